@@ -99,6 +99,16 @@ void put(void *dest, T value)
     if (dest) *(T *)dest = value;
 }
 
+// The number of objects selected in the layer (0 without a layer or a select list).
+NqINT select_count(NqOBJ *layer)
+{
+    NqOBJ *list = NULL;
+    NqINT count = 0;
+    if (layer) NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (list) NqGetAttrs(list, NqSLIA_Count, &count, NqTAG_END);
+    return count;
+}
+
 void *intact_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     IntactData *d = idata(cl, obj);
@@ -122,6 +132,7 @@ void *intact_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqIAA_BasePoint: put(t->value, d->has_entered ? d->entered : d->cursor); break;
         case NqIAA_DoSnapDirection:
         case NqIAA_DoSnapGrid: put(t->value, NqINT(1)); break;
+        case NqIAA_SelectCount: put(t->value, select_count(d->layer)); break;
         default: NqATTRSUPER(t->ident, t->value, 0);
         }
     }

@@ -69,6 +69,16 @@ LayerData *ldata(NqCLASS *cl, NqOBJ *obj) { return (LayerData *)NqCL_IADDR(cl, o
 // here: a layer has one interactor at a time. An interactor is given the primitive layer as
 // the layer it works on, so one started by a replayed macro has somewhere to put its objects,
 // and the scene's material layer and unit converter.
+// The interactor goes (unless it went already) and the layer's reference with it.
+void drop_interactor(LayerData *d)
+{
+    NqOBJ *ia = d->interactor;
+    d->interactor = nullptr;
+    if (!ia) return;
+    if (!NqObjectIsDeleted(ia)) NqObjectDelete(ia);
+    NqSendMsgA(ia, NqRM_UNREF, NULL);
+}
+
 void *new_interactor(LayerData *d, void *p3)
 {
     NqCLID clid = (NqCLID)NqWordToInt(p3);
@@ -79,7 +89,10 @@ void *new_interactor(LayerData *d, void *p3)
         NqSetAttrs(ia, NqIAA_MaterialLayer, d->materials, NqTAG_END);
         give_unit_converter(ia, d->converter);
     }
-    if (d->interactor) NqObjectDelete(d->interactor);
+    drop_interactor(d);
+    // The layer keeps a reference: a message queued to the interactor (which references it
+    // while it waits) then cannot take it away when it is delivered.
+    NqSendMsgA(ia, NqRM_REF, NULL);
     d->interactor = ia;
     return ia;
 }
@@ -109,8 +122,11 @@ bool own_attrs(LayerData *d, int method, NqTAG *tags)
             if (t->ident == NqLAYA_Interactor) continue; // made by NqLAYM_NEWINTERACTOR only
             if (t->ident == NqLAYA_Materials && (NqOBJ *)t->value != d->materials) drop_materials(d);
             *slot = (NqOBJ *)t->value;
-        } else if (t->value)
-            *(NqOBJ **)t->value = *slot;
+        } else if (t->value) {
+            // An interactor deleted by others (the layer keeps its memory) reads as none.
+            const bool gone = t->ident == NqLAYA_Interactor && *slot && NqObjectIsDeleted(*slot);
+            *(NqOBJ **)t->value = gone ? NULL : *slot;
+        }
     }
     return found;
 }
@@ -149,8 +165,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqRM_GET: return set_or_get(cl, obj, method, p1, p2, p3);
     case NqLAYM_NEWINTERACTOR: return new_interactor(ldata(cl, obj), p3);
     case NqRM_DELETE:
-        if (ldata(cl, obj)->interactor) NqObjectDelete(ldata(cl, obj)->interactor);
-        ldata(cl, obj)->interactor = nullptr;
+        drop_interactor(ldata(cl, obj));
         drop_materials(ldata(cl, obj));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -167,5 +182,6 @@ int NqRegisterLayerClass(NqAPP *app)
 NqOBJ *NqHostLayerInteractor(NqOBJ *layer)
 {
     if (!layer || !layer_reg.cl || !NqObjectIsOfKind(layer, NqCLID_LAYER)) return NULL;
-    return ldata(layer_reg.cl, layer)->interactor;
+    NqOBJ *ia = ldata(layer_reg.cl, layer)->interactor;
+    return ia && !NqObjectIsDeleted(ia) ? ia : NULL;
 }

@@ -16,6 +16,7 @@
 
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqskeleton.h"
+#include "nqobj/nqsimctl.h"
 #include "nqobj/nqttag.h"
 #include "nqobjprivate.h"
 #include "oops/nqhold.h"
@@ -178,9 +179,13 @@ void *manage_tag(NqOBJ *obj, NqTAG *tags)
 {
     const NqINT tag = tag_int(tags, NqTTA_AniTag, 0);
     NqOBJ *input = tag_obj(tags, NqTTA_KiObj);
-    if (!tag || !input) return NULL;
     const NqCLID clid = (NqCLID)tag_int(tags, NqTTA_AniClid, NqCLID_ACPOINT);
-    const bool force_new = tag_int(tags, NqTTA_AniForceNewChor, 1) != 0;
+    // The simulation's choreography without an input of its own: the application's controller
+    // drives it, one choreography for every attribute it is given.
+    const bool simulation = !input && clid == NqCLID_ACSIMULATION;
+    if (simulation) input = NqSimulationController();
+    if (!tag || !input) return NULL;
+    const bool force_new = !simulation && tag_int(tags, NqTTA_AniForceNewChor, 1) != 0;
     std::lock_guard<std::recursive_mutex> hold(store_lock);
     ObjAnim &a = store()[obj];
     Chor *c = nullptr;
@@ -196,7 +201,7 @@ void *manage_tag(NqOBJ *obj, NqTAG *tags)
         c->name = name ? name : "";
         c->input = input;
     }
-    c->mth = tag_int(tags, NqTTA_KiMth, c->mth);
+    c->mth = tag_int(tags, NqTTA_KiMth, simulation ? NqACSIMM_INTEGRATE : c->mth);
     c->begin_mth = tag_int(tags, NqTTA_KiBeginMth, c->begin_mth);
     c->end_mth = tag_int(tags, NqTTA_KiEndMth, c->end_mth);
     if (!drives(*c, tag, 0)) c->tags.push_back({tag, 0});

@@ -45,7 +45,22 @@ void *detach(NqOBJ *obj)
     return (void *)1;
 }
 
-void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// The object the instance finally shows: its source, followed through sources that are
+// instances themselves (a cycle ends the walk with NULL).
+NqOBJ *original_source(NqOBJ *obj)
+{
+    NqOBJ *source = NULL;
+    NqGetAttrs(obj, NqINSTANCEA_SourceObject, &source, NqTAG_END);
+    for (int depth = 0; source && NqObjectIsOfKind(source, NqCLID_INSTANCE); depth++) {
+        if (depth >= 64) return NULL;
+        NqOBJ *next = NULL;
+        NqGetAttrs(source, NqINSTANCEA_SourceObject, &next, NqTAG_END);
+        source = next;
+    }
+    return source;
+}
+
+void *instance_answer(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, instance_attrs, &answer)) return answer;
@@ -57,6 +72,17 @@ void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+}
+
+// The original source is filled in after the attribute store answered the list.
+void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer = instance_answer(cl, obj, method, p1, p2, p3);
+    if (method != NqRM_GET || (NqOBJ *)cl == obj) return answer;
+    NqTAG *orig = NqTagFind(NqINSTANCEA_OrigSourceObject, (NqTAG *)p3);
+    if (!orig || !orig->value) return answer;
+    *(NqOBJ **)orig->value = original_source(obj);
+    return orig;
 }
 
 } // namespace

@@ -420,7 +420,15 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqLEVM_ADDHEAD: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, true);
     case NqLEVM_REMOVE: return remove_child(obj, ldata(cl, obj), (NqOBJ *)p3, NqWordToInt(p1));
     case NqLEVM_INSERT: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, p2 == NULL, (NqOBJ *)p2);
-    case NqPRIMM_REMOVE: return remove_child(obj, ldata(cl, obj), (NqOBJ *)p3, 0);
+    case NqPRIMM_REMOVE: {
+        // A part that is not the level's own child leaves the scene from its own parent.
+        NqOBJ *gone = (NqOBJ *)p3, *parent = NULL;
+        if (gone && !ldata(cl, obj)->children->holds(gone)) {
+            NqGetAttrs(gone, NqPRIMA_Parent, &parent, NqTAG_END);
+            return parent && parent != obj ? NqSendMsgA3(parent, NqPRIMM_REMOVE, NULL, NULL, gone) : NULL;
+        }
+        return remove_child(obj, ldata(cl, obj), gone, 0);
+    }
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM:
         if (!p3) return NULL;
@@ -428,6 +436,9 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqPRIMM_COMPUTEVOLUME: return NqHostComputeVolume(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqPRIMM_COMPUTEAREA: return NqHostComputeArea(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqLEVM_GETSUBBYORDNUM: return ldata(cl, obj)->children->at(NqWordToInt(p3));
+    case NqLEVM_HIDECHILDREN:
+        NqSetAttrs(obj, NqLEVA_ChildrenHidden, NqIntToWord(p3 ? 1 : 0), NqTAG_END);
+        return (void *)1;
     case NqPRIMM_INSERT:
         // Without a child: the level's children changed on their own; its dependents hear of it.
         if (!p3) {

@@ -221,6 +221,8 @@ void mesh_set(NqOBJ *obj, Mesh *m, NqTAG *tags, bool creating, std::vector<NqTAG
     }
     const NqFLOAT *knots_u = NULL, *knots_v = NULL;
     const NqVECTOR4 *points = NULL;
+    const NqVECTOR *points3 = NULL; // points of weight 1, taken as Points
+    std::vector<NqVECTOR4> weighted;
     state = tags;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         const NqINT value = NqWordToInt(t->value);
@@ -252,12 +254,18 @@ void mesh_set(NqOBJ *obj, Mesh *m, NqTAG *tags, bool creating, std::vector<NqTAG
         case NqNUMA_KnotsU: knots_u = (const NqFLOAT *)t->value; break;
         case NqNUMA_KnotsV: knots_v = (const NqFLOAT *)t->value; break;
         case NqNUMA_Points: points = (const NqVECTOR4 *)t->value; break;
+        case NqNUMA_Points3: points3 = (const NqVECTOR *)t->value; break;
         // The point count follows the grid (CountU x CountV): a SET of it, such as the one that
         // comes with a SET of the whole Points array, changes nothing and is not kept in the
         // primitive's store, where the record would save it.
         case NqPRIMA_PointCount: break;
         default: rest.push_back(*t);
         }
+    }
+    if (points3 && !points) {
+        const size_t n = (size_t)std::max(0, m->u.count) * (size_t)std::max(0, m->v.count);
+        for (size_t k = 0; k < n; k++) weighted.push_back(NqVECTOR4{points3[k].r, points3[k].s, points3[k].t, 1.0});
+        points = weighted.empty() ? NULL : weighted.data();
     }
     // Knots of which one is NaN, infinite or too large are refused whole, as points are.
     if (knots_u && NqRefuseValues("NURBS mesh", "KnotsU", knots_u, (int)(m->u.count + m->u.order))) knots_u = nullptr;

@@ -1,5 +1,6 @@
 // The stand-in's scene object classes in the order the host registers them: every class
 // after its superclass, one registration per line.
+#include "nqobj/nqsimctl.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqaniobj.h"
 #include "nqobj/nqbackdrop.h"
@@ -102,6 +103,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterAnimatedObjectClass,
         NqRegisterChoreographerClass,
         NqRegisterCurveClass, // 49 on the model
+        NqRegisterSimulationControllerClass,
     };
     // clang-format on
     for (auto *registration : registrations)

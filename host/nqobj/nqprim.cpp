@@ -2,6 +2,8 @@
 // given in a store by tag and announces each change made after creation to its
 // dependents with NqMM_CHANGED. It keeps its object space (a matrix into its parent's
 // space) and its parent, and maps points between object and absolute space.
+#include <math.h>
+
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -13,6 +15,7 @@
 #include "nqobjprivate.h"
 #include "nqobj/nqparticles.h" // NqPRIMM_ADDUSERTAGBINDING
 #include "nqobj/nqttag.h"
+#include "oops/nqvalcheck.h"
 #include "nqcode/nqprogress.h"
 // The drawing options the wire gadgets edit are numbered in their headers. This host has no
 // NURBS, skeleton or other special objects: its primitive keeps their options too.
@@ -167,6 +170,7 @@ bool marked_kind(NqINT tag, int *kind)
     case NqTT_V: *kind = NqATTRKIND_VECTOR; return true;
     case NqTT_S: *kind = NqATTRKIND_STRING; return true;
     case NqTT_P: *kind = NqATTRKIND_POINTER; return true;
+    case NqTT_A: *kind = NqATTRKIND_POINTER; return true; // an object
     default: return false;
     }
 }
@@ -318,6 +322,11 @@ void abs_matrix(PrimData *pd, NqMATRIX out)
     }
 }
 
+// The parts of the own matrix M = T R S: the translation, the scale (the lengths of the
+// columns) and the rotation as angles about x, y and z (R = Rz Ry Rx, radians).
+// The row of the matrix's intuitive form that a matrix part attribute names.
+int intui_row(NqINT tag) { return tag == NqPRIMA_MatrixTranslate ? 0 : tag == NqPRIMA_MatrixScale ? 1 : 2; }
+
 // The space attributes, kept in the instance data; false for any other tag. A SET answers
 // true even when the value is refused (a NULL record), so that it is not stored elsewhere;
 // *changed tells whether the value differs from what was kept.
@@ -341,13 +350,17 @@ bool space_set(PrimData *pd, NqINT tag, void *value, bool *changed)
             pd->matrix[2][3] = p.t;
         }
         break;
+    case NqPRIMA_MatrixTranslate:
+    case NqPRIMA_MatrixScale:
     case NqPRIMA_MatrixRotate:
-        // Heading, pitch and bank (radians) of the matrix's intuitive form; the rest stays.
+        // Translation, scale and heading, pitch and bank (radians): rows 0, 1 and 2 of the
+        // matrix's intuitive form; the rest of the form stays.
         if (value && NqValuesOk((const NqFLOAT *)value, 3)) {
             NqMATRIX I;
             NqMxToIntui(I, pd->matrix, NULL);
-            const NqVECTOR hpb = *(const NqVECTOR *)value;
-            I[2][0] = hpb.r, I[2][1] = hpb.s, I[2][2] = hpb.t;
+            const int row = intui_row(tag);
+            const NqVECTOR v = *(const NqVECTOR *)value;
+            I[row][0] = v.r, I[row][1] = v.s, I[row][2] = v.t;
             NqMxFromIntui(pd->matrix, I);
         }
         break;
@@ -369,11 +382,14 @@ bool space_get(PrimData *pd, NqINT tag, void *dest)
     case NqPRIMA_Matrix:
         if (dest) *(NqFLOAT(**)[4])dest = pd->matrix;
         return true;
+    case NqPRIMA_MatrixTranslate:
+    case NqPRIMA_MatrixScale:
     case NqPRIMA_MatrixRotate:
         if (dest) {
             NqMATRIX I;
             NqMxToIntui(I, pd->matrix, NULL);
-            *(NqVECTOR *)dest = NqVECTOR{I[2][0], I[2][1], I[2][2]};
+            const int row = intui_row(tag);
+            *(NqVECTOR *)dest = NqVECTOR{I[row][0], I[row][1], I[row][2]};
         }
         return true;
     case NqPRIMA_Position:

@@ -45,6 +45,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqrotator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrotconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqshapemap.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqsimctl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtrimnurbs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqskeleton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsubdiv.cpp

@@ -79,6 +79,7 @@ NQ_EXTERN_C_BEGIN
 #define NqIAA_UniformFlag 126557         /* NqINT: the Shift key is held (uniform / 45 degrees) */
 #define NqIAA_ViewModelConstraint 126568 /* NqVECTOR *: the direction lock's axis or plane normal, copied */
 #define NqIAA_TextOnView 126586          /* NqINT: previews label the cursor; 1 by default */
+#define NqIAA_SelectCount 126521         /* NqINT (GET): objects selected in the target layer */
 
 int NqRegisterIntactClass(NqAPP *app);
 

@@ -501,6 +501,16 @@ int NqRegisterConstructorClass(NqAPP *app);
 int NqRegisterFractalTreeClass(NqAPP *app);
 int NqRegisterPhotonMapModelClass(NqAPP *app);
 
+/* Level 143: HIDECHILDREN (p3 1 hides, 0 shows) keeps whether the level's children are left out
+   of the object lists that show a scene's hierarchy; the level keeps the switch as the typed tag
+   NqLEVA_ChildrenHidden and answers 1. */
+#define NqLEVM_HIDECHILDREN 143011
+#define NqLEVA_ChildrenHidden ((NqINT)(NqTT_IMASK | 143011))
+
+/* Instance 132, GET only: the object an instance finally shows, following sources that are
+   instances themselves (NULL without a source). */
+#define NqINSTANCEA_OrigSourceObject 132501
+
 NQ_EXTERN_C_END
 
 #endif

@@ -59,9 +59,10 @@ NQ_EXTERN_C_BEGIN
 #define NqNUMA_CountV 128502
 #define NqNUMA_OrderU 128503 /* degree + 1 */
 #define NqNUMA_OrderV 128504
-#define NqNUMA_KnotsU 128505 /* NqFLOAT *, CountU + OrderU values */
-#define NqNUMA_KnotsV 128506 /* NqFLOAT *, CountV + OrderV values */
-#define NqNUMA_Points 128507 /* NqVECTOR4 *, CountU x CountV entries */
+#define NqNUMA_KnotsU 128505  /* NqFLOAT *, CountU + OrderU values */
+#define NqNUMA_KnotsV 128506  /* NqFLOAT *, CountV + OrderV values */
+#define NqNUMA_Points 128507  /* NqVECTOR4 *, CountU x CountV entries */
+#define NqNUMA_Points3 128508 /* SET: NqVECTOR *, CountU x CountV points of weight 1 */
 #define NqNUMA_ClosedU 128512
 #define NqNUMA_ClosedV 128513
 #define NqNUMA_SelectResolution 128523 /* 0 point, 1 face, 2 curve, 3 object */

@@ -35,6 +35,24 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_ExplodeParticleCount ((NqINT)(NqTT_IMASK | 140620))
 #define NqPRIMA_ExplodeParticleVelocity ((NqINT)(NqTT_FMASK | 140621))
 
+/* More simulation attributes of the primitive: the collision surface, the mass and charge, the
+   explode switch and the motion the host's simulation integrates (its impact flag it sets). */
+#define NqPRIMA_Mass ((NqINT)(NqTT_FMASK | 140556))
+#define NqPRIMA_Charge ((NqINT)(NqTT_FMASK | 140558))
+#define NqPRIMA_SurfaceFriction ((NqINT)(NqTT_FMASK | 140559))
+#define NqPRIMA_ReboundEnergy ((NqINT)(NqTT_FMASK | 140560))
+#ifndef NqPRIMA_Velocity
+#define NqPRIMA_Velocity ((NqINT)(NqTT_VMASK | 140561))
+#endif
+#ifndef NqPRIMA_Spin
+#define NqPRIMA_Spin ((NqINT)(NqTT_VMASK | 140562))
+#endif
+#define NqPRIMA_Inertia ((NqINT)(NqTT_VMASK | 140563))
+#define NqPRIMA_Elasticity ((NqINT)(NqTT_FMASK | 140585))
+#define NqPRIMA_Rigidity ((NqINT)(NqTT_FMASK | 140586))
+#define NqPRIMA_Impact ((NqINT)(NqTT_IMASK | 140613))
+#define NqPRIMA_Explode ((NqINT)(NqTT_IMASK | 140622))
+
 #define NqSIMTGM_GRAVITY 253000
 #define NqSIMTGM_COLLISION 253001
 #define NqSIMTGM_MAGNETISM 253002

@@ -1,0 +1,756 @@
+// The explosion constructor (2882, "nqexpl"): breaks the objects bound to it into parts at a
+// moment of the simulation, hands the parts to the host's simulation, lets parts explode again
+// over further generations and puts everything back when time runs back.
+#include "plugins/objects/simul/nqexpl.h"
+
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "core/nqcoordsys.h"
+#include "core/nqmatrix.h"
+#include "core/nqvector.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqanalytic.h"
+#include "nqobj/nqcube.h"
+#include "nqobj/nqgeoprims.h"
+#include "nqobj/nqgeomfuncs.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqnurbsmesh.h"
+#include "nqobj/nqprimroute.h"
+#include "nqobj/nqsimctl.h"
+#include "nqobj/nqttag.h"
+#include "nqsystem/nqicon.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqhold.h"
+#include "oops/nqoops.h"
+#include "oops/nqpersist.h"
+#include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
+#include "primgad/p3simtgs.h"
+#include "simulclass.h"
+
+#ifndef NqNUMA_Points3
+#define NqNUMA_Points3 128508 /* NqVECTOR *, CountU x CountV points of weight 1 */
+#endif
+
+using namespace nqsimul;
+
+namespace {
+
+struct nqidata {
+    NqFLOAT lifetime;
+    NqFLOAT duration;
+    NqFLOAT explodetime;
+    NqINT flags;
+    NqINT mode;
+    NqINT partcount;
+    NqFLOAT spin;
+    NqFLOAT velocity;
+    NqINT maxcount;
+    NqINT count;
+    NqINT generations;
+    NqFLOAT time;
+    NqINT type;
+    NqFLOAT interval;
+    NqFLOAT random;
+    NqCOORDSYS cs;
+    NqFLOAT elapsed;
+};
+
+const NqINT F_EXPLODEATIMPACT = 1;
+const NqINT F_VOLUME = 4;
+const NqFLOAT SHRUNK = 1e-8;
+const NqFLOAT RESTORED_TIME = -10000000.0;
+
+enum { T_DEFAULTNAME, T_CLASSNAME, T_COUNT };
+NqLOCALE expl_texts[T_COUNT] = {
+    {(char *)"DefaultName", (char *)"Explode", 0},
+    {(char *)"ClassName", (char *)"Explode", 0},
+};
+
+const NqTAGNAME expl_attrs[] = {
+    NqTagDescr("ExplTime", NqEXPLA_ExplodeTime, NqTID_FLOAT, NqTNF_ANIMATEABLE),
+    NqTagDescr("ExplDuration", NqEXPLA_Duration, NqTID_FLOAT, NqTNF_ANIMATEABLE),
+    NqTagDescr("ExplLifeTime", NqEXPLA_LifeTime, NqTID_FLOAT, NqTNF_ANIMATEABLE),
+    NqTagDescr("ExplAtImpact", NqEXPLA_ExplodeAtImpact, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
+    NqTagDescr("ExplPartCount", NqEXPLA_PartCount, NqTID_INTEGER, NqTNF_ANIMATEABLE),
+    NqTagDescr("ExplGenerations", NqEXPLA_MaxGenerations, NqTID_INTEGER, NqTNF_ANIMATEABLE),
+    NqTagDescr("ExplRadialPressure", NqEXPLA_Velocity, NqTID_FLOAT, NqTNF_ANIMATEABLE),
+    NqTagDescr("ExplAngularPressure", NqEXPLA_Spin, NqTID_FLOAT, NqTNF_ANIMATEABLE),
+    NqTagDescr("ExplRandom", NqEXPLA_Randomness, NqTID_FLOAT, NqTNF_ANIMATEABLE),
+    NqTAGNAME{},
+};
+
+// The class icon "nqsimul2/clexpl": 24 x 16, black, transparent and red.
+const char *const icon_image[] = {
+    "24 16 3 1",
+    "  c None",
+    ". c #000000",
+    "X c #FF0000",
+    "                        ",
+    "     X          X       ",
+    "      X   ..   X        ",
+    "  X    X ....  X    X   ",
+    "   X    ......     X    ",
+    "    XX ........  XX     ",
+    "      ..........        ",
+    " XXX ............ XXX   ",
+    "      ..........        ",
+    "    XX ........  XX     ",
+    "   X    ......     X    ",
+    "  X    X ....  X    X   ",
+    "      X   ..   X        ",
+    "     X          X       ",
+    "                        ",
+    "                        ",
+};
+
+NqCLASSREG expl_reg;
+int instances = 0; // the numbers of the default names, from the loading of the class
+NqOBJ *class_icon = NULL;
+
+nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
+
+bool positive(NqFLOAT t) { return t > 2.2250738585072014e-308; }
+bool not_positive(NqFLOAT t) { return t < 2.2250738585072014e-308; }
+
+// ---- the attributes ----
+
+struct Field {
+    NqINT tag;
+    bool is_double;
+    size_t offset; // of the field in nqidata
+    double low, high;
+    bool clamped;
+};
+
+const Field fields[] = {
+    {NqEXPLA_Mode, false, offsetof(nqidata, mode), 0, 1, true},
+    {NqEXPLA_LifeTime, true, offsetof(nqidata, lifetime), 0, 1000, true},
+    {NqEXPLA_ExplodeTime, true, offsetof(nqidata, explodetime), 0, 1000, true},
+    {NqEXPLA_Spin, true, offsetof(nqidata, spin), 0, 0, false},
+    {NqEXPLA_Velocity, true, offsetof(nqidata, velocity), 0, 0, false},
+    {NqEXPLA_PartCount, false, offsetof(nqidata, partcount), 0, 10000, true},
+    {NqEXPLA_MaxCount, false, offsetof(nqidata, maxcount), 0, 1000000, true},
+    {NqEXPLA_PartType, false, offsetof(nqidata, type), 0, 3, true},
+    {NqEXPLA_Duration, true, offsetof(nqidata, duration), 0, 1000, true},
+    {NqEXPLA_MaxGenerations, false, offsetof(nqidata, generations), 1, 1000000, true},
+    {NqEXPLA_Randomness, true, offsetof(nqidata, random), 0, 1, true},
+};
+
+const Field *field_of(NqINT tag)
+{
+    for (const Field &f : fields)
+        if (f.tag == tag) return &f;
+    return nullptr;
+}
+
+NqFLOAT &dbl(nqidata *d, const Field &f) { return *(NqFLOAT *)((char *)d + f.offset); }
+NqINT &num(nqidata *d, const Field &f) { return *(NqINT *)((char *)d + f.offset); }
+
+// Puts a value into its field, clamped to the field's range.
+void store_field(nqidata *d, const Field &f, NqFLOAT dvalue, intptr_t ivalue)
+{
+    if (f.is_double) {
+        dbl(d, f) = f.clamped ? std::min(std::max(dvalue, f.low), f.high) : dvalue;
+    } else {
+        intptr_t v = ivalue;
+        if (f.clamped) v = std::min<intptr_t>(std::max<intptr_t>(v, (intptr_t)f.low), (intptr_t)f.high);
+        num(d, f) = (NqINT)v;
+    }
+}
+
+NqINT flag_of(NqINT tag)
+{
+    return tag == NqEXPLA_ExplodeAtImpact ? F_EXPLODEATIMPACT : tag == NqEXPLA_Volume ? F_VOLUME : 0;
+}
+
+void *expl_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    nqidata *d = idata(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const Field *f = field_of(t->ident);
+        const NqINT flag = flag_of(t->ident);
+        if (!f && !flag) {
+            if (!creating && super_one(cl, obj, NqRM_SET, t)) result = t;
+            continue;
+        }
+        if (f && f->is_double && (!t->value || NqRefuseValue("nqexpl", "value", *(const NqFLOAT *)t->value))) continue;
+        result = t;
+        prep_anim(obj, t->ident);
+        if (f)
+            store_field(d, *f, f->is_double ? *(const NqFLOAT *)t->value : 0.0, (intptr_t)NqWordToInt(t->value));
+        else if (t->value)
+            d->flags |= flag;
+        else
+            d->flags &= ~flag;
+        anim_changed(obj, t->ident);
+        if (!creating && t->ident != NqEXPLA_ExplodeTime) changed(obj, t->ident, t->value);
+    }
+    return result;
+}
+
+NqOBJ *icon()
+{
+    if (!class_icon && NqClassFind(NqCLID_ICON)) {
+        class_icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, icon_image, NqICONA_Width, NqIntToWord(24),
+                                             NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+        if (class_icon) NqSendMsgA(class_icon, NqRM_REF, NULL);
+    }
+    return class_icon;
+}
+
+void release_icon()
+{
+    if (class_icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(class_icon, NqRM_UNREF, NULL);
+    class_icon = NULL;
+}
+
+void *expl_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    nqidata *d = idata(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const Field *f = field_of(t->ident);
+        const NqINT flag = flag_of(t->ident);
+        if (f) {
+            if (t->value && f->is_double) *(NqFLOAT *)t->value = dbl(d, *f);
+            if (t->value && !f->is_double) *(NqINT *)t->value = num(d, *f);
+        } else if (t->ident == NqEXPLA_ExplodeAtImpact) {
+            if (t->value) *(NqINT *)t->value = (d->flags & flag) ? 1 : 0;
+        } else if (flag) {
+            if (t->value) *(NqINT *)t->value = d->flags & flag;
+        } else if (t->ident == NqRA_Icon) {
+            if (t->value) *(NqOBJ **)t->value = icon();
+        } else {
+            if (super_one(cl, obj, NqRM_GET, t)) result = t;
+            continue;
+        }
+        result = t;
+    }
+    return result;
+}
+
+// ---- the record ----
+
+void *expl_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    nqidata *d = idata(cl, obj);
+    auto l = [&](NqINT v) { return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v)) != NULL; };
+    auto f = [&](NqFLOAT &v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v) != NULL; };
+    return l(d->mode) && l(d->type) && f(d->lifetime) && f(d->explodetime) && f(d->spin) && f(d->velocity) &&
+                   l(d->flags) && l(d->partcount) && l(d->maxcount) && l(d->generations) && f(d->duration) &&
+                   f(d->random)
+               ? (void *)1
+               : NULL;
+}
+
+// The twelve fields; each value read is clamped as SET clamps it, so that a record cannot give
+// the constructor a state SET refuses (a part kind outside the four stays, yielding no parts).
+void *expl_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    nqidata *d = idata(cl, obj);
+    auto l = [&](NqINT tag, NqINT *) {
+        NqLONG v = 0;
+        if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &v)) return false;
+        store_field(d, *field_of(tag), 0.0, (intptr_t)v);
+        return true;
+    };
+    auto f = [&](NqINT tag) {
+        NqFLOAT v = 0;
+        if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &v)) return false;
+        if (!NqValueOk(v)) return false;
+        const Field *fd = field_of(tag);
+        store_field(d, *fd, v, 0);
+        return true;
+    };
+    NqLONG raw = 0;
+    bool ok = l(NqEXPLA_Mode, NULL);
+    if (ok) {
+        ok = NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &raw) != NULL;
+        if (ok) d->type = (NqINT)raw; // a kind outside the four stays so: it makes no parts
+    }
+    ok = ok && f(NqEXPLA_LifeTime) && f(NqEXPLA_ExplodeTime) && f(NqEXPLA_Spin) && f(NqEXPLA_Velocity);
+    if (ok) {
+        ok = NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &raw) != NULL;
+        if (ok) d->flags = (NqINT)raw & (F_EXPLODEATIMPACT | F_VOLUME);
+    }
+    ok = ok && l(NqEXPLA_PartCount, NULL) && l(NqEXPLA_MaxCount, NULL) && l(NqEXPLA_MaxGenerations, NULL) &&
+         f(NqEXPLA_Duration) && f(NqEXPLA_Randomness);
+    if (!ok) NqFAIL(NULL, "nqexpl: an explosion record cut short or with a value that is no number");
+    return (void *)1;
+}
+
+// ---- object state ----
+
+// A typed tag of the object, or `dflt` when the object keeps no value under it.
+template <typename T>
+T held_value(NqOBJ *o, NqINT tag, T dflt)
+{
+    if (!o || !NqSendMsgA3(o, NqTTM_FINDTAG, NULL, NULL, NqIntToWord(tag))) return dflt;
+    T v = dflt;
+    NqGetAttrs(o, tag, &v, NqTAG_END);
+    return v;
+}
+
+NqINT status_of(NqOBJ *o) { return held_value<NqINT>(o, NqEXPLA_Status, 0); }
+NqOBJ *parent_of(NqOBJ *o)
+{
+    NqOBJ *p = NULL;
+    if (o) NqGetAttrs(o, NqPRIMA_Parent, &p, NqTAG_END);
+    return p;
+}
+
+// ---- the methods ----
+
+// The frame of X: its box grown by 0.0001 on every side, in absolute space.
+NqCOORDSYS frame_of(NqOBJ *x)
+{
+    NqBOUNDINGBOX b = {0, 0, 0, 0, 0, 0};
+    NqSendMsgA3(x, NqPRIMM_BOUNDINGBOX, NULL, NULL, &b);
+    NqCOORDSYS cs;
+    cs.origin = {b.minx - 0.0001, b.miny - 0.0001, b.minz - 0.0001};
+    cs.hor = {b.maxx - b.minx + 0.0002, 0, 0};
+    cs.vert = {0, b.maxy - b.miny + 0.0002, 0};
+    cs.norm = {0, 0, b.maxz - b.minz + 0.0002};
+    NqSendMsgA3(x, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &cs.origin);
+    NqSendMsgA3(x, NqPRIMM_POINTTOABSSPACEL, NULL, NULL, &cs.hor);
+    NqSendMsgA3(x, NqPRIMM_POINTTOABSSPACEL, NULL, NULL, &cs.vert);
+    NqSendMsgA3(x, NqPRIMM_POINTTOABSSPACEL, NULL, NULL, &cs.norm);
+    return cs;
+}
+
+// O's surface at (a, b, c): the parameter goes in p2, the result in p3.
+NqVECTOR surface(NqOBJ *o, NqFLOAT a, NqFLOAT b, NqFLOAT c)
+{
+    NqVECTOR param = {a, b, c}, out = {0, 0, 0};
+    NqSendMsgA3(o, NqPRIMM_EVALUATE, NqIntToWord(NqSPACE_ABSOLUTE), &param, &out);
+    return out;
+}
+
+NqVECTOR unit(const NqVECTOR &v)
+{
+    const NqFLOAT l = len(v);
+    return l > 0 ? mul(v, 1.0 / l) : v;
+}
+
+// e2 with its component along e1 removed (unchanged when e1 is all but zero).
+NqVECTOR ortho(const NqVECTOR &e2, const NqVECTOR &e1)
+{
+    const NqFLOAT ee = dot(e1, e1);
+    if (ee < 1e-12) return e2;
+    return sub(e2, mul(e1, dot(e2, e1) / ee));
+}
+
+NqOBJ *create_part(nqidata *d, NqOBJ *o, NqINT n, const NqVECTOR *cell)
+{
+    if (!o || !cell || n <= 0) return NULL;
+    const NqFLOAT u = cell->r, v = cell->s, w = cell->t, step = 1.0 / n;
+    NqOBJ *part = NULL;
+    switch (d->type) {
+    case NqEXPLT_BOOLEAN: {
+        const NqCOORDSYS &cs = d->cs;
+        const NqFLOAT f = 1 - 1e-8 * NqRandom();
+        const NqVECTOR q0 = add(add(add(cs.origin, mul(cs.hor, u * f)), mul(cs.vert, v * f)), mul(cs.norm, w * f));
+        const NqFLOAT h = step * (1 + 1e-8 * NqRandom());
+        NqVECTOR q1 = add(q0, mul(cs.hor, h)), q2 = add(q0, mul(cs.vert, h)), q3 = add(q0, mul(cs.norm, h));
+        NqVECTOR p0 = q0;
+        part = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &p0, NqCUBEA_P1, &q1, NqCUBEA_P2, &q2, NqCUBEA_P3, &q3,
+                                       NqTAG_END);
+        break;
+    }
+    case NqEXPLT_CUBE: {
+        NqVECTOR q0 = surface(o, u, v, w), q1 = surface(o, u + step, v, w), q2 = surface(o, u, v + step, w);
+        const NqVECTOR e1 = sub(q1, q0), e2 = ortho(sub(q2, q0), e1);
+        if (len(e1) <= 0.0001 || len(e2) <= 0.0001 || len(sub(q1, q2)) <= 0.0001) return NULL;
+        const NqFLOAT m = std::min(len(e1), len(e2));
+        NqVECTOR p2 = add(q0, e2), p3 = add(q0, mul(unit(cross(e1, e2)), m));
+        part = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &q0, NqCUBEA_P1, &q1, NqCUBEA_P2, &p2, NqCUBEA_P3, &p3,
+                                       NqTAG_END);
+        break;
+    }
+    case NqEXPLT_SPHERE: {
+        NqVECTOR q = surface(o, u, v, w);
+        const NqVECTOR qa = surface(o, u + 0.5 * step, v, w), qb = surface(o, u, v + 0.5 * step, w);
+        NqVECTOR a = sub(qa, q), b = ortho(sub(qb, q), a);
+        if (len(a) <= 0.0001 || len(b) <= 0.0001 || len(sub(qa, qb)) <= 0.0001) return NULL;
+        NqVECTOR c = mul(unit(cross(a, b)), std::min(len(a), len(b)));
+        part = (NqOBJ *)NqObjectCreate(NqCLID_SPHERE, NqSPHA_Center, &q, NqSPHA_A, &a, NqSPHA_B, &b, NqSPHA_C, &c,
+                                       NqTAG_END);
+        break;
+    }
+    case NqEXPLT_NUMESH: {
+        NqVECTOR points[16];
+        for (int i = 0; i < 4; i++)
+            for (int j = 0; j < 4; j++) points[4 * i + j] = surface(o, u + j * step / 3, v + i * step / 3, 0);
+        part = (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqNUMA_CountU, NqIntToWord(4), NqNUMA_CountV, NqIntToWord(4),
+                                       NqNUMA_OrderU, NqIntToWord(4), NqNUMA_OrderV, NqIntToWord(4), NqNUMA_Points3,
+                                       points, NqTAG_END);
+        break;
+    }
+    default: return NULL;
+    }
+    if (part) NqSendMsgA(part, NqPRIMM_NORMALIZESPACE, NULL);
+    return part;
+}
+
+// Wraps the cube K of generation g2 into a Boolean level with an instance of O's source.
+NqOBJ *wrap_boolean(NqOBJ *o, NqOBJ *k, NqINT g2)
+{
+    NqMATRIX *x = NULL;
+    NqGetAttrs(k, NqPRIMA_Matrix, &x, NqTAG_END);
+    NqMATRIX xm;
+    if (x) NqMxCopy(xm, *x);
+    NqOBJ *level =
+        (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqLEVA_Boolean, NqIntToWord(1), NqLEVA_NoAndWire, NqIntToWord(1),
+                                x ? NqPRIMA_Matrix : NqTAG_IGNORE, x ? (void *)xm : NULL, NqTAG_END);
+    if (!level) {
+        NqObjectDelete(k);
+        return NULL;
+    }
+    if (NqSendMsgA3(k, NqTTM_FINDTAG, NULL, NULL, NqIntToWord(NqPRIMA_CenterOfGravity))) {
+        void *cog = NULL;
+        NqGetAttrs(k, NqPRIMA_CenterOfGravity, &cog, NqTAG_END);
+        NqSetAttrs(level, NqPRIMA_CenterOfGravity, cog, NqTAG_END);
+    }
+    NqOBJ *r = o, *s = o;
+    if (g2 > 1) {
+        r = (NqOBJ *)NqSendMsgA3(o, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0));
+        s = NULL;
+        if (r) NqGetAttrs(r, NqINSTANCEA_OrigSourceObject, &s, NqTAG_END);
+    }
+    if (!s) {
+        // No source to cut: the level stays empty and is the part.
+        NqObjectDelete(k);
+        return level;
+    }
+    NqMATRIX a;
+    if (!r || !NqSendMsgA3(r, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, a)) NqMxIdentity(a);
+    if (x) {
+        NqMATRIX inv;
+        if (NqMxInvert(inv, xm)) NqMxFConcatLeft(a, inv);
+    }
+    NqOBJ *inst = (NqOBJ *)NqObjectCreate(NqCLID_INSTANCE, NqINSTANCEA_SourceObject, s, NqINSTANCEA_NoTargetMatrix,
+                                          NqIntToWord(1), NqINSTANCEA_RenderInstance, NqIntToWord(1), NqPRIMA_Matrix, a,
+                                          NqTAG_END);
+    if (inst) NqSendMsgA3(level, NqLEVM_ADDTAIL, NqIntToWord(0), NULL, inst);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NqIntToWord(0), NULL, k);
+    NqSetAttrs(k, NqPRIMA_Matrix, NULL, NqTAG_END);
+    return level;
+}
+
+NqVECTOR random_motion(const nqidata *d, NqFLOAT scale, const NqVECTOR &base)
+{
+    NqVECTOR m;
+    m.t = (d->random + 1) * (0.5 - NqRandom()) * scale;
+    m.s = (d->random + 1) * (0.5 - NqRandom()) * scale;
+    m.r = (d->random + 1) * (0.5 - NqRandom()) * scale;
+    return add(m, base);
+}
+
+void *explode(NqCLASS *cl, NqOBJ *obj, NqOBJ *o, const NqFLOAT *time)
+{
+    nqidata *d = idata(cl, obj);
+    if (!o || !time) return (void *)1;
+    const NqFLOAT t0 = *time;
+    const NqVECTOR vel = held_value<NqVECTOR>(o, NqPRIMA_Velocity, NqVECTOR{0, 0, 0});
+    const NqVECTOR spin = held_value<NqVECTOR>(o, NqPRIMA_Spin, NqVECTOR{0, 0, 0});
+    NqOBJ *parent = parent_of(o);
+    const NqINT g = held_value<NqINT>(o, NqEXPLA_Generation, 0), s = status_of(o);
+    if (g >= d->generations || !parent) return (void *)1;
+    const NqINT g2 = g + 1;
+    const int64_t n = d->partcount;
+    const int64_t total = d->mode == NqEXPLOM_SURFACE ? n * n * n : n * n;
+    // The frame: a later Boolean generation cuts along the cube of the exploding part.
+    NqOBJ *framed = o;
+    if (d->type == NqEXPLT_BOOLEAN && NqObjectIsOfKind(o, NqCLID_LEVEL) && (s & NqEXPLS_PART)) {
+        NqOBJ *cube = (NqOBJ *)NqSendMsgA3(o, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(1));
+        if (cube && NqObjectIsOfKind(cube, NqCLID_CUBE)) framed = cube;
+    }
+    d->cs = frame_of(framed);
+    NqMATRIX m;
+    if (!NqSendMsgA3(parent, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, m)) NqMxIdentity(m);
+    const NqINT gravity = held_value<NqINT>(o, NqPRIMA_Gravity, 0);
+    const NqINT magnetism = held_value<NqINT>(o, NqPRIMA_Magnetism, 0);
+    const NqINT fluid = held_value<NqINT>(o, NqPRIMA_FluidDynamics, 0);
+    NqHeld held_obj(obj), held_o(o), held_parent(parent);
+    const int64_t layers = d->type == NqEXPLT_BOOLEAN ? n : std::min<int64_t>(n, 1);
+    int64_t k = 0;
+    for (int64_t l = 0; l < layers; l++)
+        for (int64_t j = 0; j < n; j++)
+            for (int64_t i = 0; i < n; i++) {
+                if (k >= total || held_obj.deleted() || held_o.deleted() || held_parent.deleted()) return (void *)1;
+                k++;
+                NqVECTOR cell = {(NqFLOAT)i / n, (NqFLOAT)j / n, (NqFLOAT)l / n};
+                NqOBJ *part = (NqOBJ *)NqSendMsgA3(obj, NqEXPLM_CREATEPART, o, NqIntToWord(n), &cell);
+                if (!part) continue;
+                if (d->type == NqEXPLT_BOOLEAN) part = wrap_boolean(o, part, g2);
+                if (!part) continue;
+                NqSendMsgA3(part, NqPRIMM_PRECONCATMATRIX, NULL, NULL, m);
+                NqSendMsgA3(parent, NqPRIMM_INSERT, parent, NULL, part);
+                NqFLOAT life = (d->random * NqRandom() + 1) * d->lifetime, created = t0;
+                NqFLOAT explode_at = t0 + d->explodetime;
+                NqSetAttrs(part, NqPRIMA_Gravity, NqIntToWord(gravity), NqPRIMA_Magnetism, NqIntToWord(magnetism),
+                           NqPRIMA_FluidDynamics, NqIntToWord(fluid), NqPRIMA_LifeTime, &life, NqEXPLA_Creation,
+                           &created, NqPRIMA_ExplodeTime, &explode_at, NqEXPLA_Generation, NqIntToWord(g2), NqTAG_END);
+                NqVECTOR pv = random_motion(d, d->velocity, vel);
+                NqVECTOR ps = random_motion(d, d->spin, spin);
+                NqSetAttrs(part, NqPRIMA_Velocity, &pv, NqPRIMA_Spin, &ps, NqTAG_END);
+                if (!NqSendMsg(part, NqTTM_ISMANAGED, NqTTA_AniClid, NqIntToWord(NqCLID_ACSIMULATION), NqTAG_END)) {
+                    NqSendMsg(part, NqTTM_MANAGETAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_MatrixTranslate), NqTTA_AniClid,
+                              NqIntToWord(NqCLID_ACSIMULATION), NqTTA_AniName, "simulation", NqTAG_END);
+                    NqSendMsg(part, NqTTM_MANAGETAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_MatrixRotate), NqTTA_AniClid,
+                              NqIntToWord(NqCLID_ACSIMULATION), NqTTA_AniName, "simulation", NqTAG_END);
+                }
+                NqSendMsgA3(obj, NqCONSTRUCTORM_BINDOBJ, NULL, NULL, part);
+                if (held_obj.deleted()) return (void *)1;
+                d->count++;
+                if (d->count > d->maxcount) return (void *)1;
+            }
+    return (void *)1;
+}
+
+void *store(NqCLASS *cl, NqOBJ *obj, NqOBJ *o)
+{
+    (void)cl;
+    if (!o) return NULL;
+    const NqINT s = status_of(o);
+    NqOBJ *p = parent_of(o);
+    if (s & NqEXPLS_BACKUP) return NULL;
+    NqSendMsgA(o, NqRM_REF, NULL);
+    NqSetAttrs(o, NqEXPLA_Status, NqIntToWord((s & ~NqEXPLS_EXPLODING) | NqEXPLS_BACKUP), NqEXPLA_Parent, p, NqTAG_END);
+    if (p) NqSendMsgA3(p, NqLEVM_REMOVE, NqIntToWord(0), NULL, o);
+    NqSendMsgA3(obj, NqLEVM_ADDTAIL, NqIntToWord(1), NULL, o);
+    NqSendMsgA(o, NqRM_UNREF, NULL);
+    return (void *)1;
+}
+
+int not_this(NqOBJ *o, void *data) { return o == (NqOBJ *)data ? 0 : 1; }
+
+// Whether `ps` is still in the scene of the constructor `obj`.
+bool in_scene(NqOBJ *obj, NqOBJ *ps)
+{
+    if (!ps || NqObjectIsDeleted(ps)) return false;
+    NqOBJ *top = obj;
+    for (NqOBJ *up = parent_of(obj); up; up = parent_of(up)) {
+        if (up == ps) return true;
+        top = up;
+    }
+    NqTAG walk[] = {{NqRA_Hook, (void *)&not_this}, {NqRA_HookData, ps}, {NqTAG_END, NULL}};
+    return NqSendMsgA3(top, NqPRIMM_ENUM, NULL, NULL, walk) == NULL;
+}
+
+void *restore(NqCLASS *cl, NqOBJ *obj, NqOBJ *o)
+{
+    (void)cl;
+    if (!o) return NULL;
+    const NqINT s = status_of(o);
+    NqOBJ *ps = held_value<NqOBJ *>(o, NqEXPLA_Parent, NULL);
+    NqOBJ *pc = parent_of(obj);
+    if (!(s & NqEXPLS_BACKUP)) return NULL;
+    NqSendMsgA(o, NqRM_REF, NULL);
+    NqSendMsgA3(obj, NqLEVM_REMOVE, NqIntToWord(0), NULL, o);
+    NqOBJ *to = ps && ps != pc && in_scene(obj, ps) ? ps : pc;
+    if (to) NqSendMsgA3(to, NqLEVM_ADDTAIL, NqIntToWord(1), NULL, o);
+    NqFLOAT restored = RESTORED_TIME;
+    NqSetAttrs(o, NqEXPLA_ActualExplodeTime, &restored, NqEXPLA_Status,
+               NqIntToWord(s & ~(NqEXPLS_BACKUP | NqEXPLS_EXPLODING)), NqTAG_END);
+    NqSendMsgA(o, NqRM_UNREF, NULL);
+    return (void *)1;
+}
+
+// A part goes; the count of live parts never drops below 0 (parts loaded with a scene were not
+// counted by this constructor).
+void *dispose(NqCLASS *cl, NqOBJ *obj, NqOBJ *part)
+{
+    if (!part) return (void *)1;
+    NqSetAttrs(part, NqTTA_Enabled, NqIntToWord(0), NqTAG_END);
+    NqSendMsgA3(obj, NqPRIMM_REMOVE, NULL, NULL, part);
+    nqidata *d = idata(cl, obj);
+    if (d->count > 0) d->count--;
+    return (void *)1;
+}
+
+void *new_chor(NqOBJ *obj, NqOBJ *o)
+{
+    if (!NqSendMsgA3(obj, NqCONSTRUCTORM_VALIDTARGET, NqIntToWord(NqPRIMA_Explode), NULL, o)) return NULL;
+    NqSendMsg(o, NqTTM_MANAGETAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_MatrixScale), NqTTA_AniClid,
+              NqIntToWord(NqCLID_ACPOINT), NqTTA_AniName, "explode", NqTTA_KiObj, obj, NqTTA_KiMth,
+              NqIntToWord(NqCONSTRUCTORM_TRANSFORMATTR), NqTAG_END);
+    return NqSendMsg(o, NqTTM_MANAGETAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_Explode), NqTTA_AniClid,
+                     NqIntToWord(NqCLID_ACPOINT), NqTTA_AniName, "explode", NqTTA_KiObj, obj, NqTTA_KiMth,
+                     NqIntToWord(NqCONSTRUCTORM_TRANSFORMATTR), NqTAG_END);
+}
+
+// The per-object state machine, at the evaluation of the scale or the explode switch of O.
+void state_machine(NqCLASS *cl, NqOBJ *obj, NqOBJ *o, const NqACPOINTCONTEXT *ctx, void *values)
+{
+    nqidata *d = idata(cl, obj);
+    if (!o || !ctx || !values) return;
+    const NqFLOAT t = d->time;
+    const NqFLOAT c = held_value<NqFLOAT>(o, NqEXPLA_Creation, 0.0);
+    const NqFLOAT life = held_value<NqFLOAT>(o, NqPRIMA_LifeTime, d->lifetime);
+    const NqINT g = held_value<NqINT>(o, NqEXPLA_Generation, 0);
+    const NqFLOAT e_time = held_value<NqFLOAT>(o, NqPRIMA_ExplodeTime, d->explodetime);
+    NqINT s = status_of(o);
+    if (s == 0) {
+        if (positive(c)) {
+            s = NqEXPLS_PART;
+        } else {
+            s = NqEXPLS_ORIGINAL;
+            NqSetAttrs(o, NqEXPLA_Status, NqIntToWord(s), NqTAG_END);
+        }
+    }
+    if (ctx->tag == NqPRIMA_MatrixScale) {
+        // A stored object is shrunk. One about to explode keeps its scale for the pass that cuts
+        // it: the scale is evaluated before the switch, and its parts are cut from its geometry.
+        if ((s & NqEXPLS_BACKUP) && positive(t) && ctx->psize >= (NqINT)sizeof(NqVECTOR))
+            *(NqVECTOR *)values = NqVECTOR{SHRUNK, SHRUNK, SHRUNK};
+        return;
+    }
+    if (ctx->tag != NqPRIMA_Explode) return;
+    if (s & NqEXPLS_PART) {
+        if (c > t || (positive(life) && t > c + life)) {
+            NqSendMsgA3(obj, NqEXPLM_DISPOSE, NULL, NULL, o);
+            return;
+        }
+    }
+    if (s & NqEXPLS_BACKUP) {
+        // Restored once time runs back before the moment it was marked, or to the start. An object
+        // that exploded by its switch or an impact before its explode time is thus not restored
+        // (and marked again) at the next evaluation.
+        const NqFLOAT marked = held_value<NqFLOAT>(o, NqEXPLA_ActualExplodeTime, RESTORED_TIME);
+        if (t < marked || not_positive(t)) NqSendMsgA3(obj, NqEXPLM_RESTORE, NULL, NULL, o);
+        return;
+    }
+    if (s & NqEXPLS_EXPLODING) {
+        NqFLOAT when = t;
+        NqHeld held(obj);
+        if (NqSendMsgA3(obj, NqEXPLM_EXPLODE, o, NULL, &when)) {
+            if (held.deleted()) return;
+            NqSendMsgA3(obj, (s & NqEXPLS_PART) ? NqEXPLM_DISPOSE : NqEXPLM_STORE, NULL, NULL, o);
+            return;
+        }
+    }
+    NqINT e = *(const NqINT *)values;
+    if (e == 0 && positive(t)) {
+        NqINT at_impact = (d->flags & F_EXPLODEATIMPACT) ? 1 : 0;
+        at_impact = held_value<NqINT>(o, NqPRIMA_ExplodeAtImpact, at_impact);
+        if (at_impact && held_value<NqINT>(o, NqPRIMA_Impact, 0)) e = 1;
+    }
+    if (e == 0 && positive(e_time) && t > e_time) e = 1;
+    if (e && g < d->generations && d->count < d->maxcount) {
+        NqFLOAT marked = t;
+        NqSetAttrs(o, NqEXPLA_ActualExplodeTime, &marked, NqEXPLA_Status, NqIntToWord(s | NqEXPLS_EXPLODING),
+                   NqTAG_END);
+    }
+}
+
+void *expl_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    char name[128];
+    snprintf(name, sizeof name, "%s%d", NqClassRegText(&expl_reg, T_DEFAULTNAME), instances++);
+    NqTAG named[] = {{NqRA_Name, name},
+                     {NqCONSTRUCTORA_Enabled, NqIntToWord(1)},
+                     {NqPRIMA_RtInvisible, NqIntToWord(0)},
+                     {NqPRIMA_WfInvisible, NqIntToWord(0)},
+                     {NqTAG_MORE, tags},
+                     {NqTAG_END, NULL}};
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
+    if (!o) return NULL;
+    nqidata *d = idata(cl, o);
+    memset(d, 0, sizeof *d);
+    d->explodetime = 2.0;
+    d->spin = M_PI;
+    d->velocity = 0.5;
+    d->partcount = 20;
+    d->maxcount = 1000;
+    d->generations = 1;
+    d->random = 0.1;
+    expl_set(cl, o, tags, true);
+    NqSendMsgA3(o, NqLEVM_HIDECHILDREN, NULL, NULL, NqIntToWord(1));
+    return o;
+}
+
+void *expl_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, expl_attrs, &answer)) return answer;
+    if (method == NqRM_CREATE) return expl_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl == obj) {
+        switch (method) {
+        case NqRCM_FREECLASS:
+            release_icon();
+            NqClassRegFree(&expl_reg);
+            instances = 0;
+            NqDoSuperA3(cl, obj, method, p1, p2, p3);
+            return NULL;
+        case NqRCM_FREECACHE: release_icon(); return (void *)1;
+        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        }
+    }
+    nqidata *d = idata(cl, obj);
+    switch (method) {
+    case NqRM_SET: return expl_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return expl_get(cl, obj, (NqTAG *)p3);
+    case NqRM_READ: return expl_read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_WRITE: return expl_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqPRIMM_SIMULATION:
+        if (p3 && NqValueOk(*(const NqFLOAT *)p3)) {
+            d->interval = *(const NqFLOAT *)p3 - d->time;
+            d->time = *(const NqFLOAT *)p3;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRIMM_RENDER:
+    case NqPRIMM_RENDERSURFACES:
+        if (d->type != NqEXPLT_BOOLEAN) return (void *)1;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqCONSTRUCTORM_TRANSFORMATTR: {
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        NqHeld held(obj);
+        state_machine(cl, obj, (NqOBJ *)p1, (const NqACPOINTCONTEXT *)p2, p3);
+        return (void *)1;
+    }
+    case NqCONSTRUCTORM_NEWCHOR: return new_chor(obj, (NqOBJ *)p3);
+    case NqEXPLM_CREATEPART: return create_part(d, (NqOBJ *)p1, (NqINT)NqWordToInt(p2), (const NqVECTOR *)p3);
+    case NqEXPLM_STORE: return store(cl, obj, (NqOBJ *)p3);
+    case NqEXPLM_RESTORE: return restore(cl, obj, (NqOBJ *)p3);
+    case NqEXPLM_DISPOSE: return dispose(cl, obj, (NqOBJ *)p3);
+    case NqEXPLM_EXPLODE: return explode(cl, obj, (NqOBJ *)p1, (const NqFLOAT *)p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterExplClass(NqAPP *app)
+{
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(2)}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {NqCLID_CONSTRUCTOR,
+                                   NqCLID_EXPL,
+                                   expl_dispatch,
+                                   (int)sizeof(nqidata),
+                                   "nqexpl",
+                                   "nqsimul",
+                                   expl_texts,
+                                   T_COUNT,
+                                   tags,
+                                   NULL};
+    if (expl_reg.cl && NqClassFind(NqCLID_EXPL)) return 1;
+    expl_reg.app = app;
+    if (!NqClassRegister(app, &def, &expl_reg)) return 0;
+    NqSetClassAttrs(NqCLID_EXPL, NqRCA_Description, NqClassRegText(&expl_reg, T_CLASSNAME), NqTAG_END);
+    return 1;
+}

@@ -1,0 +1,81 @@
+// The one scheme of the four simulation-attribute families (collision, gravity, magnetism,
+// fluid): each family is a table of its quantities, and the interactor, the extension method,
+// the attribute gadget and the interactor gadget of every family are the same code over it.
+#pragma once
+
+#include "core/nqvector.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+
+namespace nqsim {
+
+enum Kind { K_MODE, K_INT, K_FLOAT, K_VECTOR };
+
+// One quantity of a family: the primitive attribute it edits, its interactor and gadget
+// attributes with their conflict flags, the widget's change method, texts and layout.
+struct Quantity {
+    Kind kind;
+    NqINT prim;
+    NqINT ia, ia_conflict;
+    NqINT gad, gad_conflict, gad_method;
+    int label, tip;       // text numbers in the gadget's table; -1 none
+    int unit;             // unit type of the field; -1 none
+    int column;           // the gadget's column it stands in
+    int packflags;        // NqPA_PackFlags of its insertion; 0 none
+    bool conflict_stored; // a SET of the conflict flag keeps the value (else clears the flag)
+};
+
+const int MAX_QUANTITIES = 7;
+
+struct Family {
+    const char *what; // in messages
+    NqCLID gadget_id, ia_id, iagadget_id;
+    const char *gadget_name, *ia_name, *iagadget_name, *gadget_descr;
+    NqLOCALE *gadget_texts;
+    int gadget_textcount;
+    NqLOCALE *ia_texts; // name, ready, select, accept
+    NqCLASSREG *gadget_reg, *ia_reg, *iagadget_reg;
+    const char *ext_method;
+    NqEXTENSIONMETHODFUNC ext;
+    NqINT iagadget_method;
+    NqINT gad_unitconverter, gad_animator;
+    const char *help;
+    const Quantity *q; // q[0] is the mode
+    int count;
+    int columns;
+    int default_mode;     // the mode of an empty selection, and the one written when none is known
+    bool charge_rule;     // the value is gathered only when it conflicts or an object stores one
+    NqFLOAT initial;      // the value of q[1] at creation (a double)
+    bool vector_events;   // vector fields report their press and release around the value
+    bool all_disabled;    // NqGA_Disabled and NqGA_Conflict reach every widget (else int/float and mode)
+    bool update_on_prims; // the interactor gadget refreshes for the primitive attributes and selection
+};
+
+extern const Family collision, gravity, magnetism, fluid;
+
+// The family whose class is `clid` (interactor, gadget or interactor gadget), or NULL.
+const Family *family_of_class(NqCLID clid);
+
+// The quantity of `f` with the interactor attribute or conflict tag, the gadget attribute or
+// conflict tag, or the widget method `tag`; -1 for none.
+int by_ia(const Family &f, NqINT tag, bool *conflict);
+int by_gad(const Family &f, NqINT tag, bool *conflict);
+int by_method(const Family &f, NqINT method);
+
+// The dispatchers of the scheme; each finds its family by its class.
+void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+void *iagadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+// The extension method of a family.
+void *apply(const Family &f, NqOBJ *layer, NqTAG *tags);
+
+int register_ia(NqAPP *app, const Family &f);
+int register_gadget(NqAPP *app, const Family &f);
+int register_iagadget(NqAPP *app, const Family &f);
+
+// The instance sizes.
+int ia_size();
+int gadget_size();
+int iagadget_size();
+
+} // namespace nqsim
