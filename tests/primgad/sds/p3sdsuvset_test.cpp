@@ -313,6 +313,8 @@ TEST_F(UVSetPageTest, TheAttributeListOffersTheSetsOwnAttributes)
     now = labels();
     EXPECT_EQ(now.size(), 99u) << "100 slots, the last one the labels' end";
     EXPECT_EQ(now.back(), names[99 - known - 2]);
+}
+
 // The window closed in the middle of a drag of a point-wise value: the drag's step is closed.
 TEST_F(UVSetPageTest, ClosingTheWindowMidDragOfAValueClosesTheStep)
 {
