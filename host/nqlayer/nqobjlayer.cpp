@@ -1474,6 +1474,12 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         Held held(l);
         return selected(l).empty() ? NULL : selected(l).front();
     }
+    case NqOLAYM_SELECTEDOFKIND: {
+        Held held(l);
+        for (NqOBJ *o : selected(l))
+            if (NqObjectIsOfKind(o, (NqCLID)NqWordToInt(p3))) return o;
+        return NULL;
+    }
     case NqOLAYM_SETONSELECTED: return set_on_selected(obj, l, (NqTAG *)p3);
     case NqOLAYM_PERFORMONSELECTED: return perform_on_selected(obj, l, (NqTAG *)p3);
     case NqOLAYM_PERFORMONSELECTEDA2: return perform_method_on_selected(obj, l, NqWordToInt(p1), p2, p3, p3);

@@ -29,6 +29,13 @@ int NqHostWaitForWake(NqAPP *app, int timeout_ms);
    chain (nqidmappers.cpp). 1 when all were registered; 0 without the language class. */
 int NqHostRegisterTypeMappers(NqAPP *app);
 
+/* The notices NqInformationDialog showed, oldest first: the button's label and the message of
+   notice `index` (NULL outside; valid until the next notice or the clear). */
+int NqHostNoticeCount(void);
+const char *NqHostNoticeButton(int index);
+const char *NqHostNoticeMessage(int index);
+void NqHostNoticesClear(void);
+
 NQ_EXTERN_C_END
 
 #endif

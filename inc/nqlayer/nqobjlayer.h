@@ -74,6 +74,8 @@ NQ_EXTERN_C_BEGIN
    what it holds, depth first) whose int attribute `tag` equals the value, or NULL. An object
    without the attribute reads 0, so 0 is no key and finds nothing. */
 #define NqOLAYM_FINDTAGCLOSE 75043
+/* p3 a class id: the first selected object of that class (or a subclass), or NULL. */
+#define NqOLAYM_SELECTEDOFKIND 75041
 
 /* Paste handlers. Class method to the object layer class (or to a subclass such as the
    primitive layer 73, whose layers alone then run the handler): p1 begin, p2 end, p3
