@@ -21,6 +21,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
+#include "oops/nqwidget.h"
 
 namespace {
 
@@ -233,8 +234,12 @@ void *tool_get(const CreationTool &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 void *tool_dispatch(const CreationTool &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) {
+        // A click of the button reaches the tool (or its subclass) as NqTOOLM_ACTION.
         NqOBJ *tool = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (tool) tool_set(def, cl, tool, (NqTAG *)p3, true);
+        if (!tool) return NULL;
+        tool_set(def, cl, tool, (NqTAG *)p3, true);
+        NqSendMsg(tool, NqWGM_MAPCHANGES, NqWGA_MapToObj, tool, NqWGA_MapToMethod, NqIntToWord(NqTOOLM_ACTION),
+                  NqTAG_END);
         return tool;
     }
     if ((NqOBJ *)cl == obj) {

@@ -389,6 +389,7 @@ static void *intact_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqIAM_ACCEPTUSERINPUT: d->userinput = 0; return NqIntToWord(1);
     case NqIAM_STATUSMSG: d->status->push_back(p3 ? (const char *)p3 : ""); return NqIntToWord(1);
     case NqIAM_WHEEL: return NqIntToWord(0);
+    case NqIAM_REFRESH: return NqIntToWord(1);
     case NqIAM_GETGRIDSPACING: return grid_spacing(d, (NqVECTOR *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

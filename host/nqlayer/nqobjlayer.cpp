@@ -1120,7 +1120,16 @@ void *select_only(NqOBJ *obj, Layer *l, NqOBJ *o)
 void *remove(NqOBJ *obj, Layer *l, NqOBJ *o)
 {
     Held held(l);
-    if (!contains(l->objects, o)) return NULL;
+    if (!contains(l->objects, o)) {
+        // An object a level of the layer holds leaves that level.
+        NqOBJ *parent = o ? parent_of(o) : nullptr;
+        if (!parent || !lies_in(l, o)) return NULL;
+        const std::vector<NqOBJ *> sel = selected(l);
+        for (NqOBJ *s : sel)
+            if (holds(o, s)) select(obj, l, s, false);
+        NqSendMsgA3(parent, NqLEVM_REMOVE, NqIntToWord(0), NULL, o);
+        return NqIntToWord(1);
+    }
     // The object and whatever it holds leave the selection: they go with it.
     const std::vector<NqOBJ *> sel = selected(l);
     for (NqOBJ *s : sel)

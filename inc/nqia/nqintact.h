@@ -86,6 +86,8 @@ NQ_EXTERN_C_BEGIN
 #define NqIAA_Grid 126601
 /* p3 the signed number of wheel notches (an integer); the base answers 0 (not handled) */
 #define NqIAM_WHEEL 126044
+/* The interactor redraws its preview; the base answers 1 */
+#define NqIAM_REFRESH 126007
 /* p3 an NqVECTOR * to fill with the grid spacing on each axis: nonzero when the interactor has
    a grid (NqIAA_Grid), whose cell size it gives; 0 (p3 untouched) without one */
 #define NqIAM_GETGRIDSPACING 126048
