@@ -1,235 +1,196 @@
-// The creation tool (selgad/s3ctool.h): one design for every tool class that starts a host
-// creation interactor with a fixed set of attributes, written once and driven by the class's
-// descriptor.
+// The one design of the construction tools: every tool is a row of constants (selgad/s3ctool.h).
 #include "selgad/s3ctool.h"
 
 #include <string.h>
 
-#include <initializer_list>
+#include <vector>
 
 #include "nqcode/nqmacro.h"
-#include "nqia/nqiacreate.h"
-#include "nqia/nqintact.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/s3record.h"
+
+namespace s3ctool {
 
 namespace {
 
-enum { E_LABEL, E_LONG, E_DESC, E_MACRONAME };
+// The longest macro name a drag uses.
+constexpr size_t MACRO_NAME_MAX = 80;
 
-// The events of one recorder message: `head` tags, then (ExecTag, ExecParam, ExecType) for each
-// pair of the events, then the end.
-struct EventTags {
-    NqTAG tags[8 + 3 * 32];
-    int n = 0;
-    void add(NqINT ident, void *value)
-    {
-        if (n < (int)(sizeof tags / sizeof tags[0]) - 1) tags[n++] = NqTAG{ident, value};
-    }
-    void add_pairs(const NqCTOOLEVENT &event)
-    {
-        for (int i = 0; i < event.count; i++) {
-            add(NqMCT_ExecTag, NqIntToWord(event.pairs[i].tag));
-            add(NqMCT_ExecParam, NqIntToWord(event.pairs[i].value));
-            add(NqMCT_ExecType, NqIntToWord(NqMCTP_INT));
-        }
-    }
-    NqTAG *end()
-    {
-        tags[n] = NqTAG{NqTAG_END, NULL};
-        return tags;
-    }
-};
-
-NqOBJ *macros_of(const NqCTOOLSTATE *state) { return state->reg.app ? NqAppMacros(state->reg.app) : NULL; }
-
-NqOBJ *class_icon(const NqCTOOLDEF *def, NqCTOOLSTATE *state)
+// The tools registered with register_tool(); a tool leaves the list when its class is freed.
+std::vector<Tool *> &registered()
 {
-    if (!state->class_icon) {
-        state->class_icon =
-            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, def->icon_data, NqICONA_Width, NqIntToWord(24),
-                                    NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
-        if (state->class_icon) NqSendMsgA(state->class_icon, NqRM_REF, NULL);
-    }
-    return state->class_icon;
+    static std::vector<Tool *> tools;
+    return tools;
 }
 
-void release_icon(NqCTOOLSTATE *state)
+Tool *tool_of(NqCLASS *cl)
 {
-    if (!state->class_icon) return;
-    NqSendMsgA(state->class_icon, NqRM_UNREF, NULL);
-    state->class_icon = nullptr;
+    for (Tool *t : registered())
+        if (t->reg.cl == cl) return t;
+    return NULL;
 }
 
-// Each tag alone to the superclass; the last one it answered non-NULL for, else NULL.
-void *pass_alone(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t, void *result)
+NqOBJ *class_icon(Tool *tool)
 {
-    NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-    return NqDoSuperA(cl, obj, method, one) ? (void *)t : result;
-}
-
-void *get(const NqCTOOLDEF *def, NqCTOOLSTATE *state, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *walk = tags, *t;
-    while (tags && (t = NqTagNext(&walk)) != NULL) {
-        if (t->ident == NqRA_Icon) {
-            if (t->value) *(NqOBJ **)t->value = class_icon(def, state);
-        } else if (t->ident == NqTOOLA_Interactor && (NqOBJ *)cl != obj) {
-            if (t->value) *(NqINT *)t->value = (NqINT)def->interactor;
-        } else {
-            result = pass_alone(cl, obj, NqRM_GET, t, result);
-        }
+    if (!tool->class_icon && NqClassFind(NqCLID_ICON)) {
+        tool->class_icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, &tool->icon, NqICONA_Width,
+                                                   NqIntToWord(tool->icon.width), NqICONA_Height, NqIntToWord(16),
+                                                   NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+        if (tool->class_icon) NqSendMsgA(tool->class_icon, NqRM_REF, NULL);
     }
-    return result;
+    return tool->class_icon;
 }
 
-void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+void release_icon(Tool *tool)
 {
-    void *result = NULL;
-    NqTAG *walk = tags, *t;
-    while (tags && (t = NqTagNext(&walk)) != NULL) result = pass_alone(cl, obj, NqRM_SET, t, result);
-    return result;
-}
-
-NqOBJ *create(const NqCTOOLDEF *def, NqCTOOLSTATE *state, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *icon = nullptr;
-    NqGetAttrs((NqOBJ *)cl, NqRA_Icon, &icon, NqTAG_END);
-    if (!icon) return NULL;
-    NqTAG tags[] = {{NqGA_Icon, icon},
-                    {NqGA_Text, NqCToolText(state, E_LABEL)},
-                    {NqGA_Toggle, NqIntToWord(1)},
-                    {NqGA_ToolTip, NqCToolText(state, E_LONG)},
-                    {NqOGA_LeftPopupMargin, NqIntToWord(0)},
-                    {(NqINT)(def->superclass * 1000 + 500), NqIntToWord(1)},
-                    {NqTOOLA_Identifier, NqIntToWord(def->clid)},
-                    {NqWGA_HelpURL, (void *)def->help},
-                    {NqTAG_MORE, p3},
-                    {NqTAG_END, NULL}};
-    return (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    // Once the icon class is gone (the application ends), so are its objects.
+    if (tool->class_icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(tool->class_icon, NqRM_UNREF, NULL);
+    tool->class_icon = NULL;
 }
 
 NqOBJ *layer_of(NqOBJ *tool)
 {
-    NqOBJ *layer = nullptr;
+    NqOBJ *layer = NULL;
     NqGetAttrs(tool, NqTOOLA_Layer, &layer, NqTAG_END);
     return layer;
 }
 
-NqOBJ *interactor_of(NqOBJ *layer)
+void *create(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *ia = nullptr;
-    if (layer) NqGetAttrs(layer, NqLAYA_Interactor, &ia, NqTAG_END);
-    return ia;
+    NqTAG tags[] = {{NqGA_Icon, class_icon(tool)},
+                    {NqGA_Text, (void *)text(tool, T_LABEL)},
+                    {NqGA_Toggle, NqIntToWord(1)},
+                    {NqGA_ToolTip, (void *)text(tool, T_LONG)},
+                    {NqWGA_HelpURL, (void *)tool->help},
+                    {NqTAG_MORE, p3},
+                    {NqTAG_END, NULL}};
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    if (!o) return NULL;
+    NqTAG drag[] = {{NqWGA_DragSourceMth, NqIntToWord(NqTOOLM_DRAG)}, {NqWGA_DragSourceObj, o}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, o, NqRM_SET, drag);
+    // A button whose changes do not come back as the action would never act.
+    if (!NqSendMsg(o, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(NqTOOLM_ACTION), NqTAG_END)) {
+        NqObjectDelete(o);
+        return NULL;
+    }
+    return o;
 }
 
-// Records the tool's part of the macro: who started the running interactor, or what it needs
-// to be set to so that it builds the tool's primitive.
-void record_options(const NqCTOOLDEF *def, NqCTOOLSTATE *state, NqOBJ *tool)
+void *get(Tool *tool, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
-    NqOBJ *ia = interactor_of(layer_of(tool));
-    NqOBJ *macros = macros_of(state);
-    if (!ia || !macros) return;
-    EventTags e;
-    e.add(NqMCT_ObjName, (void *)"NqCurrentInteractor");
-    e.add(NqMCT_ExecMth, NqIntToWord(NqRM_SET));
-    if (NqObjectIsOfKind(ia, def->interactor)) {
-        const NqCTOOLPAIR id = {NqIAA_Identifier, (NqINT)def->clid};
-        e.add_pairs(NqCTOOLEVENT{&id, 1});
-    } else {
-        e.add_pairs(def->options);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqRA_Icon) {
+            if (t->value) *(NqOBJ **)t->value = class_icon(tool);
+        } else if (t->ident == NqTOOLA_Interactor) {
+            if (t->value) *(NqINT *)t->value = (NqINT)tool->interactor;
+        } else {
+            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
+            continue;
+        }
+        result = t;
     }
-    NqSendMsgA(macros, NqMCM_ADDMACEVENT, e.end());
+    return result;
+}
+
+void *action(Tool *tool, NqOBJ *obj, NqINT event)
+{
+    if (event != NqOGM_GADGETUP) return obj;
+    NqOBJ *layer = layer_of(obj);
+    if (!layer) return obj;
+    const NqINT replace = (NqINT)NqWordToInt(NqSendMsgA3(obj, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
+    s3record::start_interactor_replacing(tool->reg.app, layer, tool->interactor, replace);
+    return obj;
+}
+
+void *drag(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p3)
+{
+    NqOBJ *macros = NqAppMacros(tool->reg.app);
+    if (!macros || !NqDoSuperA3(cl, obj, NqTOOLM_CANDRAG, NULL, NULL, p3) || !layer_of(obj)) return NULL;
+    char name[MACRO_NAME_MAX + 1];
+    strncpy(name, text(tool, T_MACRO), MACRO_NAME_MAX);
+    name[MACRO_NAME_MAX] = '\0';
+    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
+        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
+        NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecMth,
+                  NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(tool->interactor), NqMCT_ExecType,
+                  NqIntToWord(NqMCTP_INT), NqTAG_END);
+        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqTAG_END);
+        NqSetAttrs(macros, NqMCT_MacroName, name, NqTAG_END);
+    }
+    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, name, NqMACROA_Description, text(tool, T_LONG),
+                          NqTAG_END);
+}
+
+void *class_message(Tool *tool, NqCLASS *cl, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqTOOLCM_GETLONGDESCRIPTION: return (void *)text(tool, T_LONG);
+    case NqTOOLCM_GETDESCRIPTION: return (void *)text(tool, T_DESC);
+    case NqRCM_FREECLASS: {
+        release_icon(tool);
+        NqClassRegFree(&tool->reg);
+        std::vector<Tool *> &tools = registered();
+        for (size_t i = 0; i < tools.size(); i++)
+            if (tools[i] == tool) tools.erase(tools.begin() + (long)i--);
+        return NULL;
+    }
+    case NqRCM_FREECACHE: release_icon(tool); break;
+    default: break;
+    }
+    return NqDoSuperA3(cl, (NqOBJ *)cl, method, p1, p2, p3);
 }
 
 } // namespace
 
-char *NqCToolText(const NqCTOOLSTATE *state, int n) { return NqClassRegText(&state->reg, n); }
+const char *text(const Tool *tool, int n) { return NqClassRegText(&tool->reg, n); }
 
-void *NqCToolStart(const NqCTOOLDEF *def, NqCTOOLSTATE *state, NqOBJ *tool, NqOBJ *layer)
+int register_tool(NqAPP *app, Tool *tool)
 {
-    NqOBJ *macros = macros_of(state);
-    if (!layer || !macros) return tool;
-    const NqINT replace = NqWordToInt(NqSendMsgA3(tool, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
-    NqOBJ *ia = (NqOBJ *)NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer,
-                                   NqMCT_ExecMth, NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam,
-                                   NqIntToWord(replace), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqMCT_ExecParam,
-                                   NqIntToWord(def->interactor), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
-    if (!ia) return tool;
-    for (int i = 0; i < def->startcount && i < NqCTOOL_MAXSTARTS; i++) {
-        EventTags e;
-        e.add(NqMCT_ObjName, (void *)"NqCurrentInteractor");
-        e.add(NqMCT_ExecOn, ia);
-        e.add(NqMCT_ExecMth, NqIntToWord(NqRM_SET));
-        e.add_pairs(def->starts[i]);
-        NqSendMsgA(macros, NqMCM_EXECSNDMSG, e.end());
-    }
-    return tool;
+    if (!tool) return 0;
+    if (tool->reg.cl) return 1;
+    if (!tool->register_interactor || !tool->register_interactor(app)) return 0;
+    const char *keys[T_COUNT] = {tool->texts.label_key, "LongDescription", "Description", "MacroName"};
+    const char *values[T_COUNT] = {tool->texts.label, tool->texts.long_description, tool->texts.description,
+                                   tool->texts.macro_name};
+    for (int i = 0; i < T_COUNT; i++) tool->catalogue[i] = {(char *)keys[i], (char *)values[i], 0};
+    const NqCLASSDEF def = {NqCLID_TOOL,   tool->clid,      dispatch, 0,    tool->name,
+                            tool->library, tool->catalogue, T_COUNT,  NULL, NULL};
+    if (NqClassRegister(app, &def, &tool->reg) != 1) return 0;
+    registered().push_back(tool);
+    NqSetClassAttrs(tool->clid, NqRCA_Description, (void *)text(tool, T_LABEL), NqTAG_END);
+    return 1;
 }
 
-void *NqCToolDispatch(const NqCTOOLDEF *def, NqCTOOLSTATE *state, NqCLASS *cl, NqOBJ *obj, int method, void *p1,
-                      void *p2, void *p3)
+int install_tool(const Tool *tool, NqCLID group)
 {
-    // A class message that reaches this dispatcher on behalf of a subclass is not the class's own.
-    const bool itself = (NqOBJ *)cl == obj;
+    if (!tool || !tool->reg.cl) return 0;
+    return (int)NqWordToInt(
+        NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(group), NULL, NqIntToWord(tool->clid)));
+}
+
+void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    Tool *tool = tool_of(cl);
+    if (!tool) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_CREATE) return create(tool, cl, obj, p1, p2, p3);
+    if ((NqOBJ *)cl == obj) return class_message(tool, cl, method, p1, p2, p3);
     switch (method) {
-    case NqRM_CREATE: return create(def, state, cl, obj, p1, p2, p3);
-    case NqRM_DELETE: return NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
-    case NqRM_SET: return set(cl, obj, (NqTAG *)p3);
-    case NqRM_GET: return get(def, state, cl, obj, (NqTAG *)p3);
-    case NqRCM_FREECLASS:
-        if (itself) {
-            release_icon(state);
-            NqClassRegFree(&state->reg);
-        }
-        return NULL;
-    case NqRCM_FREECACHE:
-        if (itself) release_icon(state);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqTOOLM_ACTION:
-        if (NqWordToInt(p1) != NqOGM_GADGETUP) return obj;
-        return NqCToolStart(def, state, obj, layer_of(obj));
-    case NqTOOLCM_GETLONGDESCRIPTION: return NqCToolText(state, E_LONG);
-    case NqTOOLCM_GETDESCRIPTION: return NqCToolText(state, E_DESC);
-    case NqTOOLCM_CREATEINTERACTOR: return NqCToolStart(def, state, obj, (NqOBJ *)p3);
-    case NqTOOLM_RECORDMACROOPTIONS:
-        NqDoSuperA3(cl, obj, method, NULL, NULL, NULL);
-        record_options(def, state, obj);
-        return obj;
-    case NqTOOLM_MAKEMACRONAME: {
-        NqOBJ *ia = interactor_of(layer_of(obj));
-        if (!ia || NqObjectIsOfKind(ia, def->interactor)) {
-            NqDoSuperA3(cl, obj, method, p1, NULL, p3);
-            return obj;
-        }
-        for (char *buffer : {(char *)p1, (char *)p3}) {
-            if (!buffer) continue;
-            strncpy(buffer, NqCToolText(state, E_MACRONAME), NqTOOL_MACRONAMESIZE - 1);
-            buffer[NqTOOL_MACRONAMESIZE - 1] = '\0';
-        }
-        return obj;
-    }
+    case NqRM_GET: return get(tool, cl, obj, (NqTAG *)p3);
+    case NqTOOLM_ACTION: return action(tool, obj, (NqINT)NqWordToInt(p1));
+    case NqTOOLM_GETDEFAULTS: return NqIntToWord(1);
+    case NqTOOLM_DRAG: return drag(tool, cl, obj, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
-int NqCToolRegister(NqAPP *app, const NqCTOOLDEF *def, NqCTOOLSTATE *state, NqDISPATCHER dispatcher)
-{
-    if (state->reg.cl && NqClassFind(def->clid) == state->reg.cl) return 1;
-    if (!def->register_superclass(app) || !def->register_interactor(app)) {
-        state->reg.app = app;
-        return 0;
-    }
-    const NqCLASSDEF cdef = {def->superclass, def->clid,   dispatcher,       4,    def->name,
-                             def->library,    def->locale, def->localecount, NULL, NULL};
-    if (!NqClassRegister(app, &cdef, &state->reg)) return 0;
-    NqSetClassAttrs(def->clid, NqRCA_Description, NqCToolText(state, E_LABEL), NqTAG_END);
-    NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(def->group), NULL, NqIntToWord(def->clid));
-    return 1;
-}
+} // namespace s3ctool
