@@ -18,6 +18,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqwin/nqosgadget.h"
 #include "oops/nqgadget.h"
+#include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
@@ -339,6 +340,13 @@ void *ialathe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     switch (method) {
     case NqRM_SET:
     case NqRM_GET: return ialathe_attrs(cl, obj, method, (NqTAG *)p3, false);
+    case NqIAM_ENTER:
+    case NqIAM_UNDO: {
+        // Its gadgets hear of each point entered or taken back.
+        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqSendMsg(obj, NqMM_CHANGED, method, NqIntToWord(0), NqTAG_END);
+        return answer;
+    }
     case NqIALATHEM_ENTERBYRADIUS:
     case NqIALATHEM_MOVEBYD:
     case NqIALATHEM_MOVEBYANGLE:

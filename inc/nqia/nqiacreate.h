@@ -21,7 +21,8 @@
  *
  * The lathe tool 1676 (a tool 187) starts the lathe interactor 1678 (an n-point interactor) on
  * its layer through the macro recorder. The lathe interactor keeps its angle, radius and depth
- * (NqFLOAT *) and its mode (NqINT) and counts the lathe methods it was sent.
+ * (NqFLOAT *) and its mode (NqINT), announces each point entered or taken back (NqMM_CHANGED
+ * {NqIAM_ENTER or NqIAM_UNDO: 0}) and counts the lathe methods it was sent.
  */
 #ifndef NQ_NQIA_NQIACREATE_H
 #define NQ_NQIA_NQIACREATE_H
