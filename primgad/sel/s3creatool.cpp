@@ -52,9 +52,9 @@ NqOBJ *macros_of(const NqCTOOLSTATE *state) { return state->reg.app ? NqAppMacro
 NqOBJ *class_icon(const NqCTOOLDEF *def, NqCTOOLSTATE *state)
 {
     if (!state->class_icon) {
-        state->class_icon =
-            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, def->icon_data, NqICONA_Width, NqIntToWord(24),
-                                    NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+        state->class_icon = (NqOBJ *)NqObjectCreate(
+            NqCLID_ICON, NqICONA_Data, def->icon_data, NqICONA_Width, NqIntToWord(24), NqICONA_Height, NqIntToWord(24),
+            NqICONA_Depth, NqIntToWord(8), NqICONA_Format, NqIntToWord(NqICONF_XPM), NqTAG_END);
         if (state->class_icon) NqSendMsgA(state->class_icon, NqRM_REF, NULL);
     }
     return state->class_icon;

@@ -31,9 +31,10 @@ NqOBJ *class_icon = nullptr;
 NqOBJ *icon()
 {
     if (!class_icon) {
-        class_icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, tube_bits, NqICONA_Width,
-                                             NqIntToWord(tube_width), NqICONA_Height, NqIntToWord(tube_height),
-                                             NqICONA_Depth, NqIntToWord(tube_depth), NqTAG_END);
+        class_icon =
+            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, tube_bits, NqICONA_Width, NqIntToWord(tube_width),
+                                    NqICONA_Height, NqIntToWord(tube_height), NqICONA_Depth, NqIntToWord(tube_depth),
+                                    NqICONA_Format, NqIntToWord(NqICONF_XPM), NqTAG_END);
         if (class_icon) NqSendMsgA(class_icon, NqRM_REF, NULL);
     }
     return class_icon;
