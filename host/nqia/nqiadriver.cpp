@@ -47,7 +47,10 @@ NqOBJ *NqIaDriverCamera(NqIADRIVER *d) { return d ? d->vcam : NULL; }
 
 void NqIaDriverSetGrid(NqIADRIVER *d, NqOBJ *grid)
 {
-    if (d) d->grid = grid;
+    if (!d) return;
+    d->grid = grid;
+    NqOBJ *ia = NqIaDriverInteractor(d);
+    if (ia && NqObjectIsOfKind(ia, NqCLID_INTACT)) NqSetAttrs(ia, NqIAA_Grid, grid, NqTAG_END);
 }
 
 NqOBJ *NqIaDriverAttach(NqIADRIVER *d)
@@ -58,7 +61,8 @@ NqOBJ *NqIaDriverAttach(NqIADRIVER *d)
     NqGetAttrs(ia, NqIAA_Layer, &target, NqTAG_END);
     NqCOORDSYS cs = {};
     NqGetAttrs(d->vcam, NqVCA_CoordSys, &cs, NqTAG_END);
-    NqSetAttrs(ia, NqIAA_Layer, target ? target : d->prims, NqIAA_VCam, d->vcam, NqIAA_CoordSys, &cs, NqTAG_END);
+    NqSetAttrs(ia, NqIAA_Layer, target ? target : d->prims, NqIAA_VCam, d->vcam, NqIAA_CoordSys, &cs, NqIAA_Grid,
+               d->grid, NqTAG_END);
     NqOBJ *materials = nullptr;
     NqGetAttrs(ia, NqIAA_MaterialLayer, &materials, NqTAG_END);
     if (!materials) {

@@ -168,6 +168,10 @@ int NqHostHandleRegistered(NqCLID registry, NqCLID clid, NqINT *first, NqINT *se
    particle tools); 1, or 0 without the tool class. */
 int NqInstallHostToolGroups(NqAPP *app);
 
+/* The number of times the lathe interactor `ia` (1678) was sent the lathe method `method`
+   (NqIALATHEM_ENTERBYRADIUS, MOVEBYD or MOVEBYANGLE); 0 for anything else. */
+int NqIaLatheCalls(NqOBJ *ia, int method);
+
 NQ_EXTERN_C_END
 
 #endif

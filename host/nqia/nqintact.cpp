@@ -39,6 +39,8 @@ struct IntactData {
     NqVECTOR vmconstraint;       // its axis or plane normal
     NqVECTOR cursor, entered;    // the last point moved to and the last one entered
     NqINT has_entered;
+    NqINT identifier; // the tool that started it
+    NqOBJ *grid;      // the view's grid
 };
 
 // A click snaps to a scene point at most this far away (absolute units).
@@ -87,6 +89,8 @@ void *intact_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqIAA_ViewModelConstraint:
             if (t->value) d->vmconstraint = *(const NqVECTOR *)t->value;
             break;
+        case NqIAA_Identifier: d->identifier = NqWordToInt(t->value); break;
+        case NqIAA_Grid: d->grid = (NqOBJ *)t->value; break;
         default: NqATTRSUPER(t->ident, t->value, creating);
         }
     }
@@ -130,6 +134,8 @@ void *intact_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqIAA_ViewModelProjection: put(t->value, d->vmprojection); break;
         case NqIAA_ViewModelConstraint: put(t->value, d->vmconstraint); break;
         case NqIAA_BasePoint: put(t->value, d->has_entered ? d->entered : d->cursor); break;
+        case NqIAA_Identifier: put(t->value, d->identifier); break;
+        case NqIAA_Grid: put(t->value, d->grid); break;
         case NqIAA_DoSnapDirection:
         case NqIAA_DoSnapGrid: put(t->value, NqINT(1)); break;
         case NqIAA_SelectCount: put(t->value, select_count(d->layer)); break;
@@ -333,6 +339,17 @@ void *snap_enter(IntactData *d, NqOBJ *obj, void *p1, void *p2, const NqVECTOR *
     return NqSendMsgA3(obj, NqIAM_ENTER, p1, p2, &point);
 }
 
+// NqIAM_GETGRIDSPACING: the grid's cell size on each axis.
+void *grid_spacing(IntactData *d, NqVECTOR *out)
+{
+    NqFLOAT spacing = 0;
+    if (!d->grid || !out) return NqIntToWord(0);
+    NqGetAttrs(d->grid, NqGRIDA_NormalSpacing, &spacing, NqTAG_END);
+    if (!(spacing > 0)) return NqIntToWord(0);
+    *out = NqVECTOR{spacing, spacing, spacing};
+    return NqIntToWord(1);
+}
+
 void remember_point(IntactData *d, int method, const void *p3)
 {
     if (!p3) return;
@@ -382,6 +399,9 @@ static void *intact_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         return NqIntToWord(1);
     case NqIAM_ACCEPTUSERINPUT: d->userinput = 0; return NqIntToWord(1);
     case NqIAM_STATUSMSG: d->status->push_back(p3 ? (const char *)p3 : ""); return NqIntToWord(1);
+    case NqIAM_WHEEL: return NqIntToWord(0);
+    case NqIAM_REFRESH: return NqIntToWord(1);
+    case NqIAM_GETGRIDSPACING: return grid_spacing(d, (NqVECTOR *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -25,4 +25,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiarect.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiacons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaregistry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiacreate.cpp
 )

@@ -1120,7 +1120,16 @@ void *select_only(NqOBJ *obj, Layer *l, NqOBJ *o)
 void *remove(NqOBJ *obj, Layer *l, NqOBJ *o)
 {
     Held held(l);
-    if (!contains(l->objects, o)) return NULL;
+    if (!contains(l->objects, o)) {
+        // An object a level of the layer holds leaves that level.
+        NqOBJ *parent = o ? parent_of(o) : nullptr;
+        if (!parent || !lies_in(l, o)) return NULL;
+        const std::vector<NqOBJ *> sel = selected(l);
+        for (NqOBJ *s : sel)
+            if (holds(o, s)) select(obj, l, s, false);
+        NqSendMsgA3(parent, NqLEVM_REMOVE, NqIntToWord(0), NULL, o);
+        return NqIntToWord(1);
+    }
     // The object and whatever it holds leave the selection: they go with it.
     const std::vector<NqOBJ *> sel = selected(l);
     for (NqOBJ *s : sel)
@@ -1473,6 +1482,12 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqOLAYM_GETFIRSTSELECTED: {
         Held held(l);
         return selected(l).empty() ? NULL : selected(l).front();
+    }
+    case NqOLAYM_SELECTEDOFKIND: {
+        Held held(l);
+        for (NqOBJ *o : selected(l))
+            if (NqObjectIsOfKind(o, (NqCLID)NqWordToInt(p3))) return o;
+        return NULL;
     }
     case NqOLAYM_SETONSELECTED: return set_on_selected(obj, l, (NqTAG *)p3);
     case NqOLAYM_PERFORMONSELECTED: return perform_on_selected(obj, l, (NqTAG *)p3);

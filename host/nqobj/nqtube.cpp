@@ -1,6 +1,9 @@
-// The host's tube (647): a primitive swept along a path, with its type and joint type (NqTUBEA_).
+// The host's tube (647): a level whose children (spheres, in path order) are its joints, with its
+// type and joint type (NqTUBEA_).
 #include "nqobj/nqgeoprims.h"
+#include "nqobj/nqlevel.h"
 #include "nqobjprivate.h"
+#include "nqobjstandin.h"
 
 using namespace nqobj;
 
@@ -26,7 +29,6 @@ void *tube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int NqRegisterTubeClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {
-        NqCLID_PRIMITIVE, NqCLID_TUBE, tube_dispatch, 0, "nqtube", "nqobj", NULL, 0, NULL, NULL};
-    return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &tube_reg);
+    static const NqCLASSDEF def = {NqCLID_LEVEL, NqCLID_TUBE, tube_dispatch, 0, "nqtube", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterLevelClass(app) && NqClassRegister(app, &def, &tube_reg);
 }

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "nqsystem/nqsystem.h"
+#include "nqsystem/nqsystemstandin.h"
 
 extern "C" {
 
@@ -35,5 +38,27 @@ int NqGetChoice(const char *buttons, const char *format, ...)
 }
 
 int NqProcessEventsA(NqAPP *, NqOBJ *, NqTAG *) { return 0; }
+
+// A notice is shown headless by keeping its texts, which tests read back.
+static std::vector<std::pair<std::string, std::string>> notices;
+
+void NqInformationDialog(const char *button, const char *message)
+{
+    notices.emplace_back(button ? button : "", message ? message : "");
+}
+
+int NqHostNoticeCount(void) { return (int)notices.size(); }
+
+const char *NqHostNoticeButton(int index)
+{
+    return index >= 0 && index < (int)notices.size() ? notices[index].first.c_str() : NULL;
+}
+
+const char *NqHostNoticeMessage(int index)
+{
+    return index >= 0 && index < (int)notices.size() ? notices[index].second.c_str() : NULL;
+}
+
+void NqHostNoticesClear(void) { notices.clear(); }
 
 } // extern "C"

@@ -31,6 +31,13 @@ int NqHostWaitForWake(NqAPP *app, int timeout_ms);
    without the language class. */
 int NqHostRegisterIdMappers(NqAPP *app);
 
+/* The notices NqInformationDialog showed, oldest first: the button's label and the message of
+   notice `index` (NULL outside; valid until the next notice or the clear). */
+int NqHostNoticeCount(void);
+const char *NqHostNoticeButton(int index);
+const char *NqHostNoticeMessage(int index);
+void NqHostNoticesClear(void);
+
 NQ_EXTERN_C_END
 
 #endif

@@ -81,6 +81,18 @@ NQ_EXTERN_C_BEGIN
 #define NqIAA_TextOnView 126586          /* NqINT: previews label the cursor; 1 by default */
 #define NqIAA_SelectCount 126521         /* NqINT (GET): objects selected in the target layer */
 
+/* NqINT: the id of the tool class that started the interactor (0: none) */
+#define NqIAA_Identifier 126560
+/* NqOBJ *: the view's grid (a grid 44, not referenced; NULL: none), given by the view */
+#define NqIAA_Grid 126601
+/* p3 the signed number of wheel notches (an integer); the base answers 0 (not handled) */
+#define NqIAM_WHEEL 126044
+/* The interactor redraws its preview; the base answers 1 */
+#define NqIAM_REFRESH 126007
+/* p3 an NqVECTOR * to fill with the grid spacing on each axis: nonzero when the interactor has
+   a grid (NqIAA_Grid), whose cell size it gives; 0 (p3 untouched) without one */
+#define NqIAM_GETGRIDSPACING 126048
+
 int NqRegisterIntactClass(NqAPP *app);
 
 NQ_EXTERN_C_END

@@ -42,7 +42,7 @@ NQ_EXTERN_C_BEGIN
 #define NqOLAYM_SELECTOBJMUTEX 75001 /* p3 object: it becomes the only selected object */
 #define NqOLAYM_UNSELECTOBJ 75003    /* p3 object */
 #define NqOLAYM_INSERT 75004         /* p3 object: inserted at the top (referenced) */
-#define NqOLAYM_REMOVE 75005         /* p3 object: removed (unselected, unreferenced) */
+#define NqOLAYM_REMOVE 75005         /* p3 object: removed (unselected, unreferenced); one a level holds leaves it */
 /* p3 object: taken out of where it lies (the top of the layer, or its level through the level's
    own remove), with what it holds leaving the selection; one undo step, or part of the open one,
    that puts it back at its place. 1, or NULL when the object lies nowhere in the layer. */
@@ -74,6 +74,8 @@ NQ_EXTERN_C_BEGIN
    what it holds, depth first) whose int attribute `tag` equals the value, or NULL. An object
    without the attribute reads 0, so 0 is no key and finds nothing. */
 #define NqOLAYM_FINDTAGCLOSE 75043
+/* p3 a class id: the first selected object of that class (or a subclass), or NULL. */
+#define NqOLAYM_SELECTEDOFKIND 75041
 
 /* Paste handlers. Class method to the object layer class (or to a subclass such as the
    primitive layer 73, whose layers alone then run the handler): p1 begin, p2 end, p3

@@ -65,7 +65,7 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMM_TRANSFORM 140081
 #endif
 
-/* tube 647 */
+/* tube 647: a level whose children (spheres 131, in path order) are its joints */
 #define NqTUBEA_Type 647500      /* 0 open, 1 closed, 2 star */
 #define NqTUBEA_JointType 647501 /* 0 sharp, 1 rounded */
 

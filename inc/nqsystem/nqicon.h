@@ -15,6 +15,11 @@ NQ_EXTERN_C_BEGIN
 #define NqICONA_Width 80501  /* int */
 #define NqICONA_Height 80502 /* int */
 #define NqICONA_Depth 80503  /* int: bits per pixel */
+/* int, at creation: NqICONF_XPM says the data is {name, XPM lines} of a picture of one
+   character a pixel whose size is the icon's; a picture that is not one is refused (reported;
+   the creation answers NULL). */
+#define NqICONA_Format 80504
+#define NqICONF_XPM 1
 
 int NqRegisterIconClass(NqAPP *app);
 

@@ -280,6 +280,10 @@ void NqGetActiveTitleBackgroundColor(struct nqfloatcolor *color);
 void NqGetInactiveTitleBackgroundColor(struct nqfloatcolor *color);
 void NqGetTitleTextColor(struct nqfloatcolor *color);
 
+/* A modal notice: shows the message (literally, never as a format) in a box with one button
+   labelled `button` and returns when the box is closed. */
+void NqInformationDialog(const char *button, const char *message);
+
 NQ_EXTERN_C_END
 
 #endif

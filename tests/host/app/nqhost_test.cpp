@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -276,6 +277,26 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
           "2865\tnqshrinkig\tnqwarp\n", "2894\tnqtrajectia\tnqtraject\n", "2895\tnqtrajectig\tnqtraject\n",
           "2896\tnqtrajectpg\tnqtraject\n", "2897\tnqtrajectt\tnqtraject\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The creation tools of the analytic and NURBS groups, the tube and lathe classes and the
+    // host's creation tools and interactors they build on.
+    for (const char *line :
+         {"1833\tnqanalyticcubetool\tnqanalytictools\n", "1858\tnqanalytichyperboloidtool\tnqanalytictools\n",
+          "1842\tnqnurbscubetool\tnqnurbstools\n", "1862\tnqnurbscirculartrimcurvetool\tnqnurbstools\n",
+          "2823\tnqiatube\tnqanalytictools\n", "2824\tnqtubetol\tnqanalytictools\n",
+          "2825\ti3iatube\tnqanalytictools\n", "2826\tn3iatube\tnqanalytictools\n",
+          "2817\tn3ialathe\tnqanalytictools\n", "2822\ti3ialathe\tnqanalytictools\n", "1676\tnqlathetool\tnqia\n",
+          "1678\tnqialathe\tnqia\n", "561\tnqrectangletool2\tnqia\n", "190\tnqnurbstool\tnqia\n",
+          "1400\tnqiarect2\tnqia\n", "1370\tnqiasphere2\tnqia\n", "120\tnqianurbs\tnqia\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
+    int tools = 0; // the creation tools: ids 1830 to 1862 of the two plug-ins
+    std::istringstream classes(output);
+    for (std::string line; std::getline(classes, line);) {
+        const int id = atoi(line.c_str());
+        const bool ours = line.find("tool\tnqanalytictools") != std::string::npos ||
+                          line.find("tool\tnqnurbstools") != std::string::npos;
+        if (ours && id >= 1830 && id <= 1862) tools++;
+    }
+    EXPECT_EQ(tools, 28);
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does

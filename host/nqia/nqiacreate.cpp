@@ -1,0 +1,454 @@
+// The host's generic creation tools (561 rectangle, 562 sphere, 563 circle, 190 NURBS), the
+// interactors they start (1400 on 145, 1370 on the sphere interactor 123, 1401 on the circle
+// interactor 144, the NURBS interactor 120) and the lathe tool 1676 with its interactor 1678.
+// Headless, the interactors keep what they are set; the tools start them through the macro
+// recorder and record and name macros for them.
+#include "nqia/nqiacreate.h"
+
+#include <string.h>
+
+#include <map>
+
+#include "nqcode/nqmacro.h"
+#include "nqia/nqianp.h"
+#include "nqia/nqiarect.h"
+#include "nqia/nqintact.h"
+#include "nqia/nqtool.h"
+#include "nqiastandin.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqwin/nqosgadget.h"
+#include "oops/nqgadget.h"
+#include "oops/nqmodel.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
+#include "oops/nqwidget.h"
+
+namespace {
+
+// ---- the interactors' settings ----
+
+struct Settings {
+    std::map<NqINT, void *> values; // by tag, the word given
+};
+
+struct StoreData {
+    Settings *settings;
+};
+
+// The attributes of class `clid`: its own number range.
+bool in_range(NqCLID clid, NqINT tag)
+{
+    const long long base = (long long)clid * 1000;
+    return tag >= base + 500 && tag <= base + 999;
+}
+
+void *store_set(NqCLID clid, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    Settings *s = ((StoreData *)NqCL_IADDR(cl, obj))->settings;
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (in_range(clid, t->ident))
+            s->values[t->ident] = t->value;
+        else
+            NqATTRSUPER(t->ident, t->value, creating);
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *store_get(NqCLID clid, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    Settings *s = ((StoreData *)NqCL_IADDR(cl, obj))->settings;
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (!in_range(clid, t->ident)) {
+            NqATTRSUPER(t->ident, t->value, 0);
+            continue;
+        }
+        auto it = s->values.find(t->ident);
+        if (it != s->values.end() && t->value) *(NqINT *)t->value = NqWordToInt(it->second);
+    }
+    return NqATTREND(cl, obj);
+}
+
+// The dispatcher of an interactor that keeps the settings of its own number range.
+void *store_dispatch(NqCLID clid, NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        ((StoreData *)NqCL_IADDR(cl, o))->settings = new Settings;
+        store_set(clid, cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    case NqRM_DELETE:
+        delete ((StoreData *)NqCL_IADDR(cl, obj))->settings;
+        ((StoreData *)NqCL_IADDR(cl, obj))->settings = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return store_set(clid, cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return store_get(clid, cl, obj, (NqTAG *)p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+NqCLASSREG iasphere_reg, iacircle_reg, ianurbs_reg, iarect2_reg, iasphere2_reg, iacircle2_reg;
+
+void *iasphere_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
+{
+    return store_dispatch(NqCLID_IASPHERE, &iasphere_reg, cl, obj, m, p1, p2, p3);
+}
+void *iacircle_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
+{
+    return store_dispatch(NqCLID_IACIRCLE, &iacircle_reg, cl, obj, m, p1, p2, p3);
+}
+void *ianurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
+{
+    return store_dispatch(NqCLID_IANURBS, &ianurbs_reg, cl, obj, m, p1, p2, p3);
+}
+
+// A subclass that adds nothing: it frees its registration with the class.
+void *plain_dispatch(NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && m == NqRCM_FREECLASS) NqClassRegFree(reg);
+    return NqDoSuperA3(cl, obj, m, p1, p2, p3);
+}
+void *iarect2_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
+{
+    return plain_dispatch(&iarect2_reg, cl, obj, m, p1, p2, p3);
+}
+void *iasphere2_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
+{
+    return plain_dispatch(&iasphere2_reg, cl, obj, m, p1, p2, p3);
+}
+void *iacircle2_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
+{
+    return plain_dispatch(&iacircle2_reg, cl, obj, m, p1, p2, p3);
+}
+
+int register_class(NqAPP *app, NqCLID super, NqCLID clid, NqDISPATCHER dispatcher, int isize, const char *name,
+                   NqCLASSREG *reg)
+{
+    const NqCLASSDEF def = {super, clid, dispatcher, isize, name, "nqia", NULL, 0, NULL, NULL};
+    return NqClassRegister(app, &def, reg);
+}
+
+// ---- the tools ----
+
+struct CreationTool {
+    NqCLID clid, interactor;
+    NqCLASSREG *reg;
+};
+
+struct ToolData {
+    NqINT super_attr; // the superclass attribute
+    NqINT identifier; // NqTOOLA_Identifier
+};
+
+NqOBJ *layer_of(NqOBJ *tool)
+{
+    NqOBJ *layer = nullptr;
+    NqGetAttrs(tool, NqTOOLA_Layer, &layer, NqTAG_END);
+    return layer;
+}
+
+// Starts `interactor` on the tool's layer through the macro recorder, as a user's click does.
+void start_through_macros(NqOBJ *tool, NqCLID interactor)
+{
+    NqOBJ *layer = layer_of(tool);
+    NqOBJ *macros = NqAppMacros(NqApplicationContext);
+    if (!layer || !macros) return;
+    const NqINT replace = NqWordToInt(NqSendMsgA3(tool, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer, NqMCT_ExecMth,
+              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(replace), NqMCT_ExecType,
+              NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, NqIntToWord(interactor), NqMCT_ExecType,
+              NqIntToWord(NqMCTP_INT), NqTAG_END);
+}
+
+// The macro being recorded starts the tool's interactor on the current layer.
+void record_start(NqOBJ *tool, NqCLID interactor)
+{
+    NqOBJ *macros = NqAppMacros(NqApplicationContext);
+    if (!macros) return;
+    const NqINT replace = NqWordToInt(NqSendMsgA3(tool, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
+    NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecMth,
+              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(replace), NqMCT_ExecType,
+              NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, NqIntToWord(interactor), NqMCT_ExecType,
+              NqIntToWord(NqMCTP_INT), NqTAG_END);
+}
+
+// The macro's name: the button's text, cut to the buffers' size.
+void make_name(NqOBJ *tool, char *name, char *fullname)
+{
+    const char *text = nullptr;
+    NqGetAttrs(tool, NqGA_Text, &text, NqTAG_END);
+    if (!text) text = "";
+    for (char *buffer : {name, fullname}) {
+        if (!buffer) continue;
+        strncpy(buffer, text, NqTOOL_MACRONAMESIZE - 1);
+        buffer[NqTOOL_MACRONAMESIZE - 1] = '\0';
+    }
+}
+
+void *tool_set(const CreationTool &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    ToolData *d = (ToolData *)NqCL_IADDR(cl, obj);
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == (NqINT)(def.clid * 1000 + 500))
+            d->super_attr = NqWordToInt(t->value);
+        else if (t->ident == NqTOOLA_Identifier)
+            d->identifier = NqWordToInt(t->value);
+        else
+            NqATTRSUPER(t->ident, t->value, creating);
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *tool_get(const CreationTool &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    ToolData *d = (ToolData *)NqCL_IADDR(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqINT *dest = (NqINT *)t->value;
+        if (t->ident == (NqINT)(def.clid * 1000 + 500)) {
+            if (dest) *dest = d->super_attr;
+        } else if (t->ident == NqTOOLA_Identifier) {
+            if (dest) *dest = d->identifier;
+        } else if (t->ident == NqTOOLA_Interactor) {
+            if (dest) *dest = (NqINT)def.interactor;
+        } else {
+            NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *tool_dispatch(const CreationTool &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) {
+        // A click of the button reaches the tool (or its subclass) as NqTOOLM_ACTION.
+        NqOBJ *tool = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!tool) return NULL;
+        tool_set(def, cl, tool, (NqTAG *)p3, true);
+        NqSendMsg(tool, NqWGM_MAPCHANGES, NqWGA_MapToObj, tool, NqWGA_MapToMethod, NqIntToWord(NqTOOLM_ACTION),
+                  NqTAG_END);
+        return tool;
+    }
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(def.reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_SET: return tool_set(def, cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return tool_get(def, cl, obj, (NqTAG *)p3);
+    case NqTOOLM_ACTION:
+        if (NqWordToInt(p1) == NqOGM_GADGETUP) start_through_macros(obj, def.interactor);
+        return obj;
+    case NqTOOLM_RECORDMACROOPTIONS: record_start(obj, def.interactor); return obj;
+    case NqTOOLM_MAKEMACRONAME: make_name(obj, (char *)p1, (char *)p3); return obj;
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+NqCLASSREG recttool_reg, spheretool_reg, circletool_reg, nurbstool_reg;
+const CreationTool kRectTool = {NqCLID_RECTANGLETOOL2, NqCLID_IARECT2, &recttool_reg};
+const CreationTool kSphereTool = {NqCLID_SPHERETOOL2, NqCLID_IASPHERE2, &spheretool_reg};
+const CreationTool kCircleTool = {NqCLID_CIRCLETOOL2, NqCLID_IACIRCLE2, &circletool_reg};
+const CreationTool kNurbsTool = {NqCLID_NURBSTOOL, NqCLID_IANURBS, &nurbstool_reg};
+
+void *recttool_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
+{
+    return tool_dispatch(kRectTool, cl, obj, m, p1, p2, p3);
+}
+void *spheretool_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
+{
+    return tool_dispatch(kSphereTool, cl, obj, m, p1, p2, p3);
+}
+void *circletool_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
+{
+    return tool_dispatch(kCircleTool, cl, obj, m, p1, p2, p3);
+}
+void *nurbstool_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
+{
+    return tool_dispatch(kNurbsTool, cl, obj, m, p1, p2, p3);
+}
+
+// ---- the lathe ----
+
+struct LatheData {
+    NqFLOAT angle, radius, d;
+    NqINT mode;
+    NqINT calls[3]; // ENTERBYRADIUS, MOVEBYD, MOVEBYANGLE
+};
+
+NqCLASSREG lathe_reg, ialathe_reg;
+
+NqFLOAT *lathe_float(LatheData *d, NqINT tag)
+{
+    switch (tag) {
+    case NqIALATHEA_Angle: return &d->angle;
+    case NqIALATHEA_Radius: return &d->radius;
+    case NqIALATHEA_D: return &d->d;
+    default: return nullptr;
+    }
+}
+
+void *ialathe_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+{
+    LatheData *d = (LatheData *)NqCL_IADDR(cl, obj);
+    NqATTRBEGINFOR(method);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqFLOAT *f = lathe_float(d, t->ident);
+        if (f && t->value) {
+            if (method == NqRM_GET)
+                *(NqFLOAT *)t->value = *f;
+            else if (NqValueOk(*(const NqFLOAT *)t->value))
+                *f = *(const NqFLOAT *)t->value;
+        } else if (t->ident == NqIALATHEA_Mode) {
+            if (method == NqRM_SET)
+                d->mode = NqWordToInt(t->value);
+            else if (t->value)
+                *(NqINT *)t->value = d->mode;
+        } else if (!f) {
+            NqATTRSUPER(t->ident, t->value, creating);
+        }
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *ialathe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) {
+        NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (ia) ialathe_attrs(cl, ia, NqRM_SET, (NqTAG *)p3, true);
+        return ia;
+    }
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&ialathe_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_SET:
+    case NqRM_GET: return ialathe_attrs(cl, obj, method, (NqTAG *)p3, false);
+    case NqIAM_ENTER:
+    case NqIAM_UNDO: {
+        // Its gadgets hear of each point entered or taken back.
+        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqSendMsg(obj, NqMM_CHANGED, method, NqIntToWord(0), NqTAG_END);
+        return answer;
+    }
+    case NqIALATHEM_ENTERBYRADIUS:
+    case NqIALATHEM_MOVEBYD:
+    case NqIALATHEM_MOVEBYANGLE:
+        ((LatheData *)NqCL_IADDR(cl, obj))->calls[method - NqIALATHEM_ENTERBYRADIUS]++;
+        return NqIntToWord(1);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+void *lathe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&lathe_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqTOOLM_ACTION:
+        if (NqWordToInt(p1) == NqOGM_GADGETUP) start_through_macros(obj, NqCLID_IALATHE);
+        return obj;
+    case NqRM_GET: {
+        NqTAG *state = (NqTAG *)p3, *t;
+        while (p3 && (t = NqTagNext(&state)) != NULL)
+            if (t->ident == NqTOOLA_Interactor && t->value) *(NqINT *)t->value = (NqINT)NqCLID_IALATHE;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterIaSphereClass(NqAPP *app)
+{
+    return NqRegisterIaNpClass(app) && register_class(app, NqCLID_IANP, NqCLID_IASPHERE, iasphere_dispatch,
+                                                      (int)sizeof(StoreData), "nqiasphere", &iasphere_reg);
+}
+
+int NqRegisterIaCircleClass(NqAPP *app)
+{
+    return NqRegisterIaNpClass(app) && register_class(app, NqCLID_IANP, NqCLID_IACIRCLE, iacircle_dispatch,
+                                                      (int)sizeof(StoreData), "nqiacircle", &iacircle_reg);
+}
+
+int NqRegisterIaNurbsClass(NqAPP *app)
+{
+    return NqRegisterIaNpClass(app) && register_class(app, NqCLID_IANP, NqCLID_IANURBS, ianurbs_dispatch,
+                                                      (int)sizeof(StoreData), "nqianurbs", &ianurbs_reg);
+}
+
+int NqRegisterIaRect2Class(NqAPP *app)
+{
+    return NqRegisterIaRectangleClass(app) &&
+           register_class(app, NqCLID_IARECTANGLE, NqCLID_IARECT2, iarect2_dispatch, 0, "nqiarect2", &iarect2_reg);
+}
+
+int NqRegisterIaSphere2Class(NqAPP *app)
+{
+    return NqRegisterIaSphereClass(app) &&
+           register_class(app, NqCLID_IASPHERE, NqCLID_IASPHERE2, iasphere2_dispatch, 0, "nqiasphere2", &iasphere2_reg);
+}
+
+int NqRegisterIaCircle2Class(NqAPP *app)
+{
+    return NqRegisterIaCircleClass(app) &&
+           register_class(app, NqCLID_IACIRCLE, NqCLID_IACIRCLE2, iacircle2_dispatch, 0, "nqiacircle2", &iacircle2_reg);
+}
+
+int NqRegisterRectangleTool2Class(NqAPP *app)
+{
+    return NqRegisterToolClass(app) && register_class(app, NqCLID_TOOL, NqCLID_RECTANGLETOOL2, recttool_dispatch,
+                                                      (int)sizeof(ToolData), "nqrectangletool2", &recttool_reg);
+}
+
+int NqRegisterSphereTool2Class(NqAPP *app)
+{
+    return NqRegisterToolClass(app) && register_class(app, NqCLID_TOOL, NqCLID_SPHERETOOL2, spheretool_dispatch,
+                                                      (int)sizeof(ToolData), "nqspheretool2", &spheretool_reg);
+}
+
+int NqRegisterCircleTool2Class(NqAPP *app)
+{
+    return NqRegisterToolClass(app) && register_class(app, NqCLID_TOOL, NqCLID_CIRCLETOOL2, circletool_dispatch,
+                                                      (int)sizeof(ToolData), "nqcircletool2", &circletool_reg);
+}
+
+int NqRegisterNurbsToolClass(NqAPP *app)
+{
+    return NqRegisterToolClass(app) && register_class(app, NqCLID_TOOL, NqCLID_NURBSTOOL, nurbstool_dispatch,
+                                                      (int)sizeof(ToolData), "nqnurbstool", &nurbstool_reg);
+}
+
+int NqRegisterLatheToolClass(NqAPP *app)
+{
+    return NqRegisterToolClass(app) && NqRegisterIaNpClass(app) &&
+           register_class(app, NqCLID_IANP, NqCLID_IALATHE, ialathe_dispatch, (int)sizeof(LatheData), "nqialathe",
+                          &ialathe_reg) &&
+           register_class(app, NqCLID_TOOL, NqCLID_LATHETOOL, lathe_dispatch, 0, "nqlathetool", &lathe_reg);
+}
+
+int NqIaLatheCalls(NqOBJ *ia, int method)
+{
+    if (!ia || !ialathe_reg.cl || !NqObjectIsOfKind(ia, NqCLID_IALATHE)) return 0;
+    if (method < NqIALATHEM_ENTERBYRADIUS || method > NqIALATHEM_MOVEBYANGLE) return 0;
+    return ((LatheData *)NqCL_IADDR(ialathe_reg.cl, ia))->calls[method - NqIALATHEM_ENTERBYRADIUS];
+}

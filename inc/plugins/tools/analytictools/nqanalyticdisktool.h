@@ -1,0 +1,19 @@
+/*
+ * The analytic Disk tool 1838 ("nqanalyticdisktool"): a creation tool (selgad/s3ctool.h) of the
+ * Analytic group that starts the circle interactor 1401.
+ */
+#ifndef NQ_PLUGINS_TOOLS_ANALYTICTOOLS_NQANALYTICDISKTOOL_H
+#define NQ_PLUGINS_TOOLS_ANALYTICTOOLS_NQANALYTICDISKTOOL_H
+
+#include "oops/nqapp.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_ANALYTICDISKTOOL 1838u
+
+/* 1 when the class is registered (also when it was before), 0 on failure. */
+int NqRegisterAnalyticDiskToolClass(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif

@@ -1,0 +1,19 @@
+/*
+ * The analytic Pyramid tool 1837 ("nqanalyticpyramidtool"): a creation tool (selgad/s3ctool.h) of the
+ * Analytic group that starts the rectangle interactor 1400.
+ */
+#ifndef NQ_PLUGINS_TOOLS_ANALYTICTOOLS_NQANALYTICPYRAMIDTOOL_H
+#define NQ_PLUGINS_TOOLS_ANALYTICTOOLS_NQANALYTICPYRAMIDTOOL_H
+
+#include "oops/nqapp.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_ANALYTICPYRAMIDTOOL 1837u
+
+/* 1 when the class is registered (also when it was before), 0 on failure. */
+int NqRegisterAnalyticPyramidToolClass(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif

@@ -1,0 +1,19 @@
+/*
+ * The NURBS Cylinder tool 1843 ("nqnurbscylindertool"): a creation tool (selgad/s3ctool.h) of the
+ * NURBS group that starts the circle interactor 1401.
+ */
+#ifndef NQ_PLUGINS_TOOLS_NURBSTOOLS_NQNURBSCYLINDERTOOL_H
+#define NQ_PLUGINS_TOOLS_NURBSTOOLS_NQNURBSCYLINDERTOOL_H
+
+#include "oops/nqapp.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_NURBSCYLINDERTOOL 1843u
+
+/* 1 when the class is registered (also when it was before), 0 on failure. */
+int NqRegisterNURBSCylinderToolClass(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif

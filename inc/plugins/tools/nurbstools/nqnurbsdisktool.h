@@ -1,0 +1,19 @@
+/*
+ * The NURBS Disk tool 1854 ("nqnurbsdisktool"): a creation tool (selgad/s3ctool.h) of the
+ * NURBS group that starts the circle interactor 1401.
+ */
+#ifndef NQ_PLUGINS_TOOLS_NURBSTOOLS_NQNURBSDISKTOOL_H
+#define NQ_PLUGINS_TOOLS_NURBSTOOLS_NQNURBSDISKTOOL_H
+
+#include "oops/nqapp.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_NURBSDISKTOOL 1854u
+
+/* 1 when the class is registered (also when it was before), 0 on failure. */
+int NqRegisterNURBSDiskToolClass(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif

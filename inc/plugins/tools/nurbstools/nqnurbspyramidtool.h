@@ -1,0 +1,19 @@
+/*
+ * The NURBS Pyramid tool 1844 ("nqnurbspyramidtool"): a creation tool (selgad/s3ctool.h) of the
+ * NURBS group that starts the rectangle interactor 1400.
+ */
+#ifndef NQ_PLUGINS_TOOLS_NURBSTOOLS_NQNURBSPYRAMIDTOOL_H
+#define NQ_PLUGINS_TOOLS_NURBSTOOLS_NQNURBSPYRAMIDTOOL_H
+
+#include "oops/nqapp.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_NURBSPYRAMIDTOOL 1844u
+
+/* 1 when the class is registered (also when it was before), 0 on failure. */
+int NqRegisterNURBSPyramidToolClass(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif
