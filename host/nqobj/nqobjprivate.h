@@ -73,6 +73,10 @@ void *evaluated_in(NqOBJ *obj, intptr_t space, NqVECTOR p, NqVECTOR *out);
 // The sphere's point at longitude u and latitude v (0 the south pole).
 void *evaluate_sphere(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext);
 
+// The morphing-key methods of a primitive (nqmorphkeys.cpp): true when `method` is one of
+// them, with its answer in *answer.
+bool morph_keys(NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer);
+
 } // namespace nqobj
 
 #endif

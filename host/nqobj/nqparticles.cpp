@@ -10,6 +10,7 @@
 #include "nqobj/nqparticles.h"
 #include "nqobj/nqpaemit.h"
 #include "nqderived.h"
+#include "nqpaconsdata.h"
 #include "nqpaprops.h"
 #include "nqobjprivate.h"
 #include "nqgad/nqeditmode.h"
@@ -64,8 +65,10 @@ TableClass particles_class = {
 // SET or GET: the registered properties' values first, the table's attributes with the rest.
 void *particles_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
 {
-    std::vector<NqTAG> rest;
-    const bool mine = paprops::attrs(obj, method, tags, &rest);
+    std::vector<NqTAG> own_rest, rest;
+    bool mine = false;
+    pacons::attrs(obj, method, tags, &own_rest, &mine);
+    mine = paprops::attrs(obj, method, own_rest.data(), &rest) || mine;
     void *answer = NULL;
     if (rest.size() > 1 && !table_class_method(particles_class, cl, obj, method, p1, p2, rest.data(), &answer))
         answer = NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
@@ -102,13 +105,22 @@ void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
             return nqhost::own_answer(particles_dispatch(cl, obj, method, p1, p2, kept.data()), kept, (NqTAG *)p3, obj);
     }
     if (class_object && method == NqRM_GETCLATTR && renderer_clattr((NqTAG *)p3)) return obj;
+    if (pacons::handle(cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (paprops::handle(cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (!class_object && (method == NqRM_SET || method == NqRM_GET))
         return particles_attrs_method(cl, obj, method, p1, p2, (NqTAG *)p3);
-    if (!class_object && method == NqRM_DELETE) paprops::forget(obj);
+    if (!class_object && method == NqRM_DELETE) {
+        paprops::forget(obj);
+        pacons::forget(obj);
+    }
+    if (class_object && method == NqRCM_FREECLASS)
+        pacons::forget_constructors();
     if (!class_object && method == NqRM_COPY) {
         NqOBJ *copy = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (copy) paprops::copy(obj, copy);
+        if (copy) {
+            paprops::copy(obj, copy);
+            pacons::copy(obj, copy);
+        }
         return copy;
     }
     if (table_class_method(particles_class, cl, obj, method, p1, p2, p3, &answer)) return answer;

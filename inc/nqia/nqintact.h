@@ -61,6 +61,8 @@ NQ_EXTERN_C_BEGIN
 /* NqCOORDSYS *: the construction plane, copied both ways; the ground plane (x right, -z up,
    y normal) by default */
 #define NqIAA_CoordSys 126507
+/* NqINT, GET: the number of objects selected in NqIAA_Layer (0 without a layer). */
+#define NqIAA_SelectCount 126521
 #define NqIAA_VCam 126524 /* NqOBJ *: the view camera the points come through */
 /* NqVECTOR * (GET, copied): the last point entered, the cursor's point before any; the n-point
    and two-point interactors answer it from their point buffers */
