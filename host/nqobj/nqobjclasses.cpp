@@ -15,6 +15,8 @@
 #include "nqobj/nqsdsface.h"
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqlink.h"
+#include "nqobj/nqsurfeval.h"
 #include "nqobj/nqcurve.h"
 #include "nqobj/nqdrag.h"
 #include "nqobj/nqlight.h"
@@ -102,6 +104,8 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterAnimatedObjectClass,
         NqRegisterChoreographerClass,
         NqRegisterCurveClass, // 49 on the model
+        NqRegisterLinkClass,
+        NqRegisterAscChannelClass,
     };
     // clang-format on
     for (auto *registration : registrations)

@@ -60,7 +60,7 @@ bool renderer_clattr(NqTAG *tags)
 }
 
 TableClass particles_class = {
-    NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_PARTICLES, "nqparticles", particles_attrs, {}, {}};
+    NqRegisterLevelClass, NqCLID_LEVEL, NqCLID_PARTICLES, "nqparticles", particles_attrs, {}, {}};
 
 // SET or GET: the registered properties' values first, the table's attributes with the rest.
 void *particles_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
@@ -92,7 +92,9 @@ bool refuses_count(const NqTAG *t)
     case NqPAA_CreationRate: name = "CreationRate"; break;
     default: return false;
     }
-    return !NqCountOk("Particles", name, NqWordToInt(t->value), 0, NqHOST_MAX_PARTICLES);
+    // A negative creation rate makes particles die for good (the particle constructors).
+    const intptr_t low = t->ident == NqPAA_CreationRate ? -NqHOST_MAX_PARTICLES : 0;
+    return !NqCountOk("Particles", name, NqWordToInt(t->value), low, NqHOST_MAX_PARTICLES);
 }
 
 void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

@@ -1036,6 +1036,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, prim_attrs, &answer)) return answer;
     if ((NqOBJ *)cl != obj && nqobj::morph_keys(obj, method, p1, p2, p3, &answer)) return answer;
+    if ((NqOBJ *)cl != obj && nqobj::surface_eval(obj, method, p1, p2, p3, &answer)) return answer;
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);

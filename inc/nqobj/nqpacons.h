@@ -23,6 +23,7 @@
 #include "core/nqcoordsys.h"
 #include "nqobj/nqpaemit.h"
 #include "nqobj/nqparticles.h"
+#include "nqobj/nqsurfeval.h"
 
 NQ_EXTERN_C_BEGIN
 
@@ -64,11 +65,6 @@ typedef int (*NqPACONSTRUCTOR)(NqOBJ *obj, NqFLOAT prev_time, NqFLOAT new_time);
 #ifndef NqPRIMM_DELSELECTEDPOINTS
 #define NqPRIMM_DELSELECTEDPOINTS 140066
 #endif
-
-/* The surface frame of a primitive at surface parameters: p1 1, p2 NqVECTOR * (u, v, 0) in
-   [0, 1], p3 NqCOORDSYS * filled in the object's own space (origin the surface point, norm the
-   outward normal, hor and vert along the surface). 0 for an object without a surface. */
-#define NqPRIMM_GETFREENETFRAME 140042
 
 /* NqFLOAT * on SET, NqFLOAT * to fill on GET: the size of a level (its boolean inside tests). */
 #ifndef NqPRIMA_Size

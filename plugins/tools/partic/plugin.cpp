@@ -1,0 +1,42 @@
+// The particle tools' entry: registers the "fill", "surface" and "emit" particle constructors with
+// the host's particle class, the filler's page with the particle properties, the emitter, filler
+// and distributor tools and their control-bar gadgets, each block only when the host class it
+// needs exists, so that the plug-in also loads into a host without a GUI. The entropizer is not
+// registered here.
+#include <initializer_list>
+
+#include "nqia/nqiagad.h"
+#include "nqia/nqtool.h"
+#include "nqlayer/nqprimlayer.h"
+#include "oops/nqoops.h"
+#include "plugins/tools/partic/nqpartic.h"
+
+extern "C" {
+
+NQ_EXPORT int NqLibraryInit(NqAPP *app)
+{
+    if (NqClassFind(NqCLID_PRIMLAYER)) {
+        NqPaRegisterFiller(app);
+        NqPaRegisterEvaluators(app);
+    }
+    if (NqClassFind(NqCLID_TOOLBAR)) {
+        NqRegisterIaPaEmitClass(app);
+        NqRegisterIaPaFillClass(app);
+        NqRegisterIaPaDistrClass(app);
+    }
+    if (NqClassFind(NqCLID_CONTROLBAR)) {
+        // The host's interactor control gadget serves the particle interactors.
+        for (NqCLID ia : {NqCLID_IAPAEMIT, NqCLID_IAPAFILL, NqCLID_IAPADISTR})
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(ia), NULL,
+                             NqIntToWord(NqCLID_IACONTROLGADGET));
+    }
+    return 1;
+}
+
+NQ_EXPORT int NqLibraryFree(NqAPP *app)
+{
+    (void)app;
+    return 0;
+}
+
+} // extern "C"
