@@ -63,12 +63,17 @@ void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         if (t->ident == NqMXGA_Active) d->active = NqWordToInt(t->value);
         if (t->ident == NqGA_Conflict) d->conflict = NqWordToInt(t->value) != 0;
         if (shown_by_member(t->ident)) member_tags.push_back(*t);
+        // The member follows the group into a new window: left behind, it would go with the old
+        // one. (A window that ends hands its children no window; the member is its child too.)
+        if (t->ident == NqWGA_Parent && t->value) member_tags.push_back(*t);
     }
+    // The group moves first, so that its member stays after it among the window's children.
+    void *result = NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, tags);
     if (!member_tags.empty() && d->member) {
         member_tags.push_back({NqTAG_END, NULL});
         NqSetAttrsA(d->member, member_tags.data());
     }
-    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, tags);
+    return result;
 }
 
 void *get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)

@@ -61,4 +61,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqweld.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqchor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqevaluate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqshrink.cpp
 )

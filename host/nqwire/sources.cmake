@@ -8,4 +8,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqwire.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqwireclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqwiredc.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqwishrink.cpp
 )

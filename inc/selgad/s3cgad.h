@@ -1,0 +1,182 @@
+// The one scheme of the gadgets of the constructor plug-ins (libnqselgad): an object type's
+// attribute panel, its property page, its selection tool bar and its interactor's control-bar
+// gadget, each a table handed to one registration; no dispatcher is written.
+//
+//   - The panel (a subclass of the gadget class 21) holds the type's widgets once, in inner
+//     packers of orientation 0 inside an outer packer of the orientation it is created with
+//     (NqWGA_Orientation, default 0). It edits nothing itself: each widget's change comes back to
+//     the panel's method for it and leaves the panel through NqWGM_DOMAP (event translation):
+//       * a check box or cycle: (the panel attribute, the new state) on its release alone;
+//       * a float, vector or integer field: a press (NqOGM_GADGETDOWN, event, attribute); a
+//         move (the attribute, the value); a release or loss of focus (the attribute, the
+//         value), then (the event, the attribute); a scroll (NqOGM_GADGETSCROLL, attribute),
+//         which writes nothing.
+//     SET and GET of the panel attributes reach the widgets; NqGA_Disabled and NqGA_Conflict
+//     reach every widget but those marked `stateless`; NqWGA_Parent moves every widget; the
+//     geometry tags go to the outer packer. A creation tag (`Panel::optional_tag`) nonzero
+//     leaves out the widgets marked `optional` (their panel attributes read as zero).
+//   - The page (a subclass of the constructor page 1781, on the page scheme p3page) and the bar
+//     (a subclass of the constructor tool bar 1918) embed a panel, show the selection in it and
+//     write its changes into every selected object through edit() below.
+//   - The control gadget (a subclass of the host's interactor control gadget 1342) embeds a panel
+//     (created with the panel's optional widgets left out when `lean`), shows the running
+//     interactor's settings and sets them through edit_interactor() below.
+//
+// Writes: edit() takes one DOMAP report of a panel (p1 the panel attribute or the event, p3 the
+// value or the attribute) and writes through the one write guard (oops/nqwriteguard.h): a press
+// opens the layer's undo bracket and writes nothing, the release or the loss of focus closes it,
+// so a drag is one undo step; an absolute value or a choice is one recorded action
+// (record_set_on_selected: lock, NqOLAYM_SETONSELECTEDA, release on "NqCurrentPrims", the
+// attribute typed INT and the value typed by its kind, FLOAT and VECTOR by address, so that the
+// recorder keeps a copy); a relative step moves each selected object from its own value.
+#ifndef NQ_SELGAD_S3CGAD_H
+#define NQ_SELGAD_S3CGAD_H
+
+#include "oops/nqapp.h"
+#include "oops/nqoops.h"
+#include "primgad/p3page.h"
+
+namespace s3cgad {
+
+enum class Kind : unsigned char {
+    CHECK,  // a check box (NqGCBA_Checked)
+    CYCLE,  // a cycle (NqMXGA_Active) of the labels `labels`
+    FLOAT,  // a float field (NqFLGA_Float, a double given by address)
+    VECTOR, // a vector field (NqVCGA_Vector, an NqVECTOR given by address)
+    INT,    // an integer field (NqINTEGER's value, an int)
+};
+
+constexpr int MAX_WIDGETS = 12;
+constexpr int MAX_GROUPS = 4;
+
+struct Widget {
+    Kind kind;
+    int label, tip;              // catalogue entries of the panel (-1: none)
+    int method;                  // the panel's method the widget's changes come to
+    NqINT panel_attr;            // the panel's attribute of its value (and p1 of its reports)
+    NqINT object_attr;           // what pages and bars show and write in the selected objects
+    NqINT setting;               // what a control gadget shows and sets in the interactor (0: not shown there)
+    int group;                   // the inner packer it is inserted into
+    NqINT unit = -1;             // FLOAT, VECTOR: NqFLGA_UnitType / NqVCGA_UnitType (-1: none)
+    const int *labels = nullptr; // CYCLE: catalogue entries of its labels, in position order
+    int nlabels = 0;
+    bool optional = false;  // left out when the panel is created with its optional tag
+    bool stateless = false; // NqGA_Disabled and NqGA_Conflict leave it alone
+};
+
+struct Panel {
+    NqCLID clid;
+    const char *name;        // the class name and catalogue section
+    const char *library;     // the catalogue library
+    const char *description; // NqRCA_Description
+    const char *help;        // the widgets' help address unless the creator gives one
+    NqLOCALE *texts;
+    int text_count;
+    const Widget *widgets;
+    int widget_count;
+    int group_count;
+    NqINT converter_attr; // SET: the unit converter of the float and vector fields (0: none)
+    NqINT optional_tag;   // creation tag leaving out the optional widgets (0: none)
+    // Filled by the registration.
+    NqCLASSREG reg;
+    char *label_slots[MAX_WIDGETS][9];
+};
+
+// Registers the panel class once (after the gadget class); 1 when it exists.
+int register_panel(NqAPP *app, Panel *panel);
+// The widget of entry `i` of the panel object `gadget` (NULL: left out, or not a panel of `panel`).
+NqOBJ *widget_of(const Panel *panel, NqOBJ *gadget, int i);
+// The entry whose panel attribute is `attr`; -1 for none.
+int entry_of(const Panel *panel, NqINT attr);
+
+// Shows the selection of `list` in the panel object `gadget` (conflicts marked).
+void show_selection(const Panel *panel, NqOBJ *gadget, NqOBJ *list);
+// Shows the settings of the interactor `ia` named by the widgets' `setting` (`tag` 0: all, else
+// only that setting).
+void show_interactor(const Panel *panel, NqOBJ *gadget, NqOBJ *ia, NqINT tag);
+
+// The recorder type of a widget's value (NqMCTP_INT, NqMCTP_FLOAT, NqMCTP_VECTOR).
+NqINT record_type(Kind kind);
+
+// Records (and so runs) on `prims`: its lock, NqOLAYM_SETONSELECTEDA with `attr` (typed INT) and
+// `value` (typed `type`; FLOAT and VECTOR by address), its release. Without the application's
+// macro object the layer is sent the same three messages. Nothing without `prims`.
+void record_set_on_selected(NqAPP *app, NqOBJ *prims, NqINT attr, void *value, NqINT type);
+
+// One report of a panel (p1, p3 as its DOMAP gave them) written into the selection of `prims`,
+// with `undo_active` the caller's bracket flag (see above). Answers 0 without `prims`, else 1.
+int edit(NqAPP *app, const Panel *panel, NqOBJ *prims, NqINT *undo_active, void *p1, void *p3);
+// One report of a panel setting the running interactor `ia`: a value (absolute, or a step added
+// to the interactor's own value) is recorded as NqRM_SET on "NqCurrentInteractor" with the
+// widget's setting and the value typed by its kind; events set nothing. 0 without `ia`.
+int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3);
+
+// ---- the property page: a page of the page scheme that embeds the panel ----
+struct Page {
+    NqCLID clid;
+    const char *name;
+    NqCLID object_class;
+    const char *help; // the panel's help address on the page
+    const char *library;
+    NqLOCALE *texts; // its own catalogue (entry `description` describes the class; -1: none)
+    int text_count;
+    int description;
+    Panel *panel;
+    int method;           // the method the panel's changes come to
+    const NqINT *watched; // further tags that refresh it (besides 0 and the panel's attributes)
+    int watched_count;
+    // Filled by the registration.
+    NqCLASSREG reg;
+    p3page::Page page;
+    NqINT tags[MAX_WIDGETS + 8];
+    // The page's superclass and its registration (0 and NULL: the constructor page 1781); a page
+    // of a level names the level page 653, say.
+    NqCLID super = 0;
+    int (*register_super)(NqAPP *app) = nullptr;
+};
+// Registers the page (after the panel and its superclass), then binds it to its object class;
+// 1 when it exists.
+int register_page(NqAPP *app, Page *page);
+// The panel of a page object (NULL: none).
+NqOBJ *panel_of_page(NqOBJ *page);
+
+// ---- the selection tool bar: a constructor tool bar that embeds the panel horizontally ----
+struct Bar {
+    NqCLID clid;
+    const char *name;
+    const char *library;
+    const char *description;
+    const char *help;
+    Panel *panel;
+    int method;
+    const NqINT *watched;
+    int watched_count;
+    NqCLASSREG reg;
+};
+int register_bar(NqAPP *app, Bar *bar);
+// The instance record of a bar.
+struct BarData {
+    NqOBJ *window, *packer, *gad, *prims, *layer;
+    NqINT undo_active;
+};
+
+// ---- the interactor control gadget: the host's control gadget embedding the panel ----
+struct Control {
+    NqCLID clid;
+    const char *name;
+    const char *library;
+    const char *help;
+    Panel *panel;
+    int method;
+    bool lean; // the panel's optional widgets are left out
+    NqCLASSREG reg;
+};
+int register_control(NqAPP *app, Control *control);
+struct ControlData {
+    NqOBJ *gad, *window, *packer, *interactor, *model, *prims;
+    NqINT orientation;
+};
+
+} // namespace s3cgad
+
+#endif

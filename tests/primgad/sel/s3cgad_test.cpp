@@ -1,0 +1,305 @@
+// The gadget scheme of the constructor plug-ins: a panel of a check box, a cycle, a float and a
+// vector field, embedded in a page of the properties window and in a selection tool bar that edit
+// the host's shrink-wrap objects. One table over the two families; the recorder sees every edit.
+#include <cstring>
+#include <string>
+
+#include "nqgad/nqgadstandin.h"
+#include "nqgad/nqprpgad.h"
+#include "nqgad/nqvalgad.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqshrink.h"
+#include "nqwin/nqwinstandin.h"
+#include "selgad/s3cgad.h"
+#include "support/selgad_fixture.h"
+
+namespace {
+
+enum { T_ENABLED, T_TYPE, T_WEIGHT, T_START, T_PARALLEL, T_SPHERICAL, T_CYLINDER, T_COUNT };
+NqLOCALE panel_texts[T_COUNT] = {
+    {(char *)"Enabled", (char *)"Enabled", 0},   {(char *)"Type", (char *)"Projection", 0},
+    {(char *)"Weight", (char *)"Weight", 0},     {(char *)"Start", (char *)"Start", 0},
+    {(char *)"Parallel", (char *)"Parallel", 0}, {(char *)"Spherical", (char *)"Spherical", 0},
+    {(char *)"Cylinder", (char *)"Cylinder", 0},
+};
+const int type_labels[] = {T_PARALLEL, T_SPHERICAL, T_CYLINDER};
+
+constexpr NqCLID PANEL = 3994, PAGE = 3995, BAR = 3993;
+constexpr int M_ENABLED = 3994000, M_TYPE = 3994001, M_WEIGHT = 3994002, M_START = 3994003;
+constexpr NqINT A_ENABLED = 3994500, A_TYPE = 3994501, A_WEIGHT = 3994502, A_START = 3994503, A_UNITS = 3994504,
+                A_LEAN = 3994505;
+constexpr int PAGE_EDIT = 3995000, BAR_EDIT = 3993000;
+
+enum { W_ENABLED, W_TYPE, W_WEIGHT, W_START };
+const s3cgad::Widget widgets[] = {
+    {s3cgad::Kind::CHECK, T_ENABLED, -1, M_ENABLED, A_ENABLED, NqCONSTRUCTORA_Enabled, 0, 0},
+    {s3cgad::Kind::CYCLE, T_TYPE, -1, M_TYPE, A_TYPE, NqSHRINKA_Type, 0, 0, -1, type_labels, 3, false, true},
+    {s3cgad::Kind::FLOAT, T_WEIGHT, -1, M_WEIGHT, A_WEIGHT, NqSHRINKA_Weight, 0, 0, NqUNIU_ABSOLUTE},
+    {s3cgad::Kind::VECTOR, T_START, -1, M_START, A_START, NqSHRINKA_P0, 0, 1, NqUNIU_ABSOLUTE, nullptr, 0, true},
+};
+s3cgad::Panel panel = {
+    PANEL, "nqtestg", "nqtest", "Test gadget", "tools/construction/testtool", panel_texts, T_COUNT, widgets,
+    4,     2,         A_UNITS,  A_LEAN};
+
+NqLOCALE page_texts[] = {{(char *)"ClassDescription", (char *)"Test page", 0}};
+s3cgad::Page page = {
+    PAGE,    "nqtestpg", NqCLID_SHRINK, "models/geometrics/test", "nqtest", page_texts, 1, 0, &panel, PAGE_EDIT,
+    nullptr, 0};
+s3cgad::Bar bar = {BAR, "nqtestcg", "nqtest", "Test gadget", "models/geometrics/test", &panel, BAR_EDIT, nullptr, 0};
+
+enum class Family { PAGE, BAR };
+const Family families[] = {Family::PAGE, Family::BAR};
+const char *name_of(Family f) { return f == Family::PAGE ? "page" : "bar"; }
+
+class CGadTest : public stest::SelGadTest {
+  protected:
+    NqOBJ *propwin = nullptr;
+    void SetUp() override
+    {
+        SelGadTest::SetUp();
+        ASSERT_TRUE(NqRegisterShrinkClass(app));
+        ASSERT_EQ(s3cgad::register_page(app, &page), 1);
+        ASSERT_EQ(s3cgad::register_bar(app, &bar), 1);
+    }
+    void TearDown() override
+    {
+        if (propwin) NqObjectDelete(propwin);
+        SelGadTest::TearDown();
+    }
+    NqOBJ *shrink(double weight, NqINT type = 0)
+    {
+        NqFLOAT w = weight;
+        NqOBJ *o =
+            (NqOBJ *)NqObjectCreate(NqCLID_SHRINK, NqSHRINKA_Weight, &w, NqSHRINKA_Type, NqIntToWord(type), NqTAG_END);
+        NqSendMsgA(prims, NqOLAYM_INSERT, o);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
+        return o;
+    }
+    static double weight_of(NqOBJ *o) { return getf(o, NqSHRINKA_Weight); }
+    static NqVECTOR start_of(NqOBJ *o)
+    {
+        NqVECTOR v = {-1, -1, -1};
+        NqGetAttrs(o, NqSHRINKA_P0, &v, NqTAG_END);
+        return v;
+    }
+    // The family's gadget over the selection of `prims`, and its panel.
+    NqOBJ *open(Family f, NqOBJ **gad)
+    {
+        NqOBJ *g = nullptr;
+        if (f == Family::PAGE) {
+            if (propwin) NqObjectDelete(propwin);
+            propwin = NqHostPropWinOpen(prims, nullptr, nullptr);
+            for (int i = 0; propwin && i < NqHostPropWinGadgetCount(propwin); i++)
+                if (NqObjectIsOfKind(NqHostPropWinGadget(propwin, i), PAGE)) g = NqHostPropWinGadget(propwin, i);
+            *gad = s3cgad::panel_of_page(g);
+        } else {
+            g = (NqOBJ *)NqObjectCreate(BAR, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqPTGA_Layer, curlayer,
+                                        NqTAG_END);
+            if (g) NqSendMsgA(g, NqRM_UPDATE, NULL);
+            *gad = g ? ((s3cgad::BarData *)NqCL_IADDR(NqClassFind(BAR), g))->gad : nullptr;
+        }
+        return g;
+    }
+    void close(Family f, NqOBJ *g)
+    {
+        if (f == Family::BAR) NqObjectDelete(g);
+        if (f == Family::PAGE && propwin) NqObjectDelete(propwin);
+        if (f == Family::PAGE) propwin = nullptr;
+    }
+    NqOBJ *widget(NqOBJ *gad, int i) { return s3cgad::widget_of(&panel, gad, i); }
+    // The parameters and types of recorded message `i`.
+    std::vector<NqINT> types_of(int i) const
+    {
+        std::vector<NqINT> out;
+        const NqMACRORECORD *r = NqMacroRecorderAt(recorder, i);
+        for (int t = 0; r && t < r->tagcount; t++)
+            if (r->tags[t].ident == NqMCT_ExecType) out.push_back((NqINT)NqWordToInt(r->tags[t].value));
+        return out;
+    }
+    NqINT first_param(int i) const
+    {
+        const NqMACRORECORD *r = NqMacroRecorderAt(recorder, i);
+        for (int t = 0; r && t < r->tagcount; t++)
+            if (r->tags[t].ident == NqMCT_ExecParam) return (NqINT)NqWordToInt(r->tags[t].value);
+        return -1;
+    }
+    bool undo() { return NqSendMsgA(prims, NqOLAYM_UNDO, NULL) != nullptr; }
+};
+
+TEST_F(CGadTest, AChoiceRecordsLockSetReleaseAndSetsEverySelectedObject)
+{
+    for (Family f : families) {
+        SCOPED_TRACE(name_of(f));
+        new_scene();
+        NqOBJ *a = shrink(1.0), *b = shrink(2.0), *gad = nullptr;
+        NqOBJ *g = open(f, &gad);
+        ASSERT_TRUE(g && gad);
+        struct {
+            int w;
+            NqINT value, attribute;
+        } cases[] = {{W_ENABLED, 0, NqCONSTRUCTORA_Enabled}, {W_TYPE, 2, NqSHRINKA_Type}};
+        for (const auto &c : cases) {
+            NqMacroRecorderClear(recorder);
+            NqHostGadChooseInt(widget(gad, c.w), c.value);
+            EXPECT_EQ(recorded(), stest::three("#75032"));
+            EXPECT_EQ(first_param(1), c.attribute);
+            EXPECT_EQ(types_of(1), (std::vector<NqINT>{NqMCTP_INT, NqMCTP_INT})) << "the tag is typed INT";
+            EXPECT_EQ(layer_int_of(a, c.attribute), c.value);
+            EXPECT_EQ(layer_int_of(b, c.attribute), c.value);
+        }
+        close(f, g);
+    }
+}
+
+TEST_F(CGadTest, ATypedValueIsRecordedByItsKindAndReplaysInAFreshScene)
+{
+    for (Family f : families) {
+        SCOPED_TRACE(name_of(f));
+        new_scene();
+        shrink(1.0);
+        shrink(2.0);
+        NqOBJ *gad = nullptr, *g = open(f, &gad);
+        ASSERT_TRUE(g && gad);
+        NqMacroRecorderClear(recorder);
+        NqHostGadType(widget(gad, W_WEIGHT), "0.25");
+        NqHostGadRelease(widget(gad, W_WEIGHT));
+        NqHostGadType(widget(gad, W_START), "1 2 3");
+        NqHostGadLeave(widget(gad, W_START));
+        ASSERT_EQ(NqMacroRecorderCount(recorder), 6);
+        EXPECT_EQ(types_of(1), (std::vector<NqINT>{NqMCTP_INT, NqMCTP_FLOAT}));
+        EXPECT_EQ(types_of(4), (std::vector<NqINT>{NqMCTP_INT, NqMCTP_VECTOR}));
+        NqSetAttrs(recorder, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
+        for (int i = 0; i < 6; i++) {
+            const NqMACRORECORD *r = NqMacroRecorderAt(recorder, i);
+            std::vector<NqTAG> tags;
+            for (int t = 0; t < r->tagcount; t++)
+                if (r->tags[t].ident != NqMCT_ExecOn) tags.push_back(r->tags[t]);
+            tags.push_back({NqTAG_END, NULL});
+            NqSendMsgA(recorder, NqMCM_ADDMACEVENT, tags.data());
+        }
+        NqSetAttrs(recorder, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, "typed", NqTAG_END);
+        close(f, g);
+
+        // the copies the recorder kept replay, the typing buffers long gone
+        new_scene();
+        NqOBJ *c = shrink(5.0), *d = shrink(6.0);
+        EXPECT_EQ(NqMacroRecorderPlay(recorder, "typed"), 6);
+        for (NqOBJ *o : {c, d}) {
+            EXPECT_DOUBLE_EQ(weight_of(o), 0.25);
+            const NqVECTOR v = start_of(o);
+            EXPECT_TRUE(v.r == 1 && v.s == 2 && v.t == 3);
+        }
+    }
+}
+
+TEST_F(CGadTest, ARelativeDragMovesEachFromItsOwnValueAsOneUndoStep)
+{
+    for (Family f : families) {
+        SCOPED_TRACE(name_of(f));
+        new_scene();
+        NqOBJ *a = shrink(1.0), *b = shrink(2.0), *gad = nullptr;
+        NqOBJ *g = open(f, &gad);
+        ASSERT_TRUE(g && gad);
+        NqOBJ *w = widget(gad, W_WEIGHT);
+        EXPECT_EQ(layer_int_of(w, NqGA_Conflict), 1) << "the two differ";
+        NqMacroRecorderClear(recorder);
+        NqHostGadPress(w);
+        EXPECT_DOUBLE_EQ(weight_of(a), 1.0) << "a press writes nothing";
+        NqHostGadDragFloat(w, 0.5, TRUE);
+        NqHostGadDragFloat(w, 0.25, TRUE);
+        NqHostGadRelease(w);
+        EXPECT_DOUBLE_EQ(weight_of(a), 1.75);
+        EXPECT_DOUBLE_EQ(weight_of(b), 2.75);
+        ASSERT_TRUE(undo());
+        EXPECT_DOUBLE_EQ(weight_of(a), 1.0) << "the drag was one step";
+        EXPECT_DOUBLE_EQ(weight_of(b), 2.0);
+
+        // a click is a press and a release: it changes nothing
+        NqHostGadPress(w);
+        NqHostGadRelease(w);
+        EXPECT_DOUBLE_EQ(weight_of(a), 1.0);
+        EXPECT_DOUBLE_EQ(weight_of(b), 2.0);
+        EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
+
+        // a scroll writes nothing
+        NqFLOATGVAL step = {3.0, TRUE};
+        NqSendMsgA3(w, NqWGM_DOMAP, NqIntToWord(NqOGM_GADGETSCROLL), NULL, &step);
+        EXPECT_DOUBLE_EQ(weight_of(a), 1.0);
+        EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
+        close(f, g);
+    }
+}
+
+TEST_F(CGadTest, ClosingMidDragClosesTheUndoStep)
+{
+    for (Family f : families) {
+        SCOPED_TRACE(name_of(f));
+        new_scene();
+        NqOBJ *a = shrink(1.0), *gad = nullptr;
+        NqOBJ *g = open(f, &gad);
+        ASSERT_TRUE(g && gad);
+        NqHostGadPress(widget(gad, W_WEIGHT));
+        NqHostGadDragFloat(widget(gad, W_WEIGHT), 1.0, TRUE);
+        close(f, g);
+        EXPECT_DOUBLE_EQ(weight_of(a), 2.0);
+        NqFLOAT w = 7;
+        NqSendMsgA3(prims, NqOLAYM_SETONSELECTEDA, NqIntToWord(NqSHRINKA_Weight), NULL, &w);
+        ASSERT_TRUE(undo());
+        EXPECT_DOUBLE_EQ(weight_of(a), 2.0) << "the later write is a step of its own";
+        ASSERT_TRUE(undo());
+        EXPECT_DOUBLE_EQ(weight_of(a), 1.0);
+    }
+}
+
+TEST_F(CGadTest, ThePanelShowsTheSelectionAndFollowsItsWindow)
+{
+    NqOBJ *a = shrink(1.0, 1);
+    shrink(1.0, 1);
+    NqOBJ *gad = nullptr, *g = open(Family::BAR, &gad);
+    ASSERT_TRUE(g && gad);
+    EXPECT_DOUBLE_EQ(getf(widget(gad, W_WEIGHT), NqFLGA_Float), 1.0);
+    EXPECT_EQ(layer_int_of(widget(gad, W_TYPE), NqMXGA_Active), 1);
+    NqFLOAT w = 4;
+    NqSetAttrs(a, NqSHRINKA_Weight, &w, NqTAG_END);
+    EXPECT_EQ(NqSendMsgA3(g, NqPTGM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqSHRINKA_Weight)), NqIntToWord(1));
+    NqSendMsgA(g, NqRM_UPDATE, NULL);
+    EXPECT_EQ(layer_int_of(widget(gad, W_WEIGHT), NqGA_Conflict), 1);
+    EXPECT_EQ(text_of(widget(gad, W_TYPE), NqGA_Text), "Projection");
+
+    // disabling reaches every widget but the stateless cycle
+    NqSetAttrs(g, NqGA_Disabled, NqIntToWord(1), NqTAG_END);
+    EXPECT_EQ(layer_int_of(widget(gad, W_WEIGHT), NqGA_Disabled), 1);
+    EXPECT_EQ(layer_int_of(widget(gad, W_TYPE), NqGA_Disabled), 0);
+
+    // every widget follows a new window, the old one can go
+    NqOBJ *other = window(240, 40);
+    NqSetAttrs(g, NqWGA_Parent, other, NqTAG_END);
+    for (int i = 0; i < 4; i++) {
+        NqOBJ *parent = nullptr;
+        NqGetAttrs(widget(gad, i), NqWGA_Parent, &parent, NqTAG_END);
+        EXPECT_EQ(parent, other) << i;
+    }
+    NqObjectDelete(win);
+    win = other;
+    NqHostGadChooseInt(widget(gad, W_TYPE), 2);
+    EXPECT_EQ(layer_int_of(a, NqSHRINKA_Type), 2);
+    NqObjectDelete(g);
+}
+
+TEST_F(CGadTest, ALeanPanelLeavesItsOptionalWidgetsOut)
+{
+    NqOBJ *gad = (NqOBJ *)NqObjectCreate(PANEL, NqWGA_Parent, win, A_LEAN, NqIntToWord(1), NqTAG_END);
+    ASSERT_NE(gad, nullptr);
+    EXPECT_NE(widget(gad, W_WEIGHT), nullptr);
+    EXPECT_EQ(widget(gad, W_START), nullptr);
+    NqVECTOR v = {9, 9, 9};
+    NqGetAttrs(gad, A_START, &v, NqTAG_END);
+    EXPECT_TRUE(v.r == 0 && v.s == 0 && v.t == 0);
+    NqFLOAT w = 0.5, back = 0;
+    NqSetAttrs(gad, A_WEIGHT, &w, NqTAG_END);
+    NqGetAttrs(gad, A_WEIGHT, &back, NqTAG_END);
+    EXPECT_DOUBLE_EQ(back, 0.5);
+    NqObjectDelete(gad);
+}
+
+} // namespace
