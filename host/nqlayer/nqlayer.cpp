@@ -59,6 +59,16 @@ NqCLASSREG layer_reg;
 
 LayerData *ldata(NqCLASS *cl, NqOBJ *obj) { return (LayerData *)NqCL_IADDR(cl, obj); }
 
+// The interactor goes: taken apart, then the layer's reference released (which frees it).
+void drop_interactor(LayerData *d)
+{
+    NqOBJ *ia = d->interactor;
+    d->interactor = nullptr;
+    if (!ia) return;
+    NqObjectDelete(ia);
+    NqSendMsgA(ia, NqRM_UNREF, NULL);
+}
+
 // p3 the class; the (replace, class) form gives a replace flag in p1, which changes nothing
 // here: a layer has one interactor at a time. An interactor is given the primitive layer as
 // the layer it works on, so one started by a replayed macro has somewhere to put its objects,
@@ -73,7 +83,10 @@ void *new_interactor(LayerData *d, void *p3)
         NqSetAttrs(ia, NqIAA_MaterialLayer, d->materials, NqTAG_END);
         give_unit_converter(ia, d->converter);
     }
-    if (d->interactor) NqObjectDelete(d->interactor);
+    // The layer holds a reference to its interactor: a message the idle queue delivers to it
+    // (an interactor that accepts itself) takes one and gives it back without freeing it.
+    NqSendMsgA(ia, NqRM_REF, NULL);
+    drop_interactor(d);
     d->interactor = ia;
     return ia;
 }
@@ -143,8 +156,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqRM_GET: return set_or_get(cl, obj, method, p1, p2, p3);
     case NqLAYM_NEWINTERACTOR: return new_interactor(ldata(cl, obj), p3);
     case NqRM_DELETE:
-        if (ldata(cl, obj)->interactor) NqObjectDelete(ldata(cl, obj)->interactor);
-        ldata(cl, obj)->interactor = nullptr;
+        drop_interactor(ldata(cl, obj));
         drop_materials(ldata(cl, obj));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

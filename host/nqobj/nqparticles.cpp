@@ -189,6 +189,11 @@ void *particle1d_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 void *particle1d_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
+    // The points follow the count also when the count came back from a record.
+    NqINT count = 0;
+    NqTAG ask[] = {{NqPAA_Count, &count}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_GET, ask);
+    if (count >= 0 && (size_t)count != points_of(cl, obj).size()) points_of(cl, obj).resize((size_t)count, NqVECTOR{0, 0, 0});
     NqATTRBEGINFOR(NqRM_GET);
     NqTAG *state = tags, *t;
     void *result = NULL;

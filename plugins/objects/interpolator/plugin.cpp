@@ -28,7 +28,9 @@ extern "C" {
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
     if (NqClassFind(NqCLID_PRIMITIVE)) NqRegisterInterpolatorClass(app);
-    if (NqClassFind(NqCLID_TOOL)) NqRegisterIaInterpolatorClass(app);
+    if (NqClassFind(NqCLID_TOOL) && NqRegisterInterpolatorToolClass(app))
+        NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_CREATIONGROUP), NULL,
+                         NqIntToWord(NqCLID_INTERPOLATORTOOL));
     if (NqClassFind(NqCLID_CONTROLBAR))
         NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAINTERPOLATOR), NULL,
                          NqIntToWord(NqCLID_IACONTROLGADGET));

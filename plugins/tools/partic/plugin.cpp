@@ -20,9 +20,17 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         NqPaRegisterEvaluators(app);
     }
     if (NqClassFind(NqCLID_TOOLBAR)) {
-        NqRegisterIaPaEmitClass(app);
-        NqRegisterIaPaFillClass(app);
-        NqRegisterIaPaDistrClass(app);
+        // A failing tool skips only itself.
+        const struct {
+            int (*registration)(NqAPP *);
+            NqCLID clid;
+        } tools[] = {{NqRegisterPaEmitToolClass, NqCLID_PAEMITTOOL},
+                     {NqRegisterPaFillToolClass, NqCLID_PAFILLTOOL},
+                     {NqRegisterPaDistrToolClass, NqCLID_PADISTRTOOL}};
+        for (const auto &t : tools)
+            if (t.registration(app))
+                NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_PARTICLEGROUP), NULL,
+                                 NqIntToWord(t.clid));
     }
     if (NqClassFind(NqCLID_CONTROLBAR)) {
         // The host's interactor control gadget serves the particle interactors.

@@ -5,6 +5,9 @@
 #include "nqia/nqiastandin.h"
 #include "nqia/nqintact.h"
 #include "nqobj/nqcube.h"
+#include "nqsystem/nqicon.h"
+#include "nqwin/nqwindow.h"
+#include "oops/nqwidget.h"
 #include "nqobj/nqpacons.h"
 #include "nqobj/nqttag.h"
 #include "oops/nqplugins.h"
@@ -133,6 +136,41 @@ TEST_F(PaInteractors, AnAcceptWithoutALayerSaysItMadeNothing)
     NqIaDriverAccept(driver, &at);
     EXPECT_STREQ(NqIaDriverStatus(driver), "No layer to create the particles in");
     EXPECT_EQ(selected(), cube);
+}
+
+// The particle group's tool box holds the emitter, filler and distributor tools, each with a
+// 16-pixel-wide icon, each starting its interactor when released; the entropizer's tool exists
+// only once something registers it.
+TEST_F(PaInteractors, TheToolsOfTheParticleGroup)
+{
+    NqOBJ *win = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqWGA_Width, NqIntToWord(400), NqWGA_Height, NqIntToWord(300),
+                                         NqTAG_END);
+    ASSERT_NE(win, nullptr);
+    NqOBJ *tools[16] = {};
+    const int n = NqToolBoxCreate(NqCLID_PARTICLEGROUP, win, current, tools, 16);
+    const struct {
+        NqCLID tool, interactor;
+    } rows[] = {{NqCLID_PAEMITTOOL, NqCLID_IAPAEMIT},
+                {NqCLID_PAFILLTOOL, NqCLID_IAPAFILL},
+                {NqCLID_PADISTRTOOL, NqCLID_IAPADISTR}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.tool);
+        NqOBJ *t = nullptr;
+        for (int i = 0; i < n; i++)
+            if (NqObjectIsOfKind(tools[i], r.tool)) t = tools[i];
+        ASSERT_NE(t, nullptr);
+        NqOBJ *icon = nullptr;
+        NqGetAttrs(t, NqRA_Icon, &icon, NqTAG_END);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(get_int(icon, NqICONA_Width), 16);
+        NqSendMsgA3(t, NqTOOLM_ACTION, NqIntToWord(NqOGM_GADGETUP), NULL, NULL);
+        NqOBJ *ia = NqIaDriverAttach(driver);
+        EXPECT_TRUE(ia && NqObjectIsOfKind(ia, r.interactor));
+    }
+    for (int i = 0; i < n; i++) EXPECT_FALSE(NqObjectIsOfKind(tools[i], NqCLID_PATOETOOL));
+    EXPECT_EQ(NqClassFind(NqCLID_PATOETOOL), nullptr) << "the entry does not register the entropizer's tool";
+    for (int i = 0; i < n; i++) NqObjectDelete(tools[i]);
+    NqObjectDelete(win);
 }
 
 } // namespace
