@@ -144,4 +144,26 @@ TEST_F(Emitter, TimeRunningBackAndGrowth)
     EXPECT_EQ(low, 30) << "MaxCount below the count is raised to it";
 }
 
+TEST_F(Emitter, AFlatMeshEmitsAlongItsNormal)
+{
+    // A 3 x 3 bilinear mesh over the unit square at z = 2 (weights 1).
+    std::vector<NqVECTOR4> points;
+    for (int v = 0; v < 3; v++)
+        for (int u = 0; u < 3; u++) points.push_back(NqVECTOR4{u / 2.0, v / 2.0, 2, 1});
+    NqOBJ *mesh = (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqNUMA_Points, points.data(), NqNUMA_OrderU, NqIntToWord(2),
+                                          NqNUMA_OrderV, NqIntToWord(2), NqNUMA_CountU, NqIntToWord(3), NqNUMA_CountV,
+                                          NqIntToWord(3), NqTAG_END);
+    ASSERT_NE(mesh, nullptr);
+    NqOBJ *s = system("emit", {mesh}, 10, 10, 0);
+    NqFLOAT speed = 1;
+    NqSetAttrs(s, NqPAA_Speed, &speed, NqTAG_END);
+    NqSendMsgA3(s, NqPAM_MAKEPOINTWISE, NqIntToWord(NqPAA_PointwiseVelocity), NULL, NqIntToWord(1));
+    ASSERT_EQ(advance(s, 0, 0), 1);
+    const std::vector<NqVECTOR> p = points_of(s), v = vectors(s, NqPAA_PointwiseVelocity);
+    for (size_t i = 0; i < p.size(); i++) {
+        EXPECT_NEAR(p[i].t, 2, 1e-9);
+        EXPECT_NEAR(fabs(v[i].t), 1, 1e-9) << "along the mesh's normal";
+    }
+}
+
 } // namespace
