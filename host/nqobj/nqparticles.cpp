@@ -115,8 +115,7 @@ void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         paprops::forget(obj);
         pacons::forget(obj);
     }
-    if (class_object && method == NqRCM_FREECLASS)
-        pacons::forget_constructors();
+    if (class_object && method == NqRCM_FREECLASS) pacons::forget_constructors();
     if (!class_object && method == NqRM_COPY) {
         NqOBJ *copy = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (copy) {
@@ -193,7 +192,8 @@ void *particle1d_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqINT count = 0;
     NqTAG ask[] = {{NqPAA_Count, &count}, {NqTAG_END, NULL}};
     NqDoSuperA(cl, obj, NqRM_GET, ask);
-    if (count >= 0 && (size_t)count != points_of(cl, obj).size()) points_of(cl, obj).resize((size_t)count, NqVECTOR{0, 0, 0});
+    if (count >= 0 && (size_t)count != points_of(cl, obj).size())
+        points_of(cl, obj).resize((size_t)count, NqVECTOR{0, 0, 0});
     NqATTRBEGINFOR(NqRM_GET);
     NqTAG *state = tags, *t;
     void *result = NULL;
