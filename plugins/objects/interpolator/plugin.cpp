@@ -1,4 +1,4 @@
-// The interpolator plug-in's entry: registers the interpolator, its interactor, tool and gadgets,
+// The interpolator plug-in's entry: registers the interpolator, its interactor and tool,
 // each block only when the host class it hooks into exists, so that the plug-in also loads into
 // a host without them.
 #include "nqia/nqiagad.h"

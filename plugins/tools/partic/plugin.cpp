@@ -1,7 +1,7 @@
 // The particle tools' entry: registers the "fill", "surface" and "emit" particle constructors with
-// the host's particle class, the filler's page with the particle properties, the emitter, filler
-// and distributor tools and their control-bar gadgets, each block only when the host class it
-// needs exists, so that the plug-in also loads into a host without a GUI. The entropizer is not
+// the host's particle class, the emitter, filler and distributor tools, and binds the host's
+// interactor control gadget to their interactors, each block only when the host class it needs
+// exists, so that the plug-in also loads into a host without a GUI. The entropizer is not
 // registered here.
 #include <initializer_list>
 

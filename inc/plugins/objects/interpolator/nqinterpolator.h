@@ -12,8 +12,7 @@
  *
  * libnqinterpolator also holds its interactor (1581, "nqiainterpolator": turns the selection
  * into the keys of a new interpolator at the next idle moment, through the primitive layer's
- * extension method "NqCreateInterpolator"), its tool (1580), its property page (1579) and its
- * selection tool bar (2692).
+ * extension method "NqCreateInterpolator") and its tool (1580).
  */
 #ifndef NQ_PLUGINS_OBJECTS_INTERPOLATOR_NQINTERPOLATOR_H
 #define NQ_PLUGINS_OBJECTS_INTERPOLATOR_NQINTERPOLATOR_H
@@ -59,8 +58,6 @@ NQ_EXTERN_C_BEGIN
 int NqRegisterInterpolatorClass(NqAPP *app);
 int NqRegisterIaInterpolatorClass(NqAPP *app);
 int NqRegisterInterpolatorToolClass(NqAPP *app);
-int NqRegisterInterpolatorGadgetClass(NqAPP *app);
-int NqRegisterInterpolatorToolGadgetClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 

@@ -4,9 +4,10 @@
  * "surface" places particles on the surfaces of its point-carrying descendants, "emit" does the
  * same and shoots them off along the surface normal, "entropizer" moves them by a random walk),
  * the interactors that make a particle system over the selection through the primitive layer's
- * extension method "NqCreateParticleWithHandler", their control-bar gadgets, tools and pages.
- * The entry registers "fill", "surface" and "emit" with their tools and gadgets; the entropizer
- * and its classes are exported for callers that want them.
+ * extension method "NqCreateParticleWithHandler", and their tools. The entry registers "fill",
+ * "surface" and "emit" with their tools (the host's interactor control gadget serves their
+ * interactors); the entropizer and its classes are exported for callers that want them. The
+ * gadget and page ids below are those the particle properties and the control bar know.
  */
 #ifndef NQ_PLUGINS_TOOLS_PARTIC_NQPARTIC_H
 #define NQ_PLUGINS_TOOLS_PARTIC_NQPARTIC_H
@@ -76,18 +77,10 @@ int NqRegisterIaPaFillClass(NqAPP *app);
 int NqRegisterIaPaDistrClass(NqAPP *app);
 int NqRegisterIaPaToeClass(NqAPP *app);
 
-int NqRegisterIaPaBaseGadgetClass(NqAPP *app);
-int NqRegisterIaPaEmitGadgetClass(NqAPP *app);
-int NqRegisterIaPaFillGadgetClass(NqAPP *app);
-int NqRegisterIaPaToeGadgetClass(NqAPP *app);
-
 int NqRegisterPaEmitToolClass(NqAPP *app);
 int NqRegisterPaFillToolClass(NqAPP *app);
 int NqRegisterPaDistrToolClass(NqAPP *app);
 int NqRegisterPaToeToolClass(NqAPP *app);
-
-int NqRegisterParticleFillGadgetClass(NqAPP *app);
-int NqRegisterParticleToeGadgetClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 
