@@ -2,6 +2,8 @@
 // layer's extension method "NqCreateParticleWithHandler" they call: the defaults, the status
 // texts, the system each tool makes over the selection in one undo step, an invalid type, and an
 // accept without a layer.
+#include <dlfcn.h>
+
 #include "nqia/nqiastandin.h"
 #include "nqia/nqintact.h"
 #include "nqobj/nqcube.h"
@@ -169,6 +171,16 @@ TEST_F(PaInteractors, TheToolsOfTheParticleGroup)
     }
     for (int i = 0; i < n; i++) EXPECT_FALSE(NqObjectIsOfKind(tools[i], NqCLID_PATOETOOL));
     EXPECT_EQ(NqClassFind(NqCLID_PATOETOOL), nullptr) << "the entry does not register the entropizer's tool";
+    // Its exported registration does, with the entropizer's interactor first.
+    void *lib =
+        dlopen((std::string(nqtest::plugin_dir()) + "/libnqpartic" NqPLUGIN_SUFFIX).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    int (*toe)(NqAPP *) = (int (*)(NqAPP *))dlsym(lib, "NqRegisterPaToeToolClass");
+    dlclose(lib); // the loader's handle keeps it open
+    ASSERT_NE(toe, nullptr);
+    EXPECT_EQ(toe(app), 1);
+    EXPECT_NE(NqClassFind(NqCLID_PATOETOOL), nullptr);
+    EXPECT_NE(NqClassFind(NqCLID_IATOETER), nullptr);
     for (int i = 0; i < n; i++) NqObjectDelete(tools[i]);
     NqObjectDelete(win);
 }
