@@ -103,14 +103,22 @@ void put(void *dest, T value)
     if (dest) *(T *)dest = value;
 }
 
-// The number of objects selected in the layer (0 without a layer or a select list).
-NqINT select_count(NqOBJ *layer)
+// The number of objects selected in `layer` (0 without one), under the layer's and the list's
+// shared locks.
+NqINT selected_count(NqOBJ *layer)
 {
     NqOBJ *list = NULL;
-    NqINT count = 0;
     if (layer) NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (list) NqGetAttrs(list, NqSLIA_Count, &count, NqTAG_END);
-    return count;
+    if (!list) return 0;
+    NqSendMsgA(layer, NqOLAYM_LOCKSHARED, NULL);
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    NqLIST *entries = NULL;
+    NqGetAttrs(list, NqSLIA_List, &entries, NqTAG_END);
+    NqINT n = 0;
+    for (NqNODE *node = entries ? entries->head : NULL; node && node->next; node = node->next) n++;
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+    return n;
 }
 
 void *intact_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
@@ -138,7 +146,7 @@ void *intact_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqIAA_Grid: put(t->value, d->grid); break;
         case NqIAA_DoSnapDirection:
         case NqIAA_DoSnapGrid: put(t->value, NqINT(1)); break;
-        case NqIAA_SelectCount: put(t->value, select_count(d->layer)); break;
+        case NqIAA_SelectCount: put(t->value, selected_count(d->layer)); break;
         default: NqATTRSUPER(t->ident, t->value, 0);
         }
     }

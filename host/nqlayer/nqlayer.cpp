@@ -65,10 +65,6 @@ NqCLASSREG layer_reg;
 
 LayerData *ldata(NqCLASS *cl, NqOBJ *obj) { return (LayerData *)NqCL_IADDR(cl, obj); }
 
-// p3 the class; the (replace, class) form gives a replace flag in p1, which changes nothing
-// here: a layer has one interactor at a time. An interactor is given the primitive layer as
-// the layer it works on, so one started by a replayed macro has somewhere to put its objects,
-// and the scene's material layer and unit converter.
 // The interactor goes (unless it went already) and the layer's reference with it.
 void drop_interactor(LayerData *d)
 {
@@ -79,6 +75,10 @@ void drop_interactor(LayerData *d)
     NqSendMsgA(ia, NqRM_UNREF, NULL);
 }
 
+// p3 the class; the (replace, class) form gives a replace flag in p1, which changes nothing
+// here: a layer has one interactor at a time. An interactor is given the primitive layer as
+// the layer it works on, so one started by a replayed macro has somewhere to put its objects,
+// and the scene's material layer and unit converter.
 void *new_interactor(LayerData *d, void *p3)
 {
     NqCLID clid = (NqCLID)NqWordToInt(p3);

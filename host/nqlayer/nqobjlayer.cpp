@@ -1475,6 +1475,10 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqOLAYM_SELECTOBJMUTEX: return select_only(obj, l, (NqOBJ *)p3);
     case NqPLAYM_INSERTTO: return insert_to(obj, l, (NqOBJ *)p1, (NqOBJ *)p3);
     case NqPLAYM_CUTPASTE2: return cut_paste(obj, l, (NqOBJ *)p3);
+    case NqPLAYM_OPENLEVEL:
+        if (!p3 || !NqObjectIsOfKind(p3, NqCLID_LEVEL)) return NULL;
+        NqSetAttrs(p3, NqLEVA_Open, NqIntToWord(1), NqTAG_END);
+        return p3;
     case NqPLAYM_GETPARENTOFSELECTED: {
         Held held(l);
         return selected(l).empty() ? NULL : parent_of(selected(l).front());

@@ -312,6 +312,9 @@ void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
                                method == NqPRIMM_EVALUATEEXT);
     if (analytic_classes[I].clid == NqCLID_SPHERE && method == NqPRIMM_NORMAL)
         return normal_sphere(obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3);
+    if (analytic_classes[I].clid == NqCLID_SPHERE && method == NqPRIMM_BOUNDINGBOX)
+        return sphere_box(obj, (NqBOUNDINGBOX *)p3);
+    if (analytic_classes[I].clid == NqCLID_SPHERE && method == NqPRIMM_RENDER) return sphere_render(obj, (NqTAG *)p3);
     if (analytic_classes[I].clid == NqCLID_RECT) {
         static const NqINT corners[3] = {NqRECTA_P0, NqRECTA_P1, NqRECTA_P2};
         switch (method) {

@@ -12,6 +12,7 @@
 
 #include "nqlayer/nqprimlayer.h" // the ray-tracer visibility of children
 #include "nqobjprivate.h"
+#include "nqobj/nqpacons.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -138,6 +139,7 @@ const NqTAGNAME level_attrs[] = {
     attr_descr("NoAndWire", NqLEVA_NoAndWire, NqTID_BOOLEAN),
     attr_descr("AutoCurrent", NqLEVA_AutoCurrent, NqTID_BOOLEAN),
     attr_descr("Open", NqLEVA_Open, NqTID_BOOLEAN),
+    attr_descr("Size", NqPRIMA_Size, NqTID_FLOAT),
     NqTAGNAME{},
 };
 

@@ -16,6 +16,8 @@
 #include "nqobj/nqsdsface.h"
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqlink.h"
+#include "nqobj/nqsurfeval.h"
 #include "nqobj/nqcurve.h"
 #include "nqobj/nqdrag.h"
 #include "nqobj/nqlight.h"
@@ -104,6 +106,8 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterChoreographerClass,
         NqRegisterCurveClass, // 49 on the model
         NqRegisterSimulationControllerClass,
+        NqRegisterLinkClass,
+        NqRegisterAscChannelClass,
     };
     // clang-format on
     for (auto *registration : registrations)

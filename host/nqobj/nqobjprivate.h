@@ -82,6 +82,15 @@ void *evaluate_sphere(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR 
 // NqPRIMM_NORMAL of the sphere: p2 (u, v), p3 the outward unit normal in the space of p1.
 void *normal_sphere(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out);
 
+// The morphing-key methods of a primitive (nqmorphkeys.cpp): true when `method` is one of
+// them, with its answer in *answer.
+bool morph_keys(NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer);
+// The surface frame and material-evaluation methods of a primitive (nqsurfeval.cpp), alike.
+bool surface_eval(NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer);
+// The sphere's bounding box and its rendering into ray engines as a closed mesh (nqsurfeval.cpp).
+void *sphere_box(NqOBJ *obj, NqBOUNDINGBOX *box);
+void *sphere_render(NqOBJ *obj, NqTAG *tags);
+
 } // namespace nqobj
 
 #endif

@@ -191,6 +191,14 @@ int NqHostRestValues(NqOBJ *obj, NqINT tag, void *out, int size);
 void NqHostChorForget(NqOBJ *obj);
 void NqHostConstructorForget(NqOBJ *obj);
 
+/* The morphing contexts (NqPRIMM_BEGINMORPHING) not yet ended, for tests. */
+size_t NqHostMorphContextsOpen(void);
+
+/* Advances a particle system from prev_time to new_time with the constructor its
+   NqPAA_Constructor names, as the host's animation does: the constructor's answer, 0 when the
+   object is no particle system or names no registered constructor. */
+int NqHostParticlesAdvance(NqOBJ *obj, NqFLOAT prev_time, NqFLOAT new_time);
+
 NQ_EXTERN_C_END
 
 #endif

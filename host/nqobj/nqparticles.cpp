@@ -10,6 +10,7 @@
 #include "nqobj/nqparticles.h"
 #include "nqobj/nqpaemit.h"
 #include "nqderived.h"
+#include "nqpaconsdata.h"
 #include "nqpaprops.h"
 #include "nqobjprivate.h"
 #include "nqgad/nqeditmode.h"
@@ -59,13 +60,15 @@ bool renderer_clattr(NqTAG *tags)
 }
 
 TableClass particles_class = {
-    NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_PARTICLES, "nqparticles", particles_attrs, {}, {}};
+    NqRegisterLevelClass, NqCLID_LEVEL, NqCLID_PARTICLES, "nqparticles", particles_attrs, {}, {}};
 
 // SET or GET: the registered properties' values first, the table's attributes with the rest.
 void *particles_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
 {
-    std::vector<NqTAG> rest;
-    const bool mine = paprops::attrs(obj, method, tags, &rest);
+    std::vector<NqTAG> own_rest, rest;
+    bool mine = false;
+    pacons::attrs(obj, method, tags, &own_rest, &mine);
+    mine = paprops::attrs(obj, method, own_rest.data(), &rest) || mine;
     void *answer = NULL;
     if (rest.size() > 1 && !table_class_method(particles_class, cl, obj, method, p1, p2, rest.data(), &answer))
         answer = NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
@@ -89,7 +92,9 @@ bool refuses_count(const NqTAG *t)
     case NqPAA_CreationRate: name = "CreationRate"; break;
     default: return false;
     }
-    return !NqCountOk("Particles", name, NqWordToInt(t->value), 0, NqHOST_MAX_PARTICLES);
+    // A negative creation rate makes particles die for good (the particle constructors).
+    const intptr_t low = t->ident == NqPAA_CreationRate ? -NqHOST_MAX_PARTICLES : 0;
+    return !NqCountOk("Particles", name, NqWordToInt(t->value), low, NqHOST_MAX_PARTICLES);
 }
 
 void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -102,13 +107,21 @@ void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
             return nqhost::own_answer(particles_dispatch(cl, obj, method, p1, p2, kept.data()), kept, (NqTAG *)p3, obj);
     }
     if (class_object && method == NqRM_GETCLATTR && renderer_clattr((NqTAG *)p3)) return obj;
+    if (pacons::handle(cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (paprops::handle(cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (!class_object && (method == NqRM_SET || method == NqRM_GET))
         return particles_attrs_method(cl, obj, method, p1, p2, (NqTAG *)p3);
-    if (!class_object && method == NqRM_DELETE) paprops::forget(obj);
+    if (!class_object && method == NqRM_DELETE) {
+        paprops::forget(obj);
+        pacons::forget(obj);
+    }
+    if (class_object && method == NqRCM_FREECLASS) pacons::forget_constructors();
     if (!class_object && method == NqRM_COPY) {
         NqOBJ *copy = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (copy) paprops::copy(obj, copy);
+        if (copy) {
+            paprops::copy(obj, copy);
+            pacons::copy(obj, copy);
+        }
         return copy;
     }
     if (table_class_method(particles_class, cl, obj, method, p1, p2, p3, &answer)) return answer;
@@ -175,6 +188,12 @@ void *particle1d_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 void *particle1d_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
+    // The points follow the count also when the count came back from a record.
+    NqINT count = 0;
+    NqTAG ask[] = {{NqPAA_Count, &count}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_GET, ask);
+    if (count >= 0 && (size_t)count != points_of(cl, obj).size())
+        points_of(cl, obj).resize((size_t)count, NqVECTOR{0, 0, 0});
     NqATTRBEGINFOR(NqRM_GET);
     NqTAG *state = tags, *t;
     void *result = NULL;

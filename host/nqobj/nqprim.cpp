@@ -16,6 +16,7 @@
 #include "nqobj/nqparticles.h" // NqPRIMM_ADDUSERTAGBINDING
 #include "nqobj/nqttag.h"
 #include "oops/nqvalcheck.h"
+#include "nqobj/nqmorphkeys.h"
 #include "nqcode/nqprogress.h"
 // The drawing options the wire gadgets edit are numbered in their headers. This host has no
 // NURBS, skeleton or other special objects: its primitive keeps their options too.
@@ -1068,6 +1069,8 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, prim_attrs, &answer)) return answer;
+    if ((NqOBJ *)cl != obj && nqobj::morph_keys(obj, method, p1, p2, p3, &answer)) return answer;
+    if ((NqOBJ *)cl != obj && nqobj::surface_eval(obj, method, p1, p2, p3, &answer)) return answer;
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -1166,9 +1169,14 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqTTM_RECONSTRUCT: return queue_rebuild(obj);
     case NqTTM_EXECUTE: return (void *)1; // nothing of its own to rebuild
     case NqTTM_RECONSTRUCTOPTIMIZED: return (void *)1;
+    case NqPRIMM_RENDERSURFACES: return NqSendMsgA3(obj, NqPRIMM_RENDER, NULL, NULL, p3);
+    case NqPRIMM_BEGINRENDER: return NqSendMsgA3(obj, NqPRIMM_RENDER, NULL, NULL, p1);
+    case NqPRIMM_ISRENDERVISIBLE: {
+        NqINT invisible = 0;
+        NqGetAttrs(obj, NqPRIMA_RtInvisible, &invisible, NqTAG_END);
+        return invisible ? NULL : (void *)1;
+    }
     case NqPRIMM_RENDER:
-    case NqPRIMM_RENDERSURFACES:
-    case NqPRIMM_ISRENDERVISIBLE:
     case NqTTM_PREPANIMTAG:
     case NqTTM_CHANGEANIMATEDTAGVALUE:
     case NqTTM_BEGINANIM:

@@ -24,9 +24,11 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqinstance.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlattice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlevel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqlink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlight.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmapping.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmorphing.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqmorphkeys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqnurbs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqnurbs2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqnurbsmesh.cpp
@@ -35,6 +37,8 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqoutline.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpaprops.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqparticles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqpacons.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqsurfeval.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpathlevel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqphotonmap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqphotonmapmodel.cpp

@@ -59,6 +59,9 @@ NqRenderRecord record_of(int method, void *p1, NqTAG *tags)
         const intptr_t n = width + count_of(tags, NqFPCUA_Order, 2) + (count_of(tags, NqFPCUA_Closed, 0) ? 1 : 0);
         r.knots.assign(knots, knots + n);
     }
+    const intptr_t triangles = count_of(tags, NqSTRIA_Count, 0);
+    if (const NqVECTOR *corners = (const NqVECTOR *)count_of(tags, NqSTRIA_Points, 0))
+        if (triangles > 0) r.triangles.assign(corners, corners + 3 * triangles);
     if (const NqCLID *classes = (const NqCLID *)count_of(tags, NqFRPAA_RenderClasses, 0))
         for (; *classes; classes++) r.render_classes.push_back(*classes);
     return r;

@@ -276,6 +276,28 @@ bool inside_bodies(World *w, const NqVECTOR &p, int first, int last)
     return crossings(w, p, INSIDE_DIR, first, last).size() % 2 == 1;
 }
 
+// Whether p lies inside any closed body of the world: one ray through the hierarchy, its
+// crossings counted per body (two triangles meeting at an edge the ray passes count once).
+bool inside_any_body(World *w, const NqVECTOR &p)
+{
+    std::vector<std::pair<int, double>> hits;
+    double tmax = INF;
+    w->cast(p, INSIDE_DIR, &tmax, [&](const Hit &h, double *) { hits.push_back({w->tris[h.tri].body, h.t}); });
+    std::sort(hits.begin(), hits.end());
+    for (size_t i = 0; i < hits.size();) {
+        size_t crossings = 0;
+        double last = -INF;
+        const int body = hits[i].first;
+        for (; i < hits.size() && hits[i].first == body; i++) {
+            const double t = hits[i].second;
+            if (t - last > 1e-9 * std::max(1.0, fabs(t))) crossings++;
+            last = t;
+        }
+        if (crossings % 2 == 1) return true;
+    }
+    return false;
+}
+
 // The rays traced by every engine of the process, for tests.
 std::atomic<long> rays_traced{0};
 std::mutex ray_log_lock;
@@ -328,10 +350,7 @@ void *frengine_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         return (void *)1;
     case NqFRM_FINDINSIDE: {
         if (!p3) return NULL;
-        World *w = world_of(cl, obj);
-        for (int b = 0; b < w->bodies; b++)
-            if (inside_bodies(w, *(const NqVECTOR *)p3, b, b + 1)) return (void *)1;
-        return NULL;
+        return inside_any_body(world_of(cl, obj), *(const NqVECTOR *)p3) ? (void *)1 : NULL;
     }
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&frengine_reg);

@@ -42,6 +42,7 @@ struct NqRenderRecord {
     std::vector<NqVECTOR4> points;      /* NqFPCUA_Points, Width points */
     std::vector<NqFLOAT> knots;         /* NqFPCUA_Knots, Width + Order (+ 1 closed) knots */
     std::vector<NqCLID> render_classes; /* NqFRPAA_RenderClasses without its 0 */
+    std::vector<NqVECTOR> triangles;    /* NqSTRIA_Points, 3 x NqSTRIA_Count corners */
 };
 
 /* Renders the rings of point indices into `points` (object space of obj) as triangles into the

@@ -61,6 +61,8 @@ NQ_EXTERN_C_BEGIN
 /* NqCOORDSYS *: the construction plane, copied both ways; the ground plane (x right, -z up,
    y normal) by default */
 #define NqIAA_CoordSys 126507
+/* NqINT, GET: the number of objects selected in NqIAA_Layer (0 without a layer). */
+#define NqIAA_SelectCount 126521
 #define NqIAA_VCam 126524 /* NqOBJ *: the view camera the points come through */
 /* NqVECTOR * (GET, copied): the last point entered, the cursor's point before any; the n-point
    and two-point interactors answer it from their point buffers */
@@ -79,7 +81,6 @@ NQ_EXTERN_C_BEGIN
 #define NqIAA_UniformFlag 126557         /* NqINT: the Shift key is held (uniform / 45 degrees) */
 #define NqIAA_ViewModelConstraint 126568 /* NqVECTOR *: the direction lock's axis or plane normal, copied */
 #define NqIAA_TextOnView 126586          /* NqINT: previews label the cursor; 1 by default */
-#define NqIAA_SelectCount 126521         /* NqINT (GET): objects selected in the target layer */
 
 /* NqINT: the id of the tool class that started the interactor (0: none) */
 #define NqIAA_Identifier 126560

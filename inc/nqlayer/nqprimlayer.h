@@ -43,6 +43,8 @@ NQ_EXTERN_C_BEGIN
    moved) when the target is no level or a selected object is the target or holds it. Answers
    the number moved. */
 #define NqPLAYM_CUTPASTE2 73002
+/* p3 a level: it is opened (NqLEVA_Open 1) so that its children show; answers the level. */
+#define NqPLAYM_OPENLEVEL 73000
 #define NqPLAYM_GETPARENTOFSELECTED 73042 /* the level holding the first selected object (NULL: the top) */
 #define NqPLAYM_DELETECONDITIONAL 73011   /* answers the number of primitives asked */
 #define NqPLAYM_EDITOBJECTS 73005         /* every selected object to edit mode (NqPRIMM_SETEDIT 1) */

@@ -306,9 +306,11 @@ TEST_F(OrientedParticlesTest, CountsOutsideTheirBoundAreRefused)
             EXPECT_EQ(count_of(p), 3);
             EXPECT_TRUE(reported("Particles: Count")) << (errors().empty() ? "" : errors().back());
         }
+        // A creation rate may be negative (particles then die for good), down to the bound's negative.
         for (NqINT tag : {NqPAA_MaxCount, NqPAA_CreationRate}) {
             NqSetAttrs(p, tag, NqIntToWord(7), NqTAG_END);
-            NqSetAttrs(p, tag, NqIntToWord(-5), NqTAG_END);
+            NqSetAttrs(p, tag, NqIntToWord(tag == NqPAA_CreationRate ? -(NqINT)NqHOST_MAX_PARTICLES - 1 : -5),
+                       NqTAG_END);
             NqINT v = 0;
             NqGetAttrs(p, tag, &v, NqTAG_END);
             EXPECT_EQ(v, 7) << tag;

@@ -1,0 +1,29 @@
+// What the host's particle systems keep for the particle constructors (nqpacons.cpp, used by
+// nqparticles.cpp): the constructor table and, per system, the per-particle arrays, settings,
+// selection and re-creation batch.
+#ifndef NQ_HOST_NQOBJ_NQPACONSDATA_H
+#define NQ_HOST_NQOBJ_NQPACONSDATA_H
+
+#include <vector>
+
+#include "oops/nqoops.h"
+
+namespace nqobj {
+namespace pacons {
+
+// Handles `method` when it is one of the constructor services (the class message included);
+// false for any other. *answer is the message's answer.
+bool handle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer);
+// SET or GET of the constructor attributes among `tags` (*any set when one was there); the
+// other tags are copied to `rest`, end-marked.
+void attrs(NqOBJ *obj, int method, NqTAG *tags, std::vector<NqTAG> *rest, bool *any);
+void copy(NqOBJ *from, NqOBJ *to);
+void forget(NqOBJ *obj);
+// Empties the constructor table (the particle class is freed).
+void forget_constructors();
+int advance(NqOBJ *obj, NqFLOAT prev_time, NqFLOAT new_time);
+
+} // namespace pacons
+} // namespace nqobj
+
+#endif
