@@ -85,7 +85,11 @@ void *integrate(NqOBJ *obj, const NqACPOINTCONTEXT *ctx, NqVECTOR *values)
     NqGetAttrs(obj, ctx->tag == NqPRIMA_MatrixTranslate ? NqPRIMA_Velocity : NqPRIMA_Spin, &motion, NqTAG_END);
     const NqVECTOR moved = {values->r + motion.r * dt, values->s + motion.s * dt, values->t + motion.t * dt};
     if (NqValuesOk(&moved.r, 3)) *values = moved;
-    // The rotation comes after the translation: by then the object stands at its new place.
+    // The pass writes its values once all are computed; the object is put at its new place at
+    // once, so that the impact test, which comes with the rotation after the translation, sees
+    // it standing there.
+    if (ctx->tag == NqPRIMA_MatrixTranslate && NqValuesOk(&moved.r, 3))
+        NqSetAttrs(obj, NqPRIMA_MatrixTranslate, &moved, NqTAG_END);
     if (ctx->tag == NqPRIMA_MatrixRotate && dt > 0) detect_impacts(obj);
     return (void *)1;
 }
