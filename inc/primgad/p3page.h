@@ -619,6 +619,7 @@ struct Page {
     int nfolds = 0;
     bool writes_answer_true = false; // a write of its table answers TRUE (else the gadget, or FALSE without a model)
     bool takes_back_failed = false;  // a creation failing part-way deletes what it made (see taking_back_failed)
+    void (*freed)(const Page &p) = nullptr; // told when the class is freed, before the page is forgotten
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -814,6 +815,13 @@ struct Page {
     constexpr Page &taking_back_failed()
     {
         takes_back_failed = true;
+        return *this;
+    }
+    // `f` hears of the class being freed: a registry that names the page (whose record may lie
+    // in a plug-in about to be unloaded) lets it go there.
+    constexpr Page &freed_by(void (*f)(const Page &))
+    {
+        freed = f;
         return *this;
     }
 };

@@ -788,6 +788,7 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(p.reg);
+            if (p.freed) p.freed(p);
             if (p.choices) clear_choices(*p.choices);
             for (int i = 0; i < p.nfields; i++)
                 if (p.fields[i].choices) clear_choices(*p.fields[i].choices);

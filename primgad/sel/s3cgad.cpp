@@ -471,6 +471,13 @@ bool page_methods(const p3page::Page &p, NqCLASS *, NqOBJ *obj, int method, void
     return false;
 }
 
+// The page's class is freed: its record (in the plug-in that defines it, which may be unloaded
+// next) leaves the registry.
+void page_freed(const p3page::Page &p)
+{
+    if (Page *pg = page_of(p)) forget(pg);
+}
+
 // ---- the bar ----
 
 void *bar_set(const Bar *bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
@@ -950,7 +957,8 @@ int register_page(NqAPP *app, Page *page)
             .keeping_own((int)sizeof(NqOBJ *))
             .from_library(page->library)
             .described_by(page->description)
-            .blind_to_transform();
+            .blind_to_transform()
+            .freed_by(page_freed);
     p.tags = page->tags;
     p.ntags = n;
     page->page = p;
