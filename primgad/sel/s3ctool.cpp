@@ -1,6 +1,7 @@
 // The one design of the construction tools: every tool is a row of constants (selgad/s3ctool.h).
 #include "selgad/s3ctool.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <vector>
@@ -62,6 +63,14 @@ NqOBJ *layer_of(NqOBJ *tool)
     return layer;
 }
 
+// Whether the tool's layer runs an interactor of the tool's kind.
+int runs_interactor(const Tool *tool, NqOBJ *obj)
+{
+    NqOBJ *layer = layer_of(obj), *running = NULL;
+    if (layer) NqGetAttrs(layer, NqLAYA_Interactor, &running, NqTAG_END);
+    return running && NqObjectIsOfKind(running, tool->interactor);
+}
+
 void *create(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqTAG tags[] = {{NqGA_Icon, class_icon(tool)},
@@ -116,9 +125,22 @@ void *drag(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p3)
 {
     NqOBJ *macros = NqAppMacros(tool->reg.app);
     if (!macros || !NqDoSuperA3(cl, obj, NqTOOLM_CANDRAG, NULL, NULL, p3) || !layer_of(obj)) return NULL;
-    char name[MACRO_NAME_MAX + 1];
-    strncpy(name, text(tool, T_MACRO), MACRO_NAME_MAX);
-    name[MACRO_NAME_MAX] = '\0';
+    char label[MACRO_NAME_MAX + 1], name[MACRO_NAME_MAX + 1];
+    strncpy(label, text(tool, T_MACRO), MACRO_NAME_MAX);
+    label[MACRO_NAME_MAX] = '\0';
+    strcpy(name, label);
+    if (tool->defaults_while_running) {
+        // The type the name carries is 0 at every drag (the tool's GETDEFAULTS writes nothing
+        // into the record); the record is the host's, large enough for any writer.
+        NqTOOLDEFAULTS defaults = {};
+        const int type = 0;
+        if (NqSendMsgA3(obj, NqTOOLM_GETDEFAULTS, NULL, NULL, &defaults)) {
+            char full[MACRO_NAME_MAX + 16];
+            snprintf(full, sizeof full, "%s_%d", label, type);
+            strncpy(name, full, MACRO_NAME_MAX);
+            name[MACRO_NAME_MAX] = '\0';
+        }
+    }
     if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
         NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
         NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecMth,
@@ -127,8 +149,8 @@ void *drag(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p3)
         NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqTAG_END);
         NqSetAttrs(macros, NqMCT_MacroName, name, NqTAG_END);
     }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, name, NqMACROA_Description, text(tool, T_LONG),
-                          NqTAG_END);
+    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqMACROA_Description,
+                          text(tool, T_LONG), NqTAG_END);
 }
 
 void *class_message(Tool *tool, NqCLASS *cl, int method, void *p1, void *p2, void *p3)
@@ -187,7 +209,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     switch (method) {
     case NqRM_GET: return get(tool, cl, obj, (NqTAG *)p3);
     case NqTOOLM_ACTION: return action(tool, obj, (NqINT)NqWordToInt(p1));
-    case NqTOOLM_GETDEFAULTS: return NqIntToWord(1);
+    case NqTOOLM_GETDEFAULTS: return NqIntToWord(tool->defaults_while_running ? runs_interactor(tool, obj) : 1);
     case NqTOOLM_DRAG: return drag(tool, cl, obj, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

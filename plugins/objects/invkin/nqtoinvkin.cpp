@@ -1,5 +1,6 @@
 // The inverse-kinematics tool (2469, "nqtoinvkin"): the construction tool that starts the
-// interactor 2467, a row of the construction-tool design.
+// interactor 2467, a row of the construction-tool design. It has defaults only while its
+// interactor runs on its layer; a macro dragged then is named "Inv.Kin_0", else "Inv.Kin".
 #include "nqia/nqtool.h"
 #include "plugins/objects/invkin/nqinvkin.h"
 #include "selgad/s3ctool.h"
@@ -53,7 +54,8 @@ s3ctool::Tool invkin_tool = {NqCLID_INVKINTOOL,
                              {"Tool", "Inv.Kin", "Create a Inverse Kinematics object", "Inv. Kinem object", "Inv.Kin"},
                              {},
                              {},
-                             NULL};
+                             NULL,
+                             true};
 
 } // namespace
 

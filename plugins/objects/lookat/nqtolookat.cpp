@@ -1,6 +1,7 @@
 // The look-at tool (2439, "nqtolookat"): the construction tool that starts the interactor
 // 2438, a row of the construction-tool design; it also registers the look-at's point handles
-// with the host's selected-edge helper, edited by the move interactor.
+// with the host's selected-edge helper, edited by the move interactor. It has defaults only
+// while its interactor runs on its layer; a macro dragged then is named "Lookat_0".
 #include "nqia/nqiaregistry.h"
 #include "nqia/nqtool.h"
 #include "plugins/objects/lookat/nqlookat.h"
@@ -43,7 +44,8 @@ s3ctool::Tool lookat_tool = {NqCLID_LOOKATTOOL,
                              {"Tool", "Look At", "Create a Look At constructor object", "Look At rotator", "Lookat"},
                              {},
                              {},
-                             NULL};
+                             NULL,
+                             true};
 
 } // namespace
 

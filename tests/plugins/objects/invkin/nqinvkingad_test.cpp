@@ -37,15 +37,27 @@ TEST_F(InvKinGad, TheToolStartsTheInteractorAndNamesItsMacroTheSameTwice)
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(str(t, NqGA_Text), "Inv.Kin");
     EXPECT_EQ(str(t, NqGA_ToolTip), "Create a Inverse Kinematics object");
+    // Before the interactor runs the tool has no defaults and its macro is named plainly.
+    NqTOOLDEFAULTS defaults = {7, 7, "kept"};
+    EXPECT_EQ(NqSendMsgA3(t, NqTOOLM_GETDEFAULTS, NULL, NULL, &defaults), NqIntToWord(0));
+    NqOBJ *plain = (NqOBJ *)NqHostDragWidget(t);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(str(plain, NqRA_Name), "Inv.Kin");
+    NqObjectDelete(plain);
     NqSendMsgA3(t, NqTOOLM_ACTION, NqIntToWord(NqOGM_GADGETUP), NULL, NULL);
     NqOBJ *ia = NqHostLayerInteractor(curlayer);
     ASSERT_NE(ia, nullptr);
     EXPECT_EQ(((NqOBJECT *)ia)->clid, NqCLID_IAINVKIN);
-    // While the interactor runs, the drag's name carries no changing number.
+    // While it runs, GETDEFAULTS answers 1 and writes nothing; the drag's name carries the
+    // defaults type 0, the same number at every drag.
+    EXPECT_EQ(NqSendMsgA3(t, NqTOOLM_GETDEFAULTS, NULL, NULL, &defaults), NqIntToWord(1));
+    EXPECT_EQ(defaults.mapclid, 7);
+    EXPECT_STREQ(defaults.mapname, "kept");
     NqOBJ *first = (NqOBJ *)NqHostDragWidget(t), *second = (NqOBJ *)NqHostDragWidget(t);
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(str(first, NqRA_Name), str(second, NqRA_Name));
-    EXPECT_EQ(str(first, NqRA_Name), "Inv.Kin");
+    EXPECT_EQ(str(first, NqRA_Name), "Inv.Kin_0");
+    EXPECT_EQ(str(second, NqRA_Name), "Inv.Kin_0");
+    EXPECT_EQ(str(first, NqMACROA_Label), "Inv.Kin");
     NqObjectDelete(first);
     NqObjectDelete(second);
     NqObjectDelete(t);
@@ -93,6 +105,27 @@ TEST_F(InvKinGad, ThePageEditsEverySelectedHandleFromItsOwnValue)
     EXPECT_DOUBLE_EQ(getf(a, NqINVKINA_Weight), 2.0);
     ASSERT_TRUE(undo());
     EXPECT_DOUBLE_EQ(getf(a, NqINVKINA_Weight), 1.0);
+}
+
+// The weight bar asks the constructor bar for none of the base's standard buttons; the level bar
+// under it keeps its own choice of the two visibility toggles (its tags come first), so only the
+// reset-handles button is left out.
+TEST_F(InvKinGad, TheSelectionBarOfAHandleLeavesOutResetHandlesAndEditMode)
+{
+    handle(1.0, 0);
+    NqOBJ *bar = nullptr;
+    NqSelGadShow(selgad);
+    for (int i = 0; !bar && i < NqSelGadBarCount(selgad); i++)
+        if (NqObjectIsOfKind(NqSelGadBar(selgad, i), NqCLID_INVKINCONTROLGADGET)) bar = NqSelGadBar(selgad, i);
+    ASSERT_NE(bar, nullptr);
+    const NqPRIMTOOLDATA *base = (const NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), bar);
+    EXPECT_EQ(base->gad_resethandles, nullptr);
+    EXPECT_NE(base->gad_rtinvisible, nullptr);
+    EXPECT_NE(base->gad_wfinvisible, nullptr);
+    EXPECT_NE(labelled(win, "Weight"), nullptr);
+    NqINT show_edit = 7;
+    EXPECT_NE(NqGetAttrs(bar, NqPTGA_ShowEdit, &show_edit, NqTAG_END), 0);
+    EXPECT_EQ(show_edit, 0);
 }
 
 TEST_F(InvKinGad, TheBarRecordsTheWeightTypedAndReplaysIt)

@@ -33,14 +33,22 @@ TEST_F(LookAtGad, TheToolStartsTheInteractorAndNamesItsMacroTheSameTwice)
     NqOBJ *t = (NqOBJ *)NqObjectCreate(NqCLID_LOOKATTOOL, NqWGA_Parent, win, NqTOOLA_Layer, curlayer, NqTAG_END);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(str(t, NqGA_Text), "Look At");
+    // No defaults and a plain macro name before the interactor runs.
+    EXPECT_EQ(NqSendMsgA3(t, NqTOOLM_GETDEFAULTS, NULL, NULL, NULL), NqIntToWord(0));
+    NqOBJ *plain = (NqOBJ *)NqHostDragWidget(t);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(str(plain, NqRA_Name), "Lookat");
+    NqObjectDelete(plain);
     NqSendMsgA3(t, NqTOOLM_ACTION, NqIntToWord(NqOGM_GADGETUP), NULL, NULL);
     NqOBJ *ia = NqHostLayerInteractor(curlayer);
     ASSERT_NE(ia, nullptr);
     EXPECT_EQ(((NqOBJECT *)ia)->clid, NqCLID_IALOOKAT);
+    // While it runs the name carries the defaults type 0, the same at every drag.
+    EXPECT_EQ(NqSendMsgA3(t, NqTOOLM_GETDEFAULTS, NULL, NULL, NULL), NqIntToWord(1));
     NqOBJ *first = (NqOBJ *)NqHostDragWidget(t), *second = (NqOBJ *)NqHostDragWidget(t);
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(str(first, NqRA_Name), "Lookat");
-    EXPECT_EQ(str(second, NqRA_Name), "Lookat");
+    EXPECT_EQ(str(first, NqRA_Name), "Lookat_0");
+    EXPECT_EQ(str(second, NqRA_Name), "Lookat_0");
     NqObjectDelete(first);
     NqObjectDelete(second);
     NqObjectDelete(t);
