@@ -161,6 +161,10 @@ struct Bar {
     const NqINT *watched;
     int watched_count;
     NqCLASSREG reg;
+    // The bar's superclass and its registration (0 and NULL: the constructor tool bar 1918); a
+    // bar of a plain object names the primitive tool gadget 609, say.
+    NqCLID super = 0;
+    int (*register_super)(NqAPP *app) = nullptr;
 };
 int register_bar(NqAPP *app, Bar *bar);
 // The instance record of a bar.
