@@ -7,6 +7,7 @@
 #include "nqgad/nqgadstandin.h"
 #include "nqgad/nqprpgad.h"
 #include "nqgad/nqvalgad.h"
+#include "nqia/nqiastandin.h"
 #include "plugins/objects/interpolator/nqinterpolator.h"
 #include "primgad/p3level.h"
 #include "selgad/s3cgad.h"
@@ -159,6 +160,23 @@ TEST_F(InterpolatorGad, ThePageIsALevelPageAndTheBarAPrimitiveToolBar)
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(NqObjectIsOfKind(g, NqCLID_PRIMTOOLGADGET));
     close(Family::BAR, g);
+}
+
+// The entry binds the bar to interpolators: the selection shows it (after the primitive tool
+// gadget), and it edits the selection.
+TEST_F(InterpolatorGad, TheSelectionShowsTheInterpolatorsBar)
+{
+    NqOBJ *a = interpolator(1.0);
+    ASSERT_GE(NqSelGadShow(selgad), 1);
+    NqOBJ *bar = nullptr;
+    for (int i = 0; i < NqSelGadBarCount(selgad); i++)
+        if (NqCL_ID(NqSelGadBar(selgad, i)) == NqCLID_INTERPOLATORTOOLGADGET) bar = NqSelGadBar(selgad, i);
+    ASSERT_NE(bar, nullptr);
+    NqOBJ *count = s3cgad::widget_for(s3cgad::panel_of(bar), NqINTERPPA_Count);
+    ASSERT_NE(count, nullptr);
+    NqHostGadType(count, "7");
+    NqHostGadRelease(count);
+    EXPECT_EQ(layer_int_of(a, NqINTERPA_Count), 7);
 }
 
 } // namespace
