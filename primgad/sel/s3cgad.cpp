@@ -492,6 +492,11 @@ void *bar_set(const Bar *bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
         switch (t->ident) {
         case NqPTGA_Layer:
             d->layer = (NqOBJ *)t->value;
+            if (bar->layer_converter && bar->panel->converter_attr && d->layer) {
+                NqOBJ *converter = NULL;
+                NqGetAttrs(d->layer, NqLAYA_UnitConverter, &converter, NqTAG_END);
+                set_one(d->gad, bar->panel->converter_attr, converter);
+            }
             up(t);
             break;
         case NqPTGA_PrimLayer:

@@ -117,7 +117,8 @@ s3cgad::Bar bar = {NqCLID_INTERPOLATORTOOLGADGET,
                    0,
                    {},
                    NqCLID_PRIMTOOLGADGET,
-                   NqRegisterPrimToolGadgetClass};
+                   NqRegisterPrimToolGadgetClass,
+                   true};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // selected interpolator; and the entry binds both.
 #include <string>
 
+#include "nqcode/nqunitconv.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqgad/nqprpgad.h"
 #include "nqgad/nqvalgad.h"
@@ -177,6 +178,26 @@ TEST_F(InterpolatorGad, TheSelectionShowsTheInterpolatorsBar)
     NqHostGadType(count, "7");
     NqHostGadRelease(count);
     EXPECT_EQ(layer_int_of(a, NqINTERPA_Count), 7);
+}
+
+// The bar's distance and scatter fields take the layer's unit converter.
+TEST_F(InterpolatorGad, TheBarsFieldsTakeTheLayersUnitConverter)
+{
+    NqOBJ *converter = (NqOBJ *)NqObjectCreate(NqCLID_UNITCONVERSION, NqTAG_END);
+    ASSERT_NE(converter, nullptr);
+    NqSetAttrs(curlayer, NqLAYA_UnitConverter, converter, NqTAG_END);
+    interpolator(1.0);
+    NqOBJ *panel = nullptr;
+    NqOBJ *g = open(Family::BAR, &panel);
+    ASSERT_TRUE(g && panel);
+    for (NqINT attr : {NqINTERPPA_MaxDistance, NqINTERPPA_MinDistance, NqINTERPPA_Random}) {
+        NqOBJ *shown = nullptr;
+        NqGetAttrs(s3cgad::widget_for(panel, attr), NqFLGA_UnitConverter, &shown, NqTAG_END);
+        EXPECT_EQ(shown, converter) << attr;
+    }
+    close(Family::BAR, g);
+    NqSetAttrs(curlayer, NqLAYA_UnitConverter, NULL, NqTAG_END);
+    NqObjectDelete(converter);
 }
 
 } // namespace
