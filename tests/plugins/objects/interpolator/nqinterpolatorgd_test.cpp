@@ -163,6 +163,23 @@ TEST_F(InterpolatorGad, ThePageIsALevelPageAndTheBarAPrimitiveToolBar)
     close(Family::BAR, g);
 }
 
+// Both gadgets refresh on a change of any of the six settings.
+TEST_F(InterpolatorGad, BothAskForAChangeOfEachSetting)
+{
+    interpolator(1.0);
+    for (Family f : families) {
+        SCOPED_TRACE(name_of(f));
+        NqOBJ *panel = nullptr;
+        NqOBJ *g = open(f, &panel);
+        ASSERT_NE(g, nullptr);
+        const int needs = f == Family::PAGE ? NqPRPGADM_NEEDSUPDATE : NqPTGM_NEEDSUPDATE;
+        for (NqINT tag : {0, NqINTERPA_Count, NqINTERPA_MaxDistance, NqINTERPA_MinDistance, NqINTERPA_Random,
+                          NqINTERPA_Quads, NqINTERPA_Closed})
+            EXPECT_NE(NqSendMsgA3(g, needs, NULL, NULL, NqIntToWord(tag)), nullptr) << tag;
+        close(f, g);
+    }
+}
+
 // The entry binds the bar to interpolators: the selection shows it (after the primitive tool
 // gadget), and it edits the selection.
 TEST_F(InterpolatorGad, TheSelectionShowsTheInterpolatorsBar)

@@ -142,6 +142,25 @@ TEST_F(PaGad, TheColourSwitchSetsEverySelectedSystemAndAnUndoShowsItAgain)
     EXPECT_EQ(layer_int_of(box, NqGCBA_Checked), 0);
 }
 
+// The page refreshes on a change of what it shows, the colour array included, and on no other.
+TEST_F(PaGad, TheFillPageAsksForTheChangesItShows)
+{
+    system(0.1);
+    NqOBJ *page = open_fill_page();
+    ASSERT_NE(page, nullptr);
+    const struct {
+        NqINT tag;
+        bool wanted;
+    } rows[] = {{0, true},
+                {NqPAA_LifeTimeRnd, true},
+                {NqPAA_EmitColor, true},
+                {NqPRIMA_PointwiseColor, true},
+                {NqPAA_CreationRate, false}};
+    for (const auto &r : rows)
+        EXPECT_EQ(NqSendMsgA3(page, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(r.tag)) != nullptr, r.wanted)
+            << r.tag;
+}
+
 // The entropizer's page is registered by its caller alone, and is the filler's twin.
 TEST_F(PaGad, TheEntropizersPageExistsOnlyWhenRegistered)
 {
