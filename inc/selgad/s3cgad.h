@@ -161,6 +161,12 @@ struct Bar {
     const NqINT *watched;
     int watched_count;
     NqCLASSREG reg;
+    // The bar's superclass and its registration (0 and NULL: the constructor tool bar 1918); a
+    // bar of a plain object names the primitive tool gadget 609, say.
+    NqCLID super = 0;
+    int (*register_super)(NqAPP *app) = nullptr;
+    // The panel's fields also take the unit converter of the layer given (NqPTGA_Layer).
+    bool layer_converter = false;
 };
 int register_bar(NqAPP *app, Bar *bar);
 // The instance record of a bar.

@@ -492,6 +492,11 @@ void *bar_set(const Bar *bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
         switch (t->ident) {
         case NqPTGA_Layer:
             d->layer = (NqOBJ *)t->value;
+            if (bar->layer_converter && bar->panel->converter_attr && d->layer) {
+                NqOBJ *converter = NULL;
+                NqGetAttrs(d->layer, NqLAYA_UnitConverter, &converter, NqTAG_END);
+                set_one(d->gad, bar->panel->converter_attr, converter);
+            }
             up(t);
             break;
         case NqPTGA_PrimLayer:
@@ -982,11 +987,19 @@ int register_bar(NqAPP *app, Bar *bar)
 {
     if (!bar) return 0;
     if (bar->reg.cl) return 1;
-    if (!NqRegisterConstructorToolGadgetClass(app) || !register_panel(app, bar->panel)) return 0;
+    int (*register_super)(NqAPP *) = bar->super ? bar->register_super : NqRegisterConstructorToolGadgetClass;
+    if ((register_super && !register_super(app)) || !register_panel(app, bar->panel)) return 0;
     NqTAG tags[] = {{NqRCA_Description, (void *)bar->description}, {NqTAG_END, NULL}};
-    const NqCLASSDEF def = {
-        NqCLID_CONSTRUCTORTOOLGADGET,   bar->clid, bar_dispatch, (int)sizeof(BarData), bar->name, bar->library, NULL, 0,
-        bar->description ? tags : NULL, NULL};
+    const NqCLASSDEF def = {bar->super ? bar->super : NqCLID_CONSTRUCTORTOOLGADGET,
+                            bar->clid,
+                            bar_dispatch,
+                            (int)sizeof(BarData),
+                            bar->name,
+                            bar->library,
+                            NULL,
+                            0,
+                            bar->description ? tags : NULL,
+                            NULL};
     if (NqClassRegister(app, &def, &bar->reg) != 1) return 0;
     registry<Bar>().push_back(bar);
     return 1;

@@ -1,6 +1,7 @@
-// The interpolator plug-in's entry: registers the interpolator, its interactor and tool,
+// The interpolator plug-in's entry: registers the interpolator, its interactor, tool, page and tool bar,
 // each block only when the host class it hooks into exists, so that the plug-in also loads into
 // a host without them.
+#include "nqgad/nqprpgad.h"
 #include "nqia/nqiagad.h"
 #include "nqia/nqiaselgad.h"
 #include "nqia/nqselect.h"
@@ -28,6 +29,7 @@ extern "C" {
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
     if (NqClassFind(NqCLID_PRIMITIVE)) NqRegisterInterpolatorClass(app);
+    if (NqClassFind(NqCLID_PROPERTIESWINDOW)) NqRegisterInterpolatorGadgetClass(app);
     if (NqClassFind(NqCLID_TOOL) && NqRegisterInterpolatorToolClass(app))
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_CREATIONGROUP), NULL,
                          NqIntToWord(NqCLID_INTERPOLATORTOOL));
@@ -41,9 +43,14 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE, NqIntToWord(NqCLID_INTERPOLATOR),
                          (void *)texts[0].value, none);
     }
-    if (NqClassFind(NqCLID_IASELECTGADGET))
+    if (NqClassFind(NqCLID_IASELECTGADGET)) {
         NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(NqCLID_INTERPOLATOR),
                         NqIntToWord(NqCLID_PRIMTOOLGADGET), NqTAG_END);
+        // Only a failed tool bar fails the load.
+        if (!NqRegisterInterpolatorToolGadgetClass(app)) return 0;
+        NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(NqCLID_INTERPOLATOR),
+                        NqIntToWord(NqCLID_INTERPOLATORTOOLGADGET), NqTAG_END);
+    }
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
     return 1;

@@ -1,6 +1,6 @@
 // The particle tools' entry: registers the "fill", "surface" and "emit" particle constructors with
-// the host's particle class, the emitter, filler and distributor tools, and binds the host's
-// interactor control gadget to their interactors, each block only when the host class it needs
+// the host's particle class (and the filler's page with the particle page), the emitter, filler
+// and distributor tools, and their interactors' control-bar gadgets, each block only when the host class it needs
 // exists, so that the plug-in also loads into a host without a GUI. The entropizer is not
 // registered here.
 #include <initializer_list>
@@ -9,6 +9,7 @@
 #include "nqia/nqtool.h"
 #include "nqlayer/nqprimlayer.h"
 #include "oops/nqoops.h"
+#include "primgad/p3partic.h"
 #include "plugins/tools/partic/nqpartic.h"
 
 extern "C" {
@@ -16,7 +17,10 @@ extern "C" {
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
     if (NqClassFind(NqCLID_PRIMLAYER)) {
-        NqPaRegisterFiller(app);
+        // The particle page shows the filler's page for systems built with "fill".
+        if (NqPaRegisterFiller(app) && NqClassFind(NqCLID_PARTICLEPROPGADGET) && NqRegisterParticleFillGadgetClass(app))
+            NqSendClassMsgA3(NqCLID_PARTICLEPROPGADGET, NqPAPGCM_REGISTERCONSTRUCTORGADGET, (void *)"fill",
+                             NqIntToWord(NqCLID_PARTICLEFILLGADGET), (void *)"Filler");
         NqPaRegisterEvaluators(app);
     }
     if (NqClassFind(NqCLID_TOOLBAR)) {
@@ -33,10 +37,17 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
                                  NqIntToWord(t.clid));
     }
     if (NqClassFind(NqCLID_CONTROLBAR)) {
-        // The host's interactor control gadget serves the particle interactors.
-        for (NqCLID ia : {NqCLID_IAPAEMIT, NqCLID_IAPAFILL, NqCLID_IAPADISTR})
-            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(ia), NULL,
-                             NqIntToWord(NqCLID_IACONTROLGADGET));
+        // The distributor's interactor is served by the base gadget.
+        const struct {
+            int (*registration)(NqAPP *);
+            NqCLID ia, gadget;
+        } gadgets[] = {{NqRegisterIaPaEmitGadgetClass, NqCLID_IAPAEMIT, NqCLID_IAPAEMITGADGET},
+                       {NqRegisterIaPaFillGadgetClass, NqCLID_IAPAFILL, NqCLID_IAPAFILLGADGET},
+                       {NqRegisterIaPaBaseGadgetClass, NqCLID_IAPADISTR, NqCLID_IAPABASEGADGET}};
+        for (const auto &g : gadgets)
+            if (g.registration(app))
+                NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(g.ia), NULL,
+                                 NqIntToWord(g.gadget));
     }
     return 1;
 }

@@ -12,7 +12,8 @@
  *
  * libnqinterpolator also holds its interactor (1581, "nqiainterpolator": turns the selection
  * into the keys of a new interpolator at the next idle moment, through the primitive layer's
- * extension method "NqCreateInterpolator") and its tool (1580).
+ * extension method "NqCreateInterpolator"), its tool (1580), its page (1579) and its selection
+ * tool bar (2692).
  */
 #ifndef NQ_PLUGINS_OBJECTS_INTERPOLATOR_NQINTERPOLATOR_H
 #define NQ_PLUGINS_OBJECTS_INTERPOLATOR_NQINTERPOLATOR_H
@@ -55,9 +56,22 @@ NQ_EXTERN_C_BEGIN
 #define NqINTERPTGM_SETQUADS 2692004
 #define NqINTERPTGM_SETCLOSED 2692005
 
+/* The panel both gadgets embed, and its attributes (the values of its fields). */
+#define NqCLID_INTERPOLATORPANEL 1578u
+#define NqINTERPPA_MaxDistance 1578500
+#define NqINTERPPA_MinDistance 1578501
+#define NqINTERPPA_Count 1578502
+#define NqINTERPPA_Random 1578503
+#define NqINTERPPA_Quads 1578504
+#define NqINTERPPA_Closed 1578505
+#define NqINTERPPA_UnitConverter 1578506
+
 int NqRegisterInterpolatorClass(NqAPP *app);
 int NqRegisterIaInterpolatorClass(NqAPP *app);
 int NqRegisterInterpolatorToolClass(NqAPP *app);
+/* The page in the properties window (below the level page) and the selection tool bar. */
+int NqRegisterInterpolatorGadgetClass(NqAPP *app);
+int NqRegisterInterpolatorToolGadgetClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 

@@ -4,9 +4,9 @@
  * "surface" places particles on the surfaces of its point-carrying descendants, "emit" does the
  * same and shoots them off along the surface normal, "entropizer" moves them by a random walk),
  * the interactors that make a particle system over the selection through the primitive layer's
- * extension method "NqCreateParticleWithHandler", and their tools. The entry registers "fill",
- * "surface" and "emit" with their tools (the host's interactor control gadget serves their
- * interactors); the entropizer and its classes are exported for callers that want them. The
+ * extension method "NqCreateParticleWithHandler", their tools and gadgets. The entry registers
+ * "fill", "surface" and "emit" with their tools, the filler's page and the interactors' control-bar
+ * gadgets; the entropizer and its classes are exported for callers that want them. The
  * gadget and page ids below are those the particle properties and the control bar know.
  */
 #ifndef NQ_PLUGINS_TOOLS_PARTIC_NQPARTIC_H
@@ -61,6 +61,17 @@ NQ_EXTERN_C_BEGIN
 #define NqPATOEGM_SPEEDRND 3067001
 #define NqPATOEGM_VELOCITYRND 3067002
 #define NqPATOEGM_TOECOLOR 3067003
+/* The panel both pages embed, and its attributes (the values of its fields). */
+#define NqCLID_PAPAGEPANEL 3068u
+#define NqPAPGPA_LifeTimeRnd 3068500
+#define NqPAPGPA_EmitColor 3068501
+#define NqPAPGPA_UnitConverter 3068502
+/* The panel of the control-bar gadgets, and its attributes. */
+#define NqCLID_PACONTROLPANEL 3070u
+#define NqPACTLPA_MaxCount 3070500
+#define NqPACTLPA_CreationRate 3070501
+#define NqPACTLPA_PwColor 3070502
+#define NqPACTLPA_Type 3070503
 
 /* The retries of a reborn particle on a surface when a boolean level asks for the inside test. */
 #define NqPA_INSIDE_RETRIES 8
@@ -81,6 +92,15 @@ int NqRegisterPaEmitToolClass(NqAPP *app);
 int NqRegisterPaFillToolClass(NqAPP *app);
 int NqRegisterPaDistrToolClass(NqAPP *app);
 int NqRegisterPaToeToolClass(NqAPP *app);
+
+/* The pages of the particle properties ("fill" and "entropizer" systems) and the interactors'
+   control-bar gadgets (the base serves the distributor). */
+int NqRegisterParticleFillGadgetClass(NqAPP *app);
+int NqRegisterParticleToeGadgetClass(NqAPP *app);
+int NqRegisterIaPaBaseGadgetClass(NqAPP *app);
+int NqRegisterIaPaEmitGadgetClass(NqAPP *app);
+int NqRegisterIaPaFillGadgetClass(NqAPP *app);
+int NqRegisterIaPaToeGadgetClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 

@@ -43,6 +43,7 @@ TEST_F(PaEntry, WithoutToolBarTheConstructorsStillAdvanceAReloadedSystem)
                NqRegisterLayerClasses, NqRegisterRaytrClasses, NqRegisterShadeClasses});
     ASSERT_NE(NqClassFind(NqCLID_PRIMLAYER), nullptr);
     EXPECT_EQ(NqClassFind(NqCLID_IAPABASE), nullptr) << "no interactor, hence no extension method";
+    EXPECT_EQ(NqClassFind(NqCLID_PARTICLEFILLGADGET), nullptr) << "no particle page, hence no filler's page";
     NqOBJ *s = filled_system();
     EXPECT_EQ(NqHostParticlesAdvance(s, 0, 0), 1);
     const std::string file = home.path() + "/system.rec";
