@@ -47,10 +47,13 @@ enum class Kind : unsigned char {
     // An int value field (NqCLID_INTGADGET, NqINTGA_Int): reports an NqINTGVAL record as the float
     // field does (a press, relative moves, a release); written and recorded as an int.
     INTVALUE,
+    // A time field (NqCLID_TIMEGADGET, NqTIMEGA_Seconds, a double given by address): reports and is
+    // written, shown and recorded as the float field.
+    TIME,
 };
 
 constexpr int MAX_WIDGETS = 12;
-constexpr int MAX_GROUPS = 4;
+constexpr int MAX_GROUPS = 5;
 
 struct Widget {
     Kind kind;
@@ -84,6 +87,8 @@ struct Panel {
     // Filled by the registration.
     NqCLASSREG reg;
     char *label_slots[MAX_WIDGETS][9];
+    NqINT animator_attr = 0; // SET: the animator of the time fields (0: none)
+    NqINT packer_attr = 0;   // SET and GET with an address: the outer packer is written there (0: none)
 };
 
 // Registers the panel class once (after the gadget class); 1 when it exists.

@@ -115,6 +115,7 @@ NqCLID widget_class(Kind k)
     case Kind::VECTOR: return NqCLID_VECTORGADGET;
     case Kind::INT: return NqCLID_INTEGER;
     case Kind::INTVALUE: return NqCLID_INTGADGET;
+    case Kind::TIME: return NqCLID_TIMEGADGET;
     }
     return 0;
 }
@@ -128,19 +129,24 @@ NqINT value_tag(Kind k)
     case Kind::VECTOR: return NqVCGA_Vector;
     case Kind::INT: return NqGIA_Number;
     case Kind::INTVALUE: return NqINTGA_Int;
+    case Kind::TIME: return NqTIMEGA_Seconds;
     }
     return 0;
 }
 
 NqINT converter_tag(Kind k)
 {
-    return k == Kind::FLOAT ? NqFLGA_UnitConverter : k == Kind::VECTOR ? NqVCGA_UnitConverter : 0;
+    return k == Kind::FLOAT    ? NqFLGA_UnitConverter
+           : k == Kind::VECTOR ? NqVCGA_UnitConverter
+           : k == Kind::TIME   ? NqTIMEGA_UnitConverter
+                               : 0;
 }
 
 int guard_kind(Kind k)
 {
     switch (k) {
-    case Kind::FLOAT: return NqWGK_FLOAT;
+    case Kind::FLOAT:
+    case Kind::TIME: return NqWGK_FLOAT;
     case Kind::VECTOR: return NqWGK_VECTOR;
     case Kind::INT: return NqWGK_LEVEL;
     case Kind::INTVALUE: return NqWGK_INTRECORD;
@@ -202,6 +208,17 @@ void *panel_set(const Panel *panel, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
             result = t;
             continue;
         }
+        if (panel->packer_attr && t->ident == panel->packer_attr) {
+            if (t->value) *(NqOBJ **)t->value = d->packer;
+            result = t;
+            continue;
+        }
+        if (panel->animator_attr && t->ident == panel->animator_attr) {
+            for (int i = 0; i < panel->widget_count; i++)
+                if (panel->widgets[i].kind == Kind::TIME) set_one(d->widgets[i], NqTIMEGA_Animator, t->value);
+            result = t;
+            continue;
+        }
         if (panel->optional_tag && t->ident == panel->optional_tag) continue;
         switch (t->ident) {
         case NqGA_Text: break;
@@ -246,7 +263,7 @@ void *panel_get(const Panel *panel, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         if (e >= 0 && t->value) {
             const Kind k = panel->widgets[e].kind;
             NqOBJ *w = d->widgets[e];
-            if (k == Kind::FLOAT) {
+            if (k == Kind::FLOAT || k == Kind::TIME) {
                 *(NqFLOAT *)t->value = 0.0;
             } else if (k == Kind::VECTOR) {
                 memset(t->value, 0, sizeof(NqVECTOR));
@@ -254,6 +271,9 @@ void *panel_get(const Panel *panel, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
                 *(NqINT *)t->value = 0;
             }
             if (w) NqGetAttrs(w, value_tag(k), t->value, NqTAG_END);
+            result = t;
+        } else if (panel->packer_attr && t->ident == panel->packer_attr) {
+            if (t->value) *(NqOBJ **)t->value = d->packer;
             result = t;
         } else if (is_geometry(t->ident) && t->ident != NqWGA_Visible && d->packer) {
             NqGetAttrs(d->packer, t->ident, t->value, NqTAG_END);
@@ -387,7 +407,8 @@ int write_selection(void *context)
 {
     const Write &c = *(const Write *)context;
     switch (c.w->kind) {
-    case Kind::FLOAT: {
+    case Kind::FLOAT:
+    case Kind::TIME: {
         const NqFLOATGVAL *v = (const NqFLOATGVAL *)c.value;
         if (v->relative) return NqOWuSetFloat(c.prims, c.w->object_attr, v);
         NqFLOAT f = v->f;
@@ -814,6 +835,7 @@ void show_selection(const Panel *panel, NqOBJ *gadget, NqOBJ *list)
         if (!widget || !w.object_attr) continue;
         switch (w.kind) {
         case Kind::FLOAT: NqOWuSetFloatGad(list, widget, w.object_attr); break;
+        case Kind::TIME: NqOWuSetTimeGad(list, widget, w.object_attr); break;
         case Kind::VECTOR: NqOWuSetVectorGad(list, widget, w.object_attr); break;
         default: NqOWuSetIntGad(list, widget, w.object_attr, value_tag(w.kind)); break;
         }
@@ -827,10 +849,10 @@ void show_interactor(const Panel *panel, NqOBJ *gadget, NqOBJ *ia, NqINT tag)
     for (int i = 0; i < panel->widget_count; i++) {
         const Widget &w = panel->widgets[i];
         if (!d->widgets[i] || !w.setting || (tag && tag != w.setting)) continue;
-        if (w.kind == Kind::FLOAT) {
+        if (w.kind == Kind::FLOAT || w.kind == Kind::TIME) {
             NqFLOAT f = 0;
             NqGetAttrs(ia, w.setting, &f, NqTAG_END);
-            set_one(d->widgets[i], NqFLGA_Float, &f);
+            set_one(d->widgets[i], value_tag(w.kind), &f);
         } else if (w.kind == Kind::VECTOR) {
             NqVECTOR v = {0, 0, 0};
             NqGetAttrs(ia, w.setting, &v, NqTAG_END);
@@ -845,7 +867,7 @@ void show_interactor(const Panel *panel, NqOBJ *gadget, NqOBJ *ia, NqINT tag)
 
 NqINT record_type(Kind kind)
 {
-    return kind == Kind::FLOAT ? NqMCTP_FLOAT : kind == Kind::VECTOR ? NqMCTP_VECTOR : NqMCTP_INT;
+    return kind == Kind::FLOAT || kind == Kind::TIME ? NqMCTP_FLOAT : kind == Kind::VECTOR ? NqMCTP_VECTOR : NqMCTP_INT;
 }
 
 void record_set_on_selected(NqAPP *app, NqOBJ *prims, NqINT attr, void *value, NqINT type)
@@ -902,7 +924,8 @@ int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p
     const int kind = guard_kind(w.kind);
     if (!NqWriteGuardCarriesChange(kind, is_choice(w.kind) ? NqOGM_GADGETUP : 0, p3)) return 1;
     switch (w.kind) {
-    case Kind::FLOAT: {
+    case Kind::FLOAT:
+    case Kind::TIME: {
         const NqFLOATGVAL *v = (const NqFLOATGVAL *)p3;
         NqFLOAT f = 0;
         if (v->relative) NqGetAttrs(ia, w.setting, &f, NqTAG_END);
