@@ -14,6 +14,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqwidget.h"
 #include "plugins/tools/simtool/nqsimtool.h"
+#include "selgad/s3cgad.h"
 #include "simfamily.h"
 
 namespace nqsim {
@@ -46,11 +47,7 @@ void map(NqOBJ *widget, NqOBJ *to, NqINT method, int message)
     if (widget) NqSendMsg(widget, message, NqWGA_MapToObj, to, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
 }
 
-// ---- the simulation mode gadget ----
-
-struct ModeData {
-    NqOBJ *window, *packer, *gad_mode;
-};
+// ---- the simulation mode gadget: a panel of the constructor gadget scheme holding one cycle ----
 
 enum { M_MODE, M_MODETIP, M_DISABLED, M_BOTH, M_AFFECT, M_CAUSE, M_COUNT };
 NqLOCALE mode_texts[M_COUNT] = {
@@ -59,139 +56,26 @@ NqLOCALE mode_texts[M_COUNT] = {
     {(char *)"Affect", (char *)"Affect", 0},     {(char *)"Cause", (char *)"Cause", 0},
 };
 // The choices in the order of the modes: Inactive, Both, Cause, Affect.
-char *mode_labels[5] = {(char *)(intptr_t)M_DISABLED, (char *)(intptr_t)M_BOTH, (char *)(intptr_t)M_CAUSE,
-                        (char *)(intptr_t)M_AFFECT, NULL};
-NqCLASSREG mode_reg;
-
-ModeData *mdata(NqCLASS *cl, NqOBJ *obj) { return (ModeData *)NqCL_IADDR(cl, obj); }
-
-void *mode_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    ModeData *d = mdata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGA_Text:
-        case NqSIMMODEGA_UnitConverter:
-        case NqSIMMODEGA_Animator: break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            if (d->gad_mode) NqSetAttrs(d->gad_mode, t->ident, t->value, NqTAG_END);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (!creating) {
-                if (d->gad_mode) NqSetAttrs(d->gad_mode, NqWGA_Parent, t->value, NqTAG_END);
-                if (pass_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            }
-            break;
-        case NqWGA_Orientation:
-            if (!creating && pass_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            if (d->packer) NqSetAttrs(d->packer, t->ident, t->value, NqTAG_END);
-            break;
-        case NqSIMMODEGA_Mode:
-            if (d->gad_mode) NqSetAttrs(d->gad_mode, NqMXGA_Active, t->value, NqTAG_END);
-            result = t;
-            break;
-        case NqSIMMODEGA_Gmanager:
-            if (t->value) *(NqOBJ **)t->value = d->packer;
-            result = t;
-            break;
-        default:
-            if (geometry_tag(t->ident, true)) {
-                if (d->packer) NqSetAttrs(d->packer, t->ident, t->value, NqTAG_END);
-            } else if (!creating && pass_one(cl, obj, NqRM_SET, t->ident, t->value)) {
-                result = t;
-            }
-        }
-    }
-    return result;
-}
-
-void *mode_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    ModeData *d = mdata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (geometry_tag(t->ident, false)) {
-            if (d->packer) NqGetAttrs(d->packer, t->ident, t->value, NqTAG_END);
-            result = t;
-        } else if (t->ident == NqSIMMODEGA_Mode) {
-            NqINT mode = 0;
-            if (d->gad_mode) NqGetAttrs(d->gad_mode, NqMXGA_Active, &mode, NqTAG_END);
-            if (t->value) *(NqINT *)t->value = mode;
-            result = t;
-        } else if (pass_one(cl, obj, NqRM_GET, t->ident, t->value)) {
-            result = t;
-        }
-    }
-    return result;
-}
-
-NqOBJ *mode_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
-    if (!o) return NULL;
-    ModeData *d = mdata(cl, o);
-    memset(d, 0, sizeof *d);
-    NqINT orientation = 0;
-    NqTagGetS(tags, NqWGA_Parent, &d->window, sizeof d->window, NqWGA_Orientation, &orientation, 4, NqTAG_END);
-    d->packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqWGA_Orientation, NqIntToWord(orientation), NqTAG_END);
-    NqOBJ *inner =
-        d->packer ? (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqWGA_Orientation, NqIntToWord(0), NqTAG_END) : NULL;
-    if (inner)
-        d->gad_mode =
-            (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, d->window, NqGA_Text, NqClassRegText(&mode_reg, M_MODE),
-                                    NqGA_ToolTip, NqClassRegText(&mode_reg, M_MODETIP), NqMXILTGA_Labels, mode_labels,
-                                    NqWGA_HelpURL, "tools/simulation/simulationtools", NqTAG_END);
-    if (!d->gad_mode) {
-        if (inner) NqObjectDelete(inner);
-        if (d->packer) NqObjectDelete(d->packer);
-        d->packer = NULL;
-        pass_one(cl, o, NqRM_SET, NqWGA_Parent, NULL);
-        NqObjectDelete(o);
-        return NULL;
-    }
-    map(d->gad_mode, o, NqSIMMODEGM_MODE, NqWGM_MAPCHANGES);
-    insert(inner, d->gad_mode, NqPAAF_ALIGN);
-    insert(d->packer, inner, NqPAAF_ALIGN);
-    NqSendMsgA(d->packer, NqRM_REF, NULL);
-    mode_set(cl, o, tags, true);
-    return o;
-}
-
-void *mode_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if ((NqOBJ *)cl == obj) {
-        switch (method) {
-        case NqRCM_FREECLASS: NqClassRegFree(&mode_reg); return NULL;
-        case NqRCM_FREECACHE: return NULL;
-        case NqRM_CREATE: break;
-        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        }
-    }
-    switch (method) {
-    case NqRM_CREATE: return mode_create(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_DELETE: {
-        ModeData *d = mdata(cl, obj);
-        map(d->gad_mode, obj, NqSIMMODEGM_MODE, NqWGM_UNMAPCHANGES);
-        if (d->packer) NqSendMsgA(d->packer, NqRM_UNREF, NULL);
-        d->packer = NULL;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    case NqRM_SET: return mode_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return mode_get(cl, obj, (NqTAG *)p3);
-    case NqWGM_REFRESH:
-    case NqWGM_REALIZE:
-        if (mdata(cl, obj)->packer) NqSendMsgA3(mdata(cl, obj)->packer, method, NULL, NULL, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqSIMMODEGM_MODE: return NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(NqSIMMODEGA_Mode), NULL, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
+const int mode_labels[] = {M_DISABLED, M_BOTH, M_CAUSE, M_AFFECT};
+const s3cgad::Widget mode_widgets[] = {
+    {s3cgad::Kind::CYCLE, M_MODE, M_MODETIP, NqSIMMODEGM_MODE, NqSIMMODEGA_Mode, 0, 0, 0, -1, mode_labels, 4},
+};
+s3cgad::Panel mode_panel = {NqCLID_SIMMODEGADGET,
+                            "nqsimmodeg",
+                            "nqsimtool",
+                            "Simmodeg gadget",
+                            "tools/simulation/simulationtools",
+                            mode_texts,
+                            M_COUNT,
+                            mode_widgets,
+                            1,
+                            1,
+                            NqSIMMODEGA_UnitConverter,
+                            0,
+                            {},
+                            {},
+                            NqSIMMODEGA_Animator,
+                            NqSIMMODEGA_Gmanager};
 
 // ---- the attribute gadget ----
 
@@ -639,22 +523,4 @@ int register_iagadget(NqAPP *app, const Family &f)
 
 } // namespace nqsim
 
-int NqRegisterSimulationModeGadgetClass(NqAPP *app)
-{
-    using namespace nqsim;
-    static NqTAG described[] = {{NqRCA_Description, (void *)"Simmodeg gadget"}, {NqTAG_END, NULL}};
-    static const NqCLASSDEF def = {NqCLID_GADGET, NqCLID_SIMMODEGADGET,
-                                   mode_dispatch, (int)sizeof(ModeData),
-                                   "nqsimmodeg",  "nqsimtool",
-                                   mode_texts,    M_COUNT,
-                                   described,     NULL};
-    if (mode_reg.cl && NqClassFind(NqCLID_SIMMODEGADGET)) return 1;
-    mode_reg.app = app;
-    if (!NqRegisterGadgetClass(app) || !NqClassRegister(app, &def, &mode_reg)) return 0;
-    // The labels from their text numbers, once per registration.
-    static const int numbers[4] = {M_DISABLED, M_BOTH, M_CAUSE, M_AFFECT};
-    for (int i = 0; i < 4; i++) mode_labels[i] = (char *)(intptr_t)numbers[i];
-    mode_labels[4] = NULL;
-    NqLocaleStringArray(mode_labels, mode_reg.texts ? mode_reg.texts : mode_texts, 4);
-    return 1;
-}
+int NqRegisterSimulationModeGadgetClass(NqAPP *app) { return s3cgad::register_panel(app, &nqsim::mode_panel); }
