@@ -16,6 +16,7 @@
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
+#include "oops/nqhold.h"
 #include "oops/nqmx.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
@@ -55,6 +56,8 @@ void forget(T *t)
         if (entries[i] == t) entries.erase(entries.begin() + (long)i--);
 }
 
+int set_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3, bool direct);
+
 const char *text_of(const NqCLASSREG &reg, int n) { return n >= 0 ? NqClassRegText(&reg, n) : NULL; }
 
 bool is_geometry(NqINT tag)
@@ -76,9 +79,10 @@ void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqINT tag, void *value)
     return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
 }
 
-void insert(NqOBJ *packer, NqOBJ *slave, NqINT anchor = NqPAAF_ALIGN)
+void insert(NqOBJ *packer, NqOBJ *slave, NqINT anchor = NqPAAF_ALIGN, NqINT packflags = 0)
 {
-    NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(anchor), NqTAG_END);
+    NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(anchor),
+              packflags ? (NqINT)NqPA_PackFlags : (NqINT)NqTAG_IGNORE, NqIntToWord(packflags), NqTAG_END);
 }
 
 void map_to(NqOBJ *widget, NqOBJ *to, int method)
@@ -116,6 +120,7 @@ NqCLID widget_class(Kind k)
     case Kind::INT: return NqCLID_INTEGER;
     case Kind::INTVALUE: return NqCLID_INTGADGET;
     case Kind::TIME: return NqCLID_TIMEGADGET;
+    case Kind::PANEL: return 0;
     }
     return 0;
 }
@@ -130,8 +135,23 @@ NqINT value_tag(Kind k)
     case Kind::INT: return NqGIA_Number;
     case Kind::INTVALUE: return NqINTGA_Int;
     case Kind::TIME: return NqTIMEGA_Seconds;
+    case Kind::PANEL: return 0;
     }
     return 0;
+}
+
+NqINT value_tag(const Widget &w)
+{
+    return w.kind == Kind::PANEL ? (w.inner && w.inner->widget_count > 0 ? w.inner->widgets[0].panel_attr : 0)
+                                 : value_tag(w.kind);
+}
+
+// The entry whose conflict flag is the panel attribute `attr`; -1 for none.
+int conflict_entry(const Panel *panel, NqINT attr)
+{
+    for (int i = 0; attr && panel && i < panel->widget_count; i++)
+        if (panel->widgets[i].conflict_attr == attr) return i;
+    return -1;
 }
 
 NqINT converter_tag(Kind k)
@@ -154,7 +174,7 @@ int guard_kind(Kind k)
     }
 }
 
-bool is_choice(Kind k) { return k == Kind::CHECK || k == Kind::CYCLE; }
+bool is_choice(Kind k) { return k == Kind::CHECK || k == Kind::CYCLE || k == Kind::PANEL; }
 
 NqOBJ *make_widget(const Panel *panel, const Widget &w, int i, NqOBJ *window, const char *help)
 {
@@ -170,7 +190,7 @@ NqOBJ *make_widget(const Panel *panel, const Widget &w, int i, NqOBJ *window, co
         {w.kind == Kind::CYCLE ? (NqINT)NqMXILTGA_Labels : (NqINT)NqTAG_IGNORE, (void *)panel->label_slots[i]},
         {w.tags ? (NqINT)NqTAG_MORE : (NqINT)NqTAG_END, (void *)w.tags},
         {NqTAG_END, NULL}};
-    return (NqOBJ *)NqObjectCreateA(widget_class(w.kind), tags);
+    return (NqOBJ *)NqObjectCreateA(w.kind == Kind::PANEL ? w.inner->clid : widget_class(w.kind), tags);
 }
 
 // The widgets of a panel whose creation failed part-way: those made are the window's; they are
@@ -198,7 +218,13 @@ void *panel_set(const Panel *panel, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
     while (tags && (t = NqTagNext(&state)) != NULL) {
         const int e = entry_of(panel, t->ident);
         if (e >= 0) {
-            if (d->widgets[e]) set_one(d->widgets[e], value_tag(panel->widgets[e].kind), t->value);
+            if (d->widgets[e]) set_one(d->widgets[e], value_tag(panel->widgets[e]), t->value);
+            result = t;
+            continue;
+        }
+        const int c = conflict_entry(panel, t->ident);
+        if (c >= 0) {
+            if (d->widgets[c]) set_one(d->widgets[c], NqGA_Conflict, t->value);
             result = t;
             continue;
         }
@@ -270,7 +296,12 @@ void *panel_get(const Panel *panel, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             } else {
                 *(NqINT *)t->value = 0;
             }
-            if (w) NqGetAttrs(w, value_tag(k), t->value, NqTAG_END);
+            if (w) NqGetAttrs(w, value_tag(panel->widgets[e]), t->value, NqTAG_END);
+            result = t;
+        } else if (conflict_entry(panel, t->ident) >= 0 && t->value) {
+            *(NqINT *)t->value = 0;
+            if (NqOBJ *w = d->widgets[conflict_entry(panel, t->ident)])
+                NqGetAttrs(w, NqGA_Conflict, t->value, NqTAG_END);
             result = t;
         } else if (panel->packer_attr && t->ident == panel->packer_attr) {
             if (t->value) *(NqOBJ **)t->value = d->packer;
@@ -319,7 +350,7 @@ void *panel_create(const Panel *panel, NqCLASS *cl, NqOBJ *obj, void *p1, void *
     for (int i = 0; i < panel->widget_count; i++)
         if (d->widgets[i]) {
             map_to(d->widgets[i], o, panel->widgets[i].method);
-            insert(d->groups[panel->widgets[i].group], d->widgets[i]);
+            insert(d->groups[panel->widgets[i].group], d->widgets[i], NqPAAF_ALIGN, panel->widgets[i].packflags);
         }
     for (NqOBJ *g : d->groups)
         if (g) insert(d->packer, g);
@@ -345,6 +376,27 @@ void translate(const Panel *panel, NqOBJ *obj, int e, void *p1, void *p3)
     const NqINT event = (NqINT)NqWordToInt(p1);
     void *attr = NqIntToWord(w.panel_attr);
     auto domap = [obj](void *a, void *b) { NqSendMsgA3(obj, NqWGM_DOMAP, a, NULL, b); };
+    if (w.kind == Kind::PANEL) {
+        // The embedded panel has translated its widget's events already.
+        domap(attr, p3);
+        return;
+    }
+    if (w.bracketed) {
+        NqHeld held(obj);
+        switch (event) {
+        case NqOGM_GADGETDOWN:
+            domap(p1, attr);
+            if (!held.deleted()) domap(attr, p3);
+            break;
+        case NqOGM_GADGETUP:
+        case NqOGM_INACTIVE:
+            domap(attr, p3);
+            if (!held.deleted()) domap(p1, attr);
+            break;
+        default: domap(p1, attr); break;
+        }
+        return;
+    }
     if (is_choice(w.kind)) {
         if (event == NqOGM_GADGETUP) domap(attr, p3);
         return;
@@ -670,6 +722,10 @@ void *control_set(const Control *c, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
             if (c->panel->converter_attr) set_one(d->gad, c->panel->converter_attr, t->value);
             up(t);
             break;
+        case NqIAGADA_Animator:
+            if (c->panel->animator_attr) set_one(d->gad, c->panel->animator_attr, t->value);
+            up(t);
+            break;
         case NqWGA_Orientation: {
             up(t);
             const NqINT o = (NqINT)NqWordToInt(t->value);
@@ -695,7 +751,11 @@ void *control_set(const Control *c, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
 
 void *control_create(const Control *c, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    NqTAG shown[] = {{c->shows_buttons ? (NqINT)NqIACONTROLGADA_ShowAccept : (NqINT)NqTAG_IGNORE, NqIntToWord(1)},
+                     {c->shows_buttons ? (NqINT)NqIACONTROLGADA_ShowCancel : (NqINT)NqTAG_IGNORE, NqIntToWord(1)},
+                     {NqTAG_MORE, tags},
+                     {NqTAG_END, NULL}};
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, shown);
     if (!o) return NULL;
     ControlData *d = (ControlData *)NqCL_IADDR(cl, o);
     d->orientation = 1;
@@ -722,8 +782,12 @@ void *control_create(const Control *c, NqCLASS *cl, NqOBJ *obj, void *p1, void *
 bool control_shows(const Control *c, NqINT tag)
 {
     if (tag == 0) return true;
-    for (int i = 0; i < c->panel->widget_count; i++)
-        if (c->panel->widgets[i].setting && c->panel->widgets[i].setting == tag) return true;
+    if (c->follows_selection && tag == NqOLAYM_SELECTOBJ) return true;
+    for (int i = 0; i < c->panel->widget_count; i++) {
+        const Widget &w = c->panel->widgets[i];
+        if (w.setting && (w.setting == tag || w.setting_conflict == tag)) return true;
+        if (c->follows_selection && w.object_attr == tag) return true;
+    }
     return false;
 }
 
@@ -756,7 +820,8 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         if (d->interactor) show_interactor(c->panel, d->gad, d->interactor, (NqINT)NqWordToInt(p3));
         break;
     default:
-        if (method == c->method) return NqIntToWord(edit_interactor(c->reg.app, c->panel, d->interactor, p1, p3));
+        if (method == c->method)
+            return NqIntToWord(set_interactor(c->reg.app, c->panel, d->interactor, p1, p3, c->direct));
         break;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -778,6 +843,13 @@ int register_panel(NqAPP *app, Panel *panel)
         if (panel->widgets[i].group < 0 || panel->widgets[i].group >= panel->group_count ||
             panel->widgets[i].nlabels > 8) {
             NqError("%s: widget %d does not fit the panel", panel->name, i);
+            return 0;
+        }
+    for (int i = 0; i < panel->widget_count; i++)
+        if (panel->widgets[i].kind == Kind::PANEL &&
+            (!panel->widgets[i].inner || panel->widgets[i].inner == panel ||
+             !register_panel(app, const_cast<Panel *>(panel->widgets[i].inner)))) {
+            NqError("%s: the panel of widget %d cannot be made", panel->name, i);
             return 0;
         }
     if (!NqRegisterGadgetClass(app)) return 0;
@@ -837,7 +909,7 @@ void show_selection(const Panel *panel, NqOBJ *gadget, NqOBJ *list)
         case Kind::FLOAT: NqOWuSetFloatGad(list, widget, w.object_attr); break;
         case Kind::TIME: NqOWuSetTimeGad(list, widget, w.object_attr); break;
         case Kind::VECTOR: NqOWuSetVectorGad(list, widget, w.object_attr); break;
-        default: NqOWuSetIntGad(list, widget, w.object_attr, value_tag(w.kind)); break;
+        default: NqOWuSetIntGad(list, widget, w.object_attr, value_tag(w)); break;
         }
     }
 }
@@ -848,19 +920,26 @@ void show_interactor(const Panel *panel, NqOBJ *gadget, NqOBJ *ia, NqINT tag)
     if (!d || !ia) return;
     for (int i = 0; i < panel->widget_count; i++) {
         const Widget &w = panel->widgets[i];
-        if (!d->widgets[i] || !w.setting || (tag && tag != w.setting)) continue;
-        if (w.kind == Kind::FLOAT || w.kind == Kind::TIME) {
-            NqFLOAT f = 0;
-            NqGetAttrs(ia, w.setting, &f, NqTAG_END);
-            set_one(d->widgets[i], value_tag(w.kind), &f);
-        } else if (w.kind == Kind::VECTOR) {
-            NqVECTOR v = {0, 0, 0};
-            NqGetAttrs(ia, w.setting, &v, NqTAG_END);
-            set_one(d->widgets[i], NqVCGA_Vector, &v);
-        } else {
-            NqINT n = 0;
-            NqGetAttrs(ia, w.setting, &n, NqTAG_END);
-            set_one(d->widgets[i], value_tag(w.kind), NqIntToWord(n));
+        if (!d->widgets[i] || !w.setting) continue;
+        if (!tag || tag == w.setting) {
+            if (w.kind == Kind::FLOAT || w.kind == Kind::TIME) {
+                NqFLOAT f = 0;
+                NqGetAttrs(ia, w.setting, &f, NqTAG_END);
+                set_one(d->widgets[i], value_tag(w.kind), &f);
+            } else if (w.kind == Kind::VECTOR) {
+                NqVECTOR v = {0, 0, 0};
+                NqGetAttrs(ia, w.setting, &v, NqTAG_END);
+                set_one(d->widgets[i], NqVCGA_Vector, &v);
+            } else {
+                NqINT n = 0;
+                NqGetAttrs(ia, w.setting, &n, NqTAG_END);
+                set_one(d->widgets[i], value_tag(w), NqIntToWord(n));
+            }
+        }
+        if (w.setting_conflict && (!tag || tag == w.setting_conflict)) {
+            NqINT c = 0;
+            NqGetAttrs(ia, w.setting_conflict, &c, NqTAG_END);
+            set_one(d->widgets[i], NqGA_Conflict, NqIntToWord(c));
         }
     }
 }
@@ -915,9 +994,18 @@ int edit(NqAPP *app, const Panel *panel, NqOBJ *prims, NqINT *undo_active, void 
     return 1;
 }
 
-int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3)
+namespace {
+
+// One report setting the interactor: recorded, or with `direct` set with NqRM_SET itself.
+int set_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3, bool direct)
 {
     if (!ia) return 0;
+    auto run = [app, ia, direct](NqINT setting, void *value, NqINT type) {
+        if (direct)
+            set_one(ia, setting, value);
+        else
+            s3record::run_on_interactor(app, ia, NqRM_SET, setting, value, type);
+    };
     const int e = entry_of(panel, (NqINT)NqWordToInt(p1));
     if (e < 0 || !panel->widgets[e].setting) return 1;
     const Widget &w = panel->widgets[e];
@@ -930,7 +1018,7 @@ int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p
         NqFLOAT f = 0;
         if (v->relative) NqGetAttrs(ia, w.setting, &f, NqTAG_END);
         f += v->f;
-        s3record::run_on_interactor(app, ia, NqRM_SET, w.setting, &f, NqMCTP_FLOAT);
+        run(w.setting, &f, NqMCTP_FLOAT);
         break;
     }
     case Kind::VECTOR: {
@@ -941,7 +1029,7 @@ int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p
         const NqFLOAT *src = &v->value.r;
         for (int k = 0; k < 3; k++)
             if (v->ordnum < 0 || v->ordnum == k) dst[k] = v->relative[k] ? dst[k] + src[k] : src[k];
-        s3record::run_on_interactor(app, ia, NqRM_SET, w.setting, &now, NqMCTP_VECTOR);
+        run(w.setting, &now, NqMCTP_VECTOR);
         break;
     }
     case Kind::INTVALUE: {
@@ -949,12 +1037,19 @@ int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p
         NqINT n = 0;
         if (v->relative) NqGetAttrs(ia, w.setting, &n, NqTAG_END);
         n += v->i;
-        s3record::run_on_interactor(app, ia, NqRM_SET, w.setting, NqIntToWord(n), NqMCTP_INT);
+        run(w.setting, NqIntToWord(n), NqMCTP_INT);
         break;
     }
-    default: s3record::run_on_interactor(app, ia, NqRM_SET, w.setting, p3, NqMCTP_INT); break;
+    default: run(w.setting, p3, NqMCTP_INT); break;
     }
     return 1;
+}
+
+} // namespace
+
+int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3)
+{
+    return set_interactor(app, panel, ia, p1, p3, false);
 }
 
 // ---- page, bar, control gadget ----

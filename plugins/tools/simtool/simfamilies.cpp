@@ -261,24 +261,6 @@ int by_ia(const Family &f, NqINT tag, bool *conflict)
     return -1;
 }
 
-int by_gad(const Family &f, NqINT tag, bool *conflict)
-{
-    for (int i = 0; i < f.count; i++) {
-        if (f.q[i].gad == tag || f.q[i].gad_conflict == tag) {
-            *conflict = f.q[i].gad_conflict == tag;
-            return i;
-        }
-    }
-    return -1;
-}
-
-int by_method(const Family &f, NqINT method)
-{
-    for (int i = 0; i < f.count; i++)
-        if (f.q[i].gad_method == method) return i;
-    return -1;
-}
-
 } // namespace nqsim
 
 using namespace nqsim;

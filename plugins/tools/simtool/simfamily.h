@@ -56,16 +56,11 @@ extern const Family collision, gravity, magnetism, fluid;
 // The family whose class is `clid` (interactor, gadget or interactor gadget), or NULL.
 const Family *family_of_class(NqCLID clid);
 
-// The quantity of `f` with the interactor attribute or conflict tag, the gadget attribute or
-// conflict tag, or the widget method `tag`; -1 for none.
+// The quantity of `f` with the interactor attribute or conflict tag `tag`; -1 for none.
 int by_ia(const Family &f, NqINT tag, bool *conflict);
-int by_gad(const Family &f, NqINT tag, bool *conflict);
-int by_method(const Family &f, NqINT method);
 
-// The dispatchers of the scheme; each finds its family by its class.
+// The interactor's dispatcher; it finds its family by its class.
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
-void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
-void *iagadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 // The extension method of a family.
 void *apply(const Family &f, NqOBJ *layer, NqTAG *tags);
 
@@ -75,7 +70,5 @@ int register_iagadget(NqAPP *app, const Family &f);
 
 // The instance sizes.
 int ia_size();
-int gadget_size();
-int iagadget_size();
 
 } // namespace nqsim
