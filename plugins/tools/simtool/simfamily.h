@@ -1,6 +1,7 @@
-// The one scheme of the four simulation-attribute families (collision, gravity, magnetism,
-// fluid): each family is a table of its quantities, and the interactor, the extension method,
-// the attribute gadget and the interactor gadget of every family are the same code over it.
+// The four simulation-attribute families (collision, gravity, magnetism, fluid): each family is a
+// table of its quantities; the interactor and the extension method of every family are the same
+// code over it, and its attribute panel and control-bar gadget are tables of the constructor
+// gadget scheme made from it (simgad.cpp).
 #pragma once
 
 #include "core/nqvector.h"
@@ -34,7 +35,7 @@ struct Family {
     NqLOCALE *gadget_texts;
     int gadget_textcount;
     NqLOCALE *ia_texts; // name, ready, select, accept
-    NqCLASSREG *gadget_reg, *ia_reg, *iagadget_reg;
+    NqCLASSREG *ia_reg;
     const char *ext_method;
     NqEXTENSIONMETHODFUNC ext;
     NqINT iagadget_method;

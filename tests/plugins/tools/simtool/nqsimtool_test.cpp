@@ -410,6 +410,15 @@ TEST_F(SimTool, InteractorGadgetKeepsGadgetAndInteractorInStep)
     }
     NqObjectDelete(fg);
     NqObjectDelete(fstrip);
+
+    // The collision strip also follows the selection and the objects' collision attributes.
+    NqOBJ *cia = interactor(families()[0]);
+    NqOBJ *cstrip =
+        (NqOBJ *)NqObjectCreate(NqCLID_COLLIDEIAGADGET, NqWGA_Parent, win, NqIAGADA_Interactor, cia, NqTAG_END);
+    ASSERT_NE(cstrip, nullptr);
+    for (NqINT tag : {(NqINT)NqOLAYM_SELECTOBJ, (NqINT)NqPRIMA_Inertia, (NqINT)NqCOLLIDEIAA_RigidityConflict})
+        EXPECT_TRUE(NqSendMsgA3(cstrip, NqIAGADM_NEEDSUPDATE, NULL, NULL, nqw(tag))) << tag;
+    NqObjectDelete(cstrip);
     NqObjectDelete(win);
 }
 
