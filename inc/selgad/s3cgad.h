@@ -99,8 +99,9 @@ struct Panel {
     // Filled by the registration.
     NqCLASSREG reg;
     char *label_slots[MAX_WIDGETS][9];
-    NqINT animator_attr = 0; // SET: the animator of the time fields (0: none)
-    NqINT packer_attr = 0;   // SET and GET with an address: the outer packer is written there (0: none)
+    NqINT animator_attr = 0;    // SET: the animator of the time fields (0: none)
+    NqINT packer_attr = 0;      // SET and GET with an address: the outer packer is written there (0: none)
+    bool int_converter = false; // the unit converter reaches the int value fields too
 };
 
 // Registers the panel class once (after the gadget class); 1 when it exists.

@@ -162,6 +162,11 @@ NqINT converter_tag(Kind k)
                                : 0;
 }
 
+NqINT converter_of(const Panel *panel, Kind k)
+{
+    return k == Kind::INTVALUE && panel->int_converter ? (NqINT)NqINTGA_UnitConverter : converter_tag(k);
+}
+
 int guard_kind(Kind k)
 {
     switch (k) {
@@ -182,7 +187,8 @@ NqOBJ *make_widget(const Panel *panel, const Widget &w, int i, NqOBJ *window, co
         {NqWGA_Parent, window},
         {NqGA_Text, (void *)text_of(panel->reg, w.label)},
         {w.tip >= 0 ? (NqINT)NqGA_ToolTip : (NqINT)NqTAG_IGNORE, (void *)text_of(panel->reg, w.tip)},
-        {NqWGA_HelpURL, (void *)help},
+        // An embedded panel keeps its own help address.
+        {w.kind == Kind::PANEL ? (NqINT)NqTAG_IGNORE : (NqINT)NqWGA_HelpURL, (void *)help},
         {w.unit >= 0 && w.kind == Kind::FLOAT    ? (NqINT)NqFLGA_UnitType
          : w.unit >= 0 && w.kind == Kind::VECTOR ? (NqINT)NqVCGA_UnitType
                                                  : (NqINT)NqTAG_IGNORE,
@@ -230,7 +236,7 @@ void *panel_set(const Panel *panel, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
         }
         if (panel->converter_attr && t->ident == panel->converter_attr) {
             for (int i = 0; i < panel->widget_count; i++)
-                if (NqINT ct = converter_tag(panel->widgets[i].kind)) set_one(d->widgets[i], ct, t->value);
+                if (NqINT ct = converter_of(panel, panel->widgets[i].kind)) set_one(d->widgets[i], ct, t->value);
             result = t;
             continue;
         }
@@ -362,7 +368,7 @@ void *panel_create(const Panel *panel, NqCLASS *cl, NqOBJ *obj, void *p1, void *
 void panel_delete(const Panel *panel, NqOBJ *obj, PanelData *d)
 {
     for (int i = 0; i < panel->widget_count; i++) {
-        if (NqINT ct = converter_tag(panel->widgets[i].kind)) set_one(d->widgets[i], ct, NULL);
+        if (NqINT ct = converter_of(panel, panel->widgets[i].kind)) set_one(d->widgets[i], ct, NULL);
         unmap_from(d->widgets[i], obj, panel->widgets[i].method);
     }
     if (d->packer) NqSendMsgA(d->packer, NqRM_UNREF, NULL);

@@ -157,6 +157,14 @@ TEST_F(ExplGad, TimeFieldsMoveEachConstructorFromItsOwnTime)
         NqOBJ *field = panel_widget(gad, t.widget);
         ASSERT_NE(field, nullptr);
         EXPECT_TRUE(NqObjectIsOfKind(field, NqCLID_TIMEGADGET));
+        // The panel's animator and unit converter reach the time field.
+        int animator = 0, converter = 0;
+        NqSetAttrs(gad, NqEXPLGA_Animator, &animator, NqEXPLGA_UnitConverter, &converter, NqTAG_END);
+        void *got_animator = nullptr, *got_converter = nullptr;
+        NqGetAttrs(field, NqTIMEGA_Animator, &got_animator, NqTIMEGA_UnitConverter, &got_converter, NqTAG_END);
+        EXPECT_EQ(got_animator, (void *)&animator);
+        EXPECT_EQ(got_converter, (void *)&converter);
+        NqSetAttrs(gad, NqEXPLGA_Animator, NULL, NqEXPLGA_UnitConverter, NULL, NqTAG_END);
         NqINT conflict = 0;
         NqGetAttrs(field, NqGA_Conflict, &conflict, NqTAG_END);
         EXPECT_NE(conflict, 0);
