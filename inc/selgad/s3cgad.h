@@ -33,6 +33,7 @@
 #define NQ_SELGAD_S3CGAD_H
 
 #include "oops/nqapp.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "primgad/p3page.h"
 
@@ -205,6 +206,7 @@ int register_control(NqAPP *app, Control *control);
 struct ControlData {
     NqOBJ *gad, *window, *packer, *interactor, *model, *prims;
     NqINT orientation;
+    NqKEPTHOLD interactor_hold; // `interactor` is forgotten once it is deleted
 };
 
 } // namespace s3cgad

@@ -718,6 +718,7 @@ void *control_set(const Control *c, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
             break;
         case NqIAGADA_Interactor:
             d->interactor = (NqOBJ *)t->value;
+            NqHoldKeep(&d->interactor_hold, t->value);
             up(t);
             break;
         case NqWGA_Model:
@@ -753,6 +754,13 @@ void *control_set(const Control *c, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
         }
     }
     return result;
+}
+
+// The interactor shown, NULL once it was deleted.
+NqOBJ *live_interactor(ControlData *d)
+{
+    if (d->interactor && !NqHoldLive(&d->interactor_hold)) d->interactor = NULL;
+    return d->interactor;
 }
 
 void *control_create(const Control *c, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -817,17 +825,19 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
             if (c->panel->converter_attr) set_one(d->gad, c->panel->converter_attr, NULL);
             unmap_from(d->gad, obj, c->method);
         }
+        NqHoldDrop(&d->interactor_hold);
+        d->interactor = NULL;
         break;
     case NqRM_SET: return control_set(c, cl, obj, (NqTAG *)p3, false);
     case NqIAGADM_NEEDSUPDATE:
         if (control_shows(c, (NqINT)NqWordToInt(p3))) return NqIntToWord(1);
         break;
     case NqIAGADM_DOUPDATE:
-        if (d->interactor) show_interactor(c->panel, d->gad, d->interactor, (NqINT)NqWordToInt(p3));
+        if (live_interactor(d)) show_interactor(c->panel, d->gad, d->interactor, (NqINT)NqWordToInt(p3));
         break;
     default:
         if (method == c->method)
-            return NqIntToWord(set_interactor(c->reg.app, c->panel, d->interactor, p1, p3, c->direct));
+            return NqIntToWord(set_interactor(c->reg.app, c->panel, live_interactor(d), p1, p3, c->direct));
         break;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
