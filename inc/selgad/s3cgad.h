@@ -199,7 +199,8 @@ struct Control {
     bool lean; // the panel's optional widgets are left out
     NqCLASSREG reg;
     bool direct = false;            // the interactor is set with NqRM_SET itself, nothing recorded
-    bool follows_selection = false; // updated also for the widgets' object attributes and a selection
+    bool follows_selection = false; // updated also for a selection change (NqOLAYM_SELECTOBJ)
+    bool follows_objects = false;   // updated also for the widgets' object attributes
     bool shows_buttons = false;     // created with the accept and cancel buttons shown
 };
 int register_control(NqAPP *app, Control *control);

@@ -49,7 +49,7 @@ struct Family {
     NqFLOAT initial;      // the value of q[1] at creation (a double)
     bool vector_events;   // vector fields report their press and release around the value
     bool all_disabled;    // NqGA_Disabled and NqGA_Conflict reach every widget (else int/float and mode)
-    bool update_on_prims; // the interactor gadget refreshes for the primitive attributes and selection
+    bool update_on_prims; // the interactor gadget refreshes for the primitive attributes (collision: and selection)
 };
 
 extern const Family collision, gravity, magnetism, fluid;

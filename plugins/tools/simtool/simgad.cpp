@@ -110,7 +110,8 @@ Gadgets *gadgets_of(const Family &f)
         g.control =
             s3cgad::Control{f.iagadget_id, f.iagadget_name, "nqsimtool", f.help, &g.panel, f.iagadget_method, false};
         g.control.direct = true;
-        g.control.follows_selection = f.update_on_prims;
+        g.control.follows_objects = f.update_on_prims;
+        g.control.follows_selection = f.update_on_prims && f.ia_id == NqCLID_COLLIDEIA;
         g.control.shows_buttons = true;
         g.family = &f;
         return &g;

@@ -408,6 +408,9 @@ TEST_F(SimTool, InteractorGadgetKeepsGadgetAndInteractorInStep)
         const NqVECTOR got = get_vec(fia, NqFLUIDIAA_Friction);
         EXPECT_DOUBLE_EQ(got.r, e.arrives ? 0.5 : 0.0);
     }
+    // The fluid strip follows the objects' fluid attributes, not the selection.
+    EXPECT_TRUE(NqSendMsgA3(fstrip, NqIAGADM_NEEDSUPDATE, NULL, NULL, nqw(NqPRIMA_Density)));
+    EXPECT_FALSE(NqSendMsgA3(fstrip, NqIAGADM_NEEDSUPDATE, NULL, NULL, nqw(NqOLAYM_SELECTOBJ)));
     NqObjectDelete(fg);
     NqObjectDelete(fstrip);
 
