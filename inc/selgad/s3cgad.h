@@ -33,6 +33,7 @@
 #define NQ_SELGAD_S3CGAD_H
 
 #include "oops/nqapp.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "primgad/p3page.h"
 
@@ -47,10 +48,18 @@ enum class Kind : unsigned char {
     // An int value field (NqCLID_INTGADGET, NqINTGA_Int): reports an NqINTGVAL record as the float
     // field does (a press, relative moves, a release); written and recorded as an int.
     INTVALUE,
+    // A time field (NqCLID_TIMEGADGET, NqTIMEGA_Seconds, a double given by address): reports and is
+    // written, shown and recorded as the float field.
+    TIME,
+    // A panel of this scheme (`inner`, registered with this one) whose first entry is the value
+    // (an int): its reports, (its attribute, the value), are passed on as a choice.
+    PANEL,
 };
 
 constexpr int MAX_WIDGETS = 12;
-constexpr int MAX_GROUPS = 4;
+constexpr int MAX_GROUPS = 5;
+
+struct Panel;
 
 struct Widget {
     Kind kind;
@@ -63,9 +72,16 @@ struct Widget {
     NqINT unit = -1;             // FLOAT, VECTOR: NqFLGA_UnitType / NqVCGA_UnitType (-1: none)
     const int *labels = nullptr; // CYCLE: catalogue entries of its labels, in position order
     int nlabels = 0;
-    bool optional = false;       // left out when the panel is created with its optional tag
-    bool stateless = false;      // NqGA_Disabled and NqGA_Conflict leave it alone
-    const NqTAG *tags = nullptr; // further creation tags of the widget (living as long as the class)
+    bool optional = false;        // left out when the panel is created with its optional tag
+    bool stateless = false;       // NqGA_Disabled and NqGA_Conflict leave it alone
+    const NqTAG *tags = nullptr;  // further creation tags of the widget (living as long as the class)
+    const Panel *inner = nullptr; // PANEL: the embedded panel
+    NqINT conflict_attr = 0;      // the panel's attribute of the widget's conflict flag (NqGA_Conflict; 0: none)
+    NqINT setting_conflict = 0;   // the interactor's conflict flag of `setting` a control gadget shows (0: none)
+    // FLOAT, VECTOR: the value comes with the press and the release, around them; a move reports
+    // (event, attribute) alone.
+    bool bracketed = false;
+    NqINT packflags = 0; // NqPA_PackFlags of its insertion (0: none)
 };
 
 struct Panel {
@@ -84,6 +100,9 @@ struct Panel {
     // Filled by the registration.
     NqCLASSREG reg;
     char *label_slots[MAX_WIDGETS][9];
+    NqINT animator_attr = 0;    // SET: the animator of the time fields (0: none)
+    NqINT packer_attr = 0;      // SET and GET with an address: the outer packer is written there (0: none)
+    bool int_converter = false; // the unit converter reaches the int value fields too
 };
 
 // Registers the panel class once (after the gadget class); 1 when it exists.
@@ -185,11 +204,16 @@ struct Control {
     int method;
     bool lean; // the panel's optional widgets are left out
     NqCLASSREG reg;
+    bool direct = false;            // the interactor is set with NqRM_SET itself, nothing recorded
+    bool follows_selection = false; // updated also for a selection change (NqOLAYM_SELECTOBJ)
+    bool follows_objects = false;   // updated also for the widgets' object attributes
+    bool shows_buttons = false;     // created with the accept and cancel buttons shown
 };
 int register_control(NqAPP *app, Control *control);
 struct ControlData {
     NqOBJ *gad, *window, *packer, *interactor, *model, *prims;
     NqINT orientation;
+    NqKEPTHOLD interactor_hold; // `interactor` is forgotten once it is deleted
 };
 
 } // namespace s3cgad

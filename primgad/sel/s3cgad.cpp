@@ -16,6 +16,7 @@
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
+#include "oops/nqhold.h"
 #include "oops/nqmx.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
@@ -55,6 +56,8 @@ void forget(T *t)
         if (entries[i] == t) entries.erase(entries.begin() + (long)i--);
 }
 
+int set_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3, bool direct);
+
 const char *text_of(const NqCLASSREG &reg, int n) { return n >= 0 ? NqClassRegText(&reg, n) : NULL; }
 
 bool is_geometry(NqINT tag)
@@ -76,9 +79,10 @@ void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqINT tag, void *value)
     return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
 }
 
-void insert(NqOBJ *packer, NqOBJ *slave, NqINT anchor = NqPAAF_ALIGN)
+void insert(NqOBJ *packer, NqOBJ *slave, NqINT anchor = NqPAAF_ALIGN, NqINT packflags = 0)
 {
-    NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(anchor), NqTAG_END);
+    NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(anchor),
+              packflags ? (NqINT)NqPA_PackFlags : (NqINT)NqTAG_IGNORE, NqIntToWord(packflags), NqTAG_END);
 }
 
 void map_to(NqOBJ *widget, NqOBJ *to, int method)
@@ -115,6 +119,8 @@ NqCLID widget_class(Kind k)
     case Kind::VECTOR: return NqCLID_VECTORGADGET;
     case Kind::INT: return NqCLID_INTEGER;
     case Kind::INTVALUE: return NqCLID_INTGADGET;
+    case Kind::TIME: return NqCLID_TIMEGADGET;
+    case Kind::PANEL: return 0;
     }
     return 0;
 }
@@ -128,19 +134,44 @@ NqINT value_tag(Kind k)
     case Kind::VECTOR: return NqVCGA_Vector;
     case Kind::INT: return NqGIA_Number;
     case Kind::INTVALUE: return NqINTGA_Int;
+    case Kind::TIME: return NqTIMEGA_Seconds;
+    case Kind::PANEL: return 0;
     }
     return 0;
 }
 
+NqINT value_tag(const Widget &w)
+{
+    return w.kind == Kind::PANEL ? (w.inner && w.inner->widget_count > 0 ? w.inner->widgets[0].panel_attr : 0)
+                                 : value_tag(w.kind);
+}
+
+// The entry whose conflict flag is the panel attribute `attr`; -1 for none.
+int conflict_entry(const Panel *panel, NqINT attr)
+{
+    for (int i = 0; attr && panel && i < panel->widget_count; i++)
+        if (panel->widgets[i].conflict_attr == attr) return i;
+    return -1;
+}
+
 NqINT converter_tag(Kind k)
 {
-    return k == Kind::FLOAT ? NqFLGA_UnitConverter : k == Kind::VECTOR ? NqVCGA_UnitConverter : 0;
+    return k == Kind::FLOAT    ? NqFLGA_UnitConverter
+           : k == Kind::VECTOR ? NqVCGA_UnitConverter
+           : k == Kind::TIME   ? NqTIMEGA_UnitConverter
+                               : 0;
+}
+
+NqINT converter_of(const Panel *panel, Kind k)
+{
+    return k == Kind::INTVALUE && panel->int_converter ? (NqINT)NqINTGA_UnitConverter : converter_tag(k);
 }
 
 int guard_kind(Kind k)
 {
     switch (k) {
-    case Kind::FLOAT: return NqWGK_FLOAT;
+    case Kind::FLOAT:
+    case Kind::TIME: return NqWGK_FLOAT;
     case Kind::VECTOR: return NqWGK_VECTOR;
     case Kind::INT: return NqWGK_LEVEL;
     case Kind::INTVALUE: return NqWGK_INTRECORD;
@@ -148,7 +179,7 @@ int guard_kind(Kind k)
     }
 }
 
-bool is_choice(Kind k) { return k == Kind::CHECK || k == Kind::CYCLE; }
+bool is_choice(Kind k) { return k == Kind::CHECK || k == Kind::CYCLE || k == Kind::PANEL; }
 
 NqOBJ *make_widget(const Panel *panel, const Widget &w, int i, NqOBJ *window, const char *help)
 {
@@ -156,7 +187,8 @@ NqOBJ *make_widget(const Panel *panel, const Widget &w, int i, NqOBJ *window, co
         {NqWGA_Parent, window},
         {NqGA_Text, (void *)text_of(panel->reg, w.label)},
         {w.tip >= 0 ? (NqINT)NqGA_ToolTip : (NqINT)NqTAG_IGNORE, (void *)text_of(panel->reg, w.tip)},
-        {NqWGA_HelpURL, (void *)help},
+        // An embedded panel keeps its own help address.
+        {w.kind == Kind::PANEL ? (NqINT)NqTAG_IGNORE : (NqINT)NqWGA_HelpURL, (void *)help},
         {w.unit >= 0 && w.kind == Kind::FLOAT    ? (NqINT)NqFLGA_UnitType
          : w.unit >= 0 && w.kind == Kind::VECTOR ? (NqINT)NqVCGA_UnitType
                                                  : (NqINT)NqTAG_IGNORE,
@@ -164,7 +196,7 @@ NqOBJ *make_widget(const Panel *panel, const Widget &w, int i, NqOBJ *window, co
         {w.kind == Kind::CYCLE ? (NqINT)NqMXILTGA_Labels : (NqINT)NqTAG_IGNORE, (void *)panel->label_slots[i]},
         {w.tags ? (NqINT)NqTAG_MORE : (NqINT)NqTAG_END, (void *)w.tags},
         {NqTAG_END, NULL}};
-    return (NqOBJ *)NqObjectCreateA(widget_class(w.kind), tags);
+    return (NqOBJ *)NqObjectCreateA(w.kind == Kind::PANEL ? w.inner->clid : widget_class(w.kind), tags);
 }
 
 // The widgets of a panel whose creation failed part-way: those made are the window's; they are
@@ -192,13 +224,30 @@ void *panel_set(const Panel *panel, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
     while (tags && (t = NqTagNext(&state)) != NULL) {
         const int e = entry_of(panel, t->ident);
         if (e >= 0) {
-            if (d->widgets[e]) set_one(d->widgets[e], value_tag(panel->widgets[e].kind), t->value);
+            if (d->widgets[e]) set_one(d->widgets[e], value_tag(panel->widgets[e]), t->value);
+            result = t;
+            continue;
+        }
+        const int c = conflict_entry(panel, t->ident);
+        if (c >= 0) {
+            if (d->widgets[c]) set_one(d->widgets[c], NqGA_Conflict, t->value);
             result = t;
             continue;
         }
         if (panel->converter_attr && t->ident == panel->converter_attr) {
             for (int i = 0; i < panel->widget_count; i++)
-                if (NqINT ct = converter_tag(panel->widgets[i].kind)) set_one(d->widgets[i], ct, t->value);
+                if (NqINT ct = converter_of(panel, panel->widgets[i].kind)) set_one(d->widgets[i], ct, t->value);
+            result = t;
+            continue;
+        }
+        if (panel->packer_attr && t->ident == panel->packer_attr) {
+            if (t->value) *(NqOBJ **)t->value = d->packer;
+            result = t;
+            continue;
+        }
+        if (panel->animator_attr && t->ident == panel->animator_attr) {
+            for (int i = 0; i < panel->widget_count; i++)
+                if (panel->widgets[i].kind == Kind::TIME) set_one(d->widgets[i], NqTIMEGA_Animator, t->value);
             result = t;
             continue;
         }
@@ -246,14 +295,22 @@ void *panel_get(const Panel *panel, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         if (e >= 0 && t->value) {
             const Kind k = panel->widgets[e].kind;
             NqOBJ *w = d->widgets[e];
-            if (k == Kind::FLOAT) {
+            if (k == Kind::FLOAT || k == Kind::TIME) {
                 *(NqFLOAT *)t->value = 0.0;
             } else if (k == Kind::VECTOR) {
                 memset(t->value, 0, sizeof(NqVECTOR));
             } else {
                 *(NqINT *)t->value = 0;
             }
-            if (w) NqGetAttrs(w, value_tag(k), t->value, NqTAG_END);
+            if (w) NqGetAttrs(w, value_tag(panel->widgets[e]), t->value, NqTAG_END);
+            result = t;
+        } else if (conflict_entry(panel, t->ident) >= 0 && t->value) {
+            *(NqINT *)t->value = 0;
+            if (NqOBJ *w = d->widgets[conflict_entry(panel, t->ident)])
+                NqGetAttrs(w, NqGA_Conflict, t->value, NqTAG_END);
+            result = t;
+        } else if (panel->packer_attr && t->ident == panel->packer_attr) {
+            if (t->value) *(NqOBJ **)t->value = d->packer;
             result = t;
         } else if (is_geometry(t->ident) && t->ident != NqWGA_Visible && d->packer) {
             NqGetAttrs(d->packer, t->ident, t->value, NqTAG_END);
@@ -299,7 +356,7 @@ void *panel_create(const Panel *panel, NqCLASS *cl, NqOBJ *obj, void *p1, void *
     for (int i = 0; i < panel->widget_count; i++)
         if (d->widgets[i]) {
             map_to(d->widgets[i], o, panel->widgets[i].method);
-            insert(d->groups[panel->widgets[i].group], d->widgets[i]);
+            insert(d->groups[panel->widgets[i].group], d->widgets[i], NqPAAF_ALIGN, panel->widgets[i].packflags);
         }
     for (NqOBJ *g : d->groups)
         if (g) insert(d->packer, g);
@@ -311,7 +368,7 @@ void *panel_create(const Panel *panel, NqCLASS *cl, NqOBJ *obj, void *p1, void *
 void panel_delete(const Panel *panel, NqOBJ *obj, PanelData *d)
 {
     for (int i = 0; i < panel->widget_count; i++) {
-        if (NqINT ct = converter_tag(panel->widgets[i].kind)) set_one(d->widgets[i], ct, NULL);
+        if (NqINT ct = converter_of(panel, panel->widgets[i].kind)) set_one(d->widgets[i], ct, NULL);
         unmap_from(d->widgets[i], obj, panel->widgets[i].method);
     }
     if (d->packer) NqSendMsgA(d->packer, NqRM_UNREF, NULL);
@@ -325,6 +382,27 @@ void translate(const Panel *panel, NqOBJ *obj, int e, void *p1, void *p3)
     const NqINT event = (NqINT)NqWordToInt(p1);
     void *attr = NqIntToWord(w.panel_attr);
     auto domap = [obj](void *a, void *b) { NqSendMsgA3(obj, NqWGM_DOMAP, a, NULL, b); };
+    if (w.kind == Kind::PANEL) {
+        // The embedded panel has translated its widget's events already.
+        domap(attr, p3);
+        return;
+    }
+    if (w.bracketed) {
+        NqHeld held(obj);
+        switch (event) {
+        case NqOGM_GADGETDOWN:
+            domap(p1, attr);
+            if (!held.deleted()) domap(attr, p3);
+            break;
+        case NqOGM_GADGETUP:
+        case NqOGM_INACTIVE:
+            domap(attr, p3);
+            if (!held.deleted()) domap(p1, attr);
+            break;
+        default: domap(p1, attr); break;
+        }
+        return;
+    }
     if (is_choice(w.kind)) {
         if (event == NqOGM_GADGETUP) domap(attr, p3);
         return;
@@ -387,7 +465,8 @@ int write_selection(void *context)
 {
     const Write &c = *(const Write *)context;
     switch (c.w->kind) {
-    case Kind::FLOAT: {
+    case Kind::FLOAT:
+    case Kind::TIME: {
         const NqFLOATGVAL *v = (const NqFLOATGVAL *)c.value;
         if (v->relative) return NqOWuSetFloat(c.prims, c.w->object_attr, v);
         NqFLOAT f = v->f;
@@ -644,6 +723,7 @@ void *control_set(const Control *c, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
             break;
         case NqIAGADA_Interactor:
             d->interactor = (NqOBJ *)t->value;
+            NqHoldKeep(&d->interactor_hold, t->value);
             up(t);
             break;
         case NqWGA_Model:
@@ -652,6 +732,10 @@ void *control_set(const Control *c, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
             break;
         case NqIAGADA_UnitConverter:
             if (c->panel->converter_attr) set_one(d->gad, c->panel->converter_attr, t->value);
+            up(t);
+            break;
+        case NqIAGADA_Animator:
+            if (c->panel->animator_attr) set_one(d->gad, c->panel->animator_attr, t->value);
             up(t);
             break;
         case NqWGA_Orientation: {
@@ -677,9 +761,20 @@ void *control_set(const Control *c, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
     return result;
 }
 
+// The interactor shown, NULL once it was deleted.
+NqOBJ *live_interactor(ControlData *d)
+{
+    if (d->interactor && !NqHoldLive(&d->interactor_hold)) d->interactor = NULL;
+    return d->interactor;
+}
+
 void *control_create(const Control *c, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    NqTAG shown[] = {{c->shows_buttons ? (NqINT)NqIACONTROLGADA_ShowAccept : (NqINT)NqTAG_IGNORE, NqIntToWord(1)},
+                     {c->shows_buttons ? (NqINT)NqIACONTROLGADA_ShowCancel : (NqINT)NqTAG_IGNORE, NqIntToWord(1)},
+                     {NqTAG_MORE, tags},
+                     {NqTAG_END, NULL}};
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, shown);
     if (!o) return NULL;
     ControlData *d = (ControlData *)NqCL_IADDR(cl, o);
     d->orientation = 1;
@@ -706,8 +801,12 @@ void *control_create(const Control *c, NqCLASS *cl, NqOBJ *obj, void *p1, void *
 bool control_shows(const Control *c, NqINT tag)
 {
     if (tag == 0) return true;
-    for (int i = 0; i < c->panel->widget_count; i++)
-        if (c->panel->widgets[i].setting && c->panel->widgets[i].setting == tag) return true;
+    if (c->follows_selection && tag == NqOLAYM_SELECTOBJ) return true;
+    for (int i = 0; i < c->panel->widget_count; i++) {
+        const Widget &w = c->panel->widgets[i];
+        if (w.setting && (w.setting == tag || w.setting_conflict == tag)) return true;
+        if (c->follows_objects && w.object_attr && w.object_attr == tag) return true;
+    }
     return false;
 }
 
@@ -731,16 +830,19 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
             if (c->panel->converter_attr) set_one(d->gad, c->panel->converter_attr, NULL);
             unmap_from(d->gad, obj, c->method);
         }
+        NqHoldDrop(&d->interactor_hold);
+        d->interactor = NULL;
         break;
     case NqRM_SET: return control_set(c, cl, obj, (NqTAG *)p3, false);
     case NqIAGADM_NEEDSUPDATE:
         if (control_shows(c, (NqINT)NqWordToInt(p3))) return NqIntToWord(1);
         break;
     case NqIAGADM_DOUPDATE:
-        if (d->interactor) show_interactor(c->panel, d->gad, d->interactor, (NqINT)NqWordToInt(p3));
+        if (live_interactor(d)) show_interactor(c->panel, d->gad, d->interactor, (NqINT)NqWordToInt(p3));
         break;
     default:
-        if (method == c->method) return NqIntToWord(edit_interactor(c->reg.app, c->panel, d->interactor, p1, p3));
+        if (method == c->method)
+            return NqIntToWord(set_interactor(c->reg.app, c->panel, live_interactor(d), p1, p3, c->direct));
         break;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -762,6 +864,13 @@ int register_panel(NqAPP *app, Panel *panel)
         if (panel->widgets[i].group < 0 || panel->widgets[i].group >= panel->group_count ||
             panel->widgets[i].nlabels > 8) {
             NqError("%s: widget %d does not fit the panel", panel->name, i);
+            return 0;
+        }
+    for (int i = 0; i < panel->widget_count; i++)
+        if (panel->widgets[i].kind == Kind::PANEL &&
+            (!panel->widgets[i].inner || panel->widgets[i].inner == panel ||
+             !register_panel(app, const_cast<Panel *>(panel->widgets[i].inner)))) {
+            NqError("%s: the panel of widget %d cannot be made", panel->name, i);
             return 0;
         }
     if (!NqRegisterGadgetClass(app)) return 0;
@@ -819,8 +928,9 @@ void show_selection(const Panel *panel, NqOBJ *gadget, NqOBJ *list)
         if (!widget || !w.object_attr) continue;
         switch (w.kind) {
         case Kind::FLOAT: NqOWuSetFloatGad(list, widget, w.object_attr); break;
+        case Kind::TIME: NqOWuSetTimeGad(list, widget, w.object_attr); break;
         case Kind::VECTOR: NqOWuSetVectorGad(list, widget, w.object_attr); break;
-        default: NqOWuSetIntGad(list, widget, w.object_attr, value_tag(w.kind)); break;
+        default: NqOWuSetIntGad(list, widget, w.object_attr, value_tag(w)); break;
         }
     }
 }
@@ -831,26 +941,33 @@ void show_interactor(const Panel *panel, NqOBJ *gadget, NqOBJ *ia, NqINT tag)
     if (!d || !ia) return;
     for (int i = 0; i < panel->widget_count; i++) {
         const Widget &w = panel->widgets[i];
-        if (!d->widgets[i] || !w.setting || (tag && tag != w.setting)) continue;
-        if (w.kind == Kind::FLOAT) {
-            NqFLOAT f = 0;
-            NqGetAttrs(ia, w.setting, &f, NqTAG_END);
-            set_one(d->widgets[i], NqFLGA_Float, &f);
-        } else if (w.kind == Kind::VECTOR) {
-            NqVECTOR v = {0, 0, 0};
-            NqGetAttrs(ia, w.setting, &v, NqTAG_END);
-            set_one(d->widgets[i], NqVCGA_Vector, &v);
-        } else {
-            NqINT n = 0;
-            NqGetAttrs(ia, w.setting, &n, NqTAG_END);
-            set_one(d->widgets[i], value_tag(w.kind), NqIntToWord(n));
+        if (!d->widgets[i] || !w.setting) continue;
+        if (!tag || tag == w.setting) {
+            if (w.kind == Kind::FLOAT || w.kind == Kind::TIME) {
+                NqFLOAT f = 0;
+                NqGetAttrs(ia, w.setting, &f, NqTAG_END);
+                set_one(d->widgets[i], value_tag(w.kind), &f);
+            } else if (w.kind == Kind::VECTOR) {
+                NqVECTOR v = {0, 0, 0};
+                NqGetAttrs(ia, w.setting, &v, NqTAG_END);
+                set_one(d->widgets[i], NqVCGA_Vector, &v);
+            } else {
+                NqINT n = 0;
+                NqGetAttrs(ia, w.setting, &n, NqTAG_END);
+                set_one(d->widgets[i], value_tag(w), NqIntToWord(n));
+            }
+        }
+        if (w.setting_conflict && (!tag || tag == w.setting_conflict)) {
+            NqINT c = 0;
+            NqGetAttrs(ia, w.setting_conflict, &c, NqTAG_END);
+            set_one(d->widgets[i], NqGA_Conflict, NqIntToWord(c));
         }
     }
 }
 
 NqINT record_type(Kind kind)
 {
-    return kind == Kind::FLOAT ? NqMCTP_FLOAT : kind == Kind::VECTOR ? NqMCTP_VECTOR : NqMCTP_INT;
+    return kind == Kind::FLOAT || kind == Kind::TIME ? NqMCTP_FLOAT : kind == Kind::VECTOR ? NqMCTP_VECTOR : NqMCTP_INT;
 }
 
 void record_set_on_selected(NqAPP *app, NqOBJ *prims, NqINT attr, void *value, NqINT type)
@@ -898,21 +1015,31 @@ int edit(NqAPP *app, const Panel *panel, NqOBJ *prims, NqINT *undo_active, void 
     return 1;
 }
 
-int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3)
+namespace {
+
+// One report setting the interactor: recorded, or with `direct` set with NqRM_SET itself.
+int set_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3, bool direct)
 {
     if (!ia) return 0;
+    auto run = [app, ia, direct](NqINT setting, void *value, NqINT type) {
+        if (direct)
+            set_one(ia, setting, value);
+        else
+            s3record::run_on_interactor(app, ia, NqRM_SET, setting, value, type);
+    };
     const int e = entry_of(panel, (NqINT)NqWordToInt(p1));
     if (e < 0 || !panel->widgets[e].setting) return 1;
     const Widget &w = panel->widgets[e];
     const int kind = guard_kind(w.kind);
     if (!NqWriteGuardCarriesChange(kind, is_choice(w.kind) ? NqOGM_GADGETUP : 0, p3)) return 1;
     switch (w.kind) {
-    case Kind::FLOAT: {
+    case Kind::FLOAT:
+    case Kind::TIME: {
         const NqFLOATGVAL *v = (const NqFLOATGVAL *)p3;
         NqFLOAT f = 0;
         if (v->relative) NqGetAttrs(ia, w.setting, &f, NqTAG_END);
         f += v->f;
-        s3record::run_on_interactor(app, ia, NqRM_SET, w.setting, &f, NqMCTP_FLOAT);
+        run(w.setting, &f, NqMCTP_FLOAT);
         break;
     }
     case Kind::VECTOR: {
@@ -923,7 +1050,7 @@ int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p
         const NqFLOAT *src = &v->value.r;
         for (int k = 0; k < 3; k++)
             if (v->ordnum < 0 || v->ordnum == k) dst[k] = v->relative[k] ? dst[k] + src[k] : src[k];
-        s3record::run_on_interactor(app, ia, NqRM_SET, w.setting, &now, NqMCTP_VECTOR);
+        run(w.setting, &now, NqMCTP_VECTOR);
         break;
     }
     case Kind::INTVALUE: {
@@ -931,12 +1058,19 @@ int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p
         NqINT n = 0;
         if (v->relative) NqGetAttrs(ia, w.setting, &n, NqTAG_END);
         n += v->i;
-        s3record::run_on_interactor(app, ia, NqRM_SET, w.setting, NqIntToWord(n), NqMCTP_INT);
+        run(w.setting, NqIntToWord(n), NqMCTP_INT);
         break;
     }
-    default: s3record::run_on_interactor(app, ia, NqRM_SET, w.setting, p3, NqMCTP_INT); break;
+    default: run(w.setting, p3, NqMCTP_INT); break;
     }
     return 1;
+}
+
+} // namespace
+
+int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3)
+{
+    return set_interactor(app, panel, ia, p1, p3, false);
 }
 
 // ---- page, bar, control gadget ----

@@ -84,7 +84,7 @@ const int type_labels[] = {T_BOOLEAN, T_CUBE, T_SPHERE, T_MESH};
 const NqINT UNIT_ANGLE = 1, UNIT_VELOCITY = 2, UNIT_ABSOLUTE = 4;
 
 using s3cgad::Kind;
-// In the order they are made; the time fields are float fields of seconds.
+// In the order they are made, two to a group.
 const s3cgad::Widget widgets[] = {
     {Kind::CYCLE, T_TYPE, T_TYPETIP, NqEXPLGM_TYPE, NqEXPLGA_Type, NqEXPLA_PartType, NqEXPLIAA_Type, 0, -1, type_labels,
      4},
@@ -98,13 +98,13 @@ const s3cgad::Widget widgets[] = {
      2},
     {Kind::CHECK, T_EXPLODEATIMPACT, T_EXPLODEATIMPACTTIP, NqEXPLGM_EXPLODEATIMPACT, NqEXPLGA_ExplodeAtImpact,
      NqEXPLA_ExplodeAtImpact, NqEXPLIAA_ExplodeAtImpact, 2},
-    {Kind::FLOAT, T_LIFETIME, T_LIFETIMETIP, NqEXPLGM_LIFETIME, NqEXPLGA_LifeTime, NqEXPLA_LifeTime, NqEXPLIAA_LifeTime,
-     3, UNIT_ABSOLUTE},
-    {Kind::FLOAT, T_EXPLODETIME, T_EXPLODETIMETIP, NqEXPLGM_EXPLODETIME, NqEXPLGA_ExplodeTime, NqEXPLA_ExplodeTime,
-     NqEXPLIAA_ExplodeTime, 3, UNIT_ABSOLUTE},
+    {Kind::TIME, T_LIFETIME, T_LIFETIMETIP, NqEXPLGM_LIFETIME, NqEXPLGA_LifeTime, NqEXPLA_LifeTime, NqEXPLIAA_LifeTime,
+     3},
+    {Kind::TIME, T_EXPLODETIME, T_EXPLODETIMETIP, NqEXPLGM_EXPLODETIME, NqEXPLGA_ExplodeTime, NqEXPLA_ExplodeTime,
+     NqEXPLIAA_ExplodeTime, 3},
     {Kind::FLOAT, T_VELOCITY, T_VELOCITYTIP, NqEXPLGM_VELOCITY, NqEXPLGA_Velocity, NqEXPLA_Velocity, NqEXPLIAA_Velocity,
-     3, UNIT_VELOCITY},
-    {Kind::FLOAT, T_SPIN, T_SPINTIP, NqEXPLGM_SPIN, NqEXPLGA_Spin, NqEXPLA_Spin, NqEXPLIAA_Spin, 3, UNIT_ANGLE},
+     4, UNIT_VELOCITY},
+    {Kind::FLOAT, T_SPIN, T_SPINTIP, NqEXPLGM_SPIN, NqEXPLGA_Spin, NqEXPLA_Spin, NqEXPLIAA_Spin, 4, UNIT_ANGLE},
 };
 
 s3cgad::Panel panel = {NqCLID_EXPLGADGET,
@@ -116,9 +116,12 @@ s3cgad::Panel panel = {NqCLID_EXPLGADGET,
                        T_COUNT,
                        widgets,
                        (int)(sizeof widgets / sizeof widgets[0]),
-                       4,
+                       5,
                        NqEXPLGA_UnitConverter,
-                       0};
+                       0,
+                       {},
+                       {},
+                       NqEXPLGA_Animator};
 
 NqLOCALE page_texts[] = {{(char *)"ClassDescription", (char *)"Angle Measure Property Gadget", 0}};
 s3cgad::Page page = {NqCLID_EXPLPROPGADGET,

@@ -43,7 +43,7 @@ const Quantity collide_q[] = {
     {K_FLOAT, NqPRIMA_Rigidity, NqCOLLIDEIAA_Rigidity, NqCOLLIDEIAA_RigidityConflict, NqCOLLIDEGA_Rigidity,
      NqCOLLIDEGA_RigidityConflict, NqCOLLIDEGM_RIGIDITY, 8, -1, UNIT_ABSOLUTE, 2, 0, true},
 };
-NqCLASSREG collide_greg, collide_ireg, collide_igreg;
+NqCLASSREG collide_ireg;
 void *collision_set(NqOBJ *layer, void *, void *, void *p3) { return apply(collision, layer, (NqTAG *)p3); }
 
 // ---- gravity ----
@@ -65,7 +65,7 @@ const Quantity gravity_q[] = {
     {K_FLOAT, NqPRIMA_Mass, NqGRAVITYIAA_Mass, NqGRAVITYIAA_MassConflict, NqGRAVITYGA_Mass, NqGRAVITYGA_MassConflict,
      NqGRAVITYGM_MASS, 2, 3, UNIT_ABSOLUTE, 0, 0, false},
 };
-NqCLASSREG gravity_greg, gravity_ireg, gravity_igreg;
+NqCLASSREG gravity_ireg;
 void *gravity_set(NqOBJ *layer, void *, void *, void *p3) { return apply(gravity, layer, (NqTAG *)p3); }
 
 // ---- magnetism ----
@@ -87,7 +87,7 @@ const Quantity magnetism_q[] = {
     {K_FLOAT, NqPRIMA_Charge, NqMAGNETISMIAA_Charge, NqMAGNETISMIAA_ChargeConflict, NqMAGNETISMGA_Charge,
      NqMAGNETISMGA_ChargeConflict, NqMAGNETISMGM_CHARGE, 2, 3, UNIT_ABSOLUTE, 0, 0, false},
 };
-NqCLASSREG magnetism_greg, magnetism_ireg, magnetism_igreg;
+NqCLASSREG magnetism_ireg;
 void *magnetism_set(NqOBJ *layer, void *, void *, void *p3) { return apply(magnetism, layer, (NqTAG *)p3); }
 
 // ---- fluid ----
@@ -121,7 +121,7 @@ const Quantity fluid_q[] = {
     {K_VECTOR, NqPRIMA_FluidVelocityCoefficients, NqFLUIDIAA_Symmetricity, NqFLUIDIAA_SymmetricityConflict,
      NqFLUIDGA_Symmetricity, NqFLUIDGA_SymmetricityConflict, NqFLUIDGM_FLUIDSYM, 7, -1, UNIT_ABSOLUTE, 2, 0, false},
 };
-NqCLASSREG fluid_greg, fluid_ireg, fluid_igreg;
+NqCLASSREG fluid_ireg;
 void *fluid_set(NqOBJ *layer, void *, void *, void *p3) { return apply(fluid, layer, (NqTAG *)p3); }
 
 } // namespace
@@ -137,9 +137,7 @@ const Family collision = {"collision",
                           collide_gtexts,
                           9,
                           collide_itexts,
-                          &collide_greg,
                           &collide_ireg,
-                          &collide_igreg,
                           "NqCollisionSet",
                           collision_set,
                           NqCOLLIDETGM_SETCOLLIDE,
@@ -166,9 +164,7 @@ const Family gravity = {"gravity",
                         gravity_gtexts,
                         4,
                         gravity_itexts,
-                        &gravity_greg,
                         &gravity_ireg,
-                        &gravity_igreg,
                         "NqGravitySet",
                         gravity_set,
                         NqGRAVITYTGM_SETGRAVITY,
@@ -195,9 +191,7 @@ const Family magnetism = {"magnetism",
                           magnetism_gtexts,
                           4,
                           magnetism_itexts,
-                          &magnetism_greg,
                           &magnetism_ireg,
-                          &magnetism_igreg,
                           "NqMagnetismSet",
                           magnetism_set,
                           NqMAGNETISMTGM_SETMAGNETISM,
@@ -224,9 +218,7 @@ const Family fluid = {"fluid",
                       fluid_gtexts,
                       8,
                       fluid_itexts,
-                      &fluid_greg,
                       &fluid_ireg,
-                      &fluid_igreg,
                       "NqFluidSet",
                       fluid_set,
                       NqFLUIDTGM_SETFLUID,
@@ -258,24 +250,6 @@ int by_ia(const Family &f, NqINT tag, bool *conflict)
             return i;
         }
     }
-    return -1;
-}
-
-int by_gad(const Family &f, NqINT tag, bool *conflict)
-{
-    for (int i = 0; i < f.count; i++) {
-        if (f.q[i].gad == tag || f.q[i].gad_conflict == tag) {
-            *conflict = f.q[i].gad_conflict == tag;
-            return i;
-        }
-    }
-    return -1;
-}
-
-int by_method(const Family &f, NqINT method)
-{
-    for (int i = 0; i < f.count; i++)
-        if (f.q[i].gad_method == method) return i;
     return -1;
 }
 

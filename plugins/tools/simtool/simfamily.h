@@ -1,6 +1,7 @@
-// The one scheme of the four simulation-attribute families (collision, gravity, magnetism,
-// fluid): each family is a table of its quantities, and the interactor, the extension method,
-// the attribute gadget and the interactor gadget of every family are the same code over it.
+// The four simulation-attribute families (collision, gravity, magnetism, fluid): each family is a
+// table of its quantities; the interactor and the extension method of every family are the same
+// code over it, and its attribute panel and control-bar gadget are tables of the constructor
+// gadget scheme made from it (simgad.cpp).
 #pragma once
 
 #include "core/nqvector.h"
@@ -34,7 +35,7 @@ struct Family {
     NqLOCALE *gadget_texts;
     int gadget_textcount;
     NqLOCALE *ia_texts; // name, ready, select, accept
-    NqCLASSREG *gadget_reg, *ia_reg, *iagadget_reg;
+    NqCLASSREG *ia_reg;
     const char *ext_method;
     NqEXTENSIONMETHODFUNC ext;
     NqINT iagadget_method;
@@ -48,7 +49,7 @@ struct Family {
     NqFLOAT initial;      // the value of q[1] at creation (a double)
     bool vector_events;   // vector fields report their press and release around the value
     bool all_disabled;    // NqGA_Disabled and NqGA_Conflict reach every widget (else int/float and mode)
-    bool update_on_prims; // the interactor gadget refreshes for the primitive attributes and selection
+    bool update_on_prims; // the interactor gadget refreshes for the primitive attributes (collision: and selection)
 };
 
 extern const Family collision, gravity, magnetism, fluid;
@@ -56,16 +57,11 @@ extern const Family collision, gravity, magnetism, fluid;
 // The family whose class is `clid` (interactor, gadget or interactor gadget), or NULL.
 const Family *family_of_class(NqCLID clid);
 
-// The quantity of `f` with the interactor attribute or conflict tag, the gadget attribute or
-// conflict tag, or the widget method `tag`; -1 for none.
+// The quantity of `f` with the interactor attribute or conflict tag `tag`; -1 for none.
 int by_ia(const Family &f, NqINT tag, bool *conflict);
-int by_gad(const Family &f, NqINT tag, bool *conflict);
-int by_method(const Family &f, NqINT method);
 
-// The dispatchers of the scheme; each finds its family by its class.
+// The interactor's dispatcher; it finds its family by its class.
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
-void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
-void *iagadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 // The extension method of a family.
 void *apply(const Family &f, NqOBJ *layer, NqTAG *tags);
 
@@ -75,7 +71,5 @@ int register_iagadget(NqAPP *app, const Family &f);
 
 // The instance sizes.
 int ia_size();
-int gadget_size();
-int iagadget_size();
 
 } // namespace nqsim

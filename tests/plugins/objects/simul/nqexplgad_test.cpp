@@ -137,6 +137,48 @@ TEST_F(ExplGad, ClickWritesNothingAndARelativeDragMovesEachInOneStep)
     }
 }
 
+// The life and explode times are time fields: they show each selected constructor's time (a
+// conflict when they differ) and a relative drag moves each from its own time in one step.
+TEST_F(ExplGad, TimeFieldsMoveEachConstructorFromItsOwnTime)
+{
+    const struct {
+        int widget;
+        NqINT attr;
+    } fields[] = {{W_LIFETIME, NqEXPLA_LifeTime}, {W_EXPLODETIME, NqEXPLA_ExplodeTime}};
+    for (const auto &t : fields) {
+        SCOPED_TRACE(t.widget);
+        new_scene();
+        NqOBJ *a = expl(1.0), *b = expl(1.0), *gad = nullptr;
+        NqFLOAT ta = 1.0, tb = 2.0;
+        NqSetAttrs(a, t.attr, &ta, NqTAG_END);
+        NqSetAttrs(b, t.attr, &tb, NqTAG_END);
+        NqOBJ *g = open(Family::PAGE, &gad);
+        ASSERT_TRUE(g && gad);
+        NqOBJ *field = panel_widget(gad, t.widget);
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(NqObjectIsOfKind(field, NqCLID_TIMEGADGET));
+        // The panel's animator and unit converter reach the time field.
+        int animator = 0, converter = 0;
+        NqSetAttrs(gad, NqEXPLGA_Animator, &animator, NqEXPLGA_UnitConverter, &converter, NqTAG_END);
+        void *got_animator = nullptr, *got_converter = nullptr;
+        NqGetAttrs(field, NqTIMEGA_Animator, &got_animator, NqTIMEGA_UnitConverter, &got_converter, NqTAG_END);
+        EXPECT_EQ(got_animator, (void *)&animator);
+        EXPECT_EQ(got_converter, (void *)&converter);
+        NqSetAttrs(gad, NqEXPLGA_Animator, NULL, NqEXPLGA_UnitConverter, NULL, NqTAG_END);
+        NqINT conflict = 0;
+        NqGetAttrs(field, NqGA_Conflict, &conflict, NqTAG_END);
+        EXPECT_NE(conflict, 0);
+        const int before = steps();
+        NqHostGadPress(field);
+        NqHostGadDragFloat(field, 0.5, 1);
+        NqHostGadRelease(field);
+        EXPECT_DOUBLE_EQ(getf(a, t.attr), 1.5);
+        EXPECT_DOUBLE_EQ(getf(b, t.attr), 2.5);
+        EXPECT_EQ(steps(), before + 1);
+        close(Family::PAGE, g);
+    }
+}
+
 TEST_F(ExplGad, UndoRefreshesTheOpenPage)
 {
     NqOBJ *a = expl(1.0), *b = expl(1.0), *gad = nullptr;

@@ -17,6 +17,7 @@
 #include "plugins/tools/simtool/nqsimtool.h"
 #include "primgad/p3physic.h"
 #include "primgad/p3simtgs.h"
+#include "selgad/s3cgad.h"
 #include "support/gmanag_ia_fixture.h"
 
 namespace {
@@ -355,7 +356,14 @@ TEST_F(SimTool, InteractorGadgetKeepsGadgetAndInteractorInStep)
     ASSERT_NE(strip, nullptr);
     EXPECT_TRUE(NqSendMsgA3(strip, NqIAGADM_NEEDSUPDATE, NULL, NULL, nqw(NqGRAVITYIAA_Mass)));
     EXPECT_FALSE(NqSendMsgA3(strip, NqIAGADM_NEEDSUPDATE, NULL, NULL, nqw(NqOLAYM_SELECTOBJ)));
+    EXPECT_TRUE(NqSendMsgA3(strip, NqIAGADM_NEEDSUPDATE, NULL, NULL, nqw(NqGRAVITYIAA_MassConflict)));
     EXPECT_TRUE(NqSendMsgA3(strip, NqIAGADM_DOUPDATE, NULL, NULL, NULL));
+    // The strip's panel shows the gathered values and their conflicts.
+    NqOBJ *shown = ((s3cgad::ControlData *)NqCL_IADDR(NqClassFind(NqCLID_GRAVITYIAGADGET), strip))->gad;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(get_int(shown, NqGRAVITYGA_MassConflict), 1);
+    EXPECT_DOUBLE_EQ(get_float(shown, NqGRAVITYGA_Mass), get_float(ia, NqGRAVITYIAA_Mass));
+    const int recorded = NqMacroRecorderCount(NqAppMacros(app));
 
     NqOBJ *gadget = (NqOBJ *)NqObjectCreate(NqCLID_GRAVITYGADGET, NqWGA_Parent, win, NqTAG_END);
     NqOBJ *mode = (NqOBJ *)NqObjectCreate(NqCLID_SIMMODEGADGET, NqWGA_Parent, win, NqTAG_END);
@@ -369,8 +377,12 @@ TEST_F(SimTool, InteractorGadgetKeepsGadgetAndInteractorInStep)
     NqSendMsgA3(gadget, NqGRAVITYGM_MASS, nqw(NqOGM_GADGETUP), NULL, &edited);
     EXPECT_DOUBLE_EQ(get_float(ia, NqGRAVITYIAA_Mass), 4.0);
     EXPECT_EQ(get_int(ia, NqGRAVITYIAA_MassConflict), 0);
-    // The strip's own gadget shows the interactor after a refresh.
+    // The strip sets the interactor itself: nothing is recorded.
+    EXPECT_EQ(NqMacroRecorderCount(NqAppMacros(app)), recorded);
+    // The strip's own gadget shows the interactor after a refresh, its conflict cleared.
     NqSendMsgA3(strip, NqIAGADM_DOUPDATE, NULL, NULL, nqw(NqGRAVITYIAA_Mass));
+    NqSendMsgA3(strip, NqIAGADM_DOUPDATE, NULL, NULL, nqw(NqGRAVITYIAA_MassConflict));
+    EXPECT_EQ(get_int(shown, NqGRAVITYGA_MassConflict), 0);
     NqSetAttrs(gadget, NqGRAVITYGA_Mass, &m2, NqTAG_END);
     EXPECT_DOUBLE_EQ(get_float(gadget, NqGRAVITYGA_Mass), 3.0);
     NqObjectDelete(mode);
@@ -396,8 +408,20 @@ TEST_F(SimTool, InteractorGadgetKeepsGadgetAndInteractorInStep)
         const NqVECTOR got = get_vec(fia, NqFLUIDIAA_Friction);
         EXPECT_DOUBLE_EQ(got.r, e.arrives ? 0.5 : 0.0);
     }
+    // The fluid strip follows the objects' fluid attributes, not the selection.
+    EXPECT_TRUE(NqSendMsgA3(fstrip, NqIAGADM_NEEDSUPDATE, NULL, NULL, nqw(NqPRIMA_Density)));
+    EXPECT_FALSE(NqSendMsgA3(fstrip, NqIAGADM_NEEDSUPDATE, NULL, NULL, nqw(NqOLAYM_SELECTOBJ)));
     NqObjectDelete(fg);
     NqObjectDelete(fstrip);
+
+    // The collision strip also follows the selection and the objects' collision attributes.
+    NqOBJ *cia = interactor(families()[0]);
+    NqOBJ *cstrip =
+        (NqOBJ *)NqObjectCreate(NqCLID_COLLIDEIAGADGET, NqWGA_Parent, win, NqIAGADA_Interactor, cia, NqTAG_END);
+    ASSERT_NE(cstrip, nullptr);
+    for (NqINT tag : {(NqINT)NqOLAYM_SELECTOBJ, (NqINT)NqPRIMA_Inertia, (NqINT)NqCOLLIDEIAA_RigidityConflict})
+        EXPECT_TRUE(NqSendMsgA3(cstrip, NqIAGADM_NEEDSUPDATE, NULL, NULL, nqw(tag))) << tag;
+    NqObjectDelete(cstrip);
     NqObjectDelete(win);
 }
 
