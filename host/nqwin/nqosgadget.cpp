@@ -5,6 +5,7 @@
 #include "nqwin/nqosgadget.h"
 
 #include "nqwinprivate.h"
+#include "oops/nqhold.h"
 
 using namespace nqwin;
 
@@ -18,6 +19,7 @@ struct OSGadgetData {
     void *help, *context, *bitmap;
     NqINT placetext, hastextgadget, leftpopupmargin, usemodulewidth;
     NqOBJ *leftpopupmenu;
+    void *hook, *hook_data; // NqRA_Hook (NqGADGETHOOK), NqRA_HookData
 };
 
 NqCLASSREG osgadget_reg;
@@ -46,6 +48,8 @@ void **word_field(OSGadgetData *d, NqINT tag)
     case NqGA_Context: return &d->context;
     case NqGA_Bitmap: return &d->bitmap;
     case NqOGA_LeftPopupMenu: return (void **)&d->leftpopupmenu;
+    case NqRA_Hook: return &d->hook;
+    case NqRA_HookData: return &d->hook_data;
     default: return nullptr;
     }
 }
@@ -161,6 +165,13 @@ static void *osgadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     case NqOGM_ACCEPT:
     case NqOGM_ACTIVE:
     case NqOGM_INACTIVE: return report_event(obj, method, p3);
+    case NqWGM_DOMAP:
+        if (void *hook = odata(cl, obj)->hook) {
+            NqHeld held(obj); // the hook may release the gadget
+            ((NqGADGETHOOK)hook)(nullptr, obj, NqWordToInt(p1), p3);
+            if (held.deleted()) return NqIntToWord(1);
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&osgadget_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

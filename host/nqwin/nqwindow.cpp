@@ -15,6 +15,7 @@
 #include "nqwin/nqsplitter.h"
 #include "nqwinprivate.h"
 #include "oops/nqgmanag.h"
+#include "oops/nqhold.h"
 
 using namespace nqwin;
 
@@ -40,6 +41,8 @@ struct WindowData {
     NqOBJ *dc;        // owned
     NqOBJ *font;      // referenced; NULL: the parent's or the default font
     NqOBJ *popupmenu; // referenced
+    void *hook;       // NqRA_Hook: NqWINDOWHOOK, called with every window event
+    void *hook_data;  // NqRA_HookData
 };
 
 NqCLASSREG window_reg;
@@ -141,6 +144,8 @@ void *window_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqWA_Gmanager: replace_object(&d->gmanager, (NqOBJ *)t->value); break;
         case NqWA_PopupMenu: replace_object(&d->popupmenu, (NqOBJ *)t->value); break;
         case NqWGA_Font: replace_object(&d->font, (NqOBJ *)t->value); break;
+        case NqRA_Hook: d->hook = t->value; break;
+        case NqRA_HookData: d->hook_data = t->value; break;
         default: NqATTRSUPER(t->ident, t->value, creating);
         }
     }
@@ -191,6 +196,8 @@ void *window_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqWA_TotalWidth: *(NqINT *)dest = w->width; break;
         case NqWA_TotalHeight: *(NqINT *)dest = w->height; break;
         case NqWGA_Font: *(NqOBJ **)dest = window_font(obj, d); break;
+        case NqRA_Hook: *(void **)dest = d->hook; break;
+        case NqRA_HookData: *(void **)dest = d->hook_data; break;
         default: NqATTRSUPER(t->ident, t->value, 0);
         }
     }
@@ -298,7 +305,14 @@ static void *window_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqWM_INACTIVEWINDOW:
     case NqWM_RAWKEY:
     case NqWM_VANILLAKEY:
-    case NqWM_CLOSEWINDOW: return NqIntToWord(1); // events a subclass or hook acts on
+    case NqWM_CLOSEWINDOW: { // events a subclass or hook acts on
+        void *hook = wdata(cl, obj)->hook;
+        if (hook) {
+            NqHeld held(obj); // the hook may close or release the window
+            ((NqWINDOWHOOK)hook)(obj, method);
+        }
+        return NqIntToWord(1);
+    }
     case NqWCM_ISKEYDOWN: return is_key_down(p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&window_reg);

@@ -120,6 +120,14 @@ double NqJsDoubleOf(NqJsRealm *r, NqJsVal v);
 /* 1 for null, false and the integers 0 to 3: the values a handle word of 7 or less named. */
 int NqJsIsSmallWord(NqJsRealm *r, NqJsVal v);
 
+/* ---- persistent roots ---- */
+/* Keeps a value alive (and findable after the collector moved it) beyond its frame, until
+   NqJsRootRemove or the realm goes; answers the root's id, 0 when it cannot be kept. */
+uint32_t NqJsRootAdd(NqJsRealm *r, NqJsVal v);
+/* The rooted value in a new slot of the current frame; undefined for an id not kept. */
+NqJsVal NqJsRootGet(NqJsRealm *r, uint32_t id);
+void NqJsRootRemove(NqJsRealm *r, uint32_t id);
+
 /* ---- objects and arrays ---- */
 int NqJsIsArray(NqJsRealm *r, NqJsVal v, uint32_t *length);
 NqJsVal NqJsNewArray(NqJsRealm *r, uint32_t length);

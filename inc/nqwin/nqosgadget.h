@@ -44,6 +44,11 @@ NQ_EXTERN_C_BEGIN
    with the menu and font classes; 1 when they all exist. */
 int NqRegisterOSGadgetClass(NqAPP *app);
 
+/* A gadget's hook (NqRA_Hook, its data NqRA_HookData: SET and GET on every OS gadget): called
+   when the gadget reports (NqWGM_DOMAP) with NULL, the gadget, the report's code and the value
+   pointer the report carries, during that message and before the mappings see it. */
+typedef void *(*NqGADGETHOOK)(void *unused, NqOBJ *gadget, NqINT event, void *value);
+
 NQ_EXTERN_C_END
 
 #endif

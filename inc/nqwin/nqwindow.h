@@ -130,6 +130,11 @@ typedef struct nqwindowevent {
 /* Registers the window class and what it builds on (widget, draw contexts, font); 1 when it exists. */
 int NqRegisterWindowClass(NqAPP *app);
 
+/* A window's hook (NqRA_Hook, its data NqRA_HookData: SET and GET): called with the window and
+   the event's method for every window event (NqWM_*) the window receives, during that message;
+   the window is held for the call, so the hook may close or release it. */
+typedef void *(*NqWINDOWHOOK)(NqOBJ *window, NqINT event);
+
 NQ_EXTERN_C_END
 
 #endif

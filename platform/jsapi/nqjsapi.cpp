@@ -77,6 +77,9 @@ struct NqJsRealm {
     std::unique_ptr<JS::PersistentRooted<ValueStack>> values;
     std::vector<std::pair<uint32_t, JS::UniqueChars>> strings; // stack height when made, text
     std::unordered_map<const NqJsClassDef *, std::unique_ptr<JS::PersistentRootedObject>> protos;
+    // Values kept beyond their frames (NqJsRootAdd), by id; ids are never reused.
+    std::unordered_map<uint32_t, std::unique_ptr<JS::PersistentRootedValue>> roots;
+    uint32_t last_root = 0;
 };
 
 namespace {
@@ -332,6 +335,7 @@ ThreadEngine *thread_engine()
 void release_roots(NqJsRealm *r)
 {
     r->protos.clear();
+    r->roots.clear();
     r->values.reset();
     r->global.reset();
     r->strings.clear();
@@ -774,6 +778,26 @@ NqJsVal NqJsString(NqJsRealm *r, const char *utf8)
 }
 
 NqJsVal NqJsGlobal(NqJsRealm *r) { return usable(r) ? push(r, JS::ObjectValue(**r->global)) : NqJsVal{0}; }
+
+uint32_t NqJsRootAdd(NqJsRealm *r, NqJsVal v)
+{
+    if (!usable(r) || r->last_root == UINT32_MAX) return 0;
+    const uint32_t id = ++r->last_root;
+    r->roots.emplace(id, std::make_unique<JS::PersistentRootedValue>(cx_of(r), value_of(r, v)));
+    return id;
+}
+
+NqJsVal NqJsRootGet(NqJsRealm *r, uint32_t id)
+{
+    if (!usable(r)) return NqJsVal{0};
+    auto it = r->roots.find(id);
+    return it == r->roots.end() ? NqJsVal{0} : push(r, it->second->get());
+}
+
+void NqJsRootRemove(NqJsRealm *r, uint32_t id)
+{
+    if (usable(r)) r->roots.erase(id);
+}
 
 int NqJsToNumber(NqJsRealm *r, NqJsVal v, double *out)
 {

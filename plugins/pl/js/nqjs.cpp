@@ -192,6 +192,21 @@ NqJSIDATA *nqjs_data_of(NqOBJ *language)
 
 const char *nqjs_include_path(void) { return include_path; }
 
+NqJSHOOKFUNC nqjs_hook_mapper_of(NqOBJ *obj)
+{
+    for (int i = 0; i < hook_count; i++)
+        if (NqObjectIsOfKind(obj, (NqCLID)hook_classes[i])) return hook_functions[i];
+    return NULL;
+}
+
+NqTYPEID nqjs_gadget_type_of(NqOBJ *gadget)
+{
+    NqTYPEID type = (NqTYPEID)0;
+    for (int i = 0; i < gadget_count; i++)
+        if (NqObjectIsOfKind(gadget, gadget_classes[i])) type = gadget_types[i];
+    return type;
+}
+
 NqJSMETHODHANDLER nqjs_method_handler(int method)
 {
     for (int i = 0; i < handler_count; i++)
@@ -289,6 +304,7 @@ void nqjs_drop_records(NqOBJ *language, NqOBJ *obj)
 {
     NqJSIDATA *d = nqjs_data_of(language);
     if (!d || !obj) return;
+    nqjs_drop_hooks(d, obj, 1);
     for (NqNODE *n = d->attached.head, *next; n && (next = n->next) != NULL; n = next)
         if (((NqJSATTACHREC *)n)->obj == obj) free_attach((NqJSATTACHREC *)n);
 }
@@ -710,12 +726,6 @@ const char *current_include(NqJSIDATA *d)
 }
 
 // Frees the nodes of a record list (hook and attach records keep no more than their node here).
-void free_records(NqLIST *list)
-{
-    NqNODE *n;
-    while ((n = NqRemHead(list)) != NULL) NqFreeMem(n, sizeof(NqNODE));
-}
-
 // ---- attributes ----
 void model_variables(NqOBJ *obj, NqJSIDATA *d, NqOBJ *model)
 {
@@ -859,7 +869,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *destroy(NqCLASS *cl, NqOBJ *obj, void *p3)
 {
     NqJSIDATA *d = data_of(cl, obj);
-    if (d->hooks.head) free_records(&d->hooks);
+    if (d->hooks.head) nqjs_drop_hooks(d, NULL, 0);
     if (d->attached.head) {
         drop_collected(obj, d);
         free_attached(d);
@@ -905,6 +915,8 @@ void *js_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     case NqJSCM_REGISTERWRAPPER: return register_wrapper(NqWordToInt(p1), (const char *)p2, (const char *)p3);
     case NqJSCM_REGISTERGADGETTYPE: return add_gadget_type((NqCLID)NqWordToInt(p1), (NqTYPEID)NqWordToInt(p3));
 
+    case NqJSM_INSTALLHOOK: return nqjs_install_hook(obj, data_of(cl, obj), (NqOBJ *)p1, (NqJsVal *)p2, (NqTAG *)p3);
+    case NqJSM_REMOVEHOOK: return nqjs_remove_hook(data_of(cl, obj), p3);
     case NqJSM_ATTACH: return attach(data_of(cl, obj), p1, (NqOBJ *)p3, p2 != NULL);
     case NqJSM_DETACH: return detach(data_of(cl, obj), p3);
     case NqJSM_PUSHINCLUDE: return push_include(data_of(cl, obj), (const char *)p3);
@@ -971,6 +983,9 @@ int NqRegisterJavaScriptClass(NqAPP *app)
     if (registered_before) return 1;
     NqSendClassMsgA3(NqCLID_PRGLNG, NqCPLM_REGISTERLANGUAGE, NqIntToWord(NqCLID_JAVASCRIPT), (void *)"JavaScript",
                      (void *)"js");
+    // The hooks of windows and gadgets that call scripts.
+    NqSendClassMsgA3(NqCLID_JAVASCRIPT, NqJSCM_ADDHOOKMAPPER, NqIntToWord(20), NULL, (void *)window_c_to_js);
+    NqSendClassMsgA3(NqCLID_JAVASCRIPT, NqJSCM_ADDHOOKMAPPER, NqIntToWord(21), NULL, (void *)gadget_c_to_js);
     // The value types of the gadgets whose values scripts read and write.
     static const struct {
         NqCLID gadget;

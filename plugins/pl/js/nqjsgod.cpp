@@ -77,8 +77,8 @@ int god_construct(NqJsRealm *r, NqJsCall *call)
     NqLIST mem;
     NqNewList(&mem);
     tags[0].ident = NqTAG_END;
+    NqJsVal hook = NqJsUndefined(), data = NqJsUndefined();
     if (NqJsArgc(call) > 1 && NqJsTypeOf(r, NqJsArg(call, 1)) != NqJS_UNDEFINED) {
-        NqJsVal hook = NqJsUndefined(), data = NqJsUndefined();
         if (!jsargs_to_taglist(r, language(r), NqJsArg(call, 1), tags, scratch, &count, &hook, &data, &mem)) {
             jsval_free_mem(&mem);
             return fail(r, "Cannot read parameters");
@@ -87,6 +87,11 @@ int god_construct(NqJsRealm *r, NqJsCall *call)
     NqOBJ *obj = clid >= 0 && NqClassFind((NqCLID)clid) ? (NqOBJ *)NqObjectCreateA((NqCLID)clid, tags) : NULL;
     jsval_free_mem(&mem);
     if (!obj) return fail(r, "Cannot create object");
+    // A window, or an object given a script function, calls the script through a hook record.
+    if (NqObjectIsOfKind(obj, 20) || NqJsTypeOf(r, hook) == NqJS_OBJECT) {
+        NqTAG hook_tags[] = {{NqRA_Hook, &hook}, {NqRA_HookData, &data}, {NqTAG_END, NULL}};
+        NqSendMsgA3(language(r), NqJSM_INSTALLHOOK, obj, &self, hook_tags);
+    }
     NqSendMsgA3(language(r), NqJSM_ATTACH, key, NqIntToWord(1), obj); // made here: the record owns it
     if (!NqJsSetProperty(r, self, "nqobj", nqobj_to_jsval(r, obj))) {
         NqSendMsgA3(language(r), NqJSM_DETACH, NULL, NULL, key);
@@ -110,6 +115,10 @@ int god_attach(NqJsRealm *r, NqJsCall *call)
     }
     if (!obj) return 0;
     NqJsVal self = NqJsThis(call);
+    if (NqObjectIsOfKind(obj, 20)) { // a window's closing releases it: a record without a function
+        NqTAG hook_tags[] = {{NqRA_Hook, NULL}, {NqRA_HookData, NULL}, {NqTAG_END, NULL}};
+        NqSendMsgA3(language(r), NqJSM_INSTALLHOOK, obj, &self, hook_tags);
+    }
     NqSendMsgA3(language(r), NqJSM_ATTACH, key_of(r, self), NULL, obj);
     if (!NqJsSetProperty(r, self, "nqobj", target)) {
         nqjs_drop_records(language(r), obj);
@@ -206,3 +215,5 @@ const NqJsClassDef god_class = {"nqGod", god_construct, 1, god_methods, NULL, go
 } // namespace
 
 int nqjs_define_god(NqJsRealm *r) { return NqJsInitClass(r, &god_class); }
+
+void *nqjs_god_key(NqJsRealm *r, NqJsVal wrapper) { return key_of(r, wrapper); }

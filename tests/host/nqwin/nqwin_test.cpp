@@ -208,3 +208,60 @@ TEST_F(NqWin, FontsFramesAndTextsMeasureTheirContent)
     EXPECT_STREQ(shown, "12");
     EXPECT_EQ(geti(count, NqWGA_MinWidth), 8 * NqFONT_CHARWIDTH + 2 * NqTEXTGAD_PAD);
 }
+
+namespace {
+
+// What the hooks below saw: the object, the event and (gadgets) whether the mapping had run.
+struct HookSeen {
+    NqOBJ *obj = nullptr;
+    std::vector<int> events;
+    bool mapped_before = false;
+};
+HookSeen hook_seen;
+
+void *word_of(NqOBJ *o, NqINT tag)
+{
+    void *v = nullptr;
+    NqGetAttrs(o, tag, &v, NqTAG_END);
+    return v;
+}
+
+void *window_hook(NqOBJ *window, NqINT event)
+{
+    hook_seen.obj = window;
+    hook_seen.events.push_back((int)event);
+    return W(1);
+}
+
+void *gadget_hook(void *, NqOBJ *gadget, NqINT event, void *)
+{
+    hook_seen.obj = gadget;
+    hook_seen.events.push_back((int)event);
+    hook_seen.mapped_before = !calls_of(PROBE_M1).empty();
+    return W(1);
+}
+
+} // namespace
+
+TEST_F(NqWin, WindowsAndGadgetsCallTheirHooksWithTheirEvents)
+{
+    hook_seen = HookSeen{};
+    NqSetAttrs(win, NqRA_Hook, (void *)window_hook, NqRA_HookData, (void *)&hook_seen, NqTAG_END);
+    EXPECT_EQ(word_of(win, NqRA_Hook), (void *)window_hook);
+    EXPECT_EQ(word_of(win, NqRA_HookData), (void *)&hook_seen);
+    NqSendMsgA3(win, NqWM_REFRESHWINDOW, NULL, NULL, NULL);
+    NqSendMsgA3(win, NqWM_CLOSEWINDOW, NULL, NULL, NULL);
+    EXPECT_EQ(hook_seen.obj, win);
+    EXPECT_EQ(hook_seen.events, (std::vector<int>{NqWM_REFRESHWINDOW, NqWM_CLOSEWINDOW}));
+    NqSetAttrs(win, NqRA_Hook, NULL, NqTAG_END);
+
+    hook_seen = HookSeen{};
+    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, win, NqGA_Text, "OK", NqRA_Hook,
+                                       (void *)gadget_hook, NqTAG_END);
+    map_to_receiver(b);
+    NqHostClickGadget(b, 0);
+    EXPECT_EQ(hook_seen.obj, b);
+    EXPECT_EQ(hook_seen.events, (std::vector<int>{NqOGM_GADGETUP}));
+    EXPECT_FALSE(hook_seen.mapped_before); // the hook hears the report before the mapping
+    EXPECT_EQ(reports(), (Reports{{NqOGM_GADGETUP, 0}}));
+}

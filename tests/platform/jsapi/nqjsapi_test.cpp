@@ -185,6 +185,42 @@ TEST(NqJsApi, ClassObjectsOwnTheirPrivateValue)
     EXPECT_GE(finalized, 100);
 }
 
+// A rooted value outlives its frame and the collections that free everything else; once
+// removed, or for an id never given, it reads as undefined.
+TEST(NqJsApi, RootsKeepValuesBeyondTheirFrame)
+{
+    finalized = 0;
+    Realm a;
+    ASSERT_TRUE(NqJsInitClass(a.r, &pair_class));
+    uint32_t pair = 0, fn = 0;
+    {
+        NqJsFrame frame(a.r);
+        pair = NqJsRootAdd(a.r, NqJsNewInstance(a.r, &pair_class, new Pair{4, 5}));
+        NqJsVal f;
+        ASSERT_TRUE(NqJsEvaluate(a.r, "(function (x) { return x * 3; })", 32, "", 0, &f));
+        fn = NqJsRootAdd(a.r, f);
+    }
+    ASSERT_TRUE(pair && fn && pair != fn);
+    NqJsCollect();
+    NqJsCollect();
+    EXPECT_EQ(finalized, 0);
+    {
+        NqJsFrame frame(a.r);
+        NqJsVal p = NqJsRootGet(a.r, pair);
+        EXPECT_EQ(((Pair *)NqJsGetPrivate(a.r, p, &pair_class))->b, 5);
+        NqJsVal f = NqJsRootGet(a.r, fn), arg = NqJsInt(a.r, 7), result;
+        NqJsVal args[2] = {f, arg};
+        ASSERT_TRUE(NqJsCallFunctionName(a.r, f, "call", 2, args, &result));
+        EXPECT_EQ(NqJsIntOf(a.r, result), 21);
+        NqJsRootRemove(a.r, pair);
+        EXPECT_EQ(NqJsTypeOf(a.r, NqJsRootGet(a.r, pair)), NqJS_UNDEFINED);
+        EXPECT_EQ(NqJsTypeOf(a.r, NqJsRootGet(a.r, 9999)), NqJS_UNDEFINED);
+    }
+    NqJsCollect();
+    NqJsCollect();
+    EXPECT_EQ(finalized, 1);
+}
+
 } // namespace
 
 namespace {

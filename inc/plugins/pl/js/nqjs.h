@@ -18,6 +18,7 @@
 #include "oops/nqapp.h"
 #include "oops/nqlists.h"
 #include "oops/nqprglng.h"
+#include "oops/nqvaltype.h"
 
 NQ_EXTERN_C_BEGIN
 
@@ -38,8 +39,8 @@ NQ_EXTERN_C_BEGIN
 /* Methods */
 #define NqJSCM_ADDCONSTRUCTORHOOK 1902001 /* p3 hook; 1, 0 when full */
 #define NqJSCM_ADDHOOKMAPPER 1902002      /* p1 class id, p3 hook function; 1, 0 when full */
-#define NqJSM_INSTALLHOOK 1902003
-#define NqJSM_REMOVEHOOK 1902004
+#define NqJSM_INSTALLHOOK 1902003         /* p1 object, p2 key (NqJsVal *), p3 tags; the NqJSHOOKREC or NULL */
+#define NqJSM_REMOVEHOOK 1902004          /* p3 key (the wrapper's record key); 1 when a record went, else 0 */
 #define NqJSM_ATTACH 1902005              /* p1 key, p2 nonzero: the wrapper made the object, p3 object; 1 */
 #define NqJSM_DETACH 1902006              /* p3 key: its first record goes; 1, 0 without one */
 #define NqJSM_PUSHINCLUDE 1902007         /* p3 file name (not copied); the new node or NULL */
@@ -99,6 +100,28 @@ typedef struct nqjs_attachrec {
     NqULONG held_from; /* NqObjectHold's answer, for an object not owned */
 } NqJSATTACHREC;
 
+/* A hook record: while it exists the native object's hook is the mapper of its class and its
+   NqRA_HookData this record, which calls the script function with the key script value. Given
+   to NqJSM_INSTALLHOOK: NqRA_Hook an NqJsVal * naming the script function (or NULL, or a value
+   that is no function: no function), NqRA_HookData an NqJsVal * naming the hook data (a native
+   object or nothing); p2 an NqJsVal * of the key script value, usually the wrapper, whose record
+   key (that of its attach records) names the record for NqJSM_REMOVEHOOK and NqJSM_DETACH. The
+   function and the key value are kept as roots of the realm; the object is held. */
+typedef struct nqjs_hookrec {
+    NqNODE node;
+    int32_t usecount;
+    uint32_t function; /* root of the script function, 0 for none */
+    NqOBJ *data;       /* the native object the hook data named */
+    void *key;         /* the wrapper's record key */
+    NqJsRealm *realm;
+    NqOBJ *language;
+    NqOBJ *obj;         /* held while the record exists */
+    uint32_t key_value; /* root of the key script value */
+    void *saved_hook;   /* the object's NqRA_Hook before installation */
+    void *saved_data;   /* its NqRA_HookData */
+    NqULONG held_from;  /* NqObjectHold's answer */
+} NqJSHOOKREC;
+
 /* One row of the wrapper table. */
 typedef struct nqjs_wrapper {
     const char *script_class; /* not copied */
@@ -128,6 +151,22 @@ void nqjs_drop_records(NqOBJ *language, NqOBJ *obj);
    a new global variable _jso<n> holding a wrapper attached to the object. 1 on success; 0 after
    reporting the failure. */
 int nqtojs(NqJsRealm *realm, NqOBJ *obj, NqJsVal *result);
+/* The record key of a wrapper (an nqGod object or one of a subclass), NULL for other values. */
+void *nqjs_god_key(NqJsRealm *realm, NqJsVal wrapper);
+/* The hook mapper of the first registered class the object is of, NULL when none is. */
+NqJSHOOKFUNC nqjs_hook_mapper_of(NqOBJ *obj);
+/* The value type of a gadget's reports: that of the last registered gadget class it is of, 0. */
+NqTYPEID nqjs_gadget_type_of(NqOBJ *gadget);
+/* Hook functions of windows (class 20) and gadgets (class 21), registered as their mappers. */
+void *window_c_to_js(NqOBJ *window, NqINT event);
+void *gadget_c_to_js(void *unused, NqOBJ *gadget, NqINT event, void *value);
+/* Language-object messages of hook records. */
+void *nqjs_install_hook(NqOBJ *language, NqJSIDATA *d, NqOBJ *obj, NqJsVal *key, NqTAG *tags);
+void *nqjs_remove_hook(NqJSIDATA *d, void *key);
+/* Drops the hook records of an object (NULL: of every object), each putting back the hook it
+   replaced (restore) or clearing the object's hook and data. */
+void nqjs_drop_hooks(NqJSIDATA *d, NqOBJ *obj, int restore);
+
 /* A wrapper object of the language object was collected (called by the collector): the attach
    records of its key go when the language object next runs or goes. */
 void nqjs_wrapper_collected(NqOBJ *language, void *key);

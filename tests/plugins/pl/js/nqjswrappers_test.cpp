@@ -8,6 +8,7 @@
 
 #include "nqlayer/nqlayerlist.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqcode/nqfiler.h"
 #include "nqobj/nqlevel.h"
 #include "plugins/pl/js/js_fixture.h"
 
@@ -99,6 +100,52 @@ TEST_F(JsTest, TheSceneScriptBuildsItsObjects)
     NqObjectDelete(list);
     NqObjectDelete(scene);
     NqObjectDelete(prims);
+}
+
+// A scene a script builds (objects made, renamed and put into the scene level) is saved and
+// comes back from its file with every object and name.
+TEST_F(JsTest, AScriptBuiltSceneIsSavedAndLoadedBack)
+{
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "scene", NqTAG_END);
+    ASSERT_NE(level, nullptr);
+    const std::string text = "var lev = new nqGod(); lev.nqAttach(" +
+                             std::to_string((unsigned long long)(uintptr_t)level) +
+                             ");\n"
+                             "for (var i = 0; i < 3; i++) {\n"
+                             "  var c = NqNew(" +
+                             std::to_string(NqCLID_CUBE) + ", [" + std::to_string(NqRA_Name) +
+                             ", 'made']);\n"
+                             "  NqSet(c, " +
+                             std::to_string(NqRA_Name) +
+                             ", 'Box' + i, 12, 0);\n"
+                             "  var w = new nqGod(); w.nqAttach(c);\n"
+                             "  NqDoA(lev, " +
+                             std::to_string(NqLEVM_ADDTAIL) + ", w);\n}";
+    ASSERT_TRUE(interp(text.c_str())) << ::testing::PrintToString(reports());
+    NqObjectDelete(lang); // the scene keeps what the script put into it
+    lang = nullptr;
+    auto scene_of = [](NqOBJ *lev) {
+        std::string s;
+        for (int i = 0; NqOBJ *o = (NqOBJ *)NqSendMsgA3(lev, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i)); i++) {
+            char *n = nullptr;
+            NqGetAttrs(o, NqRA_Name, &n, NqTAG_END);
+            s += std::string(n ? n : "?") + (NqObjectIsOfKind(o, NqCLID_CUBE) ? " cube; " : " ?; ");
+        }
+        return s;
+    };
+    const std::string built = scene_of(level);
+    EXPECT_EQ(built, "Box0 cube; Box1 cube; Box2 cube; ");
+    const std::string file = home.path() + "/scene.nqd";
+    NqOBJ *filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqTAG_END);
+    ASSERT_NE(filer, nullptr);
+    ASSERT_TRUE(NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqTAG_END));
+    NqOBJ *again = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSetAttrs(filer, NqFIRA_Scene, again, NqTAG_END);
+    ASSERT_TRUE(NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, file.c_str(), NqTAG_END));
+    EXPECT_EQ(scene_of(again), built);
+    NqObjectDelete(filer);
+    NqObjectDelete(again);
+    NqObjectDelete(level);
 }
 
 } // namespace
