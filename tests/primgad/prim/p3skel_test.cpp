@@ -300,6 +300,25 @@ TEST_F(SkeletonGadgetTest, ChoosingAJointSelectsItAndTheEditorShowsIt)
     EXPECT_DOUBLE_EQ(shown->position.r, 2);
 }
 
+// A press on the joint choice, or its loss of focus, selects no joint; its release does.
+TEST_F(SkeletonGadgetTest, OnlyAReleaseOfTheJointChoiceSelectsAJoint)
+{
+    NqOBJ *s = skeleton({"root", "arm", "hand"});
+    NqOBJ *g = page();
+    ASSERT_NE(g, nullptr);
+    auto selection = [&] {
+        unsigned char *selected = nullptr;
+        NqGetAttrs(s, NqPRIMA_PointsSelection, &selected, NqTAG_END);
+        return selected ? std::vector<int>(selected, selected + 3) : std::vector<int>(3, 0);
+    };
+    for (NqINT event : {(NqINT)NqOGM_GADGETDOWN, (NqINT)NqOGM_INACTIVE}) {
+        NqSendMsgA3(g, NqSKELGM_SELECTPOINT, NqIntToWord(event), NULL, NqIntToWord(1));
+        EXPECT_EQ(selection(), (std::vector<int>{0, 0, 0})) << event;
+    }
+    NqSendMsgA3(g, NqSKELGM_SELECTPOINT, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(1));
+    EXPECT_EQ(selection(), (std::vector<int>{0, 1, 0}));
+}
+
 TEST_F(SkeletonGadgetTest, EditingAJointWithoutASelectedJointWritesNothing)
 {
     NqOBJ *s = skeleton({"root", "arm"});
