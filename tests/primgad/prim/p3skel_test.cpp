@@ -362,6 +362,22 @@ TEST_F(SkeletonGadgetTest, AJointDragIsOneUndoStepOnEverySkeleton)
     EXPECT_STREQ(joints[1].name, "arm");
 }
 
+// A joint drag still open when the page is handed another layer ends its step on its own layer.
+TEST_F(SkeletonGadgetTest, ANewLayerClosesAJointDragStillOpen)
+{
+    NqOBJ *s = skeleton({"root", "arm"});
+    NqSendMsgA3(s, NqPRIMM_SELECTHANDLE, NqIntToWord(1), NULL, NULL);
+    NqOBJ *g = page();
+    ASSERT_NE(g, nullptr);
+    NqJOINT edited = joint("wrist", 4, 0);
+    ASSERT_TRUE(NqHostGadEditJoint(editor(), NqOGM_GADGETDOWN, &edited));
+    ASSERT_TRUE(NqHostGadEditJoint(editor(), NqVALGAD_DRAG, &edited));
+    layer_log().clear();
+    NqSetAttrs(g, NqWGA_Model, NULL, NqTAG_END);
+    EXPECT_EQ(bracket_messages(), CLOSE);
+    NqSetAttrs(g, NqWGA_Model, layer, NqTAG_END);
+}
+
 // Each field writes its attribute on every selected skeleton, and a refresh shows a skeleton's
 // value in it.
 TEST_F(SkeletonGadgetTest, EveryFieldRoundTrips)
