@@ -211,6 +211,7 @@ struct Box {
     // Widgets of the page's own made into the box as soon as it is made (before the fields
     // that follow it); false fails the creation. NULL: none.
     bool (*fill)(const struct Page &p, NqOBJ *obj, struct Data *d) = nullptr;
+    NqINT hide_tag = 0; // a creation tag that, when TRUE, leaves the box out (its fields too must be)
 };
 
 struct Page;
@@ -620,6 +621,8 @@ struct Page {
     bool writes_answer_true = false; // a write of its table answers TRUE (else the gadget, or FALSE without a model)
     bool takes_back_failed = false;  // a creation failing part-way deletes what it made (see taking_back_failed)
     void (*freed)(const Page &p) = nullptr; // told when the class is freed, before the page is forgotten
+    const NqTAG *super_tags = nullptr;      // further tags the superclass's creation is given (after super_tag)
+    int nsuper_tags = 0;
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -824,6 +827,14 @@ struct Page {
         freed = f;
         return *this;
     }
+    // The superclass's creation is given every tag of `t` too (at most MAX_SUPER_TAGS).
+    template <int N>
+    constexpr Page &creating_super_with_all(const NqTAG (&t)[N])
+    {
+        super_tags = t;
+        nsuper_tags = N;
+        return *this;
+    }
 };
 
 // The field is greyed while the switch or choice of field `gate` shows off (0) for a selection
@@ -946,6 +957,16 @@ int show_field(const Field &f, NqOBJ *widget, NqOBJ *list);
 // `undo_active` a press opens the bracket and its release or loss of focus closes it; NULL:
 // no bracket (each change is a step of its own).
 void write_value(const Field &f, NqOBJ *model, NqINT event, void *value, NqINT *undo_active);
+
+// The page opens without box `b` when it is created with `tag` TRUE (read at creation only); the
+// fields inside it must be `hidden_by` the same tag.
+constexpr Box box_hidden_by(Box b, NqINT tag)
+{
+    b.hide_tag = tag;
+    return b;
+}
+
+constexpr int MAX_SUPER_TAGS = 6; // Page::super_tags
 
 } // namespace p3page
 

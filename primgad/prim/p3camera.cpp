@@ -1,5 +1,6 @@
 // The camera property gadget "p3camera": the page of cameras, in selection mode (every selected
-// camera of a layer) or in single-camera mode (one camera, edited directly, refreshed at idle).
+// camera of a layer, the table's writes and refresh) or in single-camera mode (one camera, edited
+// directly and announced, refreshed at idle: its own methods).
 #include "primgad/p3camera.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "nqobj/nqcamobj.h"
 #include "nqwin/nqwindow.h"
 #include "p3util.h"
+#include "primgad/p3page.h"
 #include "oops/nqidle.h"
 #include "oops/nqmodel.h"
 #include "primgad/p3camcurrent.h"
@@ -129,8 +131,15 @@ NqLOCALE locale[E_COUNT] = {
 };
 
 NqCLASSREG camera_reg;
-p3::Labels<2> projection_labels = {{E_PERSPECTIVE, E_ORTHOGRAPHIC}, {}};
-p3::Labels<7> type_labels = {{E_SQUARE, E_PAL, E_PAL2, E_GOLDEN, E_ISOPORTRAIT, E_ISOLANDSCAPE, E_CUSTOM}, {}};
+
+using namespace p3page;
+
+const int projection_entries[] = {E_PERSPECTIVE, E_ORTHOGRAPHIC};
+char *projection_slots[3];
+const Choices projection_labels = {projection_entries, nullptr, 2, projection_slots, nullptr};
+const int type_entries[] = {E_SQUARE, E_PAL, E_PAL2, E_GOLDEN, E_ISOPORTRAIT, E_ISOLANDSCAPE, E_CUSTOM};
+char *type_slots[8];
+const Choices type_labels = {type_entries, nullptr, 7, type_slots, nullptr};
 
 // The height over width ratio of each preset but Custom, in the order of the Type choice. The
 // landscape value is kept as it always was written, one unit in the last place below the
@@ -138,141 +147,150 @@ p3::Labels<7> type_labels = {{E_SQUARE, E_PAL, E_PAL2, E_GOLDEN, E_ISOPORTRAIT, 
 constexpr NqFLOAT PRESETS[NqCAMTYPE_CUSTOM] = {
     1.0, 0.75, 0.5625, 1.618033988749895, 1.4142135623730951, 0.7071067811865475};
 
-struct P3CAMERA {
-    NqOBJ *packer;
-    NqOBJ *frame0;
-    NqOBJ *frame1;
-    NqOBJ *position;
-    NqOBJ *aimpoint;
-    NqOBJ *angle;
-    NqOBJ *scale;
-    NqOBJ *projection;
-    NqOBJ *novertpersp;
-    NqOBJ *flarename;
-    NqOBJ *dof_onoff;
-    NqOBJ *dof_focallength;
-    NqOBJ *dof_fstop;
-    NqOBJ *dof_focusingdistance;
-    NqOBJ *iscurrent;
-    NqOBJ *window;
-    NqOBJ *model; // selection mode: the layer; single-camera mode: the camera (followed)
-    NqOBJ *aspect;
-    NqOBJ *camtype;
-    NqOBJ *flashcol;
-    NqOBJ *film;
-    NqOBJ *film_w, *film_h;
-    NqOBJ *safe_w, *safe_h;
-    int singlemodel;
-    int needs_singlemodel_update;
+// ---- the table ----
+
+enum {
+    F_PROJECTION,
+    F_CURRENT,
+    F_NOVERTPERSP,
+    F_FLASH,
+    F_FILM,
+    F_POSITION,
+    F_AIMPOINT,
+    F_FOCUS,
+    F_FOCALLENGTH,
+    F_ANGLE,
+    F_SCALE,
+    F_FSTOP,
+    F_TYPE,
+    F_ASPECT,
+    F_FILMW,
+    F_FILMH,
+    F_SAFEW,
+    F_SAFEH,
+    F_FLARE,
+    F_DOF,
+    F_COUNT
+};
+
+// A row (projection and Current), a column of the rest, and the two frames; the Image aspect
+// frame is left out with its fields when the page is created with NqCAMGA_HideAspect.
+enum { ROW, COLUMN, ASPECT, EFFECTS };
+constexpr NqINT FILLXY = NqPAPF_FILLX | NqPAPF_FILLY;
+constexpr Box boxes[] = {
+    packer_box(NqPAOF_HORIZONTAL, PAGE, 0, F_PROJECTION),
+    packer_box(NqPAOF_VERTICAL, PAGE, FILLXY, F_PROJECTION),
+    box_hidden_by({true, NqPAOF_VERTICAL, E_IMAGEASPECT, PAGE, FILLXY, F_TYPE, false, false}, NqCAMGA_HideAspect),
+    {true, NqPAOF_VERTICAL, E_EFFECTS, PAGE, FILLXY, F_FLARE, false, false}};
+
+const NqFLOAT FOCAL_MAX = 0.25;
+const NqTAG FOCAL[] = {{NqFLGA_UseFixedUnit, NqIntToWord(1)},
+                       {NqFLGA_FixedUnit, NqIntToWord(1)}, // millimetres
+                       {NqFLGA_Max, (void *)&FOCAL_MAX},
+                       {NqTAG_END, nullptr}};
+
+constexpr Field value(int text, int tip, int box, NqINT unit, NqINT attribute, int method)
+{
+    return with_tip(float_field(text, WINDOW, box, FILLX, unit, attribute, method), tip);
+}
+constexpr Field aspect(int text, int tip, NqINT unit, NqINT attribute, int method)
+{
+    return hidden_by(with_tip(float_field(text, ASPECT, ASPECT, FILLX, unit, attribute, method), tip),
+                     NqCAMGA_HideAspect);
+}
+// A point of the camera, written by its point number through the handler.
+constexpr Field point(int text, int tip, NqINT unit, NqINT attribute, int method)
+{
+    return with_tip(routed(vector_field(text, WINDOW, COLUMN, attribute, method, unit), Route::HANDLER), tip);
+}
+
+constexpr NqFLOAT ANGLE_MAX = 3.141592653589793; // the camera's angle is in radians
+
+constexpr Field fields[] = {
+    routed(
+        choosing(field(Kind::RADIO, E_PROJECTION, WINDOW, ROW, 0, 0, NqCAMA_Projection, NqCAMGM_PROJECTION, Route::INT),
+                 &projection_labels),
+        Route::HANDLER),
+    hidden_by(with_tip(check_field(E_CURRENT, WINDOW, ROW, NqCAMA_IsCurrent, NqCAMGM_ISCURRENT, Route::HANDLER),
+                       E_CURRENTTIP),
+              NqCAMGA_HideCurrentGadget),
+    with_tip(check_field(E_NOVPERSPECTIVE, WINDOW, COLUMN, NqCAMA_NoVertPersp, NqCAMGM_NOVERTPERSP),
+             E_NOVPERSPECTIVETIP),
+    with_tip(color_field(E_FLASHLIGHT, WINDOW, COLUMN, NqCAMA_Flash, NqCAMGM_FLASHCOL), E_FLASHLIGHTTIP),
+    value(E_SENSITIVITY, E_SENSITIVITYTIP, COLUMN, NqUNIU_ABSOLUTE, NqCAMA_FilmSensitivity, NqCAMGM_FILM),
+    point(E_POSITION, E_POSITIONTIP, NqUNIU_DISTANCE, NqCAMA_Position, NqCAMGM_POSITION),
+    point(E_AIMPOINT, E_AIMPOINTTIP, -1, NqCAMA_Direction, NqCAMGM_AIMPOINT),
+    value(E_FOCUS, E_FOCUSTIP, COLUMN, NqUNIU_DISTANCE, NqCAMA_FocusingDistance, NqCAMGM_FOCUSINGDISTANCE),
+    with_tags(value(E_FOCALLENGTH, E_FOCALLENGTHTIP, COLUMN, NqUNIU_DISTANCE, NqCAMA_FocalLength, NqCAMGM_FOCALLENGTH),
+              FOCAL),
+    ranged(value(E_VIEWANGLE, E_VIEWANGLETIP, COLUMN, NqUNIU_ANGLE, NqCAMA_Angle, NqCAMGM_ANGLE), 0.0, ANGLE_MAX),
+    value(E_SCALE, E_SCALETIP, COLUMN, NqUNIU_ABSOLUTE, NqCAMA_Scale, NqCAMGM_SCALE),
+    value(E_FSTOP, E_FSTOPTIP, COLUMN, NqUNIU_ABSOLUTE, NqCAMA_Fstop, NqCAMGM_FSTOP),
+    hidden_by(shown_by_hook(with_tip(choosing(field(Kind::CYCLE, E_CAMERATYPE, ASPECT, ASPECT, 0, 0, NqCAMA_AspectRatio,
+                                                    NqCAMGM_TYPE, Route::HANDLER),
+                                              &type_labels),
+                                     E_CAMERATYPETIP)),
+              NqCAMGA_HideAspect),
+    aspect(E_ASPECTRATIO, E_ASPECTRATIOTIP, NqUNIU_ABSOLUTE, NqCAMA_AspectRatio, NqCAMGM_ASPECTRATIO),
+    aspect(E_FILMWIDTH, E_FILMWIDTHTIP, NqUNIU_DISTANCE, NqCAMA_FilmWidth, NqCAMGM_FILMW),
+    aspect(E_FILMHEIGHT, E_FILMHEIGHTTIP, NqUNIU_DISTANCE, NqCAMA_FilmHeight, NqCAMGM_FILMH),
+    aspect(E_SAFEWIDTH, E_SAFEWIDTHTIP, NqUNIU_ABSOLUTE, NqCAMA_SafeWidth, NqCAMGM_SAFEW),
+    aspect(E_SAFEHEIGHT, E_SAFEHEIGHTTIP, NqUNIU_ABSOLUTE, NqCAMA_SafeHeight, NqCAMGM_SAFEH),
+    with_tip(stretched(listing(
+                 offering_none(material_field(E_LENSFLARE, EFFECTS, EFFECTS, NqCAMA_LensFlare, NqCAMGM_FLARENAME)),
+                 NqPRPGADA_PostEffects)),
+             E_LENSFLARETIP),
+    with_tip(check_field(E_DEPTHOFFIELD, EFFECTS, EFFECTS, NqCAMA_DepthOfField, NqCAMGM_DOFONOFF), E_DEPTHOFFIELDTIP),
+};
+static_assert(countof(fields) == F_COUNT, "one row per field");
+
+// The method id a change is announced under in single-camera mode, per field.
+constexpr int ANNOUNCED[F_COUNT] = {NqCAMGM_PROJECTION,  NqCAMGM_ISCURRENT,   NqCAMGM_NOVERTPERSP, NqCAMGM_FLASHCOL,
+                                    NqCAMGM_FILM,        NqCAMGM_POSITION,    NqCAMGM_AIMPOINT,    NqCAMGM_AIMPOINT,
+                                    NqCAMGM_FOCALLENGTH, NqCAMGM_SCALE,       NqCAMGM_SCALE,       NqCAMGM_FSTOP,
+                                    NqCAMGM_ASPECTRATIO, NqCAMGM_ASPECTRATIO, NqCAMGM_FILMW,       NqCAMGM_FILMH,
+                                    NqCAMGM_SAFEW,       NqCAMGM_SAFEH,       NqCAMGM_FLARENAME,   NqCAMGM_DOFONOFF};
+
+constexpr NqINT watched[] = {NqCAMA_Position,
+                             NqCAMA_Direction,
+                             NqCAMA_Up,
+                             NqCAMA_AspectRatio,
+                             NqCAMA_CoordSys,
+                             NqCAMA_FilmWidth,
+                             NqCAMA_FilmHeight,
+                             NqCAMA_Angle,
+                             NqCAMA_Projection,
+                             NqCAMA_FilmSensitivity,
+                             NqCAMA_DepthOfField,
+                             NqCAMA_FocalLength,
+                             NqCAMA_Fstop,
+                             NqCAMA_FocusingDistance,
+                             NqCAMA_LensFlare,
+                             NqCAMA_Flash,
+                             NqCAMA_IsCurrent,
+                             NqCAMA_Scale,
+                             NqCAMA_SafeWidth,
+                             NqCAMA_SafeHeight,
+                             NqCAMA_NoVertPersp,
+                             NqCAMA_Side,
+                             NqCAMM_TRANSLATESELECTEDPOINTS,
+                             NqPRIMA_Points,
+                             NqPRIMM_SETPOINT};
+
+// The level gadget's own two widgets are hidden.
+const NqTAG hide_level[] = {{NqLEVELPROPGA_HideBoolean, NqIntToWord(TRUE)},
+                            {NqLEVELPROPGA_HideSimulation, NqIntToWord(TRUE)}};
+
+// What a page keeps beside the table's record. In single-camera mode Data::model is the camera.
+struct Own {
+    NqINT singlemodel;
+    NqINT needs_singlemodel_update;
     NqOBJ *efflayer; // followed
-    NqUBYTE undo_active;
     NqOBJ *notify_obj;
     NqINT notify_mth;
 };
 
-P3CAMERA *idata(NqCLASS *cl, NqOBJ *obj) { return (P3CAMERA *)NqCL_IADDR(cl, obj); }
-
-// ---- the widgets ----
-
-// What each widget writes and how: the edit handlers, the refresh and the delete read it.
-enum Kind {
-    K_POINT,      // vector field: a point of the camera
-    K_INT,        // check box
-    K_FLOAT,      // float field: one undo step per drag
-    K_PROJECTION, // radio buttons
-    K_CURRENT,    // the current-camera check box
-    K_TYPE,       // aspect presets
-    K_COLOR,      // colour field
-    K_FLARE,      // list of the post-effects layer's effects
-};
-
-// Where a widget lies: the two packed rows, or the inside of a frame.
-enum Place { ROW, COLUMN, ASPECT, EFFECTS };
-
-const NqFLOAT NO_MIN = 0.0, FOCAL_MAX = 0.25, ANGLE_MAX = 3.141592653589793; // the camera's angle is in radians
-
-NqTAG DISTANCE[] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
-NqTAG ABSOLUTE[] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)}, {NqTAG_END, nullptr}};
-NqTAG VECTOR_DISTANCE[] = {{NqVCGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
-NqTAG FOCAL[] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)},
-                 {NqFLGA_UseFixedUnit, NqIntToWord(1)},
-                 {NqFLGA_FixedUnit, NqIntToWord(1)}, // millimetres
-                 {NqFLGA_Max, (void *)&FOCAL_MAX},
-                 {NqTAG_END, nullptr}};
-NqTAG ANGLE[] = {{NqFLGA_Min, (void *)&NO_MIN},
-                 {NqFLGA_Max, (void *)&ANGLE_MAX},
-                 {NqFLGA_UnitType, NqIntToWord(NqUNIU_ANGLE)},
-                 {NqTAG_END, nullptr}};
-NqTAG NO_ALPHA[] = {{NqCOLGDA_AlphaEnabled, NqIntToWord(0)}, {NqTAG_END, nullptr}};
-NqTAG ADD_NONE[] = {{NqLLCA_AddNoneSelection, NqIntToWord(1)}, {NqTAG_END, nullptr}};
-NqTAG PROJECTION_LABELS[] = {{NqMXILTGA_Labels, nullptr}, {NqTAG_END, nullptr}};
-NqTAG TYPE_LABELS[] = {{NqMXILTGA_Labels, nullptr}, {NqTAG_END, nullptr}};
-
-struct Field {
-    NqOBJ *P3CAMERA::*slot;
-    Place place;
-    NqCLID clid;
-    int text, tip; // catalogue entries; tip -1: none
-    NqTAG *extra;
-    bool fillx;
-    int method;
-    Kind kind;
-    NqINT attribute; // the camera's attribute (K_POINT: the point number)
-    int announced;   // the method id a change is announced under in single-camera mode
-};
-
-// In creation order. The Current check box and the aspect frame's widgets may be hidden.
-const Field FIELDS[] = {
-    {&P3CAMERA::projection, ROW, NqCLID_RADIO, E_PROJECTION, -1, PROJECTION_LABELS, false, NqCAMGM_PROJECTION,
-     K_PROJECTION, NqCAMA_Projection, NqCAMGM_PROJECTION},
-    {&P3CAMERA::iscurrent, ROW, NqCLID_CHECKBOX, E_CURRENT, E_CURRENTTIP, nullptr, false, NqCAMGM_ISCURRENT, K_CURRENT,
-     NqCAMA_IsCurrent, NqCAMGM_ISCURRENT},
-    {&P3CAMERA::novertpersp, COLUMN, NqCLID_CHECKBOX, E_NOVPERSPECTIVE, E_NOVPERSPECTIVETIP, nullptr, false,
-     NqCAMGM_NOVERTPERSP, K_INT, NqCAMA_NoVertPersp, NqCAMGM_NOVERTPERSP},
-    {&P3CAMERA::flashcol, COLUMN, NqCLID_COLORGADGET, E_FLASHLIGHT, E_FLASHLIGHTTIP, NO_ALPHA, false, NqCAMGM_FLASHCOL,
-     K_COLOR, NqCAMA_Flash, NqCAMGM_FLASHCOL},
-    {&P3CAMERA::film, COLUMN, NqCLID_FLOATGADGET, E_SENSITIVITY, E_SENSITIVITYTIP, ABSOLUTE, true, NqCAMGM_FILM,
-     K_FLOAT, NqCAMA_FilmSensitivity, NqCAMGM_FILM},
-    {&P3CAMERA::position, COLUMN, NqCLID_VECTORGADGET, E_POSITION, E_POSITIONTIP, VECTOR_DISTANCE, false,
-     NqCAMGM_POSITION, K_POINT, CAMP_POSITION, NqCAMGM_POSITION},
-    {&P3CAMERA::aimpoint, COLUMN, NqCLID_VECTORGADGET, E_AIMPOINT, E_AIMPOINTTIP, nullptr, false, NqCAMGM_AIMPOINT,
-     K_POINT, CAMP_DIRECTION, NqCAMGM_AIMPOINT},
-    {&P3CAMERA::dof_focusingdistance, COLUMN, NqCLID_FLOATGADGET, E_FOCUS, E_FOCUSTIP, DISTANCE, true,
-     NqCAMGM_FOCUSINGDISTANCE, K_FLOAT, NqCAMA_FocusingDistance, NqCAMGM_AIMPOINT},
-    {&P3CAMERA::dof_focallength, COLUMN, NqCLID_FLOATGADGET, E_FOCALLENGTH, E_FOCALLENGTHTIP, FOCAL, true,
-     NqCAMGM_FOCALLENGTH, K_FLOAT, NqCAMA_FocalLength, NqCAMGM_FOCALLENGTH},
-    {&P3CAMERA::angle, COLUMN, NqCLID_FLOATGADGET, E_VIEWANGLE, E_VIEWANGLETIP, ANGLE, true, NqCAMGM_ANGLE, K_FLOAT,
-     NqCAMA_Angle, NqCAMGM_SCALE},
-    {&P3CAMERA::scale, COLUMN, NqCLID_FLOATGADGET, E_SCALE, E_SCALETIP, ABSOLUTE, true, NqCAMGM_SCALE, K_FLOAT,
-     NqCAMA_Scale, NqCAMGM_SCALE},
-    {&P3CAMERA::dof_fstop, COLUMN, NqCLID_FLOATGADGET, E_FSTOP, E_FSTOPTIP, ABSOLUTE, true, NqCAMGM_FSTOP, K_FLOAT,
-     NqCAMA_Fstop, NqCAMGM_FSTOP},
-    {&P3CAMERA::camtype, ASPECT, NqCLID_CYCLE, E_CAMERATYPE, E_CAMERATYPETIP, TYPE_LABELS, false, NqCAMGM_TYPE, K_TYPE,
-     NqCAMA_AspectRatio, NqCAMGM_ASPECTRATIO},
-    {&P3CAMERA::aspect, ASPECT, NqCLID_FLOATGADGET, E_ASPECTRATIO, E_ASPECTRATIOTIP, ABSOLUTE, true,
-     NqCAMGM_ASPECTRATIO, K_FLOAT, NqCAMA_AspectRatio, NqCAMGM_ASPECTRATIO},
-    {&P3CAMERA::film_w, ASPECT, NqCLID_FLOATGADGET, E_FILMWIDTH, E_FILMWIDTHTIP, DISTANCE, true, NqCAMGM_FILMW, K_FLOAT,
-     NqCAMA_FilmWidth, NqCAMGM_FILMW},
-    {&P3CAMERA::film_h, ASPECT, NqCLID_FLOATGADGET, E_FILMHEIGHT, E_FILMHEIGHTTIP, DISTANCE, true, NqCAMGM_FILMH,
-     K_FLOAT, NqCAMA_FilmHeight, NqCAMGM_FILMH},
-    {&P3CAMERA::safe_w, ASPECT, NqCLID_FLOATGADGET, E_SAFEWIDTH, E_SAFEWIDTHTIP, ABSOLUTE, true, NqCAMGM_SAFEW, K_FLOAT,
-     NqCAMA_SafeWidth, NqCAMGM_SAFEW},
-    {&P3CAMERA::safe_h, ASPECT, NqCLID_FLOATGADGET, E_SAFEHEIGHT, E_SAFEHEIGHTTIP, ABSOLUTE, true, NqCAMGM_SAFEH,
-     K_FLOAT, NqCAMA_SafeHeight, NqCAMGM_SAFEH},
-    {&P3CAMERA::flarename, EFFECTS, NqCLID_LISTLAYERCYCLE, E_LENSFLARE, E_LENSFLARETIP, ADD_NONE, true,
-     NqCAMGM_FLARENAME, K_FLARE, NqCAMA_LensFlare, NqCAMGM_FLARENAME},
-    {&P3CAMERA::dof_onoff, EFFECTS, NqCLID_CHECKBOX, E_DEPTHOFFIELD, E_DEPTHOFFIELDTIP, nullptr, false,
-     NqCAMGM_DOFONOFF, K_INT, NqCAMA_DepthOfField, NqCAMGM_DOFONOFF},
-};
-
-const Field *field_of(int method)
-{
-    for (const Field &f : FIELDS)
-        if (f.method == method) return &f;
-    return nullptr;
-}
-
-bool is_float_field(const Field &f) { return f.clid == NqCLID_FLOATGADGET; }
+Own *own(Data *d) { return own_of<Own>(d); }
 
 // ---- following a model ----
 
@@ -288,181 +306,51 @@ void unfollow(NqOBJ *model, NqOBJ *gadget)
     if (model) NqSendMsgA3(model, NqMM_REMOVEDEPENDENT, NULL, NULL, gadget);
 }
 
-void set_post_effects(P3CAMERA *d, NqOBJ *gadget, NqOBJ *layer)
-{
-    if (layer == d->efflayer) return;
-    NqOBJ *old = d->efflayer;
-    d->efflayer = nullptr;
-    unfollow(old, gadget);
-    d->efflayer = layer;
-    follow(layer, gadget, 0);
-    if (d->flarename) NqSetAttrs(d->flarename, NqWGA_UserData, layer, NqTAG_END);
-}
-
 // Lets go of the present model before another is given: a drag still open on the layer is
 // closed, and the single camera (if the gadget follows one) is no longer followed.
-void drop_model(P3CAMERA *d, NqOBJ *gadget)
+void drop_model(Data *d, NqOBJ *gadget)
 {
-    if (!d->singlemodel) p3::close_bracket(d->model, d->undo_active);
-    if (!d->singlemodel || !d->model) return;
+    if (!own(d)->singlemodel) close_bracket(d->model, d->undo_active);
+    if (!own(d)->singlemodel || !d->model) return;
     NqOBJ *camera = d->model;
     d->model = nullptr;
     unfollow(camera, gadget);
 }
 
-// ---- set ----
-
-void set_unit_converter(P3CAMERA *d, void *converter)
+// The post-effects layer is followed; the table hands it to the Lens flare list.
+void follow_post_effects(Data *d, NqOBJ *gadget, NqOBJ *layer)
 {
-    if (d->position) NqSetAttrs(d->position, NqVCGA_UnitConverter, converter, NqTAG_END);
-    if (d->aimpoint) NqSetAttrs(d->aimpoint, NqVCGA_UnitConverter, converter, NqTAG_END);
-    for (const Field &f : FIELDS)
-        if (is_float_field(f) && d->*f.slot) NqSetAttrs(d->*f.slot, NqFLGA_UnitConverter, converter, NqTAG_END);
-    if (d->flashcol) NqSetAttrs(d->flashcol, NqCOLGDA_UnitConverter, converter, NqTAG_END);
+    Own *o = own(d);
+    if (layer == o->efflayer) return;
+    NqOBJ *old = o->efflayer;
+    o->efflayer = nullptr;
+    unfollow(old, gadget);
+    o->efflayer = layer;
+    follow(layer, gadget, 0);
 }
 
-// The widgets that lie in the window itself, and the frames, follow a new window; the widgets
-// inside the frames stay in their frames.
-void reparent(P3CAMERA *d)
+bool camera_tag(const Page &, NqCLASS *, NqOBJ *obj, Data *d, const NqTAG *t, bool)
 {
-    for (const Field &f : FIELDS)
-        if (f.place == ROW || f.place == COLUMN) p3::reparent(d->*f.slot, d->window);
-    p3::reparent(d->frame0, d->window);
-    p3::reparent(d->frame1, d->window);
-}
-
-void *camera_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    P3CAMERA *d = idata(cl, obj);
-    void *result = nullptr;
-    auto pass_on = [&](NqTAG *t) {
-        if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-    };
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqCAMGA_SingleModel:
-            drop_model(d, obj);
-            d->model = (NqOBJ *)t->value;
-            d->singlemodel = 1;
-            follow(d->model, obj, NqMF_SYNC);
-            break;
-        case NqCAMGA_HideCurrentGadget:
-        case NqCAMGA_HideAspect: break; // read at creation only
-        case NqCAMGA_NotifyObject: d->notify_obj = (NqOBJ *)t->value; break;
-        case NqCAMGA_NotifyMethod: d->notify_mth = (NqINT)NqWordToInt(t->value); break;
-        case NqWGA_Model:
-            if (d->singlemodel || (NqOBJ *)t->value != d->model) drop_model(d, obj);
-            d->model = (NqOBJ *)t->value;
-            d->singlemodel = 0;
-            pass_on(t);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creating) break;
-            reparent(d);
-            pass_on(t);
-            break;
-        case NqPRPGADA_UnitConverter:
-            set_unit_converter(d, t->value);
-            pass_on(t);
-            break;
-        case NqPRPGADA_PostEffects:
-            set_post_effects(d, obj, (NqOBJ *)t->value);
-            pass_on(t);
-            break;
-        default: pass_on(t); break;
-        }
+    Own *o = own(d);
+    switch (t->ident) {
+    case NqCAMGA_SingleModel:
+        drop_model(d, obj);
+        d->model = (NqOBJ *)t->value;
+        o->singlemodel = 1;
+        follow(d->model, obj, NqMF_SYNC);
+        return true;
+    case NqCAMGA_HideCurrentGadget:
+    case NqCAMGA_HideAspect: return true; // read at creation only
+    case NqCAMGA_NotifyObject: o->notify_obj = (NqOBJ *)t->value; return true;
+    case NqCAMGA_NotifyMethod: o->notify_mth = (NqINT)NqWordToInt(t->value); return true;
+    case NqWGA_Model:
+        // Back to selection mode: the single camera is let go; the table takes the layer.
+        if (o->singlemodel) drop_model(d, obj);
+        o->singlemodel = 0;
+        return false;
+    case NqPRPGADA_PostEffects: follow_post_effects(d, obj, (NqOBJ *)t->value); return false;
+    default: return false;
     }
-    return result;
-}
-
-// ---- create ----
-
-// A packer inserted into `into` with the pack flags; NULL when it cannot be made or inserted
-// (nothing is left behind).
-NqOBJ *add_packer(NqOBJ *into, NqINT orientation, NqINT flags, NqOBJ *frame)
-{
-    NqOBJ *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(orientation),
-                                            frame ? (NqINT)NqGMA_Frame : (NqINT)NqTAG_IGNORE, frame, NqTAG_END);
-    if (!packer) return nullptr;
-    if (!NqSendMsg(into, NqGMM_INSERT, NqGMA_Slave, packer, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN), NqPA_PackFlags,
-                   NqIntToWord(flags), NqTAG_END)) {
-        NqObjectDelete(packer);
-        return nullptr;
-    }
-    return packer;
-}
-
-// A titled frame in the window with its inner packer in `into`; the inner packer, or NULL.
-NqOBJ *add_frame(P3CAMERA *d, NqOBJ *P3CAMERA::*slot, int title)
-{
-    d->*slot = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text,
-                                       NqClassRegText(&camera_reg, title), NqWGA_HelpURL, HELP, NqTAG_END);
-    if (!(d->*slot)) return nullptr;
-    return add_packer(d->packer, NqPAOF_VERTICAL, NqPAPF_FILLX | NqPAPF_FILLY, d->*slot);
-}
-
-bool create_widgets(NqOBJ *o, P3CAMERA *d, bool hide_current, bool hide_aspect)
-{
-    PROJECTION_LABELS[0].value = projection_labels.slots;
-    TYPE_LABELS[0].value = type_labels.slots;
-    NqOBJ *row = add_packer(d->packer, NqPAOF_HORIZONTAL, 0, nullptr);
-    NqOBJ *column = row ? add_packer(d->packer, NqPAOF_VERTICAL, NqPAPF_FILLX | NqPAPF_FILLY, nullptr) : nullptr;
-    if (!column) return false;
-    NqOBJ *aspect = nullptr, *effects = nullptr;
-    for (const Field &f : FIELDS) {
-        if (f.slot == &P3CAMERA::iscurrent && hide_current) continue;
-        if (f.place == ASPECT && hide_aspect) continue;
-        if (f.place == ASPECT && !aspect && !(aspect = add_frame(d, &P3CAMERA::frame0, E_IMAGEASPECT))) return false;
-        if (f.place == EFFECTS && !effects && !(effects = add_frame(d, &P3CAMERA::frame1, E_EFFECTS))) return false;
-        NqOBJ *packer = f.place == ROW ? row : f.place == COLUMN ? column : f.place == ASPECT ? aspect : effects;
-        NqOBJ *parent = f.place == ASPECT ? d->frame0 : f.place == EFFECTS ? d->frame1 : d->window;
-        d->*f.slot = p3::add_widget(o, parent, packer,
-                                    {f.clid, NqClassRegText(&camera_reg, f.text),
-                                     f.tip >= 0 ? NqClassRegText(&camera_reg, f.tip) : nullptr, HELP, f.method, f.extra,
-                                     f.fillx ? NqPAPF_FILLX : 0});
-        if (!(d->*f.slot)) return false;
-    }
-    return true;
-}
-
-void *camera_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqTAG hidden[] = {{NqLEVELPROPGA_HideBoolean, NqIntToWord(TRUE)},
-                      {NqLEVELPROPGA_HideSimulation, NqIntToWord(TRUE)},
-                      {NqTAG_MORE, p3}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, hidden);
-    if (!o) return NULL;
-    P3CAMERA *d = idata(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
-    NqBOOL hide_current = FALSE, hide_aspect = FALSE;
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqCAMGA_HideCurrentGadget, &hide_current,
-              (NqINT)sizeof(hide_current), NqCAMGA_HideAspect, &hide_aspect, (NqINT)sizeof(hide_aspect), NqTAG_END);
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->packer, NqTAG_END);
-    if (!d->packer || !create_widgets(o, d, hide_current, hide_aspect)) {
-        p3::fail_creation(o);
-        return NULL;
-    }
-    camera_set(cl, o, tags, true);
-    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    return o;
-}
-
-// ---- delete ----
-
-void *camera_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    P3CAMERA *d = idata(cl, obj);
-    NqOBJ *layer = d->efflayer;
-    d->efflayer = nullptr;
-    unfollow(layer, obj);
-    drop_model(d, obj);
-    set_unit_converter(d, nullptr);
-    for (const Field &f : FIELDS) p3::unmap_widget(d->*f.slot, obj, f.method);
-    if (d->flarename) NqSetAttrs(d->flarename, NqWGA_UserData, NULL, NqTAG_END);
-    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
 // ---- refresh ----
@@ -474,10 +362,11 @@ NqINT preset_of(NqFLOAT aspect)
     return NqCAMTYPE_CUSTOM;
 }
 
-void show_aspect_type(P3CAMERA *d, NqFLOAT aspect)
+void show_aspect_type(Data *d, NqFLOAT aspect)
 {
-    if (d->camtype)
-        NqSetAttrs(d->camtype, NqMXGA_Active, NqIntToWord(preset_of(aspect)), NqGA_Conflict, NqIntToWord(0), NqTAG_END);
+    if (d->widgets[F_TYPE])
+        NqSetAttrs(d->widgets[F_TYPE], NqMXGA_Active, NqIntToWord(preset_of(aspect)), NqGA_Conflict, NqIntToWord(0),
+                   NqTAG_END);
 }
 
 NqINT widget_int(NqOBJ *widget, NqINT tag)
@@ -492,55 +381,31 @@ void disable(NqOBJ *widget, bool disabled)
     if (widget) NqSetAttrs(widget, NqGA_Disabled, NqIntToWord(disabled), NqTAG_END);
 }
 
-// The angle and focal length belong to the perspective projection, the scale to the
-// orthographic one; an unknown projection (-1, the selection disagrees) disables all three.
-void enable_by_projection(P3CAMERA *d, NqINT proj)
+// After the table's refresh of a selection: the angle and focal length belong to the
+// perspective projection, the scale to the orthographic one (a selection that disagrees on the
+// projection disables all three); Current is for one camera; the Type shows the aspect's preset,
+// Custom marked with a conflict while the aspects differ.
+void refresh_selection(Data *d, NqOBJ *list)
 {
-    disable(d->angle, proj != NqCAMP_PERSPECTIVE);
-    disable(d->dof_focallength, proj != NqCAMP_PERSPECTIVE);
-    disable(d->scale, proj != NqCAMP_ORTHOGRAPHIC);
-}
-
-void refresh_selection(P3CAMERA *d, NqOBJ *list)
-{
+    NqOBJ *projection = d->widgets[F_PROJECTION];
+    const NqINT proj = widget_int(projection, NqGA_Conflict) ? -1 : widget_int(projection, NqMXGA_Active);
+    disable(d->widgets[F_ANGLE], proj != NqCAMP_PERSPECTIVE);
+    disable(d->widgets[F_FOCALLENGTH], proj != NqCAMP_PERSPECTIVE);
+    disable(d->widgets[F_SCALE], proj != NqCAMP_ORTHOGRAPHIC);
     NqINT count = 0;
     NqGetAttrs(list, NqSLIA_Count, &count, NqTAG_END);
-    NqOWuSetVectorGad(list, d->position, NqCAMA_Position);
-    NqOWuSetVectorGad(list, d->aimpoint, NqCAMA_Direction);
-    disable(d->angle, false);
-    NqOWuSetFloatGad(list, d->angle, NqCAMA_Angle);
-    NqOWuSetFloatGad(list, d->scale, NqCAMA_Scale);
-    NqOWuSetFloatGad(list, d->film, NqCAMA_FilmSensitivity);
-    NqOWuSetIntGad(list, d->dof_onoff, NqCAMA_DepthOfField, NqGCBA_Checked);
-    NqOWuSetStringGad(list, d->flarename, NqCAMA_LensFlare, NqLLCA_ActiveByLabel);
-    NqOWuSetIntGad(list, d->projection, NqCAMA_Projection, NqMXGA_Active);
-    const NqINT proj = widget_int(d->projection, NqGA_Conflict) ? -1 : widget_int(d->projection, NqMXGA_Active);
-    enable_by_projection(d, proj);
-    NqOWuSetFloatGad(list, d->dof_focallength, NqCAMA_FocalLength);
-    NqOWuSetFloatGad(list, d->dof_fstop, NqCAMA_Fstop);
-    NqOWuSetFloatGad(list, d->dof_focusingdistance, NqCAMA_FocusingDistance);
-    if (d->iscurrent) {
-        disable(d->iscurrent, count > 1);
-        NqOWuSetIntGad(list, d->iscurrent, NqCAMA_IsCurrent, NqGCBA_Checked);
+    disable(d->widgets[F_CURRENT], count > 1);
+    NqOBJ *aspect = d->widgets[F_ASPECT];
+    if (!aspect) return;
+    if (widget_int(aspect, NqGA_Conflict)) {
+        if (d->widgets[F_TYPE])
+            NqSetAttrs(d->widgets[F_TYPE], NqGA_Conflict, NqIntToWord(1), NqMXGA_Active, NqIntToWord(NqCAMTYPE_CUSTOM),
+                       NqTAG_END);
+    } else {
+        NqFLOAT shown = 0;
+        NqGetAttrs(aspect, NqFLGA_Float, &shown, NqTAG_END);
+        show_aspect_type(d, shown);
     }
-    NqOWuSetIntGad(list, d->novertpersp, NqCAMA_NoVertPersp, NqGCBA_Checked);
-    NqOWuSetColor3Gad(list, d->flashcol, NqCAMA_Flash);
-    if (d->aspect) {
-        NqOWuSetFloatGad(list, d->aspect, NqCAMA_AspectRatio);
-        if (widget_int(d->aspect, NqGA_Conflict)) {
-            if (d->camtype)
-                NqSetAttrs(d->camtype, NqGA_Conflict, NqIntToWord(1), NqMXGA_Active, NqIntToWord(NqCAMTYPE_CUSTOM),
-                           NqTAG_END);
-        } else {
-            NqFLOAT aspect = 0;
-            NqGetAttrs(d->aspect, NqFLGA_Float, &aspect, NqTAG_END);
-            show_aspect_type(d, aspect);
-        }
-    }
-    NqOWuSetFloatGad(list, d->film_w, NqCAMA_FilmWidth);
-    NqOWuSetFloatGad(list, d->film_h, NqCAMA_FilmHeight);
-    NqOWuSetFloatGad(list, d->safe_w, NqCAMA_SafeWidth);
-    NqOWuSetFloatGad(list, d->safe_h, NqCAMA_SafeHeight);
 }
 
 NqFLOAT camera_float(NqOBJ *camera, NqINT attribute)
@@ -557,109 +422,51 @@ NqINT camera_int(NqOBJ *camera, NqINT attribute)
     return v;
 }
 
-void show_float(NqOBJ *widget, NqOBJ *camera, NqINT attribute)
+// Single-camera mode: every field shows the one camera's value.
+void refresh_camera(Data *d, NqOBJ *camera)
 {
-    if (!widget) return;
-    NqFLOAT v = camera_float(camera, attribute);
-    NqSetAttrs(widget, NqFLGA_Float, &v, NqTAG_END);
-}
-
-void show_int(NqOBJ *widget, NqINT tag, NqINT value)
-{
-    if (widget) NqSetAttrs(widget, tag, NqIntToWord(value), NqTAG_END);
-}
-
-void refresh_camera(P3CAMERA *d, NqOBJ *camera)
-{
-    for (NqOBJ *P3CAMERA::*slot : {&P3CAMERA::position, &P3CAMERA::aimpoint}) {
-        NqVECTOR v = {0, 0, 0};
-        NqGetAttrs(camera, slot == &P3CAMERA::position ? NqCAMA_Position : NqCAMA_Direction, &v, NqTAG_END);
-        if (d->*slot) NqSetAttrs(d->*slot, NqVCGA_Vector, &v, NqTAG_END);
-    }
-    show_float(d->angle, camera, NqCAMA_Angle);
-    show_float(d->scale, camera, NqCAMA_Scale);
-    show_int(d->dof_onoff, NqGCBA_Checked, camera_int(camera, NqCAMA_DepthOfField));
-    if (d->flarename) {
-        // The camera's effect is shown; it is marked when the list does not hold it.
-        const char *name = nullptr;
-        NqGetAttrs(camera, NqCAMA_LensFlare, &name, NqTAG_END);
-        std::string wanted = name ? name : "";
-        NqSetAttrs(d->flarename, NqLLCA_ActiveByLabel, wanted.empty() ? nullptr : wanted.c_str(), NqTAG_END);
-        const char *shown = nullptr;
-        NqGetAttrs(d->flarename, NqLLCA_ActiveByLabel, &shown, NqTAG_END);
-        show_int(d->flarename, NqGA_Conflict, wanted != (shown ? shown : ""));
+    for (int i = 0; i < F_COUNT; i++) {
+        NqOBJ *w = d->widgets[i];
+        const Field &f = fields[i];
+        if (!w || i == F_TYPE) continue;
+        switch (f.kind) {
+        case Kind::VECTOR: {
+            NqVECTOR v = {0, 0, 0};
+            NqGetAttrs(camera, f.attribute, &v, NqTAG_END);
+            NqSetAttrs(w, NqVCGA_Vector, &v, NqTAG_END);
+            break;
+        }
+        case Kind::FLOAT: {
+            NqFLOAT v = camera_float(camera, f.attribute);
+            NqSetAttrs(w, NqFLGA_Float, &v, NqTAG_END);
+            break;
+        }
+        case Kind::COLOR: {
+            NqFLOATCOLOR3 flash = {0, 0, 0};
+            NqGetAttrs(camera, f.attribute, &flash, NqTAG_END);
+            NqSetAttrs(w, NqCOLGADA_Color, &flash, NqTAG_END);
+            break;
+        }
+        case Kind::MATERIAL: {
+            // The camera's effect is shown; it is marked when the list does not hold it.
+            const char *name = nullptr;
+            NqGetAttrs(camera, f.attribute, &name, NqTAG_END);
+            const std::string wanted = name ? name : "";
+            NqSetAttrs(w, NqLLCA_ActiveByLabel, wanted.empty() ? nullptr : wanted.c_str(), NqTAG_END);
+            const char *shown = chosen_label(w);
+            NqSetAttrs(w, NqGA_Conflict, NqIntToWord(wanted != (shown ? shown : "")), NqTAG_END);
+            break;
+        }
+        case Kind::RADIO: NqSetAttrs(w, NqMXGA_Active, NqIntToWord(camera_int(camera, f.attribute)), NqTAG_END); break;
+        default: NqSetAttrs(w, NqGCBA_Checked, NqIntToWord(camera_int(camera, f.attribute)), NqTAG_END); break;
+        }
     }
     const NqINT proj = camera_int(camera, NqCAMA_Projection);
-    show_int(d->projection, NqMXGA_Active, proj);
-    show_float(d->dof_focallength, camera, NqCAMA_FocalLength);
-    show_float(d->dof_fstop, camera, NqCAMA_Fstop);
-    show_float(d->dof_focusingdistance, camera, NqCAMA_FocusingDistance);
-    const NqFLOAT aspect = camera_float(camera, NqCAMA_AspectRatio);
-    show_float(d->aspect, camera, NqCAMA_AspectRatio);
-    show_float(d->film_w, camera, NqCAMA_FilmWidth);
-    show_float(d->film_h, camera, NqCAMA_FilmHeight);
-    show_float(d->safe_w, camera, NqCAMA_SafeWidth);
-    show_float(d->safe_h, camera, NqCAMA_SafeHeight);
-    if (d->flashcol) {
-        NqFLOATCOLOR3 flash = {0, 0, 0};
-        NqGetAttrs(camera, NqCAMA_Flash, &flash, NqTAG_END);
-        NqSetAttrs(d->flashcol, NqCOLGADA_Color, &flash, NqTAG_END);
-    }
-    show_float(d->film, camera, NqCAMA_FilmSensitivity);
-    disable(d->angle, proj == NqCAMP_ORTHOGRAPHIC);
-    disable(d->dof_focallength, proj == NqCAMP_ORTHOGRAPHIC);
-    disable(d->scale, proj != NqCAMP_ORTHOGRAPHIC);
-    show_int(d->iscurrent, NqGCBA_Checked, camera_int(camera, NqCAMA_IsCurrent));
-    show_aspect_type(d, aspect);
-    if (d->novertpersp) {
-        show_int(d->novertpersp, NqGCBA_Checked, camera_int(camera, NqCAMA_NoVertPersp));
-        disable(d->novertpersp, proj == NqCAMP_ORTHOGRAPHIC);
-    }
-}
-
-void *camera_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    P3CAMERA *d = idata(cl, obj);
-    if (!d->singlemodel) {
-        if (p3) refresh_selection(d, (NqOBJ *)p3);
-    } else if (d->needs_singlemodel_update) {
-        // Only the refresh the gadget queued itself reads the camera.
-        d->needs_singlemodel_update = 0;
-        if (d->model) refresh_camera(d, d->model);
-    }
-    return NqDoSuperA3(cl, obj, NqPRPGADM_DOUPDATE, p1, p2, p3);
-}
-
-// A change of the followed camera (or of the post-effects layer) in single-camera mode: one
-// refresh is queued for the idle pass, however many changes come before it runs. Without a
-// camera there is nothing to show.
-void *camera_update(NqCLASS *cl, NqOBJ *obj, void *p3)
-{
-    P3CAMERA *d = idata(cl, obj);
-    if (!d->singlemodel) return NqDoSuperA3(cl, obj, NqRM_UPDATE, NULL, NULL, p3);
-    if (!d->needs_singlemodel_update && d->model) {
-        d->needs_singlemodel_update = 1;
-        NqAppDoMsgAWhenIdle(camera_reg.app, obj, NqPRPGADM_DOUPDATE, NULL);
-    }
-    return obj;
-}
-
-// A model that lets the gadget go tells it with its own address in p3. The gadget forgets that
-// model and keeps the message: its life is its owner's, and the reference the model took at
-// ADDDEPENDENT is not one the gadget can lose.
-void *camera_unref(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    P3CAMERA *d = idata(cl, obj);
-    if (p3 && p3 == d->efflayer) {
-        d->efflayer = nullptr;
-        if (d->flarename) NqSetAttrs(d->flarename, NqWGA_UserData, NULL, NqTAG_END);
-        return obj;
-    }
-    if (p3 && d->singlemodel && p3 == d->model) {
-        d->model = nullptr;
-        return obj;
-    }
-    return NqDoSuperA3(cl, obj, NqRM_UNREF, p1, p2, p3);
+    disable(d->widgets[F_ANGLE], proj == NqCAMP_ORTHOGRAPHIC);
+    disable(d->widgets[F_FOCALLENGTH], proj == NqCAMP_ORTHOGRAPHIC);
+    disable(d->widgets[F_SCALE], proj != NqCAMP_ORTHOGRAPHIC);
+    disable(d->widgets[F_NOVERTPERSP], proj == NqCAMP_ORTHOGRAPHIC);
+    show_aspect_type(d, camera_float(camera, NqCAMA_AspectRatio));
 }
 
 // ---- edits ----
@@ -677,6 +484,8 @@ void write_current(NqOBJ *model, NqINT value)
     NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 
+NqINT point_of(const Field &f) { return f.attribute == NqCAMA_Position ? CAMP_POSITION : CAMP_DIRECTION; }
+
 void write_point(NqOBJ *model, NqINT point, void *value)
 {
     NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
@@ -685,201 +494,201 @@ void write_point(NqOBJ *model, NqINT point, void *value)
     NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 
-// The selection-mode write of one widget event; answers what the handler answers.
-void *write_selection(NqOBJ *obj, P3CAMERA *d, const Field &f, NqINT event, void *value)
+// A choice of the Type leaves its conflict mark; only a preset (not Custom) is written. False for
+// Custom or a position out of range.
+bool take_preset(Data *d, void *value)
+{
+    if (d->widgets[F_TYPE]) NqSetAttrs(d->widgets[F_TYPE], NqGA_Conflict, NqIntToWord(0), NqTAG_END);
+    const NqINT preset = NqWordToInt(value);
+    return preset >= 0 && preset < NqCAMTYPE_CUSTOM;
+}
+
+// The selection-mode writes the table cannot make: the points, the current camera, the presets
+// and the projection (which greys the angle out at once).
+void *camera_handler(const Page &, NqCLASS *, NqOBJ *obj, Data *d, const Field &f, void *p1, void *p3)
 {
     NqOBJ *model = d->model;
-    switch (f.kind) {
-    case K_POINT:
+    const NqINT event = NqWordToInt(p1);
+    switch (f.method) {
+    case NqCAMGM_POSITION:
+    case NqCAMGM_AIMPOINT:
         // The field opens no bracket of its own; the guard's bracket keeps one drag one undo
         // step of the layer, and a press or a release without a move writes nothing.
         if (model)
-            p3::guarded_write(model, event, d->undo_active, NqWGK_VECTOR, value,
-                              [&] { write_point(model, f.attribute, value); });
+            guarded_write(model, event, d->undo_active, NqWGK_VECTOR, p3, [&] { write_point(model, point_of(f), p3); });
         break;
-    case K_FLOAT:
-        p3::guarded_write(model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
-            if (model) NqOWuSetFloat(model, f.attribute, (const NqFLOATGVAL *)value);
-        });
-        break;
-    case K_TYPE: {
-        if (d->camtype) NqSetAttrs(d->camtype, NqGA_Conflict, NqIntToWord(0), NqTAG_END);
-        const NqINT preset = NqWordToInt(value);
-        if (preset < 0 || preset >= NqCAMTYPE_CUSTOM) return NqIntToWord(1);
-        const NqFLOATGVAL rec = {PRESETS[preset], FALSE};
-        p3::chosen_write(model, NqIntToWord(event), [&] {
+    case NqCAMGM_TYPE: {
+        if (!take_preset(d, p3)) return NqIntToWord(1);
+        const NqFLOATGVAL rec = {PRESETS[NqWordToInt(p3)], FALSE};
+        chosen_write(model, p1, [&] {
             if (model) NqOWuSetFloat(model, f.attribute, &rec);
         });
         break;
     }
-    case K_COLOR:
-        if (model) NqOWuSetColor3(model, f.attribute, (const NqFLOATCOLOR3 *)value);
-        break;
-    case K_FLARE: {
-        const char *name = nullptr;
-        NqGetAttrs(d->flarename, NqLLCA_ActiveByLabel, &name, NqTAG_END);
-        p3::chosen_write(model, NqIntToWord(event), [&] {
-            if (model) NqOWuSetString(model, f.attribute, name);
+    case NqCAMGM_ISCURRENT:
+        chosen_write(model, p1, [&] {
+            if (model) write_current(model, NqWordToInt(p3));
         });
         break;
+    case NqCAMGM_PROJECTION:
+        chosen_write(model, p1, [&] {
+            if (model) NqOWuSetInt(model, f.attribute, NqWordToInt(p3));
+        });
+        disable(d->widgets[F_ANGLE], NqWordToInt(p3) == NqCAMP_ORTHOGRAPHIC);
+        break;
+    default: break;
     }
-    case K_CURRENT:
-        p3::chosen_write(model, NqIntToWord(event), [&] {
-            if (model) write_current(model, NqWordToInt(value));
-        });
-        break;
-    case K_PROJECTION:
-    case K_INT:
-        p3::chosen_write(model, NqIntToWord(event), [&] {
-            if (model) NqOWuSetInt(model, f.attribute, NqWordToInt(value));
-        });
-        break;
-    }
-    if (f.kind == K_PROJECTION) disable(d->angle, NqWordToInt(value) == NqCAMP_ORTHOGRAPHIC);
     return obj;
 }
 
 // The single-camera write: the one camera is set directly. A float record that is relative
 // moves the camera's value by its amount, as the selection's write does.
-void write_camera(P3CAMERA *d, const Field &f, void *value)
+void write_camera(NqOBJ *camera, int i, void *value)
 {
-    NqOBJ *camera = d->model;
-    if (!camera) return;
+    const Field &f = fields[i];
     switch (f.kind) {
-    case K_POINT: NqSendMsgA3(camera, NqPRIMM_SETPOINT, NqIntToWord(f.attribute), NULL, value); break;
-    case K_FLOAT: {
+    case Kind::VECTOR: NqSendMsgA3(camera, NqPRIMM_SETPOINT, NqIntToWord(point_of(f)), NULL, value); break;
+    case Kind::FLOAT: {
         const NqFLOATGVAL *rec = (const NqFLOATGVAL *)value;
         if (!rec) break;
         NqFLOAT v = rec->relative ? camera_float(camera, f.attribute) + rec->f : rec->f;
         NqSetAttrs(camera, f.attribute, &v, NqTAG_END);
         break;
     }
-    case K_TYPE: {
+    case Kind::CYCLE: {
         NqFLOAT v = PRESETS[NqWordToInt(value)];
         NqSetAttrs(camera, f.attribute, &v, NqTAG_END);
         break;
     }
-    case K_COLOR:
+    case Kind::COLOR:
         if (value) NqSetAttrs(camera, f.attribute, value, NqTAG_END);
         break;
-    case K_FLARE:
-    case K_CURRENT:
-    case K_PROJECTION:
-    case K_INT: NqSetAttrs(camera, f.attribute, value, NqTAG_END); break;
+    default: NqSetAttrs(camera, f.attribute, value, NqTAG_END); break;
     }
 }
 
-void *edit_single(NqOBJ *obj, P3CAMERA *d, const Field &f, NqINT event, void *value)
+void *edit_single(NqOBJ *obj, Data *d, int i, NqINT event, void *value)
 {
-    if (f.kind == K_TYPE) {
-        if (d->camtype) NqSetAttrs(d->camtype, NqGA_Conflict, NqIntToWord(0), NqTAG_END);
-        const NqINT preset = NqWordToInt(value);
-        if (preset < 0 || preset >= NqCAMTYPE_CUSTOM) return NqIntToWord(1);
-    }
-    if (f.kind == K_FLARE) {
-        const char *name = nullptr;
-        NqGetAttrs(d->flarename, NqLLCA_ActiveByLabel, &name, NqTAG_END);
-        value = (void *)name;
-    }
-    write_camera(d, f, value);
-    if (f.kind == K_PROJECTION) disable(d->novertpersp, NqWordToInt(value) == NqCAMP_ORTHOGRAPHIC);
-    if (d->notify_obj) NqSendMsgA3(d->notify_obj, d->notify_mth, NqIntToWord(f.announced), NqIntToWord(event), value);
-    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(f.announced), NULL, value);
-    if (f.kind == K_PROJECTION) disable(d->angle, NqWordToInt(value) == NqCAMP_ORTHOGRAPHIC);
+    if (i == F_TYPE && !take_preset(d, value)) return NqIntToWord(1);
+    if (i == F_FLARE) value = (void *)chosen_label(d->widgets[F_FLARE]);
+    if (d->model) write_camera(d->model, i, value);
+    if (i == F_PROJECTION) disable(d->widgets[F_NOVERTPERSP], NqWordToInt(value) == NqCAMP_ORTHOGRAPHIC);
+    Own *o = own(d);
+    if (o->notify_obj) NqSendMsgA3(o->notify_obj, o->notify_mth, NqIntToWord(ANNOUNCED[i]), NqIntToWord(event), value);
+    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(ANNOUNCED[i]), NULL, value);
+    if (i == F_PROJECTION) disable(d->widgets[F_ANGLE], NqWordToInt(value) == NqCAMP_ORTHOGRAPHIC);
     return obj;
 }
 
-void *camera_edit(NqCLASS *cl, NqOBJ *obj, const Field &f, void *p1, void *p3)
+int field_index(int method)
 {
-    P3CAMERA *d = idata(cl, obj);
-    const NqINT event = NqWordToInt(p1);
-    return d->singlemodel ? edit_single(obj, d, f, event, p3) : write_selection(obj, d, f, event, p3);
+    for (int i = 0; i < F_COUNT; i++)
+        if (fields[i].method == method) return i;
+    return -1;
 }
 
-// ---- dispatcher ----
+// ---- the page's own methods ----
 
-bool needs_update(NqINT tag)
+// A change of the followed camera (or of the post-effects layer) in single-camera mode: one
+// refresh is queued for the idle pass, however many changes come before it runs. Without a
+// camera there is nothing to show.
+void queue_refresh(NqOBJ *obj, Data *d)
 {
-    static const NqINT TAGS[] = {NqCAMA_Position,
-                                 NqCAMA_Direction,
-                                 NqCAMA_Up,
-                                 NqCAMA_AspectRatio,
-                                 NqCAMA_CoordSys,
-                                 NqCAMA_FilmWidth,
-                                 NqCAMA_FilmHeight,
-                                 NqCAMA_Angle,
-                                 NqCAMA_Projection,
-                                 NqCAMA_FilmSensitivity,
-                                 NqCAMA_DepthOfField,
-                                 NqCAMA_FocalLength,
-                                 NqCAMA_Fstop,
-                                 NqCAMA_FocusingDistance,
-                                 NqCAMA_LensFlare,
-                                 NqCAMA_Flash,
-                                 NqCAMA_IsCurrent,
-                                 NqCAMA_Scale,
-                                 NqCAMA_SafeWidth,
-                                 NqCAMA_SafeHeight,
-                                 NqCAMA_NoVertPersp,
-                                 NqCAMA_Side,
-                                 NqCAMM_TRANSLATESELECTEDPOINTS,
-                                 NqPRIMA_Points,
-                                 NqPRIMM_TRANSFORM,
-                                 NqPRIMM_SETPOINT};
-    if (tag == 0) return true;
-    for (NqINT t : TAGS)
-        if (t == tag) return true;
+    Own *o = own(d);
+    if (!o->needs_singlemodel_update && d->model) {
+        o->needs_singlemodel_update = 1;
+        NqAppDoMsgAWhenIdle(camera_reg.app, obj, NqPRPGADM_DOUPDATE, NULL);
+    }
+}
+
+// A model that lets the gadget go tells it with its own address in p3. The gadget forgets that
+// model and keeps the message: its life is its owner's, and the reference the model took at
+// ADDDEPENDENT is not one the gadget can lose.
+bool forget_model(Data *d, void *p3)
+{
+    Own *o = own(d);
+    if (p3 && p3 == o->efflayer) {
+        o->efflayer = nullptr;
+        if (d->widgets[F_FLARE]) NqSetAttrs(d->widgets[F_FLARE], NqWGA_UserData, NULL, NqTAG_END);
+        return true;
+    }
+    if (p3 && o->singlemodel && p3 == d->model) {
+        d->model = nullptr;
+        return true;
+    }
     return false;
 }
 
-void *camera_realize(NqCLASS *cl, NqOBJ *obj)
+bool camera_methods(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
 {
-    NqDoSuperA3(cl, obj, NqWGM_REALIZE, NULL, NULL, NULL);
-    P3CAMERA *d = idata(cl, obj);
-    for (NqOBJ *w : {d->flashcol, d->frame0, d->frame1})
-        if (w) NqSendMsgA3(w, NqWGM_REALIZE, NULL, NULL, NULL);
-    return NqIntToWord(1);
-}
-
-void *camera_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
+    Data *d = data_of(cl, obj);
+    Own *o = own(d);
     switch (method) {
-    case NqRM_CREATE: return camera_create(cl, obj, p1, p2, p3);
-    case NqRM_DELETE: return camera_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return camera_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_UPDATE: return camera_update(cl, obj, p3);
-    case NqRM_UNREF: return camera_unref(cl, obj, p1, p2, p3);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) {
-            projection_labels.clear();
-            type_labels.clear();
-            NqClassRegFree(&camera_reg);
+    case NqRM_DELETE: {
+        NqOBJ *layer = o->efflayer;
+        o->efflayer = nullptr;
+        unfollow(layer, obj);
+        drop_model(d, obj);
+        if (d->widgets[F_FLARE]) NqSetAttrs(d->widgets[F_FLARE], NqWGA_UserData, NULL, NqTAG_END);
+        return false; // the table unmaps its widgets
+    }
+    case NqRM_UPDATE:
+        if (!o->singlemodel) return false;
+        queue_refresh(obj, d);
+        *result = obj;
+        return true;
+    case NqRM_UNREF:
+        if (!forget_model(d, p3)) return false;
+        *result = obj;
+        return true;
+    case NqPRPGADM_DOUPDATE:
+        if (!o->singlemodel) {
+            if (p3) {
+                refresh_page(p, d, (NqOBJ *)p3);
+                refresh_selection(d, (NqOBJ *)p3);
+            }
+        } else if (o->needs_singlemodel_update) {
+            // Only the refresh the gadget queued itself reads the camera.
+            o->needs_singlemodel_update = 0;
+            if (d->model) refresh_camera(d, d->model);
         }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqWGM_REALIZE: return camera_realize(cl, obj);
-    case NqPRPGADM_NEEDSUPDATE:
-        if (needs_update(NqWordToInt(p3))) return NqIntToWord(TRUE);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRPGADM_DOUPDATE: return camera_doupdate(cl, obj, p1, p2, p3);
-    default:
-        if (const Field *f = field_of(method)) return camera_edit(cl, obj, *f, p1, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return true;
+    case NqWGM_REALIZE:
+        NqDoSuperA3(cl, obj, NqWGM_REALIZE, NULL, NULL, NULL);
+        for (NqOBJ *w : {d->widgets[F_FLASH], d->frames[ASPECT], d->frames[EFFECTS]})
+            if (w) NqSendMsgA3(w, NqWGM_REALIZE, NULL, NULL, NULL);
+        *result = NqIntToWord(1);
+        return true;
+    default: {
+        if (!o->singlemodel) return false;
+        const int i = field_index(method);
+        if (i < 0) return false;
+        *result = edit_single(obj, d, i, NqWordToInt(p1), p3);
+        return true;
+    }
     }
 }
+
+int register_super(NqAPP *app) { return NqRegisterWindowClass(app) && NqRegisterLevelGadgetClass(app); }
+
+const Page page = define(CLASS_ID, NqCLID_LEVELGADGET, CLASS_NAME, NqCLID_CAMERA, HELP, locale, E_COUNT, &camera_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .watching(watched)
+                      .converting(Converter::AFTER)
+                      .creating_super_with_all(hide_level)
+                      .registering_super(register_super)
+                      .taking(camera_tag)
+                      .handled_by(camera_handler)
+                      .answering(camera_methods)
+                      .keeping_own((int)sizeof(Own));
 
 } // namespace
 
 int NqRegisterCameraPropGadgetClass(NqAPP *app)
 {
     if (camera_reg.cl) return TRUE; // registered and installed before: nothing is sent twice
-    if (!NqRegisterWindowClass(app) || !NqRegisterLevelGadgetClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    static const NqCLASSDEF def = p3::gadget_class(NqCLID_LEVELGADGET, CLASS_ID, camera_dispatch, (int)sizeof(P3CAMERA),
-                                                   CLASS_NAME, locale, E_COUNT);
-    if (!NqClassRegister(app, &def, &camera_reg)) return FALSE;
-    projection_labels.fill(camera_reg);
-    type_labels.fill(camera_reg);
-    // Bound only once the class exists, so the root never creates a class that is missing.
-    p3::install(CLASS_ID, NqCLID_CAMERA, NqPRPGADT_SPECIFIC);
-    return TRUE;
+    return page_register(page, app);
 }

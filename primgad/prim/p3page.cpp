@@ -374,9 +374,20 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
 {
     // The superclass makes its widgets first (and sends NqRM_UPDATE before these exist).
     NqTAG *tags = (NqTAG *)p3;
-    NqOBJ *o = p.super_tag
-                   ? (NqOBJ *)NqInherit(cl, obj, NqRM_CREATE, p.super_tag, NqIntToWord(p.super_value), NqTAG_MORE, tags)
-                   : (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqOBJ *o = nullptr;
+    if (p.nsuper_tags > 0) {
+        if (p.nsuper_tags > MAX_SUPER_TAGS) return NULL;
+        NqTAG given[MAX_SUPER_TAGS + 2];
+        int n = 0;
+        if (p.super_tag) given[n++] = {p.super_tag, NqIntToWord(p.super_value)};
+        for (int i = 0; i < p.nsuper_tags; i++) given[n++] = p.super_tags[i];
+        given[n] = {NqTAG_MORE, tags};
+        o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, given);
+    } else {
+        o = p.super_tag
+                ? (NqOBJ *)NqInherit(cl, obj, NqRM_CREATE, p.super_tag, NqIntToWord(p.super_value), NqTAG_MORE, tags)
+                : (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    }
     if (!o) return NULL;
     Data *d = data_of(cl, o);
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqPCUBGA_HideCoveredOpts, &d->hide_optional,
@@ -388,6 +399,7 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
     int nmade = 0;
     auto make_box = [&](int i) {
         const Box &b = p.boxes[i];
+        if (creation_flag(tags, b.hide_tag)) return true; // left out with its fields
         const bool ok =
             p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
                          d->frames[i], d->packers[i], pending[i], b.tip >= 0 ? NqClassRegText(p.reg, b.tip) : nullptr);

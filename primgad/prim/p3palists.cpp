@@ -516,10 +516,15 @@ void *p3partic::lists_method(NqOBJ *gadget, nqpapgdata *d, int method, void *p1,
         if (changed && d->tabbed) NqSendMsgA3(d->tabbed, NqWGM_FIT, NULL, NULL, NULL);
         return NqIntToWord(1);
     }
-    case NqPAPGM_SETPOINTWISE: return set_pointwise(d, NqWordToInt(p3));
+    case NqPAPGM_SETPOINTWISE:
+        // A check box and a cycle choose by their release alone.
+        p3::chosen_write(d->model, p1, [&] { set_pointwise(d, NqWordToInt(p3)); });
+        return NqIntToWord(1);
     case NqPAPGM_ADDPROPERTY: return add_prop(d, read_tags((NqTAG *)p3), false);
     case NqPAPGM_ADDUSERTAG: return add_user_tag(d, (NqTAG *)p3);
-    case NqPAPGM_SETRENDERTOCHANNEL: return set_render_to_channel(d, NqWordToInt(p3));
+    case NqPAPGM_SETRENDERTOCHANNEL:
+        p3::chosen_write(d->model, p1, [&] { set_render_to_channel(d, NqWordToInt(p3)); });
+        return NqIntToWord(1);
     case NqPAPGM_ADDPOINTWISEPROPERTY: return add_pointwise_property(d, (NqTAG *)p3);
     default: (void)gadget; return NULL;
     }

@@ -787,10 +787,20 @@ void *partic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPAPGM_SETRENDERER3:
     case NqPAPGM_SETRENDERER4:
     case NqPAPGM_SETRENDERER5: return set_renderer(d, p1);
-    case NqPAPGM_SETCOUNT: return set_count(obj, d, NqPAA_Count, NqWordToInt(p3));
-    case NqPAPGM_SETMAXCOUNT: return set_count(obj, d, NqPAA_MaxCount, NqWordToInt(p3));
-    case NqPAPGM_SETCRERATE: return set_count(obj, d, NqPAA_CreationRate, NqWordToInt(p3));
-    case NqPAPGM_LTCONVERSION: return set_count(obj, d, NqPAA_LifeTimeConversion, NqWordToInt(p3));
+    case NqPAPGM_SETCOUNT:
+    case NqPAPGM_SETMAXCOUNT:
+    case NqPAPGM_SETCRERATE: {
+        // An integer field: a loss of focus enters nothing.
+        const NqINT attribute = method == NqPAPGM_SETCOUNT      ? NqPAA_Count
+                                : method == NqPAPGM_SETMAXCOUNT ? NqPAA_MaxCount
+                                                                : NqPAA_CreationRate;
+        p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_LEVEL, p3,
+                          [&] { set_count(obj, d, attribute, NqWordToInt(p3)); });
+        return obj;
+    }
+    case NqPAPGM_LTCONVERSION:
+        p3::chosen_write(d->model, p1, [&] { set_count(obj, d, NqPAA_LifeTimeConversion, NqWordToInt(p3)); });
+        return obj;
     case NqPAPGM_SETTAB: return set_tab(d, NqWordToInt(p3));
     case NqPAPGM_SETCONSTRUCTOR: {
         const char *id = constructor_id(NqWordToInt(p3));
@@ -803,7 +813,9 @@ void *partic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPAPGM_ENUMPROPERTIES: return NqSendClassMsgA3(NqCLID_PARTICLE, NqPACM_ENUMPROPERTIES, p1, p2, NULL);
     case NqPAPGM_GETTABPACKER: return tab_packer(d, (NqOBJ **)p1, NqWordToInt(p3));
     case NqPAPGM_SETCURVECHANNEL: return set_curve_channel(obj, d, NqWordToInt(p3));
-    case NqPAPGM_ENABLECURVE: return enable_curve(d, NqWordToInt(p3));
+    case NqPAPGM_ENABLECURVE:
+        p3::chosen_write(d->model, p1, [&] { enable_curve(d, NqWordToInt(p3)); });
+        return NqIntToWord(1);
     case NqPAPGM_SETEMITCHANNEL:
         p3::chosen_write(d->model, p1, [&] { set_emit_channel(d, NqWordToInt(p3)); });
         return NqIntToWord(1);

@@ -18,6 +18,7 @@
 #include "oops/nqmem.h"
 #include "oops/nqmx.h"
 #include "p3util.h"
+#include "primgad/p3page.h"
 #include "primgad/p3constructor.h"
 
 namespace {
@@ -125,14 +126,24 @@ NqAPP *skel_app = nullptr;
 
 // ---- label lists and the value each cycle position stands for ----
 
-p3::Labels<6> action_labels = {
-    {E_INVERSEKINEMATICS, E_IKHEAD, E_IKTAIL, E_FORWARDKINEMATICS, E_MOVEJOINTS, E_MODIFYLENGTHS}, {}};
+using namespace p3page;
+
+const int action_entries[] = {E_INVERSEKINEMATICS, E_IKHEAD,     E_IKTAIL,
+                              E_FORWARDKINEMATICS, E_MOVEJOINTS, E_MODIFYLENGTHS};
+char *action_slots[7];
+const Choices action_labels = {action_entries, nullptr, 6, action_slots, nullptr};
 const int action_codes[] = {NqSKT_INVERSEKINEMATICS, NqSKT_IKHEAD, NqSKT_IKTAIL, NqSKT_FORWARDKINEMATICS, NqSKT_MOVE,
                             NqSKT_TELESCOPE,         NqOWU_MAPEND};
-p3::Labels<3> animation_labels = {{E_ANGLE, E_INVERSEKINEMATICS, E_ANIMMTHNONE}, {}};
+const int animation_entries[] = {E_ANGLE, E_INVERSEKINEMATICS, E_ANIMMTHNONE};
+char *animation_slots[4];
+const Choices animation_labels = {animation_entries, nullptr, 3, animation_slots, nullptr};
 const int animation_codes[] = {NqANIMMTH_ANGLES, NqANIMMTH_POSITION, NqANIMMTH_NONE, NqOWU_MAPEND};
-p3::Labels<2> interpolation_labels = {{E_ANGLESPACE, E_QUATERNIONSPACE}, {}};
-p3::Labels<2> space_labels = {{E_HPT, E_HPB}, {}};
+const int interpolation_entries[] = {E_ANGLESPACE, E_QUATERNIONSPACE};
+char *interpolation_slots[3];
+const Choices interpolation_labels = {interpolation_entries, nullptr, 2, interpolation_slots, nullptr};
+const int space_entries[] = {E_HPT, E_HPB};
+char *space_slots[3];
+const Choices space_labels = {space_entries, nullptr, 2, space_slots, nullptr};
 char *no_labels[1] = {nullptr}; // a menu with nothing to show
 
 // ---- the tab registry: class-wide, filled by NqSKELGCM_REGISTERGADGET ----
@@ -161,26 +172,113 @@ void *register_tab(char *label, NqCLID clid)
     return NqIntToWord(TRUE);
 }
 
-// ---- the instance ----
+// ---- the table ----
 
-struct nqidata {
-    NqOBJ *window;
-    NqOBJ *model;
-    NqOBJ *packer;
+// The tabbed widget (its pages' packer the box TABS holds) and its three built-in pages, the
+// fields inside them; the joint editor is the page's own.
+enum { TABS, SKELETON_PAGE, JOINTS_PAGE, MAPPING_PAGE };
+
+enum {
+    F_DEFAULTTOOL,
+    F_PREFAM,
+    F_SAMPLING,
+    F_DEPTH,
+    F_MAPRAD,
+    F_PARENT,
+    F_ATTACHORIENTATION,
+    F_PARENTDISPL,
+    F_INTERPOLATION,
+    F_SPACE,
+    F_ANIMROOTPOS,
+    F_JOINT,
+    F_CURRENTMAP,
+    F_COUNT
+};
+
+constexpr NqINT FILLY = 2; // the pack flags of the sliders, the distance and the joint editor
+constexpr NqINT FILLALL = 7;
+
+bool make_tabs(const Page &p, NqOBJ *obj, Data *d);
+bool make_registered_pages(const Page &p, NqOBJ *obj, Data *d);
+
+// The tabs' packer is inserted into the page's packer after every widget is in it.
+constexpr Box boxes[] = {filled_by(late(packer_box(NqPAOF_VERTICAL, PAGE, FILLALL, 0)), make_tabs),
+                         packer_box(NqPAOF_VERTICAL, TABS, FILLALL, 0), packer_box(NqPAOF_VERTICAL, TABS, FILLALL, 0),
+                         filled_by(packer_box(NqPAOF_VERTICAL, TABS, FILLALL, 0), make_registered_pages)};
+
+const NqTAG REPORTING[] = {{NqGA_ReportActive, NqIntToWord(1)}, {NqTAG_END, nullptr}};
+
+// Every write is the page's own (recorded, or a cycle position's value).
+constexpr Field on(Field f, int page, NqINT flags = 0)
+{
+    f = routed(f, Route::HANDLER);
+    f.parent = TABS;
+    f.container = page;
+    f.flags = flags;
+    return f;
+}
+constexpr Field cycle(int text, int tip, NqINT attribute, int method, const Choices *labels)
+{
+    return with_tip(choosing(cycle_field(text, WINDOW, PAGE, attribute, method), labels), tip);
+}
+// A cycle whose labels each refresh gives.
+constexpr Field menu(int text, int tip, NqINT attribute, int method)
+{
+    return shown_by_hook(
+        with_tip(as_widget(field(Kind::INT, text, WINDOW, PAGE, 0, 0, attribute, method, Route::HANDLER), NqCLID_CYCLE,
+                           NqMXGA_Active),
+                 tip));
+}
+
+constexpr Field fields[] = {
+    on(shown_by_hook(cycle(E_DEFAULTACTION, E_DEFAULTACTIONTIP, NqSKA_Type, NqSKELGM_DEFAULTTOOL, &action_labels)),
+       SKELETON_PAGE),
+    on(shown_by_hook(
+           cycle(E_PREFANIMMTH, E_PREFANIMMTHTIP, NqSKA_PreferredAnimMth, NqSKELGM_SETPREFERREDAM, &animation_labels)),
+       SKELETON_PAGE),
+    on(with_tip(counted(as_widget(int_field(E_IKSAMPLING, WINDOW, PAGE, NqSKA_IKSampling, NqSKELGM_SAMPLING),
+                                  NqCLID_SLIDER, NqGSLA_Level),
+                        1, 100),
+                E_IKSAMPLINGTIP),
+       SKELETON_PAGE, FILLY),
+    on(with_tip(int_field(E_IKPARENTS, WINDOW, PAGE, NqSKA_IKDepth, NqSKELGM_DEPTH), E_IKPARENTSTIP), SKELETON_PAGE),
+    on(with_tip(float_field(E_MAPDISTANCE, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqSKA_MapRadius, NqSKELGM_MAPRAD),
+                E_MAPDISTANCETIP),
+       SKELETON_PAGE, FILLY),
+    on(menu(E_PARENTJOINT, E_PARENTJOINTTIP, NqSKA_ParentIndex, NqSKELGM_SELECTPARENTJOINT), SKELETON_PAGE),
+    on(with_tip(check_field(E_ATTACHORIENTATION, WINDOW, PAGE, NqSKA_AttachOrientation, NqSKELGM_ATTACHORIENTATION),
+                E_ATTACHORIENTATIONTIP),
+       SKELETON_PAGE),
+    on(with_tip(vector_field(E_PARENTDISPLACE, WINDOW, PAGE, NqSKA_ParentOffset, NqSKELGM_PARENTDISPLACEMENT),
+                E_PARENTDISPLACETIP),
+       SKELETON_PAGE),
+    on(cycle(E_INTERPOLATION, E_INTERPOLATIONTIP, NqSKA_Interpolation, NqSKELGM_SETINTERPOLATION,
+             &interpolation_labels),
+       SKELETON_PAGE),
+    on(cycle(E_SPACE, E_SPACETIP, NqSKA_AngleSystem, NqSKELGM_SETSPACE, &space_labels), SKELETON_PAGE),
+    on(with_tip(check_field(E_ANIMROOTPOS, WINDOW, PAGE, NqSKA_AnimRootPos, NqSKELGM_ANIMROOTPOS), E_ANIMROOTPOSTIP),
+       SKELETON_PAGE),
+    on(menu(E_JOINT, E_JOINTTIP, NqSKA_Joints, NqSKELGM_SELECTPOINT), JOINTS_PAGE),
+    on(shown_by_hook(
+           with_tags(with_tip(as_widget(int_field(E_CURRENTMAP, WINDOW, PAGE, NqSKA_CurrentMap, NqSKELGM_CURRENTMAP),
+                                        NqCLID_SLIDER, NqGSLA_Level),
+                              E_CURRENTMAPTIP),
+                     REPORTING)),
+       MAPPING_PAGE, FILLY),
+};
+static_assert(countof(fields) == F_COUNT, "one row per field");
+
+constexpr NqINT watched[] = {
+    NqSKA_CurrentMap, NqSKM_SETJOINT,      NqPRIMM_SELECTHANDLE,   NqSKA_IKSampling,       NqSKA_Anchor,
+    NqSKA_Type,       NqSKA_Interpolation, NqSKA_AngleSystem,      NqSKA_PreferredAnimMth, NqSKA_IKDepth,
+    NqSKA_MapRadius,  NqSKA_IKPosition,    NqSKM_ANCHORJOINT,      NqSKM_ATTACHTOPARENT,   NqSKM_RIGIDJOINT,
+    NqSKA_Angle,      NqSKM_ANIMJOINTASIK, NqSKM_ANIMJOINTASANGLE, NqSKA_AnimRootPos,      NqSKM_SETJOINTFLAG};
+
+// ---- the instance's own record ----
+
+struct Own {
     NqOBJ *skeljoint;
-    NqOBJ *jointname_gad;
-    NqOBJ *parentname_gad;
-    NqOBJ *gad_defaulttool;
-    NqOBJ *gad_sampling;
-    NqOBJ *gad_depth;
-    NqOBJ *gad_maprad;
-    NqOBJ *gad_prefam;
-    NqOBJ *gad_parentdispl;
-    NqOBJ *top_tab;
-    NqOBJ *top_packer;
-    NqOBJ *gad_interpolation;
-    NqOBJ *gad_space;
-    NqOBJ *external_packers[MAX_PAGES]; // the built-in pages, then one per registered tab
+    NqOBJ *registered_packers[NqSKELG_MAXTABS]; // one page per registered tab, after the built-in ones
     NqOBJ *external_gads[NqSKELG_MAXTABS];
     int tab_count;                   // registered tabs this gadget took at its creation
     char *tab_labels[MAX_PAGES + 1]; // the labels of its pages, for the tabbed widget
@@ -190,23 +288,24 @@ struct nqidata {
     int parent_count;
     char **parent_names;
     int current_tab;
-    int modifying_joint;
-    NqUBYTE undo_active;
-    NqOBJ *current_map;
-    NqOBJ *attachorientation_gad;
-    NqOBJ *gad_animrootpos;
+    NqINT modifying_joint;
 };
 
-nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
+Own *own(Data *d) { return own_of<Own>(d); }
 
-int page_count(const nqidata *d) { return BUILTIN_PAGES + d->tab_count; }
+int page_count(Data *d) { return BUILTIN_PAGES + own(d)->tab_count; }
+
+NqOBJ *tab_page(Data *d, int i)
+{
+    return i < BUILTIN_PAGES ? d->packers[SKELETON_PAGE + i] : own(d)->registered_packers[i - BUILTIN_PAGES];
+}
 
 // Every tab gadget that exists, in registration order.
 template <typename Each>
-void for_tab_gadgets(nqidata *d, Each each)
+void for_tab_gadgets(Data *d, Each each)
 {
-    for (int i = 0; i < d->tab_count; i++)
-        if (d->external_gads[i]) each(d->external_gads[i]);
+    for (int i = 0; i < own(d)->tab_count; i++)
+        if (own(d)->external_gads[i]) each(own(d)->external_gads[i]);
 }
 
 // ---- name arrays of the two joint cycles ----
@@ -272,7 +371,7 @@ void copy_joint_names(char **names, int count, int first, NqOBJ *skeleton)
 }
 
 // The joint cycle lists the joints of the first selected skeleton.
-void update_joint_names(nqidata *d, NqOBJ *list)
+void update_joint_names(Data *d, NqOBJ *list)
 {
     NqOBJ *first = nullptr;
     for_selected(list, [&](NqOBJ *o) {
@@ -280,33 +379,33 @@ void update_joint_names(nqidata *d, NqOBJ *list)
         return false;
     });
     if (!first || !NqObjectIsOfKind(first, NqCLID_SKELETON)) {
-        resize_names(d->joint_names, d->joint_count, 0);
-        show_menu(d->jointname_gad, no_labels, TRUE);
+        resize_names(own(d)->joint_names, own(d)->joint_count, 0);
+        show_menu(d->widgets[F_JOINT], no_labels, TRUE);
         return;
     }
-    if (!resize_names(d->joint_names, d->joint_count, (int)joint_count_of(first))) {
-        show_menu(d->jointname_gad, no_labels, TRUE);
+    if (!resize_names(own(d)->joint_names, own(d)->joint_count, (int)joint_count_of(first))) {
+        show_menu(d->widgets[F_JOINT], no_labels, TRUE);
         return;
     }
-    copy_joint_names(d->joint_names, d->joint_count, 0, first);
-    show_menu(d->jointname_gad, d->joint_names, FALSE);
+    copy_joint_names(own(d)->joint_names, own(d)->joint_count, 0, first);
+    show_menu(d->widgets[F_JOINT], own(d)->joint_names, FALSE);
 }
 
 // The joint editor shows the selected joint of the first selected skeleton that has it (the
 // editor keeps a copy), nothing without a selected joint.
-void show_selected_joint(nqidata *d, NqOBJ *list)
+void show_selected_joint(Data *d, NqOBJ *list)
 {
-    if (!d->skeljoint) return;
+    if (!own(d)->skeljoint) return;
     const NqJOINT *shown = nullptr;
-    if (d->setjoint >= 0)
+    if (own(d)->setjoint >= 0)
         for_selected(list, [&](NqOBJ *o) {
             NqJOINT *joints = nullptr;
-            if (NqObjectIsOfKind(o, NqCLID_SKELETON) && d->setjoint < joint_count_of(o))
+            if (NqObjectIsOfKind(o, NqCLID_SKELETON) && own(d)->setjoint < joint_count_of(o))
                 NqGetAttrs(o, NqSKA_Joints, &joints, NqTAG_END);
-            if (joints) shown = &joints[d->setjoint];
+            if (joints) shown = &joints[own(d)->setjoint];
             return shown == nullptr;
         });
-    NqSetAttrs(d->skeljoint, NqJOIGA_Joint, shown, NqTAG_END);
+    NqSetAttrs(own(d)->skeljoint, NqJOIGA_Joint, shown, NqTAG_END);
 }
 
 NqOBJ *skeleton_parent(NqOBJ *o)
@@ -319,16 +418,16 @@ NqOBJ *skeleton_parent(NqOBJ *o)
 // The parent cycle: "" (no parent joint), then the joints of the parent skeleton of the first
 // selected object that hangs from one; in conflict when the selected ones hang from different
 // joints, disabled when one of them hangs from no skeleton.
-void update_parent_names(nqidata *d, NqOBJ *list)
+void update_parent_names(Data *d, NqOBJ *list)
 {
     NqOBJ *parent = nullptr;
     for_selected(list, [&](NqOBJ *o) {
         parent = skeleton_parent(o);
         return parent == nullptr;
     });
-    if (!parent || !resize_names(d->parent_names, d->parent_count, (int)joint_count_of(parent) + 1)) {
-        resize_names(d->parent_names, d->parent_count, 0);
-        show_menu(d->parentname_gad, no_labels, TRUE);
+    if (!parent || !resize_names(own(d)->parent_names, own(d)->parent_count, (int)joint_count_of(parent) + 1)) {
+        resize_names(own(d)->parent_names, own(d)->parent_count, 0);
+        show_menu(d->widgets[F_PARENT], no_labels, TRUE);
         return;
     }
     bool seen = false, conflict = false, disabled = false;
@@ -345,21 +444,21 @@ void update_parent_names(nqidata *d, NqOBJ *list)
         if (!seen) {
             seen = true;
             active = index + 1;
-            d->parent_names[0] = NqStrDup("");
-            copy_joint_names(d->parent_names, d->parent_count, 1, p);
+            own(d)->parent_names[0] = NqStrDup("");
+            copy_joint_names(own(d)->parent_names, own(d)->parent_count, 1, p);
         } else if (index + 1 != active) {
             conflict = true;
         }
         return true;
     });
     // A selected object that hangs from no skeleton empties the menu.
-    char **labels = disabled ? no_labels : d->parent_names;
-    if (d->parentname_gad)
-        NqSetAttrs(d->parentname_gad, NqMXILTGA_Labels, labels, NqMXGA_Active, NqIntToWord(active), NqGA_Disabled,
+    char **labels = disabled ? no_labels : own(d)->parent_names;
+    if (d->widgets[F_PARENT])
+        NqSetAttrs(d->widgets[F_PARENT], NqMXILTGA_Labels, labels, NqMXGA_Active, NqIntToWord(active), NqGA_Disabled,
                    NqIntToWord(disabled), NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
 }
 
-void update_names(nqidata *d, NqOBJ *list)
+void update_names(Data *d, NqOBJ *list)
 {
     NqSendMsgA3(list, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
     update_joint_names(d, list);
@@ -381,7 +480,7 @@ void layer_send(NqOBJ *model, int method, void *p1, void *p3)
 // object. The attribute is a plain word; `type` says how the value is given (NqMCTP_FLOAT and
 // NqMCTP_VECTOR: by address), so that the recorder keeps a copy of the value itself. Without a
 // macro object the layer is sent the same messages directly.
-void recorded_set(nqidata *d, NqINT attribute, void *value, NqINT type)
+void recorded_set(Data *d, NqINT attribute, void *value, NqINT type)
 {
     if (!d->model) return;
     NqOBJ *macros = NqAppMacros(skel_app);
@@ -410,7 +509,7 @@ int code_of(const int *codes, int count, void *position)
     return codes[p];
 }
 
-void set_code(nqidata *d, NqINT attribute, const int *codes, int count, void *position)
+void set_code(Data *d, NqINT attribute, const int *codes, int count, void *position)
 {
     const int code = code_of(codes, count, position);
     if (code >= 0) recorded_set(d, attribute, NqIntToWord(code), NqMCTP_INT);
@@ -418,7 +517,7 @@ void set_code(nqidata *d, NqINT attribute, const int *codes, int count, void *po
 
 // The mapping distance: an absolute value is a recorded action; a relative one (a drag, or the
 // press and release around it, which carry no change) moves each skeleton from its own value.
-void set_map_radius(nqidata *d, NqFLOATGVAL *v)
+void set_map_radius(Data *d, NqFLOATGVAL *v)
 {
     if (!v || !d->model) return;
     if (v->relative)
@@ -429,7 +528,7 @@ void set_map_radius(nqidata *d, NqFLOATGVAL *v)
 
 // The displacement: a whole absolute vector is a recorded action; a relative vector or a single
 // changed component goes to each skeleton's own value.
-void set_displacement(nqidata *d, NqVECTGVAL *v)
+void set_displacement(Data *d, NqVECTGVAL *v)
 {
     if (!v || !d->model) return;
     if (v->ordnum >= 0 || v->relative[0] || v->relative[1] || v->relative[2])
@@ -440,22 +539,23 @@ void set_displacement(nqidata *d, NqVECTGVAL *v)
 
 // The joint editor writes the joint shown to every selected skeleton; a press opens an undo step
 // that the release closes.
-void set_joint(nqidata *d, NqINT event, NqJOINT *joint)
+void set_joint(Data *d, NqINT event, NqJOINT *joint)
 {
-    if (d->setjoint < 0 || !d->model) {
-        if (d->skeljoint) NqSetAttrs(d->skeljoint, NqGA_Conflict, NqIntToWord(1), NqJOIGA_Joint, NULL, NqTAG_END);
+    if (own(d)->setjoint < 0 || !d->model) {
+        if (own(d)->skeljoint)
+            NqSetAttrs(own(d)->skeljoint, NqGA_Conflict, NqIntToWord(1), NqJOIGA_Joint, NULL, NqTAG_END);
         return;
     }
-    p3::guarded_write(d->model, event, d->modifying_joint, NqWGK_RECORD, joint, [&] {
+    p3::guarded_write(d->model, event, own(d)->modifying_joint, NqWGK_RECORD, joint, [&] {
         if (!joint) return;
         NqTAG tags[3];
-        NqTagCopy(tags, NqSKA_JNumber, NqIntToWord(d->setjoint), NqSKA_JValue, joint, NqTAG_END);
+        NqTagCopy(tags, NqSKA_JNumber, NqIntToWord(own(d)->setjoint), NqSKA_JValue, joint, NqTAG_END);
         NqTAG perform[] = {{NqOLAYA_PMethod, NqIntToWord(NqSKM_SETJOINT)}, {NqOLAYA_PMsg, tags}, {NqTAG_END, NULL}};
         layer_send(d->model, NqOLAYM_PERFORMONSELECTED, NULL, perform);
     });
 }
 
-void select_joint(nqidata *d, void *position)
+void select_joint(Data *d, void *position)
 {
     if (!d->model) return;
     NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
@@ -474,123 +574,19 @@ void select_joint(nqidata *d, void *position)
 
 // ---- tabs ----
 
-void show_tab(nqidata *d)
+void show_tab(Data *d)
 {
     for (int i = 0; i < page_count(d); i++)
-        if (d->external_packers[i])
-            NqSetAttrs(d->external_packers[i], NqGMA_Stealth, NqIntToWord(i != d->current_tab), NqTAG_END);
+        if (tab_page(d, i)) NqSetAttrs(tab_page(d, i), NqGMA_Stealth, NqIntToWord(i != own(d)->current_tab), NqTAG_END);
     if (d->window) NqSendMsgA3(d->window, NqWGM_FIT, NULL, NULL, NULL);
-}
-
-// ---- attributes ----
-
-void *skel_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPRPGADA_UnitConverter:
-            if (d->skeljoint) NqSetAttrs(d->skeljoint, NqJOIGA_UnitConverter, t->value, NqTAG_END);
-            if (d->gad_parentdispl) NqSetAttrs(d->gad_parentdispl, NqVCGA_UnitConverter, t->value, NqTAG_END);
-            if (d->gad_maprad) NqSetAttrs(d->gad_maprad, NqFLGA_UnitConverter, t->value, NqTAG_END);
-            for_tab_gadgets(d, [&](NqOBJ *g) { NqSetAttrs(g, NqPRPGADA_UnitConverter, t->value, NqTAG_END); });
-            if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creating) break;
-            // The pages' widgets and the tab gadgets live in the tabbed widget: they follow it.
-            p3::reparent(d->top_tab, d->window);
-            if (NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            break;
-        case NqWGA_Model:
-            d->model = (NqOBJ *)t->value;
-            if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            for_tab_gadgets(d, [&](NqOBJ *g) { NqSetAttrs(g, NqWGA_Model, t->value, NqTAG_END); });
-            if (d->skeljoint) NqSetAttrs(d->skeljoint, NqWGA_Model, t->value, NqTAG_END);
-            break;
-        default:
-            if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            break;
-        }
-    }
-    return result;
 }
 
 // ---- creation ----
 
-// One widget of a page.
-struct Widget {
-    NqOBJ *nqidata::*slot;
-    int page;
-    NqCLID clid;
-    int text, tip; // catalogue entries; -1: an empty text, no tool tip
-    int method;
-    NqINT flags; // pack flags (0: none)
-    NqINT anchor;
-};
-
-constexpr int SKELETON_PAGE = 0, JOINTS_PAGE = 1, MAPPING_PAGE = 2;
-
-constexpr Widget WIDGETS[] = {
-    {&nqidata::gad_defaulttool, SKELETON_PAGE, NqCLID_CYCLE, E_DEFAULTACTION, E_DEFAULTACTIONTIP, NqSKELGM_DEFAULTTOOL,
-     0, NqPAAF_ALIGN},
-    {&nqidata::gad_prefam, SKELETON_PAGE, NqCLID_CYCLE, E_PREFANIMMTH, E_PREFANIMMTHTIP, NqSKELGM_SETPREFERREDAM, 0,
-     NqPAAF_ALIGN},
-    {&nqidata::gad_sampling, SKELETON_PAGE, NqCLID_SLIDER, E_IKSAMPLING, E_IKSAMPLINGTIP, NqSKELGM_SAMPLING, 2,
-     NqPAAF_ALIGN},
-    {&nqidata::gad_depth, SKELETON_PAGE, NqCLID_INTEGER, E_IKPARENTS, E_IKPARENTSTIP, NqSKELGM_DEPTH, 0, NqPAAF_ALIGN},
-    {&nqidata::gad_maprad, SKELETON_PAGE, NqCLID_FLOATGADGET, E_MAPDISTANCE, E_MAPDISTANCETIP, NqSKELGM_MAPRAD, 2,
-     NqPAAF_ALIGN},
-    {&nqidata::parentname_gad, SKELETON_PAGE, NqCLID_CYCLE, E_PARENTJOINT, E_PARENTJOINTTIP, NqSKELGM_SELECTPARENTJOINT,
-     0, NqPAAF_ALIGN},
-    {&nqidata::attachorientation_gad, SKELETON_PAGE, NqCLID_CHECKBOX, E_ATTACHORIENTATION, E_ATTACHORIENTATIONTIP,
-     NqSKELGM_ATTACHORIENTATION, 0, NqPAAF_ALIGN},
-    {&nqidata::gad_parentdispl, SKELETON_PAGE, NqCLID_VECTORGADGET, E_PARENTDISPLACE, E_PARENTDISPLACETIP,
-     NqSKELGM_PARENTDISPLACEMENT, 0, NqPAAF_ALIGN},
-    {&nqidata::gad_interpolation, SKELETON_PAGE, NqCLID_CYCLE, E_INTERPOLATION, E_INTERPOLATIONTIP,
-     NqSKELGM_SETINTERPOLATION, 0, NqPAAF_ALIGN},
-    {&nqidata::gad_space, SKELETON_PAGE, NqCLID_CYCLE, E_SPACE, E_SPACETIP, NqSKELGM_SETSPACE, 0, NqPAAF_ALIGN},
-    {&nqidata::gad_animrootpos, SKELETON_PAGE, NqCLID_CHECKBOX, E_ANIMROOTPOS, E_ANIMROOTPOSTIP, NqSKELGM_ANIMROOTPOS,
-     0, NqPAAF_ALIGN},
-    {&nqidata::jointname_gad, JOINTS_PAGE, NqCLID_CYCLE, E_JOINT, E_JOINTTIP, NqSKELGM_SELECTPOINT, 0, NqPAAF_ALIGN},
-    {&nqidata::skeljoint, JOINTS_PAGE, NqCLID_JOINTGADGET, -1, -1, NqSKELGM_SETJOINT, 2, 7},
-    {&nqidata::current_map, MAPPING_PAGE, NqCLID_SLIDER, E_CURRENTMAP, E_CURRENTMAPTIP, NqSKELGM_CURRENTMAP, 2,
-     NqPAAF_ALIGN},
-};
-
-// The creation tags a widget takes beside its texts (ended by NqTAG_END in `out`).
-constexpr int MAX_EXTRA_TAGS = 3;
-
-void extra_tags(NqOBJ *nqidata::*slot, NqTAG out[MAX_EXTRA_TAGS + 1])
-{
-    int n = 0;
-    auto add = [&](NqINT tag, void *value) {
-        if (n < MAX_EXTRA_TAGS) out[n++] = {tag, value};
-    };
-    if (slot == &nqidata::gad_defaulttool) add(NqMXILTGA_Labels, action_labels.slots);
-    if (slot == &nqidata::gad_prefam) add(NqMXILTGA_Labels, animation_labels.slots);
-    if (slot == &nqidata::gad_interpolation) add(NqMXILTGA_Labels, interpolation_labels.slots);
-    if (slot == &nqidata::gad_space) add(NqMXILTGA_Labels, space_labels.slots);
-    if (slot == &nqidata::gad_sampling) {
-        add(NqGSLA_Min, NqIntToWord(1));
-        add(NqGSLA_Max, NqIntToWord(100));
-    }
-    if (slot == &nqidata::gad_sampling || slot == &nqidata::current_map) add(NqGA_ReportActive, NqIntToWord(1));
-    if (slot == &nqidata::gad_maprad) add(NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE));
-    if (slot == &nqidata::gad_parentdispl) add(NqVCGA_UnitType, NqIntToWord(NqUNIU_DISTANCE));
-    out[n] = {NqTAG_END, NULL};
-}
-
 bool insert(NqOBJ *container, NqOBJ *slave, NqINT flags, NqINT anchor)
 {
-    return flags ? NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, NqIntToWord(flags),
-                             NqPA_Anchor, NqIntToWord(anchor), NqTAG_END) != nullptr
-                 : NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(anchor),
-                             NqTAG_END) != nullptr;
+    return NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, NqIntToWord(flags), NqPA_Anchor,
+                     NqIntToWord(anchor), NqTAG_END) != nullptr;
 }
 
 void map_to(NqOBJ *widget, NqOBJ *gadget, int method)
@@ -598,196 +594,102 @@ void map_to(NqOBJ *widget, NqOBJ *gadget, int method)
     NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
 }
 
-NqOBJ *make_widget(NqOBJ *gadget, nqidata *d, const Widget &w)
+// The tabbed widget with the labels of the pages this gadget takes (the tabs registered so far;
+// a later registration is not its page), its packer in place of the box's plain one.
+bool make_tabs(const Page &, NqOBJ *, Data *d)
 {
-    NqTAG extra[MAX_EXTRA_TAGS + 1];
-    extra_tags(w.slot, extra);
-    const char *text = w.text >= 0 ? NqClassRegText(&skel_reg, w.text) : "";
-    const char *tip = w.tip >= 0 ? NqClassRegText(&skel_reg, w.tip) : nullptr;
-    NqOBJ *widget = (NqOBJ *)NqObjectCreate(w.clid, NqWGA_Parent, d->top_tab, NqGA_Text, text, NqGA_ToolTip, tip,
-                                            NqWGA_HelpURL, HELP, NqTAG_MORE, extra);
-    if (!widget) return nullptr;
-    if (!insert(d->external_packers[w.page], widget, w.flags, w.anchor)) {
-        NqObjectDelete(widget);
-        return nullptr;
-    }
-    map_to(widget, gadget, w.method);
-    return widget;
+    Own *o = own(d);
+    o->setjoint = -1;
+    o->tab_count = registry.count;
+    for (int i = 0; i < page_count(d); i++) o->tab_labels[i] = registry.labels[i];
+    o->tab_labels[page_count(d)] = nullptr;
+    NqOBJ *tab = (NqOBJ *)NqObjectCreate(NqCLID_TABBED, NqWGA_Parent, d->window, NqTABA_Labels, o->tab_labels,
+                                         NqWGA_HelpURL, HELP, NqTAG_END);
+    if (!tab) return false;
+    d->frames[TABS] = tab;
+    NqOBJ *packer =
+        (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqGMA_Frame, tab, NqPA_Orientation, NqIntToWord(0), NqTAG_END);
+    if (!packer) return false;
+    NqObjectDelete(d->packers[TABS]); // not inserted yet: the box is late
+    d->packers[TABS] = packer;
+    return true;
 }
 
-// The pages: the built-in ones, then one per registered tab holding its tab gadget (a tab gadget
-// that cannot be made leaves its page empty). False when a page cannot be made or inserted.
-bool make_pages(nqidata *d)
+// One page per registered tab holding its tab gadget (a tab gadget that cannot be made leaves its
+// page empty). False when a page cannot be made or inserted.
+bool make_registered_pages(const Page &, NqOBJ *, Data *d)
 {
-    for (int i = 0; i < page_count(d); i++) {
+    Own *o = own(d);
+    for (int tab = 0; tab < o->tab_count; tab++) {
         NqOBJ *page = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqTAG_END);
         if (!page) return false;
-        if (i >= BUILTIN_PAGES) {
-            const int tab = i - BUILTIN_PAGES;
-            NqOBJ *g = (NqOBJ *)NqObjectCreate(registry.classes[tab], NqWGA_Parent, d->top_tab, NqTAG_END);
-            if (g && !insert(page, g, 7, NqPAAF_ALIGN)) {
-                NqObjectDelete(g);
-                g = nullptr;
-            }
-            d->external_gads[tab] = g;
+        NqOBJ *g = (NqOBJ *)NqObjectCreate(registry.classes[tab], NqWGA_Parent, d->frames[TABS], NqTAG_END);
+        if (g && !insert(page, g, FILLALL, NqPAAF_ALIGN)) {
+            NqObjectDelete(g);
+            g = nullptr;
         }
-        if (!insert(d->top_packer, page, 7, NqPAAF_ALIGN)) {
+        o->external_gads[tab] = g;
+        if (!insert(d->packers[TABS], page, FILLALL, NqPAAF_ALIGN)) {
             NqObjectDelete(page);
             return false;
         }
-        d->external_packers[i] = page;
+        o->registered_packers[tab] = page;
     }
     return true;
 }
 
-// Ends a creation that failed part-way: the tabs' packer, while no one holds it, goes with its
-// pages; the widgets stay with the window that owns them; the gadget is deleted.
-void *fail_creation(NqOBJ *gadget, nqidata *d, bool top_packer_held)
+// The joint editor (it fills the Joints page below the joint choice), the tabs' choice, the page
+// shown.
+bool make_editor(const Page &p, NqOBJ *obj, Data *d)
 {
-    if (d->top_packer && !top_packer_held) NqObjectDelete(d->top_packer);
-    d->top_packer = nullptr;
-    for (NqOBJ *&page : d->external_packers) page = nullptr;
-    p3::fail_creation(gadget);
-    return nullptr;
-}
-
-void *skel_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return NULL;
-    nqidata *d = idata(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
-    d->setjoint = -1;
-    d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->packer, NqTAG_END);
-
-    // The gadget takes the tabs registered so far; a later registration is not its page.
-    d->tab_count = registry.count;
-    for (int i = 0; i < page_count(d); i++) d->tab_labels[i] = registry.labels[i];
-    d->tab_labels[page_count(d)] = nullptr;
-    d->top_tab = (NqOBJ *)NqObjectCreate(NqCLID_TABBED, NqWGA_Parent, d->window, NqTABA_Labels, d->tab_labels,
-                                         NqWGA_HelpURL, HELP, NqTAG_END);
-    if (!d->top_tab) return fail_creation(o, d, false);
-    map_to(d->top_tab, o, NqSKELGM_SETTAB);
-    d->top_packer =
-        (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqGMA_Frame, d->top_tab, NqPA_Orientation, NqIntToWord(0), NqTAG_END);
-    if (!d->top_packer || !make_pages(d)) return fail_creation(o, d, false);
-    for (const Widget &w : WIDGETS)
-        if (!(d->*w.slot = make_widget(o, d, w))) return fail_creation(o, d, false);
-    if (!d->packer || !insert(d->packer, d->top_packer, 7, NqPAAF_ALIGN)) return fail_creation(o, d, false);
-
-    skel_set(cl, o, tags, true);
+    Own *o = own(d);
+    NqOBJ *editor = (NqOBJ *)NqObjectCreate(NqCLID_JOINTGADGET, NqWGA_Parent, d->frames[TABS], NqGA_Text, "",
+                                            NqGA_ToolTip, nullptr, NqWGA_HelpURL, p.help, NqTAG_END);
+    if (!editor) return false;
+    if (!insert(d->packers[JOINTS_PAGE], editor, FILLY, 7)) {
+        NqObjectDelete(editor);
+        return false;
+    }
+    o->skeljoint = editor;
+    map_to(editor, obj, NqSKELGM_SETJOINT);
+    map_to(d->frames[TABS], obj, NqSKELGM_SETTAB);
     show_tab(d);
-    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    return o;
+    return true;
 }
 
-void *skel_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+// The joint editor and the tab gadgets take the converter and the layer too.
+bool skel_tag(const Page &, NqCLASS *, NqOBJ *, Data *d, const NqTAG *t, bool)
 {
-    nqidata *d = idata(cl, obj);
-    // A drag still holding its undo step open ends with the gadget.
-    p3::close_bracket(d->model, d->undo_active);
-    p3::close_bracket(d->model, d->modifying_joint);
-    if (d->gad_parentdispl) NqSetAttrs(d->gad_parentdispl, NqVCGA_UnitConverter, NULL, NqTAG_END);
-    if (d->skeljoint) NqSetAttrs(d->skeljoint, NqJOIGA_UnitConverter, NULL, NqTAG_END);
-    if (d->gad_maprad) NqSetAttrs(d->gad_maprad, NqFLGA_UnitConverter, NULL, NqTAG_END);
-    for (const Widget &w : WIDGETS) p3::unmap_widget(d->*w.slot, obj, w.method);
-    p3::unmap_widget(d->top_tab, obj, NqSKELGM_SETTAB);
-    // The tabbed widget stays with the window; its labels were this gadget's.
-    if (d->top_tab) NqSetAttrs(d->top_tab, NqTABA_Labels, no_labels, NqTAG_END);
-    for_tab_gadgets(d, [](NqOBJ *g) { NqSetAttrs(g, NqPRPGADA_UnitConverter, NULL, NqTAG_END); });
-    resize_names(d->joint_names, d->joint_count, 0);
-    resize_names(d->parent_names, d->parent_count, 0);
-    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
-}
-
-// ---- refresh ----
-
-bool shows(NqINT tag)
-{
-    switch (tag) {
-    case 0:
-    case NqSKA_CurrentMap:
-    case NqSKM_SETJOINT:
-    case NqPRIMM_SELECTHANDLE:
-    case NqSKA_IKSampling:
-    case NqSKA_Anchor:
-    case NqSKA_Type:
-    case NqSKA_Interpolation:
-    case NqSKA_AngleSystem:
-    case NqSKA_PreferredAnimMth:
-    case NqSKA_IKDepth:
-    case NqSKA_MapRadius:
-    case NqSKA_IKPosition:
-    case NqSKM_ANCHORJOINT:
-    case NqSKM_ATTACHTOPARENT:
-    case NqSKM_RIGIDJOINT:
-    case NqSKA_Angle:
-    case NqSKM_ANIMJOINTASIK:
-    case NqSKM_ANIMJOINTASANGLE:
-    case NqPRIMM_TRANSFORM:
-    case NqSKA_AnimRootPos:
-    case NqSKM_SETJOINTFLAG: return true;
-    default: return false;
+    Own *o = own(d);
+    switch (t->ident) {
+    case NqPRPGADA_UnitConverter:
+        if (o->skeljoint) NqSetAttrs(o->skeljoint, NqJOIGA_UnitConverter, t->value, NqTAG_END);
+        for_tab_gadgets(d, [&](NqOBJ *g) { NqSetAttrs(g, NqPRPGADA_UnitConverter, t->value, NqTAG_END); });
+        break;
+    case NqWGA_Model:
+        // A joint drag in progress ends its undo step on the layer it began on.
+        if ((NqOBJ *)t->value != d->model) close_bracket(d->model, o->modifying_joint);
+        for_tab_gadgets(d, [&](NqOBJ *g) { NqSetAttrs(g, NqWGA_Model, t->value, NqTAG_END); });
+        if (o->skeljoint) NqSetAttrs(o->skeljoint, NqWGA_Model, t->value, NqTAG_END);
+        break;
+    default: break;
     }
+    return false; // the table goes on with the tag
 }
 
-void *skel_needsupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    nqidata *d = idata(cl, obj);
-    if (shows(NqWordToInt(p3))) return NqIntToWord(TRUE);
-    for (int i = 0; i < d->tab_count; i++)
-        if (d->external_gads[i] && NqSendMsgA3(d->external_gads[i], NqPRPGADM_NEEDSUPDATE, NULL, NULL, p3))
-            return NqIntToWord(TRUE);
-    return NqDoSuperA3(cl, obj, NqPRPGADM_NEEDSUPDATE, p1, p2, p3);
-}
+// ---- the writes of the fields ----
 
-void *skel_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    nqidata *d = idata(cl, obj);
-    NqOBJ *list = (NqOBJ *)p3;
-    if (list) {
-        NqOWuSetSelectedJoints(list, d->jointname_gad, d->skeljoint, &d->setjoint);
-        NqOWuSetIntGadMap(list, d->gad_defaulttool, NqSKA_Type, NqMXGA_Active, action_codes);
-        NqOWuSetIntGadMap(list, d->gad_prefam, NqSKA_PreferredAnimMth, NqMXGA_Active, animation_codes);
-        NqOWuSetIntGad(list, d->gad_sampling, NqSKA_IKSampling, NqGSLA_Level);
-        NqOWuSetIntGad(list, d->gad_depth, NqSKA_IKDepth, NqGIA_Number);
-        NqOWuSetIntGad(list, d->current_map, NqSKA_MapCount, NqGSLA_Max);
-        NqOWuSetIntGad(list, d->current_map, NqSKA_CurrentMap, NqGSLA_Level);
-        NqOWuSetIntGad(list, d->gad_interpolation, NqSKA_Interpolation, NqMXGA_Active);
-        NqOWuSetIntGad(list, d->gad_space, NqSKA_AngleSystem, NqMXGA_Active);
-        NqOWuSetIntGad(list, d->attachorientation_gad, NqSKA_AttachOrientation, NqGCBA_Checked);
-        NqOWuSetIntGad(list, d->gad_animrootpos, NqSKA_AnimRootPos, NqGCBA_Checked);
-        NqOWuSetFloatGad(list, d->gad_maprad, NqSKA_MapRadius);
-        NqOWuSetVectorGad(list, d->gad_parentdispl, NqSKA_ParentOffset);
-        update_names(d, list);
-        if (d->jointname_gad)
-            NqSetAttrs(d->jointname_gad, NqMXGA_Active, NqIntToWord(d->setjoint), NqGA_Conflict,
-                       NqIntToWord(d->setjoint < 0), NqTAG_END);
-    }
-    // Every tab gadget shows the selection, whatever the others answer.
-    for_tab_gadgets(d, [&](NqOBJ *g) { NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, p3); });
-    return NqDoSuperA3(cl, obj, NqPRPGADM_DOUPDATE, p1, p2, p3);
-}
-
-// ---- dispatcher ----
-
-void *edit(nqidata *d, int method, void *p1, void *p3)
+void *skel_handler(const Page &, NqCLASS *, NqOBJ *, Data *d, const Field &f, void *p1, void *p3)
 {
     const NqINT event = NqWordToInt(p1);
-    switch (method) {
-    case NqSKELGM_SETJOINT: set_joint(d, event, (NqJOINT *)p3); break;
-    case NqSKELGM_SELECTPOINT: select_joint(d, p3); break;
+    switch (f.method) {
+    case NqSKELGM_SELECTPOINT:
+        // A choice: a press or a refresh of the joint cycle selects nothing.
+        p3::chosen_write(d->model, p1, [&] { select_joint(d, p3); });
+        break;
     case NqSKELGM_DEFAULTTOOL:
         p3::chosen_write(d->model, p1, [&] { set_code(d, NqSKA_Type, action_codes, 6, p3); });
         break;
-    case NqSKELGM_SETTAB: {
-        const intptr_t tab = NqWordToInt(p3);
-        if (tab < 0 || tab >= page_count(d)) return NqIntToWord(FALSE);
-        d->current_tab = (int)tab;
-        show_tab(d);
-        break;
-    }
     case NqSKELGM_SAMPLING:
         p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3,
                           [&] { recorded_set(d, NqSKA_IKSampling, p3, NqMCTP_INT); });
@@ -836,46 +738,113 @@ void *edit(nqidata *d, int method, void *p1, void *p3)
     return NqIntToWord(TRUE);
 }
 
-bool is_edit(int method)
+// ---- the page's own methods ----
+
+bool shows(NqINT tag)
 {
-    return method >= NqSKELGM_SETJOINT && method <= NqSKELGM_ANIMROOTPOS && method != NqSKELGM_SETPHASE &&
-           method != NqSKELGCM_REGISTERGADGET;
+    if (tag == 0 || tag == NqPRIMM_TRANSFORM) return true;
+    for (NqINT t : watched)
+        if (t == tag) return true;
+    return false;
 }
 
-void *skel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// What the table cannot show: the joints (the choice and the editor), the cycles of coded
+// values, the map count and current map, the two joint menus.
+void refresh_selection(const Page &p, Data *d, NqOBJ *list)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) { // a class message
-        switch (method) {
-        case NqSKELGCM_REGISTERGADGET: return register_tab((char *)p1, (NqCLID)NqWordToInt(p3));
-        case NqRCM_FREECLASS:
-            // The registry goes with the class: its labels are the callers' and the catalogue's.
-            NqClassRegFree(&skel_reg);
-            registry = TabRegistry{};
-            action_labels.clear();
-            animation_labels.clear();
-            interpolation_labels.clear();
-            space_labels.clear();
-            return NULL;
-        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        }
-    }
-    switch (method) {
-    case NqRM_CREATE: return skel_create(cl, obj, p1, p2, p3);
-    case NqRM_DELETE: return skel_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return skel_set(cl, obj, (NqTAG *)p3, false);
-    case NqWGM_REALIZE: {
-        NqDoSuperA3(cl, obj, NqWGM_REALIZE, NULL, NULL, NULL);
-        NqOBJ *editor = idata(cl, obj)->skeljoint;
-        if (editor) NqSendMsgA3(editor, NqWGM_REALIZE, NULL, NULL, NULL);
-        return NqIntToWord(1);
-    }
-    case NqPRPGADM_NEEDSUPDATE: return skel_needsupdate(cl, obj, p1, p2, p3);
-    case NqPRPGADM_DOUPDATE: return skel_doupdate(cl, obj, p1, p2, p3);
-    default:
-        if (is_edit(method)) return edit(idata(cl, obj), method, p1, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    Own *o = own(d);
+    NqOWuSetSelectedJoints(list, d->widgets[F_JOINT], o->skeljoint, &o->setjoint);
+    NqOWuSetIntGadMap(list, d->widgets[F_DEFAULTTOOL], NqSKA_Type, NqMXGA_Active, action_codes);
+    NqOWuSetIntGadMap(list, d->widgets[F_PREFAM], NqSKA_PreferredAnimMth, NqMXGA_Active, animation_codes);
+    NqOWuSetIntGad(list, d->widgets[F_CURRENTMAP], NqSKA_MapCount, NqGSLA_Max);
+    NqOWuSetIntGad(list, d->widgets[F_CURRENTMAP], NqSKA_CurrentMap, NqGSLA_Level);
+    refresh_page(p, d, list);
+    update_names(d, list);
+    if (d->widgets[F_JOINT])
+        NqSetAttrs(d->widgets[F_JOINT], NqMXGA_Active, NqIntToWord(o->setjoint), NqGA_Conflict,
+                   NqIntToWord(o->setjoint < 0), NqTAG_END);
 }
+
+bool skel_methods(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
+{
+    Data *d = data_of(cl, obj);
+    Own *o = own(d);
+    switch (method) {
+    case NqRM_DELETE:
+        // A joint drag still holding its undo step open ends with the gadget.
+        close_bracket(d->model, o->modifying_joint);
+        if (o->skeljoint) NqSetAttrs(o->skeljoint, NqJOIGA_UnitConverter, NULL, NqTAG_END);
+        p3::unmap_widget(o->skeljoint, obj, NqSKELGM_SETJOINT);
+        p3::unmap_widget(d->frames[TABS], obj, NqSKELGM_SETTAB);
+        // The tabbed widget stays with the window; its labels were this gadget's.
+        if (d->frames[TABS]) NqSetAttrs(d->frames[TABS], NqTABA_Labels, no_labels, NqTAG_END);
+        for_tab_gadgets(d, [](NqOBJ *g) { NqSetAttrs(g, NqPRPGADA_UnitConverter, NULL, NqTAG_END); });
+        resize_names(o->joint_names, o->joint_count, 0);
+        resize_names(o->parent_names, o->parent_count, 0);
+        return false; // the table unmaps its fields
+    case NqPRPGADM_NEEDSUPDATE:
+        if (shows(NqWordToInt(p3))) {
+            *result = NqIntToWord(TRUE);
+            return true;
+        }
+        for (int i = 0; i < o->tab_count; i++)
+            if (o->external_gads[i] && NqSendMsgA3(o->external_gads[i], NqPRPGADM_NEEDSUPDATE, NULL, NULL, p3)) {
+                *result = NqIntToWord(TRUE);
+                return true;
+            }
+        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return true;
+    case NqPRPGADM_DOUPDATE:
+        if (p3) refresh_selection(p, d, (NqOBJ *)p3);
+        // Every tab gadget shows the selection, whatever the others answer.
+        for_tab_gadgets(d, [&](NqOBJ *g) { NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, p3); });
+        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return true;
+    case NqWGM_REALIZE:
+        NqDoSuperA3(cl, obj, NqWGM_REALIZE, NULL, NULL, NULL);
+        if (o->skeljoint) NqSendMsgA3(o->skeljoint, NqWGM_REALIZE, NULL, NULL, NULL);
+        *result = NqIntToWord(1);
+        return true;
+    case NqSKELGM_SETJOINT: set_joint(d, NqWordToInt(p1), (NqJOINT *)p3); break;
+    case NqSKELGM_SETTAB: {
+        const intptr_t tab = NqWordToInt(p3);
+        if (tab < 0 || tab >= page_count(d)) {
+            *result = NqIntToWord(FALSE);
+            return true;
+        }
+        o->current_tab = (int)tab;
+        show_tab(d);
+        break;
+    }
+    default: return false;
+    }
+    *result = NqIntToWord(TRUE);
+    return true;
+}
+
+bool skel_class_methods(const Page &, NqCLASS *, NqOBJ *, int method, void *p1, void *, void *p3, void **result)
+{
+    if (method != NqSKELGCM_REGISTERGADGET) return false;
+    *result = register_tab((char *)p1, (NqCLID)NqWordToInt(p3));
+    return true;
+}
+
+// The registry goes with the class: its labels are the callers' and the catalogue's.
+void skel_freed(const Page &) { registry = TabRegistry{}; }
+
+const Page page =
+    define(CLASS_ID, NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_NAME, NqCLID_SKELETON, HELP, locale, E_COUNT, &skel_reg)
+        .with_boxes(boxes)
+        .with_fields(fields)
+        .converting(Converter::AFTER)
+        .registering_super(NqRegisterConstructorPropertyGadgetClass)
+        .taking(skel_tag)
+        .handled_by(skel_handler)
+        .laid_out_by(make_editor)
+        .answering(skel_methods)
+        .answering_class(skel_class_methods)
+        .freed_by(skel_freed)
+        .keeping_own((int)sizeof(Own));
 
 } // namespace
 
@@ -883,16 +852,8 @@ int NqRegisterSkeletonGadgetClass(NqAPP *app)
 {
     if (skel_reg.cl && NqClassFind(CLASS_ID)) return TRUE;
     skel_app = app;
-    if (!NqRegisterConstructorPropertyGadgetClass(app)) return FALSE;
-    static const NqCLASSDEF def = p3::gadget_class(NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_ID, skel_dispatch,
-                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
-    if (!NqClassRegister(app, &def, &skel_reg)) return FALSE;
-    action_labels.fill(skel_reg);
-    animation_labels.fill(skel_reg);
-    interpolation_labels.fill(skel_reg);
-    space_labels.fill(skel_reg);
+    if (!page_register(page, app)) return FALSE;
     for (int i = 0; i < BUILTIN_PAGES; i++) registry.labels[i] = NqClassRegText(&skel_reg, builtin_tab_entries[i]);
     registry.labels[BUILTIN_PAGES + registry.count] = nullptr;
-    p3::install(CLASS_ID, NqCLID_SKELETON, NqPRPGADT_SPECIFIC);
     return TRUE;
 }

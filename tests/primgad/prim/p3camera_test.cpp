@@ -516,6 +516,27 @@ TEST_F(CameraPageTest, DragsOnCamerasWithDifferentValues)
     EXPECT_DOUBLE_EQ(getf(b, NqCAMA_Angle), 1.25);
 }
 
+// A drag of the flash colour is one undo step, undone whole on every camera.
+TEST_F(CameraPageTest, FlashColourDragIsOneUndoStep)
+{
+    const NqFLOATCOLOR3 ca = {0.1f, 0.1f, 0.1f}, cb = {0.2f, 0.2f, 0.2f};
+    NqSetAttrs(a, NqCAMA_Flash, &ca, NqTAG_END);
+    NqSetAttrs(b, NqCAMA_Flash, &cb, NqTAG_END);
+    ASSERT_NE(page(), nullptr);
+    NqOBJ *flash = any_widget("Flashlight");
+    const NqINT steps = undo_steps();
+    const NqFLOATCOLOR3 moves[] = {{0.5f, 0, 0}, {0.75f, 0, 0}, {1, 0, 0}};
+    ASSERT_TRUE(NqHostGadPress(flash));
+    for (const NqFLOATCOLOR3 &c : moves) ASSERT_TRUE(NqHostGadDragColor(flash, &c));
+    ASSERT_TRUE(NqHostGadRelease(flash));
+    EXPECT_DOUBLE_EQ(getv(a, NqCAMA_Flash).r, 1);
+    EXPECT_DOUBLE_EQ(getv(b, NqCAMA_Flash).r, 1);
+    EXPECT_EQ(undo_steps(), steps + 1);
+    ASSERT_NE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
+    EXPECT_NEAR(getv(a, NqCAMA_Flash).r, 0.1, 1e-6);
+    EXPECT_NEAR(getv(b, NqCAMA_Flash).r, 0.2, 1e-6);
+}
+
 // The post-effects layer is followed while the page lives: a layer deleted first is forgotten
 // (its list is cleared), and a page deleted first is no longer told of the layer.
 TEST_F(CameraPageTest, PostEffectsLayerAndPageMayGoInEitherOrder)

@@ -400,6 +400,28 @@ TEST_F(PaListsTest, CommonValueOfAPropertyWithoutObjectwiseValueMakesItPointwise
     EXPECT_DOUBLE_EQ(fvalue(a, 3085000), 4);
 }
 
+// A press or a loss of focus of the point-wise switch or the render channel changes nothing.
+TEST_F(PaListsTest, APressOrALossOfFocusChoosesNothing)
+{
+    NqOBJ *a = system(2);
+    make_pointwise(a, NqPAA_Color);
+    NqOBJ *g = open();
+    ASSERT_NE(g, nullptr);
+    select_row(COLOR);
+    for (int method : {NqPAPGM_SETPOINTWISE, NqPAPGM_SETRENDERTOCHANNEL})
+        for (NqINT event : {(NqINT)NqOGM_GADGETDOWN, (NqINT)NqOGM_INACTIVE}) {
+            layer_log().clear();
+            // Off for the switch (the property stays point-wise), "Size" for the channel.
+            NqSendMsgA3(g, method, NqIntToWord(event), NULL, NqIntToWord(method == NqPAPGM_SETPOINTWISE ? 0 : 2));
+            EXPECT_TRUE(layer_log().empty()) << method << " " << event;
+            EXPECT_TRUE(NqSendMsgA3(a, NqPAM_ISPOINTWISE, NULL, NULL, NqIntToWord(NqPAA_Color)));
+            const char *label = nullptr;
+            NqSendMsg2(a, NqPAM_GETRENDERPROPTAG, NqIntToWord(NqPAA_PointwiseColor), NqPAA_RenderPropLabel, &label,
+                       NqTAG_END);
+            EXPECT_TRUE(!label || std::string(label) != "Size") << method << " " << event;
+        }
+}
+
 // Value, point-wise and render-channel messages without a selected property do nothing.
 TEST_F(PaListsTest, MessagesWithoutASelectedPropertyDoNothing)
 {

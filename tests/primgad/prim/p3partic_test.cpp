@@ -237,6 +237,37 @@ TEST_F(ParticTest, ACountOutsideTheBoundLeavesEverySystem)
     }
 }
 
+// A loss of focus of an integer field, and a press or a loss of focus of the age cycle or of
+// "Enable", write nothing and record nothing.
+TEST_F(ParticTest, APressOrALossOfFocusWritesNothing)
+{
+    NqOBJ *a = system(2);
+    NqTAG pointwise[] = {{NqPAA_PropTagId, NqIntToWord(NqPAA_Size)}, {NqTAG_END, NULL}};
+    NqSendMsgA3(a, NqPAM_ADDPROPERTY, NqIntToWord(NqPAPF_POINTWISE), NULL, pointwise);
+    NqOBJ *g = open();
+    ASSERT_NE(g, nullptr);
+    NqSendMsgA3(g, NqPAPGM_SETCURVECHANNEL, NULL, NULL, NqIntToWord(0));
+    NqMacroRecorderClear(NqAppMacros(app));
+    struct Case {
+        int method;
+        NqINT event, value;
+    } cases[] = {{NqPAPGM_SETCOUNT, NqOGM_INACTIVE, 9},
+                 {NqPAPGM_SETMAXCOUNT, NqOGM_INACTIVE, 9},
+                 {NqPAPGM_SETCRERATE, NqOGM_INACTIVE, 9},
+                 {NqPAPGM_LTCONVERSION, NqOGM_GADGETDOWN, NqPAPG_REMAININGLIFE},
+                 {NqPAPGM_LTCONVERSION, NqOGM_INACTIVE, NqPAPG_REMAININGLIFE},
+                 {NqPAPGM_ENABLECURVE, NqOGM_GADGETDOWN, 1},
+                 {NqPAPGM_ENABLECURVE, NqOGM_INACTIVE, 1}};
+    for (const Case &k : cases) {
+        NqSendMsgA3(g, k.method, NqIntToWord(k.event), NULL, NqIntToWord(k.value));
+        EXPECT_EQ(NqMacroRecorderCount(NqAppMacros(app)), 0) << k.method << " " << k.event;
+        EXPECT_EQ(geti(a, NqPAA_Count), 2) << k.method << " " << k.event;
+        EXPECT_NE(geti(a, NqPAA_LifeTimeConversion), NqPAPG_REMAININGLIFE) << k.method << " " << k.event;
+        EXPECT_EQ(NqSendMsgA3(a, NqPAM_GETPROPERTYCURVE, NULL, NULL, NqIntToWord(NqPAA_Size)), nullptr)
+            << k.method << " " << k.event;
+    }
+}
+
 // Without a model the count handlers write nothing and record nothing.
 TEST_F(ParticTest, CountWithoutModelDoesNothing)
 {

@@ -300,6 +300,25 @@ TEST_F(SkeletonGadgetTest, ChoosingAJointSelectsItAndTheEditorShowsIt)
     EXPECT_DOUBLE_EQ(shown->position.r, 2);
 }
 
+// A press on the joint choice, or its loss of focus, selects no joint; its release does.
+TEST_F(SkeletonGadgetTest, OnlyAReleaseOfTheJointChoiceSelectsAJoint)
+{
+    NqOBJ *s = skeleton({"root", "arm", "hand"});
+    NqOBJ *g = page();
+    ASSERT_NE(g, nullptr);
+    auto selection = [&] {
+        unsigned char *selected = nullptr;
+        NqGetAttrs(s, NqPRIMA_PointsSelection, &selected, NqTAG_END);
+        return selected ? std::vector<int>(selected, selected + 3) : std::vector<int>(3, 0);
+    };
+    for (NqINT event : {(NqINT)NqOGM_GADGETDOWN, (NqINT)NqOGM_INACTIVE}) {
+        NqSendMsgA3(g, NqSKELGM_SELECTPOINT, NqIntToWord(event), NULL, NqIntToWord(1));
+        EXPECT_EQ(selection(), (std::vector<int>{0, 0, 0})) << event;
+    }
+    NqSendMsgA3(g, NqSKELGM_SELECTPOINT, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(1));
+    EXPECT_EQ(selection(), (std::vector<int>{0, 1, 0}));
+}
+
 TEST_F(SkeletonGadgetTest, EditingAJointWithoutASelectedJointWritesNothing)
 {
     NqOBJ *s = skeleton({"root", "arm"});
@@ -341,6 +360,22 @@ TEST_F(SkeletonGadgetTest, AJointDragIsOneUndoStepOnEverySkeleton)
     NqJOINT *joints = nullptr;
     NqGetAttrs(a, NqSKA_Joints, &joints, NqTAG_END);
     EXPECT_STREQ(joints[1].name, "arm");
+}
+
+// A joint drag still open when the page is handed another layer ends its step on its own layer.
+TEST_F(SkeletonGadgetTest, ANewLayerClosesAJointDragStillOpen)
+{
+    NqOBJ *s = skeleton({"root", "arm"});
+    NqSendMsgA3(s, NqPRIMM_SELECTHANDLE, NqIntToWord(1), NULL, NULL);
+    NqOBJ *g = page();
+    ASSERT_NE(g, nullptr);
+    NqJOINT edited = joint("wrist", 4, 0);
+    ASSERT_TRUE(NqHostGadEditJoint(editor(), NqOGM_GADGETDOWN, &edited));
+    ASSERT_TRUE(NqHostGadEditJoint(editor(), NqVALGAD_DRAG, &edited));
+    layer_log().clear();
+    NqSetAttrs(g, NqWGA_Model, NULL, NqTAG_END);
+    EXPECT_EQ(bracket_messages(), CLOSE);
+    NqSetAttrs(g, NqWGA_Model, layer, NqTAG_END);
 }
 
 // Each field writes its attribute on every selected skeleton, and a refresh shows a skeleton's
