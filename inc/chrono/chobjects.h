@@ -1,6 +1,7 @@
 // The multibody library's data objects: the named, identified object base with its external
 // object (the application's view of what the library object stands for), bodies, markers and
-// the system that holds bodies. Solvers, links and collision models come with later parts.
+// the links between markers and the system that holds them. Solvers and collision models come
+// with later parts.
 #pragma once
 
 #include <string>
@@ -127,7 +128,57 @@ class ChMarker : public ChObj {
     ChFrame<double> frame_;
 };
 
-// A multibody system: the bodies it holds, each by one reference.
+class ChSystem;
+
+// A constraint or force between parts of a system; the kinds of links are subclasses.
+class ChLink : public ChObj {
+    CH_RTTI(ChLink, ChObj)
+  public:
+    ChLink();
+    // A copy; the caller owns it.
+    virtual ChLink *new_Duplicate() { return new ChLink(*this); }
+    ChSystem *GetSystem() const { return system_; }
+    void SetSystem(ChSystem *system) { system_ = system; }
+    // The link at the system's time.
+    virtual void Update(double time) { (void)time; }
+    // The application's time moved from `prev_time` to `time` outside a simulation.
+    virtual void UpdatedExternalTime(double prev_time, double time) { (void)prev_time, (void)time; }
+    void StreamOUT(ChStreamOutBinary &out) const override;
+    void StreamIN(ChStreamInBinary &in) override;
+
+  private:
+    ChSystem *system_ = nullptr;
+};
+
+// A link between two markers (not owned), which it also knows by their identifiers: a link read
+// back from a stream has only the identifiers until its system references the markers again.
+class ChLinkMarkers : public ChLink {
+    CH_RTTI(ChLinkMarkers, ChLink)
+  public:
+    ChLinkMarkers() = default;
+    ChLink *new_Duplicate() override { return new ChLinkMarkers(*this); }
+    ChMarker *GetMarker1() const { return marker1_; }
+    ChMarker *GetMarker2() const { return marker2_; }
+    int GetMarkID1() const { return markID1_; }
+    int GetMarkID2() const { return markID2_; }
+    void SetMarkID1(int id) { markID1_ = id; }
+    void SetMarkID2(int id) { markID2_ = id; }
+    // Takes both markers (NULL: none) and their identifiers.
+    void ReferenceMarkers(ChMarker *m1, ChMarker *m2);
+    // Forgets a marker that goes away; its identifier is kept.
+    void ForgetMarker(ChMarker *marker);
+    // After the link's own record, the two marker identifiers.
+    void StreamOUT(ChStreamOutBinary &out) const override;
+    void StreamIN(ChStreamInBinary &in) override;
+
+  private:
+    ChMarker *marker1_ = nullptr;
+    ChMarker *marker2_ = nullptr;
+    int markID1_ = 0;
+    int markID2_ = 0;
+};
+
+// A multibody system: the bodies, markers and links it holds, each by one reference.
 class ChSystem : public ChObj {
     CH_RTTI(ChSystem, ChObj)
   public:
@@ -137,14 +188,34 @@ class ChSystem : public ChObj {
     // Adds the body (one more reference to it); false when the system is full or holds it already.
     bool AddBody(ChSharedPtr<ChBody> body);
     bool RemoveBody(ChBody *body);
+    // Adds the marker (one more reference); false when the system is full or holds it already.
+    bool AddMarker(ChSharedPtr<ChMarker> marker);
+    // Removes the marker; the links on it forget it.
+    bool RemoveMarker(ChMarker *marker);
+    // Adds the link (one more reference) and makes it the system's; false as for bodies.
+    bool AddLink(ChSharedPtr<ChLink> link);
+    bool RemoveLink(ChLink *link);
+    // Links, then markers, then bodies.
     void Clear();
     int GetNbodies() const { return (int)bodies_.size(); }
     ChBody *GetBody(int i) const { return i >= 0 && i < GetNbodies() ? bodies_[i].get() : nullptr; }
+    int GetNmarkers() const { return (int)markers_.size(); }
+    ChMarker *GetMarker(int i) const { return i >= 0 && i < GetNmarkers() ? markers_[i].get() : nullptr; }
+    int GetNlinks() const { return (int)links_.size(); }
+    ChLink *GetLink(int i) const { return i >= 0 && i < GetNlinks() ? links_[i].get() : nullptr; }
+    // The marker of that identifier, NULL when the system holds none.
+    ChMarker *SearchMarker(int identifier) const;
+    // Every marker link takes the markers of its two identifiers again; a link of which a marker
+    // is not in the system is removed. The number of links removed.
+    int Reference_LM_byID();
     unsigned GetMaxObjects() const { return max_objects_; }
     double GetSceneSize() const { return scene_size_; }
 
   private:
+    bool full() const { return bodies_.size() + markers_.size() + links_.size() >= max_objects_; }
     std::vector<ChSharedPtr<ChBody>> bodies_;
+    std::vector<ChSharedPtr<ChMarker>> markers_;
+    std::vector<ChSharedPtr<ChLink>> links_;
     unsigned max_objects_;
     double scene_size_;
 };
