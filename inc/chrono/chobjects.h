@@ -95,6 +95,11 @@ class ChBody : public ChObj {
     bool GetBodyFixed() const { return fixed_; }
     double GetMass() const { return mass_; }
     void SetMass(double mass) { mass_ = mass; }
+    // The inertia tensor's diagonal (Ixx, Iyy, Izz) and its off-diagonal elements (xy, xz, yz).
+    const ChVector<double> &GetInertiaXX() const { return inertiaXX_; }
+    const ChVector<double> &GetInertiaXY() const { return inertiaXY_; }
+    void SetInertiaXX(const ChVector<double> &v) { inertiaXX_ = v; }
+    void SetInertiaXY(const ChVector<double> &v) { inertiaXY_ = v; }
     ChFrame<double> &Frame() { return frame_; }
     const ChFrame<double> &Frame() const { return frame_; }
     // Moves the application object of the external object to the body's frame.
@@ -105,6 +110,8 @@ class ChBody : public ChObj {
   private:
     bool fixed_ = false;
     double mass_ = 1.0;
+    ChVector<double> inertiaXX_{1, 1, 1};
+    ChVector<double> inertiaXY_{0, 0, 0};
     ChFrame<double> frame_;
 };
 

@@ -61,21 +61,26 @@ void ChBody::UpdateExternalGeometry()
     if (ChExternalObject *ext = GetExternalObject()) ext->SetPos(frame_.GetCoord());
 }
 
+// Version 2 adds the inertia after the frame; a body of version 1 keeps the unit inertia.
 void ChBody::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChObj::StreamOUT(out);
     out << fixed_ << mass_;
     write_frame(out, frame_);
+    out << inertiaXX_.x << inertiaXX_.y << inertiaXX_.z << inertiaXY_.x << inertiaXY_.y << inertiaXY_.z;
 }
 
 void ChBody::StreamIN(ChStreamInBinary &in)
 {
     int version = in.VersionRead();
-    if (version != 1) throw ChException("Unknown version of a stored body");
+    if (version != 1 && version != 2) throw ChException("Unknown version of a stored body");
     ChObj::StreamIN(in);
     in >> fixed_ >> mass_;
     read_frame(in, frame_);
+    inertiaXX_ = ChVector<double>(1, 1, 1), inertiaXY_ = ChVector<double>();
+    if (version == 2)
+        in >> inertiaXX_.x >> inertiaXX_.y >> inertiaXX_.z >> inertiaXY_.x >> inertiaXY_.y >> inertiaXY_.z;
 }
 
 ChMarker::ChMarker() { SetIdentifier(next_identifier()); }
