@@ -16,6 +16,7 @@ namespace chrono {
 
 class ChBody;
 class ChCollisionModel;
+class ChSystem;
 
 // What the library asks of the application object behind one of its objects. The defaults
 // answer nothing: no name, no children, the rest pose, (0, 0, 0) for evaluations.
@@ -120,18 +121,26 @@ class ChMarker : public ChObj {
     CH_RTTI(ChMarker, ChObj)
   public:
     ChMarker();
+    // A copy is on the same body, in no system.
+    ChMarker(const ChMarker &other) : ChObj(other), body_(other.body_), frame_(other.frame_) {}
     ChBody *GetBody() const { return body_; }
     void SetBody(ChBody *body) { body_ = body; }
+    // The system that holds the marker, NULL while none does.
+    ChSystem *GetSystem() const { return system_; }
+    void SetSystem(ChSystem *system) { system_ = system; }
     ChFrame<double> &Frame() { return frame_; }
     const ChFrame<double> &Frame() const { return frame_; }
     // The absolute frame: the body's frame applied to the marker's own.
     ChCoordsys<double> GetAbsCoord() const;
+    // Makes the absolute frame `abs`: the marker's own frame becomes `abs` seen from its body.
+    void Impose_Abs_Coord(const ChCoordsys<double> &abs);
     void UpdateExternalGeometry();
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   private:
     ChBody *body_ = nullptr;
+    ChSystem *system_ = nullptr;
     ChFrame<double> frame_;
 };
 
@@ -142,6 +151,8 @@ class ChLink : public ChObj {
     CH_RTTI(ChLink, ChObj)
   public:
     ChLink();
+    // A copy is in no system.
+    ChLink(const ChLink &other) : ChObj(other) {}
     // A copy; the caller owns it.
     virtual ChLink *new_Duplicate() { return new ChLink(*this); }
     ChSystem *GetSystem() const { return system_; }

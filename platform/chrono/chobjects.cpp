@@ -93,6 +93,16 @@ ChCoordsys<double> ChMarker::GetAbsCoord() const
     return ChCoordsys<double>(b.TrasformLocalToParent(m.pos), b.rot * m.rot);
 }
 
+void ChMarker::Impose_Abs_Coord(const ChCoordsys<double> &abs)
+{
+    if (!body_) {
+        frame_.SetCoord(abs);
+        return;
+    }
+    const ChCoordsys<double> &b = body_->Frame().GetCoord();
+    frame_.SetCoord(ChCoordsys<double>(b.TrasformParentToLocal(abs.pos), b.rot.GetConjugate() * abs.rot));
+}
+
 void ChMarker::UpdateExternalGeometry()
 {
     if (ChExternalObject *ext = GetExternalObject()) ext->SetPos(GetAbsCoord());
@@ -210,6 +220,7 @@ bool ChSystem::AddMarker(ChSharedPtr<ChMarker> marker)
 {
     if (!marker || full() || holds(markers_, marker.get())) return false;
     markers_.push_back(marker);
+    marker->SetSystem(this);
     return true;
 }
 
@@ -218,6 +229,7 @@ bool ChSystem::RemoveMarker(ChMarker *marker)
     if (!holds(markers_, marker)) return false;
     for (const ChSharedPtr<ChLink> &l : links_)
         if (ChLinkMarkers *lm = dynamic_cast<ChLinkMarkers *>(l.get())) lm->ForgetMarker(marker);
+    marker->SetSystem(nullptr);
     return drop(markers_, marker);
 }
 
@@ -269,6 +281,7 @@ void ChSystem::Clear()
 {
     for (const ChSharedPtr<ChLink> &l : links_) l->SetSystem(nullptr);
     links_.clear();
+    for (const ChSharedPtr<ChMarker> &m : markers_) m->SetSystem(nullptr);
     markers_.clear();
     bodies_.clear();
 }

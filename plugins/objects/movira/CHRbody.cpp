@@ -1,11 +1,8 @@
 // The physics Body object.
 #include "plugins/objects/movira/CHRbody.h"
 
-#include <initializer_list>
-
 #include "nqobj/nqlevel.h"
-#include "oops/nqvalcheck.h"
-#include "plugins/objects/movira/CHglobalNqD.h"
+#include "plugins/objects/movira/CHRattrs.h"
 
 namespace chrono {
 
@@ -31,20 +28,10 @@ ChBody *new_body(NqOBJ *host, const ChBody *from)
 // The Body object follows its library body, flagged as the plug-in's own move.
 void place(ChBody *body)
 {
-    int *flag = GLOBAL_VarsNqD ? &GLOBAL_VarsNqD->moved_by_plugin : nullptr;
-    const int before = flag ? *flag : 0;
-    if (flag) *flag = 1;
-    body->UpdateExternalGeometry();
-    if (flag) *flag = before;
+    chr::moved_by_plugin([body] { body->UpdateExternalGeometry(); });
 }
 
-// The n doubles at `value`, or NULL (with a report) when they are absent or not finite.
-const double *doubles(void *value, int n, const char *attribute)
-{
-    const double *v = (const double *)value;
-    if (!v || NqRefuseValues("Body", attribute, v, n)) return nullptr;
-    return v;
-}
+const double *doubles(void *value, int n, const char *attribute) { return chr::doubles(value, n, "Body", attribute); }
 
 void *body_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
@@ -74,11 +61,9 @@ void *body_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             break;
         case ChBODYA_Rotation:
             if ((v = doubles(t->value, 4, "Rotation"))) {
-                ChQuaternion<double> q(v[0], v[1], v[2], v[3]);
-                // A rotation is a unit quaternion; the zero quaternion is none.
-                if (!(q.Length() > 1e-12)) break;
-                const double l = q.Length();
-                body->Frame().SetRot(ChQuaternion<double>(q.e0 / l, q.e1 / l, q.e2 / l, q.e3 / l));
+                ChQuaternion<double> q;
+                if (!chr::unit_rotation(v, q)) break;
+                body->Frame().SetRot(q);
                 moved = true;
             }
             break;
@@ -90,13 +75,6 @@ void *body_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     if (moved) place(body);
     void *up = NqATTREND(cl, obj);
     return result ? result : up;
-}
-
-void copy_doubles(void *dest, std::initializer_list<double> values)
-{
-    if (!dest) return;
-    double *d = (double *)dest;
-    for (double v : values) *d++ = v;
 }
 
 void *body_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
@@ -113,11 +91,11 @@ void *body_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case ChBODYA_Body:
             if (dest) *(ChBody **)dest = body_of(cl, obj);
             break;
-        case ChBODYA_Mass: copy_doubles(dest, {body->GetMass()}); break;
-        case ChBODYA_InertiaXX: copy_doubles(dest, {xx.x, xx.y, xx.z}); break;
-        case ChBODYA_InertiaXY: copy_doubles(dest, {xy.x, xy.y, xy.z}); break;
-        case ChBODYA_Position: copy_doubles(dest, {c.pos.x, c.pos.y, c.pos.z}); break;
-        case ChBODYA_Rotation: copy_doubles(dest, {c.rot.e0, c.rot.e1, c.rot.e2, c.rot.e3}); break;
+        case ChBODYA_Mass: chr::copy_doubles(dest, {body->GetMass()}); break;
+        case ChBODYA_InertiaXX: chr::copy_doubles(dest, {xx.x, xx.y, xx.z}); break;
+        case ChBODYA_InertiaXY: chr::copy_doubles(dest, {xy.x, xy.y, xy.z}); break;
+        case ChBODYA_Position: chr::copy_doubles(dest, {c.pos.x, c.pos.y, c.pos.z}); break;
+        case ChBODYA_Rotation: chr::copy_doubles(dest, {c.rot.e0, c.rot.e1, c.rot.e2, c.rot.e3}); break;
         case ChBODYA_Fixed:
             if (dest) *(NqINT *)dest = body->GetBodyFixed() ? 1 : 0;
             break;
