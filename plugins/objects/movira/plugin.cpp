@@ -4,6 +4,7 @@
 #include "nqobj/nqlevel.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 
@@ -15,7 +16,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (!PLUGIN_CreateGlobals(app)) return 0;
     // The physics objects are host groups: a host without groups gets the globals only.
     if (!NqClassFind(NqCLID_LEVEL)) return 1;
-    if (ChrRegisterBodyClass(app) && ChrRegisterMarkerClass(app)) return 1;
+    if (ChrRegisterBodyClass(app) && ChrRegisterMarkerClass(app) && ChrRegisterLinkClass(app)) return 1;
     PLUGIN_DeleteGlobals(); // a failed load leaves nothing behind
     return 0;
 }
