@@ -6,6 +6,7 @@
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
+#include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 
 extern "C" {
@@ -16,7 +17,9 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (!PLUGIN_CreateGlobals(app)) return 0;
     // The physics objects are host groups: a host without groups gets the globals only.
     if (!NqClassFind(NqCLID_LEVEL)) return 1;
-    if (ChrRegisterBodyClass(app) && ChrRegisterMarkerClass(app) && ChrRegisterLinkClass(app)) return 1;
+    if (ChrRegisterSystemClass(app) && ChrRegisterBodyClass(app) && ChrRegisterMarkerClass(app) &&
+        ChrRegisterLinkClass(app))
+        return 1;
     PLUGIN_DeleteGlobals(); // a failed load leaves nothing behind
     return 0;
 }
