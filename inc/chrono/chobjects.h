@@ -146,6 +146,18 @@ class ChMarker : public ChObj {
 
 class ChSystem;
 
+// A force applied to a body (not owned); the kinds of forces come with the physics objects.
+class ChForce : public ChObj {
+    CH_RTTI(ChForce, ChObj)
+  public:
+    ChForce() = default;
+    ChBody *GetBody() const { return body_; }
+    void SetBody(ChBody *body) { body_ = body; }
+
+  private:
+    ChBody *body_ = nullptr;
+};
+
 // A constraint or force between parts of a system; the kinds of links are subclasses.
 class ChLink : public ChObj {
     CH_RTTI(ChLink, ChObj)

@@ -288,6 +288,7 @@ void ChSystem::Clear()
 
 static ChClassRegister<ChBody> register_body;
 static ChClassRegister<ChMarker> register_marker;
+static ChClassRegister<ChForce> register_force;
 static ChClassRegister<ChLink> register_link;
 static ChClassRegister<ChLinkMarkers> register_link_markers;
 

@@ -4,6 +4,7 @@
 #include "nqobj/nqlevel.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRsystem.h"
@@ -18,7 +19,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     // The physics objects are host groups: a host without groups gets the globals only.
     if (!NqClassFind(NqCLID_LEVEL)) return 1;
     if (ChrRegisterSystemClass(app) && ChrRegisterBodyClass(app) && ChrRegisterMarkerClass(app) &&
-        ChrRegisterLinkClass(app))
+        ChrRegisterLinkClass(app) && ChrRegisterForceClass(app) && ChrRegisterPlacerClass(app))
         return 1;
     PLUGIN_DeleteGlobals(); // a failed load leaves nothing behind
     return 0;
