@@ -168,7 +168,8 @@ void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqNUA_Points:
         case NqNUA_Points3:
         case NqNUA_Knots: break; // taken above and below
-        case NqNUA_Closed: {
+        case NqNUA_Closed:
+        case NqPRIMA_ClosedU: {
             NqINT closed = t->value ? 1 : 0;
             if (closed != c.closed) {
                 if (!creating) NqHostJournalChange(obj, NqNUA_Closed);
@@ -294,6 +295,46 @@ void *evaluate_at(NqCLASS *cl, NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, 
     const NqVECTOR p =
         evaluate_unit([&](NqFLOAT u, NqFLOAT, NqFLOAT) { return unit_point(c, u); }, *uvw, closed, 1, ext);
     return evaluated_in(obj, space, p, out);
+}
+
+// The tangent (second: the unit principal normal) at unit parameter u in `space`, by central
+// differences of the points in that space, so that the curve's placement is taken along.
+void *derive_at(NqOBJ *obj, const Curve &c, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool normal)
+{
+    if (!uvw || !out || c.points.empty()) return NULL;
+    const NqFLOAT h = 1e-4;
+    const NqFLOAT u = unit_param(uvw->r, c.closed != 0, false);
+    NqFLOAT lo = u - h, hi = u + h;
+    if (!c.closed) lo = std::max<NqFLOAT>(0, lo), hi = std::min<NqFLOAT>(1, hi);
+    auto at = [&](NqFLOAT t) {
+        NqVECTOR p{0, 0, 0};
+        evaluated_in(obj, space, unit_point(c, unit_param(t, c.closed != 0, false)), &p);
+        return p;
+    };
+    const NqVECTOR a = at(lo), m = at(u), b = at(hi);
+    const NqFLOAT step = hi - lo;
+    NqVECTOR d{(b.r - a.r) / step, (b.s - a.s) / step, (b.t - a.t) / step};
+    if (!normal) {
+        *out = d;
+        return (void *)1;
+    }
+    // The second derivative without its part along the tangent.
+    const NqFLOAT q = (step / 2) * (step / 2);
+    NqVECTOR dd{(a.r - 2 * m.r + b.r) / q, (a.s - 2 * m.s + b.s) / q, (a.t - 2 * m.t + b.t) / q};
+    const NqFLOAT tt = d.r * d.r + d.s * d.s + d.t * d.t;
+    if (tt > 0) {
+        const NqFLOAT k = (dd.r * d.r + dd.s * d.s + dd.t * d.t) / tt;
+        dd.r -= d.r * k, dd.s -= d.s * k, dd.t -= d.t * k;
+    }
+    const NqFLOAT len = sqrt(dd.r * dd.r + dd.s * dd.s + dd.t * dd.t);
+    const NqFLOAT scale = sqrt(tt);
+    // A normal smaller than the rounding of the differences is none: the curve is straight.
+    if (!(len > 1e-6 * (scale > 1 ? scale : 1))) {
+        *out = NqVECTOR{0, 0, 0};
+        return (void *)1;
+    }
+    *out = NqVECTOR{dd.r / len, dd.s / len, dd.t / len};
+    return (void *)1;
 }
 
 // Appends the absolute point p3 (weight 1); a curve still below the order asked for reaches it.
@@ -770,6 +811,10 @@ void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqPRIMM_EVALUATEEXT:
         return evaluate_at(cl, obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3,
                            method == NqPRIMM_EVALUATEEXT);
+    case NqPRIMM_DERIVE:
+    case NqPRIMM_NORMAL:
+        return derive_at(obj, curve_of(cl, obj), NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3,
+                         method == NqPRIMM_NORMAL);
     case NqPRIMM_ADDPOINT: return add_point(cl, obj, (const NqVECTOR *)p3);
     case NqPRIMM_GETPOINT: return get_point(cl, obj, (NqVECTOR *)p1, NqWordToInt(p3));
     case NqPRIMM_ENUMHANDLES: return enum_handles(cl, obj, (NqTAG *)p3);

@@ -89,6 +89,12 @@ class ChSharedPtr {
     {
         if (ptr_) ptr_->AddRef();
     }
+    // Shares an object of a derived class.
+    template <class U>
+    ChSharedPtr(const ChSharedPtr<U> &other) : ptr_(other.get())
+    {
+        if (ptr_) ptr_->AddRef();
+    }
     ChSharedPtr &operator=(const ChSharedPtr &other)
     {
         if (other.ptr_) other.ptr_->AddRef();

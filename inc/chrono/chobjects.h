@@ -1,6 +1,7 @@
 // The multibody library's data objects: the named, identified object base with its external
 // object (the application's view of what the library object stands for), bodies, markers and
-// the system that holds bodies. Solvers, links and collision models come with later parts.
+// the links between markers and the system that holds them. Solvers and collision models come
+// with later parts.
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@ namespace chrono {
 
 class ChBody;
 class ChCollisionModel;
+class ChSystem;
 
 // What the library asks of the application object behind one of its objects. The defaults
 // answer nothing: no name, no children, the rest pose, (0, 0, 0) for evaluations.
@@ -94,6 +96,11 @@ class ChBody : public ChObj {
     bool GetBodyFixed() const { return fixed_; }
     double GetMass() const { return mass_; }
     void SetMass(double mass) { mass_ = mass; }
+    // The inertia tensor's diagonal (Ixx, Iyy, Izz) and its off-diagonal elements (xy, xz, yz).
+    const ChVector<double> &GetInertiaXX() const { return inertiaXX_; }
+    const ChVector<double> &GetInertiaXY() const { return inertiaXY_; }
+    void SetInertiaXX(const ChVector<double> &v) { inertiaXX_ = v; }
+    void SetInertiaXY(const ChVector<double> &v) { inertiaXY_ = v; }
     ChFrame<double> &Frame() { return frame_; }
     const ChFrame<double> &Frame() const { return frame_; }
     // Moves the application object of the external object to the body's frame.
@@ -104,6 +111,8 @@ class ChBody : public ChObj {
   private:
     bool fixed_ = false;
     double mass_ = 1.0;
+    ChVector<double> inertiaXX_{1, 1, 1};
+    ChVector<double> inertiaXY_{0, 0, 0};
     ChFrame<double> frame_;
 };
 
@@ -112,22 +121,94 @@ class ChMarker : public ChObj {
     CH_RTTI(ChMarker, ChObj)
   public:
     ChMarker();
+    // A copy is on the same body, in no system.
+    ChMarker(const ChMarker &other) : ChObj(other), body_(other.body_), frame_(other.frame_) {}
     ChBody *GetBody() const { return body_; }
     void SetBody(ChBody *body) { body_ = body; }
+    // The system that holds the marker, NULL while none does.
+    ChSystem *GetSystem() const { return system_; }
+    void SetSystem(ChSystem *system) { system_ = system; }
     ChFrame<double> &Frame() { return frame_; }
     const ChFrame<double> &Frame() const { return frame_; }
     // The absolute frame: the body's frame applied to the marker's own.
     ChCoordsys<double> GetAbsCoord() const;
+    // Makes the absolute frame `abs`: the marker's own frame becomes `abs` seen from its body.
+    void Impose_Abs_Coord(const ChCoordsys<double> &abs);
     void UpdateExternalGeometry();
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   private:
     ChBody *body_ = nullptr;
+    ChSystem *system_ = nullptr;
     ChFrame<double> frame_;
 };
 
-// A multibody system: the bodies it holds, each by one reference.
+class ChSystem;
+
+// A force applied to a body (not owned); the kinds of forces come with the physics objects.
+class ChForce : public ChObj {
+    CH_RTTI(ChForce, ChObj)
+  public:
+    ChForce() = default;
+    ChBody *GetBody() const { return body_; }
+    void SetBody(ChBody *body) { body_ = body; }
+
+  private:
+    ChBody *body_ = nullptr;
+};
+
+// A constraint or force between parts of a system; the kinds of links are subclasses.
+class ChLink : public ChObj {
+    CH_RTTI(ChLink, ChObj)
+  public:
+    ChLink();
+    // A copy is in no system.
+    ChLink(const ChLink &other) : ChObj(other) {}
+    // A copy; the caller owns it.
+    virtual ChLink *new_Duplicate() { return new ChLink(*this); }
+    ChSystem *GetSystem() const { return system_; }
+    void SetSystem(ChSystem *system) { system_ = system; }
+    // The link at the system's time.
+    virtual void Update(double time) { (void)time; }
+    // The application's time moved from `prev_time` to `time` outside a simulation.
+    virtual void UpdatedExternalTime(double prev_time, double time) { (void)prev_time, (void)time; }
+    void StreamOUT(ChStreamOutBinary &out) const override;
+    void StreamIN(ChStreamInBinary &in) override;
+
+  private:
+    ChSystem *system_ = nullptr;
+};
+
+// A link between two markers (not owned), which it also knows by their identifiers: a link read
+// back from a stream has only the identifiers until its system references the markers again.
+class ChLinkMarkers : public ChLink {
+    CH_RTTI(ChLinkMarkers, ChLink)
+  public:
+    ChLinkMarkers() = default;
+    ChLink *new_Duplicate() override { return new ChLinkMarkers(*this); }
+    ChMarker *GetMarker1() const { return marker1_; }
+    ChMarker *GetMarker2() const { return marker2_; }
+    int GetMarkID1() const { return markID1_; }
+    int GetMarkID2() const { return markID2_; }
+    void SetMarkID1(int id) { markID1_ = id; }
+    void SetMarkID2(int id) { markID2_ = id; }
+    // Takes both markers (NULL: none) and their identifiers.
+    void ReferenceMarkers(ChMarker *m1, ChMarker *m2);
+    // Forgets a marker that goes away; its identifier is kept.
+    void ForgetMarker(ChMarker *marker);
+    // After the link's own record, the two marker identifiers.
+    void StreamOUT(ChStreamOutBinary &out) const override;
+    void StreamIN(ChStreamInBinary &in) override;
+
+  private:
+    ChMarker *marker1_ = nullptr;
+    ChMarker *marker2_ = nullptr;
+    int markID1_ = 0;
+    int markID2_ = 0;
+};
+
+// A multibody system: the bodies, markers and links it holds, each by one reference.
 class ChSystem : public ChObj {
     CH_RTTI(ChSystem, ChObj)
   public:
@@ -137,14 +218,34 @@ class ChSystem : public ChObj {
     // Adds the body (one more reference to it); false when the system is full or holds it already.
     bool AddBody(ChSharedPtr<ChBody> body);
     bool RemoveBody(ChBody *body);
+    // Adds the marker (one more reference); false when the system is full or holds it already.
+    bool AddMarker(ChSharedPtr<ChMarker> marker);
+    // Removes the marker; the links on it forget it.
+    bool RemoveMarker(ChMarker *marker);
+    // Adds the link (one more reference) and makes it the system's; false as for bodies.
+    bool AddLink(ChSharedPtr<ChLink> link);
+    bool RemoveLink(ChLink *link);
+    // Links, then markers, then bodies.
     void Clear();
     int GetNbodies() const { return (int)bodies_.size(); }
     ChBody *GetBody(int i) const { return i >= 0 && i < GetNbodies() ? bodies_[i].get() : nullptr; }
+    int GetNmarkers() const { return (int)markers_.size(); }
+    ChMarker *GetMarker(int i) const { return i >= 0 && i < GetNmarkers() ? markers_[i].get() : nullptr; }
+    int GetNlinks() const { return (int)links_.size(); }
+    ChLink *GetLink(int i) const { return i >= 0 && i < GetNlinks() ? links_[i].get() : nullptr; }
+    // The marker of that identifier, NULL when the system holds none.
+    ChMarker *SearchMarker(int identifier) const;
+    // Every marker link takes the markers of its two identifiers again; a link of which a marker
+    // is not in the system is removed. The number of links removed.
+    int Reference_LM_byID();
     unsigned GetMaxObjects() const { return max_objects_; }
     double GetSceneSize() const { return scene_size_; }
 
   private:
+    bool full() const { return bodies_.size() + markers_.size() + links_.size() >= max_objects_; }
     std::vector<ChSharedPtr<ChBody>> bodies_;
+    std::vector<ChSharedPtr<ChMarker>> markers_;
+    std::vector<ChSharedPtr<ChLink>> links_;
     unsigned max_objects_;
     double scene_size_;
 };

@@ -13,7 +13,7 @@
  * fewer than two points keeps order 2.
  *
  * GET also answers NqPRIMA_PointCount and NqPRIMA_CountU (the count), NqPRIMA_ClosedU (the
- * closed flag) and NqPRIMA_PointsSelection (one byte per point, nonzero = selected; valid until
+ * closed flag, which SET takes as NqNUA_Closed) and NqPRIMA_PointsSelection (one byte per point, nonzero = selected; valid until
  * the next change of the count; a new count selects no point).
  * NqPRIMM_SETPOINT (p1 index, p3 an absolute NqVECTOR *) moves one point there, keeping its
  * weight; 1, or 0 for an index the curve does not have.
@@ -104,6 +104,16 @@ NQ_EXTERN_C_BEGIN
 
 #ifndef NqPRIMM_REPARAM
 #define NqPRIMM_REPARAM 140034 /* p1 the new number of points */
+#endif
+/* Derivatives of the curve (p1 the space, p2 the unit parameter (u, v, w), p3 the NqVECTOR *
+   result, as for NqPRIMM_EVALUATE): DERIVE answers the tangent dP/du at u (u over the unit
+   range), NORMAL the unit principal normal there (towards the centre of curvature), the zero
+   vector where the curve is straight. 1, or NULL without points or arguments. */
+#ifndef NqPRIMM_DERIVE
+#define NqPRIMM_DERIVE 140017
+#endif
+#ifndef NqPRIMM_NORMAL
+#define NqPRIMM_NORMAL 140018
 #endif
 #ifndef NqPRIMA_PointsSelection
 #define NqPRIMA_PointsSelection 140514 /* unsigned char *: one byte per point, nonzero = selected */

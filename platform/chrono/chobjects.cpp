@@ -61,21 +61,26 @@ void ChBody::UpdateExternalGeometry()
     if (ChExternalObject *ext = GetExternalObject()) ext->SetPos(frame_.GetCoord());
 }
 
+// Version 2 adds the inertia after the frame; a body of version 1 keeps the unit inertia.
 void ChBody::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChObj::StreamOUT(out);
     out << fixed_ << mass_;
     write_frame(out, frame_);
+    out << inertiaXX_.x << inertiaXX_.y << inertiaXX_.z << inertiaXY_.x << inertiaXY_.y << inertiaXY_.z;
 }
 
 void ChBody::StreamIN(ChStreamInBinary &in)
 {
     int version = in.VersionRead();
-    if (version != 1) throw ChException("Unknown version of a stored body");
+    if (version != 1 && version != 2) throw ChException("Unknown version of a stored body");
     ChObj::StreamIN(in);
     in >> fixed_ >> mass_;
     read_frame(in, frame_);
+    inertiaXX_ = ChVector<double>(1, 1, 1), inertiaXY_ = ChVector<double>();
+    if (version == 2)
+        in >> inertiaXX_.x >> inertiaXX_.y >> inertiaXX_.z >> inertiaXY_.x >> inertiaXY_.y >> inertiaXY_.z;
 }
 
 ChMarker::ChMarker() { SetIdentifier(next_identifier()); }
@@ -86,6 +91,16 @@ ChCoordsys<double> ChMarker::GetAbsCoord() const
     const ChCoordsys<double> &b = body_->Frame().GetCoord();
     const ChCoordsys<double> &m = frame_.GetCoord();
     return ChCoordsys<double>(b.TrasformLocalToParent(m.pos), b.rot * m.rot);
+}
+
+void ChMarker::Impose_Abs_Coord(const ChCoordsys<double> &abs)
+{
+    if (!body_) {
+        frame_.SetCoord(abs);
+        return;
+    }
+    const ChCoordsys<double> &b = body_->Frame().GetCoord();
+    frame_.SetCoord(ChCoordsys<double>(b.TrasformParentToLocal(abs.pos), b.rot.GetConjugate() * abs.rot));
 }
 
 void ChMarker::UpdateExternalGeometry()
@@ -108,6 +123,50 @@ void ChMarker::StreamIN(ChStreamInBinary &in)
     read_frame(in, frame_);
 }
 
+ChLink::ChLink() { SetIdentifier(next_identifier()); }
+
+void ChLink::StreamOUT(ChStreamOutBinary &out) const
+{
+    out.VersionWrite(1);
+    ChObj::StreamOUT(out);
+}
+
+void ChLink::StreamIN(ChStreamInBinary &in)
+{
+    int version = in.VersionRead();
+    if (version != 1) throw ChException("Unknown version of a stored link");
+    ChObj::StreamIN(in);
+}
+
+void ChLinkMarkers::ReferenceMarkers(ChMarker *m1, ChMarker *m2)
+{
+    marker1_ = m1, marker2_ = m2;
+    markID1_ = m1 ? m1->GetIdentifier() : 0;
+    markID2_ = m2 ? m2->GetIdentifier() : 0;
+}
+
+void ChLinkMarkers::ForgetMarker(ChMarker *marker)
+{
+    if (marker1_ == marker) marker1_ = nullptr;
+    if (marker2_ == marker) marker2_ = nullptr;
+}
+
+void ChLinkMarkers::StreamOUT(ChStreamOutBinary &out) const
+{
+    out.VersionWrite(1);
+    ChLink::StreamOUT(out);
+    out << markID1_ << markID2_;
+}
+
+void ChLinkMarkers::StreamIN(ChStreamInBinary &in)
+{
+    int version = in.VersionRead();
+    if (version != 1) throw ChException("Unknown version of a stored marker link");
+    ChLink::StreamIN(in);
+    in >> markID1_ >> markID2_;
+    marker1_ = marker2_ = nullptr;
+}
+
 ChSystem::ChSystem(unsigned max_objects, double scene_size) : max_objects_(max_objects), scene_size_(scene_size)
 {
     SetIdentifier(next_identifier());
@@ -117,7 +176,7 @@ ChSystem::~ChSystem() { Clear(); }
 
 bool ChSystem::AddBody(ChSharedPtr<ChBody> body)
 {
-    if (!body || bodies_.size() >= max_objects_) return false;
+    if (!body || full()) return false;
     for (const ChSharedPtr<ChBody> &b : bodies_)
         if (b.get() == body.get()) return false;
     bodies_.push_back(body);
@@ -129,13 +188,108 @@ bool ChSystem::RemoveBody(ChBody *body)
     auto it =
         std::find_if(bodies_.begin(), bodies_.end(), [body](const ChSharedPtr<ChBody> &b) { return b.get() == body; });
     if (it == bodies_.end()) return false;
+    // Markers on it stay in the system, on no body.
+    for (const ChSharedPtr<ChMarker> &m : markers_)
+        if (m->GetBody() == body) m->SetBody(nullptr);
     bodies_.erase(it);
     return true;
 }
 
-void ChSystem::Clear() { bodies_.clear(); }
+namespace {
+
+template <class T>
+bool holds(const std::vector<ChSharedPtr<T>> &list, const T *obj)
+{
+    for (const ChSharedPtr<T> &p : list)
+        if (p.get() == obj) return true;
+    return false;
+}
+
+template <class T>
+bool drop(std::vector<ChSharedPtr<T>> &list, const T *obj)
+{
+    auto it = std::find_if(list.begin(), list.end(), [obj](const ChSharedPtr<T> &p) { return p.get() == obj; });
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+} // namespace
+
+bool ChSystem::AddMarker(ChSharedPtr<ChMarker> marker)
+{
+    if (!marker || full() || holds(markers_, marker.get())) return false;
+    markers_.push_back(marker);
+    marker->SetSystem(this);
+    return true;
+}
+
+bool ChSystem::RemoveMarker(ChMarker *marker)
+{
+    if (!holds(markers_, marker)) return false;
+    for (const ChSharedPtr<ChLink> &l : links_)
+        if (ChLinkMarkers *lm = dynamic_cast<ChLinkMarkers *>(l.get())) lm->ForgetMarker(marker);
+    marker->SetSystem(nullptr);
+    return drop(markers_, marker);
+}
+
+bool ChSystem::AddLink(ChSharedPtr<ChLink> link)
+{
+    if (!link || full() || holds(links_, link.get())) return false;
+    links_.push_back(link);
+    link->SetSystem(this);
+    return true;
+}
+
+bool ChSystem::RemoveLink(ChLink *link)
+{
+    if (!holds(links_, link)) return false;
+    link->SetSystem(nullptr);
+    return drop(links_, link);
+}
+
+ChMarker *ChSystem::SearchMarker(int identifier) const
+{
+    for (const ChSharedPtr<ChMarker> &m : markers_)
+        if (m->GetIdentifier() == identifier) return m.get();
+    return nullptr;
+}
+
+int ChSystem::Reference_LM_byID()
+{
+    int removed = 0;
+    for (size_t i = 0; i < links_.size();) {
+        ChLinkMarkers *lm = dynamic_cast<ChLinkMarkers *>(links_[i].get());
+        if (!lm) {
+            i++;
+            continue;
+        }
+        ChMarker *m1 = SearchMarker(lm->GetMarkID1()), *m2 = SearchMarker(lm->GetMarkID2());
+        if (m1 && m2) {
+            lm->ReferenceMarkers(m1, m2);
+            i++;
+            continue;
+        }
+        lm->SetSystem(nullptr);
+        links_.erase(links_.begin() + (long)i);
+        removed++;
+    }
+    return removed;
+}
+
+void ChSystem::Clear()
+{
+    for (const ChSharedPtr<ChLink> &l : links_) l->SetSystem(nullptr);
+    links_.clear();
+    for (const ChSharedPtr<ChMarker> &m : markers_) m->SetSystem(nullptr);
+    markers_.clear();
+    bodies_.clear();
+}
 
 static ChClassRegister<ChBody> register_body;
 static ChClassRegister<ChMarker> register_marker;
+static ChClassRegister<ChForce> register_force;
+static ChClassRegister<ChLink> register_link;
+static ChClassRegister<ChLinkMarkers> register_link_markers;
 
 } // namespace chrono

@@ -175,6 +175,40 @@ TEST_F(Nurbs, MeasureAddsTheLengthOfTheCurve)
     NqObjectDelete(c);
 }
 
+TEST_F(Nurbs, DeriveAndNormalAnswerTheTangentAndTheCurvatureDirection)
+{
+    // A quadratic arc through a corner: tangent 2 (1 - u) (P1 - P0) + 2 u (P2 - P1), normal towards P1's inside.
+    std::vector<NqVECTOR> corner = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    NqOBJ *arc = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Count, W(3), NqNUA_Order, W(3), NqNUA_Points3,
+                                         corner.data(), NqTAG_END);
+    NqOBJ *line = line_curve({0, 3}, 2);
+    const double r = 1 / sqrt(2.0);
+    struct Case {
+        NqOBJ *curve;
+        int method;
+        double u;
+        NqVECTOR want;
+    } cases[] = {
+        {arc, NqPRIMM_DERIVE, 0.5, {1, 1, 0}},   {arc, NqPRIMM_DERIVE, 0, {2, 0, 0}},
+        {arc, NqPRIMM_DERIVE, 1, {0, 2, 0}},     {arc, NqPRIMM_NORMAL, 0.5, {-r, r, 0}},
+        {line, NqPRIMM_DERIVE, 0.25, {3, 0, 0}}, {line, NqPRIMM_NORMAL, 0.5, {0, 0, 0}},
+    };
+    for (const Case &k : cases) {
+        NqVECTOR uvw{k.u, 0, 0}, out{9, 9, 9};
+        ASSERT_NE(NqSendMsgA3(k.curve, k.method, W(NqSPACE_OBJECT), &uvw, &out), nullptr);
+        EXPECT_NEAR(out.r, k.want.r, 1e-3) << k.method << " at " << k.u;
+        EXPECT_NEAR(out.s, k.want.s, 1e-3) << k.method << " at " << k.u;
+        EXPECT_NEAR(out.t, k.want.t, 1e-3) << k.method << " at " << k.u;
+    }
+    NqVECTOR out{9, 9, 9};
+    EXPECT_EQ(NqSendMsgA3(line, NqPRIMM_DERIVE, W(NqSPACE_OBJECT), NULL, &out), nullptr);
+    // The primitive's closed flag is the curve's own.
+    NqSetAttrs(line, NqPRIMA_ClosedU, W(1), NqTAG_END);
+    EXPECT_EQ(get_int(line, NqNUA_Closed), 1);
+    NqObjectDelete(arc);
+    NqObjectDelete(line);
+}
+
 TEST_F(Nurbs, InterpolateMakesTheCurvePassThroughItsPoints)
 {
     std::vector<NqVECTOR> pts = {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}, {3, 2, 0}};

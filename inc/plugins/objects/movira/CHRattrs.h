@@ -1,0 +1,52 @@
+// What the physics objects share in their attribute handling: values by address that are
+// refused when not finite, values written to an address, and moves of host objects flagged as
+// the plug-in's own.
+#pragma once
+
+#include <initializer_list>
+
+#include "oops/nqvalcheck.h"
+#include "plugins/objects/movira/CHglobalNqD.h"
+
+namespace chrono {
+namespace chr {
+
+// The n doubles at `value`, or NULL (with a report naming `what` and `attribute`) when they are
+// absent or not finite.
+inline const double *doubles(void *value, int n, const char *what, const char *attribute)
+{
+    const double *v = (const double *)value;
+    if (!v || NqRefuseValues(what, attribute, v, n)) return nullptr;
+    return v;
+}
+
+inline void copy_doubles(void *dest, std::initializer_list<double> values)
+{
+    if (!dest) return;
+    double *d = (double *)dest;
+    for (double v : values) *d++ = v;
+}
+
+// Runs `move` with the moved-by-plug-in flag set, so that the objects tell it from a user's edit.
+template <class F>
+void moved_by_plugin(F move)
+{
+    int *flag = GLOBAL_VarsNqD ? &GLOBAL_VarsNqD->moved_by_plugin : nullptr;
+    const int before = flag ? *flag : 0;
+    if (flag) *flag = 1;
+    move();
+    if (flag) *flag = before;
+}
+
+// A unit quaternion from four doubles; false for the zero quaternion, which is no rotation.
+inline bool unit_rotation(const double *v, ChQuaternion<double> &q)
+{
+    ChQuaternion<double> r(v[0], v[1], v[2], v[3]);
+    const double l = r.Length();
+    if (!(l > 1e-12)) return false;
+    q = ChQuaternion<double>(r.e0 / l, r.e1 / l, r.e2 / l, r.e3 / l);
+    return true;
+}
+
+} // namespace chr
+} // namespace chrono

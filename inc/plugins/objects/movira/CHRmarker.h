@@ -1,0 +1,32 @@
+// The physics Marker object (2012, "CHRmarker", a level): a host group that owns one library
+// marker. Its absolute position and rotation are set and read by address; setting one keeps
+// the other, moves the group there and updates the links on the marker.
+#pragma once
+
+#include "chrono/chobjects.h"
+#include "oops/nqoops.h"
+#include "plugins/objects/movira/CHexternalNqD.h"
+
+#define ChCLID_MARKER 2012u
+#define ChMARKERA_Marker 2012500   /* chrono::ChMarker *, read only */
+#define ChMARKERA_AbsPos 2012508   /* double[3]: the absolute position */
+#define ChMARKERA_AbsRot 2012509   /* double[4]: the absolute rotation, a quaternion */
+#define ChMARKERA_MarkerID 2012521 /* integer: the library marker's identifier */
+
+namespace chrono {
+
+// The external object of a Marker's library marker: a change in the library moves the Marker
+// object to the marker's absolute frame.
+class ChExternalObjectCHRmarker : public ChExternalObjectNqD {
+  public:
+    explicit ChExternalObjectCHRmarker(NqOBJ *host = nullptr) : ChExternalObjectNqD(host) {}
+    ChExternalObject *new_Duplicate() override { return new ChExternalObjectCHRmarker(host_object); }
+    void onChronoChanged() override;
+};
+
+} // namespace chrono
+
+extern "C" {
+// Registers the Marker class once; nonzero when it is there.
+NQ_EXPORT int ChrRegisterMarkerClass(NqAPP *app);
+}

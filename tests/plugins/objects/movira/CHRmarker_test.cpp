@@ -1,0 +1,110 @@
+// The physics Marker object, as the loaded plug-in registers it, on a real scene: absolute
+// position and rotation by address on a turned body, the identifier, and the links on a moved
+// marker.
+#include <math.h>
+
+#include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRmarker.h"
+#include "plugins/objects/movira/CHRutils.h"
+#include "movira_fixture.h"
+
+namespace {
+
+using namespace chrono;
+
+// A link that counts its updates and keeps the time of the last.
+class CountingLink : public ChLinkMarkers {
+  public:
+    void Update(double time) override
+    {
+        updates++;
+        last = time;
+    }
+    int updates = 0;
+    double last = -1;
+};
+
+class MoviraMarker : public MoviraTest {
+  protected:
+    template <class T>
+    T *item(NqOBJ *obj, NqINT tag)
+    {
+        T *p = nullptr;
+        NqGetAttrs(obj, tag, &p, NqTAG_END);
+        return p;
+    }
+    std::vector<double> get(NqOBJ *obj, NqINT tag, int n)
+    {
+        std::vector<double> v((size_t)n, -99);
+        NqGetAttrs(obj, tag, v.data(), NqTAG_END);
+        return v;
+    }
+};
+
+void expect_near(const std::vector<double> &got, const std::vector<double> &want, const char *what)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); i++) EXPECT_NEAR(got[i], want[i], 1e-9) << what << " [" << i << "]";
+}
+
+TEST_F(MoviraMarker, AMovedMarkerKeepsItsAbsoluteRotationAndUpdatesItsLinks)
+{
+    ASSERT_NE(NqClassFind(ChCLID_MARKER), nullptr) << "registered by the loaded plug-in";
+    NqOBJ *body = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END));
+    NqOBJ *host = add((NqOBJ *)NqObjectCreate(ChCLID_MARKER, NqTAG_END));
+    ASSERT_TRUE(body && host);
+    // The body stands at (1, 0, 0), a quarter turn about z.
+    double bpos[3] = {1, 0, 0}, brot[4] = {sqrt(0.5), 0, 0, sqrt(0.5)};
+    NqSetAttrs(body, ChBODYA_Position, bpos, ChBODYA_Rotation, brot, NqTAG_END);
+    ChMarker *marker = item<ChMarker>(host, ChMARKERA_Marker);
+    ASSERT_NE(marker, nullptr);
+    marker->SetBody(item<ChBody>(body, ChBODYA_Body));
+
+    ChSystem system;
+    marker->AddRef();
+    ASSERT_TRUE(system.AddMarker(ChSharedPtr<ChMarker>(marker)));
+    CountingLink *link = new CountingLink(), *other = new CountingLink();
+    link->ReferenceMarkers(nullptr, marker);
+    system.AddLink(ChSharedPtr<ChLink>(link));
+    system.AddLink(ChSharedPtr<ChLink>(other));
+    ChAnimatorSetTime(1.5);
+
+    double rot[4] = {0, 0, 0, 1}, pos[3] = {5, 6, 7};
+    NqSetAttrs(host, ChMARKERA_AbsRot, rot, NqTAG_END);
+    NqSetAttrs(host, ChMARKERA_AbsPos, pos, NqTAG_END);
+    expect_near(get(host, ChMARKERA_AbsRot, 4), {0, 0, 0, 1}, "the rotation is kept");
+    expect_near(get(host, ChMARKERA_AbsPos, 3), {5, 6, 7}, "the position");
+    // Seen from the turned body, (5, 6, 7) lies at (6, -4, 7).
+    const ChVector<double> local = marker->Frame().GetPos();
+    expect_near({local.x, local.y, local.z}, {6, -4, 7}, "the frame on the body");
+    const ChCoordsys<double> group = ChExternalObjectNqD(host).GetPos();
+    expect_near({group.pos.x, group.pos.y, group.pos.z}, {5, 6, 7}, "the group follows");
+    EXPECT_EQ(link->updates, 2);
+    EXPECT_EQ(link->last, 1.5) << "at the animator's time";
+    EXPECT_EQ(other->updates, 0) << "not on the marker";
+
+    double bad[4] = {1, NAN, 0, 0}, zero[4] = {0, 0, 0, 0};
+    NqSetAttrs(host, ChMARKERA_AbsPos, bad, ChMARKERA_AbsRot, zero, NqTAG_END);
+    expect_near(get(host, ChMARKERA_AbsPos, 3), {5, 6, 7}, "refused");
+    expect_near(get(host, ChMARKERA_AbsRot, 4), {0, 0, 0, 1}, "refused");
+    EXPECT_EQ(link->updates, 2);
+
+    NqSetAttrs(host, ChMARKERA_MarkerID, (void *)42, NqTAG_END);
+    NqINT id = 0;
+    NqGetAttrs(host, ChMARKERA_MarkerID, &id, NqTAG_END);
+    EXPECT_EQ(id, 42);
+    EXPECT_EQ(system.SearchMarker(42), marker);
+
+    // A copy owns a marker of its own, on the same body, under another identifier.
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(host, NqRM_COPY, NULL, NULL, NULL);
+    ASSERT_NE(copy, nullptr);
+    ChMarker *twin = item<ChMarker>(copy, ChMARKERA_Marker);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_NE(twin, marker);
+    EXPECT_NE(twin->GetIdentifier(), 42);
+    EXPECT_EQ(twin->GetBody(), marker->GetBody());
+    EXPECT_EQ(twin->GetSystem(), nullptr);
+    NqObjectDelete(copy);
+}
+
+} // namespace
