@@ -78,14 +78,16 @@ void load_database(Database &db, const std::string &path)
 }
 
 // The database, loaded from the file of the present user folder. When the user home or the
-// user folder changed since it was loaded, unsaved changes go to the old file first.
+// user folder changed since it was loaded, unsaved changes go to the old file first; those of
+// a file that could not be read stay unsaved, as that was reported when it was read, and the
+// new folder's user hears nothing of it.
 Database *use_database(int database)
 {
     if (database < 0 || database >= kDatabases) return nullptr;
     Database &db = g_databases[database];
     std::string path = database_path(database);
     if (!db.loaded || db.path != path) {
-        if (db.loaded) save_database(db, database);
+        if (db.loaded && !db.readonly) save_database(db, database);
         int batch = db.batch;
         load_database(db, path);
         db.batch = batch;
