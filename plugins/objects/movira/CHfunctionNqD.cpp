@@ -54,10 +54,6 @@ double ChFunction_NqCurve::Get_y(double x)
     return v;
 }
 
-double ChFunction_NqCurve::Get_y_dx(double x) { return (Get_y(x + DIFF_STEP) - Get_y(x)) / DIFF_STEP; }
-
-double ChFunction_NqCurve::Get_y_dxdx(double x) { return (Get_y_dx(x + DIFF_STEP) - Get_y_dx(x)) / DIFF_STEP; }
-
 void ChFunction_NqCurve::Copy(ChFunction_NqCurve *other)
 {
     if (!other || other == this || !other->curve) return;

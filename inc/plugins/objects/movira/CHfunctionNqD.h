@@ -19,10 +19,9 @@ class ChFunction_NqCurve : public ChFunction {
 
     ChFunction *new_Duplicate() override;
     int Get_Type() override { return 6; }
-    // The curve's value at x; 0 without a curve.
+    // The curve's value at x; 0 without a curve. The derivatives are the base's forward
+    // differences of it.
     double Get_y(double x) override;
-    double Get_y_dx(double x) override;
-    double Get_y_dxdx(double x) override;
     void StreamOUT(ChStreamOutAscii &out) override;
     // The curve is read from and written to the host file of a library stream on a host file;
     // any other stream is refused (ChException).
