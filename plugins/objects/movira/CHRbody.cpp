@@ -124,12 +124,7 @@ void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return c;
     }
     case NqRM_DELETE: {
-        BodyData *d = (BodyData *)NqCL_IADDR(cl, obj);
-        if (d->body) {
-            d->body->SetExternalObject(nullptr);
-            d->body->RemoveRef();
-        }
-        d->body = nullptr;
+        chr::release_item(((BodyData *)NqCL_IADDR(cl, obj))->body);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqRM_SET: return body_set(cl, obj, (NqTAG *)p3, false);

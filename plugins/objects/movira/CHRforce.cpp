@@ -52,12 +52,7 @@ void *force_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return o;
     }
     case NqRM_DELETE: {
-        ForceData *d = (ForceData *)NqCL_IADDR(cl, obj);
-        if (d->force) {
-            d->force->SetExternalObject(nullptr);
-            d->force->RemoveRef();
-        }
-        d->force = nullptr;
+        chr::release_item(((ForceData *)NqCL_IADDR(cl, obj))->force);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqRM_GET: return force_get(cl, obj, (NqTAG *)p3);

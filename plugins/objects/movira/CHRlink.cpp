@@ -159,12 +159,7 @@ void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return c;
     }
     case NqRM_DELETE: {
-        LinkData *d = data_of(cl, obj);
-        if (d->link) {
-            d->link->SetExternalObject(nullptr);
-            d->link->RemoveRef();
-        }
-        d->link = nullptr;
+        chr::release_item(data_of(cl, obj)->link);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqRM_SET: return link_set(cl, obj, (NqTAG *)p3, false);

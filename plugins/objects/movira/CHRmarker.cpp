@@ -124,12 +124,7 @@ void *marker_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return c;
     }
     case NqRM_DELETE: {
-        MarkerData *d = (MarkerData *)NqCL_IADDR(cl, obj);
-        if (d->marker) {
-            d->marker->SetExternalObject(nullptr);
-            d->marker->RemoveRef();
-        }
-        d->marker = nullptr;
+        chr::release_item(((MarkerData *)NqCL_IADDR(cl, obj))->marker);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqRM_SET: return marker_set(cl, obj, (NqTAG *)p3, false);

@@ -48,5 +48,17 @@ inline bool unit_rotation(const double *v, ChQuaternion<double> &q)
     return true;
 }
 
+// A library item its host object owned, at the host object's deletion: cut off from it (a
+// system that still holds the item no longer reaches the host object) and released.
+template <class Item>
+void release_item(Item *&item)
+{
+    if (item) {
+        item->SetExternalObject(nullptr);
+        item->RemoveRef();
+    }
+    item = nullptr;
+}
+
 } // namespace chr
 } // namespace chrono
