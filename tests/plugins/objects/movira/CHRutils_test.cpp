@@ -1,6 +1,8 @@
 // The physics plug-in's ways into the host on a real scene: the context chain, the three
 // searches, ancestors, linked parameters, the animator's transport and time, the status line,
 // the wireframe refresh and the first selected object.
+#include <math.h>
+
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqgeoprims.h"
@@ -79,6 +81,10 @@ TEST_F(MoviraUtils, TheAnimatorIsReachedThroughTheCurrentLayer)
     EXPECT_EQ(ChAnimatorIsPlaying(), 0);
     EXPECT_TRUE(ChAnimatorSetTime(2.5));
     EXPECT_EQ(ChAnimatorGetTime(), 2.5);
+    for (double bad : {(double)NAN, (double)INFINITY, 1e300}) {
+        ChAnimatorSetTime(bad);
+        EXPECT_EQ(ChAnimatorGetTime(), 2.5) << bad << " is refused";
+    }
     EXPECT_EQ(ChWireRefreshForced(), 1);
     EXPECT_EQ(ChAnimatorGetTime(), 0.0) << "the forced refresh rewinds";
 

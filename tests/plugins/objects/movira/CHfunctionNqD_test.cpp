@@ -1,5 +1,7 @@
 // The library function on a host curve: its new curve, values and derivatives, copies, limits,
 // and the record with its curve in a host file.
+#include <math.h>
+
 #include "nqobj/nqcube.h"
 #include "nqobj/nqcurve.h"
 #include "oops/nqfile.h"
@@ -48,6 +50,8 @@ TEST_F(CurveFunction, ALinearCurveHasItsSlopeAndCopiesAreIndependent)
     limits(f.Get_xcurve(), l);
     EXPECT_EQ(std::vector<NqFLOAT>(l, l + 4), (std::vector<NqFLOAT>{1, 0, 5, -5}));
     f.InsertPoint(1.0, 2.0); // y = 2x
+    f.InsertPoint(NAN, 3.0); // refused: nothing changes
+    f.InsertPoint(0.5, INFINITY);
     EXPECT_NEAR(f.Get_y(0.3), 0.6, 1e-12);
     EXPECT_NEAR(f.Get_y_dx(0.3), 2.0, 1e-9) << "a forward step of 0.001";
     EXPECT_NEAR(f.Get_y_dxdx(0.3), 0.0, 1e-6);
