@@ -64,6 +64,31 @@ NqVECTOR vector_attr(NqOBJ *obj, NqINT tag)
     return v;
 }
 
+// The host keeps an analytic primitive's points and axes in its own space, which its matrix
+// carries to absolute space (the identity for an object that was never moved): they are taken
+// through it, so that a moved object's shape is where the host shows it.
+struct Placed {
+    NqOBJ *obj;
+    NqMATRIX toabs;
+    explicit Placed(NqOBJ *o) : obj(o)
+    {
+        NqMxIdentity(toabs);
+        NqSendMsgA3(o, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, toabs);
+    }
+    NqVECTOR point(NqINT tag) const
+    {
+        NqVECTOR v = vector_attr(obj, tag), out;
+        NqMxTransform(&out, toabs, &v);
+        return out;
+    }
+    NqVECTOR axis(NqINT tag) const
+    {
+        NqVECTOR v = vector_attr(obj, tag), out;
+        NqMxTransformL(&out, toabs, &v);
+        return out;
+    }
+};
+
 // v / |v|, (1, 0, 0) when shorter than 1e-20.
 ChVector<double> unit(const ChVector<double> &v)
 {
@@ -80,10 +105,11 @@ ChMatrix33<double> columns(const ChVector<double> &a, const ChVector<double> &b,
 
 void add_box(ChCollisionModel *model, NqOBJ *cube, const Frame &f)
 {
-    ChVector<double> P0 = f.local(vector_attr(cube, NqCUBEA_P0));
-    const ChVector<double> a = f.local(vector_attr(cube, NqCUBEA_P1)) - P0;
-    const ChVector<double> b = f.local(vector_attr(cube, NqCUBEA_P2)) - P0;
-    ChVector<double> c = f.local(vector_attr(cube, NqCUBEA_P3)) - P0;
+    const Placed o(cube);
+    ChVector<double> P0 = f.local(o.point(NqCUBEA_P0));
+    const ChVector<double> a = f.local(o.point(NqCUBEA_P1)) - P0;
+    const ChVector<double> b = f.local(o.point(NqCUBEA_P2)) - P0;
+    ChVector<double> c = f.local(o.point(NqCUBEA_P3)) - P0;
     if (a.Cross(b).Dot(c) < 0) {
         P0 = P0 + c;
         c = -c;
@@ -95,9 +121,10 @@ void add_box(ChCollisionModel *model, NqOBJ *cube, const Frame &f)
 
 void add_sphere(ChCollisionModel *model, NqOBJ *sphere, const Frame &f)
 {
-    ChVector<double> centre = f.local(vector_attr(sphere, NqSPHA_Center));
-    const ChVector<double> A = f.axis(vector_attr(sphere, NqSPHA_A)), B = f.axis(vector_attr(sphere, NqSPHA_B));
-    ChVector<double> C = f.axis(vector_attr(sphere, NqSPHA_C));
+    const Placed o(sphere);
+    ChVector<double> centre = f.local(o.point(NqSPHA_Center));
+    const ChVector<double> A = f.axis(o.axis(NqSPHA_A)), B = f.axis(o.axis(NqSPHA_B));
+    ChVector<double> C = f.axis(o.axis(NqSPHA_C));
     NqFLOAT radius = 0;
     NqGetAttrs(sphere, NqSPHA_LengthA, &radius, NqTAG_END);
     if (A.Cross(B).Dot(C) < 0) C = -C;
@@ -114,9 +141,10 @@ void add_sphere(ChCollisionModel *model, NqOBJ *sphere, const Frame &f)
 
 void add_cylinder(ChCollisionModel *model, NqOBJ *cyl, const Frame &f)
 {
-    const ChVector<double> centre = f.local(vector_attr(cyl, NqCYLA_Center));
-    const ChVector<double> A = f.axis(vector_attr(cyl, NqCYLA_A)), B = f.axis(vector_attr(cyl, NqCYLA_B));
-    ChVector<double> C = f.axis(vector_attr(cyl, NqCYLA_C));
+    const Placed o(cyl);
+    const ChVector<double> centre = f.local(o.point(NqCYLA_Center));
+    const ChVector<double> A = f.axis(o.axis(NqCYLA_A)), B = f.axis(o.axis(NqCYLA_B));
+    ChVector<double> C = f.axis(o.axis(NqCYLA_C));
     if (A.Cross(B).Dot(C) < 0) C = -C;
     ChVector<double> pos = centre + C * 0.5;
     ChMatrix33<double> rot = columns(A, C, B);

@@ -12,6 +12,7 @@
 #include "nqobj/nqtriset.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRmarker.h"
+#include "plugins/objects/movira/CHRutils.h"
 #include "plugins/objects/movira/CHcollideNqD.h"
 #include "movira_fixture.h"
 
@@ -157,6 +158,42 @@ TEST_F(MoviraCollide, ExclusionsMarkersLinksAndCurvesAddNothing)
     ChBody loose;
     collision::ChCollisionModel m2;
     EXPECT_EQ(CollideBuild::coll_model_from_nqd(&m2, &loose, 0, nullptr, nullptr), 0) << "no host object";
+}
+
+} // namespace
+
+namespace {
+
+using namespace chrono;
+
+class MoviraCollideMoved : public MoviraTest {};
+
+// Shapes moved by the plug-in's own move (a transform record with a point hook) are where the
+// host shows them.
+TEST_F(MoviraCollideMoved, MovedPrimitivesGiveTheirShapesWhereTheyAre)
+{
+    NqOBJ *host = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END));
+    ChBody *body = nullptr;
+    NqGetAttrs(host, ChBODYA_Body, &body, NqTAG_END);
+    ASSERT_NE(body, nullptr);
+    NqVECTOR c = {0, 0, 0}, a = {1, 0, 0}, b = {0, 1, 0}, cc = {0, 0, 1};
+    NqOBJ *s = add(
+        (NqOBJ *)NqObjectCreate(NqCLID_SPHERE, NqSPHA_Center, &c, NqSPHA_A, &a, NqSPHA_B, &b, NqSPHA_C, &cc, NqTAG_END),
+        host);
+    NqVECTOR P[4] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
+    NqOBJ *cube = add((NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &P[0], NqCUBEA_P1, &P[1], NqCUBEA_P2, &P[2],
+                                              NqCUBEA_P3, &P[3], NqTAG_END),
+                      host);
+    NqMATRIX m;
+    NqMxIdentity(m);
+    m[0][3] = 10;
+    MoveObjToMatr(s, m);
+    MoveObjToMatr(cube, m);
+    collision::ChCollisionModel model;
+    ASSERT_EQ(CollideBuild::coll_model_from_nqd(&model, body, 0, nullptr, nullptr), 1);
+    ASSERT_EQ(model.GetNshapes(), 2);
+    EXPECT_NEAR(model.GetShapes()[0].pos.x, 10, 1e-9) << "the sphere's centre";
+    EXPECT_NEAR(model.GetShapes()[1].pos.x, 11, 1e-9) << "the box's centre";
 }
 
 } // namespace

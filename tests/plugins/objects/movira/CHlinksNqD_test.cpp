@@ -198,3 +198,34 @@ TEST_F(MoviraCustomLinks, EngineKeyframedModesReadTheLinkObject)
 }
 
 } // namespace
+
+namespace {
+
+using namespace chrono;
+
+// A link class the library's factory does not know.
+class ChLinkUnlistedTest : public ChLinkEngine {
+    CH_RTTI(ChLinkUnlistedTest, ChLinkEngine)
+  public:
+    ChLink *new_Duplicate() override { return new ChLinkUnlistedTest(*this); }
+};
+
+class MoviraLinkStreams : public MoviraTest {};
+
+TEST_F(MoviraLinkStreams, AStoredLinkOfAnUnregisteredClassIsNotRead)
+{
+    NqOBJ *host = add((NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END));
+    NqSetAttrs(host, ChLINKA_Link, new ChLinkUnlistedTest(), NqTAG_END);
+    const std::string path = home.path() + "/unlisted.bin";
+    NqOBJ *file = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "wb", NqTAG_END);
+    NqINT code = 0;
+    ASSERT_TRUE(NqSendMsg(host, NqRM_WRITE, NqRA_FileObject, file, NqRA_Error, &code, NqTAG_END));
+    NqObjectDelete(file);
+    file = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+    NqOBJ *back = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, file, NqRA_Error, &code, NqTAG_END);
+    NqObjectDelete(file);
+    EXPECT_EQ(back, nullptr) << "only registered classes come back";
+    if (back) NqObjectDelete(back);
+}
+
+} // namespace
