@@ -197,3 +197,48 @@ TEST_F(MoviraCollideMoved, MovedPrimitivesGiveTheirShapesWhereTheyAre)
 }
 
 } // namespace
+
+namespace {
+
+using namespace chrono;
+
+class MoviraCollideScaled : public MoviraTest {};
+
+// A sphere scaled by 2 stays a sphere whose radius is its LengthA attribute, as the host keeps
+// it; the debugging triangles are closed three-point curves in the level or the parent.
+TEST_F(MoviraCollideScaled, AScaledSphereTakesItsLengthAttributeAndDebugTrianglesAreCurves)
+{
+    NqOBJ *host = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END));
+    ChBody *body = nullptr;
+    NqGetAttrs(host, ChBODYA_Body, &body, NqTAG_END);
+    NqVECTOR c = {0, 0, 0}, a = {1, 0, 0}, b = {0, 1, 0}, cc = {0, 0, 1};
+    NqOBJ *s = add(
+        (NqOBJ *)NqObjectCreate(NqCLID_SPHERE, NqSPHA_Center, &c, NqSPHA_A, &a, NqSPHA_B, &b, NqSPHA_C, &cc, NqTAG_END),
+        host);
+    NqMATRIX m;
+    NqMxIdentity(m);
+    m[0][0] = m[1][1] = m[2][2] = 2;
+    MoveObjToMatr(s, m);
+    NqFLOAT length = 0;
+    NqGetAttrs(s, NqSPHA_LengthA, &length, NqTAG_END);
+    collision::ChCollisionModel model;
+    ASSERT_EQ(CollideBuild::coll_model_from_nqd(&model, body, 0, nullptr, nullptr), 1);
+    ASSERT_EQ(model.GetNshapes(), 1);
+    EXPECT_EQ(model.GetShapes()[0].kind, collision::ChCollisionModel::ShapeKind::SPHERE);
+    EXPECT_EQ(model.GetShapes()[0].size.x, length);
+
+    NqOBJ *tri = (NqOBJ *)DebugAddTriangleInLevel(scene, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, (char *)"tri");
+    ASSERT_NE(tri, nullptr);
+    NqINT count = 0, closed = 0;
+    NqGetAttrs(tri, NqNUA_Count, &count, NqNUA_Closed, &closed, NqTAG_END);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(closed, 1);
+    NqOBJ *parent = nullptr;
+    NqOBJ *tri2 = (NqOBJ *)DebugAddTriangle(s, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    ASSERT_NE(tri2, nullptr);
+    NqGetAttrs(tri2, NqPRIMA_Parent, &parent, NqTAG_END);
+    EXPECT_EQ(parent, host) << "into the object's parent";
+    EXPECT_EQ(DebugAddTriangleInLevel(nullptr, {}, {}, {}, nullptr), nullptr);
+}
+
+} // namespace
