@@ -229,3 +229,46 @@ TEST_F(MoviraLinkStreams, AStoredLinkOfAnUnregisteredClassIsNotRead)
 }
 
 } // namespace
+
+namespace {
+
+using namespace chrono;
+
+class MoviraTrajectoryUpdate : public MoviraTest {};
+
+// At each update the trajectory's line finds the curve under marker 2's host object, and the
+// imposed position of marker 1 is the curve's point at the link's time; the point-spline's line
+// looks through what that child refers to.
+TEST_F(MoviraTrajectoryUpdate, TheLineFindsItsCurveUnderMarkerTwo)
+{
+    NqOBJ *mk2 = add((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END));
+    NqFLOAT pts[8] = {0, 0, 0, 1, 4, 0, 0, 1};
+    NqOBJ *curve = add((NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Order, NqIntToWord(2), NqNUA_Count, NqIntToWord(2),
+                                               NqNUA_Points, pts, NqTAG_END),
+                       mk2);
+    ASSERT_NE(curve, nullptr);
+    ChMarker m1, m2;
+    ChExternalObjectNqD e2(mk2);
+    m2.SetExternalObject(&e2);
+    ChLinkTrajectoryNqD traj;
+    traj.ReferenceMarkers(&m1, &m2);
+    ASSERT_TRUE(traj.Set_duration(2));
+    traj.UpdateTime(0.5);
+    EXPECT_EQ(traj.Line()->Get_curve(), curve);
+    EXPECT_NEAR(traj.GetDeltaC().pos.x, 1, 1e-9) << "a quarter along the curve";
+
+    ChLinkPointSplineNqD spline;
+    spline.ReferenceMarkers(&m1, &m2);
+    spline.UpdateTime(0);
+    EXPECT_EQ(spline.Line()->Get_curve(), nullptr) << "the child is no link to a curve";
+    NqOBJ *mk3 = add((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END));
+    add((NqOBJ *)NqObjectCreate(NqCLID_INSTANCE, NqINSTANCEA_SourceObject, curve, NqTAG_END), mk3);
+    ChMarker m3;
+    ChExternalObjectNqD e3(mk3);
+    m3.SetExternalObject(&e3);
+    spline.ReferenceMarkers(&m1, &m3);
+    spline.UpdateTime(0.1);
+    EXPECT_EQ(spline.Line()->Get_curve(), curve);
+}
+
+} // namespace
