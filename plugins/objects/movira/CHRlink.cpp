@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "chrono/chlinks.h"
 #include "chrono/chlog.h"
 #include "nqobj/nqlevel.h"
 #include "oops/nqpersist.h"
@@ -55,6 +56,8 @@ void *link_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             if ((v = chr::doubles(t->value, 4, "Link", "KeyPolarRot")) && chr::unit_rotation(v, q)) {
                 const double r[4] = {q.e0, q.e1, q.e2, q.e3};
                 std::copy(r, r + 4, d->key_polar);
+                // An engine link keeps the keyed polar rotation too.
+                if (ChLinkEngine *engine = dynamic_cast<ChLinkEngine *>(d->link)) engine->SetKeyedPolarRotation(q);
             }
             break;
         }
