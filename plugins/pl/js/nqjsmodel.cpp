@@ -69,7 +69,13 @@ int model_get_fn(NqJsRealm *r, NqJsCall *call)
     if (!lang || !name || !NqSendMsgA3(lang, NqPLM_GETPUBATTR, (void *)name, &descr, &value))
         return undefined_attribute(r, name);
     NqJsVal result = NqJsUndefined();
-    if (!nq_var_to_js(&result, (NqTYPEID)descr.type, &value, r)) return 0;
+    const void *source = &value;
+    // A matrix attribute without flags is read as a pointer to the object's matrix.
+    if (descr.type == NqTID_MATRIX && !descr.flags) {
+        if (!value.p) return undefined_attribute(r, name);
+        source = value.p;
+    }
+    if (!nq_var_to_js(&result, (NqTYPEID)descr.type, source, r)) return 0;
     NqJsSetResult(call, result);
     return 1;
 }
