@@ -55,7 +55,7 @@ Setup &setup()
         if (mkdtemp(home)) setenv("HOME", home, 1);
         Setup *st = new Setup;
         st->app = NqAppCreate(NULL, NULL, NqAA_AppName, "benchjsc", NqTAG_END);
-        if (!st->app || !NqRegisterSystemClasses(st->app)) abort();
+        if (!st->app || !NqRegisterSystemClasses(st->app) || !NqRegisterModelClass(st->app)) abort();
         if (!NqClassCreate(NqCLID_ROOT, CLID_COUNTER, counter_dispatch, 0, NqRCA_Name, "counter", NqTAG_END)) abort();
         NqSetPluginDir(st->app, const_cast<char *>(NQ_BENCH_PLUGIN_DIR));
         if (!NqLoadPluginLibrary(st->app, const_cast<char *>("nqjs"))) abort();
