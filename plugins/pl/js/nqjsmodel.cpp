@@ -168,6 +168,9 @@ const NqJsMethod model_functions[] = {
 
 } // namespace
 
+int model_get(NqJsRealm *cx, NqJsCall *call) { return model_get_fn(cx, call); }
+int model_set(NqJsRealm *cx, NqJsCall *call) { return model_set_fn(cx, call); }
+
 int js_InitModelClass(NqJsRealm *cx, NqJsVal global)
 {
     NqJsFrame frame(cx);

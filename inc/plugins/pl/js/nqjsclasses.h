@@ -34,6 +34,9 @@ NqFLOAT (*jsval_to_matrix(NqJsRealm *cx, NqJsVal v))[4];
 /* ---- the model object nqapp and the attribute-path functions ---- */
 /* Defines nqapp on the global object and Get, Set, Co, Attrs, Class, PrintCo, Next, Prev, Up. */
 int js_InitModelClass(NqJsRealm *cx, NqJsVal global);
+/* The script functions Get(name) and Set(name, value). */
+int model_get(NqJsRealm *cx, NqJsCall *call);
+int model_set(NqJsRealm *cx, NqJsCall *call);
 
 /* ---- nqList ---- */
 int js_InitListClass(NqJsRealm *cx, NqJsVal global);
