@@ -1,6 +1,7 @@
 // Script objects as dependents of models through the JavaScript mapper.
 #include <thread>
 
+#include "nqobj/nqcube.h"
 #include "oops/nqidle.h"
 #include "oops/nqmodel.h"
 #include "plugins/pl/js/js_script.h"
@@ -65,6 +66,18 @@ TEST_F(MapperTest, AScriptDependentReceivesEveryChangeAcrossCollections)
     change(kTranslate, -2);
     EXPECT_EQ(calls(), "7,3,140503;-2,3,140503");
     EXPECT_EQ(errored(), "");
+}
+
+// A native SET of an object's attribute reaches the script as the object announces it.
+TEST_F(MapperTest, ANativeSetCallsUpdateWithTheTag)
+{
+    ASSERT_EQ(run("NqDo3(" + std::to_string((uintptr_t)cube) +
+                  ", 6000, 1, 4, { UPDATE: function(v, id, tag) { log.push(id + ':' + tag); } });"),
+              1)
+        << errored();
+    const double width = 3;
+    NqSetAttrs(cube, NqCUBEA_Width, &width, NqTAG_END);
+    EXPECT_NE(calls().find("4:152505"), std::string::npos) << calls();
 }
 
 TEST_F(MapperTest, AMapperAnswersItsAttributesAndCanBeSilenced)
