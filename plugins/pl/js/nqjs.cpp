@@ -18,12 +18,15 @@
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
 #include "oops/nqmem.h"
+#include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
 #include "oops/nqvaltype.h"
+#include "plugins/pl/js/nqjsclasses.h"
 #include "plugins/pl/js/nqjsconv.h"
 #include "plugins/pl/js/nqjsglobal.h"
+#include "plugins/pl/js/nqjsmapper.h"
 
 #include <mutex>
 #include <vector>
@@ -837,7 +840,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     // The checked-words switch first: the startup script already runs under it.
     for (NqTAG *state = (NqTAG *)p3, *t; p3 && (t = NqTagNext(&state)) != NULL;)
         if (t->ident == NqJSA_CheckedWords) d->checked_words = t->value != NULL;
-    if (!nqjs_define_globals(d->realm) || !nqjs_define_god(d->realm) || !nqjs_define_vectors(d->realm)) {
+    if (!nqjs_define_globals(d->realm) || !nqjs_define_god(d->realm) || !nqjs_define_vectors(d->realm) ||
+        !nqjs_define_value_classes(d->realm)) {
         NqErrPos("nqjs", __LINE__);
         Nq_Error("%s", text(TXT_ERRINITCLASSES));
         NqObjectDelete(created);
@@ -869,6 +873,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *destroy(NqCLASS *cl, NqOBJ *obj, void *p3)
 {
     NqJSIDATA *d = data_of(cl, obj);
+    nqjs_release_mappers(obj);
+    nqjs_release_lists(obj);
     if (d->hooks.head) nqjs_drop_hooks(d, NULL, 0);
     if (d->attached.head) {
         drop_collected(obj, d);
@@ -980,12 +986,16 @@ int NqRegisterJavaScriptClass(NqAPP *app)
         NqCLID_PRGLNG, NqCLID_JAVASCRIPT, js_dispatch, sizeof(NqJSIDATA), "nqjs", "nqjs", js_texts, TXT_COUNT, tags,
         NULL};
     if (!NqClassRegister(app, &def, &js_reg)) return 0;
+    if (!NqRegisterJavaScriptMapperClass(app)) return 0;
     if (registered_before) return 1;
     NqSendClassMsgA3(NqCLID_PRGLNG, NqCPLM_REGISTERLANGUAGE, NqIntToWord(NqCLID_JAVASCRIPT), (void *)"JavaScript",
                      (void *)"js");
     // The hooks of windows and gadgets that call scripts.
     NqSendClassMsgA3(NqCLID_JAVASCRIPT, NqJSCM_ADDHOOKMAPPER, NqIntToWord(20), NULL, (void *)window_c_to_js);
     NqSendClassMsgA3(NqCLID_JAVASCRIPT, NqJSCM_ADDHOOKMAPPER, NqIntToWord(21), NULL, (void *)gadget_c_to_js);
+    // Scripts add script objects to models through mappers.
+    NqSendClassMsgA3(NqCLID_JAVASCRIPT, NqJSCM_ADDMETHODHANDLER, NqIntToWord(NqMM_ADDDEPENDENT), NULL,
+                     (void *)nqmm_adddependent);
     // The value types of the gadgets whose values scripts read and write.
     static const struct {
         NqCLID gadget;

@@ -217,3 +217,11 @@ const NqJsClassDef god_class = {"nqGod", god_construct, 1, god_methods, NULL, go
 int nqjs_define_god(NqJsRealm *r) { return NqJsInitClass(r, &god_class); }
 
 void *nqjs_god_key(NqJsRealm *r, NqJsVal wrapper) { return key_of(r, wrapper); }
+
+NqJsVal nqjs_new_god(NqJsRealm *r)
+{
+    GodKey *k = new GodKey{language(r), next_key()};
+    NqJsVal obj = NqJsNewInstance(r, &god_class, k);
+    if (NqJsTypeOf(r, obj) != NqJS_OBJECT) delete k;
+    return obj;
+}

@@ -349,6 +349,7 @@ TEST_F(NqHostTest, HelpPrintsTheUsageAndUnknownArgumentsAreRefused)
 TEST_F(NqHostTest, RunsAScriptFileInTheScene)
 {
     const std::string scene = std::string(nqtest::data_dir()) + "/../../examples/scene.js";
+    const std::string values = std::string(nqtest::data_dir()) + "/../../examples/values.js";
     const std::string failing = home_.path() + "/fails.js";
     FILE *f = fopen(failing.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -360,6 +361,7 @@ TEST_F(NqHostTest, RunsAScriptFileInTheScene)
         const char *expect;
     } cases[] = {
         {scene, 0, "scene: 1 layer, made Box, Ball, Crate\n"},
+        {values, 0, "values: point 3,4,5 hor 1 axis 4 box 1 int -2147483648 float 0.5 changes 7 list 0 pi 3.14159\n"},
         {failing, 1, "before\n"},
         {home_.path() + "/missing.js", 1, "nqhost: cannot open"},
         {home_.path() + "/script.unknown", 1, "nqhost: no script language for"},
