@@ -64,9 +64,9 @@
 //     push button that stays pressed (NqGA_Toggle) or shows a flag of the selection keeps that
 //     in the bar's own update, after update_rows;
 //   - a bar whose widgets are fields: the measure bars and the building bars are field bars
-//     (FieldBar below: fields, rows, separator, one write path through the guard); the light,
-//     force and input-plane families of s3family.h keep their field writing through the write
-//     guard and take their push buttons from rows; the building bars' buttons (offsets into
+//     (FieldBar below: fields, rows, separator, one write path through the guard), and so are
+//     the light, force and input-plane bars (behind the base's standard buttons, their
+//     sliders and ranges kept: BarField::slider, range, levels); the building bars' buttons (offsets into
 //     their records, interactor or layer method) are Bar::layout and rows of target INTERACTOR
 //     or LAYER, the settings of the interactor a click started are Row::started (through
 //     s3record::set_interactor); a bar with a layout or refresh of its own (the sub-division
@@ -103,6 +103,13 @@ enum Target {
     PRIMS,      // run_on_prims(extmethod, param): one undo step
     INTERACTOR, // start_interactor(interactor); the drag records the layer's extmethod
     LAYER,      // run_on_layer(extmethod, param); the drag records the layer's extmethod
+};
+
+// What a call of a row's method answers.
+enum Answer {
+    ANSWER_BAR,           // the bar
+    ANSWER_ONE,           // 1
+    ANSWER_ONE_UNLESS_RUN // 1, but the bar when the call runs the row
 };
 
 // Row::slot of a row without a place of its own in the bar's record.
@@ -166,6 +173,16 @@ struct Row {
     // PRIMS: the extension method runs inside the layer's atomic-undo pair as well (recorded
     // between the lock and the release).
     bool atomary = false;
+    // A menu pick (a call without an event code) runs the row as its release does; a press or
+    // any other report runs nothing. Without: a widget's row runs on its release only, an ITEM
+    // row on any call.
+    bool on_pick = false;
+    Answer answer = ANSWER_BAR;
+    // The enabling query goes to this class (0: the bar's own) with this id as its p2.
+    NqCLID query_class = 0;
+    NqINT query_id = 0;
+    // PRIMS: a second extension method run after `extmethod` in the same undo step; NULL: none.
+    const char *then = NULL;
 };
 
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.
@@ -226,7 +243,8 @@ std::vector<NqOBJ *> widgets_of(const Bar *bar, void *rec);
 void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, const char *who, const char *label);
 
 // A widget's change of `row`: runs it when the event (p1) is its release (a menu item: when it
-// is chosen) and the row is enabled; says why when it is not. Answers `obj`.
+// is chosen; Row::on_pick) and the row is enabled; says why when it is not. Answers `obj`, or
+// what Row::answer says. With Row::param_from_message the call's p3 is the parameter.
 void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, void *p3);
 
 // A dragged button as a macro object: the macro named `prefix` and the label with a blank
@@ -277,6 +295,13 @@ struct BarField {
     bool read_only;      // FLOAT: shown only
     bool filled;         // inserted with fill x and y; else without pack flags
     char *const *labels; // CYCLE: its NULL-ended labels
+    // FLOAT: with the field's slider, which reports its own press; else without a slider,
+    // reporting the press of the field.
+    bool slider = false;
+    const NqFLOAT *range = nullptr; // FLOAT: the least and the most value allowed; NULL: none
+    bool scale_canvas = false;      // FLOAT: drawn on the scale canvas
+    int pack_flags = -1;            // NqPA_PackFlags of its insertion; -1: `filled` decides
+    NqINT levels = 0;               // INT: a slider of the levels 0 .. levels (shown by its level); 0: an integer field
 };
 
 struct FieldBar {
@@ -294,8 +319,14 @@ struct FieldBar {
     ptrdiff_t separator;                    // offset of the separator after the rows, -1: none
     void (*update)(void *rec, NqOBJ *list); // shows the selection; NULL: every field in order
     bool update_first;                      // NqRM_UPDATE refreshes before the base tool bar does; else after it
+    // The base tool bar's two visibility toggles stay, its separator before the fields (the
+    // light, force and input-plane bars); else the bar shows none of the base's buttons.
+    bool base_buttons = false;
 };
 
+// Registers a field bar's class `def` (a subclass of the base tool bar) once, after the base
+// tool bar; 1 when the class exists, 0 when the registration failed (a later call tries again).
+int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg);
 // The widget of field `f` in the record `rec`.
 NqOBJ *field_widget(const BarField &f, void *rec);
 // Shows the selection's value of `f` in `widget` (what p3page::show_field answers; 0 without a widget).

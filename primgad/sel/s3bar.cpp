@@ -154,9 +154,10 @@ bool enabled(const Bar *bar, NqOBJ *obj, NqOBJ *prims, const Row &row)
     NqLIST *nodes = NULL;
     NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
     NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-    // The query goes to the bar's own class, so that a subclass may answer it.
-    NqOBJ *own_class = (NqOBJ *)((NqOBJECT *)obj)->nqclass;
-    const bool yes = NqSendMsgA3(own_class, row.query, NqIntToWord(count), NULL, nodes) != NULL;
+    // The query goes to the bar's own class, so that a subclass may answer it (unless the row
+    // names the class that answers).
+    NqOBJ *asked = row.query_class ? (NqOBJ *)NqClassFind(row.query_class) : (NqOBJ *)((NqOBJECT *)obj)->nqclass;
+    const bool yes = asked && NqSendMsgA3(asked, row.query, NqIntToWord(count), NqIntToWord(row.query_id), nodes);
     NqSendMsgA(list, NqSLIM_RELEASE, NULL);
     return yes;
 }
@@ -302,6 +303,10 @@ void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, co
 {
     switch (row.target) {
     case PRIMS:
+        if (row.then) {
+            s3record::run_all_on_prims(app, prims, {row.extmethod, row.then}, param);
+            break;
+        }
         if (!row.atomary) {
             s3record::run_on_prims(app, prims, row.extmethod, param);
             break;
@@ -331,18 +336,21 @@ void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, voi
         write_bar_field(row_field(row), obj_or_null(rec, layout_of(bar).prims), NqWordToInt(p1), p3, undo_of(bar, rec));
         return obj;
     }
-    if (row.kind != ITEM && NqWordToInt(p1) != NqOGM_GADGETUP) return obj;
+    const NqINT code = NqWordToInt(p1);
+    const bool runs = row.on_pick ? code == NqOGM_GADGETUP || code == 0 : row.kind == ITEM || code == NqOGM_GADGETUP;
+    if (!runs) return row.answer == ANSWER_BAR ? (void *)obj : NqIntToWord(1);
+    void *answer = row.answer == ANSWER_ONE ? NqIntToWord(1) : (void *)obj;
     const Layout &at = layout_of(bar);
     NqOBJ *layer = obj_or_null(rec, at.layer), *prims = obj_or_null(rec, at.prims);
     const char *label = text(bar, row.label);
     if (!row.checks_itself && !enabled(bar, obj, prims, row)) {
         if (row.why >= 0) NqError("%s: \"%s\" %s", bar->name, label ? label : "", text(bar, row.why));
-        return obj;
+        return answer;
     }
     void *param = NqIntToWord(row.param);
-    if (row.kind == TOGGLE || row.kind == STICKY || (row.kind == ITEM && row.param_from_message)) param = p3;
+    if (row.kind == TOGGLE || row.kind == STICKY || row.param_from_message) param = p3;
     act(bar->reg.app, layer, prims, row, param, bar->name, label);
-    return obj;
+    return answer;
 }
 
 void *named_macro(NqAPP *app, const char *label_text, const char *name_text, const char *extmethod, Target target,
