@@ -124,6 +124,13 @@ struct Layout {
     size_t undo_active = NO_SLOT;
 };
 
+// The layout of a record that names its places window, packer, layer and prims.
+template <typename Record>
+Layout record_layout()
+{
+    return {offsetof(Record, window), offsetof(Record, packer), offsetof(Record, layer), offsetof(Record, prims)};
+}
+
 // A value field of a FIELD row: the host's float (NqCLID_FLOATGADGET) or vector
 // (NqCLID_VECTORGADGET) field, the attribute it shows and writes in the selected objects of the
 // prim layer, and its further creation tags (NULL: none). It is shown and written as a field
@@ -183,6 +190,8 @@ struct Row {
     NqINT query_id = 0;
     // PRIMS: a second extension method run after `extmethod` in the same undo step; NULL: none.
     const char *then = NULL;
+    // The widget is a drag source though the row records no macro (the bar answers the drag).
+    bool drag_source = false;
 };
 
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.
@@ -263,6 +272,9 @@ void *drag_row(const Bar *bar, int method);
 // The dispatcher of every bar registered with register_bar().
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
+// Makes the widget of row `i` alone (nothing for a row without one): a bar that packs widgets
+// of its own between its rows makes its rows one by one. False when it could not be made.
+bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i);
 // create_rows() for the rows `keep` answers true for (NULL: every row); `keep` is given the
 // row and the record, so that a bar in a mode of its own leaves some of its rows out.
 bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec));
@@ -323,6 +335,23 @@ struct FieldBar {
     // light, force and input-plane bars); else the bar shows none of the base's buttons.
     bool base_buttons = false;
 };
+
+// A field bar behind the base tool bar's visibility toggles (FieldBar::base_buttons), without
+// rows of its own, whose record names its places as record_layout() reads them and keeps the
+// drag's bracket in undo_active.
+template <typename Record>
+FieldBar toggled_field_bar(NqCLASSREG *reg, const char *help, int count, BarField (*field)(const FieldBar &, int),
+                           const void *table, const NqINT *needs, int needcount,
+                           void (*update)(void *rec, NqOBJ *list) = nullptr)
+{
+    FieldBar bar = {reg,     help,      count,
+                    field,   table,     record_layout<Record>(),
+                    needs,   needcount, (ptrdiff_t)offsetof(Record, undo_active),
+                    nullptr, -1,        update,
+                    false};
+    bar.base_buttons = true;
+    return bar;
+}
 
 // Registers a field bar's class `def` (a subclass of the base tool bar) once, after the base
 // tool bar; 1 when the class exists, 0 when the registration failed (a later call tries again).

@@ -197,50 +197,57 @@ NqOBJ *icon_button(NqOBJ *obj, NqOBJ *window, NqOBJ *packer, const Bar *bar, con
 
 } // namespace
 
-bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec))
+bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
 {
     const Layout &at = layout_of(bar);
     NqOBJ *window = obj_at(rec, at.window), *packer = obj_at(rec, at.packer);
-    NqINT orientation = 0;
-    NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
-    for (int i = 0; i < bar->row_count; i++) {
-        const Row &r = bar->rows[i];
-        NqOBJ **slot = slot_of(bar, rec, i);
-        if (!slot || (keep && !keep(r, rec))) continue;
-        NqOBJ *w = NULL;
-        if (r.kind == BUTTON || r.kind == STICKY) {
-            w = NqNewPrimgadButtonEx(obj, window, packer, (void *)r.icon, 24, 24, 8, (char *)text(bar, r.label),
-                                     (char *)text(bar, r.tip), r.method, (NqNewMenu *)r.menu);
-            if (!w) return false;
-            if (r.kind == STICKY) s3util::set_one(w, NqGA_Toggle, NqIntToWord(1));
-        } else if (r.kind == ICON_BUTTON) {
-            if (!(w = icon_button(obj, window, packer, bar, r))) return false;
-        } else if (r.kind == TOGGLE) {
-            w = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
-                                        r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqTAG_END);
-            if (!w) return false;
-            NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
-            NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
-        } else if (is_field(r)) {
-            // The field reports its press, which opens the undo step of its drag.
-            w = (NqOBJ *)NqObjectCreate(r.field->clid, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
-                                        r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip),
-                                        NqGA_ReportGadgetDown, NqIntToWord(1),
-                                        r.field->options ? NqTAG_MORE : NqTAG_END, r.field->options);
-            if (!w) return false;
-            NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY),
-                      NqTAG_END);
-            NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
-        } else {
-            continue;
-        }
-        *slot = w;
-        if (r.help) NqSetAttrs(w, NqWGA_HelpURL, r.help, NqTAG_END);
-        if (r.macro_label >= 0)
-            NqSetAttrs(w, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
-                       NqIntToWord(r.method), NqTAG_END);
-        if (r.separator_after) NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
+    const Row &r = bar->rows[i];
+    NqOBJ **slot = slot_of(bar, rec, i);
+    if (!slot) return true;
+    NqOBJ *w = NULL;
+    if (r.kind == BUTTON || r.kind == STICKY) {
+        w = NqNewPrimgadButtonEx(obj, window, packer, (void *)r.icon, 24, 24, 8, (char *)text(bar, r.label),
+                                 (char *)text(bar, r.tip), r.method, (NqNewMenu *)r.menu);
+        if (!w) return false;
+        if (r.kind == STICKY) s3util::set_one(w, NqGA_Toggle, NqIntToWord(1));
+    } else if (r.kind == ICON_BUTTON) {
+        if (!(w = icon_button(obj, window, packer, bar, r))) return false;
+    } else if (r.kind == TOGGLE) {
+        w = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
+                                    r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqTAG_END);
+        if (!w) return false;
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
+        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
+    } else if (is_field(r)) {
+        // The field reports its press, which opens the undo step of its drag.
+        w = (NqOBJ *)NqObjectCreate(r.field->clid, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
+                                    r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqGA_ReportGadgetDown,
+                                    NqIntToWord(1), r.field->options ? NqTAG_MORE : NqTAG_END, r.field->options);
+        if (!w) return false;
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY),
+                  NqTAG_END);
+        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
+    } else {
+        return true;
     }
+    *slot = w;
+    if (r.help) NqSetAttrs(w, NqWGA_HelpURL, r.help, NqTAG_END);
+    if (r.macro_label >= 0 || r.drag_source)
+        NqSetAttrs(w, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
+                   NqIntToWord(r.method), NqTAG_END);
+    if (r.separator_after) {
+        NqINT orientation = 0;
+        NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
+        NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
+    }
+    return true;
+}
+
+bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec))
+{
+    for (int i = 0; i < bar->row_count; i++)
+        if (!keep || keep(bar->rows[i], rec))
+            if (!create_row(bar, obj, rec, i)) return false;
     return true;
 }
 

@@ -171,23 +171,8 @@ BarField field_of(const s3bar::FieldBar &bar, int i) { return ((const Member *)b
 s3bar::FieldBar scheme_of(int m)
 {
     const Member &mb = member(m);
-    const s3bar::Layout layout = {offsetof(NqFORCETOOLDATA, window), offsetof(NqFORCETOOLDATA, packer),
-                                  offsetof(NqFORCETOOLDATA, layer), offsetof(NqFORCETOOLDATA, prims)};
-    s3bar::FieldBar bar = {&regs[m],
-                           mb.help,
-                           (int)mb.fields.size(),
-                           field_of,
-                           &mb,
-                           layout,
-                           mb.watched.data(),
-                           (int)mb.watched.size(),
-                           (ptrdiff_t)offsetof(NqFORCETOOLDATA, undo_active),
-                           nullptr,
-                           -1,
-                           nullptr,
-                           false};
-    bar.base_buttons = true;
-    return bar;
+    return s3bar::toggled_field_bar<NqFORCETOOLDATA>(&regs[m], mb.help, (int)mb.fields.size(), field_of, &mb,
+                                                     mb.watched.data(), (int)mb.watched.size());
 }
 
 void *dispatch_member(int m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

@@ -249,23 +249,8 @@ BarField field_of(const s3bar::FieldBar &bar, int i) { return ((const Member *)b
 s3bar::FieldBar scheme_of(int m, void (*update)(void *rec, NqOBJ *list))
 {
     const Member &mb = member(m);
-    const s3bar::Layout layout = {offsetof(NqLIGHTTOOLDATA, window), offsetof(NqLIGHTTOOLDATA, packer),
-                                  offsetof(NqLIGHTTOOLDATA, layer), offsetof(NqLIGHTTOOLDATA, prims)};
-    s3bar::FieldBar bar = {&regs[m],
-                           mb.help,
-                           (int)mb.fields.size(),
-                           field_of,
-                           &mb,
-                           layout,
-                           mb.watched.data(),
-                           (int)mb.watched.size(),
-                           (ptrdiff_t)offsetof(NqLIGHTTOOLDATA, undo_active),
-                           nullptr,
-                           -1,
-                           update,
-                           false};
-    bar.base_buttons = true;
-    return bar;
+    return s3bar::toggled_field_bar<NqLIGHTTOOLDATA>(&regs[m], mb.help, (int)mb.fields.size(), field_of, &mb,
+                                                     mb.watched.data(), (int)mb.watched.size(), update);
 }
 
 void *dispatch_member(int m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

@@ -425,8 +425,7 @@ const s3bar::Row rows[] = {
 
 #undef S3_SLOT
 
-const s3bar::Layout layout = {offsetof(NqNUMESHTOOLDATA, window), offsetof(NqNUMESHTOOLDATA, packer),
-                              offsetof(NqNUMESHTOOLDATA, layer), offsetof(NqNUMESHTOOLDATA, prims)};
+const s3bar::Layout layout = s3bar::record_layout<NqNUMESHTOOLDATA>();
 
 s3bar::Bar numesh_bar = {"s3numesh",
                          NqCLID_NURBSMESHTOOLGADGET,
