@@ -442,7 +442,8 @@ s3bar::Bar numesh_bar = {"s3numesh",
                          &layout};
 NqCLASSREG &numesh_reg = numesh_bar.reg;
 
-// The widgets a changed parent reaches, in order (the two close buttons keep theirs).
+// The widgets a changed parent reaches, in order: every widget of the bar (a widget left in the
+// old window would go with it while the bar still holds it).
 NqOBJ *NqNUMESHTOOLDATA::*const parent_order[] = {
     &NqNUMESHTOOLDATA::gad_separator, &NqNUMESHTOOLDATA::gad_addcurve,   &NqNUMESHTOOLDATA::gad_sharpen,
     &NqNUMESHTOOLDATA::gad_weight,    &NqNUMESHTOOLDATA::gad_break,      &NqNUMESHTOOLDATA::gad_weld,
@@ -450,7 +451,7 @@ NqOBJ *NqNUMESHTOOLDATA::*const parent_order[] = {
     &NqNUMESHTOOLDATA::gad_interp,    &NqNUMESHTOOLDATA::gad_resolution, &NqNUMESHTOOLDATA::gad_swapu,
     &NqNUMESHTOOLDATA::gad_tocurves,  &NqNUMESHTOOLDATA::gad_setstart,   &NqNUMESHTOOLDATA::gad_eledeg_u,
     &NqNUMESHTOOLDATA::gad_redudeg_u, &NqNUMESHTOOLDATA::gad_eledeg_v,   &NqNUMESHTOOLDATA::gad_redudeg_v,
-    &NqNUMESHTOOLDATA::gad_swapuv,
+    &NqNUMESHTOOLDATA::gad_swapuv,    &NqNUMESHTOOLDATA::gad_close_u,    &NqNUMESHTOOLDATA::gad_close_v,
 };
 
 // The widgets that show the bar's disabled and conflict marks (the close and degree buttons
