@@ -439,6 +439,22 @@ bool word_element(int type)
            type == NqTID_TAG || type == NqTID_ENUM || type == NqTID_STRING || type == NqTID_OBJECT;
 }
 
+// Classes answer SET differently (the root: a tag it did not take; many classes: the last tag
+// they took): an answer counts as "undefined" only for a tag the object neither describes nor
+// answers a GET of.
+bool described(NqOBJ *obj, int32_t tag)
+{
+    NqTAGNAME d;
+    memset(&d, 0, sizeof d);
+    if (NqSendMsgA3(obj, NqRM_FINDTAGDESCR, NqIntToWord(tag), NULL, &d)) return true;
+    alignas(16) unsigned char probe[NqJS_SCRATCHSIZE];
+    memset(probe, 0xa5, sizeof probe);
+    NqGetAttrs(obj, tag, probe, NqTAG_END);
+    for (unsigned char b : probe)
+        if (b != 0xa5) return true;
+    return false;
+}
+
 // The array form of NqSet: a block of length + 1 cleared elements of the type's width, each
 // converted as a single value; the object's array-size attribute, where its descriptor names
 // one, must hold the array's length.
@@ -455,7 +471,7 @@ int array_write(NqJsRealm *r, NqJsCall *call, NqOBJ *obj, int32_t tag, int32_t i
     }
     auto set = [&](void *word) {
         int unknown = index < 0 ? NqSetAttrs(obj, tag, word, NqTAG_END) : NqSetIndexedAttr(obj, tag, index, word);
-        if (unknown) return fail(r, "Undefined attribute");
+        if (unknown && !described(obj, tag)) return fail(r, "Undefined attribute");
         NqJsSetResult(call, NqJsInt(r, 1));
         return 1;
     };
@@ -511,7 +527,7 @@ int attr_write(NqJsRealm *r, NqJsCall *call, NqOBJ *obj, int32_t tag, int32_t in
     void *word = NULL;
     if (!nqjs_attr_value(r, value, type, &word, scratch)) return 0;
     int unknown = index < 0 ? NqSetAttrs(obj, tag, word, NqTAG_END) : NqSetIndexedAttr(obj, tag, index, word);
-    if (unknown) return fail(r, "Undefined attribute");
+    if (unknown && !described(obj, tag)) return fail(r, "Undefined attribute");
     NqJsSetResult(call, NqJsInt(r, 1));
     return 1;
 }

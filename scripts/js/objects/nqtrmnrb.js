@@ -5,7 +5,8 @@ class nqTrimnurbs extends nqPrim {
     constructor(tags) { if (tags === undefined) super(); else super(215, Array.isArray(tags) ? tags : undefined); }
     SetClosed(v) { this._closed = v; return NqSet(this, 130506, v, 1, 0); }
     SetOrder(v) { this._order = v; return NqSet(this, 130501, v, 1, 0); }
-    SetCount(v) { this._count = v; return NqSet(this, 130500, v, 1, 0); }
+    // The order is taken again after the count: an order above the old count was cut to it.
+    SetCount(v) { this._count = v; var r = NqSet(this, 130500, v, 1, 0); if (this._order) NqSet(this, 130501, this._order, 1, 0); return r; }
     SetCut(v) { return NqSet(this, 215501, v, 1, 0); }
     SetInvert(v) { return NqSet(this, 215502, v, 1, 0); }
     SetWrapU(v) { return NqSet(this, 215503, v, 1, 0); }

@@ -7,6 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -138,7 +139,9 @@ void describe(NqOBJ *obj, int depth, std::string &out)
     NqGetAttrs(obj, NqPRIMA_Matrix, &m, NqTAG_END);
     for (int i = 0; m && i < 4; i++)
         for (int j = 0; j < 4; j++) {
-            snprintf(buf, sizeof buf, " %.17g", (*m)[i][j]);
+            // The placement goes through its translation, scale, rotation and skew: a rotation
+            // comes back within rounding, everything else exactly.
+            snprintf(buf, sizeof buf, " %.12f", fabs((*m)[i][j]) < 1e-13 ? 0.0 : (*m)[i][j]);
             out += buf;
         }
     if (clid == NqCLID_POLYGON) {
@@ -207,6 +210,111 @@ TEST_F(JsIoTest, TheExampleSceneIsWrittenAsItsProgram)
     const std::string golden = read_file(std::string(nqtest::data_dir()) + "/jsio/example_scene.js");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(text, golden);
+}
+
+// A scene of many classes, nested levels, two top-level objects, a mirrored object, a long point
+// list and names no literal can hold as they are comes back from its script in a fresh scene with
+// the same classes, names, hierarchy, matrices and points.
+TEST_F(JsIoTest, ASceneComesBackFromItsScript)
+{
+    const std::string long_name = "say \"hi\"\\ back\nnext\r\xe2\x80\xa8line " + std::string(5000, 'x');
+    NqOBJ *outer = scene->add(nullptr, make(NqCLID_LEVEL, long_name.c_str()));
+    set_vector(outer, NqPRIMA_MatrixTranslate, 0.1, -2.5, 1e-7);
+    NqOBJ *inner = scene->add(outer, make(NqCLID_LEVEL, "Inner"));
+    NqOBJ *sphere = scene->add(inner, make(NqCLID_SPHERE, "Ball"));
+    set_vector(sphere, NqSPHA_Center, 1.0 / 3, 2, 3);
+    set_vector(sphere, NqPRIMA_MatrixTranslate, 4, 5, 6);
+    scene->add(outer, make(NqCLID_LEVEL, "Empty"));
+    NqOBJ *mirror = scene->add(nullptr, make(NqCLID_CUBE, "Mirror"));
+    set_vector(mirror, NqPRIMA_MatrixScale, 1, -1, 1);
+    NqOBJ *poly = make(NqCLID_POLYGON, "Long");
+    std::vector<NqVECTOR> points;
+    for (int i = 0; i < 700; i++) points.push_back({cos(i * 0.01) * 3.3, sin(i * 0.01) / 7, i * 1e-3});
+    NqSetAttrs(poly, NqPOLYGONA_Count, NqIntToWord((NqINT)points.size()), NqPOLYGONA_Points, points.data(), NqTAG_END);
+    scene->add(nullptr, poly);
+    NqOBJ *curve = make(NqCLID_NURBS, "Curve");
+    double cp[5 * 4];
+    for (int i = 0; i < 20; i++) cp[i] = (i % 4 == 3) ? 1 : i * 0.7 - 3;
+    NqSetAttrs(curve, NqNUA_Count, NqIntToWord(5), NqNUA_Order, NqIntToWord(3), NqNUA_Points, cp, NqTAG_END);
+    scene->add(inner, curve);
+    scene->add(nullptr, make(NqCLID_CYLINDER, "Cyl"));
+    scene->add(nullptr, make(NqCLID_LIGHTPOINT, "Lamp"));
+    const std::string before = describe_scene(scene->level);
+
+    ASSERT_TRUE(scene->save(path("scene.js"))) << ::testing::PrintToString(errors());
+    const std::string text = read_file(path("scene.js"));
+    if (getenv("NQ_DUMP")) write_file("/tmp/f71_scene.js", text);
+    const size_t mirrored = text.find("obj.SetName(\"Mirror\");");
+    ASSERT_NE(mirrored, std::string::npos);
+    EXPECT_EQ(text.compare(mirrored + 23, 24, "obj.SetMatrixScale([1, 1"), 0) << text.substr(mirrored, 80);
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 700);
+    size_t inserts = 0;
+    for (size_t at = 0; (at = text.find("primLayer.ADD(root);", at)) != std::string::npos; at++) inserts++;
+    EXPECT_EQ(inserts, 5u); // the five top-level objects, each once
+
+    fresh_scene();
+    ASSERT_TRUE(scene->load(path("scene.js"))) << ::testing::PrintToString(errors());
+    const std::string after = describe_scene(scene->level);
+    if (getenv("NQ_DUMP")) write_file("/tmp/f71_before.txt", before), write_file("/tmp/f71_after.txt", after);
+    EXPECT_EQ(after, before);
+}
+
+// Saved names end in ".js"; loading takes ".js" files only and refuses empty ones.
+TEST_F(JsIoTest, FileNamesFollowTheExtensionRule)
+{
+    scene->add(nullptr, make(NqCLID_CUBE, "Box"));
+    struct Case {
+        const char *given, *written;
+    } cases[] = {{"a.nqd", "a.js"}, {"b", "b.js"}, {"c.js", "c.js"}, {"d.JS", "d.js"}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(scene->save(path(c.given))) << c.given;
+        EXPECT_TRUE(std::filesystem::exists(path(c.written))) << c.given;
+    }
+    EXPECT_EQ(NqSendClassMsgA3(NqCLID_JSIO, NqIECM_GETFILEEXTENSION, NULL, NULL, NULL) != nullptr, true);
+    EXPECT_STREQ((const char *)NqSendClassMsgA3(NqCLID_JSIO, NqIECM_GETFILEEXTENSION, NULL, NULL, NULL), ".js");
+    // Another case, or no first line: no object, so no load.
+    write_file(path("upper.JS"), read_file(path("b.js")));
+    write_file(path("empty.js"), "");
+    for (const char *bad : {"upper.JS", "empty.js"}) {
+        NqOBJ *io = (NqOBJ *)NqObjectCreate(NqCLID_JSIO, NqIEA_Mode, NqIntToWord(1), NqIEA_FileName, path(bad).c_str(),
+                                            NqTAG_END);
+        EXPECT_EQ(io, nullptr) << bad;
+        if (io) NqObjectDelete(io);
+    }
+    // Through the filer: the empty script fails and the scene stays as it was.
+    const std::string before = describe_scene(scene->level);
+    EXPECT_FALSE(scene->load(path("empty.js")));
+    EXPECT_EQ(describe_scene(scene->level), before);
+}
+
+// A failed export keeps the old file and leaves no temporary file behind.
+TEST_F(JsIoTest, AFailedExportKeepsTheOldFile)
+{
+    write_file(path("keep.js"), "// the old file\n");
+    scene->add(nullptr, make(NqCLID_CUBE, "Box"));
+    scene->add(nullptr, make(NqCLID_FILE, "no scene object")); // a class the format cannot write
+    EXPECT_FALSE(scene->save(path("keep.js")));
+    EXPECT_EQ(read_file(path("keep.js")), "// the old file\n");
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
+}
+
+// Two loads through one object reuse its language object.
+TEST_F(JsIoTest, TwoLoadsShareOneInterpreter)
+{
+    scene->add(nullptr, make(NqCLID_CUBE, "Box"));
+    ASSERT_TRUE(scene->save(path("twice.js")));
+    fresh_scene();
+    NqOBJ *io = (NqOBJ *)NqObjectCreate(NqCLID_JSIO, NqIEA_Mode, NqIntToWord(1), NqIEA_FileName,
+                                        path("twice.js").c_str(), NqTAG_END);
+    ASSERT_NE(io, nullptr);
+    const NqINT before = NqClassFind(NqCLID_JAVASCRIPT)->total_instances;
+    EXPECT_TRUE(NqSendMsgA3(io, NqIEM_ENDREAD, NULL, NULL, NULL));
+    EXPECT_TRUE(NqSendMsgA3(io, NqIEM_ENDREAD, NULL, NULL, NULL));
+    EXPECT_EQ(NqClassFind(NqCLID_JAVASCRIPT)->total_instances, before + 1);
+    NqObjectDelete(io);
+    const std::string made = describe_scene(scene->level);
+    EXPECT_NE(made.find("152 Box"), made.rfind("152 Box")); // each load made its cube
 }
 
 } // namespace
