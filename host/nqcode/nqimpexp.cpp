@@ -143,7 +143,7 @@ int option_count = 0;
 
 void *register_options(NqCLID format, NqCLID model, NqCLID gadget)
 {
-    if (!NqClassFind(format) || !NqClassFind(model) || !NqClassFind(gadget)) return NULL;
+    if (!format || !NqClassFind(model) || !NqClassFind(gadget)) return NULL; // the format may load later
     for (int i = 0; i < option_count; i++)
         if (options[i].format == format) {
             options[i] = {format, model, gadget};

@@ -57,7 +57,8 @@ NQ_EXTERN_C_BEGIN
 #define NqIECM_GETFILEEXTENSION 109025
 
 /* Class method of 16: p1 the import/export class id, p2 its options model's class id, p3 its
-   options gadget's class id; 1, 0 when a class is missing or the table is full. */
+   options gadget's class id (the format's class may come later); 1, 0 when the model or gadget
+   class is missing or the table is full. */
 #define NqFLOADCM_REGISTEROPTIONS 16007
 /* Class method of 16: p1 an import/export class id; the options model's class id registered for
    it (p2 NULL) or its gadget's (p2 nonzero), 0 for none. */

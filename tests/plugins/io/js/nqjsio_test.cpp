@@ -317,4 +317,103 @@ TEST_F(JsIoTest, TwoLoadsShareOneInterpreter)
     EXPECT_NE(made.find("152 Box"), made.rfind("152 Box")); // each load made its cube
 }
 
+// A scene script of unknown origin runs restricted: what would write files, reach outside its
+// folder, create other classes, pass raw addresses or end the application is refused, the load
+// fails, and the application goes on with its scene as it was.
+TEST_F(JsIoTest, ScenesRunRestricted)
+{
+    app->stay = 1; // running, as nqhost's application is
+    NqOBJ *box = scene->add(nullptr, make(NqCLID_CUBE, "Box"));
+    const std::string filer = std::to_string((unsigned long long)(uintptr_t)scene->filer);
+    const std::string cube = std::to_string((unsigned long long)(uintptr_t)box);
+    const std::string stolen = path("stolen.nqd");
+    std::filesystem::create_directories(home.path() + "/outside");
+    write_file(home.path() + "/outside/other.js", "var ran = 1;\n");
+    const char *no_limit = "";
+    struct Case {
+        std::string body;
+        const char *why;
+    } cases[] = {
+        {"NqDo(" + filer + ", " + std::to_string(NqFIRM_SAVEAS) + ", [" + std::to_string(NqFIRA_FileName) + ", \"" +
+             stolen + "\"]);",
+         "a save sent to the filer"},
+        {"NqNew(5, [5501, \"" + stolen + "\", 5502, \"wb\"]);", "a file object"},
+        {"new nqGod(98);", "a filer through a wrapper"},
+        {"NqDoA(" + std::to_string((unsigned long long)(uintptr_t)&no_limit) + ", 1, 0);", "a raw buffer address"},
+        {"NqSet(" + std::to_string((unsigned long long)(uintptr_t)&no_limit) + ", 513, \"x\", 12, 0);",
+         "a write through a raw address"},
+        {"NqExit();", "the end of the application"},
+        {"NqClassFind(98);", "a class handle"},
+        {"NqDispose(" + cube + ");", "a deletion"},
+        {"load(\"../../outside/other.js\");", "a file outside the folder"},
+        {"load(\"" + home.path() + "/outside/other.js\");", "an absolute file outside the folder"},
+    };
+    const std::string before = describe_scene(scene->level);
+    for (const Case &c : cases) {
+        const std::string file = path("restricted.js");
+        write_file(file, "// a scene\n" + c.body + "\n");
+        clearErrors();
+        EXPECT_FALSE(scene->load(file)) << c.why;
+        EXPECT_FALSE(std::filesystem::exists(stolen)) << c.why;
+        EXPECT_EQ(describe_scene(scene->level), before) << c.why;
+        EXPECT_TRUE(app->stay) << c.why;
+    }
+    // What an exported scene does still runs: wrapper classes of the table, files of the
+    // include path, a script beside the scene.
+    write_file(path("helper.js"), "var helped = 1;\n");
+    write_file(path("allowed.js"), "// a scene\ninclude(\"objects/nqsphere.js\");\nload(\"" + path("helper.js") +
+                                       "\");\nvar s = new nqSphere(0); s.SetName(\"Made\"); "
+                                       "LayerList.GetCurrentLayer().GetPrims().ADD(s);\n");
+    EXPECT_TRUE(scene->load(path("allowed.js"))) << ::testing::PrintToString(errors());
+    EXPECT_NE(describe_scene(scene->level).find("131 Made"), std::string::npos);
+}
+
+// A script that never ends is stopped at its interpreter's time limit.
+TEST_F(JsIoTest, ARestrictedScriptEndsAtItsTimeLimit)
+{
+    const double limit = 0.3;
+    const NqCLID allowed[] = {NqCLID_SPHERE, 0};
+    NqOBJ *js = (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqJSA_SandboxFolder, dir.c_str(), NqJSA_AllowedClasses,
+                                        allowed, NqJSA_TimeLimit, &limit, NqTAG_END);
+    ASSERT_NE(js, nullptr);
+    NqBOOL checked = 0;
+    double kept = 0, longer = 100;
+    NqSetAttrs(js, NqJSA_CheckedWords, NqIntToWord(0), NqJSA_TimeLimit, &longer, NqTAG_END); // not lifted
+    NqGetAttrs(js, NqJSA_CheckedWords, &checked, NqJSA_TimeLimit, &kept, NqTAG_END);
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(kept, limit);
+    EXPECT_FALSE(NqSendMsgA3(js, NqPLM_INTERP, NULL, NULL, (void *)"while (1) {}"));
+    EXPECT_TRUE(NqSendMsgA3(js, NqPLM_INTERP, NULL, NULL, (void *)"var after = 1;")); // it goes on
+    NqObjectDelete(js);
+}
+
+// With the filer the plug-in announces the format only; without one, the load requester gets
+// the format's options model and gadget.
+TEST_F(JsIoTest, TheEntryRegistersByTheHost)
+{
+    EXPECT_EQ(NqClassFind(NqCLID_JSIOMODEL), nullptr);
+    EXPECT_EQ(NqClassFind(NqCLID_JSIOGADGET), nullptr);
+    EXPECT_GT(scene->script_format(), 0);
+    nqtest::in_fresh_process([this] {
+        // The fixture's application (with its filer) goes first: a host that has none.
+        scene->release(app);
+        delete scene;
+        scene = nullptr;
+        NqAppDelete(app);
+        app = nullptr;
+        NqAPP *bare = NqAppCreate(nullptr, nullptr, NqAA_Gui, NqIntToWord(0), NqTAG_END);
+        ASSERT_NE(bare, nullptr);
+        ASSERT_TRUE(NqRegisterFileloadClass(bare));
+        NqSetPluginDir(bare, const_cast<char *>(nqtest::plugin_dir()));
+        ASSERT_TRUE(NqLoadPluginLibrary(bare, (char *)"libnqjsio"));
+        EXPECT_EQ(NqClassFind(NqCLID_JSIO), nullptr);
+        EXPECT_NE(NqClassFind(NqCLID_JSIOMODEL), nullptr);
+        EXPECT_NE(NqClassFind(NqCLID_JSIOGADGET), nullptr);
+        EXPECT_EQ(
+            NqWordToInt(NqSendClassMsgA3(NqCLID_FILELOAD, NqFLOADCM_FINDOPTIONS, NqIntToWord(NqCLID_JSIO), NULL, NULL)),
+            (NqINT)NqCLID_JSIOMODEL);
+        NqAppDelete(bare);
+    });
+}
+
 } // namespace
