@@ -127,7 +127,7 @@ bool write_header(JsIoData *d)
     NqOBJ *f = d->st.target;
     const char *app_name = jsio_app && jsio_app->appname ? jsio_app->appname : "";
     return nqputs(f, 0, NULL, "// Nordquil 3D JavaScript file") && nqputs(f, 0, NULL, "// Application: %s", app_name) &&
-           nqputs(f, 0, NULL, "// Version: %d.%d.%d %s", 9, 1, 24, "nqhost") &&
+           nqputs(f, 0, NULL, "// Version: %d.%d.%d %s", 9, 1, 24, jsio_app ? jsio_app->version_string : "") &&
            nqputs(f, 0, NULL, "// Description: ") && nqputs(f, 0, NULL, "") &&
            nqputs(f, 0, NULL, "// Fetch current project & geometric object buffers") &&
            nqputs(f, 0, NULL, "var currLayer = LayerList.GetCurrentLayer();") &&

@@ -1,6 +1,6 @@
 // Nordquil 3D JavaScript file
 // Application: Default
-// Version: 9.1.24 nqhost
+// Version: 9.1.24 8
 // Description: 
 
 // Fetch current project & geometric object buffers

@@ -220,13 +220,20 @@ TEST_F(MacroWriterTest, ARecordedEditReplaysInAFreshScene)
                   NqIntToWord(NqOLAYM_SETONSELECTEDA), NqMCT_ExecParam, NqIntToWord(NqCUBEA_P1), NqMCT_ExecType,
                   NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, &p1, NqMCT_ExecType, NqIntToWord(NqMCTP_VECTOR), NqTAG_END);
     });
+    // An extension method recorded as a tool button records it: the call form by its name.
+    char once[] = "NqNoSuchToolMethod";
+    s3record::exec(macros, "NqCurrentPrims", first.prims, NqMCT_ExecEMth, once, NqIntToWord(2));
     NqMacroRecorderSetMonitor(macros, NULL);
     NqMacroRecorderSetScene(macros, NULL, NULL);
     NqAppSetMacros(app, NULL); // its last reference
     NqOBJ *monitor_shell = nullptr;
     NqGetAttrs(monitor, NqMMA_Shell, &monitor_shell, NqTAG_END);
-    const std::string text = text_of(monitor_shell);
+    std::string text = text_of(monitor_shell);
     NqObjectDelete(monitor);
+    const std::string tool = "NqDoEA(" T ", \"NqNoSuchToolMethod\", 2);\n";
+    ASSERT_GE(text.size(), tool.size());
+    EXPECT_EQ(text.substr(text.size() - tool.size()), tool);
+    text.resize(text.size() - tool.size());
     EXPECT_EQ(text, T ".LOCKEXCLUSIVE(0);\n"
                       "var p1 = new nqVect(0.1, 2.5, -0.3333333333333333);\n" T ".SETONSELECTEDA(" +
                         std::to_string(NqCUBEA_P1) + ", p1);\n" T ".RELEASE(0);\n");
