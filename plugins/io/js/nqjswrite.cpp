@@ -838,10 +838,12 @@ int nqputs_prim(NqJSEXPORT *st, NqOBJ *obj)
 
 int nqputs_level(NqJSEXPORT *st, NqOBJ *obj)
 {
-    NqINT boolean = 0, simulation = 0;
-    NqGetAttrs(obj, NqLEVA_Boolean, &boolean, NqLEVA_Simulation, &simulation, NqTAG_END);
-    return enum_line(st, "Boolean", boolean, level_booleans) &&
-           enum_line(st, "Simulation", simulation, level_simulations);
+    // A class without them (not every class with level lines is a level) writes none.
+    NqINT boolean, simulation;
+    if (!NqObjectIsOfKind(obj, NqCLID_LEVEL)) return 1;
+    return (!get_int(obj, NqLEVA_Boolean, &boolean) || enum_line(st, "Boolean", boolean, level_booleans)) &&
+           (!get_int(obj, NqLEVA_Simulation, &simulation) ||
+            enum_line(st, "Simulation", simulation, level_simulations));
 }
 
 int nqputs_light(NqJSEXPORT *st, NqOBJ *obj)
@@ -870,10 +872,10 @@ int nqputs_map(NqJSEXPORT *st, NqOBJ *obj)
         if (!setter(st, "MaterialName", nqjstext::literal(material), "material")) return 0;
     } else if (effect && *effect) {
         if (!setter(st, "EffectName", nqjstext::literal(effect), "particle effect")) return 0;
-    } else {
+    } else { // the effect object's name has a setter of its own: "SetName" names the mapping
         NqINT base = 0;
         NqGetAttrs(obj, NqMAPA_SourceBaseClid, &base, NqTAG_END);
-        if (!setter(st, "Name", nqjstext::literal(name ? name : ""), "effect object") ||
+        if (!setter(st, "EffectObject", nqjstext::literal(name ? name : ""), "effect object") ||
             !setter(st, "SourceBaseClid", std::to_string(base), "type of the effect"))
             return 0;
     }

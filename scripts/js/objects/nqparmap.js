@@ -3,6 +3,7 @@ include("objects/nqprim.js");
 
 class nqParallelmapping extends nqPrim {
     constructor(tags) { if (tags === undefined) super(); else super(515, Array.isArray(tags) ? tags : undefined); }
+    SetEffectObject(v) { return NqSet(this, 514500, v, 12, 0); } // NqMAPA_Name
     SetMaterialName(v) { return NqSet(this, 514515, v, 12, 0); }
     SetEffectName(v) { return NqSet(this, 514516, v, 12, 0); }
     SetSourceBaseClid(v) { return NqSet(this, 514502, v, 1, 0); }

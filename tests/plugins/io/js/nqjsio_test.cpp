@@ -259,6 +259,31 @@ TEST_F(JsIoTest, ASceneComesBackFromItsScript)
     EXPECT_EQ(after, before);
 }
 
+// One object of every class the format writes, as the class makes it, comes back from the script
+// with its class, name and placement: every wrapper and setter the program calls exists.
+TEST_F(JsIoTest, EveryWrittenClassComesBack)
+{
+    const NqCLID table[] = {128, 130, 131, 132, 133, 143, 151,  152,  155,  156,  159, 172,
+                            173, 175, 177, 179, 215, 309, 310,  311,  332,  501,  505, 509,
+                            512, 515, 520, 524, 530, 532, 1235, 1557, 1648, 1654, 1658};
+    int made = 0;
+    for (NqCLID clid : table) {
+        if (!NqClassFind(clid)) continue;
+        NqOBJ *o = make(clid, ("Object " + std::to_string(clid)).c_str());
+        if (!o) continue;
+        set_vector(o, NqPRIMA_MatrixTranslate, clid * 0.5, 1, -2);
+        scene->add(nullptr, o);
+        made++;
+    }
+    EXPECT_GE(made, 30);
+    const std::string before = describe_scene(scene->level);
+    ASSERT_TRUE(scene->save(path("all.js"))) << ::testing::PrintToString(errors());
+    fresh_scene();
+    clearErrors();
+    ASSERT_TRUE(scene->load(path("all.js"))) << ::testing::PrintToString(errors());
+    EXPECT_EQ(describe_scene(scene->level), before);
+}
+
 // Saved names end in ".js"; loading takes ".js" files only and refuses empty ones.
 TEST_F(JsIoTest, FileNamesFollowTheExtensionRule)
 {
