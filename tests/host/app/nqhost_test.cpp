@@ -375,3 +375,25 @@ TEST_F(NqHostTest, RunsAScriptFileInTheScene)
         EXPECT_EQ(output.find("after"), std::string::npos) << output;
     }
 }
+
+// The demo's scene saved as a script (its format by the extension) and rebuilt from that script
+// by a fresh nqhost, which shows the same objects; a file that cannot be loaded ends with 1.
+TEST_F(NqHostTest, SavesTheSceneAsAScriptAndRebuildsItFromThere)
+{
+    const std::string scene = std::string(nqtest::data_dir()) + "/../../examples/scene.js";
+    const std::string exported = home_.path() + "/export.js";
+    std::string output;
+    Child save = start({"-home", nqtest::binary_dir(), scene, "-save", exported}, true);
+    ASSERT_GT(save.pid, 0);
+    EXPECT_EQ(finish(save, output), 0) << output;
+    EXPECT_NE(output.find("scene: cube Box, sphere Ball, cube Crate\n"), std::string::npos) << output;
+    output.clear();
+    Child load = start({"-home", nqtest::binary_dir(), "-load", exported}, true);
+    ASSERT_GT(load.pid, 0);
+    EXPECT_EQ(finish(load, output), 0) << output;
+    EXPECT_NE(output.find("scene: cube Box, sphere Ball, cube Crate\n"), std::string::npos) << output;
+    output.clear();
+    Child missing = start({"-home", nqtest::binary_dir(), "-load", home_.path() + "/missing.js"}, true);
+    ASSERT_GT(missing.pid, 0);
+    EXPECT_EQ(finish(missing, output), 1) << output;
+}
