@@ -108,7 +108,7 @@ TEST_F(MoviraLink, TheLibraryLinkHearsEachChangeOfTheSceneTime)
     a->AddRef(); // the test reads it after its Link object is gone
     b->AddRef();
 
-    EXPECT_NE(ChAnimatorSetTime(0.5), 0);
+    EXPECT_EQ(ChAnimatorSetTime(0.5), 1);
     EXPECT_EQ(a->times, (std::vector<std::pair<double, double>>{{0, 0.5}}));
     EXPECT_EQ(b->times, a->times);
     ChAnimatorSetTime(0.5);
