@@ -163,21 +163,29 @@ TEST_F(MoviraMass, BoxesOfGeometryGiveTheirAnalyticMassAndInertia)
     }
 }
 
-// Nothing to weigh (density 0, or no geometry) sets nothing and moves nothing; a negative
+// Nothing to weigh (density 0, no geometry, geometry the rays do not see) sets nothing and moves
+// nothing; a negative
 // density fails and sets nothing either.
 TEST_F(MoviraMass, ZeroMassOrAnEmptyBodyChangesNothing)
 {
     NqOBJ *full = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END));
     NqOBJ *empty = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END));
-    ASSERT_TRUE(full && empty);
+    NqOBJ *unseen = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END));
+    ASSERT_TRUE(full && empty && unseen);
     ASSERT_NE(box(full, {1, 1, 1}, 1, 1, 1), nullptr);
+    NqOBJ *hidden = box(unseen, {0, 0, 0}, 1, 1, 1);
+    ASSERT_NE(hidden, nullptr);
+    NqSetAttrs(hidden, NqPRIMA_RtInvisible, NqIntToWord(1), NqTAG_END); // the rays do not see it
     struct Case {
         NqOBJ *body;
         double density;
         int answer;
-    } cases[] = {{full, 0.0, 1}, {empty, 1.0, 1}, {full, -1.0, 0}, {full, NAN, 0}};
+    } cases[] = {{full, 0.0, 1}, {empty, 1.0, 1}, {unseen, 1.0, 1}, {full, -1.0, 0}, {full, NAN, 0}};
     for (const Case &k : cases) {
-        SCOPED_TRACE(::testing::Message() << (k.body == full ? "box" : "empty") << " at density " << k.density);
+        SCOPED_TRACE(::testing::Message() << (k.body == full    ? "box"
+                                              : k.body == empty ? "empty"
+                                                                : "invisible box")
+                                          << " at density " << k.density);
         const std::string before = rtest::record_of(k.body);
         const std::vector<double> pos = get(k.body, ChBODYA_Position, 3);
         EXPECT_EQ(ChRecomputeMass(prims, k.body, k.density), k.answer);
