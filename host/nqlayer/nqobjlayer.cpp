@@ -1700,6 +1700,12 @@ void *NqHostJournalDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     if (changes) keep_state(l, obj);
     void *answer = own(cl, obj, method, p1, p2, p3);
     if (method == NqMM_CHANGED && bracket_layer == l) note_announced(l, obj, (NqTAG *)p3);
+    // The animation system's report of a changed value (an object's curve edited, p3 the tag
+    // the value stands under) is a change of the object as well.
+    if (method == NqTTM_CHANGEANIMATEDTAGVALUE && bracket_layer == l) {
+        NqTAG changed[] = {{(NqINT)NqWordToInt(p3), NULL}, {NqTAG_END, NULL}};
+        note_announced(l, obj, changed);
+    }
     return answer;
 }
 

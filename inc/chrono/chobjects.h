@@ -104,6 +104,9 @@ class ChBody : public ChObj {
     const ChVector<double> &GetInertiaXY() const { return inertiaXY_; }
     void SetInertiaXX(const ChVector<double> &v) { inertiaXX_ = v; }
     void SetInertiaXY(const ChVector<double> &v) { inertiaXY_ = v; }
+    // The density its mass is computed from (not stored with the body).
+    double GetDensity() const { return density_; }
+    void SetDensity(double density) { density_ = density; }
     ChFrame<double> &Frame() { return frame_; }
     const ChFrame<double> &Frame() const { return frame_; }
     // Moves the application object of the external object to the body's frame.
@@ -116,6 +119,7 @@ class ChBody : public ChObj {
     double mass_ = 1.0;
     ChVector<double> inertiaXX_{1, 1, 1};
     ChVector<double> inertiaXY_{0, 0, 0};
+    double density_ = 1000.0;
     ChFrame<double> frame_;
 };
 
@@ -261,7 +265,7 @@ class ChSystem : public ChObj {
     ChMarker *GetMarker(int i) const { return i >= 0 && i < GetNmarkers() ? markers_[i].get() : nullptr; }
     int GetNlinks() const { return (int)links_.size(); }
     ChLink *GetLink(int i) const { return i >= 0 && i < GetNlinks() ? links_[i].get() : nullptr; }
-    // The marker of that identifier, NULL when the system holds none.
+    // The marker of that identifier, NULL when the system holds none and for 0 (no identifier).
     ChMarker *SearchMarker(int identifier) const;
     // Every marker link takes the markers of its two identifiers again; a link of which a marker
     // is not in the system is removed. The number of links removed.

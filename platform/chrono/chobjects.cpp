@@ -275,6 +275,7 @@ bool ChSystem::RemoveLink(ChLink *link)
 
 ChMarker *ChSystem::SearchMarker(int identifier) const
 {
+    if (identifier == 0) return nullptr; // no identifier: markers not given one are never found
     for (const ChSharedPtr<ChMarker> &m : markers_)
         if (m->GetIdentifier() == identifier) return m.get();
     return nullptr;

@@ -215,6 +215,10 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"2541\tPlant\tnqplant\n", "2540\tSeed\tnqplant\n", "2538\tBranch\tnqplant\n",
                              "2603\tnqtreeroot\tnqplant\n", "2539\tnqleaf\tnqplant\n", "49\tnqcurve\tnqobj\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The physics plug-in's objects.
+    for (const char *line : {"2003\tSystem\tmovira\n", "2008\tCHRbody\tmovira\n", "2012\tCHRmarker\tmovira\n",
+                             "2014\tLink\tmovira\n", "2021\tForce\tmovira\n", "2263\tCHRplacer\tmovira\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The tool bars of levels, constructors, bindings, point translators, instances, the
     // analytic primitives and the lights, with the host classes they use.
     for (const char *line : {"1442\ts3level\tnqselgad\n", "1918\ts3constructor\tnqselgad\n",
