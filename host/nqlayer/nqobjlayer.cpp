@@ -1262,6 +1262,22 @@ struct SelectionWalk {
     bool still_selected(NqOBJ *o) const { return is_selected(list, o); }
 };
 
+// Every selected object leaves the scene as DELETEOBJECT takes one, in one undo step; an object
+// that left the selection meanwhile (a child of a level taken out before it) is passed by.
+void *delete_selection(NqOBJ *obj, Layer *l)
+{
+    Held held(l);
+    begin_undo(l);
+    int count = 0;
+    {
+        SelectionWalk walk(l);
+        for (NqOBJ *o : walk.objects)
+            if (walk.still_selected(o) && delete_object(obj, l, o)) count++;
+    }
+    end_undo(l);
+    return NqIntToWord(count);
+}
+
 // Every selected object gets the whole list in one SET (a tag may qualify the one after it).
 void *set_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
 {
@@ -1472,6 +1488,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqOLAYM_INSERT: return insert(obj, l, (NqOBJ *)p3);
     case NqOLAYM_REMOVE: return remove(obj, l, (NqOBJ *)p3);
     case NqOLAYM_DELETEOBJECT: return delete_object(obj, l, (NqOBJ *)p3);
+    case NqOLAYM_DELETESELECTION: return delete_selection(obj, l);
     case NqOLAYM_SELECTOBJMUTEX: return select_only(obj, l, (NqOBJ *)p3);
     case NqPLAYM_INSERTTO: return insert_to(obj, l, (NqOBJ *)p1, (NqOBJ *)p3);
     case NqPLAYM_CUTPASTE2: return cut_paste(obj, l, (NqOBJ *)p3);
