@@ -43,6 +43,10 @@ NQ_EXTERN_C_BEGIN
 #define NqFIRA_Sections 98501 /* int: the sections to save or load, 1 << bit each (default all) */
 #define NqFIRA_Replace 98502  /* int: loading removes the scene's objects first (default 0: adds) */
 #define NqFIRA_Format 98503   /* int: this host writes one format; the value is not used */
+/* int, SAVEAS: nonzero saves only the objects selected in the filer's primitive layer
+   (NqFIRA_Prims; one lying under another selected object goes with it), with the scene's
+   thumbnail when the filer has a scene; refused when nothing is selected. */
+#define NqFIRA_Selected 98504
 /* Attribute of the filer: the level whose children are the scene's top-level objects. */
 #define NqFIRA_Scene 98590 /* object (not referenced) */
 /* Attribute of the filer: the primitive layer that shows the scene. A load names the scene
