@@ -27,12 +27,15 @@ struct LayerData {
     NqOBJ *viewmodels;  // the layer of view models, kept alive by whoever made the views
     NqOBJ *progress;    // the progress indicator (status line), kept alive by whoever made the layer
     NqOBJ *animator;    // the scene's animator, kept alive by whoever made the layer
+    NqOBJ *effects;     // the scene's effects layer, kept alive by whoever made the layer
+    NqINT undo_depth;   // -1 until set: the primitive layer keeps its steps
 };
 
 bool own_tag(NqINT tag)
 {
     return tag == NqLAYA_Prims || tag == NqLAYA_UnitConverter || tag == NqLAYA_Materials || tag == NqLAYA_ViewModels ||
-           tag == NqLAYA_Interactor || tag == NqLAYA_ProgressIndicator || tag == NqLAYA_Animator;
+           tag == NqLAYA_Interactor || tag == NqLAYA_ProgressIndicator || tag == NqLAYA_Animator ||
+           tag == NqLAYA_PostParticleEffects || tag == NqLAYA_UndoDepth;
 }
 
 NqOBJ **own_slot(LayerData *d, NqINT tag)
@@ -44,6 +47,7 @@ NqOBJ **own_slot(LayerData *d, NqINT tag)
     case NqLAYA_Interactor: return &d->interactor;
     case NqLAYA_ProgressIndicator: return &d->progress;
     case NqLAYA_Animator: return &d->animator;
+    case NqLAYA_PostParticleEffects: return &d->effects;
     default: return &d->converter;
     }
 }
@@ -120,6 +124,15 @@ bool own_attrs(LayerData *d, int method, NqTAG *tags)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         if (!own_tag(t->ident)) continue;
         found = true;
+        if (t->ident == NqLAYA_UndoDepth) {
+            if (method == NqRM_GET) {
+                if (t->value) *(NqINT *)t->value = d->undo_depth;
+            } else {
+                d->undo_depth = (NqINT)NqWordToInt(t->value);
+                if (d->undo_depth == 0) NqHostLayerKeepNoUndo(d->prims);
+            }
+            continue;
+        }
         NqOBJ **slot = own_slot(d, t->ident);
         if (method != NqRM_GET) {
             if (t->ident == NqLAYA_Interactor) continue; // made by NqLAYM_NEWINTERACTOR only
@@ -171,6 +184,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
         if (!o) return NULL;
         LayerData *d = ldata(cl, o);
+        d->undo_depth = -1;
         own_attrs(d, NqRM_SET, (NqTAG *)p3);
         if (!NqTagFind(NqLAYA_Materials, (NqTAG *)p3) && NqClassFind(NqCLID_OBJECTLAYER)) {
             d->materials = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
@@ -187,6 +201,14 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqRM_GET: return set_or_get(cl, obj, method, p1, p2, p3);
     case NqLAYM_NEWINTERACTOR: return new_interactor(ldata(cl, obj), p3);
     case NqLAYM_SAVESELECTEDGEOMETRY: return save_selected(ldata(cl, obj), (const char *)p3);
+    case NqLAYM_RENAMEREFERENCES: return (void *)1; // no reference by name is kept here
+    case NqLAYM_BEGINATOMARYUNDO:
+    case NqLAYM_ENDATOMARYUNDO: {
+        NqOBJ *prims = ldata(cl, obj)->prims;
+        if (!prims) return NULL;
+        NqSendMsgA(prims, method == NqLAYM_BEGINATOMARYUNDO ? NqOLAYM_BEGINATOMARYUNDO : NqOLAYM_ENDATOMARYUNDO, NULL);
+        return obj;
+    }
     case NqRM_DELETE:
         drop_interactor(ldata(cl, obj));
         drop_materials(ldata(cl, obj));

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "nqlayer/nqlayerstandin.h"
 #include "nqobjprivate.h"
 #include "nqobj/nqparticles.h" // NqPRIMM_ADDUSERTAGBINDING
 #include "nqobj/nqttag.h"
@@ -484,6 +485,9 @@ void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             result = t;
         } else if (t->ident == NqTTA_CurrentChor) {
             if (t->value) *(NqINT *)t->value = NqHostChorCurrent(obj);
+            result = t;
+        } else if (t->ident == NqPRIMA_ObjectLayer) {
+            if (t->value) *(NqOBJ **)t->value = NqHostObjectLayerOf(obj);
             result = t;
         } else if (space_get(pdata(cl, obj), t->ident, t->value) || fetch_value(st, t->ident, t->value) ||
                    zero_value(obj, t->ident, t->value))

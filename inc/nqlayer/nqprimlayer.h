@@ -35,6 +35,17 @@ NQ_EXTERN_C_BEGIN
    of their own under that name, with the default extension added unless it ends in a dot and
    three characters. 1, or NULL (reported, no file left) when nothing could be saved. */
 #define NqLAYM_SAVESELECTEDGEOMETRY 63044
+/* The scene's effects layer, an object layer (not referenced; NULL unless given): SET, GET. */
+#define NqLAYA_PostParticleEffects 63505
+/* The number of undo steps the primitive layer keeps; 0 keeps none (a private scene): SET, GET. */
+#define NqLAYA_UndoDepth 63528
+/* p1 the new name (char *), p3 an object of the scene: every reference to the object by name
+   follows the new name. The host keeps no references by name: answers 1. */
+#define NqLAYM_RENAMEREFERENCES 63048
+/* An atomic-undo bracket of the layer: opened and closed on its primitive layer (brackets nest);
+   the layer, or NULL without a primitive layer. */
+#define NqLAYM_BEGINATOMARYUNDO 63028
+#define NqLAYM_ENDATOMARYUNDO 63029
 
 /* Placing objects. An object placed or moved under a level keeps its absolute placement (its
    matrix is changed to match the new parent). Inside an atomic-undo bracket a placement is

@@ -80,6 +80,14 @@ NQ_EXTERN_C_BEGIN
 /* NqVECTOR *: the origin of the object's space in absolute space. GET answers where the origin
    lies; SET moves the object (its matrix's translation) so that its origin lies there. */
 #define NqPRIMA_Position 140513
+/* The constraints of the object are brought to the time p3 (NqFLOAT *); the host keeps none. */
+#ifndef NqPRIMM_CONSTRAINTS
+#define NqPRIMM_CONSTRAINTS 140260
+#endif
+/* GET: the object layer that holds the object (a primitive layer first), or NULL. */
+#define NqPRIMA_ObjectLayer ((NqINT)(('A' << 24) | 140610))
+/* An integer the object is known by to a render engine's instance records (kept, not saved). */
+#define NqPRIMA_RenderInstanceId ((NqINT)(NqTT_IMASK | 140652))
 /* Set to 1, the object (with its children) is left out of the saved scene. */
 #define NqPRIMA_NotSaved (NqTT_IMASK | 140640)
 #define NqPRIMA_PointSpace 140518 /* in handle enumerations: NqSPACE_... of the points handed out */
