@@ -89,7 +89,14 @@ void drop_interactor(LayerData *d)
 void *new_interactor(LayerData *d, void *p3)
 {
     NqCLID clid = (NqCLID)NqWordToInt(p3);
-    NqOBJ *ia = clid ? (NqOBJ *)NqObjectCreate(clid, NqTAG_END) : NULL;
+    // An interactor knows its layers from its creation on: what it reads of the scene while it
+    // is created (the selection, say) is there.
+    bool interactor = false;
+    for (NqCLASS *c = clid ? NqClassFind(clid) : NULL; c && !interactor; c = c->super)
+        interactor = ((NqOBJECT *)c)->clid == NqCLID_INTACT;
+    NqOBJ *ia = !clid                    ? NULL
+                : interactor && d->prims ? (NqOBJ *)NqObjectCreate(clid, NqIAA_Layer, d->prims, NqTAG_END)
+                                         : (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
     if (!ia) return NULL;
     if (NqObjectIsOfKind(ia, NqCLID_INTACT)) {
         if (d->prims) NqSetAttrs(ia, NqIAA_Layer, d->prims, NqTAG_END);

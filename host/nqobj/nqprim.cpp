@@ -691,6 +691,9 @@ void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
 // intuitive form, go back to the identity's; the parent's space is kept.
 void *reset_components(NqCLASS *cl, NqOBJ *obj, bool keep, NqINT mask)
 {
+    // No part to reset leaves the matrix exactly as it is (a round trip through the intuitive
+    // form would not).
+    if (!(mask & (NqPRTRF_TRANSLATE | NqPRTRF_SCALE | NqPRTRF_ROTATE | NqPRTRF_SKEW))) return (void *)1;
     PrimData *pd = pdata(cl, obj);
     NqMATRIX old_abs, intui, identity, own, up, new_abs;
     abs_matrix(pd, old_abs);
