@@ -83,6 +83,33 @@ std::vector<NqOBJ *> saved_objects(NqOBJ *scene)
     return found;
 }
 
+// The objects selected in `prims` that are saved, in selection order; one that lies under
+// another selected object is saved with it, not again.
+std::vector<NqOBJ *> selected_objects(NqOBJ *prims)
+{
+    NqOBJ *list = NULL;
+    NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    std::vector<NqOBJ *> selected;
+    for (int i = 0; i < NqSelectListCount(list); i++)
+        if (NqOBJ *o = NqSelectListGet(list, i)) selected.push_back(o);
+    auto selected_above = [&](NqOBJ *o) {
+        NqOBJ *up = NULL;
+        NqGetAttrs(o, NqPRIMA_Parent, &up, NqTAG_END);
+        for (int depth = 0; up && depth < 1000; depth++) {
+            for (NqOBJ *s : selected)
+                if (s == up) return true;
+            NqOBJ *next = NULL;
+            NqGetAttrs(up, NqPRIMA_Parent, &next, NqTAG_END);
+            up = next;
+        }
+        return false;
+    };
+    std::vector<NqOBJ *> found;
+    for (NqOBJ *o : selected)
+        if (is_saved(o) && !selected_above(o)) found.push_back(o);
+    return found;
+}
+
 bool write_record(NqOBJ *obj, NqOBJ *file)
 {
     NqTAG tags[] = {{NqRA_FileObject, file}, {NqTAG_END, NULL}};
@@ -119,11 +146,10 @@ bool write_thumbnail(NqOBJ *iff, NqOBJ *scene)
     return ok;
 }
 
-bool write_scene(NqOBJ *iff, NqOBJ *scene, NqINT sections)
+bool write_scene(NqOBJ *iff, NqOBJ *scene, NqINT sections, const std::vector<NqOBJ *> &objects)
 {
-    if (!write_thumbnail(iff, scene)) return false;
+    if (scene && !write_thumbnail(iff, scene)) return false;
     if (!(sections & kObjectsBit)) return true;
-    const std::vector<NqOBJ *> objects = saved_objects(scene);
     if (!NqSendMsgA3(iff, NqIFFM_BEGINWRITE, NULL, NULL, NqIntToWord(NqIFF_SECTION_OBJECTS)) ||
         !NqSendMsgA3(iff, NqFM_WRITELONG, NULL, NULL, NqIntToWord((intptr_t)objects.size())))
         return false;
@@ -287,19 +313,24 @@ void *save_as(FilerData *fd, NqTAG *tags)
 {
     const char *name = (const char *)NqTagVal(tags, NqFIRA_FileName, NULL);
     const NqINT sections = NqWordToInt(NqTagVal(tags, NqFIRA_Sections, NqIntToWord(kAllSections)));
+    const bool selected = NqWordToInt(NqTagVal(tags, NqFIRA_Selected, NULL)) != 0;
     if (!name || !*name) NqFAIL(NULL, "nqfiler: saving needs a file name");
-    if (!fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to save into '%s'", name);
+    if (!selected && !fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to save into '%s'", name);
+    if (selected && !fd->prims) NqFAIL(NULL, "nqfiler: there is no selection to save into '%s'", name);
     const long format = format_for(savers, tags, name);
     if (format < 0) return NULL;
+    if (format > 0 && selected) NqFAIL(NULL, "nqfiler: a selection is saved as a scene file only ('%s')", name);
     if (format > 0) return save_with(fd, (NqCLID)format, name);
+    const std::vector<NqOBJ *> objects = selected ? selected_objects(fd->prims) : saved_objects(fd->scene);
+    if (selected && objects.empty()) NqFAIL(NULL, "nqfiler: nothing is selected to save into '%s'", name);
     const std::string temp = make_temp_file(name);
     if (temp.empty()) return NULL;
 
     NqINT chunk = NqIFF_FORM, form = NqIFF_SCENE;
     NqOBJ *iff = (NqOBJ *)NqObjectCreate(NqCLID_IFF, NqFIA_FileName, temp.c_str(), NqFIA_Mode, "wb", NqIFFA_ChunkID,
                                          &chunk, NqIFFA_SubID, &form, NqTAG_END);
-    bool ok = iff && write_scene(iff, fd->scene, sections) && NqSendMsgA3(iff, NqIFFM_ENDWRITE, NULL, NULL, NULL) &&
-              NqSendMsgA3(iff, NqFM_CLOSE, NULL, NULL, NULL);
+    bool ok = iff && write_scene(iff, fd->scene, sections, objects) &&
+              NqSendMsgA3(iff, NqIFFM_ENDWRITE, NULL, NULL, NULL) && NqSendMsgA3(iff, NqFM_CLOSE, NULL, NULL, NULL);
     if (iff) NqObjectDelete(iff);
     if (ok && rename(temp.c_str(), name) != 0) {
         NqError("nqfiler: '%s' cannot be replaced: %s", name, strerror(errno));

@@ -4,13 +4,16 @@
 // unless it is given one), the scene's unit converter (NqLAYA_UnitConverter) and its progress
 // indicator, the status line of long operations (NqLAYA_ProgressIndicator), and its animator
 // (NqLAYA_Animator).
+#include "nqcode/nqfiler.h"
 #include "nqia/nqintact.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqsdsuvset.h" // NqLAYA_ViewModels
 #include "nqlayerstandin.h"
+#include "oops/nqerror.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,12 +27,15 @@ struct LayerData {
     NqOBJ *viewmodels;  // the layer of view models, kept alive by whoever made the views
     NqOBJ *progress;    // the progress indicator (status line), kept alive by whoever made the layer
     NqOBJ *animator;    // the scene's animator, kept alive by whoever made the layer
+    NqOBJ *effects;     // the scene's effects layer, kept alive by whoever made the layer
+    NqINT undo_depth;   // -1 until set: the primitive layer keeps its steps
 };
 
 bool own_tag(NqINT tag)
 {
     return tag == NqLAYA_Prims || tag == NqLAYA_UnitConverter || tag == NqLAYA_Materials || tag == NqLAYA_ViewModels ||
-           tag == NqLAYA_Interactor || tag == NqLAYA_ProgressIndicator || tag == NqLAYA_Animator;
+           tag == NqLAYA_Interactor || tag == NqLAYA_ProgressIndicator || tag == NqLAYA_Animator ||
+           tag == NqLAYA_PostParticleEffects || tag == NqLAYA_UndoDepth;
 }
 
 NqOBJ **own_slot(LayerData *d, NqINT tag)
@@ -41,6 +47,7 @@ NqOBJ **own_slot(LayerData *d, NqINT tag)
     case NqLAYA_Interactor: return &d->interactor;
     case NqLAYA_ProgressIndicator: return &d->progress;
     case NqLAYA_Animator: return &d->animator;
+    case NqLAYA_PostParticleEffects: return &d->effects;
     default: return &d->converter;
     }
 }
@@ -82,7 +89,14 @@ void drop_interactor(LayerData *d)
 void *new_interactor(LayerData *d, void *p3)
 {
     NqCLID clid = (NqCLID)NqWordToInt(p3);
-    NqOBJ *ia = clid ? (NqOBJ *)NqObjectCreate(clid, NqTAG_END) : NULL;
+    // An interactor knows its layers from its creation on: what it reads of the scene while it
+    // is created (the selection, say) is there.
+    bool interactor = false;
+    for (NqCLASS *c = clid ? NqClassFind(clid) : NULL; c && !interactor; c = c->super)
+        interactor = ((NqOBJECT *)c)->clid == NqCLID_INTACT;
+    NqOBJ *ia = !clid                    ? NULL
+                : interactor && d->prims ? (NqOBJ *)NqObjectCreate(clid, NqIAA_Layer, d->prims, NqTAG_END)
+                                         : (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
     if (!ia) return NULL;
     if (NqObjectIsOfKind(ia, NqCLID_INTACT)) {
         if (d->prims) NqSetAttrs(ia, NqIAA_Layer, d->prims, NqTAG_END);
@@ -117,6 +131,15 @@ bool own_attrs(LayerData *d, int method, NqTAG *tags)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         if (!own_tag(t->ident)) continue;
         found = true;
+        if (t->ident == NqLAYA_UndoDepth) {
+            if (method == NqRM_GET) {
+                if (t->value) *(NqINT *)t->value = d->undo_depth;
+            } else {
+                d->undo_depth = (NqINT)NqWordToInt(t->value);
+                if (d->undo_depth == 0) NqHostLayerKeepNoUndo(d->prims);
+            }
+            continue;
+        }
         NqOBJ **slot = own_slot(d, t->ident);
         if (method != NqRM_GET) {
             if (t->ident == NqLAYA_Interactor) continue; // made by NqLAYM_NEWINTERACTOR only
@@ -140,6 +163,25 @@ void *set_or_get(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *
     return obj;
 }
 
+// NqLAYM_SAVESELECTEDGEOMETRY: the selection of the primitive layer saved by a filer of its own,
+// under the name with the default extension unless it ends in a dot and three characters. The
+// filer writes a temporary file and renames it, so a failed save leaves no file.
+void *save_selected(LayerData *d, const char *name)
+{
+    if (!name || !*name) NqFAIL(NULL, "nqlayer: saving the selection needs a file name");
+    if (!d->prims || !NqClassFind(NqCLID_FILER)) NqFAIL(NULL, "nqlayer: there is no selection to save");
+    std::string full = name;
+    if (full.size() < 4 || full[full.size() - 4] != '.') full += NqAppDefaultExtension(layer_reg.app);
+    NqOBJ *root = NULL;
+    NqGetAttrs(d->prims, NqPLAYA_Root, &root, NqTAG_END);
+    NqOBJ *filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Prims, d->prims, NqFIRA_Scene, root, NqTAG_END);
+    if (!filer) NqFAIL(NULL, "nqlayer: no filer to save the selection with");
+    void *saved =
+        NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, full.c_str(), NqFIRA_Selected, NqIntToWord(1), NqTAG_END);
+    NqObjectDelete(filer);
+    return saved;
+}
+
 } // namespace
 
 static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -149,6 +191,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
         if (!o) return NULL;
         LayerData *d = ldata(cl, o);
+        d->undo_depth = -1;
         own_attrs(d, NqRM_SET, (NqTAG *)p3);
         if (!NqTagFind(NqLAYA_Materials, (NqTAG *)p3) && NqClassFind(NqCLID_OBJECTLAYER)) {
             d->materials = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
@@ -164,6 +207,15 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqRM_SET:
     case NqRM_GET: return set_or_get(cl, obj, method, p1, p2, p3);
     case NqLAYM_NEWINTERACTOR: return new_interactor(ldata(cl, obj), p3);
+    case NqLAYM_SAVESELECTEDGEOMETRY: return save_selected(ldata(cl, obj), (const char *)p3);
+    case NqLAYM_RENAMEREFERENCES: return (void *)1; // no reference by name is kept here
+    case NqLAYM_BEGINATOMARYUNDO:
+    case NqLAYM_ENDATOMARYUNDO: {
+        NqOBJ *prims = ldata(cl, obj)->prims;
+        if (!prims) return NULL;
+        NqSendMsgA(prims, method == NqLAYM_BEGINATOMARYUNDO ? NqOLAYM_BEGINATOMARYUNDO : NqOLAYM_ENDATOMARYUNDO, NULL);
+        return obj;
+    }
     case NqRM_DELETE:
         drop_interactor(ldata(cl, obj));
         drop_materials(ldata(cl, obj));

@@ -4,6 +4,8 @@
 // without a reference. Whoever made the layers and the lists deletes them.
 #include "nqlayer/nqlayerlist.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqcode/nqfiler.h"
+#include "nqobj/nqlevel.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,6 +24,9 @@ struct OneObject {
 struct LayerListData {
     NqOBJ *current;
     std::vector<NqKEPTHOLD> *layers; // oldest first
+    NqINT stripped;                  // the strip flags of a private scene (0: the application's)
+    NqOBJ *filer;                    // made on the first ask, owned
+    std::vector<NqOBJ *> *owned;     // what NqOLAYM_NEWOBJECT made, deleted with the list, in order
 };
 
 const NqTAGNAME layerlist_attrs[] = {
@@ -71,6 +76,46 @@ void *remove_layer(LayerListData *d, NqOBJ *layer)
     return NULL;
 }
 
+// The filer of the list, pointed at the current layer's scene: the root of its primitive layer.
+NqOBJ *filer_of(LayerListData *d)
+{
+    if (!d->filer && NqClassFind(NqCLID_FILER)) d->filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqTAG_END);
+    if (!d->filer) return NULL;
+    NqOBJ *prims = NULL, *root = NULL;
+    if (d->current) NqGetAttrs(d->current, NqLAYA_Prims, &prims, NqTAG_END);
+    if (prims) NqGetAttrs(prims, NqPLAYA_Root, &root, NqTAG_END);
+    NqSetAttrs(d->filer, NqFIRA_Scene, root, NqFIRA_Prims, prims, NqTAG_END);
+    return d->filer;
+}
+
+// A new layer with a scene of its own: primitive layer, empty scene level, material and effects
+// layers; the list holds a reference on each (a caller that takes one of its own keeps that
+// layer past the list). It becomes the current layer.
+NqOBJ *new_layer(LayerListData *d)
+{
+    NqOBJ *prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    NqOBJ *root = prims ? (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END) : NULL;
+    if (!root || !NqHostSetSceneRoot(prims, root)) {
+        if (root && NqObjectLayerCount(prims) == 0) NqObjectDelete(root);
+        if (prims) NqObjectDelete(prims);
+        return NULL;
+    }
+    NqOBJ *materials = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    NqOBJ *effects = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqLAYA_Materials, materials,
+                                           NqLAYA_PostParticleEffects, effects, NqTAG_END);
+    // Let go in this order: the layer before what it names.
+    for (NqOBJ *o : {layer, prims, materials, effects})
+        if (o) {
+            NqSendMsgA(o, NqRM_REF, NULL);
+            d->owned->push_back(o);
+        }
+    if (!layer) return NULL;
+    add_layer(d, layer);
+    d->current = layer;
+    return layer;
+}
+
 void *layerlist_attrs_msg(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
     LayerListData *d = (LayerListData *)NqCL_IADDR(cl, obj);
@@ -86,6 +131,14 @@ void *layerlist_attrs_msg(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
                 continue;
             }
             d->current = layer;
+            continue;
+        }
+        if (t->ident == NqLAYLA_Filer && method == NqRM_GET) {
+            if (t->value) *(NqOBJ **)t->value = filer_of(d);
+            continue;
+        }
+        if (t->ident == NqLAYLA_Stripped && method == NqRM_GET) {
+            if (t->value) *(NqINT *)t->value = d->stripped;
             continue;
         }
         if (t->ident == NqLAYLA_LayerCount && method == NqRM_GET) {
@@ -133,6 +186,8 @@ void *layerlist_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         if (!o) return NULL;
         LayerListData *d = (LayerListData *)NqCL_IADDR(cl, o);
         d->layers = new std::vector<NqKEPTHOLD>;
+        d->owned = new std::vector<NqOBJ *>;
+        d->stripped = (NqINT)NqWordToInt(NqTagVal((NqTAG *)p3, NqLAYLA_Stripped, NULL));
         NqTAG *state = (NqTAG *)p3, *t;
         while ((t = NqTagNext(&state)) != NULL)
             if (t->ident == NqLAYLA_CurrentLayer && add_layer(d, (NqOBJ *)t->value)) d->current = (NqOBJ *)t->value;
@@ -148,10 +203,18 @@ void *layerlist_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
             d->layers = nullptr;
         }
         d->current = NULL;
+        if (d->filer) NqObjectDelete(d->filer);
+        d->filer = NULL;
+        if (d->owned) {
+            for (NqOBJ *o : *d->owned) NqSendMsgA(o, NqRM_UNREF, NULL);
+            delete d->owned;
+            d->owned = nullptr;
+        }
         break;
     }
     case NqRM_SET:
     case NqRM_GET: return layerlist_attrs_msg(cl, obj, method, (NqTAG *)p3);
+    case NqOLAYM_NEWOBJECT: return new_layer((LayerListData *)NqCL_IADDR(cl, obj));
     case NqLAYLM_ADDLAYER: return add_layer((LayerListData *)NqCL_IADDR(cl, obj), (NqOBJ *)p3);
     case NqLAYLM_REMOVELAYER: return remove_layer((LayerListData *)NqCL_IADDR(cl, obj), (NqOBJ *)p3);
     case NqLAYLM_LAYERAT: {

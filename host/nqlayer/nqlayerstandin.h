@@ -78,6 +78,9 @@ void NqHostLayerKeepNoUndo(NqOBJ *layer);
    scene root or selected) and has one; NULL for none. */
 NqOBJ *NqHostProgressIndicatorOf(NqOBJ *obj);
 
+/* The object layer that holds `obj` (a primitive layer before any other), or NULL. */
+NqOBJ *NqHostObjectLayerOf(NqOBJ *obj);
+
 /* The top objects of an object layer, in insertion order (NULL-safe). */
 int NqObjectLayerCount(NqOBJ *layer);
 NqOBJ *NqObjectLayerGet(NqOBJ *layer, int index);

@@ -570,6 +570,22 @@ std::vector<NqOBJ *> children_of(NqOBJ *level)
     return out;
 }
 
+// ENUMOBJECTS: the hook over a snapshot of the top objects, each held while the hook runs (it
+// may remove or delete it, or others); 1, or NULL when the hook stopped the walk.
+void *enum_objects(Layer *l, NqTAG *tags)
+{
+    NqPRIMENUMHOOK hook = (NqPRIMENUMHOOK)NqTagVal(tags, NqRA_Hook, NULL);
+    void *data = NqTagVal(tags, NqRA_HookData, NULL);
+    if (!hook) return NULL;
+    const std::vector<NqOBJ *> objects = l->objects;
+    for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_REF, NULL);
+    bool go_on = true;
+    for (NqOBJ *o : objects)
+        if (go_on && !NqObjectIsDeleted(o)) go_on = hook(o, data) != 0;
+    for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_UNREF, NULL);
+    return go_on ? (void *)1 : NULL;
+}
+
 // Whether `o` lies in the layer: it, or a level that holds it, is one of the layer's top
 // objects, its scene root or selected in it.
 bool lies_in(Layer *l, NqOBJ *o)
@@ -1262,6 +1278,22 @@ struct SelectionWalk {
     bool still_selected(NqOBJ *o) const { return is_selected(list, o); }
 };
 
+// Every selected object leaves the scene as DELETEOBJECT takes one, in one undo step; an object
+// that left the selection meanwhile (a child of a level taken out before it) is passed by.
+void *delete_selection(NqOBJ *obj, Layer *l)
+{
+    Held held(l);
+    begin_undo(l);
+    int count = 0;
+    {
+        SelectionWalk walk(l);
+        for (NqOBJ *o : walk.objects)
+            if (walk.still_selected(o) && delete_object(obj, l, o)) count++;
+    }
+    end_undo(l);
+    return NqIntToWord(count);
+}
+
 // Every selected object gets the whole list in one SET (a tag may qualify the one after it).
 void *set_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
 {
@@ -1470,8 +1502,14 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqOLAYM_UNSELECTOBJ: return select_by_message(obj, l, (NqOBJ *)p3, false);
     case NqOLAYM_CLEARSELECTION: return clear_selection(obj, l);
     case NqOLAYM_INSERT: return insert(obj, l, (NqOBJ *)p3);
+    case NqOLAYM_ENUMOBJECTS: return enum_objects(l, (NqTAG *)p3);
+    case NqLLAYM_GETBYORDNUM: {
+        const intptr_t i = NqWordToInt(p3);
+        return i >= 0 && (size_t)i < l->objects.size() ? l->objects[(size_t)i] : NULL;
+    }
     case NqOLAYM_REMOVE: return remove(obj, l, (NqOBJ *)p3);
     case NqOLAYM_DELETEOBJECT: return delete_object(obj, l, (NqOBJ *)p3);
+    case NqOLAYM_DELETESELECTION: return delete_selection(obj, l);
     case NqOLAYM_SELECTOBJMUTEX: return select_only(obj, l, (NqOBJ *)p3);
     case NqPLAYM_INSERTTO: return insert_to(obj, l, (NqOBJ *)p1, (NqOBJ *)p3);
     case NqPLAYM_CUTPASTE2: return cut_paste(obj, l, (NqOBJ *)p3);
@@ -1664,6 +1702,19 @@ void NqHostLayerKeepNoUndo(NqOBJ *layer)
         for (UndoStep &step : l->steps) drop_step(step);
         l->steps.clear();
     }
+}
+
+NqOBJ *NqHostObjectLayerOf(NqOBJ *obj)
+{
+    if (!obj) return NULL;
+    std::lock_guard<std::mutex> g(live_lock);
+    NqOBJ *any = NULL;
+    for (Layer *l : live_layers())
+        if (l->self && lies_in(l, obj)) {
+            if (NqObjectIsOfKind(l->self, NqCLID_PRIMLAYER)) return l->self;
+            if (!any) any = l->self;
+        }
+    return any;
 }
 
 NqOBJ *NqHostProgressIndicatorOf(NqOBJ *obj)

@@ -2,7 +2,11 @@
 // names by object and by the source's key.
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqttag.h"
+#include "nqlayer/nqlayerstandin.h"
 #include "nqobjprivate.h"
+#include "oops/nqhold.h"
+
+#include <string.h>
 
 using namespace nqobj;
 
@@ -60,6 +64,31 @@ NqOBJ *original_source(NqOBJ *obj)
     return source;
 }
 
+void *replace_with_target(NqOBJ *obj)
+{
+    NqOBJ *source = NULL, *parent = NULL;
+    NqGetAttrs(obj, NqINSTANCEA_SourceObject, &source, NqPRIMA_Parent, &parent, NqTAG_END);
+    if (!source || !parent || source == obj) return NULL;
+    NqHeld held(obj);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(source, NqRM_COPY, NULL);
+    if (!copy) return NULL;
+    NqFLOAT(*m)[4] = NULL;
+    char *name = NULL;
+    NqGetAttrs(obj, NqPRIMA_Matrix, &m, NqRA_Name, &name, NqTAG_END);
+    if (m) {
+        NqMATRIX M;
+        memcpy(M, m, sizeof M);
+        NqSetAttrs(copy, NqPRIMA_Matrix, M, NqTAG_END);
+    }
+    if (name) NqSetAttrs(copy, NqRA_Name, name, NqTAG_END);
+    if (!NqSendMsgA3(parent, NqLEVM_INSERT, NqIntToWord(1), obj, copy)) {
+        NqObjectDelete(copy);
+        return NULL;
+    }
+    NqSendMsgA3(parent, NqLEVM_REMOVE, NULL, NULL, obj);
+    return (void *)1;
+}
+
 void *instance_answer(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -67,6 +96,7 @@ void *instance_answer(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     switch (method) {
     case NqINSTANCEM_ATTACH: return attach(obj, (NqOBJ *)p3);
     case NqINSTANCEM_DETACH: return detach(obj);
+    case NqINSTANCEM_REPLACEWITHTARGET: return replace_with_target(obj);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&instance_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -2,7 +2,10 @@
 // the engine records every surface message it receives, with copies of the vectors, floats
 // and arrays the attributes point to, so that what a primitive drew can be read back. It can
 // be told to refuse one message, as a real engine does when it runs out of memory.
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "nqraytrstandin.h"
 #include "oops/nqoops.h"
@@ -12,7 +15,8 @@ namespace {
 
 struct Engine {
     std::vector<NqRenderRecord> log;
-    int refuse_in = 0; // messages until the refused one; 0: none is refused
+    int refuse_in = 0;                                // messages until the refused one; 0: none is refused
+    std::map<std::string, std::vector<char>> strings; // records registered under a text
 };
 
 struct EngineData {
@@ -88,6 +92,19 @@ void *frbase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqFRM_BEGINVOLUME:
     case NqFRM_CREATECOMPOUND:
     case NqFRM_BEGINLEVEL: return receive(engine_of(cl, obj), method, p1, (NqTAG *)p3);
+    case NqFRM_FINDSTRING: {
+        if (!p3) return NULL;
+        Engine *e = engine_of(cl, obj);
+        auto it = e->strings.find((const char *)p3);
+        return it == e->strings.end() ? NULL : (void *)it->second.data();
+    }
+    case NqFRM_ADDSTRING: {
+        const intptr_t size = NqWordToInt(p1);
+        if (!p3 || !p2 || size <= 0 || size > NqFR_MAXSTRINGRECORD) return NULL;
+        const char *bytes = (const char *)p2;
+        engine_of(cl, obj)->strings[(const char *)p3].assign(bytes, bytes + size);
+        return (void *)1;
+    }
     case NqFRM_ENDSURFACE:
     case NqFRM_ENDVOLUME:
     case NqFRM_ENDLEVEL: return receive(engine_of(cl, obj), method, NULL, NULL);

@@ -60,6 +60,10 @@ NQ_EXTERN_C_BEGIN
 /* GET (of the class or a filer): an NqLIST * kept by the filer whose nodes carry the saver
    names: "Nordquil 3D" (the scene file) first, then the registered savers in order. */
 #define NqFIRA_SaverNames 98505
+/* int, SAVEAS: nonzero saves only the objects selected in the filer's primitive layer
+   (NqFIRA_Prims; one lying under another selected object goes with it), as a scene file, with the
+   scene's thumbnail when the filer has a scene; refused when nothing is selected. */
+#define NqFIRA_Selected 98504
 /* Attribute of the filer: the level whose children are the scene's top-level objects. */
 #define NqFIRA_Scene 98590 /* object (not referenced) */
 /* Attribute of the filer: the primitive layer that shows the scene. A load names the scene

@@ -47,6 +47,9 @@ NQ_EXTERN_C_BEGIN
    own remove), with what it holds leaving the selection; one undo step, or part of the open one,
    that puts it back at its place. 1, or NULL when the object lies nowhere in the layer. */
 #define NqOLAYM_DELETEOBJECT 75008
+/* Every selected object is taken out of where it lies, as NqOLAYM_DELETEOBJECT takes one, in
+   one undo step (or as part of the open one). Answers the number taken out. */
+#define NqOLAYM_DELETESELECTION 75009
 #define NqOLAYM_CLEARSELECTION 75012
 #define NqOLAYM_SETONSELECTED 75016 /* p3 tags: set on every selected object; answers the count */
 #define NqOLAYM_PERFORMONSELECTED                                                                                      \
@@ -88,6 +91,14 @@ NQ_EXTERN_C_BEGIN
    they were installed; the layer, or NULL (reported) without a clipboard or when a begin
    answered no context: then no object is handed over and each handler begun is ended. */
 #define NqOLAYM_DOPASTEHANDLERS 75054
+/* p3 tags NqRA_Hook (an NqOLAYENUMHOOK), NqRA_HookData: the hook once per top object of the layer,
+   in order, until it answers 0 (it may remove or delete objects); 1, or NULL when it stopped. */
+#define NqOLAYM_ENUMOBJECTS 75036
+typedef int (*NqOLAYENUMHOOK)(NqOBJ *obj, void *data);
+/* p3 an ordinal: that top object of the layer, or NULL. */
+#ifndef NqLLAYM_GETBYORDNUM
+#define NqLLAYM_GETBYORDNUM 76001
+#endif
 typedef void *(*NqPASTEBEGINFUNC)(NqOBJ *layer, NqOBJ *clipboard);
 typedef void (*NqPASTEENDFUNC)(void *context);
 typedef int (*NqPASTEUNIQUEFUNC)(NqOBJ *object, void *context);

@@ -43,6 +43,10 @@ NQ_EXTERN_C_BEGIN
 #define NqINSTANCEM_ATTACH 132002
 /* The instance shows nothing: SourceObject NULL and SourceId 0; 1. */
 #define NqINSTANCEM_DETACH 132003
+/* The instance gives its place to a copy of its source: the copy (named as the instance, with
+   the instance's matrix) goes right after it in its level and the instance leaves the level.
+   1, or NULL (nothing changed) without a source or a level. */
+#define NqINSTANCEM_REPLACEWITHTARGET 132004
 
 /* input plane 1717 (its origin is NqPRIMA_TotalTranslate) */
 #define NqIPLANEA_Heading 1717500  /* NqFLOAT *, radians */

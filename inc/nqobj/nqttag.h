@@ -56,6 +56,23 @@ NQ_EXTERN_C_BEGIN
 #ifndef NqTTM_FLUSHIDLES
 #define NqTTM_FLUSHIDLES 70045
 #endif
+/* The scene's time reaches an object: p2 the frame number (a word), p3 an NqFLOAT * of the time
+   in seconds. The host's classes keep no time (they pass it by). */
+#ifndef NqTTM_TIME
+#define NqTTM_TIME 70010
+#endif
+/* Nonzero when the object's look depends on the time; the host's classes answer 0. */
+#ifndef NqTTM_ISTIMEBASED
+#define NqTTM_ISTIMEBASED 70090
+#endif
+/* Nonzero for an object that renders with materials of its own; the host's classes answer 0. */
+#ifndef NqTTM_USESMATERIAL
+#define NqTTM_USESMATERIAL 70029
+#endif
+/* GET: the object's time (NqFLOAT *, seconds); the host's objects leave it unanswered. */
+#ifndef NqTTA_Time
+#define NqTTA_Time 70560
+#endif
 /* The number of choreographies animating the object (0 while none does). */
 #ifndef NqTTM_GETCHORCOUNT
 #define NqTTM_GETCHORCOUNT 70131

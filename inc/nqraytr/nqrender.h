@@ -24,6 +24,13 @@ NQ_EXTERN_C_BEGIN
 #define NqFRM_BEGINVOLUME 754010    /* p1 volume class id, p3 attributes */
 #define NqFRM_ENDVOLUME 754011      /* p1 0, p3 0 */
 #define NqFRM_CREATECOMPOUND 754025 /* p1 surface class id, p3 attributes of a surface joined to the last one */
+/* The engine's table of records by text: ADDSTRING (p1 the record's size, at most
+   NqFR_MAXSTRINGRECORD bytes, p2 the record, p3 the text) keeps a copy under the text (a second
+   one replaces the first); 1, or NULL when refused. FINDSTRING (p3 the text) answers the kept
+   copy, or NULL when none was registered. The copies live as long as the engine. */
+#define NqFRM_ADDSTRING 754084
+#define NqFRM_FINDSTRING 754085
+#define NqFR_MAXSTRINGRECORD 65536
 /* A level of the scene: what is rendered between BEGINLEVEL (p1 NqCLID_FRLEVEL, p3 attributes with
    NqFRHA_Identifier, the level's render id) and ENDLEVEL (p1 0, p3 0) belongs to that level. */
 #define NqFRM_BEGINLEVEL 754006

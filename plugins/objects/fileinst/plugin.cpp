@@ -1,0 +1,37 @@
+// The file-instance plug-in's entry: the host opens libnqfileinst from its plug-in directory
+// and calls NqLibraryInit, which registers the file instance (with its loader) when the host
+// has levels and cubes.
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqcube.h"
+#include "nqobj/nqlevel.h"
+#include "oops/nqoops.h"
+#include "plugins/objects/fileinst/nqfileinst.h"
+
+namespace {
+
+NqAPP *plugin_app = NULL; // the application whose initialisation has completed
+
+} // namespace
+
+extern "C" {
+
+NQ_EXPORT int NqLibraryInit(NqAPP *app)
+{
+    if (plugin_app == app) return 1; // loaded by name again
+    if (NqClassFind(NqCLID_LEVEL) && NqClassFind(NqCLID_CUBE)) {
+        if (!NqRegisterFileInstanceClass(app)) return 0;
+        NqSetClassAttrs(NqCLID_FILEINSTANCE, NqFINSTCA_LoaderFunction, (void *)nqloadlayers, NqTAG_END);
+    }
+    if (NqClassFind(NqCLID_LAYER))
+        NqClassAddExtensionMethod(NqCLID_LAYER, (char *)"NqReplaceInstances", NqReplaceInstances);
+    plugin_app = app;
+    return 1;
+}
+
+NQ_EXPORT int NqLibraryFree(NqAPP *app)
+{
+    if (plugin_app == app) plugin_app = NULL; // a later application initialises afresh
+    return 1;
+}
+
+} // extern "C"
