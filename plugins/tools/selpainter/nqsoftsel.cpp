@@ -255,7 +255,8 @@ void release_icon()
 void watch(NqOBJ *tool, ToolData *d, NqOBJ *prims)
 {
     if (d->prims == prims) return;
-    if (d->prims) NqSendMsgA3(d->prims, NqMM_REMOVEDEPENDENT, NULL, NULL, tool);
+    // The primitive layer is not held: one deleted before the tool is not reached any more.
+    if (d->prims && NqObjectIsLive(d->prims)) NqSendMsgA3(d->prims, NqMM_REMOVEDEPENDENT, NULL, NULL, tool);
     d->prims = prims;
     if (prims) NqSendMsgA3(prims, NqMM_ADDDEPENDENT, NULL, NULL, tool);
 }
