@@ -12,6 +12,7 @@
 
 #include "core/nqvector.h"
 #include "nqcode/nqcodestandin.h"
+#include "nqcode/nqmacro.h"
 #include "nqdtype/nqdtypestandin.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqia/nqiastandin.h"
