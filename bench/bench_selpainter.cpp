@@ -152,7 +152,7 @@ struct RayScene {
 
 RayScene *ray_scene(int n)
 {
-    static std::vector<RayScene *> scenes(128, nullptr);
+    static std::vector<RayScene *> &scenes = *new std::vector<RayScene *>(128, nullptr); // kept to the end
     if (scenes[n]) return scenes[n];
     app();
     RayScene *s = new RayScene;
@@ -235,7 +235,7 @@ struct SoftScene {
 
 SoftScene *soft_scene(int n)
 {
-    static std::vector<SoftScene *> scenes(1024, nullptr);
+    static std::vector<SoftScene *> &scenes = *new std::vector<SoftScene *>(1024, nullptr); // kept to the end
     if (scenes[n]) return scenes[n];
     app();
     SoftScene *s = new SoftScene;
