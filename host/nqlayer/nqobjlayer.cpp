@@ -587,6 +587,8 @@ bool lies_in(Layer *l, NqOBJ *o)
 void keep_state(Layer *l, NqOBJ *o)
 {
     Held held(l);
+    // Met already (every later message of a pass over an object): no new entry is made.
+    if (l->touched.find(o) != l->touched.end()) return;
     Busy busy;
     auto seen = l->touched.emplace(o, Touch());
     if (!seen.second) return;
