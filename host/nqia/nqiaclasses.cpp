@@ -16,6 +16,7 @@
 #include "nqia/nqia2p.h"
 #include "nqia/nqianp.h"
 #include "nqia/nqiatriset.h"
+#include "nqia/nqiatransform.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
 #include "nqia/nqiarect.h"
@@ -66,7 +67,13 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterToolBarClass,                    // 887 on 20
         NqRegisterIaConstructorClass,              // 665 on 145
         NqInstallHostToolGroups,                   // the tool groups 258, 669, 1440 and 2859, named
-        NqRegisterHandleRegistryClasses,           // 1447, 1453, 550, 122
+        NqRegisterHandleRegistryClasses,           // 1447, 1453, 550
+        NqRegisterIaMoveClass,                     // 122 on 170 on 126, with 184, 182, 183
+        NqRegisterIaScaleClass,                    // 113 on 170
+        NqRegisterIaRotateClass,                   // 146 on 170
+        NqRegisterMoveToolClass,                   // 195
+        NqRegisterScaleToolClass,                  // 196
+        NqRegisterRotateToolClass,                 // 197
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

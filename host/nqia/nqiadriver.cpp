@@ -16,13 +16,14 @@ struct nqiadriver {
     NqOBJ *layer, *prims;
     NqOBJ *vcam;
     bool own_vcam;
-    NqOBJ *grid; // the view's snapping grid, or NULL
+    NqOBJ *grid;              // the view's snapping grid, or NULL
+    NqOBJ *painter = nullptr; // the view's 3D painter, or NULL
 };
 
 NqIADRIVER *NqIaDriverCreate(NqOBJ *layer, NqOBJ *prims, NqOBJ *vcam)
 {
     if (!layer || !prims) return NULL;
-    NqIADRIVER *d = new NqIADRIVER{layer, prims, vcam, false, nullptr};
+    NqIADRIVER *d = new NqIADRIVER{layer, prims, vcam, false, nullptr, nullptr};
     if (!d->vcam) {
         d->vcam = (NqOBJ *)NqObjectCreate(NqCLID_VCAM, NqTAG_END);
         d->own_vcam = d->vcam != nullptr;
@@ -62,7 +63,7 @@ NqOBJ *NqIaDriverAttach(NqIADRIVER *d)
     NqCOORDSYS cs = {};
     NqGetAttrs(d->vcam, NqVCA_CoordSys, &cs, NqTAG_END);
     NqSetAttrs(ia, NqIAA_Layer, target ? target : d->prims, NqIAA_VCam, d->vcam, NqIAA_CoordSys, &cs, NqIAA_Grid,
-               d->grid, NqTAG_END);
+               d->grid, NqIAA_Painter3D, d->painter, NqTAG_END);
     NqOBJ *materials = nullptr;
     NqGetAttrs(ia, NqIAA_MaterialLayer, &materials, NqTAG_END);
     if (!materials) {
@@ -148,6 +149,22 @@ static void *send_at(NqIADRIVER *d, int method, int x, int y)
 }
 
 void *NqIaDriverMove(NqIADRIVER *d, int x, int y) { return send_at(d, NqIAM_MOVE, x, y); }
+
+void *NqIaDriverPress(NqIADRIVER *d, int x, int y)
+{
+    send_at(d, NqIAM_MOVE, x, y);
+    return send_at(d, NqIAM_DOWN, x, y);
+}
+
+void *NqIaDriverRelease(NqIADRIVER *d, int x, int y) { return send_at(d, NqIAM_UP, x, y); }
+
+void NqIaDriverSetPainter(NqIADRIVER *d, NqOBJ *painter)
+{
+    if (!d) return;
+    d->painter = painter;
+    NqOBJ *ia = NqIaDriverInteractor(d);
+    if (ia && NqObjectIsOfKind(ia, NqCLID_INTACT)) NqSetAttrs(ia, NqIAA_Painter3D, painter, NqTAG_END);
+}
 
 void *NqIaDriverClick(NqIADRIVER *d, int x, int y)
 {

@@ -1,6 +1,7 @@
 // The host's handle registries (nqia/nqiaregistry.h): the intensity interactor 1447, the
-// intensity selection helper 1453, the selected-edge helper 550 and the move interactor 122
-// keep what plug-ins register with them, one entry per object class.
+// intensity selection helper 1453 and the selected-edge helper 550 keep what plug-ins register
+// with them, one entry per object class (the move interactor 122 is a transform interactor,
+// nqiatransform.cpp).
 #include "nqia/nqiaregistry.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ void forget(NqCLID registry)
         entries.end());
 }
 
-NqCLASSREG regs[4];
+NqCLASSREG regs[3];
 
 template <int N, NqCLID ID, int METHOD>
 void *registry_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -74,7 +75,7 @@ int NqHostHandleRegistered(NqCLID registry, NqCLID clid, NqINT *first, NqINT *se
 
 int NqRegisterHandleRegistryClasses(NqAPP *app)
 {
-    static const NqCLASSDEF defs[4] = {
+    static const NqCLASSDEF defs[3] = {
         {NqCLID_ROOT, NqCLID_IAINTENSITY, registry_dispatch<0, NqCLID_IAINTENSITY, NqIAINTENCM_REGISTERHANDLECLASS>, 0,
          "nqiaintensity", "nqia", NULL, 0, NULL, NULL},
         {NqCLID_ROOT, NqCLID_SELHELPINTENSITY,
@@ -82,10 +83,8 @@ int NqRegisterHandleRegistryClasses(NqAPP *app)
          NULL, 0, NULL, NULL},
         {NqCLID_ROOT, NqCLID_SELHELPSELECTEDGE, registry_dispatch<2, NqCLID_SELHELPSELECTEDGE, NqSHSECM_REGISTERHANDLE>,
          0, "nqshselectedge", "nqia", NULL, 0, NULL, NULL},
-        {NqCLID_ROOT, NqCLID_IAMOVE, registry_dispatch<3, NqCLID_IAMOVE, 0>, 0, "nqiamove", "nqia", NULL, 0, NULL,
-         NULL},
     };
-    for (int i = 0; i < 4; i++)
+    for (int i = 0; i < 3; i++)
         if (!NqClassRegister(app, &defs[i], &regs[i])) return 0;
     return 1;
 }

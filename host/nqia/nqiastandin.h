@@ -7,6 +7,7 @@
 #define NQ_HOST_NQIA_NQIASTANDIN_H
 
 #include "core/nqvector.h"
+#include "nqia/nqintact.h"
 #include "oops/nqapp.h"
 #include "oops/nqoops.h"
 
@@ -66,6 +67,18 @@ const char *NqIaStatusText(NqOBJ *ia, int index);
    target layer, as the host accepts an input: one undo step. The interactor's answer. */
 void *NqIaAcceptStep(NqOBJ *ia, const NqVECTOR *pos);
 
+/* What an interactor's NqIAM_REDRAW and NqIAM_CLEAR drew, in order (the view draws nothing). */
+typedef struct nqiadrawing {
+    int clear;      /* NqIAM_CLEAR */
+    int complement; /* NqIAA_ComplementOnly */
+    int count;
+    NqVECTOR points[NqIA_MAXREDRAWPOINTS];
+} NqIADRAWING;
+int NqIaDrawingCount(NqOBJ *ia);
+const NqIADRAWING *NqIaDrawingAt(NqOBJ *ia, int index);
+/* How many NqIAM_UPDATE3DPAINTCAMERA the interactor's base was sent. */
+int NqIaPaintCameraUpdates(NqOBJ *ia);
+
 /* The dispatcher of an interactor that acts on one click: a two-point interactor (nqia/nqia2p.h)
    made in one-point mode, whose accept of a running input calls `act` at the point given, else at
    the clicked one (an accept without any point does nothing); `reg` is freed with the class. */
@@ -103,6 +116,12 @@ int NqIaDriverMapPoint(NqIADRIVER *d, int x, int y, NqVECTOR *out);
 void *NqIaDriverMove(NqIADRIVER *d, int x, int y);
 void *NqIaDriverClick(NqIADRIVER *d, int x, int y);
 void *NqIaDriverSnapClick(NqIADRIVER *d, int x, int y);
+/* The button pressed at (x, y): MOVE then NqIAM_DOWN; released there: NqIAM_UP (p3 the mapped
+   point). A drag is a press, moves and a release. */
+void *NqIaDriverPress(NqIADRIVER *d, int x, int y);
+void *NqIaDriverRelease(NqIADRIVER *d, int x, int y);
+/* The view's 3D painter (a 229, not owned; NULL: none), given to the interactor with the camera. */
+void NqIaDriverSetPainter(NqIADRIVER *d, NqOBJ *painter);
 /* NqIAM_ACCEPT as one undo step (NqIaAcceptStep); any other message without parameters
    (NqIAM_CANCEL, NqIAM_UNDO, NqIAM_REINIT). */
 void *NqIaDriverAccept(NqIADRIVER *d, const NqVECTOR *pos);

@@ -41,6 +41,11 @@ struct IntactData {
     NqINT has_entered;
     NqINT identifier; // the tool that started it
     NqOBJ *grid;      // the view's grid
+    NqINT space;      // NqIAA_Space
+    NqOBJ *painter;   // the view's 3D painter
+    NqINT multi, substract, and_flag;
+    std::vector<NqIADRAWING> *drawings; // what REDRAW and CLEAR drew, in order
+    NqINT paint_camera_updates;
 };
 
 // A click snaps to a scene point at most this far away (absolute units).
@@ -91,6 +96,11 @@ void *intact_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             break;
         case NqIAA_Identifier: d->identifier = NqWordToInt(t->value); break;
         case NqIAA_Grid: d->grid = (NqOBJ *)t->value; break;
+        case NqIAA_Space: d->space = NqWordToInt(t->value); break;
+        case NqIAA_Painter3D: d->painter = (NqOBJ *)t->value; break;
+        case NqIAA_MultiFlag: d->multi = NqWordToInt(t->value) != 0; break;
+        case NqIAA_SubstractFlag: d->substract = NqWordToInt(t->value) != 0; break;
+        case NqIAA_AndFlag: d->and_flag = NqWordToInt(t->value) != 0; break;
         default: NqATTRSUPER(t->ident, t->value, creating);
         }
     }
@@ -144,6 +154,11 @@ void *intact_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqIAA_BasePoint: put(t->value, d->has_entered ? d->entered : d->cursor); break;
         case NqIAA_Identifier: put(t->value, d->identifier); break;
         case NqIAA_Grid: put(t->value, d->grid); break;
+        case NqIAA_Space: put(t->value, d->space); break;
+        case NqIAA_Painter3D: put(t->value, d->painter); break;
+        case NqIAA_MultiFlag: put(t->value, d->multi); break;
+        case NqIAA_SubstractFlag: put(t->value, d->substract); break;
+        case NqIAA_AndFlag: put(t->value, d->and_flag); break;
         case NqIAA_DoSnapDirection:
         case NqIAA_DoSnapGrid: put(t->value, NqINT(1)); break;
         case NqIAA_SelectCount: put(t->value, selected_count(d->layer)); break;
@@ -171,6 +186,7 @@ NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     d->cs = ground_plane();
     d->textonview = 1;
     d->status = new std::vector<std::string>;
+    d->drawings = new std::vector<NqIADRAWING>;
     intact_set(cl, ia, (NqTAG *)p3, true);
     if (!d->ilayer && NqClassFind(NqCLID_PRIMLAYER)) {
         d->ilayer = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
@@ -367,6 +383,21 @@ void remember_point(IntactData *d, int method, const void *p3)
     d->has_entered = 1;
 }
 
+// NqIAM_REDRAW and NqIAM_CLEAR: the polyline of the tags, kept as drawn (this host draws nothing).
+void *record_drawing(IntactData *d, int method, NqTAG *tags)
+{
+    const NqVECTOR *points = (const NqVECTOR *)NqTagVal(tags, NqIAA_RedrawPoints, NULL);
+    const NqINT count = NqWordToInt(NqTagVal(tags, NqIAA_RedrawCount, NULL));
+    if (!points || count <= 0 || count > NqIA_MAXREDRAWPOINTS) return NqIntToWord(0);
+    NqIADRAWING drawing = {};
+    drawing.clear = method == NqIAM_CLEAR;
+    drawing.complement = NqWordToInt(NqTagVal(tags, NqIAA_ComplementOnly, NULL)) != 0;
+    drawing.count = count;
+    for (NqINT i = 0; i < count; i++) drawing.points[i] = points[i];
+    d->drawings->push_back(drawing);
+    return NqIntToWord(1);
+}
+
 } // namespace
 
 static void *intact_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -382,11 +413,18 @@ static void *intact_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         drop_ilayer(d);
         delete d->status;
         d->status = nullptr;
+        delete d->drawings;
+        d->drawings = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return intact_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return intact_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE:
-    case NqIAM_ENTER: remember_point(d, method, p3); return NqIntToWord(1);
+    case NqIAM_ENTER:
+    case NqIAM_DOWN:
+    case NqIAM_UP: remember_point(d, method, p3); return NqIntToWord(1);
+    case NqIAM_REDRAW:
+    case NqIAM_CLEAR: return record_drawing(d, method, (NqTAG *)p3);
+    case NqIAM_UPDATE3DPAINTCAMERA: d->paint_camera_updates++; return NqIntToWord(1);
     case NqIAM_UPDATESTATUS: return NqIntToWord(1);
     case NqIAM_SNAPENTER: return snap_enter(d, obj, p1, p2, (const NqVECTOR *)p3);
     case NqIAM_MAP2DTO3D: return map_2d_to_3d(d, obj, (NqOBJ *)p1, (NqOBJ *)p2, (NqVCAMMSG *)p3);
@@ -445,6 +483,25 @@ const char *NqIaStatusText(NqOBJ *ia, int index)
     if (!d || d->status->empty()) return NULL;
     if (index < 0) index = (int)d->status->size() - 1;
     return index < (int)d->status->size() ? (*d->status)[index].c_str() : NULL;
+}
+
+int NqIaDrawingCount(NqOBJ *ia)
+{
+    IntactData *d = intact_of(ia);
+    return d ? (int)d->drawings->size() : 0;
+}
+
+const NqIADRAWING *NqIaDrawingAt(NqOBJ *ia, int index)
+{
+    IntactData *d = intact_of(ia);
+    if (!d || index < 0 || index >= (int)d->drawings->size()) return NULL;
+    return &(*d->drawings)[index];
+}
+
+int NqIaPaintCameraUpdates(NqOBJ *ia)
+{
+    IntactData *d = intact_of(ia);
+    return d ? d->paint_camera_updates : 0;
 }
 
 void *NqIaAcceptStep(NqOBJ *ia, const NqVECTOR *pos)

@@ -22,6 +22,7 @@ struct ToolGroup {
     NqCLID id;
     std::string name;
     std::vector<NqCLID> tools; // in installation order
+    bool named = false;        // installed as a group: its first label stays
 };
 
 NqCLASSREG tool_reg;
@@ -39,14 +40,19 @@ ToolGroup *find_group(NqCLID id)
 ToolGroup &group_for(NqCLID id)
 {
     if (ToolGroup *g = find_group(id)) return *g;
-    tool_groups.push_back(ToolGroup{id, std::string(), {}});
+    tool_groups.push_back(ToolGroup{id, std::string(), {}, false});
     return tool_groups.back();
 }
 
 void *install_group(NqCLID id, const char *name)
 {
     if (!id) return NqIntToWord(0);
-    group_for(id).name = name ? name : "";
+    // Installed again (a second plug-in of the same group, a plug-in loaded twice), the group
+    // keeps the label it was installed with and its tools.
+    ToolGroup &g = group_for(id);
+    if (g.named) return NqIntToWord(1);
+    g.name = name ? name : "";
+    g.named = true;
     return NqIntToWord(1);
 }
 

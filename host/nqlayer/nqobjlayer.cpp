@@ -110,6 +110,7 @@ struct Layer {
     NqOBJ *converter = nullptr; // the unit converter of the layer's texts (not referenced)
     NqOBJ *progress = nullptr;  // the progress indicator of long operations (not referenced)
     bool keeps_undo = true;     // false: closed steps are dropped (a preview layer)
+    int selection_depth = 0;    // open BEGINSELECTION brackets
 };
 
 struct LayerData {
@@ -602,6 +603,8 @@ bool lies_in(Layer *l, NqOBJ *o)
 void keep_state(Layer *l, NqOBJ *o)
 {
     Held held(l);
+    // Met already (every later message of a pass over an object): no new entry is made.
+    if (l->touched.find(o) != l->touched.end()) return;
     Busy busy;
     auto seen = l->touched.emplace(o, Touch());
     if (!seen.second) return;
@@ -1389,6 +1392,9 @@ void *layer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqOLAYA_Writing:
             if (t->value) *(NqINT *)t->value = l->writing;
             break;
+        case NqOLAYA_SelectionDepth:
+            if (t->value) *(NqINT *)t->value = l->selection_depth;
+            break;
         case NqOLAYA_LockDepth:
             if (t->value) *(NqINT *)t->value = l->owner == std::this_thread::get_id() ? l->lock_depth : 0;
             break;
@@ -1555,6 +1561,17 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     }
     case NqOLAYM_UNDO: return undo(obj, l);
     case NqOLAYM_DOUNDOCOPY: return undo_copy(l);
+    case NqOLAYM_BEGINSELECTION: {
+        Held held(l);
+        l->selection_depth++;
+        return obj;
+    }
+    case NqOLAYM_ENDSELECTION: {
+        Held held(l);
+        if (!l->selection_depth) return NULL;
+        l->selection_depth--;
+        return obj;
+    }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -75,6 +75,11 @@ void *primlayer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             result = t;
             continue;
         }
+        if (t->ident == NqPLAYA_VirtualRoot) {
+            if (t->value) *(NqOBJ **)t->value = obj; // the layer walks what it holds itself
+            result = t;
+            continue;
+        }
         if (t->ident != NqPLAYA_Root) {
             NqATTRSUPER(t->ident, t->value, 0);
             continue;
@@ -84,6 +89,23 @@ void *primlayer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     }
     void *up = NqATTREND(cl, obj);
     return up ? up : result;
+}
+
+// NqPRIMM_ENUM of the layer as its virtual root: every object it holds with its descendants, in
+// order. The objects are held while the walk lasts, so a hook may remove one.
+void *enum_objects(NqOBJ *layer, void *p3)
+{
+    std::vector<NqOBJ *> objects;
+    NqSendMsgA(layer, NqOLAYM_LOCKSHARED, NULL);
+    for (int i = 0; i < NqObjectLayerCount(layer); i++)
+        if (NqOBJ *o = NqObjectLayerGet(layer, i)) objects.push_back(o);
+    for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_REF, NULL);
+    NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+    bool go_on = true;
+    for (NqOBJ *o : objects)
+        if (go_on) go_on = NqSendMsgA3(o, NqPRIMM_ENUM, NULL, NULL, p3) != NULL;
+    for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_UNREF, NULL);
+    return go_on ? (void *)1 : NULL;
 }
 
 // Each selected object with every one selected after it. The objects are held while the walk
@@ -480,6 +502,7 @@ static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
     case NqPLAYM_CONSIDERSELECT: return consider_select(obj, (NqOBJ *)p3);
     case NqPLAYM_MAKEINSTANCES: return make_instances(obj, (NqTAG *)p3);
     case NqOLAYM_INSERT: return insert_into_current_level(cl, obj, p1, p2, p3);
+    case NqPRIMM_ENUM: return enum_objects(obj, p3);
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

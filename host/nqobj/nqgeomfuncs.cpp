@@ -207,3 +207,25 @@ NqFLOAT NqRandom(void)
 }
 
 void NqRandomSeed(NqULONG seed) { random_state.store((uint64_t)seed, std::memory_order_relaxed); }
+
+NqFLOAT NqDistSquareToLineSimple2D(const NqVECTOR *p, const NqVECTOR *a, const NqVECTOR *b)
+{
+    const NqFLOAT dx = b->r - a->r, dy = b->s - a->s, len2 = dx * dx + dy * dy;
+    NqFLOAT t = len2 > 0 ? ((p->r - a->r) * dx + (p->s - a->s) * dy) / len2 : 0;
+    t = std::min<NqFLOAT>(1, std::max<NqFLOAT>(0, t));
+    const NqFLOAT ex = a->r + t * dx - p->r, ey = a->s + t * dy - p->s;
+    return ex * ex + ey * ey;
+}
+
+static NqFLOAT cross2(const NqVECTOR *o, const NqVECTOR *a, const NqVECTOR *b)
+{
+    return (a->r - o->r) * (b->s - o->s) - (a->s - o->s) * (b->r - o->r);
+}
+
+NqFLOAT NqDistSquare2DLines(const NqVECTOR *a0, const NqVECTOR *a1, const NqVECTOR *b0, const NqVECTOR *b1)
+{
+    const NqFLOAT d1 = cross2(b0, b1, a0), d2 = cross2(b0, b1, a1), d3 = cross2(a0, a1, b0), d4 = cross2(a0, a1, b1);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return 0;
+    return std::min(std::min(NqDistSquareToLineSimple2D(a0, b0, b1), NqDistSquareToLineSimple2D(a1, b0, b1)),
+                    std::min(NqDistSquareToLineSimple2D(b0, a0, a1), NqDistSquareToLineSimple2D(b1, a0, a1)));
+}

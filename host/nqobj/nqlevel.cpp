@@ -402,6 +402,14 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, level_attrs, &answer)) return answer;
+    if (method == NqPRIMM_FLAGISSET && (NqWordToInt(p3) & NqPRIMF_OPEN) && (NqOBJ *)cl != obj) {
+        // An open level (NqLEVA_Open) carries the open flag; the other bits are the primitive's.
+        NqINT open = 0;
+        NqGetAttrs(obj, NqLEVA_Open, &open, NqTAG_END);
+        const NqINT rest = NqWordToInt(p3) & ~NqPRIMF_OPEN;
+        if (!open) return NULL;
+        return rest ? NqDoSuperA3(cl, obj, method, p1, p2, NqIntToWord(rest)) : (void *)1;
+    }
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -37,6 +37,7 @@
 #include "oops/nqidle.h"
 #include "oops/nqlists.h"
 #include "oops/nqtags.h"
+#include "nqobj/nqprimhandles.h"
 #include "nqpointwise.h"
 
 using namespace nqobj;
@@ -583,6 +584,38 @@ void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *rec)
     NqSendMsgA(obj, NqPRIMM_MATRIXCHANGED, NULL);
     announce(obj, NqRM_TRANSFORM);
     return (void *)1;
+}
+
+// NqPRIMM_ENUMDRAGHANDLES: the pivot (the object's origin, in the asked space), then the
+// object's handles (NqPRIMM_ENUMHANDLES) as points.
+struct DragHook {
+    NqSELHANDLEHOOK hook;
+    void *data;
+    bool stopped;
+};
+
+int pass_handle(void *data, NqOBJ *obj, NqVECTOR *point, NqINT index, NqINT)
+{
+    DragHook *d = (DragHook *)data;
+    if (d->hook(d->data, obj, point, index, NqH_POINT)) return 1;
+    d->stopped = true;
+    return 0;
+}
+
+void *enum_drag_handles(NqOBJ *obj, NqTAG *tags)
+{
+    DragHook d = {(NqSELHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL), NqTagVal(tags, NqRA_HookData, NULL), false};
+    if (!d.hook) return NULL;
+    const NqINT space = NqWordToInt(NqTagVal(tags, NqPRIMA_PointSpace, NULL));
+    NqVECTOR pivot = {0, 0, 0};
+    if (space == NqSPACE_ABSOLUTE) NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &pivot);
+    if (!d.hook(d.data, obj, &pivot, -1, NqH_PIVOT)) return NULL;
+    NqTAG handles[] = {{NqRA_Hook, (void *)&pass_handle},
+                       {NqRA_HookData, &d},
+                       {NqPRIMA_PointSpace, NqIntToWord(space)},
+                       {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqPRIMM_ENUMHANDLES, NULL, NULL, handles);
+    return d.stopped ? NULL : (void *)1;
 }
 
 // Handle points of an object, gathered from its NqPRIMM_ENUMHANDLES.
@@ -1202,6 +1235,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_INSERT:
     case NqPRIMM_REMOVE: return NULL;           // only a level takes children
     case NqPRIMM_ENUMHANDLES: return (void *)1; // a plain primitive has no handles
+    case NqPRIMM_ENUMDRAGHANDLES: return enum_drag_handles(obj, (NqTAG *)p3);
     case NqPRIMM_ADDUSERTAGBINDING:
         return bind_user_tag(pdata(cl, obj)->store, (const char *)p1, NqWordToInt(p2), NqWordToInt(p3));
     case NqPRIMM_COMPUTEBOUNDINGBOX: return p3; // a plain primitive has no geometry to add

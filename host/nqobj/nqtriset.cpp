@@ -3,6 +3,8 @@
 // by every method, so a set given bad faces is never read outside its points.
 #include "nqobj/nqtriset.h"
 
+#include "nqobj/nqprimhandles.h"
+
 #include <math.h>
 #include <string.h>
 
@@ -10,6 +12,9 @@
 #include <vector>
 
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqcube.h"
+#include "nqraytr/nqfrengine.h"
+#include "nqraytr/nqraytrstandin.h"
 #include "nqobjprivate.h"
 #include "nqpointwise.h"
 #include "nqlayer/nqlayerstandin.h"
@@ -31,6 +36,8 @@ struct Mesh {
     bool has_vertices = false, has_edges = false, has_faces = false;
     NqINT resolution = NqTRISRES_POINT;
     bool editing = false;
+    // Weights written by the weighted handle methods, announced at the next UPDATEWIRE.
+    bool weights_written[3] = {false, false, false};
     PointwiseStore pointwise; // one value per point of each attribute, following the points
 };
 
@@ -181,6 +188,281 @@ void *unselect_all(NqOBJ *obj, Mesh &m)
     Bytes *sel = selection_of(m, m.resolution, &has, &size);
     if (sel && *has) sel->assign(size, 0);
     return obj;
+}
+
+// ---- weighted handles (nqobj/nqprimhandles.h) ----
+
+NqINT resolution_of_type(NqINT type)
+{
+    return type == NqH_EDGE ? NqTRISRES_EDGE : type == NqH_FACE ? NqTRISRES_FACE : NqTRISRES_POINT;
+}
+
+const NqINT selection_tags[3] = {NqTRISA_SelectedVertices, NqTRISA_SelectedEdges, NqTRISA_SelectedFaces};
+
+// p1 index, p2 weight (1..255), p3 type. The change is announced at UPDATEWIRE (one
+// announcement for a whole pass of writes).
+void *select_weighted(NqOBJ *obj, Mesh &m, intptr_t index, intptr_t weight, NqINT type)
+{
+    bool *has;
+    size_t size;
+    const NqINT res = resolution_of_type(type);
+    Bytes *sel = selection_of(m, res, &has, &size);
+    if (!sel || index < 0 || (size_t)index >= size) return NULL;
+    const unsigned char w = (unsigned char)std::min<intptr_t>(std::max<intptr_t>(weight, 1), 255);
+    if (!*has) {
+        *has = true;
+        sel->assign(size, 0);
+    }
+    if ((*sel)[index] != w) {
+        (*sel)[index] = w;
+        m.weights_written[res] = true;
+    }
+    return obj;
+}
+
+void *unselect_typed(NqOBJ *obj, Mesh &m, intptr_t index, NqINT type)
+{
+    if (!type) return select_handle(obj, m, index, false); // the current resolution
+    bool *has;
+    size_t size;
+    const NqINT res = resolution_of_type(type);
+    Bytes *sel = selection_of(m, res, &has, &size);
+    if (!sel || index < 0 || (size_t)index >= size) return NULL;
+    if (*has && (*sel)[index]) {
+        (*sel)[index] = 0;
+        m.weights_written[res] = true;
+    }
+    return obj;
+}
+
+void *handle_weight(const Mesh &m, intptr_t index, NqINT type)
+{
+    bool *has;
+    size_t size;
+    const Bytes *sel = selection_of(const_cast<Mesh &>(m), resolution_of_type(type), &has, &size);
+    if (!sel || !*has || index < 0 || (size_t)index >= size) return NqIntToWord(0);
+    return NqIntToWord((*sel)[index]);
+}
+
+// UPDATEWIRE: what the weighted methods wrote since the last one is announced now.
+void *update_wire(NqOBJ *obj, Mesh &m)
+{
+    std::vector<NqINT> tags;
+    for (int r = 0; r < 3; r++)
+        if (m.weights_written[r]) {
+            tags.push_back(selection_tags[r]);
+            m.weights_written[r] = false;
+        }
+    if (!tags.empty()) {
+        std::vector<NqTAG> list;
+        list.push_back({NqPRIMM_SELECTHANDLE, NULL});
+        for (NqINT tag : tags) list.push_back({tag, NULL});
+        list.push_back({NqTAG_END, NULL});
+        NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, list.data());
+    }
+    return (void *)1;
+}
+
+// The points in the space an enumeration asks for: absolute, or the object's own.
+struct Space {
+    bool absolute = false;
+    NqMATRIX toabs;
+    Space(NqOBJ *obj, NqTAG *tags)
+    {
+        absolute = NqWordToInt(NqTagVal(tags, NqPRIMA_PointSpace, NULL)) == NqSPACE_ABSOLUTE;
+        if (absolute) NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, toabs);
+    }
+    NqVECTOR operator()(const NqVECTOR &p) const
+    {
+        NqVECTOR q = p;
+        if (absolute) NqMxFTransform(&q, toabs);
+        return q;
+    }
+};
+
+// The same enumeration of the children, for the recursive forms; false when a hook stopped.
+bool enum_children(NqOBJ *obj, int method, void *p3)
+{
+    NqOBJ *child;
+    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++) {
+        NqSendMsgA(child, NqRM_REF, NULL); // a hook may remove it
+        const bool go_on = NqSendMsgA3(child, method, NULL, NULL, p3) != NULL;
+        NqSendMsgA(child, NqRM_UNREF, NULL);
+        if (!go_on) return false;
+    }
+    return true;
+}
+
+void *enum_weighted(NqOBJ *obj, Mesh &m, int method, NqTAG *tags)
+{
+    NqSELHANDLEHOOK hook = (NqSELHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
+    void *data = NqTagVal(tags, NqRA_HookData, NULL);
+    if (!hook) return NULL;
+    const Space space(obj, tags);
+    // The mesh may change under a hook: sizes are read again at every step.
+    if (method == NqPRIMM_ENUMSELECTHANDLESRECURSIVE) {
+        for (size_t i = 0; i < m.points.size(); i++) {
+            NqVECTOR p = space(m.points[i]);
+            if (!hook(data, obj, &p, (NqINT)i, NqH_POINT)) return NULL;
+        }
+    } else if (method == NqPRIMM_ENUMEDGESRECURSIVE) {
+        for (size_t f = 0; f < m.faces.size(); f++) {
+            if (!face_valid(m, m.faces[f])) continue;
+            for (int c = 0; c < 3 && f < m.faces.size(); c++) {
+                const NqTRISETFACE &face = m.faces[f];
+                NqPRIMEDGE e = {space(m.points[face.vertexind[c]]), space(m.points[face.vertexind[(c + 1) % 3]])};
+                if (!hook(data, obj, &e, (NqINT)(f * 3 + c), NqH_EDGE)) return NULL;
+            }
+        }
+    } else {
+        for (size_t f = 0; f < m.faces.size(); f++) {
+            if (!face_valid(m, m.faces[f])) continue;
+            NqVECTOR pts[3];
+            for (int c = 0; c < 3; c++) pts[c] = space(m.points[m.faces[f].vertexind[c]]);
+            NqPRIMFACE face = {3, pts};
+            if (!hook(data, obj, &face, (NqINT)f, NqH_FACE)) return NULL;
+        }
+    }
+    return enum_children(obj, method, tags) ? (void *)1 : NULL;
+}
+
+// The connectivity data: for each point the points joined to it by an edge, once each.
+struct Connectivity {
+    static constexpr uint32_t kMagic = 0x636f6e6eu;
+    uint32_t magic = kMagic;
+    NqOBJ *owner;
+    std::vector<int32_t> offsets, neighbours;
+};
+
+Connectivity *build_connectivity(NqOBJ *obj, const Mesh &m)
+{
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    pairs.reserve(m.faces.size() * 6);
+    for (const NqTRISETFACE &f : m.faces) {
+        if (!face_valid(m, f)) continue;
+        for (int c = 0; c < 3; c++) {
+            const int32_t a = f.vertexind[c], b = f.vertexind[(c + 1) % 3];
+            if (a == b) continue;
+            pairs.push_back({a, b});
+            pairs.push_back({b, a});
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    Connectivity *c = new Connectivity;
+    c->owner = obj;
+    c->offsets.assign(m.points.size() + 1, 0);
+    for (const auto &p : pairs) c->offsets[p.first + 1]++;
+    for (size_t i = 0; i < m.points.size(); i++) c->offsets[i + 1] += c->offsets[i];
+    c->neighbours.reserve(pairs.size());
+    for (const auto &p : pairs) c->neighbours.push_back(p.second);
+    return c;
+}
+
+// Data of this object that still fits its points, else NULL (found the slow way then).
+const Connectivity *connectivity_of(NqOBJ *obj, const Mesh &m, void *data)
+{
+    const Connectivity *c = (const Connectivity *)data;
+    if (!c || c->magic != Connectivity::kMagic || c->owner != obj || c->offsets.size() != m.points.size() + 1)
+        return nullptr;
+    return c;
+}
+
+void *end_connectivity(NqOBJ *obj, void *data)
+{
+    Connectivity *c = (Connectivity *)data;
+    if (!c || c->magic != Connectivity::kMagic || c->owner != obj) return NULL;
+    c->magic = 0;
+    delete c;
+    return (void *)1;
+}
+
+// ENUMHANDLES with Connected, EdgeIndex or FaceIndex; false when none of them is given.
+bool enum_related(NqOBJ *obj, Mesh &m, NqTAG *tags, void **answer)
+{
+    NqTAG *connected = NqTagFind(NqPRIMA_Connected, tags), *edge = NqTagFind(NqPRIMA_EdgeIndex, tags),
+          *face = NqTagFind(NqPRIMA_FaceIndex, tags);
+    if (!connected && !edge && !face) return false;
+    *answer = (void *)1;
+    NqSELHANDLEHOOK hook = (NqSELHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
+    void *data = NqTagVal(tags, NqRA_HookData, NULL);
+    if (!hook) return true;
+    const Space space(obj, tags);
+    std::vector<int32_t> points;
+    if (connected) {
+        const intptr_t i = NqWordToInt(connected->value);
+        if (i < 0 || (size_t)i >= m.points.size()) return true;
+        if (const Connectivity *c = connectivity_of(obj, m, NqTagVal(tags, NqPRIMA_ConnectData, NULL))) {
+            points.assign(c->neighbours.begin() + c->offsets[i], c->neighbours.begin() + c->offsets[i + 1]);
+        } else {
+            for (const NqTRISETFACE &f : m.faces) {
+                if (!face_valid(m, f)) continue;
+                for (int k = 0; k < 3; k++)
+                    if (f.vertexind[k] == i)
+                        for (int other : {(k + 1) % 3, (k + 2) % 3})
+                            if (f.vertexind[other] != i) points.push_back(f.vertexind[other]);
+            }
+            std::sort(points.begin(), points.end());
+            points.erase(std::unique(points.begin(), points.end()), points.end());
+        }
+    } else if (edge) {
+        const intptr_t e = NqWordToInt(edge->value);
+        if (e < 0 || (size_t)e >= m.faces.size() * 3 || !face_valid(m, m.faces[e / 3])) return true;
+        points = {m.faces[e / 3].vertexind[e % 3], m.faces[e / 3].vertexind[(e % 3 + 1) % 3]};
+    } else {
+        const intptr_t f = NqWordToInt(face->value);
+        if (f < 0 || (size_t)f >= m.faces.size() || !face_valid(m, m.faces[f])) return true;
+        points.assign(m.faces[f].vertexind, m.faces[f].vertexind + 3);
+    }
+    for (int32_t v : points) {
+        if (v < 0 || (size_t)v >= m.points.size()) continue;
+        NqVECTOR p = space(m.points[v]);
+        if (!hook(data, obj, &p, v, NqH_POINT)) {
+            *answer = NULL;
+            break;
+        }
+    }
+    return true;
+}
+
+// The pivot (the object's origin), then every point.
+void *enum_drag_handles(NqOBJ *obj, Mesh &m, NqTAG *tags)
+{
+    NqSELHANDLEHOOK hook = (NqSELHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
+    void *data = NqTagVal(tags, NqRA_HookData, NULL);
+    if (!hook) return NULL;
+    const Space space(obj, tags);
+    NqVECTOR pivot = space(NqVECTOR{0, 0, 0});
+    if (!hook(data, obj, &pivot, -1, NqH_PIVOT)) return NULL;
+    for (size_t i = 0; i < m.points.size(); i++) {
+        NqVECTOR p = space(m.points[i]);
+        if (!hook(data, obj, &p, (NqINT)i, NqH_POINT)) return NULL;
+    }
+    return (void *)1;
+}
+
+// NqPRIMM_RENDER into a ray engine: the faces as one triangle surface in absolute space.
+void *render(NqOBJ *obj, const Mesh &m, NqTAG *tags)
+{
+    NqOBJ *rt = (NqOBJ *)NqTagVal(tags, NqPRIMA_RenderEngine, NULL);
+    if (!rt || NqHostHiddenFromRays(obj, tags)) return (void *)1;
+    NqMATRIX toabs;
+    const bool moved = NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, toabs) != NULL;
+    std::vector<NqVECTOR> points;
+    points.reserve(m.faces.size() * 3);
+    for (const NqTRISETFACE &f : m.faces) {
+        if (!face_valid(m, f)) continue;
+        for (int32_t v : f.vertexind) {
+            NqVECTOR p = m.points[v];
+            if (moved) NqMxFTransform(&p, toabs);
+            points.push_back(p);
+        }
+    }
+    if (points.empty()) return (void *)1;
+    if (!NqSendMsg2(rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_STRIANGLE), NqSTRIA_Points, points.data(), NqSTRIA_Count,
+                    NqIntToWord((intptr_t)(points.size() / 3)), NqTAG_END))
+        return NULL;
+    return NqSendMsgA2(rt, NqFRM_ENDSURFACE, NULL, NULL) ? (void *)1 : NULL;
 }
 
 // ---- editing ----
@@ -524,6 +806,16 @@ void *triset_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             if (t->value) *(NqINT *)t->value = m.resolution;
             result = t;
             continue;
+        case NqPRIMA_PointSelection:
+        case NqPRIMA_EdgeSelection:
+        case NqPRIMA_FaceSelection: {
+            const NqINT res = t->ident == NqPRIMA_PointSelection  ? NqTRISRES_POINT
+                              : t->ident == NqPRIMA_EdgeSelection ? NqTRISRES_EDGE
+                                                                  : NqTRISRES_FACE;
+            if (t->value) *(NqINT *)t->value = m.resolution == res;
+            result = t;
+            continue;
+        }
         case NqTRISA_PointwiseDataSize:
             if (t->value) *(NqINT *)t->value = (NqINT)(m.pointwise.bytes().size() / sizeof(NqINT));
             result = t;
@@ -687,8 +979,24 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     switch (method) {
     case NqPRIMM_EDITING: return NqIntToWord(m.editing);
     case NqPRIMM_SETEDIT: return set_edit(obj, m, p3 != NULL);
-    case NqPRIMM_SELECTHANDLE: return select_handle(obj, m, (intptr_t)p1, true);
-    case NqPRIMM_UNSELECTHANDLE: return select_handle(obj, m, (intptr_t)p1, false);
+    case NqPRIMM_SELECTHANDLE:
+        if (p2) return select_weighted(obj, m, (intptr_t)p1, (intptr_t)p2, (NqINT)NqWordToInt(p3));
+        return select_handle(obj, m, (intptr_t)p1, true);
+    case NqPRIMM_UNSELECTHANDLE: return unselect_typed(obj, m, (intptr_t)p1, (NqINT)NqWordToInt(p3));
+    case NqPRIMM_HANDLESELECTED: return handle_weight(m, (intptr_t)p1, (NqINT)NqWordToInt(p3));
+    case NqPRIMM_UPDATEWIRE: update_wire(obj, m); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRIMM_ENUMSELECTHANDLESRECURSIVE:
+    case NqPRIMM_ENUMEDGESRECURSIVE:
+    case NqPRIMM_ENUMFACESRECURSIVE: return enum_weighted(obj, m, method, (NqTAG *)p3);
+    case NqPRIMM_ENUMHANDLES:
+        if (enum_related(obj, m, (NqTAG *)p3, &answer)) return answer;
+        break;
+    case NqPRIMM_ENUMDRAGHANDLES: return enum_drag_handles(obj, m, (NqTAG *)p3);
+    case NqPRIMM_RENDER:
+        if (!render(obj, m, (NqTAG *)p3)) return NULL;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRIMM_BEGINFINDCONNECTED: return build_connectivity(obj, m);
+    case NqPRIMM_ENDFINDCONNECTED: return end_connectivity(obj, p3);
     case NqPRIMM_UNSELECTALLHANDLES: return unselect_all(obj, m);
     case NqPRIMM_SELECTCOUNT:
     case NqPRIMM_DELETABLESELECTCOUNT: return NqIntToWord(selected_count(m));

@@ -15,7 +15,11 @@ struct VCamData {
     NqINT projection;
     NqINT width, height;
     NqFLOAT scale;
+    NqFLOAT minclip, maxclip; // the depths a view shows lie strictly between them
 };
+
+// Clip distances beyond this are refused: a view needs no more.
+constexpr NqFLOAT kMaxClip = 1e12;
 
 // The attributes kept as plain values; the coordinate system and the scale are records.
 const NqTAGNAME vcam_attrs[] = {
@@ -39,6 +43,13 @@ void set_defaults(VCamData *d)
     d->width = NqVCAM_DEFAULTWIDTH;
     d->height = NqVCAM_DEFAULTHEIGHT;
     d->scale = NqVCAM_DEFAULTSCALE;
+    d->minclip = -NqVCAM_DEFAULTCLIP;
+    d->maxclip = NqVCAM_DEFAULTCLIP;
+}
+
+NqFLOAT *clip_of(VCamData *d, NqINT tag)
+{
+    return tag == NqVCA_MinClipDist ? &d->minclip : tag == NqVCA_MaxClipDist ? &d->maxclip : nullptr;
 }
 
 // The records first, then the plain values (and what the camera does not know) through the
@@ -59,6 +70,14 @@ void *handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creati
                 d->scale = *(const NqFLOAT *)t->value;
             else
                 *(NqFLOAT *)t->value = d->scale;
+        } else if (NqFLOAT *clip = clip_of(d, t->ident)) {
+            if (!t->value) continue;
+            if (method == NqRM_GET) {
+                *(NqFLOAT *)t->value = *clip;
+                continue;
+            }
+            const NqFLOAT v = *(const NqFLOAT *)t->value;
+            if (v == v && fabs(v) <= kMaxClip) *clip = v; // NaN, infinite and huge depths are refused
         } else if (creating) {
             if (const NqTAGNAME *a = nqhost::find_attr(vcam_attrs, t->ident)) nqhost::store_attr(d, *a, t->value);
         } else {
@@ -115,6 +134,27 @@ void *project_points(const VCamData *d, NqVCAMMSG *msg)
     return NqIntToWord(all_in_front ? 1 : 0);
 }
 
+// Pixels back to points on the view's plane (the plane through the origin along the normal).
+void *unproject_points(const VCamData *d, NqVCAMMSG *msg)
+{
+    if (!msg || !msg->p3d || !msg->p2d) return NULL;
+    const int count = msg->count > 0 ? msg->count : 1;
+    const NqFLOAT half_width = d->width * 0.5, half_height = d->height * 0.5;
+    const NqFLOAT pixels_per_unit = d->projection == NqVCP_PERSPECTIVE ? (d->scale > 0 ? half_width / d->scale : 0)
+                                    : d->scale > 0                     ? d->width / d->scale
+                                                                       : 0;
+    if (!(pixels_per_unit > 0)) return NULL;
+    for (int i = 0; i < count; i++) {
+        const NqFLOAT h = (msg->p2d[i].x - half_width) / pixels_per_unit;
+        const NqFLOAT v = (half_height - msg->p2d[i].y) / pixels_per_unit;
+        NqVECTOR p = d->cs.origin, step;
+        VFAdd(&p, VMul(&step, &d->cs.hor, h));
+        VFAdd(&p, VMul(&step, &d->cs.vert, v));
+        msg->p3d[i] = p;
+    }
+    return NqIntToWord(1);
+}
+
 } // namespace
 
 static void *vcam_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -129,7 +169,9 @@ static void *vcam_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     }
     case NqRM_SET:
     case NqRM_GET: return handle_attrs(cl, obj, method, (NqTAG *)p3, false);
-    case NqVCM_DO3DTO2DANDSIGN: return project_points(vdata(cl, obj), (NqVCAMMSG *)p3);
+    case NqVCM_DO3DTO2DANDSIGN:
+    case NqVCM_DO3DTO2DANDSIGNARRAY: return project_points(vdata(cl, obj), (NqVCAMMSG *)p3);
+    case NqVCM_DO2DTO3DARRAY: return unproject_points(vdata(cl, obj), (NqVCAMMSG *)p3);
     case NqVCM_DO3DTO2DARRAY:
         if (!p3) return NULL;
         project_points(vdata(cl, obj), (NqVCAMMSG *)p3);

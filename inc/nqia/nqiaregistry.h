@@ -7,7 +7,7 @@
  *    the method its wire answers the radius hit test with);
  *  - the selected-edge helper 550: NqSHSECM_REGISTERHANDLE (p1 object class, p2 the handle
  *    type, p3 tags: NqIASEA_Interactor the interactor class that edits it);
- *  - the move interactor 122, the interactor such handles are edited with.
+ *  - the move interactor 122 (nqiatransform.h) is the interactor such handles are edited with.
  * A class registered again replaces its earlier entry.
  */
 #ifndef NQ_NQIA_NQIAREGISTRY_H
@@ -27,7 +27,7 @@ NQ_EXTERN_C_BEGIN
 #define NqSHSECM_REGISTERHANDLE 550000
 #define NqIASEA_Interactor 99501
 
-/* The four classes. Nonzero when they exist after the call. */
+/* The three registries. Nonzero when they exist after the call. */
 int NqRegisterHandleRegistryClasses(NqAPP *app);
 
 NQ_EXTERN_C_END

@@ -94,6 +94,30 @@ NQ_EXTERN_C_BEGIN
    a grid (NqIAA_Grid), whose cell size it gives; 0 (p3 untouched) without one */
 #define NqIAM_GETGRIDSPACING 126048
 
+/* A pressed and a released button (p3 the point): the base keeps the point as a MOVE does; 1. */
+#define NqIAM_DOWN 126001
+#define NqIAM_UP 126002
+/* The interactor's view draws (REDRAW) or takes away (CLEAR) a polyline: p3 tags
+   NqIAA_RedrawPoints (NqVECTOR *, absolute space), NqIAA_RedrawCount (at most
+   NqIA_MAXREDRAWPOINTS) and NqIAA_ComplementOnly (drawn in complement mode). 1, 0 without
+   points. */
+#define NqIAM_REDRAW 126011
+#define NqIAM_CLEAR 126045
+#define NqIAA_RedrawPoints 126513
+#define NqIAA_RedrawCount 126514
+#define NqIAA_ComplementOnly 126580
+#define NqIA_MAXREDRAWPOINTS 256
+/* The view brings its 3D painter's camera up to date with its own; 1. */
+#define NqIAM_UPDATE3DPAINTCAMERA 126042
+/* NqINT: the space the interactor works in (NqSPACE_, nqlevel.h; 0 absolute) */
+#define NqIAA_Space 126569
+/* NqOBJ *: the view's 3D painter (a 229, not referenced; NULL: none), given by the view */
+#define NqIAA_Painter3D 126547
+/* NqINT: the modifier flags of a selection: add (Shift), subtract and intersect */
+#define NqIAA_MultiFlag 126525
+#define NqIAA_SubstractFlag 126566
+#define NqIAA_AndFlag 126567
+
 int NqRegisterIntactClass(NqAPP *app);
 
 NQ_EXTERN_C_END

@@ -9,7 +9,8 @@
  *
  * Class messages to the tool class:
  *  - NqTOOLCM_INSTALLTOOLGROUP: p1 the group id, p3 its name (copied); a group installed again
- *    takes the new name and keeps its tools. Answers 1, 0 for group id 0.
+ *    keeps its first name and its tools (a group made by its first tool takes the name of its
+ *    first installation). Answers 1, 0 for group id 0.
  *  - NqTOOLCM_INSTALLTOOLCLASS: p1 the group id, p3 the tool's class id: appends the class to
  *    the group (a group not installed yet is made without a name); a class already in the
  *    group is not added twice. Answers 1, 0 when the class is not a registered tool class.

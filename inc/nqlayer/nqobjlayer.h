@@ -69,6 +69,10 @@ NQ_EXTERN_C_BEGIN
 #define NqOLAYM_DOUNDOCOPY 75025
 #define NqOLAYM_BEGINATOMARYUNDO 75028
 #define NqOLAYM_ENDATOMARYUNDO 75029
+/* A run of selection changes by one user action (a selection stroke) starts and ends; the
+   brackets nest. BEGIN answers the layer; END answers the layer, NULL when none was open. */
+#define NqOLAYM_BEGINSELECTION 75078
+#define NqOLAYM_ENDSELECTION 75079
 #define NqOLAYM_PERFORMONSELECTEDA2                                                                                    \
     75031                            /* p1 method, p2, p3: sent to every selected object with
                                              p1 = p2, p2 = p3 (p3 = p3); answers the count */
@@ -111,13 +115,14 @@ typedef int (*NqPASTEUNIQUEFUNC)(NqOBJ *object, void *context);
 #define NqOLAYA_PMsg3 75509
 #define NqOLAYA_NumObjects 75531
 #define NqOLAYA_ProgressIndicator                                                                                      \
-    75505                           /* the progress indicator (nqcode/nqprogress.h) of long operations on
+    75505                            /* the progress indicator (nqcode/nqprogress.h) of long operations on
                                            the layer, NULL for none (not referenced): SET, GET */
-#define NqOLAYA_UnitConverter 75534 /* the unit converter of the layer's texts (not referenced): SET, GET */
-#define NqOLAYA_UndoSteps 75590     /* GET: undo steps kept */
-#define NqOLAYA_UndoDepth 75591     /* GET: open atomic-undo brackets */
-#define NqOLAYA_LockDepth 75592     /* GET: exclusive lock depth of the calling thread */
-#define NqOLAYA_Writing 75593       /* GET: nonzero while the layer writes objects (it announces the write after) */
+#define NqOLAYA_UnitConverter 75534  /* the unit converter of the layer's texts (not referenced): SET, GET */
+#define NqOLAYA_UndoSteps 75590      /* GET: undo steps kept */
+#define NqOLAYA_UndoDepth 75591      /* GET: open atomic-undo brackets */
+#define NqOLAYA_LockDepth 75592      /* GET: exclusive lock depth of the calling thread */
+#define NqOLAYA_Writing 75593        /* GET: nonzero while the layer writes objects (it announces the write after) */
+#define NqOLAYA_SelectionDepth 75594 /* GET: open BEGINSELECTION brackets */
 
 /* select list methods and attributes */
 #define NqSLM_GETNTH 66000         /* p3 index: the object or NULL */

@@ -89,6 +89,9 @@ NQ_EXTERN_C_BEGIN
 /* The scene's root level (SET, GET; NULL until set): a level the layer holds at its top, under
    which a loaded scene lies. The layer keeps a reference on it while it names it. */
 #define NqPLAYA_Root 73500
+/* GET: the object above everything the layer holds: the layer itself, which answers
+   NqPRIMM_ENUM (nqlevel.h) by walking every object it holds with its descendants. */
+#define NqPLAYA_VirtualRoot 73519
 /* p3 tags NqOLAYA_PMethod and NqOLAYA_PMsg (and NqOLAYA_PMsg2): the method is sent to every
    object at the layer's top, in order, with p1 NULL, p2 PMsg2 and p3 PMsg (a level hands a
    render on to what it holds). Answers 0 when an object answered 0 (the walk stops there), else

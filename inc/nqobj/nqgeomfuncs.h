@@ -54,6 +54,12 @@ NqVECTOR *DirToNext(NqVECTOR *result, const NqVECTOR *points, int count, int ind
 int NqCreateOffsetCurve(NqVECTOR *result, const NqVECTOR *points, int count, int closed, const NqVECTOR *offset,
                         const NqVECTOR *normal);
 
+/* 2D distances on the screen: only x and y (r and s) of the vectors count. The squared
+   distance from p to the segment a-b (to a when a and b coincide); the squared distance between
+   the segments a0-a1 and b0-b1 (0 when they cross or touch). */
+NqFLOAT NqDistSquareToLineSimple2D(const NqVECTOR *p, const NqVECTOR *a, const NqVECTOR *b);
+NqFLOAT NqDistSquare2DLines(const NqVECTOR *a0, const NqVECTOR *a1, const NqVECTOR *b0, const NqVECTOR *b1);
+
 /* A uniform value in [0, 1) from the process's one random stream (safe to call from any thread).
    NqRandomSeed restarts the stream: the same seed gives the same values in the same order. */
 NqFLOAT NqRandom(void);

@@ -112,6 +112,10 @@ NQ_EXTERN_C_BEGIN
    are usually also hidden in wire frames. */
 #define NqPRIMF_INVERTED (1 << 3)
 #define NqPRIMF_WFINVISIBLE (1 << 6)
+/* A level whose children are picked one by one (NqLEVA_Open); FLAGISSET answers it. */
+#ifndef NqPRIMF_OPEN
+#define NqPRIMF_OPEN (1 << 2)
+#endif
 
 /* Puts p3 (an object) into the receiving level as its last child, as NqLEVM_ADDTAIL does; a
    primitive without children ignores it (NULL). Without p3 a level refreshes: its dependents

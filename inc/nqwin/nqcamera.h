@@ -27,6 +27,10 @@ NQ_EXTERN_C_BEGIN
 #define NqVCA_Height 71503     /* int: pixels */
 #define NqVCA_Scale 71513      /* NqFLOAT *: see above */
 #define NqVCA_CoordSys 71514   /* NqCOORDSYS *: copied both ways */
+/* NqFLOAT *: the view shows the depths strictly between the two (a projection's z); a NaN,
+   infinite or huge value (beyond 1e12) is refused. */
+#define NqVCA_MinClipDist 71529
+#define NqVCA_MaxClipDist 71530
 
 #define NqVCP_PERSPECTIVE 0
 #define NqVCP_ORTHOGRAPHIC 1
@@ -34,6 +38,7 @@ NQ_EXTERN_C_BEGIN
 #define NqVCAM_DEFAULTWIDTH 640
 #define NqVCAM_DEFAULTHEIGHT 480
 #define NqVCAM_DEFAULTSCALE 10.0
+#define NqVCAM_DEFAULTCLIP 1e6 /* the clip distances are -1e6 and 1e6 */
 
 /* Projects `count` points p3d (absolute space, or the space `matrix` maps to absolute space)
    to view pixels: to3d receives x, y and the depth in front of the view (negative behind a
@@ -42,6 +47,12 @@ NQ_EXTERN_C_BEGIN
 #define NqVCM_DO3DTO2DANDSIGN 71010
 /* The same projection of an array (p3 NqVCAMMSG); answers 1. */
 #define NqVCM_DO3DTO2DARRAY 71002
+/* DO3DTO2DANDSIGN of `count` points (its answer). */
+#define NqVCM_DO3DTO2DANDSIGNARRAY 71011
+/* `count` pixels p2d back to the points p3d of the view's plane (through the origin of the
+   coordinate system, across the normal) that project onto them; 1, NULL without p2d or p3d or
+   for a camera of no size. */
+#define NqVCM_DO2DTO3DARRAY 71004
 
 typedef struct nqvcammsg {
     NqVECTOR *p3d;             /* count points */

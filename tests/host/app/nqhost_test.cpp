@@ -292,6 +292,13 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
           "1678\tnqialathe\tnqia\n", "561\tnqrectangletool2\tnqia\n", "190\tnqnurbstool\tnqia\n",
           "1400\tnqiarect2\tnqia\n", "1370\tnqiasphere2\tnqia\n", "120\tnqianurbs\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The deformation tools and the selection painter, with the host classes they build on.
+    for (const char *line : {"1879\tnqmove1ddeformtool\tnqdeformtools\n", "1874\tnqrotate3ddeformtool\tnqdeformtools\n",
+                             "2289\tnqselpaintertool\tnqselpainter\n", "2290\tnqselpainteria\tnqselpainter\n",
+                             "2291\tnqselpainteriagad\tnqselpainter\n", "2737\tnqsoftsel\tnqselpainter\n",
+                             "195\tnqmovetool\tnqia\n", "170\tnqiatransform\tnqia\n", "122\tnqiamove\tnqia\n",
+                             "184\tnqiaprojtoaxis\tnqia\n", "229\tnq3dpaint\tnqraytr\n", "717\tnqvol2dline\tnqraytr\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     int tools = 0; // the creation tools: ids 1830 to 1862 of the two plug-ins
     std::istringstream classes(output);
     for (std::string line; std::getline(classes, line);) {

@@ -55,7 +55,7 @@ class ToolTest : public IaTest {
     }
 };
 
-TEST_F(ToolTest, AGroupKeepsACopyOfItsNameAndARenameKeepsItsTools)
+TEST_F(ToolTest, AGroupKeepsACopyOfItsFirstNameAndItsToolsWhenInstalledAgain)
 {
     const int host_groups = NqToolGroupCount(); // the groups the host names at start
     EXPECT_STREQ(NqToolGroupName(NqCLID_CONSTRUCTIONGROUP), "Construction");
@@ -66,7 +66,7 @@ TEST_F(ToolTest, AGroupKeepsACopyOfItsNameAndARenameKeepsItsTools)
     EXPECT_STREQ(NqToolGroupName(GROUP), "Measure");
     EXPECT_EQ(install_tool(GROUP, CLID_TESTTOOL), 1);
     EXPECT_EQ(NqWordToInt(class_msg(NqTOOLCM_INSTALLTOOLGROUP, GROUP, (void *)"Measures")), 1);
-    EXPECT_STREQ(NqToolGroupName(GROUP), "Measures");
+    EXPECT_STREQ(NqToolGroupName(GROUP), "Measure");
     EXPECT_EQ(NqToolGroupToolCount(GROUP), 1);
     EXPECT_EQ(NqWordToInt(class_msg(NqTOOLCM_INSTALLTOOLGROUP, 0, (void *)"none")), 0);
     EXPECT_EQ(NqToolGroupCount(), host_groups + 1);
@@ -90,6 +90,11 @@ TEST_F(ToolTest, InstallingAToolClass)
     EXPECT_EQ(NqToolGroupTool(GROUP, 1), CLID_FAILINGTOOL);
     EXPECT_EQ(NqToolGroupTool(GROUP, 2), 0u);
     EXPECT_STREQ(NqToolGroupName(OTHER_GROUP), "");
+    // A group made by its first tool takes the name it is then installed with, once.
+    EXPECT_EQ(NqWordToInt(class_msg(NqTOOLCM_INSTALLTOOLGROUP, OTHER_GROUP, (void *)"Other")), 1);
+    EXPECT_EQ(NqWordToInt(class_msg(NqTOOLCM_INSTALLTOOLGROUP, OTHER_GROUP, (void *)"Renamed")), 1);
+    EXPECT_STREQ(NqToolGroupName(OTHER_GROUP), "Other");
+    EXPECT_EQ(NqToolGroupToolCount(OTHER_GROUP), 1);
 }
 
 TEST_F(ToolTest, TheToolBoxSurvivesAToolInstallingAnotherAndOneFailing)

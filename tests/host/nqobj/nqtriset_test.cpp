@@ -2,10 +2,13 @@
 // and its safety on faces whose indices are out of range.
 #include <math.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqprimhandles.h"
 #include "nqobj/nqtriset.h"
 #include "support/layer_fixture.h"
 
@@ -228,3 +231,44 @@ TEST_F(TrisetTest, SelectedPointsTakeTheComponentsTheMaskNames)
 }
 
 } // namespace
+
+// Weighted handles: a weight per point, edge and face kept apart from the current resolution;
+// the connectivity data answers the same neighbours as the slow way, and data of another set
+// (or freed) is neither read nor freed.
+namespace {
+int neighbours_hook(void *data, NqOBJ *, void *, NqINT index, NqINT type)
+{
+    if (type == NqH_POINT) ((std::vector<int> *)data)->push_back(index);
+    return 1;
+}
+
+std::vector<int> neighbours(NqOBJ *o, int point, void *data)
+{
+    std::vector<int> out;
+    NqSendMsg(o, NqPRIMM_ENUMHANDLES, NqRA_Hook, (void *)&neighbours_hook, NqRA_HookData, &out, NqPRIMA_PointSpace,
+              W(NqSPACE_OBJECT), NqPRIMA_Connected, W(point), NqPRIMA_ConnectData, data, NqTAG_END);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+} // namespace
+
+TEST_F(TrisetTest, WeightedHandlesAndConnectivity)
+{
+    NqOBJ *o = make(5, {{0, 1, 2}, {1, 3, 2}, {3, 4, 2}}, NqTRISRES_EDGE, nullptr);
+    NqOBJ *other = make(5, {{0, 1, 2}}, NqTRISRES_POINT, nullptr);
+    EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, W(2), W(300), W(NqH_POINT)), o);
+    EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, W(4), W(80), W(NqH_EDGE)), o);
+    EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, W(9), W(80), W(NqH_EDGE)), nullptr) << "three faces: 9 edges";
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(o, NqPRIMM_HANDLESELECTED, W(2), NULL, W(NqH_POINT))), 255) << "capped";
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(o, NqPRIMM_HANDLESELECTED, W(4), NULL, W(NqH_EDGE))), 80);
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(o, NqPRIMM_HANDLESELECTED, W(4), NULL, W(NqH_FACE))), 0);
+    void *data = NqSendMsgA3(o, NqPRIMM_BEGINFINDCONNECTED, NULL, NULL, NULL);
+    ASSERT_NE(data, nullptr);
+    for (int p = 0; p < 5; p++) EXPECT_EQ(neighbours(o, p, data), neighbours(o, p, nullptr)) << p;
+    EXPECT_EQ(neighbours(o, 2, data), (std::vector<int>{0, 1, 3, 4}));
+    EXPECT_EQ(NqSendMsgA3(other, NqPRIMM_ENDFINDCONNECTED, NULL, NULL, data), nullptr) << "not its data";
+    EXPECT_EQ(neighbours(other, 2, data), (std::vector<int>{0, 1})) << "another set's data is not read";
+    EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_ENDFINDCONNECTED, NULL, NULL, data), (void *)1);
+    NqObjectDelete(other);
+    NqObjectDelete(o);
+}

@@ -1,0 +1,494 @@
+// The selection painter tool (2289, "nqselpaintertool"), which starts the painter on its layer,
+// and the painter's control gadget (2291, "nqselpainteriagad"): the pen slider, the Front Side,
+// Connected and Gradient check boxes and the falloff curve editor. Neither changes the scene:
+// every change is a recorded message to the macro recorder.
+#include <stdio.h>
+
+#include <initializer_list>
+
+#include "nqcode/nqmacro.h"
+#include "nqgad/nqcurvegad.h"
+#include "nqgad/nqvalgad.h"
+#include "nqia/nqiagad.h"
+#include "nqia/nqintact.h"
+#include "nqia/nqtool.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqsystem/nqicon.h"
+#include "nqwin/nqosgadget.h"
+#include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqmodel.h"
+#include "oops/nqoops.h"
+#include "oops/nqpacker.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+#include "plugins/tools/selpainter/nqselpainter.h"
+
+namespace {
+
+constexpr const char *kHelp = "tools/miscellaneous/selpainter";
+constexpr int kNameSize = 81;
+
+NqOBJ *macros_of(NqAPP *app) { return app ? NqAppMacros(app) : NULL; }
+
+// ---- the tool ----
+
+enum { T_LABEL, T_TIP, T_DESC, T_MACRONAME, T_COUNT };
+
+NqLOCALE tool_locale[T_COUNT] = {
+    {(char *)"SelPainter", (char *)"Sel Painter", 0},
+    {(char *)"SelPainterTip", (char *)"Paint selection", 0},
+    {(char *)"Description", (char *)"Selection Painter", 0},
+    {(char *)"MacroName", (char *)"Selection Paint", 0},
+};
+
+const char *const selpainter_xpm[] = {
+    "24 24 7 1",
+    "  c black",
+    ". c none",
+    "X c yellow",
+    "o c #868686",
+    "O c #C0C0C0",
+    "+ c gray76",
+    "@ c #800000",
+    "........................",
+    "...................  ...",
+    "..................@@ ...",
+    ".................@@@ ...",
+    "................@@@ ....",
+    "...............@@@ .....",
+    "..............@@@ ......",
+    ".............@@@ .......",
+    "............ooo ........",
+    "...........oOOo ........",
+    "..........XXOo .........",
+    ".........XXXX ..........",
+    "........XXXX ...........",
+    ".......XXXX ............",
+    "......+XXX .............",
+    ".....++XX ..............",
+    "....+++X ...............",
+    "....++  ................",
+    "...XXXXXXXX.............",
+    "..XXXXXXXXXX............",
+    "..XXXXXXXXXX............",
+    "...XXXXXXXX.............",
+    "........................",
+    "........................",
+};
+const void *const selpainter_icon[] = {"nqselpainter/selpainter", selpainter_xpm};
+
+NqCLASSREG tool_reg;
+NqOBJ *tool_icon = nullptr;
+
+const char *tool_text(int n) { return NqClassRegText(&tool_reg, n); }
+
+NqOBJ *get_tool_icon()
+{
+    if (!tool_icon) {
+        tool_icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, selpainter_icon, NqICONA_Width, NqIntToWord(24),
+                                            NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8),
+                                            NqICONA_Format, NqIntToWord(NqICONF_XPM), NqTAG_END);
+        if (tool_icon) NqSendMsgA(tool_icon, NqRM_REF, NULL);
+    }
+    return tool_icon;
+}
+
+void release_tool_icon()
+{
+    NqOBJ *icon = tool_icon;
+    tool_icon = nullptr;
+    if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
+}
+
+NqOBJ *layer_of(NqOBJ *tool)
+{
+    NqOBJ *layer = nullptr;
+    NqGetAttrs(tool, NqTOOLA_Layer, &layer, NqTAG_END);
+    return layer;
+}
+
+bool painter_running(NqOBJ *tool)
+{
+    NqOBJ *layer = layer_of(tool), *ia = nullptr;
+    if (layer) NqGetAttrs(layer, NqLAYA_Interactor, &ia, NqTAG_END);
+    return ia && NqObjectIsOfKind(ia, NqCLID_IASELPAINTER);
+}
+
+void *tool_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+{
+    void *result = NULL;
+    NqTAG *walk = tags, *t;
+    while (tags && (t = NqTagNext(&walk)) != NULL) {
+        if (method == NqRM_GET && t->ident == NqRA_Icon) {
+            if (t->value) *(NqOBJ **)t->value = get_tool_icon();
+            continue;
+        }
+        if (method == NqRM_GET && t->ident == NqTOOLA_Interactor && (NqOBJ *)cl != obj) {
+            if (t->value) *(NqINT *)t->value = (NqINT)NqCLID_IASELPAINTER;
+            continue;
+        }
+        if (creating) continue;
+        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (!NqDoSuperA(cl, obj, method, one)) result = t;
+    }
+    return result;
+}
+
+NqOBJ *tool_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *icon = nullptr;
+    NqGetAttrs((NqOBJ *)cl, NqRA_Icon, &icon, NqTAG_END);
+    if (!icon) return NULL;
+    NqTAG tags[] = {{NqGA_Text, (void *)tool_text(T_LABEL)},
+                    {NqGA_ToolTip, (void *)tool_text(T_TIP)},
+                    {NqGA_Icon, icon},
+                    {NqGA_Toggle, NqIntToWord(1)},
+                    {NqWGA_HelpURL, (void *)kHelp},
+                    {NqTAG_MORE, p3},
+                    {NqTAG_END, NULL}};
+    NqOBJ *tool = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    if (!tool) return NULL;
+    NqTAG drag[] = {{NqWGA_DragSourceMth, NqIntToWord(NqTOOLM_DRAG)}, {NqWGA_DragSourceObj, tool}, {NqTAG_END, NULL}};
+    NqDoSuperA3(cl, tool, NqRM_SET, NULL, NULL, drag);
+    tool_attrs(cl, tool, NqRM_SET, (NqTAG *)p3, true);
+    NqSendMsg(tool, NqWGM_MAPCHANGES, NqWGA_MapToObj, tool, NqWGA_MapToMethod, NqIntToWord(NqTOOLM_ACTION), NqTAG_END);
+    return tool;
+}
+
+void *tool_start(NqOBJ *tool)
+{
+    NqOBJ *layer = layer_of(tool), *macros = macros_of(tool_reg.app);
+    if (!layer || !macros) return tool;
+    const NqINT replace = NqWordToInt(NqSendMsgA3(tool, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer, NqMCT_ExecMth,
+              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(replace), NqMCT_ExecType,
+              NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, NqIntToWord(NqCLID_IASELPAINTER), NqMCT_ExecType,
+              NqIntToWord(NqMCTP_INT), NqTAG_END);
+    return tool;
+}
+
+void *tool_drag(NqOBJ *tool, void *message)
+{
+    if (!NqSendMsgA3(tool, NqTOOLM_CANDRAG, NULL, NULL, message) || !layer_of(tool)) return NULL;
+    NqOBJ *macros = macros_of(tool_reg.app);
+    if (!macros) return NULL;
+    char name[kNameSize], full[kNameSize];
+    snprintf(name, sizeof name, "%s", tool_text(T_MACRONAME));
+    const bool running = NqSendMsgA3(tool, NqTOOLM_GETDEFAULTS, NULL, NULL, NULL) != NULL;
+    if (running)
+        snprintf(full, sizeof full, "%.68s_%d", name, (int)NqUniqueId()); // the number always fits
+    else
+        snprintf(full, sizeof full, "%s", name);
+    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, full)) {
+        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
+        NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecMth,
+                  NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(NqCLID_IASELPAINTER), NqMCT_ExecType,
+                  NqIntToWord(NqMCTP_INT), NqTAG_END);
+        NqSendMsgA3(tool, NqTOOLM_RECORDMACROSETTINGS, NULL, NULL, NULL);
+        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, full, NqTAG_END);
+    }
+    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, full, NqMACROA_Label, name, NqMACROA_Description, tool_text(T_TIP),
+                          NqTAG_END);
+}
+
+void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return tool_create(cl, obj, p1, p2, p3);
+    switch (method) {
+    case NqTOOLCM_GETLONGDESCRIPTION: return (void *)tool_text(T_TIP);
+    case NqTOOLCM_GETDESCRIPTION: return (void *)tool_text(T_DESC);
+    default: break;
+    }
+    if ((NqOBJ *)cl == obj) {
+        switch (method) {
+        case NqRM_GET: return tool_attrs(cl, obj, method, (NqTAG *)p3, false);
+        case NqRCM_FREECLASS:
+            release_tool_icon();
+            NqClassRegFree(&tool_reg);
+            return NULL;
+        case NqRCM_FREECACHE: release_tool_icon(); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        }
+    }
+    switch (method) {
+    case NqRM_SET:
+    case NqRM_GET: return tool_attrs(cl, obj, method, (NqTAG *)p3, false);
+    case NqTOOLM_ACTION:
+        if (NqWordToInt(p1) != NqOGM_GADGETUP) return obj;
+        return tool_start(obj);
+    case NqTOOLM_GETDEFAULTS: return painter_running(obj) ? NqIntToWord(1) : NULL;
+    case NqTOOLM_DRAG: return tool_drag(obj, p3);
+    case NqTOOLM_RECORDMACROSETTINGS: {
+        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *macros = macros_of(tool_reg.app);
+        if (macros && painter_running(obj))
+            NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecMth,
+                      NqIntToWord(NqRM_SET), NqTAG_END);
+        return answer;
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+// ---- the control gadget ----
+
+enum { G_PEN, G_PENTIP, G_FRONT, G_FRONTTIP, G_CONNECTED, G_CONNECTEDTIP, G_GRADIENT, G_GRADIENTTIP, G_COUNT };
+
+NqLOCALE gad_locale[G_COUNT] = {
+    {(char *)"Pen", (char *)"Pen", 0},
+    {(char *)"PenTip", (char *)"Pen width", 0},
+    {(char *)"FrontSide", (char *)"Front Side", 0},
+    {(char *)"FrontSideTip", (char *)"Painting selects only from the closest surface", 0},
+    {(char *)"Connected", (char *)"Connected", 0},
+    {(char *)"ConnectedTip", (char *)"Painting selects only handles connected to already selected handles", 0},
+    {(char *)"Gradient", (char *)"Gradient", 0},
+    {(char *)"GradientTip", (char *)"Enables weighted brush for soft selection values", 0},
+};
+
+NqCLASSREG gad_reg;
+
+enum { W_PEN, W_FRONT, W_CONNECTED, W_GRADIENT, W_CURVE, W_COUNT };
+
+struct GadData {
+    NqOBJ *window, *layer, *interactor;
+    NqOBJ *widgets[W_COUNT];
+    NqINT orientation;
+};
+
+const int widget_methods[W_COUNT] = {NqIASELPAINTGM_PENSIZE, NqIASELPAINTGM_FRONT, NqIASELPAINTGM_CONNECTED,
+                                     NqIASELPAINTGM_GRADIENT, NqIASELPAINTGM_CURVE};
+const NqINT widget_attrs[W_COUNT] = {NqIASELPAINTA_PenSize, NqIASELPAINTA_FrontSide, NqIASELPAINTA_Connected,
+                                     NqIASELPAINTA_Gradient, 0};
+
+GadData *gdata(NqCLASS *cl, NqOBJ *obj) { return (GadData *)NqCL_IADDR(cl, obj); }
+
+const char *gad_text(int n) { return NqClassRegText(&gad_reg, n); }
+
+NqINT anchor_for(NqINT orientation) { return orientation == 1 ? 5 : 9; }
+
+void map_widget(NqOBJ *gad, NqOBJ *widget, int method, bool map)
+{
+    NqSendMsg(widget, map ? NqWGM_MAPCHANGES : NqWGM_UNMAPCHANGES, NqWGA_MapToObj, gad, NqWGA_MapToMethod,
+              NqIntToWord(method), NqTAG_END);
+}
+
+NqOBJ *make_widget(GadData *d, int w)
+{
+    switch (w) {
+    case W_PEN:
+        return (NqOBJ *)NqObjectCreate(NqCLID_SLIDER, NqWGA_Parent, d->window, NqWGA_HelpURL, kHelp, NqGA_Text,
+                                       gad_text(G_PEN), NqGA_ToolTip, gad_text(G_PENTIP), NqGSLA_Min, NqIntToWord(1),
+                                       NqGSLA_Max, NqIntToWord(256), NqTAG_END);
+    case W_CURVE:
+        return (NqOBJ *)NqObjectCreate(NqCLID_CURVEGADGET, NqWGA_Parent, d->window, NqWGA_HelpURL, kHelp,
+                                       NqWGA_RecommendedMinWidth, NqIntToWord(120), NqWGA_MinWidth, NqIntToWord(120),
+                                       NqCURA_MinWidth, NqIntToWord(120), NqWGA_Width, NqIntToWord(120),
+                                       NqCURA_DrawGrid, NqIntToWord(0), NqTAG_END);
+    default: {
+        const int text = w == W_FRONT ? G_FRONT : w == W_CONNECTED ? G_CONNECTED : G_GRADIENT;
+        return (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, d->window, NqWGA_HelpURL, kHelp, NqGA_Text,
+                                       gad_text(text), NqGA_ToolTip, gad_text(text + 1), NqTAG_END);
+    }
+    }
+}
+
+NqOBJ *gad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *gad = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    if (!gad) return NULL;
+    GadData *d = gdata(cl, gad);
+    d->orientation = 1;
+    NqTagGetS((NqTAG *)p3, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqWGA_Orientation, &d->orientation,
+              (NqINT)sizeof(d->orientation), NqTAG_END);
+    const NqINT anchor = anchor_for(d->orientation);
+    NqOBJ *manager = nullptr;
+    NqGetAttrs(gad, NqIAGADA_Gmanager, &manager, NqTAG_END);
+    bool complete = true;
+    for (int w = 0; w < W_COUNT && complete; w++) {
+        d->widgets[w] = make_widget(d, w);
+        if (d->widgets[w])
+            map_widget(gad, d->widgets[w], widget_methods[w], true);
+        else
+            complete = false;
+    }
+    for (NqOBJ *widget : d->widgets)
+        if (widget && manager)
+            NqSendMsg(manager, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, NqIntToWord(anchor), NqTAG_END);
+    if (!complete) {
+        NqTAG none[] = {{NqWGA_Parent, NULL}, {NqTAG_END, NULL}};
+        NqDoSuperA3(cl, gad, NqRM_SET, NULL, NULL, none);
+        NqObjectDelete(gad);
+        return NULL;
+    }
+    NqTAG *walk = (NqTAG *)p3, *t;
+    while (p3 && (t = NqTagNext(&walk)) != NULL) {
+        if (t->ident == NqIAGADA_Interactor) d->interactor = (NqOBJ *)t->value;
+        if (t->ident == NqIAGADA_CurrentLayer) d->layer = (NqOBJ *)t->value;
+    }
+    return gad;
+}
+
+void *gad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    GadData *d = gdata(cl, obj);
+    void *result = NULL;
+    NqTAG *walk = tags, *t;
+    while (tags && (t = NqTagNext(&walk)) != NULL) {
+        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        switch (t->ident) {
+        case NqWGA_Orientation: {
+            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+            const NqINT orientation = NqWordToInt(t->value);
+            if (orientation == d->orientation) break;
+            d->orientation = orientation;
+            NqOBJ *manager = nullptr;
+            NqGetAttrs(obj, NqIAGADA_Gmanager, &manager, NqTAG_END);
+            for (NqOBJ *widget : d->widgets)
+                if (widget && manager)
+                    NqSendMsg(manager, NqGMM_SETINSERTPARAMS, NqGMA_Slave, widget, NqPA_Anchor,
+                              NqIntToWord(anchor_for(orientation)), NqTAG_END);
+            break;
+        }
+        case NqIAGADA_Interactor:
+            d->interactor = (NqOBJ *)t->value;
+            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+            break;
+        case NqIAGADA_CurrentLayer:
+            d->layer = (NqOBJ *)t->value;
+            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+            break;
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value != d->window) {
+                d->window = (NqOBJ *)t->value;
+                for (NqOBJ *widget : d->widgets)
+                    if (widget) NqSetAttrs(widget, NqWGA_Parent, d->window, NqTAG_END);
+            }
+            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+            break;
+        default:
+            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+        }
+    }
+    return result;
+}
+
+NqINT ia_int(NqOBJ *ia, NqINT tag)
+{
+    NqINT v = 0;
+    NqGetAttrs(ia, tag, &v, NqTAG_END);
+    return v;
+}
+
+void gad_refresh(GadData *d, NqINT tag)
+{
+    if (!d->interactor || !d->layer) return;
+    NqOBJ *ia = d->interactor;
+    if (tag == 0 && d->widgets[W_CURVE]) {
+        NqOBJ *curve = nullptr;
+        NqGetAttrs(ia, NqIASELPAINTA_Curve, &curve, NqTAG_END);
+        NqSetAttrs(d->widgets[W_CURVE], NqWGA_Model, curve, NqTAG_END);
+    }
+    if ((tag == 0 || tag == NqIASELPAINTA_PenSize) && d->widgets[W_PEN])
+        NqSetAttrs(d->widgets[W_PEN], NqGSLA_Level, NqIntToWord(ia_int(ia, NqIASELPAINTA_PenSize)), NqTAG_END);
+    for (int w : {W_FRONT, W_CONNECTED, W_GRADIENT}) {
+        if ((tag != 0 && tag != widget_attrs[w]) || !d->widgets[w]) continue;
+        const NqINT on = ia_int(ia, widget_attrs[w]);
+        NqSetAttrs(d->widgets[w], NqGCBA_Checked, NqIntToWord(on), NqTAG_END);
+        if (w == W_GRADIENT && d->widgets[W_CURVE])
+            NqSetAttrs(d->widgets[W_CURVE], NqGA_Disabled, NqIntToWord(on ? 0 : 1), NqTAG_END);
+    }
+}
+
+// A widget's new value set on the interactor through the recorder; a value it already has
+// (a press, a refresh) sends nothing.
+void *widget_changed(GadData *d, NqOBJ *gad, int w, void *p3)
+{
+    if (!d->interactor) return gad;
+    const NqINT value = NqWordToInt(p3);
+    if (ia_int(d->interactor, widget_attrs[w]) == value) return gad;
+    NqOBJ *macros = macros_of(gad_reg.app);
+    if (!macros) return gad;
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, d->interactor,
+              NqMCT_ExecMth, NqIntToWord(NqRM_SET), NqMCT_ExecTag, NqIntToWord(widget_attrs[w]), NqMCT_ExecParam,
+              NqIntToWord(value), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
+    return gad;
+}
+
+void gad_destroy(GadData *d, NqOBJ *gad)
+{
+    if (d->widgets[W_CURVE]) NqSetAttrs(d->widgets[W_CURVE], NqWGA_Model, NULL, NqTAG_END);
+    for (int w = 0; w < W_COUNT; w++)
+        if (d->widgets[w]) map_widget(gad, d->widgets[w], widget_methods[w], false);
+}
+
+void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return gad_create(cl, obj, p1, p2, p3);
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(&gad_reg);
+            return NULL;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    GadData *d = gdata(cl, obj);
+    switch (method) {
+    case NqRM_DELETE: gad_destroy(d, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return gad_set(cl, obj, (NqTAG *)p3);
+    case NqWGM_REALIZE:
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        for (int w : {W_PEN, W_CURVE})
+            if (d->widgets[w]) NqSendMsgA3(d->widgets[w], NqWGM_REALIZE, p1, p2, p3);
+        return obj;
+    case NqIAGADM_DOUPDATE: gad_refresh(d, NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAGADM_NEEDSUPDATE: {
+        const NqINT tag = NqWordToInt(p3);
+        if (tag == 0 || tag == 75000 || tag == NqIASELPAINTA_PenSize || tag == NqIASELPAINTA_FrontSide ||
+            tag == NqIASELPAINTA_Connected || tag == NqIASELPAINTA_Gradient)
+            return NqIntToWord(1);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case NqIASELPAINTGM_PENSIZE: return widget_changed(d, obj, W_PEN, p3);
+    case NqIASELPAINTGM_FRONT: return widget_changed(d, obj, W_FRONT, p3);
+    case NqIASELPAINTGM_CONNECTED: return widget_changed(d, obj, W_CONNECTED, p3);
+    case NqIASELPAINTGM_GRADIENT: return widget_changed(d, obj, W_GRADIENT, p3);
+    case NqIASELPAINTGM_CURVE:
+        if (NqWordToInt(p1) == 0 && d->interactor)
+            NqSendMsg(d->interactor, NqMM_CHANGED, NqIASELPAINTA_Curve, NULL, NqTAG_END);
+        return NqIntToWord(1);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterSelPainterToolClass(NqAPP *app)
+{
+    if (tool_reg.cl && NqClassFind(NqCLID_SELPAINTERTOOL) == tool_reg.cl) return 1;
+    if (!NqRegisterToolClass(app) || !NqRegisterSelPainterIaClass(app)) return 0;
+    static const NqCLASSDEF def = {NqCLID_TOOL,    NqCLID_SELPAINTERTOOL, tool_dispatch, 0,    "nqselpaintertool",
+                                   "nqselpainter", tool_locale,           T_COUNT,       NULL, NULL};
+    if (!NqClassRegister(app, &def, &tool_reg)) return 0;
+    NqSetClassAttrs(NqCLID_SELPAINTERTOOL, NqRCA_Description, tool_text(T_LABEL), NqTAG_END);
+    NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_MEASURINGGROUP), NULL,
+                     NqIntToWord(NqCLID_SELPAINTERTOOL));
+    return 1;
+}
+
+int NqRegisterSelPainterIaGadgetClass(NqAPP *app)
+{
+    if (gad_reg.cl && NqClassFind(NqCLID_IASELPAINTERGADGET) == gad_reg.cl) return 1;
+    if (!NqRegisterSelPainterIaClass(app)) return 0;
+    static const NqCLASSDEF def = {NqCLID_IACONTROLGADGET,
+                                   NqCLID_IASELPAINTERGADGET,
+                                   gad_dispatch,
+                                   (int)sizeof(GadData),
+                                   "nqselpainteriagad",
+                                   "nqselpainter",
+                                   gad_locale,
+                                   G_COUNT,
+                                   NULL,
+                                   NULL};
+    return NqClassRegister(app, &def, &gad_reg);
+}
