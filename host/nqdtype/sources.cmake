@@ -4,6 +4,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqdatatype.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqdtfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqdtypeclasses.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqimgrgba.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrawdtype.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrawfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrawimage.cpp

@@ -4,6 +4,7 @@
 #include "nqgad/nqchannelgad.h"
 #include "nqgad/nqcurvegad.h"
 #include "nqgad/nqeditmode.h"
+#include "nqgad/nqguimodel.h"
 #include "nqgad/nqjointed.h"
 #include "nqgad/nqlistview.h"
 #include "nqgad/nqsdstypegad.h"
@@ -41,6 +42,8 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterJointGadgetClass,
         NqRegisterSDSTypeGadgetClass,
         NqRegisterBrowseGadgetClass,
+        NqRegisterGuiModelClass,
+        NqRegisterGuiGadgetClasses,
     };
     // clang-format on
     for (auto *registration : registrations)
