@@ -60,6 +60,7 @@
 #include "oops/nqprglng.h"
 #include "selgad/s3analytic.h"
 #include "utils/nqpeekpane.h"
+#include "utils/nqshowimg.h"
 #include "widget/nqdroptool.h"
 #include "widget/nqdsrwin.h"
 #include "widget/nqguiwin.h"
@@ -437,13 +438,13 @@ static bool bind_toolbars()
     return true;
 }
 
-// The window libraries nqhost links (the drop tool and its windows, the preview window), registered
+// The window libraries nqhost links (the drop tool and its windows, the preview window, the image
+// viewer), registered
 // after the host's classes they build on.
 static const HostLibrary window_libraries[] = {
-    {"nqdroptool", NqRegisterDropToolClass},
-    {"nqdroptool", NqRegisterGuiEditWindowClass},
-    {"nqdroptool", NqRegisterDragSourceWindowClass},
-    {"nqpeekpane", RegisterNqpeekpanedowClass},
+    {"nqdroptool", NqRegisterDropToolClass},         {"nqdroptool", NqRegisterGuiEditWindowClass},
+    {"nqdroptool", NqRegisterDragSourceWindowClass}, {"nqpeekpane", RegisterNqpeekpanedowClass},
+    {"nqshowimg", NqRegisterShowImageWindowClass},
 };
 
 static bool register_window_classes(NqAPP *app)

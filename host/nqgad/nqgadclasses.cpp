@@ -4,6 +4,7 @@
 #include "nqgad/nqchannelgad.h"
 #include "nqgad/nqcurvegad.h"
 #include "nqgad/nqeditmode.h"
+#include "nqcode/nqprogmodel.h"
 #include "nqgad/nqguimodel.h"
 #include "nqgad/nqjointed.h"
 #include "nqgad/nqlistview.h"
@@ -44,6 +45,7 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterBrowseGadgetClass,
         NqRegisterGuiModelClass,
         NqRegisterGuiGadgetClasses,
+        NqRegisterProgressGadgetClass,
     };
     // clang-format on
     for (auto *registration : registrations)
