@@ -4,6 +4,8 @@
 #include <string.h>
 #include <strings.h>
 
+#include <vector>
+
 #include "nqdtype/nqbmp.h"
 #include "nqdtype/nqdtype.h"
 #include "nqdtype/nqrawimage.h"
@@ -71,9 +73,16 @@ void *rimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     }
     case NqRM_GET: {
         if ((NqOBJ *)cl == obj) break;
-        NqTAG *t = NqTagFind(NqRIMGA_RamImage, (NqTAG *)p3);
-        if (t && t->value) *(NqOBJ **)t->value = ((RImageData *)NqCL_IADDR(cl, obj))->image;
-        break;
+        std::vector<NqTAG> rest;
+        for (NqTAG *st = (NqTAG *)p3, *t; p3 && (t = NqTagNext(&st)) != NULL;) {
+            if (t->ident != NqRIMGA_RamImage)
+                rest.push_back(*t);
+            else if (t->value)
+                *(NqOBJ **)t->value = ((RImageData *)NqCL_IADDR(cl, obj))->image;
+        }
+        if (rest.empty()) return NULL;
+        rest.push_back({NqTAG_END, NULL});
+        return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
     }
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&rimage_reg);
