@@ -151,6 +151,24 @@ TEST_F(ViewerTest, BoxesOfDifferentSizesAssemblePixelForPixelAndHostileNamesAreI
     close_viewer(win);
 }
 
+TEST_F(ViewerTest, ABoxThatDoesNotFitItsPlaceIsLeftOut)
+{
+    write_box("fit_box_0_0.nqi", 0, 0, 10, 10);
+    write_box("fit_box_1_0.nqi", 1, 0, 5, 10);
+    write_box("fit_box_0_1.nqi", 0, 1, 8, 4); // its column is 10 wide
+    write_box("fit_box_1_1.nqi", 1, 1, 5, 4);
+    NqOBJ *win = open_viewer();
+    NqSendMsgA(win, NqSHOWIMGWM_LOADBOXES, (void *)path("fit_box_1_1.nqi").c_str());
+    settle(win);
+    EXPECT_TRUE(reported("does not fit its place"));
+    NqOBJ *image = shown(win);
+    ASSERT_NE(image, nullptr);
+    const std::vector<unsigned char> got = rows(image, 15, 14);
+    EXPECT_EQ(got[(size_t(12) * 15 + 3) * 3 + 2], 0);                     // the refused box's place stays black
+    EXPECT_EQ(got[(size_t(12) * 15 + 12) * 3 + 2], value(1, 1, 2, 2, 2)); // the box beside it is there
+    close_viewer(win);
+}
+
 TEST_F(ViewerTest, TheChannelMenuListsAtMost100Channels)
 {
     NqOBJ *win = open_viewer();
