@@ -61,6 +61,11 @@
 #include "oops/nqplugins.h"
 #include "oops/nqprglng.h"
 #include "selgad/s3analytic.h"
+#include "utils/nqpeekpane.h"
+#include "utils/nqshowimg.h"
+#include "widget/nqdroptool.h"
+#include "widget/nqdsrwin.h"
+#include "widget/nqguiwin.h"
 #include "selgad/s3backdrop.h"
 #include "selgad/s3bendrotmov.h"
 #include "selgad/s3camera.h"
@@ -443,6 +448,26 @@ static bool bind_toolbars()
     return true;
 }
 
+// The window libraries nqhost links (the drop tool and its windows, the preview window, the image
+// viewer), registered
+// after the host's classes they build on.
+static const HostLibrary window_libraries[] = {
+    {"nqdroptool", NqRegisterDropToolClass},         {"nqdroptool", NqRegisterGuiEditWindowClass},
+    {"nqdroptool", NqRegisterDragSourceWindowClass}, {"nqpeekpane", RegisterNqpeekpanedowClass},
+    {"nqshowimg", NqRegisterShowImageWindowClass},
+};
+
+static bool register_window_classes(NqAPP *app)
+{
+    for (const HostLibrary &library : window_libraries) {
+        if (!library.register_classes(app)) {
+            fprintf(stderr, "nqhost: the classes of %s could not be registered\n", library.name);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The property gadgets of libnqprimgad, the tool bars of libnqselgad, then the subdivision-surface
 // gadgets and tool bars of libnqsdsgad.
 static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
@@ -621,7 +646,8 @@ int main(int argc, char **argv)
     if (bad_arguments) {
         usage(stderr);
         status = 2;
-    } else if (!register_host_classes(app, objects) || !register_gadget_classes(app, objects)) {
+    } else if (!register_host_classes(app, objects) || !register_gadget_classes(app, objects) ||
+               !register_window_classes(app)) {
         status = 1;
     } else {
         NqAppSetHome(app, options.home, options.nethome);

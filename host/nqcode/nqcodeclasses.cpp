@@ -2,6 +2,7 @@
 // after its superclass, one registration per line.
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqimpexp.h"
+#include "nqcode/nqprogmodel.h"
 #include "nqcode/nqprogress.h"
 
 int NqRegisterCodeClasses(NqAPP *app)
@@ -9,7 +10,7 @@ int NqRegisterCodeClasses(NqAPP *app)
     static int (*const registrations[])(NqAPP *) = {
         NqRegisterInfoClass,     NqRegisterMacroRecorderClass,  NqRegisterMacroClass,
         NqRegisterProgressClass, NqRegisterUnitConversionClass, NqRegisterFilerClass,
-        NqRegisterAnimatorClass, NqRegisterImportExportClass,
+        NqRegisterAnimatorClass, NqRegisterImportExportClass,   NqRegisterProgressModelClass,
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

@@ -18,6 +18,7 @@
 #include "core/nqcolor.h"
 #include "core/nqvector.h"
 #include "nqcode/nqmacmon.h"
+#include "nqgad/nqguimodel.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h" // NqMCTP_COLOR3
@@ -192,13 +193,21 @@ static void record(Recording *r, int method, void *p1, void *p2, void *p3)
     r->records.push_back(rec);
 }
 
-// The object an action names ("NqCurrentPrims", "NqCurrentLayer", "NqCurrentInteractor", in any
+// The object an action names ("NqCurrentPrims", "NqCurrentLayer", "NqCurrentInteractor",
+// "NqGuiModel", "NqCurrentGui", in any
 // case) in the scene the recorder works on.
 static NqOBJ *resolve(Recording *r, const std::string &name)
 {
     if (strcasecmp(name.c_str(), "NqCurrentPrims") == 0) return r->prims;
     if (strcasecmp(name.c_str(), "NqCurrentLayer") == 0) return r->layer;
     if (strcasecmp(name.c_str(), "NqCurrentInteractor") == 0) return NqHostLayerInteractor(r->layer);
+    // The GUI editor's model and the element selected in it.
+    if (strcasecmp(name.c_str(), "NqGuiModel") == 0) return NqGuiModelCurrent();
+    if (strcasecmp(name.c_str(), "NqCurrentGui") == 0) {
+        NqOBJ *current = NULL;
+        if (NqGuiModelCurrent()) NqGetAttrs(NqGuiModelCurrent(), NqGUIMODELA_CurrentObject, &current, NqTAG_END);
+        return current;
+    }
     return NULL;
 }
 

@@ -1,6 +1,9 @@
 // The classes of the host's data-type library, registered in dependency order.
 #include "nqdtype/nqchannel.h"
 #include "nqdtype/nqdtypestandin.h"
+#include "nqdtype/nqbmp.h"
+#include "nqdtype/nqimgrgba.h"
+#include "nqdtype/nqrimage.h"
 #include "nqdtype/nqrawimage.h"
 #include "nqdtype/nqscaledimage.h"
 #include "nqdtype/nqthumbnail.h"
@@ -8,7 +11,8 @@
 int NqRegisterDTypeClasses(NqAPP *app)
 {
     return NqRegisterDataTypeClass(app) && NqRegisterDTFileClass(app) && NqRegisterRawDTypeClass(app) &&
-           NqRegisterRawImageClass(app) && NqRegisterRawFileClass(app) && NqRegisterScaledImageClass(app) &&
+           NqRegisterRawImageClass(app) && NqRegisterImageRGBAClass(app) && NqRegisterRawFileClass(app) &&
+           NqRegisterBMPClass(app) && NqRegisterRenderImageClass(app) && NqRegisterScaledImageClass(app) &&
            NqRegisterThumbNailClass(app) && NqRegisterFloatChannelClass(app) && NqRegisterLscChannelClass(app) &&
            NqRegisterUserChannelClasses(app);
 }

@@ -64,6 +64,32 @@ void *select_by_name(NqOBJ *obj, RawChannels *c, const char *name)
     return index >= 0 ? obj : nullptr;
 }
 
+void *enum_channels(NqOBJ *obj, RawChannels *c, NqOBJ *target, int method)
+{
+    if (!target) return nullptr;
+    const std::vector<RawChannel> channels = c->list; // the target may change the image
+    for (const RawChannel &ch : channels) {
+        NqTAG tags[] = {{NqRAWA_Name, (void *)ch.name.c_str()},
+                        {NqDTYPEA_ChannelType, NqIntToWord(ch.channeltype)},
+                        {NqDTYPEA_SubCount, NqIntToWord(ch.subcount)},
+                        {NqDTYPEA_NormValue, NqIntToWord(ch.normvalue)},
+                        {NqTAG_END, nullptr}};
+        if (!NqSendMsgA3(target, method, NqIntToWord(ch.index), NqIntToWord(ch.clid), tags)) return nullptr;
+    }
+    return obj;
+}
+
+void *select_by_index(NqOBJ *obj, RawChannels *c, int index, NqCLID clid)
+{
+    for (size_t i = 0; i < c->list.size(); i++)
+        if (c->list[i].index == index && c->list[i].clid == clid) {
+            select_channel(obj, static_cast<int>(i));
+            return obj;
+        }
+    select_channel(obj, -1);
+    return nullptr;
+}
+
 void *handle_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
 {
     const RawChannels *c = instance_data(cl, obj)->channels;
@@ -103,6 +129,11 @@ void *rawdtype_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     case NqRAWM_ADDCHANNEL:
         return add_channel(obj, instance_data(cl, obj)->channels, NqWordToInt(p1), static_cast<NqCLID>(NqWordToInt(p2)),
                            static_cast<NqTAG *>(p3));
+    case NqRAWM_ENUMCHANNELS:
+        return enum_channels(obj, instance_data(cl, obj)->channels, static_cast<NqOBJ *>(p1), NqWordToInt(p3));
+    case NqRAWM_SELECTCHANNEL:
+        return select_by_index(obj, instance_data(cl, obj)->channels, NqWordToInt(p1),
+                               static_cast<NqCLID>(NqWordToInt(p3)));
     case NqRAWM_SELECTCHANNELBYNAME:
         return select_by_name(obj, instance_data(cl, obj)->channels, static_cast<const char *>(p3));
     case NqRCM_FREECLASS:

@@ -4,6 +4,8 @@
 #include "nqgad/nqchannelgad.h"
 #include "nqgad/nqcurvegad.h"
 #include "nqgad/nqeditmode.h"
+#include "nqcode/nqprogmodel.h"
+#include "nqgad/nqguimodel.h"
 #include "nqgad/nqjointed.h"
 #include "nqgad/nqlistview.h"
 #include "nqgad/nqsdstypegad.h"
@@ -41,6 +43,9 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterJointGadgetClass,
         NqRegisterSDSTypeGadgetClass,
         NqRegisterBrowseGadgetClass,
+        NqRegisterGuiModelClass,
+        NqRegisterGuiGadgetClasses,
+        NqRegisterProgressGadgetClass,
     };
     // clang-format on
     for (auto *registration : registrations)

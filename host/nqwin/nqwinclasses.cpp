@@ -4,6 +4,7 @@
 #include "nqwin/nqcamera.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqgrid.h"
+#include "nqwin/nqimgdisp.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
@@ -22,5 +23,5 @@ int NqRegisterWinClasses(NqAPP *app)
     return NqRegisterFontClass(app) && NqRegisterRecDrawContextClass(app) && NqRegisterWindowClass(app) &&
            NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app) && NqRegisterVCamClass(app) &&
            NqRegisterGridClass(app) && NqRegisterViewModelLayerClass(app) && NqRegisterViewModelClass(app) &&
-           NqRegisterShellClass(app) && NqRegisterViewClass(app);
+           NqRegisterShellClass(app) && NqRegisterViewClass(app) && NqRegisterImageDisplayWindowClass(app);
 }

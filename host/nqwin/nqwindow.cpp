@@ -42,6 +42,7 @@ struct WindowData {
     NqOBJ *dc;        // owned
     NqOBJ *font;      // referenced; NULL: the parent's or the default font
     NqOBJ *popupmenu; // referenced
+    NqOBJ *menu;      // the menu strip (NqWGA_Menu), referenced
     void *hook;       // NqRA_Hook: NqWINDOWHOOK, called with every window event
     void *hook_data;  // NqRA_HookData
 };
@@ -148,6 +149,7 @@ void *window_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqWA_ToolTip: replace_string(&d->tooltip, (const char *)t->value); break;
         case NqWA_Gmanager: replace_object(&d->gmanager, (NqOBJ *)t->value); break;
         case NqWA_PopupMenu: replace_object(&d->popupmenu, (NqOBJ *)t->value); break;
+        case NqWGA_Menu: replace_object(&d->menu, (NqOBJ *)t->value); break;
         case NqWGA_Font: replace_object(&d->font, (NqOBJ *)t->value); break;
         case NqRA_Hook: d->hook = t->value; break;
         case NqRA_HookData: d->hook_data = t->value; break;
@@ -197,6 +199,7 @@ void *window_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqWA_ToolTip: *(char **)dest = d->tooltip; break;
         case NqWA_Gmanager: *(NqOBJ **)dest = d->gmanager; break;
         case NqWA_PopupMenu: *(NqOBJ **)dest = d->popupmenu; break;
+        case NqWGA_Menu: *(NqOBJ **)dest = d->menu; break;
         case NqWA_DrawContext: *(NqOBJ **)dest = draw_context(d); break;
         case NqWA_TotalWidth: *(NqINT *)dest = w->width; break;
         case NqWA_TotalHeight: *(NqINT *)dest = w->height; break;
@@ -264,6 +267,7 @@ void *window_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     WindowData *d = wdata(cl, obj);
     replace_object(&d->gmanager, nullptr);
     replace_object(&d->popupmenu, nullptr);
+    replace_object(&d->menu, nullptr);
     replace_object(&d->font, nullptr);
     if (d->dc) NqObjectDelete(d->dc);
     d->dc = nullptr;

@@ -24,6 +24,14 @@ NQ_EXTERN_C_BEGIN
 /* p3 the channel's name: selects it (nonzero), or clears the selection (0) when there is
    no channel of that name. */
 #define NqRAWM_SELECTCHANNELBYNAME 784004
+/* p1 a target object, p3 a method: the target receives the method once per channel, in order,
+   with p1 the channel's data-type index, p2 its class id and p3 tags NqRAWA_Name,
+   NqDTYPEA_ChannelType, NqDTYPEA_SubCount, NqDTYPEA_NormValue (valid during the call); the
+   enumeration stops at a target answering 0, and answers 0 then, else nonzero. */
+#define NqRAWM_ENUMCHANNELS 784002
+/* p1 the data-type index, p3 the class id of a channel: selects it (nonzero), or clears the
+   selection (0) when the image has no such channel. */
+#define NqRAWM_SELECTCHANNEL 784003
 
 #define NqRAWA_Name 784500        /* char *: name of the selected channel (GET) or of a new one */
 #define NqRAWA_ChannelClid 784505 /* int: class id of the selected channel; 0 when none is selected */

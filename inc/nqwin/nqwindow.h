@@ -60,6 +60,7 @@ typedef struct nqwindowevent {
 #define NqWM_NEWSIZE 20011 /* p3 NqWINDOWEVENT *, size */
 #define NqWM_REFRESHWINDOW 20013
 #define NqWM_CLOSEWINDOW 20014
+#define NqWM_TIMER 20017 /* a tick of the window's timer */
 #define NqWM_RMBDOWN 20036
 #define NqWM_RMBUP 20037
 /* Class method: p3 the name of a key; non-zero while it is held (headless: never). */

@@ -1,0 +1,103 @@
+// The render image (559, "nqrimage"): opens an image file by its extension and holds it.
+#include "nqdtype/nqrimage.h"
+
+#include <string.h>
+#include <strings.h>
+
+#include <vector>
+
+#include "nqdtype/nqbmp.h"
+#include "nqdtype/nqdtype.h"
+#include "nqdtype/nqrawimage.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+
+namespace {
+
+NqCLASSREG rimage_reg;
+
+struct RImageData {
+    NqOBJ *image;
+};
+
+bool has_extension(const char *name, const char *ext)
+{
+    const size_t n = strlen(name), e = strlen(ext);
+    return n > e && strcasecmp(name + n - e, ext) == 0;
+}
+
+void *rimage_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    const char *name = (const char *)NqTagVal(tags, NqRIMGA_FileName, NULL);
+    auto hook = (NqRIMGPROGRESSHOOK)NqTagVal(tags, NqRIMGA_ProgressHook, NULL);
+    void *data = NqTagVal(tags, NqRIMGA_ProgressData, NULL);
+    int *error = (int *)NqTagVal(tags, NqRA_Error, NULL);
+    if (!name) return NULL;
+    const NqCLID clid = has_extension(name, NqRAWFILE_EXTENSION) ? NqCLID_RAWFILE
+                        : has_extension(name, ".bmp")            ? NqCLID_BMP
+                                                                 : 0;
+    if (!clid) {
+        if (error) *error = NqFERR_NOFILE;
+        return NULL;
+    }
+    if (hook && !hook(0, data)) return NULL;
+    NqOBJ *image = (NqOBJ *)NqObjectCreate(clid, NqDTFA_FileName, name, NqDTFA_Mode, NqIntToWord(NqDTMODE_READ),
+                                           NqRA_Error, error, NqTAG_END);
+    if (!image) return NULL;
+    if (hook && !hook(100, data)) {
+        NqObjectDelete(image);
+        return NULL;
+    }
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    if (!o) {
+        NqObjectDelete(image);
+        return NULL;
+    }
+    NqSendMsgA(image, NqRM_REF, NULL);
+    ((RImageData *)NqCL_IADDR(cl, o))->image = image;
+    return o;
+}
+
+void *rimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: return rimage_create(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_DELETE: {
+        RImageData *d = (RImageData *)NqCL_IADDR(cl, obj);
+        NqOBJ *image = d->image;
+        d->image = NULL;
+        if (image) NqSendMsgA(image, NqRM_UNREF, NULL);
+        break;
+    }
+    case NqRM_GET: {
+        if ((NqOBJ *)cl == obj) break;
+        std::vector<NqTAG> rest;
+        for (NqTAG *st = (NqTAG *)p3, *t; p3 && (t = NqTagNext(&st)) != NULL;) {
+            if (t->ident != NqRIMGA_RamImage)
+                rest.push_back(*t);
+            else if (t->value)
+                *(NqOBJ **)t->value = ((RImageData *)NqCL_IADDR(cl, obj))->image;
+        }
+        if (rest.empty()) return NULL;
+        rest.push_back({NqTAG_END, NULL});
+        return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
+    }
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&rimage_reg);
+        break;
+    default: break;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterRenderImageClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_RIMAGE, rimage_dispatch, (int)sizeof(RImageData), "nqrimage", "nqdtype", NULL, 0,
+        NULL,        NULL};
+    return NqRegisterRawFileClass(app) && NqRegisterBMPClass(app) && NqClassRegister(app, &def, &rimage_reg);
+}

@@ -1,0 +1,24 @@
+// The progress gadget (249): a frame that shows the progress model named by its NqWGA_Model
+// (kept by the widget base); headless, it draws nothing.
+#include "nqcode/nqprogmodel.h"
+#include "nqwin/nqframe.h"
+#include "oops/nqoops.h"
+
+namespace {
+
+NqCLASSREG gadget_reg;
+
+void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&gadget_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterProgressGadgetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_FRAME, NqCLID_PROGRESSGADGET, gadget_dispatch, 0, "nqprogressgad", "nqgad", NULL, 0, NULL, NULL};
+    return NqRegisterFrameClass(app) && NqClassRegister(app, &def, &gadget_reg);
+}
