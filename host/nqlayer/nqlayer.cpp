@@ -8,6 +8,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqsdsuvset.h" // NqLAYA_ViewModels
 #include "nqlayerstandin.h"
+#include "nqsystem/nqhostattrs.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -142,8 +143,16 @@ void *set_or_get(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *
 
 } // namespace
 
+// The names attribute paths find the layer's parts by.
+static const NqTAGNAME layer_public[] = {
+    nqhost::attr_descr("Prims", NqLAYA_Prims, NqTID_OBJECT),
+    NqTAGNAME{},
+};
+
 static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, layer_public, &answer)) return answer;
     if (method == NqRM_CREATE) {
         std::vector<NqTAG> rest = others_of((NqTAG *)p3);
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());

@@ -10,6 +10,12 @@
 #define NqCLID_LAYERLIST 65u
 #define NqLAYLA_CurrentLayer 65500 /* the current layer 63, added to the list when new: SET, GET */
 #define NqLAYLA_LayerCount 65530   /* NqINT *: how many layers the list holds (GET) */
+/* NqOBJ ***: the layers the list holds, oldest first, LayerCount of them (GET; the array stays
+   valid until the next GET of it or the list's deletion). The public attributes "CurrentLayer",
+   "LayerCount" and "Layers" name these; a layer's "Prims" its primitive layer and a primitive
+   layer's "Root" its scene root level, so that attribute paths reach every object of the scene. */
+#define NqLAYLA_Layers 65531
+#define NqLAYLA_LayerSize 65532 /* NqINT *: the width of an element of Layers (GET) */
 
 #define NqLAYLM_ADDLAYER 65000    /* p3 a layer 63: held from now on (once); 1, NULL for no layer */
 #define NqLAYLM_REMOVELAYER 65001 /* p3 a layer: let go (no longer current); 1, NULL when not held */
