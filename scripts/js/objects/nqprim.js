@@ -23,6 +23,7 @@ class nqPrim extends nqRoot {
     // Particle i of the object's `_count` as its vectors; the vectors of every particle go to
     // the array of tag in one SET after the last particle.
     _particles(i, vectors, tag) {
+        if (!(i >= 0 && i < this._count)) { error("Particle " + i + " is not one of the object's " + this._count); return 0; }
         if (!this._bulk) this._bulk = {};
         var b = this._bulk;
         if (!b.particles) b.particles = [], b.given = 0;

@@ -13,6 +13,7 @@ class nqSubdivision extends nqPrim {
     SETPOINTLOCAL(i, p) { return this._collect(i, p, this._points, 1235501, 10); }
     // Face i with its n vertex indices; the faces go to the surface in one SET after the last.
     SETFACE(i, n, f) {
+        if (!(i >= 0 && i < this._faces)) { error("Face " + i + " is not one of the surface's " + this._faces); return 0; }
         if (!Array.isArray(f) || f.length != n) { error("Face " + i + " does not have " + n + " vertices"); return 0; }
         if (!this._bulk) this._bulk = {};
         var b = this._bulk;

@@ -12,6 +12,7 @@ class nqTriset extends nqPrim {
     SETFACEINDICES(i, f) { return this._face("indices", i, f); }
     SETFACENORMALS(i, n) { return this._face("normals", i, n); }
     _face(key, i, value) {
+        if (!(i >= 0 && i < this._faces)) { error("Face " + i + " is not one of the set's " + this._faces); return 0; }
         if (!this._bulk) this._bulk = {};
         var b = this._bulk;
         if (!b.indices) b.indices = [], b.normals = [], b.given = 0;

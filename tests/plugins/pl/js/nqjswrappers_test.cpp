@@ -153,7 +153,8 @@ TEST_F(JsTest, AScriptBuiltSceneIsSavedAndLoadedBack)
 } // namespace
 
 // The face setters of the triangle-set and subdivision wrappers refuse faces that name no point
-// of the object, have the wrong number of corners or bad normals, and keep the object's faces.
+// of the object, have the wrong number of corners or bad normals, or lie past the face count,
+// and keep the object's faces.
 TEST_F(JsTest, FaceSettersRefuseBadFaces)
 {
     const std::string normals = "[new nqVect(0, 0, 1), new nqVect(0, 1, 0), new nqVect(1, 0, 0)]";
@@ -168,6 +169,8 @@ TEST_F(JsTest, FaceSettersRefuseBadFaces)
         {NqCLID_TRISET, "o.SETFACEINDICES(0, [0, 1, 2]); o.SETFACENORMALS(0, [new nqVect(0, 0, 1)]);"},
         {NqCLID_TRISET, "o.SETFACEINDICES(0, [0, 1, 2]); o.SETFACENORMALS(0, [1, 'x', 2]);"},
         {NqCLID_TRISET, "NqSetFaces(o, [[0, 1, 2]]);"},
+        {NqCLID_TRISET, "o.SETFACEINDICES(1, [0, 1, 2]);"},
+        {NqCLID_SUBDIVISION, "o.SETFACE(1, 3, [0, 1, 2]);"},
         {NqCLID_SUBDIVISION, "o.SETFACE(0, 3, [0, 1]);"},
         {NqCLID_SUBDIVISION, "o.SETFACE(0, 3, [0, 1, 7]);"},
         {NqCLID_SUBDIVISION, "o.SETFACE(0, 0, []);"},
