@@ -10,6 +10,7 @@
 #include "nqobj/nqsdsuvset.h" // NqLAYA_ViewModels
 #include "nqlayerstandin.h"
 #include "oops/nqerror.h"
+#include "nqsystem/nqhostattrs.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -184,8 +185,16 @@ void *save_selected(LayerData *d, const char *name)
 
 } // namespace
 
+// The names attribute paths find the layer's parts by.
+static const NqTAGNAME layer_public[] = {
+    nqhost::attr_descr("Prims", NqLAYA_Prims, NqTID_OBJECT),
+    NqTAGNAME{},
+};
+
 static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, layer_public, &answer)) return answer;
     if (method == NqRM_CREATE) {
         std::vector<NqTAG> rest = others_of((NqTAG *)p3);
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());

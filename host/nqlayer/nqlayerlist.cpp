@@ -27,6 +27,22 @@ struct LayerListData {
     NqINT stripped;                  // the strip flags of a private scene (0: the application's)
     NqOBJ *filer;                    // made on the first ask, owned
     std::vector<NqOBJ *> *owned;     // what NqOLAYM_NEWOBJECT made, deleted with the list, in order
+    std::vector<NqOBJ *> *answered;  // what the last GET of NqLAYLA_Layers handed out
+};
+
+NqTAGNAME layers_descr()
+{
+    NqTAGNAME d = nqhost::array_descr("Layers", NqLAYLA_Layers, NqTID_OBJECT, NqLAYLA_LayerCount, NqTNF_READONLY);
+    d.itemsize_tag = NqLAYLA_LayerSize;
+    return d;
+}
+
+// The names attribute paths find the list's attributes by.
+const NqTAGNAME layerlist_public[] = {
+    nqhost::attr_descr("CurrentLayer", NqLAYLA_CurrentLayer, NqTID_OBJECT),
+    nqhost::attr_descr("LayerCount", NqLAYLA_LayerCount, NqTID_INTEGER, NqTNF_READONLY),
+    layers_descr(),
+    NqTAGNAME{},
 };
 
 const NqTAGNAME layerlist_attrs[] = {
@@ -145,6 +161,18 @@ void *layerlist_attrs_msg(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
             if (t->value) *(NqINT *)t->value = (NqINT)d->layers->size();
             continue;
         }
+        if (t->ident == NqLAYLA_LayerSize && method == NqRM_GET) {
+            if (t->value) *(NqINT *)t->value = (NqINT)sizeof(NqOBJ *);
+            result = t;
+            continue;
+        }
+        if (t->ident == NqLAYLA_Layers && method == NqRM_GET) {
+            d->answered->clear();
+            for (const NqKEPTHOLD &h : *d->layers) d->answered->push_back((NqOBJ *)h.obj);
+            if (t->value) *(NqOBJ ***)t->value = d->answered->empty() ? NULL : d->answered->data();
+            result = t;
+            continue;
+        }
         NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
         if (nqhost::handle_attrs(layerlist_attrs, d, cl, obj, method, one)) result = t;
     }
@@ -188,12 +216,15 @@ void *layerlist_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         d->layers = new std::vector<NqKEPTHOLD>;
         d->owned = new std::vector<NqOBJ *>;
         d->stripped = (NqINT)NqWordToInt(NqTagVal((NqTAG *)p3, NqLAYLA_Stripped, NULL));
+        d->answered = new std::vector<NqOBJ *>;
         NqTAG *state = (NqTAG *)p3, *t;
         while ((t = NqTagNext(&state)) != NULL)
             if (t->ident == NqLAYLA_CurrentLayer && add_layer(d, (NqOBJ *)t->value)) d->current = (NqOBJ *)t->value;
         return o;
     }
     if ((NqOBJ *)cl == obj) return one_object_dispatch(layerlist_attrs, &layerlist_reg, cl, obj, method, p1, p2, p3);
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, layerlist_public, &answer)) return answer;
     switch (method) {
     case NqRM_DELETE: {
         LayerListData *d = (LayerListData *)NqCL_IADDR(cl, obj);
@@ -202,6 +233,8 @@ void *layerlist_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
             delete d->layers;
             d->layers = nullptr;
         }
+        delete d->answered;
+        d->answered = nullptr;
         d->current = NULL;
         if (d->filer) NqObjectDelete(d->filer);
         d->filer = NULL;

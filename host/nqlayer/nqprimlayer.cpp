@@ -12,6 +12,7 @@
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqsdsuvset.h" // NqPLAYA_CurrentLevel
 #include "nqobj/nqsubdiv.h"
+#include "nqsystem/nqhostattrs.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqlists.h"
@@ -464,9 +465,16 @@ void *make_instances(NqOBJ *layer, NqTAG *tags)
     for (NqOBJ *o : selected) NqSendMsgA(o, NqRM_UNREF, NULL);
     return NqIntToWord((intptr_t)made.size());
 }
+// The names attribute paths find the layer's scene by.
+static const NqTAGNAME primlayer_public[] = {
+    nqhost::attr_descr("Root", NqPLAYA_Root, NqTID_OBJECT),
+    NqTAGNAME{},
+};
 
 static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, primlayer_public, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqOLAYCM_REGISTERPASTEHANDLER)
             return nqlayer::register_paste_handler(NqCLID_PRIMLAYER, p1, p2, p3);

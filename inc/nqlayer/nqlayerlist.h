@@ -28,6 +28,12 @@
 #define NqSTRIPF_INTERACTORS (1 << 8)
 #define NqSTRIPF_CHANNELMANAGEMENT (1 << 9)
 #define NqSTRIPPEDLAYER 0x2FF /* every strip flag but NqSTRIPF_INTERACTORS */
+/* NqOBJ ***: the layers the list holds, oldest first, LayerCount of them (GET; the array stays
+   valid until the next GET of it or the list's deletion). The public attributes "CurrentLayer",
+   "LayerCount" and "Layers" name these; a layer's "Prims" its primitive layer and a primitive
+   layer's "Root" its scene root level, so that attribute paths reach every object of the scene. */
+#define NqLAYLA_Layers 65531
+#define NqLAYLA_LayerSize 65532 /* NqINT *: the width of an element of Layers (GET) */
 
 #define NqLAYLM_ADDLAYER 65000    /* p3 a layer 63: held from now on (once); 1, NULL for no layer */
 #define NqLAYLM_REMOVELAYER 65001 /* p3 a layer: let go (no longer current); 1, NULL when not held */

@@ -575,12 +575,20 @@ int poly_block(NqJSEXPORT *st, NqOBJ *obj, int extra)
     NqGetAttrs(obj, NqPOLYGONA_Count, &count, NqTAG_END);
     if (!setter(st, "Count", std::to_string(count))) return 0;
     const NqVECTOR *p = get_array<NqVECTOR>(obj, NqPOLYGONA_Points);
-    for (NqINT i = 0; p && i < count + extra; i++) {
+    for (NqINT i = 0; p && i < count; i++) {
         std::string s = "obj.SETPOINTLOCAL(" + std::to_string(i) + ", ";
         append_vector(s, p[i]);
         if (!text_line(st, s + ");")) return 0;
     }
-    return 1;
+    if (!p || !extra) return 1;
+    // The point after the row: where a polyhedron's point 0 is swept to, a polymid's apex. The
+    // object keeps it as an attribute of its own, not in the row.
+    NqVECTOR more = p[0];
+    NqGetAttrs(obj, NqObjectIsOfKind(obj, NqCLID_POLYHEDRON) == 1 ? NqPOLYHEDRONA_Extrusion : NqPOLYMIDA_Apex, &more,
+               NqTAG_END);
+    std::string s = "obj.SETPOINTLOCAL(" + std::to_string(count) + ", ";
+    append_vector(s, more);
+    return text_line(st, s + ");");
 }
 
 int triset_block(NqJSEXPORT *st, NqOBJ *obj)

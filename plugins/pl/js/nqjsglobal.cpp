@@ -13,8 +13,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "nqobj/nqsubdiv.h"
+#include "nqobj/nqtriset.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -22,6 +26,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqprglng.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 #include "oops/nqvaltype.h"
 #include "plugins/pl/js/jsutils.h"
 #include "plugins/pl/js/nqjs.h"
@@ -687,6 +692,124 @@ int js_version(NqJsRealm *r, NqJsCall *call)
     return 1;
 }
 
+// ---- faces ----
+
+// Bounds of a face list a script hands over: faces per object and vertices per face.
+constexpr uint32_t kMaxFaces = 1u << 20;
+constexpr uint32_t kMaxFaceVertices = 1u << 16;
+
+// Element i of a script array, or false when it cannot be fetched.
+bool element(NqJsRealm *r, NqJsVal array, uint32_t i, NqJsVal *item) { return NqJsGetElement(r, array, i, item) != 0; }
+
+// A script array of n integer vertex indices, each naming one of `points` points.
+bool index_list(NqJsRealm *r, NqJsVal v, NqINT points, std::vector<NqINT> &out)
+{
+    uint32_t n = 0;
+    if (NqJsTypeOf(r, v) != NqJS_OBJECT || !NqJsIsArray(r, v, &n) || n == 0 || n > kMaxFaceVertices) return false;
+    out.resize(n);
+    for (uint32_t i = 0; i < n; i++) {
+        NqJsFrame frame(r);
+        NqJsVal item;
+        double d;
+        if (!element(r, v, i, &item) || NqJsTypeOf(r, item) == NqJS_OBJECT || !NqJsToNumber(r, item, &d)) return false;
+        if (!(d >= 0 && d < (double)points) || d != floor(d)) return false;
+        out[i] = (NqINT)d;
+    }
+    return true;
+}
+
+// The faces of a triangle set: `faces` an array of three vertex indices per face, `normals` an
+// array of three vectors per face (the corner normals).
+int set_triangle_faces(NqJsRealm *r, NqOBJ *obj, NqJsVal faces, NqJsVal normals, uint32_t n)
+{
+    uint32_t nn = 0;
+    if (NqJsTypeOf(r, normals) != NqJS_OBJECT || !NqJsIsArray(r, normals, &nn) || nn != n)
+        return fail(r, "One normal triple per face expected");
+    NqINT points = 0;
+    NqGetAttrs(obj, NqTRISA_PointCount, &points, NqTAG_END);
+    std::vector<NqTRISETFACE> records(n);
+    std::vector<NqINT> corner;
+    for (uint32_t i = 0; i < n; i++) {
+        NqJsFrame frame(r);
+        NqJsVal f, nv;
+        if (!element(r, faces, i, &f) || !index_list(r, f, points, corner) || corner.size() != 3)
+            return fail(r, "A face is three indices of the object's points");
+        uint32_t three = 0;
+        if (!element(r, normals, i, &nv) || NqJsTypeOf(r, nv) != NqJS_OBJECT || !NqJsIsArray(r, nv, &three) ||
+            three != 3)
+            return fail(r, "A face has three normals");
+        for (int k = 0; k < 3; k++) {
+            records[i].vertexind[k] = (int32_t)corner[(size_t)k];
+            NqJsVal item;
+            alignas(16) unsigned char scratch[NqJS_SCRATCHSIZE] = {};
+            void *word = NULL;
+            if (!element(r, nv, (uint32_t)k, &item) || !nqjs_attr_value(r, item, NqTID_VECTOR, &word, scratch))
+                return fail(r, "A normal is a nqVect");
+            records[i].normal[k] = *(const NqVECTOR *)word;
+        }
+        if (NqRefuseValues("Triangle set", "Faces", &records[i].normal[0].r, 9)) return fail(r, "Illegal normal");
+    }
+    NqSetAttrs(obj, NqTRISA_FaceCount, NqIntToWord((NqINT)n), NqTRISA_Faces, n ? records.data() : NULL, NqTAG_END);
+    NqINT now = -1;
+    NqGetAttrs(obj, NqTRISA_FaceCount, &now, NqTAG_END);
+    if (now != (NqINT)n) return fail(r, "The faces were refused");
+    return 1;
+}
+
+// The faces of a subdivision surface: `faces` an array of vertex-index arrays, one per face.
+int set_subdivision_faces(NqJsRealm *r, NqOBJ *obj, NqJsVal faces, uint32_t n)
+{
+    NqINT points = 0;
+    NqGetAttrs(obj, NqSUBDIVA_PointCount, &points, NqTAG_END);
+    std::vector<std::vector<NqINT>> lists(n);
+    std::vector<NqSUBDIVFACE> records(n);
+    for (uint32_t i = 0; i < n; i++) {
+        NqJsFrame frame(r);
+        NqJsVal f;
+        if (!element(r, faces, i, &f) || !index_list(r, f, points, lists[i]))
+            return fail(r, "A face is a list of indices of the object's points");
+        records[i] = NqSUBDIVFACE{(NqINT)lists[i].size(), lists[i].data(), NULL, NULL, NULL, 0};
+    }
+    // The surface copies what it is given and keeps its old mesh when it refuses the faces.
+    NqSetAttrs(obj, NqSUBDIVA_FaceCount, NqIntToWord((NqINT)n), NqSUBDIVA_Faces, n ? records.data() : NULL, NqTAG_END);
+    NqINT now = -1;
+    NqSUBDIVFACE *held = NULL;
+    NqGetAttrs(obj, NqSUBDIVA_FaceCount, &now, NqSUBDIVA_Faces, &held, NqTAG_END);
+    bool same = now == (NqINT)n;
+    for (uint32_t i = 0; same && i < n; i++)
+        same = held && held[i].vcount == records[i].vcount &&
+               std::equal(lists[i].begin(), lists[i].end(), held[i].vertexindices);
+    if (!same) return fail(r, "The faces were refused");
+    return 1;
+}
+
+// NqSetFaces(object, faces[, normals]): the faces of a triangle set (three indices and three
+// normals each) or of a subdivision surface (an index list each), set in one SET of the object.
+int js_set_faces(NqJsRealm *r, NqJsCall *call)
+{
+    const unsigned argc = NqJsArgc(call);
+    if (argc != 2 && argc != 3) return fail(r, kWrongCount);
+    NqOBJ *obj = jsval_to_nqobj(r, NqJsArg(call, 0));
+    if (!obj) return fail(r, "No object");
+    if (!nqjs_may_send(r, obj, NqRM_SET)) return 0;
+    uint32_t n = 0;
+    NqJsVal faces = NqJsArg(call, 1);
+    if (NqJsTypeOf(r, faces) != NqJS_OBJECT || !NqJsIsArray(r, faces, &n)) return fail(r, "Array of faces expected");
+    if (n > kMaxFaces) return fail(r, "Array too long");
+    int ok;
+    if (NqObjectIsOfKind(obj, NqCLID_TRISET) == 1) {
+        if (argc != 3) return fail(r, kWrongCount);
+        ok = set_triangle_faces(r, obj, faces, NqJsArg(call, 2), n);
+    } else if (NqObjectIsOfKind(obj, NqCLID_SUBDIVISION) == 1) {
+        if (argc != 2) return fail(r, kWrongCount);
+        ok = set_subdivision_faces(r, obj, faces, n);
+    } else {
+        return fail(r, "The object has no faces");
+    }
+    if (ok) NqJsSetResult(call, NqJsInt(r, 1));
+    return ok;
+}
+
 const NqJsMethod global_functions[] = {
     {"print", js_print, 1},
     {"include", js_include, 1},
@@ -722,6 +845,7 @@ const NqJsMethod global_functions[] = {
     {"NqGet", js_get, 4},
     {"NqSetIndexed", js_set_indexed, 5},
     {"NqGetIndexed", js_get_indexed, 5},
+    {"NqSetFaces", js_set_faces, 3},
     {"NqProcessEvents", js_process_events, 1},
     {"NqExit", js_exit, 0},
     {"NqClassFind", js_class_find, 1},

@@ -4,5 +4,9 @@ include("objects/nqprim.js");
 class nqPolyhedron extends nqPrim {
     constructor(tags) { if (tags === undefined) super(); else super(1654, Array.isArray(tags) ? tags : undefined); }
     SetCount(v) { this._count = v; return NqSet(this, 1648501, v, 1, 0); }
-    SETPOINTLOCAL(i, p) { return this._collect(i, p, this._count, 1648500, 10); }
+    // Points 0 to Count - 1 are the polygon's; point Count is where point 0 is swept to.
+    SETPOINTLOCAL(i, p) {
+        if (i == this._count) return NqSet(this, 1654500, p, 10, 0); // NqPOLYHEDRONA_Extrusion
+        return this._collect(i, p, this._count, 1648500, 10);
+    }
 }

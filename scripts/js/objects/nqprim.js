@@ -20,4 +20,18 @@ class nqPrim extends nqRoot {
         delete this._bulk[key];
         return NqSet(this, tag, a, type, 64); // NqTNF_ARRAY
     }
+    // Particle i of the object's `_count` as its vectors; the vectors of every particle go to
+    // the array of tag in one SET after the last particle.
+    _particles(i, vectors, tag) {
+        if (!(i >= 0 && i < this._count)) { error("Particle " + i + " is not one of the object's " + this._count); return 0; }
+        if (!this._bulk) this._bulk = {};
+        var b = this._bulk;
+        if (!b.particles) b.particles = [], b.given = 0;
+        if (b.particles[i] === undefined) b.given++;
+        b.particles[i] = vectors;
+        if (b.given != this._count) return 1;
+        var all = [].concat(...b.particles);
+        delete b.particles, delete b.given;
+        return NqSet(this, tag, all, 10, 64); // NqTID_VECTOR, NqTNF_ARRAY
+    }
 }

@@ -11,5 +11,18 @@ class nqSubdivision extends nqPrim {
     SetQuality(v) { return NqSet(this, 1235511, v, 1, 0); }
     SetSelectResolution(v) { return NqSet(this, 1235505, v, 1, 0); }
     SETPOINTLOCAL(i, p) { return this._collect(i, p, this._points, 1235501, 10); }
-    SETFACE(i, n, f) { return this._collect2("faces", i, f, this._faces, 0, 0); } // kept, not applied
+    // Face i with its n vertex indices; the faces go to the surface in one SET after the last.
+    SETFACE(i, n, f) {
+        if (!(i >= 0 && i < this._faces)) { error("Face " + i + " is not one of the surface's " + this._faces); return 0; }
+        if (!Array.isArray(f) || f.length != n) { error("Face " + i + " does not have " + n + " vertices"); return 0; }
+        if (!this._bulk) this._bulk = {};
+        var b = this._bulk;
+        if (!b.faces) b.faces = [], b.given = 0;
+        if (b.faces[i] === undefined) b.given++;
+        b.faces[i] = f;
+        if (b.given != this._faces) return 1;
+        var faces = b.faces;
+        delete b.faces, delete b.given;
+        return NqSetFaces(this, faces);
+    }
 }

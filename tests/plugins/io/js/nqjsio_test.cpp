@@ -24,7 +24,10 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqlight.h"
 #include "nqobj/nqnurbs.h"
+#include "nqobj/nqparticles.h"
 #include "nqobj/nqpolygon.h"
+#include "nqobj/nqsubdiv.h"
+#include "nqobj/nqtriset.h"
 #include "plugins/io/js/nqjsio.h"
 #include "plugins/pl/js/nqjs.h"
 #include "support/fresh_process.h"
@@ -144,13 +147,53 @@ void describe(NqOBJ *obj, int depth, std::string &out)
             snprintf(buf, sizeof buf, " %.12f", fabs((*m)[i][j]) < 1e-13 ? 0.0 : (*m)[i][j]);
             out += buf;
         }
-    if (clid == NqCLID_POLYGON) {
-        NqINT n = 0;
-        NqVECTOR *p = nullptr;
-        NqGetAttrs(obj, NqPOLYGONA_Count, &n, NqPOLYGONA_Points, &p, NqTAG_END);
+    auto vectors = [&](const NqVECTOR *p, NqINT n) {
         for (NqINT i = 0; p && i < n; i++) {
             snprintf(buf, sizeof buf, " (%.17g %.17g %.17g)", p[i].r, p[i].s, p[i].t);
             out += buf;
+        }
+    };
+    if (clid == NqCLID_POLYGON || clid == NqCLID_POLYHEDRON || clid == NqCLID_POLYMID) {
+        NqINT n = 0;
+        NqVECTOR *p = nullptr;
+        NqGetAttrs(obj, NqPOLYGONA_Count, &n, NqPOLYGONA_Points, &p, NqTAG_END);
+        vectors(p, n);
+        NqVECTOR more = {-1, -1, -1};
+        if (clid == NqCLID_POLYHEDRON) NqGetAttrs(obj, NqPOLYHEDRONA_Extrusion, &more, NqTAG_END);
+        if (clid == NqCLID_POLYMID) NqGetAttrs(obj, NqPOLYMIDA_Apex, &more, NqTAG_END);
+        if (clid != NqCLID_POLYGON) out += " +", vectors(&more, 1);
+    }
+    if (clid == NqCLID_PARTICLE2D || clid == NqCLID_PARTICLE3D) {
+        NqINT n = 0;
+        NqVECTOR *p = nullptr;
+        const bool two = clid == NqCLID_PARTICLE2D;
+        NqGetAttrs(obj, NqPAA_Count, &n, two ? NqPA2DA_Axes : NqPA3DA_Particles, &p, NqTAG_END);
+        out += " particles";
+        vectors(p, (two ? 2 : 4) * n);
+    }
+    if (clid == NqCLID_TRISET) {
+        NqINT np = 0, nf = 0;
+        NqVECTOR *p = nullptr;
+        NqTRISETFACE *f = nullptr;
+        NqGetAttrs(obj, NqTRISA_PointCount, &np, NqTRISA_Points, &p, NqTRISA_FaceCount, &nf, NqTRISA_Faces, &f,
+                   NqTAG_END);
+        vectors(p, np);
+        for (NqINT i = 0; f && i < nf; i++) {
+            snprintf(buf, sizeof buf, " f%d,%d,%d", f[i].vertexind[0], f[i].vertexind[1], f[i].vertexind[2]);
+            out += buf;
+            vectors(f[i].normal, 3);
+        }
+    }
+    if (clid == NqCLID_SUBDIVISION) {
+        NqINT np = 0, nf = 0;
+        NqVECTOR *p = nullptr;
+        NqSUBDIVFACE *f = nullptr;
+        NqGetAttrs(obj, NqSUBDIVA_PointCount, &np, NqSUBDIVA_Points, &p, NqSUBDIVA_FaceCount, &nf, NqSUBDIVA_Faces, &f,
+                   NqTAG_END);
+        vectors(p, np);
+        for (NqINT i = 0; f && i < nf; i++) {
+            out += " f";
+            for (NqINT k = 0; k < f[i].vcount; k++) out += std::to_string(f[i].vertexindices[k]) + ",";
         }
     }
     if (clid == NqCLID_NURBS) {
@@ -259,8 +302,48 @@ TEST_F(JsIoTest, ASceneComesBackFromItsScript)
     EXPECT_EQ(after, before);
 }
 
+// Gives the objects of the classes with bulk setters their geometry: triangle faces with their
+// corner normals, subdivision faces (one of them longer than a line of the script), particles as
+// axes and coordinate systems, and the point after a polyhedron's or polymid's row.
+void give_geometry(NqOBJ *o, NqCLID clid)
+{
+    std::vector<NqVECTOR> pts;
+    for (int i = 0; i < 300; i++) pts.push_back({i * 0.25 + 1.0 / 3, -i / 7.0, i % 5 * 1e-9});
+    switch (clid) {
+    case NqCLID_TRISET: {
+        std::vector<NqTRISETFACE> faces;
+        for (int32_t i = 0; i < 4; i++)
+            faces.push_back({{i, i + 1, 5 - i}, {{0, 0, 1}, {0.6, 0.8, 0}, {1.0 / 3, -2.0 / 3, 2.0 / 3 + i}}});
+        NqSetAttrs(o, NqTRISA_PointCount, NqIntToWord(6), NqTRISA_Points, pts.data(), NqTRISA_FaceCount, NqIntToWord(4),
+                   NqTRISA_Faces, faces.data(), NqTAG_END);
+        break;
+    }
+    case NqCLID_SUBDIVISION: {
+        std::vector<NqINT> quad = {0, 1, 2, 3}, tri = {3, 2, 4}, ring;
+        for (NqINT i = 0; i < 260; i++) ring.push_back(i + 5);
+        NqSUBDIVFACE faces[3] = {{4, quad.data(), NULL, NULL, NULL, 0},
+                                 {3, tri.data(), NULL, NULL, NULL, 0},
+                                 {(NqINT)ring.size(), ring.data(), NULL, NULL, NULL, 0}};
+        NqSetAttrs(o, NqSUBDIVA_PointCount, NqIntToWord(265), NqSUBDIVA_Points, pts.data(), NqSUBDIVA_FaceCount,
+                   NqIntToWord(3), NqSUBDIVA_Faces, faces, NqTAG_END);
+        break;
+    }
+    case NqCLID_PARTICLE2D: NqSetAttrs(o, NqPAA_Count, NqIntToWord(3), NqPA2DA_Axes, pts.data(), NqTAG_END); break;
+    case NqCLID_PARTICLE3D: NqSetAttrs(o, NqPAA_Count, NqIntToWord(3), NqPA3DA_Particles, pts.data(), NqTAG_END); break;
+    case NqCLID_POLYHEDRON:
+    case NqCLID_POLYMID: {
+        NqVECTOR more = {0.5, 1.0 / 9, 4};
+        NqSetAttrs(o, NqPOLYGONA_Count, NqIntToWord(5), NqPOLYGONA_Points, pts.data(),
+                   clid == NqCLID_POLYMID ? NqPOLYMIDA_Apex : NqPOLYHEDRONA_Extrusion, &more, NqTAG_END);
+        break;
+    }
+    default: break;
+    }
+}
+
 // One object of every class the format writes, as the class makes it, comes back from the script
-// with its class, name and placement: every wrapper and setter the program calls exists.
+// with its class, name and placement: every wrapper and setter the program calls exists; the
+// faces, particle axes and coordinate systems and the extra polygon point come back exactly.
 TEST_F(JsIoTest, EveryWrittenClassComesBack)
 {
     const NqCLID table[] = {128, 130, 131, 132, 133, 143, 151,  152,  155,  156,  159, 172,
@@ -272,16 +355,22 @@ TEST_F(JsIoTest, EveryWrittenClassComesBack)
         NqOBJ *o = make(clid, ("Object " + std::to_string(clid)).c_str());
         if (!o) continue;
         set_vector(o, NqPRIMA_MatrixTranslate, clid * 0.5, 1, -2);
+        give_geometry(o, clid);
         scene->add(nullptr, o);
         made++;
     }
     EXPECT_GE(made, 30);
     const std::string before = describe_scene(scene->level);
+    for (const char *made_with :
+         {" f0,1,5 (0 0 1)", " f3,2,4, f5,6,", " particles (0.33333333333333331 ", " + (0.5 0.1111111111111111 4)"})
+        EXPECT_NE(before.find(made_with), std::string::npos) << made_with << "\n" << before;
     ASSERT_TRUE(scene->save(path("all.js"))) << ::testing::PrintToString(errors());
     fresh_scene();
     clearErrors();
     ASSERT_TRUE(scene->load(path("all.js"))) << ::testing::PrintToString(errors());
-    EXPECT_EQ(describe_scene(scene->level), before);
+    const std::string after = describe_scene(scene->level);
+    if (getenv("NQ_DUMP")) write_file("/tmp/f71b_before.txt", before), write_file("/tmp/f71b_after.txt", after);
+    EXPECT_EQ(after, before);
 }
 
 // Saved names end in ".js"; loading takes ".js" files only and refuses empty ones.

@@ -10,6 +10,8 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqcode/nqfiler.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqsubdiv.h"
+#include "nqobj/nqtriset.h"
 #include "plugins/pl/js/js_fixture.h"
 
 namespace jstest {
@@ -149,5 +151,50 @@ TEST_F(JsTest, AScriptBuiltSceneIsSavedAndLoadedBack)
 }
 
 } // namespace
+
+// The face setters of the triangle-set and subdivision wrappers refuse faces that name no point
+// of the object, have the wrong number of corners or bad normals, or lie past the face count,
+// and keep the object's faces.
+TEST_F(JsTest, FaceSettersRefuseBadFaces)
+{
+    const std::string normals = "[new nqVect(0, 0, 1), new nqVect(0, 1, 0), new nqVect(1, 0, 0)]";
+    struct Case {
+        NqCLID clid;
+        std::string faces;
+    } cases[] = {
+        {NqCLID_TRISET, "o.SETFACEINDICES(0, [0, 1, 3]); o.SETFACENORMALS(0, " + normals + ");"},
+        {NqCLID_TRISET, "o.SETFACEINDICES(0, [0, 1]); o.SETFACENORMALS(0, " + normals + ");"},
+        {NqCLID_TRISET, "o.SETFACEINDICES(0, [0, 1.5, 2]); o.SETFACENORMALS(0, " + normals + ");"},
+        {NqCLID_TRISET, "o.SETFACEINDICES(0, [0, -1, 2]); o.SETFACENORMALS(0, " + normals + ");"},
+        {NqCLID_TRISET, "o.SETFACEINDICES(0, [0, 1, 2]); o.SETFACENORMALS(0, [new nqVect(0, 0, 1)]);"},
+        {NqCLID_TRISET, "o.SETFACEINDICES(0, [0, 1, 2]); o.SETFACENORMALS(0, [1, 'x', 2]);"},
+        {NqCLID_TRISET, "NqSetFaces(o, [[0, 1, 2]]);"},
+        {NqCLID_TRISET, "o.SETFACEINDICES(1, [0, 1, 2]);"},
+        {NqCLID_SUBDIVISION, "o.SETFACE(1, 3, [0, 1, 2]);"},
+        {NqCLID_SUBDIVISION, "o.SETFACE(0, 3, [0, 1]);"},
+        {NqCLID_SUBDIVISION, "o.SETFACE(0, 3, [0, 1, 7]);"},
+        {NqCLID_SUBDIVISION, "o.SETFACE(0, 0, []);"},
+        {NqCLID_CUBE, "NqSetFaces(o, [[0, 1, 2]]);"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.faces);
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(c.clid, NqTAG_END);
+        ASSERT_NE(o, nullptr);
+        const NqINT points_tag = c.clid == NqCLID_TRISET ? NqTRISA_PointCount : NqSUBDIVA_PointCount;
+        if (c.clid != NqCLID_CUBE) NqSetAttrs(o, points_tag, NqIntToWord(3), NqTAG_END);
+        const std::string script = "var o = NqToJS(" + std::to_string((unsigned long long)(uintptr_t)o) +
+                                   "); if (o.SetFaceCount) o.SetFaceCount(1);\n" + c.faces;
+        clearErrors();
+        EXPECT_EQ(interp(script.c_str()), 0);
+        EXPECT_FALSE(reports().empty());
+        if (c.clid == NqCLID_TRISET) {
+            NqTRISETFACE *f = nullptr;
+            NqGetAttrs(o, NqTRISA_Faces, &f, NqTAG_END);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f[0].vertexind[0] | f[0].vertexind[1] | f[0].vertexind[2], 0) << "the face as it was";
+        }
+        NqObjectDelete(o);
+    }
+}
 
 } // namespace jstest
