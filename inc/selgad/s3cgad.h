@@ -98,8 +98,8 @@ struct Panel {
     NqINT converter_attr; // SET: the unit converter of the float and vector fields (0: none)
     NqINT optional_tag;   // creation tag leaving out the optional widgets (0: none)
     // Filled by the registration.
-    NqCLASSREG reg;
-    char *label_slots[MAX_WIDGETS][9];
+    NqCLASSREG reg = {};
+    char *label_slots[MAX_WIDGETS][9] = {};
     NqINT animator_attr = 0;    // SET: the animator of the time fields (0: none)
     NqINT packer_attr = 0;      // SET and GET with an address: the outer packer is written there (0: none)
     bool int_converter = false; // the unit converter reaches the int value fields too
@@ -154,9 +154,9 @@ struct Page {
     const NqINT *watched; // further tags that refresh it (besides 0 and the panel's attributes)
     int watched_count;
     // Filled by the registration.
-    NqCLASSREG reg;
-    p3page::Page page;
-    NqINT tags[MAX_WIDGETS + 8];
+    NqCLASSREG reg = {};
+    p3page::Page page = {};
+    NqINT tags[MAX_WIDGETS + 8] = {};
     // The page's superclass and its registration (0 and NULL: the constructor page 1781); a page
     // of a level names the level page 653, say.
     NqCLID super = 0;
@@ -179,7 +179,7 @@ struct Bar {
     int method;
     const NqINT *watched;
     int watched_count;
-    NqCLASSREG reg;
+    NqCLASSREG reg = {};
     // The bar's superclass and its registration (0 and NULL: the constructor tool bar 1918); a
     // bar of a plain object names the primitive tool gadget 609, say.
     NqCLID super = 0;
@@ -203,7 +203,7 @@ struct Control {
     Panel *panel;
     int method;
     bool lean; // the panel's optional widgets are left out
-    NqCLASSREG reg;
+    NqCLASSREG reg = {};
     bool direct = false;            // the interactor is set with NqRM_SET itself, nothing recorded
     bool follows_selection = false; // updated also for a selection change (NqOLAYM_SELECTOBJ)
     bool follows_objects = false;   // updated also for the widgets' object attributes

@@ -65,9 +65,9 @@ struct Tool {
     const char *help;
     Texts texts;
     // Filled by the registration.
-    NqCLASSREG reg;
-    NqLOCALE catalogue[T_COUNT];
-    NqOBJ *class_icon;
+    NqCLASSREG reg = {};
+    NqLOCALE catalogue[T_COUNT] = {};
+    NqOBJ *class_icon = nullptr;
     // NqTOOLM_GETDEFAULTS answers 1 only while the tool's layer runs an interactor of the tool's
     // kind (else 0) and writes nothing into the record; a drag while it runs names its macro
     // text 3, "_" and the defaults type, which is 0 ("Inv.Kin_0"), the same at every drag.

@@ -104,7 +104,9 @@ class BarClicks : public EveryButton {
             const std::vector<NqOBJ *> objects = selected();
             const std::vector<std::string> before = records_of(objects);
             EXPECT_EQ(objects.size(), 2u);
-            if (objects.size() == 2u) EXPECT_NE(before[0], before[1]) << "the two objects hold different values";
+            if (objects.size() == 2u) {
+                EXPECT_NE(before[0], before[1]) << "the two objects hold different values";
+            }
             const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
             press(w);
             if (!button) NqHostGadLeave(w); // a field's press, then its focus lost without typing

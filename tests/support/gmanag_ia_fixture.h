@@ -49,7 +49,9 @@ class IaGmTest : public AppFixture {
         ASSERT_TRUE(NqRegisterCodeClasses(app));
         ASSERT_TRUE(NqRegisterIaClasses(app));
         ASSERT_TRUE(NqRegisterShadeClasses(app));
-        if (with_rays) ASSERT_TRUE(NqRegisterRaytrClasses(app));
+        if (with_rays) {
+            ASSERT_TRUE(NqRegisterRaytrClasses(app));
+        }
         NqAppSetMacros(app, (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END));
         NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqgmanag")));

@@ -199,8 +199,9 @@ TEST_F(SimTool, GatheringMarksConflictsPerFamily)
                 EXPECT_EQ(get_int(ia, f.q[0].conflict), 0);
                 // All at mode 0: the mode stays the one a user would get, the family's default.
                 EXPECT_EQ(get_int(ia, f.q[0].ia), f.default_mode);
-                if (q.kind == FLOAT && !(f.q[0].ia == NqMAGNETISMIAA_Mode && !expect))
+                if (q.kind == FLOAT && !(f.q[0].ia == NqMAGNETISMIAA_Mode && !expect)) {
                     EXPECT_DOUBLE_EQ(get_float(ia, q.ia), c.a);
+                }
                 // An edit clears the conflict.
                 if (q.kind == FLOAT) {
                     NqFLOAT v = 5.0;
