@@ -158,6 +158,10 @@
 //   cycle of labels per instance, a check box on another gadget's tab) are made by `laid_out_by`
 //   or a box's `filled_by`; methods that answer TRUE are `answering_true`; the light page's
 //   creation that fails leaves the window as it was (`taking_back_failed`).
+// - The particle page (moved: p3partic.cpp): its tabbed widget is a `tabbed_box` whose tabs are
+//   packer boxes inside it, the age definition and the three counts its fields (recorded through
+//   Route::HANDLER); the renderer check boxes, the property list, the constructor gadgets and the
+//   curves are its own lay-out, made into the tabs after the fields.
 #ifndef NQ_PRIMGAD_P3PAGE_H
 #define NQ_PRIMGAD_P3PAGE_H
 
