@@ -158,6 +158,10 @@
 //   cycle of labels per instance, a check box on another gadget's tab) are made by `laid_out_by`
 //   or a box's `filled_by`; methods that answer TRUE are `answering_true`; the light page's
 //   creation that fails leaves the window as it was (`taking_back_failed`).
+// - The particle page (moved: p3partic.cpp): its tabbed widget is a `tabbed_box` whose tabs are
+//   packer boxes inside it, the age definition and the three counts its fields (recorded through
+//   Route::HANDLER); the renderer check boxes, the property list, the constructor gadgets and the
+//   curves are its own lay-out, made into the tabs after the fields.
 #ifndef NQ_PRIMGAD_P3PAGE_H
 #define NQ_PRIMGAD_P3PAGE_H
 
@@ -212,6 +216,11 @@ struct Box {
     // that follow it); false fails the creation. NULL: none.
     bool (*fill)(const struct Page &p, NqOBJ *obj, struct Data *d) = nullptr;
     NqINT hide_tag = 0; // a creation tag that, when TRUE, leaves the box out (its fields too must be)
+    // A tabbed box (tabbed_box): its frame is a tabbed widget of these labels opening on the tab
+    // *active_tab, its choices reported to the page as tab_method. NULL: a titled frame.
+    const struct Choices *tabs = nullptr;
+    const int *active_tab = nullptr;
+    int tab_method = 0;
 };
 
 struct Page;
@@ -488,6 +497,19 @@ constexpr Box reparented(Box b)
 constexpr Box tipped(Box b, int tip)
 {
     b.tip = tip;
+    return b;
+}
+// A framed box whose frame is a tabbed widget (titled `title`) of the labels `tabs`, opening on
+// the tab `*active` (a state the page keeps, one for the class say); its choices come to the page
+// as method `method` (p3: the tab), which shows and hides the tabs' packers itself. The packer
+// boxes of the tabs have it as their container, the fields in them it as their parent.
+constexpr Box tabbed_box(int title, int before, const Choices *tabs, const int *active, int method)
+{
+    Box b = frame_box(title, before);
+    b.flags = NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY;
+    b.tabs = tabs;
+    b.active_tab = active;
+    b.tab_method = method;
     return b;
 }
 

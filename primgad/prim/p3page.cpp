@@ -6,6 +6,7 @@
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqchannelgad.h"
 #include "nqgad/nqcurvegad.h"
+#include "nqgad/nqtabbed.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqgeoprims.h"
@@ -370,6 +371,23 @@ bool creation_flag(NqTAG *tags, NqINT tag)
     return on != FALSE;
 }
 
+// The tabbed widget of a tabbed box and the packer it frames, made as p3::make_box makes a frame.
+bool make_tabbed(const Page &p, const Box &b, Data *d, NqOBJ *container, NqOBJ *&frame, NqOBJ *&packer, bool &pending)
+{
+    frame = (NqOBJ *)NqObjectCreate(NqCLID_TABBED, NqWGA_Parent, d->window, NqGA_Text, NqClassRegText(p.reg, b.title),
+                                    NqTABA_Labels, b.tabs->label_slots, NqTABA_Active,
+                                    NqIntToWord(b.active_tab ? *b.active_tab : 0), NqWGA_HelpURL, p.help, NqTAG_END);
+    if (!frame) return false;
+    packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame, frame,
+                                     NqTAG_END);
+    if (!packer) return false;
+    pending = true;
+    if (b.late) return true;
+    if (!p3::insert_aligned(container, packer, b.flags)) return false;
+    pending = false;
+    return true;
+}
+
 void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     // The superclass makes its widgets first (and sends NqRM_UPDATE before these exist).
@@ -401,8 +419,10 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
         const Box &b = p.boxes[i];
         if (creation_flag(tags, b.hide_tag)) return true; // left out with its fields
         const bool ok =
-            p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
-                         d->frames[i], d->packers[i], pending[i], b.tip >= 0 ? NqClassRegText(p.reg, b.tip) : nullptr);
+            b.tabs ? make_tabbed(p, b, d, container_of(d, b.container), d->frames[i], d->packers[i], pending[i])
+                   : p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
+                                  d->frames[i], d->packers[i], pending[i],
+                                  b.tip >= 0 ? NqClassRegText(p.reg, b.tip) : nullptr);
         if (d->frames[i]) made[nmade++] = d->frames[i];
         if (d->packers[i]) made[nmade++] = d->packers[i];
         return ok && (!b.fill || b.fill(p, o, d));
@@ -449,6 +469,10 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
         for (int m = 0; m < p.nmapping; m++) map_field(p.fields[p.mapping[m]], d->widgets[p.mapping[m]], o);
     else
         for (int i = 0; i < p.nfields; i++) map_field(p.fields[i], d->widgets[i], o);
+    for (int i = 0; i < p.nboxes; i++)
+        if (p.boxes[i].tab_method && d->frames[i])
+            NqSendMsg(d->frames[i], NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod,
+                      NqIntToWord(p.boxes[i].tab_method), NqTAG_END);
     if (p.realize == Realize::FIELDS && d->window) {
         NqINT realized = 0;
         NqGetAttrs(d->window, NqWGA_Realized, &realized, NqTAG_END);
@@ -478,6 +502,8 @@ void page_delete(const Page &p, Data *d, NqOBJ *obj)
         if (f.method) p3::unmap_widget(w, obj, f.method);
     }
     for (int i = 0; i < p.nfolds; i++) p3::unmap_widget(d->frames[p.folds[i].box], obj, p.folds[i].method);
+    for (int i = 0; i < p.nboxes; i++)
+        if (p.boxes[i].tab_method) p3::unmap_widget(d->frames[i], obj, p.boxes[i].tab_method);
 }
 
 // ---- refresh ----
@@ -804,6 +830,8 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             if (p.choices) clear_choices(*p.choices);
             for (int i = 0; i < p.nfields; i++)
                 if (p.fields[i].choices) clear_choices(*p.fields[i].choices);
+            for (int i = 0; i < p.nboxes; i++)
+                if (p.boxes[i].tabs) clear_choices(*p.boxes[i].tabs);
             forget(p);
             return NULL;
         }
@@ -885,6 +913,8 @@ int page_register(const Page &p, NqAPP *app)
     if (p.choices) fill_choices(*p.choices, *p.reg);
     for (int i = 0; i < p.nfields; i++)
         if (p.fields[i].choices) fill_choices(*p.fields[i].choices, *p.reg);
+    for (int i = 0; i < p.nboxes; i++)
+        if (p.boxes[i].tabs) fill_choices(*p.boxes[i].tabs, *p.reg);
     if (p.model) p3::install(p.clid, p.model, p.install_type);
     for (int i = 0; i < p.nmodels; i++) p3::install(p.clid, p.models[i], p.install_type);
     return TRUE;

@@ -249,12 +249,12 @@ bool holds_pointwise(NqOBJ *o, const nqattributenode *node)
 void *set_channel_value(nqpapgdata *d, NqINT event, void *value, bool pointwise, bool vector)
 {
     nqattributenode *node = selected_node(d);
-    if (!node || !d->model) return NqIntToWord(1);
+    if (!node || !page_data(d)->model) return NqIntToWord(1);
     bool failed = false;
     const int kind = event == NqCHVALGA_SelectedChannel ? NqWGK_RECORD : vector ? NqWGK_VECTOR : NqWGK_FLOAT;
-    p3::guarded_write(d->model, event, d->undo_active, kind, value, [&] {
+    p3::guarded_write(page_data(d)->model, event, page_data(d)->undo_active, kind, value, [&] {
         if (!pointwise) d->pointwise_attribute_changed = 1;
-        walk_selected(d->model, [&](NqOBJ *o) {
+        walk_selected(page_data(d)->model, [&](NqOBJ *o) {
             if (event == NqCHVALGA_SelectedChannel) {
                 if (!value || !holds_pointwise(o, node)) return;
                 const NqINT channel = *(const int32_t *)value;
@@ -283,7 +283,7 @@ void *set_channel_value(nqpapgdata *d, NqINT event, void *value, bool pointwise,
                 failed = true;
         });
     });
-    notify_layer(d->model, node->proptag);
+    notify_layer(page_data(d)->model, node->proptag);
     if (failed) NqError("Cannot set %s", node->n.name ? node->n.name : "");
     return NqIntToWord(1);
 }
@@ -291,29 +291,29 @@ void *set_channel_value(nqpapgdata *d, NqINT event, void *value, bool pointwise,
 void *set_pointwise(nqpapgdata *d, NqINT state)
 {
     nqattributenode *node = selected_node(d);
-    if (!node || !d->model) return NqIntToWord(1);
-    walk_selected(d->model, [&](NqOBJ *o) {
+    if (!node || !page_data(d)->model) return NqIntToWord(1);
+    walk_selected(page_data(d)->model, [&](NqOBJ *o) {
         d->pointwise_attribute_changed = 1;
         if (!state)
             NqSendMsgA3(o, NqPAM_REMOVEPROPERTY, NULL, NULL, NqIntToWord(node->pointwise_proptag));
         else
             add_pointwise(o, node);
     });
-    notify_layer(d->model, NqPAM_MAKEPOINTWISE);
+    notify_layer(page_data(d)->model, NqPAM_MAKEPOINTWISE);
     return NqIntToWord(1);
 }
 
 void *set_render_to_channel(nqpapgdata *d, NqINT position)
 {
     nqattributenode *node = selected_node(d);
-    if (!node || !d->model || position < 0 || position >= d->renattr_count) return NqIntToWord(1);
+    if (!node || !page_data(d)->model || position < 0 || position >= d->renattr_count) return NqIntToWord(1);
     const char *label = position == 0 ? "" : d->renattrlabels[position];
     const NqCLID clid = position == 0 ? 0 : d->renattrclids[position];
-    walk_selected(d->model, [&](NqOBJ *o) {
+    walk_selected(page_data(d)->model, [&](NqOBJ *o) {
         NqSendMsg2(o, NqPAM_SETRENDERPROPTAG, NqIntToWord(node->pointwise_proptag), NqPAA_RenderPropLabel, label,
                    NqPAA_PropChannelClid, NqIntToWord(clid), NqTAG_END);
     });
-    notify_layer(d->model, NqPAM_SETRENDERPROPTAG);
+    notify_layer(page_data(d)->model, NqPAM_SETRENDERPROPTAG);
     return NqIntToWord(1);
 }
 
@@ -336,9 +336,9 @@ void *add_user_tag(nqpapgdata *d, NqTAG *tags)
 void *add_pointwise_property(nqpapgdata *d, NqTAG *tags)
 {
     const PropertyTags p = read_tags(tags);
-    if (p.pwtag == NqPAA_PointwiseLifeTime || p.pwtag == NqPAA_PointwiseDeathAge || !d->model) return NULL;
+    if (p.pwtag == NqPAA_PointwiseLifeTime || p.pwtag == NqPAA_PointwiseDeathAge || !page_data(d)->model) return NULL;
     NqOBJ *list = nullptr;
-    NqGetAttrs(d->model, NqOLAYA_SelectList, &list, NqTAG_END);
+    NqGetAttrs(page_data(d)->model, NqOLAYA_SelectList, &list, NqTAG_END);
     int pointwise = 0;
     if (is_point_wise(list, p.tag, &pointwise) || !pointwise) return NULL;
     if (d->pointwise_attribute_count >= LABEL_SLOTS - 1) return NULL; // the table holds 99
@@ -507,23 +507,23 @@ void *p3partic::lists_method(NqOBJ *gadget, nqpapgdata *d, int method, void *p1,
         return set_channel_value(d, NqWordToInt(p1), p3, true, method == NqPAPGM_SETPWVECTORCHANNELVALUE);
     case NqPAPGM_SELECTATTRIBUTE: {
         d->current_attribute = (int16_t)NqWordToInt(p3);
-        if (!d->model) return NqIntToWord(1);
+        if (!page_data(d)->model) return NqIntToWord(1);
         NqOBJ *list = nullptr;
-        NqSendMsgA3(d->model, NqOLAYM_LOCKSHARED, NULL, NULL, NULL);
-        NqGetAttrs(d->model, NqOLAYA_SelectList, &list, NqTAG_END);
+        NqSendMsgA3(page_data(d)->model, NqOLAYM_LOCKSHARED, NULL, NULL, NULL);
+        NqGetAttrs(page_data(d)->model, NqOLAYA_SelectList, &list, NqTAG_END);
         const bool changed = update_attr_specific(d, list);
-        NqSendMsgA3(d->model, NqOLAYM_RELEASE, NULL, NULL, NULL);
+        NqSendMsgA3(page_data(d)->model, NqOLAYM_RELEASE, NULL, NULL, NULL);
         if (changed && d->tabbed) NqSendMsgA3(d->tabbed, NqWGM_FIT, NULL, NULL, NULL);
         return NqIntToWord(1);
     }
     case NqPAPGM_SETPOINTWISE:
         // A check box and a cycle choose by their release alone.
-        p3::chosen_write(d->model, p1, [&] { set_pointwise(d, NqWordToInt(p3)); });
+        p3::chosen_write(page_data(d)->model, p1, [&] { set_pointwise(d, NqWordToInt(p3)); });
         return NqIntToWord(1);
     case NqPAPGM_ADDPROPERTY: return add_prop(d, read_tags((NqTAG *)p3), false);
     case NqPAPGM_ADDUSERTAG: return add_user_tag(d, (NqTAG *)p3);
     case NqPAPGM_SETRENDERTOCHANNEL:
-        p3::chosen_write(d->model, p1, [&] { set_render_to_channel(d, NqWordToInt(p3)); });
+        p3::chosen_write(page_data(d)->model, p1, [&] { set_render_to_channel(d, NqWordToInt(p3)); });
         return NqIntToWord(1);
     case NqPAPGM_ADDPOINTWISEPROPERTY: return add_pointwise_property(d, (NqTAG *)p3);
     default: (void)gadget; return NULL;

@@ -1,7 +1,10 @@
 // The particle property gadget "p3partic": the settings every particle system has (count,
 // maximum count, creation rate, age definition, renderers, constructor, emission channel and
-// property curves) on four tabs of one tabbed widget. The property list of the "Geometry" tab
-// is in p3palists.cpp, the constructor registry in p3paconstr.cpp.
+// property curves) on four tabs of one tabbed widget. A page of the page scheme: the tabbed
+// widget, its tabs and the fixed settings are its table; the renderer check boxes (one per
+// renderer class), the property list, the constructor gadgets, the emission channel and the
+// curves are its own lay-out, made into the tabs after the table's fields. The property list of
+// the "Geometry" tab is in p3palists.cpp, the constructor registry in p3paconstr.cpp.
 #include <string.h>
 
 #include <string>
@@ -15,6 +18,7 @@
 #include "oops/nqmx.h"
 #include "p3particdata.h"
 #include "p3util.h"
+#include "primgad/p3page.h"
 
 using namespace p3partic;
 
@@ -106,15 +110,19 @@ NqCLASSREG partic_reg;
 int class_tab = 0;
 NqCLID class_renderers[RENDERER_SLOTS + 1];
 
-p3::Labels<NqPAPG_TABCOUNT> tab_labels = {{E_RENDERING, E_GEOMETRY, E_CONSTRUCTORTAB, E_CURVES}, {}};
-p3::Labels<3> age_labels = {{E_RELATIVEAGE, E_AGE, E_REMAININGLIFE}, {}};
+const int tab_entries[NqPAPG_TABCOUNT] = {E_RENDERING, E_GEOMETRY, E_CONSTRUCTORTAB, E_CURVES};
+char *tab_slots[NqPAPG_TABCOUNT + 1];
+const p3page::Choices tab_labels = {tab_entries, nullptr, NqPAPG_TABCOUNT, tab_slots, nullptr};
+const int age_entries[3] = {E_RELATIVEAGE, E_AGE, E_REMAININGLIFE};
+char *age_slots[3 + 1];
+const p3page::Choices age_labels = {age_entries, nullptr, 3, age_slots, nullptr};
 
 const NqTAGNAME class_attrs[] = {
     NqTagDescr("CurrentTab", NqPAPGCA_CurrentTab, NqTID_INTEGER),
     NqTAGNAME{},
 };
 
-nqpapgdata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqpapgdata *)NqCL_IADDR(cl, obj); }
+nqpapgdata *idata(NqCLASS *cl, NqOBJ *obj) { return p3page::own_of<nqpapgdata>(p3page::data_of(cl, obj)); }
 
 const char *text(int entry) { return NqClassRegText(&partic_reg, entry); }
 
@@ -171,14 +179,10 @@ const Mapped unmap_values[] = {{&nqpapgdata::float_gadget, NqPAPGM_SETCHANNELVAL
                                {&nqpapgdata::floatpw_gadget, NqPAPGM_SETPWCHANNELVALUE},
                                {&nqpapgdata::vectorpw_gadget, NqPAPGM_SETPWVECTORCHANNELVALUE},
                                {&nqpapgdata::colorpw_gadget, NqPAPGM_SETPWCHANNELVALUE}};
+// (The table's fields and the tabbed widget are unmapped by the page scheme.)
 const Mapped unmap_rest[] = {{&nqpapgdata::gad_attributelist, NqPAPGM_SELECTATTRIBUTE},
-                             {&nqpapgdata::gad_count, NqPAPGM_SETCOUNT},
-                             {&nqpapgdata::gad_crerate, NqPAPGM_SETCRERATE},
-                             {&nqpapgdata::gad_maxcount, NqPAPGM_SETMAXCOUNT},
-                             {&nqpapgdata::constructor, NqPAPGM_SETCONSTRUCTOR},
-                             {&nqpapgdata::ltcon, NqPAPGM_LTCONVERSION}};
-const Mapped unmap_last[] = {{&nqpapgdata::tabbed, NqPAPGM_SETTAB},
-                             {&nqpapgdata::gad_tochannel, NqPAPGM_SETRENDERTOCHANNEL},
+                             {&nqpapgdata::constructor, NqPAPGM_SETCONSTRUCTOR}};
+const Mapped unmap_last[] = {{&nqpapgdata::gad_tochannel, NqPAPGM_SETRENDERTOCHANNEL},
                              {&nqpapgdata::pointwise, NqPAPGM_SETPOINTWISE}};
 
 template <size_t N>
@@ -213,13 +217,9 @@ void fit(nqpapgdata *d)
 // A tab position that exists (another one falls back to the first tab).
 int valid_tab(NqINT tab) { return tab >= 0 && tab < NqPAPG_TABCOUNT ? (int)tab : 0; }
 
-// Tab 0: the age definition and one checkbox per renderer class (at most five).
+// Tab 0, after the age definition: one checkbox per renderer class (at most five).
 bool build_rendering(NqOBJ *o, nqpapgdata *d, NqOBJ *tab)
 {
-    NqTAG ages[] = {{NqMXILTGA_Labels, age_labels.slots}, {NqTAG_END, NULL}};
-    if (!(d->ltcon = place(o, d, tab, NqCLID_CYCLE, text(E_AGEDEFINITION), text(E_AGEDEFINITIONTIP),
-                           NqPAPGM_LTCONVERSION, 0, ages)))
-        return false;
     const NqCLID *list = nullptr;
     NqGetClassAttrs(NqCLID_PARTICLE, NqPACA_RenderClids, &list, NqTAG_END);
     // Five slots: a longer list shows its first five classes, the others have no checkbox.
@@ -261,16 +261,9 @@ bool value_widget(NqOBJ *o, nqpapgdata *d, NqOBJ *tab, NqINT type, int text_entr
     return true;
 }
 
+// Tab 1, after the count, maximum count and creation rate: the property list and its widgets.
 bool build_geometry(NqOBJ *o, nqpapgdata *d, NqOBJ *tab)
 {
-    if (!(d->gad_count = place(o, d, tab, NqCLID_INTEGER, text(E_COUNT), text(E_COUNTTIP), NqPAPGM_SETCOUNT, 0, NULL)))
-        return false;
-    if (!(d->gad_maxcount =
-              place(o, d, tab, NqCLID_INTEGER, text(E_MAXCOUNT), text(E_MAXCOUNTTIP), NqPAPGM_SETMAXCOUNT, 0, NULL)))
-        return false;
-    if (!(d->gad_crerate = place(o, d, tab, NqCLID_INTEGER, text(E_CREATIONRATE), text(E_CREATIONRATETIP),
-                                 NqPAPGM_SETCRERATE, 0, NULL)))
-        return false;
     rebuild_property_list(o, d, false);
     NqTAG list[] = {{NqGLVA_List, &d->attribute_list},
                     {NqGLVA_ObjectOffset, NqIntToWord(offsetof(nqattributenode, icon_obj))},
@@ -334,103 +327,89 @@ bool build_curves(NqOBJ *o, nqpapgdata *d, NqOBJ *tab)
     map_to(c, o, NqPAPGM_SETCURVE);
     d->gad_curve = c;
     NqINT realized = 0;
-    if (d->window) NqGetAttrs(d->window, NqWGA_Realized, &realized, NqTAG_END);
+    if (page_data(d)->window) NqGetAttrs(page_data(d)->window, NqWGA_Realized, &realized, NqTAG_END);
     if (realized) NqSendMsgA3(c, NqWGM_REALIZE, NULL, NULL, NULL);
     return true;
 }
 
-// Makes tab `i`'s packer, lets `fill` put its widgets in and inserts it into the frame packer.
-// A packer that cannot be inserted is deleted with what it holds.
-template <typename Fill>
-bool build_tab(nqpapgdata *d, NqOBJ *frame, int i, Fill fill)
+// ---- creation, tags, deletion ----
+
+using p3page::Data;
+using p3page::own_of;
+
+// The boxes of the table: the tabbed widget and the packers of its four tabs.
+enum Box { B_TABS, B_RENDERING, B_GEOMETRY, B_CONSTRUCTOR, B_CURVES };
+
+// The tabbed box's own step, run as soon as it is made (before any field): the record's lists,
+// the tab it opens on and the type icons of the property list (missing channel classes leave the
+// rows without icon).
+bool set_up(const p3page::Page &, NqOBJ *o, Data *pg)
 {
-    NqOBJ *tab = packer(NqPAOF_VERTICAL);
-    if (!tab) return false;
-    d->tab_packers[i] = tab; // known while it is filled (the constructor gadgets look it up)
-    if (!fill(tab) || !insert(frame, tab, 7)) {
-        NqObjectDelete(tab);
-        d->tab_packers[i] = nullptr;
-        return false;
-    }
+    nqpapgdata *d = own_of<nqpapgdata>(pg);
+    d->curvechannel = 0;
+    lists_init(d);
+    d->ready = 1;
+    d->current_tab = (int8_t)valid_tab(class_tab);
+    d->prevtypeid = -2;
+    d->prevtab = -1;
+    d->current_attribute = -1;
+    d->current_constructor = -1;
+    d->tabbed = pg->frames[B_TABS];
+    NqInherit(partic_reg.cl, o, NqRM_GET, NqPRPGADA_Channels, &d->channels, NqTAG_END);
+    d->float_channel = (NqOBJ *)NqObjectCreate(NqCLID_USERFLOATCHANNEL, NqTAG_END);
+    d->vector_channel = (NqOBJ *)NqObjectCreate(NqCLID_USERVECTORCHANNEL, NqTAG_END);
+    d->color_channel = (NqOBJ *)NqObjectCreate(NqCLID_USERCOLORCHANNEL, NqTAG_END);
     return true;
 }
 
-bool build_layout(NqOBJ *o, nqpapgdata *d)
+// The widgets of each tab that follow the table's fields.
+bool lay_out(const p3page::Page &, NqOBJ *o, Data *pg)
 {
-    d->tabbed = (NqOBJ *)NqObjectCreate(NqCLID_TABBED, NqWGA_Parent, d->window, NqGA_Text, text(E_RENDERING),
-                                        NqTABA_Labels, tab_labels.slots, NqTABA_Active, NqIntToWord(d->current_tab),
-                                        NqWGA_HelpURL, HELP, NqTAG_END);
-    if (!d->tabbed) return false;
-    map_to(d->tabbed, o, NqPAPGM_SETTAB);
-    NqOBJ *frame = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame,
-                                           d->tabbed, NqTAG_END);
-    if (!frame) return false;
-    const bool built =
-        build_tab(d, frame, NqPAPG_TAB_RENDERING, [&](NqOBJ *tab) { return build_rendering(o, d, tab); }) &&
-        build_tab(d, frame, NqPAPG_TAB_GEOMETRY, [&](NqOBJ *tab) { return build_geometry(o, d, tab); }) &&
-        build_tab(d, frame, NqPAPG_TAB_CONSTRUCTOR, [&](NqOBJ *tab) { return build_constructor(o, d, tab); }) &&
-        build_emission(o, d, d->tab_packers[NqPAPG_TAB_CONSTRUCTOR]) &&
-        build_tab(d, frame, NqPAPG_TAB_CURVES, [&](NqOBJ *tab) { return build_curves(o, d, tab); }) &&
-        insert(d->toppacker, frame, 7);
-    if (!built) {
-        // The frame packer belongs to nobody yet: deleting it takes the tabs with it.
-        NqObjectDelete(frame);
-        for (NqOBJ *&tab : d->tab_packers) tab = nullptr;
-    }
-    return built;
+    nqpapgdata *d = own_of<nqpapgdata>(pg);
+    for (int i = 0; i < NqPAPG_TABCOUNT; i++) d->tab_packers[i] = pg->packers[B_RENDERING + i];
+    if (!build_rendering(o, d, d->tab_packers[NqPAPG_TAB_RENDERING]) ||
+        !build_geometry(o, d, d->tab_packers[NqPAPG_TAB_GEOMETRY]) ||
+        !build_constructor(o, d, d->tab_packers[NqPAPG_TAB_CONSTRUCTOR]) ||
+        !build_emission(o, d, d->tab_packers[NqPAPG_TAB_CONSTRUCTOR]) ||
+        !build_curves(o, d, d->tab_packers[NqPAPG_TAB_CURVES]))
+        return false;
+    d->pointwise_attribute_changed = 1;
+    d->updatechannels = 1;
+    return true;
 }
 
-// ---- SET, CREATE, DELETE ----
-
-void *partic_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// What the scheme's SET does not do itself: the value and constructor gadgets get the animator,
+// the unit converter and the model too. The tag is passed on by the scheme.
+bool own_tag(const p3page::Page &, NqCLASS *cl, NqOBJ *obj, Data *pg, const NqTAG *t, bool)
 {
     nqpapgdata *d = idata(cl, obj);
     NqOBJ *values[6];
     value_gadgets(d, values);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool up = !creating;
-        switch (t->ident) {
-        case NqPRPGADA_Animator:
-            for (NqOBJ *g : values)
-                if (g) NqSetAttrs(g, NqCHVALGA_Animator, t->value, NqTAG_END);
-            break;
-        case NqPRPGADA_UnitConverter:
-            up = true;
-            for (NqOBJ *g : values)
-                if (g) NqSetAttrs(g, NqCHVALGA_UnitConverter, t->value, NqTAG_END);
-            constructors_set(d, NqPRPGADA_UnitConverter, t->value);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) {
-                up = false;
-                break;
-            }
-            d->window = (NqOBJ *)t->value;
-            if (!creating && d->tabbed) NqSetAttrs(d->tabbed, NqWGA_Parent, d->window, NqTAG_END);
-            break;
-        case NqWGA_Model:
-            if ((NqOBJ *)t->value == d->model) {
-                up = false;
-                break;
-            }
-            d->pointwise_attribute_changed = 1;
-            up = true;
-            d->model = (NqOBJ *)t->value;
-            constructors_set(d, NqWGA_Model, t->value);
-            break;
-        default: break;
-        }
-        if (up && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
+    switch (t->ident) {
+    case NqPRPGADA_Animator:
+        for (NqOBJ *g : values)
+            if (g) NqSetAttrs(g, NqCHVALGA_Animator, t->value, NqTAG_END);
+        break;
+    case NqPRPGADA_UnitConverter:
+        for (NqOBJ *g : values)
+            if (g) NqSetAttrs(g, NqCHVALGA_UnitConverter, t->value, NqTAG_END);
+        constructors_set(d, NqPRPGADA_UnitConverter, t->value);
+        break;
+    case NqWGA_Model:
+        if ((NqOBJ *)t->value == pg->model) break;
+        d->pointwise_attribute_changed = 1;
+        constructors_set(d, NqWGA_Model, t->value);
+        break;
+    default: break;
     }
-    return result;
+    return false;
 }
 
-void *partic_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+// The widgets of the lay-out let go of the gadget before the scheme unmaps the table's.
+void partic_delete(NqOBJ *obj, Data *pg, nqpapgdata *d)
 {
-    nqpapgdata *d = idata(cl, obj);
-    p3::close_bracket(d->model, d->undo_active);
+    p3page::close_bracket(pg->model, pg->undo_active);
+    if (!d->ready) return; // a creation that failed before the record was set up
     unmap_all(obj, d, unmap_first);
     for (int i = 0; i < RENDERER_SLOTS; i++) p3::unmap_widget(d->gad_renderers[i], obj, NqPAPGM_SETRENDERER + i);
     unmap_all(obj, d, unmap_curves);
@@ -451,37 +430,7 @@ void *partic_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     unmap_all(obj, d, unmap_last);
     // The widgets still show the tables: they get empty ones before the strings go.
     lists_free(d);
-    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
-}
-
-void *partic_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return NULL;
-    nqpapgdata *d = idata(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
-    d->curvechannel = 0;
-    lists_init(d);
-    d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
-    d->current_tab = (int8_t)valid_tab(class_tab);
-    d->prevtypeid = -2;
-    d->prevtab = -1;
-    d->current_attribute = -1;
-    d->current_constructor = -1;
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->toppacker, NqPRPGADA_Channels, &d->channels, NqTAG_END);
-    // The type icons of the property list; missing channel classes leave the rows without icon.
-    d->float_channel = (NqOBJ *)NqObjectCreate(NqCLID_USERFLOATCHANNEL, NqTAG_END);
-    d->vector_channel = (NqOBJ *)NqObjectCreate(NqCLID_USERVECTORCHANNEL, NqTAG_END);
-    d->color_channel = (NqOBJ *)NqObjectCreate(NqCLID_USERCOLORCHANNEL, NqTAG_END);
-    if (!build_layout(o, d)) {
-        p3::fail_creation(o);
-        return NULL;
-    }
-    partic_set(cl, o, tags, true);
-    d->pointwise_attribute_changed = 1;
-    d->updatechannels = 1;
-    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    return o;
+    d->ready = 0;
 }
 
 // ---- refresh ----
@@ -592,6 +541,8 @@ void refresh_selection(nqpapgdata *d, NqOBJ *list)
     }
 }
 
+extern const p3page::Page partic_page;
+
 void *partic_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     nqpapgdata *d = idata(cl, obj);
@@ -605,14 +556,11 @@ void *partic_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         rebuild_property_list(obj, d, true);
         d->updatechannels = 0;
     }
-    if (d->pointwise_attribute_changed && d->model) {
+    if (d->pointwise_attribute_changed && page_data(d)->model) {
         rebuild_pointwise_table(obj, d);
         d->pointwise_attribute_changed = 0;
     }
-    NqOWuSetIntGad(list, d->gad_count, NqPAA_Count, NqGIA_Number);
-    NqOWuSetIntGad(list, d->gad_maxcount, NqPAA_MaxCount, NqGIA_Number);
-    NqOWuSetIntGad(list, d->gad_crerate, NqPAA_CreationRate, NqGIA_Number);
-    NqOWuSetIntGad(list, d->ltcon, NqPAA_LifeTimeConversion, NqMXGA_Active);
+    p3page::refresh_page(partic_page, page_data(d), list); // the age definition and the counts
     for (int i = 0; i < RENDERER_SLOTS; i++)
         if (d->gad_renderers[i]) NqOWuSetFlagGadGeneral(list, d->gad_renderers[i], NqPAA_RendererFlags, 1 << i);
     const bool values_changed = update_attr_specific(d, list);
@@ -647,7 +595,7 @@ void *set_renderer(nqpapgdata *d, void *event)
         if (d->gad_renderers[i]) NqGetAttrs(d->gad_renderers[i], NqGCBA_Checked, &checked, NqTAG_END);
         if (checked) word |= 1 << i;
     }
-    if (d->model) NqOWuSetInt(d->model, NqPAA_RendererFlags, word);
+    if (page_data(d)->model) NqOWuSetInt(page_data(d)->model, NqPAA_RendererFlags, word);
     return NqIntToWord(1);
 }
 
@@ -655,7 +603,7 @@ void *set_renderer(nqpapgdata *d, void *event)
 // step's parameter is an integer, recorded as such (NqMCTP_INT) whatever the attribute.
 void *set_count(NqOBJ *obj, nqpapgdata *d, NqINT attribute, NqINT value)
 {
-    if (!d->model) return obj;
+    if (!page_data(d)->model) return obj;
     NqOBJ *macros = (NqOBJ *)NqAppMacros(partic_reg.app);
     if (!macros) return obj;
     struct Step {
@@ -663,9 +611,10 @@ void *set_count(NqOBJ *obj, nqpapgdata *d, NqINT attribute, NqINT value)
         NqINT tag, param;
     } steps[] = {{NqOLAYM_LOCKEXCLUSIVE, 0, 0}, {NqOLAYM_SETONSELECTED, attribute, value}, {NqOLAYM_RELEASE, 0, 0}};
     for (const Step &s : steps)
-        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->model, NqMCT_ExecMth,
-                  NqIntToWord(s.method), s.tag ? (NqINT)NqMCT_ExecTag : (NqINT)NqTAG_IGNORE, NqIntToWord(s.tag),
-                  NqMCT_ExecParam, NqIntToWord(s.param), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
+        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, page_data(d)->model,
+                  NqMCT_ExecMth, NqIntToWord(s.method), s.tag ? (NqINT)NqMCT_ExecTag : (NqINT)NqTAG_IGNORE,
+                  NqIntToWord(s.tag), NqMCT_ExecParam, NqIntToWord(s.param), NqMCT_ExecType, NqIntToWord(NqMCTP_INT),
+                  NqTAG_END);
     return obj;
 }
 
@@ -702,8 +651,8 @@ void *set_emit_channel(nqpapgdata *d, NqINT position)
     if (position < 0 || position >= d->emitattr_count) return NqIntToWord(1);
     const char *label = d->emitattrlabels[position];
     walk_selection(
-        d->model, [&](NqOBJ *o) { NqSetAttrs(o, NqPAA_EmitChannel, label, NqTAG_END); }, [] {});
-    notify(d->model, NqPAA_EmitChannel);
+        page_data(d)->model, [&](NqOBJ *o) { NqSetAttrs(o, NqPAA_EmitChannel, label, NqTAG_END); }, [] {});
+    notify(page_data(d)->model, NqPAA_EmitChannel);
     return NqIntToWord(1);
 }
 
@@ -719,11 +668,11 @@ void *set_curve_channel(NqOBJ *obj, nqpapgdata *d, NqINT position)
 void *enable_curve(nqpapgdata *d, NqINT state)
 {
     NqINT tag;
-    if (!d->model || !curve_tag(d, &tag)) return NqIntToWord(1);
+    if (!page_data(d)->model || !curve_tag(d, &tag)) return NqIntToWord(1);
     const int method = state ? NqPAM_CREATEPROPERTYCURVE : NqPAM_DELETEPROPERTYCURVE;
     walk_selection(
-        d->model, [&](NqOBJ *o) { NqSendMsgA3(o, method, NULL, NULL, NqIntToWord(tag)); },
-        [&] { notify(d->model, NqPAM_CREATEPROPERTYCURVE); });
+        page_data(d)->model, [&](NqOBJ *o) { NqSendMsgA3(o, method, NULL, NULL, NqIntToWord(tag)); },
+        [&] { notify(page_data(d)->model, NqPAM_CREATEPROPERTYCURVE); });
     return NqIntToWord(1);
 }
 
@@ -752,73 +701,70 @@ void *class_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
     return result;
 }
 
-void *partic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// The handler of the table's settings: each is recorded as its three steps on the selection;
+// a count is entered (a loss of focus enters nothing), the age definition chosen.
+void *set_setting(const p3page::Page &, NqCLASS *cl, NqOBJ *obj, Data *pg, const p3page::Field &f, void *p1, void *p3)
 {
-    // A gadget derived from this one passes its CREATE up with its own class object.
-    if (method == NqRM_CREATE) return partic_create(cl, obj, p1, p2, p3);
-    if ((NqOBJ *)cl == obj) {
-        switch (method) {
-        case NqRM_SETCLATTR:
-        case NqRM_GETCLATTR: return class_attrs_method(cl, obj, method, (NqTAG *)p3);
-        case NqRCM_FREECLASS:
-            tab_labels.clear();
-            age_labels.clear();
-            NqClassRegFree(&partic_reg);
-            return NULL;
-        case NqPAPGCM_REGISTERCONSTRUCTORGADGET:
-            return NqIntToWord(register_constructor((const char *)p1, (NqCLID)NqWordToInt(p2), (const char *)p3));
-        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        }
-    }
     nqpapgdata *d = idata(cl, obj);
+    auto record = [&] { set_count(obj, d, f.attribute, NqWordToInt(p3)); };
+    if (f.kind == p3page::Kind::CYCLE)
+        p3page::chosen_write(pg->model, p1, record);
+    else
+        p3page::guarded_write(pg->model, NqWordToInt(p1), pg->undo_active, NqWGK_LEVEL, p3, record);
+    return obj;
+}
+
+// The class's own messages: the class-wide tab and the constructor registry.
+bool class_methods(const p3page::Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
+                   void **result)
+{
     switch (method) {
-    case NqRM_DELETE: return partic_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return partic_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: *result = class_attrs_method(cl, obj, method, (NqTAG *)p3); return true;
+    case NqPAPGCM_REGISTERCONSTRUCTORGADGET:
+        *result = NqIntToWord(register_constructor((const char *)p1, (NqCLID)NqWordToInt(p2), (const char *)p3));
+        return true;
+    default: return false;
+    }
+}
+
+// The messages of an instance the table does not answer.
+bool methods(const p3page::Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
+{
+    nqpapgdata *d = idata(cl, obj);
+    Data *pg = page_data(d);
+    void *answer = NqIntToWord(1);
+    switch (method) {
+    case NqRM_DELETE: partic_delete(obj, pg, d); return false; // the scheme unmaps the table
     case NqWGM_REALIZE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (d->tabbed) NqSendMsgA3(d->tabbed, NqWGM_REALIZE, NULL, NULL, NULL);
-        return NqIntToWord(1);
+        break;
     case NqPRPGADM_NEEDSUPDATE:
-        if (needs_update(d, NqWordToInt(p3))) return NqIntToWord(1);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRPGADM_DOUPDATE: return partic_doupdate(cl, obj, p1, p2, p3);
+        answer = needs_update(d, NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        break;
+    case NqPRPGADM_DOUPDATE: answer = partic_doupdate(cl, obj, p1, p2, p3); break;
     case NqPAPGM_SETRENDERER:
     case NqPAPGM_SETRENDERER2:
     case NqPAPGM_SETRENDERER3:
     case NqPAPGM_SETRENDERER4:
-    case NqPAPGM_SETRENDERER5: return set_renderer(d, p1);
-    case NqPAPGM_SETCOUNT:
-    case NqPAPGM_SETMAXCOUNT:
-    case NqPAPGM_SETCRERATE: {
-        // An integer field: a loss of focus enters nothing.
-        const NqINT attribute = method == NqPAPGM_SETCOUNT      ? NqPAA_Count
-                                : method == NqPAPGM_SETMAXCOUNT ? NqPAA_MaxCount
-                                                                : NqPAA_CreationRate;
-        p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_LEVEL, p3,
-                          [&] { set_count(obj, d, attribute, NqWordToInt(p3)); });
-        return obj;
-    }
-    case NqPAPGM_LTCONVERSION:
-        p3::chosen_write(d->model, p1, [&] { set_count(obj, d, NqPAA_LifeTimeConversion, NqWordToInt(p3)); });
-        return obj;
-    case NqPAPGM_SETTAB: return set_tab(d, NqWordToInt(p3));
+    case NqPAPGM_SETRENDERER5: answer = set_renderer(d, p1); break;
+    case NqPAPGM_SETTAB: answer = set_tab(d, NqWordToInt(p3)); break;
     case NqPAPGM_SETCONSTRUCTOR: {
         const char *id = constructor_id(NqWordToInt(p3));
-        p3::chosen_write(d->model, p1, [&] {
-            if (d->model && id) NqOWuSetString(d->model, NqPAA_Constructor, id);
+        p3page::chosen_write(pg->model, p1, [&] {
+            if (pg->model && id) NqOWuSetString(pg->model, NqPAA_Constructor, id);
         });
         fit(d);
-        return NqIntToWord(1);
+        break;
     }
-    case NqPAPGM_ENUMPROPERTIES: return NqSendClassMsgA3(NqCLID_PARTICLE, NqPACM_ENUMPROPERTIES, p1, p2, NULL);
-    case NqPAPGM_GETTABPACKER: return tab_packer(d, (NqOBJ **)p1, NqWordToInt(p3));
-    case NqPAPGM_SETCURVECHANNEL: return set_curve_channel(obj, d, NqWordToInt(p3));
-    case NqPAPGM_ENABLECURVE:
-        p3::chosen_write(d->model, p1, [&] { enable_curve(d, NqWordToInt(p3)); });
-        return NqIntToWord(1);
+    case NqPAPGM_ENUMPROPERTIES: answer = NqSendClassMsgA3(NqCLID_PARTICLE, NqPACM_ENUMPROPERTIES, p1, p2, NULL); break;
+    case NqPAPGM_GETTABPACKER: answer = tab_packer(d, (NqOBJ **)p1, NqWordToInt(p3)); break;
+    case NqPAPGM_SETCURVECHANNEL: answer = set_curve_channel(obj, d, NqWordToInt(p3)); break;
+    case NqPAPGM_ENABLECURVE: p3page::chosen_write(pg->model, p1, [&] { enable_curve(d, NqWordToInt(p3)); }); break;
     case NqPAPGM_SETEMITCHANNEL:
-        p3::chosen_write(d->model, p1, [&] { set_emit_channel(d, NqWordToInt(p3)); });
-        return NqIntToWord(1);
+        p3page::chosen_write(pg->model, p1, [&] { set_emit_channel(d, NqWordToInt(p3)); });
+        break;
     case NqPAPGM_SETCHANNELVALUE:
     case NqPAPGM_SETVECTORCHANNELVALUE:
     case NqPAPGM_SETPWCHANNELVALUE:
@@ -828,10 +774,66 @@ void *partic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPAPGM_ADDPROPERTY:
     case NqPAPGM_ADDUSERTAG:
     case NqPAPGM_SETRENDERTOCHANNEL:
-    case NqPAPGM_ADDPOINTWISEPROPERTY: return lists_method(obj, d, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPAPGM_ADDPOINTWISEPROPERTY: answer = lists_method(obj, d, method, p1, p2, p3); break;
+    default: return false;
     }
+    *result = answer;
+    return true;
 }
+
+// The registration's prerequisites: the value widgets of the "Geometry" tab are the host's
+// channel value gadgets, the user channels of the three value types the property list's type
+// icons.
+int register_super(NqAPP *app)
+{
+    return NqClassFind(NqCLID_CHANNELVALUEGADGET) && NqRegisterUserChannelClasses(app) &&
+           NqRegisterLevelGadgetClass(app);
+}
+
+using p3page::Route;
+using p3page::with_tip;
+
+constexpr p3page::Box boxes[] = {
+    p3page::filled_by(p3page::tabbed_box(E_RENDERING, 0, &tab_labels, &class_tab, NqPAPGM_SETTAB), set_up),
+    p3page::packer_box(NqPAOF_VERTICAL, B_TABS, 7, 0),
+    p3page::packer_box(NqPAOF_VERTICAL, B_TABS, 7, 0),
+    p3page::packer_box(NqPAOF_VERTICAL, B_TABS, 7, 0),
+    p3page::packer_box(NqPAOF_VERTICAL, B_TABS, 7, 0),
+};
+
+constexpr p3page::Field fields[] = {
+    with_tip(p3page::choosing(p3page::routed(p3page::cycle_field(E_AGEDEFINITION, B_TABS, B_RENDERING,
+                                                                 NqPAA_LifeTimeConversion, NqPAPGM_LTCONVERSION),
+                                             Route::HANDLER),
+                              &age_labels),
+             E_AGEDEFINITIONTIP),
+    with_tip(
+        p3page::routed(p3page::int_field(E_COUNT, B_TABS, B_GEOMETRY, NqPAA_Count, NqPAPGM_SETCOUNT), Route::HANDLER),
+        E_COUNTTIP),
+    with_tip(p3page::routed(p3page::int_field(E_MAXCOUNT, B_TABS, B_GEOMETRY, NqPAA_MaxCount, NqPAPGM_SETMAXCOUNT),
+                            Route::HANDLER),
+             E_MAXCOUNTTIP),
+    with_tip(
+        p3page::routed(p3page::int_field(E_CREATIONRATE, B_TABS, B_GEOMETRY, NqPAA_CreationRate, NqPAPGM_SETCRERATE),
+                       Route::HANDLER),
+        E_CREATIONRATETIP),
+};
+
+NqTAG class_tags[] = {{NqRCA_ClassAttrs, (void *)class_attrs}, {NqTAG_END, NULL}};
+
+const p3page::Page partic_page = p3page::define(NqCLID_PARTICLEPROPGADGET, NqCLID_LEVELGADGET, CLASS_NAME,
+                                                NqCLID_PARTICLE, HELP, locale, E_TEXTCOUNT, &partic_reg)
+                                     .with_boxes(boxes)
+                                     .with_fields(fields)
+                                     .registering_super(register_super)
+                                     .keeping_own((int)sizeof(nqpapgdata))
+                                     .described_by(E_DESCRIPTION)
+                                     .registering_with(class_tags)
+                                     .taking(own_tag)
+                                     .laid_out_by(lay_out)
+                                     .handled_by(set_setting)
+                                     .answering(methods)
+                                     .answering_class(class_methods);
 
 } // namespace
 
@@ -862,23 +864,10 @@ void p3partic::each_selected(NqOBJ *list, const std::function<bool(NqOBJ *)> &ac
 int NqRegisterParticlePropGadgetClass(NqAPP *app)
 {
     if (partic_reg.cl) return TRUE;
-    // The value widgets of the "Geometry" tab are the host's channel value gadgets.
-    if (!NqClassFind(NqCLID_CHANNELVALUEGADGET)) return FALSE;
-    // The user channels of the three value types are the property list's type icons.
-    if (!NqRegisterUserChannelClasses(app) || !NqRegisterLevelGadgetClass(app)) return FALSE;
-    NqTAG tags[] = {{NqRCA_ClassAttrs, (void *)class_attrs}, {NqTAG_END, NULL}};
-    NqCLASSDEF def = p3::gadget_class(NqCLID_LEVELGADGET, NqCLID_PARTICLEPROPGADGET, partic_dispatch,
-                                      (int)sizeof(nqpapgdata), CLASS_NAME, locale, E_TEXTCOUNT);
-    def.tags = tags;
-    if (!NqClassRegister(app, &def, &partic_reg)) return FALSE;
+    if (!p3page::page_register(partic_page, app)) return FALSE;
     // Registered anew (a new application in the same process): the first tab, and none of the
     // constructors an earlier application's libraries registered (their texts may be gone).
     class_tab = 0;
     p3partic::forget_constructors();
-    tab_labels.fill(partic_reg);
-    age_labels.fill(partic_reg);
-    NqSetClassAttrs(NqCLID_PARTICLEPROPGADGET, NqRCA_Description, text(E_DESCRIPTION), NqTAG_END);
-    // Bound only once the class exists, so the root never creates a class that is missing.
-    p3::install(NqCLID_PARTICLEPROPGADGET, NqCLID_PARTICLE, NqPRPGADT_SPECIFIC);
     return TRUE;
 }

@@ -12,6 +12,7 @@
 #include "nqlayer/nqlistlayer.h"
 #include "nqobj/nqparticles.h"
 #include "oops/nqvaltype.h"
+#include "primgad/p3page.h"
 #include "primgad/p3partic.h"
 
 #ifndef NqPRPGADM_REQUESTUPDATE
@@ -42,10 +43,10 @@ struct nqattributenode {
     int8_t dynamic; // 1 for a property that comes from a user channel
 };
 
+// The particle gadget's own record, after the page scheme's (p3page::Data: window, model,
+// packer and bracket flag; see page_data).
 struct nqpapgdata {
-    NqOBJ *toppacker;
     NqOBJ *tabbed;
-    NqOBJ *window;
     NqOBJ *channels;
     NqOBJ *constructor;
     NqOBJ *pointwise;
@@ -61,8 +62,6 @@ struct nqpapgdata {
     NqOBJ *gad_renderers[RENDERER_SLOTS];
     NqOBJ *gad_constructors[CONSTRUCTOR_SLOTS];
     NqOBJ *pack_constructors[CONSTRUCTOR_SLOTS];
-    NqOBJ *gad_count, *gad_maxcount, *gad_crerate;
-    NqOBJ *ltcon;
     int32_t attrids[LABEL_SLOTS];
     char *attrnames[LABEL_SLOTS];
     char *renattrlabels[LABEL_SLOTS];
@@ -75,7 +74,7 @@ struct nqpapgdata {
     int8_t prevtab;
     int8_t updatechannels;
     int8_t current_constructor;
-    int8_t undo_active;
+    int8_t ready; // the record is set up (its lists exist): deletion frees them
     int32_t prevtypeid;
     NqOBJ *gad_curveattrs;
     NqOBJ *gad_enablecurve;
@@ -85,6 +84,10 @@ struct nqpapgdata {
     int32_t pointwise_attribute_changed;
     NqOBJ *gad_emitchannel;
 };
+
+// The page scheme's record of the gadget whose own record is `d`.
+inline p3page::Data *page_data(nqpapgdata *d) { return reinterpret_cast<p3page::Data *>(d) - 1; }
+inline const p3page::Data *page_data(const nqpapgdata *d) { return reinterpret_cast<const p3page::Data *>(d) - 1; }
 
 // The class 302 (NULL before its registration) and the particle gadget's record of `obj`, an
 // object of 302 or of a class derived from it.

@@ -12,6 +12,7 @@
 #include "nqobj/nqmapping.h"
 #include "nqshade/nqmapsource.h"
 #include "nqobj/nqcube.h"
+#include "nqgad/nqtabbed.h"
 #include "primgad/p3aniobj.h"
 #include "primgad/p3simtgs.h"
 #include "primgad/p3page.h"
@@ -614,6 +615,82 @@ TEST_F(GadgetTest, FramesThatFoldShareTheirOpenStateOverTheClass)
     const char *name = nullptr;
     NqGetClassAttrs(CLID_FOLDPAGE, NqRCA_Name, &name, NqTAG_END);
     EXPECT_STREQ(name, "p3foldpage") << "other class attributes go to the superclass";
+}
+
+// ---- a page of tabs ----
+
+// A tabbed box holds the packers of its tabs; its fields are children of the tabbed widget, it
+// opens on the page's tab state and its choices come to the page's method.
+constexpr NqCLID CLID_TABPAGE = 3311, CLID_TABBALL = 3312;
+constexpr int M_TAB = (int)CLID_TABPAGE * 1000, M_TABLENGTH = M_TAB + 1, M_TABWIDTH = M_TAB + 2;
+enum TabEntry { T_TABS, T_FIRST, T_SECOND, T_LENGTH, T_WIDTH, T_COUNT };
+NqLOCALE tab_texts[T_COUNT] = {{(char *)"Tabs", (char *)"Tabs", 0},
+                               {(char *)"First", (char *)"First", 0},
+                               {(char *)"Second", (char *)"Second", 0},
+                               {(char *)"Length", (char *)"Length:", 0},
+                               {(char *)"Width", (char *)"Width:", 0}};
+const int tab_entries[] = {T_FIRST, T_SECOND};
+char *tab_slots[3];
+const p3page::Choices tab_choices = {tab_entries, nullptr, 2, tab_slots, nullptr};
+int tab_state = 1;
+std::vector<NqINT> &tabs_chosen()
+{
+    static std::vector<NqINT> chosen;
+    return chosen;
+}
+
+enum { TABS, TAB_FIRST, TAB_SECOND };
+constexpr p3page::Box tab_boxes[] = {p3page::tabbed_box(T_TABS, 0, &tab_choices, &tab_state, M_TAB),
+                                     p3page::packer_box(NqPAOF_VERTICAL, TABS, 7, 0),
+                                     p3page::packer_box(NqPAOF_VERTICAL, TABS, 7, 0)};
+constexpr p3page::Field tab_fields[] = {
+    p3page::float_field(T_LENGTH, TABS, TAB_FIRST, p3page::FILLX, NqUNIU_DISTANCE, NqSPHA_LengthA, M_TABLENGTH),
+    p3page::float_field(T_WIDTH, TABS, TAB_SECOND, p3page::FILLX, NqUNIU_DISTANCE, NqSPHA_LengthB, M_TABWIDTH)};
+
+bool tab_methods(const p3page::Page &, NqCLASS *, NqOBJ *, int method, void *, void *, void *p3, void **result)
+{
+    if (method != M_TAB) return false;
+    tabs_chosen().push_back(NqWordToInt(p3));
+    *result = NqIntToWord(1);
+    return true;
+}
+
+NqCLASSREG tab_reg;
+const p3page::Page tab_page = p3page::define(CLID_TABPAGE, NqCLID_PROPERTIESGADGETS, "p3tabpage", CLID_TABBALL,
+                                             "test/tabpage", tab_texts, T_COUNT, &tab_reg)
+                                  .with_boxes(tab_boxes)
+                                  .with_fields(tab_fields)
+                                  .answering(tab_methods);
+
+TEST_F(GadgetTest, ATabbedBoxHoldsItsTabsFieldsAndReportsTheChosenTab)
+{
+    ASSERT_TRUE(NqClassCreate(NqCLID_SPHERE, CLID_TABBALL, ball_dispatch, 0, NqRCA_Name, "tabball", NqTAG_END));
+    ASSERT_TRUE(p3page::page_register(tab_page, app));
+    NqOBJ *a = add_selected(CLID_TABBALL);
+    NqFLOAT length = 2.5;
+    NqSetAttrs(a, NqSPHA_LengthA, &length, NqTAG_END);
+    NqOBJ *g = show(CLID_TABPAGE);
+    ASSERT_NE(g, nullptr);
+    NqOBJ *tabbed = nullptr;
+    NqGetAttrs(widget("Length:"), NqWGA_Parent, &tabbed, NqTAG_END);
+    ASSERT_NE(tabbed, nullptr);
+    EXPECT_EQ(NqCL_ID(tabbed), NqCLID_TABBED);
+    NqOBJ *width_parent = nullptr;
+    NqGetAttrs(widget("Width:"), NqWGA_Parent, &width_parent, NqTAG_END);
+    EXPECT_EQ(width_parent, tabbed);
+    char **labels = nullptr;
+    NqGetAttrs(tabbed, NqTABA_Labels, &labels, NqTAG_END);
+    ASSERT_NE(labels, nullptr);
+    EXPECT_STREQ(labels[0], "First");
+    EXPECT_STREQ(labels[1], "Second");
+    EXPECT_EQ(labels[2], nullptr);
+    EXPECT_EQ(geti(tabbed, NqTABA_Active), 1) << "it opens on the page's state";
+    EXPECT_DOUBLE_EQ(getf(widget("Length:"), NqFLGA_Float), 2.5) << "its fields are refreshed";
+    tabs_chosen().clear();
+    ASSERT_NE(NqHostClickGadget(tabbed, 0), nullptr);
+    EXPECT_EQ(tabs_chosen(), (std::vector<NqINT>{0}));
+    close_window();
+    tabs_chosen().clear();
 }
 
 } // namespace

@@ -458,4 +458,28 @@ TEST_F(PaListsTest, VectorPointValueMarksEachDifferingComponent)
     EXPECT_DOUBLE_EQ(value(point, NqCHVALGA_Value).s, 2) << "the first particle's value";
 }
 
+// A new model (the page moved to another layer) mid-drag of the common value ends the drag's
+// undo step on the layer it began on; the release writes nothing more.
+TEST_F(PaListsTest, ANewModelMidDragClosesTheStepOnTheOldLayer)
+{
+    NqOBJ *a = system(2);
+    put(a, NqPAA_Size, 1);
+    NqOBJ *g = open();
+    ASSERT_NE(g, nullptr);
+    select_row(SIZE);
+    NqOBJ *w = value_gadget(0);
+    const NqINT steps = undo_steps();
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 0.5, TRUE));
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 1);
+    NqSetAttrs(g, NqWGA_Model, NULL, NqTAG_END);
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+    EXPECT_EQ(undo_steps(), steps + 1);
+    ASSERT_TRUE(NqHostGadRelease(w));
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+    EXPECT_EQ(undo_steps(), steps + 1);
+    EXPECT_DOUBLE_EQ(fvalue(a, NqPAA_Size), 1.5);
+    NqSetAttrs(g, NqWGA_Model, layer, NqTAG_END);
+}
+
 } // namespace
