@@ -31,4 +31,5 @@ NQ_EXPORT int ChrRegisterJsSelectDropToolClass(NqAPP *app);
 struct NqJsRealm;
 // Puts the library's and the plug-in's script classes into a script realm the caller owns (the
 // first argument is not used); a NULL realm or global registers nothing and logs a warning.
-extern "C" NQ_EXPORT void InitChronoJavaClassesExternalContext(void *unused, NqJsRealm *cx, void *global);
+struct NqJsVal;
+extern "C" NQ_EXPORT void InitChronoJavaClassesExternalContext(void *unused, NqJsRealm *cx, const NqJsVal *global);
