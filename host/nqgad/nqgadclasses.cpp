@@ -8,6 +8,7 @@
 #include "nqgad/nqlistview.h"
 #include "nqgad/nqsdstypegad.h"
 #include "nqgad/nqtabbed.h"
+#include "nqgad/nqtreeview.h"
 #include "nqgadstandin.h"
 
 int NqRegisterGadClasses(NqAPP *app)
@@ -41,6 +42,7 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterJointGadgetClass,
         NqRegisterSDSTypeGadgetClass,
         NqRegisterBrowseGadgetClass,
+        NqRegisterTreeViewClass,
     };
     // clang-format on
     for (auto *registration : registrations)

@@ -11,6 +11,7 @@
 #include "nqobj/nqnurbs.h"
 #include "plugins/objects/movira/CHexternalNqD.h"
 #include "nqwin/nqshell.h"
+#include "nqwin/nqwindow.h"
 #include "oops/nqlists.h"
 #include "oops/nqprglng.h"
 #include "plugins/objects/movira/CHRchjavascript.h"
@@ -322,6 +323,61 @@ TEST_F(MoviraChJavascript, TheExternalContextHookWarnsWithoutAContext)
         EXPECT_STREQ(NqJsToUTF8(other, out), "functionfunctionfunction");
     }
     NqJsRealmFree(other);
+}
+
+} // namespace
+
+// ---- the selection gadget ----
+namespace {
+
+class MoviraJsSelect : public MoviraScript {
+  protected:
+    NqOBJ *window = nullptr;
+    void SetUp() override
+    {
+        MoviraScript::SetUp();
+        ASSERT_TRUE(ChrRegisterJsSelectClass(app));
+        ASSERT_TRUE(ChrRegisterJsSelectClass(app));
+        window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(run("var mybody = {mass: 2, frame: {pos: new Vector(1, 2, 3)}}; 1"), "1");
+    }
+    void TearDown() override
+    {
+        if (window) NqObjectDelete(window);
+        MoviraScript::TearDown();
+    }
+    static std::string text_of(NqOBJ *g, NqINT tag)
+    {
+        const char *t = nullptr;
+        NqGetAttrs(g, tag, &t, NqTAG_END);
+        return t ? t : "";
+    }
+};
+
+TEST_F(MoviraJsSelect, NeedsAWindow)
+{
+    reports().clear();
+    EXPECT_EQ(NqObjectCreate(ChCLID_JSSELECT, NqTAG_END), nullptr);
+    EXPECT_TRUE(reported("No window for gadget"));
+}
+
+TEST_F(MoviraJsSelect, KeepsItsTextsCutToTheirFieldsAndEvaluatesOnAnEdit)
+{
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(ChCLID_JSSELECT, NqWGA_Parent, window, ChJSSA_Variable, "mybody", NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(text_of(g, ChJSSA_Variable), "mybody");
+    const std::string long_text(400, 'v');
+    NqSetAttrs(g, ChJSSA_Command, long_text.c_str(), NqTAG_END);
+    EXPECT_EQ(text_of(g, ChJSSA_Command), long_text.substr(0, ChJSS_TEXTMAX));
+    // Edits and picks of every kind, with a tree built, then the gadget deleted: LeakSanitizer
+    // checks that the tree went with it.
+    for (const char *expr : {"mybody", "mybody.frame", "3", "null", "nosuch +"}) {
+        NqSetAttrs(g, ChJSSA_Variable, expr, NqTAG_END);
+        EXPECT_EQ(NqSendMsgA3(g, ChJSSM_EDITED, NULL, NULL, NULL), NqIntToWord(1)) << expr;
+        EXPECT_EQ(NqSendMsgA3(g, ChJSSM_PICKED, NULL, NULL, NULL), NqIntToWord(1)) << "nothing picked: " << expr;
+    }
+    NqObjectDelete(g);
 }
 
 } // namespace
