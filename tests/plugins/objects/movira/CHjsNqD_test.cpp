@@ -19,6 +19,7 @@
 #include "plugins/objects/movira/CHRutils.h"
 #include "plugins/objects/movira/CHjsNqD.h"
 #include "movira_fixture.h"
+#include "support/widget_fixture.h"
 
 namespace {
 
@@ -378,6 +379,30 @@ TEST_F(MoviraJsSelect, KeepsItsTextsCutToTheirFieldsAndEvaluatesOnAnEdit)
         EXPECT_EQ(NqSendMsgA3(g, ChJSSM_PICKED, NULL, NULL, NULL), NqIntToWord(1)) << "nothing picked: " << expr;
     }
     NqObjectDelete(g);
+}
+
+TEST_F(MoviraJsSelect, AnEditEvaluatesTheEntryAndAnnouncesTheVariable)
+{
+    ASSERT_TRUE(wtest::register_test_classes());
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(ChCLID_JSSELECT, NqWGA_Parent, window, NqTAG_END);
+    NqOBJ *receiver = (NqOBJ *)NqObjectCreate(wtest::CLID_PROBE, NqTAG_END);
+    ASSERT_TRUE(g && receiver);
+    NqSendMsg(g, NqWGM_MAPCHANGES, NqWGA_MapToObj, receiver, NqWGA_MapToMethod, wtest::W(wtest::PROBE_M1), NqTAG_END);
+    NqSetAttrs(g, NqWGA_Visible, wtest::W(1), ChJSSA_Variable, "mybody", NqTAG_END);
+    wtest::calls().clear();
+    NqSendMsgA3(g, ChJSSM_EDITED, NULL, NULL, NULL);
+    std::vector<wtest::Call> got = wtest::calls_of(wtest::PROBE_M1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_STREQ((const char *)got[0].p3, "mybody");
+    EXPECT_EQ(text_of(g, ChJSSA_Command), "mybody");
+    // A pick with nothing picked announces the unchanged command.
+    wtest::calls().clear();
+    NqSendMsgA3(g, ChJSSM_PICKED, NULL, NULL, NULL);
+    got = wtest::calls_of(wtest::PROBE_M1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_STREQ((const char *)got[0].p3, "mybody");
+    NqObjectDelete(g);
+    NqObjectDelete(receiver);
 }
 
 } // namespace
