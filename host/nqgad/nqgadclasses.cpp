@@ -10,6 +10,7 @@
 #include "nqgad/nqlistview.h"
 #include "nqgad/nqsdstypegad.h"
 #include "nqgad/nqtabbed.h"
+#include "nqgad/nqtreeview.h"
 #include "nqgadstandin.h"
 
 int NqRegisterGadClasses(NqAPP *app)
@@ -46,6 +47,7 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterGuiModelClass,
         NqRegisterGuiGadgetClasses,
         NqRegisterProgressGadgetClass,
+        NqRegisterTreeViewClass,
     };
     // clang-format on
     for (auto *registration : registrations)

@@ -30,6 +30,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqstring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtabbed.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtimegad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqtreeview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqvalgadcore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqvectorgad.cpp
 )

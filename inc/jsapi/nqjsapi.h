@@ -173,6 +173,13 @@ int NqJsGetProperty(NqJsRealm *r, NqJsVal obj, const char *name, NqJsVal *out);
 int NqJsSetProperty(NqJsRealm *r, NqJsVal obj, const char *name, NqJsVal v);
 int NqJsCallFunctionName(NqJsRealm *r, NqJsVal obj, const char *name, unsigned argc, const NqJsVal *argv,
                          NqJsVal *result);
+/* The names a for-in loop over the object visits (enumerable properties, own first, then those
+   of each prototype, each name once) as a new array of strings; undefined when v is no object or
+   the names cannot be listed. At most NqJS_MAXENUMERATE names are listed. */
+#define NqJS_MAXENUMERATE 100000u
+NqJsVal NqJsEnumerate(NqJsRealm *r, NqJsVal obj);
+/* The name of the object's class ("Object", "Array", a native class's name); NULL for no object. */
+const char *NqJsClassNameOf(NqJsRealm *r, NqJsVal v);
 
 /* ---- native functions ---- */
 typedef struct NqJsCall NqJsCall;

@@ -1247,6 +1247,46 @@ int NqJsDefineFunction(NqJsRealm *r, NqJsVal obj, const char *name, NqJsNative f
     return new_native(in.cx, object, name, fn, nargs) ? 1 : 0;
 }
 
+NqJsVal NqJsEnumerate(NqJsRealm *r, NqJsVal obj)
+{
+    if (!usable(r)) return NqJsVal{0};
+    JSObject *o = object_arg(r, obj);
+    if (!o) return NqJsVal{0};
+    Enter in(r);
+    JS::RootedObject current(in.cx, o);
+    JS::RootedObject names(in.cx, JS::NewArrayObject(in.cx, 0));
+    if (!names) return NqJsVal{0};
+    std::unordered_set<std::string> seen;
+    uint32_t count = 0;
+    while (current) {
+        JS::Rooted<JS::IdVector> ids(in.cx, JS::IdVector(in.cx));
+        if (!JS_Enumerate(in.cx, current, &ids)) return NqJsVal{0};
+        for (size_t i = 0; i < ids.length() && count < NqJS_MAXENUMERATE; i++) {
+            JS::RootedValue idv(in.cx);
+            if (!JS_IdToValue(in.cx, ids[i], &idv)) return NqJsVal{0};
+            JS::RootedString text(in.cx, JS::ToString(in.cx, idv));
+            if (!text) return NqJsVal{0};
+            JS::UniqueChars chars = JS_EncodeStringToUTF8(in.cx, text);
+            if (!chars) return NqJsVal{0};
+            if (!seen.insert(chars.get()).second) continue;
+            JS::RootedValue element(in.cx, JS::StringValue(text));
+            if (!JS_SetElement(in.cx, names, count++, element)) return NqJsVal{0};
+        }
+        JS::RootedObject proto(in.cx);
+        if (!JS_GetPrototype(in.cx, current, &proto)) return NqJsVal{0};
+        current = proto;
+    }
+    return push(r, JS::ObjectValue(*names));
+}
+
+const char *NqJsClassNameOf(NqJsRealm *r, NqJsVal v)
+{
+    if (!usable(r)) return nullptr;
+    JSObject *o = object_arg(r, v);
+    if (!o) return nullptr;
+    return JS::GetClass(o)->name;
+}
+
 // ---- classes ----
 int NqJsInitClass(NqJsRealm *r, const NqJsClassDef *def)
 {

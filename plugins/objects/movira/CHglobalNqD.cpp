@@ -1,7 +1,9 @@
 // The physics plug-in's global record.
 #include "plugins/objects/movira/CHglobalNqD.h"
 
+#include "chrono/chjs.h"
 #include "nqobj/nqttag.h"
+#include "plugins/objects/movira/CHjsNqD.h"
 
 namespace chrono {
 
@@ -46,12 +48,20 @@ int ChGlobalsNqD::HI_Rebuild()
     return 1;
 }
 
-// The library's script engine, when it has one, gets its script classes from the physics
-// script part; until that part exists the slot is empty and there is nothing to initialise.
+// The library's script engine gets the library's script classes and the plug-in's own ones;
+// a library without an engine works on without scripts.
 ChGlobals *plugin_CreateGlobals(NqAPP *app)
 {
+    const bool made = GLOBAL_VarsNqD == nullptr;
     GLOBAL_Vars = DLL_CreateGlobals();
     if (!GLOBAL_VarsNqD) GLOBAL_VarsNqD = new ChGlobalsNqD(app);
+    ChJavascriptEngine *engine = GLOBAL_Vars->scripting_engine;
+    if (made && engine) {
+        NqJsFrame frame(engine->GetContext());
+        NqJsVal global = engine->GetGlobal();
+        InitChronoJavaClasses(engine->GetContext(), global);
+        initChronoJavaClassesNqD(engine->GetContext(), global);
+    }
     return GLOBAL_Vars;
 }
 

@@ -1,0 +1,292 @@
+// "CHRjsselect": a gadget that shows the property tree of a script variable or expression of
+// the multibody library's script engine in the host's tree view; picking a node expands it and
+// shows the expression that reaches it.
+#include <stdio.h>
+#include <string.h>
+
+#include "chrono/chglobals.h"
+#include "chrono/chjs.h"
+#include "nqgad/nqtreeview.h"
+#include "nqgad/nqvalgad.h"
+#include "nqwin/nqframe.h"
+#include "oops/nqerror.h"
+#include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqlists.h"
+#include "oops/nqpacker.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+#include "plugins/objects/movira/CHRchjavascript.h"
+#include "plugins/objects/movira/CHjsNqD.h"
+
+namespace {
+
+using chrono::myattrnode;
+
+struct JsSelectData {
+    char variable[ChJSS_TEXTMAX + 1];
+    char command[ChJSS_TEXTMAX + 1];
+    NqOBJ *frame, *packer, *variable_entry, *tree, *command_entry;
+    NqLIST nodes;
+    int created;
+};
+static_assert(sizeof(JsSelectData) <= 680, "instance data of the selection gadget");
+
+NqCLASSREG jsselect_reg;
+
+JsSelectData *data_of(NqCLASS *cl, NqOBJ *obj) { return (JsSelectData *)NqCL_IADDR(cl, obj); }
+
+constexpr const char *kHelpURL = "movira/reference.html";
+
+void copy_text(char *dst, const char *src) { snprintf(dst, ChJSS_TEXTMAX + 1, "%s", src ? src : ""); }
+
+bool packer_tag(NqINT ident)
+{
+    switch (ident) {
+    case NqWGA_Left:
+    case NqWGA_Top:
+    case NqWGA_Width:
+    case NqWGA_Height:
+    case NqWGA_MinWidth:
+    case NqWGA_MinHeight:
+    case NqWGA_AlignX:
+    case NqWGA_AlignY:
+    case NqWGA_Visible: return true;
+    default: return false;
+    }
+}
+
+void refresh_entries(NqOBJ *obj, JsSelectData *d)
+{
+    if (!NqSendMsgA3(obj, NqWGM_ISVISIBLE, NULL, NULL, NULL)) return;
+    if (d->variable_entry) NqSetAttrs(d->variable_entry, NqGSA_String, d->variable, NqTAG_END);
+    if (d->command_entry) NqSetAttrs(d->command_entry, NqGSA_String, d->command, NqTAG_END);
+}
+
+void announce(NqOBJ *obj, char *text) { NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(ChJSSM_CHANGED), NULL, text); }
+
+void show_again(JsSelectData *d)
+{
+    if (d->tree) NqSetAttrs(d->tree, NqTVA_Nodes, &d->nodes, NqTAG_END);
+}
+
+void *edited(NqCLASS *cl, NqOBJ *obj)
+{
+    JsSelectData *d = data_of(cl, obj);
+    const char *typed = NULL;
+    if (d->variable_entry) NqGetAttrs(d->variable_entry, NqGSA_String, &typed, NqTAG_END);
+    copy_text(d->variable, typed);
+    copy_text(d->command, d->variable);
+    chrono::ChJavascriptEngine *engine = chrono::GLOBAL_Vars ? chrono::GLOBAL_Vars->scripting_engine : nullptr;
+    chrono::chjs_kill_nqdtree(&d->nodes);
+    if (engine) {
+        NqJsRealm *cx = engine->GetContext();
+        NqJsFrame frame(cx);
+        NqJsVal value;
+        // A failed evaluation, or one that is no object, shows the global object.
+        bool ok = d->variable[0] && NqJsEvaluate(cx, d->variable, strlen(d->variable), nullptr, 0, &value) &&
+                  NqJsTypeOf(cx, value) == NqJS_OBJECT;
+        if (!ok) value = engine->GetGlobal();
+        chrono::ChList<chrono::chjs_propdata> props;
+        chrono::chjs_obj_to_objtree(cx, value, &props, 1, 0);
+        chrono::chjs_objtree_to_nqdtreeroot(cx, 0, &props, &d->nodes, nullptr, d->variable, " ");
+    }
+    show_again(d);
+    refresh_entries(obj, d);
+    announce(obj, d->variable);
+    return NqIntToWord(1);
+}
+
+void *picked(NqCLASS *cl, NqOBJ *obj)
+{
+    JsSelectData *d = data_of(cl, obj);
+    NqNODE *node = NULL;
+    if (d->tree) NqGetAttrs(d->tree, NqTVA_PickedNode, &node, NqTAG_END);
+    if (node) {
+        auto *n = reinterpret_cast<myattrnode *>(node);
+        char expr[chrono::CHJS_COMMAND_SIZE];
+        if (chrono::chjs_command_from_nqtree(expr, n)) copy_text(d->command, expr);
+        chrono::chjs_explore_nqnode(n, 1);
+        show_again(d);
+    }
+    refresh_entries(obj, d);
+    announce(obj, d->command);
+    return NqIntToWord(1);
+}
+
+void *attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    JsSelectData *d = data_of(cl, obj);
+    const bool get = method == NqRM_GET;
+    void *result = NULL;
+    bool refresh = false, update = false;
+    for (NqTAG *state = tags, *t; (t = NqTagNext(&state)) != NULL;) {
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        switch (t->ident) {
+        case ChJSSA_Variable:
+        case ChJSSA_Command: {
+            char *field = t->ident == ChJSSA_Variable ? d->variable : d->command;
+            if (get) {
+                if (t->value) *(char **)t->value = field;
+            } else {
+                copy_text(field, (const char *)t->value);
+                refresh = true;
+            }
+            result = t;
+            continue;
+        }
+        case NqWGA_Parent:
+            if (!get) {
+                if (d->frame) NqSetAttrs(d->frame, NqWGA_Parent, t->value, NqTAG_END);
+                if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
+                continue;
+            }
+            break;
+        case NqGA_Text:
+            if (!get) continue;
+            break;
+        default:
+            if (packer_tag(t->ident)) {
+                if (d->packer) NqSendMsgA3(d->packer, method, NULL, NULL, one);
+                if (!get && t->ident == NqWGA_Visible && t->value) update = true;
+                result = t;
+                continue;
+            }
+        }
+        if (get || d->created)
+            if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
+    }
+    if (update)
+        NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
+    else if (refresh)
+        refresh_entries(obj, d);
+    return result;
+}
+
+void unmap(JsSelectData *d, NqOBJ *obj)
+{
+    if (d->variable_entry)
+        NqSendMsg(d->variable_entry, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
+                  NqIntToWord(ChJSSM_EDITED), NqTAG_END);
+    if (d->tree)
+        NqSendMsg(d->tree, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(ChJSSM_PICKED),
+                  NqTAG_END);
+}
+
+void *destroy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    JsSelectData *d = data_of(cl, obj);
+    if (d->tree) NqSetAttrs(d->tree, NqTVA_Nodes, NULL, NqTAG_END);
+    chrono::chjs_kill_nqdtree(&d->nodes);
+    unmap(d, obj);
+    if (d->packer) NqSendMsgA3(d->packer, NqRM_UNREF, NULL, NULL, NULL);
+    d->packer = NULL;
+    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    if (!o) return NULL;
+    JsSelectData *d = data_of(cl, o);
+    NqTAG *tags = (NqTAG *)p3;
+    NqOBJ *window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
+    NqNewList(&d->nodes);
+    d->variable[0] = d->command[0] = 0;
+    if (!window) {
+        NqErrPos("CHRjsselect", 266);
+        Nq_Error("No window for gadget");
+        NqObjectDelete(o);
+        return NULL;
+    }
+    d->frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, window, NqFRA_Style, NqIntToWord(4), NqGA_Text,
+                                       "JS object property tree", NqWGA_HelpURL, kHelpURL, NqTAG_END);
+    d->packer = d->frame ? (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), NqPA_PackFlags,
+                                                   NqIntToWord(7), NqPA_Anchor, NqIntToWord(8), NqGMA_Frame, d->frame,
+                                                   NqTAG_END)
+                         : NULL;
+    if (d->packer)
+        d->variable_entry = (NqOBJ *)NqObjectCreate(
+            NqCLID_STRING, NqWGA_Parent, d->frame, NqGA_Text, "Variable:", NqGSA_String, "", NqGA_Help,
+            "Name of a MOVIRA javascript object (ex: 'mybody') or expression (ex: 'GetSys()') whose property tree is "
+            "wanted",
+            NqTAG_END);
+    if (d->variable_entry) {
+        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->variable_entry, NqPA_PackFlags, NqIntToWord(3), NqPA_Anchor,
+                  NqIntToWord(9), NqTAG_END);
+        d->tree = (NqOBJ *)NqObjectCreate(NqCLID_TREEVIEW, NqGA_Help, "property tree of javascript object", NqGA_Text,
+                                          "..", NqTVA_Option9, NqIntToWord(0), NqWGA_Parent, d->frame,
+                                          NqTVA_ChildOffset, NqIntToWord(32), NqTVA_Nodes, &d->nodes, NqTVA_StateOffset,
+                                          NqIntToWord(184), NqGA_PopupMenu, NULL, NqTVA_Option14, NqIntToWord(0),
+                                          NqWGA_HelpURL, kHelpURL, NqTAG_END);
+    }
+    if (d->tree) {
+        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->tree, NqPA_PackFlags, NqIntToWord(7), NqPA_Anchor,
+                  NqIntToWord(9), NqTAG_END);
+        d->command_entry = (NqOBJ *)NqObjectCreate(
+            NqCLID_STRING, NqWGA_Parent, d->frame, NqGA_Text, "Command:", NqGSA_String, "", NqGSA_ReadOnly,
+            NqIntToWord(1), NqGA_Help, "JScript command that you can use to retrieve the property selected in tree",
+            NqTAG_END);
+    }
+    if (!d->command_entry) {
+        if (d->tree) NqSetAttrs(d->tree, NqTVA_Nodes, NULL, NqTAG_END);
+        if (d->packer) NqObjectDelete(d->packer); // its slaves go with it
+        d->packer = NULL;
+        d->variable_entry = d->tree = NULL;
+        NqObjectDelete(o);
+        return NULL;
+    }
+    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->command_entry, NqPA_PackFlags, NqIntToWord(3), NqPA_Anchor,
+              NqIntToWord(9), NqTAG_END);
+    NqSendMsg(d->variable_entry, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(ChJSSM_EDITED),
+              NqTAG_END);
+    NqSendMsg(d->tree, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(ChJSSM_PICKED), NqTAG_END);
+    NqSendMsgA3(d->packer, NqRM_REF, NULL, NULL, NULL);
+    NqSendMsgA3(d->tree, NqWGM_REALIZE, NULL, NULL, NULL);
+    attrs(cl, o, NqRM_SET, tags); // creation tags other than ours were taken by the superclass already
+    d->created = 1;
+    edited(cl, o);
+    refresh_entries(o, d);
+    return o;
+}
+
+void *jsselect_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&jsselect_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_CREATE: return create(cl, obj, p1, p2, p3);
+    case NqRM_DELETE: return destroy(cl, obj, p1, p2, p3);
+    case NqRM_SET:
+    case NqRM_GET: return attrs(cl, obj, method, (NqTAG *)p3);
+    case NqRM_UPDATE: refresh_entries(obj, data_of(cl, obj)); return NqIntToWord(1);
+    case NqWGM_REFRESH:
+        if (data_of(cl, obj)->packer) NqSendMsgA3(data_of(cl, obj)->packer, method, p1, p2, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case ChJSSM_PICKED: return picked(cl, obj);
+    case ChJSSM_EDITED: return edited(cl, obj);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int ChrRegisterJsSelectClass(NqAPP *app)
+{
+    // The gadget is made of the host's frame, packer, string gadget and tree view.
+    for (NqCLID needed : {NqCLID_GADGET, NqCLID_FRAME, NqCLID_PACKER, NqCLID_STRING, NqCLID_TREEVIEW})
+        if (!NqClassFind(needed)) return 0;
+    static const NqCLASSDEF def = {
+        NqCLID_GADGET, ChCLID_JSSELECT, jsselect_dispatch, 680, "CHRjsselect", "movira", NULL, 0, NULL, NULL};
+    return NqClassRegister(app, &def, &jsselect_reg);
+}
+
+int ChrRegisterJsSelectDropToolClass(NqAPP *app)
+{
+    // The drop tool needs the host's drop-tool classes (869, 870); it is not available yet, so
+    // the answer is 0 and the entry, which asks only where class 869 exists, goes without it.
+    (void)app;
+    return 0;
+}
