@@ -100,7 +100,13 @@ void *mainwindow_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
 NqOBJ *find_tab(NqOBJ *bar, const char *name)
 {
     if (!name || !*name) return NULL;
-    return (NqOBJ *)NqSendMsgA3(bar, NqWGM_FINDBYNAME, NULL, NULL, (void *)name);
+    NqWIDGET *w = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), bar);
+    for (NqNODE *n = w->children.head; n && n->next; n = n->next) {
+        const char *tab = NULL;
+        NqGetAttrs((NqOBJ *)n, NqRA_Name, &tab, NqTAG_END);
+        if (tab && strcmp(tab, name) == 0) return (NqOBJ *)n;
+    }
+    return NULL;
 }
 
 void *tabbar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
