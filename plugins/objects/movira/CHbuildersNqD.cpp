@@ -17,7 +17,7 @@
 
 // Wraps an object in a new Body; it comes with the mass functions, so a plug-in built without
 // them resolves a loose pick to the object itself.
-NQ_EXPORT NqOBJ *EncapsulateInBody(NqOBJ *obj) __attribute__((weak));
+extern "C" NQ_EXPORT NqOBJ *EncapsulateInBody(NqOBJ *obj) __attribute__((weak));
 
 namespace chrono {
 
