@@ -53,6 +53,7 @@
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
+#include "nqwin/nqmainwin.h"
 #include "nqwin/nqwindow.h"
 #include "nqwire/nqwirestandin.h"
 #include "oops/nqapp.h"
@@ -135,6 +136,7 @@ struct HostObjects {
     NqOBJ *animator = nullptr;                   // the scene's animator
     NqOBJ *monitor = nullptr;                    // the macro monitor shown the recorded actions
     NqOBJ *filer = nullptr;                      // saves and loads the scene level
+    NqOBJ *mainwindow = nullptr;                 // the main window with its tabbed tool bar
 };
 
 // The host libraries' lists of classes, in the order they build on each other.
@@ -514,6 +516,13 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
         objects.monitor = (NqOBJ *)NqObjectCreate(NqCLID_MACROMONITOR, NqTAG_END);
         if (objects.monitor) NqMacroRecorderSetMonitor(NqAppMacros(app), objects.monitor);
     }
+    // The main window shows the layer list; the plug-ins' start-up hooks run once it is there.
+    objects.mainwindow = (NqOBJ *)NqObjectCreate(NqCLID_MAINWINDOW, NqMWIA_LayerList, objects.layerlist, NqTAG_END);
+    if (objects.mainwindow) {
+        NqObjectCreate(NqCLID_TABBEDTOOLBAR, NqWGA_Parent, objects.mainwindow, NqRA_Name, NqMW_TABBEDTOOLBARNAME,
+                       NqTAG_END);
+        NqMainWindowRunStartHooks(objects.mainwindow);
+    }
     return true;
 }
 
@@ -523,6 +532,8 @@ static void release_host_objects(NqAPP *app, HostObjects &objects)
     if (NqAppMacros(app)) NqMacroRecorderSetMonitor(NqAppMacros(app), NULL);
     if (objects.monitor) NqObjectDelete(objects.monitor);
     objects.monitor = nullptr;
+    if (objects.mainwindow) NqObjectDelete(objects.mainwindow);
+    objects.mainwindow = nullptr;
     if (objects.filer) NqObjectDelete(objects.filer);
     objects.filer = nullptr;
     if (NqAppGetRoot(app) == objects.root) NqAppSetRoot(app, NULL);

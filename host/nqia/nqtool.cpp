@@ -8,6 +8,7 @@
 #include "nqiastandin.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqwindow.h"
+#include "oops/nqerror.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
@@ -145,9 +146,37 @@ int NqRegisterToolClass(NqAPP *app)
 // has none (and that is no failure).
 static NqCLASSREG toolbar_reg;
 
+// The bar's own attributes: the button parent (GET) and the two layout flags, which the
+// headless bar takes and does not keep.
+static void *toolbar_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    NqATTRBEGINFOR(method);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqTBA_ButtonParent && method == NqRM_GET) {
+            if (t->value) *(NqOBJ **)t->value = obj;
+        } else if (t->ident != NqTBA_Flat && t->ident != NqTBA_Vertical) {
+            NqATTRSUPER(t->ident, t->value, 0);
+            continue;
+        }
+        result = t;
+    }
+    void *up = NqATTREND(cl, obj);
+    return result ? result : up;
+}
+
 static void *toolbar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&toolbar_reg);
+    if ((NqOBJ *)cl != obj) {
+        // Its buttons are its own children: a tool made with the bar as parent is shown.
+        if (method == NqTBM_ADDTOOL) {
+            if (!p3 || !NqObjectIsOfKind(p3, NqCLID_TOOL)) NqFAIL(NULL, "a tool bar shows tools only");
+            return p3;
+        }
+        if (method == NqRM_GET || method == NqRM_SET) return toolbar_attrs(cl, obj, method, (NqTAG *)p3);
+    }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

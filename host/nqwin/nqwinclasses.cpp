@@ -9,6 +9,8 @@
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
 #include "nqwin/nqwinstandin.h"
+#include "nqwin/nqmainwin.h"
+#include "oops/nqseparg.h"
 #include "nqobj/nqsdsuvset.h" // the view models
 
 // The OS gadget base and the toolkit gadgets on it, with the menus they pop up.
@@ -23,5 +25,6 @@ int NqRegisterWinClasses(NqAPP *app)
     return NqRegisterFontClass(app) && NqRegisterRecDrawContextClass(app) && NqRegisterWindowClass(app) &&
            NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app) && NqRegisterVCamClass(app) &&
            NqRegisterGridClass(app) && NqRegisterViewModelLayerClass(app) && NqRegisterViewModelClass(app) &&
-           NqRegisterShellClass(app) && NqRegisterViewClass(app) && NqRegisterImageDisplayWindowClass(app);
+           NqRegisterShellClass(app) && NqRegisterViewClass(app) && NqRegisterImageDisplayWindowClass(app) &&
+           NqRegisterSeparatorGadgetClass(app) && NqRegisterMainWindowClass(app) && NqRegisterTabbedToolBarClass(app);
 }

@@ -6,6 +6,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqframe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqgrid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqimgdisp.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqmainwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqosgadget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrecdc.cpp

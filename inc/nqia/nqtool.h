@@ -47,6 +47,14 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_CREATIONGROUP 258u
 /* The host's tool bar class, whose presence tells a plug-in that tools can be shown. */
 #define NqCLID_TOOLBAR 887u
+/* p3 a tool made with the bar (NqTBA_ButtonParent) as its parent: the bar shows it; the tool, or
+   NULL (reported) for an object that is no tool. */
+#define NqTBM_ADDTOOL 887001
+/* GET: the widget the bar's buttons are made in (the bar itself). */
+#define NqTBA_ButtonParent 887500
+/* The bar's layout flags, kept by the widget (the headless bar lays out nothing). */
+#define NqTBA_Flat 887508
+#define NqTBA_Vertical 887509
 
 /* The host's tool group of the measuring tools. */
 #define NqCLID_MEASURINGGROUP 358u

@@ -11,6 +11,7 @@
 #include "oops/nqpersist.h"
 #include "plugins/objects/movira/CHRattrs.h"
 #include "plugins/objects/movira/CHRutils.h"
+#include "plugins/objects/movira/CHbuildersNqD.h"
 #include "plugins/objects/movira/CHstreamNqD.h"
 
 namespace chrono {
@@ -45,6 +46,16 @@ void take_link(NqOBJ *host, LinkData *d, ChLink *link)
     d->link = link;
 }
 
+// Replaces the library link by one of `type`; false, keeping the old link, without an entry.
+bool set_type(NqOBJ *host, LinkData *d, int type)
+{
+    ChLink *link = LinkNqD_Create_From_Type(d->link, type);
+    if (!link) return false;
+    take_link(host, d, link);
+    if (GLOBAL_VarsNqD) GLOBAL_VarsNqD->HI_Rebuild();
+    return true;
+}
+
 void *link_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     LinkData *d = data_of(cl, obj);
@@ -56,6 +67,9 @@ void *link_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         switch (t->ident) {
         case ChLINKA_Link:
             if (t->value && t->value != d->link) take_link(obj, d, (ChLink *)t->value);
+            break;
+        case ChLINKA_LinkType:
+            if (!set_type(obj, d, (int)NqWordToInt(t->value))) continue;
             break;
         case ChLINKA_KeyAngle:
             if ((v = chr::doubles(t->value, 1, "Link", "KeyAngle"))) d->key_angle = v[0];

@@ -52,10 +52,6 @@ void ChBuilder_BASE::set_row(int t, const char *l, const char *tip, const char *
 
 ChBuilder_ChLink::ChBuilder_ChLink() { set_row(29, "ChLink", "no tooltip", "no pic", "no symbol"); }
 
-bool ChBuilder_ChLink::Gui_FillStepInfo(int, ChStepInfo *) { return false; }
-
-bool ChBuilder_ChLink::Gui_SetupFromStepInfos(ChLinkMarkers *, ChStepInfo *) { return false; }
-
 ChLink *ChBuilder_ChLinkLock::CreateType()
 {
     ChLinkLock *link = new ChLinkLock();

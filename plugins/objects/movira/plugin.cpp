@@ -1,14 +1,69 @@
 // The physics plug-in's entry: loading makes the plug-in's globals (and the multibody
-// library's), which live until the plug-in is freed, and registers the physics object classes
-// where the host has the classes they build on.
-#include "nqobj/nqlevel.h"
+// library's), which live until the plug-in is freed, registers the physics classes where the
+// host has the classes they build on, and binds them into the host's interface: the creation
+// menu, the tool group, the paste handlers and the start-up hook that adds the tool tab.
+#include "nqia/nqselect.h"
+#include "nqia/nqtool.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqwin/nqmainwin.h"
 #include "oops/nqoops.h"
+#include "oops/nqplugins.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRsystem.h"
+#include "plugins/objects/movira/CHentryNqD.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
+#include "plugins/objects/movira/CHpasteNqD.h"
+
+// The registrations of the selection library and of the script side come with their own
+// sources; a plug-in built before them skips those steps.
+extern "C" NQ_EXPORT int ChrRegisterSelectorInteractorClass(NqAPP *app) __attribute__((weak));
+NQ_EXPORT int ChrRegisterChJavascript(NqAPP *app) __attribute__((weak));
+NQ_EXPORT int ChrRegisterJsSelectClass(NqAPP *app) __attribute__((weak));
+NQ_EXPORT int ChrRegisterJsSelectDropToolClass(NqAPP *app) __attribute__((weak));
+
+namespace {
+
+constexpr NqCLID kPropertiesGadgets = 167, kDropTool = 869, kLanguage = 260;
+
+bool has(NqCLID clid) { return NqClassFind(clid) != NULL; }
+
+// A creation-menu entry; true without the select class, false when it refuses the entry.
+bool menu_entry(NqCLID clid, const char *label)
+{
+    if (!has(NqCLID_SELECT)) return true;
+    return NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE, NqIntToWord((NqINT)clid), (void *)label, NULL) !=
+           NULL;
+}
+
+// The registration table, as far as its classes exist.
+bool register_rows(NqAPP *app)
+{
+    // System: the object class, its menu entry, then the tool group of every tool after it.
+    if (!ChrRegisterSystemClass(app) || !menu_entry(ChCLID_SYSTEM, "Movira system")) return false;
+    if (has(NqCLID_TOOL))
+        NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord((NqINT)ChCLID_TOOLGROUP), NULL,
+                         (void *)CH_TOOLGROUP_NAME);
+    if (!ChrRegisterBodyClass(app) || !ChrRegisterMarkerClass(app) || !ChrRegisterForceClass(app) ||
+        !ChrRegisterLinkClass(app))
+        return false;
+    // Placer: the menu entry right after the object class.
+    return ChrRegisterPlacerClass(app) && menu_entry(2263, "Movira placer");
+}
+
+// The script language and the script-variable gadget with its drop tool.
+bool register_script_side(NqAPP *app)
+{
+    if (has(kLanguage) && ChrRegisterChJavascript && !ChrRegisterChJavascript(app)) return false;
+    if (ChrRegisterJsSelectClass && !ChrRegisterJsSelectClass(app)) return false;
+    if (has(kDropTool) && ChrRegisterJsSelectDropToolClass && !ChrRegisterJsSelectDropToolClass(app)) return false;
+    return true;
+}
+
+} // namespace
 
 extern "C" {
 
@@ -16,13 +71,16 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
     if (chrono::GLOBAL_VarsNqD) return chrono::GLOBAL_VarsNqD->application == app ? 1 : 0;
     if (!PLUGIN_CreateGlobals(app)) return 0;
-    // The physics objects are host groups: a host without groups gets the globals only.
-    if (!NqClassFind(NqCLID_LEVEL)) return 1;
-    if (ChrRegisterSystemClass(app) && ChrRegisterBodyClass(app) && ChrRegisterMarkerClass(app) &&
-        ChrRegisterLinkClass(app) && ChrRegisterForceClass(app) && ChrRegisterPlacerClass(app))
-        return 1;
-    PLUGIN_DeleteGlobals(); // a failed load leaves nothing behind
-    return 0;
+    if (!has(NqCLID_PRIMLAYER)) return 1;
+    if (ChrRegisterSelectorInteractorClass && !ChrRegisterSelectorInteractorClass(app)) return 0;
+    (void)kPropertiesGadgets; // the property gadgets come with their own sources
+    if (!register_rows(app) || !register_script_side(app)) return 0;
+    if (has(NqCLID_OBJECTLAYER))
+        NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,
+                         (void *)CH_paste_end, (void *)CH_paste_make_unique);
+    if (has(NqCLID_MAINWINDOW))
+        NqSendClassMsgA3(NqCLID_MAINWINDOW, NqMWCM_REGISTERSTARTHOOK, NULL, NULL, (void *)CH_startup_hook);
+    return 1;
 }
 
 NQ_EXPORT int NqLibraryFree(NqAPP *app)

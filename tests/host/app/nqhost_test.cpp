@@ -98,6 +98,8 @@ TEST_F(NqHostTest, ListsTheRegisteredClassesAndEnds)
     EXPECT_NE(output.find("278\tnqbrowsegad\tnqgad\n"), std::string::npos);
     for (const char *line : {"145\tnqiarect\tnqia\n", "887\tnqtoolbar\tnqia\n", "15\tnqview\tnqwin\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    for (const char *line : {"1737\tnqmainwin\tnqwin\n", "1868\tnqtabtoolbar\tnqwin\n", "1465\tnqseparg\t"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     EXPECT_NE(output.find("Have a nice day tester"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(home_.userFolder() + "/logs"));
 }

@@ -8,7 +8,10 @@
 #include "plugins/objects/movira/CHexternalNqD.h"
 
 #define ChCLID_LINK 2014u
-#define ChLINKA_Link 2014500        /* chrono::ChLink *: its reference passes to the Link object */
+#define ChLINKA_Link 2014500 /* chrono::ChLink *: its reference passes to the Link object */
+/* integer, SET: the link-type code; the library link is replaced by a new one of that type that
+   keeps its markers, and the model is rebuilt. A type without table entry changes nothing. */
+#define ChLINKA_LinkType 2014505
 #define ChLINKA_KeyAngle 2014651    /* double *: the key rotation of an engine link, degrees */
 #define ChLINKA_KeyPolarRot 2014652 /* double[4]: the key polar rotation, a quaternion */
 

@@ -25,6 +25,7 @@ class ChBuilder_BASE {
     virtual ChLink *CreateType() = 0;
     // The interactive steps of placing a link of the kind: true while `step` is one of them.
     virtual bool Gui_FillStepInfo(int step, ChStepInfo *info) = 0;
+    // Attaches `link` to the Markers the four finished steps stand for; true when it has both.
     virtual bool Gui_SetupFromStepInfos(ChLinkMarkers *link, ChStepInfo *steps) = 0;
 
     int type;
@@ -41,7 +42,7 @@ class ChBuilder_BASE {
 class ChBuilder_ChLink : public ChBuilder_BASE {
   public:
     ChBuilder_ChLink();
-    // The interactive steps come with the link tools: until then no step and no setup.
+    // The four steps of the row (CHbuildersNqD.h): false past step 3, info untouched.
     bool Gui_FillStepInfo(int step, ChStepInfo *info) override;
     bool Gui_SetupFromStepInfos(ChLinkMarkers *link, ChStepInfo *steps) override;
 };
