@@ -23,6 +23,9 @@
 #include "support/nqtestdirs.h"
 
 struct HostClassesFixture : AppFixture {
+    // The built plug-ins are loaded as nqhost loads them; a test of a plug-in's own classes
+    // compiled into the test program leaves them out, so that its registrations meet no copy.
+    bool load_plugins = true;
     void SetUp() override
     {
         AppFixture::SetUp();
@@ -33,7 +36,7 @@ struct HostClassesFixture : AppFixture {
         };
         for (auto reg : libraries) ASSERT_TRUE(reg(app));
         NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
-        NqRegisterExternalClasses(app, NULL);
+        if (load_plugins) NqRegisterExternalClasses(app, NULL);
     }
 };
 

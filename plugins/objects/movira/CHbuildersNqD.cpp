@@ -9,15 +9,12 @@
 #include "nqobj/nqlink.h"
 #include "oops/nqhold.h"
 #include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRmass.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRutils.h"
 #include "plugins/objects/movira/CHexternalNqD.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
-
-// Wraps an object in a new Body; it comes with the mass functions, so a plug-in built without
-// them resolves a loose pick to the object itself.
-extern "C" NQ_EXPORT NqOBJ *EncapsulateInBody(NqOBJ *obj) __attribute__((weak));
 
 namespace chrono {
 
@@ -126,8 +123,7 @@ NqOBJ *resolve_body(NqOBJ *obj)
         NqObjectIsOfKind(obj, ChCLID_BODY))
         return obj;
     if (NqOBJ *body = HI_GetParNqD(obj, ChCLID_BODY, nullptr)) return body;
-    if (EncapsulateInBody)
-        if (NqOBJ *body = EncapsulateInBody(obj)) return body;
+    if (NqOBJ *body = EncapsulateInBody(obj)) return body;
     return obj;
 }
 

@@ -1,6 +1,7 @@
 // The tab of tool buttons, the start-up hook and the body highlight callback.
 #include "plugins/objects/movira/CHentryNqD.h"
 
+#include "movira_select/chselect.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqlayerlist.h"
 #include "nqwin/nqmainwin.h"
@@ -9,12 +10,6 @@
 #include "oops/nqpacker.h"
 #include "oops/nqseparg.h"
 #include "oops/nqwidget.h"
-
-namespace chrono {
-// The selection library's highlight stubs; a plug-in built without that library has none.
-int stubCallbackHilight_Selectables(ChSnapData *snap, ChSelector *selector) __attribute__((weak));
-int stubCallbackHilight_Class(ChSnapData *snap, ChSelector *selector, int clid) __attribute__((weak));
-} // namespace chrono
 
 const NqCLID ch_tool_buttons[] = {2032,
                                   2030,
@@ -93,7 +88,6 @@ int CH_startup_hook(NqOBJ *mainwindow)
 
 int myCallbackHilight_BodyMode(chrono::ChSnapData *snap, chrono::ChSelector *selector)
 {
-    if (!chrono::stubCallbackHilight_Selectables || !chrono::stubCallbackHilight_Class) return 0;
     chrono::stubCallbackHilight_Selectables(snap, selector);
     return chrono::stubCallbackHilight_Class(snap, selector, 2008);
 }

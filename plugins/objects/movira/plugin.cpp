@@ -6,10 +6,12 @@
 #include "nqia/nqtool.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
+#include "movira_select/chselect.h"
 #include "nqwin/nqmainwin.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
 #include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRchjavascript.h"
 #include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
@@ -18,16 +20,9 @@
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "plugins/objects/movira/CHpasteNqD.h"
 
-// The registrations of the selection library and of the script side come with their own
-// sources; a plug-in built before them skips those steps.
-extern "C" NQ_EXPORT int ChrRegisterSelectorInteractorClass(NqAPP *app) __attribute__((weak));
-NQ_EXPORT int ChrRegisterChJavascript(NqAPP *app) __attribute__((weak));
-NQ_EXPORT int ChrRegisterJsSelectClass(NqAPP *app) __attribute__((weak));
-NQ_EXPORT int ChrRegisterJsSelectDropToolClass(NqAPP *app) __attribute__((weak));
-
 namespace {
 
-constexpr NqCLID kPropertiesGadgets = 167, kDropTool = 869, kLanguage = 260;
+constexpr NqCLID kPropertiesGadgets = 167, kLanguage = 260;
 
 bool has(NqCLID clid) { return NqClassFind(clid) != NULL; }
 
@@ -54,13 +49,13 @@ bool register_rows(NqAPP *app)
     return ChrRegisterPlacerClass(app) && menu_entry(2263, "Movira placer");
 }
 
-// The script language and the script-variable gadget with its drop tool.
+// The script language and the script-variable gadget. Its drop tool comes with the
+// control-panel drop tools, which build on the host's widget drop tool; until then a host with
+// the drop tool class gets the gadget without it.
 bool register_script_side(NqAPP *app)
 {
-    if (has(kLanguage) && ChrRegisterChJavascript && !ChrRegisterChJavascript(app)) return false;
-    if (ChrRegisterJsSelectClass && !ChrRegisterJsSelectClass(app)) return false;
-    if (has(kDropTool) && ChrRegisterJsSelectDropToolClass && !ChrRegisterJsSelectDropToolClass(app)) return false;
-    return true;
+    if (has(kLanguage) && !ChrRegisterChJavascript(app)) return false;
+    return ChrRegisterJsSelectClass(app) != 0;
 }
 
 } // namespace
@@ -72,7 +67,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (chrono::GLOBAL_VarsNqD) return chrono::GLOBAL_VarsNqD->application == app ? 1 : 0;
     if (!PLUGIN_CreateGlobals(app)) return 0;
     if (!has(NqCLID_PRIMLAYER)) return 1;
-    if (ChrRegisterSelectorInteractorClass && !ChrRegisterSelectorInteractorClass(app)) return 0;
+    if (!ChrRegisterSelectorInteractorClass(app)) return 0;
     (void)kPropertiesGadgets; // the property gadgets come with their own sources
     if (!register_rows(app) || !register_script_side(app)) return 0;
     if (has(NqCLID_OBJECTLAYER))

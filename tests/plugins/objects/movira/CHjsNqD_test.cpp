@@ -246,6 +246,7 @@ TEST_F(MoviraScript, ExpressionsOfNodes)
 class MoviraChJavascript : public MoviraScript {
   protected:
     NqOBJ *shell = nullptr, *language = nullptr;
+    MoviraChJavascript() { load_plugins = false; } // the loaded plug-in registers its own copy
     void SetUp() override
     {
         MoviraScript::SetUp();
@@ -334,6 +335,7 @@ namespace {
 class MoviraJsSelect : public MoviraScript {
   protected:
     NqOBJ *window = nullptr;
+    MoviraJsSelect() { load_plugins = false; } // the loaded plug-in registers its own copy
     void SetUp() override
     {
         MoviraScript::SetUp();
