@@ -129,7 +129,8 @@ static void *vcam_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     }
     case NqRM_SET:
     case NqRM_GET: return handle_attrs(cl, obj, method, (NqTAG *)p3, false);
-    case NqVCM_DO3DTO2DANDSIGN: return project_points(vdata(cl, obj), (NqVCAMMSG *)p3);
+    case NqVCM_DO3DTO2DANDSIGN:
+    case NqVCM_DO3DTO2DANDSIGNARRAY: return project_points(vdata(cl, obj), (NqVCAMMSG *)p3);
     case NqVCM_DO3DTO2DARRAY:
         if (!p3) return NULL;
         project_points(vdata(cl, obj), (NqVCAMMSG *)p3);

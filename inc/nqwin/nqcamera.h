@@ -42,6 +42,12 @@ NQ_EXTERN_C_BEGIN
 #define NqVCM_DO3DTO2DANDSIGN 71010
 /* The same projection of an array (p3 NqVCAMMSG); answers 1. */
 #define NqVCM_DO3DTO2DARRAY 71002
+/* The same projection of an array, answering as NqVCM_DO3DTO2DANDSIGN does. */
+#define NqVCM_DO3DTO2DANDSIGNARRAY 71011
+/* GET (NqFLOAT *): the nearest and farthest depth the view shows; this host's camera clips
+   nothing and leaves them unanswered. */
+#define NqVCA_MinClipDist 71520
+#define NqVCA_MaxClipDist 71521
 
 typedef struct nqvcammsg {
     NqVECTOR *p3d;             /* count points */

@@ -1,9 +1,11 @@
 // The file-instance plug-in's entry: the host opens libnqfileinst from its plug-in directory
 // and calls NqLibraryInit, which registers the file instance (with its loader) when the host
 // has levels and cubes.
+#include "nqia/nqiarect.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
+#include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/fileinst/nqfileinst.h"
 
@@ -22,6 +24,9 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterFileInstanceClass(app)) return 0;
         NqSetClassAttrs(NqCLID_FILEINSTANCE, NqFINSTCA_LoaderFunction, (void *)nqloadlayers, NqTAG_END);
     }
+    if (NqClassFind(NqCLID_FILEINSTANCE) && NqClassFind(NqCLID_IARECTANGLE)) NqRegisterIaFileInstanceClass(app);
+    if (NqClassFind(NqCLID_FILEINSTANCE) && NqClassFind(NqCLID_WIRE) && NqClassFind(NqCLID_WIREOBJMANAGER))
+        NqRegisterWiFileInstanceClass(app);
     if (NqClassFind(NqCLID_LAYER))
         NqClassAddExtensionMethod(NqCLID_LAYER, (char *)"NqReplaceInstances", NqReplaceInstances);
     plugin_app = app;
