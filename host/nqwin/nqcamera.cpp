@@ -127,8 +127,21 @@ static void *vcam_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         handle_attrs(cl, cam, NqRM_SET, (NqTAG *)p3, true);
         return cam;
     }
-    case NqRM_SET:
-    case NqRM_GET: return handle_attrs(cl, obj, method, (NqTAG *)p3, false);
+    case NqRM_SET: return handle_attrs(cl, obj, method, (NqTAG *)p3, false);
+    case NqRM_GET: {
+        // The clip distances: this camera clips nothing.
+        std::vector<NqTAG> rest;
+        NqTAG *state = (NqTAG *)p3, *t;
+        while (p3 && (t = NqTagNext(&state)) != NULL) {
+            if (t->ident == NqVCA_MinClipDist || t->ident == NqVCA_MaxClipDist) {
+                if (t->value) *(NqFLOAT *)t->value = t->ident == NqVCA_MinClipDist ? -HUGE_VAL : HUGE_VAL;
+                continue;
+            }
+            rest.push_back(*t);
+        }
+        rest.push_back({NqTAG_END, NULL});
+        return rest.size() > 1 ? handle_attrs(cl, obj, method, rest.data(), false) : NULL;
+    }
     case NqVCM_DO3DTO2DANDSIGN:
     case NqVCM_DO3DTO2DANDSIGNARRAY: return project_points(vdata(cl, obj), (NqVCAMMSG *)p3);
     case NqVCM_DO3DTO2DARRAY:

@@ -45,7 +45,7 @@ NQ_EXTERN_C_BEGIN
 /* The same projection of an array, answering as NqVCM_DO3DTO2DANDSIGN does. */
 #define NqVCM_DO3DTO2DANDSIGNARRAY 71011
 /* GET (NqFLOAT *): the nearest and farthest depth the view shows; this host's camera clips
-   nothing and leaves them unanswered. */
+   nothing and answers -HUGE_VAL and HUGE_VAL. */
 #define NqVCA_MinClipDist 71520
 #define NqVCA_MaxClipDist 71521
 
