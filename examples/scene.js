@@ -1,6 +1,6 @@
 // A scene built from a script: nqhost -home build examples/scene.js
 // The interpreter's model is the scene's layer list; the primitive layer of its current layer
-// takes the new objects.
+// puts the new objects into the scene.
 include("objects/nqcube.js");
 include("objects/nqsphere.js");
 
@@ -11,7 +11,7 @@ var made = [];
 for (var i = 0; i < names.length; i++) {
     var tags = [513, names[i]]; // NqRA_Name
     var object = i == 1 ? new nqSphere(tags) : new nqCube(tags);
-    if (!prims.Insert(object)) error("cannot insert " + names[i]);
+    if (!prims.ADD(object)) error("cannot insert " + names[i]);
     made.push(object.GetName());
 }
 print("scene: " + layers.GetLayerCount() + " layer, made " + made.join(", "));

@@ -19,8 +19,10 @@
 #include <string.h>
 
 #include <atomic>
+#include <string>
 
 #include "nqcode/nqcodestandin.h"
+#include "nqcode/nqfiler.h"
 #include "nqcode/nqinfo.h"
 #include "nqcode/nqmacmon.h"
 #include "nqcode/nqmacro.h"
@@ -93,6 +95,8 @@ struct HostOptions {
     char *plugins;
     char *home;
     char *nethome;
+    char *load; // a scene file loaded into the scene before the script runs
+    char *save; // the file the scene is saved to at the end (its format by its extension)
 };
 
 NqOPTIONDESC option_descs[] = {
@@ -102,6 +106,10 @@ NqOPTIONDESC option_descs[] = {
      (int)offsetof(HostOptions, home)},
     {(char *)"-nethome", (char *)"netHome", (char *)"NetHome", NqOPT_SEPARG, NqOPT_STRING, NULL, NULL,
      (int)offsetof(HostOptions, nethome)},
+    {(char *)"-load", (char *)"load", (char *)"Load", NqOPT_SEPARG, NqOPT_STRING, NULL, NULL,
+     (int)offsetof(HostOptions, load)},
+    {(char *)"-save", (char *)"save", (char *)"Save", NqOPT_SEPARG, NqOPT_STRING, NULL, NULL,
+     (int)offsetof(HostOptions, save)},
 };
 
 // How often the main loop looks at the signal flag while nothing wakes it.
@@ -121,6 +129,7 @@ struct HostObjects {
     NqOBJ *progress = nullptr;                   // the scene's progress indicator (its status line)
     NqOBJ *animator = nullptr;                   // the scene's animator
     NqOBJ *monitor = nullptr;                    // the macro monitor shown the recorded actions
+    NqOBJ *filer = nullptr;                      // saves and loads the scene level
 };
 
 // The host libraries' lists of classes, in the order they build on each other.
@@ -363,7 +372,8 @@ const ToolbarBinding toolbar_bindings[] = {
 
 static void usage(FILE *to)
 {
-    fprintf(to, "usage: nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes] [--help] [SCRIPT]\n");
+    fprintf(to, "usage: nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [-load FILE] [-save FILE] [--list-classes] "
+                "[--help] [SCRIPT]\n");
 }
 
 static void list_classes(NqAPP *app)
@@ -472,6 +482,8 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
         return false;
     }
     NqAppSetRoot(app, objects.root);
+    // The filer saves and loads the scene level, each file in the format its extension names.
+    objects.filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, root, NqFIRA_Prims, objects.prims, NqTAG_END);
     // The macro monitor (a plug-in) shows the recorded actions in the languages registered.
     if (NqClassFind(NqCLID_MACROMONITOR)) {
         objects.monitor = (NqOBJ *)NqObjectCreate(NqCLID_MACROMONITOR, NqTAG_END);
@@ -486,6 +498,8 @@ static void release_host_objects(NqAPP *app, HostObjects &objects)
     if (NqAppMacros(app)) NqMacroRecorderSetMonitor(NqAppMacros(app), NULL);
     if (objects.monitor) NqObjectDelete(objects.monitor);
     objects.monitor = nullptr;
+    if (objects.filer) NqObjectDelete(objects.filer);
+    objects.filer = nullptr;
     if (NqAppGetRoot(app) == objects.root) NqAppSetRoot(app, NULL);
     if (objects.root) NqObjectDelete(objects.root);
     if (objects.layerlist) NqObjectDelete(objects.layerlist);
@@ -527,6 +541,36 @@ static bool run_script(HostObjects &objects, const char *path)
     NqObjectDelete(interpreter);
     if (!ran) fprintf(stderr, "nqhost: %s failed\n", path);
     return ran;
+}
+
+// The scene's top-level objects as "scene: class name, ...", for the demo.
+static void print_scene(HostObjects &objects)
+{
+    NqOBJ *root = NULL;
+    NqGetAttrs(objects.prims, NqPLAYA_Root, &root, NqTAG_END);
+    std::string line = "scene:";
+    for (int i = 0; root; i++) {
+        NqOBJ *o = (NqOBJ *)NqSendMsgA3(root, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
+        if (!o) break;
+        char *name = NULL;
+        NqGetAttrs(o, NqRA_Name, &name, NqTAG_END);
+        line += std::string(i ? ", " : " ") +
+                (NqObjectIsOfKind(o, NqCLID_CUBE)     ? "cube "
+                 : NqObjectIsOfKind(o, NqCLID_SPHERE) ? "sphere "
+                                                      : "object ") +
+                (name ? name : "");
+    }
+    printf("%s\n", line.c_str());
+}
+
+// Loads a scene file into the scene, or saves the scene into one, through the filer.
+static bool scene_file(HostObjects &objects, const char *file, bool save)
+{
+    if (!objects.filer) return false;
+    const bool ok =
+        NqSendMsg(objects.filer, save ? NqFIRM_SAVEAS : NqFIRM_LOAD, NqFIRA_FileName, file, NqTAG_END) != NULL;
+    if (!ok) fprintf(stderr, "nqhost: %s could not be %s\n", file, save ? "saved" : "loaded");
+    return ok;
 }
 
 static void main_loop(NqAPP *app)
@@ -593,7 +637,14 @@ int main(int argc, char **argv)
             status = 1;
         else if (list)
             list_classes(app);
-        else if (script)
+        else if (options.load || options.save) {
+            // A file loaded, a script run, the scene shown and saved: nothing interactive.
+            bool ok = !options.load || scene_file(objects, options.load, false);
+            ok = ok && (!script || run_script(objects, script));
+            if (ok) print_scene(objects);
+            ok = ok && (!options.save || scene_file(objects, options.save, true));
+            status = ok ? 0 : 1;
+        } else if (script)
             status = run_script(objects, script) ? 0 : 1;
         else
             main_loop(app);

@@ -4,11 +4,16 @@
 #include "core/nqvector.h"
 #include "nqcode/nqanimator.h"
 #include "nqcode/nqcodestandin.h"
+#include "nqlayer/nqlayerlist.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqgroup.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqsystem/nqhostattrs.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqvalcheck.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,6 +31,44 @@ const NqTAGNAME animator_attrs[] = {
 
 NqCLASSREG animator_reg;
 
+int collect_hook(NqOBJ *obj, void *data)
+{
+    ((std::vector<NqOBJ *> *)data)->push_back(obj);
+    return 1;
+}
+
+NqOBJ *object_attr(NqOBJ *obj, NqINT tag)
+{
+    NqOBJ *value = nullptr;
+    if (obj) NqGetAttrs(obj, tag, &value, NqTAG_END);
+    return value;
+}
+
+// Every object of the scenes of the layers this animator runs hears NqTTM_TIME with the new
+// time. Each is held for its call, so a receiver deleting others (or itself) leaves the walk
+// sound.
+void announce_time(NqOBJ *animator, NqFLOAT t)
+{
+    NqOBJ *list = object_attr(animator_reg.app ? NqAppGetRoot(animator_reg.app) : nullptr, NqNORDA_LayerList);
+    if (!list) return;
+    std::vector<NqOBJ *> roots;
+    for (intptr_t i = 0;; i++) {
+        NqOBJ *layer = (NqOBJ *)NqSendMsgA3(list, NqLAYLM_LAYERAT, (void *)i, NULL, NULL);
+        if (!layer) break;
+        if (object_attr(layer, NqLAYA_Animator) != animator) continue;
+        if (NqOBJ *root = object_attr(object_attr(layer, NqLAYA_Prims), NqPLAYA_Root)) roots.push_back(root);
+    }
+    std::vector<NqOBJ *> objects;
+    NqTAG walk[] = {{NqRA_Hook, (void *)&collect_hook}, {NqRA_HookData, &objects}, {NqTAG_END, NULL}};
+    for (NqOBJ *root : roots) NqSendMsgA3(root, NqPRIMM_ENUM, NULL, NULL, walk);
+    std::vector<std::unique_ptr<NqHeld>> holds;
+    for (NqOBJ *o : objects) holds.emplace_back(new NqHeld(o));
+    for (size_t i = 0; i < objects.size(); i++) {
+        NqFLOAT time = t;
+        if (!holds[i]->deleted()) NqSendMsgA3(objects[i], NqTTM_TIME, NULL, NULL, &time);
+    }
+}
+
 void *animator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -37,13 +80,20 @@ void *animator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         case NqARM_PLAY: d->playing = 1; return obj;
         case NqARM_STOP: d->playing = 0; return obj;
         case NqARM_ISPLAYING: return NqIntToWord(d->playing);
-        case NqARM_REWIND: d->time = 0; return obj;
+        case NqARM_REWIND:
+            if (d->time != 0) {
+                d->time = 0;
+                NqHeld self(obj);
+                announce_time(obj, 0);
+            }
+            return obj;
         case NqRM_SET:
         case NqRM_GET: {
             // The time by address (the table has refused a value that is not finite already);
             // the other tags go on to the superclass.
             std::vector<NqTAG> rest;
             NqTAG *state = (NqTAG *)p3, *t;
+            const NqFLOAT before = d->time;
             while (p3 && (t = NqTagNext(&state)) != NULL) {
                 if (t->ident != NqARA_CurrentSeconds) {
                     rest.push_back(*t);
@@ -53,9 +103,17 @@ void *animator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
                     *(NqFLOAT *)t->value = d->time;
                 }
             }
-            if (rest.empty()) return obj;
-            rest.push_back({NqTAG_END, NULL});
-            return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
+            void *answer = obj;
+            if (!rest.empty()) {
+                rest.push_back({NqTAG_END, NULL});
+                answer = NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
+            }
+            // A new time reaches the scene (after the write, so receivers read it back).
+            if (method == NqRM_SET && d->time != before) {
+                NqHeld self(obj);
+                announce_time(obj, d->time);
+            }
+            return answer;
         }
         default: break;
         }
@@ -63,8 +121,14 @@ void *animator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     if (method == NqANIMM_EVALUATEAT && (NqOBJ *)cl != obj) {
         const NqFLOAT *t = (const NqFLOAT *)p3;
         if (!t || NqRefuseValue("nqanimator", "time", *t)) return NULL;
-        ((AnimatorData *)NqCL_IADDR(cl, obj))->time = *t;
-        return NqHostEvaluateAt((NqOBJ *)p1, *t) ? (void *)1 : NULL;
+        AnimatorData *d = (AnimatorData *)NqCL_IADDR(cl, obj);
+        const bool changed = d->time != *t;
+        d->time = *t;
+        const NqFLOAT now = *t;
+        NqHeld self(obj);
+        void *answer = NqHostEvaluateAt((NqOBJ *)p1, now) ? (void *)1 : NULL;
+        if (changed && !self.deleted()) announce_time(obj, now);
+        return answer;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

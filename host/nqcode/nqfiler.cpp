@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "nqcode/nqcodestandin.h"
+#include "nqcode/nqimpexp.h"
 #include "nqdtype/nqrawimage.h"
 #include "nqdtype/nqthumbnail.h"
 #include "nqlayer/nqlayerstandin.h"
@@ -26,6 +27,7 @@
 #include "nqwire/nqwire.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
+#include "oops/nqmem.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 
@@ -81,6 +83,33 @@ std::vector<NqOBJ *> saved_objects(NqOBJ *scene)
     return found;
 }
 
+// The objects selected in `prims` that are saved, in selection order; one that lies under
+// another selected object is saved with it, not again.
+std::vector<NqOBJ *> selected_objects(NqOBJ *prims)
+{
+    NqOBJ *list = NULL;
+    NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    std::vector<NqOBJ *> selected;
+    for (int i = 0; i < NqSelectListCount(list); i++)
+        if (NqOBJ *o = NqSelectListGet(list, i)) selected.push_back(o);
+    auto selected_above = [&](NqOBJ *o) {
+        NqOBJ *up = NULL;
+        NqGetAttrs(o, NqPRIMA_Parent, &up, NqTAG_END);
+        for (int depth = 0; up && depth < 1000; depth++) {
+            for (NqOBJ *s : selected)
+                if (s == up) return true;
+            NqOBJ *next = NULL;
+            NqGetAttrs(up, NqPRIMA_Parent, &next, NqTAG_END);
+            up = next;
+        }
+        return false;
+    };
+    std::vector<NqOBJ *> found;
+    for (NqOBJ *o : selected)
+        if (is_saved(o) && !selected_above(o)) found.push_back(o);
+    return found;
+}
+
 bool write_record(NqOBJ *obj, NqOBJ *file)
 {
     NqTAG tags[] = {{NqRA_FileObject, file}, {NqTAG_END, NULL}};
@@ -117,11 +146,10 @@ bool write_thumbnail(NqOBJ *iff, NqOBJ *scene)
     return ok;
 }
 
-bool write_scene(NqOBJ *iff, NqOBJ *scene, NqINT sections)
+bool write_scene(NqOBJ *iff, NqOBJ *scene, NqINT sections, const std::vector<NqOBJ *> &objects)
 {
-    if (!write_thumbnail(iff, scene)) return false;
+    if (scene && !write_thumbnail(iff, scene)) return false;
     if (!(sections & kObjectsBit)) return true;
-    const std::vector<NqOBJ *> objects = saved_objects(scene);
     if (!NqSendMsgA3(iff, NqIFFM_BEGINWRITE, NULL, NULL, NqIntToWord(NqIFF_SECTION_OBJECTS)) ||
         !NqSendMsgA3(iff, NqFM_WRITELONG, NULL, NULL, NqIntToWord((intptr_t)objects.size())))
         return false;
@@ -155,20 +183,154 @@ std::string make_temp_file(const char *name)
     NqFAIL(std::string(), "nqfiler: no temporary file could be made beside '%s'", name);
 }
 
+// ---- formats of plug-ins ----
+
+struct Format {
+    char name[NqFIR_FORMATNAMESIZE];
+    NqCLID clid;
+};
+std::mutex formats_lock;
+std::vector<Format> savers, loaders;
+// NqFIRA_SaverNames: the scene file first, then the savers in registration order; the nodes
+// are rebuilt on each registration.
+NqLIST saver_list;
+std::vector<NqNODE> saver_nodes;
+const char kNativeFormat[] = "Nordquil 3D";
+
+void rebuild_saver_list()
+{
+    saver_nodes.assign(savers.size() + 1, NqNODE{});
+    NqNewList(&saver_list);
+    for (size_t i = 0; i < saver_nodes.size(); i++) {
+        saver_nodes[i].name = (char *)(i ? savers[i - 1].name : kNativeFormat);
+        NqAddTail(&saver_list, &saver_nodes[i]);
+    }
+}
+
+NqLIST *saver_names()
+{
+    std::lock_guard<std::mutex> hold(formats_lock);
+    if (saver_nodes.empty()) rebuild_saver_list();
+    return &saver_list;
+}
+
+bool class_is_of(NqCLASS *cl, NqCLID clid)
+{
+    for (; cl; cl = cl->super)
+        if (((NqOBJECT *)cl)->clid == clid) return true;
+    return false;
+}
+
+void *register_format(std::vector<Format> &table, const char *name, NqCLID clid, bool saver)
+{
+    NqCLASS *cl = NqClassFind(clid);
+    if (!cl || !class_is_of(cl, NqCLID_IMPORTEXPORT))
+        NqFAIL(NULL, "nqfiler: class %u is no import/export class", (unsigned)clid);
+    if (!name || !*name || strlen(name) >= NqFIR_FORMATNAMESIZE) NqFAIL(NULL, "nqfiler: a format name is refused");
+    std::lock_guard<std::mutex> hold(formats_lock);
+    Format *found = nullptr;
+    for (Format &f : table)
+        if (!strcmp(f.name, name)) found = &f;
+    if (!found) {
+        if (table.size() >= NqFIR_MAXFORMATS) NqFAIL(NULL, "nqfiler: no room for the format %s", name);
+        table.push_back(Format{});
+        found = &table.back();
+        NqStrCpy(found->name, name, sizeof found->name);
+    }
+    found->clid = clid;
+    if (saver) rebuild_saver_list();
+    return NqIntToWord(1);
+}
+
+bool ends_with(const char *s, const char *tail)
+{
+    const size_t n = strlen(s), m = strlen(tail);
+    return m && n >= m && !strcmp(s + n - m, tail);
+}
+
+// The class of the format a save or load uses: the saver at the position NqFIRA_Format gives in
+// the list of saver names (0 the scene file), else the format whose extension ends the file
+// name; 0 for the scene file. A position no saver has is reported (answer -1).
+long format_for(const std::vector<Format> &table, NqTAG *tags, const char *file)
+{
+    std::lock_guard<std::mutex> hold(formats_lock);
+    if (&table == &savers && NqTagFind(NqFIRA_Format, tags)) {
+        const long at = NqWordToInt(NqTagVal(tags, NqFIRA_Format, NULL));
+        if (at == 0) return 0;
+        if (at < 0 || at > (long)savers.size()) NqFAIL(-1, "nqfiler: there is no saver %ld", at);
+        return (long)savers[(size_t)at - 1].clid;
+    }
+    for (const Format &f : table) {
+        const char *ext = (const char *)NqSendClassMsgA3(f.clid, NqIECM_GETFILEEXTENSION, NULL, NULL, NULL);
+        if (ext && ends_with(file, ext)) return (long)f.clid;
+    }
+    return 0;
+}
+
+// One object, and for a level its saved children between the level brackets.
+bool write_tree(NqOBJ *io, NqOBJ *obj, int depth)
+{
+    if (depth > 1000) NqFAIL(false, "nqfiler: levels nested more than 1000 deep are not saved");
+    if (!NqSendMsgA3(io, NqIEM_WRITEOBJECTS, NULL, NULL, obj)) return false;
+    if (!NqObjectIsOfKind(obj, NqCLID_LEVEL)) return true;
+    if (!NqSendMsgA3(io, NqIEM_WRITEOBJECTSBEGINLEVEL, NULL, NULL, obj)) return false;
+    for (NqOBJ *child : saved_objects(obj))
+        if (!write_tree(io, child, depth + 1)) return false;
+    return NqSendMsgA3(io, NqIEM_WRITEOBJECTSENDLEVEL, NULL, NULL, obj) != NULL;
+}
+
+void *save_with(FilerData *fd, NqCLID clid, const char *name)
+{
+    NqOBJ *io = (NqOBJ *)NqObjectCreate(clid, NqIEA_FileName, name, NqIEA_Mode, NqIntToWord(0), NqIEA_PrimLayer,
+                                        fd->prims, NqTAG_END);
+    if (!io) NqFAIL(NULL, "nqfiler: '%s' cannot be written", name);
+    bool ok = NqSendMsgA3(io, NqIEM_BEGINWRITE, NULL, NULL, NULL) != NULL;
+    for (NqOBJ *o : ok ? saved_objects(fd->scene) : std::vector<NqOBJ *>())
+        if (!(ok = write_tree(io, o, 0))) break;
+    // ENDWRITE finishes the file only after a whole write; otherwise deletion drops it.
+    ok = ok && NqSendMsgA3(io, NqIEM_ENDWRITE, NULL, NULL, NULL);
+    NqObjectDelete(io);
+    if (!ok) NqFAIL(NULL, "nqfiler: '%s' could not be written; the file is left as it was", name);
+    return (void *)1;
+}
+
+void *load_with(FilerData *fd, NqCLID clid, const char *name, bool replace)
+{
+    const std::vector<NqOBJ *> before = replace ? saved_objects(fd->scene) : std::vector<NqOBJ *>();
+    NqOBJ *io = (NqOBJ *)NqObjectCreate(clid, NqIEA_FileName, name, NqIEA_Mode, NqIntToWord(1), NqIEA_PrimLayer,
+                                        fd->prims, NqTAG_END);
+    if (!io) NqFAIL(NULL, "nqfiler: '%s' cannot be read", name);
+    const bool ok =
+        NqSendMsgA3(io, NqIEM_BEGINREAD, NULL, NULL, NULL) && NqSendMsgA3(io, NqIEM_ENDREAD, NULL, NULL, NULL);
+    NqObjectDelete(io);
+    if (!ok) NqFAIL(NULL, "nqfiler: '%s' was not loaded", name);
+    for (NqOBJ *o : before) // what was there before a whole load goes when it replaces
+        NqSendMsgA3(fd->scene, NqLEVM_REMOVE, NqIntToWord(1), NULL, o);
+    return (void *)1;
+}
+
 void *save_as(FilerData *fd, NqTAG *tags)
 {
     const char *name = (const char *)NqTagVal(tags, NqFIRA_FileName, NULL);
     const NqINT sections = NqWordToInt(NqTagVal(tags, NqFIRA_Sections, NqIntToWord(kAllSections)));
+    const bool selected = NqWordToInt(NqTagVal(tags, NqFIRA_Selected, NULL)) != 0;
     if (!name || !*name) NqFAIL(NULL, "nqfiler: saving needs a file name");
-    if (!fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to save into '%s'", name);
+    if (!selected && !fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to save into '%s'", name);
+    if (selected && !fd->prims) NqFAIL(NULL, "nqfiler: there is no selection to save into '%s'", name);
+    const long format = format_for(savers, tags, name);
+    if (format < 0) return NULL;
+    if (format > 0 && selected) NqFAIL(NULL, "nqfiler: a selection is saved as a scene file only ('%s')", name);
+    if (format > 0) return save_with(fd, (NqCLID)format, name);
+    const std::vector<NqOBJ *> objects = selected ? selected_objects(fd->prims) : saved_objects(fd->scene);
+    if (selected && objects.empty()) NqFAIL(NULL, "nqfiler: nothing is selected to save into '%s'", name);
     const std::string temp = make_temp_file(name);
     if (temp.empty()) return NULL;
 
     NqINT chunk = NqIFF_FORM, form = NqIFF_SCENE;
     NqOBJ *iff = (NqOBJ *)NqObjectCreate(NqCLID_IFF, NqFIA_FileName, temp.c_str(), NqFIA_Mode, "wb", NqIFFA_ChunkID,
                                          &chunk, NqIFFA_SubID, &form, NqTAG_END);
-    bool ok = iff && write_scene(iff, fd->scene, sections) && NqSendMsgA3(iff, NqIFFM_ENDWRITE, NULL, NULL, NULL) &&
-              NqSendMsgA3(iff, NqFM_CLOSE, NULL, NULL, NULL);
+    bool ok = iff && write_scene(iff, fd->scene, sections, objects) &&
+              NqSendMsgA3(iff, NqIFFM_ENDWRITE, NULL, NULL, NULL) && NqSendMsgA3(iff, NqFM_CLOSE, NULL, NULL, NULL);
     if (iff) NqObjectDelete(iff);
     if (ok && rename(temp.c_str(), name) != 0) {
         NqError("nqfiler: '%s' cannot be replaced: %s", name, strerror(errno));
@@ -220,6 +382,9 @@ void *load(FilerData *fd, NqTAG *tags)
     const bool replace = NqWordToInt(NqTagVal(tags, NqFIRA_Replace, NULL)) != 0;
     if (!name || !*name) NqFAIL(NULL, "nqfiler: loading needs a file name");
     if (!fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to load '%s' into", name);
+    const long format = format_for(loaders, tags, name);
+    if (format < 0) return NULL;
+    if (format > 0) return load_with(fd, (NqCLID)format, name, replace);
     if (fd->prims && !NqObjectIsOfKind(fd->prims, NqCLID_PRIMLAYER))
         NqFAIL(NULL, "nqfiler: the scene of '%s' is shown by an object that is no primitive layer", name);
     std::vector<NqOBJ *> loaded;
@@ -262,6 +427,11 @@ void *filer_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
             result = t;
             continue;
         }
+        if (t->ident == NqFIRA_SaverNames) {
+            if (method == NqRM_GET && t->value) *(NqLIST **)t->value = saver_names();
+            result = t;
+            continue;
+        }
         NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
         if (NqDoSuperA(cl, obj, method, one)) result = t;
     }
@@ -284,8 +454,23 @@ void *filer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqFIRM_SAVEAS: return save_as(filer_data(cl, obj), (NqTAG *)p3);
     case NqFIRM_LOAD: return load(filer_data(cl, obj), (NqTAG *)p3);
     case NqFIRM_FETCHSECTIONBIT: return section_bit((NqINT)NqWordToInt(p3));
+    case NqFIRCM_REGISTERSAVER:
+    case NqFIRCM_REGISTERLOADER: {
+        const bool saver = method == NqFIRCM_REGISTERSAVER;
+        return register_format(saver ? savers : loaders, (const char *)p1, (NqCLID)NqWordToInt(p3), saver);
+    }
+    case NqRM_GETCLATTR:
+        for (NqTAG *state = (NqTAG *)p3, *t; (t = NqTagNext(&state)) != NULL;)
+            if (t->ident == NqFIRA_SaverNames && t->value) *(NqLIST **)t->value = saver_names();
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) NqClassRegFree(&filer_reg);
+        if ((NqOBJ *)cl == obj) {
+            NqClassRegFree(&filer_reg);
+            std::lock_guard<std::mutex> hold(formats_lock);
+            savers.clear();
+            loaders.clear();
+            saver_nodes.clear();
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -306,5 +491,6 @@ int NqRegisterFilerClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {
         NqCLID_ROOT, NqCLID_FILER, filer_dispatch, (int)sizeof(FilerData), "nqfiler", "nqcode", NULL, 0, NULL, NULL};
-    return NqRegisterRootClass(app) && NqRegisterIFFClass(app) && NqClassRegister(app, &def, &filer_reg);
+    return NqRegisterRootClass(app) && NqRegisterIFFClass(app) && NqRegisterImportExportClass(app) &&
+           NqClassRegister(app, &def, &filer_reg);
 }

@@ -2,6 +2,7 @@
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqcodeclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfiler.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqimpexp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqinfo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmacro.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmacroobj.cpp

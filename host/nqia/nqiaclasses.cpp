@@ -1,6 +1,7 @@
 // The classes of the host's interaction library, registered in dependency order: every class
 // after its superclass, one registration per line.
 #include "nqia/nqiacamback.h"
+#include "nqia/nqiatrimake.h"
 #include "nqia/nqianurbs.h"
 #include "nqia/nqiapolygon.h"
 #include "nqia/nqiagad.h"
@@ -42,6 +43,7 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterIaConstructClasses,              // 664, 670-673 and 112 on 124
         NqRegisterPolygonClass,                    // 1648 and its point interactor 1641
         NqRegisterIaTrisetAutoSmoothClass,         // 2481
+        NqRegisterIaTriMakeClass,                  // 678 on 126
         NqRegisterIaNuMeshBreakClass,              // 1469
         NqRegisterIaNuMeshSharpenClass,            // 1470
         NqRegisterIaNuMeshSetStartClass,           // 1702

@@ -34,7 +34,8 @@ int NqInstallHostToolGroups(NqAPP *app)
     } groups[] = {{NqCLID_CREATIONGROUP, "Creation"},
                   {NqCLID_CONSTRUCTIONGROUP, "Construction"},
                   {NqCLID_SIMULATIONGROUP, "Simulation"},
-                  {NqCLID_PARTICLEGROUP, "Particles"}};
+                  {NqCLID_PARTICLEGROUP, "Particles"},
+                  {NqCLID_BOOLEANGROUP, "Boolean"}};
     if (!NqRegisterToolClass(app)) return 0;
     for (const auto &g : groups)
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord(g.id), NULL, (void *)g.name);

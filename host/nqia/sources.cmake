@@ -17,6 +17,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiaskeljoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiasubdiv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiatriset.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiatrimake.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiavolrad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaweld.cpp

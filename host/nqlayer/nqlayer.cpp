@@ -4,13 +4,16 @@
 // unless it is given one), the scene's unit converter (NqLAYA_UnitConverter) and its progress
 // indicator, the status line of long operations (NqLAYA_ProgressIndicator), and its animator
 // (NqLAYA_Animator).
+#include "nqcode/nqfiler.h"
 #include "nqia/nqintact.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqsdsuvset.h" // NqLAYA_ViewModels
 #include "nqlayerstandin.h"
+#include "oops/nqerror.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -86,7 +89,14 @@ void drop_interactor(LayerData *d)
 void *new_interactor(LayerData *d, void *p3)
 {
     NqCLID clid = (NqCLID)NqWordToInt(p3);
-    NqOBJ *ia = clid ? (NqOBJ *)NqObjectCreate(clid, NqTAG_END) : NULL;
+    // An interactor knows its layers from its creation on: what it reads of the scene while it
+    // is created (the selection, say) is there.
+    bool interactor = false;
+    for (NqCLASS *c = clid ? NqClassFind(clid) : NULL; c && !interactor; c = c->super)
+        interactor = ((NqOBJECT *)c)->clid == NqCLID_INTACT;
+    NqOBJ *ia = !clid                    ? NULL
+                : interactor && d->prims ? (NqOBJ *)NqObjectCreate(clid, NqIAA_Layer, d->prims, NqTAG_END)
+                                         : (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
     if (!ia) return NULL;
     if (NqObjectIsOfKind(ia, NqCLID_INTACT)) {
         if (d->prims) NqSetAttrs(ia, NqIAA_Layer, d->prims, NqTAG_END);
@@ -153,6 +163,25 @@ void *set_or_get(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *
     return obj;
 }
 
+// NqLAYM_SAVESELECTEDGEOMETRY: the selection of the primitive layer saved by a filer of its own,
+// under the name with the default extension unless it ends in a dot and three characters. The
+// filer writes a temporary file and renames it, so a failed save leaves no file.
+void *save_selected(LayerData *d, const char *name)
+{
+    if (!name || !*name) NqFAIL(NULL, "nqlayer: saving the selection needs a file name");
+    if (!d->prims || !NqClassFind(NqCLID_FILER)) NqFAIL(NULL, "nqlayer: there is no selection to save");
+    std::string full = name;
+    if (full.size() < 4 || full[full.size() - 4] != '.') full += NqAppDefaultExtension(layer_reg.app);
+    NqOBJ *root = NULL;
+    NqGetAttrs(d->prims, NqPLAYA_Root, &root, NqTAG_END);
+    NqOBJ *filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Prims, d->prims, NqFIRA_Scene, root, NqTAG_END);
+    if (!filer) NqFAIL(NULL, "nqlayer: no filer to save the selection with");
+    void *saved =
+        NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, full.c_str(), NqFIRA_Selected, NqIntToWord(1), NqTAG_END);
+    NqObjectDelete(filer);
+    return saved;
+}
+
 } // namespace
 
 static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -178,6 +207,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqRM_SET:
     case NqRM_GET: return set_or_get(cl, obj, method, p1, p2, p3);
     case NqLAYM_NEWINTERACTOR: return new_interactor(ldata(cl, obj), p3);
+    case NqLAYM_SAVESELECTEDGEOMETRY: return save_selected(ldata(cl, obj), (const char *)p3);
     case NqLAYM_RENAMEREFERENCES: return (void *)1; // no reference by name is kept here
     case NqLAYM_BEGINATOMARYUNDO:
     case NqLAYM_ENDATOMARYUNDO: {

@@ -1278,6 +1278,22 @@ struct SelectionWalk {
     bool still_selected(NqOBJ *o) const { return is_selected(list, o); }
 };
 
+// Every selected object leaves the scene as DELETEOBJECT takes one, in one undo step; an object
+// that left the selection meanwhile (a child of a level taken out before it) is passed by.
+void *delete_selection(NqOBJ *obj, Layer *l)
+{
+    Held held(l);
+    begin_undo(l);
+    int count = 0;
+    {
+        SelectionWalk walk(l);
+        for (NqOBJ *o : walk.objects)
+            if (walk.still_selected(o) && delete_object(obj, l, o)) count++;
+    }
+    end_undo(l);
+    return NqIntToWord(count);
+}
+
 // Every selected object gets the whole list in one SET (a tag may qualify the one after it).
 void *set_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
 {
@@ -1493,6 +1509,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     }
     case NqOLAYM_REMOVE: return remove(obj, l, (NqOBJ *)p3);
     case NqOLAYM_DELETEOBJECT: return delete_object(obj, l, (NqOBJ *)p3);
+    case NqOLAYM_DELETESELECTION: return delete_selection(obj, l);
     case NqOLAYM_SELECTOBJMUTEX: return select_only(obj, l, (NqOBJ *)p3);
     case NqPLAYM_INSERTTO: return insert_to(obj, l, (NqOBJ *)p1, (NqOBJ *)p3);
     case NqPLAYM_CUTPASTE2: return cut_paste(obj, l, (NqOBJ *)p3);
@@ -1734,6 +1751,12 @@ void *NqHostJournalDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     if (changes) keep_state(l, obj);
     void *answer = own(cl, obj, method, p1, p2, p3);
     if (method == NqMM_CHANGED && bracket_layer == l) note_announced(l, obj, (NqTAG *)p3);
+    // The animation system's report of a changed value (an object's curve edited, p3 the tag
+    // the value stands under) is a change of the object as well.
+    if (method == NqTTM_CHANGEANIMATEDTAGVALUE && bracket_layer == l) {
+        NqTAG changed[] = {{(NqINT)NqWordToInt(p3), NULL}, {NqTAG_END, NULL}};
+        note_announced(l, obj, changed);
+    }
     return answer;
 }
 

@@ -5,6 +5,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqlayerprivate.h"
 #include "nqlayerstandin.h"
+#include "nqobj/nqgeoprims.h" // the instances MAKEINSTANCES makes
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqnurbsmesh.h"
@@ -397,6 +398,51 @@ void *consider_select(NqOBJ *obj, NqOBJ *o)
 
 } // namespace
 
+// An instance of every selected object (of what a selected instance shows, unless instances are
+// duplicated), placed as the object under the same parent; one undo step. The objects are held
+// while the walk lasts, so an insertion that removes one leaves the walk sound.
+void *make_instances(NqOBJ *layer, NqTAG *tags)
+{
+    const bool autoselect = NqTagVal(tags, NqPLAYA_AutoSelect, NULL) != NULL;
+    const bool duplicate = NqTagVal(tags, NqPLAYA_DuplicateInstances, NULL) != NULL;
+    NqOBJ *list = nqlayer::select_list_of(layer);
+    std::vector<NqOBJ *> selected;
+    for (int i = 0; i < NqSelectListCount(list); i++)
+        if (NqOBJ *o = NqSelectListGet(list, i)) selected.push_back(o);
+    for (NqOBJ *o : selected) NqSendMsgA(o, NqRM_REF, NULL);
+    std::vector<NqOBJ *> made;
+    NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    for (NqOBJ *o : selected) {
+        NqOBJ *source = o, *parent = NULL;
+        if (!duplicate && NqObjectIsOfKind(o, NqCLID_INSTANCE)) {
+            NqGetAttrs(o, NqINSTANCEA_SourceObject, &source, NqTAG_END);
+            if (!source) continue; // an instance of nothing has nothing to repeat
+        }
+        const char *name = NULL;
+        NqGetAttrs(o, NqRA_Name, &name, NqPRIMA_Parent, &parent, NqTAG_END);
+        NqMATRIX abs;
+        NqMxIdentity(abs);
+        NqSendMsgA3(o, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, abs);
+        NqOBJ *inst = (NqOBJ *)NqObjectCreate(NqCLID_INSTANCE, NqRA_Name, name, NqPRIMA_Matrix, abs, NqTAG_END);
+        if (!inst) continue;
+        if (!NqSendMsgA3(inst, NqINSTANCEM_ATTACH, NULL, NULL, source) ||
+            !NqSendMsgA3(layer, NqPLAYM_INSERTTO, parent, NULL, inst)) {
+            NqObjectDelete(inst);
+            continue;
+        }
+        made.push_back(inst);
+    }
+    if (autoselect && !made.empty()) {
+        NqSendMsgA3(layer, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, made[0]);
+        for (size_t i = 1; i < made.size(); i++) NqSendMsgA3(layer, NqOLAYM_SELECTOBJ, NULL, NULL, made[i]);
+    }
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+    for (NqOBJ *o : selected) NqSendMsgA(o, NqRM_UNREF, NULL);
+    return NqIntToWord((intptr_t)made.size());
+}
+
 static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if ((NqOBJ *)cl == obj) {
@@ -432,6 +478,7 @@ static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
     case NqPLAYM_RAWINSERT: return NqSendMsgA3(obj, NqOLAYM_INSERT, NULL, NULL, p3);
     case NqPLAYM_PERFORMONROOT: return perform_on_root(obj, (NqTAG *)p3);
     case NqPLAYM_CONSIDERSELECT: return consider_select(obj, (NqOBJ *)p3);
+    case NqPLAYM_MAKEINSTANCES: return make_instances(obj, (NqTAG *)p3);
     case NqOLAYM_INSERT: return insert_into_current_level(cl, obj, p1, p2, p3);
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);

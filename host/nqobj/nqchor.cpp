@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "nqcode/nqanimator.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqskeleton.h"
 #include "nqobj/nqsimctl.h"
@@ -301,6 +302,9 @@ void *NqHostChorMessage(NqOBJ *obj, int method, void *p1, void *p2, void *p3, in
 {
     *handled = 1;
     switch (method) {
+    // A new scene time: this host animates by evaluating the scene (NqHostEvaluateAt), so an
+    // object that does not act on the time itself has nothing to do.
+    case NqTTM_TIME: return (void *)1;
     case NqTTM_MANAGETAG: return manage_tag(obj, (NqTAG *)p3);
     case NqTTM_ISMANAGED: return is_managed(obj, (NqTAG *)p3);
     case NqTTM_NEWANIMTAG: {

@@ -45,7 +45,44 @@ struct Mesh {
     NqBOOL editing = 0;
     PointwiseStore pointwise;                   // one value per point, by attribute tag
     std::map<NqINT, std::pair<int, int>> wraps; // wrap in U and V of each point-wise attribute
+    std::vector<double> fade;                   // what a GET of the fade answered last
 };
+
+// The fade is a point-wise attribute of one component, so that it follows the points.
+constexpr NqINT kFadeType = 2;
+
+// The first values of an attribute just added, when its tag list brings them; values that are
+// not finite are refused whole.
+void fill_pointwise(NqOBJ *obj, Mesh *m, NqTAG *tags)
+{
+    const double *data = (const double *)NqTagVal(tags, NqNUMA_PointwiseData, NULL);
+    const PointwiseAttribute *a = m->pointwise.find((NqINT)NqWordToInt(NqTagVal(tags, NqNUMA_PointwiseID, NULL)));
+    if (!data || !a) return;
+    const int k = a->components;
+    if (NqRefuseValues("NURBS mesh", "PointwiseData", data, k * (int)m->points.size())) return;
+    for (size_t i = 0; i < m->points.size(); i++) m->pointwise.set(a->id, i, data + (size_t)k * i);
+    (void)obj;
+}
+
+bool set_fade(Mesh *m, const double *values)
+{
+    if (!values || m->points.empty() || NqRefuseValues("NURBS mesh", "PointwiseFade", values, (int)m->points.size()))
+        return false;
+    if (!m->pointwise.find(NqNUMA_PointwiseFade) &&
+        !m->pointwise.add(NqNUMA_PointwiseFade, 0, kFadeType, "Fade", m->points.size()))
+        return false;
+    for (size_t i = 0; i < m->points.size(); i++) m->pointwise.set(NqNUMA_PointwiseFade, i, values + i);
+    return true;
+}
+
+double *fade_view(Mesh *m)
+{
+    m->fade.clear();
+    double v[4];
+    for (size_t i = 0; m->pointwise.find(NqNUMA_PointwiseFade) && i < m->points.size(); i++)
+        if (m->pointwise.get(NqNUMA_PointwiseFade, i, v)) m->fade.push_back(v[0]);
+    return m->fade.empty() ? NULL : m->fade.data();
+}
 
 const PointwiseMethods POINTWISE = {
     NqNUMM_SETPOINTWISEVALUE, NqNUMM_GETPOINTWISEVALUE, NqNUMM_ADDPOINTWISEATTRIBUTE, NqNUMM_REMOVEPOINTWISEATTRIBUTE,
@@ -259,6 +296,9 @@ void mesh_set(NqOBJ *obj, Mesh *m, NqTAG *tags, bool creating, std::vector<NqTAG
         // comes with a SET of the whole Points array, changes nothing and is not kept in the
         // primitive's store, where the record would save it.
         case NqPRIMA_PointCount: break;
+        case NqNUMA_PointwiseFade:
+            if (set_fade(m, (const double *)t->value)) note(t->ident);
+            break;
         default: rest.push_back(*t);
         }
     }
@@ -351,6 +391,7 @@ bool get_one(Mesh *m, NqTAG *t)
     case NqPRIMA_PointCount: *(NqINT *)dest = (NqINT)m->points.size(); return true;
     case NqPRIMA_CountU: *(NqINT *)dest = m->u.count; return true;
     case NqPRIMA_CountV: *(NqINT *)dest = m->v.count; return true;
+    case NqNUMA_PointwiseFade: *(double **)dest = fade_view(m); return true;
     case NqPRIMA_PointsSelection:
         *(unsigned char **)dest = m->selected.empty() ? NULL : m->selected.data();
         return true;
@@ -969,6 +1010,7 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     Mesh *m = mesh_of(cl, obj);
     if (pointwise_method(m->pointwise, POINTWISE, m->points.size(), method, p1, p2, p3, &answer)) {
         if (method == NqNUMM_REMOVEPOINTWISEATTRIBUTE && answer) m->wraps.erase(NqWordToInt(p1));
+        if (method == NqNUMM_ADDPOINTWISEATTRIBUTE && answer) fill_pointwise(obj, m, (NqTAG *)p3);
         return answer;
     }
     switch (method) {

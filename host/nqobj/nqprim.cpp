@@ -644,6 +644,30 @@ void *oriented_box(NqOBJ *obj, NqCOORDSYS *out)
     return NqIntToWord(1);
 }
 
+// The object takes `new_abs` (object into absolute space) as its space. With `keep` its absolute
+// geometry stays where it is: its points (a level's children) are carried over into the new space.
+void *respace(NqCLASS *cl, NqOBJ *obj, const NqMATRIX old_abs, const NqMATRIX new_abs, bool keep, const char *what)
+{
+    PrimData *pd = pdata(cl, obj);
+    NqMATRIX to_new; // absolute into the new object space
+    if (!NqMxInvert(to_new, new_abs)) NqFAIL(NULL, "nqprim: %s to a singular space", what);
+    NqMATRIX up;
+    NqMxIdentity(up);
+    if (pd->parent) NqSendMsgA3(pd->parent, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, up);
+    NqMxConcat(pd->matrix, up, new_abs);
+    NqSendMsgA(obj, NqPRIMM_MATRIXCHANGED, NULL);
+    if (keep) {
+        NqPRIMTRANSFORM carry = {};
+        NqMxConcat(carry.tr, to_new, old_abs); // old object coordinates into new ones
+        carry.flags = NqPRTRF_OBJECT;
+        carry.space = NqSPACE_OBJECT;
+        NqSendMsgA3(obj, NqRM_TRANSFORM, NULL, NULL, &carry);
+    }
+    NqTAG changed[2] = {{NqPRIMA_Matrix, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+    return (void *)1;
+}
+
 void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
 {
     PrimData *pd = pdata(cl, obj);
@@ -660,21 +684,45 @@ void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
         for (NqVECTOR *axis : {&own.hor, &own.vert, &own.norm}) NqMxFTransformL(axis, old_abs);
         NqMxSpace(new_abs, &own.origin, &own.hor, &own.vert, &own.norm);
     }
-    NqMATRIX to_new; // absolute into the new object space
-    if (!NqMxInvert(to_new, new_abs)) NqFAIL(NULL, "nqprim: NORMALIZESPACE to a singular space");
-    NqPRIMTRANSFORM carry = {};
-    NqMxConcat(carry.tr, to_new, old_abs); // old object coordinates into new ones
-    carry.flags = NqPRTRF_OBJECT;
-    carry.space = NqSPACE_OBJECT;
-    NqMATRIX up;
+    return respace(cl, obj, old_abs, new_abs, true, "NORMALIZESPACE");
+}
+
+// The parts `mask` (NqPRTRF_TRANSLATE, _SCALE, _ROTATE, _SKEW) of the own matrix, read in its
+// intuitive form, go back to the identity's; the parent's space is kept.
+void *reset_components(NqCLASS *cl, NqOBJ *obj, bool keep, NqINT mask)
+{
+    // No part to reset leaves the matrix exactly as it is (a round trip through the intuitive
+    // form would not).
+    if (!(mask & (NqPRTRF_TRANSLATE | NqPRTRF_SCALE | NqPRTRF_ROTATE | NqPRTRF_SKEW))) return (void *)1;
+    PrimData *pd = pdata(cl, obj);
+    NqMATRIX old_abs, intui, identity, own, up, new_abs;
+    abs_matrix(pd, old_abs);
+    NqMxToIntui(intui, pd->matrix, NULL);
+    NqMxIntuiIdentity(identity);
+    const NqINT rows[4] = {NqPRTRF_TRANSLATE, NqPRTRF_SCALE, NqPRTRF_ROTATE, NqPRTRF_SKEW};
+    for (int r = 0; r < 4; r++)
+        if (mask & rows[r])
+            for (int c = 0; c < 4; c++) intui[r][c] = identity[r][c];
+    NqMxFromIntui(own, intui);
     NqMxIdentity(up);
-    if (pd->parent) NqSendMsgA3(pd->parent, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, up);
-    NqMxConcat(pd->matrix, up, new_abs);
-    NqSendMsgA(obj, NqPRIMM_MATRIXCHANGED, NULL);
-    NqSendMsgA3(obj, NqRM_TRANSFORM, NULL, NULL, &carry);
-    NqTAG changed[2] = {{NqPRIMA_Matrix, NULL}, {NqTAG_END, NULL}};
-    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
-    return (void *)1;
+    if (pd->parent) NqSendMsgA3(pd->parent, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, up);
+    NqMxConcat(new_abs, up, own);
+    return respace(cl, obj, old_abs, new_abs, keep, "RESETTRANSFORMATIONCOMPONENTS");
+}
+
+// The origin moves to the middle of the object's own box; its axes and geometry stay.
+void *space_to_centre(NqCLASS *cl, NqOBJ *obj)
+{
+    NqBOUNDINGBOX b = {};
+    if (!NqSendMsgA3(obj, NqPRIMM_BOUNDINGBOX, NULL, NULL, &b)) return NULL;
+    NqMATRIX old_abs, shift, new_abs;
+    abs_matrix(pdata(cl, obj), old_abs);
+    NqMxIdentity(shift);
+    shift[0][3] = (b.minx + b.maxx) / 2;
+    shift[1][3] = (b.miny + b.maxy) / 2;
+    shift[2][3] = (b.minz + b.maxz) / 2;
+    NqMxConcat(new_abs, old_abs, shift);
+    return respace(cl, obj, old_abs, new_abs, true, "SETSPACETOCOG");
 }
 
 // The deferred rebuilds: objects that asked with NqTTM_RECONSTRUCT, each once, in the order
@@ -1132,6 +1180,9 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_NORMALIZESPACE: return normalize_space(cl, obj, (const NqCOORDSYS *)p3);
     case NqPRIMM_GETORIENTEDBB: return oriented_box(obj, (NqCOORDSYS *)p3);
     case NqPRIMM_SETSPACE: return p3 ? normalize_space(cl, obj, (const NqCOORDSYS *)p3) : NULL;
+    case NqPRIMM_RESTORENATIVESPACE: return normalize_space(cl, obj, NULL);
+    case NqPRIMM_RESETTRANSFORMATIONCOMPONENTS: return reset_components(cl, obj, p1 != NULL, NqWordToInt(p3));
+    case NqPRIMM_SETSPACETOCOG: return space_to_centre(cl, obj);
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM: return transform(cl, obj, (NqPRIMTRANSFORM *)p3);
     case NqPRIMM_CLEARFLAG: return change_flags(cl, obj, (NqINT)NqWordToInt(p3), false);

@@ -13,6 +13,7 @@
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqrecdc.h"
 #include "nqwin/nqsplitter.h"
+#include "nqwin/nqwinhook.h"
 #include "nqwinprivate.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqhold.h"
@@ -46,6 +47,10 @@ struct WindowData {
 };
 
 NqCLASSREG window_reg;
+
+// The window whose hook the calling thread runs, and the event record of that call.
+thread_local NqOBJ *hook_window = nullptr;
+thread_local const void *hook_event = nullptr;
 NqINT default_left = 0, default_top = 0, default_width = 640, default_height = 480;
 
 WindowData *wdata(NqCLASS *cl, NqOBJ *obj) { return (WindowData *)NqCL_IADDR(cl, obj); }
@@ -198,6 +203,7 @@ void *window_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqWGA_Font: *(NqOBJ **)dest = window_font(obj, d); break;
         case NqRA_Hook: *(void **)dest = d->hook; break;
         case NqRA_HookData: *(void **)dest = d->hook_data; break;
+        case NqWA_HookEvent: *(const void **)dest = hook_window == obj ? hook_event : nullptr; break;
         default: NqATTRSUPER(t->ident, t->value, 0);
         }
     }
@@ -309,7 +315,11 @@ static void *window_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         void *hook = wdata(cl, obj)->hook;
         if (hook) {
             NqHeld held(obj); // the hook may close or release the window
+            NqOBJ *const outer_window = hook_window;
+            const void *const outer_event = hook_event;
+            hook_window = obj, hook_event = p3;
             ((NqWINDOWHOOK)hook)(obj, method);
+            hook_window = outer_window, hook_event = outer_event;
         }
         return NqIntToWord(1);
     }

@@ -15,8 +15,11 @@
 namespace chrono {
 
 class ChBody;
-class ChCollisionModel;
 class ChSystem;
+namespace collision {
+class ChCollisionModel;
+}
+using collision::ChCollisionModel;
 
 // What the library asks of the application object behind one of its objects. The defaults
 // answer nothing: no name, no children, the rest pose, (0, 0, 0) for evaluations.
@@ -101,6 +104,9 @@ class ChBody : public ChObj {
     const ChVector<double> &GetInertiaXY() const { return inertiaXY_; }
     void SetInertiaXX(const ChVector<double> &v) { inertiaXX_ = v; }
     void SetInertiaXY(const ChVector<double> &v) { inertiaXY_ = v; }
+    // The density its mass is computed from (not stored with the body).
+    double GetDensity() const { return density_; }
+    void SetDensity(double density) { density_ = density; }
     ChFrame<double> &Frame() { return frame_; }
     const ChFrame<double> &Frame() const { return frame_; }
     // Moves the application object of the external object to the body's frame.
@@ -113,6 +119,7 @@ class ChBody : public ChObj {
     double mass_ = 1.0;
     ChVector<double> inertiaXX_{1, 1, 1};
     ChVector<double> inertiaXY_{0, 0, 0};
+    double density_ = 1000.0;
     ChFrame<double> frame_;
 };
 
@@ -173,8 +180,14 @@ class ChLink : public ChObj {
     virtual void Update(double time) { (void)time; }
     // The application's time moved from `prev_time` to `time` outside a simulation.
     virtual void UpdatedExternalTime(double prev_time, double time) { (void)prev_time, (void)time; }
+    // The link's time-dependent data at `time`, which becomes its current time.
+    virtual void UpdateTime(double time) { ChTime = time; }
+    double GetChTime() const { return ChTime; }
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
+
+  protected:
+    double ChTime = 0;
 
   private:
     ChSystem *system_ = nullptr;
@@ -195,8 +208,20 @@ class ChLinkMarkers : public ChLink {
     void SetMarkID2(int id) { markID2_ = id; }
     // Takes both markers (NULL: none) and their identifiers.
     void ReferenceMarkers(ChMarker *m1, ChMarker *m2);
+    // Takes both markers (NULL: none), keeping the identifiers the link knows them by.
+    void SetMarkers(ChMarker *m1, ChMarker *m2) { marker1_ = m1, marker2_ = m2; }
     // Forgets a marker that goes away; its identifier is kept.
     void ForgetMarker(ChMarker *marker);
+    // Marker 1 seen from marker 2 at the last update, and the angle (radians, 0 to pi) and
+    // axis of that relative rotation.
+    const ChCoordsys<double> &GetRelM() const { return relM; }
+    const ChCoordsys<double> &GetRelM_dt() const { return relM_dt; }
+    double GetRelAngle() const { return relAngle; }
+    const ChVector<double> &GetRelAxis() const { return relAxis; }
+    // The relative coordinates from the two markers (unchanged while one is missing); the
+    // derivative by difference from the previous update when the time moved forward.
+    void UpdateRelMarkerCoords(double time);
+    void UpdateTime(double time) override;
     // After the link's own record, the two marker identifiers.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
@@ -206,6 +231,13 @@ class ChLinkMarkers : public ChLink {
     ChMarker *marker2_ = nullptr;
     int markID1_ = 0;
     int markID2_ = 0;
+
+  protected:
+    ChCoordsys<double> relM;
+    ChCoordsys<double> relM_dt{ChVector<double>(), ChQuaternion<double>(0, 0, 0, 0)};
+    double relAngle = 0;
+    ChVector<double> relAxis{0, 0, 1};
+    double relTime = 0;
 };
 
 // A multibody system: the bodies, markers and links it holds, each by one reference.
@@ -233,7 +265,7 @@ class ChSystem : public ChObj {
     ChMarker *GetMarker(int i) const { return i >= 0 && i < GetNmarkers() ? markers_[i].get() : nullptr; }
     int GetNlinks() const { return (int)links_.size(); }
     ChLink *GetLink(int i) const { return i >= 0 && i < GetNlinks() ? links_[i].get() : nullptr; }
-    // The marker of that identifier, NULL when the system holds none.
+    // The marker of that identifier, NULL when the system holds none and for 0 (no identifier).
     ChMarker *SearchMarker(int identifier) const;
     // Every marker link takes the markers of its two identifiers again; a link of which a marker
     // is not in the system is removed. The number of links removed.

@@ -70,6 +70,8 @@ void NqJsRealmSetTimeLimit(NqJsRealm *r, double seconds);
 size_t NqJsRealmPendingJobs(NqJsRealm *r);
 /* Collects garbage of the calling thread's context (tests). */
 void NqJsCollect(void);
+/* Collects and compacts: live objects may move to new addresses (tests). */
+void NqJsCollectCompacting(void);
 
 /* ---- value frames ---- */
 uint32_t NqJsFrameOpen(NqJsRealm *r);
@@ -127,6 +129,37 @@ uint32_t NqJsRootAdd(NqJsRealm *r, NqJsVal v);
 /* The rooted value in a new slot of the current frame; undefined for an id not kept. */
 NqJsVal NqJsRootGet(NqJsRealm *r, uint32_t id);
 void NqJsRootRemove(NqJsRealm *r, uint32_t id);
+
+/* ---- objects kept by native code ---- */
+/* An object a native structure points at. A strong hold keeps the object alive; a weak one does
+   not, and forgets the object when it is collected. Either way the hold follows the object to
+   its new address when a collection moves it. When the realm goes the hold is emptied (no realm,
+   no object); its owner still frees it, on the realm's thread. */
+typedef struct NqJsHeld NqJsHeld;
+/* NULL when v is no object. */
+NqJsHeld *NqJsHeldNew(NqJsRealm *r, NqJsVal v, int strong);
+void NqJsHeldFree(NqJsHeld *h);
+void NqJsHeldSetStrong(NqJsHeld *h, int strong);
+/* The realm, NULL once the realm or the object went. */
+NqJsRealm *NqJsHeldRealm(NqJsHeld *h);
+/* The object's current address, NULL once it went. */
+void *NqJsHeldAddress(NqJsHeld *h);
+/* The object in a slot of r's current frame; undefined once it went. */
+NqJsVal NqJsHeldValue(NqJsRealm *r, NqJsHeld *h);
+/* A hold of the calling thread's context whose object is at the address, NULL for none: the
+   address names a live object only when some hold knows it. */
+NqJsHeld *NqJsHeldFind(const void *address);
+/* Calls the object's method in the object's own realm; the arguments are values of that realm.
+   1 on success; a failure is reported through the realm's reporter. */
+int NqJsHeldCall(NqJsHeld *h, const char *name, unsigned argc, const NqJsVal *argv);
+
+/* ---- objects whose reads a native function answers ---- */
+/* Answers the read of the named property (an index as its decimal text) in *out; 0 fails the
+   read, without a message unless the hook reported one. */
+typedef int (*NqJsReadHook)(NqJsRealm *r, const char *name, NqJsVal *out);
+/* A new object whose every property read the hook answers; assignments, definitions and
+   enumeration act on the object as on a plain one. Undefined on failure. */
+NqJsVal NqJsNewReadHookObject(NqJsRealm *r, NqJsReadHook hook);
 
 /* ---- objects and arrays ---- */
 int NqJsIsArray(NqJsRealm *r, NqJsVal v, uint32_t *length);

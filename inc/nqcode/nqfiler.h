@@ -38,17 +38,40 @@ NQ_EXTERN_C_BEGIN
 /* p3 a section's chunk id: the number of its bit in NqFIRA_Sections ("NOBJ" 0, "NMAT" 1,
    "NEPF" 2), -1 for an id that names no section. */
 #define NqFIRM_FETCHSECTIONBIT 98009
+/* Class methods: p1 a format name (copied), p3 the class id of an import/export class (109,
+   nqcode/nqimpexp.h) that saves (REGISTERSAVER) or loads (REGISTERLOADER) it. A name registered
+   again gets the new class. 1, 0 (reported) when the class is no import/export class, the name
+   is empty or longer than NqFIR_FORMATNAMESIZE - 1 characters, or the table is full. SAVEAS uses
+   the saver NqFIRA_Format names, else the saver whose class's extension (NqIECM_GETFILEEXTENSION)
+   ends the file name, else the scene file; LOAD the loader by the extension, else the scene file.
+   A save with a saver writes each saved top-level object with NqIEM_WRITEOBJECTS and a level's
+   saved children between NqIEM_WRITEOBJECTSBEGINLEVEL and ...ENDLEVEL; ENDWRITE must answer 1. */
+#define NqFIRCM_REGISTERSAVER 98005
+#define NqFIRCM_REGISTERLOADER 98006
+#define NqFIR_FORMATNAMESIZE 64
+#define NqFIR_MAXFORMATS 32
 
 #define NqFIRA_FileName 98500 /* char *: the scene file */
 #define NqFIRA_Sections 98501 /* int: the sections to save or load, 1 << bit each (default all) */
 #define NqFIRA_Replace 98502  /* int: loading removes the scene's objects first (default 0: adds) */
-#define NqFIRA_Format 98503   /* int: this host writes one format; the value is not used */
+/* int: the position of the saver in NqFIRA_SaverNames (0 the scene file); without it a saver
+   whose extension ends the file name, else the scene file. */
+#define NqFIRA_Format 98503
+/* GET (of the class or a filer): an NqLIST * kept by the filer whose nodes carry the saver
+   names: "Nordquil 3D" (the scene file) first, then the registered savers in order. */
+#define NqFIRA_SaverNames 98505
+/* int, SAVEAS: nonzero saves only the objects selected in the filer's primitive layer
+   (NqFIRA_Prims; one lying under another selected object goes with it), as a scene file, with the
+   scene's thumbnail when the filer has a scene; refused when nothing is selected. */
+#define NqFIRA_Selected 98504
 /* Attribute of the filer: the level whose children are the scene's top-level objects. */
 #define NqFIRA_Scene 98590 /* object (not referenced) */
 /* Attribute of the filer: the primitive layer that shows the scene. A load names the scene
    level as that layer's scene root (NqPLAYA_Root), putting the level into the layer when it is
    not there yet, so that what works on the whole scene finds the loaded objects. */
 #define NqFIRA_Prims 98591 /* object (not referenced) */
+
+int NqRegisterFilerClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 

@@ -58,11 +58,12 @@ typedef struct nqtooldefaults {
     char mapname[256];
 } NqTOOLDEFAULTS;
 
-/* The host's tool groups of the construction, simulation and particle tools (the host names
+/* The host's tool groups of the construction, simulation, particle and boolean tools (the host names
    them at start; plug-ins install their tools into them). */
 #define NqCLID_CONSTRUCTIONGROUP 669u
 #define NqCLID_SIMULATIONGROUP 1440u
 #define NqCLID_PARTICLEGROUP 2859u
+#define NqCLID_BOOLEANGROUP 1895u
 
 /* Attributes */
 #define NqTOOLA_Layer 187500      /* NqOBJ *: the layer 63 the tool acts on (not referenced) */

@@ -47,6 +47,9 @@ NQ_EXTERN_C_BEGIN
    own remove), with what it holds leaving the selection; one undo step, or part of the open one,
    that puts it back at its place. 1, or NULL when the object lies nowhere in the layer. */
 #define NqOLAYM_DELETEOBJECT 75008
+/* Every selected object is taken out of where it lies, as NqOLAYM_DELETEOBJECT takes one, in
+   one undo step (or as part of the open one). Answers the number taken out. */
+#define NqOLAYM_DELETESELECTION 75009
 #define NqOLAYM_CLEARSELECTION 75012
 #define NqOLAYM_SETONSELECTED 75016 /* p3 tags: set on every selected object; answers the count */
 #define NqOLAYM_PERFORMONSELECTED                                                                                      \

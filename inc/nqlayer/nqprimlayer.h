@@ -31,6 +31,10 @@ NQ_EXTERN_C_BEGIN
 #define NqLAYA_Interactor 63510        /* GET: the interactor the layer runs (NULL: none) */
 #define NqLAYA_Animator 63508          /* the scene's animator 87 (not referenced): SET, GET */
 #define NqLAYA_ProgressIndicator 63513 /* the layer's progress indicator (not referenced): SET, GET */
+/* p3 a file name: the objects selected in the layer's primitive layer are saved as a scene file
+   of their own under that name, with the default extension added unless it ends in a dot and
+   three characters. 1, or NULL (reported, no file left) when nothing could be saved. */
+#define NqLAYM_SAVESELECTEDGEOMETRY 63044
 /* The scene's effects layer, an object layer (not referenced; NULL unless given): SET, GET. */
 #define NqLAYA_PostParticleEffects 63505
 /* The number of undo steps the primitive layer keeps; 0 keeps none (a private scene): SET, GET. */
@@ -93,6 +97,14 @@ NQ_EXTERN_C_BEGIN
 /* p3 a new object of the layer: the layer's rule for the selection of a new object, which here
    makes it the only selected object. The object, or NULL when it does not lie in the layer. */
 #define NqPLAYM_CONSIDERSELECT 73045
+/* p3 tags NqPLAYA_AutoSelect and NqPLAYA_DuplicateInstances: every selected object gets an
+   instance (NqCLID_INSTANCE 132) of it, named as it and placed as it under the same parent, right
+   after it; a selected instance gets one of the object it shows unless DuplicateInstances is
+   set. With AutoSelect the new instances become the selection. One undo step; answers the
+   number of instances made. */
+#define NqPLAYM_MAKEINSTANCES 73013
+#define NqPLAYA_AutoSelect 73504
+#define NqPLAYA_DuplicateInstances 73526
 
 /* primitive methods and attributes the layers and tool bars use */
 #define NqPRIMM_SETFLAG 140004
@@ -103,6 +115,8 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMM_EDITING 140008
 #define NqPRIMM_SELECTCOUNT 140095
 #define NqPRIMM_INVERTHANDLES 140122
+/* The object's space becomes the one its class gives a new object (NqPRIMM_NORMALIZESPACE
+   without a space), its absolute geometry kept. */
 #define NqPRIMM_RESTORENATIVESPACE 140182
 #define NqPRIMM_DELETABLESELECTCOUNT 140191
 #define NqPRIMA_WfInvisible 140760

@@ -170,6 +170,14 @@ typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
 /* p3 NqCOORDSYS * (absolute): the object takes that space as its own, keeping its absolute
    geometry (as NORMALIZESPACE with that space does). */
 #define NqPRIMM_SETSPACE 140232
+/* p1 nonzero keeps the absolute geometry, p3 a mask of NqPRTRF_TRANSLATE, _SCALE, _ROTATE and
+   _SKEW: those parts of the object's own matrix (read in its intuitive form) go back to the
+   identity's, the others and the parent's space are kept. With p1 0 the geometry moves with the
+   space. 1, or NULL (reported, nothing changed) when the space cannot be inverted. */
+#define NqPRIMM_RESETTRANSFORMATIONCOMPONENTS 140273
+/* The object's origin (its pivot) moves to the middle of its box (NqPRIMM_BOUNDINGBOX); its axes
+   and absolute geometry are kept. 1, or NULL (nothing changed) when the object has no box. */
+#define NqPRIMM_SETSPACETOCOG 140274
 /* p3 NqBOUNDINGBOX *: the object's box in its own space. A level sets it to the box of its
    children (each carried through its matrix); a plain primitive leaves it as given. */
 #define NqPRIMM_COMPUTEBOUNDINGBOX 140139

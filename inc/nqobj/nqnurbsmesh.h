@@ -49,6 +49,7 @@
 
 #include "core/nqvector4.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqtags.h"
 
 NQ_EXTERN_C_BEGIN
 
@@ -78,6 +79,15 @@ NQ_EXTERN_C_BEGIN
 #define NqNUMA_PointwiseChannel 128543
 #define NqNUMA_PointwiseID 128544
 #define NqNUMA_PointwiseName 128545
+/* Of an added point-wise attribute: its first values, as many doubles per point as it has
+   components, point after point (the caller keeps the array). */
+#define NqNUMA_PointwiseData 128546
+/* double *: one fade value per point (SET copies; GET answers the mesh's own array, valid until
+   the next change, or NULL without fade). Kept as a point-wise attribute of that tag, so it
+   follows every change of the points, the record and undo. */
+#define NqNUMA_PointwiseFade 128535
+/* The float-typed primitive alpha tag under which an alpha channel is kept point-wise. */
+#define NqPRIMA_Alpha ((NqINT)(NqTT_FMASK | 140597))
 
 /* select resolutions */
 #define NqNUMSR_POINT 0

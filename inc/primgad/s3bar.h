@@ -64,9 +64,9 @@
 //     push button that stays pressed (NqGA_Toggle) or shows a flag of the selection keeps that
 //     in the bar's own update, after update_rows;
 //   - a bar whose widgets are fields: the measure bars and the building bars are field bars
-//     (FieldBar below: fields, rows, separator, one write path through the guard); the light,
-//     force and input-plane families of s3family.h keep their field writing through the write
-//     guard and take their push buttons from rows; the building bars' buttons (offsets into
+//     (FieldBar below: fields, rows, separator, one write path through the guard), and so are
+//     the light, force and input-plane bars (behind the base's standard buttons, their
+//     sliders and ranges kept: BarField::slider, range, levels); the building bars' buttons (offsets into
 //     their records, interactor or layer method) are Bar::layout and rows of target INTERACTOR
 //     or LAYER, the settings of the interactor a click started are Row::started (through
 //     s3record::set_interactor); a bar with a layout or refresh of its own (the sub-division
@@ -105,6 +105,13 @@ enum Target {
     LAYER,      // run_on_layer(extmethod, param); the drag records the layer's extmethod
 };
 
+// What a call of a row's method answers.
+enum Answer {
+    ANSWER_BAR,           // the bar
+    ANSWER_ONE,           // 1
+    ANSWER_ONE_UNLESS_RUN // 1, but the bar when the call runs the row
+};
+
 // Row::slot of a row without a place of its own in the bar's record.
 constexpr size_t NO_SLOT = (size_t)-1;
 
@@ -116,6 +123,13 @@ struct Layout {
     // The bracket state of the field drag under way (an NqINT; NO_SLOT: the bar has no fields).
     size_t undo_active = NO_SLOT;
 };
+
+// The layout of a record that names its places window, packer, layer and prims.
+template <typename Record>
+Layout record_layout()
+{
+    return {offsetof(Record, window), offsetof(Record, packer), offsetof(Record, layer), offsetof(Record, prims)};
+}
 
 // A value field of a FIELD row: the host's float (NqCLID_FLOATGADGET) or vector
 // (NqCLID_VECTORGADGET) field, the attribute it shows and writes in the selected objects of the
@@ -166,6 +180,18 @@ struct Row {
     // PRIMS: the extension method runs inside the layer's atomic-undo pair as well (recorded
     // between the lock and the release).
     bool atomary = false;
+    // A menu pick (a call without an event code) runs the row as its release does; a press or
+    // any other report runs nothing. Without: a widget's row runs on its release only, an ITEM
+    // row on any call.
+    bool on_pick = false;
+    Answer answer = ANSWER_BAR;
+    // The enabling query goes to this class (0: the bar's own) with this id as its p2.
+    NqCLID query_class = 0;
+    NqINT query_id = 0;
+    // PRIMS: a second extension method run after `extmethod` in the same undo step; NULL: none.
+    const char *then = NULL;
+    // The widget is a drag source though the row records no macro (the bar answers the drag).
+    bool drag_source = false;
 };
 
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.
@@ -226,7 +252,8 @@ std::vector<NqOBJ *> widgets_of(const Bar *bar, void *rec);
 void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, const char *who, const char *label);
 
 // A widget's change of `row`: runs it when the event (p1) is its release (a menu item: when it
-// is chosen) and the row is enabled; says why when it is not. Answers `obj`.
+// is chosen; Row::on_pick) and the row is enabled; says why when it is not. Answers `obj`, or
+// what Row::answer says. With Row::param_from_message the call's p3 is the parameter.
 void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, void *p3);
 
 // A dragged button as a macro object: the macro named `prefix` and the label with a blank
@@ -245,6 +272,9 @@ void *drag_row(const Bar *bar, int method);
 // The dispatcher of every bar registered with register_bar().
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
+// Makes the widget of row `i` alone (nothing for a row without one): a bar that packs widgets
+// of its own between its rows makes its rows one by one. False when it could not be made.
+bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i);
 // create_rows() for the rows `keep` answers true for (NULL: every row); `keep` is given the
 // row and the record, so that a bar in a mode of its own leaves some of its rows out.
 bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec));
@@ -277,6 +307,13 @@ struct BarField {
     bool read_only;      // FLOAT: shown only
     bool filled;         // inserted with fill x and y; else without pack flags
     char *const *labels; // CYCLE: its NULL-ended labels
+    // FLOAT: with the field's slider, which reports its own press; else without a slider,
+    // reporting the press of the field.
+    bool slider = false;
+    const NqFLOAT *range = nullptr; // FLOAT: the least and the most value allowed; NULL: none
+    bool scale_canvas = false;      // FLOAT: drawn on the scale canvas
+    int pack_flags = -1;            // NqPA_PackFlags of its insertion; -1: `filled` decides
+    NqINT levels = 0;               // INT: a slider of the levels 0 .. levels (shown by its level); 0: an integer field
 };
 
 struct FieldBar {
@@ -294,8 +331,31 @@ struct FieldBar {
     ptrdiff_t separator;                    // offset of the separator after the rows, -1: none
     void (*update)(void *rec, NqOBJ *list); // shows the selection; NULL: every field in order
     bool update_first;                      // NqRM_UPDATE refreshes before the base tool bar does; else after it
+    // The base tool bar's two visibility toggles stay, its separator before the fields (the
+    // light, force and input-plane bars); else the bar shows none of the base's buttons.
+    bool base_buttons = false;
 };
 
+// A field bar behind the base tool bar's visibility toggles (FieldBar::base_buttons), without
+// rows of its own, whose record names its places as record_layout() reads them and keeps the
+// drag's bracket in undo_active.
+template <typename Record>
+FieldBar toggled_field_bar(NqCLASSREG *reg, const char *help, int count, BarField (*field)(const FieldBar &, int),
+                           const void *table, const NqINT *needs, int needcount,
+                           void (*update)(void *rec, NqOBJ *list) = nullptr)
+{
+    FieldBar bar = {reg,     help,      count,
+                    field,   table,     record_layout<Record>(),
+                    needs,   needcount, (ptrdiff_t)offsetof(Record, undo_active),
+                    nullptr, -1,        update,
+                    false};
+    bar.base_buttons = true;
+    return bar;
+}
+
+// Registers a field bar's class `def` (a subclass of the base tool bar) once, after the base
+// tool bar; 1 when the class exists, 0 when the registration failed (a later call tries again).
+int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg);
 // The widget of field `f` in the record `rec`.
 NqOBJ *field_widget(const BarField &f, void *rec);
 // Shows the selection's value of `f` in `widget` (what p3page::show_field answers; 0 without a widget).

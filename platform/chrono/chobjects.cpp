@@ -2,6 +2,7 @@
 #include "chrono/chobjects.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "chrono/chglobals.h"
 
@@ -151,6 +152,30 @@ void ChLinkMarkers::ForgetMarker(ChMarker *marker)
     if (marker2_ == marker) marker2_ = nullptr;
 }
 
+void ChLinkMarkers::UpdateRelMarkerCoords(double time)
+{
+    if (!marker1_ || !marker2_) return;
+    const ChCoordsys<double> a = marker1_->GetAbsCoord(), b = marker2_->GetAbsCoord();
+    ChCoordsys<double> rel(b.TrasformParentToLocal(a.pos), b.rot.GetConjugate() * a.rot);
+    if (rel.rot.e0 < 0) rel.rot = ChQuaternion<double>(-rel.rot.e0, -rel.rot.e1, -rel.rot.e2, -rel.rot.e3);
+    const double dt = time - relTime;
+    if (dt > 0 && std::isfinite(dt)) {
+        relM_dt.pos = (rel.pos - relM.pos) * (1.0 / dt);
+        relM_dt.rot = Qscale(Qsub(rel.rot, relM.rot), 1.0 / dt);
+    }
+    relM = rel;
+    relTime = time;
+    const double s = rel.rot.GetVector().Length();
+    relAngle = 2 * std::atan2(s, rel.rot.e0);
+    relAxis = s > 1e-20 ? rel.rot.GetVector() * (1.0 / s) : ChVector<double>(0, 0, 1);
+}
+
+void ChLinkMarkers::UpdateTime(double time)
+{
+    ChLink::UpdateTime(time);
+    UpdateRelMarkerCoords(time);
+}
+
 void ChLinkMarkers::StreamOUT(ChStreamOutBinary &out) const
 {
     out.VersionWrite(1);
@@ -250,6 +275,7 @@ bool ChSystem::RemoveLink(ChLink *link)
 
 ChMarker *ChSystem::SearchMarker(int identifier) const
 {
+    if (identifier == 0) return nullptr; // no identifier: markers not given one are never found
     for (const ChSharedPtr<ChMarker> &m : markers_)
         if (m->GetIdentifier() == identifier) return m.get();
     return nullptr;

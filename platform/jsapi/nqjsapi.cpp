@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <js/Array.h>
@@ -45,9 +46,12 @@
 #include <js/SourceText.h>
 #include <js/Stack.h>
 #include <js/String.h>
+#include <js/TracingAPI.h>
 #include <js/Warnings.h>
 #include <jsapi.h>
 #include <jsfriendapi.h>
+
+#include "nqjsproxy.h"
 
 namespace {
 
@@ -80,6 +84,13 @@ struct NqJsRealm {
     // Values kept beyond their frames (NqJsRootAdd), by id; ids are never reused.
     std::unordered_map<uint32_t, std::unique_ptr<JS::PersistentRootedValue>> roots;
     uint32_t last_root = 0;
+};
+
+struct NqJsHeld {
+    NqJsRealm *realm = nullptr;
+    ThreadEngine *engine = nullptr; // whose set it is in; NULL once emptied
+    JS::Heap<JSObject *> object;
+    bool strong = false;
 };
 
 namespace {
@@ -154,6 +165,9 @@ struct ThreadEngine {
     bool watch_armed = false;
     std::chrono::steady_clock::time_point deadline;
     std::atomic<bool> expired{false};
+    // Objects native structures keep (NqJsHeld): the strong ones traced as roots, the weak ones
+    // updated after each collection.
+    std::unordered_set<NqJsHeld *> helds;
 
     ~ThreadEngine();
     void arm(double seconds);
@@ -296,6 +310,34 @@ size_t stack_quota()
 
 thread_local std::unique_ptr<ThreadEngine> this_thread_engine;
 
+void trace_helds(JSTracer *trc, void *data)
+{
+    for (NqJsHeld *h : ((ThreadEngine *)data)->helds)
+        if (h->strong && h->object) JS::TraceEdge(trc, &h->object, "object kept by native code");
+}
+
+void update_weak_helds(JSTracer *trc, void *data)
+{
+    for (NqJsHeld *h : ((ThreadEngine *)data)->helds)
+        if (!h->strong && h->object) JS_UpdateWeakPointerAfterGC(trc, &h->object);
+}
+
+// Empties the holds of a realm (all of the engine's for NULL): they leave the engine's set.
+void empty_helds(ThreadEngine *e, NqJsRealm *r)
+{
+    for (auto it = e->helds.begin(); it != e->helds.end();) {
+        NqJsHeld *h = *it;
+        if (r && h->realm != r) {
+            ++it;
+            continue;
+        }
+        h->object = nullptr;
+        h->realm = nullptr;
+        h->engine = nullptr;
+        it = e->helds.erase(it);
+    }
+}
+
 void engine_init()
 {
     engine_ready = JS_Init();
@@ -328,6 +370,13 @@ ThreadEngine *thread_engine()
     JS::SetJobQueue(e->cx, &e->queue);
     JS::SetWarningReporter(e->cx, warning_reporter);
     JS_AddInterruptCallback(e->cx, interrupt_callback);
+    if (!JS_AddExtraGCRootsTracer(e->cx, trace_helds, e.get()) ||
+        !JS_AddWeakPointerZonesCallback(e->cx, update_weak_helds, e.get())) {
+        JS_DestroyContext(e->cx);
+        e->cx = nullptr;
+        live_contexts--;
+        return nullptr;
+    }
     this_thread_engine = std::move(e);
     return this_thread_engine.get();
 }
@@ -359,6 +408,9 @@ ThreadEngine::~ThreadEngine()
         r->engine = nullptr;
     }
     realms.clear();
+    empty_helds(this, nullptr);
+    JS_RemoveExtraGCRootsTracer(cx, trace_helds, this);
+    JS_RemoveWeakPointerZonesCallback(cx, update_weak_helds);
     JS::SetJobQueue(cx, nullptr);
     JS_DestroyContext(cx);
     cx = nullptr;
@@ -621,6 +673,7 @@ void NqJsRealmFree(NqJsRealm *r)
             JSAutoRealm ar(e->cx, *r->global);
             JS::SetRealmPrivate(JS::GetObjectRealmOrNull(*r->global), nullptr);
         }
+        empty_helds(e, r);
         release_roots(r);
     }
     delete r;
@@ -649,6 +702,14 @@ size_t NqJsRealmPendingJobs(NqJsRealm *r)
 void NqJsCollect(void)
 {
     if (this_thread_engine && this_thread_engine->cx) JS_GC(this_thread_engine->cx);
+}
+
+void NqJsCollectCompacting(void)
+{
+    if (!this_thread_engine || !this_thread_engine->cx) return;
+    JSContext *cx = this_thread_engine->cx;
+    JS::PrepareForFullGC(cx);
+    JS::NonIncrementalGC(cx, JS::GCOptions::Shrink, JS::GCReason::API);
 }
 
 // ---- frames ----
@@ -976,6 +1037,113 @@ int NqJsCallFunctionName(NqJsRealm *r, NqJsVal obj, const char *name, unsigned a
     int ok = run_evaluation(r, [&](JSContext *cx) { return JS_CallFunctionName(cx, object, name, args, &rval); });
     if (ok && result) *result = push(r, rval);
     return ok;
+}
+
+// ---- objects kept by native code ----
+NqJsHeld *NqJsHeldNew(NqJsRealm *r, NqJsVal v, int strong)
+{
+    if (!usable(r)) return nullptr;
+    JSObject *o = object_arg(r, v);
+    if (!o) return nullptr;
+    NqJsHeld *h = new NqJsHeld();
+    h->realm = r;
+    h->engine = r->engine;
+    h->object = o;
+    h->strong = strong != 0;
+    r->engine->helds.insert(h);
+    return h;
+}
+
+void NqJsHeldFree(NqJsHeld *h)
+{
+    if (!h) return;
+    if (h->engine) {
+        // Only the engine's own thread may change its set; elsewhere the hold stays (emptied
+        // with its realm) rather than racing the collector.
+        if (!this_thread_engine || this_thread_engine.get() != h->engine) return;
+        h->engine->helds.erase(h);
+    }
+    delete h;
+}
+
+void NqJsHeldSetStrong(NqJsHeld *h, int strong)
+{
+    if (h && h->engine && this_thread_engine.get() == h->engine) h->strong = strong != 0;
+}
+
+NqJsRealm *NqJsHeldRealm(NqJsHeld *h) { return h && h->object ? h->realm : nullptr; }
+
+void *NqJsHeldAddress(NqJsHeld *h) { return h ? (void *)h->object.get() : nullptr; }
+
+NqJsVal NqJsHeldValue(NqJsRealm *r, NqJsHeld *h)
+{
+    if (!usable(r) || !h || !h->object || h->engine != r->engine) return NqJsVal{0};
+    return push(r, JS::ObjectValue(*h->object));
+}
+
+NqJsHeld *NqJsHeldFind(const void *address)
+{
+    if (!address || !this_thread_engine || !this_thread_engine->cx) return nullptr;
+    for (NqJsHeld *h : this_thread_engine->helds)
+        if (h->object && (const void *)h->object.get() == address) return h;
+    return nullptr;
+}
+
+int NqJsHeldCall(NqJsHeld *h, const char *name, unsigned argc, const NqJsVal *argv)
+{
+    NqJsRealm *r = NqJsHeldRealm(h);
+    if (!usable(r) || !name || h->engine != r->engine) return 0;
+    JSContext *cx = cx_of(r);
+    JS::RootedObject object(cx, h->object);
+    JSAutoRealm ar(cx, object); // the object's own realm
+    JS::RootedValueVector args(cx);
+    for (unsigned i = 0; i < argc; i++)
+        if (!args.append(value_of(r, argv[i]))) return 0;
+    return run_evaluation(r, [&](JSContext *c) {
+        JS::RootedValue rval(c);
+        return JS_CallFunctionName(c, object, name, JS::HandleValueArray(args), &rval);
+    });
+}
+
+// ---- objects whose reads a native function answers ----
+namespace {
+
+bool answer_read(JSContext *cx, void *hook, JS::HandleId id, JS::MutableHandleValue vp)
+{
+    NqJsRealm *r = current_realm(cx);
+    if (!r) return false;
+    std::string name;
+    if (id.isInt()) {
+        name = std::to_string(id.toInt());
+    } else if (id.isString()) {
+        JS::RootedString s(cx, id.toString());
+        JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, s);
+        if (!chars) return false;
+        name = chars.get();
+    } else {
+        return false; // symbols are not answered
+    }
+    NqJsFrame frame(r);
+    NqJsVal out{0};
+    if (!((NqJsReadHook)hook)(r, name.c_str(), &out)) return false;
+    vp.set(value_of(r, out));
+    return true;
+}
+
+} // namespace
+
+NqJsVal NqJsNewReadHookObject(NqJsRealm *r, NqJsReadHook hook)
+{
+    if (!usable(r) || !hook) return NqJsVal{0};
+    Enter in(r);
+    JS::RootedObject target(in.cx, JS_NewPlainObject(in.cx));
+    if (!target) return NqJsVal{0};
+    JSObject *proxy = nqjsproxy::NewReadProxy(in.cx, target, answer_read, (void *)hook);
+    if (!proxy) {
+        JS_ClearPendingException(in.cx);
+        return NqJsVal{0};
+    }
+    return push(r, JS::ObjectValue(*proxy));
 }
 
 // ---- natives ----

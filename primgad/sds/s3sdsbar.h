@@ -3,11 +3,16 @@
 // pop-up menus and their shared icons, its draggable buttons, its enabling groups) and this code
 // builds, sets, refreshes, drags and tears the bar down from them.
 //
+// The buttons are rows of the tool-bar scheme (primgad/s3bar.h); what is the scheme's own here
+// is the packing order with the two cycles and the separators between the buttons, the shared
+// menu icons, the multi-operation buttons' drag and the refresh through the enabling queries.
+//
 // The templates take the bar's instance record `D`, which has the fields every bar of the scheme
 // has: window, packer, prims, layer, gad_resolution, gad_sharpness, gad_separators[], sepcount.
 #ifndef NQ_PRIMGAD_SDS_S3SDSBAR_H
 #define NQ_PRIMGAD_SDS_S3SDSBAR_H
 
+#include <stddef.h>
 #include <stdio.h>
 
 #include <utility>
@@ -145,22 +150,59 @@ extern void *sharpness_icons[5];
 
 enum Kind { RESOLUTION_CYCLE, SHARPNESS_CYCLE, BUTTON, SEPARATOR };
 
+// A widget of the bar in packing order: `slot` is where the record keeps it (offsetof), `help`
+// its whole help page (NULL: none). The buttons are rows of the bar scheme (rows_of below), made,
+// mapped, re-parented and deleted by its row functions; the two cycles and the separators are
+// the scheme's own.
 template <class D>
 struct Widget {
     Kind kind;
-    NqOBJ *D::*field;
+    size_t slot;
     int label, tip, method;
-    const char *help; // the page under "tools/sds/", NULL: none
+    const char *help;
     Menu *menu;
 };
 
-// Everything the builder needs to know of one bar class. Button k of the widget table shows
-// button_icons[k].
+// The buttons of `widgets` as rows of the bar scheme, in order: button k shows icons[k]; each is a
+// drag source (the bar answers the drag: drag() below). What a button runs stays the bar's own.
+template <class D>
+std::vector<s3bar::Row> rows_of(const Widget<D> *widgets, int count, const IconData *icons)
+{
+    std::vector<s3bar::Row> rows;
+    for (int i = 0; i < count; i++) {
+        const Widget<D> &w = widgets[i];
+        if (w.kind != BUTTON) continue;
+        s3bar::Row r = {s3bar::BUTTON,
+                        w.method,
+                        w.label,
+                        w.tip,
+                        w.help,
+                        &icons[rows.size()],
+                        w.menu ? w.menu->built : NULL,
+                        s3bar::PRIMS,
+                        NULL,
+                        0,
+                        0,
+                        -1,
+                        0,
+                        0,
+                        -1,
+                        false,
+                        false};
+        r.slot = w.slot;
+        r.drag_source = true;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// Everything the builder needs to know of one bar class: its widgets in packing order, its
+// buttons as the bar scheme's rows (the bar's catalogue is `buttons->reg`), its menus.
 template <class D>
 struct Scheme {
     const Widget<D> *widgets;
     int count;
-    const IconData *button_icons;
+    const s3bar::Bar *buttons;
     MenuSet *menus;
     TextFunc text;
     char **resolution_labels;
@@ -176,13 +218,18 @@ inline D *data_of(NqCLASS *cl, NqOBJ *obj)
     return (D *)NqCL_IADDR(cl, obj);
 }
 
-// The widgets of the bar that exist, with the method each is mapped to.
+inline NqOBJ *&widget_at(void *rec, size_t slot) { return *(NqOBJ **)((char *)rec + slot); }
+
+// The two cycles of the bar that exist, with the method each is mapped to.
 template <class D>
-std::vector<s3util::MappedWidget> made_widgets(const Scheme<D> &s, D *d)
+std::vector<s3util::MappedWidget> made_cycles(const Scheme<D> &s, D *d)
 {
     std::vector<s3util::MappedWidget> out;
-    for (int i = 0; i < s.count; i++)
-        if (s.widgets[i].field && d->*s.widgets[i].field) out.push_back({d->*s.widgets[i].field, s.widgets[i].method});
+    for (int i = 0; i < s.count; i++) {
+        const Widget<D> &w = s.widgets[i];
+        if ((w.kind == RESOLUTION_CYCLE || w.kind == SHARPNESS_CYCLE) && widget_at(d, w.slot))
+            out.push_back({widget_at(d, w.slot), w.method});
+    }
     return out;
 }
 
@@ -193,8 +240,9 @@ template <class D>
 std::vector<NqOBJ *> stated_widgets(const Scheme<D> &s, D *d)
 {
     std::vector<NqOBJ *> out;
-    for (const s3util::MappedWidget &m : made_widgets(s, d))
+    for (const s3util::MappedWidget &m : made_cycles(s, d))
         if (m.widget != d->gad_sharpness) out.push_back(m.widget);
+    for (NqOBJ *w : s3bar::widgets_of(s.buttons, d)) out.push_back(w);
     return out;
 }
 
@@ -202,15 +250,13 @@ template <class D>
 NqOBJ *make_cycle(const Scheme<D> &s, NqOBJ *obj, D *d, const Widget<D> &w, NqINT orientation)
 {
     const bool resolution = w.kind == RESOLUTION_CYCLE;
-    char url[128];
-    if (w.help) snprintf(url, sizeof url, "tools/sds/%s", w.help);
     NqOBJ *cycle = (NqOBJ *)NqObjectCreate(
         NqCLID_MXSUPERGADGET, NqWGA_Parent, d->window, NqGA_Text, s.text(w.label), NqMXSPA_GadgetClass,
         NqIntToWord(NqCLID_MXBUTTON), NqMXILTGA_Labels, resolution ? s.resolution_labels : s.sharpness_labels,
         NqMXILTGA_Icons, resolution ? s.resolution_icons : s.sharpness_icons,
         resolution ? NqMXILTGA_ToolTips : NqTAG_IGNORE, s.resolution_labels, NqMXILTGA_IconWidth, NqIntToWord(24),
         NqMXILTGA_IconHeight, NqIntToWord(24), NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, s.text(w.tip),
-        w.help ? NqWGA_HelpURL : NqTAG_IGNORE, w.help ? url : NULL, NqTAG_END);
+        w.help ? NqWGA_HelpURL : NqTAG_IGNORE, w.help, NqTAG_END);
     if (!cycle) return NULL;
     NqSendMsg(cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(w.method), NqTAG_END);
     if (resolution)
@@ -221,20 +267,6 @@ NqOBJ *make_cycle(const Scheme<D> &s, NqOBJ *obj, D *d, const Widget<D> &w, NqIN
                   s.sharpness_pack_flags ? NqPA_PackFlags : NqTAG_IGNORE, NqIntToWord(s.sharpness_pack_flags),
                   NqTAG_END);
     return cycle;
-}
-
-template <class D>
-NqOBJ *make_button(const Scheme<D> &s, NqOBJ *obj, D *d, const Widget<D> &w, int icon)
-{
-    NqOBJ *button =
-        NqNewPrimgadButtonEx(obj, d->window, d->packer, (void *)&s.button_icons[icon], 24, 24, 8,
-                             (char *)s.text(w.label), (char *)s.text(w.tip), w.method, w.menu ? w.menu->built : NULL);
-    if (!button) return NULL;
-    char url[128];
-    snprintf(url, sizeof url, "tools/sds/%s", w.help);
-    NqSetAttrs(button, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
-               NqIntToWord(w.method), NqWGA_HelpURL, url, NqTAG_END);
-    return button;
 }
 
 // A separator that cannot be made (or does not fit the record) is left out.
@@ -271,7 +303,8 @@ void *set_attrs(const Scheme<D> &s, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
             d->window = (NqOBJ *)t->value;
             if (creation) break;
             for (int i = 0; i < d->sepcount; i++) s3util::set_one(d->gad_separators[i], NqWGA_Parent, t->value);
-            for (const s3util::MappedWidget &m : made_widgets(s, d)) s3util::set_one(m.widget, NqWGA_Parent, t->value);
+            for (const s3util::MappedWidget &m : made_cycles(s, d)) s3util::set_one(m.widget, NqWGA_Parent, t->value);
+            for (NqOBJ *w : s3bar::widgets_of(s.buttons, d)) s3util::set_one(w, NqWGA_Parent, t->value);
             break;
         case NqWGA_Orientation:
             for (int i = 0; i < d->sepcount; i++) s3util::set_one(d->gad_separators[i], NqWGA_Orientation, t->value);
@@ -303,19 +336,22 @@ inline void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 template <class D>
 void unmap_widgets(const Scheme<D> &s, NqOBJ *obj, D *d)
 {
-    for (const s3util::MappedWidget &m : made_widgets(s, d)) s3util::unmap(obj, m.widget, m.method);
+    for (const s3util::MappedWidget &m : made_cycles(s, d)) s3util::unmap(obj, m.widget, m.method);
+    s3bar::unmap_rows(s.buttons, obj, d);
 }
 
 // A creation that fails deletes what the bar and its base made, and the bar itself.
 template <class D>
 void *fail_creation(const Scheme<D> &s, NqOBJ *obj, D *d)
 {
-    unmap_widgets(s, obj, d);
+    for (const s3util::MappedWidget &m : made_cycles(s, d)) s3util::unmap(obj, m.widget, m.method);
     for (int i = 0; i < s.count; i++)
-        if (s.widgets[i].field && d->*s.widgets[i].field) {
-            NqObjectDelete(d->*s.widgets[i].field);
-            d->*s.widgets[i].field = nullptr;
+        if (s.widgets[i].kind == RESOLUTION_CYCLE || s.widgets[i].kind == SHARPNESS_CYCLE) {
+            NqOBJ *&cycle = widget_at(d, s.widgets[i].slot);
+            if (cycle) NqObjectDelete(cycle);
+            cycle = nullptr;
         }
+    s3bar::delete_rows(s.buttons, obj, d);
     for (int i = 0; i < d->sepcount; i++) NqObjectDelete(d->gad_separators[i]);
     d->sepcount = 0;
     s3util::delete_base_widgets(obj);
@@ -339,16 +375,20 @@ void *create(const Scheme<D> &s, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, Nq
     NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqWGA_Orientation, &orientation, NqTAG_END);
     if (!d->packer) return fail_creation(s, o, d);
 
-    int icon = 0;
+    int button = 0;
     for (int i = 0; i < s.count; i++) {
         const Widget<D> &w = s.widgets[i];
         if (w.kind == SEPARATOR) {
             add_separator(d, orientation);
             continue;
         }
-        NqOBJ *made = w.kind == BUTTON ? make_button(s, o, d, w, icon++) : make_cycle(s, o, d, w, orientation);
+        if (w.kind == BUTTON) {
+            if (!s3bar::create_row(s.buttons, o, d, button++)) return fail_creation(s, o, d);
+            continue;
+        }
+        NqOBJ *made = make_cycle(s, o, d, w, orientation);
         if (!made) return fail_creation(s, o, d);
-        d->*w.field = made;
+        widget_at(d, w.slot) = made;
     }
     set_attrs(s, cl, o, tags, true);
     return o;

@@ -9,6 +9,10 @@
 // (the next bar makes them again).
 #include "sdsgad/s3sdsuvset.h"
 
+#include <stddef.h>
+
+#include <vector>
+
 #include "nqia/nqiasubdiv.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqsdsuvset.h"
@@ -253,9 +257,7 @@ NqLOCALE texts[UVS_TEXTCOUNT] = {
     {(char *)"MacroNameToFaceMaterial", (char *)"To Face Material", 0},
 };
 
-NqCLASSREG uvsettool_reg;
-
-const char *text(int n) { return NqClassRegText(&uvsettool_reg, n); }
+const char *text(int n);
 
 // The operation a multi-operation button runs when pressed (its action field).
 enum { ADDACTION_FACE = 0, ADDACTION_CONNECTEDGES = 1, ADDACTION_EDGE = 2 };
@@ -389,35 +391,65 @@ using s3sdsbar::SHARPNESS_CYCLE;
 // The bar in packing order; button k shows button_icons[k]. Every widget but the edit cycle
 // shows the same help page.
 const Widget bar[] = {
-    {RESOLUTION_CYCLE, &D::gad_resolution, UVS_RESOLUTION, UVS_RESOLUTION_TIP, NqSDSUVSETTGM_RESOLUTIONCHANGE, nullptr,
+    {RESOLUTION_CYCLE, offsetof(D, gad_resolution), UVS_RESOLUTION, UVS_RESOLUTION_TIP, NqSDSUVSETTGM_RESOLUTIONCHANGE,
+     nullptr, nullptr},
+    {s3sdsbar::SEPARATOR, 0, 0, 0, 0, nullptr, nullptr},
+    {BUTTON, offsetof(D, gad_add), UVS_ADD, UVS_ADDFACE_TIP, NqSDSUVSETTGM_ADD, "tools/sds/sdstools", &add_menu},
+    {BUTTON, offsetof(D, gad_delete), UVS_DELETE, UVS_DELETESELECTED_TIP, NqSDSUVSETTGM_DELETE, "tools/sds/sdstools",
+     &delete_menu},
+    {BUTTON, offsetof(D, gad_destroyface), UVS_DESTROYFACE, UVS_DESTROYFACE_TIP, NqSDSUVSETTGM_DESTROYFACE,
+     "tools/sds/sdstools", &destroyface_menu},
+    {BUTTON, offsetof(D, gad_merge), UVS_MERGE, UVS_MERGEFACES_TIP, NqSDSUVSETTGM_MERGE, "tools/sds/sdstools",
+     &merge_menu},
+    {BUTTON, offsetof(D, gad_splitedge), UVS_SPLITEDGE, UVS_SPLITEDGE_TIP, NqSDSUVSETTGM_SPLITEDGE,
+     "tools/sds/sdstools", nullptr},
+    {BUTTON, offsetof(D, gad_separatefaces), UVS_SEPARATEFACES, UVS_SEPARATEFACES_TIP, NqSDSUVSETTGM_SEPARATEFACES,
+     "tools/sds/sdstools", nullptr},
+    {BUTTON, offsetof(D, gad_mergeobjects), UVS_MERGEOBJECTS, UVS_MERGEOBJECTS_TIP, NqSDSUVSETTGM_MERGEOBJECTS,
+     "tools/sds/sdstools", &mergeobjects_menu},
+    {BUTTON, offsetof(D, gad_hide_show), UVS_HIDESHOW, UVS_HIDEORSHOW_TIP, NqSDSUVSETTGM_HIDESHOW, "tools/sds/sdstools",
+     &hideshow_menu},
+    {BUTTON, offsetof(D, gad_flipface), UVS_FLIPFACE, UVS_FLIPFACE_TIP, NqSDSUVSETTGM_FLIP, "tools/sds/sdstools",
+     &flip_menu},
+    {BUTTON, offsetof(D, gad_joinfaces), UVS_JOINFACES, UVS_JOINFACES_TIP, NqSDSUVSETTGM_JOINFACES,
+     "tools/sds/sdstools", nullptr},
+    {BUTTON, offsetof(D, gad_unwrapuv), UVS_UNWRAPUV, UVS_UNWRAPUV_TIP, NqSDSUVSETTGM_UNWRAPUV, "tools/sds/sdstools",
      nullptr},
-    {s3sdsbar::SEPARATOR, nullptr, 0, 0, 0, nullptr, nullptr},
-    {BUTTON, &D::gad_add, UVS_ADD, UVS_ADDFACE_TIP, NqSDSUVSETTGM_ADD, "sdstools", &add_menu},
-    {BUTTON, &D::gad_delete, UVS_DELETE, UVS_DELETESELECTED_TIP, NqSDSUVSETTGM_DELETE, "sdstools", &delete_menu},
-    {BUTTON, &D::gad_destroyface, UVS_DESTROYFACE, UVS_DESTROYFACE_TIP, NqSDSUVSETTGM_DESTROYFACE, "sdstools",
-     &destroyface_menu},
-    {BUTTON, &D::gad_merge, UVS_MERGE, UVS_MERGEFACES_TIP, NqSDSUVSETTGM_MERGE, "sdstools", &merge_menu},
-    {BUTTON, &D::gad_splitedge, UVS_SPLITEDGE, UVS_SPLITEDGE_TIP, NqSDSUVSETTGM_SPLITEDGE, "sdstools", nullptr},
-    {BUTTON, &D::gad_separatefaces, UVS_SEPARATEFACES, UVS_SEPARATEFACES_TIP, NqSDSUVSETTGM_SEPARATEFACES, "sdstools",
+    {BUTTON, offsetof(D, gad_defaultuv), UVS_DEFAULTUV, UVS_DEFAULTUV_TIP, NqSDSUVSETTGM_DEFAULTUV,
+     "tools/sds/sdstools", nullptr},
+    {BUTTON, offsetof(D, gad_connect), UVS_CONNECT, UVS_CONNECT_TIP, NqSDSUVSETTGM_CONNECT, "tools/sds/sdstools",
      nullptr},
-    {BUTTON, &D::gad_mergeobjects, UVS_MERGEOBJECTS, UVS_MERGEOBJECTS_TIP, NqSDSUVSETTGM_MERGEOBJECTS, "sdstools",
-     &mergeobjects_menu},
-    {BUTTON, &D::gad_hide_show, UVS_HIDESHOW, UVS_HIDEORSHOW_TIP, NqSDSUVSETTGM_HIDESHOW, "sdstools", &hideshow_menu},
-    {BUTTON, &D::gad_flipface, UVS_FLIPFACE, UVS_FLIPFACE_TIP, NqSDSUVSETTGM_FLIP, "sdstools", &flip_menu},
-    {BUTTON, &D::gad_joinfaces, UVS_JOINFACES, UVS_JOINFACES_TIP, NqSDSUVSETTGM_JOINFACES, "sdstools", nullptr},
-    {BUTTON, &D::gad_unwrapuv, UVS_UNWRAPUV, UVS_UNWRAPUV_TIP, NqSDSUVSETTGM_UNWRAPUV, "sdstools", nullptr},
-    {BUTTON, &D::gad_defaultuv, UVS_DEFAULTUV, UVS_DEFAULTUV_TIP, NqSDSUVSETTGM_DEFAULTUV, "sdstools", nullptr},
-    {BUTTON, &D::gad_connect, UVS_CONNECT, UVS_CONNECT_TIP, NqSDSUVSETTGM_CONNECT, "sdstools", nullptr},
-    {BUTTON, &D::gad_uvfromview, UVS_UVFROMVIEW, UVS_UVFROMVIEW_TIP, NqSDSUVSETTGM_UVFROMVIEW, "sdstools", nullptr},
-    {BUTTON, &D::gad_tofacematerial, UVS_TOFACEMATERIAL, UVS_TOFACEMATERIAL_TIP, NqSDSUVSETTGM_TOFACEMATERIAL,
-     "sdstools", nullptr},
-    {SHARPNESS_CYCLE, &D::gad_sharpness, UVS_SHARPNESS, UVS_SHARPNESS_TIP, NqSDSUVSETTGM_SHARPNESS, "sdstools",
-     nullptr},
+    {BUTTON, offsetof(D, gad_uvfromview), UVS_UVFROMVIEW, UVS_UVFROMVIEW_TIP, NqSDSUVSETTGM_UVFROMVIEW,
+     "tools/sds/sdstools", nullptr},
+    {BUTTON, offsetof(D, gad_tofacematerial), UVS_TOFACEMATERIAL, UVS_TOFACEMATERIAL_TIP, NqSDSUVSETTGM_TOFACEMATERIAL,
+     "tools/sds/sdstools", nullptr},
+    {SHARPNESS_CYCLE, offsetof(D, gad_sharpness), UVS_SHARPNESS, UVS_SHARPNESS_TIP, NqSDSUVSETTGM_SHARPNESS,
+     "tools/sds/sdstools", nullptr},
 };
+
+// The buttons as rows of the tool-bar scheme; the bar's class registration is its record.
+const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons);
+const s3bar::Layout layout = s3bar::record_layout<D>();
+s3bar::Bar uvset_bar = {"s3sdsuvset",
+                        NqCLID_SDSUVSETTOOLGADGET,
+                        0,
+                        rows.data(),
+                        (int)rows.size(),
+                        texts,
+                        UVS_TEXTCOUNT,
+                        -1,
+                        NULL,
+                        0,
+                        "nqsdsgad",
+                        {},
+                        &layout};
+NqCLASSREG &uvsettool_reg = uvset_bar.reg;
+
+const char *text(int n) { return NqClassRegText(&uvsettool_reg, n); }
 
 const s3sdsbar::Scheme<D> scheme = {bar,
                                     (int)(sizeof bar / sizeof bar[0]),
-                                    button_icons,
+                                    &uvset_bar,
                                     &menu_set,
                                     text,
                                     resolution_labels,

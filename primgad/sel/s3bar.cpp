@@ -154,9 +154,10 @@ bool enabled(const Bar *bar, NqOBJ *obj, NqOBJ *prims, const Row &row)
     NqLIST *nodes = NULL;
     NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
     NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-    // The query goes to the bar's own class, so that a subclass may answer it.
-    NqOBJ *own_class = (NqOBJ *)((NqOBJECT *)obj)->nqclass;
-    const bool yes = NqSendMsgA3(own_class, row.query, NqIntToWord(count), NULL, nodes) != NULL;
+    // The query goes to the bar's own class, so that a subclass may answer it (unless the row
+    // names the class that answers).
+    NqOBJ *asked = row.query_class ? (NqOBJ *)NqClassFind(row.query_class) : (NqOBJ *)((NqOBJECT *)obj)->nqclass;
+    const bool yes = asked && NqSendMsgA3(asked, row.query, NqIntToWord(count), NqIntToWord(row.query_id), nodes);
     NqSendMsgA(list, NqSLIM_RELEASE, NULL);
     return yes;
 }
@@ -196,50 +197,57 @@ NqOBJ *icon_button(NqOBJ *obj, NqOBJ *window, NqOBJ *packer, const Bar *bar, con
 
 } // namespace
 
-bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec))
+bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
 {
     const Layout &at = layout_of(bar);
     NqOBJ *window = obj_at(rec, at.window), *packer = obj_at(rec, at.packer);
-    NqINT orientation = 0;
-    NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
-    for (int i = 0; i < bar->row_count; i++) {
-        const Row &r = bar->rows[i];
-        NqOBJ **slot = slot_of(bar, rec, i);
-        if (!slot || (keep && !keep(r, rec))) continue;
-        NqOBJ *w = NULL;
-        if (r.kind == BUTTON || r.kind == STICKY) {
-            w = NqNewPrimgadButtonEx(obj, window, packer, (void *)r.icon, 24, 24, 8, (char *)text(bar, r.label),
-                                     (char *)text(bar, r.tip), r.method, (NqNewMenu *)r.menu);
-            if (!w) return false;
-            if (r.kind == STICKY) s3util::set_one(w, NqGA_Toggle, NqIntToWord(1));
-        } else if (r.kind == ICON_BUTTON) {
-            if (!(w = icon_button(obj, window, packer, bar, r))) return false;
-        } else if (r.kind == TOGGLE) {
-            w = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
-                                        r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqTAG_END);
-            if (!w) return false;
-            NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
-            NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
-        } else if (is_field(r)) {
-            // The field reports its press, which opens the undo step of its drag.
-            w = (NqOBJ *)NqObjectCreate(r.field->clid, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
-                                        r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip),
-                                        NqGA_ReportGadgetDown, NqIntToWord(1),
-                                        r.field->options ? NqTAG_MORE : NqTAG_END, r.field->options);
-            if (!w) return false;
-            NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY),
-                      NqTAG_END);
-            NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
-        } else {
-            continue;
-        }
-        *slot = w;
-        if (r.help) NqSetAttrs(w, NqWGA_HelpURL, r.help, NqTAG_END);
-        if (r.macro_label >= 0)
-            NqSetAttrs(w, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
-                       NqIntToWord(r.method), NqTAG_END);
-        if (r.separator_after) NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
+    const Row &r = bar->rows[i];
+    NqOBJ **slot = slot_of(bar, rec, i);
+    if (!slot) return true;
+    NqOBJ *w = NULL;
+    if (r.kind == BUTTON || r.kind == STICKY) {
+        w = NqNewPrimgadButtonEx(obj, window, packer, (void *)r.icon, 24, 24, 8, (char *)text(bar, r.label),
+                                 (char *)text(bar, r.tip), r.method, (NqNewMenu *)r.menu);
+        if (!w) return false;
+        if (r.kind == STICKY) s3util::set_one(w, NqGA_Toggle, NqIntToWord(1));
+    } else if (r.kind == ICON_BUTTON) {
+        if (!(w = icon_button(obj, window, packer, bar, r))) return false;
+    } else if (r.kind == TOGGLE) {
+        w = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
+                                    r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqTAG_END);
+        if (!w) return false;
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
+        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
+    } else if (is_field(r)) {
+        // The field reports its press, which opens the undo step of its drag.
+        w = (NqOBJ *)NqObjectCreate(r.field->clid, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
+                                    r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqGA_ReportGadgetDown,
+                                    NqIntToWord(1), r.field->options ? NqTAG_MORE : NqTAG_END, r.field->options);
+        if (!w) return false;
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY),
+                  NqTAG_END);
+        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
+    } else {
+        return true;
     }
+    *slot = w;
+    if (r.help) NqSetAttrs(w, NqWGA_HelpURL, r.help, NqTAG_END);
+    if (r.macro_label >= 0 || r.drag_source)
+        NqSetAttrs(w, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
+                   NqIntToWord(r.method), NqTAG_END);
+    if (r.separator_after) {
+        NqINT orientation = 0;
+        NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
+        NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
+    }
+    return true;
+}
+
+bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec))
+{
+    for (int i = 0; i < bar->row_count; i++)
+        if (!keep || keep(bar->rows[i], rec))
+            if (!create_row(bar, obj, rec, i)) return false;
     return true;
 }
 
@@ -302,6 +310,10 @@ void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, co
 {
     switch (row.target) {
     case PRIMS:
+        if (row.then) {
+            s3record::run_all_on_prims(app, prims, {row.extmethod, row.then}, param);
+            break;
+        }
         if (!row.atomary) {
             s3record::run_on_prims(app, prims, row.extmethod, param);
             break;
@@ -331,18 +343,21 @@ void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, voi
         write_bar_field(row_field(row), obj_or_null(rec, layout_of(bar).prims), NqWordToInt(p1), p3, undo_of(bar, rec));
         return obj;
     }
-    if (row.kind != ITEM && NqWordToInt(p1) != NqOGM_GADGETUP) return obj;
+    const NqINT code = NqWordToInt(p1);
+    const bool runs = row.on_pick ? code == NqOGM_GADGETUP || code == 0 : row.kind == ITEM || code == NqOGM_GADGETUP;
+    if (!runs) return row.answer == ANSWER_BAR ? (void *)obj : NqIntToWord(1);
+    void *answer = row.answer == ANSWER_ONE ? NqIntToWord(1) : (void *)obj;
     const Layout &at = layout_of(bar);
     NqOBJ *layer = obj_or_null(rec, at.layer), *prims = obj_or_null(rec, at.prims);
     const char *label = text(bar, row.label);
     if (!row.checks_itself && !enabled(bar, obj, prims, row)) {
         if (row.why >= 0) NqError("%s: \"%s\" %s", bar->name, label ? label : "", text(bar, row.why));
-        return obj;
+        return answer;
     }
     void *param = NqIntToWord(row.param);
-    if (row.kind == TOGGLE || row.kind == STICKY || (row.kind == ITEM && row.param_from_message)) param = p3;
+    if (row.kind == TOGGLE || row.kind == STICKY || row.param_from_message) param = p3;
     act(bar->reg.app, layer, prims, row, param, bar->name, label);
-    return obj;
+    return answer;
 }
 
 void *named_macro(NqAPP *app, const char *label_text, const char *name_text, const char *extmethod, Target target,

@@ -31,8 +31,9 @@ p3page::Kind kind_of(const BarField &f) { return (p3page::Kind)f.kind; }
 // The field as the page scheme shows and writes it.
 p3page::Field as_page_field(const BarField &f)
 {
-    return p3page::field(kind_of(f), f.text, p3page::WINDOW, p3page::PAGE, 0, f.unit, f.attribute, f.method,
-                         p3page::Route::INT);
+    const p3page::Field field = p3page::field(kind_of(f), f.text, p3page::WINDOW, p3page::PAGE, 0, f.unit, f.attribute,
+                                              f.method, p3page::Route::INT);
+    return f.levels ? p3page::as_widget(field, NqCLID_SLIDER, NqGSLA_Level) : field;
 }
 
 NqOBJ *separator_of(const FieldBar &bar, void *rec) { return bar.separator < 0 ? nullptr : obj_at(rec, bar.separator); }
@@ -89,12 +90,18 @@ NqOBJ *make_field(const FieldBar &bar, const BarField &f, NqOBJ *window)
     char *tip = f.tip >= 0 ? NqClassRegText(bar.reg, f.tip) : nullptr;
     const NqINT tip_tag = tip ? NqGA_ToolTip : NqTAG_IGNORE;
     switch (kind_of(f)) {
-    case p3page::Kind::FLOAT:
-        return (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text,
-                                       text, tip_tag, tip, f.unit >= 0 ? NqFLGA_UnitType : NqTAG_IGNORE,
-                                       NqIntToWord(f.unit), NqFLGA_NoSlider, NqIntToWord(1), NqGA_ReportGadgetDown,
-                                       NqIntToWord(1), f.read_only ? NqFLGA_ReadOnly : NqTAG_IGNORE, NqIntToWord(1),
-                                       NqTAG_END);
+    case p3page::Kind::FLOAT: {
+        // A field with a slider reports its press itself; one without is told to.
+        const NqINT no_slider = f.slider ? NqTAG_IGNORE : NqFLGA_NoSlider;
+        const NqINT press = f.slider ? NqTAG_IGNORE : NqGA_ReportGadgetDown;
+        return (NqOBJ *)NqObjectCreate(
+            NqCLID_FLOATGADGET, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text, text, tip_tag, tip,
+            f.unit >= 0 ? NqFLGA_UnitType : NqTAG_IGNORE, NqIntToWord(f.unit),
+            f.scale_canvas ? NqFLGA_UseScaleCanvas : NqTAG_IGNORE, NqIntToWord(1), no_slider, NqIntToWord(1), press,
+            NqIntToWord(1), f.read_only ? NqFLGA_ReadOnly : NqTAG_IGNORE, NqIntToWord(1),
+            f.range ? NqFLGA_Min : NqTAG_IGNORE, (void *)f.range, f.range ? NqFLGA_Max : NqTAG_IGNORE,
+            (void *)(f.range ? f.range + 1 : nullptr), NqTAG_END);
+    }
     case p3page::Kind::VECTOR:
         return (NqOBJ *)NqObjectCreate(NqCLID_VECTORGADGET, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text,
                                        text, tip_tag, tip, f.unit >= 0 ? NqVCGA_UnitType : NqTAG_IGNORE,
@@ -102,8 +109,13 @@ NqOBJ *make_field(const FieldBar &bar, const BarField &f, NqOBJ *window)
     case p3page::Kind::CYCLE:
         return (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text, text,
                                        tip_tag, tip, NqMXILTGA_Labels, f.labels, NqTAG_END);
-    case p3page::Kind::CHECK:
     case p3page::Kind::INT:
+        if (f.levels)
+            return (NqOBJ *)NqObjectCreate(NqCLID_SLIDER, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text,
+                                           text, tip_tag, tip, NqGSLA_Min, NqIntToWord(0), NqGSLA_Max,
+                                           NqIntToWord(f.levels), NqGA_ReportActive, NqIntToWord(1), NqTAG_END);
+        [[fallthrough]];
+    case p3page::Kind::CHECK:
         return (NqOBJ *)NqObjectCreate(kind_of(f) == p3page::Kind::CHECK ? NqCLID_CHECKBOX : NqCLID_INTEGER,
                                        NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text, text, tip_tag, tip,
                                        NqTAG_END);
@@ -196,6 +208,7 @@ void destroy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
 void *fail_creation(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
 {
     const std::vector<NqOBJ *> made = widgets(bar, NqCL_IADDR(cl, obj));
+    s3util::delete_base_widgets(obj); // the window's too, like the bar's own
     NqObjectDelete(obj);
     for (NqOBJ *w : made) NqObjectDelete(w);
     return nullptr;
@@ -204,9 +217,10 @@ void *fail_creation(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
 void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     // The first occurrence of a tag counts: the standard buttons stay off whatever the caller says.
+    // With the base's buttons: its two visibility toggles, as every tool bar has them.
     NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
-                  {NqPTGA_ShowRTInvisible, NqIntToWord(0)},
-                  {NqPTGA_ShowWfInvisible, NqIntToWord(0)},
+                  {NqPTGA_ShowRTInvisible, NqIntToWord(bar.base_buttons)},
+                  {NqPTGA_ShowWfInvisible, NqIntToWord(bar.base_buttons)},
                   {p3 ? NqTAG_MORE : NqTAG_END, p3}};
     NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
     if (!o) return nullptr;
@@ -234,8 +248,9 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
         NqOBJ *w = make_field(bar, f, window);
         if (!w) return fail_creation(bar, cl, o);
         obj_at(rec, f.offset) = w;
-        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, f.filled ? NqPA_PackFlags : NqTAG_IGNORE,
-                  NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY), NqTAG_END);
+        const NqINT flags = f.pack_flags >= 0 ? f.pack_flags : NqPAPF_FILLX | NqPAPF_FILLY;
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, f.filled || f.pack_flags >= 0 ? NqPA_PackFlags : NqTAG_IGNORE,
+                  NqIntToWord(flags), NqTAG_END);
         if (f.method)
             NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
     }
@@ -262,6 +277,13 @@ void refresh(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
 }
 
 } // namespace
+
+int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg)
+{
+    if (reg->cl) return 1;
+    if (!NqRegisterPrimToolGadgetClass(app) || !NqClassFind(NqCLID_PRIMTOOLGADGET)) return 0;
+    return NqClassRegister(app, &def, reg) == 1;
+}
 
 NqOBJ *field_widget(const BarField &f, void *rec) { return obj_at(rec, f.offset); }
 

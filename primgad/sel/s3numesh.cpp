@@ -145,7 +145,6 @@ enum {
     T_MACRO_PREFIX = 39,
 };
 
-NqCLASSREG numesh_reg;
 NqAPP *library_app = nullptr;
 
 // ---- icons: 24 x 24 pictures, one character a pixel ----
@@ -204,9 +203,10 @@ struct MenuItem {
     intptr_t msg;
 };
 
+// At most three items; `built` is the localised description, ended by NqNM_END.
 struct PopupMenu {
     std::vector<MenuItem> items;
-    std::vector<NqNewMenu> built; // the localised description, ended by NqNM_END
+    NqNewMenu built[4];
 };
 
 PopupMenu addcurve_menu = {{{60, NqNMTGM_ADDCURVEU, 0}, {61, NqNMTGM_ADDCURVEV, 0}}, {}};
@@ -228,88 +228,222 @@ PopupMenu *const all_menus[] = {&addcurve_menu,         &sharpen_menu, &swap_men
                                 &setstart_menu,         &close_u_menu, &close_v_menu, &elevatedegree_u_strip,
                                 &elevatedegree_v_strip, &defuv_menu,   &tocurves_menu};
 
-void build_menu(PopupMenu &menu)
+void build_menu(PopupMenu &menu, NqLOCALE *catalogue)
 {
-    menu.built.assign(menu.items.size() + 1, NqNewMenu{});
-    for (size_t i = 0; i < menu.items.size(); i++) {
+    const size_t count = menu.items.size() < 3 ? menu.items.size() : 3;
+    for (NqNewMenu &m : menu.built) m = NqNewMenu{};
+    for (size_t i = 0; i < count; i++) {
         menu.built[i].type = NqNM_ITEM;
         menu.built[i].text = (char *)(intptr_t)menu.items[i].entry;
         menu.built[i].mth = menu.items[i].method;
         menu.built[i].msg = NqIntToWord(menu.items[i].msg);
     }
-    menu.built.back().type = NqNM_END;
-    NqLocaleStructArray(menu.built.data(), numesh_reg.texts, (int)menu.items.size(), (int)sizeof(NqNewMenu),
-                        (int)offsetof(NqNewMenu, text));
+    menu.built[count].type = NqNM_END;
+    NqLocaleStructArray(menu.built, catalogue, (int)count, (int)sizeof(NqNewMenu), (int)offsetof(NqNewMenu, text));
 }
 
-// ---- the buttons ----
+// ---- the rows: every button and menu item, what it runs and what its drag records ----
 
-struct ButtonSpec {
-    NqOBJ *NqNUMESHTOOLDATA::*field;
-    const IconData *icon;
-    int label, tip, method;
-    PopupMenu *menu;
-    const char *help;
-    bool drag;
+// The settings of an interactor a click started: the direction (0 U, 1 V, 2 either) and the
+// sharpen interactor's multiplicity.
+template <NqINT Direction>
+void directed(NqAPP *app, NqOBJ *ia)
+{
+    s3record::set_interactor(app, ia, NqIANUMESPCA_Direction, Direction);
+}
+template <NqINT Multiplicity, NqINT Direction>
+void sharpened(NqAPP *app, NqOBJ *ia)
+{
+    s3record::set_interactor(app, ia, NqIANUMESHSHARPENA_Multiplicity, Multiplicity, NqIANUMESPCA_Direction, Direction);
+}
+
+// An operation on the selected meshes (lock, extension method, release: one undo step), run on
+// a release and, with `on_pick`, on a menu pick. Nothing checks the enabling at a click: an
+// operation skips what it cannot change.
+s3bar::Row operation(int method, const char *extmethod, bool on_pick)
+{
+    s3bar::Row r = {s3bar::ITEM, method, -1, -1, NULL, NULL, NULL,  s3bar::PRIMS, extmethod,
+                    0,           0,      -1, 0,  0,    -1,   false, false};
+    r.on_pick = on_pick;
+    r.checks_itself = true;
+    return r;
+}
+// The start of an interactor on the current layer, set up by `started`; its drag records the
+// layer's `extmethod`.
+s3bar::Row interactor(int method, NqCLID clid, bool on_pick, void (*started)(NqAPP *, NqOBJ *) = NULL,
+                      const char *extmethod = NULL)
+{
+    s3bar::Row r = operation(method, extmethod, on_pick);
+    r.target = s3bar::INTERACTOR;
+    r.interactor = clid;
+    r.started = started;
+    return r;
+}
+// The row as a button of the bar (a menu pick of one of its items calls its method too).
+s3bar::Row button(s3bar::Row r, size_t slot, const IconData &icon, int label, int tip, const char *help,
+                  const PopupMenu *menu = NULL)
+{
+    r.kind = s3bar::BUTTON;
+    r.slot = slot;
+    r.icon = &icon;
+    r.label = label;
+    r.tip = tip;
+    r.help = help;
+    r.menu = menu ? menu->built : NULL;
+    return r;
+}
+s3bar::Row dragged(s3bar::Row r, int macro_label)
+{
+    r.macro_label = macro_label;
+    return r;
+}
+s3bar::Row queried(s3bar::Row r, int query, NqINT id = 0, NqCLID by = 0)
+{
+    r.query = query;
+    r.query_id = id;
+    r.query_class = by;
+    return r;
+}
+s3bar::Row answering(s3bar::Row r, s3bar::Answer answer)
+{
+    r.answer = answer;
+    return r;
+}
+s3bar::Row also(s3bar::Row r, const char *then)
+{
+    r.then = then;
+    return r;
+}
+s3bar::Row with_message(s3bar::Row r)
+{
+    r.param_from_message = true;
+    return r;
+}
+
+s3bar::Row delete_row()
+{
+    s3bar::Row r = operation(NqPTGM_DELETESELECTED, "NqPrimDeletePoints", false);
+    r.label = r.macro_label = r.macro_name = 46;
+    return r;
+}
+
+#define S3_SLOT(name) offsetof(NqNUMESHTOOLDATA, name)
+
+constexpr bool ON_PICK = true, ON_RELEASE = false;
+constexpr s3bar::Answer ONE = s3bar::ANSWER_ONE, ONE_UNLESS_RUN = s3bar::ANSWER_ONE_UNLESS_RUN;
+
+// The buttons in packer order after the delete button and the resolution selector (the last
+// two after a separator), then the rows without a widget of their own.
+const s3bar::Row rows[] = {
+    button(interactor(NqNMTGM_ADDCURVE, NqCLID_IANUMESHSHARPEN, ON_PICK, sharpened<1, 2>), S3_SLOT(gad_addcurve),
+           numeaddcurve_bits, 23, 24, "tools/nurbs/numeshAdd", &addcurve_menu),
+    button(interactor(NqNMTGM_SHARPEN, NqCLID_IANUMESHSHARPEN, ON_PICK, sharpened<30, 2>), S3_SLOT(gad_sharpen),
+           numesharpn_bits, 21, 22, "tools/nurbs/numeshSharpen", &sharpen_menu),
+    button(queried(also(operation(NqNMTGM_SWAP, "NqNurbsMeshSwapU", ON_PICK), "NqNurbsMeshSwapV"), NqNMTGCM_QUERYSWAP),
+           S3_SLOT(gad_swapu), numeswap_bits, 4, 5, "tools/nurbs/numeshSwap", &swap_menu),
+    button(interactor(NqNMTGM_BREAK, NqCLID_IANUMESHBREAK, ON_PICK, directed<2>), S3_SLOT(gad_break), numebreak_bits,
+           19, 20, "tools/nurbs/numeshBreak", &break_menu),
+    button(
+        queried(interactor(NqNMTGM_SETSTART, NqCLID_IANUMESETSTART, ON_RELEASE, directed<2>), NqNMTGCM_QUERYSETSTART),
+        S3_SLOT(gad_setstart), numesetstart_bits, 71, 72, "tools/nurbs/numeshSetStart", &setstart_menu),
+    button(dragged(queried(interactor(NqNMTGM_WEIGHT, NqCLID_IAWEIGHTS, ON_PICK, NULL, "NqNurbsWeight"),
+                           NqNTGCM_QUERYWEIGHT, 0, NqCLID_NURBSTOOLGADGET),
+                   91),
+           S3_SLOT(gad_weight), numeweight_bits, 91, 92, "tools/nurbs/numeshWeight"),
+    button(dragged(answering(operation(NqNMTGM_OPENCLOSEU, "NqNuMeshToggleCloseU", ON_RELEASE), ONE_UNLESS_RUN), 44),
+           S3_SLOT(gad_close_u), numecloseu_bits, 25, 27, "tools/nurbs/numeshCloseU", &close_u_menu),
+    button(dragged(answering(operation(NqNMTGM_OPENCLOSEV, "NqNuMeshToggleCloseV", ON_RELEASE), ONE_UNLESS_RUN), 45),
+           S3_SLOT(gad_close_v), numeclosev_bits, 28, 30, "tools/nurbs/numeshCloseV", &close_v_menu),
+    button(dragged(queried(answering(operation(NqNMTGM_DEGREEMTH_U, "NqNurbsMeshElevateDegreeU", ON_RELEASE),
+                                     ONE_UNLESS_RUN),
+                           NqNMTGCM_QUERYELEVATEDEGREE_U, NqNMTGCA_QueryElevateDegreeUId),
+                   47),
+           S3_SLOT(gad_eledeg_u), numeeledegu_bits, 79, 80, "tools/nurbs/numeshElevU", &elevatedegree_u_strip),
+    button(dragged(queried(operation(NqNMTGM_REDUCEDEGREE_U, "NqNurbsMeshReduceDegreeU", ON_RELEASE),
+                           NqNMTGCM_QUERYREDUCEDEGREE_U, NqNMTGCA_QueryReduceDegreeUId),
+                   49),
+           S3_SLOT(gad_redudeg_u), numeredudegu_bits, 81, 82, "tools/nurbs/numeshReduceU"),
+    button(dragged(queried(answering(operation(NqNMTGM_DEGREEMTH_V, "NqNurbsMeshElevateDegreeV", ON_RELEASE),
+                                     ONE_UNLESS_RUN),
+                           NqNMTGCM_QUERYELEVATEDEGREE_V, NqNMTGCA_QueryElevateDegreeVId),
+                   48),
+           S3_SLOT(gad_eledeg_v), numeeledegv_bits, 83, 84, "tools/nurbs/numeshElevV", &elevatedegree_v_strip),
+    button(dragged(queried(operation(NqNMTGM_REDUCEDEGREE_V, "NqNurbsMeshReduceDegreeV", ON_RELEASE),
+                           NqNMTGCM_QUERYREDUCEDEGREE_V, NqNMTGCA_QueryReduceDegreeVId),
+                   50),
+           S3_SLOT(gad_redudeg_v), numeredudegv_bits, 85, 86, "tools/nurbs/numeshReduceV"),
+    button(dragged(
+               queried(operation(NqNMTGM_CONCATENATE, "NqNurbsMeshConcatenate", ON_RELEASE), NqNMTGCM_QUERYCONCATENATE),
+               43),
+           S3_SLOT(gad_concat), numeconcat_bits, 0, 1, "tools/nurbs/numeshConcatenate"),
+    button(dragged(
+               queried(operation(NqNMTGM_INTERPOLATE, "NqNurbsMeshInterpolate", ON_RELEASE), NqNMTGCM_QUERYINTERPOLATE),
+               42),
+           S3_SLOT(gad_interp), numeinterp_bits, 6, 7, "tools/nurbs/numeshInvertTool"),
+    button(queried(with_message(operation(NqNMTGM_DEFINETEXTUREUV, "NqNurbsMeshDefineTextureUV", ON_PICK)),
+                   NqNMTGCM_QUERYDEFINETEXTUREUV),
+           S3_SLOT(gad_defuv), numetextureuv_bits, 14, 15, "tools/nurbs/numeshDefineUV", &defuv_menu),
+    button(answering(operation(NqNMTGM_TOCURVES, "NqNuMeshToCurvesUV", ON_RELEASE), ONE), S3_SLOT(gad_tocurves),
+           numetocurves_bits, 64, 65, "tools/nurbs/numeshCurves", &tocurves_menu),
+    button(dragged(operation(NqNMTGM_SWAPUV, "NqNurbsMeshSwapUV", ON_PICK), 89), S3_SLOT(gad_swapuv), numeswapuv_bits,
+           89, 5, "tools/nurbs/numeshSwapUV"),
+    // after the separator
+    button(
+        dragged(queried(interactor(NqNMTGM_WELD, NqCLID_IAWELD, ON_RELEASE, NULL, "NqNuMeshWeld"), NqNMTGCM_QUERYWELD),
+                41),
+        S3_SLOT(gad_weld), numeweld_bits, 10, 11, "tools/nurbs/numeshWeldMeshes"),
+    button(dragged(queried(interactor(NqNMTGM_FILLET, NqCLID_IAFILLET, ON_RELEASE, NULL, "NqNuMeshFillet"),
+                           NqNMTGCM_QUERYFILLET),
+                   40),
+           S3_SLOT(gad_fillet), numefillet_bits, 12, 13, "tools/nurbs/numeshFillet"),
+    // the menu items and the resolution selector's picks
+    operation(NqNMTGM_SWAPU, "NqNurbsMeshSwapU", ON_PICK),
+    operation(NqNMTGM_SWAPV, "NqNurbsMeshSwapV", ON_PICK),
+    with_message(operation(NqNMTGM_RESOLUTIONCHANGE, "NqNuMeshResolutionChange", ON_PICK)),
+    operation(NqNMTGM_OPENU, "NqNuMeshOpenU", ON_PICK),
+    operation(NqNMTGM_CLOSEU, "NqNuMeshCloseU", ON_PICK),
+    operation(NqNMTGM_OPENV, "NqNuMeshOpenV", ON_PICK),
+    operation(NqNMTGM_CLOSEV, "NqNuMeshCloseV", ON_PICK),
+    answering(operation(NqNMTGM_TOCURVESUV, "NqNuMeshToCurvesUV", ON_PICK), ONE),
+    answering(operation(NqNMTGM_TOCURVESU, "NqNuMeshToCurvesU", ON_PICK), ONE),
+    answering(operation(NqNMTGM_TOCURVESV, "NqNuMeshToCurvesV", ON_PICK), ONE),
+    operation(NqNMTGM_ELEVATEDEGREE_U, "NqNurbsMeshElevateDegreeU", ON_PICK),
+    operation(NqNMTGM_ELEVATEDEGREE_V, "NqNurbsMeshElevateDegreeV", ON_PICK),
+    operation(NqNMTGM_INCREASEORDER_U, "NqNurbsMeshIncreaseOrderU", ON_PICK),
+    operation(NqNMTGM_INCREASEORDER_V, "NqNurbsMeshIncreaseOrderV", ON_PICK),
+    interactor(NqNMTGM_BREAKU, NqCLID_IANUMESHBREAK, ON_PICK, directed<0>),
+    interactor(NqNMTGM_BREAKV, NqCLID_IANUMESHBREAK, ON_PICK, directed<1>),
+    interactor(NqNMTGM_ADDCURVEU, NqCLID_IANUMESHSHARPEN, ON_PICK, sharpened<1, 0>),
+    interactor(NqNMTGM_ADDCURVEV, NqCLID_IANUMESHSHARPEN, ON_PICK, sharpened<1, 1>),
+    interactor(NqNMTGM_SHARPENU, NqCLID_IANUMESHSHARPEN, ON_PICK, sharpened<30, 0>),
+    interactor(NqNMTGM_SHARPENV, NqCLID_IANUMESHSHARPEN, ON_PICK, sharpened<30, 1>),
+    interactor(NqNMTGM_SETSTARTU, NqCLID_IANUMESETSTART, ON_PICK, directed<0>),
+    interactor(NqNMTGM_SETSTARTV, NqCLID_IANUMESETSTART, ON_PICK, directed<1>),
+    // the base's delete button: only its drag, a macro under its own label
+    delete_row(),
 };
 
-const ButtonSpec buttons[] = {
-    {&NqNUMESHTOOLDATA::gad_addcurve, &numeaddcurve_bits, 23, 24, NqNMTGM_ADDCURVE, &addcurve_menu, "Add", false},
-    {&NqNUMESHTOOLDATA::gad_sharpen, &numesharpn_bits, 21, 22, NqNMTGM_SHARPEN, &sharpen_menu, "Sharpen", false},
-    {&NqNUMESHTOOLDATA::gad_swapu, &numeswap_bits, 4, 5, NqNMTGM_SWAP, &swap_menu, "Swap", false},
-    {&NqNUMESHTOOLDATA::gad_break, &numebreak_bits, 19, 20, NqNMTGM_BREAK, &break_menu, "Break", false},
-    {&NqNUMESHTOOLDATA::gad_setstart, &numesetstart_bits, 71, 72, NqNMTGM_SETSTART, &setstart_menu, "SetStart", false},
-    {&NqNUMESHTOOLDATA::gad_weight, &numeweight_bits, 91, 92, NqNMTGM_WEIGHT, nullptr, "Weight", true},
-    {&NqNUMESHTOOLDATA::gad_close_u, &numecloseu_bits, 25, 27, NqNMTGM_OPENCLOSEU, &close_u_menu, "CloseU", true},
-    {&NqNUMESHTOOLDATA::gad_close_v, &numeclosev_bits, 28, 30, NqNMTGM_OPENCLOSEV, &close_v_menu, "CloseV", true},
-    {&NqNUMESHTOOLDATA::gad_eledeg_u, &numeeledegu_bits, 79, 80, NqNMTGM_DEGREEMTH_U, &elevatedegree_u_strip, "ElevU",
-     true},
-    {&NqNUMESHTOOLDATA::gad_redudeg_u, &numeredudegu_bits, 81, 82, NqNMTGM_REDUCEDEGREE_U, nullptr, "ReduceU", true},
-    {&NqNUMESHTOOLDATA::gad_eledeg_v, &numeeledegv_bits, 83, 84, NqNMTGM_DEGREEMTH_V, &elevatedegree_v_strip, "ElevV",
-     true},
-    {&NqNUMESHTOOLDATA::gad_redudeg_v, &numeredudegv_bits, 85, 86, NqNMTGM_REDUCEDEGREE_V, nullptr, "ReduceV", true},
-    {&NqNUMESHTOOLDATA::gad_concat, &numeconcat_bits, 0, 1, NqNMTGM_CONCATENATE, nullptr, "Concatenate", true},
-    {&NqNUMESHTOOLDATA::gad_interp, &numeinterp_bits, 6, 7, NqNMTGM_INTERPOLATE, nullptr, "InvertTool", true},
-    {&NqNUMESHTOOLDATA::gad_defuv, &numetextureuv_bits, 14, 15, NqNMTGM_DEFINETEXTUREUV, &defuv_menu, "DefineUV",
-     false},
-    {&NqNUMESHTOOLDATA::gad_tocurves, &numetocurves_bits, 64, 65, NqNMTGM_TOCURVES, &tocurves_menu, "Curves", false},
-    {&NqNUMESHTOOLDATA::gad_swapuv, &numeswapuv_bits, 89, 5, NqNMTGM_SWAPUV, nullptr, "SwapUV", true},
-    {nullptr, nullptr, 0, 0, 0, nullptr, nullptr, false}, // the separator goes here
-    {&NqNUMESHTOOLDATA::gad_weld, &numeweld_bits, 10, 11, NqNMTGM_WELD, nullptr, "WeldMeshes", true},
-    {&NqNUMESHTOOLDATA::gad_fillet, &numefillet_bits, 12, 13, NqNMTGM_FILLET, nullptr, "Fillet", true},
-};
+#undef S3_SLOT
 
-// A widget of the bar and the method it is mapped to.
-struct Mapped {
-    NqOBJ *NqNUMESHTOOLDATA::*field;
-    int method;
-};
+const s3bar::Layout layout = s3bar::record_layout<NqNUMESHTOOLDATA>();
 
-// The order in which DELETE unmaps the widgets.
-const Mapped unmap_order[] = {
-    {&NqNUMESHTOOLDATA::gad_concat, NqNMTGM_CONCATENATE},
-    {&NqNUMESHTOOLDATA::gad_weight, NqNMTGM_WEIGHT},
-    {&NqNUMESHTOOLDATA::gad_addcurve, NqNMTGM_ADDCURVE},
-    {&NqNUMESHTOOLDATA::gad_defuv, NqNMTGM_DEFINETEXTUREUV},
-    {&NqNUMESHTOOLDATA::gad_break, NqNMTGM_BREAK},
-    {&NqNUMESHTOOLDATA::gad_close_u, NqNMTGM_OPENCLOSEU},
-    {&NqNUMESHTOOLDATA::gad_close_v, NqNMTGM_OPENCLOSEV},
-    {&NqNUMESHTOOLDATA::gad_swapu, NqNMTGM_SWAP},
-    {&NqNUMESHTOOLDATA::gad_interp, NqNMTGM_INTERPOLATE},
-    {&NqNUMESHTOOLDATA::gad_weld, NqNMTGM_WELD},
-    {&NqNUMESHTOOLDATA::gad_fillet, NqNMTGM_FILLET},
-    {&NqNUMESHTOOLDATA::gad_sharpen, NqNMTGM_SHARPEN},
-    {&NqNUMESHTOOLDATA::gad_resolution, NqNMTGM_RESOLUTIONCHANGE},
-    {&NqNUMESHTOOLDATA::gad_tocurves, NqNMTGM_TOCURVES},
-    {&NqNUMESHTOOLDATA::gad_setstart, NqNMTGM_SETSTART},
-    {&NqNUMESHTOOLDATA::gad_eledeg_u, NqNMTGM_DEGREEMTH_U},
-    {&NqNUMESHTOOLDATA::gad_redudeg_u, NqNMTGM_REDUCEDEGREE_U},
-    {&NqNUMESHTOOLDATA::gad_eledeg_v, NqNMTGM_DEGREEMTH_V},
-    {&NqNUMESHTOOLDATA::gad_redudeg_v, NqNMTGM_REDUCEDEGREE_V},
-    {&NqNUMESHTOOLDATA::gad_swapuv, NqNMTGM_SWAPUV},
-};
+s3bar::Bar numesh_bar = {"s3numesh",
+                         NqCLID_NURBSMESHTOOLGADGET,
+                         NqCLID_NUMESH,
+                         rows,
+                         (int)(sizeof rows / sizeof rows[0]),
+                         texts,
+                         T_COUNT,
+                         T_MACRO_PREFIX,
+                         NULL,
+                         0,
+                         NULL,
+                         {},
+                         &layout};
+NqCLASSREG &numesh_reg = numesh_bar.reg;
 
-// The widgets a changed parent reaches, in order (the two close buttons keep theirs).
+// The widgets a changed parent reaches, in order: every widget of the bar (a widget left in the
+// old window would go with it while the bar still holds it).
 NqOBJ *NqNUMESHTOOLDATA::*const parent_order[] = {
     &NqNUMESHTOOLDATA::gad_separator, &NqNUMESHTOOLDATA::gad_addcurve,   &NqNUMESHTOOLDATA::gad_sharpen,
     &NqNUMESHTOOLDATA::gad_weight,    &NqNUMESHTOOLDATA::gad_break,      &NqNUMESHTOOLDATA::gad_weld,
@@ -317,7 +451,7 @@ NqOBJ *NqNUMESHTOOLDATA::*const parent_order[] = {
     &NqNUMESHTOOLDATA::gad_interp,    &NqNUMESHTOOLDATA::gad_resolution, &NqNUMESHTOOLDATA::gad_swapu,
     &NqNUMESHTOOLDATA::gad_tocurves,  &NqNUMESHTOOLDATA::gad_setstart,   &NqNUMESHTOOLDATA::gad_eledeg_u,
     &NqNUMESHTOOLDATA::gad_redudeg_u, &NqNUMESHTOOLDATA::gad_eledeg_v,   &NqNUMESHTOOLDATA::gad_redudeg_v,
-    &NqNUMESHTOOLDATA::gad_swapuv,
+    &NqNUMESHTOOLDATA::gad_swapuv,    &NqNUMESHTOOLDATA::gad_close_u,    &NqNUMESHTOOLDATA::gad_close_v,
 };
 
 // The widgets that show the bar's disabled and conflict marks (the close and degree buttons
@@ -336,18 +470,12 @@ char *text_of(int entry) { return NqClassRegText(&numesh_reg, entry); }
 
 using s3util::super_one;
 
-void set_help(NqOBJ *widget, const char *help)
+// The two buttons after the separator.
+bool after_separator(const s3bar::Row &r, const void *)
 {
-    char url[128];
-    snprintf(url, sizeof url, "tools/nurbs/numesh%s", help);
-    NqSetAttrs(widget, NqWGA_HelpURL, url, NqTAG_END);
+    return r.method == NqNMTGM_WELD || r.method == NqNMTGM_FILLET;
 }
-
-void set_drag_source(NqOBJ *bar, NqOBJ *button, int method)
-{
-    NqSetAttrs(button, NqWGA_DragSourceObj, bar, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceData,
-               NqIntToWord(method), NqTAG_END);
-}
+bool before_separator(const s3bar::Row &r, const void *rec) { return !after_separator(r, rec); }
 
 // ---- creation ----
 
@@ -357,12 +485,11 @@ void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation);
 // separators the base made for it, then the bar itself (whose deletion releases the packer).
 void *fail_creation(NqOBJ *obj, NqNUMESHTOOLDATA *d)
 {
-    for (const Mapped &m : unmap_order) {
-        NqOBJ *&widget = d->*m.field;
-        if (!widget) continue;
-        s3util::unmap(obj, widget, m.method);
-        NqObjectDelete(widget);
-        widget = nullptr;
+    s3bar::delete_rows(&numesh_bar, obj, d);
+    if (d->gad_resolution) {
+        s3util::unmap(obj, d->gad_resolution, NqNMTGM_RESOLUTIONCHANGE);
+        NqObjectDelete(d->gad_resolution);
+        d->gad_resolution = nullptr;
     }
     if (d->gad_separator) NqObjectDelete(d->gad_separator);
     d->gad_separator = nullptr;
@@ -381,8 +508,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
     NqOBJ *del = (NqOBJ *)NqSendMsgA3(o, NqPTGM_MAKEDELETESELECTED, NULL, NULL, NULL);
     if (!del) return fail_creation(o, d);
-    set_drag_source(o, del, NqPTGM_DELETESELECTED);
-    set_help(del, "Delete");
+    NqSetAttrs(del, NqWGA_DragSourceObj, o, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceData,
+               NqIntToWord(NqPTGM_DELETESELECTED), NqWGA_HelpURL, "tools/nurbs/numeshDelete", NqTAG_END);
 
     NqINT orientation = 0;
     NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqWGA_Orientation, &orientation, NqTAG_END);
@@ -392,29 +519,20 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqCLID_MXSUPERGADGET, NqWGA_Parent, d->window, NqGA_Text, text_of(T_EDIT), NqMXSPA_GadgetClass,
         NqIntToWord(NqCLID_MXBUTTON), NqMXILTGA_Labels, resolution_labels, NqMXILTGA_ToolTips, resolution_labels,
         NqMXILTGA_Icons, resolution_icons, NqMXILTGA_IconWidth, NqIntToWord(24), NqMXILTGA_IconHeight, NqIntToWord(24),
-        NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, text_of(T_EDIT_TIP), NqTAG_END);
+        NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, text_of(T_EDIT_TIP), NqWGA_HelpURL, "tools/nurbs/numeshEdit",
+        NqTAG_END);
     if (!d->gad_resolution) return fail_creation(o, d);
-    set_help(d->gad_resolution, "Edit");
     NqSendMsg(d->gad_resolution, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod,
               NqIntToWord(NqNMTGM_RESOLUTIONCHANGE), NqTAG_END);
     NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_resolution, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
 
-    for (const ButtonSpec &b : buttons) {
-        if (!b.field) { // a separator that cannot be made is simply absent
-            d->gad_separator = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, d->window,
-                                                       NqWGA_Orientation, NqIntToWord(orientation), NqTAG_END);
-            if (d->gad_separator)
-                NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_separator, NqPA_PackFlags, NqIntToWord(6),
-                          NqTAG_END);
-            continue;
-        }
-        NqOBJ *button = NqNewPrimgadButtonEx(o, d->window, d->packer, (void *)b.icon, 24, 24, 8, text_of(b.label),
-                                             text_of(b.tip), b.method, b.menu ? b.menu->built.data() : NULL);
-        if (!button) return fail_creation(o, d);
-        d->*b.field = button;
-        set_help(button, b.help);
-        if (b.drag) set_drag_source(o, button, b.method);
-    }
+    if (!s3bar::create_rows_where(&numesh_bar, o, d, before_separator)) return fail_creation(o, d);
+    // A separator that cannot be made is simply absent.
+    d->gad_separator = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, d->window, NqWGA_Orientation,
+                                               NqIntToWord(orientation), NqTAG_END);
+    if (d->gad_separator)
+        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_separator, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
+    if (!s3bar::create_rows_where(&numesh_bar, o, d, after_separator)) return fail_creation(o, d);
     set_attrs(cl, o, tags, true);
     return o;
 }
@@ -472,13 +590,7 @@ void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 // ---- update ----
 
-void *send_query(NqCLID clid, int method, int count, NqINT id, NqLIST *nodes)
-{
-    NqOBJ *cls = (NqOBJ *)NqClassFind(clid);
-    return cls ? NqSendMsgA3(cls, method, NqIntToWord(count), NqIntToWord(id), nodes) : NULL;
-}
-
-void update(NqNUMESHTOOLDATA *d)
+void update(NqOBJ *obj, NqNUMESHTOOLDATA *d)
 {
     NqOBJ *list = NULL;
     if (!d->prims) return;
@@ -505,35 +617,6 @@ void update(NqNUMESHTOOLDATA *d)
         }
     }
 
-    const struct {
-        NqOBJ *button;
-        NqCLID clid;
-        int method;
-        NqINT id;
-    } queried[] = {
-        {d->gad_concat, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYCONCATENATE, 0},
-        {d->gad_defuv, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYDEFINETEXTUREUV, 0},
-        {d->gad_interp, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYINTERPOLATE, 0},
-        {d->gad_weld, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYWELD, 0},
-        {d->gad_fillet, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYFILLET, 0},
-        {d->gad_swapu, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYSWAP, 0},
-        {d->gad_setstart, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYSETSTART, 0},
-        {d->gad_weight, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYWEIGHT, 0},
-        {d->gad_eledeg_u, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYELEVATEDEGREE_U, NqNMTGCA_QueryElevateDegreeUId},
-        {d->gad_eledeg_v, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYELEVATEDEGREE_V, NqNMTGCA_QueryElevateDegreeVId},
-        {d->gad_redudeg_u, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYREDUCEDEGREE_U, NqNMTGCA_QueryReduceDegreeUId},
-        {d->gad_redudeg_v, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYREDUCEDEGREE_V, NqNMTGCA_QueryReduceDegreeVId},
-    };
-    for (const auto &q : queried)
-        if (q.button)
-            NqSetAttrs(q.button, NqGA_Disabled, NqIntToWord(!send_query(q.clid, q.method, count, q.id, nodes)),
-                       NqTAG_END);
-    // A button whose interactor the application has not installed would do nothing: it is off.
-    const std::pair<NqOBJ *, NqCLID> interactors[] = {
-        {d->gad_fillet, NqCLID_IAFILLET}, {d->gad_weight, NqCLID_IAWEIGHTS}, {d->gad_weld, NqCLID_IAWELD}};
-    for (const auto &b : interactors)
-        if (b.first && !NqClassFind(b.second)) NqSetAttrs(b.first, NqGA_Disabled, NqIntToWord(1), NqTAG_END);
-
     if (!editing) {
         shown = NqNUMSR_OBJECT;
         conflict = false;
@@ -542,6 +625,13 @@ void update(NqNUMESHTOOLDATA *d)
         NqSetAttrs(d->gad_resolution, NqGA_Conflict, NqIntToWord(conflict), NqMXGA_Active, NqIntToWord(shown),
                    NqTAG_END);
     NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    // The buttons with an enabling query follow it (an interactor button is off where the
+    // application has not installed its interactor); the others keep the bar's state.
+    for (int i = 0; i < numesh_bar.row_count; i++) {
+        const s3bar::Row &r = numesh_bar.rows[i];
+        if (NqOBJ *w = r.query ? s3bar::widget_of(&numesh_bar, d, i) : NULL)
+            NqSetAttrs(w, NqGA_Disabled, NqIntToWord(!s3bar::enabled(&numesh_bar, obj, d->prims, r)), NqTAG_END);
+    }
 }
 
 bool needs_update(NqINT tag)
@@ -560,154 +650,10 @@ bool needs_update(NqINT tag)
     }
 }
 
-// ---- handlers ----
-
-// Starts an interactor of `clid` on the current layer and gives it the settings (tag 0: none).
-void start_interactor(NqOBJ *layer, NqCLID clid, NqINT tag1, intptr_t value1, NqINT tag2 = 0, intptr_t value2 = 0)
-{
-    NqOBJ *ia = (NqOBJ *)s3record::start_interactor(library_app, layer, clid);
-    if (ia && tag1) s3record::set_interactor(library_app, ia, tag1, value1, tag2, value2);
-}
-
-enum Condition {
-    ON_RELEASE,      // a release (GADGETUP) only
-    ON_RELEASE_OR_1, // a release; other calls answer 1
-    ON_PICK,         // a release or a menu pick (no event code); a press or other report changes nothing
-};
-
-enum Answer { ANSWER_OBJECT, ANSWER_ONE };
-
-struct Handler {
-    int method;
-    Condition when;
-    Answer answer;
-    const char *ext1, *ext2; // run on the primitive layer (ext2 NULL: one method)
-    bool with_param;         // the call's p3 is the parameter
-    NqCLID interactor;       // or start an interactor
-    NqINT direction;         // -1: no settings
-    NqINT multiplicity;      // 0: none
-};
-
-const Handler handlers[] = {
-    {NqNMTGM_CONCATENATE, ON_RELEASE, ANSWER_OBJECT, "NqNurbsMeshConcatenate", nullptr, false, 0, -1, 0},
-    {NqNMTGM_INTERPOLATE, ON_RELEASE, ANSWER_OBJECT, "NqNurbsMeshInterpolate", nullptr, false, 0, -1, 0},
-    {NqNMTGM_SWAP, ON_PICK, ANSWER_OBJECT, "NqNurbsMeshSwapU", "NqNurbsMeshSwapV", false, 0, -1, 0},
-    {NqNMTGM_SWAPU, ON_PICK, ANSWER_OBJECT, "NqNurbsMeshSwapU", nullptr, false, 0, -1, 0},
-    {NqNMTGM_SWAPV, ON_PICK, ANSWER_OBJECT, "NqNurbsMeshSwapV", nullptr, false, 0, -1, 0},
-    {NqNMTGM_SWAPUV, ON_PICK, ANSWER_OBJECT, "NqNurbsMeshSwapUV", nullptr, false, 0, -1, 0},
-    {NqNMTGM_DEFINETEXTUREUV, ON_PICK, ANSWER_OBJECT, "NqNurbsMeshDefineTextureUV", nullptr, true, 0, -1, 0},
-    {NqNMTGM_RESOLUTIONCHANGE, ON_PICK, ANSWER_OBJECT, "NqNuMeshResolutionChange", nullptr, true, 0, -1, 0},
-    {NqNMTGM_OPENU, ON_PICK, ANSWER_OBJECT, "NqNuMeshOpenU", nullptr, false, 0, -1, 0},
-    {NqNMTGM_CLOSEU, ON_PICK, ANSWER_OBJECT, "NqNuMeshCloseU", nullptr, false, 0, -1, 0},
-    {NqNMTGM_OPENV, ON_PICK, ANSWER_OBJECT, "NqNuMeshOpenV", nullptr, false, 0, -1, 0},
-    {NqNMTGM_CLOSEV, ON_PICK, ANSWER_OBJECT, "NqNuMeshCloseV", nullptr, false, 0, -1, 0},
-    {NqNMTGM_OPENCLOSEU, ON_RELEASE_OR_1, ANSWER_OBJECT, "NqNuMeshToggleCloseU", nullptr, false, 0, -1, 0},
-    {NqNMTGM_OPENCLOSEV, ON_RELEASE_OR_1, ANSWER_OBJECT, "NqNuMeshToggleCloseV", nullptr, false, 0, -1, 0},
-    {NqNMTGM_TOCURVES, ON_RELEASE, ANSWER_ONE, "NqNuMeshToCurvesUV", nullptr, false, 0, -1, 0},
-    {NqNMTGM_TOCURVESUV, ON_PICK, ANSWER_ONE, "NqNuMeshToCurvesUV", nullptr, false, 0, -1, 0},
-    {NqNMTGM_TOCURVESU, ON_PICK, ANSWER_ONE, "NqNuMeshToCurvesU", nullptr, false, 0, -1, 0},
-    {NqNMTGM_TOCURVESV, ON_PICK, ANSWER_ONE, "NqNuMeshToCurvesV", nullptr, false, 0, -1, 0},
-    {NqNMTGM_DEGREEMTH_U, ON_RELEASE_OR_1, ANSWER_OBJECT, "NqNurbsMeshElevateDegreeU", nullptr, false, 0, -1, 0},
-    {NqNMTGM_DEGREEMTH_V, ON_RELEASE_OR_1, ANSWER_OBJECT, "NqNurbsMeshElevateDegreeV", nullptr, false, 0, -1, 0},
-    {NqNMTGM_ELEVATEDEGREE_U, ON_PICK, ANSWER_OBJECT, "NqNurbsMeshElevateDegreeU", nullptr, false, 0, -1, 0},
-    {NqNMTGM_ELEVATEDEGREE_V, ON_PICK, ANSWER_OBJECT, "NqNurbsMeshElevateDegreeV", nullptr, false, 0, -1, 0},
-    {NqNMTGM_INCREASEORDER_U, ON_PICK, ANSWER_OBJECT, "NqNurbsMeshIncreaseOrderU", nullptr, false, 0, -1, 0},
-    {NqNMTGM_INCREASEORDER_V, ON_PICK, ANSWER_OBJECT, "NqNurbsMeshIncreaseOrderV", nullptr, false, 0, -1, 0},
-    {NqNMTGM_REDUCEDEGREE_U, ON_RELEASE, ANSWER_OBJECT, "NqNurbsMeshReduceDegreeU", nullptr, false, 0, -1, 0},
-    {NqNMTGM_REDUCEDEGREE_V, ON_RELEASE, ANSWER_OBJECT, "NqNurbsMeshReduceDegreeV", nullptr, false, 0, -1, 0},
-    {NqNMTGM_WELD, ON_RELEASE, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IAWELD, -1, 0},
-    {NqNMTGM_FILLET, ON_RELEASE, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IAFILLET, -1, 0},
-    {NqNMTGM_WEIGHT, ON_PICK, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IAWEIGHTS, -1, 0},
-    {NqNMTGM_BREAK, ON_PICK, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IANUMESHBREAK, 2, 0},
-    {NqNMTGM_BREAKU, ON_PICK, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IANUMESHBREAK, 0, 0},
-    {NqNMTGM_BREAKV, ON_PICK, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IANUMESHBREAK, 1, 0},
-    {NqNMTGM_ADDCURVE, ON_PICK, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IANUMESHSHARPEN, 2, 1},
-    {NqNMTGM_ADDCURVEU, ON_PICK, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IANUMESHSHARPEN, 0, 1},
-    {NqNMTGM_ADDCURVEV, ON_PICK, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IANUMESHSHARPEN, 1, 1},
-    {NqNMTGM_SHARPEN, ON_PICK, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IANUMESHSHARPEN, 2, 30},
-    {NqNMTGM_SHARPENU, ON_PICK, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IANUMESHSHARPEN, 0, 30},
-    {NqNMTGM_SHARPENV, ON_PICK, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IANUMESHSHARPEN, 1, 30},
-    {NqNMTGM_SETSTART, ON_RELEASE, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IANUMESETSTART, 2, 0},
-    {NqNMTGM_SETSTARTU, ON_PICK, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IANUMESETSTART, 0, 0},
-    {NqNMTGM_SETSTARTV, ON_PICK, ANSWER_OBJECT, nullptr, nullptr, false, NqCLID_IANUMESETSTART, 1, 0},
-};
-
-const Handler *handler_for(int method)
-{
-    for (const Handler &h : handlers)
-        if (h.method == method) return &h;
-    return nullptr;
-}
-
-void *handle(NqOBJ *obj, NqNUMESHTOOLDATA *d, const Handler &h, void *p1, void *p3)
-{
-    const NqINT code = NqWordToInt(p1);
-    const bool acts = code == NqOGM_GADGETUP || (h.when == ON_PICK && code == 0);
-    void *answer = h.answer == ANSWER_ONE ? NqIntToWord(1) : (void *)obj;
-    if (!acts) return h.when == ON_RELEASE_OR_1 ? NqIntToWord(1) : answer;
-    if (h.ext1) {
-        if (!d->prims) return answer;
-        if (h.ext2)
-            s3record::run_all_on_prims(library_app, d->prims, {h.ext1, h.ext2}, h.with_param ? p3 : NULL);
-        else
-            s3record::run_all_on_prims(library_app, d->prims, {h.ext1}, h.with_param ? p3 : NULL);
-        if (h.method == NqNMTGM_RESOLUTIONCHANGE) NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
-        return answer;
-    }
-    if (!d->layer || !s3util::can_start_interactor(h.interactor, "s3numesh", NULL)) return answer;
-    if (h.direction < 0)
-        start_interactor(d->layer, h.interactor, 0, 0);
-    else if (h.multiplicity)
-        start_interactor(d->layer, h.interactor, NqIANUMESHSHARPENA_Multiplicity, h.multiplicity,
-                         NqIANUMESPCA_Direction, h.direction);
-    else
-        start_interactor(d->layer, h.interactor, NqIANUMESPCA_Direction, h.direction);
-    return answer;
-}
-
-// ---- drag: a macro object that repeats the operation ----
-
-struct DragSpec {
-    int method;
-    int label;
-    const char *extmethod;
-    bool on_layer;
-};
-
-const DragSpec drags[] = {
-    {NqPTGM_DELETESELECTED, 46, "NqPrimDeletePoints", false},
-    {NqNMTGM_CONCATENATE, 43, "NqNurbsMeshConcatenate", false},
-    {NqNMTGM_INTERPOLATE, 42, "NqNurbsMeshInterpolate", false},
-    {NqNMTGM_WELD, 41, "NqNuMeshWeld", true},
-    {NqNMTGM_FILLET, 40, "NqNuMeshFillet", true},
-    {NqNMTGM_OPENCLOSEU, 44, "NqNuMeshToggleCloseU", false},
-    {NqNMTGM_OPENCLOSEV, 45, "NqNuMeshToggleCloseV", false},
-    {NqNMTGM_DEGREEMTH_U, 47, "NqNurbsMeshElevateDegreeU", false},
-    {NqNMTGM_REDUCEDEGREE_U, 49, "NqNurbsMeshReduceDegreeU", false},
-    {NqNMTGM_DEGREEMTH_V, 48, "NqNurbsMeshElevateDegreeV", false},
-    {NqNMTGM_REDUCEDEGREE_V, 50, "NqNurbsMeshReduceDegreeV", false},
-    {NqNMTGM_SWAPUV, 89, "NqNurbsMeshSwapUV", false},
-    {NqNMTGM_WEIGHT, 91, "NqNurbsWeight", true},
-};
-
-void *drag(int method)
-{
-    const DragSpec *spec = nullptr;
-    for (const DragSpec &s : drags)
-        if (s.method == method) spec = &s;
-    if (!spec) return NULL;
-    const char *label = text_of(spec->label);
-    if (method == NqPTGM_DELETESELECTED)
-        return s3bar::named_macro(library_app, label, label, spec->extmethod,
-                                  spec->on_layer ? s3bar::LAYER : s3bar::PRIMS);
-    return s3bar::drag_macro(library_app, label, text_of(T_MACRO_PREFIX), spec->extmethod,
-                             spec->on_layer ? s3bar::LAYER : s3bar::PRIMS);
-}
-
 void destroy(NqOBJ *obj, NqNUMESHTOOLDATA *d)
 {
-    for (const Mapped &m : unmap_order)
-        if (d->*m.field) s3util::unmap(obj, d->*m.field, m.method);
+    s3bar::unmap_rows(&numesh_bar, obj, d);
+    if (d->gad_resolution) s3util::unmap(obj, d->gad_resolution, NqNMTGM_RESOLUTIONCHANGE);
 }
 
 // ---- registration ----
@@ -791,7 +737,7 @@ static void *numesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        update(d);
+        update(obj, d);
         return obj;
     case NqWGM_REALIZE:
         NqDoSuperA3(cl, obj, method, NULL, NULL, NULL);
@@ -800,10 +746,19 @@ static void *numesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqPTGM_NEEDSUPDATE:
         if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
+    case NqPTGM_DRAG: return s3bar::drag_row(&numesh_bar, NqWordToInt(p3));
     default: break;
     }
-    if (const Handler *h = handler_for(method)) return handle(obj, d, *h, p1, p3);
+    // The base's delete button is the base's; its row gives only the drag.
+    const s3bar::Row *r = method != NqPTGM_DELETESELECTED ? s3bar::row_of(&numesh_bar, method) : NULL;
+    if (r) {
+        void *answer = s3bar::press(&numesh_bar, obj, d, *r, p1, p3);
+        // A new resolution is shown at once.
+        const NqINT code = NqWordToInt(p1);
+        if (method == NqNMTGM_RESOLUTIONCHANGE && d->prims && (code == NqOGM_GADGETUP || code == 0))
+            NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
+        return answer;
+    }
     bool handled = false;
     void *answer = numesh::query(method, NqWordToInt(p1), NqWordToInt(p2), (NqLIST *)p3, &handled);
     return handled ? answer : NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -831,7 +786,7 @@ int NqRegisterNurbsMeshToolGadgetClass(NqAPP *app)
     for (int i = 0; i < 4; i++) resolution_labels[i] = (char *)(intptr_t)resolution_entries[i];
     resolution_labels[4] = NULL;
     NqLocaleStringArray(resolution_labels, numesh_reg.texts, 4);
-    for (PopupMenu *menu : all_menus) build_menu(*menu);
+    for (PopupMenu *menu : all_menus) build_menu(*menu, numesh_reg.texts);
     if (!numesh::add_extension_methods()) return 0;
     install_tools();
     return 1;

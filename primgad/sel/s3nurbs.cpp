@@ -314,8 +314,7 @@ const s3bar::Row rows[] = {
 
 #undef S3_SLOT
 
-const s3bar::Layout layout = {offsetof(NqNURBSTOOLDATA, window), offsetof(NqNURBSTOOLDATA, packer),
-                              offsetof(NqNURBSTOOLDATA, layer), offsetof(NqNURBSTOOLDATA, prims)};
+const s3bar::Layout layout = s3bar::record_layout<NqNURBSTOOLDATA>();
 
 s3bar::Bar nurbs_bar = {"s3nurbs",
                         NqCLID_NURBSTOOLGADGET,

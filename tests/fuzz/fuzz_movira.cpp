@@ -2,6 +2,8 @@
 // the binary stream on a host file as a sequence of objects, strings, counts and typed values
 // chosen by the bytes themselves. Every failure must be an exception of the library, never a
 // crash, a read outside a buffer or an allocation the input did not pay for.
+#include "chrono/chcollision.h"
+#include "chrono/chlinks.h"
 #include "chrono/chobjects.h"
 #include "fuzz_env.h"
 #include "plugins/objects/movira/CHstreamNqD.h"
@@ -12,7 +14,7 @@ namespace {
 
 void read_one(ChStreamInNqDBinaryFile &in, unsigned char op)
 {
-    switch (op % 7) {
+    switch (op % 8) {
     case 0: {
         ChObj *obj = in.AbstractReadCreate<ChObj>();
         obj->RemoveRef();
@@ -39,6 +41,14 @@ void read_one(ChStreamInNqDBinaryFile &in, unsigned char op)
     case 5: {
         ChBody body;
         body.StreamIN(in);
+        break;
+    }
+    case 6: {
+        // Any kind of link (or other object) by class name, as a Link object reads its own.
+        ChLink *link = in.AbstractReadCreate<ChLink>();
+        link->RemoveRef();
+        geometry::ChTriangleMesh mesh;
+        mesh.StreamIN(in);
         break;
     }
     default: in.VersionRead(); break;

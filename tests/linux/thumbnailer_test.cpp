@@ -457,34 +457,47 @@ TEST_F(ThumbnailerTest, ImagesWithoutAColourChannelOrWithDamagedRowsFail)
 }
 
 // A file may describe any number of channels: finding the colour channel among 50,000 must
-// not take time that grows with the square of their number (minutes, not a blink).
+// not take time that grows with the square of their number. Measured against the same file with
+// a tenth of the channels in the same run, so that the load of the machine cancels out: reading
+// in linear time costs at most ten times as much (less, with the program's start in both), a
+// square-time search a hundred times.
 TEST_F(ThumbnailerTest, ImageOfVeryManyChannelsIsReadPromptly)
 {
+    auto write_image = [&](const std::string &name, int channels) {
+        const std::string image = Path(name);
+        NqOBJ *file =
+            NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, image.c_str(), NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE),
+                           NqDTYPEA_Width, NqIntToWord(2), NqDTYPEA_Height, NqIntToWord(1), NqTAG_END);
+        EXPECT_NE(file, nullptr);
+        if (!file) return image;
+        for (int i = 0; i <= channels; ++i) {
+            const std::string cname = i < channels ? "c" + std::to_string(i) : NqRAW_COLORNAME; // colour comes last
+            NqTAG tags[] = {{NqRAWA_Name, const_cast<char *>(cname.c_str())},
+                            {NqDTYPEA_SubCount, NqIntToWord(i < channels ? 1 : 3)},
+                            {NqTAG_END, nullptr}};
+            EXPECT_TRUE(NqSendMsgA3(file, NqRAWM_ADDCHANNEL, NqIntToWord(i), NqIntToWord(NqCLID_COLORCHANNEL), tags))
+                << i;
+        }
+        const unsigned char green[] = {0, 255, 0, 0, 255, 0};
+        EXPECT_TRUE(NqSendMsgA(file, NqRAWM_SELECTCHANNELBYNAME, (void *)NqRAW_COLORNAME) &&
+                    NqSendMsgA(file, NqDTYPEM_BEGIN, nullptr) &&
+                    NqSendMsgA3(file, NqDTYPEM_SETROWBYTE, NqIntToWord(0), NqIntToWord(3), (void *)green) &&
+                    NqSendMsgA(file, NqDTYPEM_END, nullptr));
+        NqObjectDelete(file);
+        return image;
+    };
     constexpr int kChannels = 50000;
-    const std::string image = Path("many.nqi");
-    NqOBJ *file =
-        NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, image.c_str(), NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE),
-                       NqDTYPEA_Width, NqIntToWord(2), NqDTYPEA_Height, NqIntToWord(1), NqTAG_END);
-    ASSERT_NE(file, nullptr);
-    for (int i = 0; i <= kChannels; ++i) {
-        const std::string name = i < kChannels ? "c" + std::to_string(i) : NqRAW_COLORNAME; // colour comes last
-        NqTAG tags[] = {{NqRAWA_Name, const_cast<char *>(name.c_str())},
-                        {NqDTYPEA_SubCount, NqIntToWord(i < kChannels ? 1 : 3)},
-                        {NqTAG_END, nullptr}};
-        ASSERT_TRUE(NqSendMsgA3(file, NqRAWM_ADDCHANNEL, NqIntToWord(i), NqIntToWord(NqCLID_COLORCHANNEL), tags)) << i;
-    }
-    const unsigned char green[] = {0, 255, 0, 0, 255, 0};
-    ASSERT_TRUE(NqSendMsgA(file, NqRAWM_SELECTCHANNELBYNAME, (void *)NqRAW_COLORNAME) &&
-                NqSendMsgA(file, NqDTYPEM_BEGIN, nullptr) &&
-                NqSendMsgA3(file, NqDTYPEM_SETROWBYTE, NqIntToWord(0), NqIntToWord(3), (void *)green) &&
-                NqSendMsgA(file, NqDTYPEM_END, nullptr));
-    NqObjectDelete(file);
-
-    const auto start = std::chrono::steady_clock::now();
-    Png png = RunToPng({"-s", "4", image, Path("many.png")}, 4);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    ASSERT_FALSE(png.pixels.empty());
-    EXPECT_EQ(png.At(0, 1), kGreen);
+    const std::string few = write_image("few.nqi", kChannels / 10), many = write_image("many.nqi", kChannels);
+    auto timed = [&](const std::string &image, const std::string &png, Png *out) {
+        const auto start = std::chrono::steady_clock::now();
+        *out = RunToPng({"-s", "4", image, Path(png)}, 4);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    Png few_png, many_png;
+    const double baseline = timed(few, "few.png", &few_png), t = timed(many, "many.png", &many_png);
+    EXPECT_LT(t, 30 * baseline) << t << " s for " << kChannels << " channels, " << baseline << " s for a tenth";
+    ASSERT_FALSE(many_png.pixels.empty());
+    EXPECT_EQ(many_png.At(0, 1), kGreen);
 }
 
 // ---- the writer ----

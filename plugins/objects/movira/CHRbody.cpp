@@ -1,8 +1,14 @@
 // The physics Body object.
 #include "plugins/objects/movira/CHRbody.h"
 
+#include "chrono/chlog.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqhold.h"
+#include "oops/nqmodel.h"
 #include "plugins/objects/movira/CHRattrs.h"
+#include "plugins/objects/movira/CHRmass.h"
+#include "plugins/objects/movira/CHRutils.h"
 
 namespace chrono {
 
@@ -14,7 +20,7 @@ struct BodyData {
 
 NqCLASSREG body_reg;
 
-ChBody *body_of(NqCLASS *cl, NqOBJ *obj) { return ((BodyData *)NqCL_IADDR(cl, obj))->body; }
+ChBody *body_of(NqCLASS *cl, NqOBJ *obj) { return chr::owned_item(((BodyData *)NqCL_IADDR(cl, obj))->body, obj); }
 
 // A new library body on the Body object `host` (or a copy of `from`).
 ChBody *new_body(NqOBJ *host, const ChBody *from)
@@ -107,6 +113,23 @@ void *body_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return result ? result : up;
 }
 
+// The mass, inertia and centre of mass from the Body's geometry at the library body's density,
+// as one undo step of the current primitive layer; the change is announced.
+void *recompute_mass(NqCLASS *cl, NqOBJ *obj)
+{
+    const double density = body_of(cl, obj)->GetDensity();
+    if (!(density > 0)) GetLog() << ChLog::ChWARNING << "The body's density is not above 0: it gets no mass\n";
+    NqOBJ *prims = ChCurrentPrimLayer();
+    NqHeld held(obj);
+    if (prims) NqSendMsgA3(prims, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+    const int done = ChRecomputeMass(prims, obj, density);
+    if (prims) NqSendMsgA3(prims, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+    if (!done || held.deleted()) return NULL;
+    NqTAG changed[] = {{ChBODYM_RECOMPUTEMASS, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+    return NqIntToWord(1);
+}
+
 void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
@@ -127,6 +150,7 @@ void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         chr::release_item(((BodyData *)NqCL_IADDR(cl, obj))->body);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    case ChBODYM_RECOMPUTEMASS: return recompute_mass(cl, obj);
     case NqRM_SET: return body_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return body_get(cl, obj, (NqTAG *)p3);
     case NqRCM_FREECLASS:

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 
+#include "chrono/chlinks.h"
 #include "chrono/chlog.h"
+#include "nqcode/nqanimator.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqhold.h"
 #include "oops/nqpersist.h"
 #include "plugins/objects/movira/CHRattrs.h"
+#include "plugins/objects/movira/CHRutils.h"
 #include "plugins/objects/movira/CHstreamNqD.h"
 
 namespace chrono {
@@ -17,11 +21,17 @@ struct LinkData {
     ChLink *link; // one reference held
     double key_angle;
     double key_polar[4];
+    double time; // the scene time of the last time change heard, as the message gave it
 };
 
 NqCLASSREG link_reg;
 
-LinkData *data_of(NqCLASS *cl, NqOBJ *obj) { return (LinkData *)NqCL_IADDR(cl, obj); }
+LinkData *data_of(NqCLASS *cl, NqOBJ *obj)
+{
+    LinkData *d = (LinkData *)NqCL_IADDR(cl, obj);
+    chr::owned_item(d->link, obj);
+    return d;
+}
 
 // Makes `link` (whose reference the caller hands over) the Link object's, releasing the old one.
 void take_link(NqOBJ *host, LinkData *d, ChLink *link)
@@ -55,6 +65,8 @@ void *link_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             if ((v = chr::doubles(t->value, 4, "Link", "KeyPolarRot")) && chr::unit_rotation(v, q)) {
                 const double r[4] = {q.e0, q.e1, q.e2, q.e3};
                 std::copy(r, r + 4, d->key_polar);
+                // An engine link keeps the keyed polar rotation too.
+                if (ChLinkEngine *engine = dynamic_cast<ChLinkEngine *>(d->link)) engine->SetKeyedPolarRotation(q);
             }
             break;
         }
@@ -143,7 +155,7 @@ void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (!o) return NULL;
         LinkData *d = data_of(cl, o);
-        *d = LinkData{nullptr, 0, {1, 0, 0, 0}};
+        *d = LinkData{nullptr, 0, {1, 0, 0, 0}, 0};
         take_link(o, d, new ChLinkMarkers());
         link_set(cl, o, (NqTAG *)p3, true);
         return o;
@@ -162,6 +174,21 @@ void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         chr::release_item(data_of(cl, obj)->link);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    case NqTTM_TIME:
+        // The library link hears the previous and the new absolute time.
+        if (const NqFLOAT *t = (const NqFLOAT *)p3; t && NqValuesOk(t, 1)) {
+            LinkData *d = data_of(cl, obj);
+            double before = 0, now = 0;
+            ChGetAbsoluteTime(obj, &before, &now, d->time, *t);
+            d->time = *t;
+            if (ChLink *link = d->link) {
+                NqHeld self(obj);
+                link->AddRef();
+                link->UpdatedExternalTime(before, now);
+                link->RemoveRef();
+            }
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return link_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return link_get(cl, obj, (NqTAG *)p3);
     case NqRM_WRITE: return link_write(cl, obj, p1, p2, (NqTAG *)p3);

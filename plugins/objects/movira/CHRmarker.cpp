@@ -15,17 +15,23 @@ struct MarkerData {
 
 NqCLASSREG marker_reg;
 
-ChMarker *marker_of(NqCLASS *cl, NqOBJ *obj) { return ((MarkerData *)NqCL_IADDR(cl, obj))->marker; }
+ChMarker *marker_of(NqCLASS *cl, NqOBJ *obj)
+{
+    return chr::owned_item(((MarkerData *)NqCL_IADDR(cl, obj))->marker, obj);
+}
 
-// A new library marker on the Marker object `host`; a copy of `from` keeps its body and frame
-// under an identifier of its own.
+// A new library marker on the Marker object `host`, without an identifier (0) until a link
+// builder or the user gives it one; a copy of `from` keeps its body, frame and identifier (a
+// paste then gives the copy a fresh one), as copies of bodies and links do.
 ChMarker *new_marker(NqOBJ *host, const ChMarker *from)
 {
     ChMarker *marker = new ChMarker();
+    marker->SetIdentifier(0);
     if (from) {
         marker->SetName(from->GetName());
         marker->SetBody(from->GetBody());
         marker->Frame().SetCoord(from->Frame().GetCoord());
+        marker->SetIdentifier(from->GetIdentifier());
     }
     ChExternalObjectCHRmarker ext(host);
     marker->SetExternalObject(&ext);

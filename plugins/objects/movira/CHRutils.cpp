@@ -107,7 +107,8 @@ int ChAnimatorSetTime(double t)
 {
     NqOBJ *animator = ChCurrentAnimator();
     NqFLOAT seconds = t;
-    return animator ? (int)NqSetAttrs(animator, NqARA_CurrentSeconds, &seconds, NqTAG_END) : 0;
+    // The write answers a word (the animator): nonzero as 1, never a truncated address.
+    return animator && NqSetAttrs(animator, NqARA_CurrentSeconds, &seconds, NqTAG_END) ? 1 : 0;
 }
 
 double ChAnimatorGetTime(void)

@@ -5,6 +5,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqprimroute.h"
 #include "plugins/objects/movira/CHRutils.h"
+#include "plugins/objects/movira/CHcollideNqD.h"
 
 namespace chrono {
 
@@ -19,8 +20,7 @@ char *ChExternalObjectNqD::GetName()
 int ChExternalObjectNqD::onAddCollisionGeometries(ChCollisionModel *model, ChBody *body, int level,
                                                   ChVector<double> *center, ChMatrix33<double> *rotation)
 {
-    (void)model, (void)body, (void)level, (void)center, (void)rotation;
-    return 0;
+    return CollideBuild::coll_model_from_nqd(model, body, level, center, rotation);
 }
 
 ChExternalObject *ChExternalObjectNqD::GetChildByName(char *name)

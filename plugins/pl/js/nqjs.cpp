@@ -18,12 +18,15 @@
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
 #include "oops/nqmem.h"
+#include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
 #include "oops/nqvaltype.h"
+#include "plugins/pl/js/nqjsclasses.h"
 #include "plugins/pl/js/nqjsconv.h"
 #include "plugins/pl/js/nqjsglobal.h"
+#include "plugins/pl/js/nqjsmapper.h"
 
 #include <mutex>
 #include <vector>
@@ -753,12 +756,15 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != NULL) {
         if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
+        if (t->ident == NqJSA_SandboxFolder || t->ident == NqJSA_AllowedClasses) continue; // creation only
         if (t->ident == NqJSA_TimeLimit) {
-            set_time_limit(d, (const double *)t->value);
+            // A restricted object's limit may only get shorter.
+            const double *v = (const double *)t->value;
+            if (!d->sandbox || (v && *v > 0 && *v <= d->time_limit)) set_time_limit(d, v);
             continue;
         }
         if (t->ident == NqJSA_CheckedWords) {
-            d->checked_words = t->value != NULL;
+            if (!d->sandbox) d->checked_words = t->value != NULL;
             continue;
         }
         if (t->ident == NqPLA_Model) model_variables(obj, d, (NqOBJ *)t->value);
@@ -781,6 +787,10 @@ void *get_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         }
         if (t->ident == NqJSA_CheckedWords) {
             if (t->value) *(NqBOOL *)t->value = d->checked_words ? 1 : 0;
+            continue;
+        }
+        if (t->ident == NqJSA_SandboxFolder) {
+            if (t->value) *(const char **)t->value = d->sandbox;
             continue;
         }
         NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
@@ -837,7 +847,14 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     // The checked-words switch first: the startup script already runs under it.
     for (NqTAG *state = (NqTAG *)p3, *t; p3 && (t = NqTagNext(&state)) != NULL;)
         if (t->ident == NqJSA_CheckedWords) d->checked_words = t->value != NULL;
-    if (!nqjs_define_globals(d->realm) || !nqjs_define_god(d->realm) || !nqjs_define_vectors(d->realm)) {
+    // A restriction holds from the start: the startup script already runs under it.
+    if (!nqjs_set_restriction(d, (NqTAG *)p3)) {
+        NqObjectDelete(created);
+        return NULL;
+    }
+    if (d->time_limit > 0) NqJsRealmSetTimeLimit(d->realm, d->time_limit);
+    if (!nqjs_define_globals(d->realm) || !nqjs_define_god(d->realm) || !nqjs_define_vectors(d->realm) ||
+        !nqjs_define_value_classes(d->realm)) {
         NqErrPos("nqjs", __LINE__);
         Nq_Error("%s", text(TXT_ERRINITCLASSES));
         NqObjectDelete(created);
@@ -854,7 +871,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqTAG *state = (NqTAG *)p3, *t;
     while (p3 && (t = NqTagNext(&state)) != NULL) {
         if (t->ident == NqPLA_Model) model_variables(created, d, (NqOBJ *)t->value);
-        if (t->ident == NqJSA_TimeLimit) set_time_limit(d, (const double *)t->value);
+        if (t->ident == NqJSA_TimeLimit && (!d->sandbox || (t->value && *(const double *)t->value > 0)))
+            set_time_limit(d, (const double *)t->value);
     }
     // The startup script, through the script function load when the interpreter has one.
     bool has_load = false;
@@ -869,6 +887,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *destroy(NqCLASS *cl, NqOBJ *obj, void *p3)
 {
     NqJSIDATA *d = data_of(cl, obj);
+    nqjs_release_mappers(obj);
+    nqjs_release_lists(obj);
     if (d->hooks.head) nqjs_drop_hooks(d, NULL, 0);
     if (d->attached.head) {
         drop_collected(obj, d);
@@ -884,6 +904,7 @@ void *destroy(NqCLASS *cl, NqOBJ *obj, void *p3)
     d->realm = NULL;
     if (d->text) NqFreeMem(d->text, d->text_size);
     d->text = NULL;
+    nqjs_free_restriction(d);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, NULL, NULL, p3);
 }
 
@@ -980,12 +1001,16 @@ int NqRegisterJavaScriptClass(NqAPP *app)
         NqCLID_PRGLNG, NqCLID_JAVASCRIPT, js_dispatch, sizeof(NqJSIDATA), "nqjs", "nqjs", js_texts, TXT_COUNT, tags,
         NULL};
     if (!NqClassRegister(app, &def, &js_reg)) return 0;
+    if (!NqRegisterJavaScriptMapperClass(app)) return 0;
     if (registered_before) return 1;
     NqSendClassMsgA3(NqCLID_PRGLNG, NqCPLM_REGISTERLANGUAGE, NqIntToWord(NqCLID_JAVASCRIPT), (void *)"JavaScript",
                      (void *)"js");
     // The hooks of windows and gadgets that call scripts.
     NqSendClassMsgA3(NqCLID_JAVASCRIPT, NqJSCM_ADDHOOKMAPPER, NqIntToWord(20), NULL, (void *)window_c_to_js);
     NqSendClassMsgA3(NqCLID_JAVASCRIPT, NqJSCM_ADDHOOKMAPPER, NqIntToWord(21), NULL, (void *)gadget_c_to_js);
+    // Scripts add script objects to models through mappers.
+    NqSendClassMsgA3(NqCLID_JAVASCRIPT, NqJSCM_ADDMETHODHANDLER, NqIntToWord(NqMM_ADDDEPENDENT), NULL,
+                     (void *)nqmm_adddependent);
     // The value types of the gadgets whose values scripts read and write.
     static const struct {
         NqCLID gadget;

@@ -168,6 +168,7 @@ int run_file(NqJsRealm *r, NqJsCall *call, bool once)
         NqJsVal seen;
         if (NqJsEvaluate(r, test.c_str(), test.size(), "", 0, &seen) && NqJsToBoolean(r, seen)) return 1;
     }
+    if (!nqjs_may_read(r, found.c_str())) return 0;
     NqSendMsgA3(lang, NqJSM_PUSHINCLUDE, NULL, NULL, (void *)found.c_str());
     const int ok = NqJsEvaluateFile(r, found.c_str(), NULL);
     NqSendMsgA3(lang, NqJSM_POPINCLUDE, NULL, NULL, (void *)found.c_str());
@@ -320,6 +321,7 @@ int send_message(NqJsRealm *r, NqJsCall *call, Form f, int fixed_method, NqOBJ *
         }
     }
     if (method == NqRM_CREATE && !is_class_object(target)) return fail(r, kIllegal);
+    if (has_method && (f.ext ? !nqjs_may_send(r, target, 0) : !nqjs_may_send(r, target, method))) return 0;
     // A registered method handler answers the message itself.
     if (!f.ext) {
         NqJSMETHODHANDLER handler = nqjs_method_handler(method);
@@ -412,12 +414,14 @@ int js_new(NqJsRealm *r, NqJsCall *call)
     if (NqJsArgc(call) < 1 || !int_arg(r, NqJsArg(call, 0), &clid)) return fail(r, kIllegal);
     NqCLASS *cl = clid >= 0 ? NqClassFind((NqCLID)clid) : NULL;
     if (!cl) return fail(r, "Class not registered");
+    if (!nqjs_may_create(r, (NqCLID)clid)) return 0;
     return send_message(r, call, Form{0, false, false, false}, NqRM_CREATE, (NqOBJ *)cl);
 }
 
 int js_dispose(NqJsRealm *r, NqJsCall *call)
 {
     if (NqJsArgc(call) != 1) return fail(r, kWrongCount);
+    if (nqjs_restricted(r)) return fail(r, "This script may not delete objects");
     NqOBJ *obj = jsval_to_nqobj(r, NqJsArg(call, 0));
     if (!obj) return fail(r, "No object");
     // The language object's records of the object go first: they hold references.
@@ -433,6 +437,22 @@ bool word_element(int type)
 {
     return type == NqTID_INTEGER || type == NqTID_WORD || type == NqTID_BYTE || type == NqTID_BOOLEAN ||
            type == NqTID_TAG || type == NqTID_ENUM || type == NqTID_STRING || type == NqTID_OBJECT;
+}
+
+// Classes answer SET differently (the root: a tag it did not take; many classes: the last tag
+// they took): an answer counts as "undefined" only for a tag the object neither describes nor
+// answers a GET of.
+bool described(NqOBJ *obj, int32_t tag)
+{
+    NqTAGNAME d;
+    memset(&d, 0, sizeof d);
+    if (NqSendMsgA3(obj, NqRM_FINDTAGDESCR, NqIntToWord(tag), NULL, &d)) return true;
+    alignas(16) unsigned char probe[NqJS_SCRATCHSIZE];
+    memset(probe, 0xa5, sizeof probe);
+    NqGetAttrs(obj, tag, probe, NqTAG_END);
+    for (unsigned char b : probe)
+        if (b != 0xa5) return true;
+    return false;
 }
 
 // The array form of NqSet: a block of length + 1 cleared elements of the type's width, each
@@ -451,7 +471,7 @@ int array_write(NqJsRealm *r, NqJsCall *call, NqOBJ *obj, int32_t tag, int32_t i
     }
     auto set = [&](void *word) {
         int unknown = index < 0 ? NqSetAttrs(obj, tag, word, NqTAG_END) : NqSetIndexedAttr(obj, tag, index, word);
-        if (unknown) return fail(r, "Undefined attribute");
+        if (unknown && !described(obj, tag)) return fail(r, "Undefined attribute");
         NqJsSetResult(call, NqJsInt(r, 1));
         return 1;
     };
@@ -499,6 +519,7 @@ int attr_write(NqJsRealm *r, NqJsCall *call, NqOBJ *obj, int32_t tag, int32_t in
                int32_t flags)
 {
     if (!obj) return fail(r, "No object");
+    if (!nqjs_may_send(r, obj, NqRM_SET)) return 0;
     if (type > 0 && type < NqTID_LAST && NqSizeofType((NqTYPEID)type) > NqJS_SCRATCHSIZE)
         return fail(r, "Type too large");
     if (flags & NqTNF_ARRAY) return array_write(r, call, obj, tag, index, value, type);
@@ -506,7 +527,7 @@ int attr_write(NqJsRealm *r, NqJsCall *call, NqOBJ *obj, int32_t tag, int32_t in
     void *word = NULL;
     if (!nqjs_attr_value(r, value, type, &word, scratch)) return 0;
     int unknown = index < 0 ? NqSetAttrs(obj, tag, word, NqTAG_END) : NqSetIndexedAttr(obj, tag, index, word);
-    if (unknown) return fail(r, "Undefined attribute");
+    if (unknown && !described(obj, tag)) return fail(r, "Undefined attribute");
     NqJsSetResult(call, NqJsInt(r, 1));
     return 1;
 }
@@ -539,6 +560,7 @@ int attr_read(NqJsRealm *r, NqJsCall *call, unsigned argc, bool indexed)
     if (indexed && !int_arg(r, NqJsArg(call, 2), &index)) return fail(r, kIllegal);
     NqOBJ *obj = jsval_to_nqobj(r, NqJsArg(call, 0));
     if (!obj) return fail(r, "No object");
+    if (!nqjs_may_send(r, obj, NqRM_GET)) return 0;
     const unsigned at = indexed ? 3 : 2;
     const int type = NqJsIntOf(r, NqJsArg(call, at)), flags = NqJsIntOf(r, NqJsArg(call, at + 1));
     if (type > 0 && type < NqTID_LAST && NqSizeofType((NqTYPEID)type) > NqJS_SCRATCHSIZE)
@@ -557,14 +579,16 @@ int js_get_indexed(NqJsRealm *r, NqJsCall *call) { return attr_read(r, call, 5, 
 int js_process_events(NqJsRealm *r, NqJsCall *call)
 {
     if (NqJsArgc(call) != 1) return fail(r, kWrongCount);
+    if (nqjs_restricted(r)) return fail(r, "This script may not process events");
     NqOBJ *obj = jsval_to_nqobj(r, NqJsArg(call, 0));
     if (!obj) return 0;
     NqProcessEvents(NqApplicationContext, obj, 0);
     return 1;
 }
 
-int js_exit(NqJsRealm *, NqJsCall *)
+int js_exit(NqJsRealm *r, NqJsCall *)
 {
+    if (nqjs_restricted(r)) return fail(r, "This script may not end the application");
     if (NqApplicationContext) NqAppTerminate(NqApplicationContext);
     return 1;
 }
@@ -573,6 +597,7 @@ int js_class_find(NqJsRealm *r, NqJsCall *call)
 {
     int32_t clid;
     if (NqJsArgc(call) != 1) return fail(r, kWrongCount);
+    if (nqjs_restricted(r)) return fail(r, "This script may not reach classes");
     if (!int_arg(r, NqJsArg(call, 0), &clid)) return fail(r, kIllegal);
     NqCLASS *cl = clid >= 0 ? NqClassFind((NqCLID)clid) : NULL;
     NqJsSetResult(call, nqobj_to_jsval(r, (NqOBJ *)cl));

@@ -84,6 +84,10 @@ int god_construct(NqJsRealm *r, NqJsCall *call)
             return fail(r, "Cannot read parameters");
         }
     }
+    if (!nqjs_may_create(r, (NqCLID)clid)) {
+        jsval_free_mem(&mem);
+        return 0;
+    }
     NqOBJ *obj = clid >= 0 && NqClassFind((NqCLID)clid) ? (NqOBJ *)NqObjectCreateA((NqCLID)clid, tags) : NULL;
     jsval_free_mem(&mem);
     if (!obj) return fail(r, "Cannot create object");
@@ -114,6 +118,9 @@ int god_attach(NqJsRealm *r, NqJsCall *call)
         obj = jsval_to_nqobj(r, target);
     }
     if (!obj) return 0;
+    // A restricted script binds only to live objects it may send messages to.
+    if (nqjs_restricted(r) && (!NqObjectIsLive(obj) || !nqjs_may_send(r, obj, NqRM_GET)))
+        return fail(r, "This script may not attach that object");
     NqJsVal self = NqJsThis(call);
     if (NqObjectIsOfKind(obj, 20)) { // a window's closing releases it: a record without a function
         NqTAG hook_tags[] = {{NqRA_Hook, NULL}, {NqRA_HookData, NULL}, {NqTAG_END, NULL}};
@@ -160,6 +167,7 @@ int god_get(NqJsRealm *r, NqJsCall *call)
         NqJsSetResult(call, NqJsUndefined());
         return fail(r, "Cannot dispose");
     }
+    if (!nqjs_may_send(r, obj, NqRM_GET)) return 0;
     const char *name = NqJsToUTF8(r, NqJsArg(call, 0));
     if (!name) name = "???";
     NqTAGNAME d;
@@ -179,6 +187,7 @@ int god_set(NqJsRealm *r, NqJsCall *call)
         NqJsSetResult(call, NqJsUndefined());
         return fail(r, "Cannot dispose");
     }
+    if (!nqjs_may_send(r, obj, NqRM_SET)) return 0;
     const char *name = NqJsToUTF8(r, NqJsArg(call, 0));
     NqTAGNAME d;
     alignas(16) unsigned char value[NqJS_SCRATCHSIZE] = {};
@@ -217,3 +226,11 @@ const NqJsClassDef god_class = {"nqGod", god_construct, 1, god_methods, NULL, go
 int nqjs_define_god(NqJsRealm *r) { return NqJsInitClass(r, &god_class); }
 
 void *nqjs_god_key(NqJsRealm *r, NqJsVal wrapper) { return key_of(r, wrapper); }
+
+NqJsVal nqjs_new_god(NqJsRealm *r)
+{
+    GodKey *k = new GodKey{language(r), next_key()};
+    NqJsVal obj = NqJsNewInstance(r, &god_class, k);
+    if (NqJsTypeOf(r, obj) != NqJS_OBJECT) delete k;
+    return obj;
+}

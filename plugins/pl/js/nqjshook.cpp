@@ -12,7 +12,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
-#include "nqwin/nqwindow.h"
+#include "nqwin/nqwinhook.h"
 #include "plugins/pl/js/jsutils.h"
 #include "plugins/pl/js/nqjs.h"
 #include "plugins/pl/js/nqjsconv.h"
@@ -58,6 +58,21 @@ bool on_own_thread(NqJSHOOKREC *rec)
     NqErrPos("nqjs", __LINE__);
     Nq_Error("A script hook called on another thread than its interpreter's is refused");
     return false;
+}
+
+void free_event(void *copy) { NqFreeMem(copy, sizeof(NqWINDOWEVENT)); }
+
+// The window hears the event again on the main thread, with a copy of its record (the caller's
+// lives only for this call); the copy is freed by the request queued after it, which runs once
+// the event was delivered or dropped with a deleted window.
+void resend_event(NqAPP *app, NqOBJ *window, NqINT event)
+{
+    const NqWINDOWEVENT *record = NULL;
+    NqGetAttrs(window, NqWA_HookEvent, &record, NqTAG_END);
+    NqWINDOWEVENT *copy = NULL;
+    if (record && (copy = (NqWINDOWEVENT *)NqAllocMem(sizeof *copy, 0)) != NULL) *copy = *record;
+    NqAppDoMsgAWhenIdle(app, window, (int)event, copy);
+    if (copy) NqAppDoWhenIdle(app, free_event, copy);
 }
 
 } // namespace
@@ -123,7 +138,7 @@ void *window_c_to_js(NqOBJ *window, NqINT event)
     if (!NqJsRealmOnThread(rec->realm)) {
         NqAPP *app = NqApplicationContext;
         if (!app) return (void *)(on_own_thread(rec) ? NqIntToWord(1) : NULL);
-        NqAppDoMsgAWhenIdle(app, window, (int)event, NULL); // the window hears it again there
+        resend_event(app, window, event);
         return NqIntToWord(1);
     }
     int32_t answer = 0;

@@ -17,12 +17,18 @@ static void stay_loaded()
         dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+// The monitor's handler type takes the event untyped.
+static void dump_macevent(NqOBJ *shell, void *event) { js_dump_macevent(shell, (NqMACEVENT *)event); }
+
 int NqLibraryInit(NqAPP *app)
 {
     if (!NqRegisterJavaScriptClass(app)) return 0;
     stay_loaded();
     register_js_wrappers();
     NqLoadPluginLibrary(app, (char *)"nqmacmon"); // the macro writer registers with it
+    if (NqClassFind(NqCLID_MACROMONITOR))
+        NqSendClassMsgA3(NqCLID_MACROMONITOR, NqCMMM_REGISTERHANDLER, (void *)dump_macevent,
+                         NqIntToWord(NqCLID_JAVASCRIPT), (void *)"JavaScript");
     if (NqClassFind(NqCLID_UNITCONVERSION))
         NqSetClassAttrs(NqCLID_UNITCONVERSION, NqUNITCONVCA_CommandLanguage, NqIntToWord(NqCLID_JAVASCRIPT), NqTAG_END);
     return 1;

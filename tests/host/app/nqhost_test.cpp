@@ -215,6 +215,10 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"2541\tPlant\tnqplant\n", "2540\tSeed\tnqplant\n", "2538\tBranch\tnqplant\n",
                              "2603\tnqtreeroot\tnqplant\n", "2539\tnqleaf\tnqplant\n", "49\tnqcurve\tnqobj\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The physics plug-in's objects.
+    for (const char *line : {"2003\tSystem\tmovira\n", "2008\tCHRbody\tmovira\n", "2012\tCHRmarker\tmovira\n",
+                             "2014\tLink\tmovira\n", "2021\tForce\tmovira\n", "2263\tCHRplacer\tmovira\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The tool bars of levels, constructors, bindings, point translators, instances, the
     // analytic primitives and the lights, with the host classes they use.
     for (const char *line : {"1442\ts3level\tnqselgad\n", "1918\ts3constructor\tnqselgad\n",
@@ -349,6 +353,7 @@ TEST_F(NqHostTest, HelpPrintsTheUsageAndUnknownArgumentsAreRefused)
 TEST_F(NqHostTest, RunsAScriptFileInTheScene)
 {
     const std::string scene = std::string(nqtest::data_dir()) + "/../../examples/scene.js";
+    const std::string values = std::string(nqtest::data_dir()) + "/../../examples/values.js";
     const std::string failing = home_.path() + "/fails.js";
     FILE *f = fopen(failing.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -360,6 +365,7 @@ TEST_F(NqHostTest, RunsAScriptFileInTheScene)
         const char *expect;
     } cases[] = {
         {scene, 0, "scene: 1 layer, made Box, Ball, Crate\n"},
+        {values, 0, "values: point 3,4,5 hor 1 axis 4 box 1 int -2147483648 float 0.5 changes 7 list 0 pi 3.14159\n"},
         {failing, 1, "before\n"},
         {home_.path() + "/missing.js", 1, "nqhost: cannot open"},
         {home_.path() + "/script.unknown", 1, "nqhost: no script language for"},
@@ -372,4 +378,26 @@ TEST_F(NqHostTest, RunsAScriptFileInTheScene)
         EXPECT_NE(output.find(c.expect), std::string::npos) << output;
         EXPECT_EQ(output.find("after"), std::string::npos) << output;
     }
+}
+
+// The demo's scene saved as a script (its format by the extension) and rebuilt from that script
+// by a fresh nqhost, which shows the same objects; a file that cannot be loaded ends with 1.
+TEST_F(NqHostTest, SavesTheSceneAsAScriptAndRebuildsItFromThere)
+{
+    const std::string scene = std::string(nqtest::data_dir()) + "/../../examples/scene.js";
+    const std::string exported = home_.path() + "/export.js";
+    std::string output;
+    Child save = start({"-home", nqtest::binary_dir(), scene, "-save", exported}, true);
+    ASSERT_GT(save.pid, 0);
+    EXPECT_EQ(finish(save, output), 0) << output;
+    EXPECT_NE(output.find("scene: cube Box, sphere Ball, cube Crate\n"), std::string::npos) << output;
+    output.clear();
+    Child load = start({"-home", nqtest::binary_dir(), "-load", exported}, true);
+    ASSERT_GT(load.pid, 0);
+    EXPECT_EQ(finish(load, output), 0) << output;
+    EXPECT_NE(output.find("scene: cube Box, sphere Ball, cube Crate\n"), std::string::npos) << output;
+    output.clear();
+    Child missing = start({"-home", nqtest::binary_dir(), "-load", home_.path() + "/missing.js"}, true);
+    ASSERT_GT(missing.pid, 0);
+    EXPECT_EQ(finish(missing, output), 1) << output;
 }

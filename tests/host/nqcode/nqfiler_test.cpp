@@ -281,6 +281,45 @@ TEST_F(Filer, ASavedSceneLoadsBackWithItsObjectsAndAttributes)
     EXPECT_EQ(seen().last_version, VERSIONED_NOW);
 }
 
+// The layer saves the selection of its primitive layer as a file of its own: the selected
+// objects (a selected child goes with its selected level) under the name with the default
+// extension; with nothing selected nothing is saved and no file is left.
+TEST_F(Filer, TheLayerSavesTheSelectionAsAFileOfItsOwn)
+{
+    ASSERT_TRUE(NqRegisterLayerClasses(app));
+    build_scene();
+    NqOBJ *prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqTAG_END);
+    ASSERT_TRUE(prims && layer);
+    ASSERT_TRUE(NqHostSetSceneRoot(prims, scene));
+    NqOBJ *box = child(scene, 0), *group = child(scene, 1);
+    for (NqOBJ *o : {group, child(group, 0), box}) NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, o);
+    const std::string part = dir + "/part";
+    ASSERT_TRUE(NqSendMsgA3(layer, NqLAYM_SAVESELECTEDGEOMETRY, NULL, NULL, (void *)part.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(part));
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *reader = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, other, NqTAG_END);
+    ASSERT_TRUE(NqSendMsg(reader, NqFIRM_LOAD, NqFIRA_FileName, (part + ".nqd").c_str(), NqTAG_END));
+    ASSERT_EQ(NqHostLevelChildCount(other), 2);
+    EXPECT_EQ(name_of(child(other, 0)), "Group");
+    EXPECT_EQ(name_of(child(other, 1)), "Box");
+    EXPECT_EQ(NqHostLevelChildCount(child(other, 0)), 2); // Kept and Versioned, saved once
+
+    NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+    clearErrors();
+    const std::string none = dir + "/none.obj"; // a three-letter extension is kept
+    EXPECT_EQ(NqSendMsgA3(layer, NqLAYM_SAVESELECTEDGEOMETRY, NULL, NULL, (void *)none.c_str()), nullptr);
+    EXPECT_FALSE(errors().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir) || !std::filesystem::exists(none));
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().extension(), ".nqd") << entry.path() << " is left";
+    NqObjectDelete(reader);
+    NqObjectDelete(other);
+    NqObjectDelete(layer);
+    NqObjectDelete(prims); // takes the scene level with it
+    scene = nullptr;
+}
+
 TEST_F(Filer, ADamagedFileIsRefusedAndTheSceneStays)
 {
     build_scene();

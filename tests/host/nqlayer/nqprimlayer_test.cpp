@@ -7,6 +7,7 @@
 
 #include "nqgad/nqeditmode.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqgeoprims.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqsubdiv.h"
 #include "support/layer_fixture.h"
@@ -146,6 +147,64 @@ TEST_F(PrimLayer, WrappingTwoSelectedObjectsInANewLevelIsUndoneExactly)
     EXPECT_TRUE(same(own(a), own_a));
     EXPECT_TRUE(same(own(b), own_b));
     EXPECT_EQ(steps(), 0);
+}
+
+// Instances of the selection: one per selected object, where it lies and placed as it, named as
+// it; a selected instance repeats what it shows unless instances are duplicated; the selection
+// follows only with AutoSelect. One undo step takes them all out again.
+TEST_F(PrimLayer, InstancesOfTheSelectionArePlacedAsTheirObjectsInOneUndoStep)
+{
+    NqSetAttrs(b, NqRA_Name, "lamp", NqTAG_END);
+    NqTAG plain[] = {{NqPLAYA_AutoSelect, W(0)}, {NqPLAYA_DuplicateInstances, W(0)}, {NqTAG_END, NULL}};
+    ASSERT_EQ(NqSendMsgA3(prims, NqPLAYM_MAKEINSTANCES, NULL, NULL, plain), W(2));
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(selection(), (std::vector<NqOBJ *>{a, b}));
+    const std::vector<NqOBJ *> kids = children(level);
+    ASSERT_EQ(kids.size(), 5u);
+    NqOBJ *of_a = kids[3], *of_b = kids[4];
+    for (auto [inst, source] : {std::pair<NqOBJ *, NqOBJ *>{of_a, a}, {of_b, b}}) {
+        ASSERT_TRUE(NqObjectIsOfKind(inst, NqCLID_INSTANCE));
+        NqOBJ *shown = nullptr;
+        NqGetAttrs(inst, NqINSTANCEA_SourceObject, &shown, NqTAG_END);
+        EXPECT_EQ(shown, source);
+        expect_near(absolute(inst), absolute(source), "the instance's placement");
+    }
+    const char *name = nullptr;
+    NqGetAttrs(of_b, NqRA_Name, &name, NqTAG_END);
+    EXPECT_STREQ(name, "lamp");
+
+    // An instance of an instance shows the original; duplicated, it shows the instance.
+    NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+    NqSendMsgA(prims, NqOLAYM_SELECTOBJ, of_b);
+    NqTAG autoselect[] = {{NqPLAYA_AutoSelect, W(1)}, {NqTAG_END, NULL}};
+    ASSERT_EQ(NqSendMsgA3(prims, NqPLAYM_MAKEINSTANCES, NULL, NULL, autoselect), W(1));
+    NqOBJ *again = children(level).back(), *shown = nullptr;
+    NqGetAttrs(again, NqINSTANCEA_SourceObject, &shown, NqTAG_END);
+    EXPECT_EQ(shown, b);
+    EXPECT_EQ(selection(), std::vector<NqOBJ *>{again});
+    NqTAG duplicate[] = {{NqPLAYA_DuplicateInstances, W(1)}, {NqTAG_END, NULL}};
+    ASSERT_EQ(NqSendMsgA3(prims, NqPLAYM_MAKEINSTANCES, NULL, NULL, duplicate), W(1));
+    NqGetAttrs(children(level).back(), NqINSTANCEA_SourceObject, &shown, NqTAG_END);
+    EXPECT_EQ(shown, again);
+
+    for (int i = 0; i < 3; i++) ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(children(level), (std::vector<NqOBJ *>{a, c, b}));
+}
+
+// Deleting the selection takes every selected object out in one step (a level's selected child
+// leaves with it); undo puts them back in order.
+TEST_F(PrimLayer, DeletingTheSelectionIsOneUndoStep)
+{
+    NqOBJ *inner = make(NqCLID_PRIMITIVE, 1, 1, 1, 0);
+    NqSendMsgA3(a, NqLEVM_ADDTAIL, NULL, NULL, inner);
+    NqSendMsgA(prims, NqOLAYM_SELECTOBJ, inner);
+    EXPECT_EQ(NqSendMsgA(prims, NqOLAYM_DELETESELECTION, NULL), W(2));
+    EXPECT_EQ(children(level), std::vector<NqOBJ *>{c});
+    EXPECT_TRUE(selection().empty());
+    EXPECT_EQ(steps(), 1);
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(children(level), (std::vector<NqOBJ *>{a, c, b}));
+    EXPECT_EQ(children(a), std::vector<NqOBJ *>{inner});
 }
 
 TEST_F(PrimLayer, AMoveThatWouldMakeACycleIsRefusedAndChangesNothing)

@@ -375,3 +375,54 @@ TEST_F(NurbsMesh, NonFiniteKnotsAreRefusedWhole)
 }
 
 } // namespace
+
+namespace {
+
+// The fade is one value per point: copied on SET, refused whole when one is not finite,
+// following the points through a new count, one undo step that gives back the saved record; an
+// attribute added with data starts with those values.
+TEST_F(NurbsMesh, PointwiseFadeAndAttributeDataFollowThePoints)
+{
+    NqOBJ *m = grid(2, 2);
+    NqSendMsgA(layer, NqOLAYM_INSERT, m);
+    double *fade = nullptr;
+    NqGetAttrs(m, NqNUMA_PointwiseFade, &fade, NqTAG_END);
+    EXPECT_EQ(fade, nullptr) << "no fade yet";
+    double values[4] = {0.1, 0.2, 0.3, 0.4};
+    NqSetAttrs(m, NqNUMA_PointwiseFade, values, NqTAG_END);
+    values[0] = 9; // the mesh keeps its own copy
+    NqGetAttrs(m, NqNUMA_PointwiseFade, &fade, NqTAG_END);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(std::vector<double>(fade, fade + 4), (std::vector<double>{0.1, 0.2, 0.3, 0.4}));
+
+    const std::string before = rtest::record_of(m);
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    const double other[4] = {1, 1, 1, 1};
+    NqSetAttrs(m, NqNUMA_PointwiseFade, other, NqTAG_END);
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    EXPECT_NE(rtest::record_of(m), before);
+    EXPECT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(rtest::record_of(m), before) << "one step gives back the saved record";
+
+    const double bad[4] = {0.5, NAN, 0.5, 0.5};
+    NqSetAttrs(m, NqNUMA_PointwiseFade, bad, NqTAG_END);
+    NqGetAttrs(m, NqNUMA_PointwiseFade, &fade, NqTAG_END);
+    EXPECT_DOUBLE_EQ(fade[0], 0.1) << "refused whole";
+
+    NqSetAttrs(m, NqNUMA_CountU, W(3), NqTAG_END);
+    NqGetAttrs(m, NqNUMA_PointwiseFade, &fade, NqTAG_END);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_DOUBLE_EQ(fade[0], 0.1) << "the first point keeps its value";
+
+    const double data[6] = {5, 6, 7, 8, 9, 10};
+    ASSERT_NE(NqSendMsg(m, NqNUMM_ADDPOINTWISEATTRIBUTE, NqNUMA_PointwiseID, W(NqPRIMA_Alpha), NqNUMA_PointwiseChannel,
+                        W(423), NqNUMA_PointwiseType, W(2), NqNUMA_PointwiseName, "Alpha", NqNUMA_PointwiseData, data,
+                        NqTAG_END),
+              nullptr);
+    double v[4] = {};
+    ASSERT_NE(NqSendMsgA3(m, NqNUMM_GETPOINTWISEVALUE, W(5), W(NqPRIMA_Alpha), v), nullptr);
+    EXPECT_DOUBLE_EQ(v[0], 10);
+    NqSendMsgA(layer, NqOLAYM_REMOVE, m);
+}
+
+} // namespace

@@ -617,3 +617,88 @@ TEST_F(PrimTagStore, KeepsTheColourCoverAndBooleanInvertFlagsSetOnTheSelection)
         EXPECT_EQ(inverted, 0);
     }
 }
+
+// The parts of a space reset one at a time (translation, scale, rotation, skew, all) and the
+// pivot moved to the middle: the cube's corners stay where they are in absolute space, the
+// parts reset read as the identity's in the matrix's intuitive form and the others are kept.
+TEST_F(PrimSpace, ResetPartsOfTheSpaceAndPivotToCentreKeepTheGeometry)
+{
+    const NqVECTOR p[4] = {{0, 0, 0}, {2, 0, 0}, {0, 4, 0}, {0, 0, 6}};
+    auto make_cube = [&]() {
+        NqMATRIX m, intui;
+        NqMxIntuiIdentity(intui);
+        intui[0][0] = 1, intui[0][1] = 2, intui[0][2] = 3;         // position
+        intui[1][0] = 2, intui[1][1] = 3, intui[1][2] = 0.5;       // scale
+        intui[2][0] = 0.3, intui[2][1] = -0.2, intui[2][2] = 0.7;  // heading, pitch, bank
+        intui[3][0] = 0.25, intui[3][1] = 0.1, intui[3][2] = 0.05; // skew
+        NqMxFromIntui(m, intui);
+        NqOBJ *c = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &p[0], NqCUBEA_P1, &p[1], NqCUBEA_P2, &p[2],
+                                           NqCUBEA_P3, &p[3], NqPRIMA_Matrix, m, NqTAG_END);
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, c);
+        return c;
+    };
+    auto corners = [](NqOBJ *c) {
+        std::vector<NqVECTOR> out;
+        for (NqINT tag : {NqCUBEA_P0, NqCUBEA_P1, NqCUBEA_P2, NqCUBEA_P3}) {
+            NqVECTOR v = {};
+            NqGetAttrs(c, tag, &v, NqTAG_END);
+            out.push_back(abs_of(c, v));
+        }
+        return out;
+    };
+    auto intui_of = [](NqOBJ *c, NqMATRIX out) {
+        NqFLOAT(*m)[4] = nullptr;
+        NqGetAttrs(c, NqPRIMA_Matrix, &m, NqTAG_END);
+        NqMxToIntui(out, m, NULL);
+    };
+    const NqINT rows[4] = {NqPRTRF_TRANSLATE, NqPRTRF_SCALE, NqPRTRF_ROTATE, NqPRTRF_SKEW};
+    NqMATRIX identity;
+    NqMxIntuiIdentity(identity);
+    for (NqINT mask : {NqPRTRF_TRANSLATE, NqPRTRF_SCALE, NqPRTRF_ROTATE, NqPRTRF_SKEW, 0x3C0}) {
+        NqOBJ *c = make_cube();
+        const std::vector<NqVECTOR> before = corners(c);
+        NqMATRIX old_form, new_form;
+        intui_of(c, old_form);
+        ASSERT_TRUE(NqSendMsgA3(c, NqPRIMM_RESETTRANSFORMATIONCOMPONENTS, NqIntToWord(1), NULL, NqIntToWord(mask)));
+        const std::vector<NqVECTOR> after = corners(c);
+        for (size_t i = 0; i < before.size(); i++) EXPECT_TRUE(near(after[i], before[i])) << mask << " corner " << i;
+        intui_of(c, new_form);
+        for (int r = 0; r < 4; r++)
+            for (int k = 0; k < 3; k++)
+                EXPECT_NEAR(new_form[r][k], (mask & rows[r]) ? identity[r][k] : old_form[r][k], 1e-9)
+                    << "mask " << mask << " row " << r;
+    }
+    // Without keeping the geometry the corners move with the space: reset translation only
+    // shifts every corner by the same vector.
+    NqOBJ *moved = make_cube();
+    const std::vector<NqVECTOR> before = corners(moved);
+    ASSERT_TRUE(NqSendMsgA3(moved, NqPRIMM_RESETTRANSFORMATIONCOMPONENTS, NULL, NULL, NqIntToWord(NqPRTRF_TRANSLATE)));
+    const std::vector<NqVECTOR> after = corners(moved);
+    NqVECTOR d0, d;
+    VSub(&d0, &after[0], &before[0]);
+    EXPECT_FALSE(near(d0, {0, 0, 0}));
+    for (size_t i = 1; i < after.size(); i++) {
+        VSub(&d, &after[i], &before[i]);
+        EXPECT_TRUE(near(d, d0)) << i;
+    }
+
+    // The pivot goes to the middle of the box, (1, 2, 3) of the cube's own space.
+    NqOBJ *c = make_cube();
+    const std::vector<NqVECTOR> corners_before = corners(c);
+    const NqVECTOR middle = abs_of(c, {1, 2, 3});
+    ASSERT_TRUE(NqSendMsgA3(c, NqPRIMM_SETSPACETOCOG, NULL, NULL, NULL));
+    EXPECT_TRUE(near(abs_of(c, {0, 0, 0}), middle));
+    const std::vector<NqVECTOR> corners_after = corners(c);
+    for (size_t i = 0; i < corners_before.size(); i++) EXPECT_TRUE(near(corners_after[i], corners_before[i])) << i;
+    // An object without a box keeps its space.
+    EXPECT_EQ(NqSendMsgA3(child, NqPRIMM_SETSPACETOCOG, NULL, NULL, NULL), nullptr);
+
+    // The native space is the one NORMALIZESPACE gives without a system: the level's axes.
+    ASSERT_TRUE(NqSendMsgA3(c, NqPRIMM_RESTORENATIVESPACE, NULL, NULL, NULL));
+    NqMATRIX form;
+    intui_of(c, form);
+    for (int r = 1; r < 4; r++)
+        for (int k = 0; k < 3; k++) EXPECT_NEAR(form[r][k], identity[r][k], 1e-9) << r;
+    const std::vector<NqVECTOR> corners_native = corners(c);
+    for (size_t i = 0; i < corners_before.size(); i++) EXPECT_TRUE(near(corners_native[i], corners_before[i])) << i;
+}

@@ -221,6 +221,71 @@ TEST(NqJsApi, RootsKeepValuesBeyondTheirFrame)
     EXPECT_EQ(finalized, 1);
 }
 
+// A strong hold keeps its object through collections, compacting ones included, and follows it;
+// a weak one forgets it when it is collected; the realm's end empties both.
+TEST(NqJsApi, HeldObjectsFollowTheirObjectsAndGoWithTheRealm)
+{
+    Realm a;
+    NqJsHeld *strong = nullptr, *weak = nullptr;
+    {
+        NqJsFrame frame(a.r);
+        NqJsVal o, w;
+        const char *text = "({ n: 41, UPDATE: function (x) { this.n += x; } })";
+        ASSERT_TRUE(NqJsEvaluate(a.r, text, strlen(text), "", 0, &o));
+        ASSERT_TRUE(NqJsEvaluate(a.r, "({})", 4, "", 0, &w));
+        strong = NqJsHeldNew(a.r, o, 1);
+        weak = NqJsHeldNew(a.r, w, 0);
+        EXPECT_EQ(NqJsHeldNew(a.r, NqJsInt(a.r, 3), 1), nullptr) << "only objects are held";
+    }
+    ASSERT_TRUE(strong && weak);
+    NqJsCollect();
+    NqJsCollectCompacting();
+    EXPECT_EQ(NqJsHeldAddress(weak), nullptr);
+    ASSERT_NE(NqJsHeldAddress(strong), nullptr);
+    EXPECT_EQ(NqJsHeldFind(NqJsHeldAddress(strong)), strong);
+    {
+        NqJsFrame frame(a.r);
+        NqJsVal arg = NqJsInt(a.r, 1);
+        EXPECT_TRUE(NqJsHeldCall(strong, "UPDATE", 1, &arg));
+        NqJsVal n;
+        ASSERT_TRUE(NqJsGetProperty(a.r, NqJsHeldValue(a.r, strong), "n", &n));
+        EXPECT_EQ(NqJsIntOf(a.r, n), 42);
+        EXPECT_FALSE(NqJsHeldCall(strong, "missing", 0, nullptr));
+        EXPECT_EQ(a.reports.texts.size(), 1u);
+    }
+    NqJsRealmFree(a.r);
+    a.r = nullptr;
+    EXPECT_EQ(NqJsHeldRealm(strong), nullptr);
+    EXPECT_EQ(NqJsHeldAddress(strong), nullptr);
+    EXPECT_FALSE(NqJsHeldCall(strong, "UPDATE", 0, nullptr));
+    NqJsHeldFree(strong);
+    NqJsHeldFree(weak);
+}
+
+int answer_pi(NqJsRealm *r, const char *name, NqJsVal *out)
+{
+    if (strcmp(name, "PI") != 0) return 0;
+    *out = NqJsDouble(r, 3.5);
+    return 1;
+}
+
+// Reads of a read-hook object are the hook's; assignments are stored.
+TEST(NqJsApi, ReadHookObjectsAnswerReadsAndKeepAssignments)
+{
+    Realm a;
+    {
+        NqJsFrame frame(a.r);
+        NqJsVal o = NqJsNewReadHookObject(a.r, answer_pi);
+        ASSERT_EQ(NqJsTypeOf(a.r, o), NqJS_OBJECT);
+        ASSERT_TRUE(NqJsSetProperty(a.r, NqJsGlobal(a.r), "app", o));
+    }
+    EXPECT_EQ(a.number("app.PI"), 3.5);
+    EXPECT_EQ(a.number("app.PI = 1; app.x = 2; Object.keys(app).length"), 2);
+    EXPECT_EQ(a.number("app.PI"), 3.5);
+    EXPECT_TRUE(std::isnan(a.number("app.x")));
+    EXPECT_TRUE(a.reports.texts.empty()) << "a refused read reports nothing";
+}
+
 } // namespace
 
 namespace {

@@ -258,6 +258,48 @@ TEST_F(TableBar, ARowThatChecksItselfRunsWhenDisabled)
     NqObjectDelete(own);
 }
 
+// Rows that act on a menu pick: a release or a pick (a call without an event code) runs the
+// row once, a press runs nothing; each call answers what its row says (1, or 1 unless it ran).
+TEST_F(TableBar, APickRowRunsOnAReleaseOrAPickAndAnswersAsItsRowSays)
+{
+    enum { M_PICK = 64990003, M_TOGGLE = 64990004 };
+    static s3bar::Row picked[] = {rows[0], rows[0]};
+    for (s3bar::Row &r : picked) {
+        r.kind = s3bar::ITEM;
+        r.on_pick = true;
+        r.checks_itself = true;
+    }
+    picked[0].method = M_PICK;
+    picked[0].answer = s3bar::ANSWER_ONE;
+    picked[1].method = M_TOGGLE;
+    picked[1].answer = s3bar::ANSWER_ONE_UNLESS_RUN;
+    static s3bar::Bar pick_bar = {"s3pickbar", TABLE_BAR + 3, NqCLID_NURBS, picked, 2,    texts,
+                                  T_COUNT,     T_PREFIX,      NULL,         0,      NULL, {}};
+    scene(2);
+    ASSERT_EQ(s3bar::register_bar(app, &pick_bar), 1);
+    NqOBJ *own = (NqOBJ *)NqObjectCreate(TABLE_BAR + 3, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqPTGA_Layer,
+                                         curlayer, NqTAG_END);
+    ASSERT_NE(own, nullptr);
+    struct Case {
+        int method;
+        NqINT code;
+        bool runs;
+        void *answer;
+    } cases[] = {
+        {M_PICK, NqOGM_GADGETDOWN, false, W(1)},   {M_PICK, 0, true, W(1)},  {M_PICK, NqOGM_GADGETUP, true, W(1)},
+        {M_TOGGLE, NqOGM_GADGETDOWN, false, W(1)}, {M_TOGGLE, 0, true, own}, {M_TOGGLE, NqOGM_GADGETUP, true, own},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.method) + " " + std::to_string(c.code));
+        const std::vector<std::string> before = records();
+        const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+        EXPECT_EQ(NqSendMsgA3(own, c.method, W(c.code), NULL, NULL), c.answer);
+        EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + (c.runs ? 1 : 0));
+        EXPECT_EQ(records() != before, c.runs) << "a run swaps both curves";
+    }
+    NqObjectDelete(own);
+}
+
 // A field bar defined by its table alone, shown for selected cubes: its fields show the
 // selection (a mixed one marked), a press or a loss of focus writes nothing, a drag of the vector
 // is one undo step that gives every cube its saved record back, a click of the switch writes every cube,

@@ -663,6 +663,32 @@ TEST_F(MeshBarTest, ACreationThatFailsDeletesWhatItMade)
     }
 }
 
+// A bar moved to another window takes every widget along, the close buttons too: when the old
+// window goes, the bar's widgets live on, refresh and go with the bar.
+TEST_F(MeshBarTest, ABarGivenANewWindowTakesEveryWidgetAlong)
+{
+    new_scene();
+    mesh(2, 2);
+    NqOBJ *old_window = window(240, 40), *other = window(240, 40);
+    NqOBJ *own = (NqOBJ *)NqObjectCreate(NqCLID_NURBSMESHTOOLGADGET, NqWGA_Parent, old_window, NqPTGA_PrimLayer, prims,
+                                         NqPTGA_Layer, curlayer, NqTAG_END);
+    ASSERT_NE(own, nullptr);
+    NqSetAttrs(own, NqWGA_Parent, other, NqTAG_END);
+    NqNUMESHTOOLDATA *d = (NqNUMESHTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_NURBSMESHTOOLGADGET), own);
+    for (NqOBJ *w : {d->gad_addcurve, d->gad_close_u, d->gad_close_v, d->gad_resolution, d->gad_separator, d->gad_weld,
+                     d->gad_fillet}) {
+        ASSERT_NE(w, nullptr);
+        NqOBJ *parent = nullptr;
+        NqGetAttrs(w, NqWGA_Parent, &parent, NqTAG_END);
+        EXPECT_EQ(parent, other);
+    }
+    NqObjectDelete(old_window);
+    NqSendMsgA3(own, NqRM_UPDATE, NULL, NULL, NULL); // reads every button
+    EXPECT_EQ(layer_int_of(d->gad_close_u, NqGA_Disabled), 0);
+    NqObjectDelete(own); // unmaps every button
+    NqObjectDelete(other);
+}
+
 TEST_F(MeshBarTest, RegistrationInstallsTheMeshToolsWithTheirQueries)
 {
     // The binding table lives as long as the process: a fresh copy holds this registration only.

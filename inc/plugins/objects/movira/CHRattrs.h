@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "oops/nqvalcheck.h"
+#include "plugins/objects/movira/CHexternalNqD.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 
 namespace chrono {
@@ -46,6 +47,18 @@ inline bool unit_rotation(const double *v, ChQuaternion<double> &q)
     if (!(l > 1e-12)) return false;
     q = ChQuaternion<double>(r.e0 / l, r.e1 / l, r.e2 / l, r.e3 / l);
     return true;
+}
+
+// The library item a host object owns, its external object naming that host object: the host's
+// undo exchanges the whole state of an object with that of its copy, library item included, so
+// the item may come back naming the copy (deleted after the undo).
+template <class Item>
+Item *owned_item(Item *item, NqOBJ *host)
+{
+    if (item)
+        if (ChExternalObjectNqD *ext = dynamic_cast<ChExternalObjectNqD *>(item->GetExternalObject()))
+            if (ext->host_object != host) ext->host_object = host;
+    return item;
 }
 
 // A library item its host object owned, at the host object's deletion: cut off from it (a

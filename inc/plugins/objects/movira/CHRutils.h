@@ -27,6 +27,7 @@ NQ_EXPORT NqOBJ *ChCurrentRoot(void);
 NQ_EXPORT int ChAnimatorIsPlaying(void);
 NQ_EXPORT void *ChAnimatorPlay(void);
 NQ_EXPORT void *ChAnimatorStop(void);
+// 1 when the animator answered the write of its time, else 0.
 NQ_EXPORT int ChAnimatorSetTime(double t);
 NQ_EXPORT double ChAnimatorGetTime(void);
 // The two times of a time message of `obj` in seconds: scaled by the host's end-time factor on

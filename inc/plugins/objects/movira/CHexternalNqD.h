@@ -15,7 +15,7 @@ class ChExternalObjectNqD : public ChExternalObject {
     ChExternalObject *new_Duplicate() override { return new ChExternalObjectNqD(host_object); }
     // The host object's NqRA_Name (the host's string), NULL without a host object.
     char *GetName() override;
-    // Collision shapes come from the collision-model builder; without one nothing is added.
+    // The collision-model builder's shapes of the host object tree.
     int onAddCollisionGeometries(ChCollisionModel *model, ChBody *body, int level, ChVector<double> *center,
                                  ChMatrix33<double> *rotation) override;
     // A new external object on the first object of that name in the host object's subtree

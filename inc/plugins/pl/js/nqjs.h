@@ -15,6 +15,7 @@
 #define NQ_PLUGINS_PL_JS_NQJS_H
 
 #include "jsapi/nqjsapi.h"
+#include "nqcode/nqmacmon.h"
 #include "oops/nqapp.h"
 #include "oops/nqlists.h"
 #include "oops/nqprglng.h"
@@ -35,6 +36,20 @@ NQ_EXTERN_C_BEGIN
    is typed as a word, only when it is a live object or addresses no mapped memory; the
    restricted interpreters that run scripts of unknown origin set it. */
 #define NqJSA_CheckedWords 1902501
+
+/* Attributes of a restricted interpreter, for scripts of unknown origin (a scene file): given at
+   creation only, never lifted. NqJSA_SandboxFolder (char *, copied) restricts the object: load
+   and include read only files below that folder or the include path (no file outside them,
+   also through links); NqNew and the wrapper constructors create only the classes of
+   NqJSA_AllowedClasses (const NqCLID *, 0-terminated, copied; at most NqJS_MAXALLOWED); checked
+   words are on; NqExit, NqProcessEvents, NqClassFind and NqDispose are refused, and so is every
+   message to a class object, a file, a filer, an import/export object or a language object, and
+   every deletion and save message (NqJSRestrictedMethod). A run ends when NqJSA_TimeLimit (a
+   restricted object gets NqJS_RESTRICTEDTIME seconds unless given a limit) is over. */
+#define NqJSA_SandboxFolder 1902502
+#define NqJSA_AllowedClasses 1902503
+#define NqJS_MAXALLOWED 256
+#define NqJS_RESTRICTEDTIME 60.0
 
 /* Methods */
 #define NqJSCM_ADDCONSTRUCTORHOOK 1902001 /* p3 hook; 1, 0 when full */
@@ -86,6 +101,9 @@ typedef struct nqjs_idata {
     char *text; /* the string of the last GETVAR of a string, kept until the next or DELETE */
     size_t text_size;
     int checked_words; /* NqJSA_CheckedWords */
+    char *sandbox;     /* NqJSA_SandboxFolder, resolved; NULL: not restricted */
+    NqCLID *allowed;   /* NqJSA_AllowedClasses, 0-terminated */
+    int allowed_count;
 } NqJSIDATA;
 
 /* An attach record: the language object keeps a native object while a script object of it
@@ -133,6 +151,22 @@ int NqLibraryInit(NqAPP *app);
 int NqLibraryFree(NqAPP *app);
 /* Registers the class once; 1 on success or when done before. */
 int NqRegisterJavaScriptClass(NqAPP *app);
+
+/* The macro monitor's writer for JavaScript (registered with class 2474 by the entry): appends the
+   statements that repeat one recorded action to the shell. */
+void js_dump_macevent(NqOBJ *shell, NqMACEVENT *event);
+
+/* Restricted interpreters: 1 when the realm's language object is restricted; whether it may create
+   an object of the class; whether a message may go to the object; whether a script file (a
+   resolved path) may be read. Each reports the refusal as a script error of the realm. */
+int nqjs_restricted(NqJsRealm *realm);
+int nqjs_may_create(NqJsRealm *realm, NqCLID clid);
+int nqjs_may_send(NqJsRealm *realm, NqOBJ *target, int method);
+int nqjs_may_read(NqJsRealm *realm, const char *path);
+/* Takes the restriction tags of a creation (1, also without them; 0 when they cannot be kept)
+   and frees what it kept. */
+int nqjs_set_restriction(NqJSIDATA *d, NqTAG *tags);
+void nqjs_free_restriction(NqJSIDATA *d);
 
 /* The language object whose realm this is (the realm's private pointer). */
 NqOBJ *nqjs_language_of(NqJsRealm *realm);

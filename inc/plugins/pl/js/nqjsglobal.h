@@ -18,6 +18,8 @@ int nqjs_define_globals(NqJsRealm *realm);
 int nqjs_script_exists(const char *name);
 /* Defines the class nqGod, the base of the wrapper script classes. */
 int nqjs_define_god(NqJsRealm *realm);
+/* A new nqGod object bound to no native object; undefined when the engine cannot make it. */
+NqJsVal nqjs_new_god(NqJsRealm *realm);
 /* Defines the vector classes nqVect and nqVect4. */
 int nqjs_define_vectors(NqJsRealm *realm);
 

@@ -89,19 +89,23 @@ TEST_F(MoviraMarker, AMovedMarkerKeepsItsAbsoluteRotationAndUpdatesItsLinks)
     expect_near(get(host, ChMARKERA_AbsRot, 4), {0, 0, 0, 1}, "refused");
     EXPECT_EQ(link->updates, 2);
 
+    NqINT id = -1;
+    NqGetAttrs(host, ChMARKERA_MarkerID, &id, NqTAG_END);
+    EXPECT_EQ(id, 0) << "no identifier until one is set";
+    EXPECT_EQ(system.SearchMarker(0), nullptr) << "0 finds no marker";
     NqSetAttrs(host, ChMARKERA_MarkerID, (void *)42, NqTAG_END);
-    NqINT id = 0;
     NqGetAttrs(host, ChMARKERA_MarkerID, &id, NqTAG_END);
     EXPECT_EQ(id, 42);
     EXPECT_EQ(system.SearchMarker(42), marker);
 
-    // A copy owns a marker of its own, on the same body, under another identifier.
+    // A copy owns a marker of its own, on the same body, under the source's identifier (a paste
+    // gives it a fresh one).
     NqOBJ *copy = (NqOBJ *)NqSendMsgA3(host, NqRM_COPY, NULL, NULL, NULL);
     ASSERT_NE(copy, nullptr);
     ChMarker *twin = item<ChMarker>(copy, ChMARKERA_Marker);
     ASSERT_NE(twin, nullptr);
     EXPECT_NE(twin, marker);
-    EXPECT_NE(twin->GetIdentifier(), 42);
+    EXPECT_EQ(twin->GetIdentifier(), 42);
     EXPECT_EQ(twin->GetBody(), marker->GetBody());
     EXPECT_EQ(twin->GetSystem(), nullptr);
     NqObjectDelete(copy);

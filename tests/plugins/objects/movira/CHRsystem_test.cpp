@@ -56,6 +56,9 @@ TEST_F(MoviraSystem, ARebuildTwiceGivesTheSameLinksWithTheirMarkers)
     ChLinkMarkers *link = dynamic_cast<ChLinkMarkers *>(item<ChLink>(l1, ChLINKA_Link));
     ChLinkMarkers *lost = dynamic_cast<ChLinkMarkers *>(item<ChLink>(l2, ChLINKA_Link));
     ASSERT_TRUE(a && g && link && lost);
+    // Markers have no identifier until the link builders give them one.
+    NqSetAttrs(ma, ChMARKERA_MarkerID, (void *)11, NqTAG_END);
+    NqSetAttrs(mg, ChMARKERA_MarkerID, (void *)12, NqTAG_END);
     link->ReferenceMarkers(a, g);
     lost->ReferenceMarkers(a, nullptr);
     lost->SetMarkID2(-7);

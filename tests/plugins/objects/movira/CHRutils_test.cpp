@@ -129,6 +129,33 @@ TEST_F(MoviraUtils, StatusAndWireRefreshReachTheScene)
     EXPECT_EQ(ChCurrentRoot(), scene);
 }
 
+// A dependent of the primitive layer that deletes the layer, or takes itself and the next
+// dependent away, when the refresh announces: the refresh touches nothing afterwards.
+TEST_F(MoviraUtils, ARefreshSurvivesDependentsThatDeleteWhenTold)
+{
+    NqOBJ *doomed = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    ASSERT_NE(doomed, nullptr);
+    NqSetAttrs(layer, NqLAYA_Prims, doomed, NqTAG_END);
+    NqOBJ *killer = hostile::watch(doomed, hostile::Act::DeleteModel);
+    ASSERT_NE(killer, nullptr);
+    EXPECT_EQ(ChWireRefresh(), 1);
+    EXPECT_TRUE(hostile::data(killer)->acted);
+    hostile::release(killer);
+    NqSetAttrs(layer, NqLAYA_Prims, prims, NqTAG_END);
+
+    NqOBJ *leaving = hostile::watch(prims, hostile::Act::RemoveSelfAndNext);
+    NqOBJ *next = hostile::watch(prims, hostile::Act::Nothing);
+    ASSERT_TRUE(leaving && next);
+    hostile::data(leaving)->next = next;
+    EXPECT_EQ(ChWireRefresh(), 1);
+    EXPECT_TRUE(hostile::data(leaving)->acted);
+    EXPECT_EQ(ChWireRefresh(), 1) << "both are gone from the layer";
+    EXPECT_EQ(hostile::updates(leaving), 1);
+    EXPECT_LE(hostile::updates(next), 1);
+    hostile::release(leaving);
+    hostile::release(next);
+}
+
 TEST_F(MoviraUtils, TheFirstSelectedObject)
 {
     NqOBJ *list = nullptr;

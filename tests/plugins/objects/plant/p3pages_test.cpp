@@ -23,6 +23,7 @@
 #include "support/hostile_dependent.h"
 #include "support/mixed_pages.h"
 #include "support/nqtestdirs.h"
+#include "support/record_bytes.h"
 
 using namespace ptest;
 
@@ -273,6 +274,26 @@ TEST_F(PlantPageTest, ADragMovesEachObjectAndClosingTheWindowEndsIt)
     NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL);
     EXPECT_DOUBLE_EQ(getf(a, NqBRANCHA_Growth), 2.5);
     EXPECT_DOUBLE_EQ(getf(widget("Length"), NqFLGA_Float), 2.5);
+}
+
+// A point added to a branch's curve, as the curve editor adds it inside the layer's bracket, is
+// one undo step of the branch that gives back its saved record.
+TEST_F(PlantPageTest, APointAddedToABranchCurveIsOneUndoStep)
+{
+    NqOBJ *a = add_selected(NqCLID_BRANCH);
+    NqOBJ *taper = nullptr;
+    NqGetAttrs(a, NqBRANCHA_TaperCurve, &taper, NqTAG_END);
+    ASSERT_NE(taper, nullptr);
+    const std::string before = rtest::record_of(a);
+    const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
+    NqFLOAT x = 0.5, y = 0.75;
+    NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+    EXPECT_TRUE(NqSendMsgA3(taper, NqCURVM_ADDPOINT, (void *)(intptr_t)NqCURVE_ADDSORTED, &x, &y));
+    NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps + 1);
+    EXPECT_NE(rtest::record_of(a), before);
+    NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL);
+    EXPECT_EQ(rtest::record_of(a), before);
 }
 
 // A page given another window takes every frame along; deleting the old window then leaves

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "nqgad/nqvalgad.h"
-#include "nqwin/nqwindow.h"
+#include "nqwin/nqwinhook.h"
 #include "oops/nqgadget.h"
 #include "oops/nqhold.h"
 #include "oops/nqidle.h"
@@ -224,6 +224,76 @@ TEST_F(JsHook, AWindowEventOnAWorkerThreadRunsOnTheMainThread)
     NqAppFlushIdle(app);
     EXPECT_EQ(eval("seen"), NqWM_REFRESHWINDOW);
     EXPECT_TRUE(reports().empty());
+}
+
+// A window class that notes the mouse events it receives on the main thread, with their record.
+constexpr NqCLID kNotingWindow = 3392;
+std::thread::id main_thread;
+struct Noted {
+    int events = 0;
+    bool with_record = false;
+    NqWINDOWEVENT record{};
+} noted;
+
+void *noting_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl != obj && method == NqWM_MOUSEMOVE && std::this_thread::get_id() == main_thread) {
+        noted.events++;
+        noted.with_record = p3 != nullptr;
+        if (p3) noted.record = *(const NqWINDOWEVENT *)p3;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// The event sent again on the main thread carries a copy of the worker's record, which lived
+// only for the worker's call (LeakSanitizer sees the copy freed after the delivery).
+TEST_F(JsHook, AWindowEventSentAgainOnTheMainThreadKeepsItsRecord)
+{
+    main_thread = std::this_thread::get_id();
+    noted = Noted();
+    NqCLASS *cl = NqClassFind(kNotingWindow);
+    if (!cl)
+        cl = NqClassCreate(NqCLID_WINDOW, kNotingWindow, noting_dispatch, 0, NqRCA_Name, "notingwindow", NqTAG_END);
+    ASSERT_NE(cl, nullptr);
+    NqOBJ *win = (NqOBJ *)NqObjectCreate(kNotingWindow, NqTAG_END);
+    ASSERT_NE(win, nullptr);
+    NqSendMsgA(win, NqRM_REF, NULL);
+    const std::string text = "var seen = 0; var nw = new nqGod(); nw.nqAttach(" + word(win) + ");";
+    ASSERT_TRUE(interp(text.c_str()));
+    {
+        NqJsRealm *r = realm();
+        NqJsFrame frame(r);
+        NqJsVal fn, key;
+        ASSERT_TRUE(NqJsEvaluate(r, "(function (k, e) { seen = e; return 0; })", 41, "", 0, &fn));
+        ASSERT_TRUE(NqJsEvaluate(r, "nw", 2, "", 0, &key));
+        NqTAG tags[] = {{NqRA_Hook, &fn}, {NqTAG_END, NULL}};
+        ASSERT_NE(NqSendMsgA3(lang, NqJSM_INSTALLHOOK, win, &key, tags), nullptr);
+    }
+    std::thread worker([&] {
+        NqWINDOWEVENT event{};
+        event.type = NqWM_MOUSEMOVE;
+        event.object = win;
+        event.u.mouse.xy = {3, 4};
+        event.u.mouse.buttons = NqWEB_LEFT;
+        NqSendMsgA3(win, NqWM_MOUSEMOVE, NULL, NULL, &event);
+    });
+    worker.join();
+    EXPECT_EQ(noted.events, 0);
+    NqAppFlushIdle(app);
+    EXPECT_EQ(eval("seen"), NqWM_MOUSEMOVE);
+    ASSERT_EQ(noted.events, 1);
+    EXPECT_TRUE(noted.with_record);
+    EXPECT_EQ(noted.record.type, NqWM_MOUSEMOVE);
+    EXPECT_EQ(noted.record.object, win);
+    EXPECT_EQ(noted.record.u.mouse.xy.x, 3);
+    EXPECT_EQ(noted.record.u.mouse.xy.y, 4);
+    EXPECT_EQ(noted.record.u.mouse.buttons, NqWEB_LEFT);
+    NqGetAttrs(win, NqWA_HookEvent, &noted.record.object, NqTAG_END);
+    EXPECT_EQ(noted.record.object, nullptr) << "no record outside a hook call";
+    EXPECT_TRUE(reports().empty());
+    NqObjectDelete(lang); // its records go before the window
+    lang = nullptr;
+    NqSendMsgA(win, NqRM_UNREF, NULL);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ TEST_F(JsTest, EveryRowOfTheWrapperTableIsBound)
         EXPECT_EQ(path, row->wrapper_path) << line;
         rows++;
     }
-    EXPECT_EQ(rows, 1731);
+    EXPECT_EQ(rows, 1732);
     EXPECT_EQ(functions, 96);
     const NqJSWRAPPER *layer = fn.wrapper_of(63), *js = fn.wrapper_of(NqCLID_JAVASCRIPT);
     ASSERT_TRUE(layer && js);

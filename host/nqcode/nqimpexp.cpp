@@ -1,0 +1,210 @@
+// The host's import/export base (109) with its options model (1691) and gadget (1734), and the
+// load requester (16) that keeps the options classes of each format.
+#include "nqcode/nqimpexp.h"
+
+#include <string.h>
+
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqgadget.h"
+#include "oops/nqmem.h"
+#include "oops/nqmodel.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+
+namespace {
+
+struct ImpExpData {
+    char name[256];
+    NqINT mode;
+    NqOBJ *prims;
+    NqOBJ *file; // opened by the base, NULL for none
+};
+
+NqCLASSREG impexp_reg, model_reg, gadget_reg, fileload_reg;
+
+ImpExpData *ie_data(NqCLASS *cl, NqOBJ *obj) { return (ImpExpData *)NqCL_IADDR(cl, obj); }
+
+void *ie_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    ImpExpData *d = ie_data(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != NULL) {
+        const bool set = method == NqRM_SET;
+        switch (t->ident) {
+        case NqIEA_FileName:
+            if (set) {
+                const char *s = (const char *)t->value;
+                if (s && strlen(s) >= sizeof d->name) {
+                    NqError("nqimpexp: a file name of %zu characters is refused", strlen(s));
+                    continue;
+                }
+                NqStrCpy(d->name, s ? s : "", sizeof d->name);
+            } else if (t->value) {
+                *(char **)t->value = d->name;
+            }
+            result = t;
+            continue;
+        case NqIEA_Mode:
+            if (set)
+                d->mode = NqWordToInt(t->value);
+            else if (t->value)
+                *(NqINT *)t->value = d->mode;
+            result = t;
+            continue;
+        case NqIEA_PrimLayer:
+            if (set)
+                d->prims = (NqOBJ *)t->value;
+            else if (t->value)
+                *(NqOBJ **)t->value = d->prims;
+            result = t;
+            continue;
+        case NqIEA_File:
+            if (!set && t->value) *(NqOBJ **)t->value = d->file;
+            result = t;
+            continue;
+        case NqIEA_OpenClose: result = t; continue; // creation only
+        default: break;
+        }
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
+    }
+    return result;
+}
+
+void *ie_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    if (!o) return NULL;
+    ImpExpData *d = ie_data(cl, o);
+    memset(d, 0, sizeof *d);
+    ie_attrs(cl, o, NqRM_SET, (NqTAG *)p3);
+    if (NqWordToInt(NqTagVal((NqTAG *)p3, NqIEA_OpenClose, NqIntToWord(1))) && d->name[0]) {
+        void *error = NqTagVal((NqTAG *)p3, NqRA_Error, NULL);
+        d->file = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, d->name, NqFIA_Mode, d->mode ? "rb" : "wb",
+                                          NqRA_Error, error, NqTAG_END);
+        if (!d->file) {
+            NqObjectDelete(o);
+            return NULL;
+        }
+    }
+    return o;
+}
+
+void *ie_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: return ie_create(cl, obj, p1, p2, p3);
+    case NqRM_DELETE:
+        if (ie_data(cl, obj)->file) NqObjectDelete(ie_data(cl, obj)->file);
+        ie_data(cl, obj)->file = NULL;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET:
+    case NqRM_GET: return ie_attrs(cl, obj, method, (NqTAG *)p3);
+    case NqIEM_BEGINWRITE:
+    case NqIEM_ENDWRITE:
+    case NqIEM_WRITEOBJECTSBEGINLEVEL:
+    case NqIEM_WRITEOBJECTSENDLEVEL:
+    case NqIEM_BEGINREAD:
+    case NqIEM_ENDREAD:
+    case NqIEM_READOBJECTS:
+    case NqIEM_WRITEMACROS:
+    case NqIEM_READMACROS:
+    case NqIEM_READOPTIONS:
+    case NqIEM_WRITEMATERIALS: return NqIntToWord(1);
+    case NqIEM_WRITEOBJECTS: return NULL; // the base writes no format
+    case NqIECM_GETFILEEXTENSION: return NULL;
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&impexp_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&model_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&gadget_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// The load requester's table: per format its options model and gadget classes.
+struct Options {
+    NqCLID format, model, gadget;
+};
+Options options[NqFLOAD_MAXOPTIONS];
+int option_count = 0;
+
+void *register_options(NqCLID format, NqCLID model, NqCLID gadget)
+{
+    if (!format || !NqClassFind(model) || !NqClassFind(gadget)) return NULL; // the format may load later
+    for (int i = 0; i < option_count; i++)
+        if (options[i].format == format) {
+            options[i] = {format, model, gadget};
+            return NqIntToWord(1);
+        }
+    if (option_count >= NqFLOAD_MAXOPTIONS) return NULL;
+    options[option_count++] = {format, model, gadget};
+    return NqIntToWord(1);
+}
+
+void *find_options(NqCLID format, bool gadget)
+{
+    for (int i = 0; i < option_count; i++)
+        if (options[i].format == format) return NqIntToWord((NqINT)(gadget ? options[i].gadget : options[i].model));
+    return NULL;
+}
+
+void *fileload_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqFLOADCM_REGISTEROPTIONS:
+        return register_options((NqCLID)NqWordToInt(p1), (NqCLID)NqWordToInt(p2), (NqCLID)NqWordToInt(p3));
+    case NqFLOADCM_FINDOPTIONS: return find_options((NqCLID)NqWordToInt(p1), p2 != NULL);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) {
+            NqClassRegFree(&fileload_reg);
+            option_count = 0;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterImportExportClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_IMPORTEXPORT, ie_dispatch, (int)sizeof(ImpExpData), "nqimpexp", "nqcode", NULL, 0, NULL,
+        NULL};
+    return NqRegisterRootClass(app) && NqRegisterFileClass(app) && NqClassRegister(app, &def, &impexp_reg);
+}
+
+int NqRegisterFileFormatModelClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_MODEL, NqCLID_FILEFORMATMODEL, model_dispatch, 0, "nqfileformatmodel", "nqcode", NULL, 0, NULL, NULL};
+    return NqRegisterModelClass(app) && NqClassRegister(app, &def, &model_reg);
+}
+
+int NqRegisterFileFormatGadgetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_GADGET, NqCLID_FILEFORMATGADGET, gadget_dispatch, 0, "nqfileformatgadget", "nqcode", NULL, 0, NULL,
+        NULL};
+    return NqRegisterGadgetClass(app) && NqClassRegister(app, &def, &gadget_reg);
+}
+
+int NqRegisterFileloadClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_FILELOAD, fileload_dispatch, 0, "nqfileload", "nqcode", NULL, 0, NULL, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &fileload_reg);
+}

@@ -1,0 +1,75 @@
+/*
+ * The host's import/export class (109, "nqimpexp"): the base of the scene-file formats that
+ * plug-ins add. The filer (nqcode/nqfiler.h) makes one object per save or load of a format the
+ * plug-in registered with it (NqFIRCM_REGISTERSAVER / NqFIRCM_REGISTERLOADER), then drives it:
+ *
+ *   saving:  BEGINWRITE; per saved top-level object WRITEOBJECTS, and for a level
+ *            WRITEOBJECTSBEGINLEVEL, its children the same way, WRITEOBJECTSENDLEVEL; ENDWRITE;
+ *            deletion. A format answers 0 from any of them for a failure; ENDWRITE finishes the
+ *            file and answers whether it was written.
+ *   loading: BEGINREAD; ENDREAD (the format reads its file into the scene); deletion.
+ *
+ * The base opens the file itself (class 5, NqIEA_FileName in the mode "rb" or "wb") unless it
+ * is created with NqIEA_OpenClose 0, and answers 1 to the write and read methods it has no work
+ * for; WRITEOBJECTS, for which it has no format, answers 0. Its options model (1691,
+ * "nqfileformatmodel") and options gadget (1734, "nqfileformatgadget") are the bases of a
+ * format's options in the load requester (16, "nqfileload"), which keeps per format the classes
+ * a plug-in registered with NqFLOADCM_REGISTEROPTIONS.
+ */
+#ifndef NQ_NQCODE_NQIMPEXP_H
+#define NQ_NQCODE_NQIMPEXP_H
+
+#include "oops/nqapp.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_IMPORTEXPORT 109u
+#define NqCLID_FILEFORMATMODEL 1691u
+#define NqCLID_FILEFORMATGADGET 1734u
+#define NqCLID_FILELOAD 16u
+
+/* Attributes of 109 (creation, SET, GET) */
+#define NqIEA_FileName 109500          /* char *: the file (copied, at most 255 characters) */
+#define NqIEA_PrimLayer 109501         /* the primitive layer the scene is shown by (not referenced) */
+#define NqIEA_MaterialLayer 109502     /* the material layer (not referenced) */
+#define NqIEA_Mode 109503              /* int: 0 write, 1 read */
+#define NqIEA_File 109504              /* GET: the file object the base opened, NULL for none */
+#define NqIEA_Model 109505             /* the layer list (not referenced) */
+#define NqIEA_Binary 109506            /* int: the base opens its file in binary mode (default 1) */
+#define NqIEA_ProgressIndicator 109507 /* not referenced */
+#define NqIEA_OpenClose 109508         /* int, creation only: 0, the subclass opens its own files (default 1) */
+#define NqIEA_CurrentLayer 109509      /* the current layer (not referenced) */
+
+/* Methods of 109; p3 as noted, each answers 1 on success, 0 on failure. */
+#define NqIEM_WRITEOBJECTS 109000 /* p3 the object */
+#define NqIEM_READOBJECTS 109001
+#define NqIEM_WRITEOBJECTSBEGINLEVEL 109002 /* p3 the level, before its children */
+#define NqIEM_WRITEOBJECTSENDLEVEL 109003   /* p3 the level, after its children */
+#define NqIEM_WRITEMACROS 109004
+#define NqIEM_READMACROS 109005
+#define NqIEM_BEGINREAD 109006
+#define NqIEM_ENDREAD 109007
+#define NqIEM_BEGINWRITE 109008
+#define NqIEM_ENDWRITE 109009
+#define NqIEM_READOPTIONS 109010
+#define NqIEM_WRITEMATERIALS 109012
+/* Class method: the format's file extension with its dot (".js"), NULL for none. */
+#define NqIECM_GETFILEEXTENSION 109025
+
+/* Class method of 16: p1 the import/export class id, p2 its options model's class id, p3 its
+   options gadget's class id (the format's class may come later); 1, 0 when the model or gadget
+   class is missing or the table is full. */
+#define NqFLOADCM_REGISTEROPTIONS 16007
+/* Class method of 16: p1 an import/export class id; the options model's class id registered for
+   it (p2 NULL) or its gadget's (p2 nonzero), 0 for none. */
+#define NqFLOADCM_FINDOPTIONS 16008
+#define NqFLOAD_MAXOPTIONS 64
+
+int NqRegisterImportExportClass(NqAPP *app);
+int NqRegisterFileFormatModelClass(NqAPP *app);
+int NqRegisterFileFormatGadgetClass(NqAPP *app);
+int NqRegisterFileloadClass(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif

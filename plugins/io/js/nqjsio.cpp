@@ -1,0 +1,385 @@
+// The script import/export class "nqjsio" (1565): a scene saved as a JavaScript program through
+// a work file and a temporary target that replaces the file only when the whole program was
+// written, and a scene loaded by running its file in a restricted interpreter.
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
+#include "nqcode/nqfiler.h"
+#include "nqcode/nqimpexp.h"
+#include "nqlayer/nqlayerlist.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+#include "oops/nqprglng.h"
+#include "oops/nqtags.h"
+#include "oops/nqvaltype.h"
+#include "plugins/io/js/nqjsio.h"
+#include "plugins/pl/js/nqjs.h"
+#include "plugins/pl/js/nqjstext.h"
+
+namespace {
+
+struct JsIoData {
+    NqJSEXPORT st;            // work and target file, first-object flag, depth, includes
+    char name[256];           // NqIEA_FileName
+    NqOBJ *prims;             // NqIEA_PrimLayer, kept
+    NqINT mode;               // 0 write, 1 read
+    char first_line[512];     // read mode: the source's first line
+    NqINT error;              // NqRA_Error, stays 0
+    NqOBJ *language;          // made on the first load, referenced
+    char work_name[PATH_MAX]; // write mode: the work file in the temporary folder
+    char temp_name[PATH_MAX]; // write mode: the new target beside the file
+    char full_name[PATH_MAX]; // read mode: the opened file's full path
+    int failed;               // a write failed: the export is dropped
+    int finished;             // the export was finished (or dropped)
+};
+
+NqCLASSREG jsio_reg;
+NqAPP *jsio_app = nullptr;
+
+JsIoData *io_data(NqCLASS *cl, NqOBJ *obj) { return (JsIoData *)NqCL_IADDR(cl, obj); }
+
+// A new empty file no one else has, made here; "" (reported) when none can be made.
+bool unique_file(char *out, size_t size, const std::string &stem)
+{
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; attempt++) {
+        const int n = snprintf(out, size, "%s.%d-%u.part", stem.c_str(), (int)getpid(), serial++);
+        if (n < 0 || (size_t)n >= size || (size_t)n >= sizeof(((NqFILE *)nullptr)->name)) break;
+        const int fd = open(out, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            close(fd);
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    out[0] = '\0';
+    return false;
+}
+
+std::string temp_folder()
+{
+    const char *t = getenv("TMPDIR");
+    return t && *t ? std::string(t) : std::string("/tmp");
+}
+
+NqOBJ *open_file(const char *name, const char *mode, void *error)
+{
+    return (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, name, NqFIA_Mode, mode, NqRA_Error, error, NqTAG_END);
+}
+
+void set_name(JsIoData *d, const char *name)
+{
+    if (!name) return;
+    if (strlen(name) > 250) {
+        NqError("nqjsio: a file name of %zu characters is refused", strlen(name));
+        return;
+    }
+    NqStrCpy(d->name, name, 251);
+    if (d->mode != 0) return;
+    // Saved names end in ".js" exactly: the application's default extension goes, another case
+    // of ".js" is made lower case (loading takes ".js" only).
+    NqAppReplaceExtension(jsio_app, d->name, (char *)NqJSIO_EXTENSION);
+    const size_t n = strlen(d->name);
+    if (n >= 3 && strcmp(d->name + n - 3, NqJSIO_EXTENSION) != 0 && strcasecmp(d->name + n - 3, NqJSIO_EXTENSION) == 0)
+        memcpy(d->name + n - 3, NqJSIO_EXTENSION, 3);
+}
+
+void *own_tags(JsIoData *d, NqTAG *tags, NqCLASS *cl, NqOBJ *obj, bool pass_on)
+{
+    void *result = NULL;
+    // The mode first: the name's extension depends on it.
+    if (NqTagFind(NqIEA_Mode, tags)) d->mode = NqWordToInt(NqTagVal(tags, NqIEA_Mode, NULL));
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqIEA_FileName: set_name(d, (const char *)t->value); continue;
+        case NqIEA_PrimLayer: d->prims = (NqOBJ *)t->value; continue;
+        case NqIEA_Mode: continue;
+        default: break;
+        }
+        if (!pass_on) continue;
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, one)) result = t;
+    }
+    return result;
+}
+
+void close_file(NqOBJ **file)
+{
+    if (*file) NqObjectDelete(*file);
+    *file = NULL;
+}
+
+// The header of the exported file.
+bool write_header(JsIoData *d)
+{
+    NqOBJ *f = d->st.target;
+    const char *app_name = jsio_app && jsio_app->appname ? jsio_app->appname : "";
+    return nqputs(f, 0, NULL, "// Nordquil 3D JavaScript file") && nqputs(f, 0, NULL, "// Application: %s", app_name) &&
+           nqputs(f, 0, NULL, "// Version: %d.%d.%d %s", 9, 1, 24, jsio_app ? jsio_app->version_string : "") &&
+           nqputs(f, 0, NULL, "// Description: ") && nqputs(f, 0, NULL, "") &&
+           nqputs(f, 0, NULL, "// Fetch current project & geometric object buffers") &&
+           nqputs(f, 0, NULL, "var currLayer = LayerList.GetCurrentLayer();") &&
+           nqputs(f, 0, NULL, "var primLayer = currLayer.GetPrims();") && nqputs(f, 0, NULL, "") &&
+           nqputs(f, 0, NULL, "") && nqputs(f, 0, NULL, "// Load javascript interface to geometric objects");
+}
+
+bool create_write(JsIoData *d, void *error)
+{
+    if (!unique_file(d->work_name, sizeof d->work_name, temp_folder() + "/nqjsio")) {
+        NqErrPos("nqjsio", __LINE__);
+        Nq_Error("Cannot open %s", (temp_folder() + "/nqjsio").c_str());
+        return false;
+    }
+    d->st.work = open_file(d->work_name, "wt", error);
+    if (!d->st.work) {
+        NqErrPos("nqjsio", __LINE__);
+        Nq_Error("Cannot open %s", d->work_name);
+        return false;
+    }
+    if (!unique_file(d->temp_name, sizeof d->temp_name, d->name)) {
+        NqError("nqjsio: '%s' cannot be written", d->name);
+        return false;
+    }
+    d->st.target = open_file(d->temp_name, "wt", error);
+    if (!d->st.target) return false;
+    if (!write_header(d)) d->failed = 1; // the export goes on, but will not replace the file
+    return true;
+}
+
+bool create_read(JsIoData *d, void *error)
+{
+    d->st.work = open_file(d->name, "rt", error);
+    if (!d->st.work) return false;
+    char *line =
+        (char *)NqSendMsg(d->st.work, NqFM_GETS, NqFIA_Buffer, d->first_line, NqFIA_Size, NqIntToWord(511), NqTAG_END);
+    if (!line) {
+        NqError("nqjsio: '%s' is empty", d->name);
+        return false;
+    }
+    if (!NqStringMatch(d->name, "*.js")) {
+        NqError("nqjsio: '%s' is no JavaScript file (the name must end in \".js\")", d->name);
+        return false;
+    }
+    char full[PATH_MAX];
+    if (!realpath(d->name, full) || strlen(full) >= sizeof d->full_name) {
+        NqError("nqjsio: '%s' cannot be found", d->name);
+        return false;
+    }
+    strcpy(d->full_name, full);
+    return true;
+}
+
+void remove_temporaries(JsIoData *d)
+{
+    if (d->work_name[0]) unlink(d->work_name);
+    if (d->temp_name[0]) unlink(d->temp_name);
+    d->work_name[0] = d->temp_name[0] = '\0';
+}
+
+// Joins the work file to the target and renames it over the file; a failed export, or one that
+// cannot be finished, leaves the old file and removes what it made.
+bool finish(JsIoData *d)
+{
+    if (d->finished) return !d->failed;
+    d->finished = 1;
+    bool ok = !d->failed && d->st.work && d->st.target;
+    ok = ok && nqputs(d->st.target, d->st.depth, NULL, "") &&
+         nqputs(d->st.target, d->st.depth, NULL, "// Create geometric objects") &&
+         nqputs(d->st.target, d->st.depth, NULL, "");
+    close_file(&d->st.work);
+    if (ok) {
+        d->st.work = open_file(d->work_name, "rt", NULL);
+        if (!d->st.work) {
+            NqErrPos("nqjsio", __LINE__);
+            Nq_Error("Cannot open %s", d->work_name);
+            ok = false;
+        }
+    }
+    char block[65536];
+    while (ok) {
+        const intptr_t n =
+            (intptr_t)NqSendMsgA3(d->st.work, NqFM_FREAD, (void *)(uintptr_t)1, (void *)(uintptr_t)sizeof block, block);
+        if (n <= 0) break;
+        if ((intptr_t)NqSendMsgA3(d->st.target, NqFM_FWRITE, (void *)(uintptr_t)1, (void *)(uintptr_t)n, block) != n) {
+            NqErrPos("nqjsio", __LINE__);
+            Nq_Error("Cannot write string %s", d->name);
+            ok = false;
+        }
+    }
+    close_file(&d->st.work);
+    ok = ok && NqSendMsgA3(d->st.target, NqFM_CLOSE, NULL, NULL, NULL);
+    close_file(&d->st.target);
+    if (ok && rename(d->temp_name, d->name) != 0) {
+        NqError("nqjsio: '%s' cannot be replaced: %s", d->name, strerror(errno));
+        ok = false;
+    }
+    if (ok) d->temp_name[0] = '\0';
+    remove_temporaries(d);
+    if (!ok) {
+        d->failed = 1;
+        NqError("nqjsio: '%s' was not written; the file is left as it was", d->name);
+    }
+    return ok;
+}
+
+// Runs the opened file in the interpreter of this object (made on the first load).
+void *end_read(JsIoData *d)
+{
+    close_file(&d->st.work);
+    NqOBJ *root = jsio_app ? NqAppGetRoot(jsio_app) : NULL;
+    if (!root || ((NqOBJECT *)root)->clid != NqCLID_NORD) NqFAIL(NULL, "nqjsio doesn't support this application");
+    NqOBJ *layers = NULL;
+    NqGetAttrs(root, NqNORDA_LayerList, &layers, NqTAG_END);
+    if (!layers) NqFAIL(NULL, "No model for loading JavaScript");
+    if (!d->language) {
+        // The scene's folder bounds what the script may read; it may create the classes the
+        // exporter writes (and so their wrappers) and run for a limited time.
+        std::string folder = d->full_name;
+        folder.resize(folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/'));
+        if (folder.empty()) folder = "/";
+        d->language = (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqPLA_Model, layers, NqJSA_SandboxFolder,
+                                              folder.c_str(), NqJSA_AllowedClasses, NqJSExportClasses(), NqTAG_END);
+        if (!d->language) NqFAIL(NULL, "Cannot create JavaScript context");
+        NqSendMsgA3(d->language, NqRM_REF, NULL, NULL, NULL);
+        NqSendMsgA3(d->language, NqPLM_DEFINEVAR, NqIntToWord(NqTID_OBJECT), NULL, (void *)"LayerList");
+        NqSendMsgA3(d->language, NqPLM_SETVAR, NqIntToWord(NqTID_OBJECT), (void *)"LayerList", layers);
+    }
+    const std::string command = "load(" + nqjstext::literal(d->full_name) + ");";
+    return NqSendMsgA3(d->language, NqPLM_INTERP, NULL, NULL, (void *)command.c_str());
+}
+
+void *jsio_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqTAG tags[] = {{NqIEA_OpenClose, NqIntToWord(0)}, {NqTAG_MORE, p3}};
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    if (!o) return NULL;
+    JsIoData *d = io_data(cl, o);
+    memset(d, 0, sizeof *d);
+    void *error = NqTagVal((NqTAG *)p3, NqRA_Error, NULL);
+    NqNewList(&d->st.includes);
+    d->st.first = 1;
+    own_tags(d, (NqTAG *)p3, cl, o, false);
+    const bool ok = d->name[0] && (d->mode == 1 ? create_read(d, error) : create_write(d, error));
+    if (!ok) {
+        if (!d->name[0]) NqError("nqjsio: no file name was given");
+        d->failed = 1;
+        NqObjectDelete(o);
+        return NULL;
+    }
+    return o;
+}
+
+void *jsio_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    JsIoData *d = io_data(cl, obj);
+    if (d->language) NqSendMsgA3(d->language, NqRM_UNREF, NULL, NULL, NULL);
+    d->language = NULL;
+    nqjs_free_includes(&d->st);
+    if (d->mode == 0 && !d->finished) {
+        if (d->failed) {
+            d->finished = 1;
+            close_file(&d->st.work);
+            close_file(&d->st.target);
+            remove_temporaries(d);
+        } else {
+            finish(d); // a caller that only deletes gets the file, as long as nothing failed
+        }
+    }
+    close_file(&d->st.work);
+    close_file(&d->st.target);
+    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+}
+
+void *step(JsIoData *d, int ok)
+{
+    if (!ok) d->failed = 1;
+    return NqIntToWord(ok);
+}
+
+void *jsio_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: return jsio_create(cl, obj, p1, p2, p3);
+    case NqRM_DELETE: return jsio_delete(cl, obj, p1, p2, p3);
+    case NqRM_SET: return own_tags(io_data(cl, obj), (NqTAG *)p3, cl, obj, true);
+    case NqRM_GET: {
+        void *result = NULL;
+        for (NqTAG *state = (NqTAG *)p3, *t; (t = NqTagNext(&state)) != NULL;) {
+            if (t->ident == NqRA_Error) {
+                if (t->value) *(NqINT *)t->value = io_data(cl, obj)->error;
+                continue;
+            }
+            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
+        }
+        return result;
+    }
+    case NqIEM_WRITEOBJECTS: {
+        JsIoData *d = io_data(cl, obj);
+        if (d->mode != 0 || d->finished || !p3) return step(d, 0);
+        NqCLID clid = 0;
+        NqGetAttrs(p3, NqRA_ClassID, &clid, NqTAG_END);
+        if (!NqJSExportClass(clid, NULL, NULL)) {
+            NqError("nqjsio: objects of class %u cannot be saved as JavaScript", (unsigned)clid);
+            return step(d, 0);
+        }
+        return step(d, NqWriteObjects(cl, &d->st, (NqOBJ *)p3));
+    }
+    case NqIEM_WRITEOBJECTSBEGINLEVEL:
+    case NqIEM_WRITEOBJECTSENDLEVEL: {
+        JsIoData *d = io_data(cl, obj);
+        if (d->mode != 0 || d->finished || !p3) return step(d, 0);
+        return step(d, method == NqIEM_WRITEOBJECTSBEGINLEVEL ? NqJSBeginLevel(&d->st, (NqOBJ *)p3)
+                                                              : NqJSEndLevel(&d->st, (NqOBJ *)p3));
+    }
+    case NqIEM_ENDWRITE: {
+        JsIoData *d = io_data(cl, obj);
+        return NqIntToWord(d->mode == 0 && finish(d));
+    }
+    case NqIEM_ENDREAD: {
+        JsIoData *d = io_data(cl, obj);
+        return d->mode == 1 ? end_read(d) : NULL;
+    }
+    case NqIECM_GETFILEEXTENSION: return (void *)NqJSIO_EXTENSION;
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&jsio_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterJavaScriptIoClass(NqAPP *app)
+{
+    if (jsio_reg.cl) return 1;
+    jsio_app = app;
+    if (!NqRegisterImportExportClass(app) || !NqRegisterFilerClass(app)) return 0;
+    static NqTAG version[] = {{NqRCA_Version, NqIntToWord(1)}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {NqCLID_IMPORTEXPORT,
+                                   NqCLID_JSIO,
+                                   jsio_dispatch,
+                                   (int)sizeof(JsIoData),
+                                   "nqjsio",
+                                   "nqjsio",
+                                   NULL,
+                                   0,
+                                   version,
+                                   NULL};
+    if (!NqClassRegister(app, &def, &jsio_reg)) return 0;
+    NqSendClassMsgA3(NqCLID_FILER, NqFIRCM_REGISTERSAVER, (void *)NqJSIO_FORMATNAME, NULL, NqIntToWord(NqCLID_JSIO));
+    NqSendClassMsgA3(NqCLID_FILER, NqFIRCM_REGISTERLOADER, (void *)NqJSIO_FORMATNAME, NULL, NqIntToWord(NqCLID_JSIO));
+    return 1;
+}

@@ -1,0 +1,242 @@
+// The library's kinds of links, collision records and optimisers: every link class streams back
+// as itself with its settings, refuses values that are not finite, and the optimisers find
+// known minima.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "chrono/chcollision.h"
+#include "chrono/chlinks.h"
+#include "chrono/choptimizer.h"
+
+namespace {
+
+using namespace chrono;
+
+ChLink *round_trip(ChLink *link)
+{
+    ChStreamOutBinaryMemory out;
+    out.AbstractWrite(link);
+    ChStreamInBinaryMemory in(out.GetBytes());
+    return in.AbstractReadCreate<ChLink>();
+}
+
+struct LinkCase {
+    const char *name;
+    int type;
+    std::function<ChLink *()> make;
+};
+
+TEST(ChLinks, EveryKindStreamsBackAsItselfWithItsType)
+{
+    const LinkCase cases[] = {
+        {"ChLinkLock", 8,
+         [] {
+             auto *l = new ChLinkLock();
+             l->ChangeLinkType(8);
+             return l;
+         }},
+        {"ChLinkPointSpline", 20, [] { return new ChLinkPointSpline(); }},
+        {"ChLinkTrajectory", 22, [] { return new ChLinkTrajectory(); }},
+        {"ChLinkGear", 17, [] { return new ChLinkGear(); }},
+        {"ChLinkEngine", 31, [] { return new ChLinkEngine(); }},
+        {"ChLinkBrake", 32, [] { return new ChLinkBrake(); }},
+        {"ChLinkClearance", 34, [] { return new ChLinkClearance(); }},
+        {"ChLinkScrew", 12, [] { return new ChLinkScrew(); }},
+        {"ChLinkLinActuator", 27, [] { return new ChLinkLinActuator(); }},
+        {"ChLinkPneumaticActuator", 33, [] { return new ChLinkPneumaticActuator(); }},
+        {"ChLinkWheel", 26, [] { return new ChLinkWheel(); }},
+    };
+    for (const LinkCase &c : cases) {
+        ChLinkLock *link = static_cast<ChLinkLock *>(c.make());
+        link->SetMarkID1(3), link->SetMarkID2(4);
+        ASSERT_TRUE(link->SetMotion_axis(ChVector<double>(0, 2, 0)));
+        ChLink *back = round_trip(link);
+        ASSERT_NE(back, nullptr) << c.name;
+        EXPECT_STREQ(back->GetRTTI()->GetName(), c.name);
+        ChLinkLock *lock = dynamic_cast<ChLinkLock *>(back);
+        ASSERT_NE(lock, nullptr) << c.name;
+        EXPECT_EQ(lock->GetType(), c.type) << c.name;
+        EXPECT_EQ(lock->GetMask(), link->GetMask()) << c.name;
+        EXPECT_EQ(lock->GetMarkID2(), 4);
+        EXPECT_EQ(lock->GetMotion_axis(), ChVector<double>(0, 1, 0)) << c.name;
+        back->RemoveRef();
+        link->RemoveRef();
+    }
+    ChLinkSpring *spring = new ChLinkSpring();
+    ASSERT_TRUE(spring->Set_SpringK(5));
+    ChLinkSpring *read = dynamic_cast<ChLinkSpring *>(round_trip(spring));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Get_SpringK(), 5);
+    read->RemoveRef();
+    spring->RemoveRef();
+}
+
+TEST(ChLinks, LockCodesSetTheirMaskAndOtherCodesAreRefused)
+{
+    ChLinkLock link;
+    for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 13, 14, 15, 16, 28}) {
+        EXPECT_TRUE(link.ChangeLinkType(code)) << code;
+        EXPECT_EQ(link.GetType(), code);
+        EXPECT_EQ(link.GetMask(), ChLinkLock::MaskOfType(code));
+    }
+    EXPECT_EQ(ChLinkLock().GetDOC(), 6);
+    link.ChangeLinkType(LNK_FREE);
+    EXPECT_EQ(link.GetDOC(), 0);
+    for (int code : {-1, 9, 12, 17, 29, 31, 1000}) {
+        EXPECT_FALSE(link.ChangeLinkType(code)) << code;
+        EXPECT_EQ(link.GetType(), LNK_FREE);
+    }
+}
+
+TEST(ChLinks, SettersRefuseValuesThatAreNotFinite)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    ChLinkEngine e;
+    EXPECT_FALSE(e.Set_mot_tau(nan));
+    EXPECT_FALSE(e.Set_mot_tau(0));
+    EXPECT_FALSE(e.Set_eng_mode(5));
+    EXPECT_FALSE(e.SetKeyedPolarRotation(ChQuaternion<double>(0, 0, 0, 0)));
+    EXPECT_TRUE(e.SetKeyedPolarRotation(ChQuaternion<double>(0, 0, 2, 0)));
+    EXPECT_EQ(e.GetKeyedPolarRotation(), ChQuaternion<double>(0, 0, 1, 0));
+    EXPECT_EQ(e.Get_mot_tau(), 1);
+    ChLinkLock l;
+    EXPECT_FALSE(l.SetMotion_axis(ChVector<double>(0, 0, 0)));
+    EXPECT_FALSE(l.SetDeltaC(ChCoordsys<double>(ChVector<double>(inf, 0, 0))));
+    ChLinkWheel w;
+    EXPECT_FALSE(w.Set_radius(-1));
+    EXPECT_FALSE(w.Set_radius(nan));
+    EXPECT_EQ(w.Get_radius(), 0.1);
+}
+
+TEST(ChLinks, AStoredNaNOrAnUnknownLineClassIsRefused)
+{
+    ChLinkGear gear;
+    ChStreamOutBinaryMemory out;
+    out.AbstractWrite(&gear);
+    std::vector<char> bytes = out.GetBytes();
+    // The last double of the stream (shaft 2's e3) made a NaN.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    memcpy(bytes.data() + bytes.size() - 8, &nan, 8);
+    ChStreamInBinaryMemory in(bytes);
+    EXPECT_THROW(in.AbstractReadCreate<ChLink>(), ChException);
+
+    class ChLineUnknownTest : public geometry::ChLine {
+        CH_RTTI(ChLineUnknownTest, geometry::ChLine)
+    };
+    ChLinkPointSpline spline;
+    spline.Set_trajectory_line(new ChLineUnknownTest());
+    ChStreamOutBinaryMemory out2;
+    out2.AbstractWrite(&spline);
+    ChStreamInBinaryMemory in2(out2.GetBytes());
+    EXPECT_THROW(in2.AbstractReadCreate<ChLink>(), ChException) << "only registered classes are read back";
+}
+
+TEST(ChLinks, ADuplicatedSplineOwnsItsOwnLine)
+{
+    ChLinkTrajectory t;
+    ChLink *copy = t.new_Duplicate();
+    ChLinkTrajectory *c = dynamic_cast<ChLinkTrajectory *>(copy);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->Get_trajectory_line(), nullptr);
+    EXPECT_NE(c->Get_trajectory_line(), t.Get_trajectory_line());
+    copy->RemoveRef();
+}
+
+TEST(ChLinks, EngineRecordsThePreviousFrameAndMarkersGiveTheRelativeAngle)
+{
+    ChBody body;
+    ChMarker m1, m2;
+    m1.SetBody(&body), m2.SetBody(&body);
+    m1.Frame().SetRot(Q_from_AngAxis(0.5, VECT_Z));
+    ChLinkEngine e;
+    e.ReferenceMarkers(&m1, &m2);
+    e.Set_mot_tau(2);
+    e.Set_mot_values(1.0, 2.0, 3.0);
+    EXPECT_DOUBLE_EQ(e.Get_mot_rerot_dt(), 1.0);
+    e.UpdateTime(4.0);
+    EXPECT_NEAR(e.GetRelAngle(), 0.5, 1e-12);
+    e.UpdatedExternalTime(3.9, 4.0);
+    EXPECT_EQ(e.Get_last_r3time(), 4.0);
+    EXPECT_EQ(e.Get_last_r3mot_rot(), 1.0);
+    EXPECT_EQ(e.Get_last_r3mot_rot_dt(), 2.0);
+    EXPECT_NEAR(e.Get_last_r3relm_rot().e3, std::sin(0.25), 1e-12);
+}
+
+TEST(ChCollision, ShapesAreRecordedInOrderAndBadSizesRefused)
+{
+    collision::ChCollisionModel model;
+    ChVector<double> p(1, 2, 3);
+    EXPECT_TRUE(model.AddSphere(2, &p));
+    EXPECT_TRUE(model.AddBox(1, 2, 3, nullptr, nullptr));
+    EXPECT_FALSE(model.AddCylinder(-1, 1, 1));
+    EXPECT_FALSE(model.AddEllipsoid(std::nan(""), 1, 1));
+    geometry::ChTriangleMesh mesh;
+    mesh.addTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    EXPECT_TRUE(model.AddTriangleMesh(mesh, true, false));
+    ASSERT_EQ(model.GetNshapes(), 3);
+    EXPECT_EQ(model.GetShapes()[0].pos, p);
+    EXPECT_EQ(model.GetShapes()[1].rot(1, 1), 1) << "no rotation: the identity";
+    EXPECT_TRUE(model.GetShapes()[2].is_static);
+    EXPECT_EQ(model.GetShapes()[2].mesh.getNumTriangles(), 1);
+
+    ChStreamOutBinaryMemory out;
+    out << 1 << 1000000;
+    ChStreamInBinaryMemory in(out.GetBytes());
+    geometry::ChTriangleMesh back;
+    EXPECT_THROW(back.StreamIN(in), ChException) << "a count beyond the stream";
+}
+
+double bowl(double *x, void *) { return (x[0] - 0.3) * (x[0] - 0.3) + (x[1] - 0.7) * (x[1] - 0.7); }
+
+// Two valleys: the deeper one far from the start.
+double valleys(double *x, void *)
+{
+    const double a = (x[0] - 0.1) * (x[0] - 0.1) + (x[1] - 0.1) * (x[1] - 0.1);
+    const double b = (x[0] - 0.9) * (x[0] - 0.9) + (x[1] - 0.8) * (x[1] - 0.8);
+    return std::min(a + 0.5, b);
+}
+
+TEST(ChOptimizers, LocalAndHybridFindTheMinimum)
+{
+    double x[2] = {0, 0};
+    ChOptimizerLocal local;
+    local.maxiters = local.maxevaluations = 400;
+    local.SetObjective(bowl, nullptr);
+    local.SetVariables(2, x);
+    ASSERT_TRUE(local.Optimize());
+    EXPECT_NEAR(x[0], 0.3, 1e-3);
+    EXPECT_NEAR(x[1], 0.7, 1e-3);
+    EXPECT_LE(local.fx_evaluations, 400);
+
+    double y[2] = {0.1, 0.1}, lo[2] = {0, 0}, hi[2] = {1, 1};
+    CHsetRandomSeed(10);
+    ChOptimizerHybrid hybrid;
+    hybrid.popsize = 20, hybrid.max_generations = 20;
+    hybrid.local.maxiters = hybrid.local.maxevaluations = 200;
+    hybrid.SetObjective(valleys, nullptr);
+    hybrid.SetVariables(2, y);
+    hybrid.SetBounds(lo, hi);
+    ASSERT_TRUE(hybrid.Optimize());
+    EXPECT_NEAR(y[0], 0.9, 1e-2) << "the genetic stage leaves the start's valley";
+    EXPECT_NEAR(y[1], 0.8, 1e-2);
+    EXPECT_GT(hybrid.genetic_evaluations, 0);
+
+    ChOptimizerLocal none;
+    EXPECT_FALSE(none.Optimize()) << "no objective";
+    EXPECT_FALSE(none.SetVariables(ChOptimizer::MAX_VARIABLES + 1, x));
+}
+
+TEST(ChOptimizers, TheSeedRepeatsTheDraws)
+{
+    CHsetRandomSeed(10);
+    const double a = ChRandom(), b = ChRandom();
+    CHsetRandomSeed(10);
+    EXPECT_EQ(ChRandom(), a);
+    EXPECT_EQ(ChRandom(), b);
+}
+
+} // namespace

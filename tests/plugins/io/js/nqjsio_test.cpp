@@ -1,0 +1,444 @@
+// The script import/export plug-in in the running system: scenes saved through the filer as
+// JavaScript programs and loaded back by running them, restricted, in a fresh scene.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <math.h>
+#include <sys/stat.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nqcode/nqfiler.h"
+#include "nqcode/nqimpexp.h"
+#include "nqlayer/nqlayerlist.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqanalytic.h"
+#include "nqobj/nqcube.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqlight.h"
+#include "nqobj/nqnurbs.h"
+#include "nqobj/nqpolygon.h"
+#include "plugins/io/js/nqjsio.h"
+#include "plugins/pl/js/nqjs.h"
+#include "support/fresh_process.h"
+#include "support/host_classes.h"
+
+namespace {
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A scene as nqhost makes it (the application's root object leading to its layer list) with a
+// filer on its scene level.
+struct Scene {
+    NqOBJ *prims = nullptr, *layer = nullptr, *level = nullptr, *list = nullptr, *root = nullptr, *filer = nullptr;
+    explicit Scene(NqAPP *app)
+    {
+        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqTAG_END);
+        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
+        NqHostSetSceneRoot(prims, level);
+        list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, layer, NqTAG_END);
+        root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, list, NqTAG_END);
+        NqAppSetRoot(app, root);
+        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Prims, prims, NqTAG_END);
+    }
+    void release(NqAPP *app)
+    {
+        if (NqAppGetRoot(app) == root) NqAppSetRoot(app, NULL);
+        NqObjectDelete(filer);
+        NqObjectDelete(root);
+        NqObjectDelete(list);
+        NqObjectDelete(layer);
+        NqObjectDelete(prims);
+    }
+    NqOBJ *add(NqOBJ *parent, NqOBJ *obj)
+    {
+        NqSendMsgA3(parent ? parent : level, NqLEVM_ADDTAIL, NULL, NULL, obj);
+        return obj;
+    }
+    // The position of the script format in the filer's list of savers, as a caller finds it.
+    NqINT script_format() const
+    {
+        NqLIST *names = nullptr;
+        NqGetAttrs(filer, NqFIRA_SaverNames, &names, NqTAG_END);
+        int at = 0;
+        for (NqNODE *n = names ? names->head : nullptr; n && n->next; n = n->next, at++)
+            if (n->name && !strcmp(n->name, NqJSIO_FORMATNAME)) return at;
+        return -1;
+    }
+    // Saved as a script (by the format's position) or, without one, by the file's extension.
+    bool save(const std::string &file, bool as_script = true)
+    {
+        if (!as_script) return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqTAG_END) != NULL;
+        return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqFIRA_Format,
+                         NqIntToWord(script_format()), NqTAG_END) != NULL;
+    }
+    bool load(const std::string &file)
+    {
+        return NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, file.c_str(), NqTAG_END) != NULL;
+    }
+};
+
+class JsIoTest : public HostClassesFixture {
+  protected:
+    Scene *scene = nullptr;
+    std::string dir;
+
+    void SetUp() override
+    {
+        HostClassesFixture::SetUp();
+        ASSERT_NE(NqClassFind(NqCLID_JSIO), nullptr) << "libnqjsio was not loaded";
+        NqAppSetHome(app, const_cast<char *>(nqtest::binary_dir()), NULL); // where scripts/js is
+        NqAppSetDefaultExtension(app, (char *)".nqd");
+        dir = home.path() + "/scenes";
+        std::filesystem::create_directories(dir);
+        scene = new Scene(app);
+        ASSERT_TRUE(scene->filer && scene->root);
+        clearErrors();
+    }
+    void TearDown() override
+    {
+        if (scene) scene->release(app);
+        delete scene;
+        HostClassesFixture::TearDown();
+    }
+    void fresh_scene()
+    {
+        scene->release(app);
+        delete scene;
+        scene = new Scene(app);
+    }
+    std::string path(const std::string &name) const { return dir + "/" + name; }
+};
+
+// One object's state as the round trip must keep it: class, name, matrix and points; children
+// in order, indented.
+void describe(NqOBJ *obj, int depth, std::string &out)
+{
+    NqCLID clid = 0;
+    char *name = nullptr;
+    NqGetAttrs(obj, NqRA_ClassID, &clid, NqRA_Name, &name, NqTAG_END);
+    char buf[128];
+    out += std::string((size_t)depth * 2, ' ') + std::to_string(clid) + " " + (name ? name : "(none)");
+    NqMATRIX *m = nullptr;
+    NqGetAttrs(obj, NqPRIMA_Matrix, &m, NqTAG_END);
+    for (int i = 0; m && i < 4; i++)
+        for (int j = 0; j < 4; j++) {
+            // The placement goes through its translation, scale, rotation and skew: a rotation
+            // comes back within rounding, everything else exactly.
+            snprintf(buf, sizeof buf, " %.12f", fabs((*m)[i][j]) < 1e-13 ? 0.0 : (*m)[i][j]);
+            out += buf;
+        }
+    if (clid == NqCLID_POLYGON) {
+        NqINT n = 0;
+        NqVECTOR *p = nullptr;
+        NqGetAttrs(obj, NqPOLYGONA_Count, &n, NqPOLYGONA_Points, &p, NqTAG_END);
+        for (NqINT i = 0; p && i < n; i++) {
+            snprintf(buf, sizeof buf, " (%.17g %.17g %.17g)", p[i].r, p[i].s, p[i].t);
+            out += buf;
+        }
+    }
+    if (clid == NqCLID_NURBS) {
+        NqINT n = 0, order = 0;
+        double *p = nullptr, *k = nullptr;
+        NqGetAttrs(obj, NqNUA_Count, &n, NqNUA_Order, &order, NqNUA_Points, &p, NqNUA_Knots, &k, NqTAG_END);
+        for (NqINT i = 0; p && i < 4 * n; i++) {
+            snprintf(buf, sizeof buf, " %.17g", p[i]);
+            out += buf;
+        }
+        for (NqINT i = 0; k && i < n + order; i++) {
+            snprintf(buf, sizeof buf, " k%.17g", k[i]);
+            out += buf;
+        }
+    }
+    if (clid == NqCLID_SPHERE) {
+        NqVECTOR c = {};
+        NqGetAttrs(obj, NqSPHA_Center, &c, NqTAG_END);
+        snprintf(buf, sizeof buf, " c(%.17g %.17g %.17g)", c.r, c.s, c.t);
+        out += buf;
+    }
+    out += "\n";
+    for (int i = 0;; i++) {
+        NqOBJ *c = NqObjectIsOfKind(obj, NqCLID_LEVEL)
+                       ? (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))
+                       : nullptr;
+        if (!c) break;
+        describe(c, depth + 1, out);
+    }
+}
+
+std::string describe_scene(NqOBJ *level)
+{
+    std::string out;
+    for (int i = 0; NqOBJ *c = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i)); i++)
+        describe(c, 0, out);
+    return out;
+}
+
+NqOBJ *make(NqCLID clid, const char *name) { return (NqOBJ *)NqObjectCreate(clid, NqRA_Name, name, NqTAG_END); }
+
+void set_vector(NqOBJ *o, NqINT tag, double x, double y, double z)
+{
+    NqVECTOR v = {x, y, z};
+    NqSetAttrs(o, tag, &v, NqTAG_END);
+}
+
+// The example scene of a level holding a moved sphere, written line by line as checked by hand.
+TEST_F(JsIoTest, TheExampleSceneIsWrittenAsItsProgram)
+{
+    NqOBJ *level = scene->add(nullptr, make(NqCLID_LEVEL, "Root"));
+    NqOBJ *sphere = scene->add(level, make(NqCLID_SPHERE, "Sphere"));
+    set_vector(sphere, NqPRIMA_MatrixTranslate, 1, 2, 3);
+    ASSERT_TRUE(scene->save(path("example.nqd"))) << ::testing::PrintToString(errors());
+    const std::string text = read_file(path("example.js"));
+    if (getenv("NQ_WRITE_GOLDEN")) write_file(std::string(nqtest::data_dir()) + "/jsio/example_scene.js", text);
+    const std::string golden = read_file(std::string(nqtest::data_dir()) + "/jsio/example_scene.js");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(text, golden);
+}
+
+// A scene of many classes, nested levels, two top-level objects, a mirrored object, a long point
+// list and names no literal can hold as they are comes back from its script in a fresh scene with
+// the same classes, names, hierarchy, matrices and points.
+TEST_F(JsIoTest, ASceneComesBackFromItsScript)
+{
+    const std::string long_name = "say \"hi\"\\ back\nnext\r\xe2\x80\xa8line " + std::string(5000, 'x');
+    NqOBJ *outer = scene->add(nullptr, make(NqCLID_LEVEL, long_name.c_str()));
+    set_vector(outer, NqPRIMA_MatrixTranslate, 0.1, -2.5, 1e-7);
+    NqOBJ *inner = scene->add(outer, make(NqCLID_LEVEL, "Inner"));
+    NqOBJ *sphere = scene->add(inner, make(NqCLID_SPHERE, "Ball"));
+    set_vector(sphere, NqSPHA_Center, 1.0 / 3, 2, 3);
+    set_vector(sphere, NqPRIMA_MatrixTranslate, 4, 5, 6);
+    scene->add(outer, make(NqCLID_LEVEL, "Empty"));
+    NqOBJ *mirror = scene->add(nullptr, make(NqCLID_CUBE, "Mirror"));
+    set_vector(mirror, NqPRIMA_MatrixScale, 1, -1, 1);
+    NqOBJ *poly = make(NqCLID_POLYGON, "Long");
+    std::vector<NqVECTOR> points;
+    for (int i = 0; i < 700; i++) points.push_back({cos(i * 0.01) * 3.3, sin(i * 0.01) / 7, i * 1e-3});
+    NqSetAttrs(poly, NqPOLYGONA_Count, NqIntToWord((NqINT)points.size()), NqPOLYGONA_Points, points.data(), NqTAG_END);
+    scene->add(nullptr, poly);
+    NqOBJ *curve = make(NqCLID_NURBS, "Curve");
+    double cp[5 * 4];
+    for (int i = 0; i < 20; i++) cp[i] = (i % 4 == 3) ? 1 : i * 0.7 - 3;
+    NqSetAttrs(curve, NqNUA_Count, NqIntToWord(5), NqNUA_Order, NqIntToWord(3), NqNUA_Points, cp, NqTAG_END);
+    scene->add(inner, curve);
+    scene->add(nullptr, make(NqCLID_CYLINDER, "Cyl"));
+    scene->add(nullptr, make(NqCLID_LIGHTPOINT, "Lamp"));
+    const std::string before = describe_scene(scene->level);
+
+    ASSERT_TRUE(scene->save(path("scene.js"))) << ::testing::PrintToString(errors());
+    const std::string text = read_file(path("scene.js"));
+    if (getenv("NQ_DUMP")) write_file("/tmp/f71_scene.js", text);
+    const size_t mirrored = text.find("obj.SetName(\"Mirror\");");
+    ASSERT_NE(mirrored, std::string::npos);
+    EXPECT_EQ(text.compare(mirrored + 23, 24, "obj.SetMatrixScale([1, 1"), 0) << text.substr(mirrored, 80);
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 700);
+    size_t inserts = 0;
+    for (size_t at = 0; (at = text.find("primLayer.ADD(root);", at)) != std::string::npos; at++) inserts++;
+    EXPECT_EQ(inserts, 5u); // the five top-level objects, each once
+
+    fresh_scene();
+    ASSERT_TRUE(scene->load(path("scene.js"))) << ::testing::PrintToString(errors());
+    const std::string after = describe_scene(scene->level);
+    if (getenv("NQ_DUMP")) write_file("/tmp/f71_before.txt", before), write_file("/tmp/f71_after.txt", after);
+    EXPECT_EQ(after, before);
+}
+
+// One object of every class the format writes, as the class makes it, comes back from the script
+// with its class, name and placement: every wrapper and setter the program calls exists.
+TEST_F(JsIoTest, EveryWrittenClassComesBack)
+{
+    const NqCLID table[] = {128, 130, 131, 132, 133, 143, 151,  152,  155,  156,  159, 172,
+                            173, 175, 177, 179, 215, 309, 310,  311,  332,  501,  505, 509,
+                            512, 515, 520, 524, 530, 532, 1235, 1557, 1648, 1654, 1658};
+    int made = 0;
+    for (NqCLID clid : table) {
+        if (!NqClassFind(clid)) continue;
+        NqOBJ *o = make(clid, ("Object " + std::to_string(clid)).c_str());
+        if (!o) continue;
+        set_vector(o, NqPRIMA_MatrixTranslate, clid * 0.5, 1, -2);
+        scene->add(nullptr, o);
+        made++;
+    }
+    EXPECT_GE(made, 30);
+    const std::string before = describe_scene(scene->level);
+    ASSERT_TRUE(scene->save(path("all.js"))) << ::testing::PrintToString(errors());
+    fresh_scene();
+    clearErrors();
+    ASSERT_TRUE(scene->load(path("all.js"))) << ::testing::PrintToString(errors());
+    EXPECT_EQ(describe_scene(scene->level), before);
+}
+
+// Saved names end in ".js"; loading takes ".js" files only and refuses empty ones.
+TEST_F(JsIoTest, FileNamesFollowTheExtensionRule)
+{
+    scene->add(nullptr, make(NqCLID_CUBE, "Box"));
+    struct Case {
+        const char *given, *written;
+    } cases[] = {{"a.nqd", "a.js"}, {"b", "b.js"}, {"c.js", "c.js"}, {"d.JS", "d.js"}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(scene->save(path(c.given))) << c.given;
+        EXPECT_TRUE(std::filesystem::exists(path(c.written))) << c.given;
+    }
+    EXPECT_EQ(NqSendClassMsgA3(NqCLID_JSIO, NqIECM_GETFILEEXTENSION, NULL, NULL, NULL) != nullptr, true);
+    EXPECT_STREQ((const char *)NqSendClassMsgA3(NqCLID_JSIO, NqIECM_GETFILEEXTENSION, NULL, NULL, NULL), ".js");
+    // Another case, or no first line: no object, so no load.
+    write_file(path("upper.JS"), read_file(path("b.js")));
+    write_file(path("empty.js"), "");
+    for (const char *bad : {"upper.JS", "empty.js"}) {
+        NqOBJ *io = (NqOBJ *)NqObjectCreate(NqCLID_JSIO, NqIEA_Mode, NqIntToWord(1), NqIEA_FileName, path(bad).c_str(),
+                                            NqTAG_END);
+        EXPECT_EQ(io, nullptr) << bad;
+        if (io) NqObjectDelete(io);
+    }
+    // Through the filer: the empty script fails and the scene stays as it was.
+    const std::string before = describe_scene(scene->level);
+    EXPECT_FALSE(scene->load(path("empty.js")));
+    EXPECT_EQ(describe_scene(scene->level), before);
+}
+
+// A failed export keeps the old file and leaves no temporary file behind.
+TEST_F(JsIoTest, AFailedExportKeepsTheOldFile)
+{
+    write_file(path("keep.js"), "// the old file\n");
+    scene->add(nullptr, make(NqCLID_CUBE, "Box"));
+    scene->add(nullptr, make(NqCLID_FILE, "no scene object")); // a class the format cannot write
+    EXPECT_FALSE(scene->save(path("keep.js")));
+    EXPECT_EQ(read_file(path("keep.js")), "// the old file\n");
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
+}
+
+// Two loads through one object reuse its language object.
+TEST_F(JsIoTest, TwoLoadsShareOneInterpreter)
+{
+    scene->add(nullptr, make(NqCLID_CUBE, "Box"));
+    ASSERT_TRUE(scene->save(path("twice.js")));
+    fresh_scene();
+    NqOBJ *io = (NqOBJ *)NqObjectCreate(NqCLID_JSIO, NqIEA_Mode, NqIntToWord(1), NqIEA_FileName,
+                                        path("twice.js").c_str(), NqTAG_END);
+    ASSERT_NE(io, nullptr);
+    const NqINT before = NqClassFind(NqCLID_JAVASCRIPT)->total_instances;
+    EXPECT_TRUE(NqSendMsgA3(io, NqIEM_ENDREAD, NULL, NULL, NULL));
+    EXPECT_TRUE(NqSendMsgA3(io, NqIEM_ENDREAD, NULL, NULL, NULL));
+    EXPECT_EQ(NqClassFind(NqCLID_JAVASCRIPT)->total_instances, before + 1);
+    NqObjectDelete(io);
+    const std::string made = describe_scene(scene->level);
+    EXPECT_NE(made.find("152 Box"), made.rfind("152 Box")); // each load made its cube
+}
+
+// A scene script of unknown origin runs restricted: what would write files, reach outside its
+// folder, create other classes, pass raw addresses or end the application is refused, the load
+// fails, and the application goes on with its scene as it was.
+TEST_F(JsIoTest, ScenesRunRestricted)
+{
+    app->stay = 1; // running, as nqhost's application is
+    NqOBJ *box = scene->add(nullptr, make(NqCLID_CUBE, "Box"));
+    const std::string filer = std::to_string((unsigned long long)(uintptr_t)scene->filer);
+    const std::string cube = std::to_string((unsigned long long)(uintptr_t)box);
+    const std::string stolen = path("stolen.nqd");
+    std::filesystem::create_directories(home.path() + "/outside");
+    write_file(home.path() + "/outside/other.js", "var ran = 1;\n");
+    const char *no_limit = "";
+    struct Case {
+        std::string body;
+        const char *why;
+    } cases[] = {
+        {"NqDo(" + filer + ", " + std::to_string(NqFIRM_SAVEAS) + ", [" + std::to_string(NqFIRA_FileName) + ", \"" +
+             stolen + "\"]);",
+         "a save sent to the filer"},
+        {"NqNew(5, [5501, \"" + stolen + "\", 5502, \"wb\"]);", "a file object"},
+        {"new nqGod(98);", "a filer through a wrapper"},
+        {"NqDoA(" + std::to_string((unsigned long long)(uintptr_t)&no_limit) + ", 1, 0);", "a raw buffer address"},
+        {"NqSet(" + std::to_string((unsigned long long)(uintptr_t)&no_limit) + ", 513, \"x\", 12, 0);",
+         "a write through a raw address"},
+        {"NqExit();", "the end of the application"},
+        {"NqClassFind(98);", "a class handle"},
+        {"NqDispose(" + cube + ");", "a deletion"},
+        {"load(\"../../outside/other.js\");", "a file outside the folder"},
+        {"load(\"" + home.path() + "/outside/other.js\");", "an absolute file outside the folder"},
+    };
+    const std::string before = describe_scene(scene->level);
+    for (const Case &c : cases) {
+        const std::string file = path("restricted.js");
+        write_file(file, "// a scene\n" + c.body + "\n");
+        clearErrors();
+        EXPECT_FALSE(scene->load(file)) << c.why;
+        EXPECT_FALSE(std::filesystem::exists(stolen)) << c.why;
+        EXPECT_EQ(describe_scene(scene->level), before) << c.why;
+        EXPECT_TRUE(app->stay) << c.why;
+    }
+    // What an exported scene does still runs: wrapper classes of the table, files of the
+    // include path, a script beside the scene.
+    write_file(path("helper.js"), "var helped = 1;\n");
+    write_file(path("allowed.js"), "// a scene\ninclude(\"objects/nqsphere.js\");\nload(\"" + path("helper.js") +
+                                       "\");\nvar s = new nqSphere(0); s.SetName(\"Made\"); "
+                                       "LayerList.GetCurrentLayer().GetPrims().ADD(s);\n");
+    EXPECT_TRUE(scene->load(path("allowed.js"))) << ::testing::PrintToString(errors());
+    EXPECT_NE(describe_scene(scene->level).find("131 Made"), std::string::npos);
+}
+
+// A script that never ends is stopped at its interpreter's time limit.
+TEST_F(JsIoTest, ARestrictedScriptEndsAtItsTimeLimit)
+{
+    const double limit = 0.3;
+    const NqCLID allowed[] = {NqCLID_SPHERE, 0};
+    NqOBJ *js = (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqJSA_SandboxFolder, dir.c_str(), NqJSA_AllowedClasses,
+                                        allowed, NqJSA_TimeLimit, &limit, NqTAG_END);
+    ASSERT_NE(js, nullptr);
+    NqBOOL checked = 0;
+    double kept = 0, longer = 100;
+    NqSetAttrs(js, NqJSA_CheckedWords, NqIntToWord(0), NqJSA_TimeLimit, &longer, NqTAG_END); // not lifted
+    NqGetAttrs(js, NqJSA_CheckedWords, &checked, NqJSA_TimeLimit, &kept, NqTAG_END);
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(kept, limit);
+    EXPECT_FALSE(NqSendMsgA3(js, NqPLM_INTERP, NULL, NULL, (void *)"while (1) {}"));
+    EXPECT_TRUE(NqSendMsgA3(js, NqPLM_INTERP, NULL, NULL, (void *)"var after = 1;")); // it goes on
+    NqObjectDelete(js);
+}
+
+// With the filer the plug-in announces the format only; without one, the load requester gets
+// the format's options model and gadget.
+TEST_F(JsIoTest, TheEntryRegistersByTheHost)
+{
+    EXPECT_EQ(NqClassFind(NqCLID_JSIOMODEL), nullptr);
+    EXPECT_EQ(NqClassFind(NqCLID_JSIOGADGET), nullptr);
+    EXPECT_GT(scene->script_format(), 0);
+    nqtest::in_fresh_process([this] {
+        // The fixture's application (with its filer) goes first: a host that has none.
+        scene->release(app);
+        delete scene;
+        scene = nullptr;
+        NqAppDelete(app);
+        app = nullptr;
+        NqAPP *bare = NqAppCreate(nullptr, nullptr, NqAA_Gui, NqIntToWord(0), NqTAG_END);
+        ASSERT_NE(bare, nullptr);
+        ASSERT_TRUE(NqRegisterFileloadClass(bare));
+        NqSetPluginDir(bare, const_cast<char *>(nqtest::plugin_dir()));
+        ASSERT_TRUE(NqLoadPluginLibrary(bare, (char *)"libnqjsio"));
+        EXPECT_EQ(NqClassFind(NqCLID_JSIO), nullptr);
+        EXPECT_NE(NqClassFind(NqCLID_JSIOMODEL), nullptr);
+        EXPECT_NE(NqClassFind(NqCLID_JSIOGADGET), nullptr);
+        EXPECT_EQ(
+            NqWordToInt(NqSendClassMsgA3(NqCLID_FILELOAD, NqFLOADCM_FINDOPTIONS, NqIntToWord(NqCLID_JSIO), NULL, NULL)),
+            (NqINT)NqCLID_JSIOMODEL);
+        NqAppDelete(bare);
+    });
+}
+
+} // namespace
