@@ -2,8 +2,10 @@
 // and calls NqLibraryInit, which registers the file instance (with its loader) when the host
 // has levels and cubes.
 #include "nqia/nqiarect.h"
+#include "nqia/nqiaselgad.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
 #include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
@@ -29,6 +31,16 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         NqRegisterWiFileInstanceClass(app);
     if (NqClassFind(NqCLID_LAYER))
         NqClassAddExtensionMethod(NqCLID_LAYER, (char *)"NqReplaceInstances", NqReplaceInstances);
+    // The selection tool bars: a host instance shows the replace bar, a file instance too. Only a
+    // bar that cannot be registered fails the load.
+    if (NqClassFind(NqCLID_IASELECTGADGET)) {
+        if (!NqRegisterInstanceReplaceToolGadgetClass(app)) return 0;
+        const NqCLID bound[] = {NqCLID_INSTANCE, NqCLID_FILEINSTANCE};
+        for (NqCLID objclid : bound)
+            if (NqClassFind(objclid))
+                NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(objclid),
+                                NqIntToWord(NqCLID_INSTANCEREPLACETOOLGADGET), NqTAG_END);
+    }
     plugin_app = app;
     return 1;
 }
