@@ -221,6 +221,10 @@ static void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         d->updated = d->object != NULL;
         return NqIntToWord(1);
     }
+    case NqPRIMM_UPDATEWIRE:
+        // The object's points changed: the next draw makes the wire again (DOUPDATE).
+        wdata(cl, obj)->updated = 0;
+        return NqIntToWord(1);
     case NqWIREM_HITCURVEU: return NqIntToWord(-1); // the base tests no curves of its own
     case NqWIREM_MATRIXFORWIREHIT: return matrix_for_hit(cl, obj, (NqFLOAT(*)[4])p1);
     case NqWIREM_HITPOINT: return hit_point((const NqVECTOR *)p1, (const NqHITDATA *)p3);

@@ -28,8 +28,10 @@ NQ_EXTERN_C_BEGIN
 /* ---- wire 139 ---- */
 #define NqWIREM_RENDER 139000         /* draws nothing of its own; 1 */
 #define NqWIREM_RENDERGEOMETRY 139002 /* p2 the wireframe draw context, p3 tags; 0 on failure */
-#define NqWIREM_ISUPDATED 139013      /* 1 once DOUPDATE made the wire for its object, else 0 */
-#define NqWIREM_DOUPDATE 139014       /* makes the wire for its object's present points; 1 */
+#define NqWIREM_ISUPDATED                                                                                              \
+    139013                      /* 1 once DOUPDATE made the wire for its object, else 0; \
+                                         NqPRIMM_UPDATEWIRE sent to the wire makes it 0 again */
+#define NqWIREM_DOUPDATE 139014 /* makes the wire for its object's present points; 1 */
 #define NqWIREM_HITCURVEU                                                                                              \
     139024                           /* p1 hit point (NqVECTOR *, absolute), p2 view camera, p3 tags:
                                          the curve hit, -1 for none */
