@@ -7,6 +7,7 @@
 #include "nqobj/nqcube.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
+#include "nqwin/nqview.h"
 #include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/fileinst/nqfileinst.h"
@@ -26,7 +27,11 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterFileInstanceClass(app)) return 0;
         NqSetClassAttrs(NqCLID_FILEINSTANCE, NqFINSTCA_LoaderFunction, (void *)nqloadlayers, NqTAG_END);
     }
-    if (NqClassFind(NqCLID_FILEINSTANCE) && NqClassFind(NqCLID_IARECTANGLE)) NqRegisterIaFileInstanceClass(app);
+    // Files dropped on a view become file instances at the drop point.
+    if (NqClassFind(NqCLID_FILEINSTANCE) && NqClassFind(NqCLID_IARECTANGLE) && NqRegisterIaFileInstanceClass(app) &&
+        NqClassFind(NqCLID_VIEW))
+        NqSendClassMsgA3(NqCLID_VIEW, NqVCM_REGISTERFILEDROPHANDLER_ALT, NqIntToWord(NqCLID_IAFILEINSTANCE), NULL,
+                         NqIntToWord(NqIAFINSTCM_FILEDROPHANDLER));
     if (NqClassFind(NqCLID_FILEINSTANCE) && NqClassFind(NqCLID_WIRE) && NqClassFind(NqCLID_WIREOBJMANAGER))
         NqRegisterWiFileInstanceClass(app);
     if (NqClassFind(NqCLID_LAYER))

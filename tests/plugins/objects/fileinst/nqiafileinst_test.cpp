@@ -5,6 +5,7 @@
 #include "nqia/nqianp.h"
 #include "nqia/nqiarect.h"
 #include "nqia/nqintact.h"
+#include "nqwin/nqview.h"
 
 namespace {
 
@@ -98,6 +99,29 @@ TEST_F(FinstInteractor, ADropPutsTheFileUnderThePoint)
     EXPECT_EQ(NqObjectLayerCount(prims), before + 1);
     ASSERT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL)); // one step
     EXPECT_EQ(NqObjectLayerCount(prims), before);
+}
+
+// Registered with the view as the plug-in registers it, a file dropped on a view becomes one file
+// instance at the drop point; the scene file is not loaded into the layer as well.
+TEST_F(FinstInteractor, AFileDroppedOnAViewBecomesAFileInstanceAtThePoint)
+{
+    ASSERT_TRUE(NqSendClassMsgA3(NqCLID_VIEW, NqVCM_REGISTERFILEDROPHANDLER_ALT, nqw(NqCLID_IAFILEINSTANCE), NULL,
+                                 nqw(NqIAFINSTCM_FILEDROPHANDLER)));
+    EXPECT_EQ(NqSendClassMsgA3(NqCLID_VIEW, NqVCM_REGISTERFILEDROPHANDLER_ALT, nqw(0), NULL, nqw(1)), nullptr);
+    const NqCOORDSYS cs = {{-4, 6, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const int before = NqObjectLayerCount(prims);
+    EXPECT_EQ(NqHostViewDropFile(prims, path("c.nqd").c_str(), &cs), 1);
+    ASSERT_EQ(NqObjectLayerCount(prims), before + 1);
+    NqOBJ *f = nullptr;
+    for (int i = 0; i < NqObjectLayerCount(prims); i++)
+        if (NqObjectIsOfKind(NqObjectLayerGet(prims, i), NqCLID_FILEINSTANCE)) f = NqObjectLayerGet(prims, i);
+    ASSERT_NE(f, nullptr);
+    NqVECTOR origin = {0, 0, 0};
+    NqSendMsgA3(f, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &origin);
+    EXPECT_NEAR(origin.r, -4, 1e-9);
+    EXPECT_NEAR(origin.s, 6, 1e-9);
+    // A drop without a layer is refused before any handler sees it.
+    EXPECT_EQ(NqHostViewDropFile(NULL, path("c.nqd").c_str(), &cs), -1);
 }
 
 } // namespace
