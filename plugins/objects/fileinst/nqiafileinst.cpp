@@ -2,6 +2,7 @@
 // dragged box takes the proportions of the file's contents; an accept before any point places
 // the contents at their own size; a file dropped on a view becomes a file instance under the
 // drop point, snapped when its contents lead to a geometry manager.
+#include <cmath>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -229,9 +230,14 @@ void *drop(NqCLASS *cl, const NqCOORDSYS *cs, NqOBJ *layer, const char *name)
     NqGetAttrs(f, NqPRIMA_ObjectSpace, &os, NqTAG_END);
     NqVECTOR v, n = cs->norm, t;
     VSub(&v, &os.origin, &cs->origin);
-    VNorm(&n);
-    VMul(&t, &n, PMul(&v, &n));
-    VFSub(&v, &t);
+    // The height along the plane's normal is kept; a plane without a normal (or a broken one)
+    // keeps none, rather than placing the object at NaN.
+    const NqFLOAT nn = PMul(&n, &n);
+    if (nn > 0 && std::isfinite(nn)) {
+        VNorm(&n);
+        VMul(&t, &n, PMul(&v, &n));
+        VFSub(&v, &t);
+    }
     NqMATRIX M;
     NqMxTranslate(M, v.r, v.s, v.t);
     NqSendMsgA3(f, NqPRIMM_PRECONCATMATRIX, NULL, NULL, M);

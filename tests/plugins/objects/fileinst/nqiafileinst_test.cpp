@@ -120,6 +120,16 @@ TEST_F(FinstInteractor, AFileDroppedOnAViewBecomesAFileInstanceAtThePoint)
     NqSendMsgA3(f, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &origin);
     EXPECT_NEAR(origin.r, -4, 1e-9);
     EXPECT_NEAR(origin.s, 6, 1e-9);
+    // A plane without a normal places the object at the point itself, never at NaN.
+    const NqCOORDSYS flat = {{1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}};
+    NqOBJ *g = (NqOBJ *)NqSendClassMsgA3(NqCLID_IAFILEINSTANCE, NqIAFINSTCM_FILEDROPHANDLER, (void *)&flat, prims,
+                                         (void *)path("c.nqd").c_str());
+    ASSERT_NE(g, nullptr);
+    NqVECTOR at = {0, 0, 0};
+    NqSendMsgA3(g, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &at);
+    EXPECT_NEAR(at.r, 1, 1e-9);
+    EXPECT_NEAR(at.s, 2, 1e-9);
+    EXPECT_NEAR(at.t, 3, 1e-9);
     // A drop without a layer is refused before any handler sees it.
     EXPECT_EQ(NqHostViewDropFile(NULL, path("c.nqd").c_str(), &cs), -1);
 }
