@@ -405,7 +405,8 @@ void *load(FilerData *fd, NqTAG *tags)
 void *section_bit(NqINT id)
 {
     switch (id) {
-    case NqIFF_SECTION_OBJECTS: return NqIntToWord(0);
+    case NqIFF_SECTION_OBJECTS:
+    case NqIFF_SECTION_ROOTOBJECTS: return NqIntToWord(0);
     case NqIFF_SECTION_MATERIALS: return NqIntToWord(1);
     case NqIFF_SECTION_EFFECTS: return NqIntToWord(2);
     default: return NqIntToWord(-1);

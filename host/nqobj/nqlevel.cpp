@@ -360,23 +360,28 @@ void *bounding_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqBOUNDINGBOX *b
     return (void *)1;
 }
 
-// The level itself, then each child's own walk, in child order. The hook may remove or delete
-// any child, or the level itself: the walk then goes on after it, or ends.
+// The level itself, then each child's own walk, over the children the level held when the walk
+// began. The level and each child are referenced while the hooks see them, so a hook may remove,
+// delete or replace any object of the tree (the level included): a child that has left the
+// level (or was deleted) before its turn is passed over, one that took a place is not walked,
+// and an object deleted by a hook goes only once the walk over it has ended.
 void *enumerate(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqPRIMENUMHOOK hook = (NqPRIMENUMHOOK)NqTagVal(tags, NqRA_Hook, NULL);
     void *data = NqTagVal(tags, NqRA_HookData, NULL);
     if (!hook) return NULL;
-    Children *kids = ldata(cl, obj)->children;
-    Children::Walk walk;
-    kids->begin_walk(&walk);
+    const std::vector<NqOBJ *> kids = ldata(cl, obj)->children->snapshot();
+    std::vector<NqULONG> held_from(kids.size());
+    const NqULONG level_from = NqObjectHold(obj);
+    for (size_t i = 0; i < kids.size(); i++) held_from[i] = NqObjectHold(kids[i]);
     int go_on = hook(obj, data);
-    while (go_on && !walk.owner_gone && !kids->walk_done(&walk)) {
-        NqOBJ *child = *walk.next;
-        ++walk.next;
+    for (NqOBJ *child : kids) {
+        if (!go_on || NqObjectIsDeleted(obj)) break;
+        if (NqObjectIsDeleted(child) || !ldata(cl, obj)->children->holds(child)) continue;
         go_on = NqSendMsgA3(child, NqPRIMM_ENUM, NULL, NULL, tags) != NULL;
     }
-    if (!walk.owner_gone) kids->end_walk(&walk);
+    for (size_t i = 0; i < kids.size(); i++) NqObjectLetGo(kids[i], held_from[i]);
+    NqObjectLetGo(obj, level_from);
     return go_on ? (void *)1 : NULL;
 }
 

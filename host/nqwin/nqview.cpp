@@ -20,8 +20,15 @@ struct DropHandler {
     int method;
 };
 
+// A handler that takes a dropped file whole (by its name) before the view loads it as a scene.
+struct FileHandler {
+    NqCLID handler;
+    int method;
+};
+
 NqCLASSREG view_reg;
 std::vector<DropHandler> drop_handlers; // in registration order; emptied when the class goes
+std::vector<FileHandler> file_handlers; // likewise
 
 void *register_handler(NqCLID geometry, NqCLID handler, int method)
 {
@@ -32,6 +39,15 @@ void *register_handler(NqCLID geometry, NqCLID handler, int method)
     return NqIntToWord(1);
 }
 
+void *register_file_handler(NqCLID handler, int method)
+{
+    if (!handler || !method) return NqIntToWord(0);
+    for (const FileHandler &h : file_handlers)
+        if (h.handler == handler && h.method == method) return NqIntToWord(1);
+    file_handlers.push_back(FileHandler{handler, method});
+    return NqIntToWord(1);
+}
+
 } // namespace
 
 static void *view_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -39,8 +55,11 @@ static void *view_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     if ((NqOBJ *)cl == obj) {
         if (method == NqVCM_REGISTERFILEDROPGEOMETRYHANDLER)
             return register_handler((NqCLID)NqWordToInt(p1), (NqCLID)NqWordToInt(p2), NqWordToInt(p3));
+        if (method == NqVCM_REGISTERFILEDROPHANDLER_ALT)
+            return register_file_handler((NqCLID)NqWordToInt(p1), NqWordToInt(p3));
         if (method == NqRCM_FREECLASS) {
             drop_handlers.clear();
+            file_handlers.clear();
             NqClassRegFree(&view_reg);
         }
     }
@@ -58,6 +77,13 @@ int NqHostViewDropFile(NqOBJ *prims, const char *path, const NqCOORDSYS *ipcs)
 {
     if (!prims || !path || !NqClassFind(NqCLID_FILER) || !NqClassFind(NqCLID_LEVEL))
         NqFAIL(-1, "a file drop needs a primitive layer, a file and the filer");
+    // A handler of whole files takes the drop when it answers an object.
+    const std::vector<FileHandler> takers = file_handlers; // a handler may register others
+    for (const FileHandler &h : takers) {
+        if (!NqClassFind(h.handler)) continue;
+        NqCOORDSYS plane = ipcs ? *ipcs : NqCOORDSYS{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        if (NqSendClassMsgA3(h.handler, h.method, &plane, prims, (void *)path)) return 1;
+    }
     NqOBJ *scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
     NqOBJ *filer = scene ? (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, scene, NqTAG_END) : NULL;
     const bool loaded = filer && NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, path, NqTAG_END);

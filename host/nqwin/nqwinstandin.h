@@ -47,7 +47,8 @@ int NqRegisterOSGadgetBase(NqAPP *app);
 int NqRegisterTextGadgetClass(NqAPP *app);
 int NqRegisterShellClass(NqAPP *app);
 
-/* A scene file dropped on a view (nqwin/nqview.h): the file is loaded, its top-level objects are
+/* A file dropped on a view (nqwin/nqview.h): offered first to the handlers of whole files
+   (the drop then counts 1 object when one takes it); else, as a scene file, it is loaded, its top-level objects are
    inserted into `prims`, and each handler registered for the kind of one of them is called with
    the input plane `ipcs` (its origin the drop point; NULL: a plane of zeros), `prims` and the
    object. The number of objects inserted, -1 (reported) when the file cannot be loaded. */

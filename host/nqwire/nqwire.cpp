@@ -2,6 +2,7 @@
 // draw context in the colour of its class, and answers the hit tests its subclasses build on.
 #include "nqwire/nqwire.h"
 
+#include <math.h>
 #include <stdlib.h>
 
 #include <vector>
@@ -28,6 +29,8 @@ struct WireData {
     NqINT updated;
     NqINT closedu, closedv, pattern, drawcoord; // kept for the subclasses' stripes
     NqVECTOR *coordorigin;
+    NqFLOAT startv, endv;
+    NqINT shaded;
 };
 
 const NqTAGNAME wire_attrs[] = {
@@ -43,6 +46,9 @@ const NqTAGNAME wire_attrs[] = {
     nqhost::attr_descr("Pattern", NqWIREA_Pattern, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, pattern)),
     nqhost::attr_descr("DrawCoord", NqWIREA_DrawCoord, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, drawcoord)),
     nqhost::attr_descr("CoordOrigin", NqWIREA_CoordOrigin, NqTID_WORD, 0, NqTN_INSTANCE(WireData, coordorigin)),
+    nqhost::attr_descr("StartV", NqWIREA_StartV, NqTID_FLOAT, 0, NqTN_INSTANCE(WireData, startv)),
+    nqhost::attr_descr("EndV", NqWIREA_EndV, NqTID_FLOAT, 0, NqTN_INSTANCE(WireData, endv)),
+    nqhost::attr_descr("RenderShaded", NqWIREA_RenderShaded, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, shaded)),
     NqTAGNAME{},
 };
 
@@ -175,6 +181,20 @@ void *hit_point(const NqVECTOR *point, const NqHITDATA *hd)
     return dx * dx + dy * dy <= NqWIRE_HITDISTANCE * NqWIRE_HITDISTANCE ? NqIntToWord(1) : NULL;
 }
 
+// The eight corners of a box projected into the view; false when one lies behind the eye.
+bool project_box(const NqBOUNDINGBOX *b, NqOBJ *vcam, NqFLOAT (*matrix)[4], NqVECTOR out[8])
+{
+    NqVECTOR c[8];
+    for (int k = 0; k < 8; k++)
+        c[k] = {k & 1 ? b->maxx : b->minx, k & 2 ? b->maxy : b->miny, k & 4 ? b->maxz : b->minz};
+    NqVCAMMSG m = {};
+    m.p3d = c;
+    m.to3d = out;
+    m.matrix = matrix;
+    m.count = 8;
+    return vcam && NqSendMsgA3(vcam, NqVCM_DO3DTO2DANDSIGN, NULL, NULL, &m) != NULL;
+}
+
 } // namespace
 
 static void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -201,6 +221,11 @@ static void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         d->updated = d->object != NULL;
         return NqIntToWord(1);
     }
+    case NqPRIMM_UPDATEWIRE:
+        // The object's points changed: the next draw makes the wire again (DOUPDATE).
+        wdata(cl, obj)->updated = 0;
+        return NqIntToWord(1);
+    case NqWIREM_HITCURVEU: return NqIntToWord(-1); // the base tests no curves of its own
     case NqWIREM_MATRIXFORWIREHIT: return matrix_for_hit(cl, obj, (NqFLOAT(*)[4])p1);
     case NqWIREM_HITPOINT: return hit_point((const NqVECTOR *)p1, (const NqHITDATA *)p3);
     case NqRCM_FREECLASS:
@@ -220,4 +245,32 @@ int NqRegisterWireClass(NqAPP *app)
     static const NqCLASSDEF def = {
         NqCLID_ROOT, NqCLID_WIRE, wire_dispatch, (int)sizeof(WireData), "nqwire", "nqwire", NULL, 0, tags, NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &wire_reg);
+}
+
+void NqEvalBoundingBox(NqBOUNDINGBOX *box, const NqVECTOR *points, int count)
+{
+    if (!box) return;
+    *box = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    for (int i = 0; points && i < count; i++) {
+        const NqVECTOR &p = points[i];
+        *box = {fmin(box->minx, p.r), fmax(box->maxx, p.r), fmin(box->miny, p.s),
+                fmax(box->maxy, p.s), fmin(box->minz, p.t), fmax(box->maxz, p.t)};
+    }
+}
+
+int NqWireHitTestBBWithDragBox(const NqBOUNDINGBOX *box, const NqWORD *hitbox, NqOBJ *vcam, NqFLOAT (*matrix)[4])
+{
+    if (!box || !hitbox || box->minx > box->maxx) return 0;
+    NqVECTOR s[8];
+    if (!project_box(box, vcam, matrix, s)) return 1; // partly behind the eye: the points decide
+    double l = HUGE_VAL, r = -HUGE_VAL, t = HUGE_VAL, b = -HUGE_VAL;
+    for (const NqVECTOR &p : s) l = fmin(l, p.r), r = fmax(r, p.r), t = fmin(t, p.s), b = fmax(b, p.s);
+    return !(r < hitbox[0] || l > hitbox[2] || b < hitbox[1] || t > hitbox[3]);
+}
+
+int NqWireHitTestBBWithPoint(const NqBOUNDINGBOX *box, NqWORD x, NqWORD y, NqOBJ *vcam, NqFLOAT (*matrix)[4])
+{
+    const NqWORD d = NqWIRE_HITDISTANCE;
+    const NqWORD hitbox[4] = {(NqWORD)(x - d), (NqWORD)(y - d), (NqWORD)(x + d), (NqWORD)(y + d)};
+    return NqWireHitTestBBWithDragBox(box, hitbox, vcam, matrix);
 }

@@ -70,6 +70,20 @@ void *draw_poly(NqOBJ *obj, void *p1, void *p3)
     return NqIntToWord(1);
 }
 
+// DRAWDOTS: p1 the points (object space), p2 their count, p3 tags (NqWFDCA_Selected): recorded
+// as a poly of dots, `center` the selected flag.
+void *draw_dots(NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    Record &r = new_record(obj, NqWFDCM_DRAWDOTS);
+    const intptr_t count = NqWordToInt(p2);
+    if (p1 && count > 0 && count <= NqWFDC_MAXDOTS) r.points.assign((const NqVECTOR *)p1, (const NqVECTOR *)p1 + count);
+    r.call.count = (NqINT)r.points.size();
+    r.call.center = (NqINT)NqWordToInt(NqTagVal(tags, NqWFDCA_Selected, NULL));
+    const int answer = count >= 0 && count <= NqWFDC_MAXDOTS ? 1 : 0;
+    finish(r, answer);
+    return NqIntToWord(answer);
+}
+
 void *set_color(NqOBJ *obj, void *p3)
 {
     if (p3) wdata(obj)->color = *(const NqFLOATCOLOR *)p3;
@@ -214,6 +228,7 @@ static void *wiredc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRM_SET:
     case NqRM_GET: return handle_attrs(cl, obj, method, (NqTAG *)p3, false);
     case NqWFDCM_DRAWPOLY: return draw_poly(obj, p1, p3);
+    case NqWFDCM_DRAWDOTS: return draw_dots(obj, p1, p2, (NqTAG *)p3);
     case NqWFDCM_SETCOLOR: return set_color(obj, p3);
     case NqWFDCM_DRAWFIXEDELEMENT: return draw_fixed_element(obj, p1, p3);
     case NqWFDCM_DRAWNUMSTRING: return draw_num_string(obj, p1, p2, (NqTAG *)p3);

@@ -31,12 +31,14 @@ NQ_EXTERN_C_BEGIN
 #define NqIFF_SECTION_OBJECTS MakeID('N', 'O', 'B', 'J')
 #define NqIFF_SECTION_MATERIALS MakeID('N', 'M', 'A', 'T')
 #define NqIFF_SECTION_EFFECTS MakeID('N', 'E', 'P', 'F')
+/* The root's objects, as exporters of single objects name them: the objects' section. */
+#define NqIFF_SECTION_ROOTOBJECTS MakeID('R', 'O', 'B', 'J')
 
 /* Methods; both answer 1 on success, 0 (reported) on failure. Tags: */
 #define NqFIRM_SAVEAS 98000 /* NqFIRA_FileName, NqFIRA_Sections */
 #define NqFIRM_LOAD 98002   /* NqFIRA_FileName, NqFIRA_Sections, NqFIRA_Replace */
-/* p3 a section's chunk id: the number of its bit in NqFIRA_Sections ("NOBJ" 0, "NMAT" 1,
-   "NEPF" 2), -1 for an id that names no section. */
+/* p3 a section's chunk id: the number of its bit in NqFIRA_Sections ("NOBJ" and "ROBJ" 0,
+   "NMAT" 1, "NEPF" 2), -1 for an id that names no section. */
 #define NqFIRM_FETCHSECTIONBIT 98009
 /* Class methods: p1 a format name (copied), p3 the class id of an import/export class (109,
    nqcode/nqimpexp.h) that saves (REGISTERSAVER) or loads (REGISTERLOADER) it. A name registered

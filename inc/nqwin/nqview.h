@@ -8,6 +8,12 @@
  * the class method with p1 the input plane (an NqCOORDSYS *, its origin at the drop point), p2
  * the primitive layer and p3 the object. Handlers are called in registration order; a pair
  * registered again is not added twice. Answers 1, 0 for a class id 0 or a method 0.
+ *
+ * NqVCM_REGISTERFILEDROPHANDLER_ALT (class message; p1 the class to call, p2 0, p3 its class
+ * method): a dropped file is first offered whole to these handlers, in registration order, with
+ * p1 the input plane (NqCOORDSYS *), p2 the primitive layer and p3 the file's name; the first
+ * that answers an object (what it inserted) takes the drop, and the view loads nothing. Answers
+ * 1, 0 for a class id 0 or a method 0.
  */
 #ifndef NQ_NQWIN_NQVIEW_H
 #define NQ_NQWIN_NQVIEW_H
@@ -19,6 +25,7 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_VIEW 15u
 
 #define NqVCM_REGISTERFILEDROPGEOMETRYHANDLER 15139
+#define NqVCM_REGISTERFILEDROPHANDLER_ALT 15140
 
 int NqRegisterViewClass(NqAPP *app);
 

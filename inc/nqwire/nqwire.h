@@ -28,8 +28,10 @@ NQ_EXTERN_C_BEGIN
 /* ---- wire 139 ---- */
 #define NqWIREM_RENDER 139000         /* draws nothing of its own; 1 */
 #define NqWIREM_RENDERGEOMETRY 139002 /* p2 the wireframe draw context, p3 tags; 0 on failure */
-#define NqWIREM_ISUPDATED 139013      /* 1 once DOUPDATE made the wire for its object, else 0 */
-#define NqWIREM_DOUPDATE 139014       /* makes the wire for its object's present points; 1 */
+#define NqWIREM_ISUPDATED                                                                                              \
+    139013                      /* 1 once DOUPDATE made the wire for its object, else 0; \
+                                         NqPRIMM_UPDATEWIRE sent to the wire makes it 0 again */
+#define NqWIREM_DOUPDATE 139014 /* makes the wire for its object's present points; 1 */
 #define NqWIREM_HITCURVEU                                                                                              \
     139024                           /* p1 hit point (NqVECTOR *, absolute), p2 view camera, p3 tags:
                                          the curve hit, -1 for none */
@@ -39,18 +41,24 @@ NQ_EXTERN_C_BEGIN
                                            space, p3 tags: 1 when a matrix applies, else 0 */
 #define NqWIREM_HITPOINT 139034 /* p1 NqVECTOR * (absolute), p3 NqHITDATA *: 1 for a hit */
 
-#define NqWIREA_Object 139505        /* the drawn object */
-#define NqWIREA_DensityU 139508      /* int: points of one curve along U */
-#define NqWIREA_DensityV 139509      /* int: curves along U that follow each other */
-#define NqWIREA_IsopCurveU 139510    /* boolean: draw the curves along U */
-#define NqWIREA_IsopCurveV 139511    /* boolean: draw the curves along V */
-#define NqWIREA_ClosedU 139512       /* boolean: the stripes along U are closed */
-#define NqWIREA_ClosedV 139513       /* boolean: the stripes along V are closed */
-#define NqWIREA_DontDrawV 139518     /* boolean */
-#define NqWIREA_Pattern 139520       /* int: the stripe pattern a subclass lays */
-#define NqWIREA_CoordOrigin 139521   /* NqVECTOR *: where the object's axes are drawn (not copied) */
-#define NqWIREA_DrawCoord 139522     /* boolean: draw the object's axes */
-#define NqWIREA_HitBox 139532        /* NqWORD[4] *: a screen rectangle left, top, right, bottom */
+#define NqWIREA_Object 139505       /* the drawn object */
+#define NqWIREA_DensityU 139508     /* int: points of one curve along U */
+#define NqWIREA_DensityV 139509     /* int: curves along U that follow each other */
+#define NqWIREA_IsopCurveU 139510   /* boolean: draw the curves along U */
+#define NqWIREA_IsopCurveV 139511   /* boolean: draw the curves along V */
+#define NqWIREA_ClosedU 139512      /* boolean: the stripes along U are closed */
+#define NqWIREA_ClosedV 139513      /* boolean: the stripes along V are closed */
+#define NqWIREA_DontDrawV 139518    /* boolean */
+#define NqWIREA_Pattern 139520      /* int: the stripe pattern a subclass lays */
+#define NqWIREA_CoordOrigin 139521  /* NqVECTOR *: where the object's axes are drawn (not copied) */
+#define NqWIREA_DrawCoord 139522    /* boolean: draw the object's axes */
+#define NqWIREA_HitBox 139532       /* NqWORD[4] *: a screen rectangle left, top, right, bottom */
+#define NqWIREA_StartV 139514       /* NqFLOAT *: where the curves along V start (0 .. 1) */
+#define NqWIREA_EndV 139515         /* NqFLOAT *: where they end */
+#define NqWIREA_RenderShaded 139516 /* boolean: the view draws shaded */
+#define NqWIREA_Selected 139517     /* RENDERGEOMETRY tag: the object is drawn selected */
+/* HITCURVEU tag: NqVECTOR * the hit point already projected into the view (pixels x, y). */
+#define NqWIREA_ProjectedPosition 139534
 #define NqWIREA_HitParam 139533      /* NqFLOAT[2] *: where a hit test writes the curve parameter */
 #define NqWIREA_DontDrawU 139560     /* boolean */
 #define NqWIREA_UnitConverter 139594 /* RENDERGEOMETRY tag: the unit converter of the view */
@@ -77,6 +85,11 @@ typedef NqINT (*NqWIREHITPOINTHOOK)(void *data, NqVECTOR *point);
 
 /* ---- wireframe draw context 687 ---- */
 #define NqWFDCM_DRAWPOLY 687011 /* p1 count, p3 NqVECTOR points (object space) */
+/* p1 NqVECTOR points (object space), p2 their count (at most NqWFDC_MAXDOTS), p3 tags
+   NqWFDCA_Selected: the points as dots; 1, 0 for a count out of range. */
+#define NqWFDCM_DRAWDOTS 687040
+#define NqWFDCA_Selected 687510
+#define NqWFDC_MAXDOTS 10000000
 #define NqWFDCM_SETCOLOR 687016 /* p3 NqFLOATCOLOR * */
 #define NqWFDCM_DRAWFIXEDELEMENT                                                                                       \
     687028                           /* p1 NqVECTOR * anchor, p3 NqINT pixel polylines: per
@@ -112,6 +125,14 @@ void NqGetEllipse(NqVECTOR *points, int count, const NqVECTOR *centre, const NqV
 
 /* The wire base, with the classes it builds on. Nonzero when the class exists after the call. */
 int NqRegisterWireClass(NqAPP *app);
+
+/* The box of `count` points (none: an empty box, min above max). */
+void NqEvalBoundingBox(NqBOUNDINGBOX *box, const NqVECTOR *points, int count);
+/* Whether a box (in the space `matrix` maps to absolute space; NULL: absolute) seen through the
+   view camera meets a screen rectangle {left, top, right, bottom} / lies within the hit distance
+   of a pixel: nonzero for a hit. A box partly behind the eye counts as a hit. */
+int NqWireHitTestBBWithDragBox(const NqBOUNDINGBOX *box, const NqWORD *hitbox, NqOBJ *vcam, NqFLOAT (*matrix)[4]);
+int NqWireHitTestBBWithPoint(const NqBOUNDINGBOX *box, NqWORD x, NqWORD y, NqOBJ *vcam, NqFLOAT (*matrix)[4]);
 
 /* ---- boolean wire 8, below the wire base ----
    The wire of an object whose children draw with wires of their own. A subclass adds the

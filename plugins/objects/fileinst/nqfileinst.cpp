@@ -162,35 +162,24 @@ bool box_or_zero(NqINT tag)
 bool box_or_super(NqINT tag)
 {
     switch (tag) {
-    case NqPRIMA_Position:
     case NqPRIMA_PointsSelection:
     case NqPRIMA_Points:
     case NqPRIMA_PointSize:
-    case NqPRIMA_DefaultObjectSpace:
-    case NqPRIMA_ObjectSpace: return true;
+    case NqPRIMA_DefaultObjectSpace: return true;
     default: return false;
     }
 }
 
-// Tags set on the box when there is one and always passed to the superclass.
+// Tags set on the box when there is one and always passed to the superclass. The box lies in
+// the file instance's own space (its corners are the placement there): the matrix tags and
+// messages are the file instance's alone, so that the placement is not moved twice.
 bool box_and_super(NqINT tag)
 {
     switch (tag) {
-    case NqPRIMA_Matrix:
-    case NqPRIMA_MatrixTranslate:
-    case NqPRIMA_MatrixScale:
-    case NqPRIMA_MatrixRotate:
-    case NqPRIMA_MatrixSkew:
-    case NqPRIMA_Position:
-    case NqPRIMA_DefaultObjectSpace:
-    case NqPRIMA_ObjectSpace:
     case NqPRIMA_TextureMatrixTranslate:
     case NqPRIMA_TextureMatrixRotate:
     case NqPRIMA_TextureMatrixScale:
     case NqPRIMA_TextureMatrixSkew:
-    case NqPRIMA_MatrixTranslateX:
-    case NqPRIMA_MatrixTranslateY:
-    case NqPRIMA_MatrixTranslateZ:
     case NqPRIMA_FaceSelection:
     case NqPRIMA_PointSelection: return true;
     default: return false;
@@ -785,7 +774,7 @@ void *update_geometry(NqOBJ *obj)
         NqSendMsgA3(obj, NqLEVM_ADDTAIL, NULL, NULL, root);
         enum_tree(root, enable_hook, NULL);
         NqSendMsgA(obj, NqPRIMM_INSERT, NULL);
-        NqSendMsgA(root, NqPRIMM_UPDATEWIRERECURSIVE, NULL);
+        NqSendMsgA3(root, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL);
         NqSendMsgA(root, NqRM_UNREF, NULL);
     }
     NqSendMsgA(prims, NqRM_UNREF, NULL);
@@ -1045,8 +1034,10 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     char name[100];
     snprintf(name, sizeof name, "%s%d", NqClassRegText(&finst_reg, T_DEFAULTNAME), instances++);
+    // The caller's name, when it gives one, replaces the default.
     NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
+    NqTAG *given = NqTagFind(NqRA_Name, (NqTAG *)p3);
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, given ? (NqTAG *)p3 : named);
     if (!o) return NULL;
     Data *d = idata(cl, o);
     memset(d, 0, sizeof *d);
@@ -1159,11 +1150,6 @@ void *finst_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqPRIMM_GETPOINT:
     case NqPRIMM_ENUMSELECTHANDLES:
     case NqPRIMM_BOUNDINGBOX: return box_alone(d, cl, obj, method, p1, p2, p3);
-    case NqPRIMM_PRECONCATMATRIX:
-    case NqPRIMM_POSTCONCATMATRIX:
-    case NqPRIMM_MATRIXCHANGED:
-    case NqPRIMM_SETMATRIX:
-    case NqPRIMM_INVALIDATEMATRIXCACHE: return box_first(d, cl, obj, method, p1, p2, p3);
     case NqPRIMM_AUTOCHILDEDITING: return NULL;
     case NqPRIMM_GETFACESPACE:
     case NqPRIMM_ENUMFACES:

@@ -438,6 +438,7 @@ TEST_F(Filer, SectionsAreNamedByTheirChunks)
     } cases[] = {{NqIFF_SECTION_OBJECTS, 0},
                  {NqIFF_SECTION_MATERIALS, 1},
                  {NqIFF_SECTION_EFFECTS, 2},
+                 {NqIFF_SECTION_ROOTOBJECTS, 0},
                  {MakeID('N', 'T', 'H', 'N'), -1}};
     for (const Case &c : cases)
         EXPECT_EQ(NqWordToInt(NqSendMsgA3(filer, NqFIRM_FETCHSECTIONBIT, NULL, NULL, NqIntToWord(c.id))), c.bit);
@@ -448,6 +449,15 @@ TEST_F(Filer, SectionsAreNamedByTheirChunks)
         NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path.c_str(), NqFIRA_Sections, nqw(1 << 1), NqTAG_END));
     ASSERT_TRUE(load(path));
     EXPECT_EQ(NqHostLevelChildCount(scene), 0);
+    // Saved with the bit an exporter asks for its root's objects, the objects are kept.
+    add(scene, NqCLID_PRIMITIVE, "Box");
+    const int bit = (int)NqWordToInt(
+        NqSendMsgA3(filer, NqFIRM_FETCHSECTIONBIT, NULL, NULL, NqIntToWord(NqIFF_SECTION_ROOTOBJECTS)));
+    ASSERT_GE(bit, 0);
+    ASSERT_TRUE(
+        NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path.c_str(), NqFIRA_Sections, nqw(1 << bit), NqTAG_END));
+    ASSERT_TRUE(load(path));
+    EXPECT_EQ(NqHostLevelChildCount(scene), 1);
 }
 
 TEST_F(Filer, AHostWithoutWireframeDrawingSavesNoThumbnail)

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "nqlayer/nqlayerlist.h"
+#include "nqcode/nqfiler.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqcube.h"
+#include "nqobj/nqlevel.h"
 #include "support/host_classes.h"
+
+#include <stdlib.h>
+#include <string>
 
 namespace {
 
@@ -100,6 +106,81 @@ TEST_F(LayerList, HoldsEveryLayerAndDropsDeletedOnes)
     EXPECT_FALSE(NqObjectIsDeleted(a));
     NqObjectDelete(a);
     NqObjectDelete(notalayer);
+}
+
+} // namespace
+
+namespace {
+
+// A private scene: NqOLAYM_NEWOBJECT makes a layer with its own primitive, material and effects
+// layers; the list's filer loads into it; a layer the caller referenced outlives the list.
+TEST_F(LayerList, APrivateSceneLoadsIntoItsOwnLayers)
+{
+    NqOBJ *cube = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END);
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, cube);
+    NqOBJ *saver = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqTAG_END);
+    const std::string file = std::string(getenv("HOME")) + "/private.nqd";
+    ASSERT_TRUE(NqSendMsg(saver, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqTAG_END));
+    NqObjectDelete(saver);
+    NqObjectDelete(level);
+
+    NqOBJ *list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_Stripped, nqw(NqSTRIPPEDLAYER), NqTAG_END);
+    NqINT stripped = 0;
+    NqGetAttrs(list, NqLAYLA_Stripped, &stripped, NqTAG_END);
+    EXPECT_EQ(stripped, NqSTRIPPEDLAYER);
+    NqOBJ *layer = (NqOBJ *)NqSendMsgA(list, NqOLAYM_NEWOBJECT, NULL);
+    ASSERT_NE(layer, nullptr);
+    NqOBJ *current = NULL, *filer = NULL, *prims = NULL, *materials = NULL, *effects = NULL, *root = NULL;
+    NqGetAttrs(list, NqLAYLA_CurrentLayer, &current, NqLAYLA_Filer, &filer, NqTAG_END);
+    EXPECT_EQ(current, layer);
+    ASSERT_NE(filer, nullptr);
+    NqGetAttrs(layer, NqLAYA_Prims, &prims, NqLAYA_Materials, &materials, NqLAYA_PostParticleEffects, &effects,
+               NqTAG_END);
+    ASSERT_TRUE(prims && materials && effects);
+    ASSERT_TRUE(NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, file.c_str(), NqFIRA_Replace, nqw(1), NqTAG_END));
+    NqGetAttrs(prims, NqPLAYA_Root, &root, NqTAG_END);
+    ASSERT_NE(root, nullptr);
+    NqINT n = 0;
+    NqGetAttrs(root, NqLEVA_SubCount, &n, NqTAG_END);
+    EXPECT_EQ(n, 1);
+    NqSetAttrs(layer, NqLAYA_UndoDepth, nqw(0), NqTAG_END);
+    NqINT depth = -1;
+    NqGetAttrs(layer, NqLAYA_UndoDepth, &depth, NqTAG_END);
+    EXPECT_EQ(depth, 0);
+
+    NqSendMsgA(prims, NqRM_REF, NULL);
+    NqObjectDelete(list);
+    EXPECT_FALSE(NqObjectIsDeleted(prims)); // the caller's reference keeps it
+    NqSendMsgA(prims, NqRM_UNREF, NULL);
+}
+
+// ENUMOBJECTS hands every top object to the hook, which may remove the one it is given.
+TEST_F(LayerList, ObjectLayersEnumerateAndIndexTheirObjects)
+{
+    NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    NqOBJ *objs[3];
+    for (NqOBJ *&o : objs) {
+        o = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END);
+        NqSendMsgA3(layer, NqOLAYM_INSERT, NULL, NULL, o);
+    }
+    EXPECT_EQ(NqSendMsgA3(layer, NqLLAYM_GETBYORDNUM, NULL, NULL, nqw(1)), objs[1]);
+    EXPECT_EQ(NqSendMsgA3(layer, NqLLAYM_GETBYORDNUM, NULL, NULL, nqw(3)), nullptr);
+    struct Seen {
+        NqOBJ *layer;
+        int count;
+    } seen = {layer, 0};
+    auto hook = [](NqOBJ *o, void *data) -> int {
+        Seen *s = (Seen *)data;
+        s->count++;
+        NqSendMsgA3(s->layer, NqOLAYM_REMOVE, NULL, NULL, o);
+        return 1;
+    };
+    NqOLAYENUMHOOK h = hook;
+    EXPECT_TRUE(NqSendMsg(layer, NqOLAYM_ENUMOBJECTS, NqRA_Hook, (void *)h, NqRA_HookData, &seen, NqTAG_END));
+    EXPECT_EQ(seen.count, 3);
+    EXPECT_EQ(NqSendMsgA3(layer, NqLLAYM_GETBYORDNUM, NULL, NULL, nqw(0)), nullptr);
+    NqObjectDelete(layer);
 }
 
 } // namespace

@@ -515,6 +515,74 @@ TEST_F(LevelTest, EnumerationSurvivesItsHookRemovingObjects)
     }
 }
 
+namespace {
+
+// Replaces the object named `at` by a new primitive at the end of its level, deleting it, and
+// checks the object the hook was given is still there (deleted, not freed) after it.
+struct ReplaceRun {
+    std::map<NqOBJ *, std::string> names;
+    std::vector<std::string> seen;
+    std::string at;
+    NqOBJ *level = nullptr;
+    bool readable = true;
+};
+
+int replace_hook(NqOBJ *obj, void *data)
+{
+    ReplaceRun *run = (ReplaceRun *)data;
+    const std::string name = run->names.count(obj) ? run->names[obj] : "new";
+    run->seen.push_back(name);
+    if (name != run->at) return 1;
+    NqOBJ *fresh = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqSendMsgA3(run->level, NqLEVM_ADDTAIL, NULL, NULL, fresh);
+    NqSendMsgA3(run->level, NqLEVM_REMOVE, NqIntToWord(1), NULL, obj);
+    run->readable = NqObjectIsDeleted(obj) != 0; // taken apart, not freed while the walk holds it
+    return 1;
+}
+
+} // namespace
+
+// A hook may replace the object it is given (a level with children too): the walk goes over the
+// children the levels held when it began, passes over what the replaced object held, and never
+// reaches the objects a hook added.
+TEST_F(LevelTest, EnumerationSurvivesItsHookReplacingObjects)
+{
+    struct Case {
+        const char *at, *level, *seen;
+    } cases[] = {
+        {"b", "top", "top a b sub c d e"},
+        {"sub", "top", "top a b sub e"},
+        {"c", "sub", "top a b sub c d e"},
+    };
+    for (const Case &c : cases) {
+        ReplaceRun run;
+        auto make_named = [&](NqCLID clid, const char *name, NqOBJ *parent) {
+            NqOBJ *o = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+            run.names[o] = name;
+            if (parent) NqSendMsgA3(parent, NqLEVM_ADDTAIL, NULL, NULL, o);
+            return o;
+        };
+        NqOBJ *top = make_named(NqCLID_LEVEL, "top", nullptr);
+        make_named(NqCLID_PRIMITIVE, "a", top);
+        make_named(NqCLID_PRIMITIVE, "b", top);
+        NqOBJ *sub = make_named(NqCLID_LEVEL, "sub", top);
+        make_named(NqCLID_PRIMITIVE, "c", sub);
+        make_named(NqCLID_PRIMITIVE, "d", sub);
+        make_named(NqCLID_PRIMITIVE, "e", top);
+        run.at = c.at;
+        run.level = std::string(c.level) == "top" ? top : sub;
+        EXPECT_NE(NqSendMsg(top, NqPRIMM_ENUM, NqRA_Hook, (void *)&replace_hook, NqRA_HookData, &run, NqTAG_END),
+                  nullptr);
+        std::string seen;
+        for (const std::string &s : run.seen) seen += (seen.empty() ? "" : " ") + s;
+        EXPECT_EQ(seen, c.seen) << c.at;
+        EXPECT_TRUE(run.readable) << c.at;
+        // The replacement took the place: the level holds as many children as before.
+        EXPECT_EQ(NqHostLevelChildCount(run.level), std::string(c.level) == "top" ? 4 : 2) << c.at;
+        NqObjectDelete(top);
+    }
+}
+
 // INSERT puts a child at the end as ADDTAIL does; neither moves the child within its new parent.
 TEST_F(LevelTest, InsertAndAddTailKeepTheChildsMatrix)
 {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/nqcolor.h"
+#include "nqobj/nqlevel.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqcamera.h"
@@ -212,6 +213,11 @@ TEST_F(WireTest, DrawsInTheHostsWireColourUntilItIsChanged)
 TEST_F(WireTest, IsUpdatedOnlyForTheObjectItWasMadeFor)
 {
     NqOBJ *w = wire(1, 1, 1, 0);
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(w, NqWIREM_ISUPDATED, NULL, NULL, NULL)), 0);
+    NqSendMsgA3(w, NqWIREM_DOUPDATE, NULL, NULL, NULL);
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(w, NqWIREM_ISUPDATED, NULL, NULL, NULL)), 1);
+    // The object's changed points, handed to its wire, ask for a new wire until the next update.
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(w, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points))), 1);
     EXPECT_EQ(NqWordToInt(NqSendMsgA3(w, NqWIREM_ISUPDATED, NULL, NULL, NULL)), 0);
     NqSendMsgA3(w, NqWIREM_DOUPDATE, NULL, NULL, NULL);
     EXPECT_EQ(NqWordToInt(NqSendMsgA3(w, NqWIREM_ISUPDATED, NULL, NULL, NULL)), 1);

@@ -19,6 +19,7 @@
 #ifndef NQ_PLUGINS_OBJECTS_FILEINST_NQFILEINST_H
 #define NQ_PLUGINS_OBJECTS_FILEINST_NQFILEINST_H
 
+#include "core/nqvector.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -123,6 +124,10 @@ void *NqReplaceInstances(NqOBJ *layer, void *p1, void *p2, void *p3);
 
 /* Wire 1997: class method, p3 the file instance: a new wire-object manager for it. */
 #define NqWIFINSTCM_NEWWIREOBJECT 1997000
+/* The sampled cloud of a wire 1997: its number of points and the points (object space of the
+   file instance; NULL without a cloud). */
+int NqWifinstPointCount(NqOBJ *wire);
+const NqVECTOR *NqWifinstPoints(NqOBJ *wire);
 
 /* Tool gadget 2695 */
 #define NqINSTREPLGM_REPLACE 2695000

@@ -219,3 +219,60 @@ TEST_F(FileInstance, PublicNamesAndOpenFlag)
 }
 
 } // namespace
+
+namespace {
+
+using namespace finsttest;
+
+// Older records made from a saved one: the header's version of the file instance lowered and
+// the fields that version did not have taken off the end; a newer version is refused.
+TEST_F(FileInstance, OlderRecordsLoadAndNewerOnesAreRefused)
+{
+    ASSERT_TRUE(save_cube("o0005.nqd", {{0, 0, 0}, {3, 1, 1}}));
+    NqOBJ *f = finst(path("o0005.nqd"));
+    NqSetAttrs(f, NqFINSTA_AnimationType, nqw(2), NqFINSTA_BaseIndex, nqw(3), NqTAG_END);
+    const Bytes v4 = record_of(f, path("v4"));
+    // The size of the source system's fields.
+    NqOBJ *fo = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path("cs").c_str(), NqFIA_Mode, "wb", NqTAG_END);
+    const NqCOORDSYS cs = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    ASSERT_TRUE(NqCsWrite(&cs, fo));
+    NqObjectDelete(fo);
+    const size_t cs_size = readBytes(path("cs")).size();
+    // The header's entry of the file instance: its class id (32 bits), then its version (16).
+    size_t at = 0;
+    for (size_t i = 0; i + 6 <= v4.size() && !at; i++) {
+        const bool big =
+            v4[i] == 0 && v4[i + 1] == 0 && v4[i + 2] == 0x07 && v4[i + 3] == 0xCF && v4[i + 4] == 0 && v4[i + 5] == 4;
+        const bool little =
+            v4[i] == 0xCF && v4[i + 1] == 0x07 && v4[i + 2] == 0 && v4[i + 3] == 0 && v4[i + 4] == 4 && v4[i + 5] == 0;
+        if (big) at = i + 5;
+        if (little) at = i + 4;
+    }
+    ASSERT_NE(at, 0u);
+    Bytes v3(v4.begin(), v4.end() - (long)cs_size);
+    v3[at] = 3;
+    writeBytes(path("v3"), v3);
+    NqOBJ *o3 = read_record(path("v3"));
+    ASSERT_NE(o3, nullptr);
+    EXPECT_EQ(num(o3, NqFINSTA_AnimationType), 2);
+    EXPECT_EQ(num(o3, NqFINSTA_BaseIndex), 3);
+    EXPECT_EQ(text(o3, NqFINSTA_FileName), path("o0005.nqd"));
+    NqObjectDelete(o3);
+    // Version 2 has no sequence fields: the format ("%04d" and its NUL) and five longs go.
+    Bytes v2(v3.begin(), v3.end() - 5 - 5 * 4);
+    v2[at] = 2;
+    writeBytes(path("v2"), v2);
+    NqOBJ *o2 = read_record(path("v2"));
+    ASSERT_NE(o2, nullptr);
+    EXPECT_EQ(num(o2, NqFINSTA_AnimationType), 0); // the creation value
+    EXPECT_EQ(text(o2, NqFINSTA_FileName), path("o0005.nqd"));
+    NqObjectDelete(o2);
+    Bytes v5 = v4;
+    v5[at] = 5;
+    writeBytes(path("v5"), v5);
+    NqOBJ *o5 = read_record(path("v5"));
+    EXPECT_EQ(o5, nullptr);
+    if (o5) NqObjectDelete(o5);
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// The plug-in as the host loads it: a selected instance shows the replace tool bar through the
+// host's selection gadget, its button and the tool menu's "Inst2Real" entry replace the
+// instance on the current layer.
+#include <string>
+#include <vector>
+
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqmacro.h"
+#include "nqgad/nqgadstandin.h"
+#include "nqia/nqiaselgad.h"
+#include "nqia/nqiastandin.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqgeoprims.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqsystem/nqsystemstandin.h"
+#include "nqwin/nqbutton.h"
+#include "nqwin/nqwinstandin.h"
+#include "oops/nqpacker.h"
+#include "oops/nqplugins.h"
+#include "plugins/objects/fileinst/nqfileinst.h"
+#include "selgad/s3primgd.h"
+#include "support/app_fixture.h"
+#include "support/nqtestdirs.h"
+
+namespace {
+
+class FinstEntry : public AppFixture {
+  protected:
+    NqOBJ *current = nullptr, *prims = nullptr, *win = nullptr, *selgad = nullptr, *level = nullptr;
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        for (auto reg : {NqRegisterSystemClasses, NqRegisterWinClasses, NqRegisterObjClasses, NqRegisterLayerClasses,
+                         NqRegisterGadClasses, NqRegisterCodeClasses, NqRegisterIaClasses})
+            ASSERT_TRUE(reg(app));
+        NqAppSetMacros(app, (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
+        const std::string file = std::string(nqtest::plugin_dir()) + "/libnqfileinst" + NqPLUGIN_SUFFIX;
+        ASSERT_TRUE(NqOpenHook(0, const_cast<char *>(file.c_str()), app));
+        current = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqTAG_END);
+        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        win = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+        ASSERT_TRUE(current && prims && win);
+        NqSetAttrs(current, NqLAYA_Prims, prims, NqTAG_END);
+        NqMacroRecorderSetScene(NqAppMacros(app), current, prims);
+        selgad = (NqOBJ *)NqObjectCreate(NqCLID_IASELECTGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims,
+                                         NqPTGA_Layer, current, NqTAG_END);
+        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+        ASSERT_TRUE(selgad && level);
+        NqSendMsgA3(prims, NqOLAYM_INSERT, NULL, NULL, level);
+    }
+    void TearDown() override
+    {
+        for (NqOBJ *o : {selgad, win, current, prims})
+            if (o) NqObjectDelete(o);
+        NqAppSetMacros(app, NULL);
+        AppFixture::TearDown();
+    }
+    // A selected instance of a cube, both in the level.
+    void select_instance()
+    {
+        NqOBJ *cube = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END);
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, cube);
+        NqOBJ *inst = (NqOBJ *)NqObjectCreate(NqCLID_INSTANCE, NqTAG_END);
+        NqSendMsgA3(inst, NqINSTANCEM_ATTACH, NULL, NULL, cube);
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, inst);
+        NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, inst);
+    }
+    int instances() const
+    {
+        int n = 0;
+        for (int i = 0;; i++) {
+            NqOBJ *c = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, nqw(i));
+            if (!c) return n;
+            if (NqObjectIsOfKind(c, NqCLID_INSTANCE)) n++;
+        }
+    }
+    NqOBJ *replace_bar() const
+    {
+        for (int i = 0; i < NqSelGadBarCount(selgad); i++)
+            if (NqObjectIsOfKind(NqSelGadBar(selgad, i), NqCLID_INSTANCEREPLACETOOLGADGET))
+                return NqSelGadBar(selgad, i);
+        return nullptr;
+    }
+};
+
+TEST_F(FinstEntry, ASelectedInstanceShowsTheReplaceBarWhoseButtonReplacesIt)
+{
+    std::vector<NqCLID> bound;
+    for (int i = 0; i < NqSelGadRegisteredCount(); i++) {
+        NqCLID objclid = 0;
+        if (NqSelGadRegisteredBar(i, &objclid) == NqCLID_INSTANCEREPLACETOOLGADGET) bound.push_back(objclid);
+    }
+    EXPECT_EQ(bound, (std::vector<NqCLID>{NqCLID_INSTANCE, NqCLID_FILEINSTANCE}));
+    select_instance();
+    ASSERT_GE(NqSelGadShow(selgad), 1);
+    NqOBJ *bar = replace_bar();
+    ASSERT_NE(bar, nullptr);
+    NqOBJ *packer = nullptr;
+    NqGetAttrs(bar, NqPTGA_Packer, &packer, NqTAG_END);
+    NqLIST *slaves = nullptr;
+    if (packer) NqGetAttrs(packer, NqPA_SlaveList, &slaves, NqTAG_END);
+    NqOBJ *button = nullptr;
+    for (NqNODE *n = slaves ? slaves->head : nullptr; n && n->next; n = n->next)
+        if (NqObjectIsOfKind(((NqPACKERSLAVE *)n)->obj, NqCLID_BUTTON)) button = ((NqPACKERSLAVE *)n)->obj;
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(instances(), 1);
+    NqHostClickGadget(button, 0);
+    EXPECT_EQ(instances(), 0);
+}
+
+TEST_F(FinstEntry, TheToolMenuOffersInst2RealOnTheCurrentLayer)
+{
+    select_instance();
+    int found = -1;
+    for (int i = 0; i < NqSelGadToolMenu(selgad); i++) {
+        NqCLID objclid = 0;
+        int enabled = 0;
+        const char *label = NqSelGadToolLabel(selgad, i, &objclid, &enabled);
+        if (label && std::string(label) == "Inst2Real" && objclid == NqCLID_INSTANCE) found = i;
+    }
+    ASSERT_GE(found, 0);
+    NqSelGadRunTool(selgad, found);
+    EXPECT_EQ(instances(), 0);
+}
+
+} // namespace
