@@ -1,12 +1,15 @@
 // The classes of the host's window library, registered in dependency order.
 #include "nqwin/nqview.h"
+#include "nqwin/nqabout.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqcamera.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqgrid.h"
+#include "nqwin/nqhelp.h"
 #include "nqwin/nqimgdisp.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
+#include "nqwin/nqwidgetdroptool.h"
 #include "nqwin/nqwindow.h"
 #include "nqwin/nqwinstandin.h"
 #include "nqobj/nqsdsuvset.h" // the view models
@@ -23,5 +26,6 @@ int NqRegisterWinClasses(NqAPP *app)
     return NqRegisterFontClass(app) && NqRegisterRecDrawContextClass(app) && NqRegisterWindowClass(app) &&
            NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app) && NqRegisterVCamClass(app) &&
            NqRegisterGridClass(app) && NqRegisterViewModelLayerClass(app) && NqRegisterViewModelClass(app) &&
-           NqRegisterShellClass(app) && NqRegisterViewClass(app) && NqRegisterImageDisplayWindowClass(app);
+           NqRegisterShellClass(app) && NqRegisterViewClass(app) && NqRegisterImageDisplayWindowClass(app) &&
+           NqRegisterHelpClass(app) && NqRegisterAboutClass(app) && NqRegisterWidgetDropToolClass(app);
 }
