@@ -87,6 +87,18 @@ int NqHostGadChooseInt(NqOBJ *widget, NqINT value);
    value as entered. Without typing a loss of focus hands over no change, and so does a release
    of a field that marks differing values (NqGA_Conflict). Answers 1 when the text was taken. */
 int NqHostGadType(NqOBJ *widget, const char *text);
+/* The file requesters: each NqHostAnswerRequester queues the name the next requester opened
+   confirms (NULL: the user cancels it); a requester opened with no answer queued is cancelled.
+   NqHostLastRequest describes the requester opened last (NULL before any), valid until the next;
+   NqHostClearRequests forgets the queue and the last request. */
+typedef struct nqhostrequest {
+    NqOBJ *field;
+    const char *prompt, *directory, *pattern;
+    NqINT action, count; /* NqFLACTION_; requesters opened so far */
+} NqHOSTREQUEST;
+void NqHostAnswerRequester(const char *name);
+const NqHOSTREQUEST *NqHostLastRequest(void);
+void NqHostClearRequests(void);
 /* The joint editor: `event` (a press, NqVALGAD_DRAG, a release or a leave) after the record shown
    became `joint` (NULL: unchanged). */
 struct nqjoint;

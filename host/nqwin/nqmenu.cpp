@@ -158,6 +158,15 @@ static void *menu_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     }
 }
 
+void NqLocaleMenu(NqNewMenu *menu, NqLOCALE *table)
+{
+    for (NqNewMenu *e = menu; e && table && e->type != NqNM_END; e++) {
+        if (e->type == NqNM_MORE || e->text == NqNM_BAR) continue; // a NULL text is entry 0
+        intptr_t entry = (intptr_t)e->text;
+        e->text = entry >= 0 ? table[entry].value : (char *)"";
+    }
+}
+
 int NqRegisterMenuClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {

@@ -1,12 +1,15 @@
 // The classes of the host's window library, registered in dependency order.
 #include "nqwin/nqview.h"
+#include "nqwin/nqabout.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqcamera.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqgrid.h"
+#include "nqwin/nqhelp.h"
 #include "nqwin/nqimgdisp.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
+#include "nqwin/nqwidgetdroptool.h"
 #include "nqwin/nqwindow.h"
 #include "nqwin/nqwinstandin.h"
 #include "nqwin/nqmainwin.h"
@@ -26,5 +29,6 @@ int NqRegisterWinClasses(NqAPP *app)
            NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app) && NqRegisterVCamClass(app) &&
            NqRegisterGridClass(app) && NqRegisterViewModelLayerClass(app) && NqRegisterViewModelClass(app) &&
            NqRegisterShellClass(app) && NqRegisterViewClass(app) && NqRegisterImageDisplayWindowClass(app) &&
-           NqRegisterSeparatorGadgetClass(app) && NqRegisterMainWindowClass(app) && NqRegisterTabbedToolBarClass(app);
+           NqRegisterSeparatorGadgetClass(app) && NqRegisterMainWindowClass(app) && NqRegisterTabbedToolBarClass(app) &&
+           NqRegisterHelpClass(app) && NqRegisterAboutClass(app) && NqRegisterWidgetDropToolClass(app);
 }

@@ -9,15 +9,20 @@
 
 #include "core/nqcoordsys.h"
 #include "oops/nqapp.h"
+#include "nqwin/nqmenu.h" /* NqRegisterMenuClass */
 #include "nqwin/nqrecdc.h"
 
 NQ_EXTERN_C_BEGIN
 
 int NqRegisterFontClass(NqAPP *app);
-int NqRegisterMenuClass(NqAPP *app);
 /* The recording draw context, with the draw-context class it builds on. */
 int NqRegisterRecDrawContextClass(NqAPP *app);
 int NqRegisterSplitterClass(NqAPP *app);
+
+/* The help object and the about box made last and still alive (NULL when none is), so that a
+   test reads what a window's help and about commands reached. */
+NqOBJ *NqHostLastHelp(void);
+NqOBJ *NqHostLastAbout(void);
 
 /* The font shared by windows without one of their own (made when the font class is registered). */
 NqOBJ *NqDefaultFont(void);

@@ -1,10 +1,13 @@
 # The sources of the stand-in's nqwin library (part of libnqhost).
 list(APPEND NQHOST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/nqabout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqbutton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcamera.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqdropmsg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfont.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqframe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqgrid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqhelp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqimgdisp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmainwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmenu.cpp
@@ -17,4 +20,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqwindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqshell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqview.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqwidgetdroptool.cpp
 )

@@ -40,6 +40,14 @@ typedef NqNewMenu NqNEWMENU;
 #define NqMENUF_CHECKED 1
 #define NqMENUF_GHOSTED 2
 
+/* nonzero when the class exists after the call */
+int NqRegisterMenuClass(NqAPP *app);
+
+/* Replaces the text of each entry of `menu` up to its NqNM_END (separators and NqNM_MORE
+   links left as they are) by the text of `table`'s entry whose number the text holds (a
+   pointer-sized integer); another negative number becomes "". The array is localised in place, once. */
+void NqLocaleMenu(NqNewMenu *menu, NqLOCALE *table);
+
 /* Methods */
 /* p1 id (0 names no item), p3 non-zero: every item with that id checked (ghosted), zero: not;
    answers nonzero when some item has the id. */

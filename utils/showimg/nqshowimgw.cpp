@@ -19,6 +19,8 @@
 #include "nqdtype/nqrimage.h"
 #include "nqgad/nqbrowsegad.h"
 #include "nqsystem/nqsystem.h"
+#include "nqwin/nqabout.h"
+#include "nqwin/nqhelp.h"
 #include "nqwin/nqimgdisp.h"
 #include "nqwin/nqmenu.h"
 #include "nqwin/nqwindow.h"
@@ -99,6 +101,7 @@ NqCLASSREG reg;
 const size_t MAXDTYPESIZE = 96;
 const int MAXSIDE = 1 << 16;
 const int BOX_RELOAD_TICKS = 101;
+const char HELP_TOPIC[] = "showimg";
 
 struct ClassState {
     NqINT left = 300, top = 200, width = 400, height = 300, propleft = 300, proptop = 200;
@@ -132,6 +135,7 @@ struct WinData {
     char filename[512];
     NqOBJ *flist, *flist_save;
     NqOBJ *image_display, *scrolled, *menu;
+    NqOBJ *help, *about; // both referenced; the last about box shown
     NqINT boxes, chindex, ticks, savecurrent;
     NqOBJ *progm, *proggd, *progpacker;
     NqOBJ *async;
@@ -148,39 +152,66 @@ const char *text(int n) { return NqClassRegText(&reg, n); }
 
 // ---- menus ----
 
+// The file and help strips as built in: texts hold catalogue entry numbers until registration
+// localises copies of them (NqLocaleMenu); each window's menu is made from those copies.
+NqNewMenu menu_entry(NqUBYTE type, intptr_t text, const char *key, NqINT mth, intptr_t msg, NqINT id)
+{
+    NqNewMenu e = {};
+    e.type = type;
+    e.text = text < 0 ? NqNM_BAR : (char *)text;
+    e.key = (char *)key;
+    e.mth = mth;
+    e.msg = (void *)msg;
+    e.id = id;
+    return e;
+}
+const NqNewMenu file_strip_def[] = {
+    menu_entry(NqNM_MENU, T_FILE, NULL, 0, 0, 1),
+    menu_entry(NqNM_ITEM, T_OPEN, "o", NqSHOWIMGWM_BROWSEFILE, 0, 0),
+    menu_entry(NqNM_ITEM, T_OPENBOXES, "b", NqSHOWIMGWM_BROWSEFILE, 1, 0),
+    menu_entry(NqNM_ITEM, -1, NULL, 0, 0, 0),
+    menu_entry(NqNM_ITEM, T_SAVECURRENT, "s", NqSHOWIMGWM_BROWSESAVECURRENT, 0, 0),
+    menu_entry(NqNM_ITEM, T_SAVEALL, "a", NqSHOWIMGWM_BROWSESAVEALL, 0, 0),
+    menu_entry(NqNM_ITEM, -1, NULL, 0, 0, 0),
+    menu_entry(NqNM_ITEM, T_EXIT, "x", NqSHOWIMGWM_EXIT, 0, 0),
+    menu_entry(NqNM_END, 0, NULL, 0, 0, 0),
+};
+const NqNewMenu help_strip_def[] = {
+    menu_entry(NqNM_MENU, T_HELP, NULL, 0, 0, 0),
+    menu_entry(NqNM_ITEM, T_ABOUT, "a", NqSHOWIMGWM_ABOUT, 0, 0),
+    menu_entry(NqNM_ITEM, T_MANUAL, "h", NqSHOWIMGWM_MANUAL, 0, 0),
+    menu_entry(NqNM_END, 0, NULL, 0, 0, 0),
+};
+const size_t FILE_STRIP_LEN = sizeof file_strip_def / sizeof file_strip_def[0];
+const size_t HELP_STRIP_LEN = sizeof help_strip_def / sizeof help_strip_def[0];
+NqNewMenu file_strip[FILE_STRIP_LEN], help_strip[HELP_STRIP_LEN];
+
+void localise_strips()
+{
+    std::copy(file_strip_def, file_strip_def + FILE_STRIP_LEN, file_strip);
+    std::copy(help_strip_def, help_strip_def + HELP_STRIP_LEN, help_strip);
+    NqLOCALE *table = reg.texts ? reg.texts : texts;
+    NqLocaleMenu(file_strip, table);
+    NqLocaleMenu(help_strip, table);
+}
+
 void build_strip(WinData *d)
 {
     std::vector<NqNewMenu> &m = *d->strip;
-    m.clear();
-    auto item = [&](NqUBYTE type, const char *t, const char *key, NqINT mth, intptr_t msg, NqINT id, NqUWORD flags) {
-        NqNewMenu e = {};
-        e.type = type;
-        e.text = (char *)t;
-        e.key = (char *)key;
-        e.flags = flags;
-        e.mth = mth;
-        e.msg = (void *)msg;
-        e.id = id;
-        m.push_back(e);
-    };
-    item(NqNM_MENU, text(T_FILE), NULL, 0, 0, 1, 0);
-    item(NqNM_ITEM, text(T_OPEN), "o", NqSHOWIMGWM_BROWSEFILE, 0, 0, 0);
-    item(NqNM_ITEM, text(T_OPENBOXES), "b", NqSHOWIMGWM_BROWSEFILE, 1, 0, 0);
-    item(NqNM_ITEM, NqNM_BAR, NULL, 0, 0, 0, 0);
-    item(NqNM_ITEM, text(T_SAVECURRENT), "s", NqSHOWIMGWM_BROWSESAVECURRENT, 0, 0, 0);
-    item(NqNM_ITEM, text(T_SAVEALL), "a", NqSHOWIMGWM_BROWSESAVEALL, 0, 0, 0);
-    item(NqNM_ITEM, NqNM_BAR, NULL, 0, 0, 0, 0);
-    item(NqNM_ITEM, text(T_EXIT), "x", NqSHOWIMGWM_EXIT, 0, 0, 0);
+    m.assign(file_strip, file_strip + FILE_STRIP_LEN - 1);
     if (!d->channels->empty()) {
-        item(NqNM_MENU, text(T_CHANNELS), NULL, 0, 0, 0, 0);
-        for (size_t i = 0; i < d->channels->size(); i++)
-            item(NqNM_ITEM, (*d->channels)[i].name.c_str(), NULL, NqSHOWIMGWM_SELECTCHANNEL, (intptr_t)i,
-                 (NqINT)(NqCLID_SHOWIMAGEWINDOW + i), i == 0 ? 3 : 1); // radio, the first checked
+        NqNewMenu e = menu_entry(NqNM_MENU, 0, NULL, 0, 0, 0);
+        e.text = (char *)text(T_CHANNELS);
+        m.push_back(e);
+        for (size_t i = 0; i < d->channels->size(); i++) {
+            e = menu_entry(NqNM_ITEM, 0, NULL, NqSHOWIMGWM_SELECTCHANNEL, (intptr_t)i,
+                           (NqINT)(NqCLID_SHOWIMAGEWINDOW + i));
+            e.text = (char *)(*d->channels)[i].name.c_str();
+            e.flags = i == 0 ? 3 : 1; // radio, the first checked
+            m.push_back(e);
+        }
     }
-    item(NqNM_MENU, text(T_HELP), NULL, 0, 0, 0, 0);
-    item(NqNM_ITEM, text(T_ABOUT), "a", NqSHOWIMGWM_ABOUT, 0, 0, 0);
-    item(NqNM_ITEM, text(T_MANUAL), "h", NqSHOWIMGWM_MANUAL, 0, 0, 0);
-    item(NqNM_END, NULL, NULL, 0, 0, 0, 0);
+    m.insert(m.end(), help_strip, help_strip + HELP_STRIP_LEN);
 }
 
 void remake_menu(NqOBJ *obj, WinData *d)
@@ -778,12 +809,50 @@ void *browse(NqOBJ *obj, WinData *d, bool save, NqINT arg)
     else
         d->boxes = arg;
     if (!*field) {
-        *field = (NqOBJ *)NqObjectCreate(NqCLID_BROWSEGADGET, NqWGA_Parent, obj, NqTAG_END);
+        // Each requester keeps the folder of its first use.
+        *field =
+            (NqOBJ *)NqObjectCreate(NqCLID_BROWSEGADGET, NqWGA_Parent, obj, NqBRGA_BrowsePrompt,
+                                    text(save ? T_SAVETITLE : T_OPENIMAGE), NqBRGA_NoUserInterface, NqIntToWord(1),
+                                    NqFLA_Directory, (!save && d->boxes) ? d->boxdirectory : d->directory, NqFLA_Action,
+                                    NqIntToWord(save ? NqFLACTION_SAVE : NqFLACTION_OPEN), NqTAG_END);
         if (!*field) return NULL;
         NqSendMsgA(*field, NqRM_REF, NULL);
         NqSendMsg(*field, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
                   NqIntToWord(save ? NqSHOWIMGWM_SAVE : NqSHOWIMGWM_SHOWIMAGE), NqTAG_END);
     }
+    // The field is held across the requester, whose confirmed name reaches the window before
+    // the requester returns.
+    NqOBJ *f = *field;
+    NqSendMsgA(f, NqRM_REF, NULL);
+    void *answer = NqSendMsgA(f, NqBRGM_OPENBROWSEWINDOW, NULL);
+    release(f);
+    return answer;
+}
+
+// The manual at a help topic (NULL: the manual's start).
+void *show_help(WinData *d, const char *topic)
+{
+    return d->help ? NqSendMsgA(d->help, NqHELPM_HELP, (void *)topic) : NULL;
+}
+
+// The manual at the help topic of a widget.
+void *context_help(WinData *d, NqOBJ *widget)
+{
+    const char *url = NULL;
+    if (widget) NqGetAttrs(widget, NqWGA_HelpURL, &url, NqTAG_END);
+    return show_help(d, url);
+}
+
+void *show_about(NqOBJ *obj, WinData *d)
+{
+    NqOBJ *about = (NqOBJ *)NqObjectCreate(NqCLID_ABOUT, NqWGA_Parent, obj, NqREQUESTA_FileName, "icons/showimg.bmp",
+                                           NqWGA_Left, NqIntToWord(320), NqWGA_Top, NqIntToWord(200),
+                                           NqABOUTA_Copyright, cstate.about, NqTAG_END);
+    if (!about) return NULL;
+    NqSendMsgA(about, NqRM_REF, NULL);
+    release(d->about);
+    d->about = about;
+    NqSendMsgA(about, NqWGM_REALIZE, NULL);
     return NqIntToWord(1);
 }
 
@@ -792,7 +861,7 @@ void *win_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqTAG first[] = {{NqWA_Messages, NqIntToWord(387)},          {NqWA_Flags, NqIntToWord(783)},
                      {NqWA_CanvasFlags, NqIntToWord(1)},         {NqWGA_Left, NqIntToWord(cstate.left)},
                      {NqWGA_Top, NqIntToWord(cstate.top)},       {NqWGA_Width, NqIntToWord(cstate.width)},
-                     {NqWGA_Height, NqIntToWord(cstate.height)}, {NqWGA_HelpURL, (void *)"showimg"},
+                     {NqWGA_Height, NqIntToWord(cstate.height)}, {NqWGA_HelpURL, (void *)HELP_TOPIC},
                      {tags ? NqTAG_MORE : NqTAG_END, tags},      {NqTAG_END, NULL}};
     NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, first);
     if (!o) return NULL;
@@ -837,6 +906,11 @@ void *win_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqSendMsg(d->progpacker, NqGMM_INSERT, NqGMA_Slave, d->proggd, NqPA_PackFlags, NqIntToWord(2), NqTAG_END);
     NqSendMsg(pack, NqGMM_INSERT, NqGMA_Slave, d->progpacker, NqPA_PackFlags, NqIntToWord(2), NqTAG_END);
     NqSetAttrs(d->progpacker, NqGMA_Stealth, NqIntToWord(1), NqTAG_END);
+    // The window works without help: a help object that cannot be made is left out.
+    d->help = (NqOBJ *)NqObjectCreate(NqCLID_HELP, NqHELPA_Directory, cstate.reference_dir, NqHELPA_Document,
+                                      "nordquil", NqHELPA_Root, "reference/showimg", NqHELPA_Native,
+                                      NqIntToWord(!(d->flags & 1)), NqTAG_END);
+    if (d->help) NqSendMsgA(d->help, NqRM_REF, NULL);
     return o;
 }
 
@@ -859,6 +933,9 @@ void *win_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     d->flist = d->flist_save = NULL;
     release(d->menu);
     d->menu = NULL;
+    release(d->help);
+    release(d->about);
+    d->help = d->about = NULL;
     NqGetAttrs(obj, NqWGA_Left, &cstate.left, NqWGA_Top, &cstate.top, NqTAG_END);
     delete d->doing;
     delete d->cancel;
@@ -949,8 +1026,9 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     case NqRM_DELETE: return win_delete(cl, obj, p1, p2, p3);
     case NqRM_SET:
     case NqRM_GET: return win_attrs(cl, obj, method, (NqTAG *)p3);
-    case NqSHOWIMGWM_ABOUT: return NULL;  // no about box in this host
-    case NqSHOWIMGWM_MANUAL: return NULL; // no help object in this host
+    case NqSHOWIMGWM_ABOUT: return show_about(obj, d);
+    case NqSHOWIMGWM_MANUAL: return show_help(d, HELP_TOPIC); // the window's own topic
+    case NqWGM_CONTEXTSENSITIVEHELP: return context_help(d, (NqOBJ *)p3);
     case NqSHOWIMGWM_LOAD:
         clear_display(d);
         if (p3) start_job(obj, d, NqSHOWIMGWM_DOLOAD, NqStrDup((const char *)p3));
@@ -1050,7 +1128,8 @@ int NqRegisterShowImageWindowClass(NqAPP *app)
         NqRegisterBMPClass,           NqRegisterRawFileClass,
         NqRegisterBrowseGadgetClass,  NqRegisterPackerClass,
         NqRegisterProgressModelClass, NqRegisterProgressGadgetClass,
-        NqRegisterAsyncExecutorClass,
+        NqRegisterAsyncExecutorClass, NqRegisterMenuClass,
+        NqRegisterAboutClass,         NqRegisterHelpClass,
     };
     for (auto c : classes)
         if (!c(app)) return 0;
@@ -1061,6 +1140,7 @@ int NqRegisterShowImageWindowClass(NqAPP *app)
                                    texts,         TEXT_COUNT,
                                    tags,          "Nordquil"};
     if (!NqClassRegister(app, &def, &reg)) return 0;
+    localise_strips();
     snprintf(cstate.about, sizeof cstate.about, "%s Nordquil. The image viewer of Nordquil 3D.", text(T_COPYRIGHT));
     return 1;
 }

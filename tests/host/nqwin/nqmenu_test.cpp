@@ -90,3 +90,34 @@ TEST_F(Menu, ItemsAreGhostedAndGivenBackByTheirIds)
     ASSERT_EQ(calls_of(PROBE_M2).size(), 1u);
     EXPECT_EQ(NqWordToInt(calls_of(PROBE_M2)[0].p3), 1237003);
 }
+
+// A built-in description holds catalogue entry numbers as its texts; localising it gives each
+// entry its text (entry 0 included) and leaves separators, continuation links and the end alone.
+TEST(LocaleMenu, EntryNumbersBecomeTheCataloguesTexts)
+{
+    NqLOCALE table[] = {{(char *)"File", (char *)"Datei", 0},
+                        {(char *)"Open", (char *)"&Oeffnen..", 0},
+                        {(char *)"Exit", (char *)"&Beenden", 0}};
+    NqNewMenu more[1] = {};
+    NqNewMenu desc[6] = {};
+    desc[0].type = NqNM_MENU; // entry 0: a NULL text
+    desc[1].type = NqNM_ITEM;
+    desc[1].text = (char *)(intptr_t)1;
+    desc[2].type = NqNM_ITEM;
+    desc[2].text = NqNM_BAR;
+    desc[3].type = NqNM_ITEM;
+    desc[3].text = (char *)(intptr_t)-2; // -1 is the separator
+    desc[4].type = NqNM_MORE;
+    desc[4].text = (char *)more;
+    desc[5].type = NqNM_END;
+    desc[5].text = (char *)(intptr_t)2; // after the end: not touched
+    NqLocaleMenu(desc, table);
+    EXPECT_STREQ(desc[0].text, "Datei");
+    EXPECT_STREQ(desc[1].text, "&Oeffnen..");
+    EXPECT_EQ(desc[2].text, NqNM_BAR);
+    EXPECT_STREQ(desc[3].text, "");
+    EXPECT_EQ(desc[4].text, (char *)more);
+    EXPECT_EQ(desc[5].text, (char *)(intptr_t)2);
+    NqLocaleMenu(NULL, table); // nothing to do, no crash
+    NqLocaleMenu(desc, NULL);
+}

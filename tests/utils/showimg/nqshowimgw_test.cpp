@@ -9,9 +9,15 @@
 #include <vector>
 
 #include "nqdtype/nqbmp.h"
+#include "nqgad/nqbrowsegad.h"
+#include "nqgad/nqgadstandin.h"
 #include "nqdtype/nqrawimage.h"
 #include "nqsystem/nqsystem.h"
+#include "nqwin/nqabout.h"
+#include "nqwin/nqhelp.h"
 #include "nqwin/nqimgdisp.h"
+#include "nqwin/nqmenu.h"
+#include "nqwin/nqwinstandin.h"
 #include "nqwin/nqwinprivate.h"
 #include "oops/nqidle.h"
 #include "support/host_classes.h"
@@ -233,6 +239,112 @@ TEST_F(ViewerTest, ClosingDuringALongAssemblyStopsItAndEndsTheApplication)
     EXPECT_EQ(app->stay, 0);
     settle(win);
     close_viewer(win);
+}
+
+// The open and save requesters as the menus open them: a confirmed name is shown or saved, a
+// cancelled requester changes nothing, and each requester says what it asks for.
+TEST_F(ViewerTest, TheOpenAndSaveRequestersShowAndSaveWhatTheUserConfirms)
+{
+    NqHostClearRequests();
+    write_box("req_box_0_0.nqi", 0, 0, 12, 8);
+    NqOBJ *win = open_viewer();
+    EXPECT_EQ(NqSendMsgA(win, NqSHOWIMGWM_BROWSEFILE, NqIntToWord(0)), nullptr); // nothing answered: cancelled
+    settle(win);
+    EXPECT_EQ(shown(win), nullptr);
+    const NqHOSTREQUEST *r = NqHostLastRequest();
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->prompt, "Open Image");
+    EXPECT_EQ(r->action, NqFLACTION_OPEN);
+    EXPECT_EQ(r->count, 1);
+
+    NqHostAnswerRequester(path("req_box_0_0.nqi").c_str());
+    EXPECT_TRUE(NqSendMsgA(win, NqSHOWIMGWM_BROWSEFILE, NqIntToWord(0)));
+    settle(win);
+    ASSERT_NE(shown(win), nullptr);
+    EXPECT_TRUE(rows(shown(win), 12, 8)[size_t(3) * 3 + 0] == value(0, 0, 3, 0, 0));
+
+    NqHostAnswerRequester(path("saved").c_str());
+    EXPECT_TRUE(NqSendMsgA(win, NqSHOWIMGWM_BROWSESAVECURRENT, NULL));
+    settle(win);
+    r = NqHostLastRequest();
+    EXPECT_STREQ(r->prompt, "Save Image");
+    EXPECT_EQ(r->action, NqFLACTION_SAVE);
+    EXPECT_TRUE(std::filesystem::exists(path("saved.bmp")));
+    NqHostAnswerRequester(NULL); // cancelled: nothing more is written
+    EXPECT_EQ(NqSendMsgA(win, NqSHOWIMGWM_BROWSESAVEALL, NULL), nullptr);
+    settle(win);
+    EXPECT_FALSE(std::filesystem::exists(path("saved.nqi")));
+    EXPECT_EQ(NqHostLastRequest()->count, 4);
+    close_viewer(win);
+    NqHostClearRequests();
+}
+
+// The menus carry the catalogue's texts; picking About and User Manual reaches the host's about
+// box and help as the menus pick them.
+TEST_F(ViewerTest, HelpAndAboutAreReachedThroughTheLocalisedMenus)
+{
+    NqOBJ *win = open_viewer();
+    NqOBJ *menu = NULL;
+    NqGetAttrs(win, NqWGA_Menu, &menu, NqTAG_END);
+    ASSERT_NE(menu, nullptr);
+    const NqNewMenu *items = NULL;
+    NqGetAttrs(menu, NqMENUA_Items, &items, NqTAG_END);
+    ASSERT_NE(items, nullptr);
+    std::vector<std::string> texts;
+    int about = -1, manual = -1, index = 0; // pick indices count items and sub-items only
+    for (int i = 0; items[i].type != NqNM_END; i++) {
+        texts.push_back(items[i].text == NqNM_BAR ? "-" : items[i].text ? items[i].text : "");
+        if (items[i].type != NqNM_ITEM) continue;
+        if (items[i].mth == NqSHOWIMGWM_ABOUT) about = index;
+        if (items[i].mth == NqSHOWIMGWM_MANUAL) manual = index;
+        index++;
+    }
+    const std::vector<std::string> want = {
+        "File",  "&Open..", "Open Rendering &Boxes..", "-",          "Save Current Channel", "Save All Channels", "-",
+        "E&xit", "Help",    "&About Showimg",          "User Manual"};
+    EXPECT_EQ(texts, want);
+    ASSERT_GE(about, 0);
+    ASSERT_GE(manual, 0);
+
+    NqOBJ *help = NqHostLastHelp();
+    ASSERT_NE(help, nullptr);
+    const char *document = NULL, *root = NULL;
+    NqINT native = 0;
+    NqGetAttrs(help, NqHELPA_Document, &document, NqHELPA_Root, &root, NqHELPA_Native, &native, NqTAG_END);
+    EXPECT_STREQ(document, "nordquil");
+    EXPECT_STREQ(root, "reference/showimg");
+    EXPECT_EQ(native, 1);
+    EXPECT_TRUE(NqSendMsgA3(menu, NqMENUM_PICK, NULL, NULL, NqIntToWord(manual)));
+    NqINT count = 0;
+    const char *topic = NULL;
+    NqGetAttrs(help, NqHELPA_TopicCount, &count, NqHELPA_Topic, &topic, NqTAG_END);
+    EXPECT_EQ(count, 1);
+    EXPECT_STREQ(topic, "showimg");
+    // Context help without a gadget asks for the manual's start.
+    NqSendMsgA(win, NqWGM_CONTEXTSENSITIVEHELP, NULL);
+    NqGetAttrs(help, NqHELPA_TopicCount, &count, NqHELPA_Topic, &topic, NqTAG_END);
+    EXPECT_EQ(count, 2);
+    EXPECT_STREQ(topic, "");
+
+    EXPECT_TRUE(NqSendMsgA3(menu, NqMENUM_PICK, NULL, NULL, NqIntToWord(about)));
+    NqOBJ *box = NqHostLastAbout();
+    ASSERT_NE(box, nullptr);
+    NqOBJ *parent = NULL;
+    const char *file = NULL, *copyright = NULL;
+    NqINT left = 0, top = 0, realized = 0;
+    NqGetAttrs(box, NqWGA_Parent, &parent, NqREQUESTA_FileName, &file, NqABOUTA_Copyright, &copyright, NqWGA_Left,
+               &left, NqWGA_Top, &top, NqABOUTA_RealizeCount, &realized, NqTAG_END);
+    EXPECT_EQ(parent, win);
+    EXPECT_STREQ(file, "icons/showimg.bmp");
+    EXPECT_EQ(std::string(copyright).rfind("Copyright", 0), 0u);
+    EXPECT_LT(strlen(copyright), 256u);
+    EXPECT_EQ(left, 320);
+    EXPECT_EQ(top, 200);
+    EXPECT_EQ(realized, 1);
+    close_viewer(win);
+    // The window gave back its help and about box.
+    EXPECT_EQ(NqHostLastHelp(), nullptr);
+    EXPECT_EQ(NqHostLastAbout(), nullptr);
 }
 
 } // namespace showimg_test

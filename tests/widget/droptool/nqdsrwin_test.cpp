@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nqwin/nqbutton.h"
+#include "nqwin/nqdropmsg.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqwinprivate.h"
 #include "nqwin/nqwindow.h"
@@ -65,6 +66,22 @@ void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
                                             NqGA_Text, "tool", NqTAG_END);
         d->controls = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->ctrlwindow, NqTAG_END);
         return obj;
+    case NqDROPTOOLM_DRAG: {
+        // As the widget tools answer a drag: a message naming the button class and this tool.
+        NqTAG tags[] = {{NqDRPMSGA_DropObject, NULL},
+                        {NqDRPMSGA_DropClid, NqIntToWord(NqCLID_BUTTON)},
+                        {NqDRPMSGA_CreatorObject, obj},
+                        {NqDRPMSGA_CreateMethod, NqIntToWord(NqDROPTOOLM_CREATEDROPOBJECT)},
+                        {NqDRPMSGA_Freedom, NqIntToWord(NqDRPMSGFREEDOM_WIDTH)},
+                        {NqTAG_END, NULL}};
+        return NqSendClassMsgA3(NqCLID_DROPTOOL, NqDROPTOOLCM_CREATEDROPMESSAGEOBJECT, NULL, NULL, tags);
+    }
+    case NqDROPTOOLM_CREATEDROPOBJECT: {
+        char name[NqDROPTOOL_UNIQUENAMELEN];
+        if (!NqSendClassMsgA3(NqCLID_DROPTOOL, NqDROPTOOLCM_CREATEUNIQUENAME, p1, NULL, name)) return NULL;
+        log().push_back("made " + std::string(name));
+        return NqObjectCreate((NqCLID)NqWordToInt(p1), NqWGA_Parent, p2, NqRA_Name, name, NqTAG_END);
+    }
     case NqDROPTOOLM_ACTIVATE: log().push_back("+" + me); return obj;
     case NqDROPTOOLM_INACTIVATE: log().push_back("-" + me); return obj;
     case NqRM_GET: {
@@ -88,7 +105,7 @@ class DragSourceTest : public HostClassesFixture {
         HostClassesFixture::SetUp();
         ASSERT_TRUE(NqRegisterDragSourceWindowClass(app));
         for (NqCLID id : {TOOL_WINDOW, TOOL_WINDOW2, TOOL_UNKNOWN, HANDLER_ONLY})
-            ASSERT_TRUE(NqClassCreate(NqCLID_DROPTOOL, id, tool_dispatch, sizeof(ToolData), NqRCA_Name,
+            ASSERT_TRUE(NqClassCreate(NqCLID_WIDGETDROPTOOL, id, tool_dispatch, sizeof(ToolData), NqRCA_Name,
                                       ("testtool" + std::to_string(id)).c_str(), NqTAG_END));
         NqSendClassMsgA3(NqCLID_DROPTOOL, NqDROPTOOLCM_INSTALLTOOLGROUP, NqIntToWord(0), NULL, (void *)"Generic");
         log().clear();
@@ -200,6 +217,59 @@ TEST_F(DragSourceTest, GroupsAreBoundedAndADroppedElementLeavesItsParent)
     EXPECT_EQ(nqwin::widget_of(parent)->children.head->next, nullptr); // no child left behind
     NqObjectDelete(parent);
     NqObjectDelete(win);
+}
+
+// A drag from a widget tool carries a drop message; the drop makes the element through the tool,
+// a message holding its element answers it, and one naming no creator or a deleted one makes
+// nothing.
+TEST_F(DragSourceTest, ADropMessageMakesTheElementThroughItsTool)
+{
+    NqOBJ *tool = (NqOBJ *)NqObjectCreate(TOOL_WINDOW, NqTAG_END);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(NqObjectIsOfKind(tool, NqCLID_WIDGETDROPTOOL));
+    NqOBJ *msg = (NqOBJ *)NqSendMsgA(tool, NqDROPTOOLM_DRAG, NULL);
+    ASSERT_NE(msg, nullptr);
+    ASSERT_EQ(NqCL_ID(msg), NqCLID_DROPMESSAGE);
+    NqINT clid = 0, freedom = 0;
+    NqOBJ *creator = NULL;
+    NqGetAttrs(msg, NqDRPMSGA_DropClid, &clid, NqDRPMSGA_CreatorObject, &creator, NqDRPMSGA_Freedom, &freedom,
+               NqTAG_END);
+    EXPECT_EQ(clid, (NqINT)NqCLID_BUTTON);
+    EXPECT_EQ(creator, tool);
+    EXPECT_EQ(freedom, NqDRPMSGFREEDOM_WIDTH);
+    NqSetAttrs(msg, NqDRPMSGA_Freedom, NqIntToWord(8), NqTAG_END); // no such direction: refused
+    NqGetAttrs(msg, NqDRPMSGA_Freedom, &freedom, NqTAG_END);
+    EXPECT_EQ(freedom, NqDRPMSGFREEDOM_WIDTH);
+
+    NqOBJ *parent = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *made = (NqOBJ *)NqSendMsgA3(msg, NqDRPMSGM_CREATEOBJECT, NULL, parent, NULL);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(NqCL_ID(made), NqCLID_BUTTON);
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].rfind("made nqbutton_", 0), 0u) << log()[0];
+    const char *name = NULL;
+    NqGetAttrs(made, NqRA_Name, &name, NqTAG_END);
+    EXPECT_STREQ(name, log()[0].c_str() + 5);
+    NqObjectDelete(msg);
+    // A tool deleted during the drag: its message reads no creator and makes nothing.
+    msg = (NqOBJ *)NqSendMsgA(tool, NqDROPTOOLM_DRAG, NULL);
+    ASSERT_NE(msg, nullptr);
+    NqObjectDelete(tool);
+    EXPECT_EQ(NqSendMsgA3(msg, NqDRPMSGM_CREATEOBJECT, NULL, parent, NULL), nullptr);
+    NqGetAttrs(msg, NqDRPMSGA_CreatorObject, &creator, NqTAG_END);
+    EXPECT_EQ(creator, nullptr);
+    NqObjectDelete(msg);
+
+    // A message holding its element answers it; one naming neither makes nothing.
+    NqOBJ *held = (NqOBJ *)NqObjectCreate(NqCLID_DROPMESSAGE, NqDRPMSGA_DropObject, made, NqTAG_END);
+    EXPECT_EQ(NqSendMsgA3(held, NqDRPMSGM_CREATEOBJECT, NULL, parent, NULL), made);
+    NqObjectDelete(held);
+    NqOBJ *empty =
+        (NqOBJ *)NqObjectCreate(NqCLID_DROPMESSAGE, NqDRPMSGA_DropClid, NqIntToWord(NqCLID_BUTTON), NqTAG_END);
+    EXPECT_EQ(NqSendMsgA3(empty, NqDRPMSGM_CREATEOBJECT, NULL, parent, NULL), nullptr);
+    NqObjectDelete(empty);
+    EXPECT_EQ(NqObjectCreate(NqCLID_DROPMESSAGE, NqDRPMSGA_Freedom, NqIntToWord(-1), NqTAG_END), nullptr);
+    NqObjectDelete(parent);
 }
 
 } // namespace dsrwin_test
