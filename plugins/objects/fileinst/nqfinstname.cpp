@@ -66,14 +66,20 @@ int NqFinstFormatOk(const char *format)
         }
         p++;
         while (*p && strchr("-+ #0", *p)) p++;
+        // Widths and precisions are read only up to the bound: a longer run of digits is refused
+        // before it can overflow.
         int width = 0;
-        while (isdigit((unsigned char)*p)) width = width * 10 + (*p++ - '0');
-        if (width > NqFINST_MAX_FORMATDIGITS) return 0;
+        while (isdigit((unsigned char)*p)) {
+            width = width * 10 + (*p++ - '0');
+            if (width > NqFINST_MAX_FORMATDIGITS) return 0;
+        }
         if (*p == '.') {
             p++;
             int precision = 0;
-            while (isdigit((unsigned char)*p)) precision = precision * 10 + (*p++ - '0');
-            if (precision > NqFINST_MAX_FORMATDIGITS) return 0;
+            while (isdigit((unsigned char)*p)) {
+                precision = precision * 10 + (*p++ - '0');
+                if (precision > NqFINST_MAX_FORMATDIGITS) return 0;
+            }
         }
         if (!*p || !strchr("diuxXo", *p)) return 0; // no length modifier, '*', 's', 'n' ...
         conversions++;

@@ -34,7 +34,8 @@ TEST(FinstNames, SplitKeepsDirectoryDotsAndTheFirstCharacter)
 TEST(FinstNames, OnlyFormatsWithOneIntegerConversionAreUsed)
 {
     for (const char *ok : {"%d", "%04d", "%x", "img%d_%%", "%-3i", "%.2u"}) EXPECT_TRUE(NqFinstFormatOk(ok)) << ok;
-    for (const char *bad : {"", "abc", "%s", "%n", "%d%d", "%*d", "%ld", "%99999d", "%f", "%", "%%"})
+    for (const char *bad : {"", "abc", "%s", "%n", "%d%d", "%*d", "%ld", "%99999d", "%f", "%", "%%", "%6666666666666d",
+                            "%.6666666666666d"})
         EXPECT_FALSE(NqFinstFormatOk(bad)) << bad;
     char out[NqFINST_NAMESIZE];
     // A '%' in the folder or the extension is text, never a directive.
