@@ -15,6 +15,7 @@
 #include "nqia/nqintact.h"
 #include "nqia/nqtool.h"
 #include "nqiastandin.h"
+#include "nqiatoolstart.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqwin/nqosgadget.h"
 #include "oops/nqgadget.h"
@@ -151,51 +152,6 @@ struct ToolData {
     NqINT identifier; // NqTOOLA_Identifier
 };
 
-NqOBJ *layer_of(NqOBJ *tool)
-{
-    NqOBJ *layer = nullptr;
-    NqGetAttrs(tool, NqTOOLA_Layer, &layer, NqTAG_END);
-    return layer;
-}
-
-// Starts `interactor` on the tool's layer through the macro recorder, as a user's click does.
-void start_through_macros(NqOBJ *tool, NqCLID interactor)
-{
-    NqOBJ *layer = layer_of(tool);
-    NqOBJ *macros = NqAppMacros(NqApplicationContext);
-    if (!layer || !macros) return;
-    const NqINT replace = NqWordToInt(NqSendMsgA3(tool, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer, NqMCT_ExecMth,
-              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(replace), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, NqIntToWord(interactor), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqTAG_END);
-}
-
-// The macro being recorded starts the tool's interactor on the current layer.
-void record_start(NqOBJ *tool, NqCLID interactor)
-{
-    NqOBJ *macros = NqAppMacros(NqApplicationContext);
-    if (!macros) return;
-    const NqINT replace = NqWordToInt(NqSendMsgA3(tool, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
-    NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecMth,
-              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(replace), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, NqIntToWord(interactor), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqTAG_END);
-}
-
-// The macro's name: the button's text, cut to the buffers' size.
-void make_name(NqOBJ *tool, char *name, char *fullname)
-{
-    const char *text = nullptr;
-    NqGetAttrs(tool, NqGA_Text, &text, NqTAG_END);
-    if (!text) text = "";
-    for (char *buffer : {name, fullname}) {
-        if (!buffer) continue;
-        strncpy(buffer, text, NqTOOL_MACRONAMESIZE - 1);
-        buffer[NqTOOL_MACRONAMESIZE - 1] = '\0';
-    }
-}
-
 void *tool_set(const CreationTool &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     ToolData *d = (ToolData *)NqCL_IADDR(cl, obj);
@@ -251,10 +207,11 @@ void *tool_dispatch(const CreationTool &def, NqCLASS *cl, NqOBJ *obj, int method
     case NqRM_SET: return tool_set(def, cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return tool_get(def, cl, obj, (NqTAG *)p3);
     case NqTOOLM_ACTION:
-        if (NqWordToInt(p1) == NqOGM_GADGETUP) start_through_macros(obj, def.interactor);
+        if (NqWordToInt(p1) == NqOGM_GADGETUP)
+            nqiatool::start_through_macros(obj, def.interactor, nqiatool::layer_of(obj));
         return obj;
-    case NqTOOLM_RECORDMACROOPTIONS: record_start(obj, def.interactor); return obj;
-    case NqTOOLM_MAKEMACRONAME: make_name(obj, (char *)p1, (char *)p3); return obj;
+    case NqTOOLM_RECORDMACROOPTIONS: nqiatool::record_start(obj, def.interactor); return obj;
+    case NqTOOLM_MAKEMACRONAME: nqiatool::make_name(obj, (char *)p1, (char *)p3); return obj;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -364,7 +321,8 @@ void *lathe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     }
     switch (method) {
     case NqTOOLM_ACTION:
-        if (NqWordToInt(p1) == NqOGM_GADGETUP) start_through_macros(obj, NqCLID_IALATHE);
+        if (NqWordToInt(p1) == NqOGM_GADGETUP)
+            nqiatool::start_through_macros(obj, NqCLID_IALATHE, nqiatool::layer_of(obj));
         return obj;
     case NqRM_GET: {
         NqTAG *state = (NqTAG *)p3, *t;

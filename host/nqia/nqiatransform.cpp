@@ -13,6 +13,7 @@
 #include "nqia/nqintact.h"
 #include "nqia/nqtool.h"
 #include "nqiastandin.h"
+#include "nqiatoolstart.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqwin/nqosgadget.h"
 #include "oops/nqgadget.h"
@@ -185,47 +186,6 @@ struct PlainToolData {
 NqCLASSREG movetool_reg, scaletool_reg, rotatetool_reg;
 NqINT movetool_flag, scaletool_flag, rotatetool_flag;
 
-NqOBJ *layer_of(NqOBJ *tool)
-{
-    NqOBJ *layer = nullptr;
-    NqGetAttrs(tool, NqTOOLA_Layer, &layer, NqTAG_END);
-    return layer;
-}
-
-void start_through_macros(NqOBJ *tool, NqCLID interactor, NqOBJ *layer)
-{
-    NqOBJ *macros = NqAppMacros(NqApplicationContext);
-    if (!layer || !macros) return;
-    const NqINT replace = NqWordToInt(NqSendMsgA3(tool, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer, NqMCT_ExecMth,
-              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(replace), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, NqIntToWord(interactor), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqTAG_END);
-}
-
-void record_start(NqOBJ *tool, NqCLID interactor)
-{
-    NqOBJ *macros = NqAppMacros(NqApplicationContext);
-    if (!macros) return;
-    const NqINT replace = NqWordToInt(NqSendMsgA3(tool, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
-    NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecMth,
-              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(replace), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, NqIntToWord(interactor), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqTAG_END);
-}
-
-void make_name(NqOBJ *tool, char *name, char *fullname)
-{
-    const char *text = nullptr;
-    NqGetAttrs(tool, NqGA_Text, &text, NqTAG_END);
-    if (!text) text = "";
-    for (char *buffer : {name, fullname}) {
-        if (!buffer) continue;
-        strncpy(buffer, text, NqTOOL_MACRONAMESIZE - 1);
-        buffer[NqTOOL_MACRONAMESIZE - 1] = '\0';
-    }
-}
-
 void *class_attrs(const PlainTool &def, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
     void *result = NULL;
@@ -287,11 +247,12 @@ void *plaintool_dispatch(const PlainTool &def, NqCLASS *cl, NqOBJ *obj, int meth
     case NqRM_SET:
     case NqRM_GET: return plaintool_attrs(def, cl, obj, method, (NqTAG *)p3, false);
     case NqTOOLM_ACTION:
-        if (NqWordToInt(p1) == NqOGM_GADGETUP) start_through_macros(obj, def.interactor, layer_of(obj));
+        if (NqWordToInt(p1) == NqOGM_GADGETUP)
+            nqiatool::start_through_macros(obj, def.interactor, nqiatool::layer_of(obj));
         return obj;
-    case NqTOOLCM_CREATEINTERACTOR: start_through_macros(obj, def.interactor, (NqOBJ *)p3); return obj;
-    case NqTOOLM_RECORDMACROOPTIONS: record_start(obj, def.interactor); return obj;
-    case NqTOOLM_MAKEMACRONAME: make_name(obj, (char *)p1, (char *)p3); return obj;
+    case NqTOOLCM_CREATEINTERACTOR: nqiatool::start_through_macros(obj, def.interactor, (NqOBJ *)p3); return obj;
+    case NqTOOLM_RECORDMACROOPTIONS: nqiatool::record_start(obj, def.interactor); return obj;
+    case NqTOOLM_MAKEMACRONAME: nqiatool::make_name(obj, (char *)p1, (char *)p3); return obj;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
