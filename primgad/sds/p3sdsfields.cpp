@@ -1,7 +1,8 @@
-// The fields of the subdivision-surface property gadget's "Selected Points", "Selected Edges" and
-// "Rendering" frames: what each handler writes to the selected surfaces (directly, or as recorded
-// messages to the macro object where the edit must replay), inside which undo bracket, and how
-// each refresh shows the common value of the selection, a conflict, or nothing.
+// The hand-written fields of the subdivision-surface property page (the page's Route::HANDLER
+// fields and those shown by its own refresh): what each handler writes to the selected surfaces
+// (directly, or as recorded messages to the macro object where the edit must replay), inside
+// which undo bracket, and how each refresh shows the common value of the selection, a conflict,
+// or nothing. The plain fields are rows of the page's table (p3subdiv.cpp).
 #include <math.h>
 #include <stdint.h>
 
@@ -42,6 +43,8 @@ const p3::PointwiseScheme POINTWISE = {
     {NqSUBDIVA_PointCount, 0, 0},
     NqSUBDIVA_ChannelList,
 };
+
+using p3page::Data;
 
 namespace {
 
@@ -87,7 +90,7 @@ NqINT int_attr(NqOBJ *o, NqINT tag)
 
 // ---- the refresh functions: each answers 1 when the selection disagrees ----
 
-int rational_gad(nqidata *d, NqOBJ *sellist)
+int rational_gad(Data *d, NqOBJ *sellist)
 {
     SharedList held(sellist);
     NqINT value = -1;
@@ -104,47 +107,47 @@ int rational_gad(nqidata *d, NqOBJ *sellist)
     }
     int disabled = value == -1;
     if (disabled) value = 0;
-    show_state(d->gad_rational, NqGCBA_Checked, NqIntToWord(value), conflict, disabled);
+    show_state(d->widgets[F_RATIONAL], NqGCBA_Checked, NqIntToWord(value), conflict, disabled);
     return conflict;
 }
 
-int weight_gad(nqidata *d, NqOBJ *sellist)
+int weight_gad(Data *d, NqOBJ *sellist)
 {
     SharedList held(sellist);
     const Common<NqFLOAT> c = common_weight(selected_objects(sellist));
     NqFLOAT value = c.read ? c.value : 0.5;
-    show_state(d->gad_weight, NqFLGA_Float, &value, c.conflict, !c.read);
+    show_state(d->widgets[F_WEIGHT], NqFLGA_Float, &value, c.conflict, !c.read);
     return c.conflict;
 }
 
-int vertexsharpness_gad(nqidata *d, NqOBJ *sellist)
+int vertexsharpness_gad(Data *d, NqOBJ *sellist)
 {
     SharedList held(sellist);
     const Common<NqINT> c = common_vertex_sharpness(selected_objects(sellist));
-    show_state(d->gad_vertexsharpness, NqMXGA_Active, NqIntToWord(c.value), c.conflict, c.disabled);
+    show_state(d->widgets[F_VERTEXSHARPNESS], NqMXGA_Active, NqIntToWord(c.value), c.conflict, c.disabled);
     return c.conflict;
 }
 
-int edgesharpness_gad(nqidata *d, NqOBJ *sellist)
+int edgesharpness_gad(Data *d, NqOBJ *sellist)
 {
     SharedList held(sellist);
     const Common<NqINT> c = common_edge_sharpness(selected_objects(sellist));
-    show_state(d->gad_edgesharpness, NqMXGA_Active, NqIntToWord(c.value), c.conflict, c.disabled);
+    show_state(d->widgets[F_EDGESHARPNESS], NqMXGA_Active, NqIntToWord(c.value), c.conflict, c.disabled);
     return c.conflict;
 }
 
-int rounding_gad(nqidata *d, NqOBJ *sellist)
+int rounding_gad(Data *d, NqOBJ *sellist)
 {
     SharedList held(sellist);
     const Common<NqFLOAT> c = common_rounding(selected_objects(sellist));
     NqFLOAT value = c.value;
-    show_state(d->gad_edgerounding, NqFLGA_Float, c.read ? &value : nullptr, c.conflict, c.disabled);
+    show_state(d->widgets[F_EDGEROUNDING], NqFLGA_Float, c.read ? &value : nullptr, c.conflict, c.disabled);
     return c.conflict;
 }
 
 // Runs `refreshes` on the layer's select list under the layer's lock; nothing without a layer.
 template <typename... Refresh>
-void update_under_lock(nqidata *d, Refresh... refreshes)
+void update_under_lock(Data *d, Refresh... refreshes)
 {
     if (!d->model) return;
     NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
@@ -167,7 +170,7 @@ NqOBJ *macros()
 
 // "Rational" on: the weight attribute added to the selected surfaces through the extension
 // method, recorded; off: the attribute removed, recorded.
-void set_rational(nqidata *d, bool on)
+void set_rational(Data *d, bool on)
 {
     NqOBJ *macro = macros();
     if (!d->model || !macro) return;
@@ -203,13 +206,13 @@ NqFLOAT field_value(NqOBJ *w)
     return value;
 }
 
-void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *v)
+void set_weight(Data *d, NqINT event, const NqFLOATGVAL *v)
 {
     if (!d->model) return;
     p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, v, [&] {
         if (no_change(v)) return;
-        NqFLOAT weight = field_value(d->gad_weight);
-        NqINT point = d->gad_selected ? int_attr(d->gad_selected, NqGIA_Number) : 0;
+        NqFLOAT weight = field_value(d->widgets[F_WEIGHT]);
+        NqINT point = d->widgets[F_SELECTED] ? int_attr(d->widgets[F_SELECTED], NqGIA_Number) : 0;
         record_perform(p3subdiv_app(), d->model, NqSUBDIVM_SETPOINTWISEVALUE,
                        {{NqOLAYA_PMsg, NqIntToWord(point), NqMCTP_INT},
                         {NqOLAYA_PMsg2, NqIntToWord(WEIGHT_ATTRIBUTE), NqMCTP_INT},
@@ -218,19 +221,19 @@ void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *v)
     update_under_lock(d, rational_gad, weight_gad);
 }
 
-void set_rounding(nqidata *d, NqINT event, const NqFLOATGVAL *v)
+void set_rounding(Data *d, NqINT event, const NqFLOATGVAL *v)
 {
     if (!d->model) return;
     p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, v, [&] {
         if (no_change(v)) return;
-        NqFLOAT rounding = field_value(d->gad_edgerounding);
+        NqFLOAT rounding = field_value(d->widgets[F_EDGEROUNDING]);
         record_perform(p3subdiv_app(), d->model, NqSUBDIVM_SETSELECTEDEDGEROUNDING,
                        {{NqOLAYA_PMsg, &rounding, NqMCTP_FLOAT}});
     });
     update_under_lock(d, rounding_gad);
 }
 
-void select_point(nqidata *d, NqINT index)
+void select_point(Data *d, NqINT index)
 {
     if (!d->model) return;
     NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
@@ -242,10 +245,11 @@ void select_point(nqidata *d, NqINT index)
     NqSendMsgA3(d->model, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 
-void set_point(nqidata *d, NqINT event, NqVECTGVAL *v)
+void set_point(Data *d, NqINT event, NqVECTGVAL *v)
 {
     if (!d->model) {
-        if (d->gad_position) NqSetAttrs(d->gad_position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
+        if (d->widgets[F_POSITION])
+            NqSetAttrs(d->widgets[F_POSITION], NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
         return;
     }
     p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, v, [&] {
@@ -263,16 +267,32 @@ void disable(NqOBJ *w, bool off)
     if (w) NqSetAttrs(w, NqGA_Disabled, NqIntToWord(off ? 1 : 0), NqTAG_END);
 }
 
-} // namespace
-
-void enable_for_type(nqidata *d, NqINT type)
+// Greys out "Quality", "Phong Shaded" and "Max. Displacement" as the subdivision type `type` asks.
+void enable_for_type(Data *d, NqINT type)
 {
-    disable(d->gad_disp, type != NqSUBDIVTYPE_SMOOTH);
-    disable(d->gad_quality, type == NqSUBDIVTYPE_POLYGONAL);
-    disable(d->gad_phongshaded, type != NqSUBDIVTYPE_POLYGONAL);
+    for (int field : {F_DISPLACEMENT, F_QUALITY, F_PHONGSHADED}) disable(d->widgets[field], !type_enables(field, type));
 }
 
-void fields_refresh(nqidata *d, NqOBJ *sellist)
+} // namespace
+
+bool type_enables(int field, NqINT type)
+{
+    switch (field) {
+    case F_DISPLACEMENT: return type == NqSUBDIVTYPE_SMOOTH;
+    case F_QUALITY: return type != NqSUBDIVTYPE_POLYGONAL;
+    case F_PHONGSHADED: return type == NqSUBDIVTYPE_POLYGONAL;
+    default: return true;
+    }
+}
+
+NqINT shown_type(const Data *d)
+{
+    NqINT type = 0;
+    if (d->widgets[F_TYPE]) NqGetAttrs(d->widgets[F_TYPE], NqSDSTYPEGA_Type, &type, NqTAG_END);
+    return type;
+}
+
+void fields_refresh(Data *d, NqOBJ *sellist)
 {
     rational_gad(d, sellist);
     weight_gad(d, sellist);
@@ -281,12 +301,11 @@ void fields_refresh(nqidata *d, NqOBJ *sellist)
     rounding_gad(d, sellist);
 }
 
-void *fields_dispatch(NqOBJ *gadget, nqidata *d, int method, void *p1, void *, void *p3, bool *handled)
+void *fields_write(const p3page::Page &, NqCLASS *, NqOBJ *gadget, Data *d, const p3page::Field &f, void *p1, void *p3)
 {
-    *handled = true;
     const NqINT event = NqWordToInt(p1);
     const NqINT value = NqWordToInt(p3);
-    switch (method) {
+    switch (f.method) {
     case NqSUBDIVGDM_SELECTPOINT:
         // The index is an integer entered: a click into the field or a focus loss selects nothing.
         p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3, [&] { select_point(d, value); });
@@ -296,54 +315,31 @@ void *fields_dispatch(NqOBJ *gadget, nqidata *d, int method, void *p1, void *, v
         if (d->model) p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqSUBDIVA_Type, value); });
         enable_for_type(d, value);
         return gadget;
-    case NqSUBDIVGDM_SELECTRESOLUTION:
-        if (d->model) p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqSUBDIVA_SelectResolution, value); });
-        return gadget;
-    case NqSUBDIVGDM_QUALITY:
-        if (d->model)
-            p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3,
-                              [&] { NqOWuSetInt(d->model, NqSUBDIVA_Quality, value); });
-        return gadget;
-    case NqSUBDIVGDM_INTERPBOUND:
-        if (d->model)
-            p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqSUBDIVA_InterpolateBoundary, value); });
-        return NqIntToWord(1);
-    case NqSUBDIVGDM_PHONGSHADED:
-        if (d->model) p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqSUBDIVA_PhongShade, value); });
-        return gadget;
-    case NqSUBDIVGDM_MINIMIZEDOUTLINES:
-        if (d->model)
-            p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqSUBDIVA_MinimizedOutlines, value); });
-        return gadget;
-    case NqSUBDIVGDM_DISPLACEMENT:
-        if (d->model)
-            p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3, [&] {
-                if (p3) NqOWuSetFloat(d->model, NqSUBDIVA_MaxDisplacement, (const NqFLOATGVAL *)p3);
-            });
-        return NqIntToWord(1);
     // The switch and the two sharpness choices are made by their release alone: a press or a
     // loss of focus (which report the one value shown) writes and records nothing.
     case NqSUBDIVGDM_RATIONAL:
-        p3::chosen_write(d->model, p1, [&] { set_rational(d, int_attr(d->gad_rational, NqGCBA_Checked) != 0); });
+        p3::chosen_write(d->model, p1, [&] { set_rational(d, int_attr(d->widgets[F_RATIONAL], NqGCBA_Checked) != 0); });
         update_under_lock(d, rational_gad, weight_gad);
         return NqIntToWord(1);
     case NqSUBDIVGDM_WEIGHT: set_weight(d, event, (const NqFLOATGVAL *)p3); return NqIntToWord(1);
     case NqSUBDIVGDM_VERTEXSHARPNESS:
         p3::chosen_write(d->model, p1, [&] {
-            record_perform(p3subdiv_app(), d->model, NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
-                           {{NqOLAYA_PMsg, NqIntToWord(int_attr(d->gad_vertexsharpness, NqMXGA_Active)), NqMCTP_INT}});
+            record_perform(
+                p3subdiv_app(), d->model, NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
+                {{NqOLAYA_PMsg, NqIntToWord(int_attr(d->widgets[F_VERTEXSHARPNESS], NqMXGA_Active)), NqMCTP_INT}});
         });
         update_under_lock(d, vertexsharpness_gad, weight_gad);
         return NqIntToWord(1);
     case NqSUBDIVGDM_EDGESHARPNESS:
         p3::chosen_write(d->model, p1, [&] {
-            record_perform(p3subdiv_app(), d->model, NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
-                           {{NqOLAYA_PMsg, NqIntToWord(int_attr(d->gad_edgesharpness, NqMXGA_Active)), NqMCTP_INT}});
+            record_perform(
+                p3subdiv_app(), d->model, NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
+                {{NqOLAYA_PMsg, NqIntToWord(int_attr(d->widgets[F_EDGESHARPNESS], NqMXGA_Active)), NqMCTP_INT}});
         });
         update_under_lock(d, edgesharpness_gad, rounding_gad);
         return NqIntToWord(1);
     case NqSUBDIVGDM_ROUNDING: set_rounding(d, event, (const NqFLOATGVAL *)p3); return NqIntToWord(1);
-    default: *handled = false; return nullptr;
+    default: return nullptr;
     }
 }
 

@@ -1,7 +1,11 @@
-// The subdivision-surface property gadget "p3subdiv": registration, construction of its five
-// collapsible frames, attribute setting, deletion, the frames' open/close logic, the refresh and
-// the dispatcher. The fields of the first three frames are handled in p3sdsfields.cpp, the
-// contents of "Multi UV" and "Faces" in p3sdsuvch.cpp and p3sdsfaces.cpp.
+// The subdivision-surface property gadget "p3subdiv", a page of the page scheme
+// (primgad/p3page.h): five frames that open and close for the whole class. The plain fields of
+// "Selected Points", "Selected Edges" and "Rendering" are the table's rows; the point and edge
+// fields whose value is read from the selected handles are shown by the page's refresh and
+// written by its handler (p3sdsfields.cpp). What the table cannot hold stays hand code: the
+// point-wise attribute frame inside "Selected Points" (p3pointwise.h), the contents of "Multi UV"
+// and "Faces" made when first opened (p3sdsuvch.cpp, p3sdsfaces.cpp), the drop cursors and icon
+// objects the pages share, and a refresh that also runs without a select list.
 #include "sdsgad/p3subdiv.h"
 
 #include <string.h>
@@ -34,6 +38,9 @@
 p3subdiv_state p3subdiv_class;
 
 namespace {
+
+using namespace p3page;
+using namespace p3sds;
 
 #define T(key, text)                                                                                                   \
     {                                                                                                                  \
@@ -138,11 +145,18 @@ NqLOCALE locale[NqSDIVSS_COUNT] = {
 
 NqCLASSREG subdiv_reg;
 
-p3::Labels<3> selectresolution_labels = {
-    {NqSDIVSS_SelectResolutionPoint, NqSDIVSS_SelectResolutionEdge, NqSDIVSS_SelectResolutionFace}, {}};
-p3::Labels<3> selectresolution_tooltips = {{NqSDIVSS_SelectPoints, NqSDIVSS_SelectEdges, NqSDIVSS_SelectFaces}, {}};
-p3::Labels<3> vertexsharpness_labels = {{NqSDIVSS_Rounded, NqSDIVSS_SemiSharp, NqSDIVSS_Sharp}, {}};
-p3::Labels<4> edgesharpness_labels = {{NqSDIVSS_Rounded, NqSDIVSS_SemiSharp, NqSDIVSS_Sharp, NqSDIVSS_Free}, {}};
+const int selectresolution_entries[] = {NqSDIVSS_SelectResolutionPoint, NqSDIVSS_SelectResolutionEdge,
+                                        NqSDIVSS_SelectResolutionFace};
+const int selectresolution_tips[] = {NqSDIVSS_SelectPoints, NqSDIVSS_SelectEdges, NqSDIVSS_SelectFaces};
+char *selectresolution_slots[4], *selectresolution_tip_slots[4];
+const Choices selectresolutions = {selectresolution_entries, selectresolution_tips, 3, selectresolution_slots,
+                                   selectresolution_tip_slots};
+const int vertexsharpness_entries[] = {NqSDIVSS_Rounded, NqSDIVSS_SemiSharp, NqSDIVSS_Sharp};
+char *vertexsharpness_slots[4];
+const Choices vertexsharpness = {vertexsharpness_entries, nullptr, 3, vertexsharpness_slots, nullptr};
+const int edgesharpness_entries[] = {NqSDIVSS_Rounded, NqSDIVSS_SemiSharp, NqSDIVSS_Sharp, NqSDIVSS_Free};
+char *edgesharpness_slots[5];
+const Choices edgesharpness = {edgesharpness_entries, nullptr, 4, edgesharpness_slots, nullptr};
 
 // The three 24 by 24 images (depth 8) of the point/edge/face switch: a dot, a line, a square.
 struct ResolutionIcons {
@@ -179,274 +193,74 @@ NqTAGNAME class_attr_names[] = {
      0, 0, 0, 0},
     NqTAGNAME{},
 };
+NqTAG class_tags[] = {
+    {NqRCA_Description, (void *)"SDS Property Gadget"}, {NqRCA_ClassAttrs, class_attr_names}, {NqTAG_END, NULL}};
 
-nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
+// ---- the point-wise frame of "Selected Points" (p3pointwise.h) ----
 
-// The frames' class-wide open states, what every gadget made from then on opens with.
-const p3page::Fold folds[] = {
-    {0, 0, NqSUBDIVGDCA_SelectedPointsFrameOpen, NqSUBDIVGDM_SELECTEDPOINTSFRAMECHANGED,
-     &p3subdiv_class.selectedpoints_open},
-    {0, 0, NqSUBDIVGDCA_SelectedEdgesFrameOpen, NqSUBDIVGDM_SELECTEDEDGESFRAMECHANGED,
-     &p3subdiv_class.selectededges_open},
-    {0, 0, NqSUBDIVGDCA_RenderingFrameOpen, NqSUBDIVGDM_RENDERINGFRAMECHANGED, &p3subdiv_class.rendering_open},
-    {0, 0, NqSUBDIVGDCA_MultiUVFrameOpen, NqSUBDIVGDM_MULTIUVFRAMECHANGED, &p3subdiv_class.multiuv_open},
-    {0, 0, NqSUBDIVGDCA_FacesFrameOpen, NqSUBDIVGDM_FACESFRAMECHANGED, &p3subdiv_class.faces_open},
-};
-
-void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+p3::PointwiseHost host_of(NqOBJ *obj, Data *d)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (p3page::fold_attr(folds, p3page::countof(folds), method, t)) continue;
-        if (t->ident == NqSUBDIVGDCA_SelectedFacesOnly) {
-            if (method == NqRM_SETCLATTR)
-                p3subdiv_class.selectedfaces_only = NqWordToInt(t->value) ? 1 : 0;
-            else if (t->value)
-                *(NqBOOL *)t->value = (NqBOOL)p3subdiv_class.selectedfaces_only;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-    }
-    return result;
+    SubdivOwn *o = own_of(d);
+    return p3::PointwiseHost{obj, d->model, d->frames[B_POINTS], o->channels, d->widgets[F_SELECTED], &o->bracket};
 }
 
-void map(NqOBJ *widget, NqOBJ *gadget, int method)
+// Made right after the row of "Weight" and "Rational", before "Vertex Sharpness".
+bool pointwise_frame_build(const Page &, NqOBJ *o, Data *d)
 {
-    if (widget && method)
-        NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-}
-
-NqOBJ *make_packer(int orientation, NqOBJ *frame = nullptr)
-{
-    return frame ? (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(orientation), NqGMA_Frame,
-                                           frame, NqTAG_END)
-                 : (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(orientation), NqTAG_END);
-}
-
-// Inserts `slave` into `container` (aligned unless `aligned` is false, with `flags`); a slave
-// the container refuses is deleted. False then.
-bool insert(NqOBJ *container, NqOBJ *slave, NqINT flags, bool aligned = true)
-{
-    if (!slave) return false;
-    bool ok;
-    if (aligned)
-        ok = p3::insert_aligned(container, slave, flags);
-    else
-        ok = container && (flags ? NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags,
-                                             NqIntToWord(flags), NqTAG_END)
-                                 : NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqTAG_END)) != nullptr;
-    if (!ok) NqObjectDelete(slave);
-    return ok;
-}
-
-// A horizontal row inserted aligned into `container`; NULL when it cannot be made.
-NqOBJ *make_row(NqOBJ *container)
-{
-    NqOBJ *row = make_packer(NqPAOF_HORIZONTAL);
-    return insert(container, row, 0) ? row : nullptr;
-}
-
-// One widget of a frame: made with the frame as its window, inserted into `container` and
-// mapped. NULL (nothing left behind) when it cannot be made or inserted.
-struct Field {
-    NqCLID clid;
-    int label, tip; // catalogue entries; -1: none
-    int method;     // 0: not mapped
-    NqINT flags;    // pack flags
-    bool aligned;
-    NqTAG *extra;
-};
-
-NqOBJ *make_field(NqOBJ *gadget, NqOBJ *frame, NqOBJ *container, const Field &f)
-{
-    NqTAG none[1] = {{NqTAG_END, nullptr}};
-    NqOBJ *w = (NqOBJ *)NqObjectCreate(
-        f.clid, NqWGA_Parent, frame, NqGA_Text, f.label < 0 ? nullptr : p3subdiv_text(f.label), NqGA_ToolTip,
-        f.tip < 0 ? nullptr : p3subdiv_text(f.tip), NqWGA_HelpURL, P3SUBDIV_HELP, NqTAG_MORE, f.extra ? f.extra : none);
-    if (!insert(container, w, f.flags, f.aligned)) return nullptr;
-    map(w, gadget, f.method);
-    return w;
-}
-
-// A frame with its checkbox and the outer packer that lays it out, inserted into pack_main.
-bool make_frame(NqOBJ *gadget, nqidata *d, int title, int tip, int open, int method, NqINT flags, NqOBJ *&frame,
-                NqOBJ *&outer)
-{
-    frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text, p3subdiv_text(title),
-                                    NqFRA_HasCheckbox, NqIntToWord(1), NqFRA_Checked, NqIntToWord(open), NqWGA_HelpURL,
-                                    P3SUBDIV_HELP, NqGA_ToolTip, tip < 0 ? nullptr : p3subdiv_text(tip), NqTAG_END);
-    if (!frame) return false;
-    map(frame, gadget, method);
-    NqOBJ *packer = make_packer(NqPAOF_VERTICAL, frame);
-    if (!insert(d->pack_main, packer, flags)) return false;
-    outer = packer;
-    return true;
-}
-
-// A first-three frame: its own packer inside the outer one.
-bool make_plain_frame(NqOBJ *gadget, nqidata *d, int title, int tip, int open, int method, NqOBJ *&frame, NqOBJ *&pack)
-{
-    NqOBJ *outer = nullptr;
-    if (!make_frame(gadget, d, title, tip, open, method, NqPAPF_FILLX | NqPAPF_FILLY, frame, outer)) return false;
-    NqOBJ *inner = make_packer(NqPAOF_VERTICAL);
-    if (!insert(outer, inner, NqPAPF_FILLX | NqPAPF_FILLY)) return false;
-    pack = inner;
-    return true;
-}
-
-bool build_selected_points(NqOBJ *o, nqidata *d)
-{
-    if (!make_plain_frame(o, d, NqSDIVSS_SelectedPoints, NqSDIVSS_SelectedPointsTip, d->selectedpoints_open,
-                          NqSUBDIVGDM_SELECTEDPOINTSFRAMECHANGED, d->selectedpoints_frame, d->selectedpoints_pack))
-        return false;
-    NqOBJ *f = d->selectedpoints_frame, *pack = d->selectedpoints_pack;
-    NqTAG count_tags[] = {{NqGTA_Columns, NqIntToWord(5)},
-                          {NqOGA_UseModuleWidth, NqIntToWord(1)},
-                          {NqGTA_Border, NqIntToWord(1)},
-                          {NqTAG_END, nullptr}};
-    NqTAG position_tags[] = {{NqVCGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
-    NqTAG absolute_tags[] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)}, {NqTAG_END, nullptr}};
-    NqTAG vertex_tags[] = {{NqMXILTGA_Labels, vertexsharpness_labels.slots}, {NqTAG_END, nullptr}};
-    NqTAG select_tags[] = {{NqMXSPA_GadgetClass, NqIntToWord(NqCLID_MXBUTTON)},
-                           {NqMXILTGA_Labels, selectresolution_labels.slots},
-                           {NqMXILTGA_Icons, resolution_icons.list},
-                           {NqMXILTGA_ToolTips, selectresolution_tooltips.slots},
-                           {NqMXILTGA_IconWidth, NqIntToWord(24)},
-                           {NqMXILTGA_IconHeight, NqIntToWord(24)},
-                           {NqMXILTGA_IconDepth, NqIntToWord(8)},
-                           {NqTAG_END, nullptr}};
-    NqOBJ *row = make_row(pack);
-    if (!row) return false;
-    if (!(d->gad_pointcount = make_field(o, f, row, {NqCLID_TEXT, NqSDIVSS_Points, -1, 0, 0, true, count_tags})))
-        return false;
-    if (!(d->gad_selected =
-              make_field(o, f, row, {NqCLID_INTEGER, NqSDIVSS_Selected, NqS_SelectedId, 0, 0, false, nullptr})))
-        return false;
-    if (!(d->gad_position =
-              make_field(o, f, pack, {NqCLID_VECTORGADGET, NqSDIVSS_Position, -1, 0, 0, true, position_tags})))
-        return false;
-    if (!(row = make_row(pack))) return false;
-    if (!(d->gad_weight = make_field(
-              o, f, row, {NqCLID_FLOATGADGET, NqSDIVSS_Weight, NqSDIVSS_WeightTip, 0, 0, true, absolute_tags})))
-        return false;
-    if (!(d->gad_rational =
-              make_field(o, f, row, {NqCLID_CHECKBOX, NqSDIVSS_Rational, NqSDIVSS_RationalTip, 0, 0, false, nullptr})))
-        return false;
     const p3::PointwiseTexts texts = {p3subdiv_text(NqSDIVSS_Attribute),      p3subdiv_text(NqSDIVSS_AttributeTip),
                                       p3subdiv_text(NqSDIVSS_ClearAttribute), p3subdiv_text(NqSDIVSS_ClearAttributeTip),
                                       p3subdiv_text(NqSDIVSS_Float),          p3subdiv_text(NqSDIVSS_FloatTip),
                                       p3subdiv_text(NqSDIVSS_Color),          p3subdiv_text(NqSDIVSS_ColorTip),
                                       p3subdiv_text(NqSDIVSS_Vector),         p3subdiv_text(NqSDIVSS_VectorTip)};
-    if (!p3::pointwise_build(p3sds::POINTWISE, d->pw, o, f, pack, false, P3SUBDIV_HELP, texts)) return false;
-    if (!(d->gad_vertexsharpness = make_field(
-              o, f, pack,
-              {NqCLID_CYCLE, NqSDIVSS_VertexSharpness, NqSDIVSS_VertexSharpnessTip, 0, 0, true, vertex_tags})))
-        return false;
-    d->gad_selectresolution = make_field(
-        o, f, pack,
-        {NqCLID_MXSUPERGADGET, NqSDIVSS_SelectResolution, NqSDIVSS_SelectResolutionTip, 0, 0, true, select_tags});
-    return d->gad_selectresolution != nullptr;
+    return p3::pointwise_build(p3sds::POINTWISE, own_of(d)->pw, o, d->frames[B_POINTS], d->packers[B_POINTS], false,
+                               P3SUBDIV_HELP, texts);
 }
 
-bool build_selected_edges(NqOBJ *o, nqidata *d)
+// The frame's refresh; the frame "Selected Points" is fitted again when the table got wider.
+void pointwise_frame_update(NqOBJ *obj, Data *d, NqOBJ *sel)
 {
-    if (!make_plain_frame(o, d, NqSDIVSS_SelectedEdges, NqSDIVSS_SelectedEdgesTip, d->selectededges_open,
-                          NqSUBDIVGDM_SELECTEDEDGESFRAMECHANGED, d->selectededges_frame, d->selectededges_pack))
-        return false;
-    NqOBJ *f = d->selectededges_frame, *pack = d->selectededges_pack;
-    static NqFLOAT rounding_max = 0.025;
-    NqTAG edge_tags[] = {{NqMXILTGA_Labels, edgesharpness_labels.slots}, {NqTAG_END, nullptr}};
-    NqTAG rounding_tags[] = {
-        {NqFLGA_Max, &rounding_max}, {NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)}, {NqTAG_END, nullptr}};
-    if (!(d->gad_edgesharpness = make_field(
-              o, f, pack, {NqCLID_CYCLE, NqSDIVSS_EdgeSharpness, NqSDIVSS_EdgeSharpnessTip, 0, 0, true, edge_tags})))
-        return false;
-    d->gad_edgerounding = make_field(
-        o, f, pack,
-        {NqCLID_FLOATGADGET, NqSDIVSS_EdgeRounding, NqSDIVSS_EdgeRoundingTip, 0, NqPAPF_FILLX, true, rounding_tags});
-    return d->gad_edgerounding != nullptr;
+    SubdivOwn *o = own_of(d);
+    NqINT width_before = 0, width_after = 0;
+    if (o->pw.gad_tags) NqGetAttrs(o->pw.gad_tags, NqWGA_Width, &width_before, NqTAG_END);
+    p3::pointwise_update(p3sds::POINTWISE, o->pw, host_of(obj, d), sel);
+    if (o->pw.gad_tags) NqGetAttrs(o->pw.gad_tags, NqWGA_Width, &width_after, NqTAG_END);
+    if (width_before != width_after && d->frames[B_POINTS])
+        NqSendMsgA3(d->frames[B_POINTS], NqWGM_FIT, NULL, NULL, NULL);
 }
 
-bool build_rendering(NqOBJ *o, nqidata *d)
+bool pointwise_frame_dispatch(NqOBJ *obj, Data *d, int method, void *p1, void *p2, void *p3, void **answer)
 {
-    if (!make_plain_frame(o, d, NqSDIVSS_Rendering, -1, d->rendering_open, NqSUBDIVGDM_RENDERINGFRAMECHANGED,
-                          d->rendering_frame, d->rendering_pack))
-        return false;
-    NqOBJ *f = d->rendering_frame, *pack = d->rendering_pack;
-    NqTAG quality_tags[] = {{NqGSLA_Min, NqIntToWord(1)},
-                            {NqGSLA_Max, NqIntToWord(3)},
-                            {NqGA_ReportActive, NqIntToWord(1)},
-                            {NqTAG_END, nullptr}};
-    NqTAG disp_tags[] = {{NqFLGA_UnitConverter, d->unitconverter}, {NqTAG_END, nullptr}};
-    if (!(d->gad_type = make_field(o, f, pack, {NqCLID_SDSTYPEGADGET, -1, -1, 0, 0, true, nullptr}))) return false;
-    if (!(d->gad_quality = make_field(
-              o, f, pack, {NqCLID_SLIDER, NqSDIVSS_Quality, NqSDIVSS_QualityTip, 0, NqPAPF_FILLX, true, quality_tags})))
-        return false;
-    if (!(d->gad_phongshaded = make_field(
-              o, f, pack, {NqCLID_CHECKBOX, NqSDIVSS_PhongShaded, NqSDIVSS_PhongShadedTip, 0, 0, true, nullptr})))
-        return false;
-    if (!(d->gad_interpbound = make_field(
-              o, f, pack,
-              {NqCLID_CHECKBOX, NqSDIVSS_InterpolateBoundary, NqSDIVSS_InterpolateBoundaryTip, 0, 0, true, nullptr})))
-        return false;
-    if (!(d->gad_minoutl = make_field(
-              o, f, pack,
-              {NqCLID_CHECKBOX, NqSDIVSS_MinimizedOutlines, NqSDIVSS_MinimizedOutlinesTip, 0, 0, true, nullptr})))
-        return false;
-    d->gad_disp = make_field(
-        o, f, pack,
-        {NqCLID_FLOATGADGET, NqSDIVSS_Displacement, NqSDIVSS_DisplacementTip, 0, NqPAPF_FILLX, true, disp_tags});
-    return d->gad_disp != nullptr;
+    return p3::pointwise_dispatch(p3sds::POINTWISE, own_of(d)->pw, host_of(obj, d), method, p1, p2, p3, answer);
 }
 
-// Maps the fields of the first three frames once they all exist.
-void map_fields(NqOBJ *o, nqidata *d)
-{
-    const std::initializer_list<std::pair<NqOBJ *, int>> fields = {
-        {d->gad_selected, NqSUBDIVGDM_SELECTPOINT},
-        {d->gad_position, NqSUBDIVGDM_SETPOINT},
-        {d->gad_weight, NqSUBDIVGDM_WEIGHT},
-        {d->gad_rational, NqSUBDIVGDM_RATIONAL},
-        {d->gad_vertexsharpness, NqSUBDIVGDM_VERTEXSHARPNESS},
-        {d->gad_selectresolution, NqSUBDIVGDM_SELECTRESOLUTION},
-        {d->gad_edgesharpness, NqSUBDIVGDM_EDGESHARPNESS},
-        {d->gad_edgerounding, NqSUBDIVGDM_ROUNDING},
-        {d->gad_type, NqSUBDIVGDM_TYPE},
-        {d->gad_quality, NqSUBDIVGDM_QUALITY},
-        {d->gad_phongshaded, NqSUBDIVGDM_PHONGSHADED},
-        {d->gad_interpbound, NqSUBDIVGDM_INTERPBOUND},
-        {d->gad_minoutl, NqSUBDIVGDM_MINIMIZEDOUTLINES},
-        {d->gad_disp, NqSUBDIVGDM_DISPLACEMENT},
-    };
-    for (const auto &f : fields) map(f.first, o, f.second);
-}
+void pointwise_frame_unmap(NqOBJ *obj, Data *d) { p3::pointwise_unmap(p3sds::POINTWISE, own_of(d)->pw, obj); }
 
-// What the frames' contents are told about the gadget.
-p3sds::SdsFrameHost frame_host(NqOBJ *o, nqidata *d)
+void pointwise_frame_converter(Data *d, void *converter) { p3::pointwise_set_converter(own_of(d)->pw, converter); }
+
+bool pointwise_frame_shows(NqINT tag) { return p3::pointwise_needs_update(p3sds::POINTWISE, tag); }
+
+// ---- the frames "Multi UV" and "Faces" ----
+
+// What the frames' contents are told about the page.
+SdsFrameHost frame_host(NqOBJ *o, Data *d)
 {
     const p3subdiv_state &s = p3subdiv_class;
-    p3sds::SdsFrameHost h = {};
+    SubdivOwn *own = own_of(d);
+    SdsFrameHost h = {};
     h.app = p3subdiv_app();
     h.gadget = o;
     h.model = d->model;
     h.window = d->window;
-    h.channels = d->channels;
-    h.materials = d->materials;
-    h.unitconverter = d->unitconverter;
+    h.channels = own->channels;
+    h.materials = own->materials;
+    h.unitconverter = own->unitconverter;
     h.iconholder_material = s.iconholder_material;
     h.iconholder_texture = s.iconholder_texture;
     h.cursor_above = s.cursor_above;
     h.cursor_below = s.cursor_below;
-    h.undo_active = &d->undo_active;
-    h.table = {d->pw.tag_count, d->pw.tag_labels, d->pw.tag_channels, d->pw.tag_types, d->pw.tag_attribs};
+    h.undo_active = &own->bracket;
+    h.table = {own->pw.tag_count, own->pw.tag_labels, own->pw.tag_channels, own->pw.tag_types, own->pw.tag_attribs};
     return h;
-}
-
-void stealth(NqOBJ *packer, int open)
-{
-    if (packer) NqSetAttrs(packer, NqGMA_Stealth, NqIntToWord(!open), NqTAG_END);
 }
 
 bool realized(NqOBJ *o)
@@ -462,153 +276,121 @@ void realize_all(std::initializer_list<NqOBJ *> widgets)
         if (w) NqSendMsgA3(w, NqWGM_REALIZE, NULL, NULL, NULL);
 }
 
-void update_multiuvframe(NqOBJ *o, nqidata *d)
+// "Multi UV" opened: its contents are made the first time.
+bool multiuv_opened(const Page &, NqOBJ *o, Data *d)
 {
-    p3sds::UVFrame &uv = d->uv;
-    if (d->multiuv_open && !uv.pack) {
-        if (p3sds::uv_frame_build(uv, frame_host(o, d), d->multiuv_outer_pack) && realized(o))
-            realize_all({uv.gad_channel, uv.gad_addchannel, uv.gad_adddefaultchannel, uv.gad_delchannel,
-                         uv.gad_channellist, uv.gad_wrapu, uv.gad_wrapv, uv.gad_min, uv.gad_max});
-        p3subdiv_refresh_locked(o, d);
-    }
-    stealth(uv.pack, d->multiuv_open);
+    UVFrame &uv = own_of(d)->uv;
+    if (uv.pack) return true;
+    if (uv_frame_build(uv, frame_host(o, d), d->packers[B_MULTIUV]) && realized(o))
+        realize_all({uv.gad_channel, uv.gad_addchannel, uv.gad_adddefaultchannel, uv.gad_delchannel, uv.gad_channellist,
+                     uv.gad_wrapu, uv.gad_wrapv, uv.gad_min, uv.gad_max});
+    p3subdiv_refresh_locked(o, d);
+    return true;
 }
 
-void update_facesframe(NqOBJ *o, nqidata *d)
+// An open "Faces" takes the room left in the page, a closed one only its title's.
+void fit_faces(Data *d, bool open)
 {
-    p3sds::FacesFrame &faces = d->faces;
-    if (d->faces_open && !faces.pack) {
-        if (p3sds::faces_frame_build(faces, frame_host(o, d), d->faces_outer_pack) && realized(o))
+    if (!own_of(d)->faces.pack) return;
+    NqSendMsg(d->manager, NqGMM_SETINSERTPARAMS, NqGMA_Slave, d->packers[B_FACES], NqPA_PackFlags,
+              NqIntToWord(open ? NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY : NqPAPF_FILLX | NqPAPF_FILLY), NqTAG_END);
+}
+
+// "Faces" opened: its contents are made the first time.
+bool faces_opened(const Page &, NqOBJ *o, Data *d)
+{
+    FacesFrame &faces = own_of(d)->faces;
+    if (!faces.pack) {
+        if (faces_frame_build(faces, frame_host(o, d), d->packers[B_FACES]) && realized(o))
             realize_all({faces.gad_facecount, faces.gad_selectedface, faces.gad_faceid, faces.gad_facemateriallist,
                          faces.gad_facetexture, faces.gad_attach_facetexture, faces.gad_faceuv,
                          faces.gad_selectfacevertices, faces.gad_vertexuvsinfacemode});
         p3subdiv_refresh_locked(o, d);
     }
-    if (faces.pack) {
-        NqSendMsg(
-            d->pack_main, NqGMM_SETINSERTPARAMS, NqGMA_Slave, d->faces_outer_pack, NqPA_PackFlags,
-            NqIntToWord(d->faces_open ? NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY : NqPAPF_FILLX | NqPAPF_FILLY),
-            NqTAG_END);
-        stealth(faces.pack, d->faces_open);
-    }
+    fit_faces(d, true);
+    return true;
 }
 
-void update_frames(NqOBJ *o, nqidata *d)
+// The two frames' handlers, and the point-wise frame's, are given a copy of the page's bracket
+// flag as a byte and give it back.
+bool bracketed_dispatch(NqOBJ *obj, Data *d, int method, void *p1, void *p2, void *p3, void **answer)
 {
-    stealth(d->selectedpoints_pack, d->selectedpoints_open);
-    stealth(d->selectededges_pack, d->selectededges_open);
-    stealth(d->rendering_pack, d->rendering_open);
-    update_multiuvframe(o, d);
-    update_facesframe(o, d);
+    SubdivOwn *o = own_of(d);
+    o->bracket = d->undo_active ? 1 : 0;
+    const SdsFrameHost host = frame_host(obj, d);
+    const bool handled = pointwise_frame_dispatch(obj, d, method, p1, p2, p3, answer) ||
+                         uv_frame_dispatch(o->uv, host, method, p1, p2, p3, answer) ||
+                         faces_frame_dispatch(o->faces, host, method, p1, p2, p3, answer);
+    d->undo_active = o->bracket;
+    return handled;
 }
 
-// A frame's checkbox: the state goes to the gadget and to the class, the frame follows.
-void *frame_changed(NqOBJ *o, nqidata *d, int method, NqINT open)
+// The converter of the widgets the table does not hold (the table's take it from the scheme).
+void give_converter(Data *d, void *converter)
 {
-    open = open ? 1 : 0;
-    p3subdiv_state &s = p3subdiv_class;
-    switch (method) {
-    case NqSUBDIVGDM_SELECTEDPOINTSFRAMECHANGED:
-        d->selectedpoints_open = s.selectedpoints_open = open;
-        stealth(d->selectedpoints_pack, open);
-        break;
-    case NqSUBDIVGDM_SELECTEDEDGESFRAMECHANGED:
-        d->selectededges_open = s.selectededges_open = open;
-        stealth(d->selectededges_pack, open);
-        break;
-    case NqSUBDIVGDM_RENDERINGFRAMECHANGED:
-        d->rendering_open = s.rendering_open = open;
-        stealth(d->rendering_pack, open);
-        break;
-    case NqSUBDIVGDM_MULTIUVFRAMECHANGED:
-        d->multiuv_open = s.multiuv_open = open;
-        update_multiuvframe(o, d);
-        break;
-    default:
-        d->faces_open = s.faces_open = open;
-        update_facesframe(o, d);
-        break;
-    }
-    if (d->window) NqSendMsgA3(d->window, NqWGM_FIT, NULL, NULL, NULL);
-    return NqIntToWord(1);
-}
-
-void give_converter(nqidata *d, void *converter)
-{
-    for (NqOBJ *w : {d->gad_weight, d->uv.gad_min, d->uv.gad_max, d->gad_edgerounding, d->gad_disp})
+    SubdivOwn *o = own_of(d);
+    for (NqOBJ *w : {o->uv.gad_min, o->uv.gad_max})
         if (w) NqSetAttrs(w, NqFLGA_UnitConverter, converter, NqTAG_END);
-    for (NqOBJ *w : {d->faces.gad_faceuv, d->gad_position})
-        if (w) NqSetAttrs(w, NqVCGA_UnitConverter, converter, NqTAG_END);
-    p3::pointwise_set_converter(d->pw, converter);
+    if (o->faces.gad_faceuv) NqSetAttrs(o->faces.gad_faceuv, NqVCGA_UnitConverter, converter, NqTAG_END);
+    pointwise_frame_converter(d, converter);
 }
 
-void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// ---- creation, tags, deletion ----
+
+NqOBJ *make_cursor(const char *name)
 {
-    nqidata *d = idata(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPRPGADA_Channels:
-            if ((NqOBJ *)t->value != d->channels) {
-                d->channels = (NqOBJ *)t->value;
-                if (d->uv.gad_channel) NqSetAttrs(d->uv.gad_channel, NqWGA_Model, d->channels, NqTAG_END);
-            }
-            break;
-        case NqPRPGADA_Materials: d->materials = (NqOBJ *)t->value; break;
-        case NqPRPGADA_UnitConverter:
-            d->unitconverter = (NqOBJ *)t->value;
-            give_converter(d, t->value);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
-            d->window = (NqOBJ *)t->value;
-            if (creating) continue;
-            for (NqOBJ *f : {d->selectedpoints_frame, d->selectededges_frame, d->rendering_frame, d->multiuv_frame,
-                             d->faces_frame})
-                p3::reparent(f, d->window);
-            break;
-        case NqWGA_Model: d->model = (NqOBJ *)t->value; break;
-        default: break;
+    return (NqOBJ *)NqObjectCreate(NqCLID_CURSOR, NqCURSORA_SystemName, name, NqCURSORA_HotX, NqIntToWord(0),
+                                   NqCURSORA_HotY, NqIntToWord(0), NqTAG_END);
+}
+
+// The first box's own step, before any field: the record, the frames' lists and the drop
+// cursors every page holds a reference to. From here on DELETE gives back what it took.
+bool set_up(const Page &, NqOBJ *, Data *d)
+{
+    SubdivOwn *o = own_of(d);
+    o->pw.bind();
+    o->pw.prev_type = -1;
+    o->setpoint = -1;
+    sds_frames_init(o->uv, o->faces);
+    p3subdiv_state &s = p3subdiv_class;
+    if (!s.cursor_above) s.cursor_above = make_cursor("drop_above");
+    if (!s.cursor_below) s.cursor_below = make_cursor("drop_below");
+    for (NqOBJ *c : {s.cursor_above, s.cursor_below})
+        if (c) NqSendMsgA3(c, NqRM_REF, NULL, NULL, NULL);
+    o->faces.selectedfaces_only = s.selectedfaces_only;
+    o->ready = true;
+    return true;
+}
+
+// The layers and the converter the frames' contents use; every tag goes on to the scheme.
+bool own_tag(const Page &, NqCLASS *, NqOBJ *, Data *d, const NqTAG *t, bool)
+{
+    SubdivOwn *o = own_of(d);
+    switch (t->ident) {
+    case NqPRPGADA_Channels:
+        if ((NqOBJ *)t->value != o->channels) {
+            o->channels = (NqOBJ *)t->value;
+            if (o->uv.gad_channel) NqSetAttrs(o->uv.gad_channel, NqWGA_Model, o->channels, NqTAG_END);
         }
-        if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
+        break;
+    case NqPRPGADA_Materials: o->materials = (NqOBJ *)t->value; break;
+    case NqPRPGADA_UnitConverter:
+        o->unitconverter = (NqOBJ *)t->value;
+        give_converter(d, t->value);
+        break;
+    default: break;
     }
-    return result;
+    return false;
 }
 
-void subdiv_delete(NqOBJ *obj, nqidata *d)
+// What the table does not unmap; the scheme unmaps its fields and frames after this.
+void subdiv_delete(NqOBJ *obj, Data *d)
 {
-    // A superclass whose own creation failed deletes the object before this class made anything.
-    if (!d->pw.tag_labels) return;
-    p3sds::sds_frames_free(d->uv, d->faces, frame_host(obj, d));
-    const std::initializer_list<std::pair<NqOBJ *, int>> frames = {
-        {d->selectedpoints_frame, NqSUBDIVGDM_SELECTEDPOINTSFRAMECHANGED},
-        {d->selectededges_frame, NqSUBDIVGDM_SELECTEDEDGESFRAMECHANGED},
-        {d->rendering_frame, NqSUBDIVGDM_RENDERINGFRAMECHANGED},
-        {d->multiuv_frame, NqSUBDIVGDM_MULTIUVFRAMECHANGED},
-        {d->faces_frame, NqSUBDIVGDM_FACESFRAMECHANGED},
-    };
-    for (const auto &f : frames) p3::unmap_widget(f.first, obj, f.second);
+    SubdivOwn *o = own_of(d);
+    if (!o->ready) return; // a creation that failed before the record was set up
+    sds_frames_free(o->uv, o->faces, frame_host(obj, d));
     give_converter(d, nullptr);
-    const std::initializer_list<std::pair<NqOBJ *, int>> fields = {
-        {d->gad_selected, NqSUBDIVGDM_SELECTPOINT},
-        {d->gad_position, NqSUBDIVGDM_SETPOINT},
-        {d->gad_type, NqSUBDIVGDM_TYPE},
-        {d->gad_selectresolution, NqSUBDIVGDM_SELECTRESOLUTION},
-        {d->gad_quality, NqSUBDIVGDM_QUALITY},
-        {d->gad_disp, NqSUBDIVGDM_DISPLACEMENT},
-        {d->gad_phongshaded, NqSUBDIVGDM_PHONGSHADED},
-        {d->gad_minoutl, NqSUBDIVGDM_MINIMIZEDOUTLINES},
-        {d->gad_rational, NqSUBDIVGDM_RATIONAL},
-        {d->gad_weight, NqSUBDIVGDM_WEIGHT},
-        {d->gad_interpbound, NqSUBDIVGDM_INTERPBOUND},
-        {d->gad_vertexsharpness, NqSUBDIVGDM_VERTEXSHARPNESS},
-        {d->gad_edgesharpness, NqSUBDIVGDM_EDGESHARPNESS},
-        {d->gad_edgerounding, NqSUBDIVGDM_ROUNDING},
-    };
-    for (const auto &f : fields) p3::unmap_widget(f.first, obj, f.second);
-    p3::pointwise_unmap(p3sds::POINTWISE, d->pw, obj);
-    p3::close_bracket(d->model, d->undo_active); // a drag in progress stays one undo step
+    pointwise_frame_unmap(obj, d);
     p3subdiv_state &s = p3subdiv_class;
     for (NqOBJ **cursor : {&s.cursor_above, &s.cursor_below}) {
         if (!*cursor) continue;
@@ -617,230 +399,293 @@ void subdiv_delete(NqOBJ *obj, nqidata *d)
         NqSendMsgA3(*cursor, NqRM_UNREF, NULL, NULL, NULL);
         if (left <= 1) *cursor = nullptr; // that was the last reference: the next gadget makes it again
     }
+    o->ready = false;
 }
 
-NqOBJ *make_cursor(const char *name)
+// ---- refresh ----
+
+extern const Page subdiv_page;
+
+void refresh(NqOBJ *obj, Data *d, NqOBJ *sel)
 {
-    NqOBJ *c = (NqOBJ *)NqObjectCreate(NqCLID_CURSOR, NqCURSORA_SystemName, name, NqCURSORA_HotX, NqIntToWord(0),
-                                       NqCURSORA_HotY, NqIntToWord(0), NqTAG_END);
-    return c;
+    SubdivOwn *o = own_of(d);
+    if (sel) NqOWuSetSelectedPoints(sel, d->widgets[F_SELECTED], d->widgets[F_POSITION], &o->setfrom, &o->setpoint);
+    refresh_page(subdiv_page, d, sel);
+    pointwise_frame_update(obj, d, sel);
+    fields_refresh(d, sel);
+    const SdsFrameHost host = frame_host(obj, d);
+    uv_frame_refresh(o->uv, host, sel);
+    faces_frame_refresh(o->faces, host, sel);
 }
 
-void *subdiv_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+// What a surface announces that the page shows, besides the fields' attributes.
+constexpr NqINT shown_tags[] = {
+    NqSUBDIVA_PointCount,
+    NqSUBDIVA_Points,
+    NqSUBDIVA_FaceCount,
+    NqSUBDIVA_Faces,
+    NqSUBDIVA_Type,
+    NqSUBDIVA_SelectResolution,
+    NqSUBDIVA_EdgeCount,
+    NqSUBDIVA_UVCoords,
+    NqSUBDIVA_Quality,
+    NqSUBDIVA_CurrentUVName,
+    NqSUBDIVA_WrapU,
+    NqSUBDIVA_WrapV,
+    NqSUBDIVA_UVWrapMin,
+    NqSUBDIVA_UVWrapMax,
+    NqSUBDIVA_InterpolateBoundary,
+    NqSUBDIVA_CurrentFaceMaterialName,
+    NqSUBDIVA_SelectFaceVertices,
+    NqSUBDIVA_VertexUVsInFaceMode,
+    NqSUBDIVA_PhongShade,
+    NqSUBDIVA_MinimizedOutlines,
+    NqSUBDIVA_MaxDisplacement, // "Max. Displacement" shows it: an undone change is shown too
+    NqSUBDIVA_PointwiseData,   // the weights and point-wise values, set back by an undo
+    NqPRIMA_Points,
+    NqPRIMA_PointCount,
+    ('V' << 24 | 140603), // the primitives' UV coordinates
+    NqSUBDIVM_ADDFACE,
+    NqSUBDIVM_MERGEVERTICES,
+    NqSUBDIVM_SUBDIVIDE,
+    NqSUBDIVM_SPLITEDGE,
+    NqSUBDIVM_DIVIDEFACE,
+    NqSUBDIVM_MERGEFACES,
+    1235009, // SETUV
+    NqSUBDIVM_SEPARATEFACES,
+    NqSUBDIVM_MELT,
+    NqSUBDIVM_CONNECTEDGES,
+    NqSUBDIVM_DUPLICATEANDCONNECT,
+    1235024, // BEVELVERTICES
+    1235025, // BEVELEDGES
+    NqSUBDIVM_ADDUVWCHANNEL,
+    NqSUBDIVM_DELUVWCHANNEL,
+    NqSUBDIVM_MERGEEDGES,
+    NqSUBDIVM_DESTROYFACE,
+    NqSUBDIVM_FACESTOTRIANGLES,
+    NqSUBDIVM_SELECTEDFACESTOQUADS,
+    NqSUBDIVM_MAKETUNNEL,
+    NqSUBDIVM_SUBDIVIDELOCALLY,
+    NqSUBDIVM_SELECTINVALIDFACES,
+    NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE,
+    1235053, // CHANGEWEIGHTS
+    NqSUBDIVM_TRIANGLESTOQUADS,
+    NqSUBDIVM_INVERT,
+    NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
+    NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
+    NqSUBDIVM_SETSELECTEDEDGEROUNDING,
+    NqSUBDIVM_JOINFACES,
+    NqSUBDIVM_ATTACHMATERIALTOSELECTEDFACES,
+    NqSUBDIVM_DETACHMATFROMSELFACES,
+    NqSUBDIVM_SETSELECTEDFACEMATERIALUV,
+    NqSUBDIVM_DETACHMATFROMALLFACES,
+    NqSUBDIVM_FILLHOLES,
+    NqSUBDIVM_UNWRAPUV,
+    NqSUBDIVM_DEFAULTUV,
+    NqSUBDIVM_UNWRAPGEOMETRY,
+    NqSUBDIVM_DUPLICATEANDMIRROR,
+    NqRM_TRANSFORM,
+    NqRA_Name,
+    NqOLAYM_INSERT,
+    NqPRIMM_SETSELECTEDPOINTS,
+};
+
+// ---- the messages the table does not answer ----
+
+bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return NULL;
-    nqidata *d = idata(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
-    d->pw.bind(); // from here on DELETE frees what this class made
-    d->pw.prev_type = -1;
-    p3sds::sds_frames_init(d->uv, d->faces);
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
-    NqTagGetS(tags, NqPRPGADA_UnitConverter, &d->unitconverter, (NqINT)sizeof(d->unitconverter), NqTAG_END);
-
-    p3subdiv_state &s = p3subdiv_class;
-    if (!s.cursor_above) s.cursor_above = make_cursor("drop_above");
-    if (!s.cursor_below) s.cursor_below = make_cursor("drop_below");
-    for (NqOBJ *c : {s.cursor_above, s.cursor_below})
-        if (c) NqSendMsgA3(c, NqRM_REF, NULL, NULL, NULL);
-
-    d->selectedpoints_open = s.selectedpoints_open;
-    d->selectededges_open = s.selectededges_open;
-    d->rendering_open = s.rendering_open;
-    d->multiuv_open = s.multiuv_open;
-    d->faces_open = s.faces_open;
-    d->selectedfaces_only = s.selectedfaces_only;
-    d->faces.selectedfaces_only = d->selectedfaces_only;
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->pack_main, NqTAG_END);
-
-    bool built = d->pack_main && build_selected_points(o, d) && build_selected_edges(o, d) && build_rendering(o, d) &&
-                 make_frame(o, d, NqSDIVSS_MultiUV, -1, d->multiuv_open, NqSUBDIVGDM_MULTIUVFRAMECHANGED,
-                            NqPAPF_FILLX | NqPAPF_FILLY, d->multiuv_frame, d->multiuv_outer_pack) &&
-                 make_frame(o, d, NqSDIVSS_FacesFrame, -1, d->faces_open, NqSUBDIVGDM_FACESFRAMECHANGED,
-                            d->faces_open ? NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY : NqPAPF_FILLX | NqPAPF_FILLY,
-                            d->faces_frame, d->faces_outer_pack);
-    if (!built) {
-        // Deleting the gadget unmaps what was made and gives back its cursor references; the
-        // widgets stay in the window, which owns them.
-        p3::fail_creation(o);
-        return NULL;
+    Data *d = data_of(cl, obj);
+    switch (method) {
+    case NqRM_DELETE: subdiv_delete(obj, d); return false; // the scheme unmaps the table
+    case NqPRPGADM_NEEDSUPDATE:
+        if (!pointwise_frame_shows(NqWordToInt(p3))) return false;
+        *result = NqIntToWord(TRUE);
+        return true;
+    case NqPRPGADM_DOUPDATE:
+        // Without a select list too: the fields read from the handles then show nothing to edit.
+        refresh(obj, d, (NqOBJ *)p3);
+        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return true;
+    case NqSUBDIVGDM_FACESFRAMECHANGED:
+        if (!NqWordToInt(p3)) fit_faces(d, false);
+        return false; // the scheme closes or opens the frame
+    default: return bracketed_dispatch(obj, d, method, p1, p2, p3, result);
     }
-    map_fields(o, d);
-    d->setpoint = -1;
-    subdiv_set(cl, o, tags, true);
-    update_frames(o, d);
-    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    return o;
 }
 
-bool shows(NqINT tag)
+// The class's own messages: its attributes and FREECACHE (defined after the table).
+bool class_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *p3, void **result);
+
+// ---- the table ----
+
+constexpr Box framed(int title, int before)
 {
-    switch (tag) {
-    case 0:
-    case NqSUBDIVA_PointCount:
-    case NqSUBDIVA_Points:
-    case NqSUBDIVA_FaceCount:
-    case NqSUBDIVA_Faces:
-    case NqSUBDIVA_Type:
-    case NqSUBDIVA_SelectResolution:
-    case NqSUBDIVA_EdgeCount:
-    case NqSUBDIVA_UVCoords:
-    case NqSUBDIVA_Quality:
-    case NqSUBDIVA_CurrentUVName:
-    case NqSUBDIVA_WrapU:
-    case NqSUBDIVA_WrapV:
-    case NqSUBDIVA_UVWrapMin:
-    case NqSUBDIVA_UVWrapMax:
-    case NqSUBDIVA_InterpolateBoundary:
-    case NqSUBDIVA_CurrentFaceMaterialName:
-    case NqSUBDIVA_SelectFaceVertices:
-    case NqSUBDIVA_VertexUVsInFaceMode:
-    case NqSUBDIVA_PhongShade:
-    case NqSUBDIVA_MinimizedOutlines:
-    case NqSUBDIVA_MaxDisplacement: // "Max. Displacement" shows it: an undone change is shown too
-    case NqSUBDIVA_PointwiseData:   // the weights and point-wise values, set back by an undo
-    case NqPRIMA_Points:
-    case NqPRIMA_PointCount:
-    case ('V' << 24 | 140603): // the primitives' UV coordinates
-    case NqSUBDIVM_ADDFACE:
-    case NqSUBDIVM_MERGEVERTICES:
-    case NqSUBDIVM_SUBDIVIDE:
-    case NqSUBDIVM_SPLITEDGE:
-    case NqSUBDIVM_DIVIDEFACE:
-    case NqSUBDIVM_MERGEFACES:
-    case 1235009: // SETUV
-    case NqSUBDIVM_SEPARATEFACES:
-    case NqSUBDIVM_MELT:
-    case NqSUBDIVM_CONNECTEDGES:
-    case NqSUBDIVM_DUPLICATEANDCONNECT:
-    case 1235024: // BEVELVERTICES
-    case 1235025: // BEVELEDGES
-    case NqSUBDIVM_ADDUVWCHANNEL:
-    case NqSUBDIVM_DELUVWCHANNEL:
-    case NqSUBDIVM_MERGEEDGES:
-    case NqSUBDIVM_DESTROYFACE:
-    case NqSUBDIVM_FACESTOTRIANGLES:
-    case NqSUBDIVM_SELECTEDFACESTOQUADS:
-    case NqSUBDIVM_MAKETUNNEL:
-    case NqSUBDIVM_SUBDIVIDELOCALLY:
-    case NqSUBDIVM_SELECTINVALIDFACES:
-    case NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE:
-    case 1235053: // CHANGEWEIGHTS
-    case NqSUBDIVM_TRIANGLESTOQUADS:
-    case NqSUBDIVM_INVERT:
-    case NqSUBDIVM_SETSELECTEDEDGESHARPNESS:
-    case NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS:
-    case NqSUBDIVM_SETSELECTEDEDGEROUNDING:
-    case NqSUBDIVM_JOINFACES:
-    case NqSUBDIVM_ATTACHMATERIALTOSELECTEDFACES:
-    case NqSUBDIVM_DETACHMATFROMSELFACES:
-    case NqSUBDIVM_SETSELECTEDFACEMATERIALUV:
-    case NqSUBDIVM_DETACHMATFROMALLFACES:
-    case NqSUBDIVM_FILLHOLES:
-    case NqSUBDIVM_UNWRAPUV:
-    case NqSUBDIVM_DEFAULTUV:
-    case NqSUBDIVM_UNWRAPGEOMETRY:
-    case NqSUBDIVM_DUPLICATEANDMIRROR:
-    case NqRM_TRANSFORM:
-    case NqRA_Name:
-    case NqOLAYM_INSERT:
-    case NqPRIMM_TRANSFORM:
-    case NqPRIMM_SETSELECTEDPOINTS: return true;
+    Box b = frame_box(title, before);
+    b.flags = NqPAPF_FILLX | NqPAPF_FILLY;
+    return b;
+}
+
+constexpr Box boxes[B_BOXCOUNT] = {
+    filled_by(tipped(framed(NqSDIVSS_SelectedPoints, F_POINTCOUNT), NqSDIVSS_SelectedPointsTip), set_up),
+    packer_box(NqPAOF_HORIZONTAL, B_POINTS, 0, F_POINTCOUNT),
+    // The point-wise frame follows the row of "Weight" and "Rational".
+    filled_by(packer_box(NqPAOF_HORIZONTAL, B_POINTS, 0, F_WEIGHT), pointwise_frame_build),
+    tipped(framed(NqSDIVSS_SelectedEdges, F_EDGESHARPNESS), NqSDIVSS_SelectedEdgesTip),
+    framed(NqSDIVSS_Rendering, F_TYPE),
+    framed(NqSDIVSS_MultiUV, F_FIELDCOUNT),
+    framed(NqSDIVSS_FacesFrame, F_FIELDCOUNT),
+};
+
+constexpr Fold folds[] = {
+    {B_POINTS, B_POINTS, NqSUBDIVGDCA_SelectedPointsFrameOpen, NqSUBDIVGDM_SELECTEDPOINTSFRAMECHANGED,
+     &p3subdiv_class.selectedpoints_open},
+    {B_EDGES, B_EDGES, NqSUBDIVGDCA_SelectedEdgesFrameOpen, NqSUBDIVGDM_SELECTEDEDGESFRAMECHANGED,
+     &p3subdiv_class.selectededges_open},
+    {B_RENDERING, B_RENDERING, NqSUBDIVGDCA_RenderingFrameOpen, NqSUBDIVGDM_RENDERINGFRAMECHANGED,
+     &p3subdiv_class.rendering_open},
+    {B_MULTIUV, B_MULTIUV, NqSUBDIVGDCA_MultiUVFrameOpen, NqSUBDIVGDM_MULTIUVFRAMECHANGED, &p3subdiv_class.multiuv_open,
+     false, multiuv_opened},
+    {B_FACES, B_FACES, NqSUBDIVGDCA_FacesFrameOpen, NqSUBDIVGDM_FACESFRAMECHANGED, &p3subdiv_class.faces_open, false,
+     faces_opened},
+};
+
+NqTAG count_tags[] = {{NqGTA_Columns, NqIntToWord(5)},
+                      {NqOGA_UseModuleWidth, NqIntToWord(1)},
+                      {NqGTA_Border, NqIntToWord(1)},
+                      {NqTAG_END, nullptr}};
+NqTAG resolution_tags[] = {{NqMXSPA_GadgetClass, NqIntToWord(NqCLID_MXBUTTON)},
+                           {NqMXILTGA_Icons, resolution_icons.list},
+                           {NqMXILTGA_IconWidth, NqIntToWord(24)},
+                           {NqMXILTGA_IconHeight, NqIntToWord(24)},
+                           {NqMXILTGA_IconDepth, NqIntToWord(8)},
+                           {NqTAG_END, nullptr}};
+NqFLOAT rounding_max = 0.025;
+NqTAG rounding_tags[] = {{NqFLGA_Max, &rounding_max}, {NqTAG_END, nullptr}};
+
+// A field shown by the page's refresh and written by its handler (p3sdsfields.cpp).
+constexpr Field own(Field f) { return shown_by_hook(routed(f, Route::HANDLER)); }
+// Inserted without alignment or pack flags, after the aligned field of its row.
+constexpr Field unaligned(Field f)
+{
+    f.flags = -1;
+    return f;
+}
+
+constexpr Field fields[F_FIELDCOUNT] = {
+    with_tags(count_field(NqSDIVSS_Points, B_POINTS, B_COUNTROW, NqSUBDIVA_PointCount), count_tags),
+    own(unaligned(
+        with_tip(int_field(NqSDIVSS_Selected, B_POINTS, B_COUNTROW, 0, NqSUBDIVGDM_SELECTPOINT), NqS_SelectedId))),
+    own(vector_field(NqSDIVSS_Position, B_POINTS, B_POINTS, 0, NqSUBDIVGDM_SETPOINT)),
+    own(with_tip(float_field(NqSDIVSS_Weight, B_POINTS, B_WEIGHTROW, 0, NqUNIU_ABSOLUTE, 0, NqSUBDIVGDM_WEIGHT),
+                 NqSDIVSS_WeightTip)),
+    own(unaligned(with_tip(check_field(NqSDIVSS_Rational, B_POINTS, B_WEIGHTROW, 0, NqSUBDIVGDM_RATIONAL),
+                           NqSDIVSS_RationalTip))),
+    own(with_tip(choosing(cycle_field(NqSDIVSS_VertexSharpness, B_POINTS, B_POINTS, 0, NqSUBDIVGDM_VERTEXSHARPNESS),
+                          &vertexsharpness),
+                 NqSDIVSS_VertexSharpnessTip)),
+    with_tip(with_tags(as_widget(choosing(cycle_field(NqSDIVSS_SelectResolution, B_POINTS, B_POINTS,
+                                                      NqSUBDIVA_SelectResolution, NqSUBDIVGDM_SELECTRESOLUTION),
+                                          &selectresolutions),
+                                 NqCLID_MXSUPERGADGET, NqMXGA_Active),
+                       resolution_tags),
+             NqSDIVSS_SelectResolutionTip),
+    own(with_tip(
+        choosing(cycle_field(NqSDIVSS_EdgeSharpness, B_EDGES, B_EDGES, 0, NqSUBDIVGDM_EDGESHARPNESS), &edgesharpness),
+        NqSDIVSS_EdgeSharpnessTip)),
+    own(with_tip(
+        with_tags(float_field(NqSDIVSS_EdgeRounding, B_EDGES, B_EDGES, FILLX, NqUNIU_ABSOLUTE, 0, NqSUBDIVGDM_ROUNDING),
+                  rounding_tags),
+        NqSDIVSS_EdgeRoundingTip)),
+    // The type gadget: its choice also greys out the fields the type has no use for at once.
+    routed(as_widget(int_field(-1, B_RENDERING, B_RENDERING, NqSUBDIVA_Type, NqSUBDIVGDM_TYPE), NqCLID_SDSTYPEGADGET,
+                     NqSDSTYPEGA_Type),
+           Route::HANDLER),
+    enabled_when(with_tip(counted(as_widget(int_field(NqSDIVSS_Quality, B_RENDERING, B_RENDERING, NqSUBDIVA_Quality,
+                                                      NqSUBDIVGDM_QUALITY),
+                                            NqCLID_SLIDER, NqGSLA_Level),
+                                  1, 3),
+                          NqSDIVSS_QualityTip),
+                 enabled_for_type<F_QUALITY>),
+    enabled_when(with_tip(check_field(NqSDIVSS_PhongShaded, B_RENDERING, B_RENDERING, NqSUBDIVA_PhongShade,
+                                      NqSUBDIVGDM_PHONGSHADED),
+                          NqSDIVSS_PhongShadedTip),
+                 enabled_for_type<F_PHONGSHADED>),
+    with_tip(check_field(NqSDIVSS_InterpolateBoundary, B_RENDERING, B_RENDERING, NqSUBDIVA_InterpolateBoundary,
+                         NqSUBDIVGDM_INTERPBOUND),
+             NqSDIVSS_InterpolateBoundaryTip),
+    with_tip(check_field(NqSDIVSS_MinimizedOutlines, B_RENDERING, B_RENDERING, NqSUBDIVA_MinimizedOutlines,
+                         NqSUBDIVGDM_MINIMIZEDOUTLINES),
+             NqSDIVSS_MinimizedOutlinesTip),
+    // Given the page's unit converter but no unit type of its own.
+    enabled_when(with_tip(float_field(NqSDIVSS_Displacement, B_RENDERING, B_RENDERING, FILLX, -1,
+                                      NqSUBDIVA_MaxDisplacement, NqSUBDIVGDM_DISPLACEMENT),
+                          NqSDIVSS_DisplacementTip),
+                 enabled_for_type<F_DISPLACEMENT>),
+};
+
+int register_super(NqAPP *app)
+{
+    static int (*const dependencies[])(NqAPP *) = {
+        NqRegisterSDSFaceMaterialClass, NqRegisterSDSTypeGadgetClass, NqRegisterMaterialBaseClass,
+        NqRegisterWindowClass,          NqRegisterLevelGadgetClass,
+    };
+    for (auto *registration : dependencies)
+        if (!registration(app)) return 0;
+    return 1;
+}
+
+const Page subdiv_page = define(NqCLID_SUBDIVISIONPROPGADGET, NqCLID_LEVELGADGET, "p3subdiv", NqCLID_SUBDIVISION,
+                                P3SUBDIV_HELP, locale, NqSDIVSS_COUNT, &subdiv_reg)
+                             .with_boxes(boxes)
+                             .with_fields(fields)
+                             .watching(shown_tags)
+                             .folding(folds)
+                             .handled_by(fields_write)
+                             .taking(own_tag)
+                             .answering(methods)
+                             .answering_class(class_methods)
+                             .keeping_own((int)sizeof(SubdivOwn))
+                             .converting(Converter::AFTER)
+                             .realizing(Realize::FRAMES)
+                             .registering_super(register_super)
+                             .registering_with(class_tags)
+                             .from_library("nqsdsgad");
+
+// SETCLATTR / GETCLATTR: the frames' states and "selected faces only" here, every other tag up.
+void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (fold_attr(folds, countof(folds), method, t)) continue;
+        if (t->ident == NqSUBDIVGDCA_SelectedFacesOnly) {
+            if (method == NqRM_SETCLATTR)
+                p3subdiv_class.selectedfaces_only = NqWordToInt(t->value) ? 1 : 0;
+            else if (t->value)
+                *(NqBOOL *)t->value = (NqBOOL)p3subdiv_class.selectedfaces_only;
+            continue;
+        }
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
+    }
+    return result;
+}
+
+bool class_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *p3, void **result)
+{
+    switch (method) {
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: *result = class_attrs(cl, obj, method, (NqTAG *)p3); return true;
+    case NqRCM_FREECACHE:
+        // Each icon object's reference is given back once; a later FREECACHE finds none.
+        for (NqOBJ **icon : {&p3subdiv_class.iconholder_material, &p3subdiv_class.iconholder_texture}) {
+            if (*icon) NqSendMsgA3(*icon, NqRM_UNREF, NULL, NULL, NULL);
+            *icon = nullptr;
+        }
+        *result = NULL;
+        return true;
     default: return false;
     }
-}
-
-p3::PointwiseHost host_of(NqOBJ *obj, nqidata *d)
-{
-    return p3::PointwiseHost{obj, d->model, d->selectedpoints_frame, d->channels, d->gad_selected, &d->undo_active};
-}
-
-void refresh(NqOBJ *obj, nqidata *d, NqOBJ *sel)
-{
-    if (sel) {
-        NqOWuSetSelectedPoints(sel, d->gad_selected, d->gad_position, &d->setfrom, &d->setpoint);
-        NqOWuSetTextIntGad(sel, d->gad_pointcount, NqSUBDIVA_PointCount, NqGTA_Text);
-        NqOWuSetIntGad(sel, d->gad_selectresolution, NqSUBDIVA_SelectResolution, NqMXGA_Active);
-        NqOWuSetIntGad(sel, d->gad_quality, NqSUBDIVA_Quality, NqGSLA_Level);
-        NqOWuSetFloatGad(sel, d->gad_disp, NqSUBDIVA_MaxDisplacement);
-        NqOWuSetIntGad(sel, d->gad_phongshaded, NqSUBDIVA_PhongShade, NqGCBA_Checked);
-        NqOWuSetIntGad(sel, d->gad_minoutl, NqSUBDIVA_MinimizedOutlines, NqGCBA_Checked);
-        if (d->gad_type) {
-            NqOWuSetIntGad(sel, d->gad_type, NqSUBDIVA_Type, NqSDSTYPEGA_Type);
-            NqINT type = 0;
-            NqGetAttrs(d->gad_type, NqSDSTYPEGA_Type, &type, NqTAG_END);
-            p3sds::enable_for_type(d, type);
-        }
-        NqOWuSetIntGad(sel, d->gad_interpbound, NqSUBDIVA_InterpolateBoundary, NqGCBA_Checked);
-    }
-    NqINT width_before = 0, width_after = 0;
-    if (d->pw.gad_tags) NqGetAttrs(d->pw.gad_tags, NqWGA_Width, &width_before, NqTAG_END);
-    p3::pointwise_update(p3sds::POINTWISE, d->pw, host_of(obj, d), sel);
-    if (d->pw.gad_tags) NqGetAttrs(d->pw.gad_tags, NqWGA_Width, &width_after, NqTAG_END);
-    p3sds::fields_refresh(d, sel);
-    const p3sds::SdsFrameHost host = frame_host(obj, d);
-    p3sds::uv_frame_refresh(d->uv, host, sel);
-    p3sds::faces_frame_refresh(d->faces, host, sel);
-    if (width_before != width_after && d->selectedpoints_frame)
-        NqSendMsgA3(d->selectedpoints_frame, NqWGM_FIT, NULL, NULL, NULL);
-}
-
-void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return subdiv_create(cl, obj, p1, p2, p3); // sent to the class
-    if ((NqOBJ *)cl == obj) {                                             // the class itself
-        switch (method) {
-        case NqRM_SETCLATTR:
-        case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
-        case NqRCM_FREECLASS:
-            selectresolution_labels.clear();
-            selectresolution_tooltips.clear();
-            vertexsharpness_labels.clear();
-            edgesharpness_labels.clear();
-            NqClassRegFree(&subdiv_reg);
-            return NULL;
-        case NqRCM_FREECACHE:
-            // Each icon object's reference is given back once; a later FREECACHE finds none.
-            for (NqOBJ **icon : {&p3subdiv_class.iconholder_material, &p3subdiv_class.iconholder_texture}) {
-                if (*icon) NqSendMsgA3(*icon, NqRM_UNREF, NULL, NULL, NULL);
-                *icon = nullptr;
-            }
-            return NULL;
-        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        }
-    }
-    nqidata *d = idata(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: subdiv_delete(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return subdiv_set(cl, obj, (NqTAG *)p3, false);
-    case NqWGM_REALIZE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        realize_all(
-            {d->selectedpoints_frame, d->selectededges_frame, d->rendering_frame, d->multiuv_frame, d->faces_frame});
-        return NqIntToWord(1);
-    case NqPRPGADM_NEEDSUPDATE:
-        if (shows(NqWordToInt(p3)) || p3::pointwise_needs_update(p3sds::POINTWISE, NqWordToInt(p3)))
-            return NqIntToWord(TRUE);
-        break;
-    case NqPRPGADM_DOUPDATE: refresh(obj, d, (NqOBJ *)p3); break;
-    case NqSUBDIVGDM_SELECTEDPOINTSFRAMECHANGED:
-    case NqSUBDIVGDM_SELECTEDEDGESFRAMECHANGED:
-    case NqSUBDIVGDM_RENDERINGFRAMECHANGED:
-    case NqSUBDIVGDM_MULTIUVFRAMECHANGED:
-    case NqSUBDIVGDM_FACESFRAMECHANGED: return frame_changed(obj, d, method, NqWordToInt(p3));
-    default: {
-        bool handled = false;
-        void *answer = p3sds::fields_dispatch(obj, d, method, p1, p2, p3, &handled);
-        if (handled) return answer;
-        if (p3::pointwise_dispatch(p3sds::POINTWISE, d->pw, host_of(obj, d), method, p1, p2, p3, &answer))
-            return answer;
-        const p3sds::SdsFrameHost host = frame_host(obj, d);
-        if (p3sds::uv_frame_dispatch(d->uv, host, method, p1, p2, p3, &answer)) return answer;
-        if (p3sds::faces_frame_dispatch(d->faces, host, method, p1, p2, p3, &answer)) return answer;
-        break;
-    }
-    }
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 } // namespace
@@ -853,7 +698,7 @@ const char *p3subdiv_text(int entry)
 
 NqAPP *p3subdiv_app() { return subdiv_reg.app; }
 
-void p3subdiv_refresh_locked(NqOBJ *gadget, nqidata *d)
+void p3subdiv_refresh_locked(NqOBJ *gadget, Data *d)
 {
     if (!d->model) return;
     NqSendMsgA3(d->model, NqOLAYM_LOCKSHARED, NULL, NULL, NULL);
@@ -868,31 +713,7 @@ void p3subdiv_refresh_locked(NqOBJ *gadget, nqidata *d)
 int NqRegisterSubDivisionPropgadgetClass(NqAPP *app)
 {
     if (subdiv_reg.cl) return 1;
-    static int (*const dependencies[])(NqAPP *) = {
-        NqRegisterSDSFaceMaterialClass, NqRegisterSDSTypeGadgetClass, NqRegisterMaterialBaseClass,
-        NqRegisterWindowClass,          NqRegisterLevelGadgetClass,
-    };
-    for (auto *registration : dependencies)
-        if (!registration(app)) return 0;
-    if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return 0;
-    static NqTAG tags[] = {
-        {NqRCA_Description, (void *)"SDS Property Gadget"}, {NqRCA_ClassAttrs, class_attr_names}, {NqTAG_END, NULL}};
-    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
-                                   NqCLID_SUBDIVISIONPROPGADGET,
-                                   subdiv_dispatch,
-                                   (int)sizeof(nqidata),
-                                   "p3subdiv",
-                                   "nqsdsgad",
-                                   locale,
-                                   NqSDIVSS_COUNT,
-                                   tags,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &subdiv_reg)) return 0;
-    selectresolution_labels.fill(subdiv_reg);
-    selectresolution_tooltips.fill(subdiv_reg);
-    vertexsharpness_labels.fill(subdiv_reg);
-    edgesharpness_labels.fill(subdiv_reg);
-    p3::install(NqCLID_SUBDIVISIONPROPGADGET, NqCLID_SUBDIVISION, NqPRPGADT_SPECIFIC);
+    if (!page_register(subdiv_page, app)) return 0;
     p3sds::register_layer_extensions(app);
     p3subdiv_state &s = p3subdiv_class;
     if (!s.iconholder_material) s.iconholder_material = (NqOBJ *)NqObjectCreate(NqCLID_MATERIALBASE, NqTAG_END);

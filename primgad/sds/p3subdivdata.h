@@ -1,7 +1,7 @@
-// What the subdivision-surface property gadget (p3subdiv.cpp), its point, edge and rendering
-// fields (p3sdsfields.cpp) and the contents of its "Multi UV" and "Faces" frames (p3sdsfaces.h)
-// share: the instance record of a gadget, the numbers of the catalogue texts and the state the
-// class keeps for all its gadgets.
+// What the subdivision-surface property page (p3subdiv.cpp, a page of the page scheme), the
+// handlers and refreshes of its point and edge fields (p3sdsfields.cpp) and the contents of its
+// "Multi UV" and "Faces" frames (p3sdsfaces.h) share: the numbers of the catalogue texts, the
+// page's boxes and fields, its own record and the state the class keeps for all its pages.
 #ifndef NQ_PRIMGAD_SDS_P3SUBDIVDATA_H
 #define NQ_PRIMGAD_SDS_P3SUBDIVDATA_H
 
@@ -11,6 +11,7 @@
 #include "oops/nqoops.h"
 #include "p3pointwise.h"
 #include "p3sdsfaces.h"
+#include "primgad/p3page.h"
 #include "sdsgad/p3subdiv.h"
 
 // Numbers of the texts of the class's catalogue ("nqsdsgad", "p3subdiv").
@@ -116,35 +117,55 @@ enum p3subdiv_text {
 // The attribute table holds at most P3SUBDIV_TAGS - 1 entries (one slot ends the label list).
 #define P3SUBDIV_TAGS 500
 
-// One gadget. Every widget field is NULL until the widget exists; the contents of "Multi UV" and
-// "Faces" (with their lists and the face-material pop-up menu) live in `uv` and `faces` and exist
-// only once their frame was opened.
-struct nqidata {
-    int setpoint; // index of the selected point at the last refresh, -1 before
-    NqOBJ *pack_main;
-    NqOBJ *gad_pointcount, *gad_selected, *gad_type, *gad_position, *gad_selectresolution;
-    NqOBJ *gad_quality, *gad_disp;
-    NqOBJ *window, *model;
+namespace p3sds {
+
+// The page's boxes: its five frames that open and close, and the two rows of "Selected Points".
+enum SubdivBox { B_POINTS, B_COUNTROW, B_WEIGHTROW, B_EDGES, B_RENDERING, B_MULTIUV, B_FACES, B_BOXCOUNT };
+
+// The page's fields, in creation order.
+enum SubdivField {
+    F_POINTCOUNT,
+    F_SELECTED,
+    F_POSITION,
+    F_WEIGHT,
+    F_RATIONAL,
+    F_VERTEXSHARPNESS,
+    F_SELECTRESOLUTION,
+    F_EDGESHARPNESS,
+    F_EDGEROUNDING,
+    F_TYPE,
+    F_QUALITY,
+    F_PHONGSHADED,
+    F_INTERPBOUND,
+    F_MINOUTLINES,
+    F_DISPLACEMENT,
+    F_FIELDCOUNT
+};
+
+// What a page keeps besides the scheme's record (p3page::own_of). The contents of "Multi UV" and
+// "Faces" (with their lists and the face-material pop-up menu) exist only once their frame was
+// opened.
+struct SubdivOwn {
+    bool ready;        // set up: DELETE gives back what the creation took
+    int setpoint;      // index of the selected point at the last refresh, -1 before
     NqVECTOR4 setfrom; // the selected point at the last refresh
-    NqOBJ *channels, *materials;
-    int selectedpoints_open, selectededges_open, rendering_open, multiuv_open, faces_open;
-    NqOBJ *selectedpoints_frame, *selectededges_frame, *rendering_frame, *multiuv_frame, *faces_frame;
-    NqOBJ *selectedpoints_pack, *selectededges_pack, *rendering_pack;
-    NqOBJ *multiuv_outer_pack, *faces_outer_pack;
+    NqOBJ *channels, *materials, *unitconverter;
     // The attribute table ("Attribute", "Clear", the three "Value" fields and their packers).
     p3::PointwiseTable<P3SUBDIV_TAGS> pw;
-    NqOBJ *gad_rational, *gad_weight, *gad_interpbound, *gad_vertexsharpness, *gad_edgerounding, *gad_edgesharpness;
-    p3sds::UVFrame uv;       // "Multi UV": its packer, widgets and the UV channel list
-    NqUBYTE undo_active;     // 1 while an undo bracket this gadget opened is open
-    p3sds::FacesFrame faces; // "Faces": its packer, widgets, face-material list and pop-up menu
-    int selectedfaces_only;
-    NqOBJ *unitconverter;
-    NqOBJ *gad_phongshaded, *gad_minoutl;
+    // The point-wise frame and the two frames' handlers keep the bracket flag as a byte: they are
+    // handed a copy of the page's one flag (Data::undo_active) and it is taken back after them.
+    NqUBYTE bracket;
+    UVFrame uv;       // "Multi UV": its packer, widgets and the UV channel list
+    FacesFrame faces; // "Faces": its packer, widgets, face-material list and pop-up menu
 };
+
+inline SubdivOwn *own_of(p3page::Data *d) { return p3page::own_of<SubdivOwn>(d); }
+
+} // namespace p3sds
 
 // The state of the class, one copy per process.
 struct p3subdiv_state {
-    int selectedpoints_open = 1, selectededges_open = 1, rendering_open = 1, multiuv_open = 0, faces_open = 0;
+    NqINT selectedpoints_open = 1, selectededges_open = 1, rendering_open = 1, multiuv_open = 0, faces_open = 0;
     int selectedfaces_only = 0;
     NqOBJ *cursor_above = nullptr, *cursor_below = nullptr;              // drop cursors, one reference per gadget
     NqOBJ *iconholder_material = nullptr, *iconholder_texture = nullptr; // one reference each, or NULL
@@ -160,21 +181,31 @@ const char *p3subdiv_text(int entry);
 // The application the class was registered with.
 NqAPP *p3subdiv_app();
 
-// Sends the gadget's layer LOCKSHARED, locks its select list shared, runs the whole refresh of
-// the gadget on it and releases both; nothing without a layer.
-void p3subdiv_refresh_locked(NqOBJ *gadget, nqidata *d);
+// Sends the page's layer LOCKSHARED, locks its select list shared, runs the whole refresh of
+// the page on it and releases both; nothing without a layer.
+void p3subdiv_refresh_locked(NqOBJ *gadget, p3page::Data *d);
 
-// The point, edge and rendering fields (p3sdsfields.cpp).
+// The handlers and refreshes of the point and edge fields (p3sdsfields.cpp).
 namespace p3sds {
 // The scheme of the attribute table, with the subdivision surface's point-wise methods.
 extern const p3::PointwiseScheme POINTWISE;
-// Handles one of the fields' methods (`*handled` set); false for any other.
-void *fields_dispatch(NqOBJ *gadget, nqidata *d, int method, void *p1, void *p2, void *p3, bool *handled);
-// The refresh functions of "Rational", "Weight", "Vertex Sharpness", "Edge Sharpness" and
-// "Edge Rounding", in that order, on `sellist` (which may be NULL).
-void fields_refresh(nqidata *d, NqOBJ *sellist);
-// Enables "Max. Displacement", "Quality" and "Phong Shaded" for the subdivision type `type`.
-void enable_for_type(nqidata *d, NqINT type);
+// The page's handler of its Route::HANDLER fields.
+void *fields_write(const p3page::Page &p, NqCLASS *cl, NqOBJ *gadget, p3page::Data *d, const p3page::Field &f, void *p1,
+                   void *p3);
+// The refreshes of "Rational", "Weight", "Vertex Sharpness", "Edge Sharpness" and "Edge
+// Rounding", in that order, on `sellist` (which may be NULL).
+void fields_refresh(p3page::Data *d, NqOBJ *sellist);
+// Whether field `field` ("Quality", "Phong Shaded" or "Max. Displacement") is enabled for the
+// subdivision type `type`; any other field is.
+bool type_enables(int field, NqINT type);
+// The subdivision type the type gadget shows.
+NqINT shown_type(const p3page::Data *d);
+// The enabling rule of field FIELD: by the type the type gadget shows (refreshed before it).
+template <int FIELD>
+bool enabled_for_type(const p3page::Page &, const p3page::Data *d, NqOBJ *)
+{
+    return type_enables(FIELD, shown_type(d));
+}
 // The extension method "NqAddPointwiseChannel" of the primitive layer.
 void *add_pointwise_channel(NqOBJ *layer, void *p1, void *p2, void *p3);
 } // namespace p3sds
