@@ -181,6 +181,38 @@ TEST_F(SdsGadTest, PagesShareTheDropCursors)
     ASSERT_NE(open(), nullptr);
 }
 
+// A drag of a field inside "Multi UV" opens the page's one bracket: the page closes it when it is
+// deleted mid-drag or given another layer, so the drag stays one undo step either way.
+TEST_F(SdsGadTest, AFramesDragCutShortIsClosedByThePage)
+{
+    struct End {
+        const char *what;
+        void (*run)(SdsGadTest *t, NqOBJ *page);
+    } ends[] = {
+        {"the window closes", [](SdsGadTest *t, NqOBJ *) { t->close_window(); }},
+        {"a new layer", [](SdsGadTest *, NqOBJ *page) { NqSetAttrs(page, NqWGA_Model, NULL, NqTAG_END); }},
+    };
+    FramesAsAtFirst restore;
+    NqSetClassAttrs(NqCLID_SUBDIVISIONPROPGADGET, NqSUBDIVGDCA_MultiUVFrameOpen, NqIntToWord(1), NqTAG_END);
+    for (const End &e : ends) {
+        SCOPED_TRACE(e.what);
+        NqOBJ *page = open();
+        ASSERT_NE(page, nullptr);
+        NqOBJ *start = widget("Start");
+        ASSERT_NE(start, nullptr);
+        layer_log().clear();
+        ASSERT_TRUE(NqHostGadPress(start));
+        ASSERT_TRUE(NqHostGadDragFloat(start, 0.25, FALSE));
+        e.run(this, page);
+        const std::vector<int> got = bracket_messages();
+        ASSERT_GE(got.size(), 6u);
+        EXPECT_EQ(std::vector<int>(got.begin(), got.begin() + 3), OPEN);
+        EXPECT_EQ(std::vector<int>(got.end() - 3, got.end()), CLOSE);
+        EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+        close_window();
+    }
+}
+
 TEST(SdsGadRegistration, ASecondRegistrationInstallsNothingTwice)
 {
     NqTestHome home;
