@@ -28,6 +28,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqpacker.h"
 #include "oops/nqwidget.h"
+#include "p3sdssel.h"
 #include "p3subdivdata.h"
 #include "p3util.h"
 
@@ -55,18 +56,6 @@ constexpr int FACE_MODE = 2; // the selection resolution "faces"
 constexpr int MENU_ID_BASE = 1238;
 
 // ---- the selection ----
-
-// The objects of a select list, read under its shared lock by the caller.
-std::vector<NqOBJ *> selected_objects(NqOBJ *sellist)
-{
-    std::vector<NqOBJ *> objects;
-    NqLIST *list = nullptr;
-    if (!sellist) return objects;
-    NqGetAttrs(sellist, NqSLIA_List, &list, NqTAG_END);
-    for (NqNODE *n = list ? list->head : nullptr; n && n->next; n = n->next)
-        if (((NqSELECTED *)n)->object) objects.push_back(((NqSELECTED *)n)->object);
-    return objects;
-}
 
 struct SurfaceFaces {
     NqINT resolution = 0, count = 0;

@@ -53,20 +53,7 @@ constexpr NqINT WEIGHT_ATTRIBUTE = 0;
 
 // ---- the selection ----
 
-// The selected objects of a select list (the caller holds its shared lock); none for NULL.
-std::vector<NqOBJ *> selected_objects(NqOBJ *sellist)
-{
-    std::vector<NqOBJ *> out;
-    NqLIST *list = nullptr;
-    if (sellist) NqGetAttrs(sellist, NqSLIA_List, &list, NqTAG_END);
-    if (!list) return out;
-    for (NqNODE *n = list->head; n && n->next; n = n->next) {
-        NqOBJ *o = ((NqSELECTED *)n)->object;
-        if (o) out.push_back(o);
-    }
-    return out;
-}
-
+// Holds a select list's shared lock for a scope.
 struct SharedList {
     NqOBJ *list;
     explicit SharedList(NqOBJ *l) : list(l)

@@ -24,6 +24,16 @@ NqINT int_of(NqOBJ *o, NqINT tag)
 
 } // namespace
 
+std::vector<NqOBJ *> selected_objects(NqOBJ *sellist)
+{
+    std::vector<NqOBJ *> out;
+    NqLIST *list = nullptr;
+    if (sellist) NqGetAttrs(sellist, NqSLIA_List, &list, NqTAG_END);
+    for (NqNODE *n = list ? list->head : nullptr; n && n->next; n = n->next)
+        if (NqOBJ *o = ((NqSELECTED *)n)->object) out.push_back(o);
+    return out;
+}
+
 std::vector<NqINT> selected_vertices(NqOBJ *o)
 {
     std::vector<NqINT> out;

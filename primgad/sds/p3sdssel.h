@@ -12,6 +12,9 @@
 
 namespace p3sds {
 
+// The objects of the select list `sellist` (the caller holds its shared lock); none for NULL.
+std::vector<NqOBJ *> selected_objects(NqOBJ *sellist);
+
 // The selected vertices of `o` (one byte per point).
 std::vector<NqINT> selected_vertices(NqOBJ *o);
 

@@ -179,18 +179,12 @@ ResolutionIcons resolution_icons;
 
 // The public class attributes: the frames' open states and "selected faces only".
 NqTAGNAME class_attr_names[] = {
-    {(char *)"SelectedPointsOpen", NqSUBDIVGDCA_SelectedPointsFrameOpen, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL,
-     NULL, 0, 0, 0, 0, 0},
-    {(char *)"SelectedEdgesOpen", NqSUBDIVGDCA_SelectedEdgesFrameOpen, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL,
-     NULL, 0, 0, 0, 0, 0},
-    {(char *)"RenderingOpen", NqSUBDIVGDCA_RenderingFrameOpen, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0,
-     0, 0, 0},
-    {(char *)"MultiUVOpen", NqSUBDIVGDCA_MultiUVFrameOpen, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0,
-     0, 0},
-    {(char *)"FacesOpen", NqSUBDIVGDCA_FacesFrameOpen, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0,
-     0},
-    {(char *)"SelectedFacesOnly", NqSUBDIVGDCA_SelectedFacesOnly, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0,
-     0, 0, 0, 0},
+    NqTagDescr("SelectedPointsOpen", NqSUBDIVGDCA_SelectedPointsFrameOpen, NqTID_BOOLEAN),
+    NqTagDescr("SelectedEdgesOpen", NqSUBDIVGDCA_SelectedEdgesFrameOpen, NqTID_BOOLEAN),
+    NqTagDescr("RenderingOpen", NqSUBDIVGDCA_RenderingFrameOpen, NqTID_BOOLEAN),
+    NqTagDescr("MultiUVOpen", NqSUBDIVGDCA_MultiUVFrameOpen, NqTID_BOOLEAN),
+    NqTagDescr("FacesOpen", NqSUBDIVGDCA_FacesFrameOpen, NqTID_BOOLEAN),
+    NqTagDescr("SelectedFacesOnly", NqSUBDIVGDCA_SelectedFacesOnly, NqTID_BOOLEAN),
     NqTAGNAME{},
 };
 NqTAG class_tags[] = {
@@ -622,6 +616,8 @@ constexpr Field fields[F_FIELDCOUNT] = {
                           NqSDIVSS_DisplacementTip),
                  enabled_for_type<F_DISPLACEMENT>),
 };
+
+static_assert(F_FIELDCOUNT <= MAX_FIELDS && B_BOXCOUNT <= MAX_BOXES, "more fields or boxes than a page keeps");
 
 int register_super(NqAPP *app)
 {
