@@ -12,6 +12,7 @@
 #include "nqwin/nqwindow.h"
 #include "oops/nqgadget.h"
 #include "oops/nqpacker.h"
+#include "oops/nqpersist.h"
 
 namespace {
 
@@ -145,6 +146,12 @@ TEST_F(FinstGadget, TheClassAttributesAreKeptInTheClassAndCutToTheirBuffer)
                     NqTAG_END);
     ASSERT_TRUE(dir && pat);
     EXPECT_EQ(std::string(dir), long_dir.substr(0, 255));
+    EXPECT_STREQ(pat, "*.nqd");
+    // Kept with the user's class defaults, as the host writes them at its end and reads them at its start.
+    NqCLASS *cl = NqClassFind(NqCLID_IAFILEINSTANCEGADGET);
+    EXPECT_EQ(NqClassWrite(cl), 0);
+    NqSetClassAttrs(NqCLID_IAFILEINSTANCEGADGET, NqIAFILEINSTGADCA_Pattern, "*", NqTAG_END);
+    NqClassRead(cl);
     EXPECT_STREQ(pat, "*.nqd");
     // A gadget made now starts its requester there.
     NqIaBarStop(bar);

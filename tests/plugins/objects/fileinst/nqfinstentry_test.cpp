@@ -24,6 +24,7 @@
 #include "nqobj/nqobjstandin.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqbutton.h"
+#include "nqwin/nqwindow.h"
 #include "nqwin/nqwinstandin.h"
 #include "oops/nqpacker.h"
 #include "oops/nqplugins.h"
@@ -117,6 +118,19 @@ TEST_F(FinstEntry, ASelectedInstanceShowsTheReplaceBarWhoseButtonReplacesIt)
     ASSERT_EQ(instances(), 1);
     NqHostClickGadget(button, 0);
     EXPECT_EQ(instances(), 0);
+}
+
+TEST_F(FinstEntry, ASelectedFileInstanceShowsItsOwnBarAndTheReplaceBar)
+{
+    NqOBJ *f = (NqOBJ *)NqObjectCreate(NqCLID_FILEINSTANCE, NqTAG_END);
+    ASSERT_NE(f, nullptr);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, f);
+    NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, f);
+    ASSERT_GE(NqSelGadShow(selgad), 2);
+    std::vector<NqCLID> shown;
+    for (int i = 0; i < NqSelGadBarCount(selgad); i++) shown.push_back(((NqOBJECT *)NqSelGadBar(selgad, i))->clid);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), NqCLID_FILEINSTANCETOOLGADGET), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), NqCLID_INSTANCEREPLACETOOLGADGET), shown.end());
 }
 
 TEST_F(FinstEntry, TheToolMenuOffersInst2RealOnTheCurrentLayer)
@@ -222,6 +236,18 @@ TEST_F(FinstEntryHosts, EachClassComesWithTheHostClassItNeedsAndIsBound)
             if (clid == NqCLID_FILEINSTANCE && name) label = name;
         }
         EXPECT_EQ(label, "File Instance");
+        // The control bar shows the gadget while the file-instance interactor runs.
+        NqOBJ *win = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_CONTROLBAR, NqWGA_Parent, win, NqTAG_END);
+        NqOBJ *ia = (NqOBJ *)NqObjectCreate(NqCLID_IAFILEINSTANCE, NqTAG_END);
+        ASSERT_TRUE(win && bar && ia);
+        NqIaBarStart(bar, ia, NULL, NULL, NULL);
+        bool shown = false;
+        for (int i = 0; i < NqIaBarGadgetCount(bar); i++)
+            shown = shown || NqObjectIsOfKind(NqIaBarGadget(bar, i), NqCLID_IAFILEINSTANCEGADGET);
+        EXPECT_EQ(shown, h.missing != NqCLID_CONTROLBAR);
+        NqIaBarStop(bar);
+        for (NqOBJ *o : {ia, bar, win}) NqObjectDelete(o);
         EXPECT_TRUE(errors().empty()) << errors().front();
     }
 }
