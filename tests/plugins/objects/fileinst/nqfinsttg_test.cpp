@@ -70,6 +70,16 @@ class FinstBar : public FinstTest {
         }
         return out;
     }
+    size_t slaves() const
+    {
+        NqOBJ *packer = nullptr;
+        NqGetAttrs(bar(), NqPTGA_Packer, &packer, NqTAG_END);
+        NqLIST *list = nullptr;
+        if (packer) NqGetAttrs(packer, NqPA_SlaveList, &list, NqTAG_END);
+        size_t n = 0;
+        for (NqNODE *node = list ? list->head : nullptr; node && node->next; node = node->next) n++;
+        return n;
+    }
     NqOBJ *load_geometry() const { return widgets(NqCLID_CHECKBOX).at(0); }
     NqOBJ *render_instance() const { return widgets(NqCLID_CHECKBOX).at(1); }
     NqOBJ *name_field() const { return widgets(NqCLID_BROWSEGADGET).at(0); }
@@ -83,6 +93,7 @@ TEST_F(FinstBar, ShowsTheSelectionsValuesAndMarksWhereTheyDiffer)
     ASSERT_EQ(widgets(NqCLID_CHECKBOX).size(), 2u);
     ASSERT_EQ(widgets(NqCLID_BROWSEGADGET).size(), 1u);
     ASSERT_EQ(widgets(NqCLID_EDITMODEGADGET).size(), 1u);
+    EXPECT_EQ(slaves(), 4u) << "none of the base's reset and visibility buttons";
     EXPECT_EQ(text(load_geometry(), NqGA_Text), "Load Geometry");
     EXPECT_EQ(num(load_geometry(), NqGCBA_Checked), 0);
     EXPECT_EQ(num(load_geometry(), NqGA_Conflict), 0);
