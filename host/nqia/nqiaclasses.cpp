@@ -74,6 +74,7 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterMoveToolClass,                   // 195
         NqRegisterScaleToolClass,                  // 196
         NqRegisterRotateToolClass,                 // 197
+        NqRegisterRectangleToolClass,              // 192 on 187
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

@@ -142,6 +142,23 @@ int NqRegisterToolClass(NqAPP *app)
     return NqRegisterButtonClass(app) && NqClassRegister(app, &def, &tool_reg);
 }
 
+// The box tool: every message goes to the tool base; its class only marks the tools that place
+// an object by a dragged box.
+static NqCLASSREG recttool_reg;
+
+static void *recttool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&recttool_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+int NqRegisterRectangleToolClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_TOOL, NqCLID_RECTANGLETOOL, recttool_dispatch, 0, "nqrecttool", "nqia", NULL, 0, NULL, NULL};
+    return NqRegisterToolClass(app) && NqClassRegister(app, &def, &recttool_reg);
+}
+
 // The tool bar: a window that shows tools; it has nothing of its own. A host without windows
 // has none (and that is no failure).
 static NqCLASSREG toolbar_reg;

@@ -43,6 +43,10 @@ NQ_EXTERN_C_BEGIN
    layer */
 #define NqTOOLM_CANDRAG 187021
 
+/* The host's box tool (192, "nqrecttool", a tool 187): the base of the tools that place an
+   object by a dragged box; it adds nothing of its own to the tool. */
+#define NqCLID_RECTANGLETOOL 192u
+
 /* The host's tool group of the tools that create objects. */
 #define NqCLID_CREATIONGROUP 258u
 /* The host's tool bar class, whose presence tells a plug-in that tools can be shown. */
@@ -79,6 +83,7 @@ typedef struct nqtooldefaults {
 #define NqTOOLA_Interactor 187502 /* NqINT (GET): the interactor class the tool starts; the base 0 */
 
 int NqRegisterToolClass(NqAPP *app);
+int NqRegisterRectangleToolClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 

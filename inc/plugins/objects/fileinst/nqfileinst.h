@@ -29,6 +29,9 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_IAFILEINSTANCE 1996u
 #define NqCLID_WIFILEINSTANCE 1997u
 #define NqCLID_INSTANCEREPLACETOOLGADGET 2695u
+#define NqCLID_FILEINSTANCETOOLGADGET 2610u
+#define NqCLID_FILEINSTANCETOOL 1995u
+#define NqCLID_IAFILEINSTANCEGADGET 1994u
 
 #define NqFINSTA_FileName 1999500     /* char * */
 #define NqFINSTA_Geometrics 1999501   /* BOOL: load the geometry section */
@@ -111,6 +114,9 @@ int NqRegisterFileInstanceClass(NqAPP *app);
 int NqRegisterWiFileInstanceClass(NqAPP *app);
 int NqRegisterIaFileInstanceClass(NqAPP *app);
 int NqRegisterInstanceReplaceToolGadgetClass(NqAPP *app);
+int NqRegisterFileInstanceToolGadgetClass(NqAPP *app);
+int NqRegisterFileInstanceToolClass(NqAPP *app);
+int NqRegisterIaFileInstanceGadgetClass(NqAPP *app);
 
 /* The instance replacement, an extension method of the layer 63 ("NqReplaceInstances"). */
 void *NqReplaceInstances(NqOBJ *layer, void *p1, void *p2, void *p3);
@@ -131,6 +137,32 @@ const NqVECTOR *NqWifinstPoints(NqOBJ *wire);
 
 /* Tool gadget 2695 */
 #define NqINSTREPLGM_REPLACE 2695000
+
+/* Tool gadget 2610 ("s3fileinst"), the tool bar of selected file instances: the edit mode, the
+   file name and the two check boxes Load Geometry and Render As Instance, each written into
+   every selected object as one undo step. The methods its widgets' changes are mapped to
+   (p1 the event, p3 the value): */
+#define NqFINSTGM_FULLGEOMETRY 2610000
+#define NqFINSTGM_RENDERINSTANCE 2610001
+#define NqFINSTGM_FILENAME 2610002
+#define NqFINSTGM_EDITMODE 2610003
+
+/* Tool 1995 ("nqfileinsttool", a box tool 192 of the creation group): starts the interactor
+   1996 on its layer. NqTOOLM_GETDEFAULTS fills this record (p3) from the layer's running
+   file-instance interactor and answers 1; 0, with the record untouched, while none runs. */
+typedef struct nqfinsttooldefaults {
+    NqINT definemethod; /* the interactor's NqIARA_DefineMethod */
+    char filename[256]; /* its file name; a longer name is not taken (the tool answers 0) */
+} NqFINSTTOOLDEFAULTS;
+
+/* Interactor gadget 1994 ("i3iafileinst", a control gadget 1342): the interactor's file name
+   and its Load Geometry flag, each edit recorded as a SET on "NqCurrentInteractor". */
+#define NqIAFINSTGADM_SETIMAGENAME 1994000 /* p3 the new file name; answers 1 */
+#define NqIAFINSTGADM_SETFULL 1994001      /* p3 the new check state; answers the gadget */
+/* Class attributes (public, kept with the user's class defaults): the file requester's start,
+   each in a buffer of 256 bytes (a longer text is cut to 255 characters); GET gives the buffer. */
+#define NqIAFILEINSTGADCA_Directory 1994500 /* char *, a file name; "models" */
+#define NqIAFILEINSTGADCA_Pattern 1994501   /* char *; "*" */
 
 NQ_EXTERN_C_END
 
