@@ -107,6 +107,12 @@ class FinstPage : public FinstTest {
         NqGetAttrs(prims, NqOLAYA_UndoSteps, &n, NqTAG_END);
         return n;
     }
+    static double getf(NqOBJ *o, NqINT tag)
+    {
+        NqFLOAT v = -12345;
+        NqGetAttrs(o, tag, &v, NqTAG_END);
+        return v;
+    }
     static NqINT shown(NqOBJ *w, NqINT tag)
     {
         NqINT v = -1;
@@ -236,6 +242,39 @@ TEST_F(FinstPage, ARelativeDragMovesEachFromItsOwnValueAndClosingTheWindowCloses
     EXPECT_EQ(num(b, NqFINSTA_NumFrames), 7);
 }
 
+TEST_F(FinstPage, TheCubePagesWidthMovesEachBoxFromItsOwnAndUndoRefreshesIt)
+{
+    two();
+    NqOBJ *page = open();
+    ASSERT_NE(page, nullptr);
+    // The cube page's width field (its fields: three switches left out, four corners, width).
+    NqOBJ *width = p3page::data_of(NqClassFind(NqCLID_CUBEPROPGADGET), page)->widgets[7];
+    ASSERT_NE(width, nullptr);
+    const double wa = getf(a, NqFINSTA_Width), wb = getf(b, NqFINSTA_Width);
+    ASSERT_NE(wa, wb);
+    EXPECT_NE(shown(width, NqGA_Conflict), 0);
+    const int before = steps();
+    NqHostGadPress(width);
+    NqHostGadDragFloat(width, 0.5, TRUE);
+    NqHostGadRelease(width);
+    EXPECT_NEAR(getf(a, NqFINSTA_Width), wa + 0.5, 1e-9);
+    EXPECT_NEAR(getf(b, NqFINSTA_Width), wb + 0.5, 1e-9);
+    EXPECT_EQ(steps(), before + 1);
+    NqSendMsgA(prims, NqOLAYM_UNDO, NULL);
+    EXPECT_NEAR(getf(a, NqFINSTA_Width), wa, 1e-9);
+    EXPECT_NEAR(getf(b, NqFINSTA_Width), wb, 1e-9);
+    // With one selected, the open page follows the undo of a drag back to its width.
+    NqSendMsgA(prims, NqOLAYM_UNSELECTOBJ, b);
+    page = open();
+    width = p3page::data_of(NqClassFind(NqCLID_CUBEPROPGADGET), page)->widgets[7];
+    NqHostGadPress(width);
+    NqHostGadDragFloat(width, 0.5, TRUE);
+    NqHostGadRelease(width);
+    EXPECT_NEAR(getf(width, NqFLGA_Float), wa + 0.5, 1e-9);
+    NqSendMsgA(prims, NqOLAYM_UNDO, NULL);
+    EXPECT_NEAR(getf(width, NqFLGA_Float), wa, 1e-9);
+}
+
 TEST_F(FinstPage, EnabledStatesFollowTheAnimationAndFormatTypes)
 {
     ASSERT_TRUE(save_cube("a.nqd", {{0, 0, 0}, {1, 1, 1}}));
@@ -306,7 +345,11 @@ TEST_F(FinstPage, ChoosingAutomaticRecordsOneDetectionOverTheSelection)
     EXPECT_EQ(steps(), before + 1);
     EXPECT_NE(shown(widget(page, W_NUMFRAMES), NqGA_Conflict), 0);
     ASSERT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
-    for (NqOBJ *o : {a, b, c}) EXPECT_EQ(num(o, NqFINSTA_AnimationType), NqFINSTANIM_NONE);
+    for (NqOBJ *o : {a, b, c}) {
+        EXPECT_EQ(num(o, NqFINSTA_AnimationType), NqFINSTANIM_NONE);
+        EXPECT_EQ(num(o, NqFINSTA_NumFrames), 1);
+        EXPECT_EQ(num(o, NqFINSTA_BaseIndex), 0);
+    }
 
     // None detects nothing and records nothing.
     NqMacroRecorderClear(recorder);
@@ -336,7 +379,8 @@ TEST_F(FinstPage, APageDeletedWhileShownLeavesItsWidgetsCallingNothing)
         for (NqOBJ *w : d->widgets)
             if (w) widgets.push_back(w);
     }
-    EXPECT_GE(widgets.size(), (size_t)W_COUNT);
+    // The cube page shows the box's four corners and four sizes, its switches left out.
+    EXPECT_EQ(widgets.size(), (size_t)W_COUNT + 8);
     const std::string ra = rtest::record_of(a), rb = rtest::record_of(b);
     const int before = steps();
     // Mid-drag, so that the deletion also has a bracket to close.
