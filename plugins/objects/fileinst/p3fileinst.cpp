@@ -389,10 +389,6 @@ void write_animation_type(Data *d, void *p1, void *p3)
         }
         locked(model, NqOLAYM_BEGINATOMARYUNDO);
         NqOWuSetInt(model, NqFINSTA_AnimationType, type);
-        // The detection writes the objects itself: each one's range is journalled first (a step
-        // of 0 keeps its own value), so that the undo of the choice gives every range back.
-        NqOWuStepInt(model, NqFINSTA_NumFrames, 0, 1);
-        NqOWuStepInt(model, NqFINSTA_BaseIndex, 0, 0);
         detect_ranges(model);
         locked(model, NqOLAYM_ENDATOMARYUNDO);
     });
