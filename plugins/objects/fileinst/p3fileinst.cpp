@@ -244,6 +244,7 @@ const Page page =
         .refreshed_in(refresh_order)
         .watching(watched)
         .creating_super_with(NqPCUBGA_HideCoveredOpts, 1)
+        .registering_super(NqRegisterCubepropgadgetClass)
         .from_library("nqfileinst")
         .described_by(E_DESCRIPTION)
         .handled_by(handle)
@@ -497,7 +498,8 @@ void *NqFINSTPGM_ANIMATIONTYPE_MTH(NqCLASS *, NqOBJ *obj, void *event, void *val
 
 int NqRegisterFileInstancePropGadgetClass(NqAPP *app)
 {
-    if (!app) return 0;
+    // The file instance it is bound to comes first, the cube page with the page.
+    if (!app || !NqRegisterFileInstanceClass(app)) return 0;
     if (!p3page::page_register(page, app)) return 0;
     finstpage_app = app;
     browse_tags[0].value = NqClassRegText(&finstpage_reg, E_BROWSE);

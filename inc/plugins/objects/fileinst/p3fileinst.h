@@ -56,8 +56,9 @@ void *NqFINSTPGM_FRAME_MTH(NqCLASS *cl, NqOBJ *obj, void *event, void *value);
 void *NqFINSTPGM_BASEINDEX_MTH(NqCLASS *cl, NqOBJ *obj, void *event, void *value);
 void *NqFINSTPGM_ANIMATIONTYPE_MTH(NqCLASS *cl, NqOBJ *obj, void *event, void *value);
 
-/* Registers the page below the cube page (which must exist) and installs it for the file
-   instance; nonzero when the class exists after the call (a failed call may be repeated). */
+/* Registers the file instance and the cube page when they are missing, then the page below the
+   cube page, installed for the file instance; nonzero when the class exists after the call (a
+   failed call may be repeated). The properties-gadget root (167) must exist. */
 int NqRegisterFileInstancePropGadgetClass(NqAPP *app);
 
 NQ_EXTERN_C_END

@@ -421,3 +421,30 @@ TEST_F(FinstPage, TheExportedMethodsWriteAsTheFieldsDo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FinstPage, TheClassIsBoundOnceToTheFileInstanceAndDescribedFromItsCatalogue)
+{
+    EXPECT_TRUE(NqRegisterFileInstancePropGadgetClass(app)); // a repeated call
+    int bound = 0;
+    NqPRPGADBINDING binding;
+    for (int i = 0; NqPrpGadBinding(i, &binding); i++)
+        if (binding.gadget_class == NqCLID_FILEINSTANCEPROPGADGET) {
+            bound++;
+            EXPECT_EQ(binding.object_class, NqCLID_FILEINSTANCE);
+            EXPECT_EQ(binding.type, NqPRPGADT_SPECIFIC);
+        }
+    EXPECT_EQ(bound, 1);
+    const char *name = nullptr, *library = nullptr, *description = nullptr;
+    NqGetClassAttrs(NqCLID_FILEINSTANCEPROPGADGET, NqRCA_Name, &name, NqRCA_Library, &library, NqRCA_Description,
+                    &description, NqTAG_END);
+    EXPECT_STREQ(name, "p3fileinst");
+    EXPECT_STREQ(library, "nqfileinst");
+    EXPECT_STREQ(description, "File Instance Gadget");
+    NqCLASS *cl = NqClassFind(NqCLID_FILEINSTANCEPROPGADGET);
+    ASSERT_NE(cl, nullptr);
+    EXPECT_EQ(cl->super, NqClassFind(NqCLID_CUBEPROPGADGET));
+}
+
+} // namespace
