@@ -414,6 +414,10 @@ TEST_F(FinstPage, TheExportedMethodsWriteAsTheFieldsDo)
     EXPECT_EQ(NqFINSTPGM_NUMFRAMES_MTH(cl, page, NqIntToWord(0), &step), page);
     EXPECT_EQ(num(a, NqFINSTA_NumFrames), 7);
     EXPECT_EQ(num(b, NqFINSTA_NumFrames), 11);
+    // The current file alone asks for no refresh; the fields' attributes do.
+    EXPECT_FALSE(NqSendMsgA3(page, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqFINSTA_CurrentName)));
+    for (NqINT tag : {0, NqFINSTA_FileName, NqFINSTA_RenderInstance, NqFINSTA_Frame, NqFINSTA_Format, NqCUBEA_Width})
+        EXPECT_TRUE(NqSendMsgA3(page, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(tag))) << tag;
     // A page without a model writes nothing and still answers itself.
     NqSetAttrs(page, NqWGA_Model, NULL, NqTAG_END);
     EXPECT_EQ(NqFINSTPGM_TILE_MTH(cl, page, NqIntToWord(NqOGM_GADGETUP), NqIntToWord(1)), page);
