@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "nqcode/nqmacmon.h"
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqprpgad.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqwindow.h"
+#include "oops/nqplugins.h"
 #include "nqfinst_fixture.h"
 #include "plugins/objects/fileinst/p3fileinst.h"
 #include "primgad/p3cube.h"
@@ -44,6 +46,23 @@ enum {
     W_CURRNAME,
     W_COUNT
 };
+
+// What the macro monitor was shown: "<target> <method> <tag>:<int>..." per recorded action.
+std::vector<std::string> &monitored()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+void capture(NqOBJ *, void *event)
+{
+    const NqMACEVENT *ev = (const NqMACEVENT *)event;
+    std::string s = std::string(ev->target ? ev->target : "?") + " " + std::to_string(ev->m.mth);
+    for (int i = 0; i < ev->num_params; i++)
+        s += " " + std::to_string(ev->params[i].tag) + ":" +
+             (ev->params[i].type == NqMCTP_INT ? std::to_string(ev->params[i].value.i) : std::string("?"));
+    monitored().push_back(s);
+}
+constexpr NqCLID MONITORED_LANGUAGE = 1998999; // the language id the capturing writer is known by
 
 class FinstPage : public FinstTest {
   protected:
@@ -321,19 +340,26 @@ TEST_F(FinstPage, ChoosingAutomaticRecordsOneDetectionOverTheSelection)
     // Each forgets its range first.
     for (NqOBJ *o : {a, b, c})
         NqSetAttrs(o, NqFINSTA_NumFrames, NqIntToWord(1), NqFINSTA_BaseIndex, NqIntToWord(0), NqTAG_END);
+    // The macro monitor shows what the recorder records.
+    const std::string monitor_file = std::string(nqtest::plugin_dir()) + "/libnqmacmon" + NqPLUGIN_SUFFIX;
+    ASSERT_TRUE(NqOpenHook(0, const_cast<char *>(monitor_file.c_str()), app));
+    ASSERT_TRUE(NqSendClassMsgA3(NqCLID_MACROMONITOR, NqCMMM_REGISTERHANDLER, (void *)capture,
+                                 NqIntToWord(MONITORED_LANGUAGE), (void *)"Captured"));
+    NqOBJ *monitor = (NqOBJ *)NqObjectCreate(NqCLID_MACROMONITOR, NqTAG_END);
+    ASSERT_NE(monitor, nullptr);
+    NqMacroRecorderSetMonitor(recorder, monitor);
     NqOBJ *page = open();
     ASSERT_NE(page, nullptr);
     const int before = steps();
     NqMacroRecorderClear(recorder);
+    monitored().clear();
     ASSERT_TRUE(NqHostGadChooseInt(widget(page, W_ANIMTYPE), NqFINSTANIM_AUTOMATIC));
     EXPECT_EQ(recorded(), (std::vector<std::string>{"#75018", "#75017", "#75020"}));
-    // The detection names its method for the selection, with no parameter.
-    ASSERT_EQ(NqMacroRecorderCount(recorder), 3);
-    const NqMACRORECORD *r = NqMacroRecorderAt(recorder, 1);
-    std::vector<intptr_t> params;
-    for (int t = 0; t < r->tagcount; t++)
-        if (r->tags[t].ident == NqMCT_ExecParam) params.push_back(NqWordToInt(r->tags[t].value));
-    EXPECT_EQ(params, (std::vector<intptr_t>{NqFINSTM_DETECTINDEXRANGE, 0}));
+    // The lock, the detection of every selected file instance (its method, no message) and the
+    // release, on the primitive layer.
+    EXPECT_EQ(monitored(),
+              (std::vector<std::string>{"NqCurrentPrims 75018 0:0", "NqCurrentPrims 75017 75506:1999003 75507:0",
+                                        "NqCurrentPrims 75020 0:0"}));
     for (NqOBJ *o : {a, b, c}) EXPECT_EQ(num(o, NqFINSTA_AnimationType), NqFINSTANIM_AUTOMATIC);
     EXPECT_EQ(num(a, NqFINSTA_NumFrames), 4);
     EXPECT_EQ(num(a, NqFINSTA_BaseIndex), 1);
@@ -359,6 +385,8 @@ TEST_F(FinstPage, ChoosingAutomaticRecordsOneDetectionOverTheSelection)
     ASSERT_TRUE(NqHostGadChooseInt(widget(page, W_ANIMTYPE), NqFINSTANIM_NONE));
     EXPECT_TRUE(recorded().empty());
     for (NqOBJ *o : {a, b, c}) EXPECT_EQ(num(o, NqFINSTA_AnimationType), NqFINSTANIM_NONE);
+    NqMacroRecorderSetMonitor(recorder, NULL);
+    NqObjectDelete(monitor);
 }
 
 TEST_F(FinstPage, APageDeletedWhileShownLeavesItsWidgetsCallingNothing)
