@@ -480,3 +480,50 @@ TEST_F(FinstPage, TheClassIsBoundOnceToTheFileInstanceAndDescribedFromItsCatalog
 }
 
 } // namespace
+
+namespace {
+
+// While it lives, no slider can be created.
+class RefusedSlider {
+  public:
+    RefusedSlider() : cl_(NqClassFind(NqCLID_SLIDER))
+    {
+        original() = NqCL_DISPATCHER(cl_);
+        NqCL_DISPATCHER(cl_) = refuse;
+    }
+    ~RefusedSlider() { NqCL_DISPATCHER(cl_) = original(); }
+
+  private:
+    static NqDISPATCHER &original()
+    {
+        static NqDISPATCHER d;
+        return d;
+    }
+    static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        if (method == NqRM_CREATE) return NULL;
+        return original()(cl, obj, method, p1, p2, p3);
+    }
+    NqCLASS *cl_;
+};
+
+// A page whose digit slider cannot be made is not shown; the window works without it and
+// shows it once the slider can be made again.
+TEST_F(FinstPage, APageThatCannotMakeAWidgetIsNotShown)
+{
+    two();
+    const std::string ra = rtest::record_of(a);
+    {
+        RefusedSlider refused;
+        EXPECT_EQ(open(), nullptr);
+        EXPECT_EQ(NqHostPropWinGadgetCount(propwin), 0);
+    }
+    EXPECT_EQ(rtest::record_of(a), ra);
+    NqOBJ *page = open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(NqHostGadChooseInt(widget(page, W_TILE), 1));
+    EXPECT_EQ(num(a, NqFINSTA_TileAnimation), 1);
+    EXPECT_EQ(num(b, NqFINSTA_TileAnimation), 1);
+}
+
+} // namespace
