@@ -19,6 +19,7 @@
 #include "plugins/objects/fileinst/p3fileinst.h"
 #include "primgad/p3cube.h"
 #include "primgad/p3page.h"
+#include "support/hostile_dependent.h"
 #include "support/record_bytes.h"
 
 namespace {
@@ -524,6 +525,51 @@ TEST_F(FinstPage, APageThatCannotMakeAWidgetIsNotShown)
     EXPECT_TRUE(NqHostGadChooseInt(widget(page, W_TILE), 1));
     EXPECT_EQ(num(a, NqFINSTA_TileAnimation), 1);
     EXPECT_EQ(num(b, NqFINSTA_TileAnimation), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A file instance deleted by a dependent of it while the page writes the selection: the window
+// rebuilds its pages (this one among them) in the middle of the write, which finishes on the
+// file instances left and touches nothing freed.
+TEST_F(FinstPage, AWriteSurvivesItsPageAndAFileInstanceGoingMidWrite)
+{
+    ASSERT_TRUE(save_cube("a.nqd", {{0, 0, 0}, {1, 1, 1}}));
+    for (int w : {W_ANIMTYPE, W_NUMFRAMES, W_FORMAT}) {
+        SCOPED_TRACE(w);
+        NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+        NqOBJ *doomed = selected(finst(path("a.nqd"))), *kept = selected(finst(path("a.nqd")));
+        NqSetAttrs(kept, NqFINSTA_AnimationType, NqIntToWord(1), NqFINSTA_NumFrames, NqIntToWord(7), NqTAG_END);
+        NqSetAttrs(doomed, NqFINSTA_AnimationType, NqIntToWord(1), NqTAG_END);
+        NqOBJ *page = open();
+        ASSERT_NE(page, nullptr);
+        NqOBJ *hostile = hostile::watch(doomed, hostile::Act::LevelDeletesModel, scene);
+        ASSERT_NE(hostile, nullptr);
+        NqOBJ *field = widget(page, w);
+        if (w == W_ANIMTYPE) {
+            EXPECT_TRUE(NqHostGadChooseInt(field, NqFINSTANIM_KEYFRAME));
+        } else if (w == W_NUMFRAMES) {
+            NqHostGadPress(field);
+            NqHostGadStepInt(field, 2);
+            NqHostGadRelease(field);
+        } else {
+            NqHostGadChooseString(field, "n%05d");
+        }
+        EXPECT_TRUE(hostile::data(hostile)->acted);
+        hostile::release(hostile);
+        if (w == W_ANIMTYPE) {
+            EXPECT_EQ(num(kept, NqFINSTA_AnimationType), NqFINSTANIM_KEYFRAME);
+        } else if (w == W_NUMFRAMES) {
+            EXPECT_EQ(num(kept, NqFINSTA_NumFrames), 9);
+        } else {
+            EXPECT_EQ(text(kept, NqFINSTA_Format), "n%05d");
+        }
+        NqINT depth = -1;
+        NqGetAttrs(prims, NqOLAYA_UndoDepth, &depth, NqTAG_END);
+        EXPECT_EQ(depth, 0);
+    }
 }
 
 } // namespace
