@@ -18,6 +18,7 @@
 #include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/fileinst/nqfileinst.h"
+#include "plugins/objects/fileinst/p3fileinst.h"
 
 namespace {
 
@@ -51,9 +52,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         send_class(NqCLID_VIEW, NqVCM_REGISTERFILEDROPHANDLER_ALT, NqCLID_IAFILEINSTANCE, NULL,
                    NqIntToWord(NqIAFINSTCM_FILEDROPHANDLER));
     if (NqClassFind(NqCLID_TOOL)) NqRegisterFileInstanceToolClass(app);
-    if (NqClassFind(NqCLID_PROPERTIESWINDOW)) {
-        // property page: registered here once it is built
-    }
+    if (NqClassFind(NqCLID_PROPERTIESWINDOW)) NqRegisterFileInstancePropGadgetClass(app);
     if (NqClassFind(NqCLID_CONTROLBAR) && NqRegisterIaFileInstanceGadgetClass(app))
         send_class(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqCLID_IAFILEINSTANCE, NULL,
                    NqIntToWord(NqCLID_IAFILEINSTANCEGADGET));

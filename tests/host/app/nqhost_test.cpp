@@ -153,9 +153,10 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
                              "239\tp3pyrami\tnqprimgad\n", "240\tp3rect\tnqprimgad\n", "1638\tp3polygon\tnqprimgad\n",
                              "1662\tp3polyhed\tnqprimgad\n", "1664\tp3polymid\tnqprimgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
-    // The file-instance plug-in's tool bar, tool and control-bar gadget, and the host's box tool.
-    for (const char *line : {"2610\ts3fileinst\tnqfileinst\n", "1995\tnqfileinsttool\tnqfileinst\n",
-                             "1994\ti3iafileinst\tnqfileinst\n", "192\tnqrecttool\tnqia\n"})
+    // The file-instance plug-in's page, tool bar, tool and control-bar gadget, and the host's box tool.
+    for (const char *line :
+         {"1998\tp3fileinst\tnqfileinst\n", "2610\ts3fileinst\tnqfileinst\n", "1995\tnqfileinsttool\tnqfileinst\n",
+          "1994\ti3iafileinst\tnqfileinst\n", "192\tnqrecttool\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The pages of camera backdrops, effects, post images and light sources.
     for (const char *line : {"273\tp3cbackd\tnqprimgad\n", "389\tp3effect\tnqprimgad\n", "1434\tp3posimp\tnqprimgad\n",

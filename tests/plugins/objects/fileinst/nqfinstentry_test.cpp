@@ -29,6 +29,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqplugins.h"
 #include "plugins/objects/fileinst/nqfileinst.h"
+#include "plugins/objects/fileinst/p3fileinst.h"
 #include "selgad/s3primgd.h"
 #include "support/app_fixture.h"
 #include "support/nqtestdirs.h"
@@ -205,7 +206,7 @@ TEST_F(FinstEntryHosts, EachClassComesWithTheHostClassItNeedsAndIsBound)
     } hosts[] = {
         {0, {}, all},
         {NqCLID_IASELECTGADGET, {bars[0], bars[1]}, {}},
-        {NqCLID_PROPERTIESWINDOW, {}, all},
+        {NqCLID_PROPERTIESWINDOW, {NqCLID_FILEINSTANCEPROPGADGET}, all},
         {NqCLID_TOOL, {NqCLID_FILEINSTANCETOOL}, all},
         {NqCLID_CONTROLBAR, {NqCLID_IAFILEINSTANCEGADGET}, all},
     };
@@ -215,7 +216,8 @@ TEST_F(FinstEntryHosts, EachClassComesWithTheHostClassItNeedsAndIsBound)
                             NqCLID_FILEINSTANCETOOL,
                             NqCLID_IAFILEINSTANCEGADGET,
                             NqCLID_FILEINSTANCETOOLGADGET,
-                            NqCLID_INSTANCEREPLACETOOLGADGET};
+                            NqCLID_INSTANCEREPLACETOOLGADGET,
+                            NqCLID_FILEINSTANCEPROPGADGET};
     for (const auto &h : hosts) {
         SCOPED_TRACE(h.missing);
         TearDown();
