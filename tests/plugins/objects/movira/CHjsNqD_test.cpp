@@ -4,14 +4,20 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "chrono/chglobals.h"
 #include "chrono/chjs.h"
+#include "nqgad/nqgadstandin.h"
+#include "nqgad/nqtreeview.h"
+#include "nqgad/nqvalgad.h"
 #include "nqobj/nqcurve.h"
 #include "nqobj/nqnurbs.h"
 #include "plugins/objects/movira/CHexternalNqD.h"
 #include "nqwin/nqshell.h"
 #include "nqwin/nqwindow.h"
+#include "nqwin/nqwinstandin.h"
+#include "oops/nqwidget.h"
 #include "oops/nqlists.h"
 #include "oops/nqprglng.h"
 #include "plugins/objects/movira/CHRchjavascript.h"
@@ -350,6 +356,16 @@ class MoviraJsSelect : public MoviraScript {
         if (window) NqObjectDelete(window);
         MoviraScript::TearDown();
     }
+    // The string gadgets and tree views below `w`, in creation order.
+    static void parts(NqOBJ *w, std::vector<NqOBJ *> *strings, std::vector<NqOBJ *> *trees)
+    {
+        NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
+        for (NqNODE *c = rec->children.head; c && c->next; c = c->next) {
+            if (NqObjectIsOfKind((NqOBJ *)c, NqCLID_STRING)) strings->push_back((NqOBJ *)c);
+            if (NqObjectIsOfKind((NqOBJ *)c, NqCLID_TREEVIEW)) trees->push_back((NqOBJ *)c);
+            parts((NqOBJ *)c, strings, trees);
+        }
+    }
     static std::string text_of(NqOBJ *g, NqINT tag)
     {
         const char *t = nullptr;
@@ -405,6 +421,58 @@ TEST_F(MoviraJsSelect, AnEditEvaluatesTheEntryAndAnnouncesTheVariable)
     EXPECT_STREQ((const char *)got[0].p3, "mybody");
     NqObjectDelete(g);
     NqObjectDelete(receiver);
+}
+
+// The gadget as a user meets it: typing into its variable entry and clicking rows of the host's
+// tree view.
+TEST_F(MoviraJsSelect, TypingAndPickingInTheTreeViewShowTheExpressionOfThePickedProperty)
+{
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(ChCLID_JSSELECT, NqWGA_Parent, window, NqWGA_Visible, wtest::W(1), NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    std::vector<NqOBJ *> strings, trees;
+    parts(window, &strings, &trees);
+    ASSERT_EQ(strings.size(), 2u);
+    ASSERT_EQ(trees.size(), 1u);
+    NqOBJ *variable = strings[0], *tree = trees[0], *command = strings[1];
+    auto rows = [tree] {
+        NqINT n = -1;
+        NqGetAttrs(tree, NqTVA_RowCount, &n, NqTAG_END);
+        return n;
+    };
+    // The root and the two properties of mybody.
+    ASSERT_TRUE(NqHostGadChooseString(variable, "mybody"));
+    EXPECT_EQ(text_of(g, ChJSSA_Variable), "mybody");
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(text_of(command, NqGSA_String), "mybody");
+    // Row 2 is "frame": its expression, and it opens one level.
+    NqHostClickGadget(tree, 2);
+    EXPECT_EQ(text_of(g, ChJSSA_Command), "mybody.frame");
+    EXPECT_EQ(text_of(command, NqGSA_String), "mybody.frame");
+    EXPECT_EQ(rows(), 4);
+    NqHostClickGadget(tree, 3);
+    EXPECT_EQ(text_of(command, NqGSA_String), "mybody.frame.pos");
+    EXPECT_GT(rows(), 4) << "the vector's components are shown";
+    // A click below every row picks nothing: the command stays.
+    NqHostClickGadget(tree, 500);
+    EXPECT_EQ(text_of(command, NqGSA_String), "mybody.frame.pos");
+    // What is no object shows the engine's global object, under a root named after the text.
+    for (const char *typed : {"3", "null", "nosuch +"}) {
+        ASSERT_TRUE(NqHostGadChooseString(variable, typed));
+        NqLIST *nodes = nullptr;
+        NqGetAttrs(tree, NqTVA_Nodes, &nodes, NqTAG_END);
+        ASSERT_TRUE(nodes && first(nodes)) << typed;
+        bool global = false;
+        for (myattrnode *n = first(&first(nodes)->children); n; n = next(n))
+            global = global || std::string(n->propname) == "mybody";
+        EXPECT_TRUE(global) << typed;
+        EXPECT_EQ(text_of(command, NqGSA_String), typed);
+    }
+    // Setting the variable shows it in the entry without evaluating it.
+    const NqINT before = rows();
+    NqSetAttrs(g, ChJSSA_Variable, "mybody", NqTAG_END);
+    EXPECT_EQ(text_of(variable, NqGSA_String), "mybody");
+    EXPECT_EQ(rows(), before);
+    NqObjectDelete(g);
 }
 
 } // namespace
