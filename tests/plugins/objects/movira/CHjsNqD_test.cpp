@@ -13,6 +13,7 @@
 #include "nqgad/nqvalgad.h"
 #include "nqobj/nqcurve.h"
 #include "nqobj/nqnurbs.h"
+#include "nqobj/nqnurbsmesh.h"
 #include "plugins/objects/movira/CHexternalNqD.h"
 #include "nqwin/nqshell.h"
 #include "nqwin/nqwindow.h"
@@ -115,6 +116,48 @@ TEST_F(MoviraScript, PlotsMakeCurvesAndReportWhatTheyCannotMake)
     EXPECT_EQ(run("new Matrix(2,2).GetElement(2, 0)"), "FAILED");
     EXPECT_EQ(run("var v = new Vector(1,2,3); v.y = Infinity"), "FAILED");
     EXPECT_EQ(run("v.y"), "2");
+}
+
+TEST_F(MoviraScript, PolarSpatialAndMeshPlotsMakeCurvesAndMeshes)
+{
+    ASSERT_EQ(run("function m(rows, cols, f) { var a = new Matrix(rows, cols);"
+                  "  for (var r = 0; r < rows; r++) for (var c = 0; c < cols; c++) a.SetElement(r, c, f(r, c));"
+                  "  return a; } 1"),
+              "1");
+    EXPECT_EQ(run("var polar = PlotPolar(m(4,1,function(r){return 1+r;}), m(4,1,function(r){return r*0.5;}));"
+                  "polar instanceof Geometry"),
+              "true");
+    EXPECT_EQ(run("var xyz = PlotXYZ(m(3,1,function(r){return r;}), m(3,1,function(r){return 2*r;}),"
+                  " m(3,1,function(r){return -r;})); xyz instanceof Geometry"),
+              "true");
+    EXPECT_EQ(run("var mesh = PlotMeshXYZ(m(3,3,function(r,c){return c;}), m(3,3,function(r,c){return r;}),"
+                  " m(3,3,function(){return 0;}), 2); mesh instanceof Geometry"),
+              "true");
+    EXPECT_EQ(run("var onsurf = PlotMeshOnSurf(m(3,3,function(){return 0.5;}), mesh, 2); onsurf instanceof Geometry"),
+              "true");
+    for (const char *name : {"polar", "xyz"}) {
+        NqOBJ *curve = host_of(name);
+        EXPECT_TRUE(curve && NqObjectIsOfKind(curve, NqCLID_NURBS)) << name << " is a curve";
+    }
+    for (const char *name : {"mesh", "onsurf"}) {
+        NqOBJ *surface = host_of(name);
+        EXPECT_TRUE(surface && NqObjectIsOfKind(surface, NqCLID_NUMESH)) << name << " is a mesh";
+    }
+    EXPECT_NE(host_of("mesh"), host_of("onsurf")) << "the map on a surface is a mesh of its own";
+    reports().clear();
+    EXPECT_EQ(run("typeof PlotPolar(new Matrix(3,1), new Matrix(2,1))"), "undefined");
+    EXPECT_TRUE(reported("Plot not created: matrix sizes are wrong?"));
+}
+
+TEST_F(MoviraScript, GetSysWithoutASystemAnswersFalse)
+{
+    ChSystem *kept = GLOBAL_VarsNqD->scene_system;
+    GLOBAL_VarsNqD->scene_system = nullptr;
+    reports().clear();
+    EXPECT_EQ(run("GetSys()"), "false");
+    EXPECT_TRUE(reported("No MOVIRA system to get."));
+    GLOBAL_VarsNqD->scene_system = kept;
+    EXPECT_EQ(run("GetSys() instanceof PSystem"), "true");
 }
 
 TEST_F(MoviraScript, GeoOfAPlacerReadsAndWritesItsDistanceAndAngle)
