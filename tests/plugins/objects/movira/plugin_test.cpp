@@ -19,6 +19,8 @@
 #include "nqwin/nqdropmsg.h"
 #include "nqwin/nqmainwin.h"
 #include "nqwin/nqwindow.h"
+#include "oops/nqfile.h"
+#include "oops/nqiff.h"
 #include "oops/nqplugins.h"
 #include "oops/nqprglng.h"
 #include "oops/nqseparg.h"
@@ -127,6 +129,7 @@ TEST_F(MoviraEntry, TheDraggedDropToolMakesUniquelyNamedSelectionGadgets)
     NqOBJ *target = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
     ASSERT_NE(target, nullptr);
     std::vector<std::string> names;
+    NqOBJ *dropped = nullptr;
     for (int i = 0; i < 2; i++) {
         NqOBJ *msg = (NqOBJ *)NqHostDragWidget(button);
         ASSERT_NE(msg, nullptr);
@@ -143,9 +146,31 @@ TEST_F(MoviraEntry, TheDraggedDropToolMakesUniquelyNamedSelectionGadgets)
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(std::string(name).rfind("CHRjsselect_", 0), 0u) << name;
         names.push_back(name);
+        if (!dropped) dropped = made;
     }
     EXPECT_NE(names[0], names[1]);
     EXPECT_EQ(children_of(target, ChCLID_JSSELECT), 2) << "both gadgets are in the window they were dropped on";
+    // A dropped gadget is saved in a layout file and read back by its drop tool with its name.
+    ASSERT_TRUE(NqRegisterIFFClass(app));
+    const std::string file = home.path() + "/layout.iff";
+    NqINT outer = NqIFF_FORM, type = MakeID('N', 'q', 'G', 'L');
+    NqOBJ *out = (NqOBJ *)NqObjectCreate(NqCLID_IFF, NqFIA_FileName, file.c_str(), NqFIA_Mode, "wb", NqIFFA_ChunkID,
+                                         &outer, NqIFFA_SubID, &type, NqTAG_END);
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(NqSendClassMsgA3(NqCLID_DROPTOOL, NqDROPTOOLCM_SAVE, dropped, NULL, out));
+    NqObjectDelete(out);
+    outer = type = 0;
+    NqOBJ *in = (NqOBJ *)NqObjectCreate(NqCLID_IFF, NqFIA_FileName, file.c_str(), NqFIA_Mode, "rb", NqIFFA_ChunkID,
+                                        &outer, NqIFFA_SubID, &type, NqTAG_END);
+    ASSERT_NE(in, nullptr);
+    NqOBJ *back = (NqOBJ *)NqSendClassMsg3(ChCLID_JSSELECTDR, NqDROPTOOLCM_LOAD, NqIntToWord(ChCLID_JSSELECT), in,
+                                           NqDROPTOOLA_Parent, target, NqTAG_END);
+    NqObjectDelete(in);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(NqCL_ID(back), ChCLID_JSSELECT);
+    const char *name = nullptr;
+    NqGetAttrs(back, NqRA_Name, &name, NqTAG_END);
+    EXPECT_STREQ(name, names[0].c_str());
     // The palette goes first, its buttons with it; then the window with the gadgets.
     NqObjectDelete(palette);
     NqObjectDelete(target);
