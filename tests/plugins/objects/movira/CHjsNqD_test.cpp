@@ -250,6 +250,9 @@ TEST_F(MoviraScript, PropertyTreesAreBuiltExploredAndKilled)
     ASSERT_EQ(run("obj.b = null; 1"), "1");
     EXPECT_FALSE(chjs_explore_nqnode(b, 1));
     EXPECT_EQ(first(&b->children), c) << "a failed exploration keeps the children";
+    ASSERT_EQ(run("Object.defineProperty(obj, 'b', {get: function() { throw new Error('no b'); }}); 1"), "1");
+    EXPECT_FALSE(chjs_explore_nqnode(b, 1)) << "an expression that throws";
+    EXPECT_EQ(first(&b->children), c);
     chjs_kill_nqdtree(&nodes); // LeakSanitizer checks every level went
     EXPECT_EQ(first(&nodes), nullptr);
 }

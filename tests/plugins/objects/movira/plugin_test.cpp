@@ -18,6 +18,7 @@
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqdropmsg.h"
 #include "nqwin/nqmainwin.h"
+#include "nqwin/nqshell.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqfile.h"
 #include "oops/nqiff.h"
@@ -174,6 +175,33 @@ TEST_F(MoviraEntry, TheDraggedDropToolMakesUniquelyNamedSelectionGadgets)
     // The palette goes first, its buttons with it; then the window with the gadgets.
     NqObjectDelete(palette);
     NqObjectDelete(target);
+}
+
+// The loaded plug-in's language, found by its extension as nqhost finds a script's language,
+// runs text in the physics engine and prints the engine's errors while it exists.
+TEST_F(MoviraEntry, TheLoadedLanguageRunsTextInThePhysicsEngine)
+{
+    EXPECT_EQ(NqWordToInt(NqSendClassMsgA3(NqCLID_PRGLNG, NqPLCM_FINDCLASSBYEXTENSION, NULL, NULL, (void *)"chjs")),
+              (NqINT)ChCLID_CHJAVASCRIPT);
+    NqOBJ *shell = (NqOBJ *)NqObjectCreate(NqCLID_SHELL, NqTAG_END);
+    ASSERT_NE(shell, nullptr);
+    NqOBJ *language = (NqOBJ *)NqObjectCreate(ChCLID_CHJAVASCRIPT, NqPLA_OutputObj, shell, NqPLA_OutputMth,
+                                              NqSHELLM_WRITE, NqTAG_END);
+    ASSERT_NE(language, nullptr);
+    auto text = [shell] {
+        const char *t = nullptr;
+        NqGetAttrs(shell, NqSHELLA_Text, &t, NqTAG_END);
+        return std::string(t ? t : "");
+    };
+    EXPECT_EQ(NqDoA3(language, NqPLM_INTERP, NULL, NULL, (void *)"typeof GetSys + ' ' + 6 * 7"), NqIntToWord(1));
+    EXPECT_NE(text().find("function 42"), std::string::npos) << text();
+    double v = -1;
+    EXPECT_EQ(NqDoA3(language, NqPLM_EVAL, &v, NULL, (void *)"Math.sqrt(2.25)"), NqIntToWord(1));
+    EXPECT_EQ(v, 1.5);
+    EXPECT_EQ(NqDoA3(language, NqPLM_INTERP, NULL, NULL, (void *)"noSuchThing.x"), nullptr);
+    EXPECT_NE(text().find("noSuchThing"), std::string::npos) << "the error came through the log: " << text();
+    NqObjectDelete(language);
+    NqObjectDelete(shell);
 }
 
 // The entry in hosts made of some of the host's libraries: which of the plug-in's classes each
