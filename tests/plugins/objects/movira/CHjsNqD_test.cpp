@@ -175,6 +175,11 @@ TEST_F(MoviraScript, GeoOfAPlacerReadsAndWritesItsDistanceAndAngle)
     reports().clear();
     EXPECT_EQ(run("p.dist = 'far'"), "FAILED");
     EXPECT_TRUE(reported("The value must be of class double"));
+    for (const char *refused : {"p.dist = NaN", "p.angle = Infinity", "p.dist = 1e300"})
+        EXPECT_EQ(run(refused), "FAILED") << refused;
+    NqGetAttrs(placer, ChPLACERA_Dist, &d, ChPLACERA_Angle, &a, NqTAG_END);
+    EXPECT_EQ(d, 7);
+    EXPECT_EQ(a, 30);
     EXPECT_EQ(run("Geo('Scene') instanceof Geometry"), "true");
     reports().clear();
     EXPECT_EQ(run("Geo('nothing')"), "false");
