@@ -73,7 +73,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (!PLUGIN_CreateGlobals(app)) return 0;
     if (!has(NqCLID_PRIMLAYER)) return 1;
     if (!ChrRegisterSelectorInteractorClass(app)) return 0;
-    (void)kPropertiesGadgets; // the property gadgets come with their own sources
+    NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
+    (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
     if (!register_rows(app) || !register_script_side(app)) return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "nqdtype/nqpng.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqia/nqiastandin.h"
 #include "nqia/nqintact.h"
@@ -264,6 +265,11 @@ TEST_F(MoviraHosts, EachHostGetsTheClassesItsLibrariesCarry)
     using namespace hosts;
     const std::vector<NqCLID> objects(std::begin(kObjects), std::end(kObjects));
     const std::vector<NqCLID> script(std::begin(kScriptSide), std::end(kScriptSide));
+    // The entry loads the host's PNG plug-in where it registers anything.
+    auto plus_png = [](std::vector<NqCLID> v) {
+        v.push_back(NqCLID_PNG);
+        return v;
+    };
     std::vector<NqCLID> everything = objects;
     everything.insert(everything.end(), script.begin(), script.end());
     const Host table[] = {
@@ -271,12 +277,12 @@ TEST_F(MoviraHosts, EachHostGetsTheClassesItsLibrariesCarry)
          {NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterObjClasses},
          1,
          {},
-         everything},
-        {"without the GUI classes", kHeadless, 1, objects, script},
+         plus_png(everything)},
+        {"without the GUI classes", kHeadless, 1, plus_png(objects), script},
         {"with every class",
          plus(kHeadless, {NqRegisterWinClasses, NqRegisterGadClasses, NqRegisterIaClasses, NqRegisterPrgLngClass}),
          1,
-         everything,
+         plus_png(everything),
          {}},
         {"whose select class refuses the menu entry",
          plus(kHeadless, {NqRegisterWinClasses, NqRegisterGadClasses, RegisterRefusingSelect}),
