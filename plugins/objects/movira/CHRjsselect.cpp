@@ -302,25 +302,25 @@ NqCLASSREG jsselectdr_reg;
 constexpr int kIconSize = 24;
 
 // The palette icon, 24 x 24 at depth 8: a small tree of three levels.
-const unsigned char *ch_dr_jselect_bits()
+struct IconBits {
+    unsigned char px[kIconSize * kIconSize];
+};
+constexpr IconBits make_icon()
 {
-    static unsigned char bits[kIconSize * kIconSize];
-    static bool made = false;
-    if (!made) {
-        auto box = [](int x0, int y0, int x1, int y1, unsigned char v) {
-            for (int y = y0; y <= y1; y++)
-                for (int x = x0; x <= x1; x++) bits[y * kIconSize + x] = v;
-        };
-        box(2, 2, 9, 5, 255);   // root
-        box(5, 6, 5, 19, 128);  // trunk
-        box(6, 11, 9, 11, 128); // branches
-        box(6, 18, 9, 18, 128);
-        box(10, 9, 19, 13, 255); // children
-        box(10, 16, 19, 20, 255);
-        made = true;
-    }
+    IconBits bits{};
+    auto box = [&bits](int x0, int y0, int x1, int y1, unsigned char v) {
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++) bits.px[y * kIconSize + x] = v;
+    };
+    box(2, 2, 9, 5, 255);   // root
+    box(5, 6, 5, 19, 128);  // trunk
+    box(6, 11, 9, 11, 128); // branches
+    box(6, 18, 9, 18, 128);
+    box(10, 9, 19, 13, 255); // children
+    box(10, 16, 19, 20, 255);
     return bits;
 }
+constexpr IconBits ch_dr_jselect_bits = make_icon();
 
 JsSelectDropData *drop_data(NqCLASS *cl, NqOBJ *obj) { return (JsSelectDropData *)NqCL_IADDR(cl, obj); }
 
@@ -329,9 +329,9 @@ void *drop_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
     if (!o) return NULL;
     NqOBJ *window = (NqOBJ *)NqTagVal((NqTAG *)p3, NqDROPTOOLA_Window, NULL);
-    NqOBJ *icon =
-        (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, ch_dr_jselect_bits(), NqICONA_Width, NqIntToWord(kIconSize),
-                                NqICONA_Height, NqIntToWord(kIconSize), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+    NqOBJ *icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, (void *)ch_dr_jselect_bits.px, NqICONA_Width,
+                                          NqIntToWord(kIconSize), NqICONA_Height, NqIntToWord(kIconSize), NqICONA_Depth,
+                                          NqIntToWord(8), NqTAG_END);
     NqOBJ *button = NULL;
     if (icon) {
         NqSendMsgA(icon, NqRM_REF, NULL); // held while the button is made; the button holds it then
