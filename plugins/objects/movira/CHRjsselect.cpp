@@ -8,10 +8,14 @@
 #include "chrono/chjs.h"
 #include "nqgad/nqtreeview.h"
 #include "nqgad/nqvalgad.h"
+#include "nqsystem/nqicon.h"
+#include "nqwin/nqbutton.h"
+#include "nqwin/nqwidgetdroptool.h"
 #include "nqwin/nqframe.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
+#include "oops/nqhold.h"
 #include "oops/nqlists.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
@@ -283,10 +287,150 @@ int ChrRegisterJsSelectClass(NqAPP *app)
     return NqClassRegister(app, &def, &jsselect_reg);
 }
 
+namespace {
+
+// "CHRjsselectdr": the drop tool that puts a selection gadget into user-built windows. It shows a
+// toggle button in the drop-tool palette; dragging the button carries a drop message that makes
+// a new gadget through this tool.
+struct JsSelectDropData {
+    NqKEPTHOLD button; // the palette button, held: the palette may delete it before the tool
+};
+static_assert(sizeof(JsSelectDropData) <= 8, "instance data of the drop tool");
+
+NqCLASSREG jsselectdr_reg;
+
+constexpr int kIconSize = 24;
+
+// The palette icon, 24 x 24 at depth 8: a small tree of three levels.
+struct IconBits {
+    unsigned char px[kIconSize * kIconSize];
+};
+constexpr IconBits make_icon()
+{
+    IconBits bits{};
+    auto box = [&bits](int x0, int y0, int x1, int y1, unsigned char v) {
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++) bits.px[y * kIconSize + x] = v;
+    };
+    box(2, 2, 9, 5, 255);   // root
+    box(5, 6, 5, 19, 128);  // trunk
+    box(6, 11, 9, 11, 128); // branches
+    box(6, 18, 9, 18, 128);
+    box(10, 9, 19, 13, 255); // children
+    box(10, 16, 19, 20, 255);
+    return bits;
+}
+constexpr IconBits ch_dr_jselect_bits = make_icon();
+
+JsSelectDropData *drop_data(NqCLASS *cl, NqOBJ *obj) { return (JsSelectDropData *)NqCL_IADDR(cl, obj); }
+
+void *drop_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    if (!o) return NULL;
+    NqOBJ *window = (NqOBJ *)NqTagVal((NqTAG *)p3, NqDROPTOOLA_Window, NULL);
+    NqOBJ *icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, (void *)ch_dr_jselect_bits.px, NqICONA_Width,
+                                          NqIntToWord(kIconSize), NqICONA_Height, NqIntToWord(kIconSize), NqICONA_Depth,
+                                          NqIntToWord(8), NqTAG_END);
+    NqOBJ *button = NULL;
+    if (icon) {
+        NqSendMsgA(icon, NqRM_REF, NULL); // held while the button is made; the button holds it then
+        button = (NqOBJ *)NqObjectCreate(
+            NqCLID_BUTTON, NqWGA_Parent, window, NqGA_Icon, icon, NqGA_Text, "Javascript tree", NqGA_Toggle,
+            NqIntToWord(1), NqGA_ToolTip, "Tree view which shows the properties of Movira Javascript variables",
+            NqWGA_DragSourceObj, o, NqWGA_DragSourceMth, NqIntToWord(NqDROPTOOLM_DRAG), NqTAG_END);
+        NqSendMsgA(icon, NqRM_UNREF, NULL);
+    }
+    if (!button) {
+        NqObjectDelete(o);
+        return NULL;
+    }
+    NqHoldKeep(&drop_data(cl, o)->button, button);
+    return o;
+}
+
+void *drop_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    JsSelectDropData *d = drop_data(cl, obj);
+    // The button names this tool as its drag source: it goes with the tool.
+    if (NqOBJ *button = (NqOBJ *)NqHoldLive(&d->button)) NqObjectDelete(button);
+    NqHoldDrop(&d->button);
+    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+}
+
+void *drop_get(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    void *result = NqDoSuperA3(cl, obj, NqRM_GET, p1, p2, p3);
+    if (NqTAG *t = NqTagFind(NqDROPTOOLA_Button, (NqTAG *)p3)) {
+        if (t->value) *(NqOBJ **)t->value = (NqOBJ *)NqHoldLive(&drop_data(cl, obj)->button);
+        if (!result) result = t;
+    }
+    return result;
+}
+
+// A drag carries a message naming the gadget class and this tool as its maker.
+void *drop_drag(NqOBJ *obj)
+{
+    return NqObjectCreate(NqCLID_DROPMESSAGE, NqDRPMSGA_DropObject, NULL, NqDRPMSGA_DropClid,
+                          NqIntToWord(ChCLID_JSSELECT), NqDRPMSGA_CreatorObject, obj, NqDRPMSGA_CreateMethod,
+                          NqIntToWord(NqDROPTOOLM_CREATEDROPOBJECT), NqTAG_END);
+}
+
+// The dropped gadget, named uniquely by the drop-tool base ("CHRjsselect_<number>").
+void *drop_make_gadget(void *clid, void *parent)
+{
+    char name[264];
+    if (!NqSendClassMsgA3(NqCLID_DROPTOOL, NqDROPTOOLCM_CREATEUNIQUENAME, clid, NULL, name)) return NULL;
+    return NqObjectCreate(ChCLID_JSSELECT, NqRA_Name, name, NqWGA_Parent, parent, NqGA_Text, "Javascript properties",
+                          NqGA_ToolTip, "Tree of javascript properties", NqTAG_END);
+}
+
+void *jsselectdr_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(&jsselectdr_reg);
+            return NULL;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_CREATE: return drop_create(cl, obj, p1, p2, p3);
+    case NqRM_DELETE: return drop_delete(cl, obj, p1, p2, p3);
+    case NqRM_GET: return drop_get(cl, obj, p1, p2, p3);
+    case NqDROPTOOLM_DRAG: return drop_drag(obj);
+    case NqDROPTOOLM_CREATEDROPOBJECT: return drop_make_gadget(p1, p2);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
 int ChrRegisterJsSelectDropToolClass(NqAPP *app)
 {
-    // The drop tool needs the host's drop-tool classes (869, 870); it is not available yet, so
-    // the answer is 0 and the entry, which asks only where class 869 exists, goes without it.
-    (void)app;
-    return 0;
+    static bool done = false;
+    if (done && NqClassFind(ChCLID_JSSELECTDR)) return 1;
+    if (!NqRegisterWidgetDropToolClass(app) || !ChrRegisterJsSelectClass(app)) return 0;
+    static NqTAG tags[] = {{NqRCA_Description, (void *)"Javascript tree"}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {NqCLID_WIDGETDROPTOOL,
+                                   ChCLID_JSSELECTDR,
+                                   jsselectdr_dispatch,
+                                   sizeof(JsSelectDropData),
+                                   "CHRjsselectdr",
+                                   "movira",
+                                   NULL,
+                                   0,
+                                   tags,
+                                   NULL};
+    if (!NqClassRegister(app, &def, &jsselectdr_reg)) return 0;
+    // Shown in the palette's generic group 0 (installed here when no one did before, under the
+    // drop tool's own text for it); the drop tool saves and loads the gadgets it makes.
+    NqSendClassMsgA3(NqCLID_DROPTOOL, NqDROPTOOLCM_INSTALLTOOLGROUP, NqIntToWord(0), NULL,
+                     NqSendClassMsgA3(NqCLID_DROPTOOL, NqRCM_GETSTR, NULL, NULL, NqIntToWord(1)));
+    NqSendClassMsgA3(NqCLID_DROPTOOL, NqDROPTOOLCM_INSTALLTOOLCLASS, NqIntToWord(0), NULL,
+                     NqIntToWord(ChCLID_JSSELECTDR));
+    NqSendClassMsgA3(NqCLID_DROPTOOL, NqDROPTOOLCM_INSTALLIO, NqIntToWord(ChCLID_JSSELECT), NULL,
+                     NqIntToWord(ChCLID_JSSELECTDR));
+    done = true;
+    return 1;
 }

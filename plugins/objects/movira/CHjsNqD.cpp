@@ -308,9 +308,11 @@ int placer_set(NqJsRealm *cx, NqJsCall *call)
         chjs_RepParErr(cx, -1, achjs_double());
         return 0;
     }
-    double value = chjs_to_double(cx, NqJsArg(call, 0));
+    double value = chjs_to_double(cx, NqJsArg(call, 0)), kept = 0;
     NqSetAttrs(p, Attr, &value, NqTAG_END);
-    return 1;
+    // A value the placer refuses (not finite, or too large; reported there) stops the script.
+    NqGetAttrs(p, Attr, &kept, NqTAG_END);
+    return kept == value ? 1 : 0;
 }
 
 const NqJsProperty placer_properties[] = {{"dist", placer_get<ChPLACERA_Dist>, placer_set<ChPLACERA_Dist>},

@@ -2,12 +2,16 @@
 // library's), which live until the plug-in is freed, registers the physics classes where the
 // host has the classes they build on, and binds them into the host's interface: the creation
 // menu, the tool group, the paste handlers and the start-up hook that adds the tool tab.
+#include "nqgad/nqtreeview.h"
+#include "nqgad/nqvalgad.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "movira_select/chselect.h"
+#include "nqwin/nqframe.h"
 #include "nqwin/nqmainwin.h"
+#include "widget/nqdroptool.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
 #include "plugins/objects/movira/CHRbody.h"
@@ -49,13 +53,14 @@ bool register_rows(NqAPP *app)
     return ChrRegisterPlacerClass(app) && menu_entry(2263, "Movira placer");
 }
 
-// The script language and the script-variable gadget. Its drop tool comes with the
-// control-panel drop tools, which build on the host's widget drop tool; until then a host with
-// the drop tool class gets the gadget without it.
+// The script language, the script-variable gadget and its drop tool. The gadget is made of the
+// host's frame, string gadget and tree view: a host without them gets neither it nor its drop tool.
 bool register_script_side(NqAPP *app)
 {
     if (has(kLanguage) && !ChrRegisterChJavascript(app)) return false;
-    return ChrRegisterJsSelectClass(app) != 0;
+    if (!has(NqCLID_FRAME) || !has(NqCLID_STRING) || !has(NqCLID_TREEVIEW)) return true;
+    if (!ChrRegisterJsSelectClass(app)) return false;
+    return !has(NqCLID_DROPTOOL) || ChrRegisterJsSelectDropToolClass(app);
 }
 
 } // namespace
@@ -68,7 +73,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (!PLUGIN_CreateGlobals(app)) return 0;
     if (!has(NqCLID_PRIMLAYER)) return 1;
     if (!ChrRegisterSelectorInteractorClass(app)) return 0;
-    (void)kPropertiesGadgets; // the property gadgets come with their own sources
+    NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
+    (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
     if (!register_rows(app) || !register_script_side(app)) return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,

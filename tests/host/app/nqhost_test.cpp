@@ -226,6 +226,11 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"2003\tSystem\tmovira\n", "2008\tCHRbody\tmovira\n", "2012\tCHRmarker\tmovira\n",
                              "2014\tLink\tmovira\n", "2021\tForce\tmovira\n", "2263\tCHRplacer\tmovira\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // Its script side: the language, the script-variable gadget and its drop tool, and the
+    // selection library's interactor.
+    for (const char *line : {"2216\tCh-Javascript\tmovira\n", "2218\tCHRjsselect\tmovira\n",
+                             "2221\tCHRjsselectdr\tmovira\n", "2233\tCHRselector\tmovira_select\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The tool bars of levels, constructors, bindings, point translators, instances, the
     // analytic primitives and the lights, with the host classes they use.
     for (const char *line : {"1442\ts3level\tnqselgad\n", "1918\ts3constructor\tnqselgad\n",

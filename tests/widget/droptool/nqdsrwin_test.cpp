@@ -100,6 +100,9 @@ void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 class DragSourceTest : public HostClassesFixture {
   protected:
+    // The palette shows the tools of the test alone: plug-ins that install drop tools of their
+    // own are left out.
+    DragSourceTest() { load_plugins = false; }
     void SetUp() override
     {
         HostClassesFixture::SetUp();

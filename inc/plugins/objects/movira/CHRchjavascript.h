@@ -25,7 +25,9 @@ constexpr int ChJSS_TEXTMAX = 299;
 NQ_EXPORT int ChrRegisterChJavascript(NqAPP *app);
 // Registers the selection gadget "CHRjsselect" 2218 and the classes it is made of.
 NQ_EXPORT int ChrRegisterJsSelectClass(NqAPP *app);
-// Registers the drop tool "CHRjsselectdr" 2221 with the drop-tool class 869; 0 without it.
+// Registers the drop tool "CHRjsselectdr" 2221 (with the host's widget drop tool and the
+// selection gadget) and installs it in the drop tool's generic group 0 and as the handler that
+// saves and loads gadgets of class 2218.
 NQ_EXPORT int ChrRegisterJsSelectDropToolClass(NqAPP *app);
 
 struct NqJsRealm;

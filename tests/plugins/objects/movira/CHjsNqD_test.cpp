@@ -4,14 +4,21 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "chrono/chglobals.h"
 #include "chrono/chjs.h"
+#include "nqgad/nqgadstandin.h"
+#include "nqgad/nqtreeview.h"
+#include "nqgad/nqvalgad.h"
 #include "nqobj/nqcurve.h"
 #include "nqobj/nqnurbs.h"
+#include "nqobj/nqnurbsmesh.h"
 #include "plugins/objects/movira/CHexternalNqD.h"
 #include "nqwin/nqshell.h"
 #include "nqwin/nqwindow.h"
+#include "nqwin/nqwinstandin.h"
+#include "oops/nqwidget.h"
 #include "oops/nqlists.h"
 #include "oops/nqprglng.h"
 #include "plugins/objects/movira/CHRchjavascript.h"
@@ -111,6 +118,48 @@ TEST_F(MoviraScript, PlotsMakeCurvesAndReportWhatTheyCannotMake)
     EXPECT_EQ(run("v.y"), "2");
 }
 
+TEST_F(MoviraScript, PolarSpatialAndMeshPlotsMakeCurvesAndMeshes)
+{
+    ASSERT_EQ(run("function m(rows, cols, f) { var a = new Matrix(rows, cols);"
+                  "  for (var r = 0; r < rows; r++) for (var c = 0; c < cols; c++) a.SetElement(r, c, f(r, c));"
+                  "  return a; } 1"),
+              "1");
+    EXPECT_EQ(run("var polar = PlotPolar(m(4,1,function(r){return 1+r;}), m(4,1,function(r){return r*0.5;}));"
+                  "polar instanceof Geometry"),
+              "true");
+    EXPECT_EQ(run("var xyz = PlotXYZ(m(3,1,function(r){return r;}), m(3,1,function(r){return 2*r;}),"
+                  " m(3,1,function(r){return -r;})); xyz instanceof Geometry"),
+              "true");
+    EXPECT_EQ(run("var mesh = PlotMeshXYZ(m(3,3,function(r,c){return c;}), m(3,3,function(r,c){return r;}),"
+                  " m(3,3,function(){return 0;}), 2); mesh instanceof Geometry"),
+              "true");
+    EXPECT_EQ(run("var onsurf = PlotMeshOnSurf(m(3,3,function(){return 0.5;}), mesh, 2); onsurf instanceof Geometry"),
+              "true");
+    for (const char *name : {"polar", "xyz"}) {
+        NqOBJ *curve = host_of(name);
+        EXPECT_TRUE(curve && NqObjectIsOfKind(curve, NqCLID_NURBS)) << name << " is a curve";
+    }
+    for (const char *name : {"mesh", "onsurf"}) {
+        NqOBJ *surface = host_of(name);
+        EXPECT_TRUE(surface && NqObjectIsOfKind(surface, NqCLID_NUMESH)) << name << " is a mesh";
+    }
+    EXPECT_NE(host_of("mesh"), host_of("onsurf")) << "the map on a surface is a mesh of its own";
+    reports().clear();
+    EXPECT_EQ(run("typeof PlotPolar(new Matrix(3,1), new Matrix(2,1))"), "undefined");
+    EXPECT_TRUE(reported("Plot not created: matrix sizes are wrong?"));
+}
+
+TEST_F(MoviraScript, GetSysWithoutASystemAnswersFalse)
+{
+    ChSystem *kept = GLOBAL_VarsNqD->scene_system;
+    GLOBAL_VarsNqD->scene_system = nullptr;
+    reports().clear();
+    EXPECT_EQ(run("GetSys()"), "false");
+    EXPECT_TRUE(reported("No MOVIRA system to get."));
+    GLOBAL_VarsNqD->scene_system = kept;
+    EXPECT_EQ(run("GetSys() instanceof PSystem"), "true");
+}
+
 TEST_F(MoviraScript, GeoOfAPlacerReadsAndWritesItsDistanceAndAngle)
 {
     double dist = 2.5, angle = 45;
@@ -126,6 +175,11 @@ TEST_F(MoviraScript, GeoOfAPlacerReadsAndWritesItsDistanceAndAngle)
     reports().clear();
     EXPECT_EQ(run("p.dist = 'far'"), "FAILED");
     EXPECT_TRUE(reported("The value must be of class double"));
+    for (const char *refused : {"p.dist = NaN", "p.angle = Infinity", "p.dist = 1e300"})
+        EXPECT_EQ(run(refused), "FAILED") << refused;
+    NqGetAttrs(placer, ChPLACERA_Dist, &d, ChPLACERA_Angle, &a, NqTAG_END);
+    EXPECT_EQ(d, 7);
+    EXPECT_EQ(a, 30);
     EXPECT_EQ(run("Geo('Scene') instanceof Geometry"), "true");
     reports().clear();
     EXPECT_EQ(run("Geo('nothing')"), "false");
@@ -201,6 +255,9 @@ TEST_F(MoviraScript, PropertyTreesAreBuiltExploredAndKilled)
     ASSERT_EQ(run("obj.b = null; 1"), "1");
     EXPECT_FALSE(chjs_explore_nqnode(b, 1));
     EXPECT_EQ(first(&b->children), c) << "a failed exploration keeps the children";
+    ASSERT_EQ(run("Object.defineProperty(obj, 'b', {get: function() { throw new Error('no b'); }}); 1"), "1");
+    EXPECT_FALSE(chjs_explore_nqnode(b, 1)) << "an expression that throws";
+    EXPECT_EQ(first(&b->children), c);
     chjs_kill_nqdtree(&nodes); // LeakSanitizer checks every level went
     EXPECT_EQ(first(&nodes), nullptr);
 }
@@ -350,6 +407,16 @@ class MoviraJsSelect : public MoviraScript {
         if (window) NqObjectDelete(window);
         MoviraScript::TearDown();
     }
+    // The string gadgets and tree views below `w`, in creation order.
+    static void parts(NqOBJ *w, std::vector<NqOBJ *> *strings, std::vector<NqOBJ *> *trees)
+    {
+        NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
+        for (NqNODE *c = rec->children.head; c && c->next; c = c->next) {
+            if (NqObjectIsOfKind((NqOBJ *)c, NqCLID_STRING)) strings->push_back((NqOBJ *)c);
+            if (NqObjectIsOfKind((NqOBJ *)c, NqCLID_TREEVIEW)) trees->push_back((NqOBJ *)c);
+            parts((NqOBJ *)c, strings, trees);
+        }
+    }
     static std::string text_of(NqOBJ *g, NqINT tag)
     {
         const char *t = nullptr;
@@ -405,6 +472,58 @@ TEST_F(MoviraJsSelect, AnEditEvaluatesTheEntryAndAnnouncesTheVariable)
     EXPECT_STREQ((const char *)got[0].p3, "mybody");
     NqObjectDelete(g);
     NqObjectDelete(receiver);
+}
+
+// The gadget as a user meets it: typing into its variable entry and clicking rows of the host's
+// tree view.
+TEST_F(MoviraJsSelect, TypingAndPickingInTheTreeViewShowTheExpressionOfThePickedProperty)
+{
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(ChCLID_JSSELECT, NqWGA_Parent, window, NqWGA_Visible, wtest::W(1), NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    std::vector<NqOBJ *> strings, trees;
+    parts(window, &strings, &trees);
+    ASSERT_EQ(strings.size(), 2u);
+    ASSERT_EQ(trees.size(), 1u);
+    NqOBJ *variable = strings[0], *tree = trees[0], *command = strings[1];
+    auto rows = [tree] {
+        NqINT n = -1;
+        NqGetAttrs(tree, NqTVA_RowCount, &n, NqTAG_END);
+        return n;
+    };
+    // The root and the two properties of mybody.
+    ASSERT_TRUE(NqHostGadChooseString(variable, "mybody"));
+    EXPECT_EQ(text_of(g, ChJSSA_Variable), "mybody");
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(text_of(command, NqGSA_String), "mybody");
+    // Row 2 is "frame": its expression, and it opens one level.
+    NqHostClickGadget(tree, 2);
+    EXPECT_EQ(text_of(g, ChJSSA_Command), "mybody.frame");
+    EXPECT_EQ(text_of(command, NqGSA_String), "mybody.frame");
+    EXPECT_EQ(rows(), 4);
+    NqHostClickGadget(tree, 3);
+    EXPECT_EQ(text_of(command, NqGSA_String), "mybody.frame.pos");
+    EXPECT_GT(rows(), 4) << "the vector's components are shown";
+    // A click below every row picks nothing: the command stays.
+    NqHostClickGadget(tree, 500);
+    EXPECT_EQ(text_of(command, NqGSA_String), "mybody.frame.pos");
+    // What is no object shows the engine's global object, under a root named after the text.
+    for (const char *typed : {"3", "null", "nosuch +"}) {
+        ASSERT_TRUE(NqHostGadChooseString(variable, typed));
+        NqLIST *nodes = nullptr;
+        NqGetAttrs(tree, NqTVA_Nodes, &nodes, NqTAG_END);
+        ASSERT_TRUE(nodes && first(nodes)) << typed;
+        bool global = false;
+        for (myattrnode *n = first(&first(nodes)->children); n; n = next(n))
+            global = global || std::string(n->propname) == "mybody";
+        EXPECT_TRUE(global) << typed;
+        EXPECT_EQ(text_of(command, NqGSA_String), typed);
+    }
+    // Setting the variable shows it in the entry without evaluating it.
+    const NqINT before = rows();
+    NqSetAttrs(g, ChJSSA_Variable, "mybody", NqTAG_END);
+    EXPECT_EQ(text_of(variable, NqGSA_String), "mybody");
+    EXPECT_EQ(rows(), before);
+    NqObjectDelete(g);
 }
 
 } // namespace
