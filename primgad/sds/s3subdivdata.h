@@ -1,4 +1,4 @@
-// What the subdivision-surface tool bar (s3subdiv.cpp, s3subdivdrag.cpp), its operations
+// What the subdivision-surface tool bar (s3subdiv.cpp), its operations
 // (s3sdsops.cpp) and its queries and refresh (s3sdsquery.cpp, s3sdsrefresh.cpp) share: the
 // instance record of a bar, the numbers of the catalogue texts, the operation each
 // multi-operation button runs, and the state the class keeps for all its bars.
@@ -332,11 +332,6 @@ int invert_iterations();
 // The labels of the rounding cycle for edges (4) and for vertices (3), NULL-terminated texts.
 char **edge_sharpness_labels();
 char **vertex_sharpness_labels();
-
-// A dragged button of bar `gadget` as a new macro object that replays its operation (the first
-// drag of an operation also records the macro under its name); NULL for any method that is no
-// drag source of the bar.
-void *drag(NqCLASS *cl, NqOBJ *gadget, int method);
 
 // The instance record of bar `obj` of class `cl` (1237 or a subclass).
 inline NqSUBDIVTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqSUBDIVTOOLDATA *)NqCL_IADDR(cl, obj); }
