@@ -393,8 +393,9 @@ BarField row_field(const Row &row);
 enum { NqBAR_MAX_CHOICES = 3 };
 
 // What picks the row of a button (Row::choice): the int at `slot` of the bar's record (a bar
-// with a record of its own) is the index into `methods`, the methods of the rows picked; with
-// `flag` the field is read as 0 (zero) or 1 (any other value).
+// with a record of its own) is the index into `methods`, the methods of the rows picked (in the
+// order of the button's menu); with `flag` the field is a switch: any value but 0 picks
+// methods[0], 0 picks methods[1].
 struct Choice {
     size_t slot;
     bool flag;
@@ -411,6 +412,10 @@ const Row *chosen_row(const Bar *bar, const void *rec, const Row &row);
 // of a choice); NULL for a method of no row, for a row that is not dragged and for a menu item
 // (ITEM) on its own: only the button of a choice is dragged.
 void *drag_widget(const Bar *bar, const void *rec, int method);
+
+// Sets the field of `choice` in the record `rec` so that it picks methods[index] (a switch: 1
+// for the first, 0 for the second); an index outside the choice changes nothing.
+void set_choice(const Choice &choice, void *rec, int index);
 
 } // namespace s3bar
 

@@ -468,20 +468,17 @@ void *realize(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 // ---- the refresh through the enabling queries ----
 
-// A multi-operation button: its operations in its menu's order, each with its query and its menu
-// item (the gadget method the item sends), and what the button runs and shows when the group is
-// enabled. The first allowed operation picks the action and the tip; the "both" tip replaces the
-// tip when an operation before `both_before` is picked and the group's last operation is allowed
-// too (0: no such tip).
+// A multi-operation button: its choice (the items of its menu, in menu order, and the record's
+// field that picks one: what its row runs and drags), each item's query and tip, and what the
+// button runs and shows when the group is enabled. The first allowed item is picked and gives
+// the tip; the "both" tip replaces the tip when an item before `both_before` is picked and the
+// group's last item is allowed too (0: no such tip).
 template <class D>
 struct Group {
     NqOBJ *D::*button;
-    int D::*action;
-    int count;
-    int query[3];
-    int item[3];
-    int action_of[3];
-    int tip_of[3];
+    const s3bar::Choice *choice;
+    int query[s3bar::NqBAR_MAX_CHOICES];
+    int tip_of[s3bar::NqBAR_MAX_CHOICES];
     int both_tip;
     int both_before;
 };
@@ -518,23 +515,24 @@ NqOBJ *selection_of(D *d)
 
 // Picks the action and the tip of an enabled group and ghosts its menu's items.
 template <class D>
-void show_group(const RefreshScheme<D> &s, D *d, const Group<D> &g, const bool allowed[3])
+void show_group(const RefreshScheme<D> &s, D *d, const Group<D> &g, const bool allowed[s3bar::NqBAR_MAX_CHOICES])
 {
     NqOBJ *button = d->*g.button;
     if (!button) return;
+    const s3bar::Choice &c = *g.choice;
     NqOBJ *menu = NULL;
     NqGetAttrs(button, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
-    for (int i = 0; menu && i < g.count; i++)
-        NqSendMsgA3(menu, NqMENUM_GHOSTBYID, NqIntToWord(g.item[i]), NULL, NqIntToWord(!allowed[i]));
-    int picked = g.count - 1;
-    for (int i = 0; i < g.count; i++)
+    for (int i = 0; menu && i < c.count; i++)
+        NqSendMsgA3(menu, NqMENUM_GHOSTBYID, NqIntToWord(c.methods[i]), NULL, NqIntToWord(!allowed[i]));
+    int picked = c.count - 1;
+    for (int i = 0; i < c.count; i++)
         if (allowed[i]) {
             picked = i;
             break;
         }
     int tip = g.tip_of[picked];
-    if (g.both_tip && picked < g.both_before && allowed[g.count - 1]) tip = g.both_tip;
-    d->*g.action = g.action_of[picked];
+    if (g.both_tip && picked < g.both_before && allowed[c.count - 1]) tip = g.both_tip;
+    s3bar::set_choice(c, d, picked);
     NqSetAttrs(button, NqGA_ToolTip, (void *)s.text(tip), NqTAG_END);
 }
 
@@ -566,7 +564,7 @@ NqOBJ *refresh(const RefreshScheme<D> &s, NqCLASS *cl, NqOBJ *gadget)
     std::vector<std::pair<NqOBJ * D::*, bool>> disabled; // per widget: its operation (group) is off
     bool editing = false, conflict = false;
     NqINT resolution = 0;
-    std::vector<std::vector<bool>> allowed(s.groupcount, std::vector<bool>(3, false));
+    std::vector<std::vector<bool>> allowed(s.groupcount, std::vector<bool>(s3bar::NqBAR_MAX_CHOICES, false));
     std::vector<bool> enabled(s.groupcount, false);
     const bool something = count > 0 && nodes;
     if (something) {
@@ -585,7 +583,7 @@ NqOBJ *refresh(const RefreshScheme<D> &s, NqCLASS *cl, NqOBJ *gadget)
             first = false;
         }
         for (int g = 0; g < s.groupcount; g++)
-            for (int i = 0; i < s.groups[g].count; i++) {
+            for (int i = 0; i < s.groups[g].choice->count; i++) {
                 allowed[g][i] = allows(s.groups[g].query[i]);
                 enabled[g] = enabled[g] || allowed[g][i];
             }
@@ -602,7 +600,8 @@ NqOBJ *refresh(const RefreshScheme<D> &s, NqCLASS *cl, NqOBJ *gadget)
     // A disabled group keeps its action, tip and menu as they were.
     for (int g = 0; g < s.groupcount; g++) {
         if (enabled[g]) {
-            const bool picks[3] = {allowed[g][0], allowed[g][1], allowed[g][2]};
+            bool picks[s3bar::NqBAR_MAX_CHOICES];
+            for (int i = 0; i < s3bar::NqBAR_MAX_CHOICES; i++) picks[i] = allowed[g][i];
             show_group(s, d, s.groups[g], picks);
         }
         disabled.push_back({s.groups[g].button, !enabled[g]});

@@ -417,40 +417,6 @@ using s3sdsbar::on_layer;
 using s3sdsbar::on_prims;
 using D = NqSUBDIVTOOLDATA;
 
-// What each multi-operation button stands for, in the order of its menu. Extrude and Bevel read
-// their flag: the vertex operation when it is 0.
-const s3bar::Choice extrude_choice = {
-    offsetof(D, extrude_face), true, 2, {NqSUBDIVTGM_EXTRUDEVERTEX, NqSUBDIVTGM_EXTRUDEFACE}};
-const s3bar::Choice bevel_choice = {offsetof(D, bevel_edge), true, 2, {NqSUBDIVTGM_BEVELVERTEX, NqSUBDIVTGM_BEVELEDGE}};
-const s3bar::Choice add_choice = {
-    offsetof(D, add_action), false, 3, {NqSUBDIVTGM_ADDFACE, NqSUBDIVTGM_CONNECTEDGES, NqSUBDIVTGM_ADDEDGE}};
-const s3bar::Choice delete_choice = {
-    offsetof(D, delete_action), false, 2, {NqSUBDIVTGM_DELETESELECTED, NqSUBDIVTGM_DELETEORPHANVERTICES}};
-const s3bar::Choice destroyface_choice = {offsetof(D, destroyface_action),
-                                          false,
-                                          2,
-                                          {NqSUBDIVTGM_DESTROYFACEANDVERTICES, NqSUBDIVTGM_DESTROYFACEKEEPVERTICES}};
-const s3bar::Choice merge_choice = {
-    offsetof(D, merge_action), false, 3, {NqSUBDIVTGM_MERGEFACES, NqSUBDIVTGM_MERGEEDGES, NqSUBDIVTGM_MERGEVERTICES}};
-const s3bar::Choice subdivide_choice = {
-    offsetof(D, subdivide_action), false, 2, {NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, NqSUBDIVTGM_SUBDIVIDELOCALLY}};
-const s3bar::Choice mergeobjects_choice = {
-    offsetof(D, mergeobjects_action), false, 2, {NqSUBDIVTGM_MERGEOBJECTSALL, NqSUBDIVTGM_MERGEOBJECTSSELECTED}};
-const s3bar::Choice hideshow_choice = {
-    offsetof(D, hideshow_action), false, 2, {NqSUBDIVTGM_HIDESELECTEDFACES, NqSUBDIVTGM_SHOWALLFACES}};
-const s3bar::Choice flip_choice = {offsetof(D, flip_action), false, 2, {NqSUBDIVTGM_FLIPFACE, NqSUBDIVTGM_FLIPREGIONS}};
-const s3bar::Choice divideface_choice = {
-    offsetof(D, divideface_action),
-    false,
-    3,
-    {NqSUBDIVTGM_FACETOQUADS, NqSUBDIVTGM_FACETOTRIANGLES, NqSUBDIVTGM_TRIANGULATEFACES}};
-const s3bar::Choice smoothenflatten_choice = {offsetof(D, smoothenflatten_action),
-                                              false,
-                                              2,
-                                              {NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, NqSUBDIVTGM_FLATTENVERTEXNORMALS}};
-const s3bar::Choice uvset_choice = {
-    offsetof(D, uvset_action), false, 2, {NqSUBDIVTGM_UVSETSELECTED, NqSUBDIVTGM_CUBICUVSETS}};
-
 intptr_t invert_param() { return invertiterations; }
 
 // Invert passes the class's iterations, when clicked and when its macro is dragged.
@@ -526,20 +492,20 @@ const Widget bar[] = {
      interactor(NqCLID_IASUBDIVEXTRUDE, "NqSubdivSubdivideFace", NqSMACRONAME_SUBDIVIDEFACE,
                 s3sdsops::subdivide_face_started)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_extrude), S3SDIVSTR_EXTRUDE, S3SDIVSTR_EXTRUDEBOTH_TIP, NqSUBDIVTGM_EXTRUDE,
-     "tools/sds/SDSExtrude", &extrude_menu, chooses(&extrude_choice)},
+     "tools/sds/SDSExtrude", &extrude_menu, chooses(&s3subdiv::extrude_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_bevel), S3SDIVSTR_BEVEL, S3SDIVSTR_BEVELBOTH_TIP, NqSUBDIVTGM_BEVEL,
-     "tools/sds/SDSBevel", &bevel_menu, chooses(&bevel_choice)},
+     "tools/sds/SDSBevel", &bevel_menu, chooses(&s3subdiv::bevel_choice)},
     S3_SDS_SEPARATOR,
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_add), S3SDIVSTR_ADD, S3SDIVSTR_ADDFACE_TIP, NqSUBDIVTGM_ADD,
-     "tools/sds/SDSAdd", &add_menu, chooses(&add_choice)},
+     "tools/sds/SDSAdd", &add_menu, chooses(&s3subdiv::add_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_delete), S3SDIVSTR_DELETE, S3SDIVSTR_DELETESELECTED_TIP, NqSUBDIVTGM_DELETE,
-     "tools/sds/SDSDelete", &delete_menu, chooses(&delete_choice, s3bar::ANSWER_BAR)},
+     "tools/sds/SDSDelete", &delete_menu, chooses(&s3subdiv::delete_choice, s3bar::ANSWER_BAR)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_destroyface), S3SDIVSTR_DESTROYFACE, S3SDIVSTR_DESTROYFACE_TIP,
-     NqSUBDIVTGM_DESTROYFACE, "tools/sds/SDSDestroyFace", &destroyface_menu, chooses(&destroyface_choice)},
+     NqSUBDIVTGM_DESTROYFACE, "tools/sds/SDSDestroyFace", &destroyface_menu, chooses(&s3subdiv::destroyface_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_merge), S3SDIVSTR_MERGE, S3SDIVSTR_MERGEFACES_TIP, NqSUBDIVTGM_MERGE,
-     "tools/sds/SDSMerge", &merge_menu, chooses(&merge_choice)},
+     "tools/sds/SDSMerge", &merge_menu, chooses(&s3subdiv::merge_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_subdivide), S3SDIVSTR_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE_TIP,
-     NqSUBDIVTGM_SUBDIVIDE, "tools/sds/SDSSmooth", &subdivide_menu, chooses(&subdivide_choice)},
+     NqSUBDIVTGM_SUBDIVIDE, "tools/sds/SDSSmooth", &subdivide_menu, chooses(&s3subdiv::subdivide_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_splitedge), S3SDIVSTR_SPLITEDGE, S3SDIVSTR_SPLITEDGE_TIP,
      NqSUBDIVTGM_SPLITEDGE, "tools/sds/SDSSplitEdge", nullptr,
      interactor(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge", NqSMACRONAME_SPLITEDGE)},
@@ -547,9 +513,10 @@ const Widget bar[] = {
      NqSUBDIVTGM_SEPARATEFACES, "tools/sds/SDSSeparateFaces", nullptr,
      on_prims("NqSubdivSeparateFaces", NqSMACRONAME_SEPARATEFACES)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_mergeobjects), S3SDIVSTR_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS_TIP,
-     NqSUBDIVTGM_MERGEOBJECTS, "tools/sds/SDSMergeObjects", &mergeobjects_menu, chooses(&mergeobjects_choice)},
+     NqSUBDIVTGM_MERGEOBJECTS, "tools/sds/SDSMergeObjects", &mergeobjects_menu,
+     chooses(&s3subdiv::mergeobjects_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_hide_show), S3SDIVSTR_HIDESHOW, S3SDIVSTR_HIDEORSHOW_TIP,
-     NqSUBDIVTGM_HIDESHOW, "tools/sds/SDSHideShow", &hideshow_menu, chooses(&hideshow_choice)},
+     NqSUBDIVTGM_HIDESHOW, "tools/sds/SDSHideShow", &hideshow_menu, chooses(&s3subdiv::hideshow_choice)},
     S3_SDS_SEPARATOR,
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_duplicate), S3SDIVSTR_DUPLICATE, S3SDIVSTR_DUPLICATE_TIP,
      NqSUBDIVTGM_DUPLICATE, "tools/sds/SDSDuplicateFaces", nullptr,
@@ -559,9 +526,9 @@ const Widget bar[] = {
      on_prims("NqSubdivDuplicateAndMirror", NqSMACRONAME_DUPLICATEANDMIRROR)},
     S3_SDS_SEPARATOR,
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_flipface), S3SDIVSTR_FLIPFACE, S3SDIVSTR_FLIPFACE_TIP, NqSUBDIVTGM_FLIP,
-     "tools/sds/SDSFlipFaces", &flip_menu, chooses(&flip_choice)},
+     "tools/sds/SDSFlipFaces", &flip_menu, chooses(&s3subdiv::flip_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_divideface), S3SDIVSTR_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE_TIP,
-     NqSUBDIVTGM_DIVIDEFACE, "tools/sds/SDSTriQuad", &divideface_menu, chooses(&divideface_choice)},
+     NqSUBDIVTGM_DIVIDEFACE, "tools/sds/SDSTriQuad", &divideface_menu, chooses(&s3subdiv::divideface_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_tunnel), S3SDIVSTR_TUNNEL, S3SDIVSTR_TUNNEL_TIP, NqSUBDIVTGM_MAKETUNNEL,
      "tools/sds/SDSTunnel", nullptr, on_prims("NqSubdivMakeTunnel", NqSMACRONAME_TUNNEL)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_facetool), S3SDIVSTR_FACETOOL, S3SDIVSTR_FACETOOL_TIP, NqSUBDIVTGM_FACETOOL,
@@ -569,7 +536,7 @@ const Widget bar[] = {
      interactor(NqCLID_IASUBDIVISION, "NqSubdivFaceTool", NqSMACRONAME_FACETOOL, s3sdsops::face_tool_started)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_smoothen_flatten), S3SDIVSTR_SMOOTHENFLATTEN,
      S3SDIVSTR_SMOOTHENORFLATTEN_TIP, NqSUBDIVTGM_SMOOTHENFLATTENVERTEXNORMALS, "tools/sds/SDSSmoothFlatt",
-     &smoothenflatten_menu, chooses(&smoothenflatten_choice)},
+     &smoothenflatten_menu, chooses(&s3subdiv::smoothenflatten_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_trianglestoquads), S3SDIVSTR_TRIANGLESTOQUADS,
      S3SDIVSTR_TRIANGLESTOQUADS_TIP, NqSUBDIVTGM_TRIANGLESTOQUADS, "tools/sds/SDSTritoQua", nullptr,
      on_prims("NqSubdivTrianglesToQuads", NqSMACRONAME_TRITOQUAD)},
@@ -592,7 +559,7 @@ const Widget bar[] = {
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_defaultuv), S3SDIVSTR_DEFAULTUV, S3SDIVSTR_DEFAULTUV_TIP,
      NqSUBDIVTGM_DEFAULTUV, "tools/sds/SDSDefaultUV", nullptr, on_prims("NqSubdivDefaultUV", NqSMACRONAME_DEFAULTUV)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_uvset), S3SDIVSTR_UVSET, S3SDIVSTR_UVSETSELECTED_TIP, NqSUBDIVTGM_UVSET,
-     "tools/sds/SDSCreateUVSet", &uvset_menu, chooses(&uvset_choice)},
+     "tools/sds/SDSCreateUVSet", &uvset_menu, chooses(&s3subdiv::uvset_choice)},
     S3_SDS_SEPARATOR,
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_weld), S3SDIVSTR_WELD, S3SDIVSTR_WELD_TIP, NqSUBDIVTGM_WELD,
      "tools/sds/SDSWeld", nullptr, on_prims("NqSubdivWeld", NqSMACRONAME_WELD)},
@@ -857,6 +824,50 @@ NqTAGNAME class_attr_names[] = {
 } // namespace
 
 namespace s3subdiv {
+
+const s3bar::Choice extrude_choice = {
+    offsetof(NqSUBDIVTOOLDATA, extrude_face), true, 2, {NqSUBDIVTGM_EXTRUDEFACE, NqSUBDIVTGM_EXTRUDEVERTEX}};
+const s3bar::Choice bevel_choice = {
+    offsetof(NqSUBDIVTOOLDATA, bevel_edge), true, 2, {NqSUBDIVTGM_BEVELEDGE, NqSUBDIVTGM_BEVELVERTEX}};
+const s3bar::Choice add_choice = {offsetof(NqSUBDIVTOOLDATA, add_action),
+                                  false,
+                                  3,
+                                  {NqSUBDIVTGM_ADDFACE, NqSUBDIVTGM_CONNECTEDGES, NqSUBDIVTGM_ADDEDGE}};
+const s3bar::Choice delete_choice = {offsetof(NqSUBDIVTOOLDATA, delete_action),
+                                     false,
+                                     2,
+                                     {NqSUBDIVTGM_DELETESELECTED, NqSUBDIVTGM_DELETEORPHANVERTICES}};
+const s3bar::Choice destroyface_choice = {offsetof(NqSUBDIVTOOLDATA, destroyface_action),
+                                          false,
+                                          2,
+                                          {NqSUBDIVTGM_DESTROYFACEANDVERTICES, NqSUBDIVTGM_DESTROYFACEKEEPVERTICES}};
+const s3bar::Choice merge_choice = {offsetof(NqSUBDIVTOOLDATA, merge_action),
+                                    false,
+                                    3,
+                                    {NqSUBDIVTGM_MERGEFACES, NqSUBDIVTGM_MERGEEDGES, NqSUBDIVTGM_MERGEVERTICES}};
+const s3bar::Choice subdivide_choice = {offsetof(NqSUBDIVTOOLDATA, subdivide_action),
+                                        false,
+                                        2,
+                                        {NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, NqSUBDIVTGM_SUBDIVIDELOCALLY}};
+const s3bar::Choice mergeobjects_choice = {offsetof(NqSUBDIVTOOLDATA, mergeobjects_action),
+                                           false,
+                                           2,
+                                           {NqSUBDIVTGM_MERGEOBJECTSALL, NqSUBDIVTGM_MERGEOBJECTSSELECTED}};
+const s3bar::Choice hideshow_choice = {
+    offsetof(NqSUBDIVTOOLDATA, hideshow_action), false, 2, {NqSUBDIVTGM_HIDESELECTEDFACES, NqSUBDIVTGM_SHOWALLFACES}};
+const s3bar::Choice flip_choice = {
+    offsetof(NqSUBDIVTOOLDATA, flip_action), false, 2, {NqSUBDIVTGM_FLIPFACE, NqSUBDIVTGM_FLIPREGIONS}};
+const s3bar::Choice divideface_choice = {
+    offsetof(NqSUBDIVTOOLDATA, divideface_action),
+    false,
+    3,
+    {NqSUBDIVTGM_FACETOQUADS, NqSUBDIVTGM_FACETOTRIANGLES, NqSUBDIVTGM_TRIANGULATEFACES}};
+const s3bar::Choice smoothenflatten_choice = {offsetof(NqSUBDIVTOOLDATA, smoothenflatten_action),
+                                              false,
+                                              2,
+                                              {NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, NqSUBDIVTGM_FLATTENVERTEXNORMALS}};
+const s3bar::Choice uvset_choice = {
+    offsetof(NqSUBDIVTOOLDATA, uvset_action), false, 2, {NqSUBDIVTGM_UVSETSELECTED, NqSUBDIVTGM_CUBICUVSETS}};
 
 NqAPP *app() { return subdivtool_reg.app; }
 const char *text(int n) { return ::text(n); }

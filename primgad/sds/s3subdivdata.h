@@ -6,6 +6,7 @@
 #define NQ_PRIMGAD_SDS_S3SUBDIVDATA_H
 
 #include "oops/nqoops.h"
+#include "primgad/s3bar.h"
 #include "sdsgad/s3subdiv.h"
 
 // Numbers of the texts of the class's catalogue ("nqsdsgad", "s3subdiv").
@@ -332,6 +333,13 @@ int invert_iterations();
 // The labels of the rounding cycle for edges (4) and for vertices (3), NULL-terminated texts.
 char **edge_sharpness_labels();
 char **vertex_sharpness_labels();
+
+// What each multi-operation button stands for: the items of its menu, in menu order, and the
+// field that picks one (Extrude and Bevel: a switch, the face or edge operation when it is not 0).
+// The button's row runs and drags the picked item; the refresh picks it.
+extern const s3bar::Choice extrude_choice, bevel_choice, add_choice, delete_choice, destroyface_choice, merge_choice,
+    subdivide_choice, mergeobjects_choice, hideshow_choice, flip_choice, divideface_choice, smoothenflatten_choice,
+    uvset_choice;
 
 // The instance record of bar `obj` of class `cl` (1237 or a subclass).
 inline NqSUBDIVTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqSUBDIVTOOLDATA *)NqCL_IADDR(cl, obj); }

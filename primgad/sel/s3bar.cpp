@@ -422,10 +422,16 @@ const Row *chosen_row(const Bar *bar, const void *rec, const Row &row)
     if (!c) return &row;
     if (!rec || c->slot == NO_SLOT) return NULL;
     int index = *(const int *)((const char *)rec + c->slot);
-    if (c->flag) index = index ? 1 : 0;
+    if (c->flag) index = index ? 0 : 1;
     if (index < 0 || index >= c->count || index >= NqBAR_MAX_CHOICES) return NULL;
     const Row *chosen = row_of(bar, c->methods[index]);
     return chosen && !chosen->choice ? chosen : NULL; // a choice never picks a choice
+}
+
+void set_choice(const Choice &choice, void *rec, int index)
+{
+    if (!rec || choice.slot == NO_SLOT || index < 0 || index >= choice.count || index >= NqBAR_MAX_CHOICES) return;
+    *(int *)((char *)rec + choice.slot) = choice.flag ? (index == 0 ? 1 : 0) : index;
 }
 
 void *drag_widget(const Bar *bar, const void *rec, int method)
