@@ -53,6 +53,31 @@ void *resolution_icons[5] = {(void *)&cycle_icons[0], (void *)&cycle_icons[1], (
 void *sharpness_icons[5] = {(void *)&cycle_icons[4], (void *)&cycle_icons[5], (void *)&cycle_icons[6],
                             (void *)&cycle_icons[7], NULL};
 
+std::vector<s3bar::Row> surface_items(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_list<s3bar::Row> more)
+{
+    static const char *const extmethods[SURFACE_ITEM_COUNT] = {"NqSubdivAddFace",
+                                                               "NqSubdivConnectEdges",
+                                                               "NqSubdivAddEdge",
+                                                               "NqSubdivDelete",
+                                                               "NqSubdivDeleteOrphanVertices",
+                                                               "NqSubdivDestroyFaceAndVertices",
+                                                               "NqSubdivDestroyFaceKeepVertices",
+                                                               "NqSubdivMergeFaces",
+                                                               "NqSubdivMergeEdges",
+                                                               "NqSubdivMergeVertices",
+                                                               "NqSubdivMergeObjectsAll",
+                                                               "NqSubdivMergeObjectsSelected",
+                                                               "NqSubdivHideSelectedFaces",
+                                                               "NqSubdivShowAllFaces",
+                                                               "NqSubdivFlipFace",
+                                                               "NqSubdivFlipRegions"};
+    std::vector<s3bar::Row> rows;
+    for (int i = 0; i < SURFACE_ITEM_COUNT; i++)
+        rows.push_back(item(ids[i].method, on_prims(extmethods[i], ids[i].macro_label)));
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
 void localise_labels(char **labels, NqLOCALE *texts, int first, int count)
 {
     for (int i = 0; i < count; i++) labels[i] = (char *)(intptr_t)(first + i);

@@ -16,6 +16,7 @@
 #include <stddef.h>
 #include <stdio.h>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -217,6 +218,36 @@ inline s3bar::Row cycle(int method, const char *extmethod)
     return r;
 }
 
+// The menu items both bars offer, each recorded on the prim layer, in this order.
+enum SurfaceItem {
+    SI_ADDFACE,
+    SI_CONNECTEDGES,
+    SI_ADDEDGE,
+    SI_DELETESELECTED,
+    SI_DELETEORPHANVERTICES,
+    SI_DESTROYFACEANDVERTICES,
+    SI_DESTROYFACEKEEPVERTICES,
+    SI_MERGEFACES,
+    SI_MERGEEDGES,
+    SI_MERGEVERTICES,
+    SI_MERGEOBJECTSALL,
+    SI_MERGEOBJECTSSELECTED,
+    SI_HIDESELECTEDFACES,
+    SI_SHOWALLFACES,
+    SI_FLIPFACE,
+    SI_FLIPREGIONS,
+    SURFACE_ITEM_COUNT
+};
+
+// One bar's method of a shared item and the catalogue text its dragged macro is labelled with.
+struct ItemIds {
+    int method;
+    int macro_label;
+};
+
+// The rows of the shared items (ids[i] names item i, a SurfaceItem), then the bar's own `more`.
+std::vector<s3bar::Row> surface_items(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_list<s3bar::Row> more);
+
 // A widget of the bar in packing order: `slot` is where the record keeps it (offsetof), `help`
 // its whole help page (NULL: none), `op` a button's operation. The buttons are rows of the bar
 // scheme (rows_of below), made, mapped, re-parented and deleted by its row functions; the two
@@ -232,11 +263,12 @@ struct Widget {
 };
 
 // The buttons of `widgets` as rows of the bar scheme, in order (button k shows icons[k], and is
-// a drag source the bar answers), then the rows without a widget: `items` (the menu items, the
-// cycles and operations no widget shows).
+// a drag source the bar answers), then the rows without a widget of the scheme's own: `items`
+// (the menu items and operations no widget shows) and the two cycles' rows (the chosen entry is
+// the parameter of the resolution change or the rounding on the prim layer).
 template <class D>
-std::vector<s3bar::Row> rows_of(const Widget<D> *widgets, int count, const IconData *icons, const s3bar::Row *items,
-                                int itemcount)
+std::vector<s3bar::Row> rows_of(const Widget<D> *widgets, int count, const IconData *icons,
+                                const std::vector<s3bar::Row> &items)
 {
     std::vector<s3bar::Row> rows;
     for (int i = 0; i < count; i++) {
@@ -254,7 +286,12 @@ std::vector<s3bar::Row> rows_of(const Widget<D> *widgets, int count, const IconD
         r.drag_source = true;
         rows.push_back(r);
     }
-    for (int i = 0; i < itemcount; i++) rows.push_back(items[i]);
+    rows.insert(rows.end(), items.begin(), items.end());
+    for (int i = 0; i < count; i++) {
+        const Widget<D> &w = widgets[i];
+        if (w.kind == RESOLUTION_CYCLE) rows.push_back(cycle(w.method, "NqSubdivResolutionChange"));
+        if (w.kind == SHARPNESS_CYCLE) rows.push_back(cycle(w.method, "NqSubdivSharpness"));
+    }
     return rows;
 }
 

@@ -387,7 +387,6 @@ s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]), menu_ic
 // ---- the operations ----
 
 using s3sdsbar::chooses;
-using s3sdsbar::cycle;
 using s3sdsbar::interactor;
 using s3sdsbar::item;
 using s3sdsbar::on_layer;
@@ -414,40 +413,35 @@ const s3bar::Choice hideshow_choice = {
 const s3bar::Choice flip_choice = {
     offsetof(D, flip_action), false, 2, {NqSDSUVSETTGM_FLIPFACE, NqSDSUVSETTGM_FLIPREGIONS}};
 
-// The menu items (dragged only as what their button stands for), the cycles and Fill Holes,
-// which no widget of the bar shows (its method runs on a release and its drag is answered). The
-// macros of the UV set's own Unwrap UV and From View are named after the UV set: the
-// subdivision-surface bar records its own operations of the same labels under "SDS ...", and the
-// two must not replay each other's macro.
-const s3bar::Row items[] = {
-    item(NqSDSUVSETTGM_ADDFACE, on_prims("NqSubdivAddFace", UVS_MACRONAME_ADDFACE)),
-    item(NqSDSUVSETTGM_CONNECTEDGES, on_prims("NqSubdivConnectEdges", UVS_MACRONAME_ADDFACEBETWEENEDGES)),
-    item(NqSDSUVSETTGM_ADDEDGE, on_prims("NqSubdivAddEdge", UVS_MACRONAME_ADDEDGE)),
-    item(NqSDSUVSETTGM_DELETESELECTED, on_prims("NqSubdivDelete", UVS_MACRONAME_DELETESELECTED)),
-    item(NqSDSUVSETTGM_DELETEORPHANVERTICES,
-         on_prims("NqSubdivDeleteOrphanVertices", UVS_MACRONAME_DELETEORPHANVERTICES)),
-    item(NqSDSUVSETTGM_DESTROYFACEANDVERTICES,
-         on_prims("NqSubdivDestroyFaceAndVertices", UVS_MACRONAME_DESTROYFACEANDVERTICES)),
-    item(NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES,
-         on_prims("NqSubdivDestroyFaceKeepVertices", UVS_MACRONAME_DESTROYFACEKEEPVERTICES)),
-    item(NqSDSUVSETTGM_MERGEFACES, on_prims("NqSubdivMergeFaces", UVS_MACRONAME_MERGEFACES)),
-    item(NqSDSUVSETTGM_MERGEEDGES, on_prims("NqSubdivMergeEdges", UVS_MACRONAME_MERGEEDGES)),
-    item(NqSDSUVSETTGM_MERGEVERTICES, on_prims("NqSubdivMergeVertices", UVS_MACRONAME_MERGEVERTICES)),
-    item(NqSDSUVSETTGM_MERGEOBJECTSALL, on_prims("NqSubdivMergeObjectsAll", UVS_MACRONAME_MERGEOBJECTS)),
-    item(NqSDSUVSETTGM_MERGEOBJECTSSELECTED,
-         on_prims("NqSubdivMergeObjectsSelected", UVS_MACRONAME_MERGEOBJECTSSELECTEDFACES)),
-    item(NqSDSUVSETTGM_HIDESELECTEDFACES, on_prims("NqSubdivHideSelectedFaces", UVS_MACRONAME_HIDEFACES)),
-    item(NqSDSUVSETTGM_SHOWALLFACES, on_prims("NqSubdivShowAllFaces", UVS_MACRONAME_SHOWALLFACES)),
-    item(NqSDSUVSETTGM_FLIPFACE, on_prims("NqSubdivFlipFace", UVS_MACRONAME_FLIPFACES)),
-    item(NqSDSUVSETTGM_FLIPREGIONS, on_prims("NqSubdivFlipRegions", UVS_MACRONAME_FLIPREGIONS)),
-    cycle(NqSDSUVSETTGM_RESOLUTIONCHANGE, "NqSubdivResolutionChange"),
-    cycle(NqSDSUVSETTGM_SHARPNESS, "NqSubdivSharpness"),
-    [] {
-        s3bar::Row r = interactor(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles", UVS_MACRONAME_FILLHOLES);
-        r.method = NqSDSUVSETTGM_FILLHOLES;
-        return r;
-    }(),
+// The bar's methods of the menu items both bars offer and the labels of their dragged macros.
+const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
+    {NqSDSUVSETTGM_ADDFACE, UVS_MACRONAME_ADDFACE},
+    {NqSDSUVSETTGM_CONNECTEDGES, UVS_MACRONAME_ADDFACEBETWEENEDGES},
+    {NqSDSUVSETTGM_ADDEDGE, UVS_MACRONAME_ADDEDGE},
+    {NqSDSUVSETTGM_DELETESELECTED, UVS_MACRONAME_DELETESELECTED},
+    {NqSDSUVSETTGM_DELETEORPHANVERTICES, UVS_MACRONAME_DELETEORPHANVERTICES},
+    {NqSDSUVSETTGM_DESTROYFACEANDVERTICES, UVS_MACRONAME_DESTROYFACEANDVERTICES},
+    {NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES, UVS_MACRONAME_DESTROYFACEKEEPVERTICES},
+    {NqSDSUVSETTGM_MERGEFACES, UVS_MACRONAME_MERGEFACES},
+    {NqSDSUVSETTGM_MERGEEDGES, UVS_MACRONAME_MERGEEDGES},
+    {NqSDSUVSETTGM_MERGEVERTICES, UVS_MACRONAME_MERGEVERTICES},
+    {NqSDSUVSETTGM_MERGEOBJECTSALL, UVS_MACRONAME_MERGEOBJECTS},
+    {NqSDSUVSETTGM_MERGEOBJECTSSELECTED, UVS_MACRONAME_MERGEOBJECTSSELECTEDFACES},
+    {NqSDSUVSETTGM_HIDESELECTEDFACES, UVS_MACRONAME_HIDEFACES},
+    {NqSDSUVSETTGM_SHOWALLFACES, UVS_MACRONAME_SHOWALLFACES},
+    {NqSDSUVSETTGM_FLIPFACE, UVS_MACRONAME_FLIPFACES},
+    {NqSDSUVSETTGM_FLIPREGIONS, UVS_MACRONAME_FLIPREGIONS},
 };
+
+// The menu items (dragged only as what their button stands for) and Fill Holes, which no widget
+// of the bar shows (its method runs on a release and its drag is answered).
+s3bar::Row fill_holes()
+{
+    s3bar::Row r = interactor(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles", UVS_MACRONAME_FILLHOLES);
+    r.method = NqSDSUVSETTGM_FILLHOLES;
+    return r;
+}
+const std::vector<s3bar::Row> items = s3sdsbar::surface_items(surface_ids, {fill_holes()});
 
 using Widget = s3sdsbar::Widget<D>;
 using s3sdsbar::BUTTON;
@@ -455,7 +449,9 @@ using s3sdsbar::RESOLUTION_CYCLE;
 using s3sdsbar::SHARPNESS_CYCLE;
 
 // The bar in packing order; button k shows button_icons[k]. Every widget but the edit cycle
-// shows the same help page.
+// shows the same help page. The macros of the UV set's own Unwrap UV and From View are named
+// after the UV set: the subdivision-surface bar records its own operations of the same labels
+// under "SDS ...", and the two must not replay each other's macro.
 const Widget bar[] = {
     {RESOLUTION_CYCLE, offsetof(D, gad_resolution), UVS_RESOLUTION, UVS_RESOLUTION_TIP, NqSDSUVSETTGM_RESOLUTIONCHANGE,
      nullptr, nullptr},
@@ -496,8 +492,7 @@ const Widget bar[] = {
 
 // The buttons and the items as rows of the tool-bar scheme; the bar's class registration is its
 // record.
-const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons, items,
-                                                       (int)(sizeof items / sizeof items[0]));
+const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons, items);
 const s3bar::Layout layout = s3bar::record_layout<D>();
 s3bar::Bar uvset_bar = {"s3sdsuvset",  NqCLID_SDSUVSETTOOLGADGET, 0,    rows.data(), (int)rows.size(), texts,
                         UVS_TEXTCOUNT, UVS_MACRONAME_SDS,         NULL, 0,           "nqsdsgad",       {},

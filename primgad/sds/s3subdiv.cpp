@@ -410,7 +410,6 @@ s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]), menu_ic
 // ---- the operations ----
 
 using s3sdsbar::chooses;
-using s3sdsbar::cycle;
 using s3sdsbar::interactor;
 using s3sdsbar::item;
 using s3sdsbar::on_layer;
@@ -427,48 +426,49 @@ s3bar::Row invert_op()
     return r;
 }
 
-// The menu items (dragged only as what their button stands for) and the two cycles.
-const s3bar::Row items[] = {
-    item(NqSUBDIVTGM_EXTRUDEFACE, interactor(NqCLID_IASUBDIVEXTRUDE, "NqSubdivExtrudeFace", NqSMACRONAME_EXTRUDEFACE,
-                                             s3sdsops::extrude_started)),
-    item(NqSUBDIVTGM_EXTRUDEVERTEX,
-         interactor(NqCLID_IASUBDIVEXTRUDEVERTEX, "NqSubdivExtrudeVertex", NqSMACRONAME_EXTRUDEVERTEX)),
-    item(NqSUBDIVTGM_BEVELEDGE,
-         interactor(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelEdge", NqSMACRONAME_BEVELEDGE, s3sdsops::bevel_edge_started)),
-    item(NqSUBDIVTGM_BEVELVERTEX, interactor(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelVertex", NqSMACRONAME_BEVELVERTEX,
-                                             s3sdsops::bevel_vertex_started)),
-    item(NqSUBDIVTGM_ADDFACE, on_prims("NqSubdivAddFace", NqSMACRONAME_ADDFACE)),
-    item(NqSUBDIVTGM_CONNECTEDGES, on_prims("NqSubdivConnectEdges", NqSMACRONAME_ADDFACEBETWEENEDGES)),
-    item(NqSUBDIVTGM_ADDEDGE, on_prims("NqSubdivAddEdge", NqSMACRONAME_ADDEDGE)),
-    item(NqSUBDIVTGM_DELETESELECTED, on_prims("NqSubdivDelete", NqSMACRONAME_DELETESELECTED)),
-    item(NqSUBDIVTGM_DELETEORPHANVERTICES, on_prims("NqSubdivDeleteOrphanVertices", NqSMACRONAME_DELETEORPHANVERTICES)),
-    item(NqSUBDIVTGM_DESTROYFACEANDVERTICES,
-         on_prims("NqSubdivDestroyFaceAndVertices", NqSMACRONAME_DESTROYFACEANDVERTICES)),
-    item(NqSUBDIVTGM_DESTROYFACEKEEPVERTICES,
-         on_prims("NqSubdivDestroyFaceKeepVertices", NqSMACRONAME_DESTROYFACEKEEPVERTICES)),
-    item(NqSUBDIVTGM_MERGEFACES, on_prims("NqSubdivMergeFaces", NqSMACRONAME_MERGEFACES)),
-    item(NqSUBDIVTGM_MERGEEDGES, on_prims("NqSubdivMergeEdges", NqSMACRONAME_MERGEEDGES)),
-    item(NqSUBDIVTGM_MERGEVERTICES, on_prims("NqSubdivMergeVertices", NqSMACRONAME_MERGEVERTICES)),
-    item(NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, on_prims("NqSubdivSubdivide", NqSMACRONAME_SMOOTH)),
-    item(NqSUBDIVTGM_SUBDIVIDELOCALLY, on_prims("NqSubdivSubdivideLocally", NqSMACRONAME_SMOOTHLOCALLY)),
-    item(NqSUBDIVTGM_MERGEOBJECTSALL, on_prims("NqSubdivMergeObjectsAll", NqSMACRONAME_MERGEOBJECTS)),
-    item(NqSUBDIVTGM_MERGEOBJECTSSELECTED,
-         on_prims("NqSubdivMergeObjectsSelected", NqSMACRONAME_MERGEOBJECTSSELECTEDFACES)),
-    item(NqSUBDIVTGM_HIDESELECTEDFACES, on_prims("NqSubdivHideSelectedFaces", NqSMACRONAME_HIDEFACES)),
-    item(NqSUBDIVTGM_SHOWALLFACES, on_prims("NqSubdivShowAllFaces", NqSMACRONAME_SHOWALLFACES)),
-    item(NqSUBDIVTGM_FLIPFACE, on_prims("NqSubdivFlipFace", NqSMACRONAME_FLIPFACES)),
-    item(NqSUBDIVTGM_FLIPREGIONS, on_prims("NqSubdivFlipRegions", NqSMACRONAME_FLIPREGIONS)),
-    item(NqSUBDIVTGM_FACETOQUADS, on_prims("NqSubdivFaceToQuads", NqSMACRONAME_TOQUADS)),
-    item(NqSUBDIVTGM_FACETOTRIANGLES, on_prims("NqSubdivFaceToTriangles", NqSMACRONAME_TOTRIANGLES)),
-    item(NqSUBDIVTGM_TRIANGULATEFACES,
-         interactor(NqCLID_IASDSTRIANGULATE, "NqSubdivTriangulateFaces", NqSMACRONAME_TRIANGULATEFACES)),
-    item(NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, on_prims("NqSubdivSmoothenVertexNormals", NqSMACRONAME_SMOOTHEN)),
-    item(NqSUBDIVTGM_FLATTENVERTEXNORMALS, on_prims("NqSubdivFlattenVertexNormals", NqSMACRONAME_FLATTEN)),
-    item(NqSUBDIVTGM_UVSETSELECTED, on_prims("NqSubdivCreateUVSet", NqSMACRONAME_UVSETSELECTED)),
-    item(NqSUBDIVTGM_CUBICUVSETS, on_prims("NqSubdivCubicUVSets", NqSMACRONAME_CUBICUVSETS)),
-    cycle(NqSUBDIVTGM_RESOLUTIONCHANGE, "NqSubdivResolutionChange"),
-    cycle(NqSUBDIVTGM_SHARPNESS, "NqSubdivSharpness"),
+// The bar's methods of the menu items both bars offer and the labels of their dragged macros.
+const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
+    {NqSUBDIVTGM_ADDFACE, NqSMACRONAME_ADDFACE},
+    {NqSUBDIVTGM_CONNECTEDGES, NqSMACRONAME_ADDFACEBETWEENEDGES},
+    {NqSUBDIVTGM_ADDEDGE, NqSMACRONAME_ADDEDGE},
+    {NqSUBDIVTGM_DELETESELECTED, NqSMACRONAME_DELETESELECTED},
+    {NqSUBDIVTGM_DELETEORPHANVERTICES, NqSMACRONAME_DELETEORPHANVERTICES},
+    {NqSUBDIVTGM_DESTROYFACEANDVERTICES, NqSMACRONAME_DESTROYFACEANDVERTICES},
+    {NqSUBDIVTGM_DESTROYFACEKEEPVERTICES, NqSMACRONAME_DESTROYFACEKEEPVERTICES},
+    {NqSUBDIVTGM_MERGEFACES, NqSMACRONAME_MERGEFACES},
+    {NqSUBDIVTGM_MERGEEDGES, NqSMACRONAME_MERGEEDGES},
+    {NqSUBDIVTGM_MERGEVERTICES, NqSMACRONAME_MERGEVERTICES},
+    {NqSUBDIVTGM_MERGEOBJECTSALL, NqSMACRONAME_MERGEOBJECTS},
+    {NqSUBDIVTGM_MERGEOBJECTSSELECTED, NqSMACRONAME_MERGEOBJECTSSELECTEDFACES},
+    {NqSUBDIVTGM_HIDESELECTEDFACES, NqSMACRONAME_HIDEFACES},
+    {NqSUBDIVTGM_SHOWALLFACES, NqSMACRONAME_SHOWALLFACES},
+    {NqSUBDIVTGM_FLIPFACE, NqSMACRONAME_FLIPFACES},
+    {NqSUBDIVTGM_FLIPREGIONS, NqSMACRONAME_FLIPREGIONS},
 };
+
+// The menu items (dragged only as what their button stands for).
+const std::vector<s3bar::Row> items = s3sdsbar::surface_items(
+    surface_ids,
+    {
+        item(NqSUBDIVTGM_EXTRUDEFACE, interactor(NqCLID_IASUBDIVEXTRUDE, "NqSubdivExtrudeFace",
+                                                 NqSMACRONAME_EXTRUDEFACE, s3sdsops::extrude_started)),
+        item(NqSUBDIVTGM_EXTRUDEVERTEX,
+             interactor(NqCLID_IASUBDIVEXTRUDEVERTEX, "NqSubdivExtrudeVertex", NqSMACRONAME_EXTRUDEVERTEX)),
+        item(NqSUBDIVTGM_BEVELEDGE, interactor(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelEdge", NqSMACRONAME_BEVELEDGE,
+                                               s3sdsops::bevel_edge_started)),
+        item(NqSUBDIVTGM_BEVELVERTEX, interactor(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelVertex", NqSMACRONAME_BEVELVERTEX,
+                                                 s3sdsops::bevel_vertex_started)),
+        item(NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, on_prims("NqSubdivSubdivide", NqSMACRONAME_SMOOTH)),
+        item(NqSUBDIVTGM_SUBDIVIDELOCALLY, on_prims("NqSubdivSubdivideLocally", NqSMACRONAME_SMOOTHLOCALLY)),
+        item(NqSUBDIVTGM_FACETOQUADS, on_prims("NqSubdivFaceToQuads", NqSMACRONAME_TOQUADS)),
+        item(NqSUBDIVTGM_FACETOTRIANGLES, on_prims("NqSubdivFaceToTriangles", NqSMACRONAME_TOTRIANGLES)),
+        item(NqSUBDIVTGM_TRIANGULATEFACES,
+             interactor(NqCLID_IASDSTRIANGULATE, "NqSubdivTriangulateFaces", NqSMACRONAME_TRIANGULATEFACES)),
+        item(NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, on_prims("NqSubdivSmoothenVertexNormals", NqSMACRONAME_SMOOTHEN)),
+        item(NqSUBDIVTGM_FLATTENVERTEXNORMALS, on_prims("NqSubdivFlattenVertexNormals", NqSMACRONAME_FLATTEN)),
+        item(NqSUBDIVTGM_UVSETSELECTED, on_prims("NqSubdivCreateUVSet", NqSMACRONAME_UVSETSELECTED)),
+        item(NqSUBDIVTGM_CUBICUVSETS, on_prims("NqSubdivCubicUVSets", NqSMACRONAME_CUBICUVSETS)),
+    });
 
 // ---- the bar ----
 
@@ -576,8 +576,7 @@ const Widget bar[] = {
 #undef S3_SDS_SEPARATOR
 // The buttons and the items as rows of the tool-bar scheme; the bar's class registration is its
 // record.
-const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons, items,
-                                                       (int)(sizeof items / sizeof items[0]));
+const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons, items);
 const s3bar::Layout layout = s3bar::record_layout<NqSUBDIVTOOLDATA>();
 s3bar::Bar subdiv_bar = {"s3subdiv",
                          NqCLID_SUBDIVISIONTOOLGADGET,
