@@ -45,20 +45,8 @@ typedef const char *(*TextFunc)(int n);
 
 // ---- icons: 24 x 24, one character a pixel, a frame with a mark of its own ----
 
-#define S3_SDS_ICON(mark)                                                                                              \
-    "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                    \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", mark, mark, mark, mark, "#......................#",    \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", "########################"
-
-// What NqICONA_Data and a button receive: the icon's name and its picture.
-struct IconData {
-    const char *name;
-    const char *xpm[27];
-};
+// What NqICONA_Data and a button receive: the icon's name and its picture (S3_FRAME_ICON).
+using IconData = s3util::FramedIcon;
 
 // ---- pop-up menus and the icon objects their items share ----
 

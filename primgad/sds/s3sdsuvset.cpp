@@ -310,21 +310,21 @@ D *data_of(NqCLASS *cl, NqOBJ *obj) { return s3sdsbar::data_of<D>(cl, obj); }
 using s3sdsbar::IconData;
 
 const IconData button_icons[] = {
-    {"nqsdsgad/sdivadd", {S3_SDS_ICON("#........###...........#")}},
-    {"nqsdsgad/sdivdelete", {S3_SDS_ICON("#..###...###...........#")}},
-    {"nqsdsgad/sdivdestroy", {S3_SDS_ICON("#.....######...........#")}},
-    {"nqsdsgad/sdivmerge", {S3_SDS_ICON("#..#########...........#")}},
-    {"nqsdsgad/sdivsplitedge", {S3_SDS_ICON("#..###......###........#")}},
-    {"nqsdsgad/sdivseparatefaces", {S3_SDS_ICON("#.....###...###........#")}},
-    {"nqsdsgad/sdivmergeobjects", {S3_SDS_ICON("#..######...###........#")}},
-    {"nqsdsgad/sdivhideshow", {S3_SDS_ICON("#........######........#")}},
-    {"nqsdsgad/sdivflipface", {S3_SDS_ICON("#..############........#")}},
-    {"nqsdsgad/sdivjoinfaces", {S3_SDS_ICON("#.....######...###.....#")}},
-    {"nqsdsgad/sdivunwrapuv", {S3_SDS_ICON("#.....###...######.....#")}},
-    {"nqsdsgad/sdivdefaultuv", {S3_SDS_ICON("#..######...######.....#")}},
-    {"nqsdsgad/sdsuvsetconnect", {S3_SDS_ICON("#..................##..#")}},
-    {"nqsdsgad/sdsuvsetuvfromview", {S3_SDS_ICON("#..###......######.....#")}},
-    {"nqsdsgad/sdsuvsettofacematerial", {S3_SDS_ICON("#...............#####..#")}},
+    {"nqsdsgad/sdivadd", {S3_FRAME_ICON("#........###...........#")}},
+    {"nqsdsgad/sdivdelete", {S3_FRAME_ICON("#..###...###...........#")}},
+    {"nqsdsgad/sdivdestroy", {S3_FRAME_ICON("#.....######...........#")}},
+    {"nqsdsgad/sdivmerge", {S3_FRAME_ICON("#..#########...........#")}},
+    {"nqsdsgad/sdivsplitedge", {S3_FRAME_ICON("#..###......###........#")}},
+    {"nqsdsgad/sdivseparatefaces", {S3_FRAME_ICON("#.....###...###........#")}},
+    {"nqsdsgad/sdivmergeobjects", {S3_FRAME_ICON("#..######...###........#")}},
+    {"nqsdsgad/sdivhideshow", {S3_FRAME_ICON("#........######........#")}},
+    {"nqsdsgad/sdivflipface", {S3_FRAME_ICON("#..############........#")}},
+    {"nqsdsgad/sdivjoinfaces", {S3_FRAME_ICON("#.....######...###.....#")}},
+    {"nqsdsgad/sdivunwrapuv", {S3_FRAME_ICON("#.....###...######.....#")}},
+    {"nqsdsgad/sdivdefaultuv", {S3_FRAME_ICON("#..######...######.....#")}},
+    {"nqsdsgad/sdsuvsetconnect", {S3_FRAME_ICON("#..................##..#")}},
+    {"nqsdsgad/sdsuvsetuvfromview", {S3_FRAME_ICON("#..###......######.....#")}},
+    {"nqsdsgad/sdsuvsettofacematerial", {S3_FRAME_ICON("#...............#####..#")}},
 };
 
 const IconData *const menu_icon_data[] = {
