@@ -71,7 +71,11 @@
 //     or LAYER, the settings of the interactor a click started are Row::started (through
 //     s3record::set_interactor); a bar with a layout or refresh of its own (the sub-division
 //     bar) calls the row functions from its own dispatcher and keeps only what is special;
-//   - plain push buttons holding icon objects (the triangle-set bar) are ICON_BUTTON rows.
+//   - plain push buttons holding icon objects (the triangle-set bar) are ICON_BUTTON rows;
+//   - a multi-operation button whose record field picks one of its menu's items (the
+//     subdivision-surface and UV-set bars) is a row with a Choice: its click runs and its drag
+//     records the picked ITEM row (press, drag_widget), and the bar's refresh sets the field
+//     (set_choice); a parameter read when it is needed (a class attribute) is Row::param_now.
 #ifndef NQ_PRIMGAD_S3BAR_H
 #define NQ_PRIMGAD_S3BAR_H
 
