@@ -71,7 +71,11 @@
 //     or LAYER, the settings of the interactor a click started are Row::started (through
 //     s3record::set_interactor); a bar with a layout or refresh of its own (the sub-division
 //     bar) calls the row functions from its own dispatcher and keeps only what is special;
-//   - plain push buttons holding icon objects (the triangle-set bar) are ICON_BUTTON rows.
+//   - plain push buttons holding icon objects (the triangle-set bar) are ICON_BUTTON rows;
+//   - a multi-operation button whose record field picks one of its menu's items (the
+//     subdivision-surface and UV-set bars) is a row with a Choice: its click runs and its drag
+//     records the picked ITEM row (press, drag_widget), and the bar's refresh sets the field
+//     (set_choice); a parameter read when it is needed (a class attribute) is Row::param_now.
 #ifndef NQ_PRIMGAD_S3BAR_H
 #define NQ_PRIMGAD_S3BAR_H
 
@@ -148,6 +152,8 @@ struct Icon {
     const char **xpm;
 };
 
+struct Choice;
+
 struct Row {
     Kind kind;
     int method;            // the method the widget's changes (or the menu item) are mapped to
@@ -192,6 +198,17 @@ struct Row {
     const char *then = NULL;
     // The widget is a drag source though the row records no macro (the bar answers the drag).
     bool drag_source = false;
+    // A button standing for one of several rows (the items of its menu): a field of the bar's
+    // record picks the row its click runs and its drag records (Choice below); NULL: none.
+    const Choice *choice = NULL;
+    // The parameter of a run and of a dragged macro, asked when it is needed (a class
+    // attribute); NULL: `param`.
+    intptr_t (*param_now)() = NULL;
+    // The catalogue text of the dragged macro name's first word; -1: the bar's prefix.
+    int macro_prefix = -1;
+    // INTERACTOR: with a layer, the bar refreshes (NqRM_UPDATE) after the start, whether an
+    // interactor was made or not.
+    bool refresh_after = false;
 };
 
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.
@@ -373,6 +390,36 @@ void set_field_converter(const BarField &f, NqOBJ *widget, NqOBJ *converter);
 // The field of a FIELD row as a field bar's (offset Row::slot): the FIELD rows are shown,
 // written and given their converter by the functions above.
 BarField row_field(const Row &row);
+
+// ---- buttons standing for one of several rows ----
+
+// The rows one button may stand for.
+enum { NqBAR_MAX_CHOICES = 3 };
+
+// What picks the row of a button (Row::choice): the int at `slot` of the bar's record (a bar
+// with a record of its own) is the index into `methods`, the methods of the rows picked (in the
+// order of the button's menu); with `flag` the field is a switch: any value but 0 picks
+// methods[0], 0 picks methods[1].
+struct Choice {
+    size_t slot;
+    bool flag;
+    int count; // at most NqBAR_MAX_CHOICES
+    int methods[NqBAR_MAX_CHOICES];
+};
+
+// The row `row` stands for in the record `rec`: `row` itself without a choice, else the row its
+// choice picks (NULL: the field is outside the choice, or the bar has no row of that method, or
+// that row is a choice itself).
+const Row *chosen_row(const Bar *bar, const void *rec, const Row &row);
+
+// The macro of the dragged widget of the row mapped to `method` (the record `rec` picks the row
+// of a choice); NULL for a method of no row, for a row that is not dragged and for a menu item
+// (ITEM) on its own: only the button of a choice is dragged.
+void *drag_widget(const Bar *bar, const void *rec, int method);
+
+// Sets the field of `choice` in the record `rec` so that it picks methods[index] (a switch: 1
+// for the first, 0 for the second); an index outside the choice changes nothing.
+void set_choice(const Choice &choice, void *rec, int index);
 
 } // namespace s3bar
 

@@ -12,46 +12,71 @@ namespace s3sdsbar {
 namespace {
 
 const IconData cycle_icons[] = {
-    {"nqsdsgad/ssvertex", {S3_SDS_ICON("#.....######...######..#")}},
-    {"nqsdsgad/ssedge", {S3_SDS_ICON("#..#########...######..#")}},
-    {"nqsdsgad/ssface", {S3_SDS_ICON("#...........#########..#")}},
-    {"nqsdsgad/ssobject", {S3_SDS_ICON("#..###......#########..#")}},
-    {"nqsdsgad/shrpnround", {S3_SDS_ICON("#.....###...#########..#")}},
-    {"nqsdsgad/shrpnsemi", {S3_SDS_ICON("#..######...#########..#")}},
-    {"nqsdsgad/shrpnsharp", {S3_SDS_ICON("#........############..#")}},
-    {"nqsdsgad/shrpnfree", {S3_SDS_ICON("#..###...############..#")}},
+    {"nqsdsgad/ssvertex", {S3_FRAME_ICON("#.....######...######..#")}},
+    {"nqsdsgad/ssedge", {S3_FRAME_ICON("#..#########...######..#")}},
+    {"nqsdsgad/ssface", {S3_FRAME_ICON("#...........#########..#")}},
+    {"nqsdsgad/ssobject", {S3_FRAME_ICON("#..###......#########..#")}},
+    {"nqsdsgad/shrpnround", {S3_FRAME_ICON("#.....###...#########..#")}},
+    {"nqsdsgad/shrpnsemi", {S3_FRAME_ICON("#..######...#########..#")}},
+    {"nqsdsgad/shrpnsharp", {S3_FRAME_ICON("#........############..#")}},
+    {"nqsdsgad/shrpnfree", {S3_FRAME_ICON("#..###...############..#")}},
 };
 
 } // namespace
 
 const IconData menu_icon_table[MENU_ICON_COUNT] = {
-    {"nqsdsgad/sdivextrudeface", {S3_SDS_ICON("#..###............###..#")}},
-    {"nqsdsgad/sdivextrudevertex", {S3_SDS_ICON("#.....###.........###..#")}},
-    {"nqsdsgad/sdivbeveledge", {S3_SDS_ICON("#..######.........###..#")}},
-    {"nqsdsgad/sdivbevelvertex", {S3_SDS_ICON("#........###......###..#")}},
-    {"nqsdsgad/sdivaddface", {S3_SDS_ICON("#..###...###......###..#")}},
-    {"nqsdsgad/sdivconnectedges", {S3_SDS_ICON("#.....######......###..#")}},
-    {"nqsdsgad/sdivaddedge", {S3_SDS_ICON("#..#########......###..#")}},
-    {"nqsdsgad/sdivdestroyface", {S3_SDS_ICON("#...........###...###..#")}},
-    {"nqsdsgad/sdivdestroyfacekeepvertices", {S3_SDS_ICON("#..###......###...###..#")}},
-    {"nqsdsgad/sdivmergefaces", {S3_SDS_ICON("#.....###...###...###..#")}},
-    {"nqsdsgad/sdivmergeedges", {S3_SDS_ICON("#..######...###...###..#")}},
-    {"nqsdsgad/sdivmergevertices", {S3_SDS_ICON("#........######...###..#")}},
-    {"nqsdsgad/sdivmergeobjects", {S3_SDS_ICON("#..###...######...###..#")}},
-    {"nqsdsgad/sdivmergeobjectsselected", {S3_SDS_ICON("#.....#########...###..#")}},
-    {"nqsdsgad/sdivhideselectedfaces", {S3_SDS_ICON("#..############...###..#")}},
-    {"nqsdsgad/sdivshowallfaces", {S3_SDS_ICON("#..............######..#")}},
-    {"nqsdsgad/sdivfacetoquads", {S3_SDS_ICON("#..###.........######..#")}},
-    {"nqsdsgad/sdivfacetotriangles", {S3_SDS_ICON("#.....###......######..#")}},
-    {"nqsdsgad/sdivtriangulatefaces", {S3_SDS_ICON("#..######......######..#")}},
-    {"nqsdsgad/sdivsmoothenvertexnormals", {S3_SDS_ICON("#........###...######..#")}},
-    {"nqsdsgad/sdivflattenvertexnormals", {S3_SDS_ICON("#..###...###...######..#")}},
+    {"nqsdsgad/sdivextrudeface", {S3_FRAME_ICON("#..###............###..#")}},
+    {"nqsdsgad/sdivextrudevertex", {S3_FRAME_ICON("#.....###.........###..#")}},
+    {"nqsdsgad/sdivbeveledge", {S3_FRAME_ICON("#..######.........###..#")}},
+    {"nqsdsgad/sdivbevelvertex", {S3_FRAME_ICON("#........###......###..#")}},
+    {"nqsdsgad/sdivaddface", {S3_FRAME_ICON("#..###...###......###..#")}},
+    {"nqsdsgad/sdivconnectedges", {S3_FRAME_ICON("#.....######......###..#")}},
+    {"nqsdsgad/sdivaddedge", {S3_FRAME_ICON("#..#########......###..#")}},
+    {"nqsdsgad/sdivdestroyface", {S3_FRAME_ICON("#...........###...###..#")}},
+    {"nqsdsgad/sdivdestroyfacekeepvertices", {S3_FRAME_ICON("#..###......###...###..#")}},
+    {"nqsdsgad/sdivmergefaces", {S3_FRAME_ICON("#.....###...###...###..#")}},
+    {"nqsdsgad/sdivmergeedges", {S3_FRAME_ICON("#..######...###...###..#")}},
+    {"nqsdsgad/sdivmergevertices", {S3_FRAME_ICON("#........######...###..#")}},
+    {"nqsdsgad/sdivmergeobjects", {S3_FRAME_ICON("#..###...######...###..#")}},
+    {"nqsdsgad/sdivmergeobjectsselected", {S3_FRAME_ICON("#.....#########...###..#")}},
+    {"nqsdsgad/sdivhideselectedfaces", {S3_FRAME_ICON("#..############...###..#")}},
+    {"nqsdsgad/sdivshowallfaces", {S3_FRAME_ICON("#..............######..#")}},
+    {"nqsdsgad/sdivfacetoquads", {S3_FRAME_ICON("#..###.........######..#")}},
+    {"nqsdsgad/sdivfacetotriangles", {S3_FRAME_ICON("#.....###......######..#")}},
+    {"nqsdsgad/sdivtriangulatefaces", {S3_FRAME_ICON("#..######......######..#")}},
+    {"nqsdsgad/sdivsmoothenvertexnormals", {S3_FRAME_ICON("#........###...######..#")}},
+    {"nqsdsgad/sdivflattenvertexnormals", {S3_FRAME_ICON("#..###...###...######..#")}},
 };
 
 void *resolution_icons[5] = {(void *)&cycle_icons[0], (void *)&cycle_icons[1], (void *)&cycle_icons[2],
                              (void *)&cycle_icons[3], NULL};
 void *sharpness_icons[5] = {(void *)&cycle_icons[4], (void *)&cycle_icons[5], (void *)&cycle_icons[6],
                             (void *)&cycle_icons[7], NULL};
+
+std::vector<s3bar::Row> surface_items(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_list<s3bar::Row> more)
+{
+    static const char *const extmethods[SURFACE_ITEM_COUNT] = {"NqSubdivAddFace",
+                                                               "NqSubdivConnectEdges",
+                                                               "NqSubdivAddEdge",
+                                                               "NqSubdivDelete",
+                                                               "NqSubdivDeleteOrphanVertices",
+                                                               "NqSubdivDestroyFaceAndVertices",
+                                                               "NqSubdivDestroyFaceKeepVertices",
+                                                               "NqSubdivMergeFaces",
+                                                               "NqSubdivMergeEdges",
+                                                               "NqSubdivMergeVertices",
+                                                               "NqSubdivMergeObjectsAll",
+                                                               "NqSubdivMergeObjectsSelected",
+                                                               "NqSubdivHideSelectedFaces",
+                                                               "NqSubdivShowAllFaces",
+                                                               "NqSubdivFlipFace",
+                                                               "NqSubdivFlipRegions"};
+    std::vector<s3bar::Row> rows;
+    for (int i = 0; i < SURFACE_ITEM_COUNT; i++)
+        rows.push_back(item(ids[i].method, on_prims(extmethods[i], ids[i].macro_label)));
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
 
 void localise_labels(char **labels, NqLOCALE *texts, int first, int count)
 {

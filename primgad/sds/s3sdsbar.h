@@ -1,11 +1,12 @@
 // The scheme the tool bars of libnqsdsgad share (the subdivision-surface bar s3subdiv and the
-// UV-set bar s3sdsuvset): each bar is described by tables (its widgets in packing order, its
-// pop-up menus and their shared icons, its draggable buttons, its enabling groups) and this code
-// builds, sets, refreshes, drags and tears the bar down from them.
+// UV-set bar s3sdsuvset): each bar is described by tables (its widgets in packing order with the
+// operation of each button, its menu items and cycles, its pop-up menus and their shared icons,
+// its enabling groups) and this code builds, sets, refreshes and tears the bar down from them.
 //
-// The buttons are rows of the tool-bar scheme (primgad/s3bar.h); what is the scheme's own here
-// is the packing order with the two cycles and the separators between the buttons, the shared
-// menu icons, the multi-operation buttons' drag and the refresh through the enabling queries.
+// The buttons, menu items and cycles are rows of the tool-bar scheme (primgad/s3bar.h): a click,
+// a dragged macro and the item a multi-operation button stands for come from there. What is this
+// scheme's own is the packing order with the two cycles and the separators between the buttons,
+// the shared menu icons and the refresh through the enabling queries.
 //
 // The templates take the bar's instance record `D`, which has the fields every bar of the scheme
 // has: window, packer, prims, layer, gad_resolution, gad_sharpness, gad_separators[], sepcount.
@@ -15,6 +16,7 @@
 #include <stddef.h>
 #include <stdio.h>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -43,20 +45,8 @@ typedef const char *(*TextFunc)(int n);
 
 // ---- icons: 24 x 24, one character a pixel, a frame with a mark of its own ----
 
-#define S3_SDS_ICON(mark)                                                                                              \
-    "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                    \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", mark, mark, mark, mark, "#......................#",    \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", "########################"
-
-// What NqICONA_Data and a button receive: the icon's name and its picture.
-struct IconData {
-    const char *name;
-    const char *xpm[27];
-};
+// What NqICONA_Data and a button receive: the icon's name and its picture (S3_FRAME_ICON).
+using IconData = s3util::FramedIcon;
 
 // ---- pop-up menus and the icon objects their items share ----
 
@@ -150,10 +140,106 @@ extern void *sharpness_icons[5];
 
 enum Kind { RESOLUTION_CYCLE, SHARPNESS_CYCLE, BUTTON, SEPARATOR };
 
+// ---- the operations: rows of the bar scheme ----
+//
+// A button's operation (Widget::op) and a menu item's or a cycle's row are rows of the bar scheme
+// (primgad/s3bar.h): what a click runs, what a drag records and which item a multi-operation
+// button stands for come from there. An operation edits nothing itself: it sends the macro
+// recorder the events of the operation, which the recorder runs.
+
+// Recorded on the prim layer (lock, `extmethod`, release); dragged as the macro labelled
+// `macro_label` (-1: not dragged) after the first word `macro_prefix` (-1: the bar's).
+inline s3bar::Row on_prims(const char *extmethod, int macro_label = -1, int macro_prefix = -1)
+{
+    s3bar::Row r = {s3bar::BUTTON, 0, -1, -1, NULL,  NULL, NULL, s3bar::PRIMS, extmethod, 0, 0,
+                    macro_label,   0, 0,  -1, false, false};
+    r.macro_prefix = macro_prefix;
+    return r;
+}
+
+// Recorded on the current layer.
+inline s3bar::Row on_layer(const char *extmethod, int macro_label = -1, int macro_prefix = -1)
+{
+    s3bar::Row r = on_prims(extmethod, macro_label, macro_prefix);
+    r.target = s3bar::LAYER;
+    return r;
+}
+
+// The recorder starts interactor `clid` on the current layer and `started` records its settings;
+// the bar then refreshes. A drag records the layer's extension method `dragged`, which starts the
+// same interactor.
+inline s3bar::Row interactor(NqCLID clid, const char *dragged, int macro_label = -1,
+                             void (*started)(NqAPP *, NqOBJ *) = NULL)
+{
+    s3bar::Row r = on_layer(dragged, macro_label);
+    r.target = s3bar::INTERACTOR;
+    r.interactor = clid;
+    r.started = started;
+    r.refresh_after = true;
+    return r;
+}
+
+// A multi-operation button: the item rows `choice` names, picked by a field of the record. A
+// release that runs nothing answers 1 (`answer`: what the button answers then).
+inline s3bar::Row chooses(const s3bar::Choice *choice, s3bar::Answer answer = s3bar::ANSWER_ONE_UNLESS_RUN)
+{
+    s3bar::Row r = on_prims(NULL);
+    r.choice = choice;
+    r.answer = answer;
+    return r;
+}
+
+// A menu item running `op` whenever its method arrives.
+inline s3bar::Row item(int method, s3bar::Row op)
+{
+    op.kind = s3bar::ITEM;
+    op.method = method;
+    return op;
+}
+
+// A cycle's row: the chosen entry (the call's p3) is the parameter of `extmethod` on the prim
+// layer; never dragged.
+inline s3bar::Row cycle(int method, const char *extmethod)
+{
+    s3bar::Row r = item(method, on_prims(extmethod));
+    r.param_from_message = true;
+    return r;
+}
+
+// The menu items both bars offer, each recorded on the prim layer, in this order.
+enum SurfaceItem {
+    SI_ADDFACE,
+    SI_CONNECTEDGES,
+    SI_ADDEDGE,
+    SI_DELETESELECTED,
+    SI_DELETEORPHANVERTICES,
+    SI_DESTROYFACEANDVERTICES,
+    SI_DESTROYFACEKEEPVERTICES,
+    SI_MERGEFACES,
+    SI_MERGEEDGES,
+    SI_MERGEVERTICES,
+    SI_MERGEOBJECTSALL,
+    SI_MERGEOBJECTSSELECTED,
+    SI_HIDESELECTEDFACES,
+    SI_SHOWALLFACES,
+    SI_FLIPFACE,
+    SI_FLIPREGIONS,
+    SURFACE_ITEM_COUNT
+};
+
+// One bar's method of a shared item and the catalogue text its dragged macro is labelled with.
+struct ItemIds {
+    int method;
+    int macro_label;
+};
+
+// The rows of the shared items (ids[i] names item i, a SurfaceItem), then the bar's own `more`.
+std::vector<s3bar::Row> surface_items(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_list<s3bar::Row> more);
+
 // A widget of the bar in packing order: `slot` is where the record keeps it (offsetof), `help`
-// its whole help page (NULL: none). The buttons are rows of the bar scheme (rows_of below), made,
-// mapped, re-parented and deleted by its row functions; the two cycles and the separators are
-// the scheme's own.
+// its whole help page (NULL: none), `op` a button's operation. The buttons are rows of the bar
+// scheme (rows_of below), made, mapped, re-parented and deleted by its row functions; the two
+// cycles and the separators are the scheme's own.
 template <class D>
 struct Widget {
     Kind kind;
@@ -161,37 +247,38 @@ struct Widget {
     int label, tip, method;
     const char *help;
     Menu *menu;
+    s3bar::Row op = {};
 };
 
-// The buttons of `widgets` as rows of the bar scheme, in order: button k shows icons[k]; each is a
-// drag source (the bar answers the drag: drag() below). What a button runs stays the bar's own.
+// The buttons of `widgets` as rows of the bar scheme, in order (button k shows icons[k], and is
+// a drag source the bar answers), then the rows without a widget of the scheme's own: `items`
+// (the menu items and operations no widget shows) and the two cycles' rows (the chosen entry is
+// the parameter of the resolution change or the rounding on the prim layer).
 template <class D>
-std::vector<s3bar::Row> rows_of(const Widget<D> *widgets, int count, const IconData *icons)
+std::vector<s3bar::Row> rows_of(const Widget<D> *widgets, int count, const IconData *icons,
+                                const std::vector<s3bar::Row> &items)
 {
     std::vector<s3bar::Row> rows;
     for (int i = 0; i < count; i++) {
         const Widget<D> &w = widgets[i];
         if (w.kind != BUTTON) continue;
-        s3bar::Row r = {s3bar::BUTTON,
-                        w.method,
-                        w.label,
-                        w.tip,
-                        w.help,
-                        &icons[rows.size()],
-                        w.menu ? w.menu->built : NULL,
-                        s3bar::PRIMS,
-                        NULL,
-                        0,
-                        0,
-                        -1,
-                        0,
-                        0,
-                        -1,
-                        false,
-                        false};
+        s3bar::Row r = w.op;
+        r.kind = s3bar::BUTTON;
+        r.method = w.method;
+        r.label = w.label;
+        r.tip = w.tip;
+        r.help = w.help;
+        r.icon = &icons[rows.size()];
+        r.menu = w.menu ? w.menu->built : NULL;
         r.slot = w.slot;
         r.drag_source = true;
         rows.push_back(r);
+    }
+    rows.insert(rows.end(), items.begin(), items.end());
+    for (int i = 0; i < count; i++) {
+        const Widget<D> &w = widgets[i];
+        if (w.kind == RESOLUTION_CYCLE) rows.push_back(cycle(w.method, "NqSubdivResolutionChange"));
+        if (w.kind == SHARPNESS_CYCLE) rows.push_back(cycle(w.method, "NqSubdivSharpness"));
     }
     return rows;
 }
@@ -404,91 +491,19 @@ void *realize(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return NqIntToWord(1);
 }
 
-// ---- the drag of a button ----
-
-// Where a dragged operation's macro runs: the prim layer (lock, method, release) or the layer.
-using Recorder = s3bar::Target;
-constexpr Recorder ON_PRIMS = s3bar::PRIMS, ON_LAYER = s3bar::LAYER;
-
-// One operation a button may stand for: the catalogue number of its short name, the extension
-// method the macro runs and where, and the catalogue number of the macro name's first word (0:
-// the bar's own).
-struct Operation {
-    int name;
-    const char *extmethod;
-    Recorder recorder;
-    int prefix = 0;
-};
-
-// Which of its operations a button stands for.
-enum Pick {
-    SINGLE,   // its only one
-    BY_VALUE, // the action field's value
-    BY_FLAG,  // the first when the action field is not 0, the second when it is
-};
-
-template <class D>
-struct Draggable {
-    int method;
-    Pick pick;
-    int D::*action;
-    Operation operations[3];
-};
-
-template <class D>
-struct DragScheme {
-    const Draggable<D> *buttons;
-    int count;
-    TextFunc text;
-    int prefix;                 // catalogue number of the macro names' first word
-    NqINT (*param)(int method); // the parameter the macro passes, NULL: 0
-};
-
-// The operation the button of `method` stands for on bar `d`, NULL for a method that is no
-// draggable button (or an action field outside its operations).
-template <class D>
-const Operation *operation_of(const DragScheme<D> &s, const D *d, int method)
-{
-    for (int i = 0; i < s.count; i++) {
-        const Draggable<D> &b = s.buttons[i];
-        if (b.method != method) continue;
-        int index = 0;
-        if (b.pick == BY_VALUE) index = d->*b.action;
-        if (b.pick == BY_FLAG) index = d->*b.action ? 0 : 1;
-        const int count = b.pick == SINGLE ? 1 : (b.operations[2].extmethod ? 3 : 2);
-        return index >= 0 && index < count ? &b.operations[index] : nullptr;
-    }
-    return nullptr;
-}
-
-// A dragged button of bar `d` as a new macro object that replays its operation; NULL for any
-// method that is no drag source of the bar.
-template <class D>
-void *drag(const DragScheme<D> &s, NqAPP *app, const D *d, int method)
-{
-    const Operation *op = operation_of(s, d, method);
-    if (!op) return NULL;
-    // The macro "<prefix> <label>" (s3bar::drag_macro): recorded at the first drag of its name.
-    return s3bar::drag_macro(app, s.text(op->name), s.text(op->prefix ? op->prefix : s.prefix), op->extmethod,
-                             op->recorder, NqIntToWord(s.param ? s.param(method) : 0));
-}
-
 // ---- the refresh through the enabling queries ----
 
-// A multi-operation button: its operations in its menu's order, each with its query and its menu
-// item (the gadget method the item sends), and what the button runs and shows when the group is
-// enabled. The first allowed operation picks the action and the tip; the "both" tip replaces the
-// tip when an operation before `both_before` is picked and the group's last operation is allowed
-// too (0: no such tip).
+// A multi-operation button: its choice (the items of its menu, in menu order, and the record's
+// field that picks one: what its row runs and drags), each item's query and tip, and what the
+// button runs and shows when the group is enabled. The first allowed item is picked and gives
+// the tip; the "both" tip replaces the tip when an item before `both_before` is picked and the
+// group's last item is allowed too (0: no such tip).
 template <class D>
 struct Group {
     NqOBJ *D::*button;
-    int D::*action;
-    int count;
-    int query[3];
-    int item[3];
-    int action_of[3];
-    int tip_of[3];
+    const s3bar::Choice *choice;
+    int query[s3bar::NqBAR_MAX_CHOICES];
+    int tip_of[s3bar::NqBAR_MAX_CHOICES];
     int both_tip;
     int both_before;
 };
@@ -525,23 +540,24 @@ NqOBJ *selection_of(D *d)
 
 // Picks the action and the tip of an enabled group and ghosts its menu's items.
 template <class D>
-void show_group(const RefreshScheme<D> &s, D *d, const Group<D> &g, const bool allowed[3])
+void show_group(const RefreshScheme<D> &s, D *d, const Group<D> &g, const bool allowed[s3bar::NqBAR_MAX_CHOICES])
 {
     NqOBJ *button = d->*g.button;
     if (!button) return;
+    const s3bar::Choice &c = *g.choice;
     NqOBJ *menu = NULL;
     NqGetAttrs(button, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
-    for (int i = 0; menu && i < g.count; i++)
-        NqSendMsgA3(menu, NqMENUM_GHOSTBYID, NqIntToWord(g.item[i]), NULL, NqIntToWord(!allowed[i]));
-    int picked = g.count - 1;
-    for (int i = 0; i < g.count; i++)
+    for (int i = 0; menu && i < c.count; i++)
+        NqSendMsgA3(menu, NqMENUM_GHOSTBYID, NqIntToWord(c.methods[i]), NULL, NqIntToWord(!allowed[i]));
+    int picked = c.count - 1;
+    for (int i = 0; i < c.count; i++)
         if (allowed[i]) {
             picked = i;
             break;
         }
     int tip = g.tip_of[picked];
-    if (g.both_tip && picked < g.both_before && allowed[g.count - 1]) tip = g.both_tip;
-    d->*g.action = g.action_of[picked];
+    if (g.both_tip && picked < g.both_before && allowed[c.count - 1]) tip = g.both_tip;
+    s3bar::set_choice(c, d, picked);
     NqSetAttrs(button, NqGA_ToolTip, (void *)s.text(tip), NqTAG_END);
 }
 
@@ -573,7 +589,7 @@ NqOBJ *refresh(const RefreshScheme<D> &s, NqCLASS *cl, NqOBJ *gadget)
     std::vector<std::pair<NqOBJ * D::*, bool>> disabled; // per widget: its operation (group) is off
     bool editing = false, conflict = false;
     NqINT resolution = 0;
-    std::vector<std::vector<bool>> allowed(s.groupcount, std::vector<bool>(3, false));
+    std::vector<std::vector<bool>> allowed(s.groupcount, std::vector<bool>(s3bar::NqBAR_MAX_CHOICES, false));
     std::vector<bool> enabled(s.groupcount, false);
     const bool something = count > 0 && nodes;
     if (something) {
@@ -592,7 +608,7 @@ NqOBJ *refresh(const RefreshScheme<D> &s, NqCLASS *cl, NqOBJ *gadget)
             first = false;
         }
         for (int g = 0; g < s.groupcount; g++)
-            for (int i = 0; i < s.groups[g].count; i++) {
+            for (int i = 0; i < s.groups[g].choice->count; i++) {
                 allowed[g][i] = allows(s.groups[g].query[i]);
                 enabled[g] = enabled[g] || allowed[g][i];
             }
@@ -609,7 +625,8 @@ NqOBJ *refresh(const RefreshScheme<D> &s, NqCLASS *cl, NqOBJ *gadget)
     // A disabled group keeps its action, tip and menu as they were.
     for (int g = 0; g < s.groupcount; g++) {
         if (enabled[g]) {
-            const bool picks[3] = {allowed[g][0], allowed[g][1], allowed[g][2]};
+            bool picks[s3bar::NqBAR_MAX_CHOICES];
+            for (int i = 0; i < s3bar::NqBAR_MAX_CHOICES; i++) picks[i] = allowed[g][i];
             show_group(s, d, s.groups[g], picks);
         }
         disabled.push_back({s.groups[g].button, !enabled[g]});

@@ -1,6 +1,7 @@
-// The edit operations of the subdivision-surface tool bar (s3subdiv, 1237).
+// The edit operations of the subdivision-surface tool bar (s3subdiv, 1237): the extension
+// methods the bar's clicks record, and what an interactive click records on its interactor.
 //
-// A handler edits nothing. A recorded operation sends the macro object the primitive layer's
+// A click edits nothing. A recorded operation sends the macro object the primitive layer's
 // exclusive lock, the operation's extension method with its parameter and the release; an
 // interactive one has the recorder start its interactor on the current layer and set the
 // attributes of its row on "NqCurrentInteractor". The recorder runs what it records, so the
@@ -23,47 +24,11 @@
 
 namespace {
 
-using s3subdiv::data_of;
-
-// ---- what the handlers send ----
-
-bool is_release(void *event) { return NqWordToInt(event) == NqOGM_GADGETUP; }
-
-// The primitive layer's lock, the extension method `name` with `param`, the release.
-void *record_on_prims(NqCLASS *cl, NqOBJ *gad, const char *name, intptr_t param = 0)
-{
-    s3record::run_on_prims(s3subdiv::app(), data_of(cl, gad)->prims, name, NqIntToWord(param));
-    return gad;
-}
-
 // One attribute an interactive operation sets on the interactor it starts.
 struct IaAttr {
     NqINT tag;
     intptr_t value;
 };
-
-// The recorder starts interactor `clid` on the current layer and sets `attrs` on it; the bar then
-// refreshes, whether an interactor was made or not. Nothing without a current layer.
-void *record_interactor(NqCLASS *cl, NqOBJ *gad, NqCLID clid, std::initializer_list<IaAttr> attrs = {})
-{
-    NqSUBDIVTOOLDATA *d = data_of(cl, gad);
-    if (!d->layer) return gad;
-    NqAPP *app = s3subdiv::app();
-    NqOBJ *ia = (NqOBJ *)s3record::start_interactor(app, d->layer, clid);
-    for (const IaAttr &a : attrs) s3record::set_interactor(app, ia, a.tag, a.value);
-    NqSendMsgA3(gad, NqRM_UPDATE, NULL, NULL, NULL);
-    return gad;
-}
-
-typedef void *(*MenuHandler)(NqCLASS *, NqOBJ *);
-
-// A multi-operation button: on release the handler of `choices` that `action` names runs;
-// anything else does nothing and answers 1.
-void *run_action(NqCLASS *cl, NqOBJ *gad, void *event, int action, std::initializer_list<MenuHandler> choices)
-{
-    if (!is_release(event) || action < 0 || action >= (int)choices.size()) return NqIntToWord(1);
-    return choices.begin()[action](cl, gad);
-}
 
 // ---- what the extension methods send ----
 
@@ -118,177 +83,25 @@ const IaAttr EDIT_SELECTED = {NqIASUBDA_EditSelected, 1};
 
 } // namespace
 
-// ---- recorded operations: popup-menu items ----
+// ---- what a click records on the interactor it started (a replay sets the same) ----
 
-void *NqAddFace(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivAddFace"); }
-void *NqMergeVertices(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivMergeVertices"); }
-void *NqAddEdge(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivAddEdge"); }
-void *NqMergeFaces(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivMergeFaces"); }
-void *NqHideSelectedFaces(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivHideSelectedFaces"); }
-void *NqShowAllFaces(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivShowAllFaces"); }
-void *NqConnectEdges(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivConnectEdges"); }
-void *NqFlipFace(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivFlipFace"); }
-void *NqMergeEdges(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivMergeEdges"); }
-void *NqMergeObjectsSelected(NqCLASS *cl, NqOBJ *gad)
+namespace {
+
+void record_settings(NqAPP *app, NqOBJ *ia, std::initializer_list<IaAttr> attrs)
 {
-    return record_on_prims(cl, gad, "NqSubdivMergeObjectsSelected");
-}
-void *NqTriangularizeFace(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivFaceToTriangles"); }
-void *NqFaceToQuads(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivFaceToQuads"); }
-void *NqSubdivide(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivSubdivide"); }
-void *NqSubdivideLocally(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivSubdivideLocally"); }
-void *NqSmoothenVertexNormals(NqCLASS *cl, NqOBJ *gad)
-{
-    return record_on_prims(cl, gad, "NqSubdivSmoothenVertexNormals");
-}
-void *NqFlattenVertexNormals(NqCLASS *cl, NqOBJ *gad)
-{
-    return record_on_prims(cl, gad, "NqSubdivFlattenVertexNormals");
-}
-void *NqMergeObjectsAll(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivMergeObjectsAll"); }
-void *NqDestroyFaceAndVertices(NqCLASS *cl, NqOBJ *gad)
-{
-    return record_on_prims(cl, gad, "NqSubdivDestroyFaceAndVertices");
-}
-void *NqDestroyFaceKeepVertices(NqCLASS *cl, NqOBJ *gad)
-{
-    return record_on_prims(cl, gad, "NqSubdivDestroyFaceKeepVertices");
-}
-void *NqFlipRegions(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivFlipRegions"); }
-void *NqSDSDeleteSelected(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivDelete"); }
-void *NqSDSDeleteOrphanVertices(NqCLASS *cl, NqOBJ *gad)
-{
-    return record_on_prims(cl, gad, "NqSubdivDeleteOrphanVertices");
+    for (const IaAttr &a : attrs) s3record::set_interactor(app, ia, a.tag, a.value);
 }
 
-// ---- interactive operations: popup-menu items ----
+} // namespace
 
-void *NqExtrudeFace(NqCLASS *cl, NqOBJ *gad) { return record_interactor(cl, gad, NqCLID_IASUBDIVEXTRUDE, {EXTRUDE}); }
-void *NqExtrudeVertex(NqCLASS *cl, NqOBJ *gad) { return record_interactor(cl, gad, NqCLID_IASUBDIVEXTRUDEVERTEX); }
-void *NqBevelEdge(NqCLASS *cl, NqOBJ *gad) { return record_interactor(cl, gad, NqCLID_IASUBDIVBEVEL, {BEVEL_EDGE}); }
-void *NqBevelVertex(NqCLASS *cl, NqOBJ *gad)
+void s3sdsops::extrude_started(NqAPP *app, NqOBJ *ia) { record_settings(app, ia, {EXTRUDE}); }
+void s3sdsops::subdivide_face_started(NqAPP *app, NqOBJ *ia)
 {
-    return record_interactor(cl, gad, NqCLID_IASUBDIVBEVEL, {BEVEL_VERTEX});
+    record_settings(app, ia, {SUBDIVIDE, SEPARATE_REGIONS});
 }
-void *NqTriangulateFaces(NqCLASS *cl, NqOBJ *gad) { return record_interactor(cl, gad, NqCLID_IASDSTRIANGULATE); }
-
-// ---- plain buttons: they act on release only ----
-
-#define RECORDED_BUTTON(handler, name)                                                                                 \
-    void *handler(NqCLASS *cl, NqOBJ *gad, void *event)                                                                \
-    {                                                                                                                  \
-        return is_release(event) ? record_on_prims(cl, gad, name) : gad;                                               \
-    }
-
-RECORDED_BUTTON(NqSeparateFaces, "NqSubdivSeparateFaces")
-RECORDED_BUTTON(NqDuplicate, "NqSubdivDuplicate")
-RECORDED_BUTTON(NqMakeTunnel, "NqSubdivMakeTunnel")
-RECORDED_BUTTON(NqTrianglesToQuads, "NqSubdivTrianglesToQuads")
-RECORDED_BUTTON(NqUnwrapGeometry, "NqSubdivUnwrapGeometry")
-RECORDED_BUTTON(NqDuplicateAndMirror, "NqSubdivDuplicateAndMirror")
-RECORDED_BUTTON(NqWeld, "NqSubdivWeld")
-RECORDED_BUTTON(NqFlatten, "NqSubdivFlatten")
-RECORDED_BUTTON(NqSymmetry, "NqSubdivSymmetry")
-#undef RECORDED_BUTTON
-
-void *NqInvert(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return is_release(event) ? record_on_prims(cl, gad, "NqSubdivInvert", s3subdiv::invert_iterations()) : gad;
-}
-
-void *NqSubdivideFace(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return is_release(event) ? record_interactor(cl, gad, NqCLID_IASUBDIVEXTRUDE, {SUBDIVIDE, SEPARATE_REGIONS}) : gad;
-}
-void *NqSplitEdge(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return is_release(event) ? record_interactor(cl, gad, NqCLID_IASDSSPLITEDGES) : gad;
-}
-void *NqFaceTool(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return is_release(event) ? record_interactor(cl, gad, NqCLID_IASUBDIVISION, {EDIT_SELECTED}) : gad;
-}
-void *NqJoinFaces(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return is_release(event) ? record_interactor(cl, gad, NqCLID_IASUBDIVJOINFACES) : gad;
-}
-void *NqFillHoles(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return is_release(event) ? record_interactor(cl, gad, NqCLID_IASDSFILLHOLES) : gad;
-}
-void *NqCrease(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return is_release(event) ? record_interactor(cl, gad, NqCLID_IASDSAUTOCREASE) : gad;
-}
-
-// ---- multi-operation buttons: the action field chooses, in the order of the button's menu ----
-
-void *NqAdd(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return run_action(cl, gad, event, data_of(cl, gad)->add_action, {NqAddFace, NqConnectEdges, NqAddEdge});
-}
-void *NqDestroyFace(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return run_action(cl, gad, event, data_of(cl, gad)->destroyface_action,
-                      {NqDestroyFaceAndVertices, NqDestroyFaceKeepVertices});
-}
-void *NqMerge(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return run_action(cl, gad, event, data_of(cl, gad)->merge_action, {NqMergeFaces, NqMergeEdges, NqMergeVertices});
-}
-void *NqSubdivideMth(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return run_action(cl, gad, event, data_of(cl, gad)->subdivide_action, {NqSubdivide, NqSubdivideLocally});
-}
-void *NqExtrude(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return run_action(cl, gad, event, data_of(cl, gad)->extrude_face ? 1 : 0, {NqExtrudeVertex, NqExtrudeFace});
-}
-void *NqBevel(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return run_action(cl, gad, event, data_of(cl, gad)->bevel_edge ? 1 : 0, {NqBevelVertex, NqBevelEdge});
-}
-void *NqSDSDelete(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    NqSUBDIVTOOLDATA *d = data_of(cl, gad);
-    if (!d->prims) return gad;
-    void *done = run_action(cl, gad, event, d->delete_action, {NqSDSDeleteSelected, NqSDSDeleteOrphanVertices});
-    return done == NqIntToWord(1) ? gad : done;
-}
-void *NqMergeObjects(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return run_action(cl, gad, event, data_of(cl, gad)->mergeobjects_action,
-                      {NqMergeObjectsAll, NqMergeObjectsSelected});
-}
-void *NqHideShow(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return run_action(cl, gad, event, data_of(cl, gad)->hideshow_action, {NqHideSelectedFaces, NqShowAllFaces});
-}
-void *NqFlip(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return run_action(cl, gad, event, data_of(cl, gad)->flip_action, {NqFlipFace, NqFlipRegions});
-}
-void *NqDivideFace(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return run_action(cl, gad, event, data_of(cl, gad)->divideface_action,
-                      {NqFaceToQuads, NqTriangularizeFace, NqTriangulateFaces});
-}
-void *NqSmoothenFlattenVertexNormals(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return run_action(cl, gad, event, data_of(cl, gad)->smoothenflatten_action,
-                      {NqSmoothenVertexNormals, NqFlattenVertexNormals});
-}
-
-// ---- the cycles: they run whenever their method arrives ----
-
-void *NqResolutionChange(NqCLASS *cl, NqOBJ *gad, int resol)
-{
-    return record_on_prims(cl, gad, "NqSubdivResolutionChange", resol);
-}
-void *NqSharpness(NqCLASS *cl, NqOBJ *gad, int sharpness)
-{
-    return record_on_prims(cl, gad, "NqSubdivSharpness", sharpness);
-}
+void s3sdsops::bevel_edge_started(NqAPP *app, NqOBJ *ia) { record_settings(app, ia, {BEVEL_EDGE}); }
+void s3sdsops::bevel_vertex_started(NqAPP *app, NqOBJ *ia) { record_settings(app, ia, {BEVEL_VERTEX}); }
+void s3sdsops::face_tool_started(NqAPP *app, NqOBJ *ia) { record_settings(app, ia, {EDIT_SELECTED}); }
 
 // ---- extension methods of the primitive layer: the work on the selected surfaces ----
 

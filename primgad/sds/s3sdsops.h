@@ -1,14 +1,11 @@
 // The edit operations of the subdivision-surface tool bar (s3subdiv, 1237).
 //
-// Each operation has two halves. The button handler edits nothing: it sends recordable messages
-// to the application's macro object, which runs and records them. The extension-method function
-// (added by the bar's registration to the primitive-layer class 73 or the layer class 63) is what
-// the recorded message names: it asks the selected subdivision surfaces to do the work, or starts
-// a host interactor.
+// Each operation has two halves. The bar's row (s3subdiv.cpp, the tool-bar scheme) edits
+// nothing: it sends recordable messages to the application's macro object, which runs and
+// records them. The extension-method function (added by the bar's registration to the
+// primitive-layer class 73 or the layer class 63) is what the recorded message names: it asks the
+// selected subdivision surfaces to do the work, or starts a host interactor.
 //
-// Handlers take the bar's class and the bar; button handlers also the widget event (they act only
-// on NqOGM_GADGETUP), the two cycle handlers the chosen entry instead. A handler answers the bar;
-// a multi-operation handler other than NqSDSDelete answers 1 when it does nothing.
 // Extension-method functions have the NqEXTENSIONMETHODFUNC form: p3 carries the recorded
 // parameter, p1 and p2 are not read, and they answer `layer`.
 #ifndef NQ_PRIMGAD_SDS_S3SDSOPS_H
@@ -17,68 +14,14 @@
 #include "oops/nqoops.h"
 #include "s3sdsuv.h" // the UV operations
 
-// ---- handlers of the bar's buttons: (class, bar, widget event) ----
-void *NqAdd(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqDestroyFace(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqSubdivideMth(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqSubdivideFace(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqSplitEdge(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqSeparateFaces(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqSDSDelete(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqMergeObjects(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqFaceTool(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqDuplicate(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqBevel(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqExtrude(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqMerge(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqHideShow(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqDivideFace(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqMakeTunnel(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqSmoothenFlattenVertexNormals(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqTrianglesToQuads(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqInvert(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqJoinFaces(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqFillHoles(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqFlip(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqDuplicateAndMirror(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqWeld(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqUnwrapGeometry(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqFlatten(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqCrease(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqSymmetry(NqCLASS *cl, NqOBJ *gad, void *event);
-
-// ---- handlers of the popup-menu items: (class, bar), run whenever their method arrives ----
-void *NqAddFace(NqCLASS *cl, NqOBJ *gad);
-void *NqMergeVertices(NqCLASS *cl, NqOBJ *gad);
-void *NqExtrudeFace(NqCLASS *cl, NqOBJ *gad);
-void *NqAddEdge(NqCLASS *cl, NqOBJ *gad);
-void *NqMergeFaces(NqCLASS *cl, NqOBJ *gad);
-void *NqExtrudeVertex(NqCLASS *cl, NqOBJ *gad);
-void *NqHideSelectedFaces(NqCLASS *cl, NqOBJ *gad);
-void *NqShowAllFaces(NqCLASS *cl, NqOBJ *gad);
-void *NqConnectEdges(NqCLASS *cl, NqOBJ *gad);
-void *NqBevelEdge(NqCLASS *cl, NqOBJ *gad);
-void *NqBevelVertex(NqCLASS *cl, NqOBJ *gad);
-void *NqFlipFace(NqCLASS *cl, NqOBJ *gad);
-void *NqMergeEdges(NqCLASS *cl, NqOBJ *gad);
-void *NqMergeObjectsSelected(NqCLASS *cl, NqOBJ *gad);
-void *NqTriangularizeFace(NqCLASS *cl, NqOBJ *gad);
-void *NqFaceToQuads(NqCLASS *cl, NqOBJ *gad);
-void *NqSubdivide(NqCLASS *cl, NqOBJ *gad);
-void *NqSubdivideLocally(NqCLASS *cl, NqOBJ *gad);
-void *NqSmoothenVertexNormals(NqCLASS *cl, NqOBJ *gad);
-void *NqFlattenVertexNormals(NqCLASS *cl, NqOBJ *gad);
-void *NqMergeObjectsAll(NqCLASS *cl, NqOBJ *gad);
-void *NqDestroyFaceAndVertices(NqCLASS *cl, NqOBJ *gad);
-void *NqDestroyFaceKeepVertices(NqCLASS *cl, NqOBJ *gad);
-void *NqTriangulateFaces(NqCLASS *cl, NqOBJ *gad);
-void *NqFlipRegions(NqCLASS *cl, NqOBJ *gad);
-void *NqSDSDeleteSelected(NqCLASS *cl, NqOBJ *gad);
-void *NqSDSDeleteOrphanVertices(NqCLASS *cl, NqOBJ *gad);
-
-// ---- handlers of the cycles: (class, bar, the chosen entry) ----
-void *NqResolutionChange(NqCLASS *cl, NqOBJ *gad, int resol);
-void *NqSharpness(NqCLASS *cl, NqOBJ *gad, int sharpness);
+// ---- what the bar's interactive operations record on the interactor they start ----
+namespace s3sdsops {
+void extrude_started(NqAPP *app, NqOBJ *ia);        // the extrude action
+void subdivide_face_started(NqAPP *app, NqOBJ *ia); // the subdivide action, regions separated
+void bevel_edge_started(NqAPP *app, NqOBJ *ia);
+void bevel_vertex_started(NqAPP *app, NqOBJ *ia);
+void face_tool_started(NqAPP *app, NqOBJ *ia); // edits the selected faces
+} // namespace s3sdsops
 
 // ---- extension methods, in the order the bar registers them ----
 void *NqSubDivAddFace(NqOBJ *layer, void *p1, void *p2, void *p3);

@@ -22,17 +22,6 @@
 
 namespace {
 
-using s3subdiv::data_of;
-
-bool is_release(void *event) { return NqWordToInt(event) == NqOGM_GADGETUP; }
-
-// The primitive layer's lock, the extension method `name`, the release; nothing without `prims`.
-void *record_on_prims(NqCLASS *cl, NqOBJ *gad, const char *name)
-{
-    s3record::run_on_prims(s3subdiv::app(), data_of(cl, gad)->prims, name, NqIntToWord(0));
-    return gad;
-}
-
 // What the UV operations read of a surface.
 struct Surface {
     NqINT point_count = 0, face_count = 0, resolution = -1, quality = 1, type = 0;
@@ -172,38 +161,6 @@ void tell(NqOBJ *progress, int n, bool done)
 } // namespace s3sdsuv
 
 using s3sdsuv::tell;
-
-// ---- button handlers ----
-
-void *NqUVFromView(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    NqOBJ *layer = data_of(cl, gad)->layer;
-    if (is_release(event)) s3record::run_on_layer(s3subdiv::app(), layer, "NqSDSUVFromView", NqIntToWord(0));
-    return gad;
-}
-
-void *NqUnwrapUV(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return is_release(event) ? record_on_prims(cl, gad, "NqSubdivUnwrapUV") : gad;
-}
-
-void *NqDefaultUV(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return is_release(event) ? record_on_prims(cl, gad, "NqSubdivDefaultUV") : gad;
-}
-
-void *NqUVSetSelected(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivCreateUVSet"); }
-void *NqCubicUVSets(NqCLASS *cl, NqOBJ *gad) { return record_on_prims(cl, gad, "NqSubdivCubicUVSets"); }
-
-void *NqUVSet(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    if (!is_release(event)) return NqIntToWord(1);
-    switch (data_of(cl, gad)->uvset_action) {
-    case 0: return NqUVSetSelected(cl, gad);
-    case 1: return NqCubicUVSets(cl, gad);
-    default: return NqIntToWord(1);
-    }
-}
 
 // ---- the work on one surface ----
 

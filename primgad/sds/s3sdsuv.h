@@ -7,9 +7,8 @@
 // planar ones grouped by the main direction of the face normals ("cubic" sets), and insert them
 // as children of their surface.
 //
-// As in s3sdsops.h, a button handler edits nothing: it sends recordable messages to the
-// application's macro object, and the extension method it names does the work when the macro
-// object runs it. Extension methods have the NqEXTENSIONMETHODFUNC form, read none of their three
+// As in s3sdsops.h, a click edits nothing: it sends recordable messages to the application's
+// macro object, and the extension method it names does the work when the macro object runs it. Extension methods have the NqEXTENSIONMETHODFUNC form, read none of their three
 // parameters and answer `layer`.
 #ifndef NQ_PRIMGAD_SDS_S3SDSUV_H
 #define NQ_PRIMGAD_SDS_S3SDSUV_H
@@ -18,17 +17,6 @@
 
 #include "core/nqvector.h"
 #include "oops/nqoops.h"
-
-// ---- handlers of the subdivision bar's UV buttons: (class, bar, widget event) ----
-void *NqUVFromView(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqUnwrapUV(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqDefaultUV(NqCLASS *cl, NqOBJ *gad, void *event);
-// On release: NqUVSetSelected or NqCubicUVSets by the button's chosen action; else answers 1.
-void *NqUVSet(NqCLASS *cl, NqOBJ *gad, void *event);
-
-// ---- the UV-set button's menu items: (class, bar), run whenever their method arrives ----
-void *NqUVSetSelected(NqCLASS *cl, NqOBJ *gad);
-void *NqCubicUVSets(NqCLASS *cl, NqOBJ *gad);
 
 // ---- extension methods of the subdivision bar ----
 // "NqSDSUVFromView" on the layer class 63, sent to the current layer.

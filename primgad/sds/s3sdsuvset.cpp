@@ -1,7 +1,8 @@
 // The UV-set tool bar (2284, "s3sdsuvset"): the widgets the selection window shows for selected
 // UV sets of subdivision surfaces, after the base's RT- and WF-invisible toggles. It is built from
 // the scheme it shares with the subdivision-surface bar (s3sdsbar.h): the tables below describe
-// its widgets, menus, operations, drags and enabling groups. A button edits nothing itself: it
+// its widgets, menus and enabling groups, and its buttons, menu items and cycles as rows of the
+// tool-bar scheme (what a click runs and a drag records). A button edits nothing itself: it
 // sends the macro recorder the events of an operation (the subdivision-surface bar's extension
 // methods, or one of the four the UV set adds, s3sdsuv.h), which the recorder runs.
 //
@@ -309,21 +310,21 @@ D *data_of(NqCLASS *cl, NqOBJ *obj) { return s3sdsbar::data_of<D>(cl, obj); }
 using s3sdsbar::IconData;
 
 const IconData button_icons[] = {
-    {"nqsdsgad/sdivadd", {S3_SDS_ICON("#........###...........#")}},
-    {"nqsdsgad/sdivdelete", {S3_SDS_ICON("#..###...###...........#")}},
-    {"nqsdsgad/sdivdestroy", {S3_SDS_ICON("#.....######...........#")}},
-    {"nqsdsgad/sdivmerge", {S3_SDS_ICON("#..#########...........#")}},
-    {"nqsdsgad/sdivsplitedge", {S3_SDS_ICON("#..###......###........#")}},
-    {"nqsdsgad/sdivseparatefaces", {S3_SDS_ICON("#.....###...###........#")}},
-    {"nqsdsgad/sdivmergeobjects", {S3_SDS_ICON("#..######...###........#")}},
-    {"nqsdsgad/sdivhideshow", {S3_SDS_ICON("#........######........#")}},
-    {"nqsdsgad/sdivflipface", {S3_SDS_ICON("#..############........#")}},
-    {"nqsdsgad/sdivjoinfaces", {S3_SDS_ICON("#.....######...###.....#")}},
-    {"nqsdsgad/sdivunwrapuv", {S3_SDS_ICON("#.....###...######.....#")}},
-    {"nqsdsgad/sdivdefaultuv", {S3_SDS_ICON("#..######...######.....#")}},
-    {"nqsdsgad/sdsuvsetconnect", {S3_SDS_ICON("#..................##..#")}},
-    {"nqsdsgad/sdsuvsetuvfromview", {S3_SDS_ICON("#..###......######.....#")}},
-    {"nqsdsgad/sdsuvsettofacematerial", {S3_SDS_ICON("#...............#####..#")}},
+    {"nqsdsgad/sdivadd", {S3_FRAME_ICON("#........###...........#")}},
+    {"nqsdsgad/sdivdelete", {S3_FRAME_ICON("#..###...###...........#")}},
+    {"nqsdsgad/sdivdestroy", {S3_FRAME_ICON("#.....######...........#")}},
+    {"nqsdsgad/sdivmerge", {S3_FRAME_ICON("#..#########...........#")}},
+    {"nqsdsgad/sdivsplitedge", {S3_FRAME_ICON("#..###......###........#")}},
+    {"nqsdsgad/sdivseparatefaces", {S3_FRAME_ICON("#.....###...###........#")}},
+    {"nqsdsgad/sdivmergeobjects", {S3_FRAME_ICON("#..######...###........#")}},
+    {"nqsdsgad/sdivhideshow", {S3_FRAME_ICON("#........######........#")}},
+    {"nqsdsgad/sdivflipface", {S3_FRAME_ICON("#..############........#")}},
+    {"nqsdsgad/sdivjoinfaces", {S3_FRAME_ICON("#.....######...###.....#")}},
+    {"nqsdsgad/sdivunwrapuv", {S3_FRAME_ICON("#.....###...######.....#")}},
+    {"nqsdsgad/sdivdefaultuv", {S3_FRAME_ICON("#..######...######.....#")}},
+    {"nqsdsgad/sdsuvsetconnect", {S3_FRAME_ICON("#..................##..#")}},
+    {"nqsdsgad/sdsuvsetuvfromview", {S3_FRAME_ICON("#..###......######.....#")}},
+    {"nqsdsgad/sdsuvsettofacematerial", {S3_FRAME_ICON("#...............#####..#")}},
 };
 
 const IconData *const menu_icon_data[] = {
@@ -383,65 +384,118 @@ s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]), menu_ic
 
 // ---- the bar ----
 
+// ---- the operations ----
+
+using s3sdsbar::chooses;
+using s3sdsbar::interactor;
+using s3sdsbar::item;
+using s3sdsbar::on_layer;
+using s3sdsbar::on_prims;
+
+// What each multi-operation button stands for, in the order of its menu.
+const s3bar::Choice add_choice = {
+    offsetof(D, add_action), false, 3, {NqSDSUVSETTGM_ADDFACE, NqSDSUVSETTGM_CONNECTEDGES, NqSDSUVSETTGM_ADDEDGE}};
+const s3bar::Choice delete_choice = {
+    offsetof(D, delete_action), false, 2, {NqSDSUVSETTGM_DELETESELECTED, NqSDSUVSETTGM_DELETEORPHANVERTICES}};
+const s3bar::Choice destroyface_choice = {
+    offsetof(D, destroyface_action),
+    false,
+    2,
+    {NqSDSUVSETTGM_DESTROYFACEANDVERTICES, NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES}};
+const s3bar::Choice merge_choice = {offsetof(D, merge_action),
+                                    false,
+                                    3,
+                                    {NqSDSUVSETTGM_MERGEFACES, NqSDSUVSETTGM_MERGEEDGES, NqSDSUVSETTGM_MERGEVERTICES}};
+const s3bar::Choice mergeobjects_choice = {
+    offsetof(D, mergeobjects_action), false, 2, {NqSDSUVSETTGM_MERGEOBJECTSALL, NqSDSUVSETTGM_MERGEOBJECTSSELECTED}};
+const s3bar::Choice hideshow_choice = {
+    offsetof(D, hideshow_action), false, 2, {NqSDSUVSETTGM_HIDESELECTEDFACES, NqSDSUVSETTGM_SHOWALLFACES}};
+const s3bar::Choice flip_choice = {
+    offsetof(D, flip_action), false, 2, {NqSDSUVSETTGM_FLIPFACE, NqSDSUVSETTGM_FLIPREGIONS}};
+
+// The bar's methods of the menu items both bars offer and the labels of their dragged macros.
+const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
+    {NqSDSUVSETTGM_ADDFACE, UVS_MACRONAME_ADDFACE},
+    {NqSDSUVSETTGM_CONNECTEDGES, UVS_MACRONAME_ADDFACEBETWEENEDGES},
+    {NqSDSUVSETTGM_ADDEDGE, UVS_MACRONAME_ADDEDGE},
+    {NqSDSUVSETTGM_DELETESELECTED, UVS_MACRONAME_DELETESELECTED},
+    {NqSDSUVSETTGM_DELETEORPHANVERTICES, UVS_MACRONAME_DELETEORPHANVERTICES},
+    {NqSDSUVSETTGM_DESTROYFACEANDVERTICES, UVS_MACRONAME_DESTROYFACEANDVERTICES},
+    {NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES, UVS_MACRONAME_DESTROYFACEKEEPVERTICES},
+    {NqSDSUVSETTGM_MERGEFACES, UVS_MACRONAME_MERGEFACES},
+    {NqSDSUVSETTGM_MERGEEDGES, UVS_MACRONAME_MERGEEDGES},
+    {NqSDSUVSETTGM_MERGEVERTICES, UVS_MACRONAME_MERGEVERTICES},
+    {NqSDSUVSETTGM_MERGEOBJECTSALL, UVS_MACRONAME_MERGEOBJECTS},
+    {NqSDSUVSETTGM_MERGEOBJECTSSELECTED, UVS_MACRONAME_MERGEOBJECTSSELECTEDFACES},
+    {NqSDSUVSETTGM_HIDESELECTEDFACES, UVS_MACRONAME_HIDEFACES},
+    {NqSDSUVSETTGM_SHOWALLFACES, UVS_MACRONAME_SHOWALLFACES},
+    {NqSDSUVSETTGM_FLIPFACE, UVS_MACRONAME_FLIPFACES},
+    {NqSDSUVSETTGM_FLIPREGIONS, UVS_MACRONAME_FLIPREGIONS},
+};
+
+// The menu items (dragged only as what their button stands for) and Fill Holes, which no widget
+// of the bar shows (its method runs on a release and its drag is answered).
+s3bar::Row fill_holes()
+{
+    s3bar::Row r = interactor(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles", UVS_MACRONAME_FILLHOLES);
+    r.method = NqSDSUVSETTGM_FILLHOLES;
+    return r;
+}
+const std::vector<s3bar::Row> items = s3sdsbar::surface_items(surface_ids, {fill_holes()});
+
 using Widget = s3sdsbar::Widget<D>;
 using s3sdsbar::BUTTON;
 using s3sdsbar::RESOLUTION_CYCLE;
 using s3sdsbar::SHARPNESS_CYCLE;
 
 // The bar in packing order; button k shows button_icons[k]. Every widget but the edit cycle
-// shows the same help page.
+// shows the same help page. The macros of the UV set's own Unwrap UV and From View are named
+// after the UV set: the subdivision-surface bar records its own operations of the same labels
+// under "SDS ...", and the two must not replay each other's macro.
 const Widget bar[] = {
     {RESOLUTION_CYCLE, offsetof(D, gad_resolution), UVS_RESOLUTION, UVS_RESOLUTION_TIP, NqSDSUVSETTGM_RESOLUTIONCHANGE,
      nullptr, nullptr},
     {s3sdsbar::SEPARATOR, 0, 0, 0, 0, nullptr, nullptr},
-    {BUTTON, offsetof(D, gad_add), UVS_ADD, UVS_ADDFACE_TIP, NqSDSUVSETTGM_ADD, "tools/sds/sdstools", &add_menu},
+    {BUTTON, offsetof(D, gad_add), UVS_ADD, UVS_ADDFACE_TIP, NqSDSUVSETTGM_ADD, "tools/sds/sdstools", &add_menu,
+     chooses(&add_choice)},
     {BUTTON, offsetof(D, gad_delete), UVS_DELETE, UVS_DELETESELECTED_TIP, NqSDSUVSETTGM_DELETE, "tools/sds/sdstools",
-     &delete_menu},
+     &delete_menu, chooses(&delete_choice, s3bar::ANSWER_BAR)},
     {BUTTON, offsetof(D, gad_destroyface), UVS_DESTROYFACE, UVS_DESTROYFACE_TIP, NqSDSUVSETTGM_DESTROYFACE,
-     "tools/sds/sdstools", &destroyface_menu},
+     "tools/sds/sdstools", &destroyface_menu, chooses(&destroyface_choice)},
     {BUTTON, offsetof(D, gad_merge), UVS_MERGE, UVS_MERGEFACES_TIP, NqSDSUVSETTGM_MERGE, "tools/sds/sdstools",
-     &merge_menu},
+     &merge_menu, chooses(&merge_choice)},
     {BUTTON, offsetof(D, gad_splitedge), UVS_SPLITEDGE, UVS_SPLITEDGE_TIP, NqSDSUVSETTGM_SPLITEDGE,
-     "tools/sds/sdstools", nullptr},
+     "tools/sds/sdstools", nullptr, interactor(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge", UVS_MACRONAME_SPLITEDGE)},
     {BUTTON, offsetof(D, gad_separatefaces), UVS_SEPARATEFACES, UVS_SEPARATEFACES_TIP, NqSDSUVSETTGM_SEPARATEFACES,
-     "tools/sds/sdstools", nullptr},
+     "tools/sds/sdstools", nullptr, on_prims("NqSubdivSeparateFaces", UVS_MACRONAME_SEPARATEFACES)},
     {BUTTON, offsetof(D, gad_mergeobjects), UVS_MERGEOBJECTS, UVS_MERGEOBJECTS_TIP, NqSDSUVSETTGM_MERGEOBJECTS,
-     "tools/sds/sdstools", &mergeobjects_menu},
+     "tools/sds/sdstools", &mergeobjects_menu, chooses(&mergeobjects_choice)},
     {BUTTON, offsetof(D, gad_hide_show), UVS_HIDESHOW, UVS_HIDEORSHOW_TIP, NqSDSUVSETTGM_HIDESHOW, "tools/sds/sdstools",
-     &hideshow_menu},
+     &hideshow_menu, chooses(&hideshow_choice)},
     {BUTTON, offsetof(D, gad_flipface), UVS_FLIPFACE, UVS_FLIPFACE_TIP, NqSDSUVSETTGM_FLIP, "tools/sds/sdstools",
-     &flip_menu},
+     &flip_menu, chooses(&flip_choice)},
     {BUTTON, offsetof(D, gad_joinfaces), UVS_JOINFACES, UVS_JOINFACES_TIP, NqSDSUVSETTGM_JOINFACES,
-     "tools/sds/sdstools", nullptr},
+     "tools/sds/sdstools", nullptr, interactor(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces", UVS_MACRONAME_JOINFACES)},
     {BUTTON, offsetof(D, gad_unwrapuv), UVS_UNWRAPUV, UVS_UNWRAPUV_TIP, NqSDSUVSETTGM_UNWRAPUV, "tools/sds/sdstools",
-     nullptr},
+     nullptr, on_prims("NqSDSUVSetUnwrapUV", UVS_MACRONAME_UNWRAPUV, UVS_MACRONAME_SDSUVSET)},
     {BUTTON, offsetof(D, gad_defaultuv), UVS_DEFAULTUV, UVS_DEFAULTUV_TIP, NqSDSUVSETTGM_DEFAULTUV,
-     "tools/sds/sdstools", nullptr},
+     "tools/sds/sdstools", nullptr, on_prims("NqSubdivDefaultUV", UVS_MACRONAME_DEFAULTUV)},
     {BUTTON, offsetof(D, gad_connect), UVS_CONNECT, UVS_CONNECT_TIP, NqSDSUVSETTGM_CONNECT, "tools/sds/sdstools",
-     nullptr},
+     nullptr, on_prims("NqSDSUVSetConnect", UVS_MACRONAME_CONNECT)},
     {BUTTON, offsetof(D, gad_uvfromview), UVS_UVFROMVIEW, UVS_UVFROMVIEW_TIP, NqSDSUVSETTGM_UVFROMVIEW,
-     "tools/sds/sdstools", nullptr},
+     "tools/sds/sdstools", nullptr, on_layer("NqSDSUVSetUVFromView", UVS_MACRONAME_UVFROMVIEW, UVS_MACRONAME_SDSUVSET)},
     {BUTTON, offsetof(D, gad_tofacematerial), UVS_TOFACEMATERIAL, UVS_TOFACEMATERIAL_TIP, NqSDSUVSETTGM_TOFACEMATERIAL,
-     "tools/sds/sdstools", nullptr},
+     "tools/sds/sdstools", nullptr, on_prims("NqSDSUVSetToFaceMaterial", UVS_MACRONAME_TOFACEMATERIAL)},
     {SHARPNESS_CYCLE, offsetof(D, gad_sharpness), UVS_SHARPNESS, UVS_SHARPNESS_TIP, NqSDSUVSETTGM_SHARPNESS,
      "tools/sds/sdstools", nullptr},
 };
 
-// The buttons as rows of the tool-bar scheme; the bar's class registration is its record.
-const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons);
+// The buttons and the items as rows of the tool-bar scheme; the bar's class registration is its
+// record.
+const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons, items);
 const s3bar::Layout layout = s3bar::record_layout<D>();
-s3bar::Bar uvset_bar = {"s3sdsuvset",
-                        NqCLID_SDSUVSETTOOLGADGET,
-                        0,
-                        rows.data(),
-                        (int)rows.size(),
-                        texts,
-                        UVS_TEXTCOUNT,
-                        -1,
-                        NULL,
-                        0,
-                        "nqsdsgad",
-                        {},
+s3bar::Bar uvset_bar = {"s3sdsuvset",  NqCLID_SDSUVSETTOOLGADGET, 0,    rows.data(), (int)rows.size(), texts,
+                        UVS_TEXTCOUNT, UVS_MACRONAME_SDS,         NULL, 0,           "nqsdsgad",       {},
                         &layout};
 NqCLASSREG &uvsettool_reg = uvset_bar.reg;
 
@@ -458,219 +512,6 @@ const s3sdsbar::Scheme<D> scheme = {bar,
                                     s3sdsbar::sharpness_icons,
                                     0};
 
-// ---- what the widgets send ----
-
-// How an operation reaches the selection: recorded on the primitive layer, recorded on the
-// current layer, or an interactor the recorder starts on the current layer.
-enum Form { ON_PRIMS, ON_LAYER, INTERACTOR };
-
-struct Operation {
-    int method;
-    bool on_release; // a button: runs on its release only; a menu item runs whenever it arrives
-    Form form;
-    const char *extmethod;
-    NqCLID interactor;
-};
-
-const Operation operations[] = {
-    {NqSDSUVSETTGM_ADDFACE, false, ON_PRIMS, "NqSubdivAddFace", 0},
-    {NqSDSUVSETTGM_CONNECTEDGES, false, ON_PRIMS, "NqSubdivConnectEdges", 0},
-    {NqSDSUVSETTGM_ADDEDGE, false, ON_PRIMS, "NqSubdivAddEdge", 0},
-    {NqSDSUVSETTGM_DELETESELECTED, false, ON_PRIMS, "NqSubdivDelete", 0},
-    {NqSDSUVSETTGM_DELETEORPHANVERTICES, false, ON_PRIMS, "NqSubdivDeleteOrphanVertices", 0},
-    {NqSDSUVSETTGM_DESTROYFACEANDVERTICES, false, ON_PRIMS, "NqSubdivDestroyFaceAndVertices", 0},
-    {NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES, false, ON_PRIMS, "NqSubdivDestroyFaceKeepVertices", 0},
-    {NqSDSUVSETTGM_MERGEFACES, false, ON_PRIMS, "NqSubdivMergeFaces", 0},
-    {NqSDSUVSETTGM_MERGEEDGES, false, ON_PRIMS, "NqSubdivMergeEdges", 0},
-    {NqSDSUVSETTGM_MERGEVERTICES, false, ON_PRIMS, "NqSubdivMergeVertices", 0},
-    {NqSDSUVSETTGM_MERGEOBJECTSALL, false, ON_PRIMS, "NqSubdivMergeObjectsAll", 0},
-    {NqSDSUVSETTGM_MERGEOBJECTSSELECTED, false, ON_PRIMS, "NqSubdivMergeObjectsSelected", 0},
-    {NqSDSUVSETTGM_HIDESELECTEDFACES, false, ON_PRIMS, "NqSubdivHideSelectedFaces", 0},
-    {NqSDSUVSETTGM_SHOWALLFACES, false, ON_PRIMS, "NqSubdivShowAllFaces", 0},
-    {NqSDSUVSETTGM_FLIPFACE, false, ON_PRIMS, "NqSubdivFlipFace", 0},
-    {NqSDSUVSETTGM_FLIPREGIONS, false, ON_PRIMS, "NqSubdivFlipRegions", 0},
-    {NqSDSUVSETTGM_SPLITEDGE, true, INTERACTOR, nullptr, NqCLID_IASDSSPLITEDGES},
-    {NqSDSUVSETTGM_SEPARATEFACES, true, ON_PRIMS, "NqSubdivSeparateFaces", 0},
-    {NqSDSUVSETTGM_JOINFACES, true, INTERACTOR, nullptr, NqCLID_IASUBDIVJOINFACES},
-    {NqSDSUVSETTGM_FILLHOLES, true, INTERACTOR, nullptr, NqCLID_IASDSFILLHOLES},
-    {NqSDSUVSETTGM_UNWRAPUV, true, ON_PRIMS, "NqSDSUVSetUnwrapUV", 0},
-    {NqSDSUVSETTGM_DEFAULTUV, true, ON_PRIMS, "NqSubdivDefaultUV", 0},
-    {NqSDSUVSETTGM_CONNECT, true, ON_PRIMS, "NqSDSUVSetConnect", 0},
-    {NqSDSUVSETTGM_UVFROMVIEW, true, ON_LAYER, "NqSDSUVSetUVFromView", 0},
-    {NqSDSUVSETTGM_TOFACEMATERIAL, true, ON_PRIMS, "NqSDSUVSetToFaceMaterial", 0},
-};
-
-// A multi-operation button: on its release the operation its action field names runs.
-struct Choice {
-    int method;
-    int D::*action;
-    int count;
-    int operations[3];
-};
-
-const Choice choices[] = {
-    {NqSDSUVSETTGM_ADD, &D::add_action, 3, {NqSDSUVSETTGM_ADDFACE, NqSDSUVSETTGM_CONNECTEDGES, NqSDSUVSETTGM_ADDEDGE}},
-    {NqSDSUVSETTGM_DELETE, &D::delete_action, 2, {NqSDSUVSETTGM_DELETESELECTED, NqSDSUVSETTGM_DELETEORPHANVERTICES}},
-    {NqSDSUVSETTGM_DESTROYFACE,
-     &D::destroyface_action,
-     2,
-     {NqSDSUVSETTGM_DESTROYFACEANDVERTICES, NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES}},
-    {NqSDSUVSETTGM_MERGE,
-     &D::merge_action,
-     3,
-     {NqSDSUVSETTGM_MERGEFACES, NqSDSUVSETTGM_MERGEEDGES, NqSDSUVSETTGM_MERGEVERTICES}},
-    {NqSDSUVSETTGM_MERGEOBJECTS,
-     &D::mergeobjects_action,
-     2,
-     {NqSDSUVSETTGM_MERGEOBJECTSALL, NqSDSUVSETTGM_MERGEOBJECTSSELECTED}},
-    {NqSDSUVSETTGM_HIDESHOW, &D::hideshow_action, 2, {NqSDSUVSETTGM_HIDESELECTEDFACES, NqSDSUVSETTGM_SHOWALLFACES}},
-    {NqSDSUVSETTGM_FLIP, &D::flip_action, 2, {NqSDSUVSETTGM_FLIPFACE, NqSDSUVSETTGM_FLIPREGIONS}},
-};
-
-// The two cycles: the chosen entry is the recorded parameter.
-const struct {
-    int method;
-    const char *extmethod;
-} cycles[] = {
-    {NqSDSUVSETTGM_RESOLUTIONCHANGE, "NqSubdivResolutionChange"},
-    {NqSDSUVSETTGM_SHARPNESS, "NqSubdivSharpness"},
-};
-
-// The recorder runs `extmethod` on the current layer. Nothing without a current layer.
-void record_on_layer(D *d, const char *extmethod)
-{
-    s3record::run_on_layer(uvsettool_reg.app, d->layer, extmethod, NqIntToWord(0));
-}
-
-// The recorder starts interactor `clid` on the current layer; the bar then refreshes. Nothing
-// without a current layer.
-void record_interactor(NqOBJ *gad, D *d, NqCLID clid)
-{
-    if (!d->layer) return;
-    s3record::start_interactor(uvsettool_reg.app, d->layer, clid);
-    NqSendMsgA3(gad, NqRM_UPDATE, NULL, NULL, NULL);
-}
-
-void run_operation(NqOBJ *gad, D *d, const Operation &op)
-{
-    switch (op.form) {
-    case ON_PRIMS: s3record::run_on_prims(uvsettool_reg.app, d->prims, op.extmethod, NqIntToWord(0)); break;
-    case ON_LAYER: record_on_layer(d, op.extmethod); break;
-    case INTERACTOR: record_interactor(gad, d, op.interactor); break;
-    }
-}
-
-const Operation *operation_of(int method)
-{
-    for (const Operation &op : operations)
-        if (op.method == method) return &op;
-    return nullptr;
-}
-
-bool is_release(void *event) { return NqWordToInt(event) == NqOGM_GADGETUP; }
-
-// The handler of `method`, if the bar has one: `*answer` is what it answered (the bar; a
-// multi-operation button that does nothing answers 1).
-bool run_handler(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p3, void **answer)
-{
-    D *d = data_of(cl, obj);
-    *answer = obj;
-    for (const Choice &c : choices) {
-        if (c.method != method) continue;
-        const int action = d->*c.action;
-        if (!is_release(p1) || action < 0 || action >= c.count || (method == NqSDSUVSETTGM_DELETE && !d->prims)) {
-            if (method != NqSDSUVSETTGM_DELETE) *answer = NqIntToWord(1);
-            return true;
-        }
-        run_operation(obj, d, *operation_of(c.operations[action]));
-        return true;
-    }
-    if (const Operation *op = operation_of(method)) {
-        if (!op->on_release || is_release(p1)) run_operation(obj, d, *op);
-        return true;
-    }
-    for (const auto &c : cycles)
-        if (c.method == method) {
-            s3record::run_on_prims(uvsettool_reg.app, d->prims, c.extmethod, NqIntToWord(NqWordToInt(p3)));
-            return true;
-        }
-    return false;
-}
-
-// ---- drag ----
-
-using s3sdsbar::BY_VALUE;
-using s3sdsbar::SINGLE;
-using Draggable = s3sdsbar::Draggable<D>;
-constexpr s3sdsbar::Recorder DRAG_ON_PRIMS = s3sdsbar::ON_PRIMS, DRAG_ON_LAYER = s3sdsbar::ON_LAYER;
-
-// The macros of the UV set's own Unwrap UV and From View are named after the UV set: the
-// subdivision-surface bar records its own operations of the same labels under "SDS ...", and the
-// two must not replay each other's macro.
-const Draggable draggables[] = {
-    {NqSDSUVSETTGM_DESTROYFACE,
-     BY_VALUE,
-     &D::destroyface_action,
-     {{UVS_MACRONAME_DESTROYFACEANDVERTICES, "NqSubdivDestroyFaceAndVertices", DRAG_ON_PRIMS},
-      {UVS_MACRONAME_DESTROYFACEKEEPVERTICES, "NqSubdivDestroyFaceKeepVertices", DRAG_ON_PRIMS}}},
-    {NqSDSUVSETTGM_SPLITEDGE, SINGLE, nullptr, {{UVS_MACRONAME_SPLITEDGE, "NqSubdivSplitEdge", DRAG_ON_LAYER}}},
-    {NqSDSUVSETTGM_SEPARATEFACES,
-     SINGLE,
-     nullptr,
-     {{UVS_MACRONAME_SEPARATEFACES, "NqSubdivSeparateFaces", DRAG_ON_PRIMS}}},
-    {NqSDSUVSETTGM_DELETE,
-     BY_VALUE,
-     &D::delete_action,
-     {{UVS_MACRONAME_DELETESELECTED, "NqSubdivDelete", DRAG_ON_PRIMS},
-      {UVS_MACRONAME_DELETEORPHANVERTICES, "NqSubdivDeleteOrphanVertices", DRAG_ON_PRIMS}}},
-    {NqSDSUVSETTGM_MERGEOBJECTS,
-     BY_VALUE,
-     &D::mergeobjects_action,
-     {{UVS_MACRONAME_MERGEOBJECTS, "NqSubdivMergeObjectsAll", DRAG_ON_PRIMS},
-      {UVS_MACRONAME_MERGEOBJECTSSELECTEDFACES, "NqSubdivMergeObjectsSelected", DRAG_ON_PRIMS}}},
-    {NqSDSUVSETTGM_MERGE,
-     BY_VALUE,
-     &D::merge_action,
-     {{UVS_MACRONAME_MERGEFACES, "NqSubdivMergeFaces", DRAG_ON_PRIMS},
-      {UVS_MACRONAME_MERGEEDGES, "NqSubdivMergeEdges", DRAG_ON_PRIMS},
-      {UVS_MACRONAME_MERGEVERTICES, "NqSubdivMergeVertices", DRAG_ON_PRIMS}}},
-    {NqSDSUVSETTGM_ADD,
-     BY_VALUE,
-     &D::add_action,
-     {{UVS_MACRONAME_ADDFACE, "NqSubdivAddFace", DRAG_ON_PRIMS},
-      {UVS_MACRONAME_ADDFACEBETWEENEDGES, "NqSubdivConnectEdges", DRAG_ON_PRIMS},
-      {UVS_MACRONAME_ADDEDGE, "NqSubdivAddEdge", DRAG_ON_PRIMS}}},
-    {NqSDSUVSETTGM_HIDESHOW,
-     BY_VALUE,
-     &D::hideshow_action,
-     {{UVS_MACRONAME_HIDEFACES, "NqSubdivHideSelectedFaces", DRAG_ON_PRIMS},
-      {UVS_MACRONAME_SHOWALLFACES, "NqSubdivShowAllFaces", DRAG_ON_PRIMS}}},
-    {NqSDSUVSETTGM_JOINFACES, SINGLE, nullptr, {{UVS_MACRONAME_JOINFACES, "NqSubdivJoinFaces", DRAG_ON_LAYER}}},
-    {NqSDSUVSETTGM_FILLHOLES, SINGLE, nullptr, {{UVS_MACRONAME_FILLHOLES, "NqSubdivFillHoles", DRAG_ON_LAYER}}},
-    {NqSDSUVSETTGM_UNWRAPUV,
-     SINGLE,
-     nullptr,
-     {{UVS_MACRONAME_UNWRAPUV, "NqSDSUVSetUnwrapUV", DRAG_ON_PRIMS, UVS_MACRONAME_SDSUVSET}}},
-    {NqSDSUVSETTGM_DEFAULTUV, SINGLE, nullptr, {{UVS_MACRONAME_DEFAULTUV, "NqSubdivDefaultUV", DRAG_ON_PRIMS}}},
-    {NqSDSUVSETTGM_FLIP,
-     BY_VALUE,
-     &D::flip_action,
-     {{UVS_MACRONAME_FLIPFACES, "NqSubdivFlipFace", DRAG_ON_PRIMS},
-      {UVS_MACRONAME_FLIPREGIONS, "NqSubdivFlipRegions", DRAG_ON_PRIMS}}},
-    {NqSDSUVSETTGM_CONNECT, SINGLE, nullptr, {{UVS_MACRONAME_CONNECT, "NqSDSUVSetConnect", DRAG_ON_PRIMS}}},
-    {NqSDSUVSETTGM_UVFROMVIEW,
-     SINGLE,
-     nullptr,
-     {{UVS_MACRONAME_UVFROMVIEW, "NqSDSUVSetUVFromView", DRAG_ON_LAYER, UVS_MACRONAME_SDSUVSET}}},
-    {NqSDSUVSETTGM_TOFACEMATERIAL,
-     SINGLE,
-     nullptr,
-     {{UVS_MACRONAME_TOFACEMATERIAL, "NqSDSUVSetToFaceMaterial", DRAG_ON_PRIMS}}},
-};
-
-const s3sdsbar::DragScheme<D> drag_scheme = {draggables, (int)(sizeof draggables / sizeof draggables[0]), text,
-                                             UVS_MACRONAME_SDS, nullptr};
-
 // ---- the refresh ----
 
 using Group = s3sdsbar::Group<D>;
@@ -678,47 +519,32 @@ using Single = s3sdsbar::Single<D>;
 
 const Group groups[] = {
     {&D::gad_delete,
-     &D::delete_action,
-     2,
+     &delete_choice,
      {NqSDSUVSETTGCM_QUERYDELETE, NqSDSUVSETTGCM_QUERYDELETEORPHANVERTICES},
-     {NqSDSUVSETTGM_DELETESELECTED, NqSDSUVSETTGM_DELETEORPHANVERTICES},
-     {DELETEACTION_DELETESELECTED, DELETEACTION_DELETEORPHANVERTICES},
      {UVS_DELETESELECTED_TIP, UVS_DELETEORPHANVERTICES_TIP},
      0,
      0},
     {&D::gad_flipface,
-     &D::flip_action,
-     2,
+     &flip_choice,
      {NqSDSUVSETTGCM_QUERYFLIPFACE, NqSDSUVSETTGCM_QUERYFLIPREGIONS},
-     {NqSDSUVSETTGM_FLIPFACE, NqSDSUVSETTGM_FLIPREGIONS},
-     {FLIPACTION_SEPARATELY, FLIPACTION_REGIONS},
      {UVS_FLIPFACE_TIP, UVS_FLIPREGIONS_TIP},
      0,
      0},
     {&D::gad_merge,
-     &D::merge_action,
-     3,
+     &merge_choice,
      {NqSDSUVSETTGCM_QUERYMERGEFACES, NqSDSUVSETTGCM_QUERYMERGEEDGES, NqSDSUVSETTGCM_QUERYMERGEVERTICES},
-     {NqSDSUVSETTGM_MERGEFACES, NqSDSUVSETTGM_MERGEEDGES, NqSDSUVSETTGM_MERGEVERTICES},
-     {MERGEACTION_FACES, MERGEACTION_EDGES, MERGEACTION_VERTICES},
      {UVS_MERGEFACES_TIP, UVS_MERGEEDGES_TIP, UVS_MERGEVERTICES_TIP},
      0,
      0},
     {&D::gad_add,
-     &D::add_action,
-     3,
+     &add_choice,
      {NqSDSUVSETTGCM_QUERYADDFACE, NqSDSUVSETTGCM_QUERYCONNECTEDGES, NqSDSUVSETTGCM_QUERYADDEDGE},
-     {NqSDSUVSETTGM_ADDFACE, NqSDSUVSETTGM_CONNECTEDGES, NqSDSUVSETTGM_ADDEDGE},
-     {ADDACTION_FACE, ADDACTION_CONNECTEDGES, ADDACTION_EDGE},
      {UVS_ADDFACE_TIP, UVS_CONNECTEDGES_TIP, UVS_ADDEDGE_TIP},
      UVS_ADDBOTH_TIP,
      2},
     {&D::gad_hide_show,
-     &D::hideshow_action,
-     2,
+     &hideshow_choice,
      {NqSDSUVSETTGCM_QUERYHIDESELECTEDFACES, NqSDSUVSETTGCM_QUERYSHOWALLFACES},
-     {NqSDSUVSETTGM_HIDESELECTEDFACES, NqSDSUVSETTGM_SHOWALLFACES},
-     {HIDESHOWACTION_HIDESELECTEDFACES, HIDESHOWACTION_SHOWALLFACES},
      {UVS_HIDESELECTEDFACES_TIP, UVS_SHOWALLFACES_TIP},
      UVS_HIDEORSHOW_TIP,
      1},
@@ -948,7 +774,6 @@ void *uvsettool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
     if (method == NqRM_CREATE) return s3sdsbar::create(scheme, cl, obj, p1, p2, (NqTAG *)p3);
     if ((NqOBJ *)cl == obj) return class_method(cl, obj, method, p1, p2, p3);
     D *d = data_of(cl, obj);
-    void *answer = NULL;
     switch (method) {
     case NqRM_DELETE: s3sdsbar::unmap_widgets(scheme, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return s3sdsbar::set_attrs(scheme, cl, obj, (NqTAG *)p3, false);
@@ -961,11 +786,12 @@ void *uvsettool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
     case NqWGM_REALIZE: return s3sdsbar::realize<D>(cl, obj, p1, p2, p3);
     case NqPTGM_NEEDSUPDATE:
         return needs_update(NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return s3sdsbar::drag(drag_scheme, uvsettool_reg.app, d, NqWordToInt(p3));
+    case NqPTGM_DRAG: return s3bar::drag_widget(&uvset_bar, d, NqWordToInt(p3));
     case NqSDSUVSETTGM_SELECTINVALIDFACES:
     case NqSDSUVSETTGM_TRIANGULATEFACES: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default:
-        if (run_handler(cl, obj, method, p1, p3, &answer)) return answer;
+        if (const s3bar::Row *row = s3bar::row_of(&uvset_bar, method))
+            return s3bar::press(&uvset_bar, obj, d, *row, p1, p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -1,8 +1,10 @@
 // The subdivision-surface tool bar (1237, "s3subdiv"): the widgets the selection window shows for
-// selected subdivision surfaces, after the base's RT- and WF-invisible toggles. A button edits
-// nothing itself: its handler (s3sdsops.cpp) sends the macro recorder the events of an operation,
-// which the recorder runs. The refresh (s3sdsrefresh.cpp) enables the widgets through the
-// enabling queries (s3sdsquery.cpp); a dragged button becomes a named macro (s3subdivdrag.cpp).
+// selected subdivision surfaces, after the base's RT- and WF-invisible toggles. Its buttons, menu
+// items and cycles are rows of the tool-bar scheme (primgad/s3bar.h): a click records the
+// operation of its row (the extension methods of s3sdsops.cpp), which the recorder runs, and a
+// dragged button becomes a named macro of the same operation; a multi-operation button stands for
+// the item of its menu that a field of the record picks. The refresh (s3sdsrefresh.cpp) enables
+// the widgets through the enabling queries (s3sdsquery.cpp).
 //
 // The pop-up menus of the bar share 21 icon objects, made by the first bar and released on
 // NqRCM_FREECACHE (the next bar makes them again).
@@ -288,38 +290,38 @@ const char *text(int n);
 using s3sdsbar::IconData;
 
 const IconData button_icons[] = {
-    {"nqsdsgad/sdivsubdivideface", {S3_SDS_ICON("#..###.................#")}},
-    {"nqsdsgad/sdivextrude", {S3_SDS_ICON("#.....###..............#")}},
-    {"nqsdsgad/sdivbevel", {S3_SDS_ICON("#..######..............#")}},
-    {"nqsdsgad/sdivadd", {S3_SDS_ICON("#........###...........#")}},
-    {"nqsdsgad/sdivdelete", {S3_SDS_ICON("#..###...###...........#")}},
-    {"nqsdsgad/sdivdestroy", {S3_SDS_ICON("#.....######...........#")}},
-    {"nqsdsgad/sdivmerge", {S3_SDS_ICON("#..#########...........#")}},
-    {"nqsdsgad/sdivsubdivide", {S3_SDS_ICON("#...........###........#")}},
-    {"nqsdsgad/sdivsplitedge", {S3_SDS_ICON("#..###......###........#")}},
-    {"nqsdsgad/sdivseparatefaces", {S3_SDS_ICON("#.....###...###........#")}},
-    {"nqsdsgad/sdivmergeobjects", {S3_SDS_ICON("#..######...###........#")}},
-    {"nqsdsgad/sdivhideshow", {S3_SDS_ICON("#........######........#")}},
-    {"nqsdsgad/sdivduplicate", {S3_SDS_ICON("#..###...######........#")}},
-    {"nqsdsgad/sdivduplicateandmirror", {S3_SDS_ICON("#.....#########........#")}},
-    {"nqsdsgad/sdivflipface", {S3_SDS_ICON("#..############........#")}},
-    {"nqsdsgad/sdivdivideface", {S3_SDS_ICON("#..............###.....#")}},
-    {"nqsdsgad/sdivtunnel", {S3_SDS_ICON("#..###.........###.....#")}},
-    {"nqsdsgad/sdivfacetool", {S3_SDS_ICON("#.....###......###.....#")}},
-    {"nqsdsgad/sdivsmoothenflatten", {S3_SDS_ICON("#..######......###.....#")}},
-    {"nqsdsgad/sdivtrianglestoquads", {S3_SDS_ICON("#........###...###.....#")}},
-    {"nqsdsgad/sdivinvert", {S3_SDS_ICON("#..###...###...###.....#")}},
-    {"nqsdsgad/sdivjoinfaces", {S3_SDS_ICON("#.....######...###.....#")}},
-    {"nqsdsgad/sdivfillholes", {S3_SDS_ICON("#..#########...###.....#")}},
-    {"nqsdsgad/sdivunwrapgeometry", {S3_SDS_ICON("#...........######.....#")}},
-    {"nqsdsgad/sdsuvsetuvfromview", {S3_SDS_ICON("#..###......######.....#")}},
-    {"nqsdsgad/sdivunwrapuv", {S3_SDS_ICON("#.....###...######.....#")}},
-    {"nqsdsgad/sdivdefaultuv", {S3_SDS_ICON("#..######...######.....#")}},
-    {"nqsdsgad/sdivcreateuvset", {S3_SDS_ICON("#........#########.....#")}},
-    {"nqsdsgad/sdivweld", {S3_SDS_ICON("#..###...#########.....#")}},
-    {"nqsdsgad/sdivflatten", {S3_SDS_ICON("#.....############.....#")}},
-    {"nqsdsgad/sdivsymmetry", {S3_SDS_ICON("#..###############.....#")}},
-    {"nqsdsgad/sdsautocrease", {S3_SDS_ICON("#.................###..#")}},
+    {"nqsdsgad/sdivsubdivideface", {S3_FRAME_ICON("#..###.................#")}},
+    {"nqsdsgad/sdivextrude", {S3_FRAME_ICON("#.....###..............#")}},
+    {"nqsdsgad/sdivbevel", {S3_FRAME_ICON("#..######..............#")}},
+    {"nqsdsgad/sdivadd", {S3_FRAME_ICON("#........###...........#")}},
+    {"nqsdsgad/sdivdelete", {S3_FRAME_ICON("#..###...###...........#")}},
+    {"nqsdsgad/sdivdestroy", {S3_FRAME_ICON("#.....######...........#")}},
+    {"nqsdsgad/sdivmerge", {S3_FRAME_ICON("#..#########...........#")}},
+    {"nqsdsgad/sdivsubdivide", {S3_FRAME_ICON("#...........###........#")}},
+    {"nqsdsgad/sdivsplitedge", {S3_FRAME_ICON("#..###......###........#")}},
+    {"nqsdsgad/sdivseparatefaces", {S3_FRAME_ICON("#.....###...###........#")}},
+    {"nqsdsgad/sdivmergeobjects", {S3_FRAME_ICON("#..######...###........#")}},
+    {"nqsdsgad/sdivhideshow", {S3_FRAME_ICON("#........######........#")}},
+    {"nqsdsgad/sdivduplicate", {S3_FRAME_ICON("#..###...######........#")}},
+    {"nqsdsgad/sdivduplicateandmirror", {S3_FRAME_ICON("#.....#########........#")}},
+    {"nqsdsgad/sdivflipface", {S3_FRAME_ICON("#..############........#")}},
+    {"nqsdsgad/sdivdivideface", {S3_FRAME_ICON("#..............###.....#")}},
+    {"nqsdsgad/sdivtunnel", {S3_FRAME_ICON("#..###.........###.....#")}},
+    {"nqsdsgad/sdivfacetool", {S3_FRAME_ICON("#.....###......###.....#")}},
+    {"nqsdsgad/sdivsmoothenflatten", {S3_FRAME_ICON("#..######......###.....#")}},
+    {"nqsdsgad/sdivtrianglestoquads", {S3_FRAME_ICON("#........###...###.....#")}},
+    {"nqsdsgad/sdivinvert", {S3_FRAME_ICON("#..###...###...###.....#")}},
+    {"nqsdsgad/sdivjoinfaces", {S3_FRAME_ICON("#.....######...###.....#")}},
+    {"nqsdsgad/sdivfillholes", {S3_FRAME_ICON("#..#########...###.....#")}},
+    {"nqsdsgad/sdivunwrapgeometry", {S3_FRAME_ICON("#...........######.....#")}},
+    {"nqsdsgad/sdsuvsetuvfromview", {S3_FRAME_ICON("#..###......######.....#")}},
+    {"nqsdsgad/sdivunwrapuv", {S3_FRAME_ICON("#.....###...######.....#")}},
+    {"nqsdsgad/sdivdefaultuv", {S3_FRAME_ICON("#..######...######.....#")}},
+    {"nqsdsgad/sdivcreateuvset", {S3_FRAME_ICON("#........#########.....#")}},
+    {"nqsdsgad/sdivweld", {S3_FRAME_ICON("#..###...#########.....#")}},
+    {"nqsdsgad/sdivflatten", {S3_FRAME_ICON("#.....############.....#")}},
+    {"nqsdsgad/sdivsymmetry", {S3_FRAME_ICON("#..###############.....#")}},
+    {"nqsdsgad/sdsautocrease", {S3_FRAME_ICON("#.................###..#")}},
 };
 
 const IconData *const menu_icon_data[] = {
@@ -405,6 +407,69 @@ constexpr int MENU_ICONS = (int)(sizeof menu_icon_data / sizeof menu_icon_data[0
 NqOBJ *menu_icons[MENU_ICONS];
 s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]), menu_icon_data, menu_icons, MENU_ICONS);
 
+// ---- the operations ----
+
+using s3sdsbar::chooses;
+using s3sdsbar::interactor;
+using s3sdsbar::item;
+using s3sdsbar::on_layer;
+using s3sdsbar::on_prims;
+using D = NqSUBDIVTOOLDATA;
+
+intptr_t invert_param() { return invertiterations; }
+
+// Invert passes the class's iterations, when clicked and when its macro is dragged.
+s3bar::Row invert_op()
+{
+    s3bar::Row r = on_prims("NqSubdivInvert", NqSMACRONAME_INVERT);
+    r.param_now = invert_param;
+    return r;
+}
+
+// The bar's methods of the menu items both bars offer and the labels of their dragged macros.
+const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
+    {NqSUBDIVTGM_ADDFACE, NqSMACRONAME_ADDFACE},
+    {NqSUBDIVTGM_CONNECTEDGES, NqSMACRONAME_ADDFACEBETWEENEDGES},
+    {NqSUBDIVTGM_ADDEDGE, NqSMACRONAME_ADDEDGE},
+    {NqSUBDIVTGM_DELETESELECTED, NqSMACRONAME_DELETESELECTED},
+    {NqSUBDIVTGM_DELETEORPHANVERTICES, NqSMACRONAME_DELETEORPHANVERTICES},
+    {NqSUBDIVTGM_DESTROYFACEANDVERTICES, NqSMACRONAME_DESTROYFACEANDVERTICES},
+    {NqSUBDIVTGM_DESTROYFACEKEEPVERTICES, NqSMACRONAME_DESTROYFACEKEEPVERTICES},
+    {NqSUBDIVTGM_MERGEFACES, NqSMACRONAME_MERGEFACES},
+    {NqSUBDIVTGM_MERGEEDGES, NqSMACRONAME_MERGEEDGES},
+    {NqSUBDIVTGM_MERGEVERTICES, NqSMACRONAME_MERGEVERTICES},
+    {NqSUBDIVTGM_MERGEOBJECTSALL, NqSMACRONAME_MERGEOBJECTS},
+    {NqSUBDIVTGM_MERGEOBJECTSSELECTED, NqSMACRONAME_MERGEOBJECTSSELECTEDFACES},
+    {NqSUBDIVTGM_HIDESELECTEDFACES, NqSMACRONAME_HIDEFACES},
+    {NqSUBDIVTGM_SHOWALLFACES, NqSMACRONAME_SHOWALLFACES},
+    {NqSUBDIVTGM_FLIPFACE, NqSMACRONAME_FLIPFACES},
+    {NqSUBDIVTGM_FLIPREGIONS, NqSMACRONAME_FLIPREGIONS},
+};
+
+// The menu items (dragged only as what their button stands for).
+const std::vector<s3bar::Row> items = s3sdsbar::surface_items(
+    surface_ids,
+    {
+        item(NqSUBDIVTGM_EXTRUDEFACE, interactor(NqCLID_IASUBDIVEXTRUDE, "NqSubdivExtrudeFace",
+                                                 NqSMACRONAME_EXTRUDEFACE, s3sdsops::extrude_started)),
+        item(NqSUBDIVTGM_EXTRUDEVERTEX,
+             interactor(NqCLID_IASUBDIVEXTRUDEVERTEX, "NqSubdivExtrudeVertex", NqSMACRONAME_EXTRUDEVERTEX)),
+        item(NqSUBDIVTGM_BEVELEDGE, interactor(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelEdge", NqSMACRONAME_BEVELEDGE,
+                                               s3sdsops::bevel_edge_started)),
+        item(NqSUBDIVTGM_BEVELVERTEX, interactor(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelVertex", NqSMACRONAME_BEVELVERTEX,
+                                                 s3sdsops::bevel_vertex_started)),
+        item(NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, on_prims("NqSubdivSubdivide", NqSMACRONAME_SMOOTH)),
+        item(NqSUBDIVTGM_SUBDIVIDELOCALLY, on_prims("NqSubdivSubdivideLocally", NqSMACRONAME_SMOOTHLOCALLY)),
+        item(NqSUBDIVTGM_FACETOQUADS, on_prims("NqSubdivFaceToQuads", NqSMACRONAME_TOQUADS)),
+        item(NqSUBDIVTGM_FACETOTRIANGLES, on_prims("NqSubdivFaceToTriangles", NqSMACRONAME_TOTRIANGLES)),
+        item(NqSUBDIVTGM_TRIANGULATEFACES,
+             interactor(NqCLID_IASDSTRIANGULATE, "NqSubdivTriangulateFaces", NqSMACRONAME_TRIANGULATEFACES)),
+        item(NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, on_prims("NqSubdivSmoothenVertexNormals", NqSMACRONAME_SMOOTHEN)),
+        item(NqSUBDIVTGM_FLATTENVERTEXNORMALS, on_prims("NqSubdivFlattenVertexNormals", NqSMACRONAME_FLATTEN)),
+        item(NqSUBDIVTGM_UVSETSELECTED, on_prims("NqSubdivCreateUVSet", NqSMACRONAME_UVSETSELECTED)),
+        item(NqSUBDIVTGM_CUBICUVSETS, on_prims("NqSubdivCubicUVSets", NqSMACRONAME_CUBICUVSETS)),
+    });
+
 // ---- the bar ----
 
 using Widget = s3sdsbar::Widget<NqSUBDIVTOOLDATA>;
@@ -423,81 +488,95 @@ const Widget bar[] = {
      NqSUBDIVTGM_RESOLUTIONCHANGE, nullptr, nullptr},
     S3_SDS_SEPARATOR,
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_subdivideface), S3SDIVSTR_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE_TIP,
-     NqSUBDIVTGM_SUBDIVIDEFACE, "tools/sds/SDSSubdivide", nullptr},
+     NqSUBDIVTGM_SUBDIVIDEFACE, "tools/sds/SDSSubdivide", nullptr,
+     interactor(NqCLID_IASUBDIVEXTRUDE, "NqSubdivSubdivideFace", NqSMACRONAME_SUBDIVIDEFACE,
+                s3sdsops::subdivide_face_started)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_extrude), S3SDIVSTR_EXTRUDE, S3SDIVSTR_EXTRUDEBOTH_TIP, NqSUBDIVTGM_EXTRUDE,
-     "tools/sds/SDSExtrude", &extrude_menu},
+     "tools/sds/SDSExtrude", &extrude_menu, chooses(&s3subdiv::extrude_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_bevel), S3SDIVSTR_BEVEL, S3SDIVSTR_BEVELBOTH_TIP, NqSUBDIVTGM_BEVEL,
-     "tools/sds/SDSBevel", &bevel_menu},
+     "tools/sds/SDSBevel", &bevel_menu, chooses(&s3subdiv::bevel_choice)},
     S3_SDS_SEPARATOR,
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_add), S3SDIVSTR_ADD, S3SDIVSTR_ADDFACE_TIP, NqSUBDIVTGM_ADD,
-     "tools/sds/SDSAdd", &add_menu},
+     "tools/sds/SDSAdd", &add_menu, chooses(&s3subdiv::add_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_delete), S3SDIVSTR_DELETE, S3SDIVSTR_DELETESELECTED_TIP, NqSUBDIVTGM_DELETE,
-     "tools/sds/SDSDelete", &delete_menu},
+     "tools/sds/SDSDelete", &delete_menu, chooses(&s3subdiv::delete_choice, s3bar::ANSWER_BAR)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_destroyface), S3SDIVSTR_DESTROYFACE, S3SDIVSTR_DESTROYFACE_TIP,
-     NqSUBDIVTGM_DESTROYFACE, "tools/sds/SDSDestroyFace", &destroyface_menu},
+     NqSUBDIVTGM_DESTROYFACE, "tools/sds/SDSDestroyFace", &destroyface_menu, chooses(&s3subdiv::destroyface_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_merge), S3SDIVSTR_MERGE, S3SDIVSTR_MERGEFACES_TIP, NqSUBDIVTGM_MERGE,
-     "tools/sds/SDSMerge", &merge_menu},
+     "tools/sds/SDSMerge", &merge_menu, chooses(&s3subdiv::merge_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_subdivide), S3SDIVSTR_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE_TIP,
-     NqSUBDIVTGM_SUBDIVIDE, "tools/sds/SDSSmooth", &subdivide_menu},
+     NqSUBDIVTGM_SUBDIVIDE, "tools/sds/SDSSmooth", &subdivide_menu, chooses(&s3subdiv::subdivide_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_splitedge), S3SDIVSTR_SPLITEDGE, S3SDIVSTR_SPLITEDGE_TIP,
-     NqSUBDIVTGM_SPLITEDGE, "tools/sds/SDSSplitEdge", nullptr},
+     NqSUBDIVTGM_SPLITEDGE, "tools/sds/SDSSplitEdge", nullptr,
+     interactor(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge", NqSMACRONAME_SPLITEDGE)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_separatefaces), S3SDIVSTR_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES_TIP,
-     NqSUBDIVTGM_SEPARATEFACES, "tools/sds/SDSSeparateFaces", nullptr},
+     NqSUBDIVTGM_SEPARATEFACES, "tools/sds/SDSSeparateFaces", nullptr,
+     on_prims("NqSubdivSeparateFaces", NqSMACRONAME_SEPARATEFACES)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_mergeobjects), S3SDIVSTR_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS_TIP,
-     NqSUBDIVTGM_MERGEOBJECTS, "tools/sds/SDSMergeObjects", &mergeobjects_menu},
+     NqSUBDIVTGM_MERGEOBJECTS, "tools/sds/SDSMergeObjects", &mergeobjects_menu,
+     chooses(&s3subdiv::mergeobjects_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_hide_show), S3SDIVSTR_HIDESHOW, S3SDIVSTR_HIDEORSHOW_TIP,
-     NqSUBDIVTGM_HIDESHOW, "tools/sds/SDSHideShow", &hideshow_menu},
+     NqSUBDIVTGM_HIDESHOW, "tools/sds/SDSHideShow", &hideshow_menu, chooses(&s3subdiv::hideshow_choice)},
     S3_SDS_SEPARATOR,
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_duplicate), S3SDIVSTR_DUPLICATE, S3SDIVSTR_DUPLICATE_TIP,
-     NqSUBDIVTGM_DUPLICATE, "tools/sds/SDSDuplicateFaces", nullptr},
+     NqSUBDIVTGM_DUPLICATE, "tools/sds/SDSDuplicateFaces", nullptr,
+     on_prims("NqSubdivDuplicate", NqSMACRONAME_DUPLICATE)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_duplicateandmirror), S3SDIVSTR_DUPLICATEANDMIRROR,
-     S3SDIVSTR_DUPLICATEANDMIRROR_TIP, NqSUBDIVTGM_DUPLICATEANDMIRROR, "tools/sds/SDSDuplicateAndMirror", nullptr},
+     S3SDIVSTR_DUPLICATEANDMIRROR_TIP, NqSUBDIVTGM_DUPLICATEANDMIRROR, "tools/sds/SDSDuplicateAndMirror", nullptr,
+     on_prims("NqSubdivDuplicateAndMirror", NqSMACRONAME_DUPLICATEANDMIRROR)},
     S3_SDS_SEPARATOR,
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_flipface), S3SDIVSTR_FLIPFACE, S3SDIVSTR_FLIPFACE_TIP, NqSUBDIVTGM_FLIP,
-     "tools/sds/SDSFlipFaces", &flip_menu},
+     "tools/sds/SDSFlipFaces", &flip_menu, chooses(&s3subdiv::flip_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_divideface), S3SDIVSTR_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE_TIP,
-     NqSUBDIVTGM_DIVIDEFACE, "tools/sds/SDSTriQuad", &divideface_menu},
+     NqSUBDIVTGM_DIVIDEFACE, "tools/sds/SDSTriQuad", &divideface_menu, chooses(&s3subdiv::divideface_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_tunnel), S3SDIVSTR_TUNNEL, S3SDIVSTR_TUNNEL_TIP, NqSUBDIVTGM_MAKETUNNEL,
-     "tools/sds/SDSTunnel", nullptr},
+     "tools/sds/SDSTunnel", nullptr, on_prims("NqSubdivMakeTunnel", NqSMACRONAME_TUNNEL)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_facetool), S3SDIVSTR_FACETOOL, S3SDIVSTR_FACETOOL_TIP, NqSUBDIVTGM_FACETOOL,
-     "tools/sds/SDSFaces", nullptr},
+     "tools/sds/SDSFaces", nullptr,
+     interactor(NqCLID_IASUBDIVISION, "NqSubdivFaceTool", NqSMACRONAME_FACETOOL, s3sdsops::face_tool_started)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_smoothen_flatten), S3SDIVSTR_SMOOTHENFLATTEN,
      S3SDIVSTR_SMOOTHENORFLATTEN_TIP, NqSUBDIVTGM_SMOOTHENFLATTENVERTEXNORMALS, "tools/sds/SDSSmoothFlatt",
-     &smoothenflatten_menu},
+     &smoothenflatten_menu, chooses(&s3subdiv::smoothenflatten_choice)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_trianglestoquads), S3SDIVSTR_TRIANGLESTOQUADS,
-     S3SDIVSTR_TRIANGLESTOQUADS_TIP, NqSUBDIVTGM_TRIANGLESTOQUADS, "tools/sds/SDSTritoQua", nullptr},
+     S3SDIVSTR_TRIANGLESTOQUADS_TIP, NqSUBDIVTGM_TRIANGLESTOQUADS, "tools/sds/SDSTritoQua", nullptr,
+     on_prims("NqSubdivTrianglesToQuads", NqSMACRONAME_TRITOQUAD)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_invert), S3SDIVSTR_INVERT, S3SDIVSTR_INVERT_TIP, NqSUBDIVTGM_INVERT,
-     "tools/sds/SDSInvert", nullptr},
+     "tools/sds/SDSInvert", nullptr, invert_op()},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_joinfaces), S3SDIVSTR_JOINFACES, S3SDIVSTR_JOINFACES_TIP,
-     NqSUBDIVTGM_JOINFACES, "tools/sds/SDSJoinFaces", nullptr},
+     NqSUBDIVTGM_JOINFACES, "tools/sds/SDSJoinFaces", nullptr,
+     interactor(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces", NqSMACRONAME_JOINFACES)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_fillholes), S3SDIVSTR_FILLHOLES, S3SDIVSTR_FILLHOLES_TIP,
-     NqSUBDIVTGM_FILLHOLES, "tools/sds/SDSFillHoles", nullptr},
+     NqSUBDIVTGM_FILLHOLES, "tools/sds/SDSFillHoles", nullptr,
+     interactor(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles", NqSMACRONAME_FILLHOLES)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_unwrapgeometry), S3SDIVSTR_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY_TIP,
-     NqSUBDIVTGM_UNWRAPGEOMETRY, "tools/sds/SDSUnwrapGeometry", nullptr},
+     NqSUBDIVTGM_UNWRAPGEOMETRY, "tools/sds/SDSUnwrapGeometry", nullptr,
+     on_prims("NqSubdivUnwrapGeometry", NqSMACRONAME_UNWRAPGEOMETRY)},
     S3_SDS_SEPARATOR,
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_uvfromview), S3SDIVSTR_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW_TIP,
-     NqSUBDIVTGM_UVFROMVIEW, "tools/sds/UVFromView", nullptr},
+     NqSUBDIVTGM_UVFROMVIEW, "tools/sds/UVFromView", nullptr, on_layer("NqSDSUVFromView", NqSMACRONAME_UVFROMVIEW)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_unwrapuv), S3SDIVSTR_UNWRAPUV, S3SDIVSTR_UNWRAPUV_TIP, NqSUBDIVTGM_UNWRAPUV,
-     "tools/sds/SDSUnwrapUV", nullptr},
+     "tools/sds/SDSUnwrapUV", nullptr, on_prims("NqSubdivUnwrapUV", NqSMACRONAME_UNWRAPUV)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_defaultuv), S3SDIVSTR_DEFAULTUV, S3SDIVSTR_DEFAULTUV_TIP,
-     NqSUBDIVTGM_DEFAULTUV, "tools/sds/SDSDefaultUV", nullptr},
+     NqSUBDIVTGM_DEFAULTUV, "tools/sds/SDSDefaultUV", nullptr, on_prims("NqSubdivDefaultUV", NqSMACRONAME_DEFAULTUV)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_uvset), S3SDIVSTR_UVSET, S3SDIVSTR_UVSETSELECTED_TIP, NqSUBDIVTGM_UVSET,
-     "tools/sds/SDSCreateUVSet", &uvset_menu},
+     "tools/sds/SDSCreateUVSet", &uvset_menu, chooses(&s3subdiv::uvset_choice)},
     S3_SDS_SEPARATOR,
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_weld), S3SDIVSTR_WELD, S3SDIVSTR_WELD_TIP, NqSUBDIVTGM_WELD,
-     "tools/sds/SDSWeld", nullptr},
+     "tools/sds/SDSWeld", nullptr, on_prims("NqSubdivWeld", NqSMACRONAME_WELD)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_flatten), S3SDIVSTR_FLATTEN, S3SDIVSTR_FLATTEN_TIP, NqSUBDIVTGM_FLATTEN,
-     "tools/sds/SDSFlatten", nullptr},
+     "tools/sds/SDSFlatten", nullptr, on_prims("NqSubdivFlatten", S3SDIVSTR_FLATTEN_TIP)},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_symmetry), S3SDIVSTR_SYMMETRY, S3SDIVSTR_SYMMETRY_TIP, NqSUBDIVTGM_SYMMETRY,
-     "tools/sds/SDSSymmetry", nullptr},
+     "tools/sds/SDSSymmetry", nullptr, on_prims("NqSubdivSymmetry", NqSMACRONAME_SYMMETRY)},
     {SHARPNESS_CYCLE, offsetof(NqSUBDIVTOOLDATA, gad_sharpness), S3SDIVSTR_SHARPNESS, S3SDIVSTR_SHARPNESS_TIP,
      NqSUBDIVTGM_SHARPNESS, "tools/sds/SDSEdgeRounding", nullptr},
     {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_crease), S3SDIVSTR_CREASE, S3SDIVSTR_CREASE_TIP, NqSUBDIVTGM_CREASE,
-     "tools/sds/SDSAutoCrease", nullptr},
+     "tools/sds/SDSAutoCrease", nullptr, interactor(NqCLID_IASDSAUTOCREASE, "NqSubdivCrease", NqSMACRONAME_CREASE)},
 };
+
 #undef S3_SDS_SEPARATOR
-// The buttons as rows of the tool-bar scheme; the bar's class registration is its record.
-const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons);
+// The buttons and the items as rows of the tool-bar scheme; the bar's class registration is its
+// record.
+const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons, items);
 const s3bar::Layout layout = s3bar::record_layout<NqSUBDIVTOOLDATA>();
 s3bar::Bar subdiv_bar = {"s3subdiv",
                          NqCLID_SUBDIVISIONTOOLGADGET,
@@ -506,7 +585,7 @@ s3bar::Bar subdiv_bar = {"s3subdiv",
                          (int)rows.size(),
                          texts,
                          S3SDIV_TEXTCOUNT,
-                         -1,
+                         NqS_MACRONAME_SDS,
                          NULL,
                          0,
                          "nqsdsgad",
@@ -546,105 +625,6 @@ void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
         }
     }
     return result;
-}
-
-// ---- what the widgets send ----
-
-typedef void *(*EventHandler)(NqCLASS *, NqOBJ *, void *);
-typedef void *(*ItemHandler)(NqCLASS *, NqOBJ *);
-typedef void *(*ValueHandler)(NqCLASS *, NqOBJ *, int);
-
-const struct {
-    int method;
-    EventHandler run;
-} button_handlers[] = {
-    {NqSUBDIVTGM_ADD, NqAdd},
-    {NqSUBDIVTGM_DESTROYFACE, NqDestroyFace},
-    {NqSUBDIVTGM_SUBDIVIDE, NqSubdivideMth},
-    {NqSUBDIVTGM_SUBDIVIDEFACE, NqSubdivideFace},
-    {NqSUBDIVTGM_SPLITEDGE, NqSplitEdge},
-    {NqSUBDIVTGM_SEPARATEFACES, NqSeparateFaces},
-    {NqSUBDIVTGM_DELETE, NqSDSDelete},
-    {NqSUBDIVTGM_MERGEOBJECTS, NqMergeObjects},
-    {NqSUBDIVTGM_FACETOOL, NqFaceTool},
-    {NqSUBDIVTGM_DUPLICATE, NqDuplicate},
-    {NqSUBDIVTGM_BEVEL, NqBevel},
-    {NqSUBDIVTGM_EXTRUDE, NqExtrude},
-    {NqSUBDIVTGM_MERGE, NqMerge},
-    {NqSUBDIVTGM_HIDESHOW, NqHideShow},
-    {NqSUBDIVTGM_DIVIDEFACE, NqDivideFace},
-    {NqSUBDIVTGM_MAKETUNNEL, NqMakeTunnel},
-    {NqSUBDIVTGM_SMOOTHENFLATTENVERTEXNORMALS, NqSmoothenFlattenVertexNormals},
-    {NqSUBDIVTGM_TRIANGLESTOQUADS, NqTrianglesToQuads},
-    {NqSUBDIVTGM_INVERT, NqInvert},
-    {NqSUBDIVTGM_JOINFACES, NqJoinFaces},
-    {NqSUBDIVTGM_FILLHOLES, NqFillHoles},
-    {NqSUBDIVTGM_UNWRAPUV, NqUnwrapUV},
-    {NqSUBDIVTGM_DEFAULTUV, NqDefaultUV},
-    {NqSUBDIVTGM_FLIP, NqFlip},
-    {NqSUBDIVTGM_UVSET, NqUVSet},
-    {NqSUBDIVTGM_DUPLICATEANDMIRROR, NqDuplicateAndMirror},
-    {NqSUBDIVTGM_WELD, NqWeld},
-    {NqSUBDIVTGM_UNWRAPGEOMETRY, NqUnwrapGeometry},
-    {NqSUBDIVTGM_FLATTEN, NqFlatten},
-    {NqSUBDIVTGM_CREASE, NqCrease},
-    {NqSUBDIVTGM_UVFROMVIEW, NqUVFromView},
-    {NqSUBDIVTGM_SYMMETRY, NqSymmetry},
-};
-
-const struct {
-    int method;
-    ItemHandler run;
-} item_handlers[] = {
-    {NqSUBDIVTGM_ADDFACE, NqAddFace},
-    {NqSUBDIVTGM_MERGEVERTICES, NqMergeVertices},
-    {NqSUBDIVTGM_EXTRUDEFACE, NqExtrudeFace},
-    {NqSUBDIVTGM_ADDEDGE, NqAddEdge},
-    {NqSUBDIVTGM_MERGEFACES, NqMergeFaces},
-    {NqSUBDIVTGM_EXTRUDEVERTEX, NqExtrudeVertex},
-    {NqSUBDIVTGM_HIDESELECTEDFACES, NqHideSelectedFaces},
-    {NqSUBDIVTGM_SHOWALLFACES, NqShowAllFaces},
-    {NqSUBDIVTGM_CONNECTEDGES, NqConnectEdges},
-    {NqSUBDIVTGM_BEVELEDGE, NqBevelEdge},
-    {NqSUBDIVTGM_BEVELVERTEX, NqBevelVertex},
-    {NqSUBDIVTGM_FLIPFACE, NqFlipFace},
-    {NqSUBDIVTGM_MERGEEDGES, NqMergeEdges},
-    {NqSUBDIVTGM_MERGEOBJECTSSELECTED, NqMergeObjectsSelected},
-    {NqSUBDIVTGM_FACETOTRIANGLES, NqTriangularizeFace},
-    {NqSUBDIVTGM_FACETOQUADS, NqFaceToQuads},
-    {NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, NqSubdivide},
-    {NqSUBDIVTGM_SUBDIVIDELOCALLY, NqSubdivideLocally},
-    {NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, NqSmoothenVertexNormals},
-    {NqSUBDIVTGM_FLATTENVERTEXNORMALS, NqFlattenVertexNormals},
-    {NqSUBDIVTGM_MERGEOBJECTSALL, NqMergeObjectsAll},
-    {NqSUBDIVTGM_DESTROYFACEANDVERTICES, NqDestroyFaceAndVertices},
-    {NqSUBDIVTGM_DESTROYFACEKEEPVERTICES, NqDestroyFaceKeepVertices},
-    {NqSUBDIVTGM_TRIANGULATEFACES, NqTriangulateFaces},
-    {NqSUBDIVTGM_FLIPREGIONS, NqFlipRegions},
-    {NqSUBDIVTGM_DELETESELECTED, NqSDSDeleteSelected},
-    {NqSUBDIVTGM_DELETEORPHANVERTICES, NqSDSDeleteOrphanVertices},
-    {NqSUBDIVTGM_UVSETSELECTED, NqUVSetSelected},
-    {NqSUBDIVTGM_CUBICUVSETS, NqCubicUVSets},
-};
-
-const struct {
-    int method;
-    ValueHandler run;
-} cycle_handlers[] = {
-    {NqSUBDIVTGM_RESOLUTIONCHANGE, NqResolutionChange},
-    {NqSUBDIVTGM_SHARPNESS, NqSharpness},
-};
-
-// The handler of `method`, if the bar has one: `*answer` is what it answered.
-bool run_handler(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p3, void **answer)
-{
-    for (const auto &h : button_handlers)
-        if (h.method == method) return (*answer = h.run(cl, obj, p1)), true;
-    for (const auto &h : item_handlers)
-        if (h.method == method) return (*answer = h.run(cl, obj)), true;
-    for (const auto &h : cycle_handlers)
-        if (h.method == method) return (*answer = h.run(cl, obj, NqWordToInt(p3))), true;
-    return false;
 }
 
 // ---- registration: the extension methods and the tools of subdivision surfaces ----
@@ -813,7 +793,6 @@ void *subdivtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
     if (method == NqRM_CREATE) return s3sdsbar::create(scheme, cl, obj, p1, p2, (NqTAG *)p3);
     if ((NqOBJ *)cl == obj) return class_method(cl, obj, method, p1, p2, p3);
     NqSUBDIVTOOLDATA *d = s3subdiv::data_of(cl, obj);
-    void *answer = NULL;
     switch (method) {
     case NqRM_DELETE: s3sdsbar::unmap_widgets(scheme, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return s3sdsbar::set_attrs(scheme, cl, obj, (NqTAG *)p3, false);
@@ -826,9 +805,10 @@ void *subdivtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
     case NqWGM_REALIZE: return s3sdsbar::realize<NqSUBDIVTOOLDATA>(cl, obj, p1, p2, p3);
     case NqPTGM_NEEDSUPDATE:
         return s3sds::needs_update(NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return s3subdiv::drag(cl, obj, NqWordToInt(p3));
+    case NqPTGM_DRAG: return s3bar::drag_widget(&subdiv_bar, d, NqWordToInt(p3));
     default:
-        if (run_handler(cl, obj, method, p1, p3, &answer)) return answer;
+        if (const s3bar::Row *row = s3bar::row_of(&subdiv_bar, method))
+            return s3bar::press(&subdiv_bar, obj, d, *row, p1, p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -843,6 +823,50 @@ NqTAGNAME class_attr_names[] = {
 } // namespace
 
 namespace s3subdiv {
+
+const s3bar::Choice extrude_choice = {
+    offsetof(NqSUBDIVTOOLDATA, extrude_face), true, 2, {NqSUBDIVTGM_EXTRUDEFACE, NqSUBDIVTGM_EXTRUDEVERTEX}};
+const s3bar::Choice bevel_choice = {
+    offsetof(NqSUBDIVTOOLDATA, bevel_edge), true, 2, {NqSUBDIVTGM_BEVELEDGE, NqSUBDIVTGM_BEVELVERTEX}};
+const s3bar::Choice add_choice = {offsetof(NqSUBDIVTOOLDATA, add_action),
+                                  false,
+                                  3,
+                                  {NqSUBDIVTGM_ADDFACE, NqSUBDIVTGM_CONNECTEDGES, NqSUBDIVTGM_ADDEDGE}};
+const s3bar::Choice delete_choice = {offsetof(NqSUBDIVTOOLDATA, delete_action),
+                                     false,
+                                     2,
+                                     {NqSUBDIVTGM_DELETESELECTED, NqSUBDIVTGM_DELETEORPHANVERTICES}};
+const s3bar::Choice destroyface_choice = {offsetof(NqSUBDIVTOOLDATA, destroyface_action),
+                                          false,
+                                          2,
+                                          {NqSUBDIVTGM_DESTROYFACEANDVERTICES, NqSUBDIVTGM_DESTROYFACEKEEPVERTICES}};
+const s3bar::Choice merge_choice = {offsetof(NqSUBDIVTOOLDATA, merge_action),
+                                    false,
+                                    3,
+                                    {NqSUBDIVTGM_MERGEFACES, NqSUBDIVTGM_MERGEEDGES, NqSUBDIVTGM_MERGEVERTICES}};
+const s3bar::Choice subdivide_choice = {offsetof(NqSUBDIVTOOLDATA, subdivide_action),
+                                        false,
+                                        2,
+                                        {NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, NqSUBDIVTGM_SUBDIVIDELOCALLY}};
+const s3bar::Choice mergeobjects_choice = {offsetof(NqSUBDIVTOOLDATA, mergeobjects_action),
+                                           false,
+                                           2,
+                                           {NqSUBDIVTGM_MERGEOBJECTSALL, NqSUBDIVTGM_MERGEOBJECTSSELECTED}};
+const s3bar::Choice hideshow_choice = {
+    offsetof(NqSUBDIVTOOLDATA, hideshow_action), false, 2, {NqSUBDIVTGM_HIDESELECTEDFACES, NqSUBDIVTGM_SHOWALLFACES}};
+const s3bar::Choice flip_choice = {
+    offsetof(NqSUBDIVTOOLDATA, flip_action), false, 2, {NqSUBDIVTGM_FLIPFACE, NqSUBDIVTGM_FLIPREGIONS}};
+const s3bar::Choice divideface_choice = {
+    offsetof(NqSUBDIVTOOLDATA, divideface_action),
+    false,
+    3,
+    {NqSUBDIVTGM_FACETOQUADS, NqSUBDIVTGM_FACETOTRIANGLES, NqSUBDIVTGM_TRIANGULATEFACES}};
+const s3bar::Choice smoothenflatten_choice = {offsetof(NqSUBDIVTOOLDATA, smoothenflatten_action),
+                                              false,
+                                              2,
+                                              {NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, NqSUBDIVTGM_FLATTENVERTEXNORMALS}};
+const s3bar::Choice uvset_choice = {
+    offsetof(NqSUBDIVTOOLDATA, uvset_action), false, 2, {NqSUBDIVTGM_UVSETSELECTED, NqSUBDIVTGM_CUBICUVSETS}};
 
 NqAPP *app() { return subdivtool_reg.app; }
 const char *text(int n) { return ::text(n); }

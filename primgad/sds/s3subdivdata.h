@@ -1,4 +1,4 @@
-// What the subdivision-surface tool bar (s3subdiv.cpp, s3subdivdrag.cpp), its operations
+// What the subdivision-surface tool bar (s3subdiv.cpp), its operations
 // (s3sdsops.cpp) and its queries and refresh (s3sdsquery.cpp, s3sdsrefresh.cpp) share: the
 // instance record of a bar, the numbers of the catalogue texts, the operation each
 // multi-operation button runs, and the state the class keeps for all its bars.
@@ -6,6 +6,7 @@
 #define NQ_PRIMGAD_SDS_S3SUBDIVDATA_H
 
 #include "oops/nqoops.h"
+#include "primgad/s3bar.h"
 #include "sdsgad/s3subdiv.h"
 
 // Numbers of the texts of the class's catalogue ("nqsdsgad", "s3subdiv").
@@ -333,10 +334,12 @@ int invert_iterations();
 char **edge_sharpness_labels();
 char **vertex_sharpness_labels();
 
-// A dragged button of bar `gadget` as a new macro object that replays its operation (the first
-// drag of an operation also records the macro under its name); NULL for any method that is no
-// drag source of the bar.
-void *drag(NqCLASS *cl, NqOBJ *gadget, int method);
+// What each multi-operation button stands for: the items of its menu, in menu order, and the
+// field that picks one (Extrude and Bevel: a switch, the face or edge operation when it is not 0).
+// The button's row runs and drags the picked item; the refresh picks it.
+extern const s3bar::Choice extrude_choice, bevel_choice, add_choice, delete_choice, destroyface_choice, merge_choice,
+    subdivide_choice, mergeobjects_choice, hideshow_choice, flip_choice, divideface_choice, smoothenflatten_choice,
+    uvset_choice;
 
 // The instance record of bar `obj` of class `cl` (1237 or a subclass).
 inline NqSUBDIVTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqSUBDIVTOOLDATA *)NqCL_IADDR(cl, obj); }

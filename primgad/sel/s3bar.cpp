@@ -347,6 +347,13 @@ void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, voi
     const bool runs = row.on_pick ? code == NqOGM_GADGETUP || code == 0 : row.kind == ITEM || code == NqOGM_GADGETUP;
     if (!runs) return row.answer == ANSWER_BAR ? (void *)obj : NqIntToWord(1);
     void *answer = row.answer == ANSWER_ONE ? NqIntToWord(1) : (void *)obj;
+    if (row.choice) {
+        // The button runs the row its field picks; a pick outside the choice runs nothing.
+        const Row *chosen = chosen_row(bar, rec, row);
+        if (!chosen) return row.answer == ANSWER_BAR ? (void *)obj : NqIntToWord(1);
+        press(bar, obj, rec, *chosen, p1, p3);
+        return answer;
+    }
     const Layout &at = layout_of(bar);
     NqOBJ *layer = obj_or_null(rec, at.layer), *prims = obj_or_null(rec, at.prims);
     const char *label = text(bar, row.label);
@@ -354,9 +361,10 @@ void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, voi
         if (row.why >= 0) NqError("%s: \"%s\" %s", bar->name, label ? label : "", text(bar, row.why));
         return answer;
     }
-    void *param = NqIntToWord(row.param);
+    void *param = NqIntToWord(row.param_now ? row.param_now() : row.param);
     if (row.kind == TOGGLE || row.kind == STICKY || row.param_from_message) param = p3;
     act(bar->reg.app, layer, prims, row, param, bar->name, label);
+    if (row.refresh_after && row.target == INTERACTOR && layer) NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
     return answer;
 }
 
@@ -391,15 +399,46 @@ void *drag_macro(NqAPP *app, const char *label_text, const char *prefix, const c
     return named_macro(app, label_text, name, extmethod, target, param);
 }
 
-void *drag_row(const Bar *bar, int method)
+namespace {
+
+void *macro_of(const Bar *bar, const Row *row)
 {
-    const Row *row = row_of(bar, method);
     if (!row || row->macro_label < 0) return NULL;
+    void *param = NqIntToWord(row->param_now ? row->param_now() : row->param);
     if (row->macro_name >= 0)
         return named_macro(bar->reg.app, text(bar, row->macro_label), text(bar, row->macro_name), row->extmethod,
-                           row->target, NqIntToWord(row->param));
-    return drag_macro(bar->reg.app, text(bar, row->macro_label), text(bar, bar->macro_prefix), row->extmethod,
-                      row->target, NqIntToWord(row->param));
+                           row->target, param);
+    const int prefix = row->macro_prefix >= 0 ? row->macro_prefix : bar->macro_prefix;
+    return drag_macro(bar->reg.app, text(bar, row->macro_label), text(bar, prefix), row->extmethod, row->target, param);
+}
+
+} // namespace
+
+void *drag_row(const Bar *bar, int method) { return macro_of(bar, row_of(bar, method)); }
+
+const Row *chosen_row(const Bar *bar, const void *rec, const Row &row)
+{
+    const Choice *c = row.choice;
+    if (!c) return &row;
+    if (!rec || c->slot == NO_SLOT) return NULL;
+    int index = *(const int *)((const char *)rec + c->slot);
+    if (c->flag) index = index ? 0 : 1;
+    if (index < 0 || index >= c->count || index >= NqBAR_MAX_CHOICES) return NULL;
+    const Row *chosen = row_of(bar, c->methods[index]);
+    return chosen && !chosen->choice ? chosen : NULL; // a choice never picks a choice
+}
+
+void set_choice(const Choice &choice, void *rec, int index)
+{
+    if (!rec || choice.slot == NO_SLOT || index < 0 || index >= choice.count || index >= NqBAR_MAX_CHOICES) return;
+    *(int *)((char *)rec + choice.slot) = choice.flag ? (index == 0 ? 1 : 0) : index;
+}
+
+void *drag_widget(const Bar *bar, const void *rec, int method)
+{
+    const Row *row = row_of(bar, method);
+    if (!row || (row->kind == ITEM && !row->choice)) return NULL;
+    return macro_of(bar, chosen_row(bar, rec, *row));
 }
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

@@ -154,45 +154,33 @@ void localise(NqNewMenu (&menu)[N], const NqNewMenu (&numbers)[N])
 
 // ---- icons: 24 x 24, one character a pixel, a frame with a mark of its own ----
 
-#define S3_NURBS_ICON(mark)                                                                                            \
-    "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                    \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", mark, mark, mark, mark, "#......................#",    \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", "########################"
-
-struct IconData {
-    const char *name;
-    const char *xpm[27];
-};
+using IconData = s3util::FramedIcon;
 
 const IconData icons[] = {
-    {"nqselgad/nuaddpnt", {S3_NURBS_ICON("#..........##..........#")}},
-    {"nqselgad/nusharpn", {S3_NURBS_ICON("#.........####.........#")}},
-    {"nqselgad/nubreak", {S3_NURBS_ICON("#..######......######..#")}},
-    {"nqselgad/nusetstart", {S3_NURBS_ICON("#..##..................#")}},
-    {"nqselgad/nuinvkin", {S3_NURBS_ICON("#..##...##...##...##...#")}},
-    {"nqselgad/nuweight", {S3_NURBS_ICON("#.......##########.....#")}},
-    {"nqselgad/nuinterp", {S3_NURBS_ICON("#..#.#.#.#.#.#.#.#.#.#.#")}},
-    {"nqselgad/nuclose", {S3_NURBS_ICON("#..##################..#")}},
-    {"nqselgad/nuparam", {S3_NURBS_ICON("#..#..#..#..#..#..#....#")}},
-    {"nqselgad/nubezier", {S3_NURBS_ICON("#...####........####...#")}},
-    {"nqselgad/nueledeg", {S3_NURBS_ICON("#.............#######..#")}},
-    {"nqselgad/nuredudeg", {S3_NURBS_ICON("#..#######.............#")}},
-    {"nqselgad/numapto2", {S3_NURBS_ICON("#..###..###..###..###..#")}},
-    {"nqselgad/nuswapdir", {S3_NURBS_ICON("#..##..............##..#")}},
-    {"nqselgad/nuconcat", {S3_NURBS_ICON("#..########.########...#")}},
-    {"nqselgad/numeasure", {S3_NURBS_ICON("#..#...#...#...#...#...#")}},
-    {"nqselgad/nudistr", {S3_NURBS_ICON("#...#....#....#....#...#")}},
-    {"nqselgad/nuparcur", {S3_NURBS_ICON("#..###.###.###.###.##..#")}},
-    {"nqselgad/nuround", {S3_NURBS_ICON("#.....############.....#")}},
-    {"nqselgad/nusimplify", {S3_NURBS_ICON("#..#........#.......#..#")}},
-    {"nqselgad/nusweep", {S3_NURBS_ICON("#......##.....##.....#.#")}},
-    {"nqselgad/nurotate", {S3_NURBS_ICON("#....##....##....##....#")}},
-    {"nqselgad/nuxsect", {S3_NURBS_ICON("#..##.##.##.##.##.##...#")}},
-    {"nqselgad/nuextrud", {S3_NURBS_ICON("#...################...#")}},
+    {"nqselgad/nuaddpnt", {S3_FRAME_ICON("#..........##..........#")}},
+    {"nqselgad/nusharpn", {S3_FRAME_ICON("#.........####.........#")}},
+    {"nqselgad/nubreak", {S3_FRAME_ICON("#..######......######..#")}},
+    {"nqselgad/nusetstart", {S3_FRAME_ICON("#..##..................#")}},
+    {"nqselgad/nuinvkin", {S3_FRAME_ICON("#..##...##...##...##...#")}},
+    {"nqselgad/nuweight", {S3_FRAME_ICON("#.......##########.....#")}},
+    {"nqselgad/nuinterp", {S3_FRAME_ICON("#..#.#.#.#.#.#.#.#.#.#.#")}},
+    {"nqselgad/nuclose", {S3_FRAME_ICON("#..##################..#")}},
+    {"nqselgad/nuparam", {S3_FRAME_ICON("#..#..#..#..#..#..#....#")}},
+    {"nqselgad/nubezier", {S3_FRAME_ICON("#...####........####...#")}},
+    {"nqselgad/nueledeg", {S3_FRAME_ICON("#.............#######..#")}},
+    {"nqselgad/nuredudeg", {S3_FRAME_ICON("#..#######.............#")}},
+    {"nqselgad/numapto2", {S3_FRAME_ICON("#..###..###..###..###..#")}},
+    {"nqselgad/nuswapdir", {S3_FRAME_ICON("#..##..............##..#")}},
+    {"nqselgad/nuconcat", {S3_FRAME_ICON("#..########.########...#")}},
+    {"nqselgad/numeasure", {S3_FRAME_ICON("#..#...#...#...#...#...#")}},
+    {"nqselgad/nudistr", {S3_FRAME_ICON("#...#....#....#....#...#")}},
+    {"nqselgad/nuparcur", {S3_FRAME_ICON("#..###.###.###.###.##..#")}},
+    {"nqselgad/nuround", {S3_FRAME_ICON("#.....############.....#")}},
+    {"nqselgad/nusimplify", {S3_FRAME_ICON("#..#........#.......#..#")}},
+    {"nqselgad/nusweep", {S3_FRAME_ICON("#......##.....##.....#.#")}},
+    {"nqselgad/nurotate", {S3_FRAME_ICON("#....##....##....##....#")}},
+    {"nqselgad/nuxsect", {S3_FRAME_ICON("#..##.##.##.##.##.##...#")}},
+    {"nqselgad/nuextrud", {S3_FRAME_ICON("#...################...#")}},
 };
 
 // ---- the rows ----

@@ -23,6 +23,21 @@ namespace s3util {
 // What NqICONA_Data receives: the icon's name and its picture.
 using IconData = s3bar::Icon;
 
+// A button picture of 24 x 24, one character a pixel: a frame with four rows of a mark of its
+// own across the middle (S3_FRAME_ICON), kept with its name in one record.
+#define S3_FRAME_ICON(mark)                                                                                            \
+    "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                    \
+        "#......................#", "#......................#", "#......................#",                            \
+        "#......................#", "#......................#", "#......................#",                            \
+        "#......................#", "#......................#", mark, mark, mark, mark, "#......................#",    \
+        "#......................#", "#......................#", "#......................#",                            \
+        "#......................#", "#......................#", "#......................#",                            \
+        "#......................#", "#......................#", "########################"
+struct FramedIcon {
+    const char *name;
+    const char *xpm[27];
+};
+
 // Whether the application can start an interactor of class `clid`; when it cannot, says so
 // (`bar` and `what` name the bar and the button) so that a press never starts nothing silently.
 inline bool can_start_interactor(NqCLID clid, const char *bar, const char *what)

@@ -300,6 +300,91 @@ TEST_F(TableBar, APickRowRunsOnAReleaseOrAPickAndAnswersAsItsRowSays)
     NqObjectDelete(own);
 }
 
+// A button standing for one of two menu items, picked by a field of a record of the bar's own:
+// a release runs the picked item once (one undo step), a press or a pick outside the choice runs
+// nothing and answers 1, a choice never picks another choice; its drag is the picked item's
+// macro (under the item's own prefix and with the parameter asked at the drag), an item alone
+// is no drag source.
+struct ChoiceRecord {
+    NqOBJ *window, *packer, *layer, *prims;
+    int pick;
+};
+
+intptr_t asked_param = 0;
+intptr_t param_now() { return asked_param; }
+
+TEST_F(TableBar, AChoiceButtonRunsAndDragsTheItemItsRecordPicks)
+{
+    enum { M_CHOICE = 64990010, M_SWAPITEM, M_OTHERITEM, M_LOOP };
+    static const s3bar::Choice choice = {offsetof(ChoiceRecord, pick), false, 2, {M_SWAPITEM, M_OTHERITEM}};
+    static const s3bar::Choice loop = {offsetof(ChoiceRecord, pick), false, 1, {M_CHOICE}};
+    static s3bar::Row choice_rows[] = {rows[0], rows[0], rows[0], rows[0]};
+    choice_rows[0].method = M_CHOICE;
+    choice_rows[0].choice = &choice;
+    choice_rows[0].answer = s3bar::ANSWER_ONE_UNLESS_RUN;
+    choice_rows[1].kind = s3bar::ITEM;
+    choice_rows[1].method = M_SWAPITEM;
+    choice_rows[2].kind = s3bar::ITEM;
+    choice_rows[2].method = M_OTHERITEM;
+    choice_rows[2].macro_label = T_JOIN;
+    choice_rows[2].macro_prefix = T_SWAP;
+    choice_rows[2].param_now = param_now;
+    choice_rows[3].method = M_LOOP;
+    choice_rows[3].choice = &loop;
+    choice_rows[3].answer = s3bar::ANSWER_ONE_UNLESS_RUN;
+    for (s3bar::Row &r : choice_rows) r.least = 0;
+    static const s3bar::Layout layout = s3bar::record_layout<ChoiceRecord>();
+    static s3bar::Bar choice_bar = {"s3choicebar", TABLE_BAR + 4, NqCLID_NURBS, choice_rows, 4,    texts,
+                                    T_COUNT,       T_PREFIX,      NULL,         0,           NULL, {},
+                                    &layout};
+    scene(2);
+    choice_bar.reg = table_bar.reg; // the table bar's catalogue and application
+    ChoiceRecord rec = {win, NULL, curlayer, prims, 0};
+    struct Case {
+        int method, pick;
+        NqINT code;
+        bool runs;
+        void *answer;
+    } cases[] = {
+        {M_CHOICE, 0, NqOGM_GADGETUP, true, bar},   {M_CHOICE, 0, NqOGM_GADGETDOWN, false, W(1)},
+        {M_CHOICE, 2, NqOGM_GADGETUP, false, W(1)}, {M_CHOICE, -1, NqOGM_GADGETUP, false, W(1)},
+        {M_LOOP, 0, NqOGM_GADGETUP, false, W(1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.method) + " pick " + std::to_string(c.pick));
+        rec.pick = c.pick;
+        const std::vector<std::string> before = records();
+        const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+        EXPECT_EQ(s3bar::press(&choice_bar, bar, &rec, *s3bar::row_of(&choice_bar, c.method), W(c.code), NULL),
+                  c.answer);
+        EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + (c.runs ? 1 : 0));
+        EXPECT_EQ(records() != before, c.runs);
+    }
+
+    rec.pick = 0;
+    NqOBJ *macro = (NqOBJ *)s3bar::drag_widget(&choice_bar, &rec, M_CHOICE);
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(text_of(macro, NqRA_Name), "Table Swap");
+    NqObjectDelete(macro);
+    rec.pick = 1;
+    asked_param = 9;
+    NqMacroRecorderClear(recorder);
+    macro = (NqOBJ *)s3bar::drag_widget(&choice_bar, &rec, M_CHOICE);
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(text_of(macro, NqRA_Name), "Swap Join Three") << "the item's own prefix";
+    NqObjectDelete(macro);
+    bool asked = false;
+    for (int i = 0; i < NqMacroRecorderCount(recorder); i++) {
+        const NqMACRORECORD *r = NqMacroRecorderAt(recorder, i);
+        for (int t = 0; r->method == NqMCM_ADDMACEVENT && t < r->tagcount; t++)
+            asked = asked || (r->tags[t].ident == NqMCT_ExecParam && NqWordToInt(r->tags[t].value) == 9);
+    }
+    EXPECT_TRUE(asked) << "the parameter is asked at the drag";
+    EXPECT_EQ(s3bar::drag_widget(&choice_bar, &rec, M_SWAPITEM), nullptr) << "an item alone";
+    EXPECT_EQ(s3bar::drag_widget(&choice_bar, &rec, M_LOOP), nullptr);
+    choice_bar.reg = NqCLASSREG{};
+}
+
 // A field bar defined by its table alone, shown for selected cubes: its fields show the
 // selection (a mixed one marked), a press or a loss of focus writes nothing, a drag of the vector
 // is one undo step that gives every cube its saved record back, a click of the switch writes every cube,
