@@ -20,6 +20,7 @@
 #include "primgad/p3cube.h"
 #include "primgad/p3page.h"
 #include "support/hostile_dependent.h"
+#include "support/nqtestdirs.h"
 #include "support/record_bytes.h"
 
 namespace {
