@@ -9,12 +9,14 @@
 #define NQ_PRIMGAD_S3RECORD_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include <initializer_list>
 
 #include "nqcode/nqmacro.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqlayer/nqobjlayer.h"
+#include "nqwin/nqosgadget.h"
 #include "oops/nqapp.h"
 #include "oops/nqoops.h"
 
@@ -114,6 +116,22 @@ inline void run_on_interactor(NqAPP *app, NqOBJ *ia, int method, NqINT tag, void
     NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, ia, NqMCT_ExecMth,
               NqIntToWord(method), tag ? NqMCT_ExecTag : NqTAG_IGNORE, NqIntToWord(tag), NqMCT_ExecParam, param,
               NqMCT_ExecType, NqIntToWord(type), NqTAG_END);
+}
+
+// Records (and so runs) the edit of a control-bar gadget's widget as a SET of the interactor `ia`
+// tagged `tag`. A check box and a text field report their press and a loss of focus with what
+// they show: only the release (`event` NqOGM_GADGETUP) is an edit, and a text equal to the one
+// the interactor holds under `tag` changes nothing. Answers whether the edit was recorded.
+inline bool record_gadget_edit(NqAPP *app, NqOBJ *ia, void *event, NqINT tag, void *value, NqINT type)
+{
+    if (!app || !NqAppMacros(app) || !ia || NqWordToInt(event) != NqOGM_GADGETUP) return false;
+    if (type == NqMCTP_STRING) {
+        const char *now = NULL;
+        NqGetAttrs(ia, tag, &now, NqTAG_END);
+        if (!value || (now && !strcmp(now, (const char *)value))) return false;
+    }
+    run_on_interactor(app, ia, NqRM_SET, tag, value, type);
+    return true;
 }
 
 } // namespace s3record

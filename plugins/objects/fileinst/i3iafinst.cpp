@@ -2,7 +2,6 @@
 // control gadget 1342): a file-name field with a browse button and a "Load Geometry" check box.
 // It shows the running interactor's file name and flag; an edit reaches the interactor as a
 // recorded SET on "NqCurrentInteractor", so that a macro replays it.
-#include <string.h>
 
 #include <initializer_list>
 
@@ -19,6 +18,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "plugins/objects/fileinst/nqfileinst.h"
+#include "primgad/s3record.h"
 
 namespace {
 
@@ -198,25 +198,6 @@ void gad_update(Data *d, NqINT tag)
     }
 }
 
-// A widget's edit, recorded (and so run) as a SET of the interactor. The check box and the name
-// field report their press and a loss of focus with what they show: only the release is an
-// edit (a click, a confirmed name; none: nothing confirmed).
-void *record(Data *d, void *event, NqINT tag, void *value, NqINT type)
-{
-    NqOBJ *ia = interactor_of(d), *macros = reg.app ? NqAppMacros(reg.app) : NULL;
-    if (!ia || !macros) return NULL;
-    if (NqWordToInt(event) != NqOGM_GADGETUP) return NULL;
-    if (type == NqMCTP_STRING) {
-        // A release that confirms the name the interactor has already changes nothing.
-        const char *now = NULL;
-        NqGetAttrs(ia, NqIAFINSTA_FileName, &now, NqTAG_END);
-        if (!value || (now && !strcmp(now, (const char *)value))) return NULL;
-    }
-    return NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, ia, NqMCT_ExecMth,
-                     NqIntToWord(NqRM_SET), NqMCT_ExecTag, NqIntToWord(tag), NqMCT_ExecParam, value, NqMCT_ExecType,
-                     NqIntToWord(type), NqTAG_END);
-}
-
 void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return gad_create(cl, obj, p1, p2, (NqTAG *)p3);
@@ -250,8 +231,12 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
         if (tag == 0 || tag == NqIAFINSTA_FileName || tag == NqIAFINSTA_FullGeometry) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqIAFINSTGADM_SETIMAGENAME: record(d, p1, NqIAFINSTA_FileName, p3, NqMCTP_STRING); return NqIntToWord(1);
-    case NqIAFINSTGADM_SETFULL: record(d, p1, NqIAFINSTA_FullGeometry, p3, NqMCTP_INT); return obj;
+    case NqIAFINSTGADM_SETIMAGENAME:
+        s3record::record_gadget_edit(reg.app, interactor_of(d), p1, NqIAFINSTA_FileName, p3, NqMCTP_STRING);
+        return NqIntToWord(1);
+    case NqIAFINSTGADM_SETFULL:
+        s3record::record_gadget_edit(reg.app, interactor_of(d), p1, NqIAFINSTA_FullGeometry, p3, NqMCTP_INT);
+        return obj;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

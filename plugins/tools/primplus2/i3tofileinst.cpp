@@ -16,6 +16,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "plugins/tools/primplus2/nqprimplus2.h"
+#include "primgad/s3record.h"
 
 namespace {
 
@@ -155,16 +156,6 @@ void gad_update(Data *d, NqINT tag)
     }
 }
 
-// A widget's edit, recorded (and so run) as a SET of the interactor.
-void *record(Data *d, NqINT tag, void *value, NqINT type)
-{
-    NqOBJ *ia = interactor_of(d), *macros = reg.app ? NqAppMacros(reg.app) : NULL;
-    if (!ia || !macros) return NULL;
-    return NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, ia, NqMCT_ExecMth,
-                     NqIntToWord(NqRM_SET), NqMCT_ExecTag, NqIntToWord(tag), NqMCT_ExecParam, value, NqMCT_ExecType,
-                     NqIntToWord(type), NqTAG_END);
-}
-
 void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return gad_create(cl, obj, p1, p2, (NqTAG *)p3);
@@ -194,8 +185,12 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
         if (tag == 0 || tag == NqIATOFIA_FileName || tag == NqIATOFIA_FullGeometry) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqIATOFIGADM_SETIMAGENAME: record(d, NqIATOFIA_FileName, p3, NqMCTP_STRING); return NqIntToWord(1);
-    case NqIATOFIGADM_SETFULL: return record(d, NqIATOFIA_FullGeometry, p3, NqMCTP_INT);
+    case NqIATOFIGADM_SETIMAGENAME:
+        s3record::record_gadget_edit(reg.app, interactor_of(d), p1, NqIATOFIA_FileName, p3, NqMCTP_STRING);
+        return NqIntToWord(1);
+    case NqIATOFIGADM_SETFULL:
+        s3record::record_gadget_edit(reg.app, interactor_of(d), p1, NqIATOFIA_FullGeometry, p3, NqMCTP_INT);
+        return obj;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -524,8 +524,16 @@ TEST_F(ToFileInstance, TheGadgetRecordsItsEditsAsSetsOfTheInteractor)
                                          NqIAGADA_Prims, prims, NqTAG_END);
     ASSERT_NE(gad, nullptr);
     NqMacroRecorderClear(recorder());
-    NqSendMsgA3(gad, NqIATOFIGADM_SETIMAGENAME, NULL, NULL, (void *)"models/desk");
-    NqSendMsgA3(gad, NqIATOFIGADM_SETFULL, NULL, NULL, NqIntToWord(1));
+    // A press or a loss of focus reports what the widget shows: not an edit.
+    for (NqINT event : {0, NqOGM_GADGETDOWN, NqOGM_INACTIVE}) {
+        NqSendMsgA3(gad, NqIATOFIGADM_SETIMAGENAME, NqIntToWord(event), NULL, (void *)"models/desk");
+        NqSendMsgA3(gad, NqIATOFIGADM_SETFULL, NqIntToWord(event), NULL, NqIntToWord(1));
+    }
+    EXPECT_EQ(NqMacroRecorderCount(recorder()), 0);
+    NqSendMsgA3(gad, NqIATOFIGADM_SETIMAGENAME, NqIntToWord(NqOGM_GADGETUP), NULL, (void *)"models/desk");
+    NqSendMsgA3(gad, NqIATOFIGADM_SETFULL, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(1));
+    // Confirming the name the interactor already has changes nothing.
+    NqSendMsgA3(gad, NqIATOFIGADM_SETIMAGENAME, NqIntToWord(NqOGM_GADGETUP), NULL, (void *)"models/desk");
     ASSERT_EQ(NqMacroRecorderCount(recorder()), 2);
     EXPECT_EQ(text_of(ia, NqIATOFIA_FileName), "models/desk");
     EXPECT_EQ(get_int(ia, NqIATOFIA_FullGeometry), 1);
