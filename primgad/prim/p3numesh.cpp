@@ -206,7 +206,6 @@ struct Own {
     char *pen_labels[MAX_PENS + 1];
     char *pen_ids[MAX_PENS + 1];
     int numpens;
-    NqUBYTE pw_undo; // the point-wise frame's bracket flag
     p3::PointwiseTable<MAX_TAGS + 1> pw;
 };
 
@@ -238,7 +237,8 @@ enum Field_ {
 p3::PointwiseHost pointwise_host(NqOBJ *gadget, Data *d)
 {
     Own *o = own_rec(d);
-    return p3::PointwiseHost{gadget, d->model, d->window, o->channels, d->widgets[F_SELECTED], &o->pw_undo};
+    return p3::PointwiseHost{gadget,  d->model,       d->window, o->channels, d->widgets[F_SELECTED],
+                             nullptr, &d->undo_active};
 }
 
 // The point-wise frame's widgets open "Vertex Channels".
@@ -570,7 +570,6 @@ bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     Own *o = own_rec(d);
     switch (method) {
     case NqRM_DELETE:
-        close_bracket(d->model, o->pw_undo);
         p3::pointwise_unmap(POINTWISE, o->pw, obj);
         p3::unmap_widget(o->gad_type, obj, NqNUMGDM_TYPE);
         return false;

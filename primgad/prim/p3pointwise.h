@@ -11,6 +11,11 @@
 // the label list's closing NULL) and describes its class with a PointwiseScheme: its own method
 // ids, the object class's point-wise methods and tags, the extension-method name and how the
 // objects count their points. Everything else is the same for every gadget.
+//
+// The frame's widgets are rows of the page scheme (inc/primgad/p3page.h: a horizontal row box
+// of the cycle and the button, one hidden packer box per value gadget), laid out, mapped, given
+// the unit converter and released by the scheme; every write goes through the scheme's write
+// guard, in the page's one bracket when the page gives its flag (PointwiseHost::page_undo).
 #ifndef NQ_PRIMGAD_P3POINTWISE_H
 #define NQ_PRIMGAD_P3POINTWISE_H
 
@@ -79,6 +84,9 @@ struct PointwiseHost {
     NqOBJ *channels;      // the properties window's list of user channels, or NULL
     NqOBJ *gad_selected;  // the integer field holding the selected point's index
     NqUBYTE *undo_active; // the gadget's undo-bracket flag
+    // The bracket flag of a page of the page scheme (p3page::Data::undo_active), used in place of
+    // undo_active when given: the scheme closes it when the page gets a new model or is deleted.
+    NqINT *page_undo = nullptr;
 };
 
 // The texts of the frame's widgets (labels and tool tips, from the gadget's catalogue).

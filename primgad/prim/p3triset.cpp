@@ -137,8 +137,7 @@ constexpr NqINT watched[] = {NqTRISA_SelectResolution,
 // refresh showed.
 struct Own {
     p3::PointwiseTable<100> pw;
-    NqUBYTE pw_undo; // the point-wise frame's bracket flag
-    int setpoint;    // index of the selected point at the last refresh, -1 before
+    int setpoint; // index of the selected point at the last refresh, -1 before
     NqVECTOR4 setfrom;
     NqOBJ *channels; // the properties window's user channels
 };
@@ -148,7 +147,7 @@ Own *own_rec(Data *d) { return own_of<Own>(d); }
 p3::PointwiseHost host_of(NqOBJ *obj, Data *d)
 {
     Own *o = own_rec(d);
-    return p3::PointwiseHost{obj, d->model, d->window, o->channels, d->widgets[F_SELECTED], &o->pw_undo};
+    return p3::PointwiseHost{obj, d->model, d->window, o->channels, d->widgets[F_SELECTED], nullptr, &d->undo_active};
 }
 
 // What the point-wise frame takes of the tags: the channels, the unit converter and a new
@@ -228,8 +227,7 @@ bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     Own *o = own_rec(d);
     switch (method) {
     case NqRM_DELETE:
-        p3::pointwise_unmap(SCHEME, o->pw, obj);
-        close_bracket(d->model, o->pw_undo); // a drag in progress stays one undo step
+        p3::pointwise_unmap(SCHEME, o->pw, obj); // the scheme closes a drag still open
         return false;
     case NqPRPGADM_NEEDSUPDATE:
         if (!p3::pointwise_needs_update(SCHEME, NqWordToInt(p3))) return false;

@@ -232,7 +232,6 @@ constexpr Field fields[F_COUNT] = {
 // wrap frames get when first opened.
 struct Own {
     p3::PointwiseTable<100> pw;
-    NqUBYTE pw_undo; // the point-wise frame's bracket flag
     int setpoint;
     NqVECTOR4 setfrom;
     NqOBJ *faces_pack, *gad_facecount, *gad_selectedface, *gad_faceid;
@@ -242,10 +241,10 @@ Own *own_rec(Data *d) { return own_of<Own>(d); }
 
 p3::PointwiseHost pointwise_host(NqOBJ *gadget, Data *d)
 {
-    Own *o = own_rec(d);
     NqOBJ *channels = nullptr;
     NqInherit(NqClassFind(NqCLID_SDSUVSETPROPERTYGADGET), gadget, NqRM_GET, NqPRPGADA_Channels, &channels, NqTAG_END);
-    return p3::PointwiseHost{gadget, d->model, d->frames[POINTS], channels, d->widgets[F_SELECTED], &o->pw_undo};
+    return p3::PointwiseHost{gadget,  d->model,       d->frames[POINTS], channels, d->widgets[F_SELECTED],
+                             nullptr, &d->undo_active};
 }
 
 // ---- the selection ----
@@ -550,7 +549,6 @@ bool methods(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     NqOBJ *model = d->model;
     switch (method) {
     case NqRM_DELETE:
-        close_bracket(model, o->pw_undo); // a drag of a value cut short stays one undo step
         p3::pointwise_unmap(POINTWISE, o->pw, obj);
         for (auto w :
              {std::make_pair(o->gad_selectedface, NqSDSUVSETGDM_SELECTEDFACE),
