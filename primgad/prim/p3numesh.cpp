@@ -369,11 +369,10 @@ void install_pen(Own *o, char *name, char *id)
 
 // The channels and the unit converter reach the point-wise frame (the scheme then takes them as
 // every page does).
-bool own_tags(const Page &, NqCLASS *, NqOBJ *, Data *d, const NqTAG *t, bool)
+bool own_tags(const Page &, NqCLASS *, NqOBJ *, Data *d, const NqTAG *t, bool creating)
 {
     Own *o = own_rec(d);
-    if (t->ident == NqPRPGADA_Channels) o->channels = (NqOBJ *)t->value;
-    if (t->ident == NqPRPGADA_UnitConverter) p3::pointwise_set_converter(o->pw, t->value);
+    p3::pointwise_page_tag(o->pw, t, creating, nullptr, &o->channels); // its widgets move with their frame
     return false;
 }
 
@@ -568,21 +567,13 @@ bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 {
     Data *d = data_of(cl, obj);
     Own *o = own_rec(d);
+    // Without a select list the frame's widgets stay as they are.
+    if (p3::pointwise_page_methods(POINTWISE, o->pw, pointwise_host(obj, d), method, p1, p2, p3, result, false))
+        return true;
     switch (method) {
-    case NqRM_DELETE:
-        p3::pointwise_unmap(POINTWISE, o->pw, obj);
-        p3::unmap_widget(o->gad_type, obj, NqNUMGDM_TYPE);
-        return false;
+    case NqRM_DELETE: p3::unmap_widget(o->gad_type, obj, NqNUMGDM_TYPE); return false;
     case NqWGM_REALIZE:
         if (o->pw.color_gad) NqSendMsgA3(o->pw.color_gad, NqWGM_REALIZE, NULL, NULL, NULL);
-        return false;
-    case NqPRPGADM_NEEDSUPDATE:
-        if (!p3::pointwise_needs_update(POINTWISE, NqWordToInt(p3))) return false;
-        *result = NqIntToWord(TRUE);
-        return true;
-    case NqPRPGADM_DOUPDATE:
-        // Without a select list the widgets stay as they are.
-        if (p3) p3::pointwise_update(POINTWISE, o->pw, pointwise_host(obj, d), (NqOBJ *)p3);
         return false;
     case NqNUMGDM_INSTALLPEN:
         install_pen(o, (char *)p1, (char *)p2);
@@ -595,7 +586,7 @@ bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         *result = obj;
         return true;
     }
-    default: return p3::pointwise_dispatch(POINTWISE, o->pw, pointwise_host(obj, d), method, p1, p2, p3, result);
+    default: return false;
     }
 }
 

@@ -579,6 +579,40 @@ bool pointwise_dispatch(const PointwiseScheme &s, PointwiseFrame &f, const Point
     return true;
 }
 
+bool pointwise_page_methods(const PointwiseScheme &s, PointwiseFrame &f, const PointwiseHost &h, int method, void *p1,
+                            void *p2, void *p3, void **result, bool refresh_without_list)
+{
+    switch (method) {
+    case NqRM_DELETE: pointwise_unmap(s, f, h.gadget); return false;
+    case NqPRPGADM_NEEDSUPDATE:
+        if (!pointwise_needs_update(s, NqWordToInt(p3))) return false;
+        *result = NqIntToWord(TRUE);
+        return true;
+    case NqPRPGADM_DOUPDATE:
+        if (p3 || refresh_without_list) pointwise_update(s, f, h, (NqOBJ *)p3);
+        return false;
+    default: return pointwise_dispatch(s, f, h, method, p1, p2, p3, result);
+    }
+}
+
+void pointwise_page_tag(PointwiseFrame &f, const NqTAG *t, bool creating, NqOBJ *window, NqOBJ **channels)
+{
+    switch (t->ident) {
+    case NqPRPGADA_Channels:
+        if (channels) *channels = (NqOBJ *)t->value;
+        break;
+    case NqPRPGADA_UnitConverter: pointwise_set_converter(f, t->value); break;
+    case NqWGA_Parent: {
+        if (!window || creating || (NqOBJ *)t->value == window) break;
+        NqOBJ **slots[FIELD_COUNT];
+        widget_slots(f, slots);
+        for (NqOBJ **w : slots) reparent(*w, (NqOBJ *)t->value);
+        break;
+    }
+    default: break;
+    }
+}
+
 // ---- the extension method ----
 
 bool pointwise_register_extension(NqAPP *app, const PointwiseScheme &s, NqEXTENSIONMETHODFUNC function)

@@ -139,6 +139,22 @@ void pointwise_keep_app(NqAPP *app);
 // its scheme. Answers 1.
 void *pointwise_add_to_selection(const PointwiseScheme &scheme, NqOBJ *layer, NqTAG *tags);
 
+// The frame's part of the messages to a page of the page scheme that shows it, asked first by
+// the page's own methods: DELETE undoes its mappings (and answers false: the page goes on, and
+// the scheme closes its bracket), NEEDSUPDATE answers TRUE for the frame's attributes, DOUPDATE
+// refreshes it (and answers false: the table's refresh follows; without a select list the frame
+// refreshes only when `refresh_without_list`), and the scheme's gadget methods are handled.
+// False, `*result` untouched, when the page goes on with the message.
+bool pointwise_page_methods(const PointwiseScheme &scheme, PointwiseFrame &frame, const PointwiseHost &host, int method,
+                            void *p1, void *p2, void *p3, void **result, bool refresh_without_list);
+
+// The frame's part of a tag given to a page of the page scheme, asked from the page's `taking`
+// hook (at creation too): the unit converter reaches the value gadgets, the channel list is kept
+// in `*channels` (when not NULL), and a new window takes the frame's widgets when they are
+// children of the page's window `window` (NULL: they are a frame's and move with it). The page
+// goes on with every tag.
+void pointwise_page_tag(PointwiseFrame &frame, const NqTAG *t, bool creating, NqOBJ *window, NqOBJ **channels);
+
 } // namespace p3
 
 #endif

@@ -155,16 +155,7 @@ p3::PointwiseHost host_of(NqOBJ *obj, Data *d)
 bool own_tags(const Page &, NqCLASS *, NqOBJ *, Data *d, const NqTAG *t, bool creating)
 {
     Own *o = own_rec(d);
-    switch (t->ident) {
-    case NqPRPGADA_Channels: o->channels = (NqOBJ *)t->value; break;
-    case NqPRPGADA_UnitConverter: p3::pointwise_set_converter(o->pw, t->value); break;
-    case NqWGA_Parent:
-        if (creating || (NqOBJ *)t->value == d->window) break;
-        for (NqOBJ *w : {o->pw.gad_tags, o->pw.gad_cleartag, o->pw.float_gad, o->pw.color_gad, o->pw.vector_gad})
-            p3::reparent(w, (NqOBJ *)t->value);
-        break;
-    default: break;
-    }
+    p3::pointwise_page_tag(o->pw, t, creating, d->window, &o->channels);
     return false;
 }
 
@@ -224,18 +215,7 @@ void *handle(const Page &, NqCLASS *, NqOBJ *obj, Data *d, const Field &f, void 
 bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
 {
     Data *d = data_of(cl, obj);
-    Own *o = own_rec(d);
-    switch (method) {
-    case NqRM_DELETE:
-        p3::pointwise_unmap(SCHEME, o->pw, obj); // the scheme closes a drag still open
-        return false;
-    case NqPRPGADM_NEEDSUPDATE:
-        if (!p3::pointwise_needs_update(SCHEME, NqWordToInt(p3))) return false;
-        *result = NqIntToWord(TRUE);
-        return true;
-    case NqPRPGADM_DOUPDATE: p3::pointwise_update(SCHEME, o->pw, host_of(obj, d), (NqOBJ *)p3); return false;
-    default: return p3::pointwise_dispatch(SCHEME, o->pw, host_of(obj, d), method, p1, p2, p3, result);
-    }
+    return p3::pointwise_page_methods(SCHEME, own_rec(d)->pw, host_of(obj, d), method, p1, p2, p3, result, true);
 }
 
 int register_super(NqAPP *app) { return NqRegisterWindowClass(app) && NqRegisterLevelGadgetClass(app); }

@@ -547,9 +547,10 @@ bool methods(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     Data *d = data_of(cl, obj);
     Own *o = own_rec(d);
     NqOBJ *model = d->model;
+    if (p3::pointwise_page_methods(POINTWISE, o->pw, pointwise_host(obj, d), method, p1, p2, p3, result, false))
+        return true;
     switch (method) {
     case NqRM_DELETE:
-        p3::pointwise_unmap(POINTWISE, o->pw, obj);
         for (auto w :
              {std::make_pair(o->gad_selectedface, NqSDSUVSETGDM_SELECTEDFACE),
               std::make_pair(o->gad_faceid, NqSDSUVSETGDM_FACEID), std::make_pair(o->gad_wrap_u, NqSDSUVSETGDM_WRAP_U),
@@ -557,19 +558,6 @@ bool methods(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
             if (w.first)
                 NqSendMsg(w.first, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(w.second),
                           NqTAG_END);
-        return false;
-    case NqRM_SET:
-        // A new unit converter reaches the point-wise values too.
-        if (NqTAG *t = NqTagFind(NqPRPGADA_UnitConverter, (NqTAG *)p3)) p3::pointwise_set_converter(o->pw, t->value);
-        return false;
-    case NqPRPGADM_NEEDSUPDATE:
-        if (p3::pointwise_needs_update(POINTWISE, NqWordToInt(p3))) {
-            *result = NqIntToWord(TRUE);
-            return true;
-        }
-        return false;
-    case NqPRPGADM_DOUPDATE:
-        if (p3) p3::pointwise_update(POINTWISE, o->pw, pointwise_host(obj, d), (NqOBJ *)p3);
         return false;
     case NqSDSUVSETGDM_SELECTEDFACE:
         if (model) chosen_write(model, p1, [&] { select_handle(model, NqWordToInt(p3), NqSUBDIVRES_FACE); });
@@ -595,11 +583,14 @@ bool methods(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         return true;
     default: break;
     }
-    void *answer = nullptr;
-    if (p3::pointwise_dispatch(POINTWISE, o->pw, pointwise_host(obj, d), method, p1, p2, p3, &answer)) {
-        *result = answer;
-        return true;
-    }
+    return false;
+}
+
+// The unit converter reaches the point-wise values, at creation too (their widgets are the
+// frame's and move with it; the channels are the superclass's, asked for at each use).
+bool own_tags(const Page &, NqCLASS *, NqOBJ *, Data *d, const NqTAG *t, bool creating)
+{
+    p3::pointwise_page_tag(own_rec(d)->pw, t, creating, nullptr, nullptr);
     return false;
 }
 
@@ -640,6 +631,7 @@ const Page page = define(NqCLID_SDSUVSETPROPERTYGADGET, NqCLID_LEVELGADGET, "p3s
                       .refreshing_first(refresh)
                       .laid_out_by(layout)
                       .answering(methods)
+                      .taking(own_tags)
                       .keeping_own((int)sizeof(Own))
                       .realizing(Realize::FRAMES)
                       .registering_super(register_super)
