@@ -335,11 +335,10 @@ bool fill_channels(const Page &p, NqOBJ *gadget, Data *d)
     Own *o = own_rec(d);
     o->pw.bind();
     o->setpoint = -1;
-    auto text = [&](int entry) { return (const char *)NqClassRegText(p.reg, entry); };
-    const p3::PointwiseTexts texts = {text(E_ATTRIBUTE), text(E_ATTRIBUTETIP), text(E_CLEAR), text(E_CLEARTIP),
-                                      text(E_FLOAT),     text(E_FLOATTIP),     text(E_COLOR), text(E_COLORTIP),
-                                      text(E_VECTOR),    text(E_VECTORTIP)};
-    return p3::pointwise_build(POINTWISE, o->pw, gadget, d->frames[CHANNELS], d->packers[CHANNELS], true, HELP, texts);
+    const int texts[10] = {E_ATTRIBUTE, E_ATTRIBUTETIP, E_CLEAR,    E_CLEARTIP, E_FLOAT,
+                           E_FLOATTIP,  E_COLOR,        E_COLORTIP, E_VECTOR,   E_VECTORTIP};
+    return p3::pointwise_build(POINTWISE, o->pw, gadget, d->frames[CHANNELS], d->packers[CHANNELS], true, HELP,
+                               p3::pointwise_texts(p.reg, texts));
 }
 
 bool fill_evaluation(const Page &p, NqOBJ *gadget, Data *d)

@@ -377,6 +377,12 @@ void widget_slots(PointwiseFrame &f, NqOBJ **slots[FIELD_COUNT])
 
 } // namespace
 
+PointwiseTexts pointwise_texts(const NqCLASSREG *reg, const int (&entries)[10])
+{
+    auto text = [&](int i) { return (const char *)NqClassRegText(reg, entries[i]); };
+    return {text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8), text(9)};
+}
+
 bool pointwise_build(const PointwiseScheme &s, PointwiseFrame &f, NqOBJ *gadget, NqOBJ *parent, NqOBJ *container,
                      bool row_fillx, const char *help, const PointwiseTexts &t)
 {

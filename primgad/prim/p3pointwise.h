@@ -95,6 +95,9 @@ struct PointwiseTexts {
     const char *value_float, *value_float_tip, *value_color, *value_color_tip, *value_vector, *value_vector_tip;
 };
 
+// The texts of a gadget's catalogue `reg`, given by its entries in the order of PointwiseTexts.
+PointwiseTexts pointwise_texts(const NqCLASSREG *reg, const int (&entries)[10]);
+
 // Makes the frame's widgets with `parent` as their window: a horizontal row (cycle and button)
 // inserted aligned into `container` (also filled in x when `row_fillx`), then the three hiding
 // packers with their value gadgets, each inserted into `container`. Widgets are mapped to the

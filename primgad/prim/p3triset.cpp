@@ -166,11 +166,10 @@ bool layout(const Page &p, NqOBJ *obj, Data *d)
     o->pw.bind();
     o->setpoint = -1;
     NqGetAttrs(obj, NqPRPGADA_Channels, &o->channels, NqTAG_END);
-    auto text = [&](int entry) { return NqClassRegText(p.reg, entry); };
-    const p3::PointwiseTexts texts = {text(E_ATTRIBUTE), text(E_ATTRIBUTE_TIP), text(E_CLEAR), text(E_CLEAR_TIP),
-                                      text(E_FLOAT),     text(E_FLOAT_TIP),     text(E_COLOR), text(E_COLOR_TIP),
-                                      text(E_VECTOR),    text(E_VECTOR_TIP)};
-    return p3::pointwise_build(SCHEME, o->pw, obj, d->window, d->manager, false, HELP, texts);
+    const int texts[10] = {E_ATTRIBUTE, E_ATTRIBUTE_TIP, E_CLEAR,     E_CLEAR_TIP, E_FLOAT,
+                           E_FLOAT_TIP, E_COLOR,         E_COLOR_TIP, E_VECTOR,    E_VECTOR_TIP};
+    return p3::pointwise_build(SCHEME, o->pw, obj, d->window, d->manager, false, HELP,
+                               p3::pointwise_texts(p.reg, texts));
 }
 
 void refresh_point(const Page &, Data *d, NqOBJ *list)

@@ -600,11 +600,9 @@ bool layout(const Page &p, NqOBJ *gadget, Data *d)
     Own *o = own_rec(d);
     o->pw.bind();
     o->setpoint = -1;
-    const p3::PointwiseTexts texts = {NqClassRegText(p.reg, 19), NqClassRegText(p.reg, 20), NqClassRegText(p.reg, 21),
-                                      NqClassRegText(p.reg, 22), NqClassRegText(p.reg, 23), NqClassRegText(p.reg, 24),
-                                      NqClassRegText(p.reg, 25), NqClassRegText(p.reg, 26), NqClassRegText(p.reg, 27),
-                                      NqClassRegText(p.reg, 28)};
-    return p3::pointwise_build(POINTWISE, o->pw, gadget, d->frames[POINTS], d->packers[POINTS], false, HELP, texts);
+    const int texts[10] = {19, 20, 21, 22, 23, 24, 25, 26, 27, 28}; // "Attribute" ... "VectorTip"
+    return p3::pointwise_build(POINTWISE, o->pw, gadget, d->frames[POINTS], d->packers[POINTS], false, HELP,
+                               p3::pointwise_texts(p.reg, texts));
 }
 
 // The surface and UV-set changes that refresh the page, besides the fields' own attributes.
