@@ -158,8 +158,9 @@
 //   instance, a check box on another gadget's tab) are made by `laid_out_by` or a box's
 //   `filled_by`; the point-wise frame several pages share is a table of its own (boxes and
 //   fields, primgad/prim/p3pointwise.cpp) whose widgets the scheme makes, maps, converts and
-//   releases (make_widget ... release_widget), put in by `laid_out_by` or a box's `filled_by`; methods that answer TRUE are `answering_true`; the light page's
-//   creation that fails leaves the window as it was (`taking_back_failed`).
+//   releases (make_widget ... release_widget), put in by `laid_out_by` or a box's `filled_by`;
+//   methods that answer TRUE are `answering_true`; the light page's creation that fails leaves
+//   the window as it was (`taking_back_failed`).
 // - The particle page (moved: p3partic.cpp): its tabbed widget is a `tabbed_box` whose tabs are
 //   packer boxes inside it, the age definition and the three counts its fields (recorded through
 //   Route::HANDLER); the renderer check boxes, the property list, the constructor gadgets and the
@@ -997,11 +998,6 @@ constexpr int MAX_SUPER_TAGS = 6; // Page::super_tags
 // ---- a field's widget outside a page's table (a frame of widgets several pages share) ----
 // Kind::BUTTON is a push button: it shows nothing and its click goes to the handler of its
 // owner (Route::HANDLER on a page).
-
-constexpr Field button_field(int text, int parent, int container, int method)
-{
-    return field(Kind::BUTTON, text, parent, container, 0, 0, 0, method, Route::HANDLER);
-}
 
 // A plain packer box made hidden; its owner shows it (NqGMA_Stealth 0) when its widgets apply.
 constexpr Box hidden(Box b)
