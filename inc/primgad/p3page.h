@@ -154,10 +154,13 @@
 //   chosen_write.
 // - The pages once written on p3util.h (moved: p3fiber.cpp, p3morph.cpp, p3triset.cpp,
 //   p3numesh.cpp, p3nurbs.cpp, p3lights.cpp, p3partdim.cpp): the fiber's displacement is a
-//   CHANNEL_VALUE field; widgets a table cannot hold (the knot editor, the point-wise frame, a
-//   cycle of labels per instance, a check box on another gadget's tab) are made by `laid_out_by`
-//   or a box's `filled_by`; methods that answer TRUE are `answering_true`; the light page's
-//   creation that fails leaves the window as it was (`taking_back_failed`).
+//   CHANNEL_VALUE field; widgets a table cannot hold (the knot editor, a cycle of labels per
+//   instance, a check box on another gadget's tab) are made by `laid_out_by` or a box's
+//   `filled_by`; the point-wise frame several pages share is a table of its own (boxes and
+//   fields, primgad/prim/p3pointwise.cpp) whose widgets the scheme makes, maps, converts and
+//   releases (make_widget ... release_widget), put in by `laid_out_by` or a box's `filled_by`;
+//   methods that answer TRUE are `answering_true`; the light page's creation that fails leaves
+//   the window as it was (`taking_back_failed`).
 // - The particle page (moved: p3partic.cpp): its tabbed widget is a `tabbed_box` whose tabs are
 //   packer boxes inside it, the age definition and the three counts its fields (recorded through
 //   Route::HANDLER); the renderer check boxes, the property list, the constructor gadgets and the
@@ -190,7 +193,8 @@ enum class Kind : unsigned char {
     TIME,
     CURVE,
     COLOR,
-    CHANNEL_VALUE
+    CHANNEL_VALUE,
+    BUTTON
 };
 
 enum class Route : unsigned char { NONE, VALUE, INT, TEXT, LABEL, NAME, EVENT, UNCOVER, INFINITE, HANDLER, CURVE };
@@ -221,6 +225,7 @@ struct Box {
     const struct Choices *tabs = nullptr;
     const int *active_tab = nullptr;
     int tab_method = 0;
+    bool hidden = false; // a plain packer made hidden (NqGMA_Stealth), shown by its owner
 };
 
 struct Page;
@@ -989,6 +994,34 @@ constexpr Box box_hidden_by(Box b, NqINT tag)
 }
 
 constexpr int MAX_SUPER_TAGS = 6; // Page::super_tags
+
+// ---- a field's widget outside a page's table (a frame of widgets several pages share) ----
+// Kind::BUTTON is a push button: it shows nothing and its click goes to the handler of its
+// owner (Route::HANDLER on a page).
+
+// A plain packer box made hidden; its owner shows it (NqGMA_Stealth 0) when its widgets apply.
+constexpr Box hidden(Box b)
+{
+    b.hidden = true;
+    return b;
+}
+
+// Makes the widget of `f` as a page makes it: a child of `parent` labelled `label`, with the
+// tool tip `tip` and the help path `help` (when the field carries it), inserted into `container`
+// with the field's flags. A cycle or radio without labels of its own is made without labels (its
+// owner gives them). Not mapped. NULL when it cannot be made or inserted (nothing is left).
+NqOBJ *make_widget(const Field &f, NqOBJ *gadget, NqOBJ *parent, NqOBJ *container, const char *label, const char *tip,
+                   const char *help);
+
+// Maps the changes of the widget of `f` to `gadget` as its method (nothing without a method).
+void map_widget(const Field &f, NqOBJ *widget, NqOBJ *gadget);
+
+// Gives the widget of `f` a unit converter (NULL clears it) when the field takes one.
+void convert_widget(const Field &f, NqOBJ *widget, void *converter);
+
+// What a page's deletion undoes for the widget of one field: its converter, filter, model and
+// animator are cleared and its mapping to `gadget` is undone.
+void release_widget(const Field &f, NqOBJ *widget, NqOBJ *gadget);
 
 } // namespace p3page
 

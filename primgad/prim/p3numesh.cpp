@@ -206,7 +206,6 @@ struct Own {
     char *pen_labels[MAX_PENS + 1];
     char *pen_ids[MAX_PENS + 1];
     int numpens;
-    NqUBYTE pw_undo; // the point-wise frame's bracket flag
     p3::PointwiseTable<MAX_TAGS + 1> pw;
 };
 
@@ -238,7 +237,8 @@ enum Field_ {
 p3::PointwiseHost pointwise_host(NqOBJ *gadget, Data *d)
 {
     Own *o = own_rec(d);
-    return p3::PointwiseHost{gadget, d->model, d->window, o->channels, d->widgets[F_SELECTED], &o->pw_undo};
+    return p3::PointwiseHost{gadget,  d->model,       d->window, o->channels, d->widgets[F_SELECTED],
+                             nullptr, &d->undo_active};
 }
 
 // The point-wise frame's widgets open "Vertex Channels".
@@ -335,11 +335,10 @@ bool fill_channels(const Page &p, NqOBJ *gadget, Data *d)
     Own *o = own_rec(d);
     o->pw.bind();
     o->setpoint = -1;
-    auto text = [&](int entry) { return (const char *)NqClassRegText(p.reg, entry); };
-    const p3::PointwiseTexts texts = {text(E_ATTRIBUTE), text(E_ATTRIBUTETIP), text(E_CLEAR), text(E_CLEARTIP),
-                                      text(E_FLOAT),     text(E_FLOATTIP),     text(E_COLOR), text(E_COLORTIP),
-                                      text(E_VECTOR),    text(E_VECTORTIP)};
-    return p3::pointwise_build(POINTWISE, o->pw, gadget, d->frames[CHANNELS], d->packers[CHANNELS], true, HELP, texts);
+    const int texts[10] = {E_ATTRIBUTE, E_ATTRIBUTETIP, E_CLEAR,    E_CLEARTIP, E_FLOAT,
+                           E_FLOATTIP,  E_COLOR,        E_COLORTIP, E_VECTOR,   E_VECTORTIP};
+    return p3::pointwise_build(POINTWISE, o->pw, gadget, d->frames[CHANNELS], d->packers[CHANNELS], true, HELP,
+                               p3::pointwise_texts(p.reg, texts));
 }
 
 bool fill_evaluation(const Page &p, NqOBJ *gadget, Data *d)
@@ -369,11 +368,10 @@ void install_pen(Own *o, char *name, char *id)
 
 // The channels and the unit converter reach the point-wise frame (the scheme then takes them as
 // every page does).
-bool own_tags(const Page &, NqCLASS *, NqOBJ *, Data *d, const NqTAG *t, bool)
+bool own_tags(const Page &, NqCLASS *, NqOBJ *, Data *d, const NqTAG *t, bool creating)
 {
     Own *o = own_rec(d);
-    if (t->ident == NqPRPGADA_Channels) o->channels = (NqOBJ *)t->value;
-    if (t->ident == NqPRPGADA_UnitConverter) p3::pointwise_set_converter(o->pw, t->value);
+    p3::pointwise_page_tag(o->pw, t, creating, nullptr, &o->channels); // its widgets move with their frame
     return false;
 }
 
@@ -568,22 +566,13 @@ bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 {
     Data *d = data_of(cl, obj);
     Own *o = own_rec(d);
+    // Without a select list the frame's widgets stay as they are.
+    if (p3::pointwise_page_methods(POINTWISE, o->pw, pointwise_host(obj, d), method, p1, p2, p3, result, false))
+        return true;
     switch (method) {
-    case NqRM_DELETE:
-        close_bracket(d->model, o->pw_undo);
-        p3::pointwise_unmap(POINTWISE, o->pw, obj);
-        p3::unmap_widget(o->gad_type, obj, NqNUMGDM_TYPE);
-        return false;
+    case NqRM_DELETE: p3::unmap_widget(o->gad_type, obj, NqNUMGDM_TYPE); return false;
     case NqWGM_REALIZE:
         if (o->pw.color_gad) NqSendMsgA3(o->pw.color_gad, NqWGM_REALIZE, NULL, NULL, NULL);
-        return false;
-    case NqPRPGADM_NEEDSUPDATE:
-        if (!p3::pointwise_needs_update(POINTWISE, NqWordToInt(p3))) return false;
-        *result = NqIntToWord(TRUE);
-        return true;
-    case NqPRPGADM_DOUPDATE:
-        // Without a select list the widgets stay as they are.
-        if (p3) p3::pointwise_update(POINTWISE, o->pw, pointwise_host(obj, d), (NqOBJ *)p3);
         return false;
     case NqNUMGDM_INSTALLPEN:
         install_pen(o, (char *)p1, (char *)p2);
@@ -596,7 +585,7 @@ bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         *result = obj;
         return true;
     }
-    default: return p3::pointwise_dispatch(POINTWISE, o->pw, pointwise_host(obj, d), method, p1, p2, p3, result);
+    default: return false;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqshade/nqmatlib.h"
+#include "nqwin/nqbutton.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
@@ -144,12 +145,7 @@ void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
         switch (t->ident) {
         case NqPRPGADA_UnitConverter:
             if (p.converter == Converter::FIRST) pass_on(t);
-            for (int i = 0; i < p.nfields; i++)
-                if (d->widgets[i] && takes_converter(p.fields[i]))
-                    // A channel value gadget is given its unit type with the converter.
-                    NqSetAttrs(d->widgets[i], converter_tag(p.fields[i].kind), t->value,
-                               p.fields[i].kind == Kind::CHANNEL_VALUE ? NqCHVALGA_UnitType : NqTAG_IGNORE,
-                               NqIntToWord(p.fields[i].unit), NqTAG_END);
+            for (int i = 0; i < p.nfields; i++) convert_widget(p.fields[i], d->widgets[i], t->value);
             if (p.converter == Converter::AFTER) pass_on(t);
             break;
         case NqPRPGADA_Animator:
@@ -260,15 +256,27 @@ NqCLID widget_class(const Field &f)
     case Kind::CURVE: return NqCLID_CURVEGADGET;
     case Kind::COLOR: return NqCLID_COLORGADGET;
     case Kind::CHANNEL_VALUE: return NqCLID_CHANNELVALUEGADGET;
+    case Kind::BUTTON: return NqCLID_BUTTON;
     }
     return 0;
 }
 
-NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
+// What a widget is made with besides its field: where it goes, its texts and what a page gives
+// it (the labels of its choices, the material filter, the animator).
+struct Making {
+    NqOBJ *parent, *container;
+    const char *label, *tip, *help, *value_tip;
+    const Choices *choices; // of a radio or cycle, NULL for none
+    bool labels_later;      // a radio or cycle without choices is made without labels
+    int filter_method;
+    NqOBJ *animator;
+};
+
+NqOBJ *create_widget(const Field &f, NqOBJ *gadget, const Making &m)
 {
     NqTAG extra[12];
     int n = 0;
-    const char *label = f.text >= 0 ? NqClassRegText(p.reg, f.text) : f.fixed;
+    const char *label = m.label;
     switch (f.kind) {
     case Kind::SHOWN: extra[n++] = {NqVCGA_ReadOnly, NqIntToWord(TRUE)}; [[fallthrough]];
     case Kind::VECTOR:
@@ -279,11 +287,12 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
         break;
     case Kind::TIME:
         extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)};
-        extra[n++] = {NqTIMEGA_Animator, d->animator};
+        extra[n++] = {NqTIMEGA_Animator, m.animator};
         break;
     case Kind::RADIO:
     case Kind::CYCLE: {
-        const Choices *c = f.choices ? f.choices : p.choices;
+        const Choices *c = m.choices;
+        if (!c && m.labels_later) break;
         if (!c) return nullptr;
         extra[n++] = {NqMXILTGA_Labels, c->label_slots};
         if (c->tip_slots) extra[n++] = {NqMXILTGA_ToolTips, c->tip_slots};
@@ -292,7 +301,7 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
     case Kind::MATERIAL:
         // Material libraries are left out of the materials the chooser offers.
         if (filtered(f)) {
-            extra[n++] = {NqLLCA_FilterMethod, NqIntToWord(p.filter_method)};
+            extra[n++] = {NqLLCA_FilterMethod, NqIntToWord(m.filter_method)};
             extra[n++] = {NqLLCA_FilterObject, gadget};
         }
         if (f.none) extra[n++] = {NqLLCA_AddNoneSelection, NqIntToWord(TRUE)};
@@ -306,9 +315,9 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
         NqOBJ *channels = nullptr;
         NqGetAttrs(gadget, NqPRPGADA_Channels, &channels, NqTAG_END);
         extra[n++] = {NqCHVALGA_ValueText, (void *)label};
-        extra[n++] = {NqCHVALGA_ValueToolTip, f.value_tip >= 0 ? NqClassRegText(p.reg, f.value_tip) : nullptr};
+        extra[n++] = {NqCHVALGA_ValueToolTip, (void *)m.value_tip};
         extra[n++] = {NqCHVALGA_Channels, channels};
-        extra[n++] = {NqCHVALGA_Animator, d->animator};
+        extra[n++] = {NqCHVALGA_Animator, m.animator};
         label = nullptr;
         break;
     }
@@ -329,23 +338,29 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
         extra[n++] = {record ? NqINTGA_Max : NqGIA_Max, NqIntToWord(f.ihi)};
     }
     extra[n] = f.tags ? NqTAG{NqTAG_MORE, (void *)f.tags} : NqTAG{NqTAG_END, nullptr};
-    NqOBJ *parent = f.parent == WINDOW ? d->window : d->frames[f.parent];
-    NqOBJ *widget = (NqOBJ *)NqObjectCreate(widget_class(f), NqWGA_Parent, parent, NqGA_Text, label, NqGA_ToolTip,
-                                            f.tip >= 0 ? NqClassRegText(p.reg, f.tip) : nullptr, NqWGA_HelpURL,
-                                            f.help ? p.help : nullptr, NqTAG_MORE, extra);
+    NqOBJ *widget = (NqOBJ *)NqObjectCreate(widget_class(f), NqWGA_Parent, m.parent, NqGA_Text, label, NqGA_ToolTip,
+                                            m.tip, NqWGA_HelpURL, m.help, NqTAG_MORE, extra);
     if (!widget) return nullptr;
-    if (!p3::insert_aligned(container_of(d, f.container), widget, f.flags)) {
+    if (!p3::insert_aligned(m.container, widget, f.flags)) {
         NqObjectDelete(widget);
         return nullptr;
     }
     return widget;
 }
 
-void map_field(const Field &f, NqOBJ *widget, NqOBJ *gadget)
+NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
 {
-    if (widget && f.method)
-        NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(f.method),
-                  NqTAG_END);
+    const Making m = {f.parent == WINDOW ? d->window : d->frames[f.parent],
+                      container_of(d, f.container),
+                      f.text >= 0 ? NqClassRegText(p.reg, f.text) : f.fixed,
+                      f.tip >= 0 ? NqClassRegText(p.reg, f.tip) : nullptr,
+                      f.help ? p.help : nullptr,
+                      f.value_tip >= 0 ? NqClassRegText(p.reg, f.value_tip) : nullptr,
+                      f.choices ? f.choices : p.choices,
+                      false,
+                      p.filter_method,
+                      d->animator};
+    return create_widget(f, gadget, m);
 }
 
 // The open frames' own step (what they make when first opened).
@@ -466,9 +481,9 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
     }
     // Mapped only once all exist: a creation that fails has mapped nothing.
     if (p.mapping)
-        for (int m = 0; m < p.nmapping; m++) map_field(p.fields[p.mapping[m]], d->widgets[p.mapping[m]], o);
+        for (int m = 0; m < p.nmapping; m++) map_widget(p.fields[p.mapping[m]], d->widgets[p.mapping[m]], o);
     else
-        for (int i = 0; i < p.nfields; i++) map_field(p.fields[i], d->widgets[i], o);
+        for (int i = 0; i < p.nfields; i++) map_widget(p.fields[i], d->widgets[i], o);
     for (int i = 0; i < p.nboxes; i++)
         if (p.boxes[i].tab_method && d->frames[i])
             NqSendMsg(d->frames[i], NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod,
@@ -490,17 +505,7 @@ void page_delete(const Page &p, Data *d, NqOBJ *obj)
 {
     // A drag still in progress (the window closed under it) stays one undo step.
     close_bracket(d->model, d->undo_active);
-    for (int i = 0; i < p.nfields; i++) {
-        const Field &f = p.fields[i];
-        NqOBJ *w = d->widgets[i];
-        if (!w) continue;
-        if (takes_converter(f)) NqSetAttrs(w, converter_tag(f.kind), NULL, NqTAG_END);
-        if (filtered(f)) NqSetAttrs(w, NqLLCA_FilterObject, NULL, NqTAG_END);
-        if (f.kind == Kind::CHANNEL) NqSetAttrs(w, NqWGA_Model, NULL, NqTAG_END);
-        if (animator_tag(f.kind)) NqSetAttrs(w, animator_tag(f.kind), NULL, NqTAG_END);
-        if (f.kind == Kind::CURVE) NqSetAttrs(w, NqWGA_Model, NULL, NqTAG_END);
-        if (f.method) p3::unmap_widget(w, obj, f.method);
-    }
+    for (int i = 0; i < p.nfields; i++) release_widget(p.fields[i], d->widgets[i], obj);
     for (int i = 0; i < p.nfolds; i++) p3::unmap_widget(d->frames[p.folds[i].box], obj, p.folds[i].method);
     for (int i = 0; i < p.nboxes; i++)
         if (p.boxes[i].tab_method) p3::unmap_widget(d->frames[i], obj, p.boxes[i].tab_method);
@@ -787,6 +792,7 @@ int show_field(const Field &f, NqOBJ *w, NqOBJ *list)
         NqSendMsg3(w, NqCHVALGM_SETBYSELECTLIST, NqIntToWord(f.attribute), NqIntToWord(f.channel_clid),
                    NqCHVALGA_ChannelNameTag, NqIntToWord(f.channel_name), NqCHVALGA_SelectList, list, NqTAG_END);
         return -1;
+    case Kind::BUTTON: return -1;
     }
     return -1;
 }
@@ -921,6 +927,39 @@ int page_register(const Page &p, NqAPP *app)
 }
 
 void refresh_page(const Page &p, Data *d, NqOBJ *list) { page_refresh(p, d, list); }
+
+NqOBJ *make_widget(const Field &f, NqOBJ *gadget, NqOBJ *parent, NqOBJ *container, const char *label, const char *tip,
+                   const char *help)
+{
+    const Making m = {parent, container, label, tip, f.help ? help : nullptr, nullptr, f.choices, true, 0, nullptr};
+    return create_widget(f, gadget, m);
+}
+
+void map_widget(const Field &f, NqOBJ *widget, NqOBJ *gadget)
+{
+    if (widget && f.method)
+        NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(f.method),
+                  NqTAG_END);
+}
+
+void convert_widget(const Field &f, NqOBJ *widget, void *converter)
+{
+    if (!widget || !takes_converter(f)) return;
+    // A channel value gadget is given its unit type with the converter.
+    NqSetAttrs(widget, converter_tag(f.kind), converter,
+               f.kind == Kind::CHANNEL_VALUE ? NqCHVALGA_UnitType : NqTAG_IGNORE, NqIntToWord(f.unit), NqTAG_END);
+}
+
+void release_widget(const Field &f, NqOBJ *widget, NqOBJ *gadget)
+{
+    if (!widget) return;
+    if (takes_converter(f)) NqSetAttrs(widget, converter_tag(f.kind), NULL, NqTAG_END);
+    if (filtered(f)) NqSetAttrs(widget, NqLLCA_FilterObject, NULL, NqTAG_END);
+    if (f.kind == Kind::CHANNEL) NqSetAttrs(widget, NqWGA_Model, NULL, NqTAG_END);
+    if (animator_tag(f.kind)) NqSetAttrs(widget, animator_tag(f.kind), NULL, NqTAG_END);
+    if (f.kind == Kind::CURVE) NqSetAttrs(widget, NqWGA_Model, NULL, NqTAG_END);
+    if (f.method) p3::unmap_widget(widget, gadget, f.method);
+}
 
 bool fold_attr(const Fold *folds, int nfolds, int method, const NqTAG *t)
 {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "nqcode/nqmacro.h"
-#include "nqwin/nqbutton.h"
 #include "oops/nqerror.h"
 #include "nqdtype/nqchannel.h"
 #include "nqlayer/nqlistlayer.h"
@@ -20,6 +19,7 @@
 #include "nqobj/nqsdsface.h"
 #include "oops/nqvaltype.h"
 #include "p3util.h"
+#include "primgad/p3page.h"
 
 namespace p3 {
 
@@ -219,8 +219,6 @@ void set_value(const PointwiseScheme &s, PointwiseFrame &f, const PointwiseHost 
                int kind, NqOBJ *widget, NqINT value_tag, NqINT value_type)
 {
     if (!has_entry(f) || !h.model || !widget) return;
-    NqUBYTE no_bracket = 0;
-    NqUBYTE &undo_active = h.undo_active ? *h.undo_active : no_bracket;
     auto write = [&] {
         NqOBJ *macro = macros();
         if (!macro) return;
@@ -245,7 +243,12 @@ void set_value(const PointwiseScheme &s, PointwiseFrame &f, const PointwiseHost 
         record_add(s, f, macro, h.model);
         record_set(s, f, macro, h.model, index, value, value_type);
     };
-    guarded_write(h.model, event, undo_active, kind, record, write);
+    // The page's one bracket flag when it gives it (a new model or the page's deletion closes it).
+    NqUBYTE no_bracket = 0;
+    if (h.page_undo)
+        guarded_write(h.model, event, *h.page_undo, kind, record, write);
+    else
+        guarded_write(h.model, event, h.undo_active ? *h.undo_active : no_bracket, kind, record, write);
     refresh_after_edit(s, f, h);
 }
 
@@ -305,109 +308,135 @@ void add_user_channel(PointwiseFrame &f, NqTAG *tags)
 
 // ---- building ----
 
+namespace {
+
+// The frame as a table of the page scheme: the row of the cycle and its button, then one hidden
+// packer per value type holding its "Value" gadget. Each box goes into the frame's container
+// once its widgets are in it.
+enum { ROW, FLOAT_PACK, COLOR_PACK, VECTOR_PACK, BOX_COUNT };
+enum { F_TAGS, F_CLEAR, F_FLOAT, F_COLOR, F_VECTOR, FIELD_COUNT };
+
+using p3page::Box;
+using p3page::Field;
+using p3page::PAGE;
+using p3page::WINDOW;
+
+constexpr Box frame_boxes[BOX_COUNT] = {
+    p3page::late(p3page::packer_box(NqPAOF_HORIZONTAL, PAGE, 0, F_TAGS)),
+    p3page::late(p3page::hidden(p3page::packer_box(NqPAOF_VERTICAL, PAGE, p3page::FILLX, F_FLOAT))),
+    p3page::late(p3page::hidden(p3page::packer_box(NqPAOF_VERTICAL, PAGE, 0, F_FLOAT))),
+    p3page::late(p3page::hidden(p3page::packer_box(NqPAOF_VERTICAL, PAGE, 0, F_FLOAT)))};
+
+// The rows' methods are the scheme's (set by frame_fields); their texts are the gadget's.
+constexpr Field frame_rows[FIELD_COUNT] = {
+    p3page::routed(p3page::cycle_field(-1, WINDOW, ROW, 0, 0), p3page::Route::HANDLER),
+    // beside the cycle, inserted without packing parameters
+    p3page::field(p3page::Kind::BUTTON, -1, WINDOW, ROW, -1, 0, 0, 0, p3page::Route::HANDLER),
+    p3page::float_field(-1, WINDOW, FLOAT_PACK, p3page::FILLX, NqUNIU_ABSOLUTE, 0, 0, p3page::Route::HANDLER),
+    p3page::without_converter(
+        p3page::routed(p3page::color_field(-1, WINDOW, COLOR_PACK, 0, 0), p3page::Route::HANDLER)),
+    p3page::routed(p3page::vector_field(-1, WINDOW, VECTOR_PACK, 0, 0, NqUNIU_ABSOLUTE), p3page::Route::HANDLER)};
+
+struct FrameRows {
+    Field fields[FIELD_COUNT];
+};
+
+FrameRows frame_fields(const PointwiseScheme &s)
+{
+    FrameRows r = {{frame_rows[0], frame_rows[1], frame_rows[2], frame_rows[3], frame_rows[4]}};
+    const int methods[FIELD_COUNT] = {(int)s.tags, (int)s.cleartag, (int)s.value_float, (int)s.value_color,
+                                      (int)s.value_vector};
+    for (int i = 0; i < FIELD_COUNT; i++) r.fields[i].method = methods[i];
+    return r;
+}
+
+// The frame's widgets while they are made, laid out as a page's (p3::lay_out).
+struct FrameLayout {
+    const Box *boxes;
+    int nboxes;
+    const Field *fields;
+    int nfields;
+};
+struct FrameMade {
+    NqOBJ *manager; // the container the boxes go into
+    NqOBJ *widgets[FIELD_COUNT];
+    NqOBJ *frames[BOX_COUNT];
+    NqOBJ *packers[BOX_COUNT];
+};
+NqOBJ *container_of(const FrameMade *m, int box) { return box == PAGE ? m->manager : m->packers[box]; }
+
+// Where the record keeps the widget of each row.
+void widget_slots(PointwiseFrame &f, NqOBJ **slots[FIELD_COUNT])
+{
+    slots[F_TAGS] = &f.gad_tags;
+    slots[F_CLEAR] = &f.gad_cleartag;
+    slots[F_FLOAT] = &f.float_gad;
+    slots[F_COLOR] = &f.color_gad;
+    slots[F_VECTOR] = &f.vector_gad;
+}
+
+} // namespace
+
+PointwiseTexts pointwise_texts(const NqCLASSREG *reg, const int (&entries)[10])
+{
+    auto text = [&](int i) { return (const char *)NqClassRegText(reg, entries[i]); };
+    return {text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8), text(9)};
+}
+
 bool pointwise_build(const PointwiseScheme &s, PointwiseFrame &f, NqOBJ *gadget, NqOBJ *parent, NqOBJ *container,
                      bool row_fillx, const char *help, const PointwiseTexts &t)
 {
-    NqOBJ *row = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_HORIZONTAL), NqTAG_END);
-    if (!row) return false;
-    f.gad_tags = add_widget(gadget, parent, row, {NqCLID_CYCLE, t.attribute, t.attribute_tip, help, s.tags, nullptr});
-    if (f.gad_tags) {
-        f.gad_cleartag = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, parent, NqGA_Text, t.clear, NqGA_ToolTip,
-                                                 t.clear_tip, NqWGA_HelpURL, help, NqTAG_END);
-        if (f.gad_cleartag && !NqSendMsg(row, NqGMM_INSERT, NqGMA_Slave, f.gad_cleartag, NqTAG_END)) {
-            NqObjectDelete(f.gad_cleartag);
-            f.gad_cleartag = nullptr;
-        }
-        if (f.gad_cleartag)
-            NqSendMsg(f.gad_cleartag, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod,
-                      NqIntToWord(s.cleartag), NqTAG_END);
-    }
-    if (!f.gad_cleartag || !insert_aligned(container, row, row_fillx ? NqPAPF_FILLX : 0)) {
-        NqObjectDelete(row); // not yet held by the container
-        f.gad_tags = f.gad_cleartag = nullptr;
-        return false;
-    }
-
-    struct Value {
-        NqOBJ **pack, **widget;
-        NqCLID clid;
-        const char *text, *tip;
-        NqINT method;
-        NqTAG extra;
-        NqINT flags;
+    Box boxes[BOX_COUNT] = {frame_boxes[0], frame_boxes[1], frame_boxes[2], frame_boxes[3]};
+    if (row_fillx) boxes[ROW].flags = p3page::FILLX;
+    const FrameRows rows = frame_fields(s);
+    const FrameLayout table = {boxes, BOX_COUNT, rows.fields, FIELD_COUNT};
+    const char *texts[FIELD_COUNT][2] = {{t.attribute, t.attribute_tip},
+                                         {t.clear, t.clear_tip},
+                                         {t.value_float, t.value_float_tip},
+                                         {t.value_color, t.value_color_tip},
+                                         {t.value_vector, t.value_vector_tip}};
+    FrameMade made = {container, {}, {}, {}};
+    bool pending[BOX_COUNT] = {};
+    auto make_box = [&](int b) {
+        return p3::make_box(boxes[b], parent, nullptr, help, container_of(&made, boxes[b].container), made.frames[b],
+                            made.packers[b], pending[b]);
     };
-    const Value values[] = {
-        {&f.float_pack,
-         &f.float_gad,
-         NqCLID_FLOATGADGET,
-         t.value_float,
-         t.value_float_tip,
-         s.value_float,
-         {NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)},
-         NqPAPF_FILLX},
-        {&f.color_pack,
-         &f.color_gad,
-         NqCLID_COLORGADGET,
-         t.value_color,
-         t.value_color_tip,
-         s.value_color,
-         {NqCOLGDA_AlphaEnabled, NqIntToWord(0)},
-         0},
-        {&f.vector_pack,
-         &f.vector_gad,
-         NqCLID_VECTORGADGET,
-         t.value_vector,
-         t.value_vector_tip,
-         s.value_vector,
-         {NqVCGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)},
-         0},
+    auto make = [&](int i) {
+        const Field &row = rows.fields[i];
+        return p3page::make_widget(row, gadget, parent, made.packers[row.container], texts[i][0], texts[i][1], help);
     };
-    bool pending[3] = {false, false, false};
-    bool made = true;
-    for (int i = 0; i < 3 && made; i++) {
-        *values[i].pack = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqGMA_Stealth, NqIntToWord(1), NqTAG_END);
-        made = *values[i].pack != nullptr;
-        pending[i] = made;
+    const bool laid_out = p3::lay_out(table, &made, pending, make_box, make, [](int) { return false; });
+    if (!laid_out) {
+        // What a packer not yet inserted holds goes with it; the rest belongs to the container.
+        for (int i = 0; i < FIELD_COUNT; i++)
+            if (pending[rows.fields[i].container]) made.widgets[i] = nullptr;
+        p3::drop_pending(BOX_COUNT, made.packers, pending);
     }
-    for (int i = 0; i < 3 && made; i++) {
-        const Value &v = values[i];
-        NqTAG extra[2] = {v.extra, {NqTAG_END, nullptr}};
-        NqOBJ *w = (NqOBJ *)NqObjectCreate(v.clid, NqWGA_Parent, parent, NqGA_Text, v.text, NqGA_ToolTip, v.tip,
-                                           NqWGA_HelpURL, help, NqTAG_MORE, extra);
-        if (w && !insert_aligned(*v.pack, w, v.flags)) {
-            NqObjectDelete(w);
-            w = nullptr;
-        }
-        made = w && insert_aligned(container, *v.pack, v.flags);
-        if (!made) break;
-        pending[i] = false;
-        *v.widget = w;
-        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(v.method), NqTAG_END);
-    }
-    if (made) return true;
-    for (int i = 0; i < 3; i++)
-        if (pending[i]) {
-            NqObjectDelete(*values[i].pack); // with the value gadget it may hold
-            *values[i].pack = nullptr;
-            *values[i].widget = nullptr;
-        }
-    return false;
+    NqOBJ **slots[FIELD_COUNT];
+    widget_slots(f, slots);
+    for (int i = 0; i < FIELD_COUNT; i++) *slots[i] = made.widgets[i];
+    f.float_pack = made.packers[FLOAT_PACK];
+    f.color_pack = made.packers[COLOR_PACK];
+    f.vector_pack = made.packers[VECTOR_PACK];
+    if (!laid_out) return false;
+    // Mapped only once all exist.
+    for (int i = 0; i < FIELD_COUNT; i++) p3page::map_widget(rows.fields[i], made.widgets[i], gadget);
+    return true;
 }
 
 void pointwise_unmap(const PointwiseScheme &s, PointwiseFrame &f, NqOBJ *gadget)
 {
-    unmap_widget(f.gad_tags, gadget, s.tags);
-    unmap_widget(f.gad_cleartag, gadget, s.cleartag);
-    pointwise_set_converter(f, nullptr);
-    unmap_widget(f.float_gad, gadget, s.value_float);
-    unmap_widget(f.color_gad, gadget, s.value_color);
-    unmap_widget(f.vector_gad, gadget, s.value_vector);
+    const FrameRows rows = frame_fields(s);
+    NqOBJ **slots[FIELD_COUNT];
+    widget_slots(f, slots);
+    for (int i = 0; i < FIELD_COUNT; i++) p3page::release_widget(rows.fields[i], *slots[i], gadget);
 }
 
 void pointwise_set_converter(PointwiseFrame &f, void *converter)
 {
-    if (f.float_gad) NqSetAttrs(f.float_gad, NqFLGA_UnitConverter, converter, NqTAG_END);
-    if (f.vector_gad) NqSetAttrs(f.vector_gad, NqVCGA_UnitConverter, converter, NqTAG_END);
+    NqOBJ **slots[FIELD_COUNT];
+    widget_slots(f, slots);
+    for (int i = 0; i < FIELD_COUNT; i++) p3page::convert_widget(frame_rows[i], *slots[i], converter);
 }
 
 // ---- refresh ----
@@ -554,6 +583,40 @@ bool pointwise_dispatch(const PointwiseScheme &s, PointwiseFrame &f, const Point
         return false;
     *result = NqIntToWord(1);
     return true;
+}
+
+bool pointwise_page_methods(const PointwiseScheme &s, PointwiseFrame &f, const PointwiseHost &h, int method, void *p1,
+                            void *p2, void *p3, void **result, bool refresh_without_list)
+{
+    switch (method) {
+    case NqRM_DELETE: pointwise_unmap(s, f, h.gadget); return false;
+    case NqPRPGADM_NEEDSUPDATE:
+        if (!pointwise_needs_update(s, NqWordToInt(p3))) return false;
+        *result = NqIntToWord(TRUE);
+        return true;
+    case NqPRPGADM_DOUPDATE:
+        if (p3 || refresh_without_list) pointwise_update(s, f, h, (NqOBJ *)p3);
+        return false;
+    default: return pointwise_dispatch(s, f, h, method, p1, p2, p3, result);
+    }
+}
+
+void pointwise_page_tag(PointwiseFrame &f, const NqTAG *t, bool creating, NqOBJ *window, NqOBJ **channels)
+{
+    switch (t->ident) {
+    case NqPRPGADA_Channels:
+        if (channels) *channels = (NqOBJ *)t->value;
+        break;
+    case NqPRPGADA_UnitConverter: pointwise_set_converter(f, t->value); break;
+    case NqWGA_Parent: {
+        if (!window || creating || (NqOBJ *)t->value == window) break;
+        NqOBJ **slots[FIELD_COUNT];
+        widget_slots(f, slots);
+        for (NqOBJ **w : slots) reparent(*w, (NqOBJ *)t->value);
+        break;
+    }
+    default: break;
+    }
 }
 
 // ---- the extension method ----

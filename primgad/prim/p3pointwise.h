@@ -11,6 +11,11 @@
 // the label list's closing NULL) and describes its class with a PointwiseScheme: its own method
 // ids, the object class's point-wise methods and tags, the extension-method name and how the
 // objects count their points. Everything else is the same for every gadget.
+//
+// The frame's widgets are rows of the page scheme (inc/primgad/p3page.h: a horizontal row box
+// of the cycle and the button, one hidden packer box per value gadget), laid out, mapped, given
+// the unit converter and released by the scheme; every write goes through the scheme's write
+// guard, in the page's one bracket when the page gives its flag (PointwiseHost::page_undo).
 #ifndef NQ_PRIMGAD_P3POINTWISE_H
 #define NQ_PRIMGAD_P3POINTWISE_H
 
@@ -79,6 +84,9 @@ struct PointwiseHost {
     NqOBJ *channels;      // the properties window's list of user channels, or NULL
     NqOBJ *gad_selected;  // the integer field holding the selected point's index
     NqUBYTE *undo_active; // the gadget's undo-bracket flag
+    // The bracket flag of a page of the page scheme (p3page::Data::undo_active), used in place of
+    // undo_active when given: the scheme closes it when the page gets a new model or is deleted.
+    NqINT *page_undo = nullptr;
 };
 
 // The texts of the frame's widgets (labels and tool tips, from the gadget's catalogue).
@@ -86,6 +94,9 @@ struct PointwiseTexts {
     const char *attribute, *attribute_tip, *clear, *clear_tip;
     const char *value_float, *value_float_tip, *value_color, *value_color_tip, *value_vector, *value_vector_tip;
 };
+
+// The texts of a gadget's catalogue `reg`, given by its entries in the order of PointwiseTexts.
+PointwiseTexts pointwise_texts(const NqCLASSREG *reg, const int (&entries)[10]);
 
 // Makes the frame's widgets with `parent` as their window: a horizontal row (cycle and button)
 // inserted aligned into `container` (also filled in x when `row_fillx`), then the three hiding
@@ -130,6 +141,22 @@ void pointwise_keep_app(NqAPP *app);
 // object of `layer` (one undoable change). A gadget's own extension function calls this with
 // its scheme. Answers 1.
 void *pointwise_add_to_selection(const PointwiseScheme &scheme, NqOBJ *layer, NqTAG *tags);
+
+// The frame's part of the messages to a page of the page scheme that shows it, asked first by
+// the page's own methods: DELETE undoes its mappings (and answers false: the page goes on, and
+// the scheme closes its bracket), NEEDSUPDATE answers TRUE for the frame's attributes, DOUPDATE
+// refreshes it (and answers false: the table's refresh follows; without a select list the frame
+// refreshes only when `refresh_without_list`), and the scheme's gadget methods are handled.
+// False, `*result` untouched, when the page goes on with the message.
+bool pointwise_page_methods(const PointwiseScheme &scheme, PointwiseFrame &frame, const PointwiseHost &host, int method,
+                            void *p1, void *p2, void *p3, void **result, bool refresh_without_list);
+
+// The frame's part of a tag given to a page of the page scheme, asked from the page's `taking`
+// hook (at creation too): the unit converter reaches the value gadgets, the channel list is kept
+// in `*channels` (when not NULL), and a new window takes the frame's widgets when they are
+// children of the page's window `window` (NULL: they are a frame's and move with it). The page
+// goes on with every tag.
+void pointwise_page_tag(PointwiseFrame &frame, const NqTAG *t, bool creating, NqOBJ *window, NqOBJ **channels);
 
 } // namespace p3
 

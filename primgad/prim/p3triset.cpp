@@ -137,8 +137,7 @@ constexpr NqINT watched[] = {NqTRISA_SelectResolution,
 // refresh showed.
 struct Own {
     p3::PointwiseTable<100> pw;
-    NqUBYTE pw_undo; // the point-wise frame's bracket flag
-    int setpoint;    // index of the selected point at the last refresh, -1 before
+    int setpoint; // index of the selected point at the last refresh, -1 before
     NqVECTOR4 setfrom;
     NqOBJ *channels; // the properties window's user channels
 };
@@ -148,7 +147,7 @@ Own *own_rec(Data *d) { return own_of<Own>(d); }
 p3::PointwiseHost host_of(NqOBJ *obj, Data *d)
 {
     Own *o = own_rec(d);
-    return p3::PointwiseHost{obj, d->model, d->window, o->channels, d->widgets[F_SELECTED], &o->pw_undo};
+    return p3::PointwiseHost{obj, d->model, d->window, o->channels, d->widgets[F_SELECTED], nullptr, &d->undo_active};
 }
 
 // What the point-wise frame takes of the tags: the channels, the unit converter and a new
@@ -156,16 +155,7 @@ p3::PointwiseHost host_of(NqOBJ *obj, Data *d)
 bool own_tags(const Page &, NqCLASS *, NqOBJ *, Data *d, const NqTAG *t, bool creating)
 {
     Own *o = own_rec(d);
-    switch (t->ident) {
-    case NqPRPGADA_Channels: o->channels = (NqOBJ *)t->value; break;
-    case NqPRPGADA_UnitConverter: p3::pointwise_set_converter(o->pw, t->value); break;
-    case NqWGA_Parent:
-        if (creating || (NqOBJ *)t->value == d->window) break;
-        for (NqOBJ *w : {o->pw.gad_tags, o->pw.gad_cleartag, o->pw.float_gad, o->pw.color_gad, o->pw.vector_gad})
-            p3::reparent(w, (NqOBJ *)t->value);
-        break;
-    default: break;
-    }
+    p3::pointwise_page_tag(o->pw, t, creating, d->window, &o->channels);
     return false;
 }
 
@@ -176,11 +166,10 @@ bool layout(const Page &p, NqOBJ *obj, Data *d)
     o->pw.bind();
     o->setpoint = -1;
     NqGetAttrs(obj, NqPRPGADA_Channels, &o->channels, NqTAG_END);
-    auto text = [&](int entry) { return NqClassRegText(p.reg, entry); };
-    const p3::PointwiseTexts texts = {text(E_ATTRIBUTE), text(E_ATTRIBUTE_TIP), text(E_CLEAR), text(E_CLEAR_TIP),
-                                      text(E_FLOAT),     text(E_FLOAT_TIP),     text(E_COLOR), text(E_COLOR_TIP),
-                                      text(E_VECTOR),    text(E_VECTOR_TIP)};
-    return p3::pointwise_build(SCHEME, o->pw, obj, d->window, d->manager, false, HELP, texts);
+    const int texts[10] = {E_ATTRIBUTE, E_ATTRIBUTE_TIP, E_CLEAR,     E_CLEAR_TIP, E_FLOAT,
+                           E_FLOAT_TIP, E_COLOR,         E_COLOR_TIP, E_VECTOR,    E_VECTOR_TIP};
+    return p3::pointwise_build(SCHEME, o->pw, obj, d->window, d->manager, false, HELP,
+                               p3::pointwise_texts(p.reg, texts));
 }
 
 void refresh_point(const Page &, Data *d, NqOBJ *list)
@@ -225,19 +214,7 @@ void *handle(const Page &, NqCLASS *, NqOBJ *obj, Data *d, const Field &f, void 
 bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
 {
     Data *d = data_of(cl, obj);
-    Own *o = own_rec(d);
-    switch (method) {
-    case NqRM_DELETE:
-        p3::pointwise_unmap(SCHEME, o->pw, obj);
-        close_bracket(d->model, o->pw_undo); // a drag in progress stays one undo step
-        return false;
-    case NqPRPGADM_NEEDSUPDATE:
-        if (!p3::pointwise_needs_update(SCHEME, NqWordToInt(p3))) return false;
-        *result = NqIntToWord(TRUE);
-        return true;
-    case NqPRPGADM_DOUPDATE: p3::pointwise_update(SCHEME, o->pw, host_of(obj, d), (NqOBJ *)p3); return false;
-    default: return p3::pointwise_dispatch(SCHEME, o->pw, host_of(obj, d), method, p1, p2, p3, result);
-    }
+    return p3::pointwise_page_methods(SCHEME, own_rec(d)->pw, host_of(obj, d), method, p1, p2, p3, result, true);
 }
 
 int register_super(NqAPP *app) { return NqRegisterWindowClass(app) && NqRegisterLevelGadgetClass(app); }

@@ -163,7 +163,8 @@ bool make_box(const Box &b, NqOBJ *window, const char *title, const char *help, 
     }
     packer = frame ? (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame,
                                              frame, NqTAG_END)
-                   : (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(b.orientation), NqTAG_END);
+                   : (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(b.orientation),
+                                             b.hidden ? NqGMA_Stealth : NqTAG_IGNORE, NqIntToWord(1), NqTAG_END);
     if (!packer) return false;
     pending = true;
     if (b.late) return true;
@@ -195,15 +196,22 @@ bool lay_out(const Page &p, Data *d, bool pending[], MakeBox make_box, MakeField
     return true;
 }
 
-// After a failed lay-out: deletes the packers made but not inserted anywhere (the rest belongs
-// to the window and the page's manager) and the half-built gadget.
-inline void *fail_lay_out(int nboxes, NqOBJ *packers[], const bool pending[], NqOBJ *gadget)
+// After a failed lay-out: deletes the packers made but not inserted anywhere, with what they
+// hold (the rest belongs to the window and the page's manager).
+inline void drop_pending(int nboxes, NqOBJ *packers[], const bool pending[])
 {
     for (int i = 0; i < nboxes; i++)
         if (pending[i]) {
             NqObjectDelete(packers[i]);
             packers[i] = nullptr;
         }
+}
+
+// After a failed lay-out: the packers not inserted anywhere go (drop_pending), then the
+// half-built gadget.
+inline void *fail_lay_out(int nboxes, NqOBJ *packers[], const bool pending[], NqOBJ *gadget)
+{
+    drop_pending(nboxes, packers, pending);
     fail_creation(gadget);
     return nullptr;
 }

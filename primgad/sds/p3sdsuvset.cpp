@@ -232,7 +232,6 @@ constexpr Field fields[F_COUNT] = {
 // wrap frames get when first opened.
 struct Own {
     p3::PointwiseTable<100> pw;
-    NqUBYTE pw_undo; // the point-wise frame's bracket flag
     int setpoint;
     NqVECTOR4 setfrom;
     NqOBJ *faces_pack, *gad_facecount, *gad_selectedface, *gad_faceid;
@@ -242,10 +241,10 @@ Own *own_rec(Data *d) { return own_of<Own>(d); }
 
 p3::PointwiseHost pointwise_host(NqOBJ *gadget, Data *d)
 {
-    Own *o = own_rec(d);
     NqOBJ *channels = nullptr;
     NqInherit(NqClassFind(NqCLID_SDSUVSETPROPERTYGADGET), gadget, NqRM_GET, NqPRPGADA_Channels, &channels, NqTAG_END);
-    return p3::PointwiseHost{gadget, d->model, d->frames[POINTS], channels, d->widgets[F_SELECTED], &o->pw_undo};
+    return p3::PointwiseHost{gadget,  d->model,       d->frames[POINTS], channels, d->widgets[F_SELECTED],
+                             nullptr, &d->undo_active};
 }
 
 // ---- the selection ----
@@ -548,10 +547,10 @@ bool methods(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     Data *d = data_of(cl, obj);
     Own *o = own_rec(d);
     NqOBJ *model = d->model;
+    if (p3::pointwise_page_methods(POINTWISE, o->pw, pointwise_host(obj, d), method, p1, p2, p3, result, false))
+        return true;
     switch (method) {
     case NqRM_DELETE:
-        close_bracket(model, o->pw_undo); // a drag of a value cut short stays one undo step
-        p3::pointwise_unmap(POINTWISE, o->pw, obj);
         for (auto w :
              {std::make_pair(o->gad_selectedface, NqSDSUVSETGDM_SELECTEDFACE),
               std::make_pair(o->gad_faceid, NqSDSUVSETGDM_FACEID), std::make_pair(o->gad_wrap_u, NqSDSUVSETGDM_WRAP_U),
@@ -559,19 +558,6 @@ bool methods(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
             if (w.first)
                 NqSendMsg(w.first, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(w.second),
                           NqTAG_END);
-        return false;
-    case NqRM_SET:
-        // A new unit converter reaches the point-wise values too.
-        if (NqTAG *t = NqTagFind(NqPRPGADA_UnitConverter, (NqTAG *)p3)) p3::pointwise_set_converter(o->pw, t->value);
-        return false;
-    case NqPRPGADM_NEEDSUPDATE:
-        if (p3::pointwise_needs_update(POINTWISE, NqWordToInt(p3))) {
-            *result = NqIntToWord(TRUE);
-            return true;
-        }
-        return false;
-    case NqPRPGADM_DOUPDATE:
-        if (p3) p3::pointwise_update(POINTWISE, o->pw, pointwise_host(obj, d), (NqOBJ *)p3);
         return false;
     case NqSDSUVSETGDM_SELECTEDFACE:
         if (model) chosen_write(model, p1, [&] { select_handle(model, NqWordToInt(p3), NqSUBDIVRES_FACE); });
@@ -597,11 +583,14 @@ bool methods(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         return true;
     default: break;
     }
-    void *answer = nullptr;
-    if (p3::pointwise_dispatch(POINTWISE, o->pw, pointwise_host(obj, d), method, p1, p2, p3, &answer)) {
-        *result = answer;
-        return true;
-    }
+    return false;
+}
+
+// The unit converter reaches the point-wise values, at creation too (their widgets are the
+// frame's and move with it; the channels are the superclass's, asked for at each use).
+bool own_tags(const Page &, NqCLASS *, NqOBJ *, Data *d, const NqTAG *t, bool creating)
+{
+    p3::pointwise_page_tag(own_rec(d)->pw, t, creating, nullptr, nullptr);
     return false;
 }
 
@@ -611,11 +600,9 @@ bool layout(const Page &p, NqOBJ *gadget, Data *d)
     Own *o = own_rec(d);
     o->pw.bind();
     o->setpoint = -1;
-    const p3::PointwiseTexts texts = {NqClassRegText(p.reg, 19), NqClassRegText(p.reg, 20), NqClassRegText(p.reg, 21),
-                                      NqClassRegText(p.reg, 22), NqClassRegText(p.reg, 23), NqClassRegText(p.reg, 24),
-                                      NqClassRegText(p.reg, 25), NqClassRegText(p.reg, 26), NqClassRegText(p.reg, 27),
-                                      NqClassRegText(p.reg, 28)};
-    return p3::pointwise_build(POINTWISE, o->pw, gadget, d->frames[POINTS], d->packers[POINTS], false, HELP, texts);
+    const int texts[10] = {19, 20, 21, 22, 23, 24, 25, 26, 27, 28}; // "Attribute" ... "VectorTip"
+    return p3::pointwise_build(POINTWISE, o->pw, gadget, d->frames[POINTS], d->packers[POINTS], false, HELP,
+                               p3::pointwise_texts(p.reg, texts));
 }
 
 // The surface and UV-set changes that refresh the page, besides the fields' own attributes.
@@ -642,6 +629,7 @@ const Page page = define(NqCLID_SDSUVSETPROPERTYGADGET, NqCLID_LEVELGADGET, "p3s
                       .refreshing_first(refresh)
                       .laid_out_by(layout)
                       .answering(methods)
+                      .taking(own_tags)
                       .keeping_own((int)sizeof(Own))
                       .realizing(Realize::FRAMES)
                       .registering_super(register_super)

@@ -267,6 +267,31 @@ TEST_F(PointwiseFrameTest, ClosingTheWindowMidDragOfAValueClosesTheStep)
     EXPECT_EQ(std::vector<double>(value, value + 3), (std::vector<double>{1, 2, 3}));
 }
 
+// The page moved to another layer mid-drag of a value: the drag's undo step ends on the layer it
+// began on, as a drag of the page's own fields does; the release writes nothing more.
+TEST_F(PointwiseFrameTest, ANewModelMidDragOfAValueClosesTheStepOnTheOldLayer)
+{
+    ASSERT_NE(page = open(), nullptr);
+    choose("nqfloatchannel");
+    show_point(1);
+    const NqINT steps = undo_steps();
+    NqOBJ *v = value(NqCLID_FLOATGADGET);
+    ASSERT_TRUE(NqHostGadPress(v));
+    show_point(1);
+    ASSERT_TRUE(NqHostGadDragFloat(v, 0.8, FALSE));
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 1);
+    NqSetAttrs(page, NqWGA_Model, NULL, NqTAG_END);
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+    EXPECT_EQ(undo_steps(), steps + 1);
+    ASSERT_TRUE(NqHostGadRelease(v));
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+    EXPECT_EQ(undo_steps(), steps + 1);
+    double value[4];
+    ASSERT_TRUE(value_at(a, NqPRIMA_PointwiseWeight, 1, value));
+    EXPECT_DOUBLE_EQ(value[0], 0.8);
+    NqSetAttrs(page, NqWGA_Model, layer, NqTAG_END);
+}
+
 TEST_F(PointwiseFrameTest, ClearRemovesTheAttributeFromEverySelectedSet)
 {
     add_attribute(a, NqPRIMA_PointwiseWeight, NqCLID_FLOATCHANNEL, NqTID_FLOAT, "Weight");

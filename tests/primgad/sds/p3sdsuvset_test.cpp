@@ -335,6 +335,36 @@ TEST_F(UVSetPageTest, ClosingTheWindowMidDragOfAValueClosesTheStep)
     EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
 }
 
+// The window's unit converter reaches the point-wise values when the page is made, as it
+// reaches the page's own fields, and a new one replaces it.
+TEST_F(UVSetPageTest, TheUnitConverterReachesThePointwiseValuesFromTheStart)
+{
+    int first = 0, second = 0; // stand-ins: the gadgets only keep the pointer
+    select(u, NqSUBDIVRES_POINT, {0});
+    win = (NqOBJ *)NqObjectCreate(NqCLID_PROPERTIESWINDOW, NqPRPWINA_Layer, layer, NqPRPWINA_Channels, channels,
+                                  NqPRPWINA_UnitConverter, &first, NqTAG_END);
+    NqOBJ *page = open_page();
+    ASSERT_NE(page, nullptr);
+    NqOBJ *value = nullptr, *vector = nullptr; // the last ones: this page's, after the surface page's
+    for (NqOBJ *w : widgets()) {
+        if (text_of(w) != "Value") continue;
+        if (NqCL_ID(w) == NqCLID_FLOATGADGET) value = w;
+        if (NqCL_ID(w) == NqCLID_VECTORGADGET) vector = w;
+    }
+    ASSERT_NE(value, nullptr);
+    ASSERT_NE(vector, nullptr);
+    auto converter = [](NqOBJ *w, NqINT tag) {
+        void *c = nullptr;
+        NqGetAttrs(w, tag, &c, NqTAG_END);
+        return c;
+    };
+    EXPECT_EQ(converter(value, NqFLGA_UnitConverter), &first);
+    EXPECT_EQ(converter(vector, NqVCGA_UnitConverter), &first);
+    NqSetAttrs(page, NqPRPGADA_UnitConverter, &second, NqTAG_END);
+    EXPECT_EQ(converter(value, NqFLGA_UnitConverter), &second);
+    EXPECT_EQ(converter(vector, NqVCGA_UnitConverter), &second);
+}
+
 } // namespace
 
 #include "support/mixed_pages.h"
