@@ -148,12 +148,12 @@ NqOBJ *NqLoad3DObjectSafe(const char *dir, const char *name)
     if (!full_name(dir, name, path)) return NULL;
     NqAPP *app = GLOBAL_VarsNqD ? GLOBAL_VarsNqD->application : NULL;
     NqOBJ *list = object_attr(app ? (NqOBJ *)NqAppGetRoot(app) : NULL, NqNORDA_LayerList);
-    if (!list) return NULL;
+    if (!list) NqFAIL(NULL, "NqLoad3DObjectSafe: the application has no layer list to load %s", path);
     NqOBJ *saved = object_attr(list, NqLAYLA_CurrentLayer);
     NqOBJ *layer = (NqOBJ *)NqSendMsgA(list, NqOLAYM_NEWOBJECT, NULL);
     if (!layer) {
         NqSetAttrs(list, NqLAYLA_CurrentLayer, saved, NqTAG_END);
-        return NULL;
+        NqFAIL(NULL, "NqLoad3DObjectSafe: no layer to load %s into", path);
     }
     NqSetAttrs(list, NqLAYLA_CurrentLayer, layer, NqTAG_END);
     NqOBJ *root = load_root(list, layer, path, kSafeLoadLines);
