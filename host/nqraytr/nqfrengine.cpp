@@ -657,6 +657,29 @@ void NqHostRayLogStop(void)
 
 const std::vector<NqHostRay> &NqHostRayLog(void) { return ray_log; }
 
+struct NqHostHitWorld {
+    World world;
+};
+
+NqHostHitWorld *NqHostHitWorldNew(const NqVECTOR *corners, int count)
+{
+    NqHostHitWorld *w = new NqHostHitWorld;
+    if (corners && count > 0) w->world.add(corners, count);
+    w->world.build();
+    return w;
+}
+
+int NqHostHitWorldNearest(NqHostHitWorld *w, const NqVECTOR *origin, const NqVECTOR *dir, NqVECTOR *hit)
+{
+    if (!w || !origin || !dir) return 0;
+    Hit h;
+    if (!w->world.nearest(*origin, *dir, &h)) return 0;
+    if (hit) *hit = NqVECTOR{origin->r + h.t * dir->r, origin->s + h.t * dir->s, origin->t + h.t * dir->t};
+    return 1;
+}
+
+void NqHostHitWorldDelete(NqHostHitWorld *w) { delete w; }
+
 int NqRegisterFREngineClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {NqCLID_FRBASE,
