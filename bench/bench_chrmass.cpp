@@ -35,6 +35,7 @@ namespace {
 constexpr int kSlices = 250, kStacks = 201; // 2 x 250 x 200 = 100,000 triangles
 
 struct Setup {
+    NqAPP *app = nullptr;
     NqOBJ *body = nullptr;
     std::vector<NqVECTOR> corners;   // the sphere's triangles, three corners each
     std::vector<NqHostRay> rays;     // the rays of one mass computation, in order
@@ -67,9 +68,12 @@ void sphere(std::vector<NqVECTOR> &points, std::vector<NqTRISETFACE> &faces)
     for (int j = 0; j < kSlices; j++) face(at(kStacks - 1, j), south, at(kStacks - 1, j + 1));
 }
 
+bool made = false;
+
 Setup &setup()
 {
     static Setup s = [] {
+        made = true;
         Setup s;
         NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchchrmass", NqTAG_END);
         int (*const libraries[])(NqAPP *) = {
@@ -78,6 +82,7 @@ Setup &setup()
             NqRegisterIaClasses,     NqRegisterWireClasses,
         };
         if (!a) abort();
+        s.app = a;
         for (auto reg : libraries)
             if (!reg(a)) abort();
         if (!chrono::plugin_CreateGlobals(a) || !ChrRegisterBodyClass(a)) abort();
@@ -157,5 +162,12 @@ int main(int argc, char **argv)
 {
     NqRunBenchmarksWithRatios(
         argc, argv, {{"BM_RecomputeMass", "BM_DirectQueriesWithBuild"}, {"BM_RecomputeMass", "BM_DirectQueries"}});
+    // The plug-in's globals (and the script engine they started) go before the process ends.
+    if (made) {
+        NqHostHitWorldDelete(setup().built);
+        NqObjectDelete(setup().body);
+        chrono::plugin_DeleteGlobals();
+        NqAppDelete(setup().app);
+    }
     return 0;
 }

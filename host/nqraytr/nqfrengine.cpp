@@ -86,6 +86,7 @@ class World {
 
     void add(const NqVECTOR *points, int count)
     {
+        tris.reserve(tris.size() + (size_t)count);
         for (int i = 0; i < count; i++) {
             Tri tri;
             tri.a = points[3 * i];
@@ -143,7 +144,7 @@ class World {
                 // The nearer child is opened first, so that its hits shorten the ray before the
                 // farther child is tested against it.
                 const int a = node.first, b = node.first + 1;
-                double ta, tb;
+                double ta = 0, tb = 0;
                 const bool hit_a = box_hit(nodes[a], org, inv, *tmax, &ta),
                            hit_b = box_hit(nodes[b], org, inv, *tmax, &tb);
                 if (hit_a && hit_b) {
