@@ -460,10 +460,19 @@ void *filer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         const bool saver = method == NqFIRCM_REGISTERSAVER;
         return register_format(saver ? savers : loaders, (const char *)p1, (NqCLID)NqWordToInt(p3), saver);
     }
-    case NqRM_GETCLATTR:
+    case NqRM_GETCLATTR: {
+        // The class's own attribute is answered here; the rest go to the superclass.
+        std::vector<NqTAG> rest;
         for (NqTAG *state = (NqTAG *)p3, *t; (t = NqTagNext(&state)) != NULL;)
-            if (t->ident == NqFIRA_SaverNames && t->value) *(NqLIST **)t->value = saver_names();
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+            if (t->ident == NqFIRA_SaverNames) {
+                if (t->value) *(NqLIST **)t->value = saver_names();
+            } else {
+                rest.push_back(*t);
+            }
+        if (rest.empty()) return (void *)1;
+        rest.push_back(NqTAG{NqTAG_END, NULL});
+        return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
+    }
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
             NqClassRegFree(&filer_reg);

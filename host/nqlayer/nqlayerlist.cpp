@@ -26,8 +26,10 @@ struct LayerListData {
     std::vector<NqKEPTHOLD> *layers; // oldest first
     NqINT stripped;                  // the strip flags of a private scene (0: the application's)
     NqOBJ *filer;                    // made on the first ask, owned
-    std::vector<NqOBJ *> *owned;     // what NqOLAYM_NEWOBJECT made, deleted with the list, in order
-    std::vector<NqOBJ *> *answered;  // what the last GET of NqLAYLA_Layers handed out
+    // What NqOLAYM_NEWOBJECT made, one group per layer (the layer first, then what it names):
+    // let go with the list, or when the layer is removed from it.
+    std::vector<std::vector<NqOBJ *>> *owned;
+    std::vector<NqOBJ *> *answered; // what the last GET of NqLAYLA_Layers handed out
 };
 
 NqTAGNAME layers_descr()
@@ -79,6 +81,15 @@ void *add_layer(LayerListData *d, NqOBJ *layer)
     return NqIntToWord(1);
 }
 
+NqOBJ *filer_of(LayerListData *d);
+
+// Lets go of the references the list keeps on a layer it made and on what that layer names.
+void release_group(std::vector<NqOBJ *> &group)
+{
+    for (NqOBJ *o : group) NqSendMsgA(o, NqRM_UNREF, NULL);
+    group.clear();
+}
+
 void *remove_layer(LayerListData *d, NqOBJ *layer)
 {
     prune(d);
@@ -87,6 +98,14 @@ void *remove_layer(LayerListData *d, NqOBJ *layer)
             NqHoldDrop(&*it);
             d->layers->erase(it);
             if (d->current == layer) d->current = NULL;
+            for (auto g = d->owned->begin(); g != d->owned->end(); ++g)
+                if (!g->empty() && g->front() == layer) {
+                    std::vector<NqOBJ *> group = std::move(*g);
+                    d->owned->erase(g);
+                    release_group(group);
+                    break;
+                }
+            if (d->filer) filer_of(d); // no longer pointed at the scene of a layer let go
             return NqIntToWord(1);
         }
     return NULL;
@@ -106,7 +125,8 @@ NqOBJ *filer_of(LayerListData *d)
 
 // A new layer with a scene of its own: primitive layer, empty scene level, material and effects
 // layers; the list holds a reference on each (a caller that takes one of its own keeps that
-// layer past the list). It becomes the current layer.
+// layer past the list) until it is deleted or the layer is removed from it. It becomes the
+// current layer.
 NqOBJ *new_layer(LayerListData *d)
 {
     NqOBJ *prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
@@ -121,11 +141,13 @@ NqOBJ *new_layer(LayerListData *d)
     NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqLAYA_Materials, materials,
                                            NqLAYA_PostParticleEffects, effects, NqTAG_END);
     // Let go in this order: the layer before what it names.
+    std::vector<NqOBJ *> group;
     for (NqOBJ *o : {layer, prims, materials, effects})
         if (o) {
             NqSendMsgA(o, NqRM_REF, NULL);
-            d->owned->push_back(o);
+            group.push_back(o);
         }
+    d->owned->push_back(std::move(group));
     if (!layer) return NULL;
     add_layer(d, layer);
     d->current = layer;
@@ -214,7 +236,7 @@ void *layerlist_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         if (!o) return NULL;
         LayerListData *d = (LayerListData *)NqCL_IADDR(cl, o);
         d->layers = new std::vector<NqKEPTHOLD>;
-        d->owned = new std::vector<NqOBJ *>;
+        d->owned = new std::vector<std::vector<NqOBJ *>>;
         d->stripped = (NqINT)NqWordToInt(NqTagVal((NqTAG *)p3, NqLAYLA_Stripped, NULL));
         d->answered = new std::vector<NqOBJ *>;
         NqTAG *state = (NqTAG *)p3, *t;
@@ -239,7 +261,7 @@ void *layerlist_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         if (d->filer) NqObjectDelete(d->filer);
         d->filer = NULL;
         if (d->owned) {
-            for (NqOBJ *o : *d->owned) NqSendMsgA(o, NqRM_UNREF, NULL);
+            for (std::vector<NqOBJ *> &group : *d->owned) release_group(group);
             delete d->owned;
             d->owned = nullptr;
         }

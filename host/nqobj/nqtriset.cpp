@@ -441,6 +441,25 @@ void *enum_drag_handles(NqOBJ *obj, Mesh &m, NqTAG *tags)
     return (void *)1;
 }
 
+// The box of the points in the set's space, joined with the box of what the set holds as a
+// level; the box stays as given when there is neither.
+void *bounding_box(NqCLASS *cl, NqOBJ *obj, const Mesh &m, int method, void *p1, void *p2, NqBOUNDINGBOX *box)
+{
+    if (!box) return NULL;
+    const NqFLOAT inf = HUGE_VAL;
+    NqBOUNDINGBOX all = {inf, -inf, inf, -inf, inf, -inf};
+    for (const NqVECTOR &p : m.points)
+        all = {std::min(all.minx, p.r), std::max(all.maxx, p.r), std::min(all.miny, p.s),
+               std::max(all.maxy, p.s), std::min(all.minz, p.t), std::max(all.maxz, p.t)};
+    NqBOUNDINGBOX below = {inf, -inf, inf, -inf, inf, -inf};
+    if (!NqDoSuperA3(cl, obj, method, p1, p2, &below)) return NULL;
+    if (below.minx <= below.maxx)
+        all = {std::min(all.minx, below.minx), std::max(all.maxx, below.maxx), std::min(all.miny, below.miny),
+               std::max(all.maxy, below.maxy), std::min(all.minz, below.minz), std::max(all.maxz, below.maxz)};
+    if (all.minx <= all.maxx) *box = all;
+    return (void *)1;
+}
+
 // NqPRIMM_RENDER into a ray engine: the faces as one triangle surface in absolute space.
 void *render(NqOBJ *obj, const Mesh &m, NqTAG *tags)
 {
@@ -992,6 +1011,8 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         if (enum_related(obj, m, (NqTAG *)p3, &answer)) return answer;
         break;
     case NqPRIMM_ENUMDRAGHANDLES: return enum_drag_handles(obj, m, (NqTAG *)p3);
+    case NqPRIMM_BOUNDINGBOX:
+    case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(cl, obj, m, method, p1, p2, (NqBOUNDINGBOX *)p3);
     case NqPRIMM_RENDER:
         if (!render(obj, m, (NqTAG *)p3)) return NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nqraytrstandin.h"
@@ -75,8 +76,9 @@ void *receive(Engine *e, int method, void *p1, NqTAG *tags)
 {
     NqRenderRecord r = record_of(method, p1, tags);
     if (e->refuse_in > 0 && --e->refuse_in == 0) r.accepted = false;
-    e->log.push_back(r);
-    return (void *)(intptr_t)(r.accepted ? 1 : 0);
+    const bool accepted = r.accepted;
+    e->log.push_back(std::move(r)); // a surface of many triangles is not copied twice
+    return (void *)(intptr_t)(accepted ? 1 : 0);
 }
 
 void *frbase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

@@ -86,6 +86,7 @@ class World {
 
     void add(const NqVECTOR *points, int count)
     {
+        tris.reserve(tris.size() + (size_t)count);
         for (int i = 0; i < count; i++) {
             Tri tri;
             tri.a = points[3 * i];
@@ -143,7 +144,7 @@ class World {
                 // The nearer child is opened first, so that its hits shorten the ray before the
                 // farther child is tested against it.
                 const int a = node.first, b = node.first + 1;
-                double ta, tb;
+                double ta = 0, tb = 0;
                 const bool hit_a = box_hit(nodes[a], org, inv, *tmax, &ta),
                            hit_b = box_hit(nodes[b], org, inv, *tmax, &tb);
                 if (hit_a && hit_b) {
@@ -656,6 +657,29 @@ void NqHostRayLogStop(void)
 }
 
 const std::vector<NqHostRay> &NqHostRayLog(void) { return ray_log; }
+
+struct NqHostHitWorld {
+    World world;
+};
+
+NqHostHitWorld *NqHostHitWorldNew(const NqVECTOR *corners, int count)
+{
+    NqHostHitWorld *w = new NqHostHitWorld;
+    if (corners && count > 0) w->world.add(corners, count);
+    w->world.build();
+    return w;
+}
+
+int NqHostHitWorldNearest(NqHostHitWorld *w, const NqVECTOR *origin, const NqVECTOR *dir, NqVECTOR *hit)
+{
+    if (!w || !origin || !dir) return 0;
+    Hit h;
+    if (!w->world.nearest(*origin, *dir, &h)) return 0;
+    if (hit) *hit = NqVECTOR{origin->r + h.t * dir->r, origin->s + h.t * dir->s, origin->t + h.t * dir->t};
+    return 1;
+}
+
+void NqHostHitWorldDelete(NqHostHitWorld *w) { delete w; }
 
 int NqRegisterFREngineClass(NqAPP *app)
 {

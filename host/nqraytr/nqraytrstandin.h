@@ -64,6 +64,15 @@ void NqHostRayLogStart(void);
 void NqHostRayLogStop(void);
 const std::vector<NqHostRay> &NqHostRayLog(void);
 
+/* The ray engine's hit code without an engine or its messages, for benchmarks that weigh the
+   messages against it: the same hierarchy over `count` triangles (3 x count corners, in the
+   order a, b, c), built at once, and the same nearest-hit query as NqFRM_FINDHIT (nonzero with
+   the hit point in *hit). */
+struct NqHostHitWorld;
+NqHostHitWorld *NqHostHitWorldNew(const NqVECTOR *corners, int count);
+int NqHostHitWorldNearest(NqHostHitWorld *world, const NqVECTOR *origin, const NqVECTOR *dir, NqVECTOR *hit);
+void NqHostHitWorldDelete(NqHostHitWorld *world);
+
 /* Every message `engine` received since it was made (or its log was cleared), in order. */
 const std::vector<NqRenderRecord> &NqHostRenderLog(NqOBJ *engine);
 void NqHostRenderClear(NqOBJ *engine);

@@ -35,10 +35,12 @@
 #define NqLAYLA_Layers 65531
 #define NqLAYLA_LayerSize 65532 /* NqINT *: the width of an element of Layers (GET) */
 
-#define NqLAYLM_ADDLAYER 65000    /* p3 a layer 63: held from now on (once); 1, NULL for no layer */
-#define NqLAYLM_REMOVELAYER 65001 /* p3 a layer: let go (no longer current); 1, NULL when not held */
-#define NqLAYLM_LAYERAT 65002     /* p1 an index (a word): that layer, oldest first, or NULL */
-/* A new layer 63 owned by the list (deleted with it), with its own primitive layer whose scene
+#define NqLAYLM_ADDLAYER 65000 /* p3 a layer 63: held from now on (once); 1, NULL for no layer */
+/* p3 a layer: let go (no longer current), and one that NqOLAYM_NEWOBJECT made goes now with what
+   it names, unless someone else keeps a reference; 1, NULL when not held. */
+#define NqLAYLM_REMOVELAYER 65001
+#define NqLAYLM_LAYERAT 65002 /* p1 an index (a word): that layer, oldest first, or NULL */
+/* A new layer 63 owned by the list (deleted with it or when removed from it), with its own primitive layer whose scene
    root is a new, empty level, its own material and effects layers; it becomes the current layer.
    Answers the layer, or NULL. */
 #ifndef NqOLAYM_NEWOBJECT

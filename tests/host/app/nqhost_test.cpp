@@ -19,6 +19,7 @@
 
 #include "support/nqtesthome.h"
 #include "support/nqtestdirs.h"
+#include "support/read_3ds.h"
 
 extern char **environ;
 
@@ -419,4 +420,24 @@ TEST_F(NqHostTest, SavesTheSceneAsAScriptAndRebuildsItFromThere)
     Child missing = start({"-home", nqtest::binary_dir(), "-load", home_.path() + "/missing.js"}, true);
     ASSERT_GT(missing.pid, 0);
     EXPECT_EQ(finish(missing, output), 1) << output;
+}
+
+// The host's "3DS" saver is loaded with the plug-ins: the demo's scene saved under a name ending
+// in ".3ds" reads back as one mesh per object.
+TEST_F(NqHostTest, SavesTheSceneAs3DS)
+{
+    const std::string scene = std::string(nqtest::data_dir()) + "/../../examples/scene.js";
+    const std::string exported = home_.path() + "/export.3ds";
+    std::string output;
+    Child save = start({"-home", nqtest::binary_dir(), scene, "-save", exported}, true);
+    ASSERT_GT(save.pid, 0);
+    EXPECT_EQ(finish(save, output), 0) << output;
+    const read3ds::File f = read3ds::read_file(exported);
+    ASSERT_TRUE(f.ok) << f.error;
+    std::vector<std::string> names;
+    for (const read3ds::Object &o : f.objects) {
+        names.push_back(o.name);
+        EXPECT_GT(o.faces.size(), 0u) << o.name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Box", "Ball", "Crate"}));
 }

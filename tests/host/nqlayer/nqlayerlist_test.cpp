@@ -155,6 +155,40 @@ TEST_F(LayerList, APrivateSceneLoadsIntoItsOwnLayers)
     NqSendMsgA(prims, NqRM_UNREF, NULL);
 }
 
+// A private layer removed from its list goes at once with what it names, unless the caller
+// referenced part of it; the other layer and the list's filer stay usable.
+TEST_F(LayerList, APrivateLayerRemovedFromItsListGoes)
+{
+    NqOBJ *list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_Stripped, nqw(NqSTRIPPEDLAYER), NqTAG_END);
+    ASSERT_NE(list, nullptr);
+    const NqINT layers_before = NqClassFind(NqCLID_LAYER)->instances;
+    const NqINT prims_before = NqClassFind(NqCLID_PRIMLAYER)->instances;
+    NqOBJ *kept = (NqOBJ *)NqSendMsgA(list, NqOLAYM_NEWOBJECT, NULL);
+    NqOBJ *gone = (NqOBJ *)NqSendMsgA(list, NqOLAYM_NEWOBJECT, NULL);
+    ASSERT_TRUE(kept && gone);
+    NqOBJ *kept_prims = NULL, *gone_prims = NULL;
+    NqGetAttrs(kept, NqLAYA_Prims, &kept_prims, NqTAG_END);
+    NqGetAttrs(gone, NqLAYA_Prims, &gone_prims, NqTAG_END);
+    NqSendMsgA(gone_prims, NqRM_REF, NULL); // the caller keeps this part
+    EXPECT_TRUE(NqSendMsgA3(list, NqLAYLM_REMOVELAYER, NULL, NULL, gone));
+    EXPECT_EQ(NqClassFind(NqCLID_LAYER)->instances, layers_before + 1);
+    EXPECT_FALSE(NqObjectIsDeleted(gone_prims));
+    NqSendMsgA(gone_prims, NqRM_UNREF, NULL);
+    EXPECT_EQ(NqClassFind(NqCLID_PRIMLAYER)->instances, prims_before + 1);
+    NqINT count = 0;
+    NqGetAttrs(list, NqLAYLA_LayerCount, &count, NqTAG_END);
+    EXPECT_EQ(count, 1);
+    NqSetAttrs(list, NqLAYLA_CurrentLayer, kept, NqTAG_END);
+    NqOBJ *filer = NULL, *root = NULL;
+    NqGetAttrs(list, NqLAYLA_Filer, &filer, NqTAG_END);
+    NqGetAttrs(kept_prims, NqPLAYA_Root, &root, NqTAG_END);
+    NqOBJ *scene = NULL;
+    NqGetAttrs(filer, NqFIRA_Scene, &scene, NqTAG_END);
+    EXPECT_EQ(scene, root);
+    NqObjectDelete(list);
+    EXPECT_EQ(NqClassFind(NqCLID_LAYER)->instances, layers_before);
+}
+
 // ENUMOBJECTS hands every top object to the hook, which may remove the one it is given.
 TEST_F(LayerList, ObjectLayersEnumerateAndIndexTheirObjects)
 {

@@ -3,16 +3,21 @@
 // inertia and centre of mass of a Body from its geometry (rays through the host's ray engine):
 // a cube and a box against their analytic values, a turned Body giving the same values in its
 // axes, zero mass or an empty Body leaving everything as it was, the Body method as one undo
-// step.
+// step; a model loaded from a scene file weighed and saved as a 3DS file.
 #include <math.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "nqcode/nqfiler.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqtriset.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRmass.h"
+#include "plugins/objects/movira/CHsaveNqD.h"
+#include "support/read_3ds.h"
 #include "support/record_bytes.h"
 #include "movira_fixture.h"
 
@@ -194,6 +199,85 @@ TEST_F(MoviraMass, ZeroMassOrAnEmptyBodyChangesNothing)
         EXPECT_EQ(get(k.body, ChBODYA_Mass, 1)[0], 1.0);
     }
     EXPECT_EQ(ChRecomputeMass(prims, nullptr, 1.0), 0);
+}
+
+// A closed triangle mesh is weighed by the volume it encloses: a unit cube of twelve triangles
+// moved to (4, 0, 0).
+TEST_F(MoviraMass, AClosedTriangleMeshIsWeighedByItsVolume)
+{
+    NqVECTOR points[8];
+    for (int i = 0; i < 8; i++) points[i] = {4.0 + (i & 1), (NqFLOAT)((i >> 1) & 1), (NqFLOAT)((i >> 2) & 1)};
+    const int32_t quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    std::vector<NqTRISETFACE> faces;
+    for (const auto &q : quads) {
+        faces.push_back({{q[0], q[1], q[2]}, {}});
+        faces.push_back({{q[0], q[2], q[3]}, {}});
+    }
+    NqOBJ *body = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END));
+    ASSERT_NE(body, nullptr);
+    NqOBJ *mesh =
+        add((NqOBJ *)NqObjectCreate(NqCLID_TRISET, NqTRISA_PointCount, NqIntToWord(8), NqTRISA_Points, points,
+                                    NqTRISA_FaceCount, NqIntToWord(12), NqTRISA_Faces, faces.data(), NqTAG_END),
+            body);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(ChRecomputeMass(prims, body, 2.0), 1);
+    EXPECT_NEAR(get(body, ChBODYA_Mass, 1)[0], 2.0, 0.04);
+    const std::vector<double> pos = get(body, ChBODYA_Position, 3);
+    EXPECT_NEAR(pos[0], 4.5, 0.01);
+    EXPECT_NEAR(pos[1], 0.5, 0.01);
+    EXPECT_NEAR(pos[2], 0.5, 0.01);
+    const std::vector<double> I = get(body, ChBODYA_InertiaXX, 3);
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(I[(size_t)i], 2.0 / 6, 0.04 * 2.0 / 6) << "I" << i;
+}
+
+// A model read from a scene file is wrapped in a Body and weighed, and the Body saved as a 3DS
+// file holds the box where the scene shows it.
+TEST_F(MoviraMass, AModelLoadedFromAFileIsWeighedAndSavedAs3DS)
+{
+    {
+        NqOBJ *model = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+        ASSERT_NE(model, nullptr);
+        ASSERT_NE(box(model, {1, 2, 3}, 2, 1, 0.5), nullptr);
+        NqOBJ *filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, model, NqTAG_END);
+        ASSERT_NE(filer, nullptr);
+        const std::string file = home.path() + "/box.nqd";
+        EXPECT_TRUE(NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqTAG_END));
+        NqObjectDelete(filer);
+        NqObjectDelete(model);
+    }
+    NqOBJ *root = NqLoad3DObject(home.path().c_str(), "box.nqd");
+    ASSERT_NE(root, nullptr);
+    add(root);
+    NqSendMsgA(root, NqRM_UNREF, NULL); // the scene holds it now
+    NqOBJ *cube = (NqOBJ *)NqSendMsgA3(root, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)0);
+    ASSERT_NE(cube, nullptr);
+    NqOBJ *body = EncapsulateInBody(cube);
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(ChRecomputeMass(prims, body, 1.0), 1);
+    EXPECT_NEAR(get(body, ChBODYA_Mass, 1)[0], 1.0, 0.02);
+    const std::vector<double> pos = get(body, ChBODYA_Position, 3);
+    EXPECT_NEAR(pos[0], 2.0, 0.01);
+    EXPECT_NEAR(pos[1], 2.5, 0.01);
+    EXPECT_NEAR(pos[2], 3.25, 0.01);
+
+    const std::string saved = home.path() + "/body.3ds";
+    ASSERT_EQ(ChSaveAs3DS(body, saved.c_str()), 1);
+    const read3ds::File f = read3ds::read_file(saved);
+    ASSERT_TRUE(f.ok) << f.error;
+    ASSERT_EQ(f.objects.size(), 1u);
+    EXPECT_EQ(f.vertex_count(), 8u);
+    EXPECT_EQ(f.face_count(), 12u);
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    for (const auto &v : f.objects[0].vertices)
+        for (int k = 0; k < 3; k++) {
+            lo[k] = std::min(lo[k], v[(size_t)k]);
+            hi[k] = std::max(hi[k], v[(size_t)k]);
+        }
+    const float want_lo[3] = {1, 2, 3}, want_hi[3] = {3, 3, 3.5};
+    for (int k = 0; k < 3; k++) {
+        EXPECT_NEAR(lo[k], want_lo[k], 1e-4) << k;
+        EXPECT_NEAR(hi[k], want_hi[k], 1e-4) << k;
+    }
 }
 
 // The Body method takes the library body's density and is one undo step that gives back the
