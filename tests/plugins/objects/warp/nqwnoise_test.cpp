@@ -51,7 +51,9 @@ TEST_F(Noise, PointsMoveAsTheNoiseFormulaSays)
             for (size_t i = 0; i < POINTS.size(); i++) {
                 const NqVECTOR want = oracle(POINTS[i], c.weight, c.is2d);
                 EXPECT_VEC_NEAR(p[i], want, 1e-9) << i << " weight " << c.weight << " 2D " << c.is2d;
-                if (c.is2d) EXPECT_NEAR(p[i].t, POINTS[i].t, 1e-12);
+                if (c.is2d) {
+                    EXPECT_NEAR(p[i].t, POINTS[i].t, 1e-12);
+                }
             }
             EXPECT_VEC_NEAR(p[3], p[0], 0); // a point given twice moves the same
         }
