@@ -27,6 +27,7 @@
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 #include "support/app_fixture.h"
+#include "support/nqtestdirs.h"
 
 namespace {
 
@@ -626,4 +627,44 @@ TEST_F(Filer, MaterialsAndEffectsAreSavedAndLoadedWithTheirLayers)
     NqObjectDelete(level);
     for (NqOBJ *l : {mats, effs, mats2, effs2}) NqObjectDelete(l);
     NqSetAttrs(filer, NqFIRA_Materials, NULL, NqFIRA_Effects, NULL, NqTAG_END);
+}
+
+// In the running program: nqhost loads a scene file and saves it again with its materials and
+// effects (its filer names the scene's layers).
+TEST_F(Filer, NqhostKeepsTheScenesMaterialsAndEffectsThroughALoadAndASave)
+{
+    ASSERT_TRUE(NqRegisterLayerClasses(app));
+    ASSERT_TRUE(NqRegisterMaterialBaseClass(app));
+    ASSERT_TRUE(NqRegisterPostParticleEffectClass(app));
+    auto with = [](NqCLID clid, const char *name) {
+        NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+        NqSendMsgA3(layer, NqOLAYM_INSERT, NULL, NULL, NqObjectCreate(clid, NqRA_Name, name, NqTAG_END));
+        return layer;
+    };
+    NqOBJ *mats = with(NqCLID_MATERIALBASE, "Wood"), *effs = with(NqCLID_POSTPARTICLEEFFECTMODEL, "Glow");
+    add(scene, NqCLID_PRIMITIVE, "Box");
+    NqSetAttrs(filer, NqFIRA_Materials, mats, NqFIRA_Effects, effs, NqTAG_END);
+    const std::string in = dir + "/in.nqd", out = dir + "/out.nqd";
+    ASSERT_TRUE(save(in));
+    NqSetAttrs(filer, NqFIRA_Materials, NULL, NqFIRA_Effects, NULL, NqTAG_END);
+    NqObjectDelete(mats);
+    NqObjectDelete(effs);
+
+    const std::string command = std::string(nqtest::binary_dir()) + "/bin/nqhost -home " + nqtest::binary_dir() +
+                                " -load " + in + " -save " + out + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    NqOBJ *mats2 = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    NqOBJ *effs2 = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    NqSetAttrs(filer, NqFIRA_Materials, mats2, NqFIRA_Effects, effs2, NqTAG_END);
+    ASSERT_TRUE(load(out));
+    EXPECT_EQ(NqObjectLayerCount(mats2), 1);
+    EXPECT_EQ(NqObjectLayerCount(effs2), 1);
+    if (NqObjectLayerCount(mats2) == 1) {
+        EXPECT_EQ(name_of(NqObjectLayerGet(mats2, 0)), "Wood");
+    }
+    ASSERT_EQ(NqHostLevelChildCount(scene), 1);
+    EXPECT_EQ(name_of(child(scene, 0)), "Box");
+    NqSetAttrs(filer, NqFIRA_Materials, NULL, NqFIRA_Effects, NULL, NqTAG_END);
+    NqObjectDelete(mats2);
+    NqObjectDelete(effs2);
 }

@@ -3,6 +3,7 @@
 // to the file instance's time when the scene's frame chooses another file.
 #include <utility>
 
+#include "nqcode/nqanimator.h"
 #include "nqfinst_fixture.h"
 
 namespace {
@@ -150,6 +151,41 @@ TEST_F(FinstLayers, TimeBasedContentsFollowTheFileInstancesTime)
     kept = (NqOBJ *)NqSendMsgA3(f, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NULL);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(children(kept), 1);
+}
+
+// In the running scene the animator's time chooses the file: its frame reaches the file
+// instance through the scene's levels, the kept geometry is loaded for it on the next execution
+// and what is time-based in it follows the animator from then on.
+TEST_F(FinstLayers, TheAnimatorsFrameChoosesTheFileInTheRunningScene)
+{
+    ASSERT_TRUE(save_cube("t001.nqd", {{0, 0, 0}, {1, 1, 1}}));
+    ASSERT_TRUE(save_cube("t002.nqd", {{0, 0, 0}, {1, 1, 1}}));
+    ASSERT_TRUE(save(path("t003.nqd"), {cube({{0, 0, 0}, {1, 1, 1}}), named(CLID_TIMED, "Clock")}));
+    NqOBJ *animator = (NqOBJ *)NqObjectCreate(NqCLID_ANIMATOR, NqTAG_END);
+    NqOBJ *cur = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqLAYA_Animator, animator, NqTAG_END);
+    NqOBJ *list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, cur, NqTAG_END);
+    NqOBJ *nord = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, list, NqTAG_END);
+    ASSERT_TRUE(animator && cur && list && nord);
+    NqAppSetRoot(app, nord);
+    NqOBJ *f = finst(path("t001.nqd"));
+    NqSetAttrs(f, NqFINSTA_AnimationType, nqw(NqFINSTANIM_AUTOMATIC), NqFINSTA_FullGeometry, nqw(1), NqTAG_END);
+    ASSERT_EQ(NqSendMsgA(f, NqTTM_EXECUTE, NULL), (void *)1);
+
+    NqFLOAT t = 2.0 / NqAR_FRAMESPERSECOND; // frame 2
+    NqSetAttrs(animator, NqARA_CurrentSeconds, &t, NqTAG_END);
+    EXPECT_EQ(text(f, NqFINSTA_CurrentName), path("t003.nqd"));
+    ASSERT_EQ(NqSendMsgA(f, NqTTM_EXECUTE, NULL), (void *)1);
+    NqOBJ *kept = (NqOBJ *)NqSendMsgA3(f, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NULL);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(children(kept), 2);
+    heard.clear();
+    t = 3.0 / NqAR_FRAMESPERSECOND; // past the last file: it stays
+    NqSetAttrs(animator, NqARA_CurrentSeconds, &t, NqTAG_END);
+    EXPECT_EQ(text(f, NqFINSTA_CurrentName), path("t003.nqd"));
+    EXPECT_EQ(heard, (std::vector<std::pair<int, NqFLOAT>>{{NqTTM_TIME, t}}));
+
+    NqAppSetRoot(app, NULL);
+    for (NqOBJ *o : {nord, list, cur, animator}) NqObjectDelete(o);
 }
 
 } // namespace
