@@ -291,13 +291,32 @@ bool changes_nothing(const Layer *l)
     return std::all_of(l->current.begin(), l->current.end(), [l](const OldValue &o) { return unchanged(l, o); });
 }
 
+intptr_t group_of(const UndoStep &step);
+
+// The groups of steps one of whose layers could no longer redo its part (a new step dropped
+// it): the other layers' parts are not redone either, so a redo never brings back half a change.
+std::mutex broken_lock;
+std::set<intptr_t> broken_groups;
+
+bool group_broken(intptr_t group)
+{
+    std::lock_guard<std::mutex> hold(broken_lock);
+    return group && broken_groups.count(group);
+}
+
 // Closes the open step as the newest undo step, dropping the oldest beyond the limit.
 void keep_step(Layer *l)
 {
     settle_states(l);
     l->steps.push_back(std::move(l->current));
     l->current.clear();
-    for (UndoStep &s : l->redo) drop_step(s); // what was undone can no longer be redone
+    for (UndoStep &s : l->redo) { // what was undone can no longer be redone
+        if (intptr_t group = group_of(s)) {
+            std::lock_guard<std::mutex> hold(broken_lock);
+            broken_groups.insert(group);
+        }
+        drop_step(s);
+    }
     l->redo.clear();
     while (l->steps.size() > MAX_UNDO_STEPS) {
         drop_step(l->steps.front());
@@ -940,6 +959,10 @@ void *step_back(NqOBJ *obj, Layer *l, bool undoing, bool with_group)
         UndoStep step = std::move(from.back());
         from.pop_back();
         group = group_of(step);
+        if (!undoing && group_broken(group)) { // its other part can no longer be redone
+            drop_step(step);
+            return NULL;
+        }
         Writing writing(l);
         UndoStep back = replay(obj, l, step, restored, &any);
         drop_step(step);

@@ -184,6 +184,25 @@ TEST_F(LayerScene, OneBracketIsOneUndoStepOverThreeLayers)
     EXPECT_EQ(NqSendMsgA(cur, NqLAYM_ENDATOMARYUNDO, NULL), cur);
 }
 
+// After the change was undone, a new step in one of the layers drops its part of the redo: the
+// others' parts are not redone alone either.
+TEST_F(LayerScene, ARedoNeverBringsBackHalfAChange)
+{
+    NqSendMsgA(cur, NqLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsgA3(mats, NqOLAYM_INSERT, NULL, NULL, named(NqCLID_MATERIALBASE, "Wood"));
+    NqSendMsgA3(root, NqLEVM_ADDTAIL, NULL, NULL, named(NqCLID_CUBE, "Second"));
+    NqSendMsgA(cur, NqLAYM_ENDATOMARYUNDO, NULL);
+    ASSERT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+    ASSERT_EQ(NqObjectLayerCount(mats), 0);
+    NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsgA3(root, NqLEVM_ADDTAIL, NULL, NULL, named(NqCLID_CUBE, "Third"));
+    NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+    const std::string now = rtest::record_of(root);
+    EXPECT_FALSE(NqHostLayerRedo(mats));
+    EXPECT_EQ(NqObjectLayerCount(mats), 0);
+    EXPECT_EQ(rtest::record_of(root), now);
+}
+
 // Renaming a material or an effect renames the mappings that name it, and no other.
 TEST_F(LayerScene, RenamingReferencesRenamesTheMappingsThatNameTheObject)
 {
