@@ -136,6 +136,7 @@ struct HostObjects {
     NqOBJ *animator = nullptr;                   // the scene's animator
     NqOBJ *monitor = nullptr;                    // the macro monitor shown the recorded actions
     NqOBJ *filer = nullptr;                      // saves and loads the scene level
+    NqOBJ *effects = nullptr;                    // the scene's effects layer
     NqOBJ *mainwindow = nullptr;                 // the main window with its tabbed tool bar
 };
 
@@ -490,9 +491,11 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
     objects.prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
     objects.progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
     objects.animator = (NqOBJ *)NqObjectCreate(NqCLID_ANIMATOR, NqTAG_END);
+    objects.effects = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
     if (objects.prims)
         objects.layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, objects.prims, NqLAYA_ProgressIndicator,
-                                                objects.progress, NqLAYA_Animator, objects.animator, NqTAG_END);
+                                                objects.progress, NqLAYA_Animator, objects.animator,
+                                                NqLAYA_PostParticleEffects, objects.effects, NqTAG_END);
     NqOBJ *root = objects.layer ? (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END) : NULL;
     if (!root || !NqHostSetSceneRoot(objects.prims, root)) {
         if (root && NqObjectLayerCount(objects.prims) == 0) NqObjectDelete(root);
@@ -510,7 +513,11 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
     }
     NqAppSetRoot(app, objects.root);
     // The filer saves and loads the scene level, each file in the format its extension names.
-    objects.filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, root, NqFIRA_Prims, objects.prims, NqTAG_END);
+    // Its material and effects layers go into the file with it.
+    NqOBJ *materials = NULL;
+    NqGetAttrs(objects.layer, NqLAYA_Materials, &materials, NqTAG_END);
+    objects.filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, root, NqFIRA_Prims, objects.prims,
+                                            NqFIRA_Materials, materials, NqFIRA_Effects, objects.effects, NqTAG_END);
     // The macro monitor (a plug-in) shows the recorded actions in the languages registered.
     if (NqClassFind(NqCLID_MACROMONITOR)) {
         objects.monitor = (NqOBJ *)NqObjectCreate(NqCLID_MACROMONITOR, NqTAG_END);
@@ -543,9 +550,9 @@ static void release_host_objects(NqAPP *app, HostObjects &objects)
     if (objects.layer) NqObjectDelete(objects.layer);
     if (objects.prims) NqObjectDelete(objects.prims); // with the scene root
     objects.layer = objects.prims = nullptr;
-    for (NqOBJ *o : {objects.progress, objects.animator})
+    for (NqOBJ *o : {objects.progress, objects.animator, objects.effects})
         if (o) NqObjectDelete(o);
-    objects.progress = objects.animator = nullptr;
+    objects.progress = objects.animator = objects.effects = nullptr;
     NqAppSetInfo(app, NULL);
     if (objects.info) NqObjectDelete(objects.info);
     objects.info = nullptr;

@@ -13,6 +13,8 @@
 #include "oops/nqoops.h"
 #include "oops/nqvalcheck.h"
 
+#include <math.h>
+
 #include <memory>
 #include <vector>
 
@@ -31,12 +33,6 @@ const NqTAGNAME animator_attrs[] = {
 
 NqCLASSREG animator_reg;
 
-int collect_hook(NqOBJ *obj, void *data)
-{
-    ((std::vector<NqOBJ *> *)data)->push_back(obj);
-    return 1;
-}
-
 NqOBJ *object_attr(NqOBJ *obj, NqINT tag)
 {
     NqOBJ *value = nullptr;
@@ -44,9 +40,17 @@ NqOBJ *object_attr(NqOBJ *obj, NqINT tag)
     return value;
 }
 
-// Every object of the scenes of the layers this animator runs hears NqTTM_TIME with the new
-// time. Each is held for its call, so a receiver deleting others (or itself) leaves the walk
-// sound.
+// The frame of a time: the nearest frame at NqAR_FRAMESPERSECOND, bounded so that it fits a word
+// on every platform.
+intptr_t frame_of(NqFLOAT t)
+{
+    const double f = floor(t * NqAR_FRAMESPERSECOND + 0.5);
+    return (intptr_t)(f > NqAR_MAXFRAME ? NqAR_MAXFRAME : f < -NqAR_MAXFRAME ? -NqAR_MAXFRAME : f);
+}
+
+// The scene root of each layer this animator runs hears NqTTM_TIME with the new time and its
+// frame (a level passes it on to its tree). Each root is held for its call, so a receiver
+// deleting others (or itself) leaves the walk sound.
 void announce_time(NqOBJ *animator, NqFLOAT t)
 {
     NqOBJ *list = object_attr(animator_reg.app ? NqAppGetRoot(animator_reg.app) : nullptr, NqNORDA_LayerList);
@@ -58,14 +62,11 @@ void announce_time(NqOBJ *animator, NqFLOAT t)
         if (object_attr(layer, NqLAYA_Animator) != animator) continue;
         if (NqOBJ *root = object_attr(object_attr(layer, NqLAYA_Prims), NqPLAYA_Root)) roots.push_back(root);
     }
-    std::vector<NqOBJ *> objects;
-    NqTAG walk[] = {{NqRA_Hook, (void *)&collect_hook}, {NqRA_HookData, &objects}, {NqTAG_END, NULL}};
-    for (NqOBJ *root : roots) NqSendMsgA3(root, NqPRIMM_ENUM, NULL, NULL, walk);
     std::vector<std::unique_ptr<NqHeld>> holds;
-    for (NqOBJ *o : objects) holds.emplace_back(new NqHeld(o));
-    for (size_t i = 0; i < objects.size(); i++) {
+    for (NqOBJ *o : roots) holds.emplace_back(new NqHeld(o));
+    for (size_t i = 0; i < roots.size(); i++) {
         NqFLOAT time = t;
-        if (!holds[i]->deleted()) NqSendMsgA3(objects[i], NqTTM_TIME, NULL, NULL, &time);
+        if (!holds[i]->deleted()) NqSendMsgA3(roots[i], NqTTM_TIME, NULL, NqIntToWord(frame_of(t)), &time);
     }
 }
 

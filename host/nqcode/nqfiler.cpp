@@ -35,7 +35,9 @@ namespace {
 
 struct FilerData {
     NqOBJ *scene;
-    NqOBJ *prims; // the primitive layer whose scene root the scene level becomes on a load
+    NqOBJ *prims;     // the primitive layer whose scene root the scene level becomes on a load
+    NqOBJ *materials; // the scene's material layer: saved and loaded as the section "NMAT"
+    NqOBJ *effects;   // the scene's effects layer: saved and loaded as the section "NEPF"
 };
 
 NqCLASSREG filer_reg;
@@ -44,6 +46,8 @@ FilerData *filer_data(NqCLASS *cl, NqOBJ *obj) { return (FilerData *)NqCL_IADDR(
 
 constexpr NqINT kAllSections = ~0;
 constexpr NqINT kObjectsBit = 1 << 0;
+constexpr NqINT kMaterialsBit = 1 << 1;
+constexpr NqINT kEffectsBit = 1 << 2;
 constexpr size_t kMaxFileName = sizeof(((NqFILE *)nullptr)->name); // the file class's name buffer
 
 // The records the filer writes for an older version of a class (the stand-in's test hook).
@@ -146,16 +150,43 @@ bool write_thumbnail(NqOBJ *iff, NqOBJ *scene)
     return ok;
 }
 
-bool write_scene(NqOBJ *iff, NqOBJ *scene, NqINT sections, const std::vector<NqOBJ *> &objects)
+// One section: its chunk with a 32-bit count, then one record per object.
+bool write_section(NqOBJ *iff, NqINT id, const std::vector<NqOBJ *> &objects)
 {
-    if (scene && !write_thumbnail(iff, scene)) return false;
-    if (!(sections & kObjectsBit)) return true;
-    if (!NqSendMsgA3(iff, NqIFFM_BEGINWRITE, NULL, NULL, NqIntToWord(NqIFF_SECTION_OBJECTS)) ||
+    if (!NqSendMsgA3(iff, NqIFFM_BEGINWRITE, NULL, NULL, NqIntToWord(id)) ||
         !NqSendMsgA3(iff, NqFM_WRITELONG, NULL, NULL, NqIntToWord((intptr_t)objects.size())))
         return false;
     for (NqOBJ *o : objects)
         if (!write_record(o, iff)) return false;
     return NqSendMsgA3(iff, NqIFFM_ENDWRITE, NULL, NULL, NULL) != NULL;
+}
+
+bool is_object_layer(NqOBJ *layer) { return layer && NqObjectIsOfKind(layer, NqCLID_OBJECTLAYER); }
+
+// The top objects of a material or effects layer, in order (none without a layer).
+std::vector<NqOBJ *> layer_objects(NqOBJ *layer)
+{
+    std::vector<NqOBJ *> found;
+    if (!is_object_layer(layer)) return found;
+    for (int i = 0; i < NqObjectLayerCount(layer); i++)
+        if (NqOBJ *o = NqObjectLayerGet(layer, i)) found.push_back(o);
+    return found;
+}
+
+// The objects' section, then (for a whole scene) the materials' and the effects' sections of
+// the layers the filer names.
+bool write_scene(NqOBJ *iff, FilerData *fd, NqINT sections, const std::vector<NqOBJ *> &objects, bool layers)
+{
+    if (fd->scene && !write_thumbnail(iff, fd->scene)) return false;
+    if ((sections & kObjectsBit) && !write_section(iff, NqIFF_SECTION_OBJECTS, objects)) return false;
+    if (!layers) return true;
+    if ((sections & kMaterialsBit) && is_object_layer(fd->materials) &&
+        !write_section(iff, NqIFF_SECTION_MATERIALS, layer_objects(fd->materials)))
+        return false;
+    if ((sections & kEffectsBit) && is_object_layer(fd->effects) &&
+        !write_section(iff, NqIFF_SECTION_EFFECTS, layer_objects(fd->effects)))
+        return false;
+    return true;
 }
 
 // A new file beside `name` that no one else has (created here, so that a failure removes only
@@ -329,7 +360,7 @@ void *save_as(FilerData *fd, NqTAG *tags)
     NqINT chunk = NqIFF_FORM, form = NqIFF_SCENE;
     NqOBJ *iff = (NqOBJ *)NqObjectCreate(NqCLID_IFF, NqFIA_FileName, temp.c_str(), NqFIA_Mode, "wb", NqIFFA_ChunkID,
                                          &chunk, NqIFFA_SubID, &form, NqTAG_END);
-    bool ok = iff && write_scene(iff, fd->scene, sections, objects) &&
+    bool ok = iff && write_scene(iff, fd, sections, objects, !selected) &&
               NqSendMsgA3(iff, NqIFFM_ENDWRITE, NULL, NULL, NULL) && NqSendMsgA3(iff, NqFM_CLOSE, NULL, NULL, NULL);
     if (iff) NqObjectDelete(iff);
     if (ok && rename(temp.c_str(), name) != 0) {
@@ -342,8 +373,21 @@ void *save_as(FilerData *fd, NqTAG *tags)
     return ok ? (void *)1 : NULL;
 }
 
-// Reads the objects of the scene file; false (reported) when the file cannot be read whole.
-bool read_scene(const char *name, NqINT sections, std::vector<NqOBJ *> &loaded)
+// What a load read, per section: owned until the scene and its layers take it.
+struct Loaded {
+    std::vector<NqOBJ *> objects, materials, effects;
+    void drop()
+    {
+        for (std::vector<NqOBJ *> *v : {&objects, &materials, &effects}) {
+            for (NqOBJ *o : *v) NqObjectDelete(o);
+            v->clear();
+        }
+    }
+};
+
+// Reads the objects of the sections asked for (materials and effects only where the filer has
+// a layer for them); false (reported) when the file cannot be read whole.
+bool read_scene(FilerData *fd, const char *name, NqINT sections, Loaded &loaded)
 {
     NqINT chunk = 0, form = 0;
     int error = 0;
@@ -354,7 +398,14 @@ bool read_scene(const char *name, NqINT sections, std::vector<NqOBJ *> &loaded)
     if (!ok) NqError("nqfiler: '%s' is not a scene file", name);
     NqINT id = 0;
     while (ok && NqSendMsgA3(iff, NqIFFM_BEGINREAD, NULL, NULL, &id)) {
-        if (id != NqIFF_SECTION_OBJECTS || !(sections & kObjectsBit)) {
+        std::vector<NqOBJ *> *into = NULL;
+        if (id == NqIFF_SECTION_OBJECTS && (sections & kObjectsBit))
+            into = &loaded.objects;
+        else if (id == NqIFF_SECTION_MATERIALS && (sections & kMaterialsBit) && is_object_layer(fd->materials))
+            into = &loaded.materials;
+        else if (id == NqIFF_SECTION_EFFECTS && (sections & kEffectsBit) && is_object_layer(fd->effects))
+            into = &loaded.effects;
+        if (!into) {
             ok = NqSendMsgA3(iff, NqIFFM_SKIP, NULL, NULL, NULL) != NULL;
             continue;
         }
@@ -363,7 +414,7 @@ bool read_scene(const char *name, NqINT sections, std::vector<NqOBJ *> &loaded)
         for (NqLONG i = 0; ok && i < count; i++) {
             NqOBJ *o = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, iff, NqTAG_END);
             if (o)
-                loaded.push_back(o);
+                into->push_back(o);
             else
                 ok = false;
         }
@@ -387,16 +438,38 @@ void *load(FilerData *fd, NqTAG *tags)
     if (format > 0) return load_with(fd, (NqCLID)format, name, replace);
     if (fd->prims && !NqObjectIsOfKind(fd->prims, NqCLID_PRIMLAYER))
         NqFAIL(NULL, "nqfiler: the scene of '%s' is shown by an object that is no primitive layer", name);
-    std::vector<NqOBJ *> loaded;
-    if (!read_scene(name, sections, loaded)) {
-        for (NqOBJ *o : loaded) NqObjectDelete(o);
+    Loaded loaded;
+    if (!read_scene(fd, name, sections, loaded)) {
+        loaded.drop();
         return NULL;
     }
     if (replace)
         while (NqOBJ *o = (NqOBJ *)NqSendMsgA3(fd->scene, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0)))
             if (!NqSendMsgA3(fd->scene, NqLEVM_REMOVE, NqIntToWord(1), NULL, o)) break; // kept by the scene
-    for (NqOBJ *o : loaded)
+    for (NqOBJ *o : loaded.objects)
         if (!NqSendMsgA3(fd->scene, NqLEVM_ADDTAIL, NULL, NULL, o)) NqObjectDelete(o);
+    // A replacing load of materials or effects replaces those of the layer; the layer holds a
+    // reference on each object it takes, the load's own goes when it has taken them.
+    const std::pair<NqOBJ *, std::vector<NqOBJ *> *> layers[] = {
+        {(sections & kMaterialsBit) ? fd->materials : NULL, &loaded.materials},
+        {(sections & kEffectsBit) ? fd->effects : NULL, &loaded.effects}};
+    for (const auto &l : layers) {
+        if (!is_object_layer(l.first)) continue;
+        if (replace) // what the layer held goes, as the scene's objects do
+            for (NqOBJ *o : layer_objects(l.first)) {
+                NqSendMsgA(o, NqRM_REF, NULL);
+                NqSendMsgA3(l.first, NqOLAYM_REMOVE, NULL, NULL, o);
+                NqSendMsgA(o, NqRM_UNREF, NULL);
+            }
+        for (NqOBJ *o : *l.second) {
+            NqSendMsgA(o, NqRM_REF, NULL);
+            NqSendMsgA3(l.first, NqOLAYM_INSERT, NULL, NULL, o);
+            NqSendMsgA(o, NqRM_UNREF, NULL);
+        }
+        l.second->clear();
+    }
+    loaded.objects.clear(); // the scene's now
+    loaded.drop();          // what no layer took (each section read has its layer: none)
     if (fd->prims && !NqHostSetSceneRoot(fd->prims, fd->scene))
         NqFAIL(NULL, "nqfiler: '%s' was loaded, but its scene is not the root of its layer", name);
     return (void *)1;
@@ -419,8 +492,12 @@ void *filer_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
     void *result = NULL;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqFIRA_Scene || t->ident == NqFIRA_Prims) {
-            NqOBJ **slot = t->ident == NqFIRA_Scene ? &fd->scene : &fd->prims;
+        if (t->ident == NqFIRA_Scene || t->ident == NqFIRA_Prims || t->ident == NqFIRA_Materials ||
+            t->ident == NqFIRA_Effects) {
+            NqOBJ **slot = t->ident == NqFIRA_Scene       ? &fd->scene
+                           : t->ident == NqFIRA_Prims     ? &fd->prims
+                           : t->ident == NqFIRA_Materials ? &fd->materials
+                                                          : &fd->effects;
             if (method == NqRM_SET)
                 *slot = (NqOBJ *)t->value;
             else if (t->value)
@@ -447,6 +524,8 @@ void *filer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         if (o) {
             filer_data(cl, o)->scene = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Scene, NULL);
             filer_data(cl, o)->prims = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Prims, NULL);
+            filer_data(cl, o)->materials = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Materials, NULL);
+            filer_data(cl, o)->effects = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Effects, NULL);
         }
         return o;
     }

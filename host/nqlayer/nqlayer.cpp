@@ -8,11 +8,16 @@
 #include "nqia/nqintact.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqsdsuvset.h" // NqLAYA_ViewModels
+#include "nqlayerprivate.h"
 #include "nqlayerstandin.h"
+#include "nqobj/nqmapping.h"
+#include "nqshade/nqmapsource.h"
 #include "oops/nqerror.h"
 #include "nqsystem/nqhostattrs.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
+
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -20,16 +25,18 @@
 namespace {
 
 struct LayerData {
-    NqOBJ *interactor;  // owned
-    NqOBJ *prims;       // its primitive layer, kept alive by whoever made both
-    NqOBJ *converter;   // the scene's unit converter, kept alive by whoever made the layer
-    NqOBJ *materials;   // the scene's material layer
-    bool own_materials; // made by the layer (and deleted with it) rather than given
-    NqOBJ *viewmodels;  // the layer of view models, kept alive by whoever made the views
-    NqOBJ *progress;    // the progress indicator (status line), kept alive by whoever made the layer
-    NqOBJ *animator;    // the scene's animator, kept alive by whoever made the layer
-    NqOBJ *effects;     // the scene's effects layer, kept alive by whoever made the layer
-    NqINT undo_depth;   // -1 until set: the primitive layer keeps its steps
+    NqOBJ *interactor;            // owned
+    NqOBJ *prims;                 // its primitive layer, kept alive by whoever made both
+    NqOBJ *converter;             // the scene's unit converter, kept alive by whoever made the layer
+    NqOBJ *materials;             // the scene's material layer
+    bool own_materials;           // made by the layer (and deleted with it) rather than given
+    NqOBJ *viewmodels;            // the layer of view models, kept alive by whoever made the views
+    NqOBJ *progress;              // the progress indicator (status line), kept alive by whoever made the layer
+    NqOBJ *animator;              // the scene's animator, kept alive by whoever made the layer
+    NqOBJ *effects;               // the scene's effects layer, kept alive by whoever made the layer
+    NqINT undo_depth;             // -1 until set: the primitive layer keeps its steps
+    int atomic_depth;             // open atomic-undo brackets of the layer
+    nqlayer::GroupBracket *group; // the outermost one, over the primitive, effects and material layers
 };
 
 bool own_tag(NqINT tag)
@@ -183,6 +190,68 @@ void *save_selected(LayerData *d, const char *name)
     return saved;
 }
 
+// The layer's atomic-undo bracket spans its primitive layer, its effects layer and its material
+// layer (opened in that order, closed in the reverse one): what a change does in all three is one
+// undo step. Brackets nest; the outermost one opens and closes the layers' brackets.
+void *begin_atomic(LayerData *d, NqOBJ *obj)
+{
+    if (!d->prims) return NULL;
+    if (d->atomic_depth++ > 0) return obj;
+    d->group = new nqlayer::GroupBracket;
+    nqlayer::begin_group(*d->group, {d->prims, d->effects, d->materials});
+    return obj;
+}
+
+void *end_atomic(LayerData *d, NqOBJ *obj)
+{
+    if (d->atomic_depth == 0) return d->prims ? obj : NULL; // an end without a begin closes nothing
+    if (--d->atomic_depth > 0) return obj;
+    nqlayer::GroupBracket *group = d->group;
+    d->group = nullptr;
+    if (group) nqlayer::end_group(*group);
+    delete group;
+    return obj;
+}
+
+// Every mapping in the scene that maps the material or effect `target` by its name takes the
+// name `to` (a write inside an open bracket is part of its undo step).
+struct Rename {
+    std::string from;
+    const char *to;
+    bool effect;
+};
+
+int rename_in_mapping(NqOBJ *o, void *data)
+{
+    const Rename *r = (const Rename *)data;
+    if (!NqObjectIsOfKind(o, NqCLID_MAPPING)) return 1;
+    auto same = [&](NqINT tag) {
+        char *name = NULL;
+        NqGetAttrs(o, tag, &name, NqTAG_END);
+        return name && r->from == name;
+    };
+    const NqINT own = r->effect ? NqMAPA_EffectName : NqMAPA_MaterialName;
+    if (same(own)) NqSetAttrs(o, own, r->to, NqTAG_END);
+    NqINT base = 0;
+    NqGetAttrs(o, NqMAPA_SourceBaseClid, &base, NqTAG_END);
+    const bool base_is_effect = (NqCLID)base == NqCLID_POSTPARTICLEEFFECTMODEL;
+    if (base_is_effect == r->effect && same(NqMAPA_Name)) NqSetAttrs(o, NqMAPA_Name, r->to, NqTAG_END);
+    return 1;
+}
+
+// NqLAYM_RENAMEREFERENCES: p1 the new name, p3 the material or effect (still under its old name).
+void *rename_references(LayerData *d, const char *to, NqOBJ *target)
+{
+    if (!to || !*to || !target) return NULL;
+    char *old = NULL;
+    NqGetAttrs(target, NqRA_Name, &old, NqTAG_END);
+    if (!old || !*old || !strcmp(old, to)) return (void *)1;
+    Rename r = {old, to, NqObjectIsOfKind(target, NqCLID_POSTPARTICLEEFFECTMODEL) != 0};
+    if (d->prims) // every object the primitive layer holds, at its top and under its levels
+        NqSendMsg(d->prims, NqPRIMM_ENUM, NqRA_Hook, (void *)rename_in_mapping, NqRA_HookData, &r, NqTAG_END);
+    return (void *)1;
+}
+
 } // namespace
 
 // The names attribute paths find the layer's parts by.
@@ -217,15 +286,14 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqRM_GET: return set_or_get(cl, obj, method, p1, p2, p3);
     case NqLAYM_NEWINTERACTOR: return new_interactor(ldata(cl, obj), p3);
     case NqLAYM_SAVESELECTEDGEOMETRY: return save_selected(ldata(cl, obj), (const char *)p3);
-    case NqLAYM_RENAMEREFERENCES: return (void *)1; // no reference by name is kept here
-    case NqLAYM_BEGINATOMARYUNDO:
-    case NqLAYM_ENDATOMARYUNDO: {
-        NqOBJ *prims = ldata(cl, obj)->prims;
-        if (!prims) return NULL;
-        NqSendMsgA(prims, method == NqLAYM_BEGINATOMARYUNDO ? NqOLAYM_BEGINATOMARYUNDO : NqOLAYM_ENDATOMARYUNDO, NULL);
-        return obj;
-    }
+    case NqLAYM_RENAMEREFERENCES: return rename_references(ldata(cl, obj), (const char *)p1, (NqOBJ *)p3);
+    case NqLAYM_BEGINATOMARYUNDO: return begin_atomic(ldata(cl, obj), obj);
+    case NqLAYM_ENDATOMARYUNDO: return end_atomic(ldata(cl, obj), obj);
     case NqRM_DELETE:
+        if (ldata(cl, obj)->group) { // a bracket left open closes with the layer
+            ldata(cl, obj)->atomic_depth = 1;
+            end_atomic(ldata(cl, obj), obj);
+        }
         drop_interactor(ldata(cl, obj));
         drop_materials(ldata(cl, obj));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

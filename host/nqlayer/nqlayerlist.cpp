@@ -111,15 +111,19 @@ void *remove_layer(LayerListData *d, NqOBJ *layer)
     return NULL;
 }
 
-// The filer of the list, pointed at the current layer's scene: the root of its primitive layer.
+// The filer of the list, pointed at the current layer's scene: the root of its primitive layer,
+// its material layer and its effects layer.
 NqOBJ *filer_of(LayerListData *d)
 {
     if (!d->filer && NqClassFind(NqCLID_FILER)) d->filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqTAG_END);
     if (!d->filer) return NULL;
-    NqOBJ *prims = NULL, *root = NULL;
-    if (d->current) NqGetAttrs(d->current, NqLAYA_Prims, &prims, NqTAG_END);
+    NqOBJ *prims = NULL, *root = NULL, *materials = NULL, *effects = NULL;
+    if (d->current)
+        NqGetAttrs(d->current, NqLAYA_Prims, &prims, NqLAYA_Materials, &materials, NqLAYA_PostParticleEffects, &effects,
+                   NqTAG_END);
     if (prims) NqGetAttrs(prims, NqPLAYA_Root, &root, NqTAG_END);
-    NqSetAttrs(d->filer, NqFIRA_Scene, root, NqFIRA_Prims, prims, NqTAG_END);
+    NqSetAttrs(d->filer, NqFIRA_Scene, root, NqFIRA_Prims, prims, NqFIRA_Materials, materials, NqFIRA_Effects, effects,
+               NqTAG_END);
     return d->filer;
 }
 

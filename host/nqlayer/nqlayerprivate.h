@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include <utility>
 #include <vector>
 
 #include "nqlayerstandin.h"
@@ -38,6 +39,24 @@ class WriteScope {
     NqINT tag_;
     bool written_ = false;
 };
+
+// One atomic-undo bracket over several object layers: each keeps its own step, and the steps
+// the bracket closes belong to one group, undone and redone together (an undo or redo of any of
+// them takes the others with it). The layers are held while it is open (a layer deleted
+// meanwhile is passed over when it closes).
+struct GroupBracket {
+    struct Member {
+        NqOBJ *layer;
+        unsigned long kept; // the steps it had closed when the bracket opened
+        NqULONG hold;
+    };
+    intptr_t id = 0;
+    std::vector<Member> layers;
+};
+// Opens the bracket on each object layer of `layers` in that order (a layer named twice once).
+void begin_group(GroupBracket &group, const std::vector<NqOBJ *> &layers);
+// Closes it in the reverse order and marks the steps that closed.
+void end_group(GroupBracket &group);
 
 // A copy of the objects at the top of an object layer, in their order (empty for anything else).
 std::vector<NqOBJ *> top_objects(NqOBJ *layer);

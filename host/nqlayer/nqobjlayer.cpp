@@ -15,7 +15,13 @@
 // again), a move of an object into a level (undo puts it back at its old place with its old
 // matrix) and the selection before SELECTOBJMUTEX. Undo replays a step backwards, so each
 // place recorded is the one right before that entry's change.
+//
+// One bracket may span several layers (the layer 63 brackets its primitive, material and effects
+// layers so): each layer keeps its own step, and the steps it closes carry the same group mark.
+// Undoing (or redoing) a marked step undoes (redoes) the newest step of every other layer that
+// carries the mark, so the user takes the whole change back at once.
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -33,6 +39,7 @@
 #include "nqobj/nqttag.h"
 #include "nqobj/nqobjstandin.h"
 #include "oops/nqerror.h"
+#include "oops/nqhold.h"
 #include "oops/nqlists.h"
 
 using namespace nqlayer;
@@ -55,6 +62,7 @@ struct OldValue {
         MOVED,     // the object moved: undo puts it back at `from` with `matrix`
         SELECTION, // the selection before a change (`selection`, each referenced; obj NULL)
         STATE,     // the object's whole state in `copy`, a level's children in `children`
+        GROUP,     // no change: the step belongs to the group `w` of steps of several layers
     };
     What what = VALUE;
     NqOBJ *obj = nullptr; // referenced while journalled
@@ -111,6 +119,7 @@ struct Layer {
     NqOBJ *progress = nullptr;  // the progress indicator of long operations (not referenced)
     bool keeps_undo = true;     // false: closed steps are dropped (a preview layer)
     int selection_depth = 0;    // open BEGINSELECTION brackets
+    unsigned long kept = 0;     // steps closed so far (a group bracket sees whether one was)
 };
 
 struct LayerData {
@@ -225,6 +234,7 @@ bool unchanged(const Layer *l, const OldValue &o)
     }
     case OldValue::SELECTION: return *selection_of(l->selectlist) == o.selection;
     case OldValue::STATE: return !o.changed;
+    case OldValue::GROUP: return true;
     default: return same_value(o, read_again(o));
     }
 }
@@ -281,18 +291,38 @@ bool changes_nothing(const Layer *l)
     return std::all_of(l->current.begin(), l->current.end(), [l](const OldValue &o) { return unchanged(l, o); });
 }
 
+intptr_t group_of(const UndoStep &step);
+
+// The groups of steps one of whose layers could no longer redo its part (a new step dropped
+// it): the other layers' parts are not redone either, so a redo never brings back half a change.
+std::mutex broken_lock;
+std::set<intptr_t> broken_groups;
+
+bool group_broken(intptr_t group)
+{
+    std::lock_guard<std::mutex> hold(broken_lock);
+    return group && broken_groups.count(group);
+}
+
 // Closes the open step as the newest undo step, dropping the oldest beyond the limit.
 void keep_step(Layer *l)
 {
     settle_states(l);
     l->steps.push_back(std::move(l->current));
     l->current.clear();
-    for (UndoStep &s : l->redo) drop_step(s); // what was undone can no longer be redone
+    for (UndoStep &s : l->redo) { // what was undone can no longer be redone
+        if (intptr_t group = group_of(s)) {
+            std::lock_guard<std::mutex> hold(broken_lock);
+            broken_groups.insert(group);
+        }
+        drop_step(s);
+    }
     l->redo.clear();
     while (l->steps.size() > MAX_UNDO_STEPS) {
         drop_step(l->steps.front());
         l->steps.pop_front();
     }
+    l->kept++;
 }
 
 void end_undo(Layer *l)
@@ -755,6 +785,7 @@ OldValue inverse_of(Layer *l, OldValue &o)
         o.obj = inv.obj;
         NqSendMsgA(o.obj, NqRM_REF, NULL);
         return inv;
+    case OldValue::GROUP: return o; // the way back belongs to the group as well
     default: inv = read_again(o); break;
     }
     if (inv.obj) NqSendMsgA(inv.obj, NqRM_REF, NULL);
@@ -785,6 +816,7 @@ void undo_entry(NqOBJ *obj, Layer *l, OldValue &o, std::vector<NqINT> &restored)
         replace_selection(l, o.selection);
         restored.push_back(NqOLAYA_SelectList);
         return;
+    case OldValue::GROUP: return;
     case OldValue::STATE: {
         if (!o.copy) return; // its inverse took the copy
         // The children come back first, through the level's own removes and inserts; the
@@ -869,16 +901,68 @@ UndoStep replay(NqOBJ *obj, Layer *l, UndoStep &step, std::vector<NqINT> &restor
     return back;
 }
 
-// Undo (from `from` to `to`) or redo (the other way round).
-void *step_back(NqOBJ *obj, Layer *l, std::deque<UndoStep> &from, std::deque<UndoStep> &to)
+// The group a step belongs to (0: none).
+intptr_t group_of(const UndoStep &step)
+{
+    for (const OldValue &o : step)
+        if (o.what == OldValue::GROUP) return o.w;
+    return 0;
+}
+
+// Guards the list of every object layer alive (below).
+std::mutex live_lock;
+std::vector<Layer *> &live_layers();
+
+void *step_back(NqOBJ *obj, Layer *l, bool undoing, bool with_group);
+
+// The newest steps of the other layers in the group `group`, undone (or redone) too. Each layer
+// is held while its step is replayed: what the replay announces may delete it.
+bool step_back_group(Layer *l, intptr_t group, bool undoing)
+{
+    std::vector<NqOBJ *> layers;
+    std::vector<NqULONG> holds;
+    {
+        std::lock_guard<std::mutex> g(live_lock);
+        for (Layer *other : live_layers())
+            if (other != l && other->self) {
+                holds.push_back(NqObjectHold(other->self));
+                layers.push_back(other->self);
+            }
+    }
+    bool any = false;
+    for (size_t i = 0; i < layers.size(); i++) {
+        NqOBJ *p = layers[i];
+        Layer *other = NqObjectIsDeleted(p) ? nullptr : layer_of(p);
+        bool member = false;
+        if (other) {
+            Held held(other);
+            const std::deque<UndoStep> &from = undoing ? other->steps : other->redo;
+            member = !from.empty() && group_of(from.back()) == group;
+        }
+        if (member && step_back(p, other, undoing, false)) any = true;
+    }
+    for (size_t i = 0; i < layers.size(); i++) NqObjectLetGo(layers[i], holds[i]);
+    return any;
+}
+
+// Undo (the newest step into the redo steps) or redo (the other way round); with_group also
+// the steps of other layers that belong to its group.
+void *step_back(NqOBJ *obj, Layer *l, bool undoing, bool with_group)
 {
     std::vector<NqINT> restored;
     bool any = false;
+    intptr_t group = 0;
     {
         Held held(l);
+        std::deque<UndoStep> &from = undoing ? l->steps : l->redo, &to = undoing ? l->redo : l->steps;
         if (l->undo_depth > 0 || from.empty()) return NULL; // never undo into an open step
         UndoStep step = std::move(from.back());
         from.pop_back();
+        group = group_of(step);
+        if (!undoing && group_broken(group)) { // its other part can no longer be redone
+            drop_step(step);
+            return NULL;
+        }
         Writing writing(l);
         UndoStep back = replay(obj, l, step, restored, &any);
         drop_step(step);
@@ -889,10 +973,11 @@ void *step_back(NqOBJ *obj, Layer *l, std::deque<UndoStep> &from, std::deque<Und
         }
     }
     announce_tags(obj, restored);
+    if (group && with_group && step_back_group(l, group, undoing)) any = true;
     return any ? NqIntToWord(1) : NULL;
 }
 
-void *undo(NqOBJ *obj, Layer *l) { return step_back(obj, l, l->steps, l->redo); }
+void *undo(NqOBJ *obj, Layer *l) { return step_back(obj, l, true, true); }
 
 // The array attributes of `obj` (described with NqTNF_ARRAY and a count), each with the tag
 // of its count and the size of an element; a tag described by several tables is listed once.
@@ -1435,7 +1520,6 @@ void *layer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 }
 
 // Every object layer alive, so that an object can find the layer that holds it.
-std::mutex live_lock;
 std::vector<Layer *> &live_layers()
 {
     static std::vector<Layer *> layers;
@@ -1584,6 +1668,40 @@ int NqRegisterObjectLayerClass(NqAPP *app)
                                    NULL,           0,
                                    NULL,           NULL};
     return NqRegisterModelClass(app) && NqClassRegister(app, &def, &layer_reg);
+}
+
+void nqlayer::begin_group(GroupBracket &group, const std::vector<NqOBJ *> &layers)
+{
+    static std::atomic<intptr_t> groups{0};
+    group.id = ++groups;
+    for (NqOBJ *o : layers) {
+        Layer *l = layer_of(o);
+        if (!l || std::any_of(group.layers.begin(), group.layers.end(), [o](const auto &g) { return g.layer == o; }))
+            continue;
+        const NqULONG hold = NqObjectHold(o);
+        Held held(l);
+        begin_undo(l);
+        group.layers.push_back({o, l->kept, hold});
+    }
+}
+
+void nqlayer::end_group(GroupBracket &group)
+{
+    for (auto it = group.layers.rbegin(); it != group.layers.rend(); ++it) {
+        Layer *l = NqObjectIsDeleted(it->layer) ? nullptr : layer_of(it->layer);
+        if (l) {
+            Held held(l);
+            end_undo(l);
+            if (l->kept != it->kept && !l->steps.empty() && !group_of(l->steps.back())) {
+                OldValue mark;
+                mark.what = OldValue::GROUP;
+                mark.w = group.id;
+                l->steps.back().push_back(std::move(mark));
+            }
+        }
+        NqObjectLetGo(it->layer, it->hold);
+    }
+    group.layers.clear();
 }
 
 int nqlayer::journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value)
@@ -1780,7 +1898,7 @@ void *NqHostJournalDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 int NqHostLayerRedo(NqOBJ *layer)
 {
     Layer *l = layer_of(layer);
-    return l && step_back(layer, l, l->redo, l->steps) ? 1 : 0;
+    return l && step_back(layer, l, false, true) ? 1 : 0;
 }
 
 int NqHostLayerRedoSteps(NqOBJ *layer)

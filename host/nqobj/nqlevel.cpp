@@ -13,6 +13,7 @@
 #include "nqlayer/nqprimlayer.h" // the ray-tracer visibility of children
 #include "nqobjprivate.h"
 #include "nqobj/nqpacons.h"
+#include "nqobj/nqttag.h" // the time messages
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -385,6 +386,30 @@ void *enumerate(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return go_on ? (void *)1 : NULL;
 }
 
+// A time (NqTTM_TIME) or the constraints' time (NqPRIMM_CONSTRAINTS) reaches the level (the
+// superclass) and then each child it held when the message came, each with a copy of the time.
+// The level and the children are held while the message walks, so a receiver may remove or
+// delete any of them: one that has left the level is passed over.
+void *to_children(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    const NqULONG level_from = NqObjectHold(obj);
+    void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    const NqFLOAT t = p3 ? *(const NqFLOAT *)p3 : 0;
+    const std::vector<NqOBJ *> kids =
+        NqObjectIsDeleted(obj) ? std::vector<NqOBJ *>() : ldata(cl, obj)->children->snapshot();
+    std::vector<NqULONG> held_from(kids.size());
+    for (size_t i = 0; i < kids.size(); i++) held_from[i] = NqObjectHold(kids[i]);
+    for (NqOBJ *child : kids) {
+        if (NqObjectIsDeleted(obj)) break;
+        if (NqObjectIsDeleted(child) || !ldata(cl, obj)->children->holds(child)) continue;
+        NqFLOAT copy = t;
+        NqSendMsgA3(child, method, p1, p2, p3 ? &copy : NULL);
+    }
+    for (size_t i = 0; i < kids.size(); i++) NqObjectLetGo(kids[i], held_from[i]);
+    NqObjectLetGo(obj, level_from);
+    return answer;
+}
+
 // Renders the children into the engine of the message, leaving out the ones invisible to the ray
 // tracer (and what they hold); a level rays do not meet renders nothing. Children are found by
 // their place, so that one leaving while it renders ends the walk cleanly. NULL when the engine
@@ -463,6 +488,10 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         }
         return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
     case NqPRIMM_ENUM: return enumerate(cl, obj, (NqTAG *)p3);
+    case NqTTM_TIME:
+    case NqPRIMM_CONSTRAINTS:
+        if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return to_children(cl, obj, method, p1, p2, p3);
     case NqPRIMM_BOUNDINGBOX:
     case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3);
     case NqPRIMM_RENDER: return render_children(obj, method, (NqTAG *)p3);

@@ -191,6 +191,10 @@ int NqHostRestValues(NqOBJ *obj, NqINT tag, void *out, int size);
 void NqHostChorForget(NqOBJ *obj);
 void NqHostConstructorForget(NqOBJ *obj);
 
+/* The time (seconds) the object last heard through NqTTM_TIME, 0 when it heard none: what a
+   primitive answers for NqTTA_Time. */
+NqFLOAT NqHostHeardTime(NqOBJ *obj);
+
 /* The morphing contexts (NqPRIMM_BEGINMORPHING) not yet ended, for tests. */
 size_t NqHostMorphContextsOpen(void);
 

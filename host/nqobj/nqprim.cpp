@@ -16,6 +16,7 @@
 #include "nqobjprivate.h"
 #include "nqobj/nqparticles.h" // NqPRIMM_ADDUSERTAGBINDING
 #include "nqobj/nqttag.h"
+#include "nqobj/nqobjstandin.h" // the time objects heard
 #include "oops/nqvalcheck.h"
 #include "nqobj/nqmorphkeys.h"
 #include "nqcode/nqprogress.h"
@@ -489,6 +490,9 @@ void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             result = t;
         } else if (t->ident == NqPRIMA_ObjectLayer) {
             if (t->value) *(NqOBJ **)t->value = NqHostObjectLayerOf(obj);
+            result = t;
+        } else if (t->ident == NqTTA_Time) {
+            if (t->value) *(NqFLOAT *)t->value = NqHostHeardTime(obj);
             result = t;
         } else if (space_get(pdata(cl, obj), t->ident, t->value) || fetch_value(st, t->ident, t->value) ||
                    zero_value(obj, t->ident, t->value))

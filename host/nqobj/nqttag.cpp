@@ -1,6 +1,8 @@
 // The host's animated-tag base (70, "nqttag"): the class every primitive is of. The tagged
 // values live in the primitive's attribute store, which answers their methods; this class
-// passes every other message on; it queues an object's deferred messages.
+// passes every other message on; it queues an object's deferred messages. It keeps the time
+// each object last heard (NqTTM_TIME, answered by NqTTA_Time): a change of time is no edit, so it
+// is kept beside the object's values, never in its store or its undo steps.
 #include "nqobj/nqttag.h"
 #include "nqobjprivate.h"
 #include "oops/nqidle.h"
@@ -8,6 +10,8 @@
 
 #include <mutex>
 #include <unordered_map>
+#include "nqobj/nqlevel.h" // NqPRIMM_CONSTRAINTS
+#include "oops/nqvalcheck.h"
 
 #include "nqobj/nqobjstandin.h"
 
@@ -32,12 +36,25 @@ void *chor_count(NqOBJ *obj)
     return it == chor_counts.end() ? NqIntToWord(NqHostChorCount(obj)) : NqIntToWord(it->second);
 }
 
+// The time each object last heard, in seconds (objects that heard none answer 0).
+std::mutex time_lock;
+std::unordered_map<NqOBJ *, NqFLOAT> times;
+
+void *hear_time(NqOBJ *obj, const NqFLOAT *t)
+{
+    if (!t || !NqValueOk(*t)) return NULL; // no time to keep
+    std::lock_guard<std::mutex> hold(time_lock);
+    times[obj] = *t;
+    return (void *)1;
+}
+
 void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, ttag_attrs, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&ttag_reg);
     if ((NqOBJ *)cl != obj) {
+        if (method == NqTTM_TIME) hear_time(obj, (const NqFLOAT *)p3); // and on to the choreographies
         switch (method) {
         case NqTTM_DOMSGAWHENIDLE:
             if (!ttag_reg.app || !p1) return NULL;
@@ -47,6 +64,10 @@ void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             if (!ttag_reg.app || !p3) return NULL;
             return NqIntToWord(NqAppFlushIdlesToObj(ttag_reg.app, (NqOBJ *)p3));
         case NqTTM_GETCHORCOUNT: return chor_count(obj);
+        // An object is time-based while a choreography animates it.
+        case NqTTM_ISTIMEBASED: return NqWordToInt(chor_count(obj)) > 0 ? (void *)1 : NULL;
+        // The host keeps no constraints: every object is brought to the time p3 at once.
+        case NqPRIMM_CONSTRAINTS: return (void *)1;
         case NqTTM_GETENDTIME:
             if (!p3) return NULL;
             *(NqFLOAT *)p3 = 1;
@@ -55,6 +76,10 @@ void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             {
                 std::lock_guard<std::mutex> hold(chor_lock);
                 chor_counts.erase(obj);
+            }
+            {
+                std::lock_guard<std::mutex> hold(time_lock);
+                times.erase(obj);
             }
             NqHostConstructorForget(obj);
             NqHostChorForget(obj);
@@ -87,4 +112,11 @@ void NqHostSetChoreographyCount(NqOBJ *obj, int count)
         chor_counts[obj] = count;
     else
         chor_counts.erase(obj);
+}
+
+NqFLOAT NqHostHeardTime(NqOBJ *obj)
+{
+    std::lock_guard<std::mutex> hold(time_lock);
+    auto it = times.find(obj);
+    return it == times.end() ? 0 : it->second;
 }

@@ -21,10 +21,13 @@ NQ_EXTERN_C_BEGIN
 #define NqARA_CurrentSeconds 87524 /* NqFLOAT *: the scene's time in seconds (SET, GET) */
 
 /* A change of the animator's time (a SET of NqARA_CurrentSeconds to another value, REWIND from
-   another time, EVALUATEAT of another time) reaches every object of the scenes of the layers
-   that name the animator as this message of the tagged-value class 70: p3 NqFLOAT *, the new
-   time as time messages give it (this host's end-time factor is 1, so in seconds). The answer
-   is not used. */
+   another time, EVALUATEAT of another time) reaches the scene root of each layer that names the
+   animator, and through the levels every object of its tree, as this message of the
+   tagged-value class 70: p2 the frame (a word: the time times NqAR_FRAMESPERSECOND, rounded to
+   the nearest, within -NqAR_MAXFRAME..NqAR_MAXFRAME), p3 NqFLOAT *, the new time as time
+   messages give it (this host's end-time factor is 1, so in seconds). The answer is not used. */
+#define NqAR_FRAMESPERSECOND 25
+#define NqAR_MAXFRAME 1000000000
 #ifndef NqTTM_TIME
 #define NqTTM_TIME 70010
 #endif

@@ -4,7 +4,11 @@
  * A scene file is an IFF file of form type "NqD4" (NqIFF_SCENE). Its section "NOBJ" holds the
  * scene's objects: a 32-bit count, then one object record (oops/nqpersist.h) per top-level
  * object; a level's record holds its children. Objects marked NqPRIMA_NotSaved are left out,
- * with their children. Chunks of other sections are skipped when loading.
+ * with their children. The sections "NMAT" and "NEPF" hold, in the same shape, the top objects
+ * of the scene's material layer and effects layer, when the filer names those layers
+ * (NqFIRA_Materials, NqFIRA_Effects); a selection is saved without them. Chunks of other
+ * sections, and of sections not asked for or without a layer to take them, are skipped when
+ * loading; a replacing load of a section replaces what its layer held.
  *
  * Every saved scene starts with its thumbnail chunk "NTHN" (nqdtype/nqthumbnail.h): the value 1
  * and a thumbnail record whose image is a wireframe drawing of everything under the scene
@@ -72,6 +76,10 @@ NQ_EXTERN_C_BEGIN
    level as that layer's scene root (NqPLAYA_Root), putting the level into the layer when it is
    not there yet, so that what works on the whole scene finds the loaded objects. */
 #define NqFIRA_Prims 98591 /* object (not referenced) */
+/* Attributes of the filer: the scene's material layer and effects layer (object layers, not
+   referenced), saved as and loaded from the sections "NMAT" and "NEPF". */
+#define NqFIRA_Materials 98592
+#define NqFIRA_Effects 98593
 
 int NqRegisterFilerClass(NqAPP *app);
 

@@ -39,11 +39,16 @@ NQ_EXTERN_C_BEGIN
 #define NqLAYA_PostParticleEffects 63505
 /* The number of undo steps the primitive layer keeps; 0 keeps none (a private scene): SET, GET. */
 #define NqLAYA_UndoDepth 63528
-/* p1 the new name (char *), p3 an object of the scene: every reference to the object by name
-   follows the new name. The host keeps no references by name: answers 1. */
+/* p1 the new name (char *), p3 a material or effect of the scene, still under its old name
+   (NqRA_Name): every mapping in the primitive layer's scene that names it (NqMAPA_MaterialName,
+   NqMAPA_EffectName for an effect 296, NqMAPA_Name when its NqMAPA_SourceBaseClid is of the same
+   kind) takes the new name. 1; NULL without a new name or an object. */
 #define NqLAYM_RENAMEREFERENCES 63048
-/* An atomic-undo bracket of the layer: opened and closed on its primitive layer (brackets nest);
-   the layer, or NULL without a primitive layer. */
+/* An atomic-undo bracket of the layer (brackets nest): the outermost one opens a bracket on its
+   primitive layer, its effects layer and its material layer, in that order, and closes them in
+   the reverse one; the steps it closes form one undo step: an NqOLAYM_UNDO (or a redo) of any of
+   those layers takes the others' steps back with it. The layer, or NULL without a primitive
+   layer. */
 #define NqLAYM_BEGINATOMARYUNDO 63028
 #define NqLAYM_ENDATOMARYUNDO 63029
 

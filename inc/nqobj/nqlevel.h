@@ -80,7 +80,8 @@ NQ_EXTERN_C_BEGIN
 /* NqVECTOR *: the origin of the object's space in absolute space. GET answers where the origin
    lies; SET moves the object (its matrix's translation) so that its origin lies there. */
 #define NqPRIMA_Position 140513
-/* The constraints of the object are brought to the time p3 (NqFLOAT *); the host keeps none. */
+/* The constraints of the object are brought to the time p3 (NqFLOAT *); the host keeps none and
+   answers 1 (a level passes the message on to its children). */
 #ifndef NqPRIMM_CONSTRAINTS
 #define NqPRIMM_CONSTRAINTS 140260
 #endif

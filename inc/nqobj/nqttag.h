@@ -57,11 +57,13 @@ NQ_EXTERN_C_BEGIN
 #define NqTTM_FLUSHIDLES 70045
 #endif
 /* The scene's time reaches an object: p2 the frame number (a word), p3 an NqFLOAT * of the time
-   in seconds. The host's classes keep no time (they pass it by). */
+   in seconds. The host's primitives keep the time (NqTTA_Time answers it); a level passes the
+   message on to its children, so a time sent to a scene's root reaches its whole tree. */
 #ifndef NqTTM_TIME
 #define NqTTM_TIME 70010
 #endif
-/* Nonzero when the object's look depends on the time; the host's classes answer 0. */
+/* Nonzero when the object's look depends on the time: the host's primitives answer 1 while a
+   choreography animates them (NqTTM_GETCHORCOUNT above 0), else 0. */
 #ifndef NqTTM_ISTIMEBASED
 #define NqTTM_ISTIMEBASED 70090
 #endif
@@ -69,7 +71,7 @@ NQ_EXTERN_C_BEGIN
 #ifndef NqTTM_USESMATERIAL
 #define NqTTM_USESMATERIAL 70029
 #endif
-/* GET: the object's time (NqFLOAT *, seconds); the host's objects leave it unanswered. */
+/* GET: the object's time (NqFLOAT *, seconds): the last NqTTM_TIME it heard, 0 before any. */
 #ifndef NqTTA_Time
 #define NqTTA_Time 70560
 #endif

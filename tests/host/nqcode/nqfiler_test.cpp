@@ -19,6 +19,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqobjstandin.h"
+#include "nqshade/nqmapsource.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwire/nqscenepicture.h"
 #include "nqwire/nqwirestandin.h"
@@ -26,6 +27,7 @@
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 #include "support/app_fixture.h"
+#include "support/nqtestdirs.h"
 
 namespace {
 
@@ -566,4 +568,103 @@ TEST_F(FilerThumbnail, AWriteFailingInTheThumbnailLeavesTheOldFileAndNoOther)
     size_t files = 0;
     for (const auto &entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
     EXPECT_EQ(files, 1u); // the temporary file is gone
+}
+
+// The scene's material and effects layers travel with it: saved as their sections, loaded back
+// into the layers the loading filer names (replacing what they held), left alone when a load
+// does not ask for them, and untouched by a file whose section is damaged.
+TEST_F(Filer, MaterialsAndEffectsAreSavedAndLoadedWithTheirLayers)
+{
+    ASSERT_TRUE(NqRegisterLayerClasses(app));
+    ASSERT_TRUE(NqRegisterMaterialBaseClass(app));
+    ASSERT_TRUE(NqRegisterPostParticleEffectClass(app));
+    auto layer_names = [](NqOBJ *layer) {
+        std::vector<std::string> names;
+        for (int i = 0; i < NqObjectLayerCount(layer); i++) names.push_back(name_of(NqObjectLayerGet(layer, i)));
+        return names;
+    };
+    auto new_layer = [] { return (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END); };
+    auto put = [](NqOBJ *layer, NqCLID clid, const char *name) {
+        NqSendMsgA3(layer, NqOLAYM_INSERT, NULL, NULL, NqObjectCreate(clid, NqRA_Name, name, NqTAG_END));
+    };
+    NqOBJ *mats = new_layer(), *effs = new_layer(), *mats2 = new_layer(), *effs2 = new_layer();
+    put(mats, NqCLID_MATERIALBASE, "Wood");
+    put(mats, NqCLID_MATERIALBASE, "Steel");
+    put(effs, NqCLID_POSTPARTICLEEFFECTMODEL, "Glow");
+    add(scene, NqCLID_PRIMITIVE, "Box");
+    NqSetAttrs(filer, NqFIRA_Materials, mats, NqFIRA_Effects, effs, NqTAG_END);
+    const std::string path = dir + "/m.nqd";
+    ASSERT_TRUE(save(path));
+
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *reader = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Materials, mats2, NqFIRA_Effects,
+                                            effs2, NqTAG_END);
+    put(mats2, NqCLID_MATERIALBASE, "Old");
+    ASSERT_TRUE(NqSendMsg(reader, NqFIRM_LOAD, NqFIRA_FileName, path.c_str(), NqFIRA_Replace, nqw(1), NqTAG_END));
+    EXPECT_EQ(layer_names(mats2), (std::vector<std::string>{"Wood", "Steel"}));
+    EXPECT_EQ(layer_names(effs2), (std::vector<std::string>{"Glow"}));
+    EXPECT_TRUE(NqObjectIsOfKind(NqObjectLayerGet(mats2, 0), NqCLID_MATERIALBASE));
+    EXPECT_EQ(NqHostLevelChildCount(level), 1);
+
+    // Objects only: the layers stay as they are.
+    put(mats2, NqCLID_MATERIALBASE, "Kept");
+    ASSERT_TRUE(NqSendMsg(reader, NqFIRM_LOAD, NqFIRA_FileName, path.c_str(), NqFIRA_Sections, nqw(1), NqFIRA_Replace,
+                          nqw(1), NqTAG_END));
+    EXPECT_EQ(layer_names(mats2), (std::vector<std::string>{"Wood", "Steel", "Kept"}));
+
+    // A count in the materials' section beyond its records: refused, nothing changes.
+    std::string bytes = read_file(path);
+    const size_t at = bytes.find("NMAT");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 8 + 3] = 9; // the section's count (big-endian) after the id and size
+    const std::string damaged = dir + "/damaged.nqd";
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    EXPECT_FALSE(NqSendMsg(reader, NqFIRM_LOAD, NqFIRA_FileName, damaged.c_str(), NqFIRA_Replace, nqw(1), NqTAG_END));
+    EXPECT_EQ(layer_names(mats2), (std::vector<std::string>{"Wood", "Steel", "Kept"}));
+    EXPECT_EQ(NqHostLevelChildCount(level), 1);
+
+    NqObjectDelete(reader);
+    NqObjectDelete(level);
+    for (NqOBJ *l : {mats, effs, mats2, effs2}) NqObjectDelete(l);
+    NqSetAttrs(filer, NqFIRA_Materials, NULL, NqFIRA_Effects, NULL, NqTAG_END);
+}
+
+// In the running program: nqhost loads a scene file and saves it again with its materials and
+// effects (its filer names the scene's layers).
+TEST_F(Filer, NqhostKeepsTheScenesMaterialsAndEffectsThroughALoadAndASave)
+{
+    ASSERT_TRUE(NqRegisterLayerClasses(app));
+    ASSERT_TRUE(NqRegisterMaterialBaseClass(app));
+    ASSERT_TRUE(NqRegisterPostParticleEffectClass(app));
+    auto with = [](NqCLID clid, const char *name) {
+        NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+        NqSendMsgA3(layer, NqOLAYM_INSERT, NULL, NULL, NqObjectCreate(clid, NqRA_Name, name, NqTAG_END));
+        return layer;
+    };
+    NqOBJ *mats = with(NqCLID_MATERIALBASE, "Wood"), *effs = with(NqCLID_POSTPARTICLEEFFECTMODEL, "Glow");
+    add(scene, NqCLID_PRIMITIVE, "Box");
+    NqSetAttrs(filer, NqFIRA_Materials, mats, NqFIRA_Effects, effs, NqTAG_END);
+    const std::string in = dir + "/in.nqd", out = dir + "/out.nqd";
+    ASSERT_TRUE(save(in));
+    NqSetAttrs(filer, NqFIRA_Materials, NULL, NqFIRA_Effects, NULL, NqTAG_END);
+    NqObjectDelete(mats);
+    NqObjectDelete(effs);
+
+    const std::string command = std::string(nqtest::binary_dir()) + "/bin/nqhost -home " + nqtest::binary_dir() +
+                                " -load " + in + " -save " + out + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    NqOBJ *mats2 = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    NqOBJ *effs2 = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    NqSetAttrs(filer, NqFIRA_Materials, mats2, NqFIRA_Effects, effs2, NqTAG_END);
+    ASSERT_TRUE(load(out));
+    EXPECT_EQ(NqObjectLayerCount(mats2), 1);
+    EXPECT_EQ(NqObjectLayerCount(effs2), 1);
+    if (NqObjectLayerCount(mats2) == 1) {
+        EXPECT_EQ(name_of(NqObjectLayerGet(mats2, 0)), "Wood");
+    }
+    ASSERT_EQ(NqHostLevelChildCount(scene), 1);
+    EXPECT_EQ(name_of(child(scene, 0)), "Box");
+    NqSetAttrs(filer, NqFIRA_Materials, NULL, NqFIRA_Effects, NULL, NqTAG_END);
+    NqObjectDelete(mats2);
+    NqObjectDelete(effs2);
 }

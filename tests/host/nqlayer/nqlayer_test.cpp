@@ -6,7 +6,12 @@
 #include "nqia/nqianp.h"
 #include "nqia/nqintact.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqcube.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqmapping.h"
+#include "nqshade/nqmapsource.h"
 #include "support/layer_fixture.h"
+#include "support/record_bytes.h"
 
 using namespace ltest;
 
@@ -105,6 +110,130 @@ TEST_F(Layer, AnInteractorItStartsGetsTheMaterialLayerAndItsPreviewTheUnitConver
     NqGetAttrs(ilayer, NqOLAYA_UnitConverter, &ilayer_converter, NqTAG_END);
     EXPECT_EQ(ilayer_converter, converter);
     NqObjectDelete(cur);
+}
+
+} // namespace
+
+namespace {
+
+// A layer over a scene (a primitive layer whose root holds a cube) and material and effects
+// layers of its own.
+class LayerScene : public LayerTest {
+  protected:
+    NqOBJ *prims = nullptr, *root = nullptr, *mats = nullptr, *effs = nullptr, *cur = nullptr, *box = nullptr;
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        ASSERT_TRUE(NqRegisterMaterialBaseClass(app) && NqRegisterPostParticleEffectClass(app));
+        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        root = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
+        ASSERT_TRUE(NqHostSetSceneRoot(prims, root));
+        box = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqRA_Name, "Box", NqTAG_END);
+        NqSendMsgA3(root, NqLEVM_ADDTAIL, NULL, NULL, box);
+        mats = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+        effs = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+        cur = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqLAYA_Materials, mats,
+                                      NqLAYA_PostParticleEffects, effs, NqTAG_END);
+        ASSERT_TRUE(cur && mats && effs);
+    }
+    void TearDown() override
+    {
+        for (NqOBJ *o : {cur, mats, effs, prims})
+            if (o) NqObjectDelete(o);
+        LayerTest::TearDown();
+    }
+    static NqOBJ *named(NqCLID clid, const char *name)
+    {
+        return (NqOBJ *)NqObjectCreate(clid, NqRA_Name, name, NqTAG_END);
+    }
+};
+
+// One bracket of the layer is one undo step over its primitive, material and effects layers:
+// an undo of any of them takes the others back with it, and so does a redo; brackets nest.
+TEST_F(LayerScene, OneBracketIsOneUndoStepOverThreeLayers)
+{
+    const std::string before = rtest::record_of(root);
+    ASSERT_EQ(NqSendMsgA(cur, NqLAYM_BEGINATOMARYUNDO, NULL), cur);
+    NqSendMsgA(cur, NqLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsgA3(mats, NqOLAYM_INSERT, NULL, NULL, named(NqCLID_MATERIALBASE, "Wood"));
+    NqSendMsgA(cur, NqLAYM_ENDATOMARYUNDO, NULL); // the inner end closes nothing
+    NqSendMsgA3(effs, NqOLAYM_INSERT, NULL, NULL, named(NqCLID_POSTPARTICLEEFFECTMODEL, "Glow"));
+    NqFLOAT width = 4;
+    NqSetAttrs(box, NqCUBEA_Width, &width, NqTAG_END);
+    NqSendMsgA3(root, NqLEVM_ADDTAIL, NULL, NULL, named(NqCLID_CUBE, "Second"));
+    EXPECT_EQ(NqObjectLayerCount(mats), 1);
+    NqSendMsgA(cur, NqLAYM_ENDATOMARYUNDO, NULL);
+    const std::string after = rtest::record_of(root);
+    ASSERT_NE(after, before);
+
+    ASSERT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(rtest::record_of(root), before);
+    EXPECT_EQ(NqObjectLayerCount(mats), 0);
+    EXPECT_EQ(NqObjectLayerCount(effs), 0);
+    EXPECT_FALSE(NqSendMsgA(mats, NqOLAYM_UNDO, NULL)); // taken back already
+
+    ASSERT_TRUE(NqHostLayerRedo(effs));
+    EXPECT_EQ(rtest::record_of(root), after);
+    EXPECT_EQ(NqObjectLayerCount(mats), 1);
+    EXPECT_EQ(NqObjectLayerCount(effs), 1);
+
+    ASSERT_TRUE(NqSendMsgA(mats, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(rtest::record_of(root), before);
+    EXPECT_EQ(NqObjectLayerCount(effs), 0);
+    // An end without a begin closes nothing and answers the layer.
+    EXPECT_EQ(NqSendMsgA(cur, NqLAYM_ENDATOMARYUNDO, NULL), cur);
+}
+
+// After the change was undone, a new step in one of the layers drops its part of the redo: the
+// others' parts are not redone alone either.
+TEST_F(LayerScene, ARedoNeverBringsBackHalfAChange)
+{
+    NqSendMsgA(cur, NqLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsgA3(mats, NqOLAYM_INSERT, NULL, NULL, named(NqCLID_MATERIALBASE, "Wood"));
+    NqSendMsgA3(root, NqLEVM_ADDTAIL, NULL, NULL, named(NqCLID_CUBE, "Second"));
+    NqSendMsgA(cur, NqLAYM_ENDATOMARYUNDO, NULL);
+    ASSERT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+    ASSERT_EQ(NqObjectLayerCount(mats), 0);
+    NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsgA3(root, NqLEVM_ADDTAIL, NULL, NULL, named(NqCLID_CUBE, "Third"));
+    NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+    const std::string now = rtest::record_of(root);
+    EXPECT_FALSE(NqHostLayerRedo(mats));
+    EXPECT_EQ(NqObjectLayerCount(mats), 0);
+    EXPECT_EQ(rtest::record_of(root), now);
+}
+
+// Renaming a material or an effect renames the mappings that name it, and no other.
+TEST_F(LayerScene, RenamingReferencesRenamesTheMappingsThatNameTheObject)
+{
+    NqOBJ *group = named(NqCLID_LEVEL, "Group");
+    NqSendMsgA3(root, NqLEVM_ADDTAIL, NULL, NULL, group);
+    NqOBJ *by_material = (NqOBJ *)NqObjectCreate(NqCLID_DEFAULTMAPPING, NqMAPA_MaterialName, "Wood", NqTAG_END);
+    NqOBJ *by_name = (NqOBJ *)NqObjectCreate(NqCLID_DEFAULTMAPPING, NqMAPA_Name, "Wood", NqMAPA_SourceBaseClid,
+                                             W(NqCLID_MATERIALBASE), NqTAG_END);
+    NqOBJ *by_effect = (NqOBJ *)NqObjectCreate(NqCLID_DEFAULTMAPPING, NqMAPA_EffectName, "Wood", NqTAG_END);
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_DEFAULTMAPPING, NqMAPA_MaterialName, "Woods", NqTAG_END);
+    for (NqOBJ *m : {by_material, by_effect}) NqSendMsgA3(root, NqLEVM_ADDTAIL, NULL, NULL, m);
+    for (NqOBJ *m : {by_name, other}) NqSendMsgA3(group, NqLEVM_ADDTAIL, NULL, NULL, m);
+    NqOBJ *wood = named(NqCLID_MATERIALBASE, "Wood"), *glow = named(NqCLID_POSTPARTICLEEFFECTMODEL, "Wood");
+    auto text = [](NqOBJ *o, NqINT tag) {
+        char *s = nullptr;
+        NqGetAttrs(o, tag, &s, NqTAG_END);
+        return std::string(s ? s : "");
+    };
+
+    EXPECT_EQ(NqSendMsgA3(cur, NqLAYM_RENAMEREFERENCES, (void *)"Wood7", NULL, wood), (void *)1);
+    EXPECT_EQ(text(by_material, NqMAPA_MaterialName), "Wood7");
+    EXPECT_EQ(text(by_name, NqMAPA_Name), "Wood7");
+    EXPECT_EQ(text(by_effect, NqMAPA_EffectName), "Wood");
+    EXPECT_EQ(text(other, NqMAPA_MaterialName), "Woods");
+
+    EXPECT_EQ(NqSendMsgA3(cur, NqLAYM_RENAMEREFERENCES, (void *)"Glow1", NULL, glow), (void *)1);
+    EXPECT_EQ(text(by_effect, NqMAPA_EffectName), "Glow1");
+    EXPECT_EQ(text(by_material, NqMAPA_MaterialName), "Wood7");
+    EXPECT_EQ(NqSendMsgA3(cur, NqLAYM_RENAMEREFERENCES, NULL, NULL, wood), nullptr);
+    NqObjectDelete(wood);
+    NqObjectDelete(glow);
 }
 
 } // namespace

@@ -90,3 +90,35 @@ TEST_F(TaggedValueTest, DeferredMessagesWaitHeldUntilFlushedOrIdle)
     NqSendMsgA(gone, NqRM_UNREF, NULL);
     while (NqAppDoIdle(app)) {}
 }
+
+// The scene's time: a level passes it (and the constraints' time) to its whole tree, each
+// primitive keeps what it heard, and an object is time-based while a choreography animates it.
+TEST_F(TaggedValueTest, TheTimeReachesTheTreeThroughItsLevels)
+{
+    NqOBJ *root = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *group = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *leaf = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqSendMsgA3(group, NqLEVM_ADDTAIL, NULL, NULL, leaf);
+    NqSendMsgA3(root, NqLEVM_ADDTAIL, NULL, NULL, group);
+    auto heard = [](NqOBJ *o) {
+        NqFLOAT t = -1;
+        NqGetAttrs(o, NqTTA_Time, &t, NqTAG_END);
+        return t;
+    };
+    EXPECT_EQ(heard(leaf), 0); // nothing heard yet
+    NqFLOAT t = 2.5;
+    NqSendMsgA3(root, NqTTM_TIME, NULL, W(62), &t);
+    EXPECT_EQ(t, 2.5); // the caller's time is left as it was
+    for (NqOBJ *o : {root, group, leaf}) EXPECT_EQ(heard(o), 2.5);
+    NqFLOAT bad = NAN;
+    NqSendMsgA3(root, NqTTM_TIME, NULL, NULL, &bad); // no time: nothing kept
+    EXPECT_EQ(heard(leaf), 2.5);
+    EXPECT_TRUE(NqSendMsgA3(root, NqPRIMM_CONSTRAINTS, W(1), NULL, &t));
+
+    EXPECT_FALSE(NqSendMsgA(leaf, NqTTM_ISTIMEBASED, NULL));
+    NqHostSetChoreographyCount(leaf, 1);
+    EXPECT_TRUE(NqSendMsgA(leaf, NqTTM_ISTIMEBASED, NULL));
+    NqHostSetChoreographyCount(leaf, 0);
+    EXPECT_FALSE(NqSendMsgA(leaf, NqTTM_ISTIMEBASED, NULL));
+    NqObjectDelete(root);
+}

@@ -18,6 +18,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqmapping.h"
 #include "nqobj/nqttag.h"
 #include "plugins/objects/fileinst/nqfileinst.h"
 #include "nqcode/nqcodestandin.h"
@@ -27,6 +28,7 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
+#include "nqshade/nqmapsource.h"
 #include "nqshade/nqmaterial.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
@@ -160,6 +162,58 @@ class FinstTest : public AppFixture {
         return n;
     }
     static void touch(const std::string &file) { std::ofstream(file) << "x"; }
+
+    static NqOBJ *named(NqCLID clid, const char *name)
+    {
+        return (NqOBJ *)NqObjectCreate(clid, NqRA_Name, name, NqTAG_END);
+    }
+    // A level holding a cube and a mapping of the material "Wood".
+    static NqOBJ *mapped_group()
+    {
+        NqOBJ *group = named(NqCLID_LEVEL, "Group");
+        NqSendMsgA3(group, NqLEVM_ADDTAIL, NULL, NULL, cube({{0, 0, 0}, {1, 1, 1}}));
+        NqSendMsgA3(group, NqLEVM_ADDTAIL, NULL, NULL,
+                    NqObjectCreate(NqCLID_DEFAULTMAPPING, NqMAPA_MaterialName, "Wood", NqTAG_END));
+        return group;
+    }
+    // Saves the objects (taken over) with a material layer holding "Wood" and an effects layer
+    // holding "Glow".
+    static bool save_with_layers(const std::string &file, const std::vector<NqOBJ *> &objects)
+    {
+        NqOBJ *level = named(NqCLID_LEVEL, "Scene");
+        for (NqOBJ *o : objects) NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, o);
+        NqOBJ *mats = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+        NqOBJ *effs = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+        NqSendMsgA3(mats, NqOLAYM_INSERT, NULL, NULL, named(NqCLID_MATERIALBASE, "Wood"));
+        NqSendMsgA3(effs, NqOLAYM_INSERT, NULL, NULL, named(NqCLID_POSTPARTICLEEFFECTMODEL, "Glow"));
+        NqOBJ *filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Materials, mats,
+                                               NqFIRA_Effects, effs, NqTAG_END);
+        const bool ok = NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqTAG_END) != NULL;
+        for (NqOBJ *o : {filer, level, mats, effs}) NqObjectDelete(o);
+        return ok;
+    }
+    // The names of the top objects of an object layer, in order.
+    static std::vector<std::string> names(NqOBJ *layer)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; layer && i < NqObjectLayerCount(layer); i++)
+            out.push_back(text(NqObjectLayerGet(layer, i), NqRA_Name));
+        return out;
+    }
+    static int find_mapping(NqOBJ *o, void *data)
+    {
+        if (NqObjectIsOfKind(o, NqCLID_MAPPING)) ((std::vector<NqOBJ *> *)data)->push_back(o);
+        return 1;
+    }
+    // The material names of the mappings in a tree, in the order of the walk.
+    static std::vector<std::string> mapped_materials(NqOBJ *tree)
+    {
+        std::vector<NqOBJ *> found;
+        NqSendMsg(tree, NqPRIMM_ENUM, NqRA_Hook, (void *)find_mapping, NqRA_HookData, &found, NqTAG_END);
+        std::vector<std::string> out;
+        for (NqOBJ *m : found) out.push_back(text(m, NqMAPA_MaterialName));
+        return out;
+    }
 };
 
 } // namespace finsttest

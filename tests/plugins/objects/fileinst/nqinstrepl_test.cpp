@@ -1,7 +1,13 @@
 // Instance replacement through the layer's extension method on a real scene: nested instances
-// deepest first, file instances whatever the depth, one undo step, an empty selection.
+// deepest first, file instances whatever the depth, one undo step over the primitive, material
+// and effects layers, the order the layers are locked in, the bound on the passes, an empty
+// selection.
 #include "nqfinst_fixture.h"
 #include "nqobj/nqgeoprims.h"
+#include "support/record_bytes.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -72,6 +78,146 @@ TEST_F(InstanceReplace, NothingSelectedChangesNothing)
     in_scene(instance_of(p));
     EXPECT_EQ(NqSendEMsgA(layer, (char *)"NqReplaceInstances", NULL), (void *)1);
     EXPECT_EQ(kinds(scene), (std::vector<NqCLID>{NqCLID_CUBE, NqCLID_INSTANCE}));
+}
+
+// Object layers that note the exclusive locks taken and released on them.
+constexpr NqCLID CLID_NOTEDLAYER = 990651u, CLID_NOTEDPRIMS = 990652u;
+std::vector<std::pair<NqOBJ *, int>> locks;
+
+void *noted_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl != obj && (method == NqOLAYM_LOCKEXCLUSIVE || method == NqOLAYM_RELEASE))
+        locks.push_back({obj, method});
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// A scene of its own whose primitive, material and effects layers note their locks.
+class ReplaceLayers : public InstanceReplace {
+  protected:
+    NqOBJ *prims3 = nullptr, *root = nullptr, *mats = nullptr, *effs = nullptr, *cur = nullptr;
+    void SetUp() override
+    {
+        InstanceReplace::SetUp();
+        locks.clear();
+        ASSERT_NE(NqClassCreate(NqCLID_OBJECTLAYER, CLID_NOTEDLAYER, noted_dispatch, 0, NqTAG_END), nullptr);
+        ASSERT_NE(NqClassCreate(NqCLID_PRIMLAYER, CLID_NOTEDPRIMS, noted_dispatch, 0, NqTAG_END), nullptr);
+        prims3 = (NqOBJ *)NqObjectCreate(CLID_NOTEDPRIMS, NqTAG_END);
+        root = named(NqCLID_LEVEL, "Scene");
+        ASSERT_TRUE(NqHostSetSceneRoot(prims3, root));
+        mats = (NqOBJ *)NqObjectCreate(CLID_NOTEDLAYER, NqTAG_END);
+        effs = (NqOBJ *)NqObjectCreate(CLID_NOTEDLAYER, NqTAG_END);
+        cur = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims3, NqLAYA_Materials, mats,
+                                      NqLAYA_PostParticleEffects, effs, NqTAG_END);
+        ASSERT_TRUE(cur && mats && effs);
+    }
+    void TearDown() override
+    {
+        for (NqOBJ *o : {cur, mats, effs, prims3})
+            if (o) NqObjectDelete(o);
+        InstanceReplace::TearDown();
+    }
+    NqOBJ *add(NqOBJ *level, NqOBJ *o)
+    {
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, o);
+        return o;
+    }
+    NqOBJ *file_instance(const std::string &file)
+    {
+        return (NqOBJ *)NqObjectCreate(NqCLID_FILEINSTANCE, NqFINSTA_FileName, file.c_str(), NqTAG_END);
+    }
+    // The order in which the layers were first locked and last released.
+    std::vector<NqOBJ *> order(int method, bool first)
+    {
+        std::vector<NqOBJ *> seen;
+        auto note = [&](NqOBJ *o) {
+            if (std::find(seen.begin(), seen.end(), o) == seen.end()) seen.push_back(o);
+        };
+        if (first) {
+            for (auto &l : locks)
+                if (l.second == method) note(l.first);
+        } else {
+            for (auto it = locks.rbegin(); it != locks.rend(); ++it)
+                if (it->second == method) note(it->first);
+        }
+        return seen;
+    }
+};
+
+// Nested instances and file instances become real objects, the materials and effects of the
+// files whose options ask for them join the scene's layers (the references following their new
+// names), and one undo of the primitive layer takes all three layers back to their saved bytes;
+// a redo brings everything again. The layers are locked primitive layer first, then effects,
+// then materials, and released in the reverse order.
+TEST_F(ReplaceLayers, OneUndoStepOverThreeLayersRestoresEverything)
+{
+    ASSERT_TRUE(save_with_layers(path("m.nqd"), {mapped_group()}));
+    const std::string key = std::to_string(NqFinstNameKey(path("m.nqd").c_str()));
+    NqOBJ *group = add(root, named(NqCLID_LEVEL, "Selected"));
+    NqOBJ *p = add(root, cube({{5, 0, 0}, {1, 1, 1}}));
+    NqOBJ *b = instance_of(p);
+    add(group, instance_of(b));
+    add(group, b);
+    add(group, file_instance(path("m.nqd")));
+    NqOBJ *plain = add(group, file_instance(path("m.nqd")));
+    NqSetAttrs(plain, NqFINSTA_Materials, nqw(0), NqFINSTA_Effects, nqw(0), NqTAG_END);
+    NqSendMsgA3(prims3, NqOLAYM_SELECTOBJ, NULL, NULL, group);
+    const std::string before = rtest::record_of(root);
+    locks.clear();
+
+    EXPECT_EQ(NqSendEMsgA(cur, (char *)"NqReplaceInstances", NULL), (void *)1);
+    EXPECT_EQ(order(NqOLAYM_LOCKEXCLUSIVE, true), (std::vector<NqOBJ *>{prims3, effs, mats}));
+    EXPECT_EQ(order(NqOLAYM_RELEASE, false), (std::vector<NqOBJ *>{prims3, effs, mats})); // last first
+    for (NqCLID k : kinds(group)) EXPECT_TRUE(k == NqCLID_CUBE || k == NqCLID_LEVEL) << k;
+    EXPECT_EQ(names(mats), (std::vector<std::string>{"Wood" + key}));
+    EXPECT_EQ(names(effs), (std::vector<std::string>{"Glow" + key}));
+    EXPECT_EQ(mapped_materials(group), (std::vector<std::string>{"Wood" + key, "Wood"}));
+    const std::string after = rtest::record_of(root);
+    ASSERT_NE(after, before);
+
+    ASSERT_TRUE(NqSendMsgA(prims3, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(rtest::record_of(root), before);
+    EXPECT_TRUE(names(mats).empty());
+    EXPECT_TRUE(names(effs).empty());
+    ASSERT_TRUE(NqHostLayerRedo(prims3));
+    EXPECT_EQ(rtest::record_of(root), after);
+    EXPECT_EQ(names(mats), (std::vector<std::string>{"Wood" + key}));
+    EXPECT_EQ(names(effs), (std::vector<std::string>{"Glow" + key}));
+}
+
+// A chain of instances deeper than the passes reach ends after the last pass, with what it
+// replaced one undo step; a shallow chain is replaced whole.
+TEST_F(ReplaceLayers, ThePassesAreBounded)
+{
+    for (int depth : {5, 70}) {
+        NqOBJ *group = add(root, named(NqCLID_LEVEL, "Chain"));
+        NqOBJ *source = add(root, cube({{0, 0, 0}, {1, 1, 1}}));
+        for (int i = 0; i < depth; i++) source = add(group, instance_of(source));
+        NqSendMsgA(prims3, NqOLAYM_CLEARSELECTION, NULL);
+        NqSendMsgA3(prims3, NqOLAYM_SELECTOBJ, NULL, NULL, group);
+        const std::string before = rtest::record_of(root);
+        EXPECT_EQ(NqSendEMsgA(cur, (char *)"NqReplaceInstances", NULL), (void *)1);
+        // The deepest chain of instances left in the group.
+        int left = 0;
+        for (int i = 0;; i++) {
+            NqOBJ *o = (NqOBJ *)NqSendMsgA3(group, NqLEVM_GETSUBBYORDNUM, NULL, NULL, nqw(i));
+            if (!o) break;
+            int d = 0;
+            for (; o && NqObjectIsOfKind(o, NqCLID_INSTANCE) && d <= depth; d++) {
+                NqOBJ *next = nullptr;
+                NqGetAttrs(o, NqINSTANCEA_SourceObject, &next, NqTAG_END);
+                o = next;
+            }
+            left = std::max(left, d);
+        }
+        if (depth == 5) {
+            EXPECT_EQ(left, 0);
+        } else {
+            EXPECT_GT(left, 0); // the passes ended before the chain did, having replaced the deepest
+            EXPECT_LT(left, depth);
+        }
+        ASSERT_TRUE(NqSendMsgA(prims3, NqOLAYM_UNDO, NULL));
+        EXPECT_EQ(rtest::record_of(root), before) << depth;
+    }
 }
 
 } // namespace
