@@ -331,6 +331,9 @@ struct BarField {
     bool scale_canvas = false;      // FLOAT: drawn on the scale canvas
     int pack_flags = -1;            // NqPA_PackFlags of its insertion; -1: `filled` decides
     NqINT levels = 0;               // INT: a slider of the levels 0 .. levels (shown by its level); 0: an integer field
+    // A widget the scheme does not make (an edit-mode button, a browse field): made by the bar,
+    // which then also shows it (FieldBar::update) and writes it (FieldBar::write). NULL: `kind`.
+    NqOBJ *(*make)(const struct FieldBar &bar, const BarField &f, NqOBJ *window) = nullptr;
 };
 
 struct FieldBar {
@@ -351,6 +354,13 @@ struct FieldBar {
     // The base tool bar's two visibility toggles stay, its separator before the fields (the
     // light, force and input-plane bars); else the bar shows none of the base's buttons.
     bool base_buttons = false;
+    // A field's change written by the bar itself (its own rules of what is a change); answers
+    // what the call of the field's method answers. NULL: write_bar_field, answering the bar.
+    void *(*write)(const FieldBar &bar, NqOBJ *obj, void *rec, const BarField &f, void *event, void *value) = nullptr;
+    // What the bar keeps beside its widgets, released when it is deleted; NULL: nothing.
+    void (*release)(void *rec) = nullptr;
+    // The bar has an edit-mode button of its own: GET of NqPTGA_ShowEdit answers 0.
+    bool own_edit_mode = false;
 };
 
 // A field bar behind the base tool bar's visibility toggles (FieldBar::base_buttons), without

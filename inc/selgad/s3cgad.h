@@ -54,6 +54,10 @@ enum class Kind : unsigned char {
     // A panel of this scheme (`inner`, registered with this one) whose first entry is the value
     // (an int): its reports, (its attribute, the value), are passed on as a choice.
     PANEL,
+    // A browse field (NqCLID_BROWSEGADGET, NqFLA_File, a string): a choice, its release alone
+    // an edit; written and recorded as a string, and a control gadget records nothing for the
+    // name the interactor already has.
+    BROWSE,
 };
 
 constexpr int MAX_WIDGETS = 12;
@@ -208,12 +212,25 @@ struct Control {
     bool follows_selection = false; // updated also for a selection change (NqOLAYM_SELECTOBJ)
     bool follows_objects = false;   // updated also for the widgets' object attributes
     bool shows_buttons = false;     // created with the accept and cancel buttons shown
+    // The panel's widgets stand straight in the control gadget's own packer (no panel object),
+    // each mapped to its `method` on the gadget with the widget's event as p1 and its value as
+    // p3: the release alone sets the interactor (recorded, or `direct`). Only check boxes and
+    // browse fields; their texts are the control's catalogue (`texts`), the panel is not
+    // registered and only lends its table.
+    bool flat = false;
+    NqLOCALE *texts = nullptr; // the control class's catalogue (library `library`, section `name`)
+    int text_count = 0;
+    const NqTAG *class_tags = nullptr; // the class's registration tags (its class attributes); NULL: none
+    // SET and GET of the class's attributes (NqRM_SETCLATTR, NqRM_GETCLATTR); NULL: the superclass's.
+    void *(*class_attrs)(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags) = nullptr;
+    void (*freed)() = nullptr; // when the class is freed: what the class keeps goes back to its defaults
 };
 int register_control(NqAPP *app, Control *control);
 struct ControlData {
     NqOBJ *gad, *window, *packer, *interactor, *model, *prims;
     NqINT orientation;
-    NqKEPTHOLD interactor_hold; // `interactor` is forgotten once it is deleted
+    NqKEPTHOLD interactor_hold;  // `interactor` is forgotten once it is deleted
+    NqOBJ *widgets[MAX_WIDGETS]; // Control::flat: the widgets, in the panel's order
 };
 
 } // namespace s3cgad

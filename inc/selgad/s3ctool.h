@@ -72,6 +72,30 @@ struct Tool {
     // kind (else 0) and writes nothing into the record; a drag while it runs names its macro
     // text 3, "_" and the defaults type, which is 0 ("Inv.Kin_0"), the same at every drag.
     bool defaults_while_running = false;
+
+    // ---- a tool on another base class, with three texts ----
+    // The superclass (0: NqCLID_TOOL) and its registration, run first (0 fails the tool's); a
+    // tool on a base of its own may leave the interactor's registration to its plug-in (NULL).
+    NqCLID base = 0;
+    int (*register_base)(NqAPP *app) = nullptr;
+    // Three texts instead of four: the catalogue is label_key (the label, which also names
+    // the class's description text and a dragged macro, its label and its description), tip_key
+    // (the tool tip: Texts::long_description) and "Description" (Texts::description: the long
+    // description and the class's description); Texts::macro_name is not used. NULL: four texts.
+    const char *tip_key = nullptr;
+    int icon_height = 16; // the class icon's height
+    // NqTOOLM_GETDEFAULTS answers defaults(tool, p3): the settings of the interactor the tool's
+    // layer runs, written into a record of defaults_size bytes (1), or 0 when none runs. While
+    // it answers 1 a drag records a macro of its own, named text 0, "_" and a unique number, that
+    // also replays the settings (NqTOOLM_RECORDMACROSETTINGS); a name that does not fit makes
+    // no macro. NULL: as above.
+    int (*defaults)(NqOBJ *tool, void *out) = nullptr;
+    size_t defaults_size = 0;
+    // NqTOOLM_RECORDMACROSETTINGS: after the superclass, the tool's own settings event (it
+    // answers the tool); NULL: the superclass's.
+    void (*record_settings)(NqAPP *app, NqOBJ *tool) = nullptr;
+    // The tool group the registration installs the class into; 0: the plug-in entry does.
+    NqCLID group = 0;
 };
 
 // Registers the tool class of `tool` once (see above); 1 when the class exists.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqprpgad.h"
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqiagad.h"
@@ -57,6 +58,7 @@ void forget(T *t)
 }
 
 int set_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3, bool direct);
+void show_settings(const Panel *panel, NqOBJ *const *widgets, NqOBJ *ia, NqINT tag);
 
 const char *text_of(const NqCLASSREG &reg, int n) { return n >= 0 ? NqClassRegText(&reg, n) : NULL; }
 
@@ -121,6 +123,7 @@ NqCLID widget_class(Kind k)
     case Kind::INTVALUE: return NqCLID_INTGADGET;
     case Kind::TIME: return NqCLID_TIMEGADGET;
     case Kind::PANEL: return 0;
+    case Kind::BROWSE: return NqCLID_BROWSEGADGET;
     }
     return 0;
 }
@@ -136,6 +139,7 @@ NqINT value_tag(Kind k)
     case Kind::INTVALUE: return NqINTGA_Int;
     case Kind::TIME: return NqTIMEGA_Seconds;
     case Kind::PANEL: return 0;
+    case Kind::BROWSE: return NqFLA_File;
     }
     return 0;
 }
@@ -179,14 +183,15 @@ int guard_kind(Kind k)
     }
 }
 
-bool is_choice(Kind k) { return k == Kind::CHECK || k == Kind::CYCLE || k == Kind::PANEL; }
+bool is_choice(Kind k) { return k == Kind::CHECK || k == Kind::CYCLE || k == Kind::PANEL || k == Kind::BROWSE; }
 
-NqOBJ *make_widget(const Panel *panel, const Widget &w, int i, NqOBJ *window, const char *help)
+// The widget of entry `i`, its texts read from the catalogue `reg`.
+NqOBJ *make_widget(const Panel *panel, const NqCLASSREG &reg, const Widget &w, int i, NqOBJ *window, const char *help)
 {
     NqTAG tags[] = {
         {NqWGA_Parent, window},
-        {NqGA_Text, (void *)text_of(panel->reg, w.label)},
-        {w.tip >= 0 ? (NqINT)NqGA_ToolTip : (NqINT)NqTAG_IGNORE, (void *)text_of(panel->reg, w.tip)},
+        {NqGA_Text, (void *)text_of(reg, w.label)},
+        {w.tip >= 0 ? (NqINT)NqGA_ToolTip : (NqINT)NqTAG_IGNORE, (void *)text_of(reg, w.tip)},
         // An embedded panel keeps its own help address.
         {w.kind == Kind::PANEL ? (NqINT)NqTAG_IGNORE : (NqINT)NqWGA_HelpURL, (void *)help},
         {w.unit >= 0 && w.kind == Kind::FLOAT    ? (NqINT)NqFLGA_UnitType
@@ -299,6 +304,8 @@ void *panel_get(const Panel *panel, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
                 *(NqFLOAT *)t->value = 0.0;
             } else if (k == Kind::VECTOR) {
                 memset(t->value, 0, sizeof(NqVECTOR));
+            } else if (k == Kind::BROWSE) {
+                *(const char **)t->value = NULL;
             } else {
                 *(NqINT *)t->value = 0;
             }
@@ -343,7 +350,7 @@ void *panel_create(const Panel *panel, NqCLASS *cl, NqOBJ *obj, void *p1, void *
         NqOBJ *&group = d->groups[w.group];
         if (!group && !(group = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqWGA_Orientation, NqIntToWord(0), NqTAG_END)))
             ok = false;
-        else if (!(d->widgets[i] = make_widget(panel, w, i, d->window, help)))
+        else if (!(d->widgets[i] = make_widget(panel, panel->reg, w, i, d->window, help)))
             ok = false;
     }
     if (!ok) {
@@ -487,7 +494,7 @@ int write_selection(void *context)
         record_set_on_selected(c.app, c.prims, c.w->object_attr, NqIntToWord(v->i), NqMCTP_INT);
         return 1;
     }
-    default: record_set_on_selected(c.app, c.prims, c.w->object_attr, c.value, NqMCTP_INT); return 1;
+    default: record_set_on_selected(c.app, c.prims, c.w->object_attr, c.value, record_type(c.w->kind)); return 1;
     }
 }
 
@@ -707,6 +714,35 @@ void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
 
 NqINT anchor_of(NqINT orientation) { return orientation == 1 ? NqPAAF_S : NqPAAF_ALIGN; }
 
+// What the control gadget put into its packer: its panel, or (flat) the widgets.
+std::vector<NqOBJ *> control_slaves(const Control *c, ControlData *d)
+{
+    std::vector<NqOBJ *> out;
+    if (!c->flat && d->gad) out.push_back(d->gad);
+    for (int i = 0; c->flat && i < c->panel->widget_count; i++)
+        if (d->widgets[i]) out.push_back(d->widgets[i]);
+    return out;
+}
+
+// The widgets of a flat control gadget, made in its window and mapped to it; false (nothing
+// left made or mapped) when one cannot be made.
+bool make_flat_widgets(const Control *c, NqOBJ *obj, ControlData *d)
+{
+    const Panel *panel = c->panel;
+    bool ok = true;
+    for (int i = 0; ok && i < panel->widget_count; i++)
+        if (!(d->widgets[i] = make_widget(panel, c->reg, panel->widgets[i], i, d->window, c->help)))
+            ok = false;
+        else
+            map_to(d->widgets[i], obj, panel->widgets[i].method);
+    for (int i = 0; !ok && i < panel->widget_count; i++) {
+        unmap_from(d->widgets[i], obj, panel->widgets[i].method);
+        if (d->widgets[i]) NqObjectDelete(d->widgets[i]);
+        d->widgets[i] = NULL;
+    }
+    return ok;
+}
+
 void *control_set(const Control *c, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     ControlData *d = (ControlData *)NqCL_IADDR(cl, obj);
@@ -743,16 +779,17 @@ void *control_set(const Control *c, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
             const NqINT o = (NqINT)NqWordToInt(t->value);
             if (o == d->orientation) break;
             d->orientation = o;
-            if (d->gad && d->packer)
-                NqSendMsg(d->packer, NqGMM_SETINSERTPARAMS, NqGMA_Slave, d->gad, NqPA_Anchor, NqIntToWord(anchor_of(o)),
-                          NqTAG_END);
+            for (NqOBJ *slave : control_slaves(c, d))
+                if (d->packer)
+                    NqSendMsg(d->packer, NqGMM_SETINSERTPARAMS, NqGMA_Slave, slave, NqPA_Anchor,
+                              NqIntToWord(anchor_of(o)), NqTAG_END);
             break;
         }
         case NqWGA_Parent:
             if ((NqOBJ *)t->value == d->window) break;
             d->window = (NqOBJ *)t->value;
             if (creating) break;
-            set_one(d->gad, NqWGA_Parent, d->window);
+            for (NqOBJ *slave : control_slaves(c, d)) set_one(slave, NqWGA_Parent, d->window);
             up(t);
             break;
         default: up(t); break;
@@ -781,6 +818,16 @@ void *control_create(const Control *c, NqCLASS *cl, NqOBJ *obj, void *p1, void *
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqWGA_Orientation, &d->orientation,
               (NqINT)sizeof(d->orientation), NqTAG_END);
     super_one(cl, o, NqRM_GET, NqIAGADA_Gmanager, &d->packer);
+    if (c->flat) {
+        if (!d->packer || !make_flat_widgets(c, o, d)) {
+            super_one(cl, o, NqRM_SET, NqWGA_Parent, NULL);
+            NqObjectDelete(o);
+            return NULL;
+        }
+        for (NqOBJ *w : control_slaves(c, d)) insert(d->packer, w, anchor_of(d->orientation));
+        control_set(c, cl, o, tags, true);
+        return o;
+    }
     d->gad = d->packer ? (NqOBJ *)NqObjectCreate(c->panel->clid, NqWGA_Parent, d->window, NqWGA_HelpURL, c->help,
                                                  NqWGA_Orientation, NqIntToWord(d->orientation),
                                                  c->lean && c->panel->optional_tag ? c->panel->optional_tag
@@ -810,15 +857,22 @@ bool control_shows(const Control *c, NqINT tag)
     return false;
 }
 
+// The control class being registered (its dispatcher is called before the registration ends).
+Control *registering_control = NULL;
+
 void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     Control *c = find<Control>(cl);
+    if (!c && (NqOBJ *)cl == obj) c = registering_control;
     if (!c) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     if (method == NqRM_CREATE) return control_create(c, cl, obj, p1, p2, (NqTAG *)p3);
+    if (c->class_attrs && (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR))
+        return c->class_attrs(cl, obj, method, (NqTAG *)p3);
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&c->reg);
             forget(c);
+            if (c->freed) c->freed();
             return NULL;
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -830,6 +884,8 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
             if (c->panel->converter_attr) set_one(d->gad, c->panel->converter_attr, NULL);
             unmap_from(d->gad, obj, c->method);
         }
+        for (int i = 0; c->flat && i < c->panel->widget_count; i++)
+            unmap_from(d->widgets[i], obj, c->panel->widgets[i].method);
         NqHoldDrop(&d->interactor_hold);
         d->interactor = NULL;
         break;
@@ -838,10 +894,25 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         if (control_shows(c, (NqINT)NqWordToInt(p3))) return NqIntToWord(1);
         break;
     case NqIAGADM_DOUPDATE:
-        if (live_interactor(d)) show_interactor(c->panel, d->gad, d->interactor, (NqINT)NqWordToInt(p3));
+        if (live_interactor(d) && c->flat) show_settings(c->panel, d->widgets, d->interactor, (NqINT)NqWordToInt(p3));
+        if (live_interactor(d) && !c->flat) show_interactor(c->panel, d->gad, d->interactor, (NqINT)NqWordToInt(p3));
         break;
+    case NqWGM_REALIZE:
+        if (!c->flat) break;
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        for (NqOBJ *w : control_slaves(c, d)) NqSendMsgA3(w, NqWGM_REALIZE, p1, p2, p3);
+        return NqIntToWord(1);
     default:
-        if (method == c->method)
+        // A flat gadget's widget: its release alone is an edit (a press or a loss of focus
+        // reports what the widget shows).
+        for (int i = 0; c->flat && i < c->panel->widget_count; i++) {
+            const Widget &w = c->panel->widgets[i];
+            if (w.method != method) continue;
+            if (NqWordToInt(p1) == NqOGM_GADGETUP)
+                set_interactor(c->reg.app, c->panel, live_interactor(d), NqIntToWord(w.panel_attr), p3, c->direct);
+            return obj;
+        }
+        if (!c->flat && method == c->method)
             return NqIntToWord(set_interactor(c->reg.app, c->panel, live_interactor(d), p1, p3, c->direct));
         break;
     }
@@ -930,39 +1001,53 @@ void show_selection(const Panel *panel, NqOBJ *gadget, NqOBJ *list)
         case Kind::FLOAT: NqOWuSetFloatGad(list, widget, w.object_attr); break;
         case Kind::TIME: NqOWuSetTimeGad(list, widget, w.object_attr); break;
         case Kind::VECTOR: NqOWuSetVectorGad(list, widget, w.object_attr); break;
+        case Kind::BROWSE: NqOWuSetStringGad(list, widget, w.object_attr, NqFLA_File); break;
         default: NqOWuSetIntGad(list, widget, w.object_attr, value_tag(w)); break;
         }
     }
 }
 
-void show_interactor(const Panel *panel, NqOBJ *gadget, NqOBJ *ia, NqINT tag)
+namespace {
+
+// The settings of `ia` in the widgets `widgets` of the panel's entries (see show_interactor).
+void show_settings(const Panel *panel, NqOBJ *const *widgets, NqOBJ *ia, NqINT tag)
 {
-    PanelData *d = panel_data(panel, gadget);
-    if (!d || !ia) return;
     for (int i = 0; i < panel->widget_count; i++) {
         const Widget &w = panel->widgets[i];
-        if (!d->widgets[i] || !w.setting) continue;
+        if (!widgets[i] || !w.setting) continue;
         if (!tag || tag == w.setting) {
             if (w.kind == Kind::FLOAT || w.kind == Kind::TIME) {
                 NqFLOAT f = 0;
                 NqGetAttrs(ia, w.setting, &f, NqTAG_END);
-                set_one(d->widgets[i], value_tag(w.kind), &f);
+                set_one(widgets[i], value_tag(w.kind), &f);
             } else if (w.kind == Kind::VECTOR) {
                 NqVECTOR v = {0, 0, 0};
                 NqGetAttrs(ia, w.setting, &v, NqTAG_END);
-                set_one(d->widgets[i], NqVCGA_Vector, &v);
+                set_one(widgets[i], NqVCGA_Vector, &v);
+            } else if (w.kind == Kind::BROWSE) {
+                const char *name = NULL;
+                NqGetAttrs(ia, w.setting, &name, NqTAG_END);
+                set_one(widgets[i], NqFLA_File, (void *)(name ? name : ""));
             } else {
                 NqINT n = 0;
                 NqGetAttrs(ia, w.setting, &n, NqTAG_END);
-                set_one(d->widgets[i], value_tag(w), NqIntToWord(n));
+                set_one(widgets[i], value_tag(w), NqIntToWord(n));
             }
         }
         if (w.setting_conflict && (!tag || tag == w.setting_conflict)) {
             NqINT c = 0;
             NqGetAttrs(ia, w.setting_conflict, &c, NqTAG_END);
-            set_one(d->widgets[i], NqGA_Conflict, NqIntToWord(c));
+            set_one(widgets[i], NqGA_Conflict, NqIntToWord(c));
         }
     }
+}
+
+} // namespace
+
+void show_interactor(const Panel *panel, NqOBJ *gadget, NqOBJ *ia, NqINT tag)
+{
+    PanelData *d = panel_data(panel, gadget);
+    if (d && ia) show_settings(panel, d->widgets, ia, tag);
 }
 
 NqINT record_type(Kind kind)
@@ -1061,6 +1146,13 @@ int set_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3
         run(w.setting, NqIntToWord(n), NqMCTP_INT);
         break;
     }
+    case Kind::BROWSE: {
+        // Confirming the name the interactor has already is no edit.
+        const char *now = NULL;
+        NqGetAttrs(ia, w.setting, &now, NqTAG_END);
+        if (p3 && !(now && !strcmp(now, (const char *)p3))) run(w.setting, p3, NqMCTP_STRING);
+        break;
+    }
     default: run(w.setting, p3, NqMCTP_INT); break;
     }
     return 1;
@@ -1143,18 +1235,29 @@ int register_control(NqAPP *app, Control *control)
 {
     if (!control) return 0;
     if (control->reg.cl) return 1;
-    if (!NqRegisterIaControlGadgetClass(app) || !register_panel(app, control->panel)) return 0;
-    const NqCLASSDEF def = {NqCLID_IACONTROLGADGET,
-                            control->clid,
-                            control_dispatch,
-                            (int)sizeof(ControlData),
-                            control->name,
-                            control->library,
-                            NULL,
-                            0,
-                            NULL,
-                            NULL};
-    if (NqClassRegister(app, &def, &control->reg) != 1) return 0;
+    if (control->flat) {
+        const Panel *panel = control->panel;
+        if (!panel || panel->widget_count > MAX_WIDGETS) {
+            NqError("%s: a flat control gadget holds at most %d widgets", control->name, MAX_WIDGETS);
+            return 0;
+        }
+        for (int i = 0; i < panel->widget_count; i++)
+            if (panel->widgets[i].kind != Kind::CHECK && panel->widgets[i].kind != Kind::BROWSE) {
+                NqError("%s: widget %d of a flat control gadget is neither a check box nor a browse field",
+                        control->name, i);
+                return 0;
+            }
+    }
+    if (!NqRegisterIaControlGadgetClass(app) || (!control->flat && !register_panel(app, control->panel))) return 0;
+    const NqCLASSDEF def = {
+        NqCLID_IACONTROLGADGET, control->clid,  control_dispatch,    (int)sizeof(ControlData),     control->name,
+        control->library,       control->texts, control->text_count, (NqTAG *)control->class_tags, NULL};
+    // The registration reads the user's saved class attributes through the dispatcher already,
+    // before the class is known by its record.
+    registering_control = control;
+    const int made = NqClassRegister(app, &def, &control->reg);
+    registering_control = NULL;
+    if (made != 1) return 0;
     registry<Control>().push_back(control);
     return 1;
 }

@@ -38,12 +38,22 @@ Tool *tool_of(NqCLASS *cl)
     return NULL;
 }
 
+bool three_texts(const Tool *tool) { return tool->tip_key != NULL; }
+
+// The catalogue entries of a tool's texts by what they are for.
+int tip_entry(const Tool *) { return T_LONG; }
+int long_entry(const Tool *tool) { return three_texts(tool) ? T_DESC : T_LONG; }
+int description_entry(const Tool *tool) { return three_texts(tool) ? T_LABEL : T_DESC; }
+int macro_entry(const Tool *tool) { return three_texts(tool) ? T_LABEL : T_MACRO; }
+int macro_description_entry(const Tool *tool) { return three_texts(tool) ? T_LABEL : T_LONG; }
+int class_description_entry(const Tool *tool) { return three_texts(tool) ? T_DESC : T_LABEL; }
+
 NqOBJ *class_icon(Tool *tool)
 {
     if (!tool->class_icon && NqClassFind(NqCLID_ICON)) {
-        tool->class_icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, &tool->icon, NqICONA_Width,
-                                                   NqIntToWord(tool->icon.width), NqICONA_Height, NqIntToWord(16),
-                                                   NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+        tool->class_icon = (NqOBJ *)NqObjectCreate(
+            NqCLID_ICON, NqICONA_Data, &tool->icon, NqICONA_Width, NqIntToWord(tool->icon.width), NqICONA_Height,
+            NqIntToWord(tool->icon_height), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
         if (tool->class_icon) NqSendMsgA(tool->class_icon, NqRM_REF, NULL);
     }
     return tool->class_icon;
@@ -76,7 +86,7 @@ void *create(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqTAG tags[] = {{NqGA_Icon, class_icon(tool)},
                     {NqGA_Text, (void *)text(tool, T_LABEL)},
                     {NqGA_Toggle, NqIntToWord(1)},
-                    {NqGA_ToolTip, (void *)text(tool, T_LONG)},
+                    {NqGA_ToolTip, (void *)text(tool, tip_entry(tool))},
                     {NqWGA_HelpURL, (void *)tool->help},
                     {NqTAG_MORE, p3},
                     {NqTAG_END, NULL}};
@@ -126,10 +136,20 @@ void *drag(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p3)
     NqOBJ *macros = NqAppMacros(tool->reg.app);
     if (!macros || !NqDoSuperA3(cl, obj, NqTOOLM_CANDRAG, NULL, NULL, p3) || !layer_of(obj)) return NULL;
     char label[MACRO_NAME_MAX + 1], name[MACRO_NAME_MAX + 1];
-    strncpy(label, text(tool, T_MACRO), MACRO_NAME_MAX);
+    strncpy(label, text(tool, macro_entry(tool)), MACRO_NAME_MAX);
     label[MACRO_NAME_MAX] = '\0';
     strcpy(name, label);
-    if (tool->defaults_while_running) {
+    bool settings = false;
+    if (tool->defaults) {
+        // While the interactor runs every drag is a macro of its own; a unique name cut to fit
+        // could meet another drag's macro, so a name that does not fit makes none.
+        std::vector<unsigned char> record(tool->defaults_size + 1);
+        settings = tool->defaults(obj, record.data()) != 0;
+        const char *whole = text(tool, macro_entry(tool));
+        const int n = settings ? snprintf(name, sizeof name, "%s_%u", whole, (unsigned)NqUniqueId())
+                               : snprintf(name, sizeof name, "%s", whole);
+        if (n < 0 || (size_t)n >= sizeof name) return NULL;
+    } else if (tool->defaults_while_running) {
         // The type the name carries is 0 at every drag (the tool's GETDEFAULTS writes nothing
         // into the record); the record is the host's, large enough for any writer.
         NqTOOLDEFAULTS defaults = {};
@@ -146,18 +166,19 @@ void *drag(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p3)
         NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecMth,
                   NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(tool->interactor), NqMCT_ExecType,
                   NqIntToWord(NqMCTP_INT), NqTAG_END);
+        if (settings) NqSendMsgA3(obj, NqTOOLM_RECORDMACROSETTINGS, NULL, NULL, NULL);
         NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqTAG_END);
         NqSetAttrs(macros, NqMCT_MacroName, name, NqTAG_END);
     }
     return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqMACROA_Description,
-                          text(tool, T_LONG), NqTAG_END);
+                          text(tool, macro_description_entry(tool)), NqTAG_END);
 }
 
 void *class_message(Tool *tool, NqCLASS *cl, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqTOOLCM_GETLONGDESCRIPTION: return (void *)text(tool, T_LONG);
-    case NqTOOLCM_GETDESCRIPTION: return (void *)text(tool, T_DESC);
+    case NqTOOLCM_GETLONGDESCRIPTION: return (void *)text(tool, long_entry(tool));
+    case NqTOOLCM_GETDESCRIPTION: return (void *)text(tool, description_entry(tool));
     case NqRCM_FREECLASS: {
         release_icon(tool);
         NqClassRegFree(&tool->reg);
@@ -180,16 +201,21 @@ int register_tool(NqAPP *app, Tool *tool)
 {
     if (!tool) return 0;
     if (tool->reg.cl) return 1;
-    if (!tool->register_interactor || !tool->register_interactor(app)) return 0;
-    const char *keys[T_COUNT] = {tool->texts.label_key, "LongDescription", "Description", "MacroName"};
+    if (tool->register_base && !tool->register_base(app)) return 0;
+    if (tool->register_interactor ? !tool->register_interactor(app) : !tool->register_base) return 0;
+    const bool three = three_texts(tool);
+    const char *keys[T_COUNT] = {tool->texts.label_key, three ? tool->tip_key : "LongDescription", "Description",
+                                 "MacroName"};
     const char *values[T_COUNT] = {tool->texts.label, tool->texts.long_description, tool->texts.description,
                                    tool->texts.macro_name};
     for (int i = 0; i < T_COUNT; i++) tool->catalogue[i] = {(char *)keys[i], (char *)values[i], 0};
-    const NqCLASSDEF def = {NqCLID_TOOL,   tool->clid,      dispatch, 0,    tool->name,
-                            tool->library, tool->catalogue, T_COUNT,  NULL, NULL};
+    const NqCLASSDEF def = {
+        tool->base ? tool->base : NqCLID_TOOL, tool->clid, dispatch, 0, tool->name, tool->library, tool->catalogue,
+        three ? T_COUNT - 1 : T_COUNT,         NULL,       NULL};
     if (NqClassRegister(app, &def, &tool->reg) != 1) return 0;
     registered().push_back(tool);
-    NqSetClassAttrs(tool->clid, NqRCA_Description, (void *)text(tool, T_LABEL), NqTAG_END);
+    NqSetClassAttrs(tool->clid, NqRCA_Description, (void *)text(tool, class_description_entry(tool)), NqTAG_END);
+    if (tool->group) install_tool(tool, tool->group);
     return 1;
 }
 
@@ -209,10 +235,23 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     switch (method) {
     case NqRM_GET: return get(tool, cl, obj, (NqTAG *)p3);
     case NqTOOLM_ACTION: return action(tool, obj, (NqINT)NqWordToInt(p1));
-    case NqTOOLM_GETDEFAULTS: return NqIntToWord(tool->defaults_while_running ? runs_interactor(tool, obj) : 1);
+    case NqTOOLM_GETDEFAULTS:
+        if (tool->defaults) return NqIntToWord(p3 ? tool->defaults(obj, p3) : 0);
+        return NqIntToWord(tool->defaults_while_running ? runs_interactor(tool, obj) : 1);
     case NqTOOLM_DRAG: return drag(tool, cl, obj, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqTOOLM_RECORDMACROSETTINGS:
+        if (!tool->record_settings) break;
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        tool->record_settings(tool->reg.app, obj);
+        return obj;
+    case NqTOOLCM_GETLONGDESCRIPTION:
+    case NqTOOLCM_GETDESCRIPTION:
+        // A tool on a base of its own answers its descriptions wherever they are asked.
+        if (tool->base) return class_message(tool, cl, method, p1, p2, p3);
+        break;
+    default: break;
     }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 } // namespace s3ctool

@@ -86,6 +86,7 @@ std::vector<NqOBJ *> widgets(const FieldBar &bar, void *rec)
 
 NqOBJ *make_field(const FieldBar &bar, const BarField &f, NqOBJ *window)
 {
+    if (f.make) return f.make(bar, f, window);
     char *text = NqClassRegText(bar.reg, f.text);
     char *tip = f.tip >= 0 ? NqClassRegText(bar.reg, f.tip) : nullptr;
     const NqINT tip_tag = tip ? NqGA_ToolTip : NqTAG_IGNORE;
@@ -169,6 +170,9 @@ void *get(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         if (t->ident == NqPTGA_PrimLayer) {
             if (t->value) *(NqOBJ **)t->value = obj_at(rec, bar.layout.prims);
             result = t;
+        } else if (t->ident == NqPTGA_ShowEdit && bar.own_edit_mode) {
+            if (t->value) *(NqINT *)t->value = 0;
+            result = t;
         } else if (pass_one(cl, obj, NqRM_GET, t)) {
             result = t;
         }
@@ -201,6 +205,7 @@ void destroy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
     NqOBJ *&packer = obj_at(rec, bar.layout.packer);
     if (packer) NqSendMsgA(packer, NqRM_UNREF, NULL);
     packer = nullptr;
+    if (bar.release) bar.release(rec);
 }
 
 // A creation that cannot make a widget deletes the bar (its clean-up unmaps what was mapped and
@@ -316,9 +321,8 @@ void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int metho
 {
     if (method == NqRM_CREATE) return create(bar, cl, obj, p1, p2, p3);
     if ((NqOBJ *)cl == obj) {
-        if (method != NqRCM_FREECLASS) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        NqClassRegFree(bar.reg);
-        return nullptr;
+        if (method == NqRCM_FREECLASS) NqClassRegFree(bar.reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops the class's bindings
     }
     void *rec = NqCL_IADDR(cl, obj);
     switch (method) {
@@ -352,6 +356,7 @@ void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int metho
     for (int i = 0; i < bar.count; i++) {
         const BarField f = bar.field(bar, i);
         if (!f.method || f.method != method) continue;
+        if (bar.write) return bar.write(bar, obj, rec, f, p1, p3);
         write_bar_field(f, obj_at(rec, bar.layout.prims), NqWordToInt(p1), p3, undo_flag(bar, obj, rec));
         return obj;
     }

@@ -1,6 +1,6 @@
-// The file-instance tool bar (2610, "s3fileinst", on the base tool bar 609): the edit mode, the
-// file name and the check boxes Load Geometry and Render As Instance of the selected file
-// instances. Each edit is written into every selected object through the host's gadget-event
+// The file-instance tool bar (2610, "s3fileinst", on the base tool bar 609), a field bar of the bar
+// scheme (primgad/s3bar.h) with widgets of its own: the edit mode, the file name and the check
+// boxes Load Geometry and Render As Instance of the selected file instances. Each edit is written into every selected object through the host's gadget-event
 // write (one undo step); the bar shows the selection's common values, marking disagreement.
 #include <stddef.h>
 #include <string.h>
@@ -21,6 +21,8 @@
 #include "oops/nqwidget.h"
 #include "oops/nqwriteguard.h"
 #include "plugins/objects/fileinst/nqfileinst.h"
+#include "primgad/p3page.h"
+#include "primgad/s3bar.h"
 #include "selgad/s3primgd.h"
 
 #include <initializer_list>
@@ -67,18 +69,7 @@ struct BarData {
     char *name_shown;
 };
 
-BarData *data_of(NqCLASS *cl, NqOBJ *obj) { return (BarData *)NqCL_IADDR(cl, obj); }
-
 char *text(int n) { return NqClassRegText(&bar_reg, n); }
-
-struct Mapped {
-    NqOBJ *BarData::*slot;
-    int method;
-};
-const Mapped mapped[] = {{&BarData::gad_emode, NqFINSTGM_EDITMODE},
-                         {&BarData::gname, NqFINSTGM_FILENAME},
-                         {&BarData::gad_loadgeom, NqFINSTGM_FULLGEOMETRY},
-                         {&BarData::gad_renderinst, NqFINSTGM_RENDERINSTANCE}};
 
 // The changes that refresh the bar: all, its attributes, the point and face selection, the edit mode.
 const NqINT watched[] = {0,
@@ -89,132 +80,38 @@ const NqINT watched[] = {0,
                          NqPRIMA_FaceSelection,
                          NqPRIMM_SETEDIT};
 
-void *pass_up(NqCLASS *cl, NqOBJ *obj, NqTAG *tags) { return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, tags); }
-
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+NqOBJ *make_edit_mode(const s3bar::FieldBar &bar, const s3bar::BarField &, NqOBJ *window)
 {
-    BarData *d = data_of(cl, obj);
-    std::vector<NqTAG> passed;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPTGA_Layer: d->layer = (NqOBJ *)t->value; break;
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
-            d->window = (NqOBJ *)t->value;
-            if (!creation)
-                for (NqOBJ *w : {d->gad_emode, d->gad_loadgeom, d->gad_renderinst, d->gname})
-                    if (w) NqSetAttrs(w, NqWGA_Parent, t->value, NqTAG_END);
-            break;
-        case NqGA_Text: continue; // the bar's label leaves its widgets' labels alone
-        default: break;
-        }
-        if (!creation) passed.push_back(*t);
-    }
-    if (creation) return obj;
-    passed.push_back({NqTAG_END, NULL});
-    return pass_up(cl, obj, passed.data());
+    return (NqOBJ *)NqObjectCreate(NqCLID_EDITMODEGADGET, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqTAG_END);
 }
 
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+NqOBJ *make_name(const s3bar::FieldBar &bar, const s3bar::BarField &f, NqOBJ *window)
 {
-    BarData *d = data_of(cl, obj);
-    std::vector<NqTAG> passed;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = d->prims;
-        } else if (t->ident == NqPTGA_ShowEdit) {
-            if (t->value) *(NqINT *)t->value = 0; // the bar has its own edit-mode button
-        } else {
-            passed.push_back(*t);
-        }
-    }
-    if (passed.empty()) return NULL;
-    passed.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, passed.data());
+    return (NqOBJ *)NqObjectCreate(NqCLID_BROWSEGADGET, NqWGA_Parent, window, NqGA_Text, text(f.text), NqGA_ToolTip,
+                                   text(f.tip), NqBRGA_BrowsePrompt, text(T_BROWSE), NqFLA_Directory, directory,
+                                   NqFLA_Pattern, pattern, NqFLA_Action, NqIntToWord(NqFLACTION_OPEN), NqWGA_HelpURL,
+                                   bar.help, NqTAG_END);
 }
 
-// Undoes what the bar did to its widgets and the base's packer; the widgets stay the window's.
-void release_widgets(NqOBJ *obj, BarData *d)
+// A field of the bar: the edit-mode button and the name field are made by the bar itself.
+s3bar::BarField field(size_t offset, p3page::Kind kind, int label, int tip, int method, NqINT attribute,
+                      NqOBJ *(*make)(const s3bar::FieldBar &, const s3bar::BarField &, NqOBJ *) = nullptr)
 {
-    NqWriteGuardClose(&d->undo_active, d->prims);
-    for (const Mapped &m : mapped)
-        if (NqOBJ *w = d->*m.slot)
-            NqSendMsg(w, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method), NqTAG_END);
-    if (d->packer) NqSendMsgA(d->packer, NqRM_UNREF, NULL);
-    d->packer = NULL;
-    NqStrFree(d->name_shown);
-    d->name_shown = NULL;
+    s3bar::BarField f = {offset, (int)kind, label, tip, method, attribute, -1, false, false, nullptr};
+    f.pack_flags = make == make_edit_mode ? -1 : NqPAPF_FILLX;
+    f.make = make;
+    return f;
 }
 
-// A bar whose widgets could not all be made leaves its window and goes with what it made.
-void *fail_creation(NqCLASS *cl, NqOBJ *obj, BarData *d)
-{
-    release_widgets(obj, d);
-    for (const Mapped &m : mapped) {
-        if (d->*m.slot) NqObjectDelete(d->*m.slot);
-        d->*m.slot = NULL;
-    }
-    NqTAG none[] = {{NqWGA_Parent, NULL}, {NqTAG_END, NULL}};
-    pass_up(cl, obj, none);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
-// Maps the widget to the bar's method and packs it into the base's packer.
-void map_and_pack(NqOBJ *bar, BarData *d, NqOBJ *w, int method, NqINT flags)
-{
-    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, w, flags ? NqPA_PackFlags : NqTAG_IGNORE, NqIntToWord(flags),
-              NqTAG_END);
-}
-
-NqOBJ *check_box(BarData *d, int label, int tip)
-{
-    return (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, d->window, NqGA_Text, text(label), NqGA_ToolTip,
-                                   text(tip), NqWGA_HelpURL, HELP_URL, NqTAG_END);
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    // The bar shows none of the base's reset and visibility buttons.
-    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
-                  {NqPTGA_ShowRTInvisible, NqIntToWord(0)},
-                  {NqPTGA_ShowWfInvisible, NqIntToWord(0)},
-                  {tags ? NqTAG_MORE : NqTAG_END, tags}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
-    if (!o) return NULL;
-    BarData *d = data_of(cl, o);
-    d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (!d->packer) return fail_creation(cl, o, d);
-    NqSendMsgA(d->packer, NqRM_REF, NULL);
-
-    d->gad_emode =
-        (NqOBJ *)NqObjectCreate(NqCLID_EDITMODEGADGET, NqWGA_Parent, d->window, NqWGA_HelpURL, HELP_URL, NqTAG_END);
-    if (!d->gad_emode) return fail_creation(cl, o, d);
-    map_and_pack(o, d, d->gad_emode, NqFINSTGM_EDITMODE, 0);
-
-    d->gname = (NqOBJ *)NqObjectCreate(NqCLID_BROWSEGADGET, NqWGA_Parent, d->window, NqGA_Text, text(T_FILE),
-                                       NqGA_ToolTip, text(T_FILETIP), NqBRGA_BrowsePrompt, text(T_BROWSE),
-                                       NqFLA_Directory, directory, NqFLA_Pattern, pattern, NqFLA_Action,
-                                       NqIntToWord(NqFLACTION_OPEN), NqWGA_HelpURL, HELP_URL, NqTAG_END);
-    if (!d->gname) return fail_creation(cl, o, d);
-    map_and_pack(o, d, d->gname, NqFINSTGM_FILENAME, NqPAPF_FILLX);
-
-    d->gad_loadgeom = check_box(d, T_LOADGEOM, T_LOADGEOMTIP);
-    if (!d->gad_loadgeom) return fail_creation(cl, o, d);
-    map_and_pack(o, d, d->gad_loadgeom, NqFINSTGM_FULLGEOMETRY, NqPAPF_FILLX);
-
-    d->gad_renderinst = check_box(d, T_RENDERINST, T_RENDERINSTTIP);
-    if (!d->gad_renderinst) return fail_creation(cl, o, d);
-    map_and_pack(o, d, d->gad_renderinst, NqFINSTGM_RENDERINSTANCE, NqPAPF_FILLX);
-
-    set_attrs(cl, o, tags, true);
-    return o;
-}
+const s3bar::BarField fields[] = {
+    field(offsetof(BarData, gad_emode), p3page::Kind::INT, T_FILE, -1, NqFINSTGM_EDITMODE, 0, make_edit_mode),
+    field(offsetof(BarData, gname), p3page::Kind::TEXT, T_FILE, T_FILETIP, NqFINSTGM_FILENAME, NqFINSTA_FileName,
+          make_name),
+    field(offsetof(BarData, gad_loadgeom), p3page::Kind::CHECK, T_LOADGEOM, T_LOADGEOMTIP, NqFINSTGM_FULLGEOMETRY,
+          NqFINSTA_FullGeometry),
+    field(offsetof(BarData, gad_renderinst), p3page::Kind::CHECK, T_RENDERINST, T_RENDERINSTTIP,
+          NqFINSTGM_RENDERINSTANCE, NqFINSTA_RenderInstance),
+};
 
 // The name field, marked for differing names, shows the first one's; a release of it that
 // carries that text unchanged confirms nothing (else every object would get the first's name).
@@ -233,75 +130,75 @@ bool unchanged_name(const BarData *d, const void *value)
     return !value || (d->name_shown && !strcmp(d->name_shown, (const char *)value));
 }
 
-void *update(NqCLASS *cl, NqOBJ *obj, BarData *d, void *p1, void *p2, void *p3)
+void forget_name(void *rec)
 {
-    NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
-    if (!d->prims) return obj;
-    NqOBJ *list = NULL;
-    NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    // A NULL list leaves the widgets as they are.
+    BarData *d = (BarData *)rec;
+    NqStrFree(d->name_shown);
+    d->name_shown = NULL;
+}
+
+void show(void *rec, NqOBJ *list)
+{
+    BarData *d = (BarData *)rec;
     NqOWuSetEditModeGad(list, d->gad_emode);
     NqOWuSetStringGad(list, d->gname, NqFINSTA_FileName, NqFLA_File);
     remember_name(d);
     NqOWuSetIntGad(list, d->gad_loadgeom, NqFINSTA_FullGeometry, NqGCBA_Checked);
     NqOWuSetIntGad(list, d->gad_renderinst, NqFINSTA_RenderInstance, NqGCBA_Checked);
-    return obj;
-}
-
-bool needs_update(NqINT tag)
-{
-    for (NqINT t : watched)
-        if (tag == t) return true;
-    return false;
 }
 
 // A widget's change written into every selected object. The check boxes and the name field
 // report their press and a loss of focus with what they show (the first object's value where
 // the selection disagrees): written, it would give every object the first one's. Only the
-// release is a change: a click of a check box, a confirmed name (none: nothing confirmed).
-void *set_model_attr(NqOBJ *obj, BarData *d, void *event, NqINT attribute, int kind, void *value)
+// release is a change: a click of a check box, a confirmed name (none: nothing confirmed). The
+// edit-mode button answers the resolution it set.
+void *write(const s3bar::FieldBar &, NqOBJ *obj, void *rec, const s3bar::BarField &f, void *event, void *value)
 {
+    BarData *d = (BarData *)rec;
     const int code = (int)NqWordToInt(event);
+    if (f.method == NqFINSTGM_EDITMODE) {
+        if (!d->prims || code != NqOGM_GADGETUP) return NULL;
+        return NqIntToWord(NqOWuSetEditResolution(d->prims, (int)NqWordToInt(value)));
+    }
+    const int kind = f.method == NqFINSTGM_FILENAME ? NqMCTP_STRING : NqMCTP_INT;
     if (!d->prims || code != NqOGM_GADGETUP || (kind == NqMCTP_STRING && unchanged_name(d, value))) return obj;
-    NqSetModelAttributeFromGadgetEvent(NULL, d->prims, NULL, attribute, value, kind, code, 1, &d->undo_active);
+    NqSetModelAttributeFromGadgetEvent(NULL, d->prims, NULL, f.attribute, value, kind, code, 1, &d->undo_active);
     return obj;
 }
 
-void *set_edit_mode(BarData *d, void *event, void *value)
+s3bar::BarField field_of(const s3bar::FieldBar &, int i) { return fields[i]; }
+
+s3bar::FieldBar scheme()
 {
-    if (!d->prims || NqWordToInt(event) != NqOGM_GADGETUP) return NULL;
-    return NqIntToWord(NqOWuSetEditResolution(d->prims, (int)NqWordToInt(value)));
+    s3bar::FieldBar bar = {&bar_reg,
+                           HELP_URL,
+                           (int)(sizeof fields / sizeof fields[0]),
+                           field_of,
+                           fields,
+                           s3bar::record_layout<BarData>(),
+                           watched,
+                           (int)(sizeof watched / sizeof watched[0]),
+                           (ptrdiff_t)offsetof(BarData, undo_active),
+                           nullptr,
+                           -1,
+                           show,
+                           false};
+    bar.write = write;
+    bar.release = forget_name;
+    bar.own_edit_mode = true;
+    return bar;
 }
 
 void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&bar_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
-    }
-    BarData *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: release_widgets(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
-    case NqRM_UPDATE: return update(cl, obj, d, p1, p2, p3);
-    case NqPTGM_NEEDSUPDATE:
-        return needs_update((NqINT)NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqFINSTGM_FULLGEOMETRY: return set_model_attr(obj, d, p1, NqFINSTA_FullGeometry, NqMCTP_INT, p3);
-    case NqFINSTGM_RENDERINSTANCE: return set_model_attr(obj, d, p1, NqFINSTA_RenderInstance, NqMCTP_INT, p3);
-    case NqFINSTGM_FILENAME: return set_model_attr(obj, d, p1, NqFINSTA_FileName, NqMCTP_STRING, p3);
-    case NqFINSTGM_EDITMODE: return set_edit_mode(d, p1, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    static const s3bar::FieldBar bar = scheme();
+    return s3bar::field_bar_dispatch(bar, cl, obj, method, p1, p2, p3);
 }
 
 } // namespace
 
 int NqRegisterFileInstanceToolGadgetClass(NqAPP *app)
 {
-    if (bar_reg.cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app)) return 0;
     static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
                                    NqCLID_FILEINSTANCETOOLGADGET,
                                    bar_dispatch,
@@ -312,5 +209,5 @@ int NqRegisterFileInstanceToolGadgetClass(NqAPP *app)
                                    T_COUNT,
                                    NULL,
                                    NULL};
-    return NqClassRegister(app, &def, &bar_reg);
+    return s3bar::register_field_bar(app, def, &bar_reg);
 }

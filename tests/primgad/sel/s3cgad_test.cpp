@@ -4,10 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqgad/nqprpgad.h"
 #include "nqgad/nqvalgad.h"
 #include "nqobj/nqlevel.h"
+#include "nqia/nqiagad.h"
 #include "nqobj/nqshrink.h"
 #include "nqwin/nqwinstandin.h"
 #include "selgad/s3cgad.h"
@@ -299,6 +301,70 @@ TEST_F(CGadTest, ALeanPanelLeavesItsOptionalWidgetsOut)
     NqSetAttrs(gad, A_WEIGHT, &w, NqTAG_END);
     NqGetAttrs(gad, A_WEIGHT, &back, NqTAG_END);
     EXPECT_DOUBLE_EQ(back, 0.5);
+    NqObjectDelete(gad);
+}
+
+// A flat control gadget from a table alone: a browse field and a check box standing in the
+// control gadget's own packer, setting an object's name and type as a running interactor's.
+enum { FT_NAME, FT_TYPE, FT_COUNT };
+NqLOCALE flat_texts[FT_COUNT] = {{(char *)"Name", (char *)"Name", 0}, {(char *)"Type", (char *)"Spherical", 0}};
+constexpr NqCLID FLAT = 3992, FLAT_REFUSED = 3991;
+constexpr int M_NAME = 3992000, M_FLAG = 3992001;
+const s3cgad::Widget flat_widgets[] = {
+    {s3cgad::Kind::BROWSE, FT_NAME, -1, M_NAME, NqRA_Name, 0, NqRA_Name, 0},
+    {s3cgad::Kind::CHECK, FT_TYPE, -1, M_FLAG, NqSHRINKA_Type, 0, NqSHRINKA_Type, 0},
+};
+s3cgad::Panel flat_panel = {
+    0, "nqtestflat", "nqtest", nullptr, "tools/test/flat", flat_texts, FT_COUNT, flat_widgets, 2, 1, 0, 0};
+// A value field has no place in a flat gadget.
+s3cgad::Panel valued_panel = {
+    0, "nqtestvalued", "nqtest", nullptr, "tools/test/flat", panel_texts, T_COUNT, widgets, 4, 2, 0, 0};
+
+s3cgad::Control flat_control(NqCLID clid, s3cgad::Panel *p)
+{
+    s3cgad::Control c = {clid, "nqtestflat", "nqtest", "tools/test/flat", p, 0, false};
+    c.flat = true;
+    c.texts = flat_texts;
+    c.text_count = FT_COUNT;
+    return c;
+}
+s3cgad::Control flat = flat_control(FLAT, &flat_panel), refused = flat_control(FLAT_REFUSED, &valued_panel);
+
+TEST_F(CGadTest, AFlatControlRecordsOnlyAReleaseCarryingANewValueAndShowsTheInteractor)
+{
+    EXPECT_EQ(s3cgad::register_control(app, &refused), 0);
+    EXPECT_EQ(NqClassFind(FLAT_REFUSED), nullptr);
+    ASSERT_EQ(s3cgad::register_control(app, &flat), 1);
+    NqOBJ *o = shrink(1);
+    NqSetAttrs(o, NqRA_Name, "first", NqTAG_END);
+    NqOBJ *gad =
+        (NqOBJ *)NqObjectCreate(FLAT, NqWGA_Parent, win, NqIAGADA_Interactor, o, NqIAGADA_Prims, prims, NqTAG_END);
+    ASSERT_NE(gad, nullptr);
+    const s3cgad::ControlData *d = (const s3cgad::ControlData *)NqCL_IADDR(NqClassFind(FLAT), gad);
+    ASSERT_TRUE(d->widgets[0] && d->widgets[1]);
+    EXPECT_EQ(((NqOBJECT *)d->widgets[0])->clid, (NqCLID)NqCLID_BROWSEGADGET);
+    EXPECT_EQ(d->gad, nullptr) << "no panel object between the widgets and the control's packer";
+    NqMacroRecorderClear(recorder);
+    for (NqINT event : {0, NqOGM_GADGETDOWN, NqOGM_INACTIVE}) {
+        NqSendMsgA3(gad, M_NAME, NqIntToWord(event), NULL, (void *)"second");
+        NqSendMsgA3(gad, M_FLAG, NqIntToWord(event), NULL, NqIntToWord(1));
+    }
+    NqSendMsgA3(gad, M_NAME, NqIntToWord(NqOGM_GADGETUP), NULL, (void *)"first"); // confirms what it has
+    EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
+    NqSendMsgA3(gad, M_NAME, NqIntToWord(NqOGM_GADGETUP), NULL, (void *)"second");
+    ASSERT_EQ(NqMacroRecorderCount(recorder), 1);
+    EXPECT_EQ(types_of(0), (std::vector<NqINT>{NqMCTP_STRING}));
+    const char *name = nullptr;
+    NqGetAttrs(o, NqRA_Name, &name, NqTAG_END);
+    EXPECT_STREQ(name, "second");
+    NqSetAttrs(o, NqRA_Name, "third", NqSHRINKA_Type, NqIntToWord(1), NqTAG_END);
+    NqSendMsgA3(gad, NqIAGADM_DOUPDATE, NULL, NULL, NULL);
+    const char *shown = nullptr;
+    NqINT checked = 0;
+    NqGetAttrs(d->widgets[0], NqFLA_File, &shown, NqTAG_END);
+    NqGetAttrs(d->widgets[1], NqGCBA_Checked, &checked, NqTAG_END);
+    EXPECT_STREQ(shown, "third");
+    EXPECT_EQ(checked, 1);
     NqObjectDelete(gad);
 }
 
