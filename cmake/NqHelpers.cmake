@@ -139,4 +139,10 @@ function(nq_add_bench target)
     target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS} ${NQ_HOST_INCLUDE_DIR})
     target_link_libraries(${target} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
     nq_keep_host(${target} LIBS ${A_LIBS})
+    # Benchmarks are measured in Release (./nq bench); a sanitized test build only builds them, so
+    # their own code goes without the undefined-behaviour checks and debug information, which
+    # are most of its compile time. The libraries they call keep both.
+    if(NQ_SANITIZE)
+        target_compile_options(${target} PRIVATE -g0 -fno-sanitize=undefined)
+    endif()
 endfunction()
