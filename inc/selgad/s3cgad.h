@@ -127,7 +127,7 @@ void show_selection(const Panel *panel, NqOBJ *gadget, NqOBJ *list);
 // only that setting).
 void show_interactor(const Panel *panel, NqOBJ *gadget, NqOBJ *ia, NqINT tag);
 
-// The recorder type of a widget's value (NqMCTP_INT, NqMCTP_FLOAT, NqMCTP_VECTOR).
+// The recorder type of a widget's value (NqMCTP_INT, NqMCTP_FLOAT, NqMCTP_VECTOR, NqMCTP_STRING).
 NqINT record_type(Kind kind);
 
 // Records (and so runs) on `prims`: its lock, NqOLAYM_SETONSELECTEDA with `attr` (typed INT) and

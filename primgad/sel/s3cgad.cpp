@@ -1052,6 +1052,7 @@ void show_interactor(const Panel *panel, NqOBJ *gadget, NqOBJ *ia, NqINT tag)
 
 NqINT record_type(Kind kind)
 {
+    if (kind == Kind::BROWSE) return NqMCTP_STRING; // a name, never its address as a number
     return kind == Kind::FLOAT || kind == Kind::TIME ? NqMCTP_FLOAT : kind == Kind::VECTOR ? NqMCTP_VECTOR : NqMCTP_INT;
 }
 

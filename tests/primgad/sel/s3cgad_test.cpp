@@ -368,4 +368,41 @@ TEST_F(CGadTest, AFlatControlRecordsOnlyAReleaseCarryingANewValueAndShowsTheInte
     NqObjectDelete(gad);
 }
 
+// A browse field of a panel on a selection tool bar: the name is written into every selected
+// object and recorded as a string, so that the macro replays the name and not an address.
+NqLOCALE name_texts[] = {{(char *)"Name", (char *)"Name", 0}};
+constexpr NqCLID NAME_PANEL = 3990, NAME_BAR = 3989;
+constexpr int M_FILE = 3990000, NAME_BAR_EDIT = 3989000;
+constexpr NqINT A_FILE = 3990500;
+const s3cgad::Widget name_widgets[] = {{s3cgad::Kind::BROWSE, 0, -1, M_FILE, A_FILE, NqRA_Name, 0, 0}};
+s3cgad::Panel name_panel = {
+    NAME_PANEL, "nqtestname", "nqtest", "Test name", "tools/test/name", name_texts, 1, name_widgets, 1, 1, 0, 0};
+s3cgad::Bar name_bar = {NAME_BAR,      "nqtestnamebar", "nqtest", "Test name", "models/geometrics/test", &name_panel,
+                        NAME_BAR_EDIT, nullptr,         0};
+
+TEST_F(CGadTest, ABrowseFieldOnABarNamesTheSelectionAndIsRecordedAsAString)
+{
+    ASSERT_EQ(s3cgad::register_bar(app, &name_bar), 1);
+    NqOBJ *a = shrink(1.0), *b = shrink(2.0);
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NAME_BAR, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqPTGA_Layer, curlayer,
+                                       NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    NqSendMsgA(g, NqRM_UPDATE, NULL);
+    NqOBJ *gad = ((s3cgad::BarData *)NqCL_IADDR(NqClassFind(NAME_BAR), g))->gad;
+    NqOBJ *field = s3cgad::widget_of(&name_panel, gad, 0);
+    ASSERT_NE(field, nullptr);
+    NqMacroRecorderClear(recorder);
+    ASSERT_TRUE(NqHostGadType(field, "crate"));
+    NqHostGadRelease(field);
+    ASSERT_EQ(recorded(), stest::three("#75032"));
+    EXPECT_EQ(first_param(1), (NqINT)NqRA_Name);
+    EXPECT_EQ(types_of(1), (std::vector<NqINT>{NqMCTP_INT, NqMCTP_STRING}));
+    for (NqOBJ *o : {a, b}) {
+        const char *name = nullptr;
+        NqGetAttrs(o, NqRA_Name, &name, NqTAG_END);
+        EXPECT_STREQ(name, "crate");
+    }
+    NqObjectDelete(g);
+}
+
 } // namespace
