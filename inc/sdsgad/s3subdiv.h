@@ -166,6 +166,8 @@ NQ_EXTERN_C_BEGIN
 #define NqSUBDIVTGCA_QueryTrianglesToQuadsId 1237529
 #define NqSUBDIVTGCA_QueryInvertId 1237530
 #define NqSUBDIVTGCA_InvertIterations 1237531
+/* The invert button's iteration count lies in 1..NqSUBDIV_MAXINVERTITERATIONS; others are refused. */
+#define NqSUBDIV_MAXINVERTITERATIONS 100
 #define NqSUBDIVTGCA_QuerySharpnessId 1237532
 #define NqSUBDIVTGCA_QueryJoinFacesId 1237533
 #define NqSUBDIVTGCA_QueryFillHolesId 1237534

@@ -615,9 +615,11 @@ void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         if (t->ident == NqSUBDIVTGCA_InvertIterations) {
-            if (method == NqRM_SETCLATTR)
-                invertiterations = NqWordToInt(t->value);
-            else if (t->value)
+            if (method == NqRM_SETCLATTR) {
+                const intptr_t n = NqWordToInt(t->value);
+                if (n < 1 || n > NqSUBDIV_MAXINVERTITERATIONS) continue; // refused: the count stays
+                invertiterations = (int)n;
+            } else if (t->value)
                 *(NqINT *)t->value = invertiterations;
             result = t;
         } else if (s3util::super_one(cl, obj, method, t->ident, t->value)) {

@@ -289,6 +289,11 @@ TEST_F(SdsBar, TheInvertIterationsAreAClassAttribute)
     NqGetClassAttrs(NqCLID_SUBDIVISIONTOOLGADGET, NqSUBDIVTGCA_InvertIterations, &value, NqTAG_END);
     EXPECT_EQ(value, 7);
     EXPECT_EQ(s3subdiv::invert_iterations(), 7);
+    // A count outside 1..NqSUBDIV_MAXINVERTITERATIONS is refused and the count stays.
+    for (intptr_t bad : {intptr_t(0), intptr_t(-3), intptr_t(NqSUBDIV_MAXINVERTITERATIONS) + 1, intptr_t(1) << 40}) {
+        NqSetClassAttrs(NqCLID_SUBDIVISIONTOOLGADGET, NqSUBDIVTGCA_InvertIterations, (void *)bad, NqTAG_END);
+        EXPECT_EQ(s3subdiv::invert_iterations(), 7) << bad;
+    }
     // The base's class attributes still answer through the bar's class.
     NqINT instances_count = -1;
     NqGetClassAttrs(NqCLID_SUBDIVISIONTOOLGADGET, NqRCA_Instances, &instances_count, NqTAG_END);
