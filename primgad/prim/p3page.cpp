@@ -1,7 +1,11 @@
 // The page scheme (primgad/p3page.h): what every page of a table does.
 #include "primgad/p3page.h"
 
+#include <stdio.h>
+#include <string.h>
+
 #include <string>
+#include <vector>
 
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqchannelgad.h"
@@ -597,17 +601,181 @@ void show_curve(const Field &f, NqOBJ *w, NqOBJ *list)
     NqSetAttrs(w, NqWGA_Model, curve, NqGA_Disabled, NqIntToWord(count != 1), NqTAG_END);
 }
 
+// ---- one pass over the selection ----
+//
+// A refresh reads every plainly shown field of an object in one tag list, so that each selected
+// object is visited once however many fields the page has (a pass per field walks a large
+// selection from memory again for every field). What each field then shows, its conflict marks
+// and what it answers are those of the host's show function of its kind.
+
+enum class Read : unsigned char { NONE, INT, FLOAT, VECTOR, STRING, TEXT_INT };
+
+// How a field's value is read and compared in the one pass; NONE: shown on its own.
+Read read_of(const Field &f)
+{
+    if (f.shown_as) return f.kind == Kind::TEXT ? Read::STRING : Read::INT;
+    switch (f.kind) {
+    case Kind::VECTOR:
+    case Kind::SHOWN: return Read::VECTOR;
+    case Kind::FLOAT: return Read::FLOAT;
+    case Kind::INT:
+    case Kind::CHECK:
+    case Kind::RADIO:
+    case Kind::CYCLE: return Read::INT;
+    case Kind::TEXT:
+    case Kind::MATERIAL:
+    case Kind::CHANNEL: return Read::STRING;
+    case Kind::COUNT: return Read::TEXT_INT;
+    default: return Read::NONE;
+    }
+}
+
+// The widget attribute an integer or string field's value goes to.
+NqINT shown_tag(const Field &f)
+{
+    if (f.shown_as) return f.shown_as;
+    switch (f.kind) {
+    case Kind::INT: return NqGIA_Number;
+    case Kind::CHECK: return NqGCBA_Checked;
+    case Kind::RADIO:
+    case Kind::CYCLE: return NqMXGA_Active;
+    case Kind::TEXT: return NqGSA_String;
+    case Kind::MATERIAL: return NqLLCA_ActiveByLabel;
+    case Kind::CHANNEL: return NqCHANGA_ChannelName;
+    case Kind::COUNT: return NqGTA_Text;
+    default: return 0;
+    }
+}
+
+// What one object's GET writes for a field (cleared before each object, as a lone read starts
+// from zero), and the selection's first value with the conflicts found so far.
+struct Reading {
+    union Slot {
+        NqINT i;
+        NqFLOAT f;
+        NqVECTOR v;
+        const char *s;
+        NqFLOAT room[4]; // a class writing more than the type asks for writes here
+    };
+    Slot now;
+    Slot first;
+    std::string first_text;
+    bool conflict[3];
+};
+
+struct Pass {
+    bool done = false; // the one pass ran: fields with a Read kind show what it found
+    bool read[MAX_FIELDS] = {};
+    Reading values[MAX_FIELDS];
+};
+
+// Reads the fields of `p` a pass can show over the selected objects of select list `list`, one
+// GET of all of them per object. Not run (done stays false) for a list that is no select list
+// or holds no object, where each field shows as on its own.
+void read_selection(const Page &p, const Data *d, NqOBJ *list, Pass &pass)
+{
+    if (!NqObjectIsOfKind(list, NqCLID_SELECTLIST)) return;
+    NqTAG tags[MAX_FIELDS + 1];
+    int fields[MAX_FIELDS];
+    int n = 0;
+    for (int i = 0; i < p.nfields; i++) {
+        const Field &f = p.fields[i];
+        if (!d->widgets[i] || !f.attribute || f.hook_shown || read_of(f) == Read::NONE) continue;
+        pass.read[i] = true;
+        tags[n] = {f.attribute, &pass.values[i].now};
+        fields[n++] = i;
+    }
+    tags[n] = {NqTAG_END, nullptr};
+    if (n == 0) return;
+    std::vector<NqOBJ *> objects;
+    NqLIST *nodes = nullptr;
+    NqSendMsgA3(list, NqSLIM_LOCKSHARED, nullptr, nullptr, nullptr);
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    for (NqNODE *node = nodes ? nodes->head : nullptr; node && node->next; node = node->next)
+        objects.push_back(((NqSELECTED *)node)->object);
+    for (size_t o = 0; o < objects.size(); o++) {
+        for (int k = 0; k < n; k++) memset(&pass.values[fields[k]].now, 0, sizeof(Reading::Slot));
+        if (objects[o]) NqSendMsgA3(objects[o], NqRM_GET, nullptr, nullptr, tags);
+        for (int k = 0; k < n; k++) {
+            Reading &r = pass.values[fields[k]];
+            const Read kind = read_of(p.fields[fields[k]]);
+            if (o == 0) {
+                r.first = r.now;
+                if (kind == Read::STRING) r.first_text = r.now.s ? r.now.s : "";
+                r.conflict[0] = r.conflict[1] = r.conflict[2] = false;
+                continue;
+            }
+            switch (kind) {
+            case Read::INT:
+            case Read::TEXT_INT: r.conflict[0] = r.conflict[0] || !(r.now.i == r.first.i); break;
+            case Read::FLOAT: r.conflict[0] = r.conflict[0] || !(r.now.f == r.first.f); break;
+            case Read::VECTOR:
+                r.conflict[0] = r.conflict[0] || r.now.v.r != r.first.v.r;
+                r.conflict[1] = r.conflict[1] || r.now.v.s != r.first.v.s;
+                r.conflict[2] = r.conflict[2] || r.now.v.t != r.first.v.t;
+                break;
+            case Read::STRING:
+                if (!r.conflict[0]) r.conflict[0] = r.first_text != (r.now.s ? r.now.s : "");
+                break;
+            case Read::NONE: break;
+            }
+        }
+    }
+    NqSendMsgA3(list, NqSLIM_RELEASE, nullptr, nullptr, nullptr);
+    pass.done = !objects.empty();
+}
+
+// Shows what the pass found for field `f` in its widget `w`, answering what the host's show
+// function of its kind answers for a selection of objects.
+int show_read(const Field &f, NqOBJ *w, const Reading &r)
+{
+    switch (read_of(f)) {
+    case Read::INT:
+        NqSetAttrs(w, shown_tag(f), NqIntToWord(r.first.i), NqGA_Conflict, NqIntToWord(r.conflict[0]), NqTAG_END);
+        return r.conflict[0] ? 1 : 0;
+    case Read::TEXT_INT: {
+        char text[16];
+        snprintf(text, sizeof text, "%d", (int)r.first.i);
+        NqSetAttrs(w, shown_tag(f), text, NqGA_Conflict, NqIntToWord(r.conflict[0]), NqTAG_END);
+        return 1;
+    }
+    case Read::FLOAT: {
+        NqFLOAT value = r.first.f;
+        NqSetAttrs(w, NqFLGA_Float, &value, NqGA_Conflict, NqIntToWord(r.conflict[0]), NqTAG_END);
+        return 1;
+    }
+    case Read::VECTOR: {
+        NqVECTOR value = r.first.v;
+        const bool any = r.conflict[0] || r.conflict[1] || r.conflict[2];
+        NqSetAttrs(w, NqVCGA_Vector, &value, NqVCGA_ConflictX, NqIntToWord(r.conflict[0]), NqVCGA_ConflictY,
+                   NqIntToWord(r.conflict[1]), NqVCGA_ConflictZ, NqIntToWord(r.conflict[2]), NqGA_Conflict,
+                   NqIntToWord(any), NqTAG_END);
+        return 1;
+    }
+    case Read::STRING:
+        NqSetAttrs(w, shown_tag(f), r.first_text.c_str(), NqGA_Conflict, NqIntToWord(r.conflict[0]), NqTAG_END);
+        return 1;
+    case Read::NONE: break;
+    }
+    return -1;
+}
+
 // Without a select list the fields keep what they show; only the Infinite rule runs, which
 // offers Infinite to no object.
 void page_refresh(const Page &p, Data *d, NqOBJ *list)
 {
     if (list) {
         if (p.own_refresh) p.own_refresh(p, d, list);
+        Pass pass;
+        read_selection(p, d, list, pass);
         const int n = p.refresh ? p.nrefresh : p.nfields;
         for (int r = 0; r < n; r++) {
             const int i = p.refresh ? p.refresh[r] : r;
             const Kind k = p.fields[i].kind;
-            const int shown = refresh_field(p.fields[i], d->widgets[i], list);
+            // A widget the pass read (and still there) shows what it found.
+            const int shown = pass.done && pass.read[i] && d->widgets[i] && !p.fields[i].hook_shown
+                                  ? show_read(p.fields[i], d->widgets[i], pass.values[i])
+                                  : refresh_field(p.fields[i], d->widgets[i], list);
             if (shown == 0 && (k == Kind::CHECK || k == Kind::CYCLE || k == Kind::RADIO)) grey_gated(p, d, i);
             if (p.fields[i].enable && d->widgets[i])
                 NqSetAttrs(d->widgets[i], NqGA_Disabled, NqIntToWord(!p.fields[i].enable(p, d, list)), NqTAG_END);
