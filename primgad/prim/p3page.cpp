@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -669,21 +670,35 @@ struct Pass {
     Reading values[MAX_FIELDS];
 };
 
-// Reads the fields of `p` a pass can show over the selected objects of select list `list`, one
-// GET of all of them per object. Not run (done stays false) for a list that is no select list
-// or holds no object, where each field shows as on its own.
-void read_selection(const Page &p, const Data *d, NqOBJ *list, Pass &pass)
+// One page of an object's class chain whose fields a pass reads.
+struct Level {
+    const Page *page;
+    const Data *d;
+    Pass *pass;
+};
+
+constexpr int MAX_LEVELS = 4; // pages of one object read in one pass (a page and those above it)
+
+// Reads the fields the pages of `levels` can show over the selected objects of select list
+// `list`, one GET of all of them per object. Not run (each pass's `done` stays false) for a list
+// that is no select list or holds no object, where each field shows as on its own.
+void read_selection(const Level *levels, int nlevels, NqOBJ *list)
 {
     if (!NqObjectIsOfKind(list, NqCLID_SELECTLIST)) return;
-    NqTAG tags[MAX_FIELDS + 1];
-    int fields[MAX_FIELDS];
+    NqTAG tags[MAX_LEVELS * MAX_FIELDS + 1];
+    Reading *slots[MAX_LEVELS * MAX_FIELDS];
+    Read kinds[MAX_LEVELS * MAX_FIELDS];
     int n = 0;
-    for (int i = 0; i < p.nfields; i++) {
-        const Field &f = p.fields[i];
-        if (!d->widgets[i] || !f.attribute || f.hook_shown || read_of(f) == Read::NONE) continue;
-        pass.read[i] = true;
-        tags[n] = {f.attribute, &pass.values[i].now};
-        fields[n++] = i;
+    for (int l = 0; l < nlevels; l++) {
+        const Page &p = *levels[l].page;
+        for (int i = 0; i < p.nfields; i++) {
+            const Field &f = p.fields[i];
+            if (!levels[l].d->widgets[i] || !f.attribute || f.hook_shown || read_of(f) == Read::NONE) continue;
+            levels[l].pass->read[i] = true;
+            slots[n] = &levels[l].pass->values[i];
+            kinds[n] = read_of(f);
+            tags[n++] = {f.attribute, &levels[l].pass->values[i].now};
+        }
     }
     tags[n] = {NqTAG_END, nullptr};
     if (n == 0) return;
@@ -694,18 +709,17 @@ void read_selection(const Page &p, const Data *d, NqOBJ *list, Pass &pass)
     for (NqNODE *node = nodes ? nodes->head : nullptr; node && node->next; node = node->next)
         objects.push_back(((NqSELECTED *)node)->object);
     for (size_t o = 0; o < objects.size(); o++) {
-        for (int k = 0; k < n; k++) memset(&pass.values[fields[k]].now, 0, sizeof(Reading::Slot));
+        for (int k = 0; k < n; k++) memset(&slots[k]->now, 0, sizeof(Reading::Slot));
         if (objects[o]) NqSendMsgA3(objects[o], NqRM_GET, nullptr, nullptr, tags);
         for (int k = 0; k < n; k++) {
-            Reading &r = pass.values[fields[k]];
-            const Read kind = read_of(p.fields[fields[k]]);
+            Reading &r = *slots[k];
             if (o == 0) {
                 r.first = r.now;
-                if (kind == Read::STRING) r.first_text = r.now.s ? r.now.s : "";
+                if (kinds[k] == Read::STRING) r.first_text = r.now.s ? r.now.s : "";
                 r.conflict[0] = r.conflict[1] = r.conflict[2] = false;
                 continue;
             }
-            switch (kind) {
+            switch (kinds[k]) {
             case Read::INT:
             case Read::TEXT_INT: r.conflict[0] = r.conflict[0] || !(r.now.i == r.first.i); break;
             case Read::FLOAT: r.conflict[0] = r.conflict[0] || !(r.now.f == r.first.f); break;
@@ -722,7 +736,60 @@ void read_selection(const Page &p, const Data *d, NqOBJ *list, Pass &pass)
         }
     }
     NqSendMsgA3(list, NqSLIM_RELEASE, nullptr, nullptr, nullptr);
-    pass.done = !objects.empty();
+    for (int l = 0; l < nlevels; l++) levels[l].pass->done = !objects.empty();
+}
+
+// The readings made ahead for the pages above the one a refresh reached first: each is taken
+// by its page's refresh of the same select list (once), and what is left goes when the message
+// that read them has been answered.
+struct Ahead {
+    const Data *d;
+    NqOBJ *list;
+    Pass *pass;
+};
+thread_local std::vector<Ahead> ahead;
+
+// A refresh (NqPRPGADM_DOUPDATE) of an object whose class has pages of the scheme above its own:
+// one pass reads the fields of every one of them, so that the selection is walked once for the
+// whole chain rather than once per page.
+class ReadAhead {
+  public:
+    ReadAhead(NqCLASS *cl, NqOBJ *obj, NqOBJ *list) : mark_(ahead.size())
+    {
+        if (!list) return;
+        for (const Ahead &a : ahead)
+            if (a.d == data_of(cl, obj) && a.list == list) return; // read by a page below
+        const Page *pages_up[MAX_LEVELS];
+        NqCLASS *classes[MAX_LEVELS];
+        int n = 0;
+        for (NqCLASS *c = cl; c && n < MAX_LEVELS && (pages_up[n] = page_of(c)) != nullptr; c = c->super)
+            classes[n++] = c;
+        if (n < 2) return; // a lone page reads in its own refresh
+        passes_.reset(new Pass[n]);
+        Level levels[MAX_LEVELS];
+        for (int l = 0; l < n; l++) levels[l] = {pages_up[l], data_of(classes[l], obj), &passes_[l]};
+        read_selection(levels, n, list);
+        for (int l = 0; l < n; l++) ahead.push_back({levels[l].d, list, levels[l].pass});
+    }
+    ~ReadAhead() { ahead.resize(mark_); }
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+
+  private:
+    size_t mark_;
+    std::unique_ptr<Pass[]> passes_;
+};
+
+// The reading made ahead for page data `d` over `list`, taken (NULL when there is none).
+Pass *take_ahead(const Data *d, NqOBJ *list)
+{
+    for (Ahead &a : ahead)
+        if (a.d == d && a.list == list && a.pass) {
+            Pass *pass = a.pass;
+            a.pass = nullptr;
+            return pass;
+        }
+    return nullptr;
 }
 
 // Shows what the pass found for field `f` in its widget `w`, answering what the host's show
@@ -766,8 +833,13 @@ void page_refresh(const Page &p, Data *d, NqOBJ *list)
 {
     if (list) {
         if (p.own_refresh) p.own_refresh(p, d, list);
-        Pass pass;
-        read_selection(p, d, list, pass);
+        Pass own;
+        Pass *taken = take_ahead(d, list);
+        if (!taken) {
+            const Level level = {&p, d, &own};
+            read_selection(&level, 1, list);
+        }
+        const Pass &pass = taken ? *taken : own;
         const int n = p.refresh ? p.nrefresh : p.nfields;
         for (int r = 0; r < n; r++) {
             const int i = p.refresh ? p.refresh[r] : r;
@@ -992,6 +1064,10 @@ void write_value(const Field &f, NqOBJ *model, NqINT event, void *value, NqINT *
     open = flag;
 }
 
+namespace {
+void *instance_dispatch(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+} // namespace
+
 void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     const Page *found = page_of(cl);
@@ -1025,6 +1101,18 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     // reached with it.
     if (method != NqRM_CREATE && is_class_record(obj))
         return method == NqRCM_FREECLASS ? NULL : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqPRPGADM_DOUPDATE) {
+        const ReadAhead read(cl, obj, (NqOBJ *)p3);
+        return instance_dispatch(p, cl, obj, method, p1, p2, p3);
+    }
+    return instance_dispatch(p, cl, obj, method, p1, p2, p3);
+}
+
+namespace {
+
+// A message to an instance of page `p` (or to a class record creating one).
+void *instance_dispatch(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
     void *own = nullptr;
     if (p.methods && method != NqRM_CREATE && p.methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
     switch (method) {
@@ -1067,6 +1155,8 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
+
+} // namespace
 
 int page_register(const Page &p, NqAPP *app)
 {
