@@ -113,11 +113,14 @@ template <typename T, typename Get>
 bool common_value(NqOBJ *list, Get get, T *value, bool *conflict)
 {
     *conflict = false;
-    int n = NqSelectListCount(list);
+    // The list is looked up once; each object is taken by its index while the list still has
+    // it (a read that changes the selection ends the walk where it ends).
+    std::vector<NqOBJ *> *objects = selection_of(list);
+    const size_t n = objects ? objects->size() : 0;
     if (n == 0) return false;
-    *value = get(NqSelectListGet(list, 0));
-    for (int i = 1; i < n; i++)
-        if (!(get(NqSelectListGet(list, i)) == *value)) *conflict = true;
+    *value = get((*objects)[0]);
+    for (size_t i = 1; i < n; i++)
+        if (!(get(i < objects->size() ? (*objects)[i] : nullptr) == *value)) *conflict = true;
     return true;
 }
 

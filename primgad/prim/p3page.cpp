@@ -1,7 +1,12 @@
 // The page scheme (primgad/p3page.h): what every page of a table does.
 #include "primgad/p3page.h"
 
+#include <stdio.h>
+#include <string.h>
+
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqchannelgad.h"
@@ -597,17 +602,252 @@ void show_curve(const Field &f, NqOBJ *w, NqOBJ *list)
     NqSetAttrs(w, NqWGA_Model, curve, NqGA_Disabled, NqIntToWord(count != 1), NqTAG_END);
 }
 
+// ---- one pass over the selection ----
+//
+// A refresh reads every plainly shown field of an object in one tag list, so that each selected
+// object is visited once however many fields the page has (a pass per field walks a large
+// selection from memory again for every field). What each field then shows, its conflict marks
+// and what it answers are those of the host's show function of its kind.
+
+enum class Read : unsigned char { NONE, INT, FLOAT, VECTOR, STRING, TEXT_INT };
+
+// How a field's value is read and compared in the one pass; NONE: shown on its own.
+Read read_of(const Field &f)
+{
+    if (f.shown_as) return f.kind == Kind::TEXT ? Read::STRING : Read::INT;
+    switch (f.kind) {
+    case Kind::VECTOR:
+    case Kind::SHOWN: return Read::VECTOR;
+    case Kind::FLOAT: return Read::FLOAT;
+    case Kind::INT:
+    case Kind::CHECK:
+    case Kind::RADIO:
+    case Kind::CYCLE: return Read::INT;
+    case Kind::TEXT:
+    case Kind::MATERIAL:
+    case Kind::CHANNEL: return Read::STRING;
+    case Kind::COUNT: return Read::TEXT_INT;
+    default: return Read::NONE;
+    }
+}
+
+// The widget attribute an integer or string field's value goes to.
+NqINT shown_tag(const Field &f)
+{
+    if (f.shown_as) return f.shown_as;
+    switch (f.kind) {
+    case Kind::INT: return NqGIA_Number;
+    case Kind::CHECK: return NqGCBA_Checked;
+    case Kind::RADIO:
+    case Kind::CYCLE: return NqMXGA_Active;
+    case Kind::TEXT: return NqGSA_String;
+    case Kind::MATERIAL: return NqLLCA_ActiveByLabel;
+    case Kind::CHANNEL: return NqCHANGA_ChannelName;
+    case Kind::COUNT: return NqGTA_Text;
+    default: return 0;
+    }
+}
+
+// What one object's GET writes for a field (cleared before each object, as a lone read starts
+// from zero), and the selection's first value with the conflicts found so far.
+struct Reading {
+    union Slot {
+        NqINT i;
+        NqFLOAT f;
+        NqVECTOR v;
+        const char *s;
+        NqFLOAT room[4]; // a class writing more than the type asks for writes here
+    };
+    Slot now;
+    Slot first;
+    std::string first_text;
+    bool conflict[3];
+};
+
+struct Pass {
+    bool done = false; // the one pass ran: fields with a Read kind show what it found
+    bool read[MAX_FIELDS] = {};
+    Reading values[MAX_FIELDS];
+};
+
+// One page of an object's class chain whose fields a pass reads.
+struct Level {
+    const Page *page;
+    const Data *d;
+    Pass *pass;
+};
+
+constexpr int MAX_LEVELS = 4; // pages of one object read in one pass (a page and those above it)
+
+// Reads the fields the pages of `levels` can show over the selected objects of select list
+// `list`, one GET of all of them per object. Not run (each pass's `done` stays false) for a list
+// that is no select list or holds no object, where each field shows as on its own.
+void read_selection(const Level *levels, int nlevels, NqOBJ *list)
+{
+    if (!NqObjectIsOfKind(list, NqCLID_SELECTLIST)) return;
+    NqTAG tags[MAX_LEVELS * MAX_FIELDS + 1];
+    Reading *slots[MAX_LEVELS * MAX_FIELDS];
+    Read kinds[MAX_LEVELS * MAX_FIELDS];
+    int n = 0;
+    for (int l = 0; l < nlevels; l++) {
+        const Page &p = *levels[l].page;
+        for (int i = 0; i < p.nfields; i++) {
+            const Field &f = p.fields[i];
+            if (!levels[l].d->widgets[i] || !f.attribute || f.hook_shown || read_of(f) == Read::NONE) continue;
+            levels[l].pass->read[i] = true;
+            slots[n] = &levels[l].pass->values[i];
+            kinds[n] = read_of(f);
+            tags[n++] = {f.attribute, &levels[l].pass->values[i].now};
+        }
+    }
+    tags[n] = {NqTAG_END, nullptr};
+    if (n == 0) return;
+    std::vector<NqOBJ *> objects;
+    NqLIST *nodes = nullptr;
+    NqSendMsgA3(list, NqSLIM_LOCKSHARED, nullptr, nullptr, nullptr);
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    for (NqNODE *node = nodes ? nodes->head : nullptr; node && node->next; node = node->next)
+        objects.push_back(((NqSELECTED *)node)->object);
+    for (size_t o = 0; o < objects.size(); o++) {
+        for (int k = 0; k < n; k++) memset(&slots[k]->now, 0, sizeof(Reading::Slot));
+        if (objects[o]) NqSendMsgA3(objects[o], NqRM_GET, nullptr, nullptr, tags);
+        for (int k = 0; k < n; k++) {
+            Reading &r = *slots[k];
+            if (o == 0) {
+                r.first = r.now;
+                if (kinds[k] == Read::STRING) r.first_text = r.now.s ? r.now.s : "";
+                r.conflict[0] = r.conflict[1] = r.conflict[2] = false;
+                continue;
+            }
+            switch (kinds[k]) {
+            case Read::INT:
+            case Read::TEXT_INT: r.conflict[0] = r.conflict[0] || !(r.now.i == r.first.i); break;
+            case Read::FLOAT: r.conflict[0] = r.conflict[0] || !(r.now.f == r.first.f); break;
+            case Read::VECTOR:
+                r.conflict[0] = r.conflict[0] || r.now.v.r != r.first.v.r;
+                r.conflict[1] = r.conflict[1] || r.now.v.s != r.first.v.s;
+                r.conflict[2] = r.conflict[2] || r.now.v.t != r.first.v.t;
+                break;
+            case Read::STRING:
+                if (!r.conflict[0]) r.conflict[0] = r.first_text != (r.now.s ? r.now.s : "");
+                break;
+            case Read::NONE: break;
+            }
+        }
+    }
+    NqSendMsgA3(list, NqSLIM_RELEASE, nullptr, nullptr, nullptr);
+    for (int l = 0; l < nlevels; l++) levels[l].pass->done = !objects.empty();
+}
+
+// The readings made ahead for the pages above the one a refresh reached first: each is taken
+// by its page's refresh of the same select list (once), and what is left goes when the message
+// that read them has been answered.
+struct Ahead {
+    const Data *d;
+    NqOBJ *list;
+    Pass *pass;
+};
+thread_local std::vector<Ahead> ahead;
+
+// A refresh (NqPRPGADM_DOUPDATE) of an object whose class has pages of the scheme above its own:
+// one pass reads the fields of every one of them, so that the selection is walked once for the
+// whole chain rather than once per page.
+class ReadAhead {
+  public:
+    ReadAhead(NqCLASS *cl, NqOBJ *obj, NqOBJ *list) : mark_(ahead.size())
+    {
+        if (!list) return;
+        for (const Ahead &a : ahead)
+            if (a.d == data_of(cl, obj) && a.list == list) return; // read by a page below
+        const Page *pages_up[MAX_LEVELS];
+        NqCLASS *classes[MAX_LEVELS];
+        int n = 0;
+        for (NqCLASS *c = cl; c && n < MAX_LEVELS && (pages_up[n] = page_of(c)) != nullptr; c = c->super)
+            classes[n++] = c;
+        if (n < 2) return; // a lone page reads in its own refresh
+        passes_.reset(new Pass[n]);
+        Level levels[MAX_LEVELS];
+        for (int l = 0; l < n; l++) levels[l] = {pages_up[l], data_of(classes[l], obj), &passes_[l]};
+        read_selection(levels, n, list);
+        for (int l = 0; l < n; l++) ahead.push_back({levels[l].d, list, levels[l].pass});
+    }
+    ~ReadAhead() { ahead.resize(mark_); }
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+
+  private:
+    size_t mark_;
+    std::unique_ptr<Pass[]> passes_;
+};
+
+// The reading made ahead for page data `d` over `list`, taken (NULL when there is none).
+Pass *take_ahead(const Data *d, NqOBJ *list)
+{
+    for (Ahead &a : ahead)
+        if (a.d == d && a.list == list && a.pass) {
+            Pass *pass = a.pass;
+            a.pass = nullptr;
+            return pass;
+        }
+    return nullptr;
+}
+
+// Shows what the pass found for field `f` in its widget `w`, answering what the host's show
+// function of its kind answers for a selection of objects.
+int show_read(const Field &f, NqOBJ *w, const Reading &r)
+{
+    switch (read_of(f)) {
+    case Read::INT:
+        NqSetAttrs(w, shown_tag(f), NqIntToWord(r.first.i), NqGA_Conflict, NqIntToWord(r.conflict[0]), NqTAG_END);
+        return r.conflict[0] ? 1 : 0;
+    case Read::TEXT_INT: {
+        char text[16];
+        snprintf(text, sizeof text, "%d", (int)r.first.i);
+        NqSetAttrs(w, shown_tag(f), text, NqGA_Conflict, NqIntToWord(r.conflict[0]), NqTAG_END);
+        return 1;
+    }
+    case Read::FLOAT: {
+        NqFLOAT value = r.first.f;
+        NqSetAttrs(w, NqFLGA_Float, &value, NqGA_Conflict, NqIntToWord(r.conflict[0]), NqTAG_END);
+        return 1;
+    }
+    case Read::VECTOR: {
+        NqVECTOR value = r.first.v;
+        const bool any = r.conflict[0] || r.conflict[1] || r.conflict[2];
+        NqSetAttrs(w, NqVCGA_Vector, &value, NqVCGA_ConflictX, NqIntToWord(r.conflict[0]), NqVCGA_ConflictY,
+                   NqIntToWord(r.conflict[1]), NqVCGA_ConflictZ, NqIntToWord(r.conflict[2]), NqGA_Conflict,
+                   NqIntToWord(any), NqTAG_END);
+        return 1;
+    }
+    case Read::STRING:
+        NqSetAttrs(w, shown_tag(f), r.first_text.c_str(), NqGA_Conflict, NqIntToWord(r.conflict[0]), NqTAG_END);
+        return 1;
+    case Read::NONE: break;
+    }
+    return -1;
+}
+
 // Without a select list the fields keep what they show; only the Infinite rule runs, which
 // offers Infinite to no object.
 void page_refresh(const Page &p, Data *d, NqOBJ *list)
 {
     if (list) {
         if (p.own_refresh) p.own_refresh(p, d, list);
+        Pass own;
+        Pass *taken = take_ahead(d, list);
+        if (!taken) {
+            const Level level = {&p, d, &own};
+            read_selection(&level, 1, list);
+        }
+        const Pass &pass = taken ? *taken : own;
         const int n = p.refresh ? p.nrefresh : p.nfields;
         for (int r = 0; r < n; r++) {
             const int i = p.refresh ? p.refresh[r] : r;
             const Kind k = p.fields[i].kind;
-            const int shown = refresh_field(p.fields[i], d->widgets[i], list);
+            // A widget the pass read (and still there) shows what it found.
+            const int shown = pass.done && pass.read[i] && d->widgets[i] && !p.fields[i].hook_shown
+                                  ? show_read(p.fields[i], d->widgets[i], pass.values[i])
+                                  : refresh_field(p.fields[i], d->widgets[i], list);
             if (shown == 0 && (k == Kind::CHECK || k == Kind::CYCLE || k == Kind::RADIO)) grey_gated(p, d, i);
             if (p.fields[i].enable && d->widgets[i])
                 NqSetAttrs(d->widgets[i], NqGA_Disabled, NqIntToWord(!p.fields[i].enable(p, d, list)), NqTAG_END);
@@ -824,6 +1064,10 @@ void write_value(const Field &f, NqOBJ *model, NqINT event, void *value, NqINT *
     open = flag;
 }
 
+namespace {
+void *instance_dispatch(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+} // namespace
+
 void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     const Page *found = page_of(cl);
@@ -857,6 +1101,18 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     // reached with it.
     if (method != NqRM_CREATE && is_class_record(obj))
         return method == NqRCM_FREECLASS ? NULL : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqPRPGADM_DOUPDATE) {
+        const ReadAhead read(cl, obj, (NqOBJ *)p3);
+        return instance_dispatch(p, cl, obj, method, p1, p2, p3);
+    }
+    return instance_dispatch(p, cl, obj, method, p1, p2, p3);
+}
+
+namespace {
+
+// A message to an instance of page `p` (or to a class record creating one).
+void *instance_dispatch(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
     void *own = nullptr;
     if (p.methods && method != NqRM_CREATE && p.methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
     switch (method) {
@@ -899,6 +1155,8 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
+
+} // namespace
 
 int page_register(const Page &p, NqAPP *app)
 {

@@ -693,4 +693,60 @@ TEST_F(GadgetTest, ATabbedBoxHoldsItsTabsFieldsAndReportsTheChosenTab)
     tabs_chosen().clear();
 }
 
+// A page below the table page (both on the scheme): one refresh shows the fields of both pages
+// over a selection where only the third object differs, and in one component of the vector.
+constexpr NqCLID CLID_KINDSPAGE = 3313, CLID_KINDSBALL = 3314;
+constexpr int M_KNAME = (int)CLID_KINDSPAGE * 1000, M_KRADIUS = M_KNAME + 1;
+enum KindsEntry { K_NAME, K_RADIUS, K_COUNT };
+NqLOCALE kinds_texts[K_COUNT] = {{(char *)"Name", (char *)"Name:", 0}, {(char *)"Radius", (char *)"Radius:", 0}};
+constexpr p3page::Field kinds_fields[] = {p3page::text_field(K_NAME, p3page::WINDOW, p3page::PAGE, NqRA_Name, M_KNAME),
+                                          p3page::float_field(K_RADIUS, p3page::WINDOW, p3page::PAGE, p3page::FILLX,
+                                                              NqUNIU_DISTANCE, NqSPHA_LengthC, M_KRADIUS)};
+int register_table_page(NqAPP *app) { return p3page::page_register(table_page, app); }
+NqCLASSREG kinds_reg;
+const p3page::Page kinds_page = p3page::define(CLID_KINDSPAGE, CLID_TABLEPAGE, "p3kindspage", CLID_KINDSBALL,
+                                               "test/kindspage", kinds_texts, K_COUNT, &kinds_reg)
+                                    .with_fields(kinds_fields)
+                                    .registering_super(register_table_page);
+
+TEST_F(GadgetTest, APageAndTheTablePageAboveItShowWhereTheSelectionDiffersAndForgetItOnceItAgrees)
+{
+    ASSERT_TRUE(NqClassCreate(NqCLID_SPHERE, CLID_TABLEBALL, ball_dispatch, 0, NqRCA_Name, "tableball", NqTAG_END));
+    ASSERT_TRUE(NqClassCreate(NqCLID_SPHERE, CLID_KINDSBALL, ball_dispatch, 0, NqRCA_Name, "kindsball", NqTAG_END));
+    ASSERT_TRUE(p3page::page_register(kinds_page, app));
+    NqOBJ *balls[3];
+    for (NqOBJ *&o : balls) {
+        o = add_selected(CLID_KINDSBALL);
+        const NqFLOAT length = 2.0;
+        const NqVECTOR center = {1, 2, 3};
+        NqSetAttrs(o, NqSPHA_LengthA, &length, NqSPHA_LengthC, &length, NqSPHA_Center, &center, NqRA_Name, "ball",
+                   NqTAG_END);
+    }
+    const NqFLOAT longer = 4.0;
+    const NqVECTOR moved = {1, 5, 3};
+    NqSetAttrs(balls[2], NqSPHA_LengthA, &longer, NqSPHA_Center, &moved, NqRA_Name, "other", NqTAG_END);
+    ASSERT_NE(show(CLID_KINDSPAGE), nullptr);
+    NqOBJ *center = widget("Center:");
+    ASSERT_NE(center, nullptr);
+    EXPECT_EQ(geti(center, NqVCGA_ConflictX), 0);
+    EXPECT_NE(geti(center, NqVCGA_ConflictY), 0) << "the third object's y differs";
+    EXPECT_EQ(geti(center, NqVCGA_ConflictZ), 0);
+    EXPECT_DOUBLE_EQ(getf(widget("Length:"), NqFLGA_Float), 2.0) << "the first object's value is shown";
+    EXPECT_NE(conflict(widget("Length:")), 0);
+    EXPECT_NE(geti(widget("Width:"), NqGA_Disabled), 0) << "the enabling rule of the page above is asked";
+    EXPECT_EQ(text_of(any_widget("Name:"), NqGSA_String), "ball");
+    EXPECT_NE(conflict(any_widget("Name:")), 0);
+    EXPECT_DOUBLE_EQ(getf(widget("Radius:"), NqFLGA_Float), 2.0);
+    EXPECT_EQ(conflict(widget("Radius:")), 0) << "the selection agrees on it";
+    // Once the third agrees every mark goes, on both pages' fields.
+    const NqFLOAT length = 2.0;
+    const NqVECTOR same = {1, 2, 3};
+    NqSetAttrs(balls[2], NqSPHA_LengthA, &length, NqSPHA_Center, &same, NqRA_Name, "ball", NqTAG_END);
+    NqSendMsgA3(win, NqPRPWINM_SHOWSELECTION, NULL, NULL, NULL);
+    EXPECT_EQ(conflict(widget("Center:")), 0);
+    EXPECT_EQ(conflict(widget("Length:")), 0);
+    EXPECT_EQ(conflict(any_widget("Name:")), 0);
+    close_window();
+}
+
 } // namespace
