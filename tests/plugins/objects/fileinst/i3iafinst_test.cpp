@@ -144,7 +144,7 @@ TEST_F(FinstGadget, TheClassAttributesAreKeptInTheClassAndRefusedWhenTheyDoNotFi
     NqSetClassAttrs(NqCLID_IAFILEINSTANCEGADGET, NqIAFILEINSTGADCA_Directory, fits.c_str(), NqTAG_END);
     NqSetClassAttrs(NqCLID_IAFILEINSTANCEGADGET, NqIAFILEINSTGADCA_Directory, long_dir.c_str(),
                     NqIAFILEINSTGADCA_Pattern, "*.nqd", NqTAG_END);
-    NqSetClassAttrs(NqCLID_IAFILEINSTANCEGADGET, NqIAFILEINSTGADCA_Pattern, long_pat.c_str(), NqTAG_END);
+    EXPECT_NE(NqSetClassAttrs(NqCLID_IAFILEINSTANCEGADGET, NqIAFILEINSTGADCA_Pattern, long_pat.c_str(), NqTAG_END), 0);
     char *dir = nullptr, *pat = nullptr;
     NqGetClassAttrs(NqCLID_IAFILEINSTANCEGADGET, NqIAFILEINSTGADCA_Directory, &dir, NqIAFILEINSTGADCA_Pattern, &pat,
                     NqTAG_END);
