@@ -548,7 +548,7 @@ void *filer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
             } else {
                 rest.push_back(*t);
             }
-        if (rest.empty()) return (void *)1;
+        if (rest.empty()) return NULL; // every tag answered
         rest.push_back(NqTAG{NqTAG_END, NULL});
         return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
     }

@@ -4,12 +4,15 @@
 // recorded SET on "NqCurrentInteractor", so that a macro replays it. A flat control gadget of the
 // gadget scheme (selgad/s3cgad.h): the widgets stand in the control bar's packer themselves.
 
+#include <string.h>
+
 #include <initializer_list>
 
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqiagad.h"
+#include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqhold.h"
@@ -86,7 +89,16 @@ void *class_attrs_msg(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
             NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
             if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
         } else if (method == NqRM_SETCLATTR) {
-            if (t->value) NqStrCpy(buffer, (const char *)t->value, BUFSIZE);
+            // A text longer than the buffer is refused whole (answered as the tag not taken): a
+            // cut folder or pattern would start the requester somewhere else.
+            const char *given = (const char *)t->value;
+            if (given && strlen(given) < BUFSIZE) {
+                NqStrCpy(buffer, given, BUFSIZE);
+            } else if (given) {
+                NqError("i3iafileinst: a class attribute of %zu characters does not fit its %d", strlen(given),
+                        BUFSIZE - 1);
+                result = t;
+            }
         } else if (t->value) {
             *(char **)t->value = buffer;
         }

@@ -381,9 +381,11 @@ void detect_ranges(NqOBJ *model)
 void write_animation_type(Data *d, void *p1, void *p3)
 {
     NqOBJ *model = d->model;
-    if (!model) return;
+    const NqINT type = NqWordToInt(p3);
+    // A type the file instance does not know is refused before anything is written: the range
+    // detection would otherwise run for a choice no file instance takes.
+    if (!model || type < NqFINSTANIM_NONE || type > NqFINSTANIM_KEYFRAME) return;
     chosen_write(model, p1, [&] {
-        const NqINT type = NqWordToInt(p3);
         if (type == NqFINSTANIM_NONE) {
             NqOWuSetInt(model, NqFINSTA_AnimationType, type);
             return;

@@ -462,6 +462,16 @@ TEST_F(Filer, SectionsAreNamedByTheirChunks)
     EXPECT_EQ(NqHostLevelChildCount(scene), 1);
 }
 
+// The class answers its list of savers as a class attribute it knows: the scene file first.
+TEST_F(Filer, TheSaverNamesAreAnsweredAsAKnownClassAttribute)
+{
+    NqLIST *names = nullptr;
+    EXPECT_EQ(NqGetClassAttrs(NqCLID_FILER, NqFIRA_SaverNames, &names, NqTAG_END), 0);
+    ASSERT_NE(names, nullptr);
+    ASSERT_TRUE(names->head && names->head->next);
+    EXPECT_STREQ(names->head->name, "Nordquil 3D");
+}
+
 TEST_F(Filer, AHostWithoutWireframeDrawingSavesNoThumbnail)
 {
     add(scene, NqCLID_PRIMITIVE, "Box");

@@ -136,16 +136,20 @@ TEST_F(FinstGadget, TheCheckBoxIsOneRecordedIntegerSetAndAPressRecordsNothing)
     EXPECT_TRUE(NqSendMsgA3(gadget(), NqIAGADM_NEEDSUPDATE, NULL, NULL, nqw(NqIAFINSTA_FullGeometry)));
 }
 
-TEST_F(FinstGadget, TheClassAttributesAreKeptInTheClassAndCutToTheirBuffer)
+TEST_F(FinstGadget, TheClassAttributesAreKeptInTheClassAndRefusedWhenTheyDoNotFit)
 {
-    const std::string long_dir(400, 'd');
+    // A folder or pattern longer than the buffer is refused whole (a cut one would start the
+    // requester somewhere else); one that fits exactly is taken.
+    const std::string fits(255, 'f'), long_dir(256, 'd'), long_pat(400, 'p');
+    NqSetClassAttrs(NqCLID_IAFILEINSTANCEGADGET, NqIAFILEINSTGADCA_Directory, fits.c_str(), NqTAG_END);
     NqSetClassAttrs(NqCLID_IAFILEINSTANCEGADGET, NqIAFILEINSTGADCA_Directory, long_dir.c_str(),
                     NqIAFILEINSTGADCA_Pattern, "*.nqd", NqTAG_END);
+    EXPECT_NE(NqSetClassAttrs(NqCLID_IAFILEINSTANCEGADGET, NqIAFILEINSTGADCA_Pattern, long_pat.c_str(), NqTAG_END), 0);
     char *dir = nullptr, *pat = nullptr;
     NqGetClassAttrs(NqCLID_IAFILEINSTANCEGADGET, NqIAFILEINSTGADCA_Directory, &dir, NqIAFILEINSTGADCA_Pattern, &pat,
                     NqTAG_END);
     ASSERT_TRUE(dir && pat);
-    EXPECT_EQ(std::string(dir), long_dir.substr(0, 255));
+    EXPECT_EQ(std::string(dir), fits);
     EXPECT_STREQ(pat, "*.nqd");
     // Kept with the user's class defaults, as the host writes them at its end and reads them at its start.
     NqCLASS *cl = NqClassFind(NqCLID_IAFILEINSTANCEGADGET);

@@ -454,6 +454,27 @@ TEST_F(FinstPage, TheExportedMethodsWriteAsTheFieldsDo)
     EXPECT_EQ(num(a, NqFINSTA_TileAnimation), 0);
 }
 
+// An animation type the file instance does not know is refused whole: no file instance runs its
+// range detection for it and no undo step is made.
+TEST_F(FinstPage, AnUnknownAnimationTypeWritesNothing)
+{
+    for (int i = 1; i <= 4; i++) touch(path("s_000" + std::to_string(i) + ".nqd"));
+    a = selected(finst(path("s_0001.nqd")));
+    b = selected(finst(path("s_0003.nqd")));
+    for (NqOBJ *o : {a, b})
+        NqSetAttrs(o, NqFINSTA_NumFrames, NqIntToWord(1), NqFINSTA_BaseIndex, NqIntToWord(0), NqTAG_END);
+    NqOBJ *page = open();
+    ASSERT_NE(page, nullptr);
+    NqCLASS *cl = NqClassFind(NqCLID_FILEINSTANCEPROPGADGET);
+    const std::string ra = rtest::record_of(a), rb = rtest::record_of(b);
+    const int before = steps();
+    for (NqINT type : {-1, NqFINSTANIM_KEYFRAME + 1, 1000})
+        NqFINSTPGM_ANIMATIONTYPE_MTH(cl, page, NqIntToWord(NqOGM_GADGETUP), NqIntToWord(type));
+    EXPECT_EQ(rtest::record_of(a), ra);
+    EXPECT_EQ(rtest::record_of(b), rb);
+    EXPECT_EQ(steps(), before);
+}
+
 } // namespace
 
 namespace {
