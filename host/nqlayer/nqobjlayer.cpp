@@ -295,6 +295,9 @@ intptr_t group_of(const UndoStep &step);
 
 // The groups of steps one of whose layers could no longer redo its part (a new step dropped
 // it): the other layers' parts are not redone either, so a redo never brings back half a change.
+// Group ids only grow: past MAX_BROKEN_GROUPS the oldest is forgotten, which could matter only
+// to a layer that kept that group's part in its redo list through all the newer breaks.
+constexpr size_t MAX_BROKEN_GROUPS = 16 * MAX_UNDO_STEPS;
 std::mutex broken_lock;
 std::set<intptr_t> broken_groups;
 
@@ -314,6 +317,7 @@ void keep_step(Layer *l)
         if (intptr_t group = group_of(s)) {
             std::lock_guard<std::mutex> hold(broken_lock);
             broken_groups.insert(group);
+            if (broken_groups.size() > MAX_BROKEN_GROUPS) broken_groups.erase(broken_groups.begin());
         }
         drop_step(s);
     }
