@@ -99,6 +99,7 @@ std::once_flag engine_init_once;
 bool engine_ready = false;
 std::atomic<int> live_contexts{0};
 std::atomic<bool> main_engine_gone{false};
+std::mutex engine_lock; // making a context against ending the engine
 
 // The classes of value objects: one engine class per definition, made once and never freed (the
 // engine keeps pointers to them in its objects).
@@ -308,7 +309,25 @@ size_t stack_quota()
     return quota;
 }
 
-thread_local std::unique_ptr<ThreadEngine> this_thread_engine;
+// The thread's context. The pointer is a plain value, so code that runs while the process ends
+// (after the thread's own destructors: atexit handlers, static destructors, a plug-in freeing its
+// realm late) still reads it safely: NULL once the context is gone. It is owned by the thread's
+// EngineEnd, whose destructor ends the context when the thread ends.
+thread_local ThreadEngine *this_thread_engine = nullptr;
+thread_local bool this_thread_engine_ended = false; // no second context on a thread whose one ended
+
+// Ends the context of this thread (if any); afterwards nothing makes another on this thread.
+void end_thread_engine()
+{
+    ThreadEngine *e = this_thread_engine;
+    this_thread_engine = nullptr; // first, so code the destruction reaches sees no context
+    this_thread_engine_ended = true;
+    delete e;
+}
+
+struct EngineEnd {
+    ~EngineEnd() { end_thread_engine(); }
+};
 
 void trace_helds(JSTracer *trc, void *data)
 {
@@ -343,16 +362,20 @@ void engine_init()
     engine_ready = JS_Init();
     if (engine_ready)
         atexit([] {
+            // The exiting thread's own destructors usually ended its context already.
+            std::lock_guard<std::mutex> guard(engine_lock);
             main_engine_gone = true;
-            this_thread_engine.reset(); // the main thread's context, when it is this thread
+            end_thread_engine();
             if (live_contexts.load() == 0) JS_ShutDown();
         });
 }
 
 ThreadEngine *thread_engine()
 {
-    if (this_thread_engine) return this_thread_engine->cx ? this_thread_engine.get() : nullptr;
+    if (this_thread_engine) return this_thread_engine->cx ? this_thread_engine : nullptr;
+    if (this_thread_engine_ended) return nullptr;
     std::call_once(engine_init_once, engine_init);
+    std::lock_guard<std::mutex> guard(engine_lock); // against the shutdown at exit
     if (!engine_ready || main_engine_gone) return nullptr;
     auto e = std::make_unique<ThreadEngine>();
     e->cx = JS_NewContext(NqJS_HEAP_LIMIT);
@@ -377,8 +400,10 @@ ThreadEngine *thread_engine()
         live_contexts--;
         return nullptr;
     }
-    this_thread_engine = std::move(e);
-    return this_thread_engine.get();
+    static thread_local EngineEnd end; // constructed here, so it is destroyed at the thread's end
+    (void)end;
+    this_thread_engine = e.release();
+    return this_thread_engine;
 }
 
 void release_roots(NqJsRealm *r)
@@ -1060,7 +1085,7 @@ void NqJsHeldFree(NqJsHeld *h)
     if (h->engine) {
         // Only the engine's own thread may change its set; elsewhere the hold stays (emptied
         // with its realm) rather than racing the collector.
-        if (!this_thread_engine || this_thread_engine.get() != h->engine) return;
+        if (!this_thread_engine || this_thread_engine != h->engine) return;
         h->engine->helds.erase(h);
     }
     delete h;
@@ -1068,7 +1093,7 @@ void NqJsHeldFree(NqJsHeld *h)
 
 void NqJsHeldSetStrong(NqJsHeld *h, int strong)
 {
-    if (h && h->engine && this_thread_engine.get() == h->engine) h->strong = strong != 0;
+    if (h && h->engine && this_thread_engine == h->engine) h->strong = strong != 0;
 }
 
 NqJsRealm *NqJsHeldRealm(NqJsHeld *h) { return h && h->object ? h->realm : nullptr; }

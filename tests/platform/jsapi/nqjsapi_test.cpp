@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "jsapi/nqjsapi.h"
+#include "support/fresh_process.h"
 
 namespace {
 
@@ -313,6 +315,43 @@ TEST(NqJsApi, FilesRunInTheGlobalScope)
         EXPECT_FALSE(NqJsEvaluateFile(a.r, path, nullptr));
     }
     EXPECT_EQ(a.reports.texts.size(), 1u);
+}
+
+// A process that used the engine ends with status 0: a worker thread's context goes with its
+// thread, the main thread's with the main thread, and what runs after that while the process ends
+// (an atexit handler, a static destructor) may still free a realm its owner kept, collect, or ask
+// for a realm, which it is refused rather than given a context on a thread whose context ended.
+NqJsRealm *kept_until_exit = nullptr;
+
+TEST(NqJsApi, TheProcessEndsCleanlyAfterUsingTheEngine)
+{
+    nqtest::in_fresh_process([] {
+        std::thread worker([] {
+            Realm w;
+            EXPECT_EQ(w.number("[1, 2, 3].length"), 3);
+        });
+        worker.join();
+        {
+            Realm freed;
+            EXPECT_EQ(freed.number("Promise.resolve().then(() => 0); 2 + 2"), 4);
+        }
+        kept_until_exit = NqJsRealmNew(nullptr, nullptr);
+        ASSERT_NE(kept_until_exit, nullptr);
+        {
+            NqJsFrame frame(kept_until_exit);
+            NqJsVal v;
+            ASSERT_TRUE(NqJsEvaluate(kept_until_exit, "var o = {a: [1]}; 1", 18, "", 0, &v));
+        }
+        // Registered after the engine's own handler, so it runs before it and after the main
+        // thread's destructors; it answers by _exit when what it finds is wrong.
+        atexit([] {
+            NqJsRealmFree(kept_until_exit);
+            NqJsCollect();
+            int why = NqJSE_NONE;
+            NqJsRealm *late = NqJsRealmNew(nullptr, &why);
+            if (late || why != NqJSE_RUNTIME) _exit(3);
+        });
+    });
 }
 
 } // namespace
