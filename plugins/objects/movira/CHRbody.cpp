@@ -173,7 +173,8 @@ void ChExternalObjectCHRbody::onChronoChanged()
 
 int ChrRegisterBodyClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_LEVEL, ChCLID_BODY, chrono::body_dispatch, sizeof(chrono::BodyData),
-                                   "CHRbody",    "movira"};
+    static const NqCLASSDEF def = {
+        NqCLID_LEVEL, ChCLID_BODY, chrono::body_dispatch, sizeof(chrono::BodyData), "CHRbody", "movira", NULL, 0,
+        NULL,         NULL};
     return NqClassRegister(app, &def, &chrono::body_reg);
 }

@@ -121,14 +121,23 @@ void *placer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 
 int ChrRegisterForceClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_LEVEL, ChCLID_FORCE, chrono::force_dispatch, sizeof(chrono::ForceData),
-                                   "Force",      "movira"};
+    static const NqCLASSDEF def = {
+        NqCLID_LEVEL, ChCLID_FORCE, chrono::force_dispatch, sizeof(chrono::ForceData), "Force", "movira", NULL, 0,
+        NULL,         NULL};
     return NqClassRegister(app, &def, &chrono::force_reg);
 }
 
 int ChrRegisterPlacerClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_LEVEL, ChCLID_PLACER, chrono::placer_dispatch, sizeof(chrono::PlacerData),
-                                   "CHRplacer",  "movira"};
+    static const NqCLASSDEF def = {NqCLID_LEVEL,
+                                   ChCLID_PLACER,
+                                   chrono::placer_dispatch,
+                                   sizeof(chrono::PlacerData),
+                                   "CHRplacer",
+                                   "movira",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
     return NqClassRegister(app, &def, &chrono::placer_reg);
 }

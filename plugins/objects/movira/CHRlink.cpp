@@ -220,7 +220,8 @@ void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int ChrRegisterLinkClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_LEVEL, ChCLID_LINK, chrono::link_dispatch, sizeof(chrono::LinkData),
-                                   "Link",       "movira"};
+    static const NqCLASSDEF def = {
+        NqCLID_LEVEL, ChCLID_LINK, chrono::link_dispatch, sizeof(chrono::LinkData), "Link", "movira", NULL, 0,
+        NULL,         NULL};
     return NqClassRegister(app, &def, &chrono::link_reg);
 }

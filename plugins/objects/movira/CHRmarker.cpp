@@ -155,7 +155,15 @@ void ChExternalObjectCHRmarker::onChronoChanged()
 
 int ChrRegisterMarkerClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_LEVEL, ChCLID_MARKER, chrono::marker_dispatch, sizeof(chrono::MarkerData),
-                                   "CHRmarker",  "movira"};
+    static const NqCLASSDEF def = {NqCLID_LEVEL,
+                                   ChCLID_MARKER,
+                                   chrono::marker_dispatch,
+                                   sizeof(chrono::MarkerData),
+                                   "CHRmarker",
+                                   "movira",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
     return NqClassRegister(app, &def, &chrono::marker_reg);
 }

@@ -96,6 +96,6 @@ int ChrRegisterSystemClass(NqAPP *app)
 {
     static NqTAG tags[] = {{NqRCA_Description, (void *)"Multibody system"}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_LEVEL, ChCLID_SYSTEM, chrono::system_dispatch, 0, "System", "movira", NULL, 0,
-                                   tags};
+                                   tags,         NULL};
     return NqClassRegister(app, &def, &chrono::system_reg);
 }

@@ -61,9 +61,10 @@ class GmPageTest : public MixedSelectionTest {
     {
         MixedSelectionTest::SetUp();
         NqObjectDelete(layer);
-        if (!NqClassFind(CLID_WATCHEDGMPRIMLAYER))
+        if (!NqClassFind(CLID_WATCHEDGMPRIMLAYER)) {
             ASSERT_TRUE(NqClassCreate(NqCLID_PRIMLAYER, CLID_WATCHEDGMPRIMLAYER, watched_layer_dispatch, 0, NqRCA_Name,
                                       "watchedgmprimlayer", NqTAG_END));
+        }
         layer = (NqOBJ *)NqObjectCreate(CLID_WATCHEDGMPRIMLAYER, NqTAG_END);
         ASSERT_NE(layer, nullptr);
         NqSendMsgA(layer, NqRM_REF, NULL);
