@@ -16,6 +16,7 @@
 #include "nqobj/nqttag.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
+#include "support/host_libraries.h"
 #include "support/host_classes.h"
 
 // Two vectors equal within eps in each component.
@@ -36,12 +37,7 @@ class ConstructorFixture : public AppFixture {
     // `plugin` the file name without ".so".
     void load(const char *plugin)
     {
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
-        };
-        for (auto reg : libraries) ASSERT_TRUE(reg(app));
+        ASSERT_TRUE(nqtest::register_host_libraries(app));
         NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         // The plug-in's file, as the host's loader opens it from the plug-in folder.
         const std::string file = std::string(nqtest::plugin_dir()) + "/" + plugin + NqPLUGIN_SUFFIX;

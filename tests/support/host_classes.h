@@ -19,6 +19,7 @@
 #include "oops/nqlists.h"
 #include "oops/nqplugins.h"
 #include "oops/nqvalcheck.h"
+#include "support/host_libraries.h"
 #include "support/app_fixture.h"
 #include "support/nqtestdirs.h"
 
@@ -29,12 +30,7 @@ struct HostClassesFixture : AppFixture {
     void SetUp() override
     {
         AppFixture::SetUp();
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
-        };
-        for (auto reg : libraries) ASSERT_TRUE(reg(app));
+        ASSERT_TRUE(nqtest::register_host_libraries(app));
         NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         if (load_plugins) NqRegisterExternalClasses(app, NULL);
     }

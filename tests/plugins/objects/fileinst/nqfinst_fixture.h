@@ -33,6 +33,7 @@
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
 #include "nqwire/nqwirestandin.h"
+#include "support/host_libraries.h"
 #include "support/app_fixture.h"
 
 namespace finsttest {
@@ -69,12 +70,7 @@ class FinstTest : public AppFixture {
     void SetUp() override
     {
         AppFixture::SetUp();
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
-        };
-        for (auto reg : libraries) ASSERT_TRUE(reg(app));
+        ASSERT_TRUE(nqtest::register_host_libraries(app));
         ASSERT_TRUE(NqRegisterFileInstanceClass(app));
         NqSetClassAttrs(NqCLID_FILEINSTANCE, NqFINSTCA_LoaderFunction, (void *)nqloadlayers, NqTAG_END);
         char templ[] = "/tmp/nqfinst-XXXXXX";

@@ -31,6 +31,7 @@
 #include "plugins/objects/fileinst/nqfileinst.h"
 #include "plugins/objects/fileinst/p3fileinst.h"
 #include "selgad/s3primgd.h"
+#include "support/host_libraries.h"
 #include "support/app_fixture.h"
 #include "support/nqtestdirs.h"
 
@@ -156,12 +157,7 @@ class FinstEntryHosts : public AppFixture {
     void SetUp() override
     {
         AppFixture::SetUp();
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
-        };
-        for (auto reg : libraries) ASSERT_TRUE(reg(app));
+        ASSERT_TRUE(nqtest::register_host_libraries(app));
         NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
     }
     bool load(NqCLID missing)

@@ -19,6 +19,7 @@
 #include "oops/nqplugins.h"
 #include "plugins/objects/invkin/nqinvkin.h"
 #include "selgad/s3cobind.h"
+#include "support/host_libraries.h"
 #include "support/app_fixture.h"
 #include "support/nqtestdirs.h"
 
@@ -49,12 +50,7 @@ TEST_F(InvKinEntry, AHostWithoutGuiClassesGetsTheHandleAlone)
 
 TEST_F(InvKinEntry, TheWholeHostGetsEveryClassAndItsRegistrations)
 {
-    int (*const libraries[])(NqAPP *) = {
-        NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-        NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-        NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
-    };
-    for (auto reg : libraries) ASSERT_TRUE(reg(app));
+    ASSERT_TRUE(nqtest::register_host_libraries(app));
     load();
     for (NqCLID id : gui_classes) EXPECT_NE(NqClassFind(id), nullptr) << id;
     EXPECT_NE(NqClassFind(NqCLID_WIINVKIN), nullptr);

@@ -20,6 +20,7 @@
 #include "plugins/objects/lookat/nqlookat.h"
 #include "selgad/s3cobind.h"
 #include "selgad/s3constructor.h"
+#include "support/host_libraries.h"
 #include "support/app_fixture.h"
 #include "support/nqtestdirs.h"
 
@@ -49,12 +50,7 @@ TEST_F(LookAtEntry, AHostWithoutGuiClassesGetsTheLookAtAlone)
 
 TEST_F(LookAtEntry, TheWholeHostGetsEveryClassAndItsRegistrations)
 {
-    int (*const libraries[])(NqAPP *) = {
-        NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-        NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-        NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
-    };
-    for (auto reg : libraries) ASSERT_TRUE(reg(app));
+    ASSERT_TRUE(nqtest::register_host_libraries(app));
     load();
     for (NqCLID id : gui_classes) EXPECT_NE(NqClassFind(id), nullptr) << id;
     NqINT type = -1, interactor = 0;
