@@ -32,6 +32,7 @@
 #include "plugins/objects/lookat/nqlookat.h"
 
 #include "bench_ratio.h"
+#include "support/host_libraries.h"
 
 namespace {
 
@@ -47,14 +48,7 @@ Scene &scene()
     static Scene s = [] {
         Scene s;
         NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchinvkinlookat", NqTAG_END);
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
-        };
-        if (!a) abort();
-        for (auto reg : libraries)
-            if (!reg(a)) abort();
+        if (!a || !nqtest::register_host_libraries(a)) abort();
         for (const char *file : {"nqinvkin", "nqlookat"}) {
             const std::string path = std::string(NQ_BENCH_PLUGIN_DIR) + "/" + file + NqPLUGIN_SUFFIX;
             if (!NqOpenHook(0, const_cast<char *>(path.c_str()), a)) abort();

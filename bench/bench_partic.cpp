@@ -29,6 +29,7 @@
 #include "plugins/objects/interpolator/nqinterpolator.h"
 
 #include "bench_ratio.h"
+#include "support/host_libraries.h"
 
 namespace {
 
@@ -36,14 +37,7 @@ NqAPP *app()
 {
     static NqAPP *a = [] {
         NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchpartic", NqTAG_END);
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
-        };
-        if (!a) abort();
-        for (auto reg : libraries)
-            if (!reg(a)) abort();
+        if (!a || !nqtest::register_host_libraries(a)) abort();
         for (const char *file : {"libnqpartic", "libnqinterpolator"}) {
             const std::string path = std::string(NQ_BENCH_PLUGIN_DIR) + "/" + file + NqPLUGIN_SUFFIX;
             if (!NqOpenHook(0, const_cast<char *>(path.c_str()), a)) abort();

@@ -36,6 +36,7 @@
 #include "plugins/tools/selpainter/nqselpainter.h"
 
 #include "bench_ratio.h"
+#include "support/host_libraries.h"
 
 namespace {
 
@@ -43,14 +44,7 @@ NqAPP *app()
 {
     static NqAPP *a = [] {
         NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchselpainter", NqTAG_END);
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
-        };
-        if (!a) abort();
-        for (auto reg : libraries)
-            if (!reg(a)) abort();
+        if (!a || !nqtest::register_host_libraries(a)) abort();
         const std::string path = std::string(NQ_BENCH_PLUGIN_DIR) + "/libnqselpainter" + NqPLUGIN_SUFFIX;
         if (!NqOpenHook(0, const_cast<char *>(path.c_str()), a)) abort();
         NqAppSetMacros(a, (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END));

@@ -31,6 +31,7 @@
 #include "primgad/p3simtgs.h"
 
 #include "bench_ratio.h"
+#include "support/host_libraries.h"
 
 namespace {
 
@@ -51,14 +52,7 @@ Scene &scene()
     static Scene s = [] {
         Scene s;
         NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchsimul", NqTAG_END);
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
-        };
-        if (!a) abort();
-        for (auto reg : libraries)
-            if (!reg(a)) abort();
+        if (!a || !nqtest::register_host_libraries(a)) abort();
         for (const char *file : {"nqsimul", "nqsimtool"}) {
             const std::string path = std::string(NQ_BENCH_PLUGIN_DIR) + "/" + file + NqPLUGIN_SUFFIX;
             if (!NqOpenHook(0, const_cast<char *>(path.c_str()), a)) abort();

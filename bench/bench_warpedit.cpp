@@ -29,6 +29,7 @@
 #include "selgad/s3cgad.h"
 
 #include "bench_ratio.h"
+#include "support/host_libraries.h"
 
 namespace {
 
@@ -42,14 +43,7 @@ NqAPP *application()
 {
     static NqAPP *a = [] {
         NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchwarpedit", NqTAG_END);
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
-        };
-        if (!a) abort();
-        for (auto reg : libraries)
-            if (!reg(a)) abort();
+        if (!a || !nqtest::register_host_libraries(a)) abort();
         const std::string path = std::string(NQ_BENCH_PLUGIN_DIR) + "/libnqwarp" NqPLUGIN_SUFFIX;
         if (!NqOpenHook(0, const_cast<char *>(path.c_str()), a)) abort();
         NqOBJ *recorder = (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END);

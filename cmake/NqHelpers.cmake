@@ -136,7 +136,8 @@ endfunction()
 function(nq_add_bench target)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${A_SOURCES})
-    target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS} ${NQ_HOST_INCLUDE_DIR})
+    # tests/: the benchmarks set up the host as the tests do (tests/support/host_libraries.h).
+    target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS} ${NQ_HOST_INCLUDE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
     nq_keep_host(${target} LIBS ${A_LIBS})
     # Benchmarks are measured in Release (./nq bench); a sanitized test build only builds them, so

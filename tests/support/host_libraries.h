@@ -1,5 +1,5 @@
 // The host's libraries registered in nqhost's order, without any plug-in: the start of every
-// test that needs the whole host.
+// test and benchmark that needs the whole host.
 #pragma once
 
 #include "nqcode/nqcodestandin.h"
