@@ -104,6 +104,10 @@ struct PanelData {
     NqOBJ *window, *packer;
     NqOBJ *groups[MAX_GROUPS];
     NqOBJ *widgets[MAX_WIDGETS];
+    // An integer field held by a press. Its number cannot say "no change", so the release that
+    // ends a press hands over nothing (a move carried any change), and neither does a loss of
+    // focus (the field reports a typed number with a release of its own first).
+    bool held[MAX_WIDGETS];
 };
 
 PanelData *panel_data(const Panel *panel, NqOBJ *gadget)
@@ -383,10 +387,16 @@ void panel_delete(const Panel *panel, NqOBJ *obj, PanelData *d)
 }
 
 // Event translation: a widget's report (p1 the event, p3 the value) as the panel's own.
-void translate(const Panel *panel, NqOBJ *obj, int e, void *p1, void *p3)
+void translate(const Panel *panel, NqOBJ *obj, PanelData *d, int e, void *p1, void *p3)
 {
     const Widget &w = panel->widgets[e];
     const NqINT event = (NqINT)NqWordToInt(p1);
+    bool enters_nothing = false;
+    if (w.kind == Kind::INT) {
+        enters_nothing = event == NqOGM_INACTIVE || (event == NqOGM_GADGETUP && d->held[e]);
+        if (event == NqOGM_GADGETDOWN) d->held[e] = true;
+        if (event == NqOGM_GADGETUP || event == NqOGM_INACTIVE) d->held[e] = false;
+    }
     void *attr = NqIntToWord(w.panel_attr);
     auto domap = [obj](void *a, void *b) { NqSendMsgA3(obj, NqWGM_DOMAP, a, NULL, b); };
     if (w.kind == Kind::PANEL) {
@@ -419,7 +429,7 @@ void translate(const Panel *panel, NqOBJ *obj, int e, void *p1, void *p3)
     case NqOGM_GADGETSCROLL: domap(p1, attr); break;
     case NqOGM_GADGETUP:
     case NqOGM_INACTIVE:
-        domap(attr, p3);
+        if (!enters_nothing) domap(attr, p3);
         domap(p1, attr);
         break;
     default: domap(attr, p3); break;
@@ -451,7 +461,7 @@ void *panel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     default:
         for (int i = 0; i < panel->widget_count; i++)
             if (panel->widgets[i].method == method) {
-                translate(panel, obj, i, p1, p3);
+                translate(panel, obj, d, i, p1, p3);
                 return obj;
             }
         break;

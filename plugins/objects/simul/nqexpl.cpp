@@ -451,6 +451,64 @@ NqOBJ *wrap_boolean(NqOBJ *o, NqOBJ *k, NqINT g2)
     return level;
 }
 
+// ---- cells that cannot make a part ----
+// A Cube or Sphere part needs its cell's edges along u and along v (a whole cell for a cube,
+// half of one for a sphere) longer than MIN_EDGE, so on a small object of a fine grid nearly
+// every cell is empty. The cells are walked row by row in their order, but a run of cells whose
+// edges are all far too short is passed over at once: its surface is sampled at a few points
+// and the longest edge of one cell estimated from them, with a wide margin.
+const NqFLOAT MIN_EDGE = 0.0001;
+const int SAMPLES = 8;        // segments a run is sampled in
+const NqFLOAT MARGIN = 4.0;   // the estimate times this must still be no edge
+const int64_t LEAF_CELLS = 8; // a run this short is visited cell by cell
+
+struct CellRun {
+    NqOBJ *o;
+    int64_t n;
+    NqFLOAT reach; // the part of a cell its edges span: 1 for cubes, 0.5 for spheres
+};
+
+// The longest edge of one cell of row j between cells i0 and i1, estimated: along u from the
+// chords between samples on the row's two borders, along v from the chords across the row.
+// The run holds no part when either is far below an edge.
+bool run_is_empty(const CellRun &r, int64_t j, int64_t i0, int64_t i1)
+{
+    const int64_t cells = i1 - i0;
+    const int k = (int)std::min<int64_t>(SAMPLES, cells);
+    const NqFLOAT v0 = (NqFLOAT)j / r.n, v1 = (NqFLOAT)(j + 1) / r.n;
+    NqFLOAT along_u = 0, along_v = 0;
+    NqVECTOR prev0 = {0, 0, 0}, prev1 = {0, 0, 0};
+    for (int s = 0; s <= k; s++) {
+        const NqFLOAT u = (i0 + (NqFLOAT)cells * s / k) / r.n;
+        const NqVECTOR a = surface(r.o, u, v0, 0), b = surface(r.o, u, v1, 0);
+        along_v = std::max(along_v, len(sub(b, a)));
+        if (s > 0) {
+            const NqFLOAT per_cell = (NqFLOAT)k / cells;
+            along_u = std::max(along_u, std::max(len(sub(a, prev0)), len(sub(b, prev1))) * per_cell);
+        }
+        prev0 = a, prev1 = b;
+    }
+    const NqFLOAT longest = std::min(along_u, along_v) * r.reach * MARGIN;
+    return longest <= MIN_EDGE;
+}
+
+// Calls visit(i) for each cell of row j in [i0, i1) that may hold a part, in order; stops when
+// visit answers false (and answers false then).
+template <class Visit>
+bool walk_run(const CellRun &r, int64_t j, int64_t i0, int64_t i1, Visit &visit)
+{
+    if (run_is_empty(r, j, i0, i1)) return true;
+    if (i1 - i0 <= LEAF_CELLS) {
+        for (int64_t i = i0; i < i1; i++)
+            if (!visit(i)) return false;
+        return true;
+    }
+    const int64_t step = (i1 - i0 + SAMPLES - 1) / SAMPLES;
+    for (int64_t a = i0; a < i1; a += step)
+        if (!walk_run(r, j, a, std::min(i1, a + step), visit)) return false;
+    return true;
+}
+
 NqVECTOR random_motion(const nqidata *d, NqFLOAT scale, const NqVECTOR &base)
 {
     NqVECTOR m;
@@ -487,38 +545,52 @@ void *explode(NqCLASS *cl, NqOBJ *obj, NqOBJ *o, const NqFLOAT *time)
     const NqINT fluid = held_value<NqINT>(o, NqPRIMA_FluidDynamics, 0);
     NqHeld held_obj(obj), held_o(o), held_parent(parent);
     const int64_t layers = d->type == NqEXPLT_BOOLEAN ? n : std::min<int64_t>(n, 1);
-    int64_t k = 0;
+    // Runs of empty cells are passed over only where this class makes the parts: a subclass's
+    // own CREATEPART may make parts where this one makes none.
+    const bool skips_empty = NqCL_ID(obj) == NqCLID_EXPL && (d->type == NqEXPLT_CUBE || d->type == NqEXPLT_SPHERE);
+    const CellRun run = {o, n, d->type == NqEXPLT_SPHERE ? 0.5 : 1.0};
+    // One cell (i, j, l), the k-th in order: false when the explosion ends.
+    auto cell_at = [&](int64_t i, int64_t j, int64_t l) -> bool {
+        const int64_t k = (l * n + j) * n + i;
+        if (k >= total || held_obj.deleted() || held_o.deleted() || held_parent.deleted()) return false;
+        NqVECTOR cell = {(NqFLOAT)i / n, (NqFLOAT)j / n, (NqFLOAT)l / n};
+        NqOBJ *part = (NqOBJ *)NqSendMsgA3(obj, NqEXPLM_CREATEPART, o, NqIntToWord(n), &cell);
+        if (!part) return true;
+        if (d->type == NqEXPLT_BOOLEAN) part = wrap_boolean(o, part, g2);
+        if (!part) return true;
+        NqSendMsgA3(part, NqPRIMM_PRECONCATMATRIX, NULL, NULL, m);
+        NqSendMsgA3(parent, NqPRIMM_INSERT, parent, NULL, part);
+        NqFLOAT life = (d->random * NqRandom() + 1) * d->lifetime, created = t0;
+        NqFLOAT explode_at = t0 + d->explodetime;
+        NqSetAttrs(part, NqPRIMA_Gravity, NqIntToWord(gravity), NqPRIMA_Magnetism, NqIntToWord(magnetism),
+                   NqPRIMA_FluidDynamics, NqIntToWord(fluid), NqPRIMA_LifeTime, &life, NqEXPLA_Creation, &created,
+                   NqPRIMA_ExplodeTime, &explode_at, NqEXPLA_Generation, NqIntToWord(g2), NqTAG_END);
+        // Its motion counts from its creation, whichever times are evaluated after it.
+        NqSetAttrs(part, NqACSIMA_Start, &created, NqTAG_END);
+        NqVECTOR pv = random_motion(d, d->velocity, vel);
+        NqVECTOR ps = random_motion(d, d->spin, spin);
+        NqSetAttrs(part, NqPRIMA_Velocity, &pv, NqPRIMA_Spin, &ps, NqTAG_END);
+        if (!NqSendMsg(part, NqTTM_ISMANAGED, NqTTA_AniClid, NqIntToWord(NqCLID_ACSIMULATION), NqTAG_END)) {
+            NqSendMsg(part, NqTTM_MANAGETAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_MatrixTranslate), NqTTA_AniClid,
+                      NqIntToWord(NqCLID_ACSIMULATION), NqTTA_AniName, "simulation", NqTAG_END);
+            NqSendMsg(part, NqTTM_MANAGETAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_MatrixRotate), NqTTA_AniClid,
+                      NqIntToWord(NqCLID_ACSIMULATION), NqTTA_AniName, "simulation", NqTAG_END);
+        }
+        NqSendMsgA3(obj, NqCONSTRUCTORM_BINDOBJ, NULL, NULL, part);
+        if (held_obj.deleted()) return false;
+        d->count++;
+        return d->count <= d->maxcount;
+    };
     for (int64_t l = 0; l < layers; l++)
-        for (int64_t j = 0; j < n; j++)
-            for (int64_t i = 0; i < n; i++) {
-                if (k >= total || held_obj.deleted() || held_o.deleted() || held_parent.deleted()) return (void *)1;
-                k++;
-                NqVECTOR cell = {(NqFLOAT)i / n, (NqFLOAT)j / n, (NqFLOAT)l / n};
-                NqOBJ *part = (NqOBJ *)NqSendMsgA3(obj, NqEXPLM_CREATEPART, o, NqIntToWord(n), &cell);
-                if (!part) continue;
-                if (d->type == NqEXPLT_BOOLEAN) part = wrap_boolean(o, part, g2);
-                if (!part) continue;
-                NqSendMsgA3(part, NqPRIMM_PRECONCATMATRIX, NULL, NULL, m);
-                NqSendMsgA3(parent, NqPRIMM_INSERT, parent, NULL, part);
-                NqFLOAT life = (d->random * NqRandom() + 1) * d->lifetime, created = t0;
-                NqFLOAT explode_at = t0 + d->explodetime;
-                NqSetAttrs(part, NqPRIMA_Gravity, NqIntToWord(gravity), NqPRIMA_Magnetism, NqIntToWord(magnetism),
-                           NqPRIMA_FluidDynamics, NqIntToWord(fluid), NqPRIMA_LifeTime, &life, NqEXPLA_Creation,
-                           &created, NqPRIMA_ExplodeTime, &explode_at, NqEXPLA_Generation, NqIntToWord(g2), NqTAG_END);
-                NqVECTOR pv = random_motion(d, d->velocity, vel);
-                NqVECTOR ps = random_motion(d, d->spin, spin);
-                NqSetAttrs(part, NqPRIMA_Velocity, &pv, NqPRIMA_Spin, &ps, NqTAG_END);
-                if (!NqSendMsg(part, NqTTM_ISMANAGED, NqTTA_AniClid, NqIntToWord(NqCLID_ACSIMULATION), NqTAG_END)) {
-                    NqSendMsg(part, NqTTM_MANAGETAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_MatrixTranslate), NqTTA_AniClid,
-                              NqIntToWord(NqCLID_ACSIMULATION), NqTTA_AniName, "simulation", NqTAG_END);
-                    NqSendMsg(part, NqTTM_MANAGETAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_MatrixRotate), NqTTA_AniClid,
-                              NqIntToWord(NqCLID_ACSIMULATION), NqTTA_AniName, "simulation", NqTAG_END);
-                }
-                NqSendMsgA3(obj, NqCONSTRUCTORM_BINDOBJ, NULL, NULL, part);
-                if (held_obj.deleted()) return (void *)1;
-                d->count++;
-                if (d->count > d->maxcount) return (void *)1;
+        for (int64_t j = 0; j < n; j++) {
+            if (skips_empty) {
+                auto visit = [&](int64_t i) { return cell_at(i, j, l); };
+                if (!walk_run(run, j, 0, n, visit)) return (void *)1;
+                continue;
             }
+            for (int64_t i = 0; i < n; i++)
+                if (!cell_at(i, j, l)) return (void *)1;
+        }
     return (void *)1;
 }
 

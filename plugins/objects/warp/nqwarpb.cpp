@@ -338,20 +338,37 @@ void *get_client_cs(basedata *d, NqCOORDSYS *cs)
     return (void *)1;
 }
 
+// The box's four corners as they are now (false when the box has none).
+bool read_corners(basedata *d, NqVECTOR out[4])
+{
+    d->corners = NULL; // read afresh
+    const NqVECTOR *P = corners_of(d);
+    if (!P) return false;
+    for (int i = 0; i < 4; i++) out[i] = P[i];
+    return true;
+}
+
+// The box's four corners written as one edit of the deformer: through the box's points, as a
+// SET of them is, so that an undo step keeps the corners before and the change is announced.
+void *write_corners(NqOBJ *obj, basedata *d, NqVECTOR P[4])
+{
+    d->corners = NULL;
+    write_through(obj, d, NqPRIMA_Points, P);
+    d->corners = NULL;
+    return (void *)1;
+}
+
 void *set_client_cs(NqOBJ *obj, basedata *d, const NqCOORDSYS *cs)
 {
     if (!d->box || !cs) return NULL;
     if (NqRefuseValues("nqwarpb", "client space", &cs->origin.r, 12)) return NULL;
-    d->corners = NULL; // read afresh
-    NqVECTOR *P = corners_of(d);
-    if (!P) return NULL;
+    NqVECTOR P[4];
+    if (!read_corners(d, P)) return NULL;
     P[0] = cs->origin;
     P[1] = add(cs->origin, cs->hor);
     P[2] = add(cs->origin, cs->vert);
     P[3] = add(cs->origin, cs->norm);
-    refreshgeomflags(obj);
-    update_wire(obj);
-    return (void *)1;
+    return write_corners(obj, d, P);
 }
 
 void box_bounds(basedata *d, NqBOUNDINGBOX *b)
@@ -385,12 +402,10 @@ void *set_bb_size(NqOBJ *obj, basedata *d, const NqVECTOR *t)
     NqMxConcatScale(M, (t->r - e.r) / e.r + 1, (t->s - e.s) / e.s + 1, (t->t - e.t) / e.t + 1);
     NqMxConcatTranslate(M, -b.minx, -b.miny, -b.minz);
     NqSendMsgA3(d->box, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
-    d->corners = NULL;
-    if (NqVECTOR *P = corners_of(d))
-        for (int i = 0; i < 4; i++) NqMxFTransform(&P[i], M);
-    refreshgeomflags(obj);
-    update_wire(obj);
-    return (void *)1;
+    NqVECTOR P[4];
+    if (!read_corners(d, P)) return (void *)1;
+    for (int i = 0; i < 4; i++) NqMxFTransform(&P[i], M);
+    return write_corners(obj, d, P);
 }
 
 void *get_cs_size(basedata *d, NqVECTOR *s)
@@ -404,16 +419,15 @@ void *get_cs_size(basedata *d, NqVECTOR *s)
 
 void *set_cs_size(NqOBJ *obj, basedata *d, const NqVECTOR *s)
 {
-    NqVECTOR *P = corners_of(d);
-    if (!d->box || !P || !s || NqRefuseValues("nqwarpb", "edge lengths", &s->r, 3)) return (void *)1;
+    NqVECTOR P[4];
+    if (!d->box || !s || NqRefuseValues("nqwarpb", "edge lengths", &s->r, 3) || !read_corners(d, P)) return (void *)1;
     NqVECTOR want = *s;
     for (int i = 1; i <= 3; i++) {
         const NqVECTOR e = sub(P[i], P[0]);
         const NqFLOAT l = len(e);
         if (l > NO_DIRECTION) P[i] = add(P[0], mul(e, fmax(NqWARPBASE_MINEDGE, at(want, i - 1)) / l));
     }
-    refreshgeomflags(obj);
-    update_wire(obj);
+    write_corners(obj, d, P);
     changed(obj, NqWARPBASEA_Width);
     return (void *)1;
 }

@@ -39,6 +39,20 @@ IaData *idata(NqCLASS *cl, NqOBJ *obj) { return (IaData *)NqCL_IADDR(cl, obj); }
 
 void announce(NqOBJ *obj, NqINT tag) { NqSendMsg(obj, NqMM_CHANGED, tag, NULL, NqTAG_END); }
 
+// The one rule for a value of quantity k, from the interactor's SET or from the extension method
+// (a macro, a script): a mode is one of the four simulation modes, a double or vector is
+// finite and within the value bound. A refused value is reported and written nowhere.
+bool value_ok(const Family &f, const Quantity &q, NqINT i, const void *value)
+{
+    switch (q.kind) {
+    case K_MODE: return NqCountOk(f.what, "mode", i, NqSIT_INACTIVE, NqSIT_OBJECT) != 0;
+    case K_INT: return true;
+    case K_FLOAT: return value && !NqRefuseValue(f.what, "value", *(const NqFLOAT *)value);
+    case K_VECTOR: return value && !NqRefuseValues(f.what, "vector", &((const NqVECTOR *)value)->r, 3);
+    }
+    return false;
+}
+
 void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     const Family &f = family(cl);
@@ -63,15 +77,13 @@ void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             if (!creating) announce(obj, q.ia_conflict);
             continue;
         }
-        if (q.kind == K_FLOAT) {
-            if (!t->value || NqRefuseValue(f.what, "value", *(const NqFLOAT *)t->value)) continue;
+        if (!value_ok(f, q, (NqINT)NqWordToInt(t->value), t->value)) continue;
+        if (q.kind == K_FLOAT)
             s.f = *(const NqFLOAT *)t->value;
-        } else if (q.kind == K_VECTOR) {
-            if (!t->value || NqRefuseValues(f.what, "vector", &((const NqVECTOR *)t->value)->r, 3)) continue;
+        else if (q.kind == K_VECTOR)
             s.v = *(const NqVECTOR *)t->value;
-        } else {
+        else
             s.i = (NqINT)NqWordToInt(t->value);
-        }
         s.conflict = 0;
         result = t;
         if (!creating) NqSendMsg(obj, NqMM_CHANGED, q.ia, NULL, q.ia_conflict, NULL, NqTAG_END);
@@ -305,6 +317,7 @@ void *apply(const Family &f, NqOBJ *layer, NqTAG *tags)
         if (s[k].conflict) continue;
         const bool by_address = f.q[k].kind == K_FLOAT || f.q[k].kind == K_VECTOR;
         if (by_address && !ptr[k]) continue; // a value left out is not written
+        if (!value_ok(f, f.q[k], s[k].i, ptr[k])) continue;
         list.push_back({f.q[k].prim, by_address ? ptr[k] : NqIntToWord(s[k].i)});
     }
     list.push_back({NqTAG_END, NULL});

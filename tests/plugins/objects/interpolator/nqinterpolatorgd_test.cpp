@@ -116,6 +116,37 @@ TEST_F(InterpolatorGad, ClickWritesNothingAndARelativeDragMovesEachInOneStep)
     }
 }
 
+// The Count field is an integer field: over interpolators that differ a click, Enter without
+// typing and a loss of focus write nothing; a typed count is one step reaching both.
+TEST_F(InterpolatorGad, ACountClickWritesNothingAndATypedCountReachesEach)
+{
+    for (Family f : families) {
+        SCOPED_TRACE(name_of(f));
+        new_scene();
+        NqOBJ *a = interpolator(1.0), *b = interpolator(1.0), *panel = nullptr;
+        NqSetAttrs(a, NqINTERPA_Count, nqw(3), NqTAG_END);
+        NqSetAttrs(b, NqINTERPA_Count, nqw(5), NqTAG_END);
+        NqOBJ *g = open(f, &panel);
+        ASSERT_TRUE(g && panel);
+        NqOBJ *field = s3cgad::widget_for(panel, NqINTERPPA_Count);
+        ASSERT_NE(field, nullptr);
+        const int before = steps();
+        NqHostGadPress(field);
+        NqHostGadRelease(field);
+        NqHostGadRelease(field);
+        NqHostGadLeave(field);
+        EXPECT_EQ(geti(a, NqINTERPA_Count), 3);
+        EXPECT_EQ(geti(b, NqINTERPA_Count), 5);
+        EXPECT_EQ(steps(), before);
+        ASSERT_TRUE(NqHostGadType(field, "4"));
+        NqHostGadRelease(field);
+        EXPECT_EQ(geti(a, NqINTERPA_Count), 4);
+        EXPECT_EQ(geti(b, NqINTERPA_Count), 4);
+        EXPECT_EQ(steps(), before + 1);
+        close(f, g);
+    }
+}
+
 TEST_F(InterpolatorGad, UndoRefreshesTheOpenPage)
 {
     NqOBJ *a = interpolator(1.0), *b = interpolator(1.0), *panel = nullptr;

@@ -189,6 +189,81 @@ TEST_F(Expl, GenerationsLifeTimeAndMotion)
     EXPECT_TRUE(parts().empty());
 }
 
+// A part moves from the moment it was made, whichever times the user evaluates after it:
+// jumping to a time, going back and stepping there again give the same place.
+TEST_F(Expl, PartsMoveFromTheirCreationWhateverTimesAreEvaluated)
+{
+    set_int(NqEXPLA_PartCount, 1);
+    set_float(NqEXPLA_ExplodeTime, 1.0);
+    set_float(NqEXPLA_Velocity, 2.0);
+    bound_cube();
+    ASSERT_TRUE(at(1.5));
+    ASSERT_TRUE(at(1.6)); // made here
+    std::vector<NqOBJ *> made = parts();
+    ASSERT_EQ(made.size(), 1u);
+    NqOBJ *p = made[0];
+    const NqFLOAT created = get_float(p, NqEXPLA_Creation);
+    const NqVECTOR rest = get_vec(p, NqPRIMA_MatrixTranslate), v = get_vec(p, NqPRIMA_Velocity);
+    ASSERT_GT(fabs(v.r) + fabs(v.s) + fabs(v.t), 0.0);
+    auto expect_at = [&](NqFLOAT t) {
+        ASSERT_TRUE(at(t));
+        const NqVECTOR now = get_vec(p, NqPRIMA_MatrixTranslate);
+        const NqFLOAT dt = t - created;
+        EXPECT_VEC_NEAR(now, (NqVECTOR{rest.r + v.r * dt, rest.s + v.s * dt, rest.t + v.t * dt}), 1e-9) << t;
+    };
+    expect_at(2.4);                                           // jumped to
+    expect_at(2.0);                                           // back
+    for (NqFLOAT t = 2.04; t < 2.41; t += 0.04) expect_at(t); // stepped frame by frame
+}
+
+// Cells too small for a part are passed over without being visited one by one, and the parts
+// are those a visit of every cell makes: a fine grid over a tiny object ends at once.
+TEST_F(Expl, EmptyCellsArePassedOverAndThePartsStayTheSame)
+{
+    struct Case {
+        NqINT type, n;
+        bool round; // a sphere, whose cells shrink towards its poles; else a cube
+        NqFLOAT size;
+    } cases[] = {
+        {NqEXPLT_CUBE, 20, false, 1.0},    {NqEXPLT_SPHERE, 12, false, 1.0},
+        {NqEXPLT_CUBE, 40, false, 0.003},  {NqEXPLT_CUBE, 40, true, 0.002},
+        {NqEXPLT_SPHERE, 40, true, 0.004}, {NqEXPLT_CUBE, 10000, false, 0.001}, // 10^8 cells, none of them a part
+    };
+    NqFLOAT t = 2.5;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " n " << c.n << (c.round ? " sphere " : " cube ")
+                                        << c.size);
+        NqOBJ *e = in_scene((NqOBJ *)NqObjectCreate(NqCLID_EXPL, NqEXPLA_PartType, nqw(c.type), NqEXPLA_PartCount,
+                                                    nqw(c.n), NqEXPLA_MaxCount, nqw(1000000), NqTAG_END));
+        NqVECTOR centre = {0, 0, 0}, a = {c.size, 0, 0}, b = {0, c.size, 0}, axis = {0, 0, c.size};
+        NqOBJ *target = in_scene(c.round ? (NqOBJ *)NqObjectCreate(NqCLID_SPHERE, NqSPHA_Center, &centre, NqSPHA_A, &a,
+                                                                   NqSPHA_B, &b, NqSPHA_C, &axis, NqTAG_END)
+                                         : cube({0, 0, 0}, {c.size, c.size, c.size}));
+        // What a visit of every cell makes.
+        size_t expected = 0;
+        if (c.n <= 200)
+            for (NqINT j = 0; j < c.n; j++)
+                for (NqINT i = 0; i < c.n; i++) {
+                    NqVECTOR cell = {(NqFLOAT)i / c.n, (NqFLOAT)j / c.n, 0};
+                    if (NqOBJ *part = (NqOBJ *)NqSendMsgA3(e, NqEXPLM_CREATEPART, target, nqw(c.n), &cell)) {
+                        expected++;
+                        NqObjectDelete(part);
+                    }
+                }
+        ASSERT_TRUE(NqSendMsgA3(e, NqCONSTRUCTORM_BINDOBJ, NULL, NULL, target));
+        ASSERT_TRUE(at(t));
+        ASSERT_TRUE(at(t + 0.1));
+        EXPECT_EQ(parent_of(target), e);
+        EXPECT_EQ(parts().size(), expected);
+
+        ASSERT_TRUE(at(1.0)); // back: the parts go
+        EXPECT_TRUE(parts().empty());
+        NqSendMsgA3(e, NqCONSTRUCTORM_UNBIND, NULL, NULL, target);
+        NqSendMsgA3(scene, NqLEVM_REMOVE, nqw(1), NULL, target);
+        NqSendMsgA3(scene, NqLEVM_REMOVE, nqw(1), NULL, e);
+    }
+}
+
 // The record through a real scene file; a record cut short is refused.
 TEST_F(Expl, RecordThroughASceneFileAndTruncated)
 {

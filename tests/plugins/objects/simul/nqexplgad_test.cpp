@@ -137,6 +137,50 @@ TEST_F(ExplGad, ClickWritesNothingAndARelativeDragMovesEachInOneStep)
     }
 }
 
+// The integer fields (part density, generations, maximum) are int value fields: over constructors
+// that differ they mark the conflict, and a click or Enter without typing writes nothing; a typed
+// number is one undo step that reaches every selected constructor.
+TEST_F(ExplGad, IntegerFieldsWriteOnlyWhatIsTyped)
+{
+    const struct {
+        int widget;
+        NqINT attr;
+        NqINT a, b, typed;
+    } fields[] = {
+        {W_PARTCOUNT, NqEXPLA_PartCount, 10, 20, 7},
+        {W_GENERATIONS, NqEXPLA_MaxGenerations, 2, 3, 5},
+        {W_MAXCOUNT, NqEXPLA_MaxCount, 100, 200, 300},
+    };
+    for (Family f : families)
+        for (const auto &c : fields) {
+            SCOPED_TRACE(testing::Message() << name_of(f) << " widget " << c.widget);
+            new_scene();
+            NqOBJ *a = expl(1.0), *b = expl(1.0), *gad = nullptr;
+            NqSetAttrs(a, c.attr, nqw(c.a), NqTAG_END);
+            NqSetAttrs(b, c.attr, nqw(c.b), NqTAG_END);
+            NqOBJ *g = open(f, &gad);
+            ASSERT_TRUE(g && gad);
+            NqOBJ *field = panel_widget(gad, c.widget);
+            ASSERT_NE(field, nullptr);
+            EXPECT_TRUE(NqObjectIsOfKind(field, NqCLID_INTGADGET));
+            EXPECT_NE(geti(field, NqGA_Conflict), 0);
+            const int before = steps();
+            NqHostGadPress(field);
+            NqHostGadRelease(field);
+            NqHostGadRelease(field); // Enter without typing
+            NqHostGadLeave(field);
+            EXPECT_EQ(geti(a, c.attr), c.a);
+            EXPECT_EQ(geti(b, c.attr), c.b);
+            EXPECT_EQ(steps(), before);
+            ASSERT_TRUE(NqHostGadType(field, std::to_string(c.typed).c_str()));
+            NqHostGadRelease(field);
+            EXPECT_EQ(geti(a, c.attr), c.typed);
+            EXPECT_EQ(geti(b, c.attr), c.typed);
+            EXPECT_EQ(steps(), before + 1);
+            close(f, g);
+        }
+}
+
 // The life and explode times are time fields: they show each selected constructor's time (a
 // conflict when they differ) and a relative drag moves each from its own time in one step.
 TEST_F(ExplGad, TimeFieldsMoveEachConstructorFromItsOwnTime)

@@ -4,8 +4,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "core/nqmatrix.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqprimroute.h"
 #include "plugins/objects/warp/nqwarp.h"
 #include "support/constructor_fixture.h"
@@ -97,6 +99,56 @@ TEST_F(WarpBase, XYZMoveTheWholeBoxOnce)
     EXPECT_VEC_NEAR(get_vec(w, NqWARPBASEA_P0), (NqVECTOR{3, 0, 5}), 1e-12);
     EXPECT_VEC_NEAR(get_vec(w, NqWARPBASEA_P3), (NqVECTOR{3, 0, 6}), 1e-12);
     EXPECT_NEAR(get_float(w, NqWARPBASEA_Z), 5, 1e-12);
+}
+
+// The box methods change the deformer as an edit of the scene: each, inside an undo step of the
+// layer, is one step that undo takes back to the corners before and redo brings again.
+TEST_F(WarpBase, TheBoxMethodsAreOneUndoStepEach)
+{
+    NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    ASSERT_NE(layer, nullptr);
+    NqSendMsgA(layer, NqOLAYM_INSERT, scene);
+    NqOBJ *w = deformer({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {0, 0, 1});
+    const NqCOORDSYS cs = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const NqVECTOR sizes = {4, 5, 6}, lengths = {7, 8, 9};
+    const struct {
+        const char *what;
+        int method;
+        const void *value;
+    } methods[] = {
+        {"client space", NqWARPBASEM_SETCLIENTCS, &cs},
+        {"bounding box size", NqWARPBASEM_SETBBSIZE, &sizes},
+        {"edge lengths", NqWARPBASEM_SETCSSIZE, &lengths},
+    };
+    const NqINT corners[4] = {NqWARPBASEA_P0, NqWARPBASEA_P1, NqWARPBASEA_P2, NqWARPBASEA_P3};
+    auto corners_of = [&]() {
+        std::vector<NqVECTOR> v;
+        for (NqINT tag : corners) v.push_back(get_vec(w, tag));
+        return v;
+    };
+    auto same = [](const std::vector<NqVECTOR> &a, const std::vector<NqVECTOR> &b) {
+        for (size_t i = 0; i < a.size(); i++)
+            if (!vec_near(a[i], b[i], 0)) return false;
+        return true;
+    };
+    for (const auto &m : methods) {
+        SCOPED_TRACE(m.what);
+        const std::vector<NqVECTOR> before = corners_of();
+        NqINT steps0 = get_int(layer, NqOLAYA_UndoSteps);
+        NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+        NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+        EXPECT_NE(NqSendMsgA3(w, m.method, NULL, NULL, (void *)m.value), nullptr);
+        NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+        NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+        const std::vector<NqVECTOR> after = corners_of();
+        ASSERT_FALSE(same(before, after));
+        EXPECT_EQ(get_int(layer, NqOLAYA_UndoSteps), steps0 + 1);
+        ASSERT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+        EXPECT_TRUE(same(corners_of(), before));
+        ASSERT_TRUE(NqHostLayerRedo(layer));
+        EXPECT_TRUE(same(corners_of(), after));
+    }
+    NqObjectDelete(layer);
 }
 
 int name_of_handle(void *data, NqOBJ *obj, NqVECTOR *, NqINT, NqINT)

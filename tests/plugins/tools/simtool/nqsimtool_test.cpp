@@ -3,6 +3,8 @@
 // rule, edits clearing conflicts, the accept that writes agreed and edited values in one undo
 // step, the extension methods replayed from macros, the mode gadget, the interactor gadgets and
 // the plug-in entry in hosts with and without the bars.
+#include <math.h>
+
 #include <string>
 #include <vector>
 
@@ -323,6 +325,66 @@ TEST_F(SimTool, ExtensionMethodsReplayFromMacros)
     NqMacroRecorderSetScene(NqAppMacros(app), current, prims);
     NqObjectDelete(layer2);
     NqObjectDelete(prims2);
+}
+
+// Values a macro or script hands the extension methods pass the interactor's own rule: a mode
+// outside the four modes, a NaN or infinite double and a vector with a NaN component are
+// refused, and every selected object keeps what it had; the interactor's SET refuses the same.
+TEST_F(SimTool, ExtensionMethodsAndTheInteractorRefuseWhatTheRuleRefuses)
+{
+    const NqFLOAT nan = NAN, inf = INFINITY;
+    for (const Fam &f : families()) {
+        for (const Q &q : f.q) {
+            if (q.kind == INT) continue;
+            struct Bad {
+                const char *what;
+                NqINT mode;
+                NqFLOAT value;
+                int channel; // the vector's component that is bad
+            };
+            const std::vector<Bad> bads =
+                q.kind == MODE
+                    ? std::vector<Bad>{{"mode 99", 99, 0, 0}, {"mode -1", -1, 0, 0}}
+                    : std::vector<Bad>{
+                          {"NaN", 0, nan, 0}, {"+inf", 0, inf, 1}, {"-inf", 0, -inf, 2}, {"too large", 0, 1e300, 0}};
+            for (const Bad &bad : bads) {
+                SCOPED_TRACE(testing::Message() << f.name << " " << bad.what);
+                NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+                NqOBJ *a = selected_cube();
+                put(a, q, q.kind == MODE ? 2 : 0.25, 0.5);
+                NqVECTOR vec = {0.25, 0.25, 0.25};
+                (&vec.r)[bad.channel] = bad.value;
+                NqFLOAT value = bad.value;
+                void *given = q.kind == MODE ? nqw(bad.mode) : q.kind == VECTOR ? (void *)&vec : (void *)&value;
+                // Every other quantity is marked as a conflict, so only this one is written.
+                std::vector<NqTAG> tags = {{q.ia, given}};
+                for (const Q &other : f.q)
+                    if (other.ia != q.ia) tags.push_back({other.conflict, nqw(1)});
+                tags.push_back({NqTAG_END, NULL});
+                NqSendEMsgA(prims, (char *)f.method, tags.data());
+                if (q.kind == MODE) {
+                    EXPECT_EQ(get_int(a, q.prim), 2);
+                } else if (q.kind == FLOAT) {
+                    EXPECT_EQ(get_float(a, q.prim), 0.25);
+                } else {
+                    const NqVECTOR v = get_vec(a, q.prim);
+                    EXPECT_EQ(v.r, 0.25);
+                    EXPECT_EQ(v.s, 0.0);
+                    EXPECT_EQ(v.t, 0.5);
+                }
+                NqOBJ *ia = interactor(f);
+                ASSERT_NE(ia, nullptr);
+                gather(ia);
+                NqSetAttrs(ia, q.ia, given, NqTAG_END);
+                if (q.kind == MODE)
+                    EXPECT_EQ(get_int(ia, q.ia), 2);
+                else if (q.kind == FLOAT)
+                    EXPECT_EQ(get_float(ia, q.ia), 0.25);
+                else
+                    EXPECT_EQ(get_vec(ia, q.ia).t, 0.5);
+            }
+        }
+    }
 }
 
 TEST_F(SimTool, ModeGadgetReportsAndShowsTheMode)
