@@ -108,10 +108,11 @@ typedef struct nqtreedata {
     NqCOORDSYS root_cs;
     NqVECTOR deformationseed;
     NqVECTOR up;
-    NqINT counter;
-    NqINT maxcount;
+    NqINT counter;  /* sections and leaf placements made so far */
+    NqINT maxcount; /* the limit of `counter` and of `startcount` */
     NqLIST leaflevels;
     NqLIST branchlevels;
+    NqINT startcount; /* sub-branches started so far */
 } NqTREEDATA;
 
 int NqRegisterPlantClass(NqAPP *app);
