@@ -260,7 +260,9 @@ void grow_three_levels(benchmark::State &state, int geometry)
     bench();
     const int n = (int)state.range(0);
     NqOBJ *seed = three_level_seed(geometry, n);
-    NqSendMsgA3(seed, NqTTM_EXECUTE, NULL, NULL, NULL); // the generated levels made: each run regrows
+    // Two regrows first: the generated levels are made, and the memory the plant needs has been
+    // taken from the system once, so that each measured run regrows the same plant in place.
+    for (int i = 0; i < 2; i++) NqSendMsgA3(seed, NqTTM_EXECUTE, NULL, NULL, NULL);
     for (auto _ : state) NqSendMsgA3(seed, NqTTM_EXECUTE, NULL, NULL, NULL);
     state.counters["branches"] = 1 + 11 * n;
     NqObjectDelete(seed);
