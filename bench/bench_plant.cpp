@@ -2,7 +2,9 @@
 // message against the same vector math called in a plain loop, and 10^6 look-ups of a curve's
 // value through its message against a plain linear interpolation loop over the same points;
 // and the growth of a seed with the self-repeating default branch at ages 3 to 7, as time per
-// section grown, against a plain recursive generator of the same centre lines.
+// section grown, against a plain recursive generator of the same centre lines; and the regrow of
+// three-level plants of 11,001 branches against the same plants of 1,101, drawn as tubes and as
+// particles (ten times the branches should take about ten times as long).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <math.h>
@@ -232,8 +234,48 @@ void BM_GrowPlain(benchmark::State &state)
     state.counters["items"] = (double)items;
 }
 
+// A trunk that branches once into `n` branches, each of which branches once into ten twigs:
+// 1 + 11 n branches, each a step or two of a few sections.
+NqOBJ *three_level_seed(int geometry, int n)
+{
+    NqOBJ *seed = (NqOBJ *)NqObjectCreate(NqCLID_SEED, NqSEEDA_RndSeed, NqIntToWord(7), NqSEEDA_MaxCount,
+                                          NqIntToWord(1000000), NqTAG_END);
+    NqVECTOR pts[4] = {{0, 0, 0}, {0, 0, ROOT_LEN}, {ROOT_R, 0, 0}, {0, ROOT_R, 0}};
+    NqSetAttrs(seed, NqPRIMA_Points, pts, NqTAG_END);
+    NqFLOAT three = 3, two = 2, one = 1;
+    auto branch = [&](NqFLOAT *age, int subcnt, int active_to) {
+        return (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, NqIntToWord(geometry), NqBRANCHA_Age, age,
+                                       NqBRANCHA_SubCnt, NqIntToWord(subcnt), NqBRANCHA_ActiveTo,
+                                       NqIntToWord(active_to), NqTAG_END);
+    };
+    NqOBJ *trunk = branch(&three, n, 100), *limb = branch(&two, 10, 1), *twig = branch(&one, 0, 1);
+    NqSendMsgA3(limb, NqLEVM_ADDTAIL, NULL, NULL, twig);
+    NqSendMsgA3(trunk, NqLEVM_ADDTAIL, NULL, NULL, limb);
+    NqSendMsgA3(seed, NqLEVM_ADDTAIL, NULL, NULL, trunk);
+    return seed;
+}
+
+void grow_three_levels(benchmark::State &state, int geometry)
+{
+    bench();
+    const int n = (int)state.range(0);
+    NqOBJ *seed = three_level_seed(geometry, n);
+    // Two regrows first: the generated levels are made, and the memory the plant needs has been
+    // taken from the system once, so that each measured run regrows the same plant in place.
+    for (int i = 0; i < 2; i++) NqSendMsgA3(seed, NqTTM_EXECUTE, NULL, NULL, NULL);
+    for (auto _ : state) NqSendMsgA3(seed, NqTTM_EXECUTE, NULL, NULL, NULL);
+    state.counters["branches"] = 1 + 11 * n;
+    NqObjectDelete(seed);
+}
+
+void BM_GrowTubes(benchmark::State &state) { grow_three_levels(state, BRANCH_SDS); }
+void BM_GrowParticles(benchmark::State &state) { grow_three_levels(state, BRANCH_PARTICLE); }
+
 BENCHMARK(BM_GrowPlant)->DenseRange(3, 7)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GrowPlain)->DenseRange(3, 7)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_GrowTubes)->Arg(100)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrowParticles)->Arg(100)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_SubOrientationMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubOrientationPlainLoop)->Unit(benchmark::kMillisecond);
@@ -244,14 +286,15 @@ BENCHMARK(BM_CurveValuePlainLoop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(
-        argc, argv,
-        {{"BM_SubOrientationMessage", "BM_SubOrientationPlainLoop"},
-         {"BM_CurveValueMessage", "BM_CurveValuePlainLoop"},
-         {"BM_GrowPlant/3/iterations:3/manual_time", "BM_GrowPlain/3/iterations:20/manual_time"},
-         {"BM_GrowPlant/4/iterations:3/manual_time", "BM_GrowPlain/4/iterations:20/manual_time"},
-         {"BM_GrowPlant/5/iterations:3/manual_time", "BM_GrowPlain/5/iterations:20/manual_time"},
-         {"BM_GrowPlant/6/iterations:3/manual_time", "BM_GrowPlain/6/iterations:20/manual_time"},
-         {"BM_GrowPlant/7/iterations:3/manual_time", "BM_GrowPlain/7/iterations:20/manual_time"}});
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_SubOrientationMessage", "BM_SubOrientationPlainLoop"},
+                               {"BM_CurveValueMessage", "BM_CurveValuePlainLoop"},
+                               {"BM_GrowPlant/3/iterations:3/manual_time", "BM_GrowPlain/3/iterations:20/manual_time"},
+                               {"BM_GrowPlant/4/iterations:3/manual_time", "BM_GrowPlain/4/iterations:20/manual_time"},
+                               {"BM_GrowPlant/5/iterations:3/manual_time", "BM_GrowPlain/5/iterations:20/manual_time"},
+                               {"BM_GrowPlant/6/iterations:3/manual_time", "BM_GrowPlain/6/iterations:20/manual_time"},
+                               {"BM_GrowPlant/7/iterations:3/manual_time", "BM_GrowPlain/7/iterations:20/manual_time"},
+                               {"BM_GrowTubes/1000/iterations:5", "BM_GrowTubes/100/iterations:5"},
+                               {"BM_GrowParticles/1000/iterations:5", "BM_GrowParticles/100/iterations:5"}});
     return 0;
 }

@@ -47,6 +47,11 @@ using nqplant::curve_value;
 
 const NqFLOAT PI = 3.14159265358979323846;
 const NqFLOAT EPS = 1e-8;
+// A sub-branch's first step is at least 1e-17 of its parent's step length (its Growth,
+// GrowthByAge and growth draw, the part of a step its age gives and its Branchless each take off
+// at most a factor of 1e-2 to 1e-8), which stays a double above zero from this parent length on.
+// Below it, with as little radius, a sub-branch may have no length at all.
+const NqFLOAT VANISHING = 1e-280;
 
 // ---- small vector arithmetic (value forms) ----
 
@@ -541,6 +546,7 @@ struct Frame {
     NqFLOAT len = 0, rEnd = 0, rp = 0, a1 = 0, rb = 0, maxchild = 0, is = 0, own_is = 0;
     NqVECTOR uv1 = {0, 0, 0};
     bool cut = false, cutrnd = false, grown = false, allowed = false;
+    bool box_open = false; // BEGINSUBBRANCHING made the box, ENDSUBBRANCHING is still to come
     int m = 0, j = 0;
     // The buffers of the INIT and GROW of a sub-branch.
     NqCOORDSYS child_cs;
@@ -567,19 +573,30 @@ bool send_grow(Chain &c, NqOBJ *to, NqBRANCHDATA *rec, NqTAG *tags, void **resul
     return c.frames.size() > before;
 }
 
-Outcome fail(Frame &f)
-{
-    NqFreeBranchData(f.rec);
-    f.rec = NULL;
-    return DONE_FAIL;
-}
-
 Outcome terminate(Chain &c, Frame &f)
 {
     NqBRANCHDATA *rec = f.rec;
     f.rec = NULL; // TERMINATE frees it, whatever it answers
     return NqSendMsgA3(f.obj, NqBRANCHM_TERMINATE, c.td, rec, NULL) ? DONE_OK : DONE_FAIL;
 }
+
+// An interrupted step (the limit reached, a builder failed, a sub-branch failed): the branch is
+// finished as its last step would finish it, its branching box joined and its geometry ended
+// (the curve made of the points it has, the tube capped), so that what it grew is kept.
+Outcome fail(Chain &c, Frame &f)
+{
+    if (f.box_open) {
+        f.box_open = false;
+        NqSendMsg3(f.obj, NqBRANCHM_ENDSUBBRANCHING, c.td, f.rec, NqPLANTA_Orientation1, &f.cs, NqPLANTA_Radius, &f.rb,
+                   NqBRANCHA_UV, &f.uv1, NqTAG_END);
+    }
+    if (f.rec) terminate(c, f);
+    return DONE_FAIL;
+}
+
+// Counts one sub-branch start against the limit: false (the start refused) once the limit is
+// reached; a refused start still counts, so that the count ends above the limit.
+bool count_start(NqTREEDATA *td) { return td->startcount++ < td->maxcount; }
 
 // Steps 1 to 8 of a step: its shape, sections and leaves; DONE_* when the step ends the branch.
 Outcome grow_shape(Chain &c, Frame &f)
@@ -620,6 +637,9 @@ Outcome grow_shape(Chain &c, Frame &f)
         }
         f.own_is = f.in.initstep;
         L += f.own_is;
+        // A step of no length (its length and radius run down to nothing) makes no section: it
+        // ends the branch instead of branching on without growing.
+        if (!(L > 0)) return terminate(c, f);
         f.uv1.t = f.rEnd / td->root_r;
         const NqFLOAT tw = (b->Twist + (draw(&rec->rndkey) - 0.5) * 2 * b->TwistRnd) * PI;
         // 5. The sections of the step.
@@ -644,10 +664,10 @@ Outcome grow_shape(Chain &c, Frame &f)
             const NqFLOAT vd = td->root_len / (curve_value(b->leafcurve, a) * (b->LeafDensityV ? b->LeafDensityV : 1));
             NqCOORDSYS ncs = f.cs;
             step_branch(b, td, &ncs, tw * d / td->root_len, d, a);
-            if (!add_leaves(f.obj, b, td, rec, f.cs, ncs, rp, rr, d, pa, a, vd)) return fail(f);
+            if (!add_leaves(f.obj, b, td, rec, f.cs, ncs, rp, rr, d, pa, a, vd)) return fail(c, f);
             f.cs.hor = ncs.hor, f.cs.vert = ncs.vert, f.cs.norm = ncs.norm;
             if (rec->Geometry != BRANCH_SDS || next > f.own_is + f.rEnd || next > L - 1e-8)
-                if (!add_new_section(f.cl, f.obj, td, rec, f.cs, rp, ncs, rr, puv, uv)) return fail(f);
+                if (!add_new_section(f.cl, f.obj, td, rec, f.cs, rp, ncs, rr, puv, uv)) return fail(c, f);
             f.cs.origin = ncs.origin;
             rp = rr;
             puv = uv;
@@ -668,9 +688,15 @@ Outcome grow_shape(Chain &c, Frame &f)
     if (f.allowed) {
         f.m = (int)floor(b->SubCnt * (1 - b->SubCntRnd * draw(&rec->rndkey)) + 0.5);
         f.maxchild = age - s - 1;
-        if (f.m > 0 && !NqSendMsg3(f.obj, NqBRANCHM_BEGINSUBBRANCHING, td, rec, NqPLANTA_Orientation1, &f.cs,
-                                   NqPLANTA_Radius, &f.rb, NqBRANCHA_UV, &f.uv1, NqBRANCHA_InitStep, &f.is, NqTAG_END))
-            return fail(f);
+        // Where the step's length and its radius have run down to almost nothing, a sub-branch
+        // would start with no length: none is started.
+        if (!(f.len >= VANISHING) && !(f.rb >= VANISHING)) f.m = 0;
+        if (f.m > 0) {
+            if (!NqSendMsg3(f.obj, NqBRANCHM_BEGINSUBBRANCHING, td, rec, NqPLANTA_Orientation1, &f.cs, NqPLANTA_Radius,
+                            &f.rb, NqBRANCHA_UV, &f.uv1, NqBRANCHA_InitStep, &f.is, NqTAG_END))
+                return fail(c, f);
+            f.box_open = true;
+        }
     }
     return WAIT; // go on with the sub-branches
 }
@@ -697,7 +723,7 @@ NqBRANCHDATA *offer(Chain &c, Frame &f, NqOBJ *to, bool with_cut)
 // The sub-branches, one after the other; WAIT while one grows.
 Outcome grow_children(Chain &c, Frame &f, int resumed)
 {
-    if (resumed == 0) return fail(f);
+    if (resumed == 0) return fail(c, f);
     if (resumed > 0) f.grown = true;
     while (f.j < f.m) {
         NqOBJ *child_obj = NULL;
@@ -711,15 +737,19 @@ Outcome grow_children(Chain &c, Frame &f, int resumed)
                 child_obj = o;
                 break;
             }
-            if (f.child_err) return fail(f);
+            if (f.child_err) return fail(c, f);
         }
         if (!any_branch) {
             rec = offer(c, f, f.obj, false);
             if (rec) child_obj = f.obj;
-            if (!rec && f.child_err) return fail(f);
+            if (!rec && f.child_err) return fail(c, f);
         }
         f.j++;
         if (!rec) continue;
+        if (!count_start(c.td)) {
+            NqSendMsgA3(child_obj, NqBRANCHM_TERMINATE, c.td, rec, NULL);
+            return fail(c, f);
+        }
         NqFLOAT g = 1;
         NqGetAttrs(child_obj, NqBRANCHA_Growth, &g, NqTAG_END);
         f.child_len = f.len * g;
@@ -735,12 +765,15 @@ Outcome grow_children(Chain &c, Frame &f, int resumed)
                         {NqTAG_END, NULL}};
         void *result;
         if (send_grow(c, child_obj, rec, tags, &result)) return WAIT;
-        if (!result) return fail(f); // the GROW took the record, grown or not
+        if (!result) return fail(c, f); // the GROW took the record, grown or not
         f.grown = true;
     }
-    if (f.m > 0 && !NqSendMsg3(f.obj, NqBRANCHM_ENDSUBBRANCHING, c.td, f.rec, NqPLANTA_Orientation1, &f.cs,
-                               NqPLANTA_Radius, &f.rb, NqBRANCHA_UV, &f.uv1, NqTAG_END))
-        return fail(f);
+    if (f.box_open) {
+        f.box_open = false;
+        if (!NqSendMsg3(f.obj, NqBRANCHM_ENDSUBBRANCHING, c.td, f.rec, NqPLANTA_Orientation1, &f.cs, NqPLANTA_Radius,
+                        &f.rb, NqBRANCHA_UV, &f.uv1, NqTAG_END))
+            return fail(c, f);
+    }
     // 10. The next step, or the end.
     if (f.cut || (f.grown && f.cutrnd)) return terminate(c, f);
     NqFLOAT is = f.allowed ? f.is : f.own_is;

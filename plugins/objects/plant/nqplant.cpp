@@ -3,6 +3,7 @@
 // random draw, and the records of one growth pass (the context and its level records).
 #include "plugins/objects/plant/nqplant.h"
 
+#include <limits.h>
 #include <math.h>
 #include <string.h>
 
@@ -94,39 +95,37 @@ void *plant_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 
 // ---- records ----
 
-// The arrays are not cleared: only their used entries are ever read.
-void *grow_block(void *old, size_t used, size_t old_bytes, size_t new_bytes)
+// The capacity an array grows to from `cap` entries: one chunk at first, then twice as many, so
+// that filling an array copies each entry about once however large it grows; 0 when the count
+// of entries would no longer fit.
+size_t next_capacity(size_t cap)
 {
-    void *block = NqAllocMem((NqULONG)new_bytes, 0);
-    if (!block) return NULL;
-    if (old) {
-        memcpy(block, old, used);
-        NqFreeMem(old, (NqULONG)old_bytes);
-    }
-    return block;
+    if (cap == 0) return SECTCHUNKSIZE;
+    return cap <= (size_t)INT_MAX / 2 ? 2 * cap : 0;
 }
 
-// One array (and, when given, its colour array) by SECTCHUNKSIZE entries more.
+// One array (and, when given, its colour array) grown to the next capacity. The arrays are not
+// cleared: only their used entries are ever read.
 template <typename T>
 int more_entries(T **array, NqFLOATCOLOR3 **colours, NqINT used, NqINT *capacity)
 {
-    const size_t cap = (size_t)*capacity, more = cap + SECTCHUNKSIZE;
-    T *a = (T *)NqAllocMem((NqULONG)(more * sizeof(T)), 0);
-    NqFLOATCOLOR3 *c = colours ? (NqFLOATCOLOR3 *)NqAllocMem((NqULONG)(more * sizeof(NqFLOATCOLOR3)), 0) : NULL;
+    const size_t cap = (size_t)*capacity, more = next_capacity(cap);
+    if (!more) return 0;
+    T *a = (T *)NqAllocMem(more * sizeof(T), 0);
+    NqFLOATCOLOR3 *c = colours && a ? (NqFLOATCOLOR3 *)NqAllocMem(more * sizeof(NqFLOATCOLOR3), 0) : NULL;
     if (!a || (colours && !c)) {
-        if (a) NqFreeMem(a, (NqULONG)(more * sizeof(T)));
-        if (c) NqFreeMem(c, (NqULONG)(more * sizeof(NqFLOATCOLOR3)));
+        if (a) NqFreeMem(a, more * sizeof(T));
         return 0;
     }
     if (*array) {
         memcpy(a, *array, (size_t)used * sizeof(T));
-        NqFreeMem(*array, (NqULONG)(cap * sizeof(T)));
+        NqFreeMem(*array, cap * sizeof(T));
     }
     *array = a;
     if (colours) {
         if (*colours) {
             memcpy(c, *colours, (size_t)used * sizeof(NqFLOATCOLOR3));
-            NqFreeMem(*colours, (NqULONG)(cap * sizeof(NqFLOATCOLOR3)));
+            NqFreeMem(*colours, cap * sizeof(NqFLOATCOLOR3));
         }
         *colours = c;
     }
@@ -137,7 +136,7 @@ int more_entries(T **array, NqFLOATCOLOR3 **colours, NqINT used, NqINT *capacity
 template <typename T>
 void free_array(T *a, NqINT capacity)
 {
-    if (a) NqFreeMem(a, (NqULONG)((size_t)capacity * sizeof(T)));
+    if (a) NqFreeMem(a, (size_t)capacity * sizeof(T));
 }
 
 } // namespace
@@ -286,13 +285,13 @@ int NqBranchLevelMoreIndices(NqBRANCHLEVEL *bl)
 int NqBranchLevelMorePoints(NqBRANCHLEVEL *bl)
 {
     if (!bl) return 0;
-    const size_t cap = (size_t)bl->pointalloccount, more = cap + SECTCHUNKSIZE;
-    NqVECTOR *block = (NqVECTOR *)grow_block(NULL, 0, 0, 2 * more * sizeof(NqVECTOR));
+    const size_t cap = (size_t)bl->pointalloccount, more = next_capacity(cap);
+    NqVECTOR *block = more ? (NqVECTOR *)NqAllocMem(2 * more * sizeof(NqVECTOR), 0) : NULL;
     if (!block) return 0;
     if (bl->points) {
         memcpy(block, bl->points, (size_t)bl->pcount * sizeof(NqVECTOR));
         memcpy(block + more, bl->uvs, (size_t)bl->pcount * sizeof(NqVECTOR));
-        NqFreeMem(bl->points, (NqULONG)(2 * cap * sizeof(NqVECTOR)));
+        NqFreeMem(bl->points, 2 * cap * sizeof(NqVECTOR));
     }
     bl->points = block;
     bl->uvs = block + more;

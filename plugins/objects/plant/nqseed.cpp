@@ -42,6 +42,11 @@ struct nqseeddata {
 const NqUINT NqF_DISABLED = 1u << 2;
 const NqINT DEFAULT_MAXCOUNT = 100000;
 const NqINT MIN_MAXCOUNT = 10;
+// The heaviest geometry, a tube, takes up to about 2.6 KB per item at the peak of a regrow (its
+// ring of 4 points and 4 UVs and its 4 quads, 256 bytes, with up to as much again free after its
+// array doubled, and the host's copy of the finished mesh): 5,000,000 items stay within about
+// 13 GB, half of a 24 GiB machine.
+const NqINT MAX_MAXCOUNT = 5000000;
 const NqFLOAT MIN_LENGTH = 1e-8;
 const int RECORD_VERSION = 1;
 
@@ -52,6 +57,8 @@ NqLOCALE seed_texts[T_COUNT] = {
     {(char *)"MaxLimitHit",
      (char *)"Maximum level of complexity reached. You can use property window to increase the limit.", 0},
 };
+
+NqINT bounded_maxcount(NqINT v) { return v < MIN_MAXCOUNT ? MIN_MAXCOUNT : v > MAX_MAXCOUNT ? MAX_MAXCOUNT : v; }
 
 NqCLASSREG seed_reg;
 nqplant::ClassIcon class_icon;
@@ -163,8 +170,7 @@ void *seed_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqSEEDA_MaxCount: {
             NqINT v = (NqINT)NqWordToInt(t->value);
             if (t->ident == NqSEEDA_MaxCount) {
-                if (v < MIN_MAXCOUNT) v = MIN_MAXCOUNT;
-                d->MaxCount = v;
+                d->MaxCount = bounded_maxcount(v);
             } else {
                 d->RndSeed = v;
             }
@@ -326,8 +332,7 @@ void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
             if (NqDoSuperA(cl, obj, method, one)) result = t;
         } else if (method == NqRM_SETCLATTR) {
             NqINT v = (NqINT)NqWordToInt(t->value);
-            if (field == &class_maxcount && v < MIN_MAXCOUNT) v = MIN_MAXCOUNT;
-            *field = v;
+            *field = field == &class_maxcount ? bounded_maxcount(v) : v;
         } else if (t->value) {
             *(NqINT *)t->value = *field;
         }
@@ -571,7 +576,7 @@ void *seed_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (version >= 1 && !NqVectorRead(&r.NoiseSeed, file)) return NULL;
     if (NqRefuseValues("Seed", "Points", &r.points[0].r, 12) || NqRefuseValues("Seed", "DeformSeed", &r.NoiseSeed.r, 3))
         return NULL;
-    r.MaxCount = (NqINT)maxcount < MIN_MAXCOUNT ? MIN_MAXCOUNT : (NqINT)maxcount;
+    r.MaxCount = bounded_maxcount((NqINT)maxcount);
     r.RndSeed = (NqINT)rndseed;
     *sdata(cl, obj) = r;
     return (void *)1;

@@ -513,8 +513,8 @@ void *seed_regrow(NqOBJ *seed, NqUINT *flags, const char *progress_text, const c
                 NqSendMsgA3(first_root, NqBRANCHM_CAPSDSSECTION, td, &cap, NULL);
             }
         }
-        // 9. The complexity limit.
-        if (td->counter > td->maxcount && !held.deleted()) {
+        // 9. The complexity limit: of the items made or of the sub-branches started.
+        if ((td->counter > td->maxcount || td->startcount > td->maxcount) && !held.deleted()) {
             NqErrPos("nqseed", __LINE__);
             Nq_Error("%s", limit_text);
         }

@@ -46,7 +46,8 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMM_ISCHILDDEPENDENT 140140
 #endif
 
-/* Arrays of the level records grow by this many entries at a time. */
+/* The first block of an array of the level records holds this many entries; each growth doubles
+   it, so that however large a plant grows, each entry is copied about once. */
 #define SECTCHUNKSIZE 10000
 
 /* One straight piece of a branch or a needle. */
@@ -107,10 +108,11 @@ typedef struct nqtreedata {
     NqCOORDSYS root_cs;
     NqVECTOR deformationseed;
     NqVECTOR up;
-    NqINT counter;
-    NqINT maxcount;
+    NqINT counter;  /* sections and leaf placements made so far */
+    NqINT maxcount; /* the limit of `counter` and of `startcount` */
     NqLIST leaflevels;
     NqLIST branchlevels;
+    NqINT startcount; /* sub-branches started so far */
 } NqTREEDATA;
 
 int NqRegisterPlantClass(NqAPP *app);
@@ -131,9 +133,10 @@ void NqFreeTreeData(NqTREEDATA *td);
 /* A cleared level record added at the tail of the context's list; NULL when memory runs out. */
 NqBRANCHLEVEL *NqNewBranchLevel(NqTREEDATA *td, NqOBJ *level, NqINT levelid);
 NqLEAFLEVEL *NqNewLeafLevel(NqTREEDATA *td, NqOBJ *level, NqINT levelid);
-/* Room for SECTCHUNKSIZE more entries in one array (and its colours, for the leaf arrays): the
-   used entries are carried into the larger block; 1, or 0 when memory runs out (the record is
-   then as it was). */
+/* Room for more entries in one array (and its colours, for the leaf arrays): SECTCHUNKSIZE at
+   first, then twice the capacity; the used entries are carried into the larger block (the UVs
+   into the second half of the points' block); 1, or 0 when memory runs out (the record is then
+   as it was). */
 int NqBranchLevelMoreSections(NqBRANCHLEVEL *bl);
 int NqBranchLevelMorePoints(NqBRANCHLEVEL *bl);
 int NqBranchLevelMoreIndices(NqBRANCHLEVEL *bl);

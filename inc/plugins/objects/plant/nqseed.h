@@ -22,7 +22,7 @@ NQ_EXTERN_C_BEGIN
 
 #define NqSEEDA_InitUV 2540500           /* boolean: generated surfaces get UV coordinates */
 #define NqSEEDA_RndSeed 2540501          /* int: the random seed of the growth (a new seed: 0 .. 4095) */
-#define NqSEEDA_MaxCount 2540502         /* int: complexity limit of one growth pass, at least 10 */
+#define NqSEEDA_MaxCount 2540502         /* int: complexity limit of one growth pass, 10 .. 5000000 */
 #define NqSEEDA_RenderComplexity 2540504 /* int (byte): complexity added when the plant is rendered */
 #define NqSEEDA_Thickness 2540505        /* NqFLOAT *: thickness in absolute space (not public) */
 #define NqSEEDA_Height 2540506           /* NqFLOAT *: height in absolute space (not public) */
@@ -41,7 +41,7 @@ NQ_EXTERN_C_BEGIN
 #define NqSEEDCOMP_BRANCHES 2540501
 #define NqSEEDCOMP_LEAVES 2540502
 
-/* Class attribute: the MaxCount of new and reset seeds (100000 at first; at least 10). */
+/* Class attribute: the MaxCount of new and reset seeds (100000 at first; 10 .. 5000000). */
 #define NqSEEDCA_MaxCount 2540509
 
 /* The seed's state bits. */

@@ -1,6 +1,9 @@
 // The growth of plants: a seed's rebuild with its generated levels, the branch steps of the
 // worked example, sub-branching, the four kinds of geometry, leaves, the complexity limit and
 // long paths of steps.
+#include <algorithm>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "nqobj/nqanalytic.h"
@@ -244,6 +247,144 @@ TEST_F(GrowTest, ADeepChainOfSubBranchesStopsAtTheLimitAndFreesItsRecords)
     EXPECT_EQ(get_int(o, NqPAA_Count), 5000);
     EXPECT_EQ(errors().size(), 1u);
     NqObjectDelete(s);
+}
+
+TEST_F(GrowTest, TheLimitBoundsTheWorkOfHostileButAcceptedParameters)
+{
+    // Steps that taper and shorten to nothing within some 160 steps, each branching on; a branch
+    // repeating itself a thousand steps deep; and a branch whose every step only branches. Each
+    // regrow ends at the limit, reports it once, and keeps the sections grown up to it.
+    static NqFLOAT taper = 0.99, shorten = 0.01, age400 = 400, age165 = 165, age1000 = 1000, zero = 0;
+    struct Hostile {
+        const char *what;
+        std::vector<NqTAG> tags;
+        NqINT limit;
+        int sections;
+    };
+    const std::vector<NqTAG> vanishing = {{NqBRANCHA_Tapering, &taper}, {NqBRANCHA_GrowthByAge, &shorten}};
+    auto with = [&](std::vector<NqTAG> more) {
+        more.insert(more.begin(), vanishing.begin(), vanishing.end());
+        return more;
+    };
+    const Hostile cases[] = {
+        {"vanishing steps, three copies, age 400", with({{NqBRANCHA_SubCnt, nqw(3)}, {NqBRANCHA_Age, &age400}}), 300,
+         300},
+        {"vanishing steps, three copies, age 400, limit 1000",
+         with({{NqBRANCHA_SubCnt, nqw(3)}, {NqBRANCHA_Age, &age400}}), 1000, 1000},
+        {"vanishing steps, two copies, age 165", with({{NqBRANCHA_SubCnt, nqw(2)}, {NqBRANCHA_Age, &age165}}), 1000,
+         1000},
+        {"self-repeating, age 1000", {{NqBRANCHA_Age, &age1000}}, 1000, 1000},
+        // Its first step only branches, and so does every copy's: the limit of sub-branch starts
+        // ends it, a thousand copies deep, before any section.
+        {"only branching, a thousand copies, age 1000",
+         {{NqBRANCHA_Branchless, &zero}, {NqBRANCHA_SubCnt, nqw(1000)}, {NqBRANCHA_Age, &age1000}},
+         1000,
+         0},
+    };
+    for (const Hostile &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *s = seed();
+        NqSetAttrs(s, NqSEEDA_MaxCount, nqw(c.limit), NqTAG_END);
+        std::vector<NqTAG> tags = c.tags;
+        tags.insert(tags.begin(), NqTAG{NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE)});
+        tags.push_back({NqTAG_END, nullptr});
+        add(s, (NqOBJ *)NqObjectCreateA(NqCLID_BRANCH, tags.data()));
+        clearErrors();
+        ASSERT_TRUE(regrow(s));
+        EXPECT_EQ(errors().size(), 1u);
+        NqOBJ *o = child(branch_level(s), 0);
+        EXPECT_EQ(o ? get_int(o, NqPAA_Count) : 0, c.sections);
+        NqObjectDelete(s);
+    }
+}
+
+// What the generated objects of a branch level hold.
+struct Kept {
+    int objects = 0, spheres = 0;
+    NqINT particles = 0, curve_points = 0, curve_sections = 0, points = 0, faces = 0;
+    int open_edges = 0; // tube edges that only one face has
+};
+
+Kept kept_in(NqOBJ *level)
+{
+    Kept k;
+    for (int i = 0;
+         NqOBJ *o = level ? (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, nullptr, nullptr, nqw(i)) : nullptr;
+         i++) {
+        k.objects++;
+        if (NqObjectIsOfKind(o, NqCLID_SPHERE)) k.spheres++;
+        if (NqObjectIsOfKind(o, NqCLID_PARTICLE2D)) k.particles += get_int(o, NqPAA_Count);
+        if (NqObjectIsOfKind(o, NqCLID_NURBS)) {
+            k.curve_points += get_int(o, NqNUA_Count);
+            k.curve_sections += get_int(o, NqNUA_Count) - 1;
+        }
+        if (!NqObjectIsOfKind(o, NqCLID_SUBDIVISION)) continue;
+        const NqINT faces = get_int(o, NqSUBDIVA_FaceCount);
+        k.points += get_int(o, NqSUBDIVA_PointCount);
+        k.faces += faces;
+        NqSUBDIVFACE *f = nullptr;
+        NqGetAttrs(o, NqSUBDIVA_Faces, &f, NqTAG_END);
+        std::map<std::pair<NqINT, NqINT>, int> edges;
+        for (NqINT j = 0; f && j < faces; j++)
+            for (int c = 0; c < f[j].vcount; c++) {
+                const NqINT a = f[j].vertexindices[c], b = f[j].vertexindices[(c + 1) % f[j].vcount];
+                edges[{std::min(a, b), std::max(a, b)}]++;
+            }
+        for (const auto &e : edges) k.open_edges += e.second == 1;
+    }
+    return k;
+}
+
+TEST_F(GrowTest, AnInterruptedGrowthKeepsWhatEveryKindGrew)
+{
+    // The limit reached deep in a chain of sub-branches: every branch of the chain is finished
+    // as its last step would finish it, so the sections grown up to the limit are kept in every
+    // kind. The tube is closed (its branching boxes joined, every branch capped) but for the
+    // trunk's base ring; curves: the trunk's (4 sections), its first copy's (4) and that one's
+    // first copy's (2); spheres: the base sphere, one per section, and the joins between them.
+    struct KindCase {
+        const char *what;
+        NqINT geometry, limit, subcnt;
+        NqFLOAT age;
+        Kept kept;
+    };
+    auto kept = [](int objects, int spheres, NqINT particles, NqINT curve_sections, NqINT points, NqINT faces,
+                   int open_edges) {
+        Kept k;
+        k.objects = objects, k.spheres = spheres, k.particles = particles, k.curve_sections = curve_sections;
+        k.points = points, k.faces = faces, k.open_edges = open_edges;
+        return k;
+    };
+    const KindCase cases[] = {
+        {"particles, limit 10", BRANCH_PARTICLE, 10, 3, 8, kept(1, 0, 10, 0, 0, 0, 0)},
+        {"tube, limit 10", BRANCH_SDS, 10, 3, 8, kept(1, 0, 0, 0, 60, 57, 4)},
+        {"curves, limit 10", BRANCH_NURBS, 10, 3, 8, kept(3, 0, 0, 10, 0, 0, 0)},
+        {"spheres, limit 10", BRANCH_ANALYTICS, 10, 3, 8, kept(21, 11, 0, 0, 0, 0, 0)},
+        {"particles, limit 1000", BRANCH_PARTICLE, 1000, 1000, 1000, kept(1, 0, 1000, 0, 0, 0, 0)},
+        {"tube, limit 1000", BRANCH_SDS, 1000, 1000, 1000, kept(1, 0, 0, 0, 11900, 11897, 4)},
+        {"curves, limit 1000", BRANCH_NURBS, 1000, 1000, 1000, kept(987, 0, 0, 1000, 0, 0, 0)},
+        {"spheres, limit 1000", BRANCH_ANALYTICS, 1000, 1000, 1000, kept(1045, 1001, 0, 0, 0, 0, 0)},
+    };
+    for (const KindCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *s = seed();
+        NqSetAttrs(s, NqSEEDA_MaxCount, nqw(c.limit), NqTAG_END);
+        NqFLOAT age = c.age;
+        add(s, (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(c.geometry), NqBRANCHA_Age, &age,
+                                       NqBRANCHA_SubCnt, nqw(c.subcnt), NqTAG_END));
+        clearErrors();
+        ASSERT_TRUE(regrow(s));
+        EXPECT_EQ(errors().size(), 1u);
+        const Kept k = kept_in(branch_level(s));
+        EXPECT_EQ(k.objects, c.kept.objects);
+        EXPECT_EQ(k.spheres, c.kept.spheres);
+        EXPECT_EQ(k.particles, c.kept.particles);
+        EXPECT_EQ(k.curve_sections, c.kept.curve_sections);
+        EXPECT_EQ(k.points, c.kept.points);
+        EXPECT_EQ(k.faces, c.kept.faces);
+        EXPECT_EQ(k.open_edges, c.kept.open_edges);
+        NqObjectDelete(s);
+    }
 }
 
 TEST_F(GrowTest, TubesCloseWhereNoOtherTubeJoins)

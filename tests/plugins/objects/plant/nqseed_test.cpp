@@ -43,7 +43,10 @@ TEST_F(SeedTest, ANewSeedHasTheDefaultsAndTheSetRules)
     const NqINT rnd = get_int(a, NqSEEDA_RndSeed);
     EXPECT_TRUE(rnd >= 0 && rnd <= 4095) << rnd;
     expect_near(get_vector(a, NqSEEDA_NoiseSeed), {0, 0, 0});
-    // MaxCount below 10 stores 10; a height of 0 keeps the axis' direction at 1e-8.
+    // MaxCount above 5,000,000 stores 5,000,000, below 10 stores 10; a height of 0 keeps the
+    // axis' direction at 1e-8.
+    NqSetAttrs(a, NqSEEDA_MaxCount, nqw(0x7fffffff), NqTAG_END);
+    EXPECT_EQ(get_int(a, NqSEEDA_MaxCount), 5000000);
     NqFLOAT zero = 0, thick = 0.5;
     NqSetAttrs(a, NqSEEDA_MaxCount, nqw(3), NqSEEDA_Height, &zero, NqTAG_END);
     EXPECT_EQ(get_int(a, NqSEEDA_MaxCount), 10);
@@ -84,7 +87,8 @@ TEST_F(SeedTest, EquallySeededHostsGiveNewSeedsOneRandomSeedAndClassDefaultsAppl
         NqObjectDelete(s);
     }
     EXPECT_EQ(drawn[0], drawn[1]);
-    // The class's MaxCount goes to new and reset seeds; below 10 it is 10.
+    // The class's MaxCount goes to new and reset seeds; below 10 it is 10, above 5,000,000 it is
+    // 5,000,000.
     NqSetClassAttrs(NqCLID_SEED, NqSEEDCA_MaxCount, nqw(500), NqTAG_END);
     NqOBJ *s = (NqOBJ *)NqObjectCreate(NqCLID_SEED, NqSEEDA_RndSeed, nqw(12), NqTAG_END);
     EXPECT_EQ(get_int(s, NqSEEDA_MaxCount), 500);
@@ -93,6 +97,9 @@ TEST_F(SeedTest, EquallySeededHostsGiveNewSeedsOneRandomSeedAndClassDefaultsAppl
     NqINT cls = 0;
     NqGetClassAttrs(NqCLID_SEED, NqSEEDCA_MaxCount, &cls, NqTAG_END);
     EXPECT_EQ(cls, 10);
+    NqSetClassAttrs(NqCLID_SEED, NqSEEDCA_MaxCount, nqw(0x7fffffff), NqTAG_END);
+    NqGetClassAttrs(NqCLID_SEED, NqSEEDCA_MaxCount, &cls, NqTAG_END);
+    EXPECT_EQ(cls, 5000000);
     NqObjectDelete(s);
 }
 
@@ -301,7 +308,8 @@ TEST_F(SeedTest, RenderingWithRaisedComplexityRendersARaisedCopyAndLeavesTheSeed
 }
 
 // The seed's record at both versions through real scene files, with the plant tag kept.
-int write_seed_v0(NqOBJ *, NqOBJ *file, void *)
+// `data` is the MaxCount written.
+int write_seed_v0(NqOBJ *, NqOBJ *file, void *data)
 {
     for (int r = 0; r < 4; r++)
         for (int c = 0; c < 4; c++) {
@@ -313,7 +321,7 @@ int write_seed_v0(NqOBJ *, NqOBJ *file, void *)
     const NqVECTOR pts[4] = {{0, 0, 0}, {0, 0, 3}, {0.3, 0, 0}, {0, 0.3, 0}};
     for (const NqVECTOR &p : pts)
         if (!NqVectorWrite(&p, file)) return 0;
-    return NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, nqw(3)) &&       // MaxCount below 10
+    return NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, data) &&         // MaxCount
            NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, nqw(99)) &&      // RndSeed
            NqSendMsgA3(file, NqFM_WRITEBYTE, nullptr, nullptr, nqw(1)) &&       // InitUV
            NqSendMsgA3(file, NqFM_WRITEBYTE, nullptr, nullptr, nqw(2)) &&       // RenderComplexity
@@ -338,15 +346,18 @@ TEST_F(SeedTest, TheRecordLoadsAtEachVersionAndATruncatedOneFails)
     expect_near(get_vector(back, NqSEEDA_NoiseSeed), noise);
     EXPECT_EQ(get_int(back, NqPLANTA_TargetID), 77); // the tagged value came back with its object
     EXPECT_EQ(get_int(back, NqLEVA_SubCount), 1);
-    // Version 0 has no noise seed: it stays as created; MaxCount below 10 reads as 10.
-    NqHostFilerWriteOlder(NqCLID_SEED, 0, write_seed_v0, nullptr);
-    const bool saved = scene.save(path("seed0.nq"));
-    NqHostFilerWriteOlder(NqCLID_SEED, -1, nullptr, nullptr);
-    ASSERT_TRUE(saved);
-    ASSERT_TRUE(scene.load(path("seed0.nq")));
+    // Version 0 has no noise seed: it stays as created; MaxCount below 10 reads as 10, above
+    // 5,000,000 as 5,000,000.
+    for (auto [written, read] : {std::pair<NqINT, NqINT>{3, 10}, {0x7fffffff, 5000000}}) {
+        NqHostFilerWriteOlder(NqCLID_SEED, 0, write_seed_v0, nqw(written));
+        const bool saved = scene.save(path("seed0.nq"));
+        NqHostFilerWriteOlder(NqCLID_SEED, -1, nullptr, nullptr);
+        ASSERT_TRUE(saved);
+        ASSERT_TRUE(scene.load(path("seed0.nq")));
+        EXPECT_EQ(get_int(scene.child(0), NqSEEDA_MaxCount), read);
+    }
     NqOBJ *old = scene.child(0);
     EXPECT_NEAR(get_float(old, NqSEEDA_Height), 3, 1e-12);
-    EXPECT_EQ(get_int(old, NqSEEDA_MaxCount), 10);
     EXPECT_EQ(get_int(old, NqSEEDA_RndSeed), 99);
     EXPECT_EQ(get_int(old, NqSEEDA_RenderComplexity), 2);
     EXPECT_EQ(get_int(old, NqSEEDA_SetColor), 0);

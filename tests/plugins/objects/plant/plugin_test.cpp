@@ -215,7 +215,7 @@ TEST_F(SubOrientation, EqualKeysGiveEqualSystemsAndMissingSystemsAnswerZero)
 
 // ---- the growth records ----
 
-TEST_F(PlantTest, LevelRecordsGrowByChunksAndKeepWhatTheyHeld)
+TEST_F(PlantTest, LevelRecordsGrowFromAChunkByDoublingAndKeepWhatTheyHeld)
 {
     void *lib = dlopen((std::string(nqtest::plugin_dir()) + "/libnqplant.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(lib, nullptr);
@@ -244,6 +244,13 @@ TEST_F(PlantTest, LevelRecordsGrowByChunksAndKeepWhatTheyHeld)
     EXPECT_EQ(bl->pointalloccount, 2 * SECTCHUNKSIZE);
     EXPECT_EQ(bl->points[9999].s, 2);
     EXPECT_EQ(bl->uvs[9999].t, 6); // carried into the UV half of the larger block
+    // Then the capacity doubles, the UVs still in the second half of the points' block.
+    bl->pcount = 2 * SECTCHUNKSIZE;
+    ASSERT_TRUE(more_points(bl));
+    EXPECT_EQ(bl->pointalloccount, 4 * SECTCHUNKSIZE);
+    EXPECT_EQ(bl->uvs, bl->points + 4 * SECTCHUNKSIZE);
+    EXPECT_EQ(bl->points[9999].s, 2);
+    EXPECT_EQ(bl->uvs[9999].t, 6);
     ASSERT_TRUE(more_sections(bl));
     EXPECT_EQ(bl->trunkpartalloccount, SECTCHUNKSIZE);
     NqLEAFLEVEL *ll = new_ll(td, nullptr, 0);
@@ -252,6 +259,9 @@ TEST_F(PlantTest, LevelRecordsGrowByChunksAndKeepWhatTheyHeld)
     ll->quadcount = 4;
     ASSERT_TRUE(more_quads(ll));
     EXPECT_EQ(ll->quadalloccount, 2 * SECTCHUNKSIZE);
+    EXPECT_EQ(ll->quadcol[3].green, 0.2);
+    ASSERT_TRUE(more_quads(ll));
+    EXPECT_EQ(ll->quadalloccount, 4 * SECTCHUNKSIZE);
     EXPECT_EQ(ll->quadcol[3].green, 0.2);
     free_td(td); // AddressSanitizer checks the sizes freed
     // plantrand: the kernel's table value of the key, then the key one further.
