@@ -272,17 +272,15 @@ struct TopMost {
     }
     TopMost(const TopMost &) = delete;
     TopMost &operator=(const TopMost &) = delete;
-    // How many of them a scene file keeps (one marked not to be saved is left out of it).
-    NqINT saved() const
+    // Whether a scene file keeps `o` (one marked not to be saved is left out of it, and so is
+    // never taken out of the scene for the file instance).
+    static bool saved(NqOBJ *o)
     {
-        NqINT n = 0;
-        for (NqOBJ *o : objects) {
-            NqINT not_saved = 0;
-            NqGetAttrs(o, NqPRIMA_NotSaved, &not_saved, NqTAG_END);
-            if (!not_saved) n++;
-        }
-        return n;
+        NqINT not_saved = 0;
+        NqGetAttrs(o, NqPRIMA_NotSaved, &not_saved, NqTAG_END);
+        return !not_saved;
     }
+    NqINT saved_count() const { return (NqINT)std::count_if(objects.begin(), objects.end(), saved); }
 };
 
 // The name of a file as the system knows it, so that two spellings of one file compare equal;
@@ -408,6 +406,7 @@ bool convert(NqCLASS *cl, NqOBJ *ia)
     if (!parent) return false; // nothing selected that lies in a level
     for (NqOBJ *o : top.objects)
         if (parent_of(o) != parent) return refuse(ia, T_LEVELS, full);
+    if (!d->saveobj || !d->savemth) return refuse(ia, T_NOSAVER, full);
     const std::string file = canonical(full);
     WritingGuard guard(file);
     if (!guard.ok()) return refuse(ia, T_WRITING, full);
@@ -415,15 +414,14 @@ bool convert(NqCLASS *cl, NqOBJ *ia)
     NqSendMsgA(parent, NqRM_REF, NULL); // the level outlives whatever the save and the deletion do
     bool made = false;
     NqOBJ *fi = NULL;
-    if (!d->saveobj || !d->savemth) {
-        refuse(ia, T_NOSAVER, full);
-    } else if (copy_to(d, name.c_str())) { // the saver reports its own failures
+    if (copy_to(d, name.c_str())) { // the saver reports its own failures
         const size_t slash = name.rfind('/');
         const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
         fi = (NqOBJ *)NqObjectCreate(NqCLID_FILEINSTANCE, NqRA_Name, base.c_str(), NqFINSTA_FileName, full.c_str(),
                                      NqPRIMA_WireQuality2, NqIntToWord(1), NqFINSTA_FullGeometry, NqIntToWord(d->full),
                                      NqTAG_END);
-        if (fi && objects_read_back(fi) != top.saved()) {
+        const NqINT saved = top.saved_count();
+        if (fi && (saved == 0 || objects_read_back(fi) != saved)) {
             NqObjectDelete(fi);
             fi = NULL;
             refuse(ia, T_NOTREAD, full);
@@ -432,12 +430,14 @@ bool convert(NqCLASS *cl, NqOBJ *ia)
     if (fi) {
         NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
         NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
-        NqOBJ *first = top.objects.front();
+        // The first object that leaves gives its place (the file holds at least one).
+        NqOBJ *first = *std::find_if(top.objects.begin(), top.objects.end(), TopMost::saved);
         made = parent_of(first) == parent &&
                NqSendMsgA3(parent, NqLEVM_INSERT, NULL, predecessor(parent, first), fi) != NULL;
         if (made) {
             NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL); // inside the step: undo selects them again
-            for (NqOBJ *o : top.objects) NqSendMsgA3(prims, NqOLAYM_DELETEOBJECT, NULL, NULL, o);
+            for (NqOBJ *o : top.objects)
+                if (TopMost::saved(o)) NqSendMsgA3(prims, NqOLAYM_DELETEOBJECT, NULL, NULL, o);
         } else {
             NqObjectDelete(fi);
         }

@@ -817,6 +817,21 @@ TEST_F(Conversion, ShownFilesFoldersAndMixedLevelsAreRefused)
     }
 }
 
+// An object the scene does not save cannot be in the file: it stays where it is, and the file
+// instance takes the place of the objects the file holds.
+TEST_F(Conversion, WhatTheFileCannotHoldStaysInTheScene)
+{
+    NqOBJ *unsaved = add(scene, solid(NqCLID_CUBE, "unsaved", 1));
+    NqSetAttrs(unsaved, NqPRIMA_NotSaved, NqIntToWord(1), NqTAG_END);
+    NqOBJ *c = add(scene, solid(NqCLID_CUBE, "c", 2));
+    select({unsaved, c});
+    ASSERT_TRUE(convert("part"));
+    const std::vector<NqOBJ *> kids = children(scene);
+    ASSERT_EQ(kids.size(), 2u);
+    EXPECT_EQ(kids[0], unsaved);
+    EXPECT_TRUE(NqObjectIsOfKind(kids[1], NqCLID_FILEINSTANCE));
+}
+
 // Started without the tool, the interactor has no saver: it says so and converts nothing.
 TEST_F(Conversion, WithNothingToSaveWithTheInteractorSaysSo)
 {
