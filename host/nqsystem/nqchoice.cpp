@@ -14,9 +14,11 @@
 
 namespace {
 
-// The questions asked and the answers queued for the next ones.
+// The questions asked (the newest MAX_QUESTIONS of them) and the answers queued for the next
+// ones.
+constexpr size_t MAX_QUESTIONS = 256;
 std::mutex choice_lock;
-std::vector<std::string> questions;
+std::deque<std::string> questions;
 std::deque<int> answers;
 
 } // namespace
@@ -43,6 +45,7 @@ int NqGetChoice(const char *buttons, const char *format, ...)
     std::string all = buttons ? buttons : "";
     std::lock_guard<std::mutex> hold(choice_lock);
     questions.push_back(question);
+    if (questions.size() > MAX_QUESTIONS) questions.pop_front();
     if (!answers.empty()) {
         const int answer = answers.front();
         answers.pop_front();
