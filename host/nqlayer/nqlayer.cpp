@@ -177,7 +177,8 @@ void *set_or_get(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *
 void *save_selected(LayerData *d, const char *name)
 {
     if (!name || !*name) NqFAIL(NULL, "nqlayer: saving the selection needs a file name");
-    if (!d->prims || !NqClassFind(NqCLID_FILER)) NqFAIL(NULL, "nqlayer: there is no selection to save");
+    if (!d->prims) NqFAIL(NULL, "nqlayer: there is no selection to save");
+    if (!NqClassFind(NqCLID_FILER)) NqFAIL(NULL, "nqlayer: there is no filer to save the selection with");
     std::string full = name;
     if (full.size() < 4 || full[full.size() - 4] != '.') full += NqAppDefaultExtension(layer_reg.app);
     NqOBJ *root = NULL;

@@ -1,14 +1,27 @@
-// The headless user interface: questions are printed and answered with their first button,
-// and there are no events to dispatch.
+// The headless user interface: questions are printed, kept for tests to read back and answered
+// with the answer a test queued, else with their first button; there are no events to dispatch.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
+
+namespace {
+
+// The questions asked (the newest MAX_QUESTIONS of them) and the answers queued for the next
+// ones.
+constexpr size_t MAX_QUESTIONS = 256;
+std::mutex choice_lock;
+std::deque<std::string> questions;
+std::deque<int> answers;
+
+} // namespace
 
 extern "C" {
 
@@ -30,11 +43,45 @@ int NqGetChoice(const char *buttons, const char *format, ...)
         va_end(args);
     }
     std::string all = buttons ? buttons : "";
+    std::lock_guard<std::mutex> hold(choice_lock);
+    questions.push_back(question);
+    if (questions.size() > MAX_QUESTIONS) questions.pop_front();
+    if (!answers.empty()) {
+        const int answer = answers.front();
+        answers.pop_front();
+        fprintf(stderr, "%s\n[%s] -> %d\n", question.c_str(), all.c_str(), answer);
+        return answer;
+    }
     std::string first = all.substr(0, all.find('|'));
     fprintf(stderr, "%s\n[%s] -> %s\n", question.c_str(), all.c_str(), first.c_str());
     // Buttons count from 1 except the last, which answers 0: the first answers 1 when there
     // are several, 0 when it is the only one.
     return all.find('|') == std::string::npos ? 0 : 1;
+}
+
+void NqHostChoiceAnswer(int answer)
+{
+    std::lock_guard<std::mutex> hold(choice_lock);
+    answers.push_back(answer);
+}
+
+int NqHostChoiceCount(void)
+{
+    std::lock_guard<std::mutex> hold(choice_lock);
+    return (int)questions.size();
+}
+
+const char *NqHostChoiceQuestion(int index)
+{
+    std::lock_guard<std::mutex> hold(choice_lock);
+    return index >= 0 && index < (int)questions.size() ? questions[(size_t)index].c_str() : NULL;
+}
+
+void NqHostChoicesClear(void)
+{
+    std::lock_guard<std::mutex> hold(choice_lock);
+    questions.clear();
+    answers.clear();
 }
 
 int NqProcessEventsA(NqAPP *, NqOBJ *, NqTAG *) { return 0; }

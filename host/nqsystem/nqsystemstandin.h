@@ -38,6 +38,15 @@ const char *NqHostNoticeButton(int index);
 const char *NqHostNoticeMessage(int index);
 void NqHostNoticesClear(void);
 
+/* The choice dialog (NqGetChoice) headless: each answer queued here answers the next question
+   in turn, in place of the first button; the questions asked, oldest first, are kept as they
+   were formatted (the newest 256; NULL outside; valid until the next question or the clear).
+   The clear forgets the questions and the answers not used. */
+void NqHostChoiceAnswer(int answer);
+int NqHostChoiceCount(void);
+const char *NqHostChoiceQuestion(int index);
+void NqHostChoicesClear(void);
+
 NQ_EXTERN_C_END
 
 #endif

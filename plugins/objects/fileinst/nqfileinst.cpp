@@ -820,6 +820,11 @@ void *replace_with_target(NqOBJ *obj, NqOBJ *effects_to, NqOBJ *materials_to)
     if (!d) return NULL;
     LoadGuard guard(d->currentname);
     if (!guard.ok()) return NULL;
+    // Nothing is taken away before the contents are known to be there.
+    const bool readable = contents_readable(obj);
+    if (held.deleted() || !(d = data_of(obj))) return NULL;
+    if (!readable)
+        NqFAIL(NULL, "nqfileinst: '%s' cannot be read or holds no objects; the file instance stays", d->currentname);
     if (!(d->flags & F_FULLGEOMETRY)) {
         d->flags |= F_FULLGEOMETRY;
         update_geometry(obj);

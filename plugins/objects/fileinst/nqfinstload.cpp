@@ -136,6 +136,25 @@ LoadGuard::~LoadGuard()
     nesting--;
 }
 
+bool contents_readable(NqOBJ *obj)
+{
+    Data *d = data_of(obj);
+    if (!d || !d->filename || !*d->filename || !d->currentname[0]) return false;
+    NqOBJ *prims = NULL;
+    NqOBJ *list = loader()(obj, 1, d->currentname, 0, &prims, NULL, NULL, 0);
+    bool readable = false;
+    if (prims && NqObjectIsOfKind(prims, NqCLID_PRIMLAYER)) {
+        NqINT count = 0;
+        if (NqOBJ *root = root_of(prims)) NqGetAttrs(root, NqLEVA_SubCount, &count, NqTAG_END);
+        readable = count > 0;
+    } else {
+        readable = prims && NqObjectIsOfKind(prims, NqCLID_PRIMITIVE); // a loader's own contents
+    }
+    if (prims) NqSendMsgA(prims, NqRM_UNREF, NULL);
+    if (list) NqSendMsgA(list, NqRM_UNREF, NULL);
+    return readable;
+}
+
 } // namespace nqfinst
 
 extern "C" {

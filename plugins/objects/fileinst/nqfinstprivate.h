@@ -56,6 +56,12 @@ class LoadGuard {
 // The contents placed into the box (see the class); the kept geometry is returned unchanged.
 NqOBJ *transform_to_current(NqOBJ *obj, NqOBJ *prims);
 
+// Whether the file the file instance shows now can be read and holds objects, read afresh
+// through the loader (never taken from the kept geometry): a file that is missing, cut short,
+// empty or no scene file, a folder, or a scene without objects answers false. What replaces a
+// file instance by its contents asks this first, so that nothing is taken away for nothing.
+bool contents_readable(NqOBJ *obj);
+
 } // namespace nqfinst
 
 #endif

@@ -1,8 +1,11 @@
 // Instance replacement ("NqReplaceInstances", an extension method of the layer 63): file
 // instances and instances in the selected trees give their places to what they show, the
-// deepest instancing first, all in one undo step.
+// deepest instancing first, all in one undo step. The files of the file instances are read
+// first: one that cannot be read, or holds no objects, refuses the whole replacement before
+// anything changes.
 #include <stdlib.h>
 
+#include <string>
 #include <vector>
 
 #include "nqlayer/nqobjlayer.h"
@@ -10,6 +13,7 @@
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
 #include "nqfinstprivate.h"
+#include "oops/nqerror.h"
 #include "oops/nqlists.h"
 
 namespace {
@@ -73,6 +77,54 @@ int replace_hook(NqOBJ *o, void *data)
     return 1;
 }
 
+// The objects of a select list, in order; the caller holds the list's lock.
+std::vector<NqOBJ *> listed(NqOBJ *list)
+{
+    std::vector<NqOBJ *> out;
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next)
+        if (NqOBJ *o = ((NqSELECTED *)n)->object) out.push_back(o);
+    return out;
+}
+
+// The file instances that name a file, each referenced.
+int gather_file_instance(NqOBJ *o, void *data)
+{
+    const nqfinst::Data *d = nqfinst::data_of(o);
+    if (!d || !d->filename || !*d->filename) return 1;
+    NqSendMsgA(o, NqRM_REF, NULL);
+    ((std::vector<NqOBJ *> *)data)->push_back(o);
+    return 1;
+}
+
+// Whether a file instance in the selected trees shows a file that cannot be read or holds no
+// objects; `name` the first such file. A file instance without a file name is passed by: its
+// replacement changes nothing.
+bool unreadable_in_selection(NqOBJ *prims, std::string &name)
+{
+    std::vector<NqOBJ *> found;
+    NqSendMsgA(prims, NqOLAYM_LOCKSHARED, NULL);
+    NqOBJ *list = NULL;
+    NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (list) {
+        NqSendMsgA(list, NqSLIM_LOCKEXCLUSIVE, NULL);
+        for (NqOBJ *o : listed(list))
+            NqSendMsg(o, NqPRIMM_ENUM, NqRA_Hook, (void *)gather_file_instance, NqRA_HookData, &found, NqTAG_END);
+        NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    }
+    NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
+    bool bad = false;
+    for (NqOBJ *o : found) {
+        if (!bad && !NqObjectIsDeleted(o) && !nqfinst::contents_readable(o)) {
+            bad = true;
+            if (const nqfinst::Data *d = nqfinst::data_of(o)) name = d->currentname[0] ? d->currentname : d->filename;
+        }
+        NqSendMsgA(o, NqRM_UNREF, NULL);
+    }
+    return bad;
+}
+
 } // namespace
 
 extern "C" void *NqReplaceInstances(NqOBJ *layer, void *, void *, void *)
@@ -81,6 +133,10 @@ extern "C" void *NqReplaceInstances(NqOBJ *layer, void *, void *, void *)
     NqGetAttrs(layer, NqLAYA_Prims, &h.prims, NqLAYA_PostParticleEffects, &h.effects, NqLAYA_Materials, &h.materials,
                NqTAG_END);
     if (!h.prims) return (void *)1;
+    std::string unreadable;
+    if (unreadable_in_selection(h.prims, unreadable))
+        NqFAIL((void *)1, "nqfileinst: '%s' cannot be read or holds no objects: nothing was replaced",
+               unreadable.c_str());
     NqSendMsgA(layer, NqLAYM_BEGINATOMARYUNDO, NULL);
     NqSendMsgA(h.prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
     NqSendMsgA(h.prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
@@ -96,11 +152,7 @@ extern "C" void *NqReplaceInstances(NqOBJ *layer, void *, void *, void *)
     NqGetAttrs(h.prims, NqOLAYA_SelectList, &list, NqTAG_END);
     if (list) {
         NqSendMsgA(list, NqSLIM_LOCKEXCLUSIVE, NULL);
-        NqLIST *nodes = NULL;
-        NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
-        for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next) {
-            NqOBJ *o = ((NqSELECTED *)n)->object;
-            if (!o) continue;
+        for (NqOBJ *o : listed(list)) {
             NqSendMsgA(o, NqRM_REF, NULL);
             work.push_back(o);
             NqSendMsg(o, NqPRIMM_ENUM, NqRA_Hook, (void *)find_max_depth, NqRA_HookData, &h.currentdepth, NqTAG_END);

@@ -226,8 +226,11 @@ void *create(Tool *t, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return tool;
 }
 
+// Whether the host has what the tool needs to act.
+bool usable(const Tool *t) { return !t->usable || t->usable(); }
+
 // The button shows the selection: the common value for a toggle tool (refreshed from the idle
-// queue), enabled while something is selected for the others.
+// queue), enabled while something is selected for the others; disabled where it cannot act.
 // A change of the selection, as the primitive layer announces it.
 bool selection_changed(NqINT tag) { return tag == 0 || tag == NqOLAYM_SELECTOBJ || tag == NqOLAYA_SelectList; }
 
@@ -250,7 +253,7 @@ void update(Tool *t, NqCLASS *cl, NqOBJ *obj, NqINT tag)
         first = NqSendMsgA(prims, NqOLAYM_GETFIRSTSELECTED, NULL);
         NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
     }
-    set_button(cl, obj, NqGA_Disabled, first == NULL);
+    set_button(cl, obj, NqGA_Disabled, first == NULL || !usable(t));
 }
 
 void *refresh_toggle(Tool *t, NqCLASS *cl, NqOBJ *obj)
@@ -276,7 +279,8 @@ void *refresh_toggle(Tool *t, NqCLASS *cl, NqOBJ *obj)
         value = NqOWuGetIntVal(list, t->attribute, &conflict, 0);
     }
     NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
-    set_button(cl, obj, NqGA_Disabled, first == NULL, NqGA_Conflict, conflict != 0, NqGA_Selected, value != 0);
+    set_button(cl, obj, NqGA_Disabled, first == NULL || !usable(t), NqGA_Conflict, conflict != 0, NqGA_Selected,
+               value != 0);
     r->selected = value != 0;
     return obj;
 }
@@ -289,7 +293,7 @@ void *action(Tool *t, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     Record *r = rec(cl, obj);
     NqOBJ *on = t->op == LAYER_EXTMETHOD ? r->layer : r->prims;
     NqOBJ *macros = NqAppMacros(t->reg.app);
-    if (!on || !macros) return obj;
+    if (!on || !macros || !usable(t)) return obj;
     void *value = NqIntToWord(0);
     if (t->kind == TOGGLE) {
         r->selected = !r->selected;
@@ -312,7 +316,7 @@ void *drag(Tool *t, NqCLASS *cl, NqOBJ *obj, void *p3)
 {
     Record *r = rec(cl, obj);
     NqOBJ *macros = NqAppMacros(t->reg.app);
-    if (!macros || !NqSendMsgA3(obj, NqTOOLM_CANDRAG, NULL, NULL, p3) || !r->prims) return NULL;
+    if (!macros || !usable(t) || !NqSendMsgA3(obj, NqTOOLM_CANDRAG, NULL, NULL, p3) || !r->prims) return NULL;
     NqINT state = 0;
     NqTAG ask[] = {{NqGA_Selected, &state}, {NqTAG_END, NULL}};
     NqDoSuperA(cl, obj, NqRM_GET, ask);

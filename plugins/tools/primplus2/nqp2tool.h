@@ -5,8 +5,9 @@
 //  - Kinds: TOGGLE shows the common value of `attribute` over the selection (refreshed once per
 //    burst of selection changes, from the idle queue) and sets its negation; MENU adds a popup
 //    menu whose entries run NqNSPACETOOLM_NORMALIZE with a code; PLAIN and LAYER are disabled
-//    while nothing is selected. LAYER tools act on the layer itself, the others on its primitive
-//    layer.
+//    while nothing is selected, and (like every tool) where the host lacks what the tool needs
+//    (`usable`): no enabled button does nothing. LAYER tools act on the layer itself, the others
+//    on its primitive layer.
 //  - Action: only the button's release (NqOGM_GADGETUP) acts. An operation on the primitive layer
 //    is recorded (and so run) as its exclusive lock, the operation and its release on
 //    "NqCurrentPrims"; a layer operation is one extension method on "NqCurrentLayer".
@@ -46,6 +47,7 @@ struct Tool {
     int textcount;
     int (*before)(NqAPP *app); // registered before the class (0 fails the registration), or NULL
     void (*after)(NqAPP *app); // run once the class exists (extension methods), or NULL
+    int (*usable)(void);       // whether the host lets the tool act at all (NULL: always); else disabled
     // Filled by the registration.
     NqCLASSREG reg;
     NqOBJ *icon;

@@ -2,6 +2,7 @@
 // registration functions and their pictures.
 #include "nqp2tool.h"
 
+#include "nqcode/nqfiler.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
@@ -343,6 +344,9 @@ void add_to_file_instance(NqAPP *)
     NqClassAddExtensionMethod(NqCLID_LAYER, (char *)"NqToFileInstance", p2fileinst::to_file_instance);
 }
 
+// The conversion saves through the host's filer: without one there is nothing to save with.
+int can_save(void) { return NqClassFind(NqCLID_FILER) != NULL; }
+
 using p2tool::Tool;
 #define P2_ROW(texts, icon) icon, texts, (int)(sizeof texts / sizeof texts[0])
 
@@ -354,6 +358,7 @@ Tool wfinvisible = {NqCLID_WFINVTOOL,
                     NqPRIMA_WfInvisible,
                     NULL,
                     P2_ROW(wfinvisible_texts, wfinvisible_icon),
+                    NULL,
                     NULL,
                     NULL,
                     {},
@@ -368,6 +373,7 @@ Tool rtinvisible = {NqCLID_RTINVTOOL,
                     P2_ROW(rtinvisible_texts, rtinvisible_icon),
                     NULL,
                     NULL,
+                    NULL,
                     {},
                     NULL};
 Tool nspace = {NqCLID_NSPACETOOL,
@@ -380,6 +386,7 @@ Tool nspace = {NqCLID_NSPACETOOL,
                P2_ROW(nspace_texts, nspace_icon),
                NULL,
                add_normalize,
+               NULL,
                {},
                NULL};
 Tool rspace = {NqCLID_RSPACETOOL,
@@ -390,6 +397,7 @@ Tool rspace = {NqCLID_RSPACETOOL,
                NqPRIMM_RESTORENATIVESPACE,
                NULL,
                P2_ROW(rspace_texts, rspace_icon),
+               NULL,
                NULL,
                NULL,
                {},
@@ -404,6 +412,7 @@ Tool ptocog = {NqCLID_PIVOTTOCOGTOOL,
                P2_ROW(ptocog_texts, ptocog_icon),
                NULL,
                add_pivot,
+               NULL,
                {},
                NULL};
 Tool instance = {NqCLID_INSTANCETOOL,
@@ -414,6 +423,7 @@ Tool instance = {NqCLID_INSTANCETOOL,
                  0,
                  NULL,
                  P2_ROW(instance_texts, instance_icon),
+                 NULL,
                  NULL,
                  NULL,
                  {},
@@ -428,6 +438,7 @@ Tool tofileinst = {NqCLID_TOFILEINSTANCE,
                    P2_ROW(tofileinst_texts, tofileinst_icon),
                    NqRegisterIaToFileInstanceClass,
                    add_to_file_instance,
+                   can_save,
                    {},
                    NULL};
 Tool instreplace = {NqCLID_INSTANCEREPLACETOOL,
@@ -440,6 +451,7 @@ Tool instreplace = {NqCLID_INSTANCEREPLACETOOL,
                     P2_ROW(instreplace_texts, instreplace_icon),
                     NULL,
                     NULL,
+                    NULL,
                     {},
                     NULL};
 Tool boolinv = {NqCLID_BOOLEANINVERTTOOL,
@@ -450,6 +462,7 @@ Tool boolinv = {NqCLID_BOOLEANINVERTTOOL,
                 NqPRIMA_BoolInvert,
                 NULL,
                 P2_ROW(boolinv_texts, boolinv_icon),
+                NULL,
                 NULL,
                 NULL,
                 {},

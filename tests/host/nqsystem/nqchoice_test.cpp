@@ -21,6 +21,34 @@ TEST_F(NqChoiceTest, QuestionIsPrintedAndTheFirstButtonAnswers)
     EXPECT_EQ(NqProcessEventsA(&app_, nullptr, nullptr), 0);
 }
 
+// A test answers the next questions in turn and reads back what was asked; once the queued
+// answers are used up, the first button answers again.
+TEST_F(NqChoiceTest, QueuedAnswersAnswerTheNextQuestionsInTurn)
+{
+    NqHostChoicesClear();
+    NqHostChoiceAnswer(0);
+    NqHostChoiceAnswer(2);
+    testing::internal::CaptureStderr();
+    const int first = NqGetChoice("Replace|Cancel", "Replace %s?", "desk.nqd");
+    const int second = NqGetChoice("Save|Discard|Cancel", "%s", "Save?");
+    const int third = NqGetChoice("Replace|Cancel", "%s", "Again?");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(third, 1);
+    ASSERT_EQ(NqHostChoiceCount(), 3);
+    EXPECT_STREQ(NqHostChoiceQuestion(0), "Replace desk.nqd?");
+    EXPECT_STREQ(NqHostChoiceQuestion(2), "Again?");
+    EXPECT_EQ(NqHostChoiceQuestion(3), nullptr);
+    NqHostChoiceAnswer(0);
+    NqHostChoicesClear();
+    EXPECT_EQ(NqHostChoiceCount(), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(NqGetChoice("Replace|Cancel", "%s", "Left over?"), 1) << "a cleared answer answers nothing";
+    testing::internal::GetCapturedStderr();
+    NqHostChoicesClear();
+}
+
 TEST_F(NqChoiceTest, DateAndTimeTexts)
 {
     setenv("TZ", "UTC", 1);

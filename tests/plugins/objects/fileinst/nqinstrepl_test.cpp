@@ -80,6 +80,59 @@ TEST_F(InstanceReplace, NothingSelectedChangesNothing)
     EXPECT_EQ(kinds(scene), (std::vector<NqCLID>{NqCLID_CUBE, NqCLID_INSTANCE}));
 }
 
+// A file instance whose file is missing, cut short, empty, a folder or a scene without objects
+// refuses the whole replacement, the user told: the scene's records, the selection and the undo
+// steps stay as they were, the instance and the readable file instance beside it included. Sent
+// its replacement directly, such a file instance stays where it is.
+TEST_F(InstanceReplace, AnUnreadableFileRefusesTheWholeReplacement)
+{
+    ASSERT_TRUE(save_cube("good.nqd", {{0, 0, 0}, {1, 1, 1}}));
+    const Bytes whole = readBytes(path("good.nqd"));
+    ASSERT_GT(whole.size(), 16u);
+    struct Case {
+        const char *what;
+        void (*make)(const std::string &file, const Bytes &whole);
+    } cases[] = {
+        {"missing", [](const std::string &, const Bytes &) {}},
+        {"truncated",
+         [](const std::string &f, const Bytes &w) { writeBytes(f, Bytes(w.begin(), w.begin() + w.size() / 2)); }},
+        {"empty", [](const std::string &f, const Bytes &) { writeBytes(f, Bytes()); }},
+        {"folder", [](const std::string &f, const Bytes &) { std::filesystem::create_directory(f); }},
+        {"no objects", [](const std::string &f, const Bytes &) { ASSERT_TRUE(save(f, {})); }},
+    };
+    NqOBJ *p = in_scene(cube({{5, 0, 0}, {1, 1, 1}}));
+    NqOBJ *list = NULL;
+    NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bad = path(std::string(c.what) + ".nqd");
+        c.make(bad, whole);
+        NqOBJ *group = in_scene(named(NqCLID_LEVEL, "Selected"));
+        NqSendMsgA3(group, NqLEVM_ADDTAIL, NULL, NULL, instance_of(p));
+        NqSendMsgA3(group, NqLEVM_ADDTAIL, NULL, NULL,
+                    NqObjectCreate(NqCLID_FILEINSTANCE, NqFINSTA_FileName, path("good.nqd").c_str(), NqTAG_END));
+        NqOBJ *f = (NqOBJ *)NqObjectCreate(NqCLID_FILEINSTANCE, NqFINSTA_FileName, bad.c_str(), NqTAG_END);
+        NqSendMsgA3(group, NqLEVM_ADDTAIL, NULL, NULL, f);
+        NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+        NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, group);
+        const std::string before = rtest::record_of(scene);
+        const NqINT steps = num(prims, NqOLAYA_UndoSteps);
+        clearErrors();
+
+        EXPECT_EQ(NqSendEMsgA(layer, (char *)"NqReplaceInstances", NULL), (void *)1);
+        EXPECT_TRUE(rtest::record_of(scene) == before);
+        EXPECT_EQ(NqSelectListCount(list), 1);
+        EXPECT_EQ(NqSelectListGet(list, 0), group);
+        EXPECT_EQ(num(prims, NqOLAYA_UndoSteps), steps);
+        EXPECT_FALSE(errors().empty()) << "the user is told";
+
+        EXPECT_EQ(NqSendMsgA(f, NqFINSTM_REPLACEWITHTARGET, NULL), nullptr);
+        EXPECT_TRUE(rtest::record_of(scene) == before);
+        NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+        NqSendMsgA3(scene, NqLEVM_REMOVE, nqw(1), NULL, group);
+    }
+}
+
 // Object layers that note the exclusive locks taken and released on them.
 constexpr NqCLID CLID_NOTEDLAYER = 990651u, CLID_NOTEDPRIMS = 990652u;
 std::vector<std::pair<NqOBJ *, int>> locks;
@@ -145,9 +198,9 @@ class ReplaceLayers : public InstanceReplace {
 
 // Nested instances and file instances become real objects, the materials and effects of the
 // files whose options ask for them join the scene's layers (the references following their new
-// names), and one undo of the primitive layer takes all three layers back to their saved bytes;
-// a redo brings everything again. The layers are locked primitive layer first, then effects,
-// then materials, and released in the reverse order.
+// names), and one undo of the primitive layer takes all three layers back to their saved bytes
+// and the selection back; a redo brings everything again. The layers are locked primitive layer
+// first, then effects, then materials, and released in the reverse order.
 TEST_F(ReplaceLayers, OneUndoStepOverThreeLayersRestoresEverything)
 {
     ASSERT_TRUE(save_with_layers(path("m.nqd"), {mapped_group()}));
@@ -174,11 +227,18 @@ TEST_F(ReplaceLayers, OneUndoStepOverThreeLayersRestoresEverything)
     const std::string after = rtest::record_of(root);
     ASSERT_NE(after, before);
 
+    NqOBJ *list = NULL;
+    NqGetAttrs(prims3, NqOLAYA_SelectList, &list, NqTAG_END);
+    EXPECT_EQ(NqSelectListCount(list), 0);
+
     ASSERT_TRUE(NqSendMsgA(prims3, NqOLAYM_UNDO, NULL));
     EXPECT_EQ(rtest::record_of(root), before);
     EXPECT_TRUE(names(mats).empty());
     EXPECT_TRUE(names(effs).empty());
+    ASSERT_EQ(NqSelectListCount(list), 1) << "the selection comes back with the step";
+    EXPECT_EQ(NqSelectListGet(list, 0), group);
     ASSERT_TRUE(NqHostLayerRedo(prims3));
+    EXPECT_EQ(NqSelectListCount(list), 0);
     EXPECT_EQ(rtest::record_of(root), after);
     EXPECT_EQ(names(mats), (std::vector<std::string>{"Wood" + key}));
     EXPECT_EQ(names(effs), (std::vector<std::string>{"Glow" + key}));

@@ -8,11 +8,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "nqcode/nqcodestandin.h"
+#include "nqcode/nqfiler.h"
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqia/nqiagad.h"
@@ -21,6 +23,7 @@
 #include "nqia/nqtool.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
@@ -48,13 +51,23 @@ std::string plugin_file() { return std::string(nqtest::plugin_dir()) + "/nqprimp
 class Primplus2 : public AppFixture {
   protected:
     bool toolbar = true; // the host shows tool bars (the tool-bar class exists)
+    bool filer = true;   // the host saves scene files (its code library has the filer)
     NqOBJ *current = nullptr, *prims = nullptr, *win = nullptr, *level = nullptr;
 
+    // The host's code library as nqhost registers it, or without its filer.
+    static int code_classes_without_filer(NqAPP *app)
+    {
+        for (auto reg : {NqRegisterInfoClass, NqRegisterMacroRecorderClass, NqRegisterMacroClass,
+                         NqRegisterProgressClass, NqRegisterUnitConversionClass, NqRegisterAnimatorClass})
+            if (!reg(app)) return 0;
+        return 1;
+    }
     void SetUp() override
     {
         AppFixture::SetUp();
-        for (auto reg : {NqRegisterSystemClasses, NqRegisterWinClasses, NqRegisterObjClasses, NqRegisterLayerClasses,
-                         NqRegisterGadClasses, NqRegisterCodeClasses, NqRegisterIaClasses})
+        for (auto reg :
+             {NqRegisterSystemClasses, NqRegisterWinClasses, NqRegisterObjClasses, NqRegisterLayerClasses,
+              NqRegisterGadClasses, filer ? NqRegisterCodeClasses : code_classes_without_filer, NqRegisterIaClasses})
             ASSERT_TRUE(reg(app));
         ASSERT_EQ(NqClassFind(NqCLID_TOOLBAR) != nullptr, true) << "the host's tool bar";
         NqAppSetMacros(app, (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END));
@@ -542,6 +555,324 @@ TEST_F(ToFileInstance, TheGadgetRecordsItsEditsAsSetsOfTheInteractor)
     EXPECT_EQ(NqWordToInt(NqTagVal(r->tags, NqMCT_ExecTag, NULL)), NqIATOFIA_FileName);
     EXPECT_EQ(NqSendMsgA3(gad, NqIAGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqIATOFIA_FullGeometry)), NqIntToWord(1));
     NqObjectDelete(gad);
+}
+
+// The conversion in a scene of its own (the root level that nqhost gives every scene): what a
+// conversion takes, where its file instance goes, and what undo and redo give back.
+class Conversion : public ToFileInstance {
+  protected:
+    NqOBJ *scene = nullptr;
+    void SetUp() override
+    {
+        ToFileInstance::SetUp();
+        scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
+        ASSERT_TRUE(NqHostSetSceneRoot(prims, scene));
+        NqHostChoicesClear();
+    }
+    void TearDown() override
+    {
+        NqHostChoicesClear();
+        ToFileInstance::TearDown();
+    }
+    static NqOBJ *add(NqOBJ *to, NqOBJ *o)
+    {
+        NqSendMsgA3(to, NqLEVM_ADDTAIL, NULL, NULL, o);
+        return o;
+    }
+    // An object of `clid` named `name`, turned and moved by `x`.
+    static NqOBJ *solid(NqCLID clid, const char *name, NqFLOAT x)
+    {
+        NqMATRIX intui, m;
+        NqMxIntuiIdentity(intui);
+        intui[0][0] = x, intui[0][1] = 1, intui[0][2] = -2;
+        intui[2][0] = 0.4 * x, intui[2][1] = 0.2, intui[2][2] = -0.3;
+        NqMxFromIntui(m, intui);
+        return (NqOBJ *)NqObjectCreate(clid, NqRA_Name, name, NqPRIMA_Matrix, m, NqTAG_END);
+    }
+    std::vector<NqOBJ *> selection() const
+    {
+        NqOBJ *list = nullptr;
+        NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+        std::vector<NqOBJ *> out;
+        for (int i = 0; i < NqSelectListCount(list); i++) out.push_back(NqSelectListGet(list, i));
+        return out;
+    }
+    void select(const std::vector<NqOBJ *> &objects)
+    {
+        NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+        for (NqOBJ *o : objects) NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, o);
+    }
+    // Saves `objects` (taken over) as a scene file of their own.
+    static bool save_file(const std::string &file, const std::vector<NqOBJ *> &objects)
+    {
+        NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
+        for (NqOBJ *o : objects) add(level, o);
+        NqOBJ *filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqTAG_END);
+        const bool ok = NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqTAG_END) != NULL;
+        NqObjectDelete(filer);
+        NqObjectDelete(level);
+        return ok;
+    }
+    static std::string bytes_of(const std::string &file)
+    {
+        std::string out;
+        if (FILE *f = fopen(file.c_str(), "rb")) {
+            char buffer[4096];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
+            fclose(f);
+        }
+        return out;
+    }
+    // The conversion of the selection under the typed `name`, as the user runs it.
+    bool convert(const char *name)
+    {
+        NqOBJ *ia = start();
+        if (!ia) return false;
+        NqSetAttrs(ia, NqIATOFIA_FileName, name, NqTAG_END);
+        NqSendMsgA(ia, NqIAM_ACCEPT, NULL);
+        return true;
+    }
+    static int index_in(NqOBJ *level, NqOBJ *o)
+    {
+        const std::vector<NqOBJ *> kids = children(level);
+        for (size_t i = 0; i < kids.size(); i++)
+            if (kids[i] == o) return (int)i;
+        return -1;
+    }
+    static NqOBJ *parent_of(NqOBJ *o)
+    {
+        NqOBJ *p = nullptr;
+        NqGetAttrs(o, NqPRIMA_Parent, &p, NqTAG_END);
+        return p;
+    }
+};
+
+// A table of selections, each converted as the user does it: only the top-most objects go (a
+// selected child goes with its selected level), the file instance takes the place of the first
+// of them in their level, one undo gives back the scene's saved records and the selection in its
+// order, and redo converts again. Replacing the file instance brings back the objects where they
+// were, under a rotated level too.
+TEST_F(Conversion, SelectionsConvertUndoAndRedoWithoutLoss)
+{
+    ASSERT_TRUE(save_file(folder + "/shown.nqd", {solid(NqCLID_CUBE, "held", 1)}));
+    struct Case {
+        const char *what;
+        NqOBJ *level;                // where the file instance goes
+        NqOBJ *first;                // whose place it takes
+        std::vector<NqOBJ *> select; // in this order
+        std::vector<NqOBJ *> moved;  // cubes whose places the round trip keeps
+    };
+    std::vector<Case> cases;
+    {
+        add(scene, solid(NqCLID_CUBE, "lamp", 0));
+        NqOBJ *room = add(scene, solid(NqCLID_LEVEL, "room", 1));
+        NqOBJ *chair = add(room, solid(NqCLID_CUBE, "chair", 2));
+        add(room, solid(NqCLID_CUBE, "desk", 3));
+        add(scene, solid(NqCLID_CUBE, "door", 4));
+        cases.push_back({"a level with its child, the child first", scene, room, {chair, room}, {}});
+    }
+    {
+        NqOBJ *turned = add(scene, solid(NqCLID_LEVEL, "turned", 2.5));
+        NqOBJ *a = add(turned, solid(NqCLID_CUBE, "a", 1));
+        add(turned, solid(NqCLID_CUBE, "between", 2));
+        NqOBJ *b = add(turned, solid(NqCLID_CUBE, "b", 3));
+        cases.push_back({"two siblings under a rotated level", turned, b, {b, a}, {a, b}});
+    }
+    {
+        NqOBJ *f = add(scene, (NqOBJ *)NqObjectCreate(NqCLID_FILEINSTANCE, NqFINSTA_FileName, "shown.nqd",
+                                                      NqFINSTA_FullGeometry, NqIntToWord(1), NqTAG_END));
+        ASSERT_EQ(NqSendMsgA(f, NqTTM_EXECUTE, NULL), (void *)1);
+        const std::vector<NqOBJ *> kept = children(f);
+        ASSERT_EQ(kept.size(), 1u) << "the geometry it shows";
+        cases.push_back({"a file instance with the object it shows", scene, f, {kept[0], f}, {}});
+    }
+    {
+        NqOBJ *group = add(scene, solid(NqCLID_LEVEL, "group", 0.5));
+        NqOBJ *c = add(group, solid(NqCLID_CUBE, "c", 1));
+        NqOBJ *sp = add(group, solid(NqCLID_SPHERE, "sphere", 2));
+        NqOBJ *lv = add(group, solid(NqCLID_LEVEL, "inner", 3));
+        add(lv, solid(NqCLID_CUBE, "inside", 4));
+        cases.push_back({"objects of three classes", group, sp, {sp, lv, c}, {c}});
+    }
+    int n = 0;
+    auto run = [&](const Case &c) {
+        const std::string name = "case" + std::to_string(n++);
+        select(c.select);
+        std::vector<std::vector<NqVECTOR>> places;
+        for (NqOBJ *o : c.moved) places.push_back(corners(o));
+        // The first one's place among what stays in its level.
+        int at = 0;
+        for (NqOBJ *k : children(c.level)) {
+            if (k == c.first) break;
+            if (std::find(c.select.begin(), c.select.end(), k) == c.select.end()) at++;
+        }
+        const std::string before = rtest::record_of(scene);
+        const int steps_before = steps();
+
+        ASSERT_TRUE(convert(name.c_str()));
+        ASSERT_TRUE(std::filesystem::exists(folder + "/" + name + ".nqd"));
+        const std::vector<NqOBJ *> kids = children(c.level);
+        ASSERT_LT((size_t)at, kids.size());
+        NqOBJ *fi = kids[(size_t)at];
+        ASSERT_TRUE(NqObjectIsOfKind(fi, NqCLID_FILEINSTANCE)) << "in the place of the first";
+        EXPECT_EQ(text_of(fi, NqFINSTA_FileName), name + ".nqd");
+        for (NqOBJ *o : c.select) EXPECT_EQ(parent_of(o) ? index_in(c.level, o) : -1, -1) << "taken out";
+        EXPECT_EQ(steps(), steps_before + 1);
+        const std::string after = rtest::record_of(scene);
+
+        ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+        EXPECT_TRUE(rtest::record_of(scene) == before) << "the saved records of the scene";
+        EXPECT_EQ(selection(), c.select);
+        ASSERT_TRUE(NqHostLayerRedo(prims));
+        EXPECT_TRUE(rtest::record_of(scene) == after);
+        EXPECT_EQ(index_in(c.level, fi), at);
+
+        // The file holds the objects as they lay in their level.
+        if (c.moved.empty()) return;
+        select({fi});
+        EXPECT_EQ(NqSendEMsgA(current, (char *)"NqReplaceInstances", NULL), (void *)1);
+        EXPECT_EQ(index_in(c.level, fi), -1);
+        for (size_t i = 0; i < c.moved.size(); i++) {
+            const char *wanted = nullptr;
+            NqGetAttrs(c.moved[i], NqRA_Name, &wanted, NqTAG_END);
+            NqOBJ *back = nullptr;
+            for (NqOBJ *k : children(c.level))
+                if (text_of(k, NqRA_Name) == (wanted ? wanted : "")) back = k;
+            ASSERT_NE(back, nullptr) << wanted;
+            expect_same_corners(corners(back), places[i]);
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        run(c);
+    }
+}
+
+// A typed name whose file exists asks: "no" leaves the file byte for byte and the scene as it
+// was, "yes" replaces the file and converts.
+TEST_F(Conversion, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    ASSERT_TRUE(save_file(folder + "/desk.nqd", {solid(NqCLID_SPHERE, "old", 1)}));
+    NqOBJ *c = add(scene, solid(NqCLID_CUBE, "c", 1));
+    const std::string before = rtest::record_of(scene);
+    const std::string desk = bytes_of(folder + "/desk.nqd");
+    select({c});
+    NqHostChoiceAnswer(0);
+    ASSERT_TRUE(convert("desk"));
+    EXPECT_EQ(NqHostChoiceCount(), 1);
+    const char *question = NqHostChoiceQuestion(0);
+    EXPECT_NE(std::string(question ? question : "").find("desk.nqd"), std::string::npos);
+    EXPECT_TRUE(bytes_of(folder + "/desk.nqd") == desk) << "answered no";
+    EXPECT_TRUE(rtest::record_of(scene) == before);
+    EXPECT_EQ(selection(), std::vector<NqOBJ *>{c});
+
+    NqHostChoiceAnswer(1);
+    ASSERT_TRUE(convert("desk"));
+    EXPECT_FALSE(bytes_of(folder + "/desk.nqd") == desk) << "answered yes";
+    const std::vector<NqOBJ *> kids = children(scene);
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_TRUE(NqObjectIsOfKind(kids[0], NqCLID_FILEINSTANCE));
+}
+
+// Refused with a message, without asking, writing nothing and changing nothing: the file that a
+// file instance of the scene shows (selected or not, however the name is spelled), a folder, and
+// a selection from two levels (one file cannot hold both places).
+TEST_F(Conversion, ShownFilesFoldersAndMixedLevelsAreRefused)
+{
+    ASSERT_TRUE(save_file(folder + "/shown.nqd", {solid(NqCLID_CUBE, "held", 1)}));
+    const std::string shown = bytes_of(folder + "/shown.nqd");
+    NqOBJ *c = add(scene, solid(NqCLID_CUBE, "c", 1));
+    NqOBJ *f = add(scene, (NqOBJ *)NqObjectCreate(NqCLID_FILEINSTANCE, NqFINSTA_FileName, "shown.nqd", NqTAG_END));
+    NqOBJ *elsewhere = add(scene, solid(NqCLID_LEVEL, "elsewhere", 0));
+    NqOBJ *other = add(elsewhere, solid(NqCLID_CUBE, "other", 2));
+    std::filesystem::create_directory(folder + "/models.nqd");
+    const std::string elsewise = "../" + std::filesystem::path(folder).filename().string() + "/shown";
+    struct Refusal {
+        const char *what, *typed;
+        std::vector<NqOBJ *> select;
+    } refusals[] = {
+        {"the file a selected file instance shows", "shown", {c, f}},
+        {"the file a file instance elsewhere shows", "shown", {c}},
+        {"the same file spelled otherwise", elsewise.c_str(), {c}},
+        {"a folder", "models.nqd", {c}},
+        {"objects of two levels", "two", {c, other}},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.what);
+        select(r.select);
+        const std::string before = rtest::record_of(scene);
+        const int steps_before = steps();
+        NqHostChoicesClear();
+        clearErrors();
+        ASSERT_TRUE(convert(r.typed));
+        EXPECT_EQ(NqHostChoiceCount(), 0) << "refused without asking";
+        EXPECT_FALSE(errors().empty()) << "the user is told";
+        EXPECT_TRUE(rtest::record_of(scene) == before);
+        EXPECT_EQ(steps(), steps_before);
+        EXPECT_EQ(selection(), r.select);
+        EXPECT_TRUE(bytes_of(folder + "/shown.nqd") == shown);
+        EXPECT_TRUE(std::filesystem::is_directory(folder + "/models.nqd"));
+        EXPECT_FALSE(std::filesystem::exists(folder + "/two.nqd"));
+        if (!(rtest::record_of(scene) == before)) ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    }
+}
+
+// An object the scene does not save cannot be in the file: it stays where it is, and the file
+// instance takes the place of the objects the file holds.
+TEST_F(Conversion, WhatTheFileCannotHoldStaysInTheScene)
+{
+    NqOBJ *unsaved = add(scene, solid(NqCLID_CUBE, "unsaved", 1));
+    NqSetAttrs(unsaved, NqPRIMA_NotSaved, NqIntToWord(1), NqTAG_END);
+    NqOBJ *c = add(scene, solid(NqCLID_CUBE, "c", 2));
+    select({unsaved, c});
+    ASSERT_TRUE(convert("part"));
+    const std::vector<NqOBJ *> kids = children(scene);
+    ASSERT_EQ(kids.size(), 2u);
+    EXPECT_EQ(kids[0], unsaved);
+    EXPECT_TRUE(NqObjectIsOfKind(kids[1], NqCLID_FILEINSTANCE));
+}
+
+// Started without the tool, the interactor has no saver: it says so and converts nothing.
+TEST_F(Conversion, WithNothingToSaveWithTheInteractorSaysSo)
+{
+    NqOBJ *c = add(scene, solid(NqCLID_CUBE, "c", 1));
+    select({c});
+    NqOBJ *ia = (NqOBJ *)NqSendMsgA3(current, NqLAYM_NEWINTERACTOR, NULL, NULL, NqIntToWord(NqCLID_IATOFILEINSTANCE));
+    ASSERT_NE(ia, nullptr);
+    NqSetAttrs(ia, NqIATOFIA_FileName, "unsaved", NqTAG_END);
+    const std::string before = rtest::record_of(scene);
+    clearErrors();
+    NqSendMsgA(ia, NqIAM_ACCEPT, NULL);
+    EXPECT_FALSE(errors().empty());
+    EXPECT_NE(NqIaStatusCount(ia), 0);
+    EXPECT_TRUE(rtest::record_of(scene) == before);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/unsaved.nqd"));
+}
+
+// A host without a filer has nothing to save a selection with: the conversion's button stays
+// disabled while objects are selected, and neither a press nor a drag records anything.
+class Primplus2WithoutFiler : public Primplus2 {
+  protected:
+    Primplus2WithoutFiler() { filer = false; }
+};
+
+TEST_F(Primplus2WithoutFiler, TheConversionToolIsDisabled)
+{
+    ASSERT_EQ(NqClassFind(NqCLID_FILER), nullptr);
+    cube(0);
+    NqOBJ *t = tool(NqCLID_TOFILEINSTANCE), *other = tool(NqCLID_INSTANCETOOL);
+    ASSERT_TRUE(t && other);
+    for (NqOBJ *o : {t, other}) NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NqIntToWord(0));
+    settle();
+    EXPECT_EQ(get_int(t, NqGA_Disabled), 1);
+    EXPECT_EQ(get_int(other, NqGA_Disabled), 0) << "a tool that needs no filer";
+    NqMacroRecorderClear(recorder());
+    press(t);
+    EXPECT_EQ(NqMacroRecorderCount(recorder()), 0);
+    EXPECT_EQ(NqHostLayerInteractor(current), nullptr);
+    EXPECT_EQ(NqSendMsgA3(t, NqTOOLM_DRAG, NULL, NULL, NULL), nullptr);
+    NqObjectDelete(t);
+    NqObjectDelete(other);
 }
 
 // The entry: without the file-instance plug-in a host with tool bars does not load the tools.
