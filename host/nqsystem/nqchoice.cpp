@@ -1,5 +1,6 @@
 // The headless user interface: questions are printed, kept for tests to read back and answered
-// with the answer a test queued, else with their first button; there are no events to dispatch.
+// with the answer a test queued, else with their last button (nobody is there to agree to
+// replacing or discarding anything); there are no events to dispatch.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -52,11 +53,10 @@ int NqGetChoice(const char *buttons, const char *format, ...)
         fprintf(stderr, "%s\n[%s] -> %d\n", question.c_str(), all.c_str(), answer);
         return answer;
     }
-    std::string first = all.substr(0, all.find('|'));
-    fprintf(stderr, "%s\n[%s] -> %s\n", question.c_str(), all.c_str(), first.c_str());
-    // Buttons count from 1 except the last, which answers 0: the first answers 1 when there
-    // are several, 0 when it is the only one.
-    return all.find('|') == std::string::npos ? 0 : 1;
+    const std::string last = all.substr(all.rfind('|') == std::string::npos ? 0 : all.rfind('|') + 1);
+    fprintf(stderr, "%s\n[%s] -> %s\n", question.c_str(), all.c_str(), last.c_str());
+    // Buttons count from 1 except the last, which answers 0.
+    return 0;
 }
 
 void NqHostChoiceAnswer(int answer)

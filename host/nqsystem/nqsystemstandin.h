@@ -39,7 +39,7 @@ const char *NqHostNoticeMessage(int index);
 void NqHostNoticesClear(void);
 
 /* The choice dialog (NqGetChoice) headless: each answer queued here answers the next question
-   in turn, in place of the first button; the questions asked, oldest first, are kept as they
+   in turn, in place of the last button; the questions asked, oldest first, are kept as they
    were formatted (the newest 256; NULL outside; valid until the next question or the clear).
    The clear forgets the questions and the answers not used. */
 void NqHostChoiceAnswer(int answer);

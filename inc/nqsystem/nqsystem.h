@@ -245,8 +245,9 @@ void NqLibraryClose(NqAPP *app, void *library, int freeit);
 /* A modal question. `buttons` names the buttons separated by '|' ("OK|Cancel"); the answer
    counts them from the left starting at 1, except the last button, which answers 0 (so
    "Yes|No" answers 1 for Yes, a lone "OK" answers 0). Headless: the question, formatted with
-   the arguments, and the buttons are printed to standard error and the first button is
-   chosen. */
+   the arguments, and the buttons are printed to standard error and, with nobody there to
+   answer, the last button is chosen: a question that would replace or discard something is
+   declined. */
 int NqGetChoice(const char *buttons, const char *format, ...) __attribute__((format(printf, 2, 3)));
 /* Dispatches pending user-interface events; the headless host has none: answers 0. */
 int NqProcessEventsA(NqAPP *app, NqOBJ *window, NqTAG *tags);
