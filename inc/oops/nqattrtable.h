@@ -24,7 +24,7 @@
  *           record newer than the class is refused. READ keeps the values only when the whole
  *           record was read and every value passes the rules; `changed` is called (NqACH_READ),
  *           nothing is announced.
- *   SETCLATTR / GETCLATTR   rows flagged NqTNF_CLASSATTR, kept at their `address`.
+ *   SETCLATTR / GETCLATTR   the rows of `class_table`, kept at their `address`.
  *
  * Undo: the journal restores an object's whole state from its copy and announces what it
  * restored itself; a value the undo gives back through SET is announced as every SET is.
@@ -67,6 +67,9 @@ typedef struct nqattrclass {
     /* Once per SET, CREATE and READ that took values, with the tags taken (NqTAG_END ended). The
        object may be deleted by what it sends. NULL: none. */
     void (*changed)(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
+    /* The class attributes (NqClassVar rows, the table the class publishes as NqRCA_ClassAttrs;
+       private rows are not kept in the user's registry), NULL: none. */
+    const NqTAGNAME *class_table;
 } NqATTRCLASS;
 
 /* The dispatch: nonzero when the table answered the method (*result holds the answer), 0 when
@@ -147,7 +150,8 @@ constexpr NqAttrPlace NqPlaceOf(size_t offset)
     }
     return NqAttrPlace{offset + 1, store, (NqUINT)sizeof(T), count};
 }
-#define NqIN(record, field) NqPlaceOf<decltype(((record *)0)->field)>(offsetof(record, field))
+#define NqIN(record, field)                                                                                            \
+    NqPlaceOf<std::remove_reference<decltype(((record *)0)->field)>::type>(offsetof(record, field))
 
 /* One row; converts to the NqTAGNAME of the table. Each modifier answers a changed copy. */
 struct NqAttr : NqTAGNAME {

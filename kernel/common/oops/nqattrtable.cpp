@@ -77,11 +77,16 @@ const char *what_of(NqCLASS *cl, const NqATTRCLASS *ac)
     return cl->object.name ? cl->object.name : "";
 }
 
-const NqTAGNAME *find_row(const NqTAGNAME *table, NqINT tag, bool class_attr)
+const NqTAGNAME *find_in(const NqTAGNAME *table, NqINT tag)
 {
     for (const NqTAGNAME *d = table; d && d->name; d++)
-        if (d->tag == tag && ((d->flags & NqTNF_CLASSATTR) != 0) == class_attr) return d;
+        if (d->tag == tag) return d;
     return nullptr;
+}
+
+const NqTAGNAME *find_row(const NqATTRCLASS *ac, NqINT tag, bool class_attr)
+{
+    return find_in(class_attr ? ac->class_table : ac->table, tag);
 }
 
 // Where a row's value lies: the instance field, or the class variable.
@@ -299,7 +304,7 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
     NqHeld held(obj);
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        const NqTAGNAME *d = find_row(ac->table, t->ident, false);
+        const NqTAGNAME *d = find_row(ac, t->ident, false);
         if (!d) {
             rest.push_back(*t);
             continue;
@@ -345,7 +350,7 @@ void *get_tags(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, const NqATTRCLA
     void *result = nullptr;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        const NqTAGNAME *d = find_row(ac->table, t->ident, class_attr);
+        const NqTAGNAME *d = find_row(ac, t->ident, class_attr);
         Value v;
         if (!d || !kept(d)) {
             rest.push_back(*t);
@@ -376,7 +381,7 @@ void *set_class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *a
     void *result = nullptr;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        const NqTAGNAME *d = find_row(ac->table, t->ident, true);
+        const NqTAGNAME *d = find_row(ac, t->ident, true);
         if (!d || !kept(d)) {
             rest.push_back(*t);
             continue;
@@ -484,14 +489,14 @@ std::vector<const NqTAGNAME *> saved_rows(const NqATTRCLASS *ac)
 
 extern "C" {
 
-const NqTAGNAME *NqAttrRow(const NqATTRCLASS *ac, NqINT tag) { return ac ? find_row(ac->table, tag, false) : NULL; }
+const NqTAGNAME *NqAttrRow(const NqATTRCLASS *ac, NqINT tag) { return ac ? find_row(ac, tag, false) : NULL; }
 
 void *NqAttrCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const NqATTRCLASS *ac)
 {
     std::vector<NqTAG> up;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        const NqTAGNAME *d = find_row(ac->table, t->ident, false);
+        const NqTAGNAME *d = find_row(ac, t->ident, false);
         if (!d || !kept(d)) up.push_back(*t);
     }
     up.push_back({NqTAG_END, NULL});

@@ -72,6 +72,9 @@ const NqTAGNAME gauge_attrs[] = {
     NqConstant("Points", GA_Points, 4),
     NqField("Late", GA_Late, NqTID_INTEGER, NqIN(GaugeData, late)).saved(8, 2),
     NqListed("Level", BASEA_Level, NqTID_INTEGER).ceiling(100),
+    NqTAGNAME{},
+};
+const NqTAGNAME gauge_class_attrs[] = {
     NqClassVar("Limit", GA_Limit, NqTID_INTEGER, &class_limit).floor(1),
     NqTAGNAME{},
 };
@@ -91,7 +94,7 @@ void gauge_changed(NqCLASS *, NqOBJ *, NqTAG *taken, int why)
     for (NqTAG *t = taken; t->ident != NqTAG_END; t++) seen.hooked.push_back(t->ident);
 }
 
-const NqATTRCLASS gauge_class = {gauge_attrs, &gauge_defaults, "Gauge", nullptr, gauge_changed};
+const NqATTRCLASS gauge_class = {gauge_attrs, &gauge_defaults, "Gauge", nullptr, gauge_changed, gauge_class_attrs};
 
 // The superclass: a model that keeps one int and counts the SETs it receives.
 void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
