@@ -14,6 +14,7 @@
 #include "nqobjprivate.h"
 #include "nqraytr/nqfrengine.h"
 #include "nqraytr/nqraytrstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
@@ -28,23 +29,6 @@ struct CubeData {
     NqVECTOR dir[3]; // the direction an edge set to no length had, (0, 0, 0) while it has a length
 };
 
-const NqTAGNAME cube_attrs[] = {
-    attr_descr("P0", NqCUBEA_P0, NqTID_VECTOR),
-    attr_descr("P1", NqCUBEA_P1, NqTID_VECTOR),
-    attr_descr("P2", NqCUBEA_P2, NqTID_VECTOR),
-    attr_descr("P3", NqCUBEA_P3, NqTID_VECTOR),
-    attr_descr("Width", NqCUBEA_Width, NqTID_FLOAT),
-    attr_descr("Height", NqCUBEA_Height, NqTID_FLOAT),
-    attr_descr("Depth", NqCUBEA_Depth, NqTID_FLOAT),
-    attr_descr("Infinite", NqCUBEA_Infinite, NqTID_BOOLEAN),
-    attr_descr("Uncovered1", NqCUBEA_Uncovered1, NqTID_BOOLEAN),
-    attr_descr("Uncovered2", NqCUBEA_Uncovered2, NqTID_BOOLEAN),
-    attr_descr("Rounding", NqCUBEA_Rounding, NqTID_FLOAT),
-    attr_descr("Hollow", NqPRIMA_Hollow, NqTID_BOOLEAN),
-    array_descr("Points", NqPRIMA_Points, NqTID_VECTOR, NqPRIMA_PointCount),
-    NqTAGNAME{},
-};
-
 NqCLASSREG cube_reg;
 
 // Version 1 of the record keeps the four corners after the primitive's fields; version 0 had
@@ -52,8 +36,6 @@ NqCLASSREG cube_reg;
 constexpr int kCubeVersion = 1;
 
 const NqINT CORNER_TAGS[4] = {NqCUBEA_P0, NqCUBEA_P1, NqCUBEA_P2, NqCUBEA_P3};
-const NqINT LENGTH_TAGS[3] = {NqCUBEA_Width, NqCUBEA_Height, NqCUBEA_Depth};
-const NqVECTOR DEFAULT_CORNERS[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 // The six faces as corner numbers (bit 0: along P1, bit 1: along P2, bit 2: along P3), each
 // turning counter-clockwise seen from outside a right-handed cube.
@@ -61,38 +43,17 @@ const int FACES[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3},
 
 CubeData *cdata(NqCLASS *cl, NqOBJ *obj) { return (CubeData *)NqCL_IADDR(cl, obj); }
 
-int corner_of(NqINT tag)
-{
-    for (int i = 0; i < 4; i++)
-        if (CORNER_TAGS[i] == tag) return i;
-    return -1;
-}
-
-int length_of(NqINT tag)
-{
-    for (int i = 0; i < 3; i++)
-        if (LENGTH_TAGS[i] == tag) return i;
-    return -1;
-}
-
-bool own_tag(NqINT tag) { return corner_of(tag) >= 0 || length_of(tag) >= 0 || tag == NqPRIMA_Points; }
-
 NqFLOAT edge_length(const CubeData *d, int axis)
 {
     const NqVECTOR &a = d->p[0], &b = d->p[axis + 1];
     return sqrt((b.r - a.r) * (b.r - a.r) + (b.s - a.s) * (b.s - a.s) + (b.t - a.t) * (b.t - a.t));
 }
 
-// Moves the end of edge `axis` so that the edge is `length` long, keeping P0. An edge of no
-// length grows again along the direction it had, else along the x, y or z axis. A length is a
-// distance: a value that is no number, or below 0, is refused (the edge stays as it is).
+// Moves the end of edge `axis` so that the edge is `length` long (a distance: the table refuses
+// one below 0), keeping P0. An edge of no length grows again along the direction it had, else
+// along the x, y or z axis.
 bool set_edge(CubeData *d, int axis, NqFLOAT length)
 {
-    if (NqRefuseValue("nqobj", "a length", length)) return false;
-    if (length < 0) {
-        NqError("nqobj: a length refuses %g (below 0)", (double)length);
-        return false;
-    }
     const NqFLOAT now = edge_length(d, axis);
     NqVECTOR dir = {axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0};
     const NqVECTOR &a = d->p[0], &b = d->p[axis + 1], &kept = d->dir[axis];
@@ -105,6 +66,44 @@ bool set_edge(CubeData *d, int axis, NqFLOAT length)
     d->p[axis + 1] = {a.r + dir.r * length, a.s + dir.s * length, a.t + dir.t * length};
     return true;
 }
+
+template <int axis>
+int length_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqFLOAT *)v = edge_length(cdata(cl, obj), axis);
+    return 1;
+}
+
+template <int axis>
+int length_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    return set_edge(cdata(cl, obj), axis, *(const NqFLOAT *)v);
+}
+
+// The corners are the cube's own (saved since version 1), the lengths are measured along its
+// edges; the switches and the rounding are the primitive's.
+const NqTAGNAME cube_attrs[] = {
+    NqField("P0", NqCUBEA_P0, NqTID_VECTOR, NqIN(CubeData, p[0])),
+    NqField("P1", NqCUBEA_P1, NqTID_VECTOR, NqIN(CubeData, p[1])),
+    NqField("P2", NqCUBEA_P2, NqTID_VECTOR, NqIN(CubeData, p[2])),
+    NqField("P3", NqCUBEA_P3, NqTID_VECTOR, NqIN(CubeData, p[3])),
+    NqAccess("Width", NqCUBEA_Width, NqTID_FLOAT, length_get<0>, length_set<0>).floor(0).refused().unit("m"),
+    NqAccess("Height", NqCUBEA_Height, NqTID_FLOAT, length_get<1>, length_set<1>).floor(0).refused().unit("m"),
+    NqAccess("Depth", NqCUBEA_Depth, NqTID_FLOAT, length_get<2>, length_set<2>).floor(0).refused().unit("m"),
+    NqListed("Infinite", NqCUBEA_Infinite, NqTID_BOOLEAN),
+    NqListed("Uncovered1", NqCUBEA_Uncovered1, NqTID_BOOLEAN),
+    NqListed("Uncovered2", NqCUBEA_Uncovered2, NqTID_BOOLEAN),
+    NqListed("Rounding", NqCUBEA_Rounding, NqTID_FLOAT),
+    NqListed("Hollow", NqPRIMA_Hollow, NqTID_BOOLEAN),
+    NqField("Points", NqPRIMA_Points, NqTID_VECTOR, NqIN(CubeData, p)).counted(NqPRIMA_PointCount).saved(1, 1),
+    NqConstant("PointCount", NqPRIMA_PointCount, 4).hidden(),
+    NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(NqVECTOR)).hidden(),
+    NqTAGNAME{},
+};
+
+const CubeData cube_defaults = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
+
+const NqATTRCLASS cube_class = {cube_attrs, &cube_defaults, "Cube", nullptr, nullptr, nullptr};
 
 // The eight corners in object space.
 void object_corners(const CubeData *d, NqVECTOR out[8])
@@ -159,108 +158,23 @@ void *render(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return NqSendMsgA2(rt, NqFRM_ENDSURFACE, NULL, NULL) ? (void *)1 : NULL;
 }
 
-// The corners and lengths of `tags` (corners and the whole array first, then lengths, so that a
-// length given with its corner measures the new edge); every other tag is passed to the
-// primitive in one list. Outside creation the changed tags are announced.
-void *cube_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    CubeData *d = cdata(cl, obj);
-    std::vector<NqTAG> rest, changed;
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const int corner = corner_of(t->ident);
-        if (corner >= 0 && t->value) {
-            d->p[corner] = *(const NqVECTOR *)t->value;
-            changed.push_back({t->ident, NULL});
-            result = t;
-        } else if (t->ident == NqPRIMA_Points && t->value) {
-            const NqVECTOR *given = (const NqVECTOR *)t->value;
-            if (given != d->p && NqRefuseValues("nqcube", "Points", &given->r, 12)) continue;
-            if (given != d->p) std::copy_n(given, 4, d->p);
-            changed.push_back({t->ident, NULL});
-            result = t;
-        } else if (!own_tag(t->ident)) {
-            rest.push_back(*t);
-        }
-    }
-    state = tags;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const int axis = length_of(t->ident);
-        if (axis < 0 || !t->value || !set_edge(d, axis, *(const NqFLOAT *)t->value)) continue;
-        changed.push_back({t->ident, NULL});
-        result = t;
-    }
-    if (creating) return result;
-    if (!rest.empty()) {
-        rest.push_back({NqTAG_END, NULL});
-        if (void *up = NqDoSuperA(cl, obj, NqRM_SET, rest.data())) result = result ? result : up;
-    }
-    if (!changed.empty()) {
-        changed.push_back({NqTAG_END, NULL});
-        NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed.data());
-    }
-    return result;
-}
-
-void *cube_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    CubeData *d = cdata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const int corner = corner_of(t->ident), axis = length_of(t->ident);
-        if (!t->value) continue;
-        if (corner >= 0)
-            *(NqVECTOR *)t->value = d->p[corner];
-        else if (axis >= 0)
-            *(NqFLOAT *)t->value = edge_length(d, axis);
-        else if (t->ident == NqPRIMA_Points)
-            *(NqVECTOR **)t->value = d->p;
-        else if (t->ident == NqPRIMA_PointCount)
-            *(NqINT *)t->value = 4;
-        else if (t->ident == NqPRIMA_PointSize)
-            *(NqINT *)t->value = (NqINT)sizeof(NqVECTOR);
-        else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
-        }
-        result = t;
-    }
-    return result;
-}
-
-void *cube_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqcube: NqRM_WRITE without a file object");
-    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    for (const NqVECTOR &v : cdata(cl, obj)->p)
-        if (!NqVectorWrite(&v, file)) return NULL;
-    return (void *)1;
-}
-
 void *cube_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = nullptr;
     const int version = read_start(cl, obj, p1, p2, tags, NqCLID_CUBE, kCubeVersion, "nqcube", &file);
     if (version < 0) return NULL;
-    CubeData *d = cdata(cl, obj);
-    NqVECTOR p[4];
-    std::copy_n(d->p, 4, p);
     if (version == 0) { // the corners were kept by the primitive
+        NqVECTOR p[4];
+        std::copy_n(cdata(cl, obj)->p, 4, p);
         for (int i = 0; i < 4; i++) {
             NqTAG one[] = {{CORNER_TAGS[i], &p[i]}, {NqTAG_END, NULL}};
             NqDoSuperA(cl, obj, NqRM_GET, one);
         }
-    } else {
-        for (NqVECTOR &v : p)
-            if (!NqVectorRead(&v, file)) return NULL;
+        if (NqRefuseValues("Cube", "Points", &p[0].r, 12)) return NULL;
+        std::copy_n(p, 4, cdata(cl, obj)->p);
+        return (void *)1;
     }
-    if (NqRefuseValues("nqcube", "Points", &p[0].r, 12)) return NULL;
-    std::copy_n(p, 4, d->p);
-    return (void *)1;
+    return NqAttrReadFields(cl, obj, file, version, &cube_class) ? (void *)1 : NULL;
 }
 
 // A transformation of the whole geometry moves the corners; a cube has no point selection, so
@@ -296,26 +210,9 @@ void *evaluate_at(NqOBJ *obj, const CubeData *d, intptr_t space, const NqVECTOR 
 void *cube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, cube_attrs, &answer)) return answer;
+    if (method == NqRM_READ) return cube_read(cl, obj, p1, p2, (NqTAG *)p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &cube_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        // The primitive keeps the tags that are not the cube's own.
-        std::vector<NqTAG> rest;
-        NqTAG *state = (NqTAG *)p3, *t;
-        while (p3 && (t = NqTagNext(&state)) != NULL)
-            if (!own_tag(t->ident)) rest.push_back(*t);
-        rest.push_back({NqTAG_END, NULL});
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-        if (!o) return NULL;
-        std::copy_n(DEFAULT_CORNERS, 4, cdata(cl, o)->p);
-        for (NqVECTOR &k : cdata(cl, o)->dir) k = {0, 0, 0};
-        cube_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SET: return cube_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return cube_get(cl, obj, (NqTAG *)p3);
-    case NqRM_WRITE: return cube_write(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_READ: return cube_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM: return transform(cl, obj, method, (NqPRIMTRANSFORM *)p3);
     case NqPRIMM_BOUNDINGBOX:

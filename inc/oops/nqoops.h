@@ -74,7 +74,8 @@ enum {
     NqRM_SETPUBATTR = 36,
     NqRM_FINDINDEXEDTAGDESCR = 37,
     NqRM_NAMEFORINDEXEDTAG = 38,
-    NqRCM_GETUNREGISTEREDCLASSNAME = 39
+    NqRCM_GETUNREGISTEREDCLASSNAME = 39,
+    NqRCM_ATTRCLASS = 40 /* the class's own NqATTRCLASS (oops/nqattrtable.h), NULL: it has none */
 };
 
 /* ---- root class attributes (SETCLATTR / GETCLATTR) ---- */
@@ -154,6 +155,37 @@ typedef struct nqenum {
 #define NqTNF_PERPOINT (1 << 9)
 #define NqTNF_HPT (1 << 10)
 #define NqTNF_BYVALUE (1 << 11)
+/* Rows of a class's attribute table (oops/nqattrtable.h) only: */
+#define NqTNF_PRIVATE (1 << 12)   /* not a public attribute: MAKETAGLIST lists it, the public lookups skip it */
+#define NqTNF_CLASSATTR (1 << 13) /* a class attribute (SETCLATTR / GETCLATTR), kept at `address` */
+
+/* How the kernel keeps the value of a table row (NqTAGNAME.store). */
+enum {
+    NqAS_NONE = 0,     /* the class's own code or its superclass keeps it (descriptor only) */
+    NqAS_INT = 1,      /* an NqINT field */
+    NqAS_BYTE = 2,     /* an NqUBYTE field (a boolean, a small count) */
+    NqAS_WORD = 3,     /* an NqWORD field */
+    NqAS_FLOAT = 4,    /* an NqFLOAT field */
+    NqAS_RECORD = 5,   /* a record or a fixed array of records copied whole (`size` bytes) */
+    NqAS_STRING = 6,   /* an owned char * (copied on SET and COPY, freed on DELETE) */
+    NqAS_STRBUF = 7,   /* a char buffer of `size` bytes */
+    NqAS_POINTER = 8,  /* a pointer kept as it is (an object, a list) */
+    NqAS_ACCESSOR = 9, /* kept elsewhere: the row's get and set */
+    NqAS_CONST = 10    /* a read-only integer, the row's `low` */
+};
+
+/* The bound of a row (NqTAGNAME.bound): which of low and high it has, and what a value beyond
+   it does (clamped to the bound, or refused with a report). Integers and float channels alike. */
+#define NqAB_LOW 1    /* value >= low */
+#define NqAB_HIGH 2   /* value <= high */
+#define NqAB_ABOVE 4  /* value > low (a length, a factor): refused at or below low */
+#define NqAB_REFUSE 8 /* a value beyond the bound is refused (else clamped) */
+
+/* An accessor of a value kept elsewhere: `value` points at the value in the form GET writes it
+   (an NqINT for integers, booleans and enumerations, an NqFLOAT, an NqVECTOR ... for records,
+   a char * for strings, a pointer for arrays and objects). get fills it, set takes it (the
+   kernel checked it against the row's rules already). Nonzero when done. */
+typedef int (*NqATTRACCESS)(NqCLASS *cl, NqOBJ *obj, void *value);
 
 typedef struct nqtagname {
     char *name;
@@ -174,6 +206,18 @@ typedef struct nqtagname {
        tag store, a computed value). The host's attribute stores and undo journal read this and
        `type`; descriptors written without it are unchanged. */
     NqSIZE instance;
+    /* ---- further facts, set by the row builders of oops/nqattrtable.h (0 in other rows) ---- */
+    NqUBYTE store;     /* NqAS_*: how the kernel keeps the value */
+    NqUBYTE bound;     /* NqAB_* bits of the bound [low, high] */
+    NqUWORD order;     /* place of the field in the class's record (1 the first); 0: not saved */
+    NqUWORD since;     /* the record version that added the field */
+    NqUINT size;       /* bytes of the field in the instance data */
+    NqINT count;       /* an array's element count, a string's longest length; 0: no bound */
+    NqFLOAT low, high; /* the bound NqAB_* keeps (NqAS_CONST: low is the value) */
+    const char *units; /* unit of the value ("m", "kg", "rad"), NULL for none */
+    NqATTRACCESS get;  /* NqAS_ACCESSOR: reads the value */
+    NqATTRACCESS set;  /* NqAS_ACCESSOR: writes it; NULL for a read-only attribute */
+    void *address;     /* NqTNF_CLASSATTR: the variable the class keeps it in */
 } NqTAGNAME;
 
 #define NqTN_INSTANCE(record, field) (offsetof(record, field) + 1)

@@ -19,6 +19,7 @@ set(NQCOMMON_SOURCES
     ${_k}/oops/nqoops.cpp
     ${_k}/oops/nqoopsutil.cpp
     ${_k}/oops/nqpubattr.cpp
+    ${_k}/oops/nqattrtable.cpp
     ${_k}/oops/nqroot.cpp
     ${_k}/oops/nqslctbl.cpp
     ${_k}/oops/nqwrappers.cpp

@@ -26,9 +26,8 @@ NqCLASSREG physic_reg;
 NqINT fluiddynamics_open = 1;
 
 NqTAGNAME class_attr_names[] = {
-    {(char *)"FluidDynamicsOpen", NqPHYSGCA_FluidDynamicsOpen, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0,
-     0, 0, 0},
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    NqTagDescr("FluidDynamicsOpen", NqPHYSGCA_FluidDynamicsOpen, NqTID_BOOLEAN),
+    NqTAGNAME{},
 };
 NqTAG class_tags[] = {{NqRCA_ClassAttrs, class_attr_names}, {NqTAG_END, nullptr}};
 

@@ -135,17 +135,12 @@ ResolutionIcons icons;
 NqINT points_open = 1, rendering_open = 1, edges_open = 1, faces_open = 0, wrap_open = 1;
 
 NqTAGNAME class_attr_names[] = {
-    {(char *)"SelectedPointsOpen", NqSDSUVSETGDCA_SelectedPointsFrameOpen, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL,
-     NULL, 0, 0, 0, 0, 0},
-    {(char *)"SelectedEdgesOpen", NqSDSUVSETGDCA_SelectedEdgesFrameOpen, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL,
-     NULL, 0, 0, 0, 0, 0},
-    {(char *)"RenderingOpen", NqSDSUVSETGDCA_RenderingFrameOpen, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0,
-     0, 0, 0, 0},
-    {(char *)"FacesOpen", NqSDSUVSETGDCA_FacesFrameOpen, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0,
-     0},
-    {(char *)"WrapOpen", NqSDSUVSETGDCA_WrapFrameOpen, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0,
-     0},
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    NqTagDescr("SelectedPointsOpen", NqSDSUVSETGDCA_SelectedPointsFrameOpen, NqTID_BOOLEAN),
+    NqTagDescr("SelectedEdgesOpen", NqSDSUVSETGDCA_SelectedEdgesFrameOpen, NqTID_BOOLEAN),
+    NqTagDescr("RenderingOpen", NqSDSUVSETGDCA_RenderingFrameOpen, NqTID_BOOLEAN),
+    NqTagDescr("FacesOpen", NqSDSUVSETGDCA_FacesFrameOpen, NqTID_BOOLEAN),
+    NqTagDescr("WrapOpen", NqSDSUVSETGDCA_WrapFrameOpen, NqTID_BOOLEAN),
+    NqTAGNAME{},
 };
 NqTAG class_tags[] = {{NqRCA_Description, (void *)"SDS UV Set Property Gadget"},
                       {NqRCA_ClassAttrs, class_attr_names},

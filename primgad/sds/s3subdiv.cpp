@@ -817,8 +817,7 @@ void *subdivtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
 
 // The public class attribute; then the end entry.
 NqTAGNAME class_attr_names[] = {
-    {(char *)"InvertIterations", NqSUBDIVTGCA_InvertIterations, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0,
-     0, 0, 0},
+    NqTagDescr("InvertIterations", NqSUBDIVTGCA_InvertIterations, NqTID_INTEGER),
     NqTAGNAME{},
 };
 

@@ -280,7 +280,8 @@ static bool list_object(NqOBJ *obj, NqPRGLNG *pl, NqOBJ *target)
     }
     for (NqNODE *n = tables.head; n->next; n = n->next) {
         const NqTAGLISTNODE *table = (const NqTAGLISTNODE *)n;
-        for (const NqTAGNAME *d = table->tagsarray; d && d->name; d++) list_descriptor(obj, d);
+        for (const NqTAGNAME *d = table->tagsarray; d && d->name; d++)
+            if (!(d->flags & NqTNF_PRIVATE)) list_descriptor(obj, d);
     }
     NqSendMsgA(target, NqRM_FREETAGLIST, &tables);
     return true;

@@ -72,7 +72,7 @@ constexpr ErrorText kErrorTexts[] = {
 };
 
 // The class publishes no class attributes: an empty descriptor table.
-NqTAGNAME file_public_attrs[] = {{nullptr, 0, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0}};
+NqTAGNAME file_public_attrs[] = {NqTAGNAME{}};
 
 // ---- small helpers ----
 

@@ -132,7 +132,8 @@ int NqClassRead(NqCLASS *cl)
     if (!class_key(cl, key, sizeof key)) return 0;
     void *handle = NqAppOpenRegistry(app, NqREG_USER, key);
     if (!handle) return 0;
-    for (const NqTAGNAME *d = table; d->name; ++d) read_one(app, handle, cl, *d);
+    for (const NqTAGNAME *d = table; d->name; ++d)
+        if (!(d->flags & NqTNF_PRIVATE)) read_one(app, handle, cl, *d);
     NqAppCloseRegistry(app, handle);
     return 0;
 }
@@ -147,7 +148,8 @@ int NqClassWrite(NqCLASS *cl)
     if (!class_key(cl, key, sizeof key)) return 0;
     void *handle = NqAppCreateRegistry(app, NqREG_USER, key);
     if (!handle) return 0;
-    for (const NqTAGNAME *d = table; d->name; ++d) write_one(app, handle, cl, *d);
+    for (const NqTAGNAME *d = table; d->name; ++d)
+        if (!(d->flags & NqTNF_PRIVATE)) write_one(app, handle, cl, *d);
     NqAppCloseRegistry(app, handle);
     return 0;
 }

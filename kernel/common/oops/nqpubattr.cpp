@@ -283,10 +283,14 @@ int NqPubAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         }
         *result = pass_on(NULL);
         return 1;
+    case NqRCM_ATTRCLASS:
+        // A class whose attributes are no table of oops/nqattrtable.h.
+        *result = NULL;
+        return 1;
     case NqRM_FINDTAGDESCRBYNAME:
         if (p1) {
             for (const NqTAGNAME *d = table; d->name; d++) {
-                if (strcmp(d->name, (const char *)p1) == 0) {
+                if (!(d->flags & NqTNF_PRIVATE) && strcmp(d->name, (const char *)p1) == 0) {
                     *(NqTAGNAME *)p3 = *d;
                     ((NqTAGNAME *)p3)->name = NULL;
                     *result = (void *)1;
@@ -303,7 +307,8 @@ int NqPubAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 // ---------------------------------------------------------------------------
 // Lookups over the whole chain
 
-// Searches the descriptor list of `obj` (built for the call unless given) for the first match.
+// Searches the descriptor list of `obj` (built for the call unless given) for the first public
+// match (private rows of a class's table are left out).
 template <typename Match>
 static int search_chain(NqOBJECT *obj, NqLIST *given, NqTAGNAME *descr, Match match)
 {
@@ -317,7 +322,7 @@ static int search_chain(NqOBJECT *obj, NqLIST *given, NqTAGNAME *descr, Match ma
     int found = 0;
     for (NqNODE *n = list->head; n->next && !found; n = n->next) {
         for (NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++) {
-            if (match(d)) {
+            if (!(d->flags & NqTNF_PRIVATE) && match(d)) {
                 *descr = *d;
                 found = 1;
                 break;

@@ -882,10 +882,10 @@ static void *is_your_tag(NqOBJECT *o, void *p3)
 
 // ---- the root's public attributes ----
 static NqTAGNAME root_public_attrs[] = {
-    {(char *)"Name", NqRA_Name, NqTID_STRING, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
-    {(char *)"Next", NqRA_Next, NqTID_OBJECT, NqTNF_READONLY, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
-    {(char *)"Previous", NqRA_Previous, NqTID_OBJECT, NqTNF_READONLY, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    NqTagDescr("Name", NqRA_Name, NqTID_STRING),
+    NqTagDescr("Next", NqRA_Next, NqTID_OBJECT, NqTNF_READONLY),
+    NqTagDescr("Previous", NqRA_Previous, NqTID_OBJECT, NqTNF_READONLY),
+    NqTAGNAME{},
 };
 
 void *NqRootDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

@@ -31,10 +31,16 @@ int compass_invisible = 0;
 int needle_invisible = 0;
 int simple_needle = 1;
 
-#define NQ_DESCR(name, tag, type, bounded, lo, hi)                                                                     \
-    {                                                                                                                  \
-        (char *)(name), (tag), (type), 0, (bounded), (lo), (hi), NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0                 \
-    }
+// A class attribute, with its public range when bounded.
+NqTAGNAME descr(const char *name, NqINT tag, NqTYPEID type, NqWORD bounded, NqFLOAT lo, NqFLOAT hi)
+{
+    NqTAGNAME d = NqTagDescr(name, tag, type);
+    d.maxmin_defined = bounded;
+    d.minval = lo;
+    d.maxval = hi;
+    return d;
+}
+#define NQ_DESCR descr
 NqTAGNAME compass_class_attrs[] = {
     NQ_DESCR("Radius", NqCOMPASSCA_Radius, NqTID_INTEGER, 1, 1, NqCOMPASS_MAXRADIUS),
     NQ_DESCR("DeadRadius", NqCOMPASSCA_DeadRadius, NqTID_INTEGER, 1, 0, NqCOMPASS_MAXRADIUS),
@@ -42,7 +48,7 @@ NqTAGNAME compass_class_attrs[] = {
     NQ_DESCR("CompassInvisible", NqCOMPASSCA_CompassInvisible, NqTID_BOOLEAN, 0, 0, 0),
     NQ_DESCR("NeedleInvisible", NqCOMPASSCA_NeedleInvisible, NqTID_BOOLEAN, 0, 0, 0),
     NQ_DESCR("SimpleNeedle", NqCOMPASSCA_SimpleNeedle, NqTID_BOOLEAN, 0, 0, 0),
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    NqTAGNAME{},
 };
 #undef NQ_DESCR
 

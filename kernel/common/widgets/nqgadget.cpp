@@ -44,9 +44,8 @@ NqLOCALE gadget_strings_builtin[NqGADS_COUNT] = {
 };
 
 NqTAGNAME gadget_class_attrs[] = {
-    {(char *)"ConflictColor", NqGCA_ConflictColorRGB, NqTID_COLOR_RGB, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0,
-     0},
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    NqTagDescr("ConflictColor", NqGCA_ConflictColorRGB, NqTID_COLOR_RGB),
+    NqTAGNAME{},
 };
 
 const char *gadget_string(int index)

@@ -32,8 +32,8 @@ NqCLASSREG placer_reg;
 int splitter_size = SPLITTER_SIZE; // shared by all placers (NqPCA_SplitterSize)
 
 NqTAGNAME placer_class_attrs[] = {
-    {(char *)"Splitter Size", NqPCA_SplitterSize, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    NqTagDescr("Splitter Size", NqPCA_SplitterSize, NqTID_INTEGER),
+    NqTAGNAME{},
 };
 
 NqPLACER *pdata(NqCLASS *cl, NqOBJ *obj) { return (NqPLACER *)NqCL_IADDR(cl, obj); }

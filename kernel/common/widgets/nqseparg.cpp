@@ -16,7 +16,7 @@ namespace {
 NqCLASSREG separator_reg;
 
 NqTAGNAME separator_attrs[] = {
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    NqTAGNAME{},
 };
 
 constexpr int kMinSize = 3;

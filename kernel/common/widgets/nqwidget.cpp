@@ -62,10 +62,7 @@ struct DropHandler {
 };
 std::vector<DropHandler> drop_handlers;
 
-#define NQ_DESCR(name, tag, type)                                                                                      \
-    {                                                                                                                  \
-        (char *)(name), (tag), (type), 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0                               \
-    }
+#define NQ_DESCR(name, tag, type) NqTagDescr((name), (tag), (type))
 NqTAGNAME widget_class_attrs[] = {
     NQ_DESCR("DrawDropFrame", NqWGCA_DrawDropFrame, NqTID_BOOLEAN),
     NQ_DESCR("DragThreshold", NqWGCA_DragThreshold, NqTID_INTEGER),
@@ -81,7 +78,7 @@ NqTAGNAME widget_class_attrs[] = {
     NQ_DESCR("ActiveTitleBackgroundColor", NqWGCA_ActiveTitleBackgroundColorRGB, NqTID_COLOR_RGB),
     NQ_DESCR("InactiveTitleBackgroundColor", NqWGCA_InactiveTitleBackgroundColorRGB, NqTID_COLOR_RGB),
     NQ_DESCR("TitleTextColor", NqWGCA_TitleTextColorRGB, NqTID_COLOR_RGB),
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    NqTAGNAME{},
 };
 #undef NQ_DESCR
 

@@ -112,10 +112,9 @@ NqINT snap_open = 0;
 NqINT manag_open = 0;
 
 NqTAGNAME class_attr_names[] = {
-    {(char *)"ManagTabState", NqGMPGCA_ManagFrameState, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0,
-     0},
-    {(char *)"SnapTabState", NqGMPGCA_SnapFrameState, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    NqTagDescr("ManagTabState", NqGMPGCA_ManagFrameState, NqTID_BOOLEAN),
+    NqTagDescr("SnapTabState", NqGMPGCA_SnapFrameState, NqTID_BOOLEAN),
+    NqTAGNAME{},
 };
 NqTAG class_tags[] = {{NqRCA_ClassAttrs, class_attr_names}, {NqTAG_END, nullptr}};
 

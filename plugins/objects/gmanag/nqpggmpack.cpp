@@ -95,9 +95,8 @@ const Choices all_only = {all_label, nullptr, 1, all_slots, nullptr};
 NqINT pack_open = 0; // the frame starts closed
 
 NqTAGNAME class_attr_names[] = {
-    {(char *)"PackTabState", NqGMPACKERPGCA_PackFrameState, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0,
-     0, 0},
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    NqTagDescr("PackTabState", NqGMPACKERPGCA_PackFrameState, NqTID_BOOLEAN),
+    NqTAGNAME{},
 };
 NqTAG class_tags[] = {{NqRCA_ClassAttrs, class_attr_names}, {NqTAG_END, nullptr}};
 

@@ -4,6 +4,7 @@
 #include "chrono/chlog.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqmodel.h"
 #include "plugins/objects/movira/CHRattrs.h"
@@ -37,81 +38,109 @@ void place(ChBody *body)
     chr::moved_by_plugin([body] { body->UpdateExternalGeometry(); });
 }
 
-const double *doubles(void *value, int n, const char *attribute) { return chr::doubles(value, n, "Body", attribute); }
+// ---- the attributes: the library body's ----
 
-void *body_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int mass_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    ChBody *body = body_of(cl, obj);
-    bool moved = false;
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const double *v = nullptr;
-        switch (t->ident) {
-        case ChBODYA_Body: break; // read only
-        case ChBODYA_Mass:
-            if ((v = doubles(t->value, 1, "Mass"))) body->SetMass(v[0]);
-            break;
-        case ChBODYA_InertiaXX:
-            if ((v = doubles(t->value, 3, "InertiaXX"))) body->SetInertiaXX(ChVector<double>(v[0], v[1], v[2]));
-            break;
-        case ChBODYA_InertiaXY:
-            if ((v = doubles(t->value, 3, "InertiaXY"))) body->SetInertiaXY(ChVector<double>(v[0], v[1], v[2]));
-            break;
-        case ChBODYA_Position:
-            if ((v = doubles(t->value, 3, "Position"))) {
-                body->Frame().SetPos(ChVector<double>(v[0], v[1], v[2]));
-                moved = true;
-            }
-            break;
-        case ChBODYA_Rotation:
-            if ((v = doubles(t->value, 4, "Rotation"))) {
-                ChQuaternion<double> q;
-                if (!chr::unit_rotation(v, q)) break;
-                body->Frame().SetRot(q);
-                moved = true;
-            }
-            break;
-        case ChBODYA_Fixed: body->SetBodyFixed(NqWordToInt(t->value) != 0); break;
-        default: NqATTRSUPER(t->ident, t->value, creating); continue;
-        }
-        result = t;
-    }
-    if (moved) place(body);
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
+    *(double *)v = body_of(cl, obj)->GetMass();
+    return 1;
+}
+int mass_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    body_of(cl, obj)->SetMass(*(const double *)v);
+    return 1;
+}
+int inertia_xx_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChVector<double> &xx = body_of(cl, obj)->GetInertiaXX();
+    chr::copy_doubles(v, {xx.x, xx.y, xx.z});
+    return 1;
+}
+int inertia_xx_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const double *d = (const double *)v;
+    body_of(cl, obj)->SetInertiaXX(ChVector<double>(d[0], d[1], d[2]));
+    return 1;
+}
+int inertia_xy_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChVector<double> &xy = body_of(cl, obj)->GetInertiaXY();
+    chr::copy_doubles(v, {xy.x, xy.y, xy.z});
+    return 1;
+}
+int inertia_xy_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const double *d = (const double *)v;
+    body_of(cl, obj)->SetInertiaXY(ChVector<double>(d[0], d[1], d[2]));
+    return 1;
+}
+int position_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChVector<double> &p = body_of(cl, obj)->Frame().GetCoord().pos;
+    chr::copy_doubles(v, {p.x, p.y, p.z});
+    return 1;
+}
+int position_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const double *d = (const double *)v;
+    body_of(cl, obj)->Frame().SetPos(ChVector<double>(d[0], d[1], d[2]));
+    return 1;
+}
+int rotation_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChQuaternion<double> &q = body_of(cl, obj)->Frame().GetCoord().rot;
+    chr::copy_doubles(v, {q.e0, q.e1, q.e2, q.e3});
+    return 1;
+}
+// The zero quaternion is no rotation: refused.
+int rotation_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChQuaternion<double> q;
+    if (!chr::unit_rotation((const double *)v, q)) return 0;
+    body_of(cl, obj)->Frame().SetRot(q);
+    return 1;
+}
+int fixed_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = body_of(cl, obj)->GetBodyFixed() ? 1 : 0;
+    return 1;
+}
+int fixed_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    body_of(cl, obj)->SetBodyFixed(*(const NqINT *)v != 0);
+    return 1;
+}
+int body_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(ChBody **)v = body_of(cl, obj);
+    return 1;
 }
 
-void *body_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+const NqTAGNAME body_attrs[] = {
+    NqAccess("Body", ChBODYA_Body, NqTID_OBJECT, body_get, nullptr).hidden(),
+    NqAccess("Mass", ChBODYA_Mass, NqTID_FLOAT, mass_get, mass_set).unit("kg"),
+    NqAccess("InertiaXX", ChBODYA_InertiaXX, NqTID_VECTOR, inertia_xx_get, inertia_xx_set).unit("kg m2"),
+    NqAccess("InertiaXY", ChBODYA_InertiaXY, NqTID_VECTOR, inertia_xy_get, inertia_xy_set).unit("kg m2"),
+    NqAccess("Position", ChBODYA_Position, NqTID_VECTOR, position_get, position_set).unit("m"),
+    NqAccess("Rotation", ChBODYA_Rotation, NqTID_VECTOR4, rotation_get, rotation_set),
+    NqAccess("Fixed", ChBODYA_Fixed, NqTID_BOOLEAN, fixed_get, fixed_set),
+    NqTAGNAME{},
+};
+
+// A new Body owns a new library body.
+void body_init(NqCLASS *cl, NqOBJ *obj) { ((BodyData *)NqCL_IADDR(cl, obj))->body = new_body(obj, nullptr); }
+
+// A Body moved follows its library body.
+void body_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
 {
-    const ChBody *body = body_of(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        void *dest = t->value;
-        const ChVector<double> &xx = body->GetInertiaXX(), &xy = body->GetInertiaXY();
-        const ChCoordsys<double> &c = body->Frame().GetCoord();
-        switch (t->ident) {
-        case ChBODYA_Body:
-            if (dest) *(ChBody **)dest = body_of(cl, obj);
-            break;
-        case ChBODYA_Mass: chr::copy_doubles(dest, {body->GetMass()}); break;
-        case ChBODYA_InertiaXX: chr::copy_doubles(dest, {xx.x, xx.y, xx.z}); break;
-        case ChBODYA_InertiaXY: chr::copy_doubles(dest, {xy.x, xy.y, xy.z}); break;
-        case ChBODYA_Position: chr::copy_doubles(dest, {c.pos.x, c.pos.y, c.pos.z}); break;
-        case ChBODYA_Rotation: chr::copy_doubles(dest, {c.rot.e0, c.rot.e1, c.rot.e2, c.rot.e3}); break;
-        case ChBODYA_Fixed:
-            if (dest) *(NqINT *)dest = body->GetBodyFixed() ? 1 : 0;
-            break;
-        default: NqATTRSUPER(t->ident, t->value, 0); continue;
+    for (NqTAG *t = taken; t->ident != NqTAG_END; t++)
+        if (t->ident == ChBODYA_Position || t->ident == ChBODYA_Rotation) {
+            place(body_of(cl, obj));
+            return;
         }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
 }
+
+const NqATTRCLASS body_class = {body_attrs, nullptr, "Body", body_init, body_changed, nullptr};
 
 // The mass, inertia and centre of mass from the Body's geometry at the library body's density,
 // as one undo step of the current primitive layer; the change is announced.
@@ -133,16 +162,9 @@ void *recompute_mass(NqCLASS *cl, NqOBJ *obj)
 void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ((BodyData *)NqCL_IADDR(cl, o))->body = new_body(o, nullptr);
-        body_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
     case NqRM_COPY: {
         // The copy owns a copy of the library body, on the copy.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &body_class);
         if (c) ((BodyData *)NqCL_IADDR(cl, c))->body = new_body(c, body_of(cl, obj));
         return c;
     }
@@ -151,13 +173,14 @@ void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case ChBODYM_RECOMPUTEMASS: return recompute_mass(cl, obj);
-    case NqRM_SET: return body_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return body_get(cl, obj, (NqTAG *)p3);
     case NqRCM_FREECLASS:
         if (obj == (NqOBJ *)cl) NqClassRegFree(&body_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: break;
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &body_class, &answer)) return answer;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "nqobj/nqgeomfuncs.h"
 #include "nqobj/nqttag.h"
 #include "nqraytr/nqrender.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -58,37 +59,12 @@ NqLOCALE seed_texts[T_COUNT] = {
      (char *)"Maximum level of complexity reached. You can use property window to increase the limit.", 0},
 };
 
-NqINT bounded_maxcount(NqINT v) { return v < MIN_MAXCOUNT ? MIN_MAXCOUNT : v > MAX_MAXCOUNT ? MAX_MAXCOUNT : v; }
-
 NqCLASSREG seed_reg;
 nqplant::ClassIcon class_icon;
 // Class-wide: the MaxCount of new seeds, the wire binding, the name counter.
 NqINT class_maxcount = DEFAULT_MAXCOUNT;
 NqINT wire_clid = 0, wire_mth = 0;
 int name_counter = 0;
-
-const NqTAGNAME seed_attrs[] = {
-    NqTagDescr("InitUV", NqSEEDA_InitUV, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("SetColor", NqSEEDA_SetColor, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("RndSeed", NqSEEDA_RndSeed, NqTID_INTEGER, NqTNF_ANIMATEABLE),
-    NqTagDescr("RenderComplexity", NqSEEDA_RenderComplexity, NqTID_INTEGER),
-    NqTagDescr("MaxCount", NqSEEDA_MaxCount, NqTID_INTEGER, NqTNF_ANIMATEABLE),
-    [] {
-        NqTAGNAME d = NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ARRAY | NqTNF_PERPOINT,
-                                 NqTN_INSTANCE(nqseeddata, points));
-        d.arraysize_tag = NqPRIMA_PointCount;
-        d.itemsize_tag = NqPRIMA_PointSize;
-        d.selection_tag = NqPRIMA_PointsSelection;
-        return d;
-    }(),
-    NqTagDescr("DeformSeed", NqSEEDA_NoiseSeed, NqTID_VECTOR, NqTNF_ANIMATEABLE, NqTN_INSTANCE(nqseeddata, NoiseSeed)),
-    NqTAGNAME{},
-};
-
-const NqTAGNAME seed_class_attrs[] = {
-    NqTagDescr("MaxCount", NqSEEDCA_MaxCount, NqTID_INTEGER),
-    NqTAGNAME{},
-};
 
 const char *const icon_xpm[] = {
     "16 16 2 1",        "  c none",         ". c #800000",      "       ..       ", "       ..       ",
@@ -111,8 +87,6 @@ void changed_anim(NqOBJ *obj, NqINT tag)
 {
     NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag));
 }
-
-void announce(NqOBJ *obj, NqTAG *t) { NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END); }
 
 void geometry_refresh(NqOBJ *obj, bool wire)
 {
@@ -145,89 +119,6 @@ void set_handle_length(NqOBJ *obj, nqseeddata *d, int k, NqFLOAT value)
     changed_anim(obj, NqPRIMA_Points);
 }
 
-void *seed_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    nqseeddata *d = sdata(cl, obj);
-    void *result = NULL;
-    bool geometry = false;
-    // Each value is announced as it is set: a dependent may delete the seed in between.
-    NqHeld held(obj);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        switch (t->ident) {
-        case NqSEEDA_InitUV:
-        case NqSEEDA_SetColor:
-        case NqSEEDA_RenderComplexity: {
-            NqUBYTE *field = t->ident == NqSEEDA_InitUV     ? &d->InitUV
-                             : t->ident == NqSEEDA_SetColor ? &d->SetColor
-                                                            : &d->RenderComplexity;
-            *field = (NqUBYTE)(NqWordToInt(t->value) & 0xff);
-            if (t->ident != NqSEEDA_RenderComplexity) rebuild(obj);
-            if (!creating) announce(obj, t);
-            break;
-        }
-        case NqSEEDA_RndSeed:
-        case NqSEEDA_MaxCount: {
-            NqINT v = (NqINT)NqWordToInt(t->value);
-            if (t->ident == NqSEEDA_MaxCount) {
-                d->MaxCount = bounded_maxcount(v);
-            } else {
-                d->RndSeed = v;
-            }
-            rebuild(obj);
-            if (!creating) announce(obj, t);
-            break;
-        }
-        case NqSEEDA_Height:
-        case NqSEEDA_Thickness:
-            if (!t->value ||
-                NqRefuseValue("Seed", t->ident == NqSEEDA_Height ? "Height" : "Thickness", *(const NqFLOAT *)t->value))
-                break;
-            set_handle_length(obj, d, t->ident == NqSEEDA_Height ? 1 : 2, *(const NqFLOAT *)t->value);
-            rebuild(obj);
-            if (!creating) announce(obj, t);
-            geometry = true;
-            break;
-        case NqSEEDA_NoiseSeed:
-            if (!t->value) break;
-            prepare(obj, NqSEEDA_NoiseSeed, NqTID_VECTOR);
-            d->NoiseSeed = *(const NqVECTOR *)t->value;
-            changed_anim(obj, NqSEEDA_NoiseSeed);
-            rebuild(obj);
-            if (!creating) announce(obj, t);
-            break;
-        case NqPRIMA_Points:
-            if (!t->value || NqRefuseValues("Seed", "Points", (const NqFLOAT *)t->value, 12)) break;
-            prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
-            if (t->value != d->points) memcpy(d->points, t->value, sizeof d->points);
-            changed_anim(obj, NqPRIMA_Points);
-            rebuild(obj);
-            geometry = true;
-            break;
-        case NqTTA_Enabled: {
-            const bool on = NqWordToInt(t->value) != 0;
-            if (on)
-                d->flags &= ~NqF_DISABLED;
-            else
-                d->flags |= NqF_DISABLED;
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-            if (on && !(d->flags & NqF_RENDERSTATE)) rebuild(obj);
-            break;
-        }
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-        }
-    }
-    if (geometry && !held.deleted()) geometry_refresh(obj, true);
-    return result;
-}
-
 void default_space(const nqseeddata *d, NqCOORDSYS *cs)
 {
     cs->origin = d->points[0];
@@ -236,50 +127,131 @@ void default_space(const nqseeddata *d, NqCOORDSYS *cs)
     VGetPerpVect(&cs->norm, &cs->hor, &cs->vert);
 }
 
-void *seed_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// ---- the attributes ----
+
+int height_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    nqseeddata *d = sdata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        void *v = t->value;
-        switch (t->ident) {
-        case NqSEEDA_InitUV: *(NqINT *)v = d->InitUV; break;
-        case NqSEEDA_SetColor: *(NqINT *)v = d->SetColor; break;
-        case NqSEEDA_RenderComplexity: *(NqINT *)v = d->RenderComplexity; break;
-        case NqSEEDA_RndSeed: *(NqINT *)v = d->RndSeed; break;
-        case NqSEEDA_MaxCount: *(NqINT *)v = d->MaxCount; break;
-        case NqSEEDA_Height: *(NqFLOAT *)v = handle_length(obj, d, 1); break;
-        case NqSEEDA_Thickness: *(NqFLOAT *)v = handle_length(obj, d, 2); break;
-        case NqSEEDA_NoiseSeed: *(NqVECTOR *)v = d->NoiseSeed; break;
-        case NqPRIMA_Points: *(NqVECTOR **)v = d->points; break;
-        case NqRA_Icon: *(NqOBJ **)v = class_icon.get(icon_data); break;
-        case NqPRIMA_HasGeometry:
-        case NqPRIMA_Dimensions:
-        case NqPRIMA_DegreeV: *(NqINT *)v = 1; break;
-        case NqPRIMA_DegreeU:
-        case NqPRIMA_ComplexityU: *(NqINT *)v = 2; break;
-        case NqPRIMA_PointCount: *(NqINT *)v = 4; break;
-        case NqPRIMA_PointSize: *(NqINT *)v = (NqINT)sizeof(NqVECTOR); break;
-        case NqPRIMA_PointsSelection: *(NqUBYTE **)v = d->selected; break;
-        case NqPRIMA_DefaultObjectSpace: default_space(d, (NqCOORDSYS *)v); break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-        }
-    }
-    return result;
+    *(NqFLOAT *)v = handle_length(obj, sdata(cl, obj), 1);
+    return 1;
+}
+int height_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_handle_length(obj, sdata(cl, obj), 1, *(const NqFLOAT *)v);
+    return 1;
+}
+int thickness_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqFLOAT *)v = handle_length(obj, sdata(cl, obj), 2);
+    return 1;
+}
+int thickness_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_handle_length(obj, sdata(cl, obj), 2, *(const NqFLOAT *)v);
+    return 1;
+}
+int selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqUBYTE **)v = sdata(cl, obj)->selected;
+    return 1;
+}
+int icon_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqOBJ **)v = class_icon.get(icon_data);
+    return 1;
+}
+int space_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    default_space(sdata(cl, obj), (NqCOORDSYS *)v);
+    return 1;
 }
 
-// Reset; at creation only the switches and the count.
-void reset(NqCLASS *cl, NqOBJ *obj, bool creating)
+// The record is the saved rows in their order: the points, MaxCount, RndSeed, InitUV,
+// RenderComplexity, SetColor and (from version 1) the deform seed.
+const NqTAGNAME seed_attrs[] = {
+    NqField("InitUV", NqSEEDA_InitUV, NqTID_BOOLEAN, NqIN(nqseeddata, InitUV)).animated().saved(4),
+    NqField("SetColor", NqSEEDA_SetColor, NqTID_BOOLEAN, NqIN(nqseeddata, SetColor)).animated().saved(6),
+    NqField("RndSeed", NqSEEDA_RndSeed, NqTID_INTEGER, NqIN(nqseeddata, RndSeed)).animated().saved(3),
+    NqField("RenderComplexity", NqSEEDA_RenderComplexity, NqTID_INTEGER, NqIN(nqseeddata, RenderComplexity)).saved(5),
+    NqField("MaxCount", NqSEEDA_MaxCount, NqTID_INTEGER, NqIN(nqseeddata, MaxCount))
+        .animated()
+        .range(MIN_MAXCOUNT, MAX_MAXCOUNT)
+        .saved(2),
+    NqField("Points", NqPRIMA_Points, NqTID_VECTOR, NqIN(nqseeddata, points))
+        .flagged(NqTNF_PERPOINT)
+        .counted(NqPRIMA_PointCount, NqPRIMA_PointSize, NqPRIMA_PointsSelection)
+        .saved(1),
+    NqField("DeformSeed", NqSEEDA_NoiseSeed, NqTID_VECTOR, NqIN(nqseeddata, NoiseSeed)).animated().saved(7, 1),
+    // Computed, not public: the handle lengths in absolute space and what the primitive asks.
+    NqAccess("Height", NqSEEDA_Height, NqTID_FLOAT, height_get, height_set).unit("m").hidden(),
+    NqAccess("Thickness", NqSEEDA_Thickness, NqTID_FLOAT, thickness_get, thickness_set).unit("m").hidden(),
+    NqAccess("PointsSelection", NqPRIMA_PointsSelection, NqTID_OBJECT, selection_get, nullptr).hidden(),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, space_get, nullptr).hidden(),
+    NqConstant("HasGeometry", NqPRIMA_HasGeometry, 1).hidden(),
+    NqConstant("Dimensions", NqPRIMA_Dimensions, 1).hidden(),
+    NqConstant("DegreeU", NqPRIMA_DegreeU, 2).hidden(),
+    NqConstant("DegreeV", NqPRIMA_DegreeV, 1).hidden(),
+    NqConstant("ComplexityU", NqPRIMA_ComplexityU, 2).hidden(),
+    NqConstant("PointCount", NqPRIMA_PointCount, 4).hidden(),
+    NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(NqVECTOR)).hidden(),
+    NqTAGNAME{},
+};
+
+const NqTAGNAME seed_class_attrs[] = {
+    NqClassVar("MaxCount", NqSEEDCA_MaxCount, NqTID_INTEGER, &class_maxcount).range(MIN_MAXCOUNT, MAX_MAXCOUNT),
+    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire_clid).hidden(),
+    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire_mth).hidden(),
+    NqTAGNAME{},
+};
+
+const nqseeddata seed_defaults = [] {
+    nqseeddata d = {};
+    d.points[0] = {0, 0, -0.2};
+    d.points[1] = {0, 0, 0.2};
+    d.points[2] = {0.04, 0, -0.2};
+    d.points[3] = {0, 0.04, -0.2};
+    d.SetColor = 1;
+    d.MaxCount = DEFAULT_MAXCOUNT;
+    return d;
+}();
+
+// A new seed: its random seed drawn from the application's seedable stream (so that runs
+// seeded alike plant alike) and the class's count.
+void seed_init(NqCLASS *cl, NqOBJ *obj)
+{
+    nqseeddata *d = sdata(cl, obj);
+    d->RndSeed = (NqINT)(NqRandom() * 4096) & 0xfff;
+    d->MaxCount = class_maxcount;
+}
+
+// The plant follows every change but that of the render complexity; the points are the
+// animation's and the geometry's. A record read leaves the regrowth to the loading.
+void seed_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why == NqACH_READ) return;
+    bool regrow = false, geometry = false;
+    for (NqTAG *t = taken; t->ident != NqTAG_END; t++) {
+        if (t->ident == NqPRIMA_Points || t->ident == NqSEEDA_NoiseSeed) {
+            prepare(obj, t->ident, NqTID_VECTOR);
+            changed_anim(obj, t->ident);
+        }
+        if (t->ident == NqPRIMA_Points || t->ident == NqSEEDA_Height || t->ident == NqSEEDA_Thickness) geometry = true;
+        if (t->ident != NqSEEDA_RenderComplexity) regrow = true;
+    }
+    NqHeld held(obj);
+    if (regrow) rebuild(obj);
+    if (geometry && !held.deleted()) geometry_refresh(obj, true);
+}
+
+const NqATTRCLASS seed_class = {seed_attrs, &seed_defaults, "Seed", seed_init, seed_changed, seed_class_attrs};
+
+// Reset: the switches, the count and the thickness.
+void reset(NqCLASS *cl, NqOBJ *obj)
 {
     nqseeddata *d = sdata(cl, obj);
     d->SetColor = 1;
     d->RenderComplexity = 0;
     d->MaxCount = class_maxcount;
-    if (creating) return;
     NqVECTOR v, p, q;
     VSub(&v, &d->points[0], &d->points[1]);
     NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACEL, NULL, NULL, &v);
@@ -303,41 +275,7 @@ void *seed_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     snprintf(name, sizeof name, "%s%d", NqClassRegText(&seed_reg, T_PLANT), name_counter++);
     NqTAG first[] = {
         {NqRA_Name, name}, {NqPRIMA_ObjectSpace, &space}, {tags ? NqTAG_MORE : NqTAG_END, tags}, {NqTAG_END, NULL}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, first);
-    if (!o) return NULL;
-    nqseeddata *d = sdata(cl, o);
-    // Drawn from the application's seedable stream, so that runs seeded alike plant alike.
-    d->RndSeed = (NqINT)(NqRandom() * 4096) & 0xfff;
-    d->points[0] = {0, 0, -0.2};
-    d->points[1] = {0, 0, 0.2};
-    d->points[2] = {0.04, 0, -0.2};
-    d->points[3] = {0, 0.04, -0.2};
-    d->flags = 0;
-    reset(cl, o, true);
-    seed_set(cl, o, tags, true);
-    return o;
-}
-
-void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqINT *field = t->ident == NqSEEDCA_MaxCount          ? &class_maxcount
-                       : t->ident == NqPRIMCA_WireForObjClass ? &wire_clid
-                       : t->ident == NqPRIMCA_WireForObjMth   ? &wire_mth
-                                                              : NULL;
-        if (!field) {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, method, one)) result = t;
-        } else if (method == NqRM_SETCLATTR) {
-            NqINT v = (NqINT)NqWordToInt(t->value);
-            *field = field == &class_maxcount ? bounded_maxcount(v) : v;
-        } else if (t->value) {
-            *(NqINT *)t->value = *field;
-        }
-    }
-    return result;
+    return NqAttrCreate(cl, obj, p1, p2, first, &seed_class);
 }
 
 // ---- handles, transformation, evaluation ----
@@ -545,16 +483,7 @@ void *seed_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     nqplant::mark_not_saved(obj, true);
     void *up = NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags);
     nqplant::mark_not_saved(obj, false);
-    if (!up) return NULL;
-    nqseeddata *d = sdata(cl, obj);
-    for (const NqVECTOR &p : d->points)
-        if (!NqVectorWrite(&p, file)) return NULL;
-    if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(d->MaxCount)) ||
-        !NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(d->RndSeed)) ||
-        !nqplant::write_byte(file, d->InitUV) || !nqplant::write_byte(file, d->RenderComplexity) ||
-        !nqplant::write_byte(file, d->SetColor) || !NqVectorWrite(&d->NoiseSeed, file))
-        return NULL;
-    return (void *)1;
+    return up && NqAttrWriteFields(cl, obj, file, &seed_class) ? (void *)1 : NULL;
 }
 
 // The fields are kept only when the whole record was read and its values pass.
@@ -562,24 +491,7 @@ void *seed_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = nqplant::file_of(tags, "Seed");
     if (!file || !NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    const int version = NqVersionForClid(NqCLID_SEED, tags);
-    if (version > RECORD_VERSION)
-        NqFAIL(NULL, "Seed: a record of version %d is newer than %d", version, RECORD_VERSION);
-    nqseeddata r = *sdata(cl, obj);
-    NqLONG maxcount = 0, rndseed = 0;
-    for (NqVECTOR &p : r.points)
-        if (!NqVectorRead(&p, file)) return NULL;
-    if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &maxcount) ||
-        !NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &rndseed) || !nqplant::read_byte(file, &r.InitUV) ||
-        !nqplant::read_byte(file, &r.RenderComplexity) || !nqplant::read_byte(file, &r.SetColor))
-        return NULL;
-    if (version >= 1 && !NqVectorRead(&r.NoiseSeed, file)) return NULL;
-    if (NqRefuseValues("Seed", "Points", &r.points[0].r, 12) || NqRefuseValues("Seed", "DeformSeed", &r.NoiseSeed.r, 3))
-        return NULL;
-    r.MaxCount = bounded_maxcount((NqINT)maxcount);
-    r.RndSeed = (NqINT)rndseed;
-    *sdata(cl, obj) = r;
-    return (void *)1;
+    return NqAttrReadFields(cl, obj, file, NqVersionForClid(NqCLID_SEED, tags), &seed_class) ? (void *)1 : NULL;
 }
 
 void *child_changed(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -596,20 +508,31 @@ void *child_changed(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *seed_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, seed_attrs, &answer)) return answer;
+    switch (method) {
+    case NqRM_CREATE: return seed_create(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return seed_read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_WRITE: return seed_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_SET:
+        // The primitive keeps the switch; the seed follows it for its rendering.
+        if (const NqTAG *on = NqTagFind(NqTTA_Enabled, (NqTAG *)p3)) {
+            nqseeddata *d = sdata(cl, obj);
+            const bool enabled = NqWordToInt(on->value) != 0;
+            d->flags = enabled ? d->flags & ~NqF_DISABLED : d->flags | NqF_DISABLED;
+            NqHeld held(obj);
+            NqAttrHandle(cl, obj, method, p1, p2, p3, &seed_class, &answer);
+            if (enabled && !held.deleted() && !(sdata(cl, obj)->flags & NqF_RENDERSTATE)) rebuild(obj);
+            return answer;
+        }
+        break;
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &seed_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
         class_maxcount = DEFAULT_MAXCOUNT;
         wire_clid = wire_mth = 0;
     }
     if (nqplant::class_release_method(cl, obj, method, p1, p2, p3, class_icon, &seed_reg, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: return seed_create(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
-    case NqRM_SET: return seed_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return seed_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return seed_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return seed_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_TRANSFORM: return transform(cl, obj, p1, p2, (NqPRIMTRANSFORM *)p3);
     case NqRM_ASSIGN:
         if (p3 && p3 != obj && NqObjectIsOfKind(p3, NqCLID_SEED)) *sdata(cl, obj) = *sdata(cl, (NqOBJ *)p3);
@@ -632,7 +555,7 @@ void *seed_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqPRIMM_RENDERSURFACES: return render(cl, obj, method, p1, p2, p3);
     case NqPRIMM_WIREFOROBJECT: return wire_clid ? NqSendClassMsgA3((NqCLID)wire_clid, wire_mth, p1, p2, obj) : NULL;
     case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3);
-    case NqPLANTM_RESET: reset(cl, obj, false); return (void *)1;
+    case NqPLANTM_RESET: reset(cl, obj); return (void *)1;
     case NqTTM_EXECUTE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         return nqplant::seed_regrow(obj, &sdata(cl, obj)->flags, NqClassRegText(&seed_reg, T_UPDATING),

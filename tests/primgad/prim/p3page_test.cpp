@@ -559,8 +559,8 @@ constexpr p3page::Field fold_fields[] = {
 constexpr p3page::Fold folds[] = {{FIRST, FIRST_INSIDE, A_FIRST_OPEN, M_FIRST_FOLDED, &first_open},
                                   {SECOND, SECOND_INSIDE, A_SECOND_OPEN, M_SECOND_FOLDED, &second_open}};
 NqTAGNAME fold_attr_names[] = {
-    {(char *)"FirstOpen", A_FIRST_OPEN, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
-    {(char *)"SecondOpen", A_SECOND_OPEN, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    NqTagDescr("FirstOpen", A_FIRST_OPEN, NqTID_BOOLEAN),
+    NqTagDescr("SecondOpen", A_SECOND_OPEN, NqTID_BOOLEAN),
     NqTAGNAME{},
 };
 NqTAG fold_class_tags[] = {{NqRCA_ClassAttrs, fold_attr_names}, {NqTAG_END, nullptr}};

@@ -416,14 +416,10 @@ struct Prefs {
 } prefs;
 
 NqTAGNAME prefsAttrs[] = {
-    {(char *)"Count", PREFA_Count, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
-    {(char *)"On", PREFA_On, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
-    {(char *)"Scale", PREFA_Scale, NqTID_FLOAT, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
-    {(char *)"Tint", PREFA_Tint, NqTID_COLOR_RGBA, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
-    {(char *)"Dir", PREFA_Dir, NqTID_VECTOR, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
-    {(char *)"Label", PREFA_Label, NqTID_STRING, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
-    {(char *)"Mode", PREFA_Mode, NqTID_ENUM, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
-    {nullptr, 0, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
+    NqTagDescr("Count", PREFA_Count, NqTID_INTEGER), NqTagDescr("On", PREFA_On, NqTID_BOOLEAN),
+    NqTagDescr("Scale", PREFA_Scale, NqTID_FLOAT),   NqTagDescr("Tint", PREFA_Tint, NqTID_COLOR_RGBA),
+    NqTagDescr("Dir", PREFA_Dir, NqTID_VECTOR),      NqTagDescr("Label", PREFA_Label, NqTID_STRING),
+    NqTagDescr("Mode", PREFA_Mode, NqTID_ENUM),      NqTAGNAME{},
 };
 
 // SETCLATTR takes values (ints) and pointers (the rest); GETCLATTR stores values.

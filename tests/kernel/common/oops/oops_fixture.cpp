@@ -5,14 +5,18 @@ std::vector<std::string> OopsTest::errors;
 ClassCounters g_counters;
 
 static NqTAGNAME shape_attrs[] = {
-    {(char *)"Size", SHA_Size, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
-    {(char *)"Position", SHA_Position, NqTID_VECTOR, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
-    {(char *)"Color", SHA_Color, NqTID_COLOR_RGBA, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
-    {(char *)"Points", SHA_Points, NqTID_INTEGER, NqTNF_ARRAY, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, SHA_PointCount,
-     SHA_PointSize, 0, 0},
-    {(char *)"Kind", SHA_Kind, NqTID_ENUM, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
-    {(char *)"Child", SHA_Child, NqTID_OBJECT, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    NqTagDescr("Size", SHA_Size, NqTID_INTEGER),
+    NqTagDescr("Position", SHA_Position, NqTID_VECTOR),
+    NqTagDescr("Color", SHA_Color, NqTID_COLOR_RGBA),
+    [] {
+        NqTAGNAME d = NqTagDescr("Points", SHA_Points, NqTID_INTEGER, NqTNF_ARRAY);
+        d.arraysize_tag = SHA_PointCount;
+        d.itemsize_tag = SHA_PointSize;
+        return d;
+    }(),
+    NqTagDescr("Kind", SHA_Kind, NqTID_ENUM),
+    NqTagDescr("Child", SHA_Child, NqTID_OBJECT),
+    NqTAGNAME{},
 };
 
 static void *shape_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, int creating)

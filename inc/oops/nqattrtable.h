@@ -1,0 +1,297 @@
+/*
+ * A class's attributes as one table: each attribute is one row (an NqTAGNAME written with the
+ * builders below) that says everything about it once: name, tag, type, where the value is kept
+ * (a field of the instance data, an accessor pair for a value kept elsewhere, a class
+ * variable), its unit, its bound and whether a value beyond it is clamped or refused, its
+ * flags and its place in the class's record. The kernel does the rest from the row:
+ *
+ *   SET     each value the table keeps is checked (a float channel that is NaN, infinite or
+ *           larger than NqMAX_VALUE is refused with one report, oops/nqvalcheck.h; a bound
+ *           clamps or refuses; a string longer than its bound is cut or refused) and stored;
+ *           the tags the table does not keep go to the superclass in one message; the class's
+ *           `changed` hook is called once with the tags taken; then the object announces them
+ *           with one NqMM_CHANGED (a model only), the path through which the layer's journal
+ *           makes every attribute edit, inside an undo bracket, part of one undo step.
+ *   GET     the values of the table, the rest from the superclass in one message.
+ *   CREATE  the superclass is created with the tags the table does not keep, the instance
+ *           data is set to the class's defaults, `init` runs, the table's tags are taken as
+ *           SET takes them and `changed` is called (NqACH_CREATE). Nothing is announced.
+ *   COPY    the superclass copies the instance data; owned strings are copied.
+ *   DELETE  owned strings are freed.
+ *   WRITE / READ   a table with saved rows (order > 0) writes them after the superclass's
+ *           fields in their order and reads them back with the version the record holds: a
+ *           field added by a later version (`since`) keeps its default in an older record, a
+ *           record newer than the class is refused. READ keeps the values only when the whole
+ *           record was read and every value passes the rules; `changed` is called (NqACH_READ),
+ *           nothing is announced.
+ *   SETCLATTR / GETCLATTR   the rows of `class_table`, kept at their `address`.
+ *
+ * Undo: the journal restores an object's whole state from its copy and announces what it
+ * restored itself; a value the undo gives back through SET is announced as every SET is.
+ *
+ * A class sends every message first to NqAttrHandle with its NqATTRCLASS:
+ *
+ *     void *seed_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+ *     {
+ *         void *answer;
+ *         if (NqAttrHandle(cl, obj, method, p1, p2, p3, &seed_class, &answer)) return answer;
+ *         switch (method) { ... the class's other methods ... }
+ *     }
+ *
+ * A class that needs more at creation (tags of its own for the superclass) answers
+ * NqRM_CREATE itself before NqAttrHandle and creates through NqAttrCreate, one that copies
+ * more (a library object) answers NqRM_COPY through NqAttrCopy; DELETE is never answered (the
+ * table's texts are freed, the class's own deletion goes on); one that writes
+ * more than its table's fields answers WRITE and READ itself and calls NqAttrWriteFields and
+ * NqAttrReadFields where the fields stand.
+ */
+#ifndef NQ_OOPS_NQATTRTABLE_H
+#define NQ_OOPS_NQATTRTABLE_H
+
+#include <stddef.h>
+
+#include "oops/nqoops.h"
+
+NQ_EXTERN_C_BEGIN
+
+/* Why the `changed` hook is called. */
+#define NqACH_SET 0
+#define NqACH_CREATE 1
+#define NqACH_READ 2
+
+typedef struct nqattrclass {
+    const NqTAGNAME *table; /* the rows, ended by a row without a name */
+    const void *defaults;   /* the instance data of a new object (the class's isize bytes), NULL: zeros */
+    const char *what;       /* the class as reports name it ("Seed"); NULL: the class's name */
+    void (*init)(NqCLASS *cl, NqOBJ *obj); /* CREATE: after the defaults, before the tags; NULL: none */
+    /* Once per SET, CREATE and READ that took values, with the tags taken (NqTAG_END ended). The
+       object may be deleted by what it sends. NULL: none. */
+    void (*changed)(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
+    /* The class attributes (NqClassVar rows, the table the class publishes as NqRCA_ClassAttrs;
+       private rows are not kept in the user's registry), NULL: none. */
+    const NqTAGNAME *class_table;
+} NqATTRCLASS;
+
+/* The dispatch: nonzero when the table answered the method (*result holds the answer), 0 when
+   the class goes on with it. Descriptor methods are answered as NqPubAttrHandle answers them,
+   private rows left out of the public lookups. */
+int NqAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const NqATTRCLASS *ac,
+                 void **result);
+/* CREATE through the table (see above): the new object, or NULL. */
+void *NqAttrCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const NqATTRCLASS *ac);
+/* COPY through the table: the superclass's copy, with copies of the owned texts. */
+void *NqAttrCopy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const NqATTRCLASS *ac);
+/* The saved rows of the table, in their order, to the open file / from it (the version the
+   record holds for the class, NqVersionForClid). 1, or 0 when a write or read failed or a
+   value was refused (reported; on READ the object keeps its values). */
+int NqAttrWriteFields(NqCLASS *cl, NqOBJ *obj, NqOBJ *file, const NqATTRCLASS *ac);
+int NqAttrReadFields(NqCLASS *cl, NqOBJ *obj, NqOBJ *file, int version, const NqATTRCLASS *ac);
+/* The NqATTRCLASS of the class itself (not of a superclass), NULL when it has none. */
+const NqATTRCLASS *NqAttrClassOf(NqCLASS *cl);
+/* The row of the table for tag (class attributes left out), NULL when there is none. */
+const NqTAGNAME *NqAttrRow(const NqATTRCLASS *ac, NqINT tag);
+
+NQ_EXTERN_C_END
+
+#ifdef __cplusplus
+#include <type_traits>
+
+/* ---- the row builders ----
+ *
+ *     struct SeedData {
+ *         NqINT MaxCount;
+ *         NqUBYTE InitUV;
+ *         NqVECTOR NoiseSeed;
+ *     };
+ *     const NqTAGNAME seed_attrs[] = {
+ *         NqField("MaxCount", NqSEEDA_MaxCount, NqTID_INTEGER, NqIN(SeedData, MaxCount)).floor(10).saved(1),
+ *         NqField("InitUV", NqSEEDA_InitUV, NqTID_BOOLEAN, NqIN(SeedData, InitUV)).animated().saved(2),
+ *         NqField("DeformSeed", NqSEEDA_NoiseSeed, NqTID_VECTOR, NqIN(SeedData, NoiseSeed)).saved(3, 1),
+ *         NqAccess("Height", NqSEEDA_Height, NqTID_FLOAT, height_get, height_set).above(0).unit("m").hidden(),
+ *         NqTAGNAME{},
+ *     };
+ *
+ * How a field is kept follows from its C type (NqINT, NqUBYTE or bool, NqWORD, NqFLOAT, a record
+ * such as NqVECTOR, a fixed array of records, char * (owned), char[N], a pointer). */
+
+/* Where a row's value lives in the instance data: made by NqIN(record, field). */
+struct NqAttrPlace {
+    NqSIZE instance; /* offset + 1 */
+    NqUBYTE store;
+    NqUINT size;
+    NqINT count; /* elements of a fixed array, longest length of a char buffer */
+};
+
+template <class T>
+constexpr NqAttrPlace NqPlaceOf(size_t offset)
+{
+    using E = typename std::remove_extent<T>::type;
+    constexpr bool array = std::is_array<T>::value;
+    constexpr NqINT n = array ? (NqINT)std::extent<T>::value : 0;
+    NqUBYTE store = NqAS_RECORD;
+    NqINT count = n;
+    if (std::is_same<E, char>::value && array) {
+        store = NqAS_STRBUF;
+        count = n - 1;
+    } else if (array) {
+        store = NqAS_RECORD;
+    } else if (std::is_same<T, char *>::value) {
+        store = NqAS_STRING;
+    } else if (std::is_pointer<T>::value) {
+        store = NqAS_POINTER;
+    } else if (std::is_same<T, NqINT>::value || std::is_same<T, NqUINT>::value) {
+        store = NqAS_INT;
+    } else if (std::is_same<T, NqUBYTE>::value || std::is_same<T, NqBYTE>::value || std::is_same<T, bool>::value) {
+        store = NqAS_BYTE;
+    } else if (std::is_same<T, NqWORD>::value || std::is_same<T, NqUWORD>::value) {
+        store = NqAS_WORD;
+    } else if (std::is_same<T, NqFLOAT>::value) {
+        store = NqAS_FLOAT;
+    }
+    return NqAttrPlace{offset + 1, store, (NqUINT)sizeof(T), count};
+}
+#define NqIN(record, field)                                                                                            \
+    NqPlaceOf<std::remove_reference<decltype(((record *)0)->field)>::type>(offsetof(record, field))
+
+/* One row; converts to the NqTAGNAME of the table. Each modifier answers a changed copy. */
+struct NqAttr : NqTAGNAME {
+    NqAttr(const char *n, NqINT t, NqTYPEID ty) : NqTAGNAME()
+    {
+        name = (char *)n;
+        tag = t;
+        type = ty;
+    }
+    /* flags */
+    NqAttr animated() const { return flagged(NqTNF_ANIMATEABLE); }
+    NqAttr readonly() const { return flagged(NqTNF_READONLY); }
+    NqAttr hidden() const { return flagged(NqTNF_PRIVATE); } /* not listed publicly */
+    NqAttr flagged(NqUWORD f) const
+    {
+        NqAttr a = *this;
+        a.flags |= f;
+        return a;
+    }
+    NqAttr unit(const char *u) const
+    {
+        NqAttr a = *this;
+        a.units = u;
+        return a;
+    }
+    /* bounds: clamped unless refused() follows */
+    NqAttr floor(NqFLOAT v) const { return bounded(NqAB_LOW, v, high); }
+    NqAttr ceiling(NqFLOAT v) const { return bounded(NqAB_HIGH, low, v); }
+    NqAttr range(NqFLOAT lo, NqFLOAT hi) const { return bounded(NqAB_LOW | NqAB_HIGH, lo, hi); }
+    /* above v (a length or a factor above 0): a value at or below it is refused */
+    NqAttr above(NqFLOAT v) const { return bounded(NqAB_ABOVE | NqAB_REFUSE, v, high); }
+    NqAttr refused() const
+    {
+        NqAttr a = *this;
+        a.bound |= NqAB_REFUSE;
+        return a;
+    }
+    /* the public range the descriptor shows (maxmin_defined), clamped to as well */
+    NqAttr shown_range(NqFLOAT lo, NqFLOAT hi) const
+    {
+        NqAttr a = *this;
+        a.maxmin_defined = 1;
+        a.minval = lo;
+        a.maxval = hi;
+        return a;
+    }
+    /* a string's longest length (longer ones cut, or refused with refused()) */
+    NqAttr max_length(NqINT n) const
+    {
+        NqAttr a = *this;
+        a.count = n;
+        return a;
+    }
+    /* an array's count, element size and selection attributes */
+    NqAttr counted(NqINT count_tag, NqINT itemsize_tag = 0, NqINT selection = 0) const
+    {
+        NqAttr a = *this;
+        a.arraysize_tag = count_tag;
+        a.itemsize_tag = itemsize_tag;
+        a.selection_tag = selection;
+        return a;
+    }
+    NqAttr subtyped(NqSUBTYPEID s) const
+    {
+        NqAttr a = *this;
+        a.subtype = s;
+        return a;
+    }
+    /* the field's place in the class's record, and the record version that added it */
+    NqAttr saved(NqUWORD place, NqUWORD version = 0) const
+    {
+        NqAttr a = *this;
+        a.order = place;
+        a.since = version;
+        return a;
+    }
+
+  private:
+    NqAttr bounded(NqUBYTE bits, NqFLOAT lo, NqFLOAT hi) const
+    {
+        NqAttr a = *this;
+        a.bound = (NqUBYTE)((a.bound & NqAB_REFUSE) | bits);
+        a.low = lo;
+        a.high = hi;
+        return a;
+    }
+};
+
+/* A value kept in the instance data. */
+inline NqAttr NqField(const char *name, NqINT tag, NqTYPEID type, NqAttrPlace place)
+{
+    NqAttr a(name, tag, type);
+    a.instance = place.instance;
+    a.store = place.store;
+    a.size = place.size;
+    a.count = place.count;
+    if (place.store == NqAS_RECORD) {
+        // A field larger than one value of the type is a fixed array of them.
+        const int one = NqSizeofType(type);
+        a.count = one > 0 && place.size > (NqUINT)one ? (NqINT)(place.size / (NqUINT)one) : 0;
+        if (a.count) a.flags |= NqTNF_ARRAY;
+    }
+    return a;
+}
+
+/* A value kept elsewhere (a library object) or computed: the accessor pair; set NULL makes the
+   attribute read-only. */
+inline NqAttr NqAccess(const char *name, NqINT tag, NqTYPEID type, NqATTRACCESS get, NqATTRACCESS set)
+{
+    NqAttr a(name, tag, type);
+    a.store = NqAS_ACCESSOR;
+    a.get = get;
+    a.set = set;
+    if (!set) a.flags |= NqTNF_READONLY;
+    return a;
+}
+
+/* A read-only integer every object of the class answers (a point count, a degree). */
+inline NqAttr NqConstant(const char *name, NqINT tag, NqINT value)
+{
+    NqAttr a(name, tag, NqTID_INTEGER);
+    a.store = NqAS_CONST;
+    a.low = value;
+    a.flags |= NqTNF_READONLY;
+    return a;
+}
+
+/* A class attribute kept in the variable `v` (NqINT, NqFLOAT, NqUBYTE or a record). */
+template <class T>
+inline NqAttr NqClassVar(const char *name, NqINT tag, NqTYPEID type, T *v)
+{
+    NqAttr a = NqField(name, tag, type, NqPlaceOf<T>(0));
+    a.instance = 0;
+    a.address = (void *)v;
+    a.flags |= NqTNF_CLASSATTR;
+    return a;
+}
+
+/* A row the superclass keeps, listed in this class's table (shown, checked, passed on). */
+inline NqAttr NqListed(const char *name, NqINT tag, NqTYPEID type) { return NqAttr(name, tag, type); }
+#endif
+
+#endif

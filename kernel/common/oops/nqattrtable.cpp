@@ -1,0 +1,610 @@
+// A class's attributes as one table (oops/nqattrtable.h): SET, GET, creation, copies, class
+// attributes and the record fields of every row, with the finite and bound rule applied once
+// here for every class.
+#include "oops/nqattrtable.h"
+
+#include <stdint.h>
+#include <string.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqhold.h"
+#include "oops/nqmem.h"
+#include "oops/nqmodel.h"
+#include "oops/nqpersist.h"
+#include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
+
+namespace {
+
+// Room for one value of any row that is no array: a matrix (16 doubles) or a coordinate
+// system at most, a text or a pointer.
+struct Value {
+    NqINT i = 0;
+    void *p = nullptr; // an array, an object, a text
+    std::string text;  // a text cut to its bound
+    alignas(NqFLOAT) unsigned char bytes[32 * sizeof(NqFLOAT)] = {};
+    NqFLOAT *f() { return (NqFLOAT *)bytes; }
+};
+
+bool is_array(const NqTAGNAME *d) { return (d->flags & NqTNF_ARRAY) != 0; }
+
+// Types whose value the tag's word is (an integer, a boolean ...).
+bool by_value(const NqTAGNAME *d)
+{
+    if (is_array(d)) return false;
+    switch (d->type) {
+    case NqTID_INTEGER:
+    case NqTID_BOOLEAN:
+    case NqTID_ENUM:
+    case NqTID_TAG:
+    case NqTID_WORD:
+    case NqTID_BYTE:
+    case NqTID_SIZE: return true;
+    default: return false;
+    }
+}
+
+// Types whose value the tag's word points at as it is (a text, an object, a list, an array).
+bool by_pointer(const NqTAGNAME *d)
+{
+    if (is_array(d) || d->store == NqAS_POINTER) return true;
+    switch (d->type) {
+    case NqTID_STRING:
+    case NqTID_OBJECT:
+    case NqTID_LIST:
+    case NqTID_CURVE: return true;
+    default: return false;
+    }
+}
+
+// Bytes of a record value given by address.
+size_t record_size(const NqTAGNAME *d)
+{
+    const int n = NqSizeofType(d->type);
+    return n > 0 && (size_t)n <= sizeof(Value::bytes) ? (size_t)n : 0;
+}
+
+bool kept(const NqTAGNAME *d) { return d->store != NqAS_NONE; }
+
+const char *what_of(NqCLASS *cl, const NqATTRCLASS *ac)
+{
+    if (ac->what) return ac->what;
+    return cl->object.name ? cl->object.name : "";
+}
+
+const NqTAGNAME *find_in(const NqTAGNAME *table, NqINT tag)
+{
+    for (const NqTAGNAME *d = table; d && d->name; d++)
+        if (d->tag == tag) return d;
+    return nullptr;
+}
+
+const NqTAGNAME *find_row(const NqATTRCLASS *ac, NqINT tag, bool class_attr)
+{
+    return find_in(class_attr ? ac->class_table : ac->table, tag);
+}
+
+// Where a row's value lies: the instance field, or the class variable.
+char *field_of(NqCLASS *cl, NqOBJ *obj, const NqTAGNAME *d)
+{
+    if (d->flags & NqTNF_CLASSATTR) return (char *)d->address;
+    if (!d->instance || !obj) return nullptr;
+    return (char *)NqCL_IADDR(cl, obj) + (d->instance - 1);
+}
+
+// What an accessor is handed: the value in the form GET writes it.
+void *slot_of(const NqTAGNAME *d, Value &v)
+{
+    if (by_value(d)) return &v.i;
+    if (by_pointer(d)) return &v.p;
+    return v.bytes;
+}
+
+// ---- the rule ----
+
+bool beyond(const NqTAGNAME *d, NqFLOAT x, NqFLOAT *clamped)
+{
+    *clamped = x;
+    if ((d->bound & NqAB_ABOVE) && !(x > d->low)) return true;
+    if ((d->bound & NqAB_LOW) && x < d->low) {
+        *clamped = d->low;
+        return true;
+    }
+    if ((d->bound & NqAB_HIGH) && x > d->high) {
+        *clamped = d->high;
+        return true;
+    }
+    return false;
+}
+
+void report_beyond(const char *what, const NqTAGNAME *d, NqFLOAT x)
+{
+    if (d->bound & NqAB_ABOVE)
+        NqError("%s: %s refuses %g, not above %g", what, d->name, x, d->low);
+    else if ((d->bound & NqAB_LOW) && (d->bound & NqAB_HIGH))
+        NqError("%s: %s refuses %g, outside %g..%g", what, d->name, x, d->low, d->high);
+    else if (d->bound & NqAB_LOW)
+        NqError("%s: %s refuses %g, below %g", what, d->name, x, d->low);
+    else
+        NqError("%s: %s refuses %g, above %g", what, d->name, x, d->high);
+}
+
+// Applies the bound to one number: false when it is refused (reported).
+bool bound_number(const char *what, const NqTAGNAME *d, NqFLOAT *x)
+{
+    if (d->maxmin_defined && d->minval <= d->maxval) *x = *x < d->minval ? d->minval : *x > d->maxval ? d->maxval : *x;
+    NqFLOAT c;
+    if (!beyond(d, *x, &c)) return true;
+    if ((d->bound & (NqAB_REFUSE | NqAB_ABOVE))) {
+        report_beyond(what, d, *x);
+        return false;
+    }
+    *x = c;
+    return true;
+}
+
+// The value a tag's word gives the row, checked: false when it is refused (reported) or
+// there is nothing to read.
+bool take(const char *what, NqCLASS *cl, NqOBJ *obj, const NqTAGNAME *d, void *word, Value &v)
+{
+    if (by_value(d)) {
+        NqFLOAT x = (NqFLOAT)NqWordToInt(word);
+        if (!bound_number(what, d, &x)) return false;
+        v.i = (NqINT)x;
+        return true;
+    }
+    if (by_pointer(d)) {
+        v.p = word;
+        if (d->type == NqTID_STRING && !is_array(d) && word) {
+            const NqINT longest = d->count;
+            const size_t n = strlen((const char *)word);
+            if (longest > 0 && n > (size_t)longest) {
+                if (d->bound & NqAB_REFUSE) {
+                    NqError("%s: %s refuses a text of %zu characters, longer than %ld", what, d->name, n,
+                            (long)longest);
+                    return false;
+                }
+                v.text.assign((const char *)word, (size_t)longest);
+                v.p = (void *)v.text.c_str();
+            }
+        }
+        if (is_array(d) && word && NqTypeFloatChannels(d->type) > 0) {
+            // A fixed array of the instance: every element must pass. An array the class hands
+            // out, given back, is its own.
+            char *field = field_of(cl, obj, d);
+            const int n = d->count * NqTypeFloatChannels(d->type);
+            if (word != field && n > 0 && NqRefuseValues(what, d->name, (const NqFLOAT *)word, n)) return false;
+        }
+        return true;
+    }
+    const size_t size = record_size(d);
+    if (!word || !size) return false; // nothing to read
+    memcpy(v.bytes, word, size);
+    const int channels = NqTypeFloatChannels(d->type);
+    if (channels > 0 && NqRefuseValues(what, d->name, v.f(), channels)) return false;
+    for (int c = 0; c < channels; c++)
+        if (!bound_number(what, d, &v.f()[c])) return false;
+    return true;
+}
+
+// ---- keeping ----
+
+void free_text(char **at)
+{
+    NqStrFree(*at);
+    *at = nullptr;
+}
+
+// Stores a checked value: false when the accessor did not take it.
+bool put(NqCLASS *cl, NqOBJ *obj, const NqTAGNAME *d, Value &v)
+{
+    if (d->store == NqAS_ACCESSOR) return d->set && d->set(cl, obj, slot_of(d, v));
+    char *field = field_of(cl, obj, d);
+    if (!field) return false;
+    switch (d->store) {
+    case NqAS_INT: *(NqINT *)field = v.i; return true;
+    case NqAS_BYTE: *(NqUBYTE *)field = (NqUBYTE)v.i; return true;
+    case NqAS_WORD: *(NqWORD *)field = (NqWORD)v.i; return true;
+    case NqAS_FLOAT: *(NqFLOAT *)field = v.f()[0]; return true;
+    case NqAS_RECORD:
+        if (is_array(d)) {
+            if (v.p != field) memcpy(field, v.p, d->size);
+        } else {
+            memcpy(field, v.bytes, record_size(d) < d->size ? record_size(d) : d->size);
+        }
+        return true;
+    case NqAS_STRING: {
+        char *copy = v.p ? NqStrDup((const char *)v.p) : nullptr;
+        NqStrFree(*(char **)field);
+        *(char **)field = copy;
+        return true;
+    }
+    case NqAS_STRBUF:
+        if (d->size == 0) return false;
+        strncpy(field, v.p ? (const char *)v.p : "", d->size - 1);
+        field[d->size - 1] = '\0';
+        return true;
+    case NqAS_POINTER: *(void **)field = v.p; return true;
+    default: return false;
+    }
+}
+
+// Reads a row's value: false when it has none.
+bool fetch(NqCLASS *cl, NqOBJ *obj, const NqTAGNAME *d, Value &v)
+{
+    if (d->store == NqAS_ACCESSOR) return d->get && d->get(cl, obj, slot_of(d, v));
+    if (d->store == NqAS_CONST) {
+        v.i = (NqINT)d->low;
+        return true;
+    }
+    char *field = field_of(cl, obj, d);
+    if (!field) return false;
+    switch (d->store) {
+    case NqAS_INT: v.i = *(NqINT *)field; return true;
+    case NqAS_BYTE: v.i = *(NqUBYTE *)field; return true;
+    case NqAS_WORD: v.i = *(NqWORD *)field; return true;
+    case NqAS_FLOAT: *v.f() = *(NqFLOAT *)field; return true;
+    case NqAS_RECORD:
+        if (is_array(d))
+            v.p = field;
+        else
+            memcpy(v.bytes, field, record_size(d) < d->size ? record_size(d) : d->size);
+        return true;
+    case NqAS_STRING: v.p = *(char **)field; return true;
+    case NqAS_STRBUF: v.p = field; return true;
+    case NqAS_POINTER: v.p = *(void **)field; return true;
+    default: return false;
+    }
+}
+
+// Writes a fetched value where GET's tag points.
+void emit(const NqTAGNAME *d, const Value &v, void *dest)
+{
+    if (!dest) return;
+    if (by_value(d)) {
+        if (d->type == NqTID_WORD)
+            *(NqWORD *)dest = (NqWORD)v.i;
+        else if (d->type == NqTID_BYTE)
+            *(NqBYTE *)dest = (NqBYTE)v.i;
+        else
+            *(NqINT *)dest = v.i;
+    } else if (by_pointer(d)) {
+        *(void **)dest = v.p;
+    } else {
+        memcpy(dest, v.bytes, record_size(d));
+    }
+}
+
+// The word an announcement carries: the value itself for an integer, none for a value given
+// by address (it may be gone when a dependent is told).
+void *announced_word(const NqTAGNAME *d, const Value &v) { return by_value(d) ? NqIntToWord(v.i) : nullptr; }
+
+bool has_saved(const NqATTRCLASS *ac)
+{
+    for (const NqTAGNAME *d = ac->table; d && d->name; d++)
+        if (d->order) return true;
+    return false;
+}
+
+// ---- the methods ----
+
+// Takes the table's tags of `tags`; the rest go to the superclass in one message (not while
+// creating: the superclass saw them). The hook and the announcement follow.
+void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int why)
+{
+    const char *what = what_of(cl, ac);
+    std::vector<NqTAG> rest, taken;
+    std::deque<Value> values; // the checked values the superclass is handed
+    void *result = nullptr;
+    NqHeld held(obj);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
+        const NqTAGNAME *d = find_row(ac, t->ident, false);
+        if (!d) {
+            rest.push_back(*t);
+            continue;
+        }
+        if (d->flags & NqTNF_READONLY) continue;
+        Value v;
+        if (!take(what, cl, obj, d, t->value, v)) continue;
+        if (!kept(d)) {
+            // Kept by the superclass: it gets the checked value.
+            values.push_back(std::move(v));
+            Value &k = values.back();
+            rest.push_back({t->ident, by_value(d) ? NqIntToWord(k.i) : by_pointer(d) ? k.p : (void *)k.bytes});
+            continue;
+        }
+        if (!put(cl, obj, d, v)) continue;
+        taken.push_back({t->ident, announced_word(d, v)});
+        if (!result) result = t;
+    }
+    if (held.deleted()) return result;
+    if (why == NqACH_SET && !rest.empty()) {
+        rest.push_back({NqTAG_END, NULL});
+        void *up = NqDoSuperA(cl, obj, NqRM_SET, rest.data());
+        if (!result) result = up;
+        // An entry of the copy answered: the caller gets its own.
+        const NqTAG *first = rest.data(), *end = first + rest.size();
+        if ((const NqTAG *)result >= first && (const NqTAG *)result < end) {
+            NqTAG *own = NqTagFind(((const NqTAG *)result)->ident, tags);
+            result = own ? (void *)own : (void *)obj;
+        }
+    }
+    if (taken.empty() || held.deleted()) return result;
+    taken.push_back({NqTAG_END, NULL});
+    if (ac->changed) ac->changed(cl, obj, taken.data(), why);
+    if (why == NqACH_SET && !held.deleted() && NqObjectIsOfKind(obj, NqCLID_MODEL))
+        NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, taken.data());
+    return result;
+}
+
+void *get_tags(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, const NqATTRCLASS *ac)
+{
+    const bool class_attr = method == NqRM_GETCLATTR;
+    std::vector<NqTAG> rest;
+    void *result = nullptr;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const NqTAGNAME *d = find_row(ac, t->ident, class_attr);
+        Value v;
+        if (!d || !kept(d)) {
+            rest.push_back(*t);
+            continue;
+        }
+        if (fetch(cl, class_attr ? nullptr : obj, d, v)) emit(d, v, t->value);
+        result = t;
+    }
+    if (!rest.empty()) {
+        rest.push_back({NqTAG_END, NULL});
+        void *up = NqDoSuperA(cl, obj, method, rest.data());
+        if (!result && up) {
+            const NqTAG *first = rest.data(), *end = first + rest.size();
+            if ((const NqTAG *)up >= first && (const NqTAG *)up < end) {
+                NqTAG *own = NqTagFind(((const NqTAG *)up)->ident, tags);
+                up = own ? (void *)own : (void *)obj;
+            }
+            result = up;
+        }
+    }
+    return result;
+}
+
+void *set_class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac)
+{
+    const char *what = what_of(cl, ac);
+    std::vector<NqTAG> rest;
+    void *result = nullptr;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const NqTAGNAME *d = find_row(ac, t->ident, true);
+        if (!d || !kept(d)) {
+            rest.push_back(*t);
+            continue;
+        }
+        Value v;
+        if ((d->flags & NqTNF_READONLY) || !take(what, cl, nullptr, d, t->value, v)) continue;
+        if (put(cl, nullptr, d, v) && !result) result = t;
+    }
+    if (!rest.empty()) {
+        rest.push_back({NqTAG_END, NULL});
+        void *up = NqDoSuperA(cl, obj, NqRM_SETCLATTR, rest.data());
+        if (!result) result = up;
+    }
+    return result;
+}
+
+// Owned texts of the instance: copied into a copy, freed with the object.
+void own_texts(NqCLASS *cl, NqOBJ *obj, const NqATTRCLASS *ac, bool copy)
+{
+    for (const NqTAGNAME *d = ac->table; d && d->name; d++) {
+        if (d->store != NqAS_STRING || (d->flags & NqTNF_CLASSATTR)) continue;
+        char **at = (char **)field_of(cl, obj, d);
+        if (!at) continue;
+        if (copy)
+            *at = *at ? NqStrDup(*at) : nullptr;
+        else
+            free_text(at);
+    }
+}
+
+// ---- record fields ----
+
+bool write_long(NqOBJ *file, NqINT v) { return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v)) != NULL; }
+
+bool write_value(NqOBJ *file, const NqTAGNAME *d, const Value &v)
+{
+    if (d->type == NqTID_STRING) return NqSendMsgA3(file, NqFM_WRITESTR, NULL, NULL, v.p) != NULL;
+    if (by_value(d)) {
+        if (d->store == NqAS_BYTE) return NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(v.i)) != NULL;
+        if (d->store == NqAS_WORD) return NqSendMsgA3(file, NqFM_WRITEWORD, NULL, NULL, NqIntToWord(v.i)) != NULL;
+        return write_long(file, v.i);
+    }
+    const int channels = NqTypeFloatChannels(d->type);
+    const NqFLOAT *f = is_array(d) ? (const NqFLOAT *)v.p : (const NqFLOAT *)v.bytes;
+    const int n = channels * (is_array(d) ? d->count : 1);
+    if (channels <= 0 || !f) return false;
+    for (int i = 0; i < n; i++)
+        if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, (void *)&f[i])) return false;
+    return true;
+}
+
+// Reads one field into `v` (an array into `array`).
+bool read_value(NqOBJ *file, const NqTAGNAME *d, Value &v, std::vector<NqFLOAT> &array)
+{
+    if (d->type == NqTID_STRING) {
+        const NqINT size = d->count > 0 ? d->count + 1 : 4096;
+        std::vector<char> buffer((size_t)size + 1, '\0');
+        NqTAG read[] = {{NqFIA_Buffer, buffer.data()}, {NqFIA_Size, NqIntToWord(size)}, {NqTAG_END, NULL}};
+        if (!NqSendMsgA3(file, NqFM_READSTR, NULL, NULL, read)) return false;
+        v.text = buffer.data();
+        v.p = (void *)v.text.c_str();
+        return true;
+    }
+    if (by_value(d)) {
+        if (d->store == NqAS_BYTE) {
+            NqUBYTE b = 0;
+            if (!NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, &b)) return false;
+            v.i = b;
+        } else if (d->store == NqAS_WORD) {
+            NqWORD w = 0;
+            if (!NqSendMsgA3(file, NqFM_READWORD, NULL, NULL, &w)) return false;
+            v.i = w;
+        } else {
+            NqLONG l = 0;
+            if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &l)) return false;
+            v.i = (NqINT)l;
+        }
+        return true;
+    }
+    const int channels = NqTypeFloatChannels(d->type);
+    if (channels <= 0) return false;
+    const int n = channels * (is_array(d) ? d->count : 1);
+    array.assign((size_t)n, 0.0);
+    for (NqFLOAT &f : array)
+        if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &f)) return false;
+    if (is_array(d))
+        v.p = array.data();
+    else
+        memcpy(v.bytes, array.data(), sizeof(NqFLOAT) * (size_t)n);
+    return true;
+}
+
+// The saved rows in their order.
+std::vector<const NqTAGNAME *> saved_rows(const NqATTRCLASS *ac)
+{
+    std::vector<const NqTAGNAME *> rows;
+    for (const NqTAGNAME *d = ac->table; d && d->name; d++)
+        if (d->order && !(d->flags & NqTNF_CLASSATTR)) rows.push_back(d);
+    for (size_t i = 1; i < rows.size(); i++)
+        for (size_t j = i; j > 0 && rows[j]->order < rows[j - 1]->order; j--) std::swap(rows[j], rows[j - 1]);
+    return rows;
+}
+
+} // namespace
+
+extern "C" {
+
+const NqTAGNAME *NqAttrRow(const NqATTRCLASS *ac, NqINT tag) { return ac ? find_row(ac, tag, false) : NULL; }
+
+void *NqAttrCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const NqATTRCLASS *ac)
+{
+    std::vector<NqTAG> up;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const NqTAGNAME *d = find_row(ac, t->ident, false);
+        if (!d || !kept(d)) up.push_back(*t);
+    }
+    up.push_back({NqTAG_END, NULL});
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up.data());
+    if (!o) return NULL;
+    if (ac->defaults) {
+        memcpy(NqCL_IADDR(cl, o), ac->defaults, (size_t)cl->instancesize);
+        own_texts(cl, o, ac, true);
+    }
+    if (ac->init) ac->init(cl, o);
+    set_tags(cl, o, tags, ac, NqACH_CREATE);
+    return o;
+}
+
+void *NqAttrCopy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const NqATTRCLASS *ac)
+{
+    NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_COPY, p1, p2, p3);
+    if (c) own_texts(cl, c, ac, true);
+    return c;
+}
+
+int NqAttrWriteFields(NqCLASS *cl, NqOBJ *obj, NqOBJ *file, const NqATTRCLASS *ac)
+{
+    if (!file) NqFAIL(0, "%s: a record written without a file", what_of(cl, ac));
+    for (const NqTAGNAME *d : saved_rows(ac)) {
+        Value v;
+        if (!fetch(cl, obj, d, v) || !write_value(file, d, v)) return 0;
+    }
+    return 1;
+}
+
+int NqAttrReadFields(NqCLASS *cl, NqOBJ *obj, NqOBJ *file, int version, const NqATTRCLASS *ac)
+{
+    const char *what = what_of(cl, ac);
+    if (!file) NqFAIL(0, "%s: a record read without a file", what);
+    if (version > cl->version)
+        NqFAIL(0, "%s: a record of version %d is newer than %d", what, version, (int)cl->version);
+    const std::vector<const NqTAGNAME *> rows = saved_rows(ac);
+    std::vector<Value> values(rows.size());
+    std::vector<std::vector<NqFLOAT>> arrays(rows.size());
+    std::vector<bool> present(rows.size(), false);
+    for (size_t i = 0; i < rows.size(); i++) {
+        if (rows[i]->since > version) continue; // written before the field was added
+        Value raw;
+        if (!read_value(file, rows[i], raw, arrays[i])) return 0;
+        // Checked as a SET checks it: a field refused fails the whole record.
+        void *word = by_value(rows[i]) ? NqIntToWord(raw.i) : by_pointer(rows[i]) ? raw.p : (void *)raw.bytes;
+        if (!take(what, cl, nullptr, rows[i], word, values[i])) return 0;
+        if (by_pointer(rows[i]) && !raw.text.empty() && values[i].p == raw.p) {
+            values[i].text = raw.text;
+            values[i].p = (void *)values[i].text.c_str();
+        }
+        present[i] = true;
+    }
+    std::vector<NqTAG> taken;
+    for (size_t i = 0; i < rows.size(); i++)
+        if (present[i] && put(cl, obj, rows[i], values[i]))
+            taken.push_back({rows[i]->tag, announced_word(rows[i], values[i])});
+    if (!taken.empty() && ac->changed) {
+        taken.push_back({NqTAG_END, NULL});
+        ac->changed(cl, obj, taken.data(), NqACH_READ);
+    }
+    return 1;
+}
+
+const NqATTRCLASS *NqAttrClassOf(NqCLASS *cl)
+{
+    if (!cl || !cl->object.proc) return NULL;
+    return (const NqATTRCLASS *)cl->object.proc(cl, (NqOBJ *)cl, NqRCM_ATTRCLASS, NULL, NULL, NULL);
+}
+
+int NqAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const NqATTRCLASS *ac,
+                 void **result)
+{
+    switch (method) {
+    case NqRCM_ATTRCLASS:
+        // Answered for the class itself; a subclass's question goes on up.
+        // Asked of the class itself; a subclass without a table of its own has none.
+        *result = (NqOBJ *)cl == obj ? (void *)ac : NULL;
+        return 1;
+    case NqRM_CREATE: *result = NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, ac); return 1;
+    case NqRM_SET: *result = set_tags(cl, obj, (NqTAG *)p3, ac, NqACH_SET); return 1;
+    case NqRM_GET:
+    case NqRM_GETCLATTR: *result = get_tags(cl, obj, method, (NqTAG *)p3, ac); return 1;
+    case NqRM_SETCLATTR: *result = set_class_attrs(cl, obj, (NqTAG *)p3, ac); return 1;
+    case NqRM_COPY: *result = NqAttrCopy(cl, obj, p1, p2, p3, ac); return 1;
+    case NqRM_DELETE: own_texts(cl, obj, ac, false); return 0; // the class's own deletion goes on
+    case NqRM_WRITE: {
+        if (!has_saved(ac)) return 0;
+        NqTAG *tags = (NqTAG *)p3;
+        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3) &&
+                          NqAttrWriteFields(cl, obj, (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL), ac)
+                      ? (void *)1
+                      : NULL;
+        return 1;
+    }
+    case NqRM_READ: {
+        if (!has_saved(ac)) return 0;
+        NqTAG *tags = (NqTAG *)p3;
+        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3) &&
+                          NqAttrReadFields(cl, obj, (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL),
+                                           NqVersionForClid((int)cl->object.clid, tags), ac)
+                      ? (void *)1
+                      : NULL;
+        return 1;
+    }
+    default: return NqPubAttrHandle(cl, obj, method, p1, p2, p3, ac->table, result);
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,266 @@
+// Every class nqhost registers (its libraries and the plug-ins of the build), driven from its
+// attribute table (oops/nqattrtable.h): each writable attribute is set to a valid value, to
+// NaN, infinities and a value beyond its bound, and back; GET agrees; inside an undo bracket a
+// set is one step and undo gives back the saved record byte for byte; a copy answers what the
+// original answers; a table-driven record read back gives the values written. A class without
+// a table fails unless nqclasstable_exceptions.h lists it; a listed class that has a table
+// fails too, so that the list only shrinks.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nqclasstable_exceptions.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqlevel.h"
+#include "oops/nqattrtable.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
+#include "support/host_classes.h"
+#include "support/record_bytes.h"
+
+namespace classtable {
+
+using ClassTables = HostClassesFixture;
+
+// A value as GET writes it: 32 doubles of room, compared over the row's size.
+struct Value {
+    double d[32] = {};
+    bool operator==(const Value &o) const { return memcmp(d, o.d, sizeof d) == 0; }
+};
+
+bool by_value(const NqTAGNAME &r)
+{
+    return !(r.flags & NqTNF_ARRAY) && (r.type == NqTID_INTEGER || r.type == NqTID_BOOLEAN || r.type == NqTID_ENUM);
+}
+bool float_record(const NqTAGNAME &r) { return !(r.flags & NqTNF_ARRAY) && NqTypeFloatChannels(r.type) > 0; }
+
+// Rows a test can give a value of its own: writable integers, booleans and float records.
+bool writable(const NqTAGNAME &r)
+{
+    if (r.flags & (NqTNF_READONLY | NqTNF_CLASSATTR)) return false;
+    if (r.store == NqAS_CONST || (r.store == NqAS_ACCESSOR && !r.set)) return false;
+    return by_value(r) || float_record(r);
+}
+
+Value get(NqOBJ *o, const NqTAGNAME &r)
+{
+    Value v;
+    NqGetAttrs(o, r.tag, v.d, NqTAG_END);
+    if (by_value(r)) {
+        const NqINT i = *(NqINT *)v.d; // only the integer is the value
+        v = Value();
+        *(NqINT *)v.d = i;
+    }
+    return v;
+}
+
+void set(NqOBJ *o, const NqTAGNAME &r, const Value &v)
+{
+    if (by_value(r))
+        NqSetAttrs(o, r.tag, NqIntToWord(*(const NqINT *)v.d), NqTAG_END);
+    else
+        NqSetAttrs(o, r.tag, v.d, NqTAG_END);
+}
+
+Value of_int(NqINT i)
+{
+    Value v;
+    *(NqINT *)v.d = i;
+    return v;
+}
+
+// A value inside the row's rules other than `old`.
+Value valid_other(const NqTAGNAME &r, const Value &old)
+{
+    if (by_value(r)) {
+        const NqINT i = *(const NqINT *)old.d;
+        if (r.type == NqTID_BOOLEAN) return of_int(i ? 0 : 1);
+        const bool room = !(r.bound & NqAB_HIGH) || i + 1 <= r.high;
+        return of_int(room ? i + 1 : i - 1);
+    }
+    Value v = old;
+    for (int c = 0; c < NqTypeFloatChannels(r.type); c++) {
+        const bool room = !(r.bound & NqAB_HIGH) || v.d[c] + 0.25 <= r.high;
+        v.d[c] += room ? 0.25 : -0.25;
+    }
+    return v;
+}
+
+bool near(const NqTAGNAME &r, const Value &a, const Value &b)
+{
+    if (by_value(r)) return a == b;
+    for (int c = 0; c < NqTypeFloatChannels(r.type); c++)
+        if (!(fabs(a.d[c] - b.d[c]) <= 1e-9 * (1 + fabs(a.d[c])))) return false;
+    return true;
+}
+
+// GET agrees with what was set, or with what the class derived from it (a normalised
+// rotation): then setting the derived value keeps it.
+void expect_taken(NqOBJ *o, const NqTAGNAME &r, const Value &given, const char *what)
+{
+    const Value now = get(o, r);
+    if (near(r, now, given)) return;
+    set(o, r, now);
+    EXPECT_TRUE(near(r, get(o, r), now)) << what << ": neither the value set nor a value derived from it";
+}
+
+// A value beyond the row's bound and what it becomes: the bound (clamped) or the old value.
+bool beyond_bound(const NqTAGNAME &r, const Value &old, Value *given, Value *kept)
+{
+    const bool low = r.bound & (NqAB_LOW | NqAB_ABOVE), high = r.bound & NqAB_HIGH;
+    if (!low && !high) return false;
+    const double edge = low ? r.low : r.high, past = low ? r.low - 1 : r.high + 1;
+    const bool refused = (r.bound & (NqAB_REFUSE | NqAB_ABOVE)) != 0;
+    if (by_value(r)) {
+        *given = of_int((NqINT)past);
+        *kept = refused ? old : of_int((NqINT)edge);
+        return true;
+    }
+    *given = old;
+    *kept = old;
+    for (int c = 0; c < NqTypeFloatChannels(r.type); c++) {
+        given->d[c] = past;
+        if (!refused) kept->d[c] = edge;
+    }
+    return true;
+}
+
+std::string class_name(NqCLASS *cl) { return cl->object.name ? cl->object.name : std::to_string(cl->object.clid); }
+
+// The rows' values of an object.
+std::vector<Value> values_of(NqOBJ *o, const NqATTRCLASS *ac)
+{
+    std::vector<Value> out;
+    for (const NqTAGNAME *r = ac->table; r->name; r++)
+        if (by_value(*r) || float_record(*r)) out.push_back(get(o, *r));
+    return out;
+}
+
+bool has_saved_rows(const NqATTRCLASS *ac)
+{
+    for (const NqTAGNAME *r = ac->table; r->name; r++)
+        if (r->order) return true;
+    return false;
+}
+
+NqOBJ *written_and_read(NqOBJ *o)
+{
+    char path[] = "/tmp/nqclasstableXXXXXX";
+    close(mkstemp(path));
+    NqOBJ *f = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path, NqFIA_Mode, "wb", NqTAG_END);
+    const bool saved = f && NqObjectSave(o, NqRA_FileObject, f, NqTAG_END);
+    if (f) NqObjectDelete(f);
+    NqOBJ *back = nullptr;
+    if (saved && (f = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path, NqFIA_Mode, "rb", NqTAG_END))) {
+        back = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, f, NqTAG_END);
+        NqObjectDelete(f);
+    }
+    remove(path);
+    return back;
+}
+
+int undo_steps(NqOBJ *layer)
+{
+    NqINT n = -1;
+    NqGetAttrs(layer, NqOLAYA_UndoSteps, &n, NqTAG_END);
+    return n;
+}
+
+// One class's table, on a new object of it.
+void drive(NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer)
+{
+    SCOPED_TRACE(class_name(cl));
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(cl->object.clid, NqTAG_END);
+    ASSERT_TRUE(o) << "a class with a table is made without tags";
+    const bool journalled = NqObjectIsOfKind(o, NqCLID_PRIMITIVE);
+    if (journalled) NqSendMsgA(layer, NqOLAYM_INSERT, o);
+    const double bad[] = {NAN, INFINITY, -INFINITY, 1e300};
+    for (const NqTAGNAME *r = ac->table; r->name; r++) {
+        if (!writable(*r)) continue;
+        SCOPED_TRACE(r->name);
+        const Value old = get(o, *r);
+        const Value other = valid_other(*r, old);
+        set(o, *r, other);
+        expect_taken(o, *r, other, "a valid value");
+        set(o, *r, old);
+        EXPECT_TRUE(near(*r, get(o, *r), old)) << "and back";
+        if (float_record(*r))
+            for (double b : bad) {
+                Value given;
+                for (int c = 0; c < NqTypeFloatChannels(r->type); c++) given.d[c] = b;
+                set(o, *r, given);
+                EXPECT_TRUE(get(o, *r) == old) << b;
+            }
+        Value past, kept;
+        if (beyond_bound(*r, old, &past, &kept)) {
+            set(o, *r, past);
+            EXPECT_TRUE(near(*r, get(o, *r), kept)) << "beyond the bound";
+            set(o, *r, old);
+        }
+        if (journalled) {
+            const std::string before = rtest::record_of(o);
+            const int steps = undo_steps(layer);
+            NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+            set(o, *r, other);
+            NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+            EXPECT_EQ(undo_steps(layer), steps + 1) << "one undo step";
+            EXPECT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL)) << "undone";
+            EXPECT_TRUE(rtest::record_of(o) == before) << "undo gives the saved record back";
+            EXPECT_TRUE(near(*r, get(o, *r), old)) << "undo gives the value back";
+        }
+    }
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(o, NqRM_COPY, NULL);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(values_of(copy, ac), values_of(o, ac)) << "a copy answers what the original answers";
+    NqObjectDelete(copy);
+    if (has_saved_rows(ac)) {
+        NqOBJ *back = written_and_read(o);
+        ASSERT_TRUE(back) << "written and read";
+        for (const NqTAGNAME *r = ac->table; r->name; r++)
+            if (r->order && (by_value(*r) || float_record(*r))) {
+                EXPECT_TRUE(get(back, *r) == get(o, *r)) << r->name;
+            }
+        NqObjectDelete(back);
+    }
+    if (journalled)
+        NqSendMsgA(layer, NqOLAYM_REMOVE, o); // the layer's reference was the last
+    else
+        NqObjectDelete(o);
+}
+
+TEST_F(ClassTables, EveryClassIsATableThatTheKernelDrives)
+{
+    const std::set<std::string> excepted(std::begin(nqtest::classes_without_table),
+                                         std::end(nqtest::classes_without_table));
+    NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    ASSERT_TRUE(layer);
+    int with = 0, without = 0;
+    std::vector<std::string> missing, listed_with_table;
+    for (NqCLASS *cl : hostclasses::classes(app)) {
+        const NqATTRCLASS *ac = NqAttrClassOf(cl);
+        const std::string name = class_name(cl);
+        if (!ac) {
+            without++;
+            if (!excepted.count(name)) missing.push_back(name);
+            continue;
+        }
+        with++;
+        if (excepted.count(name)) listed_with_table.push_back(name);
+        drive(cl, ac, layer);
+    }
+    NqObjectDelete(layer);
+    for (const std::string &m : missing) ADD_FAILURE() << m << ": no attribute table (NqAttrHandle), nor excepted";
+    for (const std::string &l : listed_with_table)
+        ADD_FAILURE() << l << ": has a table now: take it off nqclasstable_exceptions.h";
+    printf("classes with a table: %d, without: %d\n", with, without);
+    RecordProperty("with_table", with);
+    RecordProperty("without_table", without);
+}
+
+} // namespace classtable

@@ -1,0 +1,400 @@
+// A class written as a struct and a table (oops/nqattrtable.h): the kernel's SET, GET, bounds,
+// texts, accessors, class attributes, announcements, hook, copies and record fields.
+#include <math.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "oops/nqattrtable.h"
+#include "oops/nqfile.h"
+#include "oops/nqmodel.h"
+#include "oops/nqpersist.h"
+#include "oops/nqvalcheck.h"
+#include "oops_fixture.h"
+
+namespace {
+
+enum : NqCLID { CLID_BASE = 3100, CLID_GAUGE = 3101 };
+enum {
+    BASEA_Level = CLID_BASE * 1000 + 500, // int the superclass keeps
+    GA_Count = CLID_GAUGE * 1000 + 500,   // int, floor 10 (clamped)
+    GA_Steps,                             // int 1..8, refused beyond
+    GA_Length,                            // float above 0
+    GA_Offset,                            // vector
+    GA_On,                                // boolean in a byte
+    GA_Label,                             // owned text, at most 5 characters (cut)
+    GA_Code,                              // text buffer of 4 (refused when longer)
+    GA_Side,                              // float kept in a side record through an accessor
+    GA_Secret,                            // private int
+    GA_Points,                            // constant
+    GA_Late,                              // int saved since version 2
+    GA_Limit,                             // class attribute, floor 1
+};
+
+struct GaugeData {
+    NqINT count;
+    NqINT steps;
+    NqFLOAT length;
+    NqVECTOR offset;
+    NqUBYTE on;
+    char *label;
+    char code[5];
+    NqINT secret;
+    NqINT late;
+};
+
+// The value the accessor rows keep outside the instance, by object.
+std::map<NqOBJ *, NqFLOAT> side;
+int side_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqFLOAT *)v = side[obj];
+    return 1;
+}
+int side_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    side[obj] = *(const NqFLOAT *)v;
+    return 1;
+}
+
+NqINT class_limit = 3;
+
+const NqTAGNAME gauge_attrs[] = {
+    NqField("Count", GA_Count, NqTID_INTEGER, NqIN(GaugeData, count)).floor(10).saved(1),
+    NqField("Steps", GA_Steps, NqTID_INTEGER, NqIN(GaugeData, steps)).range(1, 8).refused().saved(2),
+    NqField("Length", GA_Length, NqTID_FLOAT, NqIN(GaugeData, length)).above(0).unit("m").saved(3),
+    NqField("Offset", GA_Offset, NqTID_VECTOR, NqIN(GaugeData, offset)).animated().saved(4),
+    NqField("On", GA_On, NqTID_BOOLEAN, NqIN(GaugeData, on)).saved(5),
+    NqField("Label", GA_Label, NqTID_STRING, NqIN(GaugeData, label)).max_length(5).saved(6),
+    NqField("Code", GA_Code, NqTID_STRING, NqIN(GaugeData, code)).refused(),
+    NqAccess("Side", GA_Side, NqTID_FLOAT, side_get, side_set).saved(7),
+    NqField("Secret", GA_Secret, NqTID_INTEGER, NqIN(GaugeData, secret)).hidden(),
+    NqConstant("Points", GA_Points, 4),
+    NqField("Late", GA_Late, NqTID_INTEGER, NqIN(GaugeData, late)).saved(8, 2),
+    NqListed("Level", BASEA_Level, NqTID_INTEGER).ceiling(100),
+    NqTAGNAME{},
+};
+const NqTAGNAME gauge_class_attrs[] = {
+    NqClassVar("Limit", GA_Limit, NqTID_INTEGER, &class_limit).floor(1),
+    NqTAGNAME{},
+};
+
+const GaugeData gauge_defaults = {10, 1, 1.0, {0, 0, 0}, 1, (char *)"gauge", "ab", 0, 7};
+
+struct Seen {
+    int hooks = 0, announcements = 0, base_sets = 0;
+    std::vector<NqINT> hooked, announced;
+    std::vector<int> why;
+} seen;
+
+void gauge_changed(NqCLASS *, NqOBJ *, NqTAG *taken, int why)
+{
+    seen.hooks++;
+    seen.why.push_back(why);
+    for (NqTAG *t = taken; t->ident != NqTAG_END; t++) seen.hooked.push_back(t->ident);
+}
+
+const NqATTRCLASS gauge_class = {gauge_attrs, &gauge_defaults, "Gauge", nullptr, gauge_changed, gauge_class_attrs};
+
+// The superclass: a model that keeps one int and counts the SETs it receives.
+void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_SET || method == NqRM_GET) {
+        if (method == NqRM_SET) seen.base_sets++;
+        NqTAG *state = (NqTAG *)p3, *t;
+        NqINT *level = (NqINT *)NqCL_IADDR(cl, obj);
+        while ((t = NqTagNext(&state)) != NULL)
+            if (t->ident == BASEA_Level) {
+                if (method == NqRM_SET)
+                    *level = NqWordToInt(t->value);
+                else
+                    *(NqINT *)t->value = *level;
+            }
+        return (void *)1; // the root has no attributes to add
+    }
+    if (method == NqMM_CHANGED) {
+        seen.announcements++;
+        NqTAG *state = (NqTAG *)p3, *t;
+        while ((t = NqTagNext(&state)) != NULL) seen.announced.push_back(t->ident);
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+void *gauge_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gauge_class, &answer)) return answer;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+class AttrTable : public OopsTest {
+  protected:
+    NqOBJ *g = nullptr;
+    void SetUp() override
+    {
+        OopsTest::SetUp();
+        seen = Seen();
+        side.clear();
+        class_limit = 3;
+        ASSERT_TRUE(NqRegisterModelClass(&app));
+        ASSERT_TRUE(NqRegisterFileClass(&app));
+        NqTAG version[] = {{NqRCA_Version, NqIntToWord(2)}, {NqTAG_END, NULL}};
+        ASSERT_TRUE(NqClassCreate(NqCLID_MODEL, CLID_BASE, base_dispatch, (int)sizeof(NqINT), NqTAG_END));
+        ASSERT_TRUE(NqClassCreateA(CLID_BASE, CLID_GAUGE, gauge_dispatch, (int)sizeof(GaugeData), version));
+        g = (NqOBJ *)NqObjectCreate(CLID_GAUGE, NqTAG_END);
+        ASSERT_TRUE(g);
+    }
+    void TearDown() override
+    {
+        if (g) NqObjectDelete(g);
+        OopsTest::TearDown();
+    }
+    GaugeData *data(NqOBJ *o) const { return (GaugeData *)NqCL_IADDR(NqClassFind(CLID_GAUGE), o); }
+    NqINT get_int(NqOBJ *o, NqINT tag) const
+    {
+        NqINT v = -12345;
+        NqGetAttrs(o, tag, &v, NqTAG_END);
+        return v;
+    }
+    NqFLOAT get_float(NqOBJ *o, NqINT tag) const
+    {
+        NqFLOAT v = -12345;
+        NqGetAttrs(o, tag, &v, NqTAG_END);
+        return v;
+    }
+    std::string get_text(NqOBJ *o, NqINT tag) const
+    {
+        char *v = nullptr;
+        NqGetAttrs(o, tag, &v, NqTAG_END);
+        return v ? v : "(null)";
+    }
+};
+
+TEST_F(AttrTable, CreationTakesTheDefaultsThenTheTagsAndAnnouncesNothing)
+{
+    EXPECT_EQ(get_int(g, GA_Count), 10);
+    EXPECT_EQ(get_text(g, GA_Label), "gauge");
+    EXPECT_NE(data(g)->label, gauge_defaults.label); // an own copy
+    EXPECT_EQ(get_int(g, GA_Late), 7);
+    EXPECT_EQ(get_int(g, GA_Points), 4);
+    NqFLOAT len = 2.5;
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(CLID_GAUGE, GA_Count, NqIntToWord(3), GA_Length, &len, BASEA_Level,
+                                       NqIntToWord(9), NqTAG_END);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(get_int(o, GA_Count), 10); // the floor clamps
+    EXPECT_EQ(get_float(o, GA_Length), 2.5);
+    EXPECT_EQ(get_int(o, BASEA_Level), 0); // a tag of the superclass's: its creation saw it (it keeps none)
+    EXPECT_EQ(seen.announcements, 0);
+    ASSERT_EQ(seen.why, std::vector<int>{NqACH_CREATE});
+    EXPECT_EQ(seen.hooked, (std::vector<NqINT>{GA_Count, GA_Length}));
+    NqObjectDelete(o);
+}
+
+TEST_F(AttrTable, EachValueFollowsItsRowsRule)
+{
+    const struct Case {
+        const char *what;
+        NqINT tag;
+        NqINT given, kept;
+        bool reported;
+    } cases[] = {
+        {"inside the floor", GA_Count, 25, 25, false},
+        {"below the floor: clamped", GA_Count, 2, 10, false},
+        {"inside the range", GA_Steps, 8, 8, false},
+        {"above a refusing range", GA_Steps, 9, 8, true},
+        {"below it", GA_Steps, 0, 8, true},
+        {"a boolean", GA_On, 0, 0, false},
+        {"a superclass's bounded int: clamped, passed on", BASEA_Level, 500, 100, false},
+    };
+    for (const Case &c : cases) {
+        errors.clear();
+        NqSetAttrs(g, c.tag, NqIntToWord(c.given), NqTAG_END);
+        EXPECT_EQ(get_int(g, c.tag), c.kept) << c.what;
+        EXPECT_EQ(errors.size(), c.reported ? 1u : 0u) << c.what;
+    }
+    errors.clear();
+    NqSetAttrs(g, GA_Steps, NqIntToWord(12), NqTAG_END);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Gauge: Steps refuses 12, outside 1..8");
+}
+
+TEST_F(AttrTable, FloatsRefuseWhatIsNoNumberAndWhatIsNotAbove)
+{
+    const double bad[] = {NAN, INFINITY, -INFINITY, 1e300, 0.0, -1.0};
+    for (double b : bad) {
+        NqValueReportsRestart();
+        errors.clear();
+        NqSetAttrs(g, GA_Length, &b, NqTAG_END);
+        EXPECT_EQ(get_float(g, GA_Length), 1.0) << b;
+        EXPECT_EQ(errors.size(), 1u) << b;
+        NqVECTOR v = {1, b, 2};
+        NqSetAttrs(g, GA_Offset, &v, GA_Side, &b, NqTAG_END);
+        NqVECTOR now = {9, 9, 9};
+        NqGetAttrs(g, GA_Offset, &now, NqTAG_END);
+        if (isfinite(b) && fabs(b) < 1e15) {
+            EXPECT_EQ(now.s, b); // only Length has a bound
+            EXPECT_EQ(get_float(g, GA_Side), b);
+        } else {
+            EXPECT_EQ(now.s, 0.0) << b;
+            EXPECT_EQ(get_float(g, GA_Side), 0.0) << b;
+        }
+    }
+    errors.clear();
+    NqValueReportsRestart();
+    const double zero = 0;
+    NqSetAttrs(g, GA_Length, &zero, NqTAG_END);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Gauge: Length refuses 0, not above 0");
+}
+
+TEST_F(AttrTable, TextsAreOwnedAndKeptToTheirLength)
+{
+    char given[] = "abc";
+    NqSetAttrs(g, GA_Label, given, NqTAG_END);
+    given[0] = 'x';
+    EXPECT_EQ(get_text(g, GA_Label), "abc");
+    NqSetAttrs(g, GA_Label, "longer label", NqTAG_END);
+    EXPECT_EQ(get_text(g, GA_Label), "longe"); // cut
+    errors.clear();
+    NqSetAttrs(g, GA_Code, "wxyz", NqTAG_END);
+    EXPECT_EQ(get_text(g, GA_Code), "wxyz");
+    NqSetAttrs(g, GA_Code, "vwxyz", NqTAG_END);
+    EXPECT_EQ(get_text(g, GA_Code), "wxyz"); // refused
+    EXPECT_EQ(errors.size(), 1u);
+    // A copy has texts of its own: deleting both frees each once (AddressSanitizer).
+    NqOBJ *c = (NqOBJ *)NqSendMsgA(g, NqRM_COPY, NULL);
+    ASSERT_TRUE(c);
+    EXPECT_NE(data(c)->label, data(g)->label);
+    EXPECT_EQ(get_text(c, GA_Label), "longe");
+    NqObjectDelete(c);
+}
+
+TEST_F(AttrTable, OneSetTakesItsTagsPassesTheRestOnOnceAndAnnouncesOnce)
+{
+    seen = Seen();
+    const double len = 3, bad = NAN;
+    NqSetAttrs(g, GA_Count, NqIntToWord(20), BASEA_Level, NqIntToWord(4), GA_Length, &len, GA_Side, &bad, GA_Points,
+               NqIntToWord(9), 4242, NqIntToWord(1), NqTAG_END);
+    EXPECT_EQ(seen.base_sets, 1); // the superclass's and the unknown tag together
+    EXPECT_EQ(get_int(g, BASEA_Level), 4);
+    EXPECT_EQ(get_int(g, GA_Points), 4); // read only
+    EXPECT_EQ(seen.hooks, 1);
+    EXPECT_EQ(seen.announcements, 1);
+    EXPECT_EQ(seen.hooked, (std::vector<NqINT>{GA_Count, GA_Length}));
+    EXPECT_EQ(seen.announced, seen.hooked);
+    // A SET that takes nothing announces nothing and calls no hook.
+    NqSetAttrs(g, GA_Side, &bad, NqTAG_END);
+    EXPECT_EQ(seen.announcements, 1);
+    EXPECT_EQ(seen.hooks, 1);
+}
+
+TEST_F(AttrTable, PrivateRowsAreListedButNotFoundByTheirNames)
+{
+    NqTAGNAME d = {};
+    EXPECT_FALSE(NqSendMsgA3(g, NqRM_FINDTAGDESCRBYNAME, (void *)"Secret", NULL, &d));
+    EXPECT_TRUE(NqSendMsgA3(g, NqRM_FINDTAGDESCRBYNAME, (void *)"Count", NULL, &d));
+    EXPECT_EQ(d.tag, GA_Count);
+    EXPECT_EQ(d.store, NqAS_INT);
+    EXPECT_EQ(d.order, 1);
+    EXPECT_FALSE(NqFindTagDescr(NULL, (NqOBJECT *)g, GA_Secret, NULL, &d));
+    NqSetAttrs(g, GA_Secret, NqIntToWord(5), NqTAG_END); // still an attribute of the class
+    EXPECT_EQ(get_int(g, GA_Secret), 5);
+    EXPECT_EQ(NqAttrClassOf(NqClassFind(CLID_GAUGE)), &gauge_class);
+    EXPECT_EQ(NqAttrClassOf(NqClassFind(CLID_BASE)), nullptr);
+    EXPECT_EQ(NqAttrClassOf(NqClassFind(NqCLID_ROOT)), nullptr);
+}
+
+TEST_F(AttrTable, ClassAttributesKeepTheirBound)
+{
+    NqSetClassAttrs(CLID_GAUGE, GA_Limit, NqIntToWord(0), NqTAG_END);
+    EXPECT_EQ(class_limit, 1);
+    NqSetClassAttrs(CLID_GAUGE, GA_Limit, NqIntToWord(6), NqTAG_END);
+    NqINT v = 0;
+    NqGetClassAttrs(CLID_GAUGE, GA_Limit, &v, NqTAG_END);
+    EXPECT_EQ(v, 6);
+}
+
+struct TempFile {
+    char path[32] = "/tmp/nqattrXXXXXX";
+    TempFile() { close(mkstemp(path)); }
+    ~TempFile() { remove(path); }
+    NqOBJ *open(const char *mode) const
+    {
+        return (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path, NqFIA_Mode, mode, NqTAG_END);
+    }
+};
+
+TEST_F(AttrTable, TheRecordHoldsTheSavedRowsInTheirOrder)
+{
+    const NqFLOAT len = 4.5, s = -2;
+    NqVECTOR off = {1, 2, 3};
+    NqSetAttrs(g, GA_Count, NqIntToWord(33), GA_Steps, NqIntToWord(5), GA_Length, &len, GA_Offset, &off, GA_On,
+               NqIntToWord(0), GA_Label, "saved", GA_Side, &s, GA_Late, NqIntToWord(8), NqTAG_END);
+    TempFile tmp;
+    NqOBJ *f = tmp.open("wb");
+    ASSERT_TRUE(NqObjectSave(g, NqRA_FileObject, f, NqTAG_END));
+    NqObjectDelete(f);
+    f = tmp.open("rb");
+    seen = Seen();
+    NqOBJ *back = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, f, NqTAG_END);
+    NqObjectDelete(f);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(get_int(back, GA_Count), 33);
+    EXPECT_EQ(get_int(back, GA_Steps), 5);
+    EXPECT_EQ(get_float(back, GA_Length), 4.5);
+    NqVECTOR now = {};
+    NqGetAttrs(back, GA_Offset, &now, NqTAG_END);
+    EXPECT_EQ(now.t, 3);
+    EXPECT_EQ(get_int(back, GA_On), 0);
+    EXPECT_EQ(get_text(back, GA_Label), "saved");
+    EXPECT_EQ(get_float(back, GA_Side), -2);
+    EXPECT_EQ(get_int(back, GA_Late), 8);
+    EXPECT_EQ(get_text(back, GA_Code), "ab"); // not saved: the default
+    EXPECT_EQ(seen.announcements, 0);
+    EXPECT_EQ(std::count(seen.why.begin(), seen.why.end(), NqACH_READ), 1);
+    NqObjectDelete(back);
+}
+
+// The fields of version 1 (without Late) as the class wrote them then, with a Length.
+void write_v1_fields(NqOBJ *f, NqFLOAT length)
+{
+    const NqFLOAT off[3] = {0, 0, 0}, side_value = 1;
+    NqSendMsgA3(f, NqFM_WRITELONG, NULL, NULL, NqIntToWord(12));
+    NqSendMsgA3(f, NqFM_WRITELONG, NULL, NULL, NqIntToWord(2));
+    NqSendMsgA3(f, NqFM_WRITEFLOAT, NULL, NULL, &length);
+    for (const NqFLOAT &c : off) NqSendMsgA3(f, NqFM_WRITEFLOAT, NULL, NULL, (void *)&c);
+    NqSendMsgA3(f, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(1));
+    NqSendMsgA3(f, NqFM_WRITESTR, NULL, NULL, (void *)"old");
+    NqSendMsgA3(f, NqFM_WRITEFLOAT, NULL, NULL, (void *)&side_value);
+}
+
+TEST_F(AttrTable, AnOlderRecordLoadsANewerOrRefusedOneChangesNothing)
+{
+    NqCLASS *cl = NqClassFind(CLID_GAUGE);
+    const struct Case {
+        const char *what;
+        int version;
+        NqFLOAT length;
+        bool read;
+    } cases[] = {
+        {"version 1: Late keeps its value", 1, 2.0, true},
+        {"a newer version is refused", 3, 2.0, false},
+        {"a refused value fails the whole record", 1, NAN, false},
+    };
+    for (const Case &c : cases) {
+        NqSetAttrs(g, GA_Late, NqIntToWord(7), GA_Count, NqIntToWord(10), NqTAG_END);
+        TempFile tmp;
+        NqOBJ *f = tmp.open("wb");
+        write_v1_fields(f, c.length);
+        NqObjectDelete(f);
+        f = tmp.open("rb");
+        errors.clear();
+        EXPECT_EQ(NqAttrReadFields(cl, g, f, c.version, &gauge_class), c.read ? 1 : 0) << c.what;
+        NqObjectDelete(f);
+        EXPECT_EQ(get_int(g, GA_Count), c.read ? 12 : 10) << c.what;
+        EXPECT_EQ(get_int(g, GA_Late), 7) << c.what;
+        EXPECT_EQ(errors.empty(), c.read) << c.what;
+    }
+}
+
+} // namespace
