@@ -219,7 +219,7 @@ TEST_F(MakeTest, ADragAndTheClicksMakeTheObjectAsOneStep)
         NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL);
         EXPECT_EQ(NqObjectLayerCount(prims), 0);
     }
-    EXPECT_EQ(errors(), std::vector<std::string>());
+    EXPECT_EQ(wtest::errors(), std::vector<std::string>());
 }
 
 // Inputs that would make a degenerate object make nothing and say why; an undone point is
@@ -296,7 +296,7 @@ TEST_F(MakeTest, DegenerateInputsMakeNothing)
     NqIaDriverSend(driver, NqIAM_CANCEL);
     NqIaDriverAccept(driver, NULL);
     EXPECT_EQ(NqObjectLayerCount(prims), 0);
-    EXPECT_EQ(errors(), std::vector<std::string>());
+    EXPECT_EQ(wtest::errors(), std::vector<std::string>());
 }
 
 // A trim curve's points are the clicks' places in the selected mesh's parameter plane; without
@@ -335,7 +335,7 @@ TEST_F(MakeTest, TrimCurvesLieInTheSelectedMeshsParameters)
         }
     }
     NqSendMsgA(surface, NqRM_UNREF, NULL);
-    EXPECT_EQ(errors(), std::vector<std::string>());
+    EXPECT_EQ(wtest::errors(), std::vector<std::string>());
 }
 
 } // namespace create_make
