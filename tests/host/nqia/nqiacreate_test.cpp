@@ -154,10 +154,11 @@ class MakeTest : public IaDriverTest {
         ASSERT_TRUE(NqRegisterIaRect2Class(app) && NqRegisterIaSphere2Class(app) && NqRegisterIaCircle2Class(app) &&
                     NqRegisterIaNurbsClass(app));
     }
-    NqOBJ *start(NqCLID clid, std::initializer_list<std::pair<NqINT, NqINT>> settings)
+    NqOBJ *start(NqCLID clid, const std::vector<std::pair<NqINT, NqINT>> &settings)
     {
         NqOBJ *ia = NqIaDriverStart(driver, clid, 0);
-        for (const auto &s : settings) NqSetAttrs(ia, s.first, NqIntToWord(s.second), NqTAG_END);
+        for (const auto &s : settings)
+            if (ia) NqSetAttrs(ia, s.first, NqIntToWord(s.second), NqTAG_END);
         return ia;
     }
     void drag(int x0, int y0, int x1, int y1)
@@ -201,9 +202,8 @@ TEST_F(MakeTest, ADragAndTheClicksMakeTheObjectAsOneStep)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        NqOBJ *ia = NqIaDriverStart(driver, c.clid, 0);
+        NqOBJ *ia = start(c.clid, c.settings);
         ASSERT_NE(ia, nullptr);
-        for (const auto &s : c.settings) NqSetAttrs(ia, s.first, NqIntToWord(s.second), NqTAG_END);
         const int before = steps(prims);
         drag(320, 240, c.to[0], c.to[1]);
         for (const auto &p : c.clicks) NqIaDriverClick(driver, p.first, p.second);
@@ -260,9 +260,8 @@ TEST_F(MakeTest, DegenerateInputsMakeNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        NqOBJ *ia = NqIaDriverStart(driver, c.clid, 0);
+        NqOBJ *ia = start(c.clid, c.settings);
         ASSERT_NE(ia, nullptr);
-        for (const auto &s : c.settings) NqSetAttrs(ia, s.first, NqIntToWord(s.second), NqTAG_END);
         const int before = steps(prims);
         if (c.press_only) {
             NqIaDriverPress(driver, 320, 240);

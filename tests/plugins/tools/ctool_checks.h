@@ -104,6 +104,17 @@ struct MakeRow {
     std::function<void(NqOBJ *)> geometry;
 };
 
+// The gestures the creation tools are tried with: a box with base (0, 0, 0) to (1, 0, -1) and a
+// height of 1; a centre at the origin, the rim at (1, 0, 0), a height of 1 and a top radius of
+// 0.5; an outline of the unit square's corners and a height of 1.
+const std::vector<Pixel> kBox = {{320, 240}, {384, 176}}, kSolid = {{320, 240}, {384, 176}, {384, 112}},
+                         kRound = {{320, 240}, {384, 240}}, kRoundSolid = {{320, 240}, {384, 240}, {384, 176}},
+                         kRoundCut = {{320, 240}, {384, 240}, {384, 176}, {352, 240}},
+                         kOutline = {{320, 240}, {384, 240}, {384, 176}, {320, 176}},
+                         kOutlineSolid = {{320, 240}, {384, 240}, {384, 176}, {320, 176}, {320, 112}};
+// Their points.
+const NqVECTOR O = {0, 0, 0}, X = {1, 0, 0}, Z = {0, 0, -1}, XZ = {1, 0, -1}, Y = {0, 1, 0};
+
 inline NqVECTOR vec(NqOBJ *o, NqINT tag)
 {
     NqVECTOR v = {-99, -99, -99};

@@ -208,15 +208,10 @@ using ctooltest::Pixel;
 using ctooltest::Points;
 using ctooltest::vecs;
 
-// The gestures: a box with base (0, 0, 0) to (1, 0, -1) and a height of 1; a centre at the
-// origin, the rim at (1, 0, 0), a height of 1 and a top radius of 0.5; an outline of the unit
-// square's corners and a height of 1.
-const std::vector<Pixel> kBox = {{320, 240}, {384, 176}}, kSolid = {{320, 240}, {384, 176}, {384, 112}},
-                         kRound = {{320, 240}, {384, 240}}, kRoundSolid = {{320, 240}, {384, 240}, {384, 176}},
-                         kRoundCut = {{320, 240}, {384, 240}, {384, 176}, {352, 240}},
-                         kOutline = {{320, 240}, {384, 240}, {384, 176}, {320, 176}},
-                         kOutlineSolid = {{320, 240}, {384, 240}, {384, 176}, {320, 176}, {320, 112}};
-const NqVECTOR O = {0, 0, 0}, X = {1, 0, 0}, Z = {0, 0, -1}, XZ = {1, 0, -1}, Y = {0, 1, 0};
+// The gestures and their points (ctool_checks.h).
+using ctooltest::kBox, ctooltest::kSolid, ctooltest::kRound, ctooltest::kRoundSolid, ctooltest::kRoundCut,
+    ctooltest::kOutline, ctooltest::kOutlineSolid, ctooltest::O, ctooltest::X, ctooltest::Z, ctooltest::XZ,
+    ctooltest::Y;
 
 NqINT unfilled(NqOBJ *o)
 {

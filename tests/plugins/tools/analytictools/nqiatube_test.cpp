@@ -277,13 +277,10 @@ TEST_F(TubeTest, TheTubeStaysSoundWhateverTheInput)
 {
     // Five notches down from 0.01: the least radius, not a negative one.
     wheel(-5);
-    click(0, 0);
-    move(1, 0);
-    click(1, 0);
-    move(2, 0);
-    click(2, 0);
-    move(2, 1);
-    click(2, 1);
+    for (const auto &p : {std::make_pair(0.0, 0.0), {1.0, 0.0}, {2.0, 0.0}, {2.0, 1.0}}) {
+        move(p.first, p.second);
+        click(p.first, p.second);
+    }
     NqIaDriverAccept(driver, NULL);
     std::vector<Joint> j = joints_in(prims);
     ASSERT_EQ(j.size(), 4u);

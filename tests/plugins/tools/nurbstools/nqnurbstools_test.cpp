@@ -212,15 +212,10 @@ using ctooltest::Points;
 using ctooltest::ring;
 using ctooltest::Shape;
 
-// The gestures of the analytic tools' test: a box with base (0, 0, 0) to (1, 0, -1) and height
-// 1, a centre at the origin with the rim at (1, 0, 0), a height of 1 and a top radius of 0.5,
-// and an outline of the unit square's corners.
-const std::vector<Pixel> kBox = {{320, 240}, {384, 176}}, kSolid = {{320, 240}, {384, 176}, {384, 112}},
-                         kRound = {{320, 240}, {384, 240}}, kRoundSolid = {{320, 240}, {384, 240}, {384, 176}},
-                         kRoundCut = {{320, 240}, {384, 240}, {384, 176}, {352, 240}},
-                         kOutline = {{320, 240}, {384, 240}, {384, 176}, {320, 176}};
-const NqVECTOR O = {0, 0, 0}, X = {1, 0, 0}, Z = {0, 0, -1}, XZ = {1, 0, -1}, MID = {0.5, 0, -0.5},
-               TOP = {0.5, 1, -0.5};
+// The gestures and their points (ctool_checks.h).
+using ctooltest::kBox, ctooltest::kSolid, ctooltest::kRound, ctooltest::kRoundSolid, ctooltest::kRoundCut,
+    ctooltest::kOutline, ctooltest::O, ctooltest::X, ctooltest::Z, ctooltest::XZ;
+const NqVECTOR MID = {0.5, 0, -0.5}, TOP = {0.5, 1, -0.5};
 const Points kSquare = {O, X, XZ, Z};
 
 // The mesh the trim tools trim, selected: x from -1 to 3, z from 1 to -3; a point (x, 0, z) has
