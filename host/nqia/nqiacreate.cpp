@@ -1,19 +1,22 @@
 // The host's generic creation tools (561 rectangle, 562 sphere, 563 circle, 190 NURBS), the
 // interactors they start (1400 on 145, 1370 on the sphere interactor 123, 1401 on the circle
 // interactor 144, the NURBS interactor 120) and the lathe tool 1676 with its interactor 1678.
-// Headless, the interactors keep what they are set; the tools start them through the macro
-// recorder and record and name macros for them.
+// The interactors keep what they are set and make the object their settings ask for from the
+// points entered (nqiashapes.cpp); the tools start them through the macro recorder and record
+// and name macros for them.
 #include "nqia/nqiacreate.h"
 
 #include <string.h>
 
 #include <map>
+#include <vector>
 
 #include "nqcode/nqmacro.h"
 #include "nqia/nqianp.h"
 #include "nqia/nqiarect.h"
 #include "nqia/nqintact.h"
 #include "nqia/nqtool.h"
+#include "nqiashapes.h"
 #include "nqiastandin.h"
 #include "nqiatoolstart.h"
 #include "nqlayer/nqprimlayer.h"
@@ -74,11 +77,56 @@ void *store_get(NqCLID clid, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return NqATTREND(cl, obj);
 }
 
-// The dispatcher of an interactor that keeps the settings of its own number range.
-void *store_dispatch(NqCLID clid, NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// What an interactor on the n-point interactor makes: the number of points after which it
+// accepts by itself (NULL: the host accepts) and its shape of the points entered.
+struct Maker {
+    NqCLID clid;
+    NqCLASSREG *reg;
+    int (*needed)(NqOBJ *ia);
+    bool (*shape)(NqOBJ *ia, const std::vector<NqVECTOR> &p, nqiashape::Shape *out, const char **why);
+};
+
+std::vector<NqVECTOR> entered_points(NqOBJ *ia)
+{
+    NqVECTOR *points = nullptr;
+    NqINT count = 0;
+    NqGetAttrs(ia, NqIANPA_Points, &points, NqIANPA_PointCount, &count, NqTAG_END);
+    return points && count > 0 ? std::vector<NqVECTOR>(points, points + count) : std::vector<NqVECTOR>();
+}
+
+// A click that completes the input accepts it, as one undo step.
+void *maker_enter(const Maker &m, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    const size_t before = entered_points(obj).size();
+    void *answer = NqDoSuperA3(cl, obj, NqIAM_ENTER, p1, p2, p3);
+    const std::vector<NqVECTOR> p = entered_points(obj);
+    if (p.size() > before && m.needed && (int)p.size() == m.needed(obj)) {
+        const NqVECTOR last = p.back();
+        NqIaAcceptStep(obj, &last);
+    }
+    return answer;
+}
+
+// The accept of a running input makes the object of the points entered.
+void *maker_accept(const Maker &m, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    if (NqIaState(obj) == NqIASTATE_RUNNING) {
+        nqiashape::Shape shape;
+        const char *why = nullptr;
+        if (!m.shape(obj, entered_points(obj), &shape, &why))
+            NqSendMsgA3(obj, NqIAM_STATUSMSG, NULL, NULL, (void *)why);
+        else if (!nqiashape::insert_made(obj, shape.make()))
+            NqSendMsgA3(obj, NqIAM_STATUSMSG, NULL, NULL, (void *)"Nothing made: the object could not be made");
+    }
+    return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, p1, p2, p3);
+}
+
+// The dispatcher of an interactor that keeps the settings of its own number range and makes
+// its object.
+void *store_dispatch(const Maker &m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(reg);
+        if (method == NqRCM_FREECLASS) NqClassRegFree(m.reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
@@ -86,32 +134,105 @@ void *store_dispatch(NqCLID clid, NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int 
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (!o) return NULL;
         ((StoreData *)NqCL_IADDR(cl, o))->settings = new Settings;
-        store_set(clid, cl, o, (NqTAG *)p3, true);
+        store_set(m.clid, cl, o, (NqTAG *)p3, true);
         return o;
     }
     case NqRM_DELETE:
         delete ((StoreData *)NqCL_IADDR(cl, obj))->settings;
         ((StoreData *)NqCL_IADDR(cl, obj))->settings = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return store_set(clid, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return store_get(clid, cl, obj, (NqTAG *)p3);
+    case NqRM_SET: return store_set(m.clid, cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return store_get(m.clid, cl, obj, (NqTAG *)p3);
+    case NqIAM_ENTER: return maker_enter(m, cl, obj, p1, p2, p3);
+    case NqIAM_ACCEPT: return maker_accept(m, cl, obj, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 NqCLASSREG iasphere_reg, iacircle_reg, ianurbs_reg, iarect2_reg, iasphere2_reg, iacircle2_reg;
 
+const Maker kSphereMaker = {NqCLID_IASPHERE, &iasphere_reg, nqiashape::sphere_points, nqiashape::sphere_shape};
+const Maker kCircleMaker = {NqCLID_IACIRCLE, &iacircle_reg, nqiashape::circle_points, nqiashape::circle_shape};
+const Maker kNurbsMaker = {NqCLID_IANURBS, &ianurbs_reg, nullptr, nqiashape::outline_shape};
+
 void *iasphere_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
 {
-    return store_dispatch(NqCLID_IASPHERE, &iasphere_reg, cl, obj, m, p1, p2, p3);
+    return store_dispatch(kSphereMaker, cl, obj, m, p1, p2, p3);
 }
 void *iacircle_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
 {
-    return store_dispatch(NqCLID_IACIRCLE, &iacircle_reg, cl, obj, m, p1, p2, p3);
+    return store_dispatch(kCircleMaker, cl, obj, m, p1, p2, p3);
 }
 void *ianurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
 {
-    return store_dispatch(NqCLID_IANURBS, &ianurbs_reg, cl, obj, m, p1, p2, p3);
+    return store_dispatch(kNurbsMaker, cl, obj, m, p1, p2, p3);
+}
+
+// ---- 1400: the rectangle interactor's box made into the object its settings ask for ----
+
+NqOBJ *interactive_layer(NqOBJ *ia)
+{
+    NqOBJ *ilayer = nullptr;
+    NqGetAttrs(ia, NqIAA_InteractiveLayer, &ilayer, NqTAG_END);
+    return ilayer;
+}
+
+NqOBJ *rect_preview(NqOBJ *ia)
+{
+    NqOBJ *ilayer = interactive_layer(ia);
+    return ilayer ? (NqOBJ *)NqSendMsgA3(ilayer, NqOLAYM_GETFIRSTSELECTED, NULL, NULL, NULL) : nullptr;
+}
+
+// The box of NqIARM_CREATECUBE's and NqIARM_SETONCUBE's tags, or (tags NULL) the interactor's.
+void box_of(NqOBJ *ia, NqTAG *tags, NqVECTOR box[4])
+{
+    if (!tags) {
+        NqGetAttrs(ia, NqIARA_P0, &box[0], NqIARA_P1, &box[1], NqIARA_P2, &box[2], NqIARA_P3, &box[3], NqTAG_END);
+        return;
+    }
+    for (int i = 0; i < 4; i++) {
+        const NqVECTOR *v = (const NqVECTOR *)NqTagVal(tags, NqIARA_P0 + i, NULL);
+        box[i] = v ? *v : NqVECTOR{0, 0, 0};
+    }
+}
+
+void *iarect2_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj) {
+        if (m == NqRCM_FREECLASS) NqClassRegFree(&iarect2_reg);
+        return NqDoSuperA3(cl, obj, m, p1, p2, p3);
+    }
+    NqVECTOR box[4];
+    nqiashape::Shape shape;
+    switch (m) {
+    case NqIARM_CREATECUBE:
+        box_of(obj, (NqTAG *)p3, box);
+        return nqiashape::box_shape(obj, box, true, &shape, nullptr) ? shape.make() : NULL;
+    case NqIARM_SETONCUBE: {
+        box_of(obj, (NqTAG *)p3, box);
+        NqOBJ *preview = rect_preview(obj), *ilayer = interactive_layer(obj);
+        if (!preview || !ilayer || !nqiashape::box_shape(obj, box, true, &shape, nullptr)) return NULL;
+        NqSendMsgA3(ilayer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+        NqSetAttrsA(preview, shape.tags());
+        NqSendMsgA3(ilayer, NqOLAYM_RELEASE, NULL, NULL, NULL);
+        return preview;
+    }
+    case NqIAM_ACCEPT: {
+        // A degenerate box goes nowhere: its preview leaves the view before the base inserts it.
+        box_of(obj, nullptr, box);
+        const char *why = nullptr;
+        NqOBJ *preview = rect_preview(obj), *ilayer = interactive_layer(obj);
+        if (NqIaState(obj) == NqIASTATE_RUNNING && preview && ilayer &&
+            !nqiashape::box_shape(obj, box, false, &shape, &why)) {
+            NqSendMsgA3(ilayer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+            NqSendMsgA3(ilayer, NqOLAYM_DELETEOBJECT, NULL, NULL, preview);
+            NqSendMsgA3(ilayer, NqOLAYM_RELEASE, NULL, NULL, NULL);
+            NqSendMsgA3(obj, NqIAM_STATUSMSG, NULL, NULL, (void *)why);
+        }
+        return NqDoSuperA3(cl, obj, m, p1, p2, p3);
+    }
+    default: return NqDoSuperA3(cl, obj, m, p1, p2, p3);
+    }
 }
 
 // A subclass that adds nothing: it frees its registration with the class.
@@ -119,10 +240,6 @@ void *plain_dispatch(NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int m, void *p1, 
 {
     if ((NqOBJ *)cl == obj && m == NqRCM_FREECLASS) NqClassRegFree(reg);
     return NqDoSuperA3(cl, obj, m, p1, p2, p3);
-}
-void *iarect2_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
-{
-    return plain_dispatch(&iarect2_reg, cl, obj, m, p1, p2, p3);
 }
 void *iasphere2_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
 {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/nqvector.h"
 #include "nqia/nqintact.h"
 #include "nqiastandin.h"
 #include "oops/nqoops.h"
@@ -15,7 +16,12 @@ struct IaNpData {
     std::vector<NqVECTOR> *points; // count entered points, then the current one
     NqINT count;
     NqINT nodraw, autoclose;
+    NqINT pressed;  // the button is down
+    NqVECTOR press; // where it went down
 };
+
+// A release nearer than this to its press is no drag.
+constexpr NqFLOAT kNoDrag = 1e-10;
 
 NqCLASSREG ianp_reg;
 
@@ -98,6 +104,22 @@ static void *ianp_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
             d->count++;
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAM_DOWN: {
+        // A press enters a point, a release after a drag another.
+        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!p3 || NqIaState(obj) != NqIASTATE_RUNNING) return answer;
+        d->pressed = 1;
+        d->press = *(const NqVECTOR *)p3;
+        NqSendMsgA3(obj, NqIAM_ENTER, p1, p2, p3);
+        return answer;
+    }
+    case NqIAM_UP: {
+        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        const bool dragged = d->pressed && p3 && VDist(&d->press, (const NqVECTOR *)p3) > kNoDrag;
+        d->pressed = 0;
+        if (dragged && NqIaState(obj) == NqIASTATE_RUNNING) NqSendMsgA3(obj, NqIAM_ENTER, p1, p2, p3);
+        return answer;
+    }
     case NqIAM_UNDO:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (d->count == 0 || NqIaState(obj) != NqIASTATE_RUNNING) return NqIntToWord(0);

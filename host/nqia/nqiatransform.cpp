@@ -2,11 +2,15 @@
 // the deformation interactors 184/182/183 they make, and the plain move, scale and rotate tools.
 #include "nqia/nqiatransform.h"
 
+#include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
-#include <map>
+#include "core/nqmatrix.h"
+#include "core/nqvector.h"
 
 #include "nqcode/nqmacro.h"
 #include "nqia/nqiacreate.h"
@@ -14,25 +18,355 @@
 #include "nqia/nqtool.h"
 #include "nqiastandin.h"
 #include "nqiatoolstart.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqnurbs.h"
+#include "nqobj/nqnurbsmesh.h"
+#include "nqobj/nqpolygon.h"
+#include "nqobj/nqprimhandles.h"
+#include "nqobj/nqtriset.h"
 #include "nqwin/nqosgadget.h"
 #include "oops/nqgadget.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 #include "oops/nqwidget.h"
 
 namespace {
 
-// ---- the transform interactor 170 ----
+// ---- the deformation interactors 184, 182, 183: the falloff of a drag ----
+
+constexpr NqFLOAT kDefaultRadius = 1.0;
+constexpr NqFLOAT kNoLength = 1e-10;
+
+const NqCLID deform_ids[3] = {NqCLID_IAPROJTOAXIS, NqCLID_IADISTTOAXIS, NqCLID_IADISTTOPOINT};
+
+struct DeformData {
+    NqFLOAT radius;
+    NqVECTOR axis;
+    NqINT has_axis;
+};
+
+NqCLASSREG deform_regs[3];
+
+NqINT radius_tag(NqCLID clid) { return (NqINT)(clid * 1000 + 500); }
+NqINT axis_tag(NqCLID clid) { return (NqINT)(clid * 1000 + 501); }
+
+void *deform_attrs(NqCLID clid, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+{
+    DeformData *d = (DeformData *)NqCL_IADDR(cl, obj);
+    NqATTRBEGINFOR(method);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const bool radius = t->ident == radius_tag(clid),
+                   axis = clid != NqCLID_IADISTTOPOINT && t->ident == axis_tag(clid);
+        if (!radius && !axis) {
+            NqATTRSUPER(t->ident, t->value, creating);
+        } else if (method == NqRM_GET) {
+            if (t->value && radius) *(NqFLOAT *)t->value = d->radius;
+            if (t->value && axis && d->has_axis) *(NqVECTOR *)t->value = d->axis;
+        } else if (radius) {
+            const NqFLOAT *r = (const NqFLOAT *)t->value;
+            if (r && NqValueOk(*r) && *r > kNoLength) d->radius = *r; // a radius of nothing is refused
+        } else if (const NqVECTOR *a = (const NqVECTOR *)t->value) {
+            NqVECTOR unit = *a;
+            if (NqValueOk(a->r) && NqValueOk(a->s) && NqValueOk(a->t) && VNorm(&unit) > kNoLength) {
+                d->axis = unit;
+                d->has_axis = 1;
+            }
+        }
+    }
+    return NqATTREND(cl, obj);
+}
+
+template <int N>
+void *deform_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) {
+        NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!ia) return NULL;
+        ((DeformData *)NqCL_IADDR(cl, ia))->radius = kDefaultRadius;
+        deform_attrs(deform_ids[N], cl, ia, NqRM_SET, (NqTAG *)p3, true);
+        return ia;
+    }
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&deform_regs[N]);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    if (method == NqRM_SET || method == NqRM_GET)
+        return deform_attrs(deform_ids[N], cl, obj, method, (NqTAG *)p3, false);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+NqVECTOR unit_of(NqVECTOR v)
+{
+    VNorm(&v);
+    return v;
+}
+
+// The falloff at p of a drag pressed at `at`: 1 there, 0 from the radius on, a half cosine
+// between; 1 without a deformation interactor.
+NqFLOAT falloff(NqOBJ *deform, const NqCOORDSYS &cs, const NqVECTOR &at, const NqVECTOR &p)
+{
+    if (!deform) return 1;
+    NqCLID clid = 0;
+    for (NqCLID id : deform_ids)
+        if (NqObjectIsOfKind(deform, id)) clid = id;
+    if (!clid) return 1;
+    NqFLOAT radius = kDefaultRadius;
+    NqVECTOR axis = unit_of(clid == NqCLID_IAPROJTOAXIS ? cs.hor : cs.norm);
+    NqGetAttrs(deform, radius_tag(clid), &radius, NqTAG_END);
+    if (clid != NqCLID_IADISTTOPOINT) NqGetAttrs(deform, axis_tag(clid), &axis, NqTAG_END);
+    NqVECTOR d;
+    VSub(&d, &at, &p);
+    const NqFLOAT along = PMul(&d, &axis);
+    NqFLOAT dist = VLen(&d);
+    if (clid == NqCLID_IAPROJTOAXIS) dist = fabs(along);
+    if (clid == NqCLID_IADISTTOAXIS) dist = sqrt(std::max<NqFLOAT>(0, dist * dist - along * along));
+    return dist >= radius ? 0 : 0.5 * (1 + cos(M_PI * dist / radius));
+}
+
+// ---- the transform interactor 170: a drag moves, scales or turns the selection ----
+
+// How the points of an edited object of a class are read and written: the array (NqFLOAT
+// records of `stride` values, x, y and z first, in object space) and its count, and whether the
+// points carry weights (NqPRIMM_HANDLESELECTED) or are selected by a byte each
+// (NqPRIMA_PointsSelection).
+struct PointAccess {
+    NqCLID clid;
+    NqINT points, count;
+    int stride;
+    bool weighted;
+};
+
+const PointAccess kPointAccess[] = {
+    {NqCLID_TRISET, NqTRISA_Points, NqTRISA_PointCount, 3, true},
+    {NqCLID_POLYGON, NqPOLYGONA_Points, NqPOLYGONA_Count, 3, false},
+    {NqCLID_NURBS, NqNUA_Points, NqNUA_Count, 4, false},
+    {NqCLID_NUMESH, NqNUMA_Points, NqPRIMA_PointCount, 4, false},
+};
+
+// One object a drag changes: its points (with their weights), or the whole object.
+struct Target {
+    NqOBJ *obj = nullptr; // referenced while the drag lasts
+    const PointAccess *access = nullptr;
+    std::vector<NqFLOAT> raw; // the points as they were
+    std::vector<NqVECTOR> abs;
+    std::vector<NqFLOAT> weight; // 0 to 1
+    NqMATRIX matrix, toobj;
+    NqVECTOR origin;
+};
+
+struct Drag {
+    std::vector<Target> targets;
+    NqVECTOR press, pivot;
+    NqKEPTHOLD layer = {};
+    bool step_open = false;
+};
 
 struct TransformData {
     NqINT no_deformation_control;
     NqOBJ *deform; // the deformation interactor made last (owned)
+    Drag *drag;    // a drag under way
 };
 
 NqCLASSREG transform_reg;
 
 TransformData *tdata(NqCLASS *cl, NqOBJ *obj) { return (TransformData *)NqCL_IADDR(cl, obj); }
+
+const PointAccess *access_of(NqOBJ *o)
+{
+    for (const PointAccess &a : kPointAccess)
+        if (NqObjectIsOfKind(o, a.clid)) return &a;
+    return nullptr;
+}
+
+// The edited object's points with a weight, in absolute space; false when none has one.
+bool take_points(Target *t, NqOBJ *o, const PointAccess *a)
+{
+    const NqFLOAT *points = nullptr;
+    NqINT count = 0;
+    const unsigned char *bytes = nullptr;
+    NqGetAttrs(o, a->points, &points, a->count, &count, NqTAG_END);
+    if (!a->weighted) NqGetAttrs(o, NqPRIMA_PointsSelection, &bytes, NqTAG_END);
+    if (!points || count <= 0) return false;
+    t->raw.assign(points, points + (size_t)count * a->stride);
+    NqMATRIX toabs;
+    NqMxIdentity(toabs);
+    NqSendMsgA3(o, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, toabs);
+    NqMxIdentity(t->toobj);
+    NqSendMsgA3(o, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, t->toobj);
+    bool any = false;
+    for (NqINT i = 0; i < count; i++) {
+        const NqFLOAT *p = &t->raw[(size_t)i * a->stride];
+        NqVECTOR q = {p[0], p[1], p[2]};
+        t->abs.push_back(*NqMxFTransform(&q, toabs));
+        const NqFLOAT w =
+            a->weighted
+                ? NqWordToInt(NqSendMsgA3(o, NqPRIMM_HANDLESELECTED, NqIntToWord(i), NULL, NqIntToWord(NqH_POINT))) /
+                      255.0
+            : bytes && bytes[i] ? 1.0
+                                : 0.0;
+        t->weight.push_back(w);
+        any = any || w > 0;
+    }
+    t->access = a;
+    return any;
+}
+
+void drop_drag(TransformData *d)
+{
+    if (!d->drag) return;
+    for (Target &t : d->drag->targets) NqSendMsgA(t.obj, NqRM_UNREF, NULL);
+    NqHoldDrop(&d->drag->layer);
+    delete d->drag;
+    d->drag = nullptr;
+}
+
+// A press on the selection of the target layer: its edited objects' weighted points and the
+// other selected objects as wholes; the pivot is their middle.
+void begin_drag(NqOBJ *obj, TransformData *d, const NqVECTOR &at)
+{
+    NqOBJ *layer = nullptr, *list = nullptr;
+    NqGetAttrs(obj, NqIAA_Layer, &layer, NqTAG_END);
+    if (layer) NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return;
+    Drag *drag = new Drag;
+    drag->press = at;
+    NqHoldKeep(&drag->layer, layer);
+    NqSendMsgA3(layer, NqOLAYM_LOCKSHARED, NULL, NULL, NULL);
+    const bool editing = NqSendMsgA3(layer, NqPLAYM_EDITING, NULL, NULL, NULL) != NULL;
+    NqVECTOR sum = {0, 0, 0};
+    int counted = 0;
+    for (int i = 0; i < NqSelectListCount(list); i++) {
+        NqOBJ *o = NqSelectListGet(list, i);
+        if (!o) continue;
+        Target t;
+        const PointAccess *a = editing && NqSendMsgA3(o, NqPRIMM_EDITING, NULL, NULL, NULL) ? access_of(o) : nullptr;
+        if (a) {
+            if (!take_points(&t, o, a)) continue;
+            for (size_t k = 0; k < t.abs.size(); k++)
+                if (t.weight[k] > 0) VFAdd(&sum, &t.abs[k]), counted++;
+        } else {
+            NqMATRIX *m = nullptr;
+            NqGetAttrs(o, NqPRIMA_Matrix, &m, NqTAG_END);
+            if (!m) continue;
+            NqMxCopy(t.matrix, *m);
+            t.origin = NqVECTOR{0, 0, 0};
+            NqSendMsgA3(o, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &t.origin);
+            VFAdd(&sum, &t.origin);
+            counted++;
+        }
+        t.obj = o;
+        NqSendMsgA(o, NqRM_REF, NULL);
+        drag->targets.push_back(t);
+    }
+    NqSendMsgA3(layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    if (drag->targets.empty()) {
+        NqHoldDrop(&drag->layer);
+        delete drag;
+        return;
+    }
+    drag->pivot = *VDiv(&sum, &sum, counted);
+    d->drag = drag;
+}
+
+// What a drag from the press to `to` does to a point whose weight and falloff give `t`.
+struct Motion {
+    int kind; // 0 move, 1 scale, 2 turn
+    NqVECTOR delta, pivot, normal;
+    NqFLOAT factor, angle;
+    void map(NqMATRIX m, NqFLOAT t) const
+    {
+        if (kind == 0)
+            NqMxTranslate(m, t * delta.r, t * delta.s, t * delta.t);
+        else if (kind == 1)
+            NqMxScaleEx(m, &pivot, 1 + t * (factor - 1), 1 + t * (factor - 1), 1 + t * (factor - 1));
+        else
+            NqMxRotate(m, &pivot, &normal, -t * angle); // the kernel turns clockwise: right-handed by t angle
+    }
+};
+
+Motion motion_of(NqOBJ *obj, const NqCOORDSYS &cs, const Drag &drag, const NqVECTOR &to)
+{
+    Motion m = {};
+    m.kind = NqObjectIsOfKind(obj, NqCLID_IASCALE) ? 1 : NqObjectIsOfKind(obj, NqCLID_IAROTATE) ? 2 : 0;
+    VSub(&m.delta, &drag.press, &to);
+    m.pivot = drag.pivot;
+    m.normal = unit_of(cs.norm);
+    m.factor = 1;
+    // The press and the pointer as seen from the pivot, in the construction plane.
+    NqVECTOR from, now;
+    VOrtUnit(&from, VSub(&from, &drag.pivot, &drag.press), &m.normal);
+    VOrtUnit(&now, VSub(&now, &drag.pivot, &to), &m.normal);
+    if (VLen(&from) > kNoLength) m.factor = VLen(&now) / VLen(&from);
+    NqVECTOR c;
+    if (VLen(&from) > kNoLength && VLen(&now) > kNoLength)
+        m.angle = atan2(PMul(VCross(&c, &from, &now), &m.normal), PMul(&from, &now));
+    return m;
+}
+
+// The drag reaches `to`: every target is set from what it was at the press (one undo step
+// from the first change on).
+void drag_to(NqOBJ *obj, TransformData *d, const NqVECTOR &to)
+{
+    Drag *drag = d->drag;
+    NqOBJ *layer = (NqOBJ *)NqHoldLive(&drag->layer);
+    if (!layer) {
+        drag->step_open = false; // the layer went with its step
+        drop_drag(d);
+        return;
+    }
+    if (!drag->step_open && VDist(&to, &drag->press) <= kNoLength) return; // a press moves nothing
+    NqCOORDSYS cs;
+    NqCSIdentity(&cs);
+    NqGetAttrs(obj, NqIAA_CoordSys, &cs, NqTAG_END);
+    const Motion m = motion_of(obj, cs, *drag, to);
+    NqSendMsgA3(layer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    if (!drag->step_open) {
+        NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+        drag->step_open = true;
+    }
+    NqMATRIX map;
+    for (Target &t : drag->targets) {
+        if (NqObjectIsDeleted(t.obj)) continue;
+        if (!t.access) {
+            m.map(map, falloff(d->deform, cs, drag->press, t.origin));
+            NqPRIMTRANSFORM rec = {};
+            NqMxCopy(rec.tr, map);
+            rec.space = NqSPACE_ABSOLUTE;
+            NqSetAttrs(t.obj, NqPRIMA_Matrix, t.matrix, NqTAG_END);
+            NqSendMsgA3(t.obj, NqRM_TRANSFORM, NULL, NULL, &rec);
+            continue;
+        }
+        std::vector<NqFLOAT> moved = t.raw;
+        for (size_t i = 0; i < t.abs.size(); i++) {
+            if (t.weight[i] <= 0) continue;
+            m.map(map, t.weight[i] * falloff(d->deform, cs, drag->press, t.abs[i]));
+            NqVECTOR q;
+            NqMxFTransform(NqMxTransform(&q, map, &t.abs[i]), t.toobj);
+            NqFLOAT *p = &moved[i * t.access->stride];
+            p[0] = q.r, p[1] = q.s, p[2] = q.t;
+        }
+        NqSetAttrs(t.obj, t.access->points, moved.data(), NqTAG_END);
+    }
+    NqSendMsgA3(layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
+}
+
+// The drag ends: its step closes; `undo` takes it back.
+void end_drag(TransformData *d, bool undo)
+{
+    if (!d->drag) return;
+    NqOBJ *layer = (NqOBJ *)NqHoldLive(&d->drag->layer);
+    if (layer && d->drag->step_open) {
+        NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+        if (undo) NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL);
+    }
+    drop_drag(d);
+}
 
 bool is_deform_class(NqCLID clid)
 {
@@ -91,11 +425,30 @@ void *transform_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         if (method == NqRCM_FREECLASS) NqClassRegFree(&transform_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    TransformData *d = tdata(cl, obj);
     switch (method) {
-    case NqRM_DELETE: drop_deform(tdata(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE:
+        end_drag(d, false);
+        drop_deform(d);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET:
     case NqRM_GET: return transform_attrs(cl, obj, method, (NqTAG *)p3, false);
-    case NqIATRANM_CREATEDEFORMINTERACTOR: return create_deform(obj, tdata(cl, obj), p1, p3);
+    case NqIATRANM_CREATEDEFORMINTERACTOR: return create_deform(obj, d, p1, p3);
+    case NqIAM_DOWN: {
+        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (p3 && !d->drag && NqIaState(obj) == NqIASTATE_RUNNING) begin_drag(obj, d, *(const NqVECTOR *)p3);
+        return answer;
+    }
+    case NqIAM_MOVE:
+    case NqIAM_UP: {
+        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (p3 && d->drag) drag_to(obj, d, *(const NqVECTOR *)p3);
+        if (method == NqIAM_UP) end_drag(d, false);
+        return answer;
+    }
+    case NqIAM_CANCEL: end_drag(d, true); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAM_ACCEPT:
+    case NqIAM_REINIT: end_drag(d, false); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -110,65 +463,6 @@ void *plain_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 }
 
 NqCLASSREG move_reg, scale_reg, rotate_reg;
-
-// ---- the deformation interactors: their own tags (id x 1000 + 500 and up) kept ----
-
-struct DeformData {
-    std::map<NqINT, void *> *kept;
-};
-
-NqCLASSREG deform_regs[3];
-
-template <int N>
-void *deform_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    static const NqCLID ids[3] = {NqCLID_IAPROJTOAXIS, NqCLID_IADISTTOAXIS, NqCLID_IADISTTOPOINT};
-    const NqINT first = (NqINT)(ids[N] * 1000 + 500), last = (NqINT)(ids[N] * 1000 + 999);
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&deform_regs[N]);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    DeformData *d = nullptr;
-    NqOBJ *target = obj;
-    if (method == NqRM_CREATE) {
-        target = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!target) return NULL;
-        d = (DeformData *)NqCL_IADDR(cl, target);
-        d->kept = new std::map<NqINT, void *>;
-        method = NqRM_SET;
-    } else {
-        d = (DeformData *)NqCL_IADDR(cl, obj);
-    }
-    switch (method) {
-    case NqRM_DELETE:
-        delete d->kept;
-        d->kept = nullptr;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: {
-        const bool creating = target != obj;
-        void *result = creating ? (void *)target : NULL;
-        NqTAG *state = (NqTAG *)p3, *t;
-        while (p3 && d->kept && (t = NqTagNext(&state)) != NULL) {
-            if (t->ident < first || t->ident > last) {
-                if (creating) continue;
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-                continue;
-            }
-            if (method == NqRM_SET) {
-                (*d->kept)[t->ident] = t->value;
-            } else if (t->value) {
-                auto at = d->kept->find(t->ident);
-                if (at != d->kept->end()) *(void **)t->value = at->second;
-            }
-            if (!creating) result = t;
-        }
-        return result;
-    }
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
 
 // ---- the plain tools 195, 196, 197 ----
 

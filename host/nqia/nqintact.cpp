@@ -19,14 +19,15 @@
 #include "nqobj/nqlevel.h"
 #include "nqraytr/nqfrengine.h"
 #include "nqwin/nqgrid.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
 namespace {
 
 struct IntactData {
-    NqOBJ *layer;  // the target layer
-    NqOBJ *ilayer; // the interactive layer
+    NqKEPTHOLD layer; // the target layer, held: NULL once it was deleted
+    NqOBJ *ilayer;    // the interactive layer
     NqINT own_ilayer;
     NqCOORDSYS cs;
     NqOBJ *vcam;
@@ -60,6 +61,8 @@ NqCLASSREG intact_reg;
 
 IntactData *idata(NqCLASS *cl, NqOBJ *obj) { return (IntactData *)NqCL_IADDR(cl, obj); }
 
+NqOBJ *target_layer(IntactData *d) { return (NqOBJ *)NqHoldLive(&d->layer); }
+
 void drop_ilayer(IntactData *d)
 {
     if (d->own_ilayer && d->ilayer) NqObjectDelete(d->ilayer);
@@ -74,7 +77,7 @@ void *intact_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
-        case NqIAA_Layer: d->layer = (NqOBJ *)t->value; break;
+        case NqIAA_Layer: NqHoldKeep(&d->layer, t->value); break;
         case NqIAA_InteractiveLayer:
             if ((NqOBJ *)t->value != d->ilayer) drop_ilayer(d);
             d->ilayer = (NqOBJ *)t->value;
@@ -138,7 +141,7 @@ void *intact_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
-        case NqIAA_Layer: put(t->value, d->layer); break;
+        case NqIAA_Layer: put(t->value, target_layer(d)); break;
         case NqIAA_InteractiveLayer: put(t->value, d->ilayer); break;
         case NqIAA_CoordSys: put(t->value, d->cs); break;
         case NqIAA_VCam: put(t->value, d->vcam); break;
@@ -161,7 +164,7 @@ void *intact_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqIAA_AndFlag: put(t->value, d->and_flag); break;
         case NqIAA_DoSnapDirection:
         case NqIAA_DoSnapGrid: put(t->value, NqINT(1)); break;
-        case NqIAA_SelectCount: put(t->value, selected_count(d->layer)); break;
+        case NqIAA_SelectCount: put(t->value, selected_count(target_layer(d))); break;
         default: NqATTRSUPER(t->ident, t->value, 0);
         }
     }
@@ -353,11 +356,11 @@ void *snap_enter(IntactData *d, NqOBJ *obj, void *p1, void *p2, const NqVECTOR *
 {
     if (!raw) return NqSendMsgA3(obj, NqIAM_ENTER, p1, p2, NULL);
     SnapSearch search = {*raw, *raw, kSnapRadius};
-    if (d->layer) {
-        NqSendMsgA3(d->layer, NqOLAYM_LOCKSHARED, NULL, NULL, NULL);
-        const int count = NqObjectLayerCount(d->layer);
-        for (int i = 0; i < count; i++) offer_points(NqObjectLayerGet(d->layer, i), &search, 0);
-        NqSendMsgA3(d->layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    if (NqOBJ *layer = target_layer(d)) {
+        NqSendMsgA3(layer, NqOLAYM_LOCKSHARED, NULL, NULL, NULL);
+        const int count = NqObjectLayerCount(layer);
+        for (int i = 0; i < count; i++) offer_points(NqObjectLayerGet(layer, i), &search, 0);
+        NqSendMsgA3(layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
     }
     NqVECTOR point = search.best;
     return NqSendMsgA3(obj, NqIAM_ENTER, p1, p2, &point);
@@ -410,6 +413,7 @@ static void *intact_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     IntactData *d = idata(cl, obj);
     switch (method) {
     case NqRM_DELETE:
+        NqHoldDrop(&d->layer);
         drop_ilayer(d);
         delete d->status;
         d->status = nullptr;
@@ -508,9 +512,10 @@ void *NqIaAcceptStep(NqOBJ *ia, const NqVECTOR *pos)
 {
     IntactData *d = intact_of(ia);
     if (!d) return NULL;
-    NqOBJ *layer = d->layer;
+    NqOBJ *layer = target_layer(d);
+    NqHeld held(layer);
     if (layer) NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
     void *answer = NqSendMsgA3(ia, NqIAM_ACCEPT, NULL, NULL, (void *)pos);
-    if (layer) NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+    if (layer && !held.deleted()) NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
     return answer;
 }

@@ -27,6 +27,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiacons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaregistry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiacreate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiashapes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiatoolstart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiatransform.cpp
 )

@@ -222,7 +222,6 @@ void *select_weighted(NqOBJ *obj, Mesh &m, intptr_t index, intptr_t weight, NqIN
 
 void *unselect_typed(NqOBJ *obj, Mesh &m, intptr_t index, NqINT type)
 {
-    if (!type) return select_handle(obj, m, index, false); // the current resolution
     bool *has;
     size_t size;
     const NqINT res = resolution_of_type(type);

@@ -1,5 +1,5 @@
 // The host's tube (647): a level whose children (spheres, in path order) are its joints, with its
-// type and joint type (NqTUBEA_).
+// type and joint type (NqTUBEA_); it answers NqRM_UPDATE (1).
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
 #include "nqobjprivate.h"
@@ -21,7 +21,12 @@ void *tube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, tube_attrs, &answer)) return answer;
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&tube_reg);
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&tube_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    // Its joints are its children: an update has nothing to rebuild.
+    if (method == NqRM_UPDATE) return (void *)1;
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

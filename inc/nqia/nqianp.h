@@ -3,7 +3,9 @@
  * the point) enters one more point; the input ends when the host (or the subclass) sends
  * NqIAM_ACCEPT. The points array holds the entered points followed by the current point,
  * which each move (p3 the point) sets: entry NqIANPA_PointCount is the point under the
- * pointer. NqIAM_UNDO takes the last point back; NqIAM_REINIT starts again.
+ * pointer. A press (NqIAM_DOWN) enters a point as a click does, and the release (NqIAM_UP) after a
+ * drag enters the point it is released at; a release where the press was enters nothing.
+ * NqIAM_UNDO takes the last point back; NqIAM_REINIT starts again.
  */
 #ifndef NQ_NQIA_NQIANP_H
 #define NQ_NQIA_NQIANP_H

@@ -56,7 +56,9 @@ NQ_EXTERN_C_BEGIN
 #define NqIAM_MAP2DTO3D 126032
 
 /* Attributes (SET and GET) */
-#define NqIAA_Layer 126503            /* NqOBJ *: the target object layer (not referenced) */
+/* NqOBJ *: the target object layer, held while it is the interactor's (oops/nqhold.h): GET
+   answers NULL once it was deleted */
+#define NqIAA_Layer 126503
 #define NqIAA_InteractiveLayer 126504 /* NqOBJ *: the layer that shows the preview */
 /* NqCOORDSYS *: the construction plane, copied both ways; the ground plane (x right, -z up,
    y normal) by default */

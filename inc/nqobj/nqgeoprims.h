@@ -69,7 +69,8 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMM_TRANSFORM 140081
 #endif
 
-/* tube 647: a level whose children (spheres 131, in path order) are its joints */
+/* tube 647: a level whose children (spheres 131, in path order) are its joints; NqRM_UPDATE (p3 a
+   changed tag or 0) has nothing to rebuild and answers 1 */
 #define NqTUBEA_Type 647500      /* 0 open, 1 closed, 2 star */
 #define NqTUBEA_JointType 647501 /* 0 sharp, 1 rounded */
 

@@ -16,7 +16,7 @@
  *    (ENUMHANDLES) as points.
  * SELECTHANDLE with a weight (p1 index, p2 weight 1..255, p3 handle type) selects one handle
  * with that weight; HANDLESELECTED (p1 index, p3 type) answers the weight; UNSELECTHANDLE
- * (p1 index, p3 the type; 0 the current resolution) drops it. The weights written are
+ * (p1 index, p3 the type: 0 a point, as for the other two) drops it. The weights written are
  * announced at the next NqPRIMM_UPDATEWIRE (one announcement of the object's selection
  * attributes for a whole pass), so that an undo step open then keeps them.
  * BEGINFINDCONNECTED answers the object's connectivity data (NULL when it has none), which

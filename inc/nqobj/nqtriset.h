@@ -81,7 +81,7 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMM_SELECTHANDLE 140037 /* p1 index of a handle of the current resolution */
 #endif
 #ifndef NqPRIMM_UNSELECTHANDLE
-#define NqPRIMM_UNSELECTHANDLE 140038 /* p1 index */
+#define NqPRIMM_UNSELECTHANDLE 140038 /* p1 index, p3 the handle type (0 a point, nqprimhandles.h) */
 #endif
 #ifndef NqPRIMM_UNSELECTALLHANDLES
 #define NqPRIMM_UNSELECTALLHANDLES 140039 /* every handle of the current resolution */

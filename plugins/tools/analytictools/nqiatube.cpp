@@ -1,5 +1,7 @@
 // The tube interactor 2823 ("nqiatube"): the n-point interactor's clicks become the joints of a
-// tube, previewed in the interactive layer and moved into the target layer on accept.
+// tube, previewed in the interactive layer and moved into the target layer on accept. The radius
+// never falls below a small minimum, a click on the spot of the last joint is taken back, and
+// after its accept the interactor takes no input until it is started again.
 #include "plugins/tools/analytictools/nqiatube.h"
 
 #include <stdio.h>
@@ -15,6 +17,7 @@
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqhold.h"
 #include "oops/nqmem.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
@@ -50,6 +53,8 @@ constexpr NqFLOAT default_rad = 0.01;
 constexpr NqFLOAT fv_on = 0.5;
 constexpr int kHistoryStart = 200, kHistoryGrowth = 100;
 constexpr NqFLOAT kMinLength = 1e-8;
+// The least radius a joint takes, whatever the wheel, a gadget, a macro or the pointer gives.
+constexpr NqFLOAT kMinRadius = 0.001;
 constexpr int kLabelSize = 256;
 
 struct nqidata_tube {
@@ -65,6 +70,7 @@ struct nqidata_tube {
     NqINT radiuscount;
     NqINT radiusstored; // entries of radiuss in use (up to and including the last entry written)
     NqINT joints;
+    NqINT ended; // accepted or cancelled: no input until it starts again
 };
 
 NqCLASSREG tube_reg;
@@ -285,9 +291,11 @@ void forget_preview(nqidata_tube *d)
 
 // ---- attributes ----
 
+NqFLOAT bounded(NqFLOAT r) { return r < kMinRadius ? kMinRadius : r; }
+
 void set_radius(nqidata_tube *d, NqOBJ *obj, NqFLOAT r, bool creating)
 {
-    d->radius = r;
+    d->radius = bounded(r);
     d->radchanged = 1;
     refresh(d, obj);
     if (points_of(obj).n < 2) d->radiussetnumerically = 1;
@@ -380,10 +388,14 @@ void status(NqCLASS *cl, NqOBJ *obj)
     NqSendMsgA3(obj, NqIAM_STATUSMSG, NULL, NULL, NqClassRegText(&tube_reg, which));
 }
 
+// After its accept (or a cancel) the interactor has ended: it takes no more input until it
+// starts again.
+bool running(NqCLASS *cl, NqOBJ *obj) { return !tdata(cl, obj)->ended; }
+
 void *move(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqDoSuperA3(cl, obj, NqIAM_MOVE, p1, p2, p3);
-    if (!p3) return NqIntToWord(1);
+    if (!p3 || !running(cl, obj)) return NqIntToWord(1);
     nqidata_tube *d = tdata(cl, obj);
     const NqVECTOR q = *(const NqVECTOR *)p3;
     const bool radius_was_changed = d->radchanged;
@@ -395,7 +407,7 @@ void *move(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     } else {
         d->len = VDist(&pts.p[pts.n - 1], &q);
         if (pts.n == 1 && !d->radiussetnumerically) {
-            d->radius = d->len;
+            d->radius = bounded(d->len);
             NqTAG note[] = {{NqIATUBEA_Radius, NULL}, {NqTAG_END, NULL}};
             NqDoSuperA3(cl, obj, NqMM_CHANGED, NULL, NULL, note);
         } else {
@@ -410,13 +422,26 @@ void *move(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return NqIntToWord(1);
 }
 
+// The point a click at entry n - 1 goes on from: the joint before it (the first point for the
+// joint after a radius pick), or the centre for the radius pick itself.
+const NqVECTOR &previous_joint(const nqidata_tube *d, const Points &pts)
+{
+    return pts.n == 3 && !d->radiussetnumerically ? pts.p[0] : pts.p[pts.n - 2];
+}
+
 void *enter(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    if (!NqDoSuperA3(cl, obj, NqIAM_ENTER, p1, p2, p3)) return NqIntToWord(0);
+    if (!running(cl, obj) || !NqDoSuperA3(cl, obj, NqIAM_ENTER, p1, p2, p3)) return NqIntToWord(0);
     nqidata_tube *d = tdata(cl, obj);
     const Points pts = points_of(obj);
     const NqINT n = pts.n;
     if (n == 0) return NqIntToWord(0);
+    if (n >= 2 && VDist(&previous_joint(d, pts), &pts.p[n - 1]) <= kMinLength) {
+        // A click on the spot of the last joint (a double click): no radius of nothing, no joint
+        // of no length; the point is taken back.
+        NqDoSuperA3(cl, obj, NqIAM_UNDO, NULL, NULL, NULL);
+        return NqIntToWord(0);
+    }
     d->pos = pts.p[n - 1];
     d->len = n < 2 ? 1.0 : VDist(&pts.p[n - 1], &pts.p[n - 2]);
     if (n == 2 && d->radiussetnumerically && d->joints == 1) {
@@ -428,7 +453,7 @@ void *enter(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         d->modobj = nullptr;
     }
     if (n == 2 && !d->radiussetnumerically)
-        d->radius = VDist(&pts.p[0], &pts.p[1]);
+        d->radius = bounded(VDist(&pts.p[0], &pts.p[1]));
     else
         d->center = pts.p[n - 1];
     refresh(d, obj);
@@ -453,6 +478,7 @@ NqOBJ *last_fixed_joint(nqidata_tube *d)
 
 void *undo(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
+    if (!running(cl, obj)) return NqDoSuperA3(cl, obj, NqIAM_UNDO, p1, p2, p3);
     NqDoSuperA3(cl, obj, NqIAM_UNDO, p1, p2, p3);
     nqidata_tube *d = tdata(cl, obj);
     NqOBJ *ilayer = ilayer_of(obj);
@@ -472,6 +498,7 @@ void *undo(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 void *wheel(NqCLASS *cl, NqOBJ *obj, NqINT notches)
 {
+    if (!running(cl, obj)) return NqIntToWord(1);
     nqidata_tube *d = tdata(cl, obj);
     NqVECTOR spacing = {0, 0, 0};
     const NqFLOAT step = NqSendMsgA3(obj, NqIAM_GETGRIDSPACING, NULL, NULL, &spacing) ? spacing.t : default_rad;
@@ -485,9 +512,11 @@ void *wheel(NqCLASS *cl, NqOBJ *obj, NqINT notches)
 
 void *accept(NqCLASS *cl, NqOBJ *obj)
 {
+    if (!running(cl, obj)) return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, NULL); // ended already
     nqidata_tube *d = tdata(cl, obj);
-    NqOBJ *target = nullptr;
+    NqOBJ *target = nullptr; // held by the base: NULL once it was deleted
     NqGetAttrs(obj, NqIAA_Layer, &target, NqTAG_END);
+    NqHeld held(target);
     NqOBJ *ilayer = ilayer_of(obj);
     const Points pts = points_of(obj);
     if (d->toplevel && d->tubesys && d->joints > 2 && target && ilayer && pts.n > 0) {
@@ -515,6 +544,7 @@ void *accept(NqCLASS *cl, NqOBJ *obj)
         d->tubesys = d->tube = nullptr; // the scene's now
     }
     void *answer = NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, NULL);
+    d->ended = 1;
     forget_preview(d); // the superclass let the rest of the preview go
     NqSendMsgA3(obj, NqIAM_STATUSMSG, NULL, NULL, NqClassRegText(&tube_reg, NqS_READY));
     return answer;
@@ -525,6 +555,7 @@ void *reinit(NqCLASS *cl, NqOBJ *obj)
     nqidata_tube *d = tdata(cl, obj);
     forget_preview(d);
     d->radiusstored = 0;
+    d->ended = 0;
     return NqDoSuperA3(cl, obj, NqIAM_REINIT, NULL, NULL, NULL);
 }
 
@@ -550,6 +581,7 @@ static void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     case NqIAM_ACCEPT: return accept(cl, obj);
     case NqIAM_CANCEL: {
         void *answer = NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
+        d->ended = 1;
         forget_preview(d); // the superclass let the preview go
         return answer;
     }

@@ -106,23 +106,38 @@ void ignore_layer_updates(Painter *p, bool on)
     if (p->painter) NqSetAttrs(p->painter, Nq3DPAINTA_IgnoreLayerUpdates, NqIntToWord(on ? 1 : 0), NqTAG_END);
 }
 
-bool layer_live(const Painter *p) { return p->layer && NqObjectIsLive(p->layer); }
+// The layer of the stroke under way, or NULL once it was deleted (then the stroke's step and
+// selection bracket went with it).
+NqOBJ *stroke_layer(Painter *p) { return (NqOBJ *)NqHoldLive(&p->stroke_layer); }
 
-// Closes the stroke's undo step; true when one was open.
+// Closes the stroke's undo step; true when one was open on a layer that is still there.
 bool close_undo(Painter *p)
 {
     if (p->begin_undo != 2) return false;
     p->begin_undo = 1;
-    if (layer_live(p)) NqSendMsgA3(p->layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
-    return true;
+    NqOBJ *layer = stroke_layer(p);
+    if (layer) NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+    return layer != nullptr;
 }
 
 void close_selection(Painter *p)
 {
     p->down = 0;
-    if (!p->in_selection) return;
+    if (p->in_selection) {
+        p->in_selection = 0;
+        if (NqOBJ *layer = stroke_layer(p)) NqSendMsgA3(layer, NqOLAYM_ENDSELECTION, NULL, NULL, NULL);
+    }
+    if (p->begin_undo != 2) NqHoldDrop(&p->stroke_layer);
+}
+
+// The stroke's layer was deleted: the stroke stops there, sending nothing to it.
+void lose_stroke(Painter *p)
+{
+    p->down = 0;
     p->in_selection = 0;
-    if (layer_live(p)) NqSendMsgA3(p->layer, NqOLAYM_ENDSELECTION, NULL, NULL, NULL);
+    p->begin_undo = 1;
+    p->layer = nullptr;
+    NqHoldDrop(&p->stroke_layer);
 }
 
 // The selected objects of the list, referenced (a pass may remove them): the caller unrefs.
@@ -166,7 +181,11 @@ void paint(NqOBJ *obj, Painter *p, const NqVECTOR &position)
     p->value = key_down(deselect_key) || key_down(toggle_key) ? -1.0 : 1.0;
     p->space = own<NqINT>(obj, NqIAA_Space);
     p->vcam = own<NqOBJ *>(obj, NqIAA_VCam);
-    p->layer = own<NqOBJ *>(obj, NqIAA_Layer);
+    p->layer = stroke_layer(p);
+    if (!p->layer) {
+        lose_stroke(p);
+        return;
+    }
     p->painter = own<NqOBJ *>(obj, NqIAA_Painter3D);
     p->freng = nullptr;
     if (p->painter) NqGetAttrs(p->painter, Nq3DPAINTA_RenderEngine, &p->freng, NqTAG_END);
@@ -236,9 +255,14 @@ void *moving(NqCLASS *cl, NqOBJ *obj, Painter *p, const NqVECTOR *position)
     return obj;
 }
 
-// A new stroke's clearing of the old selection (outside the stroke's undo step).
+// A new stroke's clearing of the old selection; in editing mode inside the stroke's undo step,
+// so that undo brings the old weights back with the stroke.
 void clear_old_selection(Painter *p, NqOBJ *layer, NqOBJ *list)
 {
+    if (p->editing && p->begin_undo == 1) {
+        NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+        p->begin_undo = 2;
+    }
     if (!p->editing) {
         NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NqIntToWord(1));
     } else {
@@ -266,6 +290,7 @@ void *stroke_start(NqCLASS *cl, NqOBJ *obj, Painter *p, void *p1, void *p2, cons
     NqDoSuperA3(cl, obj, NqIAM_DOWN, p1, p2, (void *)&at);
     if (!layer) return NqIntToWord(1);
     p->layer = layer;
+    NqHoldKeep(&p->stroke_layer, layer);
     NqSendMsgA3(layer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
     NqSendMsgA3(layer, NqOLAYM_BEGINSELECTION, NULL, NULL, NULL);
     p->in_selection = 1;
@@ -321,7 +346,9 @@ void *cancel(NqCLASS *cl, NqOBJ *obj, Painter *p, void *p1, void *p2, void *p3)
     erase_pen(obj, p);
     ignore_layer_updates(p, false);
     selpainter::UpdateConnectData(p, nullptr);
-    if (close_undo(p) && layer_live(p)) NqSendMsgA3(p->layer, NqOLAYM_UNDO, NULL, NULL, NULL);
+    NqOBJ *layer = stroke_layer(p);
+    NqHeld held(layer);
+    if (close_undo(p)) NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL);
     close_selection(p);
     return NqDoSuperA3(cl, obj, NqIAM_CANCEL, p1, p2, p3);
 }
@@ -334,8 +361,8 @@ void set_pen_size(NqOBJ *obj, Painter *p, NqINT size)
 {
     const bool shown = p->drawing;
     if (shown) draw_pen(obj, p, p->lastpos, true);
-    p->pen_size = size <= 0 ? 1 : size > 1000000 ? 1000000 : size; // a radius beyond a million pixels is none
-    p->pen_size2 = p->pen_size * p->pen_size;
+    p->pen_size = size <= 0 ? 1 : size > selpainter::kMaxPenSize ? selpainter::kMaxPenSize : size;
+    p->pen_size2 = (long long)p->pen_size * p->pen_size;
     if (shown) draw_pen(obj, p, p->lastpos, false);
 }
 
@@ -462,6 +489,7 @@ void destroy(NqCLASS *cl, NqOBJ *obj)
     if (p->painter && NqObjectIsLive(p->painter)) ignore_layer_updates(p, false);
     close_undo(p);
     close_selection(p);
+    NqHoldDrop(&p->stroke_layer);
     delete p;
     ((IaData *)NqCL_IADDR(cl, obj))->p = nullptr;
 }
@@ -493,7 +521,11 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     case NqIAM_UPDATESTATUS: status(obj, T_PAINT); return NqIntToWord(1);
     case NqIAM_WHEEL: {
         const long long size = (long long)p->pen_size + 5LL * NqWordToInt(p3);
-        NqSetAttrs(obj, NqIASELPAINTA_PenSize, NqIntToWord(size < 1 ? 1 : size > 1000000 ? 1000000 : size), NqTAG_END);
+        NqSetAttrs(obj, NqIASELPAINTA_PenSize,
+                   NqIntToWord(size < 1                         ? 1
+                               : size > selpainter::kMaxPenSize ? selpainter::kMaxPenSize
+                                                                : size),
+                   NqTAG_END);
         return NqIntToWord(1);
     }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/nqvector.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 
 namespace selpainter {
@@ -10,8 +11,11 @@ namespace selpainter {
 constexpr int kCirclePoints = 32; // the brush outline: 31 ellipse points and the first again
 constexpr int kKeyName = 21;      // a key name's buffer: at most 19 characters kept
 
+constexpr int kMaxPenSize = 1000000; // a brush radius beyond this many pixels is none
+
 struct Painter {
-    int pen_size = 20, pen_size2 = 400;
+    int pen_size = 20;
+    long long pen_size2 = 400; // pen_size squared: up to 10^12, which 64 bits hold
     char down = 0, drawing = 0, prepared = 0, frontside = 1, connected = 0, sel_connected = 0, gradient = 0;
     NqINT space = 0, editing = 0;
     NqFLOAT value = 0.0;
@@ -20,6 +24,7 @@ struct Painter {
     int begin_undo = 1;    // 1: no undo step open, 2: the stroke's atomic undo step is open
     char in_selection = 0; // a BEGINSELECTION of a stroke is open on `layer`
     NqOBJ *layer = nullptr, *vcam = nullptr, *freng = nullptr, *painter = nullptr;
+    NqKEPTHOLD stroke_layer = {}; // the layer a stroke paints in, held while the stroke lasts
     NqBOOL painted = 0;
     NqOBJ *mkey = nullptr;
     NqOBJ *curve = nullptr;

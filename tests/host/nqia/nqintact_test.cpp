@@ -605,3 +605,21 @@ TEST_F(IntactTest, ThePreviewLeavesTheViewWhenTheInteractionEndsOrStartsAgain)
         NqObjectDelete(ia);
     }
 }
+
+// The interactor holds its target layer: deleted under it, the layer is no longer answered and
+// an accept sends it nothing.
+TEST_F(IntactTest, ATargetLayerDeletedUnderTheInteractorIsGone)
+{
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    NqOBJ *ia = (NqOBJ *)NqObjectCreate(NqCLID_IA2P, NqIAA_Layer, other, NqTAG_END);
+    ASSERT_NE(ia, nullptr);
+    NqObjectDelete(other);
+    NqOBJ *layer = prims;
+    NqGetAttrs(ia, NqIAA_Layer, &layer, NqTAG_END);
+    EXPECT_EQ(layer, nullptr);
+    EXPECT_EQ(get_int(ia, NqIAA_SelectCount), 0);
+    click(ia, 1, -1);
+    click(ia, 2, -2); // the second point accepts
+    EXPECT_EQ(NqIaState(ia), NqIASTATE_ACCEPTED);
+    NqObjectDelete(ia);
+}

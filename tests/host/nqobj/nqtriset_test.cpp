@@ -262,6 +262,11 @@ TEST_F(TrisetTest, WeightedHandlesAndConnectivity)
     EXPECT_EQ(NqWordToInt(NqSendMsgA3(o, NqPRIMM_HANDLESELECTED, W(2), NULL, W(NqH_POINT))), 255) << "capped";
     EXPECT_EQ(NqWordToInt(NqSendMsgA3(o, NqPRIMM_HANDLESELECTED, W(4), NULL, W(NqH_EDGE))), 80);
     EXPECT_EQ(NqWordToInt(NqSendMsgA3(o, NqPRIMM_HANDLESELECTED, W(4), NULL, W(NqH_FACE))), 0);
+    // A point is unselected as a point, whatever the resolution (here edges): edge 4 keeps its weight.
+    EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, W(4), W(90), W(NqH_POINT)), o);
+    EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_UNSELECTHANDLE, W(4), NULL, W(NqH_POINT)), o);
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(o, NqPRIMM_HANDLESELECTED, W(4), NULL, W(NqH_POINT))), 0);
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(o, NqPRIMM_HANDLESELECTED, W(4), NULL, W(NqH_EDGE))), 80);
     void *data = NqSendMsgA3(o, NqPRIMM_BEGINFINDCONNECTED, NULL, NULL, NULL);
     ASSERT_NE(data, nullptr);
     for (int p = 0; p < 5; p++) EXPECT_EQ(neighbours(o, p, data), neighbours(o, p, nullptr)) << p;

@@ -1,9 +1,14 @@
 // What the tests of the two creation-tool plug-ins share: the interaction host with the plug-in
 // loaded from the build's plug-in folder, a tool box window, the messages the macro recorder
-// received read back, and the check of one tool row (its texts, its start through the recorder,
-// its macro options and name, its icon).
+// received read back, the check of one tool row (its texts, its start through the recorder,
+// its macro options and name, its icon), and a user making an object with a tool at the top
+// view (pixel (320, 240) the origin, 64 pixels a unit, up the screen -z, the plane's normal +y)
+// with the points, curves and meshes of what it made read back.
 #pragma once
 
+#include <math.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,9 @@
 #include "nqia/nqianp.h"
 #include "nqia/nqiarect.h"
 #include "nqia/nqintact.h"
+#include "nqobj/nqnurbs.h"
+#include "nqobj/nqnurbsmesh.h"
+#include "nqobj/nqpolygon.h"
 #include "nqsystem/nqicon.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqosgadget.h"
@@ -80,6 +88,100 @@ inline std::vector<Event> events(NqOBJ *recorder)
         out.push_back(e);
     }
     return out;
+}
+
+struct Pixel {
+    int x, y;
+};
+typedef std::vector<NqVECTOR> Points;
+
+// What a creation tool must make of its gesture: an object of class `made` whose geometry the
+// check finds right.
+struct MakeRow {
+    NqCLID tool;
+    std::vector<Pixel> gesture; // a press at the first, the release at the second, clicks at the others
+    NqCLID made;
+    std::function<void(NqOBJ *)> geometry;
+};
+
+// The gestures the creation tools are tried with: a box with base (0, 0, 0) to (1, 0, -1) and a
+// height of 1; a centre at the origin, the rim at (1, 0, 0), a height of 1 and a top radius of
+// 0.5; an outline of the unit square's corners and a height of 1.
+const std::vector<Pixel> kBox = {{320, 240}, {384, 176}}, kSolid = {{320, 240}, {384, 176}, {384, 112}},
+                         kRound = {{320, 240}, {384, 240}}, kRoundSolid = {{320, 240}, {384, 240}, {384, 176}},
+                         kRoundCut = {{320, 240}, {384, 240}, {384, 176}, {352, 240}},
+                         kOutline = {{320, 240}, {384, 240}, {384, 176}, {320, 176}},
+                         kOutlineSolid = {{320, 240}, {384, 240}, {384, 176}, {320, 176}, {320, 112}};
+// Their points.
+const NqVECTOR O = {0, 0, 0}, X = {1, 0, 0}, Z = {0, 0, -1}, XZ = {1, 0, -1}, Y = {0, 1, 0};
+
+inline NqVECTOR vec(NqOBJ *o, NqINT tag)
+{
+    NqVECTOR v = {-99, -99, -99};
+    NqGetAttrs(o, tag, &v, NqTAG_END);
+    return v;
+}
+
+inline void expect_points(const Points &got, const Points &want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); i++) {
+        EXPECT_NEAR(got[i].r, want[i].r, 1e-9) << "point " << i;
+        EXPECT_NEAR(got[i].s, want[i].s, 1e-9) << "point " << i;
+        EXPECT_NEAR(got[i].t, want[i].t, 1e-9) << "point " << i;
+    }
+}
+
+// Vectors of the object's attributes, in the order of the tags.
+inline Points vecs(NqOBJ *o, std::initializer_list<NqINT> tags)
+{
+    Points out;
+    for (NqINT tag : tags) out.push_back(vec(o, tag));
+    return out;
+}
+
+// A curve's points, order and closed flag; a mesh's points with its counts, orders and closed U.
+struct Shape {
+    Points points;
+    NqINT count_u = 0, count_v = 0, order_u = 0, order_v = 0, closed = 0;
+};
+inline Shape curve_of(NqOBJ *o)
+{
+    Shape c;
+    NqVECTOR *p = nullptr;
+    NqGetAttrs(o, NqNUA_Count, &c.count_u, NqNUA_Order, &c.order_u, NqPRIMA_ClosedU, &c.closed, NqNUA_Points3, &p,
+               NqTAG_END);
+    if (p) c.points.assign(p, p + c.count_u);
+    return c;
+}
+inline Shape mesh_of(NqOBJ *o)
+{
+    Shape m;
+    NqVECTOR4 *p = nullptr;
+    NqGetAttrs(o, NqNUMA_CountU, &m.count_u, NqNUMA_CountV, &m.count_v, NqNUMA_OrderU, &m.order_u, NqNUMA_OrderV,
+               &m.order_v, NqNUMA_ClosedU, &m.closed, NqNUMA_Points, &p, NqTAG_END);
+    for (NqINT i = 0; p && i < m.count_u * m.count_v; i++) m.points.push_back({p[i].x, p[i].y, p[i].z});
+    return m;
+}
+inline Points polygon_of(NqOBJ *o)
+{
+    NqVECTOR *p = nullptr;
+    NqINT n = 0;
+    NqGetAttrs(o, NqPOLYGONA_Points, &p, NqPOLYGONA_Count, &n, NqTAG_END);
+    return p ? Points(p, p + n) : Points();
+}
+
+// The ring of eight points of radius r about (0, y, 0) in the ground plane, from +x towards -z.
+inline Points ring(double r, double y)
+{
+    Points out;
+    for (int i = 0; i < 8; i++) out.push_back({r * cos(M_PI * i / 4), y, -r * sin(M_PI * i / 4)});
+    return out;
+}
+inline Points joined(Points a, const Points &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 class CToolTest : public iatest::IaDriverTest {
@@ -264,6 +366,65 @@ class CToolTest : public iatest::IaDriverTest {
         NqOBJ *fresh_again = nullptr;
         NqGetAttrs((NqOBJ *)cl, NqRA_Icon, &fresh_again, NqTAG_END);
         EXPECT_EQ(fresh, fresh_again);
+    }
+
+    // A click of the tool's button, then the gesture and the accept: what the target layer
+    // gained, when it gained one object (else NULL).
+    NqOBJ *make_with(NqCLID clid, const std::vector<Pixel> &gesture, bool press_only = false)
+    {
+        NqOBJ *t = tool(clid);
+        if (!t) return nullptr;
+        NqHostClickGadget(t, 0);
+        if (!NqIaDriverAttach(driver)) return nullptr;
+        const int before = NqObjectLayerCount(prims);
+        const Pixel &a = gesture[0], &b = press_only ? gesture[0] : gesture[1];
+        NqIaDriverPress(driver, a.x, a.y);
+        NqIaDriverMove(driver, (a.x + b.x) / 2, (a.y + b.y) / 2);
+        NqIaDriverMove(driver, b.x, b.y);
+        NqIaDriverRelease(driver, b.x, b.y);
+        for (size_t i = 2; !press_only && i < gesture.size(); i++) NqIaDriverClick(driver, gesture[i].x, gesture[i].y);
+        NqIaDriverAccept(driver, NULL);
+        return NqObjectLayerCount(prims) == before + 1 ? NqObjectLayerGet(prims, before) : nullptr;
+    }
+    // The number of objects a press alone or a double click at the gesture's start makes.
+    int made_by_slip(NqCLID clid, const Pixel &at, bool double_click)
+    {
+        NqOBJ *t = tool(clid);
+        NqHostClickGadget(t, 0);
+        NqIaDriverAttach(driver);
+        const int before = NqObjectLayerCount(prims);
+        if (double_click) {
+            NqIaDriverClick(driver, at.x, at.y);
+            NqIaDriverClick(driver, at.x, at.y);
+        } else {
+            NqIaDriverPress(driver, at.x, at.y);
+            NqIaDriverRelease(driver, at.x, at.y);
+        }
+        NqIaDriverAccept(driver, NULL);
+        return NqObjectLayerCount(prims) - before;
+    }
+    // One tool makes the object of its gesture as one undo step (undo takes it away again); a
+    // press alone and a double click make nothing. `prepare` sets the scene up before each try.
+    void check_make(
+        const MakeRow &row, const std::function<void()> &prepare = [] {})
+    {
+        SCOPED_TRACE(testing::Message() << "tool " << row.tool);
+        prepare();
+        const int before = steps(prims), count = NqObjectLayerCount(prims);
+        NqOBJ *made = make_with(row.tool, row.gesture);
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(NqObjectIsOfKind(made, row.made)) << "made a " << NqCL_ID(made);
+        row.geometry(made);
+        EXPECT_EQ(steps(prims), before + 1);
+        NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL);
+        EXPECT_EQ(NqObjectLayerCount(prims), count);
+        for (bool double_click : {false, true}) {
+            prepare();
+            EXPECT_EQ(made_by_slip(row.tool, row.gesture[0], double_click), 0)
+                << (double_click ? "a double click" : "a press alone");
+        }
+        EXPECT_EQ(steps(prims), before);
+        EXPECT_EQ(wtest::errors(), std::vector<std::string>());
     }
 
     // Records a click of the tool as a macro, then replays it in a fresh scene: the same

@@ -4,6 +4,11 @@
 #include <dlfcn.h>
 
 #include "nqia/nqiagad.h"
+#include "nqobj/nqanalytic.h"
+#include "nqobj/nqcube.h"
+#include "nqobj/nqgeoprims.h"
+#include "nqobj/nqpolygon.h"
+#include "nqobj/nqpyramid.h"
 #include "plugins/tools/analytictools/i3ialathe.h"
 #include "plugins/tools/analytictools/i3iatube.h"
 #include "plugins/tools/analytictools/n3ialathe.h"
@@ -194,6 +199,108 @@ TEST_F(AnalyticToolsTest, TheTubeToolStartsTheTubeInteractor)
     NqMacroRecorderClear(macros());
     NqSendMsgA3(t, NqTOOLM_ACTION, NqIntToWord(NqOGM_GADGETUP), NULL, NULL);
     EXPECT_TRUE(ctooltest::events(macros()).empty());
+}
+
+// ---- what each tool makes ----
+
+using ctooltest::MakeRow;
+using ctooltest::Pixel;
+using ctooltest::Points;
+using ctooltest::vecs;
+
+// The gestures and their points (ctool_checks.h).
+using ctooltest::kBox, ctooltest::kSolid, ctooltest::kRound, ctooltest::kRoundSolid, ctooltest::kRoundCut,
+    ctooltest::kOutline, ctooltest::kOutlineSolid, ctooltest::O, ctooltest::X, ctooltest::Z, ctooltest::XZ,
+    ctooltest::Y;
+
+NqINT unfilled(NqOBJ *o)
+{
+    NqINT v = -1;
+    NqGetAttrs(o, NqELLIPSEA_Unfilled, &v, NqTAG_END);
+    return v;
+}
+
+void expect_vecs(NqOBJ *o, std::initializer_list<NqINT> tags, const Points &want)
+{
+    ctooltest::expect_points(vecs(o, tags), want);
+}
+
+const MakeRow makes[] = {
+    {1833, kSolid, NqCLID_CUBE,
+     [](NqOBJ *o) {
+         expect_vecs(o, {NqCUBEA_P0, NqCUBEA_P1, NqCUBEA_P2, NqCUBEA_P3}, {O, X, Z, Y});
+     }},
+    {1835, kBox, NqCLID_RECT,
+     [](NqOBJ *o) {
+         expect_vecs(o, {NqRECTA_P0, NqRECTA_P1, NqRECTA_P2}, {O, X, Z});
+     }},
+    {1837, kSolid, NqCLID_PYRAMID,
+     [](NqOBJ *o) {
+         expect_vecs(o, {NqPYRAA_P0, NqPYRAA_P1, NqPYRAA_P2, NqPYRAA_P3}, {O, X, Z, {0.5, 1, -0.5}});
+     }},
+    {1847, kSolid, NqCLID_CUTPYRAMID,
+     [](NqOBJ *o) {
+         expect_vecs(o, {NqCUTPA_P0, NqCUTPA_P1, NqCUTPA_P2, NqCUTPA_P3, NqCUTPA_P4, NqCUTPA_P5},
+                     {O, X, Z, {0.25, 1, -0.25}, {0.75, 1, -0.25}, {0.25, 1, -0.75}});
+     }},
+    {1836, kRound, NqCLID_SPHERE,
+     [](NqOBJ *o) {
+         expect_vecs(o, {NqSPHA_Center}, {O});
+         NqFLOAT r = 0;
+         NqGetAttrs(o, NqSPHA_Radius, &r, NqTAG_END);
+         EXPECT_NEAR(r, 1, 1e-12);
+     }},
+    {1830, kRound, NqCLID_ELLIPSE,
+     [](NqOBJ *o) {
+         expect_vecs(o, {NqELLIPSEA_Center, NqELLIPSEA_A, NqELLIPSEA_B}, {O, X, Z});
+         EXPECT_EQ(unfilled(o), 1);
+     }},
+    {1834, kRoundSolid, NqCLID_CYLINDER,
+     [](NqOBJ *o) {
+         expect_vecs(o, {NqCYLA_Center, NqCYLA_A, NqCYLA_B, NqCYLA_C, NqCYLA_P2, NqCYLA_N2},
+                     {O, X, Z, Y, {1, 1, 0}, {0, 1, -1}});
+     }},
+    {1831, kRoundSolid, NqCLID_CONE,
+     [](NqOBJ *o) {
+         expect_vecs(o, {NqCONEA_Center, NqCONEA_A, NqCONEA_B, NqCONEA_C}, {O, X, Z, Y});
+     }},
+    {1848, kRoundCut, NqCLID_CUTCONE,
+     [](NqOBJ *o) {
+         expect_vecs(o, {NqCUTCONEA_Center, NqCUTCONEA_A, NqCUTCONEA_B, NqCUTCONEA_C, NqCUTCONEA_P2, NqCUTCONEA_N2},
+                     {O, X, Z, Y, {0.5, 1, 0}, {0, 1, -0.5}});
+     }},
+    {1838, kRound, NqCLID_ELLIPSE,
+     [](NqOBJ *o) {
+         expect_vecs(o, {NqELLIPSEA_Center, NqELLIPSEA_A, NqELLIPSEA_B}, {O, X, Z});
+         EXPECT_EQ(unfilled(o), 0);
+     }},
+    {1851, kOutline, NqCLID_POLYGON,
+     [](NqOBJ *o) {
+         ctooltest::expect_points(ctooltest::polygon_of(o), {O, X, XZ, Z});
+     }},
+    {1852, kOutlineSolid, NqCLID_POLYMID,
+     [](NqOBJ *o) {
+         ctooltest::expect_points(ctooltest::polygon_of(o), {O, X, XZ, Z});
+         expect_vecs(o, {NqPOLYMIDA_Apex}, {{0.5, 1, -0.5}});
+     }},
+    {1853, kOutlineSolid, NqCLID_POLYHEDRON,
+     [](NqOBJ *o) {
+         ctooltest::expect_points(ctooltest::polygon_of(o), {O, X, XZ, Z});
+         expect_vecs(o, {NqPOLYHEDRONA_Extrusion}, {Y});
+     }},
+    {1858, kRoundCut, NqCLID_HYPERBOLOID,
+     [](NqOBJ *o) {
+         expect_vecs(o, {NqHYPA_Center, NqHYPA_A, NqHYPA_B, NqHYPA_C, NqHYPA_P2, NqHYPA_N2},
+                     {O, X, Z, Y, {0.5, 1, 0}, {0, 1, -0.5}});
+     }},
+};
+
+// A click of each button, then a press, a drag, the release, the clicks the object needs and
+// the accept: one object of the tool's class, as the gesture's points give it, one undo step.
+TEST_F(AnalyticToolsTest, EachToolMakesItsObjectFromTheGesture)
+{
+    ASSERT_EQ(sizeof makes / sizeof makes[0], 14u);
+    for (const MakeRow &row : makes) check_make(row);
 }
 
 // The hosts the entry meets: without the tool class nothing is installed; without a status bar

@@ -127,8 +127,9 @@ TEST_F(TubeTest, TheRadiusComesFromThePointerOrIsGivenFirst)
     }
 }
 
-// Each wheel notch changes the radius by the grid spacing, 0.01 without a grid; it has no lower
-// bound. The radius change is announced to the interactor's dependents.
+// Each wheel notch changes the radius by the grid spacing, 0.01 without a grid; the radius
+// stops at its least value, 0.001. The radius change is announced to the interactor's
+// dependents.
 TEST_F(TubeTest, TheWheelStepsTheRadius)
 {
     ASSERT_TRUE(NqRegisterGridClass(app));
@@ -139,7 +140,7 @@ TEST_F(TubeTest, TheWheelStepsTheRadius)
         NqOBJ *grid;
         int notches;
         NqFLOAT expected;
-    } cases[] = {{nullptr, 3, 0.04}, {nullptr, -5, -0.04}, {grid, 2, 0.51}, {grid, -1, -0.24}};
+    } cases[] = {{nullptr, 3, 0.04}, {nullptr, -5, 0.001}, {grid, 2, 0.51}, {grid, -1, 0.001}};
     for (const Case &c : cases) {
         set_radius(0.01);
         NqIaDriverSetGrid(driver, c.grid);
@@ -263,6 +264,90 @@ TEST_F(TubeTest, TheRadiusHistoryGrowsPastItsFirstBlock)
         NqIaDriverSend(driver, NqIAM_UNDO);
         EXPECT_NEAR(radius(), in_force[n - 1], 1e-12) << n;
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a user could do to the tube before: the wheel down past nothing, a double click at the
+// start, a second accept after the first, the target layer deleted before the accept. Each now
+// leaves a sound tube or none, and a successful accept reports nothing.
+TEST_F(TubeTest, TheTubeStaysSoundWhateverTheInput)
+{
+    // Five notches down from 0.01: the least radius, not a negative one.
+    wheel(-5);
+    for (const auto &p : {std::make_pair(0.0, 0.0), {1.0, 0.0}, {2.0, 0.0}, {2.0, 1.0}}) {
+        move(p.first, p.second);
+        click(p.first, p.second);
+    }
+    NqIaDriverAccept(driver, NULL);
+    std::vector<Joint> j = joints_in(prims);
+    ASSERT_EQ(j.size(), 4u);
+    for (const Joint &joint : j) EXPECT_EQ(joint.radius, 0.001);
+    EXPECT_EQ(wtest::errors(), std::vector<std::string>()) << "the tube answers its update";
+
+    // After the accept the interactor has ended: clicks and a second accept add nothing.
+    for (double x : {3.0, 4.0, 5.0}) {
+        move(x, 3);
+        click(x, 3);
+    }
+    NqIaDriverAccept(driver, NULL);
+    EXPECT_EQ(NqObjectLayerCount(prims), 1);
+    EXPECT_EQ(get_int(ia, NqIANPA_PointCount), 4);
+
+    // Started again: the new tube holds only the new points.
+    NqIaDriverSend(driver, NqIAM_REINIT);
+    NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL);
+    for (double x : {0.0, 1.0, 2.0, 3.0}) {
+        move(x, 1);
+        click(x, 1);
+    }
+    NqIaDriverAccept(driver, NULL);
+    j = joints_in(prims);
+    ASSERT_EQ(j.size(), 4u);
+    for (size_t i = 0; i < j.size(); i++) EXPECT_AT(j[i], (double)i, 1);
+    NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL);
+
+    // A new tube (its radius from the pointer): a double click at the start is no radius of
+    // nothing, the radius comes from the next click.
+    ia = NqIaDriverStart(driver, NqCLID_IATUBE, 1);
+    ASSERT_NE(ia, nullptr);
+    click(0, 2);
+    click(0, 2);
+    EXPECT_EQ(get_int(ia, NqIANPA_PointCount), 1);
+    move(0.5, 2);
+    click(0.5, 2);
+    EXPECT_NEAR(radius(), 0.5, 1e-12);
+    click(0, 2); // on the start again: no segment of no length
+    EXPECT_EQ(get_int(ia, NqIANPA_PointCount), 2);
+    move(1, 2);
+    click(1, 2);
+    move(2, 2);
+    click(2, 2);
+    NqIaDriverAccept(driver, NULL);
+    j = joints_in(prims);
+    ASSERT_EQ(j.size(), 3u);
+    EXPECT_AT(j[0], 0, 2);
+    EXPECT_AT(j[1], 1, 2);
+    EXPECT_AT(j[2], 2, 2);
+    for (const Joint &joint : j) EXPECT_NEAR(joint.radius, 0.5, 1e-12);
+
+    // The target layer deleted under the interactor: the accept puts the tube nowhere.
+    NqIaDriverSend(driver, NqIAM_REINIT);
+    NqOBJ *gone = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    NqSetAttrs(ia, NqIAA_Layer, gone, NqTAG_END);
+    click(0, 0);
+    move(1, 0);
+    click(1, 0);
+    for (double x : {2.0, 3.0}) {
+        move(x, 0);
+        click(x, 0);
+    }
+    NqObjectDelete(gone);
+    NqIaDriverAccept(driver, NULL);
+    EXPECT_STREQ(NqIaDriverStatus(driver), "Ready");
+    EXPECT_EQ(NqObjectLayerCount(prims), 1);
 }
 
 } // namespace

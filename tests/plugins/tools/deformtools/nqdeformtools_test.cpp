@@ -6,6 +6,7 @@
 #include "nqia/nqiatransform.h"
 #include "plugins/tools/deformtools/nqdeformtools.h"
 #include "support/app_fixture.h"
+#include "support/deform_scene.h"
 #include "../ctool_checks.h"
 
 namespace {
@@ -116,6 +117,42 @@ TEST_F(DeformToolsTest, TheGroupHoldsTheNineToolsInOrderAndThePlainToolsLoseThei
         NqGetClassAttrs((NqCLID)(attr / 1000), attr, &flag, NqTAG_END);
         EXPECT_EQ(flag, 1) << attr;
     }
+}
+
+// A click of each button, then a drag from (1, 0, -1) to (2, 0, -2) over a mixed selection (soft
+// weighted points of an edited triangle set, selected points of an edited mesh, a level as a
+// whole): every point goes where the drag, its weight and the tool's falloff (radius 2.5) take
+// it, and one undo gives every object back its saved record.
+TEST_F(DeformToolsTest, EachToolDragsTheSelectionByItsFalloffAsOneStep)
+{
+    dtest::Scene scene;
+    scene.build(prims);
+    const NqVECTOR a = {1, 0, -1}, b = {2, 0, -2};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        NqOBJ *t = tool(row.clid);
+        ASSERT_NE(t, nullptr);
+        NqHostClickGadget(t, 0);
+        NqOBJ *ia = NqIaDriverAttach(driver);
+        ASSERT_NE(ia, nullptr);
+        NqOBJ *deform = deform_of(ia);
+        ASSERT_NE(deform, nullptr);
+        NqFLOAT radius = 2.5;
+        NqSetAttrs(deform, (NqINT)(row.deform * 1000 + 500), &radius, NqTAG_END);
+        const int before = steps(prims);
+        NqIaDriverPress(driver, 384, 176);
+        NqIaDriverMove(driver, 420, 150);
+        NqIaDriverMove(driver, 448, 112);
+        NqIaDriverRelease(driver, 448, 112);
+        const dtest::Kind kind = row.transform == NqCLID_IAMOVE    ? dtest::MOVE
+                                 : row.transform == NqCLID_IASCALE ? dtest::SCALE
+                                                                   : dtest::TURN;
+        scene.expect_dragged(kind, row.deform, 2.5, a, b);
+        EXPECT_EQ(steps(prims), before + 1);
+        NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL);
+        EXPECT_TRUE(scene.as_saved());
+    }
+    EXPECT_EQ(wtest::errors(), std::vector<std::string>());
 }
 
 TEST_F(DeformToolsTest, EachToolStartsADeformationOnTheReleaseRecordsAndNamesIt)

@@ -5,6 +5,8 @@
 
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqnurbs.h"
+#include "nqobj/nqnurbsmesh.h"
+#include "nqobj/nqtrimnurbs.h"
 #include "plugins/tools/nurbstools/nqnurbstools.h"
 #include "plugins/tools/nurbstools/nqnurbstrimcurvetool.h"
 #include "support/app_fixture.h"
@@ -199,6 +201,114 @@ TEST_F(NurbsToolsTest, TheTrimCurveToolNeedsASelectedNurbsMesh)
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[0].params, (std::vector<intptr_t>{1, 120}));
     EXPECT_EQ(NqHostNoticeCount(), 1);
+}
+
+// ---- what each tool makes ----
+
+using ctooltest::joined;
+using ctooltest::MakeRow;
+using ctooltest::Pixel;
+using ctooltest::Points;
+using ctooltest::ring;
+using ctooltest::Shape;
+
+// The gestures and their points (ctool_checks.h).
+using ctooltest::kBox, ctooltest::kSolid, ctooltest::kRound, ctooltest::kRoundSolid, ctooltest::kRoundCut,
+    ctooltest::kOutline, ctooltest::O, ctooltest::X, ctooltest::Z, ctooltest::XZ;
+const NqVECTOR MID = {0.5, 0, -0.5}, TOP = {0.5, 1, -0.5};
+const Points kSquare = {O, X, XZ, Z};
+
+// The mesh the trim tools trim, selected: x from -1 to 3, z from 1 to -3; a point (x, 0, z) has
+// the parameters ((x + 1) / 4, (1 - z) / 4).
+const NqVECTOR kSurface[4] = {{-1, 0, 1}, {3, 0, 1}, {-1, 0, -3}, {3, 0, -3}};
+Points parameters(const Points &p)
+{
+    Points out;
+    for (const NqVECTOR &q : p) out.push_back({(q.r + 1) / 4, (1 - q.t) / 4, 0});
+    return out;
+}
+
+void expect_mesh(NqOBJ *o, NqINT cu, NqINT cv, NqINT ou, NqINT ov, NqINT closed, const Points &points)
+{
+    const Shape m = ctooltest::mesh_of(o);
+    EXPECT_EQ(m.count_u, cu);
+    EXPECT_EQ(m.count_v, cv);
+    EXPECT_EQ(m.order_u, ou);
+    EXPECT_EQ(m.order_v, ov);
+    EXPECT_EQ(m.closed, closed);
+    ctooltest::expect_points(m.points, points);
+}
+
+void expect_curve(NqOBJ *o, NqINT order, NqINT closed, const Points &points)
+{
+    const Shape c = ctooltest::curve_of(o);
+    EXPECT_EQ(c.order_u, order);
+    EXPECT_EQ(c.closed, closed);
+    ctooltest::expect_points(c.points, points);
+}
+
+// The solid of a box: its base's middle, the base ring, the top ring and the top's middle.
+Points box_rows(const Points &top, const NqVECTOR &top_middle)
+{
+    return joined(joined(joined(Points(4, MID), kSquare), top), Points(4, top_middle));
+}
+
+Points sphere_points()
+{
+    Points out;
+    for (int j = 0; j < 5; j++)
+        for (int i = 0; i < 8; i++) {
+            const double phi = M_PI * j / 4, theta = M_PI * i / 4;
+            out.push_back({sin(phi) * cos(theta), -cos(phi), -sin(phi) * sin(theta)});
+        }
+    return out;
+}
+
+const MakeRow makes[] = {
+    {1842, kSolid, NqCLID_NUMESH,
+     [](NqOBJ *o) {
+         expect_mesh(o, 4, 4, 2, 2, 1, box_rows({{0, 1, 0}, {1, 1, 0}, {1, 1, -1}, {0, 1, -1}}, TOP));
+     }},
+    {1845, kBox, NqCLID_NUMESH,
+     [](NqOBJ *o) {
+         expect_mesh(o, 2, 2, 2, 2, 0, {O, X, Z, XZ});
+     }},
+    {1844, kSolid, NqCLID_NUMESH, [](NqOBJ *o) { expect_mesh(o, 4, 4, 2, 2, 1, box_rows(Points(4, TOP), TOP)); }},
+    {1849, kSolid, NqCLID_NUMESH,
+     [](NqOBJ *o) {
+         expect_mesh(o, 4, 4, 2, 2, 1,
+                     box_rows({{0.25, 1, -0.25}, {0.75, 1, -0.25}, {0.75, 1, -0.75}, {0.25, 1, -0.75}}, TOP));
+     }},
+    {1846, kRound, NqCLID_NUMESH, [](NqOBJ *o) { expect_mesh(o, 8, 5, 4, 4, 1, sphere_points()); }},
+    {1839, kRound, NqCLID_NURBS, [](NqOBJ *o) { expect_curve(o, 4, 1, ring(1, 0)); }},
+    {1843, kRoundSolid, NqCLID_NUMESH, [](NqOBJ *o) { expect_mesh(o, 8, 2, 4, 2, 1, joined(ring(1, 0), ring(1, 1))); }},
+    {1840, kRoundSolid, NqCLID_NUMESH,
+     [](NqOBJ *o) {
+         expect_mesh(o, 8, 2, 4, 2, 1, joined(ring(1, 0), Points(8, {0, 1, 0})));
+     }},
+    {1850, kRoundCut, NqCLID_NUMESH, [](NqOBJ *o) { expect_mesh(o, 8, 2, 4, 2, 1, joined(ring(1, 0), ring(0.5, 1))); }},
+    {1854, kRound, NqCLID_NUMESH, [](NqOBJ *o) { expect_mesh(o, 8, 2, 4, 2, 1, joined(Points(8, O), ring(1, 0))); }},
+    {1859, kOutline, NqCLID_NURBS,
+     [](NqOBJ *o) {
+         EXPECT_FALSE(NqObjectIsOfKind(o, NqCLID_TRIMNURBS));
+         expect_curve(o, 4, 0, kSquare);
+     }},
+    {1860, kOutline, NqCLID_TRIMNURBS, [](NqOBJ *o) { expect_curve(o, 4, 1, parameters(kSquare)); }},
+    {1861, kBox, NqCLID_TRIMNURBS, [](NqOBJ *o) { expect_curve(o, 2, 1, parameters(kSquare)); }},
+    {1862, kRound, NqCLID_TRIMNURBS, [](NqOBJ *o) { expect_curve(o, 4, 1, parameters(ring(1, 0))); }},
+};
+
+// A click of each button, then a press, a drag, the release, the clicks the object needs and
+// the accept: one NURBS object as the gesture's points give it, one undo step; the trim curves
+// lie in the parameters of the selected mesh.
+TEST_F(NurbsToolsTest, EachToolMakesItsObjectFromTheGesture)
+{
+    NqOBJ *surface = (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqNUMA_CountU, NqIntToWord(2), NqNUMA_CountV,
+                                             NqIntToWord(2), NqNUMA_Points3, kSurface, NqTAG_END);
+    NqSendMsgA(prims, NqOLAYM_INSERT, surface);
+    ASSERT_EQ(sizeof makes / sizeof makes[0], 14u);
+    for (const MakeRow &row : makes)
+        check_make(row, [&] { NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, surface); });
 }
 
 // A tool without a layer, or on a layer without an object layer, does nothing and shows nothing.

@@ -369,6 +369,49 @@ TEST_F(SelPainterTest, APressWithoutFlagsClearsTheOldSelectionAndReleaseWithoutP
     EXPECT_EQ(get_int(running(), NqIASELPAINTA_PenSize), 11);
 }
 
+// What a user could do to the painter before: a large pen, a stroke that clears the old
+// weights, the layer deleted while the button is held. The pen paints, undo brings the cleared
+// weights back with the stroke, and the stroke stops where its layer went.
+TEST_F(SelPainterTest, LargePensClearedWeightsAndAVanishedLayerStaySound)
+{
+    // A pen of 50,000 pixels: its square does not fit 32 bits.
+    NqOBJ *t = triset({at_pixel(320, 240), at_pixel(400, 300), at_pixel(10, 10)});
+    NqOBJ *ia = start();
+    NqSetAttrs(ia, NqIASELPAINTA_PenSize, NqIntToWord(50000), NqTAG_END);
+    stroke(320, 240, 320, 240);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(weight(t, i), 255) << i;
+    NqSendMsgA(prims, NqOLAYM_UNDO, NULL);
+
+    // A stroke without modifiers clears the old weights inside its own undo step.
+    NqSetAttrs(ia, NqIASELPAINTA_PenSize, NqIntToWord(5), NqTAG_END);
+    set_weight(t, 2, 90);
+    const std::string before = rtest::record_of(t);
+    const int steps_before = steps(prims);
+    stroke(320, 240, 320, 240);
+    EXPECT_EQ(weight(t, 2), 0);
+    EXPECT_EQ(weight(t, 0), 255);
+    EXPECT_EQ(steps(prims), steps_before + 1);
+    NqSendMsgA(prims, NqOLAYM_UNDO, NULL);
+    EXPECT_EQ(weight(t, 2), 90) << "the cleared weight comes back";
+    EXPECT_EQ(rtest::record_of(t), before);
+
+    // The layer it paints in deleted while the button is held: the next moves paint nothing and
+    // the release sends the layer nothing.
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    NqOBJ *far_set = (NqOBJ *)NqObjectCreate(NqCLID_TRISET, NqTRISA_PointCount, NqIntToWord(1), NqTAG_END);
+    NqSendMsgA(other, NqOLAYM_INSERT, far_set);
+    NqSendMsgA(other, NqOLAYM_SELECTOBJ, far_set);
+    NqSendMsgA3(far_set, NqPRIMM_SETEDIT, NULL, NULL, NqIntToWord(1));
+    NqSetAttrs(ia, NqIAA_Layer, other, NqTAG_END);
+    NqIaDriverPress(driver, 320, 240);
+    NqObjectDelete(other);
+    NqIaDriverMove(driver, 330, 240);
+    NqIaDriverMove(driver, 340, 240);
+    NqIaDriverRelease(driver, 340, 240);
+    EXPECT_STREQ(NqIaDriverStatus(driver), "Selection painter completed");
+    EXPECT_EQ(weight(t, 0), 0) << "the scene's own layer is not painted";
+}
+
 // ---- the control gadget ----
 
 // Collects the widgets a geometry manager holds (NqGMM_ENUMGADGETS sends p1 each widget).
@@ -513,6 +556,35 @@ TEST_F(SoftenTest, OneClickSoftensEverySelectedEditedObjectOnceInOneUndoStep)
     NqSendMsgA(prims, NqOLAYM_UNDO, NULL);
     EXPECT_EQ(rtest::record_of(a), before_a);
     EXPECT_EQ(rtest::record_of(b), before_b);
+}
+
+// An unselected point is written back as a point: the edge or face of the same number keeps the
+// weight the edge or face pass gave it.
+TEST_F(SoftenTest, UnselectedPointsLeaveTheEdgesAndFacesOfTheirNumber)
+{
+    struct Case {
+        const char *name;
+        NqINT resolution, type, tag;
+        int expected; // edge 0 (0-1): (0 + 170) / 2; face 0 (0, 1, 1): (0 + 170 + 170) / 3
+    } cases[] = {{"edges", NqTRISRES_EDGE, NqH_EDGE, NqTRISA_SelectedEdges, 85},
+                 {"faces", NqTRISRES_FACE, NqH_FACE, NqTRISA_SelectedFaces, 113}};
+    NqOBJ *t = soften_tool();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *obj = chain({0, 255, 255, 255}, 0);
+        NqSetAttrs(obj, NqTRISA_SelectResolution, NqIntToWord(c.resolution), NqTAG_END);
+        std::vector<unsigned char> sel(c.type == NqH_EDGE ? 9 : 3, 0);
+        sel[0] = 200;
+        NqSetAttrs(obj, c.tag, sel.data(), NqTAG_END);
+        idle();
+        NqHostClickGadget(t, 0);
+        EXPECT_EQ(weight(obj, 0), 0);
+        EXPECT_EQ(weight(obj, 1), 170);
+        EXPECT_EQ(weight(obj, 0, c.type), c.expected);
+        NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
+        NqSendMsgA3(prims, NqOLAYM_DELETEOBJECT, NULL, NULL, obj);
+        NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
+    }
 }
 
 TEST_F(SoftenTest, TheButtonIsDisabledOutsideEditingAndTheToolLeavesThePrimitiveLayer)
