@@ -93,7 +93,9 @@ TEST_F(HostWriters, EveryWriterGoesThroughTheWritePath)
         {"the 3DS export", [this] { return folder("3ds") + "/scene.3ds"; },
          [this](const std::string &t, uid_t) { return save(t); }},
         {"the JavaScript export", [this] { return folder("js") + "/scene.js"; },
-         [this](const std::string &t, uid_t) { return save(t); }},
+         [this](const std::string &t, uid_t) {
+             return save(t) && nqtest::writepath::contents(t).rfind("// Nordquil 3D JavaScript file", 0) == 0;
+         }},
         {"the .nqi image", [this] { return folder("nqi") + "/image.nqi"; },
          [](const std::string &t, uid_t) { return write_image(NqCLID_RAWFILE, t); }},
         {"the BMP image", [this] { return folder("bmp") + "/image.bmp"; },
