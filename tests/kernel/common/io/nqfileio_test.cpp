@@ -16,6 +16,7 @@
 
 #include "oops/nqerror.h"
 #include "oops/nqmem.h"
+#include "oops/nqpersist.h"
 #include "support/file_fixture.h"
 #include "support/write_path_cases.h"
 
@@ -332,4 +333,19 @@ TEST_F(FileIoTest, NamesFromFilesAreEscapedForMessages)
     char out[NqESCAPED_SIZE];
     EXPECT_STREQ(NqEscapeText(out, sizeof out, nullptr), "");
     EXPECT_STREQ(NqShown("\x1b[31mred").text, "\\x1B[31mred");
+
+    // A record of a class that is not there names the object as the file holds it, escaped.
+    Bytes record;
+    for (NqLONG v : {NqLONG(999999), NqLONG(0)})
+        record.insert(record.end(), (unsigned char *)&v, (unsigned char *)&v + sizeof v);
+    record.insert(record.end(), {0, 0}); // the root's version ends the chain
+    for (char c : std::string("M\xF8\x7F\x1b[2Jname")) record.push_back((unsigned char)c);
+    record.push_back(0);
+    writeBytes(path("record"), record);
+    NqOBJ *f = openFile(path("record"), "rb");
+    ASSERT_NE(f, nullptr);
+    errors.clear();
+    EXPECT_EQ(NqObjectLoad(nullptr, NqRA_FileObject, f, NqTAG_END), nullptr);
+    NqObjectDelete(f);
+    EXPECT_TRUE(errorContains("'M\\xF8\\x7F\\x1B[2Jname'")) << (errors.empty() ? "" : errors.front());
 }
