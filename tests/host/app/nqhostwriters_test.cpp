@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nqcode/nqfiler.h"
+#include "nqcode/nqimpexp.h"
 #include "nqdtype/nqbmp.h"
 #include "nqdtype/nqdtype.h"
 #include "nqdtype/nqpng.h"
@@ -18,10 +19,28 @@
 #include "nqobj/nqlevel.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqvaltype.h"
+#include "support/fresh_process.h"
 #include "support/host_classes.h"
 #include "support/write_path_cases.h"
 
 namespace {
+
+// A format of the test that writes a line per object into the file the import/export base
+// opened for it.
+constexpr NqCLID kBaseSaver = 990140u;
+const char kBaseLine[] = "an object of the scene, one line of the format\n";
+void *base_saver_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqIEM_WRITEOBJECTS: {
+        NqOBJ *file = nullptr;
+        NqGetAttrs(obj, NqIEA_File, &file, NqTAG_END);
+        return file && NqSendMsgA3(file, NqFM_PUTS, NULL, NULL, (void *)kBaseLine) ? NqIntToWord(1) : nullptr;
+    }
+    case NqIECM_GETFILEEXTENSION: return (void *)".nqbase";
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
 
 class HostWriters : public HostSceneFixture {
   protected:
@@ -107,4 +126,24 @@ TEST_F(HostWriters, EveryWriterGoesThroughTheWritePath)
     };
     for (const nqtest::WriterCase &w : writers)
         nqtest::check_writer(w, {[] { clearErrors(); }, [] { return !errors().empty(); }});
+}
+
+// The import/export base writes the file it opens for a format through the write path: put in
+// place at the end of a whole write, dropped otherwise. The format lives in a fresh copy of the
+// program, so that the filer's table of savers forgets it.
+TEST_F(HostWriters, TheImportExportBasesFileGoesThroughTheWritePath)
+{
+    nqtest::in_fresh_process(
+        [this] {
+            ASSERT_NE(NqClassCreate(NqCLID_IMPORTEXPORT, kBaseSaver, base_saver_dispatch, 0, NqRCA_Name,
+                                    "nqtestbasesaver", NqTAG_END),
+                      nullptr);
+            ASSERT_TRUE(NqSendClassMsgA3(NqCLID_FILER, NqFIRCM_REGISTERSAVER, (void *)"Base test", NULL,
+                                         NqIntToWord(kBaseSaver)));
+            const nqtest::WriterCase base = {
+                "a format of the import/export base", [this] { return folder("base") + "/scene.nqbase"; },
+                [this](const std::string &t, uid_t) { return save(t) && nqtest::writepath::contents(t) == kBaseLine; }};
+            nqtest::check_writer(base, {[] { clearErrors(); }, [] { return !errors().empty(); }});
+        },
+        [] {});
 }
