@@ -93,13 +93,16 @@ bool write_scene(char *path)
     }
     NqOBJ *thumbnail = NqObjectCreate(NqCLID_THUMBNAIL, NqTHNA_Image, image, NqTAG_END); // takes the image
     NqINT chunk = NqIFF_FORM, form = NqIFF_SCENE;
-    NqOBJ *iff = NqObjectCreate(NqCLID_IFF, NqFIA_FileName, path, NqFIA_Mode, "wb", NqIFFA_ChunkID, &chunk,
-                                NqIFFA_SubID, &form, NqTAG_END);
+    NqWRITEFILE *out = NqWriteFileBegin(path, NqWRITE_TARGETMODE);
+    NqOBJ *iff = out ? NqObjectCreate(NqCLID_IFF, NqFIA_FileName, NqWriteFileName(out), NqFIA_Mode, "wb",
+                                      NqIFFA_ChunkID, &chunk, NqIFFA_SubID, &form, NqTAG_END)
+                     : nullptr;
     bool ok = thumbnail && iff && NqSendMsgA(iff, NqIFFM_BEGINWRITE, NqIntToWord(NqIFF_THUMBNAIL)) &&
               NqSendMsgA(iff, NqFM_WRITELONG, NqIntToWord(1)) &&
               NqObjectSave(thumbnail, NqRA_FileObject, iff, NqTAG_END) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr) &&
-              NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
+              NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr) && NqSendMsgA(iff, NqFM_CLOSE, nullptr);
     if (iff) NqObjectDelete(iff);
+    if (out) ok = NqWriteFileEnd(out, ok) && ok;
     if (thumbnail)
         NqObjectDelete(thumbnail);
     else

@@ -10,16 +10,15 @@
 // written and 255 otherwise. The program prints nothing of its own: errors are reported by
 // the application's error handler.
 //
-// INPUT must be a regular file. The picture is written to a temporary file beside OUTPUT and
-// renamed to OUTPUT once complete, so that a failure leaves OUTPUT as it was and removes only
-// the temporary file. An existing OUTPUT must be a regular file the user may write (a
-// symbolic link to one is followed) and not INPUT itself. Paths are never cut: one that does
-// not fit the kernel's file names (255 characters) is refused.
+// INPUT must be a regular file. The picture is written through the kernel's write path: a
+// failure leaves OUTPUT as it was and no file behind, and a new OUTPUT gets the user's mode.
+// An existing OUTPUT must be a regular file the user may write (a symbolic link to one is
+// followed) and not INPUT itself. Paths are never cut: one that does not fit the kernel's file
+// names (255 characters) is refused.
 //
 // The program also carries the thread layer and the X mutex, which it exports to the
 // libraries loaded into its process.
 #include <errno.h>
-#include <fcntl.h>
 #include <limits.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -132,21 +131,6 @@ bool apply_start_options(NqAPP *app, NqTHUMBNAILEROPTS &opts)
     return true;
 }
 
-// The directory part of a path with its final '/', "" for a name without one.
-std::string directory_prefix(const std::string &path)
-{
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The permissions a newly created file gets.
-mode_t new_file_mode()
-{
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 class Thumbnailer {
   public:
     Thumbnailer(int argc, char **argv) : argc_(argc), argv_(argv) {}
@@ -154,9 +138,7 @@ class Thumbnailer {
     // Every object made on the way is taken down here, whatever step failed.
     ~Thumbnailer()
     {
-        if (writer_) NqSendMsgA(writer_, NqRM_UNREF, nullptr);
-        // Set only while the temporary file is ours: after a failure, or before the rename.
-        if (!temporary_.empty()) unlink(temporary_.c_str());
+        if (writer_) NqSendMsgA(writer_, NqRM_UNREF, nullptr); // an unfinished picture is dropped
         // The scaled image reads its source, so it goes first.
         if (scaled_) NqObjectDelete(scaled_);
         if (raw_file_) NqObjectDelete(raw_file_);
@@ -170,8 +152,8 @@ class Thumbnailer {
     {
         if (start_application() && check_input() && check_output() && register_classes() &&
             NqLoadPluginLibrary(app_, (char *)"nqpng") && open_input() && find_source() &&
-            NqSendMsgA(source_, NqDTYPEM_BEGIN, nullptr) && make_scaled_image() && make_temporary_output() &&
-            make_writer() && copy_rows() && NqSendMsgA(writer_, NqDTYPEM_END, nullptr) && put_output_in_place())
+            NqSendMsgA(source_, NqDTYPEM_BEGIN, nullptr) && make_scaled_image() && make_writer() && copy_rows() &&
+            NqSendMsgA(writer_, NqDTYPEM_END, nullptr))
             status_ = 0;
         return status_;
     }
@@ -192,53 +174,30 @@ class Thumbnailer {
         return true;
     }
 
-    // The input is opened without waiting, since an ordinary open of a FIFO waits for a
-    // writer; anything but a regular file is refused before the kernel opens it by name.
+    // Anything but a regular file is refused before the kernel opens the input by name (which
+    // opens regular files only, without waiting).
     bool check_input()
     {
         const std::string path = system_path(input_);
         if (path.size() > kMaxPathChars)
-            NqFAIL(false, "The input path '%.40s...' is longer than %d characters", input_,
+            NqFAIL(false, "The input path '%.40s...' is longer than %d characters", NqShown(input_).text,
                    static_cast<int>(kMaxPathChars));
-        int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) NqFAIL(false, "'%s' cannot be opened: %s", input_, strerror(errno));
-        const bool known = fstat(fd, &input_stat_) == 0;
-        const int error = errno;
-        close(fd);
-        if (!known) NqFAIL(false, "'%s' cannot be examined: %s", input_, strerror(error));
-        if (!S_ISREG(input_stat_.st_mode)) NqFAIL(false, "'%s' is not a regular file", input_);
+        if (stat(path.c_str(), &input_stat_) != 0)
+            NqFAIL(false, "'%s' cannot be examined: %s", NqShown(input_).text, strerror(errno));
+        if (!S_ISREG(input_stat_.st_mode)) NqFAIL(false, "'%s' is not a regular file", NqShown(input_).text);
         return true;
     }
 
-    // Decides where the picture goes: the output, or the file a symbolic link there names.
-    // What exists there must be a regular file the user may write, and not the input.
+    // The picture goes to the output, or to the file a symbolic link there names, through the
+    // kernel's write path (which refuses what is no regular file the user may write); that file
+    // must not be the input.
     bool check_output()
     {
         target_ = system_path(output_);
-        struct stat link;
-        if (lstat(target_.c_str(), &link) != 0) {
-            if (errno != ENOENT) NqFAIL(false, "'%s' cannot be examined: %s", output_, strerror(errno));
-            output_mode_ = new_file_mode();
-        } else {
-            if (S_ISLNK(link.st_mode)) {
-                char *resolved = realpath(target_.c_str(), nullptr);
-                if (!resolved) NqFAIL(false, "'%s' is a link that leads nowhere: %s", output_, strerror(errno));
-                target_ = resolved;
-                free(resolved);
-            }
-            struct stat existing;
-            if (stat(target_.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
-                NqFAIL(false, "'%s' exists and is not a regular file", output_);
-            if (existing.st_dev == input_stat_.st_dev && existing.st_ino == input_stat_.st_ino)
-                NqFAIL(false, "'%s' is the input file '%s'", output_, input_);
-            if (access(target_.c_str(), W_OK) != 0)
-                NqFAIL(false, "'%s' may not be written: %s", output_, strerror(errno));
-            output_mode_ = existing.st_mode & 0777;
-        }
-        const std::string pattern = directory_prefix(target_) + kTemporaryName;
-        if (pattern.size() > kMaxPathChars)
-            NqFAIL(false, "The directory of '%.40s...' is too long: a file beside it would exceed %d characters",
-                   output_, static_cast<int>(kMaxPathChars));
+        struct stat existing;
+        if (stat(target_.c_str(), &existing) == 0 && existing.st_dev == input_stat_.st_dev &&
+            existing.st_ino == input_stat_.st_ino)
+            NqFAIL(false, "'%s' is the input file '%s'", NqShown(output_).text, NqShown(input_).text);
         return true;
     }
 
@@ -314,33 +273,11 @@ class Thumbnailer {
         return scaled_ && NqSendMsgA(scaled_, NqDTYPEM_BEGIN, nullptr);
     }
 
-    // A new, empty file of a unique name beside the output, with the output's permissions.
-    bool make_temporary_output()
-    {
-        std::string pattern = directory_prefix(target_) + kTemporaryName;
-        int fd = mkstemp(&pattern[0]);
-        if (fd < 0) NqFAIL(false, "No file can be made beside '%s': %s", output_, strerror(errno));
-        temporary_ = pattern;
-        const bool permitted = fchmod(fd, output_mode_) == 0;
-        const int error = errno;
-        close(fd);
-        if (!permitted) NqFAIL(false, "The permissions of '%s' cannot be set: %s", temporary_.c_str(), strerror(error));
-        return true;
-    }
-
-    bool put_output_in_place()
-    {
-        if (rename(temporary_.c_str(), target_.c_str()) != 0)
-            NqFAIL(false, "'%s' cannot be put in place: %s", output_, strerror(errno));
-        temporary_.clear();
-        return true;
-    }
-
     bool make_writer()
     {
-        writer_ = NqObjectCreate(NqCLID_PNG, NqDTFA_FileName, temporary_.c_str(), NqDTFA_Mode,
-                                 NqIntToWord(NqDTMODE_WRITE), NqDTYPEA_Width, NqIntToWord(resolution_), NqDTYPEA_Height,
-                                 NqIntToWord(resolution_), NqTAG_END);
+        writer_ = NqObjectCreate(NqCLID_PNG, NqDTFA_FileName, target_.c_str(), NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE),
+                                 NqDTYPEA_Width, NqIntToWord(resolution_), NqDTYPEA_Height, NqIntToWord(resolution_),
+                                 NqTAG_END);
         if (!writer_) return false;
         NqSendMsgA(writer_, NqRM_REF, nullptr);
         return NqSendMsgA(writer_, NqDTYPEM_BEGIN, nullptr) != nullptr;
@@ -358,9 +295,6 @@ class Thumbnailer {
         return true;
     }
 
-    // The name mkstemp completes; short, so that deep directories still leave room for it.
-    static constexpr const char *kTemporaryName = ".nqthumb-XXXXXX";
-
     int argc_;
     char **argv_;
     NqTHUMBNAILEROPTS opts_ = {};
@@ -368,9 +302,7 @@ class Thumbnailer {
     char *input_ = nullptr;
     char *output_ = nullptr;
     struct stat input_stat_ = {};
-    std::string target_;    // where the finished picture is renamed to
-    std::string temporary_; // the file being written, while it is ours to remove
-    mode_t output_mode_ = 0;
+    std::string target_; // the output in the system's form
     int resolution_ = 0;
     int status_ = kFailure;
     int error_ = 0;

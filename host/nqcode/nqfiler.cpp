@@ -3,14 +3,9 @@
 // scene starts with its thumbnail: the wireframe picture of what is in it.
 #include "nqcode/nqfiler.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -48,7 +43,6 @@ constexpr NqINT kAllSections = ~0;
 constexpr NqINT kObjectsBit = 1 << 0;
 constexpr NqINT kMaterialsBit = 1 << 1;
 constexpr NqINT kEffectsBit = 1 << 2;
-constexpr size_t kMaxFileName = sizeof(((NqFILE *)nullptr)->name); // the file class's name buffer
 
 // The records the filer writes for an older version of a class (the stand-in's test hook).
 struct OlderVersion {
@@ -189,31 +183,6 @@ bool write_scene(NqOBJ *iff, FilerData *fd, NqINT sections, const std::vector<Nq
     return true;
 }
 
-// A new file beside `name` that no one else has (created here, so that a failure removes only
-// it); its name, or "" (reported) when none can be made. It gets the permissions of `name`
-// when that exists, else those the process gives new files.
-std::string make_temp_file(const char *name)
-{
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; attempt < 100; attempt++) {
-        char suffix[48];
-        snprintf(suffix, sizeof suffix, ".%d-%u.part", (int)getpid(), serial++);
-        std::string temp = std::string(name) + suffix;
-        if (temp.size() >= kMaxFileName)
-            NqFAIL(std::string(), "nqfiler: the file name '%s' is too long to be saved", name);
-        const int handle = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (handle < 0) {
-            if (errno == EEXIST) continue;
-            NqFAIL(std::string(), "nqfiler: '%s' cannot be written: %s", name, strerror(errno));
-        }
-        struct stat st;
-        if (stat(name, &st) == 0) fchmod(handle, st.st_mode & 07777);
-        close(handle);
-        return temp;
-    }
-    NqFAIL(std::string(), "nqfiler: no temporary file could be made beside '%s'", name);
-}
-
 // ---- formats of plug-ins ----
 
 struct Format {
@@ -314,14 +283,14 @@ void *save_with(FilerData *fd, NqCLID clid, const char *name)
 {
     NqOBJ *io = (NqOBJ *)NqObjectCreate(clid, NqIEA_FileName, name, NqIEA_Mode, NqIntToWord(0), NqIEA_PrimLayer,
                                         fd->prims, NqTAG_END);
-    if (!io) NqFAIL(NULL, "nqfiler: '%s' cannot be written", name);
+    if (!io) NqFAIL(NULL, "nqfiler: '%s' cannot be written", NqShown(name).text);
     bool ok = NqSendMsgA3(io, NqIEM_BEGINWRITE, NULL, NULL, NULL) != NULL;
     for (NqOBJ *o : ok ? saved_objects(fd->scene) : std::vector<NqOBJ *>())
         if (!(ok = write_tree(io, o, 0))) break;
     // ENDWRITE finishes the file only after a whole write; otherwise deletion drops it.
     ok = ok && NqSendMsgA3(io, NqIEM_ENDWRITE, NULL, NULL, NULL);
     NqObjectDelete(io);
-    if (!ok) NqFAIL(NULL, "nqfiler: '%s' could not be written; the file is left as it was", name);
+    if (!ok) NqFAIL(NULL, "nqfiler: '%s' could not be written; the file is left as it was", NqShown(name).text);
     return (void *)1;
 }
 
@@ -330,11 +299,11 @@ void *load_with(FilerData *fd, NqCLID clid, const char *name, bool replace)
     const std::vector<NqOBJ *> before = replace ? saved_objects(fd->scene) : std::vector<NqOBJ *>();
     NqOBJ *io = (NqOBJ *)NqObjectCreate(clid, NqIEA_FileName, name, NqIEA_Mode, NqIntToWord(1), NqIEA_PrimLayer,
                                         fd->prims, NqTAG_END);
-    if (!io) NqFAIL(NULL, "nqfiler: '%s' cannot be read", name);
+    if (!io) NqFAIL(NULL, "nqfiler: '%s' cannot be read", NqShown(name).text);
     const bool ok =
         NqSendMsgA3(io, NqIEM_BEGINREAD, NULL, NULL, NULL) && NqSendMsgA3(io, NqIEM_ENDREAD, NULL, NULL, NULL);
     NqObjectDelete(io);
-    if (!ok) NqFAIL(NULL, "nqfiler: '%s' was not loaded", name);
+    if (!ok) NqFAIL(NULL, "nqfiler: '%s' was not loaded", NqShown(name).text);
     for (NqOBJ *o : before) // what was there before a whole load goes when it replaces
         NqSendMsgA3(fd->scene, NqLEVM_REMOVE, NqIntToWord(1), NULL, o);
     return (void *)1;
@@ -346,31 +315,26 @@ void *save_as(FilerData *fd, NqTAG *tags)
     const NqINT sections = NqWordToInt(NqTagVal(tags, NqFIRA_Sections, NqIntToWord(kAllSections)));
     const bool selected = NqWordToInt(NqTagVal(tags, NqFIRA_Selected, NULL)) != 0;
     if (!name || !*name) NqFAIL(NULL, "nqfiler: saving needs a file name");
-    if (!selected && !fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to save into '%s'", name);
-    if (selected && !fd->prims) NqFAIL(NULL, "nqfiler: there is no selection to save into '%s'", name);
+    if (!selected && !fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to save into '%s'", NqShown(name).text);
+    if (selected && !fd->prims) NqFAIL(NULL, "nqfiler: there is no selection to save into '%s'", NqShown(name).text);
     const long format = format_for(savers, tags, name);
     if (format < 0) return NULL;
-    if (format > 0 && selected) NqFAIL(NULL, "nqfiler: a selection is saved as a scene file only ('%s')", name);
+    if (format > 0 && selected)
+        NqFAIL(NULL, "nqfiler: a selection is saved as a scene file only ('%s')", NqShown(name).text);
     if (format > 0) return save_with(fd, (NqCLID)format, name);
     const std::vector<NqOBJ *> objects = selected ? selected_objects(fd->prims) : saved_objects(fd->scene);
-    if (selected && objects.empty()) NqFAIL(NULL, "nqfiler: nothing is selected to save into '%s'", name);
-    const std::string temp = make_temp_file(name);
-    if (temp.empty()) return NULL;
+    if (selected && objects.empty()) NqFAIL(NULL, "nqfiler: nothing is selected to save into '%s'", NqShown(name).text);
+    NqWRITEFILE *out = NqWriteFileBegin(name, NqWRITE_TARGETMODE);
+    if (!out) return NULL;
 
     NqINT chunk = NqIFF_FORM, form = NqIFF_SCENE;
-    NqOBJ *iff = (NqOBJ *)NqObjectCreate(NqCLID_IFF, NqFIA_FileName, temp.c_str(), NqFIA_Mode, "wb", NqIFFA_ChunkID,
-                                         &chunk, NqIFFA_SubID, &form, NqTAG_END);
+    NqOBJ *iff = (NqOBJ *)NqObjectCreate(NqCLID_IFF, NqFIA_FileName, NqWriteFileName(out), NqFIA_Mode, "wb",
+                                         NqIFFA_ChunkID, &chunk, NqIFFA_SubID, &form, NqTAG_END);
     bool ok = iff && write_scene(iff, fd, sections, objects, !selected) &&
               NqSendMsgA3(iff, NqIFFM_ENDWRITE, NULL, NULL, NULL) && NqSendMsgA3(iff, NqFM_CLOSE, NULL, NULL, NULL);
     if (iff) NqObjectDelete(iff);
-    if (ok && rename(temp.c_str(), name) != 0) {
-        NqError("nqfiler: '%s' cannot be replaced: %s", name, strerror(errno));
-        ok = false;
-    } else if (!ok) {
-        NqError("nqfiler: '%s' could not be written; the file is left as it was", name);
-    }
-    if (!ok) unlink(temp.c_str());
-    return ok ? (void *)1 : NULL;
+    if (!ok) NqError("nqfiler: '%s' could not be written; the file is left as it was", NqShown(name).text);
+    return NqWriteFileEnd(out, ok) ? (void *)1 : NULL;
 }
 
 // What a load read, per section: owned until the scene and its layers take it.
@@ -393,10 +357,11 @@ bool read_scene(FilerData *fd, const char *name, NqINT sections, Loaded &loaded)
     int error = 0;
     NqOBJ *iff = (NqOBJ *)NqObjectCreate(NqCLID_IFF, NqFIA_FileName, name, NqFIA_Mode, "rb", NqIFFA_ChunkID, &chunk,
                                          NqIFFA_SubID, &form, NqRA_Error, &error, NqTAG_END);
-    if (!iff) NqFAIL(false, "nqfiler: '%s' cannot be read", name);
+    if (!iff) NqFAIL(false, "nqfiler: '%s' cannot be read", NqShown(name).text);
     bool ok = form == NqIFF_SCENE;
-    if (!ok) NqError("nqfiler: '%s' is not a scene file", name);
+    if (!ok) NqError("nqfiler: '%s' is not a scene file", NqShown(name).text);
     NqINT id = 0;
+    int refused = 0;
     while (ok && NqSendMsgA3(iff, NqIFFM_BEGINREAD, NULL, NULL, &id)) {
         std::vector<NqOBJ *> *into = NULL;
         if (id == NqIFF_SECTION_OBJECTS && (sections & kObjectsBit))
@@ -415,6 +380,8 @@ bool read_scene(FilerData *fd, const char *name, NqINT sections, Loaded &loaded)
             NqOBJ *o = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, iff, NqTAG_END);
             if (o)
                 into->push_back(o);
+            else if (NqObjectLoadRefused()) // reported by the object; the next record follows
+                refused++;
             else
                 ok = false;
         }
@@ -422,7 +389,8 @@ bool read_scene(FilerData *fd, const char *name, NqINT sections, Loaded &loaded)
     }
     ok = ok && NqSendMsgA3(iff, NqIFFM_ENDREAD, NULL, NULL, NULL); // the whole form, to its end
     NqObjectDelete(iff);
-    if (!ok) NqError("nqfiler: '%s' is damaged and was not loaded", name);
+    if (!ok) NqError("nqfiler: '%s' is damaged and was not loaded", NqShown(name).text);
+    if (ok && refused) NqError("nqfiler: '%s' was loaded without %d of its objects", NqShown(name).text, refused);
     return ok;
 }
 
@@ -432,12 +400,12 @@ void *load(FilerData *fd, NqTAG *tags)
     const NqINT sections = NqWordToInt(NqTagVal(tags, NqFIRA_Sections, NqIntToWord(kAllSections)));
     const bool replace = NqWordToInt(NqTagVal(tags, NqFIRA_Replace, NULL)) != 0;
     if (!name || !*name) NqFAIL(NULL, "nqfiler: loading needs a file name");
-    if (!fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to load '%s' into", name);
+    if (!fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to load '%s' into", NqShown(name).text);
     const long format = format_for(loaders, tags, name);
     if (format < 0) return NULL;
     if (format > 0) return load_with(fd, (NqCLID)format, name, replace);
     if (fd->prims && !NqObjectIsOfKind(fd->prims, NqCLID_PRIMLAYER))
-        NqFAIL(NULL, "nqfiler: the scene of '%s' is shown by an object that is no primitive layer", name);
+        NqFAIL(NULL, "nqfiler: the scene of '%s' is shown by an object that is no primitive layer", NqShown(name).text);
     Loaded loaded;
     if (!read_scene(fd, name, sections, loaded)) {
         loaded.drop();
@@ -471,7 +439,7 @@ void *load(FilerData *fd, NqTAG *tags)
     loaded.objects.clear(); // the scene's now
     loaded.drop();          // what no layer took (each section read has its layer: none)
     if (fd->prims && !NqHostSetSceneRoot(fd->prims, fd->scene))
-        NqFAIL(NULL, "nqfiler: '%s' was loaded, but its scene is not the root of its layer", name);
+        NqFAIL(NULL, "nqfiler: '%s' was loaded, but its scene is not the root of its layer", NqShown(name).text);
     return (void *)1;
 }
 

@@ -18,7 +18,8 @@ struct ImpExpData {
     char name[256];
     NqINT mode;
     NqOBJ *prims;
-    NqOBJ *file; // opened by the base, NULL for none
+    NqOBJ *file;      // opened by the base, NULL for none
+    NqWRITEFILE *out; // a file the base writes: put in place at ENDWRITE, dropped at deletion
 };
 
 NqCLASSREG impexp_reg, model_reg, gadget_reg, fileload_reg;
@@ -82,14 +83,28 @@ void *ie_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     ie_attrs(cl, o, NqRM_SET, (NqTAG *)p3);
     if (NqWordToInt(NqTagVal((NqTAG *)p3, NqIEA_OpenClose, NqIntToWord(1))) && d->name[0]) {
         void *error = NqTagVal((NqTAG *)p3, NqRA_Error, NULL);
-        d->file = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, d->name, NqFIA_Mode, d->mode ? "rb" : "wb",
-                                          NqRA_Error, error, NqTAG_END);
+        if (!d->mode) d->out = NqWriteFileBegin(d->name, NqWRITE_TARGETMODE);
+        if (d->mode || d->out)
+            d->file = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, d->mode ? d->name : NqWriteFileName(d->out),
+                                              NqFIA_Mode, d->mode ? "rb" : "wb", NqRA_Error, error, NqTAG_END);
         if (!d->file) {
             NqObjectDelete(o);
             return NULL;
         }
     }
     return o;
+}
+
+// The end of a whole write: the file the base opened is put in place.
+void *end_write(ImpExpData *d)
+{
+    if (!d->out) return NqIntToWord(1);
+    const bool closed = d->file && NqSendMsgA3(d->file, NqFM_CLOSE, NULL, NULL, NULL);
+    if (d->file) NqObjectDelete(d->file);
+    d->file = NULL;
+    const bool done = NqWriteFileEnd(d->out, closed);
+    d->out = NULL;
+    return done ? NqIntToWord(1) : NULL;
 }
 
 void *ie_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -99,11 +114,13 @@ void *ie_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     case NqRM_DELETE:
         if (ie_data(cl, obj)->file) NqObjectDelete(ie_data(cl, obj)->file);
         ie_data(cl, obj)->file = NULL;
+        if (ie_data(cl, obj)->out) NqWriteFileEnd(ie_data(cl, obj)->out, FALSE); // never finished
+        ie_data(cl, obj)->out = NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIEM_ENDWRITE: return end_write(ie_data(cl, obj));
     case NqRM_SET:
     case NqRM_GET: return ie_attrs(cl, obj, method, (NqTAG *)p3);
     case NqIEM_BEGINWRITE:
-    case NqIEM_ENDWRITE:
     case NqIEM_WRITEOBJECTSBEGINLEVEL:
     case NqIEM_WRITEOBJECTSENDLEVEL:
     case NqIEM_BEGINREAD:

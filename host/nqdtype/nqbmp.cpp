@@ -1,11 +1,11 @@
 // The BMP image (535, "nqbmp"): 24-bit uncompressed BMP files read whole into a raw image with
-// one colour channel, and written from one at NqDTYPEM_END through a temporary file.
+// one colour channel, and written from one at NqDTYPEM_END through the kernel's write path.
 #include "nqdtype/nqbmp.h"
 
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -66,10 +66,8 @@ bool write_file(NqOBJ *obj)
     put16(head, 1);
     put16(head, 24);
     for (int i = 0; i < 6; i++) put32(head, i == 1 ? unsigned(stride * d->height) : 0);
-    std::string temporary = std::string(name) + ".XXXXXX";
-    const int fd = mkstemp(&temporary[0]);
-    if (fd < 0) NqFAIL(false, "'%s' cannot be written: %s", name, strerror(errno));
-    FILE *f = fdopen(fd, "wb");
+    NqWRITEFILE *out = NqWriteFileBegin(name, NqWRITE_TARGETMODE);
+    FILE *f = out ? NqWriteFileStream(out) : nullptr;
     bool ok = f && fwrite(head.data(), 1, head.size(), f) == head.size();
     std::vector<unsigned char> rgb(size_t(d->width) * 3), line(stride, 0);
     for (int y = d->height - 1; ok && y >= 0; y--) { // bottom-up, BGR
@@ -81,22 +79,33 @@ bool write_file(NqOBJ *obj)
         }
         ok = ok && fwrite(line.data(), 1, stride, f) == stride;
     }
-    if (f && fclose(f) != 0) ok = false;
-    if (!f) close(fd);
-    if (ok && rename(temporary.c_str(), name) != 0) ok = false;
-    if (!ok) {
-        remove(temporary.c_str());
-        NqFAIL(false, "'%s' could not be written completely and was left as it was", name);
-    }
+    if (out && !ok) NqError("'%s' could not be written completely and was left as it was", NqShown(name).text);
+    return out && NqWriteFileEnd(out, ok);
+}
+
+// The header's sizes are checked against the bounds and against the bytes the file holds
+// before anything is made for the pixels.
+bool sizes_fit(FILE *f, const char *name, long long width, long long height, long long offset)
+{
+    if (width <= 0 || width > kMaxSide || height <= 0 || height > kMaxSide)
+        NqFAIL(false, "'%s': a BMP image of %lld x %lld pixels is refused (at most %d on a side)", NqShown(name).text,
+               width, height, kMaxSide);
+    const unsigned long long bytes = (unsigned long long)stride_of(int(width)) * (unsigned long long)height;
+    if (bytes > kMaxImageBytes)
+        NqFAIL(false, "'%s': a BMP image of %lld x %lld pixels is too large", NqShown(name).text, width, height);
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || offset < 54 ||
+        (unsigned long long)offset + bytes > (unsigned long long)st.st_size)
+        NqFAIL(false, "'%s': the BMP file is shorter than its %lld x %lld pixels", NqShown(name).text, width, height);
     return true;
 }
 
 bool read_file(NqOBJ *obj, int *error)
 {
     const char *name = file_name_of(obj);
-    FILE *f = fopen(name, "rb");
+    FILE *f = NqOpenRegularStream(name, "rb");
     if (!f) {
-        if (error) *error = NqFERR_NOFILE;
+        if (error) *error = errno == EISDIR ? NqFERR_ISDIR : NqFERR_NOFILE;
         return false;
     }
     unsigned char head[54];
@@ -104,11 +113,14 @@ bool read_file(NqOBJ *obj, int *error)
               get16(head + 26) == 1 && get16(head + 28) == 24 && get32(head + 30) == 0;
     const long long width = ok ? (long long)(int32_t)get32(head + 18) : 0;
     const long long height = ok ? (long long)(int32_t)get32(head + 22) : 0;
-    ok = ok && width > 0 && width <= kMaxSide && height > 0 && height <= kMaxSide;
-    if (ok) {
-        NqSetAttrs(obj, NqDTYPEA_Width, NqIntToWord(width), NqDTYPEA_Height, NqIntToWord(height), NqTAG_END);
-        ok = fseek(f, (long)get32(head + 10), SEEK_SET) == 0;
+    ok = ok && sizes_fit(f, name, width, height, (long long)get32(head + 10));
+    if (!ok) { // nothing is made for a header that is refused
+        fclose(f);
+        if (error) *error = NqFERR_EOF;
+        return false;
     }
+    NqSetAttrs(obj, NqDTYPEA_Width, NqIntToWord(width), NqDTYPEA_Height, NqIntToWord(height), NqTAG_END);
+    ok = fseek(f, (long)get32(head + 10), SEEK_SET) == 0;
     const size_t stride = stride_of(int(width));
     std::vector<unsigned char> line(stride), rgb(size_t(width) * 3);
     for (long long y = height - 1; ok && y >= 0; y--) {

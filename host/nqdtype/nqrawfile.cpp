@@ -12,12 +12,10 @@
 //   Other chunks are skipped by the reader.
 // A reader takes the size and the channel list when the object is created and reads rows
 // from the file when they are asked for, so an image is never held in memory whole. A writer
-// keeps its rows in the raw image underneath and writes the file at NqDTYPEM_END; a file that
-// cannot be written completely is removed.
-#include <errno.h>
+// keeps its rows in the raw image underneath and writes the file at NqDTYPEM_END through the
+// kernel's write path. A reader checks every size against its bound and the bytes the file
+// holds; a channel whose name is beyond its bound is left out.
 #include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <string.h>
 
 #include <new>
@@ -124,14 +122,14 @@ class FileReader {
         }
         if (!end_chunk(state_->iff)) return report_corrupt("the image chunk does not end where its size says");
         if (!have_header_) return report_corrupt("no image header");
-        if (pending_channel_) return report_corrupt("a channel without its rows");
+        if (pending_channel_ || skipped_channel_) return report_corrupt("a channel without its rows");
         return true;
     }
 
   private:
     bool report_corrupt(const char *what)
     {
-        NqFAIL(false, "'%s' is not a sound image file: %s", file_name_of(obj_), what);
+        NqFAIL(false, "'%s' is not a sound image file: %s", NqShown(file_name_of(obj_)).text, what);
     }
 
     bool read_header()
@@ -151,11 +149,19 @@ class FileReader {
     {
         NqLONG clid = 0, subcount = 0, type = 0, norm = 0;
         char name[kNameSize] = {};
-        if (!have_header_ || pending_channel_) return report_corrupt("a channel out of place");
+        if (!have_header_ || pending_channel_ || skipped_channel_) return report_corrupt("a channel out of place");
         NqTAG text[] = {{NqFIA_Buffer, name}, {NqFIA_Size, NqIntToWord(kNameSize)}, {NqTAG_END, nullptr}};
         bool ok = read_long(state_->iff, &clid) && read_long(state_->iff, &subcount) && read_long(state_->iff, &type) &&
-                  read_long(state_->iff, &norm) && NqSendMsgA3(state_->iff, NqFM_READSTR, nullptr, nullptr, text) &&
-                  name[kNameSize - 1] == 0 && end_chunk(state_->iff);
+                  read_long(state_->iff, &norm) && NqSendMsgA3(state_->iff, NqFM_READSTR, nullptr, nullptr, text);
+        if (ok && name[kNameSize - 1] != 0) {
+            // A name beyond the bound: this channel and its rows are left out, the others read.
+            name[kNameSize - 1] = 0;
+            NqError("'%s': a channel whose name is longer than %d characters ('%.40s...') is left out",
+                    NqShown(file_name_of(obj_)).text, kNameSize - 1, NqShown(name).text);
+            skipped_channel_ = true;
+            return NqSendMsgA(state_->iff, NqIFFM_SKIP, nullptr) != nullptr;
+        }
+        ok = ok && end_chunk(state_->iff);
         if (!ok) return report_corrupt("a damaged channel description");
         NqTAG tags[] = {{NqRAWA_Name, name},
                         {NqDTYPEA_SubCount, NqIntToWord(subcount)},
@@ -172,12 +178,18 @@ class FileReader {
     // The rows are not read here: only where they lie and that the chunk holds exactly them.
     bool read_body()
     {
+        if (skipped_channel_) {
+            skipped_channel_ = false;
+            return NqSendMsgA(state_->iff, NqIFFM_SKIP, nullptr) != nullptr;
+        }
         if (!pending_channel_) return report_corrupt("rows without a channel");
         const RawChannel &ch = raw_channels_of(obj_)->list.back();
         const DataTypeData *d = data_type_of(obj_);
         const long long bytes =
             static_cast<long long>(raw_row_bytes(d->width, ch.subcount, ch.channeltype)) * d->height;
         const long long start = tell_position(state_->iff);
+        const long long held = NqFileBytesLeft(state_->iff);
+        if (held >= 0 && bytes > held) return report_corrupt("the rows of a channel go beyond the end of the file");
         if (start < 0 || !seek_to(state_->iff, start + bytes) || !end_chunk(state_->iff))
             return report_corrupt("the rows of a channel do not fill their chunk");
         try {
@@ -193,6 +205,7 @@ class FileReader {
     ReadState *state_;
     bool have_header_ = false;
     bool pending_channel_ = false;
+    bool skipped_channel_ = false; // a channel left out: its rows are passed by
 };
 
 bool open_for_reading(NqOBJ *obj, RawFileData *d, int *error)
@@ -279,33 +292,25 @@ bool write_contents(NqCLASS *cl, NqOBJ *obj, NqOBJ *iff)
     return ok;
 }
 
-// The image is written to a new file beside `name` and renamed onto it when complete, so a
-// failed write leaves whatever was there and removes only the file this write made.
+// The image is written through the kernel's write path: a failed write leaves whatever was
+// there.
 bool write_file(NqCLASS *cl, NqOBJ *obj)
 {
     const char *name = file_name_of(obj);
     const DataTypeData *d = data_type_of(obj);
     if (!*name || d->width < 1 || d->height < 1)
         NqFAIL(false, "An image file needs a name and a size (%d x %d)", d->width, d->height);
-    struct stat old;
-    if (stat(name, &old) == 0 && !S_ISREG(old.st_mode)) NqFAIL(false, "'%s' is not a file and is kept", name);
-    std::string temporary = std::string(name) + ".XXXXXX";
-    int fd = mkstemp(&temporary[0]);
-    if (fd < 0) NqFAIL(false, "'%s' cannot be written: %s", name, strerror(errno));
-    close(fd);
+    NqWRITEFILE *out = NqWriteFileBegin(name, NqWRITE_TARGETMODE);
+    if (!out) return false;
     NqINT chunk = NqIFF_FORM, form = NqIFF_IMAGE;
-    NqOBJ *iff = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_IFF, NqFIA_FileName, temporary.c_str(), NqFIA_Mode, "wb",
+    NqOBJ *iff = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_IFF, NqFIA_FileName, NqWriteFileName(out), NqFIA_Mode, "wb",
                                                      NqIFFA_ChunkID, &chunk, NqIFFA_SubID, &form, NqIFFA_Native,
                                                      NqIntToWord(0), NqTAG_END));
     bool ok = iff && write_contents(cl, obj, iff) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr) &&
               NqSendMsgA(iff, NqFM_FLUSH, nullptr) == nullptr;
     if (iff && !NqObjectDelete(iff)) ok = false;
-    if (ok && rename(temporary.c_str(), name) != 0) ok = false;
-    if (!ok) {
-        remove(temporary.c_str());
-        NqFAIL(false, "'%s' could not be written completely and was left as it was", name);
-    }
-    return true;
+    if (!ok) NqError("'%s' could not be written completely and was left as it was", NqShown(name).text);
+    return NqWriteFileEnd(out, ok);
 }
 
 // ---- the class ----

@@ -110,6 +110,11 @@ bool read_image(NqOBJ *file, NqOBJ **image)
     if (width == 0 && height == 0) return true;
     if (width < 1 || height < 1 || width > NqTHN_MAXSIZE || height > NqTHN_MAXSIZE)
         NqFAIL(false, "Thumbnail of %d x %d pixels refused", static_cast<int>(width), static_cast<int>(height));
+    // Nothing is made for rows the file does not hold.
+    const long long held = NqFileBytesLeft(file);
+    if (held >= 0 && static_cast<long long>(width) * height * 3 > held)
+        NqFAIL(false, "Thumbnail of %d x %d pixels: the file holds only %lld bytes of it", static_cast<int>(width),
+               static_cast<int>(height), held);
     NqOBJ *made = make_image(width, height);
     if (!made) return false;
     std::vector<unsigned char> row(size_t(width) * 3);

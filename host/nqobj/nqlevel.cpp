@@ -262,11 +262,12 @@ void *level_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (version == 0) return (void *)1; // written before the level kept its children
     NqLONG count = 0;
     if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &count)) return NULL;
-    if (count < 0 || count > kMaxSavedChildren)
+    if (count < 0 || count > kMaxSavedChildren || !NqFileHolds(file, count, 1))
         NqFAIL(NULL, "nqlevel: a record with %d children is corrupt", (int)count);
     for (NqLONG i = 0; i < count; i++) {
         NqOBJ *child = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, file, NqTAG_END);
-        if (!child) return NULL; // the loader deletes the level with the children read so far
+        if (!child && NqObjectLoadRefused()) continue; // reported by the child; the next one follows
+        if (!child) return NULL;                       // the loader deletes the level with the children read so far
         if (!add_child(obj, ldata(cl, obj), child, false)) {
             NqObjectDelete(child);
             NqFAIL(NULL, "nqlevel: a child read twice");

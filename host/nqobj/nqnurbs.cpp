@@ -737,7 +737,8 @@ void *nurbs_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqLONG count = 0, order = 0, closed = 0, param = 0;
     if (!read_long(file, &count) || !read_long(file, &order) || !read_long(file, &closed) || !read_long(file, &param))
         return NULL;
-    if (count < 0 || count > kMaxSavedPoints || order < 2 || order > NqNU_MAXORDER)
+    if (count < 0 || count > kMaxSavedPoints || order < 2 || order > NqNU_MAXORDER ||
+        !NqFileHolds(file, count, 4 * sizeof(NqFLOAT)))
         NqFAIL(NULL, "nqnurbs: a record with %d points of order %d is corrupt", (int)count, (int)order);
     Curve read;
     read.points.resize((size_t)count);

@@ -57,9 +57,9 @@ bool read_long(NqOBJ *file, NqLONG *v);
 bool read_float(NqOBJ *file, NqFLOAT *v);
 bool read_vector(NqOBJ *file, NqVECTOR *v);
 bool read_bytes(NqOBJ *file, unsigned char *data, size_t size);
-// A count of a record: false, with one report naming `name` and `what`, when the file failed
-// or the count lies outside 0..max.
-bool read_count(NqOBJ *file, NqLONG max, const char *name, const char *what, size_t *count);
+// A count of a record: false, with one report naming `name` and `what`, when the file failed,
+// the count lies outside 0..max or its items (each at least `each` bytes) go beyond the file.
+bool read_count(NqOBJ *file, NqLONG max, const char *name, const char *what, size_t *count, size_t each = 1);
 
 // ---- evaluation at unit parameters (nqevaluate.cpp) ----
 // The point of a NURBS curve of n points (x, y, z, w each) and its knots at parameter u of its

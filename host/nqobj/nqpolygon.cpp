@@ -273,7 +273,8 @@ void *polygon_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (version == 0) return NqIntToWord(1); // written before the polygon kept its points
     NqLONG count = 0;
     if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &count)) return NULL;
-    if (count < 0 || count > kMaxSavedPoints) NqFAIL(NULL, "nqpolygon: a record with %d points is corrupt", (int)count);
+    if (count < 0 || count > kMaxSavedPoints || !NqFileHolds(file, count, 3 * sizeof(NqFLOAT)))
+        NqFAIL(NULL, "nqpolygon: a record with %d points is corrupt", (int)count);
     Shape read;
     read.points.resize((size_t)count);
     read.selected.assign((size_t)count, 0);

@@ -933,7 +933,8 @@ void *prim_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
             if (!read_float(file, &v)) return NULL;
     NqLONG count = 0;
     if (!read_long(file, &count)) return NULL;
-    if (count < 0 || count > kMaxSavedAttrs) NqFAIL(NULL, "nqprim: a record with %d attributes is corrupt", (int)count);
+    if (count < 0 || count > kMaxSavedAttrs || !NqFileHolds(file, count, 5))
+        NqFAIL(NULL, "nqprim: a record with %d attributes is corrupt", (int)count);
     AttrStore read;
     for (NqLONG i = 0; i < count; i++) {
         NqLONG tag = 0;
@@ -955,7 +956,7 @@ void *prim_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
             break;
         case NqATTRKIND_STRING: {
             NqLONG n = 0;
-            ok = read_long(file, &n) && n >= 0 && n < kMaxSavedText;
+            ok = read_long(file, &n) && n >= 0 && n < kMaxSavedText && NqFileHolds(file, n, 1);
             if (ok) {
                 v.s.resize((size_t)n);
                 NqTAG bytes[] = {{NqFIA_Buffer, &v.s[0]}, {NqFIA_Size, NqIntToWord(n)}, {NqTAG_END, NULL}};
@@ -1356,11 +1357,13 @@ bool nqobj::read_bytes(NqOBJ *file, unsigned char *data, size_t size)
     return NqSendMsgA3(file, NqFM_READ, NULL, NULL, bytes);
 }
 
-bool nqobj::read_count(NqOBJ *file, NqLONG max, const char *name, const char *what, size_t *count)
+bool nqobj::read_count(NqOBJ *file, NqLONG max, const char *name, const char *what, size_t *count, size_t each)
 {
     NqLONG n = 0;
     if (!read_long(file, &n)) NqFAIL(false, "%s: a record cut short before its %s", name, what);
     if (n < 0 || n > max) NqFAIL(false, "%s: a record with %d %s is corrupt", name, (int)n, what);
+    if (!NqFileHolds(file, n, each))
+        NqFAIL(false, "%s: a record with %d %s is longer than its file", name, (int)n, what);
     *count = (size_t)n;
     return true;
 }

@@ -1,16 +1,23 @@
 // Text files of "[section]" and "name=value" lines, used by the registry and the locale
-// catalogues, and the atomic file replacement that keeps a saved file whole.
+// catalogues, read only when they are regular files and written through the kernel's write path.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "nqsysprivate.h"
+#include "oops/nqfile.h"
+#include "oops/nqmem.h"
 
 namespace nqsys {
+
+namespace {
+
+// The largest settings or catalogue file read.
+constexpr size_t kMaxTextFileBytes = size_t(64) << 20;
+
+} // namespace
 
 std::string ini_escape(const std::string &text)
 {
@@ -108,20 +115,22 @@ std::string ini_format(const IniData &data, const std::string &title)
 
 FileRead read_whole_file(const std::string &path, std::string &content, std::string &error)
 {
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) {
+    // What is no regular file is refused here, with the caller's one report of it.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = "it is no regular file";
+        return FileRead::Failed;
+    }
+    size_t size = 0;
+    char *bytes = static_cast<char *>(NqReadFileWhole(path.c_str(), kMaxTextFileBytes, &size));
+    if (!bytes) {
         if (errno == ENOENT) return FileRead::Missing;
         error = strerror(errno);
         return FileRead::Failed;
     }
-    content.clear();
-    char buffer[8192];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
-    bool failed = ferror(f) != 0;
-    if (failed) error = strerror(errno);
-    fclose(f);
-    return failed ? FileRead::Failed : FileRead::Ok;
+    content.assign(bytes, size);
+    NqFreeMem(bytes, size + 1);
+    return FileRead::Ok;
 }
 
 namespace {
@@ -136,20 +145,6 @@ bool make_directories(const std::string &dir)
     return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-bool write_all(int fd, const std::string &content)
-{
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 bool write_file_atomically(const std::string &path, const std::string &content, std::string &error)
@@ -160,30 +155,10 @@ bool write_file_atomically(const std::string &path, const std::string &content, 
         error = std::string("cannot make folder ") + dir + ": " + strerror(errno);
         return false;
     }
-    std::string temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        error = strerror(errno);
-        return false;
-    }
-    // mkstemp makes the file readable by its owner only (0600), right for a user's settings.
-    bool ok = write_all(fd, content) && fsync(fd) == 0;
-    int saved_errno = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        saved_errno = errno;
-    }
-    if (ok && rename(name.data(), path.c_str()) != 0) {
-        ok = false;
-        saved_errno = errno;
-    }
-    if (!ok) {
-        unlink(name.data());
-        error = strerror(saved_errno);
-    }
-    return ok;
+    // The user's private settings: readable by the user only, whatever the umask.
+    if (NqWriteFileWhole(path.c_str(), content.data(), content.size(), NqWRITE_PRIVATE)) return true;
+    error = strerror(errno);
+    return false;
 }
 
 } // namespace nqsys

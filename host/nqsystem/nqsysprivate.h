@@ -28,9 +28,9 @@ std::string ini_format(const IniData &data, const std::string &title);
 enum class FileRead { Ok, Missing, Failed };
 /* Reads a whole file; `error` receives the reason of a failure. */
 FileRead read_whole_file(const std::string &path, std::string &content, std::string &error);
-/* Writes `content` into a new file next to `path` and renames it onto `path` once it is
-   complete and flushed to disk; no temporary file is left behind. Makes missing parent
-   directories. False with `error` set on failure, `path` then is untouched. */
+/* Writes `content` as the whole of `path` through the kernel's write path, readable by the
+   user only (the registry: the user's private settings). Makes missing parent directories.
+   False with `error` set on failure, `path` then is untouched. */
 bool write_file_atomically(const std::string &path, const std::string &content, std::string &error);
 
 /* ---- registry ---- */

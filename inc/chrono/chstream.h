@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chrono/chcore.h"
+#include "oops/nqerror.h"
 
 namespace chrono {
 
@@ -71,12 +72,13 @@ class ChStreamInBinary : public ChStream {
     {
         std::string name;
         *this >> name;
+        const std::string shown = NqShown(name.c_str()).text; // the stored bytes, fit for a message
         const ChRunTimeType *type = ChClassRegisterCommon::TypeOf(name);
-        if (!type) throw ChException("Cannot create object of unregistered class '" + name + "'");
+        if (!type) throw ChException("Cannot create object of unregistered class '" + shown + "'");
         if (!type->IsA(T::GetClassRTTI()))
-            throw ChException("Stored class '" + name + "' is not a " + T::GetClassRTTI()->GetName());
+            throw ChException("Stored class '" + shown + "' is not a " + T::GetClassRTTI()->GetName());
         void *made = ChClassRegisterCommon::Create(name);
-        if (!made) throw ChException("Cannot create object of class '" + name + "'");
+        if (!made) throw ChException("Cannot create object of class '" + shown + "'");
         T *obj = static_cast<T *>(made);
         try {
             obj->StreamIN(*this);

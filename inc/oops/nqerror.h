@@ -51,6 +51,15 @@ int Nq_Info(const char *format, ...) NQ_PRINTF_LIKE(1, 2);
 /* Appends one line (511 characters of text at most) to the log and prints it; 1 when written. */
 int Nq_WriteLog(const char *format, ...) NQ_PRINTF_LIKE(1, 2);
 
+/* Names and texts that come from files reach a message only through NqEscapeText: printable
+   ASCII (32 to 126) stays, every other byte is shown as \xNN (two upper-case hex digits). A
+   text that does not fit `size` bytes (NUL included) is cut at a whole character and ends with
+   "...". NqEscapeBytes takes `length` bytes, NULs included. Both return `out`; NULL text gives
+   the empty text. NqESCAPED_SIZE holds any message name. */
+#define NqESCAPED_SIZE 256
+char *NqEscapeText(char *out, size_t size, const char *text);
+char *NqEscapeBytes(char *out, size_t size, const void *bytes, size_t length);
+
 /* Errors whose text ends with `name` (which may hold wildcards) are dropped from now on.
    The name is not copied: it must stay valid. At most 64 names. */
 void NqDisablePlugin(NqAPP *app, const char *name);
@@ -79,5 +88,13 @@ int NqAppDefaultInfoHandler(char *file, int line, char *text, void *data);
 #define NqLog NqErrPos(__FILE__, __LINE__), Nq_WriteLog
 
 NQ_EXTERN_C_END
+
+#ifdef __cplusplus
+/* NqEscapeText for one message: NqError("... '%s'", NqShown(name).text). */
+struct NqShown {
+    explicit NqShown(const char *name) { NqEscapeText(text, sizeof text, name); }
+    char text[NqESCAPED_SIZE];
+};
+#endif
 
 #endif

@@ -155,6 +155,64 @@ int NqRegisterFileClass(NqAPP *app);
 /* NqFCM_EXISTS as a function: TRUE when the name exists (file or directory). */
 int nqfcm_exists(NqCLASS *cl, NqOBJ *obj, char *filename);
 
+/* ---- the one write path ----
+   A file is written whole or not at all. NqWriteFileBegin makes a new, empty file of its own
+   in the target's folder; the caller fills it, by its name (NqWriteFileName, for a file object
+   opened "wb" on it, which is closed again before the end) or through its stream
+   (NqWriteFileStream). NqWriteFileEnd(w, TRUE) then flushes it, writes it to the disk
+   (fsync), gives it its mode and renames it over the target; NqWriteFileEnd(w, FALSE), for a
+   write that failed, removes it. Every failure of the path is reported, leaves the target as
+   it was and no file behind; errno tells why.
+   The mode: NqWRITE_TARGETMODE gives an existing target's permissions, else those of a new
+   file (0666 less the umask); NqWRITE_PRIVATE (0600) is for the user's private settings only.
+   A symbolic link as the target is followed; a target that exists and is no regular file (a
+   folder, a device, a FIFO), a link that leads nowhere and a file the user may not write are
+   refused. The file made is named "." and the target's name with a unique ending. */
+typedef struct nqwritefile NqWRITEFILE;
+#define NqWRITE_TARGETMODE 0
+#define NqWRITE_PRIVATE 0600
+/* NULL (reported) when no file can be made for the target. */
+NqWRITEFILE *NqWriteFileBegin(const char *target, int mode);
+/* The name of the file being written (fits NqFILE.name). */
+const char *NqWriteFileName(NqWRITEFILE *w);
+/* Its stream ("wb"), made on the first call and closed by the end; NULL (reported) on failure. */
+FILE *NqWriteFileStream(NqWRITEFILE *w);
+/* Puts the file in place (ok TRUE) or removes it (ok FALSE); frees w. TRUE when the target
+   holds the new file. */
+int NqWriteFileEnd(NqWRITEFILE *w, int ok);
+/* Writes `size` bytes as the whole of `target` through the path above; TRUE when done. */
+int NqWriteFileWhole(const char *target, const void *bytes, size_t size, int mode);
+
+/* ---- the one read path of outside files ----
+   A file a scene, a script, a sequence or a requester names is opened only when it is a
+   regular file: it is opened without waiting (O_NONBLOCK), examined (fstat) and used only
+   then; a FIFO, a device, a socket or a folder is refused with a message. The file class opens
+   every file it reads this way (a file it only writes may also be a device). */
+/* The stream of a regular file (fopen modes; the file is opened close-on-exec); NULL with
+   errno set: ENOENT for a missing file (not reported), EISDIR for a folder, EINVAL for any other
+   file that is no regular file (both reported). */
+FILE *NqOpenRegularStream(const char *name, const char *mode);
+/* The whole of a regular file of at most `limit` bytes, read as above, in a new block of
+   NqAllocMem: *size bytes and a NUL after them (free it with NqFreeMem(block, *size + 1)). NULL
+   with errno set: ENOENT for a missing file (not reported), EFBIG for a longer one (reported). */
+void *NqReadFileWhole(const char *name, size_t limit, size_t *size);
+/* TRUE when `name` is a regular file (a link to one counts); the file is never opened. */
+int NqIsRegularFile(const char *name);
+/* Bytes between the file object's position and the end of its file, -1 when that is unknown
+   (a socket, a stream that is no regular file): the bound a reader checks a size against before
+   it allocates anything for it. */
+NqLONGLONG NqFileBytesLeft(NqOBJ *file);
+/* TRUE when `count` items of at least `each` bytes each can still be in the file (or the file
+   cannot tell, see above): a reader asks before it allocates for a count read from a file. */
+int NqFileHolds(NqOBJ *file, NqLONGLONG count, size_t each);
+
+/* Reads a text and its NUL from a file object into `buffer` (`size` bytes, NUL included): 1
+   when it fits; -1 when it is longer, with its first size-1 characters in the buffer and the rest
+   read on to its NUL, so that the file stays in step with the record around it (a record reader
+   refuses that record then); 0 when the file ends first, or after NqTEXT_MAXREAD characters. */
+#define NqTEXT_MAXREAD 65535
+int NqFileReadText(NqOBJ *file, char *buffer, size_t size);
+
 /* ---- path functions ('/' and '\' both separate; a name may start with "D:") ---- */
 int NqIsAbsolutePath(char *path);
 char *NqFileNameOfPath(char *path);

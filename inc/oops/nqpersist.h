@@ -48,6 +48,15 @@ void *NqObjectLoad(void *obj, NqINT _first_tag, ...);
 /* The version the record being read holds for class clid (READ handlers); 0 when absent. */
 int NqVersionForClid(int clid, NqTAG *tags);
 
+/* A READ handler that has read its record to the end but cannot keep the object (a field
+   beyond its bound, such as a text longer than its buffer) reports why, calls NqRecordRefused
+   and fails: the load then answers NULL with the file at the end of the record, and
+   NqObjectLoadRefused, asked right after the load on the same thread, answers TRUE, so that a
+   reader of a list of records may go on with the next one. Any other failed load leaves the
+   file where the damage was (NqObjectLoadRefused FALSE). */
+void NqRecordRefused(void);
+int NqObjectLoadRefused(void);
+
 /* The root's handlers of the record methods, called by the root dispatcher:
    NqRM_WRITE (p3 tags), NqRM_READ (p1 load-replace, p3 tags) and
    NqRCM_LOADOBJECT (p1 memory parameters, p2 object or NULL, p3 tags). */

@@ -25,7 +25,8 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_TRANSFER 3034u
 
 /* Attributes (creation, SET, GET) */
-#define NqTRANSFERA_DownloadsDir 3034500  /* char *: a download directory (255 characters kept) */
+#define NqTRANSFERA_DownloadsDir                                                                                       \
+    3034500 /* char *: a download directory (at most 255 characters: a longer one is refused) */
 #define NqTRANSFERA_ProgressModel 3034501 /* NqOBJ *: the progress object, referenced while held */
 
 /* Methods */

@@ -33,6 +33,7 @@ set(NQCOMMON_SOURCES
     ${_k}/app/nquserfolder.cpp
     # io: files, paths, IFF, object records, sockets, URL transfer
     ${_k}/io/nqfile.cpp
+    ${_k}/io/nqfileio.cpp
     ${_k}/io/nqfilesys.cpp
     ${_k}/io/nqiff.cpp
     ${_k}/io/nqobjrecord.cpp

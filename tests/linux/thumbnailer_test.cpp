@@ -34,7 +34,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqpersist.h"
 #include "oops/nqvaltype.h"
+#include "support/image_claims.h"
 #include "support/nqtestdirs.h"
+#include "support/write_path_cases.h"
 
 namespace {
 
@@ -274,12 +276,13 @@ class ThumbnailerTest : public ::testing::Test {
         ExpectNoTemporaryFiles();
     }
 
-    // The names of the files in `dir` (default: the test's folder) that the thumbnailer
-    // writes before it renames them.
+    // The files in `dir` (default: the test's folder) that the write path makes before it puts
+    // them in place: hidden files beside their target.
     void ExpectNoTemporaryFiles(const std::string &dir = "")
     {
         for (const auto &entry : fs::directory_iterator(dir.empty() ? dir_ : dir))
-            EXPECT_NE(entry.path().filename().string().rfind(".nqthumb-", 0), 0u) << entry.path() << " was left behind";
+            EXPECT_FALSE(entry.is_regular_file() && entry.path().filename().string().rfind(".", 0) == 0)
+                << entry.path() << " was left behind";
     }
 
     void ExpectQuadrants(const Png &png)
@@ -536,7 +539,7 @@ TEST_F(ThumbnailerTest, ImageFileThatCannotBeWrittenLeavesWhatWasInItsPlace)
     NqObjectDelete(file);
     EXPECT_TRUE(ReadText(image) == good) << "the earlier image was lost";
     for (const auto &entry : fs::directory_iterator(dir_))
-        EXPECT_NE(entry.path().filename().string().rfind("kept.nqi.", 0), 0u) << entry.path() << " was left behind";
+        EXPECT_NE(entry.path().filename().string().rfind(".kept.nqi.", 0), 0u) << entry.path() << " was left behind";
 }
 
 TEST_F(ThumbnailerTest, MissingPngWriterFails)
@@ -623,6 +626,53 @@ TEST_F(ThumbnailerTest, WriteProtectedOutputIsKeptForAnUnprivilegedUser)
     EXPECT_EQ(Run({image, Path("keep.png")}, user), 255) << last_log_;
     EXPECT_EQ(ReadText(Path("keep.png")), "an older picture");
     ExpectNoTemporaryFiles();
+}
+
+// The thumbnail is written as every file is, through the kernel's write path: the user's mode
+// for a new one, an existing one's mode kept, and a closed folder or a full disk leave the old
+// thumbnail whole and nothing behind.
+TEST_F(ThumbnailerTest, TheOutputGoesThroughTheWritePath)
+{
+    if (geteuid() == 0 && !UserMayRun(65534))
+        GTEST_SKIP() << "the build folder is closed to other users, so nobody cannot run the program";
+    const std::string image = WriteImage("in.nqi", 16, 16, solid(kRed));
+    const nqtest::WriterCase thumbnailer = {"the thumbnailer",
+                                            [this] {
+                                                fs::create_directories(Path("out"));
+                                                return Path("out/thumb.png");
+                                            },
+                                            [this, image](const std::string &target, uid_t user) {
+                                                return Run({image, target}, user) == 0;
+                                            },
+                                            true};
+    nqtest::check_writer(thumbnailer, {[] {}, [] { return true; }});
+}
+
+// Inputs whose headers claim more than the file holds are refused before anything is made for
+// them: with the sanitizer's allocations limited to 64 MB, a larger one would end the program
+// with another status.
+TEST_F(ThumbnailerTest, HeadersClaimingHugeSizesAreRefusedAtOnce)
+{
+    const char *old = getenv("ASAN_OPTIONS");
+    const std::string saved = old ? old : "";
+    setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "max_allocation_size_mb=64").c_str(), 1);
+    std::vector<nqtest::SizeClaim> claims(std::begin(nqtest::kHostileClaims), std::end(nqtest::kHostileClaims));
+    claims.push_back({NqTHN_MAXSIZE, NqTHN_MAXSIZE});
+    for (const nqtest::SizeClaim &c : claims) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        nqtest::write_nqi_claim(Path("claim.nqi"), c);
+        nqtest::write_scene_thumbnail_claim(Path("claim.nqd"), c);
+        for (const char *input : {"claim.nqi", "claim.nqd"}) {
+            SCOPED_TRACE(input);
+            const auto start = std::chrono::steady_clock::now();
+            ExpectFailureWithoutOutput({Path(input), Path("out.png")}, Path("out.png"));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        }
+    }
+    if (old)
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
 }
 
 // Inputs that are no regular files are refused without waiting (a FIFO has no writer).

@@ -16,6 +16,7 @@
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
 #include "nqwire/nqwirestandin.h"
+#include "nqobj/nqlevel.h"
 #include "oops/nqlists.h"
 #include "oops/nqplugins.h"
 #include "oops/nqvalcheck.h"
@@ -33,6 +34,22 @@ struct HostClassesFixture : AppFixture {
         ASSERT_TRUE(nqtest::register_host_libraries(app));
         NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         if (load_plugins) NqRegisterExternalClasses(app, NULL);
+    }
+};
+
+// The same, with a scene level of the test's own ("Scene") for the objects a test saves.
+struct HostSceneFixture : HostClassesFixture {
+    NqOBJ *scene = nullptr;
+    void SetUp() override
+    {
+        HostClassesFixture::SetUp();
+        scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
+        ASSERT_NE(scene, nullptr);
+    }
+    void TearDown() override
+    {
+        if (scene) NqObjectDelete(scene);
+        HostClassesFixture::TearDown();
     }
 };
 

@@ -1,20 +1,15 @@
 // The host's "3DS" saver (1471, "nq3ds"), plug-in libnq3ds.so: the filer drives it object by
 // object; each object's triangles come from rendering it into a ray engine, and ENDWRITE
-// writes the whole chunk file into a temporary file that then replaces the target.
+// writes the whole chunk file through the kernel's write path.
 #include "nqcode/nq3ds.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <float.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +20,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
+#include "oops/nqfile.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -199,44 +195,6 @@ bool encode(const Writer *w, Bytes &b)
     return b.end() && b.end();
 }
 
-// A new file beside `name` that no one else has; "" (reported) when none can be made.
-std::string temp_beside(const std::string &name)
-{
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; attempt < 100; attempt++) {
-        char suffix[48];
-        snprintf(suffix, sizeof suffix, ".%d-%u.part", (int)getpid(), serial++);
-        const std::string temp = name + suffix;
-        const int handle = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (handle < 0) {
-            if (errno == EEXIST) continue;
-            NqFAIL(std::string(), "nq3ds: '%s' cannot be written: %s", name.c_str(), strerror(errno));
-        }
-        struct stat st;
-        if (stat(name.c_str(), &st) == 0) fchmod(handle, st.st_mode & 07777);
-        close(handle);
-        return temp;
-    }
-    NqFAIL(std::string(), "nq3ds: no temporary file could be made beside '%s'", name.c_str());
-}
-
-bool write_file(const std::string &name, const std::vector<unsigned char> &bytes)
-{
-    const std::string temp = temp_beside(name);
-    if (temp.empty()) return false;
-    FILE *f = fopen(temp.c_str(), "wb");
-    bool ok = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f && fclose(f) != 0) ok = false;
-    if (ok && rename(temp.c_str(), name.c_str()) != 0) {
-        NqError("nq3ds: '%s' cannot be replaced: %s", name.c_str(), strerror(errno));
-        ok = false;
-    } else if (!ok) {
-        NqError("nq3ds: '%s' could not be written: %s", name.c_str(), strerror(errno));
-    }
-    if (!ok) unlink(temp.c_str());
-    return ok;
-}
-
 void *finish(NqOBJ *obj, Writer *w)
 {
     if (w->finished || w->failed || !writing(obj)) return NULL;
@@ -245,7 +203,7 @@ void *finish(NqOBJ *obj, Writer *w)
     if (name.empty()) NqFAIL(NULL, "nq3ds: no file name was given");
     Bytes b;
     if (!encode(w, b)) NqFAIL(NULL, "nq3ds: '%s' would be longer than a 3DS file can be", name.c_str());
-    return write_file(name, b.out) ? NqIntToWord(1) : NULL;
+    return NqWriteFileWhole(name.c_str(), b.out.data(), b.out.size(), NqWRITE_TARGETMODE) ? NqIntToWord(1) : NULL;
 }
 
 void *step(Writer *w, bool ok)

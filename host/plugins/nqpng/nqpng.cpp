@@ -1,11 +1,11 @@
 // The host's PNG writer (2514, "nqpng"), plug-in libnqpng.so: a file data type that writes
 // 8-bit RGB PNG files with libpng.
 //
-// BEGIN opens the file (through a file object of the kernel) and writes the header; the rows
-// follow from the top, one NqDTYPEM_SETROWBYTE each; END writes the end of the image and
-// closes the file. Rows must come in order, and an END before the last row fails, because
-// the file could not be a complete image. Deleting the object closes the file; removing an
-// unfinished file is the caller's decision.
+// BEGIN opens the file (through the kernel's write path and a file object) and writes the
+// header; the rows follow from the top, one NqDTYPEM_SETROWBYTE each; END writes the end of
+// the image and puts the file in place. Rows must come in order, and an END before the last
+// row fails, because the file could not be a complete image. An image that is not finished
+// (a failed END, or the object deleted before it) leaves the file as it was.
 #include <png.h>
 #include <setjmp.h>
 #include <stdint.h>
@@ -27,7 +27,8 @@ constexpr int kMaxSide = 1 << 16;
 struct PngWriter {
     png_structp png;
     png_infop info;
-    NqOBJ *file;
+    NqWRITEFILE *out; // the file being written
+    NqOBJ *file;      // its file object
     int width;
     int height;
     int next_row;
@@ -100,6 +101,7 @@ void free_writer(PngData *d)
     d->writer = nullptr;
     if (w->png) png_destroy_write_struct(&w->png, w->info ? &w->info : nullptr);
     if (w->file) NqObjectDelete(w->file);
+    if (w->out) NqWriteFileEnd(w->out, FALSE);
     NqFreeMem(w, sizeof *w);
 }
 
@@ -135,7 +137,10 @@ void *begin_writing(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         free_writer(d);
         return nullptr;
     }
-    w->file = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_FILE, NqFIA_FileName, name, NqFIA_Mode, "wb", NqTAG_END));
+    w->out = NqWriteFileBegin(name, NqWRITE_TARGETMODE);
+    if (w->out)
+        w->file = static_cast<NqOBJ *>(
+            NqObjectCreate(NqCLID_FILE, NqFIA_FileName, NqWriteFileName(w->out), NqFIA_Mode, "wb", NqTAG_END));
     if (!w->file) NqError("PNG file '%s' cannot be created", w->name);
     if (w->file) w->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, w, on_error, on_warning);
     if (w->png) w->info = png_create_info_struct(w->png);
@@ -165,7 +170,17 @@ void *end_writing(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         NqError("PNG file '%s' is incomplete: %d of %d rows were written", w->name, w->next_row, w->height);
         ok = false;
     }
-    ok = ok && write_end(w) && NqSendMsgA(w->file, NqFM_FLUSH, nullptr) == nullptr;
+    ok = ok && write_end(w);
+    if (ok && !NqSendMsgA(w->file, NqFM_CLOSE, nullptr)) {
+        NqError("PNG file '%s' could not be written completely and was left as it was", NqShown(w->name).text);
+        ok = false;
+    }
+    if (w) {
+        NqObjectDelete(w->file);
+        w->file = nullptr;
+        ok = NqWriteFileEnd(w->out, ok) && ok;
+        w->out = nullptr;
+    }
     free_writer(d);
     void *r = NqDoSuperA3(cl, obj, NqDTYPEM_END, p1, p2, p3);
     return ok ? r : nullptr;

@@ -127,6 +127,46 @@ int Nq_Info(const char *format, ...)
     return 0;
 }
 
+char *NqEscapeBytes(char *out, size_t size, const void *bytes, size_t length)
+{
+    if (!out || size == 0) return out;
+    static const char kCut[] = "...";
+    static const char kHex[] = "0123456789ABCDEF";
+    const unsigned char *p = static_cast<const unsigned char *>(bytes);
+    if (!p) length = 0;
+    auto shown = [](unsigned char c) { return c >= 32 && c <= 126; };
+    size_t whole = 0;
+    for (size_t i = 0; i < length; ++i) whole += shown(p[i]) ? 1 : 4;
+    // A text that does not fit keeps room for the mark of the cut.
+    const size_t room = whole < size ? size - 1 : (size > sizeof kCut ? size - sizeof kCut : 0);
+    size_t used = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const size_t n = shown(p[i]) ? 1 : 4;
+        if (used + n > room) break;
+        if (n == 1) {
+            out[used] = static_cast<char>(p[i]);
+        } else {
+            out[used] = '\\';
+            out[used + 1] = 'x';
+            out[used + 2] = kHex[p[i] >> 4];
+            out[used + 3] = kHex[p[i] & 15];
+        }
+        used += n;
+    }
+    if (whole >= size) {
+        const size_t mark = size - 1 - used < sizeof kCut - 1 ? size - 1 - used : sizeof kCut - 1;
+        memcpy(out + used, kCut, mark);
+        used += mark;
+    }
+    out[used] = 0;
+    return out;
+}
+
+char *NqEscapeText(char *out, size_t size, const char *text)
+{
+    return NqEscapeBytes(out, size, text, text ? strlen(text) : 0);
+}
+
 void NqDisablePlugin(NqAPP * /*app*/, const char *name)
 {
     if (!name) return;

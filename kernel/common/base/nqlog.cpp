@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "../io/nqfileint.h"
 #include "nqerrorlog.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
@@ -55,8 +56,8 @@ void rotate_when_large(const char *path)
     const std::string log(path);
     remove(generation_name(log, kGenerations).c_str());
     for (int generation = kGenerations - 1; generation >= 1; generation--)
-        rename(generation_name(log, generation).c_str(), generation_name(log, generation + 1).c_str());
-    rename(path, generation_name(log, 1).c_str());
+        NqFileRename(generation_name(log, generation).c_str(), generation_name(log, generation + 1).c_str());
+    NqFileRename(path, generation_name(log, 1).c_str());
 }
 
 // "<home>/<user folder>/logs/" into `path`, making the folders; false when it does not fit.
@@ -72,6 +73,10 @@ bool log_folder(char *path, size_t size)
     make_directories(path);
     return append_bounded(path, size, "/");
 }
+
+// The log is appended to when it is a regular file (a new one gets the user's mode); a FIFO or
+// a folder in its place is passed by without a word, since the word would go to the log.
+FILE *open_log(const char *path) { return NqFileOpenStream(path, "a", false); }
 
 // Sets the log up and opens it with its header written. Without an
 // application the set-up is repeated at the next line; with one it is done
@@ -98,7 +103,7 @@ FILE *open_new_log(const char *date)
     }
     memcpy(g_path, path, sizeof g_path);
     if (app) rotate_when_large(g_path);
-    FILE *file = fopen(g_path, "a+");
+    FILE *file = open_log(g_path);
     if (file) fprintf(file, "%s: date: %s:%s", header, date, "\n");
     return file;
 }
@@ -116,7 +121,7 @@ bool write_log_line(const char *text, const SourcePosition &position)
 
     std::lock_guard<std::recursive_mutex> guard(g_log_lock);
     FILE *file = g_setup_done ? nullptr : open_new_log(date);
-    if (!file && g_path[0]) file = fopen(g_path, "a");
+    if (!file && g_path[0]) file = open_log(g_path);
     bool written = false;
     if (file) {
         fprintf(file, "%s %12s/%4d: %s%s", time, position.file, position.line, message, "\n");

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -244,7 +245,7 @@ FILE *open_from_paths(NqFILE *fd, const char *paths, const char *sysname, const 
         const char *end = strchr(element, ';');
         size_t len = end ? static_cast<size_t>(end - element) : strlen(element);
         if (build_candidate(fd->name, element, len, sysname)) {
-            if (FILE *fp = fopen(fd->name, mode)) return fp;
+            if (FILE *fp = NqFileOpenStream(fd->name, mode, true)) return fp;
         } else {
             errno = ENAMETOOLONG;
         }
@@ -279,7 +280,7 @@ bool open_file(NqFILE *fd, const OpenRequest &req)
         if (req.errtarget) *req.errtarget = NqFERR_NOFILE;
         return false;
     }
-    FILE *fp = fopen(sysname, mode);
+    FILE *fp = NqFileOpenStream(sysname, mode, true);
     if (fp) {
         NqStrCpy(fd->name, sysname, kNameSize);
     } else if (req.paths) {
@@ -832,6 +833,51 @@ bool NqFilePatch(NqFILE *fd, long long pos, const void *src, size_t n, bool seek
         n -= static_cast<size_t>(w);
     }
     return true;
+}
+
+NqLONGLONG NqFileBytesLeft(NqOBJ *file)
+{
+    if (!file || !file_reg.cl || !NqObjectIsOfKind(file, NqCLID_FILE)) return -1;
+    NqFILE *fd = file_data(file_reg.cl, file);
+    struct stat st;
+    if (is_socket(fd) || !fd->_fp || fstat(fileno(fd->_fp), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const off_t at = ftello(fd->_fp);
+    if (at < 0) return -1;
+    return st.st_size > at ? static_cast<NqLONGLONG>(st.st_size - at) : 0;
+}
+
+int NqFileHolds(NqOBJ *file, NqLONGLONG count, size_t each)
+{
+    if (count < 0) return FALSE;
+    const NqLONGLONG left = NqFileBytesLeft(file);
+    if (left < 0 || each == 0) return TRUE;
+    return static_cast<unsigned long long>(count) <= static_cast<unsigned long long>(left) / each ? TRUE : FALSE;
+}
+
+int NqFileReadText(NqOBJ *file, char *buffer, size_t size)
+{
+    if (!buffer || size == 0) return 0;
+    buffer[0] = 0;
+    if (!file || !file_reg.cl || !NqObjectIsOfKind(file, NqCLID_FILE)) return 0;
+    NqFILE *fd = file_data(file_reg.cl, file);
+    if (!fd->_fp) return 0;
+    size_t kept = 0;
+    bool longer = false;
+    for (size_t read = 0;; ++read) {
+        const int c = read > NqTEXT_MAXREAD ? EOF : getc_unlocked(fd->_fp);
+        if (c == EOF) {
+            buffer[kept] = 0;
+            fd->error = NqFERR_EOF;
+            return 0;
+        }
+        if (c == 0) break;
+        if (kept + 1 < size)
+            buffer[kept++] = static_cast<char>(c);
+        else
+            longer = true;
+    }
+    buffer[kept] = 0;
+    return longer ? -1 : 1;
 }
 
 int NqRegisterFileClass(NqAPP *app)

@@ -32,6 +32,16 @@ bool NqFileSeekTo(NqFILE *fd, long long pos);
 bool NqFilePatch(NqFILE *fd, long long pos, const void *src, size_t n, bool seeks);
 bool NqFileSeeksToWrite(NqFILE *fd);
 
+// The read path's opening (NqOpenRegularStream) for the kernel itself: `report` FALSE keeps
+// a refusal quiet (the log opens its own file with it: a report would write the log again).
+// A mode that only writes ("w", "a", no '+') also takes a device; anything else takes regular
+// files only. NULL with errno set.
+FILE *NqFileOpenStream(const char *name, const char *mode, bool report);
+
+// The system's rename, for the file class's NqFCM_RENAME and the log's generations: files
+// are replaced only here and by the write path. False with errno set.
+bool NqFileRename(const char *from, const char *to);
+
 // The file class's code (NqFERR_...) for a system error number, the same for opening, files
 // and sockets; for a number it does not map, `recorded` (a code recorded already), else
 // NqFERR_UNKNOWN.

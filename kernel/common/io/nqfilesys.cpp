@@ -105,44 +105,21 @@ bool copy_stream(FILE *in, FILE *out)
     }
 }
 
-// Copies `source` into the open stream `out`, closing it; false on any read, write or close error.
-bool copy_into(FILE *source, FILE *out)
-{
-    bool ok = copy_stream(source, out);
-    if (fclose(out) != 0) ok = false;
-    return ok;
-}
-
-// The copy is written to "<destination>_temp" first. A missing or regular destination is
-// then replaced by renaming the complete copy onto it (keeping its permissions), so that a
-// failed copy leaves the destination as it was and no temporary file. Anything else in the
-// destination's place (a device, a link) is written through, as a plain copy would.
+// The copy goes through the write path: a failed copy leaves the destination as it was and no
+// file behind, a replaced destination keeps its permissions. A source or destination that is
+// no regular file is refused.
 bool copy_file(const char *source, const char *destination)
 {
     if (!source || !destination || strcmp(source, destination) == 0) return false;
     FileCloser in;
-    in.fp = fopen(source, "rb");
+    in.fp = NqFileOpenStream(source, "rb", true);
     if (!in.fp) return false;
-
-    struct stat old;
-    const bool exists = lstat(destination, &old) == 0;
-    const bool replace = !exists || S_ISREG(old.st_mode);
-
-    std::string temp = std::string(destination) + "_temp";
-    FILE *out = fopen(temp.c_str(), "wb");
-    if (!out) return false;
-    bool ok = copy_into(in.fp, out);
-    if (ok && replace) {
-        if (exists) chmod(temp.c_str(), old.st_mode & 07777);
-        ok = rename(temp.c_str(), destination) == 0;
-    } else if (ok) {
-        FileCloser copy;
-        copy.fp = fopen(temp.c_str(), "rb");
-        FILE *target = copy.fp ? fopen(destination, "wb") : nullptr;
-        ok = target && copy_into(copy.fp, target);
-    }
-    if (!ok || !replace) remove(temp.c_str());
-    return ok;
+    NqWRITEFILE *w = NqWriteFileBegin(destination, NqWRITE_TARGETMODE);
+    if (!w) return false;
+    FILE *out = NqWriteFileStream(w);
+    const bool copied = out && copy_stream(in.fp, out);
+    if (!copied) NqError("'%s' could not be copied: %s", NqShown(destination).text, strerror(errno));
+    return NqWriteFileEnd(w, copied);
 }
 
 int cleanup_entry(int kind, char *path, void *data)
@@ -179,7 +156,7 @@ bool NqFileSysMethod(int method, void *p1, void *p2, void *p3, void **result)
         *result = bool_result(get_status(static_cast<const char *>(p1), static_cast<NqFILESTATUS *>(p3)));
         return true;
     case NqFCM_RENAME:
-        *result = bool_result(p1 && p3 && rename(static_cast<const char *>(p1), static_cast<const char *>(p3)) == 0);
+        *result = bool_result(p1 && p3 && NqFileRename(static_cast<const char *>(p1), static_cast<const char *>(p3)));
         return true;
     case NqFCM_REMOVE: *result = bool_result(p3 && remove(static_cast<const char *>(p3)) == 0); return true;
     case NqFCM_MAKEDIR: *result = bool_result(make_directories(static_cast<const char *>(p3))); return true;

@@ -124,16 +124,10 @@ Chunk *pop_ended_chunk(NqIFFIDATA *d)
     return c;
 }
 
-// The four characters of an identifier, for messages.
+// The four bytes of an identifier from a file, fit for a message.
 struct IdText {
-    char text[5];
-    explicit IdText(NqINT id)
-    {
-        memcpy(text, &id, 4);
-        for (int i = 0; i < 4; ++i)
-            if (text[i] < ' ' || text[i] > '~') text[i] = '?';
-        text[4] = 0;
-    }
+    char text[4 * 4 + 1];
+    explicit IdText(NqINT id) { NqEscapeBytes(text, sizeof text, &id, 4); }
 };
 
 // ---- the file class underneath: raw transfers, position ----

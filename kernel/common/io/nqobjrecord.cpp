@@ -53,6 +53,23 @@ NqCLASS *find_registered_class(NqCLID clid)
     return NqClassFind(clid);
 }
 
+// The loads in progress on this thread, the one whose object refused its record after reading
+// it whole, and what the last load that ended says.
+thread_local int t_load_depth = 0;
+thread_local int t_refused_depth = 0;
+thread_local bool t_last_refused = false;
+
+struct LoadLevel {
+    const int depth = ++t_load_depth;
+    bool refused = false;
+    ~LoadLevel()
+    {
+        if (t_refused_depth >= depth) t_refused_depth = 0;
+        --t_load_depth;
+        t_last_refused = refused;
+    }
+};
+
 // ---- writing ----
 
 bool write_long(NqOBJ *file, long long v)
@@ -191,6 +208,7 @@ void *NqRootLoadObject(NqCLASS *, NqMEMPARAM *mem, NqOBJ *obj, NqTAG *tags)
     NqTAG *createTags = static_cast<NqTAG *>(NqTagVal(tags, NqRA_LoadCreateTags, nullptr));
     void *replace = NqTagVal(tags, NqRA_LoadReplace, nullptr);
 
+    LoadLevel level;
     RecordHeader h;
     if (!read_header(file, h)) return nullptr;
 
@@ -198,7 +216,7 @@ void *NqRootLoadObject(NqCLASS *, NqMEMPARAM *mem, NqOBJ *obj, NqTAG *tags)
     NqCLASS *cl = find_registered_class(clid);
     if (!cl) {
         if (NqRootReportsMissingClasses())
-            NqError("%s '%s', %s (%d %s)", root_text(kRootTextCannotRead), h.name.c_str(),
+            NqError("%s '%s', %s (%d %s)", root_text(kRootTextCannotRead), NqShown(h.name.c_str()).text,
                     NqAppStr(NqAPPS_ERR_CLASSNOTINSTALLED), static_cast<int>(h.clid), class_id_name(clid));
         return nullptr;
     }
@@ -206,8 +224,9 @@ void *NqRootLoadObject(NqCLASS *, NqMEMPARAM *mem, NqOBJ *obj, NqTAG *tags)
     if (h.version > classVersion) {
         const char *name = class_id_name(clid);
         if (!strcmp(name, "?") && cl->object.name) name = cl->object.name;
-        NqFAIL(nullptr, "%s '%s', %s (class %d/%s: %d < %d)", root_text(kRootTextCannotRead), h.name.c_str(),
-               root_text(kRootTextNeedNewer), static_cast<int>(h.clid), name, classVersion, h.version);
+        NqFAIL(nullptr, "%s '%s', %s (class %d/%s: %d < %d)", root_text(kRootTextCannotRead),
+               NqShown(h.name.c_str()).text, root_text(kRootTextNeedNewer), static_cast<int>(h.clid), name,
+               classVersion, h.version);
     }
 
     const bool created = obj == nullptr;
@@ -221,9 +240,17 @@ void *NqRootLoadObject(NqCLASS *, NqMEMPARAM *mem, NqOBJ *obj, NqTAG *tags)
         NqSendMsgA(obj, NqRM_SET, nameTags);
     }
     if (send_read(obj, replace, tags, h.versions)) return obj;
+    level.refused = t_refused_depth == level.depth;
     if (created) NqSendMsgA3(obj, NqRM_DELETE, mem, nullptr, nullptr);
     return nullptr;
 }
+
+void NqRecordRefused(void)
+{
+    if (t_load_depth > 0) t_refused_depth = t_load_depth;
+}
+
+int NqObjectLoadRefused(void) { return t_last_refused ? TRUE : FALSE; }
 
 void *NqObjectSaveA(void *obj, NqTAG *tags)
 {

@@ -16,6 +16,7 @@
 #include "nqcode/nqprogress.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
+#include "oops/nqfile.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -193,27 +194,6 @@ std::string user_agent()
 
 // ---- the local file ----
 
-// A new file next to `local`, that becomes `local` when the download succeeded. Its mode
-// follows the process's umask, as the local file's would.
-FILE *open_temporary(const std::string &local, std::string *tempname)
-{
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *tempname = local + ".part" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-        int fd = open(tempname->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            FILE *stream = fdopen(fd, "wb");
-            if (!stream) {
-                close(fd);
-                remove(tempname->c_str());
-            }
-            return stream;
-        }
-        if (errno != EEXIST) return nullptr;
-    }
-    return nullptr;
-}
-
 // The options of one download; false when libcurl refused one.
 bool set_options(CURL *curl, NqIDATA_AUM *d, const char *url, NqCURLCONTEXT *ctx, const std::string &agent)
 {
@@ -246,9 +226,11 @@ void *download(NqOBJ *obj, NqIDATA_AUM *d, const char *local, const char *url)
     if (!local || !local[0] || !url || !curl_ready()) return bool_result(false);
     CURL *curl = curl_easy_init();
     if (!curl) return bool_result(false);
-    std::string tempname;
-    FILE *stream = open_temporary(local, &tempname);
+    // The download becomes `local` through the write path only when it arrived whole.
+    NqWRITEFILE *file = NqWriteFileBegin(local, NqWRITE_TARGETMODE);
+    FILE *stream = file ? NqWriteFileStream(file) : nullptr;
     if (!stream) {
+        if (file) NqWriteFileEnd(file, FALSE);
         curl_easy_cleanup(curl);
         return bool_result(false);
     }
@@ -259,16 +241,10 @@ void *download(NqOBJ *obj, NqIDATA_AUM *d, const char *local, const char *url)
     std::string agent = user_agent();
     CURLcode code = set_options(curl, d, url, &ctx, agent) ? curl_easy_perform(curl) : CURLE_BAD_FUNCTION_ARGUMENT;
     curl_easy_cleanup(curl);
-    if (fclose(stream) != 0 && code == CURLE_OK) code = CURLE_WRITE_ERROR;
     send_progress(d, NqPROGREM_END, 0);
 
     if (code != CURLE_OK) NqSendMsgA3(obj, NqTRANSFM_SHOWERROR, nullptr, nullptr, NqIntToWord(code));
-    bool arrived = code == CURLE_OK && ctx.bytes > 0;
-    if (arrived && rename(tempname.c_str(), local) != 0) {
-        NqError("Cannot replace %s with the downloaded file: %s", local, strerror(errno));
-        arrived = false;
-    }
-    if (!arrived) remove(tempname.c_str());
+    const bool arrived = NqWriteFileEnd(file, code == CURLE_OK && ctx.bytes > 0);
     return bool_result(arrived);
 }
 
@@ -290,9 +266,17 @@ void *transfer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, int creating)
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
         switch (t->ident) {
-        case NqTRANSFERA_DownloadsDir:
-            NqStrCpy(d->downloads, t->value ? static_cast<char *>(t->value) : "", kDownloadsChars + 1);
+        case NqTRANSFERA_DownloadsDir: {
+            // A cut folder name would name another folder: a longer one is refused, the old one stays.
+            const char *dir = t->value ? static_cast<const char *>(t->value) : "";
+            if (strlen(dir) > static_cast<size_t>(kDownloadsChars)) {
+                NqError("The download folder '%.40s...' is longer than %d characters and is not used",
+                        NqShown(dir).text, kDownloadsChars);
+                break;
+            }
+            NqStrCpy(d->downloads, dir, kDownloadsChars + 1);
             break;
+        }
         case NqTRANSFERA_ProgressModel: set_progress_model(d, static_cast<NqOBJ *>(t->value)); break;
         default: NqATTRSUPER(t->ident, t->value, creating);
         }

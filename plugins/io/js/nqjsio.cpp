@@ -38,7 +38,7 @@ struct JsIoData {
     NqINT error;              // NqRA_Error, stays 0
     NqOBJ *language;          // made on the first load, referenced
     char work_name[PATH_MAX]; // write mode: the work file in the temporary folder
-    char temp_name[PATH_MAX]; // write mode: the new target beside the file
+    NqWRITEFILE *out;         // write mode: the new target, through the kernel's write path
     char full_name[PATH_MAX]; // read mode: the opened file's full path
     int failed;               // a write failed: the export is dropped
     int finished;             // the export was finished (or dropped)
@@ -148,11 +148,9 @@ bool create_write(JsIoData *d, void *error)
         Nq_Error("Cannot open %s", d->work_name);
         return false;
     }
-    if (!unique_file(d->temp_name, sizeof d->temp_name, d->name)) {
-        NqError("nqjsio: '%s' cannot be written", d->name);
-        return false;
-    }
-    d->st.target = open_file(d->temp_name, "wt", error);
+    d->out = NqWriteFileBegin(d->name, NqWRITE_TARGETMODE);
+    if (!d->out) return false;
+    d->st.target = open_file(NqWriteFileName(d->out), "wt", error);
     if (!d->st.target) return false;
     if (!write_header(d)) d->failed = 1; // the export goes on, but will not replace the file
     return true;
@@ -184,12 +182,13 @@ bool create_read(JsIoData *d, void *error)
 void remove_temporaries(JsIoData *d)
 {
     if (d->work_name[0]) unlink(d->work_name);
-    if (d->temp_name[0]) unlink(d->temp_name);
-    d->work_name[0] = d->temp_name[0] = '\0';
+    d->work_name[0] = '\0';
+    if (d->out) NqWriteFileEnd(d->out, FALSE);
+    d->out = NULL;
 }
 
-// Joins the work file to the target and renames it over the file; a failed export, or one that
-// cannot be finished, leaves the old file and removes what it made.
+// Joins the work file to the target and puts it in place; a failed export, or one that cannot
+// be finished, leaves the old file and removes what it made.
 bool finish(JsIoData *d)
 {
     if (d->finished) return !d->failed;
@@ -221,11 +220,8 @@ bool finish(JsIoData *d)
     close_file(&d->st.work);
     ok = ok && NqSendMsgA3(d->st.target, NqFM_CLOSE, NULL, NULL, NULL);
     close_file(&d->st.target);
-    if (ok && rename(d->temp_name, d->name) != 0) {
-        NqError("nqjsio: '%s' cannot be replaced: %s", d->name, strerror(errno));
-        ok = false;
-    }
-    if (ok) d->temp_name[0] = '\0';
+    ok = NqWriteFileEnd(d->out, ok) && ok;
+    d->out = NULL;
     remove_temporaries(d);
     if (!ok) {
         d->failed = 1;

@@ -417,6 +417,12 @@ void *finst_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         switch (t->ident) {
         case NqFINSTA_FileName: {
             const char *given = (const char *)t->value;
+            if (given && strlen(given) > NqFINST_MAXTEXT) {
+                NqError("nqfileinst: the file name '%.40s...' of %zu characters is longer than %d characters; the "
+                        "file shown stays",
+                        NqShown(given).text, strlen(given), NqFINST_MAXTEXT);
+                continue; // refused
+            }
             if (d->filename && given && strcmp(d->filename, given) == 0) break;
             if (!d->filename)
                 had_file = false;
@@ -517,8 +523,14 @@ void *finst_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqFINSTA_ReverseAnimation: set_flag(d, F_REVERSE, t->value), name = true; break;
         case NqFINSTA_Format: {
             const char *given = (const char *)t->value;
+            if (given && strlen(given) > NqFINST_MAXTEXT) {
+                NqError("nqfileinst: a format of %zu characters is longer than %d characters; it is not used",
+                        strlen(given), NqFINST_MAXTEXT);
+                continue;
+            }
             if (given && !NqFinstFormatOk(given)) {
-                NqError("nqfileinst: the format '%s' must hold one integer conversion; it is not used", given);
+                NqError("nqfileinst: the format '%s' must hold one integer conversion; it is not used",
+                        NqShown(given).text);
                 continue;
             }
             free(d->format);
@@ -643,20 +655,23 @@ bool read_long(NqOBJ *file, NqINT *out)
     return true;
 }
 
-// A text of at most 255 characters into a terminated buffer; an empty one reads as none.
-bool read_text(NqOBJ *file, char **slot)
+// A text of at most NqFINST_MAXTEXT characters; an empty one reads as none. A longer one is read
+// past, so that the record can be refused as a whole, and marks it (*too_long).
+bool read_text(NqOBJ *file, char **slot, bool *too_long)
 {
-    char buffer[256];
-    memset(buffer, 0, sizeof buffer);
-    if (!NqSendMsg(file, NqFM_READSTR, NqFIA_Buffer, buffer, NqFIA_Size, NqIntToWord(sizeof buffer), NqTAG_END))
-        return false;
-    buffer[sizeof buffer - 1] = 0;
+    char buffer[NqFINST_NAMESIZE];
+    const int got = NqFileReadText(file, buffer, sizeof buffer);
+    if (got == 0) return false;
+    if (got < 0) {
+        *too_long = true;
+        return true;
+    }
     free(*slot);
     *slot = buffer[0] ? strdup(buffer) : NULL;
     return true;
 }
 
-void *finst_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+void *read_fields(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, bool *too_long)
 {
     NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
     if (!file) return NULL;
@@ -683,12 +698,12 @@ void *finst_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqINT flags = 0;
     if (!read_long(file, &flags)) return NULL;
     d->flags = (NqUINT)flags & KNOWN_FLAGS;
-    if (!read_text(file, &d->filename)) return NULL;
+    if (!read_text(file, &d->filename, too_long)) return NULL;
     if (version <= 2) {
         d->flags |= F_NOSOURCE;
         return (void *)1;
     }
-    if (!read_text(file, &d->format)) return NULL;
+    if (!read_text(file, &d->format, too_long)) return NULL;
     NqINT v[5];
     for (NqINT &x : v)
         if (!read_long(file, &x)) return NULL;
@@ -709,6 +724,20 @@ void *finst_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     else
         d->flags |= F_NOSOURCE; // no numbers: measured again on the next load
     return (void *)1;
+}
+
+// A record whose file name or format is beyond the bound is read whole and refused: the
+// scene around it loads without this object.
+void *finst_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    bool too_long = false;
+    void *read = read_fields(cl, obj, p1, p2, tags, &too_long);
+    if (!read || !too_long) return read;
+    const char *name = ((NqOBJECT *)obj)->name;
+    NqError("nqfileinst: the file instance '%s' names a file or format longer than %d characters and is left out",
+            NqShown(name ? name : "").text, NqFINST_MAXTEXT);
+    NqRecordRefused();
+    return NULL;
 }
 
 bool write_long(NqOBJ *file, NqINT v) { return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v)); }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nqfinstprivate.h"
+#include "oops/nqfile.h"
 #include "oops/nqmodel.h"
 
 using namespace nqfinst;
@@ -24,14 +25,9 @@ bool copy_part(char *out, const char *from, size_t len)
     return true;
 }
 
-// A file exists when it opens for reading.
-bool exists(const std::string &name)
-{
-    FILE *f = fopen(name.c_str(), "rb");
-    if (!f) return false;
-    fclose(f);
-    return true;
-}
+// A member of the sequence is there when it is a regular file; probing never opens it (a FIFO
+// among the names would wait for a writer).
+bool exists(const std::string &name) { return NqIsRegularFile(name.c_str()); }
 
 } // namespace
 

@@ -99,7 +99,22 @@ bool file_found(const char *path)
 {
     NqFILESTATUS st;
     memset(&st, 0, sizeof st);
-    return NqSendClassMsgA3(NqCLID_FILE, NqFCM_GETSTATUS, (void *)path, NULL, &st) && st.size != 0;
+    return NqIsRegularFile(path) && NqSendClassMsgA3(NqCLID_FILE, NqFCM_GETSTATUS, (void *)path, NULL, &st) &&
+           st.size != 0;
+}
+
+// The largest script file run.
+constexpr size_t kMaxScriptBytes = size_t(64) << 20;
+
+// Runs a script file, read through the kernel's read path (regular files only).
+int evaluate_file(NqJsRealm *r, const char *path)
+{
+    size_t size = 0;
+    char *text = (char *)NqReadFileWhole(path, kMaxScriptBytes, &size);
+    if (!text) return 0;
+    const int ok = NqJsEvaluate(r, text, size, path, 1, NULL);
+    NqFreeMem(text, size + 1);
+    return ok;
 }
 
 bool find_script(const char *name, std::string *found, std::string *last)
@@ -175,7 +190,7 @@ int run_file(NqJsRealm *r, NqJsCall *call, bool once)
     }
     if (!nqjs_may_read(r, found.c_str())) return 0;
     NqSendMsgA3(lang, NqJSM_PUSHINCLUDE, NULL, NULL, (void *)found.c_str());
-    const int ok = NqJsEvaluateFile(r, found.c_str(), NULL);
+    const int ok = evaluate_file(r, found.c_str());
     NqSendMsgA3(lang, NqJSM_POPINCLUDE, NULL, NULL, (void *)found.c_str());
     if (once) {
         std::string mark = "var " + guard + " = 1";

@@ -25,20 +25,8 @@
 
 namespace {
 
-class Saver3ds : public HostClassesFixture {
+class Saver3ds : public HostSceneFixture {
   protected:
-    NqOBJ *scene = nullptr;
-    void SetUp() override
-    {
-        HostClassesFixture::SetUp();
-        scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        ASSERT_NE(scene, nullptr);
-    }
-    void TearDown() override
-    {
-        if (scene) NqObjectDelete(scene);
-        HostClassesFixture::TearDown();
-    }
     // The position of the "3DS" saver among the filer's savers, -1 without it.
     static long position()
     {
@@ -113,9 +101,9 @@ TEST_F(Saver3ds, ASavedSceneReadsBackAsOneMeshPerObject)
         EXPECT_FLOAT_EQ(lo[0] - origin[0], 5);
         EXPECT_FLOAT_EQ(lo[2] - origin[2], 10);
     }
-    // No part file is left beside the targets.
+    // No file of the write path (hidden, beside the target) is left.
     for (const auto &entry : std::filesystem::directory_iterator(home.path()))
-        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+        EXPECT_FALSE(entry.is_regular_file() && entry.path().filename().string().rfind(".", 0) == 0) << entry.path();
 }
 
 // 22,000 separate triangles (66,000 corners) do not fit one mesh's 16-bit vertex count.

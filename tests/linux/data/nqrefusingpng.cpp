@@ -1,6 +1,7 @@
 // A stand-in for the PNG writer plug-in (built as libnqpng.so in a directory of its own) whose
-// writer puts the first rows into the output file and then refuses row 5, as a writer does
-// when the disk is full.
+// writer puts the first rows into its file and then refuses row 5, as a writer does when the
+// disk is full. Like every writer it writes through the kernel's write path, which it never
+// finishes.
 #include <stdint.h>
 
 #include "nqdtype/nqpng.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr int kRefusedRow = 5;
 
 struct RefusingData {
+    NqWRITEFILE *out;
     NqOBJ *file;
 };
 
@@ -26,7 +28,10 @@ void *refusing_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return nullptr;
         char *name = nullptr;
         NqGetAttrs(obj, NqDTFA_FileName, &name, NqTAG_END);
-        d->file = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_FILE, NqFIA_FileName, name, NqFIA_Mode, "wb", NqTAG_END));
+        d->out = NqWriteFileBegin(name, NqWRITE_TARGETMODE);
+        if (!d->out) return nullptr;
+        d->file = static_cast<NqOBJ *>(
+            NqObjectCreate(NqCLID_FILE, NqFIA_FileName, NqWriteFileName(d->out), NqFIA_Mode, "wb", NqTAG_END));
         return d->file ? obj : nullptr;
     }
     case NqDTYPEM_SETROWRAW: {
@@ -41,6 +46,7 @@ void *refusing_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     }
     case NqRM_DELETE:
         if (d->file) NqObjectDelete(d->file);
+        if (d->out) NqWriteFileEnd(d->out, FALSE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

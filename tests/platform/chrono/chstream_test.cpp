@@ -74,6 +74,21 @@ TEST(ChStream, ObjectsComeBackByClassNameOnlyWhenRegistered)
     EXPECT_FALSE(marker.GetRTTI()->IsA(ChBody::GetClassRTTI()));
 }
 
+// The stored class name reaches the message escaped: a damaged file's bytes are shown, not
+// sent to the log as they stand.
+TEST(ChStream, AnUnregisteredClassIsNamedEscaped)
+{
+    ChStreamOutBinaryMemory out;
+    out << std::string("M\xF8x\x7FLinkGearNqD");
+    ChStreamInBinaryMemory in(out.GetBytes());
+    try {
+        in.AbstractReadCreate<ChMarker>();
+        ADD_FAILURE() << "an unregistered class was read";
+    } catch (const ChException &e) {
+        EXPECT_STREQ(e.what(), "Cannot create object of unregistered class 'M\\xF8x\\x7FLinkGearNqD'");
+    }
+}
+
 TEST(ChStream, SystemsHoldTheirBodiesByReference)
 {
     ChGlobals *g = DLL_CreateGlobals();

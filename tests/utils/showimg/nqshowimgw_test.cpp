@@ -21,6 +21,7 @@
 #include "nqwin/nqwinprivate.h"
 #include "oops/nqidle.h"
 #include "support/host_classes.h"
+#include "support/write_path_cases.h"
 #include "utils/nqshowimg.h"
 
 namespace showimg_test {
@@ -224,6 +225,38 @@ TEST_F(ViewerTest, SavedImagesReadBackEqualAndLeaveNoOtherFile)
     size_t files = 0;
     for (const auto &e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
     EXPECT_EQ(files, 3u); // the box and the two saved images, no temporary file
+    close_viewer(win);
+}
+
+// The viewer's saves write through the kernel's write path: the user's mode, an existing
+// file's mode kept, a closed folder or a full disk leaving the old image whole.
+TEST_F(ViewerTest, SavesGoThroughTheWritePath)
+{
+    write_box("shot_box_0_0.nqi", 0, 0, 20, 10);
+    NqOBJ *win = open_viewer();
+    NqSendMsgA(win, NqSHOWIMGWM_LOAD, (void *)path("shot_box_0_0.nqi").c_str());
+    settle(win);
+    ASSERT_NE(shown(win), nullptr);
+    const std::string saved = home.path() + "/saved";
+    std::filesystem::create_directories(saved);
+    // A save of the shown channel (BMP) or of all channels (".nqi") under the name without its
+    // extension; it wrote when it reported nothing.
+    auto save = [this, win](int browse, const std::string &target) {
+        clearErrors();
+        NqSendMsgA(win, browse, NULL);
+        const std::string stem = target.substr(0, target.rfind('.'));
+        NqSendMsgA(win, NqSHOWIMGWM_SAVE, (void *)stem.c_str());
+        settle(win);
+        return errors().empty();
+    };
+    const nqtest::WriterCase savers[] = {
+        {"the shown channel as BMP", [saved] { return saved + "/pic.bmp"; },
+         [save](const std::string &t, uid_t) { return save(NqSHOWIMGWM_BROWSESAVECURRENT, t); }},
+        {"all channels as .nqi", [saved] { return saved + "/all.nqi"; },
+         [save](const std::string &t, uid_t) { return save(NqSHOWIMGWM_BROWSESAVEALL, t); }},
+    };
+    for (const nqtest::WriterCase &w : savers)
+        nqtest::check_writer(w, {[] { clearErrors(); }, [] { return !errors().empty(); }});
     close_viewer(win);
 }
 

@@ -68,8 +68,12 @@ NQ_EXTERN_C_BEGIN
 #define NqFINSTANIM_AUTOMATIC 1
 #define NqFINSTANIM_KEYFRAME 2
 
-/* Bounds: the current name's buffer, the digits of the default format, nested file loads. */
+/* Bounds: the current name's buffer, the digits of the default format, nested file loads.
+   NqFINSTA_FileName and NqFINSTA_Format hold at most NqFINST_MAXTEXT characters (the name buffer
+   and the record's text fields): a longer value is refused at SET, and a record holding one is
+   refused (the scene around it loads). */
 #define NqFINST_NAMESIZE 256
+#define NqFINST_MAXTEXT (NqFINST_NAMESIZE - 1)
 #define NqFINST_MAX_FORMATDIGITS 32
 #define NqFINST_MAX_NESTING 8
 

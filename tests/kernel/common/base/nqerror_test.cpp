@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -246,6 +248,33 @@ TEST_F(Errors, WithoutApplicationOnlyLogAndOutput)
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[0].rfind("Nordquil 3D: date: ", 0), 0u) << lines[0];
         EXPECT_EQ(without_time(lines[3]), "       a.cpp/   1: second");
+    });
+}
+
+// A new log gets the user's mode (0666 less the umask); a FIFO in the log's place is passed by
+// at once rather than waited on.
+TEST_F(Errors, TheLogGetsTheUsersModeAndIsNeverAFifo)
+{
+    in_fresh_process([&] {
+        NqApplicationContext = nullptr;
+        const std::string log = home_.logFolder() + "/Nordquil 3D.log";
+        testing::internal::CaptureStdout();
+        for (const auto &c : {std::pair<mode_t, mode_t>{022, 0644}, {077, 0600}}) {
+            std::error_code ignored;
+            fs::remove(log, ignored);
+            const mode_t old = umask(c.first);
+            EXPECT_EQ(Nq_WriteLog("a line"), 1);
+            umask(old);
+            struct stat st;
+            ASSERT_EQ(stat(log.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, c.second);
+        }
+        fs::remove(log);
+        ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+        alarm(5); // a log that waits ends the copy, and the test fails
+        EXPECT_EQ(Nq_WriteLog("a line nobody reads"), 0);
+        alarm(0);
+        testing::internal::GetCapturedStdout();
     });
 }
 

@@ -23,6 +23,7 @@
 #include "nqcode/nqprogress.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqtransf.h"
+#include "support/write_path_cases.h"
 
 namespace fs = std::filesystem;
 
@@ -263,6 +264,15 @@ TEST_F(TransferTest, FailedDownloadsKeepTheFileThatWasThere)
     }
 }
 
+// A download is written as every file is, through the kernel's write path.
+TEST_F(TransferTest, DownloadsGoThroughTheWritePath)
+{
+    const nqtest::WriterCase downloader = {
+        "a download", [this] { return local; },
+        [this](const std::string &, uid_t) { return download(server.url("/file")); }};
+    nqtest::check_writer(downloader, {[] { clearErrors(); }, [] { return !errors().empty(); }});
+}
+
 TEST_F(TransferTest, ContactAddressIsASetting)
 {
     void *key = NqAppCreateRegistry(app, NqREG_USER, NqTRANSFER_REGKEY);
@@ -299,11 +309,15 @@ TEST_F(TransferTest, ProgressObjectIsReferencedWhileHeld)
     NqGetAttrs(transfer, NqTRANSFERA_ProgressModel, &held, NqTAG_END);
     EXPECT_EQ(held, other);
 
+    // A folder name beyond 255 characters is refused, not cut (a cut name names another folder).
+    NqSetAttrs(transfer, NqTRANSFERA_DownloadsDir, "tiles", NqTAG_END);
     std::string longDir(300, 'd');
+    clearErrors();
     NqSetAttrs(transfer, NqTRANSFERA_DownloadsDir, longDir.c_str(), NqTAG_END);
     char *downloads = nullptr;
     NqGetAttrs(transfer, NqTRANSFERA_DownloadsDir, &downloads, NqTAG_END);
-    EXPECT_EQ(std::string(downloads), longDir.substr(0, 255));
+    EXPECT_EQ(std::string(downloads), "tiles");
+    EXPECT_TRUE(reported("is longer than 255 characters"));
 
     NqObjectDelete(transfer);
     transfer = nullptr;

@@ -409,8 +409,8 @@ TEST_F(JsIoTest, AFailedExportKeepsTheOldFile)
     scene->add(nullptr, make(NqCLID_FILE, "no scene object")); // a class the format cannot write
     EXPECT_FALSE(scene->save(path("keep.js")));
     EXPECT_EQ(read_file(path("keep.js")), "// the old file\n");
-    for (const auto &e : std::filesystem::directory_iterator(dir))
-        EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
+    for (const auto &e : std::filesystem::directory_iterator(dir)) // the write path's files are hidden
+        EXPECT_FALSE(e.is_regular_file() && e.path().filename().string().rfind(".", 0) == 0) << e.path();
 }
 
 // Two loads through one object reuse its language object.

@@ -1,6 +1,12 @@
 // The file instance on real scene files: the box fitted and refitted, kept geometry that is
 // never saved, records of every version, placement of flat contents, rendering and files that
-// instance themselves.
+// instance themselves; names beyond their bound refused where they are set and where they are
+// read, and FIFOs among the files never waited on.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "nqfinst_fixture.h"
 #include "nqraytr/nqfrengine.h"
 #include "oops/nqpersist.h"
@@ -273,6 +279,109 @@ TEST_F(FileInstance, OlderRecordsLoadAndNewerOnesAreRefused)
     NqOBJ *o5 = read_record(path("v5"));
     EXPECT_EQ(o5, nullptr);
     if (o5) NqObjectDelete(o5);
+}
+
+// A name or format beyond the bound is refused where it is set: the file shown stays.
+TEST_F(FileInstance, ALongNameIsRefusedAtSetAndTheOldFileStaysShown)
+{
+    ASSERT_TRUE(save_cube("shown.nqd", {{0, 0, 0}, {2, 1, 1}}));
+    NqOBJ *f = finst(path("shown.nqd"));
+    const NqVECTOR p1 = vec(f, NqFINSTA_P1);
+    const std::string longname = dir + "/" + std::string(300 - dir.size() - 1, 'n');
+    ASSERT_EQ(longname.size(), 300u);
+    clearErrors();
+    NqSetAttrs(f, NqFINSTA_FileName, longname.c_str(), NqTAG_END);
+    EXPECT_EQ(text(f, NqFINSTA_FileName), path("shown.nqd"));
+    EXPECT_EQ(text(f, NqFINSTA_CurrentName), path("shown.nqd"));
+    EXPECT_LT(dist(vec(f, NqFINSTA_P1), p1), 1e-12);
+    EXPECT_TRUE(reported("longer than 255 characters")) << (errors().empty() ? "" : errors().back());
+
+    clearErrors();
+    const std::string format = "%d" + std::string(300, 'f');
+    NqSetAttrs(f, NqFINSTA_Format, format.c_str(), NqTAG_END);
+    EXPECT_EQ(text(f, NqFINSTA_Format), "%03d");
+    EXPECT_TRUE(reported("longer than 255 characters"));
+}
+
+// A scene whose file instance names a file longer than the bound (as another program may have
+// written it) loads without that one object; the objects around it, and a level's other
+// children, are there.
+TEST_F(FileInstance, ASceneHoldingALongNameLoadsWithoutThatObject)
+{
+    const std::string marker(254, 'Q');
+    auto group = named(NqCLID_LEVEL, "group");
+    NqSendMsgA3(group, NqLEVM_ADDTAIL, NULL, NULL,
+                NqObjectCreate(NqCLID_FILEINSTANCE, NqRA_Name, "inner", NqFINSTA_FileName, marker.c_str(), NqTAG_END));
+    NqSendMsgA3(group, NqLEVM_ADDTAIL, NULL, NULL, named(NqCLID_CUBE, "kept child"));
+    ASSERT_TRUE(save(path("long.nqd"), {named(NqCLID_CUBE, "first"),
+                                        (NqOBJ *)NqObjectCreate(NqCLID_FILEINSTANCE, NqRA_Name, "outer",
+                                                                NqFINSTA_FileName, marker.c_str(), NqTAG_END),
+                                        group, named(NqCLID_CUBE, "last")}));
+    // Each stored name grows to 300 characters; the sizes of the chunks around it grow with it.
+    Bytes scene = readBytes(path("long.nqd"));
+    const Bytes more(46, 'Q');
+    std::vector<size_t> at;
+    for (size_t i = 0; i + marker.size() < scene.size(); i++)
+        if (std::equal(marker.begin(), marker.end(), scene.begin() + (long)i) && scene[i + marker.size()] == 0)
+            at.push_back(i);
+    ASSERT_EQ(at.size(), 2u);
+    // Sizes are big-endian, of 4 bytes in a "FORM" file and of 8 in an "NqD8" one.
+    const size_t width = std::equal(scene.begin(), scene.begin() + 4, "NqD8") ? 8 : 4;
+    auto size_at = [&](size_t at_byte) {
+        unsigned long long v = 0;
+        for (size_t k = 0; k < width; k++) v = v << 8 | scene[at_byte + k];
+        return v;
+    };
+    auto grow = [&](size_t at_byte, size_t by) {
+        const unsigned long long v = size_at(at_byte) + by;
+        for (size_t k = 0; k < width; k++) scene[at_byte + k] = (unsigned char)(v >> (8 * (width - 1 - k)));
+    };
+    size_t chunk = 4 + width + 4; // the chunk of the objects: the one holding the names
+    for (;;) {
+        ASSERT_LT(chunk + 4 + width, scene.size());
+        const unsigned long long size = size_at(chunk + 4);
+        if (chunk + 4 + width + size > at[0]) break;
+        chunk += 4 + width + size;
+    }
+    grow(4, 2 * more.size());
+    grow(chunk + 4, 2 * more.size());
+    for (auto it = at.rbegin(); it != at.rend(); ++it)
+        scene.insert(scene.begin() + (long)*it, more.begin(), more.end());
+    writeBytes(path("long.nqd"), scene);
+
+    clearErrors();
+    NqOBJ *loaded = load(path("long.nqd"));
+    ASSERT_NE(loaded, nullptr) << (errors().empty() ? "" : errors().back());
+    std::vector<std::string> names;
+    for (NqOBJ *o = (NqOBJ *)NqSendMsgA3(loaded, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NULL); o;
+         o = (NqOBJ *)NqSendMsgA3(loaded, NqLEVM_GETSUBBYORDNUM, NULL, NULL, nqw((long long)names.size()))) {
+        names.push_back(text(o, NqRA_Name));
+        if (names.size() > 10) break;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "group", "last"}));
+    NqOBJ *kept = (NqOBJ *)NqSendMsgA3(loaded, NqLEVM_GETSUBBYORDNUM, NULL, NULL, nqw(1));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(children(kept), 1);
+    EXPECT_TRUE(reported("'outer' names a file or format longer than 255 characters"));
+    EXPECT_TRUE(reported("'inner' names a file or format longer than 255 characters"));
+    NqObjectDelete(loaded);
+}
+
+// Members of a sequence are probed without opening them, and a file instance naming a FIFO
+// refuses it: neither waits on the FIFO.
+TEST_F(FileInstance, AFifoAmongTheFilesIsNeverWaitedOn)
+{
+    ASSERT_TRUE(save_cube("seq01.nqd", {{0, 0, 0}, {1, 1, 1}}));
+    ASSERT_EQ(mkfifo(path("seq02.nqd").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(path("pipe.nqd").c_str(), 0600), 0);
+    alarm(20); // a file instance that waits ends the program rather than the run
+    NqOBJ *f = finst(path("seq01.nqd"));
+    EXPECT_EQ(num(f, NqFINSTA_NumFrames), 1) << "the FIFO is no member";
+    clearErrors();
+    NqSetAttrs(f, NqFINSTA_FileName, path("pipe.nqd").c_str(), NqFINSTA_FullGeometry, nqw(1), NqTAG_END);
+    NqSendMsgA(f, NqTTM_EXECUTE, NULL);
+    alarm(0);
+    EXPECT_TRUE(reported("not a regular file"));
 }
 
 } // namespace

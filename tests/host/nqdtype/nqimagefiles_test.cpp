@@ -1,0 +1,112 @@
+// The readers of the host's image files (BMP, ".nqi" and the thumbnail record of a scene) check
+// the sizes a file claims against their bounds and against the bytes the file holds before they
+// allocate anything: a header of 1e8 x 1, of 65536 x 65536, of a pixel count beyond 32 bits or
+// of a size the file does not hold is refused at once, while a small sound file reads.
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "nqdtype/nqbmp.h"
+#include "nqdtype/nqdtype.h"
+#include "nqdtype/nqrawimage.h"
+#include "nqdtype/nqthumbnail.h"
+#include "oops/nqfile.h"
+#include "oops/nqiff.h"
+#include "oops/nqpersist.h"
+#include "oops/nqvaltype.h"
+#include "support/app_fixture.h"
+#include "support/host_libraries.h"
+#include "support/image_claims.h"
+#include "support/largest_allocation.h"
+
+namespace {
+
+constexpr size_t kSmallAllocation = 1 << 20;
+
+class ImageFiles : public AppFixture {
+  protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(nqtest::register_host_libraries(app));
+    }
+    std::string path(const std::string &name) const { return home.path() + "/" + name; }
+
+    // Opens the file as the kind of image `kind` names; true when it was read.
+    static bool read(const std::string &kind, const std::string &file)
+    {
+        if (kind == "thumbnail") {
+            NqOBJ *f = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, file.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+            NqOBJ *o = f ? (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, f, NqTAG_END) : nullptr;
+            if (f) NqObjectDelete(f);
+            if (o) NqObjectDelete(o);
+            return o != nullptr;
+        }
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(kind == "bmp" ? NqCLID_BMP : NqCLID_RAWFILE, NqDTFA_FileName, file.c_str(),
+                                           NqDTFA_Mode, nqw(NqDTMODE_READ), NqTAG_END);
+        if (!o) return false;
+        // The rows are there to be read.
+        NqINT width = 0;
+        NqGetAttrs(o, NqDTYPEA_Width, &width, NqTAG_END);
+        std::vector<unsigned char> row(size_t(width) * 3);
+        bool ok = NqSendMsgA(o, NqRAWM_SELECTCHANNELBYNAME, (void *)NqRAW_COLORNAME) &&
+                  NqSendMsgA(o, NqDTYPEM_BEGIN, NULL) &&
+                  NqSendMsgA3(o, NqDTYPEM_GETROWBYTE, nqw(0), nqw(3), row.data()) != nullptr;
+        NqSendMsgA(o, NqDTYPEM_END, NULL);
+        NqObjectDelete(o);
+        return ok;
+    }
+};
+
+} // namespace
+
+TEST_F(ImageFiles, SizesAreCheckedBeforeAnythingIsAllocated)
+{
+    struct Kind {
+        const char *name;
+        void (*make)(const std::string &, nqtest::SizeClaim);
+    } kinds[] = {
+        {"bmp", [](const std::string &f, nqtest::SizeClaim c) { nqtest::write_bmp_claim(f, c); }},
+        {"nqi", [](const std::string &f, nqtest::SizeClaim c) { nqtest::write_nqi_claim(f, c); }},
+        {"thumbnail", nqtest::write_thumbnail_record_claim},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        const std::string file = path(std::string("image.") + k.name);
+        k.make(file, {2, 2});
+        EXPECT_TRUE(read(k.name, file)) << "a small sound file reads: " << (errors().empty() ? "" : errors().back());
+        std::vector<nqtest::SizeClaim> claims(std::begin(nqtest::kHostileClaims), std::end(nqtest::kHostileClaims));
+        if (!strcmp(k.name, "thumbnail")) claims.push_back({NqTHN_MAXSIZE, NqTHN_MAXSIZE});
+        for (const nqtest::SizeClaim &c : claims) {
+            SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+            k.make(file, c);
+            clearErrors();
+            nqtest::LargestAllocation largest;
+            EXPECT_FALSE(read(k.name, file));
+            EXPECT_LT(largest.bytes(), kSmallAllocation) << "allocated before the size was checked";
+            EXPECT_FALSE(errors().empty()) << "the refusal is reported";
+        }
+    }
+    if (!nqtest::LargestAllocation::available()) GTEST_SKIP() << "allocations are seen with the address sanitizer only";
+}
+
+// A channel whose name is longer than an image file holds is left out, not the file: it opens,
+// without that channel.
+TEST_F(ImageFiles, AChannelWithALongNameIsLeftOut)
+{
+    const std::string file = path("channels.nqi");
+    nqtest::write_nqi_claim(file, {2, 2}, std::string(300, 'c'));
+    clearErrors();
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, file.c_str(), NqDTFA_Mode, nqw(NqDTMODE_READ),
+                                       NqTAG_END);
+    ASSERT_NE(o, nullptr) << (errors().empty() ? "" : errors().back());
+    EXPECT_EQ(NqSendMsgA(o, NqRAWM_SELECTCHANNELBYNAME, (void *)NqRAW_COLORNAME), nullptr);
+    NqObjectDelete(o);
+    EXPECT_TRUE(reported("is left out"));
+}
