@@ -104,13 +104,15 @@ class ChBody : public ChObj {
     const ChVector<double> &GetInertiaXY() const { return inertiaXY_; }
     void SetInertiaXX(const ChVector<double> &v) { inertiaXX_ = v; }
     void SetInertiaXY(const ChVector<double> &v) { inertiaXY_ = v; }
-    // The density its mass is computed from (not stored with the body).
+    // The density its mass is computed from.
     double GetDensity() const { return density_; }
     void SetDensity(double density) { density_ = density; }
     ChFrame<double> &Frame() { return frame_; }
     const ChFrame<double> &Frame() const { return frame_; }
     // Moves the application object of the external object to the body's frame.
     void UpdateExternalGeometry();
+    // Version 3: the object's record, the fixed flag, the mass, the frame, the inertia and the
+    // density (a record of version 1 or 2 is read too); a value that is not finite is refused.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
@@ -142,6 +144,8 @@ class ChMarker : public ChObj {
     // Makes the absolute frame `abs`: the marker's own frame becomes `abs` seen from its body.
     void Impose_Abs_Coord(const ChCoordsys<double> &abs);
     void UpdateExternalGeometry();
+    // Version 1: the object's record (name, identifier) and the frame on the body; the body is
+    // not stored. A value that is not finite is refused.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "chrono/chglobals.h"
 
@@ -17,11 +19,19 @@ void write_frame(ChStreamOutBinary &out, const ChFrame<double> &f)
     out << c.pos.x << c.pos.y << c.pos.z << c.rot.e0 << c.rot.e1 << c.rot.e2 << c.rot.e3;
 }
 
-void read_frame(ChStreamInBinary &in, ChFrame<double> &f)
+// Every value of a stored record is finite, or the record is refused.
+void check_finite(std::initializer_list<double> values, const char *what)
+{
+    for (double v : values)
+        if (!std::isfinite(v)) throw ChException(std::string("A stored ") + what + " holds a value that is not finite");
+}
+
+ChCoordsys<double> read_coord(ChStreamInBinary &in, const char *what)
 {
     ChCoordsys<double> c;
     in >> c.pos.x >> c.pos.y >> c.pos.z >> c.rot.e0 >> c.rot.e1 >> c.rot.e2 >> c.rot.e3;
-    f.SetCoord(c);
+    check_finite({c.pos.x, c.pos.y, c.pos.z, c.rot.e0, c.rot.e1, c.rot.e2, c.rot.e3}, what);
+    return c;
 }
 
 int next_identifier() { return GLOBAL_Vars ? GLOBAL_Vars->GetUniqueIntID() : 0; }
@@ -62,26 +72,35 @@ void ChBody::UpdateExternalGeometry()
     if (ChExternalObject *ext = GetExternalObject()) ext->SetPos(frame_.GetCoord());
 }
 
-// Version 2 adds the inertia after the frame; a body of version 1 keeps the unit inertia.
+// Version 2 adds the inertia after the frame, version 3 the density after the inertia; a body of
+// an older version keeps the unit inertia and the density of a new body. The body's own fields
+// are kept only when all of them were read and are finite.
 void ChBody::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(2);
+    out.VersionWrite(3);
     ChObj::StreamOUT(out);
     out << fixed_ << mass_;
     write_frame(out, frame_);
     out << inertiaXX_.x << inertiaXX_.y << inertiaXX_.z << inertiaXY_.x << inertiaXY_.y << inertiaXY_.z;
+    out << density_;
 }
 
 void ChBody::StreamIN(ChStreamInBinary &in)
 {
     int version = in.VersionRead();
-    if (version != 1 && version != 2) throw ChException("Unknown version of a stored body");
+    if (version < 1 || version > 3) throw ChException("Unknown version of a stored body");
     ChObj::StreamIN(in);
-    in >> fixed_ >> mass_;
-    read_frame(in, frame_);
-    inertiaXX_ = ChVector<double>(1, 1, 1), inertiaXY_ = ChVector<double>();
-    if (version == 2)
-        in >> inertiaXX_.x >> inertiaXX_.y >> inertiaXX_.z >> inertiaXY_.x >> inertiaXY_.y >> inertiaXY_.z;
+    bool fixed = false;
+    double mass = 0, density = 1000.0;
+    in >> fixed >> mass;
+    const ChCoordsys<double> coord = read_coord(in, "body");
+    ChVector<double> xx(1, 1, 1), xy;
+    if (version >= 2) in >> xx.x >> xx.y >> xx.z >> xy.x >> xy.y >> xy.z;
+    if (version >= 3) in >> density;
+    check_finite({mass, xx.x, xx.y, xx.z, xy.x, xy.y, xy.z, density}, "body");
+    fixed_ = fixed, mass_ = mass, density_ = density;
+    frame_.SetCoord(coord);
+    inertiaXX_ = xx, inertiaXY_ = xy;
 }
 
 ChMarker::ChMarker() { SetIdentifier(next_identifier()); }
@@ -121,7 +140,7 @@ void ChMarker::StreamIN(ChStreamInBinary &in)
     int version = in.VersionRead();
     if (version != 1) throw ChException("Unknown version of a stored marker");
     ChObj::StreamIN(in);
-    read_frame(in, frame_);
+    frame_.SetCoord(read_coord(in, "marker"));
 }
 
 ChLink::ChLink() { SetIdentifier(next_identifier()); }

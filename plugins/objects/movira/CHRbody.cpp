@@ -110,6 +110,16 @@ int fixed_set(NqCLASS *cl, NqOBJ *obj, void *v)
     body_of(cl, obj)->SetBodyFixed(*(const NqINT *)v != 0);
     return 1;
 }
+int density_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(double *)v = body_of(cl, obj)->GetDensity();
+    return 1;
+}
+int density_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    body_of(cl, obj)->SetDensity(*(const double *)v);
+    return 1;
+}
 int body_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     *(ChBody **)v = body_of(cl, obj);
@@ -124,6 +134,7 @@ const NqTAGNAME body_attrs[] = {
     NqAccess("Position", ChBODYA_Position, NqTID_VECTOR, position_get, position_set).unit("m"),
     NqAccess("Rotation", ChBODYA_Rotation, NqTID_VECTOR4, rotation_get, rotation_set),
     NqAccess("Fixed", ChBODYA_Fixed, NqTID_BOOLEAN, fixed_get, fixed_set),
+    NqAccess("Density", ChBODYA_Density, NqTID_FLOAT, density_get, density_set).unit("kg/m3"),
     NqTAGNAME{},
 };
 
@@ -133,11 +144,7 @@ void body_init(NqCLASS *cl, NqOBJ *obj) { ((BodyData *)NqCL_IADDR(cl, obj))->bod
 // A Body moved follows its library body.
 void body_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
 {
-    for (NqTAG *t = taken; t->ident != NqTAG_END; t++)
-        if (t->ident == ChBODYA_Position || t->ident == ChBODYA_Rotation) {
-            place(body_of(cl, obj));
-            return;
-        }
+    if (chr::took_any(taken, {ChBODYA_Position, ChBODYA_Rotation})) place(body_of(cl, obj));
 }
 
 const NqATTRCLASS body_class = {body_attrs, nullptr, "Body", body_init, body_changed, nullptr};
@@ -159,6 +166,29 @@ void *recompute_mass(NqCLASS *cl, NqOBJ *obj)
     return NqIntToWord(1);
 }
 
+// The record after the group's fields: the library body as the library streams it (since class
+// version 1; an older record leaves the body as it was).
+void *body_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    return chr::write_record(cl, obj, p1, p2, tags, [&](ChStreamOutBinary &out) { body_of(cl, obj)->StreamOUT(out); });
+}
+
+void *body_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    return chr::read_record(cl, obj, p1, p2, tags, 1, [&](ChStreamInBinary &in) {
+        ChBody read;
+        read.StreamIN(in);
+        ChBody *body = body_of(cl, obj);
+        chr::take_identity(body, read);
+        body->SetBodyFixed(read.GetBodyFixed());
+        body->SetMass(read.GetMass());
+        body->SetInertiaXX(read.GetInertiaXX());
+        body->SetInertiaXY(read.GetInertiaXY());
+        body->SetDensity(read.GetDensity());
+        body->Frame().SetCoord(read.Frame().GetCoord());
+    });
+}
+
 void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
@@ -172,6 +202,8 @@ void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         chr::release_item(((BodyData *)NqCL_IADDR(cl, obj))->body);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    case NqRM_WRITE: return body_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return body_read(cl, obj, p1, p2, (NqTAG *)p3);
     case ChBODYM_RECOMPUTEMASS: return recompute_mass(cl, obj);
     case NqRCM_FREECLASS:
         if (obj == (NqOBJ *)cl) NqClassRegFree(&body_reg);
@@ -196,8 +228,10 @@ void ChExternalObjectCHRbody::onChronoChanged()
 
 int ChrRegisterBodyClass(NqAPP *app)
 {
+    // Version 1: the record holds the library body.
+    static NqTAG tags[] = {{NqRCA_Version, (void *)1}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_LEVEL, ChCLID_BODY, chrono::body_dispatch, sizeof(chrono::BodyData), "CHRbody", "movira", NULL, 0,
-        NULL,         NULL};
+        tags,         NULL};
     return NqClassRegister(app, &def, &chrono::body_reg);
 }

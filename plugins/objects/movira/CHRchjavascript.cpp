@@ -6,8 +6,8 @@
 
 #include "chrono/chglobals.h"
 #include "chrono/chjs.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqprglng.h"
-#include "oops/nqtags.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "plugins/objects/movira/CHlogNqD.h"
 
@@ -36,15 +36,17 @@ void restore_log(chrono::ChLog *leaving)
         chrono::SetLogDefault();
 }
 
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+// A new language object prints the library's log from now on.
+void chjs_init(NqCLASS *cl, NqOBJ *obj)
 {
-    NqOBJ *created = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!created) return NULL;
-    ChJavascriptData *d = data_of(cl, created);
-    d->log = new chrono::ChLogNqDlanguageWindow(created);
+    ChJavascriptData *d = data_of(cl, obj);
+    d->log = new chrono::ChLogNqDlanguageWindow(obj);
     chrono::SetLog(*d->log);
-    return created;
 }
+
+// The language has no attributes of its own: every tag is the programming language's.
+const NqTAGNAME chjs_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS chjs_class = {chjs_attrs, nullptr, "Ch-Javascript", chjs_init, nullptr, nullptr};
 
 void *destroy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
@@ -58,16 +60,12 @@ void *destroy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
-// Each tag on its own to the superclass; the last it accepted, or NULL.
-void *attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+// A copy is a language object of its own that leaves the library's log where it is.
+void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-    }
-    return result;
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &chjs_class);
+    if (c) data_of(cl, c)->log = nullptr;
+    return c;
 }
 
 void *interp(NqOBJ *obj, const char *text)
@@ -91,10 +89,8 @@ void *eval(const char *text, double *out)
 void *chjs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqRM_CREATE: return create(cl, obj, p1, p2, p3);
     case NqRM_DELETE: return destroy(cl, obj, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return attrs(cl, obj, method, (NqTAG *)p3);
+    case NqRM_COPY: return copy(cl, obj, p1, p2, p3);
     case NqPLM_INTERP: return interp(obj, (const char *)p3);
     case NqPLM_EVAL: return eval((const char *)p3, (double *)p1);
     case NqPLM_SETVAR:
@@ -102,8 +98,11 @@ void *chjs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqRCM_FREECLASS:
         if (obj == (NqOBJ *)chjs_reg.cl) NqClassRegFree(&chjs_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: break;
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &chjs_class, &answer)) return answer;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "plugins/objects/movira/CHRsystem.h"
 
 #include "nqobj/nqlevel.h"
+#include "oops/nqattrtable.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
@@ -75,16 +76,32 @@ void *get_system_level(NqOBJ **out, NqOBJ *start)
     return NqIntToWord(1);
 }
 
+// The working system every System object stands for: the plug-in's scene system.
+int system_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(ChSystem **)v = GLOBAL_VarsNqD ? GLOBAL_VarsNqD->scene_system : nullptr;
+    return 1;
+}
+
+const NqTAGNAME system_attrs[] = {
+    NqAccess("System", ChSYSA_System, NqTID_OBJECT, system_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS system_class = {system_attrs, nullptr, "System", nullptr, nullptr, nullptr};
+
 void *system_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (obj == (NqOBJ *)cl) {
         switch (method) {
         case ChSYSCM_GETSYSTEMLEVEL: return get_system_level((NqOBJ **)p1, (NqOBJ *)p2);
         case ChSYSCM_REBUILD: return rebuild();
-        case NqRCM_FREECLASS: NqClassRegFree(&system_reg); break;
+        case NqRCM_FREECLASS: NqClassRegFree(&system_reg); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         default: break;
         }
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &system_class, &answer)) return answer;
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

@@ -1,5 +1,6 @@
 // The library's binary streams in memory, its class factory, shared objects and systems.
 #include <gtest/gtest.h>
+#include <math.h>
 
 #include "chrono/chglobals.h"
 #include "chrono/chobjects.h"
@@ -86,6 +87,73 @@ TEST(ChStream, AnUnregisteredClassIsNamedEscaped)
         ADD_FAILURE() << "an unregistered class was read";
     } catch (const ChException &e) {
         EXPECT_STREQ(e.what(), "Cannot create object of unregistered class 'M\\xF8x\\x7FLinkGearNqD'");
+    }
+}
+
+// A body's record of each version, written by hand: the fields it lacks keep a new body's; a
+// value that is not finite, or an unknown version, refuses the record and the body keeps its
+// mass, frame, inertia and density.
+TEST(ChStream, BodiesOfEveryVersionAreReadAndBadOnesRefused)
+{
+    ChBody body;
+    body.SetName("crank");
+    body.SetIdentifier(7);
+    body.SetBodyFixed(true);
+    body.SetMass(2.5);
+    body.Frame().SetPos(ChVector<double>(1, 2, 3));
+    body.SetInertiaXX(ChVector<double>(0.5, 0.75, 1.25));
+    body.SetInertiaXY(ChVector<double>(0.125, -0.25, 0.375));
+    body.SetDensity(750);
+    ChStreamOutBinaryMemory now;
+    body.StreamOUT(now);
+    ChBody back;
+    ChStreamInBinaryMemory in(now.GetBytes());
+    back.StreamIN(in);
+    EXPECT_EQ(in.Remaining(), 0);
+    EXPECT_EQ(back.GetName(), "crank");
+    EXPECT_EQ(back.GetIdentifier(), 7);
+    EXPECT_TRUE(back.GetBodyFixed());
+    EXPECT_EQ(back.GetMass(), 2.5);
+    EXPECT_EQ(back.Frame().GetPos(), ChVector<double>(1, 2, 3));
+    EXPECT_EQ(back.GetInertiaXX(), ChVector<double>(0.5, 0.75, 1.25));
+    EXPECT_EQ(back.GetInertiaXY(), ChVector<double>(0.125, -0.25, 0.375));
+    EXPECT_EQ(back.GetDensity(), 750);
+
+    // version, the object's record, fixed, mass, frame, then what each version adds
+    auto record = [](int version, double mass, bool inertia, bool density) {
+        ChStreamOutBinaryMemory out;
+        out << version << 1 << std::string("old") << 9 << false << mass;
+        for (double v : {4.0, 5.0, 6.0, 1.0, 0.0, 0.0, 0.0}) out << v;
+        if (inertia)
+            for (double v : {2.0, 3.0, 4.0, 0.5, 0.5, 0.5}) out << v;
+        if (density) out << 300.0;
+        return out.GetBytes();
+    };
+    struct Case {
+        int version;
+        bool inertia, density;
+        ChVector<double> xx;
+        double density_read;
+    } cases[] = {
+        {1, false, false, {1, 1, 1}, 1000}, {2, true, false, {2, 3, 4}, 1000}, {3, true, true, {2, 3, 4}, 300}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.version);
+        ChBody old;
+        ChStreamInBinaryMemory bytes(record(k.version, 8, k.inertia, k.density));
+        old.StreamIN(bytes);
+        EXPECT_EQ(bytes.Remaining(), 0);
+        EXPECT_EQ(old.GetName(), "old");
+        EXPECT_EQ(old.GetMass(), 8);
+        EXPECT_EQ(old.Frame().GetPos(), ChVector<double>(4, 5, 6));
+        EXPECT_EQ(old.GetInertiaXX(), k.xx);
+        EXPECT_EQ(old.GetDensity(), k.density_read);
+    }
+    for (const std::vector<char> &bad :
+         {record(3, NAN, true, true), record(4, 8, true, true), record(0, 8, false, false)}) {
+        ChStreamInBinaryMemory bytes(bad);
+        EXPECT_THROW(back.StreamIN(bytes), ChException);
+        EXPECT_EQ(back.GetMass(), 2.5);
+        EXPECT_EQ(back.GetDensity(), 750);
     }
 }
 

@@ -1,31 +1,34 @@
-// What the physics objects share in their attribute handling: values by address that are
-// refused when not finite, values written to an address, and moves of host objects flagged as
-// the plug-in's own.
+// What the physics objects share in their attributes and records: values written to an address,
+// moves of host objects flagged as the plug-in's own, the library items they own, and their
+// records, which carry the library's binary stream after the superclass's fields.
 #pragma once
 
 #include <initializer_list>
 
-#include "oops/nqvalcheck.h"
+#include "chrono/chlog.h"
+#include "oops/nqpersist.h"
+#include "oops/nqtags.h"
 #include "plugins/objects/movira/CHexternalNqD.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
+#include "plugins/objects/movira/CHstreamNqD.h"
 
 namespace chrono {
 namespace chr {
-
-// The n doubles at `value`, or NULL (with a report naming `what` and `attribute`) when they are
-// absent or not finite.
-inline const double *doubles(void *value, int n, const char *what, const char *attribute)
-{
-    const double *v = (const double *)value;
-    if (!v || NqRefuseValues(what, attribute, v, n)) return nullptr;
-    return v;
-}
 
 inline void copy_doubles(void *dest, std::initializer_list<double> values)
 {
     if (!dest) return;
     double *d = (double *)dest;
     for (double v : values) *d++ = v;
+}
+
+// Whether the tags an attribute change took (NqTAG_END ended) name one of `tags`.
+inline bool took_any(const NqTAG *taken, std::initializer_list<NqINT> tags)
+{
+    for (const NqTAG *t = taken; t->ident != NqTAG_END; t++)
+        for (NqINT tag : tags)
+            if (t->ident == tag) return true;
+    return false;
 }
 
 // Runs `move` with the moved-by-plug-in flag set, so that the objects tell it from a user's edit.
@@ -71,6 +74,55 @@ void release_item(Item *&item)
         item->RemoveRef();
     }
     item = nullptr;
+}
+
+// ---- records ----
+
+// WRITE of a physics object: the superclass's fields, then what `write(out)` puts into the
+// library's binary stream on the host file. NULL without a file (nothing is written), when the
+// superclass fails, and when the stream throws (logged as "Error saving NqD file: ...").
+template <class Write>
+void *write_record(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, Write write)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    try {
+        ChStreamOutNqDBinaryFile out(file);
+        write(out);
+    } catch (const ChException &e) {
+        GetLog() << "Error saving NqD file: " << e.what() << "\n";
+        return NULL;
+    }
+    return NqIntToWord(1);
+}
+
+// READ, the mirror: `read(in)` reads the object's part and keeps it only once all of it was read
+// and checked. A record of a class version before `since` has no such part (the object keeps its
+// values); a READ that names no versions is of the class's own. NULL without a file, when the
+// superclass fails and when the stream throws (logged as "Error loading NqD file: ...").
+template <class Read>
+void *read_record(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, int since, Read read)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    const int version =
+        NqTagFind(NqRA_ClidVersionTagList, tags) ? NqVersionForClid((int)cl->object.clid, tags) : (int)cl->version;
+    if (version < since) return NqIntToWord(1);
+    try {
+        ChStreamInNqDBinaryFile in(file);
+        read(in);
+    } catch (const ChException &e) {
+        GetLog() << "Error loading NqD file: " << e.what() << "\n";
+        return NULL;
+    }
+    return NqIntToWord(1);
+}
+
+// The name and identifier of a library object read back into the one an object owns.
+inline void take_identity(ChObj *to, const ChObj &from)
+{
+    to->SetName(from.GetName());
+    to->SetIdentifier(from.GetIdentifier());
 }
 
 } // namespace chr

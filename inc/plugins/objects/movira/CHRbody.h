@@ -1,6 +1,7 @@
 // The physics Body object (2008, "CHRbody", a level): a host group that owns one library body.
 // Its attributes are set and read by address (a double, three or four doubles); setting one
-// updates the library body and moves the group to the body's frame.
+// updates the library body and moves the group to the body's frame. Its record carries the
+// library body as the library streams it.
 #pragma once
 
 #include "chrono/chobjects.h"
@@ -15,6 +16,7 @@
 #define ChBODYA_Position 2008504  /* double[3] */
 #define ChBODYA_Rotation 2008505  /* double[4]: a quaternion */
 #define ChBODYA_Fixed 2008510     /* integer: the library body's fixed flag */
+#define ChBODYA_Density 2008523   /* double *: kg per cubic metre, the mass is recomputed from */
 
 namespace chrono {
 

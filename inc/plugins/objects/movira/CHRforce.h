@@ -1,5 +1,7 @@
 // The physics Force object (2021, "Force", a level), which owns one library force, and the
-// Placer object (2263, "CHRplacer", a level) with its distance and angle.
+// Placer object (2263, "CHRplacer", a level) with its distance and angle. Their records carry the
+// library force as the library streams it, and the placer's two values as two doubles of the
+// library's binary stream.
 #pragma once
 
 #include "chrono/chobjects.h"

@@ -9,9 +9,12 @@
 
 #define ChCLID_LINK 2014u
 #define ChLINKA_Link 2014500 /* chrono::ChLink *: its reference passes to the Link object */
-/* integer, SET: the link-type code; the library link is replaced by a new one of that type that
-   keeps its markers, and the model is rebuilt. A type without table entry changes nothing. */
+/* integer: the link-type code of the library link (-1 for a plain marker link); SET replaces the
+   library link by a new one of that type that keeps its markers, and the model is rebuilt. A
+   type without table entry is refused. */
 #define ChLINKA_LinkType 2014505
+#define ChLINKA_MarkID1 2014568     /* integer: the identifier of marker 1, which a rebuild finds it by */
+#define ChLINKA_MarkID2 2014569     /* integer: the identifier of marker 2 */
 #define ChLINKA_KeyAngle 2014651    /* double *: the key rotation of an engine link, degrees */
 #define ChLINKA_KeyPolarRot 2014652 /* double[4]: the key polar rotation, a quaternion */
 

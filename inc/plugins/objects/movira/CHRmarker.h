@@ -1,6 +1,7 @@
 // The physics Marker object (2012, "CHRmarker", a level): a host group that owns one library
 // marker. Its absolute position and rotation are set and read by address; setting one keeps
-// the other, moves the group there and updates the links on the marker.
+// the other, moves the group there and updates the links on the marker. Its record carries the
+// library marker as the library streams it (name, identifier, frame on its body).
 #pragma once
 
 #include "chrono/chobjects.h"

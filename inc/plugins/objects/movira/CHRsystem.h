@@ -7,6 +7,8 @@
 #include "oops/nqoops.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 
+#define ChSYSA_System 2003500 /* chrono::ChSystem *, read only: the plug-in's scene system */
+
 extern "C" {
 // Registers the System class once; nonzero when it is there.
 NQ_EXPORT int ChrRegisterSystemClass(NqAPP *app);

@@ -53,7 +53,7 @@ TEST_F(MoviraLink, ACopiedLinkWrittenAndReadBackKeepsItsClassAndKeys)
     ASSERT_NE(NqClassFind(ChCLID_LINK), nullptr) << "registered by the loaded plug-in";
     NqOBJ *host = add((NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END));
     ASSERT_NE(host, nullptr);
-    EXPECT_STREQ(link_of(host)->GetRTTI()->GetName(), "ChLinkMarkers") << "a new Link's";
+    EXPECT_STREQ(link_of(host)->GetRTTI()->GetName(), "ChLinkLock") << "a new Link's: a lock link";
     ChLinkProbeTest *probe = new ChLinkProbeTest();
     probe->SetMarkID1(11);
     probe->SetMarkID2(12);

@@ -1,0 +1,366 @@
+// A physics scene (a System with two Bodies, their Markers, a Link between the markers, a Force
+// and a Placer) saved through the host's filer and loaded back: every attribute of every
+// physics object comes back, the rebuilt Link finds its markers, a second save is the same file,
+// a scene saved by the tree before the objects kept their library state still loads, damaged
+// records are refused, and inside an undo bracket each edit is one undo step.
+#include <math.h>
+#include <string.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "nqcode/nqfiler.h"
+#include "oops/nqattrtable.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
+#include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRforce.h"
+#include "plugins/objects/movira/CHRlink.h"
+#include "plugins/objects/movira/CHRmarker.h"
+#include "plugins/objects/movira/CHRsystem.h"
+#include "movira_fixture.h"
+#include "support/nqtestdirs.h"
+#include "support/record_bytes.h"
+
+namespace {
+
+using namespace chrono;
+
+template <class T>
+T *item(NqOBJ *obj, NqINT tag)
+{
+    T *p = nullptr;
+    NqGetAttrs(obj, tag, &p, NqTAG_END);
+    return p;
+}
+
+std::string bytes_of(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string number(double v)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+// What a user sees of an object and its subtree, one line per value: its class and name, its
+// absolute placement in the host, each value its class's table answers (integers, booleans and
+// float records), and the name and identifier of the library object it owns.
+void describe(NqOBJ *o, const std::string &at, std::vector<std::string> &out)
+{
+    NqOBJECT *object = (NqOBJECT *)o;
+    const std::string here = at + "/" + (object->name ? object->name : "?");
+    out.push_back(here + " class " + std::to_string(object->clid));
+    NqMATRIX m;
+    if (NqSendMsgA3(o, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m)) {
+        std::string line = here + " placed";
+        for (int i = 0; i < 3; i++)
+            for (int j = 0; j < 4; j++) line += " " + number(m[i][j]);
+        out.push_back(line);
+    }
+    if (const NqATTRCLASS *ac = NqAttrClassOf(object->nqclass))
+        for (const NqTAGNAME *r = ac->table; r->name; r++) {
+            const int channels = NqTypeFloatChannels(r->type);
+            std::string line = here + " " + r->name;
+            if (r->type == NqTID_INTEGER || r->type == NqTID_BOOLEAN) {
+                NqINT v = -99;
+                NqGetAttrs(o, r->tag, &v, NqTAG_END);
+                line += " " + std::to_string(v);
+            } else if (channels > 0) {
+                double v[16];
+                for (double &d : v) d = -99;
+                NqGetAttrs(o, r->tag, v, NqTAG_END);
+                for (int c = 0; c < channels; c++) line += " " + number(v[c]);
+            } else {
+                continue;
+            }
+            out.push_back(line);
+        }
+    const NqINT owned = NqObjectIsOfKind(o, ChCLID_BODY)     ? ChBODYA_Body
+                        : NqObjectIsOfKind(o, ChCLID_MARKER) ? ChMARKERA_Marker
+                        : NqObjectIsOfKind(o, ChCLID_FORCE)  ? ChFORCEA_Force
+                        : NqObjectIsOfKind(o, ChCLID_LINK)   ? ChLINKA_Link
+                                                             : 0;
+    if (ChObj *lib = owned ? item<ChObj>(o, owned) : nullptr)
+        out.push_back(here + " library " + lib->GetRTTI()->GetName() + " '" + lib->GetName() + "' " +
+                      std::to_string(lib->GetIdentifier()));
+    for (intptr_t i = 0;; i++) {
+        NqOBJ *c = (NqOBJ *)NqSendMsgA3(o, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)i);
+        if (!c) break;
+        describe(c, here, out);
+    }
+}
+
+// The objects of the scene, found by name under the scene level.
+struct Mechanism {
+    NqOBJ *system = nullptr, *crank = nullptr, *rod = nullptr, *pin1 = nullptr, *pin2 = nullptr, *push = nullptr,
+          *arm = nullptr, *joint = nullptr;
+};
+
+NqOBJ *named(NqOBJ *level, const char *name)
+{
+    for (intptr_t i = 0;; i++) {
+        NqOBJ *c = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)i);
+        if (!c) return nullptr;
+        const char *n = ((NqOBJECT *)c)->name;
+        if (n && !strcmp(n, name)) return c;
+        if (NqOBJ *deeper = named(c, name)) return deeper;
+    }
+}
+
+Mechanism find(NqOBJ *scene)
+{
+    Mechanism m;
+    m.system = named(scene, "system"), m.crank = named(scene, "crank"), m.rod = named(scene, "rod");
+    m.pin1 = named(scene, "pin1"), m.pin2 = named(scene, "pin2"), m.push = named(scene, "push");
+    m.arm = named(scene, "arm"), m.joint = named(scene, "joint");
+    return m;
+}
+
+class MoviraScene : public MoviraTest {
+  protected:
+    void SetUp() override
+    {
+        MoviraTest::SetUp();
+        ASSERT_TRUE(NqRegisterFilerClass(app));
+        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, scene, NqTAG_END);
+        ASSERT_NE(filer, nullptr);
+    }
+    void TearDown() override
+    {
+        if (filer) NqObjectDelete(filer);
+        MoviraTest::TearDown();
+    }
+    NqOBJ *make(NqCLID clid, const char *name, NqOBJ *parent = nullptr)
+    {
+        return add((NqOBJ *)NqObjectCreate(clid, NqRA_Name, name, NqTAG_END), parent);
+    }
+    // The scene of tests/data/movira/scene_v0.nqd, with the values the tree saves now.
+    Mechanism build()
+    {
+        Mechanism m;
+        m.system = make(ChCLID_SYSTEM, "system");
+        m.crank = make(ChCLID_BODY, "crank", m.system), m.rod = make(ChCLID_BODY, "rod", m.system);
+        m.pin1 = make(ChCLID_MARKER, "pin1", m.crank), m.pin2 = make(ChCLID_MARKER, "pin2", m.rod);
+        m.joint = make(ChCLID_LINK, "joint", m.system);
+        m.push = make(ChCLID_FORCE, "push", m.crank), m.arm = make(ChCLID_PLACER, "arm", m.rod);
+        GLOBAL_VarsNqD->HI_Rebuild(); // the markers on their bodies
+        double mass = 2.5, xx[3] = {0.5, 0.75, 1.25}, xy[3] = {0.125, -0.25, 0.375}, pos[3] = {1, 2, 3};
+        double rot[4] = {0.5, 0.5, 0.5, 0.5}, density = 750;
+        NqSetAttrs(m.crank, ChBODYA_Mass, &mass, ChBODYA_InertiaXX, xx, ChBODYA_InertiaXY, xy, ChBODYA_Position, pos,
+                   ChBODYA_Rotation, rot, ChBODYA_Density, &density, NqTAG_END);
+        double mass2 = 4, pos2[3] = {-1, 0.5, 0};
+        NqSetAttrs(m.rod, ChBODYA_Mass, &mass2, ChBODYA_Position, pos2, ChBODYA_Fixed, 1, NqTAG_END);
+        double p1[3] = {1.5, 2, 3}, r1[4] = {1, 0, 0, 0}, p2[3] = {-1, 1, 0.25}, r2[4] = {0, 1, 0, 0};
+        NqSetAttrs(m.pin1, ChMARKERA_MarkerID, 11, ChMARKERA_AbsPos, p1, ChMARKERA_AbsRot, r1, NqTAG_END);
+        NqSetAttrs(m.pin2, ChMARKERA_MarkerID, 12, ChMARKERA_AbsPos, p2, ChMARKERA_AbsRot, r2, NqTAG_END);
+        double angle = 30, polar[4] = {0, 0, 1, 0}, dist = 0.5, turn = 20;
+        NqSetAttrs(m.joint, ChLINKA_MarkID1, 11, ChLINKA_MarkID2, 12, ChLINKA_LinkType, 8, ChLINKA_KeyAngle, &angle,
+                   ChLINKA_KeyPolarRot, polar, NqTAG_END);
+        item<ChForce>(m.push, ChFORCEA_Force)->SetName("push force");
+        NqSetAttrs(m.arm, ChPLACERA_Dist, &dist, ChPLACERA_Angle, &turn, NqTAG_END);
+        GLOBAL_VarsNqD->HI_Rebuild(); // the link on its markers
+        return m;
+    }
+    bool save(const std::string &path)
+    {
+        return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path.c_str(), NqTAG_END) != nullptr;
+    }
+    // Replaces the scene by the file's, and rebuilds the model from it.
+    bool load(const std::string &path)
+    {
+        const bool done = NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, path.c_str(), NqFIRA_Replace, NqIntToWord(1),
+                                    NqTAG_END) != nullptr;
+        GLOBAL_VarsNqD->HI_Rebuild();
+        return done;
+    }
+    std::vector<std::string> described()
+    {
+        std::vector<std::string> out;
+        describe(scene, "", out);
+        return out;
+    }
+    void expect_link_on_its_markers(const Mechanism &m)
+    {
+        ChLinkMarkers *link = dynamic_cast<ChLinkMarkers *>(item<ChLink>(m.joint, ChLINKA_Link));
+        ASSERT_NE(link, nullptr);
+        ASSERT_EQ(link->GetMarker1(), item<ChMarker>(m.pin1, ChMARKERA_Marker));
+        ASSERT_EQ(link->GetMarker2(), item<ChMarker>(m.pin2, ChMARKERA_Marker));
+        ASSERT_NE(link->GetSystem(), nullptr) << "the link is in the model";
+        EXPECT_EQ(link->GetSystem(), link->GetMarker1()->GetSystem()) << "with its markers";
+        EXPECT_EQ(item<ChSystem>(m.system, ChSYSA_System), link->GetSystem()) << "the System's model";
+        EXPECT_EQ(item<ChMarker>(m.pin1, ChMARKERA_Marker)->GetBody(), item<ChBody>(m.crank, ChBODYA_Body));
+    }
+    std::string path(const char *name) const { return home.path() + "/" + name; }
+    static bool logged(const std::string &start)
+    {
+        for (const Report &r : reports())
+            if (r.text.rfind(start, 0) == 0) return true;
+        return false;
+    }
+    NqOBJ *filer = nullptr;
+};
+
+TEST_F(MoviraScene, EveryValueComesBackAndTheLinkFindsItsMarkers)
+{
+    const Mechanism built = build();
+    ASSERT_TRUE(built.system && built.crank && built.rod && built.pin1 && built.pin2 && built.push && built.arm &&
+                built.joint);
+    expect_link_on_its_markers(built);
+    const std::vector<std::string> before = described();
+    ASSERT_TRUE(save(path("mechanism.nqd")));
+    ASSERT_TRUE(load(path("mechanism.nqd")));
+    const Mechanism loaded = find(scene);
+    ASSERT_TRUE(loaded.joint && loaded.pin1 && loaded.pin2 && loaded.crank);
+    EXPECT_NE(loaded.joint, built.joint) << "the scene was replaced by the file's";
+    EXPECT_EQ(described(), before);
+    expect_link_on_its_markers(loaded);
+    double density = 0;
+    NqGetAttrs(loaded.crank, ChBODYA_Density, &density, NqTAG_END);
+    EXPECT_EQ(density, 750);
+    EXPECT_EQ(item<ChForce>(loaded.push, ChFORCEA_Force)->GetName(), "push force");
+
+    // Saved again, the file is the same, byte for byte.
+    ASSERT_TRUE(save(path("again.nqd")));
+    EXPECT_TRUE(bytes_of(path("again.nqd")) == bytes_of(path("mechanism.nqd")));
+}
+
+// Saved by the tree before the physics objects kept their library state in their records: the
+// groups, their placements and the Link's record come back as that tree loaded them; the rest
+// keeps a new object's values.
+TEST_F(MoviraScene, ASceneSavedBeforeTheLibraryRecordsLoadsAsItDidThen)
+{
+    ASSERT_TRUE(load(std::string(nqtest::data_dir()) + "/movira/scene_v0.nqd"));
+    const Mechanism m = find(scene);
+    ASSERT_TRUE(m.system && m.crank && m.rod && m.pin1 && m.pin2 && m.push && m.arm && m.joint);
+    auto values = [](NqOBJ *o, NqINT tag, int n) {
+        std::vector<double> v((size_t)n, -99);
+        NqGetAttrs(o, tag, v.data(), NqTAG_END);
+        return v;
+    };
+    auto placed = [](NqOBJ *o) {
+        NqMATRIX m;
+        NqSendMsgA3(o, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
+        return std::vector<double>{m[0][3], m[1][3], m[2][3]};
+    };
+    for (NqOBJ *body : {m.crank, m.rod}) {
+        EXPECT_EQ(values(body, ChBODYA_Mass, 1), std::vector<double>{1});
+        EXPECT_EQ(values(body, ChBODYA_InertiaXX, 3), (std::vector<double>{1, 1, 1}));
+        EXPECT_EQ(values(body, ChBODYA_Density, 1), std::vector<double>{1000});
+        NqINT fixed = -1;
+        NqGetAttrs(body, ChBODYA_Fixed, &fixed, NqTAG_END);
+        EXPECT_EQ(fixed, 0);
+    }
+    EXPECT_EQ(placed(m.crank), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(placed(m.rod), (std::vector<double>{-1, 0.5, 0}));
+    EXPECT_EQ(placed(m.pin1), (std::vector<double>{1.5, 2, 3}));
+    EXPECT_EQ(placed(m.pin2), (std::vector<double>{-1, 1, 0.25}));
+    NqINT id = -1;
+    NqGetAttrs(m.pin1, ChMARKERA_MarkerID, &id, NqTAG_END);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(values(m.arm, ChPLACERA_Dist, 1), std::vector<double>{0});
+    EXPECT_EQ(values(m.arm, ChPLACERA_Angle, 1), std::vector<double>{0});
+    // The Link's own record was there already.
+    NqINT type = -1, id1 = -1, id2 = -1;
+    NqGetAttrs(m.joint, ChLINKA_LinkType, &type, ChLINKA_MarkID1, &id1, ChLINKA_MarkID2, &id2, NqTAG_END);
+    EXPECT_EQ(type, 8);
+    EXPECT_EQ(id1, 11);
+    EXPECT_EQ(id2, 12);
+    EXPECT_EQ(values(m.joint, ChLINKA_KeyAngle, 1), std::vector<double>{30});
+    EXPECT_EQ(values(m.joint, ChLINKA_KeyPolarRot, 4), (std::vector<double>{0, 0, 1, 0}));
+    EXPECT_STREQ(item<ChLink>(m.joint, ChLINKA_Link)->GetRTTI()->GetName(), "ChLinkLock");
+}
+
+// A Body, Marker, Force or Placer record cut short, or one whose library values are not finite,
+// does not load (reported in the library's log); the objects it was saved from are untouched.
+TEST_F(MoviraScene, DamagedRecordsAreRefused)
+{
+    const Mechanism m = build();
+    struct Case {
+        NqOBJ *obj;
+        double value; // found in the record and made NaN
+    } cases[] = {{m.crank, 2.5}, {m.pin2, 0.25}, {m.arm, 20}, {m.joint, 30}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(((NqOBJECT *)k.obj)->name);
+        const std::string record = rtest::record_of(k.obj);
+        ASSERT_FALSE(record.empty());
+        std::vector<std::string> damaged = {record.substr(0, record.size() - 3)};
+        const size_t at = record.rfind(std::string((const char *)&k.value, sizeof(double)));
+        ASSERT_NE(at, std::string::npos);
+        std::string nan_value = record;
+        const double nan = NAN;
+        memcpy(&nan_value[at], &nan, sizeof nan);
+        damaged.push_back(nan_value);
+        for (const std::string &bytes : damaged) {
+            const std::string file = path("damaged.rec");
+            std::ofstream(file, std::ios::binary) << bytes;
+            NqOBJ *in = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, file.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+            ASSERT_NE(in, nullptr);
+            reports().clear();
+            NqOBJ *back = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, in, NqTAG_END);
+            NqObjectDelete(in);
+            EXPECT_EQ(back, nullptr);
+            if (back) NqObjectDelete(back);
+            EXPECT_TRUE(logged("Error loading NqD file: ")) << "refused by the library part of the record";
+        }
+        EXPECT_EQ(rtest::record_of(k.obj), record);
+    }
+    // The Force's record holds its library force: cut short, it is refused too.
+    const std::string force = rtest::record_of(m.push);
+    std::ofstream(path("force.rec"), std::ios::binary) << force.substr(0, force.size() - 1);
+    NqOBJ *in =
+        (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path("force.rec").c_str(), NqFIA_Mode, "rb", NqTAG_END);
+    reports().clear();
+    NqOBJ *back = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, in, NqTAG_END);
+    NqObjectDelete(in);
+    EXPECT_EQ(back, nullptr);
+    if (back) NqObjectDelete(back);
+    EXPECT_TRUE(logged("Error loading NqD file: Cannot read to NqD file"));
+}
+
+// Inside an undo bracket of the scene's layer each edit of a physics object is one undo step,
+// and the undo gives the object's saved record back exactly.
+TEST_F(MoviraScene, EachEditInsideABracketIsOneUndoStep)
+{
+    const Mechanism m = build();
+    double mass = 9, xx[3] = {3, 4, 5}, angle = 45, dist = 2, turn = 35, density = 10, pos[3] = {7, 8, 9};
+    struct Case {
+        NqOBJ *obj;
+        NqINT tag;
+        void *value;
+    } cases[] = {
+        {m.crank, ChBODYA_Mass, &mass},
+        {m.crank, ChBODYA_InertiaXX, xx},
+        {m.crank, ChBODYA_Fixed, NqIntToWord(1)},
+        {m.crank, ChBODYA_Density, &density},
+        {m.pin1, ChMARKERA_MarkerID, NqIntToWord(21)},
+        {m.pin1, ChMARKERA_AbsPos, pos},
+        {m.joint, ChLINKA_LinkType, NqIntToWord(1)},
+        {m.joint, ChLINKA_KeyAngle, &angle},
+        {m.joint, ChLINKA_MarkID2, NqIntToWord(13)},
+        {m.arm, ChPLACERA_Dist, &dist},
+        {m.arm, ChPLACERA_Angle, &turn},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.tag);
+        const std::string before = rtest::record_of(k.obj);
+        NqINT steps = -1, after = -1;
+        NqGetAttrs(prims, NqOLAYA_UndoSteps, &steps, NqTAG_END);
+        NqSendMsgA3(prims, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+        NqSetAttrs(k.obj, k.tag, k.value, NqTAG_END);
+        NqSendMsgA3(prims, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+        NqGetAttrs(prims, NqOLAYA_UndoSteps, &after, NqTAG_END);
+        EXPECT_EQ(after, steps + 1) << "one undo step";
+        EXPECT_NE(rtest::record_of(k.obj), before) << "the edit changed the record";
+        EXPECT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
+        EXPECT_TRUE(rtest::record_of(k.obj) == before) << "undo gives the saved record back";
+    }
+}
+
+} // namespace
