@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -432,7 +433,8 @@ TEST_F(NqHostTest, SavesTheSceneAsAScriptAndRebuildsItFromThere)
 }
 
 // The host's "3DS" saver is loaded with the plug-ins: the demo's scene saved under a name ending
-// in ".3ds" reads back as one mesh per object.
+// in ".3ds" reads back as one mesh per object, each of the host's default size (the unit cube,
+// the unit sphere) and placed apart from the others along x.
 TEST_F(NqHostTest, SavesTheSceneAs3DS)
 {
     const std::string scene = std::string(nqtest::data_dir()) + "/../../examples/scene.js";
@@ -449,6 +451,17 @@ TEST_F(NqHostTest, SavesTheSceneAs3DS)
         EXPECT_GT(o.faces.size(), 0u) << o.name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Box", "Ball", "Crate"}));
+    ASSERT_EQ(f.objects.size(), 3u);
+    float lo[3], hi[3];
+    for (size_t i = 0; i < 3; i++) {
+        lo[i] = 1e9f, hi[i] = -1e9f;
+        for (const auto &v : f.objects[i].vertices) lo[i] = std::min(lo[i], v[0]), hi[i] = std::max(hi[i], v[0]);
+    }
+    EXPECT_FLOAT_EQ(hi[0] - lo[0], 1) << "the unit cube";
+    EXPECT_NEAR(hi[1] - lo[1], 2, 1e-5) << "the unit sphere";
+    EXPECT_FLOAT_EQ(hi[2] - lo[2], 1);
+    EXPECT_LT(hi[0], lo[1]) << "the objects stand apart";
+    EXPECT_LT(hi[1], lo[2]);
 }
 
 namespace {
