@@ -330,15 +330,6 @@ bool hidden_from_render(NqOBJ *obj)
     return false;
 }
 
-std::string display_name(NqOBJ *obj)
-{
-    const char *name = NULL;
-    NqGetAttrs(obj, NqRA_Name, &name, NqTAG_END);
-    if (name && *name) return name;
-    NqCLASS *cl = ((NqOBJECT *)obj)->nqclass;
-    return std::string("an unnamed ") + (cl && cl->object.name ? cl->object.name : "object");
-}
-
 // The mesh of each object the walk writes, taken from one ray engine.
 struct MeshWalk {
     NqOBJ *engine = nullptr;
@@ -394,7 +385,9 @@ bool take_mesh(MeshWalk &walk, NqOBJ *filer, NqOBJ *obj)
             m.other = r.clid;
     }
     NqHostRenderClear(walk.engine);
-    if (!rendered) NqFAIL(false, "nqfiler: %s could not be rendered to be saved", display_name(obj).c_str());
+    char label[256];
+    if (!rendered)
+        NqFAIL(false, "nqfiler: %s could not be rendered to be saved", NqHostObjectLabel(obj, label, sizeof label));
     NqMATRIX toobj;
     if (NqSendMsgA3(obj, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, toobj)) {
         for (NqVECTOR &c : walk.corners) NqMxFTransform(&c, toobj);
@@ -689,6 +682,19 @@ void *filer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 }
 
 } // namespace
+
+const char *NqHostObjectLabel(NqOBJ *obj, char *buffer, size_t size)
+{
+    if (!buffer || !size) return "";
+    const char *name = NULL;
+    if (obj) NqGetAttrs(obj, NqRA_Name, &name, NqTAG_END);
+    NqCLASS *cl = obj ? ((NqOBJECT *)obj)->nqclass : NULL;
+    if (name && *name)
+        snprintf(buffer, size, "%s", name);
+    else
+        snprintf(buffer, size, "an unnamed %s", cl && cl->object.name ? cl->object.name : "object");
+    return buffer;
+}
 
 void NqHostFilerWriteOlder(NqCLID clid, int version, NqHOSTOLDFIELDS fields, void *data)
 {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "nqcode/nqcodestandin.h"
 #include "nqcode/nqfiler.h"
 #include "core/nqmatrix.h"
 #include "nqcode/nqimpexp.h"
@@ -64,14 +65,10 @@ bool writing(NqOBJ *obj)
 }
 
 // The name an object is reported by.
-std::string display_name(NqOBJ *obj)
-{
-    const char *name = nullptr;
-    NqGetAttrs(obj, NqRA_Name, &name, NqTAG_END);
-    if (name && *name) return name;
-    NqCLASS *cl = ((NqOBJECT *)obj)->nqclass;
-    return std::string("an unnamed ") + (cl && cl->object.name ? cl->object.name : "object");
-}
+struct Label {
+    char text[256];
+    explicit Label(NqOBJ *obj) { NqHostObjectLabel(obj, text, sizeof text); }
+};
 
 // The name an object's meshes carry: its own, or that of the nearest named level it lies in
 // (a part a rebuild made, say), else "Object".
@@ -99,18 +96,18 @@ bool add_object(Writer *w, NqOBJ *obj, const NqIEOBJECTMESH *given)
 {
     if (!given)
         NqFAIL(false, "nq3ds: %s cannot be written: it comes without its mesh (3DS files are saved by the filer)",
-               display_name(obj).c_str());
+               Label(obj).text);
     if (given->other)
         NqFAIL(false, "nq3ds: %s cannot be written: it renders a surface of class %u, which is no triangle mesh",
-               display_name(obj).c_str(), (unsigned)given->other);
+               Label(obj).text, (unsigned)given->other);
     if (given->count < 0 || (given->count && !given->corners))
-        NqFAIL(false, "nq3ds: %s cannot be written: its mesh is damaged", display_name(obj).c_str());
+        NqFAIL(false, "nq3ds: %s cannot be written: its mesh is damaged", Label(obj).text);
     std::vector<NqVECTOR> corners(given->corners, given->corners + 3 * (size_t)given->count);
     for (NqVECTOR &c : corners) NqMxFTransform(&c, given->toabs);
     const std::string name = object_name(obj);
     for (const NqVECTOR &c : corners)
         if (!fits_float(c.r) || !fits_float(c.s) || !fits_float(c.t))
-            NqFAIL(false, "nq3ds: %s has a corner that is no finite number of float range", display_name(obj).c_str());
+            NqFAIL(false, "nq3ds: %s has a corner that is no finite number of float range", Label(obj).text);
     Mesh *mesh = nullptr;
     std::map<std::array<float, 3>, uint16_t> index;
     for (size_t i = 0; i + 2 < corners.size(); i += 3) {

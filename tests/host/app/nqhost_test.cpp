@@ -445,12 +445,8 @@ TEST_F(NqHostTest, SavesTheSceneAs3DS)
     EXPECT_EQ(finish(save, output), 0) << output;
     const read3ds::File f = read3ds::read_file(exported);
     ASSERT_TRUE(f.ok) << f.error;
-    std::vector<std::string> names;
-    for (const read3ds::Object &o : f.objects) {
-        names.push_back(o.name);
-        EXPECT_GT(o.faces.size(), 0u) << o.name;
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"Box", "Ball", "Crate"}));
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"Box", "Ball", "Crate"}));
+    for (const read3ds::Object &o : f.objects) EXPECT_GT(o.faces.size(), 0u) << o.name;
     ASSERT_EQ(f.objects.size(), 3u);
     float lo[3], hi[3];
     for (size_t i = 0; i < 3; i++) {

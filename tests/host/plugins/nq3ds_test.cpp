@@ -255,12 +255,8 @@ TEST_F(Saver3ds, AnObjectsMeshHoldsItsUnsavedPartsAndNothingHidden)
     ASSERT_TRUE(save(file));
     const read3ds::File f = read3ds::read_file(file);
     ASSERT_TRUE(f.ok) << f.error;
-    std::vector<std::string> names;
-    for (const read3ds::Object &o : f.objects) {
-        names.push_back(o.name);
-        EXPECT_EQ(o.faces.size(), 12u) << o.name;
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"house", "door"}));
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"house", "door"}));
+    for (const read3ds::Object &o : f.objects) EXPECT_EQ(o.faces.size(), 12u) << o.name;
 }
 
 // A ball that renders as the analytic sphere surface the render engine takes: a shape a 3DS
