@@ -616,6 +616,14 @@ static bool scene_file(HostObjects &objects, const char *file, bool save)
     return ok;
 }
 
+// What the main loop would do between a user's steps: the idle work waiting (deferred rebuilds
+// among it) runs until none is left, at most `kSettleRounds` pieces of it.
+static void settle(NqAPP *app)
+{
+    const int kSettleRounds = 10000;
+    for (int i = 0; i < kSettleRounds && NqAppDoIdle(app); i++) {}
+}
+
 static void main_loop(NqAPP *app)
 {
     while (app->stay && !stop_requested) {
@@ -684,7 +692,9 @@ int main(int argc, char **argv)
         else if (options.load || options.save) {
             // A file loaded, a script run, the scene shown and saved: nothing interactive.
             bool ok = !options.load || scene_file(objects, options.load, false);
+            settle(app);
             ok = ok && (!script || run_script(objects, script));
+            settle(app);
             if (ok) print_scene(objects);
             ok = ok && (!options.save || scene_file(objects, options.save, true));
             status = ok ? 0 : 1;

@@ -7,6 +7,8 @@
 #ifndef NQ_HOST_NQCODE_NQCODESTANDIN_H
 #define NQ_HOST_NQCODE_NQCODESTANDIN_H
 
+#include <stddef.h>
+
 #include "oops/nqapp.h"
 
 NQ_EXTERN_C_BEGIN
@@ -78,6 +80,10 @@ void NqHostFilerWriteOlder(NqCLID clid, int version, NqHOSTOLDFIELDS fields, voi
 #define NqANIMM_EVALUATEAT 87001
 #define NqANIMA_Time 87500
 int NqRegisterAnimatorClass(NqAPP *app);
+
+/* How a report names an object: its name, else "an unnamed " and its class's name; written into
+   `buffer` (of `size` bytes, cut to fit) and answered. */
+const char *NqHostObjectLabel(NqOBJ *obj, char *buffer, size_t size);
 
 NQ_EXTERN_C_END
 

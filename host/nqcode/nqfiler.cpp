@@ -17,7 +17,10 @@
 #include "nqdtype/nqthumbnail.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqraytr/nqraytrstandin.h"
 #include "nqwire/nqscenepicture.h"
 #include "nqwire/nqwire.h"
 #include "oops/nqerror.h"
@@ -28,7 +31,10 @@
 
 namespace {
 
+struct MeshWalk;
+
 struct FilerData {
+    MeshWalk *walk; // the save walk of a format while it runs
     NqOBJ *scene;
     NqOBJ *prims;     // the primitive layer whose scene root the scene level becomes on a load
     NqOBJ *materials; // the scene's material layer: saved and loaded as the section "NMAT"
@@ -267,28 +273,133 @@ long format_for(const std::vector<Format> &table, NqTAG *tags, const char *file)
     return 0;
 }
 
-// One object, and for a level its saved children between the level brackets.
-bool write_tree(NqOBJ *io, NqOBJ *obj, int depth)
+// ---- the save walk of a format: each saved object with its mesh ----
+
+// The walk's render filter, a method of the filer sent with p1 the primitive about to render.
+constexpr int kWalkRenderFilter = 98099;
+
+constexpr int kMaxDepth = 1000;
+
+NqOBJ *parent_of(NqOBJ *obj)
 {
-    if (depth > 1000) NqFAIL(false, "nqfiler: levels nested more than 1000 deep are not saved");
-    if (!NqSendMsgA3(io, NqIEM_WRITEOBJECTS, NULL, NULL, obj)) return false;
+    NqOBJ *parent = NULL;
+    if (NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqTAG_END);
+    return parent;
+}
+
+// Whether a render of the scene leaves `obj` out: it, or a level above it, is hidden from
+// rendering.
+bool hidden_from_render(NqOBJ *obj)
+{
+    for (int depth = 0; obj && depth < kMaxDepth; depth++, obj = parent_of(obj)) {
+        NqINT invisible = 0;
+        NqGetAttrs(obj, NqPRIMA_RtInvisible, &invisible, NqTAG_END);
+        if (invisible) return true;
+    }
+    return false;
+}
+
+// The mesh of each object the walk writes, taken from one ray engine.
+struct MeshWalk {
+    NqOBJ *engine = nullptr;
+    NqOBJ *rendering = nullptr; // the object whose mesh is being taken
+    std::vector<NqVECTOR> corners;
+    NqIEOBJECTMESH mesh;
+
+    ~MeshWalk()
+    {
+        if (engine) NqObjectDelete(engine);
+    }
+
+    // Whether `prim`, about to render while `rendering` does, is left to the walk: a saved
+    // object below it whose way up to it passes only saved objects is written after it, on its
+    // own. What lies below a part that is not saved, and what is rendered for the object from
+    // elsewhere (an instance's original), belongs to its mesh.
+    bool walked_on_its_own(NqOBJ *prim) const
+    {
+        if (prim == rendering) return false;
+        int depth = 0;
+        for (NqOBJ *o = prim; o && depth < kMaxDepth; o = parent_of(o), depth++) {
+            if (!is_saved(o)) return false;
+            if (parent_of(o) == rendering) return true;
+        }
+        return false;
+    }
+};
+
+// Takes the mesh of `obj` into walk.mesh: what the engine receives when it renders, leaving
+// out the saved children the walk writes on their own, its corners in the object's space.
+bool take_mesh(MeshWalk &walk, NqOBJ *filer, NqOBJ *obj)
+{
+    walk.corners.clear();
+    NqIEOBJECTMESH &m = walk.mesh;
+    m.count = 0;
+    m.corners = NULL;
+    m.other = 0;
+    NqMxIdentity(m.toabs);
+    NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m.toabs);
+    if (!NqObjectIsOfKind(obj, NqCLID_PRIMITIVE) || hidden_from_render(obj)) return true;
+    NqSendMsgA3(walk.engine, NqFRM_BEGINWORLD, NULL, NULL, NULL);
+    NqHostRenderClear(walk.engine);
+    walk.rendering = obj;
+    const bool rendered = NqSendMsg(obj, NqPRIMM_RENDER, NqPRIMA_RenderEngine, walk.engine, NqPRIMA_RenderFilter, filer,
+                                    NqPRIMA_RenderFilterMth, NqIntToWord(kWalkRenderFilter), NqTAG_END) != NULL;
+    walk.rendering = nullptr;
+    NqSendMsgA3(walk.engine, NqFRM_ENDWORLD, NULL, NULL, NULL);
+    for (const NqRenderRecord &r : NqHostRenderLog(walk.engine)) {
+        if (!r.accepted || (r.method != NqFRM_BEGINSURFACE && r.method != NqFRM_BEGINVOLUME)) continue;
+        if (r.method == NqFRM_BEGINSURFACE && r.clid == NqCLID_STRIANGLE)
+            walk.corners.insert(walk.corners.end(), r.triangles.begin(), r.triangles.end());
+        else if (!m.other)
+            m.other = r.clid;
+    }
+    NqHostRenderClear(walk.engine);
+    char label[256];
+    if (!rendered)
+        NqFAIL(false, "nqfiler: %s could not be rendered to be saved", NqHostObjectLabel(obj, label, sizeof label));
+    NqMATRIX toobj;
+    if (NqSendMsgA3(obj, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, toobj)) {
+        for (NqVECTOR &c : walk.corners) NqMxFTransform(&c, toobj);
+    } else {
+        NqMxIdentity(m.toabs); // a singular space: the corners stay absolute
+    }
+    walk.corners.resize(walk.corners.size() / 3 * 3);
+    m.count = (int)(walk.corners.size() / 3);
+    m.corners = walk.corners.data();
+    return true;
+}
+
+// One object with its mesh, and for a level its saved children between the level brackets.
+bool write_tree(NqOBJ *io, NqOBJ *filer, MeshWalk &walk, NqOBJ *obj, int depth)
+{
+    if (depth > kMaxDepth) NqFAIL(false, "nqfiler: levels nested more than 1000 deep are not saved");
+    const bool meshed = walk.engine && take_mesh(walk, filer, obj);
+    if (walk.engine && !meshed) return false;
+    if (!NqSendMsgA3(io, NqIEM_WRITEOBJECTS, meshed ? &walk.mesh : NULL, NULL, obj)) return false;
     if (!NqObjectIsOfKind(obj, NqCLID_LEVEL)) return true;
     if (!NqSendMsgA3(io, NqIEM_WRITEOBJECTSBEGINLEVEL, NULL, NULL, obj)) return false;
     for (NqOBJ *child : saved_objects(obj))
-        if (!write_tree(io, child, depth + 1)) return false;
+        if (!write_tree(io, filer, walk, child, depth + 1)) return false;
     return NqSendMsgA3(io, NqIEM_WRITEOBJECTSENDLEVEL, NULL, NULL, obj) != NULL;
 }
 
-void *save_with(FilerData *fd, NqCLID clid, const char *name)
+void *save_with(NqOBJ *filer, FilerData *fd, NqCLID clid, const char *name)
 {
     NqOBJ *io = (NqOBJ *)NqObjectCreate(clid, NqIEA_FileName, name, NqIEA_Mode, NqIntToWord(0), NqIEA_PrimLayer,
                                         fd->prims, NqTAG_END);
     if (!io) NqFAIL(NULL, "nqfiler: '%s' cannot be written", NqShown(name).text);
+    // The shapes are taken as the waiting rebuilds make them.
+    NqHostRunWaitingReconstructs();
+    MeshWalk walk;
+    // A host without the ray engine hands the formats no meshes.
+    if (NqClassFind(NqCLID_FRENGINE)) walk.engine = (NqOBJ *)NqObjectCreate(NqCLID_FRENGINE, NqTAG_END);
+    fd->walk = &walk;
     bool ok = NqSendMsgA3(io, NqIEM_BEGINWRITE, NULL, NULL, NULL) != NULL;
     for (NqOBJ *o : ok ? saved_objects(fd->scene) : std::vector<NqOBJ *>())
-        if (!(ok = write_tree(io, o, 0))) break;
+        if (!(ok = write_tree(io, filer, walk, o, 0))) break;
     // ENDWRITE finishes the file only after a whole write; otherwise deletion drops it.
     ok = ok && NqSendMsgA3(io, NqIEM_ENDWRITE, NULL, NULL, NULL);
+    fd->walk = nullptr;
     NqObjectDelete(io);
     if (!ok) NqFAIL(NULL, "nqfiler: '%s' could not be written; the file is left as it was", NqShown(name).text);
     return (void *)1;
@@ -309,7 +420,7 @@ void *load_with(FilerData *fd, NqCLID clid, const char *name, bool replace)
     return (void *)1;
 }
 
-void *save_as(FilerData *fd, NqTAG *tags)
+void *save_as(NqOBJ *filer, FilerData *fd, NqTAG *tags)
 {
     const char *name = (const char *)NqTagVal(tags, NqFIRA_FileName, NULL);
     const NqINT sections = NqWordToInt(NqTagVal(tags, NqFIRA_Sections, NqIntToWord(kAllSections)));
@@ -321,7 +432,7 @@ void *save_as(FilerData *fd, NqTAG *tags)
     if (format < 0) return NULL;
     if (format > 0 && selected)
         NqFAIL(NULL, "nqfiler: a selection is saved as a scene file only ('%s')", NqShown(name).text);
-    if (format > 0) return save_with(fd, (NqCLID)format, name);
+    if (format > 0) return save_with(filer, fd, (NqCLID)format, name);
     const std::vector<NqOBJ *> objects = selected ? selected_objects(fd->prims) : saved_objects(fd->scene);
     if (selected && objects.empty()) NqFAIL(NULL, "nqfiler: nothing is selected to save into '%s'", NqShown(name).text);
     NqWRITEFILE *out = NqWriteFileBegin(name, NqWRITE_TARGETMODE);
@@ -490,6 +601,7 @@ void *filer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (o) {
+            filer_data(cl, o)->walk = nullptr;
             filer_data(cl, o)->scene = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Scene, NULL);
             filer_data(cl, o)->prims = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Prims, NULL);
             filer_data(cl, o)->materials = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Materials, NULL);
@@ -499,7 +611,11 @@ void *filer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     }
     case NqRM_SET:
     case NqRM_GET: return filer_attrs(cl, obj, method, (NqTAG *)p3);
-    case NqFIRM_SAVEAS: return save_as(filer_data(cl, obj), (NqTAG *)p3);
+    case NqFIRM_SAVEAS: return save_as(obj, filer_data(cl, obj), (NqTAG *)p3);
+    case kWalkRenderFilter: {
+        const MeshWalk *walk = filer_data(cl, obj)->walk;
+        return NqIntToWord(!walk || !walk->walked_on_its_own((NqOBJ *)p1));
+    }
     case NqFIRM_LOAD: return load(filer_data(cl, obj), (NqTAG *)p3);
     case NqFIRM_FETCHSECTIONBIT: return section_bit((NqINT)NqWordToInt(p3));
     case NqFIRCM_REGISTERSAVER:
@@ -534,6 +650,19 @@ void *filer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 }
 
 } // namespace
+
+const char *NqHostObjectLabel(NqOBJ *obj, char *buffer, size_t size)
+{
+    if (!buffer || !size) return "";
+    const char *name = NULL;
+    if (obj) NqGetAttrs(obj, NqRA_Name, &name, NqTAG_END);
+    NqCLASS *cl = obj ? ((NqOBJECT *)obj)->nqclass : NULL;
+    if (name && *name)
+        snprintf(buffer, size, "%s", name);
+    else
+        snprintf(buffer, size, "an unnamed %s", cl && cl->object.name ? cl->object.name : "object");
+    return buffer;
+}
 
 void NqHostFilerWriteOlder(NqCLID clid, int version, NqHOSTOLDFIELDS fields, void *data)
 {

@@ -130,6 +130,11 @@ int NqHostRunReconstructs(void);
    still waits then stays queued); the number of rebuilds sent. */
 int NqHostRunReconstructsUntilQuiet(int max_rounds);
 
+/* Runs the waiting rebuilds as the idle loop does: rounds until none waits, at most as many as
+   the idle loop runs, what still waits then reported; the number sent. A save in a format runs
+   them first, so that it takes the shapes as the rebuilds make them. */
+int NqHostRunWaitingReconstructs(void);
+
 /* The number of objects waiting for their rebuild. */
 int NqHostReconstructsWaiting(void);
 

@@ -852,21 +852,35 @@ int run_rebuilds_until_quiet(int max_rounds)
     return delivered;
 }
 
-void deliver_rebuilds(void *)
+// The waiting rebuilds in rounds, as the idle loop runs them (a rebuild asked for meanwhile
+// joins the next round instead of the idle queue); what still waits after the last round is
+// reported. The number sent.
+int run_waiting_rebuilds()
 {
+    bool outermost;
     {
         std::lock_guard<std::mutex> hold(rebuilds().lock);
-        rebuilds().scheduled = false;
+        outermost = !rebuilds().idle_running;
         rebuilds().idle_running = true;
     }
-    run_rebuilds_until_quiet(kMaxRebuildRounds);
-    {
+    const int delivered = run_rebuilds_until_quiet(kMaxRebuildRounds);
+    if (outermost) {
         std::lock_guard<std::mutex> hold(rebuilds().lock);
         rebuilds().idle_running = false;
     }
     if (const int left = waiting_rebuilds())
         NqError("nqprim: %d objects still ask for rebuilds after %d rounds; they wait for the next change", left,
                 kMaxRebuildRounds);
+    return delivered;
+}
+
+void deliver_rebuilds(void *)
+{
+    {
+        std::lock_guard<std::mutex> hold(rebuilds().lock);
+        rebuilds().scheduled = false;
+    }
+    run_waiting_rebuilds();
 }
 
 // ---- the record: the matrix, then the kept attributes that are values (objects and arrays
@@ -1110,6 +1124,8 @@ int NqHostRunReconstructs(void) { return run_rebuilds(); }
 int NqHostReconstructsWaiting(void) { return waiting_rebuilds(); }
 
 int NqHostRunReconstructsUntilQuiet(int max_rounds) { return run_rebuilds_until_quiet(max_rounds); }
+
+int NqHostRunWaitingReconstructs(void) { return run_waiting_rebuilds(); }
 
 int NqPrimTransformPoint(NqVECTOR *point, NqPRIMTRANSFORM *record, const NqMATRIX toabs, const NqMATRIX toobj)
 {

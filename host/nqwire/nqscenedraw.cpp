@@ -6,6 +6,7 @@
 
 #include "core/nqmatrix.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
@@ -160,6 +161,27 @@ void draw_subdivision(NqOBJ *obj, NqOBJ *dc)
     }
 }
 
+// A sphere as its three great circles through the ends of its axes (the equator and two
+// meridians), at the points the sphere's own evaluation gives for its parameters.
+void draw_sphere(NqOBJ *obj, NqOBJ *dc)
+{
+    const int kSegments = 32, kHalf = kSegments / 2;
+    auto at = [obj](double u, double v) {
+        NqVECTOR uvw = {u, v, 0}, p = {0, 0, 0};
+        NqSendMsgA3(obj, NqPRIMM_EVALUATE, NqIntToWord(NqSPACE_OBJECT), &uvw, &p);
+        return p;
+    };
+    std::vector<NqVECTOR> equator;
+    for (int i = 0; i < kSegments; i++) equator.push_back(at((double)i / kSegments, 0.5));
+    draw_ring(dc, equator);
+    for (double u : {0.0, 0.25}) { // a meridian: down one side from pole to pole, up the other
+        std::vector<NqVECTOR> meridian;
+        for (int j = 0; j <= kHalf; j++) meridian.push_back(at(u, (double)j / kHalf));
+        for (int j = kHalf - 1; j > 0; j--) meridian.push_back(at(u + 0.5, (double)j / kHalf));
+        draw_ring(dc, meridian);
+    }
+}
+
 // Any other object with points: the wire base draws them as one curve.
 void draw_points(NqOBJ *obj, NqOBJ *dc)
 {
@@ -178,6 +200,8 @@ void draw_host_geometry(NqOBJ *obj, NqOBJ *dc)
     set_host_color(dc);
     if (NqObjectIsOfKind(obj, NqCLID_CUBE))
         draw_cube(obj, dc);
+    else if (NqObjectIsOfKind(obj, NqCLID_SPHERE))
+        draw_sphere(obj, dc);
     else if (NqObjectIsOfKind(obj, NqCLID_RECT))
         draw_rect(obj, dc);
     else if (NqObjectIsOfKind(obj, NqCLID_POLYGON))

@@ -16,12 +16,16 @@
  *           FACES 0x4120: a 16-bit count, then per face three 16-bit vertex indices and a
  *                         16-bit flag word (Nq3DS_FACEFLAGS)
  *
- * Each saved object gives the triangles it renders itself into a ray engine (not those of
- * the objects it holds, which are saved one by one), in the scene's absolute space, with equal
- * corners shared; an object without triangles gives no OBJECT chunk. A mesh holds at most
- * Nq3DS_MAXPERMESH vertices and as many faces: a larger object is written as several OBJECT
- * chunks of the same name. Corners that are not finite or do not fit a float, and a file
- * longer than a chunk length can say, are refused.
+ * Each saved object gives the triangles of the mesh the filer's save walk hands over with it
+ * (nqcode/nqimpexp.h: what the render engine receives from the object and what its rebuild made
+ * in it, not the saved objects it holds, which are written one by one), in the scene's absolute
+ * space, with equal corners shared; an object without triangles gives no OBJECT chunk. A mesh
+ * holds at most Nq3DS_MAXPERMESH vertices and as many faces: a larger object is written as
+ * several OBJECT chunks of the same name. An object that comes without its mesh, or whose shape
+ * the render engine receives as another surface or volume than triangles (a measure's rendered
+ * cylinders, say), cannot be written: the save fails with a report that names it. Corners that
+ * are not finite or do not fit a float, and a file longer than a chunk length can say, are
+ * refused.
  *
  * The file is written in full into a temporary file beside the target and renamed over it at
  * ENDWRITE; a failure is reported, answers 0 and leaves the target as it was.

@@ -50,8 +50,10 @@ NQ_EXTERN_C_BEGIN
    is empty or longer than NqFIR_FORMATNAMESIZE - 1 characters, or the table is full. SAVEAS uses
    the saver NqFIRA_Format names, else the saver whose class's extension (NqIECM_GETFILEEXTENSION)
    ends the file name, else the scene file; LOAD the loader by the extension, else the scene file.
-   A save with a saver writes each saved top-level object with NqIEM_WRITEOBJECTS and a level's
-   saved children between NqIEM_WRITEOBJECTSBEGINLEVEL and ...ENDLEVEL; ENDWRITE must answer 1. */
+   A save with a saver first runs the waiting rebuilds (the shapes they make are saved), then
+   writes each saved top-level object with NqIEM_WRITEOBJECTS (p1 its mesh, NqIEOBJECTMESH of
+   nqcode/nqimpexp.h) and a level's saved children between NqIEM_WRITEOBJECTSBEGINLEVEL and
+   ...ENDLEVEL; ENDWRITE must answer 1. */
 #define NqFIRCM_REGISTERSAVER 98005
 #define NqFIRCM_REGISTERLOADER 98006
 #define NqFIR_FORMATNAMESIZE 64

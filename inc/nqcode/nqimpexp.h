@@ -3,10 +3,11 @@
  * plug-ins add. The filer (nqcode/nqfiler.h) makes one object per save or load of a format the
  * plug-in registered with it (NqFIRCM_REGISTERSAVER / NqFIRCM_REGISTERLOADER), then drives it:
  *
- *   saving:  BEGINWRITE; per saved top-level object WRITEOBJECTS, and for a level
- *            WRITEOBJECTSBEGINLEVEL, its children the same way, WRITEOBJECTSENDLEVEL; ENDWRITE;
- *            deletion. A format answers 0 from any of them for a failure; ENDWRITE finishes the
- *            file and answers whether it was written.
+ *   saving:  the scene's waiting rebuilds run first; BEGINWRITE; per saved top-level object
+ *            WRITEOBJECTS, and for a level WRITEOBJECTSBEGINLEVEL, its children the same way,
+ *            WRITEOBJECTSENDLEVEL; ENDWRITE; deletion. A format answers 0 from any of them for a
+ *            failure; ENDWRITE finishes the file and answers whether it was written. A format that
+ *            cannot write an object it is given reports which and answers 0: the save fails.
  *   loading: BEGINREAD; ENDREAD (the format reads its file into the scene); deletion.
  *
  * The base opens the file itself (class 5, NqIEA_FileName in the mode "rb" or "wb") unless it
@@ -19,6 +20,7 @@
 #ifndef NQ_NQCODE_NQIMPEXP_H
 #define NQ_NQCODE_NQIMPEXP_H
 
+#include "core/nqmatrix.h"
 #include "oops/nqapp.h"
 
 NQ_EXTERN_C_BEGIN
@@ -41,7 +43,7 @@ NQ_EXTERN_C_BEGIN
 #define NqIEA_CurrentLayer 109509      /* the current layer (not referenced) */
 
 /* Methods of 109; p3 as noted, each answers 1 on success, 0 on failure. */
-#define NqIEM_WRITEOBJECTS 109000 /* p3 the object */
+#define NqIEM_WRITEOBJECTS 109000 /* p3 the object; from the filer p1 its NqIEOBJECTMESH */
 #define NqIEM_READOBJECTS 109001
 #define NqIEM_WRITEOBJECTSBEGINLEVEL 109002 /* p3 the level, before its children */
 #define NqIEM_WRITEOBJECTSENDLEVEL 109003   /* p3 the level, after its children */
@@ -64,6 +66,20 @@ NQ_EXTERN_C_BEGIN
    it (p2 NULL) or its gadget's (p2 nonzero), 0 for none. */
 #define NqFLOADCM_FINDOPTIONS 16008
 #define NqFLOAD_MAXOPTIONS 64
+
+/* The shape the filer's save walk hands a format with each NqIEM_WRITEOBJECTS (p1), valid during
+   the call: the triangles the render engine receives from the object, from what its rebuild made
+   in it and from its descendants that are not saved as objects of their own (NqPRIMA_NotSaved),
+   but not from the children the walk writes after it. An object hidden from rendering
+   (NqPRIMA_RtInvisible, on it or above it) gives none. Corners are in the object's space;
+   `toabs` takes them to absolute space. `other` is the first class of a surface or volume that
+   the engine received from the object and that is no triangle surface (0: none). */
+typedef struct nqieobjectmesh {
+    int count;               /* triangles */
+    const NqVECTOR *corners; /* 3 x count corners, a, b, c of each triangle */
+    NqMATRIX toabs;
+    NqCLID other;
+} NqIEOBJECTMESH;
 
 int NqRegisterImportExportClass(NqAPP *app);
 int NqRegisterFileFormatModelClass(NqAPP *app);

@@ -273,7 +273,9 @@ typedef struct nqclassreg {
    before. 0, with a report, when the superclass is missing, when another class holds the id or
    when creation fails; the catalogue it opened is closed again, and the record keeps `app` (a
    failed registration still reports through its application). The class attributes given are
-   name, organisation, library, group 0, the catalogue (NqRCA_Locale) and then def->tags. */
+   name, organisation, library, group 0, the catalogue (NqRCA_Locale) and then def->tags. The
+   user's saved class defaults (NqClassRead, oops/nqpersist.h) are applied last, when the record
+   names the class, so that a dispatcher finding its class through the record takes them. */
 int NqClassRegister(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg);
 /* Closes the catalogue of a registration and forgets its class: for NqRCM_FREECLASS. */
 void NqClassRegFree(NqCLASSREG *reg);

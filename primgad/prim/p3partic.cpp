@@ -864,10 +864,10 @@ void p3partic::each_selected(NqOBJ *list, const std::function<bool(NqOBJ *)> &ac
 int NqRegisterParticlePropGadgetClass(NqAPP *app)
 {
     if (partic_reg.cl) return TRUE;
-    if (!p3page::page_register(partic_page, app)) return FALSE;
-    // Registered anew (a new application in the same process): the first tab, and none of the
-    // constructors an earlier application's libraries registered (their texts may be gone).
+    // Registered anew (a new application in the same process): the first tab (the registration
+    // applies the user's saved one over it), and none of the constructors an earlier
+    // application's libraries registered (their texts may be gone).
     class_tab = 0;
     p3partic::forget_constructors();
-    return TRUE;
+    return p3page::page_register(partic_page, app);
 }

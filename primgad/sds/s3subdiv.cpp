@@ -608,7 +608,9 @@ const s3sdsbar::Scheme<NqSUBDIVTOOLDATA> scheme = {bar,
 
 // ---- attributes ----
 
-// The class attribute; every other tag goes to the superclass's class attributes.
+// The class attribute; every other tag goes to the superclass's class attributes. The answer is
+// the last tag the superclass did not take (NULL: every tag answered, so that the class defaults
+// save the count).
 void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
     void *result = NULL;
@@ -621,7 +623,6 @@ void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
                 invertiterations = (int)n;
             } else if (t->value)
                 *(NqINT *)t->value = invertiterations;
-            result = t;
         } else if (s3util::super_one(cl, obj, method, t->ident, t->value)) {
             result = t;
         }

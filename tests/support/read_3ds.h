@@ -29,6 +29,13 @@ struct File {
         for (const Object &o : objects) n += o.vertices.size();
         return n;
     }
+    // The objects' names, in file order.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const Object &o : objects) out.push_back(o.name);
+        return out;
+    }
     size_t face_count() const
     {
         size_t n = 0;

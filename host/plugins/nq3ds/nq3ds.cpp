@@ -1,6 +1,6 @@
 // The host's "3DS" saver (1471, "nq3ds"), plug-in libnq3ds.so: the filer drives it object by
-// object; each object's triangles come from rendering it into a ray engine, and ENDWRITE
-// writes the whole chunk file through the kernel's write path.
+// object, handing it each object's mesh as the render engine receives it, and ENDWRITE writes
+// the whole chunk file through the kernel's write path.
 #include "nqcode/nq3ds.h"
 
 #include <float.h>
@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "nqcode/nqcodestandin.h"
 #include "nqcode/nqfiler.h"
+#include "core/nqmatrix.h"
 #include "nqcode/nqimpexp.h"
-#include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
-#include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqoops.h"
@@ -32,14 +32,8 @@ struct Mesh {
     std::vector<std::array<uint16_t, 3>> faces;
 };
 
-// The render filter's method, sent to the saver itself: only the object being written renders,
-// not what it holds (a level's children are written one by one).
-constexpr int kRenderOnly = 1471001;
-
 struct Writer {
     std::vector<Mesh> meshes;
-    NqOBJ *engine = nullptr; // made on the first object, one world per object
-    NqOBJ *rendering = nullptr;
     bool failed = false;
     bool finished = false;
 };
@@ -66,10 +60,23 @@ bool writing(NqOBJ *obj)
     return mode == 0;
 }
 
+// The name an object is reported by.
+struct Label {
+    char text[256];
+    explicit Label(NqOBJ *obj) { NqHostObjectLabel(obj, text, sizeof text); }
+};
+
+// The name an object's meshes carry: its own, or that of the nearest named level it lies in
+// (a part a rebuild made, say), else "Object".
 std::string object_name(NqOBJ *obj)
 {
     const char *name = nullptr;
-    NqGetAttrs(obj, NqRA_Name, &name, NqTAG_END);
+    for (int depth = 0; obj && depth < 1000 && !(name && *name); depth++) {
+        NqGetAttrs(obj, NqRA_Name, &name, NqTAG_END);
+        NqOBJ *parent = nullptr;
+        if (NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqTAG_END);
+        obj = parent;
+    }
     std::string s = name && *name ? name : "Object";
     if (s.size() > Nq3DS_NAMELEN) s.resize(Nq3DS_NAMELEN);
     return s;
@@ -77,35 +84,26 @@ std::string object_name(NqOBJ *obj)
 
 bool fits_float(NqFLOAT v) { return isfinite(v) && fabs(v) <= FLT_MAX; }
 
-// The triangles `obj` itself renders into the writer's ray engine, in absolute space.
-bool triangles_of(NqOBJ *io, Writer *w, NqOBJ *obj, std::vector<NqVECTOR> &corners)
+// One object's triangles, the mesh the filer's save walk hands over, as meshes of at most
+// Nq3DS_MAXPERMESH vertices and faces each in absolute space, equal corners shared within a
+// mesh. An object without its mesh, or whose shape the render engine receives as anything but
+// triangles, cannot be written: the save fails, naming it.
+bool add_object(Writer *w, NqOBJ *obj, const NqIEOBJECTMESH *given)
 {
-    if (!w->engine) w->engine = (NqOBJ *)NqObjectCreate(NqCLID_FRENGINE, NqTAG_END);
-    if (!w->engine) NqFAIL(false, "nq3ds: no ray engine to take the triangles of the objects");
-    NqSendMsgA3(w->engine, NqFRM_BEGINWORLD, NULL, NULL, NULL);
-    NqHostRenderClear(w->engine);
-    w->rendering = obj;
-    NqSendMsg(obj, NqPRIMM_RENDER, NqPRIMA_RenderEngine, w->engine, NqPRIMA_RenderFilter, io, NqPRIMA_RenderFilterMth,
-              NqIntToWord(kRenderOnly), NqTAG_END);
-    w->rendering = nullptr;
-    NqSendMsgA3(w->engine, NqFRM_ENDWORLD, NULL, NULL, NULL);
-    for (const NqRenderRecord &r : NqHostRenderLog(w->engine))
-        if (r.accepted && r.method == NqFRM_BEGINSURFACE && r.clid == NqCLID_STRIANGLE)
-            corners.insert(corners.end(), r.triangles.begin(), r.triangles.end());
-    NqHostRenderClear(w->engine);
-    return true;
-}
-
-// One object's triangles as meshes of at most Nq3DS_MAXPERMESH vertices and faces each, equal
-// corners shared within a mesh.
-bool add_object(NqOBJ *io, Writer *w, NqOBJ *obj)
-{
-    std::vector<NqVECTOR> corners;
-    if (!triangles_of(io, w, obj, corners)) return false;
+    if (!given)
+        NqFAIL(false, "nq3ds: %s cannot be written: it comes without its mesh (3DS files are saved by the filer)",
+               Label(obj).text);
+    if (given->other)
+        NqFAIL(false, "nq3ds: %s cannot be written: it renders a surface of class %u, which is no triangle mesh",
+               Label(obj).text, (unsigned)given->other);
+    if (given->count < 0 || (given->count && !given->corners))
+        NqFAIL(false, "nq3ds: %s cannot be written: its mesh is damaged", Label(obj).text);
+    std::vector<NqVECTOR> corners(given->corners, given->corners + 3 * (size_t)given->count);
+    for (NqVECTOR &c : corners) NqMxFTransform(&c, given->toabs);
     const std::string name = object_name(obj);
     for (const NqVECTOR &c : corners)
         if (!fits_float(c.r) || !fits_float(c.s) || !fits_float(c.t))
-            NqFAIL(false, "nq3ds: object '%s' has a corner that is no finite number of float range", name.c_str());
+            NqFAIL(false, "nq3ds: %s has a corner that is no finite number of float range", Label(obj).text);
     Mesh *mesh = nullptr;
     std::map<std::array<float, 3>, uint16_t> index;
     for (size_t i = 0; i + 2 < corners.size(); i += 3) {
@@ -223,9 +221,7 @@ void *io3ds_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return o;
     }
     case NqRM_DELETE: {
-        Writer *w = writer_of(cl, obj);
-        if (w && w->engine) NqObjectDelete(w->engine);
-        delete w;
+        delete writer_of(cl, obj);
         ((Io3dsData *)NqCL_IADDR(cl, obj))->writer = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -233,15 +229,11 @@ void *io3ds_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqIEM_WRITEOBJECTS: {
         Writer *w = writer_of(cl, obj);
         if (!writing(obj) || w->finished || w->failed || !p3) return step(w, false);
-        return step(w, add_object(obj, w, (NqOBJ *)p3));
+        return step(w, add_object(w, (NqOBJ *)p3, (const NqIEOBJECTMESH *)p1));
     }
     case NqIEM_WRITEOBJECTSBEGINLEVEL:
     case NqIEM_WRITEOBJECTSENDLEVEL: return step(writer_of(cl, obj), writing(obj));
     case NqIEM_ENDWRITE: return finish(obj, writer_of(cl, obj));
-    case kRenderOnly: {
-        Writer *w = writer_of(cl, obj);
-        return NqIntToWord(w && p1 && p1 == w->rendering);
-    }
     case NqIEM_BEGINREAD:
     case NqIEM_ENDREAD: NqFAIL(NULL, "nq3ds: 3DS files are saved only");
     case NqIECM_GETFILEEXTENSION: return (void *)Nq3DS_EXTENSION;

@@ -169,7 +169,10 @@ static void *default_dispatcher(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
     return cl->superproc(cl->super, obj, method, p1, p2, p3);
 }
 
-NqCLASS *NqClassCreateA(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, int isize, NqTAG *tags)
+// Makes the class; `read_defaults` applies the user's saved class defaults at once (a
+// registration through NqClassRegister applies them itself, once its record names the class).
+static NqCLASS *create_class(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, int isize, NqTAG *tags,
+                             bool read_defaults)
 {
     NqAPP *app = NqApplicationContext;
     if (!app || !app->lookup) return NULL;
@@ -229,8 +232,13 @@ NqCLASS *NqClassCreateA(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, in
     else
         NqAddHead(&app->classes, (NqNODE *)cl);
 
-    NqClassRead(cl);
+    if (read_defaults) NqClassRead(cl);
     return cl;
+}
+
+NqCLASS *NqClassCreateA(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, int isize, NqTAG *tags)
+{
+    return create_class(superid, clid, dispatcher, isize, tags, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -278,7 +286,7 @@ int NqClassRegister(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg)
     reg->app = app;
     reg->texts = texts;
     reg->textcount = def->textcount;
-    NqCLASS *cl = NqClassCreateA(def->superid, def->clid, def->dispatcher, def->isize, tags);
+    NqCLASS *cl = create_class(def->superid, def->clid, def->dispatcher, def->isize, tags, false);
     if (!cl || !is_defined_class(cl, def)) {
         if (texts) NqAppCloseLocale(app, texts, def->textcount);
         *reg = NqCLASSREG();
@@ -286,6 +294,9 @@ int NqClassRegister(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg)
         return 0;
     }
     reg->cl = cl;
+    // The saved class defaults come last: a dispatcher that finds its class through this record
+    // (a scheme shared by many classes) answers its class attributes only from here on.
+    NqClassRead(cl);
     return 1;
 }
 

@@ -590,11 +590,14 @@ int NqRegisterSeedClass(NqAPP *app)
                                    tags,         NULL};
     if (!NqRegisterPlantClass(app)) return 0;
     const bool fresh = !seed_reg.cl;
-    if (!NqClassRegister(app, &def, &seed_reg)) return 0;
     if (fresh) {
-        // A class registered anew (a new application in the same process) starts its numbering.
+        // A class registered anew (a new application in the same process) starts its numbering
+        // and its defaults, before the registration applies the user's saved ones.
         name_counter = 0;
         class_maxcount = DEFAULT_MAXCOUNT;
+    }
+    if (!NqClassRegister(app, &def, &seed_reg)) return 0;
+    if (fresh) {
         NqSetClassAttrs(NqCLID_SEED, NqRCA_Description, NqClassRegText(&seed_reg, T_PLANT), NqTAG_END);
     }
     return 1;

@@ -63,10 +63,12 @@ bool class_method(const BuildingClass &c, NqCLASS *cl, NqOBJ *obj, int method, v
 int register_class(NqAPP *app, const NqCLASSDEF &def, const BuildingClass &c, void (*reset)())
 {
     if (NqClassFind(def.clid) && c.reg->cl) return 1;
-    if (!NqClassFind(NqCLID_LEVEL) || !NqClassRegister(app, &def, c.reg)) return 0;
+    if (!NqClassFind(NqCLID_LEVEL)) return 0;
+    // The first values come before the registration, which applies the user's saved defaults.
     reset();
     for (ExtraTags *list : {c.map_tags, c.wire_tags, c.geometry_tags, c.boolean_tags})
         if (list) list->clear();
+    if (!NqClassRegister(app, &def, c.reg)) return 0;
     NqSetClassAttrs(def.clid, NqRCA_Description, NqClassRegText(c.reg, 0), NqTAG_END);
     return 1;
 }

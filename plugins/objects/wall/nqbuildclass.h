@@ -41,8 +41,9 @@ bool class_method(const BuildingClass &c, NqCLASS *cl, NqOBJ *obj, int method, v
 
 // Registers such a class (a subclass of the level) once: 1 when it is registered, already or now,
 // 0 when it cannot be. Registered anew (a new application in the same process), its tag lists
-// start empty and `reset` gives its instance numbering and class defaults their first values;
-// then the class takes its first catalogue text as its description.
+// start empty and `reset` gives its instance numbering and class defaults their first values,
+// before the registration applies the user's saved defaults over them; then the class takes its
+// first catalogue text as its description.
 int register_class(NqAPP *app, const NqCLASSDEF &def, const BuildingClass &c, void (*reset)());
 
 // The descriptor of a point table in the instance field NqTN_INSTANCE(record, field): its count,

@@ -255,11 +255,12 @@ int NqRegisterSubWallClass(NqAPP *app)
                                    tags,
                                    NULL};
     if (!NqClassFind(NqCLID_LEVEL)) return 0;
-    if (!NqClassRegister(app, &def, &subwall_reg)) return 0;
+    if (subwall_reg.cl) return 1;
     // A class registered anew (a new application in the same process) numbers its objects and
-    // takes its defaults from the start.
+    // takes its defaults from the start, before the registration applies the user's saved ones.
     instance_counter = 0;
     defaults = Defaults{};
+    if (!NqClassRegister(app, &def, &subwall_reg)) return 0;
     NqSetClassAttrs(NqCLID_SUBWALL, NqRCA_Description, NqClassRegText(&subwall_reg, NqSTR_DEFAULTNAME), NqTAG_END);
     return 1;
 }

@@ -267,8 +267,15 @@ void *wall_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!file) NqFAIL(NULL, "nqwall: NqRM_READ without a file object");
     if (NqTagFind(NqRA_ClidVersionTagList, tags) && NqVersionForClid(NqCLID_WALL, tags) > RECORD_VERSION)
         NqFAIL(NULL, "nqwall: record version %d is newer than %d", NqVersionForClid(NqCLID_WALL, tags), RECORD_VERSION);
-    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
     WallData *d = idata(cl, obj);
+    // The children come with the record as they were saved: what their arrival announces is no
+    // change of the user's (the wall's points are not read yet, a roof would move them).
+    d->flags |= NqF_UPDATING;
+    void *read = NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags);
+    d->flags &= (NqUBYTE)~NqF_UPDATING;
+    if (!read) return NULL;
+    // The generated parts are not in the record: the building makes them anew.
+    request_rebuild(obj);
     const char *w = "Building";
     if (!read_point(file, &d->points[0], w, "Points") || !read_point(file, &d->points[1], w, "Points") ||
         !read_byte(file, &d->Build) || !read_byte(file, &d->AutoTexture) || !read_byte(file, &d->Floor) ||

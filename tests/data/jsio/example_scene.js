@@ -29,9 +29,9 @@ if(obj) {
     obj.SetMatrixTranslate([1, 2, 3]);
     obj.SetName("Sphere");
     obj.SetCenter([0, 0, 0]);
-    obj.SetA([0, 0, 0]);
-    obj.SetB([0, 0, 0]);
-    obj.SetC([0, 0, 0]);
+    obj.SetA([1, 0, 0]);
+    obj.SetB([0, 1, 0]);
+    obj.SetC([0, 0, 1]);
 }
 
 // Insert the root level into the current project

@@ -1,6 +1,7 @@
 // The nqhost program: it starts the whole system (host libraries, gadget
 // library, plug-ins) without an error, lists the registered classes, runs its
 // main loop until it is asked to end, and ends cleanly.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
@@ -9,8 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -30,7 +35,9 @@ struct Child {
     int out = -1; // read end of the program's standard output (and error output, when asked)
 };
 
-Child start(const std::vector<std::string> &args, bool with_errors = false)
+// The program's error output goes with its output (`with_errors`), into the file `errors_to`
+// (when one is named), or to the test's own.
+Child start(const std::vector<std::string> &args, bool with_errors = false, const std::string &errors_to = "")
 {
     std::vector<char *> argv;
     std::string program = std::string(nqtest::binary_dir()) + "/bin/nqhost";
@@ -44,6 +51,9 @@ Child start(const std::vector<std::string> &args, bool with_errors = false)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDOUT_FILENO);
     if (with_errors) posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDERR_FILENO);
+    if (!errors_to.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors_to.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     posix_spawn_file_actions_addclose(&actions, pipefd[0]);
     if (posix_spawn(&run.pid, program.c_str(), &actions, NULL, argv.data(), environ) != 0) run.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -423,7 +433,8 @@ TEST_F(NqHostTest, SavesTheSceneAsAScriptAndRebuildsItFromThere)
 }
 
 // The host's "3DS" saver is loaded with the plug-ins: the demo's scene saved under a name ending
-// in ".3ds" reads back as one mesh per object.
+// in ".3ds" reads back as one mesh per object, each of the host's default size (the unit cube,
+// the unit sphere) and placed apart from the others along x.
 TEST_F(NqHostTest, SavesTheSceneAs3DS)
 {
     const std::string scene = std::string(nqtest::data_dir()) + "/../../examples/scene.js";
@@ -434,10 +445,172 @@ TEST_F(NqHostTest, SavesTheSceneAs3DS)
     EXPECT_EQ(finish(save, output), 0) << output;
     const read3ds::File f = read3ds::read_file(exported);
     ASSERT_TRUE(f.ok) << f.error;
-    std::vector<std::string> names;
-    for (const read3ds::Object &o : f.objects) {
-        names.push_back(o.name);
-        EXPECT_GT(o.faces.size(), 0u) << o.name;
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"Box", "Ball", "Crate"}));
+    for (const read3ds::Object &o : f.objects) EXPECT_GT(o.faces.size(), 0u) << o.name;
+    ASSERT_EQ(f.objects.size(), 3u);
+    float lo[3], hi[3];
+    for (size_t i = 0; i < 3; i++) {
+        lo[i] = 1e9f, hi[i] = -1e9f;
+        for (const auto &v : f.objects[i].vertices) lo[i] = std::min(lo[i], v[0]), hi[i] = std::max(hi[i], v[0]);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Box", "Ball", "Crate"}));
+    EXPECT_FLOAT_EQ(hi[0] - lo[0], 1) << "the unit cube";
+    EXPECT_NEAR(hi[1] - lo[1], 2, 1e-5) << "the unit sphere";
+    EXPECT_FLOAT_EQ(hi[2] - lo[2], 1);
+    EXPECT_LT(hi[0], lo[1]) << "the objects stand apart";
+    EXPECT_LT(hi[1], lo[2]);
+}
+
+namespace {
+
+std::string read_text(const std::string &path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The values of a registry file: "[section]" lines, then "name=value" lines.
+using Registry = std::map<std::pair<std::string, std::string>, std::string>;
+
+Registry parse_registry(const std::string &text)
+{
+    Registry values;
+    std::string section;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) values[{section, line.substr(0, eq)}] = line.substr(eq + 1);
+    }
+    return values;
+}
+
+std::string registry_text(const Registry &values)
+{
+    std::string text, section;
+    bool first = true;
+    for (const auto &v : values) {
+        if (first || v.first.first != section) text += "[" + v.first.first + "]\n";
+        first = false;
+        section = v.first.first;
+        text += v.first.second + "=" + v.second + "\n";
+    }
+    return text;
+}
+
+// Another value of the form a class saved: an integer or switch flips (0 and 1) or grows by
+// one, a number grows by a quarter, the components of a colour or vector move inside 0 ... 1
+// (a colour stays a colour), a text gets a letter more.
+std::string changed(const std::string &value)
+{
+    static const std::regex integer("-?[0-9]+");
+    if (std::regex_match(value, integer)) {
+        const long n = atol(value.c_str());
+        return std::to_string(n == 0 ? 1 : n == 1 ? 0 : n + 1);
+    }
+    std::istringstream in(value);
+    std::vector<double> numbers;
+    for (double d; in >> d;) numbers.push_back(d);
+    if (!numbers.empty() && in.eof()) {
+        char text[64];
+        if (numbers.size() == 1) {
+            snprintf(text, sizeof text, "%.10g", numbers[0] + 0.25);
+            return text;
+        }
+        std::string out;
+        for (double d : numbers) {
+            snprintf(text, sizeof text, "%g", d * 0.5 + 0.125);
+            out += (out.empty() ? "" : " ") + std::string(text);
+        }
+        return out;
+    }
+    return value + "x";
+}
+
+} // namespace
+
+// A user's second run is as clean as the first: a script builds the scene and saves it, the
+// next run in the same home loads it (and saves it as a scene file); neither writes a line on
+// the error channel, though the first left the class defaults of every class in the registry.
+TEST_F(NqHostTest, ASecondRunInTheSameHomeReportsNothing)
+{
+    const std::string scene = std::string(nqtest::data_dir()) + "/../../examples/scene.js";
+    const std::string exported = home_.path() + "/export.js", errors = home_.path() + "/errors.txt";
+    const std::vector<std::vector<std::string>> runs = {
+        {"-home", nqtest::binary_dir(), scene, "-save", exported},
+        {"-home", nqtest::binary_dir(), "-load", exported, "-save", home_.path() + "/export.nqd"},
+    };
+    for (const std::vector<std::string> &args : runs) {
+        SCOPED_TRACE(args[2]);
+        Child run = start(args, false, errors);
+        ASSERT_GT(run.pid, 0);
+        std::string output;
+        EXPECT_EQ(finish(run, output), 0) << output;
+        EXPECT_NE(output.find("scene: cube Box, sphere Ball, cube Crate\n"), std::string::npos) << output;
+        EXPECT_EQ(read_text(errors), "");
+    }
+    EXPECT_NE(read_text(home_.userFolder() + "/registry-user.txt").find("[/nqroot/nqwidget/nqprpgad"),
+              std::string::npos)
+        << "the pages' defaults were saved by the first run";
+}
+
+// Every class default a run saves is read back by the next run's registration of its class: a
+// run leaves the registry with the defaults of every class that saves any; each value changed
+// (as a user's session would leave it) is what the next run's classes hold and save again at
+// its end, and that run reports nothing. The table names classes that must be among them.
+TEST_F(NqHostTest, EveryClassDefaultASessionLeftIsReadBackByTheNextRun)
+{
+    const std::string registry = home_.userFolder() + "/registry-user.txt";
+    const std::string errors = home_.path() + "/errors.txt";
+    auto run_once = [&] {
+        Child run = start({"-home", nqtest::binary_dir(), "--list-classes"}, false, errors);
+        ASSERT_GT(run.pid, 0);
+        std::string output;
+        EXPECT_EQ(finish(run, output), 0);
+        EXPECT_EQ(read_text(errors), "");
+    };
+    run_once();
+    Registry saved = parse_registry(read_text(registry));
+    const struct {
+        const char *section, *name;
+    } expected[] = {
+        {"/nqroot/nqwidget/nqprpgad/p3level/p3partic", "CurrentTab"},
+        {"/nqroot/nqwidget/nqprpgad/p3physic", "FluidDynamicsOpen"},
+        {"/nqroot/nqwidget/nqprpgad/p3level/p3subdiv", "RenderingOpen"},
+        {"/nqroot/nqwidget/nqprpgad/p3level/p3sdsuvset", "FacesOpen"},
+        {"/nqroot/nqwidget/nqprpgad/p3level/nqpggm", "SnapTabState"},
+        {"/nqroot/nqwidget/nqprpgad/p3level/nqpggm/nqpggmpack", "PackTabState"},
+        {"/nqroot/nqwidget/nqgadget/s3primgd/s3subdiv", "InvertIterations"},
+        {"/nqroot/nqmodel/nqttag/nqprim/nqlevel/Building", "DefaultHeight"},
+        {"/nqroot/nqmodel/nqttag/nqprim/nqlevel/Wall", "DefaultSide"},
+        {"/nqroot/nqmodel/nqttag/nqprim/nqlevel/Roof", "DefaultEndType"},
+        {"/nqroot/nqmodel/nqttag/nqprim/nqlevel/Room", "DefaultGap"},
+        {"/nqroot/nqmodel/nqttag/nqprim/nqlevel/Plant/Seed", "MaxCount"},
+        {"/nqroot/nqwidget/nqiagad/nqiacontrolgad/i3iafileinst", "Directory"},
+        {"/nqroot/nqwidget/nqwindow/nqshowimgw", "Width"},
+        {"/nqroot/nqwidget/nqwindow/nqdsrwin", "CurrentTab"},
+        {"/nqroot/nqdropto", "AutoEdit"},
+        {"/nqroot/nqwidget", "BackgroundColor"},
+        {"/nqroot/nqwidget/nqgadget", "ConflictColor"},
+        {"/nqroot/nqwire", "Color"},
+        {"/nqroot/nqwire/nqwimeasure", "DefineColor"},
+        {"/nqroot/nqwire/nqwiboolean/nqwiwall", "DefineColor"},
+        {"/nqroot/nqprglng/nqjs", "Include"},
+    };
+    for (const auto &e : expected) EXPECT_EQ(saved.count({e.section, e.name}), 1u) << e.section << " " << e.name;
+    for (auto &v : saved) v.second = changed(v.second);
+    {
+        std::ofstream out(registry, std::ios::trunc);
+        out << registry_text(saved);
+    }
+    run_once();
+    const Registry read_back = parse_registry(read_text(registry));
+    for (const auto &v : saved) {
+        auto found = read_back.find(v.first);
+        ASSERT_NE(found, read_back.end()) << v.first.first << " " << v.first.second;
+        EXPECT_EQ(found->second, v.second) << v.first.first << " " << v.first.second;
+    }
 }

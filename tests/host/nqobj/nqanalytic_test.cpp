@@ -219,6 +219,33 @@ TEST_F(AnalyticTest, EdgeSizesMeasureTheEdgeAndASizeMovesItsEnd)
     NqObjectDelete(cube);
 }
 
+// A sphere made without attributes is the unit sphere, as a new cube is the unit cube (a
+// script's "new nqSphere()" makes a ball, not a point); what its creation names replaces that.
+TEST_F(AnalyticTest, ANewSphereIsTheUnitSphereUnlessItsCreationSaysOtherwise)
+{
+    NqOBJ *ball = (NqOBJ *)NqObjectCreate(NqCLID_SPHERE, NqTAG_END);
+    ASSERT_NE(ball, nullptr);
+    EXPECT_TRUE(same(get_vector(ball, NqSPHA_Center), {0, 0, 0}));
+    EXPECT_TRUE(same(get_vector(ball, NqSPHA_A), {1, 0, 0}));
+    EXPECT_TRUE(same(get_vector(ball, NqSPHA_B), {0, 1, 0}));
+    EXPECT_TRUE(same(get_vector(ball, NqSPHA_C), {0, 0, 1}));
+    for (NqINT tag : {NqSPHA_Radius, NqSPHA_LengthA, NqSPHA_LengthB, NqSPHA_LengthC})
+        EXPECT_NEAR(get_float(ball, tag), 1, 1e-12) << tag;
+    NqBOUNDINGBOX box = {};
+    ASSERT_NE(NqSendMsgA3(ball, NqPRIMM_BOUNDINGBOX, NULL, NULL, &box), nullptr);
+    EXPECT_NEAR(box.minx, -1, 1e-12);
+    EXPECT_NEAR(box.maxz, 1, 1e-12);
+    NqObjectDelete(ball);
+    const NqVECTOR center = {5, 0, 0}, a = {2, 0, 0};
+    ball = (NqOBJ *)NqObjectCreate(NqCLID_SPHERE, NqSPHA_Center, &center, NqSPHA_A, &a, NqTAG_END);
+    ASSERT_NE(ball, nullptr);
+    EXPECT_TRUE(same(get_vector(ball, NqSPHA_Center), center));
+    EXPECT_TRUE(same(get_vector(ball, NqSPHA_A), a));
+    EXPECT_TRUE(same(get_vector(ball, NqSPHA_B), {0, 1, 0}));
+    NqObjectDelete(ball);
+    EXPECT_TRUE(errors().empty());
+}
+
 // The rectangle's box in its own space holds its four corners, P1 + P2 - P0 among them.
 TEST_F(AnalyticTest, TheRectangleAnswersTheBoxOfItsFourCorners)
 {

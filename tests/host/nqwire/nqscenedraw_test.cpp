@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
@@ -109,6 +110,8 @@ TEST_F(SceneDraw, EachKindOfObjectDrawsItsEdgesOnce)
     } cases[] = {
         {"cube", [] { return (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END); }, 12},
         {"rectangle", [] { return (NqOBJ *)NqObjectCreate(NqCLID_RECT, NqTAG_END); }, 4},
+        {"sphere, as its three great circles", [] { return (NqOBJ *)NqObjectCreate(NqCLID_SPHERE, NqTAG_END); },
+         3 * 32},
         {"polygon", [] { return make_polygon(NqCLID_POLYGON, 5); }, 5},
         {"polyhedron", [&] { return make_polygon(NqCLID_POLYHEDRON, 4, NqPOLYHEDRONA_Extrusion, &up); }, 12},
         {"polygon pyramid", [&] { return make_polygon(NqCLID_POLYMID, 4, NqPOLYMIDA_Apex, &apex); }, 8},

@@ -218,8 +218,9 @@ TEST_F(SdsOps, WithoutAPrimitiveLayerOrALayerNothingIsRecorded)
 
 TEST_F(SdsOps, InvertRecordsTheClassWideIterations)
 {
-    ASSERT_TRUE(
-        NqSetClassAttrs(NqCLID_SUBDIVISIONTOOLGADGET, NqSUBDIVTGCA_InvertIterations, NqIntToWord(7), NqTAG_END));
+    // 0: the class took the tag.
+    ASSERT_EQ(NqSetClassAttrs(NqCLID_SUBDIVISIONTOOLGADGET, NqSUBDIVTGCA_InvertIterations, NqIntToWord(7), NqTAG_END),
+              0);
     MessageSpy sds_spy({cube_a, cube_b}, {NqSUBDIVM_INVERT});
     press(NqSUBDIVTGM_INVERT, UP);
     NqSetClassAttrs(NqCLID_SUBDIVISIONTOOLGADGET, NqSUBDIVTGCA_InvertIterations, NqIntToWord(4), NqTAG_END);
