@@ -115,7 +115,8 @@ TEST_F(JsTest, RecordedActionsReachTheMacroMonitor)
     NqObjectDelete(recorder);
 }
 
-// INTERP runs a text only when its brackets pair up, counting those in strings and comments.
+// INTERP runs a text only when its brackets pair up, counting those in comments, not those in
+// string literals (a file name such as "take (2.js" in a load command).
 TEST_F(JsTest, InterpRunsOnlyTextsWhoseBracketsPairUp)
 {
     struct Case {
@@ -124,8 +125,10 @@ TEST_F(JsTest, InterpRunsOnlyTextsWhoseBracketsPairUp)
         bool runs;
     } cases[] = {
         {"ran = 1; {", 0, false},
-        {"ran = 1; var s = '(';", 0, false},
+        {"ran = 1; var s = '(';", 1, true},
+        {"ran = 1; var s = \"take \\\" (2.js\", t = `[`;", 1, true},
         {"ran = 1; // ]", 0, false},
+        {"ran = 1; /* don't ( */", 0, false},
         {"ran = 1; var a = [1, (2)]; function f() { return a; }", 1, true},
         {"", 1, false},
         {"ran = 1; )(", 0, false}, // balanced in count: the engine refuses it

@@ -113,7 +113,7 @@ TEST_F(JsGlobal, IncludeRunsAFileOnceAlongTheIncludePath)
     EXPECT_EQ(eval("count"), 3);
     clearErrors();
     EXPECT_FALSE(run("load('missing.js')"));
-    EXPECT_TRUE(reported("Cannot load file '" + home.path() + "/second/missing.js'"));
+    EXPECT_TRUE(reported("Cannot load file 'missing.js': no such file in the home folder or the include path"));
 
     // The guard made from a file name holding ';' and '(' runs nothing of the name.
     EXPECT_TRUE(run("hit = 0; include('x;y(z).js'); include('x;y(z).js')"));
@@ -231,9 +231,8 @@ TEST_F(JsGlobal, NewSetGetAndDisposeOnRealObjects)
     ASSERT_TRUE(run("var n = NqGet(c, " + std::to_string(NqRA_Name) + ", 12, 0);"));
     EXPECT_EQ(eval("n == 'renamed' ? 1 : 0"), 1);
 
-    // A wrapper holds the object: its reference goes with the wrapper's records, at NqDispose.
-    // (The test holds one too: the wrapper's release would otherwise be the last.)
-    NqSendMsgA3(made, NqRM_REF, NULL, NULL, NULL);
+    // A wrapper holds the object while it is bound; NqDispose deletes it once, whatever the
+    // wrapper's records held, and nothing reaches it afterwards.
     const NqULONG before = ((NqOBJECT *)made)->ref_count;
     ASSERT_TRUE(run("var w = new nqGod(); w.nqAttach(c);"));
     EXPECT_EQ(((NqOBJECT *)made)->ref_count, before + 1);
@@ -241,7 +240,12 @@ TEST_F(JsGlobal, NewSetGetAndDisposeOnRealObjects)
     EXPECT_EQ(((NqOBJECT *)made)->ref_count, before);
     ASSERT_TRUE(run("w.nqAttach(c); NqDispose(c);"));
     EXPECT_FALSE(NqObjectIsLive(made));
-    NqSendMsgA3(made, NqRM_UNREF, NULL, NULL, NULL); // frees it
+    // What a wrapper made is its record's: disposing of it is its one release as well.
+    const NqINT cubes = NqClassFind(NqCLID_CUBE)->total_instances;
+    ASSERT_TRUE(run("var m = new nqGod(" + std::to_string(NqCLID_CUBE) + "); var r = NqDispose(m); m = null;"));
+    EXPECT_EQ(NqClassFind(NqCLID_CUBE)->total_instances, cubes);
+    NqJsCollect();
+    ASSERT_TRUE(run("1"));
     clearErrors();
     EXPECT_FALSE(run("w.Get('Name')")); // the handle names nothing any more
     EXPECT_TRUE(reported("Cannot dispose"));
