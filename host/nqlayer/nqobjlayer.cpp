@@ -1478,6 +1478,9 @@ void *layer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqOLAYA_UndoDepth:
             if (t->value) *(NqINT *)t->value = l->undo_depth;
             break;
+        case NqOLAYA_UndoClosed:
+            if (t->value) *(NqULONG *)t->value = (NqULONG)l->kept;
+            break;
         case NqOLAYA_Writing:
             if (t->value) *(NqINT *)t->value = l->writing;
             break;

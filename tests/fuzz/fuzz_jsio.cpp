@@ -35,9 +35,8 @@ NqOBJ *language()
         NqAPP *app = nqfuzz::kernel();
         if (!NqRegisterJavaScriptClass(app)) abort();
         const double limit = 0.25;
-        NqOBJ *o =
-            (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqJSA_SandboxFolder, folder().c_str(), NqJSA_AllowedClasses,
-                                    NqJSExportClasses(), NqJSA_TimeLimit, &limit, NqTAG_END);
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqJSA_SandboxFolder, folder().c_str(), NqJSA_AllowList,
+                                           NqJSExportAllowList(), NqJSA_TimeLimit, &limit, NqTAG_END);
         if (!o) abort();
         return o;
     }();

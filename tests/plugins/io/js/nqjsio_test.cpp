@@ -45,6 +45,15 @@ std::string read_file(const std::string &path)
 
 void write_file(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
+// The exporter's allow-list, from the loaded plug-in.
+const NqJSGRANT *export_allow_list()
+{
+    void *lib = dlopen((std::string(nqtest::plugin_dir()) + "/libnqjsio.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    auto list = lib ? (const NqJSGRANT *(*)(void))dlsym(lib, "NqJSExportAllowList") : nullptr;
+    if (lib) dlclose(lib);
+    return list ? list() : nullptr;
+}
+
 // A scene as nqhost makes it (the application's root object leading to its layer list) with a
 // filer on its scene level.
 struct Scene {
@@ -486,9 +495,8 @@ TEST_F(JsIoTest, ScenesRunRestricted)
 TEST_F(JsIoTest, ARestrictedScriptEndsAtItsTimeLimit)
 {
     const double limit = 0.3;
-    const NqCLID allowed[] = {NqCLID_SPHERE, 0};
-    NqOBJ *js = (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqJSA_SandboxFolder, dir.c_str(), NqJSA_AllowedClasses,
-                                        allowed, NqJSA_TimeLimit, &limit, NqTAG_END);
+    NqOBJ *js = (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqJSA_SandboxFolder, dir.c_str(), NqJSA_AllowList,
+                                        export_allow_list(), NqJSA_TimeLimit, &limit, NqTAG_END);
     ASSERT_NE(js, nullptr);
     NqBOOL checked = 0;
     double kept = 0, longer = 100;
