@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <sys/mman.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -119,6 +120,36 @@ TEST_F(JsGlobal, IncludeRunsAFileOnceAlongTheIncludePath)
     EXPECT_TRUE(run("hit = 0; include('x;y(z).js'); include('x;y(z).js')"));
     EXPECT_EQ(eval("hit"), 1);
     EXPECT_EQ(eval("typeof y == 'undefined' && typeof z == 'undefined' ? 1 : 0"), 1);
+}
+
+// A script that cannot be run is reported once, under the name it was given, with the reason;
+// a name with brackets runs (its load command's literal does not count for INTERP).
+TEST_F(JsGlobal, AScriptThatCannotRunSaysWhy)
+{
+    write("empty.js", "");
+    std::filesystem::create_directories(dir + "/folder.js");
+    write("take (2.js", "took = 2;");
+    const struct {
+        std::string name, reason;
+    } cases[] = {
+        {dir + "/empty.js", "the file is empty"},
+        {dir + "/missing.js", "no such file"},
+        {dir + "/folder.js", "not a regular file"},
+        {"nowhere.js", "no such file in the home folder or the include path"},
+    };
+    for (const auto &c : cases) {
+        clearErrors();
+        EXPECT_FALSE(run("load('" + c.name + "')")) << c.name;
+        const std::string text = "Cannot load file '" + c.name + "': " + c.reason;
+        std::vector<std::string> got = errors();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_NE(got[0].find(text), std::string::npos) << got[0];
+        EXPECT_EQ(got[0].find(c.name), got[0].rfind(c.name)) << got[0]; // the path once
+    }
+    clearErrors();
+    EXPECT_TRUE(NqSendMsgA3(lang, NqPLM_LOAD, NULL, NULL, (void *)(dir + "/take (2.js").c_str()))
+        << ::testing::PrintToString(errors());
+    EXPECT_EQ(eval("took"), 2);
 }
 
 TEST_F(JsGlobal, MessagesCarryWordsTagsAndWholeResults)

@@ -4,6 +4,8 @@
 // interpreter a script's type for an attribute must agree with the attribute's descriptor.
 #include <math.h>
 
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -104,6 +106,16 @@ TEST_F(JsRestricted, TheAllowListDecidesEveryCall)
         EXPECT_EQ(eval("after", restricted), 0); // nothing after the refusal ran
         EXPECT_EQ(NqObjectLayerCount(layer), 2);
     }
+    // A refusal in a file the script loads, or in a job it leaves, fails the whole run: the
+    // loading script cannot catch it either.
+    std::ofstream(home.path() + "/inner.js") << "NqDoA(" << l << ", " << NqOLAYM_DELETESELECTION << ");\n";
+    clearErrors();
+    EXPECT_EQ(run("var outer = 0; try { load('" + home.path() + "/inner.js'); } catch (e) {} outer = 1;"), 0);
+    EXPECT_EQ(eval("outer", restricted), 0);
+    EXPECT_TRUE(reported("inner.js:1"));
+    clearErrors();
+    EXPECT_EQ(run("(async function () { await 0; NqDoA(" + l + ", " + str(NqOLAYM_DELETESELECTION) + "); })();"), 0);
+    EXPECT_TRUE(reported("may not call method 75009 of class 75"));
     // The interpreter goes on with the next script.
     EXPECT_EQ(run("var next = 1;"), 1);
 }
