@@ -246,7 +246,7 @@ NqOBJ *current_prims(NqOBJ *layers)
     NqOBJ *layer = NULL, *prims = NULL;
     NqGetAttrs(layers, NqLAYLA_CurrentLayer, &layer, NqTAG_END);
     if (layer) NqGetAttrs(layer, NqLAYA_Prims, &prims, NqTAG_END);
-    return prims && NqObjectIsOfKind(prims, NqCLID_OBJECTLAYER) == 1 ? prims : NULL;
+    return prims && NqObjectIsOfKind(prims, NqCLID_OBJECTLAYER) > 0 ? prims : NULL;
 }
 
 NqULONG steps_closed(NqOBJ *prims)

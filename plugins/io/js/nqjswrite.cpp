@@ -1057,13 +1057,7 @@ struct AllowList {
     void add(int kind, NqUBYTE target, NqCLID clid, NqINT id, NqTYPEID type = kNoType, NqUWORD flags = 0,
              Params params = {})
     {
-        NqJSGRANT g = {};
-        g.kind = (NqUBYTE)kind;
-        g.target = target;
-        g.clid = clid;
-        g.id = id;
-        g.type = type;
-        g.flags = flags;
+        NqJSGRANT g = NqJSGrantRow(kind, target, clid, id, type, flags);
         for (int i = 0; i < 3; i++) {
             g.param[i] = params.what[i];
             g.param_class[i] = params.clid[i];

@@ -74,7 +74,7 @@ const NqJSGRANT *find(const nqjs_restriction &x, int kind, NqINT id, NqOBJ *obj,
     auto range = x.index.equal_range(key(kind, id));
     for (auto it = range.first; it != range.second; ++it) {
         const NqJSGRANT &g = x.grants[it->second];
-        if (kind == NqJSG_CREATE ? g.clid == clid : NqObjectIsOfKind(obj, g.clid) == 1) return &g;
+        if (kind == NqJSG_CREATE ? g.clid == clid : NqObjectIsOfKind(obj, g.clid) > 0) return &g;
     }
     return nullptr;
 }
@@ -90,9 +90,9 @@ bool param_fits(const nqjs_restriction &x, const NqJSGRANT &g, int i, void *word
     case NqJSO_NONE: return word == NULL;
     case NqJSO_LIVE:
         return word && NqObjectIsLive(word) && !is_class_object((NqOBJ *)word) &&
-               (!g.param_class[i] || NqObjectIsOfKind(word, g.param_class[i]) == 1);
+               (!g.param_class[i] || NqObjectIsOfKind(word, g.param_class[i]) > 0);
     case NqJSO_MADE:
-        return made_by(x, (NqOBJ *)word) && (!g.param_class[i] || NqObjectIsOfKind(word, g.param_class[i]) == 1);
+        return made_by(x, (NqOBJ *)word) && (!g.param_class[i] || NqObjectIsOfKind(word, g.param_class[i]) > 0);
     default: return false;
     }
 }
@@ -272,7 +272,7 @@ int nqjs_may_reach(NqJsRealm *r, NqOBJ *obj)
     if (!d) return 1;
     if (!addressable(r, obj)) return 0;
     for (const NqJSGRANT &g : d->restriction->grants)
-        if (g.kind != NqJSG_CREATE && NqObjectIsOfKind(obj, g.clid) == 1) return 1;
+        if (g.kind != NqJSG_CREATE && NqObjectIsOfKind(obj, g.clid) > 0) return 1;
     return refuse(r, "This scene script may not reach objects of " + class_text(class_of(obj)));
 }
 

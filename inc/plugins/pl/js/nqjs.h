@@ -14,6 +14,8 @@
 #ifndef NQ_PLUGINS_PL_JS_NQJS_H
 #define NQ_PLUGINS_PL_JS_NQJS_H
 
+#include <string.h>
+
 #include "jsapi/nqjsapi.h"
 #include "nqcode/nqmacmon.h"
 #include "oops/nqapp.h"
@@ -33,8 +35,9 @@ NQ_EXTERN_C_BEGIN
 #define NqJSA_TimeLimit 1902500
 /* Attribute: checked words (BOOL, SET at creation or later, GET). Set, message sending takes a
    script integer as a plain parameter, or as the value of a tag that no descriptor types or that
-   is typed as a word, only when it is a live object or addresses no mapped memory; the
-   restricted interpreters that run scripts of unknown origin set it. */
+   is typed as a word, only when it is a live object or can name no memory (below 64 KiB, or
+   negative); the restricted interpreters that run scripts of unknown origin set it. Objects
+   (typed 22, in NqSet and NqGet too) are live objects or NULL in every interpreter. */
 #define NqJSA_CheckedWords 1902501
 
 /* Attributes of a restricted interpreter, for scripts of unknown origin (a scene file): given at
@@ -83,6 +86,20 @@ typedef struct nqjsgrant {
     NqUBYTE param[3];      /* METHOD: what p1, p2 and p3 may be (NqJSO_) */
     NqCLID param_class[3]; /* METHOD: the class a parameter object must be of (0: any) */
 } NqJSGRANT;
+
+/* A row of an allow-list; a method's parameters are NqJSO_NONE until set. */
+static inline NqJSGRANT NqJSGrantRow(int kind, int target, NqCLID clid, NqINT id, NqTYPEID type, NqUWORD flags)
+{
+    NqJSGRANT g;
+    memset(&g, 0, sizeof g);
+    g.kind = (NqUBYTE)kind;
+    g.target = (NqUBYTE)target;
+    g.clid = clid;
+    g.id = id;
+    g.type = type;
+    g.flags = flags;
+    return g;
+}
 
 /* Methods */
 #define NqJSCM_ADDCONSTRUCTORHOOK 1902001 /* p3 hook; 1, 0 when full */

@@ -22,13 +22,7 @@ std::string str(long v) { return std::to_string(v); }
 NqJSGRANT grant(int kind, NqUBYTE target, NqCLID clid, NqINT id, NqTYPEID type = (NqTYPEID)0, NqUWORD flags = 0,
                 NqUBYTE p3 = NqJSO_NONE)
 {
-    NqJSGRANT g = {};
-    g.kind = (NqUBYTE)kind;
-    g.target = target;
-    g.clid = clid;
-    g.id = id;
-    g.type = type;
-    g.flags = flags;
+    NqJSGRANT g = NqJSGrantRow(kind, target, clid, id, type, flags);
     g.param[2] = p3;
     return g;
 }
@@ -118,6 +112,10 @@ TEST_F(JsRestricted, TheAllowListDecidesEveryCall)
     EXPECT_TRUE(reported("may not call method 75009 of class 75"));
     // The interpreter goes on with the next script.
     EXPECT_EQ(run("var next = 1;"), 1);
+    // What it made goes with it, but for the cube the layer took.
+    NqObjectDelete(restricted);
+    restricted = nullptr;
+    EXPECT_EQ(NqClassFind(NqCLID_CUBE)->instances, 2);
 }
 
 // The global of a restricted interpreter holds the names scene scripts and the wrapper scripts
