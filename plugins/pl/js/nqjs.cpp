@@ -764,7 +764,8 @@ void model_variables(NqOBJ *obj, NqJSIDATA *d, NqOBJ *model)
     if (!d->realm) return;
     NqSendMsgA3(obj, NqPLM_SETVAR, NqIntToWord(NqTID_OBJECT), (void *)"_nqmodel", model);
     NqAPP *app = js_reg.app;
-    NqOBJ *gui = model && app ? app->window : NULL;
+    // A scene script has no part in the application's windows.
+    NqOBJ *gui = model && app && !d->sandbox ? app->window : NULL;
     NqSendMsgA3(obj, NqPLM_SETVAR, NqIntToWord(NqTID_OBJECT), (void *)"_nqgui", gui);
 }
 
