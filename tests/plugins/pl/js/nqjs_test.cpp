@@ -208,6 +208,25 @@ TEST_F(JsTest, EndlessRecursionIsReportedAndTheInterpreterStaysUsable)
     EXPECT_EQ(eval("6 * 7"), 42);
 }
 
+// An evaluation ended at its time limit ends whole: a script that catches the failure of the file
+// it loaded runs nothing more (the watchdog fires once), and the report says why.
+TEST_F(JsTest, AnEvaluationEndedAtItsTimeLimitRunsNothingMore)
+{
+    const std::string loop = home.path() + "/loop.js";
+    FILE *f = fopen(loop.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("for (;;) {}\n", f);
+    fclose(f);
+    double limit = 0.2;
+    NqSetAttrs(lang, NqJSA_TimeLimit, &limit, NqTAG_END);
+    const std::string text = "var after = 0; try { load('" + loop + "'); } catch (e) {} after = 1; for (;;) {}";
+    EXPECT_EQ(interp(text.c_str()), 0);
+    EXPECT_EQ(eval("after"), 0);
+    std::vector<std::string> got = reports();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_NE(got[0].find("Script timeout"), std::string::npos) << got[0];
+}
+
 // A job left pending when an evaluation was ended at its time limit is dropped with its
 // interpreter; the others go on.
 TEST_F(JsTest, APendingJobNeverRunsAfterDelete)
