@@ -591,7 +591,7 @@ std::vector<std::pair<NqCLID, NqINT>> refused_instances(NqAPP *app, const NqJSGR
     return out;
 }
 
-// Scene files of unknown origin, each an attack the issue found or a way around the limits: what
+// Scene files of unknown origin, each an attack on a loaded scene or a way around its limits: what
 // a scene may do is what its export could have written, so each ends with an error naming what it
 // tried (or what it lacks), and each leaves no file, no object of a class it may not make, and
 // its scene as it was.
