@@ -540,13 +540,21 @@ void absolute_matrix_of(NqOBJ *o, NqMATRIX m)
 }
 
 // After `o` was put under a new parent: its matrix such that it lies where `absolute` placed it.
+// Under a parent at the origin the matrix is `absolute` itself, bit for bit (a product would turn
+// its negative zeros positive).
 void keep_absolute(NqOBJ *o, const NqMATRIX absolute)
 {
     if (!NqObjectIsOfKind(o, NqCLID_PRIMITIVE)) return;
     NqMATRIX up, m;
     NqMxIdentity(up);
     if (NqOBJ *parent = parent_of(o)) NqSendMsgA3(parent, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, up);
-    NqMxConcat(m, up, absolute);
+    bool identity = true;
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++) identity = identity && up[i][j] == (i == j ? 1.0 : 0.0);
+    if (identity)
+        NqMxCopy(m, absolute);
+    else
+        NqMxConcat(m, up, absolute);
     NqSetAttrs(o, NqPRIMA_Matrix, m, NqTAG_END);
 }
 
@@ -1477,6 +1485,9 @@ void *layer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             break;
         case NqOLAYA_UndoDepth:
             if (t->value) *(NqINT *)t->value = l->undo_depth;
+            break;
+        case NqOLAYA_UndoClosed:
+            if (t->value) *(NqULONG *)t->value = (NqULONG)l->kept;
             break;
         case NqOLAYA_Writing:
             if (t->value) *(NqINT *)t->value = l->writing;

@@ -44,7 +44,7 @@ struct NurbsData {
 const NqTAGNAME nurbs_attrs[] = {
     attr_descr("Count", NqNUA_Count, NqTID_INTEGER),
     attr_descr("Order", NqNUA_Order, NqTID_INTEGER),
-    attr_descr("Knots", NqNUA_Knots, NqTID_LIST),
+    attr_descr("Knots", NqNUA_Knots, NqTID_FLOAT, NqTNF_ARRAY), // Count + Order of them: no one count
     array_descr("Points", NqNUA_Points, NqTID_VECTOR4, NqNUA_Count),
     attr_descr("Points3", NqNUA_Points3, NqTID_LIST),
     attr_descr("Closed", NqNUA_Closed, NqTID_BOOLEAN),

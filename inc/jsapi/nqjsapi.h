@@ -11,8 +11,20 @@
  * string made while it lived; a value is used only inside the frame that made it.
  *
  * Failures of script are reported through the realm's reporter once, with the pending exception
- * turned into a report, and the call answers 0. A call that fails without an exception (the
- * interrupt that ends a script at its time limit) reports nothing.
+ * turned into a report, and the call answers 0. An evaluation ended from outside the script (its
+ * time limit, its memory bound, NqJsEndEvaluation) is reported once as well, and no script can
+ * catch it.
+ *
+ * Bounds. The engine heap is the thread's: one context serves every realm of the thread, so the
+ * realms of the user's interpreters and a scene script share NqJS_HEAP_LIMIT bytes of collected
+ * heap (JSGC_MAX_BYTES). A scene script's realm is bounded (NqJsRealmNewBounded): it can take no
+ * more than the others leave; when the heap is full its allocations fail and its evaluation ends,
+ * and the collector gives the memory back to the other realms once the scene's realm is freed.
+ * What lives outside the collected heap (the characters of long strings, the elements of large
+ * arrays) is bounded by the realm's memory limit: while its evaluation runs, the interrupt
+ * callback compares the process's resident memory with what it was when the evaluation began
+ * and ends the evaluation past the limit. Strings the adapter makes or converts are at most
+ * NqJS_MAXSTRING characters long.
  */
 #ifndef NQ_JSAPI_NQJSAPI_H
 #define NQ_JSAPI_NQJSAPI_H
@@ -54,9 +66,15 @@ typedef void (*NqJsReporter)(void *priv, const NqJsReport *report);
 enum { NqJSE_NONE, NqJSE_RUNTIME, NqJSE_GLOBAL };
 
 #define NqJS_HEAP_LIMIT (256u * 1024u * 1024u) /* bytes of the engine heap of a thread's context */
+#define NqJS_MAXSTRING (16u * 1024u * 1024u)   /* characters of a string the adapter makes or converts */
 
 /* ---- realms ---- */
 NqJsRealm *NqJsRealmNew(void *priv, int *why);
+/* A realm for scripts of unknown origin: its global holds of the engine's standard names only
+   those of `keep` (NULL-terminated; the typed-array, ArrayBuffer and Atomics constructors among
+   the rest are deleted, the standard classes having been set up first so that none comes back),
+   and it has no SharedArrayBuffer. WebAssembly is off in every realm. */
+NqJsRealm *NqJsRealmNewBounded(void *priv, const char *const *keep, int *why);
 /* Drops the realm's pending jobs and roots; the engine frees its objects when it collects. Only
    the realm's thread frees it: on another thread the call does nothing. */
 void NqJsRealmFree(NqJsRealm *r);
@@ -66,6 +84,18 @@ int NqJsRealmOnThread(NqJsRealm *r);
 void NqJsRealmSetReporter(NqJsRealm *r, NqJsReporter reporter);
 /* Seconds a top-level evaluation may run before it is ended (0: no limit). */
 void NqJsRealmSetTimeLimit(NqJsRealm *r, double seconds);
+/* Bytes the process's resident memory may grow by while a top-level evaluation of the realm runs
+   before it is ended (0: no limit). */
+void NqJsRealmSetMemoryLimit(NqJsRealm *r, size_t bytes);
+/* The process's resident memory in bytes (0 when it cannot be read). */
+size_t NqJsResidentMemory(void);
+/* Ends the realm's running evaluation from a native function: the text is reported now (with
+   the script's file and line), no script can catch it, every native function called until the
+   top-level evaluation has returned fails at once, that evaluation answers 0 and the realm's
+   pending jobs are dropped. The native returns 0 afterwards. */
+void NqJsEndEvaluation(NqJsRealm *r, const char *text);
+/* 1 while an evaluation of the realm is being ended. */
+int NqJsEnding(NqJsRealm *r);
 /* Jobs (promise reactions) of the realm waiting to run. */
 size_t NqJsRealmPendingJobs(NqJsRealm *r);
 /* Collects garbage of the calling thread's context (tests). */
@@ -107,14 +137,16 @@ NqJsVal NqJsBoolean(NqJsRealm *r, int b);
 NqJsVal NqJsInt(NqJsRealm *r, int32_t i);
 NqJsVal NqJsNumber(NqJsRealm *r, double d);
 NqJsVal NqJsDouble(NqJsRealm *r, double d); /* kept as a double even when it is integral */
-/* A new string copied from UTF-8 text; undefined (slot 0) when the engine cannot make it. */
+/* A new string copied from UTF-8 text; undefined (slot 0) when the engine cannot make it or the
+   text is longer than NqJS_MAXSTRING bytes. */
 NqJsVal NqJsString(NqJsRealm *r, const char *utf8);
 NqJsVal NqJsGlobal(NqJsRealm *r);
 
 int NqJsToNumber(NqJsRealm *r, NqJsVal v, double *out);
 int NqJsToInt32(NqJsRealm *r, NqJsVal v, int32_t *out);
 int NqJsToBoolean(NqJsRealm *r, NqJsVal v);
-/* The value's string conversion as UTF-8, kept until the frame closes; NULL on failure. */
+/* The value's string conversion as UTF-8, kept until the frame closes; NULL on failure (a string
+   longer than NqJS_MAXSTRING characters fails with an error of script). */
 const char *NqJsToUTF8(NqJsRealm *r, NqJsVal v);
 /* For a value of kind NqJS_INT the integer, for NqJS_DOUBLE the double, for NqJS_BOOLEAN 0/1. */
 int32_t NqJsIntOf(NqJsRealm *r, NqJsVal v);

@@ -123,6 +123,8 @@ typedef int (*NqPASTEUNIQUEFUNC)(NqOBJ *object, void *context);
 #define NqOLAYA_LockDepth 75592      /* GET: exclusive lock depth of the calling thread */
 #define NqOLAYA_Writing 75593        /* GET: nonzero while the layer writes objects (it announces the write after) */
 #define NqOLAYA_SelectionDepth 75594 /* GET: open BEGINSELECTION brackets */
+#define NqOLAYA_UndoClosed                                                                                             \
+    75595 /* GET: undo steps closed so far (NqULONG; a bracket's caller sees whether it made one) */
 
 /* select list methods and attributes */
 #define NqSLM_GETNTH 66000         /* p3 index: the object or NULL */

@@ -9,8 +9,11 @@
 
 #include <pthread.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -75,8 +78,12 @@ struct NqJsRealm {
     std::atomic<bool> orphaned{false}; // freed on another thread: no job runs, nothing is reported
     NqJsReporter reporter = nullptr;
     double time_limit = 0;
-    unsigned depth = 0;       // evaluations running in it
-    bool interrupted = false; // the running evaluation was ended at its time limit
+    size_t memory_limit = 0;   // bytes the process may grow by during an evaluation (0: no limit)
+    size_t resident_start = 0; // the process's resident memory when the evaluation began
+    unsigned depth = 0;        // evaluations running in it
+    bool interrupted = false;  // the running evaluation was ended at its time limit or memory bound
+    bool ending = false;       // ended from outside: every native fails until the evaluation returns
+    bool end_asked = false;    // by NqJsEndEvaluation: its jobs are dropped
     std::unique_ptr<JS::PersistentRootedObject> global;
     std::unique_ptr<JS::PersistentRooted<ValueStack>> values;
     std::vector<std::pair<uint32_t, JS::UniqueChars>> strings; // stack height when made, text
@@ -164,16 +171,22 @@ struct ThreadEngine {
     std::thread watchdog;
     bool watch_stop = false;
     bool watch_armed = false;
+    bool watch_ticking = false; // interrupts asked for every kTick, so that memory is checked
+    bool watch_deadline = false;
     std::chrono::steady_clock::time_point deadline;
     std::atomic<bool> expired{false};
+    NqJsRealm *armed = nullptr; // the realm whose top-level evaluation armed the watchdog
     // Objects native structures keep (NqJsHeld): the strong ones traced as roots, the weak ones
     // updated after each collection.
     std::unordered_set<NqJsHeld *> helds;
 
     ~ThreadEngine();
-    void arm(double seconds);
+    void arm(NqJsRealm *r);
     void disarm();
 };
+
+// How often the watchdog lets a realm with a memory limit look at the process's memory.
+constexpr std::chrono::milliseconds kTick(10);
 
 void report_to(NqJsRealm *r, const NqJsReport &report)
 {
@@ -261,14 +274,44 @@ int report_pending(JSContext *cx, NqJsRealm *r)
     return 1;
 }
 
-void warning_reporter(JSContext *cx, JSErrorReport *report) { deliver_report(current_realm(cx), report, nullptr); }
+// The engine's own note of a script it terminated is dropped: the end was reported already.
+void warning_reporter(JSContext *cx, JSErrorReport *report)
+{
+    NqJsRealm *r = current_realm(cx);
+    if (r && r->ending) return;
+    deliver_report(r, report, nullptr);
+}
 
+void report_text(NqJsRealm *r, const char *text)
+{
+    NqJsReport out{};
+    out.message = text;
+    report_to(r, out);
+}
+
+// Ends the script without an exception (nothing can catch it) at its time limit or past its
+// memory bound, reporting which; a realm being ended goes on ending.
 bool interrupt_callback(JSContext *cx)
 {
     NqJsRealm *r = current_realm(cx);
-    if (!r || !r->engine || !r->engine->expired.load()) return true;
-    r->interrupted = true;
-    return false; // ends the script without an exception
+    if (!r || !r->engine) return true;
+    if (r->ending) return false;
+    ThreadEngine *e = r->engine;
+    NqJsRealm *armed = e->armed ? e->armed : r;
+    char text[160];
+    if (e->expired.load()) {
+        snprintf(text, sizeof text, "Script timeout: the script ran longer than its limit of %g seconds",
+                 armed->time_limit);
+    } else if (armed->memory_limit && NqJsResidentMemory() > armed->resident_start + armed->memory_limit) {
+        snprintf(text, sizeof text, "Script ended: the process grew by more than the script's memory bound of %zu MiB",
+                 armed->memory_limit >> 20);
+    } else {
+        return true;
+    }
+    r->interrupted = armed->interrupted = true;
+    if (!armed->ending) report_text(armed, text);
+    armed->ending = true; // the natives of the evaluation's remaining frames fail at once
+    return false;
 }
 
 void RealmJobQueue::runJobs(JSContext *cx)
@@ -285,7 +328,7 @@ void RealmJobQueue::runJobs(JSContext *cx)
         JSAutoRealm ar(cx, job);
         JS::RootedValue rval(cx);
         if (!JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &rval)) {
-            if (!report_pending(cx, r) && r->interrupted) break; // ended at its time limit
+            if (!report_pending(cx, r) && (r->interrupted || r->ending)) break; // ended from outside
         }
     }
     draining = false;
@@ -442,12 +485,19 @@ ThreadEngine::~ThreadEngine()
     live_contexts--;
 }
 
-void ThreadEngine::arm(double seconds)
+// Arms the watchdog for a top-level evaluation of r: at its time limit (when it has one) the
+// evaluation is ended; with a memory limit the engine is asked every kTick to run the interrupt
+// callback, which looks at the process's memory.
+void ThreadEngine::arm(NqJsRealm *r)
 {
     std::unique_lock<std::mutex> guard(watch_lock);
     expired = false;
-    deadline = std::chrono::steady_clock::now() +
-               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    armed = r;
+    watch_deadline = r->time_limit > 0;
+    watch_ticking = r->memory_limit > 0;
+    if (watch_deadline)
+        deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(r->time_limit));
     watch_armed = true;
     if (!watchdog.joinable()) {
         JSContext *context = cx;
@@ -456,12 +506,16 @@ void ThreadEngine::arm(double seconds)
             while (!watch_stop) {
                 if (!watch_armed) {
                     watch_wake.wait(lock);
-                } else if (watch_wake.wait_until(lock, deadline) == std::cv_status::timeout && watch_armed &&
-                           std::chrono::steady_clock::now() >= deadline) {
+                    continue;
+                }
+                auto until = watch_deadline ? deadline : std::chrono::steady_clock::time_point::max();
+                if (watch_ticking) until = std::min(until, std::chrono::steady_clock::now() + kTick);
+                if (watch_wake.wait_until(lock, until) != std::cv_status::timeout || !watch_armed) continue;
+                if (watch_deadline && std::chrono::steady_clock::now() >= deadline) {
                     expired = true;
                     watch_armed = false;
-                    JS_RequestInterruptCallback(context);
                 }
+                JS_RequestInterruptCallback(context);
             }
         });
     }
@@ -475,6 +529,7 @@ void ThreadEngine::disarm()
         std::lock_guard<std::mutex> guard(watch_lock);
         watch_armed = false;
         expired = false; // an interrupt the engine asks for later ends nothing
+        armed = nullptr;
     }
     watch_wake.notify_all();
 }
@@ -508,6 +563,17 @@ const char *keep_string(NqJsRealm *r, JS::UniqueChars chars)
     return p;
 }
 
+// A string as UTF-8 for native code; one longer than NqJS_MAXSTRING characters is refused with
+// an error of script.
+JS::UniqueChars encode_utf8(JSContext *cx, JS::HandleString s)
+{
+    if (JS_GetStringLength(s) > NqJS_MAXSTRING) {
+        JS_ReportErrorASCII(cx, "A text of more than %u characters is refused", (unsigned)NqJS_MAXSTRING);
+        return nullptr;
+    }
+    return JS_EncodeStringToUTF8(cx, s);
+}
+
 // Enters the realm for one call of the interface.
 struct Enter {
     JSContext *cx;
@@ -537,11 +603,16 @@ bool native_trampoline(JSContext *cx, unsigned argc, JS::Value *vp)
         return false;
     }
     args.rval().setUndefined();
+    if (r->ending) return false; // an evaluation being ended runs no native
     NqJsCall call;
     call.realm = r;
     call.args = &args;
     NqJsFrame frame(r);
     int ok = fn(r, &call);
+    if (r->ending) { // nothing the native reported may be caught
+        JS_ClearPendingException(cx);
+        return false;
+    }
     return ok != 0;
 }
 
@@ -613,6 +684,7 @@ bool class_constructor(JSContext *cx, unsigned argc, JS::Value *vp)
         JS_ReportErrorASCII(cx, "unknown class");
         return false;
     }
+    if (r->ending) return false;
     JS::RootedObject obj(cx, JS_NewObjectWithGivenProto(cx, clasp, proto));
     if (!obj) return false;
     args.rval().setObject(*obj);
@@ -622,7 +694,12 @@ bool class_constructor(JSContext *cx, unsigned argc, JS::Value *vp)
     call.args = &args;
     call.made = &obj;
     NqJsFrame frame(r);
-    if (!ac->def->constructor(r, &call)) return false;
+    const int made = ac->def->constructor(r, &call);
+    if (r->ending) {
+        JS_ClearPendingException(cx);
+        return false;
+    }
+    if (!made) return false;
     if (!args.rval().isObject()) args.rval().setObject(*obj);
     return true;
 }
@@ -636,7 +713,32 @@ JSObject *object_arg(NqJsRealm *r, NqJsVal v)
 } // namespace
 
 // ---- realms ----
-NqJsRealm *NqJsRealmNew(void *priv, int *why)
+namespace {
+
+// Deletes every own property of the global (the standard classes and values) whose name `keep`
+// does not list. The classes were set up already, so none of them is resolved again later.
+bool keep_only(JSContext *cx, JS::HandleObject global, const char *const *keep)
+{
+    JS::RootedIdVector ids(cx);
+    if (!js::GetPropertyKeys(cx, global, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &ids)) return false;
+    for (size_t i = 0; i < ids.length(); i++) {
+        JS::RootedId id(cx, ids[i]);
+        if (id.isString()) {
+            JS::RootedString name(cx, id.toString());
+            JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, name);
+            if (!chars) return false;
+            bool kept = false;
+            for (const char *const *k = keep; k && *k && !kept; k++) kept = strcmp(*k, chars.get()) == 0;
+            if (kept) continue;
+        }
+        JS::ObjectOpResult result;
+        if (!JS_DeletePropertyById(cx, global, id, result)) return false;
+        // A value the engine will not let go of (undefined, NaN, Infinity) stays: it names nothing.
+    }
+    return true;
+}
+
+NqJsRealm *new_realm(void *priv, int *why, bool bounded, const char *const *keep)
 {
     if (why) *why = NqJSE_NONE;
     ThreadEngine *e = thread_engine();
@@ -650,6 +752,7 @@ NqJsRealm *NqJsRealmNew(void *priv, int *why)
     r->priv = priv;
     r->thread = std::this_thread::get_id();
     JS::RealmOptions options;
+    if (bounded) options.creationOptions().setDefineSharedArrayBufferConstructor(false);
     JS::RootedObject global(cx, JS_NewGlobalObject(cx, &global_class, nullptr, JS::FireOnNewGlobalHook, options));
     if (!global) {
         JS_ClearPendingException(cx);
@@ -659,7 +762,7 @@ NqJsRealm *NqJsRealmNew(void *priv, int *why)
     {
         JSAutoRealm ar(cx, global);
         JS::SetRealmPrivate(JS::GetObjectRealmOrNull(global), r.get());
-        if (!JS::InitRealmStandardClasses(cx)) {
+        if (!JS::InitRealmStandardClasses(cx) || (bounded && !keep_only(cx, global, keep))) {
             JS_ClearPendingException(cx);
             JS::SetRealmPrivate(JS::GetObjectRealmOrNull(global), nullptr);
             if (why) *why = NqJSE_GLOBAL;
@@ -675,6 +778,15 @@ NqJsRealm *NqJsRealmNew(void *priv, int *why)
     }
     e->realms.push_back(r.get());
     return r.release();
+}
+
+} // namespace
+
+NqJsRealm *NqJsRealmNew(void *priv, int *why) { return new_realm(priv, why, false, nullptr); }
+
+NqJsRealm *NqJsRealmNewBounded(void *priv, const char *const *keep, int *why)
+{
+    return new_realm(priv, why, true, keep);
 }
 
 void NqJsRealmFree(NqJsRealm *r)
@@ -714,6 +826,44 @@ void NqJsRealmSetTimeLimit(NqJsRealm *r, double seconds)
 {
     if (r) r->time_limit = seconds > 0 && seconds < 1e9 ? seconds : 0;
 }
+
+void NqJsRealmSetMemoryLimit(NqJsRealm *r, size_t bytes)
+{
+    if (r) r->memory_limit = bytes;
+}
+
+size_t NqJsResidentMemory(void)
+{
+    FILE *f = fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long size = 0, resident = 0;
+    const int n = fscanf(f, "%lu %lu", &size, &resident);
+    fclose(f);
+    static const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
+    return n == 2 ? (size_t)resident * (size_t)page : 0;
+}
+
+void NqJsEndEvaluation(NqJsRealm *r, const char *text)
+{
+    if (!usable(r)) return;
+    Enter in(r);
+    JS_ClearPendingException(in.cx);
+    if (!r->ending) {
+        JS::AutoFilename file;
+        unsigned line = 0;
+        NqJsReport out{};
+        out.message = text ? text : "";
+        if (JS::DescribeScriptedCaller(in.cx, &file, &line)) {
+            out.filename = file.get();
+            out.lineno = line;
+        }
+        report_to(r, out);
+    }
+    r->ending = true;
+    r->end_asked = true;
+}
+
+int NqJsEnding(NqJsRealm *r) { return r && r->ending ? 1 : 0; }
 
 size_t NqJsRealmPendingJobs(NqJsRealm *r)
 {
@@ -768,14 +918,25 @@ int run_evaluation(NqJsRealm *r, Fn fn)
     const bool outer = r->depth == 0;
     if (outer) {
         r->interrupted = false;
-        if (r->time_limit > 0) e->arm(r->time_limit);
+        r->ending = false;
+        r->end_asked = false;
+        if (r->memory_limit) r->resident_start = NqJsResidentMemory();
+        if (r->time_limit > 0 || r->memory_limit) e->arm(r);
     }
     r->depth++;
     bool ok = fn(cx);
     if (!ok) report_pending(cx, r);
-    if (outer && !r->interrupted) e->queue.runJobs(cx);
+    if (outer && !r->interrupted && !r->ending) e->queue.runJobs(cx);
     r->depth--;
-    if (outer && r->time_limit > 0) e->disarm();
+    if (outer && (r->time_limit > 0 || r->memory_limit)) e->disarm();
+    if (outer) {
+        // An evaluation ended from outside fails, also when only one of its jobs was ended.
+        if (r->interrupted || r->ending) ok = false;
+        if (r->end_asked) e->queue.drop(r);
+        JS_ClearPendingException(cx);
+        r->ending = false;
+        r->end_asked = false;
+    }
     return ok ? 1 : 0;
 }
 
@@ -854,8 +1015,10 @@ NqJsVal NqJsDouble(NqJsRealm *r, double d) { return usable(r) ? push(r, JS::Doub
 NqJsVal NqJsString(NqJsRealm *r, const char *utf8)
 {
     if (!usable(r)) return NqJsVal{0};
+    const size_t length = utf8 ? strlen(utf8) : 0;
+    if (length > NqJS_MAXSTRING) return NqJsVal{0};
     Enter in(r);
-    JSString *s = JS_NewStringCopyUTF8Z(in.cx, JS::ConstUTF8CharsZ(utf8 ? utf8 : "", strlen(utf8 ? utf8 : "")));
+    JSString *s = JS_NewStringCopyUTF8Z(in.cx, JS::ConstUTF8CharsZ(utf8 ? utf8 : "", length));
     if (!s) {
         JS_ClearPendingException(in.cx);
         return NqJsVal{0};
@@ -922,7 +1085,7 @@ const char *NqJsToUTF8(NqJsRealm *r, NqJsVal v)
     JS::RootedValue value(in.cx, value_of(r, v));
     JS::RootedString s(in.cx, JS::ToString(in.cx, value));
     if (!s) return nullptr;
-    return keep_string(r, JS_EncodeStringToUTF8(in.cx, s));
+    return keep_string(r, encode_utf8(in.cx, s));
 }
 
 int32_t NqJsIntOf(NqJsRealm *r, NqJsVal v)
@@ -1239,7 +1402,7 @@ int NqJsConvertArguments(NqJsRealm *r, NqJsCall *call, const char *format, ...)
         }
         case 's': {
             JS::RootedString s(in.cx, JS::ToString(in.cx, value));
-            const char *text = s ? keep_string(r, JS_EncodeStringToUTF8(in.cx, s)) : nullptr;
+            const char *text = s ? keep_string(r, encode_utf8(in.cx, s)) : nullptr;
             if (!text)
                 ok = 0;
             else

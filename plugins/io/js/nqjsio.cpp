@@ -16,8 +16,11 @@
 #include "nqcode/nqfiler.h"
 #include "nqcode/nqimpexp.h"
 #include "nqlayer/nqlayerlist.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
+#include "oops/nqhold.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqprglng.h"
@@ -230,7 +233,28 @@ bool finish(JsIoData *d)
     return ok;
 }
 
-// Runs the opened file in the interpreter of this object (made on the first load).
+// Seconds a loaded scene script may run (NqJSIOCA_TimeLimit).
+double time_limit = NqJSIO_TIMELIMIT;
+
+// The primitive layer of the layer list's current layer: where a scene script puts its objects.
+NqOBJ *current_prims(NqOBJ *layers)
+{
+    NqOBJ *layer = NULL, *prims = NULL;
+    NqGetAttrs(layers, NqLAYLA_CurrentLayer, &layer, NqTAG_END);
+    if (layer) NqGetAttrs(layer, NqLAYA_Prims, &prims, NqTAG_END);
+    return prims && NqObjectIsOfKind(prims, NqCLID_OBJECTLAYER) > 0 ? prims : NULL;
+}
+
+NqULONG steps_closed(NqOBJ *prims)
+{
+    NqULONG n = 0;
+    NqGetAttrs(prims, NqOLAYA_UndoClosed, &n, NqTAG_END);
+    return n;
+}
+
+// Runs the opened file in the interpreter of this object (made on the first load). The script
+// runs under the scene's lock in one undo bracket: what a script that fails has changed is taken
+// back, so that the scene is as it was before the load.
 void *end_read(JsIoData *d)
 {
     close_file(&d->st.work);
@@ -240,20 +264,35 @@ void *end_read(JsIoData *d)
     NqGetAttrs(root, NqNORDA_LayerList, &layers, NqTAG_END);
     if (!layers) NqFAIL(NULL, "No model for loading JavaScript");
     if (!d->language) {
-        // The scene's folder bounds what the script may read; it may create the classes the
-        // exporter writes (and so their wrappers) and run for a limited time.
+        // The scene's folder bounds what the script may read; it may do what its export's lines
+        // do (the exporter's allow-list) and run for a limited time.
         std::string folder = d->full_name;
         folder.resize(folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/'));
         if (folder.empty()) folder = "/";
-        d->language = (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqPLA_Model, layers, NqJSA_SandboxFolder,
-                                              folder.c_str(), NqJSA_AllowedClasses, NqJSExportClasses(), NqTAG_END);
+        d->language =
+            (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqPLA_Model, layers, NqJSA_SandboxFolder, folder.c_str(),
+                                    NqJSA_AllowList, NqJSExportAllowList(), NqJSA_TimeLimit, &time_limit, NqTAG_END);
         if (!d->language) NqFAIL(NULL, "Cannot create JavaScript context");
         NqSendMsgA3(d->language, NqRM_REF, NULL, NULL, NULL);
         NqSendMsgA3(d->language, NqPLM_DEFINEVAR, NqIntToWord(NqTID_OBJECT), NULL, (void *)"LayerList");
         NqSendMsgA3(d->language, NqPLM_SETVAR, NqIntToWord(NqTID_OBJECT), (void *)"LayerList", layers);
     }
     const std::string command = "load(" + nqjstext::literal(d->full_name) + ");";
-    return NqSendMsgA3(d->language, NqPLM_INTERP, NULL, NULL, (void *)command.c_str());
+    NqOBJ *prims = current_prims(layers);
+    NqHeld held(prims);
+    if (prims) {
+        NqSendMsgA3(prims, NqOLAYM_LOCKEXCLUSIVE, NqIntToWord(1), NULL, NULL);
+        NqSendMsgA3(prims, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+    }
+    const NqULONG before = prims ? steps_closed(prims) : 0;
+    void *ran = NqSendMsgA3(d->language, NqPLM_INTERP, NULL, NULL, (void *)command.c_str());
+    if (prims && !held.deleted()) {
+        NqSendMsgA3(prims, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+        if (!ran && steps_closed(prims) != before) NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL);
+        NqSendMsgA3(prims, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    }
+    if (!ran) NqError("nqjsio: '%s' was not loaded; the scene is left as it was", d->name);
+    return ran;
 }
 
 void *jsio_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -349,6 +388,21 @@ void *jsio_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return d->mode == 1 ? end_read(d) : NULL;
     }
     case NqIECM_GETFILEEXTENSION: return (void *)NqJSIO_EXTENSION;
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: {
+        void *result = NULL;
+        for (NqTAG *state = (NqTAG *)p3, *t; (t = NqTagNext(&state)) != NULL;) {
+            if (t->ident == NqJSIOCA_TimeLimit) {
+                double *v = (double *)t->value;
+                if (method == NqRM_GETCLATTR && v) *v = time_limit;
+                if (method == NqRM_SETCLATTR && v && *v > 0 && *v <= NqJSIO_TIMELIMIT) time_limit = *v;
+                continue;
+            }
+            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
+        }
+        return result;
+    }
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&jsio_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

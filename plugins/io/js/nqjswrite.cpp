@@ -13,6 +13,9 @@
 
 #include "core/nqvector.h"
 #include "core/nqvector4.h"
+#include "nqlayer/nqlayerlist.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqcamobj.h"
 #include "nqobj/nqcube.h"
@@ -35,6 +38,7 @@
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "plugins/io/js/nqjsio.h"
+#include "plugins/pl/js/nqjs.h"
 #include "plugins/pl/js/nqjstext.h"
 
 namespace {
@@ -75,8 +79,13 @@ enum class Shape { SEP, SPHERE, LEVEL, CUBE };
 struct Line {
     Op op;
     const char *name;          // the attribute's script name
-    NqINT tag;                 // POLY: extra points beyond the count
+    NqINT tag;                 // POLY: the tag of the point after the row (0: none)
     const char *const *values; // ENUM: the constants by value, NULL-terminated
+    const char *comment;       // written after the line
+    constexpr Line(Op o, const char *n, NqINT t, const char *const *v, const char *c = nullptr)
+        : op(o), name(n), tag(t), values(v), comment(c)
+    {
+    }
 };
 
 struct ClassRow {
@@ -328,9 +337,9 @@ const Line rows_1557[] = {{Op::MAP, nullptr, 0, nullptr},
     {Op::END, nullptr, 0, nullptr}};
 const Line rows_1648[] = {{Op::POLY, nullptr, 0, nullptr},
     {Op::END, nullptr, 0, nullptr}};
-const Line rows_1654[] = {{Op::POLY, nullptr, 1, nullptr},
+const Line rows_1654[] = {{Op::POLY, nullptr, NqPOLYHEDRONA_Extrusion, nullptr},
     {Op::END, nullptr, 0, nullptr}};
-const Line rows_1658[] = {{Op::POLY, nullptr, 1, nullptr},
+const Line rows_1658[] = {{Op::POLY, nullptr, NqPOLYMIDA_Apex, nullptr},
     {Op::END, nullptr, 0, nullptr}};
 
 const ClassRow classes[] = {
@@ -371,6 +380,128 @@ const ClassRow classes[] = {
     {1658, "nqPolymid", "objects/nqpolymid.js", Shape::SEP, rows_1658}};
 
 // clang-format on
+
+// The lines of the blocks several classes share, and of the long blocks.
+const Line level_lines[] = {{Op::ENUM, "Boolean", NqLEVA_Boolean, level_booleans},
+                            {Op::ENUM, "Simulation", NqLEVA_Simulation, level_simulations},
+                            {Op::END, nullptr, 0, nullptr}};
+const Line light_lines[] = {{Op::DBL, "Intensity", NqLSA_Intensity, nullptr},
+                            {Op::DBL, "FalloffRadius", NqLSA_FalloffRadius, nullptr},
+                            {Op::ENUM, "Falloff", NqLSA_Falloff, falloffs},
+                            {Op::ENUM, "CastShadow", NqLSA_CastShadow, shadows},
+                            {Op::BOOL, "DiffuseOnly", NqLSA_DiffuseOnly, nullptr},
+                            {Op::BOOL, "VolumeLighting", NqLSA_VolumeLighting, nullptr},
+                            {Op::BOOL, "MaterialSensitive", NqLSA_MaterialSensitive, nullptr},
+                            {Op::INT, "MapResolution", NqLSA_MapResolution, nullptr, "Shadow map resolution"},
+                            {Op::END, nullptr, 0, nullptr}};
+// A mapping's source: one of its material, its effect, or its effect object with its class.
+const Line map_sources[] = {{Op::STR, "MaterialName", NqMAPA_MaterialName, nullptr, "material"},
+                            {Op::STR, "EffectName", NqMAPA_EffectName, nullptr, "particle effect"},
+                            {Op::STR, "EffectObject", NqMAPA_Name, nullptr, "effect object"},
+                            {Op::INT, "SourceBaseClid", NqMAPA_SourceBaseClid, nullptr, "type of the effect"},
+                            {Op::END, nullptr, 0, nullptr}};
+const Line map_lines[] = {{Op::VEC, "Translate", NqMAPA_Translate, nullptr, "Material space transformation"},
+                          {Op::VEC, "Scale", NqMAPA_Scale, nullptr},
+                          {Op::VEC, "Rotate", NqMAPA_Rotate, nullptr},
+                          {Op::VEC, "Skew", NqMAPA_Skew, nullptr},
+                          {Op::BOOL, "FiniteX", NqMAPA_FiniteX, nullptr},
+                          {Op::BOOL, "FiniteY", NqMAPA_FiniteY, nullptr},
+                          {Op::BOOL, "FiniteZ", NqMAPA_FiniteZ, nullptr},
+                          {Op::DBL, "Scope", NqMAPA_Scope, nullptr},
+                          {Op::DBL, "FadeX", NqMAPA_FadeX, nullptr},
+                          {Op::DBL, "FadeY", NqMAPA_FadeY, nullptr},
+                          {Op::DBL, "FadeZ", NqMAPA_FadeZ, nullptr},
+                          {Op::INT, "Priority", NqMAPA_Priority, nullptr},
+                          {Op::END, nullptr, 0, nullptr}};
+const Line camera_lines[] = {{Op::DBL, "Angle", NqCAMA_Angle, nullptr},
+                             {Op::DBL, "AspectRatio", NqCAMA_AspectRatio, nullptr},
+                             {Op::DBL, "FilmWidth", NqCAMA_FilmWidth, nullptr},
+                             {Op::DBL, "FilmHeight", NqCAMA_FilmHeight, nullptr},
+                             {Op::DBL, "FilmSensitivity", NqCAMA_FilmSensitivity, nullptr},
+                             {Op::BOOL, "DepthOfField", NqCAMA_DepthOfField, nullptr},
+                             {Op::DBL, "FocalLength", NqCAMA_FocalLength, nullptr},
+                             {Op::DBL, "Fstop", NqCAMA_Fstop, nullptr},
+                             {Op::DBL, "FocusingDistance", NqCAMA_FocusingDistance, nullptr},
+                             {Op::DBL, "SafeWidth", NqCAMA_SafeWidth, nullptr},
+                             {Op::DBL, "SafeHeight", NqCAMA_SafeHeight, nullptr},
+                             {Op::INT, "Projection", NqCAMA_Projection, nullptr},
+                             {Op::BOOL, "NoVertPersp", NqCAMA_NoVertPersp, nullptr},
+                             {Op::BOOL, "IsCurrent", NqCAMA_IsCurrent, nullptr},
+                             {Op::VEC, "Flash", NqCAMA_Flash, nullptr},
+                             {Op::STR, "LensFlare", NqCAMA_LensFlare, nullptr},
+                             {Op::END, nullptr, 0, nullptr}};
+const Line skeleton_lines[] = {{Op::INT, "JointCount", NqSKA_JointCount, nullptr},
+                               {Op::VEC, "ParentOffset", NqSKA_ParentOffset, nullptr},
+                               {Op::ENUM, "AngleSystem", NqSKA_AngleSystem, angle_systems},
+                               {Op::INT, "CurrentMap", NqSKA_CurrentMap, nullptr},
+                               {Op::BOOL, "UseMapVolume", NqSKA_UseMapVolume, nullptr},
+                               {Op::ENUM, "PreferredAnimMth", NqSKA_PreferredAnimMth, anim_methods},
+                               {Op::DBL, "MapRadius", NqSKA_MapRadius, nullptr},
+                               {Op::INT, "IKSampling", NqSKA_IKSampling, nullptr},
+                               {Op::INT, "IKDepth", NqSKA_IKDepth, nullptr},
+                               {Op::ENUM, "Type", NqSKA_Type, skeleton_types},
+                               {Op::INT, "ParentIndex", NqSKA_ParentIndex, nullptr},
+                               {Op::BOOL, "AttachOrientation", NqSKA_AttachOrientation, nullptr},
+                               {Op::BOOL, "AnimRootPos", NqSKA_AnimRootPos, nullptr},
+                               {Op::END, nullptr, 0, nullptr}};
+
+// ---- what the lines reach ----
+// A loaded scene may do what its lines do, no more (the allow-list of NqJSExportAllowList). A
+// line of the table reaches the SET of its attribute through the wrapper's setter (NqSet of the
+// tag with the op's type); the bulk lines of a block (points, knots, faces, the point after a
+// polygon's row) reach what these rows name, as the wrapper scripts send it when the last
+// element has come.
+constexpr NqTYPEID kNoType = (NqTYPEID)0;
+
+// What a method's p1, p2 and p3 may be (NqJSO_) and the class of an object among them.
+struct Params {
+    NqUBYTE what[3];
+    NqCLID clid[3];
+};
+
+struct Reach {
+    int kind; // NqJSG_SET or NqJSG_NATIVE
+    NqINT tag;
+    NqTYPEID type;
+    NqUWORD flags;
+};
+
+const Reach curve_reach[] = {{NqJSG_SET, NqNUA_Points, NqTID_VECTOR4, NqTNF_ARRAY},
+                             {NqJSG_SET, NqNUA_Knots, NqTID_FLOAT, NqTNF_ARRAY},
+                             {NqJSG_END, 0, kNoType, 0}};
+const Reach mesh_reach[] = {{NqJSG_SET, NqNUMA_Points, NqTID_VECTOR4, NqTNF_ARRAY},
+                            {NqJSG_SET, NqNUMA_KnotsU, NqTID_FLOAT, NqTNF_ARRAY},
+                            {NqJSG_SET, NqNUMA_KnotsV, NqTID_FLOAT, NqTNF_ARRAY},
+                            {NqJSG_END, 0, kNoType, 0}};
+const Reach part1_reach[] = {{NqJSG_SET, NqPAA_Count, NqTID_INTEGER, 0},
+                             {NqJSG_SET, NqPA1DA_Points, NqTID_VECTOR, NqTNF_ARRAY},
+                             {NqJSG_END, 0, kNoType, 0}};
+const Reach part2_reach[] = {{NqJSG_SET, NqPAA_Count, NqTID_INTEGER, 0},
+                             {NqJSG_SET, NqPA2DA_Axes, NqTID_VECTOR, NqTNF_ARRAY},
+                             {NqJSG_END, 0, kNoType, 0}};
+const Reach part3_reach[] = {{NqJSG_SET, NqPAA_Count, NqTID_INTEGER, 0},
+                             {NqJSG_SET, NqPA3DA_Particles, NqTID_VECTOR, NqTNF_ARRAY},
+                             {NqJSG_END, 0, kNoType, 0}};
+const Reach poly_reach[] = {{NqJSG_SET, NqPOLYGONA_Count, NqTID_INTEGER, 0},
+                            {NqJSG_SET, NqPOLYGONA_Points, NqTID_VECTOR, NqTNF_ARRAY},
+                            {NqJSG_END, 0, kNoType, 0}};
+const Reach triset_reach[] = {{NqJSG_SET, NqTRISA_Points, NqTID_VECTOR, NqTNF_ARRAY},
+                              {NqJSG_NATIVE, NqTRISA_Faces, kNoType, 0},
+                              {NqJSG_END, 0, kNoType, 0}};
+const Reach subdiv_reach[] = {{NqJSG_SET, NqSUBDIVA_Points, NqTID_VECTOR, NqTNF_ARRAY},
+                              {NqJSG_NATIVE, NqSUBDIVA_Faces, kNoType, 0},
+                              {NqJSG_END, 0, kNoType, 0}};
+const Reach camera_reach[] = {{NqJSG_SET, NqCAMA_Position, NqTID_VECTOR, 0},
+                              {NqJSG_SET, NqCAMA_Direction, NqTID_VECTOR, 0},
+                              {NqJSG_END, 0, kNoType, 0}};
+// Every object: its name, the parts of its matrix and the matrix itself.
+const Reach object_reach[] = {{NqJSG_SET, NqRA_Name, NqTID_STRING, 0},
+                              {NqJSG_SET, NqPRIMA_MatrixTranslate, NqTID_VECTOR, 0},
+                              {NqJSG_SET, NqPRIMA_MatrixScale, NqTID_VECTOR, 0},
+                              {NqJSG_SET, NqPRIMA_MatrixRotate, NqTID_VECTOR, 0},
+                              {NqJSG_SET, NqPRIMA_MatrixSkew, NqTID_VECTOR, 0},
+                              {NqJSG_SET, NqPRIMA_Matrix, NqTID_MATRIX, 0},
+                              {NqJSG_END, 0, kNoType, 0}};
 
 const ClassRow *row_of(NqCLID clid)
 {
@@ -447,12 +578,12 @@ int setter(NqJSEXPORT *st, const char *name, const std::string &value, const cha
     return text_line(st, std::string("obj.Set") + name + "(" + value + ");", comment);
 }
 
-int enum_line(NqJSEXPORT *st, const char *name, NqINT value, const char *const *table)
+int enum_line(NqJSEXPORT *st, const char *name, NqINT value, const char *const *table, const char *comment)
 {
     int n = 0;
     while (table[n]) n++;
     // A value outside the table is written as its number: nothing is lost.
-    return setter(st, name, value >= 0 && value < n ? std::string(table[value]) : std::to_string(value));
+    return setter(st, name, value >= 0 && value < n ? std::string(table[value]) : std::to_string(value), comment);
 }
 
 // One line of the table; 1 also when the object lacks the attribute (no line).
@@ -464,31 +595,38 @@ int attr_line(NqJSEXPORT *st, NqOBJ *obj, const Line &l)
         if (!get_vector(obj, l.tag, &v)) return 1;
         std::string s;
         append_vector(s, v);
-        return setter(st, l.name, s);
+        return setter(st, l.name, s, l.comment);
     }
     case Op::DBL: {
         double d;
-        return !get_double(obj, l.tag, &d) || setter(st, l.name, nqjstext::number(d));
+        return !get_double(obj, l.tag, &d) || setter(st, l.name, nqjstext::number(d), l.comment);
     }
     case Op::INT: {
         NqINT i;
-        return !get_int(obj, l.tag, &i) || setter(st, l.name, std::to_string(i));
+        return !get_int(obj, l.tag, &i) || setter(st, l.name, std::to_string(i), l.comment);
     }
     case Op::BOOL: {
         NqINT i;
-        return !get_int(obj, l.tag, &i) || setter(st, l.name, i ? "TRUE" : "FALSE");
+        return !get_int(obj, l.tag, &i) || setter(st, l.name, i ? "TRUE" : "FALSE", l.comment);
     }
     case Op::ENUM: {
         NqINT i;
-        return !get_int(obj, l.tag, &i) || enum_line(st, l.name, i, l.values);
+        return !get_int(obj, l.tag, &i) || enum_line(st, l.name, i, l.values, l.comment);
     }
     case Op::STR: {
         char *s = nullptr;
         NqGetAttrs(obj, l.tag, &s, NqTAG_END);
-        return !s || setter(st, l.name, nqjstext::literal(s));
+        return !s || setter(st, l.name, nqjstext::literal(s), l.comment);
     }
     default: return 1;
     }
+}
+
+int attr_lines(NqJSEXPORT *st, NqOBJ *obj, const Line *lines)
+{
+    for (const Line *l = lines; l->op != Op::END; l++)
+        if (!attr_line(st, obj, *l)) return 0;
+    return 1;
 }
 
 // ---- blocks ----
@@ -569,7 +707,7 @@ int particle_block(NqJSEXPORT *st, NqOBJ *obj, int kind)
     return 1;
 }
 
-int poly_block(NqJSEXPORT *st, NqOBJ *obj, int extra)
+int poly_block(NqJSEXPORT *st, NqOBJ *obj, NqINT extra)
 {
     NqINT count = 0;
     NqGetAttrs(obj, NqPOLYGONA_Count, &count, NqTAG_END);
@@ -582,10 +720,9 @@ int poly_block(NqJSEXPORT *st, NqOBJ *obj, int extra)
     }
     if (!p || !extra) return 1;
     // The point after the row: where a polyhedron's point 0 is swept to, a polymid's apex. The
-    // object keeps it as an attribute of its own, not in the row.
+    // object keeps it as an attribute of its own (the row's tag), not in the row.
     NqVECTOR more = p[0];
-    NqGetAttrs(obj, NqObjectIsOfKind(obj, NqCLID_POLYHEDRON) == 1 ? NqPOLYHEDRONA_Extrusion : NqPOLYMIDA_Apex, &more,
-               NqTAG_END);
+    NqGetAttrs(obj, extra, &more, NqTAG_END);
     std::string s = "obj.SETPOINTLOCAL(" + std::to_string(count) + ", ";
     append_vector(s, more);
     return text_line(st, s + ");");
@@ -666,50 +803,10 @@ int camera_block(NqJSEXPORT *st, NqOBJ *obj)
         append_vector(s, dir);
         if (!text_line(st, s + ");")) return 0;
     }
-    static const Line lines[] = {
-        {Op::DBL, "Angle", NqCAMA_Angle, nullptr},
-        {Op::DBL, "AspectRatio", NqCAMA_AspectRatio, nullptr},
-        {Op::DBL, "FilmWidth", NqCAMA_FilmWidth, nullptr},
-        {Op::DBL, "FilmHeight", NqCAMA_FilmHeight, nullptr},
-        {Op::DBL, "FilmSensitivity", NqCAMA_FilmSensitivity, nullptr},
-        {Op::BOOL, "DepthOfField", NqCAMA_DepthOfField, nullptr},
-        {Op::DBL, "FocalLength", NqCAMA_FocalLength, nullptr},
-        {Op::DBL, "Fstop", NqCAMA_Fstop, nullptr},
-        {Op::DBL, "FocusingDistance", NqCAMA_FocusingDistance, nullptr},
-        {Op::DBL, "SafeWidth", NqCAMA_SafeWidth, nullptr},
-        {Op::DBL, "SafeHeight", NqCAMA_SafeHeight, nullptr},
-        {Op::INT, "Projection", NqCAMA_Projection, nullptr},
-        {Op::BOOL, "NoVertPersp", NqCAMA_NoVertPersp, nullptr},
-        {Op::BOOL, "IsCurrent", NqCAMA_IsCurrent, nullptr},
-        {Op::VEC, "Flash", NqCAMA_Flash, nullptr},
-        {Op::STR, "LensFlare", NqCAMA_LensFlare, nullptr},
-    };
-    for (const Line &l : lines)
-        if (!attr_line(st, obj, l)) return 0;
-    return 1;
+    return attr_lines(st, obj, camera_lines);
 }
 
-int skeleton_block(NqJSEXPORT *st, NqOBJ *obj)
-{
-    static const Line lines[] = {
-        {Op::INT, "JointCount", NqSKA_JointCount, nullptr},
-        {Op::VEC, "ParentOffset", NqSKA_ParentOffset, nullptr},
-        {Op::ENUM, "AngleSystem", NqSKA_AngleSystem, angle_systems},
-        {Op::INT, "CurrentMap", NqSKA_CurrentMap, nullptr},
-        {Op::BOOL, "UseMapVolume", NqSKA_UseMapVolume, nullptr},
-        {Op::ENUM, "PreferredAnimMth", NqSKA_PreferredAnimMth, anim_methods},
-        {Op::DBL, "MapRadius", NqSKA_MapRadius, nullptr},
-        {Op::INT, "IKSampling", NqSKA_IKSampling, nullptr},
-        {Op::INT, "IKDepth", NqSKA_IKDepth, nullptr},
-        {Op::ENUM, "Type", NqSKA_Type, skeleton_types},
-        {Op::INT, "ParentIndex", NqSKA_ParentIndex, nullptr},
-        {Op::BOOL, "AttachOrientation", NqSKA_AttachOrientation, nullptr},
-        {Op::BOOL, "AnimRootPos", NqSKA_AnimRootPos, nullptr},
-    };
-    for (const Line &l : lines)
-        if (!attr_line(st, obj, l)) return 0;
-    return 1;
-}
+int skeleton_block(NqJSEXPORT *st, NqOBJ *obj) { return attr_lines(st, obj, skeleton_lines); }
 
 int block_line(NqJSEXPORT *st, NqOBJ *obj, const Line &l)
 {
@@ -722,7 +819,7 @@ int block_line(NqJSEXPORT *st, NqOBJ *obj, const Line &l)
     case Op::PART1: return particle_block(st, obj, 1);
     case Op::PART2: return particle_block(st, obj, 2);
     case Op::PART3: return particle_block(st, obj, 3);
-    case Op::POLY: return poly_block(st, obj, (int)l.tag);
+    case Op::POLY: return poly_block(st, obj, l.tag);
     case Op::TRISET: return triset_block(st, obj);
     case Op::SUBDIV: return subdiv_block(st, obj);
     case Op::CAMERA: return camera_block(st, obj);
@@ -841,69 +938,42 @@ int nqputs_prim(NqJSEXPORT *st, NqOBJ *obj)
         append_vector(s, v);
         if (!setter(st, names[i], s)) return 0;
     }
-    return 1;
+    // The parts give the matrix back only within rounding (a rotation, a mirror): the matrix
+    // itself follows, so that a load has the same bits and a second export writes the same file.
+    NqFLOAT(*m)[4] = nullptr;
+    NqGetAttrs(obj, NqPRIMA_Matrix, &m, NqTAG_END);
+    static const NqFLOAT identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    if (!m || !memcmp(m, identity, sizeof identity)) return 1; // bit for bit: -0 is written
+    std::string s = "[";
+    append_numbers(s, &m[0][0], 16);
+    return setter(st, "Matrix", s + "]");
 }
 
 int nqputs_level(NqJSEXPORT *st, NqOBJ *obj)
 {
     // A class without them (not every class with level lines is a level) writes none.
-    NqINT boolean, simulation;
     if (!NqObjectIsOfKind(obj, NqCLID_LEVEL)) return 1;
-    return (!get_int(obj, NqLEVA_Boolean, &boolean) || enum_line(st, "Boolean", boolean, level_booleans)) &&
-           (!get_int(obj, NqLEVA_Simulation, &simulation) ||
-            enum_line(st, "Simulation", simulation, level_simulations));
+    return attr_lines(st, obj, level_lines);
 }
 
-int nqputs_light(NqJSEXPORT *st, NqOBJ *obj)
-{
-    static const Line lines[] = {
-        {Op::DBL, "Intensity", NqLSA_Intensity, nullptr},
-        {Op::DBL, "FalloffRadius", NqLSA_FalloffRadius, nullptr},
-        {Op::ENUM, "Falloff", NqLSA_Falloff, falloffs},
-        {Op::ENUM, "CastShadow", NqLSA_CastShadow, shadows},
-        {Op::BOOL, "DiffuseOnly", NqLSA_DiffuseOnly, nullptr},
-        {Op::BOOL, "VolumeLighting", NqLSA_VolumeLighting, nullptr},
-        {Op::BOOL, "MaterialSensitive", NqLSA_MaterialSensitive, nullptr},
-    };
-    for (const Line &l : lines)
-        if (!attr_line(st, obj, l)) return 0;
-    NqINT resolution;
-    return !get_int(obj, NqLSA_MapResolution, &resolution) ||
-           setter(st, "MapResolution", std::to_string(resolution), "Shadow map resolution");
-}
+int nqputs_light(NqJSEXPORT *st, NqOBJ *obj) { return attr_lines(st, obj, light_lines); }
 
 int nqputs_map(NqJSEXPORT *st, NqOBJ *obj)
 {
     char *material = nullptr, *effect = nullptr, *name = nullptr;
     NqGetAttrs(obj, NqMAPA_MaterialName, &material, NqMAPA_EffectName, &effect, NqMAPA_Name, &name, NqTAG_END);
     if (material && *material) {
-        if (!setter(st, "MaterialName", nqjstext::literal(material), "material")) return 0;
+        if (!attr_line(st, obj, map_sources[0])) return 0;
     } else if (effect && *effect) {
-        if (!setter(st, "EffectName", nqjstext::literal(effect), "particle effect")) return 0;
+        if (!attr_line(st, obj, map_sources[1])) return 0;
     } else { // the effect object's name has a setter of its own: "SetName" names the mapping
         NqINT base = 0;
         NqGetAttrs(obj, NqMAPA_SourceBaseClid, &base, NqTAG_END);
-        if (!setter(st, "EffectObject", nqjstext::literal(name ? name : ""), "effect object") ||
-            !setter(st, "SourceBaseClid", std::to_string(base), "type of the effect"))
+        if (!setter(st, map_sources[2].name, nqjstext::literal(name ? name : ""), map_sources[2].comment) ||
+            !setter(st, map_sources[3].name, std::to_string(base), map_sources[3].comment))
             return 0;
     }
-    static const Line lines[] = {
-        {Op::VEC, "Scale", NqMAPA_Scale, nullptr},       {Op::VEC, "Rotate", NqMAPA_Rotate, nullptr},
-        {Op::VEC, "Skew", NqMAPA_Skew, nullptr},         {Op::BOOL, "FiniteX", NqMAPA_FiniteX, nullptr},
-        {Op::BOOL, "FiniteY", NqMAPA_FiniteY, nullptr},  {Op::BOOL, "FiniteZ", NqMAPA_FiniteZ, nullptr},
-        {Op::DBL, "Scope", NqMAPA_Scope, nullptr},       {Op::DBL, "FadeX", NqMAPA_FadeX, nullptr},
-        {Op::DBL, "FadeY", NqMAPA_FadeY, nullptr},       {Op::DBL, "FadeZ", NqMAPA_FadeZ, nullptr},
-        {Op::INT, "Priority", NqMAPA_Priority, nullptr},
-    };
-    NqVECTOR t;
-    if (get_vector(obj, NqMAPA_Translate, &t)) {
-        std::string s;
-        append_vector(s, t);
-        if (!setter(st, "Translate", s, "Material space transformation")) return 0;
-    }
-    for (const Line &l : lines)
-        if (!attr_line(st, obj, l)) return 0;
-    return 1;
+    return attr_lines(st, obj, map_lines);
 }
 
 int NqWriteObjects(NqCLASS *, NqJSEXPORT *st, NqOBJ *obj)
@@ -938,14 +1008,107 @@ int NqJSExportClass(NqCLID clid, const char **script_class, const char **wrapper
     return 1;
 }
 
-const NqCLID *NqJSExportClasses(void)
+namespace {
+
+NqTYPEID type_of(Op op)
 {
-    static std::vector<NqCLID> ids;
-    if (ids.empty()) {
-        for (const ClassRow &c : classes) ids.push_back(c.clid);
-        ids.push_back(0);
+    switch (op) {
+    case Op::VEC: return NqTID_VECTOR;
+    case Op::DBL: return NqTID_FLOAT;
+    case Op::INT: return NqTID_INTEGER;
+    case Op::BOOL: return NqTID_BOOLEAN;
+    case Op::ENUM: return NqTID_ENUM;
+    case Op::STR: return NqTID_STRING;
+    default: return kNoType;
     }
-    return ids.data();
+}
+
+// What the bulk lines of a block reach (NULL: nothing beyond its lines).
+const Reach *reach_of(Op op)
+{
+    switch (op) {
+    case Op::CURVE: return curve_reach;
+    case Op::MESH: return mesh_reach;
+    case Op::PART1: return part1_reach;
+    case Op::PART2: return part2_reach;
+    case Op::PART3: return part3_reach;
+    case Op::POLY: return poly_reach;
+    case Op::TRISET: return triset_reach;
+    case Op::SUBDIV: return subdiv_reach;
+    case Op::CAMERA: return camera_reach;
+    default: return nullptr;
+    }
+}
+
+// The lines a block writes through the table's own rows.
+const Line *lines_of(Op op)
+{
+    switch (op) {
+    case Op::LEVEL: return level_lines;
+    case Op::LIGHT: return light_lines;
+    case Op::CAMERA: return camera_lines;
+    case Op::SKELETON: return skeleton_lines;
+    default: return nullptr;
+    }
+}
+
+struct AllowList {
+    std::vector<NqJSGRANT> rows;
+    void add(int kind, NqUBYTE target, NqCLID clid, NqINT id, NqTYPEID type = kNoType, NqUWORD flags = 0,
+             Params params = {})
+    {
+        NqJSGRANT g = NqJSGrantRow(kind, target, clid, id, type, flags);
+        for (int i = 0; i < 3; i++) {
+            g.param[i] = params.what[i];
+            g.param_class[i] = params.clid[i];
+        }
+        rows.push_back(g);
+    }
+    void lines(NqCLID clid, const Line *l)
+    {
+        for (; l && l->op != Op::END; l++) {
+            if (type_of(l->op)) add(NqJSG_SET, NqJSO_MADE, clid, l->tag, type_of(l->op));
+            lines(clid, lines_of(l->op));
+            for (const Reach *r = reach_of(l->op); r && r->kind != NqJSG_END; r++)
+                add(r->kind, NqJSO_MADE, clid, r->tag, r->type, r->flags);
+            if (l->op == Op::POLY && l->tag) add(NqJSG_SET, NqJSO_MADE, clid, l->tag, NqTID_VECTOR);
+            if (l->op == Op::MAP) { // the source it names and the mapping's own lines
+                lines(clid, map_sources);
+                lines(clid, map_lines);
+            }
+        }
+    }
+};
+
+} // namespace
+
+const NqJSGRANT *NqJSExportAllowList(void)
+{
+    static const std::vector<NqJSGRANT> table = [] {
+        AllowList a;
+        for (const ClassRow &c : classes) {
+            a.add(NqJSG_CREATE, NqJSO_MADE, c.clid, (NqINT)c.clid);
+            for (const Reach *r = object_reach; r->kind != NqJSG_END; r++)
+                a.add(r->kind, NqJSO_MADE, c.clid, r->tag, r->type, r->flags);
+            a.lines(c.clid, c.lines);
+        }
+        // "obj.SetParent(parentN)": the object goes into a level the scene made.
+        a.add(NqJSG_METHOD, NqJSO_MADE, NqCLID_LEVEL, NqLEVM_ADDTAIL, kNoType, 0,
+              Params{{NqJSO_NONE, NqJSO_NONE, NqJSO_MADE}, {0, 0, 0}});
+        // The header's layer calls and "primLayer.ADD(root)": the current layer of the layer list,
+        // its primitive layer, the scene root under which the root object goes (or the layer's
+        // top without a root).
+        a.add(NqJSG_GET, NqJSO_LIVE, NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, NqTID_OBJECT);
+        a.add(NqJSG_GET, NqJSO_LIVE, NqCLID_LAYER, NqLAYA_Prims, NqTID_OBJECT);
+        a.add(NqJSG_GET, NqJSO_LIVE, NqCLID_PRIMLAYER, NqPLAYA_Root, NqTID_OBJECT);
+        a.add(NqJSG_METHOD, NqJSO_LIVE, NqCLID_PRIMLAYER, NqPLAYM_INSERTTO, kNoType, 0,
+              Params{{NqJSO_LIVE, NqJSO_NONE, NqJSO_MADE}, {NqCLID_LEVEL, 0, 0}});
+        a.add(NqJSG_METHOD, NqJSO_LIVE, NqCLID_OBJECTLAYER, NqOLAYM_INSERT, kNoType, 0,
+              Params{{NqJSO_NONE, NqJSO_NONE, NqJSO_MADE}, {0, 0, 0}});
+        a.add(NqJSG_END, 0, 0, 0);
+        return a.rows;
+    }();
+    return table.data();
 }
 
 int NqJSBeginLevel(NqJSEXPORT *st, NqOBJ *level)

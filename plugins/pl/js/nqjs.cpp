@@ -371,11 +371,39 @@ void report_text(NqOBJ *obj, const char *message)
     error_reporter(obj, &report);
 }
 
-// 0 when every '(' ')', '[' ']' and '{' '}' of the text pairs up (strings and comments count).
+// Whether every '(' ')', '[' ']' and '{' '}' of the text pairs up. Brackets inside string
+// literals ('...', "..." and `...`, with their backslash escapes) do not count, so that a
+// command naming a file such as "take (2.js" runs; those in comments do (a quote there starts
+// no literal).
 bool brackets_balanced(const char *s)
 {
     long round = 0, square = 0, curly = 0;
-    for (; *s; s++) switch (*s) {
+    char quote = 0;
+    enum { CODE, LINE, BLOCK } where = CODE;
+    for (; *s; s++) {
+        if (quote) {
+            if (*s == '\\' && s[1])
+                s++;
+            else if (*s == quote)
+                quote = 0;
+            continue;
+        }
+        if (where == CODE && *s == '/' && (s[1] == '/' || s[1] == '*')) {
+            where = s[1] == '/' ? LINE : BLOCK;
+            s++;
+            continue;
+        }
+        if ((where == LINE && *s == '\n') || (where == BLOCK && *s == '*' && s[1] == '/')) {
+            if (where == BLOCK) s++;
+            where = CODE;
+            continue;
+        }
+        switch (*s) {
+        case '\'':
+        case '"':
+        case '`':
+            if (where == CODE) quote = *s;
+            break;
         case '(': round++; break;
         case ')': round--; break;
         case '[': square++; break;
@@ -384,6 +412,7 @@ bool brackets_balanced(const char *s)
         case '}': curly--; break;
         default: break;
         }
+    }
     return round == 0 && square == 0 && curly == 0;
 }
 
@@ -735,7 +764,8 @@ void model_variables(NqOBJ *obj, NqJSIDATA *d, NqOBJ *model)
     if (!d->realm) return;
     NqSendMsgA3(obj, NqPLM_SETVAR, NqIntToWord(NqTID_OBJECT), (void *)"_nqmodel", model);
     NqAPP *app = js_reg.app;
-    NqOBJ *gui = model && app ? app->window : NULL;
+    // A scene script has no part in the application's windows.
+    NqOBJ *gui = model && app && !d->sandbox ? app->window : NULL;
     NqSendMsgA3(obj, NqPLM_SETVAR, NqIntToWord(NqTID_OBJECT), (void *)"_nqgui", gui);
 }
 
@@ -756,7 +786,7 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != NULL) {
         if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
-        if (t->ident == NqJSA_SandboxFolder || t->ident == NqJSA_AllowedClasses) continue; // creation only
+        if (t->ident == NqJSA_SandboxFolder || t->ident == NqJSA_AllowList) continue; // creation only
         if (t->ident == NqJSA_TimeLimit) {
             // A restricted object's limit may only get shorter.
             const double *v = (const double *)t->value;
@@ -836,7 +866,11 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqNewList(&d->attached);
     NqNewList(&d->includes);
     int why = NqJSE_NONE;
-    d->realm = NqJsRealmNew(created, &why);
+    // A restricted interpreter's global keeps of the engine's names only those scene scripts and
+    // the wrapper scripts use.
+    static const char *const scene_names[] = {"Array", "String", "undefined", "NaN", "Infinity", NULL};
+    const bool restricted = p3 && NqTagFind(NqJSA_SandboxFolder, (NqTAG *)p3);
+    d->realm = restricted ? NqJsRealmNewBounded(created, scene_names, &why) : NqJsRealmNew(created, &why);
     if (!d->realm) {
         NqErrPos("nqjs", __LINE__);
         Nq_Error("%s", text(why == NqJSE_GLOBAL ? TXT_ERRINITCONTEXT : TXT_ERRINITRUNTIME));
@@ -853,14 +887,15 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         return NULL;
     }
     if (d->time_limit > 0) NqJsRealmSetTimeLimit(d->realm, d->time_limit);
-    if (!nqjs_define_globals(d->realm) || !nqjs_define_god(d->realm) || !nqjs_define_vectors(d->realm) ||
-        !nqjs_define_value_classes(d->realm)) {
+    if (d->sandbox) NqJsRealmSetMemoryLimit(d->realm, NqJS_RESTRICTEDMEMORY);
+    if (!nqjs_define_globals(d->realm, d->sandbox != NULL) || !nqjs_define_god(d->realm) ||
+        !nqjs_define_vectors(d->realm) || !nqjs_define_value_classes(d->realm, d->sandbox != NULL)) {
         NqErrPos("nqjs", __LINE__);
         Nq_Error("%s", text(TXT_ERRINITCLASSES));
         NqObjectDelete(created);
         return NULL;
     }
-    {
+    if (!d->sandbox) { // the plug-ins' classes are no part of a scene script's world
         NqJsFrame frame(d->realm);
         NqJsVal global = NqJsGlobal(d->realm);
         for (int i = 0; i < constructor_count; i++) constructors[i](created, d->realm, global);

@@ -10,7 +10,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
+#include "oops/nqhold.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqprglng.h"
@@ -65,24 +66,18 @@ bool is_class_object(NqOBJ *obj) { return obj && (NqOBJ *)NqClassFind(((NqOBJECT
 
 // ---- checked words ----
 
-// Under checked words a script number becomes a message word only when it cannot address memory
-// the conversion did not make: a live object, or a 32-bit integer that lies below the lowest
-// address the system maps or on no mapped page at all.
-bool address_is_mapped(uintptr_t addr)
-{
-    static const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
-    if (addr < 65536) return false;
-    unsigned char vec;
-    void *start = (void *)(addr & ~(uintptr_t)(page - 1));
-    return mincore(start, (size_t)page, &vec) == 0; // ENOMEM: no page there
-}
+// Under checked words a script number becomes a message word only when it names no memory the
+// conversion did not make: a live object, an integer below the lowest address the system maps
+// (the first 64 KiB) or a negative one (the kernel's half). A number on a page no one mapped
+// counts as an address too: whoever takes the word as a pointer would follow it.
+constexpr uintptr_t kLowestMapped = 65536;
 
 bool checked_number(NqJsRealm *r, NqJsVal v, void *word)
 {
     const int kind = NqJsTypeOf(r, v);
     if (kind != NqJS_INT) return true; // doubles, strings, value objects: words the conversion made
     if (NqObjectIsLive(word)) return true;
-    return !address_is_mapped((uintptr_t)word);
+    return (uintptr_t)word < kLowestMapped || (intptr_t)word < 0;
 }
 
 bool checked(NqJsRealm *r)
@@ -93,63 +88,67 @@ bool checked(NqJsRealm *r)
 
 // ---- load and include ----
 
-// The first existing, non-empty file among the candidates of a name: the name itself when it is
-// absolute, else under the home directory, then under each element of the include path.
-bool file_found(const char *path)
+// Why a file cannot be run as a script: "" when it can (a regular, non-empty file of at most
+// NqJS_MAXSCRIPTFILE bytes; nothing else is read).
+std::string unusable(const char *path)
 {
-    NqFILESTATUS st;
-    memset(&st, 0, sizeof st);
-    return NqIsRegularFile(path) && NqSendClassMsgA3(NqCLID_FILE, NqFCM_GETSTATUS, (void *)path, NULL, &st) &&
-           st.size != 0;
+    struct stat st;
+    if (stat(path, &st) != 0) return "no such file";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (st.st_size == 0) return "the file is empty";
+    if ((unsigned long long)st.st_size > NqJS_MAXSCRIPTFILE) return "the file is larger than 256 MiB";
+    return "";
 }
-
-// The largest script file run.
-constexpr size_t kMaxScriptBytes = size_t(64) << 20;
 
 // Runs a script file, read through the kernel's read path (regular files only).
 int evaluate_file(NqJsRealm *r, const char *path)
 {
     size_t size = 0;
-    char *text = (char *)NqReadFileWhole(path, kMaxScriptBytes, &size);
+    char *text = (char *)NqReadFileWhole(path, NqJS_MAXSCRIPTFILE, &size);
     if (!text) return 0;
     const int ok = NqJsEvaluate(r, text, size, path, 1, NULL);
     NqFreeMem(text, size + 1);
     return ok;
 }
 
-bool find_script(const char *name, std::string *found, std::string *last)
+// The first file among the candidates of a name that can be run: the name itself when it is
+// absolute (and nothing else), else under the home directory, then under each element of the
+// include path. Without one, why: the reason of the first candidate that exists, else that
+// there is none.
+bool find_script(const char *name, std::string *found, std::string *why)
 {
-    char buf[NqAPP_FILENAME_SIZE];
-    NqAPP *app = NqApplicationContext;
     if (NqIsAbsolutePath((char *)name)) {
-        *last = name;
-        if (file_found(name)) {
-            *found = name;
-            return true;
-        }
-    } else if (app) {
+        *why = unusable(name);
+        if (!why->empty()) return false;
+        *found = name;
+        return true;
+    }
+    NqAPP *app = NqApplicationContext;
+    why->clear();
+    auto candidate = [&](const char *dir) {
+        char buf[NqAPP_FILENAME_SIZE];
         buf[0] = '\0';
-        NqAppConfigFileName(app, buf, (char *)"", (char *)name);
-        *last = buf;
-        if (buf[0] && file_found(buf)) {
+        NqAppConfigFileName(app, buf, (char *)dir, (char *)name);
+        if (!buf[0]) return false;
+        const std::string reason = unusable(buf);
+        if (reason.empty()) {
             *found = buf;
             return true;
         }
+        if (why->empty() && reason != "no such file") *why = reason;
+        return false;
+    };
+    if (!app) {
+        *why = "no application";
+        return false;
     }
+    if (candidate("")) return true;
     std::string paths = nqjs_include_path();
     char *rest = paths.empty() ? NULL : &paths[0];
     char dir[NqJS_INCLUDEPATHSIZE];
-    while (app && rest && NqGetNextPath(dir, &rest)) {
-        if (!dir[0]) continue;
-        buf[0] = '\0';
-        NqAppConfigFileName(app, buf, dir, (char *)name);
-        if (!buf[0]) continue;
-        *last = buf;
-        if (file_found(buf)) {
-            *found = buf;
-            return true;
-        }
-    }
+    while (rest && NqGetNextPath(dir, &rest))
+        if (dir[0] && candidate(dir)) return true;
+    if (why->empty()) *why = "no such file in the home folder or the include path";
     return false;
 }
 
@@ -166,20 +165,21 @@ std::string include_guard(const std::string &path)
 int run_file(NqJsRealm *r, NqJsCall *call, bool once)
 {
     NqOBJ *lang = language(r);
-    std::string found, last;
-    const char *arg = NULL;
+    std::string found, why;
+    const char *arg = NULL, *last = "";
     for (unsigned i = 0; i < NqJsArgc(call); i++) {
         const char *name = NqJsToUTF8(r, NqJsArg(call, i));
         if (!name) return fail(r, kStringExpected);
-        if (find_script(name, &found, &last)) {
+        last = name;
+        if (find_script(name, &found, &why)) {
             arg = name;
             break;
         }
     }
-    if (!arg) {
-        char text[NqJS_ERRORSIZE];
-        snprintf(text, sizeof text, "Cannot load file '%s'", last.c_str());
-        return fail(r, text);
+    if (!arg) { // the name as the script gave it, and why it cannot be run
+        std::string text = std::string("Cannot load file '") + last + "'";
+        if (!why.empty()) text += ": " + why;
+        return fail(r, text.c_str());
     }
     std::string guard;
     if (once) {
@@ -341,7 +341,9 @@ int send_message(NqJsRealm *r, NqJsCall *call, Form f, int fixed_method, NqOBJ *
         }
     }
     if (method == NqRM_CREATE && !is_class_object(target)) return fail(r, kIllegal);
-    if (has_method && (f.ext ? !nqjs_may_send(r, target, 0) : !nqjs_may_send(r, target, method))) return 0;
+    // A restricted script sends only what its allow-list grants (NqNew's creation was checked).
+    if (f.ext && !nqjs_may_call_extension(r, target, emethod)) return 0;
+    if (!f.ext && method != NqRM_CREATE && !nqjs_may_call(r, target, method)) return 0;
     // A registered method handler answers the message itself.
     if (!f.ext) {
         NqJSMETHODHANDLER handler = nqjs_method_handler(method);
@@ -409,6 +411,7 @@ int send_message(NqJsRealm *r, NqJsCall *call, Form f, int fixed_method, NqOBJ *
             }
         }
     }
+    if (!f.ext && method != NqRM_CREATE && !nqjs_may_pass(r, target, method, p)) return 0;
     void *res;
     if (f.ext) {
         res = NqSendEMsgA3(target, (char *)emethod, p[0], p[1], p[2]);
@@ -434,19 +437,27 @@ int js_new(NqJsRealm *r, NqJsCall *call)
     if (NqJsArgc(call) < 1 || !int_arg(r, NqJsArg(call, 0), &clid)) return fail(r, kIllegal);
     NqCLASS *cl = clid >= 0 ? NqClassFind((NqCLID)clid) : NULL;
     if (!cl) return fail(r, "Class not registered");
-    if (!nqjs_may_create(r, (NqCLID)clid)) return 0;
+    if (!nqjs_may_create(r, (NqCLID)clid, NqJsArgc(call) > 1 && NqJsTypeOf(r, NqJsArg(call, 1)) != NqJS_UNDEFINED))
+        return 0;
     return send_message(r, call, Form{0, false, false, false}, NqRM_CREATE, (NqOBJ *)cl);
 }
 
+// The object is deleted once: the language object's records of it (which may hold its last
+// reference) go while it is held, so that the deletion and its answer reach a live object
+// however the records let go, and its memory goes when the hold ends.
 int js_dispose(NqJsRealm *r, NqJsCall *call)
 {
     if (NqJsArgc(call) != 1) return fail(r, kWrongCount);
-    if (nqjs_restricted(r)) return fail(r, "This script may not delete objects");
     NqOBJ *obj = jsval_to_nqobj(r, NqJsArg(call, 0));
     if (!obj) return fail(r, "No object");
-    // The language object's records of the object go first: they hold references.
-    nqjs_drop_records(language(r), obj);
-    NqJsSetResult(call, word_value(r, NqSendMsgA3(obj, NqRM_DELETE, NULL, NULL, NULL)));
+    if (!nqjs_may_call(r, obj, NqRM_DELETE)) return 0;
+    void *res = NULL;
+    {
+        NqHeld held(obj);
+        nqjs_drop_records(language(r), obj);
+        if (!held.deleted()) res = NqSendMsgA3(obj, NqRM_DELETE, NULL, NULL, NULL);
+    }
+    NqJsSetResult(call, word_value(r, res));
     return 1;
 }
 
@@ -535,11 +546,32 @@ int array_write(NqJsRealm *r, NqJsCall *call, NqOBJ *obj, int32_t tag, int32_t i
     return set(block);
 }
 
+// The script's type and flags for an attribute against those its class describes: a script that
+// disagrees is refused in every interpreter, since the value would be read or written as the
+// script chose, not as the object keeps it. Without a descriptor the script's type stands (a
+// restricted script's was checked against its allow-list).
+bool type_agrees(NqJsRealm *r, NqOBJ *obj, int32_t tag, int32_t type, int32_t flags, bool reading)
+{
+    NqTAGNAME d;
+    memset(&d, 0, sizeof d);
+    if (!NqSendMsgA3(obj, NqRM_FINDTAGDESCR, NqIntToWord(tag), NULL, &d)) return true;
+    if (nqjs_types_agree(type, flags, (int)d.type, (int)d.flags, reading)) return true;
+    const NqCLID clid = ((NqOBJECT *)obj)->clid;
+    NqCLASS *cl = NqClassFind(clid);
+    char text[256];
+    snprintf(text, sizeof text, "Attribute %d of class %u (%s) is of type %d%s, not of type %d%s", (int)tag,
+             (unsigned)clid, cl && cl->object.name ? cl->object.name : "?", (int)d.type,
+             d.flags & NqTNF_ARRAY ? " (an array)" : "", (int)type, flags & NqTNF_ARRAY ? " (an array)" : "");
+    if (nqjs_restricted(r)) return nqjs_refuse(r, text);
+    return fail(r, text);
+}
+
 int attr_write(NqJsRealm *r, NqJsCall *call, NqOBJ *obj, int32_t tag, int32_t index, NqJsVal value, int32_t type,
                int32_t flags)
 {
     if (!obj) return fail(r, "No object");
-    if (!nqjs_may_send(r, obj, NqRM_SET)) return 0;
+    if (!nqjs_may_access(r, obj, NqJSG_SET, tag, type, flags, index >= 0)) return 0;
+    if (!type_agrees(r, obj, tag, type, flags, false)) return 0;
     if (type > 0 && type < NqTID_LAST && NqSizeofType((NqTYPEID)type) > NqJS_SCRATCHSIZE)
         return fail(r, "Type too large");
     if (flags & NqTNF_ARRAY) return array_write(r, call, obj, tag, index, value, type);
@@ -580,9 +612,10 @@ int attr_read(NqJsRealm *r, NqJsCall *call, unsigned argc, bool indexed)
     if (indexed && !int_arg(r, NqJsArg(call, 2), &index)) return fail(r, kIllegal);
     NqOBJ *obj = jsval_to_nqobj(r, NqJsArg(call, 0));
     if (!obj) return fail(r, "No object");
-    if (!nqjs_may_send(r, obj, NqRM_GET)) return 0;
     const unsigned at = indexed ? 3 : 2;
     const int type = NqJsIntOf(r, NqJsArg(call, at)), flags = NqJsIntOf(r, NqJsArg(call, at + 1));
+    if (!nqjs_may_access(r, obj, NqJSG_GET, tag, type, flags, indexed)) return 0;
+    if (!type_agrees(r, obj, tag, type, flags, true)) return 0;
     if (type > 0 && type < NqTID_LAST && NqSizeofType((NqTYPEID)type) > NqJS_SCRATCHSIZE)
         return fail(r, "Type too large");
     NqJsVal result;
@@ -599,7 +632,7 @@ int js_get_indexed(NqJsRealm *r, NqJsCall *call) { return attr_read(r, call, 5, 
 int js_process_events(NqJsRealm *r, NqJsCall *call)
 {
     if (NqJsArgc(call) != 1) return fail(r, kWrongCount);
-    if (nqjs_restricted(r)) return fail(r, "This script may not process events");
+    if (nqjs_restricted(r)) return nqjs_refuse(r, "This scene script may not process events");
     NqOBJ *obj = jsval_to_nqobj(r, NqJsArg(call, 0));
     if (!obj) return 0;
     NqProcessEvents(NqApplicationContext, obj, 0);
@@ -608,7 +641,7 @@ int js_process_events(NqJsRealm *r, NqJsCall *call)
 
 int js_exit(NqJsRealm *r, NqJsCall *)
 {
-    if (nqjs_restricted(r)) return fail(r, "This script may not end the application");
+    if (nqjs_restricted(r)) return nqjs_refuse(r, "This scene script may not end the application");
     if (NqApplicationContext) NqAppTerminate(NqApplicationContext);
     return 1;
 }
@@ -617,7 +650,7 @@ int js_class_find(NqJsRealm *r, NqJsCall *call)
 {
     int32_t clid;
     if (NqJsArgc(call) != 1) return fail(r, kWrongCount);
-    if (nqjs_restricted(r)) return fail(r, "This script may not reach classes");
+    if (nqjs_restricted(r)) return nqjs_refuse(r, "This scene script may not reach classes");
     if (!int_arg(r, NqJsArg(call, 0), &clid)) return fail(r, kIllegal);
     NqCLASS *cl = clid >= 0 ? NqClassFind((NqCLID)clid) : NULL;
     NqJsSetResult(call, nqobj_to_jsval(r, (NqOBJ *)cl));
@@ -629,6 +662,7 @@ int js_to_js(NqJsRealm *r, NqJsCall *call)
     if (NqJsArgc(call) < 1) return fail(r, kWrongCount);
     NqOBJ *obj = jsval_to_nqobj(r, NqJsArg(call, 0));
     if (!obj) return fail(r, "nqtojs failed");
+    if (!nqjs_may_reach(r, obj)) return 0;
     NqJsVal result;
     if (!nqtojs(r, obj, &result)) return 0;
     NqJsSetResult(call, result);
@@ -640,6 +674,7 @@ int js_to_js(NqJsRealm *r, NqJsCall *call)
 int js_get_js(NqJsRealm *r, NqJsCall *call)
 {
     if (NqJsArgc(call) != 1) return fail(r, kWrongCount);
+    if (nqjs_restricted(r)) return nqjs_refuse(r, "This scene script may not read attribute paths");
     const char *path = NqJsToUTF8(r, NqJsArg(call, 0));
     if (!path) return 1;
     NqTAGNAME d;
@@ -806,16 +841,18 @@ int js_set_faces(NqJsRealm *r, NqJsCall *call)
     if (argc != 2 && argc != 3) return fail(r, kWrongCount);
     NqOBJ *obj = jsval_to_nqobj(r, NqJsArg(call, 0));
     if (!obj) return fail(r, "No object");
-    if (!nqjs_may_send(r, obj, NqRM_SET)) return 0;
+    const bool triangles = NqObjectIsOfKind(obj, NqCLID_TRISET) == 1;
+    const bool subdivision = !triangles && NqObjectIsOfKind(obj, NqCLID_SUBDIVISION) == 1;
+    if (!nqjs_may_access(r, obj, NqJSG_NATIVE, triangles ? NqTRISA_Faces : NqSUBDIVA_Faces, 0, 0, 0)) return 0;
     uint32_t n = 0;
     NqJsVal faces = NqJsArg(call, 1);
     if (NqJsTypeOf(r, faces) != NqJS_OBJECT || !NqJsIsArray(r, faces, &n)) return fail(r, "Array of faces expected");
     if (n > kMaxFaces) return fail(r, "Array too long");
     int ok;
-    if (NqObjectIsOfKind(obj, NqCLID_TRISET) == 1) {
+    if (triangles) {
         if (argc != 3) return fail(r, kWrongCount);
         ok = set_triangle_faces(r, obj, faces, NqJsArg(call, 2), n);
-    } else if (NqObjectIsOfKind(obj, NqCLID_SUBDIVISION) == 1) {
+    } else if (subdivision) {
         if (argc != 2) return fail(r, kWrongCount);
         ok = set_subdivision_faces(r, obj, faces, n);
     } else {
@@ -877,15 +914,22 @@ const NqJsMethod global_functions[] = {
 
 int nqjs_script_exists(const char *name)
 {
-    std::string found, last;
-    return name && find_script(name, &found, &last) ? 1 : 0;
+    std::string found, why;
+    return name && find_script(name, &found, &why) ? 1 : 0;
 }
 
-int nqjs_define_globals(NqJsRealm *r)
+int nqjs_define_globals(NqJsRealm *r, int restricted)
 {
+    // What scene scripts and the wrapper scripts call; nothing else is there for a scene.
+    static const char *const scene_functions[] = {"include",    "load",   "error",     "NqSet", "NqGet",
+                                                  "NqSetFaces", "NqToJS", "NqDo",      "NqDoA", "NqDoA2",
+                                                  "DoA",        "DoA2",   "NqDispose", NULL};
     NqJsFrame frame(r);
     NqJsVal global = NqJsGlobal(r);
-    for (const NqJsMethod *m = global_functions; m->name; m++)
-        if (!NqJsDefineFunction(r, global, m->name, m->fn, m->nargs)) return 0;
+    for (const NqJsMethod *m = global_functions; m->name; m++) {
+        bool wanted = !restricted;
+        for (const char *const *n = scene_functions; restricted && *n && !wanted; n++) wanted = !strcmp(*n, m->name);
+        if (wanted && !NqJsDefineFunction(r, global, m->name, m->fn, m->nargs)) return 0;
+    }
     return 1;
 }

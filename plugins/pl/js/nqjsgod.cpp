@@ -84,13 +84,14 @@ int god_construct(NqJsRealm *r, NqJsCall *call)
             return fail(r, "Cannot read parameters");
         }
     }
-    if (!nqjs_may_create(r, (NqCLID)clid)) {
+    if (!nqjs_may_create(r, (NqCLID)clid, NqJsArgc(call) > 1 && NqJsTypeOf(r, NqJsArg(call, 1)) != NqJS_UNDEFINED)) {
         jsval_free_mem(&mem);
         return 0;
     }
     NqOBJ *obj = clid >= 0 && NqClassFind((NqCLID)clid) ? (NqOBJ *)NqObjectCreateA((NqCLID)clid, tags) : NULL;
     jsval_free_mem(&mem);
     if (!obj) return fail(r, "Cannot create object");
+    nqjs_note_made(r, obj);
     // A window, or an object given a script function, calls the script through a hook record.
     if (NqObjectIsOfKind(obj, 20) || NqJsTypeOf(r, hook) == NqJS_OBJECT) {
         NqTAG hook_tags[] = {{NqRA_Hook, &hook}, {NqRA_HookData, &data}, {NqTAG_END, NULL}};
@@ -118,9 +119,8 @@ int god_attach(NqJsRealm *r, NqJsCall *call)
         obj = jsval_to_nqobj(r, target);
     }
     if (!obj) return 0;
-    // A restricted script binds only to live objects it may send messages to.
-    if (nqjs_restricted(r) && (!NqObjectIsLive(obj) || !nqjs_may_send(r, obj, NqRM_GET)))
-        return fail(r, "This script may not attach that object");
+    // A restricted script binds only to live objects of the classes its allow-list names.
+    if (!nqjs_may_reach(r, obj)) return 0;
     NqJsVal self = NqJsThis(call);
     if (NqObjectIsOfKind(obj, 20)) { // a window's closing releases it: a record without a function
         NqTAG hook_tags[] = {{NqRA_Hook, NULL}, {NqRA_HookData, NULL}, {NqTAG_END, NULL}};
@@ -145,6 +145,13 @@ int god_detach(NqJsRealm *r, NqJsCall *call)
     return 1;
 }
 
+int undefined_attribute(NqJsRealm *r, const char *name)
+{
+    char text[600];
+    snprintf(text, sizeof text, "Undefined attribute %s", name);
+    return fail(r, text);
+}
+
 // The attribute's descriptor and value buffer through the object's public-attribute lookup.
 bool public_attr(NqOBJ *obj, const char *name, NqTAGNAME *descr, void *value)
 {
@@ -152,11 +159,16 @@ bool public_attr(NqOBJ *obj, const char *name, NqTAGNAME *descr, void *value)
     return NqSendMsgA3(obj, NqRM_GETPUBATTR, (void *)name, descr, value) != NULL;
 }
 
-int undefined_attribute(NqJsRealm *r, const char *name)
+// A restricted script names an attribute of the object itself (a dotted name would lead into
+// other objects) that its allow-list grants.
+int may_name(NqJsRealm *r, NqOBJ *obj, const char *name, int kind)
 {
-    char text[600];
-    snprintf(text, sizeof text, "Undefined attribute %s", name);
-    return fail(r, text);
+    if (!nqjs_restricted(r)) return 1;
+    if (!name || strchr(name, '.')) return nqjs_refuse(r, "This scene script may not name attributes of other objects");
+    NqTAGNAME d;
+    memset(&d, 0, sizeof d);
+    if (!NqSendMsgA3(obj, NqRM_FINDTAGDESCRBYNAME, (void *)name, NULL, &d)) return undefined_attribute(r, name);
+    return nqjs_may_access(r, obj, kind, d.tag, (int)d.type, (int)d.flags, 0);
 }
 
 int god_get(NqJsRealm *r, NqJsCall *call)
@@ -167,9 +179,9 @@ int god_get(NqJsRealm *r, NqJsCall *call)
         NqJsSetResult(call, NqJsUndefined());
         return fail(r, "Cannot dispose");
     }
-    if (!nqjs_may_send(r, obj, NqRM_GET)) return 0;
     const char *name = NqJsToUTF8(r, NqJsArg(call, 0));
     if (!name) name = "???";
+    if (!may_name(r, obj, name, NqJSG_GET)) return 0;
     NqTAGNAME d;
     alignas(16) unsigned char value[NqJS_SCRATCHSIZE] = {};
     if (!public_attr(obj, name, &d, value)) return undefined_attribute(r, name);
@@ -187,8 +199,8 @@ int god_set(NqJsRealm *r, NqJsCall *call)
         NqJsSetResult(call, NqJsUndefined());
         return fail(r, "Cannot dispose");
     }
-    if (!nqjs_may_send(r, obj, NqRM_SET)) return 0;
     const char *name = NqJsToUTF8(r, NqJsArg(call, 0));
+    if (!may_name(r, obj, name, NqJSG_SET)) return 0;
     NqTAGNAME d;
     alignas(16) unsigned char value[NqJS_SCRATCHSIZE] = {};
     if (!name || !public_attr(obj, name, &d, value)) return undefined_attribute(r, name ? name : "???");

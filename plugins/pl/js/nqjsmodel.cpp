@@ -9,6 +9,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqprglng.h"
 #include "plugins/pl/js/jsutils.h"
+#include "plugins/pl/js/nqjs.h"
 #include "plugins/pl/js/nqjsclasses.h"
 #include "plugins/pl/js/nqjsglobal.h"
 #include "nqjsvalue.h"
@@ -44,8 +45,14 @@ int app_read(NqJsRealm *r, const char *name, NqJsVal *out)
 // Sends text to the language object's error output.
 void error_out(NqOBJ *lang, const char *text) { NqSendMsgA3(lang, NqPLM_ERROR, (void *)"%s", NULL, (void *)text); }
 
+// The attribute-path functions reach any object of the model by name and write it through the
+// model (NqPLM_SETPUBATTR): a restricted script's allow-list grants none of them.
 bool exact(NqJsRealm *r, NqJsCall *call, unsigned n)
 {
+    if (nqjs_restricted(r)) {
+        nqjs_refuse(r, "This scene script may not use attribute paths");
+        return false;
+    }
     if (NqJsArgc(call) == n) return true;
     fail(r, kWrongParamCount);
     return false;

@@ -9,6 +9,8 @@ class nqPrim extends nqRoot {
     SetMatrixScale(v) { return NqSet(this, 140504, v, 10, 0); }
     SetMatrixRotate(v) { return NqSet(this, 140505, v, 10, 0); }
     SetMatrixSkew(v) { return NqSet(this, 140506, v, 10, 0); }
+    // The whole matrix, its 16 numbers row by row: what the parts give back only within rounding.
+    SetMatrix(m) { return NqSet(this, 140502, m, 23, 0); } // NqPRIMA_Matrix
     // Element i of the array of tag (of `count` elements, each of the type); the array is set
     // when the last element arrives. A tag of 0 keeps the values without setting them.
     _collect(i, value, count, tag, type) { return this._collect2("points", i, value, count, tag, type); }

@@ -27,6 +27,7 @@ if(obj) {
     obj = new nqSphere(0);
     obj.SetParent(parent1);
     obj.SetMatrixTranslate([1, 2, 3]);
+    obj.SetMatrix([1, 0, 0, 1, -0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1]);
     obj.SetName("Sphere");
     obj.SetCenter([0, 0, 0]);
     obj.SetA([1, 0, 0]);

@@ -48,6 +48,15 @@ TEST_F(ObjLayer, NestedBracketsAreOneUndoStepAndUndoRestores)
     NqSetAttrs(a, NqLEVA_Boolean, W(1), NqTAG_END);
     NqSetAttrs(b, NqLEVA_Boolean, W(2), NqTAG_END);
 
+    auto closed = [&] {
+        NqULONG n = 0;
+        NqGetAttrs(layer, NqOLAYA_UndoClosed, &n, NqTAG_END);
+        return n;
+    };
+    const NqULONG closed_before = closed();
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL); // nothing changed: no step
+    EXPECT_EQ(closed(), closed_before);
     NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
     NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
     EXPECT_EQ(NqOWuSetInt(layer, NqLEVA_Boolean, 3), 2);
@@ -56,6 +65,7 @@ TEST_F(ObjLayer, NestedBracketsAreOneUndoStepAndUndoRestores)
     EXPECT_EQ(NqOWuSetInt(layer, NqLEVA_Simulation, 1), 2);
     NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
     EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), 1);
+    EXPECT_EQ(closed(), closed_before + 1);
     NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL); // unmatched: closes nothing
     EXPECT_EQ(layer_int(NqOLAYA_UndoDepth), 0);
 

@@ -25,9 +25,9 @@ void collect(void *priv, const NqJsReport *report)
 struct Realm {
     Reports reports;
     NqJsRealm *r = nullptr;
-    Realm()
+    explicit Realm(const char *const *keep = nullptr)
     {
-        r = NqJsRealmNew(&reports, nullptr);
+        r = keep ? NqJsRealmNewBounded(&reports, keep, nullptr) : NqJsRealmNew(&reports, nullptr);
         NqJsRealmSetReporter(r, collect);
     }
     ~Realm() { NqJsRealmFree(r); }
@@ -322,6 +322,98 @@ TEST(NqJsApi, FilesRunInTheGlobalScope)
 // (an atexit handler, a static destructor) may still free a realm its owner kept, collect, or ask
 // for a realm, which it is refused rather than given a context on a thread whose context ended.
 NqJsRealm *kept_until_exit = nullptr;
+
+// A bounded realm keeps of the engine's names only those it is told to keep: no typed array,
+// ArrayBuffer, Atomics, SharedArrayBuffer or WebAssembly, not even by a name looked up later.
+TEST(NqJsApi, ABoundedRealmKeepsOnlyTheNamesItIsGiven)
+{
+    const char *const keep[] = {"Array", "String", nullptr};
+    Realm a(keep), open;
+    ASSERT_NE(a.r, nullptr);
+    EXPECT_EQ(a.number("Array.isArray([1]) && String(5) == '5' ? 1 : 0"), 1);
+    for (const char *name : {"Uint8Array", "Float64Array", "BigInt64Array", "ArrayBuffer", "SharedArrayBuffer",
+                             "Atomics", "DataView", "WebAssembly", "Object", "Function", "Proxy", "Reflect", "eval"}) {
+        const std::string probe = std::string("typeof ") + name + " == 'undefined' ? 1 : 0";
+        SCOPED_TRACE(name);
+        EXPECT_EQ(a.number(probe.c_str()), 1);
+        a.reports.texts.clear();
+        EXPECT_TRUE(std::isnan(a.number((std::string(name) + "; 1").c_str())));
+        ASSERT_EQ(a.reports.texts.size(), 1u);
+        EXPECT_NE(a.reports.texts[0].find("is not defined"), std::string::npos) << a.reports.texts[0];
+    }
+    EXPECT_EQ(open.number("typeof Uint8Array == 'function' && typeof Object == 'function' ? 1 : 0"), 1);
+    EXPECT_EQ(open.number("typeof WebAssembly == 'undefined' ? 1 : 0"), 1); // off in every realm
+    // Script values keep working without the names: classes, spreads, strings.
+    EXPECT_EQ(a.number("class A { f() { return [...[1, 2]].length; } } new A().f()"), 2);
+}
+
+// A realm's evaluation ends when the process grows past the realm's memory bound, with a report
+// no script catches; the realm is usable afterwards.
+TEST(NqJsApi, AMemoryBoundEndsTheEvaluation)
+{
+    Realm a;
+    const size_t bound = 64u << 20;
+    NqJsRealmSetMemoryLimit(a.r, bound);
+    const size_t before = NqJsResidentMemory();
+    ASSERT_GT(before, 0u);
+    EXPECT_TRUE(std::isnan(a.number("var keep = []; try { for (var i = 0; ; i++) keep.push('x'.repeat(1 << 20) + i); }"
+                                    " catch (e) {} 1")));
+    ASSERT_EQ(a.reports.texts.size(), 1u) << ::testing::PrintToString(a.reports.texts);
+    EXPECT_NE(a.reports.texts[0].find("memory bound of 64 MiB"), std::string::npos) << a.reports.texts[0];
+    EXPECT_LT(NqJsResidentMemory(), before + 4 * bound); // stopped soon after the bound
+    EXPECT_EQ(a.number("keep = null; 1 + 1"), 2);
+}
+
+int ended_calls = 0;
+int end_here(NqJsRealm *r, NqJsCall *)
+{
+    ended_calls++;
+    NqJsEndEvaluation(r, "ended by the host");
+    return 0;
+}
+
+// An evaluation a native ends stops there: no catch or finally block, no later native and no
+// job of the realm runs, the report names the script's line, and the realm goes on afterwards.
+TEST(NqJsApi, AnEndedEvaluationRunsNothingMore)
+{
+    Realm a;
+    {
+        NqJsFrame frame(a.r);
+        ASSERT_TRUE(NqJsDefineFunction(a.r, NqJsGlobal(a.r), "end", end_here, 0));
+        ASSERT_TRUE(NqJsDefineFunction(a.r, NqJsGlobal(a.r), "mark", mark, 0));
+    }
+    marks = 0;
+    ended_calls = 0;
+    const char *text = "var after = 0; Promise.resolve().then(() => mark());\n"
+                       "try { [1].forEach(function () { try { end(); } catch (e) { mark(); } finally { mark(); } }); }"
+                       " catch (e) { after = 1; } after = 2; mark(); 3";
+    EXPECT_TRUE(std::isnan(a.number(text)));
+    EXPECT_EQ(ended_calls, 1);
+    EXPECT_EQ(marks, 0);
+    ASSERT_EQ(a.reports.texts.size(), 1u);
+    EXPECT_EQ(a.reports.texts[0], "ended by the host");
+    EXPECT_EQ(NqJsRealmPendingJobs(a.r), 0u);
+    EXPECT_EQ(a.number("after"), 0);
+    EXPECT_EQ(a.number("mark(); 4"), 4);
+    EXPECT_EQ(marks, 1);
+}
+
+// Texts longer than the adapter's bound are neither made nor converted.
+TEST(NqJsApi, LongTextsAreRefused)
+{
+    Realm a;
+    NqJsFrame frame(a.r);
+    const std::string longer(NqJS_MAXSTRING + 1, 'x');
+    EXPECT_EQ(NqJsTypeOf(a.r, NqJsString(a.r, longer.c_str())), NqJS_UNDEFINED);
+    NqJsVal v;
+    const char *make = "'y'.repeat(16 * 1024 * 1024 + 1)";
+    ASSERT_TRUE(NqJsEvaluate(a.r, make, strlen(make), "", 0, &v));
+    EXPECT_EQ(NqJsToUTF8(a.r, v), nullptr);
+    EXPECT_TRUE(NqJsReportPending(a.r));
+    ASSERT_EQ(a.reports.texts.size(), 1u);
+    EXPECT_NE(a.reports.texts[0].find("is refused"), std::string::npos);
+    EXPECT_NE(NqJsToUTF8(a.r, NqJsString(a.r, std::string(1000, 'z').c_str())), nullptr);
+}
 
 TEST(NqJsApi, TheProcessEndsCleanlyAfterUsingTheEngine)
 {

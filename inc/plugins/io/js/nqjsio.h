@@ -8,7 +8,9 @@
  * folder, and on ENDWRITE (or a deletion after a write without failure) joins them and renames
  * the result over the target: a failed export leaves the old file as it was. Loading runs the
  * opened file by its full path in one language object per I/O object, restricted to the scene's
- * folder and the include path, the classes the exporter writes and a time limit.
+ * folder and the include path, what the exporter's lines do (its allow-list), a time limit and a
+ * memory bound, in one undo bracket of the scene's primitive layer: a load that fails leaves
+ * the scene as it was.
  *
  * "nqjsiom" (2353) and "nqjsiog" (2352) are the format's options model and gadget for a host
  * whose load requester (16) takes options and that has no filer.
@@ -29,7 +31,11 @@ NQ_EXTERN_C_BEGIN
 #define NqJSIO_EXTENSION ".js"
 #define NqJSIO_MAXDEPTH 1024    /* levels nested deeper are refused */
 #define NqJSIO_MAXFACELIST 4090 /* characters of one subdivision face's index list */
-#define NqJSIO_TIMELIMIT 60.0   /* seconds a loaded scene script may run */
+#define NqJSIO_TIMELIMIT 60.0   /* seconds a loaded scene script may run, at most */
+
+/* Class attribute (double *, SETCLATTR and GETCLATTR): the seconds a loaded scene script may run,
+   above 0 and at most NqJSIO_TIMELIMIT (the default). */
+#define NqJSIOCA_TimeLimit 1565500
 
 /* The export state the writers use (part of the I/O object's record). */
 typedef struct nqjsexport {
@@ -61,8 +67,13 @@ int nqputs_map(NqJSEXPORT *state, NqOBJ *obj);
 int NqWriteObjects(NqCLASS *cl, NqJSEXPORT *state, NqOBJ *obj);
 /* The script class and wrapper path of a class id of the table; 0 for another class. */
 int NqJSExportClass(NqCLID clid, const char **script_class, const char **wrapper_path);
-/* The classes of the table, 0-terminated: what a scene script may create. */
-const NqCLID *NqJSExportClasses(void);
+/* The allow-list of a loaded scene (for NqJSA_AllowList), made from the table: the classes it may
+   create and, per class, the attributes (with their types) the table's lines set through the
+   wrapper scripts, the method that puts an object into its level and the calls of the header
+   and the insertion into the project. A scene script can do nothing else; a new row of the
+   table is the only way to widen it. Ended by a row of kind NqJSG_END. */
+struct nqjsgrant;
+const struct nqjsgrant *NqJSExportAllowList(void);
 /* Frees the include list's nodes. */
 void nqjs_free_includes(NqJSEXPORT *state);
 /* The level brackets of the I/O class. */

@@ -14,6 +14,8 @@
 #ifndef NQ_PLUGINS_PL_JS_NQJS_H
 #define NQ_PLUGINS_PL_JS_NQJS_H
 
+#include <string.h>
+
 #include "jsapi/nqjsapi.h"
 #include "nqcode/nqmacmon.h"
 #include "oops/nqapp.h"
@@ -33,23 +35,71 @@ NQ_EXTERN_C_BEGIN
 #define NqJSA_TimeLimit 1902500
 /* Attribute: checked words (BOOL, SET at creation or later, GET). Set, message sending takes a
    script integer as a plain parameter, or as the value of a tag that no descriptor types or that
-   is typed as a word, only when it is a live object or addresses no mapped memory; the
-   restricted interpreters that run scripts of unknown origin set it. */
+   is typed as a word, only when it is a live object or can name no memory (below 64 KiB, or
+   negative); the restricted interpreters that run scripts of unknown origin set it. Objects
+   (typed 22, in NqSet and NqGet too) are live objects or NULL in every interpreter. */
 #define NqJSA_CheckedWords 1902501
 
 /* Attributes of a restricted interpreter, for scripts of unknown origin (a scene file): given at
    creation only, never lifted. NqJSA_SandboxFolder (char *, copied) restricts the object: load
    and include read only files below that folder or the include path (no file outside them,
-   also through links); NqNew and the wrapper constructors create only the classes of
-   NqJSA_AllowedClasses (const NqCLID *, 0-terminated, copied; at most NqJS_MAXALLOWED); checked
-   words are on; NqExit, NqProcessEvents, NqClassFind and NqDispose are refused, and so is every
-   message to a class object, a file, a filer, an import/export object or a language object, and
-   every deletion and save message (NqJSRestrictedMethod). A run ends when NqJSA_TimeLimit (a
-   restricted object gets NqJS_RESTRICTEDTIME seconds unless given a limit) is over. */
+   also through links), and the script may do only what the allow-list NqJSA_AllowList
+   (const NqJSGRANT *, ended by a row of kind NqJSG_END, copied; at most NqJS_MAXGRANTS rows)
+   grants: create the classes it names, call the methods, set and read the attributes (with
+   their types) it names on objects of their classes, whatever object the call reached through.
+   Anything else ends the script at once with an error naming the class and the method or
+   attribute; no script can catch it. Checked words are on; the global holds only the names
+   scene scripts and the wrapper scripts use (no typed arrays, ArrayBuffer, Atomics,
+   SharedArrayBuffer, WebAssembly, no NqNew, NqExit, NqClassFind, GetJS or model functions);
+   no constructor hook runs for it. A run ends when NqJSA_TimeLimit (NqJS_RESTRICTEDTIME seconds
+   unless given a limit) is over, or when the process's resident memory grows by more than
+   NqJS_RESTRICTEDMEMORY bytes while it runs. Its collected heap is the thread's engine heap,
+   shared with the user's interpreters of the thread (see jsapi/nqjsapi.h). */
 #define NqJSA_SandboxFolder 1902502
-#define NqJSA_AllowedClasses 1902503
-#define NqJS_MAXALLOWED 256
+#define NqJSA_AllowList 1902504
+#define NqJS_MAXGRANTS 4096
 #define NqJS_RESTRICTEDTIME 60.0
+#define NqJS_RESTRICTEDMEMORY ((size_t)512 << 20)
+
+/* One row of an allow-list. */
+enum {
+    NqJSG_END,    /* ends a table */
+    NqJSG_CREATE, /* objects of exactly `clid` may be made (new nqGod(clid) and the wrappers) */
+    NqJSG_SET,    /* NqSet of `id` with `type`/`flags`, on objects of `clid` (or a subclass) */
+    NqJSG_GET,    /* NqGet of `id` with `type`/`flags`, on objects of `clid` */
+    NqJSG_METHOD, /* the message `id` to objects of `clid`, with the parameters of `param` */
+    NqJSG_NATIVE  /* a native setter of the binding (NqSetFaces) writes `id` of objects of `clid` */
+};
+/* What the target of a row, and each parameter of a method, may be. */
+enum {
+    NqJSO_NONE, /* a parameter: nothing (a NULL word) */
+    NqJSO_LIVE, /* any live object (of `param_class` for a parameter, when it is not 0) */
+    NqJSO_MADE  /* an object the interpreter made itself */
+};
+typedef struct nqjsgrant {
+    NqUBYTE kind;          /* NqJSG_ */
+    NqUBYTE target;        /* NqJSO_LIVE or NqJSO_MADE */
+    NqCLID clid;           /* the class */
+    NqINT id;              /* the tag or the method */
+    NqTYPEID type;         /* SET, GET: the value's type */
+    NqUWORD flags;         /* SET, GET: NqTNF_ARRAY for a whole array */
+    NqUBYTE param[3];      /* METHOD: what p1, p2 and p3 may be (NqJSO_) */
+    NqCLID param_class[3]; /* METHOD: the class a parameter object must be of (0: any) */
+} NqJSGRANT;
+
+/* A row of an allow-list; a method's parameters are NqJSO_NONE until set. */
+static inline NqJSGRANT NqJSGrantRow(int kind, int target, NqCLID clid, NqINT id, NqTYPEID type, NqUWORD flags)
+{
+    NqJSGRANT g;
+    memset(&g, 0, sizeof g);
+    g.kind = (NqUBYTE)kind;
+    g.target = (NqUBYTE)target;
+    g.clid = clid;
+    g.id = id;
+    g.type = type;
+    g.flags = flags;
+    return g;
+}
 
 /* Methods */
 #define NqJSCM_ADDCONSTRUCTORHOOK 1902001 /* p3 hook; 1, 0 when full */
@@ -77,6 +127,7 @@ NQ_EXTERN_C_BEGIN
 #define NqJS_SETVARSIZE 500 /* a SETVAR statement holds at most 499 characters */
 #define NqJS_NAMESIZE 512   /* LOAD statements and GETVAR names hold at most 511 characters */
 #define NqJS_ERRORSIZE 2048 /* an error text */
+#define NqJS_MAXSCRIPTFILE ((unsigned long long)256 << 20) /* bytes of a script file load and include run */
 
 /* A constructor hook: called for every new interpreter with the language object, its realm and
    its global object (inside a value frame of the realm); its result is ignored. */
@@ -100,10 +151,9 @@ typedef struct nqjs_idata {
     double time_limit;
     char *text; /* the string of the last GETVAR of a string, kept until the next or DELETE */
     size_t text_size;
-    int checked_words; /* NqJSA_CheckedWords */
-    char *sandbox;     /* NqJSA_SandboxFolder, resolved; NULL: not restricted */
-    NqCLID *allowed;   /* NqJSA_AllowedClasses, 0-terminated */
-    int allowed_count;
+    int checked_words;                    /* NqJSA_CheckedWords */
+    char *sandbox;                        /* NqJSA_SandboxFolder, resolved; NULL: not restricted */
+    struct nqjs_restriction *restriction; /* the allow-list and the objects the script made */
 } NqJSIDATA;
 
 /* An attach record: the language object keeps a native object while a script object of it
@@ -156,17 +206,38 @@ int NqRegisterJavaScriptClass(NqAPP *app);
    statements that repeat one recorded action to the shell. */
 void js_dump_macevent(NqOBJ *shell, NqMACEVENT *event);
 
-/* Restricted interpreters: 1 when the realm's language object is restricted; whether it may create
-   an object of the class; whether a message may go to the object; whether a script file (a
-   resolved path) may be read. Each reports the refusal as a script error of the realm. */
+/* Restricted interpreters. Every check answers 1 for an interpreter that is not restricted, and
+   for a restricted one 1 when the allow-list grants the call; a refusal ends the script (see
+   NqJSA_AllowList) and answers 0. */
 int nqjs_restricted(NqJsRealm *realm);
-int nqjs_may_create(NqJsRealm *realm, NqCLID clid);
-int nqjs_may_send(NqJsRealm *realm, NqOBJ *target, int method);
+/* An object of exactly the class may be made; creation tags (`with_tags`) are refused. */
+int nqjs_may_create(NqJsRealm *realm, NqCLID clid, int with_tags);
+/* The object was made by the script (a wrapper's construction): grants for made objects reach it. */
+void nqjs_note_made(NqJsRealm *realm, NqOBJ *obj);
+/* The method may go to the target (before its parameters are converted); then its converted
+   parameters may go with it. */
+int nqjs_may_call(NqJsRealm *realm, NqOBJ *target, int method);
+int nqjs_may_pass(NqJsRealm *realm, NqOBJ *target, int method, void *const params[3]);
+/* Extension methods and method handlers are never granted. */
+int nqjs_may_call_extension(NqJsRealm *realm, NqOBJ *target, const char *name);
+/* NqSet (NqJSG_SET), NqGet (NqJSG_GET) or a native setter (NqJSG_NATIVE) of the tag with the
+   script's type and flags on the object; an indexed access is refused. */
+int nqjs_may_access(NqJsRealm *realm, NqOBJ *target, int kind, NqINT tag, int type, int flags, int indexed);
+/* A script object may be bound to the object (an object of a class the allow-list names). */
+int nqjs_may_reach(NqJsRealm *realm, NqOBJ *obj);
+/* A script file (a resolved path) may be read. */
 int nqjs_may_read(NqJsRealm *realm, const char *path);
+/* Ends a restricted script with the text (refusing whatever it asked for); answers 0. */
+int nqjs_refuse(NqJsRealm *realm, const char *text);
 /* Takes the restriction tags of a creation (1, also without them; 0 when they cannot be kept)
    and frees what it kept. */
 int nqjs_set_restriction(NqJSIDATA *d, NqTAG *tags);
 void nqjs_free_restriction(NqJSIDATA *d);
+
+/* Whether a script's type and flags for an attribute agree with its descriptor's (or a grant's):
+   the value travels the same way (the same kind of word or pointer of the same width, an array
+   or none, for reading a string copied or pointed to, a matrix by value or by pointer). */
+int nqjs_types_agree(int type, int flags, int described_type, int described_flags, int reading);
 
 /* The language object whose realm this is (the realm's private pointer). */
 NqOBJ *nqjs_language_of(NqJsRealm *realm);

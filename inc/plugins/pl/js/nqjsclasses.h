@@ -100,8 +100,9 @@ void *nqmm_adddependent(NqJsRealm *cx, NqJsVal self, NqOBJ *model, int n, NqJsVa
 void nqjs_release_lists(NqOBJ *language);
 void nqjs_release_mappers(NqOBJ *language);
 
-/* Defines every class of this header (the bounding box included) in a new interpreter. */
-int nqjs_define_value_classes(NqJsRealm *cx);
+/* Defines every class of this header (the bounding box included) in a new interpreter; in a
+   restricted one only those scene scripts construct (nqCoordsys and nqAxis). */
+int nqjs_define_value_classes(NqJsRealm *cx, int restricted);
 
 NQ_EXTERN_C_END
 

@@ -12,8 +12,9 @@
 extern "C" {
 #endif
 
-/* Defines the global functions (print, load, include, the NqDo family ...) in the realm. */
-int nqjs_define_globals(NqJsRealm *realm);
+/* Defines the global functions (print, load, include, the NqDo family ...) in the realm; for a
+   restricted interpreter only those scene scripts and the wrapper scripts call. */
+int nqjs_define_globals(NqJsRealm *realm, int restricted);
 /* 1 when load and include find a script file of the name (along the include path). */
 int nqjs_script_exists(const char *name);
 /* Defines the class nqGod, the base of the wrapper script classes. */

@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <math.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -44,6 +46,15 @@ std::string read_file(const std::string &path)
 }
 
 void write_file(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The exporter's allow-list, from the loaded plug-in.
+const NqJSGRANT *export_allow_list()
+{
+    void *lib = dlopen((std::string(nqtest::plugin_dir()) + "/libnqjsio.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    auto list = lib ? (const NqJSGRANT *(*)(void))dlsym(lib, "NqJSExportAllowList") : nullptr;
+    if (lib) dlclose(lib);
+    return list ? list() : nullptr;
+}
 
 // A scene as nqhost makes it (the application's root object leading to its layer list) with a
 // filer on its scene level.
@@ -127,6 +138,16 @@ class JsIoTest : public HostClassesFixture {
         scene = new Scene(app);
     }
     std::string path(const std::string &name) const { return dir + "/" + name; }
+    // A load of a file the exporter wrote: it runs restricted, and the allow-list refuses none of
+    // what it does.
+    bool load_clean(const std::string &file)
+    {
+        clearErrors();
+        const bool ok = scene->load(file);
+        for (const std::string &e : errors())
+            EXPECT_EQ(e.find("This scene script"), std::string::npos) << file << ": " << e;
+        return ok;
+    }
 };
 
 // One object's state as the round trip must keep it: class, name, matrix and points; children
@@ -141,10 +162,8 @@ void describe(NqOBJ *obj, int depth, std::string &out)
     NqMATRIX *m = nullptr;
     NqGetAttrs(obj, NqPRIMA_Matrix, &m, NqTAG_END);
     for (int i = 0; m && i < 4; i++)
-        for (int j = 0; j < 4; j++) {
-            // The placement goes through its translation, scale, rotation and skew: a rotation
-            // comes back within rounding, everything else exactly.
-            snprintf(buf, sizeof buf, " %.12f", fabs((*m)[i][j]) < 1e-13 ? 0.0 : (*m)[i][j]);
+        for (int j = 0; j < 4; j++) { // bit for bit: the script sets the matrix itself
+            snprintf(buf, sizeof buf, " %a", (*m)[i][j]);
             out += buf;
         }
     auto vectors = [&](const NqVECTOR *p, NqINT n) {
@@ -253,6 +272,10 @@ TEST_F(JsIoTest, TheExampleSceneIsWrittenAsItsProgram)
     const std::string golden = read_file(std::string(nqtest::data_dir()) + "/jsio/example_scene.js");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(text, golden);
+    const std::string before = describe_scene(scene->level);
+    fresh_scene();
+    EXPECT_TRUE(load_clean(path("example.js")));
+    EXPECT_EQ(describe_scene(scene->level), before);
 }
 
 // A scene of many classes, nested levels, two top-level objects, a mirrored object, a long point
@@ -296,10 +319,55 @@ TEST_F(JsIoTest, ASceneComesBackFromItsScript)
     EXPECT_EQ(inserts, 5u); // the five top-level objects, each once
 
     fresh_scene();
-    ASSERT_TRUE(scene->load(path("scene.js"))) << ::testing::PrintToString(errors());
+    ASSERT_TRUE(load_clean(path("scene.js"))) << ::testing::PrintToString(errors());
     const std::string after = describe_scene(scene->level);
     if (getenv("NQ_DUMP")) write_file("/tmp/f71_before.txt", before), write_file("/tmp/f71_after.txt", after);
     EXPECT_EQ(after, before);
+}
+
+// Placements whose parts come back only within rounding (rotations, mirrors, skews, scales, under
+// rotated levels nested three deep) and names no literal holds as they are come back bit for bit:
+// the same scene exported twice gives the same file, and the scene loaded from it, exported again,
+// gives that file once more.
+TEST_F(JsIoTest, ExportLoadExportGivesTheSameFile)
+{
+    struct Placed {
+        const char *name;
+        NqCLID clid;
+        int depth;
+        NqVECTOR translate, scale, rotate, skew;
+    } objects[] = {
+        {"Outer \"level\"", NqCLID_LEVEL, 0, {0.1, -2.5, 1e-7}, {1, 1, 1}, {0.3, -1.1, 2.5}, {0, 0, 0}},
+        {"back\\slash\nand\r\tbreaks", NqCLID_LEVEL, 1, {1.0 / 3, 0, 0}, {2, 0.5, 3}, {0.7, 0, 0}, {0, 0, 0}},
+        {"line\xe2\x80\xa8separator\xe2\x80\xa9", NqCLID_LEVEL, 2, {0, 0, 0}, {1, -1, 1}, {0, 0.2, 0}, {0, 0, 0}},
+        {"Deep", NqCLID_SPHERE, 3, {4, 5, 6}, {1, 1, 1}, {1.234567890123, 0.5, -0.25}, {0, 0, 0}},
+        {"Mirrored", NqCLID_CUBE, 0, {0, 0, 0}, {-1, 1, 1}, {0, 0, 0.1}, {0, 0, 0}},
+        {"Skewed", NqCLID_CUBE, 0, {0.1, 0.2, 0.3}, {0.1, 10, 1e3}, {3.0, -3.0, 1.5}, {0.25, -0.5, 0.125}},
+    };
+    NqOBJ *parents[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (const Placed &p : objects) {
+        NqOBJ *o = scene->add(parents[p.depth], make(p.clid, p.name));
+        NqSetAttrs(o, NqPRIMA_MatrixScale, &p.scale, NqPRIMA_MatrixRotate, &p.rotate, NqPRIMA_MatrixTranslate,
+                   &p.translate, NqTAG_END);
+        if (p.skew.r != 0 || p.skew.s != 0 || p.skew.t != 0) NqSetAttrs(o, NqPRIMA_MatrixSkew, &p.skew, NqTAG_END);
+        if (p.depth < 3) parents[p.depth + 1] = o;
+    }
+    const std::string before = describe_scene(scene->level);
+    ASSERT_TRUE(scene->save(path("first.js"))) << ::testing::PrintToString(errors());
+    ASSERT_TRUE(scene->save(path("again.js")));
+    const std::string first = read_file(path("first.js"));
+    EXPECT_EQ(read_file(path("again.js")), first);
+    EXPECT_NE(first.find("obj.SetMatrixRotate(["), std::string::npos);
+    EXPECT_NE(first.find("obj.SetMatrix(["), std::string::npos);
+
+    fresh_scene();
+    ASSERT_TRUE(load_clean(path("first.js"))) << ::testing::PrintToString(errors());
+    EXPECT_EQ(describe_scene(scene->level), before);
+    ASSERT_TRUE(scene->save(path("second.js")));
+    const std::string second = read_file(path("second.js"));
+    EXPECT_EQ(second, first);
+    if (getenv("NQ_DUMP") && second != first)
+        write_file("/tmp/h86_first.js", first), write_file("/tmp/h86_second.js", second);
 }
 
 // Gives the objects of the classes with bulk setters their geometry: triangle faces with their
@@ -355,6 +423,7 @@ TEST_F(JsIoTest, EveryWrittenClassComesBack)
         NqOBJ *o = make(clid, ("Object " + std::to_string(clid)).c_str());
         if (!o) continue;
         set_vector(o, NqPRIMA_MatrixTranslate, clid * 0.5, 1, -2);
+        set_vector(o, NqPRIMA_MatrixRotate, clid * 1e-3, -0.3, 1.0 / 7);
         give_geometry(o, clid);
         scene->add(nullptr, o);
         made++;
@@ -366,11 +435,12 @@ TEST_F(JsIoTest, EveryWrittenClassComesBack)
         EXPECT_NE(before.find(made_with), std::string::npos) << made_with << "\n" << before;
     ASSERT_TRUE(scene->save(path("all.js"))) << ::testing::PrintToString(errors());
     fresh_scene();
-    clearErrors();
-    ASSERT_TRUE(scene->load(path("all.js"))) << ::testing::PrintToString(errors());
+    ASSERT_TRUE(load_clean(path("all.js"))) << ::testing::PrintToString(errors());
     const std::string after = describe_scene(scene->level);
     if (getenv("NQ_DUMP")) write_file("/tmp/f71b_before.txt", before), write_file("/tmp/f71b_after.txt", after);
     EXPECT_EQ(after, before);
+    ASSERT_TRUE(scene->save(path("all again.js")));
+    EXPECT_EQ(read_file(path("all again.js")), read_file(path("all.js")));
 }
 
 // Saved names end in ".js"; loading takes ".js" files only and refuses empty ones.
@@ -398,6 +468,11 @@ TEST_F(JsIoTest, FileNamesFollowTheExtensionRule)
     // Through the filer: the empty script fails and the scene stays as it was.
     const std::string before = describe_scene(scene->level);
     EXPECT_FALSE(scene->load(path("empty.js")));
+    EXPECT_EQ(describe_scene(scene->level), before);
+    // A name with a bracket that pairs with nothing loads: its load command's literal does not count.
+    ASSERT_TRUE(scene->save(path("take (2.js")));
+    fresh_scene();
+    EXPECT_TRUE(load_clean(path("take (2.js")));
     EXPECT_EQ(describe_scene(scene->level), before);
 }
 
@@ -482,13 +557,198 @@ TEST_F(JsIoTest, ScenesRunRestricted)
     EXPECT_NE(describe_scene(scene->level).find("131 Made"), std::string::npos);
 }
 
+// The regular files below a folder, the user folder's logs left out: what a scene may not add to.
+std::vector<std::string> files_below(const std::string &dir, const std::string &logs)
+{
+    std::vector<std::string> out;
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        if (it->is_regular_file() && it->path().string().rfind(logs, 0) != 0) out.push_back(it->path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The process's resident memory in bytes.
+size_t resident()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t size = 0, pages = 0;
+    statm >> size >> pages;
+    return pages * (size_t)sysconf(_SC_PAGESIZE);
+}
+
+// The live objects of every class the allow-list does not let a scene create.
+std::vector<std::pair<NqCLID, NqINT>> refused_instances(NqAPP *app, const NqJSGRANT *allow)
+{
+    std::vector<std::pair<NqCLID, NqINT>> out;
+    for (NqCLASS *cl : hostclasses::classes(app)) {
+        bool granted = false;
+        for (const NqJSGRANT *g = allow; g && g->kind != NqJSG_END; g++)
+            granted = granted || (g->kind == NqJSG_CREATE && g->clid == cl->object.clid);
+        if (!granted) out.push_back({cl->object.clid, cl->instances});
+    }
+    return out;
+}
+
+// Scene files of unknown origin, each an attack on a loaded scene or a way around its limits: what
+// a scene may do is what its export could have written, so each ends with an error naming what it
+// tried (or what it lacks), and each leaves no file, no object of a class it may not make, and
+// its scene as it was.
+struct Hostile {
+    const char *why;
+    std::string body;
+    const char *message;
+};
+
+std::vector<Hostile> hostile_scenes(const std::string &outside)
+{
+    const std::string stolen = outside + "/stolen.nqd";
+    const std::string prims = "var prims = LayerList.GetCurrentLayer().GetPrims();\n";
+    const std::string cube = "include(\"objects/nqcube.js\");\n";
+    return {
+        {"a file written through the file-instance interactor",
+         "var currLayer = LayerList.GetCurrentLayer();\nvar ia = NqDoE(currLayer, \"NqToFileInstance\");\n"
+         "NqSet(ia, 2614500, \"" +
+             stolen + "\", 12, 0);\nNqDoA(ia, 126005, 0);\n",
+         "NqDoE is not defined"},
+        {"the interactor of the layer",
+         "var ia = NqGet(LayerList.GetCurrentLayer(), 63510, 22, 0);\nNqDoA(ia, 126005);\n",
+         "may not read attribute 63510 of class 63"},
+        {"an interpreter through a new layer's interactor",
+         "var l = NqDoA(LayerList, 75006, 0);\nvar js = NqDoA2(l, 63000, 0, 1902);\n",
+         "may not call method 75006 of class 65"},
+        {"an interpreter through the current layer's interactor",
+         "var js = NqDoA2(LayerList.GetCurrentLayer(), 63000, 0, 1902);\n", "may not call method 63000 of class 63"},
+        {"a filer by its class id", "NqNew(98);\n", "NqNew is not defined"},
+        {"a filer through a wrapper", "new nqGod(98);\n", "may not create objects of class 98"},
+        {"a pointer word set into the layer",
+         "var l = LayerList.GetCurrentLayer();\nNqSet(l, 63500, 305419896, 3, 0);\nNqDoA2(l, 63000, 0, 1902);\n",
+         "may not set attribute 63500 of class 63"},
+        {"a name read as an array", cube + "var c = new nqCube(0);\nvar p = NqGet(c, 513, 12, 64);\n",
+         "may not read attribute 513 of class 152"},
+        {"a typed array of 1 GiB", "var a = new Uint8Array(1 << 30);\na.fill(1);\n", "Uint8Array is not defined"},
+        {"a buffer of 1 GiB", "var b = new ArrayBuffer(1 << 30);\n", "ArrayBuffer is not defined"},
+        {"the selection deleted", prims + "NqDoA(prims, 75009);\n", "may not call method 75009 of class 73"},
+        {"a layer removed", "NqDoA2(LayerList, 65001, LayerList.GetCurrentLayer());\n",
+         "may not call method 65001 of class 65"},
+        {"the scene root renamed through a message's result",
+         prims + "var root = NqGet(prims, 73500, 22, 0);\nNqSet(root, 513, \"mine\", 12, 0);\n",
+         "may set attribute 513 of class 143 (nqlevel) only of objects it made"},
+        {"the scene root deleted", prims + "NqDispose(NqGet(prims, 73500, 22, 0));\n",
+         "may not call method 1 of class 143"},
+        {"objects added around a refusal it tries to catch",
+         prims + cube +
+             "var c = new nqCube(0);\nc.SetName(\"Partial\");\nprims.ADD(c);\n"
+             "try { NqDoA(prims, 75009); } catch (e) {}\n"
+             "var d = new nqCube(0);\nd.SetName(\"After\");\nprims.ADD(d);\n",
+         "may not call method 75009 of class 73"},
+        {"deep recursion", "function f(n) { return f(n + 1) + 1; }\nf(0);\n", "too much recursion"},
+    };
+}
+
+// Each hostile scene loaded through the filer in the running application, as a user opens one.
+TEST_F(JsIoTest, HostileScenesDoNothingTheirExportCouldNotHaveWritten)
+{
+    app->stay = 1; // running, as nqhost's application is
+    const double quick = 0.5;
+    NqSetClassAttrs(NqCLID_JSIO, NqJSIOCA_TimeLimit, &quick, NqTAG_END);
+    scene->add(nullptr, make(NqCLID_CUBE, "Box"));
+    const std::string outside = home.path() + "/outside";
+    std::filesystem::create_directories(outside);
+    std::vector<Hostile> cases = hostile_scenes(outside);
+    cases.push_back({"an endless loop", "while (1) {}\n", "Script timeout"});
+    const std::string logs = home.logFolder();
+    const std::string before = describe_scene(scene->level);
+    const std::string file = path("hostile.js");
+    for (const Hostile &c : cases) {
+        SCOPED_TRACE(c.why);
+        write_file(file, "// a scene\n" + c.body);
+        const std::vector<std::string> files = files_below(home.path(), logs);
+        const auto instances = refused_instances(app, export_allow_list());
+        const size_t memory = resident();
+        clearErrors();
+        EXPECT_FALSE(scene->load(file));
+        EXPECT_TRUE(reported(c.message)) << ::testing::PrintToString(errors());
+        EXPECT_EQ(files_below(home.path(), logs), files);
+        EXPECT_EQ(refused_instances(app, export_allow_list()), instances);
+        EXPECT_EQ(describe_scene(scene->level), before);
+        EXPECT_LT(resident(), memory + NqJS_RESTRICTEDMEMORY);
+        EXPECT_TRUE(app->stay);
+    }
+    const double standard = NqJSIO_TIMELIMIT;
+    NqSetClassAttrs(NqCLID_JSIO, NqJSIOCA_TimeLimit, &standard, NqTAG_END);
+}
+
+// The same scenes opened by the built nqhost as its user would (nqhost -home H -load scene.js):
+// each ends the program with a failed load and its message, no sanitizer's report, no file
+// outside the scene's folder, and no more memory than a scene's bound, which a scene that only
+// piles up memory meets.
+TEST_F(JsIoTest, HostileScenesOpenedByNqhost)
+{
+    const std::string user_home = home.path() + "/user", outside = home.path() + "/outside";
+    std::filesystem::create_directories(user_home);
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(std::string(nqtest::binary_dir()) + "/scripts", user_home + "/scripts");
+    struct Run {
+        int status = -1;
+        long max_kib = 0;
+        std::string output;
+    };
+    auto open_scene = [&](const std::string &body) {
+        Run run;
+        const std::string file = path("opened.js");
+        write_file(file, "// a scene\n" + body);
+        const std::string program = std::string(nqtest::binary_dir()) + "/bin/nqhost";
+        const char *argv[] = {program.c_str(), "-home", user_home.c_str(), "-load", file.c_str(), nullptr};
+        int pipefd[2];
+        if (pipe(pipefd) != 0) return run;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(pipefd[1], 1);
+            dup2(pipefd[1], 2);
+            close(pipefd[0]);
+            execv(program.c_str(), (char *const *)argv);
+            _exit(127);
+        }
+        close(pipefd[1]);
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(pipefd[0], buf, sizeof buf)) > 0) run.output.append(buf, (size_t)n);
+        close(pipefd[0]);
+        int status = 0;
+        struct rusage usage = {};
+        if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            run.max_kib = usage.ru_maxrss;
+        }
+        return run;
+    };
+    const Run plain = open_scene("var currLayer = LayerList.GetCurrentLayer();\n");
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    std::vector<Hostile> cases = hostile_scenes(outside);
+    cases.push_back({"memory piled up", "var keep = [];\nfor (;;) keep.push(new Array(1 << 17).fill(keep.length));\n",
+                     "memory bound of 512 MiB"});
+    const std::string logs = home.userFolder();
+    for (const Hostile &c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::vector<std::string> files = files_below(home.path(), logs);
+        const Run run = open_scene(c.body);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        for (const char *report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+            EXPECT_EQ(run.output.find(report), std::string::npos) << run.output;
+        EXPECT_EQ(files_below(home.path(), logs), files);
+        EXPECT_LT(run.max_kib - plain.max_kib, (long)((NqJS_RESTRICTEDMEMORY + (128u << 20)) >> 10));
+    }
+}
+
 // A script that never ends is stopped at its interpreter's time limit.
 TEST_F(JsIoTest, ARestrictedScriptEndsAtItsTimeLimit)
 {
     const double limit = 0.3;
-    const NqCLID allowed[] = {NqCLID_SPHERE, 0};
-    NqOBJ *js = (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqJSA_SandboxFolder, dir.c_str(), NqJSA_AllowedClasses,
-                                        allowed, NqJSA_TimeLimit, &limit, NqTAG_END);
+    NqOBJ *js = (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqJSA_SandboxFolder, dir.c_str(), NqJSA_AllowList,
+                                        export_allow_list(), NqJSA_TimeLimit, &limit, NqTAG_END);
     ASSERT_NE(js, nullptr);
     NqBOOL checked = 0;
     double kept = 0, longer = 100;

@@ -115,7 +115,8 @@ TEST_F(JsTest, RecordedActionsReachTheMacroMonitor)
     NqObjectDelete(recorder);
 }
 
-// INTERP runs a text only when its brackets pair up, counting those in strings and comments.
+// INTERP runs a text only when its brackets pair up, counting those in comments, not those in
+// string literals (a file name such as "take (2.js" in a load command).
 TEST_F(JsTest, InterpRunsOnlyTextsWhoseBracketsPairUp)
 {
     struct Case {
@@ -124,8 +125,10 @@ TEST_F(JsTest, InterpRunsOnlyTextsWhoseBracketsPairUp)
         bool runs;
     } cases[] = {
         {"ran = 1; {", 0, false},
-        {"ran = 1; var s = '(';", 0, false},
+        {"ran = 1; var s = '(';", 1, true},
+        {"ran = 1; var s = \"take \\\" (2.js\", t = `[`;", 1, true},
         {"ran = 1; // ]", 0, false},
+        {"ran = 1; /* don't ( */", 0, false},
         {"ran = 1; var a = [1, (2)]; function f() { return a; }", 1, true},
         {"", 1, false},
         {"ran = 1; )(", 0, false}, // balanced in count: the engine refuses it
@@ -203,6 +206,25 @@ TEST_F(JsTest, EndlessRecursionIsReportedAndTheInterpreterStaysUsable)
     ASSERT_EQ(got.size(), 1u);
     EXPECT_NE(got[0].find("too much recursion"), std::string::npos) << got[0];
     EXPECT_EQ(eval("6 * 7"), 42);
+}
+
+// An evaluation ended at its time limit ends whole: a script that catches the failure of the file
+// it loaded runs nothing more (the watchdog fires once), and the report says why.
+TEST_F(JsTest, AnEvaluationEndedAtItsTimeLimitRunsNothingMore)
+{
+    const std::string loop = home.path() + "/loop.js";
+    FILE *f = fopen(loop.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("for (;;) {}\n", f);
+    fclose(f);
+    double limit = 0.2;
+    NqSetAttrs(lang, NqJSA_TimeLimit, &limit, NqTAG_END);
+    const std::string text = "var after = 0; try { load('" + loop + "'); } catch (e) {} after = 1; for (;;) {}";
+    EXPECT_EQ(interp(text.c_str()), 0);
+    EXPECT_EQ(eval("after"), 0);
+    std::vector<std::string> got = reports();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_NE(got[0].find("Script timeout"), std::string::npos) << got[0];
 }
 
 // A job left pending when an evaluation was ended at its time limit is dropped with its

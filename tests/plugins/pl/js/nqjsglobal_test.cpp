@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <sys/mman.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -113,12 +114,42 @@ TEST_F(JsGlobal, IncludeRunsAFileOnceAlongTheIncludePath)
     EXPECT_EQ(eval("count"), 3);
     clearErrors();
     EXPECT_FALSE(run("load('missing.js')"));
-    EXPECT_TRUE(reported("Cannot load file '" + home.path() + "/second/missing.js'"));
+    EXPECT_TRUE(reported("Cannot load file 'missing.js': no such file in the home folder or the include path"));
 
     // The guard made from a file name holding ';' and '(' runs nothing of the name.
     EXPECT_TRUE(run("hit = 0; include('x;y(z).js'); include('x;y(z).js')"));
     EXPECT_EQ(eval("hit"), 1);
     EXPECT_EQ(eval("typeof y == 'undefined' && typeof z == 'undefined' ? 1 : 0"), 1);
+}
+
+// A script that cannot be run is reported once, under the name it was given, with the reason;
+// a name with brackets runs (its load command's literal does not count for INTERP).
+TEST_F(JsGlobal, AScriptThatCannotRunSaysWhy)
+{
+    write("empty.js", "");
+    std::filesystem::create_directories(dir + "/folder.js");
+    write("take (2.js", "took = 2;");
+    const struct {
+        std::string name, reason;
+    } cases[] = {
+        {dir + "/empty.js", "the file is empty"},
+        {dir + "/missing.js", "no such file"},
+        {dir + "/folder.js", "not a regular file"},
+        {"nowhere.js", "no such file in the home folder or the include path"},
+    };
+    for (const auto &c : cases) {
+        clearErrors();
+        EXPECT_FALSE(run("load('" + c.name + "')")) << c.name;
+        const std::string text = "Cannot load file '" + c.name + "': " + c.reason;
+        std::vector<std::string> got = errors();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_NE(got[0].find(text), std::string::npos) << got[0];
+        EXPECT_EQ(got[0].find(c.name), got[0].rfind(c.name)) << got[0]; // the path once
+    }
+    clearErrors();
+    EXPECT_TRUE(NqSendMsgA3(lang, NqPLM_LOAD, NULL, NULL, (void *)(dir + "/take (2.js").c_str()))
+        << ::testing::PrintToString(errors());
+    EXPECT_EQ(eval("took"), 2);
 }
 
 TEST_F(JsGlobal, MessagesCarryWordsTagsAndWholeResults)
@@ -231,9 +262,8 @@ TEST_F(JsGlobal, NewSetGetAndDisposeOnRealObjects)
     ASSERT_TRUE(run("var n = NqGet(c, " + std::to_string(NqRA_Name) + ", 12, 0);"));
     EXPECT_EQ(eval("n == 'renamed' ? 1 : 0"), 1);
 
-    // A wrapper holds the object: its reference goes with the wrapper's records, at NqDispose.
-    // (The test holds one too: the wrapper's release would otherwise be the last.)
-    NqSendMsgA3(made, NqRM_REF, NULL, NULL, NULL);
+    // A wrapper holds the object while it is bound; NqDispose deletes it once, whatever the
+    // wrapper's records held, and nothing reaches it afterwards.
     const NqULONG before = ((NqOBJECT *)made)->ref_count;
     ASSERT_TRUE(run("var w = new nqGod(); w.nqAttach(c);"));
     EXPECT_EQ(((NqOBJECT *)made)->ref_count, before + 1);
@@ -241,7 +271,12 @@ TEST_F(JsGlobal, NewSetGetAndDisposeOnRealObjects)
     EXPECT_EQ(((NqOBJECT *)made)->ref_count, before);
     ASSERT_TRUE(run("w.nqAttach(c); NqDispose(c);"));
     EXPECT_FALSE(NqObjectIsLive(made));
-    NqSendMsgA3(made, NqRM_UNREF, NULL, NULL, NULL); // frees it
+    // What a wrapper made is its record's: disposing of it is its one release as well.
+    const NqINT cubes = NqClassFind(NqCLID_CUBE)->total_instances;
+    ASSERT_TRUE(run("var m = new nqGod(" + std::to_string(NqCLID_CUBE) + "); var r = NqDispose(m); m = null;"));
+    EXPECT_EQ(NqClassFind(NqCLID_CUBE)->total_instances, cubes);
+    NqJsCollect();
+    ASSERT_TRUE(run("1"));
     clearErrors();
     EXPECT_FALSE(run("w.Get('Name')")); // the handle names nothing any more
     EXPECT_TRUE(reported("Cannot dispose"));
