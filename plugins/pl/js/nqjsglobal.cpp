@@ -328,6 +328,9 @@ int send_message(NqJsRealm *r, NqJsCall *call, Form f, int fixed_method, NqOBJ *
     if (has_method && argc < need) return fail(r, kWrongCount);
     NqOBJ *target = fixed_target ? fixed_target : argc ? jsval_to_nqobj(r, NqJsArg(call, 0)) : NULL;
     if (!target) return fail(r, "No object");
+    // Reading the parameters may run script code that disposes of the target: it is held, and
+    // the message goes only to an object still there.
+    NqHeld held(is_class_object(target) ? NULL : target);
     int method = fixed_method;
     const char *emethod = NULL;
     if (has_method) {
@@ -411,6 +414,7 @@ int send_message(NqJsRealm *r, NqJsCall *call, Form f, int fixed_method, NqOBJ *
             }
         }
     }
+    if (held.deleted()) return fail(r, "No object");
     if (!f.ext && method != NqRM_CREATE && !nqjs_may_pass(r, target, method, p)) return 0;
     void *res;
     if (f.ext) {

@@ -206,6 +206,33 @@ TEST_F(JsGlobal, MessagesCarryWordsTagsAndWholeResults)
     EXPECT_EQ(eval("h0 == h1 ? 1 : 0"), 1);
 }
 
+// A parameter's conversion may run script code (a getter) that disposes of the message's
+// target: the message is then not sent to what is left of it.
+TEST_F(JsGlobal, AMessageWhoseTargetGoesWhileItsParametersAreReadIsNotSent)
+{
+    const std::string m = std::to_string(kProbeMethod), tag = std::to_string(kProbeTag);
+    const struct {
+        const char *name, *before, *after;
+    } cases[] = {
+        {"a plain parameter", "NqDo3(t, ", ", {get nqobj() { NqDispose(t); return 0; }}, 0, [])"},
+        {"a tag's value", "NqDo(t, ", ", [T, {get nqobj() { NqDispose(t); return 0; }}])"},
+    };
+    for (const auto &c : cases) {
+        if (!probe) probe = (NqOBJ *)NqObjectCreate(kProbe, NqTAG_END);
+        ASSERT_NE(probe, nullptr);
+        seen() = Seen{};
+        clearErrors();
+        const NqINT probes = NqClassFind(kProbe)->total_instances;
+        std::string after = c.after;
+        if (after.find('T') != std::string::npos) after.replace(after.find('T'), 1, tag);
+        EXPECT_FALSE(run("var t = " + handle(probe) + "; " + c.before + m + after)) << c.name;
+        EXPECT_EQ(seen().method, -1) << c.name; // nothing reached the deleted object
+        EXPECT_TRUE(reported("No object")) << c.name;
+        EXPECT_EQ(NqClassFind(kProbe)->total_instances, probes - 1) << c.name;
+        probe = nullptr;
+    }
+}
+
 TEST_F(JsGlobal, CheckedWordsKeepScriptIntegersFromAddressingMemory)
 {
     // A page where a 32-bit integer can name it.
