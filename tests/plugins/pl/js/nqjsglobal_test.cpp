@@ -233,6 +233,24 @@ TEST_F(JsGlobal, AMessageWhoseTargetGoesWhileItsParametersAreReadIsNotSent)
     }
 }
 
+// The same for a wrapper's Get and Set, whose name or value is read after the wrapper found
+// its object.
+TEST_F(JsGlobal, AWrapperWhoseObjectGoesWhileItsArgumentsAreReadReachesNothing)
+{
+    const std::string make = "var c = NqNew(" + std::to_string(NqCLID_CUBE) + "); var w = new nqGod(); w.nqAttach(c); ";
+    const std::string gone = "{toString: function () { NqDispose(c); return 'Name'; }}";
+    const char *calls[] = {"w.Get(@)", "w.Set('Name', @)", "w.Set(@, 'renamed')"};
+    for (const char *call : calls) {
+        std::string text = call;
+        text.replace(text.find('@'), 1, gone);
+        const NqINT cubes = NqClassFind(NqCLID_CUBE)->total_instances;
+        clearErrors();
+        EXPECT_FALSE(run(make + text)) << call;
+        EXPECT_TRUE(reported("Cannot dispose")) << call;
+        EXPECT_EQ(NqClassFind(NqCLID_CUBE)->total_instances, cubes) << call; // made and gone
+    }
+}
+
 TEST_F(JsGlobal, CheckedWordsKeepScriptIntegersFromAddressingMemory)
 {
     // A page where a 32-bit integer can name it.
