@@ -251,6 +251,32 @@ TEST_F(JsGlobal, AWrapperWhoseObjectGoesWhileItsArgumentsAreReadReachesNothing)
     }
 }
 
+// And for NqSet, whose value (a vector, the elements of an array) is read after the target was
+// found.
+TEST_F(JsGlobal, AnAttributeWhoseObjectGoesWhileItsValueIsReadIsNotSet)
+{
+    const std::string getter =
+        "var a = [@, @, @]; Object.defineProperty(a, 0, {get: function () { NqDispose(c); return @; }}); ";
+    const struct {
+        const char *name;
+        NqCLID clid;
+        std::string make, value, set;
+    } cases[] = {
+        {"a vector", NqCLID_CUBE, "[]", "0", "NqSet(c, " + std::to_string(NqPRIMA_MatrixTranslate) + ", a, 10, 0)"},
+        {"an array", NqCLID_CURVE, "[" + std::to_string(NqCURVA_NumPoints) + ", 3]", "new nqVect(0, 0, 0)",
+         "NqSet(c, " + std::to_string(NqCURVA_Points) + ", a, 10, 64)"},
+    };
+    for (const auto &c : cases) {
+        std::string text = getter;
+        for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, c.value);
+        const NqINT before = NqClassFind(c.clid)->total_instances;
+        clearErrors();
+        EXPECT_FALSE(run("var c = NqNew(" + std::to_string(c.clid) + ", " + c.make + "); " + text + c.set)) << c.name;
+        EXPECT_TRUE(reported("No object")) << c.name;
+        EXPECT_EQ(NqClassFind(c.clid)->total_instances, before) << c.name; // made and gone
+    }
+}
+
 TEST_F(JsGlobal, CheckedWordsKeepScriptIntegersFromAddressingMemory)
 {
     // A page where a 32-bit integer can name it.
