@@ -328,6 +328,9 @@ int send_message(NqJsRealm *r, NqJsCall *call, Form f, int fixed_method, NqOBJ *
     if (has_method && argc < need) return fail(r, kWrongCount);
     NqOBJ *target = fixed_target ? fixed_target : argc ? jsval_to_nqobj(r, NqJsArg(call, 0)) : NULL;
     if (!target) return fail(r, "No object");
+    // Reading the parameters may run script code that disposes of the target: it is held, and
+    // the message goes only to an object still there.
+    NqHeld held(is_class_object(target) ? NULL : target);
     int method = fixed_method;
     const char *emethod = NULL;
     if (has_method) {
@@ -411,6 +414,7 @@ int send_message(NqJsRealm *r, NqJsCall *call, Form f, int fixed_method, NqOBJ *
             }
         }
     }
+    if (held.deleted()) return fail(r, "No object");
     if (!f.ext && method != NqRM_CREATE && !nqjs_may_pass(r, target, method, p)) return 0;
     void *res;
     if (f.ext) {
@@ -501,6 +505,7 @@ int array_write(NqJsRealm *r, NqJsCall *call, NqOBJ *obj, int32_t tag, int32_t i
         if (size < 0 || (uint32_t)size != n) return fail(r, "Invalid array length");
     }
     auto set = [&](void *word) {
+        if (NqObjectIsDeleted(obj)) return fail(r, "No object"); // the caller holds it
         int unknown = index < 0 ? NqSetAttrs(obj, tag, word, NqTAG_END) : NqSetIndexedAttr(obj, tag, index, word);
         if (unknown && !described(obj, tag)) return fail(r, "Undefined attribute");
         NqJsSetResult(call, NqJsInt(r, 1));
@@ -570,6 +575,9 @@ int attr_write(NqJsRealm *r, NqJsCall *call, NqOBJ *obj, int32_t tag, int32_t in
                int32_t flags)
 {
     if (!obj) return fail(r, "No object");
+    // Reading the value may run script code that disposes of the object: it is held, and nothing
+    // is set on an object that went.
+    NqHeld held(obj);
     if (!nqjs_may_access(r, obj, NqJSG_SET, tag, type, flags, index >= 0)) return 0;
     if (!type_agrees(r, obj, tag, type, flags, false)) return 0;
     if (type > 0 && type < NqTID_LAST && NqSizeofType((NqTYPEID)type) > NqJS_SCRATCHSIZE)
@@ -578,6 +586,7 @@ int attr_write(NqJsRealm *r, NqJsCall *call, NqOBJ *obj, int32_t tag, int32_t in
     alignas(16) unsigned char scratch[NqJS_SCRATCHSIZE] = {};
     void *word = NULL;
     if (!nqjs_attr_value(r, value, type, &word, scratch)) return 0;
+    if (held.deleted()) return fail(r, "No object");
     int unknown = index < 0 ? NqSetAttrs(obj, tag, word, NqTAG_END) : NqSetIndexedAttr(obj, tag, index, word);
     if (unknown && !described(obj, tag)) return fail(r, "Undefined attribute");
     NqJsSetResult(call, NqJsInt(r, 1));

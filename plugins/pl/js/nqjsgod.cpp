@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+#include "oops/nqhold.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -179,7 +180,10 @@ int god_get(NqJsRealm *r, NqJsCall *call)
         NqJsSetResult(call, NqJsUndefined());
         return fail(r, "Cannot dispose");
     }
+    // Reading the name may run script code that disposes of the object: it is held meanwhile.
+    NqHeld held(obj);
     const char *name = NqJsToUTF8(r, NqJsArg(call, 0));
+    if (held.deleted()) return fail(r, "Cannot dispose");
     if (!name) name = "???";
     if (!may_name(r, obj, name, NqJSG_GET)) return 0;
     NqTAGNAME d;
@@ -199,7 +203,11 @@ int god_set(NqJsRealm *r, NqJsCall *call)
         NqJsSetResult(call, NqJsUndefined());
         return fail(r, "Cannot dispose");
     }
+    // Reading the name and the value may run script code that disposes of the object: it is
+    // held meanwhile, and nothing is set on an object that went.
+    NqHeld held(obj);
     const char *name = NqJsToUTF8(r, NqJsArg(call, 0));
+    if (held.deleted()) return fail(r, "Cannot dispose");
     if (!may_name(r, obj, name, NqJSG_SET)) return 0;
     NqTAGNAME d;
     alignas(16) unsigned char value[NqJS_SCRATCHSIZE] = {};
@@ -213,6 +221,7 @@ int god_set(NqJsRealm *r, NqJsCall *call)
         snprintf(text, sizeof text, "Undefined type %d", (int)d.type);
         return fail(r, text);
     }
+    if (held.deleted()) return fail(r, "Cannot dispose");
     NqSendMsgA3(obj, NqRM_SETPUBATTR, (void *)name, NULL, value);
     return 1;
 }

@@ -206,6 +206,77 @@ TEST_F(JsGlobal, MessagesCarryWordsTagsAndWholeResults)
     EXPECT_EQ(eval("h0 == h1 ? 1 : 0"), 1);
 }
 
+// A parameter's conversion may run script code (a getter) that disposes of the message's
+// target: the message is then not sent to what is left of it.
+TEST_F(JsGlobal, AMessageWhoseTargetGoesWhileItsParametersAreReadIsNotSent)
+{
+    const std::string m = std::to_string(kProbeMethod), tag = std::to_string(kProbeTag);
+    const struct {
+        const char *name, *before, *after;
+    } cases[] = {
+        {"a plain parameter", "NqDo3(t, ", ", {get nqobj() { NqDispose(t); return 0; }}, 0, [])"},
+        {"a tag's value", "NqDo(t, ", ", [T, {get nqobj() { NqDispose(t); return 0; }}])"},
+    };
+    for (const auto &c : cases) {
+        if (!probe) probe = (NqOBJ *)NqObjectCreate(kProbe, NqTAG_END);
+        ASSERT_NE(probe, nullptr);
+        seen() = Seen{};
+        clearErrors();
+        const NqINT probes = NqClassFind(kProbe)->total_instances;
+        std::string after = c.after;
+        if (after.find('T') != std::string::npos) after.replace(after.find('T'), 1, tag);
+        EXPECT_FALSE(run("var t = " + handle(probe) + "; " + c.before + m + after)) << c.name;
+        EXPECT_EQ(seen().method, -1) << c.name; // nothing reached the deleted object
+        EXPECT_TRUE(reported("No object")) << c.name;
+        EXPECT_EQ(NqClassFind(kProbe)->total_instances, probes - 1) << c.name;
+        probe = nullptr;
+    }
+}
+
+// The same for a wrapper's Get and Set, whose name or value is read after the wrapper found
+// its object.
+TEST_F(JsGlobal, AWrapperWhoseObjectGoesWhileItsArgumentsAreReadReachesNothing)
+{
+    const std::string make = "var c = NqNew(" + std::to_string(NqCLID_CUBE) + "); var w = new nqGod(); w.nqAttach(c); ";
+    const std::string gone = "{toString: function () { NqDispose(c); return 'Name'; }}";
+    const char *calls[] = {"w.Get(@)", "w.Set('Name', @)", "w.Set(@, 'renamed')"};
+    for (const char *call : calls) {
+        std::string text = call;
+        text.replace(text.find('@'), 1, gone);
+        const NqINT cubes = NqClassFind(NqCLID_CUBE)->total_instances;
+        clearErrors();
+        EXPECT_FALSE(run(make + text)) << call;
+        EXPECT_TRUE(reported("Cannot dispose")) << call;
+        EXPECT_EQ(NqClassFind(NqCLID_CUBE)->total_instances, cubes) << call; // made and gone
+    }
+}
+
+// And for NqSet, whose value (a vector, the elements of an array) is read after the target was
+// found.
+TEST_F(JsGlobal, AnAttributeWhoseObjectGoesWhileItsValueIsReadIsNotSet)
+{
+    const std::string getter =
+        "var a = [@, @, @]; Object.defineProperty(a, 0, {get: function () { NqDispose(c); return @; }}); ";
+    const struct {
+        const char *name;
+        NqCLID clid;
+        std::string make, value, set;
+    } cases[] = {
+        {"a vector", NqCLID_CUBE, "[]", "0", "NqSet(c, " + std::to_string(NqPRIMA_MatrixTranslate) + ", a, 10, 0)"},
+        {"an array", NqCLID_CURVE, "[" + std::to_string(NqCURVA_NumPoints) + ", 3]", "new nqVect(0, 0, 0)",
+         "NqSet(c, " + std::to_string(NqCURVA_Points) + ", a, 10, 64)"},
+    };
+    for (const auto &c : cases) {
+        std::string text = getter;
+        for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, c.value);
+        const NqINT before = NqClassFind(c.clid)->total_instances;
+        clearErrors();
+        EXPECT_FALSE(run("var c = NqNew(" + std::to_string(c.clid) + ", " + c.make + "); " + text + c.set)) << c.name;
+        EXPECT_TRUE(reported("No object")) << c.name;
+        EXPECT_EQ(NqClassFind(c.clid)->total_instances, before) << c.name; // made and gone
+    }
+}
+
 TEST_F(JsGlobal, CheckedWordsKeepScriptIntegersFromAddressingMemory)
 {
     // A page where a 32-bit integer can name it.
