@@ -80,7 +80,7 @@ void *unwritable_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
 }
 
 // A version-1 record after its header: the primitive's fields (identity matrix, no
-// attributes), then the value as a float.
+// attributes, no choreographies, no rest values, no evaluated matrix), then the value as a float.
 int write_version1(NqOBJ *, NqOBJ *file, void *data)
 {
     for (int r = 0; r < 4; r++)
@@ -90,6 +90,9 @@ int write_version1(NqOBJ *, NqOBJ *file, void *data)
         }
     NqFLOAT value = *(NqFLOAT *)data;
     return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(0)) &&
+           NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(0)) &&
+           NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(0)) &&
+           NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(0)) &&
            NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &value);
 }
 
