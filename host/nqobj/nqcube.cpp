@@ -256,7 +256,7 @@ void *cube_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         }
     } else {
         for (NqVECTOR &v : p)
-            if (!NqVectorRead(&v, file)) return NULL;
+            if (!NqVectorRead(&v, file)) NqFAIL(NULL, "nqcube: a record cut short in its corners");
     }
     if (NqRefuseValues("nqcube", "Points", &p[0].r, 12)) return NULL;
     std::copy_n(p, 4, d->p);

@@ -4,12 +4,15 @@
 // geometry come back, and the loaded scene evaluates as the saved one did. A scene file written
 // before the records kept them still loads.
 #include <math.h>
+#include <string.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "nqobj/nqttag.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
 #include "plugins/objects/invkin/nqinvkin.h"
 #include "plugins/objects/lookat/nqlookat.h"
 #include "plugins/objects/simul/nqexpl.h"
@@ -196,6 +199,42 @@ const Fault faults[] = {
          EXPECT_EQ(NqHostLevelChildCount(s.root), 2);
      },
      true, false},
+    {"particles keep their points, vectors, selections and per-particle values",
+     [](Scene &s) {
+         NqOBJ *c = s.add(cloud({{0.25, 0.5, 0.75}, {1, 2, 3}}));
+         const unsigned char selected[2] = {0, 1};
+         const NqFLOAT colours[6] = {1, 0.5, 0, 0, 0.25, 1}, lengths[2] = {0.5, 2};
+         const NqVECTOR axes[4] = {{1, 2, 3}, {0, 1, 0}, {4, 5, 6}, {0, 0, 2}};
+         NqOBJ *flat = s.add((NqOBJ *)NqObjectCreate(NqCLID_PARTICLE2D, NqPAA_Count, NqIntToWord(2), NqPA2DA_Axes, axes,
+                                                     NqPRIMA_PointsSelection, selected, NqPRIMA_PointwiseColor, colours,
+                                                     NqPA2DA_PointwiseLength, lengths, NqTAG_END));
+         const NqVECTOR solid[8] = {{1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+                                    {4, 5, 6}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
+         NqOBJ *three = s.add((NqOBJ *)NqObjectCreate(NqCLID_PARTICLE3D, NqPAA_Count, NqIntToWord(2), NqPA3DA_Particles,
+                                                      solid, NqPRIMA_PointsSelection, selected, NqTAG_END));
+         NqSetAttrs(c, NqRA_Name, "Cloud", NqTAG_END);
+         NqSetAttrs(flat, NqRA_Name, "Flat", NqTAG_END);
+         NqSetAttrs(three, NqRA_Name, "Solid", NqTAG_END);
+     },
+     [](Scene &s) {
+         NqVECTOR *points = nullptr, *axes = nullptr, *solid = nullptr;
+         unsigned char *flat_selected = nullptr, *solid_selected = nullptr;
+         NqFLOAT *colours = nullptr, *lengths = nullptr;
+         NqGetAttrs(named(s.root, "Cloud"), NqPA1DA_Points, &points, NqTAG_END);
+         NqGetAttrs(named(s.root, "Flat"), NqPA2DA_Axes, &axes, NqPRIMA_PointsSelection, &flat_selected,
+                    NqPRIMA_PointwiseColor, &colours, NqPA2DA_PointwiseLength, &lengths, NqTAG_END);
+         NqGetAttrs(named(s.root, "Solid"), NqPA3DA_Particles, &solid, NqPRIMA_PointsSelection, &solid_selected,
+                    NqTAG_END);
+         ASSERT_TRUE(points && axes && solid && flat_selected && solid_selected && colours && lengths);
+         EXPECT_LT(distance(points[1], {1, 2, 3}), 1e-12);
+         EXPECT_LT(distance(axes[3], {0, 0, 2}), 1e-12);
+         EXPECT_LT(distance(solid[5], {2, 0, 0}), 1e-12);
+         EXPECT_EQ(std::vector<int>({flat_selected[0], flat_selected[1], solid_selected[0], solid_selected[1]}),
+                   std::vector<int>({0, 1, 0, 1}));
+         EXPECT_EQ(colours[5], 1.0);
+         EXPECT_EQ(lengths[1], 2.0);
+     },
+     false, false},
 };
 
 TEST_F(RoundTrip, ConstructorsBoundToTheirTargetsComeBackFromTheFile)
@@ -262,6 +301,58 @@ TEST_F(RoundTrip, ASceneFileOfTheEarlierRecordsStillLoads)
     ASSERT_TRUE(s.ok());
     ASSERT_TRUE(s.load(again));
     EXPECT_EQ(geometry(s.root), shown);
+}
+
+// A record read whole or not at all: a record cut short anywhere (in the choreographies and rest
+// values of a bound cube, in the points of particles) or claiming more points than it holds is
+// refused with a report, and nothing is made of it.
+TEST_F(RoundTrip, ARecordCutShortOrClaimingTooMuchIsRefused)
+{
+    Scene s;
+    ASSERT_TRUE(s.ok());
+    warp_on_target(s, kShift);
+    NqOBJ *c = s.add(cloud({{0.25, 0.5, 0.75}, {1, 2, 3}, {-1, 0, 1}}));
+    ASSERT_TRUE(s.at(1));
+    const std::string path = home.path() + "/record.rec";
+    auto record = [&](NqOBJ *o) {
+        NqOBJ *out = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "wb", NqTAG_END);
+        EXPECT_TRUE(out && NqWordToInt(NqObjectSave(o, NqRA_FileObject, out, NqTAG_END)));
+        if (out) NqObjectDelete(out);
+        return bytes_of(path);
+    };
+    auto load = [&](const std::string &bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        NqOBJ *in = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+        NqOBJ *o = in ? (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, in, NqTAG_END) : nullptr;
+        if (in) NqObjectDelete(in);
+        return o;
+    };
+    const std::string cube_record = record(named(s.root, "Target")), cloud_record = record(c);
+    NqOBJ *whole = load(cube_record);
+    ASSERT_NE(whole, nullptr);
+    NqObjectDelete(whole);
+    // The cube's fields end with its four corners; before them lie the rest values.
+    for (size_t cut : {(size_t)1, (size_t)96, (size_t)100, (size_t)140, (size_t)300}) {
+        SCOPED_TRACE(cut);
+        clearErrors();
+        ASSERT_LT(cut, cube_record.size());
+        NqOBJ *o = load(cube_record.substr(0, cube_record.size() - cut));
+        EXPECT_EQ(o, nullptr);
+        if (o) NqObjectDelete(o);
+        EXPECT_FALSE(errors().empty());
+    }
+    // The cloud's record ends with the number of its points and the points.
+    const size_t count_at = cloud_record.size() - 3 * sizeof(NqVECTOR) - 4;
+    for (NqINT claimed : {(NqINT)4, (NqINT)9999999, (NqINT)0x7fffffff, (NqINT)-1}) {
+        SCOPED_TRACE(claimed);
+        clearErrors();
+        std::string bytes = cloud_record;
+        memcpy(&bytes[count_at], &claimed, 4);
+        NqOBJ *o = load(bytes);
+        EXPECT_EQ(o, nullptr);
+        if (o) NqObjectDelete(o);
+        EXPECT_FALSE(errors().empty());
+    }
 }
 
 } // namespace
