@@ -259,6 +259,7 @@ TEST_F(RoundTrip, ConstructorsBoundToTheirTargetsComeBackFromTheFile)
         Scene s;
         ASSERT_TRUE(s.ok());
         ASSERT_TRUE(s.load(file));
+        EXPECT_TRUE(reports().empty()) << reports().front();
         f.loaded(s);
         if (f.frames) {
             EXPECT_EQ(at_frames(s), frames);

@@ -1,7 +1,8 @@
 // Every scene class the host and the plug-ins of the build register, made with values other than
 // its defaults (its targets bound and a child where the class has them), saved through the filer,
 // loaded into a new application and saved again: the two files are the same byte for byte, and
-// the loaded scene evaluates to the same geometry as the original at frames 0, 10 and 25.
+// the loaded scene evaluates to the same geometry as the original at frames 0, 10 and 25. Every
+// scene class (every class of kind primitive) is made alone: none waits for another object.
 #include <functional>
 #include <string>
 #include <vector>
@@ -188,6 +189,8 @@ TEST_F(RoundTrip, EveryClassSavedLoadedAndSavedAgainIsTheSame)
         NqHostRunReconstructsUntilQuiet(10); // the children objects make are made anew
         const std::string again = row.file + ".again";
         ASSERT_TRUE(s.save(again));
+        EXPECT_TRUE(reports().empty()) << reports().front();
+        reports().clear();
         EXPECT_TRUE(bytes_of(row.file) == bytes_of(again)) << "saved again, the file differs";
         EXPECT_EQ(at_frames(s), row.frames);
     }

@@ -135,15 +135,27 @@ inline bool bind(NqOBJ *constructor, NqOBJ *target)
 }
 
 struct RoundTrip : HostClassesFixture {
-    // The same host in a new application: the first one with everything it made goes.
+    // The same host in a new application: the first one with everything it made goes. The new
+    // application's reports from then on are in `reports`.
     void new_application()
     {
         NqAppDelete(app);
-        app = NqAppCreate(nullptr, nullptr, NqAA_Gui, nqw(0), NqTAG_END);
+        app = NqAppCreate(nullptr, nullptr, NqAA_Gui, nqw(0), NqAA_ErrorHook, keep_report, NqTAG_END);
         ASSERT_NE(app, nullptr);
         ASSERT_TRUE(nqtest::register_host_libraries(app));
         NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         NqRegisterExternalClasses(app, NULL);
+        reports().clear();
+    }
+    static std::vector<std::string> &reports()
+    {
+        static std::vector<std::string> r;
+        return r;
+    }
+    static int keep_report(char *, int, char *text, void *)
+    {
+        reports().push_back(text ? text : "");
+        return 0;
     }
 };
 
