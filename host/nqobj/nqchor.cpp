@@ -571,7 +571,7 @@ int NqHostEvaluateAt(NqOBJ *root, NqFLOAT t)
 
 namespace {
 
-constexpr NqLONG kNoInput = -1, kSimulationInput = -2;
+constexpr NqLONG kNoInput = -1, kSimulationInput = -2, kLeftOut = -3;
 constexpr NqLONG kMaxSavedChors = 1 << 12, kMaxSavedChorTags = 1 << 16, kMaxSavedName = 1 << 12;
 constexpr NqLONG kMaxSavedRests = 1 << 16, kMaxSavedElements = 1 << 28;
 constexpr int kEvaluatedFlag = 1, kAtRestFlag = 2;
@@ -581,10 +581,10 @@ thread_local std::vector<const nqobj::AtRest *> at_rest_now;
 
 NqLONG input_link(const Chor &c, NqOBJ *obj)
 {
-    if (!c.input) return c.link >= 0 ? -3 : kNoInput; // one whose input never came: left out
+    if (!c.input) return c.link >= 0 ? kLeftOut : kNoInput; // one whose input never came is left out
     const NqLONG n = nqobj::link_of(c.input, obj);
     if (n >= 0) return n;
-    return NqObjectIsOfKind(c.input, NqCLID_ACSIMULATION) ? kSimulationInput : -3;
+    return NqObjectIsOfKind(c.input, NqCLID_ACSIMULATION) ? kSimulationInput : kLeftOut;
 }
 
 bool is_space_tag(NqINT tag)
@@ -677,7 +677,7 @@ bool nqobj::chor_write(NqOBJ *obj, NqOBJ *file)
     std::vector<std::pair<const Chor *, NqLONG>> saved;
     for (const Chor &c : chors) {
         const NqLONG link = input_link(c, obj);
-        if (link >= kSimulationInput) saved.push_back({&c, link});
+        if (link != kLeftOut) saved.push_back({&c, link});
     }
     if (!write_long(file, (intptr_t)saved.size())) return false;
     for (const auto &s : saved) {

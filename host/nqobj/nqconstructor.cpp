@@ -177,12 +177,15 @@ void *constructor_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (version == 0) return (void *)1; // written before the constructor kept its targets
     size_t count = 0;
     if (!read_count(file, kMaxSavedTargets, "nqconstructor", "targets", &count)) return NULL;
-    std::vector<NqLONG> links(count);
-    for (NqLONG &n : links)
+    std::vector<NqLONG> links; // grows as the file yields them
+    for (size_t i = 0; i < count; i++) {
+        NqLONG n = 0;
         if (!read_long(file, &n)) NqFAIL(NULL, "nqconstructor: a record cut short in its targets");
+        links.push_back(n);
+    }
     ConstructorData *d = cdata(obj);
     delete d->pending;
-    d->pending = links.empty() ? nullptr : new std::vector<NqLONG>(links);
+    d->pending = links.empty() ? nullptr : new std::vector<NqLONG>(std::move(links));
     return (void *)1;
 }
 

@@ -871,10 +871,10 @@ void deliver_rebuilds(void *)
 
 // ---- the record: the matrix, then the kept attributes that are values (objects and arrays
 // kept as pointers cannot be saved): a count, then tag, kind and value of each; then the
-// choreographies (nqchor.cpp) ----
+// animation: choreographies, rest values and the evaluated matrix (nqchor.cpp) ----
 
-// Version 2 of the record has the fields below; version 1 had no choreographies, version 0 no
-// fields at all.
+// Version 2 of the record has the fields below; version 1 had no animation, version 0 no fields
+// at all.
 constexpr int kPrimVersion = 2;
 constexpr NqINT kMaxSavedAttrs = 1 << 16;
 constexpr NqINT kMaxSavedText = 1 << 16;
@@ -970,7 +970,7 @@ void *prim_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         if (!ok) return NULL;
         read.values[(NqINT)tag] = v;
     }
-    // Nothing changes before the whole record was read.
+    // Nothing of the primitive changes before the whole record was read.
     if (version >= 2 && !chor_read(obj, file)) return NULL;
     NqMxCopy(pd->matrix, m);
     for (auto &kv : read.values) pd->store->values[kv.first] = kv.second;
