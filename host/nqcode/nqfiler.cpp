@@ -173,12 +173,26 @@ std::vector<NqOBJ *> layer_objects(NqOBJ *layer)
     return found;
 }
 
+// The numbers by which the records of a save name each other (nqobjstandin.h), while it runs.
+struct SaveLinks {
+    explicit SaveLinks(const std::vector<NqOBJ *> &objects)
+    {
+        NqHostLinksBeginSave(objects.data(), (int)objects.size());
+    }
+    ~SaveLinks() { NqHostLinksEndSave(); }
+    SaveLinks(const SaveLinks &) = delete;
+    SaveLinks &operator=(const SaveLinks &) = delete;
+};
+
 // The objects' section, then (for a whole scene) the materials' and the effects' sections of
 // the layers the filer names.
 bool write_scene(NqOBJ *iff, FilerData *fd, NqINT sections, const std::vector<NqOBJ *> &objects, bool layers)
 {
     if (fd->scene && !write_thumbnail(iff, fd->scene)) return false;
-    if ((sections & kObjectsBit) && !write_section(iff, NqIFF_SECTION_OBJECTS, objects)) return false;
+    if (sections & kObjectsBit) {
+        SaveLinks links(objects);
+        if (!write_section(iff, NqIFF_SECTION_OBJECTS, objects)) return false;
+    }
     if (!layers) return true;
     if ((sections & kMaterialsBit) && is_object_layer(fd->materials) &&
         !write_section(iff, NqIFF_SECTION_MATERIALS, layer_objects(fd->materials)))
@@ -522,6 +536,9 @@ void *load(FilerData *fd, NqTAG *tags)
         loaded.drop();
         return NULL;
     }
+    // The records name each other by their numbers in the file: each object gets what its
+    // record named.
+    NqHostLinksResolve(loaded.objects.data(), (int)loaded.objects.size());
     if (replace)
         while (NqOBJ *o = (NqOBJ *)NqSendMsgA3(fd->scene, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0)))
             if (!NqSendMsgA3(fd->scene, NqLEVM_REMOVE, NqIntToWord(1), NULL, o)) break; // kept by the scene

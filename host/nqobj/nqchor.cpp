@@ -20,7 +20,9 @@
 #include "nqobj/nqsimctl.h"
 #include "nqobj/nqttag.h"
 #include "nqobjprivate.h"
+#include "oops/nqerror.h"
 #include "oops/nqhold.h"
+#include "oops/nqvalcheck.h"
 #include "oops/nqvaltype.h"
 
 namespace {
@@ -30,6 +32,7 @@ struct Chor {
     NqCLID clid = 0;
     std::string name;
     NqOBJ *input = nullptr;
+    NqLONG link = -1; // read from a file: the number of its input there, until the load hands it over
     int begin_mth = 0, mth = 0, end_mth = 0;
     NqFLOAT weight = 1.0;
     std::vector<std::pair<NqINT, NqINT>> tags; // (tag, index) in the order they came
@@ -40,10 +43,19 @@ struct Rest {
     bool evaluated = false;
 };
 
+// What a record read holds of the object as it was saved: the evaluated values that its fields
+// hold at rest, given back once the whole record is read.
+struct Evaluated {
+    std::vector<std::pair<std::pair<NqINT, NqINT>, std::vector<unsigned char>>> values;
+    bool has_matrix = false;
+    NqMATRIX matrix;
+};
+
 struct ObjAnim {
     std::vector<Chor> chors;
     std::deque<NqANIMATEDTAG> anitags; // stable addresses
     std::map<std::pair<NqINT, NqINT>, Rest> rests;
+    std::unique_ptr<Evaluated> loaded;
 };
 
 std::recursive_mutex store_lock;
@@ -537,4 +549,320 @@ int NqHostEvaluateAt(NqOBJ *root, NqFLOAT t)
     for (size_t i : constructors)
         if (!holds[i]->deleted()) NqSendMsgA(objects[i], NqTTM_ENDANIM, NULL);
     return 1;
+}
+
+// ---- the animation in the object's record ----
+//
+// After the primitive's fields:
+//   the number of choreographies, then per choreography its controller class, its name (length,
+//   then the bytes), its input (the input's number in the file, -1 none, -2 the application's
+//   simulation controller), the begin, transform and end methods, its weight, and the number of
+//   (tag, index) pairs it drives and the pairs; a choreography whose input the file does not
+//   hold is left out;
+//   the number of rest values, then per attribute its tag and index, a byte of flags (1 it was
+//   evaluated, 2 the record's fields hold it at rest while the object shows the evaluated value),
+//   the rest value and the value the evaluation left (each a kind byte: 0 doubles, 1 integers,
+//   the number of elements and the elements);
+//   a byte, 1 when the own matrix the object shows follows (16 doubles): the fields hold the
+//   matrix at rest.
+// The fields of the record are written at rest (nqobj::AtRest); a load gives the object the
+// evaluated values back once its whole record is read (nqobj::chor_loaded), so that it is the
+// scene it was.
+
+namespace {
+
+constexpr NqLONG kNoInput = -1, kSimulationInput = -2, kLeftOut = -3;
+constexpr NqLONG kMaxSavedChors = 1 << 12, kMaxSavedChorTags = 1 << 16, kMaxSavedName = 1 << 12;
+constexpr NqLONG kMaxSavedRests = 1 << 16, kMaxSavedElements = 1 << 28;
+constexpr int kEvaluatedFlag = 1, kAtRestFlag = 2;
+
+// The records being written on this thread with their attributes at rest, innermost last.
+thread_local std::vector<const nqobj::AtRest *> at_rest_now;
+
+NqLONG input_link(const Chor &c, NqOBJ *obj)
+{
+    if (!c.input) return c.link >= 0 ? kLeftOut : kNoInput; // one whose input never came is left out
+    const NqLONG n = nqobj::link_of(c.input, obj);
+    if (n >= 0) return n;
+    return NqObjectIsOfKind(c.input, NqCLID_ACSIMULATION) ? kSimulationInput : kLeftOut;
+}
+
+bool is_space_tag(NqINT tag)
+{
+    switch (tag) {
+    case NqPRIMA_Matrix:
+    case NqPRIMA_MatrixTranslate:
+    case NqPRIMA_MatrixScale:
+    case NqPRIMA_MatrixRotate:
+    case NqPRIMA_Position: return true;
+    default: return false;
+    }
+}
+
+// A value as its kind, count and elements: integers for an integer attribute, else doubles.
+bool write_value(NqOBJ *file, bool integers, const std::vector<unsigned char> &bytes)
+{
+    const size_t size = integers ? sizeof(NqINT) : sizeof(NqFLOAT), n = bytes.size() / size;
+    if (!NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(integers ? 1 : 0)) ||
+        !nqobj::write_long(file, (intptr_t)n))
+        return false;
+    for (size_t i = 0; i < n; i++) {
+        if (integers) {
+            NqINT v;
+            memcpy(&v, bytes.data() + i * size, size);
+            if (!nqobj::write_long(file, v)) return false;
+        } else {
+            NqFLOAT v;
+            memcpy(&v, bytes.data() + i * size, size);
+            if (!nqobj::write_float(file, v)) return false;
+        }
+    }
+    return true;
+}
+
+bool read_value(NqOBJ *file, std::vector<unsigned char> *bytes)
+{
+    NqBYTE kind = 0;
+    size_t n = 0;
+    if (!NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, &kind) || kind > 1 ||
+        !nqobj::read_count(file, kMaxSavedElements, "nqprim", "elements of a value", &n))
+        return false;
+    bytes->clear();
+    if (kind == 1) {
+        for (size_t i = 0; i < n; i++) {
+            NqLONG v = 0;
+            if (!nqobj::read_long(file, &v)) return false;
+            const NqINT w = (NqINT)v;
+            bytes->insert(bytes->end(), (const unsigned char *)&w, (const unsigned char *)(&w + 1));
+        }
+        return true;
+    }
+    std::vector<NqFLOAT> values;
+    if (!nqobj::read_floats_grown(file, n, &values)) return false;
+    bytes->assign((const unsigned char *)values.data(), (const unsigned char *)(values.data() + values.size()));
+    return true;
+}
+
+// Puts `bytes` in as the attribute's values without announcing it: an array in place, the
+// primitive's own values through nqobj::prim_quiet_set; another attribute is set as usual.
+void put_quietly(NqOBJ *obj, NqINT tag, NqINT index, const std::vector<unsigned char> &bytes)
+{
+    Values now;
+    read_values(obj, tag, &now, index);
+    if (now.bytes == bytes) return;
+    if (now.array) {
+        if (now.live && now.bytes.size() == bytes.size()) memcpy(now.live, bytes.data(), bytes.size());
+        return;
+    }
+    NqINT word = 0;
+    if (now.type == NqTID_INTEGER && bytes.size() == sizeof word) memcpy(&word, bytes.data(), sizeof word);
+    void *value = now.type == NqTID_INTEGER ? NqIntToWord(word) : (void *)bytes.data();
+    if (!nqobj::prim_quiet_set(obj, tag, value)) write_values(obj, tag, bytes, index);
+}
+
+} // namespace
+
+bool nqobj::chor_write(NqOBJ *obj, NqOBJ *file)
+{
+    std::vector<Chor> chors;
+    std::map<std::pair<NqINT, NqINT>, Rest> rests;
+    {
+        std::lock_guard<std::recursive_mutex> hold(store_lock);
+        auto it = store().find(obj);
+        if (it != store().end()) chors = it->second.chors, rests = it->second.rests;
+    }
+    const AtRest *at_rest = nullptr;
+    for (const AtRest *a : at_rest_now)
+        if (a->obj_ == obj) at_rest = a;
+    std::vector<std::pair<const Chor *, NqLONG>> saved;
+    for (const Chor &c : chors) {
+        const NqLONG link = input_link(c, obj);
+        if (link != kLeftOut) saved.push_back({&c, link});
+    }
+    if (!write_long(file, (intptr_t)saved.size())) return false;
+    for (const auto &s : saved) {
+        const Chor &c = *s.first;
+        if (!write_long(file, (intptr_t)c.clid) || !write_long(file, (intptr_t)c.name.size()) ||
+            !write_bytes(file, (const unsigned char *)c.name.data(), c.name.size()) || !write_long(file, s.second) ||
+            !write_long(file, c.begin_mth) || !write_long(file, c.mth) || !write_long(file, c.end_mth) ||
+            !write_float(file, c.weight) || !write_long(file, (intptr_t)c.tags.size()))
+            return false;
+        for (const auto &t : c.tags)
+            if (!write_long(file, t.first) || !write_long(file, t.second)) return false;
+    }
+    // Rest values of attributes no choreography of the file drives are not written.
+    std::vector<std::pair<std::pair<NqINT, NqINT>, const Rest *>> kept;
+    for (const auto &r : rests) {
+        bool driven = false;
+        for (const auto &s : saved) driven = driven || drives(*s.first, r.first.first, r.first.second);
+        if (driven) kept.push_back({r.first, &r.second});
+    }
+    if (!write_long(file, (intptr_t)kept.size())) return false;
+    for (const auto &k : kept) {
+        Values now;
+        read_values(obj, k.first.first, &now, k.first.second);
+        const bool integers = !now.array && now.type == NqTID_INTEGER;
+        bool held_at_rest = false;
+        if (at_rest)
+            for (const auto &e : at_rest->evaluated_) held_at_rest = held_at_rest || e.first == k.first;
+        const NqBYTE flags = (k.second->evaluated ? kEvaluatedFlag : 0) | (held_at_rest ? kAtRestFlag : 0);
+        if (!write_long(file, k.first.first) || !write_long(file, k.first.second) ||
+            !NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(flags)) ||
+            !write_value(file, integers, k.second->rest) || !write_value(file, integers, k.second->last))
+            return false;
+    }
+    const bool matrix = at_rest && at_rest->matrix_kept_;
+    if (!NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(matrix ? 1 : 0))) return false;
+    for (int i = 0; matrix && i < 16; i++)
+        if (!write_float(file, at_rest->matrix_[i / 4][i % 4])) return false;
+    return true;
+}
+
+bool nqobj::chor_read(NqOBJ *obj, NqOBJ *file)
+{
+    const char *name = "nqprim";
+    size_t count = 0;
+    if (!read_count(file, kMaxSavedChors, name, "choreographies", &count)) return false;
+    std::vector<Chor> read(count);
+    for (Chor &c : read) {
+        NqLONG clid = 0, link = 0, begin = 0, mth = 0, end = 0;
+        size_t length = 0, tags = 0;
+        if (!read_long(file, &clid) || !read_count(file, kMaxSavedName, name, "letters of a name", &length))
+            return false;
+        c.name.resize(length);
+        if (!read_bytes(file, (unsigned char *)&c.name[0], length) || !read_long(file, &link) ||
+            !read_long(file, &begin) || !read_long(file, &mth) || !read_long(file, &end) ||
+            !read_float(file, &c.weight) || !read_count(file, kMaxSavedChorTags, name, "driven attributes", &tags))
+            NqFAIL(false, "%s: a record cut short in its choreographies", name);
+        if (link < kSimulationInput || !NqValueOk(c.weight))
+            NqFAIL(false, "%s: a choreography of a record is corrupt", name);
+        c.clid = (NqCLID)clid;
+        c.link = link;
+        c.begin_mth = (int)begin, c.mth = (int)mth, c.end_mth = (int)end;
+        for (size_t i = 0; i < tags; i++) {
+            NqLONG tag = 0, index = 0;
+            if (!read_long(file, &tag) || !read_long(file, &index))
+                NqFAIL(false, "%s: a record cut short in its choreographies", name);
+            if (!drives(c, (NqINT)tag, (NqINT)index)) c.tags.push_back({(NqINT)tag, (NqINT)index});
+        }
+    }
+    size_t nrests = 0;
+    if (!read_count(file, kMaxSavedRests, name, "rest values", &nrests)) return false;
+    std::map<std::pair<NqINT, NqINT>, Rest> rests;
+    std::unique_ptr<Evaluated> loaded(new Evaluated);
+    for (size_t i = 0; i < nrests; i++) {
+        NqLONG tag = 0, index = 0;
+        NqBYTE flags = 0;
+        if (!read_long(file, &tag) || !read_long(file, &index) || !NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, &flags))
+            NqFAIL(false, "%s: a record cut short in its rest values", name);
+        const std::pair<NqINT, NqINT> key = {(NqINT)tag, (NqINT)index};
+        Rest &r = rests[key];
+        if (!read_value(file, &r.rest) || !read_value(file, &r.last))
+            NqFAIL(false, "%s: a rest value of a record is corrupt or cut short", name);
+        r.evaluated = (flags & kEvaluatedFlag) != 0;
+        if ((flags & kAtRestFlag) && !is_space_tag(key.first)) loaded->values.push_back({key, r.last});
+    }
+    NqBYTE matrix = 0;
+    if (!NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, &matrix) || matrix > 1)
+        NqFAIL(false, "%s: a record cut short after its rest values", name);
+    loaded->has_matrix = matrix == 1;
+    for (int i = 0; loaded->has_matrix && i < 16; i++)
+        if (!read_float(file, &loaded->matrix[i / 4][i % 4]) || !NqValueOk(loaded->matrix[i / 4][i % 4]))
+            NqFAIL(false, "%s: a record's evaluated matrix is corrupt or cut short", name);
+    for (Chor &c : read)
+        if (c.link == kSimulationInput) c.input = NqSimulationController();
+    std::lock_guard<std::recursive_mutex> hold(store_lock);
+    ObjAnim &a = store()[obj];
+    a.chors.clear();
+    a.rests = std::move(rests);
+    for (Chor &c : read) {
+        c.id = next_id++;
+        for (const auto &t : c.tags) anitag_of(a, obj, t.first, t.second);
+        a.chors.push_back(std::move(c));
+    }
+    a.loaded = (loaded->values.empty() && !loaded->has_matrix) ? nullptr : std::move(loaded);
+    return true;
+}
+
+void nqobj::chor_loaded(NqOBJ *obj)
+{
+    std::unique_ptr<Evaluated> loaded;
+    {
+        std::lock_guard<std::recursive_mutex> hold(store_lock);
+        auto it = store().find(obj);
+        if (it == store().end() || !it->second.loaded) return;
+        loaded = std::move(it->second.loaded);
+    }
+    for (const auto &v : loaded->values) put_quietly(obj, v.first.first, v.first.second, v.second);
+    if (loaded->has_matrix) prim_quiet_matrix(obj, loaded->matrix, true);
+}
+
+int nqobj::chor_resolve(NqOBJ *obj, const std::vector<NqOBJ *> &order)
+{
+    int n = 0;
+    bool dropped = false;
+    {
+        std::lock_guard<std::recursive_mutex> hold(store_lock);
+        auto it = store().find(obj);
+        if (it == store().end()) return 0;
+        auto &chors = it->second.chors;
+        for (Chor &c : chors) {
+            if (c.input || c.link < 0) continue;
+            NqOBJ *input = (size_t)c.link < order.size() ? order[(size_t)c.link] : nullptr;
+            c.input = input != obj ? input : nullptr;
+            if (c.input) n++;
+        }
+        // An input the file did not hold drives nothing.
+        const size_t before = chors.size();
+        chors.erase(std::remove_if(chors.begin(), chors.end(), [](const Chor &c) { return !c.input && c.link >= 0; }),
+                    chors.end());
+        dropped = chors.size() != before;
+        for (Chor &c : chors) c.link = -1;
+    }
+    if (dropped) release_undriven(obj);
+    return n;
+}
+
+// ---- the attributes at rest while the object is written ----
+
+nqobj::AtRest::AtRest(NqOBJ *obj) : obj_(obj)
+{
+    at_rest_now.push_back(this);
+    std::vector<std::pair<std::pair<NqINT, NqINT>, Rest>> rests;
+    {
+        std::lock_guard<std::recursive_mutex> hold(store_lock);
+        auto it = store().find(obj);
+        if (it == store().end()) return;
+        for (const auto &r : it->second.rests) {
+            bool driven = false;
+            for (const Chor &c : it->second.chors) driven = driven || drives(c, r.first.first, r.first.second);
+            // The joints' IK positions are targets, not state.
+            if (driven && r.second.evaluated && r.first.first != NqSKA_IKPosition) rests.push_back(r);
+        }
+    }
+    if (rests.empty()) return;
+    NqMATRIX shown;
+    const bool matrix = prim_quiet_matrix(obj, shown, false);
+    for (const auto &r : rests) {
+        Values now;
+        read_values(obj, r.first.first, &now, r.first.second);
+        // A value changed since the evaluation is the rest value itself.
+        if (now.bytes != r.second.last || now.bytes == r.second.rest) continue;
+        put_quietly(obj, r.first.first, r.first.second, r.second.rest);
+        evaluated_.push_back({r.first, now.bytes});
+        if (matrix && is_space_tag(r.first.first) && !matrix_kept_) {
+            NqMxCopy(matrix_, shown);
+            matrix_kept_ = true;
+        }
+    }
+}
+
+// The evaluated values come back as they were: the own matrix whole (its parts would come back
+// only up to rounding), the other attributes one by one.
+nqobj::AtRest::~AtRest()
+{
+    for (auto it = evaluated_.rbegin(); it != evaluated_.rend(); ++it)
+        if (!is_space_tag(it->first.first)) put_quietly(obj_, it->first.first, it->first.second, it->second);
+    if (matrix_kept_) prim_quiet_matrix(obj_, matrix_, true);
+    at_rest_now.erase(std::find(at_rest_now.begin(), at_rest_now.end(), this));
 }

@@ -11,6 +11,7 @@
 #include "nqobjprivate.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
+#include "oops/nqpersist.h"
 
 using namespace nqobj;
 
@@ -27,6 +28,7 @@ const NqTAGNAME constructor_attrs[] = {
 
 struct ConstructorData {
     std::vector<NqOBJ *> *targets;
+    std::vector<NqLONG> *pending; // read from a file: the targets' numbers there, until the load hands them over
 };
 
 NqCLASSREG constructor_reg;
@@ -143,6 +145,50 @@ void *get_targets(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return up;
 }
 
+// ---- the record: after the level's fields, the number of targets the file holds and their
+// numbers there, in bind order (nqlinks.cpp). A target the file does not hold is left out. ----
+
+// Version 1 of the record has the targets; version 0 had no fields.
+constexpr int kConstructorVersion = 1;
+constexpr NqLONG kMaxSavedTargets = 1 << 24;
+
+void *constructor_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqconstructor: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    std::vector<NqLONG> links;
+    for (NqOBJ *t : targets_of(obj)) {
+        const NqLONG n = link_of(t, obj);
+        if (n >= 0) links.push_back(n);
+    }
+    if (!write_long(file, (intptr_t)links.size())) return NULL;
+    for (NqLONG n : links)
+        if (!write_long(file, n)) return NULL;
+    return (void *)1;
+}
+
+void *constructor_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = nullptr;
+    const int version =
+        read_start(cl, obj, p1, p2, tags, NqCLID_CONSTRUCTOR, kConstructorVersion, "nqconstructor", &file);
+    if (version < 0) return NULL;
+    if (version == 0) return (void *)1; // written before the constructor kept its targets
+    size_t count = 0;
+    if (!read_count(file, kMaxSavedTargets, "nqconstructor", "targets", &count)) return NULL;
+    std::vector<NqLONG> links; // grows as the file yields them
+    for (size_t i = 0; i < count; i++) {
+        NqLONG n = 0;
+        if (!read_long(file, &n)) NqFAIL(NULL, "nqconstructor: a record cut short in its targets");
+        links.push_back(n);
+    }
+    ConstructorData *d = cdata(obj);
+    delete d->pending;
+    d->pending = links.empty() ? nullptr : new std::vector<NqLONG>(std::move(links));
+    return (void *)1;
+}
+
 // Binds (or unbinds) every other child of the constructor's level; the number changed.
 intptr_t bind_siblings(NqOBJ *obj, int method, bool binding)
 {
@@ -242,18 +288,22 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (o) {
             ((ConstructorData *)NqCL_IADDR(cl, o))->targets = new std::vector<NqOBJ *>;
+            ((ConstructorData *)NqCL_IADDR(cl, o))->pending = nullptr;
             std::lock_guard<std::mutex> hold(live_mutex);
             live.insert(o);
         }
         return o;
     }
     case NqRM_SET: return set_targets(cl, obj, method, p1, p2, (NqTAG *)p3);
+    case NqRM_WRITE: return constructor_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return constructor_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_GET: return get_targets(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_COPY: {
         // A copy acts on the same targets, in a list of its own.
         NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (c) {
             ((ConstructorData *)NqCL_IADDR(cl, c))->targets = new std::vector<NqOBJ *>(targets_of(obj));
+            ((ConstructorData *)NqCL_IADDR(cl, c))->pending = nullptr;
             std::lock_guard<std::mutex> hold(live_mutex);
             live.insert(c);
             if (!((ConstructorData *)NqCL_IADDR(cl, c))->targets->empty()) binding.insert(c);
@@ -271,6 +321,8 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         for (NqOBJ *t : bound) NqSendMsgA3(t, NqTTM_DELCHORBYINPUT, NULL, NULL, obj);
         delete ((ConstructorData *)NqCL_IADDR(cl, obj))->targets;
         ((ConstructorData *)NqCL_IADDR(cl, obj))->targets = nullptr;
+        delete ((ConstructorData *)NqCL_IADDR(cl, obj))->pending;
+        ((ConstructorData *)NqCL_IADDR(cl, obj))->pending = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqCONSTRUCTORM_VALIDTARGET: return valid_target(obj, (NqOBJ *)p3) ? (void *)1 : NULL;
@@ -346,6 +398,27 @@ void NqHostConstructorForget(NqOBJ *obj)
     }
 }
 
+int nqobj::constructor_resolve(NqOBJ *obj, const std::vector<NqOBJ *> &order)
+{
+    if (!is_constructor(obj)) return 0;
+    ConstructorData *d = cdata(obj);
+    if (!d->pending || !d->targets) return 0;
+    std::vector<NqLONG> links;
+    links.swap(*d->pending);
+    delete d->pending;
+    d->pending = nullptr;
+    std::vector<NqOBJ *> &t = *d->targets;
+    int n = 0;
+    for (NqLONG link : links) {
+        NqOBJ *target = link >= 0 && (size_t)link < order.size() ? order[(size_t)link] : nullptr;
+        if (!target || target == obj || std::find(t.begin(), t.end(), target) != t.end()) continue;
+        t.push_back(target);
+        n++;
+    }
+    if (n) note_binding(obj);
+    return n;
+}
+
 int NqHostConstructorTargets(NqOBJ *constructor, NqOBJ **out, int max)
 {
     if (!is_constructor(constructor)) return 0;
@@ -356,6 +429,7 @@ int NqHostConstructorTargets(NqOBJ *constructor, NqOBJ **out, int max)
 
 int NqRegisterConstructorClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kConstructorVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_LEVEL,
                                    NqCLID_CONSTRUCTOR,
                                    constructor_dispatch,
@@ -364,7 +438,7 @@ int NqRegisterConstructorClass(NqAPP *app)
                                    "nqobj",
                                    NULL,
                                    0,
-                                   NULL,
+                                   tags,
                                    NULL};
     return NqRegisterLevelClass(app) && NqClassRegister(app, &def, &constructor_reg);
 }

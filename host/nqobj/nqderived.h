@@ -62,6 +62,7 @@ struct TableClass {
     const NqTAGNAME *attrs;
     DerivedRules derived;
     NqCLASSREG reg;
+    NqTAG *tags = nullptr; // further class attributes (its version ...), or none
 };
 
 // What every table class answers alike: its attributes and the derived ones. Freeing the
@@ -79,7 +80,7 @@ inline bool table_class_method(TableClass &c, NqCLASS *cl, NqOBJ *obj, int metho
 // Registers the superclass, then the class with `dispatcher`.
 inline int register_table_class(NqAPP *app, TableClass &c, NqDISPATCHER dispatcher)
 {
-    const NqCLASSDEF def = {c.super, c.clid, dispatcher, 0, c.name, "nqobj", NULL, 0, NULL, NULL};
+    const NqCLASSDEF def = {c.super, c.clid, dispatcher, 0, c.name, "nqobj", NULL, 0, c.tags, NULL};
     return c.register_super(app) && NqClassRegister(app, &def, &c.reg);
 }
 

@@ -3,6 +3,8 @@
 #define NQ_HOST_NQOBJ_NQOBJPRIVATE_H
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "nqobjstandin.h"
 #include "nqsystem/nqhostattrs.h"
@@ -29,6 +31,50 @@ void sds_face_swap(NqOBJ *a, NqOBJ *b);
 // of two objects exchanges them too. The animated-tag records an object handed out stay with it.
 void chor_state_copy(NqOBJ *from, NqOBJ *to);
 void chor_swap(NqOBJ *a, NqOBJ *b);
+
+// The animation of an object in its primitive's record (after the primitive's fields): its
+// choreographies, rest values and what the evaluation left; false when the file failed or what
+// it holds is corrupt (reported). A record read names the inputs by their numbers in the file;
+// chor_resolve hands them over once the file is read. chor_loaded, once the object's whole
+// record is read, gives the object back the evaluated values its fields hold at rest.
+bool chor_write(NqOBJ *obj, NqOBJ *file);
+bool chor_read(NqOBJ *obj, NqOBJ *file);
+void chor_loaded(NqOBJ *obj);
+
+// While it lives, the attributes of `obj` that its choreographies drive hold their rest values
+// (put in without announcing them), so that a record written meanwhile keeps the object as it
+// is before the animation; the evaluated values come back when it goes. An attribute changed
+// since the last evaluation is at rest already.
+class AtRest {
+  public:
+    explicit AtRest(NqOBJ *obj);
+    ~AtRest();
+    AtRest(const AtRest &) = delete;
+    AtRest &operator=(const AtRest &) = delete;
+
+    // What chor_write records of it: the attributes put at rest with the values they showed,
+    // and the own matrix shown when a part of it was put at rest.
+    NqOBJ *const obj_;
+    std::vector<std::pair<std::pair<NqINT, NqINT>, std::vector<unsigned char>>> evaluated_;
+    NqMATRIX matrix_;
+    bool matrix_kept_ = false;
+};
+
+// The primitive's own values, without announcing the change or keeping it for undo: the own
+// matrix (read with set false, written with set true) and one attribute the primitive keeps (a
+// part of the matrix, the position, or a value of its store; `value` as SET takes it). False
+// when `obj` is no primitive or (prim_quiet_set) the primitive does not keep the attribute.
+bool prim_quiet_matrix(NqOBJ *obj, NqMATRIX m, bool set);
+bool prim_quiet_set(NqOBJ *obj, NqINT tag, void *value);
+
+// Links between the objects of a scene file (nqlinks.cpp): the number `obj` has among the
+// objects of the file being written, -1 when the file does not hold it; `from` is the object
+// whose record names it (without a save running, the numbers are those a save of its whole
+// scene would give). After a load, each record's links are handed over from `order`, the file's
+// objects by number: the number of links made.
+NqLONG link_of(NqOBJ *obj, NqOBJ *from);
+int chor_resolve(NqOBJ *obj, const std::vector<NqOBJ *> &order);
+int constructor_resolve(NqOBJ *obj, const std::vector<NqOBJ *> &order);
 
 // A skeleton's per-joint inverse-kinematics position (NqSKA_IKPosition, one per joint, in its
 // object space), which choreographies drive by joint index: reading gives the joint's present
@@ -60,6 +106,12 @@ bool read_bytes(NqOBJ *file, unsigned char *data, size_t size);
 // A count of a record: false, with one report naming `name` and `what`, when the file failed,
 // the count lies outside 0..max or its items (each at least `each` bytes) go beyond the file.
 bool read_count(NqOBJ *file, NqLONG max, const char *name, const char *what, size_t *count, size_t each = 1);
+// `n` elements of a record read one after another into *out, which grows as the file yields
+// them (a count larger than the file allocates only what the file holds): false when the file
+// ends first or (floats and vectors) a value is not finite or too large.
+bool read_bytes_grown(NqOBJ *file, size_t n, std::vector<unsigned char> *out);
+bool read_floats_grown(NqOBJ *file, size_t n, std::vector<NqFLOAT> *out);
+bool read_vectors_grown(NqOBJ *file, size_t n, std::vector<NqVECTOR> *out);
 
 // ---- evaluation at unit parameters (nqevaluate.cpp) ----
 // The point of a NURBS curve of n points (x, y, z, w each) and its knots at parameter u of its

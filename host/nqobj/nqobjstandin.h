@@ -164,6 +164,17 @@ int NqHostCoGroupReferences(NqOBJ *cogroup, NqOBJ *target, int *out, int max);
    the number there are. */
 int NqHostConstructorTargets(NqOBJ *constructor, NqOBJ **out, int max);
 
+/* Links between the objects of a scene file: a record names another object of the same file (a
+   constructor its targets, a choreography its input) by its number there, counting the top
+   objects in the order they are written, each followed by the saved children of a level, depth
+   first. A save numbers its `count` top objects before they are written (BeginSave) and forgets
+   the numbers after (EndSave; saves nest); a load hands each object read the objects its record
+   names, once all are read (Resolve, with the top objects in the order they were read): the
+   number of links made. */
+void NqHostLinksBeginSave(NqOBJ *const *tops, int count);
+void NqHostLinksEndSave(void);
+int NqHostLinksResolve(NqOBJ *const *tops, int count);
+
 /* Children of a level (NULL-safe). */
 int NqHostLevelChildCount(NqOBJ *level);
 /* The number of choreographies NqTTM_GETCHORCOUNT answers for `obj` from now on (0: none, as for

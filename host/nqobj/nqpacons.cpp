@@ -262,6 +262,49 @@ void forget_constructors()
     constructors().clear();
 }
 
+bool write(NqOBJ *obj, NqOBJ *file)
+{
+    Held &h = sized(obj);
+    if (!write_float(file, h.speed) || !write_float(file, h.prevcreate) ||
+        !write_long(file, (intptr_t)h.selected.size()) || !write_bytes(file, h.selected.data(), h.selected.size()) ||
+        !write_long(file, (intptr_t)h.arrays.size()))
+        return false;
+    for (const auto &kv : h.arrays) {
+        if (!write_long(file, kv.first) || !write_long(file, (intptr_t)kv.second.size())) return false;
+        for (NqFLOAT v : kv.second)
+            if (!write_float(file, v)) return false;
+    }
+    return true;
+}
+
+bool read(NqOBJ *obj, NqOBJ *file)
+{
+    const char *name = "nqparticles";
+    Held got;
+    size_t selected = 0, arrays = 0;
+    if (!read_float(file, &got.speed) || !read_float(file, &got.prevcreate) ||
+        !read_count(file, NqHOST_MAX_PARTICLES, name, "selected particles", &selected))
+        NqFAIL(false, "%s: a record cut short before its particles", name);
+    if (!NqValueOk(got.speed) || !NqValueOk(got.prevcreate)) NqFAIL(false, "%s: a record's speed is corrupt", name);
+    if (!read_bytes_grown(file, selected, &got.selected) || !read_count(file, 16, name, "per-particle arrays", &arrays))
+        NqFAIL(false, "%s: a record cut short in its selection", name);
+    for (size_t a = 0; a < arrays; a++) {
+        NqLONG tag = 0;
+        size_t n = 0;
+        if (!read_long(file, &tag) || !components_of((NqINT)tag) ||
+            !read_count(file, 3 * (NqLONG)NqHOST_MAX_PARTICLES, name, "per-particle values", &n) ||
+            !read_floats_grown(file, n, &got.arrays[(NqINT)tag]))
+            NqFAIL(false, "%s: a per-particle array of a record is corrupt or cut short", name);
+    }
+    Held &h = held(obj);
+    h.arrays = std::move(got.arrays);
+    h.selected = std::move(got.selected);
+    h.speed = got.speed;
+    h.prevcreate = got.prevcreate;
+    sized(obj);
+    return true;
+}
+
 int advance(NqOBJ *obj, NqFLOAT prev_time, NqFLOAT new_time)
 {
     const char *name = NULL;

@@ -19,6 +19,11 @@ bool handle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, v
 void attrs(NqOBJ *obj, int method, NqTAG *tags, std::vector<NqTAG> *rest, bool *any);
 void copy(NqOBJ *from, NqOBJ *to);
 void forget(NqOBJ *obj);
+// What a system keeps for the constructors, in its record (the emission speed and creation time,
+// the selection and the per-particle arrays): false when the file failed or what it holds is
+// corrupt (reported); nothing changes before the whole of it was read.
+bool write(NqOBJ *obj, NqOBJ *file);
+bool read(NqOBJ *obj, NqOBJ *file);
 // Empties the constructor table (the particle class is freed).
 void forget_constructors();
 int advance(NqOBJ *obj, NqFLOAT prev_time, NqFLOAT new_time);

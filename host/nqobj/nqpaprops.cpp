@@ -18,6 +18,8 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqparticles.h"
 #include "nqobjprivate.h"
+#include "nqsystem/nqhostbounds.h"
+#include "oops/nqerror.h"
 #include "oops/nqmodel.h"
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
@@ -457,6 +459,47 @@ bool attrs(NqOBJ *obj, int method, NqTAG *tags, std::vector<NqTAG> *rest)
     }
     rest->push_back({NqTAG_END, NULL});
     return any;
+}
+
+bool write(NqOBJ *obj, NqOBJ *file)
+{
+    Held &h = held(obj);
+    const std::vector<NqFLOAT> row = state_row(h);
+    if (!write_long(file, (intptr_t)row.size())) return false;
+    for (NqFLOAT v : row)
+        if (!write_float(file, v)) return false;
+    if (!write_long(file, (intptr_t)h.rendering.size())) return false;
+    for (const auto &kv : h.rendering)
+        if (!write_long(file, kv.first) || !write_long(file, (intptr_t)kv.second.label.size()) ||
+            !write_bytes(file, (const unsigned char *)kv.second.label.data(), kv.second.label.size()) ||
+            !write_long(file, (intptr_t)kv.second.clid))
+            return false;
+    return true;
+}
+
+bool read(NqOBJ *obj, NqOBJ *file)
+{
+    const char *name = "nqparticles";
+    size_t n = 0, channels = 0;
+    std::vector<NqFLOAT> row;
+    if (!read_count(file, 64 * (NqLONG)NqHOST_MAX_PARTICLES, name, "property values", &n) ||
+        !read_floats_grown(file, n, &row) || !read_count(file, 1 << 12, name, "render channels", &channels))
+        NqFAIL(false, "%s: a record's property values are corrupt or cut short", name);
+    std::map<NqINT, RenderChannel> rendering;
+    for (size_t i = 0; i < channels; i++) {
+        NqLONG tag = 0, clid = 0;
+        size_t length = 0;
+        if (!read_long(file, &tag) || !read_count(file, 1 << 12, name, "letters of a channel", &length)) return false;
+        RenderChannel &c = rendering[(NqINT)tag];
+        c.label.resize(length);
+        if (!read_bytes(file, (unsigned char *)&c.label[0], length) || !read_long(file, &clid))
+            NqFAIL(false, "%s: a record cut short in its render channels", name);
+        c.clid = (NqCLID)clid;
+    }
+    Held &h = held(obj);
+    restore_row(h, row.data(), row.size());
+    h.rendering = std::move(rendering);
+    return true;
 }
 
 void copy(NqOBJ *from, NqOBJ *to)

@@ -26,6 +26,12 @@ bool attrs(NqOBJ *obj, int method, NqTAG *tags, std::vector<NqTAG> *rest);
 void copy(NqOBJ *from, NqOBJ *to);
 void forget(NqOBJ *obj);
 
+// The values and render channels of a system, in its record (the property curves are the
+// system's own objects and are not saved): false when the file failed or what it holds is
+// corrupt (reported); nothing changes before the whole of it was read.
+bool write(NqOBJ *obj, NqOBJ *file);
+bool read(NqOBJ *obj, NqOBJ *file);
+
 } // namespace paprops
 } // namespace nqobj
 

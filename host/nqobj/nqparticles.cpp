@@ -15,7 +15,9 @@
 #include "nqobjprivate.h"
 #include "nqgad/nqeditmode.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "oops/nqerror.h"
 #include "oops/nqhold.h"
+#include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
 #include "nqsystem/nqhostbounds.h"
@@ -59,8 +61,43 @@ bool renderer_clattr(NqTAG *tags)
     return any;
 }
 
+// ---- the records ----
+//
+// The particle base, after the level's fields: what it keeps for the particle constructors and
+// its property values (nqpacons.cpp, nqpaprops.cpp). The 1D particles: the number of points and
+// the points. The oriented particles: the number of vectors and the vectors, the selection (a
+// number, then a byte per particle), the per-particle arrays (their number, then per array its
+// tag, the number of values and the values), then the axis length (2D) or the radii (3D) of new
+// particles. Version 1 of each has these fields; version 0 had none.
+
+constexpr int kParticlesVersion = 1;
+NqTAG particles_version[] = {{NqRCA_Version, NqIntToWord(kParticlesVersion)}, {NqTAG_END, NULL}};
+
 TableClass particles_class = {
-    NqRegisterLevelClass, NqCLID_LEVEL, NqCLID_PARTICLES, "nqparticles", particles_attrs, {}, {}};
+    NqRegisterLevelClass, NqCLID_LEVEL, NqCLID_PARTICLES, "nqparticles", particles_attrs, {}, {}, particles_version};
+
+NqOBJ *record_file(NqTAG *tags, const char *method)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqparticles: %s without a file object", method);
+    return file;
+}
+
+void *particles_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = record_file(tags, "NqRM_WRITE");
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    return pacons::write(obj, file) && paprops::write(obj, file) ? (void *)1 : NULL;
+}
+
+void *particles_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = nullptr;
+    const int version = read_start(cl, obj, p1, p2, tags, NqCLID_PARTICLES, kParticlesVersion, "nqparticles", &file);
+    if (version < 0) return NULL;
+    if (version == 0) return (void *)1; // written before the particles kept their data
+    return pacons::read(obj, file) && paprops::read(obj, file) ? (void *)1 : NULL;
+}
 
 // SET or GET: the registered properties' values first, the table's attributes with the rest.
 void *particles_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
@@ -116,6 +153,8 @@ void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         pacons::forget(obj);
     }
     if (class_object && method == NqRCM_FREECLASS) pacons::forget_constructors();
+    if (!class_object && method == NqRM_WRITE) return particles_write(cl, obj, p1, p2, (NqTAG *)p3);
+    if (!class_object && method == NqRM_READ) return particles_read(cl, obj, p1, p2, (NqTAG *)p3);
     if (!class_object && method == NqRM_COPY) {
         NqOBJ *copy = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (copy) {
@@ -262,6 +301,36 @@ void *get_particle(NqOBJ *obj, const std::vector<NqVECTOR> &v, size_t stride, Nq
     return (void *)1;
 }
 
+void *particle1d_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = record_file(tags, "NqRM_WRITE");
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    const std::vector<NqVECTOR> &points = points_of(cl, obj);
+    if (!write_long(file, (intptr_t)points.size())) return NULL;
+    for (const NqVECTOR &p : points)
+        if (!write_vector(file, p)) return NULL;
+    return (void *)1;
+}
+
+void *particle1d_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = nullptr;
+    const int version = read_start(cl, obj, p1, p2, tags, NqCLID_PARTICLE1D, kParticlesVersion, "nqparticle1d", &file);
+    if (version < 0) return NULL;
+    if (version == 0) return (void *)1; // written before the particles kept their points
+    size_t n = 0;
+    std::vector<NqVECTOR> points;
+    if (!read_count(file, NqHOST_MAX_PARTICLES, "nqparticle1d", "points", &n)) return NULL;
+    if (!read_vectors_grown(file, n, &points))
+        NqFAIL(NULL, "nqparticle1d: a record's points are cut short or no numbers");
+    NqINT count = 0;
+    NqGetAttrs(obj, NqPAA_Count, &count, NqTAG_END);
+    if ((size_t)std::max<NqINT>(count, 0) != n)
+        NqFAIL(NULL, "nqparticle1d: a record of %d particles holds %d points", (int)count, (int)n);
+    points_of(cl, obj) = std::move(points);
+    return (void *)1;
+}
+
 void *particle1d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
@@ -290,6 +359,8 @@ void *particle1d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
         ((Particle1DData *)NqCL_IADDR(cl, obj))->points = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return particle1d_set(cl, obj, (NqTAG *)p3);
+    case NqRM_WRITE: return particle1d_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return particle1d_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_GET: return particle1d_get(cl, obj, (NqTAG *)p3);
     case NqPRIMM_ADDPOINT: return add_particle(cl, obj, (const NqVECTOR *)p3);
     case NqPRIMM_GETPOINT: return get_particle(obj, points_of(cl, obj), 1, (NqVECTOR *)p1, NqWordToInt(p3));
@@ -351,15 +422,20 @@ OrientedData *odata(NqCLASS *cl, NqOBJ *obj) { return (OrientedData *)NqCL_IADDR
 
 // The per-particle arrays a kind keeps: the colour, and for the 2D particles their diameters and
 // lengths.
-std::vector<PointwiseValues> *new_pointwise(const OrientedKind &k)
+std::vector<PointwiseValues> pointwise_arrays(const OrientedKind &k)
 {
-    auto *v = new std::vector<PointwiseValues>{{NqPRIMA_PointwiseColor, 3, {}}};
+    std::vector<PointwiseValues> v{{NqPRIMA_PointwiseColor, 3, {}}};
     if (k.stride == 2) {
-        v->push_back({NqPA2DA_PointwiseDiameter1, 1, {}});
-        v->push_back({NqPA2DA_PointwiseDiameter2, 1, {}});
-        v->push_back({NqPA2DA_PointwiseLength, 1, {}});
+        v.push_back({NqPA2DA_PointwiseDiameter1, 1, {}});
+        v.push_back({NqPA2DA_PointwiseDiameter2, 1, {}});
+        v.push_back({NqPA2DA_PointwiseLength, 1, {}});
     }
     return v;
+}
+
+std::vector<PointwiseValues> *new_pointwise(const OrientedKind &k)
+{
+    return new std::vector<PointwiseValues>(pointwise_arrays(k));
 }
 
 PointwiseValues *pointwise_of(OrientedData *d, NqINT tag)
@@ -573,6 +649,77 @@ void *add_oriented(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, const NqVECTO
     return (void *)1;
 }
 
+void *oriented_write(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = record_file(tags, "NqRM_WRITE");
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    OrientedData *d = odata(cl, obj);
+    if (!write_long(file, (intptr_t)d->vectors->size())) return NULL;
+    for (const NqVECTOR &v : *d->vectors)
+        if (!write_vector(file, v)) return NULL;
+    if (!write_long(file, (intptr_t)d->selected->size()) ||
+        !write_bytes(file, d->selected->data(), d->selected->size()) ||
+        !write_long(file, (intptr_t)d->pointwise->size()))
+        return NULL;
+    for (const PointwiseValues &p : *d->pointwise) {
+        if (!write_long(file, p.tag) || !write_long(file, (intptr_t)p.values.size())) return NULL;
+        for (NqFLOAT v : p.values)
+            if (!write_float(file, v)) return NULL;
+    }
+    const bool ok = k.stride == 2 ? write_float(file, d->length) : write_vector(file, d->size);
+    return ok ? (void *)1 : NULL;
+}
+
+void *oriented_read(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    const char *name = k.stride == 2 ? "nqparticle2d" : "nqparticle3d";
+    const NqCLID clid = k.stride == 2 ? NqCLID_PARTICLE2D : NqCLID_PARTICLE3D;
+    NqOBJ *file = nullptr;
+    const int version = read_start(cl, obj, p1, p2, tags, clid, kParticlesVersion, name, &file);
+    if (version < 0) return NULL;
+    if (version == 0) return (void *)1; // written before the particles kept their vectors
+    NqINT count = 0;
+    NqGetAttrs(obj, NqPAA_Count, &count, NqTAG_END);
+    const size_t particles = (size_t)std::max<NqINT>(count, 0);
+    size_t n = 0, selected = 0, arrays = 0;
+    std::vector<NqVECTOR> vectors;
+    std::vector<unsigned char> selection;
+    if (!read_count(file, (NqLONG)k.stride * NqHOST_MAX_PARTICLES, name, "vectors", &n)) return NULL;
+    if (!read_vectors_grown(file, n, &vectors) ||
+        !read_count(file, NqHOST_MAX_PARTICLES, name, "selections", &selected) ||
+        !read_bytes_grown(file, selected, &selection) || !read_count(file, 8, name, "per-particle arrays", &arrays))
+        NqFAIL(NULL, "%s: a record's particles are cut short or no numbers", name);
+    if (n != particles * k.stride || selected != particles)
+        NqFAIL(NULL, "%s: a record of %d particles holds %d vectors", name, (int)count, (int)n);
+    std::vector<PointwiseValues> pointwise = pointwise_arrays(k);
+    for (size_t a = 0; a < arrays; a++) {
+        NqLONG tag = 0;
+        size_t values = 0;
+        std::vector<NqFLOAT> read;
+        if (!read_long(file, &tag) || !read_count(file, 3 * (NqLONG)NqHOST_MAX_PARTICLES, name, "values", &values) ||
+            !read_floats_grown(file, values, &read))
+            NqFAIL(NULL, "%s: a record's per-particle values are cut short or no numbers", name);
+        PointwiseValues *p = nullptr;
+        for (PointwiseValues &q : pointwise)
+            if (q.tag == (NqINT)tag) p = &q;
+        if (!p || (values && values != particles * p->components))
+            NqFAIL(NULL, "%s: a record's per-particle array %d is corrupt", name, (int)tag);
+        p->values = std::move(read);
+    }
+    NqFLOAT length = 1;
+    NqVECTOR size = {1, 1, 1};
+    if (!(k.stride == 2 ? read_float(file, &length) && NqValueOk(length)
+                        : read_vector(file, &size) && NqValuesOk(&size.r, 3)))
+        NqFAIL(NULL, "%s: a record cut short before the size of new particles", name);
+    OrientedData *d = odata(cl, obj);
+    *d->vectors = std::move(vectors);
+    *d->selected = std::move(selection);
+    *d->pointwise = std::move(pointwise);
+    if (k.stride == 2) d->length = length;
+    if (k.stride == 4) d->size = size;
+    return (void *)1;
+}
+
 void *oriented_dispatch(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
@@ -614,6 +761,8 @@ void *oriented_dispatch(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, int meth
         odata(cl, obj)->selected = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return oriented_set(k, cl, obj, (NqTAG *)p3);
+    case NqRM_WRITE: return oriented_write(k, cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return oriented_read(k, cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_GET: return oriented_get(k, cl, obj, (NqTAG *)p3);
     case NqPRIMM_EDITING: return NqIntToWord(editing(obj));
     case NqPRIMM_ADDPOINT: return add_oriented(k, cl, obj, (const NqVECTOR *)p3);
@@ -668,7 +817,7 @@ int NqRegisterParticle1DClass(NqAPP *app)
                                    "nqobj",
                                    NULL,
                                    0,
-                                   NULL,
+                                   particles_version,
                                    NULL};
     return NqRegisterParticlesClass(app) && NqClassRegister(app, &def, &particle1d_reg);
 }
@@ -683,7 +832,7 @@ int NqRegisterParticle2DClass(NqAPP *app)
                                    "nqobj",
                                    NULL,
                                    0,
-                                   NULL,
+                                   particles_version,
                                    NULL};
     return NqRegisterParticlesClass(app) && NqClassRegister(app, &def, &particle2d_reg);
 }
@@ -698,7 +847,7 @@ int NqRegisterParticle3DClass(NqAPP *app)
                                    "nqobj",
                                    NULL,
                                    0,
-                                   NULL,
+                                   particles_version,
                                    NULL};
     return NqRegisterParticlesClass(app) && NqClassRegister(app, &def, &particle3d_reg);
 }

@@ -884,10 +884,12 @@ void deliver_rebuilds(void *)
 }
 
 // ---- the record: the matrix, then the kept attributes that are values (objects and arrays
-// kept as pointers cannot be saved): a count, then tag, kind and value of each ----
+// kept as pointers cannot be saved): a count, then tag, kind and value of each; then the
+// animation: choreographies, rest values and the evaluated matrix (nqchor.cpp) ----
 
-// Version 1 of the record has the fields below; version 0 had none.
-constexpr int kPrimVersion = 1;
+// Version 2 of the record has the fields below; version 1 had no animation, version 0 no fields
+// at all.
+constexpr int kPrimVersion = 2;
 constexpr NqINT kMaxSavedAttrs = 1 << 16;
 constexpr NqINT kMaxSavedText = 1 << 16;
 
@@ -927,7 +929,7 @@ void *prim_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         }
         if (!ok) return NULL;
     }
-    return (void *)1;
+    return chor_write(obj, file) ? (void *)1 : NULL;
 }
 
 void *prim_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -983,7 +985,8 @@ void *prim_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         if (!ok) return NULL;
         read.values[(NqINT)tag] = v;
     }
-    // Nothing changes before the whole record was read.
+    // Nothing of the primitive changes before the whole record was read.
+    if (version >= 2 && !chor_read(obj, file)) return NULL;
     NqMxCopy(pd->matrix, m);
     for (auto &kv : read.values) pd->store->values[kv.first] = kv.second;
     return (void *)1;
@@ -1119,6 +1122,29 @@ int NqHostSwapState(NqOBJ *obj, NqOBJ *copy)
     return 1;
 }
 
+bool nqobj::prim_quiet_matrix(NqOBJ *obj, NqMATRIX m, bool set)
+{
+    if (!obj || !prim_reg.cl || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return false;
+    PrimData *pd = pdata(prim_reg.cl, obj);
+    if (set)
+        NqMxCopy(pd->matrix, m);
+    else
+        NqMxCopy(m, pd->matrix);
+    return true;
+}
+
+bool nqobj::prim_quiet_set(NqOBJ *obj, NqINT tag, void *value)
+{
+    if (!obj || tag == NqPRIMA_Parent || !prim_reg.cl || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return false;
+    PrimData *pd = pdata(prim_reg.cl, obj);
+    bool changed = false;
+    if (space_set(pd, tag, value, &changed)) return true;
+    int kind;
+    if (!bound_kind(pd->store, tag, &kind)) return false;
+    store_value(pd->store, tag, kind, value);
+    return true;
+}
+
 int NqHostRunReconstructs(void) { return run_rebuilds(); }
 
 int NqHostReconstructsWaiting(void) { return waiting_rebuilds(); }
@@ -1171,6 +1197,20 @@ static void *class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return unknown;
 }
 
+// The first dispatcher of every primitive: its record is written with the animated attributes at
+// rest, and a record read gives it back the evaluated values; every message passes the undo
+// journal.
+static void *object_entry(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_WRITE) {
+        nqobj::AtRest at_rest(obj);
+        return NqHostJournalDispatch(cl, obj, method, p1, p2, p3);
+    }
+    void *answer = NqHostJournalDispatch(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_READ && answer) nqobj::chor_loaded(obj);
+    return answer;
+}
+
 static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -1187,7 +1227,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         // Its messages pass the undo journal first, which keeps its state before the first
         // change inside an atomic-undo bracket, whatever the change.
         NqOBJECT *header = (NqOBJECT *)o;
-        if (header->nqclass && header->proc == header->nqclass->object.proc) header->proc = NqHostJournalDispatch;
+        if (header->nqclass && header->proc == header->nqclass->object.proc) header->proc = object_entry;
         return o;
     }
     case NqRM_COPY: {
@@ -1371,6 +1411,48 @@ bool nqobj::read_bytes(NqOBJ *file, unsigned char *data, size_t size)
     if (size == 0) return true;
     NqTAG bytes[] = {{NqFIA_Buffer, data}, {NqFIA_Size, NqIntToWord((intptr_t)size)}, {NqTAG_END, NULL}};
     return NqSendMsgA3(file, NqFM_READ, NULL, NULL, bytes);
+}
+
+namespace {
+
+// Elements come in batches of this size at most, so that what is allocated follows the file.
+constexpr size_t kGrowBatch = 4096;
+
+template <typename T, typename ReadOne>
+bool read_grown(size_t n, std::vector<T> *out, ReadOne read_one)
+{
+    out->clear();
+    while (out->size() < n) {
+        const size_t at = out->size(), batch = std::min(kGrowBatch, n - at);
+        out->resize(at + batch);
+        if (!read_one(out->data() + at, batch)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool nqobj::read_bytes_grown(NqOBJ *file, size_t n, std::vector<unsigned char> *out)
+{
+    return read_grown(n, out, [file](unsigned char *at, size_t k) { return read_bytes(file, at, k); });
+}
+
+bool nqobj::read_floats_grown(NqOBJ *file, size_t n, std::vector<NqFLOAT> *out)
+{
+    return read_grown(n, out, [file](NqFLOAT *at, size_t k) {
+        for (size_t i = 0; i < k; i++)
+            if (!read_float(file, &at[i]) || !NqValueOk(at[i])) return false;
+        return true;
+    });
+}
+
+bool nqobj::read_vectors_grown(NqOBJ *file, size_t n, std::vector<NqVECTOR> *out)
+{
+    return read_grown(n, out, [file](NqVECTOR *at, size_t k) {
+        for (size_t i = 0; i < k; i++)
+            if (!read_vector(file, &at[i]) || !NqValuesOk(&at[i].r, 3)) return false;
+        return true;
+    });
 }
 
 bool nqobj::read_count(NqOBJ *file, NqLONG max, const char *name, const char *what, size_t *count, size_t each)

@@ -26,6 +26,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqlevel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlight.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqlinks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmapping.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmorphing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmorphkeys.cpp

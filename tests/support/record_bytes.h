@@ -1,5 +1,6 @@
 // The bytes of an object's saved record, written through the filer to a temporary file: what a
-// test compares to know an undo gave an object back everything it saves.
+// test compares to know an undo gave an object back everything it saves; and the primitive's
+// fields of a record a test writes itself.
 #ifndef NQ_TESTS_SUPPORT_RECORD_BYTES_H
 #define NQ_TESTS_SUPPORT_RECORD_BYTES_H
 
@@ -33,6 +34,20 @@ inline std::string record_of(NqOBJ *o)
     }
     remove(path);
     return bytes;
+}
+
+// The primitive's fields of a record a test writes itself: the identity matrix, no kept values,
+// no choreographies, no rest values and no evaluated matrix.
+inline bool write_bare_primitive(NqOBJ *file)
+{
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++) {
+            NqFLOAT v = r == c ? 1 : 0;
+            if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v)) return false;
+        }
+    for (int i = 0; i < 3; i++) // kept values, choreographies, rest values
+        if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(0))) return false;
+    return NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(0)) != NULL; // no evaluated matrix
 }
 
 } // namespace rtest

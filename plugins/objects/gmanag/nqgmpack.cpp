@@ -427,7 +427,17 @@ void *pack_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!up) return NULL;
     const int version = NqVersionForClid(NqCLID_GMPACKER, tags);
     if (version > RECORD_VERSION) NqFAIL(NULL, "nqgmpack: record version %d is newer than %d", version, RECORD_VERSION);
-    return read_fields(idata(cl, obj), file, version);
+    if (!read_fields(idata(cl, obj), file, version)) return NULL;
+    // NqF_ENABLED mirrors NqTTA_Enabled, which the primitive's record brought back.
+    NqINT enabled = 0;
+    NqTAG ask[] = {{NqTTA_Enabled, &enabled}, {NqTAG_END, NULL}};
+    NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, ask);
+    d = idata(cl, obj);
+    if (enabled)
+        d->flags |= NqF_ENABLED;
+    else
+        d->flags &= ~NqF_ENABLED;
+    return (void *)1;
 }
 
 // ---- lifecycle ----

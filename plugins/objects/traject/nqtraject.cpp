@@ -35,6 +35,11 @@ NqOBJ *class_icon = NULL;
 
 const int RECORD_VERSION = 2;
 const NqINT RECORDING = 1; // flags bit 0: a sample is being recorded
+// What the record has no room for rides in the primitive's store of typed values, which a reader
+// that does not know them keeps unused: the time of the last pass and whether a sample after
+// time 0 was recorded since the curves were cleared, so that a loaded tracker goes on as it was.
+const NqINT SAVED_TIME = (NqINT)((NqUINT)NqTT_F << 24 | 2891601u);
+const NqINT SAVED_LATER = (NqINT)((NqUINT)NqTT_I << 24 | 2891602u);
 
 struct nqidata_traject {
     NqINT flags;
@@ -195,8 +200,12 @@ void *traject_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = NULL;
     NqTagGetS(tags, NqRA_FileObject, &file, sizeof file, NqTAG_END);
-    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    if (!file) return NULL;
     nqidata_traject *d = idata(cl, obj);
+    NqTAG state[] = {{SAVED_TIME, &d->time}, {SAVED_LATER, NqIntToWord(d->later)}, {NqTAG_END, NULL}};
+    NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, state);
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    d = idata(cl, obj);
     const NqINT longs[4] = {d->mode, d->type, d->maxcount, d->flags};
     for (NqINT v : longs)
         if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v))) return NULL;
@@ -229,6 +238,12 @@ void *traject_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     d->flags = (NqINT)longs[3] & ~RECORDING;
     d->width = clamped(width, 0.0, 10.0);
     d->step = clamped(step, 0.0, 100.0);
+    NqFLOAT time = 0;
+    NqINT later = 0;
+    NqTAG state[] = {{SAVED_TIME, &time}, {SAVED_LATER, &later}, {NqTAG_END, NULL}};
+    NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, state); // 0 for a record written without them
+    d->time = NqValueOk(time) ? time : 0;
+    d->later = later != 0;
     return (void *)1;
 }
 

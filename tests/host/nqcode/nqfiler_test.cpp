@@ -27,6 +27,7 @@
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 #include "support/app_fixture.h"
+#include "support/record_bytes.h"
 #include "support/nqtestdirs.h"
 
 namespace {
@@ -79,18 +80,11 @@ void *unwritable_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
-// A version-1 record after its header: the primitive's fields (identity matrix, no
-// attributes), then the value as a float.
+// A version-1 record after its header: the primitive's fields, then the value as a float.
 int write_version1(NqOBJ *, NqOBJ *file, void *data)
 {
-    for (int r = 0; r < 4; r++)
-        for (int c = 0; c < 4; c++) {
-            NqFLOAT v = r == c ? 1 : 0;
-            if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v)) return 0;
-        }
     NqFLOAT value = *(NqFLOAT *)data;
-    return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(0)) &&
-           NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &value);
+    return rtest::write_bare_primitive(file) && NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &value);
 }
 
 std::string read_file(const std::string &path)

@@ -237,7 +237,7 @@ TEST_F(LevelTest, RecordsAreReadByTheirVersion)
         {"as written", 0, 0, true, 1},
         {"a level of version 0 has no children", NqCLID_LEVEL, 0, true, 0},
         {"a newer level", NqCLID_LEVEL, 2, false, 0},
-        {"a newer primitive", NqCLID_PRIMITIVE, 2, false, 0},
+        {"a newer primitive", NqCLID_PRIMITIVE, 3, false, 0},
     };
     for (const Case &c : cases) {
         std::string bytes = saved;

@@ -12,6 +12,7 @@
 #include "nqcode/nqfiler.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "support/measure_fixture.h"
+#include "support/record_bytes.h"
 
 namespace {
 
@@ -120,17 +121,6 @@ struct SceneFile {
                nullptr;
     }
 };
-
-// The primitive's fields of a record written by the test: the identity matrix, no attributes.
-inline bool write_primitive_fields(NqOBJ *file)
-{
-    for (int r = 0; r < 4; r++)
-        for (int c = 0; c < 4; c++) {
-            NqFLOAT v = r == c ? 1 : 0;
-            if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, nullptr, nullptr, &v)) return false;
-        }
-    return NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, nqw(0)) != nullptr;
-}
 
 // Writes the bytes of `data` (a std::vector<unsigned char>) to the file.
 inline int write_bytes_to(NqOBJ *file, const std::vector<unsigned char> &bytes)

@@ -395,7 +395,7 @@ int write_angle_v0(NqOBJ *, NqOBJ *file, void *)
     b.push_back(1);
     put_float(b, 44);
     put_float(b, 0.6);
-    return write_primitive_fields(file) && write_bytes_to(file, b);
+    return rtest::write_bare_primitive(file) && write_bytes_to(file, b);
 }
 
 } // namespace

@@ -737,7 +737,7 @@ int write_distance_v1(NqOBJ *, NqOBJ *file, void *)
     put_float(b, 33);  // text size
     put_float(b, 0.7); // threshold
     put_float(b, 99);  // ignored
-    return write_primitive_fields(file) && write_bytes_to(file, b);
+    return rtest::write_bare_primitive(file) && write_bytes_to(file, b);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The branch and the tree root: defaults and names, set clamps and announcements, curves with
 // their edit reports and reference counts, copies and assignments, reset, and the record.
 #include "plant_fixture.h"
+#include "support/record_bytes.h"
 
 namespace {
 
@@ -133,9 +134,8 @@ int write_branch_old(NqOBJ *, NqOBJ *file, void *data)
     auto w = [&](int v) { return NqSendMsgA3(file, NqFM_WRITEWORD, nullptr, nullptr, nqw(v)) != nullptr; };
     auto b = [&](int v) { return NqSendMsgA3(file, NqFM_WRITEBYTE, nullptr, nullptr, nqw(v)) != nullptr; };
     bool ok = true;
-    for (int i = 0; i < 16; i++) ok = ok && f(i % 5 == 0 ? 1 : 0); // identity matrix
-    ok = ok && NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, nqw(0)) &&
-         NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, nqw(0)); // no values, no children
+    ok = ok && rtest::write_bare_primitive(file) &&
+         NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, nqw(0)); // no children
     ok = ok && f(r.age) && f(r.angle) && w(r.subcnt) && w(r.activefrom) && w(100) && b(r.geometry) && f(r.branchless) &&
          f(0) && w(100);
     for (int i = 0; i < 2; i++) ok = ok && f(0); // CutRnd, SubCntRnd

@@ -1,6 +1,7 @@
 // The leaf: defaults and names, set clamps, its three curves with their edit reports, reset,
 // copies and assignments, and its record at each version.
 #include "plant_fixture.h"
+#include "support/record_bytes.h"
 
 namespace {
 
@@ -178,9 +179,8 @@ int write_leaf_old(NqOBJ *, NqOBJ *file, void *data)
     auto f = [&](NqFLOAT v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, nullptr, nullptr, &v) != nullptr; };
     auto b = [&](int v) { return NqSendMsgA3(file, NqFM_WRITEBYTE, nullptr, nullptr, nqw(v)) != nullptr; };
     bool ok = true;
-    for (int i = 0; i < 16; i++) ok = ok && f(i % 5 == 0 ? 1 : 0);
-    ok = ok && NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, nqw(0)) &&
-         NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, nqw(0));
+    ok = ok && rtest::write_bare_primitive(file) &&
+         NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, nqw(0)); // no children
     // Type, Size, SizeRnd, Angle, AngleRnd, PosRnd, HSpread, HSpreadByAge, Gravity, no curve.
     ok = ok && b(200) && f(1) && f(2) && f(3) && f(0) && f(0) && f(0) && f(9) && f(0) && f(0) && f(0) && f(0) &&
          f(-8) && b(0);

@@ -3,6 +3,7 @@
 #include "nqobj/nqgeomfuncs.h"
 #include "nqobj/nqttag.h"
 #include "plant_fixture.h"
+#include "support/record_bytes.h"
 
 namespace {
 
@@ -311,12 +312,7 @@ TEST_F(SeedTest, RenderingWithRaisedComplexityRendersARaisedCopyAndLeavesTheSeed
 // `data` is the MaxCount written.
 int write_seed_v0(NqOBJ *, NqOBJ *file, void *data)
 {
-    for (int r = 0; r < 4; r++)
-        for (int c = 0; c < 4; c++) {
-            NqFLOAT v = r == c ? 1 : 0;
-            if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, nullptr, nullptr, &v)) return 0;
-        }
-    if (!NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, nqw(0))) return 0; // no kept values
+    if (!rtest::write_bare_primitive(file)) return 0;
     if (!NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, nqw(0))) return 0; // no children
     const NqVECTOR pts[4] = {{0, 0, 0}, {0, 0, 3}, {0.3, 0, 0}, {0, 0.3, 0}};
     for (const NqVECTOR &p : pts)

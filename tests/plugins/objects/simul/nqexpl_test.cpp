@@ -298,7 +298,8 @@ TEST_F(Expl, RecordThroughASceneFileAndTruncated)
 }
 
 // Parts loaded with a scene were never counted by the constructor: disposing them keeps the
-// count of live parts at 0, so the part limit holds for the next explosion.
+// count of live parts at 0, so the part limit holds for the next explosion. The loaded scene
+// keeps its bindings: the parts go before their creation and the original comes back.
 TEST_F(Expl, CountNeverNegativeAfterReloadingParts)
 {
     set_int(NqEXPLA_PartCount, 2);
@@ -313,14 +314,15 @@ TEST_F(Expl, CountNeverNegativeAfterReloadingParts)
         if (NqObjectIsOfKind(c, NqCLID_EXPL)) loaded = c;
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(parts().size(), 4u);
-    for (NqOBJ *p : parts()) NqSendMsgA3(loaded, NqCONSTRUCTORM_BINDOBJ, NULL, NULL, p);
-    ASSERT_TRUE(at(1.0)); // before their creation: the loaded parts go
+    EXPECT_EQ(NqHostConstructorTargets(loaded, NULL, 0), 5); // the original and its parts
+    ASSERT_TRUE(at(1.0)); // before their creation: the loaded parts go, the original is back
     EXPECT_TRUE(parts().empty());
+    EXPECT_EQ(NqHostLevelChildCount(scene), 2);
     NqOBJ *fresh = in_scene(cube({9, 0, 0}));
     NqSendMsgA3(loaded, NqCONSTRUCTORM_BINDOBJ, NULL, NULL, fresh);
     ASSERT_TRUE(at(2.5));
     ASSERT_TRUE(at(2.6));
-    EXPECT_EQ(parts().size(), 4u);
+    EXPECT_EQ(parts().size(), 5u); // as for two objects marked together: 4 from the first, 1 from the second
 }
 
 // Default names count from the loading of the class; an explode time of 0 leaves only the
