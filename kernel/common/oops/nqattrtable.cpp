@@ -359,9 +359,13 @@ void *get_tags(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, const NqATTRCLA
         if (fetch(cl, class_attr ? nullptr : obj, d, v)) emit(d, v, t->value);
         result = t;
     }
+    // Class attributes answer as every class's do: NULL when each tag was understood, else what
+    // the superclass answered for the rest (the class defaults are read and written by that).
+    if (class_attr) result = nullptr;
     if (!rest.empty()) {
         rest.push_back({NqTAG_END, NULL});
         void *up = NqDoSuperA(cl, obj, method, rest.data());
+        if (class_attr) return up;
         if (!result && up) {
             const NqTAG *first = rest.data(), *end = first + rest.size();
             if ((const NqTAG *)up >= first && (const NqTAG *)up < end) {
@@ -388,12 +392,12 @@ void *set_class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *a
         }
         Value v;
         if ((d->flags & NqTNF_READONLY) || !take(what, cl, nullptr, d, t->value, v)) continue;
-        if (put(cl, nullptr, d, v) && !result) result = t;
+        put(cl, nullptr, d, v);
     }
+    // NULL when each tag was understood (a refused value too), else the superclass's answer.
     if (!rest.empty()) {
         rest.push_back({NqTAG_END, NULL});
-        void *up = NqDoSuperA(cl, obj, NqRM_SETCLATTR, rest.data());
-        if (!result) result = up;
+        result = NqDoSuperA(cl, obj, NqRM_SETCLATTR, rest.data());
     }
     return result;
 }

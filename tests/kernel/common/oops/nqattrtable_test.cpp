@@ -304,13 +304,15 @@ TEST_F(AttrTable, PrivateRowsAreListedButNotFoundByTheirNames)
     EXPECT_EQ(NqAttrClassOf(NqClassFind(NqCLID_ROOT)), nullptr);
 }
 
+// Class attributes keep their bound, and answer as every class's do: 0 (every tag understood),
+// which is what the class defaults' reader and writer go by.
 TEST_F(AttrTable, ClassAttributesKeepTheirBound)
 {
-    NqSetClassAttrs(CLID_GAUGE, GA_Limit, NqIntToWord(0), NqTAG_END);
+    EXPECT_EQ(NqSetClassAttrs(CLID_GAUGE, GA_Limit, NqIntToWord(0), NqTAG_END), 0);
     EXPECT_EQ(class_limit, 1);
-    NqSetClassAttrs(CLID_GAUGE, GA_Limit, NqIntToWord(6), NqTAG_END);
+    EXPECT_EQ(NqSetClassAttrs(CLID_GAUGE, GA_Limit, NqIntToWord(6), NqTAG_END), 0);
     NqINT v = 0;
-    NqGetClassAttrs(CLID_GAUGE, GA_Limit, &v, NqTAG_END);
+    EXPECT_EQ(NqGetClassAttrs(CLID_GAUGE, GA_Limit, &v, NqTAG_END), 0);
     EXPECT_EQ(v, 6);
 }
 
