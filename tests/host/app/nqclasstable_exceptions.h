@@ -115,7 +115,6 @@ inline const char *const classes_without_table[] = {
     "nqfan",
     "nqfiber",
     "nqfile",
-    "nqfileinst",
     "nqfileinsttool",
     "nqfiler",
     "nqfloatchannel",
