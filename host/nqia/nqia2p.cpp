@@ -41,7 +41,7 @@ int base_point_get(NqCLASS *cl, NqOBJ *obj, void *v)
 const NqTAGNAME ia2p_attrs[] = {
     NqAccess("Points", NqIA2PA_Points, NqTID_VECTOR, points_get, nullptr).flagged(NqTNF_ARRAY),
     NqField("Count", NqIA2PA_Count, NqTID_INTEGER, NqIN(Ia2PData, count)).readonly(),
-    NqField("OnePoint", NqIA2PA_1P, NqTID_BOOLEAN, NqIN(Ia2PData, onepoint)),
+    NqField("OnePoint", NqIA2PA_1P, NqTID_BOOLEAN, NqIN(Ia2PData, onepoint)).range(0, 1),
     NqField("NoDraw", NqIA2PA_NoDraw, NqTID_BOOLEAN, NqIN(Ia2PData, nodraw)),
     NqField("ShowText1", NqIA2PA_ShowText1, NqTID_ENUM, NqIN(Ia2PData, showtext1)),
     NqField("ShowText2", NqIA2PA_ShowText2, NqTID_ENUM, NqIN(Ia2PData, showtext2)),

@@ -16,7 +16,7 @@ struct PhotonIaData {
 };
 
 const NqTAGNAME iaphmap_attrs[] = {
-    NqField("Add", NqIAPHMAPA_Add, NqTID_BOOLEAN, NqIN(PhotonIaData, add)),
+    NqField("Add", NqIAPHMAPA_Add, NqTID_BOOLEAN, NqIN(PhotonIaData, add)).range(0, 1),
     NqTAGNAME{},
 };
 const NqATTRCLASS iaphmap_class = {iaphmap_attrs, nullptr, "PhotonInteractor", nullptr, nullptr, nullptr};

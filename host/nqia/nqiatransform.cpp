@@ -411,7 +411,8 @@ void *create_deform(NqOBJ *obj, TransformData *d, void *p1, void *p3)
 // with it): it is handed out, never taken.
 const NqTAGNAME transform_attrs[] = {
     NqField("NoDeformationControl", NqIATRANA_NoDeformationControl, NqTID_BOOLEAN,
-            NqIN(TransformData, no_deformation_control)),
+            NqIN(TransformData, no_deformation_control))
+        .range(0, 1),
     NqField("DeformInteractor", NqIATRANA_DeformInteractor, NqTID_OBJECT, NqIN(TransformData, deform)).readonly(),
     NqTAGNAME{},
 };
