@@ -117,10 +117,14 @@ static void *iagad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     void *answer;
     if (method == NqRM_CREATE) return iagad_create(cl, obj, p1, p2, (NqTAG *)p3);
     if (method == NqRM_COPY) return iagad_copy(cl, obj, p1, p2, p3);
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &iagad_class, &answer)) {
-        if (method == NqRM_SET) follow_parent(cl, obj, (NqTAG *)p3);
+    if (method == NqRM_SET) {
+        // What the SET announced may delete the strip: then nothing follows.
+        NqHeld held(obj);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &iagad_class, &answer);
+        if (!held.deleted()) follow_parent(cl, obj, (NqTAG *)p3);
         return answer;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &iagad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&iagad_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -1090,10 +1090,14 @@ void *finst_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
     if (method == NqRM_COPY) return copy_object(cl, obj, p1, p2, p3);
     if (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR) return class_message(cl, obj, method, p1, p2, p3);
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &finst_class, &answer)) {
-        if (method == NqRM_SET) after_set(obj, (NqTAG *)p3);
+    if (method == NqRM_SET) {
+        // What the SET announced may delete the object: then nothing follows.
+        NqHeld held(obj);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &finst_class, &answer);
+        if (!held.deleted()) after_set(obj, (NqTAG *)p3);
         return answer;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &finst_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) return class_message(cl, obj, method, p1, p2, p3);
     Data *d = idata(cl, obj);
     switch (method) {
