@@ -410,10 +410,13 @@ void *lathe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
             nqiatool::start_through_macros(obj, NqCLID_IALATHE, nqiatool::layer_of(obj));
         return obj;
     case NqRM_GET: {
-        NqTAG *state = (NqTAG *)p3, *t;
-        while (p3 && (t = NqTagNext(&state)) != NULL)
-            if (t->ident == NqTOOLA_Interactor && t->value) *(NqINT *)t->value = (NqINT)NqCLID_IALATHE;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        // The base answers 0 for the interactor: the lathe's own answer is written after it.
+        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (NqTAG *t = NqTagFind(NqTOOLA_Interactor, (NqTAG *)p3)) {
+            if (t->value) *(NqINT *)t->value = (NqINT)NqCLID_IALATHE;
+            if (!answer) answer = t;
+        }
+        return answer;
     }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
