@@ -4,6 +4,7 @@
 
 #include "nqia/nqintact.h"
 #include "nqiastandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -16,59 +17,39 @@ struct Ia2PData {
     NqINT nodraw, showtext1, showtext2;
 };
 
-// The drawing options kept for GET.
-NqINT *option(Ia2PData *d, NqINT tag)
-{
-    switch (tag) {
-    case NqIA2PA_NoDraw: return &d->nodraw;
-    case NqIA2PA_ShowText1: return &d->showtext1;
-    case NqIA2PA_ShowText2: return &d->showtext2;
-    default: return nullptr;
-    }
-}
-
 NqCLASSREG ia2p_reg;
 
 Ia2PData *pdata(NqCLASS *cl, NqOBJ *obj) { return (Ia2PData *)NqCL_IADDR(cl, obj); }
 
 int needed(const Ia2PData *d) { return d->onepoint ? 1 : 2; }
 
-void *ia2p_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqIA2PA_1P)
-            pdata(cl, obj)->onepoint = NqWordToInt(t->value) != 0;
-        else if (NqINT *o = option(pdata(cl, obj), t->ident))
-            *o = (NqINT)NqWordToInt(t->value);
-        else
-            NqATTRSUPER(t->ident, t->value, creating);
-    }
-    return NqATTREND(cl, obj);
+    *(NqVECTOR **)v = pdata(cl, obj)->points;
+    return 1;
 }
 
-void *ia2p_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The last point entered; before the first click the cursor's.
+int base_point_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    Ia2PData *d = pdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqIA2PA_Points) {
-            if (t->value) *(NqVECTOR **)t->value = d->points;
-        } else if (t->ident == NqIAA_BasePoint) {
-            // The last point entered; before the first click the cursor's.
-            if (t->value) *(NqVECTOR *)t->value = d->points[d->count > 0 ? d->count - 1 : 0];
-        } else if (t->ident == NqIA2PA_Count || t->ident == NqIA2PA_1P) {
-            if (t->value) *(NqINT *)t->value = t->ident == NqIA2PA_Count ? d->count : d->onepoint;
-        } else if (NqINT *o = option(d, t->ident)) {
-            if (t->value) *(NqINT *)t->value = *o;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
+    const Ia2PData *d = pdata(cl, obj);
+    *(NqVECTOR *)v = d->points[d->count > 0 ? d->count - 1 : 0];
+    return 1;
 }
+
+// The drawing options are kept and answered (the headless host draws nothing).
+const NqTAGNAME ia2p_attrs[] = {
+    NqAccess("Points", NqIA2PA_Points, NqTID_VECTOR, points_get, nullptr).flagged(NqTNF_ARRAY),
+    NqField("Count", NqIA2PA_Count, NqTID_INTEGER, NqIN(Ia2PData, count)).readonly(),
+    NqField("OnePoint", NqIA2PA_1P, NqTID_BOOLEAN, NqIN(Ia2PData, onepoint)).range(0, 1),
+    NqField("NoDraw", NqIA2PA_NoDraw, NqTID_BOOLEAN, NqIN(Ia2PData, nodraw)),
+    NqField("ShowText1", NqIA2PA_ShowText1, NqTID_ENUM, NqIN(Ia2PData, showtext1)),
+    NqField("ShowText2", NqIA2PA_ShowText2, NqTID_ENUM, NqIN(Ia2PData, showtext2)),
+    NqAccess("BasePoint", NqIAA_BasePoint, NqTID_VECTOR, base_point_get, nullptr),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS ia2p_class = {ia2p_attrs, nullptr, "TwoPointInteractor", nullptr, nullptr, nullptr};
 
 // A click: the next point; the last one completes the input.
 void *enter(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -88,19 +69,14 @@ void *enter(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 static void *ia2p_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (ia) ia2p_set(cl, ia, (NqTAG *)p3, true);
-        return ia;
-    }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia2p_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&ia2p_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     Ia2PData *d = pdata(cl, obj);
     switch (method) {
-    case NqRM_SET: return ia2p_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return ia2p_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE:
         if (p3 && d->count < needed(d)) d->points[d->count] = *(const NqVECTOR *)p3;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -125,11 +101,13 @@ int NqRegisterIa2PClass(NqAPP *app)
 void *NqHostOneClickDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, NqCLASSREG *reg,
                              NqHOSTCLICKACTION act)
 {
-    switch (method) {
-    case NqRM_CREATE: {
+    void *answer;
+    if (method == NqRM_CREATE) {
         NqTAG one_point[] = {{NqIA2PA_1P, NqIntToWord(1)}, {NqTAG_MORE, p3}};
-        return NqDoSuperA3(cl, obj, method, p1, p2, one_point);
+        return NqAttrCreate(cl, obj, p1, p2, one_point, &NqHostNoAttrClass);
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &NqHostNoAttrClass, &answer)) return answer;
+    switch (method) {
     case NqIAM_ACCEPT: {
         if ((NqOBJ *)cl == obj) break;
         NqINT count = 0;

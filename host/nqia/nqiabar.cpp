@@ -88,20 +88,49 @@ void stop(Bar *b, NqOBJ *self)
     for (NqOBJ *g : gone) NqObjectDelete(g);
 }
 
+Bar *bdata(NqCLASS *cl, NqOBJ *obj) { return ((BarData *)NqCL_IADDR(cl, obj))->bar; }
+
+int window_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = bdata(cl, obj)->window;
+    return 1;
+}
+
+int window_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    bdata(cl, obj)->window = *(NqOBJ **)v;
+    return 1;
+}
+
+// The window the bar's gadgets go in (it outlives the bar).
+const NqTAGNAME bar_attrs[] = {
+    NqAccess("Window", NqWGA_Parent, NqTID_OBJECT, window_get, window_set),
+    NqTAGNAME{},
+};
+
+// Each bar shows its own gadgets: a copy shows none until it is started.
+void init(NqCLASS *cl, NqOBJ *obj) { ((BarData *)NqCL_IADDR(cl, obj))->bar = new Bar; }
+
+const NqATTRCLASS bar_class = {bar_attrs, nullptr, "InteractorBar", init, nullptr, nullptr};
+
+void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &bar_class);
+    if (!c) return NULL;
+    init(cl, c);
+    bdata(cl, c)->window = bdata(cl, obj)->window;
+    return c;
+}
+
 } // namespace
 
 static void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj || method == NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_COPY) return copy(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &bar_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         switch (method) {
-        case NqRM_CREATE: {
-            NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-            if (!o) return NULL;
-            Bar *b = new Bar;
-            b->window = (NqOBJ *)NqTagVal((NqTAG *)p3, NqWGA_Parent, NULL);
-            ((BarData *)NqCL_IADDR(cl, o))->bar = b;
-            return o;
-        }
         case NqIBCM_INSTALLGADGET: return install(obj, (NqCLID)NqWordToInt(p1), (NqCLID)NqWordToInt(p3));
         case NqRCM_FREECLASS:
             NqClassRegFree(&bar_reg);
@@ -132,6 +161,8 @@ static void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
 
 static void *controlbar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &NqHostNoAttrClass, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqIBCM_INSTALLGADGET) return install(obj, (NqCLID)NqWordToInt(p1), (NqCLID)NqWordToInt(p3));
         if (method == NqRCM_FREECLASS) {
@@ -144,6 +175,8 @@ static void *controlbar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, 
 
 static void *statusbar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &NqHostNoAttrClass, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqIBCM_INSTALLGADGET) return install(obj, (NqCLID)NqWordToInt(p1), (NqCLID)NqWordToInt(p3));
         if (method == NqRCM_FREECLASS) {

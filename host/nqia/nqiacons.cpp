@@ -13,6 +13,8 @@ NqCLASSREG iacons_reg;
 
 void *iacons_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &NqHostNoAttrClass, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&iacons_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

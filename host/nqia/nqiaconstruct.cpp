@@ -323,13 +323,13 @@ void *accept(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, Action act)
 void *dispatch(NqCLASSREG *reg, bool one_point, Action act, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
                void *p3)
 {
+    void *answer;
+    if (method == NqRM_CREATE && one_point) {
+        NqTAG tags[] = {{NqIA2PA_1P, NqIntToWord(1)}, {NqTAG_MORE, p3}};
+        return NqAttrCreate(cl, obj, p1, p2, tags, &NqHostNoAttrClass);
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &NqHostNoAttrClass, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE:
-        if (one_point) {
-            NqTAG tags[] = {{NqIA2PA_1P, NqIntToWord(1)}, {NqTAG_MORE, p3}};
-            return NqDoSuperA3(cl, obj, method, p1, p2, tags);
-        }
-        break;
     case NqIAM_ACCEPT:
         if ((NqOBJ *)cl != obj) return accept(cl, obj, p1, p2, p3, act);
         break;

@@ -21,66 +21,68 @@
 #include "nqiatoolstart.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqgadget.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
-#include "oops/nqvalcheck.h"
 #include "oops/nqwidget.h"
 
 namespace {
 
 // ---- the interactors' settings ----
 
-struct Settings {
-    std::map<NqINT, void *> values; // by tag, the word given
-};
-
+// The integer settings of the sphere, circle and NURBS interactors, each class's in its own
+// order; a setting never given reads as the default the shape takes for it.
 struct StoreData {
-    Settings *settings;
+    NqINT v[8];
 };
 
-// The attributes of class `clid`: its own number range.
-bool in_range(NqCLID clid, NqINT tag)
-{
-    const long long base = (long long)clid * 1000;
-    return tag >= base + 500 && tag <= base + 999;
-}
+#define NqSETTING(name, tag, type, i) NqField(name, tag, type, NqIN(StoreData, v[i]))
 
-void *store_set(NqCLID clid, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    Settings *s = ((StoreData *)NqCL_IADDR(cl, obj))->settings;
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (in_range(clid, t->ident))
-            s->values[t->ident] = t->value;
-        else
-            NqATTRSUPER(t->ident, t->value, creating);
-    }
-    return NqATTREND(cl, obj);
-}
+const NqTAGNAME iasphere_attrs[] = {
+    NqSETTING("Nurbs", NqIASPHA_Nurbs, NqTID_BOOLEAN, 0),
+    NqSETTING("Order", NqIASPHA_Order, NqTID_INTEGER, 1),
+    NqSETTING("NonUnified", NqIASPHA_NonUnified, NqTID_BOOLEAN, 2),
+    NqTAGNAME{},
+};
+const StoreData iasphere_defaults = {{0, 3, 0}};
 
-void *store_get(NqCLID clid, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    Settings *s = ((StoreData *)NqCL_IADDR(cl, obj))->settings;
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!in_range(clid, t->ident)) {
-            NqATTRSUPER(t->ident, t->value, 0);
-            continue;
-        }
-        auto it = s->values.find(t->ident);
-        if (it != s->values.end() && t->value) *(NqINT *)t->value = NqWordToInt(it->second);
-    }
-    return NqATTREND(cl, obj);
-}
+const NqTAGNAME iacircle_attrs[] = {
+    NqSETTING("Nurbs", NqIACIRA_Nurbs, NqTID_BOOLEAN, 0),
+    NqSETTING("Extruded", NqIACIRA_Extruded, NqTID_ENUM, 1),
+    NqSETTING("Filled", NqIACIRA_Filled, NqTID_BOOLEAN, 2),
+    NqSETTING("TrimCurve", NqIACIRA_TrimCurve, NqTID_BOOLEAN, 3),
+    NqSETTING("Kind", NqIACIRA_Kind, NqTID_ENUM, 4),
+    NqSETTING("Order", NqIACIRA_Order, NqTID_INTEGER, 5),
+    NqSETTING("NonUnified", NqIACIRA_NonUnified, NqTID_BOOLEAN, 6),
+    NqTAGNAME{},
+};
+const StoreData iacircle_defaults = {{0, 0, 0, 0, NqIACIRK_CYLINDER, 3, 0}};
+
+const NqTAGNAME ianurbs_attrs[] = {
+    NqSETTING("Order", NqIANUA_Order, NqTID_INTEGER, 0),
+    NqSETTING("TrimCurve", NqIANUA_TrimCurve, NqTID_BOOLEAN, 1),
+    NqSETTING("OnSurface", NqIANUA_OnSurface, NqTID_BOOLEAN, 2),
+    NqSETTING("Extruded", NqIANUA_Extruded, NqTID_BOOLEAN, 3),
+    NqSETTING("Closed", NqIANUA_Closed, NqTID_BOOLEAN, 4),
+    NqSETTING("Nurbs", NqIANUA_Nurbs, NqTID_BOOLEAN, 5),
+    NqSETTING("NonUnified", NqIANUA_NonUnified, NqTID_BOOLEAN, 6),
+    NqSETTING("Prism", NqIANUA_Prism, NqTID_BOOLEAN, 7),
+    NqTAGNAME{},
+};
+const StoreData ianurbs_defaults = {{3, 0, 0, 0, 0, 0, 0, 0}};
+
+#undef NqSETTING
+
+const NqATTRCLASS iasphere_class = {iasphere_attrs, &iasphere_defaults, "SphereInteractor", nullptr, nullptr, nullptr};
+const NqATTRCLASS iacircle_class = {iacircle_attrs, &iacircle_defaults, "CircleInteractor", nullptr, nullptr, nullptr};
+const NqATTRCLASS ianurbs_class = {ianurbs_attrs, &ianurbs_defaults, "NurbsInteractor", nullptr, nullptr, nullptr};
 
 // What an interactor on the n-point interactor makes: the number of points after which it
 // accepts by itself (NULL: the host accepts) and its shape of the points entered.
 struct Maker {
-    NqCLID clid;
+    const NqATTRCLASS *ac;
     NqCLASSREG *reg;
     int (*needed)(NqOBJ *ia);
     bool (*shape)(NqOBJ *ia, const std::vector<NqVECTOR> &p, nqiashape::Shape *out, const char **why);
@@ -125,24 +127,13 @@ void *maker_accept(const Maker &m, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, 
 // its object.
 void *store_dispatch(const Maker &m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, m.ac, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(m.reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ((StoreData *)NqCL_IADDR(cl, o))->settings = new Settings;
-        store_set(m.clid, cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_DELETE:
-        delete ((StoreData *)NqCL_IADDR(cl, obj))->settings;
-        ((StoreData *)NqCL_IADDR(cl, obj))->settings = nullptr;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return store_set(m.clid, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return store_get(m.clid, cl, obj, (NqTAG *)p3);
     case NqIAM_ENTER: return maker_enter(m, cl, obj, p1, p2, p3);
     case NqIAM_ACCEPT: return maker_accept(m, cl, obj, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -151,9 +142,9 @@ void *store_dispatch(const Maker &m, NqCLASS *cl, NqOBJ *obj, int method, void *
 
 NqCLASSREG iasphere_reg, iacircle_reg, ianurbs_reg, iarect2_reg, iasphere2_reg, iacircle2_reg;
 
-const Maker kSphereMaker = {NqCLID_IASPHERE, &iasphere_reg, nqiashape::sphere_points, nqiashape::sphere_shape};
-const Maker kCircleMaker = {NqCLID_IACIRCLE, &iacircle_reg, nqiashape::circle_points, nqiashape::circle_shape};
-const Maker kNurbsMaker = {NqCLID_IANURBS, &ianurbs_reg, nullptr, nqiashape::outline_shape};
+const Maker kSphereMaker = {&iasphere_class, &iasphere_reg, nqiashape::sphere_points, nqiashape::sphere_shape};
+const Maker kCircleMaker = {&iacircle_class, &iacircle_reg, nqiashape::circle_points, nqiashape::circle_shape};
+const Maker kNurbsMaker = {&ianurbs_class, &ianurbs_reg, nullptr, nqiashape::outline_shape};
 
 void *iasphere_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
 {
@@ -198,6 +189,8 @@ void box_of(NqOBJ *ia, NqTAG *tags, NqVECTOR box[4])
 
 void *iarect2_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, m, p1, p2, p3, &NqHostNoAttrClass, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (m == NqRCM_FREECLASS) NqClassRegFree(&iarect2_reg);
         return NqDoSuperA3(cl, obj, m, p1, p2, p3);
@@ -236,18 +229,21 @@ void *iarect2_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void 
 }
 
 // A subclass that adds nothing: it frees its registration with the class.
-void *plain_dispatch(NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
+void *plain_dispatch(const NqATTRCLASS *ac, NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2,
+                     void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, m, p1, p2, p3, ac, &answer)) return answer;
     if ((NqOBJ *)cl == obj && m == NqRCM_FREECLASS) NqClassRegFree(reg);
     return NqDoSuperA3(cl, obj, m, p1, p2, p3);
 }
 void *iasphere2_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
 {
-    return plain_dispatch(&iasphere2_reg, cl, obj, m, p1, p2, p3);
+    return plain_dispatch(&NqHostNoAttrClass, &iasphere2_reg, cl, obj, m, p1, p2, p3);
 }
 void *iacircle2_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
 {
-    return plain_dispatch(&iacircle2_reg, cl, obj, m, p1, p2, p3);
+    return plain_dispatch(&NqHostNoAttrClass, &iacircle2_reg, cl, obj, m, p1, p2, p3);
 }
 
 int register_class(NqAPP *app, NqCLID super, NqCLID clid, NqDISPATCHER dispatcher, int isize, const char *name,
@@ -366,54 +362,26 @@ struct LatheData {
 
 NqCLASSREG lathe_reg, ialathe_reg;
 
-NqFLOAT *lathe_float(LatheData *d, NqINT tag)
-{
-    switch (tag) {
-    case NqIALATHEA_Angle: return &d->angle;
-    case NqIALATHEA_Radius: return &d->radius;
-    case NqIALATHEA_D: return &d->d;
-    default: return nullptr;
-    }
-}
+// The lathe's numbers are kept for its gadgets; the headless host draws no lathe.
+const NqTAGNAME ialathe_attrs[] = {
+    NqField("Angle", NqIALATHEA_Angle, NqTID_FLOAT, NqIN(LatheData, angle)).unit("deg"),
+    NqField("Mode", NqIALATHEA_Mode, NqTID_ENUM, NqIN(LatheData, mode)),
+    NqField("Radius", NqIALATHEA_Radius, NqTID_FLOAT, NqIN(LatheData, radius)).unit("m"),
+    NqField("D", NqIALATHEA_D, NqTID_FLOAT, NqIN(LatheData, d)).unit("m"),
+    NqTAGNAME{},
+};
 
-void *ialathe_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    LatheData *d = (LatheData *)NqCL_IADDR(cl, obj);
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqFLOAT *f = lathe_float(d, t->ident);
-        if (f && t->value) {
-            if (method == NqRM_GET)
-                *(NqFLOAT *)t->value = *f;
-            else if (NqValueOk(*(const NqFLOAT *)t->value))
-                *f = *(const NqFLOAT *)t->value;
-        } else if (t->ident == NqIALATHEA_Mode) {
-            if (method == NqRM_SET)
-                d->mode = NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = d->mode;
-        } else if (!f) {
-            NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+const NqATTRCLASS ialathe_class = {ialathe_attrs, nullptr, "LatheInteractor", nullptr, nullptr, nullptr};
 
 void *ialathe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (ia) ialathe_attrs(cl, ia, NqRM_SET, (NqTAG *)p3, true);
-        return ia;
-    }
+    void *result;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ialathe_class, &result)) return result;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&ialathe_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_SET:
-    case NqRM_GET: return ialathe_attrs(cl, obj, method, (NqTAG *)p3, false);
     case NqIAM_ENTER:
     case NqIAM_UNDO: {
         // Its gadgets hear of each point entered or taken back.
@@ -442,10 +410,13 @@ void *lathe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
             nqiatool::start_through_macros(obj, NqCLID_IALATHE, nqiatool::layer_of(obj));
         return obj;
     case NqRM_GET: {
-        NqTAG *state = (NqTAG *)p3, *t;
-        while (p3 && (t = NqTagNext(&state)) != NULL)
-            if (t->ident == NqTOOLA_Interactor && t->value) *(NqINT *)t->value = (NqINT)NqCLID_IALATHE;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        // The base answers 0 for the interactor: the lathe's own answer is written after it.
+        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (NqTAG *t = NqTagFind(NqTOOLA_Interactor, (NqTAG *)p3)) {
+            if (t->value) *(NqINT *)t->value = (NqINT)NqCLID_IALATHE;
+            if (!answer) answer = t;
+        }
+        return answer;
     }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

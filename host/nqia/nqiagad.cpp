@@ -8,9 +8,9 @@
 
 #include "nqia/nqiastandin.h"
 #include "nqia/nqintact.h"
-
 #include "nqwin/nqpackedwidget.h"
 
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqpacker.h"
@@ -32,43 +32,76 @@ NqCLASSREG iagad_reg, numgad_reg, controlgad_reg;
 
 IaGadData *gdata(NqCLASS *cl, NqOBJ *obj) { return (IaGadData *)NqCL_IADDR(cl, obj); }
 
-NqOBJ **field(IaGadData *d, NqINT tag)
+int interactor_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    switch (tag) {
-    case NqIAGADA_UnitConverter: return &d->unitconverter;
-    case NqIAGADA_Prims: return &d->prims;
-    case NqIAGADA_CurrentLayer: return &d->layer;
-    case NqIAGADA_Animator: return &d->animator;
-    default: return nullptr;
+    *(NqOBJ **)v = (NqOBJ *)NqHoldLive(&gdata(cl, obj)->interactor); // a deleted one is forgotten
+    return 1;
+}
+
+int interactor_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqHoldKeep(&gdata(cl, obj)->interactor, *(NqOBJ **)v);
+    return 1;
+}
+
+// The links are kept as they are (the bar that hands them outlives the strip); the interactor
+// is held; the packer is the strip's own.
+const NqTAGNAME iagad_attrs[] = {
+    NqField("UnitConverter", NqIAGADA_UnitConverter, NqTID_OBJECT, NqIN(IaGadData, unitconverter)),
+    NqField("Gmanager", NqIAGADA_Gmanager, NqTID_OBJECT, NqIN(IaGadData, gmanager)).readonly(),
+    NqAccess("Interactor", NqIAGADA_Interactor, NqTID_OBJECT, interactor_get, interactor_set),
+    NqField("Prims", NqIAGADA_Prims, NqTID_OBJECT, NqIN(IaGadData, prims)),
+    NqField("CurrentLayer", NqIAGADA_CurrentLayer, NqTID_OBJECT, NqIN(IaGadData, layer)),
+    NqField("Animator", NqIAGADA_Animator, NqTID_OBJECT, NqIN(IaGadData, animator)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS iagad_class = {iagad_attrs, nullptr, "InteractorGadget", nullptr, nullptr, nullptr};
+
+// The strip's own packer, under `parent`, referenced by the strip; false when it cannot be made.
+bool make_packer(NqCLASS *cl, NqOBJ *o, void *parent)
+{
+    NqOBJ *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_HORIZONTAL),
+                                            NqWGA_Parent, parent, NqTAG_END);
+    gdata(cl, o)->gmanager = packer;
+    if (packer) NqSendMsgA(packer, NqRM_REF, NULL);
+    return packer != nullptr;
+}
+
+// The strip is made with its packer under the strip's parent; a strip whose packer cannot be
+// made is deleted (NULL).
+void *iagad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &iagad_class);
+    if (o && !make_packer(cl, o, NqTagVal(tags, NqWGA_Parent, NULL))) {
+        NqObjectDelete(o);
+        return NULL;
     }
-}
-
-void *iagad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    IaGadData *d = gdata(cl, obj);
-    NqOBJ *const unset = (NqOBJ *)d, *interactor = unset;
-    void *result = nqhost::packed_widget_set(cl, obj, tags, creating, d->gmanager, [d, &interactor](NqINT tag) {
-        return tag == NqIAGADA_Interactor ? &interactor : field(d, tag);
-    });
-    if (interactor != unset) NqHoldKeep(&d->interactor, interactor);
-    return result;
-}
-
-void *iagad_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    IaGadData *d = gdata(cl, obj);
-    NqOBJ *interactor = (NqOBJ *)NqHoldLive(&d->interactor); // a deleted one is forgotten
-    return nqhost::packed_widget_get(cl, obj, tags, NqIAGADA_Gmanager, &d->gmanager, [d, &interactor](NqINT tag) {
-        return tag == NqIAGADA_Interactor ? &interactor : field(d, tag);
-    });
-}
-
-void *iagad_create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    NqOBJ *o = nqhost::create_packed_widget(cl, obj, method, p1, p2, (NqTAG *)p3, NqPAOF_HORIZONTAL,
-                                            [cl](NqOBJ *w) { return &gdata(cl, w)->gmanager; });
-    if (o) iagad_set(cl, o, (NqTAG *)p3, true);
     return o;
+}
+
+// A copy holds the same interactor and has a packer of its own.
+void *iagad_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &iagad_class);
+    if (!c) return NULL;
+    IaGadData *d = gdata(cl, c);
+    d->interactor = NqKEPTHOLD{};
+    NqHoldKeep(&d->interactor, NqHoldLive(&gdata(cl, obj)->interactor));
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(obj, NqWGA_Parent, &parent, NqTAG_END);
+    if (!make_packer(cl, c, parent)) {
+        NqObjectDelete(c);
+        return NULL;
+    }
+    return c;
+}
+
+// The packer follows the strip to a new parent.
+void follow_parent(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqOBJ *packer = gdata(cl, obj)->gmanager;
+    const NqTAG *parent = tags ? NqTagFind(NqWGA_Parent, tags) : NULL;
+    if (packer && parent) NqSetAttrs(packer, NqWGA_Parent, parent->value, NqTAG_END);
 }
 
 void iagad_destroy(NqCLASS *cl, NqOBJ *obj)
@@ -81,15 +114,23 @@ void iagad_destroy(NqCLASS *cl, NqOBJ *obj)
 
 static void *iagad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) return iagad_create(cl, obj, method, p1, p2, p3);
+    void *answer;
+    if (method == NqRM_CREATE) return iagad_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqRM_COPY) return iagad_copy(cl, obj, p1, p2, p3);
+    if (method == NqRM_SET) {
+        // What the SET announced may delete the strip: then nothing follows.
+        NqHeld held(obj);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &iagad_class, &answer);
+        if (!held.deleted()) follow_parent(cl, obj, (NqTAG *)p3);
+        return answer;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &iagad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&iagad_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
     case NqRM_DELETE: iagad_destroy(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return iagad_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return iagad_get(cl, obj, (NqTAG *)p3);
     case NqIAGADM_NEEDSUPDATE: return NULL; // the base shows nothing of its own
     case NqIAGADM_DOUPDATE: return NqIntToWord(1);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -108,6 +149,8 @@ int NqRegisterInteractorGadgetClass(NqAPP *app)
 
 static void *numgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &NqHostNoAttrClass, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&numgad_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
@@ -127,17 +170,17 @@ int NqRegisterNumInteractorGadgetClass(NqAPP *app)
     return NqRegisterInteractorGadgetClass(app) && NqClassRegister(app, &def, &numgad_reg);
 }
 
+static const NqTAGNAME controlgad_attrs[] = {
+    NqField("ShowAccept", NqIACONTROLGADA_ShowAccept, NqTID_BOOLEAN, NqIN(ControlGadData, show_accept)),
+    NqField("ShowCancel", NqIACONTROLGADA_ShowCancel, NqTID_BOOLEAN, NqIN(ControlGadData, show_cancel)),
+    NqTAGNAME{},
+};
+static const NqATTRCLASS controlgad_class = {controlgad_attrs, nullptr, "ControlGadget", nullptr, nullptr, nullptr};
+
 static void *controlgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    NqTAG *tags = (NqTAG *)p3;
-    if (method == NqRM_CREATE) { // sent to the class
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ControlGadData *d = (ControlGadData *)NqCL_IADDR(cl, o);
-        d->show_accept = (NqBOOL)NqWordToInt(NqTagVal(tags, NqIACONTROLGADA_ShowAccept, NULL));
-        d->show_cancel = (NqBOOL)NqWordToInt(NqTagVal(tags, NqIACONTROLGADA_ShowCancel, NULL));
-        return o;
-    }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &controlgad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&controlgad_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -148,21 +191,6 @@ static void *controlgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, 
         if (!ia) return NULL;
         return method == NqIACONTROLGADM_ACCEPT ? NqIaAcceptStep(ia, NULL)
                                                 : NqSendMsgA3(ia, NqIAM_CANCEL, NULL, NULL, NULL);
-    }
-    if (method == NqRM_GET) {
-        ControlGadData *d = (ControlGadData *)NqCL_IADDR(cl, obj);
-        NqTAG *t;
-        void *result = NULL;
-        if ((t = NqTagFind(NqIACONTROLGADA_ShowAccept, tags)) != NULL && t->value) {
-            *(NqBOOL *)t->value = d->show_accept;
-            result = t;
-        }
-        if ((t = NqTagFind(NqIACONTROLGADA_ShowCancel, tags)) != NULL && t->value) {
-            *(NqBOOL *)t->value = d->show_cancel;
-            result = t;
-        }
-        void *up = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        return up ? up : result;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

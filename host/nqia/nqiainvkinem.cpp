@@ -15,7 +15,7 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqnurbs.h"
-#include "nqsystem/nqhostattrs.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -26,9 +26,10 @@ struct InvKinData {
 };
 
 const NqTAGNAME invkin_attrs[] = {
-    nqhost::attr_descr("JointMth", NqIAIKA_JointMth, NqTID_INTEGER, 0, NqTN_INSTANCE(InvKinData, joint_method)),
+    NqField("JointMth", NqIAIKA_JointMth, NqTID_INTEGER, NqIN(InvKinData, joint_method)),
     NqTAGNAME{},
 };
+const NqATTRCLASS invkin_class = {invkin_attrs, nullptr, "InvKinInteractor", nullptr, nullptr, nullptr};
 
 NqCLASSREG iainvkinem_reg;
 
@@ -117,15 +118,8 @@ void pull(NqOBJ *ia)
 void *iainvkinem_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, invkin_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &invkin_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) nqhost::apply_create_tags(invkin_attrs, NqCL_IADDR(cl, o), (NqTAG *)p3);
-        return o;
-    }
-    case NqRM_SET:
-    case NqRM_GET: return nqhost::handle_attrs(invkin_attrs, NqCL_IADDR(cl, obj), cl, obj, method, (NqTAG *)p3);
     case NqIAM_ACCEPT:
         if ((NqOBJ *)cl != obj) pull(obj);
         break;

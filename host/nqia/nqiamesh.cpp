@@ -3,10 +3,9 @@
 // sets and answer them on GET.
 #include "nqia/nqiamesh.h"
 
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
-
-#include <vector>
 
 namespace {
 
@@ -21,83 +20,44 @@ struct SharpenData {
 NqCLASSREG spc_reg, break_reg, sharpen_reg, setstart_reg;
 
 const NqTAGNAME spc_attrs[] = {
-    NqTagDescr("Direction", NqIANUMESPCA_Direction, NqTID_INTEGER, 0, NqTN_INSTANCE(SpcData, direction)),
+    NqField("Direction", NqIANUMESPCA_Direction, NqTID_ENUM, NqIN(SpcData, direction)),
     NqTAGNAME{},
 };
 const NqTAGNAME sharpen_attrs[] = {
-    NqTagDescr("Multiplicity", NqIANUMESHSHARPENA_Multiplicity, NqTID_INTEGER, 0,
-               NqTN_INSTANCE(SharpenData, multiplicity)),
+    NqField("Multiplicity", NqIANUMESHSHARPENA_Multiplicity, NqTID_INTEGER, NqIN(SharpenData, multiplicity)),
     NqTAGNAME{},
 };
+const NqATTRCLASS spc_class = {spc_attrs, nullptr, "MeshCurveInteractor", nullptr, nullptr, nullptr};
+const NqATTRCLASS sharpen_class = {sharpen_attrs, nullptr, "MeshSharpenInteractor", nullptr, nullptr, nullptr};
 
-// SET and GET of the integer fields `table` describes in the instance data; other tags go up.
-void *int_fields(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, const NqTAGNAME *table)
-{
-    char *data = (char *)NqCL_IADDR(cl, obj);
-    std::vector<NqTAG> rest;
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const NqTAGNAME *d = table;
-        while (d->name && d->tag != t->ident) d++;
-        if (!d->name) {
-            rest.push_back(*t);
-            continue;
-        }
-        NqINT *field = (NqINT *)(data + d->instance - 1);
-        if (method == NqRM_GET) {
-            if (!t->value) continue;
-            *(NqINT *)t->value = *field;
-        } else {
-            *field = NqWordToInt(t->value);
-        }
-        result = t;
-    }
-    if (!rest.empty()) {
-        rest.push_back({NqTAG_END, NULL});
-        if (void *up = NqDoSuperA3(cl, obj, method, NULL, NULL, rest.data())) result = up;
-    }
-    return result;
-}
+// The break and set-start interactors add no attribute of their own.
+const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS plain_class = {no_attrs, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-void *dispatch(NqCLASSREG &reg, const NqTAGNAME *table, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
+void *dispatch(NqCLASSREG &reg, const NqATTRCLASS *ac, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
                void *p3)
 {
     void *answer;
-    if (table && NqPubAttrHandle(cl, obj, method, p1, p2, p3, table, &answer)) return answer;
-    if (method == NqRM_CREATE) {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o && table) int_fields(cl, o, NqRM_SET, (NqTAG *)p3, table);
-        return o;
-    }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    switch (method) {
-    case NqRM_SET:
-    case NqRM_GET:
-        if (table) return int_fields(cl, obj, method, (NqTAG *)p3, table);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, ac, &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 void *spc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return dispatch(spc_reg, spc_attrs, cl, obj, method, p1, p2, p3);
+    return dispatch(spc_reg, &spc_class, cl, obj, method, p1, p2, p3);
 }
 void *break_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return dispatch(break_reg, nullptr, cl, obj, method, p1, p2, p3);
+    return dispatch(break_reg, &plain_class, cl, obj, method, p1, p2, p3);
 }
 void *sharpen_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return dispatch(sharpen_reg, sharpen_attrs, cl, obj, method, p1, p2, p3);
+    return dispatch(sharpen_reg, &sharpen_class, cl, obj, method, p1, p2, p3);
 }
 void *setstart_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return dispatch(setstart_reg, nullptr, cl, obj, method, p1, p2, p3);
+    return dispatch(setstart_reg, &plain_class, cl, obj, method, p1, p2, p3);
 }
 
 int register_spc(NqAPP *app)

@@ -7,6 +7,7 @@
 #include "core/nqvector.h"
 #include "nqia/nqintact.h"
 #include "nqiastandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -27,61 +28,47 @@ NqCLASSREG ianp_reg;
 
 IaNpData *ndata(NqCLASS *cl, NqOBJ *obj) { return (IaNpData *)NqCL_IADDR(cl, obj); }
 
-NqINT *int_field(IaNpData *d, NqINT tag)
+int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    switch (tag) {
-    case NqIANPA_NoDraw: return &d->nodraw;
-    case NqIANPA_AutoClose: return &d->autoclose;
-    default: return nullptr;
-    }
+    *(NqVECTOR **)v = ndata(cl, obj)->points->data();
+    return 1;
 }
 
-void *ianp_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The last point entered; before the first click the cursor's.
+int base_point_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (NqINT *f = int_field(ndata(cl, obj), t->ident))
-            *f = NqWordToInt(t->value);
-        else
-            NqATTRSUPER(t->ident, t->value, creating);
-    }
-    return NqATTREND(cl, obj);
+    const IaNpData *d = ndata(cl, obj);
+    *(NqVECTOR *)v = (*d->points)[d->count > 0 ? d->count - 1 : 0];
+    return 1;
 }
 
-void *ianp_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    IaNpData *d = ndata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqIANPA_Points) {
-            if (t->value) *(NqVECTOR **)t->value = d->points->data();
-        } else if (t->ident == NqIANPA_PointCount) {
-            if (t->value) *(NqINT *)t->value = d->count;
-        } else if (t->ident == NqIAA_BasePoint) {
-            // The last point entered; before the first click the cursor's.
-            if (t->value) *(NqVECTOR *)t->value = (*d->points)[d->count > 0 ? d->count - 1 : 0];
-        } else if (NqINT *f = int_field(d, t->ident)) {
-            if (t->value) *(NqINT *)t->value = *f;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+const NqTAGNAME ianp_attrs[] = {
+    NqAccess("Points", NqIANPA_Points, NqTID_VECTOR, points_get, nullptr)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqIANPA_PointCount),
+    NqField("PointCount", NqIANPA_PointCount, NqTID_INTEGER, NqIN(IaNpData, count)).readonly(),
+    NqField("NoDraw", NqIANPA_NoDraw, NqTID_BOOLEAN, NqIN(IaNpData, nodraw)),
+    NqField("AutoClose", NqIANPA_AutoClose, NqTID_BOOLEAN, NqIN(IaNpData, autoclose)),
+    NqAccess("BasePoint", NqIAA_BasePoint, NqTID_VECTOR, base_point_get, nullptr),
+    NqTAGNAME{},
+};
+
+// The points are each interactor's own: the pointer's point to start with.
+void init(NqCLASS *cl, NqOBJ *obj) { ndata(cl, obj)->points = new std::vector<NqVECTOR>(1, NqVECTOR{0, 0, 0}); }
+
+const NqATTRCLASS ianp_class = {ianp_attrs, nullptr, "NPointInteractor", init, nullptr, nullptr};
 
 } // namespace
 
 static void *ianp_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!ia) return NULL;
-        ndata(cl, ia)->points = new std::vector<NqVECTOR>(1, NqVECTOR{0, 0, 0});
-        ianp_set(cl, ia, (NqTAG *)p3, true);
-        return ia;
+    void *answer;
+    if (method == NqRM_COPY) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &ianp_class);
+        if (c) ndata(cl, c)->points = new std::vector<NqVECTOR>(*ndata(cl, obj)->points);
+        return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ianp_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&ianp_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -92,8 +79,6 @@ static void *ianp_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         delete d->points;
         d->points = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return ianp_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return ianp_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE:
         if (p3) d->points->back() = *(const NqVECTOR *)p3;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

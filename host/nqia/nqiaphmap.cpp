@@ -3,6 +3,7 @@
 #include "nqia/nqiaphmap.h"
 
 #include "nqia/nqintact.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -14,30 +15,17 @@ struct PhotonIaData {
     NqINT add;
 };
 
-PhotonIaData *data_of(NqCLASS *cl, NqOBJ *obj) { return (PhotonIaData *)NqCL_IADDR(cl, obj); }
-
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    if (NqTAG *t = NqTagFind(NqIAPHMAPA_Add, tags)) data_of(cl, obj)->add = NqWordToInt(t->value) != 0;
-    return NqDoSuperA3(cl, obj, NqRM_SET, p1, p2, tags);
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqTAG *t = NqTagFind(NqIAPHMAPA_Add, tags);
-    if (!t) return NqDoSuperA3(cl, obj, NqRM_GET, p1, p2, tags);
-    if (t->value) *(NqINT *)t->value = data_of(cl, obj)->add;
-    NqDoSuperA3(cl, obj, NqRM_GET, p1, p2, tags);
-    return t;
-}
+const NqTAGNAME iaphmap_attrs[] = {
+    NqField("Add", NqIAPHMAPA_Add, NqTID_BOOLEAN, NqIN(PhotonIaData, add)).range(0, 1),
+    NqTAGNAME{},
+};
+const NqATTRCLASS iaphmap_class = {iaphmap_attrs, nullptr, "PhotonInteractor", nullptr, nullptr, nullptr};
 
 void *iaphmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &iaphmap_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&iaphmap_reg);
-    if ((NqOBJ *)cl != obj) {
-        if (method == NqRM_SET) return set_attrs(cl, obj, p1, p2, (NqTAG *)p3);
-        if (method == NqRM_GET) return get_attrs(cl, obj, p1, p2, (NqTAG *)p3);
-    }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

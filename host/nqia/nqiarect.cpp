@@ -13,27 +13,21 @@
 #include "nqiastandin.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
 namespace {
 
-// The plain integer settings, in the order of their fields.
-const NqINT INT_TAGS[] = {NqIARA_DefineMethod, NqIARA_Type,        NqIARA_Extruded,         NqIARA_Filled,
-                          NqIARA_ObjectType,   NqIARA_MapClid,     NqIARA_CountU,           NqIARA_CountV,
-                          NqIARA_Order,        NqIARA_AcceptPhase, NqIARA_InsertToSelected, NqIARA_NonUnified,
-                          NqIARA_IgnoreAccept};
-constexpr int INT_COUNT = (int)(sizeof INT_TAGS / sizeof INT_TAGS[0]);
-enum { F_EXTRUDED = 2, F_INSERTTOSELECTED = 10, F_IGNOREACCEPT = 12 };
-
 // A base edge shorter than this has no extent: a press without a drag makes no preview.
 constexpr NqFLOAT kNoExtent = 1e-10;
 
 struct RectData {
-    NqINT ints[INT_COUNT];
-    std::string *mapname;
-    NqVECTOR box[4]; // P0 and the ends of the three edges
-    NqINT preview;   // CREATECUBE made the preview of this interaction
+    NqINT definemethod, type, extruded, filled, objecttype, mapclid, countu, countv, order, acceptphase;
+    NqINT inserttoselected, nonunified, ignoreaccept;
+    std::string *mapname; // any length: the tool's record refuses what it cannot hold
+    NqVECTOR box[4];      // P0 and the ends of the three edges
+    NqINT preview;        // CREATECUBE made the preview of this interaction
     NqINT iplane_kept;
     NqCOORDSYS iplane; // the construction plane at the first click
 };
@@ -42,50 +36,44 @@ NqCLASSREG rect_reg;
 
 RectData *rdata(NqCLASS *cl, NqOBJ *obj) { return (RectData *)NqCL_IADDR(cl, obj); }
 
-NqINT *int_field(RectData *d, NqINT tag)
+int mapname_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    for (int i = 0; i < INT_COUNT; i++)
-        if (INT_TAGS[i] == tag) return &d->ints[i];
-    return nullptr;
+    *(const char **)v = rdata(cl, obj)->mapname->c_str();
+    return 1;
 }
 
-int box_index(NqINT tag) { return tag >= NqIARA_P0 && tag <= NqIARA_P3 ? (int)(tag - NqIARA_P0) : -1; }
-
-void *rect_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int mapname_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    RectData *d = rdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (NqINT *f = int_field(d, t->ident))
-            *f = NqWordToInt(t->value);
-        else if (t->ident == NqIARA_MapName)
-            d->mapname->assign(t->value ? (const char *)t->value : "");
-        else
-            NqATTRSUPER(t->ident, t->value, creating);
-    }
-    return NqATTREND(cl, obj);
+    const char *name = *(const char **)v;
+    rdata(cl, obj)->mapname->assign(name ? name : "");
+    return 1;
 }
 
-void *rect_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    RectData *d = rdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const int corner = box_index(t->ident);
-        if (NqINT *f = int_field(d, t->ident)) {
-            if (t->value) *(NqINT *)t->value = *f;
-        } else if (t->ident == NqIARA_MapName) {
-            if (t->value) *(const char **)t->value = d->mapname->c_str();
-        } else if (corner >= 0) {
-            if (t->value) *(NqVECTOR *)t->value = d->box[corner];
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+const NqTAGNAME rect_attrs[] = {
+    NqField("DefineMethod", NqIARA_DefineMethod, NqTID_INTEGER, NqIN(RectData, definemethod)),
+    NqField("Type", NqIARA_Type, NqTID_ENUM, NqIN(RectData, type)),
+    NqField("Extruded", NqIARA_Extruded, NqTID_BOOLEAN, NqIN(RectData, extruded)),
+    NqField("Filled", NqIARA_Filled, NqTID_BOOLEAN, NqIN(RectData, filled)),
+    NqField("ObjectType", NqIARA_ObjectType, NqTID_ENUM, NqIN(RectData, objecttype)),
+    NqAccess("MapName", NqIARA_MapName, NqTID_STRING, mapname_get, mapname_set),
+    NqField("MapClid", NqIARA_MapClid, NqTID_INTEGER, NqIN(RectData, mapclid)),
+    NqField("CountU", NqIARA_CountU, NqTID_INTEGER, NqIN(RectData, countu)),
+    NqField("CountV", NqIARA_CountV, NqTID_INTEGER, NqIN(RectData, countv)),
+    NqField("P0", NqIARA_P0, NqTID_VECTOR, NqIN(RectData, box[0])).readonly(),
+    NqField("P1", NqIARA_P1, NqTID_VECTOR, NqIN(RectData, box[1])).readonly(),
+    NqField("P2", NqIARA_P2, NqTID_VECTOR, NqIN(RectData, box[2])).readonly(),
+    NqField("P3", NqIARA_P3, NqTID_VECTOR, NqIN(RectData, box[3])).readonly(),
+    NqField("Order", NqIARA_Order, NqTID_INTEGER, NqIN(RectData, order)),
+    NqField("AcceptPhase", NqIARA_AcceptPhase, NqTID_INTEGER, NqIN(RectData, acceptphase)),
+    NqField("InsertToSelected", NqIARA_InsertToSelected, NqTID_BOOLEAN, NqIN(RectData, inserttoselected)),
+    NqField("NonUnified", NqIARA_NonUnified, NqTID_BOOLEAN, NqIN(RectData, nonunified)),
+    NqField("IgnoreAccept", NqIARA_IgnoreAccept, NqTID_BOOLEAN, NqIN(RectData, ignoreaccept)),
+    NqTAGNAME{},
+};
+
+void init(NqCLASS *cl, NqOBJ *obj) { rdata(cl, obj)->mapname = new std::string; }
+
+const NqATTRCLASS rect_class = {rect_attrs, nullptr, "RectangleInteractor", init, nullptr, nullptr};
 
 NqOBJ *interactive_layer(NqOBJ *obj)
 {
@@ -139,7 +127,7 @@ bool compute_box(NqOBJ *obj, RectData *d)
     const NqVECTOR &p0 = points[0], &corner = points[1];
     const NqFLOAT a = component(p0, corner, h), b = component(p0, corner, v);
     NqFLOAT height = 0;
-    if (d->ints[F_EXTRUDED] && count >= 2) height = component(points[1], points[2], v);
+    if (d->extruded && count >= 2) height = component(points[1], points[2], v);
     d->box[0] = p0;
     d->box[1] = along(p0, h, a);
     d->box[2] = along(p0, v, b);
@@ -195,7 +183,7 @@ void *enter(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         d->iplane_kept = 1;
     }
     update_box(obj, d);
-    if (count == (d->ints[F_EXTRUDED] ? 3 : 2)) NqIaAcceptStep(obj, (const NqVECTOR *)p3);
+    if (count == (d->extruded ? 3 : 2)) NqIaAcceptStep(obj, (const NqVECTOR *)p3);
     return answer;
 }
 
@@ -222,7 +210,7 @@ void insert_preview(NqOBJ *obj, RectData *d)
     d->preview = 0;
     NqSendMsgA3(layer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
     NqOBJ *parent =
-        d->ints[F_INSERTTOSELECTED] ? (NqOBJ *)NqSendMsgA3(layer, NqOLAYM_GETFIRSTSELECTED, NULL, NULL, NULL) : nullptr;
+        d->inserttoselected ? (NqOBJ *)NqSendMsgA3(layer, NqOLAYM_GETFIRSTSELECTED, NULL, NULL, NULL) : nullptr;
     const bool placed = parent && NqObjectIsOfKind(parent, NqCLID_LEVEL)
                             ? NqSendMsgA3(layer, NqPLAYM_INSERTTO, parent, NULL, made) != NULL
                             : NqSendMsgA3(layer, NqOLAYM_INSERT, NULL, NULL, made) != NULL;
@@ -235,13 +223,13 @@ void insert_preview(NqOBJ *obj, RectData *d)
 
 static void *rect_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!ia) return NULL;
-        rdata(cl, ia)->mapname = new std::string;
-        rect_set(cl, ia, (NqTAG *)p3, true);
-        return ia;
+    void *result;
+    if (method == NqRM_COPY) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &rect_class);
+        if (c) rdata(cl, c)->mapname = new std::string(*rdata(cl, obj)->mapname);
+        return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &rect_class, &result)) return result;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&rect_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -252,8 +240,6 @@ static void *rect_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         delete d->mapname;
         d->mapname = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return rect_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return rect_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE: {
         void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (NqIaState(obj) == NqIASTATE_RUNNING) update_box(obj, d);
@@ -277,7 +263,7 @@ static void *rect_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         restore_iplane(obj, d);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIAM_ACCEPT:
-        if (NqIaState(obj) == NqIASTATE_RUNNING && !d->ints[F_IGNOREACCEPT]) insert_preview(obj, d);
+        if (NqIaState(obj) == NqIASTATE_RUNNING && !d->ignoreaccept) insert_preview(obj, d);
         d->preview = 0;
         restore_iplane(obj, d);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

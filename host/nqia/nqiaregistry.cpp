@@ -43,6 +43,8 @@ NqCLASSREG regs[3];
 template <int N, NqCLID ID, int METHOD>
 void *registry_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &NqHostNoAttrClass, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == METHOD && METHOD) {
         const NqCLID clid = (NqCLID)NqWordToInt(p1);
         if (!clid) return NULL;

@@ -15,6 +15,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqiastandin.h"
 #include "nqwin/nqwinstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -56,16 +57,6 @@ SelGadData *data_of(NqOBJ *obj)
 {
     if (!obj || !selgad_reg.cl || !NqObjectIsOfKind(obj, NqCLID_IASELECTGADGET)) return nullptr;
     return sdata(selgad_reg.cl, obj);
-}
-
-void set_attrs(SelGadData *d, NqTAG *tags)
-{
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqWGA_Parent) d->window = (NqOBJ *)t->value;
-        if (t->ident == NqPTGA_PrimLayer) d->prims = (NqOBJ *)t->value;
-        if (t->ident == NqPTGA_Layer) d->layer = (NqOBJ *)t->value;
-    }
 }
 
 // The window's children, in order.
@@ -117,20 +108,42 @@ void *add_tool(SelGadData *d, void *p1, void *p2, NqTAG *tags)
     return NqIntToWord(1);
 }
 
+// The window, the primitive layer and the layer are the ones the selection tool-bar window
+// shows the gadget for; they outlive it.
+const NqTAGNAME selgad_attrs[] = {
+    NqField("Window", NqWGA_Parent, NqTID_OBJECT, NqIN(SelGadData, window)),
+    NqField("PrimLayer", NqPTGA_PrimLayer, NqTID_OBJECT, NqIN(SelGadData, prims)),
+    NqField("Layer", NqPTGA_Layer, NqTID_OBJECT, NqIN(SelGadData, layer)),
+    NqTAGNAME{},
+};
+
+// The bars and their widgets are each gadget's own; a copy starts with none.
+void init(NqCLASS *cl, NqOBJ *obj)
+{
+    SelGadData *d = sdata(cl, obj);
+    d->bars = new std::vector<NqOBJ *>;
+    d->bar_widgets = new std::vector<NqOBJ *>;
+    d->tools = new std::vector<Tool>;
+}
+
+const NqATTRCLASS selgad_class = {selgad_attrs, nullptr, "SelectGadget", init, nullptr, nullptr};
+
+void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &selgad_class);
+    if (!c) return NULL;
+    init(cl, c);
+    *sdata(cl, c)->tools = *sdata(cl, obj)->tools;
+    return c;
+}
+
 } // namespace
 
 static void *selgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        SelGadData *d = sdata(cl, o);
-        d->bars = new std::vector<NqOBJ *>;
-        d->bar_widgets = new std::vector<NqOBJ *>;
-        d->tools = new std::vector<Tool>;
-        set_attrs(d, (NqTAG *)p3);
-        return o;
-    }
+    void *answer;
+    if (method == NqRM_COPY) return copy(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &selgad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         switch (method) {
         case NqIASELGADM_REGISTERPRIMTOOL:
@@ -152,7 +165,6 @@ static void *selgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         delete d->tools;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_SET: set_attrs(sdata(cl, obj), (NqTAG *)p3); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case TOOL_ITEM: return add_tool(sdata(cl, obj), p1, p2, (NqTAG *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

@@ -9,9 +9,14 @@
 #include "core/nqvector.h"
 #include "nqia/nqintact.h"
 #include "oops/nqapp.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 
 NQ_EXTERN_C_BEGIN
+
+/* The attribute table of a class that adds no attribute of its own (its messages go first to
+   NqAttrHandle with it). */
+extern const NqATTRCLASS NqHostNoAttrClass;
 
 /* The selection gadget 1380, headless. It is created with NqWGA_Parent (the window its tool
    bars go in), NqPTGA_PrimLayer and NqPTGA_Layer. */

@@ -4,101 +4,71 @@
 #include "nqia/nqiasubdiv.h"
 
 #include "nqia/nqintact.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
 namespace {
 
-constexpr int max_options = 2;
-
-struct Option {
-    NqINT ident; // 0: no option
-    NqINT start;
+// The options each class keeps, with their values at start.
+struct IaData {
+    NqINT values[2];
 };
+
+const NqTAGNAME subdivision_attrs[] = {
+    NqField("EditSelected", NqIASUBDA_EditSelected, NqTID_BOOLEAN, NqIN(IaData, values[0])),
+    NqTAGNAME{},
+};
+const NqTAGNAME extrude_attrs[] = {
+    NqField("Action", NqIASUBDIVEXTA_Action, NqTID_ENUM, NqIN(IaData, values[0])),
+    NqField("RegionOption", NqIASUBDIVEXTA_RegionOption, NqTID_ENUM, NqIN(IaData, values[1])),
+    NqTAGNAME{},
+};
+const NqTAGNAME bevel_attrs[] = {
+    NqField("Action", NqIASUBDIVBEVELA_Action, NqTID_ENUM, NqIN(IaData, values[0])),
+    NqTAGNAME{},
+};
+const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
+
+const IaData extrude_start = {{NqSUBDIVACTION_EXTRUDE, NqSUBDIVEXTRREGIONOPT_GROUPS}};
+const IaData bevel_start = {{NqIASUBBEVELACTION_BEVELVERTEX, 0}};
+
+const NqATTRCLASS subdivision_class = {subdivision_attrs, nullptr, "SubdivInteractor", nullptr, nullptr, nullptr};
+const NqATTRCLASS extrude_class = {extrude_attrs, &extrude_start, "SubdivExtrude", nullptr, nullptr, nullptr};
+const NqATTRCLASS bevel_class = {bevel_attrs, &bevel_start, "SubdivBevel", nullptr, nullptr, nullptr};
+const NqATTRCLASS plain_class = {no_attrs, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 struct IaKind {
     NqCLID clid;
     const char *name;
-    Option options[max_options];
+    const NqATTRCLASS *ac;
 };
 
 // The row order is the order of the registration functions' indices below.
 const IaKind kinds[] = {
-    {NqCLID_IASUBDIVISION, "nqiasubdivision", {{NqIASUBDA_EditSelected, 0}, {0, 0}}},
-    {NqCLID_IASUBDIVEXTRUDE,
-     "nqiasubdivextrude",
-     {{NqIASUBDIVEXTA_Action, NqSUBDIVACTION_EXTRUDE}, {NqIASUBDIVEXTA_RegionOption, NqSUBDIVEXTRREGIONOPT_GROUPS}}},
-    {NqCLID_IASUBDIVEXTRUDEVERTEX, "nqiasubdivextrudevertex", {{0, 0}, {0, 0}}},
-    {NqCLID_IASUBDIVTRANSFORMFACE, "nqiasubdivtransformface", {{0, 0}, {0, 0}}},
-    {NqCLID_IASUBDIVBEVEL, "nqiasubdivbevel", {{NqIASUBDIVBEVELA_Action, NqIASUBBEVELACTION_BEVELVERTEX}, {0, 0}}},
-    {NqCLID_IASUBDIVADDPOINTS, "nqiasubdivaddpoints", {{0, 0}, {0, 0}}},
-    {NqCLID_IASUBDIVJOINFACES, "nqiasubdivjoinfaces", {{0, 0}, {0, 0}}},
-    {NqCLID_IASDSFILLHOLES, "nqiasdsfillholes", {{0, 0}, {0, 0}}},
-    {NqCLID_IASDSAUTOCREASE, "nqiasdsautocrease", {{0, 0}, {0, 0}}},
-    {NqCLID_IASDSSPLITEDGES, "nqiasdssplitedges", {{0, 0}, {0, 0}}},
-    {NqCLID_IASDSTRIANGULATE, "nqiasdstriangulate", {{0, 0}, {0, 0}}},
+    {NqCLID_IASUBDIVISION, "nqiasubdivision", &subdivision_class},
+    {NqCLID_IASUBDIVEXTRUDE, "nqiasubdivextrude", &extrude_class},
+    {NqCLID_IASUBDIVEXTRUDEVERTEX, "nqiasubdivextrudevertex", &plain_class},
+    {NqCLID_IASUBDIVTRANSFORMFACE, "nqiasubdivtransformface", &plain_class},
+    {NqCLID_IASUBDIVBEVEL, "nqiasubdivbevel", &bevel_class},
+    {NqCLID_IASUBDIVADDPOINTS, "nqiasubdivaddpoints", &plain_class},
+    {NqCLID_IASUBDIVJOINFACES, "nqiasubdivjoinfaces", &plain_class},
+    {NqCLID_IASDSFILLHOLES, "nqiasdsfillholes", &plain_class},
+    {NqCLID_IASDSAUTOCREASE, "nqiasdsautocrease", &plain_class},
+    {NqCLID_IASDSSPLITEDGES, "nqiasdssplitedges", &plain_class},
+    {NqCLID_IASDSTRIANGULATE, "nqiasdstriangulate", &plain_class},
 };
 constexpr int kind_count = (int)(sizeof kinds / sizeof kinds[0]);
 
 NqCLASSREG regs[kind_count];
 
-struct IaData {
-    NqINT values[max_options];
-};
-
-IaData *iadata(NqCLASS *cl, NqOBJ *obj) { return (IaData *)NqCL_IADDR(cl, obj); }
-
-// The slot of `ident` among the options of `kind`, or -1.
-int slot_of(const IaKind &kind, NqINT ident)
-{
-    for (int i = 0; i < max_options; i++)
-        if (kind.options[i].ident && kind.options[i].ident == ident) return i;
-    return -1;
-}
-
-// SET (also at creation) and GET of the class's own options; the rest goes to the superclass.
-void *options_attrs(const IaKind &kind, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    NqATTRBEGINFOR(method == NqRM_GET ? NqRM_GET : NqRM_SET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const int slot = slot_of(kind, (NqINT)t->ident);
-        if (slot < 0) {
-            NqATTRSUPER(t->ident, t->value, creating);
-            continue;
-        }
-        if (method == NqRM_GET) {
-            if (t->value) *(NqINT *)t->value = iadata(cl, obj)->values[slot];
-        } else {
-            iadata(cl, obj)->values[slot] = (NqINT)NqWordToInt(t->value);
-        }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
-}
-
 template <int K>
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    const IaKind &kind = kinds[K];
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&regs[K]);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        for (int i = 0; i < max_options; i++) iadata(cl, o)->values[i] = kind.options[i].start;
-        options_attrs(kind, cl, o, NqRM_SET, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SET:
-    case NqRM_GET: return options_attrs(kind, cl, obj, method, (NqTAG *)p3, false);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, kinds[K].ac, &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&regs[K]);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 template <int K>

@@ -28,6 +28,7 @@
 #include "nqobj/nqprimhandles.h"
 #include "nqobj/nqtriset.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqgadget.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
@@ -52,54 +53,7 @@ struct DeformData {
 
 NqCLASSREG deform_regs[3];
 
-NqINT radius_tag(NqCLID clid) { return (NqINT)(clid * 1000 + 500); }
-NqINT axis_tag(NqCLID clid) { return (NqINT)(clid * 1000 + 501); }
-
-void *deform_attrs(NqCLID clid, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    DeformData *d = (DeformData *)NqCL_IADDR(cl, obj);
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const bool radius = t->ident == radius_tag(clid),
-                   axis = clid != NqCLID_IADISTTOPOINT && t->ident == axis_tag(clid);
-        if (!radius && !axis) {
-            NqATTRSUPER(t->ident, t->value, creating);
-        } else if (method == NqRM_GET) {
-            if (t->value && radius) *(NqFLOAT *)t->value = d->radius;
-            if (t->value && axis && d->has_axis) *(NqVECTOR *)t->value = d->axis;
-        } else if (radius) {
-            const NqFLOAT *r = (const NqFLOAT *)t->value;
-            if (r && NqValueOk(*r) && *r > kNoLength) d->radius = *r; // a radius of nothing is refused
-        } else if (const NqVECTOR *a = (const NqVECTOR *)t->value) {
-            NqVECTOR unit = *a;
-            if (NqValueOk(a->r) && NqValueOk(a->s) && NqValueOk(a->t) && VNorm(&unit) > kNoLength) {
-                d->axis = unit;
-                d->has_axis = 1;
-            }
-        }
-    }
-    return NqATTREND(cl, obj);
-}
-
-template <int N>
-void *deform_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) {
-        NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!ia) return NULL;
-        ((DeformData *)NqCL_IADDR(cl, ia))->radius = kDefaultRadius;
-        deform_attrs(deform_ids[N], cl, ia, NqRM_SET, (NqTAG *)p3, true);
-        return ia;
-    }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&deform_regs[N]);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    if (method == NqRM_SET || method == NqRM_GET)
-        return deform_attrs(deform_ids[N], cl, obj, method, (NqTAG *)p3, false);
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
+DeformData *ddata(NqCLASS *cl, NqOBJ *obj) { return (DeformData *)NqCL_IADDR(cl, obj); }
 
 NqVECTOR unit_of(NqVECTOR v)
 {
@@ -107,19 +61,78 @@ NqVECTOR unit_of(NqVECTOR v)
     return v;
 }
 
+// Until an axis is given the falloff takes the plane's: the horizontal axis for the projection,
+// the normal for the distance to an axis.
+NqVECTOR plane_axis(NqCLID clid, const NqCOORDSYS &cs)
+{
+    return unit_of(clid == NqCLID_IAPROJTOAXIS ? cs.hor : cs.norm);
+}
+
+template <int N>
+int axis_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const DeformData *d = ddata(cl, obj);
+    NqCOORDSYS cs = {};
+    if (!d->has_axis) NqGetAttrs(obj, NqIAA_CoordSys, &cs, NqTAG_END);
+    *(NqVECTOR *)v = d->has_axis ? d->axis : plane_axis(deform_ids[N], cs);
+    return 1;
+}
+
+// An axis is kept as its direction; one of no length is refused.
+int axis_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqVECTOR unit = *(const NqVECTOR *)v;
+    if (!(VNorm(&unit) > kNoLength)) return 0;
+    DeformData *d = ddata(cl, obj);
+    d->axis = unit;
+    d->has_axis = 1;
+    return 1;
+}
+
+// A radius of nothing is refused.
+#define NqDEFORMRADIUS(tag) NqField("Radius", tag, NqTID_FLOAT, NqIN(DeformData, radius)).above(kNoLength).unit("m")
+const NqTAGNAME projtoaxis_attrs[] = {
+    NqDEFORMRADIUS(NqIAPROJTOAXISA_Radius),
+    NqAccess("Axis", NqIAPROJTOAXISA_Axis, NqTID_VECTOR, axis_get<0>, axis_set),
+    NqTAGNAME{},
+};
+const NqTAGNAME disttoaxis_attrs[] = {
+    NqDEFORMRADIUS(NqIADISTTOAXISA_Radius),
+    NqAccess("Axis", NqIADISTTOAXISA_Axis, NqTID_VECTOR, axis_get<1>, axis_set),
+    NqTAGNAME{},
+};
+const NqTAGNAME disttopoint_attrs[] = {NqDEFORMRADIUS(NqIADISTTOPOINTA_Radius), NqTAGNAME{}};
+#undef NqDEFORMRADIUS
+
+const DeformData deform_defaults = {kDefaultRadius, {0, 0, 0}, 0};
+const NqATTRCLASS deform_classes[3] = {
+    {projtoaxis_attrs, &deform_defaults, "ProjectToAxis", nullptr, nullptr, nullptr},
+    {disttoaxis_attrs, &deform_defaults, "DistanceToAxis", nullptr, nullptr, nullptr},
+    {disttopoint_attrs, &deform_defaults, "DistanceToPoint", nullptr, nullptr, nullptr},
+};
+
+template <int N>
+void *deform_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &deform_classes[N], &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&deform_regs[N]);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
 // The falloff at p of a drag pressed at `at`: 1 there, 0 from the radius on, a half cosine
 // between; 1 without a deformation interactor.
 NqFLOAT falloff(NqOBJ *deform, const NqCOORDSYS &cs, const NqVECTOR &at, const NqVECTOR &p)
 {
     if (!deform) return 1;
-    NqCLID clid = 0;
-    for (NqCLID id : deform_ids)
-        if (NqObjectIsOfKind(deform, id)) clid = id;
-    if (!clid) return 1;
-    NqFLOAT radius = kDefaultRadius;
-    NqVECTOR axis = unit_of(clid == NqCLID_IAPROJTOAXIS ? cs.hor : cs.norm);
-    NqGetAttrs(deform, radius_tag(clid), &radius, NqTAG_END);
-    if (clid != NqCLID_IADISTTOPOINT) NqGetAttrs(deform, axis_tag(clid), &axis, NqTAG_END);
+    int n = -1;
+    for (int i = 0; i < 3; i++)
+        if (deform_regs[i].cl && NqObjectIsOfKind(deform, deform_ids[i])) n = i;
+    if (n < 0) return 1;
+    const NqCLID clid = deform_ids[n];
+    const DeformData *dd = ddata(deform_regs[n].cl, deform);
+    const NqFLOAT radius = dd->radius;
+    const NqVECTOR axis = dd->has_axis && clid != NqCLID_IADISTTOPOINT ? dd->axis : plane_axis(clid, cs);
     NqVECTOR d;
     VSub(&d, &at, &p);
     const NqFLOAT along = PMul(&d, &axis);
@@ -394,33 +407,31 @@ void *create_deform(NqOBJ *obj, TransformData *d, void *p1, void *p3)
     return deform;
 }
 
-void *transform_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    TransformData *d = tdata(cl, obj);
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqIATRANA_NoDeformationControl) {
-            if (method == NqRM_SET)
-                d->no_deformation_control = NqWordToInt(t->value) != 0;
-            else if (t->value)
-                *(NqINT *)t->value = d->no_deformation_control;
-        } else if (t->ident == NqIATRANA_DeformInteractor && method == NqRM_GET) {
-            if (t->value) *(NqOBJ **)t->value = d->deform;
-        } else {
-            NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+// The deformation interactor is the interactor's own (made by CREATEDEFORMINTERACTOR, deleted
+// with it): it is handed out, never taken.
+const NqTAGNAME transform_attrs[] = {
+    NqField("NoDeformationControl", NqIATRANA_NoDeformationControl, NqTID_BOOLEAN,
+            NqIN(TransformData, no_deformation_control))
+        .range(0, 1),
+    NqField("DeformInteractor", NqIATRANA_DeformInteractor, NqTID_OBJECT, NqIN(TransformData, deform)).readonly(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS transform_class = {transform_attrs, nullptr, "TransformInteractor", nullptr, nullptr, nullptr};
 
 void *transform_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (ia) transform_attrs(cl, ia, NqRM_SET, (NqTAG *)p3, true);
-        return ia;
+    void *result;
+    if (method == NqRM_COPY) {
+        // The copy makes its own deformation interactor and drag.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &transform_class);
+        if (c) {
+            tdata(cl, c)->deform = nullptr;
+            tdata(cl, c)->drag = nullptr;
+        }
+        return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &transform_class, &result)) return result;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&transform_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -431,8 +442,6 @@ void *transform_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         end_drag(d, false);
         drop_deform(d);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return transform_attrs(cl, obj, method, (NqTAG *)p3, false);
     case NqIATRANM_CREATEDEFORMINTERACTOR: return create_deform(obj, d, p1, p3);
     case NqIAM_DOWN: {
         void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -458,6 +467,8 @@ void *transform_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 template <NqCLASSREG *REG>
 void *plain_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &NqHostNoAttrClass, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(REG);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

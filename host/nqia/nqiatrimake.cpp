@@ -9,6 +9,7 @@
 #include "core/nqmatrix.h"
 #include "core/nqvector4.h"
 #include "nqia/nqintact.h"
+#include "nqiastandin.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbsmesh.h"
@@ -195,6 +196,8 @@ void *to_triset(NqOBJ *obj, void *p1, void *p2)
 
 void *trimake_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &NqHostNoAttrClass, &answer)) return answer;
     switch (method) {
     case NqIATRISETCM_TOSDS: return to_sds((NqOBJ *)p3, p1, p2);
     case NqIATRISETCM_TOTRISET: return to_triset((NqOBJ *)p3, p1, p2);

@@ -51,6 +51,8 @@ void *accept(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, const NqVECTOR *pos)
 
 void *iavolrad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &NqHostNoAttrClass, &answer)) return answer;
     switch (method) {
     case NqIAM_ACCEPT:
         if ((NqOBJ *)cl != obj) return accept(cl, obj, p1, p2, (const NqVECTOR *)p3);

@@ -19,6 +19,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqraytr/nqfrengine.h"
 #include "nqwin/nqgrid.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -59,6 +60,8 @@ constexpr NqFLOAT kRayReach = 1e6;
 
 NqCLASSREG intact_reg;
 
+const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
+
 IntactData *idata(NqCLASS *cl, NqOBJ *obj) { return (IntactData *)NqCL_IADDR(cl, obj); }
 
 NqOBJ *target_layer(IntactData *d) { return (NqOBJ *)NqHoldLive(&d->layer); }
@@ -68,52 +71,6 @@ void drop_ilayer(IntactData *d)
     if (d->own_ilayer && d->ilayer) NqObjectDelete(d->ilayer);
     d->ilayer = nullptr;
     d->own_ilayer = 0;
-}
-
-void *intact_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    IntactData *d = idata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqIAA_Layer: NqHoldKeep(&d->layer, t->value); break;
-        case NqIAA_InteractiveLayer:
-            if ((NqOBJ *)t->value != d->ilayer) drop_ilayer(d);
-            d->ilayer = (NqOBJ *)t->value;
-            break;
-        case NqIAA_CoordSys:
-            if (t->value) d->cs = *(const NqCOORDSYS *)t->value;
-            break;
-        case NqIAA_VCam: d->vcam = (NqOBJ *)t->value; break;
-        case NqIAA_UserInput: d->userinput = NqWordToInt(t->value); break;
-        case NqIAA_UserInputHandled: d->userinputhandled = NqWordToInt(t->value); break;
-        case NqIAA_MaterialLayer: d->materials = (NqOBJ *)t->value; break;
-        case NqIAA_CtrlFlag: d->ctrl = NqWordToInt(t->value); break;
-        case NqIAA_UniformFlag: d->uniform = NqWordToInt(t->value); break;
-        case NqIAA_TextOnView: d->textonview = NqWordToInt(t->value); break;
-        case NqIAA_DoLockDir: d->lockdir = NqWordToInt(t->value); break;
-        case NqIAA_ViewModelProjection: d->vmprojection = NqWordToInt(t->value); break;
-        case NqIAA_ViewModelConstraint:
-            if (t->value) d->vmconstraint = *(const NqVECTOR *)t->value;
-            break;
-        case NqIAA_Identifier: d->identifier = NqWordToInt(t->value); break;
-        case NqIAA_Grid: d->grid = (NqOBJ *)t->value; break;
-        case NqIAA_Space: d->space = NqWordToInt(t->value); break;
-        case NqIAA_Painter3D: d->painter = (NqOBJ *)t->value; break;
-        case NqIAA_MultiFlag: d->multi = NqWordToInt(t->value) != 0; break;
-        case NqIAA_SubstractFlag: d->substract = NqWordToInt(t->value) != 0; break;
-        case NqIAA_AndFlag: d->and_flag = NqWordToInt(t->value) != 0; break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
-
-template <typename T>
-void put(void *dest, T value)
-{
-    if (dest) *(T *)dest = value;
 }
 
 // The number of objects selected in `layer` (0 without one), under the layer's and the list's
@@ -134,43 +91,6 @@ NqINT selected_count(NqOBJ *layer)
     return n;
 }
 
-void *intact_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    IntactData *d = idata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqIAA_Layer: put(t->value, target_layer(d)); break;
-        case NqIAA_InteractiveLayer: put(t->value, d->ilayer); break;
-        case NqIAA_CoordSys: put(t->value, d->cs); break;
-        case NqIAA_VCam: put(t->value, d->vcam); break;
-        case NqIAA_UserInput: put(t->value, d->userinput); break;
-        case NqIAA_UserInputHandled: put(t->value, d->userinputhandled); break;
-        case NqIAA_MaterialLayer: put(t->value, d->materials); break;
-        case NqIAA_CtrlFlag: put(t->value, d->ctrl); break;
-        case NqIAA_UniformFlag: put(t->value, d->uniform); break;
-        case NqIAA_TextOnView: put(t->value, d->textonview); break;
-        case NqIAA_DoLockDir: put(t->value, d->lockdir); break;
-        case NqIAA_ViewModelProjection: put(t->value, d->vmprojection); break;
-        case NqIAA_ViewModelConstraint: put(t->value, d->vmconstraint); break;
-        case NqIAA_BasePoint: put(t->value, d->has_entered ? d->entered : d->cursor); break;
-        case NqIAA_Identifier: put(t->value, d->identifier); break;
-        case NqIAA_Grid: put(t->value, d->grid); break;
-        case NqIAA_Space: put(t->value, d->space); break;
-        case NqIAA_Painter3D: put(t->value, d->painter); break;
-        case NqIAA_MultiFlag: put(t->value, d->multi); break;
-        case NqIAA_SubstractFlag: put(t->value, d->substract); break;
-        case NqIAA_AndFlag: put(t->value, d->and_flag); break;
-        case NqIAA_DoSnapDirection:
-        case NqIAA_DoSnapGrid: put(t->value, NqINT(1)); break;
-        case NqIAA_SelectCount: put(t->value, selected_count(target_layer(d))); break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
-
 // The ground plane a top view looks at.
 NqCOORDSYS ground_plane()
 {
@@ -181,22 +101,132 @@ NqCOORDSYS ground_plane()
     return cs;
 }
 
-NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+// ---- the attributes ----
+
+int layer_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!ia) return NULL;
-    IntactData *d = idata(cl, ia);
-    d->cs = ground_plane();
-    d->textonview = 1;
+    *(NqOBJ **)v = target_layer(idata(cl, obj));
+    return 1;
+}
+
+int layer_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqHoldKeep(&idata(cl, obj)->layer, *(NqOBJ **)v);
+    return 1;
+}
+
+int ilayer_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = idata(cl, obj)->ilayer;
+    return 1;
+}
+
+// A layer given replaces the one the interactor made for itself.
+int ilayer_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    IntactData *d = idata(cl, obj);
+    NqOBJ *layer = *(NqOBJ **)v;
+    if (layer != d->ilayer) drop_ilayer(d);
+    d->ilayer = layer;
+    return 1;
+}
+
+// The last point entered; before the first click the cursor's.
+int base_point_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const IntactData *d = idata(cl, obj);
+    *(NqVECTOR *)v = d->has_entered ? d->entered : d->cursor;
+    return 1;
+}
+
+int select_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = selected_count(target_layer(idata(cl, obj)));
+    return 1;
+}
+
+// The pointers are kept as they are (the view's camera, grid, painter and the scene's material
+// layer outlive the interaction); the target layer is held and reads NULL once it was deleted.
+const NqTAGNAME intact_attrs[] = {
+    NqAccess("Layer", NqIAA_Layer, NqTID_OBJECT, layer_get, layer_set),
+    NqAccess("InteractiveLayer", NqIAA_InteractiveLayer, NqTID_OBJECT, ilayer_get, ilayer_set),
+    NqField("CoordSys", NqIAA_CoordSys, NqTID_COORDSYS, NqIN(IntactData, cs)),
+    NqField("VCam", NqIAA_VCam, NqTID_OBJECT, NqIN(IntactData, vcam)),
+    NqField("UserInput", NqIAA_UserInput, NqTID_INTEGER, NqIN(IntactData, userinput)),
+    NqField("UserInputHandled", NqIAA_UserInputHandled, NqTID_BOOLEAN, NqIN(IntactData, userinputhandled)),
+    NqField("MaterialLayer", NqIAA_MaterialLayer, NqTID_OBJECT, NqIN(IntactData, materials)),
+    NqField("CtrlFlag", NqIAA_CtrlFlag, NqTID_BOOLEAN, NqIN(IntactData, ctrl)),
+    NqField("UniformFlag", NqIAA_UniformFlag, NqTID_BOOLEAN, NqIN(IntactData, uniform)),
+    NqField("TextOnView", NqIAA_TextOnView, NqTID_BOOLEAN, NqIN(IntactData, textonview)),
+    NqField("DoLockDir", NqIAA_DoLockDir, NqTID_BOOLEAN, NqIN(IntactData, lockdir)),
+    NqField("ViewModelProjection", NqIAA_ViewModelProjection, NqTID_ENUM, NqIN(IntactData, vmprojection)),
+    NqField("ViewModelConstraint", NqIAA_ViewModelConstraint, NqTID_VECTOR, NqIN(IntactData, vmconstraint)),
+    NqAccess("BasePoint", NqIAA_BasePoint, NqTID_VECTOR, base_point_get, nullptr),
+    NqField("Identifier", NqIAA_Identifier, NqTID_INTEGER, NqIN(IntactData, identifier)),
+    NqField("Grid", NqIAA_Grid, NqTID_OBJECT, NqIN(IntactData, grid)),
+    NqField("Space", NqIAA_Space, NqTID_ENUM, NqIN(IntactData, space)),
+    NqField("Painter3D", NqIAA_Painter3D, NqTID_OBJECT, NqIN(IntactData, painter)),
+    NqField("MultiFlag", NqIAA_MultiFlag, NqTID_BOOLEAN, NqIN(IntactData, multi)).range(0, 1),
+    NqField("SubstractFlag", NqIAA_SubstractFlag, NqTID_BOOLEAN, NqIN(IntactData, substract)).range(0, 1),
+    NqField("AndFlag", NqIAA_AndFlag, NqTID_BOOLEAN, NqIN(IntactData, and_flag)).range(0, 1),
+    NqConstant("DoSnapDirection", NqIAA_DoSnapDirection, 1),
+    NqConstant("DoSnapGrid", NqIAA_DoSnapGrid, 1),
+    NqAccess("SelectCount", NqIAA_SelectCount, NqTID_INTEGER, select_count_get, nullptr),
+    NqTAGNAME{},
+};
+
+IntactData make_defaults()
+{
+    IntactData d = {};
+    d.cs = ground_plane();
+    d.textonview = 1;
+    return d;
+}
+const IntactData intact_defaults = make_defaults();
+
+// The status texts and drawings are each interactor's own.
+void init(NqCLASS *cl, NqOBJ *obj)
+{
+    IntactData *d = idata(cl, obj);
     d->status = new std::vector<std::string>;
     d->drawings = new std::vector<NqIADRAWING>;
-    intact_set(cl, ia, (NqTAG *)p3, true);
-    if (!d->ilayer && NqClassFind(NqCLID_PRIMLAYER)) {
-        d->ilayer = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        d->own_ilayer = d->ilayer != nullptr;
-        NqHostLayerKeepNoUndo(d->ilayer); // a preview is never undone
-    }
+}
+
+const NqATTRCLASS intact_class = {intact_attrs, &intact_defaults, "Interactor", init, nullptr, nullptr};
+
+// Without a layer given, the interactor shows its preview in one of its own, never undone.
+void own_ilayer(IntactData *d)
+{
+    if (d->ilayer || !NqClassFind(NqCLID_PRIMLAYER)) return;
+    d->ilayer = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    d->own_ilayer = d->ilayer != nullptr;
+    NqHostLayerKeepNoUndo(d->ilayer);
+}
+
+NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *ia = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &intact_class);
+    if (ia) own_ilayer(idata(cl, ia));
     return ia;
+}
+
+// A copy holds the same target layer, has status texts and drawings of its own and a preview
+// layer of its own where the original made one.
+NqOBJ *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &intact_class);
+    if (!c) return NULL;
+    IntactData *from = idata(cl, obj), *d = idata(cl, c);
+    d->layer = NqKEPTHOLD{};
+    NqHoldKeep(&d->layer, target_layer(from));
+    d->status = new std::vector<std::string>(*from->status);
+    d->drawings = new std::vector<NqIADRAWING>(*from->drawings);
+    if (d->own_ilayer) {
+        d->ilayer = nullptr;
+        d->own_ilayer = 0;
+        own_ilayer(d);
+    }
+    return c;
 }
 
 // The interaction ended or starts again: its preview leaves the view (the interactor has
@@ -405,7 +435,10 @@ void *record_drawing(IntactData *d, int method, NqTAG *tags)
 
 static void *intact_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) return copy(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &intact_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&intact_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -420,8 +453,6 @@ static void *intact_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         delete d->drawings;
         d->drawings = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return intact_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return intact_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE:
     case NqIAM_ENTER:
     case NqIAM_DOWN:
@@ -455,6 +486,8 @@ static void *intact_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
+
+const NqATTRCLASS NqHostNoAttrClass = {no_attrs, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 int NqRegisterIntactClass(NqAPP *app)
 {

@@ -29,6 +29,8 @@ void *register_type(NqCLID clid, const char *name)
 
 static void *select_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &NqHostNoAttrClass, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqSELCM_REGISTERNEWOBJTYPE)
         return register_type((NqCLID)NqWordToInt(p1), (const char *)p2);
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {

@@ -8,6 +8,7 @@
 #include "nqiastandin.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqwindow.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -163,36 +164,35 @@ int NqRegisterRectangleToolClass(NqAPP *app)
 // has none (and that is no failure).
 static NqCLASSREG toolbar_reg;
 
-// The bar's own attributes: the button parent (GET) and the two layout flags, which the
-// headless bar takes and does not keep.
-static void *toolbar_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+// The bar's own attributes: the button parent (the bar itself) and the two layout flags, which
+// the headless bar keeps and does not draw.
+struct ToolBarData {
+    NqINT flat, vertical;
+};
+
+static int button_parent_get(NqCLASS *, NqOBJ *obj, void *v)
 {
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTBA_ButtonParent && method == NqRM_GET) {
-            if (t->value) *(NqOBJ **)t->value = obj;
-        } else if (t->ident != NqTBA_Flat && t->ident != NqTBA_Vertical) {
-            NqATTRSUPER(t->ident, t->value, 0);
-            continue;
-        }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
+    *(NqOBJ **)v = obj;
+    return 1;
 }
+
+static const NqTAGNAME toolbar_attrs[] = {
+    NqAccess("ButtonParent", NqTBA_ButtonParent, NqTID_OBJECT, button_parent_get, nullptr),
+    NqField("Flat", NqTBA_Flat, NqTID_BOOLEAN, NqIN(ToolBarData, flat)),
+    NqField("Vertical", NqTBA_Vertical, NqTID_BOOLEAN, NqIN(ToolBarData, vertical)),
+    NqTAGNAME{},
+};
+static const NqATTRCLASS toolbar_class = {toolbar_attrs, nullptr, "ToolBar", nullptr, nullptr, nullptr};
 
 static void *toolbar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &toolbar_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&toolbar_reg);
-    if ((NqOBJ *)cl != obj) {
-        // Its buttons are its own children: a tool made with the bar as parent is shown.
-        if (method == NqTBM_ADDTOOL) {
-            if (!p3 || !NqObjectIsOfKind(p3, NqCLID_TOOL)) NqFAIL(NULL, "a tool bar shows tools only");
-            return p3;
-        }
-        if (method == NqRM_GET || method == NqRM_SET) return toolbar_attrs(cl, obj, method, (NqTAG *)p3);
+    // Its buttons are its own children: a tool made with the bar as parent is shown.
+    if ((NqOBJ *)cl != obj && method == NqTBM_ADDTOOL) {
+        if (!p3 || !NqObjectIsOfKind(p3, NqCLID_TOOL)) NqFAIL(NULL, "a tool bar shows tools only");
+        return p3;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
@@ -200,7 +200,8 @@ static void *toolbar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
 int NqRegisterToolBarClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {
-        NqCLID_WINDOW, NqCLID_TOOLBAR, toolbar_dispatch, 0, "nqtoolbar", "nqia", NULL, 0, NULL, NULL};
+        NqCLID_WINDOW, NqCLID_TOOLBAR, toolbar_dispatch, (int)sizeof(ToolBarData), "nqtoolbar", "nqia", NULL, 0, NULL,
+        NULL};
     return !NqClassFind(NqCLID_WINDOW) || NqClassRegister(app, &def, &toolbar_reg);
 }
 

@@ -21,6 +21,7 @@
 #include "nqobj/nqttag.h"
 #include "nqraytr/nqrender.h"
 #include "nqfinstprivate.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -71,38 +72,6 @@ NqFINSTLOADER loader_function = NULL;
 const int RECORD_VERSION = 4;
 const NqUINT KNOWN_FLAGS = 0x3FF;
 
-const NqTAGNAME public_tags[] = {
-    NqTagDescr("FileName", NqFINSTA_FileName, NqTID_STRING),
-    NqTagDescr("CurrentName", NqFINSTA_CurrentName, NqTID_STRING),
-    NqTagDescr("LoadGeometrics", NqFINSTA_Geometrics, NqTID_BOOLEAN),
-    NqTagDescr("LoadMaterials", NqFINSTA_Materials, NqTID_BOOLEAN),
-    NqTagDescr("LoadEffects", NqFINSTA_Effects, NqTID_BOOLEAN),
-    NqTagDescr("FullGeometry", NqFINSTA_FullGeometry, NqTID_BOOLEAN),
-    NqTagDescr("RenderAsInstance", NqFINSTA_RenderInstance, NqTID_BOOLEAN),
-    NqTagDescr("P0", NqFINSTA_P0, NqTID_VECTOR),
-    NqTagDescr("P1", NqFINSTA_P1, NqTID_VECTOR),
-    NqTagDescr("P2", NqFINSTA_P2, NqTID_VECTOR),
-    NqTagDescr("P3", NqFINSTA_P3, NqTID_VECTOR),
-    NqTagDescr("Width", NqFINSTA_Width, NqTID_FLOAT),
-    NqTagDescr("Height", NqFINSTA_Height, NqTID_FLOAT),
-    NqTagDescr("Depth", NqFINSTA_Depth, NqTID_FLOAT),
-    [] {
-        NqTAGNAME d =
-            NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ANIMATEABLE | NqTNF_ARRAY | NqTNF_PERPOINT);
-        d.arraysize_tag = NqPRIMA_PointCount;
-        d.itemsize_tag = NqPRIMA_PointSize;
-        d.selection_tag = NqPRIMA_PointsSelection;
-        return d;
-    }(),
-    NqTagDescr("BaseIndex", NqFINSTA_BaseIndex, NqTID_INTEGER),
-    NqTagDescr("Repeat", NqFINSTA_TileAnimation, NqTID_BOOLEAN),
-    NqTagDescr("PingPong", NqFINSTA_FlipAnimation, NqTID_BOOLEAN),
-    NqTagDescr("Reverse", NqFINSTA_ReverseAnimation, NqTID_BOOLEAN),
-    NqTagDescr("Frame", NqFINSTA_Frame, NqTID_INTEGER, NqTNF_ANIMATEABLE),
-    NqTagDescr("AnimationType", NqFINSTA_AnimationType, NqTID_INTEGER, NqTNF_USERDEFINED),
-    NqTAGNAME{},
-};
-
 const char *const icon_xpm[] = {
     "16 16 7 1",        "  c black",        ". c none",         "X c #808000",      "o c #808080",
     "O c yellow",       "+ c white",        "@ c red",          "................", ".    ..........",
@@ -114,74 +83,14 @@ const void *const icon_data[] = {"nqfileinst2/clfileinst", icon_xpm};
 
 Data *idata(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
 
-NqINT box_tag(NqINT tag)
-{
-    switch (tag) {
-    case NqFINSTA_P0: return NqCUBEA_P0;
-    case NqFINSTA_P1: return NqCUBEA_P1;
-    case NqFINSTA_P2: return NqCUBEA_P2;
-    case NqFINSTA_P3: return NqCUBEA_P3;
-    case NqFINSTA_Width: return NqCUBEA_Width;
-    case NqFINSTA_Height: return NqCUBEA_Height;
-    case NqFINSTA_Depth: return NqCUBEA_Depth;
-    case NqCUBEA_P0:
-    case NqCUBEA_P1:
-    case NqCUBEA_P2:
-    case NqCUBEA_P3:
-    case NqCUBEA_Width:
-    case NqCUBEA_Height:
-    case NqCUBEA_Depth:
-    case NqCUBEA_Rounding: return tag;
-    default: return 0;
-    }
-}
-
-bool is_vector_box_tag(NqINT cube_tag) { return cube_tag >= NqCUBEA_P0 && cube_tag <= NqCUBEA_P3; }
-
-// Primitive tags the box answers, with 0 when there is no box.
-bool box_or_zero(NqINT tag)
-{
-    switch (tag) {
-    case NqPRIMA_ClosedU:
-    case NqPRIMA_ClosedV:
-    case 140519:
-    case NqPRIMA_CountU:
-    case NqPRIMA_CountV:
-    case NqPRIMA_CountW:
-    case NqPRIMA_PointCount:
-    case NqPRIMA_ComplexityU:
-    case NqPRIMA_ComplexityV:
-    case NqPRIMA_ComplexityW:
-    case NqPRIMA_FaceSelection:
-    case NqPRIMA_PointSelection: return true;
-    default: return false;
-    }
-}
-
-// Primitive tags the box answers, the superclass when there is no box.
-bool box_or_super(NqINT tag)
-{
-    switch (tag) {
-    case NqPRIMA_PointsSelection:
-    case NqPRIMA_Points:
-    case NqPRIMA_PointSize:
-    case NqPRIMA_DefaultObjectSpace: return true;
-    default: return false;
-    }
-}
-
-// Tags set on the box when there is one and always passed to the superclass. The box lies in
-// the file instance's own space (its corners are the placement there): the matrix tags and
-// messages are the file instance's alone, so that the placement is not moved twice.
+// Tags set on the box when there is one and passed to the superclass as well.
 bool box_and_super(NqINT tag)
 {
     switch (tag) {
     case NqPRIMA_TextureMatrixTranslate:
     case NqPRIMA_TextureMatrixRotate:
     case NqPRIMA_TextureMatrixScale:
-    case NqPRIMA_TextureMatrixSkew:
-    case NqPRIMA_FaceSelection:
-    case NqPRIMA_PointSelection: return true;
+    case NqPRIMA_TextureMatrixSkew: return true;
     default: return false;
     }
 }
@@ -379,195 +288,300 @@ void swap_target(NqOBJ *obj)
 
 // ---- attributes ----
 
-void notify(NqOBJ *obj, bool creating, NqTAG *t)
+// The file name: a new one takes the loaded geometry away, and the box is fitted to the first
+// file given (see `finst_changed`).
+int filename_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    if (!creating) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
+    *(char **)v = idata(cl, obj)->filename;
+    return 1;
 }
 
-void set_flag(Data *d, NqUINT bit, void *value) { d->flags = value ? d->flags | bit : d->flags & ~bit; }
+int filename_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const char *given = *(const char **)v;
+    Data *d = idata(cl, obj);
+    if (d->filename && given && strcmp(d->filename, given) == 0) return 0; // nothing changes
+    if (!d->filename)
+        d->had_file = 0;
+    else if (*d->filename)
+        d->had_file = 1;
+    if (d->filename) {
+        remove_loaded_geometry(obj);
+        free(d->filename);
+        d->filename = NULL;
+    }
+    d->filename = given ? strdup(given) : NULL;
+    refresh_geom_flags(obj);
+    NqSendMsgA(obj, NqFINSTM_DETECTINDEXRANGE, NULL);
+    if ((d = data_of(obj))) d->flags |= F_REFIT | F_NOSOURCE;
+    return 1;
+}
 
-void *finst_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int format_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(char **)v = idata(cl, obj)->format;
+    return 1;
+}
+
+// A format must hold one integer conversion.
+int format_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const char *given = *(const char **)v;
+    if (given && !NqFinstFormatOk(given)) {
+        NqError("File instance: Format refuses '%s': it must hold one integer conversion", NqShown(given).text);
+        return 0;
+    }
+    Data *d = idata(cl, obj);
+    free(d->format);
+    d->format = given ? strdup(given) : NULL;
+    return 1;
+}
+
+template <NqUINT BIT>
+int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (idata(cl, obj)->flags & BIT) ? 1 : 0;
+    return 1;
+}
+
+template <NqUINT BIT>
+int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Data *d = idata(cl, obj);
+    d->flags = *(const NqINT *)v ? d->flags | BIT : d->flags & ~BIT;
+    return 1;
+}
+
+// The frame is animated in Key Frame mode: the animation hears of it around the store.
+int frame_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = idata(cl, obj)->frame;
+    return 1;
+}
+
+int frame_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqINT frame = *(const NqINT *)v;
+    Data *d = idata(cl, obj);
+    if (d->animationtype != NqFINSTANIM_KEYFRAME) {
+        d->frame = frame;
+        return 1;
+    }
+    NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(NqFINSTA_Frame), NqTTA_AniTagType, NqIntToWord(1),
+              NqTAG_END);
+    if (!(d = data_of(obj))) return 0;
+    d->frame = frame;
+    if (d->animationtype == NqFINSTANIM_KEYFRAME)
+        NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(NqFINSTA_Frame));
+    return 1;
+}
+
+// How a row's value is handed to an accessor and given on in a tag: by its address (a vector, a
+// number), as an integer, or as the pointer itself (an array).
+enum { BY_ADDRESS, BY_INT, BY_POINTER };
+
+template <int KIND>
+void *word_of(void *v)
+{
+    return KIND == BY_INT ? NqIntToWord(*(const NqINT *)v) : KIND == BY_POINTER ? *(void **)v : v;
+}
+
+// The box's shape (its corners, lengths, rounding and points), under the box's own tag: a
+// change of it is a change of the animated points.
+template <NqINT CUBE>
+int box_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqOBJ *box = idata(cl, obj)->box;
+    return box && NqGetAttrs(box, CUBE, v, NqTAG_END) != 0;
+}
+
+template <NqINT CUBE, int KIND>
+int shape_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    if (!idata(cl, obj)->box) return 0;
+    NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_Points), NqTAG_END);
+    Data *d = data_of(obj);
+    const bool taken = d && d->box && NqSetAttrs(d->box, CUBE, word_of<KIND>(v), NqTAG_END) != 0;
+    NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+    return taken;
+}
+
+// The primitive values the box answers (0 without a box where ZERO).
+template <NqINT TAG, bool ZERO>
+int prim_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    if (box_get<TAG>(cl, obj, v)) return 1;
+    if (ZERO) *(NqINT *)v = 0;
+    return ZERO;
+}
+
+// The points' selection is read from the box and set where the level keeps it.
+template <NqINT TAG>
+int level_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqTAG one[] = {{TAG, word_of<BY_POINTER>(v)}, {NqTAG_END, NULL}};
+    return NqDoSuperA(cl, obj, NqRM_SET, one) != NULL;
+}
+
+bool shape_tag(NqINT tag)
+{
+    return (tag >= NqFINSTA_P0 && tag <= NqFINSTA_Depth) || (tag >= NqCUBEA_P0 && tag <= NqCUBEA_Depth) ||
+           tag == NqCUBEA_Rounding || tag == NqPRIMA_Points;
+}
+
+// The number of files of the sequence: 0 while none was counted (it stands for one file), at
+// least 1 once set, at most 999999999.
+int numframes_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = idata(cl, obj)->numframes;
+    return 1;
+}
+
+int numframes_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqINT n = *(const NqINT *)v;
+    idata(cl, obj)->numframes = n == 0 ? 0 : n < 1 ? 1 : n > 999999999 ? 999999999 : n;
+    return 1;
+}
+
+int icon_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqOBJ **)v = nqpair::icon(&class_icon, icon_data, 16);
+    return 1;
+}
+
+#define NqBOX(name, tag, cube, type) NqAccess(name, tag, type, box_get<cube>, shape_set<cube, BY_ADDRESS>)
+#define NqPRIM(name, tag, type, zero) NqAccess(name, tag, type, prim_get<tag, zero>, nullptr).hidden()
+#define NqFLAG(name, tag, bit) NqAccess(name, tag, NqTID_BOOLEAN, flag_get<bit>, flag_set<bit>)
+
+// The public rows in the order the class publishes them; the rest are the class's own. The
+// corners, lengths and points are the box's, and so are the primitive counts and selections it
+// answers (0 without a box).
+const NqTAGNAME finst_attrs[] = {
+    NqAccess("FileName", NqFINSTA_FileName, NqTID_STRING, filename_get, filename_set)
+        .max_length(NqFINST_MAXTEXT)
+        .refused(),
+    NqField("CurrentName", NqFINSTA_CurrentName, NqTID_STRING, NqIN(Data, currentname)).readonly(),
+    NqFLAG("LoadGeometrics", NqFINSTA_Geometrics, F_GEOMETRICS),
+    NqFLAG("LoadMaterials", NqFINSTA_Materials, F_MATERIALS),
+    NqFLAG("LoadEffects", NqFINSTA_Effects, F_EFFECTS),
+    NqFLAG("FullGeometry", NqFINSTA_FullGeometry, F_FULLGEOMETRY),
+    NqFLAG("RenderAsInstance", NqFINSTA_RenderInstance, F_RENDERINSTANCE),
+    NqBOX("P0", NqFINSTA_P0, NqCUBEA_P0, NqTID_VECTOR),
+    NqBOX("P1", NqFINSTA_P1, NqCUBEA_P1, NqTID_VECTOR),
+    NqBOX("P2", NqFINSTA_P2, NqCUBEA_P2, NqTID_VECTOR),
+    NqBOX("P3", NqFINSTA_P3, NqCUBEA_P3, NqTID_VECTOR),
+    NqBOX("Width", NqFINSTA_Width, NqCUBEA_Width, NqTID_FLOAT).floor(0).refused().unit("m"),
+    NqBOX("Height", NqFINSTA_Height, NqCUBEA_Height, NqTID_FLOAT).floor(0).refused().unit("m"),
+    NqBOX("Depth", NqFINSTA_Depth, NqCUBEA_Depth, NqTID_FLOAT).floor(0).refused().unit("m"),
+    NqAccess("Points", NqPRIMA_Points, NqTID_VECTOR, box_get<NqPRIMA_Points>, shape_set<NqPRIMA_Points, BY_POINTER>)
+        .flagged(NqTNF_ANIMATEABLE | NqTNF_ARRAY | NqTNF_PERPOINT)
+        .counted(NqPRIMA_PointCount, NqPRIMA_PointSize, NqPRIMA_PointsSelection),
+    NqField("BaseIndex", NqFINSTA_BaseIndex, NqTID_INTEGER, NqIN(Data, baseindex)).range(0, 999999999),
+    NqFLAG("Repeat", NqFINSTA_TileAnimation, F_REPEAT),
+    NqFLAG("PingPong", NqFINSTA_FlipAnimation, F_PINGPONG),
+    NqFLAG("Reverse", NqFINSTA_ReverseAnimation, F_REVERSE),
+    NqAccess("Frame", NqFINSTA_Frame, NqTID_INTEGER, frame_get, frame_set).animated(),
+    NqField("AnimationType", NqFINSTA_AnimationType, NqTID_INTEGER, NqIN(Data, animationtype))
+        .range(NqFINSTANIM_NONE, NqFINSTANIM_KEYFRAME)
+        .refused()
+        .flagged(NqTNF_USERDEFINED),
+    NqAccess("NumFrames", NqFINSTA_NumFrames, NqTID_INTEGER, numframes_get, numframes_set).hidden(),
+    NqField("FormatType", NqFINSTA_FormatType, NqTID_ENUM, NqIN(Data, formattype)).range(0, 1).hidden(),
+    NqField("FormatDigits", NqFINSTA_FormatDigits, NqTID_INTEGER, NqIN(Data, formatdigits))
+        .range(0, NqFINST_MAX_FORMATDIGITS)
+        .hidden(),
+    NqAccess("Format", NqFINSTA_Format, NqTID_STRING, format_get, format_set)
+        .max_length(NqFINST_MAXTEXT)
+        .refused()
+        .hidden(),
+    NqBOX("BoxP0", NqCUBEA_P0, NqCUBEA_P0, NqTID_VECTOR).hidden(),
+    NqBOX("BoxP1", NqCUBEA_P1, NqCUBEA_P1, NqTID_VECTOR).hidden(),
+    NqBOX("BoxP2", NqCUBEA_P2, NqCUBEA_P2, NqTID_VECTOR).hidden(),
+    NqBOX("BoxP3", NqCUBEA_P3, NqCUBEA_P3, NqTID_VECTOR).hidden(),
+    NqBOX("BoxWidth", NqCUBEA_Width, NqCUBEA_Width, NqTID_FLOAT).floor(0).refused().hidden(),
+    NqBOX("BoxHeight", NqCUBEA_Height, NqCUBEA_Height, NqTID_FLOAT).floor(0).refused().hidden(),
+    NqBOX("BoxDepth", NqCUBEA_Depth, NqCUBEA_Depth, NqTID_FLOAT).floor(0).refused().hidden(),
+    NqBOX("BoxRounding", NqCUBEA_Rounding, NqCUBEA_Rounding, NqTID_FLOAT).hidden(),
+    NqAccess("PointsSelection", NqPRIMA_PointsSelection, NqTID_OBJECT, prim_get<NqPRIMA_PointsSelection, false>,
+             level_set<NqPRIMA_PointsSelection>)
+        .hidden(),
+    NqPRIM("PointSize", NqPRIMA_PointSize, NqTID_INTEGER, false),
+    NqPRIM("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, false),
+    NqPRIM("ClosedU", NqPRIMA_ClosedU, NqTID_BOOLEAN, true),
+    NqPRIM("ClosedV", NqPRIMA_ClosedV, NqTID_BOOLEAN, true),
+    NqPRIM("Dimensions", 140519, NqTID_INTEGER, true),
+    NqPRIM("CountU", NqPRIMA_CountU, NqTID_INTEGER, true),
+    NqPRIM("CountV", NqPRIMA_CountV, NqTID_INTEGER, true),
+    NqPRIM("CountW", NqPRIMA_CountW, NqTID_INTEGER, true),
+    NqPRIM("PointCount", NqPRIMA_PointCount, NqTID_INTEGER, true),
+    NqPRIM("ComplexityU", NqPRIMA_ComplexityU, NqTID_INTEGER, true),
+    NqPRIM("ComplexityV", NqPRIMA_ComplexityV, NqTID_INTEGER, true),
+    NqPRIM("ComplexityW", NqPRIMA_ComplexityW, NqTID_INTEGER, true),
+    NqPRIM("FaceSelection", NqPRIMA_FaceSelection, NqTID_INTEGER, true),
+    NqPRIM("PointSelection", NqPRIMA_PointSelection, NqTID_INTEGER, true),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+#undef NqBOX
+#undef NqPRIM
+#undef NqFLAG
+
+// A new file instance: its own texts and its unit box (the box must exist before the creation
+// tags are taken: its corners are among them).
+void finst_init(NqCLASS *cl, NqOBJ *obj)
+{
+    Data *d = idata(cl, obj);
+    memset(d, 0, sizeof *d);
+    d->format = strdup("%03d");
+    d->filename = strdup("");
+    d->flags = F_INITIAL;
+    d->source = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const NqVECTOR o0 = {0, 0, 0}, x = {1, 0, 0}, y = {0, 1, 0}, z = {0, 0, 1};
+    d->box = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &o0, NqCUBEA_P1, &x, NqCUBEA_P2, &y, NqCUBEA_P3, &z,
+                                     NqTAG_END);
+    if (d->box) NqSendMsgA(d->box, NqRM_REF, NULL);
+}
+
+// What the values taken ask for after the walk: the current name anew (and the first file
+// fits the box, a later one keeps the placement), the contents rebuilt.
+void finst_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
 {
     NqHeld held(obj);
-    void *result = NULL;
-    bool name = false, rebuild = false, had_file = false;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        Data *d = idata(cl, obj);
-        const NqINT cube = box_tag(t->ident);
-        if (cube) {
-            if (is_vector_box_tag(cube) ? !t->value || !NqValuesOk(&((NqVECTOR *)t->value)->r, 3)
-                                        : !t->value || !NqValueOk(*(NqFLOAT *)t->value))
-                continue; // refused: no number
-            if (d->box) {
-                NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_Points), NqTAG_END);
-                if ((d = data_of(obj)) && d->box) NqSetAttrs(d->box, cube, t->value, NqTAG_END);
-                NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-            }
-            notify(obj, creating, t);
-            rebuild = true;
-            continue;
-        }
-        if (box_and_super(t->ident)) {
-            if (d->box) NqSetAttrs(d->box, t->ident, t->value, NqTAG_END);
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            continue;
-        }
+    bool name = false, rebuild = false;
+    NqTAG *state = taken, *t;
+    while ((t = NqTagNext(&state)) != NULL && !held.deleted()) {
         switch (t->ident) {
-        case NqFINSTA_FileName: {
-            const char *given = (const char *)t->value;
-            if (given && strlen(given) > NqFINST_MAXTEXT) {
-                NqError("nqfileinst: the file name '%.40s...' of %zu characters is longer than %d characters; the "
-                        "file shown stays",
-                        NqShown(given).text, strlen(given), NqFINST_MAXTEXT);
-                continue; // refused
-            }
-            if (d->filename && given && strcmp(d->filename, given) == 0) break;
-            if (!d->filename)
-                had_file = false;
-            else if (*d->filename)
-                had_file = true;
-            if (d->filename) {
-                remove_loaded_geometry(obj);
-                free(d->filename);
-                d->filename = NULL;
-            }
-            d->filename = given ? strdup(given) : NULL;
-            refresh_geom_flags(obj);
-            NqSendMsgA(obj, NqFINSTM_DETECTINDEXRANGE, NULL);
-            if ((d = data_of(obj))) d->flags |= F_REFIT | F_NOSOURCE;
-            notify(obj, creating, t);
-            name = rebuild = true;
-            break;
-        }
-        case NqFINSTA_Geometrics:
-        case NqFINSTA_Materials:
-        case NqFINSTA_Effects:
-            set_flag(d,
-                     t->ident == NqFINSTA_Geometrics  ? F_GEOMETRICS
-                     : t->ident == NqFINSTA_Materials ? F_MATERIALS
-                                                      : F_EFFECTS,
-                     t->value);
-            notify(obj, creating, t);
-            break;
+        case NqFINSTA_FileName: name = rebuild = true; break;
         case NqFINSTA_FullGeometry:
-            set_flag(d, F_FULLGEOMETRY, t->value);
-            notify(obj, creating, t);
-            rebuild = true;
-            break;
-        case NqFINSTA_RenderInstance:
-            set_flag(d, F_RENDERINSTANCE, t->value);
-            {
-                NqTAG changed[] = {{NqFINSTA_RenderInstance, 0}, {NqTAG_END, NULL}};
-                NqDoSuperA3(cl, obj, NqMM_CHANGED, NULL, NULL, changed);
-                break;
-            }
-        case NqPRIMA_Points:
-            NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_Points), NqTAG_END);
-            if ((d = data_of(obj)) && d->box) NqSetAttrs(d->box, NqPRIMA_Points, t->value, NqTAG_END);
-            NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-            rebuild = true;
-            break;
-        case NqFINSTA_AnimationType: {
-            const NqINT v = (NqINT)NqWordToInt(t->value);
-            if (v < NqFINSTANIM_NONE || v > NqFINSTANIM_KEYFRAME) continue; // refused
-            d->animationtype = v;
-            notify(obj, creating, t);
-            name = true;
-            break;
-        }
-        case NqFINSTA_NumFrames: {
-            const intptr_t v = NqWordToInt(t->value);
-            d->numframes = (NqINT)(v < 1 ? 1 : v > 999999999 ? 999999999 : v);
-            notify(obj, creating, t);
-            name = true;
-            break;
-        }
+        case NqPRIMA_Points: rebuild = true; break;
         case NqFINSTA_FormatType:
-            d->formattype = NqWordToInt(t->value) ? 1 : 0;
-            if (d->formattype == 0) NqFindIndexRange(cl, obj);
-            notify(obj, creating, t);
+            if (idata(cl, obj)->formattype == 0) NqFindIndexRange(cl, obj);
             name = true;
             break;
-        case NqFINSTA_FormatDigits: {
-            const intptr_t v = NqWordToInt(t->value);
-            d->formatdigits = (NqINT)(v < 0 ? 0 : v > NqFINST_MAX_FORMATDIGITS ? NqFINST_MAX_FORMATDIGITS : v);
+        case NqFINSTA_FormatDigits:
             NqDefaultFormat(obj);
-            notify(obj, creating, t);
             name = true;
             break;
-        }
-        case NqFINSTA_BaseIndex: {
-            const intptr_t v = NqWordToInt(t->value);
-            d->baseindex = (NqINT)(v < 0 ? 0 : v > 999999999 ? 999999999 : v);
-            notify(obj, creating, t);
-            name = true;
-            break;
-        }
+        case NqFINSTA_AnimationType:
+        case NqFINSTA_NumFrames:
+        case NqFINSTA_BaseIndex:
         case NqFINSTA_Frame:
-            if (d->animationtype == NqFINSTANIM_KEYFRAME) {
-                NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(NqFINSTA_Frame), NqTTA_AniTagType,
-                          NqIntToWord(1), NqTAG_END);
-                if (!(d = data_of(obj))) break;
-                d->frame = (NqINT)NqWordToInt(t->value);
-                if (d->animationtype == NqFINSTANIM_KEYFRAME)
-                    NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(NqFINSTA_Frame));
-            } else {
-                d->frame = (NqINT)NqWordToInt(t->value);
-            }
-            name = true;
-            break;
-        case NqFINSTA_TileAnimation: set_flag(d, F_REPEAT, t->value), name = true; break;
-        case NqFINSTA_FlipAnimation: set_flag(d, F_PINGPONG, t->value), name = true; break;
-        case NqFINSTA_ReverseAnimation: set_flag(d, F_REVERSE, t->value), name = true; break;
-        case NqFINSTA_Format: {
-            const char *given = (const char *)t->value;
-            if (given && strlen(given) > NqFINST_MAXTEXT) {
-                NqError("nqfileinst: a format of %zu characters is longer than %d characters; it is not used",
-                        strlen(given), NqFINST_MAXTEXT);
-                continue;
-            }
-            if (given && !NqFinstFormatOk(given)) {
-                NqError("nqfileinst: the format '%s' must hold one integer conversion; it is not used",
-                        NqShown(given).text);
-                continue;
-            }
-            free(d->format);
-            d->format = given ? strdup(given) : NULL;
-            notify(obj, creating, t);
-            name = true;
-            break;
-        }
-        case NqTTA_Enabled: {
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-            if (t->value) NqSendMsgA3(obj, NqTTM_RECONSTRUCT, NULL, NULL, NqIntToWord(1));
-            break;
-        }
-        case NqPRIMA_Parent:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-            break;
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-            break;
+        case NqFINSTA_TileAnimation:
+        case NqFINSTA_FlipAnimation:
+        case NqFINSTA_ReverseAnimation:
+        case NqFINSTA_Format: name = true; break;
+        default: rebuild = rebuild || shape_tag(t->ident); break;
         }
     }
-    if (held.deleted()) return result;
+    if (held.deleted()) return;
     if (name) {
         NqUpdateCurrentName(cl, obj);
         Data *d = data_of(obj);
         if (d && (d->flags & F_REFIT)) {
             if (d->filename) {
-                if (!had_file)
+                if (!d->had_file)
                     NqSendMsgA(obj, NqFINSTM_INITBOX, NULL);
                 else
                     swap_target(obj);
@@ -575,74 +589,26 @@ void *finst_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             if ((d = data_of(obj))) d->flags &= ~F_REFIT;
         }
     }
+    if (Data *d = data_of(obj)) d->had_file = 0;
     if (rebuild && !held.deleted()) {
         NqSendMsgA3(obj, NqTTM_RECONSTRUCT, NULL, NULL, NqIntToWord(1));
         NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
     }
-    return result;
 }
 
-void *finst_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+const NqATTRCLASS finst_class = {finst_attrs, nullptr, "File instance", finst_init, finst_changed, nullptr};
+
+// After a SET or the creation: the texture placement follows onto the box, and an enabled file
+// instance is rebuilt.
+void after_set(NqOBJ *obj, NqTAG *tags)
 {
-    void *result = NULL;
+    NqHeld held(obj);
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        Data *d = idata(cl, obj);
-        void *dest = t->value;
-        const NqINT cube = box_tag(t->ident);
-        if (cube) {
-            if (d->box) NqGetAttrs(d->box, cube, dest, NqTAG_END);
-            continue;
-        }
-        if (box_or_zero(t->ident)) {
-            if (d->box)
-                NqGetAttrs(d->box, t->ident, dest, NqTAG_END);
-            else if (dest)
-                *(NqINT *)dest = 0;
-            continue;
-        }
-        if (box_or_super(t->ident) && d->box) {
-            NqGetAttrs(d->box, t->ident, dest, NqTAG_END);
-            continue;
-        }
-        auto put_int = [&](NqINT v) {
-            if (dest) *(NqINT *)dest = v;
-        };
-        switch (t->ident) {
-        case NqFINSTA_FileName:
-            if (dest) *(char **)dest = d->filename;
-            break;
-        case NqFINSTA_Geometrics: put_int((d->flags & F_GEOMETRICS) ? 1 : 0); break;
-        case NqFINSTA_Materials: put_int((d->flags & F_MATERIALS) ? 1 : 0); break;
-        case NqFINSTA_Effects: put_int((d->flags & F_EFFECTS) ? 1 : 0); break;
-        case NqFINSTA_FullGeometry: put_int((d->flags & F_FULLGEOMETRY) ? 1 : 0); break;
-        case NqFINSTA_RenderInstance: put_int((d->flags & F_RENDERINSTANCE) ? 1 : 0); break;
-        case NqFINSTA_TileAnimation: put_int((d->flags & F_REPEAT) ? 1 : 0); break;
-        case NqFINSTA_FlipAnimation: put_int((d->flags & F_PINGPONG) ? 1 : 0); break;
-        case NqFINSTA_ReverseAnimation: put_int((d->flags & F_REVERSE) ? 1 : 0); break;
-        case NqFINSTA_AnimationType: put_int(d->animationtype); break;
-        case NqFINSTA_NumFrames: put_int(d->numframes); break;
-        case NqFINSTA_FormatType: put_int(d->formattype); break;
-        case NqFINSTA_FormatDigits: put_int(d->formatdigits); break;
-        case NqFINSTA_BaseIndex: put_int(d->baseindex); break;
-        case NqFINSTA_Frame: put_int(d->frame); break;
-        case NqFINSTA_Format:
-            if (dest) *(char **)dest = d->format;
-            break;
-        case NqFINSTA_CurrentName:
-            if (dest) *(char **)dest = d->currentname;
-            break;
-        case NqRA_Icon:
-            if (dest) *(NqOBJ **)dest = nqpair::icon(&class_icon, icon_data, 16);
-            break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            break;
-        }
-        }
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
+        Data *d = data_of(obj);
+        if (box_and_super(t->ident) && d && d->box) NqSetAttrs(d->box, t->ident, t->value, NqTAG_END);
+        if (t->ident == NqTTA_Enabled && t->value) NqSendMsgA3(obj, NqTTM_RECONSTRUCT, NULL, NULL, NqIntToWord(1));
     }
-    return result;
 }
 
 // ---- records ----
@@ -1071,24 +1037,14 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     // The caller's name, when it gives one, replaces the default.
     NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
     NqTAG *given = NqTagFind(NqRA_Name, (NqTAG *)p3);
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, given ? (NqTAG *)p3 : named);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, given ? (NqTAG *)p3 : named, &finst_class);
     if (!o) return NULL;
-    Data *d = idata(cl, o);
-    memset(d, 0, sizeof *d);
-    d->format = strdup("%03d");
-    d->filename = strdup("");
-    d->flags = F_INITIAL;
-    d->source = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    const NqVECTOR o0 = {0, 0, 0}, x = {1, 0, 0}, y = {0, 1, 0}, z = {0, 0, 1};
-    d->box = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &o0, NqCUBEA_P1, &x, NqCUBEA_P2, &y, NqCUBEA_P3, &z,
-                                     NqTAG_END);
-    if (!d->box) {
+    if (!idata(cl, o)->box) {
         NqObjectDelete(o);
         return NULL;
     }
-    NqSendMsgA(d->box, NqRM_REF, NULL);
     NqSendMsgA3(o, NqLEVM_HIDECHILDREN, NULL, NULL, NqIntToWord(1));
-    finst_set(cl, o, (NqTAG *)p3, true);
+    after_set(o, (NqTAG *)p3);
     return o;
 }
 
@@ -1131,12 +1087,18 @@ void *box_first(Data *d, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 void *finst_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (method != NqRM_SET && method != NqRM_GET && method != NqRM_CREATE &&
-        NqPubAttrHandle(cl, obj, method, p1, p2, p3, public_tags, &answer))
-        return answer;
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
-    if ((NqOBJ *)cl == obj || method == NqRM_SETCLATTR || method == NqRM_GETCLATTR)
-        return class_message(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_COPY) return copy_object(cl, obj, p1, p2, p3);
+    if (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR) return class_message(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_SET) {
+        // What the SET announced may delete the object: then nothing follows.
+        NqHeld held(obj);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &finst_class, &answer);
+        if (!held.deleted()) after_set(obj, (NqTAG *)p3);
+        return answer;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &finst_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) return class_message(cl, obj, method, p1, p2, p3);
     Data *d = idata(cl, obj);
     switch (method) {
     case NqRM_DELETE:
@@ -1146,13 +1108,10 @@ void *finst_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         if (d->box) NqSendMsgA(d->box, NqRM_UNREF, NULL);
         d->box = NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return finst_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return finst_get(cl, obj, (NqTAG *)p3);
     case NqRM_READ: return finst_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_WRITE: return finst_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_TRANSFORM:
     case NqSLCTBLM_SELECT: return box_first(d, cl, obj, method, p1, p2, p3);
-    case NqRM_COPY: return copy_object(cl, obj, p1, p2, p3);
     case NqRM_ASSIGN: return assign_object(cl, obj, p1, p2, p3);
     case NqTTM_TIME: return time_change(cl, obj, p1, p2, p3);
     case NqTTM_USESMATERIAL: return (void *)1;

@@ -29,6 +29,7 @@ struct Data {
     NqINT animationtype;
     char currentname[NqFINST_NAMESIZE];
     NqCOORDSYS source;
+    unsigned char had_file; // a set of the file name: the one before was a file (the box keeps its placement)
 };
 
 // The record of a file instance (NULL for anything else).

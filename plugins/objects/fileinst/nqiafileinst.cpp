@@ -17,6 +17,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqttag.h"
 #include "nqfinstprivate.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqmodel.h"
 #include "plugins/objects/gmanag/nqgm.h"
@@ -274,55 +275,39 @@ void *drop(NqCLASS *cl, const NqCOORDSYS *cs, NqOBJ *layer, const char *name)
     return f;
 }
 
-void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// A file name given measures the contents of its file (their box sizes the preview).
+const NqTAGNAME ia_attrs[] = {
+    NqField("FileName", NqIAFINSTA_FileName, NqTID_STRING, NqIN(IaData, filename)),
+    NqField("FullGeometry", NqIAFINSTA_FullGeometry, NqTID_BOOLEAN, NqIN(IaData, full)).range(0, 1),
+    NqTAGNAME{},
+};
+
+const IaData ia_defaults = {(char *)"", 0, 0, 0, 0, 0};
+
+void ia_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        IaData *d = idata(cl, obj);
-        switch (t->ident) {
-        case NqIAFINSTA_FileName:
-            free(d->filename);
-            d->filename = t->value ? strdup((const char *)t->value) : NULL;
-            get_dimensions(d);
-            if (!creating) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
-            break;
-        case NqIAFINSTA_FullGeometry:
-            d->full = t->value != NULL;
-            if (!creating) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
-            break;
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-            break;
-        }
-    }
-    return result;
+    if (NqTagFind(NqIAFINSTA_FileName, taken)) get_dimensions(idata(cl, obj));
 }
 
-void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        IaData *d = idata(cl, obj);
-        if (t->ident == NqIAFINSTA_FileName) {
-            if (t->value) *(char **)t->value = d->filename;
-        } else if (t->ident == NqIAFINSTA_FullGeometry) {
-            if (t->value) *(NqINT *)t->value = d->full;
-        } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-    }
-    return result;
-}
+const NqATTRCLASS ia_class = {ia_attrs, &ia_defaults, "FileInstanceInteractor", nullptr, ia_changed, nullptr};
 
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_CREATE) {
+        NqTAG defaults[] = {{NqRA_Name, NqClassRegText(&ia_reg, T_DEFAULTNAME)},
+                            {NqIARA_Filled, NqIntToWord(1)},
+                            {NqIARA_Type, NqIntToWord(0)},
+                            {NqIARA_Extruded, NqIntToWord(1)},
+                            {NqIARA_ObjectType, NqIntToWord(0)},
+                            {NqIARA_InsertToSelected, NqIntToWord(0)},
+                            {NqIARA_AcceptPhase, NqIntToWord(1)},
+                            {NqTAG_MORE, p3},
+                            {NqTAG_END, NULL}};
+        return NqAttrCreate(cl, obj, p1, p2, defaults, &ia_class);
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqIAFINSTCM_FILEDROPHANDLER)
             return drop(cl, (const NqCOORDSYS *)p1, (NqOBJ *)p2, (const char *)p3);
         if (method == NqRCM_FREECLASS) {
@@ -333,30 +318,6 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqTAG defaults[] = {{NqRA_Name, NqClassRegText(&ia_reg, T_DEFAULTNAME)},
-                            {NqIARA_Filled, NqIntToWord(1)},
-                            {NqIARA_Type, NqIntToWord(0)},
-                            {NqIARA_Extruded, NqIntToWord(1)},
-                            {NqIARA_ObjectType, NqIntToWord(0)},
-                            {NqIARA_InsertToSelected, NqIntToWord(0)},
-                            {NqIARA_AcceptPhase, NqIntToWord(1)},
-                            {NqTAG_MORE, p3},
-                            {NqTAG_END, NULL}};
-        NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, defaults);
-        if (!ia) return NULL;
-        IaData *d = idata(cl, ia);
-        memset(d, 0, sizeof *d);
-        d->filename = strdup("");
-        ia_set(cl, ia, (NqTAG *)p3, true);
-        return ia;
-    }
-    case NqRM_DELETE:
-        free(idata(cl, obj)->filename);
-        idata(cl, obj)->filename = NULL;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return ia_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return ia_get(cl, obj, (NqTAG *)p3);
     case NqIARM_CREATECUBE: return create_cube(cl, obj, (NqTAG *)p3);
     case NqIARM_SETONCUBE: return set_on_cube(cl, obj, (NqTAG *)p3);
     case NqIAM_ACCEPT: return accept(cl, obj, p1, p2, p3);

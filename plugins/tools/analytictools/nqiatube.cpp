@@ -17,12 +17,12 @@
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqmem.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
-#include "oops/nqvalcheck.h"
 
 #ifndef NqPRIMA_HideBoundingBox
 #define NqPRIMA_HideBoundingBox 141248
@@ -293,72 +293,61 @@ void forget_preview(nqidata_tube *d)
 
 NqFLOAT bounded(NqFLOAT r) { return r < kMinRadius ? kMinRadius : r; }
 
-void set_radius(nqidata_tube *d, NqOBJ *obj, NqFLOAT r, bool creating)
+// A radius given (the wheel, a gadget, a macro) is in force at once; given before the second
+// point, the second click becomes a joint.
+void radius_given(nqidata_tube *d, NqOBJ *obj)
 {
-    d->radius = bounded(r);
     d->radchanged = 1;
     refresh(d, obj);
     if (points_of(obj).n < 2) d->radiussetnumerically = 1;
-    if (!creating) changed(obj, NqIATUBEA_Radius, &d->radius);
 }
 
-void set_mode(nqidata_tube *d, NqOBJ *obj, NqINT mode, bool creating)
+// The mode changes the joints of the tube shown; the spheres made keep their visibility.
+void mode_given(nqidata_tube *d, NqOBJ *obj)
 {
-    d->mode = mode;
     NqOBJ *ilayer = ilayer_of(obj);
-    if (d->tube && ilayer) {
-        NqSendMsgA3(ilayer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-        NqSetAttrs(d->tube, NqTUBEA_JointType, NqIntToWord(mode ? 1 : 0), NqTAG_END);
-        NqSendMsgA3(ilayer, NqOLAYM_RELEASE, NULL, NULL, NULL);
-    }
-    if (!creating) changed(obj, NqIATUBEA_Mode, NqIntToWord(mode));
+    if (!d->tube || !ilayer) return;
+    NqSendMsgA3(ilayer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    NqSetAttrs(d->tube, NqTUBEA_JointType, NqIntToWord(d->mode ? 1 : 0), NqTAG_END);
+    NqSendMsgA3(ilayer, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 
-void *tube_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+void tube_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
 {
     nqidata_tube *d = tdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqIATUBEA_Angle:
-            if (t->value && NqValueOk(*(const NqFLOAT *)t->value)) {
-                d->angle = *(const NqFLOAT *)t->value;
-                if (!creating) changed(obj, NqIATUBEA_Angle, &d->angle);
-            }
-            break;
-        case NqIATUBEA_Mode: set_mode(d, obj, NqWordToInt(t->value), creating); break;
-        case NqIATUBEA_Radius:
-            if (t->value && NqValueOk(*(const NqFLOAT *)t->value))
-                set_radius(d, obj, *(const NqFLOAT *)t->value, creating);
-            break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
+    NqHeld held(obj);
+    NqTAG *state = taken, *t;
+    while ((t = NqTagNext(&state)) != NULL && !held.deleted()) {
+        if (t->ident == NqIATUBEA_Mode) mode_given(d, obj);
+        if (t->ident == NqIATUBEA_Radius) radius_given(d, obj);
     }
-    return NqATTREND(cl, obj);
 }
 
-void *tube_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The angle is kept and reported only; the radius never falls below kMinRadius.
+const NqTAGNAME tube_attrs[] = {
+    NqField("Angle", NqIATUBEA_Angle, NqTID_FLOAT, NqIN(nqidata_tube, angle)).unit("deg"),
+    NqField("Mode", NqIATUBEA_Mode, NqTID_ENUM, NqIN(nqidata_tube, mode)),
+    NqField("Radius", NqIATUBEA_Radius, NqTID_FLOAT, NqIN(nqidata_tube, radius)).floor(kMinRadius).unit("m"),
+    NqTAGNAME{},
+};
+
+nqidata_tube make_defaults()
+{
+    nqidata_tube d = {};
+    d.radius = default_rad;
+    d.radiuscount = kHistoryStart;
+    return d;
+}
+const nqidata_tube tube_defaults = make_defaults();
+
+// The radius history is each interactor's own.
+void tube_init(NqCLASS *cl, NqOBJ *obj)
 {
     nqidata_tube *d = tdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqIATUBEA_Angle:
-            if (t->value) *(NqFLOAT *)t->value = d->angle;
-            break;
-        case NqIATUBEA_Mode:
-            if (t->value) *(NqINT *)t->value = d->mode;
-            break;
-        case NqIATUBEA_Radius:
-            if (t->value) *(NqFLOAT *)t->value = d->radius;
-            break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
+    d->radiuss = (NqFLOAT *)NqAllocMem(sizeof(NqFLOAT) * d->radiuscount, 0);
 }
+
+const NqATTRCLASS tube_class = {tube_attrs, &tube_defaults, "TubeInteractor", tube_init, tube_changed, nullptr};
 
 // ---- the steps ----
 
@@ -366,14 +355,23 @@ NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqTAG tags[] = {
         {NqRA_Name, (void *)default_name}, {NqIANPA_NoDraw, NqIntToWord(1)}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-    NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
-    if (!ia) return NULL;
-    nqidata_tube *d = tdata(cl, ia);
-    d->radius = default_rad;
-    d->radiuscount = kHistoryStart;
-    d->radiuss = (NqFLOAT *)NqAllocMem(sizeof(NqFLOAT) * kHistoryStart, 0);
-    tube_set(cl, ia, (NqTAG *)p3, true);
-    return ia;
+    return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &tube_class);
+}
+
+// A copy has a radius history of its own and no preview (the original's stays the original's).
+NqOBJ *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &tube_class);
+    if (!c) return NULL;
+    nqidata_tube *d = tdata(cl, c);
+    const nqidata_tube *from = tdata(cl, obj);
+    forget_preview(d);
+    d->radiuss = (NqFLOAT *)NqAllocMem(sizeof(NqFLOAT) * d->radiuscount, 0);
+    if (d->radiuss && from->radiuss)
+        memcpy(d->radiuss, from->radiuss, sizeof(NqFLOAT) * (size_t)from->radiusstored);
+    else
+        d->radiusstored = 0;
+    return c;
 }
 
 void status(NqCLASS *cl, NqOBJ *obj)
@@ -563,7 +561,10 @@ void *reinit(NqCLASS *cl, NqOBJ *obj)
 
 static void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) return copy(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &tube_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&tube_reg);
@@ -574,17 +575,14 @@ static void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     nqidata_tube *d = tdata(cl, obj);
     switch (method) {
     case NqRM_DELETE: drop_history(d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return tube_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return tube_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE: return move(cl, obj, p1, p2, p3);
     case NqIAM_ENTER: return enter(cl, obj, p1, p2, p3);
     case NqIAM_ACCEPT: return accept(cl, obj);
-    case NqIAM_CANCEL: {
-        void *answer = NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
+    case NqIAM_CANCEL:
+        answer = NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
         d->ended = 1;
         forget_preview(d); // the superclass let the preview go
         return answer;
-    }
     case NqIAM_REFRESH: return NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
     case NqIAM_UNDO: return undo(cl, obj, p1, p2, p3);
     case NqIAM_REINIT: return reinit(cl, obj);

@@ -33,6 +33,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "nqsystem/nqsystem.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
@@ -149,58 +150,18 @@ void set_name(Data *d, const char *name)
     d->filename = NqStrDup(name ? name : "");
 }
 
-void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    Data *d = data(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqIATOFIA_FileName:
-            NqStrFree(d->filename);
-            d->filename = t->value ? NqStrDup((const char *)t->value) : NULL;
-            d->default_name = 0;
-            if (!creating) NqSendMsg(obj, NqMM_CHANGED, NqIATOFIA_FileName, d->filename, NqTAG_END);
-            break;
-        case NqIATOFIA_FullGeometry:
-            d->full = t->value != NULL;
-            if (!creating) NqSendMsg(obj, NqMM_CHANGED, NqIATOFIA_FullGeometry, NqIntToWord(d->full), NqTAG_END);
-            break;
-        case NqIATOFIA_SaverObj: d->saveobj = (NqOBJ *)t->value; break;
-        case NqIATOFIA_SaverMth: d->savemth = (NqINT)NqWordToInt(t->value); break;
-        default:
-            if (creating) continue;
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            continue;
-        }
-    }
-    return result;
-}
+// The saver (an object and its method) is the tool's, which outlives the interactor.
+const NqTAGNAME ia_attrs[] = {
+    NqField("FileName", NqIATOFIA_FileName, NqTID_STRING, NqIN(Data, filename)),
+    NqField("FullGeometry", NqIATOFIA_FullGeometry, NqTID_BOOLEAN, NqIN(Data, full)).range(0, 1),
+    NqField("SaverObj", NqIATOFIA_SaverObj, NqTID_OBJECT, NqIN(Data, saveobj)),
+    NqField("SaverMth", NqIATOFIA_SaverMth, NqTID_INTEGER, NqIN(Data, savemth)),
+    NqTAGNAME{},
+};
 
-void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The name starts as the first selected object's, kept in the folder it is saved in.
+void ia_init(NqCLASS *cl, NqOBJ *ia)
 {
-    Data *d = data(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqIATOFIA_FileName) {
-            if (t->value) *(char **)t->value = d->filename;
-        } else if (t->ident == NqIATOFIA_FullGeometry) {
-            if (t->value) *(NqINT *)t->value = d->full;
-        } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (!NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-    }
-    return result;
-}
-
-void *ia_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqTAG named[] = {{NqRA_Name, (void *)text(T_DEFAULTNAME)}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
-    NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
-    if (!ia) return NULL;
     Data *d = data(cl, ia);
     NqOBJ *prims = NULL;
     NqGetAttrs(ia, NqIAA_Layer, &prims, NqTAG_END);
@@ -217,8 +178,20 @@ void *ia_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
     }
     if (!d->filename) set_name(d, "");
-    ia_set(cl, ia, tags, true);
-    return ia;
+}
+
+// A name given is no longer the default one.
+void ia_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
+{
+    if (NqTagFind(NqIATOFIA_FileName, taken)) data(cl, obj)->default_name = 0;
+}
+
+const NqATTRCLASS ia_class = {ia_attrs, nullptr, "ToFileInstance", ia_init, ia_changed, nullptr};
+
+void *ia_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqTAG named[] = {{NqRA_Name, (void *)text(T_DEFAULTNAME)}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
+    return NqAttrCreate(cl, obj, p1, p2, named, &ia_class);
 }
 
 // Saves the selection under `name` through the saver; NULL (nothing saved) without one.
@@ -450,7 +423,9 @@ bool convert(NqCLASS *cl, NqOBJ *ia)
 
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return ia_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&reg);
@@ -459,12 +434,6 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_DELETE:
-        NqStrFree(data(cl, obj)->filename);
-        data(cl, obj)->filename = NULL;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return ia_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return ia_get(cl, obj, (NqTAG *)p3);
     case NqIAM_ENTER: return NqIntToWord(1);
     case NqIAM_ACCEPT: {
         const bool made = convert(cl, obj);

@@ -21,6 +21,7 @@
 #include "nqwire/nqwire.h"
 #include "oops/nqmem.h"
 #include "oops/nqmodel.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
@@ -42,6 +43,9 @@ NqLOCALE locale[T_COUNT] = {
 NqCLASSREG ia_reg;
 char deselect_key[selpainter::kKeyName] = "Alt";
 char toggle_key[selpainter::kKeyName] = "Ctrl";
+
+// The longest key name kept.
+constexpr NqINT kKeyLength = selpainter::kKeyName - 2;
 
 // A pen value beyond this is refused (the paint step writes +1 or -1).
 constexpr NqFLOAT kMaxPenValue = 1e6;
@@ -355,126 +359,133 @@ void *cancel(NqCLASS *cl, NqOBJ *obj, Painter *p, void *p1, void *p2, void *p3)
 
 // ---- attributes ----
 
-void announce(NqOBJ *obj, NqINT tag, void *value) { NqSendMsg(obj, NqMM_CHANGED, tag, value, NqTAG_END); }
-
-void set_pen_size(NqOBJ *obj, Painter *p, NqINT size)
+// The settings live in the painter (none while the superclass creates the interactor).
+int pen_size_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
+    Painter *p = painter_of(cl, obj);
+    if (p) *(NqINT *)v = p->pen_size;
+    return p != nullptr;
+}
+
+// A new size redraws the brush outline shown.
+int pen_size_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Painter *p = painter_of(cl, obj);
+    if (!p) return 0;
     const bool shown = p->drawing;
     if (shown) draw_pen(obj, p, p->lastpos, true);
-    p->pen_size = size <= 0 ? 1 : size > selpainter::kMaxPenSize ? selpainter::kMaxPenSize : size;
+    p->pen_size = *(const NqINT *)v;
     p->pen_size2 = (long long)p->pen_size * p->pen_size;
     if (shown) draw_pen(obj, p, p->lastpos, false);
+    return 1;
 }
 
-void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int pen_value_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     Painter *p = painter_of(cl, obj);
-    void *result = NULL;
-    NqTAG *walk = tags, *t;
-    while (tags && (t = NqTagNext(&walk)) != NULL) {
-        switch (t->ident) {
-        case NqIASELPAINTA_PenSize: set_pen_size(obj, p, NqWordToInt(t->value)); break;
-        case NqIASELPAINTA_PenValue: {
-            const NqFLOAT *v = (const NqFLOAT *)t->value;
-            if (!v || !NqValueOk(*v) || fabs(*v) > kMaxPenValue) continue; // refused
-            p->value = *v;
-            break;
-        }
-        case NqIASELPAINTA_FrontSide: p->frontside = NqWordToInt(t->value) != 0; break;
-        case NqIASELPAINTA_Connected: p->sel_connected = NqWordToInt(t->value) != 0; break;
-        case NqIASELPAINTA_Gradient: p->gradient = NqWordToInt(t->value) != 0; break;
-        case NqIASELPAINTA_Curve: continue; // get only
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-            continue;
-        }
-        result = t;
-        if (!creating) announce(obj, t->ident, t->value);
-    }
-    return result;
+    if (p) *(NqFLOAT *)v = p->value;
+    return p != nullptr;
 }
 
-void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int pen_value_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     Painter *p = painter_of(cl, obj);
-    void *result = NULL;
-    NqTAG *walk = tags, *t;
-    while (tags && (t = NqTagNext(&walk)) != NULL) {
-        void *dest = t->value;
-        switch (t->ident) {
-        case NqIASELPAINTA_PenSize:
-            if (dest) *(NqINT *)dest = p->pen_size;
-            break;
-        case NqIASELPAINTA_PenValue:
-            if (dest) *(NqFLOAT *)dest = p->value;
-            break;
-        case NqIASELPAINTA_FrontSide:
-            if (dest) *(NqINT *)dest = p->frontside;
-            break;
-        case NqIASELPAINTA_Connected:
-            if (dest) *(NqINT *)dest = p->sel_connected;
-            break;
-        case NqIASELPAINTA_Gradient:
-            if (dest) *(NqINT *)dest = p->gradient;
-            break;
-        case NqIASELPAINTA_Curve:
-            if (dest) *(NqOBJ **)dest = p->curve;
-            break;
-        case NqIAA_DoSnapDirection:
-            if (dest) *(NqINT *)dest = 0;
-            break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
-        }
-        }
-        result = t;
-    }
-    return result;
+    if (p) p->value = *(const NqFLOAT *)v;
+    return p != nullptr;
 }
 
-void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+template <char Painter::*FLAG>
+int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    void *result = NULL;
-    NqTAG *walk = tags, *t;
-    while (tags && (t = NqTagNext(&walk)) != NULL) {
-        char *key = t->ident == NqIASELPAINTCA_DeselectKey ? deselect_key
-                    : t->ident == NqIASELPAINTCA_ToggleKey ? toggle_key
-                                                           : nullptr;
-        if (!key) {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, method, one)) result = t;
-            continue;
-        }
-        if (method == NqRM_SETCLATTR) {
-            if (t->value) NqStrCpy(key, (const char *)t->value, selpainter::kKeyName - 1);
-        } else if (t->value) {
-            *(const char **)t->value = key;
-        }
-        result = t;
+    Painter *p = painter_of(cl, obj);
+    if (p) *(NqINT *)v = p->*FLAG;
+    return p != nullptr;
+}
+
+template <char Painter::*FLAG>
+int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Painter *p = painter_of(cl, obj);
+    if (p) p->*FLAG = *(const NqINT *)v != 0;
+    return p != nullptr;
+}
+
+int curve_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Painter *p = painter_of(cl, obj);
+    if (p) *(NqOBJ **)v = p->curve;
+    return p != nullptr;
+}
+
+// The falloff curve is the painter's own: handed out, never taken. The painter does not snap
+// its strokes to a direction.
+const NqTAGNAME ia_attrs[] = {
+    NqAccess("PenSize", NqIASELPAINTA_PenSize, NqTID_INTEGER, pen_size_get, pen_size_set)
+        .range(1, selpainter::kMaxPenSize),
+    NqAccess("PenValue", NqIASELPAINTA_PenValue, NqTID_FLOAT, pen_value_get, pen_value_set)
+        .range(-kMaxPenValue, kMaxPenValue)
+        .refused(),
+    NqAccess("FrontSide", NqIASELPAINTA_FrontSide, NqTID_BOOLEAN, flag_get<&Painter::frontside>,
+             flag_set<&Painter::frontside>),
+    NqAccess("Connected", NqIASELPAINTA_Connected, NqTID_BOOLEAN, flag_get<&Painter::sel_connected>,
+             flag_set<&Painter::sel_connected>),
+    NqAccess("Gradient", NqIASELPAINTA_Gradient, NqTID_BOOLEAN, flag_get<&Painter::gradient>,
+             flag_set<&Painter::gradient>),
+    NqAccess("Curve", NqIASELPAINTA_Curve, NqTID_OBJECT, curve_get, nullptr),
+    NqConstant("DoSnapDirection", NqIAA_DoSnapDirection, 0).hidden(),
+    NqTAGNAME{},
+};
+
+// The keys that turn a stroke into deselecting or toggling, for every painter; a longer name is
+// cut.
+const NqTAGNAME ia_class_attrs[] = {
+    NqClassVar("DeselectKey", NqIASELPAINTCA_DeselectKey, NqTID_STRING, &deselect_key).max_length(kKeyLength),
+    NqClassVar("ToggleKey", NqIASELPAINTCA_ToggleKey, NqTID_STRING, &toggle_key).max_length(kKeyLength),
+    NqTAGNAME{},
+};
+
+// A painter of its own with its falloff curve (a copy starts from the original's settings).
+Painter *new_painter(const Painter *settings)
+{
+    Painter *p = new Painter;
+    if (settings) {
+        p->pen_size = settings->pen_size;
+        p->pen_size2 = settings->pen_size2;
+        p->value = settings->value;
+        p->frontside = settings->frontside;
+        p->sel_connected = settings->sel_connected;
+        p->gradient = settings->gradient;
     }
-    return result;
+    p->curve = (NqOBJ *)NqObjectCreate(NqCLID_CURVE, NqCURVA_NCurves, NqIntToWord(1), NqCURVA_NumPoints, NqIntToWord(2),
+                                       NqTAG_END);
+    return p;
+}
+
+void init(NqCLASS *cl, NqOBJ *obj) { ((IaData *)NqCL_IADDR(cl, obj))->p = new_painter(nullptr); }
+
+const NqATTRCLASS ia_class = {ia_attrs, nullptr, "SelectionPainter", init, nullptr, ia_class_attrs};
+
+// An interactor whose curve could not be made is deleted.
+NqOBJ *made(NqCLASS *cl, NqOBJ *ia)
+{
+    if (ia && !painter_of(cl, ia)->curve) {
+        NqObjectDelete(ia);
+        return NULL;
+    }
+    return ia;
 }
 
 NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqTAG tags[] = {{NqRA_Name, (void *)"Selection painter"}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-    NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
-    if (!ia) return NULL;
-    Painter *p = new Painter;
-    ((IaData *)NqCL_IADDR(cl, ia))->p = p;
-    p->curve = (NqOBJ *)NqObjectCreate(NqCLID_CURVE, NqCURVA_NCurves, NqIntToWord(1), NqCURVA_NumPoints, NqIntToWord(2),
-                                       NqTAG_END);
-    if (!p->curve) {
-        NqObjectDelete(ia);
-        return NULL;
-    }
-    ia_set(cl, ia, (NqTAG *)p3, true);
-    return ia;
+    return made(cl, (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &ia_class));
+}
+
+NqOBJ *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &ia_class);
+    if (c) ((IaData *)NqCL_IADDR(cl, c))->p = new_painter(painter_of(cl, obj));
+    return made(cl, c);
 }
 
 void destroy(NqCLASS *cl, NqOBJ *obj)
@@ -496,8 +507,10 @@ void destroy(NqCLASS *cl, NqOBJ *obj)
 
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
-    if (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR) return class_attrs(cl, obj, method, (NqTAG *)p3);
+    if (method == NqRM_COPY) return copy(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&ia_reg);
@@ -509,8 +522,6 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     if (!p) return NqDoSuperA3(cl, obj, method, p1, p2, p3); // while the superclass creates it
     switch (method) {
     case NqRM_DELETE: destroy(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return ia_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return ia_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE: return moving(cl, obj, p, (const NqVECTOR *)p3);
     case NqIAM_DOWN: return stroke_start(cl, obj, p, p1, p2, (const NqVECTOR *)p3);
     case NqIAM_UP: return stroke_end(cl, obj, p, p1, p2, p3);

@@ -95,6 +95,7 @@ TEST_F(CreationHostTest, TheInteractorsKeepTheirSettings)
     NqOBJ *win = window();
     NqOBJ *lathe = (NqOBJ *)NqObjectCreate(NqCLID_LATHETOOL, NqWGA_Parent, win, NqTOOLA_Layer, current, NqTAG_END);
     ASSERT_NE(lathe, nullptr);
+    EXPECT_EQ(get_int(lathe, NqTOOLA_Interactor), (NqINT)NqCLID_IALATHE) << "the interactor it starts";
     NqSendMsgA3(lathe, NqTOOLM_ACTION, NqIntToWord(NqOGM_GADGETUP), NULL, NULL);
     NqOBJ *ia = NqHostLayerInteractor(current);
     ASSERT_TRUE(ia && NqObjectIsOfKind(ia, NqCLID_IALATHE));

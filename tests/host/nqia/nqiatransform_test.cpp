@@ -86,6 +86,25 @@ TEST_F(TransformTest, APressMovesNothingAndACancelTakesTheDragBack)
     EXPECT_EQ(r, 2.5);
 }
 
+// The axis of a deformation reads as its plane's until one is given (the falloff takes the
+// plane's then); an axis is kept as its direction, one of no length is refused.
+TEST_F(TransformTest, ADeformationAxisIsThePlanesUntilOneIsGiven)
+{
+    NqOBJ *ia = start(NqCLID_IAMOVE, NqCLID_IADISTTOAXIS, 1);
+    NqOBJ *deform = nullptr;
+    NqGetAttrs(ia, NqIATRANA_DeformInteractor, &deform, NqTAG_END);
+    ASSERT_NE(deform, nullptr);
+    NqVECTOR axis = {}, none = {0, 0, 0}, given = {0, 0, 3};
+    NqGetAttrs(deform, NqIADISTTOAXISA_Axis, &axis, NqTAG_END);
+    EXPECT_TRUE(axis.r == 0 && axis.s == 1 && axis.t == 0) << "the ground plane's normal";
+    NqSetAttrs(deform, NqIADISTTOAXISA_Axis, &none, NqTAG_END);
+    NqGetAttrs(deform, NqIADISTTOAXISA_Axis, &axis, NqTAG_END);
+    EXPECT_TRUE(axis.r == 0 && axis.s == 1 && axis.t == 0) << "refused";
+    NqSetAttrs(deform, NqIADISTTOAXISA_Axis, &given, NqTAG_END);
+    NqGetAttrs(deform, NqIADISTTOAXISA_Axis, &axis, NqTAG_END);
+    EXPECT_TRUE(axis.r == 0 && axis.s == 0 && axis.t == 1);
+}
+
 // The target layer deleted while the button is held: the drag ends there, nothing is sent to
 // the layer gone.
 TEST_F(TransformTest, ALayerDeletedDuringADragEndsIt)

@@ -12,6 +12,7 @@
 #include "nqraytr/nqraytrstandin.h"
 #include "nqwin/nqcamera.h"
 #include "nqwin/nqgrid.h"
+#include "support/hostile_dependent.h"
 
 namespace {
 
@@ -188,6 +189,42 @@ TEST_F(IntactTest, AnInteractorHasAnInteractiveLayerOfItsOwnUnlessGivenOne)
     NqObjectDelete(b);
     EXPECT_EQ(NqObjectLayerCount(given), 0); // still there
     NqObjectDelete(given);
+}
+
+// A SET tells the interactor's dependents (its bars) of each attribute it took, once; a copy is
+// an interactor of its own: its preview layer, its texts and its dependents are its own, its
+// target layer the same.
+TEST_F(IntactTest, ASetIsToldToTheDependentsAndACopyIsAnInteractorOfItsOwn)
+{
+    NqOBJ *ia = make(CLID_TESTNP);
+    NqOBJ *bar = hostile::watch(ia, hostile::Act::Nothing);
+    ASSERT_NE(bar, nullptr);
+    NqSetAttrs(ia, NqIAA_CtrlFlag, NqIntToWord(1), NqTAG_END);
+    EXPECT_EQ(hostile::data(bar)->tag, NqIAA_CtrlFlag);
+    EXPECT_EQ(hostile::updates(bar), 1);
+    NqSetAttrs(ia, NqIANPA_NoDraw, NqIntToWord(1), NqIAA_CtrlFlag, NqIntToWord(0), NqTAG_END);
+    EXPECT_EQ(hostile::updates(bar), 2);
+
+    NqSendMsgA3(ia, NqIAM_STATUSMSG, NULL, NULL, (void *)"Define P0");
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(ia, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqOBJ *layer = nullptr, *preview = nullptr, *copy_preview = nullptr;
+    NqGetAttrs(ia, NqIAA_InteractiveLayer, &preview, NqTAG_END);
+    NqGetAttrs(copy, NqIAA_Layer, &layer, NqIAA_InteractiveLayer, &copy_preview, NqTAG_END);
+    EXPECT_EQ(layer, prims);
+    ASSERT_TRUE(copy_preview && preview);
+    EXPECT_NE(copy_preview, preview);
+    EXPECT_EQ(get_int(copy, NqIANPA_NoDraw), 1);
+    NqSendMsgA3(copy, NqIAM_STATUSMSG, NULL, NULL, (void *)"Copied");
+    EXPECT_EQ(NqIaStatusCount(copy), 2);
+    EXPECT_EQ(NqIaStatusCount(ia), 1);
+    NqSetAttrs(copy, NqIAA_CtrlFlag, NqIntToWord(1), NqTAG_END);
+    EXPECT_EQ(hostile::updates(bar), 2) << "the copy has no dependents";
+    NqObjectDelete(copy);
+    click(ia, 1, 1); // the original goes on with its own points and layer
+    EXPECT_EQ(get_int(ia, NqIANPA_PointCount), 1);
+    NqObjectDelete(ia);
+    hostile::release(bar);
 }
 
 TEST_F(IntactTest, StatusTextsAreCopiedAndTypedInputEndsWithItsAccept)

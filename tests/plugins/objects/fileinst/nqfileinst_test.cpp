@@ -294,13 +294,14 @@ TEST_F(FileInstance, ALongNameIsRefusedAtSetAndTheOldFileStaysShown)
     EXPECT_EQ(text(f, NqFINSTA_FileName), path("shown.nqd"));
     EXPECT_EQ(text(f, NqFINSTA_CurrentName), path("shown.nqd"));
     EXPECT_LT(dist(vec(f, NqFINSTA_P1), p1), 1e-12);
-    EXPECT_TRUE(reported("longer than 255 characters")) << (errors().empty() ? "" : errors().back());
+    EXPECT_TRUE(reported("FileName refuses a text of 300 characters, longer than 255"))
+        << (errors().empty() ? "" : errors().back());
 
     clearErrors();
     const std::string format = "%d" + std::string(300, 'f');
     NqSetAttrs(f, NqFINSTA_Format, format.c_str(), NqTAG_END);
     EXPECT_EQ(text(f, NqFINSTA_Format), "%03d");
-    EXPECT_TRUE(reported("longer than 255 characters"));
+    EXPECT_TRUE(reported("Format refuses a text of 302 characters, longer than 255"));
 }
 
 // A scene whose file instance names a file longer than the bound (as another program may have
