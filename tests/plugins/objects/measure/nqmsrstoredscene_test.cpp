@@ -53,11 +53,14 @@ const std::vector<storedscene::ClassAttrs> compared = {
 
 void add(NqOBJ *level, NqOBJ *child) { NqSendMsgA3(level, NqLEVM_ADDTAIL, nullptr, nullptr, child); }
 
-// A measure of class `clid` named `name` with the measure base's fields given.
+// A measure of class `clid` named `name`, then given the measure base's fields.
 NqOBJ *measure(NqCLID clid, const char *name, NqFLOAT textsize, NqFLOAT radius, intptr_t flags)
 {
-    return (NqOBJ *)NqObjectCreate(clid, NqRA_Name, name, NqMSRBASEA_TextSize, &textsize, NqMSRBASEA_Radius, &radius,
-                                   NqMSRBASEA_Flags, nqw(flags), NqTAG_END);
+    NqOBJ *m = (NqOBJ *)NqObjectCreate(clid, NqRA_Name, name, NqTAG_END);
+    if (m)
+        NqSetAttrs(m, NqMSRBASEA_TextSize, &textsize, NqMSRBASEA_Radius, &radius, NqMSRBASEA_Flags, nqw(flags),
+                   NqTAG_END);
+    return m;
 }
 
 } // namespace
