@@ -10,6 +10,7 @@
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
 #include "nqraytr/nqrender.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
@@ -59,6 +60,27 @@ inline void prepare_points(NqOBJ *obj, bool typed)
 inline void points_changed(NqOBJ *obj)
 {
     NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+}
+
+// After a SET (or a creation) of a measure over a point table: a change of the points or of
+// `mover` (an attribute that moves a point) is an animated change of the points and of the
+// geometry; the other attributes taken are animated as themselves.
+inline void point_table_changed(NqOBJ *obj, const NqTAG *taken, NqINT mover)
+{
+    NqHeld held(obj); // a dependent may end the measure
+    bool geometry = false;
+    for (const NqTAG *t = taken; t->ident != NqTAG_END && !held.deleted(); t++) {
+        if (t->ident == NqPRIMA_Points || t->ident == mover) {
+            prepare_points(obj, false);
+            points_changed(obj);
+            geometry = true;
+        } else {
+            animated_change(obj, t->ident, -1);
+        }
+    }
+    if (!geometry || held.deleted()) return;
+    refresh_geometry_flags(obj);
+    NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
 }
 
 // The five handle methods over `count` selection bytes. Answers false for other methods. An

@@ -684,18 +684,18 @@ TEST_F(DistanceMeasureTest, ChangesAreAnnouncedAsEachAttributeSays)
         std::vector<Sent> after_set; // a creation with the tag sends the same without NqMM_CHANGED
     };
     const Case cases[] = {
-        {NqMEASUREA_Length, &v, {prep_points, {NqMM_CHANGED, NqMEASUREA_Length}, anim_points, wire}},
-        {NqPRIMA_Points, pts, {prep_points, anim_points, wire}}, // no change note
+        {NqMEASUREA_Length, &v, {prep_points, anim_points, wire, {NqMM_CHANGED, NqMEASUREA_Length}}},
+        {NqPRIMA_Points, pts, {prep_points, anim_points, wire, {NqMM_CHANGED, NqPRIMA_Points}}},
         {NqMEASUREA_ArrowSize,
          &v,
          {{NqTTM_PREPANIMTAG, NqMEASUREA_ArrowSize},
-          {NqMM_CHANGED, NqMEASUREA_ArrowSize},
-          {NqTTM_CHANGEANIMATEDTAGVALUE, NqMEASUREA_ArrowSize}}},
+          {NqTTM_CHANGEANIMATEDTAGVALUE, NqMEASUREA_ArrowSize},
+          {NqMM_CHANGED, NqMEASUREA_ArrowSize}}},
         {NqMEASUREA_Threshold,
          &v,
          {{NqTTM_PREPANIMTAG, NqMEASUREA_Threshold},
-          {NqMM_CHANGED, NqMEASUREA_Threshold},
-          {NqTTM_CHANGEANIMATEDTAGVALUE, NqMEASUREA_Threshold}}},
+          {NqTTM_CHANGEANIMATEDTAGVALUE, NqMEASUREA_Threshold},
+          {NqMM_CHANGED, NqMEASUREA_Threshold}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tag);
