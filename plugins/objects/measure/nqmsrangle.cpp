@@ -16,7 +16,7 @@
 #include "oops/nqfile.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqpersist.h"
-#include "plugins/objects/measure/nqmsrrecord.h"
+#include "plugins/objects/measure/nqmsrtable.h"
 
 namespace {
 
@@ -125,28 +125,15 @@ int space_get(NqCLASS *cl, NqOBJ *obj, void *v)
 
 // The public table is the angle, the threshold and the points; the record (version 1) the
 // points and the threshold. The rest is what the host asks of a primitive with three points.
-const NqTAGNAME angle_attrs[] = {
-    NqAccess("Angle", NqAMEA_Angle, NqTID_FLOAT, angle_get, angle_set),
-    NqField("Threshold", NqAMEA_Threshold, NqTID_FLOAT, NqIN(nqanglemeasuredata, threshold)).animated().saved(2),
-    nqmsr::points_row(NqIN(nqanglemeasuredata, points)).saved(1),
-    nqmsr::selection_row<&nqanglemeasuredata::selected>(),
-    NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, space_get, nullptr).hidden(),
-    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqmsr::icon_get<&class_icon, icon_data>, nullptr).hidden(),
-    NqConstant("HasGeometry", NqPRIMA_HasGeometry, 1).hidden(),
-    NqConstant("Dimensions", NqPRIMA_Dimensions, 1).hidden(),
-    NqConstant("DegreeU", NqPRIMA_DegreeU, 2).hidden(),
-    NqConstant("DegreeV", NqPRIMA_DegreeV, 1).hidden(),
-    NqConstant("PointCount", NqPRIMA_PointCount, 3).hidden(),
-    NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(NqVECTOR)).hidden(),
-    NqConstant("ComplexityU", NqPRIMA_ComplexityU, 2).hidden(),
-    NqTAGNAME{},
-};
-
-const NqTAGNAME angle_class_attrs[] = {
-    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire.clid).hidden(),
-    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire.method).hidden(),
-    NqTAGNAME{},
-};
+const std::vector<NqTAGNAME> angle_attrs = nqmsr::point_table<&nqanglemeasuredata::selected>(
+    {
+        NqAccess("Angle", NqAMEA_Angle, NqTID_FLOAT, angle_get, angle_set),
+        NqField("Threshold", NqAMEA_Threshold, NqTID_FLOAT, NqIN(nqanglemeasuredata, threshold)).animated().saved(2),
+        nqmsr::points_row(NqIN(nqanglemeasuredata, points)).saved(1),
+        NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, space_get, nullptr).hidden(),
+        NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqmsr::icon_get<&class_icon, icon_data>, nullptr).hidden(),
+    },
+    3);
 
 const nqanglemeasuredata angle_defaults = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 0.95, {0, 0, 0}};
 
@@ -156,8 +143,8 @@ void angle_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
     if (why != NqACH_READ) nqmsr::point_table_changed(obj, taken, NqAMEA_Angle);
 }
 
-const NqATTRCLASS angle_class = {angle_attrs, &angle_defaults, "Angle Measure",
-                                 nullptr,     angle_changed,   angle_class_attrs};
+const NqATTRCLASS angle_class = {angle_attrs.data(), &angle_defaults, "Angle Measure", nullptr,
+                                 angle_changed,      wire.rows};
 
 // Version 0 was written before the measure base class existed: its record is not there, and
 // the text size sat among this class's fields.

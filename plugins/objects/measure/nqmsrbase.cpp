@@ -18,7 +18,7 @@
 #include "oops/nqmodel.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
-#include "plugins/objects/measure/nqmsrrecord.h"
+#include "plugins/objects/measure/nqmsrtable.h"
 
 #include "nqmsrclass.h"
 #include "nqmsrrender.h"

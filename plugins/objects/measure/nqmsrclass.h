@@ -8,6 +8,7 @@
 #include "nqsystem/nqicon.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqfile.h"
+#include "plugins/objects/measure/nqmsrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
@@ -42,10 +43,19 @@ struct Icon {
 // The icon of a measure class.
 typedef Icon<16> ClassIcon;
 
-// The wire class attributes a measure class holds (0 until a wire class binds itself).
+// The wire class attributes a measure class holds (0 until a wire class binds itself), and the
+// class attribute rows that keep them, not public.
 struct WireBinding {
     int clid = 0;
     int method = 0;
+    const NqTAGNAME rows[3] = {
+        NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &clid).hidden(),
+        NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &method).hidden(),
+        NqTAGNAME{},
+    };
+    WireBinding() = default;
+    WireBinding(const WireBinding &) = delete;
+    WireBinding &operator=(const WireBinding &) = delete;
 
     // The bound wire class's answer for obj; NULL while no wire class has bound itself.
     void *wire_for(NqOBJ *obj, void *p1, void *p2) const
@@ -130,37 +140,6 @@ NqAttr selection_row()
     return NqAccess("PointsSelection", NqPRIMA_PointsSelection, NqTID_OBJECT, selection_get<Field>, nullptr).hidden();
 }
 
-// The animation's two messages about a changed value of `tag`, with its animation type (-1: the
-// type the tag is known by).
-inline void animated_change(NqOBJ *obj, NqINT tag, int type)
-{
-    if (type < 0)
-        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTAG_END);
-    else
-        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTTA_AniTagType, NqIntToWord(type),
-                  NqTAG_END);
-    NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag));
-}
-
-// An icon row: the class's icon, made on the first request.
-template <ClassIcon *Icon, const void *const *Data>
-int icon_get(NqCLASS *, NqOBJ *, void *v)
-{
-    *(NqOBJ **)v = Icon->get(Data);
-    return 1;
-}
-
-// A new instance created through the class's table, named `prefix` followed by `number`, with
-// the creation tags p3 after the name (a name among them wins).
-inline void *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *prefix, int number,
-                             const NqATTRCLASS *ac)
-{
-    char name[128];
-    snprintf(name, sizeof name, "%s%d", prefix, number);
-    NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-    return NqAttrCreate(cl, obj, p1, p2, named, ac);
-}
-
 // The record's fields a reader passes over or reads for itself; false when the file failed.
 inline bool read_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v) != NULL; }
 inline bool skip_float(NqOBJ *file)
@@ -236,7 +215,7 @@ inline bool class_release_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, 
     switch (method) {
     case NqRCM_FREECLASS:
         icon.release();
-        if (wire) *wire = WireBinding();
+        if (wire) wire->clid = wire->method = 0;
         NqClassRegFree(reg);
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         *answer = NULL;

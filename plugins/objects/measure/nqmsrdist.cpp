@@ -16,7 +16,7 @@
 #include "oops/nqfile.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqpersist.h"
-#include "plugins/objects/measure/nqmsrrecord.h"
+#include "plugins/objects/measure/nqmsrtable.h"
 
 namespace {
 
@@ -84,29 +84,16 @@ int space_get(NqCLASS *cl, NqOBJ *obj, void *v)
 
 // The public table is the length, the two sizes and the points; the record (version 2) the
 // points and the two sizes. The rest is what the host asks of a primitive with two points.
-const NqTAGNAME measure_attrs[] = {
-    NqAccess("Length", NqMEASUREA_Length, NqTID_FLOAT, length_get, length_set),
-    NqField("ArrowSize", NqMEASUREA_ArrowSize, NqTID_FLOAT, NqIN(nqmeasuredata, arrowsize)).animated().saved(2),
-    NqField("Threshold", NqMEASUREA_Threshold, NqTID_FLOAT, NqIN(nqmeasuredata, threshold)).animated().saved(3),
-    nqmsr::points_row(NqIN(nqmeasuredata, points)).saved(1),
-    nqmsr::selection_row<&nqmeasuredata::selected>(),
-    NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, space_get, nullptr).hidden(),
-    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqmsr::icon_get<&class_icon, icon_data>, nullptr).hidden(),
-    NqConstant("HasGeometry", NqPRIMA_HasGeometry, 1).hidden(),
-    NqConstant("Dimensions", NqPRIMA_Dimensions, 1).hidden(),
-    NqConstant("DegreeU", NqPRIMA_DegreeU, 2).hidden(),
-    NqConstant("DegreeV", NqPRIMA_DegreeV, 1).hidden(),
-    NqConstant("PointCount", NqPRIMA_PointCount, 2).hidden(),
-    NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(NqVECTOR)).hidden(),
-    NqConstant("ComplexityU", NqPRIMA_ComplexityU, 2).hidden(),
-    NqTAGNAME{},
-};
-
-const NqTAGNAME measure_class_attrs[] = {
-    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire.clid).hidden(),
-    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire.method).hidden(),
-    NqTAGNAME{},
-};
+const std::vector<NqTAGNAME> measure_attrs = nqmsr::point_table<&nqmeasuredata::selected>(
+    {
+        NqAccess("Length", NqMEASUREA_Length, NqTID_FLOAT, length_get, length_set),
+        NqField("ArrowSize", NqMEASUREA_ArrowSize, NqTID_FLOAT, NqIN(nqmeasuredata, arrowsize)).animated().saved(2),
+        NqField("Threshold", NqMEASUREA_Threshold, NqTID_FLOAT, NqIN(nqmeasuredata, threshold)).animated().saved(3),
+        nqmsr::points_row(NqIN(nqmeasuredata, points)).saved(1),
+        NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, space_get, nullptr).hidden(),
+        NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqmsr::icon_get<&class_icon, icon_data>, nullptr).hidden(),
+    },
+    2);
 
 const nqmeasuredata measure_defaults = {{{0, 0, 0}, {1, 0, 0}}, 15.0, 0.95, {0, 0}};
 
@@ -116,8 +103,8 @@ void measure_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
     if (why != NqACH_READ) nqmsr::point_table_changed(obj, taken, NqMEASUREA_Length);
 }
 
-const NqATTRCLASS measure_class = {measure_attrs, &measure_defaults, "Measure",
-                                   nullptr,       measure_changed,   measure_class_attrs};
+const NqATTRCLASS measure_class = {measure_attrs.data(), &measure_defaults, "Measure", nullptr,
+                                   measure_changed,      wire.rows};
 
 // Versions 0 and 1 were written before the measure base class existed: its record is not
 // there, and the text size sat among this class's fields.

@@ -6,6 +6,9 @@
 #include <math.h>
 #include <string.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "core/nqcoordsys.h"
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
@@ -81,6 +84,26 @@ inline void point_table_changed(NqOBJ *obj, const NqTAG *taken, NqINT mover)
     if (!geometry || held.deleted()) return;
     refresh_geometry_flags(obj);
     NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+}
+
+// The table of a measure over a table of `count` points: its own rows, then what the host asks
+// of such a primitive, not public (the points' selection bytes, Selected; that it has geometry;
+// one dimension; degrees 2 and 1; the count and the size of a point; complexity 2), and the end
+// row.
+template <auto Selected>
+std::vector<NqTAGNAME> point_table(std::initializer_list<NqTAGNAME> own, int count)
+{
+    std::vector<NqTAGNAME> rows(own);
+    rows.push_back(selection_row<Selected>());
+    rows.push_back(NqConstant("HasGeometry", NqPRIMA_HasGeometry, 1).hidden());
+    rows.push_back(NqConstant("Dimensions", NqPRIMA_Dimensions, 1).hidden());
+    rows.push_back(NqConstant("DegreeU", NqPRIMA_DegreeU, 2).hidden());
+    rows.push_back(NqConstant("DegreeV", NqPRIMA_DegreeV, 1).hidden());
+    rows.push_back(NqConstant("PointCount", NqPRIMA_PointCount, count).hidden());
+    rows.push_back(NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(NqVECTOR)).hidden());
+    rows.push_back(NqConstant("ComplexityU", NqPRIMA_ComplexityU, 2).hidden());
+    rows.push_back(NqTAGNAME{});
+    return rows;
 }
 
 // The five handle methods over `count` selection bytes. Answers false for other methods. An

@@ -19,7 +19,7 @@
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
-#include "plugins/objects/measure/nqmsrrecord.h"
+#include "plugins/objects/measure/nqmsrtable.h"
 
 #include "nqmsrclass.h"
 #include "nqmsrrender.h"
@@ -120,12 +120,6 @@ const NqTAGNAME posmark_attrs[] = {
     NqTAGNAME{},
 };
 
-const NqTAGNAME posmark_class_attrs[] = {
-    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire.clid).hidden(),
-    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire.method).hidden(),
-    NqTAGNAME{},
-};
-
 const nqposmarkdata posmark_defaults = {{0, 0, 0}, 0, NqPOSMSTYLE_DOT};
 
 // The point and the position are animated changes of the points and of the geometry, the style
@@ -137,8 +131,7 @@ void posmark_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
     bool geometry = false;
     for (NqTAG *t = taken; t->ident != NqTAG_END && !held.deleted(); t++) {
         const bool point = t->ident == NqPRIMA_Points || t->ident == NqPOSMA_Position;
-        prepare(obj, point ? NqPRIMA_Points : t->ident);
-        animated(obj, point ? NqPRIMA_Points : t->ident);
+        nqmsr::animated_change(obj, point ? NqPRIMA_Points : t->ident, -1);
         geometry = geometry || point;
     }
     if (!geometry || held.deleted()) return;
@@ -147,7 +140,7 @@ void posmark_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
 }
 
 const NqATTRCLASS posmark_class = {posmark_attrs, &posmark_defaults, "PositionMark",
-                                   nullptr,       posmark_changed,   posmark_class_attrs};
+                                   nullptr,       posmark_changed,   wire.rows};
 
 // The record after the measure base's: the point and (version 3) the style. Versions 0 and 1
 // stored no measure base record but a byte, the text size and (1) a float of their own after

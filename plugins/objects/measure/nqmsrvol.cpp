@@ -21,7 +21,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
 #include "plugins/objects/measure/nqmsrbounds.h"
-#include "plugins/objects/measure/nqmsrrecord.h"
+#include "plugins/objects/measure/nqmsrtable.h"
 
 #include "nqmsrclass.h"
 #include "nqmsrrender.h"
@@ -99,12 +99,6 @@ const NqTAGNAME volmeasure_attrs[] = {
     NqTAGNAME{},
 };
 
-const NqTAGNAME volmeasure_class_attrs[] = {
-    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire.clid).hidden(),
-    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire.method).hidden(),
-    NqTAGNAME{},
-};
-
 const nqvolmeasuredata volmeasure_defaults = {0,
                                               0,
                                               15.0,
@@ -142,7 +136,7 @@ void volmeasure_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 }
 
 const NqATTRCLASS volmeasure_class = {volmeasure_attrs, &volmeasure_defaults, "3D Measure",
-                                      nullptr,          volmeasure_changed,   volmeasure_class_attrs};
+                                      nullptr,          volmeasure_changed,   wire.rows};
 
 // The record after the level's. A table that does not name the class gives version 0: the
 // first layout.

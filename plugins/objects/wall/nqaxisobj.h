@@ -94,17 +94,17 @@ inline bool axis_transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM 
     NqMATRIX toabs, toobj;
     const bool spaces = abs_matrix(obj, toabs) && NqMxInvert(toobj, toabs);
     if (tr->flags & NqPRTRF_OBJECT) {
-        prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+        animation_begins(obj, NqPRIMA_Points, NqTID_VECTOR);
         for (int i = 0; i < AXIS_POINTS; i++)
             NqPrimTransformPoint(&points[i], tr, spaces ? toabs : NULL, spaces ? toobj : NULL);
-        record(obj, NqPRIMA_Points);
+        animation_ends(obj, NqPRIMA_Points);
     }
     if (tr->flags & NqPRTRF_POINTS) {
-        prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+        animation_begins(obj, NqPRIMA_Points, NqTID_VECTOR);
         for (int i = 0; i < AXIS_POINTS; i++)
             if (selected[i])
                 NqPrimTransformPointSelected(&points[i], tr, spaces ? toabs : NULL, spaces ? toobj : NULL, selected[i]);
-        record(obj, NqPRIMA_Points);
+        animation_ends(obj, NqPRIMA_Points);
         NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
     }
     return true;
@@ -161,10 +161,10 @@ inline void *axis_set_point(NqOBJ *obj, NqVECTOR *points, int index, const NqVEC
     NqVECTOR p = *pos;
     convert(obj, NqPRIMM_POINTTOOBJSPACE, &p);
     if (NqRefuseValues("building axis", "Points", &p.r, 3)) return NULL;
-    prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+    animation_begins(obj, NqPRIMA_Points, NqTID_VECTOR);
     points[index] = p;
     NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    record(obj, NqPRIMA_Points);
+    animation_ends(obj, NqPRIMA_Points);
     request_rebuild(obj);
     refreshgeomflags(obj);
     return (void *)1;

@@ -70,6 +70,12 @@ NqUBYTE shape(int class_default, NqUBYTE fallback)
     return class_default >= 0 && class_default <= 2 ? (NqUBYTE)class_default : fallback;
 }
 
+// A shape: one of the three; another is refused.
+NqAttr shape_row(const char *name, NqINT tag, NqAttrPlace place)
+{
+    return NqField(name, tag, NqTID_INTEGER, place).range(0, 2).refused();
+}
+
 // A shape no rebuild knows, given by a SET or a creation (a script, a macro), becomes the class
 // default before the table takes it.
 bool known_shape(NqTAG &t)
@@ -118,10 +124,7 @@ const std::vector<NqTAGNAME> roof_attrs = axis_table<RoofData>(
         NqField("Build", NqBBASA_Build, NqTID_BOOLEAN, NqIN(RoofData, Build)).animated().saved(6),
         NqField("AutoTexture", NqROOFA_AutoTexture, NqTID_BOOLEAN, NqIN(RoofData, AutoTexture)).saved(7),
         NqField("Base1", NqROOFA_Base1, NqTID_BOOLEAN, NqIN(RoofData, Base1)).saved(11),
-        NqField("Base1EdgeType", NqROOFA_Base1EdgeType, NqTID_INTEGER, NqIN(RoofData, Base1EdgeType))
-            .range(0, 2)
-            .refused()
-            .saved(12, 3),
+        shape_row("Base1EdgeType", NqROOFA_Base1EdgeType, NqIN(RoofData, Base1EdgeType)).saved(12, 3),
         NqField("Base1FillType", NqROOFA_Base1FillType, NqTID_INTEGER, NqIN(RoofData, Base1FillType)).saved(18, 4),
         NqField("Base1TopFill", NqROOFA_Base1TopFill, NqTID_INTEGER, NqIN(RoofData, Base1TopFill)).saved(20, 4),
         NqField("Base1Thickness", NqROOFA_Base1Thickness, NqTID_FLOAT, NqIN(RoofData, Base1Thickness))
@@ -130,10 +133,7 @@ const std::vector<NqTAGNAME> roof_attrs = axis_table<RoofData>(
             .saved(9),
         NqField("Base1Offset", NqROOFA_Base1Offset, NqTID_FLOAT, NqIN(RoofData, Base1Offset)).animated().saved(10),
         NqField("Base2", NqROOFA_Base2, NqTID_BOOLEAN, NqIN(RoofData, Base2)).saved(4, 3),
-        NqField("Base2EdgeType", NqROOFA_Base2EdgeType, NqTID_INTEGER, NqIN(RoofData, Base2EdgeType))
-            .range(0, 2)
-            .refused()
-            .saved(5, 3),
+        shape_row("Base2EdgeType", NqROOFA_Base2EdgeType, NqIN(RoofData, Base2EdgeType)).saved(5, 3),
         NqField("Base2FillType", NqROOFA_Base2FillType, NqTID_INTEGER, NqIN(RoofData, Base2FillType)).saved(19, 4),
         NqField("Base2TopFill", NqROOFA_Base2TopFill, NqTID_INTEGER, NqIN(RoofData, Base2TopFill)).saved(21, 4),
         NqField("Base2Thickness", NqROOFA_Base2Thickness, NqTID_FLOAT, NqIN(RoofData, Base2Thickness))
@@ -141,7 +141,7 @@ const std::vector<NqTAGNAME> roof_attrs = axis_table<RoofData>(
             .floor(0)
             .saved(2),
         NqField("Base2Offset", NqROOFA_Base2Offset, NqTID_FLOAT, NqIN(RoofData, Base2Offset)).animated().saved(3, 3),
-        NqField("EndType", NqROOFA_EndType, NqTID_INTEGER, NqIN(RoofData, EndType)).range(0, 2).refused().saved(8),
+        shape_row("EndType", NqROOFA_EndType, NqIN(RoofData, EndType)).saved(8),
         height_row<RoofData>(NqROOFA_Height).animated(),
         NqField("EaveElevation", NqROOFA_EaveElevation, NqTID_FLOAT, NqIN(RoofData, EaveElevation))
             .animated()

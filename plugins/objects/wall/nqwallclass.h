@@ -19,9 +19,15 @@
 #include "oops/nqerror.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
-#include "plugins/objects/measure/nqmsrrecord.h"
+#include "plugins/objects/measure/nqmsrtable.h"
 
 namespace nqwall {
+
+using nqmsr::animated_change;
+using nqmsr::animation_begins;
+using nqmsr::animation_ends;
+using nqmsr::create_numbered;
+using nqmsr::icon_get;
 
 // A material name in `buffer`: `stem` followed by `suffix`, at most max - 1 characters. A long
 // stem is shortened, never the suffix, so that the names of one object's materials stay apart.
@@ -53,25 +59,6 @@ struct ClassIcon {
         icon = NULL;
     }
 };
-
-// The class icon as an attribute row's value (NqRA_Icon): made on the first request.
-template <ClassIcon *Icon, const void *const *Data>
-int icon_get(NqCLASS *, NqOBJ *, void *v)
-{
-    *(NqOBJ **)v = Icon->get(Data);
-    return 1;
-}
-
-// A new instance created through the class's attribute table, named `prefix` followed by
-// `number`, with the creation tags p3 after the name (a name among them wins).
-inline void *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *prefix, int number,
-                             const NqATTRCLASS *ac)
-{
-    char name[128];
-    snprintf(name, sizeof name, "%s%d", prefix, number);
-    NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-    return NqAttrCreate(cl, obj, p1, p2, named, ac);
-}
 
 // A caller's tag list copied flat, each entry as `edit` leaves it (an entry it answers false for
 // is left out), for a class that takes some values of a list by hand before its table takes the
@@ -107,30 +94,6 @@ struct TagCopy {
         return from[(size_t)(t - tags.data())];
     }
 };
-
-// Opens an animated change of `tag`, with its animation type (-1: the type the tag is known by).
-inline void prepare(NqOBJ *obj, NqINT tag, int type)
-{
-    if (type < 0)
-        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTAG_END);
-    else
-        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTTA_AniTagType, NqIntToWord(type),
-                  NqTAG_END);
-}
-
-// Closes the animated change of `tag` with the value now held.
-inline void record(NqOBJ *obj, NqINT tag)
-{
-    NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag));
-}
-
-// Both messages of an animated change of `tag` with its animation type (-1: the type the tag is
-// known by), after the value was stored.
-inline void animated_change(NqOBJ *obj, NqINT tag, int type)
-{
-    prepare(obj, tag, type);
-    record(obj, tag);
-}
 
 void mark_not_saved(NqOBJ *wall, NqINT tid, int nosave);
 

@@ -1,31 +1,77 @@
 /*
- * Reading a class's record through its attribute table (oops/nqattrtable.h) the way the
- * measures and the buildings have always read theirs: every field goes through its row, the
+ * What the measures' and the buildings' attribute tables (oops/nqattrtable.h) share: the
+ * creation with a numbered default name, the class icon and the animated change as rows and hooks
+ * use them, and the reading of a record through the table. The building plug-in (which loads the
+ * measuring plug-in) builds its classes with them too.
+ *
+ * A record is read the way the measures and the buildings have always read theirs: every field goes through its row, the
  * kernel's rules included, but a value a row refuses (a NaN, an infinity, a value past a bound
  * that refuses) leaves the value the object holds, reported, instead of refusing the whole
  * record, so that a scene with one bad number still loads. A record cut short, or a file that
- * fails, refuses the record, and then the object keeps every value it had. The building plug-in
- * (which loads the measuring plug-in) reads its records with it too.
+ * fails, refuses the record, and then the object keeps every value it had.
  *
  *     nqmsr::RecordReader r(cl, obj, file, version, &measure_class);
  *     if (!r.saved_rows()) return NULL;    // the saved rows in their order, by version
  *     ...                                  // or r.row(tag) one by one, with the file's own reads between
  *     return r.keep() ? (void *)1 : NULL;  // the class's `changed` hook (NqACH_READ), the values kept
  */
-#ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRRECORD_H
-#define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRRECORD_H
+#ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRTABLE_H
+#define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRTABLE_H
 
 #ifdef __cplusplus
+#include <stdio.h>
 #include <string.h>
 
 #include <utility>
 #include <vector>
 
+#include "nqobj/nqlevel.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqfile.h"
 #include "oops/nqvalcheck.h"
 
 namespace nqmsr {
+
+// A new instance created through the class's table `ac`, named `prefix` followed by `number`,
+// with the creation tags p3 after the name (a name among them wins).
+inline void *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *prefix, int number,
+                             const NqATTRCLASS *ac)
+{
+    char name[128];
+    snprintf(name, sizeof name, "%s%d", prefix, number);
+    NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
+    return NqAttrCreate(cl, obj, p1, p2, named, ac);
+}
+
+// The class icon as a row's value (NqRA_Icon): Icon (a pointer to the class's icon holder, whose
+// get(Data) makes it on the first request) with its data.
+template <auto Icon, const void *const *Data>
+int icon_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqOBJ **)v = Icon->get(Data);
+    return 1;
+}
+
+// An animated change of `tag`: the animation is told it begins, with the tag's animation type
+// (-1: the type the tag is known by), and that it ended with the value now held; after a stored
+// value both at once.
+inline void animation_begins(NqOBJ *obj, NqINT tag, int type)
+{
+    if (type < 0)
+        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTAG_END);
+    else
+        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTTA_AniTagType, NqIntToWord(type),
+                  NqTAG_END);
+}
+inline void animation_ends(NqOBJ *obj, NqINT tag)
+{
+    NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag));
+}
+inline void animated_change(NqOBJ *obj, NqINT tag, int type)
+{
+    animation_begins(obj, tag, type);
+    animation_ends(obj, tag);
+}
 
 class RecordReader {
   public:
