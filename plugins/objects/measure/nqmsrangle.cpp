@@ -14,8 +14,9 @@
 #include "nqraytr/nqrender.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
-#include "oops/nqhold.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqpersist.h"
+#include "plugins/objects/measure/nqmsrtable.h"
 
 namespace {
 
@@ -26,27 +27,10 @@ nqmsr::ClassIcon class_icon;
 nqmsr::WireBinding wire;
 std::atomic<int> instance_counter{0}; // numbers the default names
 
-const NqFLOAT DEFAULT_THRESHOLD = 0.95;
 // The newest record layout this class reads.
 const int RECORD_VERSION = 1;
 const int ARC_POINTS = 32;
 const NqFLOAT ARC_OVERSHOOT = 0.3141592653589793; // before the first leg and past the second
-
-const NqTAGNAME angle_attrs[] = {
-    NqTagDescr("Angle", NqAMEA_Angle, NqTID_FLOAT),
-    NqTagDescr("Threshold", NqAMEA_Threshold, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(nqanglemeasuredata, threshold)),
-    [] {
-        NqTAGNAME d =
-            NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ANIMATEABLE | NqTNF_ARRAY | NqTNF_PERPOINT,
-                       NqTN_INSTANCE(nqanglemeasuredata, points));
-        d.arraysize_tag = NqPRIMA_PointCount;
-        d.itemsize_tag = NqPRIMA_PointSize;
-        d.selection_tag = NqPRIMA_PointsSelection;
-        return d;
-    }(),
-    NqTAGNAME{},
-};
 
 const char *const icon_xpm[] = {
     "16 16 3 1",        "  c black",        ". c none",         "X c red",          "................",
@@ -57,8 +41,6 @@ const char *const icon_xpm[] = {
 const void *const icon_data[] = {"nqmeasure2/clanglemeasure", icon_xpm};
 
 nqanglemeasuredata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqanglemeasuredata *)NqCL_IADDR(cl, obj); }
-
-void announce(NqOBJ *obj, NqTAG *t) { NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END); }
 
 NqFLOAT abs_angle(NqOBJ *obj, const nqanglemeasuredata *d)
 {
@@ -108,55 +90,6 @@ void set_angle(NqOBJ *obj, nqanglemeasuredata *d, NqFLOAT angle)
     VAdd(&d->points[2], &d->points[0], &b);
 }
 
-void *angle_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    nqanglemeasuredata *d = idata(cl, obj);
-    void *result = NULL;
-    bool geometry = false;
-    // A dependent told of a change may delete the measure: what follows an announcement goes
-    // through the hold, and a deletion ends the SET.
-    NqHeld held(obj);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        switch (t->ident) {
-        case NqAMEA_Angle:
-            if (!t->value || NqRefuseValue("nqanglemeasure", "Angle", *(NqFLOAT *)t->value)) break;
-            nqmsr::prepare_points(obj, false);
-            set_angle(obj, d, *(NqFLOAT *)t->value);
-            if (!creating) announce(obj, t);
-            if (held.deleted()) break;
-            nqmsr::points_changed(obj);
-            geometry = true;
-            break;
-        case NqAMEA_Threshold:
-            if (!t->value || NqRefuseValue("nqanglemeasure", "Threshold", *(NqFLOAT *)t->value)) break;
-            NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(t->ident), NqTAG_END);
-            d->threshold = *(NqFLOAT *)t->value;
-            if (!creating) announce(obj, t);
-            if (held.deleted()) break;
-            NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(t->ident));
-            break;
-        case NqPRIMA_Points:
-            if (!t->value || NqRefuseValues("nqanglemeasure", "Points", (const NqFLOAT *)t->value, 9)) break;
-            nqmsr::prepare_points(obj, false);
-            memcpy(d->points, t->value, sizeof d->points);
-            nqmsr::points_changed(obj);
-            geometry = true;
-            break;
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-        }
-    }
-    if (geometry && !held.deleted()) {
-        nqmsr::refresh_geometry_flags(obj);
-        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    }
-    return result;
-}
-
 // The vertex as origin, the first leg as normal, the second leg's side as horizontal axis.
 void default_space(const nqanglemeasuredata *d, NqCOORDSYS *cs)
 {
@@ -174,34 +107,44 @@ void default_space(const nqanglemeasuredata *d, NqCOORDSYS *cs)
     NormCross(&cs->vert, &cs->norm, &cs->hor);
 }
 
-void *angle_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int angle_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    nqanglemeasuredata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqAMEA_Angle: *(NqFLOAT *)t->value = abs_angle(obj, d); break;
-        case NqAMEA_Threshold: *(NqFLOAT *)t->value = d->threshold; break;
-        case NqPRIMA_Points: *(NqVECTOR **)t->value = d->points; break;
-        case NqPRIMA_PointsSelection: *(NqUBYTE **)t->value = d->selected; break;
-        case NqPRIMA_HasGeometry:
-        case NqPRIMA_Dimensions:
-        case NqPRIMA_DegreeV: *(NqINT *)t->value = 1; break;
-        case NqPRIMA_DegreeU:
-        case NqPRIMA_ComplexityU: *(NqINT *)t->value = 2; break;
-        case NqPRIMA_PointCount: *(NqINT *)t->value = 3; break;
-        case NqPRIMA_PointSize: *(NqINT *)t->value = (NqINT)sizeof(NqVECTOR); break;
-        case NqPRIMA_DefaultObjectSpace: default_space(d, (NqCOORDSYS *)t->value); break;
-        case NqRA_Icon: *(NqOBJ **)t->value = class_icon.get(icon_data); break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-        }
-    }
-    return result;
+    *(NqFLOAT *)v = abs_angle(obj, idata(cl, obj));
+    return 1;
 }
+int angle_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_angle(obj, idata(cl, obj), *(const NqFLOAT *)v);
+    return 1;
+}
+int space_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    default_space(idata(cl, obj), (NqCOORDSYS *)v);
+    return 1;
+}
+
+// The public table is the angle, the threshold and the points; the record (version 1) the
+// points and the threshold. The rest is what the host asks of a primitive with three points.
+const std::vector<NqTAGNAME> angle_attrs = nqmsr::point_table<&nqanglemeasuredata::selected>(
+    {
+        NqAccess("Angle", NqAMEA_Angle, NqTID_FLOAT, angle_get, angle_set),
+        NqField("Threshold", NqAMEA_Threshold, NqTID_FLOAT, NqIN(nqanglemeasuredata, threshold)).animated().saved(2),
+        nqmsr::points_row(NqIN(nqanglemeasuredata, points)).saved(1),
+        NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, space_get, nullptr).hidden(),
+        NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqmsr::icon_get<&class_icon, icon_data>, nullptr).hidden(),
+    },
+    3);
+
+const nqanglemeasuredata angle_defaults = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 0.95, {0, 0, 0}};
+
+// A change of the angle or the points is a change of the geometry; the threshold is animated.
+void angle_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why != NqACH_READ) nqmsr::point_table_changed(obj, taken, NqAMEA_Angle);
+}
+
+const NqATTRCLASS angle_class = {angle_attrs.data(), &angle_defaults, "Angle Measure", nullptr,
+                                 angle_changed,      wire.rows};
 
 // Version 0 was written before the measure base class existed: its record is not there, and
 // the text size sat among this class's fields.
@@ -215,37 +158,18 @@ void *angle_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqCLASS *reader = version < 1 ? cl->super : cl; // skips the base class for old records
     nqmsr::BaseFieldsGuard base(cl, obj);
     if (!NqDoSuperA3(reader, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    nqanglemeasuredata r = *idata(cl, obj);
-    NqUBYTE ignored_byte = 0;
+    nqmsr::RecordReader record(cl, obj, file, version, &angle_class);
     NqFLOAT textsize = 0;
-    auto read_float = [&](NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v) != NULL; };
-    for (NqVECTOR &p : r.points)
-        if (!NqVectorRead(&p, file)) return NULL;
-    if (version < 1 && (!NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, &ignored_byte) || !read_float(&textsize)))
+    if (version >= 1) {
+        if (!record.saved_rows()) return NULL;
+    } else if (!record.row(NqPRIMA_Points) || !nqmsr::skip_byte(file) || !nqmsr::read_float(file, &textsize) ||
+               !record.row(NqAMEA_Threshold)) {
         return NULL;
-    if (!read_float(&r.threshold)) return NULL;
-    // Non-finite points or threshold in the record leave the values the measure had.
-    const nqanglemeasuredata &had = *idata(cl, obj);
-    if (NqRefuseValues("nqanglemeasure", "Points", &r.points[0].r, 9)) memcpy(r.points, had.points, sizeof r.points);
-    if (NqRefuseValue("nqanglemeasure", "Threshold", r.threshold)) r.threshold = had.threshold;
-    *idata(cl, obj) = r;
-    base.keep();
-    if (version < 1) {
-        NqTAG size[] = {{NqMSRBASEA_TextSize, &textsize}, {NqTAG_END, NULL}};
-        NqDoSuperA(cl, obj, NqRM_SET, size);
     }
+    record.keep();
+    base.keep();
+    if (version < 1) nqmsr::old_text_size(cl, obj, textsize);
     return (void *)1;
-}
-
-void *angle_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = nqmsr::record_file(tags, false, "nqanglemeasure");
-    if (!file) return NULL;
-    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    nqanglemeasuredata *d = idata(cl, obj);
-    for (const NqVECTOR &p : d->points)
-        if (!NqVectorWrite(&p, file)) return NULL;
-    return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->threshold) ? (void *)1 : NULL;
 }
 
 // Not drawn when the view sees the plane of the legs nearly edge-on.
@@ -346,8 +270,12 @@ void *angle_render(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *tags)
 void *angle_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, angle_attrs, &answer)) return answer;
-    if (method != NqRM_CREATE && (NqOBJ *)cl != obj) {
+    if (method == NqRM_CREATE)
+        return nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&angle_reg, 0), instance_counter++,
+                                      &angle_class);
+    if (method == NqRM_READ) return angle_read(cl, obj, p1, p2, (NqTAG *)p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &angle_class, &answer)) return answer;
+    if ((NqOBJ *)cl != obj) {
         nqanglemeasuredata *d = idata(cl, obj);
         if (nqmsr::handle_method(obj, method, p1, p2, d->selected, 3, &answer) ||
             nqmsr::point_table_method(cl, obj, method, p1, p2, p3, d->points, d->selected, 3, &answer))
@@ -355,24 +283,6 @@ void *angle_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     }
     if (nqmsr::class_release_method(cl, obj, method, p1, p2, p3, class_icon, &wire, &angle_reg, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&angle_reg, 0), instance_counter++);
-        if (!o) return NULL;
-        nqanglemeasuredata *d = idata(cl, o);
-        d->points[0] = {0, 0, 0};
-        d->points[1] = {1, 0, 0};
-        d->points[2] = {0, 1, 0};
-        d->threshold = DEFAULT_THRESHOLD;
-        memset(d->selected, 0, sizeof d->selected);
-        angle_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return wire.class_attrs(cl, obj, method, (NqTAG *)p3);
-    case NqRM_SET: return angle_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return angle_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return angle_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return angle_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_ASSIGN:
         if (p3) *idata(cl, obj) = *idata(cl, (NqOBJ *)p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

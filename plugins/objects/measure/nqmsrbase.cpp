@@ -9,15 +9,16 @@
 
 #include "core/nqvector.h"
 #include "nqraytr/nqrender.h"
-#include "oops/nqhold.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
+#include "oops/nqhold.h"
 #include "oops/nqfile.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
 #include "oops/nqmodel.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
-#include "oops/nqvalcheck.h"
+#include "plugins/objects/measure/nqmsrtable.h"
 
 #include "nqmsrclass.h"
 #include "nqmsrrender.h"
@@ -36,17 +37,9 @@ NqLOCALE msrbase_texts[] = {{(char *)"Measure", (char *)"Measure", 0}};
 NqCLASSREG msrbase_reg;
 nqmsr::ClassIcon class_icon; // made on the first icon request, held by one reference
 
-const NqFLOAT DEFAULT_TEXTSIZE = 15.0;
-const NqFLOAT DEFAULT_RADIUS = 1.0;
-const NqUBYTE DEFAULT_FLAGS = NqMEF_RENDERRAYTRACE | NqMEF_PSEUDO3D;
 // The newest record layout this class reads.
 const int RECORD_VERSION = 0;
-
-const NqTAGNAME msrbase_attrs[] = {
-    NqTagDescr("TextSize", NqMSRBASEA_TextSize, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(nqidata, textsize)),
-    NqTagDescr("Thickness", NqMSRBASEA_Radius, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(nqidata, radius)),
-    NqTAGNAME{},
-};
+const int ANIMTYPE_RADIUS = 2;
 
 // The class icon: its name and a 16 x 16 picture.
 const char *const icon_xpm[] = {
@@ -59,153 +52,57 @@ const void *const icon_data[] = {"nqmeasure2/clmeasure", icon_xpm};
 
 nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
 
-int switch_bit(NqINT tag)
-{
-    switch (tag) {
-    case NqMSRBASEA_RenderRaytrace: return NqMEF_RENDERRAYTRACE;
-    case NqMSRBASEA_RenderScanline: return NqMEF_RENDERSCANLINE;
-    case NqMSRBASEA_RenderPostProc: return NqMEF_RENDERPOSTPR;
-    case NqMSRBASEA_Pseudo3D: return NqMEF_PSEUDO3D;
-    default: return 0;
-    }
-}
+// The record after the primitive's: the switches (a byte), the text size and the radius. The
+// public table is the text size and the thickness; the switches are the class's own.
+const NqTAGNAME msrbase_attrs[] = {
+    NqField("TextSize", NqMSRBASEA_TextSize, NqTID_FLOAT, NqIN(nqidata, textsize)).animated().saved(2),
+    NqField("Thickness", NqMSRBASEA_Radius, NqTID_FLOAT, NqIN(nqidata, radius)).animated().saved(3),
+    NqField("Flags", NqMSRBASEA_Flags, NqTID_INTEGER, NqIN(nqidata, flags)).hidden().saved(1),
+    nqmsr::render_switch<&nqidata::flags>(0),
+    nqmsr::render_switch<&nqidata::flags>(1),
+    nqmsr::render_switch<&nqidata::flags>(2),
+    nqmsr::render_switch<&nqidata::flags>(3),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqmsr::icon_get<&class_icon, icon_data>, nullptr).hidden(),
+    NqTAGNAME{},
+};
 
-void announce(NqOBJ *obj, NqTAG *t) { NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END); }
+const nqidata msrbase_defaults = {15.0, 1.0, NqMEF_RENDERRAYTRACE | NqMEF_PSEUDO3D};
 
-// SET, and at creation the creation tags (without change notes, and without handing the
-// other tags to the superclass, which has seen them all).
-void *msrbase_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The text size and the radius are animated; a record read leaves the animation alone.
+void msrbase_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
 {
-    nqidata *d = idata(cl, obj);
-    void *result = NULL;
-    // A dependent told of a change may delete the measure: what follows an announcement goes
-    // through the hold, and a deletion ends the SET.
+    if (why == NqACH_READ) return;
     NqHeld held(obj);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        switch (t->ident) {
-        case NqMSRBASEA_TextSize:
-            if (t->value && NqRefuseValue("nqmsrbase", "TextSize", *(NqFLOAT *)t->value)) break;
-            NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(NqMSRBASEA_TextSize), NqTAG_END);
-            if (t->value) d->textsize = *(NqFLOAT *)t->value;
-            if (!creating) announce(obj, t);
-            if (held.deleted()) break;
-            NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(NqMSRBASEA_TextSize));
-            break;
-        case NqMSRBASEA_Radius:
-            if (t->value && NqRefuseValue("nqmsrbase", "Thickness", *(NqFLOAT *)t->value)) break;
-            NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(NqMSRBASEA_Radius), NqTTA_AniTagType,
-                      NqIntToWord(2), NqTAG_END);
-            if (t->value) d->radius = *(NqFLOAT *)t->value;
-            NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(NqMSRBASEA_Radius));
-            break;
-        case NqMSRBASEA_RenderRaytrace:
-        case NqMSRBASEA_RenderScanline:
-        case NqMSRBASEA_RenderPostProc:
-        case NqMSRBASEA_Pseudo3D:
-            if (t->value)
-                d->flags |= (NqUBYTE)switch_bit(t->ident);
-            else
-                d->flags &= (NqUBYTE)~switch_bit(t->ident);
-            if (!creating) announce(obj, t);
-            break;
-        case NqMSRBASEA_Flags:
-            d->flags = (NqUBYTE)(NqWordToInt(t->value) & 0xff);
-            if (!creating) announce(obj, t);
-            break;
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-        }
-    }
-    return result;
+    for (NqTAG *t = taken; t->ident != NqTAG_END && !held.deleted(); t++)
+        if (t->ident == NqMSRBASEA_TextSize)
+            nqmsr::animated_change(obj, t->ident, -1);
+        else if (t->ident == NqMSRBASEA_Radius)
+            nqmsr::animated_change(obj, t->ident, ANIMTYPE_RADIUS);
 }
 
-void *msrbase_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqMSRBASEA_TextSize: *(NqFLOAT *)t->value = d->textsize; break;
-        case NqMSRBASEA_Radius: *(NqFLOAT *)t->value = d->radius; break;
-        case NqMSRBASEA_RenderRaytrace:
-        case NqMSRBASEA_RenderScanline:
-        case NqMSRBASEA_RenderPostProc:
-        case NqMSRBASEA_Pseudo3D: *(NqINT *)t->value = (d->flags & switch_bit(t->ident)) ? 1 : 0; break;
-        case NqMSRBASEA_Flags: *(NqINT *)t->value = d->flags; break;
-        case NqRA_Icon: *(NqOBJ **)t->value = class_icon.get(icon_data); break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-        }
-    }
-    return result;
-}
+const NqATTRCLASS msrbase_class = {msrbase_attrs, &msrbase_defaults, "Measure", nullptr, msrbase_changed, nullptr};
 
-// The record after the primitive's: flags (byte), text size and radius (8-byte floats).
+// The record after the primitive's. A record written before the class existed has none of its
+// fields; one without the loader's version table is not guessed at.
 void *msrbase_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = nqmsr::record_file(tags, true, "nqmsrbase");
     if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
     int version = 0;
-    if (!nqmsr::version_in_table(tags, NqCLID_MEASUREBASE, &version))
-        return (void *)1; // written before the class existed: no fields
-    if (version > RECORD_VERSION)
-        NqFAIL(NULL, "nqmsrbase: record version %d is newer than %d", version, RECORD_VERSION);
-    NqUBYTE flags = 0;
-    NqFLOAT textsize = 0, radius = 0;
-    if (!NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, &flags) ||
-        !NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &textsize) ||
-        !NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &radius))
-        return NULL;
-    nqidata *d = idata(cl, obj);
-    d->flags = flags;
-    // A non-finite size in the record leaves the one the measure had.
-    if (!NqRefuseValue("nqmsrbase", "TextSize", textsize)) d->textsize = textsize;
-    if (!NqRefuseValue("nqmsrbase", "Thickness", radius)) d->radius = radius;
-    return (void *)1;
-}
-
-void *msrbase_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = nqmsr::record_file(tags, false, "nqmsrbase");
-    if (!file) return NULL;
-    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    nqidata *d = idata(cl, obj);
-    if (!NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(d->flags)) ||
-        !NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->textsize) ||
-        !NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->radius))
-        return NULL;
-    return (void *)1;
+    if (!nqmsr::version_in_table(tags, NqCLID_MEASUREBASE, &version)) return (void *)1;
+    nqmsr::RecordReader record(cl, obj, file, version, &msrbase_class);
+    return record.saved_rows() && record.keep() ? (void *)1 : NULL;
 }
 
 void *msrbase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, msrbase_attrs, &answer)) return answer;
+    if (method == NqRM_READ) return msrbase_read(cl, obj, p1, p2, (NqTAG *)p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &msrbase_class, &answer)) return answer;
     if (nqmsr::class_release_method(cl, obj, method, p1, p2, p3, class_icon, NULL, &msrbase_reg, &answer))
         return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        nqidata *d = idata(cl, o);
-        d->textsize = DEFAULT_TEXTSIZE;
-        d->radius = DEFAULT_RADIUS;
-        d->flags = DEFAULT_FLAGS;
-        msrbase_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SET: return msrbase_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return msrbase_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return msrbase_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return msrbase_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_ASSIGN:
         if (p3) *idata(cl, obj) = *idata(cl, (NqOBJ *)p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -292,7 +189,7 @@ int curve_outline(const NqFLOAT *xy, int cnt, NqFLOAT offset, nqrendercurvedata 
 
 int NqRegisterMeasureBaseClass(NqAPP *app)
 {
-    static NqTAG version[] = {{NqRCA_Version, NqIntToWord(0)}, {NqTAG_END, NULL}};
+    static NqTAG version[] = {{NqRCA_Version, NqIntToWord(RECORD_VERSION)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_PRIMITIVE, NqCLID_MEASUREBASE,
                                    msrbase_dispatch, (int)sizeof(nqidata),
                                    "nqmsrbase",      "nqmeasure",

@@ -6,6 +6,9 @@
 #include <stdio.h>
 
 #include "nqsystem/nqicon.h"
+#include "oops/nqattrtable.h"
+#include "oops/nqfile.h"
+#include "plugins/objects/measure/nqmsrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
@@ -40,50 +43,122 @@ struct Icon {
 // The icon of a measure class.
 typedef Icon<16> ClassIcon;
 
-// The wire class attributes a measure class holds (0 until a wire class binds itself).
+// The wire class attributes a measure class holds (0 until a wire class binds itself), and the
+// class attribute rows that keep them, not public.
 struct WireBinding {
     int clid = 0;
     int method = 0;
+    const NqTAGNAME rows[3] = {
+        NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &clid).hidden(),
+        NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &method).hidden(),
+        NqTAGNAME{},
+    };
+    WireBinding() = default;
+    WireBinding(const WireBinding &) = delete;
+    WireBinding &operator=(const WireBinding &) = delete;
 
     // The bound wire class's answer for obj; NULL while no wire class has bound itself.
     void *wire_for(NqOBJ *obj, void *p1, void *p2) const
     {
         return clid ? NqSendClassMsgA3((NqCLID)clid, method, p1, p2, obj) : NULL;
     }
-
-    // The class attributes: the two wire attributes are kept here, every other one goes to
-    // the superclass.
-    void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method_id, NqTAG *tags)
-    {
-        void *result = NULL;
-        NqTAG *state = tags, *t;
-        while (tags && (t = NqTagNext(&state)) != NULL) {
-            int *field = t->ident == NqPRIMCA_WireForObjClass ? &clid
-                         : t->ident == NqPRIMCA_WireForObjMth ? &method
-                                                              : NULL;
-            if (!field) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, method_id, one)) result = t;
-            } else if (method_id == NqRM_SETCLATTR) {
-                *field = (int)NqWordToInt(t->value);
-                result = t;
-            } else if (t->value) {
-                *(NqINT *)t->value = *field;
-                result = t;
-            }
-        }
-        return result;
-    }
 };
 
-// A new instance from the superclass, named `prefix` followed by `number`, with the creation
-// tags p3 after the name.
-inline NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *prefix, int number)
+// What a pointer to a member of D points into: D.
+template <class M>
+struct member_of;
+template <class D, class T>
+struct member_of<T D::*> {
+    typedef D type;
+};
+template <auto Field>
+auto &field_of(NqCLASS *cl, NqOBJ *obj)
 {
-    char name[128];
-    snprintf(name, sizeof name, "%s%d", prefix, number);
-    NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-    return (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
+    return ((typename member_of<decltype(Field)>::type *)NqCL_IADDR(cl, obj))->*Field;
+}
+
+// One bit of a switch byte of the instance data (Field, a pointer to the member) as a boolean
+// attribute: SET sets it for a value other than 0 and clears it for 0, GET answers `On` (1, or
+// the bit itself) while it is set and 0 otherwise.
+template <auto Field, int Bit, int On = 1>
+int switch_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (field_of<Field>(cl, obj) & Bit) ? On : 0;
+    return 1;
+}
+template <auto Field, int Bit>
+int switch_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqUBYTE &flags = field_of<Field>(cl, obj);
+    flags = *(const NqINT *)v ? (NqUBYTE)(flags | Bit) : (NqUBYTE)(flags & ~Bit);
+    return 1;
+}
+template <auto Field, int Bit, int On = 1>
+NqAttr switch_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_BOOLEAN, switch_get<Field, Bit, On>, switch_set<Field, Bit>);
+}
+
+// The four render switches of a flags byte (Field) of the measure base's bits, not public.
+template <auto Field>
+NqAttr render_switch(int n)
+{
+    switch (n) {
+    case 0: return switch_row<Field, NqMEF_RENDERRAYTRACE>("RenderRaytrace", NqMSRBASEA_RenderRaytrace).hidden();
+    case 1: return switch_row<Field, NqMEF_RENDERSCANLINE>("RenderScanline", NqMSRBASEA_RenderScanline).hidden();
+    case 2: return switch_row<Field, NqMEF_RENDERPOSTPR>("RenderPostProc", NqMSRBASEA_RenderPostProc).hidden();
+    default: return switch_row<Field, NqMEF_PSEUDO3D>("Pseudo3D", NqMSRBASEA_Pseudo3D).hidden();
+    }
+}
+
+// The points of a measure as the host's primitives publish theirs: animated, per point, with
+// their count, size and selection attributes, GET answering their address. A measure of one
+// point (a single NqVECTOR field) gives `one` 1: it is a table of one.
+inline NqAttr points_row(NqAttrPlace place, int one = 0)
+{
+    NqAttr a = NqField("Points", NqPRIMA_Points, NqTID_VECTOR, place)
+                   .animated()
+                   .flagged(NqTNF_PERPOINT)
+                   .counted(NqPRIMA_PointCount, NqPRIMA_PointSize, NqPRIMA_PointsSelection);
+    if (one) {
+        a.flags |= NqTNF_ARRAY;
+        a.count = 1;
+    }
+    return a;
+}
+
+// The selection bytes of the points (Field): GET writes their address; not public.
+template <auto Field>
+int selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(void **)v = (void *)&field_of<Field>(cl, obj);
+    return 1;
+}
+template <auto Field>
+NqAttr selection_row()
+{
+    return NqAccess("PointsSelection", NqPRIMA_PointsSelection, NqTID_OBJECT, selection_get<Field>, nullptr).hidden();
+}
+
+// The record's fields a reader passes over or reads for itself; false when the file failed.
+inline bool read_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v) != NULL; }
+inline bool skip_float(NqOBJ *file)
+{
+    NqFLOAT ignored = 0;
+    return read_float(file, &ignored);
+}
+inline bool skip_byte(NqOBJ *file)
+{
+    NqUBYTE ignored = 0;
+    return NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, &ignored) != NULL;
+}
+
+// The text size a record written before the measure base class existed kept among the
+// subclass's fields, handed to the base as a SET gives it.
+inline void old_text_size(NqCLASS *cl, NqOBJ *obj, NqFLOAT textsize)
+{
+    NqTAG size[] = {{NqMSRBASEA_TextSize, &textsize}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_SET, size);
 }
 
 // Whether the record's version table names the class clid, and with which version.
@@ -140,7 +215,7 @@ inline bool class_release_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, 
     switch (method) {
     case NqRCM_FREECLASS:
         icon.release();
-        if (wire) *wire = WireBinding();
+        if (wire) wire->clid = wire->method = 0;
         NqClassRegFree(reg);
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         *answer = NULL;

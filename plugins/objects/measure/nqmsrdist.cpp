@@ -14,8 +14,9 @@
 #include "nqraytr/nqrender.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
-#include "oops/nqhold.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqpersist.h"
+#include "plugins/objects/measure/nqmsrtable.h"
 
 namespace {
 
@@ -26,28 +27,8 @@ nqmsr::ClassIcon class_icon;
 nqmsr::WireBinding wire;
 std::atomic<int> instance_counter{0}; // numbers the default names
 
-const NqFLOAT DEFAULT_ARROWSIZE = 15.0;
-const NqFLOAT DEFAULT_THRESHOLD = 0.95;
 // The newest record layout this class reads.
 const int RECORD_VERSION = 2;
-
-const NqTAGNAME measure_attrs[] = {
-    NqTagDescr("Length", NqMEASUREA_Length, NqTID_FLOAT),
-    NqTagDescr("ArrowSize", NqMEASUREA_ArrowSize, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(nqmeasuredata, arrowsize)),
-    NqTagDescr("Threshold", NqMEASUREA_Threshold, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(nqmeasuredata, threshold)),
-    [] {
-        NqTAGNAME d =
-            NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ANIMATEABLE | NqTNF_ARRAY | NqTNF_PERPOINT,
-                       NqTN_INSTANCE(nqmeasuredata, points));
-        d.arraysize_tag = NqPRIMA_PointCount;
-        d.itemsize_tag = NqPRIMA_PointSize;
-        d.selection_tag = NqPRIMA_PointsSelection;
-        return d;
-    }(),
-    NqTAGNAME{},
-};
 
 const char *const icon_xpm[] = {
     "16 16 2 1",        "  c black",        ". c none",         "................", "..... ... ......",
@@ -58,8 +39,6 @@ const char *const icon_xpm[] = {
 const void *const icon_data[] = {"nqmeasure2/clmeasure", icon_xpm};
 
 nqmeasuredata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqmeasuredata *)NqCL_IADDR(cl, obj); }
-
-void announce(NqOBJ *obj, NqTAG *t) { NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END); }
 
 // Moves the end point so that the line is `length` long in absolute space, in its direction.
 void set_length(NqOBJ *obj, nqmeasuredata *d, NqFLOAT length)
@@ -78,56 +57,15 @@ NqFLOAT abs_length(NqOBJ *obj, const nqmeasuredata *d)
     return VDist(&a, &b);
 }
 
-void *measure_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int length_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    nqmeasuredata *d = idata(cl, obj);
-    void *result = NULL;
-    bool geometry = false;
-    // A dependent told of a change may delete the measure: what follows an announcement goes
-    // through the hold, and a deletion ends the SET.
-    NqHeld held(obj);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        switch (t->ident) {
-        case NqMEASUREA_Length:
-            if (!t->value || NqRefuseValue("nqmeasure", "Length", *(NqFLOAT *)t->value)) break;
-            nqmsr::prepare_points(obj, false);
-            set_length(obj, d, *(NqFLOAT *)t->value);
-            if (!creating) announce(obj, t);
-            if (held.deleted()) break;
-            nqmsr::points_changed(obj);
-            geometry = true;
-            break;
-        case NqMEASUREA_ArrowSize:
-        case NqMEASUREA_Threshold:
-            if (!t->value || NqRefuseValue("nqmeasure", t->ident == NqMEASUREA_ArrowSize ? "ArrowSize" : "Threshold",
-                                           *(NqFLOAT *)t->value))
-                break;
-            NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(t->ident), NqTAG_END);
-            (t->ident == NqMEASUREA_ArrowSize ? d->arrowsize : d->threshold) = *(NqFLOAT *)t->value;
-            if (!creating) announce(obj, t);
-            if (held.deleted()) break;
-            NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(t->ident));
-            break;
-        case NqPRIMA_Points:
-            if (!t->value || NqRefuseValues("nqmeasure", "Points", (const NqFLOAT *)t->value, 6)) break;
-            nqmsr::prepare_points(obj, false);
-            memcpy(d->points, t->value, sizeof d->points);
-            nqmsr::points_changed(obj);
-            geometry = true;
-            break;
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-        }
-    }
-    if (geometry && !held.deleted()) {
-        nqmsr::refresh_geometry_flags(obj);
-        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    }
-    return result;
+    *(NqFLOAT *)v = abs_length(obj, idata(cl, obj));
+    return 1;
+}
+int length_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_length(obj, idata(cl, obj), *(const NqFLOAT *)v);
+    return 1;
 }
 
 void default_space(const nqmeasuredata *d, NqCOORDSYS *cs)
@@ -138,35 +76,35 @@ void default_space(const nqmeasuredata *d, NqCOORDSYS *cs)
     VGetPerpVect(&cs->norm, &cs->hor, &cs->vert);
 }
 
-void *measure_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int space_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    nqmeasuredata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqMEASUREA_Length: *(NqFLOAT *)t->value = abs_length(obj, d); break;
-        case NqMEASUREA_ArrowSize: *(NqFLOAT *)t->value = d->arrowsize; break;
-        case NqMEASUREA_Threshold: *(NqFLOAT *)t->value = d->threshold; break;
-        case NqPRIMA_Points: *(NqVECTOR **)t->value = d->points; break;
-        case NqPRIMA_PointsSelection: *(NqUBYTE **)t->value = d->selected; break;
-        case NqPRIMA_HasGeometry:
-        case NqPRIMA_Dimensions:
-        case NqPRIMA_DegreeV: *(NqINT *)t->value = 1; break;
-        case NqPRIMA_DegreeU:
-        case NqPRIMA_PointCount:
-        case NqPRIMA_ComplexityU: *(NqINT *)t->value = 2; break;
-        case NqPRIMA_PointSize: *(NqINT *)t->value = (NqINT)sizeof(NqVECTOR); break;
-        case NqPRIMA_DefaultObjectSpace: default_space(d, (NqCOORDSYS *)t->value); break;
-        case NqRA_Icon: *(NqOBJ **)t->value = class_icon.get(icon_data); break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-        }
-    }
-    return result;
+    default_space(idata(cl, obj), (NqCOORDSYS *)v);
+    return 1;
 }
+
+// The public table is the length, the two sizes and the points; the record (version 2) the
+// points and the two sizes. The rest is what the host asks of a primitive with two points.
+const std::vector<NqTAGNAME> measure_attrs = nqmsr::point_table<&nqmeasuredata::selected>(
+    {
+        NqAccess("Length", NqMEASUREA_Length, NqTID_FLOAT, length_get, length_set),
+        NqField("ArrowSize", NqMEASUREA_ArrowSize, NqTID_FLOAT, NqIN(nqmeasuredata, arrowsize)).animated().saved(2),
+        NqField("Threshold", NqMEASUREA_Threshold, NqTID_FLOAT, NqIN(nqmeasuredata, threshold)).animated().saved(3),
+        nqmsr::points_row(NqIN(nqmeasuredata, points)).saved(1),
+        NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, space_get, nullptr).hidden(),
+        NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqmsr::icon_get<&class_icon, icon_data>, nullptr).hidden(),
+    },
+    2);
+
+const nqmeasuredata measure_defaults = {{{0, 0, 0}, {1, 0, 0}}, 15.0, 0.95, {0, 0}};
+
+// A change of the length or the points is a change of the geometry; both sizes are animated.
+void measure_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why != NqACH_READ) nqmsr::point_table_changed(obj, taken, NqMEASUREA_Length);
+}
+
+const NqATTRCLASS measure_class = {measure_attrs.data(), &measure_defaults, "Measure", nullptr,
+                                   measure_changed,      wire.rows};
 
 // Versions 0 and 1 were written before the measure base class existed: its record is not
 // there, and the text size sat among this class's fields.
@@ -180,43 +118,18 @@ void *measure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqCLASS *reader = version < 2 ? cl->super : cl; // skips the base class for old records
     nqmsr::BaseFieldsGuard base(cl, obj);
     if (!NqDoSuperA3(reader, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    nqmeasuredata r = *idata(cl, obj);
-    NqUBYTE ignored_byte = 0;
-    NqFLOAT textsize = 0, ignored = 0;
-    auto read_float = [&](NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v) != NULL; };
-    if (!NqVectorRead(&r.points[0], file) || !NqVectorRead(&r.points[1], file)) return NULL;
-    if (version < 2) {
-        if (!NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, &ignored_byte) || !read_float(&r.arrowsize) ||
-            !read_float(&textsize) || !read_float(&r.threshold))
-            return NULL;
-        if (version == 1 && !read_float(&ignored)) return NULL;
-    } else if (!read_float(&r.arrowsize) || !read_float(&r.threshold)) {
+    nqmsr::RecordReader record(cl, obj, file, version, &measure_class);
+    NqFLOAT textsize = 0;
+    if (version >= 2) {
+        if (!record.saved_rows()) return NULL;
+    } else if (!record.row(NqPRIMA_Points) || !nqmsr::skip_byte(file) || !record.row(NqMEASUREA_ArrowSize) ||
+               !nqmsr::read_float(file, &textsize) || !record.row(NqMEASUREA_Threshold) ||
+               (version == 1 && !nqmsr::skip_float(file))) {
         return NULL;
     }
-    // Non-finite points or sizes in the record leave the values the measure had.
-    const nqmeasuredata &had = *idata(cl, obj);
-    if (NqRefuseValues("nqmeasure", "Points", &r.points[0].r, 6)) memcpy(r.points, had.points, sizeof r.points);
-    if (NqRefuseValue("nqmeasure", "ArrowSize", r.arrowsize)) r.arrowsize = had.arrowsize;
-    if (NqRefuseValue("nqmeasure", "Threshold", r.threshold)) r.threshold = had.threshold;
-    *idata(cl, obj) = r;
+    record.keep();
     base.keep();
-    if (version < 2) {
-        NqTAG size[] = {{NqMSRBASEA_TextSize, &textsize}, {NqTAG_END, NULL}};
-        NqDoSuperA(cl, obj, NqRM_SET, size);
-    }
-    return (void *)1;
-}
-
-void *measure_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = nqmsr::record_file(tags, false, "nqmeasure");
-    if (!file) return NULL;
-    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    nqmeasuredata *d = idata(cl, obj);
-    if (!NqVectorWrite(&d->points[0], file) || !NqVectorWrite(&d->points[1], file) ||
-        !NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->arrowsize) ||
-        !NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->threshold))
-        return NULL;
+    if (version < 2) nqmsr::old_text_size(cl, obj, textsize);
     return (void *)1;
 }
 
@@ -290,8 +203,12 @@ void *measure_render(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *tags)
 void *measure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, measure_attrs, &answer)) return answer;
-    if (method != NqRM_CREATE && (NqOBJ *)cl != obj) {
+    if (method == NqRM_CREATE)
+        return nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&measure_reg, 0), instance_counter++,
+                                      &measure_class);
+    if (method == NqRM_READ) return measure_read(cl, obj, p1, p2, (NqTAG *)p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &measure_class, &answer)) return answer;
+    if ((NqOBJ *)cl != obj) {
         nqmeasuredata *d = idata(cl, obj);
         if (nqmsr::handle_method(obj, method, p1, p2, d->selected, 2, &answer) ||
             nqmsr::point_table_method(cl, obj, method, p1, p2, p3, d->points, d->selected, 2, &answer))
@@ -300,24 +217,6 @@ void *measure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     if (nqmsr::class_release_method(cl, obj, method, p1, p2, p3, class_icon, &wire, &measure_reg, &answer))
         return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&measure_reg, 0), instance_counter++);
-        if (!o) return NULL;
-        nqmeasuredata *d = idata(cl, o);
-        d->points[0] = {0, 0, 0};
-        d->points[1] = {1, 0, 0};
-        d->arrowsize = DEFAULT_ARROWSIZE;
-        d->threshold = DEFAULT_THRESHOLD;
-        d->selected[0] = d->selected[1] = 0;
-        measure_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return wire.class_attrs(cl, obj, method, (NqTAG *)p3);
-    case NqRM_SET: return measure_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return measure_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return measure_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return measure_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_ASSIGN:
         if (p3) *idata(cl, obj) = *idata(cl, (NqOBJ *)p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -6,10 +6,14 @@
 #include <math.h>
 #include <string.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "core/nqcoordsys.h"
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
 #include "nqraytr/nqrender.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
@@ -59,6 +63,47 @@ inline void prepare_points(NqOBJ *obj, bool typed)
 inline void points_changed(NqOBJ *obj)
 {
     NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+}
+
+// After a SET (or a creation) of a measure over a point table: a change of the points or of
+// `mover` (an attribute that moves a point) is an animated change of the points and of the
+// geometry; the other attributes taken are animated as themselves.
+inline void point_table_changed(NqOBJ *obj, const NqTAG *taken, NqINT mover)
+{
+    NqHeld held(obj); // a dependent may end the measure
+    bool geometry = false;
+    for (const NqTAG *t = taken; t->ident != NqTAG_END && !held.deleted(); t++) {
+        if (t->ident == NqPRIMA_Points || t->ident == mover) {
+            prepare_points(obj, false);
+            points_changed(obj);
+            geometry = true;
+        } else {
+            animated_change(obj, t->ident, -1);
+        }
+    }
+    if (!geometry || held.deleted()) return;
+    refresh_geometry_flags(obj);
+    NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+}
+
+// The table of a measure over a table of `count` points: its own rows, then what the host asks
+// of such a primitive, not public (the points' selection bytes, Selected; that it has geometry;
+// one dimension; degrees 2 and 1; the count and the size of a point; complexity 2), and the end
+// row.
+template <auto Selected>
+std::vector<NqTAGNAME> point_table(std::initializer_list<NqTAGNAME> own, int count)
+{
+    std::vector<NqTAGNAME> rows(own);
+    rows.push_back(selection_row<Selected>());
+    rows.push_back(NqConstant("HasGeometry", NqPRIMA_HasGeometry, 1).hidden());
+    rows.push_back(NqConstant("Dimensions", NqPRIMA_Dimensions, 1).hidden());
+    rows.push_back(NqConstant("DegreeU", NqPRIMA_DegreeU, 2).hidden());
+    rows.push_back(NqConstant("DegreeV", NqPRIMA_DegreeV, 1).hidden());
+    rows.push_back(NqConstant("PointCount", NqPRIMA_PointCount, count).hidden());
+    rows.push_back(NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(NqVECTOR)).hidden());
+    rows.push_back(NqConstant("ComplexityU", NqPRIMA_ComplexityU, 2).hidden());
+    rows.push_back(NqTAGNAME{});
+    return rows;
 }
 
 // The five handle methods over `count` selection bytes. Answers false for other methods. An

@@ -1,14 +1,15 @@
 // What the measuring plug-in's interactors do alike: the preview (an object of the class the
 // interactor creates, shown as the only object of its interactive layer and moved with the
 // pointer), the creation of the measure in the target layer as one undo step, the messages
-// they answer the same way (class free, undo, cancel, reinit, status, accept) and the
-// attribute walk that passes foreign tags to the superclass one at a time.
+// they answer the same way (class free, undo, cancel, reinit, status, accept) and their creation
+// through their attribute tables.
 #ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRIA_UTIL_H
 #define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRIA_UTIL_H
 
 #include "nqia/nqintact.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -178,21 +179,27 @@ inline void *accept(NqCLASS *cl, NqOBJ *obj, Data *d, NqCLID clid, const NqVECTO
     return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, (void *)pos);
 }
 
-// A tag the class does not answer itself goes to the superclass alone (SET only outside
-// creation); `result` keeps the last tag the superclass took.
-inline void pass_up(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t, void **result)
-{
-    NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-    if (NqDoSuperA(cl, obj, method, one)) *result = t;
-}
-
-// A new interactor from the superclass named `name` (a caller's name wins), with `extra` tags
-// before the caller's.
-inline NqOBJ *create_named(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *name,
-                           NqINT extra_tag = NqTAG_IGNORE, void *extra_value = NULL)
+// A new interactor created through the class's table `ac`, named `name` (a caller's name wins),
+// with `extra` tags before the caller's.
+inline void *create_named(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *name,
+                          const NqATTRCLASS *ac, NqINT extra_tag = NqTAG_IGNORE, void *extra_value = NULL)
 {
     NqTAG named[] = {{NqRA_Name, (void *)name}, {extra_tag, extra_value}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-    return (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
+    return NqAttrCreate(cl, obj, p1, p2, named, ac);
+}
+
+// NqRM_COPY: a new interactor of the object's class, with a state of its own in the host's
+// interactor classes (a copy of their data would share the interactive layer the original
+// owns), taking the original's record `Data`; the preview stays with the original.
+template <class Data>
+inline void *copy(NqCLASS *cl, NqOBJ *obj)
+{
+    NqOBJ *c = (NqOBJ *)NqObjectCreate(((NqOBJECT *)obj)->clid, NqTAG_END);
+    if (!c) return NULL;
+    Data *to = (Data *)NqCL_IADDR(cl, c);
+    *to = *(const Data *)NqCL_IADDR(cl, obj);
+    to->ilayer = NULL;
+    return c;
 }
 
 } // namespace msria

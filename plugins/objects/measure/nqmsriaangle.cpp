@@ -74,51 +74,29 @@ void angle_to_points(NqOBJ *obj, NqIAANGLEMEASUREDATA *d, NqFLOAT angle)
     VFAdd(&d->p2, VFMul(&c, r * sin(angle)));
 }
 
-void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int angle_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqFLOAT *)v = angle_from_points(idata(cl, obj));
+    return 1;
+}
+int angle_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     NqIAANGLEMEASUREDATA *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqVECTOR *point = t->ident == NqIAAMEA_P0   ? &d->p0
-                          : t->ident == NqIAAMEA_P1 ? &d->p1
-                          : t->ident == NqIAAMEA_P2 ? &d->p2
-                                                    : NULL;
-        if (point) {
-            if (t->value && !NqRefuseValues("iaanglemeasure", "Point", (const NqFLOAT *)t->value, 3))
-                *point = *(const NqVECTOR *)t->value;
-            result = t;
-        } else if (t->ident == NqIAAMEA_Angle) {
-            if (t->value && !NqRefuseValue("iaanglemeasure", "Angle", *(const NqFLOAT *)t->value)) {
-                angle_to_points(obj, d, *(const NqFLOAT *)t->value);
-                update_preview(d);
-            }
-            result = t;
-        } else if (!creating) {
-            msria::pass_up(cl, obj, NqRM_SET, t, &result);
-        }
-    }
-    return result;
+    angle_to_points(obj, d, *(const NqFLOAT *)v);
+    update_preview(d);
+    return 1;
 }
 
-void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqIAANGLEMEASUREDATA *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        switch (t->ident) {
-        case NqIAAMEA_Angle: *(NqFLOAT *)t->value = angle_from_points(d); break;
-        case NqIAAMEA_P0: *(NqVECTOR *)t->value = d->p0; break;
-        case NqIAAMEA_P1: *(NqVECTOR *)t->value = d->p1; break;
-        case NqIAAMEA_P2: *(NqVECTOR *)t->value = d->p2; break;
-        default: msria::pass_up(cl, obj, NqRM_GET, t, &result); continue;
-        }
-        result = t;
-    }
-    return result;
-}
+// The points and the angle, for the numeric gadget; the class publishes no table of them.
+const NqTAGNAME ia_attrs[] = {
+    NqAccess("Angle", NqIAAMEA_Angle, NqTID_FLOAT, angle_get, angle_set).hidden(),
+    NqField("P0", NqIAAMEA_P0, NqTID_VECTOR, NqIN(NqIAANGLEMEASUREDATA, p0)).hidden(),
+    NqField("P1", NqIAAMEA_P1, NqTID_VECTOR, NqIN(NqIAANGLEMEASUREDATA, p1)).hidden(),
+    NqField("P2", NqIAAMEA_P2, NqTID_VECTOR, NqIN(NqIAANGLEMEASUREDATA, p2)).hidden(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS ia_class = {ia_attrs, nullptr, "iaanglemeasure", nullptr, nullptr, nullptr};
 
 void *ia_move(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *pos)
 {
@@ -181,18 +159,14 @@ void *ia_accept(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *pos)
 
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *ia = msria::create_named(cl, obj, p1, p2, p3, "Angle measuring tool");
-        if (ia) ia_set(cl, ia, (NqTAG *)p3, true);
-        return ia;
-    }
+    void *answer = NULL;
+    if (method == NqRM_CREATE) return msria::create_named(cl, obj, p1, p2, p3, "Angle measuring tool", &ia_class);
+    if (method == NqRM_COPY) return msria::copy<NqIAANGLEMEASUREDATA>(cl, obj);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) return msria::class_message(&ia_reg, cl, obj, method, p1, p2, p3);
     NqIAANGLEMEASUREDATA *d = idata(cl, obj);
-    void *answer = NULL;
     if (msria::common_method(cl, obj, method, p3, d, &answer)) return answer;
     switch (method) {
-    case NqRM_SET: return ia_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return ia_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE: return ia_move(cl, obj, (const NqVECTOR *)p3);
     case NqIAM_ENTER: return ia_enter(cl, obj, p1, p2, p3);
     case NqIAM_ACCEPT: return ia_accept(cl, obj, (const NqVECTOR *)p3);

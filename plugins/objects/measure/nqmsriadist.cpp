@@ -42,52 +42,27 @@ void set_length(NqIAMEASUREDATA *d, NqFLOAT length)
     update_preview(d);
 }
 
-void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int length_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqIAMEASUREDATA *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqIAMEASUREA_Length:
-            if (t->value && !NqRefuseValue("iameasure", "Length", *(const NqFLOAT *)t->value))
-                set_length(d, *(const NqFLOAT *)t->value);
-            result = t;
-            break;
-        case NqIAMEASUREA_P1:
-            if (t->value && !NqRefuseValues("iameasure", "P1", (const NqFLOAT *)t->value, 3))
-                d->p1 = *(const NqVECTOR *)t->value;
-            result = t;
-            break;
-        case NqIAMEASUREA_P2:
-            if (t->value && !NqRefuseValues("iameasure", "P2", (const NqFLOAT *)t->value, 3))
-                d->p2 = *(const NqVECTOR *)t->value;
-            result = t;
-            break;
-        default:
-            if (!creating) msria::pass_up(cl, obj, NqRM_SET, t, &result);
-        }
-    }
-    return result;
+    const NqIAMEASUREDATA *d = idata(cl, obj);
+    *(NqFLOAT *)v = VDist(&d->p1, &d->p2);
+    return 1;
+}
+int length_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_length(idata(cl, obj), *(const NqFLOAT *)v);
+    return 1;
 }
 
-void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqIAMEASUREDATA *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        switch (t->ident) {
-        case NqIAMEASUREA_Length: *(NqFLOAT *)t->value = VDist(&d->p1, &d->p2); break;
-        case NqIAMEASUREA_P1: *(NqVECTOR *)t->value = d->p1; break;
-        case NqIAMEASUREA_P2: *(NqVECTOR *)t->value = d->p2; break;
-        default: msria::pass_up(cl, obj, NqRM_GET, t, &result); continue;
-        }
-        result = t;
-    }
-    return result;
-}
+// The points and the length, for the numeric gadget; the class publishes no table of them.
+const NqTAGNAME ia_attrs[] = {
+    NqAccess("Length", NqIAMEASUREA_Length, NqTID_FLOAT, length_get, length_set).hidden(),
+    NqField("P1", NqIAMEASUREA_P1, NqTID_VECTOR, NqIN(NqIAMEASUREDATA, p1)).hidden(),
+    NqField("P2", NqIAMEASUREA_P2, NqTID_VECTOR, NqIN(NqIAMEASUREDATA, p2)).hidden(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS ia_class = {ia_attrs, nullptr, "iameasure", nullptr, nullptr, nullptr};
 
 void *ia_move(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *pos)
 {
@@ -138,18 +113,14 @@ void *ia_accept(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *pos)
 
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *ia = msria::create_named(cl, obj, p1, p2, p3, "Measuring line tool");
-        if (ia) ia_set(cl, ia, (NqTAG *)p3, true);
-        return ia;
-    }
+    void *answer = NULL;
+    if (method == NqRM_CREATE) return msria::create_named(cl, obj, p1, p2, p3, "Measuring line tool", &ia_class);
+    if (method == NqRM_COPY) return msria::copy<NqIAMEASUREDATA>(cl, obj);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) return msria::class_message(&ia_reg, cl, obj, method, p1, p2, p3);
     NqIAMEASUREDATA *d = idata(cl, obj);
-    void *answer = NULL;
     if (msria::common_method(cl, obj, method, p3, d, &answer)) return answer;
     switch (method) {
-    case NqRM_SET: return ia_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return ia_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE: return ia_move(cl, obj, (const NqVECTOR *)p3);
     case NqIAM_ENTER: return ia_enter(cl, obj, p1, p2, p3);
     case NqIAM_ACCEPT: return ia_accept(cl, obj, (const NqVECTOR *)p3);

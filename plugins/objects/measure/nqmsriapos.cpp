@@ -17,15 +17,9 @@ NqCLASSREG ia_reg;
 
 NqIAPOSMARKDATA *idata(NqCLASS *cl, NqOBJ *obj) { return (NqIAPOSMARKDATA *)NqCL_IADDR(cl, obj); }
 
-// Every tag is the superclass's (SET only outside creation).
-void *ia_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL)
-        if (!creating) msria::pass_up(cl, obj, method, t, &result);
-    return result;
-}
+// The interactor keeps no attributes of its own: every tag is the superclass's.
+const NqTAGNAME ia_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS ia_class = {ia_attrs, nullptr, "iaposmark", nullptr, nullptr, nullptr};
 
 void *ia_accept(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *pos)
 {
@@ -36,18 +30,15 @@ void *ia_accept(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *pos)
 
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *ia = msria::create_named(cl, obj, p1, p2, p3, "Measuring line tool", NqIA2PA_1P, NqIntToWord(1));
-        if (ia) ia_attrs(cl, ia, NqRM_SET, (NqTAG *)p3, true);
-        return ia;
-    }
+    void *answer = NULL;
+    if (method == NqRM_CREATE)
+        return msria::create_named(cl, obj, p1, p2, p3, "Measuring line tool", &ia_class, NqIA2PA_1P, NqIntToWord(1));
+    if (method == NqRM_COPY) return msria::copy<NqIAPOSMARKDATA>(cl, obj);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) return msria::class_message(&ia_reg, cl, obj, method, p1, p2, p3);
     NqIAPOSMARKDATA *d = idata(cl, obj);
-    void *answer = NULL;
     if (msria::common_method(cl, obj, method, p3, d, &answer)) return answer;
     switch (method) {
-    case NqRM_SET: return ia_attrs(cl, obj, NqRM_SET, (NqTAG *)p3, false);
-    case NqRM_GET: return ia_attrs(cl, obj, NqRM_GET, (NqTAG *)p3, false);
     case NqIAM_MOVE:
         NqDoSuperA3(cl, obj, NqIAM_MOVE, NULL, NULL, p3);
         if (p3) d->pos = *(const NqVECTOR *)p3;

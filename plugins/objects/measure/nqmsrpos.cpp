@@ -11,13 +11,15 @@
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
 #include "nqraytr/nqrender.h"
-#include "oops/nqhold.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
+#include "oops/nqhold.h"
 #include "oops/nqfile.h"
 #include "oops/nqmodel.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
+#include "plugins/objects/measure/nqmsrtable.h"
 
 #include "nqmsrclass.h"
 #include "nqmsrrender.h"
@@ -33,19 +35,6 @@ int created = 0; // creation attempts, numbering the default names
 
 const int RECORD_VERSION = 3;
 const int ANIMTYPE_POINTS = 10;
-
-const NqTAGNAME posmark_attrs[] = {
-    [] {
-        NqTAGNAME d =
-            NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ARRAY | NqTNF_PERPOINT | NqTNF_ANIMATEABLE);
-        d.arraysize_tag = NqPRIMA_PointCount;
-        d.itemsize_tag = NqPRIMA_PointSize;
-        d.selection_tag = NqPRIMA_PointsSelection;
-        return d;
-    }(),
-    NqTagDescr("Style", NqPOSMA_Style, NqTID_INTEGER, NqTNF_ANIMATEABLE, NqTN_INSTANCE(nqposmarkdata, style)),
-    NqTAGNAME{},
-};
 
 const char *const icon_xpm[] = {
     "16 16 3 1",        "  c black",        ". c none",         "X c red",          "................",
@@ -68,14 +57,14 @@ void prepare(NqOBJ *obj, NqINT tag, bool typed = false)
 
 void animated(NqOBJ *obj, NqINT tag) { NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag)); }
 
-void announce(NqOBJ *obj, NqINT tag, void *value) { NqSendMsg(obj, NqMM_CHANGED, tag, value, NqTAG_END); }
-
 // After the point moved: the bounding box is stale and the centre changed.
 void refresh_geometry_flags(NqOBJ *obj)
 {
     NqSendMsgA3(obj, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
     NqSendMsgA(obj, NqPRIMM_COGCHANGED, NULL);
 }
+
+void announce(NqOBJ *obj, NqINT tag, void *value) { NqSendMsg(obj, NqMM_CHANGED, tag, value, NqTAG_END); }
 
 void update_wire(NqOBJ *obj) { NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points)); }
 
@@ -86,100 +75,76 @@ bool abs_matrix(NqOBJ *obj, NqMATRIX M)
     return NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, M) != NULL;
 }
 
-// SET, and at creation the creation tags (without change notes, and without handing the
-// other tags to the superclass, which has seen them all).
-void *posmark_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The mark's position: its point in absolute space. Setting it moves the mark's space there
+// and the point to the space's origin.
+int position_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    nqposmarkdata *d = idata(cl, obj);
-    void *result = NULL;
-    bool geometry = false;
-    // A dependent told of a change may delete the measure: what follows an announcement goes
-    // through the hold, and a deletion ends the SET.
+    *(NqVECTOR *)v = idata(cl, obj)->point;
+    NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, v);
+    return 1;
+}
+int position_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqHeld held(obj); // a dependent told of the move may end the mark
+    NqTAG position[] = {{NqPRIMA_Position, v}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_SET, position);
+    if (held.deleted()) return 0;
+    idata(cl, obj)->point = NqVECTOR{0, 0, 0};
+    return 1;
+}
+int space_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqCOORDSYS *cs = (NqCOORDSYS *)v;
+    NqCSIdentity(cs);
+    cs->origin = idata(cl, obj)->point;
+    return 1;
+}
+
+// The public table is the point (a table of one, as the host's primitives publish their points)
+// and the style; the record (version 3) the point and the style. The rest is what the host asks
+// of a primitive with one point.
+const NqTAGNAME posmark_attrs[] = {
+    nqmsr::points_row(NqIN(nqposmarkdata, point), 1).saved(1),
+    NqField("Style", NqPOSMA_Style, NqTID_INTEGER, NqIN(nqposmarkdata, style)).animated().saved(2, 3),
+    NqAccess("Position", NqPOSMA_Position, NqTID_VECTOR, position_get, position_set).hidden(),
+    nqmsr::selection_row<&nqposmarkdata::selected>(),
+    NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, space_get, nullptr).hidden(),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqmsr::icon_get<&class_icon, icon_data>, nullptr).hidden(),
+    NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(NqVECTOR)).hidden(),
+    NqConstant("Dimensions", NqPRIMA_Dimensions, 1).hidden(),
+    NqConstant("DegreeU", NqPRIMA_DegreeU, 1).hidden(),
+    NqConstant("DegreeV", NqPRIMA_DegreeV, 1).hidden(),
+    NqConstant("PointCount", NqPRIMA_PointCount, 1).hidden(),
+    NqConstant("ComplexityU", NqPRIMA_ComplexityU, 1).hidden(),
+    NqConstant("HasGeometry", NqPRIMA_HasGeometry, 1).hidden(),
+    NqTAGNAME{},
+};
+
+const nqposmarkdata posmark_defaults = {{0, 0, 0}, 0, NqPOSMSTYLE_DOT};
+
+// The point and the position are animated changes of the points and of the geometry, the style
+// an animated change of its own.
+void posmark_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why == NqACH_READ) return;
     NqHeld held(obj);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        switch (t->ident) {
-        case NqPOSMA_Position: {
-            if (t->value && NqRefuseValues("nqposmark", "Position", (const NqFLOAT *)t->value, 3)) break;
-            NqTAG position[] = {{NqPRIMA_Position, t->value}, {NqTAG_END, NULL}};
-            NqDoSuperA(cl, obj, NqRM_SET, position);
-            if (held.deleted()) break;
-            prepare(obj, NqPRIMA_Points);
-            d->point = NqVECTOR{0, 0, 0};
-            animated(obj, NqPRIMA_Points);
-            if (!creating) announce(obj, NqPOSMA_Position, t->value);
-            geometry = true;
-            break;
-        }
-        case NqPRIMA_Points:
-            if (t->value && NqRefuseValues("nqposmark", "Points", (const NqFLOAT *)t->value, 3)) break;
-            prepare(obj, NqPRIMA_Points);
-            if (t->value) d->point = *(const NqVECTOR *)t->value;
-            animated(obj, NqPRIMA_Points);
-            if (!creating) announce(obj, NqPRIMA_Points, t->value);
-            geometry = true;
-            break;
-        case NqPOSMA_Style:
-            prepare(obj, NqPOSMA_Style);
-            d->style = NqWordToInt(t->value);
-            animated(obj, NqPOSMA_Style);
-            if (!creating) announce(obj, NqPOSMA_Style, t->value);
-            break;
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-        }
+    bool geometry = false;
+    for (NqTAG *t = taken; t->ident != NqTAG_END && !held.deleted(); t++) {
+        const bool point = t->ident == NqPRIMA_Points || t->ident == NqPOSMA_Position;
+        nqmsr::animated_change(obj, point ? NqPRIMA_Points : t->ident, -1);
+        geometry = geometry || point;
     }
-    if (geometry && !held.deleted()) {
-        refresh_geometry_flags(obj);
-        update_wire(obj);
-    }
-    return result;
+    if (!geometry || held.deleted()) return;
+    refresh_geometry_flags(obj);
+    update_wire(obj);
 }
 
-void *posmark_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    nqposmarkdata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        switch (t->ident) {
-        case NqPOSMA_Position:
-            *(NqVECTOR *)t->value = d->point;
-            NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, t->value);
-            break;
-        case NqPOSMA_Style: *(NqINT *)t->value = d->style; break;
-        case NqPRIMA_Points: *(NqVECTOR **)t->value = &d->point; break;
-        case NqPRIMA_PointsSelection: *(NqUBYTE **)t->value = &d->selected; break;
-        case NqPRIMA_PointSize: *(NqINT *)t->value = (NqINT)sizeof(NqVECTOR); break;
-        case NqPRIMA_Dimensions:
-        case NqPRIMA_DegreeU:
-        case NqPRIMA_DegreeV:
-        case NqPRIMA_PointCount:
-        case NqPRIMA_ComplexityU:
-        case NqPRIMA_HasGeometry: *(NqINT *)t->value = 1; break;
-        case NqPRIMA_DefaultObjectSpace: {
-            NqCOORDSYS *cs = (NqCOORDSYS *)t->value;
-            NqCSIdentity(cs);
-            cs->origin = d->point;
-            break;
-        }
-        case NqRA_Icon: *(NqOBJ **)t->value = class_icon.get(icon_data); break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-        }
-    }
-    return result;
-}
+const NqATTRCLASS posmark_class = {posmark_attrs, &posmark_defaults, "PositionMark",
+                                   nullptr,       posmark_changed,   wire.rows};
 
-// The record after the measure base's: the point (three 8-byte floats) and the style (4
-// bytes). Versions 0 and 1 stored no measure base record but a byte, the text size and (1)
-// a float of their own after the point; version 2 had no style.
+// The record after the measure base's: the point and (version 3) the style. Versions 0 and 1
+// stored no measure base record but a byte, the text size and (1) a float of their own after
+// the point. A table that does not name the class: written before the class existed, no fields.
 void *posmark_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = nqmsr::record_file(tags, true, "nqposmark");
@@ -188,48 +153,21 @@ void *posmark_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     const bool named = nqmsr::version_in_table(tags, NqCLID_POSITIONMARK, &version);
     if (version > RECORD_VERSION)
         NqFAIL(NULL, "nqposmark: record version %d is newer than %d", version, RECORD_VERSION);
-    nqposmarkdata *d = idata(cl, obj);
+    const bool old = named && version <= 1; // straight to the primitive: no measure base part
     nqmsr::BaseFieldsGuard base(cl, obj);
-    if (named && version <= 1) {
-        // Straight to the primitive: these records have no measure base part.
-        if (!NqDoSuperA3(cl->super, obj, NqRM_READ, p1, p2, tags)) return NULL;
-        NqVECTOR point;
-        NqUBYTE unused = 0;
-        NqFLOAT textsize = 0, old = 0;
-        if (!NqVectorRead(&point, file) || !NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, &unused) ||
-            !NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &textsize))
+    if (!NqDoSuperA3(old ? cl->super : cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    nqmsr::RecordReader record(cl, obj, file, version, &posmark_class);
+    NqFLOAT textsize = 0;
+    if (old) {
+        if (!record.row(NqPRIMA_Points) || !nqmsr::skip_byte(file) || !nqmsr::read_float(file, &textsize) ||
+            (version == 1 && !nqmsr::skip_float(file)))
             return NULL;
-        if (version == 1 && !NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &old)) return NULL;
-        if (!NqRefuseValues("nqposmark", "Points", &point.r, 3)) d->point = point;
-        base.keep();
-        NqTAG size[] = {{NqMSRBASEA_TextSize, &textsize}, {NqTAG_END, NULL}};
-        NqDoSuperA(cl, obj, NqRM_SET, size);
-        return (void *)1;
-    }
-    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    if (!named) {
-        base.keep();
-        return (void *)1; // written before the class existed: no fields
-    }
-    NqVECTOR point;
-    if (!NqVectorRead(&point, file)) return NULL;
-    NqLONG style = NqPOSMSTYLE_DOT;
-    if (version >= 3 && !NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &style)) return NULL;
-    if (!NqRefuseValues("nqposmark", "Points", &point.r, 3)) d->point = point;
-    d->style = (NqINT)style;
-    base.keep();
-    return (void *)1;
-}
-
-void *posmark_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = nqmsr::record_file(tags, false, "nqposmark");
-    if (!file) return NULL;
-    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    nqposmarkdata *d = idata(cl, obj);
-    if (!NqVectorWrite(&d->point, file) ||
-        !NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord((NqLONG)d->style)))
+    } else if (named && !record.saved_rows()) {
         return NULL;
+    }
+    record.keep();
+    base.keep();
+    if (old) nqmsr::old_text_size(cl, obj, textsize);
     return (void *)1;
 }
 
@@ -433,27 +371,14 @@ void *render(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *surface_tags)
 void *posmark_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, posmark_attrs, &answer)) return answer;
+    if (method == NqRM_CREATE)
+        return nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&posmark_reg, 0), created++, &posmark_class);
+    if (method == NqRM_READ) return posmark_read(cl, obj, p1, p2, (NqTAG *)p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &posmark_class, &answer)) return answer;
     nqposmarkdata *d = (NqOBJ *)cl == obj ? NULL : idata(cl, obj);
     if (nqmsr::class_release_method(cl, obj, method, p1, p2, p3, class_icon, &wire, &posmark_reg, &answer))
         return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&posmark_reg, 0), created++);
-        if (!o) return NULL;
-        nqposmarkdata *od = idata(cl, o);
-        od->point = NqVECTOR{0, 0, 0};
-        od->style = NqPOSMSTYLE_DOT;
-        od->selected = 0;
-        posmark_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return wire.class_attrs(cl, obj, method, (NqTAG *)p3);
-    case NqRM_SET: return posmark_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return posmark_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return posmark_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return posmark_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_TRANSFORM: return transform(cl, obj, p1, p2, (NqPRIMTRANSFORM *)p3);
     case NqRM_ASSIGN:
         if (p3) *d = *idata(cl, (NqOBJ *)p3);

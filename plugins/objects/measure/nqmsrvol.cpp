@@ -12,6 +12,7 @@
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
 #include "nqraytr/nqrender.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -20,6 +21,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
 #include "plugins/objects/measure/nqmsrbounds.h"
+#include "plugins/objects/measure/nqmsrtable.h"
 
 #include "nqmsrclass.h"
 #include "nqmsrrender.h"
@@ -41,21 +43,6 @@ int created = 0; // creation attempts, numbering the default names
 const int RECORD_VERSION = 2;
 const int ANIMTYPE_RADIUS = 2;
 
-const NqTAGNAME volmeasure_attrs[] = {
-    NqTagDescr("Volume", NqVOLMEASA_Volume, NqTID_FLOAT, 0, NqTN_INSTANCE(nqvolmeasuredata, volume)),
-    NqTagDescr("Area", NqVOLMEASA_Area, NqTID_FLOAT, 0, NqTN_INSTANCE(nqvolmeasuredata, area)),
-    NqTagDescr("MeasureVolume", NqVOLMEASA_MeasureVolume, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("MeasureArea", NqVOLMEASA_MeasureArea, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("Fused", NqVOLMEASA_Fused, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("ShowOnView", NqVOLMEASA_ShowOnView, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("Resolution", NqVOLMEASA_Resolution, NqTID_INTEGER, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(nqvolmeasuredata, resolution)),
-    NqTagDescr("TextSize", NqMSRBASEA_TextSize, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(nqvolmeasuredata, textsize)),
-    NqTagDescr("Thickness", NqMSRBASEA_Radius, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(nqvolmeasuredata, radius)),
-    NqTAGNAME{},
-};
-
 const char *const icon_xpm[] = {
     "16 16 4 1",        "  c none",         ". c white",        "X c #868686",      "o c gray76",
     "   XXXXXXXXXX   ", "  X        XX   ", " X        X X   ", "..........  X   ", ".        .  X   ",
@@ -67,164 +54,92 @@ const void *const icon_data[] = {"nqmeasure2/clvolmeasure", icon_xpm};
 
 nqvolmeasuredata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqvolmeasuredata *)NqCL_IADDR(cl, obj); }
 
-// The measure switch a tag sets, 0 for other tags.
-int measure_bit(NqINT tag)
-{
-    switch (tag) {
-    case NqVOLMEASA_ShowOnView: return NqVOLMEASF_SHOWONVIEW;
-    case NqVOLMEASA_MeasureVolume: return NqVOLMEASF_MEASUREVOLUME;
-    case NqVOLMEASA_MeasureArea: return NqVOLMEASF_MEASUREAREA;
-    case NqVOLMEASA_Fused: return NqVOLMEASF_FUSED;
-    default: return 0;
-    }
-}
-
-// The render switch a tag sets, 0 for other tags.
-int render_bit(NqINT tag)
-{
-    switch (tag) {
-    case NqMSRBASEA_RenderRaytrace: return NqMEF_RENDERRAYTRACE;
-    case NqMSRBASEA_RenderScanline: return NqMEF_RENDERSCANLINE;
-    case NqMSRBASEA_RenderPostProc: return NqMEF_RENDERPOSTPR;
-    case NqMSRBASEA_Pseudo3D: return NqMEF_PSEUDO3D;
-    default: return 0;
-    }
-}
-
-void set_bit(NqUBYTE *flags, int bit, bool on)
-{
-    if (on)
-        *flags |= (NqUBYTE)bit;
-    else
-        *flags &= (NqUBYTE)~bit;
-}
-
-void prepare(NqOBJ *obj, NqINT tag) { NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTAG_END); }
-void animated(NqOBJ *obj, NqINT tag) { NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag)); }
-void announce(NqOBJ *obj, NqTAG *t) { NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END); }
 void ask_rebuild(NqOBJ *obj) { NqSendMsgA3(obj, NqTTM_RECONSTRUCT, NULL, NULL, NqIntToWord(1)); }
 
-// The accuracy kept inside its bound, from a SET (the bar and the page set it so) or a record.
-NqINT clamp_resolution(NqINT v) { return NqClampCount(v, NqVOLMEAS_MIN_RESOLUTION, NqVOLMEAS_MAX_RESOLUTION); }
-
-// SET, and at creation the creation tags (without change notes, and without handing the
-// other tags to the superclass, which has seen them all).
-void *volmeasure_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int render_geometry_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    nqvolmeasuredata *d = idata(cl, obj);
-    void *result = NULL;
-    // A dependent told of a change may delete the measure: what follows an announcement goes
-    // through the hold, and a deletion ends the SET.
+    *(NqINT *)v = (idata(cl, obj)->flags & NqVOLMEASF_SHOWONVIEW) ? 1 : 0;
+    return 1;
+}
+
+// The measure switches as the record keeps them: one byte, read only (the switches have their
+// own tags).
+const NqINT MEASURE_FLAGS = NqCLID_VOLUMEMEASURE * 1000 + 510;
+
+// The public table is the results, the measure switches, the accuracy (kept inside its bounds,
+// so that one measure cannot hang a rebuild) and the two sizes; the record after the level's
+// is the switches, the text size, the volume, (version 1) the area, the accuracy and (version
+// 2) the render switches and the radius.
+const NqTAGNAME volmeasure_attrs[] = {
+    NqField("Volume", NqVOLMEASA_Volume, NqTID_FLOAT, NqIN(nqvolmeasuredata, volume)).readonly().saved(3),
+    NqField("Area", NqVOLMEASA_Area, NqTID_FLOAT, NqIN(nqvolmeasuredata, area)).readonly().saved(4, 1),
+    nqmsr::switch_row<&nqvolmeasuredata::flags, NqVOLMEASF_MEASUREVOLUME, NqVOLMEASF_MEASUREVOLUME>(
+        "MeasureVolume", NqVOLMEASA_MeasureVolume)
+        .animated(),
+    nqmsr::switch_row<&nqvolmeasuredata::flags, NqVOLMEASF_MEASUREAREA, NqVOLMEASF_MEASUREAREA>("MeasureArea",
+                                                                                                NqVOLMEASA_MeasureArea)
+        .animated(),
+    nqmsr::switch_row<&nqvolmeasuredata::flags, NqVOLMEASF_FUSED, NqVOLMEASF_FUSED>("Fused", NqVOLMEASA_Fused)
+        .animated(),
+    nqmsr::switch_row<&nqvolmeasuredata::flags, NqVOLMEASF_SHOWONVIEW>("ShowOnView", NqVOLMEASA_ShowOnView).animated(),
+    NqField("Resolution", NqVOLMEASA_Resolution, NqTID_INTEGER, NqIN(nqvolmeasuredata, resolution))
+        .animated()
+        .range(NqVOLMEAS_MIN_RESOLUTION, NqVOLMEAS_MAX_RESOLUTION)
+        .saved(5),
+    NqField("TextSize", NqMSRBASEA_TextSize, NqTID_FLOAT, NqIN(nqvolmeasuredata, textsize)).animated().saved(2),
+    NqField("Thickness", NqMSRBASEA_Radius, NqTID_FLOAT, NqIN(nqvolmeasuredata, radius)).animated().saved(7, 2),
+    NqField("MeasureFlags", MEASURE_FLAGS, NqTID_INTEGER, NqIN(nqvolmeasuredata, flags)).readonly().hidden().saved(1),
+    NqField("Flags", NqMSRBASEA_Flags, NqTID_INTEGER, NqIN(nqvolmeasuredata, renderflags)).hidden().saved(6, 2),
+    nqmsr::render_switch<&nqvolmeasuredata::renderflags>(0),
+    nqmsr::render_switch<&nqvolmeasuredata::renderflags>(1),
+    nqmsr::render_switch<&nqvolmeasuredata::renderflags>(2),
+    nqmsr::render_switch<&nqvolmeasuredata::renderflags>(3),
+    NqAccess("HasRenderGeometry", NqLEVA_HasRenderGeometry, NqTID_BOOLEAN, render_geometry_get, nullptr).hidden(),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqmsr::icon_get<&class_icon, icon_data>, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+const nqvolmeasuredata volmeasure_defaults = {0,
+                                              0,
+                                              15.0,
+                                              1.0,
+                                              100,
+                                              NqVOLMEASF_SHOWONVIEW | NqVOLMEASF_MEASUREVOLUME | NqVOLMEASF_FUSED,
+                                              NqMEF_RENDERRAYTRACE | NqMEF_PSEUDO3D};
+
+// The sizes and the measure switches are animated; what is measured and how asks for a rebuild.
+// A record saved while a rebuild ran must not leave the measure deaf to later changes.
+void volmeasure_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why == NqACH_READ) {
+        idata(cl, obj)->flags &= (NqUBYTE)~NqVOLMEASF_BUSY;
+        return;
+    }
     NqHeld held(obj);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
+    bool measured = false;
+    for (NqTAG *t = taken; t->ident != NqTAG_END && !held.deleted(); t++) {
         switch (t->ident) {
+        case NqMSRBASEA_Radius: nqmsr::animated_change(obj, t->ident, ANIMTYPE_RADIUS); break;
         case NqMSRBASEA_TextSize:
-            if (t->value && NqRefuseValue("nqvolmeasure", "TextSize", *(const NqFLOAT *)t->value)) break;
-            prepare(obj, t->ident);
-            if (t->value) d->textsize = *(const NqFLOAT *)t->value;
-            if (!creating) announce(obj, t);
-            if (held.deleted()) break;
-            animated(obj, t->ident);
-            break;
-        case NqMSRBASEA_Radius:
-            if (t->value && NqRefuseValue("nqvolmeasure", "Thickness", *(const NqFLOAT *)t->value)) break;
-            NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(t->ident), NqTTA_AniTagType,
-                      NqIntToWord(ANIMTYPE_RADIUS), NqTAG_END);
-            if (t->value) d->radius = *(const NqFLOAT *)t->value;
-            animated(obj, t->ident);
-            break;
-        case NqMSRBASEA_RenderRaytrace:
-        case NqMSRBASEA_RenderScanline:
-        case NqMSRBASEA_RenderPostProc:
-        case NqMSRBASEA_Pseudo3D:
-            set_bit(&d->renderflags, render_bit(t->ident), t->value != NULL);
-            if (!creating) announce(obj, t);
-            break;
-        case NqMSRBASEA_Flags:
-            d->renderflags = (NqUBYTE)(NqWordToInt(t->value) & 0xff);
-            if (!creating) announce(obj, t);
-            break;
-        case NqVOLMEASA_ShowOnView:
-            prepare(obj, t->ident);
-            set_bit(&d->flags, NqVOLMEASF_SHOWONVIEW, t->value != NULL);
-            if (!creating) announce(obj, t);
-            if (held.deleted()) break;
-            animated(obj, t->ident);
-            break;
+        case NqVOLMEASA_ShowOnView: nqmsr::animated_change(obj, t->ident, -1); break;
         case NqVOLMEASA_Resolution:
         case NqVOLMEASA_MeasureVolume:
         case NqVOLMEASA_MeasureArea:
         case NqVOLMEASA_Fused:
-            prepare(obj, t->ident);
-            if (t->ident == NqVOLMEASA_Resolution)
-                d->resolution = clamp_resolution((NqINT)NqWordToInt(t->value));
-            else
-                set_bit(&d->flags, measure_bit(t->ident), t->value != NULL);
-            if (!creating) announce(obj, t);
-            if (held.deleted()) break;
-            animated(obj, t->ident);
-            ask_rebuild(obj);
+            nqmsr::animated_change(obj, t->ident, -1);
+            measured = true;
             break;
-        case NqVOLMEASA_Volume:
-        case NqVOLMEASA_Area: break; // results, not settings
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
+        default: break;
         }
     }
-    return result;
+    if (measured && !held.deleted()) ask_rebuild(obj);
 }
 
-void *volmeasure_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    nqvolmeasuredata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        switch (t->ident) {
-        case NqVOLMEASA_Volume: *(NqFLOAT *)t->value = d->volume; break;
-        case NqVOLMEASA_Area: *(NqFLOAT *)t->value = d->area; break;
-        case NqVOLMEASA_ShowOnView: *(NqINT *)t->value = (d->flags & NqVOLMEASF_SHOWONVIEW) ? 1 : 0; break;
-        case NqVOLMEASA_Resolution: *(NqINT *)t->value = d->resolution; break;
-        case NqVOLMEASA_MeasureVolume:
-        case NqVOLMEASA_MeasureArea:
-        case NqVOLMEASA_Fused: *(NqINT *)t->value = d->flags & measure_bit(t->ident); break;
-        case NqMSRBASEA_TextSize: *(NqFLOAT *)t->value = d->textsize; break;
-        case NqMSRBASEA_Radius: *(NqFLOAT *)t->value = d->radius; break;
-        case NqMSRBASEA_RenderRaytrace:
-        case NqMSRBASEA_RenderScanline:
-        case NqMSRBASEA_RenderPostProc:
-        case NqMSRBASEA_Pseudo3D: *(NqINT *)t->value = (d->renderflags & render_bit(t->ident)) ? 1 : 0; break;
-        case NqMSRBASEA_Flags: *(NqINT *)t->value = d->renderflags; break;
-        case NqLEVA_HasRenderGeometry: *(NqINT *)t->value = (d->flags & NqVOLMEASF_SHOWONVIEW) ? 1 : 0; break;
-        case NqRA_Icon: *(NqOBJ **)t->value = class_icon.get(icon_data); break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-        }
-    }
-    return result;
-}
+const NqATTRCLASS volmeasure_class = {volmeasure_attrs, &volmeasure_defaults, "3D Measure",
+                                      nullptr,          volmeasure_changed,   wire.rows};
 
-// ---- file record ----
-
-bool read_byte(NqOBJ *file, NqUBYTE *b) { return NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, b) != NULL; }
-bool read_float(NqOBJ *file, NqFLOAT *f) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, f) != NULL; }
-bool read_long(NqOBJ *file, NqINT *v)
-{
-    NqLONG l = 0;
-    if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &l)) return false;
-    *v = (NqINT)l;
-    return true;
-}
-
-// After the level's record: flags, text size, volume, (1) area, resolution, (2) render
-// switches and radius. The fields of the record are taken only when all of them were read.
+// The record after the level's. A table that does not name the class gives version 0: the
+// first layout.
 void *volmeasure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = nqmsr::record_file(tags, true, "nqvolmeasure");
@@ -234,42 +149,21 @@ void *volmeasure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (named && version > RECORD_VERSION)
         NqFAIL(NULL, "nqvolmeasure: record version %d is newer than %d", version, RECORD_VERSION);
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    // A table that does not name the class gives version 0: the first layout.
-    nqvolmeasuredata r = *idata(cl, obj);
-    if (!read_byte(file, &r.flags) || !read_float(file, &r.textsize) || !read_float(file, &r.volume)) return NULL;
-    if (version >= 1 && !read_float(file, &r.area)) return NULL;
-    if (!read_long(file, &r.resolution)) return NULL;
-    r.resolution = clamp_resolution(r.resolution);
-    if (version >= 2 && (!read_byte(file, &r.renderflags) || !read_float(file, &r.radius))) return NULL;
-    // A non-finite size or result in the record leaves the value the measure had.
-    const nqvolmeasuredata &had = *idata(cl, obj);
-    if (NqRefuseValue("nqvolmeasure", "TextSize", r.textsize)) r.textsize = had.textsize;
-    if (NqRefuseValue("nqvolmeasure", "Volume", r.volume)) r.volume = had.volume;
-    if (NqRefuseValue("nqvolmeasure", "Area", r.area)) r.area = had.area;
-    if (NqRefuseValue("nqvolmeasure", "Thickness", r.radius)) r.radius = had.radius;
-    // A record saved while a rebuild ran must not leave the measure deaf to later changes.
-    r.flags &= (NqUBYTE)~NqVOLMEASF_BUSY;
-    *idata(cl, obj) = r;
-    return (void *)1;
+    nqmsr::RecordReader record(cl, obj, file, version, &volmeasure_class);
+    return record.saved_rows() && record.keep() ? (void *)1 : NULL;
 }
 
+// The busy mark belongs to a running rebuild, not to the measure's settings: it is not saved.
 void *volmeasure_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = nqmsr::record_file(tags, false, "nqvolmeasure");
-    if (!file) return NULL;
-    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     nqvolmeasuredata *d = idata(cl, obj);
-    // The busy mark belongs to a running rebuild, not to the measure's settings.
-    const NqUBYTE flags = (NqUBYTE)(d->flags & ~NqVOLMEASF_BUSY);
-    if (!NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(flags)) ||
-        !NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->textsize) ||
-        !NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->volume) ||
-        !NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->area) ||
-        !NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord((NqLONG)d->resolution)) ||
-        !NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(d->renderflags)) ||
-        !NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->radius))
-        return NULL;
-    return (void *)1;
+    const NqUBYTE flags = d->flags;
+    d->flags &= (NqUBYTE)~NqVOLMEASF_BUSY;
+    const int written = NqAttrWriteFields(cl, obj, file, &volmeasure_class);
+    d->flags = flags;
+    return written ? (void *)1 : NULL;
 }
 
 // ---- rebuild ----
@@ -423,29 +317,18 @@ void *render_label(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *surface_t
 void *volmeasure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, volmeasure_attrs, &answer)) return answer;
+    switch (method) {
+    case NqRM_CREATE:
+        return nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&volmeasure_reg, TEXT_NAME), created++,
+                                      &volmeasure_class);
+    case NqRM_READ: return volmeasure_read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_WRITE: return volmeasure_write(cl, obj, p1, p2, (NqTAG *)p3);
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &volmeasure_class, &answer)) return answer;
     if (nqmsr::class_release_method(cl, obj, method, p1, p2, p3, class_icon, &wire, &volmeasure_reg, &answer))
         return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&volmeasure_reg, TEXT_NAME), created++);
-        if (!o) return NULL;
-        nqvolmeasuredata *d = idata(cl, o);
-        memset(d, 0, sizeof *d);
-        d->textsize = 15.0;
-        d->radius = 1.0;
-        d->resolution = 100;
-        d->flags |= NqVOLMEASF_SHOWONVIEW | NqVOLMEASF_MEASUREVOLUME | NqVOLMEASF_FUSED;
-        d->renderflags = NqMEF_RENDERRAYTRACE | NqMEF_PSEUDO3D;
-        volmeasure_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return wire.class_attrs(cl, obj, method, (NqTAG *)p3);
-    case NqRM_SET: return volmeasure_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return volmeasure_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return volmeasure_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return volmeasure_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_ASSIGN:
         if (p3) *idata(cl, obj) = *idata(cl, (NqOBJ *)p3);
         return NqDoSuperA3(cl, obj, method, NULL, NULL, p3);

@@ -5,11 +5,18 @@
 #pragma once
 
 #include <math.h>
+#include <stddef.h>
+
+#include <initializer_list>
+#include <vector>
 
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
 #include "nqwallbuild.h"
 #include "nqwallclass.h"
+#include "oops/nqattrtable.h"
+#include "oops/nqhold.h"
+#include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
 #include "plugins/objects/wall/nqwallprim.h"
 
@@ -87,17 +94,17 @@ inline bool axis_transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM 
     NqMATRIX toabs, toobj;
     const bool spaces = abs_matrix(obj, toabs) && NqMxInvert(toobj, toabs);
     if (tr->flags & NqPRTRF_OBJECT) {
-        prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+        animation_begins(obj, NqPRIMA_Points, NqTID_VECTOR);
         for (int i = 0; i < AXIS_POINTS; i++)
             NqPrimTransformPoint(&points[i], tr, spaces ? toabs : NULL, spaces ? toobj : NULL);
-        record(obj, NqPRIMA_Points);
+        animation_ends(obj, NqPRIMA_Points);
     }
     if (tr->flags & NqPRTRF_POINTS) {
-        prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+        animation_begins(obj, NqPRIMA_Points, NqTID_VECTOR);
         for (int i = 0; i < AXIS_POINTS; i++)
             if (selected[i])
                 NqPrimTransformPointSelected(&points[i], tr, spaces ? toabs : NULL, spaces ? toobj : NULL, selected[i]);
-        record(obj, NqPRIMA_Points);
+        animation_ends(obj, NqPRIMA_Points);
         NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
     }
     return true;
@@ -154,10 +161,10 @@ inline void *axis_set_point(NqOBJ *obj, NqVECTOR *points, int index, const NqVEC
     NqVECTOR p = *pos;
     convert(obj, NqPRIMM_POINTTOOBJSPACE, &p);
     if (NqRefuseValues("building axis", "Points", &p.r, 3)) return NULL;
-    prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+    animation_begins(obj, NqPRIMA_Points, NqTID_VECTOR);
     points[index] = p;
     NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    record(obj, NqPRIMA_Points);
+    animation_ends(obj, NqPRIMA_Points);
     request_rebuild(obj);
     refreshgeomflags(obj);
     return (void *)1;
@@ -228,6 +235,123 @@ inline bool axis_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         return true;
     default: return false;
     }
+}
+
+// ---- the attribute rows of an axis object (its instance data D has `points` and `selected`) ----
+
+template <class D>
+D *axis_data(NqCLASS *cl, NqOBJ *obj)
+{
+    return (D *)NqCL_IADDR(cl, obj);
+}
+
+// The height: the axis's length in absolute space; setting it moves the top point along the
+// axis (a length of 1e-8 at least), the base point stays.
+template <class D>
+int height_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqVECTOR axis = abs_axis(obj, axis_data<D>(cl, obj)->points);
+    *(NqFLOAT *)v = VLen(&axis);
+    return 1;
+}
+template <class D>
+int height_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_axis_length(obj, axis_data<D>(cl, obj)->points, *(const NqFLOAT *)v);
+    return 1;
+}
+template <class D>
+NqAttr height_row(NqINT tag)
+{
+    return NqAccess("Height", tag, NqTID_FLOAT, height_get<D>, height_set<D>);
+}
+
+// The two points, as the host's primitives publish their points.
+template <class D>
+NqAttr points_row()
+{
+    return NqField("Points", NqPRIMA_Points, NqTID_VECTOR, NqPlaceOf<decltype(D::points)>(offsetof(D, points)))
+        .flagged(NqTNF_PERPOINT)
+        .counted(NqPRIMA_PointCount, NqPRIMA_PointSize, NqPRIMA_PointsSelection);
+}
+
+template <class D>
+int selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqUBYTE **)v = axis_data<D>(cl, obj)->selected;
+    return 1;
+}
+template <class D>
+int space_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    axis_default_space(axis_data<D>(cl, obj)->points, (NqCOORDSYS *)v);
+    return 1;
+}
+
+// A class's table: its own rows, then those of the host attributes an object with a two-point
+// axis answers, not public (the selection, dimensions, degrees, point count and size, that it
+// has geometry, its object space from the axis and, where `current`, that it becomes the
+// current level), and the end row.
+template <class D>
+std::vector<NqTAGNAME> axis_table(std::initializer_list<NqTAGNAME> own, bool current)
+{
+    std::vector<NqTAGNAME> rows(own);
+    rows.push_back(
+        NqAccess("PointsSelection", NqPRIMA_PointsSelection, NqTID_OBJECT, selection_get<D>, nullptr).hidden());
+    rows.push_back(
+        NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, space_get<D>, nullptr).hidden());
+    rows.push_back(NqConstant("Dimensions", NqPRIMA_Dimensions, 1).hidden());
+    rows.push_back(NqConstant("DegreeU", NqPRIMA_DegreeU, AXIS_POINTS).hidden());
+    rows.push_back(NqConstant("DegreeV", NqPRIMA_DegreeV, 1).hidden());
+    rows.push_back(NqConstant("PointCount", NqPRIMA_PointCount, AXIS_POINTS).hidden());
+    rows.push_back(NqConstant("ComplexityU", NqPRIMA_ComplexityU, AXIS_POINTS).hidden());
+    rows.push_back(NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(NqVECTOR)).hidden());
+    rows.push_back(NqConstant("HasGeometry", NqPRIMA_HasGeometry, 1).hidden());
+    if (current) rows.push_back(NqConstant("AutoCurrent", NqLEVA_AutoCurrent, 1).hidden());
+    rows.push_back(NqTAGNAME{});
+    return rows;
+}
+
+// How an axis object's `changed` hook treats a tag it took: `anim` the animation type of its
+// value (NqTID_...), AXIS for the points and the height (an animated change of the points and
+// a change of the geometry) or NOT_ANIMATED; whether the change asks for a rebuild.
+const int AXIS = -1, NOT_ANIMATED = -2;
+struct TagRule {
+    int anim;
+    bool rebuild;
+};
+
+// The `changed` hook of an axis object after a SET or a creation (a record read changes
+// nothing more): the animation of each tag taken, then one rebuild request, then the refresh of
+// a changed geometry.
+inline void axis_changed(NqOBJ *obj, const NqTAG *taken, int why, TagRule (*rule)(NqINT tag))
+{
+    if (why == NqACH_READ) return;
+    NqHeld held(obj);
+    bool geometry = false, rebuild = false;
+    for (const NqTAG *t = taken; t->ident != NqTAG_END && !held.deleted(); t++) {
+        const TagRule r = rule(t->ident);
+        if (r.anim == AXIS) {
+            animated_change(obj, NqPRIMA_Points, -1);
+            geometry = true;
+        } else if (r.anim != NOT_ANIMATED) {
+            animated_change(obj, t->ident, r.anim);
+        }
+        rebuild = rebuild || r.rebuild;
+    }
+    if (rebuild && !held.deleted()) request_rebuild(obj);
+    if (geometry && !held.deleted()) axis_points_changed(obj);
+}
+
+// NqTTA_Enabled in a SET or creation list: an object switched on again rebuilds (`force` is set
+// for the wall, whose next rebuild then updates its roof too). The tag itself is the
+// superclass's.
+inline void enabled_in(NqOBJ *obj, NqTAG *tags, NqUBYTE *force)
+{
+    NqTAG *enabled = NqTagFind(NqTTA_Enabled, tags);
+    if (!enabled) return;
+    if (force) *force = 1;
+    if (NqWordToInt(enabled->value)) request_rebuild(obj);
 }
 
 } // namespace nqwall

@@ -10,15 +10,6 @@
 
 namespace nqwall {
 
-int *WireBinding::class_int(NqINT tag)
-{
-    switch (tag) {
-    case NqPRIMCA_WireForObjClass: return &clid;
-    case NqPRIMCA_WireForObjMth: return &method;
-    default: return NULL;
-    }
-}
-
 void *WireBinding::wire_for(NqOBJ *obj, void *p1, void *p2) const
 {
     if (!clid) return NULL; // no wire class has bound itself yet
@@ -52,10 +43,6 @@ bool class_method(const BuildingClass &c, NqCLASS *cl, NqOBJ *obj, int method, v
         if (!c.boolean_tags) return false;
         *answer = register_extra_tag(c.boolean_tags, p1, p3);
         return true;
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR:
-        *answer = class_attrs_method(cl, obj, method, (NqTAG *)p3, c.class_int, c.class_float);
-        return true;
     default: return false;
     }
 }
@@ -71,15 +58,6 @@ int register_class(NqAPP *app, const NqCLASSDEF &def, const BuildingClass &c, vo
     if (!NqClassRegister(app, &def, c.reg)) return 0;
     NqSetClassAttrs(def.clid, NqRCA_Description, NqClassRegText(c.reg, 0), NqTAG_END);
     return 1;
-}
-
-NqTAGNAME points_descr(NqSIZE instance_field)
-{
-    NqTAGNAME d = NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ARRAY | NqTNF_PERPOINT, instance_field);
-    d.arraysize_tag = NqPRIMA_PointCount;
-    d.itemsize_tag = NqPRIMA_PointSize;
-    d.selection_tag = NqPRIMA_PointsSelection;
-    return d;
 }
 
 } // namespace nqwall

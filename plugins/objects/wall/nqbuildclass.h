@@ -1,13 +1,13 @@
 // What the building, roof and room classes do alike as classes: the class object's own messages
 // (freeing the class and its cache, the tag lists that other plug-ins register for what the
-// builders create, the class defaults), the wire class binding and the descriptor of their
-// point table.
+// builders create) and the wire class binding.
 #pragma once
 
 #include <stddef.h>
 
 #include "nqwallbuild.h"
 #include "nqwallclass.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -18,22 +18,25 @@ namespace nqwall {
 struct WireBinding {
     int clid = 0, method = 0;
 
-    // The binding's word for NqPRIMCA_WireForObjClass / NqPRIMCA_WireForObjMth, else NULL.
-    int *class_int(NqINT tag);
+    // The class attribute rows of the binding, not public: 0 NqPRIMCA_WireForObjClass, 1
+    // NqPRIMCA_WireForObjMth.
+    NqAttr row(int which)
+    {
+        return which ? NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &method).hidden()
+                     : NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &clid).hidden();
+    }
     // NqPRIMM_WIREFOROBJECT: the bound wire class's wire for obj; NULL while nothing is bound.
     void *wire_for(NqOBJ *obj, void *p1, void *p2) const;
 };
 
 // What a building class's class object keeps: its registration, icon and wire binding, the tag
 // lists its NqBBASCM_REGISTER... methods fill (`boolean`, for NqROOMCM_REGISTERBOOLEANWIRETAG,
-// only the room has) and the look-ups of its integer and float class defaults.
+// only the room has).
 struct BuildingClass {
     NqCLASSREG *reg;
     ClassIcon *icon;
     WireBinding *wire;
     ExtraTags *map_tags, *wire_tags, *geometry_tags, *boolean_tags;
-    int *(*class_int)(NqINT);
-    NqFLOAT *(*class_float)(NqINT);
 };
 
 // The class object's own messages of such a class; false for other messages and for instances.
@@ -45,9 +48,5 @@ bool class_method(const BuildingClass &c, NqCLASS *cl, NqOBJ *obj, int method, v
 // before the registration applies the user's saved defaults over them; then the class takes its
 // first catalogue text as its description.
 int register_class(NqAPP *app, const NqCLASSDEF &def, const BuildingClass &c, void (*reset)());
-
-// The descriptor of a point table in the instance field NqTN_INSTANCE(record, field): its count,
-// point size and selection come with it.
-NqTAGNAME points_descr(NqSIZE instance_field);
 
 } // namespace nqwall

@@ -14,6 +14,7 @@
 #include "nqia/nqia2p.h"
 #include "nqia/nqintact.h"
 #include "nqiashared.h"
+#include "nqwallclass.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqgeomfuncs.h"
@@ -22,6 +23,7 @@
 #include "nqobj/nqnurbs.h"
 #include "nqwin/nqcamera.h"
 #include "nqwin/nqgrid.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -352,79 +354,89 @@ void show_preview(NqOBJ *ia, HoleData *d)
 
 // ---- attributes ----
 
-// A tag of the superclass goes to it alone; `result` keeps the last tag it refused.
-void pass_up(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t, void **result)
+int base_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-    if (NqDoSuperA(cl, obj, method, one)) *result = t;
+    *(NqFLOAT *)v = idata(cl, obj)->base;
+    return 1;
 }
-
-void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The base moves both points.
+int base_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     HoleData *d = idata(cl, obj);
-    void *result = NULL;
-    bool moved = false;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqIAHOLEA_WidthHeight:
-            if (!t->value || NqRefuseValues("Hole", "WidthHeight", (const NqFLOAT *)t->value, 2)) break;
-            // Sizes, like the building's: a negative one is 0, so the hole never reaches below its base.
-            d->w = fmax(((const NqFLOAT *)t->value)[0], 0);
-            d->h = fmax(((const NqFLOAT *)t->value)[1], 0);
-            init_point2(d);
-            moved = true;
-            break;
-        case NqIAHOLEA_Base:
-            if (!t->value || NqRefuseValue("Hole", "Base", *(const NqFLOAT *)t->value)) break;
-            d->base = *(const NqFLOAT *)t->value;
-            init_point1(d);
-            init_point2(d);
-            moved = true;
-            break;
-        case NqIAHOLEA_Projection: break; // chosen from the view, never set
-        case NqIAHOLEA_P1:
-            if (t->value && !NqRefuseValues("Hole", "P1", (const NqFLOAT *)t->value, 3))
-                d->p1 = *(const NqVECTOR *)t->value;
-            break;
-        case NqIAHOLEA_P2:
-            if (t->value && !NqRefuseValues("Hole", "P2", (const NqFLOAT *)t->value, 3))
-                d->p2 = *(const NqVECTOR *)t->value;
-            break;
-        default:
-            if (!creating) pass_up(cl, obj, NqRM_SET, t, &result);
-            break;
-        }
-    }
-    if (moved) update_preview(obj, d);
-    return result;
+    d->base = *(const NqFLOAT *)v;
+    init_point1(d);
+    init_point2(d);
+    return 1;
+}
+
+// The base, the projection (chosen from the view: a SET is ignored) and the two points; the
+// class publishes no table of them. The interactor snaps by itself.
+const NqTAGNAME ia_attrs[] = {
+    NqAccess("Base", NqIAHOLEA_Base, NqTID_FLOAT, base_get, base_set).hidden(),
+    NqField("Projection", NqIAHOLEA_Projection, NqTID_INTEGER, NqIN(HoleData, projection)).readonly().hidden(),
+    NqField("P1", NqIAHOLEA_P1, NqTID_VECTOR, NqIN(HoleData, p1)).hidden(),
+    NqField("P2", NqIAHOLEA_P2, NqTID_VECTOR, NqIN(HoleData, p2)).hidden(),
+    NqConstant("DoSnapDirection", NqIAA_DoSnapDirection, 0).hidden(),
+    NqConstant("DoSnapGrid", NqIAA_DoSnapGrid, 0).hidden(),
+    NqTAGNAME{},
+};
+
+const HoleData ia_defaults = [] {
+    HoleData d = {};
+    d.w = d.h = d.base = DEFAULT_SIZE;
+    d.up = {0, 1, 0};
+    d.hor = {1, 0, 0};
+    d.projection = NqIAHOLE_PROJECTTOLINE;
+    snprintf(d.holename, sizeof d.holename, "%s", "Hole");
+    return d;
+}();
+
+void ia_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why == NqACH_SET && NqTagFind(NqIAHOLEA_Base, taken)) update_preview(obj, idata(cl, obj));
+}
+
+const NqATTRCLASS ia_class = {ia_attrs, &ia_defaults, "Hole", nullptr, ia_changed, nullptr};
+
+// The width and the height, a pair of doubles (a value no row type holds), are the class's own:
+// a list is handed to the table without them. A negative size is 0, like the building's, so the
+// hole never reaches below its base; the size moves the opposite point. True when it was taken.
+bool without_size(NqTAG &t) { return t.ident != NqIAHOLEA_WidthHeight; }
+
+bool set_size(HoleData *d, NqTAG *tags)
+{
+    NqTAG *t = NqTagFind(NqIAHOLEA_WidthHeight, tags);
+    if (!t || !t->value || NqRefuseValues("Hole", "WidthHeight", (const NqFLOAT *)t->value, 2)) return false;
+    d->w = fmax(((const NqFLOAT *)t->value)[0], 0);
+    d->h = fmax(((const NqFLOAT *)t->value)[1], 0);
+    init_point2(d);
+    return true;
+}
+
+void get_size(const HoleData *d, NqTAG *tags)
+{
+    NqTAG *t = NqTagFind(NqIAHOLEA_WidthHeight, tags);
+    if (!t || !t->value) return;
+    ((NqFLOAT *)t->value)[0] = d->w;
+    ((NqFLOAT *)t->value)[1] = d->h;
+}
+
+void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    nqwall::TagCopy rest(tags, without_size);
+    void *answer;
+    NqAttrHandle(cl, obj, NqRM_SET, NULL, NULL, rest.list(tags), &ia_class, &answer);
+    if (set_size(idata(cl, obj), tags)) update_preview(obj, idata(cl, obj));
+    return rest.answer(answer);
 }
 
 void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
-    HoleData *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) {
-            pass_up(cl, obj, NqRM_GET, t, &result);
-            continue;
-        }
-        switch (t->ident) {
-        case NqIAHOLEA_WidthHeight:
-            ((NqFLOAT *)t->value)[0] = d->w;
-            ((NqFLOAT *)t->value)[1] = d->h;
-            break;
-        case NqIAHOLEA_Base: *(NqFLOAT *)t->value = d->base; break;
-        case NqIAHOLEA_Projection: *(NqINT *)t->value = d->projection; break;
-        case NqIAHOLEA_P1: *(NqVECTOR *)t->value = d->p1; break;
-        case NqIAHOLEA_P2: *(NqVECTOR *)t->value = d->p2; break;
-        case NqIAA_DoSnapDirection: // the interactor snaps by itself
-        case NqIAA_DoSnapGrid: *(NqINT *)t->value = 0; break;
-        default: pass_up(cl, obj, NqRM_GET, t, &result); break;
-        }
-    }
-    return result;
+    nqwall::TagCopy rest(tags, without_size);
+    void *answer;
+    NqAttrHandle(cl, obj, NqRM_GET, NULL, NULL, rest.list(tags), &ia_class, &answer);
+    get_size(idata(cl, obj), tags);
+    return rest.answer(answer);
 }
 
 // ---- messages ----
@@ -432,17 +444,11 @@ void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 void *ia_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqTAG named[] = {{NqRA_Name, (void *)"Hole"}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-    NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
+    nqwall::TagCopy rest(named, without_size);
+    NqOBJ *ia = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, rest.list(named), &ia_class);
     if (!ia) return NULL;
     HoleData *d = idata(cl, ia);
-    d->w = d->h = d->base = DEFAULT_SIZE;
-    d->snapunit = 0;
-    d->up = {0, 1, 0};
-    d->hor = {1, 0, 0};
-    d->p1 = d->orig = {0, 0, 0};
-    d->projection = NqIAHOLE_PROJECTTOLINE;
-    snprintf(d->holename, sizeof d->holename, "%s", "Hole");
-    ia_set(cl, ia, (NqTAG *)p3, true);
+    set_size(d, (NqTAG *)p3);
     init_point1(d);
     init_point2(d);
     d->projection_set = 0;
@@ -563,13 +569,19 @@ void *ia_update_status(NqOBJ *obj, HoleData *d)
 
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) return ia_create(cl, obj, p1, p2, p3);
+    void *answer;
+    switch (method) {
+    case NqRM_CREATE: return ia_create(cl, obj, p1, p2, p3);
+    case NqRM_SET: return ia_set(cl, obj, (NqTAG *)p3);
+    case NqRM_GET: return ia_get(cl, obj, (NqTAG *)p3);
+    case NqRM_COPY: return nqwallia::copy<HoleData>(cl, obj);
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) return nqwallia::class_message(&ia_reg, cl, obj, method, p1, p2, p3);
     HoleData *d = idata(cl, obj);
     switch (method) {
     case NqRM_DELETE: nqwallia::preview_remove(&d->pv); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return ia_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return ia_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE: return ia_move(cl, obj, (const NqVECTOR *)p3);
     case NqIAM_ENTER: return ia_enter(cl, obj, p1, p2, (const NqVECTOR *)p3);
     case NqIAM_SNAPENTER: {

@@ -190,21 +190,21 @@ void *accept(NqCLASS *cl, NqOBJ *obj, RoofLineData *d, void *p1, void *p2, void 
     return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, p1, p2, p3);
 }
 
-// In a fixed plane the superclass snaps nothing of its own: the mapping snaps in the plane.
-void *get(NqCLASS *cl, NqOBJ *obj, RoofLineData *d, NqTAG *tags)
-{
-    if (!d->axis_defined) return NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, tags);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqIAA_DoSnapDirection || t->ident == NqIAA_DoSnapGrid) {
-            if (t->value) *(NqINT *)t->value = 0;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+// In a fixed plane the superclass snaps nothing of its own: the mapping snaps in the plane. The
+// interactor keeps no other attributes.
+const NqTAGNAME ia_attrs[] = {
+    nqwallia::snapping_row<RoofLineData>(false),
+    nqwallia::snapping_row<RoofLineData>(true),
+    NqTAGNAME{},
+};
+
+const RoofLineData ia_defaults = [] {
+    RoofLineData d = {};
+    d.plane.up = NqVECTOR{0, 1, 0};
+    return d;
+}();
+
+const NqATTRCLASS ia_class = {ia_attrs, &ia_defaults, "Roofline", nullptr, nullptr, nullptr};
 
 // Back one click; the gadgets hear of it and the status is shown again.
 void *undo(NqCLASS *cl, NqOBJ *obj, void *p3)
@@ -216,24 +216,21 @@ void *undo(NqCLASS *cl, NqOBJ *obj, void *p3)
     return answer;
 }
 
-NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqTAG named[] = {{NqRA_Name, (void *)"Roofline"}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-    NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
-    if (ia) idata(cl, ia)->plane.up = NqVECTOR{0, 1, 0};
-    return ia;
-}
-
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
+    void *answer;
+    if (method == NqRM_CREATE) {
+        NqTAG named[] = {{NqRA_Name, (void *)"Roofline"}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
+        return NqAttrCreate(cl, obj, p1, p2, named, &ia_class);
+    }
+    if (method == NqRM_COPY) return nqwallia::copy<RoofLineData>(cl, obj);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) return nqwallia::class_message(&ia_reg, cl, obj, method, p1, p2, p3);
     RoofLineData *d = idata(cl, obj);
     switch (method) {
     case NqRM_DELETE: // the preview objects live on in the interactive layer only
         nqwallia::preview_remove(&d->pv);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_GET: return get(cl, obj, d, (NqTAG *)p3);
     case NqIAM_MOVE: return move(cl, obj, d, p1, p2, (const NqVECTOR *)p3);
     case NqIAM_ENTER: return enter(cl, obj, d, p1, p2, (const NqVECTOR *)p3);
     case NqIAM_ACCEPT: return accept(cl, obj, d, p1, p2, p3);

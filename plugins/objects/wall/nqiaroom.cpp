@@ -10,6 +10,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "nqwin/nqgrid.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqmem.h"
 #include "oops/nqmodel.h"
@@ -58,71 +59,50 @@ NqOBJ *target_layer(NqOBJ *ia)
     return layer;
 }
 
-NqUBYTE *flag_of(IaRoomData *d, NqINT tag)
+// A room needs a name: a SET without one leaves the name it has.
+int name_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    switch (tag) {
-    case NqIAROOMA_Floor: return &d->floor;
-    case NqIAROOMA_Ceiling: return &d->ceiling;
-    case NqIAROOMA_Walls: return &d->walls;
-    case NqIAROOMA_Materials: return &d->materials;
-    default: return NULL;
-    }
+    *(const char **)v = idata(cl, obj)->name;
+    return 1;
 }
-
-void announce(NqCLASS *cl, NqOBJ *obj, NqINT tag, void *value)
+int name_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqTAG changed[] = {{tag, value}, {NqTAG_END, NULL}};
-    NqDoSuperA3(cl, obj, NqMM_CHANGED, NULL, NULL, changed);
-}
-
-// The answer is the last tag taken, by this class or the superclass, or NULL.
-void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
+    const char *name = *(const char **)v;
+    if (!name) return 0;
     IaRoomData *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqIAROOMA_Name) {
-            if (!t->value) continue; // a room needs a name: the one it has stays
-            NqStrCpy(d->name, (const char *)t->value, (int)sizeof(d->name));
-        } else if (NqUBYTE *flag = flag_of(d, t->ident)) {
-            *flag = (NqUBYTE)NqWordToInt(t->value);
-        } else {
-            if (creating) continue; // the superclass saw the creator's tags
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            continue;
-        }
-        result = t;
-        if (!creating) announce(cl, obj, t->ident, t->value);
-    }
-    return result;
+    NqStrCpy(d->name, name, (int)sizeof(d->name));
+    return 1;
 }
 
-void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The new room's name and what it makes; the class publishes no table of them. Once the plane is
+// the building's the superclass is told to do no snapping of its own (the building's plane is
+// snapped in its own frame, ia_map).
+const NqTAGNAME ia_attrs[] = {
+    NqAccess("Name", NqIAROOMA_Name, NqTID_STRING, name_get, name_set).hidden(),
+    NqField("Floor", NqIAROOMA_Floor, NqTID_BOOLEAN, NqIN(IaRoomData, floor)).hidden(),
+    NqField("Ceiling", NqIAROOMA_Ceiling, NqTID_BOOLEAN, NqIN(IaRoomData, ceiling)).hidden(),
+    NqField("Walls", NqIAROOMA_Walls, NqTID_BOOLEAN, NqIN(IaRoomData, walls)).hidden(),
+    NqField("Materials", NqIAROOMA_Materials, NqTID_BOOLEAN, NqIN(IaRoomData, materials)).hidden(),
+    nqwallia::snapping_row<IaRoomData>(false),
+    nqwallia::snapping_row<IaRoomData>(true),
+    NqTAGNAME{},
+};
+
+const IaRoomData ia_defaults = [] {
+    IaRoomData d = {};
+    d.plane.up = NqVECTOR{0, 1, 0};
+    d.walls = d.ceiling = d.floor = d.materials = 1;
+    return d;
+}();
+
+// A new interactor names the rooms it makes after the room and the number of interactors made.
+void ia_init(NqCLASS *cl, NqOBJ *obj)
 {
-    IaRoomData *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const bool no_own_snapping =
-            d->axis_defined && (t->ident == NqIAA_DoSnapDirection || t->ident == NqIAA_DoSnapGrid);
-        if (t->ident == NqIAROOMA_Name) {
-            if (t->value) *(const char **)t->value = d->name;
-        } else if (NqUBYTE *flag = flag_of(d, t->ident)) {
-            if (t->value) *(NqINT *)t->value = *flag;
-        } else if (no_own_snapping) {
-            // the building's plane is snapped in its own frame (ia_map)
-            if (t->value) *(NqINT *)t->value = 0;
-        } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
-        }
-        result = t;
-    }
-    return result;
+    const char *base = ia_reg.cl ? NqClassRegText(&ia_reg, E_ROOM) : texts[E_ROOM].value;
+    snprintf(idata(cl, obj)->name, sizeof(IaRoomData::name), "%s%d", base ? base : "", created_count++);
 }
+
+const NqATTRCLASS ia_class = {ia_attrs, &ia_defaults, "Room tool", ia_init, nullptr, nullptr};
 
 // The working plane for the cursor at `pos`: the selected building's base plane, or the view's
 // construction plane with the cursor as its point.
@@ -261,25 +241,19 @@ NqOBJ *ia_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     // Texts of the class exist once it is registered; the built-in one stands in before.
     const char *base = ia_reg.cl ? NqClassRegText(&ia_reg, E_ROOM) : texts[E_ROOM].value;
     NqTAG named[] = {{NqRA_Name, (void *)base}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-    NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
-    if (!ia) return NULL;
-    IaRoomData *d = idata(cl, ia);
-    d->plane.up = NqVECTOR{0, 1, 0};
-    snprintf(d->name, sizeof(d->name), "%s%d", base ? base : "", created_count++);
-    d->walls = d->ceiling = d->floor = d->materials = 1;
-    ia_set(cl, ia, (NqTAG *)p3, true);
-    return ia;
+    return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, named, &ia_class);
 }
 
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return ia_create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) return nqwallia::copy<IaRoomData>(cl, obj);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) return nqwallia::class_message(&ia_reg, cl, obj, method, p1, p2, p3);
     IaRoomData *d = idata(cl, obj);
     switch (method) {
     case NqRM_DELETE: nqwallia::preview_remove(&d->pv); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return ia_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return ia_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE: return ia_move(cl, obj, p3);
     case NqIAM_ENTER: {
         void *answer = NqDoSuperA3(cl, obj, NqIAM_ENTER, p1, p2, p3);

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "core/nqcoordsys.h"
+#include "nqia/nqintact.h"
 #include "nqwin/nqcamera.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqvalcheck.h"
 
@@ -118,6 +120,45 @@ void *class_message(NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int method, void *
 // (the wall material) and then each other one that exists. When the first is missing, or a
 // material cannot be inserted, what is not inserted is deleted; nothing is left over.
 void insert_materials(NqOBJ *material_layer, NqOBJ *const *materials, int count);
+
+// ---- attribute rows and copies of the building interactors (instance data D) ----
+
+// The host's snapping queries of an interactor that snaps in its own plane once that is fixed
+// (D::axis_defined): 0 then, the superclass's answer before. Not public, read only.
+template <class D, NqINT Tag>
+int snapping_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    if (((const D *)NqCL_IADDR(cl, obj))->axis_defined) {
+        *(NqINT *)v = 0;
+        return 1;
+    }
+    NqTAG asked[] = {{Tag, v}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_GET, asked);
+    return 1;
+}
+template <class D>
+NqAttr snapping_row(bool grid)
+{
+    return grid ? NqAccess("DoSnapGrid", NqIAA_DoSnapGrid, NqTID_BOOLEAN, snapping_get<D, NqIAA_DoSnapGrid>, nullptr)
+                      .hidden()
+                : NqAccess("DoSnapDirection", NqIAA_DoSnapDirection, NqTID_BOOLEAN,
+                           snapping_get<D, NqIAA_DoSnapDirection>, nullptr)
+                      .hidden();
+}
+
+// NqRM_COPY: a new interactor of the object's class, with a state of its own in the host's
+// interactor classes (a copy of their data would share the interactive layer the original
+// owns), taking the original's record D; the preview stays with the original.
+template <class D>
+void *copy(NqCLASS *cl, NqOBJ *obj)
+{
+    NqOBJ *c = (NqOBJ *)NqObjectCreate(((NqOBJECT *)obj)->clid, NqTAG_END);
+    if (!c) return NULL;
+    D *to = (D *)NqCL_IADDR(cl, c);
+    *to = *(const D *)NqCL_IADDR(cl, obj);
+    to->pv = Preview{};
+    return c;
+}
 
 } // namespace nqwallia
 

@@ -16,6 +16,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqparticles.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -229,87 +230,52 @@ void notify(NqOBJ *obj, NqINT tag, void *value)
     send(obj, NqMM_CHANGED, tags);
 }
 
-void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The drawing's settings; the class publishes no table of them. The switches are stored as 0 or
+// 1; once the plane is fixed the superclass is told to do no snapping of its own.
+const NqTAGNAME ia_attrs[] = {
+    NqField("Closed", NqIAWALLA_Closed, NqTID_INTEGER, NqIN(IaWallData, closed)).hidden(),
+    NqField("Type", NqIAWALLA_Type, NqTID_INTEGER, NqIN(IaWallData, type)).hidden(),
+    NqField("CreateSubWall", NqIAWALLA_CreateSubWall, NqTID_BOOLEAN, NqIN(IaWallData, subwall)).hidden(),
+    NqField("AutoTexture", NqIAWALLA_AutoTexture, NqTID_BOOLEAN, NqIN(IaWallData, autotexture)).hidden(),
+    NqField("SnapStart", NqIAWALLA_SnapStart, NqTID_BOOLEAN, NqIN(IaWallData, snapstart)).hidden(),
+    NqField("SnapEnd", NqIAWALLA_SnapEnd, NqTID_BOOLEAN, NqIN(IaWallData, snapend)).hidden(),
+    NqField("Thickness", NqIAWALLA_Thickness, NqTID_FLOAT, NqIN(IaWallData, thickness)).hidden(),
+    nqwallia::snapping_row<IaWallData>(false),
+    nqwallia::snapping_row<IaWallData>(true),
+    NqTAGNAME{},
+};
+
+const IaWallData ia_defaults = [] {
+    IaWallData d = {};
+    d.type = NqIAWALLTYPE_RECTANGLE;
+    d.autotexture = 1;
+    d.plane.up = NqVECTOR{0, 1, 0};
+    return d;
+}();
+
+// The closing mode is the superclass's automatic closing too; the shape and the closing are
+// drawn at once. Switching the sub-wall mode on gives the default sub-wall thickness, unless the
+// same list gives a thickness after it.
+void ia_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
 {
     IaWallData *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const intptr_t v = NqWordToInt(t->value);
-        bool preview = false;
-        switch (t->ident) {
-        case NqIAWALLA_Closed: {
-            d->closed = (NqBYTE)v;
+    for (NqBYTE *b : {&d->subwall, &d->autotexture, &d->snapstart, &d->snapend}) *b = *b != 0;
+    bool preview = false, thickness_after = false;
+    for (const NqTAG *t = taken; t->ident != NqTAG_END; t++) {
+        if (t->ident == NqIAWALLA_Closed) {
             NqTAG autoclose[] = {{NqIANPA_AutoClose, NqIntToWord(d->closed == NqIAWALL_AUTOCLOSE)}, {NqTAG_END, NULL}};
             NqDoSuperA(cl, obj, NqRM_SET, autoclose);
-            preview = true;
-            break;
         }
-        case NqIAWALLA_Type:
-            d->type = (NqBYTE)v;
-            preview = true;
-            break;
-        case NqIAWALLA_CreateSubWall:
-            d->subwall = v != 0;
-            if (d->subwall) d->thickness = class_float(NqWALLCA_DefaultSubThickness);
-            break;
-        case NqIAWALLA_AutoTexture: d->autotexture = v != 0; break;
-        case NqIAWALLA_SnapStart: d->snapstart = v != 0; break;
-        case NqIAWALLA_SnapEnd: d->snapend = v != 0; break;
-        case NqIAWALLA_Thickness:
-            if (t->value && !NqRefuseValue("Wall tool", "Thickness", *(const NqFLOAT *)t->value))
-                d->thickness = *(const NqFLOAT *)t->value;
-            break;
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-            continue;
-        }
-        if (preview) update_preview(obj, d);
-        if (!creating) notify(obj, t->ident, t->value);
+        preview = preview || t->ident == NqIAWALLA_Closed || t->ident == NqIAWALLA_Type;
+        if (t->ident == NqIAWALLA_CreateSubWall) thickness_after = false;
+        if (t->ident == NqIAWALLA_Thickness) thickness_after = true;
     }
-    return result;
+    if (NqTagFind(NqIAWALLA_CreateSubWall, taken) && d->subwall && !thickness_after)
+        d->thickness = class_float(NqWALLCA_DefaultSubThickness);
+    if (preview) update_preview(obj, d);
 }
 
-// The integer an attribute of the interactor reads, or false for a tag it leaves to the
-// superclass. Once the plane is fixed the superclass is told to do no snapping of its own.
-bool int_attribute(const IaWallData *d, NqINT tag, NqINT *value)
-{
-    switch (tag) {
-    case NqIAWALLA_Closed: *value = d->closed; return true;
-    case NqIAWALLA_Type: *value = d->type; return true;
-    case NqIAWALLA_CreateSubWall: *value = d->subwall; return true;
-    case NqIAWALLA_AutoTexture: *value = d->autotexture; return true;
-    case NqIAWALLA_SnapStart: *value = d->snapstart; return true;
-    case NqIAWALLA_SnapEnd: *value = d->snapend; return true;
-    case NqIAA_DoSnapDirection:
-    case NqIAA_DoSnapGrid: *value = 0; return d->axis_defined != 0;
-    default: return false;
-    }
-}
-
-void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    IaWallData *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqINT value;
-        if (t->ident == NqIAWALLA_Thickness) {
-            if (t->value) *(NqFLOAT *)t->value = d->thickness;
-            result = t;
-        } else if (int_attribute(d, t->ident, &value)) {
-            if (t->value) *(NqINT *)t->value = value;
-            result = t;
-        } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-    }
-    return result;
-}
+const NqATTRCLASS ia_class = {ia_attrs, &ia_defaults, "Wall tool", nullptr, ia_changed, nullptr};
 
 void *ia_move(NqCLASS *cl, NqOBJ *obj, IaWallData *d, void *p3)
 {
@@ -511,25 +477,23 @@ void *ia_accept(NqCLASS *cl, NqOBJ *obj, IaWallData *d, void *p3)
 
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
+    void *answer;
+    switch (method) {
+    case NqRM_CREATE: {
         NqTAG tags[] = {
             {NqRA_Name, (void *)"Wall"}, {NqIANPA_AutoClose, NqIntToWord(1)}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
-        if (!ia) return NULL;
-        IaWallData *d = idata(cl, ia);
-        d->type = NqIAWALLTYPE_RECTANGLE;
-        d->autotexture = 1;
-        d->plane.up = NqVECTOR{0, 1, 0};
-        ia_set(cl, ia, (NqTAG *)p3, true);
-        d->thickness = class_float(NqWALLCA_DefaultThickness); // wins over a creation tag
+        NqOBJ *ia = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &ia_class);
+        if (ia) idata(cl, ia)->thickness = class_float(NqWALLCA_DefaultThickness); // wins over a creation tag
         return ia;
     }
+    case NqRM_COPY: return nqwallia::copy<IaWallData>(cl, obj);
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) return nqwallia::class_message(&ia_reg, cl, obj, method, p1, p2, p3);
     IaWallData *d = idata(cl, obj);
     switch (method) {
     case NqRM_DELETE: nqwallia::preview_remove(&d->pv); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return ia_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return ia_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE: return ia_move(cl, obj, d, p3);
     case NqIAM_ENTER: return ia_enter(cl, obj, d, p1, p2, p3);
     case NqIAM_ACCEPT: return ia_accept(cl, obj, d, p3);

@@ -47,64 +47,6 @@ struct Defaults {
 
 nqwall::WireBinding wire; // the wire class that binds itself
 
-NqTAGNAME room_class_attrs[] = {
-    NqTagDescr("DefaultTextSize", NqROOMCA_DefaultTextSize, NqTID_FLOAT),
-    NqTagDescr("DefaultArrowSize", NqROOMCA_DefaultArrowSize, NqTID_FLOAT),
-    NqTagDescr("DefaultMeasureOffset", NqROOMCA_DefaultMeasureOffset, NqTID_FLOAT),
-    NqTagDescr("DefaultUVDensity", NqROOMCA_DefaultUVDensity, NqTID_FLOAT),
-    NqTagDescr("DefaultFitDensity", NqROOMCA_DefaultFitDensity, NqTID_FLOAT),
-    NqTagDescr("DefaultRoofPenetration", NqROOMCA_DefaultRoofPenetration, NqTID_FLOAT),
-    NqTagDescr("DefaultGap", NqROOMCA_DefaultGap, NqTID_FLOAT),
-    NqTAGNAME{},
-};
-
-NqFLOAT *class_float(NqINT tag)
-{
-    switch (tag) {
-    case NqROOMCA_DefaultTextSize: return &defaults.textsize;
-    case NqROOMCA_DefaultArrowSize: return &defaults.arrowsize;
-    case NqROOMCA_DefaultMeasureOffset: return &defaults.measureoffset;
-    case NqROOMCA_DefaultUVDensity: return &defaults.uvdensity;
-    case NqROOMCA_DefaultFitDensity: return &defaults.fitdensity;
-    case NqROOMCA_DefaultRoofPenetration: return &defaults.roofpenetration;
-    case NqROOMCA_DefaultGap: return &defaults.gap;
-    default: return NULL;
-    }
-}
-
-int *class_int(NqINT tag) { return wire.class_int(tag); }
-
-const NqTAGNAME room_attrs[] = {
-    NqTagDescr("Build", NqBBASA_Build, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("AutoTexture", NqROOMA_AutoTexture, NqTID_BOOLEAN),
-    NqTagDescr("ExpandUp", NqROOMA_ExpandUp, NqTID_BOOLEAN),
-    NqTagDescr("FitDensity", NqROOMA_FitDensity, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(RoomData, FitDensity)),
-    NqTagDescr("RoofPenetration", NqROOMA_RoofPenetration, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(RoomData, RoofPenetration)),
-    NqTagDescr("CeilingOffset", NqROOMA_CeilingOffset, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(RoomData, CeilingOffset)),
-    NqTagDescr("WallOffset", NqROOMA_WallOffset, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(RoomData, WallOffset)),
-    NqTagDescr("FloorOffset", NqROOMA_FloorOffset, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(RoomData, FloorOffset)),
-    NqTagDescr("Start", NqROOMA_Start, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(RoomData, Start)),
-    NqTagDescr("End", NqROOMA_End, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(RoomData, End)),
-    nqwall::points_descr(NqTN_INSTANCE(RoomData, points)),
-    NqTagDescr("Wall", NqROOMA_Wall, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("Ceiling", NqROOMA_Ceiling, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("Floor", NqROOMA_Floor, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("Measures", NqROOMA_Measures, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("MeasureOffset", NqROOMA_MeasureOffset, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(RoomData, MeasureOffset)),
-    NqTagDescr("MeasureTextSize", NqROOMA_MeasureTextSize, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(RoomData, MeasureTextSize)),
-    NqTagDescr("MeasureArrowSize", NqROOMA_MeasureArrowSize, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(RoomData, MeasureArrowSize)),
-    NqTagDescr("WallRange", NqROOMA_WallRange, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("RangeFrom", NqROOMA_RangeFrom, NqTID_INTEGER, NqTNF_ANIMATEABLE),
-    NqTagDescr("RangeTo", NqROOMA_RangeTo, NqTID_INTEGER, NqTNF_ANIMATEABLE),
-    NqTAGNAME{},
-};
-
 // A door in a frame.
 const char *const icon_xpm[] = {
     "16 16 3 1",        "  c black",        ". c none",         "X c #8a6a40",      "................",
@@ -116,251 +58,133 @@ const void *const icon_data[] = {"nqwall2/clroom", icon_xpm};
 
 RoomData *idata(NqCLASS *cl, NqOBJ *obj) { return (RoomData *)NqCL_IADDR(cl, obj); }
 
-// The switches announced to the animation before they change.
-NqUBYTE *animated_switch(RoomData *d, NqINT tag)
+// Every change but those of IgnoreChildChanges and CutDist (the wall's, while it rewrites the
+// outline) rebuilds; the switches, the segment range and the sizes are animated. The switches
+// are stored as 0 or 1.
+TagRule room_rule(NqINT tag)
 {
     switch (tag) {
-    case NqBBASA_Build: return &d->Build;
-    case NqROOMA_Wall: return &d->Wall;
-    case NqROOMA_Floor: return &d->Floor;
-    case NqROOMA_Ceiling: return &d->Ceiling;
-    case NqROOMA_WallRange: return &d->WallRange;
-    default: return NULL;
+    case NqBBASA_Build:
+    case NqROOMA_Wall:
+    case NqROOMA_Floor:
+    case NqROOMA_Ceiling:
+    case NqROOMA_WallRange: return {NqTID_BOOLEAN, true};
+    case NqROOMA_RangeFrom:
+    case NqROOMA_RangeTo: return {NqTID_INTEGER, true};
+    case NqROOMA_MeasureOffset:
+    case NqROOMA_RoofPenetration:
+    case NqROOMA_WallOffset:
+    case NqROOMA_FloorOffset:
+    case NqROOMA_CeilingOffset:
+    case NqROOMA_MeasureTextSize:
+    case NqROOMA_MeasureArrowSize:
+    case NqROOMA_FitDensity:
+    case NqROOMA_Start:
+    case NqROOMA_End: return {NqTID_FLOAT, true};
+    case NqROOMA_Height:
+    case NqPRIMA_Points: return {AXIS, true};
+    case NqROOMA_IgnoreChildChanges:
+    case NqROOMA_CutDist: return {NOT_ANIMATED, false};
+    default: return {NOT_ANIMATED, true};
     }
 }
 
-NqINT *int_field(RoomData *d, NqINT tag)
-{
-    switch (tag) {
-    case NqROOMA_RangeFrom: return &d->RangeFrom;
-    case NqROOMA_RangeTo: return &d->RangeTo;
-    default: return NULL;
-    }
-}
-
-// The animated floats with the range a stored value is kept in.
-NqFLOAT *float_field(RoomData *d, NqINT tag, NqFLOAT *lo, NqFLOAT *hi)
-{
-    *lo = -HUGE_VAL;
-    *hi = HUGE_VAL;
-    switch (tag) {
-    case NqROOMA_MeasureOffset: return &d->MeasureOffset;
-    case NqROOMA_RoofPenetration: return &d->RoofPenetration;
-    case NqROOMA_WallOffset: return &d->WallOffset;
-    case NqROOMA_FloorOffset: return &d->FloorOffset;
-    case NqROOMA_CeilingOffset: return &d->CeilingOffset;
-    default: break;
-    }
-    *lo = 0;
-    switch (tag) {
-    case NqROOMA_MeasureTextSize: return &d->MeasureTextSize;
-    case NqROOMA_MeasureArrowSize: return &d->MeasureArrowSize;
-    case NqROOMA_FitDensity: return &d->FitDensity;
-    default: break;
-    }
-    *hi = 1;
-    switch (tag) {
-    case NqROOMA_Start: return &d->Start;
-    case NqROOMA_End: return &d->End;
-    default: return NULL;
-    }
-}
-
-NqVECTOR abs_height(NqOBJ *obj, const RoomData *d)
-{
-    NqVECTOR h;
-    VSub(&h, (NqVECTOR *)&d->points[1], (NqVECTOR *)&d->points[0]);
-    convert(obj, NqPRIMM_POINTTOABSSPACEL, &h);
-    return h;
-}
-
-// Moves the top point so that the height vector is h long in absolute space, in its direction.
-void set_height(NqOBJ *obj, RoomData *d, NqFLOAT h)
-{
-    NqVECTOR v = abs_height(obj, d);
-    VNorm(&v);
-    VFMul(&v, h > 1e-8 ? h : 1e-8);
-    convert(obj, NqPRIMM_POINTTOOBJSPACEL, &v);
-    VAdd(&d->points[1], &d->points[0], &v);
-}
-
-void *room_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+void room_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 {
     RoomData *d = idata(cl, obj);
-    void *result = NULL;
-    bool geometry = false;
-    NqTAG *state = tags, *t;
-    // Each change is announced once its own writes are done: a dependent may delete the object
-    // then, and nothing more is sent to it.
-    NqHeld held(obj);
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        NqFLOAT lo, hi;
-        if (NqUBYTE *sw = animated_switch(d, t->ident)) {
-            prepare(obj, t->ident, NqTID_BOOLEAN);
-            *sw = NqWordToInt(t->value) != 0;
-            record(obj, t->ident);
-            request_rebuild(obj);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
-        } else if (NqINT *word = int_field(d, t->ident)) {
-            prepare(obj, t->ident, NqTID_INTEGER);
-            *word = (NqINT)NqWordToInt(t->value);
-            record(obj, t->ident);
-            request_rebuild(obj);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
-        } else if (NqFLOAT *field = float_field(d, t->ident, &lo, &hi)) {
-            if (!t->value || NqRefuseValue("Room", nqwall::attr_name(room_attrs, t->ident), *(NqFLOAT *)t->value))
-                continue;
-            prepare(obj, t->ident, NqTID_FLOAT);
-            *field = fmin(fmax(*(NqFLOAT *)t->value, lo), hi);
-            record(obj, t->ident);
-            request_rebuild(obj);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
-        } else if (t->ident == NqROOMA_Measures) {
-            d->Measures = NqWordToInt(t->value) != 0;
-            request_rebuild(obj);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
-        } else if (t->ident == NqROOMA_ExpandUp) {
-            d->ExpandUp = NqWordToInt(t->value) != 0;
-            request_rebuild(obj);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
-        } else if (t->ident == NqROOMA_IgnoreChildChanges) {
-            d->IgnoreChildChanges = NqWordToInt(t->value) != 0;
-        } else if (t->ident == NqROOMA_CutDist) {
-            if (t->value && !NqRefuseValue("Room", "CutDist", *(NqFLOAT *)t->value))
-                d->CutDist = fmax(*(NqFLOAT *)t->value, 0.01);
-        } else if (t->ident == NqROOMA_Height) {
-            if (!t->value || NqRefuseValue("Room", "Height", *(NqFLOAT *)t->value)) continue;
-            prepare(obj, NqPRIMA_Points, -1);
-            set_height(obj, d, *(NqFLOAT *)t->value);
-            record(obj, NqPRIMA_Points);
-            request_rebuild(obj);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
-            geometry = true;
-        } else if (t->ident == NqPRIMA_Points) {
-            if (!t->value || NqRefuseValues("Room", "Points", (const NqFLOAT *)t->value, 6)) continue;
-            prepare(obj, NqPRIMA_Points, -1);
-            memcpy(d->points, t->value, sizeof d->points);
-            record(obj, NqPRIMA_Points);
-            request_rebuild(obj);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
-            geometry = true;
-        } else if (t->ident == NqTTA_Enabled) {
-            if (!creating) nqwall::super_unhandled(cl, obj, NqRM_SET, t);
-            if (NqWordToInt(t->value)) request_rebuild(obj);
-        } else if (!creating && nqwall::super_unhandled(cl, obj, NqRM_SET, t)) {
-            result = t;
-        }
-    }
-    if (geometry && !held.deleted()) axis_points_changed(obj);
-    return result;
+    for (NqUBYTE *b : {&d->Build, &d->Measures, &d->Ceiling, &d->Floor, &d->IgnoreChildChanges, &d->Wall, &d->WallRange,
+                       &d->ExpandUp})
+        *b = *b != 0;
+    axis_changed(obj, taken, why, room_rule);
 }
 
-void default_space(const RoomData *d, NqCOORDSYS *cs)
-{
-    cs->origin = d->points[0];
-    VSub(&cs->norm, (NqVECTOR *)&d->points[1], (NqVECTOR *)&d->points[0]);
-    VNorm(&cs->norm);
-    VGetPerpVect(&cs->norm, &cs->hor, &cs->vert);
-}
+// The public table in its order; the record after the level's is the fields as their places
+// say, each from the version that added it. Start and End are fractions of the height; a
+// measure size or a fit interval below 0 is stored as 0, a cut distance below 0.01 as 0.01.
+const std::vector<NqTAGNAME> room_attrs = axis_table<RoomData>(
+    {
+        NqField("Build", NqBBASA_Build, NqTID_BOOLEAN, NqIN(RoomData, Build)).animated().saved(2),
+        NqListed("AutoTexture", NqROOMA_AutoTexture, NqTID_BOOLEAN),
+        NqField("ExpandUp", NqROOMA_ExpandUp, NqTID_BOOLEAN, NqIN(RoomData, ExpandUp)).saved(17, 6),
+        NqField("FitDensity", NqROOMA_FitDensity, NqTID_FLOAT, NqIN(RoomData, FitDensity))
+            .animated()
+            .floor(0)
+            .saved(15, 6),
+        NqField("RoofPenetration", NqROOMA_RoofPenetration, NqTID_FLOAT, NqIN(RoomData, RoofPenetration))
+            .animated()
+            .saved(16, 6),
+        NqField("CeilingOffset", NqROOMA_CeilingOffset, NqTID_FLOAT, NqIN(RoomData, CeilingOffset))
+            .animated()
+            .saved(18, 7),
+        NqField("WallOffset", NqROOMA_WallOffset, NqTID_FLOAT, NqIN(RoomData, WallOffset)).animated().saved(19, 7),
+        NqField("FloorOffset", NqROOMA_FloorOffset, NqTID_FLOAT, NqIN(RoomData, FloorOffset)).animated().saved(20, 7),
+        NqField("Start", NqROOMA_Start, NqTID_FLOAT, NqIN(RoomData, Start)).animated().range(0, 1).saved(13),
+        NqField("End", NqROOMA_End, NqTID_FLOAT, NqIN(RoomData, End)).animated().range(0, 1).saved(14),
+        points_row<RoomData>().saved(1),
+        NqField("Wall", NqROOMA_Wall, NqTID_BOOLEAN, NqIN(RoomData, Wall)).animated().saved(3),
+        NqField("Ceiling", NqROOMA_Ceiling, NqTID_BOOLEAN, NqIN(RoomData, Ceiling)).animated().saved(4),
+        NqField("Floor", NqROOMA_Floor, NqTID_BOOLEAN, NqIN(RoomData, Floor)).animated().saved(5),
+        NqField("Measures", NqROOMA_Measures, NqTID_BOOLEAN, NqIN(RoomData, Measures)).animated().saved(6),
+        NqField("MeasureOffset", NqROOMA_MeasureOffset, NqTID_FLOAT, NqIN(RoomData, MeasureOffset))
+            .animated()
+            .saved(10),
+        NqField("MeasureTextSize", NqROOMA_MeasureTextSize, NqTID_FLOAT, NqIN(RoomData, MeasureTextSize))
+            .animated()
+            .floor(0)
+            .saved(11),
+        NqField("MeasureArrowSize", NqROOMA_MeasureArrowSize, NqTID_FLOAT, NqIN(RoomData, MeasureArrowSize))
+            .animated()
+            .floor(0)
+            .saved(12),
+        NqField("WallRange", NqROOMA_WallRange, NqTID_BOOLEAN, NqIN(RoomData, WallRange)).animated().saved(7),
+        NqField("RangeFrom", NqROOMA_RangeFrom, NqTID_INTEGER, NqIN(RoomData, RangeFrom)).animated().saved(8),
+        NqField("RangeTo", NqROOMA_RangeTo, NqTID_INTEGER, NqIN(RoomData, RangeTo)).animated().saved(9),
+        height_row<RoomData>(NqROOMA_Height).hidden(),
+        NqField("CutDist", NqROOMA_CutDist, NqTID_FLOAT, NqIN(RoomData, CutDist)).floor(0.01).hidden(),
+        NqField("IgnoreChildChanges", NqROOMA_IgnoreChildChanges, NqTID_INTEGER, NqIN(RoomData, IgnoreChildChanges))
+            .hidden(),
+        NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get<&class_icon, icon_data>, nullptr).hidden(),
+    },
+    false);
 
-// Answers the host attributes a room has as an object with two points (false for others). Its
-// object space points from the floor point up to the top point, and whether it becomes the
-// current level is the level's own answer.
-bool point_attr(RoomData *d, NqINT tag, void *dest)
-{
-    switch (tag) {
-    case NqPRIMA_DefaultObjectSpace: default_space(d, (NqCOORDSYS *)dest); return true;
-    case NqLEVA_AutoCurrent: return false;
-    default: return axis_attr(d->points, d->selected, tag, dest);
-    }
-}
-
-// The byte fields GET answers as 32-bit ints.
-NqUBYTE *byte_field(RoomData *d, NqINT tag)
-{
-    if (NqUBYTE *sw = animated_switch(d, tag)) return sw;
-    switch (tag) {
-    case NqROOMA_Measures: return &d->Measures;
-    case NqROOMA_ExpandUp: return &d->ExpandUp;
-    case NqROOMA_IgnoreChildChanges: return &d->IgnoreChildChanges;
-    default: return NULL;
-    }
-}
-
-void *room_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    RoomData *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        NqFLOAT lo, hi;
-        if (NqUBYTE *byte = byte_field(d, t->ident)) {
-            *(NqINT *)t->value = *byte;
-        } else if (NqINT *word = int_field(d, t->ident)) {
-            *(NqINT *)t->value = *word;
-        } else if (NqFLOAT *field = float_field(d, t->ident, &lo, &hi)) {
-            *(NqFLOAT *)t->value = *field;
-        } else if (t->ident == NqROOMA_CutDist) {
-            *(NqFLOAT *)t->value = d->CutDist;
-        } else if (t->ident == NqROOMA_Height) {
-            NqVECTOR h = abs_height(obj, d);
-            *(NqFLOAT *)t->value = VLen(&h);
-        } else if (t->ident == NqRA_Icon) {
-            *(NqOBJ **)t->value = class_icon.get(icon_data);
-        } else if (!point_attr(d, t->ident, t->value) && nqwall::super_unhandled(cl, obj, NqRM_GET, t)) {
-            result = t;
-        }
-    }
-    return result;
-}
-
-// ---- the record ----
-
-// One field of the record, in file order, with the class version that added it.
-#define ROOM_FIELD(kind, field, since)                                                                                 \
-    {                                                                                                                  \
-        RecordField::kind, offsetof(RoomData, field), since                                                            \
-    }
-const RecordField record_fields[] = {
-    ROOM_FIELD(VECTOR, points[0], 0),
-    ROOM_FIELD(VECTOR, points[1], 0),
-    ROOM_FIELD(BYTE, Build, 0),
-    ROOM_FIELD(BYTE, Wall, 0),
-    ROOM_FIELD(BYTE, Ceiling, 0),
-    ROOM_FIELD(BYTE, Floor, 0),
-    ROOM_FIELD(BYTE, Measures, 0),
-    ROOM_FIELD(BYTE, WallRange, 0),
-    ROOM_FIELD(LONG, RangeFrom, 0),
-    ROOM_FIELD(LONG, RangeTo, 0),
-    ROOM_FIELD(FLOAT, MeasureOffset, 0),
-    ROOM_FIELD(FLOAT, MeasureTextSize, 0),
-    ROOM_FIELD(FLOAT, MeasureArrowSize, 0),
-    ROOM_FIELD(FLOAT, Start, 0),
-    ROOM_FIELD(FLOAT, End, 0),
-    ROOM_FIELD(FLOAT, FitDensity, 6),
-    ROOM_FIELD(FLOAT, RoofPenetration, 6),
-    ROOM_FIELD(BYTE, ExpandUp, 6),
-    ROOM_FIELD(FLOAT, CeilingOffset, 7),
-    ROOM_FIELD(FLOAT, WallOffset, 7),
-    ROOM_FIELD(FLOAT, FloorOffset, 7),
+// The class defaults new rooms take, published as the class's attributes, and the wire class's
+// binding.
+const NqTAGNAME room_class_attrs[] = {
+    NqClassVar("DefaultTextSize", NqROOMCA_DefaultTextSize, NqTID_FLOAT, &defaults.textsize),
+    NqClassVar("DefaultArrowSize", NqROOMCA_DefaultArrowSize, NqTID_FLOAT, &defaults.arrowsize),
+    NqClassVar("DefaultMeasureOffset", NqROOMCA_DefaultMeasureOffset, NqTID_FLOAT, &defaults.measureoffset),
+    NqClassVar("DefaultUVDensity", NqROOMCA_DefaultUVDensity, NqTID_FLOAT, &defaults.uvdensity),
+    NqClassVar("DefaultFitDensity", NqROOMCA_DefaultFitDensity, NqTID_FLOAT, &defaults.fitdensity),
+    NqClassVar("DefaultRoofPenetration", NqROOMCA_DefaultRoofPenetration, NqTID_FLOAT, &defaults.roofpenetration),
+    NqClassVar("DefaultGap", NqROOMCA_DefaultGap, NqTID_FLOAT, &defaults.gap),
+    wire.row(0),
+    wire.row(1),
+    NqTAGNAME{},
 };
-#undef ROOM_FIELD
 
-void *room_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+const RoomData room_defaults = [] {
+    RoomData d = {};
+    d.Build = d.Wall = d.Floor = d.Ceiling = 1;
+    d.RangeTo = 1;
+    d.End = 1;
+    d.CutDist = 0.1;
+    d.points[1].s = 2.5;
+    return d;
+}();
+
+// A new room takes the class defaults.
+void room_init(NqCLASS *cl, NqOBJ *obj)
 {
     RoomData *d = idata(cl, obj);
-    return write_table_record(cl, obj, p1, p2, tags, d, record_fields, d->Build != 0, NqROC_AUTOGENERATED, "nqroom");
+    d->MeasureArrowSize = defaults.arrowsize;
+    d->MeasureOffset = defaults.measureoffset;
+    d->MeasureTextSize = defaults.textsize;
+    d->RoofPenetration = defaults.roofpenetration;
+    d->FitDensity = defaults.fitdensity;
+    d->WallOffset = d->FloorOffset = d->CeilingOffset = defaults.gap;
 }
 
-// A record without the loader's version table, or newer than this class, is refused.
-void *room_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    RoomData *d = idata(cl, obj);
-    return read_table_record(cl, obj, p1, p2, tags, d, record_fields, NqCLID_ROOM, RECORD_VERSION, "nqroom") < 0
-               ? NULL
-               : (void *)1;
-}
+const NqATTRCLASS room_class = {room_attrs.data(), &room_defaults, "Room", room_init, room_changed, room_class_attrs};
 
 // ---- geometry methods ----
 
@@ -438,57 +262,42 @@ bool child_change_rebuilds(const RoomData *d, NqOBJ *child)
     return tid == NqROC_FLOOREDGESAMPLE || tid == NqROC_CEILINGEDGESAMPLE;
 }
 
-void room_defaults(RoomData *d)
-{
-    memset(d, 0, sizeof *d);
-    d->Build = d->Wall = d->Floor = d->Ceiling = 1;
-    d->RangeTo = 1;
-    d->End = 1;
-    d->CutDist = 0.1;
-    d->points[1].s = 2.5;
-    d->MeasureArrowSize = defaults.arrowsize;
-    d->MeasureOffset = defaults.measureoffset;
-    d->MeasureTextSize = defaults.textsize;
-    d->RoofPenetration = defaults.roofpenetration;
-    d->FitDensity = defaults.fitdensity;
-    d->WallOffset = d->FloorOffset = d->CeilingOffset = defaults.gap;
-}
-
-const nqwall::BuildingClass building_class = {&room_reg,       &class_icon,     &wire,
-                                              &room_map_tags,  &room_wire_tags, &room_geometry_tags,
-                                              &room_bool_tags, class_int,       class_float};
+const nqwall::BuildingClass building_class = {&room_reg,       &class_icon,         &wire,          &room_map_tags,
+                                              &room_wire_tags, &room_geometry_tags, &room_bool_tags};
 
 void *room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, room_attrs, &answer)) return answer;
-    if (nqwall::class_method(building_class, cl, obj, method, p1, p3, &answer)) return answer;
-    if (method != NqRM_CREATE && (NqOBJ *)cl != obj && handle_method(obj, idata(cl, obj), method, p1, p2, &answer))
-        return answer;
     switch (method) {
     case NqRM_CREATE: {
-        NqOBJ *o = nqwall::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&room_reg, 0), instance_counter++);
-        if (!o) return NULL;
-        room_defaults(idata(cl, o));
-        room_set(cl, o, (NqTAG *)p3, true);
+        NqOBJ *o = (NqOBJ *)create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&room_reg, 0), instance_counter++,
+                                            &room_class);
+        if (o) enabled_in(o, (NqTAG *)p3, NULL);
         return o;
     }
+    case NqRM_SET: enabled_in(obj, (NqTAG *)p3, NULL); break;
+    case NqRM_COPY: {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &room_class);
+        if (c) idata(cl, c)->freng = NULL; // the copy makes its own
+        return c;
+    }
+    case NqRM_READ:
+        return read_record(cl, obj, p1, p2, (NqTAG *)p3, &room_class, RECORD_VERSION) < 0 ? NULL : (void *)1;
+    case NqRM_WRITE:
+        return write_record(cl, obj, p1, p2, (NqTAG *)p3, &room_class, idata(cl, obj)->Build != 0, NqROC_AUTOGENERATED);
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &room_class, &answer)) return answer;
+    if (nqwall::class_method(building_class, cl, obj, method, p1, p3, &answer)) return answer;
+    if ((NqOBJ *)cl != obj && handle_method(obj, idata(cl, obj), method, p1, p2, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE: {
         RoomData *d = idata(cl, obj);
         if (d->freng) NqObjectDelete(d->freng);
         d->freng = NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_SET: return room_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return room_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return room_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return room_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_TRANSFORM: return room_transform(cl, obj, method, (NqPRIMTRANSFORM *)p3);
-    case NqRM_COPY: {
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (c) idata(cl, c)->freng = NULL;
-        return c;
-    }
     case NqRM_ASSIGN:
         if (p3 && p3 != obj) {
             RoomData *d = idata(cl, obj);
@@ -533,7 +342,7 @@ int NqRegisterRoomClass(NqAPP *app)
 {
     static NqTAG tags[] = {{NqRCA_Name, (void *)"Room"},
                            {NqRCA_Version, NqIntToWord(RECORD_VERSION)},
-                           {NqRCA_ClassAttrs, room_class_attrs},
+                           {NqRCA_ClassAttrs, (void *)room_class_attrs},
                            {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_LEVEL, NqCLID_ROOM, room_dispatch, (int)sizeof(RoomData), "nqroom", "nqwall", room_texts, 1, tags, NULL};

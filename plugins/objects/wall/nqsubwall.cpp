@@ -1,6 +1,6 @@
 // The sub-wall (2655, "Wall"): a level whose NURBS children are the centre lines of walls, with
 // the thickness, side, snapping and roof parameters of the walls a building builds along them.
-// It adds no methods: attributes, its record and its descriptor tables.
+// It adds no methods: its attribute tables, and its record read through them.
 #include "plugins/objects/wall/nqsubwall.h"
 
 #include <string.h>
@@ -8,10 +8,8 @@
 #include <atomic>
 
 #include "nqwallclass.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
-#include "oops/nqerror.h"
-#include "oops/nqfile.h"
-#include "oops/nqpersist.h"
 #include "plugins/objects/wall/nqwallprim.h"
 
 namespace {
@@ -40,28 +38,6 @@ struct Defaults {
     int side = NqWALLSIDE_RIGHT;
 } defaults;
 
-const NqFLOAT DEFAULT_THICKNESS = 0.2;
-
-const NqTAGNAME subwall_attrs[] = {
-    NqTagDescr("FitDensity", NqSUWA_FitDensity, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(SubWallData, fitdensity)),
-    NqTagDescr("Thickness", NqSUWA_Thickness, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(SubWallData, thickness)),
-    NqTagDescr("WallSide", NqSUWA_Side, NqTID_INTEGER),
-    NqTagDescr("ExpandUp", NqSUWA_ExpandUp, NqTID_BOOLEAN),
-    NqTagDescr("SnapStart", NqSUWA_SnapStart, NqTID_BOOLEAN),
-    NqTagDescr("SnapEnd", NqSUWA_SnapEnd, NqTID_BOOLEAN),
-    NqTagDescr("Virtual", NqSUWA_Virtual, NqTID_BOOLEAN),
-    NqTagDescr("RoofPenetration", NqSUWA_RoofPenetration, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(SubWallData, roofpenetration)),
-    NqTAGNAME{},
-};
-
-NqTAGNAME subwall_class_attrs[] = {
-    NqTagDescr("DefaultFitDensity", NqSUWCA_DefaultFitDensity, NqTID_FLOAT),
-    NqTagDescr("DefaultSide", NqSUWCA_DefaultSide, NqTID_INTEGER),
-    NqTagDescr("DefaultRoofPenetration", NqSUWCA_DefaultRoofPenetration, NqTID_FLOAT),
-    NqTAGNAME{},
-};
-
 const char *const icon_xpm[] = {
     "16 16 4 1",        "  c black",        ". c none",         "X c white",        "o c gray76",
     "................", "................", "................", "  ......  ......", " X      XX      ",
@@ -73,131 +49,66 @@ const void *const icon_data[] = {"nqwall2/clsubwall", icon_xpm};
 
 SubWallData *idata(NqCLASS *cl, NqOBJ *obj) { return (SubWallData *)NqCL_IADDR(cl, obj); }
 
-NqUBYTE *flag_field(SubWallData *d, NqINT tag)
-{
-    switch (tag) {
-    case NqSUWA_Side: return &d->side;
-    case NqSUWA_ExpandUp: return &d->expandup;
-    case NqSUWA_SnapStart: return &d->snapstart;
-    case NqSUWA_SnapEnd: return &d->snapend;
-    case NqSUWA_Virtual: return &d->is_virtual;
-    default: return NULL;
-    }
-}
+// The public table; the record after the level's is the three doubles and the five bytes
+// (version 0 has no Virtual byte). A thickness or a fit interval below 0 is stored as 0.
+const NqTAGNAME subwall_attrs[] = {
+    NqField("FitDensity", NqSUWA_FitDensity, NqTID_FLOAT, NqIN(SubWallData, fitdensity)).animated().floor(0).saved(3),
+    NqField("Thickness", NqSUWA_Thickness, NqTID_FLOAT, NqIN(SubWallData, thickness)).animated().floor(0).saved(1),
+    NqField("WallSide", NqSUWA_Side, NqTID_INTEGER, NqIN(SubWallData, side)).saved(4),
+    NqField("ExpandUp", NqSUWA_ExpandUp, NqTID_BOOLEAN, NqIN(SubWallData, expandup)).saved(5),
+    NqField("SnapStart", NqSUWA_SnapStart, NqTID_BOOLEAN, NqIN(SubWallData, snapstart)).saved(6),
+    NqField("SnapEnd", NqSUWA_SnapEnd, NqTID_BOOLEAN, NqIN(SubWallData, snapend)).saved(7),
+    NqField("Virtual", NqSUWA_Virtual, NqTID_BOOLEAN, NqIN(SubWallData, is_virtual)).saved(8, 1),
+    NqField("RoofPenetration", NqSUWA_RoofPenetration, NqTID_FLOAT, NqIN(SubWallData, roofpenetration))
+        .animated()
+        .saved(2),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqwall::icon_get<&class_icon, icon_data>, nullptr).hidden(),
+    NqTAGNAME{},
+};
 
-NqFLOAT *float_field(SubWallData *d, NqINT tag)
-{
-    switch (tag) {
-    case NqSUWA_Thickness: return &d->thickness;
-    case NqSUWA_FitDensity: return &d->fitdensity;
-    case NqSUWA_RoofPenetration: return &d->roofpenetration;
-    default: return NULL;
-    }
-}
+// The class defaults new sub-walls get, published as the class's attributes.
+const NqTAGNAME subwall_class_attrs[] = {
+    NqClassVar("DefaultFitDensity", NqSUWCA_DefaultFitDensity, NqTID_FLOAT, &defaults.fitdensity),
+    NqClassVar("DefaultSide", NqSUWCA_DefaultSide, NqTID_INTEGER, &defaults.side),
+    NqClassVar("DefaultRoofPenetration", NqSUWCA_DefaultRoofPenetration, NqTID_FLOAT, &defaults.roofpenetration),
+    NqTAGNAME{},
+};
 
-void *subwall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+const SubWallData subwall_defaults = {0.2, NqWALLSIDE_RIGHT, 0, 0, 0, 0, 2.0, 0.01};
+
+void subwall_init(NqCLASS *cl, NqOBJ *obj)
 {
     SubWallData *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    // Each change is announced once its own writes are done: a dependent may delete the object
-    // then, and nothing more is sent to it.
+    d->side = (NqUBYTE)defaults.side;
+    d->roofpenetration = defaults.roofpenetration;
+    d->fitdensity = defaults.fitdensity;
+}
+
+// The sizes are animated values; the switches are not.
+void subwall_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why == NqACH_READ) return;
     NqHeld held(obj);
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        if (NqUBYTE *flag = flag_field(d, t->ident)) {
-            *flag = (NqUBYTE)NqWordToInt(t->value);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
-        } else if (NqFLOAT *field = float_field(d, t->ident)) {
-            if (!t->value || NqRefuseValue("SubWall", nqwall::attr_name(subwall_attrs, t->ident), *(NqFLOAT *)t->value))
-                continue;
-            nqwall::prepare(obj, t->ident, NqTID_FLOAT);
-            NqFLOAT v = *(NqFLOAT *)t->value;
-            if (v < 0 && t->ident != NqSUWA_RoofPenetration) v = 0;
-            *field = v;
-            nqwall::record(obj, t->ident);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
-        } else if (!creating && nqwall::super_unhandled(cl, obj, NqRM_SET, t)) {
-            result = t;
-        }
-    }
-    return result;
+    for (NqTAG *t = taken; t->ident != NqTAG_END && !held.deleted(); t++)
+        if (t->ident == NqSUWA_Thickness || t->ident == NqSUWA_FitDensity || t->ident == NqSUWA_RoofPenetration)
+            nqwall::animated_change(obj, t->ident, NqTID_FLOAT);
 }
 
-void *subwall_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    SubWallData *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        if (t->ident == NqRA_Icon)
-            *(NqOBJ **)t->value = class_icon.get(icon_data);
-        else if (NqUBYTE *flag = flag_field(d, t->ident))
-            *(NqINT *)t->value = *flag;
-        else if (NqFLOAT *field = float_field(d, t->ident))
-            *(NqFLOAT *)t->value = *field;
-        else if (nqwall::super_unhandled(cl, obj, NqRM_GET, t))
-            result = t;
-    }
-    return result;
-}
-
-// The class defaults by tag.
-int *class_int(NqINT tag) { return tag == NqSUWCA_DefaultSide ? &defaults.side : NULL; }
-
-NqFLOAT *class_float(NqINT tag)
-{
-    switch (tag) {
-    case NqSUWCA_DefaultFitDensity: return &defaults.fitdensity;
-    case NqSUWCA_DefaultRoofPenetration: return &defaults.roofpenetration;
-    default: return NULL;
-    }
-}
-
-// The record: the level's, then the three doubles and the five bytes. The layout is the one of
-// the version the record was written with (version 0 has no Virtual byte); without the
-// record's version table it is unknown and not guessed.
-void *subwall_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqsubwall: NqRM_READ without a file object");
-    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqsubwall: NqRM_READ without a version table");
-    const int version = NqVersionForClid(NqCLID_SUBWALL, tags);
-    if (version > RECORD_VERSION)
-        NqFAIL(NULL, "nqsubwall: record version %d is newer than %d", version, RECORD_VERSION);
-    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    SubWallData *d = idata(cl, obj);
-    using nqwall::read_byte;
-    using nqwall::read_value;
-    const char *w = "SubWall";
-    if (!read_value(file, &d->thickness, w, "Thickness") ||
-        !read_value(file, &d->roofpenetration, w, "RoofPenetration") ||
-        !read_value(file, &d->fitdensity, w, "FitDensity") || !read_byte(file, &d->side) ||
-        !read_byte(file, &d->expandup) || !read_byte(file, &d->snapstart) || !read_byte(file, &d->snapend))
-        return NULL;
-    if (version > 0 && !read_byte(file, &d->is_virtual)) return NULL;
-    return (void *)1;
-}
-
-void *subwall_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqsubwall: NqRM_WRITE without a file object");
-    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    SubWallData *d = idata(cl, obj);
-    using nqwall::write_byte;
-    using nqwall::write_float;
-    if (!write_float(file, &d->thickness) || !write_float(file, &d->roofpenetration) ||
-        !write_float(file, &d->fitdensity) || !write_byte(file, d->side) || !write_byte(file, d->expandup) ||
-        !write_byte(file, d->snapstart) || !write_byte(file, d->snapend) || !write_byte(file, d->is_virtual))
-        return NULL;
-    return (void *)1;
-}
+const NqATTRCLASS subwall_class = {subwall_attrs, &subwall_defaults, "SubWall",
+                                   subwall_init,  subwall_changed,   subwall_class_attrs};
 
 void *subwall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, subwall_attrs, &answer)) return answer;
+    switch (method) {
+    case NqRM_CREATE:
+        return nqwall::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&subwall_reg, NqSTR_DEFAULTNAME),
+                                       instance_counter++, &subwall_class);
+    case NqRM_READ:
+        return nqwall::read_record(cl, obj, p1, p2, (NqTAG *)p3, &subwall_class, RECORD_VERSION) < 0 ? NULL : (void *)1;
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &subwall_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             class_icon.release();
@@ -210,25 +121,6 @@ void *subwall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         }
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = nqwall::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&subwall_reg, NqSTR_DEFAULTNAME),
-                                           instance_counter++);
-        if (!o) return NULL;
-        SubWallData *d = idata(cl, o);
-        memset(d, 0, sizeof *d);
-        d->side = (NqUBYTE)defaults.side;
-        d->thickness = DEFAULT_THICKNESS;
-        d->roofpenetration = defaults.roofpenetration;
-        d->fitdensity = defaults.fitdensity;
-        subwall_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return nqwall::class_attrs_method(cl, obj, method, (NqTAG *)p3, class_int, class_float);
-    case NqRM_SET: return subwall_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return subwall_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return subwall_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return subwall_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_ASSIGN:
         if (p3) *idata(cl, obj) = *idata(cl, (NqOBJ *)p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -242,7 +134,7 @@ int NqRegisterSubWallClass(NqAPP *app)
 {
     static NqTAG tags[] = {{NqRCA_Name, (void *)"Wall"},
                            {NqRCA_Version, NqIntToWord(RECORD_VERSION)},
-                           {NqRCA_ClassAttrs, subwall_class_attrs},
+                           {NqRCA_ClassAttrs, (void *)subwall_class_attrs},
                            {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_LEVEL,
                                    NqCLID_SUBWALL,

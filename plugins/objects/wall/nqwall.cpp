@@ -49,66 +49,6 @@ struct Defaults {
 
 nqwall::WireBinding wire; // the wire class that binds itself
 
-NqTAGNAME wall_class_attrs[] = {
-    NqTagDescr("DefaultHeight", NqWALLCA_DefaultHeight, NqTID_FLOAT),
-    NqTagDescr("DefaultThickness", NqWALLCA_DefaultThickness, NqTID_FLOAT),
-    NqTagDescr("DefaultSubThickness", NqWALLCA_DefaultSubThickness, NqTID_FLOAT),
-    NqTagDescr("DefaultTextSize", NqWALLCA_DefaultTextSize, NqTID_FLOAT),
-    NqTagDescr("DefaultArrowSize", NqWALLCA_DefaultArrowSize, NqTID_FLOAT),
-    NqTagDescr("DefaultMeasureOffset", NqWALLCA_DefaultMeasureOffset, NqTID_FLOAT),
-    NqTagDescr("DefaultBaseHeight", NqWALLCA_DefaultBaseHeight, NqTID_FLOAT),
-    NqTagDescr("DefaultBaseOffset", NqWALLCA_DefaultBaseOffset, NqTID_FLOAT),
-    NqTagDescr("DefaultUVDensity", NqWALLCA_DefaultUVDensity, NqTID_FLOAT),
-    NqTagDescr("DefaultGeomType", NqWALLCA_DefaultGeomType, NqTID_INTEGER),
-    NqTAGNAME{},
-};
-
-NqFLOAT *class_float(NqINT tag)
-{
-    switch (tag) {
-    case NqWALLCA_DefaultHeight: return &defaults.height;
-    case NqWALLCA_DefaultThickness: return &defaults.thickness;
-    case NqWALLCA_DefaultSubThickness: return &defaults.subthickness;
-    case NqWALLCA_DefaultTextSize: return &defaults.textsize;
-    case NqWALLCA_DefaultArrowSize: return &defaults.arrowsize;
-    case NqWALLCA_DefaultMeasureOffset: return &defaults.measureoffset;
-    case NqWALLCA_DefaultBaseHeight: return &defaults.baseheight;
-    case NqWALLCA_DefaultBaseOffset: return &defaults.baseoffset;
-    case NqWALLCA_DefaultUVDensity: return &defaults.uvdensity;
-    default: return NULL;
-    }
-}
-
-int *class_int(NqINT tag)
-{
-    switch (tag) {
-    case NqWALLCA_DefaultGeomType: return &defaults.geomtype;
-    default: return wire.class_int(tag);
-    }
-}
-
-const NqTAGNAME wall_attrs[] = {
-    NqTagDescr("Build", NqBBASA_Build, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("Height", NqWALLA_Height, NqTID_FLOAT),
-    nqwall::points_descr(NqTN_INSTANCE(WallData, points)),
-    NqTagDescr("AutoTexture", NqWALLA_AutoTexture, NqTID_BOOLEAN),
-    NqTagDescr("UniformDivision", NqWALLA_UniformDivision, NqTID_BOOLEAN),
-    NqTagDescr("GeomType", NqWALLA_GeomType, NqTID_INTEGER),
-    NqTagDescr("Floor", NqWALLA_Floor, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("Ceiling", NqWALLA_Ceiling, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("Measures", NqWALLA_Measures, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("MeasureOffset", NqWALLA_MeasureOffset, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(WallData, MeasureOffset)),
-    NqTagDescr("MeasureTextSize", NqWALLA_MeasureTextSize, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(WallData, MeasureTextSize)),
-    NqTagDescr("MeasureArrowSize", NqWALLA_MeasureArrowSize, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(WallData, MeasureArrowSize)),
-    NqTagDescr("Base", NqWALLA_Base, NqTID_INTEGER, NqTNF_ANIMATEABLE),
-    NqTagDescr("BaseHeight", NqWALLA_BaseHeight, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(WallData, BaseHeight)),
-    NqTagDescr("BaseOffset", NqWALLA_BaseOffset, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(WallData, BaseOffset)),
-    NqTAGNAME{},
-};
-
 const char *const icon_xpm[] = {
     "16 16 4 1",        "  c black",        ". c none",         "X c white",        "o c gray76",
     "................", "....   ...   ...", "...XXX ..XXX ...", "..XoooX XoooX ..", ". XoooooXoooooX .",
@@ -120,174 +60,112 @@ const void *const icon_data[] = {"nqwall2/clwall", icon_xpm};
 
 WallData *idata(NqCLASS *cl, NqOBJ *obj) { return (WallData *)NqCL_IADDR(cl, obj); }
 
-// The wall's byte fields by tag, with the animation type of the animated ones (-1: not animated).
-NqUBYTE *byte_field(WallData *d, NqINT tag, int *anim_type)
+int wall_curves_get(NqCLASS *, NqOBJ *obj, void *v)
 {
-    *anim_type = NqTID_BOOLEAN;
+    NqOBJ *curves = find_target(obj, NqWTC_WALLCURVES, 0), *first = NULL;
+    if (curves) NqGetAttrs(curves, NqLEVA_Sub, &first, NqTAG_END);
+    *(NqOBJ **)v = first;
+    return 1;
+}
+
+// The public table in its order; the record after the level's is the two points, the switches
+// and the sizes as their places say, the same for every version. A size below 0 is stored as
+// 0, the base's offset as it is given.
+const std::vector<NqTAGNAME> wall_attrs = axis_table<WallData>(
+    {
+        NqField("Build", NqBBASA_Build, NqTID_BOOLEAN, NqIN(WallData, Build)).animated().saved(2),
+        height_row<WallData>(NqWALLA_Height),
+        points_row<WallData>().saved(1),
+        NqField("AutoTexture", NqWALLA_AutoTexture, NqTID_BOOLEAN, NqIN(WallData, AutoTexture)).saved(3),
+        NqField("UniformDivision", NqWALLA_UniformDivision, NqTID_BOOLEAN, NqIN(WallData, UniformDivision)).saved(14),
+        NqField("GeomType", NqWALLA_GeomType, NqTID_INTEGER, NqIN(WallData, GeomType)).saved(13),
+        NqField("Floor", NqWALLA_Floor, NqTID_BOOLEAN, NqIN(WallData, Floor)).animated().saved(4),
+        NqField("Ceiling", NqWALLA_Ceiling, NqTID_BOOLEAN, NqIN(WallData, Ceiling)).animated().saved(5),
+        NqField("Measures", NqWALLA_Measures, NqTID_BOOLEAN, NqIN(WallData, Measures)).animated().saved(6),
+        NqField("MeasureOffset", NqWALLA_MeasureOffset, NqTID_FLOAT, NqIN(WallData, MeasureOffset))
+            .animated()
+            .floor(0)
+            .saved(7),
+        NqField("MeasureTextSize", NqWALLA_MeasureTextSize, NqTID_FLOAT, NqIN(WallData, MeasureTextSize))
+            .animated()
+            .floor(0)
+            .saved(8),
+        NqField("MeasureArrowSize", NqWALLA_MeasureArrowSize, NqTID_FLOAT, NqIN(WallData, MeasureArrowSize))
+            .animated()
+            .floor(0)
+            .saved(9),
+        NqField("Base", NqWALLA_Base, NqTID_INTEGER, NqIN(WallData, Base)).animated().saved(12),
+        NqField("BaseHeight", NqWALLA_BaseHeight, NqTID_FLOAT, NqIN(WallData, BaseHeight))
+            .animated()
+            .floor(0)
+            .saved(10),
+        NqField("BaseOffset", NqWALLA_BaseOffset, NqTID_FLOAT, NqIN(WallData, BaseOffset)).animated().saved(11),
+        NqAccess("WallCurves", NqWALLA_WallCurves, NqTID_OBJECT, wall_curves_get, nullptr).hidden(),
+        NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get<&class_icon, icon_data>, nullptr).hidden(),
+    },
+    true);
+
+// The class defaults new buildings take, published as the class's attributes, and the wire
+// class's binding.
+const NqTAGNAME wall_class_attrs[] = {
+    NqClassVar("DefaultHeight", NqWALLCA_DefaultHeight, NqTID_FLOAT, &defaults.height),
+    NqClassVar("DefaultThickness", NqWALLCA_DefaultThickness, NqTID_FLOAT, &defaults.thickness),
+    NqClassVar("DefaultSubThickness", NqWALLCA_DefaultSubThickness, NqTID_FLOAT, &defaults.subthickness),
+    NqClassVar("DefaultTextSize", NqWALLCA_DefaultTextSize, NqTID_FLOAT, &defaults.textsize),
+    NqClassVar("DefaultArrowSize", NqWALLCA_DefaultArrowSize, NqTID_FLOAT, &defaults.arrowsize),
+    NqClassVar("DefaultMeasureOffset", NqWALLCA_DefaultMeasureOffset, NqTID_FLOAT, &defaults.measureoffset),
+    NqClassVar("DefaultBaseHeight", NqWALLCA_DefaultBaseHeight, NqTID_FLOAT, &defaults.baseheight),
+    NqClassVar("DefaultBaseOffset", NqWALLCA_DefaultBaseOffset, NqTID_FLOAT, &defaults.baseoffset),
+    NqClassVar("DefaultUVDensity", NqWALLCA_DefaultUVDensity, NqTID_FLOAT, &defaults.uvdensity),
+    NqClassVar("DefaultGeomType", NqWALLCA_DefaultGeomType, NqTID_INTEGER, &defaults.geomtype),
+    wire.row(0),
+    wire.row(1),
+    NqTAGNAME{},
+};
+
+const WallData wall_defaults = [] {
+    WallData d = {};
+    d.Build = 1;
+    d.AutoTexture = 1;
+    return d;
+}();
+
+// A new building takes the class defaults.
+void wall_init(NqCLASS *cl, NqOBJ *obj)
+{
+    WallData *d = idata(cl, obj);
+    d->GeomType = (NqUBYTE)defaults.geomtype;
+    d->MeasureArrowSize = defaults.arrowsize;
+    d->BaseHeight = defaults.baseheight;
+    d->BaseOffset = defaults.baseoffset;
+    d->MeasureTextSize = defaults.textsize;
+    d->MeasureOffset = defaults.measureoffset;
+    d->points[1].s = defaults.height;
+}
+
+// Every change rebuilds; the switches of what is built and the sizes are animated.
+TagRule wall_rule(NqINT tag)
+{
     switch (tag) {
-    case NqBBASA_Build: return &d->Build;
-    case NqWALLA_Floor: return &d->Floor;
-    case NqWALLA_Ceiling: return &d->Ceiling;
-    case NqWALLA_Base: *anim_type = NqTID_INTEGER; return &d->Base; // holds 0 to 2
-    default: break;
-    }
-    *anim_type = -1;
-    switch (tag) {
-    case NqWALLA_AutoTexture: return &d->AutoTexture;
-    case NqWALLA_Measures: return &d->Measures;
-    case NqWALLA_GeomType: return &d->GeomType;
-    case NqWALLA_UniformDivision: return &d->UniformDivision;
-    default: return NULL;
-    }
-}
-
-// The float fields, with whether a negative value is stored as 0.
-NqFLOAT *float_field(WallData *d, NqINT tag, bool *clamp)
-{
-    *clamp = true;
-    switch (tag) {
-    case NqWALLA_MeasureOffset: return &d->MeasureOffset;
-    case NqWALLA_MeasureTextSize: return &d->MeasureTextSize;
-    case NqWALLA_MeasureArrowSize: return &d->MeasureArrowSize;
-    case NqWALLA_BaseHeight: return &d->BaseHeight;
-    case NqWALLA_BaseOffset: *clamp = false; return &d->BaseOffset;
-    default: return NULL;
+    case NqBBASA_Build:
+    case NqWALLA_Floor:
+    case NqWALLA_Ceiling: return {NqTID_BOOLEAN, true};
+    case NqWALLA_Base: return {NqTID_INTEGER, true}; // holds 0 to 2
+    case NqWALLA_MeasureOffset:
+    case NqWALLA_MeasureTextSize:
+    case NqWALLA_MeasureArrowSize:
+    case NqWALLA_BaseHeight:
+    case NqWALLA_BaseOffset: return {NqTID_FLOAT, true};
+    case NqWALLA_Height:
+    case NqPRIMA_Points: return {AXIS, true};
+    default: return {NOT_ANIMATED, true};
     }
 }
 
-void *wall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    WallData *d = idata(cl, obj);
-    void *result = NULL;
-    bool geometry = false;
-    NqTAG *state = tags, *t;
-    // Each change is announced once its own writes are done: a dependent may delete the object
-    // then, and nothing more is sent to it.
-    NqHeld held(obj);
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        int anim_type;
-        bool clamp;
-        if (NqUBYTE *byte = byte_field(d, t->ident, &anim_type)) {
-            if (anim_type >= 0) prepare(obj, t->ident, anim_type);
-            *byte = (NqUBYTE)NqWordToInt(t->value);
-            if (anim_type >= 0) record(obj, t->ident);
-            request_rebuild(obj);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
-        } else if (NqFLOAT *field = float_field(d, t->ident, &clamp)) {
-            if (!t->value || NqRefuseValue("Building", attr_name(wall_attrs, t->ident), *(NqFLOAT *)t->value)) continue;
-            prepare(obj, t->ident, NqTID_FLOAT);
-            const NqFLOAT v = *(NqFLOAT *)t->value;
-            *field = clamp && v < 0 ? 0 : v;
-            record(obj, t->ident);
-            request_rebuild(obj);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
-        } else if (t->ident == NqWALLA_Height) {
-            if (!t->value || NqRefuseValue("Building", "Height", *(NqFLOAT *)t->value)) continue;
-            prepare(obj, NqPRIMA_Points, -1);
-            set_axis_length(obj, d->points, *(NqFLOAT *)t->value);
-            record(obj, NqPRIMA_Points);
-            request_rebuild(obj);
-            geometry = true;
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
-        } else if (t->ident == NqPRIMA_Points) {
-            if (!t->value || NqRefuseValues("Building", "Points", (const NqFLOAT *)t->value, 6)) continue;
-            prepare(obj, NqPRIMA_Points, -1);
-            memcpy(d->points, t->value, sizeof d->points);
-            record(obj, NqPRIMA_Points);
-            request_rebuild(obj);
-            geometry = true;
-        } else if (t->ident == NqTTA_Enabled) {
-            if (!creating) nqwall::super_unhandled(cl, obj, NqRM_SET, t);
-            d->forceroofupdate = 1;
-            if (NqWordToInt(t->value)) request_rebuild(obj);
-        } else if (!creating && nqwall::super_unhandled(cl, obj, NqRM_SET, t)) {
-            result = t;
-        }
-    }
-    if (geometry && !held.deleted()) axis_points_changed(obj);
-    return result;
-}
+void wall_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why) { axis_changed(obj, taken, why, wall_rule); }
 
-void *wall_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    WallData *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        int anim_type;
-        bool clamp;
-        if (NqUBYTE *byte = byte_field(d, t->ident, &anim_type)) {
-            *(NqINT *)t->value = *byte;
-        } else if (NqFLOAT *field = float_field(d, t->ident, &clamp)) {
-            *(NqFLOAT *)t->value = *field;
-        } else if (t->ident == NqWALLA_Height) {
-            NqVECTOR axis = abs_axis(obj, d->points);
-            *(NqFLOAT *)t->value = VLen(&axis);
-        } else if (t->ident == NqWALLA_WallCurves) {
-            NqOBJ *curves = find_target(obj, NqWTC_WALLCURVES, 0), *first = NULL;
-            if (curves) NqGetAttrs(curves, NqLEVA_Sub, &first, NqTAG_END);
-            *(NqOBJ **)t->value = first;
-        } else if (t->ident == NqRA_Icon) {
-            *(NqOBJ **)t->value = class_icon.get(icon_data);
-        } else if (!axis_attr(d->points, d->selected, t->ident, t->value) &&
-                   nqwall::super_unhandled(cl, obj, NqRM_GET, t)) {
-            result = t;
-        }
-    }
-    return result;
-}
-
-// ---- the record ----
-
-void *wall_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqwall: NqRM_WRITE without a file object");
-    WallData *d = idata(cl, obj);
-    const bool build = d->Build != 0; // the superclass's write cannot change it, but its marks must go
-    if (build) mark_not_saved(obj, NqBBC_AUTOGENERATED, 1);
-    void *up = NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags);
-    if (build) mark_not_saved(obj, NqBBC_AUTOGENERATED, 0);
-    if (!up) return NULL;
-    if (!NqVectorWrite(&d->points[0], file) || !NqVectorWrite(&d->points[1], file) || !write_byte(file, d->Build) ||
-        !write_byte(file, d->AutoTexture) || !write_byte(file, d->Floor) || !write_byte(file, d->Ceiling) ||
-        !write_byte(file, d->Measures) || !write_float(file, &d->MeasureOffset) ||
-        !write_float(file, &d->MeasureTextSize) || !write_float(file, &d->MeasureArrowSize) ||
-        !write_float(file, &d->BaseHeight) || !write_float(file, &d->BaseOffset) || !write_byte(file, d->Base) ||
-        !write_byte(file, d->GeomType) || !write_byte(file, d->UniformDivision))
-        return NULL;
-    return (void *)1;
-}
-
-// Every version of the class has the same record.
-void *wall_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqwall: NqRM_READ without a file object");
-    if (NqTagFind(NqRA_ClidVersionTagList, tags) && NqVersionForClid(NqCLID_WALL, tags) > RECORD_VERSION)
-        NqFAIL(NULL, "nqwall: record version %d is newer than %d", NqVersionForClid(NqCLID_WALL, tags), RECORD_VERSION);
-    WallData *d = idata(cl, obj);
-    // The children come with the record as they were saved: what their arrival announces is no
-    // change of the user's (the wall's points are not read yet, a roof would move them).
-    d->flags |= NqF_UPDATING;
-    void *read = NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags);
-    d->flags &= (NqUBYTE)~NqF_UPDATING;
-    if (!read) return NULL;
-    // The generated parts are not in the record: the building makes them anew.
-    request_rebuild(obj);
-    const char *w = "Building";
-    if (!read_point(file, &d->points[0], w, "Points") || !read_point(file, &d->points[1], w, "Points") ||
-        !read_byte(file, &d->Build) || !read_byte(file, &d->AutoTexture) || !read_byte(file, &d->Floor) ||
-        !read_byte(file, &d->Ceiling) || !read_byte(file, &d->Measures) ||
-        !read_value(file, &d->MeasureOffset, w, "MeasureOffset") ||
-        !read_value(file, &d->MeasureTextSize, w, "MeasureTextSize") ||
-        !read_value(file, &d->MeasureArrowSize, w, "MeasureArrowSize") ||
-        !read_value(file, &d->BaseHeight, w, "BaseHeight") || !read_value(file, &d->BaseOffset, w, "BaseOffset") ||
-        !read_byte(file, &d->Base) || !read_byte(file, &d->GeomType) || !read_byte(file, &d->UniformDivision))
-        return NULL;
-    return (void *)1;
-}
+const NqATTRCLASS wall_class = {wall_attrs.data(), &wall_defaults, "Building",
+                                wall_init,         wall_changed,   wall_class_attrs};
 
 // ---- geometry methods ----
 
@@ -381,51 +259,52 @@ bool child_change_rebuilds(NqOBJ *obj, WallData *d, NqTAG *changes, NqOBJ *child
     return NqObjectIsOfKind(parent, NqCLID_WALL) || parent_tid == NqWTC_WALLCURVES;
 }
 
-const nqwall::BuildingClass building_class = {&wall_reg,      &class_icon, &wire,     &map_tags,  &wire_tags,
-                                              &geometry_tags, NULL,        class_int, class_float};
+const nqwall::BuildingClass building_class = {&wall_reg,  &class_icon,    &wire, &map_tags,
+                                              &wire_tags, &geometry_tags, NULL};
 
 void *wall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, wall_attrs, &answer)) return answer;
-    if (nqwall::class_method(building_class, cl, obj, method, p1, p3, &answer)) return answer;
-    if (method != NqRM_CREATE && (NqOBJ *)cl != obj &&
-        axis_handle_method(obj, idata(cl, obj)->selected, method, p1, p2, &answer))
-        return answer;
     switch (method) {
     case NqRM_CREATE: {
-        NqOBJ *o = nqwall::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&wall_reg, 0), instance_counter++);
-        if (!o) return NULL;
-        WallData *d = idata(cl, o);
-        memset(d, 0, sizeof *d);
-        d->Build = 1;
-        d->AutoTexture = 1;
-        d->GeomType = (NqUBYTE)defaults.geomtype;
-        d->MeasureArrowSize = defaults.arrowsize;
-        d->BaseHeight = defaults.baseheight;
-        d->BaseOffset = defaults.baseoffset;
-        d->MeasureTextSize = defaults.textsize;
-        d->MeasureOffset = defaults.measureoffset;
-        d->points[1].s = defaults.height;
-        wall_set(cl, o, (NqTAG *)p3, true);
+        NqOBJ *o = (NqOBJ *)create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&wall_reg, 0), instance_counter++,
+                                            &wall_class);
+        if (o) enabled_in(o, (NqTAG *)p3, &idata(cl, o)->forceroofupdate);
         return o;
     }
+    case NqRM_SET: enabled_in(obj, (NqTAG *)p3, &idata(cl, obj)->forceroofupdate); break;
+    case NqRM_COPY: {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, NULL, &wall_class);
+        if (c) idata(cl, c)->freng = NULL; // the copy makes its own
+        return c;
+    }
+    case NqRM_READ: {
+        // The children come with the record as they were saved: what their arrival announces is no
+        // change of the user's (the wall's points are not read yet, a roof would move them).
+        WallData *d = idata(cl, obj);
+        d->flags |= NqF_UPDATING;
+        const int version = read_record(cl, obj, p1, p2, (NqTAG *)p3, &wall_class, RECORD_VERSION, false);
+        d->flags &= (NqUBYTE)~NqF_UPDATING;
+        if (version < 0) return NULL;
+        // The generated parts are not in the record: the building makes them anew.
+        request_rebuild(obj);
+        return (void *)1;
+    }
+    case NqRM_WRITE:
+        return write_record(cl, obj, p1, p2, (NqTAG *)p3, &wall_class, idata(cl, obj)->Build != 0, NqBBC_AUTOGENERATED);
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &wall_class, &answer)) return answer;
+    if (nqwall::class_method(building_class, cl, obj, method, p1, p3, &answer)) return answer;
+    if ((NqOBJ *)cl != obj && axis_handle_method(obj, idata(cl, obj)->selected, method, p1, p2, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE: {
         WallData *d = idata(cl, obj);
         if (d->freng) NqObjectDelete(d->freng);
         d->freng = NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_SET: return wall_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return wall_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return wall_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return wall_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_TRANSFORM: return wall_transform(cl, obj, method, (NqPRIMTRANSFORM *)p3);
-    case NqRM_COPY: {
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, NULL);
-        if (c) idata(cl, c)->freng = NULL;
-        return c;
-    }
     case NqRM_ASSIGN:
         if (p3) {
             WallData *d = idata(cl, obj);
@@ -490,7 +369,7 @@ int NqRegisterWallClass(NqAPP *app)
 {
     static NqTAG tags[] = {{NqRCA_Name, (void *)"Building"},
                            {NqRCA_Version, NqIntToWord(RECORD_VERSION)},
-                           {NqRCA_ClassAttrs, wall_class_attrs},
+                           {NqRCA_ClassAttrs, (void *)wall_class_attrs},
                            {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_LEVEL, NqCLID_WALL, wall_dispatch, (int)sizeof(WallData), "nqwall", "nqwall", wall_texts, 1, tags, NULL};

@@ -498,8 +498,8 @@ TEST_F(MeasureBaseTest, ChangesAreAnnouncedAsEachAttributeSays)
         std::vector<Sent> after_set; // a creation with the tag sends the same without NqMM_CHANGED
     };
     const Case cases[] = {
-        {NqMSRBASEA_TextSize, &v, {prep_size, changed_size, anim_size}},
-        {NqMSRBASEA_Radius, &v, {prep_radius, anim_radius}}, // no change note
+        {NqMSRBASEA_TextSize, &v, {prep_size, anim_size, changed_size}},
+        {NqMSRBASEA_Radius, &v, {prep_radius, anim_radius, {NqMM_CHANGED, NqMSRBASEA_Radius}}},
         {NqMSRBASEA_Pseudo3D, nqw(0), {{NqMM_CHANGED, NqMSRBASEA_Pseudo3D}}},
         {NqMSRBASEA_Flags, nqw(3), {{NqMM_CHANGED, NqMSRBASEA_Flags}}},
     };

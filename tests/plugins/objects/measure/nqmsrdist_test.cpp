@@ -523,6 +523,35 @@ TEST_F(DistanceMeasureTest, NonFiniteFieldsOfARecordKeepTheNewMeasuresValues)
     NqObjectDelete(fresh);
 }
 
+// A record cut short is refused whole: the measure it was read into keeps its points and sizes,
+// the fields read before the cut included.
+TEST_F(DistanceMeasureTest, ACutRecordLeavesTheMeasureAsItWas)
+{
+    std::vector<unsigned char> record = {6}; // the base's switches, text size and radius
+    put_float(record, 20);
+    put_float(record, 2);
+    put_vector(record, {1, 1, 1});
+    put_vector(record, {2, 3, 4});
+    put_float(record, 25); // the arrow size; the threshold is cut off
+    write_bytes("cut.rec", record);
+    NqOBJ *m = new_measure({0, 0, 0}, {1, 0, 0});
+    const NqFLOAT arrow = 11;
+    NqSetAttrs(m, NqMEASUREA_ArrowSize, &arrow, NqTAG_END);
+    NqOBJ *f = open_file("cut.rec", "rb");
+    NqTAG versions[] = {
+        {(NqINT)NqCLID_MEASUREBASE + 1, nqw(0)}, {(NqINT)NqCLID_MEASURE + 1, nqw(2)}, {NqTAG_END, nullptr}};
+    NqTAG tags[] = {{NqRA_FileObject, f}, {NqRA_ClidVersionTagList, versions}, {NqTAG_END, nullptr}};
+    EXPECT_EQ(NqSendMsgA(m, NqRM_READ, tags), nullptr);
+    NqObjectDelete(f);
+    EXPECT_VEC(points_of(m)[0], (NqVECTOR{0, 0, 0}));
+    EXPECT_VEC(points_of(m)[1], (NqVECTOR{1, 0, 0}));
+    EXPECT_EQ(get_float(m, NqMEASUREA_ArrowSize), 11);
+    EXPECT_EQ(get_float(m, NqMEASUREA_Threshold), 0.95);
+    EXPECT_EQ(get_float(m, NqMSRBASEA_TextSize), 15);
+    EXPECT_EQ(get_int(m, NqMSRBASEA_Flags), 9);
+    NqObjectDelete(m);
+}
+
 TEST_F(DistanceMeasureTest, OlderRecordsAndRefusedOnes)
 {
     NqOBJ *m = new_measure({0, 0, 0}, {1, 0, 0});
@@ -684,18 +713,18 @@ TEST_F(DistanceMeasureTest, ChangesAreAnnouncedAsEachAttributeSays)
         std::vector<Sent> after_set; // a creation with the tag sends the same without NqMM_CHANGED
     };
     const Case cases[] = {
-        {NqMEASUREA_Length, &v, {prep_points, {NqMM_CHANGED, NqMEASUREA_Length}, anim_points, wire}},
-        {NqPRIMA_Points, pts, {prep_points, anim_points, wire}}, // no change note
+        {NqMEASUREA_Length, &v, {prep_points, anim_points, wire, {NqMM_CHANGED, NqMEASUREA_Length}}},
+        {NqPRIMA_Points, pts, {prep_points, anim_points, wire, {NqMM_CHANGED, NqPRIMA_Points}}},
         {NqMEASUREA_ArrowSize,
          &v,
          {{NqTTM_PREPANIMTAG, NqMEASUREA_ArrowSize},
-          {NqMM_CHANGED, NqMEASUREA_ArrowSize},
-          {NqTTM_CHANGEANIMATEDTAGVALUE, NqMEASUREA_ArrowSize}}},
+          {NqTTM_CHANGEANIMATEDTAGVALUE, NqMEASUREA_ArrowSize},
+          {NqMM_CHANGED, NqMEASUREA_ArrowSize}}},
         {NqMEASUREA_Threshold,
          &v,
          {{NqTTM_PREPANIMTAG, NqMEASUREA_Threshold},
-          {NqMM_CHANGED, NqMEASUREA_Threshold},
-          {NqTTM_CHANGEANIMATEDTAGVALUE, NqMEASUREA_Threshold}}},
+          {NqTTM_CHANGEANIMATEDTAGVALUE, NqMEASUREA_Threshold},
+          {NqMM_CHANGED, NqMEASUREA_Threshold}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tag);

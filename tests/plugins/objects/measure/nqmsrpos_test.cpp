@@ -276,7 +276,7 @@ TEST_F(PositionMarkTest, ChangesAndGeometryRefreshesAsEachAttributeSays)
     };
     const Case cases[] = {
         {NqPOSMA_Style, nqw(2), {{NqMM_CHANGED, NqPOSMA_Style}}}, // no wire update, no refresh
-        {NqPRIMA_Points, &v, {{NqMM_CHANGED, NqPRIMA_Points}, clear, cog, wire}},
+        {NqPRIMA_Points, &v, {clear, cog, wire, {NqMM_CHANGED, NqPRIMA_Points}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tag);

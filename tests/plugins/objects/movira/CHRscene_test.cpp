@@ -363,4 +363,21 @@ TEST_F(MoviraScene, EachEditInsideABracketIsOneUndoStep)
     }
 }
 
+// The layer's own write of a value kept whole (a rotation of four numbers) to the selection is
+// journalled whole: undo gives the saved record back.
+TEST_F(MoviraScene, ALayerWriteOfARotationIsUndoneWhole)
+{
+    const Mechanism m = build();
+    NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, m.crank);
+    const std::string before = rtest::record_of(m.crank);
+    double turn[4] = {0.5, 0.5, 0.5, 0.5};
+    NqTAG tags[] = {{ChBODYA_Rotation, turn}, {NqTAG_END, NULL}};
+    NqSendMsgA3(prims, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    EXPECT_EQ(NqSendMsgA3(prims, NqOLAYM_SETONSELECTED, NULL, NULL, tags), NqIntToWord(1));
+    NqSendMsgA3(prims, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    EXPECT_NE(rtest::record_of(m.crank), before);
+    EXPECT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
+    EXPECT_TRUE(rtest::record_of(m.crank) == before) << "undo gives the saved record back";
+}
+
 } // namespace

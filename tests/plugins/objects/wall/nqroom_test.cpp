@@ -96,6 +96,27 @@ TEST_F(RoomTest, NewRoomsHaveTheDefaultsAndSetKeepsTheLimits)
     EXPECT_VEC_NEAR(points[1], (NqVECTOR{0, 3.5, 0}), 1e-12);
 }
 
+// The height runs from the floor point up to the top point: setting it keeps the top point above
+// the floor point, and the room's own object space stands on the floor point with its normal up.
+TEST_F(RoomTest, TheHeightAndTheObjectSpaceRunFromTheFloorPointUp)
+{
+    NqOBJ *room = new_room();
+    const NqFLOAT heights[] = {3, 1.25, 4};
+    for (NqFLOAT h : heights) {
+        SCOPED_TRACE(h);
+        NqSetAttrs(room, NqROOMA_Height, &h, NqTAG_END);
+        NqVECTOR *points = nullptr;
+        NqGetAttrs(room, NqPRIMA_Points, &points, NqTAG_END);
+        ASSERT_NE(points, nullptr);
+        EXPECT_VEC_NEAR(points[0], (NqVECTOR{0, 0, 0}), 0);
+        EXPECT_VEC_NEAR(points[1], (NqVECTOR{0, h, 0}), 1e-12);
+    }
+    NqCOORDSYS cs = {};
+    NqGetAttrs(room, NqPRIMA_DefaultObjectSpace, &cs, NqTAG_END);
+    EXPECT_VEC_NEAR(cs.origin, (NqVECTOR{0, 0, 0}), 0);
+    EXPECT_VEC_NEAR(cs.norm, (NqVECTOR{0, 1, 0}), 1e-12);
+}
+
 // NaN, infinite or huge values are refused by every float the room keeps, its height and its two
 // points, through SET and at creation: the room keeps its values and its axis, and a finite
 // height afterwards still works.
