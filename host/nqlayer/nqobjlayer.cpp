@@ -20,6 +20,8 @@
 // layers so): each layer keeps its own step, and the steps it closes carry the same group mark.
 // Undoing (or redoing) a marked step undoes (redoes) the newest step of every other layer that
 // carries the mark, so the user takes the whole change back at once.
+#include <string.h>
+
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -38,9 +40,11 @@
 #include "nqobj/nqpolygon.h"   // the picked points
 #include "nqobj/nqttag.h"
 #include "nqobj/nqobjstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqlists.h"
+#include "oops/nqvalcheck.h"
 
 using namespace nqlayer;
 
@@ -77,6 +81,9 @@ struct OldValue {
     NqINT count = 0;
     int element_size = 0;
     std::vector<unsigned char> elements;
+    // A value kept whole by address (a rotation, an axis, a coordinate system, a matrix): its
+    // bytes, in `elements`.
+    size_t record_size = 0;
     // A move: the old place (its parent referenced) and the old matrix.
     Place from;
     NqMATRIX matrix = {};
@@ -372,6 +379,27 @@ OldValue read_array(NqOBJ *obj, NqINT tag, NqINT count_tag, int element_size, Ar
     return o;
 }
 
+// The bytes of a value that GET writes whole through the address given and SET takes by address
+// (a rotation, an axis, a coordinate system, a matrix: more float channels than a vector), as
+// the class's table describes `tag`; 0 for any other value.
+size_t record_size_of(NqOBJ *obj, NqINT tag)
+{
+    NqTAGNAME d;
+    memset(&d, 0, sizeof d);
+    const NqTAGNAME *row = nullptr;
+    for (NqCLASS *cl = NqClassFind(NqCL_ID(obj)); cl && !row; cl = cl->super)
+        if (const NqATTRCLASS *ac = NqAttrClassOf(cl))
+            for (const NqTAGNAME *r = ac->table; r && r->name; r++)
+                if (r->tag == tag) {
+                    row = r;
+                    break;
+                }
+    if (!row && NqSendMsgA3(obj, NqRM_FINDTAGDESCR, NqIntToWord(tag), NULL, &d)) row = &d;
+    if (!row || (row->flags & NqTNF_ARRAY)) return 0;
+    const int channels = NqTypeFloatChannels(row->type);
+    return channels > 3 ? (size_t)channels * sizeof(NqFLOAT) : 0;
+}
+
 OldValue read_old(NqOBJ *obj, NqINT tag)
 {
     NqINT count_tag = 0;
@@ -381,6 +409,11 @@ OldValue read_old(NqOBJ *obj, NqINT tag)
     o.obj = obj;
     o.tag = tag;
     o.kind = NqHostAttrKindOf(obj, tag);
+    if ((o.record_size = record_size_of(obj, tag)) != 0) {
+        o.elements.assign(o.record_size, 0);
+        NqGetAttrs(obj, tag, o.elements.data(), NqTAG_END);
+        return o;
+    }
     switch (o.kind) {
     case NqATTRKIND_FLOAT: NqGetAttrs(obj, tag, &o.f, NqTAG_END); break;
     case NqATTRKIND_VECTOR: NqGetAttrs(obj, tag, &o.v, NqTAG_END); break;
@@ -421,6 +454,10 @@ void restore(const OldValue &o)
         return;
     }
     void *value;
+    if (o.record_size) {
+        NqSetAttrs(o.obj, o.tag, (void *)o.elements.data(), NqTAG_END);
+        return;
+    }
     switch (o.kind) {
     case NqATTRKIND_FLOAT: value = (void *)&o.f; break;
     case NqATTRKIND_VECTOR: value = (void *)&o.v; break;
@@ -434,6 +471,7 @@ bool same_value(const OldValue &a, const OldValue &b)
 {
     if (a.obj != b.obj || a.tag != b.tag || a.count_tag != b.count_tag) return false;
     if (a.count_tag) return a.count == b.count && a.elements == b.elements;
+    if (a.record_size || b.record_size) return a.elements == b.elements;
     switch (a.kind) {
     case NqATTRKIND_FLOAT: return a.f == b.f;
     case NqATTRKIND_VECTOR: return a.v.r == b.v.r && a.v.s == b.v.s && a.v.t == b.v.t;

@@ -370,7 +370,7 @@ TEST_F(MoviraScene, ALayerWriteOfARotationIsUndoneWhole)
     const Mechanism m = build();
     NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, m.crank);
     const std::string before = rtest::record_of(m.crank);
-    double turn[4] = {0.5, 0.5, 0.5, 0.5};
+    double turn[4] = {0, 0, 0.6, 0.8};
     NqTAG tags[] = {{ChBODYA_Rotation, turn}, {NqTAG_END, NULL}};
     NqSendMsgA3(prims, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
     EXPECT_EQ(NqSendMsgA3(prims, NqOLAYM_SETONSELECTED, NULL, NULL, tags), NqIntToWord(1));
