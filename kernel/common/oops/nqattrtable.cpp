@@ -441,10 +441,13 @@ bool write_value(NqOBJ *file, const NqTAGNAME *d, const Value &v)
 bool read_value(NqOBJ *file, const NqTAGNAME *d, Value &v, std::vector<NqFLOAT> &array)
 {
     if (d->type == NqTID_STRING) {
-        const NqINT size = d->count > 0 ? d->count + 1 : 4096;
-        std::vector<char> buffer((size_t)size + 1, '\0');
-        NqTAG read[] = {{NqFIA_Buffer, buffer.data()}, {NqFIA_Size, NqIntToWord(size)}, {NqTAG_END, NULL}};
-        if (!NqSendMsgA3(file, NqFM_READSTR, NULL, NULL, read)) return false;
+        // A text longer than its field, or one the file ends in, refuses the record: it is
+        // neither cut nor read on into the fields after it.
+        const size_t size = d->count > 0 ? (size_t)d->count + 1 : (size_t)NqTEXT_MAXREAD + 1;
+        std::vector<char> buffer(size, '\0');
+        const int got = NqFileReadText(file, buffer.data(), size);
+        if (got < 0) NqFAIL(false, "%s: a stored text longer than %d characters", d->name, (int)size - 1);
+        if (got == 0) NqFAIL(false, "%s: the record ends inside its text", d->name);
         v.text = buffer.data();
         v.p = (void *)v.text.c_str();
         return true;

@@ -1,6 +1,7 @@
 // A class written as a struct and a table (oops/nqattrtable.h): the kernel's SET, GET, bounds,
 // texts, accessors, class attributes, announcements, hook, copies and record fields.
 #include <math.h>
+#include <string.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -357,8 +358,9 @@ TEST_F(AttrTable, TheRecordHoldsTheSavedRowsInTheirOrder)
     NqObjectDelete(back);
 }
 
-// The fields of version 1 (without Late) as the class wrote them then, with a Length.
-void write_v1_fields(NqOBJ *f, NqFLOAT length)
+// The fields of version 1 (without Late) as the class wrote them then, with a Length and a
+// Label; `cut`: the file ends inside the label, before its NUL.
+void write_v1_fields(NqOBJ *f, NqFLOAT length, const char *label = "old", bool cut = false)
 {
     const NqFLOAT off[3] = {0, 0, 0}, side_value = 1;
     NqSendMsgA3(f, NqFM_WRITELONG, NULL, NULL, NqIntToWord(12));
@@ -366,7 +368,13 @@ void write_v1_fields(NqOBJ *f, NqFLOAT length)
     NqSendMsgA3(f, NqFM_WRITEFLOAT, NULL, NULL, &length);
     for (const NqFLOAT &c : off) NqSendMsgA3(f, NqFM_WRITEFLOAT, NULL, NULL, (void *)&c);
     NqSendMsgA3(f, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(1));
-    NqSendMsgA3(f, NqFM_WRITESTR, NULL, NULL, (void *)"old");
+    if (cut) {
+        NqTAG bytes[] = {
+            {NqFIA_Buffer, (void *)label}, {NqFIA_Size, NqIntToWord((intptr_t)strlen(label))}, {NqTAG_END, NULL}};
+        NqSendMsgA3(f, NqFM_WRITE, NULL, NULL, bytes);
+        return;
+    }
+    NqSendMsgA3(f, NqFM_WRITESTR, NULL, NULL, (void *)label);
     NqSendMsgA3(f, NqFM_WRITEFLOAT, NULL, NULL, (void *)&side_value);
 }
 
@@ -378,16 +386,20 @@ TEST_F(AttrTable, AnOlderRecordLoadsANewerOrRefusedOneChangesNothing)
         int version;
         NqFLOAT length;
         bool read;
+        const char *label = "old";
+        bool cut = false;
     } cases[] = {
         {"version 1: Late keeps its value", 1, 2.0, true},
         {"a newer version is refused", 3, 2.0, false},
         {"a refused value fails the whole record", 1, NAN, false},
+        {"a text longer than its field fails the whole record", 1, 2.0, false, "longer label"},
+        {"a record cut short in its text is refused", 1, 2.0, false, "ol", true},
     };
     for (const Case &c : cases) {
         NqSetAttrs(g, GA_Late, NqIntToWord(7), GA_Count, NqIntToWord(10), NqTAG_END);
         TempFile tmp;
         NqOBJ *f = tmp.open("wb");
-        write_v1_fields(f, c.length);
+        write_v1_fields(f, c.length, c.label, c.cut);
         NqObjectDelete(f);
         f = tmp.open("rb");
         errors.clear();
