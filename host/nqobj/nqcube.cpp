@@ -174,7 +174,9 @@ void *cube_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         std::copy_n(p, 4, cdata(cl, obj)->p);
         return (void *)1;
     }
-    return NqAttrReadFields(cl, obj, file, version, &cube_class) ? (void *)1 : NULL;
+    if (!NqAttrReadFields(cl, obj, file, version, &cube_class))
+        NqFAIL(NULL, "nqcube: a record cut short or damaged in its corners");
+    return (void *)1;
 }
 
 // A transformation of the whole geometry moves the corners; a cube has no point selection, so

@@ -110,10 +110,10 @@ inline void expect_same_tree(NqOBJ *got, NqOBJ *want, const std::vector<ClassAtt
     for (size_t i = 0; i < a.size(); i++) expect_same_tree(a[i], b[i], classes, saved);
 }
 
-// The stored scene `name` against the fresh `scene`: it loads into the same tree; the fresh
-// scene is saved in the stored bytes, and so is the loaded one (today's records are those of
-// the tree that wrote it), which loaded and saved once more gives the same bytes again. `work`
-// is a folder for the saved copies.
+// The stored scene `name` (written by an earlier tree) against the fresh `scene`: it loads into
+// the same tree; saved again it gives the bytes the fresh scene is saved in (the records as they
+// are written now, which may have gained fields since), and loaded and saved once more the same
+// bytes again. `work` is a folder for the saved copies.
 inline void check_stored_scene(const char *name, NqOBJ *scene, const std::vector<ClassAttrs> &classes,
                                const std::string &work, const SavedChild &saved = nullptr)
 {
@@ -132,9 +132,8 @@ inline void check_stored_scene(const char *name, NqOBJ *scene, const std::vector
 
     const std::string fresh = work + "/fresh.nqd", once = work + "/once.nqd", twice = work + "/twice.nqd";
     ASSERT_TRUE(filer(scene, NqFIRM_SAVEAS, fresh));
-    EXPECT_TRUE(bytes_of(fresh) == bytes) << "the fresh scene is saved in the stored bytes";
     ASSERT_TRUE(filer(loaded, NqFIRM_SAVEAS, once));
-    EXPECT_TRUE(bytes_of(once) == bytes) << "saved again, the stored scene keeps its bytes";
+    EXPECT_TRUE(bytes_of(once) == bytes_of(fresh)) << "saved again, the stored scene is the fresh one";
     NqOBJ *again = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
     ASSERT_TRUE(filer(again, NqFIRM_LOAD, once));
     ASSERT_TRUE(filer(again, NqFIRM_SAVEAS, twice));

@@ -438,7 +438,9 @@ bool write_value(NqOBJ *file, const NqTAGNAME *d, const Value &v)
 }
 
 // Reads one field into `v` (an array into `array`).
-bool read_value(NqOBJ *file, const NqTAGNAME *d, Value &v, std::vector<NqFLOAT> &array)
+// One saved field; false when the file ends first, or (*too_long) when a text is longer than
+// its field.
+bool read_value(NqOBJ *file, const NqTAGNAME *d, Value &v, std::vector<NqFLOAT> &array, bool *too_long)
 {
     if (d->type == NqTID_STRING) {
         // A text longer than its field, or one the file ends in, refuses the record: it is
@@ -446,8 +448,8 @@ bool read_value(NqOBJ *file, const NqTAGNAME *d, Value &v, std::vector<NqFLOAT> 
         const size_t size = d->count > 0 ? (size_t)d->count + 1 : (size_t)NqTEXT_MAXREAD + 1;
         std::vector<char> buffer(size, '\0');
         const int got = NqFileReadText(file, buffer.data(), size);
-        if (got < 0) NqFAIL(false, "%s: a stored text longer than %d characters", d->name, (int)size - 1);
-        if (got == 0) NqFAIL(false, "%s: the record ends inside its text", d->name);
+        *too_long = got < 0;
+        if (got <= 0) return false;
         v.text = buffer.data();
         v.p = (void *)v.text.c_str();
         return true;
@@ -548,7 +550,13 @@ int NqAttrReadFields(NqCLASS *cl, NqOBJ *obj, NqOBJ *file, int version, const Nq
     for (size_t i = 0; i < rows.size(); i++) {
         if (rows[i]->since > version) continue; // written before the field was added
         Value raw;
-        if (!read_value(file, rows[i], raw, arrays[i])) return 0;
+        bool too_long = false;
+        if (!read_value(file, rows[i], raw, arrays[i], &too_long)) {
+            if (too_long)
+                NqFAIL(0, "%s: a record whose %s is longer than %d characters", what, rows[i]->name,
+                       (int)rows[i]->count);
+            NqFAIL(0, "%s: a record cut short in its %s", what, rows[i]->name);
+        }
         // Checked as a SET checks it: a field refused fails the whole record.
         void *word = by_value(rows[i]) ? NqIntToWord(raw.i) : by_pointer(rows[i]) ? raw.p : (void *)raw.bytes;
         if (!take(what, cl, nullptr, rows[i], word, values[i])) return 0;

@@ -1,5 +1,6 @@
 // A scene with a file instance written by the tree before the file instance's attributes were a
-// table (tests/data/fileinst) loads with its values, and saved again gives the same bytes.
+// table (tests/data/fileinst) loads with its values; saved, loaded and saved again it gives the
+// same bytes (the primitive's part of the record has grown since, so not the stored ones).
 #include <gtest/gtest.h>
 
 #include "nqfinst_fixture.h"
@@ -38,12 +39,11 @@ TEST_F(StoredScene, AFileInstanceOfAnOlderTreeLoadsAndSavesToTheSameBytes)
     NqGetAttrs(f, NqFINSTA_Width, &width, NqTAG_END);
     EXPECT_DOUBLE_EQ(width, 2);
 
-    // Saved again: the stored bytes; loaded and saved once more: the same again.
+    // Saved again, then loaded and saved once more: the same bytes.
     NqOBJ *filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqTAG_END);
     ASSERT_TRUE(NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path("again.nqd").c_str(), NqTAG_END));
     NqObjectDelete(filer);
     NqObjectDelete(level);
-    EXPECT_TRUE(readBytes(path("again.nqd")) == readBytes(stored)) << "saved again as it was stored";
     level = load(path("again.nqd"));
     ASSERT_NE(level, nullptr);
     filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqTAG_END);
