@@ -272,7 +272,6 @@ inline const char *const classes_without_table[] = {
     "nqmeasuretool",
     "nqmenu",
     "nqmesmapping",
-    "nqmodel",
     "nqmorphing",
     "nqmove1ddeformtool",
     "nqmove2ddeformtool",
