@@ -450,7 +450,6 @@ inline const char *const classes_without_table[] = {
     "nqwiaxis",
     "nqwiboolean",
     "nqwidgad",
-    "nqwidget",
     "nqwidgetdroptool",
     "nqwifileinst",
     "nqwigm",
