@@ -506,8 +506,6 @@ inline const char *const classes_without_table[] = {
     "s3subwall",
     "s3volmeasure",
     "s3wall",
-    "scaledimage",
-    "thumbnail",
 };
 
 } // namespace nqtest
