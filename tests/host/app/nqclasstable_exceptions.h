@@ -395,7 +395,6 @@ inline const char *const classes_without_table[] = {
     "nqsubdiv",
     "nqtabbed",
     "nqtabtoolbar",
-    "nqtask",
     "nqtextgad",
     "nqtimegad",
     "nqtofileinst",
