@@ -211,7 +211,6 @@ inline const char *const classes_without_table[] = {
     "nqiggm",
     "nqiggmpack",
     "nqimgdisp",
-    "nqimpexp",
     "nqinputplane",
     "nqinstance",
     "nqinstancetool",
