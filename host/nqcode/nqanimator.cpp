@@ -8,7 +8,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqgroup.h"
 #include "nqobj/nqobjstandin.h"
-#include "nqsystem/nqhostattrs.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqvalcheck.h"
@@ -23,12 +23,6 @@ namespace {
 struct AnimatorData {
     NqFLOAT time;
     NqINT playing; // between PLAY and STOP (the headless host plays no frames itself)
-};
-
-const NqTAGNAME animator_attrs[] = {
-    nqhost::attr_descr("Time", NqANIMA_Time, NqTID_FLOAT, 0, NqTN_INSTANCE(AnimatorData, time)),
-    nqhost::attr_descr("CurrentSeconds", NqARA_CurrentSeconds, NqTID_FLOAT, 0, NqTN_INSTANCE(AnimatorData, time)),
-    NqTAGNAME{},
 };
 
 NqCLASSREG animator_reg;
@@ -70,10 +64,35 @@ void announce_time(NqOBJ *animator, NqFLOAT t)
     }
 }
 
+// The scene's time, under both its names: a new time reaches the scene after the store, so
+// receivers read it back.
+int time_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqFLOAT *)v = ((AnimatorData *)NqCL_IADDR(cl, obj))->time;
+    return 1;
+}
+int time_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    AnimatorData *d = (AnimatorData *)NqCL_IADDR(cl, obj);
+    const NqFLOAT t = *(const NqFLOAT *)v;
+    if (d->time == t) return 1;
+    d->time = t;
+    NqHeld self(obj);
+    announce_time(obj, t);
+    return 1;
+}
+
+const NqTAGNAME animator_attrs[] = {
+    NqAccess("Time", NqANIMA_Time, NqTID_FLOAT, time_get, time_set).unit("s"),
+    NqAccess("CurrentSeconds", NqARA_CurrentSeconds, NqTID_FLOAT, time_get, time_set).unit("s"),
+    NqTAGNAME{},
+};
+const NqATTRCLASS animator_class = {animator_attrs, nullptr, "Animator", nullptr, nullptr, nullptr};
+
 void *animator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, animator_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &animator_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&animator_reg);
     if ((NqOBJ *)cl != obj) {
         AnimatorData *d = (AnimatorData *)NqCL_IADDR(cl, obj);
@@ -88,40 +107,12 @@ void *animator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
                 announce_time(obj, 0);
             }
             return obj;
-        case NqRM_SET:
-        case NqRM_GET: {
-            // The time by address (the table has refused a value that is not finite already);
-            // the other tags go on to the superclass.
-            std::vector<NqTAG> rest;
-            NqTAG *state = (NqTAG *)p3, *t;
-            const NqFLOAT before = d->time;
-            while (p3 && (t = NqTagNext(&state)) != NULL) {
-                if (t->ident != NqARA_CurrentSeconds) {
-                    rest.push_back(*t);
-                } else if (t->value && method == NqRM_SET) {
-                    d->time = *(const NqFLOAT *)t->value;
-                } else if (t->value) {
-                    *(NqFLOAT *)t->value = d->time;
-                }
-            }
-            void *answer = obj;
-            if (!rest.empty()) {
-                rest.push_back({NqTAG_END, NULL});
-                answer = NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-            }
-            // A new time reaches the scene (after the write, so receivers read it back).
-            if (method == NqRM_SET && d->time != before) {
-                NqHeld self(obj);
-                announce_time(obj, d->time);
-            }
-            return answer;
-        }
         default: break;
         }
     }
     if (method == NqANIMM_EVALUATEAT && (NqOBJ *)cl != obj) {
         const NqFLOAT *t = (const NqFLOAT *)p3;
-        if (!t || NqRefuseValue("nqanimator", "time", *t)) return NULL;
+        if (!t || NqRefuseValue("Animator", "Time", *t)) return NULL;
         AnimatorData *d = (AnimatorData *)NqCL_IADDR(cl, obj);
         const bool changed = d->time != *t;
         d->time = *t;

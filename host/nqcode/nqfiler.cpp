@@ -25,6 +25,7 @@
 #include "nqwire/nqwire.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqmem.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
@@ -582,52 +583,29 @@ void *section_bit(NqINT id)
     }
 }
 
-void *filer_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+int saver_names_get(NqCLASS *, NqOBJ *, void *v)
 {
-    FilerData *fd = filer_data(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqFIRA_Scene || t->ident == NqFIRA_Prims || t->ident == NqFIRA_Materials ||
-            t->ident == NqFIRA_Effects) {
-            NqOBJ **slot = t->ident == NqFIRA_Scene       ? &fd->scene
-                           : t->ident == NqFIRA_Prims     ? &fd->prims
-                           : t->ident == NqFIRA_Materials ? &fd->materials
-                                                          : &fd->effects;
-            if (method == NqRM_SET)
-                *slot = (NqOBJ *)t->value;
-            else if (t->value)
-                *(NqOBJ **)t->value = *slot;
-            result = t;
-            continue;
-        }
-        if (t->ident == NqFIRA_SaverNames) {
-            if (method == NqRM_GET && t->value) *(NqLIST **)t->value = saver_names();
-            result = t;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA(cl, obj, method, one)) result = t;
-    }
-    return result;
+    *(NqLIST **)v = saver_names();
+    return 1;
 }
+
+// The layers a save writes and a load fills: objects of the scene, kept as they are.
+const NqTAGNAME filer_attrs[] = {
+    NqField("Scene", NqFIRA_Scene, NqTID_OBJECT, NqIN(FilerData, scene)),
+    NqField("Prims", NqFIRA_Prims, NqTID_OBJECT, NqIN(FilerData, prims)),
+    NqField("Materials", NqFIRA_Materials, NqTID_OBJECT, NqIN(FilerData, materials)),
+    NqField("Effects", NqFIRA_Effects, NqTID_OBJECT, NqIN(FilerData, effects)),
+    NqAccess("SaverNames", NqFIRA_SaverNames, NqTID_LIST, saver_names_get, nullptr),
+    NqTAGNAME{},
+};
+const NqATTRCLASS filer_class = {filer_attrs, nullptr, "Filer", nullptr, nullptr, nullptr};
 
 void *filer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    // The saver names as a class attribute are computed: answered before the table.
+    if (method != NqRM_GETCLATTR && NqAttrHandle(cl, obj, method, p1, p2, p3, &filer_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) {
-            filer_data(cl, o)->walk = nullptr;
-            filer_data(cl, o)->scene = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Scene, NULL);
-            filer_data(cl, o)->prims = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Prims, NULL);
-            filer_data(cl, o)->materials = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Materials, NULL);
-            filer_data(cl, o)->effects = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Effects, NULL);
-        }
-        return o;
-    }
-    case NqRM_SET:
-    case NqRM_GET: return filer_attrs(cl, obj, method, (NqTAG *)p3);
     case NqFIRM_SAVEAS: return save_as(obj, filer_data(cl, obj), (NqTAG *)p3);
     case kWalkRenderFilter: {
         const MeshWalk *walk = filer_data(cl, obj)->walk;

@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqgadget.h"
@@ -26,61 +27,25 @@ NqCLASSREG impexp_reg, model_reg, gadget_reg, fileload_reg;
 
 ImpExpData *ie_data(NqCLASS *cl, NqOBJ *obj) { return (ImpExpData *)NqCL_IADDR(cl, obj); }
 
-void *ie_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    ImpExpData *d = ie_data(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        const bool set = method == NqRM_SET;
-        switch (t->ident) {
-        case NqIEA_FileName:
-            if (set) {
-                const char *s = (const char *)t->value;
-                if (s && strlen(s) >= sizeof d->name) {
-                    NqError("nqimpexp: a file name of %zu characters is refused", strlen(s));
-                    continue;
-                }
-                NqStrCpy(d->name, s ? s : "", sizeof d->name);
-            } else if (t->value) {
-                *(char **)t->value = d->name;
-            }
-            result = t;
-            continue;
-        case NqIEA_Mode:
-            if (set)
-                d->mode = NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = d->mode;
-            result = t;
-            continue;
-        case NqIEA_PrimLayer:
-            if (set)
-                d->prims = (NqOBJ *)t->value;
-            else if (t->value)
-                *(NqOBJ **)t->value = d->prims;
-            result = t;
-            continue;
-        case NqIEA_File:
-            if (!set && t->value) *(NqOBJ **)t->value = d->file;
-            result = t;
-            continue;
-        case NqIEA_OpenClose: result = t; continue; // creation only
-        default: break;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-    }
-    return result;
-}
+// Creation only: whether the base opens the file.
+int open_close_set(NqCLASS *, NqOBJ *, void *) { return 1; }
+
+// A name longer than the buffer is refused; the file the base opened is handed out, never set.
+const NqTAGNAME ie_attrs[] = {
+    NqField("FileName", NqIEA_FileName, NqTID_STRING, NqIN(ImpExpData, name)).subtyped(NqTNS_FILENAME).refused(),
+    NqField("Mode", NqIEA_Mode, NqTID_INTEGER, NqIN(ImpExpData, mode)),
+    NqField("PrimLayer", NqIEA_PrimLayer, NqTID_OBJECT, NqIN(ImpExpData, prims)),
+    NqField("File", NqIEA_File, NqTID_OBJECT, NqIN(ImpExpData, file)).readonly(),
+    NqAccess("OpenClose", NqIEA_OpenClose, NqTID_BOOLEAN, nullptr, open_close_set),
+    NqTAGNAME{},
+};
+const NqATTRCLASS ie_class = {ie_attrs, nullptr, "ImportExport", nullptr, nullptr, nullptr};
 
 void *ie_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &ie_class);
     if (!o) return NULL;
     ImpExpData *d = ie_data(cl, o);
-    memset(d, 0, sizeof *d);
-    ie_attrs(cl, o, NqRM_SET, (NqTAG *)p3);
     if (NqWordToInt(NqTagVal((NqTAG *)p3, NqIEA_OpenClose, NqIntToWord(1))) && d->name[0]) {
         void *error = NqTagVal((NqTAG *)p3, NqRA_Error, NULL);
         if (!d->mode) d->out = NqWriteFileBegin(d->name, NqWRITE_TARGETMODE);
@@ -109,8 +74,18 @@ void *end_write(ImpExpData *d)
 
 void *ie_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
     case NqRM_CREATE: return ie_create(cl, obj, p1, p2, p3);
+    case NqRM_COPY: {
+        // A copy has the original's name and mode and no file of its own open.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &ie_class);
+        if (c) {
+            ie_data(cl, c)->file = NULL;
+            ie_data(cl, c)->out = NULL;
+        }
+        return c;
+    }
     case NqRM_DELETE:
         if (ie_data(cl, obj)->file) NqObjectDelete(ie_data(cl, obj)->file);
         ie_data(cl, obj)->file = NULL;
@@ -118,8 +93,6 @@ void *ie_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         ie_data(cl, obj)->out = NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIEM_ENDWRITE: return end_write(ie_data(cl, obj));
-    case NqRM_SET:
-    case NqRM_GET: return ie_attrs(cl, obj, method, (NqTAG *)p3);
     case NqIEM_BEGINWRITE:
     case NqIEM_WRITEOBJECTSBEGINLEVEL:
     case NqIEM_WRITEOBJECTSENDLEVEL:
@@ -135,7 +108,9 @@ void *ie_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&impexp_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ie_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 
 namespace {
@@ -35,6 +36,13 @@ static NqCLASSREG info_reg;
 
 static InfoData *info_data(NqCLASS *cl, NqOBJ *obj) { return (InfoData *)NqCL_IADDR(cl, obj); }
 
+// A new information object, or a copy: a copy keeps messages of its own, none yet.
+static void init_info(NqCLASS *cl, NqOBJ *obj) { info_data(cl, obj)->messages = new Messages; }
+
+// The information object has no attributes of its own: its messages are no values a user sets.
+static const NqTAGNAME info_attrs[] = {NqTAGNAME{}};
+static const NqATTRCLASS info_class = {info_attrs, nullptr, "Info", init_info, nullptr, nullptr};
+
 static Messages *messages_of(NqOBJ *info)
 {
     if (!info || !info_reg.cl || !NqObjectIsOfKind(info, NqCLID_INFOBASE)) return nullptr;
@@ -54,10 +62,11 @@ static void *add_message(Messages *m, int level, const char *text)
 
 static void *info_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *info = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (info) info_data(cl, info)->messages = new Messages;
+    case NqRM_COPY: {
+        NqOBJ *info = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &info_class);
+        if (info) init_info(cl, info);
         return info;
     }
     case NqRM_DELETE:
@@ -68,7 +77,9 @@ static void *info_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&info_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &info_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -68,73 +69,77 @@ void *end(Progress *p)
     return (void *)1;
 }
 
-// Every tag of the class is read here; the others go to the superclass one by one.
-void *progress_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+// ---- the attributes: kept in the shared state ----
+
+Progress *state_of(NqCLASS *cl, NqOBJ *obj) { return progress_data(cl, obj)->state; }
+
+int text_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    Progress *p = progress_data(cl, obj)->state;
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
-        bool set = method == NqRM_SET;
-        std::atomic<int> *counter = nullptr;
-        switch (t->ident) {
-        case NqPROGREA_InfoString:
-            if (set) {
-                set_text(p, (const char *)t->value);
-            } else {
-                std::lock_guard<std::mutex> lock(p->text_lock);
-                p->text_out = p->text;
-                *(const char **)t->value = p->text_out.c_str();
-            }
-            continue;
-        case NqPROGREA_Cancel:
-            if (set)
-                p->cancel = NqWordToInt(t->value) ? 1 : 0;
-            else
-                *(int *)t->value = p->cancel;
-            continue;
-        case NqPROGREA_Range: counter = &p->range; break;
-        case NqPROGREA_Position: counter = &p->position; break;
-        case NqPROGREA_Active: counter = &p->active; break;
-        case NqPROGREA_Steps: counter = &p->steps; break;
-        case NqPROGREA_Begins: counter = &p->begins; break;
-        case NqPROGREA_Ends: counter = &p->ends; break;
-        default: break;
-        }
-        if (counter && !set) {
-            *(int *)t->value = counter->load();
-            continue;
-        }
-        if (counter) { // read-only
-            result = t;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA(cl, obj, method, one)) result = t;
-    }
-    return result;
+    Progress *p = state_of(cl, obj);
+    std::lock_guard<std::mutex> lock(p->text_lock);
+    p->text_out = p->text;
+    *(const char **)v = p->text_out.c_str();
+    return 1;
 }
+int text_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_text(state_of(cl, obj), *(const char **)v);
+    return 1;
+}
+int cancel_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = state_of(cl, obj)->cancel;
+    return 1;
+}
+int cancel_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    state_of(cl, obj)->cancel = *(const NqINT *)v ? 1 : 0;
+    return 1;
+}
+// A counter of the state, read-only.
+template <std::atomic<int> Progress::*counter>
+int counter_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (state_of(cl, obj)->*counter).load();
+    return 1;
+}
+
+const NqTAGNAME progress_attrs[] = {
+    NqAccess("InfoString", NqPROGREA_InfoString, NqTID_STRING, text_get, text_set),
+    NqAccess("Cancel", NqPROGREA_Cancel, NqTID_BOOLEAN, cancel_get, cancel_set),
+    NqAccess("Range", NqPROGREA_Range, NqTID_INTEGER, counter_get<&Progress::range>, nullptr),
+    NqAccess("Position", NqPROGREA_Position, NqTID_INTEGER, counter_get<&Progress::position>, nullptr),
+    NqAccess("Active", NqPROGREA_Active, NqTID_BOOLEAN, counter_get<&Progress::active>, nullptr),
+    NqAccess("Steps", NqPROGREA_Steps, NqTID_INTEGER, counter_get<&Progress::steps>, nullptr),
+    NqAccess("Begins", NqPROGREA_Begins, NqTID_INTEGER, counter_get<&Progress::begins>, nullptr),
+    NqAccess("Ends", NqPROGREA_Ends, NqTID_INTEGER, counter_get<&Progress::ends>, nullptr),
+    NqTAGNAME{},
+};
+
+// A new indicator, or a copy: a copy has a state of its own that starts as the original's
+// text, not yet begun.
+void init_state(NqCLASS *cl, NqOBJ *obj) { progress_data(cl, obj)->state = new Progress; }
+const NqATTRCLASS progress_class = {progress_attrs, nullptr, "Progress", init_state, nullptr, nullptr};
 
 NqCLASSREG progress_reg;
 
 void *progress_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_COPY: {
+        NqOBJ *o = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &progress_class);
         if (!o) return NULL;
-        progress_data(cl, o)->state = new Progress;
-        if (const char *text = (const char *)NqTagVal((NqTAG *)p3, NqPROGREA_InfoString, NULL))
-            set_text(progress_data(cl, o)->state, text);
+        init_state(cl, o);
+        Progress *from = state_of(cl, obj);
+        std::lock_guard<std::mutex> lock(from->text_lock);
+        set_text(state_of(cl, o), from->text.c_str());
         return o;
     }
     case NqRM_DELETE:
         delete progress_data(cl, obj)->state;
         progress_data(cl, obj)->state = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return progress_attrs(cl, obj, method, (NqTAG *)p3);
     case NqPROGREM_BEGIN: return begin(progress_data(cl, obj)->state, NqWordToInt(p3));
     case NqPROGREM_PROGRESSTO: return progress_to(progress_data(cl, obj)->state, NqWordToInt(p3));
     case NqPROGREM_END: return end(progress_data(cl, obj)->state);
@@ -142,7 +147,9 @@ void *progress_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&progress_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &progress_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -5,22 +5,15 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <algorithm>
-
 #include "core/nqvector.h"
 #include "nqcode/nqcodestandin.h"
-#include "nqsystem/nqhostattrs.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 
 namespace {
 
 struct UnitConvData {
     NqINT decimals;
-};
-
-const NqTAGNAME unitconv_attrs[] = {
-    nqhost::attr_descr("Decimals", NqUNITCONVA_Decimals, NqTID_INTEGER, 0, NqTN_INSTANCE(UnitConvData, decimals)),
-    NqTAGNAME{},
 };
 
 NqCLASSREG unitconv_reg;
@@ -53,7 +46,7 @@ void write_number(char *out, size_t size, NqFLOAT v, int kind, int decimals)
 void *to_string(NqCLASS *cl, NqOBJ *obj, int kind, const NqFLOAT *values, int count, char *buffer)
 {
     if (!values || !buffer) return NULL;
-    const int decimals = std::clamp<int>(uc_data(cl, obj)->decimals, 0, 9);
+    const int decimals = uc_data(cl, obj)->decimals;
     size_t used = 0;
     for (int i = 0; i < count; i++) {
         if (i) used += (size_t)snprintf(buffer + used, NqUNITCONV_MAXTEXT - used, " ");
@@ -67,46 +60,31 @@ void *to_string(NqCLASS *cl, NqOBJ *obj, int kind, const NqFLOAT *values, int co
 // The class's command language (a class id), set by a language plug-in's entry.
 NqINT command_language = 0;
 
-void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqUNITCONVCA_CommandLanguage) {
-            if (method == NqRM_SETCLATTR)
-                command_language = NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = command_language;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-    }
-    return result;
-}
+// The decimals of the texts, 0 to 9.
+const NqTAGNAME unitconv_attrs[] = {
+    NqField("Decimals", NqUNITCONVA_Decimals, NqTID_INTEGER, NqIN(UnitConvData, decimals)).range(0, 9),
+    NqTAGNAME{},
+};
+// Not kept in the registry: the language's entry sets it at each start.
+const NqTAGNAME unitconv_class_attrs[] = {
+    NqClassVar("CommandLanguage", NqUNITCONVCA_CommandLanguage, NqTID_INTEGER, &command_language).hidden(),
+    NqTAGNAME{},
+};
+const UnitConvData unitconv_defaults = {3};
+const NqATTRCLASS unitconv_class = {unitconv_attrs, &unitconv_defaults,  "UnitConversion", nullptr,
+                                    nullptr,        unitconv_class_attrs};
 
 void *unitconv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (method == NqRM_CREATE) {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        uc_data(cl, o)->decimals = 3;
-        nqhost::apply_create_tags(unitconv_attrs, uc_data(cl, o), (NqTAG *)p3);
-        return o;
-    }
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, unitconv_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &unitconv_class, &answer)) return answer;
     switch (method) {
-    case NqRM_SET:
-    case NqRM_GET: return nqhost::handle_attrs(unitconv_attrs, uc_data(cl, obj), cl, obj, method, (NqTAG *)p3);
     case NqUNITCONVM_FLOATTOSTRING: return to_string(cl, obj, NqWordToInt(p1), (const NqFLOAT *)p2, 1, (char *)p3);
     case NqUNITCONVM_VECTORTOSTRING: {
         const NqVECTOR *v = (const NqVECTOR *)p2;
         const NqFLOAT xyz[3] = {v ? v->r : 0, v ? v->s : 0, v ? v->t : 0};
         return to_string(cl, obj, NqWordToInt(p1), v ? xyz : NULL, 3, (char *)p3);
     }
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
             NqClassRegFree(&unitconv_reg);

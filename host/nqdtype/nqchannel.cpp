@@ -4,48 +4,47 @@
 #include "nqdtype/nqchannel.h"
 
 #include <atomic>
-#include <vector>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
-#include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
 namespace {
 
-// Answers NqCHCA_Type and NqCHCA_SubCount of a class's GETCLATTR with `type` and `components`;
-// the other tags go to the superclass.
-void *class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, NqINT type, NqINT components)
-{
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqCHCA_Type) {
-            if (t->value) *(NqINT *)t->value = type;
-        } else if (t->ident == NqCHCA_SubCount) {
-            if (t->value) *(NqINT *)t->value = components;
-        } else {
-            rest.push_back(*t);
-        }
-    }
-    if (rest.empty()) return NULL;
-    rest.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, NqRM_GETCLATTR, NULL, NULL, rest.data());
-}
-
-// ---- channel classes ----
+// ---- channel classes: their value type as class attributes ----
 
 NqCLASSREG float_reg, lsc_reg;
 
+NqINT float_type = NqTID_FLOAT, float_components = 1;
+NqINT lsc_type = NqTID_VECTOR, lsc_components = 3;
+
+const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
+// Fixed by the class: not kept in the registry.
+const NqTAGNAME float_class_attrs[] = {
+    NqClassVar("Type", NqCHCA_Type, NqTID_INTEGER, &float_type).readonly().hidden(),
+    NqClassVar("SubCount", NqCHCA_SubCount, NqTID_INTEGER, &float_components).readonly().hidden(),
+    NqTAGNAME{},
+};
+const NqTAGNAME lsc_class_attrs[] = {
+    NqClassVar("Type", NqCHCA_Type, NqTID_INTEGER, &lsc_type).readonly().hidden(),
+    NqClassVar("SubCount", NqCHCA_SubCount, NqTID_INTEGER, &lsc_components).readonly().hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS float_class = {no_attrs, nullptr, "FloatChannel", nullptr, nullptr, float_class_attrs};
+const NqATTRCLASS lsc_class = {no_attrs, nullptr, "LscChannel", nullptr, nullptr, lsc_class_attrs};
+
 void *float_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method == NqRM_GETCLATTR) return class_attrs(cl, obj, (NqTAG *)p3, NqTID_FLOAT, 1);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &float_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&float_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 void *lsc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method == NqRM_GETCLATTR) return class_attrs(cl, obj, (NqTAG *)p3, NqTID_VECTOR, 3);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &lsc_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&lsc_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
@@ -63,71 +62,39 @@ std::atomic<NqINT> next_id{1};
 
 UserChannel *user_of(NqOBJ *obj) { return (UserChannel *)NqCL_IADDR(user_reg.cl, obj); }
 
-void *user_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    UserChannel *u = user_of(obj);
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqUSERCHNA_BaseChannelClid)
-            u->base = (NqINT)NqWordToInt(t->value);
-        else if (t->ident == NqUSERCHNA_UniqueId)
-            u->id = (NqINT)NqWordToInt(t->value);
-        else
-            rest.push_back(*t);
-    }
-    rest.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, rest.data());
-}
+// Each new user channel gets an id of its own (a copy keeps the original's).
+void init_user(NqCLASS *, NqOBJ *obj) { user_of(obj)->id = next_id++; }
 
-void *user_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    UserChannel *u = user_of(obj);
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqUSERCHNA_BaseChannelClid && t->value)
-            *(NqINT *)t->value = u->base;
-        else if (t->ident == NqUSERCHNA_UniqueId && t->value)
-            *(NqINT *)t->value = u->id;
-        else
-            rest.push_back(*t);
-    }
-    rest.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, rest.data());
-}
+const NqTAGNAME user_attrs[] = {
+    NqField("BaseChannelClid", NqUSERCHNA_BaseChannelClid, NqTID_INTEGER, NqIN(UserChannel, base)),
+    NqField("UniqueId", NqUSERCHNA_UniqueId, NqTID_INTEGER, NqIN(UserChannel, id)),
+    NqTAGNAME{},
+};
+const UserChannel user_defaults = {NqCLID_FLOATCHANNEL, 0};
+const NqATTRCLASS user_class = {user_attrs, &user_defaults, "UserChannel", init_user, nullptr, nullptr};
 
 void *user_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqUSERCHNCM_TOPOINTWISE) return NqIntToWord(NqUSERCHN_POINTWISEBASE + NqWordToInt(p3));
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&user_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, NULL);
-        if (!o) return NULL;
-        user_of(o)->base = NqCLID_FLOATCHANNEL;
-        user_of(o)->id = next_id++;
-        user_set(cl, o, (NqTAG *)p3);
-        return o;
-    }
-    case NqRM_SET: return user_set(cl, obj, (NqTAG *)p3);
-    case NqRM_GET: return user_get(cl, obj, (NqTAG *)p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    if ((NqOBJ *)cl == obj && method == NqUSERCHNCM_TOPOINTWISE)
+        return NqIntToWord(NqUSERCHN_POINTWISEBASE + NqWordToInt(p3));
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &user_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&user_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 // A user channel of a fixed kind: its base channel class is set at creation.
 template <NqINT BASE, NqCLASSREG *REG>
 void *kind_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    static const NqATTRCLASS kind_class = {no_attrs, nullptr, "UserChannel", nullptr, nullptr, nullptr};
+    void *answer;
     if (method == NqRM_CREATE) {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &kind_class);
         if (o) user_of(o)->base = BASE;
         return o;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &kind_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(REG);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

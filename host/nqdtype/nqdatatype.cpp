@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "nqdtypeint.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqmem.h"
 #include "oops/nqtags.h"
@@ -171,54 +172,34 @@ void *set_row_byte(NqOBJ *obj, DataTypeData *d, int y, int count, const unsigned
 
 // ---- attributes ----
 
-NqINT *int_field(DataTypeData *d, NqINT tag)
-{
-    switch (tag) {
-    case NqDTYPEA_SubCount: return &d->subcount;
-    case NqDTYPEA_ChannelType: return &d->channeltype;
-    case NqDTYPEA_NormValue: return &d->normvalue;
-    case NqDTYPEA_Width: return &d->width;
-    case NqDTYPEA_Height: return &d->height;
-    default: return nullptr;
-    }
-}
-
-void *handle_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    DataTypeData *d = instance_data(cl, obj);
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != nullptr) {
-        NqINT *field = int_field(d, t->ident);
-        if (!field)
-            NqATTRSUPER(t->ident, t->value, creating);
-        else if (method == NqRM_SET)
-            *field = NqWordToInt(t->value);
-        else
-            put_value<int>(t->value, *field);
-    }
-    return NqATTREND(cl, obj);
-}
-
-void *create_object(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags));
-    if (!o) return nullptr;
-    DataTypeData *d = instance_data(cl, o);
-    d->subcount = 3;
-    d->channeltype = NqTID_BYTE;
-    d->normvalue = 255;
-    handle_attributes(cl, o, NqRM_SET, tags, true);
-    return o;
-}
+const NqTAGNAME datatype_attrs[] = {
+    NqField("Width", NqDTYPEA_Width, NqTID_INTEGER, NqIN(DataTypeData, width)),
+    NqField("Height", NqDTYPEA_Height, NqTID_INTEGER, NqIN(DataTypeData, height)),
+    NqField("SubCount", NqDTYPEA_SubCount, NqTID_INTEGER, NqIN(DataTypeData, subcount)),
+    NqField("ChannelType", NqDTYPEA_ChannelType, NqTID_INTEGER, NqIN(DataTypeData, channeltype)),
+    NqField("NormValue", NqDTYPEA_NormValue, NqTID_INTEGER, NqIN(DataTypeData, normvalue)),
+    NqTAGNAME{},
+};
+// Three bytes a pixel, normalised to 255.
+const DataTypeData datatype_defaults = {0, 0, 3, NqTID_BYTE, 255, 0, nullptr, 0};
+const NqATTRCLASS datatype_class = {datatype_attrs, &datatype_defaults, "DataType", nullptr, nullptr, nullptr};
 
 void *datatype_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: return create_object(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
+    case NqRM_COPY: {
+        // A copy has no rows begun and a scratch row of its own.
+        NqOBJ *o = static_cast<NqOBJ *>(NqAttrCopy(cl, obj, p1, p2, p3, &datatype_class));
+        if (o) {
+            DataTypeData *d = instance_data(cl, o);
+            d->begun = 0;
+            d->scratch = nullptr;
+            d->scratch_size = 0;
+        }
+        return o;
+    }
     case NqRM_DELETE: free_scratch(instance_data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return handle_attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
     case NqDTYPEM_BEGIN: instance_data(cl, obj)->begun = 1; return obj;
     case NqDTYPEM_END:
         instance_data(cl, obj)->begun = 0;
@@ -235,7 +216,9 @@ void *datatype_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&datatype_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &datatype_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

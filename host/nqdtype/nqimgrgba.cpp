@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nqdtypeint.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
@@ -16,6 +17,11 @@ using namespace nqdtype;
 namespace {
 
 NqCLASSREG imgrgba_reg;
+
+// No attributes of its own: the number of colour components (NqIMGA_Channels, 3 or 4) is a
+// creation tag, fixed with the channel it makes.
+const NqTAGNAME imgrgba_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS imgrgba_class = {imgrgba_attrs, nullptr, "ImageRGBA", nullptr, nullptr, nullptr};
 
 // Moves row y between a caller's row of `count` doubles per pixel and the colour channel.
 void *move_float_row(NqOBJ *obj, int y, int count, double *row, bool reading)
@@ -41,9 +47,10 @@ void *move_float_row(NqOBJ *obj, int y, int count, double *row, bool reading)
 
 void *imgrgba_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
     case NqRM_CREATE: {
-        NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
+        NqOBJ *o = static_cast<NqOBJ *>(NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &imgrgba_class));
         if (!o) return nullptr;
         const NqINT channels = NqWordToInt(NqTagVal((NqTAG *)p3, NqIMGA_Channels, NqIntToWord(3)));
         if (channels != 3 && channels != 4) {
@@ -65,7 +72,9 @@ void *imgrgba_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&imgrgba_reg);
         break;
-    default: break;
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &imgrgba_class, &answer)) return answer;
+        break;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "nqdtypeint.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
@@ -90,32 +91,55 @@ void *select_by_index(NqOBJ *obj, RawChannels *c, int index, NqCLID clid)
     return nullptr;
 }
 
-void *handle_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+// ---- the attributes: the selected channel's, read-only ----
+
+const RawChannel *selected_of(NqCLASS *cl, NqOBJ *obj)
 {
     const RawChannels *c = instance_data(cl, obj)->channels;
-    const RawChannel *selected = c && c->selected >= 0 ? &c->list[c->selected] : nullptr;
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != nullptr) {
-        if (method == NqRM_GET && t->ident == NqRAWA_ChannelClid)
-            put_value<int>(t->value, selected ? static_cast<int>(selected->clid) : 0);
-        else if (method == NqRM_GET && t->ident == NqRAWA_Name)
-            put_value<const char *>(t->value, selected ? selected->name.c_str() : nullptr);
-        else
-            NqATTRSUPER(t->ident, t->value, creating);
-    }
-    return NqATTREND(cl, obj);
+    return c && c->selected >= 0 ? &c->list[c->selected] : nullptr;
 }
+int clid_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const RawChannel *ch = selected_of(cl, obj);
+    *(NqINT *)v = ch ? static_cast<NqINT>(ch->clid) : 0;
+    return 1;
+}
+int name_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const RawChannel *ch = selected_of(cl, obj);
+    *(const char **)v = ch ? ch->name.c_str() : nullptr;
+    return 1;
+}
+
+const NqTAGNAME rawdtype_attrs[] = {
+    NqAccess("ChannelClid", NqRAWA_ChannelClid, NqTID_INTEGER, clid_get, nullptr),
+    NqAccess("Name", NqRAWA_Name, NqTID_STRING, name_get, nullptr),
+    NqTAGNAME{},
+};
+const NqATTRCLASS rawdtype_class = {rawdtype_attrs, nullptr, "RawDType", nullptr, nullptr, nullptr};
 
 void *rawdtype_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
+    case NqRM_CREATE:
+    case NqRM_COPY: {
+        // A copy has a channel table of its own, a copy of the original's.
+        const bool copy = method == NqRM_COPY;
+        NqOBJ *o =
+            static_cast<NqOBJ *>(copy ? NqAttrCopy(cl, obj, p1, p2, p3, &rawdtype_class)
+                                      : NqAttrCreate(cl, obj, p1, p2, static_cast<NqTAG *>(p3), &rawdtype_class));
         if (!o) return nullptr;
-        instance_data(cl, o)->channels = new (std::nothrow) RawChannels;
-        if (!instance_data(cl, o)->channels) {
-            NqSendMsgA3(o, NqRM_DELETE, p1, nullptr, nullptr);
+        const RawChannels *from = copy ? instance_data(cl, obj)->channels : nullptr;
+        RawChannels *channels = nullptr;
+        try {
+            channels = from ? new RawChannels(*from) : new RawChannels;
+        } catch (const std::bad_alloc &) {
+        }
+        instance_data(cl, o)->channels = channels;
+        if (!channels) {
+            // Taken apart from this class up: what the subclasses keep is not this object's yet.
+            NqDoSuperA3(cl, o, NqRM_DELETE, p1, nullptr, nullptr);
             return nullptr;
         }
         return o;
@@ -124,8 +148,6 @@ void *rawdtype_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         delete instance_data(cl, obj)->channels;
         instance_data(cl, obj)->channels = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return handle_attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
     case NqRAWM_ADDCHANNEL:
         return add_channel(obj, instance_data(cl, obj)->channels, NqWordToInt(p1), static_cast<NqCLID>(NqWordToInt(p2)),
                            static_cast<NqTAG *>(p3));
@@ -139,7 +161,9 @@ void *rawdtype_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&rawdtype_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &rawdtype_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

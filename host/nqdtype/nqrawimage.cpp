@@ -6,6 +6,7 @@
 #include <new>
 
 #include "nqdtypeint.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqtags.h"
 
@@ -59,15 +60,32 @@ void *move_row(NqOBJ *obj, Planes *p, int y, void *row, bool reading)
 
 NqCLASSREG rawimage_reg;
 
+// A raw image has no attributes of its own: its planes are its pixels.
+const NqTAGNAME rawimage_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS rawimage_class = {rawimage_attrs, nullptr, "RawImage", nullptr, nullptr, nullptr};
+
 void *rawimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
+    case NqRM_CREATE:
+    case NqRM_COPY: {
+        // A copy has planes of its own, copies of the original's.
+        const bool copy = method == NqRM_COPY;
+        NqOBJ *o =
+            static_cast<NqOBJ *>(copy ? NqAttrCopy(cl, obj, p1, p2, p3, &rawimage_class)
+                                      : NqAttrCreate(cl, obj, p1, p2, static_cast<NqTAG *>(p3), &rawimage_class));
         if (!o) return nullptr;
-        instance_data(cl, o)->pixels = new (std::nothrow) Planes;
-        if (!instance_data(cl, o)->pixels) {
-            NqSendMsgA3(o, NqRM_DELETE, p1, nullptr, nullptr);
+        const Planes *from = copy ? instance_data(cl, obj)->pixels : nullptr;
+        Planes *pixels = nullptr;
+        try {
+            pixels = from ? new Planes(*from) : new Planes;
+        } catch (const std::bad_alloc &) {
+        }
+        instance_data(cl, o)->pixels = pixels;
+        if (!pixels) {
+            // Taken apart from this class up: what the subclasses keep is not this object's yet.
+            NqDoSuperA3(cl, o, NqRM_DELETE, p1, nullptr, nullptr);
             return nullptr;
         }
         return o;
@@ -81,7 +99,9 @@ void *rawimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&rawimage_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &rawimage_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

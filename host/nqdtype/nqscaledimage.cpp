@@ -14,6 +14,7 @@
 
 #include "nqdtype/nqscaledimage.h"
 #include "nqdtypeint.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
@@ -178,45 +179,38 @@ void *get_row(NqCLASS *cl, NqOBJ *obj, int y, void *row)
     return obj;
 }
 
-void *handle_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    ScaledImageData *d = instance_data(cl, obj);
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != nullptr) {
-        if (t->ident != NqSCLIMGA_Source)
-            NqATTRSUPER(t->ident, t->value, creating);
-        else if (method == NqRM_SET)
-            d->source = static_cast<NqOBJ *>(t->value);
-        else
-            put_value<NqOBJ *>(t->value, d->source);
-    }
-    return NqATTREND(cl, obj);
-}
+// The image it scales, not referenced: its owner keeps it while the scaled image is read.
+const NqTAGNAME scaledimage_attrs[] = {
+    NqField("Source", NqSCLIMGA_Source, NqTID_OBJECT, NqIN(ScaledImageData, source)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS scaledimage_class = {scaledimage_attrs, nullptr, "ScaledImage", nullptr, nullptr, nullptr};
 
 NqCLASSREG scaledimage_reg;
 
 void *scaledimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
-        if (o) handle_attributes(cl, o, NqRM_SET, static_cast<NqTAG *>(p3), true);
+    case NqRM_COPY: {
+        // The copy scales the same source; its rows are made at its own BEGIN.
+        NqOBJ *o = static_cast<NqOBJ *>(NqAttrCopy(cl, obj, p1, p2, p3, &scaledimage_class));
+        if (o) instance_data(cl, o)->pixels = nullptr;
         return o;
     }
     case NqRM_DELETE:
         delete instance_data(cl, obj)->pixels;
         instance_data(cl, obj)->pixels = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return handle_attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
     case NqDTYPEM_BEGIN: return begin_rows(cl, obj, p1, p2, p3);
     case NqDTYPEM_GETROWRAW: return get_row(cl, obj, NqWordToInt(p1), p3);
     case NqDTYPEM_SETROWRAW: NqError("A scaled image cannot be written"); return nullptr;
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&scaledimage_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &scaledimage_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "nqdtype/nqthumbnail.h"
 #include "nqdtypeint.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
@@ -147,41 +148,45 @@ void *read_thumbnail(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 // ---- attributes ----
 
-void *handle_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+int image_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    ThumbnailData *d = instance_data(cl, obj);
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != nullptr) {
-        if (t->ident != NqTHNA_Image)
-            NqATTRSUPER(t->ident, t->value, creating);
-        else if (method == NqRM_SET)
-            set_image(d, static_cast<NqOBJ *>(t->value));
-        else
-            put_value<NqOBJ *>(t->value, d->image);
-    }
-    return NqATTREND(cl, obj);
+    *(NqOBJ **)v = instance_data(cl, obj)->image;
+    return 1;
 }
+int image_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_image(instance_data(cl, obj), *(NqOBJ **)v);
+    return 1;
+}
+
+// The picture, held by a reference; the record is the class's own (its WRITE and READ).
+const NqTAGNAME thumbnail_attrs[] = {
+    NqAccess("Image", NqTHNA_Image, NqTID_OBJECT, image_get, image_set),
+    NqTAGNAME{},
+};
+const NqATTRCLASS thumbnail_class = {thumbnail_attrs, nullptr, "Thumbnail", nullptr, nullptr, nullptr};
 
 NqCLASSREG thumbnail_reg;
 
 void *thumbnail_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
-        if (o) handle_attributes(cl, o, NqRM_SET, static_cast<NqTAG *>(p3), true);
+    case NqRM_COPY: {
+        // The copy holds the picture with a reference of its own.
+        NqOBJ *o = static_cast<NqOBJ *>(NqAttrCopy(cl, obj, p1, p2, p3, &thumbnail_class));
+        if (o && instance_data(cl, o)->image) NqSendMsgA(instance_data(cl, o)->image, NqRM_REF, nullptr);
         return o;
     }
     case NqRM_DELETE: set_image(instance_data(cl, obj), nullptr); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return handle_attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
     case NqRM_WRITE: return write_thumbnail(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
     case NqRM_READ: return read_thumbnail(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&thumbnail_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &thumbnail_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

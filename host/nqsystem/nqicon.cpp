@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "nqhostattrs.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqtags.h"
 
@@ -18,13 +18,15 @@ struct IconData {
     NqINT width, height, depth;
 };
 
+// The picture is the caller's (a word kept as it is); the size it was made with.
 const NqTAGNAME icon_attrs[] = {
-    nqhost::attr_descr("Data", NqICONA_Data, NqTID_WORD, 0, NqTN_INSTANCE(IconData, data)),
-    nqhost::attr_descr("Width", NqICONA_Width, NqTID_INTEGER, 0, NqTN_INSTANCE(IconData, width)),
-    nqhost::attr_descr("Height", NqICONA_Height, NqTID_INTEGER, 0, NqTN_INSTANCE(IconData, height)),
-    nqhost::attr_descr("Depth", NqICONA_Depth, NqTID_INTEGER, 0, NqTN_INSTANCE(IconData, depth)),
+    NqField("Data", NqICONA_Data, NqTID_WORD, NqIN(IconData, data)),
+    NqField("Width", NqICONA_Width, NqTID_INTEGER, NqIN(IconData, width)),
+    NqField("Height", NqICONA_Height, NqTID_INTEGER, NqIN(IconData, height)),
+    NqField("Depth", NqICONA_Depth, NqTID_INTEGER, NqIN(IconData, depth)),
     NqTAGNAME{},
 };
+const NqATTRCLASS icon_class = {icon_attrs, nullptr, "Icon", nullptr, nullptr, nullptr};
 
 // At most this many colours in a picture of one character a pixel.
 constexpr int kMaxColours = 64;
@@ -57,11 +59,11 @@ static NqCLASSREG icon_reg;
 
 static void *icon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
     case NqRM_CREATE: {
-        NqOBJ *icon = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *icon = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &icon_class);
         if (!icon) return NULL;
-        nqhost::apply_create_tags(icon_attrs, NqCL_IADDR(cl, icon), (NqTAG *)p3);
         const NqTAG *format = NqTagFind(NqICONA_Format, (NqTAG *)p3);
         const IconData d = *(const IconData *)NqCL_IADDR(cl, icon);
         if (format && NqWordToInt(format->value) == NqICONF_XPM && !xpm_fits(d.data, d.width, d.height)) {
@@ -71,12 +73,12 @@ static void *icon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         }
         return icon;
     }
-    case NqRM_SET:
-    case NqRM_GET: return nqhost::handle_attrs(icon_attrs, NqCL_IADDR(cl, obj), cl, obj, method, (NqTAG *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&icon_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &icon_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -7,8 +7,8 @@
 
 #include "nqsystem/nqsystemstandin.h"
 #include "nqsystem/nqtask.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
-#include "oops/nqtags.h"
 
 namespace {
 
@@ -22,15 +22,25 @@ struct PortData {
     NqOBJ *signal;
 };
 
+// The port's signal, which its owner waits on: handed out, never replaced.
+const NqTAGNAME port_attrs[] = {
+    NqField("Signal", NqMPA_Signal, NqTID_OBJECT, NqIN(PortData, signal)).readonly(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS port_class = {port_attrs, nullptr, "MsgPort", nullptr, nullptr, nullptr};
+
 } // namespace
 
 static PortData *port_data(NqCLASS *cl, NqOBJ *obj) { return (PortData *)NqCL_IADDR(cl, obj); }
 
+// A new port, or a copy: a copy is a port of its own, with an empty queue and a signal of its own.
 static void *create_port(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    NqOBJ *port = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    NqOBJ *port = method == NqRM_CREATE ? (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &port_class)
+                                        : (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &port_class);
     if (!port) return NULL;
     PortData *d = port_data(cl, port);
+    d->queue = NULL;
     d->signal = NqObjectCreate(NqCLID_SIGNAL, NqTAG_END);
     if (!d->signal) {
         NqDoSuperA3(cl, port, NqRM_DELETE, p1, NULL, NULL);
@@ -59,28 +69,14 @@ static void *get_message(PortData *d)
     return message;
 }
 
-static void *port_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
-        if (t->ident == NqMPA_Signal) {
-            *(NqOBJ **)t->value = port_data(cl, obj)->signal;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-    }
-    return result;
-}
-
 static NqCLASSREG msgport_reg;
 
 static void *port_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: return create_port(cl, obj, method, p1, p2, p3);
+    case NqRM_CREATE:
+    case NqRM_COPY: return create_port(cl, obj, method, p1, p2, p3);
     case NqRM_DELETE: {
         PortData *d = port_data(cl, obj);
         NqObjectDelete(d->signal);
@@ -89,13 +85,14 @@ static void *port_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         d->queue = NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_GET: return port_get(cl, obj, (NqTAG *)p3);
     case NqMPM_PUTMSG: return put_message(port_data(cl, obj), p3);
     case NqMPM_GETMSG: return get_message(port_data(cl, obj));
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&msgport_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &port_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "nqsystem/nqsystem.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqoops.h"
 
@@ -31,6 +32,10 @@ struct SharedLock {
 struct SemaphoreData {
     SharedLock *lock;
 };
+
+// A semaphore has no attributes of its own: its lock is no value a user sets.
+const NqTAGNAME semaphore_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS semaphore_class = {semaphore_attrs, nullptr, "Semaphore", nullptr, nullptr, nullptr};
 
 } // namespace
 
@@ -81,9 +86,13 @@ static NqCLASSREG semaphore_reg;
 
 static void *semaphore_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *semaphore = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_CREATE:
+    case NqRM_COPY: {
+        // A copy is a semaphore of its own, held by no one: it shares no lock with the original.
+        NqOBJ *semaphore = method == NqRM_CREATE ? (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &semaphore_class)
+                                                 : (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &semaphore_class);
         if (semaphore) semaphore_data(cl, semaphore)->lock = new SharedLock;
         return semaphore;
     }
@@ -98,7 +107,9 @@ static void *semaphore_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&semaphore_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &semaphore_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 
 namespace {
@@ -23,6 +24,10 @@ struct Event {
 struct SignalData {
     Event *event;
 };
+
+// A signal has no attributes of its own: its event is no value a user sets.
+const NqTAGNAME signal_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS signal_class = {signal_attrs, nullptr, "Signal", nullptr, nullptr, nullptr};
 
 } // namespace
 
@@ -55,9 +60,13 @@ static NqCLASSREG signal_reg;
 
 static void *signal_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *signal = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_CREATE:
+    case NqRM_COPY: {
+        // A copy is a signal of its own: it shares no event with the original.
+        NqOBJ *signal = method == NqRM_CREATE ? (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &signal_class)
+                                              : (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &signal_class);
         if (signal) signal_data(cl, signal)->event = new Event;
         return signal;
     }
@@ -70,7 +79,9 @@ static void *signal_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&signal_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &signal_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -177,18 +178,24 @@ static void read_create_tags(TaskData *t, NqTAG *tags)
                 t->param2 = tag->value;
             params++;
             break;
-        case NqTA_Priority: t->priority = (NqINT)(intptr_t)tag->value; break;
         default: break;
         }
     }
 }
 
-static void *create_task(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// The priority; the code and its parameters are creation tags (NqTA_Param twice gives both).
+static const NqTAGNAME task_attrs[] = {
+    NqField("Priority", NqTA_Priority, NqTID_INTEGER, NqIN(TaskData, priority)),
+    NqTAGNAME{},
+};
+static const TaskData task_defaults = {NULL, NULL, NULL, NqTPRI_NORMAL, 0, NULL};
+static const NqATTRCLASS task_class = {task_attrs, &task_defaults, "Task", NULL, NULL, NULL};
+
+static void *create_task(NqCLASS *cl, NqOBJ *obj, int, void *p1, void *p2, void *p3)
 {
-    NqOBJ *task = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    NqOBJ *task = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &task_class);
     if (!task) return NULL;
     TaskData *t = task_data(cl, task);
-    t->priority = NqTPRI_NORMAL;
     read_create_tags(t, (NqTAG *)p3);
     if (!t->code) {
         register_task(task, NqGetCurrentThreadId());
@@ -211,45 +218,41 @@ static void *wait_for_signal(NqTAG *tags)
     return NqSendMsgA3(signal, NqSIGM_WAIT, NULL, NULL, NULL);
 }
 
-static void *task_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+// A copy has the original's priority and stands, like a task made without code, for the
+// thread that copies it: it runs no thread of its own.
+static void *copy_task(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    TaskData *t = task_data(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *tag;
-    while ((tag = NqTagNext(&state)) != NULL) {
-        if (tag->ident == NqTAG_LINE || tag->ident == NqTAG_FILE) continue;
-        if (tag->ident == NqTA_Priority) {
-            if (method == NqRM_SET)
-                t->priority = (NqINT)(intptr_t)tag->value;
-            else
-                *(NqINT *)tag->value = t->priority;
-            continue;
-        }
-        NqTAG one[2] = {{tag->ident, tag->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA(cl, obj, method, one)) result = tag;
-    }
-    return result;
+    NqOBJ *task = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &task_class);
+    if (!task) return NULL;
+    TaskData *t = task_data(cl, task);
+    t->code = NULL;
+    t->param1 = t->param2 = NULL;
+    t->runner = NULL;
+    register_task(task, NqGetCurrentThreadId());
+    return task;
 }
 
 static NqCLASSREG task_reg;
 
 static void *task_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
     case NqRM_CREATE: return create_task(cl, obj, method, p1, p2, p3);
+    case NqRM_COPY: return copy_task(cl, obj, p1, p2, p3);
     case NqRM_DELETE:
         unregister_task(obj);
         stop_thread(task_data(cl, obj));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return task_attrs(cl, obj, method, (NqTAG *)p3);
     case NqTM_WAIT: return wait_for_signal((NqTAG *)p3);
     case NqTCM_FIND_TASK: return find_task((const char *)p3);
     case NqTM_LASTINTERRUPT: return NqIntToWord(task_data(cl, obj)->last_interrupt);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&task_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &task_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

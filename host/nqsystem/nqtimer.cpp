@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "nqhostattrs.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqidle.h"
 
 // The root's hook attributes, which the timer is created with.
@@ -40,11 +40,13 @@ struct TimerData {
     Waiter *waiter;
 };
 
+// The hook and its data: words kept as they are.
 const NqTAGNAME timer_attrs[] = {
-    nqhost::attr_descr("Hook", HOOK_TAG, NqTID_WORD, 0, NqTN_INSTANCE(TimerData, hook)),
-    nqhost::attr_descr("HookData", HOOKDATA_TAG, NqTID_WORD, 0, NqTN_INSTANCE(TimerData, hookdata)),
+    NqField("Hook", HOOK_TAG, NqTID_WORD, NqIN(TimerData, hook)),
+    NqField("HookData", HOOKDATA_TAG, NqTID_WORD, NqIN(TimerData, hookdata)),
     NqTAGNAME{},
 };
+const NqATTRCLASS timer_class = {timer_attrs, nullptr, "Timer", nullptr, nullptr, nullptr};
 
 // The armed trigger of each live timer (0: not armed).
 std::mutex armed_lock;
@@ -113,11 +115,15 @@ static void *trigger(NqOBJ *obj, TimerData *t, int delay_ms)
 
 static void *timer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *timer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_CREATE:
+    case NqRM_COPY: {
+        // A copy has the original's hook and is not armed.
+        NqOBJ *timer = method == NqRM_CREATE ? (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &timer_class)
+                                             : (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &timer_class);
         if (!timer) return NULL;
-        nqhost::apply_create_tags(timer_attrs, timer_data(cl, timer), (NqTAG *)p3);
+        timer_data(cl, timer)->waiter = NULL;
         set_armed(timer, 0);
         return timer;
     }
@@ -127,8 +133,6 @@ static void *timer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         armed.erase(obj);
     }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return nqhost::handle_attrs(timer_attrs, timer_data(cl, obj), cl, obj, method, (NqTAG *)p3);
     case NqTIMERM_TRIGGER: return trigger(obj, timer_data(cl, obj), NqWordToInt(p3));
     case NqTIMERM_CANCEL:
         stop_waiter(timer_data(cl, obj));
@@ -137,7 +141,9 @@ static void *timer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&timer_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &timer_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

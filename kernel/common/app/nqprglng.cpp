@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "oops/nqappstr.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
@@ -543,50 +544,27 @@ static void free_registries()
 // ---------------------------------------------------------------------------
 // Attributes
 
-static bool set_own(NqPRGLNG *pl, NqTAG *t)
-{
-    switch (t->ident) {
-    case NqPLA_Model: pl->model = (NqOBJ *)t->value; return true;
-    case NqPLA_Current: set_current(pl, (const char *)t->value); return true;
-    case NqPLA_ErrorCode: pl->error_code = (int)(intptr_t)t->value; return true;
-    case NqPLA_OutputObj: pl->output_obj = (NqOBJ *)t->value; return true;
-    case NqPLA_OutputMth: pl->output_mth = (int)(intptr_t)t->value; return true;
-    case NqPLA_ErrorObj: pl->error_obj = (NqOBJ *)t->value; return true;
-    case NqPLA_ErrorMth: pl->error_mth = (int)(intptr_t)t->value; return true;
-    default: return false;
-    }
-}
-
-static bool get_own(NqPRGLNG *pl, NqTAG *t)
-{
-    switch (t->ident) {
-    case NqPLA_Model: *(NqOBJ **)t->value = pl->model; return true;
-    case NqPLA_Current: *(char **)t->value = pl->current; return true;
-    case NqPLA_ErrorCode: *(int *)t->value = pl->error_code; return true;
-    case NqPLA_OutputObj: *(NqOBJ **)t->value = pl->output_obj; return true;
-    case NqPLA_OutputMth: *(int *)t->value = pl->output_mth; return true;
-    case NqPLA_ErrorObj: *(NqOBJ **)t->value = pl->error_obj; return true;
-    case NqPLA_ErrorMth: *(int *)t->value = pl->error_mth; return true;
-    default: return false;
-    }
-}
-
-// Own tags here, every other tag to the superclass as a list of its own; the
-// answer is the caller's entry of the last tag the superclass did not take.
-template <typename Own>
-static void *attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, Own own)
+// An empty current path is none.
+static void prglng_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *, int)
 {
     NqPRGLNG *pl = prglng_data(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
-        if (own(pl, t)) continue;
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA(cl, obj, method, one)) result = t;
-    }
-    return result;
+    if (pl->current && is_empty(pl->current)) set_current(pl, NULL);
 }
+
+#define NQ_FIELD(name, tag, type, field) NqField(name, tag, type, NqIN(NqPRGLNG, field))
+static const NqTAGNAME prglng_attrs[] = {
+    NQ_FIELD("Model", NqPLA_Model, NqTID_OBJECT, model),
+    NQ_FIELD("Current", NqPLA_Current, NqTID_STRING, current),
+    NQ_FIELD("ErrorCode", NqPLA_ErrorCode, NqTID_INTEGER, error_code),
+    NQ_FIELD("OutputObj", NqPLA_OutputObj, NqTID_OBJECT, output_obj),
+    NQ_FIELD("OutputMth", NqPLA_OutputMth, NqTID_INTEGER, output_mth),
+    NQ_FIELD("ErrorObj", NqPLA_ErrorObj, NqTID_OBJECT, error_obj),
+    NQ_FIELD("ErrorMth", NqPLA_ErrorMth, NqTID_INTEGER, error_mth),
+    NqTAGNAME{},
+};
+#undef NQ_FIELD
+static const NqATTRCLASS prglng_class = {prglng_attrs, nullptr,        "ProgrammingLanguage",
+                                         nullptr,      prglng_changed, nullptr};
 
 // ---------------------------------------------------------------------------
 // Dispatcher
@@ -618,24 +596,9 @@ static NqCLASSREG prglng_reg;
 
 static void *prglng_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &prglng_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *created = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!created) return NULL;
-        NqPRGLNG *pl = prglng_data(cl, created);
-        NqTAG *state = (NqTAG *)p3, *t;
-        while ((t = NqTagNext(&state)) != NULL) set_own(pl, t);
-        return created;
-    }
-    case NqRM_DELETE: {
-        NqPRGLNG *pl = prglng_data(cl, obj);
-        NqStrFree(pl->current);
-        pl->current = NULL;
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        return NULL;
-    }
-    case NqRM_SET: return attributes(cl, obj, method, (NqTAG *)p3, set_own);
-    case NqRM_GET: return attributes(cl, obj, method, (NqTAG *)p3, get_own);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&prglng_reg);
         free_registries();

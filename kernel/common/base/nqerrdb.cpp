@@ -18,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 
@@ -99,8 +100,14 @@ static void free_table()
 
 static NqCLASSREG errdb_reg;
 
+// The error database keeps its texts class-wide: no attributes of its own.
+static const NqTAGNAME errdb_attrs[] = {NqTAGNAME{}};
+static const NqATTRCLASS errdb_class = {errdb_attrs, nullptr, "ErrorDatabase", nullptr, nullptr, nullptr};
+
 static void *errdb_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &errdb_class, &answer)) return answer;
     switch (method) {
     case NqERRDBCM_REGISTERERROR: return register_error((int)(intptr_t)p1, (const char *)p3);
     case NqERRDBCM_GETERRORSTRING: return error_string((int)(intptr_t)p3);

@@ -21,6 +21,7 @@
 
 #include "nqfileint.h"
 #include "nqsystem/nqsystem.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerrdb.h"
 #include "oops/nqerror.h"
 #include "oops/nqiff.h"
@@ -486,15 +487,43 @@ void *iff_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return ended ? closed : bool_result(false);
 }
 
+// The byte order and the size of the chunk lengths: bits of the flags.
+template <int BIT>
+int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (iff_data(cl, obj)->flags & BIT) ? 1 : 0;
+    return 1;
+}
+template <int BIT>
+int flag_put(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqIFFIDATA *d = iff_data(cl, obj);
+    if (*(const NqINT *)v)
+        d->flags |= BIT;
+    else
+        d->flags &= ~BIT;
+    return 1;
+}
+
+const NqTAGNAME iff_attrs[] = {
+    NqAccess("Native", NqIFFA_Native, NqTID_BOOLEAN, flag_get<NqF_NATIVE>, flag_put<NqF_NATIVE>),
+    NqAccess("Large", NqIFFA_Large, NqTID_BOOLEAN, flag_get<NqF_64BIT>, flag_put<NqF_64BIT>),
+    NqTAGNAME{},
+};
+
+// A new IFF file writes in the native order with 64-bit lengths unless told otherwise.
+void iff_init(NqCLASS *cl, NqOBJ *obj)
+{
+    NqIFFIDATA *d = iff_data(cl, obj);
+    NqNewList(&d->handles);
+    d->flags = NqF_NATIVE | NqF_64BIT;
+}
+const NqATTRCLASS iff_class = {iff_attrs, nullptr, "IFF", iff_init, nullptr, nullptr};
+
 void *iff_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags));
+    NqOBJ *o = static_cast<NqOBJ *>(NqAttrCreate(cl, obj, p1, p2, tags, &iff_class));
     if (!o) return nullptr;
-    NqIFFIDATA *d = iff_data(cl, o);
-    NqNewList(&d->handles);
-    d->flags = 0;
-    if (int_value(NqTagVal(tags, NqIFFA_Native, NqIntToWord(1)))) d->flags |= NqF_NATIVE;
-    if (int_value(NqTagVal(tags, NqIFFA_Large, NqIntToWord(1)))) d->flags |= NqF_64BIT;
 
     NqTAG *chunkTag = NqTagFind(NqIFFA_ChunkID, tags);
     NqTAG *subTag = NqTagFind(NqIFFA_SubID, tags);
@@ -516,31 +545,9 @@ void *iff_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return nullptr;
 }
 
-void *iff_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    NqIFFIDATA *d = iff_data(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != nullptr) {
-        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
-        int bit = t->ident == NqIFFA_Native ? NqF_NATIVE : t->ident == NqIFFA_Large ? NqF_64BIT : 0;
-        if (bit && method == NqRM_SET) {
-            if (int_value(t->value))
-                d->flags |= bit;
-            else
-                d->flags &= ~bit;
-        } else if (bit) {
-            *static_cast<int *>(t->value) = (d->flags & bit) ? 1 : 0;
-        } else {
-            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, nullptr}};
-            if (NqDoSuperA3(cl, obj, method, nullptr, nullptr, one)) result = t;
-        }
-    }
-    return result;
-}
-
 void *iff_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
     case NqFM_READLONG: return read_typed<NqLONG>(cl, obj, p3);
     case NqFM_READWORD: return read_typed<NqWORD>(cl, obj, p3);
@@ -563,14 +570,23 @@ void *iff_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     case NqIFFM_SKIP: return skip_chunk(cl, obj);
     case NqRM_CREATE: return iff_create(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
     case NqRM_DELETE: return iff_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return iff_attrs(cl, obj, method, static_cast<NqTAG *>(p3));
+    case NqRM_COPY: {
+        // A copy has no open chunks of its own.
+        NqOBJ *c = static_cast<NqOBJ *>(NqAttrCopy(cl, obj, p1, p2, p3, &iff_class));
+        if (c) {
+            NqNewList(&iff_data(cl, c)->handles);
+            iff_data(cl, c)->flags &= ~NqF_ENDWRITE;
+        }
+        return c;
+    }
     case NqRCM_FREECLASS:
         if (obj == cl) {
             NqClassRegFree(&iff_reg);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &iff_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

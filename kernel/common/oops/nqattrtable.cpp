@@ -36,7 +36,8 @@ bool is_array(const NqTAGNAME *d) { return (d->flags & NqTNF_ARRAY) != 0; }
 // Types whose value the tag's word is (an integer, a boolean ...).
 bool by_value(const NqTAGNAME *d)
 {
-    if (is_array(d)) return false;
+    // A pointer field (a hook, its data) is a word as it is, never cut to an integer.
+    if (is_array(d) || d->store == NqAS_POINTER) return false;
     switch (d->type) {
     case NqTID_INTEGER:
     case NqTID_BOOLEAN:

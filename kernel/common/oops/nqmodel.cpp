@@ -23,6 +23,7 @@
 #include <mutex>
 
 #include "nqsystem/nqsystem.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqidle.h"
 #include "oops/nqlists.h"
@@ -340,17 +341,20 @@ static void init_model_data(NqMODEL *m)
     m->delete_pending = 0;
 }
 
+static void init_model(NqCLASS *cl, NqOBJ *obj) { init_model_data(model_data(cl, obj)); }
+
+// A model has no attributes of its own: its dependents and collected changes are no values a
+// user sets, and a copy starts without them.
+static const NqTAGNAME model_attrs[] = {NqTAGNAME{}};
+static const NqATTRCLASS model_class = {model_attrs, nullptr, "Model", init_model, nullptr, nullptr};
+
 static void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *created = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (created) init_model_data(model_data(cl, created));
-        return created;
-    }
     case NqRM_DELETE: return model_delete(cl, obj, model_data(cl, obj), p1, p2, p3);
     case NqRM_COPY: {
-        NqOBJ *copy = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *copy = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &model_class);
         if (copy) init_model_data(model_data(cl, copy));
         return copy;
     }
@@ -364,7 +368,9 @@ static void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqMM_CHANGED: return model_changed(cl, obj, model_data(cl, obj), (NqTAG *)p3);
     case NqMM_BEGINATOMARYCHANGE: return begin_atomary_change(model_data(cl, obj));
     case NqMM_ENDATOMARYCHANGE: return end_atomary_change(cl, obj, model_data(cl, obj));
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &model_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

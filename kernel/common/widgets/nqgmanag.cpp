@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
@@ -15,42 +16,15 @@ NqCLASSREG gmanager_reg;
 
 NqGMANAGER *gdata(NqCLASS *cl, NqOBJ *obj) { return (NqGMANAGER *)NqCL_IADDR(cl, obj); }
 
-void *gm_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqGMANAGER *g = gdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqGMA_ParentManager)
-            g->parent_manager = (NqOBJ *)t->value;
-        else
-            NqATTRSUPER(t->ident, t->value, 0);
-    }
-    return NqATTREND(cl, obj);
-}
-
-void *gm_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqGMANAGER *g = gdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGMA_ParentManager:
-            if (t->value) *(NqOBJ **)t->value = g->parent_manager;
-            break;
-        case NqGMA_NoShrink:
-            if (t->value) *(NqINT *)t->value = 0;
-            break;
-        case NqGMA_ShrinkIfLargerWidth:
-        case NqGMA_ShrinkIfLargerHeight:
-            if (t->value) *(NqINT *)t->value = NqGM_NOTHRESHOLD;
-            break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+// The base shrinks nothing: the subclasses that do answer these themselves.
+const NqTAGNAME gmanager_attrs[] = {
+    NqField("ParentManager", NqGMA_ParentManager, NqTID_OBJECT, NqIN(NqGMANAGER, parent_manager)),
+    NqConstant("NoShrink", NqGMA_NoShrink, 0),
+    NqConstant("ShrinkIfLargerWidth", NqGMA_ShrinkIfLargerWidth, NqGM_NOTHRESHOLD),
+    NqConstant("ShrinkIfLargerHeight", NqGMA_ShrinkIfLargerHeight, NqGM_NOTHRESHOLD),
+    NqTAGNAME{},
+};
+const NqATTRCLASS gmanager_class = {gmanager_attrs, nullptr, "GManager", nullptr, nullptr, nullptr};
 
 // The manager named by NqGMA_Slave gets (or loses) its manager link.
 void *link_slave(NqOBJ *obj, NqTAG *tags, NqOBJ *manager)
@@ -80,9 +54,9 @@ void *gm_refresh_dirty(NqOBJ *obj, NqGMANAGER *g)
 
 static void *gmanager_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gmanager_class, &answer)) return answer;
     switch (method) {
-    case NqRM_SET: return gm_set(cl, obj, (NqTAG *)p3);
-    case NqRM_GET: return gm_get(cl, obj, (NqTAG *)p3);
     case NqWGM_REFRESH: return gm_refresh(obj, gdata(cl, obj));
     case NqGMM_REFRESHDIRTY: return gm_refresh_dirty(obj, gdata(cl, obj));
     case NqGMM_INSERT: return link_slave(obj, (NqTAG *)p3, obj);

@@ -16,6 +16,7 @@
 #include "nqheld.h"
 #include "nqlistwalk.h"
 #include "nqsystem/nqsystem.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqidle.h"
@@ -129,36 +130,6 @@ void set_flag(NqWIDGET *w, NqINT bit, void *value)
         w->flags |= bit;
     else
         w->flags &= ~bit;
-}
-
-int flag_bit(NqINT tag)
-{
-    switch (tag) {
-    case NqWGA_ExpandX: return NqF_EXPANDX;
-    case NqWGA_ExpandY: return NqF_EXPANDY;
-    case NqWGA_AutoOrientate: return NqF_AUTOORIENTATE;
-    case NqWGA_DynamicExpandX: return NqF_DYNAMICEXPANDX;
-    case NqWGA_DynamicExpandY: return NqF_DYNAMICEXPANDY;
-    case NqWGA_Realized: return NqF_REALIZED;
-    default: return 0;
-    }
-}
-
-bool is_dragdrop_tag(NqINT tag)
-{
-    switch (tag) {
-    case NqWGA_DragSourceObj:
-    case NqWGA_DragSourceMth:
-    case NqWGA_DragSourceData:
-    case NqWGA_DropTargetObj:
-    case NqWGA_CanDropMth:
-    case NqWGA_DropMth:
-    case NqWGA_DropTargetData:
-    case NqWGA_DragSourceCancelMth:
-    case NqWGA_DragSourceEndMth:
-    case NqWGA_DropBySiblingMth: return true;
-    default: return false;
-    }
 }
 
 // The field of the drag-and-drop record that a tag names, and whether it holds an int.
@@ -670,166 +641,238 @@ void raise_to_minimum(NqWIDGET *w)
     if (w->height < w->min_height) w->height = w->min_height;
 }
 
-void *widget_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    NqWIDGET *w = wdata(obj);
-    void *result = NULL;
-    bool size_set = false;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const NqINT tag = t->ident;
-        void *v = t->value;
-        if (int bit = flag_bit(tag); bit && tag != NqWGA_Realized) {
-            set_flag(w, bit, v);
-            continue;
-        }
-        if (is_dragdrop_tag(tag)) {
-            set_dragdrop(w, tag, v);
-            continue;
-        }
-        switch (tag) {
-        case NqWGA_Parent: change_parent(obj, w, (NqOBJ *)v); break;
-        case NqWGA_Left:
-        case NqWGA_Top: set_left_top(obj, w, tag, v); break;
-        case NqWGA_Width:
-            w->width = NqWordToInt(v);
-            if (w->min_width == 0) w->min_width = w->width;
-            size_set = true;
-            break;
-        case NqWGA_Height:
-            w->height = NqWordToInt(v);
-            if (w->min_height == 0) w->min_height = w->height;
-            size_set = true;
-            break;
-        case NqWGA_MinWidth:
-            w->min_width = NqWordToInt(v);
-            raise_to_minimum(w);
-            break;
-        case NqWGA_MinHeight:
-            w->min_height = NqWordToInt(v);
-            raise_to_minimum(w);
-            break;
-        case NqWGA_Visible:
-            if ((v != NULL) != ((w->flags & NqF_VISIBLE) != 0)) {
-                set_flag(w, NqF_VISIBLE, v);
-                forward_to_extension(w, NqWGA_Visible, NqIntToWord(v != NULL));
-            }
-            break;
-        case NqWGA_UserData: w->user = v; break;
-        case NqWGA_Model: w->model = (NqOBJ *)v; break;
-        case NqWGA_Extension: w->extension = v; break;
-        case NqWGA_Manager: set_manager_link(obj, w, (NqOBJ *)v); break;
-        case NqWGA_ModelTag: w->model_tag = NqWordToInt(v); break;
-        case NqWGA_ModelMethod: w->model_method = NqWordToInt(v); break;
-        case NqWGA_ModelIndex: w->model_index = NqWordToInt(v); break;
-        case NqWGA_FitCode: w->fitcode = NqWordToInt(v); break;
-        case NqWGA_Orientation:
-            if (!set_orientation(obj, w, v)) return NULL;
-            break;
-        // Accepted and ignored: subclasses that use them answer them themselves.
-        case NqWGA_HelpURL:
-        case NqWGA_OffsetX:
-        case NqWGA_OffsetY:
-        case NqWGA_RecommendedMinWidth:
-        case NqWGA_RecommendedMinHeight:
-        case NqWGA_AlignXOffset:
-        case NqWGA_AlignYOffset:
-        case NqTAG_LINE:
-        case NqTAG_FILE: break;
-        default:
-            if (!creating) {
-                void *r = send_to_root(cl, obj, NqRM_SET, t);
-                if (r) result = r;
-            }
-        }
-    }
-    if (size_set && w->extension)
-        NqSetAttrs(w->extension, NqWGA_Width, NqIntToWord(w->width), NqWGA_Height, NqIntToWord(w->height), NqTAG_END);
-    return result;
-}
-
-void put_int(void *dest, int v)
-{
-    if (dest) *(NqINT *)dest = v;
-}
-
-void put_ptr(void *dest, void *v)
-{
-    if (dest) *(void **)dest = v;
-}
-
 // Font, message port and help page are inherited from the parent chain.
 void get_from_parent(NqWIDGET *w, NqINT tag, void *dest)
 {
-    put_ptr(dest, NULL);
-    if (w->parent && dest) NqGetAttrs(w->parent, tag, dest, NqTAG_END);
+    *(void **)dest = NULL;
+    if (w->parent) NqGetAttrs(w->parent, tag, dest, NqTAG_END);
 }
 
-void *widget_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// ---- the rows kept by hand: each a value with its side effects ----
+
+NqWIDGET *wd(NqCLASS *cl, NqOBJ *obj) { return (NqWIDGET *)NqCL_IADDR(cl, obj); }
+NqINT int_of(const void *v) { return *(const NqINT *)v; }
+void *word_of(const void *v) { return *(void *const *)v; }
+
+template <NqINT BIT>
+int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqWIDGET *w = wdata(obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const NqINT tag = t->ident;
-        void *d = t->value;
-        if (int bit = flag_bit(tag)) {
-            put_int(d, (w->flags & bit) ? 1 : 0);
-            continue;
-        }
-        if (is_dragdrop_tag(tag)) {
-            if (d) get_dragdrop(w, tag, d);
-            continue;
-        }
-        switch (tag) {
-        case NqWGA_Parent: put_ptr(d, w->parent); break;
-        case NqWGA_Left: put_int(d, w->left); break;
-        case NqWGA_Top: put_int(d, w->top); break;
-        case NqWGA_Width: put_int(d, w->width); break;
-        case NqWGA_Height: put_int(d, w->height); break;
-        case NqWGA_MinWidth: put_int(d, w->min_width); break;
-        case NqWGA_MinHeight: put_int(d, w->min_height); break;
-        case NqWGA_Visible: put_int(d, (w->flags & NqF_VISIBLE) ? 1 : 0); break;
-        case NqWGA_UserData: put_ptr(d, w->user); break;
-        case NqWGA_Model: put_ptr(d, w->model); break;
-        case NqWGA_Extension: put_ptr(d, w->extension); break;
-        case NqWGA_Manager: put_ptr(d, w->manager); break;
-        case NqWGA_FitCode: put_int(d, w->fitcode); break;
-        case NqWGA_Orientation: put_int(d, w->orientation); break;
-        case NqWGA_Children: put_ptr(d, &w->children); break;
-        case NqWGA_Font:
-        case NqWGA_MsgPort:
-        case NqWGA_HelpURL: get_from_parent(w, tag, d); break;
-        case NqWGA_AlignX:
-        case NqWGA_AlignY:
-        case NqWGA_OffsetX:
-        case NqWGA_OffsetY: put_int(d, 0); break;
-        case NqTAG_LINE:
-        case NqTAG_FILE: break;
-        default: {
-            void *r = send_to_root(cl, obj, NqRM_GET, t);
-            if (r) result = r;
-        }
-        }
+    *(NqINT *)v = (wd(cl, obj)->flags & BIT) ? 1 : 0;
+    return 1;
+}
+template <NqINT BIT>
+int flag_put(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_flag(wd(cl, obj), BIT, NqIntToWord(int_of(v)));
+    return 1;
+}
+template <NqINT TAG>
+int dragdrop_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    get_dragdrop(wd(cl, obj), TAG, v);
+    return 1;
+}
+template <NqINT TAG>
+int dragdrop_put(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    bool is_int;
+    NqWIDGETDRAGDROP none = {};
+    dd_field(&none, TAG, &is_int);
+    set_dragdrop(wd(cl, obj), TAG, is_int ? NqIntToWord(int_of(v)) : word_of(v));
+    return 1;
+}
+// Asked of the parent.
+template <NqINT TAG>
+int parent_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    get_from_parent(wd(cl, obj), TAG, v);
+    return 1;
+}
+// Accepted and ignored: subclasses that use them answer them themselves.
+int ignored(NqCLASS *, NqOBJ *, void *) { return 1; }
+int zero_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqINT *)v = 0;
+    return 1;
+}
+
+template <int NqWIDGET::*FIELD>
+int int_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = wd(cl, obj)->*FIELD;
+    return 1;
+}
+int manager_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = wd(cl, obj)->manager;
+    return 1;
+}
+int parent_get_row(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = wd(cl, obj)->parent;
+    return 1;
+}
+int parent_put(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    change_parent(obj, wd(cl, obj), (NqOBJ *)word_of(v));
+    return 1;
+}
+template <NqINT TAG>
+int left_top_put(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_left_top(obj, wd(cl, obj), TAG, NqIntToWord(int_of(v)));
+    return 1;
+}
+int width_put(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqWIDGET *w = wd(cl, obj);
+    w->width = int_of(v);
+    if (w->min_width == 0) w->min_width = w->width;
+    return 1;
+}
+int height_put(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqWIDGET *w = wd(cl, obj);
+    w->height = int_of(v);
+    if (w->min_height == 0) w->min_height = w->height;
+    return 1;
+}
+int min_width_put(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqWIDGET *w = wd(cl, obj);
+    w->min_width = int_of(v);
+    raise_to_minimum(w);
+    return 1;
+}
+int min_height_put(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqWIDGET *w = wd(cl, obj);
+    w->min_height = int_of(v);
+    raise_to_minimum(w);
+    return 1;
+}
+int visible_put(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqWIDGET *w = wd(cl, obj);
+    const bool visible = int_of(v) != 0;
+    if (visible != ((w->flags & NqF_VISIBLE) != 0)) {
+        set_flag(w, NqF_VISIBLE, NqIntToWord(visible));
+        forward_to_extension(w, NqWGA_Visible, NqIntToWord(visible));
     }
-    return result;
+    return 1;
+}
+int manager_put(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_manager_link(obj, wd(cl, obj), (NqOBJ *)word_of(v));
+    return 1;
+}
+// 0 when a child deleted the widget on the way.
+int orientation_put(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    return set_orientation(obj, wd(cl, obj), NqIntToWord(int_of(v)));
+}
+int children_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqLIST **)v = &wd(cl, obj)->children;
+    return 1;
 }
 
-// ---------------------------------------------------------------------------
-// Life cycle
+#define NQ_FIELD(name, tag, type, field) NqField(name, tag, type, NqIN(NqWIDGET, field))
+#define NQ_DRAGDROP(name, tag, type) NqAccess(name, tag, type, dragdrop_get<tag>, dragdrop_put<tag>)
+const NqTAGNAME widget_attrs[] = {
+    NqAccess("Parent", NqWGA_Parent, NqTID_OBJECT, parent_get_row, parent_put),
+    NqAccess("Left", NqWGA_Left, NqTID_INTEGER, int_get<&NqWIDGET::left>, left_top_put<NqWGA_Left>),
+    NqAccess("Top", NqWGA_Top, NqTID_INTEGER, int_get<&NqWIDGET::top>, left_top_put<NqWGA_Top>),
+    NqAccess("Width", NqWGA_Width, NqTID_INTEGER, int_get<&NqWIDGET::width>, width_put),
+    NqAccess("Height", NqWGA_Height, NqTID_INTEGER, int_get<&NqWIDGET::height>, height_put),
+    NqAccess("MinWidth", NqWGA_MinWidth, NqTID_INTEGER, int_get<&NqWIDGET::min_width>, min_width_put),
+    NqAccess("MinHeight", NqWGA_MinHeight, NqTID_INTEGER, int_get<&NqWIDGET::min_height>, min_height_put),
+    NqAccess("Visible", NqWGA_Visible, NqTID_BOOLEAN, flag_get<NqF_VISIBLE>, visible_put),
+    NQ_FIELD("UserData", NqWGA_UserData, NqTID_WORD, user),
+    NQ_FIELD("Model", NqWGA_Model, NqTID_OBJECT, model),
+    NQ_FIELD("Extension", NqWGA_Extension, NqTID_WORD, extension),
+    NqAccess("Manager", NqWGA_Manager, NqTID_OBJECT, manager_get, manager_put),
+    NQ_FIELD("ModelTag", NqWGA_ModelTag, NqTID_INTEGER, model_tag),
+    NQ_FIELD("ModelMethod", NqWGA_ModelMethod, NqTID_INTEGER, model_method),
+    NQ_FIELD("ModelIndex", NqWGA_ModelIndex, NqTID_INTEGER, model_index),
+    NQ_FIELD("FitCode", NqWGA_FitCode, NqTID_INTEGER, fitcode),
+    NqAccess("Orientation", NqWGA_Orientation, NqTID_INTEGER, int_get<&NqWIDGET::orientation>, orientation_put),
+    NqAccess("ExpandX", NqWGA_ExpandX, NqTID_BOOLEAN, flag_get<NqF_EXPANDX>, flag_put<NqF_EXPANDX>),
+    NqAccess("ExpandY", NqWGA_ExpandY, NqTID_BOOLEAN, flag_get<NqF_EXPANDY>, flag_put<NqF_EXPANDY>),
+    NqAccess("AutoOrientate", NqWGA_AutoOrientate, NqTID_BOOLEAN, flag_get<NqF_AUTOORIENTATE>,
+             flag_put<NqF_AUTOORIENTATE>),
+    NqAccess("DynamicExpandX", NqWGA_DynamicExpandX, NqTID_BOOLEAN, flag_get<NqF_DYNAMICEXPANDX>,
+             flag_put<NqF_DYNAMICEXPANDX>),
+    NqAccess("DynamicExpandY", NqWGA_DynamicExpandY, NqTID_BOOLEAN, flag_get<NqF_DYNAMICEXPANDY>,
+             flag_put<NqF_DYNAMICEXPANDY>),
+    NqAccess("Realized", NqWGA_Realized, NqTID_BOOLEAN, flag_get<NqF_REALIZED>, nullptr),
+    NQ_DRAGDROP("DragSourceObj", NqWGA_DragSourceObj, NqTID_OBJECT),
+    NQ_DRAGDROP("DragSourceMth", NqWGA_DragSourceMth, NqTID_INTEGER),
+    NQ_DRAGDROP("DragSourceData", NqWGA_DragSourceData, NqTID_OBJECT),
+    NQ_DRAGDROP("DropTargetObj", NqWGA_DropTargetObj, NqTID_OBJECT),
+    NQ_DRAGDROP("CanDropMth", NqWGA_CanDropMth, NqTID_INTEGER),
+    NQ_DRAGDROP("DropMth", NqWGA_DropMth, NqTID_INTEGER),
+    NQ_DRAGDROP("DropTargetData", NqWGA_DropTargetData, NqTID_OBJECT),
+    NQ_DRAGDROP("DragSourceCancelMth", NqWGA_DragSourceCancelMth, NqTID_INTEGER),
+    NQ_DRAGDROP("DragSourceEndMth", NqWGA_DragSourceEndMth, NqTID_INTEGER),
+    NQ_DRAGDROP("DropBySiblingMth", NqWGA_DropBySiblingMth, NqTID_INTEGER),
+    NqAccess("Children", NqWGA_Children, NqTID_LIST, children_get, nullptr),
+    NqAccess("Font", NqWGA_Font, NqTID_OBJECT, parent_get<NqWGA_Font>, nullptr),
+    NqAccess("MsgPort", NqWGA_MsgPort, NqTID_OBJECT, parent_get<NqWGA_MsgPort>, nullptr),
+    NqAccess("HelpURL", NqWGA_HelpURL, NqTID_STRING, parent_get<NqWGA_HelpURL>, ignored),
+    NqAccess("AlignX", NqWGA_AlignX, NqTID_INTEGER, zero_get, nullptr),
+    NqAccess("AlignY", NqWGA_AlignY, NqTID_INTEGER, zero_get, nullptr),
+    NqAccess("OffsetX", NqWGA_OffsetX, NqTID_INTEGER, zero_get, ignored),
+    NqAccess("OffsetY", NqWGA_OffsetY, NqTID_INTEGER, zero_get, ignored),
+    NqAccess("RecommendedMinWidth", NqWGA_RecommendedMinWidth, NqTID_INTEGER, nullptr, ignored),
+    NqAccess("RecommendedMinHeight", NqWGA_RecommendedMinHeight, NqTID_INTEGER, nullptr, ignored),
+    NqAccess("AlignXOffset", NqWGA_AlignXOffset, NqTID_INTEGER, nullptr, ignored),
+    NqAccess("AlignYOffset", NqWGA_AlignYOffset, NqTID_INTEGER, nullptr, ignored),
+    NqTAGNAME{},
+};
+#undef NQ_FIELD
+#undef NQ_DRAGDROP
 
-void *widget_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+// Once all tags are applied, the extension gets the new size.
+void widget_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return NULL;
-    NqWIDGET *w = wdata(o);
+    NqWIDGET *w = wd(cl, obj);
+    if (!w->extension || (!NqTagFind(NqWGA_Width, taken) && !NqTagFind(NqWGA_Height, taken))) return;
+    NqSetAttrs(w->extension, NqWGA_Width, NqIntToWord(w->width), NqWGA_Height, NqIntToWord(w->height), NqTAG_END);
+}
+
+void widget_init(NqCLASS *cl, NqOBJ *obj)
+{
+    NqWIDGET *w = wd(cl, obj);
     NqNewList(&w->mappings);
     NqNewList(&w->children);
     w->flags = NqF_VISIBLE | NqF_DYNAMICEXPANDX | NqF_DYNAMICEXPANDY;
     w->model_index = -1;
-    widget_set(cl, o, (NqTAG *)p3, true);
-    return o;
 }
+
+const NqATTRCLASS widget_class = {widget_attrs, nullptr, "Widget", widget_init, widget_changed, nullptr};
+
+// A copy is a widget of its own: the original's values and drag-and-drop record, outside the
+// tree, without mappings, extension or manager, not realized.
+void *widget_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &widget_class);
+    if (!c) return NULL;
+    NqWIDGET *w = wd(cl, c);
+    NqNewList(&w->mappings);
+    NqNewList(&w->children);
+    w->parent = NULL;
+    w->extension = NULL;
+    w->manager = NULL;
+    w->flags &= ~NqF_REALIZED;
+    const NqWIDGETDRAGDROP *dd = w->dd;
+    w->dd = NULL;
+    if (dd && (w->dd = (NqWIDGETDRAGDROP *)NqAllocMem(sizeof(NqWIDGETDRAGDROP), NqMEMF_CLEAR)) != NULL) *w->dd = *dd;
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
 
 void release_children(NqWIDGET *w)
 {
@@ -964,13 +1007,13 @@ void *widget_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 static void *widget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: return widget_create(cl, obj, p1, p2, p3);
+    case NqRM_COPY: return widget_copy(cl, obj, p1, p2, p3);
     case NqRM_DELETE: return widget_delete(cl, obj, p1, p2, p3);
+    // The colours are the host's unless the class defines its own scheme: kept by hand.
     case NqRM_SETCLATTR: return set_class_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_GETCLATTR: return get_class_attrs(cl, obj, (NqTAG *)p3);
-    case NqRM_SET: return widget_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return widget_get(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return widget_update(obj, p1, p2, p3);
     case NqRM_UNREF: return widget_unref(cl, obj, p1, p2, p3);
     case NqRCM_FREECLASS:
@@ -981,7 +1024,9 @@ static void *widget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
             NqClassRegFree(&widget_reg);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return widget_method(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &widget_class, &answer)) return answer;
+        return widget_method(cl, obj, method, p1, p2, p3);
     }
 }
 
