@@ -6,7 +6,6 @@
 namespace nqtest {
 
 inline const char *const classes_without_table[] = {
-    "Branch",
     "Building",
     "CHRjsselect",
     "CHRjsselectdr",
@@ -16,7 +15,6 @@ inline const char *const classes_without_table[] = {
     "Ch-Javascript",
     "Force",
     "Link",
-    "Plant",
     "Roof",
     "Room",
     "System",
@@ -251,7 +249,6 @@ inline const char *const classes_without_table[] = {
     "nqlattice",
     "nqlayer",
     "nqlayerlist",
-    "nqleaf",
     "nqlevel",
     "nqlight",
     "nqlightdistant",
@@ -440,7 +437,6 @@ inline const char *const classes_without_table[] = {
     "nqtrajectig",
     "nqtrajectpg",
     "nqtrajectt",
-    "nqtreeroot",
     "nqtreeview",
     "nqtrimnurbs",
     "nqtriset",
