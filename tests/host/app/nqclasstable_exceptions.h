@@ -430,7 +430,6 @@ inline const char *const classes_without_table[] = {
     "nqtolookat",
     "nqtool",
     "nqtoolbar",
-    "nqtraject",
     "nqtrajectcg",
     "nqtrajectg",
     "nqtrajectia",
