@@ -124,18 +124,10 @@ const NqINT DELTA_TAG = NqINVKINA_Weight + 1, TARGETS_TAG = NqINVKINA_Weight + 4
 // offsets (versions 1 and 2 hold the first only), the flags word (snap-to), the weight (from
 // version 2) and the count of offsets (from version 3).
 const NqTAGNAME invkin_attrs[] = {
-    NqAccess("From", NqINVKINA_Position, NqTID_VECTOR, nqpair::absolute_get<POINTS, 0>,
-             nqpair::absolute_set<POINTS, 0>),
-    NqAccess("To", NqINVKINA_Direction, NqTID_VECTOR, nqpair::absolute_get<POINTS, 1>, nqpair::absolute_set<POINTS, 1>),
-    NqField("Points", NqPRIMA_Points, NqTID_VECTOR, NqIN(nqidata_invkin, points))
-        .animated()
-        .flagged(NqTNF_PERPOINT)
-        .counted(NqPRIMA_PointCount, NqPRIMA_PointSize, NqPRIMA_PointsSelection)
-        .saved(1),
-    NqAccess("Snapto", NqINVKINA_Snapto, NqTID_BOOLEAN, nqpair::flag_get<FLAGS, F_SNAPTO>,
-             nqpair::flag_set<FLAGS, F_SNAPTO>)
-        .animated()
-        .saved(5),
+    nqpair::absolute_row<POINTS, 0>("From", NqINVKINA_Position),
+    nqpair::absolute_row<POINTS, 1>("To", NqINVKINA_Direction),
+    nqpair::points_row<POINTS>(),
+    nqpair::flag_row<FLAGS, F_SNAPTO>("Snapto", NqINVKINA_Snapto).animated().saved(5),
     NqField("Weight", NqINVKINA_Weight, NqTID_FLOAT, NqIN(nqidata_invkin, weight)).animated().saved(6, 2),
     NqAccess("Radius", NqINVKINA_Radius, NqTID_FLOAT, radius_get, radius_set).hidden(),
     NqField("Offset", DELTA_TAG, NqTID_VECTOR, NqIN(nqidata_invkin, delta[0])).readonly().hidden().saved(2),
@@ -146,9 +138,8 @@ const NqTAGNAME invkin_attrs[] = {
         .readonly()
         .hidden()
         .saved(7, 3),
-    NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, nqpair::space_get<POINTS>, nullptr)
-        .hidden(),
-    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqpair::icon_get<&class_icon, icon_data>, nullptr).hidden(),
+    nqpair::space_row<POINTS>(),
+    nqpair::icon_row<&class_icon, icon_data>(),
     NqConstant("HasGeometry", NqPRIMA_HasGeometry, 1).hidden(),
     NqConstant("ClosedU", NqPRIMA_ClosedU, 1).hidden(),
     NqConstant("ClosedV", NqPRIMA_ClosedV, 0).hidden(),
@@ -163,12 +154,6 @@ const NqTAGNAME invkin_attrs[] = {
     NqTAGNAME{},
 };
 
-const NqTAGNAME invkin_class_attrs[] = {
-    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire_for.wire_class).hidden(),
-    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire_for.wire_mth).hidden(),
-    NqTAGNAME{},
-};
-
 const nqidata_invkin invkin_defaults = [] {
     nqidata_invkin d = {};
     d.weight = 1.0;
@@ -179,7 +164,7 @@ const nqidata_invkin invkin_defaults = [] {
 void invkin_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
 
 const NqATTRCLASS invkin_class = {invkin_attrs, &invkin_defaults, "nqinvkin",
-                                  nullptr,      invkin_changed,   invkin_class_attrs};
+                                  nullptr,      invkin_changed,   nqpair::wire_for_rows<&wire_for>()};
 
 void invkin_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 {

@@ -78,29 +78,16 @@ const NqINT ORIGINAL_TAG = NqLOOKATA_Banking + 1, FLAGS_TAG = NqLOOKATA_Banking 
 // In the order of the public table. The record is the saved rows in their order (one layout for
 // every version): the points, the recorded configuration and the flags word.
 const NqTAGNAME lookat_attrs[] = {
-    NqAccess("From", NqLOOKATA_Position, NqTID_VECTOR, nqpair::absolute_get<POINTS, 0>,
-             nqpair::absolute_set<POINTS, 0>),
-    NqAccess("To", NqLOOKATA_Direction, NqTID_VECTOR, nqpair::absolute_get<POINTS, 1>, nqpair::absolute_set<POINTS, 1>),
-    NqField("Points", NqPRIMA_Points, NqTID_VECTOR, NqIN(nqidata_lookat, points))
-        .animated()
-        .flagged(NqTNF_PERPOINT)
-        .counted(NqPRIMA_PointCount, NqPRIMA_PointSize, NqPRIMA_PointsSelection)
-        .saved(1),
-    NqAccess("Pitching", NqLOOKATA_Pitching, NqTID_BOOLEAN, nqpair::flag_get<FLAGS, F_PITCHING>,
-             nqpair::flag_set<FLAGS, F_PITCHING>)
-        .animated(),
-    NqAccess("Banking", NqLOOKATA_Banking, NqTID_BOOLEAN, nqpair::flag_get<FLAGS, F_BANKING>,
-             nqpair::flag_set<FLAGS, F_BANKING>)
-        .animated(),
-    NqAccess("Heading", NqLOOKATA_Heading, NqTID_BOOLEAN, nqpair::flag_get<FLAGS, F_HEADING>,
-             nqpair::flag_set<FLAGS, F_HEADING>)
-        .animated()
-        .hidden(),
+    nqpair::absolute_row<POINTS, 0>("From", NqLOOKATA_Position),
+    nqpair::absolute_row<POINTS, 1>("To", NqLOOKATA_Direction),
+    nqpair::points_row<POINTS>(),
+    nqpair::flag_row<FLAGS, F_PITCHING>("Pitching", NqLOOKATA_Pitching).animated(),
+    nqpair::flag_row<FLAGS, F_BANKING>("Banking", NqLOOKATA_Banking).animated(),
+    nqpair::flag_row<FLAGS, F_HEADING>("Heading", NqLOOKATA_Heading).animated().hidden(),
     NqField("Recorded", ORIGINAL_TAG, NqTID_VECTOR, NqIN(nqidata_lookat, origpoints)).readonly().hidden().saved(2),
     NqField("Flags", FLAGS_TAG, NqTID_INTEGER, NqIN(nqidata_lookat, flags)).readonly().hidden().saved(3),
-    NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, nqpair::space_get<POINTS>, nullptr)
-        .hidden(),
-    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqpair::icon_get<&class_icon, icon_data>, nullptr).hidden(),
+    nqpair::space_row<POINTS>(),
+    nqpair::icon_row<&class_icon, icon_data>(),
     NqConstant("HasGeometry", NqPRIMA_HasGeometry, 1).hidden(),
     NqConstant("Dimensions", NqPRIMA_Dimensions, 1).hidden(),
     NqConstant("DegreeU", NqPRIMA_DegreeU, 2).hidden(),
@@ -108,12 +95,6 @@ const NqTAGNAME lookat_attrs[] = {
     NqConstant("PointCount", NqPRIMA_PointCount, 2).hidden(),
     NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(NqVECTOR)).hidden(),
     NqConstant("ComplexityU", NqPRIMA_ComplexityU, 2).hidden(),
-    NqTAGNAME{},
-};
-
-const NqTAGNAME lookat_class_attrs[] = {
-    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire_for.wire_class).hidden(),
-    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire_for.wire_mth).hidden(),
     NqTAGNAME{},
 };
 
@@ -128,7 +109,7 @@ const nqidata_lookat lookat_defaults = [] {
 void lookat_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
 
 const NqATTRCLASS lookat_class = {lookat_attrs, &lookat_defaults, "nqlookat",
-                                  nullptr,      lookat_changed,   lookat_class_attrs};
+                                  nullptr,      lookat_changed,   nqpair::wire_for_rows<&wire_for>()};
 
 // A record read keeps the flags' meaning only.
 void lookat_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)

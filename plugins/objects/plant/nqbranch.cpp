@@ -24,8 +24,6 @@ using nqidata = nqplant::BranchFields;
 const NqFLOAT PI = 3.14159265358979323846;
 const int RECORD_VERSION = 2;
 const int LEAF = 0, TAPER = 1;
-const NqUWORD ANIM = NqTNF_ANIMATEABLE;
-const NqUWORD POINTS = NqTNF_ANIMATEABLE | NqTNF_LIST | NqTNF_ARRAY;
 
 NqLOCALE branch_texts[] = {{(char *)"Branch", (char *)"Branch", 0}};
 NqCLASSREG branch_reg;
@@ -79,12 +77,9 @@ const NqTAGNAME branch_attrs[] = {
     F(SideShift).saved(16),
     F(Tapering).range(0, 0.99).saved(17),
     F(TaperingRnd).range(0, 1).saved(18),
-    NqAccess("TaperCurvePoints", NqBRANCHA_TaperCurvePoints, NqTID_VECTOR, points_get<curves, TAPER, 0>,
-             points_set<curves, TAPER, 0>)
-        .flagged(POINTS)
-        .counted(NqBRANCHA_TaperCurvePointCount, NqBRANCHA_TaperCurvePointSize),
-    NqAccess("TaperCurvePointCount", NqBRANCHA_TaperCurvePointCount, NqTID_INTEGER, count_get<curves, TAPER, 0>,
-             nullptr),
+    points_row<curves, TAPER, 0>("TaperCurvePoints", NqBRANCHA_TaperCurvePoints, NqBRANCHA_TaperCurvePointCount,
+                                 NqBRANCHA_TaperCurvePointSize),
+    count_row<curves, TAPER, 0>("TaperCurvePointCount", NqBRANCHA_TaperCurvePointCount),
     NqConstant("TaperCurvePointSize", NqBRANCHA_TaperCurvePointSize, 8),
     F(Growth).range(0.01, 100).saved(19),
     F(GrowthRnd).range(0, 1).saved(20),
@@ -100,19 +95,13 @@ const NqTAGNAME branch_attrs[] = {
     F(NoiseAmplitude).range(0, 100).saved(28),
     W(LeafDensityU).range(1, 100).saved(31),
     W(LeafDensityV).range(1, 100).saved(32),
-    NqAccess("LeafCurvePoints", NqBRANCHA_LeafCurvePoints, NqTID_VECTOR, points_get<curves, LEAF, 0>,
-             points_set<curves, LEAF, 0>)
-        .flagged(POINTS)
-        .counted(NqBRANCHA_LeafCurvePointCount, NqBRANCHA_LeafCurvePointSize),
-    NqAccess("LeafCurvePointCount", NqBRANCHA_LeafCurvePointCount, NqTID_INTEGER, count_get<curves, LEAF, 0>, nullptr),
+    points_row<curves, LEAF, 0>("LeafCurvePoints", NqBRANCHA_LeafCurvePoints, NqBRANCHA_LeafCurvePointCount,
+                                NqBRANCHA_LeafCurvePointSize),
+    count_row<curves, LEAF, 0>("LeafCurvePointCount", NqBRANCHA_LeafCurvePointCount),
     NqConstant("LeafCurvePointSize", NqBRANCHA_LeafCurvePointSize, 8),
     // Not public: the curves themselves and the icon.
-    NqAccess("LeafCurve", NqBRANCHA_LeafCurve, NqTID_OBJECT, curve_get<curves, LEAF>, curve_set<curves, LEAF>)
-        .hidden()
-        .saved(33),
-    NqAccess("TaperCurve", NqBRANCHA_TaperCurve, NqTID_OBJECT, curve_get<curves, TAPER>, curve_set<curves, TAPER>)
-        .hidden()
-        .saved(34),
+    curve_row<curves, LEAF>("LeafCurve", NqBRANCHA_LeafCurve, 33),
+    curve_row<curves, TAPER>("TaperCurve", NqBRANCHA_TaperCurve, 34),
     NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get<class_icon, icon_data>, nullptr).hidden(),
     NqTAGNAME{},
 };
@@ -178,10 +167,7 @@ const Record &record()
 
 void *branch_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    char name[128];
-    snprintf(name, sizeof name, "%s%d", NqClassRegText(&branch_reg, 0), created++);
-    NqTAG named[] = {{NqRA_Name, name}, {tags ? NqTAG_MORE : NqTAG_END, tags}, {NqTAG_END, NULL}};
-    return NqAttrCreate(cl, obj, p1, p2, named, &branch_class);
+    return create_numbered(cl, obj, p1, p2, tags, NqClassRegText(&branch_reg, 0), created++, branch_class);
 }
 
 bool lists(NqTAG *change, NqINT tag)

@@ -46,8 +46,6 @@ int created = 0;
 
 using namespace nqplant;
 
-const NqUWORD POINTS = NqTNF_ANIMATEABLE | NqTNF_LIST | NqTNF_ARRAY;
-
 const CurveSlot curve_slots[] = {
     {offsetof(nqidata, probcurve), NqLEAFM_PREPAREPROBCURVECHANGES, NqLEAFM_PROBCURVECHANGED},
     {offsetof(nqidata, ColorCurve), NqLEAFM_PREPARECOLORCURVECHANGES, NqLEAFM_COLORCURVECHANGED},
@@ -64,13 +62,6 @@ const char *const icon_xpm[] = {
 const void *const icon_data[] = {"nqplant2/clleaf", icon_xpm};
 
 #define F(name) NqField(#name, NqLEAFA_##name, NqTID_FLOAT, NqIN(nqidata, name)).animated()
-// The points, their count and the element size of sub-curve S of curve K, published as NAME.
-#define CURVE_POINTS(NAME, TAG, K, S, COUNT_TAG, SIZE_TAG)                                                             \
-    NqAccess(NAME, TAG, NqTID_VECTOR, points_get<curves, K, S>, points_set<curves, K, S>)                              \
-        .flagged(POINTS)                                                                                               \
-        .counted(COUNT_TAG, SIZE_TAG)
-#define CURVE_COUNT(NAME, TAG, K, S) NqAccess(NAME, TAG, NqTID_INTEGER, count_get<curves, K, S>, nullptr)
-
 // In the order of the public table; the record's places are the fields' places in it (the
 // curves at 10, 15 and 16). A type beyond the last is the last.
 const NqTAGNAME leaf_attrs[] = {
@@ -83,29 +74,29 @@ const NqTAGNAME leaf_attrs[] = {
     F(HSpread).range(-1, 1).saved(7),
     F(HSpreadByAge).range(-1, 1).saved(8),
     F(Gravity).saved(9),
-    CURVE_POINTS("LeafCurvePoints", NqLEAFA_ProbCurvePoints, PROB, 0, NqLEAFA_ProbCurvePointCount,
-                 NqLEAFA_ProbCurvePointSize),
-    CURVE_COUNT("LeafCurvePointCount", NqLEAFA_ProbCurvePointCount, PROB, 0),
+    points_row<curves, PROB, 0>("LeafCurvePoints", NqLEAFA_ProbCurvePoints, NqLEAFA_ProbCurvePointCount,
+                                NqLEAFA_ProbCurvePointSize),
+    count_row<curves, PROB, 0>("LeafCurvePointCount", NqLEAFA_ProbCurvePointCount),
     NqConstant("LeafCurvePointSize", NqLEAFA_ProbCurvePointSize, 8),
-    CURVE_POINTS("ColorCurvePoints", NqLEAFA_ColorCurvePoints, COLOR, 0, NqLEAFA_ColorCurvePointCount,
-                 NqLEAFA_ColorCurvePointSize),
-    CURVE_COUNT("ColorCurvePointCount", NqLEAFA_ColorCurvePointCount, COLOR, 0),
-    CURVE_POINTS("ColorCurvePoints2", NqLEAFA_ColorCurvePoints2, COLOR, 1, NqLEAFA_ColorCurvePointCount2,
-                 NqLEAFA_ColorCurvePointSize),
-    CURVE_COUNT("ColorCurvePointCount2", NqLEAFA_ColorCurvePointCount2, COLOR, 1),
-    CURVE_POINTS("ColorCurvePoints3", NqLEAFA_ColorCurvePoints3, COLOR, 2, NqLEAFA_ColorCurvePointCount3,
-                 NqLEAFA_ColorCurvePointSize),
-    CURVE_COUNT("ColorCurvePointCount3", NqLEAFA_ColorCurvePointCount3, COLOR, 2),
+    points_row<curves, COLOR, 0>("ColorCurvePoints", NqLEAFA_ColorCurvePoints, NqLEAFA_ColorCurvePointCount,
+                                 NqLEAFA_ColorCurvePointSize),
+    count_row<curves, COLOR, 0>("ColorCurvePointCount", NqLEAFA_ColorCurvePointCount),
+    points_row<curves, COLOR, 1>("ColorCurvePoints2", NqLEAFA_ColorCurvePoints2, NqLEAFA_ColorCurvePointCount2,
+                                 NqLEAFA_ColorCurvePointSize),
+    count_row<curves, COLOR, 1>("ColorCurvePointCount2", NqLEAFA_ColorCurvePointCount2),
+    points_row<curves, COLOR, 2>("ColorCurvePoints3", NqLEAFA_ColorCurvePoints3, NqLEAFA_ColorCurvePointCount3,
+                                 NqLEAFA_ColorCurvePointSize),
+    count_row<curves, COLOR, 2>("ColorCurvePointCount3", NqLEAFA_ColorCurvePointCount3),
     NqConstant("ColorCurvePointSize", NqLEAFA_ColorCurvePointSize, 24),
-    CURVE_POINTS("SizeCurvePoints", NqLEAFA_SizeCurvePoints, SIZE, 0, NqLEAFA_SizeCurvePointCount,
-                 NqLEAFA_SizeCurvePointSize),
-    CURVE_COUNT("SizeCurvePointCount", NqLEAFA_SizeCurvePointCount, SIZE, 0),
-    CURVE_POINTS("SizeCurvePoints2", NqLEAFA_SizeCurvePoints2, SIZE, 1, NqLEAFA_SizeCurvePointCount2,
-                 NqLEAFA_SizeCurvePointSize),
-    CURVE_COUNT("SizeCurvePointCount2", NqLEAFA_SizeCurvePointCount2, SIZE, 1),
-    CURVE_POINTS("SizeCurvePoints3", NqLEAFA_SizeCurvePoints3, SIZE, 2, NqLEAFA_SizeCurvePointCount3,
-                 NqLEAFA_SizeCurvePointSize),
-    CURVE_COUNT("SizeCurvePointCount3", NqLEAFA_SizeCurvePointCount3, SIZE, 2),
+    points_row<curves, SIZE, 0>("SizeCurvePoints", NqLEAFA_SizeCurvePoints, NqLEAFA_SizeCurvePointCount,
+                                NqLEAFA_SizeCurvePointSize),
+    count_row<curves, SIZE, 0>("SizeCurvePointCount", NqLEAFA_SizeCurvePointCount),
+    points_row<curves, SIZE, 1>("SizeCurvePoints2", NqLEAFA_SizeCurvePoints2, NqLEAFA_SizeCurvePointCount2,
+                                NqLEAFA_SizeCurvePointSize),
+    count_row<curves, SIZE, 1>("SizeCurvePointCount2", NqLEAFA_SizeCurvePointCount2),
+    points_row<curves, SIZE, 2>("SizeCurvePoints3", NqLEAFA_SizeCurvePoints3, NqLEAFA_SizeCurvePointCount3,
+                                NqLEAFA_SizeCurvePointSize),
+    count_row<curves, SIZE, 2>("SizeCurvePointCount3", NqLEAFA_SizeCurvePointCount3),
     NqConstant("SizeCurvePointSize", NqLEAFA_SizeCurvePointSize, 24),
     NqField("LeafOwnHierarchy", NqLEAFA_OwnHierarchy, NqTID_BOOLEAN, NqIN(nqidata, OwnHierarchy)).saved(12, 2),
     NqField("LeafSeparateSizeRnd", NqLEAFA_SeparateSizeRnd, NqTID_BOOLEAN, NqIN(nqidata, SeparateSizeRnd)).saved(11, 1),
@@ -113,22 +104,14 @@ const NqTAGNAME leaf_attrs[] = {
     NqField("Color2", NqLEAFA_Color2, NqTID_COLOR_RGB, NqIN(nqidata, Color2)).animated().saved(14, 3),
     F(Shift).saved(17, 5),
     // Not public: the curves themselves and the icon.
-    NqAccess("ProbCurve", NqLEAFA_ProbCurve, NqTID_OBJECT, curve_get<curves, PROB>, curve_set<curves, PROB>)
-        .hidden()
-        .saved(10),
-    NqAccess("ColorCurve", NqLEAFA_ColorCurve, NqTID_OBJECT, curve_get<curves, COLOR>, curve_set<curves, COLOR>)
-        .hidden()
-        .saved(15, 3),
-    NqAccess("SizeCurve", NqLEAFA_SizeCurve, NqTID_OBJECT, curve_get<curves, SIZE>, curve_set<curves, SIZE>)
-        .hidden()
-        .saved(16, 4),
+    curve_row<curves, PROB>("ProbCurve", NqLEAFA_ProbCurve, 10),
+    curve_row<curves, COLOR>("ColorCurve", NqLEAFA_ColorCurve, 15, 3),
+    curve_row<curves, SIZE>("SizeCurve", NqLEAFA_SizeCurve, 16, 4),
     NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get<class_icon, icon_data>, nullptr).hidden(),
     NqTAGNAME{},
 };
 
 #undef F
-#undef CURVE_POINTS
-#undef CURVE_COUNT
 
 const nqidata leaf_defaults = [] {
     nqidata d = {};
@@ -178,10 +161,7 @@ const Record &record()
 
 void *leaf_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    char name[128];
-    snprintf(name, sizeof name, "%s%d", NqClassRegText(&leaf_reg, 0), created++);
-    NqTAG named[] = {{NqRA_Name, name}, {tags ? NqTAG_MORE : NqTAG_END, tags}, {NqTAG_END, NULL}};
-    return NqAttrCreate(cl, obj, p1, p2, named, &leaf_class);
+    return create_numbered(cl, obj, p1, p2, tags, NqClassRegText(&leaf_reg, 0), created++, leaf_class);
 }
 
 int curve_index(int method)

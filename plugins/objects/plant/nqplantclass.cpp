@@ -37,12 +37,13 @@ void ClassIcon::release()
     icon = NULL;
 }
 
-NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *prefix, int number)
+NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *prefix, int number,
+                       const NqATTRCLASS &ac)
 {
     char name[128];
     snprintf(name, sizeof name, "%s%d", prefix, number);
     NqTAG named[] = {{NqRA_Name, name}, {p3 ? NqTAG_MORE : NqTAG_END, p3}, {NqTAG_END, NULL}};
-    return (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
+    return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, named, &ac);
 }
 
 bool class_release_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, ClassIcon &icon,

@@ -33,9 +33,10 @@ int icon_get(NqCLASS *, NqOBJ *, void *v)
     return 1;
 }
 
-// A new instance from the superclass named `prefix` followed by `number`, with the creation tags
-// p3 after the name (a name among them stands).
-NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *prefix, int number);
+// A new instance created through the class's table, named `prefix` followed by `number`, with the
+// creation tags p3 after the name (a name among them stands).
+NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *prefix, int number,
+                       const NqATTRCLASS &ac);
 
 // The class object's NqRCM_FREECLASS (icon and registration dropped, passed on, answer 0) and
 // NqRCM_FREECACHE (icon dropped, answer 1); false for other methods and for instances.
@@ -108,6 +109,27 @@ int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
     *(NqINT *)v = 0;
     if (NqOBJ *c = curve_of(C, cl, obj, K)) NqGetAttrs(c, curve_count_tags[S], v, NqTAG_END);
     return 1;
+}
+
+// The rows of curve K: the curve itself (not public, its place in the record `place` since
+// `version`), the points of its sub-curve S, published as `name` with their count and element
+// size tags, and that count (read only).
+template <const Curves &C, int K>
+NqAttr curve_row(const char *name, NqINT tag, NqUWORD place, NqUWORD version = 0)
+{
+    return NqAccess(name, tag, NqTID_OBJECT, curve_get<C, K>, curve_set<C, K>).hidden().saved(place, version);
+}
+template <const Curves &C, int K, int S>
+NqAttr points_row(const char *name, NqINT tag, NqINT count_tag, NqINT size_tag)
+{
+    return NqAccess(name, tag, NqTID_VECTOR, points_get<C, K, S>, points_set<C, K, S>)
+        .flagged(NqTNF_ANIMATEABLE | NqTNF_LIST | NqTNF_ARRAY)
+        .counted(count_tag, size_tag);
+}
+template <const Curves &C, int K, int S>
+NqAttr count_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_INTEGER, count_get<C, K, S>, nullptr);
 }
 
 // The `changed` hook's part of a definition: every animated attribute a SET or the creation took

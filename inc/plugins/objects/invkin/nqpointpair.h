@@ -287,6 +287,43 @@ int icon_get(NqCLASS *, NqOBJ *, void *v)
     return 1;
 }
 
+// The rows themselves: the points in absolute space ("From" and "To"), a switch, the two points
+// as they are kept ("Points", the first field of the record), the object space and the icon (not
+// public), and the wire class the object class is given.
+template <size_t OFFSET, int I>
+NqAttr absolute_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_VECTOR, absolute_get<OFFSET, I>, absolute_set<OFFSET, I>);
+}
+template <size_t FLAGS, NqINT BIT>
+NqAttr flag_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_BOOLEAN, flag_get<FLAGS, BIT>, flag_set<FLAGS, BIT>);
+}
+template <size_t OFFSET>
+NqAttr points_row()
+{
+    return NqField("Points", NqPRIMA_Points, NqTID_VECTOR, NqPlaceOf<NqVECTOR[2]>(OFFSET))
+        .animated()
+        .flagged(NqTNF_PERPOINT)
+        .counted(NqPRIMA_PointCount, NqPRIMA_PointSize, NqPRIMA_PointsSelection)
+        .saved(1);
+}
+template <size_t OFFSET>
+NqAttr space_row()
+{
+    return NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, space_get<OFFSET>, nullptr)
+        .hidden();
+}
+template <NqOBJ **SLOT, const void *const *DATA>
+NqAttr icon_row()
+{
+    return NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get<SLOT, DATA>, nullptr).hidden();
+}
+struct WireFor;
+template <WireFor *W>
+const NqTAGNAME *wire_for_rows();
+
 // The `changed` part of both after a SET or the creation: a change of the points (their row,
 // the two absolute points or `radius_tag`) is told to the animation system once and the wire
 // and box follow; every other animated row is prepared and changed on its own. A record read
@@ -319,6 +356,17 @@ inline void announce(const NqATTRCLASS &ac, NqOBJ *obj, NqTAG *taken, int why, N
 struct WireFor {
     NqINT wire_class = 0, wire_mth = 0;
 };
+// The two class attributes of an object class kept in W (its table's class rows).
+template <WireFor *W>
+const NqTAGNAME *wire_for_rows()
+{
+    static const NqTAGNAME rows[] = {
+        NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &W->wire_class).hidden(),
+        NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &W->wire_mth).hidden(),
+        NqTAGNAME{},
+    };
+    return rows;
+}
 inline void *wire_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, WireFor *w)
 {
     void *result = NULL;
