@@ -153,11 +153,7 @@ void new_curves(NqCLASS *cl, NqOBJ *obj)
     set_curve(curves, cl, obj, TAPER, new_curve(1, true));
 }
 
-void branch_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
-
-const NqATTRCLASS branch_class = {branch_attrs, &branch_defaults, "Branch", new_curves, branch_changed, nullptr};
-
-void branch_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why) { announce_animated(branch_class, obj, taken, why); }
+const NqATTRCLASS branch_class = {branch_attrs, &branch_defaults, "Branch", new_curves, announce_animated, nullptr};
 
 const Record &record()
 {

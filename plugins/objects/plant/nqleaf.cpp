@@ -147,11 +147,7 @@ void new_curves(NqCLASS *cl, NqOBJ *obj)
     set_curve(curves, cl, obj, SIZE, new_curve(3, true));
 }
 
-void leaf_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
-
-const NqATTRCLASS leaf_class = {leaf_attrs, &leaf_defaults, "nqleaf", new_curves, leaf_changed, nullptr};
-
-void leaf_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why) { announce_animated(leaf_class, obj, taken, why); }
+const NqATTRCLASS leaf_class = {leaf_attrs, &leaf_defaults, "nqleaf", new_curves, announce_animated, nullptr};
 
 const Record &record()
 {

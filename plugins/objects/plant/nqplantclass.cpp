@@ -165,12 +165,13 @@ NqOBJ *new_curve(int ncurves, bool flat)
     return c;
 }
 
-void announce_animated(const NqATTRCLASS &ac, NqOBJ *obj, NqTAG *taken, int why)
+void announce_animated(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 {
-    if (why == NqACH_READ) return;
+    const NqATTRCLASS *ac = NqAttrClassOf(cl);
+    if (why == NqACH_READ || !ac) return;
     NqHeld held(obj);
     for (NqTAG *t = taken; t->ident != NqTAG_END && !held.deleted(); t++) {
-        const NqTAGNAME *row = NqAttrRow(&ac, t->ident);
+        const NqTAGNAME *row = NqAttrRow(ac, t->ident);
         if (!row || !(row->flags & NqTNF_ANIMATEABLE)) continue;
         if (row->flags & NqTNF_LIST)
             NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(t->ident), NqTAG_END);

@@ -135,7 +135,8 @@ NqAttr count_row(const char *name, NqINT tag)
 // The `changed` hook's part of a definition: every animated attribute a SET or the creation took
 // is told to the animation system (prepared, with its type unless it is a list, then changed); a
 // record read is not.
-void announce_animated(const NqATTRCLASS &ac, NqOBJ *obj, NqTAG *taken, int why);
+// It is the definitions' `changed` hook: the rows are those of the class cl.
+void announce_animated(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
 
 // The attributes `tags` set back to the class's defaults, one SET each in their order (each is
 // announced on its own).
