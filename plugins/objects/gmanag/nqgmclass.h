@@ -83,14 +83,6 @@ inline void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
     return NqDoSuperA(cl, obj, method, one) ? (void *)t : NULL;
 }
 
-// The pair of values a tag-list entry carries as a float (its value is the float's address).
-inline bool float_of(const NqTAG *t, NqFLOAT *out)
-{
-    if (!t->value) return false;
-    *out = *(const NqFLOAT *)t->value;
-    return true;
-}
-
 // The saved rows of a table with places in [first, last], as a table of their own: the fields a
 // record holds between others that are no rows (a box, the slaves).
 struct RecordPart {
