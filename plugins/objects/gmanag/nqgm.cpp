@@ -17,6 +17,7 @@
 #include "nqobj/nqownedbox.h"
 #include "nqobj/nqttag.h"
 #include "nqwin/nqgrid.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -39,13 +40,6 @@ int wire_class = 0, wire_method = 0;  // the wire class binding (class attribute
 const int RECORD_VERSION = 3;
 // Below it an edge has no direction.
 const NqFLOAT NO_DIRECTION = 2.2250738585072014e-308;
-
-const NqTAGNAME gm_attrs[] = {
-    NqTagDescr("P0", NqGMA_P0, NqTID_VECTOR),      NqTagDescr("P1", NqGMA_P1, NqTID_VECTOR),
-    NqTagDescr("P2", NqGMA_P2, NqTID_VECTOR),      NqTagDescr("P3", NqGMA_P3, NqTID_VECTOR),
-    NqTagDescr("Width", NqGMA_Width, NqTID_FLOAT), NqTagDescr("Height", NqGMA_Height, NqTID_FLOAT),
-    NqTagDescr("Depth", NqGMA_Depth, NqTID_FLOAT), NqTAGNAME{},
-};
 
 // The primitive attributes the box answers (GET), and those written to it before they are
 // passed on (SET).
@@ -158,53 +152,205 @@ void fix_min_sizes(NqOBJ *obj, nqgmdata *d)
     update_abs(obj, d, &d->min_size, d->min_local_size);
 }
 
-// A geometry attribute written to the box, with what its change asks for; false without a box.
+// A geometry attribute written to the box inside the brackets of the points; false without a
+// box. What the change asks for follows once per SET (gm_changed).
 bool geometry_write(NqOBJ *obj, nqgmdata *d, NqINT tag, void *value)
 {
     if (!d->geom) return false;
     NqHeld held(obj);
     prep_points(obj);
     NqSetAttrs(d->geom, tag, value, NqTAG_END);
+    if (held.deleted()) return true;
     points_animated(obj);
     refreshgeomflags(obj);
-    changed(obj, tag, value);
-    if (held.deleted()) return true;
-    NqSendMsgA(obj, NqGMM_REFRESH, NULL);
-    update_wire(obj);
     return true;
 }
 
-int corner_index(NqINT tag) { return tag >= NqGMA_P0 && tag <= NqGMA_P3 ? (int)(tag - NqGMA_P0) : -1; }
-int length_index(NqINT tag) { return tag >= NqGMA_Width && tag <= NqGMA_Depth ? (int)(tag - NqGMA_Width) : -1; }
+// ---- the rows ----
 
-NqUBYTE *snap_byte(nqgmdata *d, NqINT tag)
+// Corner I of the box.
+template <int I>
+int corner_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    switch (tag) {
-    case NqGMA_Sampling: return &d->Sampling;
-    case NqGMA_Orientation: return &d->Orientation;
-    case NqGMA_PrimarySnapDir: return &d->PrimarySnapDir;
-    case NqGMA_SecondSnapDir: return &d->SecondSnapDir;
-    case NqGMA_ThirdSnapDir: return &d->ThirdSnapDir;
-    case NqGMA_RotateType: return &d->RotateType;
-    case NqGMA_RotateAxis: return &d->RotateAxis;
-    case NqGMA_SnapContact: return &d->SnapContact;
-    default: return NULL;
+    nqgmdata *d = idata(cl, obj);
+    if (d->geom) NqGetAttrs(d->geom, CUBE_CORNERS[I], v, NqTAG_END);
+    return 1;
+}
+template <int I>
+int corner_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    return geometry_write(obj, idata(cl, obj), CUBE_CORNERS[I], v);
+}
+
+// Edge I's length (width, height, depth), never below the absolute minimum.
+template <int I>
+int length_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    nqgmdata *d = idata(cl, obj);
+    NqFLOAT l = 0;
+    if (d->geom) NqGetAttrs(d->geom, CUBE_LENGTHS[I], &l, NqTAG_END);
+    *(NqFLOAT *)v = fmax(l, at(d->min_size, I));
+    return 1;
+}
+template <int I>
+int length_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    nqgmdata *d = idata(cl, obj);
+    NqFLOAT l = fmax(*(const NqFLOAT *)v, at(d->min_size, I));
+    return geometry_write(obj, d, CUBE_LENGTHS[I], &l);
+}
+
+// Coordinate I of P0; set, the whole box moves (its edges stay).
+template <int I>
+int position_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    nqgmdata *d = idata(cl, obj);
+    NqVECTOR p = {0, 0, 0};
+    if (d->geom) NqGetAttrs(d->geom, NqCUBEA_P0, &p, NqTAG_END);
+    *(NqFLOAT *)v = at(p, I);
+    return 1;
+}
+template <int I>
+int position_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    nqgmdata *d = idata(cl, obj);
+    if (!d->geom) return 0;
+    NqVECTOR p = {0, 0, 0}, delta = {0, 0, 0};
+    NqGetAttrs(d->geom, NqCUBEA_P0, &p, NqTAG_END);
+    at(delta, I) = *(const NqFLOAT *)v - at(p, I);
+    send3(obj, NqPRIMM_POINTTOOBJSPACEL, &delta);
+    if (NqVECTOR *P = points_of(d)) {
+        prep_points(obj);
+        for (int i = 0; i < 4; i++) P[i] = add(P[i], delta);
+        points_animated(obj);
     }
+    return 1;
 }
 
-NqFLOAT *size_field(nqgmdata *d, NqINT tag)
+int geometry_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    if (tag >= NqGMA_MinWidth && tag <= NqGMA_MinDepth) return &at(d->min_size, (int)(tag - NqGMA_MinWidth));
-    if (tag >= NqGMA_ModuloWidth && tag <= NqGMA_ModuloDepth)
-        return &at(d->modulo_size, (int)(tag - NqGMA_ModuloWidth));
-    return NULL;
+    *(NqOBJ **)v = idata(cl, obj)->geom;
+    return 1;
+}
+int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    nqgmdata *d = idata(cl, obj);
+    *(void **)v = NULL;
+    if (d->geom) NqGetAttrs(d->geom, NqPRIMA_Points, v, NqTAG_END);
+    return 1;
+}
+int points_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    return *(void **)v && geometry_write(obj, idata(cl, obj), NqPRIMA_Points, *(void **)v);
 }
 
-const char *size_name(NqINT tag)
+#define SIZE(name, field) NqField(#name, NqGMA_##name, NqTID_FLOAT, NqIN(nqgmdata, field)).hidden()
+#define SNAP(name, place) NqField(#name, NqGMA_##name, NqTID_INTEGER, NqIN(nqgmdata, name)).hidden().saved(place, 2)
+
+// In the order of the public table (the corners and the three lengths); the rest is not public.
+// The record's fields are the saved rows in their order, the box's own record after the minimum
+// (place 4), the snap settings from version 2, the modulo from version 3.
+const NqTAGNAME gm_attrs[] = {
+    NqAccess("P0", NqGMA_P0, NqTID_VECTOR, corner_get<0>, corner_set<0>),
+    NqAccess("P1", NqGMA_P1, NqTID_VECTOR, corner_get<1>, corner_set<1>),
+    NqAccess("P2", NqGMA_P2, NqTID_VECTOR, corner_get<2>, corner_set<2>),
+    NqAccess("P3", NqGMA_P3, NqTID_VECTOR, corner_get<3>, corner_set<3>),
+    NqAccess("Width", NqGMA_Width, NqTID_FLOAT, length_get<0>, length_set<0>),
+    NqAccess("Height", NqGMA_Height, NqTID_FLOAT, length_get<1>, length_set<1>),
+    NqAccess("Depth", NqGMA_Depth, NqTID_FLOAT, length_get<2>, length_set<2>),
+    NqAccess("X", NqGMA_X, NqTID_FLOAT, position_get<0>, position_set<0>).hidden(),
+    NqAccess("Y", NqGMA_Y, NqTID_FLOAT, position_get<1>, position_set<1>).hidden(),
+    NqAccess("Z", NqGMA_Z, NqTID_FLOAT, position_get<2>, position_set<2>).hidden(),
+    SIZE(MinWidth, min_size.r).saved(1),
+    SIZE(MinHeight, min_size.s).saved(2),
+    SIZE(MinDepth, min_size.t).saved(3),
+    SNAP(Sampling, 5),
+    SNAP(Orientation, 6),
+    SNAP(PrimarySnapDir, 7),
+    SNAP(SecondSnapDir, 8),
+    SNAP(ThirdSnapDir, 9),
+    SNAP(RotateType, 10),
+    SNAP(RotateAxis, 11),
+    SNAP(SnapContact, 12),
+    NqField("SnapRange", NqGMA_SnapRange, NqTID_FLOAT, NqIN(nqgmdata, SnapRange)).hidden().saved(13, 2),
+    SIZE(ModuloWidth, modulo_size.r).saved(14, 3),
+    SIZE(ModuloHeight, modulo_size.s).saved(15, 3),
+    SIZE(ModuloDepth, modulo_size.t).saved(16, 3),
+    NqAccess("Geometry", NqGMA_Geometry, NqTID_OBJECT, geometry_get, nullptr).hidden(),
+    NqAccess("Points", NqPRIMA_Points, NqTID_VECTOR, points_get, points_set).flagged(NqTNF_ARRAY).hidden(),
+    NqConstant("ClosedU", NqPRIMA_ClosedU, 1).hidden(),
+    NqConstant("ClosedV", NqPRIMA_ClosedV, 0).hidden(),
+    NqTAGNAME{},
+};
+
+#undef SIZE
+#undef SNAP
+
+const NqTAGNAME gm_class_attrs[] = {
+    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire_class).hidden(),
+    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire_method).hidden(),
+    NqTAGNAME{},
+};
+
+const nqgmdata gm_defaults = [] {
+    nqgmdata d = {};
+    d.min_size = {NqGMMINSIZE, NqGMMINSIZE, NqGMMINSIZE};
+    d.Sampling = 1;
+    d.SecondSnapDir = d.ThirdSnapDir = NqSNAPDIR_NONE;
+    d.SnapRange = 100.0;
+    return d;
+}();
+
+// A new manager's box.
+void gm_init(NqCLASS *cl, NqOBJ *obj) { NqOwnedBoxCreate(obj, &idata(cl, obj)->geom); }
+
+bool any_of(NqTAG *taken, NqINT first, NqINT last)
 {
-    static const char *const names[] = {"MinWidth",    "MinHeight",    "MinDepth",
-                                        "ModuloWidth", "ModuloHeight", "ModuloDepth"};
-    return names[tag - NqGMA_MinWidth];
+    for (NqTAG *t = taken; t->ident != NqTAG_END; t++)
+        if (t->ident >= first && t->ident <= last) return true;
+    return false;
+}
+
+// Once per SET and creation: new minimum or modulo sizes in local units, the box snapped to
+// them (and after a move), and a box that changed refreshed and told.
+void gm_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why == NqACH_READ) return;
+    nqgmdata *d = idata(cl, obj);
+    const bool written = any_of(taken, NqGMA_Width, NqGMA_Depth) || any_of(taken, NqGMA_P0, NqGMA_P3) ||
+                         any_of(taken, NqPRIMA_Points, NqPRIMA_Points);
+    const bool min = any_of(taken, NqGMA_MinWidth, NqGMA_MinDepth),
+               mod = any_of(taken, NqGMA_ModuloWidth, NqGMA_ModuloDepth);
+    const bool moved = any_of(taken, NqGMA_X, NqGMA_Z);
+    bool geometry = written;
+    if (min) update_local(obj, d, &d->min_local_size, d->min_size);
+    if (mod) update_local(obj, d, &d->modulo_local_size, d->modulo_size);
+    if ((min || mod || moved) && d->geom) {
+        NqVECTOR s = {0, 0, 0};
+        send3(obj, NqGMM_GETCSSIZE, &s);
+        if (NqSendMsgA3(obj, NqGMM_SNAPCSTOMODULO, NULL, NULL, &s)) send3(obj, NqGMM_SETCSSIZE, &s);
+        geometry = true;
+    }
+    if (!geometry) return;
+    NqHeld held(obj);
+    if (written) NqSendMsgA(obj, NqGMM_REFRESH, NULL);
+    if (held.deleted()) return;
+    refreshgeomflags(obj);
+    update_wire(obj);
+    changed(obj, NqPRIMA_Points);
+}
+
+const NqATTRCLASS gm_class = {gm_attrs, &gm_defaults, "nqgm", gm_init, gm_changed, gm_class_attrs};
+
+const RecordPart &before_box()
+{
+    static const RecordPart part(gm_class, 1, 3); // the fields before the box
+    return part;
+}
+const RecordPart &after_box()
+{
+    static const RecordPart part(gm_class, 5, 16); // and after it
+    return part;
 }
 
 // The attributes written to the box as well. The box lies in the manager (its parent), so it
@@ -222,144 +368,45 @@ bool is_geometry_set(NqINT tag)
     }
 }
 
-void *gm_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The box takes what the manager is given of its selections and texture, and follows its
+// parent and switch: these go to the box before the superclass has them (also at creation).
+void to_geometry(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
-    nqgmdata *d = idata(cl, obj);
-    NqHeld held(obj);
-    void *result = NULL;
-    bool geom_changed = false, min_changed = false, mod_changed = false, pos_changed = false, pos_read = false;
-    NqVECTOR old_pos = {0, 0, 0}, new_pos = {0, 0, 0};
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        const int corner = corner_index(t->ident), length = length_index(t->ident);
-        NqUBYTE *byte = snap_byte(d, t->ident);
-        NqFLOAT *size = size_field(d, t->ident);
-        if (corner >= 0) {
-            if (t->value && geometry_write(obj, d, CUBE_CORNERS[corner], t->value)) geom_changed = true;
-            result = t;
-        } else if (length >= 0) {
-            NqFLOAT v;
-            if (float_of(t, &v)) {
-                if (v < at(d->min_size, length)) v = at(d->min_size, length);
-                if (geometry_write(obj, d, CUBE_LENGTHS[length], &v)) geom_changed = true;
-            }
-            result = t;
-        } else if (t->ident >= NqGMA_X && t->ident <= NqGMA_Z) {
-            NqFLOAT v;
-            if (float_of(t, &v) && !NqRefuseValue("nqgm", "X, Y, Z", v) && d->geom) {
-                if (!pos_read) {
-                    NqGetAttrs(d->geom, NqCUBEA_P0, &old_pos, NqTAG_END);
-                    new_pos = old_pos;
-                    pos_read = true;
-                }
-                at(new_pos, (int)(t->ident - NqGMA_X)) = v;
-                pos_changed = true;
-            }
-            result = t;
-        } else if (size) {
-            NqFLOAT v;
-            if (float_of(t, &v) && !NqRefuseValue("nqgm", size_name(t->ident), v)) {
-                *size = v;
-                (t->ident <= NqGMA_MinDepth ? min_changed : mod_changed) = true;
-            }
-            result = t;
-        } else if (byte) {
-            *byte = (NqUBYTE)NqWordToInt(t->value);
-            if (!creating) changed(obj, t->ident, t->value);
-            result = t;
-        } else if (t->ident == NqGMA_SnapRange) {
-            NqFLOAT v;
-            if (float_of(t, &v) && !NqRefuseValue("nqgm", "SnapRange", v)) {
-                d->SnapRange = v;
-                if (!creating) changed(obj, t->ident, t->value);
-            }
-            result = t;
-        } else if (t->ident == NqPRIMA_Points) {
-            if (t->value && geometry_write(obj, d, NqPRIMA_Points, t->value)) geom_changed = true;
-            result = t;
-        } else if (t->ident == NqPRIMA_Parent) {
-            if (d->geom) NqSetAttrs(d->geom, NqPRIMA_Parent, t->value, NqTAG_END);
-            if (super_one(cl, obj, NqRM_SET, t)) result = t;
-        } else if (is_geometry_set(t->ident)) {
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        nqgmdata *d = idata(cl, obj);
+        if (t->ident == NqPRIMA_Parent || is_geometry_set(t->ident)) {
             if (d->geom) NqSetAttrs(d->geom, t->ident, t->value, NqTAG_END);
-            if (super_one(cl, obj, NqRM_SET, t)) result = t;
         } else if (t->ident == NqTTA_Enabled) {
             update_local(obj, d, &d->min_local_size, d->min_size);
             update_local(obj, d, &d->modulo_local_size, d->modulo_size);
             fix_min_sizes(obj, d);
-            if (!creating && super_one(cl, obj, NqRM_SET, t)) result = t;
-        } else if (!creating) {
-            if (super_one(cl, obj, NqRM_SET, t)) result = t;
         }
     }
-    if (held.deleted()) return result;
-    if (pos_changed) {
-        NqVECTOR delta = sub(new_pos, old_pos);
-        send3(obj, NqPRIMM_POINTTOOBJSPACEL, &delta);
-        if (NqVECTOR *P = points_of(d)) {
-            prep_points(obj);
-            // The whole box moves: its edges stay.
-            for (int i = 0; i < 4; i++) P[i] = add(P[i], delta);
-            points_animated(obj);
-        }
-    }
-    if (min_changed) update_local(obj, d, &d->min_local_size, d->min_size);
-    if (mod_changed) update_local(obj, d, &d->modulo_local_size, d->modulo_size);
-    if ((min_changed || mod_changed || pos_changed) && d->geom) {
-        NqVECTOR s = {0, 0, 0};
-        send3(obj, NqGMM_GETCSSIZE, &s);
-        if (NqSendMsgA3(obj, NqGMM_SNAPCSTOMODULO, NULL, NULL, &s)) send3(obj, NqGMM_SETCSSIZE, &s);
-        geom_changed = true;
-    }
-    if (geom_changed && !held.deleted()) {
-        refreshgeomflags(obj);
-        update_wire(obj);
-        changed(obj, NqPRIMA_Points);
-    }
-    return result;
 }
 
-void *gm_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The primitive attributes the box answers are asked of it; the rest of the list goes through
+// the table (an answered entry stands as ignored there).
+void *gm_get(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     nqgmdata *d = idata(cl, obj);
-    void *result = NULL;
-    bool pos_read = false;
-    NqVECTOR pos = {0, 0, 0};
+    std::vector<NqTAG> rest;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        const int corner = corner_index(t->ident), length = length_index(t->ident);
-        NqUBYTE *byte = snap_byte(d, t->ident);
-        NqFLOAT *size = size_field(d, t->ident);
-        if (!t->value) continue;
-        if (corner >= 0) {
-            if (d->geom) NqGetAttrs(d->geom, CUBE_CORNERS[corner], t->value, NqTAG_END);
-        } else if (length >= 0) {
-            NqFLOAT v = 0;
-            if (d->geom) NqGetAttrs(d->geom, CUBE_LENGTHS[length], &v, NqTAG_END);
-            *(NqFLOAT *)t->value = v < at(d->min_size, length) ? at(d->min_size, length) : v;
-        } else if (t->ident >= NqGMA_X && t->ident <= NqGMA_Z) {
-            if (!pos_read && d->geom) NqGetAttrs(d->geom, NqCUBEA_P0, &pos, NqTAG_END);
-            pos_read = true;
-            *(NqFLOAT *)t->value = at(pos, (int)(t->ident - NqGMA_X));
-        } else if (t->ident == NqGMA_Geometry) {
-            *(NqOBJ **)t->value = d->geom;
-        } else if (size) {
-            *(NqFLOAT *)t->value = *size;
-        } else if (byte) {
-            *(NqINT *)t->value = *byte;
-        } else if (t->ident == NqGMA_SnapRange) {
-            *(NqFLOAT *)t->value = d->SnapRange;
-        } else if (listed(geometry_gets, sizeof geometry_gets / sizeof geometry_gets[0], t->ident)) {
-            if (d->geom) NqGetAttrs(d->geom, t->ident, t->value, NqTAG_END);
-        } else if (t->ident == NqPRIMA_ClosedU || t->ident == NqPRIMA_ClosedV) {
-            *(NqINT *)t->value = t->ident == NqPRIMA_ClosedU ? 1 : 0;
-        } else {
-            if (super_one(cl, obj, NqRM_GET, t)) result = t;
-            continue;
-        }
-        result = t;
+        const bool box = listed(geometry_gets, sizeof geometry_gets / sizeof geometry_gets[0], t->ident);
+        if (box && d->geom && t->value) NqGetAttrs(d->geom, t->ident, t->value, NqTAG_END);
+        rest.push_back({box ? NqTAG_IGNORE : t->ident, t->value});
     }
-    return result;
+    rest.push_back({NqTAG_END, NULL});
+    void *answer = NULL;
+    NqAttrHandle(cl, obj, NqRM_GET, p1, p2, rest.data(), &gm_class, &answer);
+    // An entry of the copy answered: the caller gets its own.
+    const NqTAG *first = rest.data(), *end = first + rest.size();
+    if ((const NqTAG *)answer >= first && (const NqTAG *)answer < end) {
+        NqTAG *own = NqTagFind(((const NqTAG *)answer)->ident, tags);
+        answer = own ? (void *)own : (void *)obj;
+    }
+    return answer;
 }
 
 void *gm_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -369,15 +416,9 @@ void *gm_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     nqgmdata *d = idata(cl, obj);
     if (!d->geom) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    if (!NqVectorWrite(&d->min_size, file)) return NULL;
+    if (!NqAttrWriteFields(cl, obj, file, &before_box().ac)) return NULL;
     if (!NqSendMsgA3(d->geom, NqRM_WRITE, p1, p2, tags)) return NULL;
-    const NqUBYTE bytes[8] = {d->Sampling,     d->Orientation, d->PrimarySnapDir, d->SecondSnapDir,
-                              d->ThirdSnapDir, d->RotateType,  d->RotateAxis,     d->SnapContact};
-    for (NqUBYTE b : bytes)
-        if (!NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(b))) return NULL;
-    if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->SnapRange)) return NULL;
-    if (!NqVectorWrite(&d->modulo_size, file)) return NULL;
-    return (void *)1;
+    return NqAttrWriteFields(cl, obj, file, &after_box().ac) ? (void *)1 : NULL;
 }
 
 void drop_geometry(nqgmdata *d)
@@ -387,17 +428,16 @@ void drop_geometry(nqgmdata *d)
     d->points = NULL;
 }
 
+// Fields an older record lacks keep their creation defaults; the local sizes are not stored
+// (they follow the manager's matrix and switch).
 void *gm_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
     if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
     const int version = NqVersionForClid(NqCLID_GM, tags);
-    if (version > RECORD_VERSION) NqFAIL(NULL, "nqgm: record version %d is newer than %d", version, RECORD_VERSION);
+    if (!NqAttrReadFields(cl, obj, file, version, &before_box().ac)) return NULL;
     nqgmdata *d = idata(cl, obj);
-    NqVECTOR min_size;
-    if (!NqVectorRead(&min_size, file) || !NqValuesOk(&min_size.r, 3)) return NULL;
-    d->min_size = min_size;
     drop_geometry(d);
     NqOBJ *geom = (NqOBJ *)NqObjectLoadA(NULL, tags);
     if (!geom) return NULL;
@@ -406,21 +446,7 @@ void *gm_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqFAIL(NULL, "nqgm: the box of a record is no cube");
     }
     NqOwnedBoxAdopt(obj, &d->geom, geom);
-    if (version >= 2) {
-        NqUBYTE *bytes[8] = {&d->Sampling,     &d->Orientation, &d->PrimarySnapDir, &d->SecondSnapDir,
-                             &d->ThirdSnapDir, &d->RotateType,  &d->RotateAxis,     &d->SnapContact};
-        for (NqUBYTE *b : bytes)
-            if (!NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, b)) return NULL;
-        NqFLOAT range = 0;
-        if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &range) || !NqValueOk(range)) return NULL;
-        d->SnapRange = range;
-    }
-    if (version >= 3) {
-        NqVECTOR modulo;
-        if (!NqVectorRead(&modulo, file) || !NqValuesOk(&modulo.r, 3)) return NULL;
-        d->modulo_size = modulo;
-    }
-    return (void *)1;
+    return NqAttrReadFields(cl, obj, file, version, &after_box().ac) ? (void *)1 : NULL;
 }
 
 void *gm_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -429,19 +455,14 @@ void *gm_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
                       {NqPRIMA_HideEditModeCoordSys, NqIntToWord(1)},
                       {NqTAG_MORE, tags},
                       {NqTAG_END, NULL}};
-    NqOBJ *o = create_numbered(cl, obj, p1, p2, hidden, NqClassRegText(&gm_reg, T_DEFAULTNAME), creation_counter++);
+    NqOBJ *o =
+        create_numbered(cl, obj, p1, p2, hidden, NqClassRegText(&gm_reg, T_DEFAULTNAME), creation_counter++, gm_class);
     if (!o) return NULL;
-    nqgmdata *d = idata(cl, o);
-    memset(d, 0, sizeof *d);
-    if (!NqOwnedBoxCreate(o, &d->geom)) {
+    if (!idata(cl, o)->geom) {
         NqObjectDelete(o);
         return NULL;
     }
-    d->min_size = {NqGMMINSIZE, NqGMMINSIZE, NqGMMINSIZE};
-    d->Sampling = 1;
-    d->SecondSnapDir = d->ThirdSnapDir = NqSNAPDIR_NONE;
-    d->SnapRange = 100.0;
-    gm_set(cl, o, tags, true);
+    to_geometry(cl, o, tags);
     return o;
 }
 
@@ -450,7 +471,7 @@ void *gm_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     nqgmdata *d = idata(cl, obj);
     NqSendMsgA3(obj, NqTTM_FLUSHIDLES, NULL, NULL, obj);
     d->flags |= NqF_IGNORECHILDCHANGED;
-    NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_COPY, p1, p2, p3);
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &gm_class);
     d->flags &= ~NqF_IGNORECHILDCHANGED;
     if (!c) return NULL;
     nqgmdata *cd = idata(cl, c);
@@ -751,32 +772,21 @@ void *call_update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return (void *)1;
 }
 
-void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        int *field = t->ident == NqPRIMCA_WireForObjClass ? &wire_class
-                     : t->ident == NqPRIMCA_WireForObjMth ? &wire_method
-                                                          : NULL;
-        if (!field) {
-            if (super_one(cl, obj, method, t)) result = t;
-        } else if (method == NqRM_SETCLATTR) {
-            *field = (int)NqWordToInt(t->value);
-            result = t;
-        } else if (t->value) {
-            *(NqINT *)t->value = *field;
-            result = t;
-        }
-    }
-    return result;
-}
-
 void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, gm_attrs, &answer)) return answer;
     if (method == NqRM_CREATE) return gm_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl != obj) {
+        switch (method) {
+        case NqRM_GET: return gm_get(cl, obj, p1, p2, (NqTAG *)p3);
+        case NqRM_SET: to_geometry(cl, obj, (NqTAG *)p3); break;
+        case NqRM_COPY: return gm_copy(cl, obj, p1, p2, p3);
+        case NqRM_READ: return gm_read(cl, obj, p1, p2, (NqTAG *)p3);
+        case NqRM_WRITE: return gm_write(cl, obj, p1, p2, (NqTAG *)p3);
+        default: break;
+        }
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gm_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         switch (method) {
         case NqRCM_FREECLASS:
@@ -786,8 +796,6 @@ void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
             NqDoSuperA3(cl, obj, method, p1, p2, p3);
             return NULL;
         case NqRCM_FREECACHE: return (void *)1;
-        case NqRM_SETCLATTR:
-        case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
         default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         }
     }
@@ -799,12 +807,7 @@ void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     }
     switch (method) {
     case NqRM_DELETE: drop_geometry(d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_COPY: return gm_copy(cl, obj, p1, p2, p3);
     case NqRM_ASSIGN: return gm_assign(cl, obj, p1, p2, (NqOBJ *)p3);
-    case NqRM_SET: return gm_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return gm_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return gm_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return gm_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_TRANSFORM: return transform(cl, obj, (NqPRIMTRANSFORM *)p3);
 
     case NqGMM_GETCLIENTCS: return get_client_cs(d, (NqCOORDSYS *)p3);

@@ -1,5 +1,6 @@
 // What the geometry-manager classes share: the smallest size, small vector helpers, the
-// numbered default name of a new manager, the class icon and the walk over a level's children.
+// numbered default name of a new manager, the class icon, the walk over a level's children and
+// the parts of a record that are rows of a table.
 #pragma once
 
 #include <math.h>
@@ -7,6 +8,9 @@
 
 #include "core/nqmatrix.h"
 #include "nqsystem/nqicon.h"
+#include <vector>
+
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "plugins/objects/gmanag/nqgm.h"
@@ -29,14 +33,15 @@ inline NqVECTOR unit(const NqVECTOR &a)
     return l > 0 ? mul(a, 1 / l) : NqVECTOR{1, 0, 0};
 }
 
-// A new instance from the superclass, named `prefix` followed by `number`, with the tags
-// `more` after the name (a caller's later name wins).
-inline NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *more, const char *prefix, int number)
+// A new instance created through the class's table, named `prefix` followed by `number`, with
+// the tags `more` after the name (a caller's later name wins).
+inline NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *more, const char *prefix, int number,
+                              const NqATTRCLASS &ac)
 {
     char name[128];
     snprintf(name, sizeof name, "%s%d", prefix, number);
     NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, more}, {NqTAG_END, NULL}};
-    return (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
+    return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, named, &ac);
 }
 
 // The class icon (16 x 16, depth 8), made on the first request and held until released.
@@ -78,12 +83,19 @@ inline void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
     return NqDoSuperA(cl, obj, method, one) ? (void *)t : NULL;
 }
 
-// The pair of values a tag-list entry carries as a float (its value is the float's address).
-inline bool float_of(const NqTAG *t, NqFLOAT *out)
-{
-    if (!t->value) return false;
-    *out = *(const NqFLOAT *)t->value;
-    return true;
-}
+// The saved rows of a table with places in [first, last], as a table of their own: the fields a
+// record holds between others that are no rows (a box, the slaves).
+struct RecordPart {
+    std::vector<NqTAGNAME> rows;
+    NqATTRCLASS ac;
+    RecordPart(const NqATTRCLASS &of, int first, int last) : ac(of)
+    {
+        for (const NqTAGNAME *r = of.table; r->name; r++)
+            if (r->order >= first && r->order <= last) rows.push_back(*r);
+        rows.push_back(NqTAGNAME{});
+        ac.table = rows.data();
+    }
+    RecordPart(const RecordPart &) = delete;
+};
 
 } // namespace nqgm

@@ -13,6 +13,7 @@
 #include "nqgmclass.h"
 #include "nqgmids.h"
 #include "nqgmpackdata.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -37,18 +38,6 @@ nqslavelist no_slaves; // the list of a deleted packer: always empty
 
 const int RECORD_VERSION = 4;
 
-const NqTAGNAME pack_attrs[] = {
-    [] {
-        NqTAGNAME d =
-            NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ANIMATEABLE | NqTNF_ARRAY | NqTNF_PERPOINT);
-        d.arraysize_tag = NqPRIMA_PointCount;
-        d.itemsize_tag = NqPRIMA_PointSize;
-        d.selection_tag = NqPRIMA_PointsSelection;
-        return d;
-    }(),
-    NqTAGNAME{},
-};
-
 const char *const icon_xpm[] = {
     "16 16 4 1",        "  c black",        ". c none",         "a c #008080",      "b c #868686",
     "................", ".              .", ". aaaa bbb aaa .", ". aaaa bbb aaa .", ". aaaa bbb aaa .",
@@ -59,8 +48,6 @@ const char *const icon_xpm[] = {
 const void *const icon_data[] = {"nqgmanag2/nqgmpack", icon_xpm};
 
 nqpackdata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqpackdata *)NqCL_IADDR(cl, obj); }
-
-void announce(NqOBJ *obj, NqTAG *t) { NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END); }
 
 nqslave new_slave(const nqpackdata *d, NqOBJ *child)
 {
@@ -212,113 +199,105 @@ void *set_slave_attrs(NqOBJ *obj, void *p1, void *p3)
 
 // ---- plain attributes ----
 
-int default_flag(NqINT tag)
+// A default of new slaves: bit BIT of pack_flags.
+template <int BIT>
+int default_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    switch (tag) {
-    case NqGMPACKERA_DefaultExpand: return NqGMPAF_EXPAND;
-    case NqGMPACKERA_DefaultFillX: return NqGMPAF_FILLX;
-    case NqGMPACKERA_DefaultFillY: return NqGMPAF_FILLY;
-    case NqGMPACKERA_DefaultFillZ: return NqGMPAF_FILLZ;
-    default: return 0;
-    }
+    *(NqINT *)v = (idata(cl, obj)->pack_flags & BIT) ? 1 : 0;
+    return 1;
 }
-
-// The tags passed on after the loop, in lists of at most NqMAX_TAGS entries.
-struct PassOn {
-    NqCLASS *cl;
-    NqOBJ *obj;
-    std::vector<NqTAG> tags;
-    void *result = NULL;
-    void add(NqTAG *t)
-    {
-        tags.push_back(*t);
-        if (tags.size() >= NqMAX_TAGS - 1) flush();
-    }
-    void flush()
-    {
-        if (tags.empty()) return;
-        tags.push_back({NqTAG_END, NULL});
-        if (void *up = NqDoSuperA(cl, obj, NqRM_SET, tags.data())) result = up;
-        tags.clear();
-    }
-};
-
-void *pack_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    NqHeld held(obj);
-    PassOn rest{cl, obj, {}};
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        nqpackdata *d = idata(cl, obj);
-        switch (t->ident) {
-        case NqGMPACKERA_Orientation: {
-            const intptr_t o = NqWordToInt(t->value);
-            result = t;
-            if (o < 0 || o > 2) {
-                NqError("nqgmpack: orientation %ld is none of 0 to 2", (long)o);
-                break;
-            }
-            d->orientation = (int)o;
-            if (!creating) announce(obj, t);
-            if (!held.deleted()) NqSendMsgA(obj, NqGMM_FIT, NULL);
-            break;
-        }
-        case NqGMPACKERA_DefaultAnchor:
-            d->anchor = (NqINT)NqWordToInt(t->value);
-            if (!creating) announce(obj, t);
-            result = t;
-            break;
-        case NqGMPACKERA_DefaultExpand:
-        case NqGMPACKERA_DefaultFillX:
-        case NqGMPACKERA_DefaultFillY:
-        case NqGMPACKERA_DefaultFillZ:
-            if (t->value)
-                d->pack_flags |= default_flag(t->ident);
-            else
-                d->pack_flags &= ~default_flag(t->ident);
-            if (!creating) announce(obj, t);
-            result = t;
-            break;
-        case NqTTA_Enabled:
-            if (t->value)
-                d->flags |= NqF_ENABLED;
-            else
-                d->flags &= ~NqF_ENABLED;
-            if (!creating) {
-                rest.flush();
-                if (super_one(cl, obj, NqRM_SET, t)) result = t;
-            }
-            break;
-        default:
-            if (!creating) rest.add(t);
-        }
-    }
-    if (held.deleted()) return result;
-    rest.flush();
-    return rest.result ? rest.result : result;
-}
-
-void *pack_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+template <int BIT>
+int default_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     nqpackdata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        switch (t->ident) {
-        case NqRA_Icon: *(NqOBJ **)t->value = class_icon.get(icon_data); break;
-        case NqGMPACKERA_Orientation: *(NqINT *)t->value = d->orientation; break;
-        case NqGMPACKERA_DefaultAnchor: *(NqINT *)t->value = d->anchor; break;
-        case NqGMPACKERA_DefaultExpand:
-        case NqGMPACKERA_DefaultFillX:
-        case NqGMPACKERA_DefaultFillY:
-        case NqGMPACKERA_DefaultFillZ: *(NqINT *)t->value = (d->pack_flags & default_flag(t->ident)) ? 1 : 0; break;
-        default:
-            if (super_one(cl, obj, NqRM_GET, t)) result = t;
+    d->pack_flags = *(const NqINT *)v ? d->pack_flags | BIT : d->pack_flags & ~BIT;
+    return 1;
+}
+
+int icon_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqOBJ **)v = class_icon.get(icon_data);
+    return 1;
+}
+
+// The defaults' flags word: saved, not public.
+const NqINT DEFAULTFLAGS_TAG = NqGMPACKERA_DefaultFillZ + 1;
+
+// The public table is "Points" alone (the box's points, kept by the manager base). The record's
+// rows: the orientation before the flags and slaves, the defaults after the sizes (from
+// version 3).
+const NqTAGNAME pack_attrs[] = {
+    NqListed("Points", NqPRIMA_Points, NqTID_VECTOR)
+        .flagged(NqTNF_ANIMATEABLE | NqTNF_ARRAY | NqTNF_PERPOINT)
+        .counted(NqPRIMA_PointCount, NqPRIMA_PointSize, NqPRIMA_PointsSelection),
+    NqField("Orientation", NqGMPACKERA_Orientation, NqTID_INTEGER, NqIN(nqpackdata, orientation))
+        .range(NqGMPO_HORIZONTAL, NqGMPO_NORMAL)
+        .refused()
+        .hidden()
+        .saved(1),
+    NqField("DefaultAnchor", NqGMPACKERA_DefaultAnchor, NqTID_INTEGER, NqIN(nqpackdata, anchor)).hidden().saved(2, 3),
+    NqField("DefaultFlags", DEFAULTFLAGS_TAG, NqTID_INTEGER, NqIN(nqpackdata, pack_flags))
+        .readonly()
+        .hidden()
+        .saved(3, 3),
+    NqAccess("DefaultExpand", NqGMPACKERA_DefaultExpand, NqTID_BOOLEAN, default_get<NqGMPAF_EXPAND>,
+             default_set<NqGMPAF_EXPAND>)
+        .hidden(),
+    NqAccess("DefaultFillX", NqGMPACKERA_DefaultFillX, NqTID_BOOLEAN, default_get<NqGMPAF_FILLX>,
+             default_set<NqGMPAF_FILLX>)
+        .hidden(),
+    NqAccess("DefaultFillY", NqGMPACKERA_DefaultFillY, NqTID_BOOLEAN, default_get<NqGMPAF_FILLY>,
+             default_set<NqGMPAF_FILLY>)
+        .hidden(),
+    NqAccess("DefaultFillZ", NqGMPACKERA_DefaultFillZ, NqTID_BOOLEAN, default_get<NqGMPAF_FILLZ>,
+             default_set<NqGMPAF_FILLZ>)
+        .hidden(),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+const nqpackdata pack_defaults = [] {
+    nqpackdata d = {};
+    d.orientation = NqGMPO_HORIZONTAL;
+    d.pack_flags = NqGMPAF_EXPAND;
+    d.anchor = NqGMPAF_CENTER;
+    return d;
+}();
+
+void pack_init(NqCLASS *cl, NqOBJ *obj) { idata(cl, obj)->slaves = new nqslavelist; }
+
+// A new orientation is a new fit (also at creation); a record read is laid out when it is next
+// measured.
+void pack_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why == NqACH_READ) return;
+    for (NqTAG *t = taken; t->ident != NqTAG_END; t++)
+        if (t->ident == NqGMPACKERA_Orientation) {
+            NqSendMsgA(obj, NqGMM_FIT, NULL);
+            return;
         }
+}
+
+const NqATTRCLASS pack_class = {pack_attrs, &pack_defaults, "nqgmpack", pack_init, pack_changed, nullptr};
+
+const RecordPart &orientation_part()
+{
+    static const RecordPart part(pack_class, 1, 1);
+    return part;
+}
+const RecordPart &defaults_part()
+{
+    static const RecordPart part(pack_class, 2, 3);
+    return part;
+}
+
+// The enabled state: the packer follows it, the superclass keeps it.
+void follow_enabled(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    if (const NqTAG *t = NqTagFind(NqTTA_Enabled, tags)) {
+        nqpackdata *d = idata(cl, obj);
+        d->flags = t->value ? d->flags | NqF_ENABLED : d->flags & ~NqF_ENABLED;
     }
-    return result;
 }
 
 // ---- the record ----
@@ -336,7 +315,7 @@ void *pack_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
     if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     const nqpackdata *d = idata(cl, obj);
-    if (!write_long(file, d->orientation) || !write_long(file, d->flags)) return NULL;
+    if (!NqAttrWriteFields(cl, obj, file, &orientation_part().ac) || !write_long(file, d->flags)) return NULL;
     for (const nqslave &s : *d->slaves) {
         if (!write_long(file, 1)) return NULL;
         const NqFLOAT nine[9] = {s.min[0],  s.min[1],   s.min[2],   s.size[0], s.size[1],
@@ -356,8 +335,7 @@ void *pack_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
                                 d->size[0], d->size[1], d->size[2], d->max_align[0], d->max_align[1], d->max_align[2]};
     for (NqFLOAT v : twelve)
         if (!write_float(file, v)) return NULL;
-    if (!write_long(file, d->anchor) || !write_long(file, d->pack_flags)) return NULL;
-    return (void *)1;
+    return NqAttrWriteFields(cl, obj, file, &defaults_part().ac) ? (void *)1 : NULL;
 }
 
 // One slave of a record of `version`; false when the file fails or holds a bad value.
@@ -381,12 +359,11 @@ bool read_slave(NqOBJ *file, int version, nqslave *s)
     return true;
 }
 
-void *read_fields(nqpackdata *d, NqOBJ *file, int version)
+void *read_fields(NqCLASS *cl, NqOBJ *obj, NqOBJ *file, int version)
 {
-    NqLONG orientation = 0, flags = 0, more = 0;
-    if (!read_long(file, &orientation) || !read_long(file, &flags)) return NULL;
-    if (orientation < 0 || orientation > 2) NqFAIL(NULL, "nqgmpack: a record with orientation %ld", (long)orientation);
-    d->orientation = (int)orientation;
+    NqLONG flags = 0, more = 0;
+    if (!NqAttrReadFields(cl, obj, file, version, &orientation_part().ac) || !read_long(file, &flags)) return NULL;
+    nqpackdata *d = idata(cl, obj);
     d->flags = ((NqINT)flags & ~NqF_TRANSIENT) | (d->flags & NqF_TRANSIENT);
     d->slaves->clear();
     for (;;) {
@@ -407,12 +384,7 @@ void *read_fields(nqpackdata *d, NqOBJ *file, int version)
                            &d->size[0], &d->size[1], &d->size[2], &d->max_align[0], &d->max_align[1], &d->max_align[2]};
     for (NqFLOAT *v : twelve)
         if (!read_float(file, v)) return NULL;
-    if (version < 3) return (void *)1;
-    NqLONG anchor = 0, pack_flags = 0;
-    if (!read_long(file, &anchor) || !read_long(file, &pack_flags)) return NULL;
-    d->anchor = (NqINT)anchor;
-    d->pack_flags = (NqINT)pack_flags;
-    return (void *)1;
+    return NqAttrReadFields(cl, obj, file, version, &defaults_part().ac) ? (void *)1 : NULL;
 }
 
 void *pack_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -427,16 +399,16 @@ void *pack_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!up) return NULL;
     const int version = NqVersionForClid(NqCLID_GMPACKER, tags);
     if (version > RECORD_VERSION) NqFAIL(NULL, "nqgmpack: record version %d is newer than %d", version, RECORD_VERSION);
-    if (!read_fields(idata(cl, obj), file, version)) return NULL;
+    if (!read_fields(cl, obj, file, version)) return NULL;
     // NqF_ENABLED mirrors NqTTA_Enabled, which the primitive's record brought back.
     NqINT enabled = 0;
     NqTAG ask[] = {{NqTTA_Enabled, &enabled}, {NqTAG_END, NULL}};
     NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, ask);
-    d = idata(cl, obj);
+    nqpackdata *pd = idata(cl, obj);
     if (enabled)
-        d->flags |= NqF_ENABLED;
+        pd->flags |= NqF_ENABLED;
     else
-        d->flags &= ~NqF_ENABLED;
+        pd->flags &= ~NqF_ENABLED;
     return (void *)1;
 }
 
@@ -444,15 +416,9 @@ void *pack_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *pack_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = create_numbered(cl, obj, p1, p2, tags, NqClassRegText(&pack_reg, T_DEFAULTNAME), creation_counter++);
-    if (!o) return NULL;
-    nqpackdata *d = idata(cl, o);
-    memset(d, 0, sizeof *d);
-    d->slaves = new nqslavelist;
-    d->orientation = NqGMPO_HORIZONTAL;
-    d->pack_flags = NqGMPAF_EXPAND;
-    d->anchor = NqGMPAF_CENTER;
-    pack_set(cl, o, tags, true);
+    NqOBJ *o = create_numbered(cl, obj, p1, p2, tags, NqClassRegText(&pack_reg, T_DEFAULTNAME), creation_counter++,
+                               pack_class);
+    if (o) follow_enabled(cl, o, tags);
     return o;
 }
 
@@ -461,7 +427,7 @@ void *pack_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     nqpackdata *d = idata(cl, obj);
     const NqINT had = d->flags & NqF_IGNOREINSERT;
     d->flags |= NqF_IGNOREINSERT;
-    NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_COPY, p1, p2, p3);
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &pack_class);
     d->flags = (d->flags & ~NqF_IGNOREINSERT) | had;
     if (!c) return NULL;
     nqpackdata *cd = idata(cl, c);
@@ -499,8 +465,17 @@ void *register_handler(NqGMINSERTHANDLER h)
 void *pack_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, pack_attrs, &answer)) return answer;
     if (method == NqRM_CREATE) return pack_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl != obj) {
+        switch (method) {
+        case NqRM_SET: follow_enabled(cl, obj, (NqTAG *)p3); break;
+        case NqRM_COPY: return pack_copy(cl, obj, p1, p2, p3);
+        case NqRM_READ: return pack_read(cl, obj, p1, p2, (NqTAG *)p3);
+        case NqRM_WRITE: return pack_write(cl, obj, p1, p2, (NqTAG *)p3);
+        default: break;
+        }
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &pack_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         switch (method) {
         case NqRCM_FREECLASS:
@@ -524,11 +499,6 @@ void *pack_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         d->slaves = &no_slaves;
         d->flags |= NqF_IGNOREINSERT;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return pack_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return pack_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return pack_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return pack_write(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_COPY: return pack_copy(cl, obj, p1, p2, p3);
     case NqRM_ASSIGN: return pack_assign(cl, obj, p1, p2, (NqOBJ *)p3);
     case NqRM_SETINDEXED: return set_indexed(cl, obj, p1, p2, p3);
     case NqRM_GETINDEXED: return get_indexed(cl, obj, p1, p2, p3);

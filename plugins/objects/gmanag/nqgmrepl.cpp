@@ -13,6 +13,7 @@
 
 #include "nqgmclass.h"
 #include "nqgmids.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -33,8 +34,6 @@ std::atomic<int> creation_counter{0};
 
 const int RECORD_VERSION = 2;
 const NqINT REFRESHING = 1 << 1; // a refresh runs
-
-const NqTAGNAME repl_attrs[] = {NqTAGNAME{}};
 
 const char *const icon_xpm[] = {
     "16 16 4 1",        "  c black",        ". c none",         "a c #008080",      "b c #868686",
@@ -159,92 +158,41 @@ void *refresh(NqCLASS *cl, NqOBJ *obj)
     return (void *)1;
 }
 
-void *repl_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int icon_get(NqCLASS *, NqOBJ *, void *v)
 {
-    NqHeld held(obj);
-    std::vector<NqTAG> rest;
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        if (t->ident != NqGMREPLICATORA_MinCount) {
-            if (!creating) rest.push_back(*t);
-            continue;
-        }
-        result = t;
-        const intptr_t v = NqWordToInt(t->value);
-        if (v < 0 || v > NqGMREPL_MAXUNITS) {
-            NqError("nqgmrepl: MinCount %ld is outside 0 to %d", (long)v, NqGMREPL_MAXUNITS);
-            continue;
-        }
-        repldata *d = idata(cl, obj);
-        if (v == d->min_count) continue;
-        d->min_count = (NqINT)v;
-        if (!creating) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
-        if (!held.deleted()) NqSendMsgA(obj, NqGMM_REFRESH, NULL);
-    }
-    if (held.deleted() || rest.empty()) return result;
-    for (size_t at_ = 0; at_ < rest.size(); at_ += NqMAX_TAGS - 1) {
-        std::vector<NqTAG> part(rest.begin() + (long)at_,
-                                rest.begin() + (long)std::min(rest.size(), at_ + NqMAX_TAGS - 1));
-        part.push_back({NqTAG_END, NULL});
-        if (void *up = NqDoSuperA(cl, obj, NqRM_SET, part.data())) result = up;
-    }
-    return result;
+    *(NqOBJ **)v = class_icon.get(icon_data);
+    return 1;
 }
 
-void *repl_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The record is the saved row (from version 2).
+const NqTAGNAME repl_attrs[] = {
+    NqField("MinCount", NqGMREPLICATORA_MinCount, NqTID_INTEGER, NqIN(repldata, min_count))
+        .range(0, NqGMREPL_MAXUNITS)
+        .refused()
+        .hidden()
+        .saved(1, 2),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+// A new pattern length counts the units again; a record read aims at no count yet.
+void repl_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *, int why)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqRA_Icon && t->value) {
-            *(NqOBJ **)t->value = class_icon.get(icon_data);
-            result = t;
-        } else if (t->ident == NqGMREPLICATORA_MinCount && t->value) {
-            *(NqINT *)t->value = idata(cl, obj)->min_count;
-            result = t;
-        } else if (super_one(cl, obj, NqRM_GET, t)) {
-            result = t;
-        }
-    }
-    return result;
+    if (why == NqACH_READ)
+        idata(cl, obj)->count = 0;
+    else
+        NqSendMsgA(obj, NqGMM_REFRESH, NULL);
 }
 
-void *repl_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(idata(cl, obj)->min_count)) ? (void *)1 : NULL;
-}
-
-void *repl_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file || !NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    const int version = NqVersionForClid(NqCLID_GMREPLICATOR, tags);
-    if (version > RECORD_VERSION) NqFAIL(NULL, "nqgmrepl: record version %d is newer than %d", version, RECORD_VERSION);
-    repldata *d = idata(cl, obj);
-    d->count = 0;
-    if (version < 2) return (void *)1;
-    NqLONG min_count = 0;
-    if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &min_count)) return NULL;
-    if (min_count < 0 || min_count > NqGMREPL_MAXUNITS)
-        NqFAIL(NULL, "nqgmrepl: a record with MinCount %ld", (long)min_count);
-    d->min_count = (NqINT)min_count;
-    return (void *)1;
-}
+const NqATTRCLASS repl_class = {repl_attrs, nullptr, "nqgmrepl", nullptr, repl_changed, nullptr};
 
 void *repl_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, repl_attrs, &answer)) return answer;
-    if (method == NqRM_CREATE) {
-        NqOBJ *o = create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&repl_reg, T_DEFAULTNAME), creation_counter++);
-        if (!o) return NULL;
-        memset(idata(cl, o), 0, sizeof(repldata));
-        repl_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
+    if (method == NqRM_CREATE)
+        return create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&repl_reg, T_DEFAULTNAME), creation_counter++,
+                               repl_class);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &repl_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         switch (method) {
         case NqRCM_FREECLASS:
@@ -259,10 +207,6 @@ void *repl_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     }
     repldata *d = idata(cl, obj);
     switch (method) {
-    case NqRM_SET: return repl_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return repl_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return repl_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return repl_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_ASSIGN: return NqDoSuperA3(cl, obj, method, p1, p2, p3) ? (void *)1 : NULL;
     case NqMM_CHANGED:
     case NqPRIMM_CHILDCHANGED:

@@ -3,6 +3,7 @@
 #include "plugins/objects/invkin/nqinvkin.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -14,6 +15,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqskeleton.h"
 #include "nqobj/nqttag.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -44,22 +46,6 @@ struct nqidata_invkin {
     NqVECTOR delta[NqINVKIN_MAXTARGETS];
     NqINT numtargets;
     NqINT current;
-};
-
-const NqTAGNAME public_tags[] = {
-    NqTagDescr("From", NqINVKINA_Position, NqTID_VECTOR),
-    NqTagDescr("To", NqINVKINA_Direction, NqTID_VECTOR),
-    [] {
-        NqTAGNAME d =
-            NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ANIMATEABLE | NqTNF_ARRAY | NqTNF_PERPOINT);
-        d.arraysize_tag = NqPRIMA_PointCount;
-        d.itemsize_tag = NqPRIMA_PointSize;
-        d.selection_tag = NqPRIMA_PointsSelection;
-        return d;
-    }(),
-    NqTagDescr("Snapto", NqINVKINA_Snapto, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("Weight", NqINVKINA_Weight, NqTID_FLOAT, NqTNF_ANIMATEABLE),
-    NqTAGNAME{},
 };
 
 const char *const icon_xpm[] = {
@@ -104,204 +90,95 @@ nqidata_invkin *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata_invkin *)NqCL_I
 
 NqFLOAT radius_of(const nqidata_invkin *d) { return VDist(&d->points[0], &d->points[1]); }
 
-void *invkin_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The radius in absolute space; set, the direction point moves along the absolute direction from
+// the centre to that distance.
+int radius_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqHeld held(obj);
-    void *result = NULL;
-    bool moved = false;
-    auto points = [&] { return idata(cl, obj)->points; };
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        bool notice = true;
-        switch (t->ident) {
-        case NqPRIMA_Points: {
-            const NqVECTOR *given = (const NqVECTOR *)t->value;
-            if (!given || !NqValuesOk(&given->r, 6)) continue;
-            nqpair::prep(obj, NqPRIMA_Points, true);
-            memcpy(points(), given, 2 * sizeof(NqVECTOR));
-            nqpair::changed(obj, NqPRIMA_Points);
-            moved = true;
-            notice = false;
-            break;
-        }
-        case NqINVKINA_Position:
-        case NqINVKINA_Direction:
-            if (!nqpair::set_absolute(obj, points, t->ident == NqINVKINA_Position ? 0 : 1, (const NqVECTOR *)t->value))
-                continue;
-            moved = true;
-            break;
-        case NqINVKINA_Snapto: {
-            nqpair::prep(obj, NqINVKINA_Snapto, false);
-            nqidata_invkin *d = idata(cl, obj);
-            d->flags = t->value ? d->flags | F_SNAPTO : d->flags & ~F_SNAPTO;
-            nqpair::changed(obj, NqINVKINA_Snapto);
-            break;
-        }
-        case NqINVKINA_Radius: {
-            const NqFLOAT *r = (const NqFLOAT *)t->value;
-            if (!r || NqRefuseValue("nqinvkin", "radius", *r)) continue;
-            NqVECTOR a, b;
-            nqpair::to_absolute(obj, points()[0], &a);
-            nqpair::to_absolute(obj, points()[1], &b);
-            VSub(&b, &a, &b);
-            VNorm(&b);
-            VFMul(&b, *r);
-            NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACEL, NULL, NULL, &b);
-            nqpair::prep(obj, NqPRIMA_Points, true);
-            VAdd(&points()[1], &points()[0], &b);
-            nqpair::changed(obj, NqPRIMA_Points);
-            moved = true;
-            break;
-        }
-        case NqINVKINA_Weight: {
-            const NqFLOAT *w = (const NqFLOAT *)t->value;
-            if (!w || NqRefuseValue("nqinvkin", "weight", *w)) continue;
-            nqpair::prep(obj, NqINVKINA_Weight, false);
-            idata(cl, obj)->weight = *w;
-            nqpair::changed(obj, NqINVKINA_Weight);
-            break;
-        }
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-            continue;
-        }
-        if (notice && !creating && !held.deleted()) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
-    }
-    if (moved && !held.deleted()) {
-        NqSendMsgA3(obj, NqPRIMM_CLEARFLAG, NULL, NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
-        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    }
-    return result;
+    const nqidata_invkin *d = idata(cl, obj);
+    NqVECTOR a, b;
+    nqpair::to_absolute(obj, d->points[0], &a);
+    nqpair::to_absolute(obj, d->points[1], &b);
+    *(NqFLOAT *)v = VDist(&a, &b);
+    return 1;
 }
-
-void *invkin_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int radius_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        nqidata_invkin *d = idata(cl, obj);
-        void *dest = t->value;
-        switch (t->ident) {
-        case NqINVKINA_Position: nqpair::to_absolute(obj, d->points[0], (NqVECTOR *)dest); break;
-        case NqINVKINA_Direction: nqpair::to_absolute(obj, d->points[1], (NqVECTOR *)dest); break;
-        case NqINVKINA_Snapto:
-            if (dest) *(NqINT *)dest = d->flags & F_SNAPTO;
-            break;
-        case NqINVKINA_Radius: {
-            NqVECTOR a, b;
-            nqpair::to_absolute(obj, d->points[0], &a);
-            nqpair::to_absolute(obj, d->points[1], &b);
-            if (dest) *(NqFLOAT *)dest = VDist(&a, &b);
-            break;
-        }
-        case NqINVKINA_Weight:
-            if (dest) *(NqFLOAT *)dest = d->weight;
-            break;
-        case NqPRIMA_HasGeometry:
-        case NqPRIMA_ClosedU:
-            if (dest) *(NqINT *)dest = 1;
-            break;
-        case NqPRIMA_ClosedV:
-        case NqPRIMA_ClosedW:
-            if (dest) *(NqINT *)dest = 0;
-            break;
-        case NqPRIMA_Dimensions:
-        case NqPRIMA_DegreeU:
-        case NqPRIMA_DegreeV:
-        case NqPRIMA_PointCount:
-            if (dest) *(NqINT *)dest = 2;
-            break;
-        case NqPRIMA_PointSize:
-            if (dest) *(NqINT *)dest = (NqINT)sizeof(NqVECTOR);
-            break;
-        case NqPRIMA_ComplexityU:
-            if (dest) *(NqINT *)dest = 4;
-            break;
-        case NqPRIMA_ComplexityV:
-            if (dest) *(NqINT *)dest = 3;
-            break;
-        case NqPRIMA_Points:
-            if (dest) *(NqVECTOR **)dest = d->points;
-            break;
-        case NqPRIMA_DefaultObjectSpace:
-            if (dest) nqpair::object_space(d->points, (NqCOORDSYS *)dest);
-            break;
-        case NqRA_Icon:
-            if (dest) *(NqOBJ **)dest = nqpair::icon(&class_icon, icon_data, 24);
-            break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
-        }
-        }
-    }
-    return result;
-}
-
-void *invkin_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = NULL;
-    NqTagGetS(tags, NqRA_FileObject, &file, sizeof file, NqTAG_END);
-    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     nqidata_invkin *d = idata(cl, obj);
-    auto write_vectors = [&](const NqVECTOR *v, int n) {
-        for (int i = 0; i < n; i++) {
-            const NqFLOAT xyz[3] = {v[i].r, v[i].s, v[i].t};
-            for (NqFLOAT f : xyz)
-                if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, (void *)&f)) return false;
-        }
-        return true;
-    };
-    const NqINT flags = d->flags & F_SNAPTO;
-    if (!write_vectors(d->points, 2) || !write_vectors(d->delta, 3) ||
-        !NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(flags)) ||
-        !NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->weight) ||
-        !NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(d->numtargets)))
-        return NULL;
-    return (void *)1;
+    NqVECTOR a, b;
+    nqpair::to_absolute(obj, d->points[0], &a);
+    nqpair::to_absolute(obj, d->points[1], &b);
+    VSub(&b, &a, &b);
+    VNorm(&b);
+    VFMul(&b, *(const NqFLOAT *)v);
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACEL, NULL, NULL, &b);
+    d = idata(cl, obj);
+    VAdd(&d->points[1], &d->points[0], &b);
+    return 1;
 }
 
-// Versions 1 and 2 hold one offset and no count, version 1 no weight; a file without a
-// version for the class is read as version 1. Nothing of the handle changes unless the
-// whole record was read and holds numbers.
-void *invkin_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+const size_t POINTS = offsetof(nqidata_invkin, points), FLAGS = offsetof(nqidata_invkin, flags);
+// The rows of the record that are no attributes: the offsets recorded at binding and their count.
+const NqINT DELTA_TAG = NqINVKINA_Weight + 1, TARGETS_TAG = NqINVKINA_Weight + 4;
+
+// In the order of the public table. The record is the saved rows in their order: the points, the
+// offsets (versions 1 and 2 hold the first only), the flags word (snap-to), the weight (from
+// version 2) and the count of offsets (from version 3).
+const NqTAGNAME invkin_attrs[] = {
+    nqpair::absolute_row<POINTS, 0>("From", NqINVKINA_Position),
+    nqpair::absolute_row<POINTS, 1>("To", NqINVKINA_Direction),
+    nqpair::points_row<POINTS>(),
+    nqpair::flag_row<FLAGS, F_SNAPTO>("Snapto", NqINVKINA_Snapto).animated().saved(5),
+    NqField("Weight", NqINVKINA_Weight, NqTID_FLOAT, NqIN(nqidata_invkin, weight)).animated().saved(6, 2),
+    NqAccess("Radius", NqINVKINA_Radius, NqTID_FLOAT, radius_get, radius_set).hidden(),
+    NqField("Offset", DELTA_TAG, NqTID_VECTOR, NqIN(nqidata_invkin, delta[0])).readonly().hidden().saved(2),
+    NqField("Offset2", DELTA_TAG + 1, NqTID_VECTOR, NqIN(nqidata_invkin, delta[1])).readonly().hidden().saved(3, 3),
+    NqField("Offset3", DELTA_TAG + 2, NqTID_VECTOR, NqIN(nqidata_invkin, delta[2])).readonly().hidden().saved(4, 3),
+    NqField("Offsets", TARGETS_TAG, NqTID_INTEGER, NqIN(nqidata_invkin, numtargets))
+        .range(0, RECORDED_OFFSETS)
+        .readonly()
+        .hidden()
+        .saved(7, 3),
+    nqpair::space_row<POINTS>(),
+    nqpair::icon_row<&class_icon, icon_data>(),
+    NqConstant("HasGeometry", NqPRIMA_HasGeometry, 1).hidden(),
+    NqConstant("ClosedU", NqPRIMA_ClosedU, 1).hidden(),
+    NqConstant("ClosedV", NqPRIMA_ClosedV, 0).hidden(),
+    NqConstant("ClosedW", NqPRIMA_ClosedW, 0).hidden(),
+    NqConstant("Dimensions", NqPRIMA_Dimensions, 2).hidden(),
+    NqConstant("DegreeU", NqPRIMA_DegreeU, 2).hidden(),
+    NqConstant("DegreeV", NqPRIMA_DegreeV, 2).hidden(),
+    NqConstant("PointCount", NqPRIMA_PointCount, 2).hidden(),
+    NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(NqVECTOR)).hidden(),
+    NqConstant("ComplexityU", NqPRIMA_ComplexityU, 4).hidden(),
+    NqConstant("ComplexityV", NqPRIMA_ComplexityV, 3).hidden(),
+    NqTAGNAME{},
+};
+
+const nqidata_invkin invkin_defaults = [] {
+    nqidata_invkin d = {};
+    d.weight = 1.0;
+    return d;
+}();
+
+// A record read starts no evaluation pass.
+void invkin_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
+
+const NqATTRCLASS invkin_class = {invkin_attrs, &invkin_defaults, "nqinvkin",
+                                  nullptr,      invkin_changed,   nqpair::wire_for_rows<&wire_for>()};
+
+void invkin_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 {
-    NqOBJ *file = NULL;
-    NqTagGetS(tags, NqRA_FileObject, &file, sizeof file, NqTAG_END);
-    if (!file || !NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    int version = NqVersionForClid(NqCLID_INVKIN, tags);
-    if (version < 1) version = 1;
-    auto read_vectors = [&](NqVECTOR *v, int n) {
-        for (int i = 0; i < n; i++) {
-            NqFLOAT xyz[3];
-            for (NqFLOAT &f : xyz)
-                if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &f)) return false;
-            v[i] = {xyz[0], xyz[1], xyz[2]};
-        }
-        return true;
-    };
-    NqVECTOR points[2], delta[NqINVKIN_MAXTARGETS] = {};
-    NqLONG flags = 0, numtargets = 0;
-    NqFLOAT weight = 1.0;
-    if (!read_vectors(points, 2) || !read_vectors(delta, version >= 3 ? 3 : 1) ||
-        !NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &flags) ||
-        (version >= 2 && !NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &weight)) ||
-        (version >= 3 && !NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &numtargets)))
-        NqFAIL(NULL, "nqinvkin: a record cut short");
-    if (!NqValuesOk(&points[0].r, 6) || !NqValuesOk(&delta[0].r, 9) || !NqValueOk(weight))
-        NqFAIL(NULL, "nqinvkin: a record with a point, offset or weight that is no number");
-    nqidata_invkin *d = idata(cl, obj);
-    memcpy(d->points, points, sizeof points);
-    memcpy(d->delta, delta, sizeof delta);
-    d->flags = (NqINT)flags & F_SNAPTO;
-    d->weight = weight;
-    d->numtargets = (NqINT)(numtargets < 0 ? 0 : numtargets > RECORDED_OFFSETS ? RECORDED_OFFSETS : numtargets);
-    d->current = 0;
-    return (void *)1;
+    if (why == NqACH_READ) idata(cl, obj)->current = 0;
+    nqpair::announce(invkin_class, obj, taken, why, NqINVKINA_Position, NqINVKINA_Direction, NqINVKINA_Radius);
+}
+
+void *invkin_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    char name[128];
+    snprintf(name, sizeof name, "%s%d", NqClassRegText(&invkin_reg, T_DEFAULTNAME), instances++);
+    NqTAG named[] = {
+        {NqPRIMA_HideRotateHandle, NqIntToWord(1)}, {NqRA_Name, name}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
+    return NqAttrCreate(cl, obj, p1, p2, named, &invkin_class);
 }
 
 void *evaluate(NqCLASS *cl, NqOBJ *obj, intptr_t space, const NqVECTOR *uv, NqVECTOR *result)
@@ -479,8 +356,6 @@ void *class_message(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         return NULL;
     case NqRCM_FREECACHE: nqpair::release_icon(&class_icon); return (void *)1;
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return nqpair::wire_class_attrs(cl, obj, method, (NqTAG *)p3, &wire_for);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -488,40 +363,25 @@ void *class_message(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 void *invkin_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (method != NqRM_SET && method != NqRM_GET && NqPubAttrHandle(cl, obj, method, p1, p2, p3, public_tags, &answer))
-        return answer;
-    if (method == NqRM_CREATE) {
-        char name[128];
-        snprintf(name, sizeof name, "%s%d", NqClassRegText(&invkin_reg, T_DEFAULTNAME), instances++);
-        NqTAG named[] = {
-            {NqPRIMA_HideRotateHandle, NqIntToWord(1)}, {NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
-        if (!o) return NULL;
-        nqidata_invkin *d = idata(cl, o);
-        memset(d, 0, sizeof *d);
-        d->weight = 1.0;
-        invkin_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    if ((NqOBJ *)cl == obj || method == NqRM_SETCLATTR || method == NqRM_GETCLATTR)
-        return class_message(cl, obj, method, p1, p2, p3);
     switch (method) {
-    case NqRM_SET: return invkin_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return invkin_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return invkin_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return invkin_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_CREATE: return invkin_create(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_COPY: {
+        NqTAG none[] = {{NqTAG_END, NULL}};
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, none, &invkin_class);
+        if (c) NqSendMsgA3(c, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL);
+        return c;
+    }
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &invkin_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) return class_message(cl, obj, method, p1, p2, p3);
+    switch (method) {
     case NqRM_TRANSFORM: {
         if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
         nqpair::transform(
             obj, [&] { return idata(cl, obj)->points; }, [&] { return idata(cl, obj)->selected; },
             (NqPRIMTRANSFORM *)p3, NqINVKINA_Position, NqINVKINA_Direction);
         return (void *)1;
-    }
-    case NqRM_COPY: {
-        NqTAG none[] = {{NqTAG_END, NULL}};
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, none);
-        if (c) NqSendMsgA3(c, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL);
-        return c;
     }
     case NqRM_ASSIGN:
         if (p3 && NqObjectIsOfKind((NqOBJ *)p3, NqCLID_INVKIN))

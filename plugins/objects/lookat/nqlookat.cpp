@@ -3,6 +3,7 @@
 #include "plugins/objects/lookat/nqlookat.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -12,6 +13,7 @@
 #include "core/nqvector.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqttag.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -39,22 +41,6 @@ struct nqidata_lookat {
     unsigned char selected[2];
     NqINT flags;
     NqMATRIX I;
-};
-
-const NqTAGNAME public_tags[] = {
-    NqTagDescr("From", NqLOOKATA_Position, NqTID_VECTOR),
-    NqTagDescr("To", NqLOOKATA_Direction, NqTID_VECTOR),
-    [] {
-        NqTAGNAME d =
-            NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ANIMATEABLE | NqTNF_ARRAY | NqTNF_PERPOINT);
-        d.arraysize_tag = NqPRIMA_PointCount;
-        d.itemsize_tag = NqPRIMA_PointSize;
-        d.selection_tag = NqPRIMA_PointsSelection;
-        return d;
-    }(),
-    NqTagDescr("Pitching", NqLOOKATA_Pitching, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("Banking", NqLOOKATA_Banking, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTAGNAME{},
 };
 
 const char *const icon_xpm[] = {
@@ -85,145 +71,59 @@ const void *const icon_data[] = {"nqlookat2/cllookat", icon_xpm};
 
 nqidata_lookat *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata_lookat *)NqCL_IADDR(cl, obj); }
 
-NqINT flag_of(NqINT tag)
+const size_t POINTS = offsetof(nqidata_lookat, points), FLAGS = offsetof(nqidata_lookat, flags);
+// The rows of the record that are no attributes: the recorded configuration and the flags word.
+const NqINT ORIGINAL_TAG = NqLOOKATA_Banking + 1, FLAGS_TAG = NqLOOKATA_Banking + 2;
+
+// In the order of the public table. The record is the saved rows in their order (one layout for
+// every version): the points, the recorded configuration and the flags word.
+const NqTAGNAME lookat_attrs[] = {
+    nqpair::absolute_row<POINTS, 0>("From", NqLOOKATA_Position),
+    nqpair::absolute_row<POINTS, 1>("To", NqLOOKATA_Direction),
+    nqpair::points_row<POINTS>(),
+    nqpair::flag_row<FLAGS, F_PITCHING>("Pitching", NqLOOKATA_Pitching).animated(),
+    nqpair::flag_row<FLAGS, F_BANKING>("Banking", NqLOOKATA_Banking).animated(),
+    nqpair::flag_row<FLAGS, F_HEADING>("Heading", NqLOOKATA_Heading).animated().hidden(),
+    NqField("Recorded", ORIGINAL_TAG, NqTID_VECTOR, NqIN(nqidata_lookat, origpoints)).readonly().hidden().saved(2),
+    NqField("Flags", FLAGS_TAG, NqTID_INTEGER, NqIN(nqidata_lookat, flags)).readonly().hidden().saved(3),
+    nqpair::space_row<POINTS>(),
+    nqpair::icon_row<&class_icon, icon_data>(),
+    NqConstant("HasGeometry", NqPRIMA_HasGeometry, 1).hidden(),
+    NqConstant("Dimensions", NqPRIMA_Dimensions, 1).hidden(),
+    NqConstant("DegreeU", NqPRIMA_DegreeU, 2).hidden(),
+    NqConstant("DegreeV", NqPRIMA_DegreeV, 1).hidden(),
+    NqConstant("PointCount", NqPRIMA_PointCount, 2).hidden(),
+    NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(NqVECTOR)).hidden(),
+    NqConstant("ComplexityU", NqPRIMA_ComplexityU, 2).hidden(),
+    NqTAGNAME{},
+};
+
+// A look-at that never evaluated blends toward zero angles.
+const nqidata_lookat lookat_defaults = [] {
+    nqidata_lookat d = {};
+    d.flags = F_HEADING | F_PITCHING | F_BANKING;
+    NqMxIntuiIdentity(d.I);
+    return d;
+}();
+
+void lookat_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
+
+const NqATTRCLASS lookat_class = {lookat_attrs, &lookat_defaults, "nqlookat",
+                                  nullptr,      lookat_changed,   nqpair::wire_for_rows<&wire_for>()};
+
+// A record read keeps the flags' meaning only.
+void lookat_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 {
-    switch (tag) {
-    case NqLOOKATA_Heading: return F_HEADING;
-    case NqLOOKATA_Pitching: return F_PITCHING;
-    case NqLOOKATA_Banking: return F_BANKING;
-    default: return 0;
-    }
+    if (why == NqACH_READ) idata(cl, obj)->flags &= F_ALL;
+    nqpair::announce(lookat_class, obj, taken, why, NqLOOKATA_Position, NqLOOKATA_Direction, 0);
 }
 
-void *lookat_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+void *lookat_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqHeld held(obj);
-    void *result = NULL;
-    bool moved = false;
-    auto points = [&] { return idata(cl, obj)->points; };
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        bool notice = true;
-        switch (t->ident) {
-        case NqPRIMA_Points: {
-            const NqVECTOR *given = (const NqVECTOR *)t->value;
-            if (!given || !NqValuesOk(&given->r, 6)) continue;
-            nqpair::prep(obj, NqPRIMA_Points, true);
-            memcpy(points(), given, 2 * sizeof(NqVECTOR));
-            nqpair::changed(obj, NqPRIMA_Points);
-            moved = true;
-            notice = false;
-            break;
-        }
-        case NqLOOKATA_Position:
-        case NqLOOKATA_Direction:
-            if (!nqpair::set_absolute(obj, points, t->ident == NqLOOKATA_Position ? 0 : 1, (const NqVECTOR *)t->value))
-                continue;
-            moved = true;
-            break;
-        case NqLOOKATA_Heading:
-        case NqLOOKATA_Pitching:
-        case NqLOOKATA_Banking: {
-            nqpair::prep(obj, t->ident, false);
-            nqidata_lookat *d = idata(cl, obj);
-            const NqINT f = flag_of(t->ident);
-            d->flags = t->value ? d->flags | f : d->flags & ~f;
-            nqpair::changed(obj, t->ident);
-            break;
-        }
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-            continue;
-        }
-        if (notice && !creating && !held.deleted()) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
-    }
-    if (moved && !held.deleted()) {
-        NqSendMsgA3(obj, NqPRIMM_CLEARFLAG, NULL, NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
-        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    }
-    return result;
-}
-
-void *lookat_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        nqidata_lookat *d = idata(cl, obj);
-        void *dest = t->value;
-        switch (t->ident) {
-        case NqLOOKATA_Position: nqpair::to_absolute(obj, d->points[0], (NqVECTOR *)dest); break;
-        case NqLOOKATA_Direction: nqpair::to_absolute(obj, d->points[1], (NqVECTOR *)dest); break;
-        case NqLOOKATA_Heading:
-        case NqLOOKATA_Pitching:
-        case NqLOOKATA_Banking:
-            if (dest) *(NqINT *)dest = (d->flags & flag_of(t->ident)) ? 1 : 0;
-            break;
-        case NqPRIMA_HasGeometry:
-        case NqPRIMA_Dimensions:
-        case NqPRIMA_DegreeV:
-            if (dest) *(NqINT *)dest = 1;
-            break;
-        case NqPRIMA_DegreeU:
-        case NqPRIMA_PointCount:
-        case NqPRIMA_ComplexityU:
-            if (dest) *(NqINT *)dest = 2;
-            break;
-        case NqPRIMA_PointSize:
-            if (dest) *(NqINT *)dest = (NqINT)sizeof(NqVECTOR);
-            break;
-        case NqPRIMA_Points:
-            if (dest) *(NqVECTOR **)dest = d->points;
-            break;
-        case NqPRIMA_DefaultObjectSpace:
-            if (dest) nqpair::object_space(d->points, (NqCOORDSYS *)dest);
-            break;
-        case NqRA_Icon:
-            if (dest) *(NqOBJ **)dest = nqpair::icon(&class_icon, icon_data, 24);
-            break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
-        }
-        }
-    }
-    return result;
-}
-
-void *lookat_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = NULL;
-    NqTagGetS(tags, NqRA_FileObject, &file, sizeof file, NqTAG_END);
-    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    nqidata_lookat *d = idata(cl, obj);
-    const NqVECTOR all[4] = {d->points[0], d->points[1], d->origpoints[0], d->origpoints[1]};
-    for (const NqVECTOR &v : all)
-        if (!NqVectorWrite(&v, file)) return NULL;
-    if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(d->flags & F_ALL))) return NULL;
-    return (void *)1;
-}
-
-// Nothing of the look-at changes unless the whole record was read and holds numbers.
-void *lookat_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = NULL;
-    NqTagGetS(tags, NqRA_FileObject, &file, sizeof file, NqTAG_END);
-    if (!file || !NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    NqVersionForClid(NqCLID_LOOKAT, tags); // one layout for every version
-    NqVECTOR all[4];
-    NqLONG flags = 0;
-    for (NqVECTOR &v : all)
-        if (!NqVectorRead(&v, file)) NqFAIL(NULL, "nqlookat: a record cut short");
-    if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &flags)) NqFAIL(NULL, "nqlookat: a record cut short");
-    if (!NqValuesOk(&all[0].r, 12)) NqFAIL(NULL, "nqlookat: a record with a point that is no number");
-    nqidata_lookat *d = idata(cl, obj);
-    d->points[0] = all[0], d->points[1] = all[1], d->origpoints[0] = all[2], d->origpoints[1] = all[3];
-    d->flags = (NqINT)flags & F_ALL;
-    return (void *)1;
+    char name[128];
+    snprintf(name, sizeof name, "%s%d", NqClassRegText(&lookat_reg, T_DEFAULTNAME), instances++);
+    NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
+    return NqAttrCreate(cl, obj, p1, p2, named, &lookat_class);
 }
 
 void *evaluate(NqCLASS *cl, NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *result)
@@ -396,8 +296,6 @@ void *class_message(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         return NULL;
     case NqRCM_FREECACHE: nqpair::release_icon(&class_icon); return (void *)1;
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return nqpair::wire_class_attrs(cl, obj, method, (NqTAG *)p3, &wire_for);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -405,40 +303,25 @@ void *class_message(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 void *lookat_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (method != NqRM_SET && method != NqRM_GET && NqPubAttrHandle(cl, obj, method, p1, p2, p3, public_tags, &answer))
-        return answer;
-    if (method == NqRM_CREATE) {
-        char name[128];
-        snprintf(name, sizeof name, "%s%d", NqClassRegText(&lookat_reg, T_DEFAULTNAME), instances++);
-        NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
-        if (!o) return NULL;
-        nqidata_lookat *d = idata(cl, o);
-        memset(d, 0, sizeof *d);
-        d->flags = F_HEADING | F_PITCHING | F_BANKING;
-        NqMxIntuiIdentity(d->I); // a look-at that never evaluated blends toward zero angles
-        lookat_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    if ((NqOBJ *)cl == obj || method == NqRM_SETCLATTR || method == NqRM_GETCLATTR)
-        return class_message(cl, obj, method, p1, p2, p3);
     switch (method) {
-    case NqRM_SET: return lookat_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return lookat_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return lookat_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return lookat_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_CREATE: return lookat_create(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_COPY: {
+        NqTAG none[] = {{NqTAG_END, NULL}};
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, none, &lookat_class);
+        if (c) NqSendMsgA3(c, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL);
+        return c;
+    }
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &lookat_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) return class_message(cl, obj, method, p1, p2, p3);
+    switch (method) {
     case NqRM_TRANSFORM: {
         if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
         nqpair::transform(
             obj, [&] { return idata(cl, obj)->points; }, [&] { return idata(cl, obj)->selected; },
             (NqPRIMTRANSFORM *)p3, NqLOOKATA_Position, NqLOOKATA_Direction);
         return (void *)1;
-    }
-    case NqRM_COPY: {
-        NqTAG none[] = {{NqTAG_END, NULL}};
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, none);
-        if (c) NqSendMsgA3(c, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL);
-        return c;
     }
     case NqRM_ASSIGN:
         if (p3 && NqObjectIsOfKind((NqOBJ *)p3, NqCLID_LOOKAT))

@@ -5,13 +5,14 @@
 
 #include <math.h>
 #include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
-#include "oops/nqvalcheck.h"
 
 #include "nqbranchfields.h"
 #include "nqplantclass.h"
@@ -21,7 +22,6 @@ namespace {
 using nqidata = nqplant::BranchFields;
 
 const NqFLOAT PI = 3.14159265358979323846;
-const NqFLOAT FAR = 1e12; // no upper bound of its own
 const int RECORD_VERSION = 2;
 const int LEAF = 0, TAPER = 1;
 
@@ -32,93 +32,11 @@ int created = 0; // the name counter: every creation counts, a failed one too
 
 using namespace nqplant;
 
-#define F(name, lo, hi)                                                                                                \
-    value_attr(#name, NqBRANCHA_##name, NqTID_FLOAT, NqTNF_ANIMATEABLE, S_FLOAT, offsetof(nqidata, name), true, lo, hi)
-#define FREE(name) value_attr(#name, NqBRANCHA_##name, NqTID_FLOAT, NqTNF_ANIMATEABLE, S_FLOAT, offsetof(nqidata, name))
-#define W(name, lo, hi)                                                                                                \
-    value_attr(#name, NqBRANCHA_##name, NqTID_INTEGER, NqTNF_ANIMATEABLE, S_WORD, offsetof(nqidata, name), true, lo, hi)
-#define B(name, type)                                                                                                  \
-    value_attr(#name, NqBRANCHA_##name, type, NqTNF_ANIMATEABLE, S_UBYTE, offsetof(nqidata, name),                     \
-               type == NqTID_INTEGER, 1, 100)
-
-// In the order of the public table; the two curve objects are not public.
-const AttrDef branch_attrs[] = {
-    value_attr("Geometry", NqBRANCHA_Geometry, NqTID_INTEGER, 0, S_UBYTE, offsetof(nqidata, Geometry)),
-    F(HSpread, -1, 1),
-    F(HSpreadByAge, -1, 1),
-    W(SubCnt, 0, 1000),
-    W(Cut, -32768, 32767),
-    F(CutRnd, 0, 1),
-    W(ActiveFrom, 0, 32767),
-    W(ActiveTo, 0, 32767),
-    F(ActiveRnd, 0, 1),
-    B(ActiveByCut, NqTID_BOOLEAN),
-    B(OwnHierarchy, NqTID_BOOLEAN),
-    F(Branchless, 0, FAR),
-    F(Age, -1, 1000),
-    F(AgeRnd, 0, 1),
-    F(Bumpiness, 0, 2),
-    F(SubCntRnd, 0, 1),
-    F(Thickness, 0.01, 1),
-    F(ThicknessRnd, 0, 1),
-    F(ThicknessByAge, 0, 0.99),
-    F(Density, 0.01, 10),
-    FREE(SideShift),
-    F(Tapering, 0, 0.99),
-    F(TaperingRnd, 0, 1),
-    points_attr("TaperCurvePoints", NqBRANCHA_TaperCurvePoints, TAPER, 0, NqBRANCHA_TaperCurvePointCount,
-                NqBRANCHA_TaperCurvePointSize),
-    count_attr("TaperCurvePointCount", NqBRANCHA_TaperCurvePointCount, TAPER, 0),
-    size_attr("TaperCurvePointSize", NqBRANCHA_TaperCurvePointSize, 8),
-    F(Growth, 0.01, 100),
-    F(GrowthRnd, 0, 1),
-    F(GrowthByAge, 0.01, 100),
-    value_attr("Angle", NqBRANCHA_Angle, NqTID_FLOAT, NqTNF_ANIMATEABLE, S_FLOAT, offsetof(nqidata, Angle), true, 0.01,
-               PI, NqTNS_ANGLE),
-    F(AngleRnd, 0, 1),
-    FREE(AngleByAge),
-    FREE(Twist),
-    F(TwistRnd, 0, 1),
-    F(Gravity, -100, 100),
-    F(GravityByAge, -100, 100),
-    F(NoiseScale, 0.01, 100),
-    F(NoiseAmplitude, 0, 100),
-    B(LeafDensityU, NqTID_INTEGER),
-    B(LeafDensityV, NqTID_INTEGER),
-    points_attr("LeafCurvePoints", NqBRANCHA_LeafCurvePoints, LEAF, 0, NqBRANCHA_LeafCurvePointCount,
-                NqBRANCHA_LeafCurvePointSize),
-    count_attr("LeafCurvePointCount", NqBRANCHA_LeafCurvePointCount, LEAF, 0),
-    size_attr("LeafCurvePointSize", NqBRANCHA_LeafCurvePointSize, 8),
-    curve_attr(NqBRANCHA_TaperCurve, TAPER),
-    curve_attr(NqBRANCHA_LeafCurve, LEAF),
-};
-
-#undef F
-#undef FREE
-#undef W
-#undef B
-
-const CurveSlot branch_curves[] = {
+const CurveSlot curve_slots[] = {
     {offsetof(nqidata, leafcurve), NqBRANCHM_PREPARELEAFCURVECHANGES, NqBRANCHM_LEAFCURVECHANGED},
     {offsetof(nqidata, tapercurve), NqBRANCHM_PREPARETAPERCURVECHANGES, NqBRANCHM_TAPERCURVECHANGED},
 };
-
-ClassAttrs attrs = {"Branch", branch_attrs, (int)(sizeof branch_attrs / sizeof branch_attrs[0]), branch_curves, 2, {}};
-
-const Default branch_defaults[] = {
-    {NqBRANCHA_ActiveFrom, {0}},   {NqBRANCHA_ActiveByCut, {0}},    {NqBRANCHA_OwnHierarchy, {0}},
-    {NqBRANCHA_ActiveRnd, {0}},    {NqBRANCHA_HSpread, {0}},        {NqBRANCHA_HSpreadByAge, {0}},
-    {NqBRANCHA_AgeRnd, {0}},       {NqBRANCHA_Bumpiness, {0}},      {NqBRANCHA_CutRnd, {0}},
-    {NqBRANCHA_SubCntRnd, {0}},    {NqBRANCHA_ThicknessRnd, {0}},   {NqBRANCHA_SideShift, {0}},
-    {NqBRANCHA_TaperingRnd, {0}},  {NqBRANCHA_GrowthRnd, {0}},      {NqBRANCHA_AngleRnd, {0}},
-    {NqBRANCHA_Twist, {0}},        {NqBRANCHA_TwistRnd, {0}},       {NqBRANCHA_Gravity, {0}},
-    {NqBRANCHA_GravityByAge, {0}}, {NqBRANCHA_NoiseAmplitude, {0}}, {NqBRANCHA_SubCnt, {3}},
-    {NqBRANCHA_Branchless, {1}},   {NqBRANCHA_ActiveTo, {100}},     {NqBRANCHA_Cut, {100}},
-    {NqBRANCHA_Age, {4}},          {NqBRANCHA_Thickness, {1}},      {NqBRANCHA_ThicknessByAge, {0.2}},
-    {NqBRANCHA_Density, {0.2}},    {NqBRANCHA_Tapering, {0.3}},     {NqBRANCHA_Growth, {0.8}},
-    {NqBRANCHA_GrowthByAge, {1}},  {NqBRANCHA_Angle, {PI / 3}},     {NqBRANCHA_AngleByAge, {0.5}},
-    {NqBRANCHA_NoiseScale, {1}},   {NqBRANCHA_LeafDensityU, {3}},   {NqBRANCHA_LeafDensityV, {10}},
-};
+const Curves curves = {curve_slots, 2};
 
 const char *const icon_xpm[] = {
     "16 16 2 1",        "  c none",         ". c #800000",      "                ", ".....       ....",
@@ -128,23 +46,124 @@ const char *const icon_xpm[] = {
 };
 const void *const icon_data[] = {"nqplant2/clbranch", icon_xpm};
 
+#define F(name) NqField(#name, NqBRANCHA_##name, NqTID_FLOAT, NqIN(nqidata, name)).animated()
+#define W(name) NqField(#name, NqBRANCHA_##name, NqTID_INTEGER, NqIN(nqidata, name)).animated()
+#define B(name) NqField(#name, NqBRANCHA_##name, NqTID_BOOLEAN, NqIN(nqidata, name)).animated()
+
+// In the order of the public table; the record's places are the fields' places in it (the two
+// curves at 33 and 34, ActiveRnd to Bumpiness from version 1, GrowthByAge from 2). A word
+// field keeps to its 16 bits.
+const NqTAGNAME branch_attrs[] = {
+    NqField("Geometry", NqBRANCHA_Geometry, NqTID_INTEGER, NqIN(nqidata, Geometry)).saved(6),
+    F(HSpread).range(-1, 1).saved(29),
+    F(HSpreadByAge).range(-1, 1).saved(30),
+    W(SubCnt).range(0, 1000).saved(3),
+    W(Cut).range(-32768, 32767).saved(9),
+    F(CutRnd).range(0, 1).saved(10),
+    W(ActiveFrom).range(0, 32767).saved(4),
+    W(ActiveTo).range(0, 32767).saved(5),
+    F(ActiveRnd).range(0, 1).saved(35, 1),
+    B(ActiveByCut).saved(36, 1),
+    B(OwnHierarchy).saved(37, 1),
+    F(Branchless).floor(0).saved(7),
+    F(Age).range(-1, 1000).saved(1),
+    F(AgeRnd).range(0, 1).saved(8),
+    F(Bumpiness).range(0, 2).saved(38, 1),
+    F(SubCntRnd).range(0, 1).saved(11),
+    F(Thickness).range(0.01, 1).saved(12),
+    F(ThicknessRnd).range(0, 1).saved(13),
+    F(ThicknessByAge).range(0, 0.99).saved(14),
+    F(Density).range(0.01, 10).saved(15),
+    F(SideShift).saved(16),
+    F(Tapering).range(0, 0.99).saved(17),
+    F(TaperingRnd).range(0, 1).saved(18),
+    points_row<curves, TAPER, 0>("TaperCurvePoints", NqBRANCHA_TaperCurvePoints, NqBRANCHA_TaperCurvePointCount,
+                                 NqBRANCHA_TaperCurvePointSize),
+    count_row<curves, TAPER, 0>("TaperCurvePointCount", NqBRANCHA_TaperCurvePointCount),
+    NqConstant("TaperCurvePointSize", NqBRANCHA_TaperCurvePointSize, 8),
+    F(Growth).range(0.01, 100).saved(19),
+    F(GrowthRnd).range(0, 1).saved(20),
+    F(GrowthByAge).range(0.01, 100).saved(39, 2),
+    F(Angle).range(0.01, PI).subtyped(NqTNS_ANGLE).saved(2),
+    F(AngleRnd).range(0, 1).saved(21),
+    F(AngleByAge).saved(22),
+    F(Twist).saved(23),
+    F(TwistRnd).range(0, 1).saved(24),
+    F(Gravity).range(-100, 100).saved(25),
+    F(GravityByAge).range(-100, 100).saved(26),
+    F(NoiseScale).range(0.01, 100).saved(27),
+    F(NoiseAmplitude).range(0, 100).saved(28),
+    W(LeafDensityU).range(1, 100).saved(31),
+    W(LeafDensityV).range(1, 100).saved(32),
+    points_row<curves, LEAF, 0>("LeafCurvePoints", NqBRANCHA_LeafCurvePoints, NqBRANCHA_LeafCurvePointCount,
+                                NqBRANCHA_LeafCurvePointSize),
+    count_row<curves, LEAF, 0>("LeafCurvePointCount", NqBRANCHA_LeafCurvePointCount),
+    NqConstant("LeafCurvePointSize", NqBRANCHA_LeafCurvePointSize, 8),
+    // Not public: the curves themselves and the icon.
+    curve_row<curves, LEAF>("LeafCurve", NqBRANCHA_LeafCurve, 33),
+    curve_row<curves, TAPER>("TaperCurve", NqBRANCHA_TaperCurve, 34),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get<class_icon, icon_data>, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+#undef F
+#undef W
+#undef B
+
+const nqidata branch_defaults = [] {
+    nqidata d = {};
+    d.SubCnt = 3;
+    d.Branchless = 1;
+    d.ActiveTo = 100;
+    d.Cut = 100;
+    d.Age = 4;
+    d.Thickness = 1;
+    d.ThicknessByAge = 0.2;
+    d.Density = 0.2;
+    d.Tapering = 0.3;
+    d.Growth = 0.8;
+    d.GrowthByAge = 1;
+    d.Angle = PI / 3;
+    d.AngleByAge = 0.5;
+    d.NoiseScale = 1;
+    d.LeafDensityU = 3;
+    d.LeafDensityV = 10;
+    return d;
+}();
+
+// What a reset gives back, in its order (the geometry stays).
+const NqINT reset_order[] = {
+    NqBRANCHA_ActiveFrom,  NqBRANCHA_ActiveByCut,  NqBRANCHA_OwnHierarchy,   NqBRANCHA_ActiveRnd,
+    NqBRANCHA_HSpread,     NqBRANCHA_HSpreadByAge, NqBRANCHA_AgeRnd,         NqBRANCHA_Bumpiness,
+    NqBRANCHA_CutRnd,      NqBRANCHA_SubCntRnd,    NqBRANCHA_ThicknessRnd,   NqBRANCHA_SideShift,
+    NqBRANCHA_TaperingRnd, NqBRANCHA_GrowthRnd,    NqBRANCHA_AngleRnd,       NqBRANCHA_Twist,
+    NqBRANCHA_TwistRnd,    NqBRANCHA_Gravity,      NqBRANCHA_GravityByAge,   NqBRANCHA_NoiseAmplitude,
+    NqBRANCHA_SubCnt,      NqBRANCHA_Branchless,   NqBRANCHA_ActiveTo,       NqBRANCHA_Cut,
+    NqBRANCHA_Age,         NqBRANCHA_Thickness,    NqBRANCHA_ThicknessByAge, NqBRANCHA_Density,
+    NqBRANCHA_Tapering,    NqBRANCHA_Growth,       NqBRANCHA_GrowthByAge,    NqBRANCHA_Angle,
+    NqBRANCHA_AngleByAge,  NqBRANCHA_NoiseScale,   NqBRANCHA_LeafDensityU,   NqBRANCHA_LeafDensityV,
+};
+
 nqidata *bdata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
 
-void reset(NqCLASS *cl, NqOBJ *obj, bool quiet)
+// New curves: the leaf curve as the curve class makes it, the taper flat at 1.
+void new_curves(NqCLASS *cl, NqOBJ *obj)
 {
-    set_curve(attrs, cl, obj, LEAF, new_curve(1, false));
-    set_curve(attrs, cl, obj, TAPER, new_curve(1, true));
-    apply_defaults(attrs, cl, obj, branch_defaults, (int)(sizeof branch_defaults / sizeof branch_defaults[0]), quiet);
+    set_curve(curves, cl, obj, LEAF, new_curve(1, false));
+    set_curve(curves, cl, obj, TAPER, new_curve(1, true));
+}
+
+const NqATTRCLASS branch_class = {branch_attrs, &branch_defaults, "Branch", new_curves, announce_animated, nullptr};
+
+const Record &record()
+{
+    static const Record r(branch_class);
+    return r;
 }
 
 void *branch_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = create_numbered(cl, obj, p1, p2, tags, NqClassRegText(&branch_reg, 0), created++);
-    if (!o) return NULL;
-    memset(bdata(cl, o), 0, sizeof(nqidata));
-    reset(cl, o, true);
-    set_attrs(attrs, cl, o, tags, true);
-    return o;
+    return create_numbered(cl, obj, p1, p2, tags, NqClassRegText(&branch_reg, 0), created++, branch_class);
 }
 
 bool lists(NqTAG *change, NqINT tag)
@@ -175,91 +194,41 @@ void *branch_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = file_of(tags, "Branch");
     if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    nqidata *d = bdata(cl, obj);
-    const bool ok =
-        write_float(file, d->Age) && write_float(file, d->Angle) && write_word(file, d->SubCnt) &&
-        write_word(file, d->ActiveFrom) && write_word(file, d->ActiveTo) && write_byte(file, d->Geometry) &&
-        write_float(file, d->Branchless) && write_float(file, d->AgeRnd) && write_word(file, d->Cut) &&
-        write_float(file, d->CutRnd) && write_float(file, d->SubCntRnd) && write_float(file, d->Thickness) &&
-        write_float(file, d->ThicknessRnd) && write_float(file, d->ThicknessByAge) && write_float(file, d->Density) &&
-        write_float(file, d->SideShift) && write_float(file, d->Tapering) && write_float(file, d->TaperingRnd) &&
-        write_float(file, d->Growth) && write_float(file, d->GrowthRnd) && write_float(file, d->AngleRnd) &&
-        write_float(file, d->AngleByAge) && write_float(file, d->Twist) && write_float(file, d->TwistRnd) &&
-        write_float(file, d->Gravity) && write_float(file, d->GravityByAge) && write_float(file, d->NoiseScale) &&
-        write_float(file, d->NoiseAmplitude) && write_float(file, d->HSpread) && write_float(file, d->HSpreadByAge) &&
-        write_byte(file, d->LeafDensityU) && write_byte(file, d->LeafDensityV) &&
-        write_curve(file, d->leafcurve, tags) && write_curve(file, d->tapercurve, tags) &&
-        write_float(file, d->ActiveRnd) && write_byte(file, d->ActiveByCut) && write_byte(file, d->OwnHierarchy) &&
-        write_float(file, d->Bumpiness) && write_float(file, d->GrowthByAge);
-    return ok ? (void *)1 : NULL;
+    return record().write(cl, obj, file) ? (void *)1 : NULL;
 }
-
-// One field of the record, read and stored with the set rule; false when the read failed.
-struct Reader : FieldReader {
-    NqCLASS *cl;
-    NqOBJ *obj;
-    bool curve(int which)
-    {
-        NqOBJ *c = NULL;
-        if (!read_curve(file, &c)) return false;
-        if (c) set_curve(attrs, cl, obj, which, c);
-        return true;
-    }
-};
 
 void *branch_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = file_of(tags, "Branch");
     if (!file || !NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    const int version = NqVersionForClid(NqCLID_BRANCH, tags);
-    if (version > RECORD_VERSION)
-        NqFAIL(NULL, "Branch: a record of version %d is newer than %d", version, RECORD_VERSION);
-    Reader r{{file, attrs, bdata(cl, obj)}, cl, obj};
-    bool ok = r.f(NqBRANCHA_Age) && r.f(NqBRANCHA_Angle) && r.w(NqBRANCHA_SubCnt) && r.w(NqBRANCHA_ActiveFrom) &&
-              r.w(NqBRANCHA_ActiveTo) && r.b(NqBRANCHA_Geometry) && r.f(NqBRANCHA_Branchless) &&
-              r.f(NqBRANCHA_AgeRnd) && r.w(NqBRANCHA_Cut) && r.f(NqBRANCHA_CutRnd) && r.f(NqBRANCHA_SubCntRnd) &&
-              r.f(NqBRANCHA_Thickness) && r.f(NqBRANCHA_ThicknessRnd) && r.f(NqBRANCHA_ThicknessByAge) &&
-              r.f(NqBRANCHA_Density) && r.f(NqBRANCHA_SideShift) && r.f(NqBRANCHA_Tapering) &&
-              r.f(NqBRANCHA_TaperingRnd) && r.f(NqBRANCHA_Growth) && r.f(NqBRANCHA_GrowthRnd) &&
-              r.f(NqBRANCHA_AngleRnd) && r.f(NqBRANCHA_AngleByAge) && r.f(NqBRANCHA_Twist) && r.f(NqBRANCHA_TwistRnd) &&
-              r.f(NqBRANCHA_Gravity) && r.f(NqBRANCHA_GravityByAge) && r.f(NqBRANCHA_NoiseScale) &&
-              r.f(NqBRANCHA_NoiseAmplitude) && r.f(NqBRANCHA_HSpread) && r.f(NqBRANCHA_HSpreadByAge) &&
-              r.b(NqBRANCHA_LeafDensityU) && r.b(NqBRANCHA_LeafDensityV) && r.curve(LEAF) && r.curve(TAPER);
-    if (ok && version >= 1)
-        ok = r.f(NqBRANCHA_ActiveRnd) && r.b(NqBRANCHA_ActiveByCut) && r.b(NqBRANCHA_OwnHierarchy) &&
-             r.f(NqBRANCHA_Bumpiness);
-    if (ok && version >= 2) ok = r.f(NqBRANCHA_GrowthByAge);
-    return ok ? (void *)1 : NULL;
+    return record().read(cl, obj, file, NqVersionForClid(NqCLID_BRANCH, tags)) ? (void *)1 : NULL;
 }
 
 void *branch_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, attrs.table.data(), &answer)) return answer;
-    if (class_release_method(cl, obj, method, p1, p2, p3, class_icon, &branch_reg, &answer)) return answer;
-    if ((NqOBJ *)cl != obj && branch_growth_method(cl, obj, method, p1, p2, p3, &answer)) return answer;
     switch (method) {
     case NqRM_CREATE: return branch_create(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_DELETE:
-        set_curve(attrs, cl, obj, LEAF, NULL);
-        set_curve(attrs, cl, obj, TAPER, NULL);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(attrs, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(attrs, cl, obj, (NqTAG *)p3, class_icon, icon_data);
     case NqRM_READ: return branch_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_WRITE: return branch_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_COPY: {
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (c) copy_curves(attrs, cl, c, obj);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &branch_class);
+        if (c) copy_curves(curves, cl, c, obj);
         return c;
     }
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &branch_class, &answer)) return answer;
+    if (class_release_method(cl, obj, method, p1, p2, p3, class_icon, &branch_reg, &answer)) return answer;
+    if ((NqOBJ *)cl != obj && branch_growth_method(cl, obj, method, p1, p2, p3, &answer)) return answer;
+    switch (method) {
+    case NqRM_DELETE: release_curves(curves, cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_ASSIGN:
         // An assignment from itself would copy the curves it has just released.
         if (p3 && p3 != obj && NqObjectIsOfKind(p3, NqCLID_BRANCH)) {
-            set_curve(attrs, cl, obj, LEAF, NULL);
-            set_curve(attrs, cl, obj, TAPER, NULL);
+            release_curves(curves, cl, obj);
             *bdata(cl, obj) = *bdata(cl, (NqOBJ *)p3);
-            copy_curves(attrs, cl, obj, (NqOBJ *)p3);
+            copy_curves(curves, cl, obj, (NqOBJ *)p3);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqBRANCHM_PREPARELEAFCURVECHANGES:
@@ -276,7 +245,11 @@ void *branch_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
             obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL,
             NqIntToWord(method == NqBRANCHM_LEAFCURVECHANGED ? NqBRANCHA_LeafCurvePoints : NqBRANCHA_TaperCurvePoints));
     case NqPLANTM_BEGINGROW: return begin_grow(cl, obj, (NqTREEDATA *)p3);
-    case NqPLANTM_RESET: reset(cl, obj, false); return obj;
+    case NqPLANTM_RESET:
+        // New curves, then each default set and announced on its own.
+        new_curves(cl, obj);
+        reset_to_defaults(branch_class, obj, reset_order, (int)(sizeof reset_order / sizeof reset_order[0]));
+        return obj;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -291,7 +264,6 @@ int NqRegisterBranchClass(NqAPP *app)
                                    "nqbranch",   "nqplant",     branch_texts,    1,
                                    tags,         NULL};
     if (!NqRegisterPlantClass(app)) return 0;
-    build_table(attrs);
     const bool fresh = !branch_reg.cl;
     if (!NqClassRegister(app, &def, &branch_reg)) return 0;
     if (fresh) {

@@ -6,9 +6,11 @@
 
 #include <math.h>
 #include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "core/nqrandom.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
@@ -44,92 +46,12 @@ int created = 0;
 
 using namespace nqplant;
 
-const NqUWORD ANIM = NqTNF_ANIMATEABLE;
-
-#define F(name, lo, hi)                                                                                                \
-    value_attr(#name, NqLEAFA_##name, NqTID_FLOAT, ANIM, S_FLOAT, offsetof(nqidata, name), true, lo, hi)
-
-// In the order of the public table; the three curve objects are not public.
-const AttrDef leaf_attrs[] = {
-    value_attr("Type", NqLEAFA_Type, NqTID_INTEGER, 0, S_UBYTE, offsetof(nqidata, Type), true, NqLEAFTYPE_COPY,
-               NqLEAFTYPE_NONE),
-    value_attr("Size", NqLEAFA_Size, NqTID_VECTOR, ANIM, S_VECTOR, offsetof(nqidata, Size)),
-    value_attr("SizeRnd", NqLEAFA_SizeRnd, NqTID_VECTOR, ANIM, S_VECTOR, offsetof(nqidata, SizeRnd)),
-    value_attr("Angle", NqLEAFA_Angle, NqTID_FLOAT, ANIM, S_FLOAT, offsetof(nqidata, Angle), true, 0.01, PI,
-               NqTNS_ANGLE),
-    F(AngleRnd, 0, 1),
-    F(PosRnd, 0, 1),
-    F(HSpread, -1, 1),
-    F(HSpreadByAge, -1, 1),
-    value_attr("Gravity", NqLEAFA_Gravity, NqTID_FLOAT, ANIM, S_FLOAT, offsetof(nqidata, Gravity)),
-    points_attr("LeafCurvePoints", NqLEAFA_ProbCurvePoints, PROB, 0, NqLEAFA_ProbCurvePointCount,
-                NqLEAFA_ProbCurvePointSize),
-    count_attr("LeafCurvePointCount", NqLEAFA_ProbCurvePointCount, PROB, 0),
-    size_attr("LeafCurvePointSize", NqLEAFA_ProbCurvePointSize, 8),
-    points_attr("ColorCurvePoints", NqLEAFA_ColorCurvePoints, COLOR, 0, NqLEAFA_ColorCurvePointCount,
-                NqLEAFA_ColorCurvePointSize),
-    count_attr("ColorCurvePointCount", NqLEAFA_ColorCurvePointCount, COLOR, 0),
-    points_attr("ColorCurvePoints2", NqLEAFA_ColorCurvePoints2, COLOR, 1, NqLEAFA_ColorCurvePointCount2,
-                NqLEAFA_ColorCurvePointSize),
-    count_attr("ColorCurvePointCount2", NqLEAFA_ColorCurvePointCount2, COLOR, 1, true),
-    points_attr("ColorCurvePoints3", NqLEAFA_ColorCurvePoints3, COLOR, 2, NqLEAFA_ColorCurvePointCount3,
-                NqLEAFA_ColorCurvePointSize),
-    count_attr("ColorCurvePointCount3", NqLEAFA_ColorCurvePointCount3, COLOR, 2, true),
-    size_attr("ColorCurvePointSize", NqLEAFA_ColorCurvePointSize, 24),
-    points_attr("SizeCurvePoints", NqLEAFA_SizeCurvePoints, SIZE, 0, NqLEAFA_SizeCurvePointCount,
-                NqLEAFA_SizeCurvePointSize),
-    count_attr("SizeCurvePointCount", NqLEAFA_SizeCurvePointCount, SIZE, 0),
-    points_attr("SizeCurvePoints2", NqLEAFA_SizeCurvePoints2, SIZE, 1, NqLEAFA_SizeCurvePointCount2,
-                NqLEAFA_SizeCurvePointSize),
-    count_attr("SizeCurvePointCount2", NqLEAFA_SizeCurvePointCount2, SIZE, 1, true),
-    points_attr("SizeCurvePoints3", NqLEAFA_SizeCurvePoints3, SIZE, 2, NqLEAFA_SizeCurvePointCount3,
-                NqLEAFA_SizeCurvePointSize),
-    count_attr("SizeCurvePointCount3", NqLEAFA_SizeCurvePointCount3, SIZE, 2, true),
-    size_attr("SizeCurvePointSize", NqLEAFA_SizeCurvePointSize, 24),
-    value_attr("LeafOwnHierarchy", NqLEAFA_OwnHierarchy, NqTID_BOOLEAN, 0, S_UBYTE, offsetof(nqidata, OwnHierarchy)),
-    value_attr("LeafSeparateSizeRnd", NqLEAFA_SeparateSizeRnd, NqTID_BOOLEAN, 0, S_UBYTE,
-               offsetof(nqidata, SeparateSizeRnd)),
-    value_attr("Color1", NqLEAFA_Color1, NqTID_COLOR_RGB, ANIM, S_COLOR, offsetof(nqidata, Color1)),
-    value_attr("Color2", NqLEAFA_Color2, NqTID_COLOR_RGB, ANIM, S_COLOR, offsetof(nqidata, Color2)),
-    value_attr("Shift", NqLEAFA_Shift, NqTID_FLOAT, ANIM, S_FLOAT, offsetof(nqidata, Shift)),
-    curve_attr(NqLEAFA_ProbCurve, PROB),
-    curve_attr(NqLEAFA_ColorCurve, COLOR),
-    curve_attr(NqLEAFA_SizeCurve, SIZE),
-};
-
-#undef F
-
-const CurveSlot leaf_curves[] = {
+const CurveSlot curve_slots[] = {
     {offsetof(nqidata, probcurve), NqLEAFM_PREPAREPROBCURVECHANGES, NqLEAFM_PROBCURVECHANGED},
     {offsetof(nqidata, ColorCurve), NqLEAFM_PREPARECOLORCURVECHANGES, NqLEAFM_COLORCURVECHANGED},
     {offsetof(nqidata, SizeCurve), NqLEAFM_PREPARESIZECURVECHANGES, NqLEAFM_SIZECURVECHANGED},
 };
-
-ClassAttrs attrs = {"nqleaf", leaf_attrs, (int)(sizeof leaf_attrs / sizeof leaf_attrs[0]), leaf_curves, 3, {}};
-
-const Default leaf_defaults[] = {
-    {NqLEAFA_SeparateSizeRnd, {0}},
-    {NqLEAFA_OwnHierarchy, {0}},
-    {NqLEAFA_HSpread, {0}},
-    {NqLEAFA_HSpreadByAge, {0}},
-    {NqLEAFA_AngleRnd, {0}},
-    {NqLEAFA_PosRnd, {0}},
-    {NqLEAFA_Gravity, {0}},
-    {NqLEAFA_Shift, {0}},
-    {NqLEAFA_SizeRnd, {0, 0, 0}},
-    {NqLEAFA_Size, {0.1, 0.01, 0.01}},
-    {NqLEAFA_Angle, {PI / 4}},
-    {NqLEAFA_Type, {NqLEAFTYPE_PARTICLELEAF}},
-    {NqLEAFA_Color1, {0.4, 0.8, 0.3}},
-    {NqLEAFA_Color2, {0.4, 0.8, 0.3}},
-};
-
-// The leaf tags of each curve's sub-curves.
-const NqINT curve_tags[3][3] = {
-    {NqLEAFA_ProbCurvePoints, 0, 0},
-    {NqLEAFA_ColorCurvePoints, NqLEAFA_ColorCurvePoints2, NqLEAFA_ColorCurvePoints3},
-    {NqLEAFA_SizeCurvePoints, NqLEAFA_SizeCurvePoints2, NqLEAFA_SizeCurvePoints3},
-};
+const Curves curves = {curve_slots, 3};
 
 const char *const icon_xpm[] = {
     "16 16 2 1",        "  c none",         ". c #008000",      ".               ", " .              ",
@@ -139,24 +61,103 @@ const char *const icon_xpm[] = {
 };
 const void *const icon_data[] = {"nqplant2/clleaf", icon_xpm};
 
+#define F(name) NqField(#name, NqLEAFA_##name, NqTID_FLOAT, NqIN(nqidata, name)).animated()
+// In the order of the public table; the record's places are the fields' places in it (the
+// curves at 10, 15 and 16). A type beyond the last is the last.
+const NqTAGNAME leaf_attrs[] = {
+    NqField("Type", NqLEAFA_Type, NqTID_INTEGER, NqIN(nqidata, Type)).range(NqLEAFTYPE_COPY, NqLEAFTYPE_NONE).saved(1),
+    NqField("Size", NqLEAFA_Size, NqTID_VECTOR, NqIN(nqidata, Size)).animated().saved(2),
+    NqField("SizeRnd", NqLEAFA_SizeRnd, NqTID_VECTOR, NqIN(nqidata, SizeRnd)).animated().saved(3),
+    F(Angle).range(0.01, PI).subtyped(NqTNS_ANGLE).saved(4),
+    F(AngleRnd).range(0, 1).saved(5),
+    F(PosRnd).range(0, 1).saved(6),
+    F(HSpread).range(-1, 1).saved(7),
+    F(HSpreadByAge).range(-1, 1).saved(8),
+    F(Gravity).saved(9),
+    points_row<curves, PROB, 0>("LeafCurvePoints", NqLEAFA_ProbCurvePoints, NqLEAFA_ProbCurvePointCount,
+                                NqLEAFA_ProbCurvePointSize),
+    count_row<curves, PROB, 0>("LeafCurvePointCount", NqLEAFA_ProbCurvePointCount),
+    NqConstant("LeafCurvePointSize", NqLEAFA_ProbCurvePointSize, 8),
+    points_row<curves, COLOR, 0>("ColorCurvePoints", NqLEAFA_ColorCurvePoints, NqLEAFA_ColorCurvePointCount,
+                                 NqLEAFA_ColorCurvePointSize),
+    count_row<curves, COLOR, 0>("ColorCurvePointCount", NqLEAFA_ColorCurvePointCount),
+    points_row<curves, COLOR, 1>("ColorCurvePoints2", NqLEAFA_ColorCurvePoints2, NqLEAFA_ColorCurvePointCount2,
+                                 NqLEAFA_ColorCurvePointSize),
+    count_row<curves, COLOR, 1>("ColorCurvePointCount2", NqLEAFA_ColorCurvePointCount2),
+    points_row<curves, COLOR, 2>("ColorCurvePoints3", NqLEAFA_ColorCurvePoints3, NqLEAFA_ColorCurvePointCount3,
+                                 NqLEAFA_ColorCurvePointSize),
+    count_row<curves, COLOR, 2>("ColorCurvePointCount3", NqLEAFA_ColorCurvePointCount3),
+    NqConstant("ColorCurvePointSize", NqLEAFA_ColorCurvePointSize, 24),
+    points_row<curves, SIZE, 0>("SizeCurvePoints", NqLEAFA_SizeCurvePoints, NqLEAFA_SizeCurvePointCount,
+                                NqLEAFA_SizeCurvePointSize),
+    count_row<curves, SIZE, 0>("SizeCurvePointCount", NqLEAFA_SizeCurvePointCount),
+    points_row<curves, SIZE, 1>("SizeCurvePoints2", NqLEAFA_SizeCurvePoints2, NqLEAFA_SizeCurvePointCount2,
+                                NqLEAFA_SizeCurvePointSize),
+    count_row<curves, SIZE, 1>("SizeCurvePointCount2", NqLEAFA_SizeCurvePointCount2),
+    points_row<curves, SIZE, 2>("SizeCurvePoints3", NqLEAFA_SizeCurvePoints3, NqLEAFA_SizeCurvePointCount3,
+                                NqLEAFA_SizeCurvePointSize),
+    count_row<curves, SIZE, 2>("SizeCurvePointCount3", NqLEAFA_SizeCurvePointCount3),
+    NqConstant("SizeCurvePointSize", NqLEAFA_SizeCurvePointSize, 24),
+    NqField("LeafOwnHierarchy", NqLEAFA_OwnHierarchy, NqTID_BOOLEAN, NqIN(nqidata, OwnHierarchy)).saved(12, 2),
+    NqField("LeafSeparateSizeRnd", NqLEAFA_SeparateSizeRnd, NqTID_BOOLEAN, NqIN(nqidata, SeparateSizeRnd)).saved(11, 1),
+    NqField("Color1", NqLEAFA_Color1, NqTID_COLOR_RGB, NqIN(nqidata, Color1)).animated().saved(13, 3),
+    NqField("Color2", NqLEAFA_Color2, NqTID_COLOR_RGB, NqIN(nqidata, Color2)).animated().saved(14, 3),
+    F(Shift).saved(17, 5),
+    // Not public: the curves themselves and the icon.
+    curve_row<curves, PROB>("ProbCurve", NqLEAFA_ProbCurve, 10),
+    curve_row<curves, COLOR>("ColorCurve", NqLEAFA_ColorCurve, 15, 3),
+    curve_row<curves, SIZE>("SizeCurve", NqLEAFA_SizeCurve, 16, 4),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get<class_icon, icon_data>, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+#undef F
+
+const nqidata leaf_defaults = [] {
+    nqidata d = {};
+    d.Size = {0.1, 0.01, 0.01};
+    d.Angle = PI / 4;
+    d.Type = NqLEAFTYPE_PARTICLELEAF;
+    d.Color1 = {0.4, 0.8, 0.3};
+    d.Color2 = {0.4, 0.8, 0.3};
+    return d;
+}();
+
+// What a reset gives back, in its order.
+const NqINT reset_order[] = {
+    NqLEAFA_SeparateSizeRnd, NqLEAFA_OwnHierarchy, NqLEAFA_HSpread, NqLEAFA_HSpreadByAge, NqLEAFA_AngleRnd,
+    NqLEAFA_PosRnd,          NqLEAFA_Gravity,      NqLEAFA_Shift,   NqLEAFA_SizeRnd,      NqLEAFA_Size,
+    NqLEAFA_Angle,           NqLEAFA_Type,         NqLEAFA_Color1,  NqLEAFA_Color2,
+};
+
+// The leaf tags of each curve's sub-curves.
+const NqINT curve_tags[3][3] = {
+    {NqLEAFA_ProbCurvePoints, 0, 0},
+    {NqLEAFA_ColorCurvePoints, NqLEAFA_ColorCurvePoints2, NqLEAFA_ColorCurvePoints3},
+    {NqLEAFA_SizeCurvePoints, NqLEAFA_SizeCurvePoints2, NqLEAFA_SizeCurvePoints3},
+};
+
 nqidata *ldata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
 
-void reset(NqCLASS *cl, NqOBJ *obj, bool quiet)
+// New curves, each flat at 1.
+void new_curves(NqCLASS *cl, NqOBJ *obj)
 {
-    set_curve(attrs, cl, obj, PROB, new_curve(1, true));
-    set_curve(attrs, cl, obj, COLOR, new_curve(3, true));
-    set_curve(attrs, cl, obj, SIZE, new_curve(3, true));
-    apply_defaults(attrs, cl, obj, leaf_defaults, (int)(sizeof leaf_defaults / sizeof leaf_defaults[0]), quiet);
+    set_curve(curves, cl, obj, PROB, new_curve(1, true));
+    set_curve(curves, cl, obj, COLOR, new_curve(3, true));
+    set_curve(curves, cl, obj, SIZE, new_curve(3, true));
+}
+
+const NqATTRCLASS leaf_class = {leaf_attrs, &leaf_defaults, "nqleaf", new_curves, announce_animated, nullptr};
+
+const Record &record()
+{
+    static const Record r(leaf_class);
+    return r;
 }
 
 void *leaf_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = create_numbered(cl, obj, p1, p2, tags, NqClassRegText(&leaf_reg, 0), created++);
-    if (!o) return NULL;
-    memset(ldata(cl, o), 0, sizeof(nqidata));
-    reset(cl, o, true);
-    set_attrs(attrs, cl, o, tags, true);
-    return o;
+    return create_numbered(cl, obj, p1, p2, tags, NqClassRegText(&leaf_reg, 0), created++, leaf_class);
 }
 
 int curve_index(int method)
@@ -381,82 +382,39 @@ void *leaf_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = file_of(tags, "nqleaf");
     if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    nqidata *d = ldata(cl, obj);
-    const bool ok =
-        write_byte(file, d->Type) && NqVectorWrite(&d->Size, file) && NqVectorWrite(&d->SizeRnd, file) &&
-        write_float(file, d->Angle) && write_float(file, d->AngleRnd) && write_float(file, d->PosRnd) &&
-        write_float(file, d->HSpread) && write_float(file, d->HSpreadByAge) && write_float(file, d->Gravity) &&
-        write_curve(file, d->probcurve, tags) && write_byte(file, d->SeparateSizeRnd) &&
-        write_byte(file, d->OwnHierarchy) && NqColor3Write(&d->Color1, file) && NqColor3Write(&d->Color2, file) &&
-        write_curve(file, d->ColorCurve, tags) && write_curve(file, d->SizeCurve, tags) && write_float(file, d->Shift);
-    return ok ? (void *)1 : NULL;
+    return record().write(cl, obj, file) ? (void *)1 : NULL;
 }
-
-struct Reader : FieldReader {
-    NqCLASS *cl;
-    NqOBJ *obj;
-    bool v3(NqINT tag, bool colour)
-    {
-        NqFLOAT v[3];
-        if (!(colour ? NqColor3Read((NqFLOATCOLOR3 *)v, file) : NqVectorRead((NqVECTOR *)v, file))) return false;
-        store_read(attrs, ldata(cl, obj), tag, v);
-        return true;
-    }
-    bool curve(int which)
-    {
-        NqOBJ *c = NULL;
-        if (!read_curve(file, &c)) return false;
-        if (c) set_curve(attrs, cl, obj, which, c);
-        return true;
-    }
-};
 
 void *leaf_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = file_of(tags, "nqleaf");
     if (!file || !NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    const int version = NqVersionForClid(NqCLID_LEAF, tags);
-    if (version > RECORD_VERSION)
-        NqFAIL(NULL, "nqleaf: a record of version %d is newer than %d", version, RECORD_VERSION);
-    Reader r{{file, attrs, ldata(cl, obj)}, cl, obj};
-    bool ok = r.b(NqLEAFA_Type) && r.v3(NqLEAFA_Size, false) && r.v3(NqLEAFA_SizeRnd, false) && r.f(NqLEAFA_Angle) &&
-              r.f(NqLEAFA_AngleRnd) && r.f(NqLEAFA_PosRnd) && r.f(NqLEAFA_HSpread) && r.f(NqLEAFA_HSpreadByAge) &&
-              r.f(NqLEAFA_Gravity) && r.curve(PROB);
-    if (ok && version >= 1) ok = r.b(NqLEAFA_SeparateSizeRnd);
-    if (ok && version >= 2) ok = r.b(NqLEAFA_OwnHierarchy);
-    if (ok && version >= 3) ok = r.v3(NqLEAFA_Color1, true) && r.v3(NqLEAFA_Color2, true) && r.curve(COLOR);
-    if (ok && version >= 4) ok = r.curve(SIZE);
-    if (ok && version >= 5) ok = r.f(NqLEAFA_Shift);
-    return ok ? (void *)1 : NULL;
-}
-
-void release_curves(NqCLASS *cl, NqOBJ *obj)
-{
-    for (int k = 0; k < 3; k++) set_curve(attrs, cl, obj, k, NULL);
+    return record().read(cl, obj, file, NqVersionForClid(NqCLID_LEAF, tags)) ? (void *)1 : NULL;
 }
 
 void *leaf_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, attrs.table.data(), &answer)) return answer;
-    if (class_release_method(cl, obj, method, p1, p2, p3, class_icon, &leaf_reg, &answer)) return answer;
     switch (method) {
     case NqRM_CREATE: return leaf_create(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_DELETE: release_curves(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(attrs, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(attrs, cl, obj, (NqTAG *)p3, class_icon, icon_data);
     case NqRM_READ: return leaf_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_WRITE: return leaf_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_COPY: {
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (c) copy_curves(attrs, cl, c, obj);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &leaf_class);
+        if (c) copy_curves(curves, cl, c, obj);
         return c;
     }
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &leaf_class, &answer)) return answer;
+    if (class_release_method(cl, obj, method, p1, p2, p3, class_icon, &leaf_reg, &answer)) return answer;
+    switch (method) {
+    case NqRM_DELETE: release_curves(curves, cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_ASSIGN:
         if (p3 && p3 != obj && NqObjectIsOfKind(p3, NqCLID_LEAF)) {
-            release_curves(cl, obj);
+            release_curves(curves, cl, obj);
             *ldata(cl, obj) = *ldata(cl, (NqOBJ *)p3);
-            copy_curves(attrs, cl, obj, (NqOBJ *)p3);
+            copy_curves(curves, cl, obj, (NqOBJ *)p3);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqLEAFM_PREPAREPROBCURVECHANGES:
@@ -467,7 +425,11 @@ void *leaf_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqLEAFM_SIZECURVECHANGED: return curve_edit(obj, method, (NqTAG *)p3);
     case NqPLANTM_BEGINGROW: return begin_grow(cl, obj, (NqTREEDATA *)p3);
     case NqLEAFM_GROW: return leaf_grow(cl, obj, (NqTREEDATA *)p1, (NqTAG *)p3);
-    case NqPLANTM_RESET: reset(cl, obj, false); return obj;
+    case NqPLANTM_RESET:
+        // New curves, then each default set and announced on its own.
+        new_curves(cl, obj);
+        reset_to_defaults(leaf_class, obj, reset_order, (int)(sizeof reset_order / sizeof reset_order[0]));
+        return obj;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -480,7 +442,6 @@ int NqRegisterLeafClass(NqAPP *app)
     static const NqCLASSDEF def = {
         NqCLID_PLANT, NqCLID_LEAF, leaf_dispatch, (int)sizeof(nqidata), "nqleaf", "nqplant", leaf_texts, 1, tags, NULL};
     if (!NqRegisterPlantClass(app)) return 0;
-    build_table(attrs);
     const bool fresh = !leaf_reg.cl;
     if (!NqClassRegister(app, &def, &leaf_reg)) return 0;
     if (fresh) {

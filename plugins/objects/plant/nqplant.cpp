@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "core/nqrandom.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
@@ -63,27 +64,19 @@ void *suborientation(NqTREEDATA *td, NqTAG *tags)
     return (void *)(intptr_t)ok;
 }
 
-void *plant_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqRA_Icon) {
-            if (t->value) *(NqOBJ **)t->value = class_icon.get(icon_data);
-            continue;
-        }
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-    }
-    return result;
-}
+// The plant's one row: its icon (the level keeps the rest).
+const NqTAGNAME plant_attrs[] = {
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqplant::icon_get<class_icon, icon_data>, nullptr).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS plant_class = {plant_attrs, nullptr, "Plant", nullptr, nullptr, nullptr};
 
 void *plant_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &plant_class, &answer)) return answer;
     if (nqplant::class_release_method(cl, obj, method, p1, p2, p3, class_icon, &plant_reg, &answer)) return answer;
     switch (method) {
-    case NqRM_GET: return plant_get(cl, obj, (NqTAG *)p3);
     case NqPLANTM_SUBORIENTATION: return suborientation((NqTREEDATA *)p1, (NqTAG *)p3);
     case NqPLANTM_BEGINGROW:
     case NqPLANTM_ENDGROW:

@@ -1,8 +1,8 @@
 // What the plant classes share: the class icon held by one reference, numbered default names,
-// the class object's release methods, and the attribute engine of the definitions (branch and
-// leaf): one table per class says of each attribute its public name, type, where it lives, its
-// range and how a change is announced; SET, GET, the file reader's clamps, reset, the curve
-// bindings and the public descriptor table all read it.
+// the class object's release methods, and what the definitions (branch and leaf) add to their
+// attribute tables: the curves they hold with the rows' accessors, the announcement of their
+// animated attributes, the reset to their defaults and their records with curves among the
+// fields.
 #pragma once
 
 #include <stddef.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nqobj/nqcurve.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -24,9 +25,18 @@ struct ClassIcon {
     void release();
 };
 
-// A new instance from the superclass named `prefix` followed by `number`, with the creation tags
-// p3 after the name (a name among them stands).
-NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *prefix, int number);
+// The accessor of a class's icon row: the icon I made from the picture D.
+template <ClassIcon &I, const void *const *D>
+int icon_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqOBJ **)v = I.get(D);
+    return 1;
+}
+
+// A new instance created through the class's table, named `prefix` followed by `number`, with the
+// creation tags p3 after the name (a name among them stands).
+NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *prefix, int number,
+                       const NqATTRCLASS &ac);
 
 // The class object's NqRCM_FREECLASS (icon and registration dropped, passed on, answer 0) and
 // NqRCM_FREECACHE (icon dropped, answer 1); false for other methods and for instances.
@@ -36,150 +46,117 @@ bool class_release_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
 // The file object of a READ or WRITE (reported when missing).
 NqOBJ *file_of(NqTAG *tags, const char *what);
 
-// ---- the attribute engine ----
+// ---- the definitions' attributes (branch and leaf), on their tables ----
 
-enum Store { S_NONE, S_UBYTE, S_WORD, S_FLOAT, S_VECTOR, S_COLOR };
-enum Kind {
-    K_VALUE,       // a field of the instance record
-    K_CURVE,       // a curve object (set through the curve's setter, not announced)
-    K_CURVEPOINTS, // a curve's point array (announced without a type)
-    K_CURVECOUNT,  // get only: a curve's point count; ignored on set
-    K_CURVESIZE,   // get only: a constant point size; on set passed to the superclass
-};
-
-struct AttrDef {
-    const char *pubname; // NULL: not in the public table
-    NqINT tag;
-    NqTYPEID type; // the public type; also the type announced for animatable attributes
-    NqUWORD flags; // public flags (NqTNF_ANIMATEABLE: announced)
-    Kind kind;
-    Store store;
-    size_t offset; // K_VALUE: the field's offset in the instance record
-    bool bounded;  // K_VALUE: clamped into lo .. hi on set and on read
-    NqFLOAT lo, hi;
-    int curve;                 // curve kinds: the index of the curve field
-    int sub;                   // K_CURVEPOINTS, K_CURVECOUNT: the sub-curve (0 .. 2)
-    NqINT count_tag, size_tag; // public array size and item size tags
-    NqINT size_value;          // K_CURVESIZE: the point size answered
-    NqSUBTYPEID subtype;
-    bool set_passed; // K_CURVECOUNT: a set goes to the superclass instead of being ignored
-};
-
-// The entries of a table.
-inline AttrDef value_attr(const char *name, NqINT tag, NqTYPEID type, NqUWORD flags, Store store, size_t offset,
-                          bool bounded = false, NqFLOAT lo = 0, NqFLOAT hi = 0, NqSUBTYPEID subtype = NqTNS_NONE)
-{
-    return AttrDef{name, tag, type, flags, K_VALUE, store, offset, bounded, lo, hi, 0, 0, 0, 0, 0, subtype, false};
-}
-inline AttrDef curve_attr(NqINT tag, int curve)
-{
-    return AttrDef{NULL, tag, NqTID_OBJECT, 0, K_CURVE, S_NONE, 0, false, 0, 0, curve, 0, 0, 0, 0, NqTNS_NONE, false};
-}
-inline AttrDef points_attr(const char *name, NqINT tag, int curve, int sub, NqINT count_tag, NqINT size_tag)
-{
-    return AttrDef{name,
-                   tag,
-                   NqTID_VECTOR,
-                   NqTNF_ANIMATEABLE | NqTNF_LIST,
-                   K_CURVEPOINTS,
-                   S_NONE,
-                   0,
-                   false,
-                   0,
-                   0,
-                   curve,
-                   sub,
-                   count_tag,
-                   size_tag,
-                   0,
-                   NqTNS_NONE,
-                   false};
-}
-inline AttrDef count_attr(const char *name, NqINT tag, int curve, int sub, bool set_passed = false)
-{
-    return AttrDef{name, tag, NqTID_INTEGER, 0,         K_CURVECOUNT, S_NONE, 0, false, 0, 0, curve, sub, 0,
-                   0,    0,   NqTNS_NONE,    set_passed};
-}
-inline AttrDef size_attr(const char *name, NqINT tag, NqINT value)
-{
-    return AttrDef{name, tag, NqTID_INTEGER, 0,          K_CURVESIZE, S_NONE, 0, false, 0, 0, 0, 0,
-                   0,    0,   value,         NqTNS_NONE, false};
-}
-
-// A default of reset: the tag and its value (ints as v[0]; vectors and colours all three).
-struct Default {
-    NqINT tag;
-    NqFLOAT v[3];
-};
-
-// How a class's curves report to it: per curve its field offset, the prepare and changed methods.
+// How a class's curves report to it: per curve its field's offset in the instance data and the
+// prepare and changed methods it sends the class.
 struct CurveSlot {
     size_t offset;
     NqINT prepare_mth, changed_mth;
 };
-
-struct ClassAttrs {
-    const char *name; // for reports
-    const AttrDef *attrs;
+struct Curves {
+    const CurveSlot *slots;
     int count;
-    const CurveSlot *curves;
-    int ncurves;
-    std::vector<NqTAGNAME> table; // the public table, built from attrs
 };
 
-// Builds the public table once (in the order of attrs, ended by an entry without a name).
-void build_table(ClassAttrs &ca);
-const AttrDef *find_attr(const ClassAttrs &ca, NqINT tag);
-
-// SET (quiet: creation and the quiet reset; no NqMM_CHANGED and no other tags passed on) and GET.
-void *set_attrs(const ClassAttrs &ca, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool quiet);
-// GET; NqRA_Icon answers the class icon (made on that request).
-void *get_attrs(const ClassAttrs &ca, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, ClassIcon &icon,
-                const void *const *icon_data);
-// A value read from a file stored with the set rule (a refused float leaves the field as it was).
-void store_read(const ClassAttrs &ca, void *record, NqINT tag, const void *value);
+NqOBJ *curve_of(const Curves &cs, NqCLASS *cl, NqOBJ *obj, int curve);
 // The curve setter: nothing for the curve held; else the old one released and the new one
 // referenced and bound to report its edits to obj.
-void set_curve(const ClassAttrs &ca, NqCLASS *cl, NqOBJ *obj, int curve, NqOBJ *c);
-NqOBJ *curve_of(const ClassAttrs &ca, NqCLASS *cl, NqOBJ *obj, int curve);
+void set_curve(const Curves &cs, NqCLASS *cl, NqOBJ *obj, int curve, NqOBJ *c);
+void release_curves(const Curves &cs, NqCLASS *cl, NqOBJ *obj);
 // The curves of a copy or an assignment target: the fields (still the source's) cleared without a
 // release, then each source curve copied and set.
-void copy_curves(const ClassAttrs &ca, NqCLASS *cl, NqOBJ *to, NqOBJ *from);
+void copy_curves(const Curves &cs, NqCLASS *cl, NqOBJ *to, NqOBJ *from);
 // A fresh curve of n sub-curves, flat at y = 1 when `flat`; NULL when it cannot be made.
 NqOBJ *new_curve(int ncurves, bool flat);
-// The defaults applied through set, in their order.
-void apply_defaults(const ClassAttrs &ca, NqCLASS *cl, NqOBJ *obj, const Default *defaults, int count, bool quiet);
 
-// Writing and reading the curve of a record: a present byte, then the curve's own record.
-int write_curve(NqOBJ *file, NqOBJ *curve, NqTAG *tags);
-// Reads one: *loaded the curve read (NULL after a present byte of 0); 0 when the read failed.
-int read_curve(NqOBJ *file, NqOBJ **loaded);
+// The point array and point count of sub-curve `sub` (0 .. 2) of a curve.
+extern const NqINT curve_point_tags[3];
+extern const NqINT curve_count_tags[3];
 
-// Fields of a record: each answers 1, or 0 when the file operation failed.
-int write_byte(NqOBJ *file, int v);
-int write_word(NqOBJ *file, int v);
-int write_float(NqOBJ *file, NqFLOAT v);
-int read_byte(NqOBJ *file, NqUBYTE *v);
-int read_word(NqOBJ *file, NqWORD *v);
-int read_float(NqOBJ *file, NqFLOAT *v);
+// The rows' accessors of curve K of the curves C: the curve object, the points of its sub-curve S
+// (set on the curve) and their count (read only).
+template <const Curves &C, int K>
+int curve_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = curve_of(C, cl, obj, K);
+    return 1;
+}
+template <const Curves &C, int K>
+int curve_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_curve(C, cl, obj, K, *(NqOBJ **)v);
+    return 1;
+}
+template <const Curves &C, int K, int S>
+int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(void **)v = NULL;
+    if (NqOBJ *c = curve_of(C, cl, obj, K)) NqGetAttrs(c, curve_point_tags[S], v, NqTAG_END);
+    return 1;
+}
+template <const Curves &C, int K, int S>
+int points_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqOBJ *c = curve_of(C, cl, obj, K);
+    if (!c || !*(void **)v) return 0;
+    NqSetAttrs(c, curve_point_tags[S], *(void **)v, NqTAG_END);
+    return 1;
+}
+template <const Curves &C, int K, int S>
+int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = 0;
+    if (NqOBJ *c = curve_of(C, cl, obj, K)) NqGetAttrs(c, curve_count_tags[S], v, NqTAG_END);
+    return 1;
+}
 
-// Reads one field of a class's record and stores it with the class's set rule; false when the
-// read failed.
-struct FieldReader {
-    NqOBJ *file;
-    const ClassAttrs &attrs;
-    void *record;
-    template <typename T, typename Read>
-    bool field(NqINT tag, Read read)
-    {
-        T v;
-        if (!read(file, &v)) return false;
-        store_read(attrs, record, tag, &v);
-        return true;
-    }
-    bool f(NqINT tag) { return field<NqFLOAT>(tag, read_float); }
-    bool w(NqINT tag) { return field<NqWORD>(tag, read_word); }
-    bool b(NqINT tag) { return field<NqUBYTE>(tag, read_byte); }
+// The rows of curve K: the curve itself (not public, its place in the record `place` since
+// `version`), the points of its sub-curve S, published as `name` with their count and element
+// size tags, and that count (read only).
+template <const Curves &C, int K>
+NqAttr curve_row(const char *name, NqINT tag, NqUWORD place, NqUWORD version = 0)
+{
+    return NqAccess(name, tag, NqTID_OBJECT, curve_get<C, K>, curve_set<C, K>).hidden().saved(place, version);
+}
+template <const Curves &C, int K, int S>
+NqAttr points_row(const char *name, NqINT tag, NqINT count_tag, NqINT size_tag)
+{
+    return NqAccess(name, tag, NqTID_VECTOR, points_get<C, K, S>, points_set<C, K, S>)
+        .flagged(NqTNF_ANIMATEABLE | NqTNF_LIST | NqTNF_ARRAY)
+        .counted(count_tag, size_tag);
+}
+template <const Curves &C, int K, int S>
+NqAttr count_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_INTEGER, count_get<C, K, S>, nullptr);
+}
+
+// The `changed` hook's part of a definition: every animated attribute a SET or the creation took
+// is told to the animation system (prepared, with its type unless it is a list, then changed); a
+// record read is not.
+// It is the definitions' `changed` hook: the rows are those of the class cl.
+void announce_animated(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
+
+// The attributes `tags` set back to the class's defaults, one SET each in their order (each is
+// announced on its own).
+void reset_to_defaults(const NqATTRCLASS &ac, NqOBJ *obj, const NqINT *tags, int count);
+
+// A definition's record: the saved rows of its table in their order, where a row of an object (a
+// curve) stands for a present byte and then, when 1, the curve's own record.
+class Record {
+  public:
+    explicit Record(const NqATTRCLASS &ac);
+    int write(NqCLASS *cl, NqOBJ *obj, NqOBJ *file) const;
+    int read(NqCLASS *cl, NqOBJ *obj, NqOBJ *file, int version) const;
+
+  private:
+    struct Part {
+        std::vector<NqTAGNAME> rows; // the fields before `curve`, ended by a row without a name
+        NqATTRCLASS ac;
+        const NqTAGNAME *curve; // NULL after the last fields
+    };
+    std::vector<Part> parts;
 };
 
 } // namespace nqplant

@@ -4,6 +4,7 @@
 
 #include <stdio.h>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqtags.h"
 
 #include "nqplantclass.h"
@@ -25,6 +26,13 @@ const char *const icon_xpm[] = {
 };
 const void *const icon_data[] = {"nqplant2/cltreeroot", icon_xpm};
 
+// The root's own rows: its icon; everything else is the branch's.
+const NqTAGNAME root_attrs[] = {
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, nqplant::icon_get<class_icon, icon_data>, nullptr).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS root_class = {root_attrs, nullptr, "nqtreeroot", nullptr, nullptr, nullptr};
+
 void *root_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     char name[128];
@@ -35,35 +43,16 @@ void *root_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
                      {NqBRANCHA_Growth, &growth},
                      {tags ? NqTAG_MORE : NqTAG_END, tags},
                      {NqTAG_END, NULL}};
-    return NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, first);
-}
-
-// Each tag goes to the branch on its own; the answer is the last one the branch did not handle.
-void *one_by_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (method == NqRM_GET && t->ident == NqRA_Icon) {
-            if (t->value) *(NqOBJ **)t->value = class_icon.get(icon_data);
-            continue;
-        }
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA(cl, obj, method, one)) result = t;
-    }
-    return result;
+    return NqAttrCreate(cl, obj, p1, p2, first, &root_class);
 }
 
 void *root_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
+    if (method == NqRM_CREATE) return root_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &root_class, &answer)) return answer;
     if (nqplant::class_release_method(cl, obj, method, p1, p2, p3, class_icon, &root_reg, &answer)) return answer;
-    switch (method) {
-    case NqRM_CREATE: return root_create(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_SET:
-    case NqRM_GET: return one_by_one(cl, obj, method, (NqTAG *)p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

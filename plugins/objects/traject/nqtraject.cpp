@@ -7,7 +7,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <algorithm>
 #include <atomic>
 
 #include "core/nqmatrix.h"
@@ -18,6 +17,7 @@
 #include "nqobj/nqparticles.h"
 #include "nqobj/nqttag.h"
 #include "nqsystem/nqicon.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -51,15 +51,6 @@ struct nqidata_traject {
     NqFLOAT width;
     NqFLOAT step;
     bool later; // a sample after time 0 was recorded since the curves were last cleared
-};
-
-const NqTAGNAME traject_attrs[] = {
-    NqTagDescr("TrajectMode", NqTRAJECTA_Mode, NqTID_INTEGER),
-    NqTagDescr("TrajectType", NqTRAJECTA_LineType, NqTID_INTEGER),
-    NqTagDescr("TrajectPointCount", NqTRAJECTA_MaxCount, NqTID_INTEGER),
-    NqTagDescr("TrajectWidth", NqTRAJECTA_LineWidth, NqTID_FLOAT),
-    NqTagDescr("TrajectStep", NqTRAJECTA_Step, NqTID_FLOAT, NqTNF_ANIMATEABLE),
-    NqTAGNAME{},
 };
 
 const char *const icon_xpm[] = {
@@ -104,147 +95,63 @@ void release_icon()
     class_icon = NULL;
 }
 
-template <typename T>
-T clamped(T v, T lo, T hi)
+int icon_get(NqCLASS *, NqOBJ *, void *v)
 {
-    return std::max(lo, std::min(hi, v));
+    *(NqOBJ **)v = get_icon();
+    return 1;
 }
 
-void *traject_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The flags word's row: saved with the other fields, not public.
+const NqINT FLAGS_TAG = NqTRAJECTA_Step + 1;
+
+// In the order of the public table; the record is the saved rows in their order: mode, type,
+// maxcount and flags, width and step (the same for every version).
+const NqTAGNAME traject_attrs[] = {
+    NqField("TrajectMode", NqTRAJECTA_Mode, NqTID_INTEGER, NqIN(nqidata_traject, mode)).range(0, 1).saved(1),
+    NqField("TrajectType", NqTRAJECTA_LineType, NqTID_INTEGER, NqIN(nqidata_traject, type)).range(0, 2).saved(2),
+    NqField("TrajectPointCount", NqTRAJECTA_MaxCount, NqTID_INTEGER, NqIN(nqidata_traject, maxcount))
+        .range(0, NqTRAJECT_MAXCOUNT)
+        .saved(3),
+    NqField("TrajectWidth", NqTRAJECTA_LineWidth, NqTID_FLOAT, NqIN(nqidata_traject, width)).range(0, 10).saved(5),
+    NqField("TrajectStep", NqTRAJECTA_Step, NqTID_FLOAT, NqIN(nqidata_traject, step)).range(0, 100).animated().saved(6),
+    NqField("Flags", FLAGS_TAG, NqTID_INTEGER, NqIN(nqidata_traject, flags)).readonly().hidden().saved(4),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+const nqidata_traject traject_defaults = {0, 0, 0, 0, 0, 0, 0.002, 0, false};
+
+// A new mode or line type starts the curves anew; the point limit, width and step are told to
+// the animation system. A record read keeps its curves, and its recording bit, set only within
+// one sample, is cleared: a loaded tracker hears its children's changes.
+void traject_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 {
+    if (why == NqACH_READ) {
+        idata(cl, obj)->flags &= ~RECORDING;
+        return;
+    }
     NqHeld held(obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        nqidata_traject *d = idata(cl, obj);
-        switch (t->ident) {
-        case NqTRAJECTA_Mode:
-        case NqTRAJECTA_LineType: {
-            const intptr_t v = NqWordToInt(t->value);
-            NqSendMsgA(obj, NqTRAJECTM_DELCURVES, NULL);
-            if (held.deleted()) return result;
-            d = idata(cl, obj);
-            if (t->ident == NqTRAJECTA_Mode)
-                d->mode = (NqINT)clamped<intptr_t>(v, 0, 1);
-            else
-                d->type = (NqINT)clamped<intptr_t>(v, 0, 2);
-            break;
-        }
-        case NqTRAJECTA_MaxCount:
-        case NqTRAJECTA_LineWidth:
-        case NqTRAJECTA_Step: {
-            const bool is_float = t->ident != NqTRAJECTA_MaxCount;
-            if (is_float && (!t->value || NqRefuseValue("nqtraject", "width or step", *(const NqFLOAT *)t->value)))
-                break;
-            NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(t->ident), NqTAG_END);
-            d = idata(cl, obj);
-            if (t->ident == NqTRAJECTA_MaxCount)
-                d->maxcount = (NqINT)clamped<intptr_t>(NqWordToInt(t->value), 0, NqTRAJECT_MAXCOUNT);
-            else if (t->ident == NqTRAJECTA_LineWidth)
-                d->width = clamped(*(const NqFLOAT *)t->value, 0.0, 10.0);
-            else
-                d->step = clamped(*(const NqFLOAT *)t->value, 0.0, 100.0);
-            NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(t->ident));
-            break;
-        }
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
+    bool curves = false;
+    for (NqTAG *t = taken; t->ident != NqTAG_END && !held.deleted(); t++) {
+        if (t->ident == NqTRAJECTA_Mode || t->ident == NqTRAJECTA_LineType) {
+            curves = true;
             continue;
         }
-        if (!creating && !held.deleted()) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
+        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(t->ident), NqTAG_END);
+        if (!held.deleted()) NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(t->ident));
     }
-    return result;
+    if (curves && !held.deleted()) NqSendMsgA(obj, NqTRAJECTM_DELCURVES, NULL);
 }
 
-void *traject_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    nqidata_traject *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        void *dest = t->value;
-        switch (t->ident) {
-        case NqTRAJECTA_Mode:
-            if (dest) *(NqINT *)dest = d->mode;
-            break;
-        case NqTRAJECTA_LineType:
-            if (dest) *(NqINT *)dest = d->type;
-            break;
-        case NqTRAJECTA_MaxCount:
-            if (dest) *(NqINT *)dest = d->maxcount;
-            break;
-        case NqTRAJECTA_LineWidth:
-            if (dest) *(NqFLOAT *)dest = d->width;
-            break;
-        case NqTRAJECTA_Step:
-            if (dest) *(NqFLOAT *)dest = d->step;
-            break;
-        case NqRA_Icon:
-            if (dest) *(NqOBJ **)dest = get_icon();
-            break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
-        }
-        }
-        result = t;
-    }
-    return result;
-}
+const NqATTRCLASS traject_class = {traject_attrs, &traject_defaults, "nqtraject", nullptr, traject_changed, nullptr};
 
-void *traject_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+void *traject_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = NULL;
-    NqTagGetS(tags, NqRA_FileObject, &file, sizeof file, NqTAG_END);
-    if (!file) return NULL;
-    nqidata_traject *d = idata(cl, obj);
-    NqTAG state[] = {{SAVED_TIME, &d->time}, {SAVED_LATER, NqIntToWord(d->later)}, {NqTAG_END, NULL}};
-    NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, state);
-    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    d = idata(cl, obj);
-    const NqINT longs[4] = {d->mode, d->type, d->maxcount, d->flags};
-    for (NqINT v : longs)
-        if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v))) return NULL;
-    if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->width)) return NULL;
-    if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->step)) return NULL;
-    return (void *)1;
-}
-
-// The six fields for every stored version. Values outside their ranges are kept to them, and
-// the recording bit, set only within one sample, is cleared: a loaded tracker hears its
-// children's changes.
-void *traject_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = NULL;
-    NqTagGetS(tags, NqRA_FileObject, &file, sizeof file, NqTAG_END);
-    if (!file || !NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    NqVersionForClid(NqCLID_TRAJECT, tags);
-    NqLONG longs[4] = {0, 0, 0, 0};
-    for (NqLONG &v : longs)
-        if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &v)) NqFAIL(NULL, "nqtraject: a record cut short");
-    NqFLOAT width = 0, step = 0;
-    if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &width) || !NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &step))
-        NqFAIL(NULL, "nqtraject: a record cut short");
-    if (!NqValueOk(width) || !NqValueOk(step))
-        NqFAIL(NULL, "nqtraject: a record with a width or step that is no number");
-    nqidata_traject *d = idata(cl, obj);
-    d->mode = (NqINT)clamped<NqLONG>(longs[0], 0, 1);
-    d->type = (NqINT)longs[1]; // an unknown line type is reported when a curve is made
-    d->maxcount = (NqINT)clamped<NqLONG>(longs[2], 0, NqTRAJECT_MAXCOUNT);
-    d->flags = (NqINT)longs[3] & ~RECORDING;
-    d->width = clamped(width, 0.0, 10.0);
-    d->step = clamped(step, 0.0, 100.0);
-    NqFLOAT time = 0;
-    NqINT later = 0;
-    NqTAG state[] = {{SAVED_TIME, &time}, {SAVED_LATER, &later}, {NqTAG_END, NULL}};
-    NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, state); // 0 for a record written without them
-    d->time = NqValueOk(time) ? time : 0;
-    d->later = later != 0;
-    return (void *)1;
+    char name[128];
+    snprintf(name, sizeof name, "%s%d", NqClassRegText(&traject_reg, T_DEFAULTNAME), instances++);
+    NqTAG named[] = {
+        {NqRA_Name, name}, {NqCONSTRUCTORA_Enabled, NqIntToWord(1)}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
+    return NqAttrCreate(cl, obj, p1, p2, named, &traject_class);
 }
 
 // ---- the curves ----
@@ -460,19 +367,24 @@ void *new_chor(NqOBJ *obj, NqOBJ *target)
 void *traject_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, traject_attrs, &answer)) return answer;
-    if (method == NqRM_CREATE) {
-        char name[128];
-        snprintf(name, sizeof name, "%s%d", NqClassRegText(&traject_reg, T_DEFAULTNAME), instances++);
-        NqTAG named[] = {
-            {NqRA_Name, name}, {NqCONSTRUCTORA_Enabled, NqIntToWord(1)}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
-        if (!o) return NULL;
-        nqidata_traject *d = idata(cl, o);
-        memset(d, 0, sizeof *d);
-        d->width = 0.002;
-        traject_set(cl, o, (NqTAG *)p3, true);
-        return o;
+    if (method == NqRM_CREATE) return traject_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqRM_WRITE && (NqOBJ *)cl != obj) {
+        // The pass state rides in the primitive's part of the record.
+        nqidata_traject *d = idata(cl, obj);
+        NqTAG state[] = {{SAVED_TIME, &d->time}, {SAVED_LATER, NqIntToWord(d->later)}, {NqTAG_END, NULL}};
+        NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, state);
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &traject_class, &answer)) {
+        if (method == NqRM_READ && answer) {
+            NqFLOAT time = 0;
+            NqINT later = 0;
+            NqTAG state[] = {{SAVED_TIME, &time}, {SAVED_LATER, &later}, {NqTAG_END, NULL}};
+            NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, state); // 0 for a record written without them
+            nqidata_traject *d = idata(cl, obj);
+            d->time = NqValueOk(time) ? time : 0;
+            d->later = later != 0;
+        }
+        return answer;
     }
     if ((NqOBJ *)cl == obj) {
         switch (method) {
@@ -487,10 +399,6 @@ void *traject_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         }
     }
     switch (method) {
-    case NqRM_SET: return traject_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return traject_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return traject_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return traject_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqTTM_BEGINANIM:
         idata(cl, obj)->nexttime = idata(cl, obj)->time;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -20,6 +20,7 @@
 #include "nqobj/nqlevel.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqfile.h"
+#include "oops/nqidle.h"
 #include "oops/nqpersist.h"
 #include "support/host_classes.h"
 #include "support/record_bytes.h"
@@ -173,7 +174,7 @@ int undo_steps(NqOBJ *layer)
 }
 
 // One class's table, on a new object of it.
-void drive(NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer)
+void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer)
 {
     SCOPED_TRACE(class_name(cl));
     NqOBJ *o = (NqOBJ *)NqObjectCreate(cl->object.clid, NqTAG_END);
@@ -204,6 +205,9 @@ void drive(NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer)
             set(o, *r, old);
         }
         if (journalled) {
+            // The object at rest: what it queued for idle time (a deferred layout) has run, as
+            // the journal's copy of it would have it run.
+            for (int i = 0; i < 50 && NqAppDoIdle(app); i++) {}
             const std::string before = rtest::record_of(o);
             const int steps = undo_steps(layer);
             NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
@@ -252,7 +256,7 @@ TEST_F(ClassTables, EveryClassIsATableThatTheKernelDrives)
         }
         with++;
         if (excepted.count(name)) listed_with_table.push_back(name);
-        drive(cl, ac, layer);
+        drive(app, cl, ac, layer);
     }
     NqObjectDelete(layer);
     for (const std::string &m : missing) ADD_FAILURE() << m << ": no attribute table (NqAttrHandle), nor excepted";

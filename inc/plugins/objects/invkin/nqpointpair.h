@@ -1,9 +1,10 @@
 /*
  * What the constructors made of two points (the inverse-kinematics handle, the look-at) share:
- * their object space, the absolute-space point attributes with the animation brackets, handle
- * enumeration and selection, transformation, the bounding box, the class icon and the two wire
- * class attributes, and the interactors' preview and selection walk. Inline C++ helpers; each class keeps its own record and calls these with
- * its `points` and `selected` fields.
+ * their object space, the accessors of their tables' common rows (the absolute-space points, the
+ * object space, switches of the flags word, the class icon) and their announcement, handle
+ * enumeration and selection, transformation, the bounding box, the wires' class attributes, and
+ * the interactors' preview and selection walk. Inline C++ helpers; each class keeps its own
+ * record and calls these with its `points` and `selected` fields.
  */
 #ifndef NQ_PLUGINS_OBJECTS_INVKIN_NQPOINTPAIR_H
 #define NQ_PLUGINS_OBJECTS_INVKIN_NQPOINTPAIR_H
@@ -25,6 +26,7 @@
 #include "nqwire/nqwire.h"
 #include "core/nqcolor.h"
 #include "nqsystem/nqicon.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
@@ -110,21 +112,6 @@ inline void prep(NqOBJ *obj, NqINT tag, bool vector)
 inline void changed(NqOBJ *obj, NqINT tag)
 {
     NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag));
-}
-
-// A point given in absolute space stored in object space, inside the brackets of the points.
-// `points` is re-read after the bracket (a bracket may move the instance's owner's data).
-template <typename Points>
-bool set_absolute(NqOBJ *obj, Points points, int i, const NqVECTOR *abs)
-{
-    if (!abs || !NqValuesOk(&abs->r, 3)) return false;
-    const NqVECTOR v = *abs;
-    prep(obj, NqPRIMA_Points, true);
-    NqVECTOR *p = points();
-    p[i] = v;
-    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p[i]);
-    changed(obj, NqPRIMA_Points);
-    return true;
 }
 
 inline void to_absolute(NqOBJ *obj, const NqVECTOR &p, NqVECTOR *dest)
@@ -249,11 +236,137 @@ inline void release_icon(NqOBJ **slot)
     *slot = NULL;
 }
 
+// ---- the rows both constructors' tables share; each keeps `NqVECTOR points[2]` at OFFSET of its
+// instance data and its flags word at FLAGS ----
+
+template <size_t OFFSET>
+NqVECTOR *points_at(NqCLASS *cl, NqOBJ *obj)
+{
+    return (NqVECTOR *)((char *)NqCL_IADDR(cl, obj) + OFFSET);
+}
+// Point I in absolute space (the attributes "From" and "To").
+template <size_t OFFSET, int I>
+int absolute_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    to_absolute(obj, points_at<OFFSET>(cl, obj)[I], (NqVECTOR *)v);
+    return 1;
+}
+template <size_t OFFSET, int I>
+int absolute_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqVECTOR p = *(const NqVECTOR *)v;
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p);
+    points_at<OFFSET>(cl, obj)[I] = p;
+    return 1;
+}
+template <size_t OFFSET>
+int space_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    object_space(points_at<OFFSET>(cl, obj), (NqCOORDSYS *)v);
+    return 1;
+}
+// A switch kept as bit BIT of the flags word.
+template <size_t FLAGS, NqINT BIT>
+int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (*(const NqINT *)((char *)NqCL_IADDR(cl, obj) + FLAGS) & BIT) ? 1 : 0;
+    return 1;
+}
+template <size_t FLAGS, NqINT BIT>
+int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqINT *flags = (NqINT *)((char *)NqCL_IADDR(cl, obj) + FLAGS);
+    *flags = *(const NqINT *)v ? *flags | BIT : *flags & ~BIT;
+    return 1;
+}
+// The class icon (24 x 16) made from DATA into SLOT.
+template <NqOBJ **SLOT, const void *const *DATA>
+int icon_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqOBJ **)v = icon(SLOT, DATA, 24);
+    return 1;
+}
+
+// The rows themselves: the points in absolute space ("From" and "To"), a switch, the two points
+// as they are kept ("Points", the first field of the record), the object space and the icon (not
+// public), and the wire class the object class is given.
+template <size_t OFFSET, int I>
+NqAttr absolute_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_VECTOR, absolute_get<OFFSET, I>, absolute_set<OFFSET, I>);
+}
+template <size_t FLAGS, NqINT BIT>
+NqAttr flag_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_BOOLEAN, flag_get<FLAGS, BIT>, flag_set<FLAGS, BIT>);
+}
+template <size_t OFFSET>
+NqAttr points_row()
+{
+    return NqField("Points", NqPRIMA_Points, NqTID_VECTOR, NqPlaceOf<NqVECTOR[2]>(OFFSET))
+        .animated()
+        .flagged(NqTNF_PERPOINT)
+        .counted(NqPRIMA_PointCount, NqPRIMA_PointSize, NqPRIMA_PointsSelection)
+        .saved(1);
+}
+template <size_t OFFSET>
+NqAttr space_row()
+{
+    return NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, space_get<OFFSET>, nullptr)
+        .hidden();
+}
+template <NqOBJ **SLOT, const void *const *DATA>
+NqAttr icon_row()
+{
+    return NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get<SLOT, DATA>, nullptr).hidden();
+}
+struct WireFor;
+template <WireFor *W>
+const NqTAGNAME *wire_for_rows();
+
+// The `changed` part of both after a SET or the creation: a change of the points (their row,
+// the two absolute points or `radius_tag`) is told to the animation system once and the wire
+// and box follow; every other animated row is prepared and changed on its own. A record read
+// is not announced.
+inline void announce(const NqATTRCLASS &ac, NqOBJ *obj, NqTAG *taken, int why, NqINT first_tag, NqINT second_tag,
+                     NqINT radius_tag)
+{
+    if (why == NqACH_READ) return;
+    bool moved = false;
+    for (NqTAG *t = taken; t->ident != NqTAG_END; t++) {
+        if (t->ident == NqPRIMA_Points || t->ident == first_tag || t->ident == second_tag ||
+            (radius_tag && t->ident == radius_tag)) {
+            moved = true;
+            continue;
+        }
+        const NqTAGNAME *row = NqAttrRow(&ac, t->ident);
+        if (!row || !(row->flags & NqTNF_ANIMATEABLE)) continue;
+        prep(obj, t->ident, false);
+        changed(obj, t->ident);
+    }
+    if (!moved) return;
+    prep(obj, NqPRIMA_Points, true);
+    changed(obj, NqPRIMA_Points);
+    NqSendMsgA3(obj, NqPRIMM_CLEARFLAG, NULL, NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
+    NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+}
+
 // The wire class and method a wire class gives its object class (SETCLATTR / GETCLATTR);
 // other tags go to the superclass; the last tag it reported unhandled, or NULL.
 struct WireFor {
     NqINT wire_class = 0, wire_mth = 0;
 };
+// The two class attributes of an object class kept in W (its table's class rows).
+template <WireFor *W>
+const NqTAGNAME *wire_for_rows()
+{
+    static const NqTAGNAME rows[] = {
+        NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &W->wire_class).hidden(),
+        NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &W->wire_mth).hidden(),
+        NqTAGNAME{},
+    };
+    return rows;
+}
 inline void *wire_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, WireFor *w)
 {
     void *result = NULL;
