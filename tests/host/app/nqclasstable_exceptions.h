@@ -90,7 +90,6 @@ inline const char *const classes_without_table[] = {
     "nqdefmapping",
     "nqdistantgravity",
     "nqdrag",
-    "nqdropto",
     "nqdskmapping",
     "nqeasymx",
     "nqeditmode",
