@@ -2,12 +2,10 @@
 // of it. Headless: it keeps what it shows, so that callers and tests can read it back.
 #include "nqwin/nqimgdisp.h"
 
-#include <string>
-#include <vector>
-
 #include "nqwin/nqwindow.h"
+#include "oops/nqattrtable.h"
+#include "oops/nqmem.h"
 #include "oops/nqoops.h"
-#include "oops/nqtags.h"
 
 namespace {
 
@@ -16,71 +14,39 @@ NqCLASSREG imgdisp_reg;
 struct DisplayData {
     NqOBJ *image;
     NqINT width, height, hasframe, scaling;
-    std::string *channel;
+    char *channel;                            // the channel shown, NULL: the whole image
+    NqINT report_raw_key, report_mouse_wheel; // kept for the toolkit
 };
 
-DisplayData *ddata(NqCLASS *cl, NqOBJ *obj) { return (DisplayData *)NqCL_IADDR(cl, obj); }
+const NqTAGNAME display_attrs[] = {
+    NqField("Image", NqIMGDISPWA_Image, NqTID_OBJECT, NqIN(DisplayData, image)),
+    NqField("ImageWidth", NqIMGDISPWA_ImageWidth, NqTID_INTEGER, NqIN(DisplayData, width)),
+    NqField("ImageHeight", NqIMGDISPWA_ImageHeight, NqTID_INTEGER, NqIN(DisplayData, height)),
+    NqField("HasFrame", NqIMGDISPWA_HasFrame, NqTID_BOOLEAN, NqIN(DisplayData, hasframe)),
+    NqField("Scaling", NqIMGDISPWA_Scaling, NqTID_BOOLEAN, NqIN(DisplayData, scaling)),
+    NqField("Channel", NqIMGDISPWA_Channel, NqTID_STRING, NqIN(DisplayData, channel)),
+    NqField("ReportRawKey", NqWA_ReportRawKey, NqTID_INTEGER, NqIN(DisplayData, report_raw_key)).hidden(),
+    NqField("ReportMouseWheel", NqWA_ReportMouseWheel, NqTID_INTEGER, NqIN(DisplayData, report_mouse_wheel)).hidden(),
+    NqTAGNAME{},
+};
 
-void *display_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+// An empty channel name shows the whole image, as none does.
+void display_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *, int)
 {
-    DisplayData *d = ddata(cl, obj);
-    std::vector<NqTAG> rest;
-    for (NqTAG *st = tags, *t; tags && (t = NqTagNext(&st)) != NULL;) {
-        NqINT *field = t->ident == NqIMGDISPWA_ImageWidth    ? &d->width
-                       : t->ident == NqIMGDISPWA_ImageHeight ? &d->height
-                       : t->ident == NqIMGDISPWA_HasFrame    ? &d->hasframe
-                       : t->ident == NqIMGDISPWA_Scaling     ? &d->scaling
-                                                             : nullptr;
-        const bool get = method == NqRM_GET;
-        if (field) {
-            if (get && t->value)
-                *(NqINT *)t->value = *field;
-            else if (!get)
-                *field = NqWordToInt(t->value);
-        } else if (t->ident == NqIMGDISPWA_Image) {
-            if (get && t->value)
-                *(NqOBJ **)t->value = d->image;
-            else if (!get)
-                d->image = (NqOBJ *)t->value;
-        } else if (t->ident == NqIMGDISPWA_Channel) {
-            if (get && t->value)
-                *(const char **)t->value = d->channel && !d->channel->empty() ? d->channel->c_str() : nullptr;
-            else if (!get && d->channel)
-                *d->channel = t->value ? (const char *)t->value : "";
-        } else if (t->ident == NqWA_ReportRawKey || t->ident == NqWA_ReportMouseWheel) {
-            // kept by the toolkit only
-        } else {
-            rest.push_back(*t);
-        }
+    DisplayData *d = (DisplayData *)NqCL_IADDR(cl, obj);
+    if (d->channel && !*d->channel) {
+        NqStrFree(d->channel);
+        d->channel = nullptr;
     }
-    if (creating || rest.empty()) return NULL;
-    rest.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, method, NULL, NULL, rest.data());
 }
+
+const NqATTRCLASS display_class = {display_attrs, nullptr, "ImageDisplay", nullptr, display_changed, nullptr};
 
 void *imgdisp_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ddata(cl, o)->channel = new std::string;
-        display_attrs(cl, o, NqRM_SET, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_DELETE:
-        delete ddata(cl, obj)->channel;
-        ddata(cl, obj)->channel = nullptr;
-        break;
-    case NqRM_SET:
-    case NqRM_GET:
-        if ((NqOBJ *)cl == obj) break;
-        return display_attrs(cl, obj, method, (NqTAG *)p3, false);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) NqClassRegFree(&imgdisp_reg);
-        break;
-    default: break;
-    }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &display_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&imgdisp_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

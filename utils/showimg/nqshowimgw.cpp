@@ -25,6 +25,7 @@
 #include "nqwin/nqmenu.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqasync.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqgmanag.h"
@@ -110,6 +111,8 @@ struct ClassState {
 };
 ClassState cstate;
 
+// The class attributes stay with class_attributes() below: the class-defaults registry takes a
+// class attribute's value only from a handler that answers NULL for what it kept.
 NqTAGNAME class_attrs[] = {
     NqTagDescr("Left", NqSHOWIMGWCA_Left, NqTID_INTEGER),
     NqTagDescr("Top", NqSHOWIMGWCA_Top, NqTID_INTEGER),
@@ -124,6 +127,37 @@ NqTAGNAME class_attrs[] = {
     }(),
     NqTAGNAME{},
 };
+
+void *class_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = NULL;
+    for (NqTAG *st = tags, *t; tags && (t = NqTagNext(&st)) != NULL;) {
+        NqINT *field = t->ident == NqSHOWIMGWCA_Left       ? &cstate.left
+                       : t->ident == NqSHOWIMGWCA_Top      ? &cstate.top
+                       : t->ident == NqSHOWIMGWCA_Width    ? &cstate.width
+                       : t->ident == NqSHOWIMGWCA_Height   ? &cstate.height
+                       : t->ident == NqSHOWIMGWCA_PropLeft ? &cstate.propleft
+                       : t->ident == NqSHOWIMGWCA_PropTop  ? &cstate.proptop
+                                                           : nullptr;
+        const bool set = method == NqRM_SETCLATTR;
+        if (field) {
+            if (set)
+                *field = NqWordToInt(t->value);
+            else if (t->value)
+                *(NqINT *)t->value = *field;
+        } else if (t->ident == NqSHOWIMGWCA_ReferenceManual) {
+            if (set)
+                snprintf(cstate.reference_dir, sizeof cstate.reference_dir, "%s",
+                         t->value ? (const char *)t->value : "");
+            else if (t->value)
+                *(char **)t->value = cstate.reference_dir;
+        } else {
+            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA(cl, obj, method, one)) result = t;
+        }
+    }
+    return result;
+}
 
 struct Channel {
     std::string name;
@@ -856,6 +890,47 @@ void *show_about(NqOBJ *obj, WinData *d)
     return NqIntToWord(1);
 }
 
+int html_help_get(NqCLASS *, NqOBJ *obj, void *value)
+{
+    *(NqINT *)value = wdata(obj)->flags & 1;
+    return 1;
+}
+int html_help_set(NqCLASS *, NqOBJ *obj, void *value)
+{
+    WinData *d = wdata(obj);
+    d->flags = *(NqINT *)value ? (d->flags | 1) : (d->flags & ~1);
+    return 1;
+}
+// A load or save running or a result waiting for the main thread.
+int busy_get(NqCLASS *, NqOBJ *obj, void *value)
+{
+    WinData *d = wdata(obj);
+    *(NqINT *)value = d->doing && (d->doing->load() || d->queued->load() > 0);
+    return 1;
+}
+int channel_count_get(NqCLASS *, NqOBJ *obj, void *value)
+{
+    WinData *d = wdata(obj);
+    *(NqINT *)value = d->channels ? (NqINT)d->channels->size() : 0;
+    return 1;
+}
+// The window keeps no user data: what it is given is taken and dropped.
+int no_user_data_get(NqCLASS *, NqOBJ *, void *value)
+{
+    *(void **)value = NULL;
+    return 1;
+}
+int user_data_dropped(NqCLASS *, NqOBJ *, void *) { return 1; }
+
+const NqTAGNAME win_attrs[] = {
+    NqAccess("HtmlHelp", NqSHOWIMGWA_HtmlHelp, NqTID_BOOLEAN, html_help_get, html_help_set),
+    NqAccess("Busy", NqSHOWIMGWA_Busy, NqTID_BOOLEAN, busy_get, NULL),
+    NqAccess("ChannelCount", NqSHOWIMGWA_ChannelCount, NqTID_INTEGER, channel_count_get, NULL),
+    NqAccess("UserData", NqWGA_UserData, NqTID_OBJECT, no_user_data_get, user_data_dropped).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS win_class = {win_attrs, NULL, "ShowImageWindow", NULL, NULL, NULL};
+
 void *win_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqTAG first[] = {{NqWA_Messages, NqIntToWord(387)},          {NqWA_Flags, NqIntToWord(783)},
@@ -863,7 +938,7 @@ void *win_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
                      {NqWGA_Top, NqIntToWord(cstate.top)},       {NqWGA_Width, NqIntToWord(cstate.width)},
                      {NqWGA_Height, NqIntToWord(cstate.height)}, {NqWGA_HelpURL, (void *)HELP_TOPIC},
                      {tags ? NqTAG_MORE : NqTAG_END, tags},      {NqTAG_END, NULL}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, first);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, first, &win_class);
     if (!o) return NULL;
     WinData *d = wdata(o);
     d->doing = new std::atomic<int>(0);
@@ -948,62 +1023,6 @@ void *win_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
-void *class_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    for (NqTAG *st = tags, *t; tags && (t = NqTagNext(&st)) != NULL;) {
-        NqINT *field = t->ident == NqSHOWIMGWCA_Left       ? &cstate.left
-                       : t->ident == NqSHOWIMGWCA_Top      ? &cstate.top
-                       : t->ident == NqSHOWIMGWCA_Width    ? &cstate.width
-                       : t->ident == NqSHOWIMGWCA_Height   ? &cstate.height
-                       : t->ident == NqSHOWIMGWCA_PropLeft ? &cstate.propleft
-                       : t->ident == NqSHOWIMGWCA_PropTop  ? &cstate.proptop
-                                                           : nullptr;
-        const bool set = method == NqRM_SETCLATTR;
-        if (field) {
-            if (set)
-                *field = NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = *field;
-        } else if (t->ident == NqSHOWIMGWCA_ReferenceManual) {
-            if (set)
-                snprintf(cstate.reference_dir, sizeof cstate.reference_dir, "%s",
-                         t->value ? (const char *)t->value : "");
-            else if (t->value)
-                *(char **)t->value = cstate.reference_dir;
-        } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, method, one)) result = t;
-        }
-    }
-    return result;
-}
-
-void *win_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    WinData *d = wdata(obj);
-    void *result = NULL;
-    for (NqTAG *st = tags, *t; tags && (t = NqTagNext(&st)) != NULL;) {
-        const bool set = method == NqRM_SET;
-        if (t->ident == NqSHOWIMGWA_HtmlHelp) {
-            if (set)
-                d->flags = NqWordToInt(t->value) ? (d->flags | 1) : (d->flags & ~1);
-            else if (t->value)
-                *(NqINT *)t->value = d->flags & 1;
-        } else if (t->ident == NqSHOWIMGWA_Busy && !set) {
-            if (t->value) *(NqINT *)t->value = d->doing->load() || d->queued->load() > 0;
-        } else if (t->ident == NqSHOWIMGWA_ChannelCount && !set) {
-            if (t->value) *(NqINT *)t->value = (NqINT)d->channels->size();
-        } else if (t->ident == NqWGA_UserData && set) {
-            // accepted and ignored
-        } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, method, one)) result = t;
-        }
-    }
-    return result;
-}
-
 // A job or a queued result ran: one fewer outstanding.
 void done_one(WinData *d)
 {
@@ -1013,8 +1032,10 @@ void done_one(WinData *d)
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return win_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR) return class_attributes(cl, obj, method, (NqTAG *)p3);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &win_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
-        if (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR) return class_attributes(cl, obj, method, (NqTAG *)p3);
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&reg);
             cstate = ClassState();
@@ -1024,8 +1045,6 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     WinData *d = wdata(obj);
     switch (method) {
     case NqRM_DELETE: return win_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return win_attrs(cl, obj, method, (NqTAG *)p3);
     case NqSHOWIMGWM_ABOUT: return show_about(obj, d);
     case NqSHOWIMGWM_MANUAL: return show_help(d, HELP_TOPIC); // the window's own topic
     case NqWGM_CONTEXTSENSITIVEHELP: return context_help(d, (NqOBJ *)p3);

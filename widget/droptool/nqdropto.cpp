@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqiff.h"
@@ -69,12 +70,92 @@ struct ClassState {
 };
 ClassState state;
 
+// ---- attributes ----
+
+// The button and control windows are the subclasses'; the drop tool itself has none.
+int no_object(NqCLASS *, NqOBJ *, void *value)
+{
+    *(void **)value = NULL;
+    return 1;
+}
+
+const NqTAGNAME attrs[] = {
+    NqAccess("Button", NqDROPTOOLA_Button, NqTID_OBJECT, no_object, NULL),
+    NqAccess("Controls", NqDROPTOOLA_Controls, NqTID_OBJECT, no_object, NULL),
+    NqAccess("StatusControls", NqDROPTOOLA_StatusControls, NqTID_OBJECT, no_object, NULL),
+    NqField("Active", NqDROPTOOLA_Active, NqTID_INTEGER, NqIN(NqDROPTOOLDATA, active)),
+    NqField("RootWindow", NqDROPTOOLA_RootWindow, NqTID_OBJECT, NqIN(NqDROPTOOLDATA, root_window)),
+    NqField("LayerList", NqDROPTOOLA_LayerList, NqTID_OBJECT, NqIN(NqDROPTOOLDATA, layerlist)),
+    NqConstant("Group", NqDROPTOOLA_Group, 0), // subclasses answer their tool group
+    NqField("Model", NqWGA_Model, NqTID_OBJECT, NqIN(NqDROPTOOLDATA, model)),
+    NqTAGNAME{},
+};
+
+// The public class attributes. The class attributes are kept by class_attributes() below:
+// the class-defaults registry takes a class attribute's value only from a handler that answers
+// NULL for what it kept.
 NqTAGNAME class_attrs[] = {
     NqTagDescr("AutoEdit", NqDROPTOOLCA_AutoEdit, NqTID_BOOLEAN),
     NqTAGNAME{},
 };
 
-NqDROPTOOLDATA *idata(NqCLASS *cl, NqOBJ *obj) { return (NqDROPTOOLDATA *)NqCL_IADDR(cl, obj); }
+void *class_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *st = tags, *t;
+    const bool set = method == NqRM_SETCLATTR;
+    while (tags && (t = NqTagNext(&st)) != NULL) {
+        switch (t->ident) {
+        case NqDROPTOOLCA_RootWindow:
+            if (set)
+                state.rootwindow = (NqOBJ *)t->value;
+            else if (t->value)
+                *(NqOBJ **)t->value = state.rootwindow;
+            break;
+        case NqDROPTOOLCA_LayerList:
+            if (set)
+                state.layerlist = (NqOBJ *)t->value;
+            else if (t->value)
+                *(NqOBJ **)t->value = state.layerlist;
+            break;
+        case NqDROPTOOLCA_Mode:
+            if (set)
+                state.mode = NqWordToInt(t->value);
+            else if (t->value)
+                *(NqINT *)t->value = state.mode;
+            break;
+        case NqDROPTOOLCA_AutoEdit:
+            if (set)
+                state.auto_edit = NqWordToInt(t->value);
+            else if (t->value)
+                *(NqINT *)t->value = state.auto_edit;
+            break;
+        case NqDROPTOOLCA_Gui:
+            if (set) {
+                NqOBJ *old = state.gui, *gui = (NqOBJ *)t->value;
+                if (gui) NqSendMsgA(gui, NqRM_REF, NULL);
+                state.gui = gui;
+                if (old) NqSendMsgA(old, NqRM_UNREF, NULL);
+            } else if (t->value) {
+                *(NqOBJ **)t->value = state.gui;
+            }
+            break;
+        case NqDROPTOOLCA_HandlerOnly:
+            if (!set) {
+                if (t->value) *(NqINT *)t->value = 0;
+                break;
+            }
+            [[fallthrough]];
+        default: {
+            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA(cl, obj, method, one)) result = t;
+        }
+        }
+    }
+    return result;
+}
+
+const NqATTRCLASS attr_class = {attrs, NULL, "DropTool", NULL, NULL, NULL};
 
 // A class's name for messages: the registered class's own, else the one the root class gives
 // for ids of classes that are not installed.
@@ -420,134 +501,12 @@ void *create_manager_window(NqOBJ *element)
     return NqIntToWord(1);
 }
 
-// ---- attributes ----
-
-void *class_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *st = tags, *t;
-    const bool set = method == NqRM_SETCLATTR;
-    while (tags && (t = NqTagNext(&st)) != NULL) {
-        switch (t->ident) {
-        case NqDROPTOOLCA_RootWindow:
-            if (set)
-                state.rootwindow = (NqOBJ *)t->value;
-            else if (t->value)
-                *(NqOBJ **)t->value = state.rootwindow;
-            break;
-        case NqDROPTOOLCA_LayerList:
-            if (set)
-                state.layerlist = (NqOBJ *)t->value;
-            else if (t->value)
-                *(NqOBJ **)t->value = state.layerlist;
-            break;
-        case NqDROPTOOLCA_Mode:
-            if (set)
-                state.mode = NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = state.mode;
-            break;
-        case NqDROPTOOLCA_AutoEdit:
-            if (set)
-                state.auto_edit = NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = state.auto_edit;
-            break;
-        case NqDROPTOOLCA_Gui:
-            if (set) {
-                NqOBJ *old = state.gui, *gui = (NqOBJ *)t->value;
-                if (gui) NqSendMsgA(gui, NqRM_REF, NULL);
-                state.gui = gui;
-                if (old) NqSendMsgA(old, NqRM_UNREF, NULL);
-            } else if (t->value) {
-                *(NqOBJ **)t->value = state.gui;
-            }
-            break;
-        case NqDROPTOOLCA_HandlerOnly:
-            if (!set) {
-                if (t->value) *(NqINT *)t->value = 0;
-                break;
-            }
-            [[fallthrough]];
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, method, one)) result = t;
-        }
-        }
-    }
-    return result;
-}
-
-void *set_attributes(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    NqDROPTOOLDATA *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *st = tags, *t;
-    while (tags && (t = NqTagNext(&st)) != NULL) {
-        switch (t->ident) {
-        case NqDROPTOOLA_Active: d->active = NqWordToInt(t->value); break;
-        case NqDROPTOOLA_RootWindow: d->root_window = (NqOBJ *)t->value; break;
-        case NqDROPTOOLA_LayerList: d->layerlist = (NqOBJ *)t->value; break;
-        case NqWGA_Model: d->model = (NqOBJ *)t->value; break;
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-        }
-    }
-    return result;
-}
-
-void *get_attributes(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqDROPTOOLDATA *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *st = tags, *t;
-    while (tags && (t = NqTagNext(&st)) != NULL) {
-        void *v = t->value;
-        switch (t->ident) {
-        case NqDROPTOOLA_Button:
-        case NqDROPTOOLA_Controls:
-        case NqDROPTOOLA_StatusControls:
-            if (v) *(NqOBJ **)v = NULL;
-            break;
-        case NqDROPTOOLA_Active:
-            if (v) *(NqINT *)v = d->active;
-            break;
-        case NqDROPTOOLA_RootWindow:
-            if (v) *(NqOBJ **)v = d->root_window;
-            break;
-        case NqDROPTOOLA_LayerList:
-            if (v) *(NqOBJ **)v = d->layerlist;
-            break;
-        case NqWGA_Model:
-            if (v) *(NqOBJ **)v = d->model;
-            break;
-        case NqDROPTOOLA_Group:
-            if (v) *(NqINT *)v = 0;
-            break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-        }
-    }
-    return result;
-}
-
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR) return class_attributes(cl, obj, method, (NqTAG *)p3);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &attr_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) set_attributes(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SET: return set_attributes(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attributes(cl, obj, (NqTAG *)p3);
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return class_attributes(cl, obj, method, (NqTAG *)p3);
     case NqRM_UPDATE: return NULL;
     case NqRCM_FREECLASS:
         // The registries name classes of the application that is ending: they go with it, so

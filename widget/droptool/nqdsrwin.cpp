@@ -8,6 +8,7 @@
 #include "nqgad/nqtabbed.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqwindow.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqmodel.h"
@@ -54,6 +55,8 @@ struct ClassState {
 };
 ClassState state;
 
+// The class attributes stay with class_attributes() below: the class-defaults registry takes a
+// class attribute's value only from a handler that answers NULL for what it kept.
 NqTAGNAME class_attrs[] = {
     NqTagDescr("CurrentTab", NqDSRWCA_CurrentTab, NqTID_INTEGER),
     NqTagDescr("DefaultLeft", NqWCA_DefaultLeft, NqTID_INTEGER),
@@ -62,6 +65,29 @@ NqTAGNAME class_attrs[] = {
     NqTagDescr("DefaultHeight", NqWCA_DefaultHeight, NqTID_INTEGER),
     NqTAGNAME{},
 };
+
+void *class_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *st = tags, *t;
+    while (tags && (t = NqTagNext(&st)) != NULL) {
+        NqINT *field = t->ident == NqDSRWCA_CurrentTab   ? &state.current_tab
+                       : t->ident == NqWCA_DefaultLeft   ? &state.left
+                       : t->ident == NqWCA_DefaultTop    ? &state.top
+                       : t->ident == NqWCA_DefaultWidth  ? &state.width
+                       : t->ident == NqWCA_DefaultHeight ? &state.height
+                                                         : NULL;
+        if (!field) {
+            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA(cl, obj, method, one)) result = t;
+        } else if (method == NqRM_SETCLATTR) {
+            *field = NqWordToInt(t->value);
+        } else if (t->value) {
+            *(NqINT *)t->value = *field;
+        }
+    }
+    return result;
+}
 
 struct WinData {
     NqOBJ *root_window, *layerlist, *model;
@@ -222,70 +248,25 @@ void set_layerlist(NqOBJ *obj, WinData *d, NqOBJ *list)
     if (list) NqSendMsgA3(list, NqMM_ADDDEPENDENT, NULL, NULL, obj);
 }
 
-void *win_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The layer list is the window's user data; the window is its dependent.
+int layerlist_get(NqCLASS *cl, NqOBJ *obj, void *value)
 {
-    WinData *d = wdata(cl, obj);
-    void *result = NULL;
-    NqTAG *st = tags, *t;
-    while (tags && (t = NqTagNext(&st)) != NULL) {
-        switch (t->ident) {
-        case NqDSRWA_RootWindow: d->root_window = (NqOBJ *)t->value; break;
-        case NqWGA_UserData: set_layerlist(obj, d, (NqOBJ *)t->value); break;
-        case NqWGA_Model: d->model = (NqOBJ *)t->value; break;
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-        }
-    }
-    return result;
+    *(NqOBJ **)value = wdata(cl, obj)->layerlist;
+    return 1;
+}
+int layerlist_set(NqCLASS *cl, NqOBJ *obj, void *value)
+{
+    set_layerlist(obj, wdata(cl, obj), *(NqOBJ **)value);
+    return 1;
 }
 
-void *win_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    WinData *d = wdata(cl, obj);
-    void *result = NULL;
-    NqTAG *st = tags, *t;
-    while (tags && (t = NqTagNext(&st)) != NULL) {
-        switch (t->ident) {
-        case NqWGA_UserData:
-            if (t->value) *(NqOBJ **)t->value = d->layerlist;
-            break;
-        case NqWGA_Model:
-            if (t->value) *(NqOBJ **)t->value = d->model;
-            break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-        }
-    }
-    return result;
-}
-
-void *class_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *st = tags, *t;
-    while (tags && (t = NqTagNext(&st)) != NULL) {
-        NqINT *field = t->ident == NqDSRWCA_CurrentTab   ? &state.current_tab
-                       : t->ident == NqWCA_DefaultLeft   ? &state.left
-                       : t->ident == NqWCA_DefaultTop    ? &state.top
-                       : t->ident == NqWCA_DefaultWidth  ? &state.width
-                       : t->ident == NqWCA_DefaultHeight ? &state.height
-                                                         : NULL;
-        if (!field) {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, method, one)) result = t;
-        } else if (method == NqRM_SETCLATTR) {
-            *field = NqWordToInt(t->value);
-        } else if (t->value) {
-            *(NqINT *)t->value = *field;
-        }
-    }
-    return result;
-}
+const NqTAGNAME win_attrs[] = {
+    NqField("RootWindow", NqDSRWA_RootWindow, NqTID_OBJECT, NqIN(WinData, root_window)),
+    NqAccess("UserData", NqWGA_UserData, NqTID_OBJECT, layerlist_get, layerlist_set),
+    NqField("Model", NqWGA_Model, NqTID_OBJECT, NqIN(WinData, model)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS win_class = {win_attrs, NULL, "DragSourceWindow", NULL, NULL, NULL};
 
 // Releases what a creation made before it failed, then lets the window class delete it.
 void *fail_create(NqCLASS *cl, NqOBJ *obj)
@@ -309,7 +290,7 @@ void *win_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
                      {NqWGA_Height, NqIntToWord(state.height)},
                      {tags ? NqTAG_MORE : NqTAG_END, tags},
                      {NqTAG_END, NULL}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, first);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, first, &win_class);
     if (!o) return NULL;
     WinData *d = wdata(cl, o);
     NqSetAttrs(o, NqWGA_DropTargetObj, o, NqWGA_CanDropMth, NqIntToWord(NqDSRWM_CANDROP), NqWGA_DropMth,
@@ -342,7 +323,6 @@ void *win_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
                                             NqIntToWord(0), NqTAG_END);
     if (!d->gadgetpack) return fail_create(cl, o);
     NqSendMsg(d->toppack, NqGMM_INSERT, NqGMA_Slave, d->gadget_frame, NqPA_PackFlags, NqIntToWord(7), NqTAG_END);
-    win_set(cl, o, tags, true);
     NqSendClassMsg(NqCLID_DROPTOOL, NqDROPTOOLCM_ENUMTOOLCLASSES, NqRA_TargetObject, o, NqRA_TargetMethod,
                    NqIntToWord(NqDSRWM_ADDTOOLCLASS), NqTAG_END);
     NqSendMsgA(o, NqWGM_FIT, NULL);
@@ -385,10 +365,12 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     switch (method) {
     case NqRM_CREATE: return win_create(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_DELETE: return win_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return win_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return win_get(cl, obj, (NqTAG *)p3);
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return class_attributes(cl, obj, method, (NqTAG *)p3);
+    default: break;
+    }
+    if (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR) return class_attributes(cl, obj, method, (NqTAG *)p3);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &win_class, &answer)) return answer;
+    switch (method) {
     case NqRM_READ: {
         void *r = NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (r) {

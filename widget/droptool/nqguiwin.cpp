@@ -5,14 +5,13 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <vector>
-
 #include "nqgad/nqguimodel.h"
 #include "nqgad/nqvalgad.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
@@ -84,37 +83,34 @@ void follow(NqOBJ *obj, NqOBJ **field, NqOBJ *to)
     if (to) NqSendMsgA3(to, NqMM_ADDDEPENDENT, NULL, NULL, obj);
 }
 
-void *win_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The layer list (the window's user data) and the GUI model: the window is a dependent of each.
+int layerlist_get(NqCLASS *cl, NqOBJ *obj, void *value)
 {
-    WinData *d = wdata(cl, obj);
-    std::vector<NqTAG> rest; // every other tag, passed on in one call (no limit on their number)
-    for (NqTAG *st = tags, *t; tags && (t = NqTagNext(&st)) != NULL;) {
-        if (t->ident == NqWGA_UserData)
-            follow(obj, &d->layerlist, (NqOBJ *)t->value);
-        else if (t->ident == NqGUIEDITWA_GuiModel)
-            follow(obj, &d->gui, (NqOBJ *)t->value);
-        else
-            rest.push_back(*t);
-    }
-    if (creating || rest.empty()) return NULL;
-    rest.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, rest.data());
+    *(NqOBJ **)value = wdata(cl, obj)->layerlist;
+    return 1;
+}
+int layerlist_set(NqCLASS *cl, NqOBJ *obj, void *value)
+{
+    follow(obj, &wdata(cl, obj)->layerlist, *(NqOBJ **)value);
+    return 1;
+}
+int gui_get(NqCLASS *cl, NqOBJ *obj, void *value)
+{
+    *(NqOBJ **)value = wdata(cl, obj)->gui;
+    return 1;
+}
+int gui_set(NqCLASS *cl, NqOBJ *obj, void *value)
+{
+    follow(obj, &wdata(cl, obj)->gui, *(NqOBJ **)value);
+    return 1;
 }
 
-void *win_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    WinData *d = wdata(cl, obj);
-    void *result = NULL;
-    for (NqTAG *st = tags, *t; tags && (t = NqTagNext(&st)) != NULL;) {
-        if (t->ident == NqWGA_UserData || t->ident == NqGUIEDITWA_GuiModel) {
-            if (t->value) *(NqOBJ **)t->value = t->ident == NqWGA_UserData ? d->layerlist : d->gui;
-            continue;
-        }
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-    }
-    return result;
-}
+const NqTAGNAME win_attrs[] = {
+    NqAccess("UserData", NqWGA_UserData, NqTID_OBJECT, layerlist_get, layerlist_set),
+    NqAccess("GuiModel", NqGUIEDITWA_GuiModel, NqTID_OBJECT, gui_get, gui_set),
+    NqTAGNAME{},
+};
+const NqATTRCLASS win_class = {win_attrs, NULL, "GuiEditWindow", NULL, NULL, NULL};
 
 void insert(NqOBJ *pack, NqOBJ *w, NqINT flags)
 {
@@ -205,7 +201,7 @@ void *win_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
                      {NqWA_Flags, NqIntToWord(15)},
                      {tags ? NqTAG_MORE : NqTAG_END, tags},
                      {NqTAG_END, NULL}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, first);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, first, &win_class);
     if (!o) return NULL;
     WinData *d = wdata(cl, o);
     auto fail = [&]() -> void * {
@@ -237,7 +233,6 @@ void *win_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         (k == 0 ? d->managergadgetpack : d->gadgetpack) = pack;
         insert(d->toppack, frame, 7);
     }
-    win_set(cl, o, tags, true);
     for (int i = 0; i < managergadgetclid_count; i++)
         if (!make_gadget(d->managergadgetpack, d->managergadget_frame, managergadget_clids[i], NULL, false,
                          &d->managergadget_packers[i], &d->managergadget_objects[i]))
@@ -299,11 +294,11 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         break;
     default: break;
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &win_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     switch (method) {
     case NqRM_DELETE: return win_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return win_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return win_get(cl, obj, (NqTAG *)p3);
     case NqRM_WRITE:
     case NqRM_READ: {
         if (!NqTagVal((NqTAG *)p3, NqRA_FileObject, NULL)) return NULL;

@@ -13,6 +13,17 @@ namespace {
 
 const int UNIT_ABSOLUTE = 4, UNIT_VELOCITY = 2, FILLX = 2;
 
+// The interactor's rows of a quantity: its value in slot k and its conflict flag. A mode is one
+// of the four simulation modes (refused otherwise); doubles and vectors are finite.
+NqAttr mode_row(const char *name, NqINT tag)
+{
+    return NqField(name, tag, NqTID_INTEGER, NqIN(IaData, s[0].i)).range(NqSIT_INACTIVE, NqSIT_OBJECT).refused();
+}
+#define NQSIM_FLAG(name, tag, k) NqField(name, tag, NqTID_BOOLEAN, NqIN(IaData, s[k].conflict))
+#define NQSIM_INT(name, tag, k) NqField(name, tag, NqTID_INTEGER, NqIN(IaData, s[k].i))
+#define NQSIM_FLOAT(name, tag, k) NqField(name, tag, NqTID_FLOAT, NqIN(IaData, s[k].f))
+#define NQSIM_VECTOR(name, tag, k) NqField(name, tag, NqTID_VECTOR, NqIN(IaData, s[k].v))
+
 // ---- collision ----
 NqLOCALE collide_gtexts[] = {
     {(char *)"Collide", (char *)"Collide", 0},   {(char *)"CollideTip", (char *)"Collision detection mode", 0},
@@ -43,6 +54,24 @@ const Quantity collide_q[] = {
     {K_FLOAT, NqPRIMA_Rigidity, NqCOLLIDEIAA_Rigidity, NqCOLLIDEIAA_RigidityConflict, NqCOLLIDEGA_Rigidity,
      NqCOLLIDEGA_RigidityConflict, NqCOLLIDEGM_RIGIDITY, 8, -1, UNIT_ABSOLUTE, 2, 0, true},
 };
+const NqTAGNAME collide_iattrs[] = {
+    mode_row("Mode", NqCOLLIDEIAA_Mode),
+    NQSIM_FLAG("ModeConflict", NqCOLLIDEIAA_ModeConflict, 0),
+    NQSIM_INT("Accuracy", NqCOLLIDEIAA_Accuracy, 1),
+    NQSIM_FLAG("AccuracyConflict", NqCOLLIDEIAA_AccuracyConflict, 1),
+    NQSIM_VECTOR("Inertia", NqCOLLIDEIAA_Inertia, 2),
+    NQSIM_FLAG("InertiaConflict", NqCOLLIDEIAA_InertiaConflict, 2),
+    NQSIM_FLOAT("Friction", NqCOLLIDEIAA_Friction, 3),
+    NQSIM_FLAG("FrictionConflict", NqCOLLIDEIAA_FrictionConflict, 3),
+    NQSIM_FLOAT("Rebound", NqCOLLIDEIAA_Rebound, 4),
+    NQSIM_FLAG("ReboundConflict", NqCOLLIDEIAA_ReboundConflict, 4),
+    NQSIM_FLOAT("Elasticity", NqCOLLIDEIAA_Elasticity, 5),
+    NQSIM_FLAG("ElasticityConflict", NqCOLLIDEIAA_ElasticityConflict, 5),
+    NQSIM_FLOAT("Rigidity", NqCOLLIDEIAA_Rigidity, 6),
+    NQSIM_FLAG("RigidityConflict", NqCOLLIDEIAA_RigidityConflict, 6),
+    NqTAGNAME{},
+};
+const NqATTRCLASS collide_iclass = {collide_iattrs, NULL, "collision", ia_init, ia_changed, NULL};
 NqCLASSREG collide_ireg;
 void *collision_set(NqOBJ *layer, void *, void *, void *p3) { return apply(collision, layer, (NqTAG *)p3); }
 
@@ -65,6 +94,14 @@ const Quantity gravity_q[] = {
     {K_FLOAT, NqPRIMA_Mass, NqGRAVITYIAA_Mass, NqGRAVITYIAA_MassConflict, NqGRAVITYGA_Mass, NqGRAVITYGA_MassConflict,
      NqGRAVITYGM_MASS, 2, 3, UNIT_ABSOLUTE, 0, 0, false},
 };
+const NqTAGNAME gravity_iattrs[] = {
+    mode_row("Mode", NqGRAVITYIAA_Mode),
+    NQSIM_FLAG("ModeConflict", NqGRAVITYIAA_ModeConflict, 0),
+    NQSIM_FLOAT("Mass", NqGRAVITYIAA_Mass, 1),
+    NQSIM_FLAG("MassConflict", NqGRAVITYIAA_MassConflict, 1),
+    NqTAGNAME{},
+};
+const NqATTRCLASS gravity_iclass = {gravity_iattrs, NULL, "gravity", ia_init, ia_changed, NULL};
 NqCLASSREG gravity_ireg;
 void *gravity_set(NqOBJ *layer, void *, void *, void *p3) { return apply(gravity, layer, (NqTAG *)p3); }
 
@@ -87,6 +124,14 @@ const Quantity magnetism_q[] = {
     {K_FLOAT, NqPRIMA_Charge, NqMAGNETISMIAA_Charge, NqMAGNETISMIAA_ChargeConflict, NqMAGNETISMGA_Charge,
      NqMAGNETISMGA_ChargeConflict, NqMAGNETISMGM_CHARGE, 2, 3, UNIT_ABSOLUTE, 0, 0, false},
 };
+const NqTAGNAME magnetism_iattrs[] = {
+    mode_row("Mode", NqMAGNETISMIAA_Mode),
+    NQSIM_FLAG("ModeConflict", NqMAGNETISMIAA_ModeConflict, 0),
+    NQSIM_FLOAT("Charge", NqMAGNETISMIAA_Charge, 1),
+    NQSIM_FLAG("ChargeConflict", NqMAGNETISMIAA_ChargeConflict, 1),
+    NqTAGNAME{},
+};
+const NqATTRCLASS magnetism_iclass = {magnetism_iattrs, NULL, "magnetism", ia_init, ia_changed, NULL};
 NqCLASSREG magnetism_ireg;
 void *magnetism_set(NqOBJ *layer, void *, void *, void *p3) { return apply(magnetism, layer, (NqTAG *)p3); }
 
@@ -121,6 +166,22 @@ const Quantity fluid_q[] = {
     {K_VECTOR, NqPRIMA_FluidVelocityCoefficients, NqFLUIDIAA_Symmetricity, NqFLUIDIAA_SymmetricityConflict,
      NqFLUIDGA_Symmetricity, NqFLUIDGA_SymmetricityConflict, NqFLUIDGM_FLUIDSYM, 7, -1, UNIT_ABSOLUTE, 2, 0, false},
 };
+const NqTAGNAME fluid_iattrs[] = {
+    mode_row("Mode", NqFLUIDIAA_Mode),
+    NQSIM_FLAG("ModeConflict", NqFLUIDIAA_ModeConflict, 0),
+    NQSIM_FLOAT("Density", NqFLUIDIAA_Density, 1),
+    NQSIM_FLAG("DensityConflict", NqFLUIDIAA_DensityConflict, 1),
+    NQSIM_FLOAT("Pressure", NqFLUIDIAA_Pressure, 2),
+    NQSIM_FLAG("PressureConflict", NqFLUIDIAA_PressureConflict, 2),
+    NQSIM_FLOAT("Velocity", NqFLUIDIAA_Velocity, 3),
+    NQSIM_FLAG("VelocityConflict", NqFLUIDIAA_VelocityConflict, 3),
+    NQSIM_VECTOR("Friction", NqFLUIDIAA_Friction, 4),
+    NQSIM_FLAG("FrictionConflict", NqFLUIDIAA_FrictionConflict, 4),
+    NQSIM_VECTOR("Symmetricity", NqFLUIDIAA_Symmetricity, 5),
+    NQSIM_FLAG("SymmetricityConflict", NqFLUIDIAA_SymmetricityConflict, 5),
+    NqTAGNAME{},
+};
+const NqATTRCLASS fluid_iclass = {fluid_iattrs, NULL, "fluid", ia_init, ia_changed, NULL};
 NqCLASSREG fluid_ireg;
 void *fluid_set(NqOBJ *layer, void *, void *, void *p3) { return apply(fluid, layer, (NqTAG *)p3); }
 
@@ -152,7 +213,8 @@ const Family collision = {"collision",
                           0.0,
                           false,
                           false,
-                          true};
+                          true,
+                          &collide_iclass};
 const Family gravity = {"gravity",
                         NqCLID_GRAVITYGADGET,
                         NqCLID_GRAVITYIA,
@@ -179,7 +241,8 @@ const Family gravity = {"gravity",
                         0.0,
                         false,
                         false,
-                        false};
+                        false,
+                        &gravity_iclass};
 const Family magnetism = {"magnetism",
                           NqCLID_MAGNETISMGADGET,
                           NqCLID_MAGNETISMIA,
@@ -206,7 +269,8 @@ const Family magnetism = {"magnetism",
                           1.0,
                           false,
                           false,
-                          false};
+                          false,
+                          &magnetism_iclass};
 const Family fluid = {"fluid",
                       NqCLID_FLUIDGADGET,
                       NqCLID_FLUIDIA,
@@ -233,7 +297,8 @@ const Family fluid = {"fluid",
                       0.0,
                       true,
                       true,
-                      true};
+                      true,
+                      &fluid_iclass};
 
 const Family *family_of_class(NqCLID clid)
 {

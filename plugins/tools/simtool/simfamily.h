@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/nqvector.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -28,6 +29,18 @@ struct Quantity {
 
 const int MAX_QUANTITIES = 7;
 
+// The interactor's instance data: one slot a quantity, its value and its conflict flag. s[0].i
+// is the mode, the family's default until a user or a gathering gives one.
+struct Slot {
+    NqINT i;
+    NqFLOAT f;
+    NqVECTOR v;
+    NqINT conflict;
+};
+struct IaData {
+    Slot s[MAX_QUANTITIES];
+};
+
 struct Family {
     const char *what; // in messages
     NqCLID gadget_id, ia_id, iagadget_id;
@@ -50,6 +63,7 @@ struct Family {
     bool vector_events;   // vector fields report their press and release around the value
     bool all_disabled;    // NqGA_Disabled and NqGA_Conflict reach every widget (else int/float and mode)
     bool update_on_prims; // the interactor gadget refreshes for the primitive attributes (collision: and selection)
+    const NqATTRCLASS *ia_class; // the interactor's attribute table: each quantity's value and conflict flag
 };
 
 extern const Family collision, gravity, magnetism, fluid;
@@ -69,7 +83,11 @@ int register_ia(NqAPP *app, const Family &f);
 int register_gadget(NqAPP *app, const Family &f);
 int register_iagadget(NqAPP *app, const Family &f);
 
-// The instance sizes.
+// The interactor's instance size; its CREATE (the family's default mode and initial value).
 int ia_size();
+void ia_init(NqCLASS *cl, NqOBJ *obj);
+// After a SET: an edited value clears its conflict flag; a conflict flag that does not keep
+// what it is given reads 0.
+void ia_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
 
 } // namespace nqsim

@@ -2,6 +2,7 @@
 // gathers the family's attributes of the selected primitives (a conflict flag where they
 // disagree), keeps the values the user edits, and at accept writes the agreed and edited ones to
 // every selected object through the method, one undo step.
+#include <limits.h>
 #include <math.h>
 #include <string.h>
 
@@ -21,106 +22,25 @@ namespace nqsim {
 
 namespace {
 
-struct Slot {
-    NqINT i;
-    NqFLOAT f;
-    NqVECTOR v;
-    NqINT conflict;
-};
-
-struct IaData {
-    Slot s[MAX_QUANTITIES]; // s[0].i the mode, -1 while no mode is known
-};
-
 enum { T_NAME, T_READY, T_SELECT, T_ACCEPT };
 
 const Family &family(NqCLASS *cl) { return *family_of_class(cl->object.clid); }
 IaData *idata(NqCLASS *cl, NqOBJ *obj) { return (IaData *)NqCL_IADDR(cl, obj); }
 
-void announce(NqOBJ *obj, NqINT tag) { NqSendMsg(obj, NqMM_CHANGED, tag, NULL, NqTAG_END); }
-
-// The one rule for a value of quantity k, from the interactor's SET or from the extension method
-// (a macro, a script): a mode is one of the four simulation modes, a double or vector is
-// finite and within the value bound. A refused value is reported and written nowhere.
+// The one rule for a value of quantity k, from the interactor's table (its SET) or from the
+// extension method (a macro, a script): the row's bound (a mode is one of the four simulation
+// modes), a double or vector finite and within the value bound. A refused value is reported
+// and written nowhere.
 bool value_ok(const Family &f, const Quantity &q, NqINT i, const void *value)
 {
-    switch (q.kind) {
-    case K_MODE: return NqCountOk(f.what, "mode", i, NqSIT_INACTIVE, NqSIT_OBJECT) != 0;
-    case K_INT: return true;
-    case K_FLOAT: return value && !NqRefuseValue(f.what, "value", *(const NqFLOAT *)value);
-    case K_VECTOR: return value && !NqRefuseValues(f.what, "vector", &((const NqVECTOR *)value)->r, 3);
-    }
-    return false;
-}
-
-void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    const Family &f = family(cl);
-    IaData *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool conflict = false;
-        const int k = by_ia(f, t->ident, &conflict);
-        if (k < 0) {
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-            continue;
-        }
-        const Quantity &q = f.q[k];
-        Slot &s = d->s[k];
-        if (conflict) {
-            s.conflict = q.conflict_stored && t->value ? 1 : 0;
-            result = t;
-            if (!creating) announce(obj, q.ia_conflict);
-            continue;
-        }
-        if (!value_ok(f, q, (NqINT)NqWordToInt(t->value), t->value)) continue;
-        if (q.kind == K_FLOAT)
-            s.f = *(const NqFLOAT *)t->value;
-        else if (q.kind == K_VECTOR)
-            s.v = *(const NqVECTOR *)t->value;
-        else
-            s.i = (NqINT)NqWordToInt(t->value);
-        s.conflict = 0;
-        result = t;
-        if (!creating) NqSendMsg(obj, NqMM_CHANGED, q.ia, NULL, q.ia_conflict, NULL, NqTAG_END);
-    }
-    return result;
-}
-
-void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    const Family &f = family(cl);
-    IaData *d = idata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool conflict = false;
-        const int k = by_ia(f, t->ident, &conflict);
-        if (k < 0) {
-            NqATTRSUPER(t->ident, t->value, 0);
-            continue;
-        }
-        result = t;
-        if (!t->value) continue;
-        const Slot &s = d->s[k];
-        if (conflict)
-            *(NqINT *)t->value = s.conflict;
-        else if (f.q[k].kind == K_FLOAT)
-            *(NqFLOAT *)t->value = s.f;
-        else if (f.q[k].kind == K_VECTOR)
-            *(NqVECTOR *)t->value = s.v;
-        else if (k == 0)
-            *(NqINT *)t->value = s.i < 0 ? f.default_mode : s.i;
-        else
-            *(NqINT *)t->value = s.i;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
+    const NqTAGNAME *row = NqAttrRow(f.ia_class, q.ia);
+    if (!row) return false;
+    const int channels = NqTypeFloatChannels(row->type);
+    if (channels > 0) return value && !NqRefuseValues(f.what, row->name, (const NqFLOAT *)value, channels);
+    if (!(row->bound & (NqAB_LOW | NqAB_HIGH))) return true;
+    const NqINT low = row->bound & NqAB_LOW ? (NqINT)row->low : INT_MIN;
+    const NqINT high = row->bound & NqAB_HIGH ? (NqINT)row->high : INT_MAX;
+    return NqCountOk(f.what, row->name, i, low, high) != 0;
 }
 
 bool gathers(const Family &f, NqINT changed)
@@ -205,7 +125,7 @@ void *gather(NqCLASS *cl, NqOBJ *obj, NqINT changed)
         }
         first = false;
     }
-    if (d->s[0].conflict || local_mode != 0) d->s[0].i = local_mode;
+    if (d->s[0].conflict || local_mode != 0) d->s[0].i = local_mode < 0 ? f.default_mode : local_mode;
     if (f.charge_rule && (d->s[1].conflict || stored)) d->s[1].f = local_value;
     for (int k = 0; k < f.count && !held.deleted(); k++)
         NqSendMsg(obj, NqMM_CHANGED, f.q[k].ia, NULL, f.q[k].ia_conflict, NULL, NqTAG_END);
@@ -228,7 +148,6 @@ void *accept(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     void *written = NULL;
     if (layer) {
         NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
-        if (d->s[0].i < 0) d->s[0].i = f.default_mode;
         std::vector<NqTAG> pairs;
         for (int k = 0; k < f.count; k++) {
             Slot &s = d->s[k];
@@ -257,34 +176,72 @@ NqOBJ *ia_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     const Family &f = family(cl);
     NqTAG named[] = {{NqRA_Name, NqClassRegText(f.ia_reg, T_NAME)}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
-    if (!o) return NULL;
-    IaData *d = idata(cl, o);
-    memset(d, 0, sizeof *d);
-    d->s[0].i = -1;
-    if (f.count > 1 && f.q[1].kind == K_FLOAT) d->s[1].f = f.initial;
-    ia_set(cl, o, tags, true);
-    return o;
+    return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, named, f.ia_class);
+}
+
+// A copy is a new interactor on the same layer holding the same values: what the interactor
+// class keeps (its hold on the layer, its preview layer, its status texts) is the copy's own,
+// never shared with the original.
+void *ia_copy(NqCLASS *cl, NqOBJ *obj)
+{
+    NqOBJ *layer = NULL;
+    NqGetAttrs(obj, NqIAA_Layer, &layer, NqTAG_END);
+    NqOBJ *c = (NqOBJ *)NqObjectCreate(((NqOBJECT *)obj)->clid, layer ? NqIAA_Layer : NqTAG_END, layer, NqTAG_END);
+    if (c) *idata(cl, c) = *idata(cl, obj);
+    return c;
 }
 
 } // namespace
 
 int ia_size() { return (int)sizeof(IaData); }
 
+void ia_init(NqCLASS *cl, NqOBJ *obj)
+{
+    const Family &f = family(cl);
+    IaData *d = idata(cl, obj);
+    d->s[0].i = f.default_mode;
+    if (f.count > 1 && f.q[1].kind == K_FLOAT) d->s[1].f = f.initial;
+}
+
+void ia_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
+{
+    const Family &f = family(cl);
+    IaData *d = idata(cl, obj);
+    std::vector<NqTAG> cleared;
+    NqTAG *state = taken, *t;
+    while ((t = NqTagNext(&state)) != NULL) {
+        bool conflict = false;
+        const int k = by_ia(f, t->ident, &conflict);
+        if (k < 0) continue;
+        Slot &s = d->s[k];
+        if (conflict) {
+            s.conflict = f.q[k].conflict_stored && s.conflict ? 1 : 0;
+        } else {
+            s.conflict = 0;
+            cleared.push_back({f.q[k].ia_conflict, NqIntToWord(0)});
+        }
+    }
+    // The edited quantities' conflict flags changed with them.
+    if (why != NqACH_SET || cleared.empty()) return;
+    cleared.push_back({NqTAG_END, NULL});
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, cleared.data());
+}
+
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if (method == NqRM_CREATE) return ia_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) return ia_copy(cl, obj);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, family(cl).ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(family(cl).ia_reg);
             NqDoSuperA3(cl, obj, method, p1, p2, p3);
             return NULL;
         }
-        if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: return ia_create(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_SET: return ia_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return ia_get(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return gather(cl, obj, (NqINT)NqWordToInt(p3));
     case NqIAM_ACCEPT: return accept(cl, obj, p1, p2, p3);
     case NqIAM_UPDATESTATUS: {
