@@ -200,23 +200,64 @@ function(nq_test_alone)
     set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+# The unity sources of a test program: its test files (but those named by nq_test_alone) in
+# batches of NQ_TEST_UNITY_BATCH, each batch one generated source in the build folder that
+# includes them by their path under tests/ (on the include path): the same text in every
+# checkout, so that the compiler cache finds a batch built in another folder directly. `out`:
+# the sources to compile.
+function(nq_unity_sources target out)
+    set(_compiled)
+    set(_batch)
+    set(_count 0)
+    set(_index 0)
+    foreach(_src ${ARGN} "")
+        set(_flush OFF)
+        if(_src STREQUAL "")
+            set(_flush ON)
+        else()
+            get_source_file_property(_alone ${_src} SKIP_UNITY_BUILD_INCLUSION)
+            if(_src MATCHES "^\\$<" OR _alone OR NOT _src MATCHES "^${CMAKE_SOURCE_DIR}/tests/.*\\.cpp$")
+                list(APPEND _compiled ${_src})
+            else()
+                file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR}/tests ${_src})
+                string(APPEND _batch "#include \"${_rel}\"\n")
+                math(EXPR _count "${_count} + 1")
+                if(_count EQUAL NQ_TEST_UNITY_BATCH)
+                    set(_flush ON)
+                endif()
+            endif()
+        endif()
+        if(_flush AND _count GREATER 0)
+            set(_unity ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${_index}.cpp)
+            file(CONFIGURE OUTPUT ${_unity} CONTENT "/* The test files of one batch of ${target}. */\n${_batch}" @ONLY)
+            list(APPEND _compiled ${_unity})
+            set(_batch)
+            set(_count 0)
+            math(EXPR _index "${_index} + 1")
+        endif()
+    endforeach()
+    set(${out} ${_compiled} PARENT_SCOPE)
+endfunction()
+
 # nq_add_test(<target> SOURCES <files...> [LIBS <libs...>])
 # A GoogleTest program, run by ctest as a few shards of the whole program.
 function(nq_add_test target)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${target} ${A_SOURCES})
-    target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS} ${NQ_HOST_INCLUDE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-    # nqtestdirs (tests/CMakeLists.txt): where the tests find the build and the tree's data.
-    target_link_libraries(${target} PRIVATE ${A_LIBS} nqtestdirs GTest::gtest GTest::gtest_main Threads::Threads)
-    nq_keep_host(${target} LIBS ${A_LIBS})
     if(NQ_TEST_UNITY_BATCH GREATER 0)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NQ_TEST_UNITY_BATCH})
+        nq_unity_sources(${target} _compiled ${A_SOURCES})
+        add_executable(${target} ${_compiled})
         # In a unity source every test file is an included file, so a fixture of a file's
         # anonymous namespace used as a test's base looks to g++ as if a header did it.
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
         endif()
+    else()
+        add_executable(${target} ${A_SOURCES})
     endif()
+    target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS} ${NQ_HOST_INCLUDE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    # nqtestdirs (tests/CMakeLists.txt): where the tests find the build and the tree's data.
+    target_link_libraries(${target} PRIVATE ${A_LIBS} nqtestdirs GTest::gtest GTest::gtest_main Threads::Threads)
+    nq_keep_host(${target} LIBS ${A_LIBS})
     # About one shard for every four test files, at most NQ_TEST_SHARDS.
     list(LENGTH A_SOURCES _files)
     math(EXPR _shards "(${_files} + 3) / 4")
@@ -249,6 +290,18 @@ function(nq_add_bench target)
     target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS} ${NQ_HOST_INCLUDE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
     nq_keep_host(${target} LIBS ${A_LIBS})
+    # Where a benchmark finds the build's plug-ins and its folder: from the tests' object of the
+    # paths (tests/support/nqtestdirs.h), so that no benchmark's compile carries the folder it is
+    # built in and the compiler cache shares it between checkouts.
+    if(TARGET nqtestdirs)
+        target_link_libraries(${target} PRIVATE nqtestdirs)
+        target_compile_options(${target} PRIVATE -include support/nqtestdirs.h)
+        target_compile_definitions(${target} PRIVATE "NQ_BENCH_PLUGIN_DIR=nqtest::plugin_dir()"
+                                                     "NQ_BENCH_BINARY_DIR=nqtest::binary_dir()")
+    else()
+        target_compile_definitions(${target} PRIVATE NQ_BENCH_PLUGIN_DIR="${NQ_PLUGIN_DIR}"
+                                                     NQ_BENCH_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    endif()
     # Benchmarks are measured in Release (./nq bench); a sanitized test build only builds them, so
     # their own code goes without the undefined-behaviour checks and debug information, which
     # are most of its compile time. The libraries they call keep both.
