@@ -146,9 +146,15 @@ struct Shape {
     virtual ~Shape() = default;
     virtual long ping(long v) = 0;
 };
-// Not inlined, as a dispatcher is not: the baseline is a real call through the vtable.
+// Not inlined, as a dispatcher is not: the baseline is a real call through the vtable (clang
+// has no noipa; its noinline keeps the call).
+#if defined(__clang__)
+#define NQ_BENCH_NOT_INLINED __attribute__((noinline))
+#else
+#define NQ_BENCH_NOT_INLINED __attribute__((noipa))
+#endif
 struct Square : Shape {
-    __attribute__((noipa)) long ping(long v) override { return v; }
+    NQ_BENCH_NOT_INLINED long ping(long v) override { return v; }
 };
 
 void BM_VirtualCall(benchmark::State &state)

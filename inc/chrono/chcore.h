@@ -124,9 +124,14 @@ class ChSharedPtr {
 class ChClassRegisterCommon {
   public:
     using Maker = std::function<void *()>;
-    // Registers (or replaces) the maker of the class of type `type`.
-    static void Register(const ChRunTimeType *type, Maker maker);
+    // Registers (or replaces) the maker of the class of type `type` on behalf of `owner` (a
+    // registration object); of the registrations under one name (the class's code in two
+    // modules, each with its registration object), the last one made is in force.
+    static void Register(const ChRunTimeType *type, Maker maker, const void *owner = nullptr);
+    // Takes back every registration under `name`, or only `owner`'s (one made before is in force
+    // again).
     static void Unregister(const std::string &name);
+    static void Unregister(const std::string &name, const void *owner);
     static bool IsRegistered(const std::string &name);
     // The type registered under `name`, NULL when none is.
     static const ChRunTimeType *TypeOf(const std::string &name);
@@ -140,9 +145,10 @@ class ChClassRegister {
   public:
     ChClassRegister()
     {
-        ChClassRegisterCommon::Register(T::GetClassRTTI(), [] { return (void *)new T(); });
+        ChClassRegisterCommon::Register(
+            T::GetClassRTTI(), [] { return (void *)new T(); }, this);
     }
-    ~ChClassRegister() { ChClassRegisterCommon::Unregister(T::GetClassRTTI()->GetName()); }
+    ~ChClassRegister() { ChClassRegisterCommon::Unregister(T::GetClassRTTI()->GetName(), this); }
 };
 
 } // namespace chrono

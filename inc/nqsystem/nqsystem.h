@@ -233,7 +233,7 @@ typedef struct nqlibrary {
 } NqLIBRARY;
 
 typedef int (*NqLIBRARYINITFUNC)(NqAPP *app);
-typedef void (*NqLIBRARYFREEFUNC)(NqAPP *app);
+typedef int (*NqLIBRARYFREEFUNC)(NqAPP *app); /* its answer is not used */
 
 void *NqLibraryOpen(NqAPP *app, const char *name, int flags, void *reserved);
 void NqLibraryClose(NqAPP *app, void *library, int freeit);

@@ -8,7 +8,7 @@
  * loader, which calls the plug-in's exported entry point
  *
  *     int NqLibraryInit(NqAPP *app)     registers the plug-in's classes; nonzero on success
- *     void NqLibraryFree(NqAPP *app)    called when the library is unloaded
+ *     int NqLibraryFree(NqAPP *app)     called when the library is unloaded (its answer is not used)
  *
  * Everything here runs on the main thread, during start-up and while plug-ins initialise.
  */

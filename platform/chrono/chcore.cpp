@@ -3,6 +3,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "chrono/chlog.h"
 #include "chrono/chmath.h"
@@ -20,20 +21,36 @@ std::mutex &factory_lock()
 struct Entry {
     const ChRunTimeType *type;
     ChClassRegisterCommon::Maker maker;
+    const void *owner;
 };
 
-std::map<std::string, Entry> &factory()
+// Each name's registrations, the last one in force: a class whose code is in two modules (a
+// program and a plug-in it loads) is registered by a registration object in each, and a module
+// that is unloaded takes back only its own.
+std::map<std::string, std::vector<Entry>> &factory()
 {
-    static std::map<std::string, Entry> makers;
+    static std::map<std::string, std::vector<Entry>> makers;
     return makers;
+}
+
+const Entry *in_force(const std::string &name)
+{
+    auto it = factory().find(name);
+    return it == factory().end() || it->second.empty() ? nullptr : &it->second.back();
 }
 
 } // namespace
 
-void ChClassRegisterCommon::Register(const ChRunTimeType *type, Maker maker)
+void ChClassRegisterCommon::Register(const ChRunTimeType *type, Maker maker, const void *owner)
 {
     std::lock_guard<std::mutex> hold(factory_lock());
-    factory()[type->GetName()] = Entry{type, std::move(maker)};
+    std::vector<Entry> &entries = factory()[type->GetName()];
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (it->owner == owner) {
+            entries.erase(it);
+            break;
+        }
+    entries.push_back(Entry{type, std::move(maker), owner});
 }
 
 void ChClassRegisterCommon::Unregister(const std::string &name)
@@ -42,17 +59,31 @@ void ChClassRegisterCommon::Unregister(const std::string &name)
     factory().erase(name);
 }
 
+void ChClassRegisterCommon::Unregister(const std::string &name, const void *owner)
+{
+    std::lock_guard<std::mutex> hold(factory_lock());
+    auto it = factory().find(name);
+    if (it == factory().end()) return;
+    std::vector<Entry> &entries = it->second;
+    for (auto e = entries.begin(); e != entries.end(); ++e)
+        if (e->owner == owner) {
+            entries.erase(e);
+            break;
+        }
+    if (entries.empty()) factory().erase(it);
+}
+
 bool ChClassRegisterCommon::IsRegistered(const std::string &name)
 {
     std::lock_guard<std::mutex> hold(factory_lock());
-    return factory().count(name) != 0;
+    return in_force(name) != nullptr;
 }
 
 const ChRunTimeType *ChClassRegisterCommon::TypeOf(const std::string &name)
 {
     std::lock_guard<std::mutex> hold(factory_lock());
-    auto it = factory().find(name);
-    return it == factory().end() ? nullptr : it->second.type;
+    const Entry *e = in_force(name);
+    return e ? e->type : nullptr;
 }
 
 void *ChClassRegisterCommon::Create(const std::string &name)
@@ -60,9 +91,9 @@ void *ChClassRegisterCommon::Create(const std::string &name)
     Maker maker;
     {
         std::lock_guard<std::mutex> hold(factory_lock());
-        auto it = factory().find(name);
-        if (it == factory().end()) return nullptr;
-        maker = it->second.maker;
+        const Entry *e = in_force(name);
+        if (!e) return nullptr;
+        maker = e->maker;
     }
     return maker();
 }

@@ -129,7 +129,7 @@ NqAPP *library_app = nullptr;
 // ---- menus ----
 
 // A menu item whose text is the catalogue number `n` until the registration localises it.
-constexpr NqNewMenu item(int n, NqINT method, intptr_t message)
+NqNewMenu item(int n, NqINT method, intptr_t message)
 {
     return NqNewMenu{NqNM_ITEM, (char *)(intptr_t)n, nullptr, 0, 0, nullptr, method, (void *)message, nullptr, 0};
 }

@@ -119,9 +119,11 @@ class ThumbnailerTest : public ::testing::Test {
     std::string Path(const std::string &name) const { return dir_ + "/" + name; }
 
     // Runs the thumbnailer in the test's folder; its output goes to a log shown on failure.
-    // A run that hangs is ended by an alarm after kRunLimit seconds (status -1); `uid`, when
-    // not -1, is the user the program runs as.
-    static constexpr unsigned kRunLimit = 30;
+    // A run that hangs is ended by an alarm after kRunLimit seconds (status -1): long enough for
+    // the largest picture (4096 x 4096) in the sanitized, instrumented build on a loaded machine,
+    // where it takes about 15 s of processor time. `uid`, when not -1, is the user the program
+    // runs as.
+    static constexpr unsigned kRunLimit = 120;
     int Run(const std::vector<std::string> &args, uid_t uid = static_cast<uid_t>(-1))
     {
         const std::string program = std::string(nqtest::binary_dir()) + "/bin/thumbnailer";

@@ -262,6 +262,6 @@ int NqRegister3DSClass(NqAPP *app)
 
 NQ_EXPORT int NqLibraryInit(NqAPP *app) { return NqRegister3DSClass(app); }
 
-NQ_EXPORT void NqLibraryFree(NqAPP *) {}
+NQ_EXPORT int NqLibraryFree(NqAPP *) { return 1; }
 
 } // extern "C"

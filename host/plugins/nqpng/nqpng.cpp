@@ -219,6 +219,6 @@ int NqRegisterPNGClass(NqAPP *app)
 
 NQ_EXPORT int NqLibraryInit(NqAPP *app) { return NqRegisterPNGClass(app); }
 
-NQ_EXPORT void NqLibraryFree(NqAPP *) {}
+NQ_EXPORT int NqLibraryFree(NqAPP *) { return 1; }
 
 } // extern "C"

@@ -12,6 +12,8 @@
 #include <string.h>
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "nqsystem/nqsystem.h"
 #include "oops/nqappstr.h"
@@ -52,11 +54,15 @@ static void free_cache(NqCLASS *cl)
     cl->object.proc(cl, cl, NqRCM_FREECACHE, NULL, NULL, NULL);
 }
 
+// The table entries that name each class (a replaced class answers two ids), gathered once
+// before the classes are freed: freeing one clears its entries without walking the table.
+using TableIds = std::unordered_map<NqCLASS *, std::vector<uint32_t>>;
+
 // Frees a class and everything below it: subclasses first, then the class.
-static void free_class(NqCLASS *cl)
+static void free_class(NqCLASS *cl, const TableIds &ids)
 {
     NqNODE *sub;
-    while ((sub = NqRemHead(&cl->subclasses)) != NULL) free_class((NqCLASS *)sub);
+    while ((sub = NqRemHead(&cl->subclasses)) != NULL) free_class((NqCLASS *)sub, ids);
     cl->object.proc(cl, cl, NqRCM_FREECLASS, NULL, NULL, NULL);
     NqNODE *n;
     while ((n = NqRemHead(&cl->extensionmethods)) != NULL) {
@@ -65,10 +71,11 @@ static void free_class(NqCLASS *cl)
         NqFreeMem(em, sizeof(NqEXTENSIONMETHOD));
     }
     NqAPP *app = NqApplicationContext;
-    if (app && app->lookup) {
-        // Clear every table entry that names this record (a replaced class answers two ids).
-        for (uint32_t i = 0; i < app->lookupsize; i++)
-            if (app->lookup[i] == cl) app->lookup[i] = NULL;
+    auto named = ids.find(cl);
+    if (app && app->lookup && named != ids.end()) {
+        // Clear every table entry that names this record.
+        for (uint32_t i : named->second)
+            if (i < app->lookupsize && app->lookup[i] == cl) app->lookup[i] = NULL;
     }
     NqFreeMem(cl, sizeof(NqCLASS));
 }
@@ -88,8 +95,11 @@ void NqOopsFree(NqAPP *app)
         for (NqNODE *n = app->classes.head; n->next; n = n->next) free_cache((NqCLASS *)n);
         NqAppEndRegistryWrite(app, 1);
 
+        TableIds ids;
+        for (uint32_t i = 0; i < app->lookupsize; i++)
+            if (app->lookup[i]) ids[app->lookup[i]].push_back(i);
         NqNODE *n;
-        while ((n = NqRemHead(&app->classes)) != NULL) free_class((NqCLASS *)n);
+        while ((n = NqRemHead(&app->classes)) != NULL) free_class((NqCLASS *)n, ids);
     }
     NqRootFreeTornDown(); // before the plug-ins whose allocators may have made them go
     NqNODE *lib;

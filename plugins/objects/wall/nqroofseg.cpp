@@ -451,7 +451,7 @@ namespace {
 // searches per run. A segment too short to have a direction is always a candidate.
 class SegmentLines {
   public:
-    SegmentLines(NqROOFCREATOR *rc, const std::vector<NqROOFSEG *> &segs) : rc_(rc)
+    SegmentLines(NqROOFCREATOR *rc, const std::vector<NqROOFSEG *> &segs)
     {
         // A frame of the base plane: e1, e2 across the up direction, from the projected centre.
         const NqVECTOR &up = rc->upunit;
@@ -540,7 +540,6 @@ class SegmentLines {
         NqFLOAT nx, ny, spread;
         std::vector<Line> lines;
     };
-    NqROOFCREATOR *rc_;
     NqVECTOR e1_, e2_, origin_;
     NqFLOAT size_;
     std::vector<Run> runs_;

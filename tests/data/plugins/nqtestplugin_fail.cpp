@@ -11,6 +11,10 @@ NQ_EXPORT int NqLibraryInit(NqAPP *)
     return 0;
 }
 
-NQ_EXPORT void NqLibraryFree(NqAPP *) { setenv("NQ_TESTPLUGIN_FAIL_FREE", "1", 1); }
+NQ_EXPORT int NqLibraryFree(NqAPP *)
+{
+    setenv("NQ_TESTPLUGIN_FAIL_FREE", "1", 1);
+    return 1;
+}
 
 } // extern "C"

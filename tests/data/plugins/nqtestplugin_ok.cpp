@@ -18,11 +18,12 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     return 1;
 }
 
-NQ_EXPORT void NqLibraryFree(NqAPP *app)
+NQ_EXPORT int NqLibraryFree(NqAPP *app)
 {
     char text[32];
     snprintf(text, sizeof text, "%p", static_cast<void *>(app));
     setenv("NQ_TESTPLUGIN_OK_FREE", text, 1);
+    return 1;
 }
 
 } // extern "C"

@@ -157,6 +157,34 @@ TEST(ChStream, BodiesOfEveryVersionAreReadAndBadOnesRefused)
     }
 }
 
+// A class whose code two modules carry (a program and a plug-in it loads) is registered by a
+// registration object in each: the one made last is in force, and taking one back (the plug-in
+// unloaded) leaves the other's in force.
+struct TwiceRegistered {
+    CH_RTTI_ROOT(TwiceRegistered)
+    virtual ~TwiceRegistered() = default;
+    int made_by = 0;
+};
+
+TEST(ChStream, ARegistrationTakenBackLeavesTheOtherOfItsNameInForce)
+{
+    static int last_maker = 0;
+    ChClassRegisterCommon::Register(
+        TwiceRegistered::GetClassRTTI(), [] { return (void *)(last_maker = 1, nullptr); }, &last_maker);
+    {
+        ChClassRegister<TwiceRegistered> second;
+        EXPECT_TRUE(ChClassRegisterCommon::IsRegistered("TwiceRegistered"));
+        TwiceRegistered *made = static_cast<TwiceRegistered *>(ChClassRegisterCommon::Create("TwiceRegistered"));
+        ASSERT_NE(made, nullptr) << "the last registration is in force";
+        delete made;
+    }
+    ASSERT_TRUE(ChClassRegisterCommon::IsRegistered("TwiceRegistered")) << "the first registration stays";
+    EXPECT_EQ(ChClassRegisterCommon::Create("TwiceRegistered"), nullptr);
+    EXPECT_EQ(last_maker, 1);
+    ChClassRegisterCommon::Unregister("TwiceRegistered", &last_maker);
+    EXPECT_FALSE(ChClassRegisterCommon::IsRegistered("TwiceRegistered"));
+}
+
 TEST(ChStream, SystemsHoldTheirBodiesByReference)
 {
     ChGlobals *g = DLL_CreateGlobals();

@@ -11,7 +11,7 @@
 #define CH_TAB_NAME "Movira"
 
 namespace chrono {
-class ChSnapData;
+struct ChSnapData;
 class ChSelector;
 } // namespace chrono
 

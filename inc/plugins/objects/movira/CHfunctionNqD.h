@@ -30,6 +30,7 @@ class ChFunction_NqCurve : public ChFunction {
 
     // Takes a copy of other's curve; nothing changes when other has none.
     void Copy(ChFunction_NqCurve *other);
+    using ChFunction::Copy;
     // Takes `curve` (its ownership passes here), deleting the own one.
     void Set_xcurve(void *curve);
     // Keeps a copy of `curve` (NULL: none), deleting the own one.

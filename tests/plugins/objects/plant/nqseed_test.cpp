@@ -254,7 +254,9 @@ TEST_F(SeedTest, RenderingWithRaisedComplexityRendersARaisedCopyAndLeavesTheSeed
               nullptr);
     rendered().clear();
     NqOBJ *seed = (NqOBJ *)NqObjectCreate(NqCLID_SEED, NqSEEDA_RenderComplexity, nqw(2), NqTAG_END);
-    NqOBJ *branch = (NqOBJ *)NqObjectCreate(CLID_RENDERBRANCH, NqTAG_END);
+    // Without sub-branches the raised copy stays one branch instead of a tree whose every joint the
+    // host renders; the raise of the branch's own definitions is the same.
+    NqOBJ *branch = (NqOBJ *)NqObjectCreate(CLID_RENDERBRANCH, NqBRANCHA_SubCnt, nqw(0), NqTAG_END);
     NqOBJ *root = (NqOBJ *)NqObjectCreate(NqCLID_TREEROOT, NqTAG_END);
     NqSendMsgA3(seed, NqLEVM_ADDTAIL, nullptr, nullptr, branch);
     NqSendMsgA3(seed, NqLEVM_ADDTAIL, nullptr, nullptr, root);
