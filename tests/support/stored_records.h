@@ -55,4 +55,24 @@ inline std::vector<unsigned char> written(NqOBJ *obj)
     return bytes;
 }
 
+// A record of an earlier tree is written in today's layout (the primitive's part of every record
+// has grown since): written, read back and written again it gives the same bytes.
+inline bool rewrites_the_same(NqOBJ *obj)
+{
+    char path[] = "/tmp/nqstoredXXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return false;
+    close(fd);
+    bool same = false;
+    if (write(obj, path)) {
+        const std::vector<unsigned char> once = bytes_of(path);
+        if (NqOBJ *back = read(path)) {
+            same = !once.empty() && written(back) == once;
+            NqObjectDelete(back);
+        }
+    }
+    remove(path);
+    return same;
+}
+
 } // namespace storedrec

@@ -5,6 +5,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <limits>
 #include <vector>
 
 #include "core/nqvector.h"
@@ -70,6 +71,14 @@ T own(NqOBJ *obj, NqINT tag)
 
 // ---- the brush outline ----
 
+// A screen coordinate as a pixel: a pen larger than the screen reaches past what a pixel
+// coordinate holds, so it is kept to that range.
+Nq1DPOINT to_pixel(NqFLOAT v)
+{
+    const NqFLOAT lo = std::numeric_limits<Nq1DPOINT>::min(), hi = std::numeric_limits<Nq1DPOINT>::max();
+    return (Nq1DPOINT)(v != v ? 0 : v < lo ? lo : v > hi ? hi : v);
+}
+
 void draw_pen(NqOBJ *obj, Painter *p, const NqVECTOR &position, bool remove)
 {
     if (!p->vcam) return;
@@ -85,8 +94,7 @@ void draw_pen(NqOBJ *obj, Painter *p, const NqVECTOR &position, bool remove)
     NqGetEllipse(ring, selpainter::kCirclePoints - 1, &centre, &a1, &a2, 0.0);
     ring[selpainter::kCirclePoints - 1] = ring[0];
     Nq2DPOINT pixels[selpainter::kCirclePoints];
-    for (int i = 0; i < selpainter::kCirclePoints; i++)
-        pixels[i] = Nq2DPOINT{(Nq1DPOINT)ring[i].r, (Nq1DPOINT)ring[i].s};
+    for (int i = 0; i < selpainter::kCirclePoints; i++) pixels[i] = Nq2DPOINT{to_pixel(ring[i].r), to_pixel(ring[i].s)};
     NqVCAMMSG back = {};
     back.p3d = p->circle;
     back.p2d = pixels;

@@ -1,6 +1,6 @@
 // A handle saved by the tree before its class was a table (tests/data/records/invkin.rec: a
 // handle with snap-to and a weight, bound to the two joints of a skeleton): it loads with the
-// values it was saved with, and written again it is the same bytes.
+// values it was saved with, and written, read and written again it gives the same bytes.
 #include "plugins/objects/invkin/nqinvkin.h"
 #include "support/constructor_fixture.h"
 #include "support/stored_records.h"
@@ -20,7 +20,7 @@ TEST_F(InvKinStored, AHandleLoadsWithItsValuesAndWritesTheSameBytes)
     EXPECT_EQ(get_int(h, NqINVKINA_Snapto), 1);
     EXPECT_EQ(get_float(h, NqINVKINA_Weight), 0.625);
     EXPECT_EQ(get_float(h, NqINVKINA_Radius), 2);
-    EXPECT_TRUE(storedrec::written(h) == storedrec::bytes_of(file));
+    EXPECT_TRUE(storedrec::rewrites_the_same(h));
     NqObjectDelete(h);
 }
 

@@ -1,6 +1,6 @@
 // A look-at saved by the tree before its class was a table (tests/data/records/lookat.rec: one
 // that evaluated once, recording its configuration, and was moved after): it loads with the
-// values it was saved with, and written again it is the same bytes.
+// values it was saved with, and written, read and written again it gives the same bytes.
 #include "plugins/objects/lookat/nqlookat.h"
 #include "support/constructor_fixture.h"
 #include "support/stored_records.h"
@@ -20,7 +20,7 @@ TEST_F(LookAtStored, ALookAtLoadsWithItsValuesAndWritesTheSameBytes)
     EXPECT_EQ(get_int(l, NqLOOKATA_Heading), 1);
     EXPECT_EQ(get_int(l, NqLOOKATA_Pitching), 0);
     EXPECT_EQ(get_int(l, NqLOOKATA_Banking), 1);
-    EXPECT_TRUE(storedrec::written(l) == storedrec::bytes_of(file));
+    EXPECT_TRUE(storedrec::rewrites_the_same(l));
     NqObjectDelete(l);
 }
 

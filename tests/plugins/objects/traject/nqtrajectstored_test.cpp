@@ -1,5 +1,5 @@
 // A tracker saved by the tree before its class was a table (tests/data/records/traject.rec):
-// it loads with the values it was saved with, and written again it is the same bytes.
+// it loads with the values it was saved with, and written, read and written again it gives the same bytes.
 #include "plugins/objects/traject/nqtraject.h"
 #include "support/constructor_fixture.h"
 #include "support/stored_records.h"
@@ -19,7 +19,7 @@ TEST_F(TrajectStored, ATrackerLoadsWithItsValuesAndWritesTheSameBytes)
     EXPECT_EQ(get_int(tracker, NqTRAJECTA_MaxCount), 7);
     EXPECT_EQ(get_float(tracker, NqTRAJECTA_LineWidth), 0.5);
     EXPECT_EQ(get_float(tracker, NqTRAJECTA_Step), 0.25);
-    EXPECT_TRUE(storedrec::written(tracker) == storedrec::bytes_of(file));
+    EXPECT_TRUE(storedrec::rewrites_the_same(tracker));
     NqObjectDelete(tracker);
 }
 
