@@ -813,7 +813,9 @@ TEST_F(Conversion, ShownFilesFoldersAndMixedLevelsAreRefused)
         EXPECT_TRUE(bytes_of(folder + "/shown.nqd") == shown);
         EXPECT_TRUE(std::filesystem::is_directory(folder + "/models.nqd"));
         EXPECT_FALSE(std::filesystem::exists(folder + "/two.nqd"));
-        if (!(rtest::record_of(scene) == before)) ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+        if (!(rtest::record_of(scene) == before)) {
+            ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+        }
     }
 }
 
