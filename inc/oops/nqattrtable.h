@@ -292,6 +292,29 @@ inline NqAttr NqClassVar(const char *name, NqINT tag, NqTYPEID type, T *v)
 
 /* A row the superclass keeps, listed in this class's table (shown, checked, passed on). */
 inline NqAttr NqListed(const char *name, NqINT tag, NqTYPEID type) { return NqAttr(name, tag, type); }
+
+/* A switch kept as bit BIT of a 32-bit flags field at byte OFFSET of the instance data
+   (offsetof(Struct, field)): it reads 1 or 0, and any nonzero value sets it.
+       NqFlagBit<offsetof(Data, flags), F_VISIBLE>("Visible", NqXA_Visible) */
+template <size_t OFFSET, NqUINT BIT>
+int NqFlagBitGet(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqUINT *flags = (const NqUINT *)((const char *)NqCL_IADDR(cl, obj) + OFFSET);
+    *(NqINT *)v = (*flags & BIT) ? 1 : 0;
+    return 1;
+}
+template <size_t OFFSET, NqUINT BIT>
+int NqFlagBitSet(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqUINT *flags = (NqUINT *)((char *)NqCL_IADDR(cl, obj) + OFFSET);
+    *flags = *(const NqINT *)v ? *flags | BIT : *flags & ~BIT;
+    return 1;
+}
+template <size_t OFFSET, NqUINT BIT>
+inline NqAttr NqFlagBit(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_BOOLEAN, NqFlagBitGet<OFFSET, BIT>, NqFlagBitSet<OFFSET, BIT>);
+}
 #endif
 
 #endif

@@ -487,27 +487,10 @@ void *iff_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return ended ? closed : bool_result(false);
 }
 
-// The byte order and the size of the chunk lengths: bits of the flags.
-template <int BIT>
-int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = (iff_data(cl, obj)->flags & BIT) ? 1 : 0;
-    return 1;
-}
-template <int BIT>
-int flag_put(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    NqIFFIDATA *d = iff_data(cl, obj);
-    if (*(const NqINT *)v)
-        d->flags |= BIT;
-    else
-        d->flags &= ~BIT;
-    return 1;
-}
-
 const NqTAGNAME iff_attrs[] = {
-    NqAccess("Native", NqIFFA_Native, NqTID_BOOLEAN, flag_get<NqF_NATIVE>, flag_put<NqF_NATIVE>),
-    NqAccess("Large", NqIFFA_Large, NqTID_BOOLEAN, flag_get<NqF_64BIT>, flag_put<NqF_64BIT>),
+    // The byte order and the size of the chunk lengths: bits of the flags.
+    NqFlagBit<offsetof(NqIFFIDATA, flags), NqF_NATIVE>("Native", NqIFFA_Native),
+    NqFlagBit<offsetof(NqIFFIDATA, flags), NqF_64BIT>("Large", NqIFFA_Large),
     NqTAGNAME{},
 };
 

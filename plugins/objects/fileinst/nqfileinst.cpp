@@ -337,21 +337,6 @@ int format_set(NqCLASS *cl, NqOBJ *obj, void *v)
     return 1;
 }
 
-template <NqUINT BIT>
-int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = (idata(cl, obj)->flags & BIT) ? 1 : 0;
-    return 1;
-}
-
-template <NqUINT BIT>
-int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    Data *d = idata(cl, obj);
-    d->flags = *(const NqINT *)v ? d->flags | BIT : d->flags & ~BIT;
-    return 1;
-}
-
 // The frame is animated in Key Frame mode: the animation hears of it around the store.
 int frame_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -452,7 +437,7 @@ int icon_get(NqCLASS *, NqOBJ *, void *v)
 
 #define NqBOX(name, tag, cube, type) NqAccess(name, tag, type, box_get<cube>, shape_set<cube, BY_ADDRESS>)
 #define NqPRIM(name, tag, type, zero) NqAccess(name, tag, type, prim_get<tag, zero>, nullptr).hidden()
-#define NqFLAG(name, tag, bit) NqAccess(name, tag, NqTID_BOOLEAN, flag_get<bit>, flag_set<bit>)
+#define NqFLAG(name, tag, bit) NqFlagBit<offsetof(Data, flags), bit>(name, tag)
 
 // The public rows in the order the class publishes them; the rest are the class's own. The
 // corners, lengths and points are the box's, and so are the primitive counts and selections it

@@ -199,21 +199,6 @@ void *set_slave_attrs(NqOBJ *obj, void *p1, void *p3)
 
 // ---- plain attributes ----
 
-// A default of new slaves: bit BIT of pack_flags.
-template <int BIT>
-int default_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = (idata(cl, obj)->pack_flags & BIT) ? 1 : 0;
-    return 1;
-}
-template <int BIT>
-int default_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    nqpackdata *d = idata(cl, obj);
-    d->pack_flags = *(const NqINT *)v ? d->pack_flags | BIT : d->pack_flags & ~BIT;
-    return 1;
-}
-
 int icon_get(NqCLASS *, NqOBJ *, void *v)
 {
     *(NqOBJ **)v = class_icon.get(icon_data);
@@ -240,18 +225,10 @@ const NqTAGNAME pack_attrs[] = {
         .readonly()
         .hidden()
         .saved(3, 3),
-    NqAccess("DefaultExpand", NqGMPACKERA_DefaultExpand, NqTID_BOOLEAN, default_get<NqGMPAF_EXPAND>,
-             default_set<NqGMPAF_EXPAND>)
-        .hidden(),
-    NqAccess("DefaultFillX", NqGMPACKERA_DefaultFillX, NqTID_BOOLEAN, default_get<NqGMPAF_FILLX>,
-             default_set<NqGMPAF_FILLX>)
-        .hidden(),
-    NqAccess("DefaultFillY", NqGMPACKERA_DefaultFillY, NqTID_BOOLEAN, default_get<NqGMPAF_FILLY>,
-             default_set<NqGMPAF_FILLY>)
-        .hidden(),
-    NqAccess("DefaultFillZ", NqGMPACKERA_DefaultFillZ, NqTID_BOOLEAN, default_get<NqGMPAF_FILLZ>,
-             default_set<NqGMPAF_FILLZ>)
-        .hidden(),
+    NqFlagBit<offsetof(nqpackdata, pack_flags), NqGMPAF_EXPAND>("DefaultExpand", NqGMPACKERA_DefaultExpand).hidden(),
+    NqFlagBit<offsetof(nqpackdata, pack_flags), NqGMPAF_FILLX>("DefaultFillX", NqGMPACKERA_DefaultFillX).hidden(),
+    NqFlagBit<offsetof(nqpackdata, pack_flags), NqGMPAF_FILLY>("DefaultFillY", NqGMPACKERA_DefaultFillY).hidden(),
+    NqFlagBit<offsetof(nqpackdata, pack_flags), NqGMPAF_FILLZ>("DefaultFillZ", NqGMPACKERA_DefaultFillZ).hidden(),
     NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
     NqTAGNAME{},
 };

@@ -265,20 +265,6 @@ int space_get(NqCLASS *cl, NqOBJ *obj, void *v)
     object_space(points_at<OFFSET>(cl, obj), (NqCOORDSYS *)v);
     return 1;
 }
-// A switch kept as bit BIT of the flags word.
-template <size_t FLAGS, NqINT BIT>
-int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = (*(const NqINT *)((char *)NqCL_IADDR(cl, obj) + FLAGS) & BIT) ? 1 : 0;
-    return 1;
-}
-template <size_t FLAGS, NqINT BIT>
-int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    NqINT *flags = (NqINT *)((char *)NqCL_IADDR(cl, obj) + FLAGS);
-    *flags = *(const NqINT *)v ? *flags | BIT : *flags & ~BIT;
-    return 1;
-}
 // The class icon (24 x 16) made from DATA into SLOT.
 template <NqOBJ **SLOT, const void *const *DATA>
 int icon_get(NqCLASS *, NqOBJ *, void *v)
@@ -298,7 +284,7 @@ NqAttr absolute_row(const char *name, NqINT tag)
 template <size_t FLAGS, NqINT BIT>
 NqAttr flag_row(const char *name, NqINT tag)
 {
-    return NqAccess(name, tag, NqTID_BOOLEAN, flag_get<FLAGS, BIT>, flag_set<FLAGS, BIT>);
+    return NqFlagBit<FLAGS, (NqUINT)BIT>(name, tag);
 }
 template <size_t OFFSET>
 NqAttr points_row()
