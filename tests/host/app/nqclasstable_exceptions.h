@@ -119,8 +119,6 @@ inline const char *const classes_without_table[] = {
     "nqiagmpack",
     "nqiagmrepl",
     "nqiainterpolator",
-    "nqiainvkin",
-    "nqialookat",
     "nqianurbsaddpoint",
     "nqianurbsbreak",
     "nqianurbssetstart",
