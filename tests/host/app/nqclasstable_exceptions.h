@@ -10,8 +10,6 @@ inline const char *const classes_without_table[] = {
     "CHRjsselectdr",
     "CHRselector",
     "i3iafileinst",
-    "i3ialathe",
-    "i3iatube",
     "i3snap",
     "i3tofileinst",
     "n3iaanglemeasure",
