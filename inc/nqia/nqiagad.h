@@ -56,6 +56,8 @@ int NqRegisterStatusBarClass(NqAPP *app);
 NQ_EXTERN_C_END
 
 #ifdef __cplusplus
+#include <initializer_list>
+
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqtags.h"
@@ -72,6 +74,15 @@ void *NqIaGadSet(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const Nq
     NqAttrHandle(cl, obj, NqRM_SET, p1, p2, p3, ac, &answer);
     if (!held.deleted() && p3) follow((NqTAG *)p3);
     return answer;
+}
+/* When `tags` carry `tag`, each widget that exists is set `widget_tag` to its value (the strip's
+   new parent to its widgets, its unit converter to its number fields). */
+inline void NqIaGadFollow(NqTAG *tags, NqINT tag, NqINT widget_tag, std::initializer_list<NqOBJ *> widgets)
+{
+    NqTAG *t = NqTagFind(tag, tags);
+    if (!t) return;
+    for (NqOBJ *w : widgets)
+        if (w) NqSetAttrs(w, widget_tag, t->value, NqTAG_END);
 }
 inline NqOBJ *NqIaGadObject(NqOBJ *gad, NqINT tag)
 {

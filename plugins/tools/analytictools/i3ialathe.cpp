@@ -52,7 +52,7 @@ void follow(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     if (!d->type) return;
     if (NqTAG *t = NqTagFind(NqWGA_Orientation, tags))
         iagad::set_anchor(gmanager_of(cl, obj), d->type, iagad::anchor_for(NqWordToInt(t->value)));
-    if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) NqSetAttrs(d->type, NqWGA_Parent, t->value, NqTAG_END);
+    NqIaGadFollow(tags, NqWGA_Parent, NqWGA_Parent, {d->type});
 }
 
 NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)

@@ -55,17 +55,14 @@ const NqATTRCLASS gad_class = {gad_attrs, nullptr, "TubeGadget", nullptr, nullpt
 void follow(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqIATUBEGADDATA *d = gdata(cl, obj);
-    if (NqTAG *t = NqTagFind(NqIAGADA_UnitConverter, tags))
-        if (d->gad_radius) NqSetAttrs(d->gad_radius, NqFLGA_UnitConverter, t->value, NqTAG_END);
+    NqIaGadFollow(tags, NqIAGADA_UnitConverter, NqFLGA_UnitConverter, {d->gad_radius});
     if (NqTAG *t = NqTagFind(NqWGA_Orientation, tags)) {
         NqOBJ *gm = gmanager_of(cl, obj);
         const NqINT anchor = iagad::anchor_for(NqWordToInt(t->value));
         iagad::set_anchor(gm, d->type, anchor);
         iagad::set_anchor(gm, d->gad_radius, anchor);
     }
-    if (NqTAG *t = NqTagFind(NqWGA_Parent, tags))
-        for (NqOBJ *w : {d->type, d->gad_radius})
-            if (w) NqSetAttrs(w, NqWGA_Parent, t->value, NqTAG_END);
+    NqIaGadFollow(tags, NqWGA_Parent, NqWGA_Parent, {d->type, d->gad_radius});
 }
 
 void unmap(NqIATUBEGADDATA *d, NqOBJ *obj)
