@@ -114,7 +114,6 @@ inline const char *const classes_without_table[] = {
     "nqianurbssharp",
     "nqianuround",
     "nqiaparallelcurve",
-    "nqiaseed",
     "nqicgmpack",
     "nqiggm",
     "nqiggmpack",
