@@ -1,7 +1,8 @@
 /*
  * A wire class's own colour, as two rows of its class table: NqWIRECA_Color keeps the class's
- * colour and NqWIRECA_DefineColor says whether it applies. While it does not, the class answers
- * its superclass's colour (the wire base's), so that its wires draw as every other wire does.
+ * colour and NqWIRECA_DefineColor says whether it applies. While it does not, GETCLATTR passes
+ * the colour on to the superclass (the wire base's colour answers, and the tag counts as
+ * refused), so that its wires draw as every other wire does.
  * The colour is checked as every float value is (a NaN or an infinite channel is refused).
  *
  *     NqWIRECOLOR color = NqWIRECOLOR_START;
@@ -39,12 +40,8 @@ template <NqWIRECOLOROF OF>
 int NqWireColorGet(NqCLASS *cl, NqOBJ *, void *v)
 {
     const NqWIRECOLOR *own = OF(cl);
-    if (own && own->defined) {
-        *(NqFLOATCOLOR3 *)v = own->color;
-        return 1;
-    }
-    NqTAG up[] = {{NqWIRECA_Color, v}, {NqTAG_END, NULL}};
-    NqDoSuperA3(cl, (NqOBJ *)cl, NqRM_GETCLATTR, NULL, NULL, up);
+    if (!own || !own->defined) return 0; // the superclass's colour
+    *(NqFLOATCOLOR3 *)v = own->color;
     return 1;
 }
 template <NqWIRECOLOROF OF>

@@ -2,7 +2,7 @@
  * What the constructors made of two points (the inverse-kinematics handle, the look-at) share:
  * their object space, the accessors of their tables' common rows (the absolute-space points, the
  * object space, switches of the flags word, the class icon) and their announcement, handle
- * enumeration and selection, transformation, the bounding box, the wires' class attributes, and
+ * enumeration and selection, transformation, the bounding box, and
  * the interactors' preview and selection walk. Inline C++ helpers; each class keeps its own
  * record and calls these with its `points` and `selected` fields.
  */
@@ -372,52 +372,6 @@ inline void *wire_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, 
         if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
     }
     return result;
-}
-
-// ---- the wires' own colour (class attributes "Color" and "DefineColor") ----
-
-struct WireColor {
-    NqFLOATCOLOR3 color = {1, 1, 1};
-    NqINT defined = 0;
-};
-
-// SETCLATTR / GETCLATTR of a wire class: the colour is answered by the class only while
-// DefineColor is set, else by the superclass (and reported back as unhandled).
-inline void *wire_color_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, WireColor *w)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqWIRECA_Color && method == NqRM_SETCLATTR) {
-            const NqFLOATCOLOR3 *c = (const NqFLOATCOLOR3 *)t->value;
-            if (c && NqValuesOk(&c->red, 3)) w->color = *c;
-            continue;
-        }
-        if (t->ident == NqWIRECA_DefineColor) {
-            if (method == NqRM_SETCLATTR)
-                w->defined = (NqINT)NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = w->defined;
-            continue;
-        }
-        if (t->ident == NqWIRECA_Color && w->defined) {
-            if (t->value) *(NqFLOATCOLOR3 *)t->value = w->color;
-            continue;
-        }
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one) || t->ident == NqWIRECA_Color) result = t;
-    }
-    return result;
-}
-
-inline NqTAGNAME *wire_class_table()
-{
-    static NqTAGNAME table[] = {
-        NqTagDescr("Color", NqWIRECA_Color, NqTID_COLOR_RGB),
-        NqTagDescr("DefineColor", NqWIRECA_DefineColor, NqTID_BOOLEAN),
-        NqTAGNAME{},
-    };
-    return table;
 }
 
 // ---- the interactors' preview: an object shown alone, selected, in the interactive layer ----
