@@ -341,10 +341,7 @@ void *get_client_cs(nqgmdata *d, NqCOORDSYS *cs)
     check_geom(d);
     NqVECTOR *P = points_of(d);
     if (!P) return NULL;
-    cs->origin = P[0];
-    cs->hor = sub(P[1], P[0]);
-    cs->vert = sub(P[2], P[0]);
-    cs->norm = sub(P[3], P[0]);
+    nqbox::client_space(P, cs);
     return (void *)1;
 }
 
@@ -582,25 +579,6 @@ void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *tr)
     return (void *)1;
 }
 
-void *points_changed(NqOBJ *obj)
-{
-    refreshgeomflags(obj);
-    if (NqWordToInt(NqSendMsgA(obj, NqPRIMM_ISMAPPED, NULL)) == 4) points_animated(obj);
-    update_wire(obj);
-    NqSendMsg(obj, NqMM_CHANGED, NqGMA_P0, NULL, NqGMA_P1, NULL, NqGMA_P2, NULL, NqGMA_P3, NULL, NqTAG_END);
-    return obj;
-}
-
-void *call_update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    if (!NqDoSuperA3(cl, obj, NqTTM_CALLUPDATE, p1, p2, p3)) return NULL;
-    if (NqWordToInt(p3) == NqPRIMA_Matrix && p1) {
-        const NqINT tags[] = {NqGMA_P0, NqGMA_P1, NqGMA_P2, NqGMA_P3, NqGMA_Width, NqGMA_Height, NqGMA_Depth};
-        for (NqINT t : tags) NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, NqIntToWord(t));
-    }
-    return (void *)1;
-}
-
 void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -681,7 +659,7 @@ void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     }
     case NqPRIMM_WIREFOROBJECT:
         return wire_class ? NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj) : NULL;
-    case NqPRIMM_POINTSCHANGED: return points_changed(obj);
+    case NqPRIMM_POINTSCHANGED: return nqbox::points_changed(obj, NqGMA_P0);
     case NqPRIMM_ISPARENTDEPENDENT:
     case NqPRIMM_ISSIBLINGDEPENDENT: return NULL;
     case NqPRIMM_TRANSFORM: {
@@ -697,7 +675,7 @@ void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         if (!had) idata(cl, obj)->flags &= ~NqF_IGNORECHILDCHANGED;
         return up;
     }
-    case NqTTM_CALLUPDATE: return call_update(cl, obj, p1, p2, p3);
+    case NqTTM_CALLUPDATE: return nqbox::call_update(cl, obj, p1, p2, p3, NqGMA_P0, NqGMA_Width);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

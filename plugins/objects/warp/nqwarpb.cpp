@@ -191,10 +191,7 @@ void *get_client_cs(basedata *d, NqCOORDSYS *cs)
 {
     NqVECTOR *P = corners_of(d);
     if (!d->geom || !P || !cs) return NULL;
-    cs->origin = P[0];
-    cs->hor = sub(P[1], P[0]);
-    cs->vert = sub(P[2], P[0]);
-    cs->norm = sub(P[3], P[0]);
+    nqbox::client_space(P, cs);
     return (void *)1;
 }
 
@@ -334,31 +331,6 @@ void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *tr)
     return (void *)1;
 }
 
-void *points_changed(NqOBJ *obj)
-{
-    NqHeld held(obj);
-    nqbox::refresh_flags(obj);
-    if (NqWordToInt(NqSendMsgA(obj, NqPRIMM_ISMAPPED, NULL)) == 4) nqbox::points_animated(obj);
-    nqbox::update_wire(obj);
-    if (!held.deleted())
-        NqSendMsg(obj, NqMM_CHANGED, NqWARPBASEA_P0, NULL, NqWARPBASEA_P1, NULL, NqWARPBASEA_P2, NULL, NqWARPBASEA_P3,
-                  NULL, NqTAG_END);
-    return obj;
-}
-
-void *call_update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    if (!NqDoSuperA3(cl, obj, NqTTM_CALLUPDATE, p1, p2, p3)) return NULL;
-    if (NqWordToInt(p3) == NqPRIMA_Matrix && p1) {
-        const NqINT tags[] = {NqWARPBASEA_P0,    NqWARPBASEA_P1,     NqWARPBASEA_P2,   NqWARPBASEA_P3,
-                              NqWARPBASEA_Width, NqWARPBASEA_Height, NqWARPBASEA_Depth};
-        NqHeld held(p1);
-        for (NqINT t : tags)
-            if (!held.deleted()) NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, NqIntToWord(t));
-    }
-    return (void *)1;
-}
-
 void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -409,7 +381,7 @@ void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
     case NqPRIMM_WIREFOROBJECT:
         return wire_class ? NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj) : NULL;
-    case NqPRIMM_POINTSCHANGED: return points_changed(obj);
+    case NqPRIMM_POINTSCHANGED: return nqbox::points_changed(obj, NqWARPBASEA_P0);
     case NqPRIMM_ISPARENTDEPENDENT:
     case NqPRIMM_ISSIBLINGDEPENDENT: return NULL;
     case NqPRIMM_TRANSFORM: {
@@ -422,7 +394,7 @@ void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         tr->flags = flags;
         return up;
     }
-    case NqTTM_CALLUPDATE: return call_update(cl, obj, p1, p2, p3);
+    case NqTTM_CALLUPDATE: return nqbox::call_update(cl, obj, p1, p2, p3, NqWARPBASEA_P0, NqWARPBASEA_Width);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -27,6 +27,7 @@
 
 #include <vector>
 
+#include "core/nqcoordsys.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqprimroute.h"
@@ -106,6 +107,48 @@ inline NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void 
     snprintf(name, sizeof name, "%s%d", prefix, number);
     NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, more}, {NqTAG_END, NULL}};
     return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, named, &ac);
+}
+
+// The owner's corner attributes: P0 (p0) to P3 follow one another, as do the lengths from
+// `width` to the depth.
+inline void announce_corners(NqOBJ *obj, NqINT p0)
+{
+    NqSendMsg(obj, NqMM_CHANGED, p0, NULL, p0 + 1, NULL, p0 + 2, NULL, p0 + 3, NULL, NqTAG_END);
+}
+
+// PRIMM_POINTSCHANGED: the box's points were edited in place.
+inline void *points_changed(NqOBJ *obj, NqINT p0)
+{
+    NqHeld held(obj);
+    refresh_flags(obj);
+    if (NqWordToInt(NqSendMsgA(obj, NqPRIMM_ISMAPPED, NULL)) == 4) points_animated(obj);
+    update_wire(obj);
+    if (!held.deleted()) announce_corners(obj, p0);
+    return obj;
+}
+
+// TTM_CALLUPDATE: after the superclass, a change of the owner's matrix updates the dependent
+// p1's view of the corners and the lengths.
+inline void *call_update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, NqINT p0, NqINT width)
+{
+    if (!NqDoSuperA3(cl, obj, NqTTM_CALLUPDATE, p1, p2, p3)) return NULL;
+    if (NqWordToInt(p3) == NqPRIMA_Matrix && p1) {
+        const NqINT tags[] = {p0, p0 + 1, p0 + 2, p0 + 3, width, width + 1, width + 2};
+        NqHeld held(p1);
+        for (NqINT t : tags)
+            if (!held.deleted()) NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, NqIntToWord(t));
+    }
+    return (void *)1;
+}
+
+// The system the corners P span: origin P0, its axes the edges to P1, P2 and P3.
+inline void client_space(const NqVECTOR *P, NqCOORDSYS *cs)
+{
+    cs->origin = P[0];
+    for (int i = 0; i < 3; i++) {
+        NqVECTOR &axis = i == 0 ? cs->hor : i == 1 ? cs->vert : cs->norm;
+        axis = {P[i + 1].r - P[0].r, P[i + 1].s - P[0].s, P[i + 1].t - P[0].t};
+    }
 }
 
 // Whether one of the tags taken lies in [first, last].
