@@ -8,7 +8,6 @@ namespace nqtest {
 inline const char *const classes_without_table[] = {
     "CHRjsselect",
     "CHRjsselectdr",
-    "CHRselector",
     "i3iafileinst",
     "i3ialathe",
     "i3iatube",
