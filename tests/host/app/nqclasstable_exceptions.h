@@ -146,7 +146,6 @@ inline const char *const classes_without_table[] = {
     "nqjointed",
     "nqjs",
     "nqjsio",
-    "nqjsmapper",
     "nqknotgad",
     "nqlathetool",
     "nqlattice",
