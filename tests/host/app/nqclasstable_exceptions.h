@@ -138,7 +138,6 @@ inline const char *const classes_without_table[] = {
     "nqinstancetool",
     "nqinstreplacetool",
     "nqinteger",
-    "nqinterpolator",
     "nqinterpolatorgd",
     "nqinterpolatorpanel",
     "nqinterpolatortool",
