@@ -82,7 +82,6 @@ inline const char *const classes_without_table[] = {
     "nqeffect",
     "nqellipse",
     "nqellsegment",
-    "nqexpl",
     "nqexplcg",
     "nqexplg",
     "nqexplia",
