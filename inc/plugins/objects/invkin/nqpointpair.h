@@ -2,7 +2,7 @@
  * What the constructors made of two points (the inverse-kinematics handle, the look-at) share:
  * their object space, the accessors of their tables' common rows (the absolute-space points, the
  * object space, switches of the flags word, the class icon) and their announcement, handle
- * enumeration and selection, transformation, the bounding box, the wires' class attributes, and
+ * enumeration and selection, transformation, the bounding box, the messages they answer alike, and
  * the interactors' preview and selection walk. Inline C++ helpers; each class keeps its own
  * record and calls these with its `points` and `selected` fields.
  */
@@ -23,6 +23,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqttag.h"
 #include "nqwire/nqwire.h"
 #include "core/nqcolor.h"
 #include "nqsystem/nqicon.h"
@@ -375,50 +376,74 @@ inline void *wire_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, 
     return result;
 }
 
-// ---- the wires' own colour (class attributes "Color" and "DefineColor") ----
+// ---- the messages both constructors answer alike ----
 
-struct WireColor {
-    NqFLOATCOLOR3 color = {1, 1, 1};
-    NqINT defined = 0;
+// What a constructor of two points tells the messages it shares: its class and table, the tags
+// of its two points, its class icon, its registration and its wire binding.
+struct PairClass {
+    NqCLID clid;
+    const NqATTRCLASS *ac;
+    NqINT first_tag, second_tag;
+    NqOBJ **icon;
+    NqCLASSREG *reg;
+    const WireFor *wire_for;
 };
 
-// SETCLATTR / GETCLATTR of a wire class: the colour is answered by the class only while
-// DefineColor is set, else by the superclass (and reported back as unhandled).
-inline void *wire_color_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, WireColor *w)
+// The messages of a constructor whose instance data D keeps `points[2]` and `selected[2]`:
+// the copy (its wire updated), the class's freeing, the transformation, the assignment, the
+// matrix update, the handles' enumeration, the unselection, SETPOINT and the wire. *handled
+// says whether it answered; the class answers the rest.
+template <class D>
+void *pair_message(const PairClass &k, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, bool *handled)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqWIRECA_Color && method == NqRM_SETCLATTR) {
-            const NqFLOATCOLOR3 *c = (const NqFLOATCOLOR3 *)t->value;
-            if (c && NqValuesOk(&c->red, 3)) w->color = *c;
-            continue;
-        }
-        if (t->ident == NqWIRECA_DefineColor) {
-            if (method == NqRM_SETCLATTR)
-                w->defined = (NqINT)NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = w->defined;
-            continue;
-        }
-        if (t->ident == NqWIRECA_Color && w->defined) {
-            if (t->value) *(NqFLOATCOLOR3 *)t->value = w->color;
-            continue;
-        }
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one) || t->ident == NqWIRECA_Color) result = t;
+    *handled = true;
+    D *d = (D *)NqCL_IADDR(cl, obj);
+    if (method == NqRM_COPY) {
+        NqTAG none[] = {{NqTAG_END, NULL}};
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, none, k.ac);
+        if (c) NqSendMsgA3(c, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL);
+        return c;
     }
-    return result;
-}
-
-inline NqTAGNAME *wire_class_table()
-{
-    static NqTAGNAME table[] = {
-        NqTagDescr("Color", NqWIRECA_Color, NqTID_COLOR_RGB),
-        NqTagDescr("DefineColor", NqWIRECA_DefineColor, NqTID_BOOLEAN),
-        NqTAGNAME{},
-    };
-    return table;
+    if ((NqOBJ *)cl == obj) {
+        switch (method) {
+        case NqRCM_FREECLASS:
+            release_icon(k.icon);
+            NqClassRegFree(k.reg);
+            NqDoSuperA3(cl, obj, method, p1, p2, p3);
+            return NULL;
+        case NqRCM_FREECACHE: release_icon(k.icon); return (void *)1;
+        default: *handled = false; return NULL;
+        }
+    }
+    switch (method) {
+    case NqRM_TRANSFORM:
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        transform(
+            obj, [&] { return ((D *)NqCL_IADDR(cl, obj))->points; },
+            [&] { return ((D *)NqCL_IADDR(cl, obj))->selected; }, (NqPRIMTRANSFORM *)p3, k.first_tag, k.second_tag);
+        return (void *)1;
+    case NqRM_ASSIGN:
+        if (p3 && NqObjectIsOfKind((NqOBJ *)p3, k.clid)) memcpy(d, NqCL_IADDR(cl, (NqOBJ *)p3), sizeof(D));
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqTTM_CALLUPDATE:
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        if (NqWordToInt(p3) == NqPRIMA_Matrix && p1) {
+            NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, NqIntToWord(k.first_tag));
+            NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, NqIntToWord(k.second_tag));
+        }
+        return (void *)1;
+    case NqPRIMM_ENUMHANDLES: return enum_handles(obj, d->points, (NqTAG *)p3);
+    case NqPRIMM_UNSELECTALLHANDLES: memset(d->selected, 0, 2); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRIMM_SETPOINT: {
+        const intptr_t i = NqWordToInt(p1);
+        if (p3 && (i == 0 || i == 1)) NqSetAttrs(obj, i == 0 ? k.first_tag : k.second_tag, p3, NqTAG_END);
+        return NULL;
+    }
+    case NqPRIMM_WIREFOROBJECT:
+        if (!k.wire_for->wire_class || !NqClassFind((NqCLID)k.wire_for->wire_class)) return NULL;
+        return NqSendClassMsgA3((NqCLID)k.wire_for->wire_class, k.wire_for->wire_mth, p1, p2, obj);
+    default: *handled = false; return NULL;
+    }
 }
 
 // ---- the interactors' preview: an object shown alone, selected, in the interactive layer ----
