@@ -276,20 +276,16 @@ void *rect_bounding_box(NqOBJ *obj, NqBOUNDINGBOX *box)
 struct SphereDefaults {
     NqVECTOR center = {0, 0, 0}, axes[3];
     NqFLOAT length;
-    NqTAG tags[9];
 };
 
-NqTAG *sphere_defaults_first(SphereDefaults &d, NqTAG *more)
+std::vector<NqTAG> sphere_defaults(SphereDefaults &d, NqTAG *more)
 {
     const NqFLOAT *radius = (const NqFLOAT *)NqTagVal(more, NqSPHA_Radius, NULL);
     d.length = radius && isfinite(*radius) && *radius > 0 ? *radius : 1;
     for (int k = 0; k < 3; k++) d.axes[k] = {k == 0 ? d.length : 0, k == 1 ? d.length : 0, k == 2 ? d.length : 0};
-    const NqTAG tags[9] = {
-        {NqSPHA_Center, &d.center},  {NqSPHA_A, &d.axes[0]},      {NqSPHA_B, &d.axes[1]},
-        {NqSPHA_C, &d.axes[2]},      {NqSPHA_Radius, &d.length},  {NqSPHA_LengthA, &d.length},
-        {NqSPHA_LengthB, &d.length}, {NqSPHA_LengthC, &d.length}, {more ? (NqINT)NqTAG_MORE : (NqINT)NqTAG_END, more}};
-    std::copy(tags, tags + 9, d.tags);
-    return d.tags;
+    return {{NqSPHA_Center, &d.center},  {NqSPHA_A, &d.axes[0]},     {NqSPHA_B, &d.axes[1]},
+            {NqSPHA_C, &d.axes[2]},      {NqSPHA_Radius, &d.length}, {NqSPHA_LengthA, &d.length},
+            {NqSPHA_LengthB, &d.length}, {NqSPHA_LengthC, &d.length}};
 }
 
 template <size_t I>
@@ -297,8 +293,8 @@ void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 {
     void *answer;
     if (analytic_classes[I].clid == NqCLID_SPHERE && method == NqRM_CREATE) {
-        SphereDefaults defaults;
-        return NqAttrCreate(cl, obj, p1, p2, sphere_defaults_first(defaults, (NqTAG *)p3), &analytic_classes[I].attrs);
+        SphereDefaults d;
+        return create_with(cl, obj, p1, p2, (NqTAG *)p3, sphere_defaults(d, (NqTAG *)p3), &analytic_classes[I].attrs);
     }
     if (table_class_method(analytic_classes[I], cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (analytic_classes[I].clid == NqCLID_SPHERE && (method == NqPRIMM_EVALUATE || method == NqPRIMM_EVALUATEEXT))

@@ -31,6 +31,14 @@ NqINT direction_tag(NqINT length_tag) { return (NqINT)(NqTT_VMASK | (NqUINT)leng
 
 } // namespace
 
+void *create_with(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const std::vector<NqTAG> &first,
+                  const NqATTRCLASS *ac)
+{
+    std::vector<NqTAG> all(first);
+    all.push_back({tags ? (NqINT)NqTAG_MORE : (NqINT)NqTAG_END, tags});
+    return NqAttrCreate(cl, obj, p1, p2, all.data(), ac);
+}
+
 NqVECTOR sector_point(NqOBJ *obj, NqINT center, NqINT a, NqINT b, NqINT angle)
 {
     const NqVECTOR c = vector_of(obj, center), va = vector_of(obj, a), vb = vector_of(obj, b);

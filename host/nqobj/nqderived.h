@@ -55,6 +55,17 @@ NqAttr text(const char *name)
 {
     return kept<TAG, NqTID_STRING>(name);
 }
+// A pointer the store keeps as a word (a tag list the class hands on), given and read as it is.
+template <NqINT TAG>
+NqAttr word(const char *name)
+{
+    return kept<TAG, NqTID_WORD>(name).flagged(NqTNF_ARRAY);
+}
+
+// CREATE through the table `ac` with the values `first` taken before the creation's own tags
+// (which replace them): the defaults of a new object that the primitive's store keeps.
+void *create_with(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const std::vector<NqTAG> &first,
+                  const NqATTRCLASS *ac);
 
 // ---- computed ----
 

@@ -1148,7 +1148,13 @@ bool nqobj::prim_quiet_set(NqOBJ *obj, NqINT tag, void *value)
 int nqobj::store_get(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v)
 {
     if (!obj || !prim_reg.cl || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return 0;
-    if (fetch_value(pdata(prim_reg.cl, obj)->store, tag, v)) return 1;
+    AttrStore *st = pdata(prim_reg.cl, obj)->store;
+    if (type == NqTID_WORD) {
+        auto it = st->values.find(tag);
+        *(void **)v = it != st->values.end() ? (void *)it->second.w : NULL;
+        return 1;
+    }
+    if (fetch_value(st, tag, v)) return 1;
     NqTAGNAME d = {};
     d.type = type;
     switch (NqHostValueKind(&d)) { // never set: zero
@@ -1169,9 +1175,9 @@ int nqobj::store_put(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v)
     const int kind = NqHostValueKind(&d);
     // The store takes the value as SET's word: an integer itself, a text or pointer as it is, a
     // record by its address.
-    void *word = kind == NqATTRKIND_WORD                                   ? NqIntToWord(*(const NqINT *)v)
-                 : kind == NqATTRKIND_STRING || kind == NqATTRKIND_POINTER ? *(void **)v
-                                                                           : v;
+    void *word = kind == NqATTRKIND_WORD && type != NqTID_WORD ? NqIntToWord(*(const NqINT *)v)
+                 : kind == NqATTRKIND_WORD || kind == NqATTRKIND_STRING || kind == NqATTRKIND_POINTER ? *(void **)v
+                                                                                                      : v;
     store_value(pdata(prim_reg.cl, obj)->store, tag, kind, word);
     return 1;
 }
