@@ -57,10 +57,18 @@ const s3bar::Layout layout = {offsetof(NqCOBINDTOOLDATA, window), offsetof(NqCOB
                               offsetof(NqCOBINDTOOLDATA, prims)};
 
 const s3bar::Row rows[] = {
-    {s3bar::BUTTON, NqCOBINDTGM_BIND, T_BIND, T_BIND_TIP, HELP_URL, &cobind_bits, NULL, s3bar::PRIMS, EMTH_BIND, 0, 0,
-     T_BIND, 0, 0, -1, false, false, offsetof(NqCOBINDTOOLDATA, gad_bind)},
-    {s3bar::BUTTON, NqCOBINDTGM_UNBIND, T_UNBIND, T_UNBIND_TIP, HELP_URL, &counbind_bits, NULL, s3bar::PRIMS,
-     EMTH_UNBIND, 0, 0, T_UNBIND, 0, 0, -1, false, false, offsetof(NqCOBINDTOOLDATA, gad_unbind)},
+    s3bar::button(NqCOBINDTGM_BIND, T_BIND, T_BIND_TIP)
+        .showing(&cobind_bits)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_BIND)
+        .dragged_as(T_BIND)
+        .kept_at(offsetof(NqCOBINDTOOLDATA, gad_bind)),
+    s3bar::button(NqCOBINDTGM_UNBIND, T_UNBIND, T_UNBIND_TIP)
+        .showing(&counbind_bits)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_UNBIND)
+        .dragged_as(T_UNBIND)
+        .kept_at(offsetof(NqCOBINDTOOLDATA, gad_unbind)),
 };
 
 s3bar::Bar cobind_bar = {"s3cobind", NqCLID_COBINDTOOLGADGET, 0, rows, 2, texts, T_COUNT, -1, NULL, 0, NULL, {},

@@ -81,27 +81,14 @@ const s3bar::Icon instattach_bits = {"nqselgad/instattach", instattach_xpm};
 // its label written twice.
 const s3bar::Layout layout = {offsetof(NqINSTANCETOOLDATA, window), offsetof(NqINSTANCETOOLDATA, packer),
                               s3bar::NO_SLOT, offsetof(NqINSTANCETOOLDATA, prims)};
-const s3bar::Row rows[] = {{s3bar::BUTTON,
-                            NqINSTANCETOOLGADM_ATTACH,
-                            T_ATTACH,
-                            T_ATTACH_TIP,
-                            HELP_URL,
-                            &instattach_bits,
-                            NULL,
-                            s3bar::PRIMS,
-                            EMTH_ATTACH,
-                            0,
-                            0,
-                            T_ATTACH,
-                            NqINSTANCETOOLGADCM_QUERYATTACH,
-                            0,
-                            -1,
-                            false,
-                            false,
-                            offsetof(NqINSTANCETOOLDATA, gad_attach),
-                            -1,
-                            NULL,
-                            true}};
+const s3bar::Row rows[] = {s3bar::button(NqINSTANCETOOLGADM_ATTACH, T_ATTACH, T_ATTACH_TIP)
+                               .showing(&instattach_bits)
+                               .help_at(HELP_URL)
+                               .on_prims(EMTH_ATTACH)
+                               .dragged_as(T_ATTACH)
+                               .asking(NqINSTANCETOOLGADCM_QUERYATTACH)
+                               .self_checked()
+                               .kept_at(offsetof(NqINSTANCETOOLDATA, gad_attach))};
 s3bar::Bar instance_bar = {"s3instnc", NqCLID_INSTANCETOOLGADGET, 0, rows, 1, texts, T_COUNT, -1, NULL, 0, NULL, {},
                            &layout};
 NqCLASSREG &instance_reg = instance_bar.reg;

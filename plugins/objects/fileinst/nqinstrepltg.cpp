@@ -75,10 +75,12 @@ const s3bar::Layout layout = {offsetof(InstReplData, window), offsetof(InstReplD
 
 // The one row: the layer's method on release; dragged, the macro named by its own catalogue
 // entry (not the label twice).
-const s3bar::Row rows[] = {{s3bar::BUTTON, NqINSTREPLGM_REPLACE, T_INST2REAL, T_INST2REAL_TIP,
-                            "tools/miscellaneous/ReplaceInstances", &instreplace_bits, NULL, s3bar::LAYER, EMTH_REPLACE,
-                            0, 0, T_MACRO_LABEL, 0, 0, -1, false, false, offsetof(InstReplData, gad_replace),
-                            T_MACRO_NAME}};
+const s3bar::Row rows[] = {s3bar::button(NqINSTREPLGM_REPLACE, T_INST2REAL, T_INST2REAL_TIP)
+                               .showing(&instreplace_bits)
+                               .help_at("tools/miscellaneous/ReplaceInstances")
+                               .on_layer(EMTH_REPLACE)
+                               .dragged_named(T_MACRO_LABEL, T_MACRO_NAME)
+                               .kept_at(offsetof(InstReplData, gad_replace))};
 
 s3bar::Bar instrepl_bar = {
     "s3instrepl", NqCLID_INSTANCEREPLACETOOLGADGET, 0, rows, 1, texts, T_COUNT, -1, NULL, 0, "nqfileinst", {}, &layout};

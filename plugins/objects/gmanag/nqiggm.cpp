@@ -53,8 +53,7 @@ const s3bar::Field depth = {NqCLID_FLOATGADGET, NqGMA_Depth, no_slider};
 
 s3bar::Row field(int method, int label, const s3bar::Field *f, size_t slot)
 {
-    s3bar::Row r = {s3bar::FIELD, method, label, -1, HELP,  nullptr, nullptr, s3bar::PRIMS, nullptr, 0, 0,
-                    -1,           0,      0,     -1, false, false};
+    s3bar::Row r = s3bar::field_row(method, label, -1, NULL).help_at(HELP);
     r.slot = slot;
     r.field = f;
     return r;
@@ -63,8 +62,7 @@ s3bar::Row field(int method, int label, const s3bar::Field *f, size_t slot)
 // The buttons record messages of their own (button_up); they are not dragged.
 s3bar::Row button(int method, int label, int tip, const s3bar::Icon *icon, size_t slot)
 {
-    s3bar::Row r = {s3bar::BUTTON, method, label, tip, HELP, icon, nullptr, s3bar::PRIMS, nullptr, 0, 0, -1, 0, 0, -1,
-                    false,         false};
+    s3bar::Row r = s3bar::button(method, label, tip).showing(icon).help_at(HELP);
     r.slot = slot;
     return r;
 }

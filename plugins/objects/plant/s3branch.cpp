@@ -83,8 +83,8 @@ const s3bar::Field gravity = {NqCLID_FLOATGADGET, NqBRANCHA_Gravity, plain_optio
 s3bar::Row button(int method, int label, int tip, const s3bar::Icon *icon, const char *emth, int macro_label,
                   int macro_name, size_t slot)
 {
-    s3bar::Row r = {s3bar::BUTTON, method, label, tip, BRANCH_HELP, icon, nullptr, s3bar::PRIMS, emth, 0, 0,
-                    macro_label,   0,      0,     -1,  false,       false};
+    s3bar::Row r =
+        s3bar::button(method, label, tip).showing(icon).help_at(BRANCH_HELP).on_prims(emth).dragged_as(macro_label);
     r.slot = slot;
     r.macro_name = macro_name;
     return r;
@@ -92,8 +92,7 @@ s3bar::Row button(int method, int label, int tip, const s3bar::Icon *icon, const
 
 s3bar::Row field(int method, int label, int tip, const char *help, const s3bar::Field *f, size_t slot)
 {
-    s3bar::Row r = {s3bar::FIELD, method, label, tip, help,  nullptr, nullptr, s3bar::PRIMS, nullptr, 0, 0,
-                    -1,           0,      0,     -1,  false, false};
+    s3bar::Row r = s3bar::field_row(method, label, tip, NULL).help_at(help);
     r.slot = slot;
     r.field = f;
     return r;

@@ -61,8 +61,7 @@ const s3bar::Field size_rnd = {NqCLID_VECTORGADGET, NqLEAFA_SizeRnd, vector_opti
 
 s3bar::Row field(int method, int label, int tip, const s3bar::Field *f, size_t slot)
 {
-    s3bar::Row r = {s3bar::FIELD, method, label, tip, LEAF_HELP, nullptr, nullptr, s3bar::PRIMS, nullptr, 0, 0,
-                    -1,           0,      0,     -1,  false,     false};
+    s3bar::Row r = s3bar::field_row(method, label, tip, NULL).help_at(LEAF_HELP);
     r.slot = slot;
     r.field = f;
     return r;

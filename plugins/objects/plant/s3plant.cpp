@@ -24,8 +24,7 @@ NqLOCALE texts[T_COUNT] = {
 s3bar::Row button(int method, int label, int tip, const char *help, const s3bar::Icon *icon, const char *emth,
                   int macro_label, int macro_name, size_t slot)
 {
-    s3bar::Row r = {s3bar::BUTTON, method, label, tip, help,  icon, nullptr, s3bar::PRIMS, emth, 0, 0,
-                    macro_label,   0,      0,     -1,  false, false};
+    s3bar::Row r = s3bar::button(method, label, tip).showing(icon).help_at(help).on_prims(emth).dragged_as(macro_label);
     r.slot = slot;
     r.macro_name = macro_name;
     r.atomary = true;
