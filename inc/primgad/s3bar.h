@@ -401,9 +401,17 @@ struct Bar {
     int watched_count;
     const char *library; // the catalogue's library; NULL: "nqselgad"
     NqCLASSREG reg;
-    // NULL: the bar's record is Data; else the bar has a record of its own, laid out so (and
-    // registers its own class: only the row functions below serve it).
+    // NULL: the bar's record is Data; else the bar has a record of its own, laid out so, of
+    // `record_size` bytes (0: the bar registers its own class and only the row functions below
+    // serve it).
     const Layout *layout = NULL;
+    int record_size = 0;
+    // The base tool bar's two visibility toggles are shown (its reset button never is).
+    bool base_buttons = true;
+    // The bar's own messages (class queries, methods of its own), asked first for every message
+    // but creation, class messages included: true when it answered (*answer holds the answer).
+    // NULL: none.
+    bool (*own)(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer) = NULL;
 };
 
 // The instance record of a bar of the table scheme: widget[i] is row i's (NULL for ITEM rows).
@@ -413,8 +421,10 @@ struct Data {
     NqOBJ *widget[NqBAR_MAX_ROWS];
 };
 
-// Registers `bar` once, after the base tool bar; 1 when the class exists, 0 with a report when
-// the table does not fit (more than NqBAR_MAX_ROWS rows) or the registration fails.
+// Registers `bar` once, after the base tool bar, with dispatch() as its dispatcher; 1 when the
+// class exists, 0 with a report when the table does not fit (more than NqBAR_MAX_ROWS rows of a
+// Data record) or the registration fails. A bar with a record of its own gives its layout and
+// record_size; every bar is made, set, asked, refreshed, dragged and deleted by dispatch().
 int register_bar(NqAPP *app, Bar *bar);
 
 // The row of `bar` mapped to `method`, or NULL.
@@ -462,7 +472,11 @@ void *named_macro(NqAPP *app, const char *label_text, const char *name_text, con
 // The macro of the row mapped to `method` (NULL: no such row, or it is not dragged).
 void *drag_row(const Bar *bar, int method);
 
-// The dispatcher of every bar registered with register_bar().
+// The one dispatcher of every bar registered with register_bar(): creation (the rows' widgets
+// in the base's packer, which the bar holds while it lives), SET (the layer, prim layer and
+// parent are kept, a new parent and the disabled and conflict state go to the widgets, every tag
+// goes on to the base), GET of the prim layer, the refresh (update_rows), the watched tags, the
+// drag of a row, a row's method (press) and the deletion; Bar::own first.
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
 // Makes the widget of row `i` alone (nothing for a row without one): a bar that packs widgets
