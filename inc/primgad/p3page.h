@@ -175,27 +175,12 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtypes.h"
 #include "oops/nqwriteguard.h"
+#include "primgad/fieldref.h"
 
 namespace p3page {
 
-enum class Kind : unsigned char {
-    VECTOR,
-    SHOWN,
-    FLOAT,
-    INT,
-    CHECK,
-    RADIO,
-    CYCLE,
-    TEXT,
-    MATERIAL,
-    CHANNEL,
-    COUNT,
-    TIME,
-    CURVE,
-    COLOR,
-    CHANNEL_VALUE,
-    BUTTON
-};
+// A field's widget kind is the field reference's (primgad/fieldref.h).
+using Kind = fieldref::Kind;
 
 enum class Route : unsigned char { NONE, VALUE, INT, TEXT, LABEL, NAME, EVENT, UNCOVER, INFINITE, HANDLER, CURVE };
 
