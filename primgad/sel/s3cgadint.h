@@ -52,6 +52,13 @@ struct PanelData {
     // ends a press hands over nothing (a move carried any change), and neither does a loss of
     // focus (the field reports a typed number with a release of its own first).
     bool held[MAX_WIDGETS];
+    // What it was made with (a copy is made so again).
+    NqINT orientation;
+    NqUBYTE lean; // the optional widgets are left out
+    const char *help;
+    // What every widget (but the stateless ones) is given, and the links the fields take.
+    NqUBYTE disabled, conflict;
+    NqOBJ *converter, *animator;
 };
 
 // The panel record of a panel object of `panel` (NULL: none).

@@ -5,6 +5,11 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "nqcode/nqmacro.h"
@@ -14,6 +19,7 @@
 #include "nqia/nqiagad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
@@ -52,118 +58,278 @@ void undo_panel(const Panel *panel, NqOBJ *gadget, PanelData *d)
     d->packer = NULL;
 }
 
-void *panel_set(const Panel *panel, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// ---- the panel's table ----
+//
+// Made from the widgets at registration: a row for each widget's value and each conflict flag
+// (kept by the widget), the panel's own switches and links, and the outer packer's geometry.
+
+PanelData *own(NqCLASS *cl, NqOBJ *obj) { return (PanelData *)NqCL_IADDR(cl, obj); }
+
+// The kind of a widget's value (an embedded panel's: its first entry's).
+Kind value_kind(const Widget &w)
 {
-    PanelData *d = (PanelData *)NqCL_IADDR(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const int e = entry_of(panel, t->ident);
-        if (e >= 0) {
-            if (d->widgets[e]) set_one(d->widgets[e], value_tag(panel->widgets[e]), t->value);
-            result = t;
-            continue;
-        }
-        const int c = conflict_entry(panel, t->ident);
-        if (c >= 0) {
-            if (d->widgets[c]) set_one(d->widgets[c], NqGA_Conflict, t->value);
-            result = t;
-            continue;
-        }
-        if (panel->converter_attr && t->ident == panel->converter_attr) {
-            for (int i = 0; i < panel->widget_count; i++)
-                if (NqINT ct = converter_of(panel, panel->widgets[i].kind)) set_one(d->widgets[i], ct, t->value);
-            result = t;
-            continue;
-        }
-        if (panel->packer_attr && t->ident == panel->packer_attr) {
-            if (t->value) *(NqOBJ **)t->value = d->packer;
-            result = t;
-            continue;
-        }
-        if (panel->animator_attr && t->ident == panel->animator_attr) {
-            for (int i = 0; i < panel->widget_count; i++)
-                if (panel->widgets[i].kind == Kind::TIME) set_one(d->widgets[i], NqTIMEGA_Animator, t->value);
-            result = t;
-            continue;
-        }
-        if (panel->optional_tag && t->ident == panel->optional_tag) continue;
-        switch (t->ident) {
-        case NqGA_Text: break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            for (int i = 0; i < panel->widget_count; i++)
-                if (!panel->widgets[i].stateless) set_one(d->widgets[i], t->ident, t->value);
-            result = t;
-            break;
-        case NqWGA_Orientation:
-            if (!creating && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            set_one(d->packer, NqPA_Orientation, t->value);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creating) break;
-            // Every widget follows into the new window.
-            for (int i = 0; i < panel->widget_count; i++) set_one(d->widgets[i], NqWGA_Parent, d->window);
-            if (super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            break;
-        default:
-            if (is_geometry(t->ident)) {
-                set_one(d->packer, t->ident, t->value);
-                result = t;
-            } else if (!creating && super_one(cl, obj, NqRM_SET, t->ident, t->value)) {
-                result = t;
-            }
-            break;
-        }
-    }
-    return result;
+    return w.kind == Kind::PANEL && w.inner && w.inner->widget_count > 0 ? value_kind(w.inner->widgets[0]) : w.kind;
 }
 
-void *panel_get(const Panel *panel, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+NqTYPEID value_type(Kind k)
 {
-    PanelData *d = (PanelData *)NqCL_IADDR(cl, obj);
-    void *result = NULL;
+    switch (k) {
+    case Kind::CHECK: return NqTID_BOOLEAN;
+    case Kind::FLOAT:
+    case Kind::TIME: return NqTID_FLOAT;
+    case Kind::VECTOR: return NqTID_VECTOR;
+    case Kind::BROWSE: return NqTID_STRING;
+    default: return NqTID_INTEGER;
+    }
+}
+
+// The tag's word of a value as the table hands it over (see NqATTRACCESS).
+void *word_of(Kind k, void *v)
+{
+    switch (value_type(k)) {
+    case NqTID_FLOAT:
+    case NqTID_VECTOR: return v;
+    case NqTID_STRING: return *(void **)v;
+    default: return NqIntToWord(*(NqINT *)v);
+    }
+}
+
+int value_get(NqCLASS *cl, NqOBJ *obj, int i, void *v)
+{
+    const Widget &w = find<Panel>(cl)->widgets[i];
+    switch (value_type(value_kind(w))) {
+    case NqTID_FLOAT: *(NqFLOAT *)v = 0.0; break;
+    case NqTID_VECTOR: memset(v, 0, sizeof(NqVECTOR)); break;
+    case NqTID_STRING: *(const char **)v = NULL; break;
+    default: *(NqINT *)v = 0; break;
+    }
+    if (NqOBJ *widget = own(cl, obj)->widgets[i]) NqGetAttrs(widget, value_tag(w), v, NqTAG_END);
+    return 1;
+}
+
+int value_set(NqCLASS *cl, NqOBJ *obj, int i, void *v)
+{
+    const Widget &w = find<Panel>(cl)->widgets[i];
+    if (NqOBJ *widget = own(cl, obj)->widgets[i]) set_one(widget, value_tag(w), word_of(value_kind(w), v));
+    return 1;
+}
+
+int conflict_get(NqCLASS *cl, NqOBJ *obj, int i, void *v)
+{
+    *(NqINT *)v = 0;
+    if (NqOBJ *widget = own(cl, obj)->widgets[i]) NqGetAttrs(widget, NqGA_Conflict, v, NqTAG_END);
+    return 1;
+}
+
+int conflict_set(NqCLASS *cl, NqOBJ *obj, int i, void *v)
+{
+    if (NqOBJ *widget = own(cl, obj)->widgets[i]) set_one(widget, NqGA_Conflict, NqIntToWord(*(NqINT *)v));
+    return 1;
+}
+
+template <int I>
+int value_get_at(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    return value_get(cl, obj, I, v);
+}
+template <int I>
+int value_set_at(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    return value_set(cl, obj, I, v);
+}
+template <int I>
+int conflict_get_at(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    return conflict_get(cl, obj, I, v);
+}
+template <int I>
+int conflict_set_at(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    return conflict_set(cl, obj, I, v);
+}
+
+// The accessors of entry i, one set for each place a widget can have.
+struct EntryAccess {
+    NqATTRACCESS value_get, value_set, conflict_get, conflict_set;
+};
+template <size_t... I>
+std::array<EntryAccess, sizeof...(I)> entry_access(std::index_sequence<I...>)
+{
+    return {{{value_get_at<I>, value_set_at<I>, conflict_get_at<I>, conflict_set_at<I>}...}};
+}
+const std::array<EntryAccess, MAX_WIDGETS> entries = entry_access(std::make_index_sequence<MAX_WIDGETS>());
+
+// The outer packer's geometry.
+template <NqINT TAG>
+int geometry_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = 0;
+    if (NqOBJ *packer = own(cl, obj)->packer) NqGetAttrs(packer, TAG, v, NqTAG_END);
+    return 1;
+}
+template <NqINT TAG>
+int geometry_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_one(own(cl, obj)->packer, TAG, NqIntToWord(*(NqINT *)v));
+    return 1;
+}
+template <NqINT TAG>
+NqAttr geometry(const char *name, NqTYPEID type = NqTID_INTEGER)
+{
+    return NqAccess(name, TAG, type, geometry_get<TAG>, geometry_set<TAG>).hidden();
+}
+
+// SET and GET with an address: the outer packer is written there.
+int packer_out(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    if (*(NqOBJ ***)v) **(NqOBJ ***)v = own(cl, obj)->packer;
+    return 1;
+}
+int packer_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = own(cl, obj)->packer;
+    return 1;
+}
+
+// What the panel keeps itself reaches its widgets.
+void panel_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
+{
+    const Panel *panel = find<Panel>(cl);
+    PanelData *d = own(cl, obj);
+    for (NqTAG *t = taken; panel && t->ident != NqTAG_END; t++)
+        for (int i = 0; i < panel->widget_count; i++) {
+            const Kind k = panel->widgets[i].kind;
+            if (t->ident == panel->converter_attr) {
+                if (NqINT ct = converter_of(panel, k)) set_one(d->widgets[i], ct, d->converter);
+            } else if (t->ident == panel->animator_attr) {
+                if (k == Kind::TIME) set_one(d->widgets[i], NqTIMEGA_Animator, d->animator);
+            } else if (t->ident == NqGA_Disabled || t->ident == NqGA_Conflict) {
+                const NqUBYTE on = t->ident == NqGA_Disabled ? d->disabled : d->conflict;
+                if (!panel->widgets[i].stateless) set_one(d->widgets[i], t->ident, NqIntToWord(on));
+            }
+        }
+}
+
+struct Table {
+    const Panel *panel;
+    std::deque<std::string> names;
+    std::vector<NqTAGNAME> rows;
+    NqATTRCLASS ac;
+};
+
+std::vector<std::unique_ptr<Table>> &tables()
+{
+    static std::vector<std::unique_ptr<Table>> all;
+    return all;
+}
+
+const NqATTRCLASS *table_of(const Panel *panel)
+{
+    for (const std::unique_ptr<Table> &t : tables())
+        if (t->panel == panel) return &t->ac;
+    return NULL;
+}
+
+void drop_table(const Panel *panel)
+{
+    std::vector<std::unique_ptr<Table>> &all = tables();
+    for (size_t i = 0; i < all.size(); i++)
+        if (all[i]->panel == panel) all.erase(all.begin() + (long)i--);
+}
+
+void make_table(const Panel *panel)
+{
+    drop_table(panel);
+    std::unique_ptr<Table> t(new Table{panel, {}, {}, {}});
+    auto name = [&](int i, const char *suffix) {
+        const Widget &w = panel->widgets[i];
+        const char *key = w.label >= 0 && w.label < panel->text_count ? panel->texts[w.label].string_name : NULL;
+        t->names.push_back((key ? std::string(key) : "Entry" + std::to_string(i)) + suffix);
+        return t->names.back().c_str();
+    };
+    auto has = [&](NqINT tag) {
+        for (const NqTAGNAME &r : t->rows)
+            if (r.tag == tag) return true;
+        return false;
+    };
+    for (int i = 0; i < panel->widget_count; i++) {
+        const Widget &w = panel->widgets[i];
+        if (w.panel_attr && !has(w.panel_attr)) {
+            NqAttr row = NqAccess(name(i, ""), w.panel_attr, value_type(value_kind(w)), entries[i].value_get,
+                                  entries[i].value_set)
+                             .hidden();
+            if (w.kind == Kind::CYCLE && w.nlabels > 0) row = row.range(0, w.nlabels - 1);
+            t->rows.push_back(row);
+        }
+        if (w.conflict_attr && !has(w.conflict_attr))
+            t->rows.push_back(NqAccess(name(i, "Conflict"), w.conflict_attr, NqTID_BOOLEAN, entries[i].conflict_get,
+                                       entries[i].conflict_set)
+                                  .hidden());
+    }
+    if (panel->converter_attr)
+        t->rows.push_back(
+            NqField("UnitConverter", panel->converter_attr, NqTID_OBJECT, NqIN(PanelData, converter)).hidden());
+    if (panel->animator_attr)
+        t->rows.push_back(NqField("Animator", panel->animator_attr, NqTID_OBJECT, NqIN(PanelData, animator)).hidden());
+    if (panel->packer_attr)
+        t->rows.push_back(NqAccess("Packer", panel->packer_attr, NqTID_OBJECT, packer_get, packer_out).hidden());
+    if (panel->optional_tag)
+        t->rows.push_back(
+            NqField("Lean", panel->optional_tag, NqTID_BOOLEAN, NqIN(PanelData, lean)).readonly().hidden());
+    const NqTAGNAME own_rows[] = {
+        NqField("Disabled", NqGA_Disabled, NqTID_BOOLEAN, NqIN(PanelData, disabled)).hidden(),
+        NqField("Conflict", NqGA_Conflict, NqTID_BOOLEAN, NqIN(PanelData, conflict)).hidden(),
+        geometry<NqWGA_Left>("Left"),
+        geometry<NqWGA_Top>("Top"),
+        geometry<NqWGA_Width>("Width"),
+        geometry<NqWGA_Height>("Height"),
+        geometry<NqWGA_MinWidth>("MinWidth"),
+        geometry<NqWGA_MinHeight>("MinHeight"),
+        geometry<NqWGA_AlignX>("AlignX"),
+        geometry<NqWGA_AlignY>("AlignY"),
+        geometry<NqWGA_Visible>("Visible", NqTID_BOOLEAN),
+    };
+    for (const NqTAGNAME &r : own_rows)
+        if (!has(r.tag)) t->rows.push_back(r);
+    t->rows.push_back(NqTAGNAME{});
+    t->ac = NqATTRCLASS{t->rows.data(), NULL, panel->name, NULL, panel_changed, NULL};
+    tables().push_back(std::move(t));
+}
+
+// The tags of `tags` the table keeps (true) or not (false).
+std::vector<NqTAG> tags_kept(const NqATTRCLASS *ac, NqTAG *tags, bool kept)
+{
+    std::vector<NqTAG> out;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        const int e = entry_of(panel, t->ident);
-        if (e >= 0 && t->value) {
-            const Kind k = panel->widgets[e].kind;
-            NqOBJ *w = d->widgets[e];
-            if (k == Kind::FLOAT || k == Kind::TIME) {
-                *(NqFLOAT *)t->value = 0.0;
-            } else if (k == Kind::VECTOR) {
-                memset(t->value, 0, sizeof(NqVECTOR));
-            } else if (k == Kind::BROWSE) {
-                *(const char **)t->value = NULL;
-            } else {
-                *(NqINT *)t->value = 0;
-            }
-            if (w) NqGetAttrs(w, value_tag(panel->widgets[e]), t->value, NqTAG_END);
-            result = t;
-        } else if (conflict_entry(panel, t->ident) >= 0 && t->value) {
-            *(NqINT *)t->value = 0;
-            if (NqOBJ *w = d->widgets[conflict_entry(panel, t->ident)])
-                NqGetAttrs(w, NqGA_Conflict, t->value, NqTAG_END);
-            result = t;
-        } else if (panel->packer_attr && t->ident == panel->packer_attr) {
-            if (t->value) *(NqOBJ **)t->value = d->packer;
-            result = t;
-        } else if (is_geometry(t->ident) && t->ident != NqWGA_Visible && d->packer) {
-            NqGetAttrs(d->packer, t->ident, t->value, NqTAG_END);
-            result = t;
-        } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
+        const NqTAGNAME *r = NqAttrRow(ac, t->ident);
+        if ((r && r->store != NqAS_NONE) == kept) out.push_back(*t);
+    }
+    out.push_back({NqTAG_END, NULL});
+    return out;
+}
+
+// What the superclass took after a SET: the widgets follow the panel into a new window, the
+// outer packer takes the orientation.
+void follow(const Panel *panel, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    PanelData *d = own(cl, obj);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqWGA_Orientation) {
+            d->orientation = (NqINT)NqWordToInt(t->value);
+            set_one(d->packer, NqPA_Orientation, t->value);
+        } else if (t->ident == NqWGA_Parent && (NqOBJ *)t->value != d->window) {
+            d->window = (NqOBJ *)t->value;
+            for (int i = 0; i < panel->widget_count; i++) set_one(d->widgets[i], NqWGA_Parent, d->window);
         }
     }
-    return result;
 }
 
 void *panel_create(const Panel *panel, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    const NqATTRCLASS *ac = table_of(panel);
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags_kept(ac, tags, false).data());
     if (!o) return NULL;
     PanelData *d = (PanelData *)NqCL_IADDR(cl, o);
     NqINT orientation = 0, lean = 0;
@@ -173,6 +339,9 @@ void *panel_create(const Panel *panel, NqCLASS *cl, NqOBJ *obj, void *p1, void *
     if (NqTAG *h = NqTagFind(NqWGA_HelpURL, tags))
         if (h->value) help = (const char *)h->value;
     if (panel->optional_tag) NqTagGetS(tags, panel->optional_tag, &lean, (NqINT)sizeof(lean), NqTAG_END);
+    d->orientation = orientation;
+    d->lean = lean ? 1 : 0;
+    d->help = help;
     bool ok = (d->packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqWGA_Orientation, NqIntToWord(orientation),
                                                    NqTAG_END)) != NULL;
     for (int i = 0; ok && i < panel->widget_count; i++) {
@@ -199,8 +368,28 @@ void *panel_create(const Panel *panel, NqCLASS *cl, NqOBJ *obj, void *p1, void *
     for (NqOBJ *g : d->groups)
         if (g) insert(d->packer, g);
     NqSendMsgA(d->packer, NqRM_REF, NULL);
-    panel_set(panel, cl, o, tags, true);
+    // The table's values once the widgets exist.
+    void *answer;
+    NqAttrHandle(cl, o, NqRM_SET, NULL, NULL, tags_kept(ac, tags, true).data(), ac, &answer);
     return o;
+}
+
+// A copy is a panel made as the original was, in its window, showing what it shows.
+void *panel_copy(const Panel *panel, NqCLASS *cl, NqOBJ *obj)
+{
+    const PanelData *d = own(cl, obj);
+    NqOBJ *c = (NqOBJ *)NqObjectCreate(
+        panel->clid, NqWGA_Parent, d->window, NqWGA_Orientation, NqIntToWord(d->orientation), NqWGA_HelpURL, d->help,
+        panel->optional_tag ? panel->optional_tag : (NqINT)NqTAG_IGNORE, NqIntToWord(d->lean), NqTAG_END);
+    for (const NqTAGNAME *r = table_of(panel)->table; c && r->name; r++) {
+        if ((r->flags & NqTNF_READONLY) || r->tag == panel->packer_attr) continue;
+        alignas(NqFLOAT) unsigned char v[sizeof(NqVECTOR) + sizeof(NqFLOAT)] = {};
+        NqGetAttrs(obj, r->tag, v, NqTAG_END);
+        const bool by_value = r->type == NqTID_INTEGER || r->type == NqTID_BOOLEAN;
+        const bool by_pointer = r->type == NqTID_STRING || r->type == NqTID_OBJECT;
+        NqSetAttrs(c, r->tag, by_value ? NqIntToWord(*(NqINT *)v) : by_pointer ? *(void **)v : (void *)v, NqTAG_END);
+    }
+    return c;
 }
 
 void panel_delete(const Panel *panel, NqOBJ *obj, PanelData *d)
@@ -268,19 +457,25 @@ void *panel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     Panel *panel = find<Panel>(cl);
     if (!panel) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     if (method == NqRM_CREATE) return panel_create(panel, cl, obj, p1, p2, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&panel->reg);
-            forget(panel);
-            return NULL;
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_COPY) return panel_copy(panel, cl, obj);
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
+        NqClassRegFree(&panel->reg);
+        forget(panel);
+        drop_table(panel);
+        return NULL;
     }
+    void *answer;
+    if (method == NqRM_SET) {
+        NqHeld held(obj);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, table_of(panel), &answer);
+        if (!held.deleted()) follow(panel, cl, obj, (NqTAG *)p3);
+        return answer;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, table_of(panel), &answer)) return answer;
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     PanelData *d = (PanelData *)NqCL_IADDR(cl, obj);
     switch (method) {
     case NqRM_DELETE: panel_delete(panel, obj, d); break;
-    case NqRM_SET: return panel_set(panel, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return panel_get(panel, cl, obj, (NqTAG *)p3);
     case NqWGM_REFRESH:
     case NqWGM_REALIZE:
         if (d->packer) NqSendMsgA3(d->packer, method, NULL, NULL, p3);
@@ -324,7 +519,11 @@ int register_panel(NqAPP *app, Panel *panel)
     const NqCLASSDEF def = {
         NqCLID_GADGET,  panel->clid,  panel_dispatch,    (int)sizeof(PanelData),           panel->name,
         panel->library, panel->texts, panel->text_count, panel->description ? tags : NULL, NULL};
-    if (NqClassRegister(app, &def, &panel->reg) != 1) return 0;
+    make_table(panel);
+    if (NqClassRegister(app, &def, &panel->reg) != 1) {
+        drop_table(panel);
+        return 0;
+    }
     registry<Panel>().push_back(panel);
     for (int i = 0; i < panel->widget_count; i++) {
         const Widget &w = panel->widgets[i];
