@@ -14,6 +14,7 @@
 #include "nqia/nqiagad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
@@ -35,13 +36,18 @@ using namespace detail;
 
 namespace {
 
-void *bar_set(const Bar *bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// What the bar keeps itself: it offers no edit button.
+const NqTAGNAME bar_attrs[] = {
+    NqConstant("ShowEdit", NqPTGA_ShowEdit, 0).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS bar_class = {bar_attrs, NULL, "SelectionBar", NULL, NULL, NULL};
+
+// What the bar follows of the superclass's attributes, once it took them: the layers the panel
+// writes into and its unit converter, the panel's window, orientation and state.
+void bar_follow(const Bar *bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     BarData *d = (BarData *)NqCL_IADDR(cl, obj);
-    void *result = NULL;
-    auto up = [&](NqTAG *t) {
-        if (!creating && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    };
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
@@ -52,39 +58,26 @@ void *bar_set(const Bar *bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
                 NqGetAttrs(d->layer, NqLAYA_UnitConverter, &converter, NqTAG_END);
                 set_one(d->gad, bar->panel->converter_attr, converter);
             }
-            up(t);
             break;
         case NqPTGA_PrimLayer:
             // A drag under way ends its undo step on the layer it began on.
             if ((NqOBJ *)t->value != d->prims) NqWriteGuardClose(&d->undo_active, d->prims);
             d->prims = (NqOBJ *)t->value;
-            up(t);
             break;
         case NqPTGA_UnitConverter:
             if (bar->panel->converter_attr) set_one(d->gad, bar->panel->converter_attr, t->value);
-            up(t);
             break;
-        case NqWGA_Orientation:
-            up(t);
-            set_one(d->gad, t->ident, t->value);
-            break;
+        case NqWGA_Orientation: set_one(d->gad, t->ident, t->value); break;
         case NqWGA_Parent:
             if ((NqOBJ *)t->value == d->window) break;
             d->window = (NqOBJ *)t->value;
-            if (creating) break;
-            set_one(d->gad, NqWGA_Parent, d->window);
-            up(t);
+            if (!creating) set_one(d->gad, NqWGA_Parent, d->window);
             break;
         case NqGA_Disabled:
-        case NqGA_Conflict:
-            set_one(d->gad, t->ident, t->value);
-            up(t);
-            break;
-        case NqGA_Text: break;
-        default: up(t); break;
+        case NqGA_Conflict: set_one(d->gad, t->ident, t->value); break;
+        default: break;
         }
     }
-    return result;
 }
 
 bool bar_watches(const Bar *bar, NqINT tag)
@@ -118,8 +111,16 @@ void *bar_create(const Bar *bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, Nq
     }
     map_to(d->gad, o, bar->method);
     insert(d->packer, d->gad);
-    bar_set(bar, cl, o, tags, true);
+    bar_follow(bar, cl, o, tags, true);
     return o;
+}
+
+// A copy is a bar of its own on the original's window and layers.
+void *bar_copy(const Bar *bar, NqCLASS *cl, NqOBJ *obj)
+{
+    const BarData *d = (const BarData *)NqCL_IADDR(cl, obj);
+    return NqObjectCreate(bar->clid, NqWGA_Parent, d->window, NqPTGA_PrimLayer, d->prims, NqPTGA_Layer, d->layer,
+                          NqTAG_END);
 }
 
 void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -127,13 +128,21 @@ void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     Bar *bar = find<Bar>(cl);
     if (!bar) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     if (method == NqRM_CREATE) return bar_create(bar, cl, obj, p1, p2, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&bar->reg);
-            forget(bar);
-        }
+    if (method == NqRM_COPY) return bar_copy(bar, cl, obj);
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
+        NqClassRegFree(&bar->reg);
+        forget(bar);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
     }
+    void *answer;
+    if (method == NqRM_SET) {
+        NqHeld held(obj);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &bar_class, &answer);
+        if (!held.deleted()) bar_follow(bar, cl, obj, (NqTAG *)p3, false);
+        return answer;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &bar_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     BarData *d = (BarData *)NqCL_IADDR(cl, obj);
     switch (method) {
     case NqRM_DELETE:
@@ -143,21 +152,6 @@ void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
             unmap_from(d->gad, obj, bar->method);
         }
         break;
-    case NqRM_SET: return bar_set(bar, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: {
-        NqTAG *tags = (NqTAG *)p3;
-        void *result = NULL;
-        NqTAG *state = tags, *t;
-        while (tags && (t = NqTagNext(&state)) != NULL) {
-            if (t->ident == NqPTGA_ShowEdit) {
-                if (t->value) *(NqINT *)t->value = 0;
-                result = t;
-            } else if (super_one(cl, obj, NqRM_GET, t->ident, t->value)) {
-                result = t;
-            }
-        }
-        return result;
-    }
     case NqRM_UPDATE: {
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         NqOBJ *list = NULL;

@@ -14,6 +14,7 @@
 #include "nqia/nqiagad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
@@ -66,39 +67,31 @@ bool make_flat_widgets(const Control *c, NqOBJ *obj, ControlData *d)
     return ok;
 }
 
-void *control_set(const Control *c, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The control gadget keeps nothing the superclass does not: its table has no rows.
+const NqTAGNAME control_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS control_class = {control_attrs, NULL, "ControlGadget", NULL, NULL, NULL};
+
+// What the control gadget follows of the superclass's attributes, once it took them: the
+// interactor it shows and sets, the layer and model, the panel's links, window and orientation.
+void control_follow(const Control *c, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     ControlData *d = (ControlData *)NqCL_IADDR(cl, obj);
-    void *result = NULL;
-    auto up = [&](NqTAG *t) {
-        if (!creating && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    };
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
-        case NqIAGADA_Prims:
-            d->prims = (NqOBJ *)t->value;
-            up(t);
-            break;
+        case NqIAGADA_Prims: d->prims = (NqOBJ *)t->value; break;
         case NqIAGADA_Interactor:
             d->interactor = (NqOBJ *)t->value;
             NqHoldKeep(&d->interactor_hold, t->value);
-            up(t);
             break;
-        case NqWGA_Model:
-            d->model = (NqOBJ *)t->value;
-            up(t);
-            break;
+        case NqWGA_Model: d->model = (NqOBJ *)t->value; break;
         case NqIAGADA_UnitConverter:
             if (c->panel->converter_attr) set_one(d->gad, c->panel->converter_attr, t->value);
-            up(t);
             break;
         case NqIAGADA_Animator:
             if (c->panel->animator_attr) set_one(d->gad, c->panel->animator_attr, t->value);
-            up(t);
             break;
         case NqWGA_Orientation: {
-            up(t);
             const NqINT o = (NqINT)NqWordToInt(t->value);
             if (o == d->orientation) break;
             d->orientation = o;
@@ -113,12 +106,10 @@ void *control_set(const Control *c, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool c
             d->window = (NqOBJ *)t->value;
             if (creating) break;
             for (NqOBJ *slave : control_slaves(c, d)) set_one(slave, NqWGA_Parent, d->window);
-            up(t);
             break;
-        default: up(t); break;
+        default: break;
         }
     }
-    return result;
 }
 
 // The interactor shown, NULL once it was deleted.
@@ -148,7 +139,7 @@ void *control_create(const Control *c, NqCLASS *cl, NqOBJ *obj, void *p1, void *
             return NULL;
         }
         for (NqOBJ *w : control_slaves(c, d)) insert(d->packer, w, anchor_of(d->orientation));
-        control_set(c, cl, o, tags, true);
+        control_follow(c, cl, o, tags, true);
         return o;
     }
     d->gad = d->packer ? (NqOBJ *)NqObjectCreate(c->panel->clid, NqWGA_Parent, d->window, NqWGA_HelpURL, c->help,
@@ -164,8 +155,17 @@ void *control_create(const Control *c, NqCLASS *cl, NqOBJ *obj, void *p1, void *
     }
     map_to(d->gad, o, c->method);
     insert(d->packer, d->gad, anchor_of(d->orientation));
-    control_set(c, cl, o, tags, true);
+    control_follow(c, cl, o, tags, true);
     return o;
+}
+
+// A copy is a control gadget of its own on the original's window, showing its interactor.
+void *control_copy(const Control *c, NqCLASS *cl, NqOBJ *obj)
+{
+    ControlData *d = (ControlData *)NqCL_IADDR(cl, obj);
+    return NqObjectCreate(c->clid, NqWGA_Parent, d->window, NqWGA_Orientation, NqIntToWord(d->orientation),
+                          NqIAGADA_Interactor, live_interactor(d), NqIAGADA_Prims, d->prims, NqWGA_Model, d->model,
+                          NqTAG_END);
 }
 
 bool control_shows(const Control *c, NqINT tag)
@@ -189,8 +189,17 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     if (!c && (NqOBJ *)cl == obj) c = registering_control;
     if (!c) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     if (method == NqRM_CREATE) return control_create(c, cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqRM_COPY) return control_copy(c, cl, obj);
     if (c->class_attrs && (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR))
         return c->class_attrs(cl, obj, method, (NqTAG *)p3);
+    void *answer;
+    if (method == NqRM_SET && (NqOBJ *)cl != obj) {
+        NqHeld held(obj);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &control_class, &answer);
+        if (!held.deleted()) control_follow(c, cl, obj, (NqTAG *)p3, false);
+        return answer;
+    }
+    if (method != NqRCM_FREECLASS && NqAttrHandle(cl, obj, method, p1, p2, p3, &control_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&c->reg);
@@ -212,7 +221,6 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         NqHoldDrop(&d->interactor_hold);
         d->interactor = NULL;
         break;
-    case NqRM_SET: return control_set(c, cl, obj, (NqTAG *)p3, false);
     case NqIAGADM_NEEDSUPDATE:
         if (control_shows(c, (NqINT)NqWordToInt(p3))) return NqIntToWord(1);
         break;

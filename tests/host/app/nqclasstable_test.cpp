@@ -21,7 +21,7 @@
 #include "nqwin/nqwindow.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqfile.h"
-#include "oops/nqgadget.h"
+#include "oops/nqwidget.h"
 #include "oops/nqidle.h"
 #include "oops/nqpersist.h"
 #include "support/host_classes.h"
@@ -175,14 +175,15 @@ int undo_steps(NqOBJ *layer)
     return n;
 }
 
-// One class's table, on a new object of it (a gadget lives in a window: it is made in
-// `window`, and is made so with no other tag).
+// One class's table, on a new object of it (a widget lives in a window: one that is no window
+// itself is made in `window`, with no other tag).
 void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *window)
 {
     SCOPED_TRACE(class_name(cl));
-    const bool gadget = NqClassIdIsOfKind(cl->object.clid, NqCLID_GADGET);
+    const bool widget =
+        NqClassIdIsOfKind(cl->object.clid, NqCLID_WIDGET) && !NqClassIdIsOfKind(cl->object.clid, NqCLID_WINDOW);
     NqOBJ *o =
-        (NqOBJ *)NqObjectCreate(cl->object.clid, gadget ? (NqINT)NqWGA_Parent : (NqINT)NqTAG_IGNORE, window, NqTAG_END);
+        (NqOBJ *)NqObjectCreate(cl->object.clid, widget ? (NqINT)NqWGA_Parent : (NqINT)NqTAG_IGNORE, window, NqTAG_END);
     ASSERT_TRUE(o) << "a class with a table is made without tags";
     const bool journalled = NqObjectIsOfKind(o, NqCLID_PRIMITIVE);
     if (journalled) NqSendMsgA(layer, NqOLAYM_INSERT, o);
