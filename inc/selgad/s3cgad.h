@@ -33,6 +33,7 @@
 #define NQ_SELGAD_S3CGAD_H
 
 #include "oops/nqapp.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "primgad/p3page.h"
@@ -108,6 +109,11 @@ struct Panel {
     NqINT packer_attr = 0;      // SET and GET with an address: the outer packer is written there (0: none)
     bool int_converter = false; // the unit converter reaches the int value fields too
 };
+
+// Every class of the scheme is a table the kernel drives (oops/nqattrtable.h): a panel's rows
+// are made from its widgets, a bar's and a control gadget's are their own. A class built on one
+// of them that keeps nothing of its own answers through this table with no rows.
+extern const NqATTRCLASS plain_class;
 
 // Registers the panel class once (after the gadget class); 1 when it exists.
 int register_panel(NqAPP *app, Panel *panel);

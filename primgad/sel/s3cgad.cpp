@@ -297,6 +297,11 @@ int write_selection(void *context)
 
 using namespace detail;
 
+namespace {
+const NqTAGNAME no_rows[] = {NqTAGNAME{}};
+} // namespace
+const NqATTRCLASS plain_class = {no_rows, NULL, NULL, NULL, NULL, NULL};
+
 NqOBJ *panel_of(NqOBJ *gadget)
 {
     if (!gadget) return NULL;

@@ -119,8 +119,8 @@ void *bar_create(const Bar *bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, Nq
 void *bar_copy(const Bar *bar, NqCLASS *cl, NqOBJ *obj)
 {
     const BarData *d = (const BarData *)NqCL_IADDR(cl, obj);
-    return NqObjectCreate(bar->clid, NqWGA_Parent, d->window, NqPTGA_PrimLayer, d->prims, NqPTGA_Layer, d->layer,
-                          NqTAG_END);
+    return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqPTGA_PrimLayer, d->prims, NqPTGA_Layer,
+                          d->layer, NqTAG_END);
 }
 
 void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

@@ -67,10 +67,6 @@ bool make_flat_widgets(const Control *c, NqOBJ *obj, ControlData *d)
     return ok;
 }
 
-// The control gadget keeps nothing the superclass does not: its table has no rows.
-const NqTAGNAME control_attrs[] = {NqTAGNAME{}};
-const NqATTRCLASS control_class = {control_attrs, NULL, "ControlGadget", NULL, NULL, NULL};
-
 // What the control gadget follows of the superclass's attributes, once it took them: the
 // interactor it shows and sets, the layer and model, the panel's links, window and orientation.
 void control_follow(const Control *c, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
@@ -163,9 +159,9 @@ void *control_create(const Control *c, NqCLASS *cl, NqOBJ *obj, void *p1, void *
 void *control_copy(const Control *c, NqCLASS *cl, NqOBJ *obj)
 {
     ControlData *d = (ControlData *)NqCL_IADDR(cl, obj);
-    return NqObjectCreate(c->clid, NqWGA_Parent, d->window, NqWGA_Orientation, NqIntToWord(d->orientation),
-                          NqIAGADA_Interactor, live_interactor(d), NqIAGADA_Prims, d->prims, NqWGA_Model, d->model,
-                          NqTAG_END);
+    return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqWGA_Orientation,
+                          NqIntToWord(d->orientation), NqIAGADA_Interactor, live_interactor(d), NqIAGADA_Prims,
+                          d->prims, NqWGA_Model, d->model, NqTAG_END);
 }
 
 bool control_shows(const Control *c, NqINT tag)
@@ -195,11 +191,11 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     void *answer;
     if (method == NqRM_SET && (NqOBJ *)cl != obj) {
         NqHeld held(obj);
-        NqAttrHandle(cl, obj, method, p1, p2, p3, &control_class, &answer);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &plain_class, &answer);
         if (!held.deleted()) control_follow(c, cl, obj, (NqTAG *)p3, false);
         return answer;
     }
-    if (method != NqRCM_FREECLASS && NqAttrHandle(cl, obj, method, p1, p2, p3, &control_class, &answer)) return answer;
+    if (method != NqRCM_FREECLASS && NqAttrHandle(cl, obj, method, p1, p2, p3, &plain_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&c->reg);

@@ -167,6 +167,9 @@ ToolControl tool_controls[] = {
 
 void *tool_control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (method != NqRCM_FREECLASS && NqAttrHandle(cl, obj, method, p1, p2, p3, &s3cgad::plain_class, &answer))
+        return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS)
         for (ToolControl &t : tool_controls)
             if (t.reg.cl == cl) NqClassRegFree(&t.reg);

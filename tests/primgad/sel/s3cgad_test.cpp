@@ -304,6 +304,45 @@ TEST_F(CGadTest, ALeanPanelLeavesItsOptionalWidgetsOut)
     NqObjectDelete(gad);
 }
 
+// A panel is a table: its widgets' values and the state it hands them answer as they were set,
+// a choice stays among its labels, and a copy (of the panel, or of a bar holding one) is a gadget
+// of the original's class with widgets of its own that outlive the original.
+TEST_F(CGadTest, APanelAnswersWhatItWasGivenAndACopyHasWidgetsOfItsOwn)
+{
+    for (bool in_bar : {false, true}) {
+        SCOPED_TRACE(in_bar ? "bar" : "panel");
+        NqOBJ *g = in_bar ? (NqOBJ *)NqObjectCreate(BAR, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END)
+                          : (NqOBJ *)NqObjectCreate(PANEL, NqWGA_Parent, win, NqTAG_END);
+        ASSERT_NE(g, nullptr);
+        NqOBJ *gad = in_bar ? s3cgad::panel_of(g) : g;
+        ASSERT_NE(gad, nullptr);
+        NqFLOAT w = 0.25;
+        NqSetAttrs(gad, A_WEIGHT, &w, A_TYPE, NqIntToWord(7), NqGA_Disabled, NqIntToWord(1), NqTAG_END);
+        EXPECT_EQ(layer_int_of(gad, A_TYPE), 2) << "a choice stays among its labels";
+        EXPECT_EQ(layer_int_of(gad, NqGA_Disabled), 1);
+        EXPECT_EQ(layer_int_of(widget(gad, W_WEIGHT), NqGA_Disabled), 1);
+
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(g, NqRM_COPY, NULL);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(((NqOBJECT *)copy)->clid, ((NqOBJECT *)g)->clid);
+        NqOBJ *copied = in_bar ? s3cgad::panel_of(copy) : copy;
+        ASSERT_NE(copied, nullptr);
+        EXPECT_NE(copied, gad);
+        EXPECT_NE(widget(copied, W_WEIGHT), widget(gad, W_WEIGHT));
+        if (!in_bar) {
+            EXPECT_DOUBLE_EQ(getf(copy, A_WEIGHT), 0.25);
+            EXPECT_EQ(layer_int_of(copy, A_TYPE), 2);
+            EXPECT_EQ(layer_int_of(copy, NqGA_Disabled), 1);
+        }
+        NqObjectDelete(g);
+        w = 0.5;
+        NqSetAttrs(copied, A_WEIGHT, &w, NqTAG_END);
+        EXPECT_DOUBLE_EQ(getf(widget(copied, W_WEIGHT), NqFLGA_Float), 0.5)
+            << "the copy's widgets outlive the original";
+        NqObjectDelete(copy);
+    }
+}
+
 // A flat control gadget from a table alone: a browse field and a check box standing in the
 // control gadget's own packer, setting an object's name and type as a running interactor's.
 enum { FT_NAME, FT_TYPE, FT_COUNT };
