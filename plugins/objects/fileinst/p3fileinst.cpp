@@ -341,9 +341,9 @@ void write_record(Data *d, const Field &f, void *p1, void *p3)
     guarded_write(model, NqWordToInt(p1), d->undo_active, NqWGK_INTRECORD, rec, [&] {
         if (!rec) return;
         if (rec->relative)
-            NqOWuStepInt(model, f.attribute, rec->i, f.counted ? f.ilo : INT32_MIN);
+            NqOWuStepInt(model, f.attribute, rec->i, f.span.given ? (NqINT)f.span.lo : INT32_MIN);
         else
-            NqOWuSetInt(model, f.attribute, f.counted && rec->i < f.ilo ? f.ilo : rec->i);
+            NqOWuSetInt(model, f.attribute, f.span.given && rec->i < f.span.lo ? (NqINT)f.span.lo : rec->i);
     });
 }
 
