@@ -146,16 +146,17 @@ bool is_choice(Kind k) { return k == Kind::CHECK || k == Kind::CYCLE || k == Kin
 // The widget of entry `i`, its texts read from the catalogue `reg`.
 NqOBJ *make_widget(const Panel *panel, const NqCLASSREG &reg, const Widget &w, int i, NqOBJ *window, const char *help)
 {
+    const NqINT unit = shown(panel, i).unit;
     NqTAG tags[] = {
         {NqWGA_Parent, window},
-        {NqGA_Text, (void *)text_of(reg, w.label)},
+        {NqGA_Text, (void *)text_of(reg, w.text)},
         {w.tip >= 0 ? (NqINT)NqGA_ToolTip : (NqINT)NqTAG_IGNORE, (void *)text_of(reg, w.tip)},
         // An embedded panel keeps its own help address.
         {w.kind == Kind::PANEL ? (NqINT)NqTAG_IGNORE : (NqINT)NqWGA_HelpURL, (void *)help},
-        {w.unit >= 0 && w.kind == Kind::FLOAT    ? (NqINT)NqFLGA_UnitType
-         : w.unit >= 0 && w.kind == Kind::VECTOR ? (NqINT)NqVCGA_UnitType
-                                                 : (NqINT)NqTAG_IGNORE,
-         NqIntToWord(w.unit)},
+        {unit >= 0 && w.kind == Kind::FLOAT    ? (NqINT)NqFLGA_UnitType
+         : unit >= 0 && w.kind == Kind::VECTOR ? (NqINT)NqVCGA_UnitType
+                                               : (NqINT)NqTAG_IGNORE,
+         NqIntToWord(unit)},
         {w.kind == Kind::CYCLE ? (NqINT)NqMXILTGA_Labels : (NqINT)NqTAG_IGNORE, (void *)panel->label_slots[i]},
         {w.tags ? (NqINT)NqTAG_MORE : (NqINT)NqTAG_END, (void *)w.tags},
         {NqTAG_END, NULL}};
@@ -269,26 +270,26 @@ int write_selection(void *context)
     case Kind::FLOAT:
     case Kind::TIME: {
         const NqFLOATGVAL *v = (const NqFLOATGVAL *)c.value;
-        if (v->relative) return NqOWuSetFloat(c.prims, c.w->object_attr, v);
+        if (v->relative) return NqOWuSetFloat(c.prims, c.w->attribute, v);
         NqFLOAT f = v->f;
-        record_set_on_selected(c.app, c.prims, c.w->object_attr, &f, NqMCTP_FLOAT);
+        record_set_on_selected(c.app, c.prims, c.w->attribute, &f, NqMCTP_FLOAT);
         return 1;
     }
     case Kind::VECTOR: {
         const NqVECTGVAL *v = (const NqVECTGVAL *)c.value;
         if (v->ordnum >= 0 || v->relative[0] || v->relative[1] || v->relative[2])
-            return NqOWuSetVector(c.prims, c.w->object_attr, v);
+            return NqOWuSetVector(c.prims, c.w->attribute, v);
         NqVECTOR value = v->value;
-        record_set_on_selected(c.app, c.prims, c.w->object_attr, &value, NqMCTP_VECTOR);
+        record_set_on_selected(c.app, c.prims, c.w->attribute, &value, NqMCTP_VECTOR);
         return 1;
     }
     case Kind::INTVALUE: {
         const NqINTGVAL *v = (const NqINTGVAL *)c.value;
-        if (v->relative) return NqOWuStepInt(c.prims, c.w->object_attr, v->i, INT32_MIN);
-        record_set_on_selected(c.app, c.prims, c.w->object_attr, NqIntToWord(v->i), NqMCTP_INT);
+        if (v->relative) return NqOWuStepInt(c.prims, c.w->attribute, v->i, INT32_MIN);
+        record_set_on_selected(c.app, c.prims, c.w->attribute, NqIntToWord(v->i), NqMCTP_INT);
         return 1;
     }
-    default: record_set_on_selected(c.app, c.prims, c.w->object_attr, c.value, record_type(c.w->kind)); return 1;
+    default: record_set_on_selected(c.app, c.prims, c.w->attribute, c.value, record_type(c.w->kind)); return 1;
     }
 }
 
@@ -311,6 +312,50 @@ NqOBJ *panel_of(NqOBJ *gadget)
         if (c->reg.cl && NqObjectIsOfKind(gadget, c->clid)) return ((ControlData *)NqCL_IADDR(c->reg.cl, gadget))->gad;
     return panel_of_page(gadget);
 }
+
+NqCLID model_of(const Panel *panel)
+{
+    if (!panel) return 0;
+    if (panel->model) return panel->model;
+    for (const Page *pg : registry<Page>())
+        if (pg->panel == panel && pg->object_class) return pg->object_class;
+    return 0;
+}
+
+fieldref::Shown shown(const Panel *panel, int i)
+{
+    fieldref::Shown g;
+    if (!panel || i < 0 || i >= panel->widget_count) return g;
+    const Widget &w = panel->widgets[i];
+    g.ref = w;
+    g.model = w.clid ? w.clid : model_of(panel);
+    if (w.kind == Kind::FLOAT || w.kind == Kind::VECTOR) {
+        const NqINT recorded = fieldref::facts_of(g.model, w.attribute).unit;
+        g.unit = recorded >= 0 ? recorded : w.unit;
+    }
+    if (w.kind == Kind::CYCLE) g.labels = w.nlabels;
+    return g;
+}
+
+namespace detail {
+
+fieldref::Shown shown_in_sheet(const fieldref::Sheet &s, int i) { return shown((const Panel *)s.table, i); }
+
+bool enlist_sheet(fieldref::Sheet &sheet, NqCLID owner, const Panel *panel)
+{
+    sheet = fieldref::Sheet{owner, model_of(panel), panel->widget_count, shown_in_sheet, panel};
+    if (fieldref::enlist(&sheet)) return true;
+    sheet = fieldref::Sheet{};
+    return false;
+}
+
+void delist_sheet(fieldref::Sheet &sheet)
+{
+    if (sheet.table) fieldref::delist(&sheet);
+    sheet = fieldref::Sheet{};
+}
+
+} // namespace detail
 
 int entry_of(const Panel *panel, NqINT attr)
 {

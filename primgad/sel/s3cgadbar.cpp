@@ -84,7 +84,7 @@ bool bar_watches(const Bar *bar, NqINT tag)
 {
     if (tag == 0) return true;
     for (int i = 0; i < bar->panel->widget_count; i++)
-        if (bar->panel->widgets[i].object_attr == tag) return true;
+        if (bar->panel->widgets[i].attribute == tag) return true;
     for (int i = 0; i < bar->watched_count; i++)
         if (bar->watched[i] == tag) return true;
     return false;
@@ -131,6 +131,7 @@ void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     if (method == NqRM_COPY) return bar_copy(bar, cl, obj);
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
         NqClassRegFree(&bar->reg);
+        delist_sheet(bar->sheet);
         forget(bar);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
     }
@@ -193,6 +194,7 @@ int register_bar(NqAPP *app, Bar *bar)
                             bar->description ? tags : NULL,
                             NULL};
     if (NqClassRegister(app, &def, &bar->reg) != 1) return 0;
+    enlist_sheet(bar->sheet, bar->clid, bar->panel);
     registry<Bar>().push_back(bar);
     return 1;
 }

@@ -171,7 +171,7 @@ bool control_shows(const Control *c, NqINT tag)
     for (int i = 0; i < c->panel->widget_count; i++) {
         const Widget &w = c->panel->widgets[i];
         if (w.setting && (w.setting == tag || w.setting_conflict == tag)) return true;
-        if (c->follows_objects && w.object_attr && w.object_attr == tag) return true;
+        if (c->follows_objects && w.attribute && w.attribute == tag) return true;
     }
     return false;
 }

@@ -78,6 +78,10 @@ bool is_choice(Kind k);
 NqOBJ *make_widget(const Panel *panel, const NqCLASSREG &reg, const Widget &w, int i, NqOBJ *window, const char *help);
 // The settings of `ia` in the widgets `widgets` of the panel's entries (see show_interactor).
 void show_settings(const Panel *panel, NqOBJ *const *widgets, NqOBJ *ia, NqINT tag);
+// A page's or bar's Sheet of what the panel's widgets are given (primgad/fieldref.h),
+// enlisted for the class `owner`; false when the list is full.
+bool enlist_sheet(fieldref::Sheet &sheet, NqCLID owner, const Panel *panel);
+void delist_sheet(fieldref::Sheet &sheet);
 // One report setting the interactor: recorded, or with `direct` set with NqRM_SET itself.
 int set_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3, bool direct);
 

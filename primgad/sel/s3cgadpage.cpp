@@ -96,7 +96,10 @@ bool page_methods(const p3page::Page &p, NqCLASS *, NqOBJ *obj, int method, void
 // next) leaves the registry.
 void page_freed(const p3page::Page &p)
 {
-    if (Page *pg = page_of(p)) forget(pg);
+    if (Page *pg = page_of(p)) {
+        delist_sheet(pg->sheet);
+        forget(pg);
+    }
 }
 
 } // namespace
@@ -109,7 +112,7 @@ int register_page(NqAPP *app, Page *page)
     if (!register_panel(app, page->panel) || (register_super && !register_super(app))) return 0;
     int n = 0;
     for (int i = 0; i < page->panel->widget_count; i++)
-        if (page->panel->widgets[i].object_attr) page->tags[n++] = page->panel->widgets[i].object_attr;
+        if (page->panel->widgets[i].attribute) page->tags[n++] = page->panel->widgets[i].attribute;
     for (int i = 0; i < page->watched_count && n < (int)(sizeof page->tags / sizeof page->tags[0]); i++)
         page->tags[n++] = page->watched[i];
     p3page::Page p =
@@ -129,7 +132,9 @@ int register_page(NqAPP *app, Page *page)
     page->page = p;
     forget(page); // a page whose class was freed registers again
     registry<Page>().push_back(page);
-    if (!p3page::page_register(page->page, app)) {
+    // Enlisted before the page scheme enlists the page's own (it has no fields of its own).
+    if (!enlist_sheet(page->sheet, page->clid, page->panel) || !p3page::page_register(page->page, app)) {
+        delist_sheet(page->sheet);
         forget(page);
         return 0;
     }

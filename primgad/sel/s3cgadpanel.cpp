@@ -243,7 +243,7 @@ void make_table(const Panel *panel)
     std::unique_ptr<Table> t(new Table{panel, {}, {}, {}});
     auto name = [&](int i, const char *suffix) {
         const Widget &w = panel->widgets[i];
-        const char *key = w.label >= 0 && w.label < panel->text_count ? panel->texts[w.label].string_name : NULL;
+        const char *key = w.text >= 0 && w.text < panel->text_count ? panel->texts[w.text].string_name : NULL;
         t->names.push_back((key ? std::string(key) : "Entry" + std::to_string(i)) + suffix);
         return t->names.back().c_str();
     };
@@ -553,13 +553,13 @@ void show_selection(const Panel *panel, NqOBJ *gadget, NqOBJ *list)
     for (int i = 0; i < panel->widget_count; i++) {
         const Widget &w = panel->widgets[i];
         NqOBJ *widget = d->widgets[i];
-        if (!widget || !w.object_attr) continue;
+        if (!widget || !w.attribute) continue;
         switch (w.kind) {
-        case Kind::FLOAT: NqOWuSetFloatGad(list, widget, w.object_attr); break;
-        case Kind::TIME: NqOWuSetTimeGad(list, widget, w.object_attr); break;
-        case Kind::VECTOR: NqOWuSetVectorGad(list, widget, w.object_attr); break;
-        case Kind::BROWSE: NqOWuSetStringGad(list, widget, w.object_attr, NqFLA_File); break;
-        default: NqOWuSetIntGad(list, widget, w.object_attr, value_tag(w)); break;
+        case Kind::FLOAT: NqOWuSetFloatGad(list, widget, w.attribute); break;
+        case Kind::TIME: NqOWuSetTimeGad(list, widget, w.attribute); break;
+        case Kind::VECTOR: NqOWuSetVectorGad(list, widget, w.attribute); break;
+        case Kind::BROWSE: NqOWuSetStringGad(list, widget, w.attribute, NqFLA_File); break;
+        default: NqOWuSetIntGad(list, widget, w.attribute, value_tag(w)); break;
         }
     }
 }
