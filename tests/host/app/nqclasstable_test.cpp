@@ -19,7 +19,9 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "oops/nqattrtable.h"
+#include "nqwin/nqwindow.h"
 #include "oops/nqfile.h"
+#include "oops/nqgadget.h"
 #include "oops/nqidle.h"
 #include "oops/nqpersist.h"
 #include "support/host_classes.h"
@@ -174,11 +176,13 @@ int undo_steps(NqOBJ *layer)
 }
 
 // One class's table, on a new object of it.
-void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer)
+void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *window)
 {
     SCOPED_TRACE(class_name(cl));
-    NqOBJ *o = (NqOBJ *)NqObjectCreate(cl->object.clid, NqTAG_END);
-    ASSERT_TRUE(o) << "a class with a table is made without tags";
+    // A gadget is made in a window, as every gadget is; any other object without tags.
+    const bool gadget = NqClassIdIsOfKind(cl->object.clid, NqCLID_GADGET);
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(cl->object.clid, gadget ? NqWGA_Parent : NqTAG_IGNORE, window, NqTAG_END);
+    ASSERT_TRUE(o) << "a class with a table is made without tags (a gadget in a window)";
     const bool journalled = NqObjectIsOfKind(o, NqCLID_PRIMITIVE);
     if (journalled) NqSendMsgA(layer, NqOLAYM_INSERT, o);
     const double bad[] = {NAN, INFINITY, -INFINITY, 1e300};
@@ -244,6 +248,7 @@ TEST_F(ClassTables, EveryClassIsATableThatTheKernelDrives)
                                          std::end(nqtest::classes_without_table));
     NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
     ASSERT_TRUE(layer);
+    NqOBJ *window = NqClassFind(NqCLID_WINDOW) ? (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END) : nullptr;
     int with = 0, without = 0;
     std::vector<std::string> missing, listed_with_table;
     for (NqCLASS *cl : hostclasses::classes(app)) {
@@ -256,8 +261,9 @@ TEST_F(ClassTables, EveryClassIsATableThatTheKernelDrives)
         }
         with++;
         if (excepted.count(name)) listed_with_table.push_back(name);
-        drive(app, cl, ac, layer);
+        drive(app, cl, ac, layer, window);
     }
+    if (window) NqObjectDelete(window);
     NqObjectDelete(layer);
     for (const std::string &m : missing) ADD_FAILURE() << m << ": no attribute table (NqAttrHandle), nor excepted";
     for (const std::string &l : listed_with_table)
