@@ -6,6 +6,7 @@
 
 namespace nqtest {
 
+// clang-format off
 inline const char *const classes_without_sheet[] = {
     "i3iafileinst",
     "i3ialathe",
@@ -53,5 +54,6 @@ inline const char *const classes_without_sheet[] = {
     "s3volmeasure",
     "s3wall",
 };
+// clang-format on
 
 } // namespace nqtest
