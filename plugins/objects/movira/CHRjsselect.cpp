@@ -12,6 +12,7 @@
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqwidgetdroptool.h"
 #include "nqwin/nqframe.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
@@ -324,11 +325,15 @@ constexpr IconBits ch_dr_jselect_bits = make_icon();
 
 JsSelectDropData *drop_data(NqCLASS *cl, NqOBJ *obj) { return (JsSelectDropData *)NqCL_IADDR(cl, obj); }
 
+const NqATTRCLASS *drop_table();
+
 void *drop_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, drop_table());
     if (!o) return NULL;
     NqOBJ *window = (NqOBJ *)NqTagVal((NqTAG *)p3, NqDROPTOOLA_Window, NULL);
+    // A tool not placed in a palette (no window) shows no button.
+    if (!window) return o;
     NqOBJ *icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, (void *)ch_dr_jselect_bits.px, NqICONA_Width,
                                           NqIntToWord(kIconSize), NqICONA_Height, NqIntToWord(kIconSize), NqICONA_Depth,
                                           NqIntToWord(8), NqTAG_END);
@@ -358,15 +363,18 @@ void *drop_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
-void *drop_get(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+int button_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    void *result = NqDoSuperA3(cl, obj, NqRM_GET, p1, p2, p3);
-    if (NqTAG *t = NqTagFind(NqDROPTOOLA_Button, (NqTAG *)p3)) {
-        if (t->value) *(NqOBJ **)t->value = (NqOBJ *)NqHoldLive(&drop_data(cl, obj)->button);
-        if (!result) result = t;
-    }
-    return result;
+    *(NqOBJ **)v = (NqOBJ *)NqHoldLive(&drop_data(cl, obj)->button);
+    return 1;
 }
+
+// The tool's own palette button; the rest is the drop tool base's.
+const NqTAGNAME drop_attrs[] = {
+    NqAccess("Button", NqDROPTOOLA_Button, NqTID_OBJECT, button_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS drop_class = {drop_attrs, nullptr, "CHRjsselectdr", nullptr, nullptr, nullptr};
 
 // A drag carries a message naming the gadget class and this tool as its maker.
 void *drop_drag(NqOBJ *obj)
@@ -385,9 +393,20 @@ void *drop_make_gadget(void *clid, void *parent)
                           NqGA_ToolTip, "Tree of javascript properties", NqTAG_END);
 }
 
+const NqATTRCLASS *drop_table() { return &drop_class; }
+
 void *jsselectdr_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_CREATE) return drop_create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) {
+        // The palette button is the original's: a copy holds none.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &drop_class);
+        if (c) drop_data(cl, c)->button = NqKEPTHOLD{};
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &drop_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&jsselectdr_reg);
             return NULL;
@@ -395,9 +414,7 @@ void *jsselectdr_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: return drop_create(cl, obj, p1, p2, p3);
     case NqRM_DELETE: return drop_delete(cl, obj, p1, p2, p3);
-    case NqRM_GET: return drop_get(cl, obj, p1, p2, p3);
     case NqDROPTOOLM_DRAG: return drop_drag(obj);
     case NqDROPTOOLM_CREATEDROPOBJECT: return drop_make_gadget(p1, p2);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

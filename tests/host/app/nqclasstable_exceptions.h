@@ -7,7 +7,6 @@ namespace nqtest {
 
 inline const char *const classes_without_table[] = {
     "CHRjsselect",
-    "CHRjsselectdr",
     "i3iafileinst",
     "i3ialathe",
     "i3iatube",
