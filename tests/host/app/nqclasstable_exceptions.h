@@ -141,7 +141,6 @@ inline const char *const classes_without_table[] = {
     "nqinterpolatortool",
     "nqintgad",
     "nqjointed",
-    "nqjs",
     "nqjsio",
     "nqknotgad",
     "nqlathetool",
