@@ -147,17 +147,22 @@ bool plant(NqOBJ *ia)
     return inserted;
 }
 
+// The interactor keeps no attributes of its own: every tag is the two-point interactor's.
+const NqTAGNAME ia_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS ia_class = {ia_attrs, nullptr, "SeedInteractor", nullptr, nullptr, nullptr};
+
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) {
         NqTAG tags[] = {{NqRA_Name, (void *)"Plant"},
                         {NqIA2PA_NoDraw, NqIntToWord(0)},
                         {NqIA2PA_ShowText1, NqIntToWord(NqIA2P_SHOWPOS)},
                         {NqIA2PA_ShowText2, NqIntToWord(NqIA2P_SHOWDLT)},
-                        {NqTAG_MORE, p3},
-                        {NqTAG_END, NULL}};
-        return NqDoSuperA3(cl, obj, method, p1, p2, tags);
+                        {NqTAG_MORE, p3}};
+        return NqAttrCreate(cl, obj, p1, p2, tags, &ia_class);
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&ia_reg);
