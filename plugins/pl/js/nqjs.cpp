@@ -772,7 +772,7 @@ void model_variables(NqOBJ *obj, NqJSIDATA *d, NqOBJ *model)
 
 bool set_time_limit(NqJSIDATA *d, const double *seconds)
 {
-    if (!seconds || NqRefuseValue("nqjs", "TimeLimit", *seconds) || *seconds < 0) return false;
+    if (!seconds) return false;
     d->time_limit = *seconds;
     if (d->realm) NqJsRealmSetTimeLimit(d->realm, *seconds);
     return true;
@@ -859,9 +859,6 @@ void *start(NqCLASS *cl, NqOBJ *created, void *p3)
         return NULL;
     }
     NqJsRealmSetReporter(d->realm, error_reporter);
-    // The checked-words switch first: the startup script already runs under it.
-    for (NqTAG *state = (NqTAG *)p3, *t; p3 && (t = NqTagNext(&state)) != NULL;)
-        if (t->ident == NqJSA_CheckedWords) d->checked_words = t->value != NULL;
     // A restriction holds from the start: the startup script already runs under it.
     if (!nqjs_set_restriction(d, (NqTAG *)p3)) {
         NqObjectDelete(created);
@@ -883,13 +880,8 @@ void *start(NqCLASS *cl, NqOBJ *created, void *p3)
     }
     NqSendMsgA3(created, NqPLM_DEFINEVAR, NqIntToWord(NqTID_INTEGER), NULL, (void *)"_nqmodel");
     NqSendMsgA3(created, NqPLM_DEFINEVAR, NqIntToWord(NqTID_INTEGER), NULL, (void *)"_nqgui");
-    // The create tags as SET applies them; the superclass has seen them already.
-    NqTAG *state = (NqTAG *)p3, *t;
-    while (p3 && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPLA_Model) model_variables(created, d, (NqOBJ *)t->value);
-        if (t->ident == NqJSA_TimeLimit && (!d->sandbox || (t->value && *(const double *)t->value > 0)))
-            set_time_limit(d, (const double *)t->value);
-    }
+    // The model of the creation tags is the script's too (the table took the settings).
+    if (NqTAG *m = p3 ? NqTagFind(NqPLA_Model, (NqTAG *)p3) : NULL) model_variables(created, d, (NqOBJ *)m->value);
     // The startup script, through the script function load when the interpreter has one.
     bool has_load = false;
     {
@@ -916,10 +908,7 @@ void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *model = NULL;
     NqGetAttrs(obj, NqPLA_Model, &model, NqTAG_END);
     double limit = d->time_limit;
-    NqTAG settings[] = {{NqJSA_TimeLimit, &limit},
-                        {NqJSA_CheckedWords, NqIntToWord(d->checked_words)},
-                        {NqPLA_Model, model},
-                        {NqTAG_END, NULL}};
+    NqTAG settings[] = {{NqPLA_Model, model}, {NqTAG_END, NULL}};
     NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &js_class);
     if (!c) return NULL;
     memset(data_of(cl, c), 0, sizeof(NqJSIDATA));
