@@ -6,7 +6,6 @@
 namespace nqtest {
 
 inline const char *const classes_without_table[] = {
-    "CHRjsselect",
     "i3snap",
     "nqDropmessage",
     "nqabout",
