@@ -6,8 +6,6 @@
 namespace nqtest {
 
 inline const char *const classes_without_table[] = {
-    "CHRjsselect",
-    "CHRjsselectdr",
     "i3snap",
     "nqDropmessage",
     "nqabout",
@@ -58,7 +56,6 @@ inline const char *const classes_without_table[] = {
     "nqinterpolatorgd",
     "nqintgad",
     "nqjointed",
-    "nqjs",
     "nqjsio",
     "nqknotgad",
     "nqlathetool",
