@@ -151,6 +151,14 @@ struct Tool {
     // The release of the button starts the interactor only when this answers nonzero (it may
     // tell the user why not); NULL: always.
     int (*may_start)(Tool *tool, NqOBJ *obj, NqOBJ *layer) = nullptr;
+    bool needs_icon = false; // no button without the class icon (a creation tool's rule)
+
+    // ---- a tool that records no macro of its own ----
+    // A four-text row whose Texts::macro_name is NULL: the catalogue has texts 0 to 2 only, and
+    // NqTOOLM_DRAG and NqTOOLM_GETDEFAULTS are the base's.
+    bool push_button = false; // a push button, not a toggle
+    // The release with a layer runs `act` (answering the tool) instead of the interactor's start.
+    void *(*act)(Tool *tool, NqOBJ *obj, NqOBJ *layer) = nullptr;
 };
 
 // The row of a creation tool: on `base` (registered by `register_base`), texts 0 to 3 with text
