@@ -151,7 +151,8 @@ struct Tool {
     // The release of the button starts the interactor only when this answers nonzero (it may
     // tell the user why not); NULL: always.
     int (*may_start)(Tool *tool, NqOBJ *obj, NqOBJ *layer) = nullptr;
-    bool needs_icon = false; // no button without the class icon (a creation tool's rule)
+    bool needs_icon = false;        // no button without the class icon (a creation tool's rule)
+    const char *long_key = nullptr; // the key of text 1 of four; NULL: "LongDescription"
 
     // ---- a tool that records no macro of its own ----
     // A four-text row whose Texts::macro_name is NULL: the catalogue has texts 0 to 2 only, and

@@ -313,8 +313,11 @@ int register_tool(NqAPP *app, Tool *tool)
     if (tool->register_base && !tool->register_base(app)) return 0;
     if (tool->register_interactor ? !tool->register_interactor(app) : !tool->register_base) return 0;
     const bool three = three_texts(tool);
-    const char *keys[T_COUNT + 1] = {tool->texts.label_key, three ? tool->tip_key : "LongDescription", "Description",
-                                     tool->macro_key ? tool->macro_key : "MacroName", tool->own_key};
+    const char *keys[T_COUNT + 1] = {tool->texts.label_key,
+                                     three            ? tool->tip_key
+                                     : tool->long_key ? tool->long_key
+                                                      : "LongDescription",
+                                     "Description", tool->macro_key ? tool->macro_key : "MacroName", tool->own_key};
     const char *values[T_COUNT + 1] = {tool->texts.label, tool->texts.long_description, tool->texts.description,
                                        tool->texts.macro_name, tool->own};
     for (int i = 0; i <= T_COUNT; i++) tool->catalogue[i] = {(char *)keys[i], (char *)values[i], 0};

@@ -259,7 +259,6 @@ inline const char *const classes_without_table[] = {
     "nqtriset",
     "nqttag",
     "nqtube",
-    "nqtubetol",
     "nquserimage",
     "nqvcam",
     "nqvectorgad",
