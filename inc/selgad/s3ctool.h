@@ -132,7 +132,8 @@ struct Tool {
     // description and the class's description); Texts::macro_name is not used. NULL: four texts.
     const char *tip_key = nullptr;
     // NqTOOLM_GETDEFAULTS answers defaults(tool, p3): the settings of the interactor the tool's
-    // layer runs, written into a record of defaults_size bytes (1), or 0 when none runs. While
+    // layer runs, written into a record of defaults_size bytes (1; p3 NULL: only whether they
+    // are there), or 0 when none runs. While
     // it answers 1 a drag records a macro of its own, named text 0, "_" and a unique number, that
     // also replays the settings (NqTOOLM_RECORDMACROSETTINGS); a name that does not fit makes
     // no macro. NULL: as above.

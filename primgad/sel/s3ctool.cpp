@@ -399,7 +399,11 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     case NqTOOLM_ACTION: return action(tool, obj, (NqINT)NqWordToInt(p1));
     case NqTOOLM_GETDEFAULTS:
         if (!records_macro(tool)) break;
-        if (tool->defaults) return NqIntToWord(p3 ? tool->defaults(obj, p3) : 0);
+        if (tool->defaults) {
+            // Without a record the answer only tells whether the settings are there.
+            std::vector<unsigned char> scratch(p3 ? 0 : tool->defaults_size + 1);
+            return NqIntToWord(tool->defaults(obj, p3 ? p3 : scratch.data()));
+        }
         return NqIntToWord(tool->defaults_while_running ? runs_interactor(tool, obj) : 1);
     case NqTOOLM_DRAG:
         if (!records_macro(tool)) break;

@@ -221,7 +221,6 @@ inline const char *const classes_without_table[] = {
     "nqselectlist",
     "nqselectlistiterator",
     "nqselpainteriagad",
-    "nqselpaintertool",
     "nqseparg",
     "nqshell",
     "nqshrink",
