@@ -245,8 +245,6 @@ inline const char *const classes_without_table[] = {
     "nqtextgad",
     "nqtimegad",
     "nqtofileinst",
-    "nqtogmpack",
-    "nqtogmrepl",
     "nqtrajectcg",
     "nqtrajectg",
     "nqtrajectia",
