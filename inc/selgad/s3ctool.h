@@ -169,6 +169,12 @@ Tool creation_tool(NqCLID clid, const char *name, const char *library, NqCLID ba
                    NqCLID interactor, int (*register_interactor)(NqAPP *app), Icon icon, const char *help, Texts texts,
                    const char *macro_key, const Creation *creation, NqCLID group);
 
+// The row of a tool on the host's tool class (registered first) that is not made without its
+// icon, with texts 0 to 2 (and 3 when Texts::macro_name is given), installed in `group` (0: by
+// the plug-in entry).
+Tool host_tool(NqCLID clid, const char *name, const char *library, NqCLID interactor,
+               int (*register_interactor)(NqAPP *app), Icon icon, const char *help, Texts texts, NqCLID group);
+
 // Registers the tool of `rows` (`count` of them) whose class is `clid`; 0 when there is none.
 int register_row(NqAPP *app, Tool *rows, int count, NqCLID clid);
 

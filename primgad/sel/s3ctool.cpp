@@ -353,6 +353,17 @@ Tool creation_tool(NqCLID clid, const char *name, const char *library, NqCLID ba
     return tool;
 }
 
+Tool host_tool(NqCLID clid, const char *name, const char *library, NqCLID interactor,
+               int (*register_interactor)(NqAPP *app), Icon icon, const char *help, Texts texts, NqCLID group)
+{
+    Tool tool = {clid, name, library, interactor, register_interactor, icon, help, texts};
+    tool.base = NqCLID_TOOL;
+    tool.register_base = NqRegisterToolClass;
+    tool.needs_icon = true;
+    tool.group = group;
+    return tool;
+}
+
 int register_row(NqAPP *app, Tool *rows, int count, NqCLID clid)
 {
     for (int i = 0; i < count; i++)

@@ -1,7 +1,6 @@
 // The replicator tool (2628, "nqtogmrepl"): a toggle button of the measuring group that starts
 // the replicator interactor; dragged, it makes a macro that starts it again.
 #include "nqgmtool_util.h"
-#include "oops/nqattrtable.h"
 #include "plugins/objects/gmanag/nqgmtool.h"
 #include "plugins/objects/gmanag/nqiagmpack.h"
 #include "plugins/objects/measure/nqmsrtool.h"
@@ -54,28 +53,12 @@ const nqgmtool::ToolDef def = {&tool_reg, &tool_icon, icon_data, NqCLID_IAGMREPL
 // NqTOOLM_GETDEFAULTS: 1 while the replicator interactor runs; it hands on no settings.
 void *get_defaults(NqOBJ *tool) { return nqgmtool::runs_interactor(def, tool, NULL) ? NqIntToWord(1) : NULL; }
 
-int icon_get(NqCLASS *, NqOBJ *, void *v)
-{
-    *(NqOBJ **)v = nqgmtool::class_icon(def);
-    return 1;
-}
-
-const NqTAGNAME tool_attrs[] = {
-    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
-    NqConstant("Interactor", NqTOOLA_Interactor, (NqINT)NqCLID_IAGMREPL).hidden(),
-    NqTAGNAME{},
-};
-const NqATTRCLASS tool_class = {tool_attrs, nullptr, "Tool", nullptr, nullptr, nullptr};
-
 } // namespace
 
 static void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    // The button is made as every tool of the plug-in is; the rest of a tool's attributes, and the
-    // question for the table, go to the table.
-    const bool tabled = method != NqRM_CREATE && ((NqOBJ *)cl != obj || method == NqRCM_ATTRCLASS);
-    if (tabled && NqAttrHandle(cl, obj, method, p1, p2, p3, &tool_class, &answer)) return answer;
+    if (nqgmtool::table_message(nqgmtool::tool_class<def>, cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (nqgmtool::common_message(def, cl, obj, method, p1, p2, p3, NULL, &answer)) return answer;
     switch (method) {
     case NqTOOLM_ACTION: return nqgmtool::action(def, obj, (NqINT)NqWordToInt(p1));

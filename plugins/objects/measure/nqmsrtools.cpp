@@ -127,12 +127,8 @@ void *measure_volume(s3ctool::Tool *tool, NqOBJ *obj, NqOBJ *layer)
 s3ctool::Tool row(NqCLID clid, const char *name, NqCLID interactor, int (*prerequisite)(NqAPP *), s3ctool::Icon icon,
                   const char *help, s3ctool::Texts texts)
 {
-    s3ctool::Tool tool = {clid, name, "nqmeasure", interactor, prerequisite, icon, help, texts};
-    tool.base = NqCLID_TOOL;
-    tool.register_base = NqRegisterToolClass;
-    tool.needs_icon = true;
-    tool.group = NqCLID_MEASUREGROUP;
-    return tool;
+    return s3ctool::host_tool(clid, name, "nqmeasure", interactor, prerequisite, icon, help, texts,
+                              NqCLID_MEASUREGROUP);
 }
 
 s3ctool::Tool push_button(s3ctool::Tool tool, void *(*act)(s3ctool::Tool *, NqOBJ *, NqOBJ *))

@@ -255,19 +255,10 @@ const char *const tool_xpm[] = {
 // A toggle of the creation group, a row of the tool design of libnqselgad (selgad/s3ctool.h).
 s3ctool::Tool seed_row()
 {
-    s3ctool::Tool tool = {NqCLID_SEEDTOOL,
-                          "nqseedtool",
-                          "nqplant",
-                          NqCLID_IASEED,
-                          NqRegisterIaSeedClass,
-                          {"nqplant2/seedtool", tool_xpm, 24, 24},
-                          "tools/creation/PlantTool",
-                          {"PlantSeed", "Plant", "Create a fractal plant", "Fractal Plant", nullptr}};
-    tool.base = NqCLID_TOOL;
-    tool.register_base = NqRegisterToolClass;
-    tool.needs_icon = true;
-    tool.group = NqCLID_CREATIONGROUP;
-    return tool;
+    return s3ctool::host_tool(NqCLID_SEEDTOOL, "nqseedtool", "nqplant", NqCLID_IASEED, NqRegisterIaSeedClass,
+                              {"nqplant2/seedtool", tool_xpm, 24, 24}, "tools/creation/PlantTool",
+                              {"PlantSeed", "Plant", "Create a fractal plant", "Fractal Plant", nullptr},
+                              NqCLID_CREATIONGROUP);
 }
 
 s3ctool::Tool seed_tool = seed_row();

@@ -43,19 +43,9 @@ const char *const icon_xpm[] = {
 
 s3ctool::Tool wall_row()
 {
-    s3ctool::Tool tool = {NqCLID_WALLTOOL,
-                          "nqwalltool",
-                          "nqwall",
-                          NqCLID_IAWALL,
-                          NqRegisterIaWallClass,
-                          {"nqwall1/walltool", icon_xpm, 24, 24},
-                          "tools/building/BuildingTool",
-                          {"Building", "Building", "Create a building", "Building", nullptr}};
-    tool.base = NqCLID_TOOL;
-    tool.register_base = NqRegisterToolClass;
-    tool.needs_icon = true;
-    tool.group = NqCLID_CREATIONGROUP;
-    return tool;
+    return s3ctool::host_tool(NqCLID_WALLTOOL, "nqwalltool", "nqwall", NqCLID_IAWALL, NqRegisterIaWallClass,
+                              {"nqwall1/walltool", icon_xpm, 24, 24}, "tools/building/BuildingTool",
+                              {"Building", "Building", "Create a building", "Building", nullptr}, NqCLID_CREATIONGROUP);
 }
 
 s3ctool::Tool wall_tool = wall_row();

@@ -117,17 +117,10 @@ s3ctool::Tool row(NqCLID clid, const char *name, NqCLID base, int (*register_bas
 // picture is the cylinder tool's.
 s3ctool::Tool tube_row()
 {
-    s3ctool::Tool tool = {NqCLID_TUBETOOL,
-                          "nqtubetol",
-                          "nqanalytictools",
-                          NqCLID_IATUBE,
-                          NqRegisterIaTubeClass,
-                          {"nqanalytictools/tube", analyticcylinder_bits_xpm, 24, 24},
-                          "tools/analytic/AnalyticTubeTool",
-                          {"Tool", "Tube", "Tube tool", "Tube tool", nullptr}};
-    tool.base = NqCLID_TOOL;
-    tool.register_base = NqRegisterToolClass;
-    tool.needs_icon = true;
+    s3ctool::Tool tool =
+        s3ctool::host_tool(NqCLID_TUBETOOL, "nqtubetol", "nqanalytictools", NqCLID_IATUBE, NqRegisterIaTubeClass,
+                           {"nqanalytictools/tube", analyticcylinder_bits_xpm, 24, 24},
+                           "tools/analytic/AnalyticTubeTool", {"Tool", "Tube", "Tube tool", "Tube tool", nullptr}, 0);
     tool.long_key = "ToolDescr";
     return tool;
 }

@@ -98,21 +98,14 @@ void record_painter(NqAPP *app, NqOBJ *tool)
 // (selgad/s3ctool.h).
 s3ctool::Tool painter_row()
 {
-    s3ctool::Tool tool = {NqCLID_SELPAINTERTOOL,
-                          "nqselpaintertool",
-                          "nqselpainter",
-                          NqCLID_IASELPAINTER,
-                          NqRegisterSelPainterIaClass,
-                          {"nqselpainter/selpainter", selpainter_xpm, 24, 24},
-                          kHelp,
-                          {"SelPainter", "Sel Painter", "Paint selection", "Selection Painter", "Selection Paint"}};
-    tool.base = NqCLID_TOOL;
-    tool.register_base = NqRegisterToolClass;
-    tool.needs_icon = true;
+    s3ctool::Tool tool =
+        s3ctool::host_tool(NqCLID_SELPAINTERTOOL, "nqselpaintertool", "nqselpainter", NqCLID_IASELPAINTER,
+                           NqRegisterSelPainterIaClass, {"nqselpainter/selpainter", selpainter_xpm, 24, 24}, kHelp,
+                           {"SelPainter", "Sel Painter", "Paint selection", "Selection Painter", "Selection Paint"},
+                           NqCLID_MEASURINGGROUP);
     tool.long_key = "SelPainterTip";
     tool.defaults = painter_defaults;
     tool.record_settings = record_painter;
-    tool.group = NqCLID_MEASURINGGROUP;
     return tool;
 }
 
