@@ -10,7 +10,8 @@
 //         {"Warp", "Warp", "Warp deformer object", "Warp deformer", "Warp"}};
 //     int NqRegisterWarpToolClass(NqAPP *app) { return s3ctool::register_tool(app, &warp_tool); }
 //
-// A library of many tools keeps them as one array of rows and registers them by position.
+// A library of many tools keeps them as one array of rows and registers each by its class
+// (register_row); the row builders below fill what a kind of tool shares.
 //
 // What every tool does (no code of the tool's own):
 //   - registration: 1 at once when registered before; registers the base and the interactor
@@ -25,7 +26,7 @@
 //   - creation: the button with the class icon, label text 0, toggle 1, tool tip text 1, help
 //     address `help`, then the caller's tags; a construction tool's drag source is the tool
 //     itself with NqTOOLM_DRAG and its changes come back as NqTOOLM_ACTION; a creation tool
-//     (below) leaves both to its base and fails without an icon;
+//     (below) leaves both to its base; a row that needs its icon is not made without it;
 //   - NqTOOLM_ACTION: only the release (NqOGM_GADGETUP) acts: with a layer (NqTOOLA_Layer) the
 //     recorder runs and records NqLAYM_NEWINTERACTOR on "NqCurrentLayer" with the replace option
 //     (NqTOOLM_GETREPLACEOPT) and the interactor class, both typed INT; answers the tool;
@@ -38,8 +39,9 @@
 //     closes the catalogue and answers 0.
 //
 // A creation tool (a row with `creation`) is a subclass of one of the host's generic creation
-// tools (rectangle 561, sphere 562, circle 563, NURBS 190) that sets the attributes of the
-// interactor it starts so that it builds one kind of primitive. Its catalogue has four entries
+// tools (rectangle 561, sphere 562, circle 563, NURBS 190) or of its move, scale and rotate
+// tools (a deformation tool) that sets the interactor it starts so that it builds one kind of
+// primitive or deforms. Its catalogue has four entries
 // (text 3, keyed `macro_key`, names a recorded macro) and an own fifth one when the row has it:
 //   - creation adds NqOGA_LeftPopupMargin 0, the base's own attribute (base * 1000 + 500) 1 when
 //     the row marks it, and NqTOOLA_Identifier the tool's class before the caller's tags;
