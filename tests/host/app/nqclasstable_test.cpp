@@ -18,8 +18,10 @@
 #include "nqclasstable_exceptions.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
+#include "nqwin/nqwindow.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqfile.h"
+#include "oops/nqwidget.h"
 #include "oops/nqidle.h"
 #include "oops/nqpersist.h"
 #include "support/host_classes.h"
@@ -173,11 +175,15 @@ int undo_steps(NqOBJ *layer)
     return n;
 }
 
-// One class's table, on a new object of it.
-void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer)
+// One class's table, on a new object of it (a widget lives in a window: one that is no window
+// itself is made in `window`, with no other tag).
+void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *window)
 {
     SCOPED_TRACE(class_name(cl));
-    NqOBJ *o = (NqOBJ *)NqObjectCreate(cl->object.clid, NqTAG_END);
+    const bool widget =
+        NqClassIdIsOfKind(cl->object.clid, NqCLID_WIDGET) && !NqClassIdIsOfKind(cl->object.clid, NqCLID_WINDOW);
+    NqOBJ *o =
+        (NqOBJ *)NqObjectCreate(cl->object.clid, widget ? (NqINT)NqWGA_Parent : (NqINT)NqTAG_IGNORE, window, NqTAG_END);
     ASSERT_TRUE(o) << "a class with a table is made without tags";
     const bool journalled = NqObjectIsOfKind(o, NqCLID_PRIMITIVE);
     if (journalled) NqSendMsgA(layer, NqOLAYM_INSERT, o);
@@ -244,6 +250,9 @@ TEST_F(ClassTables, EveryClassIsATableThatTheKernelDrives)
                                          std::end(nqtest::classes_without_table));
     NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
     ASSERT_TRUE(layer);
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqWGA_Width, NqIntToWord(400), NqWGA_Height,
+                                            NqIntToWord(300), NqTAG_END);
+    ASSERT_TRUE(window);
     int with = 0, without = 0;
     std::vector<std::string> missing, listed_with_table;
     for (NqCLASS *cl : hostclasses::classes(app)) {
@@ -256,8 +265,9 @@ TEST_F(ClassTables, EveryClassIsATableThatTheKernelDrives)
         }
         with++;
         if (excepted.count(name)) listed_with_table.push_back(name);
-        drive(app, cl, ac, layer);
+        drive(app, cl, ac, layer, window);
     }
+    NqObjectDelete(window);
     NqObjectDelete(layer);
     for (const std::string &m : missing) ADD_FAILURE() << m << ": no attribute table (NqAttrHandle), nor excepted";
     for (const std::string &l : listed_with_table)
