@@ -21,6 +21,7 @@
 #include "nqwin/nqwindow.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqfile.h"
+#include "oops/nqgadget.h"
 #include "oops/nqwidget.h"
 #include "oops/nqidle.h"
 #include "oops/nqpersist.h"
@@ -175,16 +176,16 @@ int undo_steps(NqOBJ *layer)
     return n;
 }
 
-// One class's table, on a new object of it (a widget lives in a window: one that is no window
-// itself is made in `window`, with no other tag).
+// One class's table, on a new object of it (a widget or gadget lives in a window: one that is no
+// window itself is made in `window`, with no other tag).
 void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *window)
 {
     SCOPED_TRACE(class_name(cl));
-    const bool widget =
-        NqClassIdIsOfKind(cl->object.clid, NqCLID_WIDGET) && !NqClassIdIsOfKind(cl->object.clid, NqCLID_WINDOW);
-    NqOBJ *o =
-        (NqOBJ *)NqObjectCreate(cl->object.clid, widget ? (NqINT)NqWGA_Parent : (NqINT)NqTAG_IGNORE, window, NqTAG_END);
-    ASSERT_TRUE(o) << "a class with a table is made without tags";
+    const NqCLID id = cl->object.clid;
+    const bool widget = (NqClassIdIsOfKind(id, NqCLID_WIDGET) || NqClassIdIsOfKind(id, NqCLID_GADGET)) &&
+                        !NqClassIdIsOfKind(id, NqCLID_WINDOW);
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(id, widget ? (NqINT)NqWGA_Parent : (NqINT)NqTAG_IGNORE, window, NqTAG_END);
+    ASSERT_TRUE(o) << "a class with a table is made without tags (a widget with its window alone)";
     const bool journalled = NqObjectIsOfKind(o, NqCLID_PRIMITIVE);
     if (journalled) NqSendMsgA(layer, NqOLAYM_INSERT, o);
     const double bad[] = {NAN, INFINITY, -INFINITY, 1e300};
