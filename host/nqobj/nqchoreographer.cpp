@@ -3,13 +3,20 @@
 #include "nqobj/nqaniobj.h"
 
 #include "nqobjprivate.h"
+#include "oops/nqattrtable.h"
 
 namespace {
 
 NqCLASSREG choreographer_reg;
 
+// No attributes beyond the animated object's: the table is empty.
+const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS choreographer_class = {no_attrs, nullptr, "Choreographer", nullptr, nullptr, nullptr};
+
 void *choreographer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &choreographer_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&choreographer_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -2,6 +2,7 @@
 #include "nqobj/nqpostimage.h"
 
 #include "nqobjprivate.h"
+#include "oops/nqattrtable.h"
 
 using namespace nqobj;
 
@@ -9,8 +10,14 @@ namespace {
 
 NqCLASSREG postimage_reg;
 
+// No attributes of its own: the table is empty.
+const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS postimage_class = {no_attrs, nullptr, "PostImage", nullptr, nullptr, nullptr};
+
 void *postimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &postimage_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&postimage_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

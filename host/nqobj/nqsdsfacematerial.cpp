@@ -3,13 +3,20 @@
 #include "nqobj/nqsdsface.h"
 
 #include "oops/nqoops.h"
+#include "oops/nqattrtable.h"
 
 namespace {
 
 NqCLASSREG facematerial_reg;
 
+// Its name is the root's: the table is empty.
+const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS facematerial_class = {no_attrs, nullptr, "SDSFaceMaterial", nullptr, nullptr, nullptr};
+
 void *facematerial_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &facematerial_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&facematerial_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -17,6 +17,7 @@
 #include "nqobj/nqsurfeval.h"
 #include "nqobjprivate.h"
 #include "nqraytr/nqraytrstandin.h"
+#include "oops/nqattrtable.h"
 
 namespace {
 
@@ -193,8 +194,14 @@ void *end_mateval(MatEval *e)
 
 NqCLASSREG asc_reg;
 
+// No attributes of its own: the table is empty.
+const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS asc_class = {no_attrs, nullptr, "AscChannel", nullptr, nullptr, nullptr};
+
 void *asc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &asc_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&asc_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
