@@ -197,7 +197,6 @@ inline const char *const classes_without_table[] = {
     "nqphasesurface",
     "nqphasevolume",
     "nqphotonmap",
-    "nqphotonmapmodel",
     "nqpng",
     "nqpolygon",
     "nqposmarktool",
