@@ -2,16 +2,14 @@
 // nothing beyond the animated object's timing.
 #include "nqobj/nqaniobj.h"
 
+#include "nqderived.h"
 #include "nqobjprivate.h"
-#include "oops/nqattrtable.h"
 
 namespace {
 
 NqCLASSREG choreographer_reg;
 
-// No attributes beyond the animated object's: the table is empty.
-const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
-const NqATTRCLASS choreographer_class = {no_attrs, nullptr, "Choreographer", nullptr, nullptr, nullptr};
+const NqATTRCLASS choreographer_class = nqobj::table_of(nqobj::no_attrs, "Choreographer");
 
 void *choreographer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

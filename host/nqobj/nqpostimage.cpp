@@ -1,8 +1,8 @@
 // The host's post image (343, "nqpostimage"): a level with no attributes of its own.
 #include "nqobj/nqpostimage.h"
 
+#include "nqderived.h"
 #include "nqobjprivate.h"
-#include "oops/nqattrtable.h"
 
 using namespace nqobj;
 
@@ -10,9 +10,7 @@ namespace {
 
 NqCLASSREG postimage_reg;
 
-// No attributes of its own: the table is empty.
-const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
-const NqATTRCLASS postimage_class = {no_attrs, nullptr, "PostImage", nullptr, nullptr, nullptr};
+const NqATTRCLASS postimage_class = table_of(no_attrs, "PostImage");
 
 void *postimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

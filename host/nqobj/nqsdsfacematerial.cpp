@@ -2,16 +2,14 @@
 // class) that a drag of a face material of a subdivision surface carries.
 #include "nqobj/nqsdsface.h"
 
+#include "nqderived.h"
 #include "oops/nqoops.h"
-#include "oops/nqattrtable.h"
 
 namespace {
 
 NqCLASSREG facematerial_reg;
 
-// Its name is the root's: the table is empty.
-const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
-const NqATTRCLASS facematerial_class = {no_attrs, nullptr, "SDSFaceMaterial", nullptr, nullptr, nullptr};
+const NqATTRCLASS facematerial_class = nqobj::table_of(nqobj::no_attrs, "SDSFaceMaterial");
 
 void *facematerial_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -15,9 +15,9 @@
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqsurfeval.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqraytr/nqraytrstandin.h"
-#include "oops/nqattrtable.h"
 
 namespace {
 
@@ -194,9 +194,7 @@ void *end_mateval(MatEval *e)
 
 NqCLASSREG asc_reg;
 
-// No attributes of its own: the table is empty.
-const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
-const NqATTRCLASS asc_class = {no_attrs, nullptr, "AscChannel", nullptr, nullptr, nullptr};
+const NqATTRCLASS asc_class = nqobj::table_of(nqobj::no_attrs, "AscChannel");
 
 void *asc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -239,7 +239,6 @@ inline const char *const classes_without_table[] = {
     "nqshrinkig",
     "nqshrinkpg",
     "nqshrinkt",
-    "nqsimctl",
     "nqsimmodeg",
     "nqskeleton",
     "nqslider",
