@@ -124,7 +124,6 @@ inline const char *const classes_without_table[] = {
     "nqlathetool",
     "nqlayer",
     "nqlayerlist",
-    "nqlink",
     "nqlistlayer",
     "nqlistlayercycle",
     "nqlistview",
