@@ -90,13 +90,7 @@ void release_packer(const Bar *bar, void *rec)
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     const Bar *bar = bar_of(cl);
-    // The first occurrence of a tag counts: the reset button stays off whatever the caller says.
-    const bool shown = !bar || bar->base_buttons;
-    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
-                  {NqPTGA_ShowRTInvisible, NqIntToWord(shown)},
-                  {NqPTGA_ShowWfInvisible, NqIntToWord(shown)},
-                  {tags ? NqTAG_MORE : NqTAG_END, tags}};
-    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, up, bar_class());
+    NqOBJ *o = create_base(cl, obj, p1, p2, tags, !bar || bar->base_buttons);
     if (!o || !bar) return o;
     void *rec = NqCL_IADDR(cl, o);
     obj_at(rec, layout_of(bar).window) = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
@@ -110,7 +104,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqObjectDelete(o); // the base releases its packer
         return NULL;
     }
-    follow_set(rec, layout_of(bar), widgets_of(bar, rec), tags, true, true, NULL);
+    follow_set(rec, layout_of(bar), widgets_of(bar, rec), widgets_of(bar, rec), tags, true, NULL);
     return o;
 }
 
@@ -123,13 +117,6 @@ std::vector<size_t> row_offsets(const Bar *bar)
         out.push_back(bar->layout ? bar->rows[i].slot : offsetof(Data, widget) + (size_t)i * sizeof(NqOBJ *));
     }
     return out;
-}
-
-void *copy(const Bar *bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, bar_class());
-    if (c) forget_widgets(NqCL_IADDR(cl, c), layout_of(bar), row_offsets(bar));
-    return c;
 }
 
 bool watched(const Bar *bar, NqINT tag)
@@ -195,8 +182,8 @@ const NqATTRCLASS own_edit_bar_table = {own_edit_bar_attrs, nullptr, nullptr, nu
 
 const NqATTRCLASS *bar_class(bool own_edit_mode) { return own_edit_mode ? &own_edit_bar_table : &bar_table; }
 
-NqOBJ *follow_set(void *rec, const Layout &at, const std::vector<NqOBJ *> &widgets, NqTAG *tags, bool creation,
-                  bool states, bool *layer_set, std::vector<NqTAG> *handed)
+NqOBJ *follow_set(void *rec, const Layout &at, const std::vector<NqOBJ *> &parented, const std::vector<NqOBJ *> &stated,
+                  NqTAG *tags, bool creation, bool *layer_set, std::vector<NqTAG> *handed)
 {
     NqOBJ *layer = NULL;
     if (layer_set) *layer_set = false;
@@ -218,12 +205,13 @@ NqOBJ *follow_set(void *rec, const Layout &at, const std::vector<NqOBJ *> &widge
             if ((NqOBJ *)t->value == obj_at(rec, at.window)) break;
             obj_at(rec, at.window) = (NqOBJ *)t->value;
             if (!creation)
-                for (NqOBJ *w : widgets) s3util::set_one(w, NqWGA_Parent, t->value);
+                for (NqOBJ *w : parented)
+                    if (w) s3util::set_one(w, NqWGA_Parent, t->value);
             break;
         case NqGA_Disabled:
         case NqGA_Conflict:
-            if (states)
-                for (NqOBJ *w : widgets) s3util::set_one(w, t->ident, t->value);
+            for (NqOBJ *w : stated)
+                if (w) s3util::set_one(w, t->ident, t->value);
             break;
         default: break;
         }
@@ -244,6 +232,47 @@ void *set_through_table(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, std::vector<NqTAG>
         answer = own ? (void *)own : (void *)obj;
     }
     return answer;
+}
+
+namespace {
+
+std::vector<NqOBJ *> objects_at(void *rec, const std::vector<size_t> &offsets)
+{
+    std::vector<NqOBJ *> out;
+    for (size_t offset : offsets)
+        if (offset != NO_SLOT && obj_at(rec, offset)) out.push_back(obj_at(rec, offset));
+    return out;
+}
+
+} // namespace
+
+bool handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const Layout &at,
+                  const std::vector<size_t> &widgets, const std::vector<size_t> &stated, void **answer)
+{
+    if (method == NqRM_COPY) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, bar_class());
+        if (c) forget_widgets(NqCL_IADDR(cl, c), at, widgets);
+        *answer = c;
+        return true;
+    }
+    if (method == NqRM_SET && (NqOBJ *)cl != obj) {
+        void *rec = NqCL_IADDR(cl, obj);
+        std::vector<NqTAG> handed;
+        follow_set(rec, at, objects_at(rec, widgets), objects_at(rec, stated), (NqTAG *)p3, false, NULL, &handed);
+        *answer = set_through_table(cl, obj, (NqTAG *)p3, handed, bar_class());
+        return true;
+    }
+    return NqAttrHandle(cl, obj, method, p1, p2, p3, bar_class(), answer) != 0;
+}
+
+NqOBJ *create_base(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, bool base_buttons)
+{
+    // The first occurrence of a tag counts: the reset button stays off whatever the caller says.
+    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
+                  {NqPTGA_ShowRTInvisible, NqIntToWord(base_buttons)},
+                  {NqPTGA_ShowWfInvisible, NqIntToWord(base_buttons)},
+                  {tags ? NqTAG_MORE : NqTAG_END, tags}};
+    return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, up, bar_class());
 }
 
 void forget_widgets(void *rec, const Layout &at, const std::vector<size_t> &offsets)
@@ -566,14 +595,10 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     Bar *bar = bar_of(cl);
     void *answer = NULL;
     if (bar && bar->own && bar->own(cl, obj, method, p1, p2, p3, &answer)) return answer;
-    if (bar && method == NqRM_COPY) return copy(bar, cl, obj, p1, p2, p3);
-    if (bar && method == NqRM_SET && (NqOBJ *)cl != obj) {
-        void *rec = NqCL_IADDR(cl, obj);
-        std::vector<NqTAG> handed;
-        follow_set(rec, layout_of(bar), widgets_of(bar, rec), (NqTAG *)p3, false, true, NULL, &handed);
-        return set_through_table(cl, obj, (NqTAG *)p3, handed, bar_class());
+    if (bar) {
+        const std::vector<size_t> widgets = row_offsets(bar);
+        if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, widgets, &answer)) return answer;
     }
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, bar_class(), &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS && bar) {
             NqClassRegFree(&bar->reg);

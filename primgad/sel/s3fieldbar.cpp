@@ -124,7 +124,7 @@ NqOBJ *make_field(const FieldBar &bar, const BarField &f, NqOBJ *window)
 void follow(const FieldBar &bar, void *rec, NqTAG *tags, bool creating, std::vector<NqTAG> *handed = nullptr)
 {
     bool layer_set = false;
-    NqOBJ *layer = follow_set(rec, bar.layout, widgets(bar, rec), tags, creating, false, &layer_set, handed);
+    NqOBJ *layer = follow_set(rec, bar.layout, widgets(bar, rec), {}, tags, creating, &layer_set, handed);
     if (!layer_set || !layer) return;
     NqOBJ *converter = nullptr;
     NqGetAttrs(layer, NqLAYA_UnitConverter, &converter, NqTAG_END);

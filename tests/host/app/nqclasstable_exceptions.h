@@ -387,9 +387,7 @@ inline const char *const classes_without_table[] = {
     "p3volmeasure",
     "p3wall",
     "rawfile",
-    "s3constructor",
     "s3interpolatorgd",
-    "s3level",
 };
 
 } // namespace nqtest
