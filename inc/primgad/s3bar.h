@@ -503,7 +503,10 @@ void *set_through_table(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, std::vector<NqTAG>
 // GET and the table's questions. True when it answered (*answer holds the answer). The bar
 // creates through create_base().
 bool handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const Layout &at,
-                  const std::vector<size_t> &widgets, const std::vector<size_t> &stated, void **answer);
+                  const std::vector<size_t> &widgets, const std::vector<size_t> &stated, void **answer,
+                  bool own_edit_mode = false);
+// Where the rows' widgets of `bar` lie in its record (a Data, or the bar's own record).
+std::vector<size_t> widget_slots(const Bar *bar);
 // The creation of a bar's base through bar_class(): the base tool bar shows its two visibility
 // toggles with `base_buttons` and never its reset button; `tags` (may be NULL) follow.
 NqOBJ *create_base(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, bool base_buttons = true);

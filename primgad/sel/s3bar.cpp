@@ -108,8 +108,10 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return o;
 }
 
+} // namespace
+
 // The offsets of the rows' widgets in the record.
-std::vector<size_t> row_offsets(const Bar *bar)
+std::vector<size_t> widget_slots(const Bar *bar)
 {
     std::vector<size_t> out;
     for (int i = 0; i < bar->row_count; i++) {
@@ -118,6 +120,8 @@ std::vector<size_t> row_offsets(const Bar *bar)
     }
     return out;
 }
+
+namespace {
 
 bool watched(const Bar *bar, NqINT tag)
 {
@@ -247,10 +251,11 @@ std::vector<NqOBJ *> objects_at(void *rec, const std::vector<size_t> &offsets)
 } // namespace
 
 bool handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const Layout &at,
-                  const std::vector<size_t> &widgets, const std::vector<size_t> &stated, void **answer)
+                  const std::vector<size_t> &widgets, const std::vector<size_t> &stated, void **answer,
+                  bool own_edit_mode)
 {
     if (method == NqRM_COPY) {
-        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, bar_class());
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, bar_class(own_edit_mode));
         if (c) forget_widgets(NqCL_IADDR(cl, c), at, widgets);
         *answer = c;
         return true;
@@ -259,10 +264,10 @@ bool handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         void *rec = NqCL_IADDR(cl, obj);
         std::vector<NqTAG> handed;
         follow_set(rec, at, objects_at(rec, widgets), objects_at(rec, stated), (NqTAG *)p3, false, NULL, &handed);
-        *answer = set_through_table(cl, obj, (NqTAG *)p3, handed, bar_class());
+        *answer = set_through_table(cl, obj, (NqTAG *)p3, handed, bar_class(own_edit_mode));
         return true;
     }
-    return NqAttrHandle(cl, obj, method, p1, p2, p3, bar_class(), answer) != 0;
+    return NqAttrHandle(cl, obj, method, p1, p2, p3, bar_class(own_edit_mode), answer) != 0;
 }
 
 NqOBJ *create_base(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, bool base_buttons)
@@ -596,7 +601,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     void *answer = NULL;
     if (bar && bar->own && bar->own(cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (bar) {
-        const std::vector<size_t> widgets = row_offsets(bar);
+        const std::vector<size_t> widgets = widget_slots(bar);
         if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, widgets, &answer)) return answer;
     }
     if ((NqOBJ *)cl == obj) {
