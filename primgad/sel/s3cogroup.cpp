@@ -130,9 +130,6 @@ s3bar::Bar cogroup_bar = {
     "s3cogroup", NqCLID_COGROUPTOOLGADGET, 0, rows, 6, texts, T_COUNT, T_MACRO_GROUP, NULL, 0, NULL, {}, &layout};
 NqCLASSREG &cogroup_reg = cogroup_bar.reg;
 
-using s3util::set_one;
-using s3util::super_one;
-
 // ---- extension methods of the primitive layer ----
 
 void *emth_invert_references(NqOBJ *layer, void *, void *, void *)

@@ -148,10 +148,6 @@ s3bar::Bar group_bar = {"s3group",
                         &layout};
 NqCLASSREG &group_reg = group_bar.reg;
 
-using s3util::set_one;
-
-using s3util::super_one;
-
 // ---- group select ----
 
 int select_point(NqOBJ *target, int index, void *layer)
