@@ -175,27 +175,12 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtypes.h"
 #include "oops/nqwriteguard.h"
+#include "primgad/fieldref.h"
 
 namespace p3page {
 
-enum class Kind : unsigned char {
-    VECTOR,
-    SHOWN,
-    FLOAT,
-    INT,
-    CHECK,
-    RADIO,
-    CYCLE,
-    TEXT,
-    MATERIAL,
-    CHANNEL,
-    COUNT,
-    TIME,
-    CURVE,
-    COLOR,
-    CHANNEL_VALUE,
-    BUTTON
-};
+// A field's widget kind is the field reference's (primgad/fieldref.h).
+using Kind = fieldref::Kind;
 
 enum class Route : unsigned char { NONE, VALUE, INT, TEXT, LABEL, NAME, EVENT, UNCOVER, INFINITE, HANDLER, CURVE };
 
@@ -235,29 +220,23 @@ struct Choices;
 // A field's enabling rule: true when the field is enabled for the selection `list` (never NULL).
 typedef bool (*Enable)(const Page &p, const Data *d, NqOBJ *list);
 
-struct Field {
-    Kind kind;
-    int text;          // catalogue entry of the label, -1: `fixed`
-    const char *fixed; // the untranslated label when text is -1, or NULL
-    int tip;           // catalogue entry of the tool tip, -1 for none
-    int parent;
-    int container;
-    NqINT flags;   // pack flags of its insertion (-1: inserted without packing parameters, not aligned)
-    bool help;     // carries the page's help path
-    NqINT unit;    // NqUNIU_ unit type of a vector or float field
-    bool ranged;   // a float field kept within lo ... hi
-    bool optional; // left out when the page is created with NqPCUBGA_HideCoveredOpts
-    NqINT attribute;
-    int method; // 0: not mapped
-    Route route;
-    NqCLID widget = 0;         // the widget class, 0: the kind's
-    NqINT shown_as = 0;        // the widget tag the refresh sets, 0: the kind's
-    NqFLOAT lo = 0, hi = 0;    // the range of a ranged field
-    Enable enable = nullptr;   // NULL: always enabled
-    bool no_converter = false; // a vector or float field the page's unit converter leaves alone
-    bool hook_shown = false;   // shown by the page's own refresh, not by the table's
-    bool counted = false;      // an integer field kept within ilo ... ihi
-    NqINT ilo = 0, ihi = 0;
+// A page's field: the field reference (the attribute, label, tip, method, widget class and a
+// widget range of its own) and where and how the page shows and writes it. Its unit, range and
+// count of choices are the attribute record's (primgad/fieldref.h); `unit` is used only for an
+// attribute whose record gives no units.
+struct Field : fieldref::Ref {
+    const char *fixed = nullptr; // the untranslated label when text is -1, or NULL
+    int parent = WINDOW;
+    int container = PAGE;
+    NqINT flags = 0;       // pack flags of its insertion (-1: inserted without packing parameters, not aligned)
+    bool help = true;      // carries the page's help path
+    NqINT unit = -1;       // NqUNIU_ unit type of a vector or float field whose record gives no units
+    bool optional = false; // left out when the page is created with NqPCUBGA_HideCoveredOpts
+    Route route = Route::NONE;
+    NqINT shown_as = 0;               // the widget tag the refresh sets, 0: the kind's
+    Enable enable = nullptr;          // NULL: always enabled
+    bool no_converter = false;        // a vector or float field the page's unit converter leaves alone
+    bool hook_shown = false;          // shown by the page's own refresh, not by the table's
     bool none = false;                // a MATERIAL field offers "None" first; choosing it writes no name
     NqINT layer = 0;                  // the page tag whose layer a chooser lists, 0: the kind's
     const NqTAG *tags = nullptr;      // further create tags of its widget (living as long as the class), or NULL
@@ -276,7 +255,18 @@ struct Field {
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
                       int method, Route route)
 {
-    return {kind, text, nullptr, -1, parent, container, flags, true, unit, false, false, attribute, method, route};
+    Field f{};
+    f.kind = kind;
+    f.attribute = attribute;
+    f.text = text;
+    f.tip = -1;
+    f.method = method;
+    f.parent = parent;
+    f.container = container;
+    f.flags = flags;
+    f.unit = unit;
+    f.route = route;
+    return f;
 }
 constexpr Field vector_field(int text, int parent, int container, NqINT attribute, int method,
                              NqINT unit = NqUNIU_DISTANCE)
@@ -361,15 +351,18 @@ constexpr Field optional(Field f)
     f.optional = true;
     return f;
 }
+// A widget kept within lo ... hi where that is not the attribute's bound (fieldref::Span).
 constexpr Field ranged(Field f, NqFLOAT lo, NqFLOAT hi)
 {
-    f.ranged = true;
-    f.lo = lo;
-    f.hi = hi;
+    f.span = fieldref::Span{true, lo, hi};
     return f;
 }
-// An angle limited to 0 ... 2 pi.
-constexpr Field limited(Field f) { return ranged(f, 0.0, 6.283185307179586); }
+// An angle's widget limited to one turn, 0 ... 2 pi.
+constexpr Field limited(Field f)
+{
+    f.span = fieldref::TURN;
+    return f;
+}
 constexpr Field as_widget(Field f, NqCLID widget, NqINT shown_as)
 {
     f.widget = widget;
@@ -387,14 +380,9 @@ constexpr Field shown_by_hook(Field f)
     f.hook_shown = true;
     return f;
 }
-// An integer field (or an integer widget put in its place) kept within lo ... hi.
-constexpr Field counted(Field f, NqINT lo, NqINT hi)
-{
-    f.counted = true;
-    f.ilo = lo;
-    f.ihi = hi;
-    return f;
-}
+// An integer field (or an integer widget put in its place) kept within lo ... hi where that is
+// not the attribute's bound.
+constexpr Field counted(Field f, NqINT lo, NqINT hi) { return ranged(f, lo, hi); }
 // A choice written by a scroll of the wheel over it too, not only by its release.
 constexpr Field written_on_scroll(Field f)
 {

@@ -33,47 +33,46 @@
 #define NQ_SELGAD_S3CGAD_H
 
 #include "oops/nqapp.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
+#include "primgad/fieldref.h"
 #include "primgad/p3page.h"
 
 namespace s3cgad {
 
-enum class Kind : unsigned char {
-    CHECK,  // a check box (NqGCBA_Checked)
-    CYCLE,  // a cycle (NqMXGA_Active) of the labels `labels`
-    FLOAT,  // a float field (NqFLGA_Float, a double given by address)
-    VECTOR, // a vector field (NqVCGA_Vector, an NqVECTOR given by address)
-    INT,    // an integer field (NqINTEGER's value, an int)
-    // An int value field (NqCLID_INTGADGET, NqINTGA_Int): reports an NqINTGVAL record as the float
-    // field does (a press, relative moves, a release); written and recorded as an int.
-    INTVALUE,
-    // A time field (NqCLID_TIMEGADGET, NqTIMEGA_Seconds, a double given by address): reports and is
-    // written, shown and recorded as the float field.
-    TIME,
-    // A panel of this scheme (`inner`, registered with this one) whose first entry is the value
-    // (an int): its reports, (its attribute, the value), are passed on as a choice.
-    PANEL,
-    // A browse field (NqCLID_BROWSEGADGET, NqFLA_File, a string): a choice, its release alone
-    // an edit; written and recorded as a string, and a control gadget records nothing for the
-    // name the interactor already has.
-    BROWSE,
-};
+// A widget's kind is the field reference's (primgad/fieldref.h); the scheme makes these:
+//   CHECK     a check box (NqGCBA_Checked)
+//   CYCLE     a cycle (NqMXGA_Active) of the labels `labels`
+//   FLOAT     a float field (NqFLGA_Float, a double given by address)
+//   VECTOR    a vector field (NqVCGA_Vector, an NqVECTOR given by address)
+//   INT       an integer field (NqINTEGER's value, an int)
+//   INTVALUE  an int value field (NqCLID_INTGADGET, NqINTGA_Int): reports an NqINTGVAL record as
+//             the float field does (a press, relative moves, a release); written and recorded as
+//             an int
+//   TIME      a time field (NqCLID_TIMEGADGET, NqTIMEGA_Seconds, a double given by address):
+//             reports and is written, shown and recorded as the float field
+//   PANEL     a panel of this scheme (`inner`, registered with this one) whose first entry is the
+//             value (an int): its reports, (its attribute, the value), are passed on as a choice
+//   BROWSE    a browse field (NqCLID_BROWSEGADGET, NqFLA_File, a string): a choice, its release
+//             alone an edit; written and recorded as a string, and a control gadget records
+//             nothing for the name the interactor already has
+using Kind = fieldref::Kind;
 
 constexpr int MAX_WIDGETS = 12;
 constexpr int MAX_GROUPS = 5;
 
 struct Panel;
 
-struct Widget {
-    Kind kind;
-    int label, tip;              // catalogue entries of the panel (-1: none)
-    int method;                  // the panel's method the widget's changes come to
-    NqINT panel_attr;            // the panel's attribute of its value (and p1 of its reports)
-    NqINT object_attr;           // what pages and bars show and write in the selected objects
-    NqINT setting;               // what a control gadget shows and sets in the interactor (0: not shown there)
-    int group;                   // the inner packer it is inserted into
-    NqINT unit = -1;             // FLOAT, VECTOR: NqFLGA_UnitType / NqVCGA_UnitType (-1: none)
+// A panel's widget: the field reference (what the pages and bars show and write in the selected
+// objects: `attribute`, its label `text` and `tip`, the panel's `method` its changes come to)
+// and where the panel keeps and shows it. Its unit is the attribute record's (the record of the
+// panel's `model`); `unit` is used only for an attribute whose record gives no units.
+struct Widget : fieldref::Ref {
+    NqINT panel_attr = 0; // the panel's attribute of its value (and p1 of its reports)
+    NqINT setting = 0;    // what a control gadget shows and sets in the interactor (0: not shown there)
+    int group = 0;        // the inner packer it is inserted into
+    NqINT unit = -1;      // FLOAT, VECTOR: NqFLGA_UnitType / NqVCGA_UnitType where the record gives none (-1: none)
     const int *labels = nullptr; // CYCLE: catalogue entries of its labels, in position order
     int nlabels = 0;
     bool optional = false;        // left out when the panel is created with its optional tag
@@ -86,7 +85,84 @@ struct Widget {
     // (event, attribute) alone.
     bool bracketed = false;
     NqINT packflags = 0; // NqPA_PackFlags of its insertion (0: none)
+
+    // The builders: widget() and then what differs from the defaults.
+    constexpr Widget sets(NqINT s) const
+    {
+        return with([&](Widget &w) { w.setting = s; });
+    }
+    constexpr Widget in_group(int g) const
+    {
+        return with([&](Widget &w) { w.group = g; });
+    }
+    constexpr Widget unit_unrecorded(NqINT u) const
+    {
+        return with([&](Widget &w) { w.unit = u; });
+    }
+    constexpr Widget labelled(const int *l, int n) const
+    {
+        return with([&](Widget &w) {
+            w.labels = l;
+            w.nlabels = n;
+        });
+    }
+    constexpr Widget left_out_when_lean() const
+    {
+        return with([](Widget &w) { w.optional = true; });
+    }
+    constexpr Widget keeping_no_state() const
+    {
+        return with([](Widget &w) { w.stateless = true; });
+    }
+    constexpr Widget tagged(const NqTAG *t) const
+    {
+        return with([&](Widget &w) { w.tags = t; });
+    }
+    constexpr Widget embedding(const Panel *p) const
+    {
+        return with([&](Widget &w) { w.inner = p; });
+    }
+    constexpr Widget conflict_in(NqINT a) const
+    {
+        return with([&](Widget &w) { w.conflict_attr = a; });
+    }
+    constexpr Widget setting_conflict_in(NqINT a) const
+    {
+        return with([&](Widget &w) { w.setting_conflict = a; });
+    }
+    constexpr Widget bracketing() const
+    {
+        return with([](Widget &w) { w.bracketed = true; });
+    }
+    constexpr Widget packed(NqINT f) const
+    {
+        return with([&](Widget &w) { w.packflags = f; });
+    }
+
+  private:
+    template <typename F>
+    constexpr Widget with(F f) const
+    {
+        Widget w = *this;
+        f(w);
+        return w;
+    }
 };
+
+// A widget of kind `kind` labelled `label` (tip `tip`, -1: none; catalogue entries of the panel)
+// whose changes come to the panel's `method`, kept as the panel's `panel_attr` and shown and
+// written as the selected objects' `attribute` (0: none).
+constexpr Widget widget(Kind kind, int label, int tip, int method, NqINT panel_attr, NqINT attribute)
+{
+    Widget w{};
+    w.kind = kind;
+    w.attribute = attribute;
+    w.text = label;
+    w.tip = tip;
+    w.method = method;
+    w.panel_attr = panel_attr;
+    return w;
+}
 
 struct Panel {
     NqCLID clid;
@@ -107,7 +183,15 @@ struct Panel {
     NqINT animator_attr = 0;    // SET: the animator of the time fields (0: none)
     NqINT packer_attr = 0;      // SET and GET with an address: the outer packer is written there (0: none)
     bool int_converter = false; // the unit converter reaches the int value fields too
+    // The class whose attribute record describes the widgets' attributes (a widget's own `clid`
+    // wins); 0: the object class of a page that embeds the panel.
+    NqCLID model = 0;
 };
+
+// Every class of the scheme is a table the kernel drives (oops/nqattrtable.h): a panel's rows
+// are made from its widgets, a bar's and a control gadget's are their own. A class built on one
+// of them that keeps nothing of its own answers through this table with no rows.
+extern const NqATTRCLASS plain_class;
 
 // Registers the panel class once (after the gadget class); 1 when it exists.
 int register_panel(NqAPP *app, Panel *panel);
@@ -126,6 +210,12 @@ void show_selection(const Panel *panel, NqOBJ *gadget, NqOBJ *list);
 // Shows the settings of the interactor `ia` named by the widgets' `setting` (`tag` 0: all, else
 // only that setting).
 void show_interactor(const Panel *panel, NqOBJ *gadget, NqOBJ *ia, NqINT tag);
+
+// The class whose record describes the panel's widgets (see Panel::model); 0 for none.
+NqCLID model_of(const Panel *panel);
+// What the widget of entry `i` is given (its unit read from the record, its labels), as the
+// Sheet of a page or bar of the panel lists it.
+fieldref::Shown shown(const Panel *panel, int i);
 
 // The recorder type of a widget's value (NqMCTP_INT, NqMCTP_FLOAT, NqMCTP_VECTOR, NqMCTP_STRING).
 NqINT record_type(Kind kind);
@@ -165,6 +255,7 @@ struct Page {
     // of a level names the level page 653, say.
     NqCLID super = 0;
     int (*register_super)(NqAPP *app) = nullptr;
+    fieldref::Sheet sheet = {}; // what its widgets are given, enlisted while the class lives
 };
 // Registers the page (after the panel and its superclass), then binds it to its object class;
 // 1 when it exists.
@@ -190,6 +281,7 @@ struct Bar {
     int (*register_super)(NqAPP *app) = nullptr;
     // The panel's fields also take the unit converter of the layer given (NqPTGA_Layer).
     bool layer_converter = false;
+    fieldref::Sheet sheet = {}; // what its widgets are given, enlisted while the class lives
 };
 int register_bar(NqAPP *app, Bar *bar);
 // The instance record of a bar.

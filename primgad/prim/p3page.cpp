@@ -42,11 +42,25 @@ const Page *page_of(NqCLASS *cl)
     return nullptr;
 }
 
+fieldref::Shown shown_on_page(const fieldref::Sheet &s, int i);
+
+// The Sheet each registered page enlists (primgad/fieldref.h), its `table` the page.
+fieldref::Sheet sheets[MAX_PAGES];
+
 bool remember(const Page &p)
 {
     for (int i = 0; i < npages; i++)
         if (pages[i] == &p) return true;
     if (npages >= MAX_PAGES) return false;
+    for (fieldref::Sheet &s : sheets)
+        if (!s.table) {
+            s = fieldref::Sheet{p.clid, p.model, p.nfields, shown_on_page, &p};
+            if (!fieldref::enlist(&s)) {
+                s = fieldref::Sheet{};
+                return false;
+            }
+            break;
+        }
     pages[npages++] = &p;
     return true;
 }
@@ -54,6 +68,11 @@ bool remember(const Page &p)
 // A freed class forgets its page: the page may live in a plug-in that is unloaded next.
 void forget(const Page &p)
 {
+    for (fieldref::Sheet &s : sheets)
+        if (s.table == &p) {
+            fieldref::delist(&s);
+            s = fieldref::Sheet{};
+        }
     for (int i = 0; i < npages; i++)
         if (pages[i] == &p) {
             pages[i] = pages[--npages];
@@ -266,6 +285,37 @@ NqCLID widget_class(const Field &f)
     return 0;
 }
 
+// A field whose widget holds an integer (an integer field, a slider or integer record in its
+// place): its range is given as integers.
+bool integral(const Field &f)
+{
+    const NqCLID w = widget_class(f);
+    return f.kind == Kind::INT || w == NqCLID_SLIDER || w == NqCLID_INTGADGET;
+}
+
+// What the widget of `f` is given: the unit, the range and the count of choices, read from the
+// record of `model` (or the field's own class) and the field's own widget range.
+fieldref::Shown given_to(const Field &f, NqCLID model, const Choices *choices)
+{
+    fieldref::Shown g;
+    g.ref = f;
+    g.model = f.clid ? f.clid : model;
+    const fieldref::Facts facts = fieldref::facts_of(g.model, f.attribute);
+    g.unit = f.kind == Kind::TIME ? NqUNIU_TIME : facts.unit >= 0 ? facts.unit : f.unit;
+    // A float field is kept within the record's bound; an integer widget within it too.
+    const bool takes_range = f.kind == Kind::FLOAT || integral(f);
+    g.ranged = (takes_range || f.span.given) && fieldref::range_of(f, facts, &g.lo, &g.hi);
+    if (f.kind == Kind::RADIO || f.kind == Kind::CYCLE) g.labels = choices ? choices->count : 0;
+    return g;
+}
+
+fieldref::Shown shown_on_page(const fieldref::Sheet &s, int i)
+{
+    const Page &p = *static_cast<const Page *>(s.table);
+    const Field &f = p.fields[i];
+    return given_to(f, p.model, f.choices ? f.choices : p.choices);
+}
+
 // What a widget is made with besides its field: where it goes, its texts and what a page gives
 // it (the labels of its choices, the material filter, the animator).
 struct Making {
@@ -275,23 +325,25 @@ struct Making {
     bool labels_later;      // a radio or cycle without choices is made without labels
     int filter_method;
     NqOBJ *animator;
+    NqCLID model; // the class whose record describes the fields, 0: each field's own
 };
 
 NqOBJ *create_widget(const Field &f, NqOBJ *gadget, const Making &m)
 {
+    const fieldref::Shown given = given_to(f, m.model, m.choices);
     NqTAG extra[12];
     int n = 0;
     const char *label = m.label;
     switch (f.kind) {
     case Kind::SHOWN: extra[n++] = {NqVCGA_ReadOnly, NqIntToWord(TRUE)}; [[fallthrough]];
     case Kind::VECTOR:
-        if (f.unit >= 0) extra[n++] = {NqVCGA_UnitType, NqIntToWord(f.unit)};
+        if (given.unit >= 0) extra[n++] = {NqVCGA_UnitType, NqIntToWord(given.unit)};
         break;
     case Kind::FLOAT:
-        if (f.unit >= 0) extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)};
+        if (given.unit >= 0) extra[n++] = {NqFLGA_UnitType, NqIntToWord(given.unit)};
         break;
     case Kind::TIME:
-        extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)};
+        extra[n++] = {NqFLGA_UnitType, NqIntToWord(given.unit)};
         extra[n++] = {NqTIMEGA_Animator, m.animator};
         break;
     case Kind::RADIO:
@@ -328,19 +380,21 @@ NqOBJ *create_widget(const Field &f, NqOBJ *gadget, const Making &m)
     }
     default: break;
     }
-    if (f.ranged) { // the table lives as long as the class
-        extra[n++] = {NqFLGA_Min, (void *)&f.lo};
-        extra[n++] = {NqFLGA_Max, (void *)&f.hi};
-    }
-    if (f.counted && widget_class(f) == NqCLID_SLIDER) {
-        // A slider reports its moves: a drag writes through the page's bracket.
-        extra[n++] = {NqGSLA_Min, NqIntToWord(f.ilo)};
-        extra[n++] = {NqGSLA_Max, NqIntToWord(f.ihi)};
-        extra[n++] = {NqGA_ReportActive, NqIntToWord(1)};
-    } else if (f.counted) {
-        const bool record = widget_class(f) == NqCLID_INTGADGET; // an integer record, else an integer field
-        extra[n++] = {record ? NqINTGA_Min : NqGIA_Min, NqIntToWord(f.ilo)};
-        extra[n++] = {record ? NqINTGA_Max : NqGIA_Max, NqIntToWord(f.ihi)};
+    NqFLOAT lo = given.lo, hi = given.hi; // copied by the widget
+    if (given.ranged && integral(f)) {
+        if (widget_class(f) == NqCLID_SLIDER) {
+            // A slider reports its moves: a drag writes through the page's bracket.
+            extra[n++] = {NqGSLA_Min, NqIntToWord((NqINT)lo)};
+            extra[n++] = {NqGSLA_Max, NqIntToWord((NqINT)hi)};
+            extra[n++] = {NqGA_ReportActive, NqIntToWord(1)};
+        } else {
+            const bool record = widget_class(f) == NqCLID_INTGADGET; // an integer record, else an integer field
+            extra[n++] = {record ? NqINTGA_Min : NqGIA_Min, NqIntToWord((NqINT)lo)};
+            extra[n++] = {record ? NqINTGA_Max : NqGIA_Max, NqIntToWord((NqINT)hi)};
+        }
+    } else if (given.ranged) {
+        extra[n++] = {NqFLGA_Min, (void *)&lo};
+        extra[n++] = {NqFLGA_Max, (void *)&hi};
     }
     extra[n] = f.tags ? NqTAG{NqTAG_MORE, (void *)f.tags} : NqTAG{NqTAG_END, nullptr};
     NqOBJ *widget = (NqOBJ *)NqObjectCreate(widget_class(f), NqWGA_Parent, m.parent, NqGA_Text, label, NqGA_ToolTip,
@@ -364,7 +418,8 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
                       f.choices ? f.choices : p.choices,
                       false,
                       p.filter_method,
-                      d->animator};
+                      d->animator,
+                      p.model};
     return create_widget(f, gadget, m);
 }
 
@@ -1189,7 +1244,7 @@ void refresh_page(const Page &p, Data *d, NqOBJ *list) { page_refresh(p, d, list
 NqOBJ *make_widget(const Field &f, NqOBJ *gadget, NqOBJ *parent, NqOBJ *container, const char *label, const char *tip,
                    const char *help)
 {
-    const Making m = {parent, container, label, tip, f.help ? help : nullptr, nullptr, f.choices, true, 0, nullptr};
+    const Making m = {parent, container, label, tip, f.help ? help : nullptr, nullptr, f.choices, true, 0, nullptr, 0};
     return create_widget(f, gadget, m);
 }
 

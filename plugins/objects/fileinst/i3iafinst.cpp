@@ -61,11 +61,11 @@ const NqTAG browse_tags[] = {{NqBRGA_BrowseImage, NqIntToWord(0)},
                              {NqFLA_Action, NqIntToWord(NqFLACTION_OPEN)},
                              {NqTAG_END, NULL}};
 
+// A widget showing and setting the interactor's `setting`, kept as the panel's attribute of the
+// same tag.
 s3cgad::Widget widget(s3cgad::Kind kind, int label, int tip, int method, NqINT setting, const NqTAG *tags = nullptr)
 {
-    s3cgad::Widget w = {kind, label, tip, method, setting, 0, setting, 0};
-    w.tags = tags;
-    return w;
+    return s3cgad::widget(kind, label, tip, method, setting, 0).sets(setting).tagged(tags);
 }
 
 const s3cgad::Widget widgets[] = {

@@ -57,12 +57,15 @@ NqLOCALE panel_texts[T_TEXTS] = {
 using s3cgad::Kind;
 // In the order they are made and packed.
 const s3cgad::Widget widgets[] = {
-    {Kind::INT, T_COUNT, T_COUNTTIP, NqINTERPGADM_SETCOUNT, A_COUNT, NqINTERPA_Count, 0, 0},
-    {Kind::CHECK, T_BILINEAR, T_BILINEARTIP, NqINTERPGADM_SETQUADS, A_QUADS, NqINTERPA_Quads, 0, 0},
-    {Kind::CHECK, T_CLOSED, T_CLOSEDTIP, NqINTERPGADM_SETCLOSED, A_CLOSED, NqINTERPA_Closed, 0, 0},
-    {Kind::FLOAT, T_MINDIST, T_MINDISTTIP, NqINTERPGADM_SETMINDIST, A_MINDIST, NqINTERPA_MinDistance, 0, 0, 0},
-    {Kind::FLOAT, T_MAXDIST, T_MAXDISTTIP, NqINTERPGADM_SETMAXDIST, A_MAXDIST, NqINTERPA_MaxDistance, 0, 0, 0},
-    {Kind::FLOAT, T_RANDOM, T_RANDOMTIP, NqINTERPGADM_SETRANDOM, A_RANDOM, NqINTERPA_Random, 0, 0, 0},
+    s3cgad::widget(Kind::INT, T_COUNT, T_COUNTTIP, NqINTERPGADM_SETCOUNT, A_COUNT, NqINTERPA_Count),
+    s3cgad::widget(Kind::CHECK, T_BILINEAR, T_BILINEARTIP, NqINTERPGADM_SETQUADS, A_QUADS, NqINTERPA_Quads),
+    s3cgad::widget(Kind::CHECK, T_CLOSED, T_CLOSEDTIP, NqINTERPGADM_SETCLOSED, A_CLOSED, NqINTERPA_Closed),
+    s3cgad::widget(Kind::FLOAT, T_MINDIST, T_MINDISTTIP, NqINTERPGADM_SETMINDIST, A_MINDIST, NqINTERPA_MinDistance)
+        .unit_unrecorded(0),
+    s3cgad::widget(Kind::FLOAT, T_MAXDIST, T_MAXDISTTIP, NqINTERPGADM_SETMAXDIST, A_MAXDIST, NqINTERPA_MaxDistance)
+        .unit_unrecorded(0),
+    s3cgad::widget(Kind::FLOAT, T_RANDOM, T_RANDOMTIP, NqINTERPGADM_SETRANDOM, A_RANDOM, NqINTERPA_Random)
+        .unit_unrecorded(0),
 };
 
 s3cgad::Panel panel = {PANEL,

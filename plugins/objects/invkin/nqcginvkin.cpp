@@ -17,8 +17,9 @@ NqLOCALE texts[T_COUNT] = {
 };
 
 const s3cgad::Widget widgets[] = {
-    {s3cgad::Kind::FLOAT, T_WEIGHT, T_WEIGHTTIP, NqGIKWEIGHTM_WEIGHT, NqGIKWEIGHTA_Weight, NqINVKINA_Weight, 0, 0,
-     NqUNIU_ABSOLUTE},
+    s3cgad::widget(s3cgad::Kind::FLOAT, T_WEIGHT, T_WEIGHTTIP, NqGIKWEIGHTM_WEIGHT, NqGIKWEIGHTA_Weight,
+                   NqINVKINA_Weight)
+        .unit_unrecorded(NqUNIU_ABSOLUTE),
 };
 
 s3cgad::Panel panel = {NqCLID_INVKINWEIGHTPANEL,

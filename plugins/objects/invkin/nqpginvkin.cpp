@@ -22,13 +22,17 @@ NqLOCALE panel_texts[T_COUNT] = {
 };
 
 const s3cgad::Widget widgets[] = {
-    {s3cgad::Kind::VECTOR, T_POSITION, T_POSITIONTIP, NqINVKINGADM_SETPOSITION, NqGINVKINA_Position, NqINVKINA_Position,
-     0, 0, NqUNIU_DISTANCE},
-    {s3cgad::Kind::FLOAT, T_RADIUS, T_RADIUSTIP, NqINVKINGADM_SETRADIUS, NqGINVKINA_Radius, NqINVKINA_Radius, 0, 0,
-     NqUNIU_DISTANCE},
-    {s3cgad::Kind::FLOAT, T_WEIGHT, T_WEIGHTTIP, NqINVKINGADM_SETWEIGHT, NqGINVKINA_Weight, NqINVKINA_Weight, 0, 0,
-     NqUNIU_ABSOLUTE},
-    {s3cgad::Kind::CHECK, T_SNAPTO, T_SNAPTOTIP, NqINVKINGADM_SETSNAPTO, NqGINVKINA_Snapto, NqINVKINA_Snapto, 0, 0},
+    s3cgad::widget(s3cgad::Kind::VECTOR, T_POSITION, T_POSITIONTIP, NqINVKINGADM_SETPOSITION, NqGINVKINA_Position,
+                   NqINVKINA_Position)
+        .unit_unrecorded(NqUNIU_DISTANCE),
+    s3cgad::widget(s3cgad::Kind::FLOAT, T_RADIUS, T_RADIUSTIP, NqINVKINGADM_SETRADIUS, NqGINVKINA_Radius,
+                   NqINVKINA_Radius)
+        .unit_unrecorded(NqUNIU_DISTANCE),
+    s3cgad::widget(s3cgad::Kind::FLOAT, T_WEIGHT, T_WEIGHTTIP, NqINVKINGADM_SETWEIGHT, NqGINVKINA_Weight,
+                   NqINVKINA_Weight)
+        .unit_unrecorded(NqUNIU_ABSOLUTE),
+    s3cgad::widget(s3cgad::Kind::CHECK, T_SNAPTO, T_SNAPTOTIP, NqINVKINGADM_SETSNAPTO, NqGINVKINA_Snapto,
+                   NqINVKINA_Snapto),
 };
 
 } // namespace

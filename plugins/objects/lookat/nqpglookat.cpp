@@ -46,12 +46,15 @@ NqLOCALE texts[T_COUNT] = {
 };
 
 const s3cgad::Widget widgets[] = {
-    {s3cgad::Kind::VECTOR, T_POSITION, T_POSITIONTIP, NqLOOKATGADM_SETPOSITION, A_POSITION, NqLOOKATA_Position, 0, 0,
-     NqUNIU_DISTANCE},
-    {s3cgad::Kind::VECTOR, T_DIRECTION, T_DIRECTIONTIP, NqLOOKATGADM_SETDIRECTION, A_DIRECTION, NqLOOKATA_Direction, 0,
-     0, NqUNIU_DISTANCE},
-    {s3cgad::Kind::CHECK, T_PITCHING, T_PITCHINGTIP, NqLOOKATGADM_SETPITCHING, A_PITCHING, NqLOOKATA_Pitching, 0, 0},
-    {s3cgad::Kind::CHECK, T_BANKING, T_BANKINGTIP, NqLOOKATGADM_SETBANKING, A_BANKING, NqLOOKATA_Banking, 0, 0},
+    s3cgad::widget(s3cgad::Kind::VECTOR, T_POSITION, T_POSITIONTIP, NqLOOKATGADM_SETPOSITION, A_POSITION,
+                   NqLOOKATA_Position)
+        .unit_unrecorded(NqUNIU_DISTANCE),
+    s3cgad::widget(s3cgad::Kind::VECTOR, T_DIRECTION, T_DIRECTIONTIP, NqLOOKATGADM_SETDIRECTION, A_DIRECTION,
+                   NqLOOKATA_Direction)
+        .unit_unrecorded(NqUNIU_DISTANCE),
+    s3cgad::widget(s3cgad::Kind::CHECK, T_PITCHING, T_PITCHINGTIP, NqLOOKATGADM_SETPITCHING, A_PITCHING,
+                   NqLOOKATA_Pitching),
+    s3cgad::widget(s3cgad::Kind::CHECK, T_BANKING, T_BANKINGTIP, NqLOOKATGADM_SETBANKING, A_BANKING, NqLOOKATA_Banking),
 };
 
 s3cgad::Panel panel = {PANEL,

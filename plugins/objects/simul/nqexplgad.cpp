@@ -86,25 +86,43 @@ const NqINT UNIT_ANGLE = 1, UNIT_VELOCITY = 2, UNIT_ABSOLUTE = 4;
 using s3cgad::Kind;
 // In the order they are made, two to a group.
 const s3cgad::Widget widgets[] = {
-    {Kind::CYCLE, T_TYPE, T_TYPETIP, NqEXPLGM_TYPE, NqEXPLGA_Type, NqEXPLA_PartType, NqEXPLIAA_Type, 0, -1, type_labels,
-     4},
-    {Kind::FLOAT, T_RANDOMNESS, T_RANDOMNESSTIP, NqEXPLGM_RANDOMNESS, NqEXPLGA_Randomness, NqEXPLA_Randomness,
-     NqEXPLIAA_Randomness, 0, UNIT_ABSOLUTE},
-    {Kind::INTVALUE, T_PARTCOUNT, T_PARTCOUNTTIP, NqEXPLGM_PARTCOUNT, NqEXPLGA_PartCount, NqEXPLA_PartCount,
-     NqEXPLIAA_PartCount, 1},
-    {Kind::INTVALUE, T_GENERATIONS, T_GENERATIONSTIP, NqEXPLGM_GENERATIONS, NqEXPLGA_MaxGenerations,
-     NqEXPLA_MaxGenerations, NqEXPLIAA_MaxGenerations, 1},
-    {Kind::INTVALUE, T_MAXCOUNT, T_MAXCOUNTTIP, NqEXPLGM_MAXCOUNT, NqEXPLGA_MaxCount, NqEXPLA_MaxCount,
-     NqEXPLIAA_MaxCount, 2},
-    {Kind::CHECK, T_EXPLODEATIMPACT, T_EXPLODEATIMPACTTIP, NqEXPLGM_EXPLODEATIMPACT, NqEXPLGA_ExplodeAtImpact,
-     NqEXPLA_ExplodeAtImpact, NqEXPLIAA_ExplodeAtImpact, 2},
-    {Kind::TIME, T_LIFETIME, T_LIFETIMETIP, NqEXPLGM_LIFETIME, NqEXPLGA_LifeTime, NqEXPLA_LifeTime, NqEXPLIAA_LifeTime,
-     3},
-    {Kind::TIME, T_EXPLODETIME, T_EXPLODETIMETIP, NqEXPLGM_EXPLODETIME, NqEXPLGA_ExplodeTime, NqEXPLA_ExplodeTime,
-     NqEXPLIAA_ExplodeTime, 3},
-    {Kind::FLOAT, T_VELOCITY, T_VELOCITYTIP, NqEXPLGM_VELOCITY, NqEXPLGA_Velocity, NqEXPLA_Velocity, NqEXPLIAA_Velocity,
-     4, UNIT_VELOCITY},
-    {Kind::FLOAT, T_SPIN, T_SPINTIP, NqEXPLGM_SPIN, NqEXPLGA_Spin, NqEXPLA_Spin, NqEXPLIAA_Spin, 4, UNIT_ANGLE},
+    s3cgad::widget(Kind::CYCLE, T_TYPE, T_TYPETIP, NqEXPLGM_TYPE, NqEXPLGA_Type, NqEXPLA_PartType)
+        .sets(NqEXPLIAA_Type)
+        .labelled(type_labels, 4),
+    s3cgad::widget(Kind::FLOAT, T_RANDOMNESS, T_RANDOMNESSTIP, NqEXPLGM_RANDOMNESS, NqEXPLGA_Randomness,
+                   NqEXPLA_Randomness)
+        .sets(NqEXPLIAA_Randomness)
+        .unit_unrecorded(UNIT_ABSOLUTE),
+    s3cgad::widget(Kind::INTVALUE, T_PARTCOUNT, T_PARTCOUNTTIP, NqEXPLGM_PARTCOUNT, NqEXPLGA_PartCount,
+                   NqEXPLA_PartCount)
+        .sets(NqEXPLIAA_PartCount)
+        .in_group(1),
+    s3cgad::widget(Kind::INTVALUE, T_GENERATIONS, T_GENERATIONSTIP, NqEXPLGM_GENERATIONS, NqEXPLGA_MaxGenerations,
+                   NqEXPLA_MaxGenerations)
+        .sets(NqEXPLIAA_MaxGenerations)
+        .in_group(1),
+    s3cgad::widget(Kind::INTVALUE, T_MAXCOUNT, T_MAXCOUNTTIP, NqEXPLGM_MAXCOUNT, NqEXPLGA_MaxCount, NqEXPLA_MaxCount)
+        .sets(NqEXPLIAA_MaxCount)
+        .in_group(2),
+    s3cgad::widget(Kind::CHECK, T_EXPLODEATIMPACT, T_EXPLODEATIMPACTTIP, NqEXPLGM_EXPLODEATIMPACT,
+                   NqEXPLGA_ExplodeAtImpact, NqEXPLA_ExplodeAtImpact)
+        .sets(NqEXPLIAA_ExplodeAtImpact)
+        .in_group(2),
+    s3cgad::widget(Kind::TIME, T_LIFETIME, T_LIFETIMETIP, NqEXPLGM_LIFETIME, NqEXPLGA_LifeTime, NqEXPLA_LifeTime)
+        .sets(NqEXPLIAA_LifeTime)
+        .in_group(3),
+    s3cgad::widget(Kind::TIME, T_EXPLODETIME, T_EXPLODETIMETIP, NqEXPLGM_EXPLODETIME, NqEXPLGA_ExplodeTime,
+                   NqEXPLA_ExplodeTime)
+        .sets(NqEXPLIAA_ExplodeTime)
+        .in_group(3),
+    s3cgad::widget(Kind::FLOAT, T_VELOCITY, T_VELOCITYTIP, NqEXPLGM_VELOCITY, NqEXPLGA_Velocity, NqEXPLA_Velocity)
+        .sets(NqEXPLIAA_Velocity)
+        .in_group(4)
+        .unit_unrecorded(UNIT_VELOCITY),
+    s3cgad::widget(Kind::FLOAT, T_SPIN, T_SPINTIP, NqEXPLGM_SPIN, NqEXPLGA_Spin, NqEXPLA_Spin)
+        .sets(NqEXPLIAA_Spin)
+        .in_group(4)
+        .unit_unrecorded(UNIT_ANGLE),
 };
 
 s3cgad::Panel panel = {NqCLID_EXPLGADGET,

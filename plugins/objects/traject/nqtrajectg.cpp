@@ -50,16 +50,30 @@ const NqTAG width_tags[] = {
 
 using s3cgad::Kind;
 const s3cgad::Widget widgets[] = {
-    {Kind::CYCLE, T_MODE, T_MODETIP, NqTRAJECTGM_MODE, NqTRAJECTGA_Mode, NqTRAJECTA_Mode, NqTRAJECTIAA_Mode, 0, -1,
-     mode_labels, 2},
-    {Kind::CYCLE, T_TYPE, T_TYPETIP, NqTRAJECTGM_TYPE, NqTRAJECTGA_LineType, NqTRAJECTA_LineType, NqTRAJECTIAA_LineType,
-     0, -1, type_labels, 3, false, true},
-    {Kind::FLOAT, T_WIDTH, T_WIDTHTIP, NqTRAJECTGM_WIDTH, NqTRAJECTGA_LineWidth, NqTRAJECTA_LineWidth,
-     NqTRAJECTIAA_LineWidth, 1, NqUNIU_DISTANCE, nullptr, 0, false, true, width_tags},
-    {Kind::FLOAT, T_STEP, T_STEPTIP, NqTRAJECTGM_STEP, NqTRAJECTGA_Step, NqTRAJECTA_Step, NqTRAJECTIAA_Step, 1,
-     NqUNIU_ANGLE, nullptr, 0, false, true, width_tags},
-    {Kind::INTVALUE, T_MAXCOUNT, T_MAXCOUNTTIP, NqTRAJECTGM_MAXCOUNT, NqTRAJECTGA_MaxCount, NqTRAJECTA_MaxCount,
-     NqTRAJECTIAA_MaxCount, 2, -1, nullptr, 0, false, true},
+    s3cgad::widget(Kind::CYCLE, T_MODE, T_MODETIP, NqTRAJECTGM_MODE, NqTRAJECTGA_Mode, NqTRAJECTA_Mode)
+        .sets(NqTRAJECTIAA_Mode)
+        .labelled(mode_labels, 2),
+    s3cgad::widget(Kind::CYCLE, T_TYPE, T_TYPETIP, NqTRAJECTGM_TYPE, NqTRAJECTGA_LineType, NqTRAJECTA_LineType)
+        .sets(NqTRAJECTIAA_LineType)
+        .labelled(type_labels, 3)
+        .keeping_no_state(),
+    s3cgad::widget(Kind::FLOAT, T_WIDTH, T_WIDTHTIP, NqTRAJECTGM_WIDTH, NqTRAJECTGA_LineWidth, NqTRAJECTA_LineWidth)
+        .sets(NqTRAJECTIAA_LineWidth)
+        .in_group(1)
+        .unit_unrecorded(NqUNIU_DISTANCE)
+        .keeping_no_state()
+        .tagged(width_tags),
+    s3cgad::widget(Kind::FLOAT, T_STEP, T_STEPTIP, NqTRAJECTGM_STEP, NqTRAJECTGA_Step, NqTRAJECTA_Step)
+        .sets(NqTRAJECTIAA_Step)
+        .in_group(1)
+        .unit_unrecorded(NqUNIU_ANGLE)
+        .keeping_no_state()
+        .tagged(width_tags),
+    s3cgad::widget(Kind::INTVALUE, T_MAXCOUNT, T_MAXCOUNTTIP, NqTRAJECTGM_MAXCOUNT, NqTRAJECTGA_MaxCount,
+                   NqTRAJECTA_MaxCount)
+        .sets(NqTRAJECTIAA_MaxCount)
+        .in_group(2)
+        .keeping_no_state(),
 };
 
 } // namespace

@@ -35,14 +35,23 @@ const int type_labels[] = {T_PARALLEL, T_SPHERICAL, T_CYLINDER};
 
 using s3cgad::Kind;
 const s3cgad::Widget widgets[] = {
-    {Kind::FLOAT, T_WEIGHT, T_WEIGHTTIP, NqSHRINKGM_WEIGHT, NqSHRINKGA_Weight, NqSHRINKA_Weight, NqSHRINKIAA_Weight, 0,
-     NqUNIU_ABSOLUTE},
-    {Kind::CYCLE, T_TYPE, T_TYPETIP, NqSHRINKGM_TYPE, NqSHRINKGA_Type, NqSHRINKA_Type, NqSHRINKIAA_Type, 0, -1,
-     type_labels, 3, false, true},
-    {Kind::VECTOR, T_START, T_STARTTIP, NqSHRINKGM_P0, NqSHRINKGA_P0Vector, NqSHRINKA_P0, NqSHRINKIAA_P0, 1,
-     NqUNIU_ABSOLUTE, nullptr, 0, true},
-    {Kind::VECTOR, T_END, T_ENDTIP, NqSHRINKGM_P1, NqSHRINKGA_P1Vector, NqSHRINKA_P1, NqSHRINKIAA_P1, 1,
-     NqUNIU_ABSOLUTE, nullptr, 0, true},
+    s3cgad::widget(Kind::FLOAT, T_WEIGHT, T_WEIGHTTIP, NqSHRINKGM_WEIGHT, NqSHRINKGA_Weight, NqSHRINKA_Weight)
+        .sets(NqSHRINKIAA_Weight)
+        .unit_unrecorded(NqUNIU_ABSOLUTE),
+    s3cgad::widget(Kind::CYCLE, T_TYPE, T_TYPETIP, NqSHRINKGM_TYPE, NqSHRINKGA_Type, NqSHRINKA_Type)
+        .sets(NqSHRINKIAA_Type)
+        .labelled(type_labels, 3)
+        .keeping_no_state(),
+    s3cgad::widget(Kind::VECTOR, T_START, T_STARTTIP, NqSHRINKGM_P0, NqSHRINKGA_P0Vector, NqSHRINKA_P0)
+        .sets(NqSHRINKIAA_P0)
+        .in_group(1)
+        .unit_unrecorded(NqUNIU_ABSOLUTE)
+        .left_out_when_lean(),
+    s3cgad::widget(Kind::VECTOR, T_END, T_ENDTIP, NqSHRINKGM_P1, NqSHRINKGA_P1Vector, NqSHRINKA_P1)
+        .sets(NqSHRINKIAA_P1)
+        .in_group(1)
+        .unit_unrecorded(NqUNIU_ABSOLUTE)
+        .left_out_when_lean(),
 };
 
 } // namespace

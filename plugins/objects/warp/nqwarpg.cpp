@@ -21,10 +21,12 @@ NqLOCALE texts[T_COUNT] = {
 
 using s3cgad::Kind;
 const s3cgad::Widget widgets[] = {
-    {Kind::CHECK, T_2D, T_2DTIP, NqWARPGM_2D, NqWARPGA_2D, NqWARPA_2D, 0, 0},
-    {Kind::CHECK, T_PERIODIC, T_PERIODICTIP, NqWARPGM_PERIODIC, NqWARPGA_Periodic, NqWARPA_Periodic, 0, 0},
-    {Kind::CHECK, T_VOLUME, T_VOLUMETIP, NqWARPGM_VOLUME, NqWARPGA_Volume, NqWARPA_Volume, 0, 1},
-    {Kind::FLOAT, T_WEIGHT, T_WEIGHTTIP, NqWARPGM_WEIGHT, NqWARPGA_Weight, NqWARPA_Weight, 0, 1, NqUNIU_ABSOLUTE},
+    s3cgad::widget(Kind::CHECK, T_2D, T_2DTIP, NqWARPGM_2D, NqWARPGA_2D, NqWARPA_2D),
+    s3cgad::widget(Kind::CHECK, T_PERIODIC, T_PERIODICTIP, NqWARPGM_PERIODIC, NqWARPGA_Periodic, NqWARPA_Periodic),
+    s3cgad::widget(Kind::CHECK, T_VOLUME, T_VOLUMETIP, NqWARPGM_VOLUME, NqWARPGA_Volume, NqWARPA_Volume).in_group(1),
+    s3cgad::widget(Kind::FLOAT, T_WEIGHT, T_WEIGHTTIP, NqWARPGM_WEIGHT, NqWARPGA_Weight, NqWARPA_Weight)
+        .in_group(1)
+        .unit_unrecorded(NqUNIU_ABSOLUTE),
 };
 
 } // namespace

@@ -17,8 +17,9 @@ NqLOCALE texts[T_COUNT] = {
 
 using s3cgad::Kind;
 const s3cgad::Widget widgets[] = {
-    {Kind::FLOAT, T_WEIGHT, T_WEIGHTTIP, NqWNOISEGM_WEIGHT, NqWNOISEGA_Weight, NqWNOISEA_Weight, 0, 0, NqUNIU_ABSOLUTE},
-    {Kind::CHECK, T_2D, T_2DTIP, NqWNOISEGM_2D, NqWNOISEGA_2D, NqWNOISEA_2D, 0, 0},
+    s3cgad::widget(Kind::FLOAT, T_WEIGHT, T_WEIGHTTIP, NqWNOISEGM_WEIGHT, NqWNOISEGA_Weight, NqWNOISEA_Weight)
+        .unit_unrecorded(NqUNIU_ABSOLUTE),
+    s3cgad::widget(Kind::CHECK, T_2D, T_2DTIP, NqWNOISEGM_2D, NqWNOISEGA_2D, NqWNOISEA_2D),
 };
 
 } // namespace

@@ -33,9 +33,10 @@ const NqINT UNIT_ABSOLUTE = 4;
 const char PAGE_HELP[] = "models/geometrics/primitives/ParticleObjects";
 
 const s3cgad::Widget page_widgets[] = {
-    {Kind::FLOAT, T_LIFETIMERND, T_LIFETIMERNDTIP, NqPAFILLGM_LIFETIMERND, NqPAPGPA_LifeTimeRnd, NqPAA_LifeTimeRnd, 0,
-     0, UNIT_ABSOLUTE},
-    {Kind::CHECK, T_COLORIZE, T_COLORIZETIP, NqPAFILLGM_FILLCOLOR, NqPAPGPA_EmitColor, NqPAA_EmitColor, 0, 0},
+    s3cgad::widget(Kind::FLOAT, T_LIFETIMERND, T_LIFETIMERNDTIP, NqPAFILLGM_LIFETIMERND, NqPAPGPA_LifeTimeRnd,
+                   NqPAA_LifeTimeRnd)
+        .unit_unrecorded(UNIT_ABSOLUTE),
+    s3cgad::widget(Kind::CHECK, T_COLORIZE, T_COLORIZETIP, NqPAFILLGM_FILLCOLOR, NqPAPGPA_EmitColor, NqPAA_EmitColor),
 };
 
 s3cgad::Panel page_panel = {NqCLID_PAPAGEPANEL,
@@ -116,11 +117,17 @@ const char CONTROL_HELP[] = "tools/particles/particles";
 
 // The counts in the first column, the colour switch and the particle class in the second.
 const s3cgad::Widget control_widgets[] = {
-    {Kind::INTVALUE, T_MAXCNT, T_MAXCNTTIP, NqIAPABASEGADM_SETMAXCOUNT, NqPACTLPA_MaxCount, 0, NqIAPABASEA_MaxCount, 0},
-    {Kind::INTVALUE, T_RATE, T_RATETIP, NqIAPABASEGADM_SETRATE, NqPACTLPA_CreationRate, 0, NqIAPABASEA_CreationRate, 0},
-    {Kind::CHECK, T_PWCOLOR, T_PWCOLORTIP, NqIAPABASEGADM_SETPWCOLOR, NqPACTLPA_PwColor, 0, NqIAPABASEA_PwColor, 1},
-    {Kind::CYCLE, T_TYPE, T_TYPETIP, NqIAPABASEGADM_SETTYPE, NqPACTLPA_Type, 0, NqIAPABASEA_Type, 1, -1, type_labels,
-     3},
+    s3cgad::widget(Kind::INTVALUE, T_MAXCNT, T_MAXCNTTIP, NqIAPABASEGADM_SETMAXCOUNT, NqPACTLPA_MaxCount, 0)
+        .sets(NqIAPABASEA_MaxCount),
+    s3cgad::widget(Kind::INTVALUE, T_RATE, T_RATETIP, NqIAPABASEGADM_SETRATE, NqPACTLPA_CreationRate, 0)
+        .sets(NqIAPABASEA_CreationRate),
+    s3cgad::widget(Kind::CHECK, T_PWCOLOR, T_PWCOLORTIP, NqIAPABASEGADM_SETPWCOLOR, NqPACTLPA_PwColor, 0)
+        .sets(NqIAPABASEA_PwColor)
+        .in_group(1),
+    s3cgad::widget(Kind::CYCLE, T_TYPE, T_TYPETIP, NqIAPABASEGADM_SETTYPE, NqPACTLPA_Type, 0)
+        .sets(NqIAPABASEA_Type)
+        .in_group(1)
+        .labelled(type_labels, 3),
 };
 
 s3cgad::Panel control_panel = {NqCLID_PACONTROLPANEL,
@@ -167,6 +174,9 @@ ToolControl tool_controls[] = {
 
 void *tool_control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (method != NqRCM_FREECLASS && NqAttrHandle(cl, obj, method, p1, p2, p3, &s3cgad::plain_class, &answer))
+        return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS)
         for (ToolControl &t : tool_controls)
             if (t.reg.cl == cl) NqClassRegFree(&t.reg);

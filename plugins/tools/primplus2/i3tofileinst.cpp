@@ -32,7 +32,7 @@ const char *const HELP = "tools/miscellaneous/ToFileInstance";
 
 s3cgad::Widget widget(s3cgad::Kind kind, int label, int tip, int method, NqINT setting)
 {
-    return {kind, label, tip, method, setting, 0, setting, 0};
+    return s3cgad::widget(kind, label, tip, method, setting, 0).sets(setting);
 }
 
 const s3cgad::Widget widgets[] = {

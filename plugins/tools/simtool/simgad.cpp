@@ -23,7 +23,8 @@ NqLOCALE mode_texts[M_COUNT] = {
 // The choices in the order of the modes: Inactive, Both, Cause, Affect.
 const int mode_labels[] = {M_DISABLED, M_BOTH, M_CAUSE, M_AFFECT};
 const s3cgad::Widget mode_widgets[] = {
-    {s3cgad::Kind::CYCLE, M_MODE, M_MODETIP, NqSIMMODEGM_MODE, NqSIMMODEGA_Mode, 0, 0, 0, -1, mode_labels, 4},
+    s3cgad::widget(s3cgad::Kind::CYCLE, M_MODE, M_MODETIP, NqSIMMODEGM_MODE, NqSIMMODEGA_Mode, 0)
+        .labelled(mode_labels, 4),
 };
 s3cgad::Panel mode_panel = {NqCLID_SIMMODEGADGET,
                             "nqsimmodeg",
@@ -84,7 +85,10 @@ Gadgets *gadgets_of(const Family &f)
         for (int k = 0; k < f.count && k < MAX_QUANTITIES; k++) {
             const Quantity &q = f.q[k];
             s3cgad::Widget &w = g.widgets[k];
-            w = s3cgad::Widget{kind_of(q.kind), q.label, q.tip, q.gad_method, q.gad, q.prim, q.ia, q.column, q.unit};
+            w = s3cgad::widget(kind_of(q.kind), q.label, q.tip, q.gad_method, q.gad, q.prim)
+                    .sets(q.ia)
+                    .in_group(q.column)
+                    .unit_unrecorded(q.unit);
             w.stateless = !takes_state(f, k);
             w.inner = q.kind == K_MODE ? &mode_panel : nullptr;
             w.conflict_attr = q.gad_conflict;

@@ -8,6 +8,7 @@
 #include "nqgad/nqgadstandin.h"
 #include "nqgad/nqprpgad.h"
 #include "nqgad/nqvalgad.h"
+#include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "nqia/nqiagad.h"
 #include "nqobj/nqshrink.h"
@@ -34,10 +35,16 @@ constexpr int PAGE_EDIT = 3995000, BAR_EDIT = 3993000;
 
 enum { W_ENABLED, W_TYPE, W_WEIGHT, W_START };
 const s3cgad::Widget widgets[] = {
-    {s3cgad::Kind::CHECK, T_ENABLED, -1, M_ENABLED, A_ENABLED, NqCONSTRUCTORA_Enabled, 0, 0},
-    {s3cgad::Kind::CYCLE, T_TYPE, -1, M_TYPE, A_TYPE, NqSHRINKA_Type, 0, 0, -1, type_labels, 3, false, true},
-    {s3cgad::Kind::FLOAT, T_WEIGHT, -1, M_WEIGHT, A_WEIGHT, NqSHRINKA_Weight, 0, 0, NqUNIU_ABSOLUTE},
-    {s3cgad::Kind::VECTOR, T_START, -1, M_START, A_START, NqSHRINKA_P0, 0, 1, NqUNIU_ABSOLUTE, nullptr, 0, true},
+    s3cgad::widget(s3cgad::Kind::CHECK, T_ENABLED, -1, M_ENABLED, A_ENABLED, NqCONSTRUCTORA_Enabled),
+    s3cgad::widget(s3cgad::Kind::CYCLE, T_TYPE, -1, M_TYPE, A_TYPE, NqSHRINKA_Type)
+        .labelled(type_labels, 3)
+        .keeping_no_state(),
+    s3cgad::widget(s3cgad::Kind::FLOAT, T_WEIGHT, -1, M_WEIGHT, A_WEIGHT, NqSHRINKA_Weight)
+        .unit_unrecorded(NqUNIU_ABSOLUTE),
+    s3cgad::widget(s3cgad::Kind::VECTOR, T_START, -1, M_START, A_START, NqSHRINKA_P0)
+        .in_group(1)
+        .unit_unrecorded(NqUNIU_ABSOLUTE)
+        .left_out_when_lean(),
 };
 s3cgad::Panel panel = {
     PANEL, "nqtestg", "nqtest", "Test gadget", "tools/construction/testtool", panel_texts, T_COUNT, widgets,
@@ -304,6 +311,45 @@ TEST_F(CGadTest, ALeanPanelLeavesItsOptionalWidgetsOut)
     NqObjectDelete(gad);
 }
 
+// A panel is a table: its widgets' values and the state it hands them answer as they were set,
+// a choice stays among its labels, and a copy (of the panel, or of a bar holding one) is a gadget
+// of the original's class with widgets of its own that outlive the original.
+TEST_F(CGadTest, APanelAnswersWhatItWasGivenAndACopyHasWidgetsOfItsOwn)
+{
+    for (bool in_bar : {false, true}) {
+        SCOPED_TRACE(in_bar ? "bar" : "panel");
+        NqOBJ *g = in_bar ? (NqOBJ *)NqObjectCreate(BAR, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END)
+                          : (NqOBJ *)NqObjectCreate(PANEL, NqWGA_Parent, win, NqTAG_END);
+        ASSERT_NE(g, nullptr);
+        NqOBJ *gad = in_bar ? s3cgad::panel_of(g) : g;
+        ASSERT_NE(gad, nullptr);
+        NqFLOAT w = 0.25;
+        NqSetAttrs(gad, A_WEIGHT, &w, A_TYPE, NqIntToWord(7), NqGA_Disabled, NqIntToWord(1), NqTAG_END);
+        EXPECT_EQ(layer_int_of(gad, A_TYPE), 2) << "a choice stays among its labels";
+        EXPECT_EQ(layer_int_of(gad, NqGA_Disabled), 1);
+        EXPECT_EQ(layer_int_of(widget(gad, W_WEIGHT), NqGA_Disabled), 1);
+
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(g, NqRM_COPY, NULL);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(((NqOBJECT *)copy)->clid, ((NqOBJECT *)g)->clid);
+        NqOBJ *copied = in_bar ? s3cgad::panel_of(copy) : copy;
+        ASSERT_NE(copied, nullptr);
+        EXPECT_NE(copied, gad);
+        EXPECT_NE(widget(copied, W_WEIGHT), widget(gad, W_WEIGHT));
+        if (!in_bar) {
+            EXPECT_DOUBLE_EQ(getf(copy, A_WEIGHT), 0.25);
+            EXPECT_EQ(layer_int_of(copy, A_TYPE), 2);
+            EXPECT_EQ(layer_int_of(copy, NqGA_Disabled), 1);
+        }
+        NqObjectDelete(g);
+        w = 0.5;
+        NqSetAttrs(copied, A_WEIGHT, &w, NqTAG_END);
+        EXPECT_DOUBLE_EQ(getf(widget(copied, W_WEIGHT), NqFLGA_Float), 0.5)
+            << "the copy's widgets outlive the original";
+        NqObjectDelete(copy);
+    }
+}
+
 // A flat control gadget from a table alone: a browse field and a check box standing in the
 // control gadget's own packer, setting an object's name and type as a running interactor's.
 enum { FT_NAME, FT_TYPE, FT_COUNT };
@@ -311,8 +357,8 @@ NqLOCALE flat_texts[FT_COUNT] = {{(char *)"Name", (char *)"Name", 0}, {(char *)"
 constexpr NqCLID FLAT = 3992, FLAT_REFUSED = 3991;
 constexpr int M_NAME = 3992000, M_FLAG = 3992001;
 const s3cgad::Widget flat_widgets[] = {
-    {s3cgad::Kind::BROWSE, FT_NAME, -1, M_NAME, NqRA_Name, 0, NqRA_Name, 0},
-    {s3cgad::Kind::CHECK, FT_TYPE, -1, M_FLAG, NqSHRINKA_Type, 0, NqSHRINKA_Type, 0},
+    s3cgad::widget(s3cgad::Kind::BROWSE, FT_NAME, -1, M_NAME, NqRA_Name, 0).sets(NqRA_Name),
+    s3cgad::widget(s3cgad::Kind::CHECK, FT_TYPE, -1, M_FLAG, NqSHRINKA_Type, 0).sets(NqSHRINKA_Type),
 };
 s3cgad::Panel flat_panel = {
     0, "nqtestflat", "nqtest", nullptr, "tools/test/flat", flat_texts, FT_COUNT, flat_widgets, 2, 1, 0, 0};
@@ -374,7 +420,7 @@ NqLOCALE name_texts[] = {{(char *)"Name", (char *)"Name", 0}};
 constexpr NqCLID NAME_PANEL = 3990, NAME_BAR = 3989;
 constexpr int M_FILE = 3990000, NAME_BAR_EDIT = 3989000;
 constexpr NqINT A_FILE = 3990500;
-const s3cgad::Widget name_widgets[] = {{s3cgad::Kind::BROWSE, 0, -1, M_FILE, A_FILE, NqRA_Name, 0, 0}};
+const s3cgad::Widget name_widgets[] = {s3cgad::widget(s3cgad::Kind::BROWSE, 0, -1, M_FILE, A_FILE, NqRA_Name)};
 s3cgad::Panel name_panel = {
     NAME_PANEL, "nqtestname", "nqtest", "Test name", "tools/test/name", name_texts, 1, name_widgets, 1, 1, 0, 0};
 s3cgad::Bar name_bar = {NAME_BAR,      "nqtestnamebar", "nqtest", "Test name", "models/geometrics/test", &name_panel,
@@ -406,3 +452,50 @@ TEST_F(CGadTest, ABrowseFieldOnABarNamesTheSelectionAndIsRecordedAsAString)
 }
 
 } // namespace
+
+// A widget's unit is its attribute record's: a cube's width is a distance whatever the widget
+// would say, and a widget whose attribute the record gives no units keeps its own. The bar's
+// Sheet lists what each widget is given, its choices' labels too.
+NqLOCALE unit_texts[] = {{(char *)"Width", (char *)"Width", 0},
+                         {(char *)"Weight", (char *)"Weight", 0},
+                         {(char *)"Type", (char *)"Type", 0}};
+constexpr NqCLID UNIT_PANEL = 3988, UNIT_BAR = 3987;
+const int unit_labels[] = {0, 1, 2};
+const s3cgad::Widget unit_widgets[] = {
+    s3cgad::widget(s3cgad::Kind::FLOAT, 0, -1, 3988000, 3988500, NqCUBEA_Width).unit_unrecorded(NqUNIU_ABSOLUTE),
+    s3cgad::widget(s3cgad::Kind::FLOAT, 1, -1, 3988001, 3988501, NqSHRINKA_Weight).unit_unrecorded(NqUNIU_ABSOLUTE),
+    s3cgad::widget(s3cgad::Kind::CYCLE, 2, -1, 3988002, 3988502, NqSHRINKA_Type).labelled(unit_labels, 3),
+};
+s3cgad::Panel unit_panel = [] {
+    s3cgad::Panel p = {
+        UNIT_PANEL, "nqtestunit", "nqtest", "Test units", "tools/test/unit", unit_texts, 3, unit_widgets, 3, 1, 0, 0};
+    p.model = NqCLID_CUBE;
+    return p;
+}();
+s3cgad::Bar unit_bar = {UNIT_BAR, "nqtestunitbar", "nqtest", "Test units", "models/geometrics/test", &unit_panel,
+                        3987000,  nullptr,         0};
+
+TEST_F(CGadTest, AWidgetsUnitIsItsRecordsAndTheBarsSheetListsWhatEachIsGiven)
+{
+    ASSERT_EQ(s3cgad::register_bar(app, &unit_bar), 1);
+    NqOBJ *gad = (NqOBJ *)NqObjectCreate(UNIT_PANEL, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_NE(gad, nullptr);
+    const fieldref::Sheet *sheet = fieldref::sheet_of(UNIT_BAR);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->model, NqCLID_CUBE);
+    ASSERT_EQ(sheet->count, 3);
+    const struct {
+        NqINT unit;
+        int labels;
+    } cases[] = {{NqUNIU_DISTANCE, -1}, {NqUNIU_ABSOLUTE, -1}, {-1, 3}};
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        const fieldref::Shown given = sheet->shown(*sheet, i);
+        EXPECT_EQ(given.ref.attribute, unit_widgets[i].attribute);
+        EXPECT_EQ(given.unit, cases[i].unit);
+        EXPECT_EQ(given.labels, cases[i].labels);
+        if (cases[i].unit >= 0)
+            EXPECT_EQ(layer_int_of(s3cgad::widget_of(&unit_panel, gad, i), NqFLGA_UnitType), cases[i].unit);
+    }
+    NqObjectDelete(gad);
+}
