@@ -101,23 +101,6 @@ inline const char *const classes_without_table[] = {
     "p3volmeasure",
     "p3wall",
     "rawfile",
-    "s3anglemeasure",
-    "s3branch",
-    "s3cobind",
-    "s3constructor",
-    "s3fileinst",
-    "s3instrepl",
-    "s3leaf",
-    "s3level",
-    "s3measure",
-    "s3plant",
-    "s3posmark",
-    "s3roof",
-    "s3room",
-    "s3seed",
-    "s3subwall",
-    "s3volmeasure",
-    "s3wall",
 };
 
 } // namespace nqtest
