@@ -123,12 +123,6 @@ constexpr Field fields[F_COUNT] = {
 };
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
-
-constexpr int mapping[] = {F_CENTER, F_A,      F_B,        F_C,        F_P1,       F_N1,  F_M1, F_AS, F_AE, F_P2, F_N2,
-                           F_M2,     F_SECTOR, F_INFINITE, F_UNCOVER1, F_UNCOVER2, F_LEN, F_R1, F_R2, F_R3, F_R4};
-constexpr int refresh[] = {F_CENTER, F_A,  F_B,  F_C,      F_P1,       F_N1,       F_M1,      F_AS,
-                           F_AE,     F_P2, F_N2, F_M2,     F_AS3D,     F_AE3D,     F_LEN,     F_R1,
-                           F_R2,     F_R3, F_R4, F_SECTOR, F_UNCOVER1, F_UNCOVER2, F_INFINITE};
 constexpr TagRange update[] = {{NqCUTCONEA_Center, NqCUTCONEA_Radius4}};
 
 NqCLASSREG cutcon_reg;
@@ -137,8 +131,6 @@ const Page page = p3page::define(NqCLID_CUTCONEPROPGADGET, NqCLID_PROPERTIESGADG
                                  "models/geometrics/primitives/cutcone", locale, E_COUNT, &cutcon_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .mapped_in(mapping)
-                      .refreshed_in(refresh)
                       .watching(update);
 
 } // namespace

@@ -116,13 +116,6 @@ constexpr Field fields[F_COUNT] = {
 };
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
-
-constexpr int mapping[] = {F_LEN,      F_CENTER,   F_A,       F_B,       F_C,      F_P1, F_N1,
-                           F_M1,       F_AS,       F_AE,      F_P2,      F_N2,     F_M2, F_SECTOR,
-                           F_UNCOVER1, F_UNCOVER2, F_LENGTHA, F_LENGTHB, F_LENGTHC};
-constexpr int refresh[] = {F_LEN,  F_CENTER, F_A,        F_B,        F_C,       F_P1,      F_N1,
-                           F_M1,   F_AS,     F_AE,       F_P2,       F_N2,      F_M2,      F_AS3D,
-                           F_AE3D, F_SECTOR, F_UNCOVER1, F_UNCOVER2, F_LENGTHA, F_LENGTHB, F_LENGTHC};
 // The segment's radius has no field: its tag is left to the superclass.
 constexpr TagRange update[] = {{NqELLSEGA_Center, NqELLSEGA_Uncovered2}, {NqELLSEGA_LengthA, NqELLSEGA_LengthC}};
 
@@ -133,8 +126,6 @@ const Page page =
                    "models/geometrics/primitives/ellipsoidobject", locale, E_COUNT, &ellseg_reg)
         .with_boxes(boxes)
         .with_fields(fields)
-        .mapped_in(mapping)
-        .refreshed_in(refresh)
         .watching(update);
 
 } // namespace
