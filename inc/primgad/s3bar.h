@@ -209,7 +209,183 @@ struct Row {
     // INTERACTOR: with a layer, the bar refreshes (NqRM_UPDATE) after the start, whether an
     // interactor was made or not.
     bool refresh_after = false;
+
+    // ---- the named builders (button(), item() ... below start a row; each of these answers
+    // a changed copy, so that a row states each of its facts once, by name) ----
+    // The widget: its help URL, its picture (an Icon), its pop-up menu of ITEM rows, the place of
+    // its pointer in a bar's own record (Bar::layout), a separator after it.
+    constexpr Row help_at(const char *url) const
+    {
+        return with([&](Row &r) { r.help = url; });
+    }
+    constexpr Row showing(const void *picture) const
+    {
+        return with([&](Row &r) { r.icon = picture; });
+    }
+    constexpr Row with_menu(const NqNewMenu *m) const
+    {
+        return with([&](Row &r) { r.menu = m; });
+    }
+    constexpr Row kept_at(size_t offset) const
+    {
+        return with([&](Row &r) { r.slot = offset; });
+    }
+    constexpr Row separated() const
+    {
+        return with([](Row &r) { r.separator_after = true; });
+    }
+    // What a click runs: an extension method on the prim layer (one undo step) or the layer, an
+    // interactor (its drag records `recorded` on the layer), with `value` as parameter.
+    constexpr Row on_prims(const char *ext, intptr_t value = 0) const { return runs(PRIMS, ext, value); }
+    constexpr Row on_layer(const char *ext, intptr_t value = 0) const { return runs(LAYER, ext, value); }
+    constexpr Row starting(NqCLID clid, const char *recorded = NULL) const
+    {
+        return with([&](Row &r) {
+            r.target = INTERACTOR;
+            r.interactor = clid;
+            r.extmethod = recorded;
+        });
+    }
+    // PRIMS: a second method in the same undo step; the method inside the layer's atomic pair.
+    constexpr Row then_runs(const char *ext) const
+    {
+        return with([&](Row &r) { r.then = ext; });
+    }
+    constexpr Row atomic() const
+    {
+        return with([](Row &r) { r.atomary = true; });
+    }
+    // INTERACTOR: what runs with the interactor started; the bar refreshes after the start.
+    constexpr Row after_start(void (*f)(NqAPP *, NqOBJ *)) const
+    {
+        return with([&](Row &r) { r.started = f; });
+    }
+    constexpr Row refreshing() const
+    {
+        return with([](Row &r) { r.refresh_after = true; });
+    }
+    // The parameter: the menu item's message, or a value asked when it is needed.
+    constexpr Row message_param() const
+    {
+        return with([](Row &r) { r.param_from_message = true; });
+    }
+    constexpr Row param_read(intptr_t (*f)()) const
+    {
+        return with([&](Row &r) { r.param_now = f; });
+    }
+    // The drag: the macro labelled `text` (named after the bar's prefix, or `prefix`), or named
+    // `name` whole; a drag source whose macro the bar makes itself.
+    constexpr Row dragged_as(int text) const
+    {
+        return with([&](Row &r) { r.macro_label = text; });
+    }
+    constexpr Row dragged_named(int text, int name) const
+    {
+        return with([&](Row &r) {
+            r.macro_label = text;
+            r.macro_name = name;
+        });
+    }
+    constexpr Row prefixed(int prefix) const
+    {
+        return with([&](Row &r) { r.macro_prefix = prefix; });
+    }
+    constexpr Row drag_sourced() const
+    {
+        return with([](Row &r) { r.drag_source = true; });
+    }
+    // The enabling: a class query (asked of `by`, 0: the bar's class, with `id` as p2), a least
+    // count of selected objects of the bar's object class, the text a disabled click says; an
+    // operation that checks the selection itself.
+    constexpr Row asking(int q, NqINT id = 0, NqCLID by = 0) const
+    {
+        return with([&](Row &r) {
+            r.query = q;
+            r.query_id = id;
+            r.query_class = by;
+        });
+    }
+    constexpr Row needing(int count, int said = -1) const
+    {
+        return with([&](Row &r) {
+            r.least = count;
+            r.why = said;
+        });
+    }
+    constexpr Row explained(int said) const
+    {
+        return with([&](Row &r) { r.why = said; });
+    }
+    constexpr Row self_checked() const
+    {
+        return with([](Row &r) { r.checks_itself = true; });
+    }
+    // The call: a menu pick runs the row; what the row's method answers.
+    constexpr Row picked() const
+    {
+        return with([](Row &r) { r.on_pick = true; });
+    }
+    constexpr Row answering(Answer a) const
+    {
+        return with([&](Row &r) { r.answer = a; });
+    }
+    // A button standing for one of the rows of its menu.
+    constexpr Row choosing(const Choice *c) const
+    {
+        return with([&](Row &r) { r.choice = c; });
+    }
+
+  private:
+    template <typename Change>
+    constexpr Row with(Change change) const
+    {
+        Row r = *this;
+        change(r);
+        return r;
+    }
+    constexpr Row runs(Target t, const char *ext, intptr_t value) const
+    {
+        return with([&](Row &r) {
+            r.target = t;
+            r.extmethod = ext;
+            r.param = value;
+        });
+    }
 };
+
+// The start of a row: its widget, the method its changes are mapped to and its catalogue texts
+// (tip -1: none). Nothing runs, nothing is dragged and nothing disables it until a builder of
+// Row says so:
+//     s3bar::button(NqMYTGM_FLIP, T_FLIP, T_FLIP_TIP).showing(&flip_icon).help_at(HELP)
+//         .on_prims("NqMyFlip").dragged_as(T_FLIP).needing(1, T_NEEDS_ONE).kept_at(offsetof(D, gad_flip))
+constexpr Row started_row(Kind kind, int method, int label, int tip)
+{
+    Row r = {};
+    r.kind = kind;
+    r.method = method;
+    r.label = label;
+    r.tip = tip;
+    r.macro_label = -1;
+    r.why = -1;
+    return r;
+}
+// A push button (with_menu: a button with a pop-up menu).
+constexpr Row button(int method, int label, int tip = -1) { return started_row(BUTTON, method, label, tip); }
+// A push button that stays pressed; runs with its new state.
+constexpr Row sticky(int method, int label, int tip = -1) { return started_row(STICKY, method, label, tip); }
+// A check box; runs with its new state.
+constexpr Row toggle(int method, int label, int tip = -1) { return started_row(TOGGLE, method, label, tip); }
+// A plain push button holding an icon object made from its picture.
+constexpr Row icon_button(int method, int label, int tip = -1) { return started_row(ICON_BUTTON, method, label, tip); }
+// A row without a widget of its own: an item of a button's menu, or a button the base makes.
+constexpr Row item(int method, int label = -1) { return started_row(ITEM, method, label, -1); }
+// A value field writing `f`'s attribute into the selected objects.
+constexpr Row field_row(int method, int label, int tip, const Field *f)
+{
+    Row r = started_row(FIELD, method, label, tip);
+    r.field = f;
+    return r;
+}
 
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.
 struct Bar {
@@ -225,9 +401,17 @@ struct Bar {
     int watched_count;
     const char *library; // the catalogue's library; NULL: "nqselgad"
     NqCLASSREG reg;
-    // NULL: the bar's record is Data; else the bar has a record of its own, laid out so (and
-    // registers its own class: only the row functions below serve it).
+    // NULL: the bar's record is Data; else the bar has a record of its own, laid out so, of
+    // `record_size` bytes (0: the bar registers its own class and only the row functions below
+    // serve it).
     const Layout *layout = NULL;
+    int record_size = 0;
+    // The base tool bar's two visibility toggles are shown (its reset button never is).
+    bool base_buttons = true;
+    // The bar's own messages (class queries, methods of its own), asked first for every message
+    // but creation, class messages included: true when it answered (*answer holds the answer).
+    // NULL: none.
+    bool (*own)(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer) = NULL;
 };
 
 // The instance record of a bar of the table scheme: widget[i] is row i's (NULL for ITEM rows).
@@ -237,8 +421,10 @@ struct Data {
     NqOBJ *widget[NqBAR_MAX_ROWS];
 };
 
-// Registers `bar` once, after the base tool bar; 1 when the class exists, 0 with a report when
-// the table does not fit (more than NqBAR_MAX_ROWS rows) or the registration fails.
+// Registers `bar` once, after the base tool bar, with dispatch() as its dispatcher; 1 when the
+// class exists, 0 with a report when the table does not fit (more than NqBAR_MAX_ROWS rows of a
+// Data record) or the registration fails. A bar with a record of its own gives its layout and
+// record_size; every bar is made, set, asked, refreshed, dragged and deleted by dispatch().
 int register_bar(NqAPP *app, Bar *bar);
 
 // The row of `bar` mapped to `method`, or NULL.
@@ -286,7 +472,11 @@ void *named_macro(NqAPP *app, const char *label_text, const char *name_text, con
 // The macro of the row mapped to `method` (NULL: no such row, or it is not dragged).
 void *drag_row(const Bar *bar, int method);
 
-// The dispatcher of every bar registered with register_bar().
+// The one dispatcher of every bar registered with register_bar(): creation (the rows' widgets
+// in the base's packer, which the bar holds while it lives), SET (the layer, prim layer and
+// parent are kept, a new parent and the disabled and conflict state go to the widgets, every tag
+// goes on to the base), GET of the prim layer, the refresh (update_rows), the watched tags, the
+// drag of a row, a row's method (press) and the deletion; Bar::own first.
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
 // Makes the widget of row `i` alone (nothing for a row without one): a bar that packs widgets

@@ -151,8 +151,7 @@ enum Kind { RESOLUTION_CYCLE, SHARPNESS_CYCLE, BUTTON, SEPARATOR };
 // `macro_label` (-1: not dragged) after the first word `macro_prefix` (-1: the bar's).
 inline s3bar::Row on_prims(const char *extmethod, int macro_label = -1, int macro_prefix = -1)
 {
-    s3bar::Row r = {s3bar::BUTTON, 0, -1, -1, NULL,  NULL, NULL, s3bar::PRIMS, extmethod, 0, 0,
-                    macro_label,   0, 0,  -1, false, false};
+    s3bar::Row r = s3bar::button(0, -1).on_prims(extmethod).dragged_as(macro_label);
     r.macro_prefix = macro_prefix;
     return r;
 }

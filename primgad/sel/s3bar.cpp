@@ -42,8 +42,6 @@ Bar *bar_of(NqCLASS *cl)
 
 const char *text(const Bar *bar, int n) { return n >= 0 ? NqClassRegText(&bar->reg, n) : NULL; }
 
-Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
-
 const Layout data_layout = {offsetof(Data, window), offsetof(Data, packer), offsetof(Data, layer),
                             offsetof(Data, prims), offsetof(Data, undo_active)};
 
@@ -79,22 +77,76 @@ int selected_of_class(const Bar *bar, NqOBJ *prims)
     return count;
 }
 
+// The SET of a bar: the layer, prim layer and parent window are kept where the record keeps
+// them, a new parent goes to the row widgets and the disabled and conflict state to them, the
+// bar has no label; after creation the tags go on to the base in one message (a parent only
+// when it changed).
+void *set_attrs(const Bar *bar, NqCLASS *cl, NqOBJ *obj, void *rec, NqTAG *tags, bool creation)
+{
+    const Layout &at = layout_of(bar);
+    const std::vector<NqOBJ *> widgets = widgets_of(bar, rec);
+    std::vector<NqTAG> passed;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqPTGA_Layer:
+        case NqPTGA_PrimLayer: {
+            const size_t at_slot = t->ident == NqPTGA_Layer ? at.layer : at.prims;
+            if (at_slot != NO_SLOT) obj_at(rec, at_slot) = (NqOBJ *)t->value;
+            break;
+        }
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == obj_at(rec, at.window)) continue;
+            obj_at(rec, at.window) = (NqOBJ *)t->value;
+            if (!creation)
+                for (NqOBJ *w : widgets) s3util::set_one(w, NqWGA_Parent, t->value);
+            break;
+        case NqGA_Disabled:
+        case NqGA_Conflict:
+            for (NqOBJ *w : widgets) s3util::set_one(w, t->ident, t->value);
+            break;
+        case NqGA_Text: continue;
+        default: break;
+        }
+        if (!creation) passed.push_back(*t);
+    }
+    return creation ? (void *)obj : s3util::super_set(cl, obj, passed);
+}
+
+NqOBJ *&packer_of(const Bar *bar, void *rec) { return obj_at(rec, layout_of(bar).packer); }
+
+// The bar holds the base's packer while it lives.
+void release_packer(const Bar *bar, void *rec)
+{
+    NqOBJ *&packer = packer_of(bar, rec);
+    if (packer) NqSendMsgA(packer, NqRM_UNREF, NULL);
+    packer = NULL;
+}
+
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     const Bar *bar = bar_of(cl);
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    // The first occurrence of a tag counts: the reset button stays off whatever the caller says.
+    const bool shown = !bar || bar->base_buttons;
+    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
+                  {NqPTGA_ShowRTInvisible, NqIntToWord(shown)},
+                  {NqPTGA_ShowWfInvisible, NqIntToWord(shown)},
+                  {tags ? NqTAG_MORE : NqTAG_END, tags}};
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
     if (!o || !bar) return o;
-    Data *d = data_of(cl, o);
-    if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (!d->packer || !create_rows(bar, o, d)) {
-        delete_rows(bar, o, d);
+    void *rec = NqCL_IADDR(cl, o);
+    obj_at(rec, layout_of(bar).window) = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
+    NqOBJ *&packer = packer_of(bar, rec);
+    NqGetAttrs(o, NqPTGA_Packer, &packer, NqTAG_END);
+    if (packer) NqSendMsgA(packer, NqRM_REF, NULL);
+    if (!packer || !create_rows(bar, o, rec)) {
+        delete_rows(bar, o, rec);
+        release_packer(bar, rec);
         s3util::delete_base_widgets(o);
         NqObjectDelete(o); // the base releases its packer
         return NULL;
     }
-    const std::vector<NqOBJ *> widgets = widgets_of(bar, d);
-    s3util::set_bar_attrs(cl, o, tags, true, d, widgets, widgets);
+    set_attrs(bar, cl, o, rec, tags, true);
     return o;
 }
 
@@ -111,11 +163,11 @@ int register_bar(NqAPP *app, Bar *bar)
 {
     if (!bar) return 0;
     if (bar->reg.cl) return 1;
-    if (bar->layout) {
+    if (bar->layout && bar->record_size <= 0) {
         NqError("%s: a bar with a record of its own registers its own class", bar->name);
         return 0;
     }
-    if (bar->row_count < 0 || bar->row_count > NqBAR_MAX_ROWS) {
+    if (bar->row_count < 0 || (!bar->layout && bar->row_count > NqBAR_MAX_ROWS)) {
         NqError("%s: %d rows, a bar holds at most %d", bar->name, bar->row_count, (int)NqBAR_MAX_ROWS);
         return 0;
     }
@@ -123,7 +175,7 @@ int register_bar(NqAPP *app, Bar *bar)
     const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
                             bar->clid,
                             dispatch,
-                            (int)sizeof(Data),
+                            bar->layout ? bar->record_size : (int)sizeof(Data),
                             bar->name,
                             bar->library ? bar->library : "nqselgad",
                             bar->texts,
@@ -445,6 +497,8 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     Bar *bar = bar_of(cl);
+    void *answer = NULL;
+    if (bar && bar->own && bar->own(cl, obj, method, p1, p2, p3, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS && bar) {
             NqClassRegFree(&bar->reg);
@@ -455,24 +509,24 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
     }
     if (!bar) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    Data *d = data_of(cl, obj);
+    void *rec = NqCL_IADDR(cl, obj);
     switch (method) {
     case NqRM_DELETE:
-        unmap_rows(bar, obj, d); // closes a field drag under way
+        unmap_rows(bar, obj, rec); // closes a field drag under way
+        release_packer(bar, rec);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: {
-        const std::vector<NqOBJ *> widgets = widgets_of(bar, d);
-        return s3util::set_bar_attrs(cl, obj, (NqTAG *)p3, false, d, widgets, widgets);
-    }
-    case NqRM_GET:
-        return s3util::get_own_or_super(cl, obj, (NqTAG *)p3, [d](NqTAG *t) {
+    case NqRM_SET: return set_attrs(bar, cl, obj, rec, (NqTAG *)p3, false);
+    case NqRM_GET: {
+        NqOBJ *prims = obj_or_null(rec, layout_of(bar).prims);
+        return s3util::get_own_or_super(cl, obj, (NqTAG *)p3, [prims](NqTAG *t) {
             if (t->ident != NqPTGA_PrimLayer) return false;
-            if (t->value) *(NqOBJ **)t->value = d->prims;
+            if (t->value) *(NqOBJ **)t->value = prims;
             return true;
         });
+    }
     case NqRM_UPDATE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        update_rows(bar, obj, d);
+        update_rows(bar, obj, rec);
         return obj;
     case NqPTGM_NEEDSUPDATE:
         return watched(bar, NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -480,7 +534,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         if (row_of(bar, NqWordToInt(p3))) return drag_row(bar, NqWordToInt(p3));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default:
-        if (const Row *row = row_of(bar, method)) return press(bar, obj, d, *row, p1, p3);
+        if (const Row *row = row_of(bar, method)) return press(bar, obj, rec, *row, p1, p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -50,25 +50,24 @@ using s3util::IconData;
 const IconData cobind_bits = {"nqselgad/s3cobind", cobind_xpm};
 const IconData counbind_bits = {"nqselgad/s3counbind", counbind_xpm};
 
-NqCOBINDTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqCOBINDTOOLDATA *)NqCL_IADDR(cl, obj); }
-
 // The bar's table: Bind and Unbind, each dragged as the macro named by its label twice.
 const s3bar::Layout layout = {offsetof(NqCOBINDTOOLDATA, window), offsetof(NqCOBINDTOOLDATA, packer), s3bar::NO_SLOT,
                               offsetof(NqCOBINDTOOLDATA, prims)};
 
 const s3bar::Row rows[] = {
-    {s3bar::BUTTON, NqCOBINDTGM_BIND, T_BIND, T_BIND_TIP, HELP_URL, &cobind_bits, NULL, s3bar::PRIMS, EMTH_BIND, 0, 0,
-     T_BIND, 0, 0, -1, false, false, offsetof(NqCOBINDTOOLDATA, gad_bind)},
-    {s3bar::BUTTON, NqCOBINDTGM_UNBIND, T_UNBIND, T_UNBIND_TIP, HELP_URL, &counbind_bits, NULL, s3bar::PRIMS,
-     EMTH_UNBIND, 0, 0, T_UNBIND, 0, 0, -1, false, false, offsetof(NqCOBINDTOOLDATA, gad_unbind)},
+    s3bar::button(NqCOBINDTGM_BIND, T_BIND, T_BIND_TIP)
+        .showing(&cobind_bits)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_BIND)
+        .dragged_as(T_BIND)
+        .kept_at(offsetof(NqCOBINDTOOLDATA, gad_bind)),
+    s3bar::button(NqCOBINDTGM_UNBIND, T_UNBIND, T_UNBIND_TIP)
+        .showing(&counbind_bits)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_UNBIND)
+        .dragged_as(T_UNBIND)
+        .kept_at(offsetof(NqCOBINDTOOLDATA, gad_unbind)),
 };
-
-s3bar::Bar cobind_bar = {"s3cobind", NqCLID_COBINDTOOLGADGET, 0, rows, 2, texts, T_COUNT, -1, NULL, 0, NULL, {},
-                         &layout};
-NqCLASSREG &cobind_reg = cobind_bar.reg;
-
-using s3util::set_one;
-using s3util::super_one;
 
 // ---- the binding test ----
 
@@ -136,92 +135,28 @@ void *bind_selected(NqOBJ *layer, int method)
 void *emth_bind(NqOBJ *layer, void *, void *, void *) { return bind_selected(layer, NqCONSTRUCTORM_BIND); }
 void *emth_unbind(NqOBJ *layer, void *, void *, void *) { return bind_selected(layer, NqCONSTRUCTORM_UNBIND); }
 
-// ---- instance methods ----
-
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+// The binding test answers the bar's queries and whether the bar applies to a selection.
+bool own(NqCLASS *, NqOBJ *, int method, void *p1, void *, void *p3, void **answer)
 {
-    NqCOBINDTOOLDATA *d = data_of(cl, obj);
-    const std::vector<NqOBJ *> own = {d->gad_bind, d->gad_unbind};
-    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, own, own);
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqCOBINDTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
-}
-
-// A creation that fails part-way deletes the buttons made so far, the base's widgets and the bar.
-void *fail_creation(NqCOBINDTOOLDATA *d, NqOBJ *obj)
-{
-    for (NqOBJ **w : {&d->gad_bind, &d->gad_unbind}) {
-        if (*w) NqObjectDelete(*w);
-        *w = nullptr;
+    switch (method) {
+    case NqCOBINDTGCM_QUERYBIND:
+    case NqCOBINDTGCM_QUERYUNBIND: *answer = binding_test((NqLIST *)p3, NqCLID_CONSTRUCTOR); return true;
+    case NqPTGCM_ISACTIVE: *answer = is_active((NqCLID)NqWordToInt(p1), (NqOBJ *)p3); return true;
+    default: return false;
     }
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
 }
 
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqCOBINDTOOLDATA *d = data_of(cl, o);
-    d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (!d->packer) return fail_creation(d, o);
-    if (!s3bar::create_rows(&cobind_bar, o, d)) return fail_creation(d, o);
-    set_attrs(cl, o, tags, true);
-    return o;
-}
+s3bar::Bar cobind_bar = {
+    "s3cobind", NqCLID_COBINDTOOLGADGET,       0,    rows, 2, texts, T_COUNT, -1, NULL, 0, NULL, {},
+    &layout,    (int)sizeof(NqCOBINDTOOLDATA), true, own};
+NqCLASSREG &cobind_reg = cobind_bar.reg;
 
 } // namespace
-
-static void *cobind_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    switch (method) {
-    case NqRM_CREATE: return create(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqCOBINDTGCM_QUERYBIND:
-    case NqCOBINDTGCM_QUERYUNBIND: return binding_test((NqLIST *)p3, NqCLID_CONSTRUCTOR);
-    case NqPTGCM_ISACTIVE: return is_active((NqCLID)NqWordToInt(p1), (NqOBJ *)p3);
-    default: break;
-    }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&cobind_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
-    }
-    NqCOBINDTOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: s3bar::unmap_rows(&cobind_bar, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
-    case NqPTGM_DRAG: return s3bar::drag_row(&cobind_bar, NqWordToInt(p3));
-    case NqCOBINDTGM_BIND: return s3bar::press(&cobind_bar, obj, d, rows[0], p1, p3);
-    case NqCOBINDTGM_UNBIND: return s3bar::press(&cobind_bar, obj, d, rows[1], p1, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
 
 int NqRegisterCoBindToolGadgetClass(NqAPP *app)
 {
     if (cobind_reg.cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_COBINDTOOLGADGET,
-                                   cobind_dispatch,
-                                   (int)sizeof(NqCOBINDTOOLDATA),
-                                   "s3cobind",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &cobind_reg)) return 0;
+    if (!s3bar::register_bar(app, &cobind_bar)) return 0;
     const struct {
         int label;
         const char *extmethod;

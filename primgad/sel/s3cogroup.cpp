@@ -96,18 +96,34 @@ const s3bar::Layout layout = {offsetof(NqCOGROUPTOOLDATA, window), offsetof(NqCO
                               offsetof(NqCOGROUPTOOLDATA, prims)};
 
 const s3bar::Row rows[] = {
-    {s3bar::BUTTON, NqCOGROUPTOOLGADM_INVERTREFERENCES, T_INVREF, T_INVREF_TIP, HELP_URL, &grinvert_bits, NULL,
-     s3bar::PRIMS, EMTH_INVREF, 0, 0, T_MACRO_INVREF, 0, 1, -1, false, false, offsetof(NqCOGROUPTOOLDATA, gad_invert)},
-    {s3bar::BUTTON, NqCOGROUPTOOLGADM_XOR, T_DIFFERENCE, T_DIFFERENCE_TIP, HELP_URL, &grxor_bits, NULL, s3bar::PRIMS,
-     EMTH_XOR, 0, 0, T_MACRO_XOR, 0, 2, -1, false, false, offsetof(NqCOGROUPTOOLDATA, gad_xor)},
-    {s3bar::BUTTON, NqCOGROUPTOOLGADM_SELECT, T_SELECT, T_SELECT_TIP, HELP_URL, &grselect_bits, NULL, s3bar::PRIMS,
-     EMTH_SELECT, 0, 0, T_SELECT, 0, 0, -1, false, false, offsetof(NqCOGROUPTOOLDATA, gad_select)},
-    {s3bar::BUTTON, NqCOGROUPTOOLGADM_UNSELECT, T_DESELECT, T_DESELECT_TIP, HELP_URL, &grunselect_bits, NULL,
-     s3bar::PRIMS, EMTH_UNSELECT, 0, 0, T_DESELECT, 0, 0, -1, false, false, offsetof(NqCOGROUPTOOLDATA, gad_unselect)},
-    {s3bar::ITEM, NqPTGM_DELETESELECTED, T_MACRO_DELETE, -1, NULL, NULL, NULL, s3bar::PRIMS, EMTH_DELETE, 0, 0,
-     T_MACRO_DELETE, 0, 0, -1, false, false},
-    {s3bar::ITEM, NqPTGM_INVERTSELECTED, T_MACRO_INVERT, -1, NULL, NULL, NULL, s3bar::PRIMS, EMTH_INVERT, 0, 0,
-     T_MACRO_INVERT, 0, 0, -1, false, false},
+    s3bar::button(NqCOGROUPTOOLGADM_INVERTREFERENCES, T_INVREF, T_INVREF_TIP)
+        .showing(&grinvert_bits)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_INVREF)
+        .dragged_as(T_MACRO_INVREF)
+        .needing(1)
+        .kept_at(offsetof(NqCOGROUPTOOLDATA, gad_invert)),
+    s3bar::button(NqCOGROUPTOOLGADM_XOR, T_DIFFERENCE, T_DIFFERENCE_TIP)
+        .showing(&grxor_bits)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_XOR)
+        .dragged_as(T_MACRO_XOR)
+        .needing(2)
+        .kept_at(offsetof(NqCOGROUPTOOLDATA, gad_xor)),
+    s3bar::button(NqCOGROUPTOOLGADM_SELECT, T_SELECT, T_SELECT_TIP)
+        .showing(&grselect_bits)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_SELECT)
+        .dragged_as(T_SELECT)
+        .kept_at(offsetof(NqCOGROUPTOOLDATA, gad_select)),
+    s3bar::button(NqCOGROUPTOOLGADM_UNSELECT, T_DESELECT, T_DESELECT_TIP)
+        .showing(&grunselect_bits)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_UNSELECT)
+        .dragged_as(T_DESELECT)
+        .kept_at(offsetof(NqCOGROUPTOOLDATA, gad_unselect)),
+    s3bar::item(NqPTGM_DELETESELECTED, T_MACRO_DELETE).on_prims(EMTH_DELETE).dragged_as(T_MACRO_DELETE),
+    s3bar::item(NqPTGM_INVERTSELECTED, T_MACRO_INVERT).on_prims(EMTH_INVERT).dragged_as(T_MACRO_INVERT),
 };
 
 s3bar::Bar cogroup_bar = {

@@ -103,18 +103,34 @@ const s3bar::Layout layout = {offsetof(NqGROUPTOOLDATA, window), offsetof(NqGROU
                               offsetof(NqGROUPTOOLDATA, prims)};
 
 const s3bar::Row rows[] = {
-    {s3bar::BUTTON, NqGRPTGM_INVERTREFERENCES, T_INVREF, T_INVREF_TIP, HELP_URL, &grinvert_bits, NULL, s3bar::PRIMS,
-     "NqGroupInvertReferences", 0, 0, T_MACRO_INVREF, 0, 1, -1, false, false, offsetof(NqGROUPTOOLDATA, gad_invref)},
-    {s3bar::BUTTON, NqGRPTGM_XOR, T_DIFFERENCE, T_DIFFERENCE_TIP, HELP_URL, &grxor_bits, NULL, s3bar::PRIMS,
-     "NqGroupXOR", 0, 0, T_MACRO_XOR, 0, 2, -1, false, false, offsetof(NqGROUPTOOLDATA, gad_xor)},
-    {s3bar::BUTTON, NqGRPTGM_SELECT, T_SELECT, T_SELECT_TIP, HELP_URL, &grselect_bits, NULL, s3bar::PRIMS,
-     "NqGroupSelect", 0, 0, T_SELECT, 0, 0, -1, false, false, offsetof(NqGROUPTOOLDATA, gad_select)},
-    {s3bar::BUTTON, NqGRPTGM_UNSELECT, T_DESELECT, T_DESELECT_TIP, HELP_URL, &grunselect_bits, NULL, s3bar::PRIMS,
-     "NqGroupUnSelect", 0, 0, T_DESELECT, 0, 0, -1, false, false, offsetof(NqGROUPTOOLDATA, gad_unselect)},
-    {s3bar::ITEM, NqPTGM_DELETESELECTED, T_MACRO_DELETE, -1, NULL, NULL, NULL, s3bar::PRIMS, "NqPrimDeletePoints", 0, 0,
-     T_MACRO_DELETE, 0, 0, -1, false, false},
-    {s3bar::ITEM, NqPTGM_INVERTSELECTED, T_MACRO_INVERT, -1, NULL, NULL, NULL, s3bar::PRIMS, "NqPrimInvertPoints", 0, 0,
-     T_MACRO_INVERT, 0, 0, -1, false, false},
+    s3bar::button(NqGRPTGM_INVERTREFERENCES, T_INVREF, T_INVREF_TIP)
+        .showing(&grinvert_bits)
+        .help_at(HELP_URL)
+        .on_prims("NqGroupInvertReferences")
+        .dragged_as(T_MACRO_INVREF)
+        .needing(1)
+        .kept_at(offsetof(NqGROUPTOOLDATA, gad_invref)),
+    s3bar::button(NqGRPTGM_XOR, T_DIFFERENCE, T_DIFFERENCE_TIP)
+        .showing(&grxor_bits)
+        .help_at(HELP_URL)
+        .on_prims("NqGroupXOR")
+        .dragged_as(T_MACRO_XOR)
+        .needing(2)
+        .kept_at(offsetof(NqGROUPTOOLDATA, gad_xor)),
+    s3bar::button(NqGRPTGM_SELECT, T_SELECT, T_SELECT_TIP)
+        .showing(&grselect_bits)
+        .help_at(HELP_URL)
+        .on_prims("NqGroupSelect")
+        .dragged_as(T_SELECT)
+        .kept_at(offsetof(NqGROUPTOOLDATA, gad_select)),
+    s3bar::button(NqGRPTGM_UNSELECT, T_DESELECT, T_DESELECT_TIP)
+        .showing(&grunselect_bits)
+        .help_at(HELP_URL)
+        .on_prims("NqGroupUnSelect")
+        .dragged_as(T_DESELECT)
+        .kept_at(offsetof(NqGROUPTOOLDATA, gad_unselect)),
+    s3bar::item(NqPTGM_DELETESELECTED, T_MACRO_DELETE).on_prims("NqPrimDeletePoints").dragged_as(T_MACRO_DELETE),
+    s3bar::item(NqPTGM_INVERTSELECTED, T_MACRO_INVERT).on_prims("NqPrimInvertPoints").dragged_as(T_MACRO_INVERT),
 };
 
 s3bar::Bar group_bar = {"s3group",

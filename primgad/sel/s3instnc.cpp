@@ -81,35 +81,14 @@ const s3bar::Icon instattach_bits = {"nqselgad/instattach", instattach_xpm};
 // its label written twice.
 const s3bar::Layout layout = {offsetof(NqINSTANCETOOLDATA, window), offsetof(NqINSTANCETOOLDATA, packer),
                               s3bar::NO_SLOT, offsetof(NqINSTANCETOOLDATA, prims)};
-const s3bar::Row rows[] = {{s3bar::BUTTON,
-                            NqINSTANCETOOLGADM_ATTACH,
-                            T_ATTACH,
-                            T_ATTACH_TIP,
-                            HELP_URL,
-                            &instattach_bits,
-                            NULL,
-                            s3bar::PRIMS,
-                            EMTH_ATTACH,
-                            0,
-                            0,
-                            T_ATTACH,
-                            NqINSTANCETOOLGADCM_QUERYATTACH,
-                            0,
-                            -1,
-                            false,
-                            false,
-                            offsetof(NqINSTANCETOOLDATA, gad_attach),
-                            -1,
-                            NULL,
-                            true}};
-s3bar::Bar instance_bar = {"s3instnc", NqCLID_INSTANCETOOLGADGET, 0, rows, 1, texts, T_COUNT, -1, NULL, 0, NULL, {},
-                           &layout};
-NqCLASSREG &instance_reg = instance_bar.reg;
-
-NqINSTANCETOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqINSTANCETOOLDATA *)NqCL_IADDR(cl, obj); }
-
-using s3util::set_one;
-using s3util::super_one;
+const s3bar::Row rows[] = {s3bar::button(NqINSTANCETOOLGADM_ATTACH, T_ATTACH, T_ATTACH_TIP)
+                               .showing(&instattach_bits)
+                               .help_at(HELP_URL)
+                               .on_prims(EMTH_ATTACH)
+                               .dragged_as(T_ATTACH)
+                               .asking(NqINSTANCETOOLGADCM_QUERYATTACH)
+                               .self_checked()
+                               .kept_at(offsetof(NqINSTANCETOOLDATA, gad_attach))};
 
 bool is_instance(NqOBJ *o) { return o && NqObjectIsOfKind(o, NqCLID_INSTANCE); }
 
@@ -318,44 +297,6 @@ int make_unique_before_paste(NqOBJ *obj, void *context)
     return 1;
 }
 
-// ---- instance methods ----
-
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqINSTANCETOOLDATA *d = data_of(cl, obj);
-    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, {d->gad_attach}, {d->gad_attach});
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqINSTANCETOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
-}
-
-// A failed creation deletes every widget it made, the base's included, and the object.
-void *fail_creation(NqOBJ *obj)
-{
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqINSTANCETOOLDATA *d = data_of(cl, o);
-    d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (!d->packer || !s3bar::create_rows(&instance_bar, o, d)) return fail_creation(o);
-    set_attrs(cl, o, tags, true);
-    return o;
-}
-
 void *select_list_test(NqOBJ *list)
 {
     NqLIST *nodes = NULL;
@@ -363,47 +304,27 @@ void *select_list_test(NqOBJ *list)
     return NqIntToWord(attach_possible(nodes));
 }
 
-} // namespace
-
-static void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// The attach test answers the button's query and whether the bar applies to a selection.
+bool own(NqCLASS *, NqOBJ *, int method, void *, void *, void *p3, void **answer)
 {
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    if (method == NqINSTANCETOOLGADCM_QUERYATTACH) return NqIntToWord(attach_possible((NqLIST *)p3));
-    if (method == NqPTGCM_ISACTIVE) return select_list_test((NqOBJ *)p3);
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&instance_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
-    }
-    NqINSTANCETOOLDATA *d = data_of(cl, obj);
     switch (method) {
-    case NqRM_DELETE: s3bar::unmap_rows(&instance_bar, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
-    case NqRM_UPDATE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        s3bar::update_rows(&instance_bar, obj, d);
-        return obj;
-    case NqPTGM_DRAG: return s3bar::drag_row(&instance_bar, NqWordToInt(p3));
-    case NqINSTANCETOOLGADM_ATTACH: return s3bar::press(&instance_bar, obj, d, rows[0], p1, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqINSTANCETOOLGADCM_QUERYATTACH: *answer = NqIntToWord(attach_possible((NqLIST *)p3)); return true;
+    case NqPTGCM_ISACTIVE: *answer = select_list_test((NqOBJ *)p3); return true;
+    default: return false;
     }
 }
+
+s3bar::Bar instance_bar = {
+    "s3instnc", NqCLID_INSTANCETOOLGADGET,       0,    rows, 1, texts, T_COUNT, -1, NULL, 0, NULL, {},
+    &layout,    (int)sizeof(NqINSTANCETOOLDATA), true, own};
+NqCLASSREG &instance_reg = instance_bar.reg;
+
+} // namespace
 
 int NqRegisterInstanceToolGadgetClass(NqAPP *app)
 {
     if (instance_reg.cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_INSTANCETOOLGADGET,
-                                   instance_dispatch,
-                                   (int)sizeof(NqINSTANCETOOLDATA),
-                                   "s3instnc",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &instance_reg)) return 0;
+    if (!s3bar::register_bar(app, &instance_bar)) return 0;
     NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)EMTH_ATTACH, emth_attach);
     NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_PRIMITIVE),
                     NqClassRegText(&instance_reg, T_REATTACH), NqPTGA_ExtensionMethod, EMTH_ATTACH, NqPTGA_QueryObject,

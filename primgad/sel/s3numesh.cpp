@@ -262,8 +262,7 @@ void sharpened(NqAPP *app, NqOBJ *ia)
 // operation skips what it cannot change.
 s3bar::Row operation(int method, const char *extmethod, bool on_pick)
 {
-    s3bar::Row r = {s3bar::ITEM, method, -1, -1, NULL, NULL, NULL,  s3bar::PRIMS, extmethod,
-                    0,           0,      -1, 0,  0,    -1,   false, false};
+    s3bar::Row r = s3bar::item(method).on_prims(extmethod);
     r.on_pick = on_pick;
     r.checks_itself = true;
     return r;

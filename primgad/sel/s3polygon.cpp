@@ -87,11 +87,15 @@ const s3bar::Layout layout = {offsetof(NqPOLYGONTOOLDATA, window), offsetof(NqPO
                               offsetof(NqPOLYGONTOOLDATA, layer), offsetof(NqPOLYGONTOOLDATA, prims)};
 
 const s3bar::Row rows[] = {
-    {s3bar::BUTTON, NqPOLYGONTGM_ADDPOINT, T_ADDPOINT, T_ADDPOINT_TIP, HELP_URL, &addpoint_icon, NULL, s3bar::LAYER,
-     "NqPolygonAddPoint", 0, 0, T_MACRO_LABEL_ADDPOINT, 0, 0, -1, false, false,
-     offsetof(NqPOLYGONTOOLDATA, gad_addpoint), T_MACRO_NAME_ADDPOINT},
-    {s3bar::ITEM, NqPTGM_DELETESELECTED, T_DELETE, -1, NULL, NULL, NULL, s3bar::PRIMS, "NqPrimDeletePoints", 0, 0,
-     T_MACRO_LABEL_DELETE, 0, 0, -1, false, false, s3bar::NO_SLOT, T_MACRO_NAME_DELETE},
+    s3bar::button(NqPOLYGONTGM_ADDPOINT, T_ADDPOINT, T_ADDPOINT_TIP)
+        .showing(&addpoint_icon)
+        .help_at(HELP_URL)
+        .on_layer("NqPolygonAddPoint")
+        .dragged_named(T_MACRO_LABEL_ADDPOINT, T_MACRO_NAME_ADDPOINT)
+        .kept_at(offsetof(NqPOLYGONTOOLDATA, gad_addpoint)),
+    s3bar::item(NqPTGM_DELETESELECTED, T_DELETE)
+        .on_prims("NqPrimDeletePoints")
+        .dragged_named(T_MACRO_LABEL_DELETE, T_MACRO_NAME_DELETE),
 };
 
 s3bar::Bar polygon_bar = {

@@ -19,6 +19,7 @@
 #include "nqsystem/nqsystem.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
@@ -131,12 +132,6 @@ std::vector<Mapped> mapped_buttons(NqPRIMTOOLDATA *d)
 
 using s3util::set_one;
 
-void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
-{
-    NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-    return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
-}
-
 void give_drag_source_and_help(NqOBJ *bar, NqOBJ *button, int method, const char *help)
 {
     char url[128];
@@ -238,88 +233,116 @@ void *send_query(int method, int count, NqLIST *list)
 
 // ---- instance methods ----
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+// ---- the attributes ----
+
+// The packer's place and size are the bar's: read from it and given to it.
+template <NqINT TAG>
+int packer_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqPRIMTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        case NqPTGA_Layer: d->layer = (NqOBJ *)t->value; break;
-        case NqPTGA_MaterialLayer: d->materiallayer = (NqOBJ *)t->value; break;
-        case NqPTGA_UnitConverter: d->unitconverter = (NqOBJ *)t->value; break;
-        case NqPTGA_Animator: d->animator = (NqOBJ *)t->value; break;
-        case NqPTGA_Packer:
-        case NqGA_Text: break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creation) break;
-            for (const Mapped &m : mapped_buttons(d)) set_one(m.button, NqWGA_Parent, d->window);
-            for (int i = 0; i < d->sepcount; i++) set_one(d->gad_separators[i], NqWGA_Parent, d->window);
-            if (super_one(cl, obj, NqRM_SET, t)) result = t;
-            break;
-        case NqWGA_Left:
-        case NqWGA_Top:
-        case NqWGA_Width:
-        case NqWGA_Height:
-        case NqWGA_RecommendedMinWidth:
-        case NqWGA_RecommendedMinHeight:
-        case NqWGA_Visible:
-            if (d->packer) set_one(d->packer, t->ident, t->value);
-            break;
-        case NqWGA_Orientation: {
-            NqINT value = NqWordToInt(t->value);
-            if (value != d->orientation) {
-                d->orientation = value;
-                if ((value == NqPAOF_VERTICAL || value == NqPAOF_HORIZONTAL) && d->packer)
-                    set_one(d->packer, NqPA_Orientation, NqIntToWord(value));
-            }
-            if (!creation && super_one(cl, obj, NqRM_SET, t)) result = t;
-            break;
-        }
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            for (const Mapped &m : mapped_buttons(d)) set_one(m.button, t->ident, t->value);
-            break;
-        default:
-            if (!creation && super_one(cl, obj, NqRM_SET, t)) result = t;
-        }
-    }
-    return result;
+    NqOBJ *packer = data_of(cl, obj)->packer;
+    if (packer) NqGetAttrs(packer, TAG, v, NqTAG_END);
+    return 1;
+}
+template <NqINT TAG>
+int packer_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqOBJ *packer = data_of(cl, obj)->packer;
+    if (packer) set_one(packer, TAG, NqIntToWord(*(const NqINT *)v));
+    return 1;
 }
 
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The disabled and conflict state go to the standard buttons; the bar keeps none (it reads 0,
+// as a plain gadget's does).
+template <NqINT TAG>
+int buttons_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    for (const Mapped &m : mapped_buttons(data_of(cl, obj))) set_one(m.button, TAG, NqIntToWord(*(const NqINT *)v));
+    return 1;
+}
+int zero_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqINT *)v = 0;
+    return 1;
+}
+
+// The bar has no label: a text given is dropped, none is answered.
+int no_text(NqCLASS *, NqOBJ *, void *) { return 1; }
+
+#define NQ_LAYER(name, tag, field) NqField(name, tag, NqTID_OBJECT, NqIN(NqPRIMTOOLDATA, field))
+#define NQ_PACKED(name, tag, type) NqAccess(name, tag, type, packer_get<tag>, packer_set<tag>)
+const NqTAGNAME primtool_attrs[] = {
+    NQ_LAYER("PrimLayer", NqPTGA_PrimLayer, prims),
+    NQ_LAYER("Layer", NqPTGA_Layer, layer),
+    NQ_LAYER("MaterialLayer", NqPTGA_MaterialLayer, materiallayer),
+    NQ_LAYER("UnitConverter", NqPTGA_UnitConverter, unitconverter),
+    NQ_LAYER("Animator", NqPTGA_Animator, animator),
+    NqField("Packer", NqPTGA_Packer, NqTID_OBJECT, NqIN(NqPRIMTOOLDATA, packer)).readonly(),
+    NqConstant("ShowEdit", NqPTGA_ShowEdit, 1),
+    NQ_PACKED("Left", NqWGA_Left, NqTID_INTEGER),
+    NQ_PACKED("Top", NqWGA_Top, NqTID_INTEGER),
+    NQ_PACKED("Width", NqWGA_Width, NqTID_INTEGER),
+    NQ_PACKED("Height", NqWGA_Height, NqTID_INTEGER),
+    NQ_PACKED("RecommendedMinWidth", NqWGA_RecommendedMinWidth, NqTID_INTEGER),
+    NQ_PACKED("RecommendedMinHeight", NqWGA_RecommendedMinHeight, NqTID_INTEGER),
+    NQ_PACKED("Visible", NqWGA_Visible, NqTID_BOOLEAN),
+    NqAccess("Disabled", NqGA_Disabled, NqTID_BOOLEAN, zero_get, buttons_set<NqGA_Disabled>),
+    NqAccess("Conflict", NqGA_Conflict, NqTID_BOOLEAN, zero_get, buttons_set<NqGA_Conflict>),
+    NqAccess("Text", NqGA_Text, NqTID_STRING, no_text, no_text),
+    NqTAGNAME{},
+};
+#undef NQ_PACKED
+#undef NQ_LAYER
+
+// The packer is made before the table takes the creation's tags, so that its place and size
+// reach it.
+void init(NqCLASS *cl, NqOBJ *obj)
 {
     NqPRIMTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
+    d->packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_HORIZONTAL), NqTAG_END);
+    if (d->packer) NqSendMsgA(d->packer, NqRM_REF, NULL);
+}
+
+const NqATTRCLASS primtool_class = {primtool_attrs, nullptr, "ToolBar", init, nullptr, nullptr};
+
+// What a SET of the parent window and the orientation does besides: the widget keeps both (the
+// table passes them on), the bar's buttons and separators follow a new parent (made with their
+// parent, they need not in creation) and the packer the orientation.
+void follow(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+{
+    NqPRIMTOOLDATA *d = data_of(cl, obj);
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqOBJ **out = (NqOBJ **)t->value;
-        switch (t->ident) {
-        case NqPTGA_PrimLayer: *out = d->prims; break;
-        case NqPTGA_Layer: *out = d->layer; break;
-        case NqPTGA_MaterialLayer: *out = d->materiallayer; break;
-        case NqPTGA_UnitConverter: *out = d->unitconverter; break;
-        case NqPTGA_Animator: *out = d->animator; break;
-        case NqPTGA_Packer: *out = d->packer; break;
-        case NqPTGA_ShowEdit: *(NqINT *)t->value = 1; break;
-        case NqWGA_Parent: *out = d->window; break;
-        case NqGA_Text: break;
-        case NqWGA_Left:
-        case NqWGA_Top:
-        case NqWGA_Width:
-        case NqWGA_Height:
-        case NqWGA_RecommendedMinWidth:
-        case NqWGA_RecommendedMinHeight:
-            if (d->packer) NqGetAttrs(d->packer, t->ident, t->value, NqTAG_END);
-            break;
-        default:
-            if (super_one(cl, obj, NqRM_GET, t)) result = t;
+        if (t->ident == NqWGA_Parent && (NqOBJ *)t->value != d->window) {
+            d->window = (NqOBJ *)t->value;
+            if (creation) continue;
+            for (const Mapped &m : mapped_buttons(d)) set_one(m.button, NqWGA_Parent, d->window);
+            for (int i = 0; i < d->sepcount; i++) set_one(d->gad_separators[i], NqWGA_Parent, d->window);
+        } else if (t->ident == NqWGA_Orientation && NqWordToInt(t->value) != d->orientation) {
+            d->orientation = NqWordToInt(t->value);
+            if ((d->orientation == NqPAOF_VERTICAL || d->orientation == NqPAOF_HORIZONTAL) && d->packer)
+                set_one(d->packer, NqPA_Orientation, NqIntToWord(d->orientation));
         }
     }
-    return result;
+}
+
+// A copy has none of the original's buttons and separators.
+void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &primtool_class);
+    if (!c) return NULL;
+    NqPRIMTOOLDATA *d = data_of(cl, c);
+    d->gad_delete = d->gad_resethandles = d->gad_invert = d->gad_rtinvisible = d->gad_wfinvisible = NULL;
+    for (NqOBJ *&s : d->gad_separators) s = NULL;
+    d->sepcount = 0;
+    // Its own packer, empty, in the original's place and size.
+    init(cl, c);
+    NqOBJ *from = data_of(cl, obj)->packer;
+    for (NqINT tag : {NqWGA_Left, NqWGA_Top, NqWGA_Width, NqWGA_Height, NqWGA_Visible}) {
+        NqINT value = 0;
+        if (!from || !d->packer || !NqGetAttrs(from, tag, &value, NqTAG_END)) continue;
+        set_one(d->packer, tag, NqIntToWord(value));
+    }
+    return c;
 }
 
 void *add_separator(NqPRIMTOOLDATA *d, NqOBJ *packer, NqOBJ *window, NqINT orientation)
@@ -371,7 +394,7 @@ void *fail_creation(NqOBJ *obj, NqPRIMTOOLDATA *d)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &primtool_class);
     if (!o) return NULL;
     NqPRIMTOOLDATA *d = data_of(cl, o);
     d->show_resethandles = d->show_rtinvisible = d->show_wfinvisible = 1;
@@ -382,9 +405,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if ((t = NqTagFind(NqPTGA_ShowRTInvisible, tags)) != NULL) d->show_rtinvisible = NqWordToInt(t->value) != 0;
     if ((t = NqTagFind(NqPTGA_ShowWfInvisible, tags)) != NULL) d->show_wfinvisible = NqWordToInt(t->value) != 0;
 
-    d->packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_HORIZONTAL), NqTAG_END);
     if (!d->packer) return fail_creation(o, d);
-    NqSendMsgA(d->packer, NqRM_REF, NULL);
 
     struct Standard {
         NqBOOL show;
@@ -418,7 +439,14 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqGetAttrs(o, NqWGA_Orientation, &orientation, NqTAG_END);
         NqSendMsgA3(o, NqPTGM_ADDSEPARATOR, d->packer, d->window, NqIntToWord(orientation));
     }
-    set_attrs(cl, o, tags, true);
+    follow(cl, o, tags, true);
+    // The disabled and conflict state the table took before the buttons were made.
+    NqTAG *state = tags;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqINT value = NqWordToInt(t->value);
+        if (t->ident == NqGA_Disabled) buttons_set<NqGA_Disabled>(cl, o, &value);
+        if (t->ident == NqGA_Conflict) buttons_set<NqGA_Conflict>(cl, o, &value);
+    }
     return o;
 }
 
@@ -508,6 +536,10 @@ static void *primtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         library_app = nullptr;
         return NULL;
     }
+    if (method == NqRM_COPY) return copy(cl, obj, p1, p2, p3);
+    if (method == NqRM_SET && (NqOBJ *)cl != obj) follow(cl, obj, (NqTAG *)p3, false);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &primtool_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method >= NqPTGM_MAKEDELETESELECTED && method <= NqPTGM_ADDSEPARATOR)
             return class_method(method, p1, p2, p3);
@@ -516,8 +548,6 @@ static void *primtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     NqPRIMTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(obj, d);
     case NqWGM_REFRESH: return d->packer ? NqSendMsgA3(d->packer, NqWGM_REFRESH, NULL, NULL, p3) : NULL;
     case NqWGM_REALIZE:

@@ -147,24 +147,12 @@ const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims)};
 constexpr s3bar::Row button(int method, int text, int tip, const char *help, const Icon *icon, const char *extmethod,
                             int query, size_t slot)
 {
-    return {s3bar::ICON_BUTTON,
-            method,
-            text,
-            tip,
-            help,
-            icon,
-            NULL,
-            s3bar::PRIMS,
-            extmethod,
-            0,
-            0,
-            -1,
-            query,
-            0,
-            -1,
-            false,
-            false,
-            slot};
+    return s3bar::icon_button(method, text, tip)
+        .showing(icon)
+        .help_at(help)
+        .on_prims(extmethod)
+        .asking(query)
+        .kept_at(slot);
 }
 const s3bar::Row rows[] = {
     button(NqTRISTGM_ADDFACE, T_ADDFACE, T_ADDFACE_TIP, "tools/triset/AddFace", &trisaddface_bits, "NqTrisetAddFace",
@@ -175,8 +163,11 @@ const s3bar::Row rows[] = {
            NqTRISTGCM_QUERYSMOOTH, AT(gad_smooth)),
     button(NqTRISTGM_FLATTEN, T_FLATTEN, T_FLATTEN_TIP, "tools/triset/Flat", &trisflatten_bits, "NqTrisetFlatten",
            NqTRISTGCM_QUERYFLATTEN, AT(gad_flatten)),
-    {s3bar::ICON_BUTTON, NqTRISTGM_ANGLE, T_ANGLE, T_ANGLE_TIP, "tools/triset/AutoSmooth", &trisangle_bits, NULL,
-     s3bar::INTERACTOR, NULL, NqCLID_IATRISASMOOTH, 0, -1, 0, 0, -1, false, false, AT(gad_angle)},
+    s3bar::icon_button(NqTRISTGM_ANGLE, T_ANGLE, T_ANGLE_TIP)
+        .showing(&trisangle_bits)
+        .help_at("tools/triset/AutoSmooth")
+        .starting(NqCLID_IATRISASMOOTH)
+        .kept_at(AT(gad_angle)),
     button(NqTRISTGM_FLIP, T_FLIP, T_FLIP_TIP, "tools/triset/Flip", &trisflip_bits, "NqTrisetFlip", 0, AT(gad_flip)),
     button(NqTRISTGM_MERGE, T_MERGE, T_MERGE_TIP, "tools/triset/Merge", &trismerge_bits, "NqTrisetMerge",
            NqTRISTGCM_QUERYMERGE, AT(gad_merge)),

@@ -87,18 +87,30 @@ const s3bar::Layout layout = {offsetof(NqTRIMNURBSTOOLDATA, window), offsetof(Nq
                               offsetof(NqTRIMNURBSTOOLDATA, layer), offsetof(NqTRIMNURBSTOOLDATA, prims)};
 
 const s3bar::Row rows[] = {
-    {s3bar::BUTTON, NqTNTGM_MAPTO3D, T_MAPTO3D, T_MAPTO3D_TIP, "tools/nurbs/trimnurbs/numeshTo3D", &mapto3d_icon, NULL,
-     s3bar::PRIMS, "NqTrimMapTo3D", 0, 0, -1, NqTNTGCM_QUERYMAPTO3D, 0, -1, false, false,
-     offsetof(NqTRIMNURBSTOOLDATA, gad_mapto3d)},
-    {s3bar::BUTTON, NqTNTGM_FILLET, T_WELD, T_WELD_TIP, "tools/nurbs/trimnurbs/numeshWeld", &weld_icon, NULL,
-     s3bar::INTERACTOR, "NqTrimFillet", NqCLID_IAWELD, 0, -1, NqTNTGCM_QUERYFILLET, 0, -1, false, false,
-     offsetof(NqTRIMNURBSTOOLDATA, gad_fillet)},
-    {s3bar::STICKY, NqTNTGM_TRIM, T_TRIM, T_TRIM_TIP, "tools/nurbs/trimnurbs/numeshTrim", &trim_icon, NULL,
-     s3bar::PRIMS, "NqTrimCut", 0, 0, -1, NqTNTGCM_QUERYMAPTO3D, 0, -1, false, false,
-     offsetof(NqTRIMNURBSTOOLDATA, gad_trim)},
-    {s3bar::STICKY, NqTNTGM_INVERT, T_INVERT, T_INVERT_TIP, "tools/nurbs/trimnurbs/numeshInvert", &invert_icon, NULL,
-     s3bar::PRIMS, "NqTrimInvert", 0, 0, -1, NqTNTGCM_QUERYMAPTO3D, 0, -1, false, false,
-     offsetof(NqTRIMNURBSTOOLDATA, gad_invert)},
+    s3bar::button(NqTNTGM_MAPTO3D, T_MAPTO3D, T_MAPTO3D_TIP)
+        .showing(&mapto3d_icon)
+        .help_at("tools/nurbs/trimnurbs/numeshTo3D")
+        .on_prims("NqTrimMapTo3D")
+        .asking(NqTNTGCM_QUERYMAPTO3D)
+        .kept_at(offsetof(NqTRIMNURBSTOOLDATA, gad_mapto3d)),
+    s3bar::button(NqTNTGM_FILLET, T_WELD, T_WELD_TIP)
+        .showing(&weld_icon)
+        .help_at("tools/nurbs/trimnurbs/numeshWeld")
+        .starting(NqCLID_IAWELD, "NqTrimFillet")
+        .asking(NqTNTGCM_QUERYFILLET)
+        .kept_at(offsetof(NqTRIMNURBSTOOLDATA, gad_fillet)),
+    s3bar::sticky(NqTNTGM_TRIM, T_TRIM, T_TRIM_TIP)
+        .showing(&trim_icon)
+        .help_at("tools/nurbs/trimnurbs/numeshTrim")
+        .on_prims("NqTrimCut")
+        .asking(NqTNTGCM_QUERYMAPTO3D)
+        .kept_at(offsetof(NqTRIMNURBSTOOLDATA, gad_trim)),
+    s3bar::sticky(NqTNTGM_INVERT, T_INVERT, T_INVERT_TIP)
+        .showing(&invert_icon)
+        .help_at("tools/nurbs/trimnurbs/numeshInvert")
+        .on_prims("NqTrimInvert")
+        .asking(NqTNTGCM_QUERYMAPTO3D)
+        .kept_at(offsetof(NqTRIMNURBSTOOLDATA, gad_invert)),
 };
 
 s3bar::Bar trim_bar = {

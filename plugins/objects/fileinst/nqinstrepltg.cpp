@@ -75,133 +75,25 @@ const s3bar::Layout layout = {offsetof(InstReplData, window), offsetof(InstReplD
 
 // The one row: the layer's method on release; dragged, the macro named by its own catalogue
 // entry (not the label twice).
-const s3bar::Row rows[] = {{s3bar::BUTTON, NqINSTREPLGM_REPLACE, T_INST2REAL, T_INST2REAL_TIP,
-                            "tools/miscellaneous/ReplaceInstances", &instreplace_bits, NULL, s3bar::LAYER, EMTH_REPLACE,
-                            0, 0, T_MACRO_LABEL, 0, 0, -1, false, false, offsetof(InstReplData, gad_replace),
-                            T_MACRO_NAME}};
+const s3bar::Row rows[] = {s3bar::button(NqINSTREPLGM_REPLACE, T_INST2REAL, T_INST2REAL_TIP)
+                               .showing(&instreplace_bits)
+                               .help_at("tools/miscellaneous/ReplaceInstances")
+                               .on_layer(EMTH_REPLACE)
+                               .dragged_named(T_MACRO_LABEL, T_MACRO_NAME)
+                               .kept_at(offsetof(InstReplData, gad_replace))};
 
+// The bar shows none of the base's reset and visibility buttons.
 s3bar::Bar instrepl_bar = {
-    "s3instrepl", NqCLID_INSTANCEREPLACETOOLGADGET, 0, rows, 1, texts, T_COUNT, -1, NULL, 0, "nqfileinst", {}, &layout};
+    "s3instrepl", NqCLID_INSTANCEREPLACETOOLGADGET, 0,    rows, 1, texts, T_COUNT, -1, NULL, 0, "nqfileinst", {},
+    &layout,      (int)sizeof(InstReplData),        false};
 NqCLASSREG &instrepl_reg = instrepl_bar.reg;
-
-InstReplData *data_of(NqCLASS *cl, NqOBJ *obj) { return (InstReplData *)NqCL_IADDR(cl, obj); }
-
-void set_one(NqOBJ *o, NqINT tag, void *value) { NqSetAttrs(o, tag, value, NqTAG_END); }
-
-// The bar's own tags are kept; from CREATE the superclass has seen every tag already, so
-// nothing is passed on. A parent that does not change is neither kept nor passed on; a label
-// set on the bar leaves the button's as it is.
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    InstReplData *d = data_of(cl, obj);
-    std::vector<NqTAG> passed;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        case NqPTGA_Layer: d->layer = (NqOBJ *)t->value; break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
-            d->window = (NqOBJ *)t->value;
-            if (!creation && d->gad_replace) set_one(d->gad_replace, NqWGA_Parent, t->value);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            if (d->gad_replace) set_one(d->gad_replace, t->ident, t->value);
-            break;
-        case NqGA_Text: continue;
-        default: break;
-        }
-        if (!creation) passed.push_back(*t);
-    }
-    if (creation) return obj;
-    passed.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, passed.data());
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    InstReplData *d = data_of(cl, obj);
-    std::vector<NqTAG> passed;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = d->prims;
-        } else {
-            passed.push_back(*t);
-        }
-    }
-    passed.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, passed.data());
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    // The bar shows none of the base's reset and visibility buttons.
-    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
-                  {NqPTGA_ShowRTInvisible, NqIntToWord(0)},
-                  {NqPTGA_ShowWfInvisible, NqIntToWord(0)},
-                  {tags ? NqTAG_MORE : NqTAG_END, tags}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
-    if (!o) return NULL;
-    InstReplData *d = data_of(cl, o);
-    d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (d->packer) NqSendMsgA(d->packer, NqRM_REF, NULL);
-    if (!d->packer || !s3bar::create_rows(&instrepl_bar, o, d)) {
-        // Detached from its parent, the bar is deleted with whatever it made.
-        NqTAG none[] = {{NqWGA_Parent, NULL}, {NqTAG_END, NULL}};
-        NqDoSuperA3(cl, o, NqRM_SET, NULL, NULL, none);
-        NqObjectDelete(o);
-        return NULL;
-    }
-    set_attrs(cl, o, tags, true);
-    return o;
-}
-
-void destroy(NqCLASS *cl, NqOBJ *obj)
-{
-    InstReplData *d = data_of(cl, obj);
-    s3bar::unmap_rows(&instrepl_bar, obj, d);
-    if (d->packer) NqSendMsgA(d->packer, NqRM_UNREF, NULL);
-    d->packer = NULL;
-}
-
-void *instrepl_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&instrepl_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
-    }
-    InstReplData *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: destroy(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
-    case NqPTGM_DRAG: return s3bar::drag_row(&instrepl_bar, (int)NqWordToInt(p3));
-    case NqINSTREPLGM_REPLACE: return s3bar::press(&instrepl_bar, obj, d, rows[0], p1, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
 
 } // namespace
 
 int NqRegisterInstanceReplaceToolGadgetClass(NqAPP *app)
 {
     if (instrepl_reg.cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_INSTANCEREPLACETOOLGADGET,
-                                   instrepl_dispatch,
-                                   (int)sizeof(InstReplData),
-                                   "s3instrepl",
-                                   "nqfileinst",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &instrepl_reg)) return 0;
+    if (!s3bar::register_bar(app, &instrepl_bar)) return 0;
     NqClassAddExtensionMethod(NqCLID_LAYER, (char *)EMTH_REPLACE, NqReplaceInstances);
     for (NqCLID objclid : {NqCLID_INSTANCE, NqCLID_FILEINSTANCE})
         NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(objclid),

@@ -51,33 +51,19 @@ const s3bar::Field depth = {NqCLID_FLOATGADGET, NqGMA_Depth, no_slider};
 
 #define AT(f) offsetof(NqIAGMGADGETDATA, f)
 
-s3bar::Row field(int method, int label, const s3bar::Field *f, size_t slot)
-{
-    s3bar::Row r = {s3bar::FIELD, method, label, -1, HELP,  nullptr, nullptr, s3bar::PRIMS, nullptr, 0, 0,
-                    -1,           0,      0,     -1, false, false};
-    r.slot = slot;
-    r.field = f;
-    return r;
-}
-
 // The buttons record messages of their own (button_up); they are not dragged.
-s3bar::Row button(int method, int label, int tip, const s3bar::Icon *icon, size_t slot)
-{
-    s3bar::Row r = {s3bar::BUTTON, method, label, tip, HELP, icon, nullptr, s3bar::PRIMS, nullptr, 0, 0, -1, 0, 0, -1,
-                    false,         false};
-    r.slot = slot;
-    return r;
-}
-
 const s3bar::Row rows[] = {
-    field(NqIAGMGM_WIDTH, T_WIDTH, &width, AT(gad_width)),
-    field(NqIAGMGM_HEIGHT, T_HEIGHT, &height, AT(gad_height)),
-    field(NqIAGMGM_DEPTH, T_DEPTH, &depth, AT(gad_depth)),
-    button(NqIAGMGM_ROTATEX, T_ROTATEX, -1, &nqiggmicons::rotatex, AT(gad_rotatex)),
-    button(NqIAGMGM_ROTATEY, T_ROTATEY, -1, &nqiggmicons::rotatey, AT(gad_rotatey)),
-    button(NqIAGMGM_ROTATEZ, T_ROTATEZ, -1, &nqiggmicons::rotatez, AT(gad_rotatez)),
-    button(NqIAGMGM_FIT, T_FIT, T_FITTIP, &nqiggmicons::gmfit, AT(gad_fit)),
-    button(NqIAGMGM_SETMIN, T_SETMIN, T_SETMINTIP, &nqiggmicons::gmsetmin, AT(gad_setmin)),
+    s3bar::field_row(NqIAGMGM_WIDTH, T_WIDTH, -1, &width).help_at(HELP).kept_at(AT(gad_width)),
+    s3bar::field_row(NqIAGMGM_HEIGHT, T_HEIGHT, -1, &height).help_at(HELP).kept_at(AT(gad_height)),
+    s3bar::field_row(NqIAGMGM_DEPTH, T_DEPTH, -1, &depth).help_at(HELP).kept_at(AT(gad_depth)),
+    s3bar::button(NqIAGMGM_ROTATEX, T_ROTATEX).showing(&nqiggmicons::rotatex).help_at(HELP).kept_at(AT(gad_rotatex)),
+    s3bar::button(NqIAGMGM_ROTATEY, T_ROTATEY).showing(&nqiggmicons::rotatey).help_at(HELP).kept_at(AT(gad_rotatey)),
+    s3bar::button(NqIAGMGM_ROTATEZ, T_ROTATEZ).showing(&nqiggmicons::rotatez).help_at(HELP).kept_at(AT(gad_rotatez)),
+    s3bar::button(NqIAGMGM_FIT, T_FIT, T_FITTIP).showing(&nqiggmicons::gmfit).help_at(HELP).kept_at(AT(gad_fit)),
+    s3bar::button(NqIAGMGM_SETMIN, T_SETMIN, T_SETMINTIP)
+        .showing(&nqiggmicons::gmsetmin)
+        .help_at(HELP)
+        .kept_at(AT(gad_setmin)),
 };
 
 const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims), AT(undo_active)};

@@ -80,37 +80,32 @@ const s3bar::Field thickness = {NqCLID_FLOATGADGET, NqBRANCHA_Thickness, plain_o
 const s3bar::Field deformation = {NqCLID_FLOATGADGET, NqBRANCHA_NoiseAmplitude, plain_options};
 const s3bar::Field gravity = {NqCLID_FLOATGADGET, NqBRANCHA_Gravity, plain_options};
 
-s3bar::Row button(int method, int label, int tip, const s3bar::Icon *icon, const char *emth, int macro_label,
-                  int macro_name, size_t slot)
-{
-    s3bar::Row r = {s3bar::BUTTON, method, label, tip, BRANCH_HELP, icon, nullptr, s3bar::PRIMS, emth, 0, 0,
-                    macro_label,   0,      0,     -1,  false,       false};
-    r.slot = slot;
-    r.macro_name = macro_name;
-    return r;
-}
-
-s3bar::Row field(int method, int label, int tip, const char *help, const s3bar::Field *f, size_t slot)
-{
-    s3bar::Row r = {s3bar::FIELD, method, label, tip, help,  nullptr, nullptr, s3bar::PRIMS, nullptr, 0, 0,
-                    -1,           0,      0,     -1,  false, false};
-    r.slot = slot;
-    r.field = f;
-    return r;
-}
-
 #define AT(f) offsetof(NqBRANCHTOOLDATA, f)
 const s3bar::Row rows[] = {
-    button(NqBRANCHTGM_ADDLEAF, T_ADDLEAF, T_ADDLEAFTIP, &planticons::addleaf, "NqBranchAddLeaf", T_MACROLABELADDLEAF,
-           T_MACRONAMEADDLEAF, AT(gad_addleaf)),
-    button(NqBRANCHTGM_ADDBRANCH, T_ADDBRANCH, T_ADDBRANCHTIP, &planticons::addbranch, "NqBranchAddBranch",
-           T_MACROLABELADDBRANCH, T_MACRONAMEADDBRANCH, AT(gad_addbranch)),
-    field(NqBRANCHTGM_AGE, T_AGE, T_AGETIP, LEAF_HELP, &age, AT(gad_Age)),
-    field(NqBRANCHTGM_ANGLE, T_ANGLE, T_ANGLETIP, BRANCH_HELP, &angle, AT(gad_Angle)),
-    field(NqBRANCHTGM_GROWTH, T_LENGTH, T_LENGTHTIP, LEAF_HELP, &growth, AT(gad_Growth)),
-    field(NqBRANCHTGM_THICKNESS, T_THICKNESS, T_THICKNESSTIP, LEAF_HELP, &thickness, AT(gad_Thickness)),
-    field(NqBRANCHTGM_DEFORMATION, T_DEFORMATION, T_DEFORMATIONTIP, LEAF_HELP, &deformation, AT(gad_Deformation)),
-    field(NqBRANCHTGM_GRAVITY, T_GRAVITY, T_GRAVITYTIP, LEAF_HELP, &gravity, AT(gad_Gravity)),
+    s3bar::button(NqBRANCHTGM_ADDLEAF, T_ADDLEAF, T_ADDLEAFTIP)
+        .showing(&planticons::addleaf)
+        .help_at(BRANCH_HELP)
+        .on_prims("NqBranchAddLeaf")
+        .dragged_named(T_MACROLABELADDLEAF, T_MACRONAMEADDLEAF)
+        .kept_at(AT(gad_addleaf)),
+    s3bar::button(NqBRANCHTGM_ADDBRANCH, T_ADDBRANCH, T_ADDBRANCHTIP)
+        .showing(&planticons::addbranch)
+        .help_at(BRANCH_HELP)
+        .on_prims("NqBranchAddBranch")
+        .dragged_named(T_MACROLABELADDBRANCH, T_MACRONAMEADDBRANCH)
+        .kept_at(AT(gad_addbranch)),
+    s3bar::field_row(NqBRANCHTGM_AGE, T_AGE, T_AGETIP, &age).help_at(LEAF_HELP).kept_at(AT(gad_Age)),
+    s3bar::field_row(NqBRANCHTGM_ANGLE, T_ANGLE, T_ANGLETIP, &angle).help_at(BRANCH_HELP).kept_at(AT(gad_Angle)),
+    s3bar::field_row(NqBRANCHTGM_GROWTH, T_LENGTH, T_LENGTHTIP, &growth).help_at(LEAF_HELP).kept_at(AT(gad_Growth)),
+    s3bar::field_row(NqBRANCHTGM_THICKNESS, T_THICKNESS, T_THICKNESSTIP, &thickness)
+        .help_at(LEAF_HELP)
+        .kept_at(AT(gad_Thickness)),
+    s3bar::field_row(NqBRANCHTGM_DEFORMATION, T_DEFORMATION, T_DEFORMATIONTIP, &deformation)
+        .help_at(LEAF_HELP)
+        .kept_at(AT(gad_Deformation)),
+    s3bar::field_row(NqBRANCHTGM_GRAVITY, T_GRAVITY, T_GRAVITYTIP, &gravity)
+        .help_at(LEAF_HELP)
+        .kept_at(AT(gad_Gravity)),
 };
 
 const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};

@@ -59,23 +59,16 @@ const s3bar::Field gravity = {NqCLID_FLOATGADGET, NqLEAFA_Gravity, plain_options
 const s3bar::Field size = {NqCLID_VECTORGADGET, NqLEAFA_Size, vector_options};
 const s3bar::Field size_rnd = {NqCLID_VECTORGADGET, NqLEAFA_SizeRnd, vector_options};
 
-s3bar::Row field(int method, int label, int tip, const s3bar::Field *f, size_t slot)
-{
-    s3bar::Row r = {s3bar::FIELD, method, label, tip, LEAF_HELP, nullptr, nullptr, s3bar::PRIMS, nullptr, 0, 0,
-                    -1,           0,      0,     -1,  false,     false};
-    r.slot = slot;
-    r.field = f;
-    return r;
-}
-
 #define AT(f) offsetof(NqLEAFTOOLDATA, f)
 const s3bar::Row rows[] = {
-    field(NqLEAFTGM_ANGLE, T_ANGLE, T_ANGLETIP, &angle, AT(gad_Angle)),
-    field(NqLEAFTGM_ANGLERND, T_ANGLERND, T_ANGLERNDTIP, &angle_rnd, AT(gad_AngleRnd)),
-    field(NqLEAFTGM_POSRND, T_POSRND, T_POSRNDTIP, &pos_rnd, AT(gad_PosRnd)),
-    field(NqLEAFTGM_GRAVITY, T_GRAVITY, T_GRAVITYTIP, &gravity, AT(gad_Gravity)),
-    field(NqLEAFTGM_SIZE, T_SIZE, T_SIZETIP, &size, AT(gad_Size)),
-    field(NqLEAFTGM_SIZERND, T_SIZERND, T_RNDTIP, &size_rnd, AT(gad_SizeRnd)),
+    s3bar::field_row(NqLEAFTGM_ANGLE, T_ANGLE, T_ANGLETIP, &angle).help_at(LEAF_HELP).kept_at(AT(gad_Angle)),
+    s3bar::field_row(NqLEAFTGM_ANGLERND, T_ANGLERND, T_ANGLERNDTIP, &angle_rnd)
+        .help_at(LEAF_HELP)
+        .kept_at(AT(gad_AngleRnd)),
+    s3bar::field_row(NqLEAFTGM_POSRND, T_POSRND, T_POSRNDTIP, &pos_rnd).help_at(LEAF_HELP).kept_at(AT(gad_PosRnd)),
+    s3bar::field_row(NqLEAFTGM_GRAVITY, T_GRAVITY, T_GRAVITYTIP, &gravity).help_at(LEAF_HELP).kept_at(AT(gad_Gravity)),
+    s3bar::field_row(NqLEAFTGM_SIZE, T_SIZE, T_SIZETIP, &size).help_at(LEAF_HELP).kept_at(AT(gad_Size)),
+    s3bar::field_row(NqLEAFTGM_SIZERND, T_SIZERND, T_RNDTIP, &size_rnd).help_at(LEAF_HELP).kept_at(AT(gad_SizeRnd)),
 };
 
 const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};

@@ -21,22 +21,20 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"ResetTip", (char *)"Reset properties of selected plant items (not hierachical!)", 0},
 };
 
-s3bar::Row button(int method, int label, int tip, const char *help, const s3bar::Icon *icon, const char *emth,
-                  int macro_label, int macro_name, size_t slot)
-{
-    s3bar::Row r = {s3bar::BUTTON, method, label, tip, help,  icon, nullptr, s3bar::PRIMS, emth, 0, 0,
-                    macro_label,   0,      0,     -1,  false, false};
-    r.slot = slot;
-    r.macro_name = macro_name;
-    r.atomary = true;
-    return r;
-}
-
 const s3bar::Row rows[] = {
-    button(NqPLANTTGM_VARIATE, T_VARIATE, T_VARIATETIP, "tools/creation/PlantVariate", &planticons::plantvary,
-           "NqVariatePlant", T_MACROLABELVARIATE, T_MACRONAMEVARIATE, offsetof(NqPLANTTOOLDATA, gad_variate)),
-    button(NqPLANTTGM_RESET, T_RESET, T_RESETTIP, "tools/creation/PlantReset", &planticons::plantreset, "NqResetPlant",
-           -1, -1, offsetof(NqPLANTTOOLDATA, gad_reset)),
+    s3bar::button(NqPLANTTGM_VARIATE, T_VARIATE, T_VARIATETIP)
+        .showing(&planticons::plantvary)
+        .help_at("tools/creation/PlantVariate")
+        .on_prims("NqVariatePlant")
+        .atomic()
+        .dragged_named(T_MACROLABELVARIATE, T_MACRONAMEVARIATE)
+        .kept_at(offsetof(NqPLANTTOOLDATA, gad_variate)),
+    s3bar::button(NqPLANTTGM_RESET, T_RESET, T_RESETTIP)
+        .showing(&planticons::plantreset)
+        .help_at("tools/creation/PlantReset")
+        .on_prims("NqResetPlant")
+        .atomic()
+        .kept_at(offsetof(NqPLANTTOOLDATA, gad_reset)),
 };
 
 const s3bar::Layout layout = {offsetof(NqPLANTTOOLDATA, window), offsetof(NqPLANTTOOLDATA, packer),

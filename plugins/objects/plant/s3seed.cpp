@@ -56,35 +56,30 @@ const char *const SEED_HELP = "models/geometrics/primitives/seed";
 const s3bar::Field height = {NqCLID_FLOATGADGET, NqSEEDA_Height, nullptr};
 const s3bar::Field thickness = {NqCLID_FLOATGADGET, NqSEEDA_Thickness, nullptr};
 
-s3bar::Row button(int method, int label, int tip, const char *help, const s3bar::Icon *icon, const char *emth,
-                  int macro_label, int macro_name, size_t slot)
-{
-    s3bar::Row r = {s3bar::BUTTON, method, label, tip, help,  icon, nullptr, s3bar::PRIMS, emth, 0, 0,
-                    macro_label,   0,      0,     -1,  false, false};
-    r.slot = slot;
-    r.macro_name = macro_name;
-    return r;
-}
-
-s3bar::Row field(int method, int label, int tip, const s3bar::Field *f, size_t slot)
-{
-    s3bar::Row r = {s3bar::FIELD, method, label, tip, SEED_HELP, nullptr, nullptr, s3bar::PRIMS, nullptr, 0, 0,
-                    -1,           0,      0,     -1,  false,     false};
-    r.slot = slot;
-    r.field = f;
-    return r;
-}
-
 #define AT(f) offsetof(NqSEEDTOOLDATA, f)
 const s3bar::Row rows[] = {
-    button(NqSEEDTGM_RANDOMIZE, T_RANDOMIZE, T_RANDOMIZETIP, "tools/creation/PlantRandomize", &planticons::seedrnd,
-           "NqRandomizeTree", T_MACROLABELRANDOMIZE, T_MACRONAMERANDOMIZE, AT(gad_randomize)),
-    button(NqSEEDTGM_ADDROOT, T_ADDROOT, T_ADDROOTTIP, "tools/creation/AddPlantRoot", &planticons::addroot, "NqAddRoot",
-           T_MACROLABELADDROOT, T_MACRONAMEADDROOT, AT(gad_addroot)),
-    button(NqSEEDTGM_ADDBRANCH, T_ADDBRANCH, T_ADDBRANCHTIP, "tools/creation/AddBranch", &planticons::addbranch,
-           "NqAddBranch", T_MACROLABELADDBRANCH, T_MACRONAMEADDBRANCH, AT(gad_addbranch)),
-    field(NqSEEDTGM_HEIGHT, T_HEIGHT, T_HEIGHTTIP, &height, AT(gad_Height)),
-    field(NqSEEDTGM_THICKNESS, T_THICKNESS, T_THICKNESSTIP, &thickness, AT(gad_Thickness)),
+    s3bar::button(NqSEEDTGM_RANDOMIZE, T_RANDOMIZE, T_RANDOMIZETIP)
+        .showing(&planticons::seedrnd)
+        .help_at("tools/creation/PlantRandomize")
+        .on_prims("NqRandomizeTree")
+        .dragged_named(T_MACROLABELRANDOMIZE, T_MACRONAMERANDOMIZE)
+        .kept_at(AT(gad_randomize)),
+    s3bar::button(NqSEEDTGM_ADDROOT, T_ADDROOT, T_ADDROOTTIP)
+        .showing(&planticons::addroot)
+        .help_at("tools/creation/AddPlantRoot")
+        .on_prims("NqAddRoot")
+        .dragged_named(T_MACROLABELADDROOT, T_MACRONAMEADDROOT)
+        .kept_at(AT(gad_addroot)),
+    s3bar::button(NqSEEDTGM_ADDBRANCH, T_ADDBRANCH, T_ADDBRANCHTIP)
+        .showing(&planticons::addbranch)
+        .help_at("tools/creation/AddBranch")
+        .on_prims("NqAddBranch")
+        .dragged_named(T_MACROLABELADDBRANCH, T_MACRONAMEADDBRANCH)
+        .kept_at(AT(gad_addbranch)),
+    s3bar::field_row(NqSEEDTGM_HEIGHT, T_HEIGHT, T_HEIGHTTIP, &height).help_at(SEED_HELP).kept_at(AT(gad_Height)),
+    s3bar::field_row(NqSEEDTGM_THICKNESS, T_THICKNESS, T_THICKNESSTIP, &thickness)
+        .help_at(SEED_HELP)
+        .kept_at(AT(gad_Thickness)),
 };
 
 const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};

@@ -92,9 +92,12 @@ const s3bar::Icon roofline_icon = {"nqwall1/roofline", roofline_xpm};
 const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims)};
 // Roof Line starts the roof-line interactor on the current layer.
 const s3bar::Row rows[] = {
-    {s3bar::BUTTON, NqROOFTGM_ROOFLINE, E_ROOFLINE, E_ROOFLINETIP, "tools/building/RoofLineTool", &roofline_icon, NULL,
-     s3bar::INTERACTOR, "NqRoofLine", NqCLID_IAROOFLINE, 0, E_MACROLABELROOFLINE, 0, 0, -1, false, false,
-     AT(gad_roofline), E_MACRONAMEROOFLINE},
+    s3bar::button(NqROOFTGM_ROOFLINE, E_ROOFLINE, E_ROOFLINETIP)
+        .showing(&roofline_icon)
+        .help_at("tools/building/RoofLineTool")
+        .starting(NqCLID_IAROOFLINE, "NqRoofLine")
+        .dragged_named(E_MACROLABELROOFLINE, E_MACRONAMEROOFLINE)
+        .kept_at(AT(gad_roofline)),
 };
 s3bar::Bar bar_rows = {"s3roof", NqCLID_ROOFTOOLGADGET, NqCLID_ROOF, rows, 1, texts, E_COUNT, -1, NULL, 0, "nqwall", {},
                        &layout};

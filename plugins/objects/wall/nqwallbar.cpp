@@ -239,33 +239,31 @@ const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims)};
 // Hole, Sub Wall and Room start their interactors on the current layer, Roof runs "NqRoof"
 // there; a dragged button records the layer method under the catalogue's macro name.
 const s3bar::Row rows[] = {
-    {s3bar::BUTTON, NqWALLTGM_MAKEHOLE, E_HOLE, E_HOLETIP, "tools/building/HoleTool", &hole_icon, NULL,
-     s3bar::INTERACTOR, "NqMakeHole", NqCLID_IAHOLE, 0, E_MACROLABELHOLE, 0, 0, -1, false, false, AT(gad_hole),
-     E_MACRONAMEHOLE},
-    {s3bar::BUTTON,
-     NqWALLTGM_SUBWALL,
-     E_SUBWALL,
-     E_SUBWALLTIP,
-     "tools/building/SubWallTool",
-     &subwall_icon,
-     NULL,
-     s3bar::INTERACTOR,
-     "NqSubWall",
-     NqCLID_IAWALL,
-     0,
-     E_MACROLABELSUBWALL,
-     0,
-     0,
-     -1,
-     false,
-     false,
-     AT(gad_subwall),
-     E_MACRONAMESUBWALL,
-     draw_sub_wall},
-    {s3bar::BUTTON, NqWALLTGM_ROOF, E_ROOF, E_ROOFTIP, "tools/building/RoofTool", &roof_icon, NULL, s3bar::LAYER,
-     "NqRoof", 0, 0, E_MACROLABELROOF, 0, 0, -1, false, false, AT(gad_roof), E_MACRONAMEROOF},
-    {s3bar::BUTTON, NqWALLTGM_ROOM, E_ROOM, E_ROOMTIP, "tools/building/RoomTool", &room_icon, NULL, s3bar::INTERACTOR,
-     "NqRoom", NqCLID_IAROOM, 0, E_MACROLABELROOM, 0, 0, -1, false, false, AT(gad_room), E_MACRONAMEROOM},
+    s3bar::button(NqWALLTGM_MAKEHOLE, E_HOLE, E_HOLETIP)
+        .showing(&hole_icon)
+        .help_at("tools/building/HoleTool")
+        .starting(NqCLID_IAHOLE, "NqMakeHole")
+        .dragged_named(E_MACROLABELHOLE, E_MACRONAMEHOLE)
+        .kept_at(AT(gad_hole)),
+    s3bar::button(NqWALLTGM_SUBWALL, E_SUBWALL, E_SUBWALLTIP)
+        .showing(&subwall_icon)
+        .help_at("tools/building/SubWallTool")
+        .starting(NqCLID_IAWALL, "NqSubWall")
+        .after_start(draw_sub_wall)
+        .dragged_named(E_MACROLABELSUBWALL, E_MACRONAMESUBWALL)
+        .kept_at(AT(gad_subwall)),
+    s3bar::button(NqWALLTGM_ROOF, E_ROOF, E_ROOFTIP)
+        .showing(&roof_icon)
+        .help_at("tools/building/RoofTool")
+        .on_layer("NqRoof")
+        .dragged_named(E_MACROLABELROOF, E_MACRONAMEROOF)
+        .kept_at(AT(gad_roof)),
+    s3bar::button(NqWALLTGM_ROOM, E_ROOM, E_ROOMTIP)
+        .showing(&room_icon)
+        .help_at("tools/building/RoomTool")
+        .starting(NqCLID_IAROOM, "NqRoom")
+        .dragged_named(E_MACROLABELROOM, E_MACRONAMEROOM)
+        .kept_at(AT(gad_room)),
 };
 s3bar::Bar bar_rows = {"s3wall", NqCLID_WALLTOOLGADGET, NqCLID_WALL, rows, 4, texts, E_COUNT, -1, NULL, 0, "nqwall", {},
                        &layout};

@@ -365,7 +365,6 @@ inline const char *const classes_without_table[] = {
     "s3measure",
     "s3plant",
     "s3posmark",
-    "s3primgd",
     "s3roof",
     "s3room",
     "s3seed",

@@ -45,10 +45,13 @@ const NqCLID TABLE_BAR = 64990u;
 enum { M_SWAP = 64990001, M_JOIN = 64990002 };
 
 const s3bar::Row rows[] = {
-    {s3bar::BUTTON, M_SWAP, T_SWAP, T_SWAPTIP, "tools/test/swap", &icon, NULL, s3bar::PRIMS, "NqNurbsSwapDirection", 0,
-     0, T_SWAP, 0, 1, T_NEEDSONE, false, false},
-    {s3bar::BUTTON, M_JOIN, T_JOIN, -1, NULL, &icon, NULL, s3bar::PRIMS, "NqNurbsConcatenate", 0, 0, -1, 0, 3,
-     T_NEEDSTHREE, false, false},
+    s3bar::button(M_SWAP, T_SWAP, T_SWAPTIP)
+        .showing(&icon)
+        .help_at("tools/test/swap")
+        .on_prims("NqNurbsSwapDirection")
+        .dragged_as(T_SWAP)
+        .needing(1, T_NEEDSONE),
+    s3bar::button(M_JOIN, T_JOIN).showing(&icon).on_prims("NqNurbsConcatenate").needing(3, T_NEEDSTHREE),
 };
 const NqINT watched[] = {NqNUM_SWAPDIRECTION};
 
@@ -194,23 +197,7 @@ void set_direction(NqAPP *app, NqOBJ *ia)
 TEST_F(TableBar, AnInteractorRowSetsTheInteractorItsClickStarted)
 {
     scene(2);
-    s3bar::Row row = {s3bar::BUTTON,
-                      M_SWAP,
-                      T_SWAP,
-                      -1,
-                      NULL,
-                      &icon,
-                      NULL,
-                      s3bar::INTERACTOR,
-                      "NqNurbsBreak",
-                      NqCLID_IANURBSBREAK,
-                      0,
-                      -1,
-                      0,
-                      0,
-                      -1,
-                      false,
-                      false};
+    s3bar::Row row = s3bar::button(M_SWAP, T_SWAP).showing(&icon).starting(NqCLID_IANURBSBREAK, "NqNurbsBreak");
     row.started = set_direction;
     started_with = nullptr;
     NqMacroRecorderClear(recorder);
