@@ -155,11 +155,7 @@ struct Widget : fieldref::Ref {
 constexpr Widget widget(Kind kind, int label, int tip, int method, NqINT panel_attr, NqINT attribute)
 {
     Widget w{};
-    w.kind = kind;
-    w.attribute = attribute;
-    w.text = label;
-    w.tip = tip;
-    w.method = method;
+    static_cast<fieldref::Ref &>(w) = fieldref::ref(kind, attribute, label, tip, method);
     w.panel_attr = panel_attr;
     return w;
 }
