@@ -189,6 +189,19 @@ struct Panel {
 // of them that keeps nothing of its own answers through this table with no rows.
 extern const NqATTRCLASS plain_class;
 
+// SET through the table `ac` of a class of the scheme (or of one built like one); then, unless
+// what the SET announced deleted the object, `follow(tags)`: what the class does with the tags
+// its superclass took.
+template <typename F>
+void *set_and_follow(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const NqATTRCLASS *ac, F follow)
+{
+    void *answer = NULL;
+    NqHeld held(obj);
+    NqAttrHandle(cl, obj, NqRM_SET, p1, p2, p3, ac, &answer);
+    if (!held.deleted()) follow((NqTAG *)p3);
+    return answer;
+}
+
 // Registers the panel class once (after the gadget class); 1 when it exists.
 int register_panel(NqAPP *app, Panel *panel);
 // The widget of entry `i` of the panel object `gadget` (NULL: left out, or not a panel of `panel`).

@@ -13,18 +13,6 @@
 namespace s3cgad {
 namespace detail {
 
-// SET through the class's table `ac`; then, unless what the SET announced deleted the object,
-// `follow(tags)`: what the class does with the tags its superclass took.
-template <typename F>
-void *set_and_follow(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const NqATTRCLASS *ac, F follow)
-{
-    void *answer = NULL;
-    NqHeld held(obj);
-    NqAttrHandle(cl, obj, NqRM_SET, p1, p2, p3, ac, &answer);
-    if (!held.deleted()) follow((NqTAG *)p3);
-    return answer;
-}
-
 // ---- registries: each class of the scheme finds its table by its class ----
 
 template <typename T>

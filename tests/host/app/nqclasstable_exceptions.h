@@ -115,8 +115,6 @@ inline const char *const classes_without_table[] = {
     "nqiaseed",
     "nqiasnap",
     "nqiawallg",
-    "nqiggm",
-    "nqiggmpack",
     "nqinputplane",
     "nqinstance",
     "nqinstancetool",
