@@ -253,7 +253,6 @@ inline const char *const classes_without_table[] = {
     "nqseedtool",
     "nqselectlist",
     "nqselectlistiterator",
-    "nqselpainteriagad",
     "nqselpaintertool",
     "nqseparg",
     "nqshell",
