@@ -14,6 +14,7 @@
 #include "nqobj/nqshrink.h"
 #include "nqwin/nqwinstandin.h"
 #include "selgad/s3cgad.h"
+#include "support/record_bytes.h"
 #include "support/selgad_fixture.h"
 
 namespace {
@@ -237,6 +238,46 @@ TEST_F(CGadTest, ARelativeDragMovesEachFromItsOwnValueAsOneUndoStep)
         EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
         close(f, g);
     }
+}
+
+// Over a mixed selection every absolute edit, a choice or a typed value, is one undo step that
+// gives each object its own value back.
+TEST_F(CGadTest, AnEditOverAMixedSelectionIsOneUndoStep)
+{
+    enum class Edit { CHECK, CYCLE, FLOAT, VECTOR };
+    const Edit edits[] = {Edit::CHECK, Edit::CYCLE, Edit::FLOAT, Edit::VECTOR};
+    for (Family f : families)
+        for (Edit e : edits) {
+            SCOPED_TRACE(std::string(name_of(f)) + " " + std::to_string((int)e));
+            new_scene();
+            NqOBJ *a = shrink(1.0, 0), *b = shrink(2.0, 1), *gad = nullptr;
+            NqVECTOR one = {1, 1, 1};
+            NqSetAttrs(b, NqCONSTRUCTORA_Enabled, NqIntToWord(0), NqSHRINKA_P0, &one, NqTAG_END);
+            NqOBJ *g = open(f, &gad);
+            ASSERT_TRUE(g && gad);
+            const std::string before_a = rtest::record_of(a), before_b = rtest::record_of(b);
+            NqINT steps = -1, after = -1;
+            NqGetAttrs(prims, NqOLAYA_UndoSteps, &steps, NqTAG_END);
+            switch (e) {
+            case Edit::CHECK: NqHostGadChooseInt(widget(gad, W_ENABLED), 1); break;
+            case Edit::CYCLE: NqHostGadChooseInt(widget(gad, W_TYPE), 2); break;
+            case Edit::FLOAT:
+                NqHostGadType(widget(gad, W_WEIGHT), "0.25");
+                NqHostGadRelease(widget(gad, W_WEIGHT));
+                break;
+            case Edit::VECTOR:
+                NqHostGadType(widget(gad, W_START), "1 2 3");
+                NqHostGadLeave(widget(gad, W_START));
+                break;
+            }
+            NqGetAttrs(prims, NqOLAYA_UndoSteps, &after, NqTAG_END);
+            EXPECT_EQ(after, steps + 1);
+            EXPECT_NE(rtest::record_of(a) + rtest::record_of(b), before_a + before_b) << "the edit wrote";
+            ASSERT_TRUE(undo());
+            EXPECT_TRUE(rtest::record_of(a) == before_a);
+            EXPECT_TRUE(rtest::record_of(b) == before_b);
+            close(f, g);
+        }
 }
 
 TEST_F(CGadTest, ClosingMidDragClosesTheUndoStep)
