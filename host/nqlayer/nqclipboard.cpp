@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nqlayerstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 
 namespace {
@@ -76,15 +77,30 @@ void destroy(Clipboard *c)
     delete c;
 }
 
+// Its objects are no attributes: the table holds none.
+const NqTAGNAME clipboard_attrs[] = {NqTAGNAME{}};
+
+void init_clipboard(NqCLASS *cl, NqOBJ *obj) { ((ClipboardData *)NqCL_IADDR(cl, obj))->clip = new Clipboard; }
+
+const NqATTRCLASS clipboard_class = {clipboard_attrs, nullptr, "Clipboard", init_clipboard, nullptr, nullptr};
+
+// A copy holds (and references) the objects its original holds.
+void *copy_clipboard(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &clipboard_class);
+    if (!c) return NULL;
+    init_clipboard(cl, c);
+    for (NqOBJ *o : clip_of(cl, obj)->objects) insert(clip_of(cl, c), o);
+    return c;
+}
+
 } // namespace
 
 static void *clipboard_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) ((ClipboardData *)NqCL_IADDR(cl, o))->clip = new Clipboard;
-        return o;
-    }
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) return copy_clipboard(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &clipboard_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&clipboard_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -12,8 +12,8 @@
 #include "nqlayerstandin.h"
 #include "nqobj/nqmapping.h"
 #include "nqshade/nqmapsource.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
-#include "nqsystem/nqhostattrs.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -38,27 +38,6 @@ struct LayerData {
     int atomic_depth;             // open atomic-undo brackets of the layer
     nqlayer::GroupBracket *group; // the outermost one, over the primitive, effects and material layers
 };
-
-bool own_tag(NqINT tag)
-{
-    return tag == NqLAYA_Prims || tag == NqLAYA_UnitConverter || tag == NqLAYA_Materials || tag == NqLAYA_ViewModels ||
-           tag == NqLAYA_Interactor || tag == NqLAYA_ProgressIndicator || tag == NqLAYA_Animator ||
-           tag == NqLAYA_PostParticleEffects || tag == NqLAYA_UndoDepth;
-}
-
-NqOBJ **own_slot(LayerData *d, NqINT tag)
-{
-    switch (tag) {
-    case NqLAYA_Prims: return &d->prims;
-    case NqLAYA_Materials: return &d->materials;
-    case NqLAYA_ViewModels: return &d->viewmodels;
-    case NqLAYA_Interactor: return &d->interactor;
-    case NqLAYA_ProgressIndicator: return &d->progress;
-    case NqLAYA_Animator: return &d->animator;
-    case NqLAYA_PostParticleEffects: return &d->effects;
-    default: return &d->converter;
-    }
-}
 
 void drop_materials(LayerData *d)
 {
@@ -117,58 +96,6 @@ void *new_interactor(LayerData *d, void *p3)
     NqSendMsgA(ia, NqRM_REF, NULL);
     d->interactor = ia;
     return ia;
-}
-
-// The tags of `tags` but the layer's own.
-std::vector<NqTAG> others_of(NqTAG *tags)
-{
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL)
-        if (!own_tag(t->ident)) rest.push_back(*t);
-    rest.push_back({NqTAG_END, NULL});
-    return rest;
-}
-
-// Keeps (SET, also at creation) or answers (GET) the layer's own tags of `tags`; true when
-// there were any.
-bool own_attrs(LayerData *d, int method, NqTAG *tags)
-{
-    bool found = false;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!own_tag(t->ident)) continue;
-        found = true;
-        if (t->ident == NqLAYA_UndoDepth) {
-            if (method == NqRM_GET) {
-                if (t->value) *(NqINT *)t->value = d->undo_depth;
-            } else {
-                d->undo_depth = (NqINT)NqWordToInt(t->value);
-                if (d->undo_depth == 0) NqHostLayerKeepNoUndo(d->prims);
-            }
-            continue;
-        }
-        NqOBJ **slot = own_slot(d, t->ident);
-        if (method != NqRM_GET) {
-            if (t->ident == NqLAYA_Interactor) continue; // made by NqLAYM_NEWINTERACTOR only
-            if (t->ident == NqLAYA_Materials && (NqOBJ *)t->value != d->materials) drop_materials(d);
-            *slot = (NqOBJ *)t->value;
-        } else if (t->value) {
-            // An interactor deleted by others (the layer keeps its memory) reads as none.
-            const bool gone = t->ident == NqLAYA_Interactor && *slot && NqObjectIsDeleted(*slot);
-            *(NqOBJ **)t->value = gone ? NULL : *slot;
-        }
-    }
-    return found;
-}
-
-// SET or GET: the layer's own tags here, the others in the superclass.
-void *set_or_get(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (!own_attrs(ldata(cl, obj), method, (NqTAG *)p3)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    std::vector<NqTAG> rest = others_of((NqTAG *)p3);
-    if (rest.size() > 1) NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-    return obj;
 }
 
 // NqLAYM_SAVESELECTEDGEOMETRY: the selection of the primitive layer saved by a filer of its own,
@@ -253,38 +180,105 @@ void *rename_references(LayerData *d, const char *to, NqOBJ *target)
     return (void *)1;
 }
 
-} // namespace
+// ---- the table ----
 
-// The names attribute paths find the layer's parts by.
-static const NqTAGNAME layer_public[] = {
-    nqhost::attr_descr("Prims", NqLAYA_Prims, NqTID_OBJECT),
+// An interactor deleted by others (the layer keeps its memory) reads as none; the interactor
+// is made by NqLAYM_NEWINTERACTOR only.
+int interactor_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqOBJ *ia = ldata(cl, obj)->interactor;
+    *(NqOBJ **)v = ia && NqObjectIsDeleted(ia) ? NULL : ia;
+    return 1;
+}
+
+int materials_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = ldata(cl, obj)->materials;
+    return 1;
+}
+
+// Another material layer replaces the layer's own one, which goes.
+int materials_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    LayerData *d = ldata(cl, obj);
+    NqOBJ *given = *(NqOBJ **)v;
+    if (given != d->materials) drop_materials(d);
+    d->materials = given;
+    return 1;
+}
+
+int undo_depth_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = ldata(cl, obj)->undo_depth;
+    return 1;
+}
+
+// A depth of 0 makes the primitive layer keep no steps from then on.
+int undo_depth_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    LayerData *d = ldata(cl, obj);
+    d->undo_depth = *(NqINT *)v;
+    if (d->undo_depth == 0) NqHostLayerKeepNoUndo(d->prims);
+    return 1;
+}
+
+// The layer's parts are named by what others keep alive; only the primitive layer is found by
+// name in attribute paths.
+const NqTAGNAME layer_attrs[] = {
+    NqField("Prims", NqLAYA_Prims, NqTID_OBJECT, NqIN(LayerData, prims)),
+    NqAccess("Materials", NqLAYA_Materials, NqTID_OBJECT, materials_get, materials_set).hidden(),
+    NqField("UnitConverter", NqLAYA_UnitConverter, NqTID_OBJECT, NqIN(LayerData, converter)).hidden(),
+    NqField("ViewModels", NqLAYA_ViewModels, NqTID_OBJECT, NqIN(LayerData, viewmodels)).hidden(),
+    NqAccess("Interactor", NqLAYA_Interactor, NqTID_OBJECT, interactor_get, nullptr).hidden(),
+    NqField("ProgressIndicator", NqLAYA_ProgressIndicator, NqTID_OBJECT, NqIN(LayerData, progress)).hidden(),
+    NqField("Animator", NqLAYA_Animator, NqTID_OBJECT, NqIN(LayerData, animator)).hidden(),
+    NqField("PostParticleEffects", NqLAYA_PostParticleEffects, NqTID_OBJECT, NqIN(LayerData, effects)).hidden(),
+    NqAccess("UndoDepth", NqLAYA_UndoDepth, NqTID_INTEGER, undo_depth_get, undo_depth_set).hidden(),
     NqTAGNAME{},
 };
+
+// A new layer makes a material layer of its own, which one given at creation replaces.
+void init_layer(NqCLASS *cl, NqOBJ *obj)
+{
+    LayerData *d = ldata(cl, obj);
+    d->undo_depth = -1;
+    if (NqClassFind(NqCLID_OBJECTLAYER)) {
+        d->materials = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+        d->own_materials = d->materials != nullptr;
+    }
+}
+
+const NqATTRCLASS layer_class = {layer_attrs, nullptr, "Layer", init_layer, nullptr, nullptr};
+
+// A copy names the same scene parts and runs no interactor; in place of the original's own
+// material layer it makes one of its own, as a new layer does.
+void *copy_layer(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &layer_class);
+    if (!c) return NULL;
+    LayerData *d = ldata(cl, c);
+    d->interactor = nullptr;
+    d->atomic_depth = 0;
+    d->group = nullptr;
+    if (d->own_materials) {
+        d->materials = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+        d->own_materials = d->materials != nullptr;
+    }
+    return c;
+}
+
+} // namespace
 
 static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, layer_public, &answer)) return answer;
-    if (method == NqRM_CREATE) {
-        std::vector<NqTAG> rest = others_of((NqTAG *)p3);
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-        if (!o) return NULL;
-        LayerData *d = ldata(cl, o);
-        d->undo_depth = -1;
-        own_attrs(d, NqRM_SET, (NqTAG *)p3);
-        if (!NqTagFind(NqLAYA_Materials, (NqTAG *)p3) && NqClassFind(NqCLID_OBJECTLAYER)) {
-            d->materials = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
-            d->own_materials = d->materials != nullptr;
-        }
-        return o;
-    }
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) return copy_layer(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &layer_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&layer_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_SET:
-    case NqRM_GET: return set_or_get(cl, obj, method, p1, p2, p3);
     case NqLAYM_NEWINTERACTOR: return new_interactor(ldata(cl, obj), p3);
     case NqLAYM_SAVESELECTEDGEOMETRY: return save_selected(ldata(cl, obj), (const char *)p3);
     case NqLAYM_RENAMEREFERENCES: return rename_references(ldata(cl, obj), (const char *)p1, (NqOBJ *)p3);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "nqlayerstandin.h"
-#include "nqsystem/nqhostattrs.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 
 namespace {
@@ -30,26 +30,6 @@ struct LayerListData {
     // let go with the list, or when the layer is removed from it.
     std::vector<std::vector<NqOBJ *>> *owned;
     std::vector<NqOBJ *> *answered; // what the last GET of NqLAYLA_Layers handed out
-};
-
-NqTAGNAME layers_descr()
-{
-    NqTAGNAME d = nqhost::array_descr("Layers", NqLAYLA_Layers, NqTID_OBJECT, NqLAYLA_LayerCount, NqTNF_READONLY);
-    d.itemsize_tag = NqLAYLA_LayerSize;
-    return d;
-}
-
-// The names attribute paths find the list's attributes by.
-const NqTAGNAME layerlist_public[] = {
-    nqhost::attr_descr("CurrentLayer", NqLAYLA_CurrentLayer, NqTID_OBJECT),
-    nqhost::attr_descr("LayerCount", NqLAYLA_LayerCount, NqTID_INTEGER, NqTNF_READONLY),
-    layers_descr(),
-    NqTAGNAME{},
-};
-
-const NqTAGNAME layerlist_attrs[] = {
-    nqhost::attr_descr("CurrentLayer", NqLAYLA_CurrentLayer, NqTID_OBJECT, 0, NqTN_INSTANCE(LayerListData, current)),
-    NqTAGNAME{},
 };
 
 // Drops the holds of deleted layers (and the current layer when it was one of them).
@@ -158,102 +138,108 @@ NqOBJ *new_layer(LayerListData *d)
     return layer;
 }
 
-void *layerlist_attrs_msg(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+// ---- the tables ----
+
+LayerListData *ldata(NqCLASS *cl, NqOBJ *obj) { return (LayerListData *)NqCL_IADDR(cl, obj); }
+
+int current_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    LayerListData *d = (LayerListData *)NqCL_IADDR(cl, obj);
+    LayerListData *d = ldata(cl, obj);
     prune(d);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
-        if (t->ident == NqLAYLA_CurrentLayer && method == NqRM_SET) {
-            NqOBJ *layer = (NqOBJ *)t->value;
-            if (layer && !add_layer(d, layer)) {
-                result = t; // no layer: refused
-                continue;
-            }
-            d->current = layer;
-            continue;
-        }
-        if (t->ident == NqLAYLA_Filer && method == NqRM_GET) {
-            if (t->value) *(NqOBJ **)t->value = filer_of(d);
-            continue;
-        }
-        if (t->ident == NqLAYLA_Stripped && method == NqRM_GET) {
-            if (t->value) *(NqINT *)t->value = d->stripped;
-            continue;
-        }
-        if (t->ident == NqLAYLA_LayerCount && method == NqRM_GET) {
-            if (t->value) *(NqINT *)t->value = (NqINT)d->layers->size();
-            continue;
-        }
-        if (t->ident == NqLAYLA_LayerSize && method == NqRM_GET) {
-            if (t->value) *(NqINT *)t->value = (NqINT)sizeof(NqOBJ *);
-            result = t;
-            continue;
-        }
-        if (t->ident == NqLAYLA_Layers && method == NqRM_GET) {
-            d->answered->clear();
-            for (const NqKEPTHOLD &h : *d->layers) d->answered->push_back((NqOBJ *)h.obj);
-            if (t->value) *(NqOBJ ***)t->value = d->answered->empty() ? NULL : d->answered->data();
-            result = t;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (nqhost::handle_attrs(layerlist_attrs, d, cl, obj, method, one)) result = t;
-    }
-    return result;
+    *(NqOBJ **)v = d->current;
+    return 1;
 }
 
-const NqTAGNAME nord_attrs[] = {
-    nqhost::attr_descr("LayerList", NqNORDA_LayerList, NqTID_OBJECT, 0, NqTN_INSTANCE(OneObject, object)),
+// A layer given becomes one of the list's; what is no layer leaves the current layer (the
+// tag is answered all the same).
+int current_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    LayerListData *d = ldata(cl, obj);
+    NqOBJ *layer = *(NqOBJ **)v;
+    prune(d);
+    if (!layer || add_layer(d, layer)) d->current = layer;
+    return 1;
+}
+
+int filer_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = filer_of(ldata(cl, obj));
+    return 1;
+}
+
+int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    LayerListData *d = ldata(cl, obj);
+    prune(d);
+    *(NqINT *)v = (NqINT)d->layers->size();
+    return 1;
+}
+
+// The live layers, oldest first, valid until the next read.
+int layers_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    LayerListData *d = ldata(cl, obj);
+    prune(d);
+    d->answered->clear();
+    for (const NqKEPTHOLD &h : *d->layers) d->answered->push_back((NqOBJ *)h.obj);
+    *(NqOBJ ***)v = d->answered->empty() ? NULL : d->answered->data();
+    return 1;
+}
+
+const NqTAGNAME layerlist_attrs[] = {
+    NqAccess("CurrentLayer", NqLAYLA_CurrentLayer, NqTID_OBJECT, current_get, current_set),
+    NqAccess("LayerCount", NqLAYLA_LayerCount, NqTID_INTEGER, count_get, nullptr),
+    NqAccess("Layers", NqLAYLA_Layers, NqTID_OBJECT, layers_get, nullptr)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqLAYLA_LayerCount, NqLAYLA_LayerSize),
+    NqConstant("LayerSize", NqLAYLA_LayerSize, (NqINT)sizeof(NqOBJ *)).hidden(),
+    NqAccess("Filer", NqLAYLA_Filer, NqTID_OBJECT, filer_get, nullptr).hidden(),
+    NqField("Stripped", NqLAYLA_Stripped, NqTID_INTEGER, NqIN(LayerListData, stripped)).hidden(),
     NqTAGNAME{},
 };
 
-NqCLASSREG layerlist_reg, nord_reg;
-
-void *one_object_dispatch(const NqTAGNAME *table, NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int method, void *p1,
-                          void *p2, void *p3)
+// The holds of a new list, or of a copy: it holds the layers its original holds (and owns
+// none of them).
+void make_parts(LayerListData *d, const std::vector<NqKEPTHOLD> *from)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) nqhost::apply_create_tags(table, NqCL_IADDR(cl, o), (NqTAG *)p3);
-        return o;
-    }
-    case NqRM_SET:
-    case NqRM_GET:
-        if ((NqOBJ *)cl == obj) break;
-        return nqhost::handle_attrs(table, NqCL_IADDR(cl, obj), cl, obj, method, (NqTAG *)p3);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) NqClassRegFree(reg);
-        break;
-    default: break;
-    }
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    d->layers = new std::vector<NqKEPTHOLD>;
+    d->owned = new std::vector<std::vector<NqOBJ *>>;
+    d->answered = new std::vector<NqOBJ *>;
+    d->filer = NULL;
+    if (from)
+        for (const NqKEPTHOLD &h : *from) add_layer(d, (NqOBJ *)h.obj);
 }
+
+void init_layerlist(NqCLASS *cl, NqOBJ *obj) { make_parts(ldata(cl, obj), nullptr); }
+
+const NqATTRCLASS layerlist_class = {layerlist_attrs, nullptr, "LayerList", init_layerlist, nullptr, nullptr};
+
+const NqTAGNAME nord_attrs[] = {
+    NqField("LayerList", NqNORDA_LayerList, NqTID_OBJECT, NqIN(OneObject, object)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS nord_class = {nord_attrs, nullptr, "Nord", nullptr, nullptr, nullptr};
+
+NqCLASSREG layerlist_reg, nord_reg;
 
 void *layerlist_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        LayerListData *d = (LayerListData *)NqCL_IADDR(cl, o);
-        d->layers = new std::vector<NqKEPTHOLD>;
-        d->owned = new std::vector<std::vector<NqOBJ *>>;
-        d->stripped = (NqINT)NqWordToInt(NqTagVal((NqTAG *)p3, NqLAYLA_Stripped, NULL));
-        d->answered = new std::vector<NqOBJ *>;
-        NqTAG *state = (NqTAG *)p3, *t;
-        while ((t = NqTagNext(&state)) != NULL)
-            if (t->ident == NqLAYLA_CurrentLayer && add_layer(d, (NqOBJ *)t->value)) d->current = (NqOBJ *)t->value;
-        return o;
-    }
-    if ((NqOBJ *)cl == obj) return one_object_dispatch(layerlist_attrs, &layerlist_reg, cl, obj, method, p1, p2, p3);
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, layerlist_public, &answer)) return answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        LayerListData *from = ldata(cl, obj);
+        prune(from);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &layerlist_class);
+        if (c) make_parts(ldata(cl, c), from->layers);
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &layerlist_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&layerlist_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
     switch (method) {
     case NqRM_DELETE: {
-        LayerListData *d = (LayerListData *)NqCL_IADDR(cl, obj);
+        LayerListData *d = ldata(cl, obj);
         if (d->layers) {
             for (NqKEPTHOLD &h : *d->layers) NqHoldDrop(&h);
             delete d->layers;
@@ -271,13 +257,11 @@ void *layerlist_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         }
         break;
     }
-    case NqRM_SET:
-    case NqRM_GET: return layerlist_attrs_msg(cl, obj, method, (NqTAG *)p3);
-    case NqOLAYM_NEWOBJECT: return new_layer((LayerListData *)NqCL_IADDR(cl, obj));
-    case NqLAYLM_ADDLAYER: return add_layer((LayerListData *)NqCL_IADDR(cl, obj), (NqOBJ *)p3);
-    case NqLAYLM_REMOVELAYER: return remove_layer((LayerListData *)NqCL_IADDR(cl, obj), (NqOBJ *)p3);
+    case NqOLAYM_NEWOBJECT: return new_layer(ldata(cl, obj));
+    case NqLAYLM_ADDLAYER: return add_layer(ldata(cl, obj), (NqOBJ *)p3);
+    case NqLAYLM_REMOVELAYER: return remove_layer(ldata(cl, obj), (NqOBJ *)p3);
     case NqLAYLM_LAYERAT: {
-        LayerListData *d = (LayerListData *)NqCL_IADDR(cl, obj);
+        LayerListData *d = ldata(cl, obj);
         prune(d);
         NqINT i = NqWordToInt(p1);
         return i >= 0 && (size_t)i < d->layers->size() ? (*d->layers)[(size_t)i].obj : NULL;
@@ -289,7 +273,10 @@ void *layerlist_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 
 void *nord_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return one_object_dispatch(nord_attrs, &nord_reg, cl, obj, method, p1, p2, p3);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &nord_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&nord_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

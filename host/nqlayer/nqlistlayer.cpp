@@ -6,6 +6,7 @@
 
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayerstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -34,8 +35,14 @@ void *enumerate(NqOBJ *layer, NqTAG *tags)
     return NqIntToWord((intptr_t)objects.size());
 }
 
+// Its attributes are the object layer's: the table holds none of its own.
+const NqTAGNAME list_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS list_class = {list_attrs, nullptr, "ListLayer", nullptr, nullptr, nullptr};
+
 void *list_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &list_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&list_reg);
     if ((NqOBJ *)cl != obj && method == NqLLAYM_OOENUM) return enumerate(obj, (NqTAG *)p3);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);

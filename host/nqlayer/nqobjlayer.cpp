@@ -1503,75 +1503,6 @@ void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, 
     return NqIntToWord(count);
 }
 
-void *layer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    Layer *l = layer_of(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool mine = true;
-        switch (t->ident) {
-        case NqOLAYA_SelectList:
-            if (t->value) *(NqOBJ **)t->value = l->selectlist;
-            break;
-        case NqOLAYA_NumObjects:
-            if (t->value) *(NqINT *)t->value = (NqINT)l->objects.size();
-            break;
-        case NqOLAYA_UndoSteps:
-            if (t->value) *(NqINT *)t->value = (NqINT)l->steps.size();
-            break;
-        case NqOLAYA_UndoDepth:
-            if (t->value) *(NqINT *)t->value = l->undo_depth;
-            break;
-        case NqOLAYA_UndoClosed:
-            if (t->value) *(NqULONG *)t->value = (NqULONG)l->kept;
-            break;
-        case NqOLAYA_Writing:
-            if (t->value) *(NqINT *)t->value = l->writing;
-            break;
-        case NqOLAYA_SelectionDepth:
-            if (t->value) *(NqINT *)t->value = l->selection_depth;
-            break;
-        case NqOLAYA_LockDepth:
-            if (t->value) *(NqINT *)t->value = l->owner == std::this_thread::get_id() ? l->lock_depth : 0;
-            break;
-        case NqOLAYA_UnitConverter:
-            if (t->value) *(NqOBJ **)t->value = l->converter;
-            break;
-        case NqOLAYA_ProgressIndicator:
-            if (t->value) *(NqOBJ **)t->value = l->progress;
-            break;
-        default: mine = false; NqATTRSUPER(t->ident, t->value, 0);
-        }
-        if (mine) result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
-}
-
-// SET: the layer's own attribute here, the others in the superclass.
-void *layer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    Layer *l = layer_of(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqOLAYA_UnitConverter) {
-            l->converter = (NqOBJ *)t->value;
-            result = t;
-        } else if (t->ident == NqOLAYA_ProgressIndicator) {
-            l->progress = (NqOBJ *)t->value;
-            result = t;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
-}
-
 // Every object layer alive, so that an object can find the layer that holds it.
 std::vector<Layer *> &live_layers()
 {
@@ -1600,31 +1531,95 @@ void destroy(Layer *l)
     delete l;
 }
 
-void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// ---- the table ----
+
+// A count or depth of the layer's, read-only.
+template <typename Count>
+NqAttr layer_count(const char *name, NqINT tag, Count count)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    if (!o) return NULL;
-    NqOBJ *list = (NqOBJ *)NqObjectCreate(NqCLID_SELECTLIST, NqTAG_END);
-    if (!list) {
-        NqObjectDelete(o);
-        return NULL;
-    }
+    static Count read = count;
+    return NqAccess(
+        name, tag, NqTID_INTEGER,
+        [](NqCLASS *cl, NqOBJ *obj, void *v) {
+            *(NqINT *)v = (NqINT)read(layer_of(cl, obj));
+            return 1;
+        },
+        nullptr);
+}
+
+// An object the layer names (not referenced).
+template <NqOBJ *Layer::*Member>
+int named_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = layer_of(cl, obj)->*Member;
+    return 1;
+}
+template <NqOBJ *Layer::*Member>
+int named_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    layer_of(cl, obj)->*Member = *(NqOBJ **)v;
+    return 1;
+}
+
+const NqTAGNAME layer_attrs[] = {
+    NqAccess("SelectList", NqOLAYA_SelectList, NqTID_OBJECT, named_get<&Layer::selectlist>, nullptr),
+    layer_count("NumObjects", NqOLAYA_NumObjects, [](const Layer *l) { return l->objects.size(); }),
+    layer_count("UndoSteps", NqOLAYA_UndoSteps, [](const Layer *l) { return l->steps.size(); }),
+    layer_count("UndoDepth", NqOLAYA_UndoDepth, [](const Layer *l) { return l->undo_depth; }),
+    layer_count("UndoClosed", NqOLAYA_UndoClosed, [](const Layer *l) { return l->kept; }),
+    layer_count("Writing", NqOLAYA_Writing, [](const Layer *l) { return l->writing; }),
+    layer_count("SelectionDepth", NqOLAYA_SelectionDepth, [](const Layer *l) { return l->selection_depth; }),
+    // The depth the calling thread holds.
+    layer_count("LockDepth", NqOLAYA_LockDepth,
+                [](const Layer *l) { return l->owner == std::this_thread::get_id() ? l->lock_depth : 0; }),
+    NqAccess("UnitConverter", NqOLAYA_UnitConverter, NqTID_OBJECT, named_get<&Layer::converter>,
+             named_set<&Layer::converter>),
+    NqAccess("ProgressIndicator", NqOLAYA_ProgressIndicator, NqTID_OBJECT, named_get<&Layer::progress>,
+             named_set<&Layer::progress>),
+    NqTAGNAME{},
+};
+
+// A new layer: empty, with a select list of its own, known to the live layers.
+void init_layer(NqCLASS *cl, NqOBJ *obj)
+{
     Layer *l = new Layer;
-    l->selectlist = list;
-    l->self = o;
-    l->converter = (NqOBJ *)NqTagVal((NqTAG *)p3, NqOLAYA_UnitConverter, NULL);
-    l->progress = (NqOBJ *)NqTagVal((NqTAG *)p3, NqOLAYA_ProgressIndicator, NULL);
-    ((LayerData *)NqCL_IADDR(cl, o))->layer = l;
+    l->selectlist = (NqOBJ *)NqObjectCreate(NqCLID_SELECTLIST, NqTAG_END);
+    l->self = obj;
+    ((LayerData *)NqCL_IADDR(cl, obj))->layer = l;
     std::lock_guard<std::mutex> g(live_lock);
     live_layers().push_back(l);
-    return o;
+}
+
+const NqATTRCLASS layer_class = {layer_attrs, nullptr, "ObjectLayer", init_layer, nullptr, nullptr};
+
+// A layer without its select list is none.
+NqOBJ *complete(NqCLASS *cl, NqOBJ *o)
+{
+    if (!o || layer_of(cl, o)->selectlist) return o;
+    NqObjectDelete(o);
+    return NULL;
+}
+
+// A copy is an empty layer of its own that names the original's unit converter and progress
+// indicator: the objects lie in one layer only.
+NqOBJ *copy_layer(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &layer_class);
+    if (!c) return NULL;
+    init_layer(cl, c);
+    layer_of(cl, c)->converter = layer_of(cl, obj)->converter;
+    layer_of(cl, c)->progress = layer_of(cl, obj)->progress;
+    return complete(cl, c);
 }
 
 } // namespace
 
 static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) return create(cl, obj, method, p1, p2, p3);
+    void *answer;
+    if (method == NqRM_CREATE) return complete(cl, (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &layer_class));
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) return copy_layer(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &layer_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqOLAYCM_REGISTERPASTEHANDLER) return register_paste_handler(NqCLID_OBJECTLAYER, p1, p2, p3);
         if (method == NqRCM_FREECLASS) {
@@ -1639,8 +1634,6 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         destroy(l);
         ((LayerData *)NqCL_IADDR(cl, obj))->layer = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return layer_set(cl, obj, (NqTAG *)p3);
-    case NqRM_GET: return layer_get(cl, obj, (NqTAG *)p3);
     case NqOLAYM_SELECTOBJ: return select_by_message(obj, l, (NqOBJ *)p3, true);
     case NqOLAYM_UNSELECTOBJ: return select_by_message(obj, l, (NqOBJ *)p3, false);
     case NqOLAYM_CLEARSELECTION: return clear_selection(obj, l);

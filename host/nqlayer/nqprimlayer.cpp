@@ -12,7 +12,7 @@
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqsdsuvset.h" // NqPLAYA_CurrentLevel
 #include "nqobj/nqsubdiv.h"
-#include "nqsystem/nqhostattrs.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqlists.h"
@@ -38,59 +38,35 @@ void set_root(PrimLayerData *d, NqOBJ *root)
     d->root = root;
 }
 
-void *primlayer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int root_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPLAYA_CurrentLevel) {
-            pldata(cl, obj)->current_level = (NqOBJ *)t->value;
-            result = t;
-            continue;
-        }
-        if (t->ident != NqPLAYA_Root) {
-            NqATTRSUPER(t->ident, t->value, 0);
-            continue;
-        }
-        NqOBJ *root = (NqOBJ *)t->value;
-        if (root && !NqObjectIsOfKind(root, NqCLID_LEVEL)) {
-            NqError("the root of a primitive layer must be a level");
-            continue;
-        }
-        set_root(pldata(cl, obj), root);
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
+    *(NqOBJ **)v = pldata(cl, obj)->root;
+    return 1;
 }
 
-void *primlayer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The root is a level, or none.
+int root_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPLAYA_CurrentLevel) {
-            if (t->value) *(NqOBJ **)t->value = pldata(cl, obj)->current_level;
-            result = t;
-            continue;
-        }
-        if (t->ident == NqPLAYA_VirtualRoot) {
-            if (t->value) *(NqOBJ **)t->value = obj; // the layer walks what it holds itself
-            result = t;
-            continue;
-        }
-        if (t->ident != NqPLAYA_Root) {
-            NqATTRSUPER(t->ident, t->value, 0);
-            continue;
-        }
-        if (t->value) *(NqOBJ **)t->value = pldata(cl, obj)->root;
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
+    NqOBJ *root = *(NqOBJ **)v;
+    if (root && !NqObjectIsOfKind(root, NqCLID_LEVEL)) NqFAIL(0, "the root of a primitive layer must be a level");
+    set_root(pldata(cl, obj), root);
+    return 1;
 }
+
+// The layer walks what it holds itself.
+int virtual_root_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = obj;
+    return 1;
+}
+
+const NqTAGNAME primlayer_attrs[] = {
+    NqAccess("Root", NqPLAYA_Root, NqTID_OBJECT, root_get, root_set),
+    NqField("CurrentLevel", NqPLAYA_CurrentLevel, NqTID_OBJECT, NqIN(PrimLayerData, current_level)).hidden(),
+    NqAccess("VirtualRoot", NqPLAYA_VirtualRoot, NqTID_OBJECT, virtual_root_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS primlayer_class = {primlayer_attrs, nullptr, "PrimLayer", nullptr, nullptr, nullptr};
 
 // NqPRIMM_ENUM of the layer as its virtual root: every object it holds with its descendants, in
 // order. The objects are held while the walk lasts, so a hook may remove one.
@@ -465,16 +441,16 @@ void *make_instances(NqOBJ *layer, NqTAG *tags)
     for (NqOBJ *o : selected) NqSendMsgA(o, NqRM_UNREF, NULL);
     return NqIntToWord((intptr_t)made.size());
 }
-// The names attribute paths find the layer's scene by.
-static const NqTAGNAME primlayer_public[] = {
-    nqhost::attr_descr("Root", NqPLAYA_Root, NqTID_OBJECT),
-    NqTAGNAME{},
-};
-
 static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, primlayer_public, &answer)) return answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        // The copy keeps a reference on the root it names too.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &primlayer_class);
+        if (c && pldata(cl, c)->root) NqSendMsgA(pldata(cl, c)->root, NqRM_REF, NULL);
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &primlayer_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqOLAYCM_REGISTERPASTEHANDLER)
             return nqlayer::register_paste_handler(NqCLID_PRIMLAYER, p1, p2, p3);
@@ -485,19 +461,7 @@ static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) {
-            pldata(cl, o)->root = nullptr;
-            pldata(cl, o)->current_level = nullptr;
-            NqTAG *root = NqTagFind(NqPLAYA_Root, (NqTAG *)p3);
-            if (root) primlayer_set(cl, o, root);
-        }
-        return o;
-    }
     case NqRM_DELETE: set_root(pldata(cl, obj), nullptr); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return primlayer_set(cl, obj, (NqTAG *)p3);
-    case NqRM_GET: return primlayer_get(cl, obj, (NqTAG *)p3);
     case NqPLAYM_CALLSELECTEDINPAIRS: return call_selected_in_pairs(obj, NqWordToInt(p1));
     case NqPLAYM_DELETECONDITIONAL: return delete_conditional(obj);
     case NqPLAYM_EDITOBJECTS: return edit_objects(obj, false);

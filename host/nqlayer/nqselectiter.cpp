@@ -5,8 +5,8 @@
 
 #include "nqlayerprivate.h"
 #include "nqlayerstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
-#include "oops/nqtags.h"
 
 namespace {
 
@@ -42,27 +42,24 @@ NqOBJ *next(IterData *d)
     return settle(d, d->index);
 }
 
-void take_container(IterData *d, NqTAG *tags)
-{
-    NqTAG *t = tags ? NqTagFind(NqITERA_Container, tags) : nullptr;
-    if (!t) return;
-    d->container = (NqOBJ *)t->value;
-    settle(d, 0);
-}
+// A container given (at creation too) restarts the walk.
+void container_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *, int) { settle(idata(cl, obj), 0); }
+
+const NqTAGNAME iter_attrs[] = {
+    NqField("Container", NqITERA_Container, NqTID_OBJECT, NqIN(IterData, container)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS iter_class = {iter_attrs, nullptr, "SelectListIterator", nullptr, container_changed, nullptr};
 
 void *iter_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &iter_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&iter_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) take_container(idata(cl, o), (NqTAG *)p3);
-        return o;
-    }
-    case NqRM_SET: take_container(idata(cl, obj), (NqTAG *)p3); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqITERM_CURRENT: return idata(cl, obj)->current;
     case NqITERM_NEXT: return next(idata(cl, obj));
     case NqITERM_RESET: return settle(idata(cl, obj), 0);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "nqlayerprivate.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqlists.h"
 
@@ -63,44 +64,50 @@ NqCLASSREG list_reg;
 
 ListData *sdata(NqCLASS *cl, NqOBJ *obj) { return (ListData *)NqCL_IADDR(cl, obj); }
 
-void *list_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    ListData *d = sdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqSLIA_Count && t->value) {
-            *(NqINT *)t->value = (NqINT)d->objects->size();
-            result = t;
-        } else if (t->ident == NqSLIA_List && t->value) {
-            *(NqLIST **)t->value = node_list(d);
-            result = t;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
+    *(NqINT *)v = (NqINT)sdata(cl, obj)->objects->size();
+    return 1;
 }
+
+int list_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqLIST **)v = node_list(sdata(cl, obj));
+    return 1;
+}
+
+const NqTAGNAME list_attrs[] = {
+    NqAccess("List", NqSLIA_List, NqTID_LIST, list_get, nullptr),
+    NqAccess("Count", NqSLIA_Count, NqTID_INTEGER, count_get, nullptr),
+    NqTAGNAME{},
+};
+
+// The objects of a new list, or of a copy (which holds what its original holds).
+void make_parts(ListData *d, const std::vector<NqOBJ *> &objects)
+{
+    d->objects = new std::vector<NqOBJ *>(objects);
+    d->nodes = new std::vector<NqSELECTED>;
+    d->list = new NqLIST;
+    NqNewList(d->list);
+    d->lock = new ListLock;
+}
+
+void init_list(NqCLASS *cl, NqOBJ *obj) { make_parts(sdata(cl, obj), {}); }
+
+const NqATTRCLASS list_class = {list_attrs, nullptr, "SelectList", init_list, nullptr, nullptr};
 
 } // namespace
 
 static void *list_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) {
-            ListData *d = sdata(cl, o);
-            d->objects = new std::vector<NqOBJ *>;
-            d->nodes = new std::vector<NqSELECTED>;
-            d->list = new NqLIST;
-            NqNewList(d->list);
-            d->lock = new ListLock;
-        }
-        return o;
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &list_class);
+        if (c) make_parts(sdata(cl, c), *sdata(cl, obj)->objects);
+        return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &list_class, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE:
         delete sdata(cl, obj)->objects;
         delete sdata(cl, obj)->nodes;
@@ -108,7 +115,6 @@ static void *list_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         delete sdata(cl, obj)->lock;
         sdata(cl, obj)->objects = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_GET: return list_get(cl, obj, (NqTAG *)p3);
     case NqSLIM_LOCKEXCLUSIVE:
     case NqSLIM_LOCKSHARED: lock(sdata(cl, obj)->lock); return obj;
     case NqSLIM_RELEASE: return release(sdata(cl, obj)->lock) ? obj : NULL;

@@ -19,12 +19,12 @@ using namespace nqobj;
 
 namespace {
 
-NqTAGNAME point(const char *name, NqINT tag) { return attr_descr(name, tag, NqTID_VECTOR); }
-NqTAGNAME shown_point(const char *name, NqINT tag) { return attr_descr(name, tag, NqTID_VECTOR, NqTNF_READONLY); }
-NqTAGNAME number(const char *name, NqINT tag) { return attr_descr(name, tag, NqTID_FLOAT); }
-NqTAGNAME on_off(const char *name, NqINT tag) { return attr_descr(name, tag, NqTID_BOOLEAN); }
 // A sector angle kept inside one turn, 0 to 2 pi.
-NqTAGNAME turn_angle(const char *name, NqINT tag) { return bounded_descr(name, tag, NqTID_FLOAT, 0.0, 2 * M_PI); }
+template <NqINT TAG>
+NqAttr turn_angle(const char *name)
+{
+    return number<TAG>(name).shown_range(0.0, 2 * M_PI);
+}
 
 // The classes with a cover or floor that a switch removes also keep the primitive's switch
 // NqPRIMA_Hollow, which their pages set with it.
@@ -32,255 +32,223 @@ NqTAGNAME turn_angle(const char *name, NqINT tag) { return bounded_descr(name, t
 // The centre, the axes and the six further points that the round primitives share, named by
 // the prefix of their tags.
 #define NQ_ROUND_POINTS(prefix)                                                                                        \
-    point("Center", prefix##_Center), point("A", prefix##_A), point("B", prefix##_B), point("C", prefix##_C),          \
-        point("P1", prefix##_P1), point("N1", prefix##_N1), point("M1", prefix##_M1), point("P2", prefix##_P2),        \
-        point("N2", prefix##_N2), point("M2", prefix##_M2)
+    point<prefix##_Center>("Center"), point<prefix##_A>("A"), point<prefix##_B>("B"), point<prefix##_C>("C"),          \
+        point<prefix##_P1>("P1"), point<prefix##_N1>("N1"), point<prefix##_M1>("M1"), point<prefix##_P2>("P2"),        \
+        point<prefix##_N2>("N2"), point<prefix##_M2>("M2")
+
+// The sector's angles and its ends on the base of a class whose tags are named prefix_Center,
+// _A, _B, _AS, _AE, _AS3D, _AE3D.
+#define NQ_SECTOR(prefix, angle)                                                                                       \
+    angle<prefix##_AS>("AS"), angle<prefix##_AE>("AE"),                                                                \
+        sector_end<prefix##_AS3D, prefix##_Center, prefix##_A, prefix##_B, prefix##_AS>("AS3D"),                       \
+        sector_end<prefix##_AE3D, prefix##_Center, prefix##_A, prefix##_B, prefix##_AE>("AE3D")
 
 const NqTAGNAME sphere_attrs[] = {
-    point("Center", NqSPHA_Center),
-    point("A", NqSPHA_A),
-    point("B", NqSPHA_B),
-    point("C", NqSPHA_C),
-    number("Radius", NqSPHA_Radius),
-    number("LengthA", NqSPHA_LengthA),
-    number("LengthB", NqSPHA_LengthB),
-    number("LengthC", NqSPHA_LengthC),
+    point<NqSPHA_Center>("Center"),
+    point<NqSPHA_A>("A"),
+    point<NqSPHA_B>("B"),
+    point<NqSPHA_C>("C"),
+    number<NqSPHA_Radius>("Radius"),
+    number<NqSPHA_LengthA>("LengthA"),
+    number<NqSPHA_LengthB>("LengthB"),
+    number<NqSPHA_LengthC>("LengthC"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME ellipse_attrs[] = {
-    point("Center", NqELLIPSEA_Center),
-    point("A", NqELLIPSEA_A),
-    point("B", NqELLIPSEA_B),
-    turn_angle("AS", NqELLIPSEA_AS),
-    turn_angle("AE", NqELLIPSEA_AE),
-    shown_point("AS3D", NqELLIPSEA_AS3D),
-    shown_point("AE3D", NqELLIPSEA_AE3D),
-    number("ALen", NqELLIPSEA_ALen),
-    number("BLen", NqELLIPSEA_BLen),
-    on_off("Infinite", NqELLIPSEA_Infinite),
-    on_off("Sector", NqELLIPSEA_Sector),
-    on_off("Unfilled", NqELLIPSEA_Unfilled),
+    point<NqELLIPSEA_Center>("Center"),
+    point<NqELLIPSEA_A>("A"),
+    point<NqELLIPSEA_B>("B"),
+    NQ_SECTOR(NqELLIPSEA, turn_angle),
+    number<NqELLIPSEA_ALen>("ALen"),
+    number<NqELLIPSEA_BLen>("BLen"),
+    on_off<NqELLIPSEA_Infinite>("Infinite"),
+    on_off<NqELLIPSEA_Sector>("Sector"),
+    on_off<NqELLIPSEA_Unfilled>("Unfilled"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME cylinder_attrs[] = {
     NQ_ROUND_POINTS(NqCYLA),
-    number("AS", NqCYLA_AS),
-    number("AE", NqCYLA_AE),
-    shown_point("AS3D", NqCYLA_AS3D),
-    shown_point("AE3D", NqCYLA_AE3D),
-    number("Len", NqCYLA_Len),
-    number("ALen", NqCYLA_ALen),
-    number("BLen", NqCYLA_BLen),
-    on_off("Infinite", NqCYLA_Infinite),
-    on_off("Uncovered1", NqCYLA_Uncovered1),
-    on_off("Uncovered2", NqCYLA_Uncovered2),
-    on_off("Sector", NqCYLA_Sector),
-    on_off("Hollow", NqPRIMA_Hollow),
-    number("Radius", NqCYLA_Radius),
-    number("Angle", NqCYLA_Angle),
+    NQ_SECTOR(NqCYLA, number),
+    number<NqCYLA_Len>("Len"),
+    number<NqCYLA_ALen>("ALen"),
+    number<NqCYLA_BLen>("BLen"),
+    on_off<NqCYLA_Infinite>("Infinite"),
+    on_off<NqCYLA_Uncovered1>("Uncovered1"),
+    on_off<NqCYLA_Uncovered2>("Uncovered2"),
+    on_off<NqCYLA_Sector>("Sector"),
+    on_off<NqPRIMA_Hollow>("Hollow"),
+    number<NqCYLA_Radius>("Radius"),
+    number<NqCYLA_Angle>("Angle"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME cone_attrs[] = {
-    point("Center", NqCONEA_Center),
-    point("A", NqCONEA_A),
-    point("B", NqCONEA_B),
-    point("C", NqCONEA_C),
-    point("P", NqCONEA_P),
-    point("N", NqCONEA_N),
-    point("M", NqCONEA_M),
-    number("AS", NqCONEA_AS),
-    number("AE", NqCONEA_AE),
-    shown_point("AS3D", NqCONEA_AS3D),
-    shown_point("AE3D", NqCONEA_AE3D),
-    on_off("Infinite", NqCONEA_Infinite),
-    on_off("Sector", NqCONEA_Sector),
-    on_off("Uncovered", NqCONEA_Uncovered),
-    on_off("Hollow", NqPRIMA_Hollow),
-    number("Radius", NqCONEA_Radius),
-    number("Len", NqCONEA_Len),
-    number("Radius2", NqCONEA_Radius2),
+    point<NqCONEA_Center>("Center"),
+    point<NqCONEA_A>("A"),
+    point<NqCONEA_B>("B"),
+    point<NqCONEA_C>("C"),
+    point<NqCONEA_P>("P"),
+    point<NqCONEA_N>("N"),
+    point<NqCONEA_M>("M"),
+    NQ_SECTOR(NqCONEA, number),
+    on_off<NqCONEA_Infinite>("Infinite"),
+    on_off<NqCONEA_Sector>("Sector"),
+    on_off<NqCONEA_Uncovered>("Uncovered"),
+    on_off<NqPRIMA_Hollow>("Hollow"),
+    number<NqCONEA_Radius>("Radius"),
+    number<NqCONEA_Len>("Len"),
+    number<NqCONEA_Radius2>("Radius2"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME cutcone_attrs[] = {
     NQ_ROUND_POINTS(NqCUTCONEA),
-    number("AS", NqCUTCONEA_AS),
-    number("AE", NqCUTCONEA_AE),
-    shown_point("AS3D", NqCUTCONEA_AS3D),
-    shown_point("AE3D", NqCUTCONEA_AE3D),
-    on_off("Infinite", NqCUTCONEA_Infinite),
-    on_off("Sector", NqCUTCONEA_Sector),
-    on_off("Uncovered1", NqCUTCONEA_Uncovered1),
-    on_off("Uncovered2", NqCUTCONEA_Uncovered2),
-    on_off("Hollow", NqPRIMA_Hollow),
-    number("Len", NqCUTCONEA_Len),
-    number("Radius", NqCUTCONEA_Radius),
-    number("Radius2", NqCUTCONEA_Radius2),
-    number("Radius3", NqCUTCONEA_Radius3),
-    number("Radius4", NqCUTCONEA_Radius4),
+    NQ_SECTOR(NqCUTCONEA, number),
+    on_off<NqCUTCONEA_Infinite>("Infinite"),
+    on_off<NqCUTCONEA_Sector>("Sector"),
+    on_off<NqCUTCONEA_Uncovered1>("Uncovered1"),
+    on_off<NqCUTCONEA_Uncovered2>("Uncovered2"),
+    on_off<NqPRIMA_Hollow>("Hollow"),
+    number<NqCUTCONEA_Len>("Len"),
+    number<NqCUTCONEA_Radius>("Radius"),
+    number<NqCUTCONEA_Radius2>("Radius2"),
+    number<NqCUTCONEA_Radius3>("Radius3"),
+    number<NqCUTCONEA_Radius4>("Radius4"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME hyperboloid_attrs[] = {
     NQ_ROUND_POINTS(NqHYPA),
-    number("AS", NqHYPA_AS),
-    number("AE", NqHYPA_AE),
-    shown_point("AS3D", NqHYPA_AS3D),
-    shown_point("AE3D", NqHYPA_AE3D),
-    on_off("Infinite", NqHYPA_Infinite),
-    on_off("Sector", NqHYPA_Sector),
-    on_off("Uncovered1", NqHYPA_Uncovered1),
-    on_off("Uncovered2", NqHYPA_Uncovered2),
-    on_off("Hollow", NqPRIMA_Hollow),
-    number("Radius", NqHYPA_Radius),
-    number("Len", NqHYPA_Len),
-    number("Radius2", NqHYPA_Radius2),
-    number("Angle1", NqHYPA_Angle1),
-    number("Angle2", NqHYPA_Angle2),
+    NQ_SECTOR(NqHYPA, number),
+    on_off<NqHYPA_Infinite>("Infinite"),
+    on_off<NqHYPA_Sector>("Sector"),
+    on_off<NqHYPA_Uncovered1>("Uncovered1"),
+    on_off<NqHYPA_Uncovered2>("Uncovered2"),
+    on_off<NqPRIMA_Hollow>("Hollow"),
+    number<NqHYPA_Radius>("Radius"),
+    number<NqHYPA_Len>("Len"),
+    number<NqHYPA_Radius2>("Radius2"),
+    number<NqHYPA_Angle1>("Angle1"),
+    number<NqHYPA_Angle2>("Angle2"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME ellsegment_attrs[] = {
     NQ_ROUND_POINTS(NqELLSEGA),
-    number("AS", NqELLSEGA_AS),
-    number("AE", NqELLSEGA_AE),
-    shown_point("AS3D", NqELLSEGA_AS3D),
-    shown_point("AE3D", NqELLSEGA_AE3D),
-    number("Len", NqELLSEGA_Len),
-    on_off("Sector", NqELLSEGA_Sector),
-    on_off("Uncovered1", NqELLSEGA_Uncovered1),
-    on_off("Uncovered2", NqELLSEGA_Uncovered2),
-    on_off("Hollow", NqPRIMA_Hollow),
-    number("Radius", NqELLSEGA_Radius),
-    number("LengthA", NqELLSEGA_LengthA),
-    number("LengthB", NqELLSEGA_LengthB),
-    number("LengthC", NqELLSEGA_LengthC),
+    NQ_SECTOR(NqELLSEGA, number),
+    number<NqELLSEGA_Len>("Len"),
+    on_off<NqELLSEGA_Sector>("Sector"),
+    on_off<NqELLSEGA_Uncovered1>("Uncovered1"),
+    on_off<NqELLSEGA_Uncovered2>("Uncovered2"),
+    on_off<NqPRIMA_Hollow>("Hollow"),
+    number<NqELLSEGA_Radius>("Radius"),
+    number<NqELLSEGA_LengthA>("LengthA"),
+    number<NqELLSEGA_LengthB>("LengthB"),
+    number<NqELLSEGA_LengthC>("LengthC"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME pyramid_attrs[] = {
-    point("P0", NqPYRAA_P0),
-    point("P1", NqPYRAA_P1),
-    point("P2", NqPYRAA_P2),
-    point("P3", NqPYRAA_P3),
-    number("Width", NqPYRAA_Width),
-    number("Height", NqPYRAA_Height),
-    number("Depth", NqPYRAA_Depth),
-    on_off("NoFloor", NqPYRAA_NoFloor),
-    on_off("Infinite", NqPYRAA_Infinite),
-    on_off("Hollow", NqPRIMA_Hollow),
+    point<NqPYRAA_P0>("P0"),
+    point<NqPYRAA_P1>("P1"),
+    point<NqPYRAA_P2>("P2"),
+    point<NqPYRAA_P3>("P3"),
+    number<NqPYRAA_Width>("Width"),
+    number<NqPYRAA_Height>("Height"),
+    number<NqPYRAA_Depth>("Depth"),
+    on_off<NqPYRAA_NoFloor>("NoFloor"),
+    on_off<NqPYRAA_Infinite>("Infinite"),
+    on_off<NqPRIMA_Hollow>("Hollow"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME cutpyramid_attrs[] = {
-    point("P0", NqCUTPA_P0),
-    point("P1", NqCUTPA_P1),
-    point("P2", NqCUTPA_P2),
-    point("P3", NqCUTPA_P3),
-    point("P4", NqCUTPA_P4),
-    point("P5", NqCUTPA_P5),
-    on_off("Uncovered1", NqCUTPA_Uncovered1),
-    on_off("Uncovered2", NqCUTPA_Uncovered2),
-    on_off("Hollow", NqPRIMA_Hollow),
-    number("Width1", NqCUTPA_Width1),
-    number("Height1", NqCUTPA_Height1),
-    number("Width2", NqCUTPA_Width2),
-    number("Height2", NqCUTPA_Height2),
-    number("Depth", NqCUTPA_Depth),
+    point<NqCUTPA_P0>("P0"),
+    point<NqCUTPA_P1>("P1"),
+    point<NqCUTPA_P2>("P2"),
+    point<NqCUTPA_P3>("P3"),
+    point<NqCUTPA_P4>("P4"),
+    point<NqCUTPA_P5>("P5"),
+    on_off<NqCUTPA_Uncovered1>("Uncovered1"),
+    on_off<NqCUTPA_Uncovered2>("Uncovered2"),
+    on_off<NqPRIMA_Hollow>("Hollow"),
+    number<NqCUTPA_Width1>("Width1"),
+    number<NqCUTPA_Height1>("Height1"),
+    number<NqCUTPA_Width2>("Width2"),
+    number<NqCUTPA_Height2>("Height2"),
+    number<NqCUTPA_Depth>("Depth"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME rect_attrs[] = {
-    point("P0", NqRECTA_P0),
-    point("P1", NqRECTA_P1),
-    point("P2", NqRECTA_P2),
-    number("Width", NqRECTA_Width),
-    number("Height", NqRECTA_Height),
-    on_off("Infinite", NqRECTA_Infinite),
+    point<NqRECTA_P0>("P0"),
+    point<NqRECTA_P1>("P1"),
+    point<NqRECTA_P2>("P2"),
+    edge<NqRECTA_Width, NqRECTA_P0, NqRECTA_P1, 0>("Width"),
+    edge<NqRECTA_Height, NqRECTA_P0, NqRECTA_P2, 1>("Height"),
+    on_off<NqRECTA_Infinite>("Infinite"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME polyhedron_attrs[] = {
-    point("Extrusion", NqPOLYHEDRONA_Extrusion),
-    number("ExtrusionDepth", NqPOLYHEDRONA_ExtrusionDepth),
-    on_off("Infinite", NqPOLYHEDRONA_Infinite),
-    on_off("Uncovered1", NqPOLYHEDRONA_Uncovered1),
-    on_off("Uncovered2", NqPOLYHEDRONA_Uncovered2),
-    on_off("Hollow", NqPRIMA_Hollow),
+    point<NqPOLYHEDRONA_Extrusion>("Extrusion"),
+    number<NqPOLYHEDRONA_ExtrusionDepth>("ExtrusionDepth"),
+    on_off<NqPOLYHEDRONA_Infinite>("Infinite"),
+    on_off<NqPOLYHEDRONA_Uncovered1>("Uncovered1"),
+    on_off<NqPOLYHEDRONA_Uncovered2>("Uncovered2"),
+    on_off<NqPRIMA_Hollow>("Hollow"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME polymid_attrs[] = {
-    point("Apex", NqPOLYMIDA_Apex),   on_off("Infinite", NqPOLYMIDA_Infinite), on_off("NoFloor", NqPOLYMIDA_NoFloor),
-    on_off("Hollow", NqPRIMA_Hollow), number("Depth", NqPOLYMIDA_Depth),       NqTAGNAME{},
+    point<NqPOLYMIDA_Apex>("Apex"),   on_off<NqPOLYMIDA_Infinite>("Infinite"), on_off<NqPOLYMIDA_NoFloor>("NoFloor"),
+    on_off<NqPRIMA_Hollow>("Hollow"), number<NqPOLYMIDA_Depth>("Depth"),       NqTAGNAME{},
 };
 
+#undef NQ_SECTOR
 #undef NQ_ROUND_POINTS
 
-// The sector ends of a class whose tags are named prefix_Center, _A, _B, _AS, _AE, _AS3D, _AE3D.
-#define NQ_SECTOR_ENDS(prefix)                                                                                         \
-    {                                                                                                                  \
-        {prefix##_AS3D, prefix##_Center, prefix##_A, prefix##_B, prefix##_AS},                                         \
-        {                                                                                                              \
-            prefix##_AE3D, prefix##_Center, prefix##_A, prefix##_B, prefix##_AE                                        \
-        }                                                                                                              \
-    }
-
 TableClass analytic_classes[] = {
-    {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_SPHERE, "nqsphere", sphere_attrs, {}, {}},
-    {NqRegisterPrimitiveClass,
-     NqCLID_PRIMITIVE,
-     NqCLID_ELLIPSE,
-     "nqellipse",
-     ellipse_attrs,
-     {NQ_SECTOR_ENDS(NqELLIPSEA), {}},
-     {}},
+    {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_SPHERE, "nqsphere", table_of(sphere_attrs, "Sphere"), {}},
+    {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_ELLIPSE, "nqellipse", table_of(ellipse_attrs, "Ellipse"), {}},
     {NqRegisterPrimitiveClass,
      NqCLID_PRIMITIVE,
      NqCLID_CYLINDER,
      "nqcylinder",
-     cylinder_attrs,
-     {NQ_SECTOR_ENDS(NqCYLA), {}},
+     table_of(cylinder_attrs, "Cylinder"),
      {}},
-    {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_CONE, "nqcone", cone_attrs, {NQ_SECTOR_ENDS(NqCONEA), {}}, {}},
-    {NqRegisterPrimitiveClass,
-     NqCLID_PRIMITIVE,
-     NqCLID_CUTCONE,
-     "nqcutcone",
-     cutcone_attrs,
-     {NQ_SECTOR_ENDS(NqCUTCONEA), {}},
-     {}},
+    {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_CONE, "nqcone", table_of(cone_attrs, "Cone"), {}},
+    {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_CUTCONE, "nqcutcone", table_of(cutcone_attrs, "CutCone"), {}},
     {NqRegisterPrimitiveClass,
      NqCLID_PRIMITIVE,
      NqCLID_HYPERBOLOID,
      "nqhyperboloid",
-     hyperboloid_attrs,
-     {NQ_SECTOR_ENDS(NqHYPA), {}},
+     table_of(hyperboloid_attrs, "Hyperboloid"),
      {}},
     {NqRegisterPrimitiveClass,
      NqCLID_PRIMITIVE,
      NqCLID_ELLIPSOIDSEGMENT,
      "nqellsegment",
-     ellsegment_attrs,
-     {NQ_SECTOR_ENDS(NqELLSEGA), {}},
+     table_of(ellsegment_attrs, "EllipsoidSegment"),
      {}},
-    {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_PYRAMID, "nqpyramid", pyramid_attrs, {}, {}},
-    {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_CUTPYRAMID, "nqcutpyramid", cutpyramid_attrs, {}, {}},
+    {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_PYRAMID, "nqpyramid", table_of(pyramid_attrs, "Pyramid"), {}},
     {NqRegisterPrimitiveClass,
      NqCLID_PRIMITIVE,
-     NqCLID_RECT,
-     "nqrect",
-     rect_attrs,
-     {{}, {{NqRECTA_Width, NqRECTA_P0, NqRECTA_P1, 0}, {NqRECTA_Height, NqRECTA_P0, NqRECTA_P2, 1}}},
+     NqCLID_CUTPYRAMID,
+     "nqcutpyramid",
+     table_of(cutpyramid_attrs, "CutPyramid"),
      {}},
-    {NqRegisterPolygonObjectClass, NqCLID_POLYGON, NqCLID_POLYHEDRON, "nqpolyhedron", polyhedron_attrs, {}, {}},
-    {NqRegisterPolygonObjectClass, NqCLID_POLYGON, NqCLID_POLYMID, "nqpolymid", polymid_attrs, {}, {}},
+    {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_RECT, "nqrect", table_of(rect_attrs, "Rectangle"), {}},
+    {NqRegisterPolygonObjectClass,
+     NqCLID_POLYGON,
+     NqCLID_POLYHEDRON,
+     "nqpolyhedron",
+     table_of(polyhedron_attrs, "Polyhedron"),
+     {}},
+    {NqRegisterPolygonObjectClass, NqCLID_POLYGON, NqCLID_POLYMID, "nqpolymid", table_of(polymid_attrs, "Polymid"), {}},
 };
-
-#undef NQ_SECTOR_ENDS
 
 // The rectangle's box in its own space: its corner P0, the ends P1 and P2 of its edges and the
 // fourth corner P1 + P2 - P0.
@@ -308,20 +276,16 @@ void *rect_bounding_box(NqOBJ *obj, NqBOUNDINGBOX *box)
 struct SphereDefaults {
     NqVECTOR center = {0, 0, 0}, axes[3];
     NqFLOAT length;
-    NqTAG tags[9];
 };
 
-NqTAG *sphere_defaults_first(SphereDefaults &d, NqTAG *more)
+std::vector<NqTAG> sphere_defaults(SphereDefaults &d, NqTAG *more)
 {
     const NqFLOAT *radius = (const NqFLOAT *)NqTagVal(more, NqSPHA_Radius, NULL);
     d.length = radius && isfinite(*radius) && *radius > 0 ? *radius : 1;
     for (int k = 0; k < 3; k++) d.axes[k] = {k == 0 ? d.length : 0, k == 1 ? d.length : 0, k == 2 ? d.length : 0};
-    const NqTAG tags[9] = {
-        {NqSPHA_Center, &d.center},  {NqSPHA_A, &d.axes[0]},      {NqSPHA_B, &d.axes[1]},
-        {NqSPHA_C, &d.axes[2]},      {NqSPHA_Radius, &d.length},  {NqSPHA_LengthA, &d.length},
-        {NqSPHA_LengthB, &d.length}, {NqSPHA_LengthC, &d.length}, {more ? (NqINT)NqTAG_MORE : (NqINT)NqTAG_END, more}};
-    std::copy(tags, tags + 9, d.tags);
-    return d.tags;
+    return {{NqSPHA_Center, &d.center},  {NqSPHA_A, &d.axes[0]},     {NqSPHA_B, &d.axes[1]},
+            {NqSPHA_C, &d.axes[2]},      {NqSPHA_Radius, &d.length}, {NqSPHA_LengthA, &d.length},
+            {NqSPHA_LengthB, &d.length}, {NqSPHA_LengthC, &d.length}};
 }
 
 template <size_t I>
@@ -329,10 +293,8 @@ void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 {
     void *answer;
     if (analytic_classes[I].clid == NqCLID_SPHERE && method == NqRM_CREATE) {
-        SphereDefaults defaults;
-        NqTAG *tags = sphere_defaults_first(defaults, (NqTAG *)p3);
-        if (table_class_method(analytic_classes[I], cl, obj, method, p1, p2, tags, &answer)) return answer;
-        return NqDoSuperA3(cl, obj, method, p1, p2, tags);
+        SphereDefaults d;
+        return create_with(cl, obj, p1, p2, (NqTAG *)p3, sphere_defaults(d, (NqTAG *)p3), &analytic_classes[I].attrs);
     }
     if (table_class_method(analytic_classes[I], cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (analytic_classes[I].clid == NqCLID_SPHERE && (method == NqPRIMM_EVALUATE || method == NqPRIMM_EVALUATEEXT))
@@ -349,7 +311,7 @@ void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         case NqPRIMM_BOUNDINGBOX: return rect_bounding_box(obj, (NqBOUNDINGBOX *)p3);
         case NqPRIMM_ENUMHANDLES: return enum_point_tags(obj, corners, 3, (NqTAG *)p3);
         case NqRM_TRANSFORM:
-        case NqPRIMM_TRANSFORM: carry_point_tags(cl, obj, (const NqPRIMTRANSFORM *)p3, corners, 3); break;
+        case NqPRIMM_TRANSFORM: carry_point_tags(obj, (const NqPRIMTRANSFORM *)p3, corners, 3); break;
         default: break;
         }
     }

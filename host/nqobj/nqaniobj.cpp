@@ -1,6 +1,7 @@
 // The host's animated object (nqobj/nqaniobj.h): a level with its timing attributes.
 #include "nqobj/nqaniobj.h"
 
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqobjstandin.h"
 
@@ -9,25 +10,27 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME aniobj_attrs[] = {
-    attr_descr("TimeBegin", NqAOA_TimeBegin, NqTID_FLOAT),
-    attr_descr("TimeEnd", NqAOA_TimeEnd, NqTID_FLOAT),
-    attr_descr("Frequency", NqAOA_Frequency, NqTID_FLOAT),
-    attr_descr("Phase", NqAOA_Phase, NqTID_FLOAT),
-    attr_descr("TimeCurve", NqAOA_TimeCurve, NqTID_OBJECT),
-    attr_descr("Weight", NqAOA_Weight, NqTID_FLOAT),
-    attr_descr("TimeBeginAbsolute", NqAOA_TimeBeginAbsolute, NqTID_FLOAT),
-    attr_descr("TimeEndAbsolute", NqAOA_TimeEndAbsolute, NqTID_FLOAT),
-    attr_descr("Periodic", NqAOA_Periodic, NqTID_INTEGER),
-    attr_descr("EnableCurve", NqAOA_EnableCurve, NqTID_INTEGER),
+    number<NqAOA_TimeBegin>("TimeBegin"),
+    number<NqAOA_TimeEnd>("TimeEnd"),
+    number<NqAOA_Frequency>("Frequency"),
+    number<NqAOA_Phase>("Phase"),
+    kept<NqAOA_TimeCurve, NqTID_OBJECT>("TimeCurve"),
+    number<NqAOA_Weight>("Weight"),
+    number<NqAOA_TimeBeginAbsolute>("TimeBeginAbsolute"),
+    number<NqAOA_TimeEndAbsolute>("TimeEndAbsolute"),
+    integer<NqAOA_Periodic>("Periodic"),
+    integer<NqAOA_EnableCurve>("EnableCurve"),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS aniobj_class = table_of(aniobj_attrs, "AnimatedObject");
 
 NqCLASSREG aniobj_reg;
 
 void *aniobj_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, aniobj_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &aniobj_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&aniobj_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -3,6 +3,7 @@
 #include "nqobj/nqbackdrop.h"
 
 #include "core/nqcolor.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -13,17 +14,19 @@ namespace {
 static_assert(sizeof(NqFLOATCOLOR3) == sizeof(NqVECTOR), "a colour record is kept as a vector");
 
 const NqTAGNAME backdrop_attrs[] = {
-    attr_descr("Distance", NqCBACKDROPA_Distance, NqTID_FLOAT),
-    attr_descr("Illumination", NqPRIMA_Illumination, NqTID_VECTOR),
+    number<NqCBACKDROPA_Distance>("Distance"),
+    point<NqPRIMA_Illumination>("Illumination"),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS backdrop_class = table_of(backdrop_attrs, "CameraBackdrop");
 
 NqCLASSREG backdrop_reg;
 
 void *backdrop_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, backdrop_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &backdrop_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&backdrop_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -43,27 +43,15 @@ const int FACES[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3},
 
 CubeData *cdata(NqCLASS *cl, NqOBJ *obj) { return (CubeData *)NqCL_IADDR(cl, obj); }
 
-NqFLOAT edge_length(const CubeData *d, int axis)
-{
-    const NqVECTOR &a = d->p[0], &b = d->p[axis + 1];
-    return sqrt((b.r - a.r) * (b.r - a.r) + (b.s - a.s) * (b.s - a.s) + (b.t - a.t) * (b.t - a.t));
-}
+NqFLOAT edge_length(const CubeData *d, int axis) { return distance(d->p[0], d->p[axis + 1]); }
 
 // Moves the end of edge `axis` so that the edge is `length` long (a distance: the table refuses
-// one below 0), keeping P0. An edge of no length grows again along the direction it had, else
-// along the x, y or z axis.
+// one below 0), keeping P0; an edge of no length keeps the direction it had.
 bool set_edge(CubeData *d, int axis, NqFLOAT length)
 {
-    const NqFLOAT now = edge_length(d, axis);
-    NqVECTOR dir = {axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0};
-    const NqVECTOR &a = d->p[0], &b = d->p[axis + 1], &kept = d->dir[axis];
-    const NqFLOAT k = sqrt(kept.r * kept.r + kept.s * kept.s + kept.t * kept.t);
-    if (now > 0)
-        dir = {(b.r - a.r) / now, (b.s - a.s) / now, (b.t - a.t) / now};
-    else if (k > 0)
-        dir = {kept.r / k, kept.s / k, kept.t / k};
+    NqVECTOR dir;
+    d->p[axis + 1] = edge_end(d->p[0], d->p[axis + 1], d->dir[axis], axis, length, &dir);
     d->dir[axis] = length == 0 ? dir : NqVECTOR{0, 0, 0};
-    d->p[axis + 1] = {a.r + dir.r * length, a.s + dir.s * length, a.t + dir.t * length};
     return true;
 }
 

@@ -1,5 +1,7 @@
-// Attributes of the host's primitives that are computed from others rather than kept: points
-// on a sector's base (read only) and lengths of edges (a SET moves the edge's end).
+// Rows of the attribute tables of the host's primitives whose values the primitive's store
+// keeps, and of the attributes computed from them rather than kept: points on a sector's base
+// (read only) and lengths of edges (a SET moves the edge's end). A class stated by one row of a
+// table of classes (TableClass) has such a table and no instance data of its own.
 #ifndef NQ_HOST_NQOBJ_NQDERIVED_H
 #define NQ_HOST_NQOBJ_NQDERIVED_H
 
@@ -7,72 +9,150 @@
 
 #include "nqobj/nqlevel.h"
 #include "nqobjprivate.h"
+#include "oops/nqattrtable.h"
 
 namespace nqobj {
 
-// The point Center + cos(angle) A + sin(angle) B, read only.
-struct SectorPoint {
-    NqINT tag, center, a, b, angle;
-};
+// ---- values the primitive's store keeps ----
 
-// The length |to - from|; a SET moves `to` along the edge, keeping `from` (an edge of no
-// length grows along the axis numbered `axis`: 0 x, 1 y, 2 z).
-struct EdgeLength {
-    NqINT tag, from, to;
-    int axis;
-};
+template <NqINT TAG, NqTYPEID TYPE>
+int kept_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    return store_get(obj, TAG, TYPE, v);
+}
+template <NqINT TAG, NqTYPEID TYPE>
+int kept_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    return store_put(obj, TAG, TYPE, v);
+}
+template <NqINT TAG, NqTYPEID TYPE>
+NqAttr kept(const char *name)
+{
+    return NqAccess(name, TAG, TYPE, kept_get<TAG, TYPE>, kept_set<TAG, TYPE>);
+}
+template <NqINT TAG>
+NqAttr point(const char *name)
+{
+    return kept<TAG, NqTID_VECTOR>(name);
+}
+template <NqINT TAG>
+NqAttr number(const char *name)
+{
+    return kept<TAG, NqTID_FLOAT>(name);
+}
+template <NqINT TAG>
+NqAttr on_off(const char *name)
+{
+    return kept<TAG, NqTID_BOOLEAN>(name);
+}
+template <NqINT TAG>
+NqAttr integer(const char *name)
+{
+    return kept<TAG, NqTID_INTEGER>(name);
+}
+template <NqINT TAG>
+NqAttr text(const char *name)
+{
+    return kept<TAG, NqTID_STRING>(name);
+}
+// A pointer the store keeps as a word (a tag list the class hands on), given and read as it is.
+template <NqINT TAG>
+NqAttr word(const char *name)
+{
+    return kept<TAG, NqTID_WORD>(name).flagged(NqTNF_ARRAY);
+}
 
-struct DerivedRules {
-    std::vector<SectorPoint> points;
-    std::vector<EdgeLength> edges;
-};
+// CREATE through the table `ac` with the values `first` taken before the creation's own tags
+// (which replace them): the defaults of a new object that the primitive's store keeps.
+void *create_with(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const std::vector<NqTAG> &first,
+                  const NqATTRCLASS *ac);
 
-// The entries of `tags` that are kept as given (the derived ones taken out, end-marked); the
-// lengths asked for go to *lengths in list order.
-std::vector<NqTAG> kept_tags(const DerivedRules &rules, NqTAG *tags, std::vector<NqTAG> *lengths);
+// ---- computed ----
 
-// Sets each length of `lengths` on `obj` by moving its edge's end (through the superclass
-// of `cl`, so that the primitive stores and announces the point); true when any was set.
-bool set_lengths(NqCLASS *cl, NqOBJ *obj, const DerivedRules &rules, const std::vector<NqTAG> &lengths);
+// The point Center + cos(angle) A + sin(angle) B of the kept values of those tags.
+NqVECTOR sector_point(NqOBJ *obj, NqINT center, NqINT a, NqINT b, NqINT angle);
 
-// Writes the derived values `tags` asks for; true when it asked for any.
-bool get_derived(NqOBJ *obj, const DerivedRules &rules, NqTAG *tags);
+template <NqINT CENTER, NqINT A, NqINT B, NqINT ANGLE>
+int sector_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqVECTOR *)v = sector_point(obj, CENTER, A, B, ANGLE);
+    return 1;
+}
+// A sector's end on its base, read only.
+template <NqINT TAG, NqINT CENTER, NqINT A, NqINT B, NqINT ANGLE>
+NqAttr sector_end(const char *name)
+{
+    return NqAccess(name, TAG, NqTID_VECTOR, sector_get<CENTER, A, B, ANGLE>, nullptr);
+}
 
-// CREATE, SET and GET of a class with derived attributes: the kept ones go to the superclass,
-// the derived ones are computed. False for any other method.
-bool handle_derived(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const DerivedRules &rules,
-                    void **answer);
+// |to - from|.
+NqFLOAT distance(const NqVECTOR &from, const NqVECTOR &to);
+// Where the end of the edge from `from` to `to` goes for the edge to be `length` long: along
+// the edge, or for an edge of no length along `kept` (the direction it had) or else the x, y
+// or z axis (`axis` 0, 1, 2). *dir is the unit direction taken.
+NqVECTOR edge_end(const NqVECTOR &from, const NqVECTOR &to, const NqVECTOR &kept, int axis, NqFLOAT length,
+                  NqVECTOR *dir);
+
+// The length of the edge between two kept points; a SET moves `to` (keeping `from`). Where an
+// edge of no length keeps the direction it had is a vector the store keeps beside the points.
+NqFLOAT kept_edge_length(NqOBJ *obj, NqINT from, NqINT to);
+int set_kept_edge(NqOBJ *obj, NqINT tag, NqINT from, NqINT to, int axis, NqFLOAT length);
+
+template <NqINT FROM, NqINT TO>
+int edge_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqFLOAT *)v = kept_edge_length(obj, FROM, TO);
+    return 1;
+}
+template <NqINT TAG, NqINT FROM, NqINT TO, int AXIS>
+int edge_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    return set_kept_edge(obj, TAG, FROM, TO, AXIS, *(const NqFLOAT *)v);
+}
+// An edge's length: a distance, so one below 0 is refused.
+template <NqINT TAG, NqINT FROM, NqINT TO, int AXIS>
+NqAttr edge(const char *name)
+{
+    return NqAccess(name, TAG, NqTID_FLOAT, edge_get<FROM, TO>, edge_set<TAG, FROM, TO, AXIS>)
+        .floor(0)
+        .refused()
+        .unit("m");
+}
 
 // NqPRIMM_ENUMHANDLES of a class whose points are the vector attributes `tags` (n of them, in
 // object space): each is handed to the hook in the space the enumeration's tags ask for.
 void *enum_point_tags(NqOBJ *obj, const NqINT *tags, int n, NqTAG *enumeration);
 
 // A transformation of the whole geometry in object space moves those points with it (the
-// primitive leaves points to the class that keeps them); set through the superclass of `cl`.
-void carry_point_tags(NqCLASS *cl, NqOBJ *obj, const NqPRIMTRANSFORM *rec, const NqINT *tags, int n);
+// primitive leaves points to the class that keeps them), set as any SET sets them.
+void carry_point_tags(NqOBJ *obj, const NqPRIMTRANSFORM *rec, const NqINT *tags, int n);
 
 // A host class of the "nqobj" library stated by one row of a table: how its superclass is
-// registered, its ids, name and attribute table, the attributes derived from others and what
-// its registration made. Its objects keep no instance data of their own.
+// registered, its ids, name and attribute table and what its registration made. Its objects
+// keep no instance data of their own.
 struct TableClass {
     int (*register_super)(NqAPP *);
     NqCLID super;
     NqCLID clid;
     const char *name;
-    const NqTAGNAME *attrs;
-    DerivedRules derived;
+    NqATTRCLASS attrs;
     NqCLASSREG reg;
     NqTAG *tags = nullptr; // further class attributes (its version ...), or none
 };
 
-// What every table class answers alike: its attributes and the derived ones. Freeing the
-// class releases its registration and answers false, so that the class passes the message
-// on, as it does for every message answered false.
+// The table of a class whose rows are all kept or computed as above; `what` names it in reports.
+inline NqATTRCLASS table_of(const NqTAGNAME *rows, const char *what)
+{
+    return {rows, nullptr, what, nullptr, nullptr, nullptr};
+}
+
+// What every table class answers alike: its table. Freeing the class releases its
+// registration and answers false, so that the class passes the message on, as it does for
+// every message answered false.
 inline bool table_class_method(TableClass &c, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
                                void **answer)
 {
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, c.attrs, answer)) return true;
-    if (handle_derived(cl, obj, method, p1, p2, p3, c.derived, answer)) return true;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &c.attrs, answer)) return true;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&c.reg);
     return false;
 }

@@ -1,6 +1,7 @@
 // The host's drag (nqobj/nqdrag.h): a constructor with a friction and a rebound.
 #include "nqobj/nqdrag.h"
 
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqobjstandin.h"
 
@@ -9,17 +10,19 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME drag_attrs[] = {
-    attr_descr("Friction", NqDRAGA_Friction, NqTID_FLOAT),
-    attr_descr("Rebound", NqDRAGA_Rebound, NqTID_FLOAT),
+    number<NqDRAGA_Friction>("Friction"),
+    number<NqDRAGA_Rebound>("Rebound"),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS drag_class = table_of(drag_attrs, "Drag");
 
 NqCLASSREG drag_reg;
 
 void *drag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, drag_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &drag_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&drag_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -1,6 +1,7 @@
 // The host's effect (387, "nqeffect"): a primitive naming the post effect it stands for.
 #include "nqobj/nqeffect.h"
 
+#include "nqderived.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -8,16 +9,18 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME effect_attrs[] = {
-    attr_descr("EffectName", NqEFA_EffectName, NqTID_STRING),
+    text<NqEFA_EffectName>("EffectName"),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS effect_class = table_of(effect_attrs, "Effect");
 
 NqCLASSREG effect_reg;
 
 void *effect_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, effect_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &effect_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&effect_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

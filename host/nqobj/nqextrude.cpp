@@ -1,5 +1,6 @@
 // The host's extrusion (326): a primitive sweeping its child curves, with bevelled edges (NqEXTRA_).
 #include "nqobj/nqextrude.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -7,22 +8,20 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME extrude_attrs[] = {
-    attr_descr("BevelType", NqEXTRA_BevelType, NqTID_INTEGER),
-    attr_descr("BevelRadius", NqEXTRA_BevelRadius, NqTID_FLOAT),
-    attr_descr("BevelDepth", NqEXTRA_BevelDepth, NqTID_FLOAT),
-    attr_descr("BevelDir", NqEXTRA_BevelDir, NqTID_BOOLEAN),
-    attr_descr("Independent", NqEXTRA_Independent, NqTID_BOOLEAN),
-    attr_descr("BevelBacklidOut", NqEXTRA_BevelBacklidOut, NqTID_BOOLEAN),
-    attr_descr("Construct", NqEXTRA_Construct, NqTID_BOOLEAN),
-    NqTAGNAME{},
+    integer<NqEXTRA_BevelType>("BevelType"),    number<NqEXTRA_BevelRadius>("BevelRadius"),
+    number<NqEXTRA_BevelDepth>("BevelDepth"),   on_off<NqEXTRA_BevelDir>("BevelDir"),
+    on_off<NqEXTRA_Independent>("Independent"), on_off<NqEXTRA_BevelBacklidOut>("BevelBacklidOut"),
+    on_off<NqEXTRA_Construct>("Construct"),     NqTAGNAME{},
 };
+
+const NqATTRCLASS extrude_class = table_of(extrude_attrs, "Extrude");
 
 NqCLASSREG extrude_reg;
 
 void *extrude_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, extrude_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &extrude_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&extrude_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -1,5 +1,6 @@
 // The host's fiber (682): curves grown from the surface of the selected objects (NqFIBERA_).
 #include "nqobj/nqfiber.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -7,23 +8,25 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME fiber_attrs[] = {
-    attr_descr("OrientationU", NqFIBERA_OrientationU, NqTID_BOOLEAN),
-    attr_descr("OrientationV", NqFIBERA_OrientationV, NqTID_BOOLEAN),
-    attr_descr("CurveCount", NqFIBERA_CurveCount, NqTID_INTEGER),
-    attr_descr("PointCount", NqFIBERA_PointCount, NqTID_INTEGER),
-    attr_descr("Displacement", NqFIBERA_Displacement, NqTID_FLOAT),
-    attr_descr("DisplacementClid", NqFIBERA_DisplacementClid, NqTID_INTEGER),
-    attr_descr("DisplacementChannel", NqFIBERA_DisplacementChannel, NqTID_INTEGER),
-    attr_descr("DisplacementChannelName", NqFIBERA_DisplacementChannelName, NqTID_STRING),
+    on_off<NqFIBERA_OrientationU>("OrientationU"),
+    on_off<NqFIBERA_OrientationV>("OrientationV"),
+    integer<NqFIBERA_CurveCount>("CurveCount"),
+    integer<NqFIBERA_PointCount>("PointCount"),
+    number<NqFIBERA_Displacement>("Displacement"),
+    integer<NqFIBERA_DisplacementClid>("DisplacementClid"),
+    integer<NqFIBERA_DisplacementChannel>("DisplacementChannel"),
+    text<NqFIBERA_DisplacementChannelName>("DisplacementChannelName"),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS fiber_class = table_of(fiber_attrs, "Fiber");
 
 NqCLASSREG fiber_reg;
 
 void *fiber_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, fiber_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &fiber_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&fiber_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -9,22 +9,27 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME fan_attrs[] = {
-    attr_descr("Radius", NqFANA_Radius, NqTID_FLOAT),
-    attr_descr("Turbulence", NqFANA_Turbulence, NqTID_FLOAT),
-    attr_descr("RadiusFalloff", NqFANA_RadiusFalloff, NqTID_INTEGER),
-    attr_descr("AxisFalloff", NqFANA_AxisFalloff, NqTID_INTEGER),
-    attr_descr("FluidVelocity", NqPRIMA_FluidVelocity, NqTID_FLOAT),
+    number<NqFANA_Radius>("Radius"),
+    number<NqFANA_Turbulence>("Turbulence"),
+    integer<NqFANA_RadiusFalloff>("RadiusFalloff"),
+    integer<NqFANA_AxisFalloff>("AxisFalloff"),
+    number<NqPRIMA_FluidVelocity>("FluidVelocity"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME gravity_attrs[] = {
-    attr_descr("Strength", NqDGRAVA_Strength, NqTID_FLOAT),
+    number<NqDGRAVA_Strength>("Strength"),
     NqTAGNAME{},
 };
 
-TableClass fan_class = {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_FAN, "nqfan", fan_attrs, {}, {}};
-TableClass gravity_class = {
-    NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_DISTANTGRAVITY, "nqdistantgravity", gravity_attrs, {}, {}};
+TableClass fan_class = {
+    NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_FAN, "nqfan", table_of(fan_attrs, "Fan"), {}};
+TableClass gravity_class = {NqRegisterPrimitiveClass,
+                            NqCLID_PRIMITIVE,
+                            NqCLID_DISTANTGRAVITY,
+                            "nqdistantgravity",
+                            table_of(gravity_attrs, "DistantGravity"),
+                            {}};
 
 template <TableClass *C>
 void *force_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

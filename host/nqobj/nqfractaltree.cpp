@@ -1,4 +1,5 @@
 // The host's fractal tree (342): a primitive grown from its age, branch count and branch angle (NqFRATREA_).
+#include "nqderived.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -6,19 +7,21 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME tree_attrs[] = {
-    attr_descr("Age", NqFRATREA_Age, NqTID_FLOAT),
-    attr_descr("Time", NqFRATREA_Time, NqTID_FLOAT),
-    attr_descr("BranchCount", NqFRATREA_BranchCount, NqTID_INTEGER),
-    attr_descr("BranchAngle", NqFRATREA_BranchAngle, NqTID_FLOAT),
+    number<NqFRATREA_Age>("Age"),
+    number<NqFRATREA_Time>("Time"),
+    integer<NqFRATREA_BranchCount>("BranchCount"),
+    number<NqFRATREA_BranchAngle>("BranchAngle"),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS tree_class = table_of(tree_attrs, "FractalTree");
 
 NqCLASSREG tree_reg;
 
 void *tree_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, tree_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &tree_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&tree_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

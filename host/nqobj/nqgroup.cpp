@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nqobjprivate.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
 
@@ -25,13 +26,6 @@ struct Group {
 
 struct GroupData {
     Group *group;
-};
-
-const NqTAGNAME group_attrs[] = {
-    attr_descr("PointCount", NqGROUPA_PointCount, NqTID_INTEGER),
-    attr_descr("Points", NqGROUPA_Points, NqTID_WORD, NqTNF_ARRAY),
-    attr_descr("Targets", NqGROUPA_Targets, NqTID_WORD, NqTNF_ARRAY),
-    NqTAGNAME{},
 };
 
 NqCLASSREG group_reg;
@@ -168,87 +162,86 @@ void *enumerate(NqOBJ *obj, NqTAG *tags)
     return NqIntToWord(1);
 }
 
-void *group_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The records: their count (a SET resizes them; give it before the records of the same SET),
+// the records themselves (copied in at the count), and the targets (referenced; not read back).
+int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    Group &g = group_of(cl, obj);
-    NqATTRBEGIN;
-    void *result = NULL;
-    NqTAG *t;
-    NqHeld held(obj); // the primitive announces the count: a dependent may delete the group
-    // The count first, so that the records of the same SET are read at their new size.
-    if ((t = NqTagFind(NqGROUPA_PointCount, tags)) != NULL) {
-        g.points.resize((size_t)std::max<intptr_t>(0, (intptr_t)t->value), NqGROUPPOINT{});
-        count_points(cl, obj, g);
-        if (held.deleted()) return t;
-        result = t;
-    }
-    NqTAG *state = tags;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGROUPA_PointCount: continue;
-        case NqGROUPA_Points:
-            if (t->value && t->value != g.points.data())
-                memcpy(g.points.data(), t->value, g.points.size() * sizeof(NqGROUPPOINT));
-            break;
-        case NqGROUPA_Targets: set_targets(g, (NqOBJ *const *)t->value); break;
-        default: NqATTRSUPER(t->ident, t->value, creating); continue;
-        }
-        result = t;
-    }
-    if (result && !creating) announce(obj, NqGROUPA_Points);
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
+    *(NqINT *)v = (NqINT)group_of(cl, obj).points.size();
+    return 1;
 }
 
-void *group_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int count_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     Group &g = group_of(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGROUPA_PointCount:
-            if (t->value) *(NqINT *)t->value = (NqINT)g.points.size();
-            break;
-        case NqGROUPA_Points:
-            if (t->value) *(void **)t->value = g.points.empty() ? NULL : g.points.data();
-            break;
-        default: NqATTRSUPER(t->ident, t->value, 0); continue;
-        }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
+    g.points.resize((size_t) * (const NqINT *)v, NqGROUPPOINT{});
+    count_points(cl, obj, g);
+    return 1;
 }
+
+int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Group &g = group_of(cl, obj);
+    *(void **)v = g.points.empty() ? NULL : g.points.data();
+    return 1;
+}
+
+int points_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Group &g = group_of(cl, obj);
+    const void *given = *(void **)v;
+    if (given && given != g.points.data()) memcpy(g.points.data(), given, g.points.size() * sizeof(NqGROUPPOINT));
+    return 1;
+}
+
+int targets_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(void **)v = NULL;
+    return 1;
+}
+
+int targets_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_targets(group_of(cl, obj), *(NqOBJ *const **)v);
+    return 1;
+}
+
+const NqTAGNAME group_attrs[] = {
+    NqAccess("PointCount", NqGROUPA_PointCount, NqTID_INTEGER, count_get, count_set).floor(0),
+    NqAccess("Points", NqGROUPA_Points, NqTID_WORD, points_get, points_set)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqGROUPA_PointCount),
+    NqAccess("Targets", NqGROUPA_Targets, NqTID_WORD, targets_get, targets_set).flagged(NqTNF_ARRAY),
+    NqTAGNAME{},
+};
+
+void new_group(NqCLASS *cl, NqOBJ *obj) { ((GroupData *)NqCL_IADDR(cl, obj))->group = new Group; }
+
+const NqATTRCLASS group_class = {group_attrs, nullptr, "Group", new_group, nullptr, nullptr};
 
 } // namespace
 
 static void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, group_attrs, &answer)) return answer;
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&group_reg);
+    const bool instance = (NqOBJ *)cl != obj;
+    // Before its records are made (while the superclass creates the object) the group is a level.
+    if (instance && method != NqRM_CREATE && !((GroupData *)NqCL_IADDR(cl, obj))->group)
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ((GroupData *)NqCL_IADDR(cl, o))->group = new Group;
-        group_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_COPY: {
+    if (method == NqRM_COPY) {
         // The copy has a group of its own, which holds the same targets.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &group_class);
         if (!c) return NULL;
         Group *g = new Group(*((GroupData *)NqCL_IADDR(cl, obj))->group);
         for (NqOBJ *t : g->targets) NqSendMsgA(t, NqRM_REF, NULL);
         ((GroupData *)NqCL_IADDR(cl, c))->group = g;
         return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &group_class, &answer)) return answer;
+    if (!instance) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&group_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
     case NqRM_DELETE: {
         Group *g = ((GroupData *)NqCL_IADDR(cl, obj))->group;
         set_targets(*g, NULL);
@@ -256,13 +249,6 @@ static void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         ((GroupData *)NqCL_IADDR(cl, obj))->group = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    default: break;
-    }
-    // Before its records are made (while the superclass creates the object) the group is a level.
-    if (!((GroupData *)NqCL_IADDR(cl, obj))->group) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    switch (method) {
-    case NqRM_SET: return group_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return group_get(cl, obj, (NqTAG *)p3);
     case NqPRIMM_ENUM: return enumerate(obj, (NqTAG *)p3);
     case NqGROUPM_ENUMTARGETPOINTS: return enum_target_points(group_of(cl, obj), (NqTAG *)p3);
     case NqGROUPM_INVERTREFERENCES: return invert_references(cl, obj, group_of(cl, obj));

@@ -1,5 +1,6 @@
 // The host's input plane object (1717): a primitive with an origin and three angles (NqIPLANEA_).
 #include "nqobj/nqgeoprims.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -7,19 +8,21 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME plane_attrs[] = {
-    attr_descr("Heading", NqIPLANEA_Heading, NqTID_FLOAT),
-    attr_descr("Pitching", NqIPLANEA_Pitching, NqTID_FLOAT),
-    attr_descr("Banking", NqIPLANEA_Banking, NqTID_FLOAT),
-    attr_descr("Current", NqIPLANEA_Current, NqTID_BOOLEAN),
+    number<NqIPLANEA_Heading>("Heading"),
+    number<NqIPLANEA_Pitching>("Pitching"),
+    number<NqIPLANEA_Banking>("Banking"),
+    on_off<NqIPLANEA_Current>("Current"),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS plane_class = table_of(plane_attrs, "InputPlane");
 
 NqCLASSREG plane_reg;
 
 void *plane_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, plane_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &plane_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&plane_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

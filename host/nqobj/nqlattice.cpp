@@ -1,4 +1,5 @@
 // The host's lattice (320): a level with U, V and W point counts (NqLATTA_Count*).
+#include "nqderived.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -6,18 +7,20 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME lattice_attrs[] = {
-    attr_descr("CountU", NqLATTA_CountU, NqTID_INTEGER),
-    attr_descr("CountV", NqLATTA_CountV, NqTID_INTEGER),
-    attr_descr("CountW", NqLATTA_CountW, NqTID_INTEGER),
+    integer<NqLATTA_CountU>("CountU"),
+    integer<NqLATTA_CountV>("CountV"),
+    integer<NqLATTA_CountW>("CountW"),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS lattice_class = table_of(lattice_attrs, "Lattice");
 
 NqCLASSREG lattice_reg;
 
 void *lattice_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, lattice_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &lattice_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&lattice_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

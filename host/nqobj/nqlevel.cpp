@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nqlayer/nqprimlayer.h" // the ray-tracer visibility of children
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqobj/nqpacons.h"
 #include "nqobj/nqttag.h" // the time messages
@@ -131,25 +132,45 @@ struct LevelData {
     Children *children;
 };
 
-const NqTAGNAME level_attrs[] = {
-    attr_descr("Sub", NqLEVA_Sub, NqTID_OBJECT, NqTNF_READONLY),
-    attr_descr("Boolean", NqLEVA_Boolean, NqTID_INTEGER),
-    attr_descr("OrdNum", NqLEVA_OrdNum, NqTID_INTEGER),
-    attr_descr("Simulation", NqLEVA_Simulation, NqTID_INTEGER),
-    attr_descr("SubCount", NqLEVA_SubCount, NqTID_INTEGER, NqTNF_READONLY),
-    attr_descr("NoAndWire", NqLEVA_NoAndWire, NqTID_BOOLEAN),
-    attr_descr("AutoCurrent", NqLEVA_AutoCurrent, NqTID_BOOLEAN),
-    attr_descr("Open", NqLEVA_Open, NqTID_BOOLEAN),
-    attr_descr("Size", NqPRIMA_Size, NqTID_FLOAT),
-    NqTAGNAME{},
-};
-
 NqCLASSREG level_reg;
 
 // The object whose state NqHostStateCopy copies: its level part is copied without children.
 thread_local NqOBJ *state_copy_of = nullptr;
 
 LevelData *ldata(NqCLASS *cl, NqOBJ *obj) { return (LevelData *)NqCL_IADDR(cl, obj); }
+
+// The first child and the number of children, read only.
+int first_child_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const Children *kids = ldata(cl, obj)->children;
+    *(NqOBJ **)v = kids && !kids->empty() ? kids->front() : NULL;
+    return 1;
+}
+
+int child_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const Children *kids = ldata(cl, obj)->children;
+    *(NqINT *)v = kids ? (NqINT)kids->size() : 0;
+    return 1;
+}
+
+void new_children(NqCLASS *cl, NqOBJ *obj) { ldata(cl, obj)->children = new Children; }
+
+// The children are the level's own; its switches and size the primitive's store keeps.
+const NqTAGNAME level_attrs[] = {
+    NqAccess("Sub", NqLEVA_Sub, NqTID_OBJECT, first_child_get, nullptr),
+    integer<NqLEVA_Boolean>("Boolean"),
+    integer<NqLEVA_OrdNum>("OrdNum"),
+    integer<NqLEVA_Simulation>("Simulation"),
+    NqAccess("SubCount", NqLEVA_SubCount, NqTID_INTEGER, child_count_get, nullptr),
+    on_off<NqLEVA_NoAndWire>("NoAndWire"),
+    on_off<NqLEVA_AutoCurrent>("AutoCurrent"),
+    on_off<NqLEVA_Open>("Open"),
+    number<NqPRIMA_Size>("Size"),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS level_class = {level_attrs, nullptr, "Level", new_children, nullptr, nullptr};
 
 void announce_children(NqOBJ *obj, int count)
 {
@@ -196,27 +217,6 @@ void *remove_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, int destroy)
     }
     NqSendMsgA(child, NqRM_UNREF, NULL);
     return child;
-}
-
-void *level_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    LevelData *ld = ldata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqLEVA_Sub && t->value) {
-            *(NqOBJ **)t->value = ld->children->empty() ? NULL : ld->children->front();
-            result = t;
-        } else if (t->ident == NqLEVA_SubCount && t->value) {
-            *(NqINT *)t->value = (NqINT)ld->children->size();
-            result = t;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
 }
 
 void release_children(LevelData *ld)
@@ -280,7 +280,7 @@ void *level_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 // copied deletes the whole copy.
 void *copy_level(NqCLASS *cl, NqOBJ *obj, bool with_children, void *mem)
 {
-    NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_COPY, mem, NULL, NULL);
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, mem, NULL, NULL, &level_class);
     if (!c) return NULL;
     LevelData *cd = ldata(cl, c);
     cd->children = new Children;
@@ -432,7 +432,9 @@ void *render_children(NqOBJ *obj, int method, NqTAG *tags)
 static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, level_attrs, &answer)) return answer;
+    if (method == NqRM_COPY || method == NqPRIMM_COPYWITHOUTCHILDREN)
+        return copy_level(cl, obj, method == NqRM_COPY && obj != state_copy_of, p1);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &level_class, &answer)) return answer;
     if (method == NqPRIMM_FLAGISSET && (NqWordToInt(p3) & NqPRIMF_OPEN) && (NqOBJ *)cl != obj) {
         // An open level (NqLEVA_Open) carries the open flag; the other bits are the primitive's.
         NqINT open = 0;
@@ -442,19 +444,11 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         return rest ? NqDoSuperA3(cl, obj, method, p1, p2, NqIntToWord(rest)) : (void *)1;
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) ldata(cl, o)->children = new Children;
-        return o;
-    }
-    case NqRM_COPY:
-    case NqPRIMM_COPYWITHOUTCHILDREN: return copy_level(cl, obj, method == NqRM_COPY && obj != state_copy_of, p1);
     case NqRM_DELETE: {
         LevelData *ld = ldata(cl, obj);
         release_children(ld);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_GET: return level_get(cl, obj, (NqTAG *)p3);
     case NqRM_WRITE: return level_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return level_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqLEVM_ADDTAIL: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);

@@ -8,56 +8,59 @@
 #include <vector>
 
 #include "nqgad/nqvalgad.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
 
 namespace {
 
+// Whether `obj` can use shadow maps, read only.
+int shadow_maps_get(NqCLASS *, NqOBJ *obj, void *v);
+
 const NqTAGNAME source_attrs[] = {
-    attr_descr("Intensity", NqLSA_Intensity, NqTID_FLOAT),
-    attr_descr("MaterialSensitive", NqLSA_MaterialSensitive, NqTID_BOOLEAN),
-    attr_descr("Falloff", NqLSA_Falloff, NqTID_INTEGER),
-    attr_descr("CastShadow", NqLSA_CastShadow, NqTID_INTEGER),
-    attr_descr("HotPoint", NqLSA_HotPoint, NqTID_VECTOR),
-    attr_descr("FalloffRadius", NqLSA_FalloffRadius, NqTID_FLOAT),
-    attr_descr("Material", NqLSA_Material, NqTID_STRING),
-    attr_descr("VolumeLighting", NqLSA_VolumeLighting, NqTID_BOOLEAN),
-    attr_descr("MapResolution", NqLSA_MapResolution, NqTID_INTEGER),
-    attr_descr("ShadowMapSupported", NqLSA_ShadowMapSupported, NqTID_BOOLEAN),
-    attr_descr("DiffuseOnly", NqLSA_DiffuseOnly, NqTID_BOOLEAN),
-    attr_descr("StaticMap", NqLSA_StaticMap, NqTID_BOOLEAN),
+    number<NqLSA_Intensity>("Intensity"),
+    on_off<NqLSA_MaterialSensitive>("MaterialSensitive"),
+    integer<NqLSA_Falloff>("Falloff"),
+    integer<NqLSA_CastShadow>("CastShadow"),
+    point<NqLSA_HotPoint>("HotPoint"),
+    number<NqLSA_FalloffRadius>("FalloffRadius"),
+    text<NqLSA_Material>("Material"),
+    on_off<NqLSA_VolumeLighting>("VolumeLighting"),
+    integer<NqLSA_MapResolution>("MapResolution"),
+    NqAccess("ShadowMapSupported", NqLSA_ShadowMapSupported, NqTID_BOOLEAN, shadow_maps_get, nullptr),
+    on_off<NqLSA_DiffuseOnly>("DiffuseOnly"),
+    on_off<NqLSA_StaticMap>("StaticMap"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME point_attrs[] = {
-    attr_descr("Center", NqLSPA_Center, NqTID_VECTOR),    attr_descr("Ray", NqLSPA_Ray, NqTID_VECTOR),
-    attr_descr("Type", NqLSPA_Type, NqTID_INTEGER),       attr_descr("Size", NqLSPA_Size, NqTID_FLOAT),
-    attr_descr("Quality", NqLSPA_Quality, NqTID_INTEGER), NqTAGNAME{},
+    point<NqLSPA_Center>("Center"), point<NqLSPA_Ray>("Ray"),           integer<NqLSPA_Type>("Type"),
+    number<NqLSPA_Size>("Size"),    integer<NqLSPA_Quality>("Quality"), NqTAGNAME{},
 };
 
 const NqTAGNAME distant_attrs[] = {
-    attr_descr("Center", NqLSDA_Center, NqTID_VECTOR),
-    attr_descr("Ray", NqLSDA_Ray, NqTID_VECTOR),
+    point<NqLSDA_Center>("Center"),
+    point<NqLSDA_Ray>("Ray"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME spot_attrs[] = {
-    attr_descr("Center", NqLSSA_Center, NqTID_VECTOR),
-    attr_descr("Ray", NqLSSA_Ray, NqTID_VECTOR),
-    attr_descr("A1", NqLSSA_A1, NqTID_VECTOR),
-    attr_descr("A2", NqLSSA_A2, NqTID_VECTOR),
+    point<NqLSSA_Center>("Center"),
+    point<NqLSSA_Ray>("Ray"),
+    point<NqLSSA_A1>("A1"),
+    point<NqLSSA_A2>("A2"),
     // The cone's angles, in radians.
-    bounded_descr("Angle1", NqLSSA_Angle1, NqTID_FLOAT, 0.0, M_PI),
-    bounded_descr("Angle2", NqLSSA_Angle2, NqTID_FLOAT, 0.0, M_PI),
-    attr_descr("Size", NqLSSA_Size, NqTID_FLOAT),
-    attr_descr("Quality", NqLSSA_Quality, NqTID_INTEGER),
+    number<NqLSSA_Angle1>("Angle1").shown_range(0.0, M_PI),
+    number<NqLSSA_Angle2>("Angle2").shown_range(0.0, M_PI),
+    number<NqLSSA_Size>("Size"),
+    integer<NqLSSA_Quality>("Quality"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME special_attrs[] = {
-    attr_descr("RenderTags", NqLSSPEA_RenderTags, NqTID_WORD),
-    attr_descr("Quality", NqLSSPEA_Quality, NqTID_INTEGER),
+    word<NqLSSPEA_RenderTags>("RenderTags"),
+    integer<NqLSSPEA_Quality>("Quality"),
     NqTAGNAME{},
 };
 
@@ -79,7 +82,7 @@ const std::vector<NqINT> no_points;
 struct LightKind {
     NqCLID clid, super;
     const char *name;
-    const NqTAGNAME *attrs;
+    NqATTRCLASS attrs;
     const std::vector<NqTAG> &defaults;
     const std::vector<NqINT> &points;
     bool shadow_maps;
@@ -89,11 +92,46 @@ struct LightKind {
 enum { SOURCE, POINT, DISTANT, SPOT, SPECIAL, KIND_COUNT };
 
 LightKind kinds[KIND_COUNT] = {
-    {NqCLID_LIGHTSOURCE, NqCLID_PRIMITIVE, "nqlight", source_attrs, source_defaults, no_points, false, {}},
-    {NqCLID_LIGHTPOINT, NqCLID_LIGHTSOURCE, "nqlightpoint", point_attrs, point_defaults, no_points, true, {}},
-    {NqCLID_DISTANTLIGHT, NqCLID_LIGHTSOURCE, "nqlightdistant", distant_attrs, distant_defaults, no_points, true, {}},
-    {NqCLID_SPOTLIGHT, NqCLID_LIGHTSOURCE, "nqlightspot", spot_attrs, spot_defaults, spot_points, true, {}},
-    {NqCLID_SPECIALLIGHT, NqCLID_LIGHTSOURCE, "nqlightspecial", special_attrs, no_defaults, no_points, false, {}},
+    {NqCLID_LIGHTSOURCE,
+     NqCLID_PRIMITIVE,
+     "nqlight",
+     table_of(source_attrs, "Light"),
+     source_defaults,
+     no_points,
+     false,
+     {}},
+    {NqCLID_LIGHTPOINT,
+     NqCLID_LIGHTSOURCE,
+     "nqlightpoint",
+     table_of(point_attrs, "PointLight"),
+     point_defaults,
+     no_points,
+     true,
+     {}},
+    {NqCLID_DISTANTLIGHT,
+     NqCLID_LIGHTSOURCE,
+     "nqlightdistant",
+     table_of(distant_attrs, "DistantLight"),
+     distant_defaults,
+     no_points,
+     true,
+     {}},
+    {NqCLID_SPOTLIGHT,
+     NqCLID_LIGHTSOURCE,
+     "nqlightspot",
+     table_of(spot_attrs, "SpotLight"),
+     spot_defaults,
+     spot_points,
+     true,
+     {}},
+    {NqCLID_SPECIALLIGHT,
+     NqCLID_LIGHTSOURCE,
+     "nqlightspecial",
+     table_of(special_attrs, "SpecialLight"),
+     no_defaults,
+     no_points,
+     false,
+     {}},
 };
 
 // Whether `obj` can use shadow maps: as its own kind, or the nearest kind it derives from.
@@ -104,15 +142,10 @@ bool supports_shadow_maps(NqOBJ *obj)
     return false;
 }
 
-// The tags without the read-only ones, ended.
-std::vector<NqTAG> writable_tags(NqTAG *tags)
+int shadow_maps_get(NqCLASS *, NqOBJ *obj, void *v)
 {
-    std::vector<NqTAG> kept;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL)
-        if (t->ident != NqLSA_ShadowMapSupported) kept.push_back(*t);
-    kept.push_back({NqTAG_END, NULL});
-    return kept;
+    *(NqINT *)v = supports_shadow_maps(obj) ? 1 : 0;
+    return 1;
 }
 
 // Moves point `point` of a light of `kind` to the record's value, each component marked
@@ -134,35 +167,9 @@ void *set_point(const LightKind &kind, NqOBJ *obj, intptr_t point, const NqVECTG
 void *light_dispatch(LightKind &kind, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, kind.attrs, &answer)) return answer;
-    const bool source = kind.clid == NqCLID_LIGHTSOURCE;
+    if (method == NqRM_CREATE) return create_with(cl, obj, p1, p2, (NqTAG *)p3, kind.defaults, &kind.attrs);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &kind.attrs, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        std::vector<NqTAG> tags = writable_tags((NqTAG *)p3);
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, source ? tags.data() : p3);
-        if (!o) return NULL;
-        for (const NqTAG &d : kind.defaults)
-            if (!NqTagFind(d.ident, (NqTAG *)p3)) {
-                NqTAG one[] = {d, {NqTAG_END, NULL}};
-                NqDoSuperA(cl, o, NqRM_SET, one);
-            }
-        return o;
-    }
-    case NqRM_SET:
-        if (source) {
-            std::vector<NqTAG> tags = writable_tags((NqTAG *)p3);
-            return NqDoSuperA3(cl, obj, method, p1, p2, tags.data());
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_GET: {
-        void *up = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!source) return up;
-        if (NqTAG *t = NqTagFind(NqLSA_ShadowMapSupported, (NqTAG *)p3)) {
-            if (t->value) *(NqINT *)t->value = supports_shadow_maps(obj) ? 1 : 0;
-            return up ? up : p3;
-        }
-        return up;
-    }
     case NqPRIMM_SETPOINT:
         if (kind.points.empty()) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         return set_point(kind, obj, NqWordToInt(p1), (const NqVECTGVAL *)p3);

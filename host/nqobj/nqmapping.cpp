@@ -12,56 +12,57 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME mapping_attrs[] = {
-    attr_descr("Name", NqMAPA_Name, NqTID_STRING),
-    attr_descr("SourceBaseClid", NqMAPA_SourceBaseClid, NqTID_INTEGER),
-    attr_descr("Translate", NqMAPA_Translate, NqTID_VECTOR),
-    attr_descr("Scale", NqMAPA_Scale, NqTID_VECTOR),
-    attr_descr("Skew", NqMAPA_Skew, NqTID_VECTOR),
-    attr_descr("Rotate", NqMAPA_Rotate, NqTID_VECTOR),
-    attr_descr("FiniteX", NqMAPA_FiniteX, NqTID_BOOLEAN),
-    attr_descr("FiniteY", NqMAPA_FiniteY, NqTID_BOOLEAN),
-    attr_descr("FiniteZ", NqMAPA_FiniteZ, NqTID_BOOLEAN),
-    attr_descr("Scope", NqMAPA_Scope, NqTID_FLOAT),
-    attr_descr("FadeX", NqMAPA_FadeX, NqTID_FLOAT),
-    attr_descr("FadeY", NqMAPA_FadeY, NqTID_FLOAT),
-    attr_descr("FadeZ", NqMAPA_FadeZ, NqTID_FLOAT),
-    attr_descr("Priority", NqMAPA_Priority, NqTID_INTEGER),
-    attr_descr("MaterialName", NqMAPA_MaterialName, NqTID_STRING),
-    attr_descr("EffectName", NqMAPA_EffectName, NqTID_STRING),
+    text<NqMAPA_Name>("Name"),
+    integer<NqMAPA_SourceBaseClid>("SourceBaseClid"),
+    point<NqMAPA_Translate>("Translate"),
+    point<NqMAPA_Scale>("Scale"),
+    point<NqMAPA_Skew>("Skew"),
+    point<NqMAPA_Rotate>("Rotate"),
+    on_off<NqMAPA_FiniteX>("FiniteX"),
+    on_off<NqMAPA_FiniteY>("FiniteY"),
+    on_off<NqMAPA_FiniteZ>("FiniteZ"),
+    number<NqMAPA_Scope>("Scope"),
+    number<NqMAPA_FadeX>("FadeX"),
+    number<NqMAPA_FadeY>("FadeY"),
+    number<NqMAPA_FadeZ>("FadeZ"),
+    integer<NqMAPA_Priority>("Priority"),
+    text<NqMAPA_MaterialName>("MaterialName"),
+    text<NqMAPA_EffectName>("EffectName"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME parallel_attrs[] = {
-    attr_descr("P0", NqPARMAPA_P0, NqTID_VECTOR),
-    attr_descr("P1", NqPARMAPA_P1, NqTID_VECTOR),
-    attr_descr("P2", NqPARMAPA_P2, NqTID_VECTOR),
-    attr_descr("P3", NqPARMAPA_P3, NqTID_VECTOR),
-    attr_descr("Width", NqPARMAPA_Width, NqTID_FLOAT),
-    attr_descr("Height", NqPARMAPA_Height, NqTID_FLOAT),
-    attr_descr("Depth", NqPARMAPA_Depth, NqTID_FLOAT),
-    attr_descr("Roll", NqPARMAPA_Roll, NqTID_BOOLEAN),
+    point<NqPARMAPA_P0>("P0"),
+    point<NqPARMAPA_P1>("P1"),
+    point<NqPARMAPA_P2>("P2"),
+    point<NqPARMAPA_P3>("P3"),
+    edge<NqPARMAPA_Width, NqPARMAPA_P0, NqPARMAPA_P1, 0>("Width"),
+    edge<NqPARMAPA_Height, NqPARMAPA_P0, NqPARMAPA_P2, 1>("Height"),
+    edge<NqPARMAPA_Depth, NqPARMAPA_P0, NqPARMAPA_P3, 2>("Depth"),
+    on_off<NqPARMAPA_Roll>("Roll"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME default_attrs[] = {
-    attr_descr("Type", NqDEFMAPA_Type, NqTID_ENUM),
-    attr_descr("Channel", NqDEFMAPA_Channel, NqTID_STRING),
+    kept<NqDEFMAPA_Type, NqTID_ENUM>("Type"),
+    text<NqDEFMAPA_Channel>("Channel"),
     NqTAGNAME{},
 };
 
 TableClass mapping_classes[] = {
-    {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_MAPPING, "nqmapping", mapping_attrs, {}, {}},
+    {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_MAPPING, "nqmapping", table_of(mapping_attrs, "Mapping"), {}},
     {NqRegisterMappingClass,
      NqCLID_MAPPING,
      NqCLID_PARALLELMAPPING,
      "nqparmapping",
-     parallel_attrs,
-     {{},
-      {{NqPARMAPA_Width, NqPARMAPA_P0, NqPARMAPA_P1, 0},
-       {NqPARMAPA_Height, NqPARMAPA_P0, NqPARMAPA_P2, 1},
-       {NqPARMAPA_Depth, NqPARMAPA_P0, NqPARMAPA_P3, 2}}},
+     table_of(parallel_attrs, "ParallelMapping"),
      {}},
-    {NqRegisterMappingClass, NqCLID_MAPPING, NqCLID_DEFAULTMAPPING, "nqdefmapping", default_attrs, {}, {}},
+    {NqRegisterMappingClass,
+     NqCLID_MAPPING,
+     NqCLID_DEFAULTMAPPING,
+     "nqdefmapping",
+     table_of(default_attrs, "DefaultMapping"),
+     {}},
 };
 
 const NqINT CORNER_TAGS[4] = {NqPARMAPA_P0, NqPARMAPA_P1, NqPARMAPA_P2, NqPARMAPA_P3};
@@ -78,7 +79,7 @@ void *mapping_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         return c.clid == NqCLID_PARALLELMAPPING ? enum_point_tags(obj, CORNER_TAGS, 4, (NqTAG *)p3) : (void *)1;
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM:
-        if (c.clid == NqCLID_PARALLELMAPPING) carry_point_tags(cl, obj, (const NqPRIMTRANSFORM *)p3, CORNER_TAGS, 4);
+        if (c.clid == NqCLID_PARALLELMAPPING) carry_point_tags(obj, (const NqPRIMTRANSFORM *)p3, CORNER_TAGS, 4);
         break;
     default: break;
     }

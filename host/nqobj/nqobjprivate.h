@@ -67,6 +67,13 @@ class AtRest {
 bool prim_quiet_matrix(NqOBJ *obj, NqMATRIX m, bool set);
 bool prim_quiet_set(NqOBJ *obj, NqINT tag, void *value);
 
+// A value of type `type` that the primitive's store keeps under `tag`, in the form an attribute
+// table's accessor hands it (an integer, a record, a text or pointer at `v`): read (0 when never
+// set) or written, without announcing it (the table announces its SET). A word (NqTID_WORD) is
+// handed as a pointer-sized word. 0 for no primitive.
+int store_get(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v);
+int store_put(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v);
+
 // Links between the objects of a scene file (nqlinks.cpp): the number `obj` has among the
 // objects of the file being written, -1 when the file does not hold it; `from` is the object
 // whose record names it (without a save running, the numbers are those a save of its whole

@@ -1,5 +1,6 @@
 // The host's outline text object (592): a primitive spelling NqOUTLA_Text.
 #include "nqobj/nqgeoprims.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -7,18 +8,20 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME outline_attrs[] = {
-    attr_descr("Text", NqOUTLA_Text, NqTID_STRING),
-    attr_descr("Render", NqOUTLA_Render, NqTID_BOOLEAN),
-    attr_descr("Thickness", NqOUTLA_Thickness, NqTID_FLOAT),
+    text<NqOUTLA_Text>("Text"),
+    on_off<NqOUTLA_Render>("Render"),
+    number<NqOUTLA_Thickness>("Thickness"),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS outline_class = table_of(outline_attrs, "Outline");
 
 NqCLASSREG outline_reg;
 
 void *outline_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, outline_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &outline_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&outline_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -74,7 +74,16 @@ constexpr int kParticlesVersion = 1;
 NqTAG particles_version[] = {{NqRCA_Version, NqIntToWord(kParticlesVersion)}, {NqTAG_END, NULL}};
 
 TableClass particles_class = {
-    NqRegisterLevelClass, NqCLID_LEVEL, NqCLID_PARTICLES, "nqparticles", particles_attrs, {}, {}, particles_version};
+    NqRegisterLevelClass, NqCLID_LEVEL, NqCLID_PARTICLES, "nqparticles", table_of(particles_attrs, "Particles"), {},
+    particles_version};
+
+// The descriptor methods of the particles' attributes, which the primitive keeps.
+bool particles_descriptors(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer)
+{
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, particles_attrs, answer)) return true;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&particles_class.reg);
+    return false;
+}
 
 NqOBJ *record_file(NqTAG *tags, const char *method)
 {
@@ -107,7 +116,7 @@ void *particles_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     pacons::attrs(obj, method, tags, &own_rest, &mine);
     mine = paprops::attrs(obj, method, own_rest.data(), &rest) || mine;
     void *answer = NULL;
-    if (rest.size() > 1 && !table_class_method(particles_class, cl, obj, method, p1, p2, rest.data(), &answer))
+    if (rest.size() > 1 && !particles_descriptors(cl, obj, method, p1, p2, rest.data(), &answer))
         answer = NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
     if (answer) {
         // The superclass answered an entry of a copy that lives only here: the caller gets its
@@ -163,7 +172,7 @@ void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         }
         return copy;
     }
-    if (table_class_method(particles_class, cl, obj, method, p1, p2, p3, &answer)) return answer;
+    if (particles_descriptors(cl, obj, method, p1, p2, p3, &answer)) return answer;
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

@@ -1,4 +1,5 @@
 // The host's path level (781): a level that moves its children along a path (NqPALA_Type, NqPALA_ConstantSpeed).
+#include "nqderived.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -6,17 +7,19 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME path_attrs[] = {
-    attr_descr("Type", NqPALA_Type, NqTID_INTEGER),
-    attr_descr("ConstantSpeed", NqPALA_ConstantSpeed, NqTID_BOOLEAN),
+    integer<NqPALA_Type>("Type"),
+    on_off<NqPALA_ConstantSpeed>("ConstantSpeed"),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS path_class = table_of(path_attrs, "PathLevel");
 
 NqCLASSREG path_reg;
 
 void *path_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, path_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &path_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&path_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -1145,6 +1145,43 @@ bool nqobj::prim_quiet_set(NqOBJ *obj, NqINT tag, void *value)
     return true;
 }
 
+int nqobj::store_get(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v)
+{
+    if (!obj || !prim_reg.cl || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return 0;
+    AttrStore *st = pdata(prim_reg.cl, obj)->store;
+    if (type == NqTID_WORD) {
+        auto it = st->values.find(tag);
+        *(void **)v = it != st->values.end() ? (void *)it->second.w : NULL;
+        return 1;
+    }
+    if (fetch_value(st, tag, v)) return 1;
+    NqTAGNAME d = {};
+    d.type = type;
+    switch (NqHostValueKind(&d)) { // never set: zero
+    case NqATTRKIND_FLOAT: *(NqFLOAT *)v = 0; break;
+    case NqATTRKIND_VECTOR: *(NqVECTOR *)v = NqVECTOR{0, 0, 0}; break;
+    case NqATTRKIND_STRING: *(const char **)v = ""; break;
+    case NqATTRKIND_POINTER: *(void **)v = NULL; break;
+    default: *(NqINT *)v = 0; break;
+    }
+    return 1;
+}
+
+int nqobj::store_put(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v)
+{
+    if (!obj || !prim_reg.cl || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return 0;
+    NqTAGNAME d = {};
+    d.type = type;
+    const int kind = NqHostValueKind(&d);
+    // The store takes the value as SET's word: an integer itself, a text or pointer as it is, a
+    // record by its address.
+    void *word = kind == NqATTRKIND_WORD && type != NqTID_WORD ? NqIntToWord(*(const NqINT *)v)
+                 : kind == NqATTRKIND_WORD || kind == NqATTRKIND_STRING || kind == NqATTRKIND_POINTER ? *(void **)v
+                                                                                                      : v;
+    store_value(pdata(prim_reg.cl, obj)->store, tag, kind, word);
+    return 1;
+}
+
 int NqHostRunReconstructs(void) { return run_rebuilds(); }
 
 int NqHostReconstructsWaiting(void) { return waiting_rebuilds(); }

@@ -24,43 +24,47 @@ using namespace nqobj;
 
 namespace {
 
-// ---- the kinds the primitive's store keeps ----
+// ---- the kinds whose values the primitive's store keeps ----
 
 const NqTAGNAME pyramid_attrs[] = {
-    attr_descr("P0", NqPYRMAPA_P0, NqTID_VECTOR),      attr_descr("P1", NqPYRMAPA_P1, NqTID_VECTOR),
-    attr_descr("P2", NqPYRMAPA_P2, NqTID_VECTOR),      attr_descr("P3", NqPYRMAPA_P3, NqTID_VECTOR),
-    attr_descr("Width", NqPYRMAPA_Width, NqTID_FLOAT), attr_descr("Height", NqPYRMAPA_Height, NqTID_FLOAT),
-    attr_descr("Depth", NqPYRMAPA_Depth, NqTID_FLOAT), NqTAGNAME{},
+    point<NqPYRMAPA_P0>("P0"),
+    point<NqPYRMAPA_P1>("P1"),
+    point<NqPYRMAPA_P2>("P2"),
+    point<NqPYRMAPA_P3>("P3"),
+    edge<NqPYRMAPA_Width, NqPYRMAPA_P0, NqPYRMAPA_P1, 0>("Width"),
+    edge<NqPYRMAPA_Height, NqPYRMAPA_P0, NqPYRMAPA_P2, 1>("Height"),
+    edge<NqPYRMAPA_Depth, NqPYRMAPA_P0, NqPYRMAPA_P3, 2>("Depth"),
+    NqTAGNAME{},
 };
 
 const NqTAGNAME cube_attrs[] = {
-    attr_descr("P0", NqCUBMAPA_P0, NqTID_VECTOR),
-    attr_descr("P1", NqCUBMAPA_P1, NqTID_VECTOR),
-    attr_descr("P2", NqCUBMAPA_P2, NqTID_VECTOR),
-    attr_descr("P3", NqCUBMAPA_P3, NqTID_VECTOR),
-    attr_descr("MatFront", NqCUBMAPA_MatFront, NqTID_STRING),
-    attr_descr("MatBack", NqCUBMAPA_MatBack, NqTID_STRING),
-    attr_descr("MatTop", NqCUBMAPA_MatTop, NqTID_STRING),
-    attr_descr("MatBottom", NqCUBMAPA_MatBottom, NqTID_STRING),
-    attr_descr("MatLeft", NqCUBMAPA_MatLeft, NqTID_STRING),
-    attr_descr("MatRight", NqCUBMAPA_MatRight, NqTID_STRING),
-    attr_descr("EnvironmentMap", NqCUBMAPA_EnvironmentMap, NqTID_BOOLEAN),
-    attr_descr("Width", NqCUBMAPA_Width, NqTID_FLOAT),
-    attr_descr("Height", NqCUBMAPA_Height, NqTID_FLOAT),
-    attr_descr("Depth", NqCUBMAPA_Depth, NqTID_FLOAT),
-    attr_descr("Projection", NqCUBMAPA_Projection, NqTID_ENUM),
+    point<NqCUBMAPA_P0>("P0"),
+    point<NqCUBMAPA_P1>("P1"),
+    point<NqCUBMAPA_P2>("P2"),
+    point<NqCUBMAPA_P3>("P3"),
+    text<NqCUBMAPA_MatFront>("MatFront"),
+    text<NqCUBMAPA_MatBack>("MatBack"),
+    text<NqCUBMAPA_MatTop>("MatTop"),
+    text<NqCUBMAPA_MatBottom>("MatBottom"),
+    text<NqCUBMAPA_MatLeft>("MatLeft"),
+    text<NqCUBMAPA_MatRight>("MatRight"),
+    on_off<NqCUBMAPA_EnvironmentMap>("EnvironmentMap"),
+    edge<NqCUBMAPA_Width, NqCUBMAPA_P0, NqCUBMAPA_P1, 0>("Width"),
+    edge<NqCUBMAPA_Height, NqCUBMAPA_P0, NqCUBMAPA_P2, 1>("Height"),
+    edge<NqCUBMAPA_Depth, NqCUBMAPA_P0, NqCUBMAPA_P3, 2>("Depth"),
+    kept<NqCUBMAPA_Projection, NqTID_ENUM>("Projection"),
     NqTAGNAME{},
 };
 
 const NqTAGNAME sphere_attrs[] = {
-    attr_descr("Center", NqSPHMAPA_Center, NqTID_VECTOR),
-    attr_descr("A", NqSPHMAPA_A, NqTID_VECTOR),
-    attr_descr("B", NqSPHMAPA_B, NqTID_VECTOR),
-    attr_descr("C", NqSPHMAPA_C, NqTID_VECTOR),
-    attr_descr("EnvironmentMap", NqSPHMAPA_EnvironmentMap, NqTID_BOOLEAN),
-    attr_descr("LengthA", NqSPHMAPA_LengthA, NqTID_FLOAT),
-    attr_descr("LengthB", NqSPHMAPA_LengthB, NqTID_FLOAT),
-    attr_descr("LengthC", NqSPHMAPA_LengthC, NqTID_FLOAT),
+    point<NqSPHMAPA_Center>("Center"),
+    point<NqSPHMAPA_A>("A"),
+    point<NqSPHMAPA_B>("B"),
+    point<NqSPHMAPA_C>("C"),
+    on_off<NqSPHMAPA_EnvironmentMap>("EnvironmentMap"),
+    number<NqSPHMAPA_LengthA>("LengthA"),
+    number<NqSPHMAPA_LengthB>("LengthB"),
+    number<NqSPHMAPA_LengthC>("LengthC"),
     NqTAGNAME{},
 };
 
@@ -68,18 +72,12 @@ const NqTAGNAME sphere_attrs[] = {
 // differ, so both tables are written from the tags of each.
 #define NQ_ROUND_ATTRS(P)                                                                                              \
     {                                                                                                                  \
-        attr_descr("Center", P##_Center, NqTID_VECTOR), attr_descr("A", P##_A, NqTID_VECTOR),                          \
-            attr_descr("B", P##_B, NqTID_VECTOR), attr_descr("C", P##_C, NqTID_VECTOR),                                \
-            attr_descr("P1", P##_P1, NqTID_VECTOR), attr_descr("N1", P##_N1, NqTID_VECTOR),                            \
-            attr_descr("M1", P##_M1, NqTID_VECTOR), attr_descr("P2", P##_P2, NqTID_VECTOR),                            \
-            attr_descr("N2", P##_N2, NqTID_VECTOR), attr_descr("M2", P##_M2, NqTID_VECTOR),                            \
-            attr_descr("AS", P##_AS, NqTID_FLOAT), attr_descr("AE", P##_AE, NqTID_FLOAT),                              \
-            attr_descr("AS3D", P##_AS3D, NqTID_VECTOR), attr_descr("AE3D", P##_AE3D, NqTID_VECTOR),                    \
-            attr_descr("Infinite", P##_Infinite, NqTID_BOOLEAN),                                                       \
-            attr_descr("Uncovered1", P##_Uncovered1, NqTID_BOOLEAN),                                                   \
-            attr_descr("Uncovered2", P##_Uncovered2, NqTID_BOOLEAN), attr_descr("Sector", P##_Sector, NqTID_BOOLEAN),  \
-            attr_descr("Len", P##_Len, NqTID_FLOAT), attr_descr("ALen", P##_ALen, NqTID_FLOAT),                        \
-            attr_descr("BLen", P##_BLen, NqTID_FLOAT), attr_descr("Angle", P##_Angle, NqTID_FLOAT), NqTAGNAME{},       \
+        point<P##_Center>("Center"), point<P##_A>("A"), point<P##_B>("B"), point<P##_C>("C"), point<P##_P1>("P1"),     \
+            point<P##_N1>("N1"), point<P##_M1>("M1"), point<P##_P2>("P2"), point<P##_N2>("N2"), point<P##_M2>("M2"),   \
+            number<P##_AS>("AS"), number<P##_AE>("AE"), point<P##_AS3D>("AS3D"), point<P##_AE3D>("AE3D"),              \
+            on_off<P##_Infinite>("Infinite"), on_off<P##_Uncovered1>("Uncovered1"),                                    \
+            on_off<P##_Uncovered2>("Uncovered2"), on_off<P##_Sector>("Sector"), number<P##_Len>("Len"),                \
+            number<P##_ALen>("ALen"), number<P##_BLen>("BLen"), number<P##_Angle>("Angle"), NqTAGNAME{},               \
     }
 
 const NqTAGNAME cylinder_attrs[] = NQ_ROUND_ATTRS(NqCYLMAPA);
@@ -87,32 +85,37 @@ const NqTAGNAME disk_attrs[] = NQ_ROUND_ATTRS(NqDSKMAPA);
 
 #undef NQ_ROUND_ATTRS
 
-// A box of the corner P0 and its three neighbours: the sizes are the edge lengths.
-DerivedRules box_rules(NqINT width, NqINT height, NqINT depth, NqINT p0, NqINT p1, NqINT p2, NqINT p3)
-{
-    return {{}, {{width, p0, p1, 0}, {height, p0, p2, 1}, {depth, p0, p3, 2}}};
-}
-
 TableClass shaped_classes[] = {
     {NqRegisterMappingClass,
      NqCLID_MAPPING,
      NqCLID_PYRAMIDMAPPING,
      "nqpyrmapping",
-     pyramid_attrs,
-     box_rules(NqPYRMAPA_Width, NqPYRMAPA_Height, NqPYRMAPA_Depth, NqPYRMAPA_P0, NqPYRMAPA_P1, NqPYRMAPA_P2,
-               NqPYRMAPA_P3),
+     table_of(pyramid_attrs, "PyramidMapping"),
      {}},
     {NqRegisterMappingClass,
      NqCLID_MAPPING,
      NqCLID_CUBEMAPPING,
      "nqcubmapping",
-     cube_attrs,
-     box_rules(NqCUBMAPA_Width, NqCUBMAPA_Height, NqCUBMAPA_Depth, NqCUBMAPA_P0, NqCUBMAPA_P1, NqCUBMAPA_P2,
-               NqCUBMAPA_P3),
+     table_of(cube_attrs, "CubeMapping"),
      {}},
-    {NqRegisterMappingClass, NqCLID_MAPPING, NqCLID_SPHEREMAPPING, "nqsphmapping", sphere_attrs, {}, {}},
-    {NqRegisterMappingClass, NqCLID_MAPPING, NqCLID_CYLINDERMAPPING, "nqcylmapping", cylinder_attrs, {}, {}},
-    {NqRegisterMappingClass, NqCLID_MAPPING, NqCLID_DISKMAPPING, "nqdskmapping", disk_attrs, {}, {}},
+    {NqRegisterMappingClass,
+     NqCLID_MAPPING,
+     NqCLID_SPHEREMAPPING,
+     "nqsphmapping",
+     table_of(sphere_attrs, "SphereMapping"),
+     {}},
+    {NqRegisterMappingClass,
+     NqCLID_MAPPING,
+     NqCLID_CYLINDERMAPPING,
+     "nqcylmapping",
+     table_of(cylinder_attrs, "CylinderMapping"),
+     {}},
+    {NqRegisterMappingClass,
+     NqCLID_MAPPING,
+     NqCLID_DISKMAPPING,
+     "nqdskmapping",
+     table_of(disk_attrs, "DiskMapping"),
+     {}},
 };
 
 template <size_t I>

@@ -2,6 +2,7 @@
 // type and joint type (NqTUBEA_); it answers NqRM_UPDATE (1).
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqobjstandin.h"
 
@@ -10,17 +11,19 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME tube_attrs[] = {
-    attr_descr("Type", NqTUBEA_Type, NqTID_INTEGER),
-    attr_descr("JointType", NqTUBEA_JointType, NqTID_INTEGER),
+    integer<NqTUBEA_Type>("Type"),
+    integer<NqTUBEA_JointType>("JointType"),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS tube_class = table_of(tube_attrs, "Tube");
 
 NqCLASSREG tube_reg;
 
 void *tube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, tube_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &tube_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&tube_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -2,6 +2,7 @@
 // primitive's store; the table describes them so that the layer's journal keeps them as floats.
 #include "nqobj/nqweld.h"
 
+#include "nqderived.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -9,17 +10,19 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME weld_attrs[] = {
-    attr_descr("Size0", NqWELDA_Size0, NqTID_FLOAT),
-    attr_descr("Size1", NqWELDA_Size1, NqTID_FLOAT),
+    number<NqWELDA_Size0>("Size0"),
+    number<NqWELDA_Size1>("Size1"),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS weld_class = table_of(weld_attrs, "Weld");
 
 NqCLASSREG weld_reg;
 
 void *weld_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, weld_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &weld_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&weld_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

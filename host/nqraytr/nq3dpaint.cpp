@@ -11,8 +11,8 @@
 #include "nqobj/nqlevel.h"
 #include "nqraytr/nqfrengine.h"
 #include "nqwin/nqcamera.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
-#include "oops/nqtags.h"
 
 namespace {
 
@@ -26,37 +26,28 @@ NqCLASSREG paint_reg;
 
 PaintData *pdata(NqCLASS *cl, NqOBJ *obj) { return (PaintData *)NqCL_IADDR(cl, obj); }
 
-void *paint_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+const NqTAGNAME paint_attrs[] = {
+    NqField("Layer", Nq3DPAINTA_Layer, NqTID_OBJECT, NqIN(PaintData, layer)),
+    NqField("Camera", Nq3DPAINTA_Camera, NqTID_OBJECT, NqIN(PaintData, camera)),
+    NqField("RenderEngine", Nq3DPAINTA_RenderEngine, NqTID_OBJECT, NqIN(PaintData, engine)).readonly(),
+    NqField("IgnoreLayerUpdates", Nq3DPAINTA_IgnoreLayerUpdates, NqTID_BOOLEAN, NqIN(PaintData, ignore_updates)),
+    NqField("Prepared", Nq3DPAINTA_Prepared, NqTID_INTEGER, NqIN(PaintData, prepared)).readonly(),
+    NqTAGNAME{},
+};
+
+// The painter hits through a ray engine of its own.
+void init_paint(NqCLASS *cl, NqOBJ *obj)
 {
-    PaintData *d = pdata(cl, obj);
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const bool get = method == NqRM_GET;
-        switch (t->ident) {
-        case Nq3DPAINTA_Layer:
-            if (get && t->value) *(NqOBJ **)t->value = d->layer;
-            if (!get) d->layer = (NqOBJ *)t->value;
-            break;
-        case Nq3DPAINTA_Camera:
-            if (get && t->value) *(NqOBJ **)t->value = d->camera;
-            if (!get) d->camera = (NqOBJ *)t->value;
-            break;
-        case Nq3DPAINTA_RenderEngine:
-            if (get && t->value) *(NqOBJ **)t->value = d->engine;
-            break;
-        case Nq3DPAINTA_IgnoreLayerUpdates:
-            if (get && t->value) *(NqINT *)t->value = d->ignore_updates;
-            if (!get) d->ignore_updates = NqWordToInt(t->value) != 0;
-            break;
-        case Nq3DPAINTA_Prepared:
-            if (get && t->value) *(NqINT *)t->value = d->prepared;
-            break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
+    if (NqClassFind(NqCLID_FRENGINE)) pdata(cl, obj)->engine = (NqOBJ *)NqObjectCreate(NqCLID_FRENGINE, NqTAG_END);
 }
+
+// A switch given any nonzero value is on.
+void paint_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *, int)
+{
+    pdata(cl, obj)->ignore_updates = pdata(cl, obj)->ignore_updates != 0;
+}
+
+const NqATTRCLASS paint_class = {paint_attrs, nullptr, "3DPaint", init_paint, paint_changed, nullptr};
 
 void *prepare(PaintData *d)
 {
@@ -101,14 +92,15 @@ void *find_hit(PaintData *d, const NqVECTOR *point, NqVECTOR *hit)
 
 void *paint_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        PaintData *d = pdata(cl, o);
-        if (NqClassFind(NqCLID_FRENGINE)) d->engine = (NqOBJ *)NqObjectCreate(NqCLID_FRENGINE, NqTAG_END);
-        paint_attrs(cl, o, NqRM_SET, (NqTAG *)p3, true);
-        return o;
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        // The copy's engine is a copy of the original's.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &paint_class);
+        NqOBJ *engine = c ? pdata(cl, c)->engine : nullptr;
+        if (engine) pdata(cl, c)->engine = (NqOBJ *)NqSendMsgA(engine, NqRM_COPY, NULL);
+        return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &paint_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&paint_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -121,8 +113,6 @@ void *paint_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         if (engine) NqObjectDelete(engine);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_SET:
-    case NqRM_GET: return paint_attrs(cl, obj, method, (NqTAG *)p3, false);
     case Nq3DPAINTM_PREPAREHIT: return prepare(d);
     case Nq3DPAINTM_FINDHIT: return find_hit(d, (const NqVECTOR *)p1, (NqVECTOR *)p2);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -163,51 +153,26 @@ void *is_inside(const PolyData *d, const NqVECTOR *p)
     return inside ? (void *)1 : NULL;
 }
 
-void *poly_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    PolyData *d = (PolyData *)NqCL_IADDR(cl, obj);
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const bool get = method == NqRM_GET;
-        switch (t->ident) {
-        case NqV2LA_Points:
-            if (get && t->value) *(const NqVECTOR **)t->value = d->points;
-            if (!get) d->points = (const NqVECTOR *)t->value;
-            break;
-        case NqV2LA_Count:
-            if (get && t->value) *(NqINT *)t->value = d->count;
-            if (!get) d->count = NqWordToInt(t->value) > 0 ? NqWordToInt(t->value) : 0;
-            break;
-        case NqV2LA_Orientation:
-            if (get && t->value) *(NqINT *)t->value = d->orientation;
-            if (!get) d->orientation = NqWordToInt(t->value);
-            break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+// The points are the caller's, Count of them: the polygon keeps their address as it is.
+const NqTAGNAME poly_attrs[] = {
+    NqField("Points", NqV2LA_Points, NqTID_WORD, NqIN(PolyData, points)),
+    NqField("Count", NqV2LA_Count, NqTID_INTEGER, NqIN(PolyData, count)).floor(0),
+    NqField("Orientation", NqV2LA_Orientation, NqTID_INTEGER, NqIN(PolyData, orientation)),
+    NqTAGNAME{},
+};
+const PolyData poly_defaults = {nullptr, 0, 1};
+const NqATTRCLASS poly_class = {poly_attrs, &poly_defaults, "Vol2DLine", nullptr, nullptr, nullptr};
 
 void *poly_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ((PolyData *)NqCL_IADDR(cl, o))->orientation = 1;
-        poly_attrs(cl, o, NqRM_SET, (NqTAG *)p3, true);
-        return o;
-    }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &poly_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&poly_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    switch (method) {
-    case NqRM_SET:
-    case NqRM_GET: return poly_attrs(cl, obj, method, (NqTAG *)p3, false);
-    case NqFROM_ISINSIDE: return is_inside((PolyData *)NqCL_IADDR(cl, obj), (const NqVECTOR *)p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    if (method == NqFROM_ISINSIDE) return is_inside((PolyData *)NqCL_IADDR(cl, obj), (const NqVECTOR *)p3);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

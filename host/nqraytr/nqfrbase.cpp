@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nqraytrstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -81,14 +82,24 @@ void *receive(Engine *e, int method, void *p1, NqTAG *tags)
     return (void *)(intptr_t)(accepted ? 1 : 0);
 }
 
+// What the engine received is no attribute: the table holds none.
+const NqTAGNAME frbase_attrs[] = {NqTAGNAME{}};
+
+void init_frbase(NqCLASS *cl, NqOBJ *obj) { ((EngineData *)NqCL_IADDR(cl, obj))->engine = new Engine; }
+
+const NqATTRCLASS frbase_class = {frbase_attrs, nullptr, "RenderEngineBase", init_frbase, nullptr, nullptr};
+
 void *frbase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) ((EngineData *)NqCL_IADDR(cl, o))->engine = new Engine;
-        return o;
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        // The copy has what the original received, as its own.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &frbase_class);
+        if (c) ((EngineData *)NqCL_IADDR(cl, c))->engine = new Engine(*engine_of(cl, obj));
+        return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &frbase_class, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE: delete engine_of(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqFRM_BEGINSURFACE:
     case NqFRM_BEGINVOLUME:

@@ -17,6 +17,7 @@
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "nqraytrstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -313,14 +314,24 @@ void count_ray(NqOBJ *engine, const NqVECTOR &origin, const NqVECTOR &dir)
     if (ray_log_on && ray_log.size() < kRayLogMax) ray_log.push_back(NqHostRay{engine, origin, dir});
 }
 
+// What the engine received is no attribute: the table holds none.
+const NqTAGNAME frengine_attrs[] = {NqTAGNAME{}};
+
+void init_frengine(NqCLASS *cl, NqOBJ *obj) { ((EngineData *)NqCL_IADDR(cl, obj))->world = new World; }
+
+const NqATTRCLASS frengine_class = {frengine_attrs, nullptr, "RenderEngine", init_frengine, nullptr, nullptr};
+
 void *frengine_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) ((EngineData *)NqCL_IADDR(cl, o))->world = new World;
-        return o;
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        // The copy has what the original received, as its own.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &frengine_class);
+        if (c) ((EngineData *)NqCL_IADDR(cl, c))->world = new World(*world_of(cl, obj));
+        return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &frengine_class, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE: delete world_of(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqFRM_BEGINWORLD: world_of(cl, obj)->clear(); return (void *)1;
     case NqFRM_ENDWORLD: return (void *)1;

@@ -1,36 +1,28 @@
 // The host's colour channel (431, "nqcolorchannel"): the channel a material's colour properties
 // are allocated on. Callers name it by its class name.
-#include <vector>
-
 #include "nqdtype/nqchannel.h"
 #include "nqshadestandin.h"
-#include "oops/nqtags.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqvaltype.h"
 
 namespace {
 
 NqCLASSREG channel_reg;
 
-// The class attribute NqCHCA_Type: the channel's values are RGB colours.
-void *class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqCHCA_Type) {
-            if (t->value) *(NqINT *)t->value = NqTID_COLOR_RGB;
-        } else {
-            rest.push_back(*t);
-        }
-    }
-    if (rest.empty()) return NULL;
-    rest.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, NqRM_GETCLATTR, NULL, NULL, rest.data());
-}
+// The channel's values are RGB colours: a class attribute fixed by the class, not kept in the
+// registry.
+NqINT color_type = NqTID_COLOR_RGB;
+const NqTAGNAME channel_attrs[] = {NqTAGNAME{}};
+const NqTAGNAME channel_class_attrs[] = {
+    NqClassVar("Type", NqCHCA_Type, NqTID_INTEGER, &color_type).readonly().hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS channel_class = {channel_attrs, nullptr, "ColorChannel", nullptr, nullptr, channel_class_attrs};
 
 void *channel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_GETCLATTR && (NqOBJ *)cl == obj) return class_attrs(cl, obj, (NqTAG *)p3);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &channel_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&channel_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

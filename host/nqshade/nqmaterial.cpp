@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nqshadestandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqtags.h"
 
@@ -131,22 +132,19 @@ void *show_state(Material *m, NqOBJ *prop, NqINT tag)
     return NqIntToWord(it != p->shown.end() ? it->second : 0);
 }
 
-void *material_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int prop_count(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqVSLA_PropCount) {
-            if (t->value) *(NqINT *)t->value = (NqINT)mat_of(cl, obj)->props.size();
-            result = t;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
+    *(NqINT *)v = (NqINT)mat_of(cl, obj)->props.size();
+    return 1;
 }
+
+void init_material(NqCLASS *cl, NqOBJ *obj) { ((MaterialData *)NqCL_IADDR(cl, obj))->m = new Material; }
+
+const NqTAGNAME material_attrs[] = {
+    NqAccess("PropCount", NqVSLA_PropCount, NqTID_INTEGER, prop_count, nullptr),
+    NqTAGNAME{},
+};
+const NqATTRCLASS material_class = {material_attrs, nullptr, "Material", init_material, nullptr, nullptr};
 
 void destroy(Material *m)
 {
@@ -180,25 +178,21 @@ NqOBJ *copy_material(NqCLASS *cl, NqOBJ *from, NqOBJ *c)
 
 void *material_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &material_class);
+        return c ? copy_material(cl, obj, c) : NULL;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &material_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&material_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) ((MaterialData *)NqCL_IADDR(cl, o))->m = new Material;
-        return o;
-    }
-    case NqRM_COPY: {
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        return c ? copy_material(cl, obj, c) : NULL;
-    }
     case NqRM_DELETE:
         destroy(mat_of(cl, obj));
         ((MaterialData *)NqCL_IADDR(cl, obj))->m = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_GET: return material_get(cl, obj, (NqTAG *)p3);
     case NqVSLM_GETPHASELEVEL: return phase_level(mat_of(cl, obj), NqWordToInt(p1), (NqCLID)NqWordToInt(p3));
     case NqVSLM_ALLOCPROP: return alloc_prop(mat_of(cl, obj), (NqOBJ *)p1, (NqCLID)NqWordToInt(p2), (NqTAG *)p3);
     case NqVSLM_SETATTRSHOWSTATEBYOBJ:

@@ -133,6 +133,12 @@ static void *button_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         return o;
     }
     case NqRM_SET: return button_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_COPY: {
+        // A copy holds the pop-up menu too: each button lets go of it when it goes.
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o) hold_menu(NULL, (NqOBJ *)get_word(o, NqOGA_LeftPopupMenu));
+        return o;
+    }
     case NqRM_DELETE: {
         NqTAG no_menu[] = {{NqOGA_LeftPopupMenu, NULL}, {NqTAG_END, NULL}};
         button_set(cl, obj, no_menu, false);

@@ -157,6 +157,16 @@ static void *osgadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         return o;
     }
     case NqRM_DELETE: return os_delete(cl, obj, p1, p2, p3);
+    case NqRM_COPY: {
+        // A copy owns its texts and holds its icon as the original does.
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        OSGadgetData *d = odata(cl, o);
+        d->text = d->text ? NqStrDup(d->text) : nullptr;
+        d->tooltip = d->tooltip ? NqStrDup(d->tooltip) : nullptr;
+        if (d->icon) NqSendMsgA(d->icon, NqRM_REF, NULL);
+        return o;
+    }
     case NqRM_SET: return os_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return os_get(cl, obj, (NqTAG *)p3);
     case NqOGM_GADGETUP:

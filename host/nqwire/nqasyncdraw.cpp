@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "nqwire/nqwirestandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 
 namespace {
@@ -25,8 +26,14 @@ void *add_update_events(const NqUINT *tags)
 
 } // namespace
 
+// Its attributes are its superclass's: the table holds none of its own.
+const NqTAGNAME asyncdraw_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS asyncdraw_class = {asyncdraw_attrs, nullptr, "AsyncDraw", nullptr, nullptr, nullptr};
+
 static void *asyncdraw_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &asyncdraw_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqADRWCM_ADDUPDATEEVENT) return add_update_events((const NqUINT *)p3);
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
         update_events.clear();

@@ -4,8 +4,7 @@
 // draws none of its own and answers 1.
 #include "nqwire/nqwire.h"
 
-#include "nqsystem/nqhostattrs.h"
-#include "oops/nqtags.h"
+#include "oops/nqattrtable.h"
 
 namespace {
 
@@ -14,9 +13,10 @@ struct BooleanWireData {
 };
 
 const NqTAGNAME booleanwire_attrs[] = {
-    nqhost::attr_descr("NoOwnWire", NqWIBOOLA_NoOwnWire, NqTID_INTEGER, 0, NqTN_INSTANCE(BooleanWireData, noownwire)),
+    NqField("NoOwnWire", NqWIBOOLA_NoOwnWire, NqTID_INTEGER, NqIN(BooleanWireData, noownwire)),
     NqTAGNAME{},
 };
+const NqATTRCLASS booleanwire_class = {booleanwire_attrs, nullptr, "BooleanWire", nullptr, nullptr, nullptr};
 
 NqCLASSREG booleanwire_reg;
 
@@ -26,14 +26,9 @@ BooleanWireData *bdata(NqCLASS *cl, NqOBJ *obj) { return (BooleanWireData *)NqCL
 
 static void *booleanwire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &booleanwire_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *wire = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (wire) nqhost::apply_create_tags(booleanwire_attrs, bdata(cl, wire), (NqTAG *)p3);
-        return wire;
-    }
-    case NqRM_SET:
-    case NqRM_GET: return nqhost::handle_attrs(booleanwire_attrs, bdata(cl, obj), cl, obj, method, (NqTAG *)p3);
     case NqWIREM_RENDERGEOMETRY:
         if (bdata(cl, obj)->noownwire) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

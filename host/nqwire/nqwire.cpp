@@ -10,8 +10,8 @@
 #include "core/nqcolor.h"
 #include "core/nqmatrix.h"
 #include "nqobj/nqlevel.h"
-#include "nqsystem/nqhostattrs.h"
 #include "nqwin/nqcamera.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqtags.h"
 
 // The points of a scene object, as the objects with points answer them.
@@ -33,31 +33,6 @@ struct WireData {
     NqINT shaded;
 };
 
-const NqTAGNAME wire_attrs[] = {
-    nqhost::attr_descr("Object", NqWIREA_Object, NqTID_OBJECT, 0, NqTN_INSTANCE(WireData, object)),
-    nqhost::attr_descr("DensityU", NqWIREA_DensityU, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, densityu)),
-    nqhost::attr_descr("DensityV", NqWIREA_DensityV, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, densityv)),
-    nqhost::attr_descr("IsopCurveU", NqWIREA_IsopCurveU, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, isopu)),
-    nqhost::attr_descr("IsopCurveV", NqWIREA_IsopCurveV, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, isopv)),
-    nqhost::attr_descr("DontDrawU", NqWIREA_DontDrawU, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, dontdrawu)),
-    nqhost::attr_descr("DontDrawV", NqWIREA_DontDrawV, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, dontdrawv)),
-    nqhost::attr_descr("ClosedU", NqWIREA_ClosedU, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, closedu)),
-    nqhost::attr_descr("ClosedV", NqWIREA_ClosedV, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, closedv)),
-    nqhost::attr_descr("Pattern", NqWIREA_Pattern, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, pattern)),
-    nqhost::attr_descr("DrawCoord", NqWIREA_DrawCoord, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, drawcoord)),
-    nqhost::attr_descr("CoordOrigin", NqWIREA_CoordOrigin, NqTID_WORD, 0, NqTN_INSTANCE(WireData, coordorigin)),
-    nqhost::attr_descr("StartV", NqWIREA_StartV, NqTID_FLOAT, 0, NqTN_INSTANCE(WireData, startv)),
-    nqhost::attr_descr("EndV", NqWIREA_EndV, NqTID_FLOAT, 0, NqTN_INSTANCE(WireData, endv)),
-    nqhost::attr_descr("RenderShaded", NqWIREA_RenderShaded, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, shaded)),
-    NqTAGNAME{},
-};
-
-// The class attributes the user may change (kept as class defaults).
-NqTAGNAME wire_class_attrs[] = {
-    nqhost::attr_descr("Color", NqWIRECA_Color, NqTID_COLOR_RGB),
-    NqTAGNAME{},
-};
-
 // The colour of every wire whose class defines none of its own.
 const NqFLOATCOLOR3 HOST_WIRE_COLOR = {0, 0, 0};
 NqFLOATCOLOR3 wire_color = HOST_WIRE_COLOR;
@@ -66,34 +41,47 @@ NqCLASSREG wire_reg;
 
 WireData *wdata(NqCLASS *cl, NqOBJ *obj) { return (WireData *)NqCL_IADDR(cl, obj); }
 
-// The colour class attribute here, the others to the root, one by one.
-void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+int object_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqWIRECA_Color) {
-            if (!t->value) continue;
-            if (method == NqRM_SETCLATTR)
-                wire_color = *(const NqFLOATCOLOR3 *)t->value;
-            else
-                *(NqFLOATCOLOR3 *)t->value = wire_color;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-    }
-    return result;
+    *(NqOBJ **)v = wdata(cl, obj)->object;
+    return 1;
 }
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// A new object needs a new wire.
+int object_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     WireData *d = wdata(cl, obj);
-    NqOBJ *before = d->object;
-    void *result = nqhost::handle_attrs(wire_attrs, d, cl, obj, NqRM_SET, tags);
-    if (d->object != before) d->updated = 0; // a new object needs a new wire
-    return result;
+    if (*(NqOBJ **)v != d->object) d->updated = 0;
+    d->object = *(NqOBJ **)v;
+    return 1;
 }
+
+const NqTAGNAME wire_attrs[] = {
+    NqAccess("Object", NqWIREA_Object, NqTID_OBJECT, object_get, object_set),
+    NqField("DensityU", NqWIREA_DensityU, NqTID_INTEGER, NqIN(WireData, densityu)),
+    NqField("DensityV", NqWIREA_DensityV, NqTID_INTEGER, NqIN(WireData, densityv)),
+    NqField("IsopCurveU", NqWIREA_IsopCurveU, NqTID_INTEGER, NqIN(WireData, isopu)),
+    NqField("IsopCurveV", NqWIREA_IsopCurveV, NqTID_INTEGER, NqIN(WireData, isopv)),
+    NqField("DontDrawU", NqWIREA_DontDrawU, NqTID_INTEGER, NqIN(WireData, dontdrawu)),
+    NqField("DontDrawV", NqWIREA_DontDrawV, NqTID_INTEGER, NqIN(WireData, dontdrawv)),
+    NqField("ClosedU", NqWIREA_ClosedU, NqTID_INTEGER, NqIN(WireData, closedu)),
+    NqField("ClosedV", NqWIREA_ClosedV, NqTID_INTEGER, NqIN(WireData, closedv)),
+    NqField("Pattern", NqWIREA_Pattern, NqTID_INTEGER, NqIN(WireData, pattern)),
+    NqField("DrawCoord", NqWIREA_DrawCoord, NqTID_INTEGER, NqIN(WireData, drawcoord)),
+    NqField("CoordOrigin", NqWIREA_CoordOrigin, NqTID_WORD, NqIN(WireData, coordorigin)),
+    NqField("StartV", NqWIREA_StartV, NqTID_FLOAT, NqIN(WireData, startv)),
+    NqField("EndV", NqWIREA_EndV, NqTID_FLOAT, NqIN(WireData, endv)),
+    NqField("RenderShaded", NqWIREA_RenderShaded, NqTID_INTEGER, NqIN(WireData, shaded)),
+    NqTAGNAME{},
+};
+const WireData wire_defaults = {nullptr, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0};
+
+// The class attributes the user may change (kept as class defaults).
+const NqTAGNAME wire_class_attrs[] = {
+    NqClassVar("Color", NqWIRECA_Color, NqTID_COLOR_RGB, &wire_color),
+    NqTAGNAME{},
+};
+const NqATTRCLASS wire_class = {wire_attrs, &wire_defaults, "Wire", nullptr, nullptr, wire_class_attrs};
 
 // The colour the wire's own class answers: its own when it defines one, else the host's.
 void set_draw_color(NqOBJ *wire, NqOBJ *dc)
@@ -199,20 +187,9 @@ bool project_box(const NqBOUNDINGBOX *b, NqOBJ *vcam, NqFLOAT (*matrix)[4], NqVE
 
 static void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &wire_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *wire = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!wire) return NULL;
-        WireData *d = wdata(cl, wire);
-        d->densityu = d->densityv = 1;
-        d->isopu = 1;
-        nqhost::apply_create_tags(wire_attrs, d, (NqTAG *)p3);
-        return wire;
-    }
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3);
-    case NqRM_GET: return nqhost::handle_attrs(wire_attrs, wdata(cl, obj), cl, obj, method, (NqTAG *)p3);
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
     case NqWIREM_RENDER: return NqIntToWord(1);
     case NqWIREM_RENDERGEOMETRY: return render_geometry(cl, obj, (NqOBJ *)p2);
     case NqWIREM_ISUPDATED: return NqIntToWord(wdata(cl, obj)->updated);
@@ -241,7 +218,7 @@ static void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 int NqRegisterWireClass(NqAPP *app)
 {
     static NqTAG tags[] = {
-        {NqRCA_Description, (void *)"Wire"}, {NqRCA_ClassAttrs, wire_class_attrs}, {NqTAG_END, NULL}};
+        {NqRCA_Description, (void *)"Wire"}, {NqRCA_ClassAttrs, (void *)wire_class_attrs}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_ROOT, NqCLID_WIRE, wire_dispatch, (int)sizeof(WireData), "nqwire", "nqwire", NULL, 0, tags, NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &wire_reg);

@@ -12,6 +12,7 @@
 
 #include "nqwin/nqcamera.h"
 #include "nqwin/nqwinstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqtags.h"
 
 namespace {
@@ -170,26 +171,6 @@ void *draw_arrow(NqOBJ *obj, void *p1, void *p3)
     return NqIntToWord(answer);
 }
 
-// The camera here, everything else to the recording context.
-void *handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqWFDCA_VCam) {
-            if (method == NqRM_SET)
-                wdata(obj)->vcam = (NqOBJ *)t->value;
-            else if (t->value)
-                *(NqOBJ **)t->value = wdata(obj)->vcam;
-        } else {
-            rest.push_back(*t);
-        }
-    }
-    if (creating || rest.empty()) return NULL;
-    rest.push_back(NqTAG{NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, method, NULL, NULL, rest.data());
-}
-
 void start(NqOBJ *obj)
 {
     WireDCData *d = wdata(obj);
@@ -197,24 +178,28 @@ void start(NqOBJ *obj)
     d->color = NqFLOATCOLOR{1, 1, 1, 1};
 }
 
+// A new context (or a copy) records on its own and draws white.
+void init_wiredc(NqCLASS *, NqOBJ *obj) { start(obj); }
+
+const NqTAGNAME wiredc_attrs[] = {
+    NqField("VCam", NqWFDCA_VCam, NqTID_OBJECT, NqIN(WireDCData, vcam)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS wiredc_class = {wiredc_attrs, nullptr, "WireDrawContext", init_wiredc, nullptr, nullptr};
+
 } // namespace
 
 static void *wiredc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        start(o);
-        handle_attrs(cl, o, NqRM_SET, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_COPY: {
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
         // A copy draws through the same camera and records on its own.
-        NqOBJ *copy = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *copy = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &wiredc_class);
         if (copy) start(copy);
         return copy;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &wiredc_class, &answer)) return answer;
+    switch (method) {
     case NqRM_ASSIGN: {
         std::deque<Record> *own = wdata(obj)->calls;
         void *r = NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -225,8 +210,6 @@ static void *wiredc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         delete wdata(obj)->calls;
         wdata(obj)->calls = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return handle_attrs(cl, obj, method, (NqTAG *)p3, false);
     case NqWFDCM_DRAWPOLY: return draw_poly(obj, p1, p3);
     case NqWFDCM_DRAWDOTS: return draw_dots(obj, p1, p2, (NqTAG *)p3);
     case NqWFDCM_SETCOLOR: return set_color(obj, p3);

@@ -13,6 +13,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqwire/nqwire.h"
 #include "nqwire/nqwirestandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqtags.h"
 
@@ -78,45 +79,48 @@ void *render_geometry(NqOBJ *obj, NqOBJ *dc)
     return NqIntToWord(1);
 }
 
+int wire_class_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = mdata(cl, obj)->wire_class;
+    return 1;
+}
+
+// Another class lets the wire made of the old one go; the next use makes one of the new.
+int wire_class_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ManagerData *d = mdata(cl, obj);
+    if (*(NqINT *)v == d->wire_class) return 1;
+    if (d->inner) NqObjectDelete(d->inner);
+    d->inner = NULL;
+    d->wire_class = *(NqINT *)v;
+    return 1;
+}
+
+const NqTAGNAME manager_attrs[] = {
+    NqAccess("WireClass", NqWMANAGA_WireClass, NqTID_INTEGER, wire_class_get, wire_class_set),
+    NqTAGNAME{},
+};
+const NqATTRCLASS manager_class = {manager_attrs, nullptr, "WireObjManager", nullptr, nullptr, nullptr};
+
 void *manager_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        // The copy makes a managed wire of its own on first use.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &manager_class);
+        if (c) mdata(cl, c)->inner = NULL;
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &manager_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&manager_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        std::vector<NqTAG> rest;
-        NqINT wire_class = 0;
-        NqTAG *state = (NqTAG *)p3, *t;
-        while (p3 && (t = NqTagNext(&state)) != NULL) {
-            if (t->ident == NqWMANAGA_WireClass)
-                wire_class = (NqINT)NqWordToInt(t->value);
-            else
-                rest.push_back(*t);
-        }
-        rest.push_back({NqTAG_END, NULL});
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-        if (o) *mdata(cl, o) = ManagerData{wire_class, NULL};
-        return o;
-    }
     case NqRM_DELETE:
         if (mdata(cl, obj)->inner) NqObjectDelete(mdata(cl, obj)->inner);
         mdata(cl, obj)->inner = NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_GET: {
-        std::vector<NqTAG> rest;
-        NqTAG *state = (NqTAG *)p3, *t;
-        while (p3 && (t = NqTagNext(&state)) != NULL) {
-            if (t->ident != NqWMANAGA_WireClass)
-                rest.push_back(*t);
-            else if (t->value)
-                *(NqINT *)t->value = mdata(cl, obj)->wire_class;
-        }
-        if (rest.empty()) return NULL;
-        rest.push_back({NqTAG_END, NULL});
-        return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-    }
     case NqWIREM_RENDERGEOMETRY: return render_geometry(obj, (NqOBJ *)p2);
     case NqWIREM_RENDEREDITHANDLES: {
         NqOBJ *inner = inner_wire(cl, obj);

@@ -3,6 +3,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqshrink.h"
 #include "nqwire/nqwire.h"
+#include "oops/nqattrtable.h"
 
 namespace {
 
@@ -11,8 +12,14 @@ constexpr int NqWISHRINKM_WIREFOROBJECT = 2337000;
 
 NqCLASSREG wishrink_reg;
 
+// Its attributes are its superclass's: the table holds none of its own.
+const NqTAGNAME wishrink_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS wishrink_class = {wishrink_attrs, nullptr, "ShrinkWire", nullptr, nullptr, nullptr};
+
 void *wishrink_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &wishrink_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqWISHRINKM_WIREFOROBJECT) return NqObjectCreate(NqCLID_WISHRINK, NqWIREA_Object, p3, NqTAG_END);
         if (method == NqRCM_FREECLASS) NqClassRegFree(&wishrink_reg);

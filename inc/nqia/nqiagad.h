@@ -55,4 +55,47 @@ int NqRegisterStatusBarClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 
+#ifdef __cplusplus
+#include <initializer_list>
+
+#include "oops/nqattrtable.h"
+#include "oops/nqhold.h"
+#include "oops/nqtags.h"
+
+/* A subclass gadget keeps what the base and the widget keep there only (the interactor, the
+   layers, the parent, the orientation) and reads it with NqIaGadObject / NqIaGadInt. Its SET goes
+   through its table, then `follow(tags)` hands its own widgets what they take from it (a new
+   parent, orientation or unit converter), unless what the SET announced deleted the gadget. */
+template <class Follow>
+void *NqIaGadSet(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const NqATTRCLASS *ac, Follow follow)
+{
+    NqHeld held(obj);
+    void *answer = NULL;
+    NqAttrHandle(cl, obj, NqRM_SET, p1, p2, p3, ac, &answer);
+    if (!held.deleted() && p3) follow((NqTAG *)p3);
+    return answer;
+}
+/* When `tags` carry `tag`, each widget that exists is set `widget_tag` to its value (the strip's
+   new parent to its widgets, its unit converter to its number fields). */
+inline void NqIaGadFollow(NqTAG *tags, NqINT tag, NqINT widget_tag, std::initializer_list<NqOBJ *> widgets)
+{
+    NqTAG *t = NqTagFind(tag, tags);
+    if (!t) return;
+    for (NqOBJ *w : widgets)
+        if (w) NqSetAttrs(w, widget_tag, t->value, NqTAG_END);
+}
+inline NqOBJ *NqIaGadObject(NqOBJ *gad, NqINT tag)
+{
+    NqOBJ *o = NULL;
+    NqGetAttrs(gad, tag, &o, NqTAG_END);
+    return o;
+}
+inline NqINT NqIaGadInt(NqOBJ *gad, NqINT tag)
+{
+    NqINT v = 0;
+    NqGetAttrs(gad, tag, &v, NqTAG_END);
+    return v;
+}
+#endif
+
 #endif

@@ -17,6 +17,7 @@
 
 #include "core/nqcolor.h"
 #include "nqwire/nqwire.h"
+#include "nqwire/nqwirecolor.h"
 #include "oops/nqoops.h"
 
 #ifdef __cplusplus
@@ -29,8 +30,7 @@ struct NqSTRIPEWIRE {
     int (*register_super)(NqAPP *app); /* registers the boolean wire (the host's) */
     /* Kept by the class. */
     NqCLASSREG reg;
-    NqFLOATCOLOR3 color;
-    int color_defined;
+    NqWIRECOLOR color;
 };
 
 /* Registers the wire class `wire` describes (once; again after the class was freed) and binds

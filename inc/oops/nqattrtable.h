@@ -24,7 +24,10 @@
  *           record newer than the class is refused. READ keeps the values only when the whole
  *           record was read and every value passes the rules; `changed` is called (NqACH_READ),
  *           nothing is announced.
- *   SETCLATTR / GETCLATTR   the rows of `class_table`, kept at their `address`.
+ *   SETCLATTR / GETCLATTR   the rows of `class_table`, kept at their `address` (or by an
+ *           accessor pair: a GET accessor answering 0 leaves that tag to the superclass, and it
+ *           counts as refused); the rest to the superclass in one message. The answer is NULL
+ *           when each tag was understood, else the caller's entry of a refused tag.
  *
  * Undo: the journal restores an object's whole state from its copy and announces what it
  * restored itself; a value the undo gives back through SET is announced as every SET is.

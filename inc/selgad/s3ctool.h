@@ -1,36 +1,56 @@
-// The one design of the construction tools (libnqselgad): a tool is a toggle button of the host's
-// tool class (NqCLID_TOOL 187) that, released, starts its interactor on the current layer
-// through the macro recorder, and that, dragged onto a tool bar, becomes a macro button. Tools of
-// this design differ only in a row of constants; the row is the whole tool:
+// The one design of the tools (libnqselgad): a tool is a toggle button of the host's tool class
+// (NqCLID_TOOL 187, or one of its subclasses) that, released, starts its interactor on the
+// current layer through the macro recorder. Tools differ only in a row of constants; the row is
+// the whole tool, and the engine here is its dispatcher and its attribute table:
 //
-//     static const char *const warp_xpm[] = {...};          // one character a pixel, 16 high
+//     static const char *const warp_xpm[] = {...};          // one character a pixel
 //     static s3ctool::Tool warp_tool = {
 //         NqCLID_WARPTOOL, "nqwarpt", "nqwarp", NqCLID_IAWARP, NqRegisterIaWarpClass,
-//         {"nqwarp1/warp", warp_xpm, 32}, "tools/construction/warptool",
+//         {"nqwarp1/warp", warp_xpm, 32, 16}, "tools/construction/warptool",
 //         {"Warp", "Warp", "Warp deformer object", "Warp deformer", "Warp"}};
 //     int NqRegisterWarpToolClass(NqAPP *app) { return s3ctool::register_tool(app, &warp_tool); }
 //
-// What every tool of the design does (its dispatcher is s3ctool's; no code of the tool's own):
-//   - registration: 1 at once when registered before; registers the interactor first (0 when
-//     that fails), opens the catalogue (library `library`, section `name`, the four texts below)
-//     and creates the class under NqCLID_TOOL, described by text 0; a failure closes the
-//     catalogue again and answers 0. It neither registers the tool class nor installs the tool
-//     in a group: the plug-in entry does both (install_tool below);
+// A library of many tools keeps them as one array of rows and registers them by position.
+//
+// What every tool does (no code of the tool's own):
+//   - registration: 1 at once when registered before; registers the base and the interactor
+//     first (0 when that fails), opens the catalogue (library `library`, section `name`, the
+//     texts below) and creates the class, described by text 0; a failure closes the catalogue
+//     again and answers 0. It installs the class in `group` when the row names one; otherwise
+//     the plug-in entry installs it (install_tool below);
+//   - attributes (the one table of every tool, oops/nqattrtable.h): GET of NqRA_Icon, also on the
+//     class object: the class icon, made on first use (NqCLID_ICON with the picture, the row's
+//     width and height, depth 8) and referenced once; NqRCM_FREECACHE of the class releases it;
+//     GET of NqTOOLA_Interactor: the interactor class; the rest is the base's;
 //   - creation: the button with the class icon, label text 0, toggle 1, tool tip text 1, help
-//     address `help`, then the caller's tags; its drag source is the tool itself with
-//     NqTOOLM_DRAG, its changes come back as NqTOOLM_ACTION;
-//   - GET of NqRA_Icon: the class icon, made on first use (NqCLID_ICON with the picture, width
-//     `icon.width`, height 16, depth 8) and referenced once; NqRCM_FREECACHE of the class
-//     releases it; GET of NqTOOLA_Interactor: the interactor class;
+//     address `help`, then the caller's tags; a construction tool's drag source is the tool
+//     itself with NqTOOLM_DRAG and its changes come back as NqTOOLM_ACTION; a creation tool
+//     (below) leaves both to its base and fails without an icon;
 //   - NqTOOLM_ACTION: only the release (NqOGM_GADGETUP) acts: with a layer (NqTOOLA_Layer) the
 //     recorder runs and records NqLAYM_NEWINTERACTOR on "NqCurrentLayer" with the replace option
 //     (NqTOOLM_GETREPLACEOPT) and the interactor class, both typed INT; answers the tool;
-//   - NqTOOLM_DRAG: when the base allows it (NqTOOLM_CANDRAG) and the tool has a layer, the macro
-//     named text 3 (at most 80 characters) is recorded once (one event: NqLAYM_NEWINTERACTOR on
-//     "NqCurrentLayer" with the interactor class) and a new macro object (NqCLID_MACRO, name and
-//     label text 3, description text 1) is answered; else NULL;
-//   - NqTOOLM_GETDEFAULTS: nothing to fill, answers 1; NqTOOLCM_GETLONGDESCRIPTION text 1,
-//     NqTOOLCM_GETDESCRIPTION text 2; NqRCM_FREECLASS closes the catalogue and answers 0.
+//   - NqTOOLM_DRAG (construction tools): when the base allows it (NqTOOLM_CANDRAG) and the tool
+//     has a layer, the macro named text 3 (at most 80 characters) is recorded once (one event:
+//     NqLAYM_NEWINTERACTOR on "NqCurrentLayer" with the interactor class) and a new macro object
+//     (NqCLID_MACRO, name and label text 3, description text 1) is answered; else NULL;
+//   - NqTOOLM_GETDEFAULTS (construction tools): nothing to fill, answers 1;
+//     NqTOOLCM_GETLONGDESCRIPTION text 1, NqTOOLCM_GETDESCRIPTION text 2; NqRCM_FREECLASS
+//     closes the catalogue and answers 0.
+//
+// A creation tool (a row with `creation`) is a subclass of one of the host's generic creation
+// tools (rectangle 561, sphere 562, circle 563, NURBS 190) that sets the attributes of the
+// interactor it starts so that it builds one kind of primitive. Its catalogue has four entries
+// (text 3, keyed `macro_key`, names a recorded macro) and an own fifth one when the row has it:
+//   - creation adds NqOGA_LeftPopupMargin 0, the base's own attribute (base * 1000 + 500) 1 when
+//     the row marks it, and NqTOOLA_Identifier the tool's class before the caller's tags;
+//   - the start (the release, or NqTOOLCM_CREATEINTERACTOR with p3 a layer): after the layer
+//     event, when an interactor came back, each start event as one message (NqRM_SET or the
+//     event's method) on "NqCurrentInteractor". Nothing without a layer;
+//   - NqTOOLM_RECORDMACROOPTIONS: the base first; then, when the layer runs an interactor,
+//     events without running them: NqIAA_Identifier alone when the interactor is of the tool's
+//     interactor class, else the recorded options;
+//   - NqTOOLM_MAKEMACRONAME (p1, p3 buffers of NqTOOL_MACRONAMESIZE bytes or NULL): the base
+//     names the macro unless a foreign interactor runs, then text 3, cut to fit.
 #ifndef NQ_SELGAD_S3CTOOL_H
 #define NQ_SELGAD_S3CTOOL_H
 
@@ -39,18 +59,46 @@
 
 namespace s3ctool {
 
-// The entries of a tool's catalogue, by position.
-enum Text { T_LABEL, T_LONG, T_DESC, T_MACRO, T_COUNT };
+// The entries of a tool's catalogue, by position (T_OWN: a creation tool's own fifth text).
+enum Text { T_LABEL, T_LONG, T_DESC, T_MACRO, T_COUNT, T_OWN = T_COUNT };
 
-// The class icon: what NqICONA_Data receives (the name, then the picture's lines) and the width.
+// The class icon: what NqICONA_Data receives (the name, then the picture's lines) and its size.
 struct Icon {
     const char *name;
     const char *const *xpm;
     int width;
+    int height = 16;
+};
+
+// One (interactor attribute, integer value) pair of a start event or of the recorded options;
+// tag 0: a parameter of the event's method.
+struct Pair {
+    NqINT tag;
+    NqINT value;
+};
+
+// One message to the interactor: `method` (NqRM_SET: the pairs are its tags) with the pairs.
+struct Event {
+    const Pair *pairs;
+    int count;
+    int method = NqRM_SET;
+};
+
+constexpr int MAX_STARTS = 3;
+
+// What a creation tool sets its interactor to: the start events, in order, and the events a
+// macro records while a foreign interactor runs. `marks_base`: creation gives the base's own
+// attribute (base * 1000 + 500) 1.
+struct Creation {
+    Event starts[MAX_STARTS];
+    int start_count;
+    Event options[MAX_STARTS];
+    int option_count;
+    bool marks_base = true;
 };
 
 // One tool's constants: entry 0's key and the default texts of the four entries (the keys of
-// entries 1 to 3 are "LongDescription", "Description" and "MacroName").
+// entries 1 to 3 are "LongDescription", "Description" and Tool::macro_key or "MacroName").
 struct Texts {
     const char *label_key, *label, *long_description, *description, *macro_name;
 };
@@ -66,7 +114,7 @@ struct Tool {
     Texts texts;
     // Filled by the registration.
     NqCLASSREG reg = {};
-    NqLOCALE catalogue[T_COUNT] = {};
+    NqLOCALE catalogue[T_COUNT + 1] = {};
     NqOBJ *class_icon = nullptr;
     // NqTOOLM_GETDEFAULTS answers 1 only while the tool's layer runs an interactor of the tool's
     // kind (else 0) and writes nothing into the record; a drag while it runs names its macro
@@ -83,7 +131,6 @@ struct Tool {
     // (the tool tip: Texts::long_description) and "Description" (Texts::description: the long
     // description and the class's description); Texts::macro_name is not used. NULL: four texts.
     const char *tip_key = nullptr;
-    int icon_height = 16; // the class icon's height
     // NqTOOLM_GETDEFAULTS answers defaults(tool, p3): the settings of the interactor the tool's
     // layer runs, written into a record of defaults_size bytes (1), or 0 when none runs. While
     // it answers 1 a drag records a macro of its own, named text 0, "_" and a unique number, that
@@ -96,7 +143,24 @@ struct Tool {
     void (*record_settings)(NqAPP *app, NqOBJ *tool) = nullptr;
     // The tool group the registration installs the class into; 0: the plug-in entry does.
     NqCLID group = 0;
+
+    // ---- a creation tool ----
+    const Creation *creation = nullptr;
+    const char *macro_key = nullptr;               // the key of text 3; NULL: "MacroName"
+    const char *own_key = nullptr, *own = nullptr; // a fifth text (T_OWN) and its default
+    // The release of the button starts the interactor only when this answers nonzero (it may
+    // tell the user why not); NULL: always.
+    int (*may_start)(Tool *tool, NqOBJ *obj, NqOBJ *layer) = nullptr;
 };
+
+// The row of a creation tool: on `base` (registered by `register_base`), texts 0 to 3 with text
+// 3 keyed `macro_key`, installed in `group` at its registration.
+Tool creation_tool(NqCLID clid, const char *name, const char *library, NqCLID base, int (*register_base)(NqAPP *app),
+                   NqCLID interactor, int (*register_interactor)(NqAPP *app), Icon icon, const char *help, Texts texts,
+                   const char *macro_key, const Creation *creation, NqCLID group);
+
+// Registers the tool of `rows` (`count` of them) whose class is `clid`; 0 when there is none.
+int register_row(NqAPP *app, Tool *rows, int count, NqCLID clid);
 
 // Registers the tool class of `tool` once (see above); 1 when the class exists.
 int register_tool(NqAPP *app, Tool *tool);
@@ -107,89 +171,13 @@ int install_tool(const Tool *tool, NqCLID group);
 // Text `n` of the tool's catalogue ("" while it is not registered).
 const char *text(const Tool *tool, int n);
 
+// The start of a tool's interactor on `layer`, as the release does it (the replace option, the
+// layer event, a creation tool's start events); answers the tool.
+void *start(Tool *tool, NqOBJ *obj, NqOBJ *layer);
+
 // The dispatcher of every tool registered with register_tool().
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
 } // namespace s3ctool
-
-/*
- * The creation tool: a toggle button of a tool group, subclass of one of the host's generic
- * creation tools (rectangle 561, sphere 562, circle 563, NURBS 190), that starts the matching
- * host interactor on its layer through the macro recorder and sets the interactor's attributes
- * so that it builds one kind of primitive. A tool class is one constant descriptor (NqCTOOLDEF)
- * and its statics (NqCTOOLSTATE); its dispatcher hands every message to NqCToolDispatch.
- *
- * The descriptor's string table has four entries: 0 the button text and class description,
- * 1 the tool tip and long description, 2 the description, 3 the name of a recorded macro (a
- * tool may add entries of its own after them).
- *
- *  - Release of the button (NqTOOLM_ACTION with NqOGM_GADGETUP) or NqTOOLCM_CREATEINTERACTOR
- *    (p3 a layer): on "NqCurrentLayer", NqLAYM_NEWINTERACTOR with the tool's replace option and
- *    the interactor class; when an interactor came back, each start event as one NqRM_SET on
- *    "NqCurrentInteractor". Nothing without a layer.
- *  - NqTOOLM_RECORDMACROOPTIONS: the superclass first; then, when the layer runs an interactor,
- *    one event without running it: NqIAA_Identifier alone when the interactor is of the tool's
- *    interactor class, else the recorded options.
- *  - NqTOOLM_MAKEMACRONAME (p1, p3 buffers of NqTOOL_MACRONAMESIZE bytes or NULL): the
- *    superclass names the macro unless a foreign interactor runs, then entry 3, cut to fit.
- *  - NqRA_Icon (also on the class object): the class icon, made once (24 x 24, depth 8) and
- *    released at NqRCM_FREECACHE; NqTOOLA_Interactor: the interactor class.
- */
-NQ_EXTERN_C_BEGIN
-
-/* One (interactor attribute, integer value) pair of a start event or the recorded options. */
-typedef struct nqctoolpair {
-    NqINT tag;
-    NqINT value;
-} NqCTOOLPAIR;
-
-typedef struct nqctoolevent {
-    const NqCTOOLPAIR *pairs;
-    int count;
-} NqCTOOLEVENT;
-
-#define NqCTOOL_MAXSTARTS 3
-
-typedef struct nqctooldef {
-    NqCLID clid;
-    const char *name;    /* class name and section of the string table */
-    const char *library; /* library of the class and catalogue of the string table */
-    NqCLID superclass;
-    int (*register_superclass)(NqAPP *app);
-    NqCLID interactor;
-    int (*register_interactor)(NqAPP *app);
-    NqLOCALE *locale;             /* the built-in string table */
-    int localecount;              /* 4, or more for a tool with texts of its own */
-    const void *const *icon_data; /* {icon name, XPM image lines} */
-    const char *help;             /* NqWGA_HelpURL of the button */
-    NqCTOOLEVENT starts[NqCTOOL_MAXSTARTS];
-    int startcount;
-    NqCTOOLEVENT options; /* the recorded options */
-    NqCLID group;         /* the tool group the class is installed into */
-} NqCTOOLDEF;
-
-/* The statics of one tool class. */
-typedef struct nqctoolstate {
-    NqCLASSREG reg;
-    NqOBJ *class_icon;
-} NqCTOOLSTATE;
-
-/* Registers the tool class (its superclass's and interactor's registrations first) and
-   installs it into its group; 1 when the class is there, 0 on failure (a later call tries
-   again). `dispatcher` is the class's own, which calls NqCToolDispatch. */
-int NqCToolRegister(NqAPP *app, const NqCTOOLDEF *def, NqCTOOLSTATE *state, NqDISPATCHER dispatcher);
-
-/* Everything a creation tool class does, by its descriptor. */
-void *NqCToolDispatch(const NqCTOOLDEF *def, NqCTOOLSTATE *state, NqCLASS *cl, NqOBJ *obj, int method, void *p1,
-                      void *p2, void *p3);
-
-/* The start on `layer` (the tool's replace option, the layer event, the start events): for a
-   tool that decides on its own when to start. Answers the tool. */
-void *NqCToolStart(const NqCTOOLDEF *def, NqCTOOLSTATE *state, NqOBJ *tool, NqOBJ *layer);
-
-/* Text `n` of the tool class's string table. */
-char *NqCToolText(const NqCTOOLSTATE *state, int n);
-
-NQ_EXTERN_C_END
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "nqia/nqintact.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqtags.h"
 
 namespace {
@@ -29,42 +30,48 @@ NqOBJ *hilight(chrono::ChSelector *s, chrono::ChSnapData *snap)
     return s->highlighted;
 }
 
+// The selector the interactor's client configures: its own, read only.
+const NqTAGNAME selector_attrs[] = {
+    NqField("Selector", ChSELA_Selector, NqTID_OBJECT, NqIN(SelectorData, selector)).readonly().hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS selector_class = {selector_attrs, nullptr, "Selector", nullptr, nullptr, nullptr};
+
+// A new interactor, or a copy, with a selector of its own (a copy's like the original's).
+NqOBJ *with_selector(NqCLASS *cl, NqOBJ *o, const chrono::ChSelector *like)
+{
+    if (!o) return NULL;
+    SelectorData *d = data_of(cl, o);
+    d->selector = like ? new (std::nothrow) chrono::ChSelector(*like) : new (std::nothrow) chrono::ChSelector();
+    if (!d->selector) {
+        NqObjectDelete(o);
+        return NULL;
+    }
+    return o;
+}
+
 void *selector_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    switch (method) {
+    case NqRM_CREATE:
+        return with_selector(cl, (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &selector_class), NULL);
+    case NqRM_COPY: {
+        const chrono::ChSelector *like = data_of(cl, obj)->selector;
+        return with_selector(cl, (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &selector_class), like);
+    }
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &selector_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&selector_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        data_of(cl, o)->selector = new (std::nothrow) chrono::ChSelector();
-        if (!data_of(cl, o)->selector) {
-            NqObjectDelete(o);
-            return NULL;
-        }
-        return o;
-    }
     case NqRM_DELETE: {
         delete data_of(cl, obj)->selector;
         data_of(cl, obj)->selector = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    case NqRM_GET: {
-        NqTAG *tags = (NqTAG *)p3;
-        void *result = NULL;
-        NqTAG *state = tags, *t;
-        while ((t = NqTagNext(&state)) != NULL) {
-            if (t->ident == ChSELA_Selector && t->value) {
-                *(chrono::ChSelector **)t->value = data_of(cl, obj)->selector;
-                result = t;
-                continue;
-            }
-            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-        }
-        return result;
     }
     case ChSELM_HILIGHT: return hilight(data_of(cl, obj)->selector, (chrono::ChSnapData *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -1,16 +1,21 @@
-// The one design of the construction tools: every tool is a row of constants (selgad/s3ctool.h).
+// The one design of the tools: every tool is a row of constants (selgad/s3ctool.h), driven by
+// this dispatcher and one attribute table.
 #include "selgad/s3ctool.h"
 
 #include <stdio.h>
 #include <string.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "nqia/nqiacreate.h"
+#include "nqia/nqintact.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqtags.h"
@@ -53,7 +58,7 @@ NqOBJ *class_icon(Tool *tool)
     if (!tool->class_icon && NqClassFind(NqCLID_ICON)) {
         tool->class_icon = (NqOBJ *)NqObjectCreate(
             NqCLID_ICON, NqICONA_Data, &tool->icon, NqICONA_Width, NqIntToWord(tool->icon.width), NqICONA_Height,
-            NqIntToWord(tool->icon_height), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+            NqIntToWord(tool->icon.height), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
         if (tool->class_icon) NqSendMsgA(tool->class_icon, NqRM_REF, NULL);
     }
     return tool->class_icon;
@@ -81,17 +86,56 @@ int runs_interactor(const Tool *tool, NqOBJ *obj)
     return running && NqObjectIsOfKind(running, tool->interactor);
 }
 
+// The rows every tool answers; the values are the tool's (found by its class).
+int icon_get(NqCLASS *cl, NqOBJ *, void *v)
+{
+    Tool *tool = tool_of(cl);
+    *(NqOBJ **)v = tool ? class_icon(tool) : NULL;
+    return 1;
+}
+
+int interactor_get(NqCLASS *cl, NqOBJ *, void *v)
+{
+    Tool *tool = tool_of(cl);
+    *(NqINT *)v = tool ? (NqINT)tool->interactor : 0;
+    return 1;
+}
+
+const NqTAGNAME tool_attrs[] = {
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    NqAccess("Interactor", NqTOOLA_Interactor, NqTID_INTEGER, interactor_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS tool_class = {tool_attrs, nullptr, "Tool", nullptr, nullptr, nullptr};
+
+NqOBJ *interactor_of(NqOBJ *layer)
+{
+    NqOBJ *ia = NULL;
+    if (layer) NqGetAttrs(layer, NqLAYA_Interactor, &ia, NqTAG_END);
+    return ia;
+}
+
 void *create(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqTAG tags[] = {{NqGA_Icon, class_icon(tool)},
+    NqOBJ *icon = class_icon(tool);
+    // A creation tool's base maps the button and is the drag source; the tool needs its icon.
+    const bool creation = tool->creation != NULL;
+    if (creation && !icon) return NULL;
+    NqTAG own[] = {
+        {NqOGA_LeftPopupMargin, NqIntToWord(0)},
+        {creation && tool->creation->marks_base ? (NqINT)(tool->base * 1000 + 500) : NqTAG_IGNORE, NqIntToWord(1)},
+        {NqTOOLA_Identifier, NqIntToWord(tool->clid)},
+        {NqTAG_MORE, p3},
+        {NqTAG_END, NULL}};
+    NqTAG tags[] = {{NqGA_Icon, icon},
                     {NqGA_Text, (void *)text(tool, T_LABEL)},
                     {NqGA_Toggle, NqIntToWord(1)},
                     {NqGA_ToolTip, (void *)text(tool, tip_entry(tool))},
                     {NqWGA_HelpURL, (void *)tool->help},
-                    {NqTAG_MORE, p3},
+                    {NqTAG_MORE, creation ? (void *)own : p3},
                     {NqTAG_END, NULL}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
-    if (!o) return NULL;
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &tool_class);
+    if (!o || creation) return o;
     NqTAG drag[] = {{NqWGA_DragSourceMth, NqIntToWord(NqTOOLM_DRAG)}, {NqWGA_DragSourceObj, o}, {NqTAG_END, NULL}};
     NqDoSuperA(cl, o, NqRM_SET, drag);
     // A button whose changes do not come back as the action would never act.
@@ -102,33 +146,87 @@ void *create(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return o;
 }
 
-void *get(Tool *tool, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqRA_Icon) {
-            if (t->value) *(NqOBJ **)t->value = class_icon(tool);
-        } else if (t->ident == NqTOOLA_Interactor) {
-            if (t->value) *(NqINT *)t->value = (NqINT)tool->interactor;
-        } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
-        }
-        result = t;
+// The recorder events of one message: the head tags, then (ExecTag, ExecParam, ExecType) for
+// each pair of the events, then the end.
+struct EventTags {
+    NqTAG tags[8 + 3 * 32];
+    int n = 0;
+    void add(NqINT ident, void *value)
+    {
+        if (n < (int)(sizeof tags / sizeof tags[0]) - 1) tags[n++] = NqTAG{ident, value};
     }
-    return result;
+    void add_pairs(const Event &event)
+    {
+        for (int i = 0; i < event.count; i++) {
+            if (event.pairs[i].tag) add(NqMCT_ExecTag, NqIntToWord(event.pairs[i].tag));
+            add(NqMCT_ExecParam, NqIntToWord(event.pairs[i].value));
+            add(NqMCT_ExecType, NqIntToWord(NqMCTP_INT));
+        }
+    }
+    NqTAG *end()
+    {
+        tags[n] = NqTAG{NqTAG_END, NULL};
+        return tags;
+    }
+};
+
+// A creation tool's part of the macro: who started the running interactor, or what it needs
+// to be set to so that it builds the tool's primitive.
+void record_options(Tool *tool, NqOBJ *obj)
+{
+    NqOBJ *ia = interactor_of(layer_of(obj));
+    NqOBJ *macros = NqAppMacros(tool->reg.app);
+    if (!ia || !macros) return;
+    const Pair id = {NqIAA_Identifier, (NqINT)tool->clid};
+    const Event own[] = {{&id, 1}};
+    const bool started_here = NqObjectIsOfKind(ia, tool->interactor);
+    const Event *events = started_here ? own : tool->creation->options;
+    const int count = started_here ? 1 : tool->creation->option_count;
+    for (int i = 0; i < count && i < MAX_STARTS; i++) {
+        EventTags e;
+        e.add(NqMCT_ObjName, (void *)"NqCurrentInteractor");
+        e.add(NqMCT_ExecMth, NqIntToWord(events[i].method));
+        e.add_pairs(events[i]);
+        NqSendMsgA(macros, NqMCM_ADDMACEVENT, e.end());
+    }
+}
+
+void *make_macro_name(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p1, void *p3)
+{
+    NqOBJ *ia = interactor_of(layer_of(obj));
+    if (!ia || NqObjectIsOfKind(ia, tool->interactor)) {
+        NqDoSuperA3(cl, obj, NqTOOLM_MAKEMACRONAME, p1, NULL, p3);
+        return obj;
+    }
+    for (char *buffer : {(char *)p1, (char *)p3}) {
+        if (!buffer) continue;
+        strncpy(buffer, text(tool, T_MACRO), NqTOOL_MACRONAMESIZE - 1);
+        buffer[NqTOOL_MACRONAMESIZE - 1] = '\0';
+    }
+    return obj;
+}
+
+// The methods only a creation tool answers: 1 with *result, 0 when `method` is not one of them.
+int creation_message(Tool *tool, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p3, void **result)
+{
+    switch (method) {
+    case NqTOOLCM_CREATEINTERACTOR: *result = start(tool, obj, (NqOBJ *)p3); return 1;
+    case NqTOOLM_RECORDMACROOPTIONS:
+        NqDoSuperA3(cl, obj, method, NULL, NULL, NULL);
+        record_options(tool, obj);
+        *result = obj;
+        return 1;
+    case NqTOOLM_MAKEMACRONAME: *result = make_macro_name(tool, cl, obj, p1, p3); return 1;
+    default: return 0;
+    }
 }
 
 void *action(Tool *tool, NqOBJ *obj, NqINT event)
 {
     if (event != NqOGM_GADGETUP) return obj;
     NqOBJ *layer = layer_of(obj);
-    if (!layer) return obj;
-    const NqINT replace = (NqINT)NqWordToInt(NqSendMsgA3(obj, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
-    s3record::start_interactor_replacing(tool->reg.app, layer, tool->interactor, replace);
-    return obj;
+    if (!layer || (tool->may_start && !tool->may_start(tool, obj, layer))) return obj;
+    return start(tool, obj, layer);
 }
 
 void *drag(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p3)
@@ -188,6 +286,14 @@ void *class_message(Tool *tool, NqCLASS *cl, int method, void *p1, void *p2, voi
         return NULL;
     }
     case NqRCM_FREECACHE: release_icon(tool); break;
+    case NqRM_GET: {
+        // The class answers its icon too (over what a base wrote); the rest is the base's.
+        void *answer = NqDoSuperA3(cl, (NqOBJ *)cl, method, p1, p2, p3);
+        NqTAG *icon = NqTagFind(NqRA_Icon, (NqTAG *)p3);
+        if (!icon) return answer;
+        if (icon->value) *(NqOBJ **)icon->value = class_icon(tool);
+        return answer ? answer : (void *)icon;
+    }
     default: break;
     }
     return NqDoSuperA3(cl, (NqOBJ *)cl, method, p1, p2, p3);
@@ -204,19 +310,47 @@ int register_tool(NqAPP *app, Tool *tool)
     if (tool->register_base && !tool->register_base(app)) return 0;
     if (tool->register_interactor ? !tool->register_interactor(app) : !tool->register_base) return 0;
     const bool three = three_texts(tool);
-    const char *keys[T_COUNT] = {tool->texts.label_key, three ? tool->tip_key : "LongDescription", "Description",
-                                 "MacroName"};
-    const char *values[T_COUNT] = {tool->texts.label, tool->texts.long_description, tool->texts.description,
-                                   tool->texts.macro_name};
-    for (int i = 0; i < T_COUNT; i++) tool->catalogue[i] = {(char *)keys[i], (char *)values[i], 0};
-    const NqCLASSDEF def = {
-        tool->base ? tool->base : NqCLID_TOOL, tool->clid, dispatch, 0, tool->name, tool->library, tool->catalogue,
-        three ? T_COUNT - 1 : T_COUNT,         NULL,       NULL};
+    const char *keys[T_COUNT + 1] = {tool->texts.label_key, three ? tool->tip_key : "LongDescription", "Description",
+                                     tool->macro_key ? tool->macro_key : "MacroName", tool->own_key};
+    const char *values[T_COUNT + 1] = {tool->texts.label, tool->texts.long_description, tool->texts.description,
+                                       tool->texts.macro_name, tool->own};
+    for (int i = 0; i <= T_COUNT; i++) tool->catalogue[i] = {(char *)keys[i], (char *)values[i], 0};
+    const int count = three ? T_COUNT - 1 : tool->own_key ? T_COUNT + 1 : T_COUNT;
+    const NqCLASSDEF def = {tool->base ? tool->base : NqCLID_TOOL,
+                            tool->clid,
+                            dispatch,
+                            0,
+                            tool->name,
+                            tool->library,
+                            tool->catalogue,
+                            count,
+                            NULL,
+                            NULL};
     if (NqClassRegister(app, &def, &tool->reg) != 1) return 0;
     registered().push_back(tool);
     NqSetClassAttrs(tool->clid, NqRCA_Description, (void *)text(tool, class_description_entry(tool)), NqTAG_END);
     if (tool->group) install_tool(tool, tool->group);
     return 1;
+}
+
+Tool creation_tool(NqCLID clid, const char *name, const char *library, NqCLID base, int (*register_base)(NqAPP *app),
+                   NqCLID interactor, int (*register_interactor)(NqAPP *app), Icon icon, const char *help, Texts texts,
+                   const char *macro_key, const Creation *creation, NqCLID group)
+{
+    Tool tool = {clid, name, library, interactor, register_interactor, icon, help, texts};
+    tool.base = base;
+    tool.register_base = register_base;
+    tool.macro_key = macro_key;
+    tool.creation = creation;
+    tool.group = group;
+    return tool;
+}
+
+int register_row(NqAPP *app, Tool *rows, int count, NqCLID clid)
+{
+    for (int i = 0; i < count; i++)
+        if (rows[i].clid == clid) return register_tool(app, &rows[i]);
+    return 0;
 }
 
 int install_tool(const Tool *tool, NqCLID group)
@@ -226,19 +360,43 @@ int install_tool(const Tool *tool, NqCLID group)
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(group), NULL, NqIntToWord(tool->clid)));
 }
 
+void *start(Tool *tool, NqOBJ *obj, NqOBJ *layer)
+{
+    NqOBJ *macros = NqAppMacros(tool->reg.app);
+    if (!layer || !macros) return obj;
+    const NqINT replace = (NqINT)NqWordToInt(NqSendMsgA3(obj, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
+    NqOBJ *ia = (NqOBJ *)s3record::start_interactor_replacing(tool->reg.app, layer, tool->interactor, replace);
+    if (!ia || !tool->creation) return obj;
+    for (int i = 0; i < tool->creation->start_count && i < MAX_STARTS; i++) {
+        EventTags e;
+        e.add(NqMCT_ObjName, (void *)"NqCurrentInteractor");
+        e.add(NqMCT_ExecOn, ia);
+        e.add(NqMCT_ExecMth, NqIntToWord(tool->creation->starts[i].method));
+        e.add_pairs(tool->creation->starts[i]);
+        NqSendMsgA(macros, NqMCM_EXECSNDMSG, e.end());
+    }
+    return obj;
+}
+
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     Tool *tool = tool_of(cl);
     if (!tool) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     if (method == NqRM_CREATE) return create(tool, cl, obj, p1, p2, p3);
-    if ((NqOBJ *)cl == obj) return class_message(tool, cl, method, p1, p2, p3);
+    const bool itself = (NqOBJ *)cl == obj;
+    if (itself && method != NqRCM_ATTRCLASS) return class_message(tool, cl, method, p1, p2, p3);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &tool_class, &answer)) return answer;
+    if (tool->creation && creation_message(tool, cl, obj, method, p1, p3, &answer)) return answer;
     switch (method) {
-    case NqRM_GET: return get(tool, cl, obj, (NqTAG *)p3);
     case NqTOOLM_ACTION: return action(tool, obj, (NqINT)NqWordToInt(p1));
     case NqTOOLM_GETDEFAULTS:
+        if (tool->creation) break;
         if (tool->defaults) return NqIntToWord(p3 ? tool->defaults(obj, p3) : 0);
         return NqIntToWord(tool->defaults_while_running ? runs_interactor(tool, obj) : 1);
-    case NqTOOLM_DRAG: return drag(tool, cl, obj, p3);
+    case NqTOOLM_DRAG:
+        if (tool->creation) break;
+        return drag(tool, cl, obj, p3);
     case NqTOOLM_RECORDMACROSETTINGS:
         if (!tool->record_settings) break;
         NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -20,6 +20,13 @@
 #include "support/app_fixture.h"
 #include "support/nqtestdirs.h"
 
+#define EXPECT_VEC_EQ(a, b)                                                                                            \
+    do {                                                                                                               \
+        EXPECT_NEAR((a).r, (b).r, 1e-9);                                                                               \
+        EXPECT_NEAR((a).s, (b).s, 1e-9);                                                                               \
+        EXPECT_NEAR((a).t, (b).t, 1e-9);                                                                               \
+    } while (0)
+
 class ConstructorIaTest : public iatest::IaTest {
   protected:
     NqIADRIVER *driver = nullptr;
@@ -65,6 +72,22 @@ class ConstructorIaTest : public iatest::IaTest {
         NqGetAttrs(ia, NqIAA_InteractiveLayer, &ilayer, NqTAG_END);
         return ilayer ? (NqOBJ *)NqSendMsgA3(ilayer, NqOLAYM_GETFIRSTSELECTED, NULL, NULL, NULL) : nullptr;
     }
+    // A copy of the running two-click interactor `ia` after its first click (at pixel 320, 240) is
+    // deleted: the original's preview stays and its `second` point follows the pointer.
+    void expect_copy_leaves_preview(NqOBJ *ia, NqINT second)
+    {
+        NqIaDriverClick(driver, 320, 240);
+        NqOBJ *shown = preview(ia);
+        ASSERT_NE(shown, nullptr);
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(ia, NqRM_COPY, NULL);
+        ASSERT_NE(copy, nullptr);
+        NqObjectDelete(copy);
+        EXPECT_EQ(preview(ia), shown) << "the original's preview stays";
+        NqIaDriverMove(driver, 384, 240);
+        EXPECT_VEC_EQ(vec(shown, second), pixel(384, 240));
+        NqIaDriverSend(driver, NqIAM_CANCEL);
+        EXPECT_EQ(preview(ia), nullptr);
+    }
     NqVECTOR pixel(int x, int y)
     {
         NqVECTOR p = {0, 0, 0};
@@ -84,10 +107,3 @@ class ConstructorIaTest : public iatest::IaTest {
         return v;
     }
 };
-
-#define EXPECT_VEC_EQ(a, b)                                                                                            \
-    do {                                                                                                               \
-        EXPECT_NEAR((a).r, (b).r, 1e-9);                                                                               \
-        EXPECT_NEAR((a).s, (b).s, 1e-9);                                                                               \
-        EXPECT_NEAR((a).t, (b).t, 1e-9);                                                                               \
-    } while (0)

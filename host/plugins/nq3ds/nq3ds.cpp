@@ -19,6 +19,7 @@
 #include "core/nqmatrix.h"
 #include "nqcode/nqimpexp.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqoops.h"
@@ -210,16 +211,29 @@ void *step(Writer *w, bool ok)
     return ok ? NqIntToWord(1) : NULL;
 }
 
+// What is being written is no attribute: the table holds none. A new saver (a copy too)
+// starts with an empty writer.
+const NqTAGNAME io3ds_attrs[] = {NqTAGNAME{}};
+
+void init_io3ds(NqCLASS *cl, NqOBJ *obj) { ((Io3dsData *)NqCL_IADDR(cl, obj))->writer = new Writer; }
+
+const NqATTRCLASS io3ds_class = {io3ds_attrs, nullptr, "3DS", init_io3ds, nullptr, nullptr};
+
 void *io3ds_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
+    void *answer;
+    if (method == NqRM_CREATE) {
         // The base opens no file: the target is written only when everything is there.
         NqTAG tags[] = {{NqIEA_OpenClose, NqIntToWord(0)}, {NqTAG_MORE, p3}};
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, tags);
-        if (o) ((Io3dsData *)NqCL_IADDR(cl, o))->writer = new Writer;
-        return o;
+        return NqAttrCreate(cl, obj, p1, p2, tags, &io3ds_class);
     }
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &io3ds_class);
+        if (c) init_io3ds(cl, c);
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &io3ds_class, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE: {
         delete writer_of(cl, obj);
         ((Io3dsData *)NqCL_IADDR(cl, obj))->writer = nullptr;

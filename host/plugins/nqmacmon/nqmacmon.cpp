@@ -3,6 +3,7 @@
 #include "nqcode/nqmacmon.h"
 
 #include "nqwin/nqshell.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -38,34 +39,34 @@ void *register_handler(NqMACEVENTHANDLER handler, NqINT language, const char *na
     return NqIntToWord(1);
 }
 
+// The monitor writes through a shell of its own (a copy too).
+void init_macmon(NqCLASS *cl, NqOBJ *obj)
+{
+    mdata(cl, obj)->shell = NqClassFind(NqCLID_SHELL) ? (NqOBJ *)NqObjectCreate(NqCLID_SHELL, NqTAG_END) : NULL;
+}
+
+const NqTAGNAME macmon_attrs[] = {
+    NqField("Shell", NqMMA_Shell, NqTID_OBJECT, NqIN(MonitorData, shell)).readonly(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS macmon_class = {macmon_attrs, nullptr, "MacroMonitor", init_macmon, nullptr, nullptr};
+
 void *macmon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        mdata(cl, o)->shell = NqClassFind(NqCLID_SHELL) ? (NqOBJ *)NqObjectCreate(NqCLID_SHELL, NqTAG_END) : NULL;
-        return o;
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &macmon_class);
+        if (c) init_macmon(cl, c);
+        return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &macmon_class, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE:
         if ((NqOBJ *)cl != obj && mdata(cl, obj)->shell) {
             NqObjectDelete(mdata(cl, obj)->shell);
             mdata(cl, obj)->shell = NULL;
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_GET: {
-        void *result = NULL;
-        NqTAG *state = (NqTAG *)p3, *t;
-        while ((t = NqTagNext(&state)) != NULL) {
-            if (t->ident == NqMMA_Shell) {
-                if (t->value) *(NqOBJ **)t->value = mdata(cl, obj)->shell;
-                continue;
-            }
-            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-        }
-        return result;
-    }
     case NqMMM_EVENT:
         for (int i = 0; i < writer_count; i++) writers[i].handler(mdata(cl, obj)->shell, p3);
         return NqIntToWord(1);

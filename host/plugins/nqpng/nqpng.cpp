@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include "nqdtype/nqpng.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqmem.h"
@@ -188,8 +189,20 @@ void *end_writing(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 NqCLASSREG png_reg;
 
+// What is being written is no attribute: the table holds none.
+const NqTAGNAME png_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS png_class = {png_attrs, nullptr, "PNG", nullptr, nullptr, nullptr};
+
 void *png_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        // A copy writes nothing until it begins writing itself.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &png_class);
+        if (c) Data(cl, c)->writer = nullptr;
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &png_class, &answer)) return answer;
     switch (method) {
     case NqRM_DELETE: free_writer(Data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqDTYPEM_BEGIN: return begin_writing(cl, obj, p1, p2, p3);

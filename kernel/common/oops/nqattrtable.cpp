@@ -294,6 +294,17 @@ bool has_saved(const NqATTRCLASS *ac)
 
 // ---- the methods ----
 
+// The superclass's answer to the copy `rest` of the caller's tags: an entry of the copy is the
+// caller's own entry of that tag (or the object when the caller has none), any other answer
+// as it is.
+void *callers_entry(void *answer, const std::vector<NqTAG> &rest, NqTAG *tags, NqOBJ *obj)
+{
+    const NqTAG *first = rest.data(), *end = first + rest.size();
+    if ((const NqTAG *)answer < first || (const NqTAG *)answer >= end) return answer;
+    NqTAG *own = NqTagFind(((const NqTAG *)answer)->ident, tags);
+    return own ? (void *)own : (void *)obj;
+}
+
 // Takes the table's tags of `tags`; the rest go to the superclass in one message (not while
 // creating: the superclass saw them). The hook and the announcement follow.
 void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int why)
@@ -327,14 +338,8 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
     if (held.deleted()) return result;
     if (why == NqACH_SET && !rest.empty()) {
         rest.push_back({NqTAG_END, NULL});
-        void *up = NqDoSuperA(cl, obj, NqRM_SET, rest.data());
+        void *up = callers_entry(NqDoSuperA(cl, obj, NqRM_SET, rest.data()), rest, tags, obj);
         if (!result) result = up;
-        // An entry of the copy answered: the caller gets its own.
-        const NqTAG *first = rest.data(), *end = first + rest.size();
-        if ((const NqTAG *)result >= first && (const NqTAG *)result < end) {
-            NqTAG *own = NqTagFind(((const NqTAG *)result)->ident, tags);
-            result = own ? (void *)own : (void *)obj;
-        }
     }
     if (taken.empty() || held.deleted()) return result;
     taken.push_back({NqTAG_END, NULL});
@@ -348,7 +353,7 @@ void *get_tags(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, const NqATTRCLA
 {
     const bool class_attr = method == NqRM_GETCLATTR;
     std::vector<NqTAG> rest;
-    void *result = nullptr;
+    void *result = nullptr, *declined = nullptr;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         const NqTAGNAME *d = find_row(ac, t->ident, class_attr);
@@ -357,24 +362,26 @@ void *get_tags(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, const NqATTRCLA
             rest.push_back(*t);
             continue;
         }
-        if (fetch(cl, class_attr ? nullptr : obj, d, v)) emit(d, v, t->value);
+        if (fetch(cl, class_attr ? nullptr : obj, d, v)) {
+            emit(d, v, t->value);
+        } else if (class_attr && d->store == NqAS_ACCESSOR) {
+            // A class attribute the class does not answer now (a colour it defines none of) is
+            // the superclass's, and counts as refused.
+            rest.push_back(*t);
+            declined = t;
+            continue;
+        }
         result = t;
     }
-    // Class attributes answer as every class's do: NULL when each tag was understood, else what
-    // the superclass answered for the rest (the class defaults are read and written by that).
+    // Class attributes answer as every class's do: NULL when each tag was understood, else the
+    // caller's entry of what the superclass refused (the class defaults are read and written by
+    // that) or of a tag declined.
     if (class_attr) result = nullptr;
     if (!rest.empty()) {
         rest.push_back({NqTAG_END, NULL});
-        void *up = NqDoSuperA(cl, obj, method, rest.data());
-        if (class_attr) return up;
-        if (!result && up) {
-            const NqTAG *first = rest.data(), *end = first + rest.size();
-            if ((const NqTAG *)up >= first && (const NqTAG *)up < end) {
-                NqTAG *own = NqTagFind(((const NqTAG *)up)->ident, tags);
-                up = own ? (void *)own : (void *)obj;
-            }
-            result = up;
-        }
+        void *up = callers_entry(NqDoSuperA(cl, obj, method, rest.data()), rest, tags, obj);
+        if (class_attr) return up ? up : declined;
+        if (!result) result = up;
     }
     return result;
 }
@@ -398,7 +405,7 @@ void *set_class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *a
     // NULL when each tag was understood (a refused value too), else the superclass's answer.
     if (!rest.empty()) {
         rest.push_back({NqTAG_END, NULL});
-        result = NqDoSuperA(cl, obj, NqRM_SETCLATTR, rest.data());
+        result = callers_entry(NqDoSuperA(cl, obj, NqRM_SETCLATTR, rest.data()), rest, tags, obj);
     }
     return result;
 }

@@ -194,6 +194,12 @@ static void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     switch (method) {
     case NqRM_CREATE: return gadget_create(cl, obj, p1, p2, p3);
     case NqRM_DELETE: return gadget_delete(cl, obj, p1, p2, p3);
+    case NqRM_COPY: {
+        // A copy holds the popup menu as the original does.
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o && gdata(cl, o)->popupmenu) NqSendMsgA(gdata(cl, o)->popupmenu, NqRM_REF, NULL);
+        return o;
+    }
     case NqRM_SETCLATTR:
     case NqRM_GETCLATTR: return gadget_class_attr(cl, obj, method, (NqTAG *)p3);
     case NqRM_SET: return gadget_set(cl, obj, (NqTAG *)p3, false);

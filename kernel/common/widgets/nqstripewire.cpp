@@ -3,23 +3,16 @@
 #include "nqwire/nqstripewire.h"
 
 #include "nqobj/nqlevel.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "primgad/p3priwir.h"
-#include "oops/nqvalcheck.h"
 
 namespace {
 
 constexpr int MAX_STRIPE_WIRES = 8;
 NqSTRIPEWIRE *wires[MAX_STRIPE_WIRES];
 
-const NqFLOATCOLOR3 WHITE = {1.0, 1.0, 1.0};
 const NqVECTOR ORIGIN = {0, 0, 0};
-
-NqTAGNAME class_attr_table[] = {
-    NqTagDescr("Color", NqWIRECA_Color, NqTID_COLOR_RGB),
-    NqTagDescr("DefineColor", NqWIRECA_DefineColor, NqTID_BOOLEAN),
-    NqTAGNAME{},
-};
 
 NqSTRIPEWIRE *wire_of(NqCLASS *cl)
 {
@@ -28,50 +21,17 @@ NqSTRIPEWIRE *wire_of(NqCLASS *cl)
     return NULL;
 }
 
+NqWIRECOLOR *color_of(NqCLASS *cl)
+{
+    NqSTRIPEWIRE *w = wire_of(cl);
+    return w ? &w->color : NULL;
+}
+// No instance attributes of their own; each class's colour as its class attributes.
+const NqATTRCLASS *stripe_class() { return NqWireColorClass<color_of>("Stripe wire"); }
+
 NqVECTOR add(const NqVECTOR &a, const NqVECTOR &b) { return {a.r + b.r, a.s + b.s, a.t + b.t}; }
 NqVECTOR sub(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
 NqVECTOR mul(const NqVECTOR &a, NqFLOAT k) { return {a.r * k, a.s * k, a.t * k}; }
-
-bool super_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
-{
-    NqTAG one[] = {*t, {NqTAG_END, NULL}};
-    return NqDoSuperA3(cl, obj, method, NULL, NULL, one) != NULL;
-}
-
-void *set_class_attrs(NqSTRIPEWIRE *w, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqWIRECA_Color) {
-            const NqFLOATCOLOR3 *c = (const NqFLOATCOLOR3 *)t->value;
-            if (c && NqValuesOk(&c->red, 3)) w->color = *c;
-        } else if (t->ident == NqWIRECA_DefineColor) {
-            w->color_defined = NqWordToInt(t->value) != 0;
-        } else if (super_one(cl, obj, NqRM_SETCLATTR, t)) {
-            result = t;
-        }
-    }
-    return result;
-}
-
-void *get_class_attrs(NqSTRIPEWIRE *w, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqWIRECA_Color && w->color_defined) {
-            if (t->value) *(NqFLOATCOLOR3 *)t->value = w->color;
-            result = t;
-        } else if (t->ident == NqWIRECA_DefineColor) {
-            if (t->value) *(NqINT *)t->value = w->color_defined;
-            result = t;
-        } else if (super_one(cl, obj, NqRM_GETCLATTR, t)) {
-            result = t;
-        }
-    }
-    return result;
-}
 
 // The stripe from face parameter a to b over the box's face P0-P1-P2, n steps (n + 1 points
 // when open). A stripe of no steps has no points: 0.
@@ -118,17 +78,16 @@ void *stripe_wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     NqSTRIPEWIRE *w = wire_of(cl);
     if (!w) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     if (method == w->wire_method) return NqObjectCreate(w->clid, NqWIREA_Object, p3, NqTAG_END);
+    void *answer;
     switch (method) {
     case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, stripe_class());
         if (!o) return NULL;
         NqSetAttrs(o, NqWIREA_CoordOrigin, &ORIGIN, NqWIREA_ClosedU, NqIntToWord(1), NqWIREA_ClosedV, NqIntToWord(0),
                    NqWIREA_IsopCurveU, NqIntToWord(1), NqWIREA_IsopCurveV, NqIntToWord(1), NqWIREA_Pattern,
                    NqIntToWord(2), NqWIREA_DrawCoord, NqIntToWord(1), NqTAG_END);
         return o;
     }
-    case NqRM_SETCLATTR: return set_class_attrs(w, cl, obj, (NqTAG *)p3);
-    case NqRM_GETCLATTR: return get_class_attrs(w, cl, obj, (NqTAG *)p3);
     case NqWIREM_RENDER: return (void *)1;
     case NqWIREM_DOUPDATE: return do_update(cl, obj, p1, p2, p3);
     case NqWIREM_CALCSTRIPE: return calc_stripe(w, (NqVECTOR *)p1, (NqOBJ *)p2, (NqTAG *)p3);
@@ -136,14 +95,15 @@ void *stripe_wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         if ((NqOBJ *)cl == obj) {
             void *up = NqDoSuperA3(cl, obj, method, p1, p2, p3);
             NqClassRegFree(&w->reg);
-            w->color = WHITE;
-            w->color_defined = 0;
+            w->color = NqWIRECOLOR_START;
             for (NqSTRIPEWIRE *&slot : wires)
                 if (slot == w) slot = NULL;
             return up;
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, stripe_class(), &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
@@ -158,12 +118,11 @@ int NqRegisterStripeWireClass(NqAPP *app, NqSTRIPEWIRE *w)
         if (s == w || (!s && !slot)) slot = &s;
     if (!slot) NqFAIL(0, "Stripe wire %s: more than %d stripe wire classes", w->name, MAX_STRIPE_WIRES);
     if (!w->register_super(app)) return 0;
-    w->color = WHITE;
-    w->color_defined = 0;
+    w->color = NqWIRECOLOR_START;
     // Kept with the description: the class reads its tags for as long as it exists.
     static NqTAG tags[MAX_STRIPE_WIRES][3];
     NqTAG *own = tags[slot - wires];
-    own[0] = {NqRCA_ClassAttrs, class_attr_table};
+    own[0] = {NqRCA_ClassAttrs, (void *)stripe_class()->class_table};
     own[1] = {NqRCA_Description, (void *)w->description};
     own[2] = {NqTAG_END, NULL};
     static NqCLASSDEF defs[MAX_STRIPE_WIRES];

@@ -100,7 +100,7 @@ s3ctool::Tool make_tool()
     tool.base = NqCLID_RECTANGLETOOL;
     tool.register_base = NqRegisterRectangleToolClass;
     tool.tip_key = "FileInstanceTip";
-    tool.icon_height = 24;
+    tool.icon.height = 24;
     tool.defaults = get_defaults;
     tool.defaults_size = sizeof(NqFINSTTOOLDEFAULTS);
     tool.record_settings = record_settings;

@@ -13,6 +13,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqwin/nqcamera.h"
 #include "nqwire/nqwire.h"
+#include "oops/nqattrtable.h"
 #include "nqfinstprivate.h"
 
 #ifndef NqPRIMA_WireQuality2
@@ -32,6 +33,10 @@ struct WireData {
 };
 
 WireData *wdata(NqCLASS *cl, NqOBJ *obj) { return (WireData *)NqCL_IADDR(cl, obj); }
+
+// The point cloud is the wire's drawing, no attribute: every attribute is the wire base's.
+const NqTAGNAME wire_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS wire_class = {wire_attrs, nullptr, "File instance wire", nullptr, nullptr, nullptr};
 
 void free_points(WireData *d)
 {
@@ -182,18 +187,19 @@ void *hit_curve(NqCLASS *cl, NqOBJ *wire, void *p1, void *p2, NqTAG *tags)
 
 void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
         if (method == NqWIFINSTCM_NEWWIREOBJECT)
             return NqObjectCreate(NqCLID_WIREOBJMANAGER, NqWMANAGA_WireClass, NqIntToWord(NqCLID_WIFILEINSTANCE),
                                   NqWIREA_Object, p3, NqTAG_END);
         if (method == NqRCM_FREECLASS) NqClassRegFree(&wire_reg);
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &wire_class, &answer)) return answer;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
     case NqRM_CREATE: {
-        NqOBJ *w = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *w = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &wire_class);
         if (!w) return NULL;
-        memset(wdata(cl, w), 0, sizeof(WireData));
         NqSetAttrs(w, NqWIREA_IsopCurveU, NqIntToWord(1), NqWIREA_IsopCurveV, NqIntToWord(1), NqWIREA_ClosedU,
                    NqIntToWord(1), NqWIREA_ClosedV, NqIntToWord(0), NqTAG_END);
         return w;
@@ -219,7 +225,9 @@ void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqWIREM_RENDERGEOMETRY: return render_geometry(cl, obj, p1, p2, (NqTAG *)p3);
     case NqWIREM_DOUPDATE: return do_update(cl, obj, p1, p2, p3);
     case NqWIREM_HITCURVEU: return hit_curve(cl, obj, p1, p2, (NqTAG *)p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &wire_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

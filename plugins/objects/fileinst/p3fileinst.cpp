@@ -191,7 +191,7 @@ constexpr Field fields[F_COUNT] = {
                     E_ANIMATIONTYPETIP),
            Route::HANDLER),
     record(E_CURRENTINDEX, E_CURRENTTIP, NqFINSTA_Frame, NqFINSTPGM_FRAME, 0, 0),
-    record(E_BASEINDEX, E_BASEINDEXTIP, NqFINSTA_BaseIndex, NqFINSTPGM_BASEINDEX, 0, NqFINSTPG_MAXINDEX),
+    record(E_BASEINDEX, E_BASEINDEXTIP, NqFINSTA_BaseIndex, NqFINSTPGM_BASEINDEX, 0, 0),
     check(E_TILE, -1, ANIMFRAME, NqFINSTA_TileAnimation, NqFINSTPGM_TILE),
     check(E_FLIP, -1, ANIMFRAME, NqFINSTA_FlipAnimation, NqFINSTPGM_FLIP),
     check(E_REVERSE, -1, ANIMFRAME, NqFINSTA_ReverseAnimation, NqFINSTPGM_REVERSE),
@@ -330,6 +330,14 @@ void write_text(Data *d, const Field &f, void *p1, void *p3)
     });
 }
 
+// The least value of an integer field: its widget's own, else the floor of the attribute's record.
+NqINT least_of(const Field &f)
+{
+    if (f.span.given) return (NqINT)f.span.lo;
+    const fieldref::Facts facts = fieldref::facts_of(NqCLID_FILEINSTANCE, f.attribute);
+    return facts.low ? (NqINT)facts.lo : INT32_MIN;
+}
+
 // An integer field: its press, release and loss of focus carry no change and write nothing; a
 // relative move steps each selected file instance from its own value (never below the field's
 // least), a typed or absolute value goes to every one. A drag is one undo step.
@@ -340,10 +348,11 @@ void write_record(Data *d, const Field &f, void *p1, void *p3)
     if (!model) return;
     guarded_write(model, NqWordToInt(p1), d->undo_active, NqWGK_INTRECORD, rec, [&] {
         if (!rec) return;
+        const NqINT least = least_of(f);
         if (rec->relative)
-            NqOWuStepInt(model, f.attribute, rec->i, f.span.given ? (NqINT)f.span.lo : INT32_MIN);
+            NqOWuStepInt(model, f.attribute, rec->i, least);
         else
-            NqOWuSetInt(model, f.attribute, f.span.given && rec->i < f.span.lo ? (NqINT)f.span.lo : rec->i);
+            NqOWuSetInt(model, f.attribute, rec->i < least ? least : rec->i);
     });
 }
 

@@ -13,6 +13,7 @@
 
 #include "nqgmclass.h"
 #include "nqgmids.h"
+#include "plugins/objects/gmanag/nqboxrows.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqownedbox.h"
 #include "nqobj/nqttag.h"
@@ -41,50 +42,19 @@ const int RECORD_VERSION = 3;
 // Below it an edge has no direction.
 const NqFLOAT NO_DIRECTION = 2.2250738585072014e-308;
 
-// The primitive attributes the box answers (GET), and those written to it before they are
-// passed on (SET).
-const NqINT geometry_gets[] = {NqPRIMA_CenterOfGravity, NqPRIMA_PointSelection, NqPRIMA_Position,
-                               NqPRIMA_PointsSelection, NqPRIMA_Dimensions,     NqPRIMA_CountU,
-                               NqPRIMA_CountV,          NqPRIMA_CountW,         NqPRIMA_Points,
-                               NqPRIMA_PointCount,      NqPRIMA_PointSize,      NqPRIMA_ComplexityU,
-                               NqPRIMA_ComplexityV,     NqPRIMA_ComplexityW,    NqPRIMA_DefaultObjectSpace,
-                               NqPRIMA_ObjectSpace,     NqPRIMA_FaceSelection};
-
-bool listed(const NqINT *list, size_t n, NqINT tag)
-{
-    for (size_t i = 0; i < n; i++)
-        if (list[i] == tag) return true;
-    return false;
-}
-
-const NqINT CUBE_CORNERS[4] = {NqCUBEA_P0, NqCUBEA_P1, NqCUBEA_P2, NqCUBEA_P3};
-const NqINT CUBE_LENGTHS[3] = {NqCUBEA_Width, NqCUBEA_Height, NqCUBEA_Depth};
-
 nqgmdata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqgmdata *)NqCL_IADDR(cl, obj); }
 
-NqVECTOR *points_of(nqgmdata *d)
-{
-    if (!d->points && d->geom) NqGetAttrs(d->geom, NqPRIMA_Points, &d->points, NqTAG_END);
-    return d->points;
-}
+NqFLOAT min_edge(const nqgmdata *d, int i) { return at(d->min_size, i); }
+using Box = nqbox::Rows<nqgmdata, min_edge>;
+using nqbox::points_animated;
+using nqbox::prep_points;
+using nqbox::update_wire;
+
+NqVECTOR *points_of(nqgmdata *d) { return Box::points(d); }
 
 void send3(NqOBJ *obj, int method, void *p3) { NqSendMsgA3(obj, method, NULL, NULL, p3); }
 
-void refreshgeomflags(NqOBJ *obj)
-{
-    NqSendMsgA3(obj, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
-    NqSendMsgA(obj, NqPRIMM_SIZECHANGED, NULL);
-    NqSendMsgA(obj, NqPRIMM_COGCHANGED, NULL);
-}
-
-void update_wire(NqOBJ *obj) { send3(obj, NqPRIMM_UPDATEWIRE, NqIntToWord(NqPRIMA_Points)); }
-
-void prep_points(NqOBJ *obj)
-{
-    NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_Points), NqTAG_END);
-}
-
-void points_animated(NqOBJ *obj) { send3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NqIntToWord(NqPRIMA_Points)); }
+void refreshgeomflags(NqOBJ *obj) { nqbox::refresh_flags(obj); }
 
 void changed(NqOBJ *obj, NqINT tag, void *value = NULL) { NqSendMsg(obj, NqMM_CHANGED, tag, value, NqTAG_END); }
 
@@ -152,98 +122,6 @@ void fix_min_sizes(NqOBJ *obj, nqgmdata *d)
     update_abs(obj, d, &d->min_size, d->min_local_size);
 }
 
-// A geometry attribute written to the box inside the brackets of the points; false without a
-// box. What the change asks for follows once per SET (gm_changed).
-bool geometry_write(NqOBJ *obj, nqgmdata *d, NqINT tag, void *value)
-{
-    if (!d->geom) return false;
-    NqHeld held(obj);
-    prep_points(obj);
-    NqSetAttrs(d->geom, tag, value, NqTAG_END);
-    if (held.deleted()) return true;
-    points_animated(obj);
-    refreshgeomflags(obj);
-    return true;
-}
-
-// ---- the rows ----
-
-// Corner I of the box.
-template <int I>
-int corner_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    nqgmdata *d = idata(cl, obj);
-    if (d->geom) NqGetAttrs(d->geom, CUBE_CORNERS[I], v, NqTAG_END);
-    return 1;
-}
-template <int I>
-int corner_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    return geometry_write(obj, idata(cl, obj), CUBE_CORNERS[I], v);
-}
-
-// Edge I's length (width, height, depth), never below the absolute minimum.
-template <int I>
-int length_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    nqgmdata *d = idata(cl, obj);
-    NqFLOAT l = 0;
-    if (d->geom) NqGetAttrs(d->geom, CUBE_LENGTHS[I], &l, NqTAG_END);
-    *(NqFLOAT *)v = fmax(l, at(d->min_size, I));
-    return 1;
-}
-template <int I>
-int length_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    nqgmdata *d = idata(cl, obj);
-    NqFLOAT l = fmax(*(const NqFLOAT *)v, at(d->min_size, I));
-    return geometry_write(obj, d, CUBE_LENGTHS[I], &l);
-}
-
-// Coordinate I of P0; set, the whole box moves (its edges stay).
-template <int I>
-int position_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    nqgmdata *d = idata(cl, obj);
-    NqVECTOR p = {0, 0, 0};
-    if (d->geom) NqGetAttrs(d->geom, NqCUBEA_P0, &p, NqTAG_END);
-    *(NqFLOAT *)v = at(p, I);
-    return 1;
-}
-template <int I>
-int position_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    nqgmdata *d = idata(cl, obj);
-    if (!d->geom) return 0;
-    NqVECTOR p = {0, 0, 0}, delta = {0, 0, 0};
-    NqGetAttrs(d->geom, NqCUBEA_P0, &p, NqTAG_END);
-    at(delta, I) = *(const NqFLOAT *)v - at(p, I);
-    send3(obj, NqPRIMM_POINTTOOBJSPACEL, &delta);
-    if (NqVECTOR *P = points_of(d)) {
-        prep_points(obj);
-        for (int i = 0; i < 4; i++) P[i] = add(P[i], delta);
-        points_animated(obj);
-    }
-    return 1;
-}
-
-int geometry_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqOBJ **)v = idata(cl, obj)->geom;
-    return 1;
-}
-int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    nqgmdata *d = idata(cl, obj);
-    *(void **)v = NULL;
-    if (d->geom) NqGetAttrs(d->geom, NqPRIMA_Points, v, NqTAG_END);
-    return 1;
-}
-int points_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    return *(void **)v && geometry_write(obj, idata(cl, obj), NqPRIMA_Points, *(void **)v);
-}
-
 #define SIZE(name, field) NqField(#name, NqGMA_##name, NqTID_FLOAT, NqIN(nqgmdata, field)).hidden()
 #define SNAP(name, place) NqField(#name, NqGMA_##name, NqTID_INTEGER, NqIN(nqgmdata, name)).hidden().saved(place, 2)
 
@@ -251,16 +129,16 @@ int points_set(NqCLASS *cl, NqOBJ *obj, void *v)
 // The record's fields are the saved rows in their order, the box's own record after the minimum
 // (place 4), the snap settings from version 2, the modulo from version 3.
 const NqTAGNAME gm_attrs[] = {
-    NqAccess("P0", NqGMA_P0, NqTID_VECTOR, corner_get<0>, corner_set<0>),
-    NqAccess("P1", NqGMA_P1, NqTID_VECTOR, corner_get<1>, corner_set<1>),
-    NqAccess("P2", NqGMA_P2, NqTID_VECTOR, corner_get<2>, corner_set<2>),
-    NqAccess("P3", NqGMA_P3, NqTID_VECTOR, corner_get<3>, corner_set<3>),
-    NqAccess("Width", NqGMA_Width, NqTID_FLOAT, length_get<0>, length_set<0>),
-    NqAccess("Height", NqGMA_Height, NqTID_FLOAT, length_get<1>, length_set<1>),
-    NqAccess("Depth", NqGMA_Depth, NqTID_FLOAT, length_get<2>, length_set<2>),
-    NqAccess("X", NqGMA_X, NqTID_FLOAT, position_get<0>, position_set<0>).hidden(),
-    NqAccess("Y", NqGMA_Y, NqTID_FLOAT, position_get<1>, position_set<1>).hidden(),
-    NqAccess("Z", NqGMA_Z, NqTID_FLOAT, position_get<2>, position_set<2>).hidden(),
+    NqAccess("P0", NqGMA_P0, NqTID_VECTOR, Box::corner_get<0>, Box::corner_set<0>),
+    NqAccess("P1", NqGMA_P1, NqTID_VECTOR, Box::corner_get<1>, Box::corner_set<1>),
+    NqAccess("P2", NqGMA_P2, NqTID_VECTOR, Box::corner_get<2>, Box::corner_set<2>),
+    NqAccess("P3", NqGMA_P3, NqTID_VECTOR, Box::corner_get<3>, Box::corner_set<3>),
+    NqAccess("Width", NqGMA_Width, NqTID_FLOAT, Box::length_get<0>, Box::length_set<0>),
+    NqAccess("Height", NqGMA_Height, NqTID_FLOAT, Box::length_get<1>, Box::length_set<1>),
+    NqAccess("Depth", NqGMA_Depth, NqTID_FLOAT, Box::length_get<2>, Box::length_set<2>),
+    NqAccess("X", NqGMA_X, NqTID_FLOAT, Box::position_get<0>, Box::position_set<0>).hidden(),
+    NqAccess("Y", NqGMA_Y, NqTID_FLOAT, Box::position_get<1>, Box::position_set<1>).hidden(),
+    NqAccess("Z", NqGMA_Z, NqTID_FLOAT, Box::position_get<2>, Box::position_set<2>).hidden(),
     SIZE(MinWidth, min_size.r).saved(1),
     SIZE(MinHeight, min_size.s).saved(2),
     SIZE(MinDepth, min_size.t).saved(3),
@@ -276,8 +154,8 @@ const NqTAGNAME gm_attrs[] = {
     SIZE(ModuloWidth, modulo_size.r).saved(14, 3),
     SIZE(ModuloHeight, modulo_size.s).saved(15, 3),
     SIZE(ModuloDepth, modulo_size.t).saved(16, 3),
-    NqAccess("Geometry", NqGMA_Geometry, NqTID_OBJECT, geometry_get, nullptr).hidden(),
-    NqAccess("Points", NqPRIMA_Points, NqTID_VECTOR, points_get, points_set).flagged(NqTNF_ARRAY).hidden(),
+    NqAccess("Geometry", NqGMA_Geometry, NqTID_OBJECT, Box::geometry_get, nullptr).hidden(),
+    NqAccess("Points", NqPRIMA_Points, NqTID_VECTOR, Box::points_get, Box::points_set).flagged(NqTNF_ARRAY).hidden(),
     NqConstant("ClosedU", NqPRIMA_ClosedU, 1).hidden(),
     NqConstant("ClosedV", NqPRIMA_ClosedV, 0).hidden(),
     NqTAGNAME{},
@@ -304,24 +182,17 @@ const nqgmdata gm_defaults = [] {
 // A new manager's box.
 void gm_init(NqCLASS *cl, NqOBJ *obj) { NqOwnedBoxCreate(obj, &idata(cl, obj)->geom); }
 
-bool any_of(NqTAG *taken, NqINT first, NqINT last)
-{
-    for (NqTAG *t = taken; t->ident != NqTAG_END; t++)
-        if (t->ident >= first && t->ident <= last) return true;
-    return false;
-}
-
 // Once per SET and creation: new minimum or modulo sizes in local units, the box snapped to
 // them (and after a move), and a box that changed refreshed and told.
 void gm_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 {
     if (why == NqACH_READ) return;
     nqgmdata *d = idata(cl, obj);
-    const bool written = any_of(taken, NqGMA_Width, NqGMA_Depth) || any_of(taken, NqGMA_P0, NqGMA_P3) ||
-                         any_of(taken, NqPRIMA_Points, NqPRIMA_Points);
-    const bool min = any_of(taken, NqGMA_MinWidth, NqGMA_MinDepth),
-               mod = any_of(taken, NqGMA_ModuloWidth, NqGMA_ModuloDepth);
-    const bool moved = any_of(taken, NqGMA_X, NqGMA_Z);
+    const bool written = nqbox::any_of(taken, NqGMA_Width, NqGMA_Depth) || nqbox::any_of(taken, NqGMA_P0, NqGMA_P3) ||
+                         nqbox::any_of(taken, NqPRIMA_Points, NqPRIMA_Points);
+    const bool min = nqbox::any_of(taken, NqGMA_MinWidth, NqGMA_MinDepth),
+               mod = nqbox::any_of(taken, NqGMA_ModuloWidth, NqGMA_ModuloDepth);
+    const bool moved = nqbox::any_of(taken, NqGMA_X, NqGMA_Z);
     bool geometry = written;
     if (min) update_local(obj, d, &d->min_local_size, d->min_size);
     if (mod) update_local(obj, d, &d->modulo_local_size, d->modulo_size);
@@ -334,10 +205,7 @@ void gm_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
     if (!geometry) return;
     NqHeld held(obj);
     if (written) NqSendMsgA(obj, NqGMM_REFRESH, NULL);
-    if (held.deleted()) return;
-    refreshgeomflags(obj);
-    update_wire(obj);
-    changed(obj, NqPRIMA_Points);
+    if (!held.deleted()) nqbox::refresh(obj);
 }
 
 const NqATTRCLASS gm_class = {gm_attrs, &gm_defaults, "nqgm", gm_init, gm_changed, gm_class_attrs};
@@ -353,21 +221,6 @@ const RecordPart &after_box()
     return part;
 }
 
-// The attributes written to the box as well. The box lies in the manager (its parent), so it
-// follows the manager's matrix and space on its own: those are the manager's alone.
-bool is_geometry_set(NqINT tag)
-{
-    switch (tag) {
-    case NqPRIMA_TextureMatrixTranslate:
-    case NqPRIMA_TextureMatrixRotate:
-    case NqPRIMA_TextureMatrixScale:
-    case NqPRIMA_TextureMatrixSkew:
-    case NqPRIMA_FaceSelection:
-    case NqPRIMA_PointSelection: return true;
-    default: return false;
-    }
-}
-
 // The box takes what the manager is given of its selections and texture, and follows its
 // parent and switch: these go to the box before the superclass has them (also at creation).
 void to_geometry(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
@@ -375,7 +228,7 @@ void to_geometry(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         nqgmdata *d = idata(cl, obj);
-        if (t->ident == NqPRIMA_Parent || is_geometry_set(t->ident)) {
+        if (t->ident == NqPRIMA_Parent || nqbox::box_takes(t->ident)) {
             if (d->geom) NqSetAttrs(d->geom, t->ident, t->value, NqTAG_END);
         } else if (t->ident == NqTTA_Enabled) {
             update_local(obj, d, &d->min_local_size, d->min_size);
@@ -383,30 +236,6 @@ void to_geometry(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             fix_min_sizes(obj, d);
         }
     }
-}
-
-// The primitive attributes the box answers are asked of it; the rest of the list goes through
-// the table (an answered entry stands as ignored there).
-void *gm_get(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    nqgmdata *d = idata(cl, obj);
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const bool box = listed(geometry_gets, sizeof geometry_gets / sizeof geometry_gets[0], t->ident);
-        if (box && d->geom && t->value) NqGetAttrs(d->geom, t->ident, t->value, NqTAG_END);
-        rest.push_back({box ? NqTAG_IGNORE : t->ident, t->value});
-    }
-    rest.push_back({NqTAG_END, NULL});
-    void *answer = NULL;
-    NqAttrHandle(cl, obj, NqRM_GET, p1, p2, rest.data(), &gm_class, &answer);
-    // An entry of the copy answered: the caller gets its own.
-    const NqTAG *first = rest.data(), *end = first + rest.size();
-    if ((const NqTAG *)answer >= first && (const NqTAG *)answer < end) {
-        NqTAG *own = NqTagFind(((const NqTAG *)answer)->ident, tags);
-        answer = own ? (void *)own : (void *)obj;
-    }
-    return answer;
 }
 
 void *gm_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -512,10 +341,7 @@ void *get_client_cs(nqgmdata *d, NqCOORDSYS *cs)
     check_geom(d);
     NqVECTOR *P = points_of(d);
     if (!P) return NULL;
-    cs->origin = P[0];
-    cs->hor = sub(P[1], P[0]);
-    cs->vert = sub(P[2], P[0]);
-    cs->norm = sub(P[3], P[0]);
+    nqbox::client_space(P, cs);
     return (void *)1;
 }
 
@@ -753,32 +579,13 @@ void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *tr)
     return (void *)1;
 }
 
-void *points_changed(NqOBJ *obj)
-{
-    refreshgeomflags(obj);
-    if (NqWordToInt(NqSendMsgA(obj, NqPRIMM_ISMAPPED, NULL)) == 4) points_animated(obj);
-    update_wire(obj);
-    NqSendMsg(obj, NqMM_CHANGED, NqGMA_P0, NULL, NqGMA_P1, NULL, NqGMA_P2, NULL, NqGMA_P3, NULL, NqTAG_END);
-    return obj;
-}
-
-void *call_update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    if (!NqDoSuperA3(cl, obj, NqTTM_CALLUPDATE, p1, p2, p3)) return NULL;
-    if (NqWordToInt(p3) == NqPRIMA_Matrix && p1) {
-        const NqINT tags[] = {NqGMA_P0, NqGMA_P1, NqGMA_P2, NqGMA_P3, NqGMA_Width, NqGMA_Height, NqGMA_Depth};
-        for (NqINT t : tags) NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, NqIntToWord(t));
-    }
-    return (void *)1;
-}
-
 void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (method == NqRM_CREATE) return gm_create(cl, obj, p1, p2, (NqTAG *)p3);
     if ((NqOBJ *)cl != obj) {
         switch (method) {
-        case NqRM_GET: return gm_get(cl, obj, p1, p2, (NqTAG *)p3);
+        case NqRM_GET: return nqbox::box_get(cl, obj, idata(cl, obj)->geom, p1, p2, (NqTAG *)p3, &gm_class);
         case NqRM_SET: to_geometry(cl, obj, (NqTAG *)p3); break;
         case NqRM_COPY: return gm_copy(cl, obj, p1, p2, p3);
         case NqRM_READ: return gm_read(cl, obj, p1, p2, (NqTAG *)p3);
@@ -852,7 +659,7 @@ void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     }
     case NqPRIMM_WIREFOROBJECT:
         return wire_class ? NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj) : NULL;
-    case NqPRIMM_POINTSCHANGED: return points_changed(obj);
+    case NqPRIMM_POINTSCHANGED: return nqbox::points_changed(obj, NqGMA_P0);
     case NqPRIMM_ISPARENTDEPENDENT:
     case NqPRIMM_ISSIBLINGDEPENDENT: return NULL;
     case NqPRIMM_TRANSFORM: {
@@ -868,7 +675,7 @@ void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         if (!had) idata(cl, obj)->flags &= ~NqF_IGNORECHILDCHANGED;
         return up;
     }
-    case NqTTM_CALLUPDATE: return call_update(cl, obj, p1, p2, p3);
+    case NqTTM_CALLUPDATE: return nqbox::call_update(cl, obj, p1, p2, p3, NqGMA_P0, NqGMA_Width);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

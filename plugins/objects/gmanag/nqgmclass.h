@@ -13,6 +13,7 @@
 #include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
+#include "plugins/objects/gmanag/nqboxrows.h"
 #include "plugins/objects/gmanag/nqgm.h"
 
 #define NqGMMINSIZE NqMINSIZE
@@ -33,16 +34,7 @@ inline NqVECTOR unit(const NqVECTOR &a)
     return l > 0 ? mul(a, 1 / l) : NqVECTOR{1, 0, 0};
 }
 
-// A new instance created through the class's table, named `prefix` followed by `number`, with
-// the tags `more` after the name (a caller's later name wins).
-inline NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *more, const char *prefix, int number,
-                              const NqATTRCLASS &ac)
-{
-    char name[128];
-    snprintf(name, sizeof name, "%s%d", prefix, number);
-    NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, more}, {NqTAG_END, NULL}};
-    return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, named, &ac);
-}
+using nqbox::create_numbered;
 
 // The class icon (16 x 16, depth 8), made on the first request and held until released.
 struct ClassIcon {

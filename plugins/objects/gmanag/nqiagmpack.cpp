@@ -13,6 +13,7 @@
 #include "nqiagmshared.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqmodel.h"
 #include "plugins/objects/gmanag/nqgmpack.h"
 #include "primgad/p3priwir.h"
@@ -22,8 +23,8 @@ using namespace nqgm;
 namespace {
 
 struct nqidata {
-    int pack_flags; // bit 0 expand, 1-3 fill x, y, z
-    int anchor;
+    NqINT pack_flags; // bit 0 expand, 1-3 fill x, y, z
+    NqINT anchor;
     NqINT orientation; // NqIAPO_
 };
 
@@ -93,60 +94,32 @@ NqCOORDSYS coordsys_of(NqOBJ *obj)
     return cs;
 }
 
-int *int_field(nqidata *d, NqINT tag, int *bit)
+int orientation_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    *bit = -1;
-    switch (tag) {
-    case NqIAGMPACKA_Anchor: return &d->anchor;
-    case NqIAGMPACKA_Orientation: return (int *)&d->orientation;
-    case NqIAGMPACKA_Expand:
-    case NqIAGMPACKA_FillX:
-    case NqIAGMPACKA_FillY:
-    case NqIAGMPACKA_FillZ: *bit = (int)(tag - NqIAGMPACKA_Expand); return &d->pack_flags;
-    default: return nullptr;
-    }
+    *(NqINT *)v = idata(cl, obj)->orientation;
+    return 1;
 }
 
-void *pack_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The direction it already has is not taken again, so that it is not announced.
+int orientation_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     nqidata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        int bit;
-        if (int *f = int_field(d, t->ident, &bit)) {
-            const int v = NqWordToInt(t->value);
-            const int old = bit < 0 ? *f : (*f >> bit) & 1;
-            if (bit < 0)
-                *f = v;
-            else
-                *f = v ? (*f | (1 << bit)) : (*f & ~(1 << bit));
-            if (!creating && (t->ident != NqIAGMPACKA_Orientation || old != v))
-                NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
-            result = t;
-        } else if (!creating) {
-            if (super_one(cl, obj, NqRM_SET, t)) result = t;
-        }
-    }
-    return result;
+    if (d->orientation == *(const NqINT *)v) return 0;
+    d->orientation = *(const NqINT *)v;
+    return 1;
 }
 
-void *pack_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        int bit;
-        if (int *f = int_field(d, t->ident, &bit)) {
-            if (t->value) *(NqINT *)t->value = bit < 0 ? *f : (*f >> bit) & 1;
-            result = t;
-        } else if (super_one(cl, obj, NqRM_GET, t)) {
-            result = t;
-        }
-    }
-    return result;
-}
+// The packing of a new packer; the switches are bits of one flags word.
+const NqTAGNAME pack_attrs[] = {
+    NqAccess("Orientation", NqIAGMPACKA_Orientation, NqTID_INTEGER, orientation_get, orientation_set),
+    NqField("Anchor", NqIAGMPACKA_Anchor, NqTID_INTEGER, NqIN(nqidata, anchor)),
+    NqFlagBit<offsetof(nqidata, pack_flags), 1>("Expand", NqIAGMPACKA_Expand),
+    NqFlagBit<offsetof(nqidata, pack_flags), 2>("FillX", NqIAGMPACKA_FillX),
+    NqFlagBit<offsetof(nqidata, pack_flags), 4>("FillY", NqIAGMPACKA_FillY),
+    NqFlagBit<offsetof(nqidata, pack_flags), 8>("FillZ", NqIAGMPACKA_FillZ),
+    NqTAGNAME{},
+};
+const NqATTRCLASS pack_class = {pack_attrs, nullptr, "PackerInteractor", nullptr, nullptr, nullptr};
 
 NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
@@ -156,11 +129,8 @@ NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
                         {NqIARA_Extruded, NqIntToWord(1)},
                         {NqIARA_ObjectType, NqIntToWord(NqIAROT_PARALLELMAP)},
                         {NqIARA_InsertToSelected, NqIntToWord(0)},
-                        {NqTAG_MORE, p3},
-                        {NqTAG_END, NULL}};
-    NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, defaults);
-    if (ia) pack_set(cl, ia, (NqTAG *)p3, true);
-    return ia;
+                        {NqTAG_MORE, p3}};
+    return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, defaults, &pack_class);
 }
 
 // NqIARM_CREATECUBE: a packer on the box, shown faintly while it is dragged.
@@ -295,7 +265,9 @@ void *accept(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 static void *pack_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &pack_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&pack_reg);
@@ -304,8 +276,6 @@ static void *pack_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_SET: return pack_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return pack_get(cl, obj, (NqTAG *)p3);
     case NqIARM_CREATECUBE: return create_cube(cl, obj, (NqTAG *)p3);
     case NqIARM_SETONCUBE: return set_on_cube((NqTAG *)p3);
     case NqIAM_ACCEPT: return accept(cl, obj, p1, p2, p3);

@@ -7,6 +7,7 @@
 #include "nqia/nqiarect.h"
 #include "nqia/nqintact.h"
 #include "nqiagmshared.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqmodel.h"
 #include "plugins/objects/gmanag/nqgmpack.h"
 #include "plugins/objects/gmanag/nqgmrepl.h"
@@ -62,12 +63,18 @@ void *create_cube(NqOBJ *obj, NqTAG *tags)
 
 } // namespace
 
+// The replicator interactor keeps no attributes of its own: every tag is the packer interactor's.
+static const NqTAGNAME repl_attrs[] = {NqTAGNAME{}};
+static const NqATTRCLASS repl_class = {repl_attrs, nullptr, "ReplicatorInteractor", nullptr, nullptr, nullptr};
+
 static void *repl_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) {
-        NqTAG named[] = {{NqRA_Name, NqClassRegText(&repl_reg, 0)}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        return NqDoSuperA3(cl, obj, method, p1, p2, named);
+        NqTAG named[] = {{NqRA_Name, NqClassRegText(&repl_reg, 0)}, {NqTAG_MORE, p3}};
+        return NqAttrCreate(cl, obj, p1, p2, named, &repl_class);
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &repl_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&repl_reg);

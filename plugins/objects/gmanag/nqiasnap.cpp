@@ -18,6 +18,7 @@
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "nqraytr/nqfrengine.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqmodel.h"
@@ -33,7 +34,7 @@ constexpr NqFLOAT kFar = 1e20;
 constexpr int kQuality = -2;
 
 struct nqidata {
-    int Sampling, Orientation, PrimarySnapDir, SecondSnapDir, ThirdSnapDir, RotateType, RotateAxis, SnapContact;
+    NqINT Sampling, Orientation, PrimarySnapDir, SecondSnapDir, ThirdSnapDir, RotateType, RotateAxis, SnapContact;
     NqFLOAT SnapRange;
 };
 
@@ -431,75 +432,35 @@ void *drop_snap_handler(const NqCOORDSYS *ipcs, NqOBJ *layer, NqOBJ *gm)
 
 // ---- the interactor ----
 
-int *int_field(nqidata *d, NqINT tag)
-{
-    switch (tag) {
-    case NqIASNAPA_Sampling: return &d->Sampling;
-    case NqIASNAPA_Orientation: return &d->Orientation;
-    case NqIASNAPA_PrimarySnapDir: return &d->PrimarySnapDir;
-    case NqIASNAPA_SecondSnapDir: return &d->SecondSnapDir;
-    case NqIASNAPA_ThirdSnapDir: return &d->ThirdSnapDir;
-    case NqIASNAPA_RotateType: return &d->RotateType;
-    case NqIASNAPA_RotateAxis: return &d->RotateAxis;
-    case NqIASNAPA_SnapContact: return &d->SnapContact;
-    default: return nullptr;
-    }
-}
-
-void *snap_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (int *f = int_field(d, t->ident)) {
-            *f = t->ident == NqIASNAPA_Sampling ? clamp_sampling(NqWordToInt(t->value)) : NqWordToInt(t->value);
-            if (!creating) NqSendMsg(obj, NqMM_CHANGED, t->ident, NqIntToWord(*f), NqTAG_END);
-        } else if (t->ident == NqIASNAPA_SnapRange) {
-            if (t->value && !NqRefuseValue("nqiasnap", "SnapRange", *(const NqFLOAT *)t->value)) {
-                d->SnapRange = *(const NqFLOAT *)t->value;
-                if (!creating) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
-            }
-        } else if (!creating) {
-            if (super_one(cl, obj, NqRM_SET, t)) result = t;
-        }
-    }
-    return result;
-}
-
-void *snap_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (int *f = int_field(d, t->ident)) {
-            if (t->value) *(NqINT *)t->value = *f;
-        } else if (t->ident == NqIASNAPA_SnapRange) {
-            if (t->value) *(NqFLOAT *)t->value = d->SnapRange;
-        } else if (super_one(cl, obj, NqRM_GET, t)) {
-            result = t;
-        }
-    }
-    return result;
-}
+// The settings of the snap the accept makes; the sampling is clamped to its range.
+const NqTAGNAME snap_attrs[] = {
+    NqField("Sampling", NqIASNAPA_Sampling, NqTID_INTEGER, NqIN(nqidata, Sampling))
+        .range(NqSNAP_MINSAMPLING, NqSNAP_MAXSAMPLING),
+    NqField("Orientation", NqIASNAPA_Orientation, NqTID_INTEGER, NqIN(nqidata, Orientation)),
+    NqField("PrimarySnapDir", NqIASNAPA_PrimarySnapDir, NqTID_INTEGER, NqIN(nqidata, PrimarySnapDir)),
+    NqField("SecondSnapDir", NqIASNAPA_SecondSnapDir, NqTID_INTEGER, NqIN(nqidata, SecondSnapDir)),
+    NqField("ThirdSnapDir", NqIASNAPA_ThirdSnapDir, NqTID_INTEGER, NqIN(nqidata, ThirdSnapDir)),
+    NqField("RotateType", NqIASNAPA_RotateType, NqTID_INTEGER, NqIN(nqidata, RotateType)),
+    NqField("RotateAxis", NqIASNAPA_RotateAxis, NqTID_INTEGER, NqIN(nqidata, RotateAxis)),
+    NqField("SnapContact", NqIASNAPA_SnapContact, NqTID_INTEGER, NqIN(nqidata, SnapContact)),
+    NqField("SnapRange", NqIASNAPA_SnapRange, NqTID_FLOAT, NqIN(nqidata, SnapRange)),
+    NqTAGNAME{},
+};
+const nqidata snap_defaults = {1,
+                               NqSNAPCS_OBJECT,
+                               NqSNAPDIR_ALL,
+                               NqSNAPDIR_NONE,
+                               NqSNAPDIR_NONE,
+                               NqSNAPROT_SHORTESTROUTE,
+                               NqSNAPROTAX_ANY,
+                               NqSNAP_BBOX,
+                               100.0};
+const NqATTRCLASS snap_class = {snap_attrs, &snap_defaults, "SnapInteractor", nullptr, nullptr, nullptr};
 
 NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqTAG named[] = {{NqRA_Name, NqClassRegText(&snap_reg, T_DEFAULTNAME)}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-    NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
-    if (!ia) return NULL;
-    *idata(cl, ia) = nqidata{1,
-                             NqSNAPCS_OBJECT,
-                             NqSNAPDIR_ALL,
-                             NqSNAPDIR_NONE,
-                             NqSNAPDIR_NONE,
-                             NqSNAPROT_SHORTESTROUTE,
-                             NqSNAPROTAX_ANY,
-                             NqSNAP_BBOX,
-                             100.0};
-    snap_set(cl, ia, (NqTAG *)p3, true);
-    return ia;
+    NqTAG named[] = {{NqRA_Name, NqClassRegText(&snap_reg, T_DEFAULTNAME)}, {NqTAG_MORE, p3}};
+    return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, named, &snap_class);
 }
 
 void *accept(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -532,7 +493,9 @@ void *accept(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 static void *snap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &snap_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         switch (method) {
         case NqRCM_FREECLASS: NqClassRegFree(&snap_reg); return NULL;
@@ -543,8 +506,6 @@ static void *snap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         }
     }
     switch (method) {
-    case NqRM_SET: return snap_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return snap_get(cl, obj, (NqTAG *)p3);
     case NqIAM_ENTER: return NqIntToWord(1);
     case NqIAM_ACCEPT: return accept(cl, obj, p1, p2, p3);
     case NqIAM_UPDATESTATUS:

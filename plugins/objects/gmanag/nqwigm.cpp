@@ -18,7 +18,6 @@ int NqRegisterWiGmClass(NqAPP *app)
                                 "Geometry manager wire",
                                 NqRegisterWiBooleanClass,
                                 {},
-                                {},
-                                0};
+                                NqWIRECOLOR_START};
     return NqRegisterStripeWireClass(app, &wire);
 }

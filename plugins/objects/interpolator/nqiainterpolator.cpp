@@ -8,6 +8,7 @@
 #include "nqia/nqintact.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqidle.h"
@@ -74,23 +75,29 @@ void *accept(NqCLASS *cl, NqOBJ *obj, void *p3)
     return answer;
 }
 
+// The interactor keeps no attributes of its own: every tag is the constructor interactor's.
+const NqTAGNAME ia_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS ia_class = {ia_attrs, nullptr, "InterpolatorInteractor", nullptr, nullptr, nullptr};
+
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (method == NqRM_CREATE) {
+        NqTAG named[] = {{NqRA_Name, (void *)"Interpolator"}, {NqTAG_MORE, p3}};
+        NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, named, &ia_class);
+        if (o && ia_reg.app) NqAppDoMsgAWhenIdle(ia_reg.app, o, NqIAM_ACCEPT, NULL);
+        return o;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&ia_reg);
             NqDoSuperA3(cl, obj, method, p1, p2, p3);
             return NULL;
         }
-        if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqTAG named[] = {{NqRA_Name, (void *)"Interpolator"}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, named);
-        if (o && ia_reg.app) NqAppDoMsgAWhenIdle(ia_reg.app, o, NqIAM_ACCEPT, NULL);
-        return o;
-    }
     case NqIAM_ACCEPT: return accept(cl, obj, p3);
     case NqIAM_UPDATESTATUS: {
         NqINT count = 0;

@@ -21,6 +21,7 @@
 #include "nqobj/nqmorphkeys.h"
 #include "nqobj/nqttag.h"
 #include "nqsystem/nqicon.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -49,16 +50,6 @@ struct nqidata_interp {
     NqFLOAT mindist;
     NqFLOAT maxdist;
     NqFLOAT random;
-};
-
-const NqTAGNAME prim_tags[] = {
-    NqTagDescr("MinDistance", NqINTERPA_MinDistance, NqTID_FLOAT, NqTNF_ANIMATEABLE),
-    NqTagDescr("MaxDistance", NqINTERPA_MaxDistance, NqTID_FLOAT, NqTNF_ANIMATEABLE),
-    NqTagDescr("Random", NqINTERPA_Random, NqTID_FLOAT, NqTNF_ANIMATEABLE),
-    NqTagDescr("Count", NqINTERPA_Count, NqTID_INTEGER, NqTNF_ANIMATEABLE),
-    NqTagDescr("Quads", NqINTERPA_Quads, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("Closed", NqINTERPA_Closed, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTAGNAME{},
 };
 
 const char *const icon_xpm[] = {
@@ -113,90 +104,56 @@ NqTYPEID animated_type(NqINT tag)
     }
 }
 
-bool own_tag(NqINT tag) { return tag >= NqINTERPA_Count && tag <= NqINTERPA_Closed; }
-
-void store(nqidata_interp *d, const NqTAG *t)
+// A switch of the flags byte: 1 or 0, any nonzero value sets it.
+template <NqUBYTE BIT>
+int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    switch (t->ident) {
-    case NqINTERPA_Count: {
-        const intptr_t v = NqWordToInt(t->value);
-        d->count = v <= 0 ? 0 : v >= NqINTERP_MAXCOUNT ? NqINTERP_MAXCOUNT : (NqINT)v;
-        break;
-    }
-    case NqINTERPA_MaxDistance: d->maxdist = *(const NqFLOAT *)t->value; break;
-    case NqINTERPA_MinDistance: d->mindist = *(const NqFLOAT *)t->value; break;
-    case NqINTERPA_Random: d->random = *(const NqFLOAT *)t->value; break;
-    case NqINTERPA_Quads: d->flags = (NqUBYTE)(t->value ? d->flags | QUADS : d->flags & ~QUADS); break;
-    case NqINTERPA_Closed: d->flags = (NqUBYTE)(t->value ? d->flags | CLOSED : d->flags & ~CLOSED); break;
-    default: break;
-    }
+    *(NqINT *)v = (idata(cl, obj)->flags & BIT) ? 1 : 0;
+    return 1;
+}
+template <NqUBYTE BIT>
+int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqUBYTE &flags = idata(cl, obj)->flags;
+    flags = (NqUBYTE)(*(const NqINT *)v ? flags | BIT : flags & ~BIT);
+    return 1;
+}
+int icon_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqOBJ **)v = get_icon();
+    return 1;
 }
 
-void *interp_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// Every attribute is animated. The record (interp_write) holds the distances, the scatter, the
+// count and the flags byte.
+const NqTAGNAME interp_attrs[] = {
+    NqField("MinDistance", NqINTERPA_MinDistance, NqTID_FLOAT, NqIN(nqidata_interp, mindist)).animated(),
+    NqField("MaxDistance", NqINTERPA_MaxDistance, NqTID_FLOAT, NqIN(nqidata_interp, maxdist)).animated(),
+    NqField("Random", NqINTERPA_Random, NqTID_FLOAT, NqIN(nqidata_interp, random)).animated(),
+    NqField("Count", NqINTERPA_Count, NqTID_INTEGER, NqIN(nqidata_interp, count))
+        .animated()
+        .range(0, NqINTERP_MAXCOUNT),
+    NqAccess("Quads", NqINTERPA_Quads, NqTID_BOOLEAN, flag_get<QUADS>, flag_set<QUADS>).animated(),
+    NqAccess("Closed", NqINTERPA_Closed, NqTID_BOOLEAN, flag_get<CLOSED>, flag_set<CLOSED>).animated(),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+const nqidata_interp interp_defaults = {10, 0, 0.0, 10.0, 0.0};
+
+// The animation brackets of each value taken.
+void interp_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
 {
+    if (why == NqACH_READ) return;
     NqHeld held(obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        if (!own_tag(t->ident)) {
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-            continue;
-        }
-        if (animated_type(t->ident) == NqTID_FLOAT &&
-            (!t->value || NqRefuseValue("nqinterpolator", "distance or scatter", *(const NqFLOAT *)t->value)))
-            continue;
+    for (const NqTAG *t = taken; t->ident != NqTAG_END && !held.deleted(); t++) {
         NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(t->ident), NqTTA_AniTagType,
                   NqIntToWord(animated_type(t->ident)), NqTAG_END);
-        if (held.deleted()) break;
-        store(idata(cl, obj), t);
-        NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(t->ident));
-        if (!creating && !held.deleted()) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
+        if (!held.deleted()) NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(t->ident));
     }
-    return result;
 }
 
-void *interp_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    nqidata_interp *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        void *dest = t->value;
-        switch (t->ident) {
-        case NqINTERPA_Count:
-            if (dest) *(NqINT *)dest = d->count;
-            break;
-        case NqINTERPA_MaxDistance:
-            if (dest) *(NqFLOAT *)dest = d->maxdist;
-            break;
-        case NqINTERPA_MinDistance:
-            if (dest) *(NqFLOAT *)dest = d->mindist;
-            break;
-        case NqINTERPA_Random:
-            if (dest) *(NqFLOAT *)dest = d->random;
-            break;
-        case NqINTERPA_Quads:
-            if (dest) *(NqINT *)dest = (d->flags & QUADS) ? 1 : 0;
-            break;
-        case NqINTERPA_Closed:
-            if (dest) *(NqINT *)dest = (d->flags & CLOSED) ? 1 : 0;
-            break;
-        case NqRA_Icon:
-            if (dest) *(NqOBJ **)dest = get_icon();
-            break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
-        }
-        }
-        result = t;
-    }
-    return result;
-}
+const NqATTRCLASS interp_class = {interp_attrs, &interp_defaults, "nqinterpolator", nullptr, interp_changed, nullptr};
 
 NqOBJ *file_of(NqTAG *tags)
 {
@@ -562,20 +519,13 @@ void *begin_render(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *interp_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, prim_tags, &answer)) return answer;
     if (method == NqRM_CREATE) {
         char name[101];
         snprintf(name, sizeof name, "%s%d", NqClassRegText(&interp_reg, T_DEFAULTNAME), instances++);
         NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
-        if (!o) return NULL;
-        nqidata_interp *d = idata(cl, o);
-        memset(d, 0, sizeof *d);
-        d->count = 10;
-        d->maxdist = 10.0;
-        interp_set(cl, o, (NqTAG *)p3, true);
-        return o;
+        return NqAttrCreate(cl, obj, p1, p2, named, &interp_class);
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &interp_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         switch (method) {
         case NqRCM_FREECLASS:
@@ -589,8 +539,6 @@ void *interp_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         }
     }
     switch (method) {
-    case NqRM_SET: return interp_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return interp_get(cl, obj, (NqTAG *)p3);
     case NqRM_READ: return interp_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_WRITE: return interp_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_ASSIGN: {

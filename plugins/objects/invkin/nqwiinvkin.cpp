@@ -8,6 +8,8 @@
 #include "core/nqcolor.h"
 #include "nqwin/nqcamera.h"
 #include "nqwire/nqwire.h"
+#include "nqwire/nqwirecolor.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqlists.h"
 #include "plugins/objects/invkin/nqinvkin.h"
 #include "plugins/objects/invkin/nqpointpair.h"
@@ -19,7 +21,10 @@ const int HITDIST = 4; // pixels
 const NqFLOATCOLOR lightcol = {1, 1, 0, 1};
 
 NqCLASSREG wire_reg;
-nqpair::WireColor color;
+NqWIRECOLOR color = NqWIRECOLOR_START;
+NqWIRECOLOR *color_of(NqCLASS *) { return &color; }
+// The wire keeps the handle's points for drawing, no attributes of its own.
+const NqATTRCLASS *wire_class() { return NqWireColorClass<color_of>("Inverse kinematics wire"); }
 
 struct nqidata_wiinvkin {
     NqVECTOR position, direction;
@@ -119,6 +124,7 @@ void *wire_for_object(void *p1, void *p2, NqOBJ *h)
 
 void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
     case NqRM_CREATE: {
         NqTAG tags[] = {{NqWIREA_DensityU, NqIntToWord(18)},
@@ -128,14 +134,12 @@ void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
                         {NqWIREA_ClosedU, NqIntToWord(1)},
                         {NqTAG_MORE, p3},
                         {NqTAG_END, NULL}};
-        return NqDoSuperA3(cl, obj, method, p1, p2, tags);
+        return NqAttrCreate(cl, obj, p1, p2, tags, wire_class());
     }
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return nqpair::wire_color_attrs(cl, obj, method, (NqTAG *)p3, &color);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl != obj) break;
         NqClassRegFree(&wire_reg);
-        color = nqpair::WireColor();
+        color = NqWIRECOLOR_START;
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         return NULL;
     case NqWIINVKINM_WIREFOROBJECT: return wire_for_object(p1, p2, (NqOBJ *)p3);
@@ -146,7 +150,9 @@ void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqWIINVKINM_HITRADIUSHANDLE:
         if ((NqOBJ *)cl == obj) break;
         return hit_radius(obj, (const NqVECTOR *)p1, (NqOBJ *)p3);
-    default: break;
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, wire_class(), &answer)) return answer;
+        break;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
@@ -155,7 +161,7 @@ void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int NqRegisterWiInvKinClass(NqAPP *app)
 {
-    static NqTAG tags[] = {{NqRCA_ClassAttrs, nqpair::wire_class_table()}, {NqTAG_END, NULL}};
+    static NqTAG tags[] = {{NqRCA_ClassAttrs, (void *)wire_class()->class_table}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_WIBOOLEAN,
                                    NqCLID_WIINVKIN,
                                    wire_dispatch,

@@ -287,72 +287,30 @@ void transform_attr(NqCLASS *cl, NqOBJ *obj, const NqACPOINTCONTEXT *ctx, NqVECT
     VInterpolate(value, &v, &hpb, ctx->weight);
 }
 
-void *class_message(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    switch (method) {
-    case NqRCM_FREECLASS:
-        nqpair::release_icon(&class_icon);
-        NqClassRegFree(&lookat_reg);
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        return NULL;
-    case NqRCM_FREECACHE: nqpair::release_icon(&class_icon); return (void *)1;
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
+const nqpair::PairClass pair_class = {NqCLID_LOOKAT, &lookat_class, NqLOOKATA_Position, NqLOOKATA_Direction,
+                                      &class_icon,   &lookat_reg,   &wire_for};
 
 void *lookat_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     switch (method) {
     case NqRM_CREATE: return lookat_create(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_COPY: {
-        NqTAG none[] = {{NqTAG_END, NULL}};
-        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, none, &lookat_class);
-        if (c) NqSendMsgA3(c, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL);
-        return c;
-    }
     default: break;
     }
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &lookat_class, &answer)) return answer;
-    if ((NqOBJ *)cl == obj) return class_message(cl, obj, method, p1, p2, p3);
+    // The copy is the pair's (its wire updated).
+    if (method != NqRM_COPY && NqAttrHandle(cl, obj, method, p1, p2, p3, &lookat_class, &answer)) return answer;
+    bool handled;
+    answer = nqpair::pair_message<nqidata_lookat>(pair_class, cl, obj, method, p1, p2, p3, &handled);
+    if (handled) return answer;
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     switch (method) {
-    case NqRM_TRANSFORM: {
-        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
-        nqpair::transform(
-            obj, [&] { return idata(cl, obj)->points; }, [&] { return idata(cl, obj)->selected; },
-            (NqPRIMTRANSFORM *)p3, NqLOOKATA_Position, NqLOOKATA_Direction);
-        return (void *)1;
-    }
-    case NqRM_ASSIGN:
-        if (p3 && NqObjectIsOfKind((NqOBJ *)p3, NqCLID_LOOKAT))
-            memcpy(idata(cl, obj), idata(cl, (NqOBJ *)p3), sizeof(nqidata_lookat));
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqTTM_CALLUPDATE:
-        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
-        if (NqWordToInt(p3) == NqPRIMA_Matrix && p1) {
-            NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, NqIntToWord(NqLOOKATA_Position));
-            NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, NqIntToWord(NqLOOKATA_Direction));
-        }
-        return (void *)1;
     case NqPRIMM_EVALUATE: return evaluate(cl, obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3);
-    case NqPRIMM_ENUMHANDLES: return nqpair::enum_handles(obj, idata(cl, obj)->points, (NqTAG *)p3);
     case NqPRIMM_ENUMEDGES: return enum_edges(cl, obj, (NqTAG *)p3);
     case NqPRIMM_SELECTHANDLE:
     case NqPRIMM_UNSELECTHANDLE:
     case NqPRIMM_TOGGLEHANDLE:
     case NqPRIMM_HANDLESELECTED:
         return select_handle(cl, obj, method, NqWordToInt(p1), NqWordToInt(p2) & 0xff, NqWordToInt(p3));
-    case NqPRIMM_UNSELECTALLHANDLES:
-        memset(idata(cl, obj)->selected, 0, 2);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_SETPOINT: {
-        const intptr_t i = NqWordToInt(p1);
-        if (p3 && (i == 0 || i == 1)) NqSetAttrs(obj, i == 0 ? NqLOOKATA_Position : NqLOOKATA_Direction, p3, NqTAG_END);
-        return NULL;
-    }
-    case NqPRIMM_WIREFOROBJECT:
-        if (!wire_for.wire_class || !NqClassFind((NqCLID)wire_for.wire_class)) return NULL;
-        return NqSendClassMsgA3((NqCLID)wire_for.wire_class, wire_for.wire_mth, p1, p2, obj);
     case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(cl, obj, (NqBOUNDINGBOX *)p3);
     case NqCONSTRUCTORM_TRANSFORMATTR:
         transform_attr(cl, obj, (const NqACPOINTCONTEXT *)p2, (NqVECTOR *)p3);

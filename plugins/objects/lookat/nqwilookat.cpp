@@ -1,15 +1,19 @@
 // The look-at wire (2437, "nqwilookat", a boolean wire): draws the look-at's up vector as one
 // line with an arrow along it.
-#include <string.h>
 
 #include "nqwire/nqwire.h"
+#include "nqwire/nqwirecolor.h"
+#include "oops/nqattrtable.h"
 #include "plugins/objects/invkin/nqpointpair.h"
 #include "plugins/objects/lookat/nqlookat.h"
 
 namespace {
 
 NqCLASSREG wire_reg;
-nqpair::WireColor color;
+NqWIRECOLOR color = NqWIRECOLOR_START;
+NqWIRECOLOR *color_of(NqCLASS *) { return &color; }
+// The wire keeps the look-at's points for drawing, no attributes of its own.
+const NqATTRCLASS *wire_class() { return NqWireColorClass<color_of>("Look-at wire"); }
 
 struct nqidata_wilookat {
     NqVECTOR position, direction; // the look-at's points in its object space
@@ -37,22 +41,20 @@ void *do_update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
     case NqRM_CREATE: {
-        NqOBJ *w = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *w = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, wire_class());
         if (w) {
-            memset(idata(cl, w), 0, sizeof(nqidata_wilookat));
             NqSetAttrs(w, NqWIREA_IsopCurveU, NqIntToWord(1), NqWIREA_IsopCurveV, NqIntToWord(1), NqWIREA_DensityU,
                        NqIntToWord(2), NqWIREA_DensityV, NqIntToWord(1), NqWIREA_DontDrawV, NqIntToWord(1), NqTAG_END);
         }
         return w;
     }
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return nqpair::wire_color_attrs(cl, obj, method, (NqTAG *)p3, &color);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl != obj) break;
         NqClassRegFree(&wire_reg);
-        color = nqpair::WireColor();
+        color = NqWIRECOLOR_START;
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         return NULL;
     case NqWILOOKATM_WIREFOROBJECT: return p3 ? NqObjectCreate(NqCLID_WILOOKAT, NqWIREA_Object, p3, NqTAG_END) : NULL;
@@ -67,7 +69,9 @@ void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         nqidata_wilookat *d = idata(cl, obj);
         return NqSendMsgA3((NqOBJ *)p2, NqWFDCM_DRAWARROW, &d->position, NULL, &d->direction);
     }
-    default: break;
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, wire_class(), &answer)) return answer;
+        break;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
@@ -76,8 +80,9 @@ void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int NqRegisterWiLookAtClass(NqAPP *app)
 {
-    static NqTAG tags[] = {
-        {NqRCA_ClassAttrs, nqpair::wire_class_table()}, {NqRCA_Description, (void *)"Look at"}, {NqTAG_END, NULL}};
+    static NqTAG tags[] = {{NqRCA_ClassAttrs, (void *)wire_class()->class_table},
+                           {NqRCA_Description, (void *)"Look at"},
+                           {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_WIBOOLEAN,
                                    NqCLID_WILOOKAT,
                                    wire_dispatch,

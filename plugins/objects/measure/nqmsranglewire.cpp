@@ -36,8 +36,7 @@ static WireClass wiangle = {
      {NqWIREA_DontDrawU, NqIntToWord(1)},
      {NqTAG_END, NULL}},
     {},
-    {1, 1, 1},
-    0,
+    NqWIRECOLOR_START,
 };
 
 // The vector from `from` to `to` as a direction in absolute space.
@@ -134,7 +133,7 @@ static void *render_geometry(NqCLASS *cl, NqOBJ *wire, void *p1, NqOBJ *dc, NqTA
 static void *wiangle_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     bool handled;
-    void *answer = dispatch_common(wiangle, cl, obj, method, p1, p2, p3, &handled);
+    void *answer = dispatch_common<wiangle>(cl, obj, method, p1, p2, p3, &handled);
     if (handled) return answer;
     switch (method) {
     case NqWIREM_RENDERGEOMETRY: return render_geometry(cl, obj, p1, (NqOBJ *)p2, (NqTAG *)p3);
@@ -147,5 +146,5 @@ static void *wiangle_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
 
 int NqRegisterWiAngleMeasureClass(NqAPP *app)
 {
-    return register_class(wiangle, app, wiangle_dispatch, NqRegisterAngleMeasureClass);
+    return register_class<wiangle>(app, wiangle_dispatch, NqRegisterAngleMeasureClass);
 }

@@ -25,8 +25,7 @@ static WireClass wimeasure = {
      {NqWIREA_DontDrawV, NqIntToWord(1)},
      {NqTAG_END, NULL}},
     {},
-    {1, 1, 1},
-    0,
+    NqWIRECOLOR_START,
 };
 
 static void *render_geometry(NqCLASS *cl, NqOBJ *wire, void *p1, NqOBJ *dc, NqTAG *tags)
@@ -63,7 +62,7 @@ static void *render_geometry(NqCLASS *cl, NqOBJ *wire, void *p1, NqOBJ *dc, NqTA
 static void *wimeasure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     bool handled;
-    void *answer = dispatch_common(wimeasure, cl, obj, method, p1, p2, p3, &handled);
+    void *answer = dispatch_common<wimeasure>(cl, obj, method, p1, p2, p3, &handled);
     if (handled) return answer;
     switch (method) {
     case NqWIREM_RENDERGEOMETRY: return render_geometry(cl, obj, p1, (NqOBJ *)p2, (NqTAG *)p3);
@@ -76,5 +75,5 @@ static void *wimeasure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
 
 int NqRegisterWiMeasureClass(NqAPP *app)
 {
-    return register_class(wimeasure, app, wimeasure_dispatch, NqRegisterMeasureClass);
+    return register_class<wimeasure>(app, wimeasure_dispatch, NqRegisterMeasureClass);
 }

@@ -39,51 +39,19 @@ bool takes_input(const Def &def, NqOBJ *ia)
 
 Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
 
-void *pass_one(NqCLASS *cl, NqOBJ *obj, int method, NqINT tag, void *value)
+// The gadgets keep no attributes of their own: the interactor, the converter and the parent
+// are the base's and the widget's.
+const NqTAGNAME num_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS num_class = {num_attrs, nullptr, "MeasureNumber", nullptr, nullptr, nullptr};
+
+// The field follows the strip to a new parent and takes a new unit converter.
+void follow(Data *d, NqTAG *tags)
 {
-    NqTAG one[2] = {{tag, value}, {NqTAG_END, nullptr}};
-    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, one);
+    NqIaGadFollow(tags, NqWGA_Parent, NqWGA_Parent, {d->length});
+    NqIaGadFollow(tags, NqIAGADA_UnitConverter, NqFLGA_UnitConverter, {d->length});
 }
 
-void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    Data *d = data_of(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool pass = !creating;
-        switch (t->ident) {
-        case NqIAGADA_Interactor:
-            if ((NqOBJ *)t->value == d->interactor) pass = false;
-            d->interactor = (NqOBJ *)t->value;
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) {
-                pass = false;
-                break;
-            }
-            d->window = (NqOBJ *)t->value;
-            if (!creating && d->length) NqSetAttrs(d->length, NqWGA_Parent, t->value, NqTAG_END);
-            break;
-        case NqIAGADA_UnitConverter:
-            d->uconv = (NqOBJ *)t->value;
-            if (d->length) NqSetAttrs(d->length, NqFLGA_UnitConverter, t->value, NqTAG_END);
-            break;
-        default: break;
-        }
-        if (pass && pass_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
-}
-
-void *get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL)
-        if (pass_one(cl, obj, NqRM_GET, t->ident, t->value)) result = t;
-    return result;
-}
+NqOBJ *interactor_of(NqOBJ *gad) { return NqIaGadObject(gad, NqIAGADA_Interactor); }
 
 void destroy(const Def &def, Data *d, NqOBJ *obj)
 {
@@ -96,21 +64,17 @@ void destroy(const Def &def, Data *d, NqOBJ *obj)
 
 void *create(const Def &def, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &num_class);
     if (!o) return nullptr;
     Data *d = data_of(cl, o);
-    NqOBJ *packer = nullptr, *converter = nullptr;
-    NqTAG asked[] = {{NqIAGADA_Gmanager, &packer},
-                     {NqIAGADA_UnitConverter, &converter},
-                     {NqWGA_Parent, &d->window},
-                     {NqTAG_END, nullptr}};
-    NqDoSuperA3(cl, o, NqRM_GET, nullptr, nullptr, asked);
+    NqOBJ *packer = NqIaGadObject(o, NqIAGADA_Gmanager), *window = NqIaGadObject(o, NqWGA_Parent);
+    if (!window) return o; // nowhere to show the field: the strip stays empty
     if (packer)
         d->length = (NqOBJ *)NqObjectCreate(
-            NqCLID_FLOATGADGET, NqWGA_Parent, d->window, NqGA_Text, NqClassRegText(def.reg, E_LABEL), NqGA_ToolTip,
-            NqClassRegText(def.reg, E_TIP), NqFLGA_UnitConverter, converter, NqFLGA_UnitType, NqIntToWord(def.unit),
-            NqFLGA_NoSlider, NqIntToWord(1), NqGA_ReportGadgetDown, NqIntToWord(1), NqGA_ReportActive, NqIntToWord(1),
-            NqGA_ReportAccept, NqIntToWord(1), NqTAG_END);
+            NqCLID_FLOATGADGET, NqWGA_Parent, window, NqGA_Text, NqClassRegText(def.reg, E_LABEL), NqGA_ToolTip,
+            NqClassRegText(def.reg, E_TIP), NqFLGA_UnitConverter, NqIaGadObject(o, NqIAGADA_UnitConverter),
+            NqFLGA_UnitType, NqIntToWord(def.unit), NqFLGA_NoSlider, NqIntToWord(1), NqGA_ReportGadgetDown,
+            NqIntToWord(1), NqGA_ReportActive, NqIntToWord(1), NqGA_ReportAccept, NqIntToWord(1), NqTAG_END);
     if (!d->length) {
         // The gadget goes again (its base drops its packer); the host shows no field.
         NqObjectDelete(o);
@@ -118,7 +82,6 @@ void *create(const Def &def, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *
     }
     NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, d->length, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN), NqTAG_END);
     NqSendMsg(d->length, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(def.method), NqTAG_END);
-    set(cl, o, (NqTAG *)p3, true);
     return o;
 }
 
@@ -127,9 +90,9 @@ bool needs_update(const Def &def, NqINT tag)
     return tag == 0 || tag == NqIAM_ENTER || tag == NqIAM_UNDO || tag == def.value || tag == NqIAA_UserInput;
 }
 
-void update(const Def &def, Data *d, NqINT tag)
+void update(const Def &def, NqOBJ *obj, Data *d, NqINT tag)
 {
-    NqOBJ *ia = d->interactor;
+    NqOBJ *ia = interactor_of(obj);
     if (!ia || !d->length) return;
     if (tag == 0 || tag == NqIAM_ENTER || tag == NqIAM_UNDO) {
         d->measure_enabled = takes_input(def, ia);
@@ -153,7 +116,7 @@ void update(const Def &def, Data *d, NqINT tag)
 // The typed value goes to the interactor. The recorder copies a parameter of this type as a
 // vector, so the value travels as the first component of one. A non-finite or huge value is
 // refused: nothing is recorded or run and false is answered.
-bool enter_value(const Def &def, Data *d, const NqFLOATGVAL *v)
+bool enter_value(const Def &def, NqOBJ *ia, Data *d, const NqFLOATGVAL *v)
 {
     NqVECTOR carrier = {0, 0, 0};
     if (v && !v->relative)
@@ -161,27 +124,28 @@ bool enter_value(const Def &def, Data *d, const NqFLOATGVAL *v)
     else // a record of no change: the value the field shows
         NqGetAttrs(d->length, NqFLGA_Float, &carrier.r, NqTAG_END);
     if (NqRefuseValue("numeric measure gadget", NqClassRegText(def.reg, E_LABEL), carrier.r)) return false;
-    s3record::run_on_interactor(def.reg->app, d->interactor, NqRM_SET, def.value, &carrier, NqMCTP_VECTOR);
-    NqSendMsgA3(d->interactor, NqIAM_ACCEPTUSERINPUT, nullptr, nullptr, nullptr);
+    s3record::run_on_interactor(def.reg->app, ia, NqRM_SET, def.value, &carrier, NqMCTP_VECTOR);
+    NqSendMsgA3(ia, NqIAM_ACCEPTUSERINPUT, nullptr, nullptr, nullptr);
     return true;
 }
 
-void *field_event(const Def &def, Data *d, NqINT event, const NqFLOATGVAL *v)
+void *field_event(const Def &def, NqOBJ *obj, Data *d, NqINT event, const NqFLOATGVAL *v)
 {
+    NqOBJ *ia = interactor_of(obj);
     switch (event) {
     case NqOGM_ACCEPT: {
-        if (!d->interactor || !enter_value(def, d, v)) break; // a refused value accepts nothing
+        if (!ia || !enter_value(def, ia, d, v)) break; // a refused value accepts nothing
         NqSendMsgA3(d->length, NqWGM_RESTOREFOCUS, nullptr, nullptr, nullptr);
         NqVECTOR end = {0, 0, 0};
-        NqGetAttrs(d->interactor, def.end_point, &end, NqTAG_END);
-        s3record::run_on_interactor(def.reg->app, d->interactor, NqIAM_ACCEPT, 0, &end, NqMCTP_VECTOR);
+        NqGetAttrs(ia, def.end_point, &end, NqTAG_END);
+        s3record::run_on_interactor(def.reg->app, ia, NqIAM_ACCEPT, 0, &end, NqMCTP_VECTOR);
         break;
     }
     case NqOGM_GADGETUP:
-        if (d->interactor) enter_value(def, d, v);
+        if (ia) enter_value(def, ia, d, v);
         break;
     case NqOGM_GADGETDOWN:
-        if (d->interactor) NqSetAttrs(d->interactor, NqIAA_UserInput, NqIntToWord(1), NqTAG_END);
+        if (ia) NqSetAttrs(ia, NqIAA_UserInput, NqIntToWord(1), NqTAG_END);
         break;
     case NqOGM_ACTIVE: d->focus = 1; break;
     case NqOGM_INACTIVE: d->focus = 0; break;
@@ -194,7 +158,17 @@ void *field_event(const Def &def, Data *d, NqINT event, const NqFLOATGVAL *v)
 
 void *dispatch(const Def &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return create(def, cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) {
+        // A copy's strip shows none of the original's field.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &num_class);
+        if (c) *data_of(cl, c) = Data{};
+        return c;
+    }
+    if (method == NqRM_SET && (NqOBJ *)cl != obj)
+        return NqIaGadSet(cl, obj, p1, p2, p3, &num_class, [&](NqTAG *tags) { follow(data_of(cl, obj), tags); });
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &num_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method != NqRCM_FREECLASS) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         NqClassRegFree(def.reg);
@@ -203,14 +177,12 @@ void *dispatch(const Def &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     Data *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(def, d, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get(cl, obj, (NqTAG *)p3);
-    case NqIAGADM_DOUPDATE: update(def, d, NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAGADM_DOUPDATE: update(def, obj, d, NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIAGADM_NEEDSUPDATE:
         if (needs_update(def, NqWordToInt(p3))) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default:
-        if (method == def.method) return field_event(def, d, NqWordToInt(p1), (const NqFLOATGVAL *)p3);
+        if (method == def.method) return field_event(def, obj, d, NqWordToInt(p1), (const NqFLOATGVAL *)p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -36,8 +36,7 @@ static WireClass wiposmark = {
      {NqWIREA_DontDrawU, NqIntToWord(1)},
      {NqTAG_END, NULL}},
     {},
-    {1, 1, 1},
-    0,
+    NqWIRECOLOR_START,
 };
 
 // The mark's point (object space); false when the object has none.
@@ -136,7 +135,7 @@ static void *enum_hit_points(NqCLASS *cl, NqOBJ *wire, NqTAG *tags)
 static void *wiposmark_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     bool handled;
-    void *answer = dispatch_common(wiposmark, cl, obj, method, p1, p2, p3, &handled);
+    void *answer = dispatch_common<wiposmark>(cl, obj, method, p1, p2, p3, &handled);
     if (handled) return answer;
     switch (method) {
     case NqWIREM_RENDERGEOMETRY: return render_geometry(cl, obj, p1, (NqOBJ *)p2, (NqTAG *)p3);
@@ -151,5 +150,5 @@ static void *wiposmark_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
 
 int NqRegisterWiPositionMarkClass(NqAPP *app)
 {
-    return register_class(wiposmark, app, wiposmark_dispatch, NqRegisterPositionMarkClass);
+    return register_class<wiposmark>(app, wiposmark_dispatch, NqRegisterPositionMarkClass);
 }

@@ -36,8 +36,7 @@ static WireClass wivol = {
      {NqWIREA_DontDrawU, NqIntToWord(1)},
      {NqTAG_END, NULL}},
     {},
-    {1, 1, 1},
-    0,
+    NqWIRECOLOR_START,
 };
 
 // " <name> <value>" for each quantity the measure measures.
@@ -74,7 +73,7 @@ static void *render_geometry(NqCLASS *cl, NqOBJ *wire, void *p1, NqOBJ *dc, NqTA
 static void *wivol_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     bool handled;
-    void *answer = dispatch_common(wivol, cl, obj, method, p1, p2, p3, &handled);
+    void *answer = dispatch_common<wivol>(cl, obj, method, p1, p2, p3, &handled);
     if (handled) return answer;
     switch (method) {
     case NqWIREM_RENDERGEOMETRY: return render_geometry(cl, obj, p1, (NqOBJ *)p2, (NqTAG *)p3);
@@ -88,5 +87,5 @@ static void *wivol_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 
 int NqRegisterWiVolumeMeasureClass(NqAPP *app)
 {
-    return register_class(wivol, app, wivol_dispatch, NqRegisterVolumeMeasureClass, wivol_texts, TEXT_COUNT);
+    return register_class<wivol>(app, wivol_dispatch, NqRegisterVolumeMeasureClass, wivol_texts, TEXT_COUNT);
 }

@@ -1,5 +1,5 @@
-// What the four measure wires share: their class attributes (an own colour that applies only
-// once the user defines it), the settings a new wire gets, the class method that makes a wire
+// What the four measure wires share: their table (no instance attributes of their own, an own
+// colour that applies only once the user defines it as their class attributes), the settings a new wire gets, the class method that makes a wire
 // for an object, and the registration that binds the object class to the wire.
 #ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRWIRE_H
 #define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRWIRE_H
@@ -13,6 +13,8 @@
 #include "nqcode/nqunitconv.h"
 #include "nqwin/nqcamera.h"
 #include "nqwire/nqwire.h"
+#include "nqwire/nqwirecolor.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
@@ -32,66 +34,38 @@ struct WireClass {
     const char *description;
     std::vector<NqTAG> settings; // given to every new wire, NqTAG_END at the end
     NqCLASSREG reg;
-    NqFLOATCOLOR3 color;
-    NqINT define_color;
+    NqWIRECOLOR color;
 };
 
-inline NqTAGNAME *class_attr_table()
+// The class's colour and its table: no instance attributes of its own, the colour as its class
+// attributes.
+template <WireClass &W>
+NqWIRECOLOR *color_of(NqCLASS *)
 {
-    static NqTAGNAME table[] = {
-        NqTagDescr("Color", NqWIRECA_Color, NqTID_COLOR_RGB, 0, 0),
-        NqTagDescr("DefineColor", NqWIRECA_DefineColor, NqTID_BOOLEAN, 0, 0),
-        NqTAGNAME{},
-    };
-    return table;
+    return &W.color;
 }
-
-// The two colour attributes here; every other tag, and the colour while none is defined, from
-// the superclass. The answer is the superclass's for the last tag it was asked.
-inline void *class_attrs(WireClass &w, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+template <WireClass &W>
+const NqATTRCLASS *attr_class()
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqWIRECA_Color && t->value && (method == NqRM_SETCLATTR || w.define_color)) {
-            if (method == NqRM_SETCLATTR)
-                w.color = *(const NqFLOATCOLOR3 *)t->value;
-            else
-                *(NqFLOATCOLOR3 *)t->value = w.color;
-            continue;
-        }
-        if (t->ident == NqWIRECA_DefineColor) {
-            if (method == NqRM_SETCLATTR)
-                w.define_color = NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = w.define_color;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        result = NqDoSuperA3(cl, obj, method, NULL, NULL, one);
-    }
-    return result;
-}
-
-inline void *create(WireClass &w, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *wire = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (wire) NqSetAttrsA(wire, w.settings.data());
-    return wire;
+    return NqWireColorClass<color_of<W>>(W.description);
 }
 
 // What every measure wire answers the same way; *handled says whether it answered.
-inline void *dispatch_common(WireClass &w, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
-                             bool *handled)
+template <WireClass &W>
+void *dispatch_common(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, bool *handled)
 {
     *handled = true;
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: return create(w, cl, obj, p1, p2, p3);
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return class_attrs(w, cl, obj, method, (NqTAG *)p3);
+    case NqRM_CREATE: {
+        NqOBJ *wire = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, attr_class<W>());
+        if (wire) NqSetAttrsA(wire, W.settings.data());
+        return wire;
+    }
     case NqWIREM_RENDER: return NqIntToWord(1);
     default:
-        if (method == w.wire_method && (NqOBJ *)cl == obj) return NqObjectCreate(w.clid, NqWIREA_Object, p3, NqTAG_END);
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, attr_class<W>(), &answer)) return answer;
+        if (method == W.wire_method && (NqOBJ *)cl == obj) return NqObjectCreate(W.clid, NqWIREA_Object, p3, NqTAG_END);
         *handled = false;
         return NULL;
     }
@@ -101,19 +75,21 @@ inline void *dispatch_common(WireClass &w, NqCLASS *cl, NqOBJ *obj, int method, 
 inline void free_class(WireClass &w)
 {
     NqClassRegFree(&w.reg);
-    w.color = NqFLOATCOLOR3{1, 1, 1};
-    w.define_color = 0;
+    w.color = NqWIRECOLOR_START;
 }
 
 // Registers the object class and the host's wire class, then the wire class, and binds the
 // object class to it.
-inline int register_class(WireClass &w, NqAPP *app, NqDISPATCHER dispatcher, int (*register_object)(NqAPP *),
-                          NqLOCALE *texts = NULL, int textcount = 0)
+template <WireClass &W>
+int register_class(NqAPP *app, NqDISPATCHER dispatcher, int (*register_object)(NqAPP *), NqLOCALE *texts = NULL,
+                   int textcount = 0)
 {
+    WireClass &w = W;
     if (w.reg.cl && NqClassFind(w.clid) == w.reg.cl) return 1;
     if (!register_object(app) || !NqRegisterWireClass(app)) return 0;
-    NqTAG tags[] = {
-        {NqRCA_ClassAttrs, class_attr_table()}, {NqRCA_Description, (void *)w.description}, {NqTAG_END, NULL}};
+    NqTAG tags[] = {{NqRCA_ClassAttrs, (void *)attr_class<W>()->class_table},
+                    {NqRCA_Description, (void *)w.description},
+                    {NqTAG_END, NULL}};
     const NqCLASSDEF def = {NqCLID_WIRE, w.clid, dispatcher, 1, w.name, "nqmeasure", texts, textcount, tags, NULL};
     if (!NqClassRegister(app, &def, &w.reg)) return 0;
     NqSetClassAttrs(w.object_clid, NqPRIMCA_WireForObjClass, NqIntToWord(w.clid), NqPRIMCA_WireForObjMth,

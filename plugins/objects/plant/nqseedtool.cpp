@@ -13,6 +13,8 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwire/nqwire.h"
+#include "nqwire/nqwirecolor.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqgadget.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
@@ -28,67 +30,36 @@ namespace {
 // ---- the axis wire ----
 
 NqCLASSREG wire_reg;
-NqFLOATCOLOR3 wire_color = {1, 1, 1};
-NqINT wire_define_color = 0;
-
-// The colour attributes here; every other tag, and the colour while none is defined, from the
-// boolean wire.
-void *wire_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqWIRECA_Color && t->value && (method == NqRM_SETCLATTR || wire_define_color)) {
-            if (method == NqRM_SETCLATTR)
-                wire_color = *(const NqFLOATCOLOR3 *)t->value;
-            else
-                *(NqFLOATCOLOR3 *)t->value = wire_color;
-            continue;
-        }
-        if (t->ident == NqWIRECA_DefineColor) {
-            if (method == NqRM_SETCLATTR)
-                wire_define_color = (NqINT)NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = wire_define_color;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        result = NqDoSuperA3(cl, obj, method, NULL, NULL, one);
-    }
-    return result;
-}
+NqWIRECOLOR wire_color = NqWIRECOLOR_START;
+NqWIRECOLOR *wire_color_of(NqCLASS *) { return &wire_color; }
+// No instance attributes of its own, the colour as its class attributes.
+const NqATTRCLASS *wire_class() { return NqWireColorClass<wire_color_of>("Axis wire"); }
 
 void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
     case NqRM_CREATE: {
         NqTAG tags[] = {{NqWIBOOLA_NoOwnWire, NqIntToWord(1)}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        NqOBJ *wire = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, tags);
+        NqOBJ *wire = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, wire_class());
         if (wire)
             NqSetAttrs(wire, NqWIREA_IsopCurveU, NqIntToWord(1), NqWIREA_IsopCurveV, NqIntToWord(1), NqWIREA_DensityU,
                        NqIntToWord(2), NqWIREA_DensityV, NqIntToWord(1), NqWIREA_DontDrawV, NqIntToWord(1), NqTAG_END);
         return wire;
     }
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return wire_class_attrs(cl, obj, method, (NqTAG *)p3);
     case NqWIREM_RENDER: return NqIntToWord(1);
     case NqWIAXISM_WIREFOROBJECT: return NqObjectCreate(NqCLID_WIAXIS, NqWIREA_Object, p3, NqTAG_END);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
             NqClassRegFree(&wire_reg);
-            wire_color = {1, 1, 1};
-            wire_define_color = 0;
+            wire_color = NqWIRECOLOR_START;
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, wire_class(), &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
-
-const NqTAGNAME wire_class_table[] = {
-    NqTagDescr("Color", NqWIRECA_Color, NqTID_COLOR_RGB),
-    NqTagDescr("DefineColor", NqWIRECA_DefineColor, NqTID_BOOLEAN),
-    NqTAGNAME{},
-};
 
 // ---- the seed interactor ----
 
@@ -176,17 +147,22 @@ bool plant(NqOBJ *ia)
     return inserted;
 }
 
+// The interactor keeps no attributes of its own: every tag is the two-point interactor's.
+const NqTAGNAME ia_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS ia_class = {ia_attrs, nullptr, "SeedInteractor", nullptr, nullptr, nullptr};
+
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) {
         NqTAG tags[] = {{NqRA_Name, (void *)"Plant"},
                         {NqIA2PA_NoDraw, NqIntToWord(0)},
                         {NqIA2PA_ShowText1, NqIntToWord(NqIA2P_SHOWPOS)},
                         {NqIA2PA_ShowText2, NqIntToWord(NqIA2P_SHOWDLT)},
-                        {NqTAG_MORE, p3},
-                        {NqTAG_END, NULL}};
-        return NqDoSuperA3(cl, obj, method, p1, p2, tags);
+                        {NqTAG_MORE, p3}};
+        return NqAttrCreate(cl, obj, p1, p2, tags, &ia_class);
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&ia_reg);
@@ -345,8 +321,9 @@ int NqRegisterWiAxisClass(NqAPP *app)
 {
     if (wire_reg.cl) return 1;
     if (!NqRegisterSeedClass(app) || !NqRegisterWiBooleanClass(app)) return 0;
-    static NqTAG tags[] = {
-        {NqRCA_Description, (void *)"Axis Wire"}, {NqRCA_ClassAttrs, (void *)wire_class_table}, {NqTAG_END, NULL}};
+    static NqTAG tags[] = {{NqRCA_Description, (void *)"Axis Wire"},
+                           {NqRCA_ClassAttrs, (void *)wire_class()->class_table},
+                           {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_WIBOOLEAN, NqCLID_WIAXIS, wire_dispatch, 0, "nqwiaxis", "nqplant", NULL, 0, tags, NULL};
     if (!NqClassRegister(app, &def, &wire_reg)) return 0;

@@ -24,6 +24,7 @@
 #include "nqobj/nqsimctl.h"
 #include "nqobj/nqttag.h"
 #include "nqsystem/nqicon.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -73,19 +74,6 @@ NqLOCALE expl_texts[T_COUNT] = {
     {(char *)"ClassName", (char *)"Explode", 0},
 };
 
-const NqTAGNAME expl_attrs[] = {
-    NqTagDescr("ExplTime", NqEXPLA_ExplodeTime, NqTID_FLOAT, NqTNF_ANIMATEABLE),
-    NqTagDescr("ExplDuration", NqEXPLA_Duration, NqTID_FLOAT, NqTNF_ANIMATEABLE),
-    NqTagDescr("ExplLifeTime", NqEXPLA_LifeTime, NqTID_FLOAT, NqTNF_ANIMATEABLE),
-    NqTagDescr("ExplAtImpact", NqEXPLA_ExplodeAtImpact, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("ExplPartCount", NqEXPLA_PartCount, NqTID_INTEGER, NqTNF_ANIMATEABLE),
-    NqTagDescr("ExplGenerations", NqEXPLA_MaxGenerations, NqTID_INTEGER, NqTNF_ANIMATEABLE),
-    NqTagDescr("ExplRadialPressure", NqEXPLA_Velocity, NqTID_FLOAT, NqTNF_ANIMATEABLE),
-    NqTagDescr("ExplAngularPressure", NqEXPLA_Spin, NqTID_FLOAT, NqTNF_ANIMATEABLE),
-    NqTagDescr("ExplRandom", NqEXPLA_Randomness, NqTID_FLOAT, NqTNF_ANIMATEABLE),
-    NqTAGNAME{},
-};
-
 // The class icon "nqsimul2/clexpl": 24 x 16, black, transparent and red.
 const char *const icon_image[] = {
     "24 16 3 1",
@@ -121,82 +109,6 @@ bool not_positive(NqFLOAT t) { return t < 2.2250738585072014e-308; }
 
 // ---- the attributes ----
 
-struct Field {
-    NqINT tag;
-    bool is_double;
-    size_t offset; // of the field in nqidata
-    double low, high;
-    bool clamped;
-};
-
-const Field fields[] = {
-    {NqEXPLA_Mode, false, offsetof(nqidata, mode), 0, 1, true},
-    {NqEXPLA_LifeTime, true, offsetof(nqidata, lifetime), 0, 1000, true},
-    {NqEXPLA_ExplodeTime, true, offsetof(nqidata, explodetime), 0, 1000, true},
-    {NqEXPLA_Spin, true, offsetof(nqidata, spin), 0, 0, false},
-    {NqEXPLA_Velocity, true, offsetof(nqidata, velocity), 0, 0, false},
-    {NqEXPLA_PartCount, false, offsetof(nqidata, partcount), 0, 10000, true},
-    {NqEXPLA_MaxCount, false, offsetof(nqidata, maxcount), 0, 1000000, true},
-    {NqEXPLA_PartType, false, offsetof(nqidata, type), 0, 3, true},
-    {NqEXPLA_Duration, true, offsetof(nqidata, duration), 0, 1000, true},
-    {NqEXPLA_MaxGenerations, false, offsetof(nqidata, generations), 1, 1000000, true},
-    {NqEXPLA_Randomness, true, offsetof(nqidata, random), 0, 1, true},
-};
-
-const Field *field_of(NqINT tag)
-{
-    for (const Field &f : fields)
-        if (f.tag == tag) return &f;
-    return nullptr;
-}
-
-NqFLOAT &dbl(nqidata *d, const Field &f) { return *(NqFLOAT *)((char *)d + f.offset); }
-NqINT &num(nqidata *d, const Field &f) { return *(NqINT *)((char *)d + f.offset); }
-
-// Puts a value into its field, clamped to the field's range.
-void store_field(nqidata *d, const Field &f, NqFLOAT dvalue, intptr_t ivalue)
-{
-    if (f.is_double) {
-        dbl(d, f) = f.clamped ? std::min(std::max(dvalue, f.low), f.high) : dvalue;
-    } else {
-        intptr_t v = ivalue;
-        if (f.clamped) v = std::min<intptr_t>(std::max<intptr_t>(v, (intptr_t)f.low), (intptr_t)f.high);
-        num(d, f) = (NqINT)v;
-    }
-}
-
-NqINT flag_of(NqINT tag)
-{
-    return tag == NqEXPLA_ExplodeAtImpact ? F_EXPLODEATIMPACT : tag == NqEXPLA_Volume ? F_VOLUME : 0;
-}
-
-void *expl_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const Field *f = field_of(t->ident);
-        const NqINT flag = flag_of(t->ident);
-        if (!f && !flag) {
-            if (!creating && super_one(cl, obj, NqRM_SET, t)) result = t;
-            continue;
-        }
-        if (f && f->is_double && (!t->value || NqRefuseValue("nqexpl", "value", *(const NqFLOAT *)t->value))) continue;
-        result = t;
-        prep_anim(obj, t->ident);
-        if (f)
-            store_field(d, *f, f->is_double ? *(const NqFLOAT *)t->value : 0.0, (intptr_t)NqWordToInt(t->value));
-        else if (t->value)
-            d->flags |= flag;
-        else
-            d->flags &= ~flag;
-        anim_changed(obj, t->ident);
-        if (!creating && t->ident != NqEXPLA_ExplodeTime) changed(obj, t->ident, t->value);
-    }
-    return result;
-}
-
 NqOBJ *icon()
 {
     if (!class_icon && NqClassFind(NqCLID_ICON)) {
@@ -213,30 +125,87 @@ void release_icon()
     class_icon = NULL;
 }
 
-void *expl_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int icon_get(NqCLASS *, NqOBJ *, void *v)
 {
-    nqidata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const Field *f = field_of(t->ident);
-        const NqINT flag = flag_of(t->ident);
-        if (f) {
-            if (t->value && f->is_double) *(NqFLOAT *)t->value = dbl(d, *f);
-            if (t->value && !f->is_double) *(NqINT *)t->value = num(d, *f);
-        } else if (t->ident == NqEXPLA_ExplodeAtImpact) {
-            if (t->value) *(NqINT *)t->value = (d->flags & flag) ? 1 : 0;
-        } else if (flag) {
-            if (t->value) *(NqINT *)t->value = d->flags & flag;
-        } else if (t->ident == NqRA_Icon) {
-            if (t->value) *(NqOBJ **)t->value = icon();
-        } else {
-            if (super_one(cl, obj, NqRM_GET, t)) result = t;
-            continue;
-        }
-        result = t;
+    *(NqOBJ **)v = icon();
+    return 1;
+}
+
+// A switch of the flags word; GET answers 1 or 0 (ONE), or the bit itself.
+template <NqINT BIT, bool ONE>
+int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqINT set = idata(cl, obj)->flags & BIT;
+    *(NqINT *)v = ONE ? (set ? 1 : 0) : set;
+    return 1;
+}
+template <NqINT BIT, bool ONE>
+int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqINT &flags = idata(cl, obj)->flags;
+    flags = *(const NqINT *)v ? flags | BIT : flags & ~BIT;
+    return 1;
+}
+
+#define EXPL(name, tag, type, field) NqField(name, tag, type, NqIN(nqidata, field)).animated()
+
+// Every attribute is animated; values beyond their range are clamped. The public table is the
+// explosion's times, switch, counts, pressures and randomness; the rest is not public.
+const NqTAGNAME expl_attrs[] = {
+    EXPL("ExplTime", NqEXPLA_ExplodeTime, NqTID_FLOAT, explodetime).range(0, 1000),
+    EXPL("ExplDuration", NqEXPLA_Duration, NqTID_FLOAT, duration).range(0, 1000),
+    EXPL("ExplLifeTime", NqEXPLA_LifeTime, NqTID_FLOAT, lifetime).range(0, 1000),
+    NqAccess("ExplAtImpact", NqEXPLA_ExplodeAtImpact, NqTID_BOOLEAN, flag_get<F_EXPLODEATIMPACT, true>,
+             flag_set<F_EXPLODEATIMPACT, true>)
+        .animated(),
+    EXPL("ExplPartCount", NqEXPLA_PartCount, NqTID_INTEGER, partcount).range(0, 10000),
+    EXPL("ExplGenerations", NqEXPLA_MaxGenerations, NqTID_INTEGER, generations).range(1, 1000000),
+    EXPL("ExplRadialPressure", NqEXPLA_Velocity, NqTID_FLOAT, velocity),
+    EXPL("ExplAngularPressure", NqEXPLA_Spin, NqTID_FLOAT, spin),
+    EXPL("ExplRandom", NqEXPLA_Randomness, NqTID_FLOAT, random).range(0, 1),
+    EXPL("Mode", NqEXPLA_Mode, NqTID_INTEGER, mode).range(0, 1).hidden(),
+    EXPL("MaxCount", NqEXPLA_MaxCount, NqTID_INTEGER, maxcount).range(0, 1000000).hidden(),
+    EXPL("PartType", NqEXPLA_PartType, NqTID_INTEGER, type).range(0, 3).hidden(),
+    NqAccess("Volume", NqEXPLA_Volume, NqTID_BOOLEAN, flag_get<F_VOLUME, false>, flag_set<F_VOLUME, false>)
+        .animated()
+        .hidden(),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+#undef EXPL
+
+const nqidata expl_defaults = [] {
+    nqidata d = {};
+    d.explodetime = 2.0;
+    d.spin = M_PI;
+    d.velocity = 0.5;
+    d.partcount = 20;
+    d.maxcount = 1000;
+    d.generations = 1;
+    d.random = 0.1;
+    return d;
+}();
+
+// The animation brackets of each value taken.
+void expl_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why == NqACH_READ) return;
+    for (const NqTAG *t = taken; t->ident != NqTAG_END; t++) {
+        prep_anim(obj, t->ident);
+        anim_changed(obj, t->ident);
     }
-    return result;
+}
+
+const NqATTRCLASS expl_class = {expl_attrs, &expl_defaults, "nqexpl", nullptr, expl_changed, nullptr};
+
+// A value read for a row, clamped to its range as SET clamps it.
+NqFLOAT clamped(NqINT tag, NqFLOAT v)
+{
+    const NqTAGNAME *r = NqAttrRow(&expl_class, tag);
+    if (r && (r->bound & NqAB_LOW) && v < r->low) v = r->low;
+    if (r && (r->bound & NqAB_HIGH) && v > r->high) v = r->high;
+    return v;
 }
 
 // ---- the record ----
@@ -262,33 +231,34 @@ void *expl_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
     if (!file || !NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
     nqidata *d = idata(cl, obj);
-    auto l = [&](NqINT tag, NqINT *) {
+    auto l = [&](NqINT tag, NqINT *field) {
         NqLONG v = 0;
         if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &v)) return false;
-        store_field(d, *field_of(tag), 0.0, (intptr_t)v);
+        *field = (NqINT)clamped(tag, (NqFLOAT)v);
         return true;
     };
-    auto f = [&](NqINT tag) {
+    auto f = [&](NqINT tag, NqFLOAT *field) {
         NqFLOAT v = 0;
         if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &v)) return false;
         if (!NqValueOk(v)) return false;
-        const Field *fd = field_of(tag);
-        store_field(d, *fd, v, 0);
+        *field = clamped(tag, v);
         return true;
     };
     NqLONG raw = 0;
-    bool ok = l(NqEXPLA_Mode, NULL);
+    bool ok = l(NqEXPLA_Mode, &d->mode);
     if (ok) {
         ok = NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &raw) != NULL;
         if (ok) d->type = (NqINT)raw; // a kind outside the four stays so: it makes no parts
     }
-    ok = ok && f(NqEXPLA_LifeTime) && f(NqEXPLA_ExplodeTime) && f(NqEXPLA_Spin) && f(NqEXPLA_Velocity);
+    ok = ok && f(NqEXPLA_LifeTime, &d->lifetime) && f(NqEXPLA_ExplodeTime, &d->explodetime) &&
+         f(NqEXPLA_Spin, &d->spin) && f(NqEXPLA_Velocity, &d->velocity);
     if (ok) {
         ok = NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &raw) != NULL;
         if (ok) d->flags = (NqINT)raw & (F_EXPLODEATIMPACT | F_VOLUME);
     }
-    ok = ok && l(NqEXPLA_PartCount, NULL) && l(NqEXPLA_MaxCount, NULL) && l(NqEXPLA_MaxGenerations, NULL) &&
-         f(NqEXPLA_Duration) && f(NqEXPLA_Randomness);
+    ok = ok && l(NqEXPLA_PartCount, &d->partcount) && l(NqEXPLA_MaxCount, &d->maxcount) &&
+         l(NqEXPLA_MaxGenerations, &d->generations) && f(NqEXPLA_Duration, &d->duration) &&
+         f(NqEXPLA_Randomness, &d->random);
     if (!ok) NqFAIL(NULL, "nqexpl: an explosion record cut short or with a value that is no number");
     return (void *)1;
 }
@@ -740,18 +710,8 @@ void *expl_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
                      {NqPRIMA_WfInvisible, NqIntToWord(0)},
                      {NqTAG_MORE, tags},
                      {NqTAG_END, NULL}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, named, &expl_class);
     if (!o) return NULL;
-    nqidata *d = idata(cl, o);
-    memset(d, 0, sizeof *d);
-    d->explodetime = 2.0;
-    d->spin = M_PI;
-    d->velocity = 0.5;
-    d->partcount = 20;
-    d->maxcount = 1000;
-    d->generations = 1;
-    d->random = 0.1;
-    expl_set(cl, o, tags, true);
     NqSendMsgA3(o, NqLEVM_HIDECHILDREN, NULL, NULL, NqIntToWord(1));
     return o;
 }
@@ -759,8 +719,8 @@ void *expl_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 void *expl_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, expl_attrs, &answer)) return answer;
     if (method == NqRM_CREATE) return expl_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &expl_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         switch (method) {
         case NqRCM_FREECLASS:
@@ -775,8 +735,6 @@ void *expl_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     }
     nqidata *d = idata(cl, obj);
     switch (method) {
-    case NqRM_SET: return expl_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return expl_get(cl, obj, (NqTAG *)p3);
     case NqRM_READ: return expl_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_WRITE: return expl_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_SIMULATION:

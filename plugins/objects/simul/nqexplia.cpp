@@ -5,7 +5,6 @@
 
 #include <math.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "core/nqcoordsys.h"
@@ -13,11 +12,11 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqidle.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
-#include "oops/nqvalcheck.h"
 #include "plugins/objects/simul/nqexpl.h"
 #include "simulclass.h"
 
@@ -53,83 +52,37 @@ NqCLASSREG ia_reg;
 
 nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
 
-struct Setting {
-    NqINT tag;
-    bool is_double;
-    size_t offset;
-    double low, high;
-    bool clamped;
+// The settings of the constructor the accept makes; a value beyond its range is clamped to it.
+const NqTAGNAME ia_attrs[] = {
+    NqFlagBit<offsetof(nqidata, flags), 1>("ExplodeAtImpact", NqEXPLIAA_ExplodeAtImpact),
+    NqField("Mode", NqEXPLIAA_Mode, NqTID_INTEGER, NqIN(nqidata, mode)).range(0, 2),
+    NqField("LifeTime", NqEXPLIAA_LifeTime, NqTID_FLOAT, NqIN(nqidata, lifetime)).range(0, 100000),
+    NqField("ExplodeTime", NqEXPLIAA_ExplodeTime, NqTID_FLOAT, NqIN(nqidata, explodetime)).range(0, 100000),
+    NqField("Spin", NqEXPLIAA_Spin, NqTID_FLOAT, NqIN(nqidata, spin)),
+    NqField("Velocity", NqEXPLIAA_Velocity, NqTID_FLOAT, NqIN(nqidata, velocity)),
+    NqField("PartCount", NqEXPLIAA_PartCount, NqTID_INTEGER, NqIN(nqidata, partcount)).range(0, 1000),
+    NqField("MaxCount", NqEXPLIAA_MaxCount, NqTID_INTEGER, NqIN(nqidata, maxcount)).range(1, 10000),
+    NqField("Type", NqEXPLIAA_Type, NqTID_INTEGER, NqIN(nqidata, type)).range(0, 4),
+    NqField("Duration", NqEXPLIAA_Duration, NqTID_FLOAT, NqIN(nqidata, duration)).range(0, 100000),
+    NqField("MaxGenerations", NqEXPLIAA_MaxGenerations, NqTID_INTEGER, NqIN(nqidata, generations)).range(1, 1000),
+    NqField("Randomness", NqEXPLIAA_Randomness, NqTID_FLOAT, NqIN(nqidata, randomness)).range(0, 1),
+    NqTAGNAME{},
 };
 
-const Setting settings[] = {
-    {NqEXPLIAA_Mode, false, offsetof(nqidata, mode), 0, 2, true},
-    {NqEXPLIAA_LifeTime, true, offsetof(nqidata, lifetime), 0, 100000, true},
-    {NqEXPLIAA_ExplodeTime, true, offsetof(nqidata, explodetime), 0, 100000, true},
-    {NqEXPLIAA_Spin, true, offsetof(nqidata, spin), 0, 0, false},
-    {NqEXPLIAA_Velocity, true, offsetof(nqidata, velocity), 0, 0, false},
-    {NqEXPLIAA_PartCount, false, offsetof(nqidata, partcount), 0, 1000, true},
-    {NqEXPLIAA_MaxCount, false, offsetof(nqidata, maxcount), 1, 10000, true},
-    {NqEXPLIAA_Type, false, offsetof(nqidata, type), 0, 4, true},
-    {NqEXPLIAA_Duration, true, offsetof(nqidata, duration), 0, 100000, true},
-    {NqEXPLIAA_MaxGenerations, false, offsetof(nqidata, generations), 1, 1000, true},
-    {NqEXPLIAA_Randomness, true, offsetof(nqidata, randomness), 0, 1, true},
-};
-
-const Setting *setting_of(NqINT tag)
+nqidata make_defaults()
 {
-    for (const Setting &s : settings)
-        if (s.tag == tag) return &s;
-    return nullptr;
+    nqidata d = {};
+    d.partcount = 2;
+    d.explodetime = 1.0;
+    d.maxcount = 1000;
+    d.generations = 1;
+    d.velocity = 0.1;
+    d.randomness = 0.1;
+    d.spin = 0.1;
+    return d;
 }
-
-void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const Setting *s = setting_of(t->ident);
-        if (t->ident == NqEXPLIAA_ExplodeAtImpact) {
-            d->flags = t->value ? (d->flags | 1) : (d->flags & ~1);
-        } else if (s && s->is_double) {
-            if (!t->value || NqRefuseValue("nqexplia", "setting", *(const NqFLOAT *)t->value)) continue;
-            NqFLOAT v = *(const NqFLOAT *)t->value;
-            if (s->clamped) v = std::min(std::max(v, s->low), s->high);
-            *(NqFLOAT *)((char *)d + s->offset) = v;
-        } else if (s) {
-            intptr_t v = NqWordToInt(t->value);
-            v = std::min<intptr_t>(std::max<intptr_t>(v, (intptr_t)s->low), (intptr_t)s->high);
-            *(NqINT *)((char *)d + s->offset) = (NqINT)v;
-        } else {
-            if (!creating && super_one(cl, obj, NqRM_SET, t)) result = t;
-            continue;
-        }
-        result = t;
-        if (!creating) changed(obj, t->ident, t->value);
-    }
-    return result;
-}
-
-void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const Setting *s = setting_of(t->ident);
-        if (t->ident == NqEXPLIAA_ExplodeAtImpact) {
-            if (t->value) *(NqINT *)t->value = d->flags & 1;
-        } else if (s) {
-            if (t->value && s->is_double) *(NqFLOAT *)t->value = *(NqFLOAT *)((char *)d + s->offset);
-            if (t->value && !s->is_double) *(NqINT *)t->value = *(NqINT *)((char *)d + s->offset);
-        } else {
-            if (super_one(cl, obj, NqRM_GET, t)) result = t;
-            continue;
-        }
-        result = t;
-    }
-    return result;
-}
+const nqidata ia_defaults = make_defaults();
+const NqATTRCLASS ia_class = {ia_attrs, &ia_defaults, "ExplosionInteractor", nullptr, nullptr, nullptr};
 
 void status(NqOBJ *obj, int text) { NqSendMsgA3(obj, NqIAM_STATUSMSG, NULL, NULL, NqClassRegText(&ia_reg, text)); }
 
@@ -163,34 +116,23 @@ void *ia_accept(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (method == NqRM_CREATE) {
+        NqTAG named[] = {{NqRA_Name, NqClassRegText(&ia_reg, T_NAME)}, {NqTAG_MORE, p3}};
+        NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, named, &ia_class);
+        if (o) NqAppDoMsgAWhenIdle(ia_reg.app, o, NqIAM_ACCEPT, NULL);
+        return o;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&ia_reg);
             NqDoSuperA3(cl, obj, method, p1, p2, p3);
             return NULL;
         }
-        if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqTAG named[] = {{NqRA_Name, NqClassRegText(&ia_reg, T_NAME)}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, named);
-        if (!o) return NULL;
-        nqidata *d = idata(cl, o);
-        memset(d, 0, sizeof *d);
-        d->partcount = 2;
-        d->explodetime = 1.0;
-        d->maxcount = 1000;
-        d->generations = 1;
-        d->velocity = 0.1;
-        d->randomness = 0.1;
-        d->spin = 0.1;
-        ia_set(cl, o, (NqTAG *)p3, true);
-        NqAppDoMsgAWhenIdle(ia_reg.app, o, NqIAM_ACCEPT, NULL);
-        return o;
-    }
-    case NqRM_SET: return ia_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return ia_get(cl, obj, (NqTAG *)p3);
     case NqIAM_ACCEPT: return ia_accept(cl, obj, p1, p2, p3);
     case NqIAM_UPDATESTATUS: {
         NqINT count = 0;

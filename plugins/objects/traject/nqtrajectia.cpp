@@ -1,7 +1,6 @@
 // The trajectory interactor (2894) and "NqCreateTrajectode" (plugins/objects/traject/nqtrajectia.h).
 #include "plugins/objects/traject/nqtrajectia.h"
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -9,9 +8,9 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqtags.h"
-#include "oops/nqvalcheck.h"
 #include "plugins/objects/traject/nqtraject.h"
 
 #ifndef NqIAA_SelectCount
@@ -39,61 +38,32 @@ struct Data {
 Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
 const char *text(int n) { return NqClassRegText(&trajectia_reg, n); }
 
-void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The largest number of points a tracker keeps: 0 (no limit, until one is set), or a count of
+// 4 to 10000000 (a value beyond is clamped to it).
+int maxcount_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    Data *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const intptr_t n = NqWordToInt(t->value);
-        const NqFLOAT *f = (const NqFLOAT *)t->value;
-        bool own = true;
-        switch (t->ident) {
-        case NqTRAJECTIAA_Mode: d->mode = (NqINT)std::min<intptr_t>(std::max<intptr_t>(n, 0), 2); break;
-        case NqTRAJECTIAA_LineType: d->linetype = (NqINT)std::min<intptr_t>(std::max<intptr_t>(n, 0), 2); break;
-        case NqTRAJECTIAA_MaxCount: d->maxcount = (NqINT)std::min<intptr_t>(std::max<intptr_t>(n, 4), 10000000); break;
-        case NqTRAJECTIAA_LineWidth:
-            if (f && NqValueOk(*f)) d->linewidth = std::min(std::max(*f, 0.0), 10.0);
-            break;
-        case NqTRAJECTIAA_Step:
-            if (f && NqValueOk(*f)) d->step = std::min(std::max(*f, 0.0), 10.0);
-            break;
-        default: own = false; break;
-        }
-        if (own) {
-            result = t;
-            if (!creating) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
-        } else if (!creating) {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-        }
-    }
-    return result;
+    *(NqINT *)v = data_of(cl, obj)->maxcount;
+    return 1;
+}
+int maxcount_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqINT n = *(const NqINT *)v;
+    data_of(cl, obj)->maxcount = n == 0 ? 0 : n < 4 ? 4 : n > 10000000 ? 10000000 : n;
+    return 1;
 }
 
-void *get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    Data *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        switch (t->ident) {
-        case NqTRAJECTIAA_Mode: *(NqINT *)t->value = d->mode; break;
-        case NqTRAJECTIAA_LineType: *(NqINT *)t->value = d->linetype; break;
-        case NqTRAJECTIAA_MaxCount: *(NqINT *)t->value = d->maxcount; break;
-        case NqTRAJECTIAA_LineWidth: *(NqFLOAT *)t->value = d->linewidth; break;
-        case NqTRAJECTIAA_Step: *(NqFLOAT *)t->value = d->step; break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
-        }
-        }
-        result = t;
-    }
-    return result;
-}
+// The settings of the tracker the accept makes; a value beyond its range is clamped to it.
+const NqTAGNAME trajectia_attrs[] = {
+    NqField("Mode", NqTRAJECTIAA_Mode, NqTID_INTEGER, NqIN(Data, mode)).range(0, 2),
+    NqAccess("MaxCount", NqTRAJECTIAA_MaxCount, NqTID_INTEGER, maxcount_get, maxcount_set),
+    NqField("LineType", NqTRAJECTIAA_LineType, NqTID_INTEGER, NqIN(Data, linetype)).range(0, 2),
+    NqField("LineWidth", NqTRAJECTIAA_LineWidth, NqTID_FLOAT, NqIN(Data, linewidth)).range(0, 10),
+    NqField("Step", NqTRAJECTIAA_Step, NqTID_FLOAT, NqIN(Data, step)).range(0, 10),
+    NqTAGNAME{},
+};
+const Data trajectia_defaults = {0, 0, 0, 0.0, 0.002};
+const NqATTRCLASS trajectia_class = {trajectia_attrs, &trajectia_defaults, "TrajectInteractor", nullptr, nullptr,
+                                     nullptr};
 
 // "NqCreateTrajectode": a tracker for the layer's selection, in the level holding it; one undo step.
 void *create_trajectode(NqOBJ *layer, void *, void *, void *p3)
@@ -155,25 +125,21 @@ void *accept(NqCLASS *cl, NqOBJ *obj, Data *d, void *p1, void *p2, void *p3)
 
 void *trajectia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_CREATE) {
+        NqTAG named[] = {{NqRA_Name, (void *)text(T_TRAJECT)}, {NqTAG_MORE, p3}};
+        return NqAttrCreate(cl, obj, p1, p2, named, &trajectia_class);
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &trajectia_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&trajectia_reg);
             return NULL;
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    if (method == NqRM_CREATE) {
-        NqTAG named[] = {{NqRA_Name, (void *)text(T_TRAJECT)}, {NqTAG_MORE, p3}};
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, named);
-        if (!o) return NULL;
-        data_of(cl, o)->linewidth = 0.002;
-        set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
     Data *d = data_of(cl, obj);
     switch (method) {
-    case NqRM_SET: return set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get(cl, obj, (NqTAG *)p3);
     case NqIAM_UPDATESTATUS: {
         NqINT count = 0;
         NqGetAttrs(obj, NqIAA_SelectCount, &count, NqTAG_END);

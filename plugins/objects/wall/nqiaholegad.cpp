@@ -42,16 +42,13 @@ struct GadData {
     NqOBJ *base;                // the base field
     NqOBJ *wh;                  // the width-and-height field
     NqINT width_height_enabled; // the fields accept input
-    NqOBJ *window;
-    NqKEPTHOLD interactor; // held: its layer may replace it while the strip shows
-    NqOBJ *uconv;
-    NqINT focus; // Focus
+    NqINT focus;                // Focus
 };
 
 GadData *gdata(NqCLASS *cl, NqOBJ *obj) { return (GadData *)NqCL_IADDR(cl, obj); }
 
-// The interactor the strip shows; NULL once its layer replaced or deleted it.
-NqOBJ *interactor_of(GadData *d) { return (NqOBJ *)NqHoldLive(&d->interactor); }
+// The interactor the strip shows (the base holds it); NULL once its layer replaced or deleted it.
+NqOBJ *interactor_of(NqOBJ *gadget) { return NqIaGadObject(gadget, NqIAGADA_Interactor); }
 
 void *send(NqOBJ *obj, int method) { return obj ? NqSendMsgA3(obj, method, NULL, NULL, NULL) : NULL; }
 
@@ -62,56 +59,22 @@ void set_on_fields(GadData *d, NqINT tag, void *value)
         if (field) NqSetAttrs(field, tag, value, NqTAG_END);
 }
 
-void *pass_one(NqCLASS *cl, NqOBJ *obj, int method, NqINT tag, void *value)
+// The gadget keeps no attributes of its own: the interactor, the converter and the parent are
+// the base's and the widget's.
+const NqTAGNAME gad_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS gad_class = {gad_attrs, nullptr, "HoleNumbers", nullptr, nullptr, nullptr};
+
+// The fields follow the strip to a new parent and take a new unit converter.
+void follow(GadData *d, NqTAG *tags)
 {
-    NqTAG one[] = {{tag, value}, {NqTAG_END, NULL}};
-    return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
+    NqIaGadFollow(tags, NqWGA_Parent, NqWGA_Parent, {d->base, d->wh});
+    NqIaGadFollow(tags, NqIAGADA_UnitConverter, NqFLGA_UnitConverter, {d->base, d->wh});
 }
 
-void *gad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    GadData *d = gdata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool pass = !creating;
-        switch (t->ident) {
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) {
-                pass = false;
-                break;
-            }
-            d->window = (NqOBJ *)t->value;
-            if (!creating) set_on_fields(d, NqWGA_Parent, t->value);
-            break;
-        case NqIAGADA_UnitConverter:
-            d->uconv = (NqOBJ *)t->value;
-            set_on_fields(d, NqFLGA_UnitConverter, t->value);
-            break;
-        case NqIAGADA_Interactor:
-            if ((NqOBJ *)t->value == d->interactor.obj) pass = false;
-            NqHoldKeep(&d->interactor, t->value);
-            break;
-        default: break;
-        }
-        if (pass && pass_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
-}
-
-void *gad_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL)
-        if (pass_one(cl, obj, NqRM_GET, t->ident, t->value)) result = t;
-    return result;
-}
-
-NqOBJ *new_field(GadData *d, NqOBJ *converter, Entry label, Entry tip, bool two_values)
+NqOBJ *new_field(NqOBJ *window, NqOBJ *converter, Entry label, Entry tip, bool two_values)
 {
     return (NqOBJ *)NqObjectCreate(
-        NqCLID_FLOATGADGET, NqWGA_Parent, d->window, NqGA_Text, NqClassRegText(&gad_reg, label), NqGA_ToolTip,
+        NqCLID_FLOATGADGET, NqWGA_Parent, window, NqGA_Text, NqClassRegText(&gad_reg, label), NqGA_ToolTip,
         NqClassRegText(&gad_reg, tip), two_values ? NqFLGA_Display2Floats : NqFLGA_NoSlider, NqIntToWord(1),
         NqFLGA_UnitConverter, converter, NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE), NqGA_ReportGadgetDown,
         NqIntToWord(1), NqGA_ReportActive, NqIntToWord(1), NqGA_ReportAccept, NqIntToWord(1), NqTAG_END);
@@ -124,17 +87,14 @@ void map_field(NqOBJ *field, NqOBJ *gadget, int method)
 
 void *gad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &gad_class);
     if (!o) return NULL;
     GadData *d = gdata(cl, o);
-    NqOBJ *manager = NULL, *converter = NULL;
-    NqTAG asked[] = {{NqIAGADA_Gmanager, &manager},
-                     {NqIAGADA_UnitConverter, &converter},
-                     {NqWGA_Parent, &d->window},
-                     {NqTAG_END, NULL}};
-    NqDoSuperA3(cl, o, NqRM_GET, NULL, NULL, asked);
-    d->base = new_field(d, converter, E_BASE, E_BASETIP, false);
-    d->wh = new_field(d, converter, E_WIDTHHEIGHT, E_WIDTHHEIGHTTIP, true);
+    NqOBJ *manager = NqIaGadObject(o, NqIAGADA_Gmanager), *converter = NqIaGadObject(o, NqIAGADA_UnitConverter);
+    NqOBJ *window = NqIaGadObject(o, NqWGA_Parent);
+    if (!window) return o; // nowhere to show fields: the strip stays empty
+    d->base = new_field(window, converter, E_BASE, E_BASETIP, false);
+    d->wh = new_field(window, converter, E_WIDTHHEIGHT, E_WIDTHHEIGHTTIP, true);
     if (!manager || !d->base || !d->wh) {
         // The gadget goes again with what it made; the host shows none.
         for (NqOBJ *field : {d->base, d->wh})
@@ -147,7 +107,6 @@ void *gad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqInsertWithParams(manager, NqGMM_INSERT, FIELD_ANCHOR, fields, 2);
     map_field(d->base, o, NqNUMIAHOLEGADM_BASE);
     map_field(d->wh, o, NqNUMIAHOLEGADM_WIDTHHEIGHT);
-    gad_set(cl, o, (NqTAG *)p3, true);
     return o;
 }
 
@@ -162,7 +121,6 @@ void gad_destroy(NqOBJ *obj, GadData *d)
                   NqTAG_END);
     }
     d->base = d->wh = NULL;
-    NqHoldDrop(&d->interactor);
 }
 
 NqINT interactor_int(NqOBJ *ia, NqINT tag)
@@ -178,9 +136,9 @@ bool needs_update(NqINT tag)
            tag == NqIAHOLEA_WidthHeight || tag == NqIAA_UserInput;
 }
 
-void gad_update(GadData *d, NqINT tag)
+void gad_update(NqOBJ *obj, GadData *d, NqINT tag)
 {
-    NqOBJ *ia = interactor_of(d);
+    NqOBJ *ia = interactor_of(obj);
     if (!ia || !d->base || !d->wh) return;
     if (tag == 0 || tag == NqIAM_ENTER || tag == NqIAM_UNDO) {
         // Typing is possible while the second point is pending, and in plan views from the start.
@@ -225,31 +183,31 @@ NqVECTOR interactor_point(NqOBJ *ia, NqINT tag)
 }
 
 // A typed value that is NaN, infinite or huge is refused: nothing is recorded and false answered.
-bool record_base(GadData *d, const NqFLOATGVAL *v)
+bool record_base(NqOBJ *obj, GadData *d, const NqFLOATGVAL *v)
 {
     NqFLOATGVAL typed = {typed_value(d->base, NqFLGA_Float, v), FALSE};
     if (NqRefuseValue("Hole", "Base", typed.f)) return false;
-    nqwallia::record_set(interactor_of(d), NqIAHOLEA_Base, &typed, NqMCTP_FLOAT);
+    nqwallia::record_set(interactor_of(obj), NqIAHOLEA_Base, &typed, NqMCTP_FLOAT);
     return true;
 }
 
-bool record_size(GadData *d, const NqFLOATGVAL *v)
+bool record_size(NqOBJ *obj, GadData *d, const NqFLOATGVAL *v)
 {
     NqVECTOR size = {typed_value(d->wh, NqFLGA_Float, v), typed_value(d->wh, NqFLGA_Float2, v ? &v[1] : NULL), 0};
     if (NqRefuseValues("Hole", "Width & Height", &size.r, 2)) return false;
-    nqwallia::record_set(interactor_of(d), NqIAHOLEA_WidthHeight, &size, NqMCTP_VECTOR);
+    nqwallia::record_set(interactor_of(obj), NqIAHOLEA_WidthHeight, &size, NqMCTP_VECTOR);
     return true;
 }
 
-void *base_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
+void *base_event(NqOBJ *obj, GadData *d, NqINT event, const NqFLOATGVAL *v)
 {
-    NqOBJ *ia = interactor_of(d);
+    NqOBJ *ia = interactor_of(obj);
     switch (event) {
     case NqOGM_ACCEPT: {
         // Enter places the first corner at the typed base, or creates the hole once it is placed.
         if (!ia) break;
         NqOBJ *field = d->base;
-        if (!record_base(d, v)) break; // a refused value places and creates nothing
+        if (!record_base(obj, d, v)) break; // a refused value places and creates nothing
         if (interactor_int(ia, NqIA2PA_Count) == 1) {
             NqVECTOR p2 = interactor_point(ia, NqIAHOLEA_P2);
             nqwallia::record_call(ia, NqIAM_ACCEPT, &p2, NqMCTP_VECTOR);
@@ -257,13 +215,13 @@ void *base_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
             NqVECTOR p1 = interactor_point(ia, NqIAHOLEA_P1);
             nqwallia::record_call(ia, NqIAM_ENTER, &p1, NqMCTP_VECTOR);
         }
-        send(interactor_of(d), NqIAM_ACCEPTUSERINPUT); // the recorded calls may have ended it
+        send(interactor_of(obj), NqIAM_ACCEPTUSERINPUT); // the recorded calls may have ended it
         send(field, NqWGM_RESTOREFOCUS);
         break;
     }
     case NqOGM_GADGETUP:
-        if (!ia || !record_base(d, v)) break;
-        send(interactor_of(d), NqIAM_ACCEPTUSERINPUT);
+        if (!ia || !record_base(obj, d, v)) break;
+        send(interactor_of(obj), NqIAM_ACCEPTUSERINPUT);
         break;
     case NqOGM_GADGETDOWN:
         if (ia) NqSetAttrs(ia, NqIAA_UserInput, NqIntToWord(1), NqTAG_END);
@@ -275,24 +233,24 @@ void *base_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
     return NqIntToWord(1);
 }
 
-void *size_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
+void *size_event(NqOBJ *obj, GadData *d, NqINT event, const NqFLOATGVAL *v)
 {
-    NqOBJ *ia = interactor_of(d);
+    NqOBJ *ia = interactor_of(obj);
     switch (event) {
     case NqOGM_ACCEPT: {
         // Enter sets the size and creates the hole at the opposite point it gives.
-        if (!ia || !record_size(d, v)) break; // a refused size creates nothing
-        if (!(ia = interactor_of(d))) break;
+        if (!ia || !record_size(obj, d, v)) break; // a refused size creates nothing
+        if (!(ia = interactor_of(obj))) break;
         send(ia, NqIAM_ACCEPTUSERINPUT);
         send(d->wh, NqWGM_RESTOREFOCUS);
-        if (!(ia = interactor_of(d))) break;
+        if (!(ia = interactor_of(obj))) break;
         NqVECTOR p2 = interactor_point(ia, NqIAHOLEA_P2);
         nqwallia::record_call(ia, NqIAM_ACCEPT, &p2, NqMCTP_VECTOR);
         break;
     }
     case NqOGM_GADGETUP:
-        if (!ia || !record_size(d, v)) break;
-        send(interactor_of(d), NqIAM_ACCEPTUSERINPUT);
+        if (!ia || !record_size(obj, d, v)) break;
+        send(interactor_of(obj), NqIAM_ACCEPTUSERINPUT);
         break;
     case NqOGM_GADGETDOWN:
         if (ia) NqSetAttrs(ia, NqIAA_UserInput, NqIntToWord(1), NqTAG_END);
@@ -306,7 +264,17 @@ void *size_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
 
 void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return gad_create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) {
+        // A copy's strip shows none of the original's fields.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &gad_class);
+        if (c) *gdata(cl, c) = GadData{};
+        return c;
+    }
+    if (method == NqRM_SET && (NqOBJ *)cl != obj)
+        return NqIaGadSet(cl, obj, p1, p2, p3, &gad_class, [&](NqTAG *tags) { follow(gdata(cl, obj), tags); });
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method != NqRCM_FREECLASS) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         NqClassRegFree(&gad_reg);
@@ -315,14 +283,12 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     GadData *d = gdata(cl, obj);
     switch (method) {
     case NqRM_DELETE: gad_destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return gad_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return gad_get(cl, obj, (NqTAG *)p3);
-    case NqIAGADM_DOUPDATE: gad_update(d, NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAGADM_DOUPDATE: gad_update(obj, d, NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIAGADM_NEEDSUPDATE:
         if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqNUMIAHOLEGADM_BASE: return base_event(d, NqWordToInt(p1), (const NqFLOATGVAL *)p3);
-    case NqNUMIAHOLEGADM_WIDTHHEIGHT: return size_event(d, NqWordToInt(p1), (const NqFLOATGVAL *)p3);
+    case NqNUMIAHOLEGADM_BASE: return base_event(obj, d, NqWordToInt(p1), (const NqFLOATGVAL *)p3);
+    case NqNUMIAHOLEGADM_WIDTHHEIGHT: return size_event(obj, d, NqWordToInt(p1), (const NqFLOATGVAL *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -94,17 +94,14 @@ void insert_controls(NqOBJ *obj, const NqIAROOMGADDATA *d, int method)
     NqInsertWithParams(gmanager_of(obj), method, anchor_for(d->orientation), widgets, CONTROL_COUNT);
 }
 
-void *pass_one(NqCLASS *cl, NqOBJ *obj, NqTAG *t)
-{
-    NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, one);
-}
+// The gadget keeps no attributes of its own: every tag is the base's and the widget's.
+const NqTAGNAME gad_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS gad_class = {gad_attrs, nullptr, "RoomGadget", nullptr, nullptr, nullptr};
 
-// The answer is the last tag the superclass took, or NULL.
-void *gad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// After a SET (and the creation) the record notes the tags' window, layer (and its primitive
+// layer), interactor and orientation, and the controls follow a new window and orientation.
+void follow(NqOBJ *obj, NqIAROOMGADDATA *d, NqTAG *tags, bool creating)
 {
-    NqIAROOMGADDATA *d = gdata(cl, obj);
-    void *result = NULL;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
@@ -115,25 +112,20 @@ void *gad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             break;
         case NqIAGADA_Interactor: d->interactor = (NqOBJ *)t->value; break;
         case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
+            if ((NqOBJ *)t->value == d->window) break;
             d->window = (NqOBJ *)t->value;
-            if (creating) continue;
+            if (creating) break;
             for (const Control &c : controls)
                 if (NqOBJ *w = d->*c.widget) NqSetAttrs(w, NqWGA_Parent, t->value, NqTAG_END);
             break;
         case NqWGA_Orientation:
-            if (!creating && pass_one(cl, obj, t)) result = t;
-            if ((NqINT)NqWordToInt(t->value) != d->orientation) {
-                d->orientation = (NqINT)NqWordToInt(t->value);
-                insert_controls(obj, d, NqGMM_SETINSERTPARAMS);
-            }
-            continue;
+            if ((NqINT)NqWordToInt(t->value) == d->orientation) break;
+            d->orientation = (NqINT)NqWordToInt(t->value);
+            if (!creating) insert_controls(obj, d, NqGMM_SETINSERTPARAMS);
+            break;
         default: break;
         }
-        // In creation the superclass has seen every tag already.
-        if (!creating && pass_one(cl, obj, t)) result = t;
     }
-    return result;
 }
 
 NqOBJ *make_control(const Control &c, NqOBJ *window)
@@ -160,14 +152,12 @@ void forget_controls(NqOBJ *obj, NqIAROOMGADDATA *d)
 
 void *gad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqTAG more[] = {{NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3 ? more : NULL);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &gad_class);
     if (!o) return NULL;
     NqIAROOMGADDATA *d = gdata(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
     d->orientation = HORIZONTAL;
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(NqOBJ *), NqWGA_Orientation, &d->orientation,
-              (NqINT)sizeof(NqINT), NqTAG_END);
+    follow(o, d, (NqTAG *)p3, true);
+    if (!d->window) return o; // nowhere to show controls: the strip stays empty
     for (const Control &c : controls) {
         NqOBJ *w = make_control(c, d->window);
         if (!w) {
@@ -183,7 +173,6 @@ void *gad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         map_control(c, w, o, true);
     }
     insert_controls(o, d, NqGMM_INSERT);
-    gad_set(cl, o, tags, true);
     return o;
 }
 
@@ -240,7 +229,21 @@ void *changed(NqOBJ *obj, NqIAROOMGADDATA *d, const Control &c, NqINT event, voi
 
 void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return gad_create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) {
+        // A copy's strip shows none of the original's controls.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &gad_class);
+        if (c) {
+            NqIAROOMGADDATA *d = gdata(cl, c);
+            for (const Control &k : controls) d->*k.widget = NULL;
+        }
+        return c;
+    }
+    if (method == NqRM_SET && (NqOBJ *)cl != obj)
+        return NqIaGadSet(cl, obj, p1, p2, p3, &gad_class,
+                          [&](NqTAG *tags) { follow(obj, gdata(cl, obj), tags, false); });
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method != NqRCM_FREECLASS) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         NqClassRegFree(&gad_reg);
@@ -249,7 +252,6 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     NqIAROOMGADDATA *d = gdata(cl, obj);
     switch (method) {
     case NqRM_DELETE: forget_controls(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return gad_set(cl, obj, (NqTAG *)p3, false);
     case NqWGM_REALIZE: {
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         for (const Control &c : controls)

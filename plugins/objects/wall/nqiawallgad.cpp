@@ -151,18 +151,16 @@ void fill_labels(char **labels, std::initializer_list<int> entries)
 const NqINT HORIZONTAL = 1;
 NqINT anchor_for(NqINT orientation) { return orientation == HORIZONTAL ? 5 : 9; }
 
+// The controls; the interactor, the layers and the parent are the base's and the widget's.
 struct IaWallGadData {
-    NqOBJ *window, *layer, *primlayer;
-    NqKEPTHOLD interactor; // held: its layer may replace it while the strip shows
     NqOBJ *gad_closed, *gad_texture, *gad_snapstart, *gad_snapend, *gad_thickness, *gad_type;
     NqOBJ *type_packer;
-    NqINT orientation;
 };
 
 IaWallGadData *gdata(NqCLASS *cl, NqOBJ *obj) { return (IaWallGadData *)NqCL_IADDR(cl, obj); }
 
-// The interactor the strip shows; NULL once its layer replaced or deleted it.
-NqOBJ *interactor_of(IaWallGadData *d) { return (NqOBJ *)NqHoldLive(&d->interactor); }
+const NqTAGNAME gad_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS gad_class = {gad_attrs, nullptr, "WallGadget", nullptr, nullptr, nullptr};
 
 // The controls in the order they are refreshed, realized and re-parented, with the change
 // method each is mapped to.
@@ -190,12 +188,6 @@ NqINT attribute_of(int method)
     }
 }
 
-void *pass_one(NqCLASS *cl, NqOBJ *obj, int method, NqINT tag, void *value)
-{
-    NqTAG one[] = {{tag, value}, {NqTAG_END, NULL}};
-    return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
-}
-
 NqOBJ *make_checkbox(NqOBJ *window, int text, int tip)
 {
     return (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, window, NqGA_Text, NqClassRegText(&gad_reg, text),
@@ -203,25 +195,25 @@ NqOBJ *make_checkbox(NqOBJ *window, int text, int tip)
 }
 
 // Makes the controls; false when one of them (or the type packer) could not be made.
-bool make_controls(IaWallGadData *d)
+bool make_controls(IaWallGadData *d, NqOBJ *window)
 {
     d->type_packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqTAG_END);
     if (!d->type_packer) return false;
     d->gad_type = (NqOBJ *)NqObjectCreate(
-        NqCLID_MXSUPERGADGET, NqWGA_Parent, d->window, NqGA_Text, NqClassRegText(&gad_reg, E_TYPE), NqGA_ToolTip,
+        NqCLID_MXSUPERGADGET, NqWGA_Parent, window, NqGA_Text, NqClassRegText(&gad_reg, E_TYPE), NqGA_ToolTip,
         NqClassRegText(&gad_reg, E_TYPE_TIP), NqWGA_HelpURL, HELP_URL, NqMXA_RadioStyle, NqIntToWord(1),
         NqMXILTGA_Labels, type_labels, NqMXILTGA_ToolTips, type_tips, NqMXILTGA_Icons, type_icons, NqMXILTGA_IconWidth,
         NqIntToWord(24), NqMXILTGA_IconHeight, NqIntToWord(24), NqMXILTGA_IconDepth, NqIntToWord(8),
         NqMXSPA_GadgetClass, NqIntToWord(NqCLID_EASYMX), NqTAG_END);
     if (!d->gad_type) return false;
     d->gad_closed = (NqOBJ *)NqObjectCreate(
-        NqCLID_CYCLE, NqWGA_Parent, d->window, NqGA_Text, NqClassRegText(&gad_reg, E_CLOSING), NqGA_ToolTip,
+        NqCLID_CYCLE, NqWGA_Parent, window, NqGA_Text, NqClassRegText(&gad_reg, E_CLOSING), NqGA_ToolTip,
         NqClassRegText(&gad_reg, E_CLOSING_TIP), NqWGA_HelpURL, HELP_URL, NqMXILTGA_Labels, closing_labels, NqTAG_END);
     if (!d->gad_closed) return false;
-    if (!(d->gad_texture = make_checkbox(d->window, E_TEXTURE, E_TEXTURE_TIP))) return false;
-    if (!(d->gad_snapstart = make_checkbox(d->window, E_SNAPSTART, E_SNAPSTART_TIP))) return false;
-    if (!(d->gad_snapend = make_checkbox(d->window, E_SNAPEND, E_SNAPEND_TIP))) return false;
-    d->gad_thickness = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, d->window, NqGA_Text,
+    if (!(d->gad_texture = make_checkbox(window, E_TEXTURE, E_TEXTURE_TIP))) return false;
+    if (!(d->gad_snapstart = make_checkbox(window, E_SNAPSTART, E_SNAPSTART_TIP))) return false;
+    if (!(d->gad_snapend = make_checkbox(window, E_SNAPEND, E_SNAPEND_TIP))) return false;
+    d->gad_thickness = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, window, NqGA_Text,
                                                NqClassRegText(&gad_reg, E_THICKNESS), NqGA_ToolTip,
                                                NqClassRegText(&gad_reg, E_THICKNESS_TIP), NqWGA_HelpURL, HELP_URL,
                                                NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE), NqTAG_END);
@@ -246,72 +238,37 @@ void delete_controls(IaWallGadData *d, NqOBJ *gadget)
     }
     if (d->type_packer) NqObjectDelete(d->type_packer);
     d->type_packer = NULL;
-    NqHoldDrop(&d->interactor);
 }
 
-void *gad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The controls take the anchor of a new orientation, the thickness field a new unit converter,
+// and they follow the strip to a new parent.
+void follow(NqOBJ *obj, IaWallGadData *d, NqTAG *tags)
 {
-    IaWallGadData *d = gdata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool pass = !creating;
-        switch (t->ident) {
-        case NqWGA_Orientation: {
-            if (pass && pass_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            pass = false;
-            const NqINT orientation = (NqINT)NqWordToInt(t->value);
-            if (orientation == d->orientation) break;
-            d->orientation = orientation;
-            NqOBJ *manager = NULL;
-            NqGetAttrs(obj, NqIAGADA_Gmanager, &manager, NqTAG_END);
-            NqOBJ *const slaves[] = {d->type_packer,   d->gad_closed,  d->gad_texture,
-                                     d->gad_snapstart, d->gad_snapend, d->gad_thickness};
-            if (manager)
-                NqInsertWithParams(manager, NqGMM_SETINSERTPARAMS, anchor_for(orientation), slaves,
-                                   (int)(sizeof slaves / sizeof *slaves));
-            break;
-        }
-        case NqIAGADA_UnitConverter:
-            if (pass && pass_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            pass = false;
-            if (d->gad_thickness) NqSetAttrs(d->gad_thickness, NqFLGA_UnitConverter, t->value, NqTAG_END);
-            break;
-        case NqIAGADA_Interactor: NqHoldKeep(&d->interactor, t->value); break;
-        case NqIAGADA_CurrentLayer:
-            d->layer = (NqOBJ *)t->value;
-            d->primlayer = NULL;
-            if (d->layer) NqGetAttrs(d->layer, NqLAYA_Prims, &d->primlayer, NqTAG_END);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) {
-                pass = false;
-                break;
-            }
-            d->window = (NqOBJ *)t->value;
-            if (!creating)
-                for (const Control &c : controls)
-                    if (NqOBJ *w = d->*c.field) NqSetAttrs(w, NqWGA_Parent, t->value, NqTAG_END);
-            break;
-        default: break;
-        }
-        if (pass && pass_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+    if (NqTAG *t = NqTagFind(NqWGA_Orientation, tags)) {
+        NqOBJ *manager = NqIaGadObject(obj, NqIAGADA_Gmanager);
+        NqOBJ *const slaves[] = {d->type_packer,   d->gad_closed,  d->gad_texture,
+                                 d->gad_snapstart, d->gad_snapend, d->gad_thickness};
+        if (manager && d->type_packer)
+            NqInsertWithParams(manager, NqGMM_SETINSERTPARAMS, anchor_for((NqINT)NqWordToInt(t->value)), slaves,
+                               (int)(sizeof slaves / sizeof *slaves));
     }
-    return result;
+    NqIaGadFollow(tags, NqIAGADA_UnitConverter, NqFLGA_UnitConverter, {d->gad_thickness});
+    NqIaGadFollow(tags, NqWGA_Parent, NqWGA_Parent,
+                  {d->gad_closed, d->gad_texture, d->gad_snapstart, d->gad_snapend, d->gad_thickness, d->gad_type});
 }
 
 NqOBJ *gad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &gad_class);
     if (!o) return NULL;
     IaWallGadData *d = gdata(cl, o);
-    d->orientation = HORIZONTAL;
-    NqTagGetS((NqTAG *)p3, NqWGA_Parent, &d->window, sizeof d->window, NqWGA_Orientation, &d->orientation,
-              sizeof d->orientation, NqTAG_END);
-    NqOBJ *manager = NULL;
-    NqTAG asked[] = {{NqIAGADA_Gmanager, &manager}, {NqTAG_END, NULL}};
-    NqDoSuperA3(cl, o, NqRM_GET, NULL, NULL, asked);
-    if (!manager || !make_controls(d)) {
+    NqOBJ *window = NULL;
+    NqINT orientation = HORIZONTAL;
+    NqTagGetS((NqTAG *)p3, NqWGA_Parent, &window, sizeof window, NqWGA_Orientation, &orientation, sizeof orientation,
+              NqTAG_END);
+    if (!window) return o; // nowhere to show controls: the strip stays empty
+    NqOBJ *manager = NqIaGadObject(o, NqIAGADA_Gmanager);
+    if (!manager || !make_controls(d, window)) {
         // Nothing half made stays: the controls made so far go with the gadget.
         delete_controls(d, o);
         NqObjectDelete(o);
@@ -322,9 +279,9 @@ NqOBJ *gad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqInsertWithParams(d->type_packer, NqGMM_INSERT, 9, type, 1);
     NqOBJ *const slaves[] = {d->type_packer,   d->gad_closed,  d->gad_texture,
                              d->gad_snapstart, d->gad_snapend, d->gad_thickness};
-    NqInsertWithParams(manager, NqGMM_INSERT, anchor_for(d->orientation), slaves,
-                       (int)(sizeof slaves / sizeof *slaves));
-    gad_set(cl, o, (NqTAG *)p3, true);
+    NqInsertWithParams(manager, NqGMM_INSERT, anchor_for(orientation), slaves, (int)(sizeof slaves / sizeof *slaves));
+    if (NqOBJ *converter = NqIaGadObject(o, NqIAGADA_UnitConverter))
+        NqSetAttrs(d->gad_thickness, NqFLGA_UnitConverter, converter, NqTAG_END);
     return o;
 }
 
@@ -338,10 +295,10 @@ NqINT int_of(NqOBJ *ia, NqINT tag)
 void set_int(NqOBJ *w, NqINT tag, NqINT value) { NqSetAttrs(w, tag, NqIntToWord(value), NqTAG_END); }
 
 // Shows the interactor's state for a change of `tag` (0: everything).
-void refresh(IaWallGadData *d, NqINT tag)
+void refresh(NqOBJ *obj, IaWallGadData *d, NqINT tag)
 {
-    NqOBJ *ia = interactor_of(d);
-    if (!ia || !d->layer) return;
+    NqOBJ *ia = NqIaGadObject(obj, NqIAGADA_Interactor);
+    if (!ia || !d->gad_type || !NqIaGadObject(obj, NqIAGADA_CurrentLayer)) return;
     auto wants = [tag](NqINT attribute) { return tag == 0 || tag == attribute; };
     if (wants(NqIAWALLA_Type)) {
         const NqINT type = int_of(ia, NqIAWALLA_Type);
@@ -386,9 +343,9 @@ bool needs_update(NqINT tag)
 // A control changed: its value goes to the interactor as a recorded SET. A press or a change
 // of focus carries no pick. The thickness field's relative records (a drag) move the
 // interactor's thickness by their step; one of no step changes nothing.
-void *control_changed(IaWallGadData *d, NqOBJ *gadget, int method, NqINT event, void *value)
+void *control_changed(NqOBJ *gadget, int method, NqINT event, void *value)
 {
-    NqOBJ *ia = interactor_of(d);
+    NqOBJ *ia = NqIaGadObject(gadget, NqIAGADA_Interactor);
     if (!ia || event == NqOGM_GADGETDOWN || event == NqOGM_ACTIVE || event == NqOGM_INACTIVE) return gadget;
     const NqINT tag = attribute_of(method);
     if (method != NqIAWALLGM_THICKNESS) {
@@ -409,7 +366,17 @@ void *control_changed(IaWallGadData *d, NqOBJ *gadget, int method, NqINT event, 
 
 void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return gad_create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) {
+        // A copy's strip shows none of the original's controls.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &gad_class);
+        if (c) *gdata(cl, c) = IaWallGadData{};
+        return c;
+    }
+    if (method == NqRM_SET && (NqOBJ *)cl != obj)
+        return NqIaGadSet(cl, obj, p1, p2, p3, &gad_class, [&](NqTAG *tags) { follow(obj, gdata(cl, obj), tags); });
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&gad_reg);
@@ -420,18 +387,17 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     IaWallGadData *d = gdata(cl, obj);
     switch (method) {
     case NqRM_DELETE: delete_controls(d, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return gad_set(cl, obj, (NqTAG *)p3, false);
     case NqWGM_REALIZE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         for (const Control &c : controls)
             if (NqOBJ *w = d->*c.field) NqSendMsgA3(w, NqWGM_REALIZE, p1, p2, p3);
         return obj;
-    case NqIAGADM_DOUPDATE: refresh(d, (NqINT)NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAGADM_DOUPDATE: refresh(obj, d, (NqINT)NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIAGADM_NEEDSUPDATE:
         if (needs_update((NqINT)NqWordToInt(p3))) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default:
-        if (attribute_of(method)) return control_changed(d, obj, method, (NqINT)NqWordToInt(p1), p3);
+        if (attribute_of(method)) return control_changed(obj, method, (NqINT)NqWordToInt(p1), p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

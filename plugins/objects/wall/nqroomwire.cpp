@@ -30,7 +30,7 @@ void *render_icons(NqCLASS *cl, NqOBJ *wire, NqOBJ *dc)
 
 static void *wiroom_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
-static BuildingWire wiroom = {NqCLID_WIROOM, NqWIROOMM_WIREFOROBJECT, "nqwiroom", "Room Wire", {}, {1, 1, 1}, 0};
+static BuildingWire wiroom = {NqCLID_WIROOM, NqWIROOMM_WIREFOROBJECT, "nqwiroom", "Room Wire", {}, NqWIRECOLOR_START};
 
 static void *wiroom_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

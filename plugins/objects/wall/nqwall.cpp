@@ -81,7 +81,10 @@ const std::vector<NqTAGNAME> wall_attrs = axis_table<WallData>(
         NqField("GeomType", NqWALLA_GeomType, NqTID_INTEGER, NqIN(WallData, GeomType)).saved(13),
         NqField("Floor", NqWALLA_Floor, NqTID_BOOLEAN, NqIN(WallData, Floor)).animated().saved(4),
         NqField("Ceiling", NqWALLA_Ceiling, NqTID_BOOLEAN, NqIN(WallData, Ceiling)).animated().saved(5),
-        NqField("Measures", NqWALLA_Measures, NqTID_BOOLEAN, NqIN(WallData, Measures)).animated().saved(6),
+        NqField("Measures", NqWALLA_Measures, NqTID_INTEGER, NqIN(WallData, Measures))
+            .range(NqMEASURESIDE_NONE, NqMEASURESIDE_BOTH)
+            .animated()
+            .saved(6),
         NqField("MeasureOffset", NqWALLA_MeasureOffset, NqTID_FLOAT, NqIN(WallData, MeasureOffset))
             .animated()
             .floor(0)

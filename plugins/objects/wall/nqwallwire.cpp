@@ -5,6 +5,7 @@
 #include "plugins/objects/wall/nqwallwire.h"
 
 #include "nqwallwireclass.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqtags.h"
 #include "plugins/objects/wall/nqroof.h"
 #include "plugins/objects/wall/nqroom.h"
@@ -17,49 +18,23 @@ namespace {
 
 // The colour of the edit handle line, the same in both classes.
 const NqFLOATCOLOR HANDLE_COLOR = {0.3, 1.0, 0.7, 1.0};
-const NqFLOATCOLOR3 START_COLOR = {1.0, 1.0, 1.0};
 
-NqTAGNAME class_tags[] = {
-    NqTagDescr("Color", NqWIRECA_Color, NqTID_COLOR_RGB),
-    NqTagDescr("DefineColor", NqWIRECA_DefineColor, NqTID_BOOLEAN),
-    NqTAGNAME{},
-};
+// The registered classes, found by their class.
+BuildingWire *wires[2];
+
+NqWIRECOLOR *color_of(NqCLASS *cl)
+{
+    for (BuildingWire *w : wires)
+        if (w && w->reg.cl == cl) return &w->color;
+    return NULL;
+}
+
+const NqATTRCLASS *wire_class() { return NqWireColorClass<color_of>("Building wire"); }
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqTAG tags[] = {{NqWIBOOLA_NoOwnWire, NqIntToWord(1)}, {NqTAG_MORE, p3}};
-    return NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
-}
-
-// SETCLATTR and GETCLATTR of the two colour attributes here, every other tag one at a time to
-// the superclass. The colour is read from the superclass while the class defines none, and then
-// counts as refused. The answer is the last refused tag, or NULL.
-void *class_attrs(BuildingWire &w, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    const bool set = method == NqRM_SETCLATTR;
-    void *refused = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqWIRECA_DefineColor) {
-            if (set)
-                w.color_set = NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = w.color_set;
-            continue;
-        }
-        if (t->ident == NqWIRECA_Color && (set || w.color_set)) {
-            if (!t->value) continue;
-            if (set)
-                w.color = *(const NqFLOATCOLOR3 *)t->value;
-            else
-                *(NqFLOATCOLOR3 *)t->value = w.color;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        void *answer = NqDoSuperA3(cl, obj, method, NULL, NULL, one);
-        if (answer || t->ident == NqWIRECA_Color) refused = t;
-    }
-    return refused;
+    return NqAttrCreate(cl, obj, p1, p2, tags, wire_class());
 }
 
 // The handle line between the object's first two points in the handle colour, then the
@@ -94,20 +69,19 @@ NqVECTOR *object_points(NqOBJ *object)
 
 void *building_wire_dispatch(BuildingWire &w, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
     case NqRM_CREATE: return create(cl, obj, p1, p2, p3);
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return class_attrs(w, cl, obj, method, (NqTAG *)p3);
     case NqWIREM_RENDER: return NqIntToWord(1);
     case NqWIREM_RENDEREDITHANDLES: return render_edit_handles(cl, obj, p1, p2, (NqOBJ *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
             NqClassRegFree(&w.reg);
-            w.color = START_COLOR;
-            w.color_set = 0;
+            w.color = NqWIRECOLOR_START;
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, wire_class(), &answer)) return answer;
         if (method == w.wire_method && (NqOBJ *)cl == obj) return NqObjectCreate(w.clid, NqWIREA_Object, p3, NqTAG_END);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -119,7 +93,10 @@ int register_building_wire(BuildingWire &w, NqAPP *app, NqDISPATCHER dispatcher,
 {
     if (building_wire_registered(w)) return 1;
     if (!NqRegisterWiBooleanClass(app)) return 0;
-    NqTAG tags[] = {{NqRCA_ClassAttrs, class_tags}, {NqRCA_Description, (void *)w.description}, {NqTAG_END, NULL}};
+    wires[w.clid == NqCLID_WIROOM] = &w;
+    NqTAG tags[] = {{NqRCA_ClassAttrs, (void *)wire_class()->class_table},
+                    {NqRCA_Description, (void *)w.description},
+                    {NqTAG_END, NULL}};
     const NqCLASSDEF def = {NqCLID_WIBOOLEAN, w.clid, dispatcher, 0, w.name, "nqwall", NULL, 0, tags, NULL};
     if (!NqClassRegister(app, &def, &w.reg)) return 0;
     for (int i = 0; i < count; i++)
@@ -134,7 +111,7 @@ using namespace nqwall;
 
 static void *wiwall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
-static BuildingWire wiwall = {NqCLID_WIWALL, NqWIWALLM_WIREFOROBJECT, "nqwiwall", "Wall Wire", {}, {1, 1, 1}, 0};
+static BuildingWire wiwall = {NqCLID_WIWALL, NqWIWALLM_WIREFOROBJECT, "nqwiwall", "Wall Wire", {}, NqWIRECOLOR_START};
 
 static void *wiwall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -6,6 +6,7 @@
 
 #include "core/nqcolor.h"
 #include "nqwire/nqwire.h"
+#include "nqwire/nqwirecolor.h"
 #include "oops/nqoops.h"
 
 namespace nqwall {
@@ -16,8 +17,7 @@ struct BuildingWire {
     const char *name;
     const char *description;
     NqCLASSREG reg;
-    NqFLOATCOLOR3 color; // the class colour, used once color_set is non-zero
-    NqINT color_set;
+    NqWIRECOLOR color; // the class colour
 };
 
 // The object the wire draws, or NULL.
@@ -26,7 +26,8 @@ NqOBJ *wire_object(NqCLASS *cl, NqOBJ *wire);
 // The object's points (object space), or NULL when it has none.
 NqVECTOR *object_points(NqOBJ *object);
 
-// CREATE, the class attributes, RENDER, RENDEREDITHANDLES, the wire-making method and
+// The table (no instance attributes of their own, each class's colour as its class
+// attributes), CREATE, RENDER, RENDEREDITHANDLES, the wire-making method and
 // FREECLASS as both classes answer them; every other method goes to the boolean wire.
 void *building_wire_dispatch(BuildingWire &w, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 

@@ -12,9 +12,9 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqshrink.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqtags.h"
-#include "oops/nqvalcheck.h"
 #include "primgad/p3priwir.h"
 
 #ifndef NqIAM_SUSPEND
@@ -49,58 +49,16 @@ void changed(NqOBJ *obj, NqINT tag1, NqINT tag2 = 0)
     NqSendMsg(obj, NqMM_CHANGED, tag1, NULL, tag2 ? tag2 : NqTAG_IGNORE, NULL, NqTAG_END);
 }
 
-void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    Data *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool own = true;
-        switch (t->ident) {
-        case NqSHRINKIAA_Type: d->type = (NqINT)NqWordToInt(t->value); break;
-        case NqSHRINKIAA_Weight:
-            if (t->value && NqValueOk(*(NqFLOAT *)t->value)) d->weight = *(NqFLOAT *)t->value;
-            break;
-        case NqSHRINKIAA_P0:
-        case NqSHRINKIAA_P1:
-            if (t->value && NqValuesOk((const NqFLOAT *)t->value, 3))
-                (t->ident == NqSHRINKIAA_P0 ? d->p0 : d->p1) = *(NqVECTOR *)t->value;
-            break;
-        default: own = false; break;
-        }
-        if (own) {
-            result = t;
-            if (!creating) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
-        } else if (!creating) {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-        }
-    }
-    return result;
-}
-
-void *get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    Data *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        switch (t->ident) {
-        case NqSHRINKIAA_Type: *(NqINT *)t->value = d->type; break;
-        case NqSHRINKIAA_Weight: *(NqFLOAT *)t->value = d->weight; break;
-        case NqSHRINKIAA_P0: *(NqVECTOR *)t->value = d->p0; break;
-        case NqSHRINKIAA_P1: *(NqVECTOR *)t->value = d->p1; break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
-        }
-        }
-        result = t;
-    }
-    return result;
-}
+// The settings of the shrink objects it makes, and the two points as they were entered.
+const NqTAGNAME shrinkia_attrs[] = {
+    NqField("Type", NqSHRINKIAA_Type, NqTID_INTEGER, NqIN(Data, type)),
+    NqField("Weight", NqSHRINKIAA_Weight, NqTID_FLOAT, NqIN(Data, weight)),
+    NqField("P0", NqSHRINKIAA_P0, NqTID_VECTOR, NqIN(Data, p0)),
+    NqField("P1", NqSHRINKIAA_P1, NqTID_VECTOR, NqIN(Data, p1)),
+    NqTAGNAME{},
+};
+const Data shrinkia_defaults = {0, 1.0, nullptr, {0, 0, 0}, {0, 0, 0}, 0};
+const NqATTRCLASS shrinkia_class = {shrinkia_attrs, &shrinkia_defaults, "ShrinkInteractor", nullptr, nullptr, nullptr};
 
 // The preview follows the point array.
 void update_preview(NqOBJ *obj, Data *d)
@@ -259,26 +217,28 @@ void *accept(NqCLASS *cl, NqOBJ *obj, Data *d, void *p1, void *p2, void *p3)
 
 void *shrinkia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_CREATE) {
+        NqTAG named[] = {{NqRA_Name, (void *)text(T_SHRINK)}, {NqTAG_MORE, p3}};
+        return NqAttrCreate(cl, obj, p1, p2, named, &shrinkia_class);
+    }
+    if (method == NqRM_COPY) {
+        // A copy makes a preview of its own.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &shrinkia_class);
+        if (c) data_of(cl, c)->modobj = nullptr;
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &shrinkia_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&shrinkia_reg);
             return NULL;
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    if (method == NqRM_CREATE) {
-        NqTAG named[] = {{NqRA_Name, (void *)text(T_SHRINK)}, {NqTAG_MORE, p3}};
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, named);
-        if (!o) return NULL;
-        data_of(cl, o)->weight = 1.0;
-        set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
     Data *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: drop_preview(obj, d, true); break;
-    case NqRM_SET: return set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE: {
         NqHeld held(obj);
         NqDoSuperA3(cl, obj, method, p1, p2, p3);

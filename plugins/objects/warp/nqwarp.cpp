@@ -28,13 +28,6 @@ std::atomic<int> instances{0};
 
 const int RECORD_VERSION = 2;
 
-const NqTAGNAME warp_attrs[] = {
-    NqTagDescr("Weight", NqWARPA_Weight, NqTID_FLOAT, NqTNF_ANIMATEABLE),
-    NqTagDescr("2D", NqWARPA_2D, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTagDescr("Periodic", NqWARPA_Periodic, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTAGNAME{},
-};
-
 const char *const icon_xpm[] = {
     "24 16 3 1",
     "  c None",
@@ -61,15 +54,23 @@ const void *const icon_data[] = {"nqwarp2/clwarp", icon_xpm};
 
 WeightFlags *idata(NqCLASS *cl, NqOBJ *obj) { return (WeightFlags *)NqCL_IADDR(cl, obj); }
 
-NqINT flag_of(NqINT tag)
+int icon_get(NqCLASS *, NqOBJ *, void *v)
 {
-    switch (tag) {
-    case NqWARPA_2D: return NqWARPF_2D;
-    case NqWARPA_Periodic: return NqWARPF_PERIODIC;
-    case NqWARPA_Volume: return NqWARPF_VOLUME;
-    default: return 0;
-    }
+    *(NqOBJ **)v = class_icon.get(icon_data);
+    return 1;
 }
+
+// The record is written by the deformers' code (the weight, then the switches as one word).
+const NqTAGNAME warp_attrs[] = {
+    NqField("Weight", NqWARPA_Weight, NqTID_FLOAT, NqIN(WeightFlags, weight)).animated(),
+    flag_row<NqWARPF_2D>("2D", NqWARPA_2D),
+    flag_row<NqWARPF_PERIODIC>("Periodic", NqWARPA_Periodic),
+    flag_row<NqWARPF_VOLUME>("Volume", NqWARPA_Volume).hidden(),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+const WeightFlags warp_defaults = {1.0, NqWARPF_2D};
+const NqATTRCLASS warp_class = {warp_attrs, &warp_defaults, "nqwarp", nullptr, deformer_changed, nullptr};
 
 void *warp_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
@@ -163,8 +164,7 @@ void transform_points(WeightFlags *d, NqOBJ *obj, NqOBJ *target, const NqACPOINT
     for (NqINT i = 0; i < apc->numvals; i++) deform(r, apc->type, values + (size_t)i * (size_t)apc->psize);
 }
 
-const DeformerKind warp_kind = {"nqwarp",   "warp",         warp_attrs, &warp_reg, &class_icon, icon_data,
-                                &instances, NqWARPA_Weight, NqWARPF_2D, flag_of,   warp_read,   transform_points};
+const DeformerKind warp_kind = {"warp", &warp_class, &warp_reg, &class_icon, &instances, warp_read, transform_points};
 
 void *warp_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -8,6 +8,7 @@
 #include "nqia/nqintact.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqlevel.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -23,6 +24,12 @@
 namespace {
 
 NqCLASSREG iabase_reg;
+
+// The deformers' interactors keep no attributes of their own: every tag is the rectangle
+// interactor's.
+const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS iabase_class = {no_attrs, nullptr, "DeformerInteractorBase", nullptr, nullptr, nullptr};
+const NqATTRCLASS deformer_ia_class = {no_attrs, nullptr, "DeformerInteractor", nullptr, nullptr, nullptr};
 
 // The first object of the layer's selection (not held), the list locked shared meanwhile.
 NqOBJ *first_selected(NqOBJ *layer)
@@ -93,16 +100,8 @@ NqOBJ *accepted(NqOBJ *obj)
 
 void *iabase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&iabase_reg);
-            NqDoSuperA3(cl, obj, method, p1, p2, p3);
-            return NULL;
-        }
-        if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    switch (method) {
-    case NqRM_CREATE: {
+    void *answer;
+    if (method == NqRM_CREATE) {
         NqTAG tags[] = {{NqIARA_Filled, NqIntToWord(1)},
                         {NqIARA_Type, NqIntToWord(0)},
                         {NqIARA_Extruded, NqIntToWord(1)},
@@ -110,8 +109,18 @@ void *iabase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
                         {NqIARA_InsertToSelected, NqIntToWord(0)},
                         {NqTAG_MORE, p3},
                         {NqTAG_END, NULL}};
-        return NqDoSuperA3(cl, obj, method, p1, p2, tags);
+        return NqAttrCreate(cl, obj, p1, p2, tags, &iabase_class);
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &iabase_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(&iabase_reg);
+            NqDoSuperA3(cl, obj, method, p1, p2, p3);
+            return NULL;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
     case NqIARM_CREATECUBE: return NULL; // the subclasses make the deformer
     case NqIARM_SETONCUBE: return set_on_cube((NqTAG *)p3);
     case NqIAM_ACCEPT: {
@@ -202,7 +211,14 @@ void insert(const DeformerIa &kind, NqOBJ *layer, NqCOORDSYS &cs, NqOBJ *deforme
 
 void *deformer_ia_dispatch(const DeformerIa &kind, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_CREATE) {
+        const char *name = kind.reg->textcount > 0 ? NqClassRegText(kind.reg, 0) : NULL;
+        NqTAG tags[] = {{name ? (NqINT)NqRA_Name : (NqINT)NqTAG_IGNORE, (void *)name}, {NqTAG_MORE, p3}};
+        return NqAttrCreate(cl, obj, p1, p2, tags, &deformer_ia_class);
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &deformer_ia_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(kind.reg);
             return NULL;
@@ -210,11 +226,6 @@ void *deformer_ia_dispatch(const DeformerIa &kind, NqCLASS *cl, NqOBJ *obj, int 
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        const char *name = kind.reg->textcount > 0 ? NqClassRegText(kind.reg, 0) : NULL;
-        NqTAG tags[] = {{name ? (NqINT)NqRA_Name : (NqINT)NqTAG_IGNORE, (void *)name}, {NqTAG_MORE, p3}};
-        return NqDoSuperA3(cl, obj, method, p1, p2, tags);
-    }
     case NqIARM_CREATECUBE: {
         NqTAG *tags = (NqTAG *)p3;
         NqFLOAT hidden = 0.6;

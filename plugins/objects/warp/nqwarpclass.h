@@ -12,6 +12,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqttag.h"
 #include "nqsystem/nqicon.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -22,16 +23,6 @@ inline NqVECTOR sub(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a
 inline NqVECTOR mul(const NqVECTOR &a, NqFLOAT k) { return {a.r * k, a.s * k, a.t * k}; }
 inline NqFLOAT len(const NqVECTOR &a) { return sqrt(a.r * a.r + a.s * a.s + a.t * a.t); }
 inline NqFLOAT &at(NqVECTOR &v, int i) { return i == 0 ? v.r : i == 1 ? v.s : v.t; }
-
-// A new instance from the superclass, named `prefix` followed by `number`, with `more` after
-// the name (a name among them wins).
-inline NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *more, const char *prefix, int number)
-{
-    char name[128];
-    snprintf(name, sizeof name, "%s%d", prefix, number);
-    NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, more}, {NqTAG_END, NULL}};
-    return (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
-}
 
 // The class icon (24 x 16, depth 8), made on the first request and held until released; a
 // failed creation is tried again at the next request.
@@ -52,13 +43,6 @@ struct ClassIcon {
         icon = NULL;
     }
 };
-
-// One tag passed on alone to the superclass; the entry when the superclass answered.
-inline void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
-{
-    NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-    return NqDoSuperA(cl, obj, method, one) ? (void *)t : NULL;
-}
 
 // The animation brackets around a change of an animatable attribute.
 inline void prep_anim(NqOBJ *obj, NqINT tag)
@@ -85,24 +69,42 @@ struct WeightFlags {
     NqINT flags;
 };
 
+// A switch of the flags word: GET answers its bit (BIT or 0), any nonzero value sets it.
+template <NqINT BIT>
+int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = ((const WeightFlags *)NqCL_IADDR(cl, obj))->flags & BIT;
+    return 1;
+}
+template <NqINT BIT>
+int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqINT &flags = ((WeightFlags *)NqCL_IADDR(cl, obj))->flags;
+    flags = *(const NqINT *)v ? flags | BIT : flags & ~BIT;
+    return 1;
+}
+template <NqINT BIT>
+NqAttr flag_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_BOOLEAN, flag_get<BIT>, flag_set<BIT>).animated();
+}
+
+// The `changed` hook of a weighted deformer's table: the animation brackets of what was taken.
+void deformer_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
+
 // What a weighted deformer class tells the code it shares with the others.
 struct DeformerKind {
-    const char *name;      // the class name, in messages
     const char *chor_name; // the name of the animated point tag it manages
-    const NqTAGNAME *attrs;
+    const NqATTRCLASS *ac; // its table: the weight, the switches, the icon (its `changed`: deformer_changed)
     NqCLASSREG *reg;
     ClassIcon *icon;
-    const void *const *icon_data;
     std::atomic<int> *instances;
-    NqINT weight_tag;
-    NqINT default_flags;
-    NqINT (*flag_of)(NqINT tag); // the switch bit of a boolean tag; 0 for any other tag
     void *(*read)(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags);
     void (*deform)(WeightFlags *d, NqOBJ *obj, NqOBJ *target, const NqACPOINTCONTEXT *apc, unsigned char *values);
 };
 
-// The dispatcher of a weighted deformer: creation with weight 1 and the default switches, the
-// weight and the switches, their record, the class's own methods, and the deformation of the
+// The dispatcher of a weighted deformer: creation and the attributes through its table, their
+// record, the class's own methods, and the deformation of the
 // bound points of a target whose point array fits (the superclass answered first).
 void *deformer_dispatch(const DeformerKind &kind, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 

@@ -18,7 +18,6 @@ int NqRegisterWarpWireClass(NqAPP *app)
                                 "Parallel Mapping",
                                 NqRegisterWiBooleanClass,
                                 {},
-                                {},
-                                0};
+                                NqWIRECOLOR_START};
     return NqRegisterStripeWireClass(app, &wire);
 }

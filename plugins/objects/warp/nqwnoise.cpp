@@ -31,13 +31,6 @@ std::atomic<int> instances{0};
 const int RECORD_VERSION = 2;
 const NqVECTOR halfv = {0.5, 0.5, 0.5};
 
-// The switch bits: bit 0 is 2D; the other bits are kept as they were read.
-const NqTAGNAME noise_attrs[] = {
-    NqTagDescr("Weight", NqWNOISEA_Weight, NqTID_FLOAT, NqTNF_ANIMATEABLE),
-    NqTagDescr("2D", NqWNOISEA_2D, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
-    NqTAGNAME{},
-};
-
 const char *const icon_xpm[] = {
     "24 16 3 1",
     "  c None",
@@ -64,7 +57,22 @@ const void *const icon_data[] = {"nqwarp2/clwnoise", icon_xpm};
 
 WeightFlags *idata(NqCLASS *cl, NqOBJ *obj) { return (WeightFlags *)NqCL_IADDR(cl, obj); }
 
-NqINT flag_of(NqINT tag) { return tag == NqWNOISEA_2D ? 1 : 0; }
+int icon_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqOBJ **)v = class_icon.get(icon_data);
+    return 1;
+}
+
+// The switch bits: bit 0 is 2D; the other bits are kept as they were read. The record is
+// written by the deformers' code (the weight, then the switches as one word).
+const NqTAGNAME noise_attrs[] = {
+    NqField("Weight", NqWNOISEA_Weight, NqTID_FLOAT, NqIN(WeightFlags, weight)).animated(),
+    flag_row<1>("2D", NqWNOISEA_2D),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+const WeightFlags noise_defaults = {1.0, 1};
+const NqATTRCLASS noise_class = {noise_attrs, &noise_defaults, "nqwnoise", nullptr, deformer_changed, nullptr};
 
 // Both fields for every stored version; a failed field leaves the ones not yet read.
 void *noise_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -131,8 +139,8 @@ void transform_points(WeightFlags *d, NqOBJ *obj, NqOBJ *target, const NqACPOINT
     }
 }
 
-const DeformerKind noise_kind = {"nqwnoise", "noise",          noise_attrs, &noise_reg, &class_icon, icon_data,
-                                 &instances, NqWNOISEA_Weight, 1,           flag_of,    noise_read,  transform_points};
+const DeformerKind noise_kind = {"noise",    &noise_class, &noise_reg,      &class_icon,
+                                 &instances, noise_read,   transform_points};
 
 void *noise_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

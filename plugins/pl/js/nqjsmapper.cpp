@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqidle.h"
@@ -111,52 +112,20 @@ bool set_object(NqOBJ *obj, void *address)
     return true;
 }
 
-// The own tags of creation and SET; the others go to the superclass one by one.
-void *set_tags(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+int object_get(NqCLASS *, NqOBJ *obj, void *v)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqJSMA_Context) {
-            data_of(obj)->context = t->value;
-            result = t;
-        } else if (t->ident == NqJSMA_Object) {
-            if (set_object(obj, t->value)) result = t;
-        } else if (method != NqRM_CREATE) {
-            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-        }
-    }
-    return result;
+    *(void **)v = NqJsHeldAddress(data_of(obj)->object);
+    return 1;
 }
+int object_set(NqCLASS *, NqOBJ *obj, void *v) { return set_object(obj, *(void **)v); }
 
-void *get_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqJSMA_Context || t->ident == NqJSMA_Object) {
-            MapperData *d = data_of(obj);
-            if (t->value) *(void **)t->value = t->ident == NqJSMA_Context ? d->context : NqJsHeldAddress(d->object);
-            result = t;
-        } else {
-            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
-        }
-    }
-    return result;
-}
-
-void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-    }
-    return result;
-}
+// The interpreter as given and the object called (an address a hold of this thread knows).
+const NqTAGNAME mapper_attrs[] = {
+    NqField("Context", NqJSMA_Context, NqTID_OBJECT, NqIN(MapperData, context)).hidden(),
+    NqAccess("Object", NqJSMA_Object, NqTID_OBJECT, object_get, object_set).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS mapper_class = {mapper_attrs, nullptr, "JavaScript mapper", nullptr, nullptr, nullptr};
 
 // The script sees a word's low 31 bits as a signed number.
 int32_t script_integer(void *word) { return (int32_t)((uint32_t)(uintptr_t)word << 1) >> 1; }
@@ -185,17 +154,16 @@ void *update(NqOBJ *obj, void *p1, void *p2, void *p3)
 
 void *mapper_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *made = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-        if (made) set_tags(cl, made, NqRM_CREATE, (NqTAG *)p3);
-        return made;
+    void *answer;
+    if (method == NqRM_COPY) {
+        // A copy stands for no script object: the holds are the original's alone.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &mapper_class);
+        if (c) data_of(c)->object = data_of(c)->holder = NULL;
+        return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &mapper_class, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE: detach(data_of(obj)); return NqDoSuperA3(cl, obj, NqRM_DELETE, NULL, NULL, p3);
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
-    case NqRM_SET: return set_tags(cl, obj, NqRM_SET, (NqTAG *)p3);
-    case NqRM_GET: return get_tags(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(obj, p1, p2, p3);
     case NqRM_REF: {
         void *res = NqDoSuperA3(cl, obj, method, p1, p2, p3);

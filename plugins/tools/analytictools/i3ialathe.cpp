@@ -40,50 +40,32 @@ NqOBJ *gmanager_of(NqCLASS *cl, NqOBJ *obj)
     return gm;
 }
 
-void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The gadget keeps no attributes of its own: the interactor, the layers, the parent and the
+// orientation are the base's and the widget's.
+const NqTAGNAME gad_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS gad_class = {gad_attrs, nullptr, "LatheGadget", nullptr, nullptr, nullptr};
+
+// The choice follows the strip to a new parent and takes the anchor of a new orientation.
+void follow(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqIALATHEGADDATA *d = gdata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool pass = !creating;
-        switch (t->ident) {
-        case NqIAGADA_Prims: d->prims = (NqOBJ *)t->value; break;
-        case NqIAGADA_Interactor: d->interactor = (NqOBJ *)t->value; break;
-        case NqWGA_Model: d->model = (NqOBJ *)t->value; break;
-        case NqWGA_Orientation: {
-            if (pass) result = iagad::pass_one(cl, obj, NqRM_SET, t, result);
-            pass = false;
-            const NqINT orientation = NqWordToInt(t->value);
-            if (orientation == d->orientation) break;
-            d->orientation = orientation;
-            iagad::set_anchor(gmanager_of(cl, obj), d->type, iagad::anchor_for(orientation));
-            break;
-        }
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) {
-                pass = false;
-                break;
-            }
-            d->window = (NqOBJ *)t->value;
-            if (d->type) NqSetAttrs(d->type, NqWGA_Parent, t->value, NqTAG_END);
-            break;
-        default: break;
-        }
-        if (pass) result = iagad::pass_one(cl, obj, NqRM_SET, t, result);
-    }
-    return result;
+    if (!d->type) return;
+    if (NqTAG *t = NqTagFind(NqWGA_Orientation, tags))
+        iagad::set_anchor(gmanager_of(cl, obj), d->type, iagad::anchor_for(NqWordToInt(t->value)));
+    NqIaGadFollow(tags, NqWGA_Parent, NqWGA_Parent, {d->type});
 }
 
 NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &gad_class);
     if (!o) return NULL;
     NqIALATHEGADDATA *d = gdata(cl, o);
-    d->orientation = NqPAOF_HORIZONTAL;
-    NqTagGetS((NqTAG *)p3, NqWGA_Parent, &d->window, (NqINT)sizeof d->window, NqWGA_Orientation, &d->orientation,
-              (NqINT)sizeof d->orientation, NqTAG_END);
-    d->type = (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, d->window, NqGA_ToolTip,
+    NqOBJ *window = NULL;
+    NqINT orientation = NqPAOF_HORIZONTAL;
+    NqTagGetS((NqTAG *)p3, NqWGA_Parent, &window, (NqINT)sizeof window, NqWGA_Orientation, &orientation,
+              (NqINT)sizeof orientation, NqTAG_END);
+    if (!window) return o; // nowhere to show widgets: the strip stays empty
+    d->type = (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, window, NqGA_ToolTip,
                                       NqClassRegText(&gad_reg, NqSTR_VIEW_TIP), NqMXILTGA_Labels, type_labels,
                                       NqWGA_HelpURL, "tools/analytic/LatheTool", NqTAG_END);
     if (!d->type) {
@@ -93,14 +75,23 @@ NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         return NULL;
     }
     iagad::map_changes(d->type, o, NqIALATHEGADM_SETTYPE, true);
-    iagad::insert(gmanager_of(cl, o), d->type, iagad::anchor_for(d->orientation));
-    set(cl, o, (NqTAG *)p3, true);
+    iagad::insert(gmanager_of(cl, o), d->type, iagad::anchor_for(orientation));
     return o;
 }
 
 void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) {
+        // A copy's strip shows none of the original's widgets.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &gad_class);
+        if (c) gdata(cl, c)->type = nullptr;
+        return c;
+    }
+    if (method == NqRM_SET && (NqOBJ *)cl != obj)
+        return NqIaGadSet(cl, obj, p1, p2, p3, &gad_class, [&](NqTAG *tags) { follow(cl, obj, tags); });
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&gad_reg);
@@ -114,12 +105,12 @@ void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *
         iagad::map_changes(d->type, obj, NqIALATHEGADM_SETTYPE, false);
         d->type = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set(cl, obj, (NqTAG *)p3, false);
     case NqIAGADM_DOUPDATE: {
         const NqINT tag = NqWordToInt(p3);
-        if (d->interactor && d->prims && (tag == 0 || tag == NqIALATHEA_Mode)) {
+        NqOBJ *ia = NqIaGadObject(obj, NqIAGADA_Interactor);
+        if (ia && d->type && NqIaGadObject(obj, NqIAGADA_Prims) && (tag == 0 || tag == NqIALATHEA_Mode)) {
             NqINT mode = 0;
-            NqGetAttrs(d->interactor, NqIALATHEA_Mode, &mode, NqTAG_END);
+            NqGetAttrs(ia, NqIALATHEA_Mode, &mode, NqTAG_END);
             NqSetAttrs(d->type, NqMXGA_Active, NqIntToWord(mode != 0), NqTAG_END);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -129,10 +120,12 @@ void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *
         if (tag == 0 || tag == NqIALATHEA_Mode) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqIALATHEGADM_SETTYPE:
-        if (d->interactor && NqWriteGuardCarriesChange(NqWGK_CHOICE, NqWordToInt(p1), p3))
-            iagad::record_int(gad_reg.app, d->interactor, NqIALATHEA_Mode, iagad::mode_of_entry(NqWordToInt(p3)));
+    case NqIALATHEGADM_SETTYPE: {
+        NqOBJ *ia = NqIaGadObject(obj, NqIAGADA_Interactor);
+        if (ia && NqWriteGuardCarriesChange(NqWGK_CHOICE, NqWordToInt(p1), p3))
+            iagad::record_int(gad_reg.app, ia, NqIALATHEA_Mode, iagad::mode_of_entry(NqWordToInt(p3)));
         return NqIntToWord(1);
+    }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

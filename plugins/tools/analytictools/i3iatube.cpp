@@ -45,47 +45,24 @@ NqOBJ *gmanager_of(NqCLASS *cl, NqOBJ *obj)
     return gm;
 }
 
-void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The gadget keeps no attributes of its own: the interactor, the layers, the parent and the
+// orientation are the base's and the widget's.
+const NqTAGNAME gad_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS gad_class = {gad_attrs, nullptr, "TubeGadget", nullptr, nullptr, nullptr};
+
+// The choice and the field follow the strip to a new parent, take the anchor of a new
+// orientation, and the field a new unit converter.
+void follow(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqIATUBEGADDATA *d = gdata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool pass = !creating;
-        switch (t->ident) {
-        case NqIAGADA_Prims: d->prims = (NqOBJ *)t->value; break;
-        case NqIAGADA_Interactor: d->interactor = (NqOBJ *)t->value; break;
-        case NqWGA_Model: d->model = (NqOBJ *)t->value; break;
-        case NqIAGADA_UnitConverter:
-            if (pass) result = iagad::pass_one(cl, obj, NqRM_SET, t, result);
-            pass = false;
-            if (d->gad_radius) NqSetAttrs(d->gad_radius, NqFLGA_UnitConverter, t->value, NqTAG_END);
-            break;
-        case NqWGA_Orientation: {
-            if (pass) result = iagad::pass_one(cl, obj, NqRM_SET, t, result);
-            pass = false;
-            const NqINT orientation = NqWordToInt(t->value);
-            if (orientation == d->orientation) break;
-            d->orientation = orientation;
-            NqOBJ *gm = gmanager_of(cl, obj);
-            iagad::set_anchor(gm, d->type, iagad::anchor_for(orientation));
-            iagad::set_anchor(gm, d->gad_radius, iagad::anchor_for(orientation));
-            break;
-        }
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) {
-                pass = false;
-                break;
-            }
-            d->window = (NqOBJ *)t->value;
-            for (NqOBJ *w : {d->type, d->gad_radius})
-                if (w) NqSetAttrs(w, NqWGA_Parent, t->value, NqTAG_END);
-            break;
-        default: break;
-        }
-        if (pass) result = iagad::pass_one(cl, obj, NqRM_SET, t, result);
+    NqIaGadFollow(tags, NqIAGADA_UnitConverter, NqFLGA_UnitConverter, {d->gad_radius});
+    if (NqTAG *t = NqTagFind(NqWGA_Orientation, tags)) {
+        NqOBJ *gm = gmanager_of(cl, obj);
+        const NqINT anchor = iagad::anchor_for(NqWordToInt(t->value));
+        iagad::set_anchor(gm, d->type, anchor);
+        iagad::set_anchor(gm, d->gad_radius, anchor);
     }
-    return result;
+    NqIaGadFollow(tags, NqWGA_Parent, NqWGA_Parent, {d->type, d->gad_radius});
 }
 
 void unmap(NqIATUBEGADDATA *d, NqOBJ *obj)
@@ -101,26 +78,29 @@ void unmap(NqIATUBEGADDATA *d, NqOBJ *obj)
 
 NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &gad_class);
     if (!o) return NULL;
     NqIATUBEGADDATA *d = gdata(cl, o);
-    d->orientation = NqPAOF_HORIZONTAL;
-    NqTagGetS((NqTAG *)p3, NqWGA_Parent, &d->window, (NqINT)sizeof d->window, NqWGA_Orientation, &d->orientation,
-              (NqINT)sizeof d->orientation, NqTAG_END);
-    const NqINT anchor = iagad::anchor_for(d->orientation);
+    NqOBJ *window = NULL, *converter = NULL;
+    NqINT orientation = NqPAOF_HORIZONTAL;
+    NqTagGetS((NqTAG *)p3, NqWGA_Parent, &window, (NqINT)sizeof window, NqWGA_Orientation, &orientation,
+              (NqINT)sizeof orientation, NqTAG_END);
+    if (!window) return o; // nowhere to show widgets: the strip stays empty
+    const NqINT anchor = iagad::anchor_for(orientation);
     NqOBJ *gm = gmanager_of(cl, o);
-    d->type = (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, d->window, NqGA_ToolTip,
+    d->type = (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, window, NqGA_ToolTip,
                                       NqClassRegText(&gad_reg, NqSTR_VIEW_TIP), NqMXILTGA_Labels, type_labels,
                                       NqWGA_HelpURL, help, NqTAG_END);
     iagad::map_changes(d->type, o, NqIATUBEGM_SETTYPE, true);
     d->gad_radius =
-        (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE), NqWGA_Parent,
-                                d->window, NqGA_Text, NqClassRegText(&gad_reg, NqS_RADIUS), NqGA_ToolTip,
+        (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE), NqWGA_Parent, window,
+                                NqGA_Text, NqClassRegText(&gad_reg, NqS_RADIUS), NqGA_ToolTip,
                                 NqClassRegText(&gad_reg, NqS_RADIUS_TIP), NqWGA_HelpURL, help, NqTAG_END);
     iagad::map_changes(d->gad_radius, o, NqIATUBEGM_SETRADIUS, true);
     iagad::insert(gm, d->type, anchor);
     iagad::insert(gm, d->gad_radius, anchor);
-    set(cl, o, (NqTAG *)p3, true);
+    converter = NqIaGadObject(o, NqIAGADA_UnitConverter);
+    if (d->gad_radius && converter) NqSetAttrs(d->gad_radius, NqFLGA_UnitConverter, converter, NqTAG_END);
     if (!d->type || !d->gad_radius) {
         NqTAG orphan[] = {{NqWGA_Parent, NULL}, {NqTAG_END, NULL}};
         NqDoSuperA(cl, o, NqRM_SET, orphan);
@@ -130,23 +110,24 @@ NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return o;
 }
 
-void update(NqIATUBEGADDATA *d, NqINT tag)
+void update(NqOBJ *obj, NqIATUBEGADDATA *d, NqINT tag)
 {
-    if (!d->interactor || !d->prims) return;
+    NqOBJ *ia = NqIaGadObject(obj, NqIAGADA_Interactor);
+    if (!ia || !d->type || !NqIaGadObject(obj, NqIAGADA_Prims)) return;
     if (tag == 0 || tag == NqIATUBEA_Mode) {
         NqINT mode = 0;
-        NqGetAttrs(d->interactor, NqIATUBEA_Mode, &mode, NqTAG_END);
+        NqGetAttrs(ia, NqIATUBEA_Mode, &mode, NqTAG_END);
         NqSetAttrs(d->type, NqMXGA_Active, NqIntToWord(mode ? 1 : 0), NqTAG_END);
     }
     if (tag == 0 || tag == NqIATUBEA_Radius) {
         NqFLOAT radius = 0;
-        NqGetAttrs(d->interactor, NqIATUBEA_Radius, &radius, NqTAG_END);
+        NqGetAttrs(ia, NqIATUBEA_Radius, &radius, NqTAG_END);
         NqSetAttrs(d->gad_radius, NqFLGA_Float, &radius, NqTAG_END);
     }
 }
 
 struct RadiusEdit {
-    NqIATUBEGADDATA *d;
+    NqOBJ *interactor;
     const NqFLOATGVAL *v;
 };
 
@@ -156,15 +137,25 @@ int write_radius(void *context)
 {
     const RadiusEdit *e = (const RadiusEdit *)context;
     NqFLOAT current = 0, radius;
-    NqGetAttrs(e->d->interactor, NqIATUBEA_Radius, &current, NqTAG_END);
+    NqGetAttrs(e->interactor, NqIATUBEA_Radius, &current, NqTAG_END);
     if (!iagad::value_of(e->v, current, &radius)) return 0;
-    iagad::record_float(gad_reg.app, e->d->interactor, NqIATUBEA_Radius, radius);
+    iagad::record_float(gad_reg.app, e->interactor, NqIATUBEA_Radius, radius);
     return 1;
 }
 
 void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) {
+        // A copy's strip shows none of the original's widgets.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &gad_class);
+        if (c) *gdata(cl, c) = NqIATUBEGADDATA{};
+        return c;
+    }
+    if (method == NqRM_SET && (NqOBJ *)cl != obj)
+        return NqIaGadSet(cl, obj, p1, p2, p3, &gad_class, [&](NqTAG *tags) { follow(cl, obj, tags); });
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&gad_reg);
@@ -175,20 +166,22 @@ void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *
     NqIATUBEGADDATA *d = gdata(cl, obj);
     switch (method) {
     case NqRM_DELETE: unmap(d, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set(cl, obj, (NqTAG *)p3, false);
-    case NqIAGADM_DOUPDATE: update(d, NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAGADM_DOUPDATE: update(obj, d, NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIAGADM_NEEDSUPDATE: {
         const NqINT tag = NqWordToInt(p3);
         if (tag == 0 || tag == NqIATUBEA_Mode || tag == NqIATUBEA_Radius) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqIATUBEGM_SETTYPE:
-        if (d->interactor && NqWriteGuardCarriesChange(NqWGK_CHOICE, NqWordToInt(p1), p3))
-            iagad::record_int(gad_reg.app, d->interactor, NqIATUBEA_Mode, iagad::mode_of_entry(NqWordToInt(p3)));
+    case NqIATUBEGM_SETTYPE: {
+        NqOBJ *ia = NqIaGadObject(obj, NqIAGADA_Interactor);
+        if (ia && NqWriteGuardCarriesChange(NqWGK_CHOICE, NqWordToInt(p1), p3))
+            iagad::record_int(gad_reg.app, ia, NqIATUBEA_Mode, iagad::mode_of_entry(NqWordToInt(p3)));
         return NqIntToWord(1);
+    }
     case NqIATUBEGM_SETRADIUS: {
-        if (!d->interactor) return obj;
-        RadiusEdit edit = {d, (const NqFLOATGVAL *)p3};
+        NqOBJ *ia = NqIaGadObject(obj, NqIAGADA_Interactor);
+        if (!ia) return obj;
+        RadiusEdit edit = {ia, (const NqFLOATGVAL *)p3};
         NqWriteGuardEvent(&d->undo_active, NULL, NqWordToInt(p1), NqWGK_FLOAT, p3, write_radius, &edit);
         return obj;
     }

@@ -43,49 +43,16 @@ NqCLASSREG gad_reg;
 
 NqNUMIALATHEGADDATA *gdata(NqCLASS *cl, NqOBJ *obj) { return (NqNUMIALATHEGADDATA *)NqCL_IADDR(cl, obj); }
 
-void give_all(NqNUMIALATHEGADDATA *d, NqINT tag, void *value)
-{
-    for (const FieldDef &f : fields)
-        if (d->*f.field) NqSetAttrs(d->*f.field, tag, value, NqTAG_END);
-}
+// The gadget keeps no attributes of its own: the interactor, the converter and the parent are
+// the base's and the widget's.
+const NqTAGNAME gad_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS gad_class = {gad_attrs, nullptr, "LatheNumbers", nullptr, nullptr, nullptr};
 
-void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The fields follow the strip to a new parent and take a new unit converter.
+void follow(NqNUMIALATHEGADDATA *d, NqTAG *tags)
 {
-    NqNUMIALATHEGADDATA *d = gdata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool pass = !creating;
-        switch (t->ident) {
-        case NqIAGADA_Interactor:
-            if ((NqOBJ *)t->value == d->interactor) pass = false;
-            d->interactor = (NqOBJ *)t->value;
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) {
-                pass = false;
-                break;
-            }
-            d->window = (NqOBJ *)t->value;
-            if (!creating) give_all(d, NqWGA_Parent, t->value);
-            break;
-        case NqIAGADA_UnitConverter:
-            d->uconv = (NqOBJ *)t->value;
-            give_all(d, NqFLGA_UnitConverter, t->value);
-            break;
-        default: break;
-        }
-        if (pass) result = iagad::pass_one(cl, obj, NqRM_SET, t, result);
-    }
-    return result;
-}
-
-void *get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) result = iagad::pass_one(cl, obj, NqRM_GET, t, result);
-    return result;
+    NqIaGadFollow(tags, NqWGA_Parent, NqWGA_Parent, {d->angle, d->d, d->radius});
+    NqIaGadFollow(tags, NqIAGADA_UnitConverter, NqFLGA_UnitConverter, {d->angle, d->d, d->radius});
 }
 
 void unmap(NqNUMIALATHEGADDATA *d, NqOBJ *obj)
@@ -101,18 +68,15 @@ void unmap(NqNUMIALATHEGADDATA *d, NqOBJ *obj)
 
 NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &gad_class);
     if (!o) return NULL;
     NqNUMIALATHEGADDATA *d = gdata(cl, o);
-    NqOBJ *gmanager = nullptr;
-    NqTAG asked[] = {{NqIAGADA_Gmanager, &gmanager},
-                     {NqIAGADA_UnitConverter, &d->uconv},
-                     {NqWGA_Parent, &d->window},
-                     {NqTAG_END, NULL}};
-    NqDoSuperA(cl, o, NqRM_GET, asked);
+    NqOBJ *window = NqIaGadObject(o, NqWGA_Parent), *converter = NqIaGadObject(o, NqIAGADA_UnitConverter);
+    NqOBJ *gmanager = NqIaGadObject(o, NqIAGADA_Gmanager);
+    if (!window) return o; // nowhere to show fields: the strip stays empty
     for (const FieldDef &f : fields) {
-        NqOBJ *w = iagad::make_number_field(d->window, NqClassRegText(&gad_reg, f.text),
-                                            NqClassRegText(&gad_reg, f.tip), d->uconv, f.unit);
+        NqOBJ *w = iagad::make_number_field(window, NqClassRegText(&gad_reg, f.text), NqClassRegText(&gad_reg, f.tip),
+                                            converter, f.unit);
         if (!w) {
             NqTAG orphan[] = {{NqWGA_Parent, NULL}, {NqTAG_END, NULL}};
             NqDoSuperA(cl, o, NqRM_SET, orphan);
@@ -123,7 +87,6 @@ NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         iagad::insert(gmanager, w, NqPAAF_ALIGN);
         iagad::map_changes(w, o, f.method, true);
     }
-    set(cl, o, (NqTAG *)p3, true);
     return o;
 }
 
@@ -133,9 +96,9 @@ bool needs_update(NqINT tag)
            tag == NqIALATHEA_D || tag == NqIALATHEA_Radius;
 }
 
-void update(NqNUMIALATHEGADDATA *d, NqINT tag)
+void update(NqOBJ *obj, NqNUMIALATHEGADDATA *d, NqINT tag)
 {
-    NqOBJ *ia = d->interactor;
+    NqOBJ *ia = NqIaGadObject(obj, NqIAGADA_Interactor);
     if (!ia || !d->angle) return;
     NqINT n = 0;
     NqGetAttrs(ia, NqIANPA_PointCount, &n, NqTAG_END);
@@ -161,9 +124,9 @@ void update(NqNUMIALATHEGADDATA *d, NqINT tag)
     }
 }
 
-void *field_event(NqNUMIALATHEGADDATA *d, Field which, NqINT event, const NqFLOATGVAL *v)
+void *field_event(NqOBJ *obj, NqNUMIALATHEGADDATA *d, Field which, NqINT event, const NqFLOATGVAL *v)
 {
-    NqOBJ *ia = d->interactor;
+    NqOBJ *ia = NqIaGadObject(obj, NqIAGADA_Interactor);
     const FieldDef &f = fields[which];
     if (!ia) {
         if (event == NqOGM_ACTIVE) d->has_focus = 1;
@@ -205,7 +168,17 @@ void *field_event(NqNUMIALATHEGADDATA *d, Field which, NqINT event, const NqFLOA
 
 void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) {
+        // A copy's strip shows none of the original's fields.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &gad_class);
+        if (c) *gdata(cl, c) = NqNUMIALATHEGADDATA{};
+        return c;
+    }
+    if (method == NqRM_SET && (NqOBJ *)cl != obj)
+        return NqIaGadSet(cl, obj, p1, p2, p3, &gad_class, [&](NqTAG *tags) { follow(gdata(cl, obj), tags); });
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&gad_reg);
@@ -218,15 +191,13 @@ void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *
     const NqFLOATGVAL *v = (const NqFLOATGVAL *)p3;
     switch (method) {
     case NqRM_DELETE: unmap(d, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get(cl, obj, (NqTAG *)p3);
-    case NqIAGADM_DOUPDATE: update(d, NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAGADM_DOUPDATE: update(obj, d, NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIAGADM_NEEDSUPDATE:
         if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqNUMIALATHEGADM_ANGLE: return field_event(d, F_ANGLE, event, v);
-    case NqNUMIALATHEGADM_R: return field_event(d, F_RADIUS, event, v);
-    case NqNUMIALATHEGADM_D: return field_event(d, F_D, event, v);
+    case NqNUMIALATHEGADM_ANGLE: return field_event(obj, d, F_ANGLE, event, v);
+    case NqNUMIALATHEGADM_R: return field_event(obj, d, F_RADIUS, event, v);
+    case NqNUMIALATHEGADM_D: return field_event(obj, d, F_D, event, v);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -25,67 +25,36 @@ NqCLASSREG gad_reg;
 
 NqNUMIATUBEGADDATA *gdata(NqCLASS *cl, NqOBJ *obj) { return (NqNUMIATUBEGADDATA *)NqCL_IADDR(cl, obj); }
 
-void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    NqNUMIATUBEGADDATA *d = gdata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool pass = !creating;
-        switch (t->ident) {
-        case NqIAGADA_Interactor:
-            if ((NqOBJ *)t->value == d->interactor) pass = false;
-            d->interactor = (NqOBJ *)t->value;
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) {
-                pass = false;
-                break;
-            }
-            d->window = (NqOBJ *)t->value;
-            if (!creating && d->angle) NqSetAttrs(d->angle, NqWGA_Parent, t->value, NqTAG_END);
-            break;
-        case NqIAGADA_UnitConverter:
-            d->uconv = (NqOBJ *)t->value;
-            if (d->angle) NqSetAttrs(d->angle, NqFLGA_UnitConverter, t->value, NqTAG_END);
-            break;
-        default: break;
-        }
-        if (pass) result = iagad::pass_one(cl, obj, NqRM_SET, t, result);
-    }
-    return result;
-}
+// The gadget keeps no attributes of its own: the interactor, the converter and the parent are
+// the base's and the widget's.
+const NqTAGNAME gad_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS gad_class = {gad_attrs, nullptr, "TubeNumbers", nullptr, nullptr, nullptr};
 
-void *get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The field follows the strip to a new parent and takes a new unit converter.
+void follow(NqNUMIATUBEGADDATA *d, NqTAG *tags)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) result = iagad::pass_one(cl, obj, NqRM_GET, t, result);
-    return result;
+    NqIaGadFollow(tags, NqWGA_Parent, NqWGA_Parent, {d->angle});
+    NqIaGadFollow(tags, NqIAGADA_UnitConverter, NqFLGA_UnitConverter, {d->angle});
 }
 
 NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &gad_class);
     if (!o) return NULL;
     NqNUMIATUBEGADDATA *d = gdata(cl, o);
-    NqOBJ *gmanager = nullptr;
-    NqTAG asked[] = {{NqIAGADA_Gmanager, &gmanager},
-                     {NqIAGADA_UnitConverter, &d->uconv},
-                     {NqWGA_Parent, &d->window},
-                     {NqTAG_END, NULL}};
-    NqDoSuperA(cl, o, NqRM_GET, asked);
-    d->angle = iagad::make_number_field(d->window, NqClassRegText(&gad_reg, NqSTR_ANGLE),
-                                        NqClassRegText(&gad_reg, NqSTR_ANGLE_TIP), d->uconv, NqUNIU_ANGLE);
+    NqOBJ *window = NqIaGadObject(o, NqWGA_Parent);
+    if (!window) return o; // nowhere to show the field: the strip stays empty
+    d->angle = iagad::make_number_field(window, NqClassRegText(&gad_reg, NqSTR_ANGLE),
+                                        NqClassRegText(&gad_reg, NqSTR_ANGLE_TIP),
+                                        NqIaGadObject(o, NqIAGADA_UnitConverter), NqUNIU_ANGLE);
     if (!d->angle) {
         NqTAG orphan[] = {{NqWGA_Parent, NULL}, {NqTAG_END, NULL}};
         NqDoSuperA(cl, o, NqRM_SET, orphan);
         NqObjectDelete(o);
         return NULL;
     }
-    iagad::insert(gmanager, d->angle, NqPAAF_ALIGN);
+    iagad::insert(NqIaGadObject(o, NqIAGADA_Gmanager), d->angle, NqPAAF_ALIGN);
     iagad::map_changes(d->angle, o, NqNUMIATUBEGADM_ANGLE, true);
-    set(cl, o, (NqTAG *)p3, true);
     return o;
 }
 
@@ -94,9 +63,9 @@ bool needs_update(NqINT tag)
     return tag == 0 || tag == NqIAM_ENTER || tag == NqIAM_UNDO || tag == NqIAA_UserInput || tag == NqIATUBEA_Angle;
 }
 
-void update(NqNUMIATUBEGADDATA *d, NqINT tag)
+void update(NqOBJ *obj, NqNUMIATUBEGADDATA *d, NqINT tag)
 {
-    NqOBJ *ia = d->interactor;
+    NqOBJ *ia = NqIaGadObject(obj, NqIAGADA_Interactor);
     if (!ia || !d->angle) return;
     if (tag == 0 || tag == NqIAM_ENTER || tag == NqIAM_UNDO) {
         NqINT n = 0;
@@ -121,9 +90,9 @@ void update(NqNUMIATUBEGADDATA *d, NqINT tag)
     }
 }
 
-void *angle_event(NqNUMIATUBEGADDATA *d, NqINT event, const NqFLOATGVAL *v)
+void *angle_event(NqOBJ *obj, NqNUMIATUBEGADDATA *d, NqINT event, const NqFLOATGVAL *v)
 {
-    NqOBJ *ia = d->interactor;
+    NqOBJ *ia = NqIaGadObject(obj, NqIAGADA_Interactor);
     switch (event) {
     case NqOGM_GADGETUP: {
         if (!ia) break;
@@ -153,7 +122,17 @@ void *angle_event(NqNUMIATUBEGADDATA *d, NqINT event, const NqFLOATGVAL *v)
 
 void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) {
+        // A copy's strip shows none of the original's field.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &gad_class);
+        if (c) *gdata(cl, c) = NqNUMIATUBEGADDATA{};
+        return c;
+    }
+    if (method == NqRM_SET && (NqOBJ *)cl != obj)
+        return NqIaGadSet(cl, obj, p1, p2, p3, &gad_class, [&](NqTAG *tags) { follow(gdata(cl, obj), tags); });
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&gad_reg);
@@ -170,13 +149,11 @@ void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *
             d->angle = nullptr; // the geometry manager disposes of it
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get(cl, obj, (NqTAG *)p3);
-    case NqIAGADM_DOUPDATE: update(d, NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAGADM_DOUPDATE: update(obj, d, NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIAGADM_NEEDSUPDATE:
         if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqNUMIATUBEGADM_ANGLE: return angle_event(d, NqWordToInt(p1), (const NqFLOATGVAL *)p3);
+    case NqNUMIATUBEGADM_ANGLE: return angle_event(obj, d, NqWordToInt(p1), (const NqFLOATGVAL *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

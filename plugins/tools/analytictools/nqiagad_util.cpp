@@ -62,10 +62,4 @@ bool value_of(const NqFLOATGVAL *v, NqFLOAT current, NqFLOAT *out)
     return true;
 }
 
-void *pass_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t, void *result)
-{
-    NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-    return NqDoSuperA(cl, obj, method, one) ? (void *)t : result;
-}
-
 } // namespace iagad

@@ -31,9 +31,6 @@ void record_float(NqAPP *app, NqOBJ *ia, NqINT tag, NqFLOAT value);
 // record carries no change (NULL, a relative step of 0) or the value is refused.
 bool value_of(const NqFLOATGVAL *v, NqFLOAT current, NqFLOAT *out);
 
-// Passes one tag to the superclass alone; the tag when the superclass answered non-NULL for it.
-void *pass_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t, void *result);
-
 // The mode a choice entry stands for: 1 for entry 1, 0 for any other.
 inline NqINT mode_of_entry(NqINT entry) { return entry == 1 ? 1 : 0; }
 

@@ -9,6 +9,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqpacons.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
@@ -29,10 +30,10 @@ NqCLASSREG base_reg;
 
 struct nqpabia {
     NqOBJ *modobj;
-    int flags;
-    int rate;
-    int maxcount;
-    int type;
+    NqINT flags;
+    NqINT rate;
+    NqINT maxcount;
+    NqINT type;
 };
 
 nqpabia *idata(NqCLASS *cl, NqOBJ *obj) { return (nqpabia *)NqCL_IADDR(cl, obj); }
@@ -120,59 +121,17 @@ void *update_status(NqOBJ *obj)
     return (void *)1;
 }
 
-void *base_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    NqHeld held(obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        nqpabia *d = idata(cl, obj);
-        const int v = (int)NqWordToInt(t->value);
-        switch (t->ident) {
-        case NqIAPABASEA_PwColor: d->flags = v ? d->flags | 1 : d->flags & ~1; break;
-        case NqIAPABASEA_CreationRate: d->rate = v; break;
-        case NqIAPABASEA_MaxCount: d->maxcount = v < 0 ? 0 : v; break;
-        case NqIAPABASEA_Type: d->type = v < NqIAPABT_1D ? NqIAPABT_1D : v > NqIAPABT_3D ? NqIAPABT_3D : v; break;
-        default:
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-            continue;
-        }
-        if (!creating) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
-    }
-    return result;
-}
-
-void *base_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    nqpabia *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        int *dest = (int *)t->value;
-        switch (t->ident) {
-        case NqIAPABASEA_PwColor:
-            if (dest) *dest = d->flags & 1;
-            break;
-        case NqIAPABASEA_CreationRate:
-            if (dest) *dest = d->rate;
-            break;
-        case NqIAPABASEA_MaxCount:
-            if (dest) *dest = d->maxcount;
-            break;
-        case NqIAPABASEA_Type:
-            if (dest) *dest = d->type;
-            break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-        }
-    }
-    return result;
-}
+// The settings of the system the accept makes: a negative count is 0, a type beyond the
+// three is the nearest one.
+const NqTAGNAME base_attrs[] = {
+    NqFlagBit<offsetof(nqpabia, flags), 1>("PwColor", NqIAPABASEA_PwColor),
+    NqField("CreationRate", NqIAPABASEA_CreationRate, NqTID_INTEGER, NqIN(nqpabia, rate)),
+    NqField("MaxCount", NqIAPABASEA_MaxCount, NqTID_INTEGER, NqIN(nqpabia, maxcount)).floor(0),
+    NqField("Type", NqIAPABASEA_Type, NqTID_INTEGER, NqIN(nqpabia, type)).range(NqIAPABT_1D, NqIAPABT_3D),
+    NqTAGNAME{},
+};
+const nqpabia base_defaults = {nullptr, 0, 5000, 20000, NqIAPABT_1D};
+const NqATTRCLASS base_class = {base_attrs, &base_defaults, "ParticleInteractor", nullptr, nullptr, nullptr};
 
 void *create_particle(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
@@ -209,28 +168,21 @@ void *accept(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (method == NqRM_CREATE) {
+        NqTAG named[] = {{NqRA_Name, (void *)"Base"}, {NqTAG_MORE, p3}};
+        return NqAttrCreate(cl, obj, p1, p2, named, &base_class);
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &base_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&base_reg);
             NqDoSuperA3(cl, obj, method, p1, p2, p3);
             return NULL;
         }
-        if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqTAG named[] = {{NqRA_Name, (void *)"Base"}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, named);
-        if (!o) return NULL;
-        nqpabia *d = idata(cl, o);
-        memset(d, 0, sizeof *d);
-        d->rate = 5000;
-        d->maxcount = 20000;
-        base_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SET: return base_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return base_get(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: {
         NqOBJ *layer = NULL, *interactive = NULL;
         NqGetAttrs(obj, NqIAA_InteractiveLayer, &interactive, NqIAA_Layer, &layer, NqTAG_END);

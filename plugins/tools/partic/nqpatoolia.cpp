@@ -3,6 +3,7 @@
 // an accept that made a system, show their own ready text. They differ only in the row of
 // constants below, so one dispatcher serves them all.
 #include "nqia/nqintact.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -53,23 +54,29 @@ struct nqpatoolia {
     int flags, rate, maxcount;
 };
 
+// The tool interactors keep no attributes of their own: every tag is the base interactor's.
+const NqTAGNAME toolia_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS toolia_class = {toolia_attrs, nullptr, "ParticleToolInteractor", nullptr, nullptr, nullptr};
+
 void *toolia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     ToolIa *row = row_of(cl);
+    void *answer;
+    if (method == NqRM_CREATE && row) {
+        NqTAG named[] = {{NqRA_Name, (void *)row->default_name}, {NqTAG_MORE, p3}};
+        return NqAttrCreate(cl, obj, p1, p2, named, &toolia_class);
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &toolia_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             if (row) NqClassRegFree(&row->reg);
             NqDoSuperA3(cl, obj, method, p1, p2, p3);
             return NULL;
         }
-        if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     if (!row) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     switch (method) {
-    case NqRM_CREATE: {
-        NqTAG named[] = {{NqRA_Name, (void *)row->default_name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        return NqDoSuperA3(cl, obj, method, p1, p2, named);
-    }
     case NqIAM_ACCEPT: {
         NqHeld held(obj);
         NqOBJ *layer = NULL;

@@ -21,6 +21,7 @@
 #include "nqwin/nqwindow.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqfile.h"
+#include "oops/nqgadget.h"
 #include "oops/nqwidget.h"
 #include "oops/nqidle.h"
 #include "oops/nqpersist.h"
@@ -175,24 +176,15 @@ int undo_steps(NqOBJ *layer)
     return n;
 }
 
-// A widget stands in a window: a gadget is refused without one, and a widget built of gadgets
-// (a control gadget's panel) makes them in it. A window stands alone.
-bool stands_in_window(const NqCLASS *cl)
-{
-    bool widget = false;
-    for (; cl; cl = cl->super) {
-        if (cl->object.clid == NqCLID_WINDOW) return false;
-        if (cl->object.clid == NqCLID_WIDGET) widget = true;
-    }
-    return widget;
-}
-
-// One class's table, on a new object of it.
+// One class's table, on a new object of it (a widget or gadget lives in a window: one that is no
+// window itself is made in `window`, with no other tag).
 void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *window)
 {
     SCOPED_TRACE(class_name(cl));
-    NqOBJ *o = stands_in_window(cl) ? (NqOBJ *)NqObjectCreate(cl->object.clid, NqWGA_Parent, window, NqTAG_END)
-                                    : (NqOBJ *)NqObjectCreate(cl->object.clid, NqTAG_END);
+    const NqCLID id = cl->object.clid;
+    const bool widget = (NqClassIdIsOfKind(id, NqCLID_WIDGET) || NqClassIdIsOfKind(id, NqCLID_GADGET)) &&
+                        !NqClassIdIsOfKind(id, NqCLID_WINDOW);
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(id, widget ? (NqINT)NqWGA_Parent : (NqINT)NqTAG_IGNORE, window, NqTAG_END);
     ASSERT_TRUE(o) << "a class with a table is made without tags (a widget with its window alone)";
     const bool journalled = NqObjectIsOfKind(o, NqCLID_PRIMITIVE);
     if (journalled) NqSendMsgA(layer, NqOLAYM_INSERT, o);
@@ -259,8 +251,8 @@ TEST_F(ClassTables, EveryClassIsATableThatTheKernelDrives)
                                          std::end(nqtest::classes_without_table));
     NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
     ASSERT_TRUE(layer);
-    NqOBJ *window =
-        (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqWGA_Width, NqIntToWord(240), NqWGA_Height, NqIntToWord(40), NqTAG_END);
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqWGA_Width, NqIntToWord(400), NqWGA_Height,
+                                            NqIntToWord(300), NqTAG_END);
     ASSERT_TRUE(window);
     int with = 0, without = 0;
     std::vector<std::string> missing, listed_with_table;
@@ -276,8 +268,8 @@ TEST_F(ClassTables, EveryClassIsATableThatTheKernelDrives)
         if (excepted.count(name)) listed_with_table.push_back(name);
         drive(app, cl, ac, layer, window);
     }
-    NqObjectDelete(layer);
     NqObjectDelete(window);
+    NqObjectDelete(layer);
     for (const std::string &m : missing) ADD_FAILURE() << m << ": no attribute table (NqAttrHandle), nor excepted";
     for (const std::string &l : listed_with_table)
         ADD_FAILURE() << l << ": has a table now: take it off nqclasstable_exceptions.h";

@@ -5,8 +5,10 @@
 
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqmapping.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
+#include "nqobj/nqshapemap.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
 #include "support/layer_fixture.h"
@@ -194,6 +196,9 @@ TEST_F(AnalyticTest, EdgeSizesMeasureTheEdgeAndASizeMovesItsEnd)
         {NqCLID_CUBE, NqCUBEA_P0, NqCUBEA_P3, NqCUBEA_Depth, {0, 0, 1}},
         {NqCLID_RECT, NqRECTA_P0, NqRECTA_P1, NqRECTA_Width, {1, 0, 0}},
         {NqCLID_RECT, NqRECTA_P0, NqRECTA_P2, NqRECTA_Height, {0, 1, 0}},
+        {NqCLID_PARALLELMAPPING, NqPARMAPA_P0, NqPARMAPA_P3, NqPARMAPA_Depth, {0, 0, 1}},
+        {NqCLID_CUBEMAPPING, NqCUBMAPA_P0, NqCUBMAPA_P1, NqCUBMAPA_Width, {1, 0, 0}},
+        {NqCLID_PYRAMIDMAPPING, NqPYRMAPA_P0, NqPYRMAPA_P2, NqPYRMAPA_Height, {0, 1, 0}},
     };
     for (const Case &c : cases) {
         NqVECTOR from = {1, 2, 3}, to = {4, 6, 3};
@@ -204,6 +209,10 @@ TEST_F(AnalyticTest, EdgeSizesMeasureTheEdgeAndASizeMovesItsEnd)
         NqSetAttrs(o, c.size, &size, NqTAG_END);
         EXPECT_TRUE(same(get_vector(o, c.to), {7, 10, 3})) << c.size;
         EXPECT_TRUE(same(get_vector(o, c.from), from)) << c.size;
+        // A length is a distance: one below 0 leaves the edge as it is rather than turning it.
+        size = -1;
+        NqSetAttrs(o, c.size, &size, NqTAG_END);
+        EXPECT_TRUE(same(get_vector(o, c.to), {7, 10, 3})) << c.size;
         NqSetAttrs(o, c.to, &from, NqTAG_END);
         size = 2;
         NqSetAttrs(o, c.size, &size, NqTAG_END);

@@ -25,7 +25,7 @@ class LightTest : public AppFixture {
     }
 };
 
-enum Kind { INT, FLOAT, ANGLE, VECTOR, TEXT }; // ANGLE: a float in 0..pi
+enum Kind { INT, FLOAT, ANGLE, VECTOR, TEXT, WORD }; // ANGLE: a float in 0..pi; WORD: a pointer
 
 struct Attr {
     NqINT tag;
@@ -58,7 +58,7 @@ struct LightCase {
       {NqLSSA_Size, FLOAT},
       {NqLSSA_Quality, INT}},
      true},
-    {NqCLID_SPECIALLIGHT, {{NqLSSPEA_Quality, INT}}, false},
+    {NqCLID_SPECIALLIGHT, {{NqLSSPEA_Quality, INT}, {NqLSSPEA_RenderTags, WORD}}, false},
 };
 
 // Sets the attribute to a value made from `seed` and checks it reads back.
@@ -97,6 +97,15 @@ void round_trip(NqOBJ *light, const Attr &a, int seed)
         const char *got = nullptr;
         NqGetAttrs(light, a.tag, &got, NqTAG_END);
         EXPECT_STREQ(got, ("fog" + std::to_string(seed)).c_str());
+        break;
+    }
+    case WORD: {
+        // A tag list handed on as it is: the whole address comes back, none of it cut off.
+        static NqTAG lists[64][1] = {};
+        void *given = lists[seed % 64], *got = nullptr;
+        NqSetAttrs(light, a.tag, given, NqTAG_END);
+        NqGetAttrs(light, a.tag, &got, NqTAG_END);
+        EXPECT_EQ(got, given);
         break;
     }
     }

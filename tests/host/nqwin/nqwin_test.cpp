@@ -265,3 +265,36 @@ TEST_F(NqWin, WindowsAndGadgetsCallTheirHooksWithTheirEvents)
     EXPECT_FALSE(hook_seen.mapped_before); // the hook hears the report before the mapping
     EXPECT_EQ(reports(), (Reports{{NqOGM_GADGETUP, 0}}));
 }
+
+// A copy of a button is a button of its own: its texts, its icon and its two pop-up menus stay
+// with it after the original went, and each lets go of what it holds when it goes.
+TEST_F(NqWin, ACopiedButtonKeepsItsTextsIconAndMenusAfterTheOriginalGoes)
+{
+    NqNewMenu desc[2] = {};
+    desc[0].type = NqNM_ITEM;
+    desc[0].text = (char *)"Item";
+    desc[1].type = NqNM_END;
+    NqOBJ *menu = (NqOBJ *)NqObjectCreate(NqCLID_MENU, NqMENUA_Window, receiver, NqMENUA_PopupMenu, W(1),
+                                          NqMENUA_NewMenu, desc, NqTAG_END);
+    NqOBJ *left = (NqOBJ *)NqObjectCreate(NqCLID_MENU, NqMENUA_Window, receiver, NqMENUA_PopupMenu, W(1),
+                                          NqMENUA_NewMenu, desc, NqTAG_END);
+    ASSERT_TRUE(menu && left);
+    // The buttons hold the only references to the menus.
+    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, win, NqGA_Text, "Copy me", NqGA_ToolTip, "A tip",
+                                       NqGA_PopupMenu, menu, NqOGA_LeftPopupMenu, left, NqTAG_END);
+    ASSERT_NE(b, nullptr);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(b, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqObjectDelete(b);
+    const char *text = nullptr, *tip = nullptr;
+    NqOBJ *copied_menu = nullptr, *copied_left = nullptr;
+    NqGetAttrs(copy, NqGA_Text, &text, NqGA_ToolTip, &tip, NqGA_PopupMenu, &copied_menu, NqOGA_LeftPopupMenu,
+               &copied_left, NqTAG_END);
+    EXPECT_STREQ(text, "Copy me");
+    EXPECT_STREQ(tip, "A tip");
+    ASSERT_EQ(copied_menu, menu);
+    ASSERT_EQ(copied_left, left);
+    EXPECT_EQ(geti(menu, NqMENUA_ItemCount), 1) << "the copy's menu is alive";
+    EXPECT_EQ(geti(left, NqMENUA_ItemCount), 1) << "the copy's left menu is alive";
+    NqObjectDelete(copy);
+}

@@ -52,4 +52,34 @@ TEST_F(ChSelectorTest, RegistersOnTheInteractorBaseAndHighlightsThroughItsCallba
     NqObjectDelete(outer);
 }
 
+// A copy of the interactor has a selector of its own, configured as the original's: deleting
+// one leaves the other's selector whole.
+TEST_F(ChSelectorTest, ACopyHasASelectorOfItsOwn)
+{
+    ASSERT_TRUE(ChrRegisterSelectorInteractorClass(app));
+    NqOBJ *ia = (NqOBJ *)NqObjectCreate(ChCLID_SELECTOR, NqTAG_END);
+    ASSERT_NE(ia, nullptr);
+    ChSelector *sel = nullptr;
+    NqGetAttrs(ia, ChSELA_Selector, &sel, NqTAG_END);
+    ASSERT_NE(sel, nullptr);
+    sel->hilight = [](ChSnapData *, ChSelector *me) {
+        me->highlighted = nullptr;
+        return 0;
+    };
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(ia, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    ChSelector *copied = nullptr;
+    NqGetAttrs(copy, ChSELA_Selector, &copied, NqTAG_END);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, sel);
+    EXPECT_EQ(copied->hilight, sel->hilight);
+    NqObjectDelete(copy);
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    ChSnapData snap;
+    snap.object = level;
+    EXPECT_EQ(NqSendMsgA3(ia, ChSELM_HILIGHT, NULL, NULL, &snap), nullptr) << "the original's callback still";
+    NqObjectDelete(level);
+    NqObjectDelete(ia);
+}
+
 } // namespace

@@ -2,7 +2,7 @@
  * What the constructors made of two points (the inverse-kinematics handle, the look-at) share:
  * their object space, the accessors of their tables' common rows (the absolute-space points, the
  * object space, switches of the flags word, the class icon) and their announcement, handle
- * enumeration and selection, transformation, the bounding box, the wires' class attributes, and
+ * enumeration and selection, transformation, the bounding box, the messages they answer alike, and
  * the interactors' preview and selection walk. Inline C++ helpers; each class keeps its own
  * record and calls these with its `points` and `selected` fields.
  */
@@ -23,10 +23,12 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqttag.h"
 #include "nqwire/nqwire.h"
 #include "core/nqcolor.h"
 #include "nqsystem/nqicon.h"
 #include "oops/nqattrtable.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
@@ -374,50 +376,74 @@ inline void *wire_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, 
     return result;
 }
 
-// ---- the wires' own colour (class attributes "Color" and "DefineColor") ----
+// ---- the messages both constructors answer alike ----
 
-struct WireColor {
-    NqFLOATCOLOR3 color = {1, 1, 1};
-    NqINT defined = 0;
+// What a constructor of two points tells the messages it shares: its class and table, the tags
+// of its two points, its class icon, its registration and its wire binding.
+struct PairClass {
+    NqCLID clid;
+    const NqATTRCLASS *ac;
+    NqINT first_tag, second_tag;
+    NqOBJ **icon;
+    NqCLASSREG *reg;
+    const WireFor *wire_for;
 };
 
-// SETCLATTR / GETCLATTR of a wire class: the colour is answered by the class only while
-// DefineColor is set, else by the superclass (and reported back as unhandled).
-inline void *wire_color_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, WireColor *w)
+// The messages of a constructor whose instance data D keeps `points[2]` and `selected[2]`:
+// the copy (its wire updated), the class's freeing, the transformation, the assignment, the
+// matrix update, the handles' enumeration, the unselection, SETPOINT and the wire. *handled
+// says whether it answered; the class answers the rest.
+template <class D>
+void *pair_message(const PairClass &k, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, bool *handled)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqWIRECA_Color && method == NqRM_SETCLATTR) {
-            const NqFLOATCOLOR3 *c = (const NqFLOATCOLOR3 *)t->value;
-            if (c && NqValuesOk(&c->red, 3)) w->color = *c;
-            continue;
-        }
-        if (t->ident == NqWIRECA_DefineColor) {
-            if (method == NqRM_SETCLATTR)
-                w->defined = (NqINT)NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = w->defined;
-            continue;
-        }
-        if (t->ident == NqWIRECA_Color && w->defined) {
-            if (t->value) *(NqFLOATCOLOR3 *)t->value = w->color;
-            continue;
-        }
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one) || t->ident == NqWIRECA_Color) result = t;
+    *handled = true;
+    D *d = (D *)NqCL_IADDR(cl, obj);
+    if (method == NqRM_COPY) {
+        NqTAG none[] = {{NqTAG_END, NULL}};
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, none, k.ac);
+        if (c) NqSendMsgA3(c, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL);
+        return c;
     }
-    return result;
-}
-
-inline NqTAGNAME *wire_class_table()
-{
-    static NqTAGNAME table[] = {
-        NqTagDescr("Color", NqWIRECA_Color, NqTID_COLOR_RGB),
-        NqTagDescr("DefineColor", NqWIRECA_DefineColor, NqTID_BOOLEAN),
-        NqTAGNAME{},
-    };
-    return table;
+    if ((NqOBJ *)cl == obj) {
+        switch (method) {
+        case NqRCM_FREECLASS:
+            release_icon(k.icon);
+            NqClassRegFree(k.reg);
+            NqDoSuperA3(cl, obj, method, p1, p2, p3);
+            return NULL;
+        case NqRCM_FREECACHE: release_icon(k.icon); return (void *)1;
+        default: *handled = false; return NULL;
+        }
+    }
+    switch (method) {
+    case NqRM_TRANSFORM:
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        transform(
+            obj, [&] { return ((D *)NqCL_IADDR(cl, obj))->points; },
+            [&] { return ((D *)NqCL_IADDR(cl, obj))->selected; }, (NqPRIMTRANSFORM *)p3, k.first_tag, k.second_tag);
+        return (void *)1;
+    case NqRM_ASSIGN:
+        if (p3 && NqObjectIsOfKind((NqOBJ *)p3, k.clid)) memcpy(d, NqCL_IADDR(cl, (NqOBJ *)p3), sizeof(D));
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqTTM_CALLUPDATE:
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        if (NqWordToInt(p3) == NqPRIMA_Matrix && p1) {
+            NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, NqIntToWord(k.first_tag));
+            NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, NqIntToWord(k.second_tag));
+        }
+        return (void *)1;
+    case NqPRIMM_ENUMHANDLES: return enum_handles(obj, d->points, (NqTAG *)p3);
+    case NqPRIMM_UNSELECTALLHANDLES: memset(d->selected, 0, 2); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRIMM_SETPOINT: {
+        const intptr_t i = NqWordToInt(p1);
+        if (p3 && (i == 0 || i == 1)) NqSetAttrs(obj, i == 0 ? k.first_tag : k.second_tag, p3, NqTAG_END);
+        return NULL;
+    }
+    case NqPRIMM_WIREFOROBJECT:
+        if (!k.wire_for->wire_class || !NqClassFind((NqCLID)k.wire_for->wire_class)) return NULL;
+        return NqSendClassMsgA3((NqCLID)k.wire_for->wire_class, k.wire_for->wire_mth, p1, p2, obj);
+    default: *handled = false; return NULL;
+    }
 }
 
 // ---- the interactors' preview: an object shown alone, selected, in the interactive layer ----
@@ -476,6 +502,163 @@ void each_selected(NqOBJ *layer, Visit visit)
         if (((NqSELECTED *)n)->object) objects.push_back(((NqSELECTED *)n)->object);
     for (NqOBJ *o : objects) visit(o);
     NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+}
+
+// ---- the two-click interactors (an n-point interactor): the first click places the first
+// point of a preview object whose second point then follows the pointer, the second click makes
+// the object, bound to the selection and inserted under the parent of the selection, as one
+// undo step ----
+
+// The interactor's instance data.
+struct IaData {
+    NqOBJ *ilayer; // the interactive layer holding the preview, NULL without one
+};
+
+// What the interactors differ in. Catalogue entries: the prompt for the first point, the one for
+// the second, the status after an object was made and after none was.
+enum IaText { IA_ENTERFIRST, IA_ENTERSECOND, IA_READY, IA_NOTREADY, IA_TEXTS };
+struct Ia {
+    NqCLASSREG *reg;
+    const char *name;                           // the interactor's object name
+    NqINT first_tag, second_tag;                // the made object's two point attributes
+    NqOBJ *(*preview)(const NqVECTOR &first);   // the preview on the first point
+    NqOBJ *(*make)(NqOBJ *ia);                  // what the accept makes, before it is inserted; NULL: nothing
+    void (*bind)(NqOBJ *made, NqOBJ *selected); // binds one selected object to it
+    bool update_plain;                          // NqRM_UPDATE goes on without its p1 and p2
+};
+
+// The interactors keep no attributes of their own: every tag is the n-point interactor's.
+inline const NqATTRCLASS &ia_class()
+{
+    static const NqTAGNAME rows[] = {NqTAGNAME{}};
+    static const NqATTRCLASS ac = {rows, nullptr, "PointPairInteractor", nullptr, nullptr, nullptr};
+    return ac;
+}
+
+inline IaData *ia_data(NqCLASS *cl, NqOBJ *obj) { return (IaData *)NqCL_IADDR(cl, obj); }
+inline const char *ia_text(const Ia &ia, int i) { return NqClassRegText(ia.reg, i); }
+
+inline const NqVECTOR *ia_points(NqOBJ *obj)
+{
+    NqVECTOR *p = NULL;
+    NqGetAttrs(obj, NqIANPA_Points, &p, NqTAG_END);
+    return p;
+}
+
+// `made` goes under the parent of the layer's selection, bound to every selected object, and is
+// selected alone, as one undo step; NULL when binding deleted it.
+inline NqOBJ *insert_made(const Ia &ia, NqOBJ *layer, NqOBJ *made)
+{
+    NqHeld held(made);
+    NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqOBJ *parent = (NqOBJ *)NqSendMsgA3(layer, NqPLAYM_GETPARENTOFSELECTED, NULL, NULL, NqIntToWord(1));
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    each_selected(layer, [&](NqOBJ *s) {
+        if (!held.deleted()) ia.bind(made, s);
+    });
+    if (!held.deleted()) {
+        NqSendMsgA3(layer, NqPLAYM_INSERTTO, parent, NULL, made);
+        NqSendMsgA3(layer, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, made);
+    }
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+    return held.deleted() ? NULL : made;
+}
+
+inline void *ia_enter(const Ia &ia, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    // A click the base does not take (no point added: the input was accepted or cancelled)
+    // changes nothing.
+    const NqINT before = point_count(obj);
+    void *taken = NqDoSuperA3(cl, obj, NqIAM_ENTER, p1, p2, p3);
+    if (!taken || point_count(obj) == before) return taken;
+    NqHeld held(obj);
+    NqSendMsgA(obj, NqIAM_UPDATESTATUS, NULL);
+    if (held.deleted()) return NULL;
+    NqOBJ *interactive = NULL;
+    NqGetAttrs(obj, NqIAA_InteractiveLayer, &interactive, NqTAG_END);
+    const NqINT n = point_count(obj);
+    const NqVECTOR *pts = ia_points(obj);
+    if (!pts || n <= 0) return (void *)1;
+    const NqVECTOR first = pts[0];
+    if (!ia_data(cl, obj)->ilayer && interactive)
+        preview_insert(&ia_data(cl, obj)->ilayer, interactive, ia.preview(first));
+    if (n == 2) return NqSendMsgA3(obj, NqIAM_ACCEPT, NULL, NULL, p3);
+    preview_update(ia_data(cl, obj)->ilayer, n, ia.second_tag, &first);
+    NqSendMsg(obj, NqMM_CHANGED, ia.first_tag, NULL, ia.second_tag, NULL, NqTAG_END);
+    return (void *)1;
+}
+
+inline void *ia_move(const Ia &ia, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqDoSuperA3(cl, obj, NqIAM_MOVE, p1, p2, p3);
+    const NqINT n = point_count(obj);
+    if (n == 0 || !p3) return (void *)1;
+    preview_update(ia_data(cl, obj)->ilayer, n, ia.second_tag, (const NqVECTOR *)p3);
+    NqSendMsg(obj, NqMM_CHANGED, ia.second_tag, p3, NqTAG_END);
+    return (void *)1;
+}
+
+inline void *ia_accept(const Ia &ia, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqHeld held(obj);
+    NqOBJ *layer = NULL;
+    NqGetAttrs(obj, NqIAA_Layer, &layer, NqTAG_END);
+    NqOBJ *made = layer ? ia.make(obj) : NULL;
+    if (made) made = insert_made(ia, layer, made);
+    if (held.deleted()) return NULL;
+    preview_remove(&ia_data(cl, obj)->ilayer);
+    void *answer = NqDoSuperA3(cl, obj, NqIAM_ACCEPT, p1, p2, p3);
+    if (!held.deleted()) status(obj, ia_text(ia, made ? IA_READY : IA_NOTREADY));
+    return answer;
+}
+
+inline void *ia_dispatch(const Ia &ia, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (method == NqRM_CREATE) {
+        NqTAG tags[] = {{NqRA_Name, (void *)ia.name}, {NqIANPA_NoDraw, NqIntToWord(1)}, {NqTAG_MORE, p3}};
+        return NqAttrCreate(cl, obj, p1, p2, tags, &ia_class());
+    }
+    if (method == NqRM_COPY) {
+        // A copy shows no preview of the original's.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &ia_class());
+        if (c) ia_data(cl, c)->ilayer = NULL;
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ia_class(), &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(ia.reg);
+            NqDoSuperA3(cl, obj, method, p1, p2, p3);
+            return NULL;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_DELETE:
+    case NqIAM_CANCEL: preview_remove(&ia_data(cl, obj)->ilayer); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_UPDATE:
+        if (ia.update_plain) return NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAM_MOVE: return ia_move(ia, cl, obj, p1, p2, p3);
+    case NqIAM_ENTER: return ia_enter(ia, cl, obj, p1, p2, p3);
+    case NqIAM_ACCEPT: return ia_accept(ia, cl, obj, p1, p2, p3);
+    case NqIAM_UNDO: {
+        NqHeld held(obj);
+        answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (held.deleted()) return answer;
+        if (point_count(obj) == 0) preview_remove(&ia_data(cl, obj)->ilayer);
+        NqSendMsgA(obj, NqIAM_UPDATESTATUS, NULL);
+        return answer;
+    }
+    case NqIAM_UPDATESTATUS: {
+        const NqINT n = point_count(obj);
+        if (n == 0 || n == 1) status(obj, ia_text(ia, n == 0 ? IA_ENTERFIRST : IA_ENTERSECOND));
+        return (void *)1;
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
 }
 
 } // namespace nqpair

@@ -25,18 +25,13 @@ NQ_EXTERN_C_BEGIN
 typedef struct nqnumiameasuregaddata {
     NqOBJ *length;         /* the float field */
     NqINT measure_enabled; /* the field takes input: the interactor's last point follows the pointer */
-    NqOBJ *window;
-    NqOBJ *interactor;
-    NqOBJ *uconv;
-    NqINT focus; /* the field has the keyboard focus */
+    NqINT focus;           /* the field has the keyboard focus */
+    /* the interactor, the converter and the parent are the base's */
 } NqNUMIAMEASUREGADDATA;
 
 typedef struct nqnumiaanglemeasuregaddata {
     NqOBJ *angle;
     NqINT measure_enabled;
-    NqOBJ *window;
-    NqOBJ *interactor;
-    NqOBJ *uconv;
     NqINT focus;
 } NqNUMIAANGLEMEASUREGADDATA;
 

@@ -13,11 +13,9 @@ NQ_EXTERN_C_BEGIN
 
 #define NqIALATHEGADM_SETTYPE 2822000 /* the choice's changes: p1 the event, p3 the entry */
 
-/* The instance record. */
+/* The instance record: the choice (the interactor, the layers and the parent are the base's). */
 typedef struct nqialathegaddata {
-    NqOBJ *window, *interactor, *model, *prims;
     NqOBJ *type;
-    NqINT orientation;
 } NqIALATHEGADDATA;
 
 /* 1 when the class is registered (also when it was before), 0 on failure. */

@@ -16,10 +16,8 @@ NQ_EXTERN_C_BEGIN
 
 /* The instance record. */
 typedef struct nqiatubegaddata {
-    NqOBJ *window, *interactor, *model, *prims;
-    NqOBJ *type, *gad_radius;
-    NqINT orientation;
-    NqINT undo_active; /* the write guard's drag state of the radius field */
+    NqOBJ *type, *gad_radius; /* the interactor, the layers and the parent are the base's */
+    NqINT undo_active;        /* the write guard's drag state of the radius field */
 } NqIATUBEGADDATA;
 
 /* 1 when the class is registered (also when it was before), 0 on failure. */

@@ -18,8 +18,7 @@ NQ_EXTERN_C_BEGIN
 
 /* The instance record. */
 typedef struct nqnumialathegaddata {
-    NqOBJ *window, *interactor, *uconv;
-    NqINT has_focus;
+    NqINT has_focus; /* the interactor, the converter and the parent are the base's */
     NqOBJ *angle, *d, *radius;
 } NqNUMIALATHEGADDATA;
 

@@ -15,7 +15,7 @@ NQ_EXTERN_C_BEGIN
 
 /* The instance record. */
 typedef struct nqnumiatubegaddata {
-    NqOBJ *window, *interactor, *uconv;
+    /* the interactor, the converter and the parent are the base's */
     NqINT focus_set, has_focus, angle_enabled;
     NqOBJ *angle;
 } NqNUMIATUBEGADDATA;

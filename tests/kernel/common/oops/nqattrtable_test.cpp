@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <vector>
 
 #include "oops/nqattrtable.h"
 #include "oops/nqfile.h"
@@ -31,6 +32,7 @@ enum {
     GA_Points,                            // constant
     GA_Late,                              // int saved since version 2
     GA_Limit,                             // class attribute, floor 1
+    GA_Shade,                             // class attribute the class answers only while it has one
 };
 
 struct GaugeData {
@@ -59,6 +61,21 @@ int side_set(NqCLASS *, NqOBJ *obj, void *v)
 }
 
 NqINT class_limit = 3;
+// The class's own shade, answered while `shade_own` is set; else the superclass's answers.
+bool shade_own = false;
+NqINT class_shade = 0;
+const NqINT BASE_SHADE = 42;
+int shade_get(NqCLASS *, NqOBJ *, void *v)
+{
+    if (!shade_own) return 0;
+    *(NqINT *)v = class_shade;
+    return 1;
+}
+int shade_set(NqCLASS *, NqOBJ *, void *v)
+{
+    class_shade = *(const NqINT *)v;
+    return 1;
+}
 
 const NqTAGNAME gauge_attrs[] = {
     NqField("Count", GA_Count, NqTID_INTEGER, NqIN(GaugeData, count)).floor(10).saved(1),
@@ -77,6 +94,7 @@ const NqTAGNAME gauge_attrs[] = {
 };
 const NqTAGNAME gauge_class_attrs[] = {
     NqClassVar("Limit", GA_Limit, NqTID_INTEGER, &class_limit).floor(1),
+    NqAccess("Shade", GA_Shade, NqTID_INTEGER, shade_get, shade_set),
     NqTAGNAME{},
 };
 
@@ -113,6 +131,19 @@ void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             }
         return (void *)1; // the root has no attributes to add
     }
+    if (method == NqRM_GETCLATTR) {
+        // The shade is the superclass's too; it answers every other tag as the root does.
+        std::vector<NqTAG> rest;
+        NqTAG *state = (NqTAG *)p3, *t;
+        while ((t = NqTagNext(&state)) != NULL)
+            if (t->ident == GA_Shade)
+                *(NqINT *)t->value = BASE_SHADE;
+            else
+                rest.push_back(*t);
+        if (rest.empty()) return NULL;
+        rest.push_back({NqTAG_END, NULL});
+        return NqDoSuperA(cl, obj, method, rest.data()) ? p3 : NULL;
+    }
     if (method == NqMM_CHANGED) {
         seen.announcements++;
         NqTAG *state = (NqTAG *)p3, *t;
@@ -137,6 +168,8 @@ class AttrTable : public OopsTest {
         seen = Seen();
         side.clear();
         class_limit = 3;
+        shade_own = false;
+        class_shade = 0;
         ASSERT_TRUE(NqRegisterModelClass(&app));
         ASSERT_TRUE(NqRegisterFileClass(&app));
         NqTAG version[] = {{NqRCA_Version, NqIntToWord(2)}, {NqTAG_END, NULL}};
@@ -315,6 +348,32 @@ TEST_F(AttrTable, ClassAttributesKeepTheirBound)
     NqINT v = 0;
     EXPECT_EQ(NqGetClassAttrs(CLID_GAUGE, GA_Limit, &v, NqTAG_END), 0);
     EXPECT_EQ(v, 6);
+}
+
+// A class attribute whose accessor declines is asked of the superclass and counts as refused;
+// a refused tag is answered as the caller's own entry.
+TEST_F(AttrTable, AClassAttributeTheClassDeclinesIsTheSuperclasssAndCountsAsRefused)
+{
+    EXPECT_EQ(NqSetClassAttrs(CLID_GAUGE, GA_Shade, NqIntToWord(5), NqTAG_END), 0);
+    struct Case {
+        bool own;
+        NqINT shade;
+        bool refused;
+    } cases[] = {{false, BASE_SHADE, true}, {true, 5, false}, {false, BASE_SHADE, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.own);
+        shade_own = c.own;
+        NqINT limit = 0, shade = -1;
+        NqTAG tags[] = {{GA_Limit, &limit}, {GA_Shade, &shade}, {NqTAG_END, NULL}};
+        void *answer = NqSendClassMsgA3(CLID_GAUGE, NqRM_GETCLATTR, NULL, NULL, tags);
+        EXPECT_EQ(answer, c.refused ? (void *)&tags[1] : nullptr);
+        EXPECT_EQ(shade, c.shade);
+        EXPECT_EQ(limit, 3);
+    }
+    const NqINT unknown_tag = CLID_GAUGE * 1000 + 999;
+    NqTAG unknown[] = {{GA_Limit, NqIntToWord(4)}, {unknown_tag, NqIntToWord(1)}, {NqTAG_END, NULL}};
+    EXPECT_EQ(NqSendClassMsgA3(CLID_GAUGE, NqRM_SETCLATTR, NULL, NULL, unknown), (void *)&unknown[1]);
+    EXPECT_EQ(class_limit, 4);
 }
 
 struct TempFile {

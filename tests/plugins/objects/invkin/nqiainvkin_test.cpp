@@ -165,3 +165,10 @@ TEST_F(IaInvKin, TheWireDrawsTheEditCircleAndHitsItsRadius)
 }
 
 } // namespace
+
+TEST_F(IaInvKin, ACopyMidInputLeavesTheOriginalsPreview)
+{
+    NqOBJ *ia = start();
+    ASSERT_NE(ia, nullptr);
+    expect_copy_leaves_preview(ia, NqINVKINA_Direction);
+}

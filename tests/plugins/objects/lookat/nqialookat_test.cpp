@@ -120,3 +120,10 @@ TEST_F(IaLookAt, TheWireDrawsAnArrowAlongTheUpVectorWithTheQualitysDensity)
 }
 
 } // namespace
+
+TEST_F(IaLookAt, ACopyMidInputLeavesTheOriginalsPreview)
+{
+    NqOBJ *ia = start();
+    ASSERT_NE(ia, nullptr);
+    expect_copy_leaves_preview(ia, NqLOOKATA_Direction);
+}

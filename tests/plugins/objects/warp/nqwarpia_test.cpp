@@ -188,3 +188,30 @@ TEST_F(DeformerIa, TheShrinkAcceptSaysWhetherSomethingWasMade)
 }
 
 } // namespace
+
+// A copy of the shrink interactor mid-drag makes its own preview: deleting the copy leaves the
+// original's preview in place, following the pointer.
+TEST_F(DeformerIa, ACopyOfTheShrinkInteractorLeavesTheOriginalsPreview)
+{
+    NqOBJ *ia = NqIaDriverStart(driver, NqCLID_IASHRINK, 0);
+    ASSERT_NE(ia, nullptr);
+    NqOBJ *interactive = nullptr;
+    NqGetAttrs(ia, NqIAA_InteractiveLayer, &interactive, NqTAG_END);
+    ASSERT_NE(interactive, nullptr);
+    auto preview = [&] { return (NqOBJ *)NqSendMsgA3(interactive, NqOLAYM_GETFIRSTSELECTED, NULL, NULL, NULL); };
+    NqIaDriverClick(driver, 100, 100);
+    NqIaDriverMove(driver, 150, 100);
+    NqOBJ *shown = preview();
+    ASSERT_NE(shown, nullptr);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(ia, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqObjectDelete(copy);
+    EXPECT_EQ(preview(), shown) << "the original's preview stays";
+    NqIaDriverMove(driver, 170, 100);
+    NqVECTOR p1 = {0, 0, 0}, moved = {0, 0, 0};
+    NqGetAttrs(shown, NqSHRINKA_P1, &p1, NqTAG_END);
+    NqIaDriverMapPoint(driver, 170, 100, &moved);
+    EXPECT_NEAR(p1.r, moved.r, 1e-9) << "and follows the pointer";
+    NqIaDriverSend(driver, NqIAM_CANCEL);
+    EXPECT_EQ(preview(), nullptr);
+}

@@ -109,6 +109,25 @@ TEST_F(MapperTest, AMapperAnswersItsAttributesAndCanBeSilenced)
     EXPECT_EQ(object, nullptr);
 }
 
+// A copy of a mapper stands for no script object: deleting it leaves the original's holds, and
+// the original still calls its target.
+TEST_F(MapperTest, ACopyStandsForNoScriptObject)
+{
+    ASSERT_EQ(run("var target = { UPDATE: function(v, id, tag) { log.push(v); } }; var mp = new nqMapper(target);"), 1);
+    NqOBJ *m = mapper_of("mp.nqobj");
+    ASSERT_TRUE(NqObjectIsLive(m));
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(m, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    void *object = (void *)1;
+    NqGetAttrs(copy, NqJSMA_Object, &object, NqTAG_END);
+    EXPECT_EQ(object, nullptr);
+    NqObjectDelete(copy);
+    NqSendMsgA3(model, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC), NqIntToWord(5), m);
+    change(kTranslate, 3);
+    EXPECT_EQ(calls(), "3");
+    NqSendMsgA3(model, NqMM_REMOVEDEPENDENT, NULL, NULL, m);
+}
+
 TEST_F(MapperTest, ConstructorFormsAndUpdateErrors)
 {
     ASSERT_EQ(run("var self = new nqMapper(); self.UPDATE = function(v) { log.push('self' + v); };"), 1);

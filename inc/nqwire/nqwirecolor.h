@@ -1,0 +1,107 @@
+/*
+ * A wire class's own colour, as two rows of its class table: NqWIRECA_Color keeps the class's
+ * colour and NqWIRECA_DefineColor says whether it applies. While it does not, GETCLATTR passes
+ * the colour on to the superclass (the wire base's colour answers, and the tag counts as
+ * refused), so that its wires draw as every other wire does.
+ * The colour is checked as every float value is (a NaN or an infinite channel is refused).
+ *
+ *     NqWIRECOLOR color = NqWIRECOLOR_START;
+ *     NqWIRECOLOR *color_of(NqCLASS *) { return &color; }
+ *     const NqTAGNAME class_attrs[] = {
+ *         NqWireColorRow<color_of>(), NqWireDefineColorRow<color_of>(), NqTAGNAME{},
+ *     };
+ *
+ * or, for a wire class without instance attributes of its own, the whole table:
+ *
+ *     const NqATTRCLASS *wire_class = NqWireColorClass<color_of>("Look-at wire");
+ *
+ * The function finds the class's colour from the class (classes sharing one dispatcher keep
+ * one each); NULL: the class has none, and answers as one that defines none.
+ */
+#ifndef NQ_NQWIRE_NQWIRECOLOR_H
+#define NQ_NQWIRE_NQWIRECOLOR_H
+
+#ifdef __cplusplus
+
+#include "core/nqcolor.h"
+#include "nqwire/nqwire.h"
+#include "oops/nqattrtable.h"
+
+struct NqWIRECOLOR {
+    NqFLOATCOLOR3 color;
+    NqINT defined;
+};
+/* A class's colour before the user defines one, and again once the class is freed. */
+const NqWIRECOLOR NqWIRECOLOR_START = {{1.0, 1.0, 1.0}, 0};
+
+typedef NqWIRECOLOR *(*NqWIRECOLOROF)(NqCLASS *cl);
+
+template <NqWIRECOLOROF OF>
+int NqWireColorGet(NqCLASS *cl, NqOBJ *, void *v)
+{
+    const NqWIRECOLOR *own = OF(cl);
+    if (!own || !own->defined) return 0; // the superclass's colour
+    *(NqFLOATCOLOR3 *)v = own->color;
+    return 1;
+}
+template <NqWIRECOLOROF OF>
+int NqWireColorSet(NqCLASS *cl, NqOBJ *, void *v)
+{
+    NqWIRECOLOR *own = OF(cl);
+    if (!own) return 0;
+    own->color = *(const NqFLOATCOLOR3 *)v;
+    return 1;
+}
+template <NqWIRECOLOROF OF>
+int NqWireDefineColorGet(NqCLASS *cl, NqOBJ *, void *v)
+{
+    const NqWIRECOLOR *own = OF(cl);
+    *(NqINT *)v = own ? own->defined : 0;
+    return 1;
+}
+template <NqWIRECOLOROF OF>
+int NqWireDefineColorSet(NqCLASS *cl, NqOBJ *, void *v)
+{
+    NqWIRECOLOR *own = OF(cl);
+    if (!own) return 0;
+    own->defined = *(const NqINT *)v ? 1 : 0;
+    return 1;
+}
+
+template <NqWIRECOLOROF OF>
+inline NqAttr NqWireColorRow()
+{
+    NqAttr a = NqAccess("Color", NqWIRECA_Color, NqTID_COLOR_RGB, NqWireColorGet<OF>, NqWireColorSet<OF>);
+    a.flags |= NqTNF_CLASSATTR;
+    return a;
+}
+template <NqWIRECOLOROF OF>
+inline NqAttr NqWireDefineColorRow()
+{
+    NqAttr a = NqAccess("DefineColor", NqWIRECA_DefineColor, NqTID_BOOLEAN, NqWireDefineColorGet<OF>,
+                        NqWireDefineColorSet<OF>);
+    a.flags |= NqTNF_CLASSATTR;
+    return a;
+}
+
+/* The class table of the two rows (for NqRCA_ClassAttrs and an NqATTRCLASS's class_table). */
+template <NqWIRECOLOROF OF>
+const NqTAGNAME *NqWireColorTable()
+{
+    static const NqTAGNAME rows[] = {NqWireColorRow<OF>(), NqWireDefineColorRow<OF>(), NqTAGNAME{}};
+    return rows;
+}
+
+/* The table of a wire class whose instance attributes are all its superclass's: no rows of its
+   own, the colour as its class attributes. */
+template <NqWIRECOLOROF OF>
+const NqATTRCLASS *NqWireColorClass(const char *what)
+{
+    static const NqTAGNAME none[] = {NqTAGNAME{}};
+    static const NqATTRCLASS ac = {none, nullptr, what, nullptr, nullptr, NqWireColorTable<OF>()};
+    return &ac;
+}
+
+#endif
+
+#endif
