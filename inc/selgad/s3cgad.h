@@ -11,9 +11,11 @@
 //         move (the attribute, the value); a release or loss of focus (the attribute, the
 //         value), then (the event, the attribute); a scroll (NqOGM_GADGETSCROLL, attribute),
 //         which writes nothing.
-//     SET and GET of the panel attributes reach the widgets; NqGA_Disabled and NqGA_Conflict
-//     reach every widget but those marked `stateless`; NqWGA_Parent moves every widget; the
-//     geometry tags go to the outer packer. A creation tag (`Panel::optional_tag`) nonzero
+//     The panel is a table the kernel drives (oops/nqattrtable.h), made from its widgets at
+//     registration: SET and GET of the panel attributes reach the widgets; NqGA_Disabled and
+//     NqGA_Conflict, kept by the panel, reach every widget but those marked `stateless`; the
+//     geometry tags go to the outer packer; NqWGA_Parent, taken by the superclass, moves every
+//     widget. A copy is a panel of its own showing what the original shows. A creation tag (`Panel::optional_tag`) nonzero
 //     leaves out the widgets marked `optional` (their panel attributes read as zero).
 //   - The page (a subclass of the constructor page 1781, on the page scheme p3page) and the bar
 //     (a subclass of the constructor tool bar 1918) embed a panel, show the selection in it and
@@ -225,6 +227,8 @@ NqCLID model_of(const Panel *panel);
 // What the widget of entry `i` is given (its unit read from the record, its labels), as the
 // Sheet of a page or bar of the panel lists it.
 fieldref::Shown shown(const Panel *panel, int i);
+// The same of a control gadget's widget: it shows its setting of the interactor class `ia`.
+fieldref::Shown shown_setting(const Panel *panel, int i, NqCLID ia);
 
 // The recorder type of a widget's value (NqMCTP_INT, NqMCTP_FLOAT, NqMCTP_VECTOR, NqMCTP_STRING).
 NqINT record_type(Kind kind);
@@ -325,6 +329,10 @@ struct Control {
     // SET and GET of the class's attributes (NqRM_SETCLATTR, NqRM_GETCLATTR); NULL: the superclass's.
     void *(*class_attrs)(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags) = nullptr;
     void (*freed)() = nullptr; // when the class is freed: what the class keeps goes back to its defaults
+    // The interactor class whose record describes the widgets' settings: the control gadget
+    // enlists the Sheet of what its widgets are given (0: it enlists none).
+    NqCLID interactor = 0;
+    fieldref::Sheet sheet = {};
 };
 int register_control(NqAPP *app, Control *control);
 struct ControlData {

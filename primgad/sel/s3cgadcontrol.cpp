@@ -196,6 +196,7 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&c->reg);
+            delist_sheet(c->sheet);
             forget(c);
             if (c->freed) c->freed();
             return NULL;
@@ -272,6 +273,7 @@ int register_control(NqAPP *app, Control *control)
     const int made = NqClassRegister(app, &def, &control->reg);
     registering_control = NULL;
     if (made != 1) return 0;
+    if (control->interactor) enlist_sheet(control->sheet, control);
     registry<Control>().push_back(control);
     return 1;
 }

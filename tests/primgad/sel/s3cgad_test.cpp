@@ -540,3 +540,38 @@ TEST_F(CGadTest, AWidgetsUnitIsItsRecordsAndTheBarsSheetListsWhatEachIsGiven)
     }
     NqObjectDelete(gad);
 }
+
+// A control gadget's Sheet lists its widgets' settings as its interactor class's record
+// describes them: the setting is the attribute, its unit the record's.
+const s3cgad::Widget setting_widgets[] = {
+    s3cgad::widget(s3cgad::Kind::FLOAT, 0, -1, 3986000, 3986500, 0)
+        .sets(NqCUBEA_Width)
+        .unit_unrecorded(NqUNIU_ABSOLUTE),
+    s3cgad::widget(s3cgad::Kind::FLOAT, 1, -1, 3986001, 3986501, 0)
+        .sets(NqSHRINKA_Weight)
+        .unit_unrecorded(NqUNIU_ABSOLUTE),
+};
+s3cgad::Panel setting_panel = {
+    3986, "nqtestsetting", "nqtest", "Test settings", "tools/test/setting", unit_texts, 3, setting_widgets, 2, 1, 0, 0};
+s3cgad::Control setting_control = [] {
+    s3cgad::Control c = {3985, "nqtestsettingig", "nqtest", "tools/test/setting", &setting_panel, 3985000, false};
+    c.interactor = NqCLID_CUBE;
+    return c;
+}();
+
+TEST_F(CGadTest, AControlGadgetsSheetListsItsSettingsAsTheInteractorsRecordDescribesThem)
+{
+    ASSERT_EQ(s3cgad::register_control(app, &setting_control), 1);
+    const fieldref::Sheet *sheet = fieldref::sheet_of(3985);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->model, NqCLID_CUBE);
+    ASSERT_EQ(sheet->count, 2);
+    const NqINT units[] = {NqUNIU_DISTANCE, NqUNIU_ABSOLUTE};
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        const fieldref::Shown given = sheet->shown(*sheet, i);
+        EXPECT_EQ(given.ref.attribute, setting_widgets[i].setting);
+        EXPECT_EQ(given.model, NqCLID_CUBE);
+        EXPECT_EQ(given.unit, units[i]);
+    }
+}
