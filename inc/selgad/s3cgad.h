@@ -204,6 +204,20 @@ void *set_and_follow(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, cons
     return answer;
 }
 
+// The table's part of the dispatcher of such a class: an instance's SET through `ac` and then
+// `follow`, and the other methods the table answers (the class's freeing is the class's own);
+// true when `*answer` holds the answer.
+template <typename F>
+bool answer_by_table(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const NqATTRCLASS *ac, F follow,
+                     void **answer)
+{
+    if (method == NqRM_SET && (NqOBJ *)cl != obj) {
+        *answer = set_and_follow(cl, obj, p1, p2, p3, ac, follow);
+        return true;
+    }
+    return method != NqRCM_FREECLASS && NqAttrHandle(cl, obj, method, p1, p2, p3, ac, answer);
+}
+
 // Registers the panel class once (after the gadget class); 1 when it exists.
 int register_panel(NqAPP *app, Panel *panel);
 // The widget of entry `i` of the panel object `gadget` (NULL: left out, or not a panel of `panel`).

@@ -188,11 +188,11 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     if (method == NqRM_COPY) return control_copy(c, cl, obj);
     if (c->class_attrs && (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR))
         return c->class_attrs(cl, obj, method, (NqTAG *)p3);
-    if (method == NqRM_SET && (NqOBJ *)cl != obj)
-        return set_and_follow(cl, obj, p1, p2, p3, &plain_class,
-                              [&](NqTAG *tags) { control_follow(c, cl, obj, tags, false); });
     void *answer;
-    if (method != NqRCM_FREECLASS && NqAttrHandle(cl, obj, method, p1, p2, p3, &plain_class, &answer)) return answer;
+    if (answer_by_table(
+            cl, obj, method, p1, p2, p3, &plain_class, [&](NqTAG *tags) { control_follow(c, cl, obj, tags, false); },
+            &answer))
+        return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&c->reg);

@@ -464,10 +464,10 @@ void *panel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         drop_table(panel);
         return NULL;
     }
-    if (method == NqRM_SET)
-        return set_and_follow(cl, obj, p1, p2, p3, table_of(panel), [&](NqTAG *tags) { follow(panel, cl, obj, tags); });
     void *answer;
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, table_of(panel), &answer)) return answer;
+    if (answer_by_table(
+            cl, obj, method, p1, p2, p3, table_of(panel), [&](NqTAG *tags) { follow(panel, cl, obj, tags); }, &answer))
+        return answer;
     if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     PanelData *d = (PanelData *)NqCL_IADDR(cl, obj);
     switch (method) {

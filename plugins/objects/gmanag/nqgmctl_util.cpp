@@ -227,11 +227,10 @@ void *dispatch(const Def &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
 {
     if (method == NqRM_CREATE) return create(def, cl, obj, p1, p2, p3);
     if (method == NqRM_COPY) return copy(cl, obj);
-    if (method == NqRM_SET && (NqOBJ *)cl != obj)
-        return s3cgad::set_and_follow(cl, obj, p1, p2, p3, &s3cgad::plain_class,
-                                      [&](NqTAG *tags) { follow(def, cl, obj, tags, false); });
     void *answer;
-    if (method != NqRCM_FREECLASS && NqAttrHandle(cl, obj, method, p1, p2, p3, &s3cgad::plain_class, &answer))
+    if (s3cgad::answer_by_table(
+            cl, obj, method, p1, p2, p3, &s3cgad::plain_class, [&](NqTAG *tags) { follow(def, cl, obj, tags, false); },
+            &answer))
         return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {

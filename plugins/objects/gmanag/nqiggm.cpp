@@ -230,11 +230,10 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         NqClassRegFree(&bar.reg);
         return nullptr;
     }
-    if (method == NqRM_SET && (NqOBJ *)cl != obj)
-        return s3cgad::set_and_follow(cl, obj, p1, p2, p3, &bar_class,
-                                      [&](NqTAG *tags) { follow(cl, obj, tags, false); });
     void *answer;
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &bar_class, &answer)) return answer;
+    if (s3cgad::answer_by_table(
+            cl, obj, method, p1, p2, p3, &bar_class, [&](NqTAG *tags) { follow(cl, obj, tags, false); }, &answer))
+        return answer;
     if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     NqIAGMGADGETDATA *d = data_of(cl, obj);
     switch (method) {
