@@ -15,7 +15,9 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqgadget.h"
+#include "oops/nqhold.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
@@ -209,16 +211,18 @@ NqOBJ *gad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return gad;
 }
 
-void *gad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The gadget keeps nothing the superclass does not: its table has no rows, and it follows what
+// the superclass took, the interactor it shows and sets, its layer, window and orientation.
+const NqTAGNAME gad_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS gad_class = {gad_attrs, NULL, "SelPainterGadget", NULL, NULL, NULL};
+
+void gad_follow(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     GadData *d = gdata(cl, obj);
-    void *result = NULL;
     NqTAG *walk = tags, *t;
     while (tags && (t = NqTagNext(&walk)) != NULL) {
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
         switch (t->ident) {
         case NqWGA_Orientation: {
-            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
             const NqINT orientation = NqWordToInt(t->value);
             if (orientation == d->orientation) break;
             d->orientation = orientation;
@@ -230,27 +234,26 @@ void *gad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
                               NqIntToWord(anchor_for(orientation)), NqTAG_END);
             break;
         }
-        case NqIAGADA_Interactor:
-            d->interactor = (NqOBJ *)t->value;
-            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            break;
-        case NqIAGADA_CurrentLayer:
-            d->layer = (NqOBJ *)t->value;
-            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            break;
+        case NqIAGADA_Interactor: d->interactor = (NqOBJ *)t->value; break;
+        case NqIAGADA_CurrentLayer: d->layer = (NqOBJ *)t->value; break;
         case NqWGA_Parent:
-            if ((NqOBJ *)t->value != d->window) {
-                d->window = (NqOBJ *)t->value;
-                for (NqOBJ *widget : d->widgets)
-                    if (widget) NqSetAttrs(widget, NqWGA_Parent, d->window, NqTAG_END);
-            }
-            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+            if ((NqOBJ *)t->value == d->window) break;
+            d->window = (NqOBJ *)t->value;
+            for (NqOBJ *widget : d->widgets)
+                if (widget) NqSetAttrs(widget, NqWGA_Parent, d->window, NqTAG_END);
             break;
-        default:
-            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+        default: break;
         }
     }
-    return result;
+}
+
+// A copy is a gadget of its own on the original's window, showing its interactor.
+void *gad_copy(NqCLASS *cl, NqOBJ *obj)
+{
+    GadData *d = gdata(cl, obj);
+    return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqWGA_Orientation,
+                          NqIntToWord(d->orientation), NqIAGADA_Interactor, d->interactor, NqIAGADA_CurrentLayer,
+                          d->layer, NqTAG_END);
 }
 
 NqINT ia_int(NqOBJ *ia, NqINT tag)
@@ -305,17 +308,23 @@ void gad_destroy(GadData *d, NqOBJ *gad)
 void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return gad_create(cl, obj, p1, p2, p3);
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&gad_reg);
-            return NULL;
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_COPY) return gad_copy(cl, obj);
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
+        NqClassRegFree(&gad_reg);
+        return NULL;
     }
+    void *answer;
+    if (method == NqRM_SET && (NqOBJ *)cl != obj) {
+        NqHeld held(obj);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer);
+        if (!held.deleted()) gad_follow(cl, obj, (NqTAG *)p3);
+        return answer;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     GadData *d = gdata(cl, obj);
     switch (method) {
     case NqRM_DELETE: gad_destroy(d, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return gad_set(cl, obj, (NqTAG *)p3);
     case NqWGM_REALIZE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         for (int w : {W_PEN, W_CURVE})

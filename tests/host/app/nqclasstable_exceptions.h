@@ -6,7 +6,6 @@
 namespace nqtest {
 
 inline const char *const classes_without_table[] = {
-    "i3snap",
     "nqaxis",
     "nqbmp",
     "nqbrowsegad",
@@ -29,9 +28,6 @@ inline const char *const classes_without_table[] = {
     "nqianurbssharp",
     "nqianuround",
     "nqiaparallelcurve",
-    "nqicgmpack",
-    "nqiggm",
-    "nqiggmpack",
     "nqinteger",
     "nqinterpolatorgd",
     "nqintgad",
@@ -68,7 +64,6 @@ inline const char *const classes_without_table[] = {
     "nqrimage",
     "nqroot",
     "nqsdsuvset",
-    "nqselpainteriagad",
     "nqshrinkpg",
     "nqskeleton",
     "nqslider",

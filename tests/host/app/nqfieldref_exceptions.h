@@ -8,21 +8,6 @@ namespace nqtest {
 
 // clang-format off
 inline const char *const classes_without_sheet[] = {
-    "i3iafileinst",     "i3ialathe",     "i3iatube",
-    "i3snap",           "i3tofileinst",  "nqcginvkin",
-    "nqcollideig",      "nqexplcg",      "nqexplig",
-    "nqfluidig",        "nqgravityig",   "nqiaroomg",
-    "nqiawallg",        "nqicgmpack",    "nqiggm",
-    "nqiggmpack",       "nqmagnetismig", "nqpabiag",
-    "nqpaemitig",       "nqpafillig",    "nqselpainteriagad",
-    "nqshrinkcg",       "nqshrinkig",    "nqtrajectcg",
-    "nqtrajectig",      "nqwarpcg",      "nqwnoisecg",
-    "s3anglemeasure",   "s3branch",      "s3cobind",
-    "s3constructor",    "s3fileinst",    "s3instrepl",
-    "s3interpolatorgd", "s3leaf",        "s3level",
-    "s3measure",        "s3plant",       "s3posmark",
-    "s3roof",           "s3room",        "s3seed",
-    "s3subwall",        "s3volmeasure",  "s3wall",
 };
 // clang-format on
 
