@@ -6,8 +6,6 @@
 namespace nqtest {
 
 inline const char *const classes_without_table[] = {
-    "CHRjsselect",
-    "CHRjsselectdr",
     "nqDropmessage",
     "nqabout",
     "nqanglemeasuretool",
@@ -54,7 +52,6 @@ inline const char *const classes_without_table[] = {
     "nqinterpolatorgd",
     "nqintgad",
     "nqjointed",
-    "nqjs",
     "nqjsio",
     "nqknotgad",
     "nqlathetool",
