@@ -5,6 +5,7 @@
 
 namespace nqtest {
 
+// clang-format off
 inline const char *const classes_without_table[] = {
     "nqaxis",
     "nqbmp",
@@ -97,5 +98,6 @@ inline const char *const classes_without_table[] = {
     "p3wall",
     "rawfile",
 };
+// clang-format on
 
 } // namespace nqtest
