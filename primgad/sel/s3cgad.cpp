@@ -82,8 +82,8 @@ NqCLID widget_class(Kind k)
     case Kind::TIME: return NqCLID_TIMEGADGET;
     case Kind::PANEL: return 0;
     case Kind::BROWSE: return NqCLID_BROWSEGADGET;
+    default: return 0; // the page's kinds: no widget of the scheme
     }
-    return 0;
 }
 
 NqINT value_tag(Kind k)
@@ -98,8 +98,8 @@ NqINT value_tag(Kind k)
     case Kind::TIME: return NqTIMEGA_Seconds;
     case Kind::PANEL: return 0;
     case Kind::BROWSE: return NqFLA_File;
+    default: return 0;
     }
-    return 0;
 }
 
 NqINT value_tag(const Widget &w)
