@@ -586,6 +586,9 @@ struct FieldBar {
     void (*release)(void *rec) = nullptr;
     // The bar has an edit-mode button of its own: GET of NqPTGA_ShowEdit answers 0.
     bool own_edit_mode = false;
+    // The class whose attribute record describes the fields (the objects the bar edits); 0: none
+    // named, and the bar enlists no Sheet.
+    NqCLID model = 0;
 };
 
 // A field bar behind the base tool bar's visibility toggles (FieldBar::base_buttons), without
@@ -608,6 +611,10 @@ FieldBar toggled_field_bar(NqCLASSREG *reg, const char *help, int count, BarFiel
 // Registers a field bar's class `def` (a subclass of the base tool bar) once, after the base
 // tool bar; 1 when the class exists, 0 when the registration failed (a later call tries again).
 int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg);
+// The same, and the bar's Sheet (primgad/fieldref.h) enlisted: what each field's widget and
+// each FIELD row's is given (its kind, unit, range and labels), read against the record of
+// `bar.model`; delisted when the class is freed.
+int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg, const FieldBar &bar);
 // The widget of field `f` in the record `rec`.
 NqOBJ *field_widget(const BarField &f, void *rec);
 // Shows the selection's value of `f` in `widget` (what p3page::show_field answers; 0 without a widget).
