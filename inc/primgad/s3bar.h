@@ -629,6 +629,14 @@ void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int metho
 void write_bar_field(const BarField &f, NqOBJ *prims, NqINT event, void *value, NqINT *undo_active);
 // Gives the widget of a FLOAT or VECTOR field the unit converter `converter` (NULL: takes it away).
 void set_field_converter(const BarField &f, NqOBJ *widget, NqOBJ *converter);
+// What the widget of a FIELD row is given: its unit (the record's of `model`, else the one its
+// options name) and its range (the options' own, else the record's bound when it has both ends).
+struct Given {
+    NqINT unit = -1;
+    bool ranged = false;
+    NqFLOAT lo = 0, hi = 0;
+};
+Given given_to_row(NqCLID model, const Row &row);
 // The field of a FIELD row as a field bar's (offset Row::slot): the FIELD rows are shown,
 // written and given their converter by the functions above.
 BarField row_field(const Row &row);

@@ -288,7 +288,21 @@ fieldref::Shown shown(const fieldref::Sheet &s, int i)
 {
     const FieldBar &bar = *(const FieldBar *)s.table;
     const std::vector<const Row *> rows = field_rows(bar);
-    const BarField f = i < bar.count ? bar.field(bar, i) : row_field(*rows[(size_t)(i - bar.count)]);
+    if (i >= bar.count) {
+        // A FIELD row: what create_row gives its widget.
+        const Row &row = *rows[(size_t)(i - bar.count)];
+        const BarField f = row_field(row);
+        const Given g = given_to_row(s.model, row);
+        fieldref::Shown out;
+        out.ref = fieldref::ref(kind_of(f), f.attribute, f.text, f.tip, f.method);
+        out.model = s.model;
+        out.ranged = g.ranged;
+        out.lo = g.lo;
+        out.hi = g.hi;
+        out.unit = g.unit;
+        return out;
+    }
+    const BarField f = bar.field(bar, i);
     fieldref::Shown out;
     out.ref = fieldref::ref(kind_of(f), f.attribute, f.text, f.tip, f.method);
     out.model = s.model;

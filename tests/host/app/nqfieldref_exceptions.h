@@ -35,14 +35,11 @@ inline const char *const classes_without_sheet[] = {
     "nqtrajectig",
     "nqwarpcg",
     "nqwnoisecg",
-    "s3branch",
     "s3cobind",
     "s3constructor",
     "s3instrepl",
     "s3interpolatorgd",
-    "s3leaf",
     "s3level",
-    "s3seed",
     "s3volmeasure",
 };
 // clang-format on
