@@ -586,6 +586,9 @@ struct FieldBar {
     void (*release)(void *rec) = nullptr;
     // The bar has an edit-mode button of its own: GET of NqPTGA_ShowEdit answers 0.
     bool own_edit_mode = false;
+    // The class whose attribute record describes the fields (the objects the bar edits); 0: none
+    // named, and the bar enlists no Sheet.
+    NqCLID model = 0;
 };
 
 // A field bar behind the base tool bar's visibility toggles (FieldBar::base_buttons), without
@@ -608,6 +611,10 @@ FieldBar toggled_field_bar(NqCLASSREG *reg, const char *help, int count, BarFiel
 // Registers a field bar's class `def` (a subclass of the base tool bar) once, after the base
 // tool bar; 1 when the class exists, 0 when the registration failed (a later call tries again).
 int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg);
+// The same, and the bar's Sheet (primgad/fieldref.h) enlisted: what each field's widget and
+// each FIELD row's is given (its kind, unit, range and labels), read against the record of
+// `bar.model`; delisted when the class is freed.
+int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg, const FieldBar &bar);
 // The widget of field `f` in the record `rec`.
 NqOBJ *field_widget(const BarField &f, void *rec);
 // Shows the selection's value of `f` in `widget` (what p3page::show_field answers; 0 without a widget).
@@ -622,6 +629,14 @@ void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int metho
 void write_bar_field(const BarField &f, NqOBJ *prims, NqINT event, void *value, NqINT *undo_active);
 // Gives the widget of a FLOAT or VECTOR field the unit converter `converter` (NULL: takes it away).
 void set_field_converter(const BarField &f, NqOBJ *widget, NqOBJ *converter);
+// What the widget of a FIELD row is given: its unit (the record's of `model`, else the one its
+// options name) and its range (the options' own, else the record's bound when it has both ends).
+struct Given {
+    NqINT unit = -1;
+    bool ranged = false;
+    NqFLOAT lo = 0, hi = 0;
+};
+Given given_to_row(NqCLID model, const Row &row);
 // The field of a FIELD row as a field bar's (offset Row::slot): the FIELD rows are shown,
 // written and given their converter by the functions above.
 BarField row_field(const Row &row);

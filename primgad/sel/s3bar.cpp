@@ -19,6 +19,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "oops/nqwriteguard.h"
+#include "primgad/fieldref.h"
 #include "selgad/s3primgd.h"
 #include "s3util.h"
 
@@ -372,10 +373,23 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
         NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
     } else if (is_field(r)) {
-        // The field reports its press, which opens the undo step of its drag.
+        // The field reports its press, which opens the undo step of its drag; the record's unit
+        // and bound come after its own options.
+        const Given g = given_to_row(bar->object_class, r);
+        const bool vector = r.field->clid == NqCLID_VECTORGADGET;
+        std::vector<NqTAG> tags;
+        NqTAG *state = (NqTAG *)r.field->options, *t;
+        while (state && (t = NqTagNext(&state)) != NULL) tags.push_back(*t);
+        if (g.unit >= 0) tags.push_back({vector ? NqVCGA_UnitType : NqFLGA_UnitType, NqIntToWord(g.unit)});
+        NqFLOAT lo = g.lo, hi = g.hi;
+        if (g.ranged && !vector) {
+            tags.push_back({NqFLGA_Min, &lo});
+            tags.push_back({NqFLGA_Max, &hi});
+        }
+        tags.push_back({NqTAG_END, NULL});
         w = (NqOBJ *)NqObjectCreate(r.field->clid, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
                                     r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqGA_ReportGadgetDown,
-                                    NqIntToWord(1), r.field->options ? NqTAG_MORE : NqTAG_END, r.field->options);
+                                    NqIntToWord(1), NqTAG_MORE, tags.data());
         if (!w) return false;
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY),
                   NqTAG_END);
@@ -394,6 +408,31 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
         NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
     }
     return true;
+}
+
+Given given_to_row(NqCLID model, const Row &row)
+{
+    Given g;
+    if (!row.field) return g;
+    const bool vector = row.field->clid == NqCLID_VECTORGADGET;
+    NqTAG *options = (NqTAG *)row.field->options;
+    if (NqTAG *t = options ? NqTagFind(vector ? NqVCGA_UnitType : NqFLGA_UnitType, options) : NULL)
+        g.unit = NqWordToInt(t->value);
+    NqTAG *lo = options ? NqTagFind(NqFLGA_Min, options) : NULL, *hi = options ? NqTagFind(NqFLGA_Max, options) : NULL;
+    if (lo && hi && lo->value && hi->value) {
+        g.ranged = true;
+        g.lo = *(const NqFLOAT *)lo->value;
+        g.hi = *(const NqFLOAT *)hi->value;
+    }
+    if (!model || !row.field->attribute) return g;
+    const fieldref::Facts facts = fieldref::facts_of(model, row.field->attribute);
+    if (facts.unit >= 0) g.unit = facts.unit;
+    if (!g.ranged && !vector && facts.low && facts.high) {
+        g.ranged = true;
+        g.lo = facts.lo;
+        g.hi = facts.hi;
+    }
+    return g;
 }
 
 bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec))

@@ -1,5 +1,7 @@
 // The field bars of the bar scheme (primgad/s3bar.h): rows, a separator and value fields made
 // into the base tool bar's packer, shown and written as a page's fields are.
+#include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "oops/nqseparg.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/fieldref.h"
 #include "primgad/p3page.h"
 #include "primgad/s3bar.h"
 #include "selgad/s3primgd.h"
@@ -250,7 +253,94 @@ void refresh(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
     if (has_field_rows(bar)) show_fields(bar.rows, rec);
 }
 
+// ---- the Sheet: what the widgets are given ----
+
+// A bar's Sheet and the table it reads, kept while the class lives.
+struct Enlisted {
+    fieldref::Sheet sheet;
+    FieldBar bar;
+};
+std::map<NqCLID, std::unique_ptr<Enlisted>> &enlisted()
+{
+    static std::map<NqCLID, std::unique_ptr<Enlisted>> sheets;
+    return sheets;
+}
+
+// The FIELD rows of the bar, in row order.
+std::vector<const Row *> field_rows(const FieldBar &bar)
+{
+    std::vector<const Row *> out;
+    for (int i = 0; bar.rows && i < bar.rows->row_count; i++)
+        if (bar.rows->rows[i].kind == FIELD && bar.rows->rows[i].field) out.push_back(&bar.rows->rows[i]);
+    return out;
+}
+
+int labels_of(const BarField &f)
+{
+    if (kind_of(f) != p3page::Kind::CYCLE || !f.labels) return -1;
+    int n = 0;
+    while (f.labels[n]) n++;
+    return n;
+}
+
+// Field i: the fields first, then the FIELD rows.
+fieldref::Shown shown(const fieldref::Sheet &s, int i)
+{
+    const FieldBar &bar = *(const FieldBar *)s.table;
+    const std::vector<const Row *> rows = field_rows(bar);
+    if (i >= bar.count) {
+        // A FIELD row: what create_row gives its widget.
+        const Row &row = *rows[(size_t)(i - bar.count)];
+        const BarField f = row_field(row);
+        const Given g = given_to_row(s.model, row);
+        fieldref::Shown out;
+        out.ref = fieldref::ref(kind_of(f), f.attribute, f.text, f.tip, f.method);
+        out.model = s.model;
+        out.ranged = g.ranged;
+        out.lo = g.lo;
+        out.hi = g.hi;
+        out.unit = g.unit;
+        return out;
+    }
+    const BarField f = bar.field(bar, i);
+    fieldref::Shown out;
+    out.ref = fieldref::ref(kind_of(f), f.attribute, f.text, f.tip, f.method);
+    out.model = s.model;
+    if (f.range) {
+        out.ranged = true;
+        out.lo = f.range[0];
+        out.hi = f.range[1];
+    } else if (f.levels) {
+        out.ranged = true;
+        out.hi = f.levels;
+    }
+    out.labels = labels_of(f);
+    const bool united = kind_of(f) == p3page::Kind::FLOAT || kind_of(f) == p3page::Kind::VECTOR;
+    out.unit = united ? f.unit : -1;
+    return out;
+}
+
+void delist_sheet(NqCLID clid)
+{
+    auto it = enlisted().find(clid);
+    if (it == enlisted().end()) return;
+    fieldref::delist(&it->second->sheet);
+    enlisted().erase(it);
+}
+
 } // namespace
+
+int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg, const FieldBar &bar)
+{
+    if (reg->cl) return 1;
+    if (!register_field_bar(app, def, reg)) return 0;
+    if (!bar.model) return 1;
+    std::unique_ptr<Enlisted> e(new Enlisted{{def.clid, bar.model, 0, shown, nullptr}, bar});
+    e->sheet.table = &e->bar;
+    e->sheet.count = bar.count + (int)field_rows(bar).size();
+    if (fieldref::enlist(&e->sheet)) enlisted()[def.clid] = std::move(e);
+    return 1;
+}
 
 int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg)
 {
@@ -298,7 +388,10 @@ void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int metho
     void *answer;
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, bar_class(bar.own_edit_mode), &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(bar.reg);
+        if (method == NqRCM_FREECLASS) {
+            delist_sheet(cl->object.clid);
+            NqClassRegFree(bar.reg);
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops the class's bindings
     }
     void *rec = NqCL_IADDR(cl, obj);

@@ -24,23 +24,11 @@ inline const char *const classes_without_sheet[] = {
     "nqselpainteriagad",
     "nqshrinkig",
     "nqtrajectig",
-    "s3anglemeasure",
-    "s3branch",
     "s3cobind",
     "s3constructor",
-    "s3fileinst",
     "s3instrepl",
-    "s3leaf",
     "s3level",
-    "s3measure",
-    "s3plant",
-    "s3posmark",
-    "s3roof",
-    "s3room",
-    "s3seed",
-    "s3subwall",
     "s3volmeasure",
-    "s3wall",
 };
 // clang-format on
 
