@@ -94,7 +94,9 @@ bool project(const VCamData *d, const NqVECTOR *p, NqVECTOR *out)
 {
     NqVECTOR rel;
     VSub(&rel, &d->cs.origin, p);
-    const NqFLOAT h = PMul(&rel, &d->cs.hor), v = PMul(&rel, &d->cs.vert), n = PMul(&rel, &d->cs.norm);
+    // The dot products written out: this runs once per point of every projected array.
+    const auto dot = [&rel](const NqVECTOR &a) { return rel.r * a.r + rel.s * a.s + rel.t * a.t; };
+    const NqFLOAT h = dot(d->cs.hor), v = dot(d->cs.vert), n = dot(d->cs.norm);
     const NqFLOAT half_width = d->width * 0.5, half_height = d->height * 0.5;
     NqFLOAT pixels_per_unit, depth;
     if (d->projection == NqVCP_PERSPECTIVE) {
