@@ -285,9 +285,10 @@ bool project_points(NqOBJ *camera, NqMATRIX to_abs, NqINT count, const NqVECTOR 
     msg.matrix = to_abs;
     msg.count = (NqINT)n;
     NqSendMsgA3(camera, NqVCM_DO3DTO2DANDSIGN, NULL, NULL, &msg);
+    const NqFLOAT w = width, h = height;
     for (size_t k = 0; k < n; k++) {
         const NqVECTOR p = into[k];
-        VSet(&uvs[all ? (NqINT)k : which[k]], p.r / width, p.s / height, 0);
+        uvs[all ? (NqINT)k : which[k]] = NqVECTOR{p.r / w, p.s / h, 0};
     }
     return true;
 }
