@@ -139,7 +139,7 @@ void *project_points(const VCamData *d, NqVCAMMSG *msg)
     const Projector project(d);
     for (int i = 0; i < count; i++) {
         NqVECTOR p = msg->p3d[i], out;
-        if (msg->matrix) NqMxFTransform(&p, msg->matrix);
+        if (msg->matrix) NqMxTransform(&p, msg->matrix, &msg->p3d[i]);
         if (!project(p, &out)) all_in_front = false;
         if (msg->to3d) msg->to3d[i] = out;
         if (msg->p2d) msg->p2d[i] = Nq2DPOINT{to_pixel(out.r), to_pixel(out.s)};
