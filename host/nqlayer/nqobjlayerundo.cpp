@@ -69,6 +69,20 @@ bool unchanged(const Layer *l, const OldValue &o)
     }
 }
 
+// Whether the array attribute `tag` holds the same count and bytes in `a` as in `b`.
+bool same_array(NqOBJ *a, NqOBJ *b, NqINT tag, NqINT count_tag, int element_size)
+{
+    NqINT count_a = 0, count_b = 0;
+    const void *pa = nullptr, *pb = nullptr;
+    NqGetAttrs(a, count_tag, &count_a, tag, &pa, NqTAG_END);
+    NqGetAttrs(b, count_tag, &count_b, tag, &pb, NqTAG_END);
+    if (!pa || count_a < 0) count_a = 0;
+    if (!pb || count_b < 0) count_b = 0;
+    if (count_a != count_b) return false;
+    if (count_a == 0) return true;
+    return memcmp(pa, pb, (size_t)count_a * (size_t)element_size) == 0;
+}
+
 // Whether every attribute the object announced reads the same from it as from the copy of
 // its state: then what it announced changed nothing (a value set again). An announcement of
 // anything that is no attribute, or of a value kept by address, counts as a change.
@@ -81,8 +95,13 @@ bool announced_nothing_new(const OldValue &o)
             continue;
         if (!NqHostAttrKnown(o.obj, tag)) return false;
         NqINT count_tag = 0;
-        if (!NqHostAttrArrayOf(o.obj, tag, &count_tag) && NqHostAttrKindOf(o.obj, tag) == NqATTRKIND_POINTER)
-            return false;
+        const int element_size = NqHostAttrArrayOf(o.obj, tag, &count_tag);
+        if (!element_size && NqHostAttrKindOf(o.obj, tag) == NqATTRKIND_POINTER) return false;
+        if (element_size) {
+            // Arrays are compared where they lie: a copy of each would cost as much as the change.
+            if (!same_array(o.obj, o.copy, tag, count_tag, element_size)) return false;
+            continue;
+        }
         OldValue now = read_old(o.obj, tag), then = read_old(o.copy, tag);
         then.obj = now.obj;
         if (!same_value(now, then)) return false;

@@ -72,14 +72,15 @@ size_t count_of(NqOBJ *obj)
 }
 
 // The arrays and the selection made to follow the count (new elements 0).
-Held &sized(NqOBJ *obj)
+// The arrays of `h` follow the count `n`.
+Held &sized_to(Held &h, size_t n)
 {
-    Held &h = held(obj);
-    const size_t n = count_of(obj);
     for (auto &kv : h.arrays) kv.second.resize(n * (size_t)components_of(kv.first), 0.0);
     h.selected.resize(n, 0);
     return h;
 }
+
+Held &sized(NqOBJ *obj) { return sized_to(held(obj), count_of(obj)); }
 
 bool take(const NqTAG *t, NqFLOAT *to)
 {
@@ -89,23 +90,19 @@ bool take(const NqTAG *t, NqFLOAT *to)
 }
 
 // The position of particle `index` (its first vector), NULL when there is none.
-NqVECTOR *position_of(NqOBJ *obj, intptr_t index)
-{
-    unsigned char *points = nullptr;
-    NqINT count = 0, size = 0;
-    NqGetAttrs(obj, NqPRIMA_Points, &points, NqPRIMA_PointCount, &count, NqPRIMA_PointSize, &size, NqTAG_END);
-    if (!points || index < 0 || index >= count) return nullptr;
-    if (size < (NqINT)sizeof(NqVECTOR)) size = (NqINT)sizeof(NqVECTOR);
-    return (NqVECTOR *)(points + (size_t)index * (size_t)size);
-}
-
+// One particle of a batch: its position and UVW. The points and the count are read in one GET,
+// as this runs once per particle.
 void *recreate(NqOBJ *obj, intptr_t index, const NqVECTOR *uvw, const NqCOORDSYS *frame)
 {
     if (!frame || !NqValuesOk(&frame->origin.r, 3)) return NULL;
-    NqVECTOR *p = position_of(obj, index);
-    if (!p) return NULL;
-    *p = frame->origin;
-    Held &h = sized(obj);
+    unsigned char *points = nullptr;
+    NqINT point_count = 0, size = 0, count = 0;
+    NqGetAttrs(obj, NqPRIMA_Points, &points, NqPRIMA_PointCount, &point_count, NqPRIMA_PointSize, &size, NqPAA_Count,
+               &count, NqTAG_END);
+    if (!points || index < 0 || index >= point_count) return NULL;
+    if (size < (NqINT)sizeof(NqVECTOR)) size = (NqINT)sizeof(NqVECTOR);
+    *(NqVECTOR *)(points + (size_t)index * (size_t)size) = frame->origin;
+    Held &h = sized_to(held(obj), count > 0 ? (size_t)count : 0);
     auto it = h.arrays.find(NqPRIMA_PointwiseUVCoords);
     if (uvw && it != h.arrays.end()) {
         NqFLOAT *dst = it->second.data() + 3 * (size_t)index;

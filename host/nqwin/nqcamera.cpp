@@ -49,28 +49,40 @@ const VCamData vcam_defaults = {{{0, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
                                 NqVCAM_DEFAULTCLIP};
 const NqATTRCLASS vcam_class = {vcam_attrs, &vcam_defaults, "VCam", nullptr, nullptr, nullptr};
 
-// One point to pixels: x, y and the depth in front of the view; false behind a perspective eye.
-bool project(const VCamData *d, const NqVECTOR *p, NqVECTOR *out)
-{
-    NqVECTOR rel;
-    VSub(&rel, &d->cs.origin, p);
-    const NqFLOAT h = PMul(&rel, &d->cs.hor), v = PMul(&rel, &d->cs.vert), n = PMul(&rel, &d->cs.norm);
-    const NqFLOAT half_width = d->width * 0.5, half_height = d->height * 0.5;
-    NqFLOAT pixels_per_unit, depth;
-    if (d->projection == NqVCP_PERSPECTIVE) {
-        depth = d->scale - n; // the eye sits `scale` in front of the origin
-        if (depth <= 1e-12) {
-            *out = NqVECTOR{0, 0, depth};
-            return false;
-        }
-        pixels_per_unit = half_width / depth; // 90 degrees across the width
-    } else {
-        depth = -n;
-        pixels_per_unit = d->scale > 0 ? d->width / d->scale : 0;
+// The projection of points to pixels, its constants worked out once for a whole array.
+struct Projector {
+    const NqCOORDSYS &cs;
+    bool perspective;
+    NqFLOAT scale, half_width, half_height, ortho_pixels_per_unit;
+
+    explicit Projector(const VCamData *d)
+        : cs(d->cs), perspective(d->projection == NqVCP_PERSPECTIVE), scale(d->scale), half_width(d->width * 0.5),
+          half_height(d->height * 0.5), ortho_pixels_per_unit(d->scale > 0 ? d->width / d->scale : 0)
+    {
     }
-    *out = NqVECTOR{half_width + h * pixels_per_unit, half_height - v * pixels_per_unit, depth};
-    return true;
-}
+
+    // One point: x, y and the depth in front of the view; false behind a perspective eye.
+    bool operator()(const NqVECTOR &p, NqVECTOR *out) const
+    {
+        const NqVECTOR rel = {p.r - cs.origin.r, p.s - cs.origin.s, p.t - cs.origin.t};
+        const auto dot = [&rel](const NqVECTOR &a) { return rel.r * a.r + rel.s * a.s + rel.t * a.t; };
+        const NqFLOAT h = dot(cs.hor), v = dot(cs.vert), n = dot(cs.norm);
+        NqFLOAT pixels_per_unit, depth;
+        if (perspective) {
+            depth = scale - n; // the eye sits `scale` in front of the origin
+            if (depth <= 1e-12) {
+                *out = NqVECTOR{0, 0, depth};
+                return false;
+            }
+            pixels_per_unit = half_width / depth; // 90 degrees across the width
+        } else {
+            depth = -n;
+            pixels_per_unit = ortho_pixels_per_unit;
+        }
+        *out = NqVECTOR{half_width + h * pixels_per_unit, half_height - v * pixels_per_unit, depth};
+        return true;
+    }
+};
 
 NqWORD to_pixel(NqFLOAT x)
 {
@@ -84,10 +96,11 @@ void *project_points(const VCamData *d, NqVCAMMSG *msg)
     if (!msg || !msg->p3d) return NULL;
     const int count = msg->count > 0 ? msg->count : 1;
     bool all_in_front = true;
+    const Projector project(d);
     for (int i = 0; i < count; i++) {
         NqVECTOR p = msg->p3d[i], out;
-        if (msg->matrix) NqMxFTransform(&p, msg->matrix);
-        if (!project(d, &p, &out)) all_in_front = false;
+        if (msg->matrix) NqMxTransform(&p, msg->matrix, &msg->p3d[i]);
+        if (!project(p, &out)) all_in_front = false;
         if (msg->to3d) msg->to3d[i] = out;
         if (msg->p2d) msg->p2d[i] = Nq2DPOINT{to_pixel(out.r), to_pixel(out.s)};
     }

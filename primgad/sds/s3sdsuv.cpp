@@ -274,13 +274,10 @@ bool project_points(NqOBJ *camera, NqMATRIX to_abs, NqINT count, const NqVECTOR 
             if (selected[i]) which.push_back(i), chosen.push_back(points[i]);
     const size_t n = all ? (size_t)std::max<NqINT>(count, 0) : which.size();
     if (n == 0) return false;
-    // Every point is projected straight into its UV (cleared first, as a point the camera leaves
-    // out has none); only a chosen few go through a buffer of their own.
+    // Every point is projected straight into its UV (the camera writes each point it is given);
+    // only a chosen few go through a buffer of their own.
     std::vector<NqVECTOR> projected;
-    if (all)
-        std::fill(uvs, uvs + n, NqVECTOR{0, 0, 0});
-    else
-        projected.assign(n, NqVECTOR{0, 0, 0});
+    if (!all) projected.assign(n, NqVECTOR{0, 0, 0});
     NqVECTOR *into = all ? uvs : projected.data();
     NqVCAMMSG msg{};
     msg.p3d = all ? (NqVECTOR *)points : chosen.data();
@@ -288,9 +285,10 @@ bool project_points(NqOBJ *camera, NqMATRIX to_abs, NqINT count, const NqVECTOR 
     msg.matrix = to_abs;
     msg.count = (NqINT)n;
     NqSendMsgA3(camera, NqVCM_DO3DTO2DANDSIGN, NULL, NULL, &msg);
+    const NqFLOAT w = width, h = height;
     for (size_t k = 0; k < n; k++) {
         const NqVECTOR p = into[k];
-        VSet(&uvs[all ? (NqINT)k : which[k]], p.r / width, p.s / height, 0);
+        uvs[all ? (NqINT)k : which[k]] = NqVECTOR{p.r / w, p.s / h, 0};
     }
     return true;
 }
@@ -305,7 +303,6 @@ bool project_selection(NqOBJ *prims, NqOBJ *camera)
         NqINT width = 0, height = 0;
         NqGetAttrs(camera, NqVCA_Width, &width, NqVCA_Height, &height, NqTAG_END);
         NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
-        NqSendMsgA(prims, NqOLAYM_DOUNDOCOPY, NULL); // the UVs below change in place
         for (NqOBJ *o : objects) {
             NqMATRIX to_abs;
             NqMxIdentity(to_abs);
@@ -317,8 +314,12 @@ bool project_selection(NqOBJ *prims, NqOBJ *camera)
             NqGetAttrs(o, NqSUBDIVA_PointCount, &count, NqSUBDIVA_Points, &points, NqSUBDIVA_SelectedVertices,
                        &selected, NqSUBDIVA_PointwiseUVCoords, &uvs, NqTAG_END);
             if (uvs && points && width > 0 && height > 0 &&
-                project_points(camera, to_abs, count, points, selected, editing, width, height, uvs))
+                project_points(camera, to_abs, count, points, selected, editing, width, height, uvs)) {
+                // The bracket keeps the surface's state as the GET above found it; the surface's
+                // announcement makes that copy the step's undo.
+                NqSendMsg(o, NqMM_CHANGED, NqSUBDIVA_PointwiseUVCoords, NqIntToWord(0), NqTAG_END);
                 changed = true;
+            }
             NqSendMsgA3(o, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
         }
         NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);

@@ -185,7 +185,8 @@ void *add_to_points(nqidata_traject *d, NqOBJ *curve, bool force, const NqVECTOR
 {
     NqINT count = 0;
     void *array = NULL;
-    NqGetAttrs(curve, nurbs ? NqNUA_Points : NqPA1DA_Points, &array, nurbs ? NqNUA_Count : NqPAA_Count, &count,
+    // A particle curve answers its point count itself (its count as a system goes up the classes).
+    NqGetAttrs(curve, nurbs ? NqNUA_Points : NqPA1DA_Points, &array, nurbs ? NqNUA_Count : NqPRIMA_PointCount, &count,
                NqTAG_END);
     if (count <= 0 || !array) return NqSendMsgA3(curve, NqPRIMM_ADDPOINT, NULL, NULL, (void *)p) ? (void *)1 : NULL;
     if (!force && d->step > 1e-8) {
