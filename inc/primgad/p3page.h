@@ -161,8 +161,7 @@
 //   `filled_by`; the point-wise frame several pages share is a table of its own (boxes and
 //   fields, primgad/prim/p3pointwise.cpp) whose widgets the scheme makes, maps, converts and
 //   releases (make_widget ... release_widget), put in by `laid_out_by` or a box's `filled_by`;
-//   methods that answer TRUE are `answering_true`; the light page's creation that fails leaves
-//   the window as it was (`taking_back_failed`).
+//   the light page's creation that fails leaves the window as it was (`taking_back_failed`).
 // - The particle page (moved: p3partic.cpp): its tabbed widget is a `tabbed_box` whose tabs are
 //   packer boxes inside it, the age definition and the three counts its fields (recorded through
 //   Route::HANDLER); the renderer check boxes, the property list, the constructor gadgets and the
@@ -642,10 +641,9 @@ struct Page {
     Methods class_methods = nullptr; // the messages to the class it answers itself (but creation and freeing)
     NqTAG *class_tags = nullptr;     // further class attributes given at registration, or NULL
     bool spares_failed = false;      // a field whose widget cannot be made is left out, the page made without it
+    bool takes_back_failed = false;  // a creation failing part-way deletes what it made (see taking_back_failed)
     const Fold *folds = nullptr;     // its frames that open and close, with class-wide open states
     int nfolds = 0;
-    bool writes_answer_true = false; // a write of its table answers TRUE (else the gadget, or FALSE without a model)
-    bool takes_back_failed = false;  // a creation failing part-way deletes what it made (see taking_back_failed)
     void (*freed)(const Page &p) = nullptr; // told when the class is freed, before the page is forgotten
     const NqTAG *super_tags = nullptr;      // further tags the superclass's creation is given (after super_tag)
     int nsuper_tags = 0;
@@ -800,12 +798,6 @@ struct Page {
     {
         folds = f;
         nfolds = N;
-        return *this;
-    }
-    // Every write of the table's fields answers TRUE, with a model or without.
-    constexpr Page &answering_true()
-    {
-        writes_answer_true = true;
         return *this;
     }
     // A creation that fails part-way deletes every box and field it made, the last made first,

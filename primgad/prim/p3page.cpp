@@ -1250,7 +1250,7 @@ void *instance_dispatch(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void
             if (f.method != method || f.route == Route::NONE) continue;
             if (f.route == Route::HANDLER) return p.handler ? p.handler(p, cl, obj, data_of(cl, obj), f, p1, p3) : NULL;
             void *written = write_field(p, obj, data_of(cl, obj), i, p1, p3);
-            return p.writes_answer_true ? NqIntToWord(TRUE) : written;
+            return written;
         }
         break;
     }
