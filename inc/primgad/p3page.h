@@ -66,7 +66,7 @@
 // chosen label of a MATERIAL field), NAME (that
 // label, and the model's dependents hear that a name changed: NqMM_CHANGED with NqRA_Name), EVENT (the host's gadget-event setter, same bracket), UNCOVER
 // (a check that also makes the solid hollow, one step), INFINITE (a check that greys out
-// Page::covers while on), HANDLER (Page::handler), CURVE (a curve editor's move of points, made
+// the switches it covers while on, `infinite_switch`), HANDLER (Page::handler), CURVE (a curve editor's move of points, made
 // in the curve itself: every selected object and the model hear NqMM_CHANGED with the curve's
 // attribute; clicks do nothing). Without a model nothing is written.
 //
@@ -96,7 +96,7 @@
 // ---- How the older table forms map onto this one ----
 // - p3analytic.h (the analytic solids, moved: p3sphere.cpp, p3cube.cpp ...): the same rows;
 //   Route::VECTOR and Route::FLOAT became Route::VALUE, Route::CHECK became Route::INT; the
-//   update ranges, converter, the Infinite switch (`with_infinite`) and
+//   update ranges, converter, the Infinite switch (`infinite_switch`) and
 //   realize (FRAMES) kept their meaning.
 // - p3mapkind.h / p3cyldsk.h (mapping kinds, moved: p3sphmap.cpp, p3cubmap.cpp, p3mesmap.cpp ...):
 //   super NqCLID_MAPPROPGADGET with registering_super(NqRegisterMappropgadgetClass), converter
@@ -161,8 +161,7 @@
 //   `filled_by`; the point-wise frame several pages share is a table of its own (boxes and
 //   fields, primgad/prim/p3pointwise.cpp) whose widgets the scheme makes, maps, converts and
 //   releases (make_widget ... release_widget), put in by `laid_out_by` or a box's `filled_by`;
-//   methods that answer TRUE are `answering_true`; the light page's creation that fails leaves
-//   the window as it was (`taking_back_failed`).
+//   the light page's creation that fails leaves the window as it was (`taking_back_failed`).
 // - The particle page (moved: p3partic.cpp): its tabbed widget is a `tabbed_box` whose tabs are
 //   packer boxes inside it, the age definition and the three counts its fields (recorded through
 //   Route::HANDLER); the renderer check boxes, the property list, the constructor gadgets and the
@@ -252,6 +251,11 @@ struct Field : fieldref::Ref {
     // entry of the value's own tool tip (-1: none; `tip` is the channel chooser's).
     NqINT channel_clid = 0, channel_name = 0;
     int value_tip = -1;
+    // The Infinite switch: the switches it greys out while on (-1: none), and whether it is
+    // offered only while a selected object lacks NqPRIMF_UNCOVERED1.
+    int covers[2] = {-1, -1};
+    bool infinite = false;
+    bool offered_while_covered = false;
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -448,6 +452,19 @@ constexpr Field in_box(Field f, int box, bool framed, NqINT flags = 0)
     return f;
 }
 
+// The page's Infinite switch: while on it greys out the switches of fields `cover1` and `cover2`
+// (-1: none; with a cover it writes by Route::INFINITE, one step with the greying); `from_flags`:
+// it is offered only while a selected object lacks NqPRIMF_UNCOVERED1. Refreshed last.
+constexpr Field infinite_switch(Field f, int cover1, int cover2, bool from_flags = false)
+{
+    f.infinite = true;
+    f.covers[0] = cover1;
+    f.covers[1] = cover2;
+    f.offered_while_covered = from_flags;
+    if (cover1 >= 0 || cover2 >= 0) f.route = Route::INFINITE;
+    return f;
+}
+
 // The page opens without the field when its widget cannot be made.
 constexpr Field skippable(Field f)
 {
@@ -530,7 +547,6 @@ struct Choices {
 
 constexpr int MAX_FIELDS = 40;
 constexpr int MAX_BOXES = 8;
-constexpr int MAX_COVERS = 2;
 constexpr int MAX_PAGES = 128; // page classes the scheme's dispatcher knows at once
 
 // Instance record of every page.
@@ -603,16 +619,13 @@ struct Page {
     int ntags = 0;
     Realize realize = Realize::NONE;
     Converter converter = Converter::FIRST;
-    int infinite = -1;                 // field of the Infinite switch that greys out the covers, -1: none
-    int covers[MAX_COVERS] = {-1, -1}; // the switches it greys out, -1 for none
-    bool infinite_from_flags = false;  // Infinite is enabled only when a selected object lacks NqPRIMF_UNCOVERED1
-    const Choices *choices = nullptr;  // of its radio buttons
-    int filter_method = 0;             // the method its material choosers filter with
-    Handler handler = nullptr;         // Route::HANDLER writes
-    Refresh own_refresh = nullptr;     // a refresh step of its own
-    TagHook own_tag = nullptr;         // tags of its own
-    Layout layout = nullptr;           // widgets of its own
-    Methods methods = nullptr;         // methods of its own
+    const Choices *choices = nullptr;         // of its radio buttons
+    int filter_method = 0;                    // the method its material choosers filter with
+    Handler handler = nullptr;                // Route::HANDLER writes
+    Refresh own_refresh = nullptr;            // a refresh step of its own
+    TagHook own_tag = nullptr;                // tags of its own
+    Layout layout = nullptr;                  // widgets of its own
+    Methods methods = nullptr;                // methods of its own
     int (*register_super)(NqAPP *) = nullptr; // registers the superclass first; NULL: it must exist
     const NqCLID *models = nullptr;           // further object classes it is bound to
     int nmodels = 0;
@@ -628,10 +641,9 @@ struct Page {
     Methods class_methods = nullptr; // the messages to the class it answers itself (but creation and freeing)
     NqTAG *class_tags = nullptr;     // further class attributes given at registration, or NULL
     bool spares_failed = false;      // a field whose widget cannot be made is left out, the page made without it
+    bool takes_back_failed = false;  // a creation failing part-way deletes what it made (see taking_back_failed)
     const Fold *folds = nullptr;     // its frames that open and close, with class-wide open states
     int nfolds = 0;
-    bool writes_answer_true = false; // a write of its table answers TRUE (else the gadget, or FALSE without a model)
-    bool takes_back_failed = false;  // a creation failing part-way deletes what it made (see taking_back_failed)
     void (*freed)(const Page &p) = nullptr; // told when the class is freed, before the page is forgotten
     const NqTAG *super_tags = nullptr;      // further tags the superclass's creation is given (after super_tag)
     int nsuper_tags = 0;
@@ -672,16 +684,6 @@ struct Page {
     constexpr Page &converting(Converter c)
     {
         converter = c;
-        return *this;
-    }
-    // Field `field` is the Infinite switch that greys out `cover1` and `cover2` (-1: none);
-    // `from_flags`: it is offered only when a selected object lacks NqPRIMF_UNCOVERED1.
-    constexpr Page &with_infinite(int field, int cover1, int cover2, bool from_flags = false)
-    {
-        infinite = field;
-        covers[0] = cover1;
-        covers[1] = cover2;
-        infinite_from_flags = from_flags;
         return *this;
     }
     constexpr Page &with_choices(const Choices *c)
@@ -796,12 +798,6 @@ struct Page {
     {
         folds = f;
         nfolds = N;
-        return *this;
-    }
-    // Every write of the table's fields answers TRUE, with a model or without.
-    constexpr Page &answering_true()
-    {
-        writes_answer_true = true;
         return *this;
     }
     // A creation that fails part-way deletes every box and field it made, the last made first,

@@ -56,8 +56,9 @@ constexpr Box boxes[] = {frame_box(E_POINTS, 3), frame_box(E_LENGTHS, 3)};
 
 enum { F_INFINITE, F_UNCOV1, F_UNCOV2, F_P0, F_P1, F_P2, F_P3, F_WIDTH, F_HEIGHT, F_DEPTH, F_ROUNDING, F_COUNT };
 constexpr Field fields[F_COUNT] = {
-    optional(with_tip(check_field(E_INFINITE, WINDOW, PAGE, NqCUBEA_Infinite, NqPCUBGM_INFINITE, Route::INFINITE),
-                      E_INFINITE_TIP)),
+    optional(with_tip(
+        infinite_switch(check_field(E_INFINITE, WINDOW, PAGE, NqCUBEA_Infinite, NqPCUBGM_INFINITE), F_UNCOV1, F_UNCOV2),
+        E_INFINITE_TIP)),
     optional(with_tip(check_field(E_UNCOV1, WINDOW, PAGE, NqCUBEA_Uncovered1, NqPCUBGM_UNCOV1, Route::UNCOVER),
                       E_UNCOV1_TIP)),
     optional(with_tip(check_field(E_UNCOV2, WINDOW, PAGE, NqCUBEA_Uncovered2, NqPCUBGM_UNCOV2, Route::UNCOVER),
@@ -83,8 +84,7 @@ const Page page = p3page::define(NqCLID_CUBEPROPGADGET, NqCLID_PROPERTIESGADGETS
                       .with_fields(fields)
                       .watching(update)
                       .realizing(Realize::FRAMES)
-                      .converting(Converter::AFTER)
-                      .with_infinite(F_INFINITE, F_UNCOV1, F_UNCOV2);
+                      .converting(Converter::AFTER);
 
 } // namespace
 

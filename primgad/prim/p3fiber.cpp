@@ -101,8 +101,7 @@ const Page page = define(CLASS_ID, NqCLID_LEVELGADGET, CLASS_NAME, NqCLID_FIBER,
                       .watching(watched)
                       .converting(Converter::AFTER)
                       .realizing(Realize::SUPER)
-                      .handled_by(set_displacement)
-                      .answering_true();
+                      .handled_by(set_displacement);
 
 } // namespace
 

@@ -260,7 +260,6 @@ const Page page =
         .laid_out_by(hide_no_maps)
         .refreshing_first(refresh_shadows)
         .keeping_own((int)sizeof(Own))
-        .answering_true()
         .taking_back_failed();
 
 } // namespace

@@ -256,8 +256,7 @@ const Page page =
         .laid_out_by(layout)
         .refreshing_first(refresh_knots)
         .answering(methods)
-        .keeping_own((int)sizeof(Editor))
-        .answering_true();
+        .keeping_own((int)sizeof(Editor));
 
 } // namespace
 

@@ -575,16 +575,28 @@ void page_delete(const Page &p, Data *d, NqOBJ *obj)
 
 // ---- refresh ----
 
+// The field of the page's Infinite switch, -1: none.
+int infinite_of(const Page &p)
+{
+    for (int i = 0; i < p.nfields; i++)
+        if (p.fields[i].infinite) return i;
+    return -1;
+}
+
 // Greys out the cover switches while the Infinite switch is on.
 void set_covers_disabled(const Page &p, Data *d, NqINT disabled)
 {
-    for (int c : p.covers)
+    const int inf = infinite_of(p);
+    if (inf < 0) return;
+    for (int c : p.fields[inf].covers)
         if (c >= 0 && d->widgets[c]) NqSetAttrs(d->widgets[c], NqGA_Disabled, NqIntToWord(disabled), NqTAG_END);
 }
 
 bool covers_exist(const Page &p, const Data *d)
 {
-    for (int c : p.covers)
+    const int inf = infinite_of(p);
+    if (inf < 0) return false;
+    for (int c : p.fields[inf].covers)
         if (c >= 0 && !d->widgets[c]) return false;
     return true;
 }
@@ -894,7 +906,7 @@ int refresh_order(const Page &p, int *order)
     int n = 0;
     for (int pass = 0; pass < 3; pass++)
         for (int i = 0; i < p.nfields; i++) {
-            const int rank = i == p.infinite ? 2 : is_switch(p.fields[i].kind) ? 1 : 0;
+            const int rank = p.fields[i].infinite ? 2 : is_switch(p.fields[i].kind) ? 1 : 0;
             if (rank == pass) order[n++] = i;
         }
     return n;
@@ -926,11 +938,13 @@ void page_refresh(const Page &p, Data *d, NqOBJ *list)
             if (p.fields[i].enable && d->widgets[i])
                 NqSetAttrs(d->widgets[i], NqGA_Disabled, NqIntToWord(!p.fields[i].enable(p, d, list)), NqTAG_END);
             // A dependent switch is greyed out only when the whole selection agrees.
-            if (i == p.infinite && d->widgets[i] && covers_exist(p, d) && !widget_int(d->widgets[i], NqGA_Conflict))
+            if (p.fields[i].infinite && d->widgets[i] && covers_exist(p, d) &&
+                !widget_int(d->widgets[i], NqGA_Conflict))
                 set_covers_disabled(p, d, widget_int(d->widgets[i], NqGCBA_Checked));
         }
     }
-    if (p.infinite_from_flags && p.infinite >= 0) enable_from_flags(list, d->widgets[p.infinite]);
+    const int inf = infinite_of(p);
+    if (inf >= 0 && p.fields[inf].offered_while_covered) enable_from_flags(list, d->widgets[inf]);
 }
 
 // A field the table writes refreshes the page when its attribute changes; what it only shows
@@ -1236,7 +1250,7 @@ void *instance_dispatch(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void
             if (f.method != method || f.route == Route::NONE) continue;
             if (f.route == Route::HANDLER) return p.handler ? p.handler(p, cl, obj, data_of(cl, obj), f, p1, p3) : NULL;
             void *written = write_field(p, obj, data_of(cl, obj), i, p1, p3);
-            return p.writes_answer_true ? NqIntToWord(TRUE) : written;
+            return written;
         }
         break;
     }

@@ -40,7 +40,8 @@ constexpr Field fields[F_COUNT] = {
     with_tip(float_field(E_DEPTH, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqPOLYHEDRONA_ExtrusionDepth,
                          NqPOLYHEDRONGDM_SETDEPTH),
              E_DEPTH_TIP),
-    with_tip(check_field(E_INFINITE, WINDOW, PAGE, NqPOLYHEDRONA_Infinite, NqPOLYHEDRONGDM_INFINITE, Route::INFINITE),
+    with_tip(infinite_switch(check_field(E_INFINITE, WINDOW, PAGE, NqPOLYHEDRONA_Infinite, NqPOLYHEDRONGDM_INFINITE),
+                             F_UNCOV1, F_UNCOV2),
              E_INFINITE_TIP),
     with_tip(check_field(E_UNCOV1, WINDOW, PAGE, NqPOLYHEDRONA_Uncovered1, NqPOLYHEDRONGDM_UNCOV1, Route::UNCOVER),
              E_UNCOV1_TIP),
@@ -61,8 +62,7 @@ const Page page = p3page::define(NqCLID_POLYHEDRONPROPGADGET, NqCLID_POLYGONPROP
                                  "models/geometrics/primitives/polyhedronobject", locale, E_COUNT, &polyhed_reg)
                       .with_fields(fields)
                       .watching(update)
-                      .converting(Converter::NEVER)
-                      .with_infinite(F_INFINITE, F_UNCOV1, F_UNCOV2);
+                      .converting(Converter::NEVER);
 
 } // namespace
 

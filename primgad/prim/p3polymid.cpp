@@ -24,7 +24,8 @@ constexpr Field fields[F_COUNT] = {
     with_tip(vector_field(E_APEX, WINDOW, PAGE, NqPOLYMIDA_Apex, NqPOLYMIDGDM_SETAPEX), E_APEX_TIP),
     with_tip(float_field(E_DEPTH, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqPOLYMIDA_Depth, NqPOLYMIDGDM_SETDEPTH),
              E_DEPTH_TIP),
-    with_tip(check_field(E_INFINITE, WINDOW, PAGE, NqPOLYMIDA_Infinite, NqPOLYMIDGDM_INFINITE, Route::INFINITE),
+    with_tip(infinite_switch(check_field(E_INFINITE, WINDOW, PAGE, NqPOLYMIDA_Infinite, NqPOLYMIDGDM_INFINITE),
+                             F_NOFLOOR, -1),
              E_INFINITE_TIP),
     with_tip(check_field(E_NOFLOOR, WINDOW, PAGE, NqPOLYMIDA_NoFloor, NqPOLYMIDGDM_NOFLOOR, Route::UNCOVER),
              E_NOFLOOR_TIP),
@@ -41,8 +42,7 @@ const Page page = p3page::define(NqCLID_POLYMIDPROPGADGET, NqCLID_POLYGONPROPGAD
                                  "models/geometrics/primitives/polymidobject", locale, E_COUNT, &polymid_reg)
                       .with_fields(fields)
                       .watching(update)
-                      .converting(Converter::NEVER)
-                      .with_infinite(F_INFINITE, F_NOFLOOR, -1);
+                      .converting(Converter::NEVER);
 
 } // namespace
 

@@ -48,7 +48,7 @@ constexpr Box boxes[] = {frame_box(E_POINTS, 0), frame_box(E_LENGTHS, 0)};
 
 enum { F_INFINITE, F_NOFLOOR, F_P0, F_P1, F_P2, F_P3, F_WIDTH, F_HEIGHT, F_DEPTH, F_COUNT };
 constexpr Field fields[F_COUNT] = {
-    with_tip(check_field(E_INFINITE, WINDOW, PAGE, NqPYRAA_Infinite, NqPGPYRM_INFINITE, Route::INFINITE),
+    with_tip(infinite_switch(check_field(E_INFINITE, WINDOW, PAGE, NqPYRAA_Infinite, NqPGPYRM_INFINITE), F_NOFLOOR, -1),
              E_INFINITE_TIP),
     with_tip(check_field(E_NOFLOOR, WINDOW, PAGE, NqPYRAA_NoFloor, NqPGPYRM_NOFLOOR, Route::UNCOVER), E_NOFLOOR_TIP),
     vector_field(E_P0, POINTS, POINTS, NqPYRAA_P0, NqPGPYRM_CPP0),
@@ -70,8 +70,7 @@ const Page page = p3page::define(NqCLID_PYRAMIDPROPGADGET, NqCLID_PROPERTIESGADG
                       .with_boxes(boxes)
                       .with_fields(fields)
                       .watching(update)
-                      .realizing(Realize::FRAMES)
-                      .with_infinite(F_INFINITE, F_NOFLOOR, -1);
+                      .realizing(Realize::FRAMES);
 
 } // namespace
 

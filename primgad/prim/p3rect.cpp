@@ -29,7 +29,8 @@ constexpr Field fields[F_COUNT] = {
     vector_field(E_RIGHT, POINTS, POINTS, NqRECTA_P2, NqPREGM_CPP2),
     float_field(E_WIDTH, LENGTHS, LENGTHS, FILLX, NqUNIU_DISTANCE, NqRECTA_Width, NqPREGM_WIDTH),
     float_field(E_HEIGHT, LENGTHS, LENGTHS, FILLX, NqUNIU_DISTANCE, NqRECTA_Height, NqPREGM_HEIGHT),
-    no_help(check_field(E_INFINITE, LENGTHS, LENGTHS, NqRECTA_Infinite, NqPREGM_INFINITE)),
+    infinite_switch(no_help(check_field(E_INFINITE, LENGTHS, LENGTHS, NqRECTA_Infinite, NqPREGM_INFINITE)), -1, -1,
+                    true),
 };
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
@@ -42,8 +43,7 @@ const Page page = p3page::define(NqCLID_RECTPROPGADGET, NqCLID_PROPERTIESGADGETS
                       .with_boxes(boxes)
                       .with_fields(fields)
                       .watching(update)
-                      .realizing(Realize::FRAMES)
-                      .with_infinite(F_INFINITE, -1, -1, true);
+                      .realizing(Realize::FRAMES);
 
 } // namespace
 

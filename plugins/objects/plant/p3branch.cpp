@@ -259,45 +259,9 @@ constexpr Field fields[F_COUNT] = {
     curve_field(LEAVES, LEAVES, FILL_ALL, NqBRANCHA_LeafCurve, NqBRANCHGM_LeafCurve),
 };
 
-// Every attribute a value field shows; the curves are left out (their editors show an edit).
-constexpr NqINT watched[] = {NqPLANTM_RESET,
-                             NqBRANCHA_Geometry,
-                             NqBRANCHA_OwnHierarchy,
-                             NqBRANCHA_ActiveFrom,
-                             NqBRANCHA_ActiveTo,
-                             NqBRANCHA_ActiveByCut,
-                             NqBRANCHA_ActiveRnd,
-                             NqBRANCHA_Density,
-                             NqBRANCHA_Age,
-                             NqBRANCHA_AgeRnd,
-                             NqBRANCHA_Cut,
-                             NqBRANCHA_CutRnd,
-                             NqBRANCHA_Branchless,
-                             NqBRANCHA_Bumpiness,
-                             NqBRANCHA_Growth,
-                             NqBRANCHA_GrowthRnd,
-                             NqBRANCHA_GrowthByAge,
-                             NqBRANCHA_Twist,
-                             NqBRANCHA_TwistRnd,
-                             NqBRANCHA_Gravity,
-                             NqBRANCHA_GravityByAge,
-                             NqBRANCHA_NoiseScale,
-                             NqBRANCHA_NoiseAmplitude,
-                             NqBRANCHA_SideShift,
-                             NqBRANCHA_HSpread,
-                             NqBRANCHA_HSpreadByAge,
-                             NqBRANCHA_SubCnt,
-                             NqBRANCHA_SubCntRnd,
-                             NqBRANCHA_Thickness,
-                             NqBRANCHA_ThicknessRnd,
-                             NqBRANCHA_ThicknessByAge,
-                             NqBRANCHA_Angle,
-                             NqBRANCHA_AngleRnd,
-                             NqBRANCHA_AngleByAge,
-                             NqBRANCHA_Tapering,
-                             NqBRANCHA_TaperingRnd,
-                             NqBRANCHA_LeafDensityU,
-                             NqBRANCHA_LeafDensityV};
+// Besides the attributes of the fields it writes: a reset of the plant (the curves' editors show
+// an edit of a curve already).
+constexpr NqINT watched[] = {NqPLANTM_RESET};
 
 constexpr NqCLID roots[] = {NqCLID_TREEROOT};
 

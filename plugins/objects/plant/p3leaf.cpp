@@ -130,11 +130,9 @@ constexpr Field fields[F_COUNT] = {
     curve_field(COLORS, COLORS, FILL_ALL, NqLEAFA_ColorCurve, NqLEAFGM_ColorCurve),
 };
 
-// The curves are left out: an edit of a curve is shown by its editor already.
-constexpr NqINT watched[] = {
-    NqPLANTM_RESET,          NqLEAFA_Type,         NqLEAFA_HSpread, NqLEAFA_Size,    NqLEAFA_SizeRnd,
-    NqLEAFA_Angle,           NqLEAFA_AngleRnd,     NqLEAFA_PosRnd,  NqLEAFA_Gravity, NqLEAFA_HSpreadByAge,
-    NqLEAFA_SeparateSizeRnd, NqLEAFA_OwnHierarchy, NqLEAFA_Color1,  NqLEAFA_Color2,  NqLEAFA_Shift};
+// Besides the attributes of the fields it writes: a reset of the plant (the curves' editors show
+// an edit of a curve already).
+constexpr NqINT watched[] = {NqPLANTM_RESET};
 
 int register_super(NqAPP *app) { return NqRegisterLeafClass(app) && NqRegisterLevelGadgetClass(app); }
 

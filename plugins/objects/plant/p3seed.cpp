@@ -69,9 +69,7 @@ constexpr Field fields[] = {
     in_column(check_field(16, PLANT, COLUMN_BOX, NqSEEDA_SetColor, NqSEEDGM_SetColor), 16),
 };
 
-constexpr NqINT watched[] = {NqPLANTM_RESET,   NqSEEDA_Height,           NqSEEDA_Thickness,
-                             NqSEEDA_RndSeed,  NqSEEDA_MaxCount,         NqSEEDA_InitUV,
-                             NqSEEDA_SetColor, NqSEEDA_RenderComplexity, NqSEEDA_NoiseSeed};
+constexpr NqINT watched[] = {NqPLANTM_RESET};
 
 int register_super(NqAPP *app) { return NqRegisterSeedClass(app) && NqRegisterLevelGadgetClass(app); }
 
