@@ -88,7 +88,6 @@ inline const char *const classes_without_table[] = {
     "nqpggmpack",
     "nqpginvkin",
     "nqpglookat",
-    "nqphotonmap",
     "nqpolygon",
     "nqposmarktool",
     "nqprim",
