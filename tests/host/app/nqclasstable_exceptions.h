@@ -133,7 +133,6 @@ inline const char *const classes_without_table[] = {
     "nqtrajectpg",
     "nqtreeview",
     "nqtriset",
-    "nqttag",
     "nqtubetol",
     "nqvcam",
     "nqvectorgad",
