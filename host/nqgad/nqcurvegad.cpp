@@ -6,6 +6,7 @@
 
 #include "nqgadstandin.h"
 #include "nqobj/nqcurve.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqvalcheck.h"
 #include "nqwin/nqosgadget.h"
@@ -23,55 +24,20 @@ NqCLASSREG curve_reg;
 
 CurveData *cdata(NqCLASS *cl, NqOBJ *obj) { return (CurveData *)NqCL_IADDR(cl, obj); }
 
-NqINT *field(CurveData *d, NqINT tag)
-{
-    switch (tag) {
-    case NqCURA_DrawGrid: return &d->draw_grid;
-    case NqCURA_MinWidth: return &d->min_width;
-    default: return nullptr;
-    }
-}
-
-void *curve_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    CurveData *d = cdata(cl, obj);
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqINT *f = field(d, t->ident);
-        if (!f || (method == NqRM_GET && !t->value)) {
-            NqATTRSUPER(t->ident, t->value, creating);
-            continue;
-        }
-        if (method == NqRM_SET)
-            *f = NqWordToInt(t->value);
-        else
-            *(NqINT *)t->value = *f;
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
-}
+const NqTAGNAME curve_attrs[] = {
+    NqField("DrawGrid", NqCURA_DrawGrid, NqTID_INTEGER, NqIN(CurveData, draw_grid)),
+    NqField("MinWidth", NqCURA_MinWidth, NqTID_INTEGER, NqIN(CurveData, min_width)),
+    NqTAGNAME{},
+};
+const CurveData curve_defaults = {1, 0};
+const NqATTRCLASS curve_class = {curve_attrs, &curve_defaults, "CurveGadget", nullptr, nullptr, nullptr};
 
 void *curve_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&curve_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        cdata(cl, o)->draw_grid = 1;
-        curve_attrs(cl, o, NqRM_SET, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SET:
-    case NqRM_GET: return curve_attrs(cl, obj, method, (NqTAG *)p3, false);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &curve_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&curve_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "nqgad/nqlistview.h"
 
 #include "nqgadstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqwinstandin.h"
@@ -48,69 +49,63 @@ void *hit(const ListViewData *d, int *within, intptr_t y)
     return NqIntToWord(y / NQ_LISTVIEW_ROWHEIGHT);
 }
 
-void *listview_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int selected_node_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    ListViewData *d = ldata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGLVA_List: d->list = (NqLIST *)t->value; break;
-        case NqMXGA_Active: d->active = NqWordToInt(t->value); break;
-        case NqGLVA_ObjectOffset: d->object_offset = NqWordToInt(t->value); break;
-        default: NqATTRSUPER(t->ident, t->value, creating); continue;
-        }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
+    const ListViewData *d = ldata(cl, obj);
+    *(NqNODE **)v = row(d, d->active);
+    return 1;
 }
 
-void *listview_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int selected_string_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    ListViewData *d = ldata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqNODE *selected = row(d, d->active);
-        if (!t->value) {
-            NqATTRSUPER(t->ident, t->value, 0);
-            continue;
-        }
-        switch (t->ident) {
-        case NqGLVA_List: *(NqLIST **)t->value = d->list; break;
-        case NqGLVA_SelectedNode: *(NqNODE **)t->value = selected; break;
-        case NqGLVA_SelectedString: *(char **)t->value = selected ? selected->name : nullptr; break;
-        case NqGLVA_ObjectOffset: *(NqINT *)t->value = d->object_offset; break;
-        case NqGLVA_Count: *(NqINT *)t->value = row_count(d); break;
-        case NqMXGA_Active: *(NqINT *)t->value = selected ? d->active : -1; break;
-        default: NqATTRSUPER(t->ident, t->value, 0); continue;
-        }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
+    const ListViewData *d = ldata(cl, obj);
+    NqNODE *selected = row(d, d->active);
+    *(char **)v = selected ? selected->name : nullptr;
+    return 1;
 }
+
+int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = row_count(ldata(cl, obj));
+    return 1;
+}
+
+// The row shown as chosen; -1 while it names no row.
+int active_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ListViewData *d = ldata(cl, obj);
+    *(NqINT *)v = row(d, d->active) ? d->active : -1;
+    return 1;
+}
+
+int active_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ldata(cl, obj)->active = *(NqINT *)v;
+    return 1;
+}
+
+// The rows are the caller's list.
+const NqTAGNAME listview_attrs[] = {
+    NqField("List", NqGLVA_List, NqTID_LIST, NqIN(ListViewData, list)),
+    NqAccess("Active", NqMXGA_Active, NqTID_INTEGER, active_get, active_set),
+    NqField("ObjectOffset", NqGLVA_ObjectOffset, NqTID_INTEGER, NqIN(ListViewData, object_offset)),
+    NqAccess("SelectedNode", NqGLVA_SelectedNode, NqTID_LIST, selected_node_get, nullptr),
+    NqAccess("SelectedString", NqGLVA_SelectedString, NqTID_STRING, selected_string_get, nullptr),
+    NqAccess("Count", NqGLVA_Count, NqTID_INTEGER, count_get, nullptr),
+    NqTAGNAME{},
+};
+const ListViewData listview_defaults = {nullptr, -1, -1};
+const NqATTRCLASS listview_class = {listview_attrs, &listview_defaults, "ListView", nullptr, nullptr, nullptr};
 
 void *listview_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &listview_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&listview_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ldata(cl, o)->active = -1;
-        ldata(cl, o)->object_offset = -1;
-        listview_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SET: return listview_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return listview_get(cl, obj, (NqTAG *)p3);
     case NqOGM_GADGETUP: {
         // A pick of a row that exists selects it; the report carries the position.
         const NqWINDOWEVENT *ev = (const NqWINDOWEVENT *)p3;

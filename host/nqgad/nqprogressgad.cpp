@@ -2,14 +2,21 @@
 // (kept by the widget base); headless, it draws nothing.
 #include "nqcode/nqprogmodel.h"
 #include "nqwin/nqframe.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 
 namespace {
 
 NqCLASSREG gadget_reg;
 
+// Its attributes are its superclass's: the table holds none of its own.
+const NqTAGNAME progress_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS progress_class = {progress_attrs, nullptr, "ProgressGadget", nullptr, nullptr, nullptr};
+
 void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &progress_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&gadget_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -2,11 +2,10 @@
 // subdivision types in the order of their numbers, so the cycle's active entry is the type.
 #include "nqgad/nqsdstypegad.h"
 
-#include <vector>
-
 #include "nqgad/nqvalgad.h"
 #include "nqgadstandin.h"
 #include "nqobj/nqsubdiv.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqmx.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -18,46 +17,39 @@ NqCLASSREG sdstype_reg;
 const char *const type_labels[] = {"Smooth", "Smooth Bilinear", "Smooth Triangle", "Polygonal", NULL};
 constexpr NqINT TYPE_COUNT = 4;
 
-// The tags with NqSDSTYPEGA_Type as the cycle's active entry (a type outside the list shows the
-// first); other tags as given.
-std::vector<NqTAG> as_cycle_tags(NqTAG *tags, bool get)
+// The type is the cycle's active entry (a type outside the list shows the first).
+int type_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    std::vector<NqTAG> out;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqTAG copy = *t;
-        if (t->ident == NqSDSTYPEGA_Type) {
-            copy.ident = NqMXGA_Active;
-            if (!get) {
-                const intptr_t type = NqWordToInt(t->value);
-                copy.value = NqIntToWord(type >= 0 && type < TYPE_COUNT ? type : NqSUBDIVTYPE_SMOOTH);
-            }
-        }
-        out.push_back(copy);
-    }
-    out.push_back({NqTAG_END, NULL});
-    return out;
+    NqTAG active[] = {{NqMXGA_Active, v}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_GET, active);
+    return 1;
 }
+
+int type_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqINT type = *(NqINT *)v;
+    NqTAG active[] = {{NqMXGA_Active, NqIntToWord(type >= 0 && type < TYPE_COUNT ? type : NqSUBDIVTYPE_SMOOTH)},
+                      {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_SET, active);
+    return 1;
+}
+
+const NqTAGNAME sdstype_attrs[] = {
+    NqAccess("Type", NqSDSTYPEGA_Type, NqTID_INTEGER, type_get, type_set),
+    NqTAGNAME{},
+};
+const NqATTRCLASS sdstype_class = {sdstype_attrs, nullptr, "SDSTypeGadget", nullptr, nullptr, nullptr};
 
 void *sdstype_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&sdstype_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    void *answer;
+    if (method == NqRM_CREATE) {
+        NqTAG tags[] = {{NqMXILTGA_Labels, (void *)type_labels}, {NqTAG_MORE, p3}};
+        return NqAttrCreate(cl, obj, p1, p2, tags, &sdstype_class);
     }
-    switch (method) {
-    case NqRM_CREATE: {
-        std::vector<NqTAG> tags = as_cycle_tags((NqTAG *)p3, false);
-        tags.insert(tags.begin(), NqTAG{NqMXILTGA_Labels, (void *)type_labels});
-        return NqDoSuperA3(cl, obj, method, p1, p2, tags.data());
-    }
-    case NqRM_SET:
-    case NqRM_GET: {
-        std::vector<NqTAG> tags = as_cycle_tags((NqTAG *)p3, method == NqRM_GET);
-        return NqDoSuperA3(cl, obj, method, p1, p2, tags.data());
-    }
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &sdstype_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&sdstype_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

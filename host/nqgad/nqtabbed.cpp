@@ -3,6 +3,7 @@
 #include "nqgad/nqtabbed.h"
 
 #include "nqgadstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqwinstandin.h"
@@ -27,75 +28,28 @@ int label_count(const TabbedData *d)
 }
 
 // As the frame of a packer the widget keeps a border around the page it shows, the row of tabs
-// above it; -1 for a tag that is no border.
-NqINT frame_width(NqINT tag)
-{
-    switch (tag) {
-    case NqWGA_FrameWidth:
-    case NqWGA_FrameWidthLeft:
-    case NqWGA_FrameWidthRight:
-    case NqWGA_FrameWidthBottom: return 2;
-    case NqWGA_FrameWidthTop: return 22;
-    default: return -1;
-    }
-}
-
-void *tabbed_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    TabbedData *d = tdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqTABA_Labels: d->labels = (char **)t->value; break;
-        case NqTABA_Active: d->active = NqWordToInt(t->value); break;
-        default: NqATTRSUPER(t->ident, t->value, creating); continue;
-        }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
-}
-
-void *tabbed_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    TabbedData *d = tdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTABA_Labels && t->value) {
-            *(char ***)t->value = d->labels;
-            result = t;
-        } else if (t->ident == NqTABA_Active && t->value) {
-            *(NqINT *)t->value = d->active;
-            result = t;
-        } else if (frame_width(t->ident) >= 0 && t->value) {
-            *(NqINT *)t->value = frame_width(t->ident);
-            result = t;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
-}
+// above it. The labels are the caller's.
+const NqTAGNAME tabbed_attrs[] = {
+    NqField("Labels", NqTABA_Labels, NqTID_WORD, NqIN(TabbedData, labels)),
+    NqField("Active", NqTABA_Active, NqTID_INTEGER, NqIN(TabbedData, active)),
+    NqConstant("FrameWidth", NqWGA_FrameWidth, 2),
+    NqConstant("FrameWidthLeft", NqWGA_FrameWidthLeft, 2),
+    NqConstant("FrameWidthRight", NqWGA_FrameWidthRight, 2),
+    NqConstant("FrameWidthBottom", NqWGA_FrameWidthBottom, 2),
+    NqConstant("FrameWidthTop", NqWGA_FrameWidthTop, 22),
+    NqTAGNAME{},
+};
+const NqATTRCLASS tabbed_class = {tabbed_attrs, nullptr, "Tabbed", nullptr, nullptr, nullptr};
 
 void *tabbed_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &tabbed_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&tabbed_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) tabbed_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SET: return tabbed_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return tabbed_get(cl, obj, (NqTAG *)p3);
     case NqOGM_GADGETUP: {
         // A pick of a tab that exists shows it; the report carries the position.
         const NqWINDOWEVENT *ev = (const NqWINDOWEVENT *)p3;

@@ -6,6 +6,7 @@
 #include "nqgadstandin.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqwinstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -53,72 +54,44 @@ int row_count(const TreeViewData *d)
     return row;
 }
 
-void *treeview_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int picked_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    TreeViewData *d = tdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqTVA_Nodes: d->nodes = (NqLIST *)t->value; break;
-        case NqTVA_ChildOffset: d->child_offset = NqWordToInt(t->value); break;
-        case NqTVA_StateOffset: d->state_offset = NqWordToInt(t->value); break;
-        case NqTVA_Option9: d->option9 = NqWordToInt(t->value); break;
-        case NqTVA_Option14: d->option14 = NqWordToInt(t->value); break;
-        default: NqATTRSUPER(t->ident, t->value, creating); continue;
-        }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
+    const TreeViewData *d = tdata(cl, obj);
+    *(NqNODE **)v = row_node(d, d->picked);
+    return 1;
 }
 
-void *treeview_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int row_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    TreeViewData *d = tdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) {
-            NqATTRSUPER(t->ident, t->value, 0);
-            continue;
-        }
-        switch (t->ident) {
-        case NqTVA_Nodes: *(NqLIST **)t->value = d->nodes; break;
-        case NqTVA_PickedNode: *(NqNODE **)t->value = row_node(d, d->picked); break;
-        case NqTVA_ChildOffset: *(NqINT *)t->value = d->child_offset; break;
-        case NqTVA_StateOffset: *(NqINT *)t->value = d->state_offset; break;
-        case NqTVA_Option9: *(NqINT *)t->value = d->option9; break;
-        case NqTVA_Option14: *(NqINT *)t->value = d->option14; break;
-        case NqTVA_RowCount: *(NqINT *)t->value = row_count(d); break;
-        default: NqATTRSUPER(t->ident, t->value, 0); continue;
-        }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
+    *(NqINT *)v = row_count(tdata(cl, obj));
+    return 1;
 }
+
+#define TREE_INT(name, tag, field) NqField(name, tag, NqTID_INTEGER, NqIN(TreeViewData, field))
+
+// The nodes are the caller's list.
+const NqTAGNAME treeview_attrs[] = {
+    NqField("Nodes", NqTVA_Nodes, NqTID_LIST, NqIN(TreeViewData, nodes)),
+    TREE_INT("ChildOffset", NqTVA_ChildOffset, child_offset),
+    TREE_INT("StateOffset", NqTVA_StateOffset, state_offset),
+    TREE_INT("Option9", NqTVA_Option9, option9),
+    TREE_INT("Option14", NqTVA_Option14, option14),
+    NqAccess("PickedNode", NqTVA_PickedNode, NqTID_LIST, picked_get, nullptr),
+    NqAccess("RowCount", NqTVA_RowCount, NqTID_INTEGER, row_count_get, nullptr),
+    NqTAGNAME{},
+};
+const TreeViewData treeview_defaults = {nullptr, -1, -1, -1, 0, 0};
+const NqATTRCLASS treeview_class = {treeview_attrs, &treeview_defaults, "TreeView", nullptr, nullptr, nullptr};
 
 void *treeview_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &treeview_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&treeview_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        tdata(cl, o)->picked = -1;
-        tdata(cl, o)->child_offset = -1;
-        tdata(cl, o)->state_offset = -1;
-        treeview_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SET: return treeview_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return treeview_get(cl, obj, (NqTAG *)p3);
     case NqOGM_GADGETUP: {
         // A pick outside every row picks nothing; both are reported.
         const NqWINDOWEVENT *ev = (const NqWINDOWEVENT *)p3;

@@ -289,6 +289,12 @@ void *nqgad::value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int m
         value_set(vc, cl, o, (NqTAG *)p3, true);
         return o;
     }
+    case NqRM_COPY: {
+        // A copy shows what the original shows, from a state of its own.
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (c && state_of(cl, obj)) ((ValueData *)NqCL_IADDR(cl, c))->state = new ValueState(*state_of(cl, obj));
+        return c;
+    }
     case NqRM_DELETE: {
         ValueData *d = (ValueData *)NqCL_IADDR(cl, obj);
         delete d->state;

@@ -6,6 +6,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqlayerclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlistlayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqobjlayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqobjlayerundo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqowu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprimlayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqselectiter.cpp

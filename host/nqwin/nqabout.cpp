@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "nqwin/nqwinstandin.h"
@@ -28,65 +29,76 @@ About *adata(NqCLASS *cl, NqOBJ *obj) { return ((AboutData *)NqCL_IADDR(cl, obj)
 
 const char *text_of(void *value) { return value ? (const char *)value : ""; }
 
-void *about_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+template <typename T, T About::*M>
+int about_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    About *a = adata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqWGA_Parent: a->parent = (NqOBJ *)t->value; break;
-        case NqWGA_Left: a->left = NqWordToInt(t->value); break;
-        case NqWGA_Top: a->top = NqWordToInt(t->value); break;
-        case NqREQUESTA_FileName: a->file = text_of(t->value); break;
-        case NqABOUTA_Copyright: a->copyright = text_of(t->value); break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
+    *(T *)v = adata(cl, obj)->*M;
+    return 1;
+}
+template <typename T, T About::*M>
+int about_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    adata(cl, obj)->*M = *(T *)v;
+    return 1;
+}
+// A text is copied; none reads as empty.
+template <std::string About::*M>
+int about_text_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(const char **)v = (adata(cl, obj)->*M).c_str();
+    return 1;
+}
+template <std::string About::*M>
+int about_text_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    adata(cl, obj)->*M = text_of(*(void **)v);
+    return 1;
 }
 
-void *about_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+const NqTAGNAME about_attrs[] = {
+    NqAccess("Parent", NqWGA_Parent, NqTID_OBJECT, about_get<NqOBJ *, &About::parent>,
+             about_set<NqOBJ *, &About::parent>),
+    NqAccess("Left", NqWGA_Left, NqTID_INTEGER, about_get<NqINT, &About::left>, about_set<NqINT, &About::left>),
+    NqAccess("Top", NqWGA_Top, NqTID_INTEGER, about_get<NqINT, &About::top>, about_set<NqINT, &About::top>),
+    NqAccess("FileName", NqREQUESTA_FileName, NqTID_STRING, about_text_get<&About::file>, about_text_set<&About::file>),
+    NqAccess("Copyright", NqABOUTA_Copyright, NqTID_STRING, about_text_get<&About::copyright>,
+             about_text_set<&About::copyright>),
+    NqAccess("RealizeCount", NqABOUTA_RealizeCount, NqTID_INTEGER, about_get<NqINT, &About::realized>, nullptr),
+    NqTAGNAME{},
+};
+
+// A new box (a copy too) keeps what it was made with on its own; it is the one made last.
+void init_about(NqCLASS *cl, NqOBJ *obj)
 {
-    About *a = adata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqWGA_Parent: *(NqOBJ **)t->value = a->parent; break;
-        case NqWGA_Left: *(NqINT *)t->value = a->left; break;
-        case NqWGA_Top: *(NqINT *)t->value = a->top; break;
-        case NqREQUESTA_FileName: *(const char **)t->value = a->file.c_str(); break;
-        case NqABOUTA_Copyright: *(const char **)t->value = a->copyright.c_str(); break;
-        case NqABOUTA_RealizeCount: *(NqINT *)t->value = a->realized; break;
-        default: NqATTRSUPER(t->ident, t->value, false);
-        }
-    }
-    return NqATTREND(cl, obj);
+    ((AboutData *)NqCL_IADDR(cl, obj))->about = new About;
+    last_about = obj;
 }
+
+const NqATTRCLASS about_class = {about_attrs, nullptr, "About", init_about, nullptr, nullptr};
 
 void *about_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &about_class);
+        if (c) {
+            const About *from = adata(cl, obj);
+            init_about(cl, c);
+            *adata(cl, c) = *from;
+        }
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &about_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&about_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ((AboutData *)NqCL_IADDR(cl, o))->about = new About;
-        last_about = o;
-        about_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
     case NqRM_DELETE:
         if (last_about == obj) last_about = NULL;
         delete adata(cl, obj);
         ((AboutData *)NqCL_IADDR(cl, obj))->about = NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return about_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return about_get(cl, obj, (NqTAG *)p3);
     case NqWGM_REALIZE: adata(cl, obj)->realized++; return NqIntToWord(1);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

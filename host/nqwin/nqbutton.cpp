@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "nqsystem/nqicon.h"
+#include "oops/nqattrtable.h"
 #include "nqwinprivate.h"
 
 using namespace nqwin;
@@ -22,16 +23,15 @@ NqCLASSREG button_reg;
 
 ButtonData *bdata(NqCLASS *cl, NqOBJ *obj) { return (ButtonData *)NqCL_IADDR(cl, obj); }
 
-NqINT *int_field(ButtonData *b, NqINT tag)
-{
-    switch (tag) {
-    case NqGA_Toggle: return &b->toggle;
-    case NqGA_Selected: return &b->selected;
-    case NqGA_PreventToggle: return &b->preventtoggle;
-    case NqBUTTONA_GroupButton: return &b->groupbutton;
-    default: return nullptr;
-    }
-}
+// A programmatic change of the state reports nothing.
+const NqTAGNAME button_attrs[] = {
+    NqField("Toggle", NqGA_Toggle, NqTID_INTEGER, NqIN(ButtonData, toggle)),
+    NqField("Selected", NqGA_Selected, NqTID_INTEGER, NqIN(ButtonData, selected)),
+    NqField("PreventToggle", NqGA_PreventToggle, NqTID_INTEGER, NqIN(ButtonData, preventtoggle)),
+    NqField("GroupButton", NqBUTTONA_GroupButton, NqTID_INTEGER, NqIN(ButtonData, groupbutton)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS button_class = {button_attrs, nullptr, "Button", nullptr, nullptr, nullptr};
 
 // The button's size follows its content: the icon, else the text. After
 // creation it only grows, so that a button made with its longest text keeps
@@ -71,37 +71,38 @@ void hold_menu(NqOBJ *old_menu, NqOBJ *new_menu)
     if (old_menu) NqSendMsgA(old_menu, NqRM_UNREF, NULL);
 }
 
-void *button_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// After the gadget's attributes were taken: the menu given is held, a new content sizes the
+// button.
+void follow(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, NqOBJ *old_menu, bool creating)
 {
-    ButtonData *b = bdata(cl, obj);
-    NqOBJ *old_menu = creating ? NULL : (NqOBJ *)get_word(obj, NqOGA_LeftPopupMenu);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (NqINT *f = int_field(b, t->ident))
-            *f = NqWordToInt(t->value); // a programmatic change: nothing is reported
-        else
-            NqATTRSUPER(t->ident, t->value, creating);
-    }
-    void *result = NqATTREND(cl, obj);
     if (tags && NqTagFind(NqOGA_LeftPopupMenu, tags)) hold_menu(old_menu, (NqOBJ *)get_word(obj, NqOGA_LeftPopupMenu));
-    if (!b->fixed_min && (creating || changes_content(tags))) update_min_size(obj, creating);
-    return result;
+    if (!bdata(cl, obj)->fixed_min && (creating || changes_content(tags))) update_min_size(obj, creating);
 }
 
-void *button_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+void *button_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    ButtonData *b = bdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqINT *f = int_field(b, t->ident);
-        if (f && t->value)
-            *(NqINT *)t->value = *f;
-        else if (!f)
-            NqATTRSUPER(t->ident, t->value, 0);
-    }
-    return NqATTREND(cl, obj);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &button_class);
+    if (!o) return NULL;
+    bdata(cl, o)->fixed_min = tags && (NqTagFind(NqWGA_MinWidth, tags) || NqTagFind(NqWGA_MinHeight, tags));
+    follow(cl, o, tags, NULL, true);
+    return o;
+}
+
+void *button_set(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *old_menu = (NqOBJ *)get_word(obj, NqOGA_LeftPopupMenu);
+    void *answer = NULL;
+    NqAttrHandle(cl, obj, NqRM_SET, p1, p2, tags, &button_class, &answer);
+    follow(cl, obj, tags, old_menu, false);
+    return answer;
+}
+
+// A copy holds the original's menu too.
+void *button_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &button_class);
+    if (c) hold_again({(NqOBJ *)get_word(c, NqOGA_LeftPopupMenu)});
+    return c;
 }
 
 void *gadget_up(NqCLASS *cl, NqOBJ *obj, void *p3)
@@ -123,28 +124,19 @@ void *gadget_up(NqCLASS *cl, NqOBJ *obj, void *p3)
 
 static void *button_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (method == NqRM_CREATE) return button_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl != obj) {
+        if (method == NqRM_SET) return button_set(cl, obj, p1, p2, (NqTAG *)p3);
+        if (method == NqRM_COPY) return button_copy(cl, obj, p1, p2, p3);
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &button_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        NqTAG *tags = (NqTAG *)p3;
-        bdata(cl, o)->fixed_min = tags && (NqTagFind(NqWGA_MinWidth, tags) || NqTagFind(NqWGA_MinHeight, tags));
-        button_set(cl, o, tags, true);
-        return o;
-    }
-    case NqRM_SET: return button_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_COPY: {
-        // A copy holds the pop-up menu too: each button lets go of it when it goes.
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) hold_menu(NULL, (NqOBJ *)get_word(o, NqOGA_LeftPopupMenu));
-        return o;
-    }
     case NqRM_DELETE: {
         NqTAG no_menu[] = {{NqOGA_LeftPopupMenu, NULL}, {NqTAG_END, NULL}};
-        button_set(cl, obj, no_menu, false);
+        button_set(cl, obj, NULL, NULL, no_menu);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_GET: return button_get(cl, obj, (NqTAG *)p3);
     case NqOGM_GADGETUP: return gadget_up(cl, obj, p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&button_reg);

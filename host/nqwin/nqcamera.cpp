@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "nqsystem/nqhostattrs.h"
+#include "oops/nqattrtable.h"
 
 namespace {
 
@@ -21,73 +21,33 @@ struct VCamData {
 // Clip distances beyond this are refused: a view needs no more.
 constexpr NqFLOAT kMaxClip = 1e12;
 
-// The attributes kept as plain values; the coordinate system and the scale are records.
-const NqTAGNAME vcam_attrs[] = {
-    nqhost::attr_descr("Projection", NqVCA_Projection, NqTID_INTEGER, 0, NqTN_INSTANCE(VCamData, projection)),
-    nqhost::attr_descr("Width", NqVCA_Width, NqTID_INTEGER, 0, NqTN_INSTANCE(VCamData, width)),
-    nqhost::attr_descr("Height", NqVCA_Height, NqTID_INTEGER, 0, NqTN_INSTANCE(VCamData, height)),
-    NqTAGNAME{},
-};
-
 NqCLASSREG vcam_reg;
 
 VCamData *vdata(NqCLASS *cl, NqOBJ *obj) { return (VCamData *)NqCL_IADDR(cl, obj); }
 
-void set_defaults(VCamData *d)
-{
-    d->cs.origin = NqVECTOR{0, 0, 0};
-    d->cs.hor = NqVECTOR{1, 0, 0};
-    d->cs.vert = NqVECTOR{0, 0, -1};
-    d->cs.norm = NqVECTOR{0, 1, 0};
-    d->projection = NqVCP_ORTHOGRAPHIC;
-    d->width = NqVCAM_DEFAULTWIDTH;
-    d->height = NqVCAM_DEFAULTHEIGHT;
-    d->scale = NqVCAM_DEFAULTSCALE;
-    d->minclip = -NqVCAM_DEFAULTCLIP;
-    d->maxclip = NqVCAM_DEFAULTCLIP;
-}
-
-NqFLOAT *clip_of(VCamData *d, NqINT tag)
-{
-    return tag == NqVCA_MinClipDist ? &d->minclip : tag == NqVCA_MaxClipDist ? &d->maxclip : nullptr;
-}
-
-// The records first, then the plain values (and what the camera does not know) through the
-// attribute table.
-void *handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    VCamData *d = vdata(cl, obj);
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqVCA_CoordSys && t->value) {
-            if (method == NqRM_SET)
-                d->cs = *(const NqCOORDSYS *)t->value;
-            else
-                *(NqCOORDSYS *)t->value = d->cs;
-        } else if (t->ident == NqVCA_Scale && t->value) {
-            if (method == NqRM_SET)
-                d->scale = *(const NqFLOAT *)t->value;
-            else
-                *(NqFLOAT *)t->value = d->scale;
-        } else if (NqFLOAT *clip = clip_of(d, t->ident)) {
-            if (!t->value) continue;
-            if (method == NqRM_GET) {
-                *(NqFLOAT *)t->value = *clip;
-                continue;
-            }
-            const NqFLOAT v = *(const NqFLOAT *)t->value;
-            if (v == v && fabs(v) <= kMaxClip) *clip = v; // NaN, infinite and huge depths are refused
-        } else if (creating) {
-            if (const NqTAGNAME *a = nqhost::find_attr(vcam_attrs, t->ident)) nqhost::store_attr(d, *a, t->value);
-        } else {
-            rest.push_back(*t);
-        }
-    }
-    if (creating || rest.empty()) return NULL;
-    rest.push_back(NqTAG{NqTAG_END, NULL});
-    return nqhost::handle_attrs(vcam_attrs, d, cl, obj, method, rest.data());
-}
+// Clip depths beyond kMaxClip are refused: a view needs no more.
+const NqTAGNAME vcam_attrs[] = {
+    NqField("CoordSys", NqVCA_CoordSys, NqTID_COORDSYS, NqIN(VCamData, cs)),
+    NqField("Projection", NqVCA_Projection, NqTID_INTEGER, NqIN(VCamData, projection)),
+    NqField("Width", NqVCA_Width, NqTID_INTEGER, NqIN(VCamData, width)),
+    NqField("Height", NqVCA_Height, NqTID_INTEGER, NqIN(VCamData, height)),
+    NqField("Scale", NqVCA_Scale, NqTID_FLOAT, NqIN(VCamData, scale)),
+    NqField("MinClipDist", NqVCA_MinClipDist, NqTID_FLOAT, NqIN(VCamData, minclip))
+        .range(-kMaxClip, kMaxClip)
+        .refused(),
+    NqField("MaxClipDist", NqVCA_MaxClipDist, NqTID_FLOAT, NqIN(VCamData, maxclip))
+        .range(-kMaxClip, kMaxClip)
+        .refused(),
+    NqTAGNAME{},
+};
+const VCamData vcam_defaults = {{{0, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                                NqVCP_ORTHOGRAPHIC,
+                                NqVCAM_DEFAULTWIDTH,
+                                NqVCAM_DEFAULTHEIGHT,
+                                NqVCAM_DEFAULTSCALE,
+                                -NqVCAM_DEFAULTCLIP,
+                                NqVCAM_DEFAULTCLIP};
+const NqATTRCLASS vcam_class = {vcam_attrs, &vcam_defaults, "VCam", nullptr, nullptr, nullptr};
 
 // One point to pixels: x, y and the depth in front of the view; false behind a perspective eye.
 bool project(const VCamData *d, const NqVECTOR *p, NqVECTOR *out)
@@ -159,16 +119,9 @@ void *unproject_points(const VCamData *d, NqVCAMMSG *msg)
 
 static void *vcam_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &vcam_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *cam = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!cam) return NULL;
-        set_defaults(vdata(cl, cam));
-        handle_attrs(cl, cam, NqRM_SET, (NqTAG *)p3, true);
-        return cam;
-    }
-    case NqRM_SET:
-    case NqRM_GET: return handle_attrs(cl, obj, method, (NqTAG *)p3, false);
     case NqVCM_DO3DTO2DANDSIGN:
     case NqVCM_DO3DTO2DANDSIGNARRAY: return project_points(vdata(cl, obj), (NqVCAMMSG *)p3);
     case NqVCM_DO2DTO3DARRAY: return unproject_points(vdata(cl, obj), (NqVCAMMSG *)p3);

@@ -1,6 +1,7 @@
 // The host's drop message (875, "nqDropmessage"): what a drag from a drop tool carries.
 #include "nqwin/nqdropmsg.h"
 
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -18,46 +19,63 @@ DropData *ddata(NqCLASS *cl, NqOBJ *obj) { return (DropData *)NqCL_IADDR(cl, obj
 
 const NqINT ALL_FREEDOM = NqDRPMSGFREEDOM_WIDTH | NqDRPMSGFREEDOM_HEIGHT | NqDRPMSGFREEDOM_EXPAND;
 
-void *dropmsg_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+template <NqKEPTHOLD DropData::*M>
+int held_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    DropData *d = ddata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqDRPMSGA_DropObject: NqHoldKeep(&d->object, t->value); break;
-        case NqDRPMSGA_CreatorObject: NqHoldKeep(&d->creator, t->value); break;
-        case NqDRPMSGA_DropClid: d->clid = NqWordToInt(t->value); break;
-        case NqDRPMSGA_CreateMethod: d->method = NqWordToInt(t->value); break;
-        case NqDRPMSGA_Freedom: {
-            const NqINT f = NqWordToInt(t->value);
-            if (f & ~ALL_FREEDOM) return NULL; // no such direction
-            d->freedom = f;
-            break;
-        }
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    void *result = NqATTREND(cl, obj);
-    return creating ? (void *)obj : result;
+    *(NqOBJ **)v = (NqOBJ *)NqHoldLive(&(ddata(cl, obj)->*M));
+    return 1;
+}
+template <NqKEPTHOLD DropData::*M>
+int held_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqHoldKeep(&(ddata(cl, obj)->*M), *(void **)v);
+    return 1;
+}
+int freedom_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = ddata(cl, obj)->freedom;
+    return 1;
+}
+// A direction there is none of is refused.
+int freedom_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqINT f = *(NqINT *)v;
+    if (f & ~ALL_FREEDOM) return 0;
+    ddata(cl, obj)->freedom = f;
+    return 1;
 }
 
-void *dropmsg_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+const NqTAGNAME dropmsg_attrs[] = {
+    NqAccess("DropObject", NqDRPMSGA_DropObject, NqTID_OBJECT, held_get<&DropData::object>,
+             held_set<&DropData::object>),
+    NqAccess("CreatorObject", NqDRPMSGA_CreatorObject, NqTID_OBJECT, held_get<&DropData::creator>,
+             held_set<&DropData::creator>),
+    NqField("DropClid", NqDRPMSGA_DropClid, NqTID_INTEGER, NqIN(DropData, clid)),
+    NqField("CreateMethod", NqDRPMSGA_CreateMethod, NqTID_INTEGER, NqIN(DropData, method)),
+    NqAccess("Freedom", NqDRPMSGA_Freedom, NqTID_INTEGER, freedom_get, freedom_set),
+    NqTAGNAME{},
+};
+const NqATTRCLASS dropmsg_class = {dropmsg_attrs, nullptr, "DropMessage", nullptr, nullptr, nullptr};
+
+// A message made with a direction there is none of is none.
+void *dropmsg_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    DropData *d = ddata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqDRPMSGA_DropObject: *(NqOBJ **)t->value = (NqOBJ *)NqHoldLive(&d->object); break;
-        case NqDRPMSGA_CreatorObject: *(NqOBJ **)t->value = (NqOBJ *)NqHoldLive(&d->creator); break;
-        case NqDRPMSGA_DropClid: *(NqINT *)t->value = d->clid; break;
-        case NqDRPMSGA_CreateMethod: *(NqINT *)t->value = d->method; break;
-        case NqDRPMSGA_Freedom: *(NqINT *)t->value = d->freedom; break;
-        default: NqATTRSUPER(t->ident, t->value, false);
-        }
-    }
-    return NqATTREND(cl, obj);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &dropmsg_class);
+    if (!o || !(NqWordToInt(NqTagVal(tags, NqDRPMSGA_Freedom, NULL)) & ~ALL_FREEDOM)) return o;
+    NqObjectDelete(o);
+    return NULL;
+}
+
+// A copy holds what the original holds, with holds of its own.
+void *dropmsg_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &dropmsg_class);
+    if (!c) return NULL;
+    DropData *from = ddata(cl, obj), *d = ddata(cl, c);
+    d->object = d->creator = NqKEPTHOLD{};
+    NqHoldKeep(&d->object, NqHoldLive(&from->object));
+    NqHoldKeep(&d->creator, NqHoldLive(&from->creator));
+    return c;
 }
 
 // The creator is held across its call: a creator that lets the message go meanwhile stays valid.
@@ -72,28 +90,21 @@ void *create_object(DropData *d, void *parent, void *tags)
 
 void *dropmsg_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_CREATE) return dropmsg_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) return dropmsg_copy(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &dropmsg_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&dropmsg_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        if (!dropmsg_set(cl, o, (NqTAG *)p3, true)) {
-            NqObjectDelete(o);
-            return NULL;
-        }
-        return o;
-    }
     case NqRM_DELETE: {
         DropData *d = ddata(cl, obj);
         NqHoldDrop(&d->object);
         NqHoldDrop(&d->creator);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_SET: return dropmsg_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return dropmsg_get(cl, obj, (NqTAG *)p3);
     case NqDRPMSGM_CREATEOBJECT: return create_object(ddata(cl, obj), p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

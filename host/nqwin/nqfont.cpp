@@ -3,6 +3,7 @@
 #include "nqwin/nqfont.h"
 
 #include "nqwinprivate.h"
+#include "oops/nqattrtable.h"
 
 using namespace nqwin;
 
@@ -27,59 +28,23 @@ int char_count(const char *text)
     return n;
 }
 
-void *font_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    FontData *f = fdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqFONTA_Name: replace_string(&f->name, (const char *)t->value); break;
-        case NqFONTA_LineHeight: f->line_height = NqWordToInt(t->value); break;
-        case NqFONTA_CharWidth: f->char_width = NqWordToInt(t->value); break;
-        case NqFONTA_Baseline: f->baseline = NqWordToInt(t->value); break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
-
-void *font_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    FontData *f = fdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        switch (t->ident) {
-        case NqFONTA_Name: *(char **)t->value = f->name; break;
-        case NqFONTA_LineHeight: *(NqINT *)t->value = f->line_height; break;
-        case NqFONTA_CharWidth: *(NqINT *)t->value = f->char_width; break;
-        case NqFONTA_Baseline: *(NqINT *)t->value = f->baseline; break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+const NqTAGNAME font_attrs[] = {
+    NqField("Name", NqFONTA_Name, NqTID_STRING, NqIN(FontData, name)),
+    NqField("LineHeight", NqFONTA_LineHeight, NqTID_INTEGER, NqIN(FontData, line_height)),
+    NqField("CharWidth", NqFONTA_CharWidth, NqTID_INTEGER, NqIN(FontData, char_width)),
+    NqField("Baseline", NqFONTA_Baseline, NqTID_INTEGER, NqIN(FontData, baseline)),
+    NqTAGNAME{},
+};
+const FontData font_defaults = {nullptr, NqFONT_LINEHEIGHT, NqFONT_CHARWIDTH, NqFONT_BASELINE};
+const NqATTRCLASS font_class = {font_attrs, &font_defaults, "Font", nullptr, nullptr, nullptr};
 
 } // namespace
 
 static void *font_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &font_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        FontData *f = fdata(cl, o);
-        f->line_height = NqFONT_LINEHEIGHT;
-        f->char_width = NqFONT_CHARWIDTH;
-        f->baseline = NqFONT_BASELINE;
-        font_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_DELETE: replace_string(&fdata(cl, obj)->name, nullptr); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return font_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return font_get(cl, obj, (NqTAG *)p3);
     case NqFONTM_TEXTWIDTH: return p3 ? NqIntToWord(char_count((const char *)p3) * fdata(cl, obj)->char_width) : NULL;
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "nqwinprivate.h"
+#include "oops/nqattrtable.h"
 
 using namespace nqwin;
 
@@ -49,89 +50,56 @@ void update_min_width(NqOBJ *obj)
     NqSetAttrs(obj, NqWGA_MinWidth, NqIntToWord(w), NqTAG_END);
 }
 
-void *frame_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+template <Side SIDE>
+int border_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    FrameData *d = fdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqWGA_FrameWidth:
-            for (int s = Left; s <= Bottom; s++) set_border(d, (Side)s, t->value);
-            break;
-        case NqWGA_FrameWidthLeft: set_border(d, Left, t->value); break;
-        case NqWGA_FrameWidthTop: set_border(d, Top, t->value); break;
-        case NqWGA_FrameWidthRight: set_border(d, Right, t->value); break;
-        case NqWGA_FrameWidthBottom: set_border(d, Bottom, t->value); break;
-        case NqWGA_AlignX: d->origin_x = NqWordToInt(t->value); break;
-        case NqWGA_AlignY: d->origin_y = NqWordToInt(t->value); break;
-        case NqFRA_Style: d->style = NqWordToInt(t->value); break;
-        case NqFRA_HasCheckbox: d->hascheckbox = NqWordToInt(t->value); break;
-        case NqFRA_Checked: d->checked = NqWordToInt(t->value); break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    void *result = NqATTREND(cl, obj);
-    if (creating || (tags && NqTagFind(NqGA_Text, tags))) update_min_width(obj);
-    return result;
+    *(NqINT *)v = border(obj, fdata(cl, obj), SIDE);
+    return 1;
+}
+template <Side SIDE>
+int border_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_border(fdata(cl, obj), SIDE, NqIntToWord(*(NqINT *)v));
+    return 1;
+}
+// One width for every side; it reads as the left one.
+int borders_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    for (int s = Left; s <= Bottom; s++) set_border(fdata(cl, obj), (Side)s, NqIntToWord(*(NqINT *)v));
+    return 1;
 }
 
-void *frame_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    FrameData *d = fdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqINT *dest = (NqINT *)t->value;
-        switch (t->ident) {
-        case NqWGA_FrameWidth:
-            if (dest) *dest = border(obj, d, Left);
-            break;
-        case NqWGA_FrameWidthLeft:
-            if (dest) *dest = border(obj, d, Left);
-            break;
-        case NqWGA_FrameWidthTop:
-            if (dest) *dest = border(obj, d, Top);
-            break;
-        case NqWGA_FrameWidthRight:
-            if (dest) *dest = border(obj, d, Right);
-            break;
-        case NqWGA_FrameWidthBottom:
-            if (dest) *dest = border(obj, d, Bottom);
-            break;
-        case NqWGA_AlignX:
-            if (dest) *dest = d->origin_x;
-            break;
-        case NqWGA_AlignY:
-            if (dest) *dest = d->origin_y;
-            break;
-        case NqFRA_Style:
-            if (dest) *dest = d->style;
-            break;
-        case NqFRA_HasCheckbox:
-            if (dest) *dest = d->hascheckbox;
-            break;
-        case NqFRA_Checked:
-            if (dest) *dest = d->checked;
-            break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+const NqTAGNAME frame_attrs[] = {
+    NqAccess("FrameWidth", NqWGA_FrameWidth, NqTID_INTEGER, border_get<Left>, borders_set),
+    NqAccess("FrameWidthLeft", NqWGA_FrameWidthLeft, NqTID_INTEGER, border_get<Left>, border_set<Left>),
+    NqAccess("FrameWidthTop", NqWGA_FrameWidthTop, NqTID_INTEGER, border_get<Top>, border_set<Top>),
+    NqAccess("FrameWidthRight", NqWGA_FrameWidthRight, NqTID_INTEGER, border_get<Right>, border_set<Right>),
+    NqAccess("FrameWidthBottom", NqWGA_FrameWidthBottom, NqTID_INTEGER, border_get<Bottom>, border_set<Bottom>),
+    NqField("AlignX", NqWGA_AlignX, NqTID_INTEGER, NqIN(FrameData, origin_x)),
+    NqField("AlignY", NqWGA_AlignY, NqTID_INTEGER, NqIN(FrameData, origin_y)),
+    NqField("Style", NqFRA_Style, NqTID_INTEGER, NqIN(FrameData, style)),
+    NqField("HasCheckbox", NqFRA_HasCheckbox, NqTID_INTEGER, NqIN(FrameData, hascheckbox)),
+    NqField("Checked", NqFRA_Checked, NqTID_INTEGER, NqIN(FrameData, checked)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS frame_class = {frame_attrs, nullptr, "Frame", nullptr, nullptr, nullptr};
 
 } // namespace
 
 static void *frame_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) frame_set(cl, o, (NqTAG *)p3, true);
+    void *answer;
+    if (method == NqRM_CREATE) {
+        NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &frame_class);
+        if (o) update_min_width(o);
         return o;
     }
-    case NqRM_SET: return frame_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return frame_get(cl, obj, (NqTAG *)p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &frame_class, &answer)) {
+        // The title sizes the frame.
+        if (method == NqRM_SET && (NqOBJ *)cl != obj && p3 && NqTagFind(NqGA_Text, (NqTAG *)p3)) update_min_width(obj);
+        return answer;
+    }
+    switch (method) {
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&frame_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "core/nqvector.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqtags.h"
 
 namespace {
@@ -19,35 +20,13 @@ NqCLASSREG grid_reg;
 
 GridData *gdata(NqCLASS *cl, NqOBJ *obj) { return (GridData *)NqCL_IADDR(cl, obj); }
 
-void *grid_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    GridData *d = gdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqGRIDA_NormalSpacing) {
-            // A cell of no size (or a NaN) would snap everything onto one point.
-            if (t->value && *(const NqFLOAT *)t->value > 0) d->spacing = *(const NqFLOAT *)t->value;
-        } else {
-            NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
-
-void *grid_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqGRIDA_NormalSpacing) {
-            if (t->value) *(NqFLOAT *)t->value = gdata(cl, obj)->spacing;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+// A cell of no size (or a NaN) would snap everything onto one point.
+const NqTAGNAME grid_attrs[] = {
+    NqField("NormalSpacing", NqGRIDA_NormalSpacing, NqTID_FLOAT, NqIN(GridData, spacing)).above(0),
+    NqTAGNAME{},
+};
+const GridData grid_defaults = {1};
+const NqATTRCLASS grid_class = {grid_attrs, &grid_defaults, "Grid", nullptr, nullptr, nullptr};
 
 // Moves p to the nearest node along the plane's hor and vert axes through its origin; the
 // part along the normal stays. An axis need not be a unit vector: its direction counts.
@@ -73,20 +52,13 @@ void *snap_point(const GridData *d, const NqCOORDSYS *plane, NqVECTOR *p)
 
 static void *grid_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *grid = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!grid) return NULL;
-        gdata(cl, grid)->spacing = 1;
-        grid_set(cl, grid, (NqTAG *)p3, true);
-        return grid;
-    }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &grid_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&grid_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_SET: return grid_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return grid_get(cl, obj, (NqTAG *)p3);
     case NqGRIDM_SNAPPOINT: return snap_point(gdata(cl, obj), (const NqCOORDSYS *)p1, (NqVECTOR *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "nqwin/nqwinstandin.h"
@@ -28,64 +29,81 @@ Help *hdata(NqCLASS *cl, NqOBJ *obj) { return ((HelpData *)NqCL_IADDR(cl, obj))-
 
 const char *text_of(void *value) { return value ? (const char *)value : ""; }
 
-void *help_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+template <NqINT Help::*M>
+int help_int_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    Help *h = hdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqHELPA_Directory: h->directory = text_of(t->value); break;
-        case NqHELPA_Document: h->document = text_of(t->value); break;
-        case NqHELPA_Root: h->root = text_of(t->value); break;
-        case NqHELPA_Native: h->native = NqWordToInt(t->value) != 0; break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
+    *(NqINT *)v = hdata(cl, obj)->*M;
+    return 1;
+}
+int native_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    hdata(cl, obj)->native = *(NqINT *)v != 0;
+    return 1;
+}
+// A text is copied; none reads as empty.
+template <std::string Help::*M>
+int help_text_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(const char **)v = (hdata(cl, obj)->*M).c_str();
+    return 1;
+}
+template <std::string Help::*M>
+int help_text_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    hdata(cl, obj)->*M = text_of(*(void **)v);
+    return 1;
+}
+int topic_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const Help *h = hdata(cl, obj);
+    *(const char **)v = h->topics.empty() ? "" : h->topics.back().c_str();
+    return 1;
 }
 
-void *help_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+const NqTAGNAME help_attrs[] = {
+    NqAccess("Directory", NqHELPA_Directory, NqTID_STRING, help_text_get<&Help::directory>,
+             help_text_set<&Help::directory>),
+    NqAccess("Document", NqHELPA_Document, NqTID_STRING, help_text_get<&Help::document>,
+             help_text_set<&Help::document>),
+    NqAccess("Root", NqHELPA_Root, NqTID_STRING, help_text_get<&Help::root>, help_text_set<&Help::root>),
+    NqAccess("Native", NqHELPA_Native, NqTID_BOOLEAN, help_int_get<&Help::native>, native_set),
+    NqAccess("TopicCount", NqHELPA_TopicCount, NqTID_INTEGER, help_int_get<&Help::count>, nullptr),
+    NqAccess("Topic", NqHELPA_Topic, NqTID_STRING, topic_get, nullptr),
+    NqTAGNAME{},
+};
+
+// A new help (a copy too) keeps its own; it is the one made last.
+void init_help(NqCLASS *cl, NqOBJ *obj)
 {
-    Help *h = hdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqHELPA_Directory: *(const char **)t->value = h->directory.c_str(); break;
-        case NqHELPA_Document: *(const char **)t->value = h->document.c_str(); break;
-        case NqHELPA_Root: *(const char **)t->value = h->root.c_str(); break;
-        case NqHELPA_Native: *(NqINT *)t->value = h->native; break;
-        case NqHELPA_TopicCount: *(NqINT *)t->value = h->count; break;
-        case NqHELPA_Topic: *(const char **)t->value = h->topics.empty() ? "" : h->topics.back().c_str(); break;
-        default: NqATTRSUPER(t->ident, t->value, false);
-        }
-    }
-    return NqATTREND(cl, obj);
+    ((HelpData *)NqCL_IADDR(cl, obj))->help = new Help;
+    last_help = obj;
 }
+
+const NqATTRCLASS help_class = {help_attrs, nullptr, "Help", init_help, nullptr, nullptr};
 
 void *help_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &help_class);
+        if (c) {
+            const Help *from = hdata(cl, obj);
+            init_help(cl, c);
+            *hdata(cl, c) = *from;
+        }
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &help_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&help_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ((HelpData *)NqCL_IADDR(cl, o))->help = new Help;
-        last_help = o;
-        help_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
     case NqRM_DELETE:
         if (last_help == obj) last_help = NULL;
         delete hdata(cl, obj);
         ((HelpData *)NqCL_IADDR(cl, obj))->help = NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return help_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return help_get(cl, obj, (NqTAG *)p3);
     case NqHELPM_HELP: {
         Help *h = hdata(cl, obj);
         if (h->topics.size() >= NqHELP_MAXTOPICS) h->topics.pop_front();

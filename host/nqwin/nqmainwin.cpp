@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nqwin/nqwindow.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
@@ -36,44 +37,20 @@ void *register_hook(NqMWSTARTHOOK hook)
     return NqIntToWord(1);
 }
 
-void *mainwindow_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    MainWindowData *d = (MainWindowData *)NqCL_IADDR(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident != NqMWIA_LayerList) {
-            NqATTRSUPER(t->ident, t->value, creating);
-            continue;
-        }
-        d->layerlist = (NqOBJ *)t->value;
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
-}
+const NqTAGNAME mainwindow_attrs[] = {
+    NqField("LayerList", NqMWIA_LayerList, NqTID_OBJECT, NqIN(MainWindowData, layerlist)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS mainwindow_class = {mainwindow_attrs, nullptr, "MainWindow", nullptr, nullptr, nullptr};
 
-void *mainwindow_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    const MainWindowData *d = (const MainWindowData *)NqCL_IADDR(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident != NqMWIA_LayerList) {
-            NqATTRSUPER(t->ident, t->value, 0);
-            continue;
-        }
-        if (t->value) *(NqOBJ **)t->value = d->layerlist;
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
-}
+// Its tabs are its children: the table holds no attribute of its own.
+const NqTAGNAME tabbar_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS tabbar_class = {tabbar_attrs, nullptr, "TabbedToolBar", nullptr, nullptr, nullptr};
 
 void *mainwindow_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &mainwindow_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqMWCM_REGISTERSTARTHOOK) return register_hook((NqMWSTARTHOOK)p3);
         if (method == NqRCM_FREECLASS) {
@@ -82,19 +59,7 @@ void *mainwindow_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) {
-            ((MainWindowData *)NqCL_IADDR(cl, o))->layerlist = NULL;
-            mainwindow_set(cl, o, (NqTAG *)p3, true);
-        }
-        return o;
-    }
-    case NqRM_SET: return mainwindow_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return mainwindow_get(cl, obj, (NqTAG *)p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 NqOBJ *find_tab(NqOBJ *bar, const char *name)
@@ -111,6 +76,8 @@ NqOBJ *find_tab(NqOBJ *bar, const char *name)
 
 void *tabbar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &tabbar_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&tabbar_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

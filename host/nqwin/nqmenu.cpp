@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nqwinprivate.h"
+#include "oops/nqattrtable.h"
 
 using namespace nqwin;
 
@@ -94,58 +95,60 @@ void *pick(MenuData *m, int index)
     return NqSendMsgA3(m->window, e->mth, NULL, NULL, e->msg);
 }
 
-void *menu_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// A new description replaces the menu's copy.
+int new_menu_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     MenuData *m = mdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqMENUA_Window: m->window = (NqOBJ *)t->value; break;
-        case NqMENUA_PopupMenu: m->popup = NqWordToInt(t->value); break;
-        case NqMENUA_Accelerated: m->accelerated = NqWordToInt(t->value); break;
-        case NqMENUA_NewMenu:
-            free_entries(m);
-            copy_entries(m, (const NqNewMenu *)t->value);
-            break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
+    free_entries(m);
+    copy_entries(m, *(const NqNewMenu **)v);
+    return 1;
 }
 
-void *menu_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int item_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    MenuData *m = mdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        switch (t->ident) {
-        case NqMENUA_Window: *(NqOBJ **)t->value = m->window; break;
-        case NqMENUA_PopupMenu: *(NqINT *)t->value = m->popup; break;
-        case NqMENUA_Accelerated: *(NqINT *)t->value = m->accelerated; break;
-        case NqMENUA_ItemCount: *(NqINT *)t->value = item_count(m); break;
-        case NqMENUA_Items: *(const NqNewMenu **)t->value = m->entries; break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
+    *(NqINT *)v = item_count(mdata(cl, obj));
+    return 1;
+}
+
+int items_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(const NqNewMenu **)v = mdata(cl, obj)->entries;
+    return 1;
+}
+
+// The entries are handed over and out as the array they are.
+const NqTAGNAME menu_attrs[] = {
+    NqField("Window", NqMENUA_Window, NqTID_OBJECT, NqIN(MenuData, window)),
+    NqField("PopupMenu", NqMENUA_PopupMenu, NqTID_INTEGER, NqIN(MenuData, popup)),
+    NqField("Accelerated", NqMENUA_Accelerated, NqTID_INTEGER, NqIN(MenuData, accelerated)),
+    NqAccess("NewMenu", NqMENUA_NewMenu, NqTID_LIST, nullptr, new_menu_set),
+    NqAccess("ItemCount", NqMENUA_ItemCount, NqTID_INTEGER, item_count_get, nullptr),
+    NqAccess("Items", NqMENUA_Items, NqTID_LIST, items_get, nullptr),
+    NqTAGNAME{},
+};
+const NqATTRCLASS menu_class = {menu_attrs, nullptr, "Menu", nullptr, nullptr, nullptr};
+
+// A copy has entries of its own.
+void *menu_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &menu_class);
+    if (!c) return NULL;
+    MenuData *m = mdata(cl, c);
+    m->entries = nullptr;
+    m->count = 0;
+    if (mdata(cl, obj)->entries) copy_entries(m, mdata(cl, obj)->entries);
+    return c;
 }
 
 } // namespace
 
 static void *menu_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) return menu_copy(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &menu_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) menu_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
     case NqRM_DELETE: free_entries(mdata(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return menu_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return menu_get(cl, obj, (NqTAG *)p3);
     case NqMENUM_CHECKBYID:
         return set_flag_by_id(mdata(cl, obj), NqWordToInt(p1), NqMENUF_CHECKED, p3 != NULL) ? NqIntToWord(1) : NULL;
     case NqMENUM_GHOSTBYID:

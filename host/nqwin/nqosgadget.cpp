@@ -5,6 +5,7 @@
 #include "nqwin/nqosgadget.h"
 
 #include "nqwinprivate.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 
 using namespace nqwin;
@@ -26,89 +27,32 @@ NqCLASSREG osgadget_reg;
 
 OSGadgetData *odata(NqCLASS *cl, NqOBJ *obj) { return (OSGadgetData *)NqCL_IADDR(cl, obj); }
 
-NqINT *int_field(OSGadgetData *d, NqINT tag)
-{
-    switch (tag) {
-    case NqGA_Disabled: return &d->disabled;
-    case NqGA_Conflict: return &d->conflict;
-    case NqGA_DefaultButton: return &d->defaultbutton;
-    case NqGA_MultipleToolTips: return &d->multipletooltips;
-    case NqOGA_PlaceText: return &d->placetext;
-    case NqOGA_HasTextGadget: return &d->hastextgadget;
-    case NqOGA_LeftPopupMargin: return &d->leftpopupmargin;
-    case NqOGA_UseModuleWidth: return &d->usemodulewidth;
-    default: return nullptr;
-    }
-}
+#define OS_INT(name, tag, field) NqField(name, tag, NqTID_INTEGER, NqIN(OSGadgetData, field))
+#define OS_WORD(name, tag, field) NqField(name, tag, NqTID_WORD, NqIN(OSGadgetData, field))
 
-void **word_field(OSGadgetData *d, NqINT tag)
-{
-    switch (tag) {
-    case NqGA_Help: return &d->help;
-    case NqGA_Context: return &d->context;
-    case NqGA_Bitmap: return &d->bitmap;
-    case NqOGA_LeftPopupMenu: return (void **)&d->leftpopupmenu;
-    case NqRA_Hook: return &d->hook;
-    case NqRA_HookData: return &d->hook_data;
-    default: return nullptr;
-    }
-}
-
-void set_icon(OSGadgetData *d, NqOBJ *icon)
-{
-    if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
-    if (d->icon) NqSendMsgA(d->icon, NqRM_UNREF, NULL);
-    d->icon = icon;
-}
-
-void *os_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    OSGadgetData *d = odata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (NqINT *f = int_field(d, t->ident)) {
-            *f = NqWordToInt(t->value);
-            continue;
-        }
-        if (void **f = word_field(d, t->ident)) {
-            *f = t->value;
-            continue;
-        }
-        switch (t->ident) {
-        case NqGA_Text: replace_string(&d->text, (const char *)t->value); break;
-        case NqGA_ToolTip: replace_string(&d->tooltip, (const char *)t->value); break;
-        case NqGA_Icon: set_icon(d, (NqOBJ *)t->value); break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
-
-void *os_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    OSGadgetData *d = odata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        if (NqINT *f = int_field(d, t->ident)) {
-            *(NqINT *)t->value = *f;
-            continue;
-        }
-        if (void **f = word_field(d, t->ident)) {
-            *(void **)t->value = *f;
-            continue;
-        }
-        switch (t->ident) {
-        case NqGA_Text: *(char **)t->value = d->text; break;
-        case NqGA_ToolTip: *(char **)t->value = d->tooltip; break;
-        case NqGA_Icon: *(NqOBJ **)t->value = d->icon; break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+const NqTAGNAME os_attrs[] = {
+    NqField("Text", NqGA_Text, NqTID_STRING, NqIN(OSGadgetData, text)),
+    NqField("ToolTip", NqGA_ToolTip, NqTID_STRING, NqIN(OSGadgetData, tooltip)),
+    NqAccess("Icon", NqGA_Icon, NqTID_OBJECT, held_get<offsetof(OSGadgetData, icon)>,
+             held_set<offsetof(OSGadgetData, icon)>),
+    OS_INT("Disabled", NqGA_Disabled, disabled),
+    OS_INT("Conflict", NqGA_Conflict, conflict),
+    OS_INT("DefaultButton", NqGA_DefaultButton, defaultbutton),
+    OS_INT("MultipleToolTips", NqGA_MultipleToolTips, multipletooltips),
+    OS_INT("PlaceText", NqOGA_PlaceText, placetext),
+    OS_INT("HasTextGadget", NqOGA_HasTextGadget, hastextgadget),
+    OS_INT("LeftPopupMargin", NqOGA_LeftPopupMargin, leftpopupmargin),
+    OS_INT("UseModuleWidth", NqOGA_UseModuleWidth, usemodulewidth),
+    OS_WORD("Help", NqGA_Help, help),
+    OS_WORD("Context", NqGA_Context, context),
+    OS_WORD("Bitmap", NqGA_Bitmap, bitmap),
+    // Named, not referenced.
+    NqField("LeftPopupMenu", NqOGA_LeftPopupMenu, NqTID_OBJECT, NqIN(OSGadgetData, leftpopupmenu)),
+    OS_WORD("Hook", NqRA_Hook, hook).hidden(),
+    OS_WORD("HookData", NqRA_HookData, hook_data).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS os_class = {os_attrs, nullptr, "OSGadget", nullptr, nullptr, nullptr};
 
 bool reports(NqOBJ *obj, NqINT tag) { return NqWordToInt(get_word(obj, tag)) != 0; }
 
@@ -139,10 +83,7 @@ void *report_event(NqOBJ *obj, int method, void *p3)
 
 void *os_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    OSGadgetData *d = odata(cl, obj);
-    set_icon(d, nullptr);
-    replace_string(&d->text, nullptr);
-    replace_string(&d->tooltip, nullptr);
+    replace_object(&odata(cl, obj)->icon, nullptr);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
@@ -150,25 +91,16 @@ void *os_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 static void *osgadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        // A copy holds the original's icon too.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &os_class);
+        if (c) hold_again({odata(cl, c)->icon});
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &os_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) os_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
     case NqRM_DELETE: return os_delete(cl, obj, p1, p2, p3);
-    case NqRM_COPY: {
-        // A copy owns its texts and holds its icon as the original does.
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        OSGadgetData *d = odata(cl, o);
-        d->text = d->text ? NqStrDup(d->text) : nullptr;
-        d->tooltip = d->tooltip ? NqStrDup(d->tooltip) : nullptr;
-        if (d->icon) NqSendMsgA(d->icon, NqRM_REF, NULL);
-        return o;
-    }
-    case NqRM_SET: return os_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return os_get(cl, obj, (NqTAG *)p3);
     case NqOGM_GADGETUP:
     case NqOGM_GADGETDOWN:
     case NqOGM_GADGETSCROLL:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nqwinprivate.h"
+#include "oops/nqattrtable.h"
 
 using namespace nqwin;
 
@@ -93,20 +94,24 @@ void record(NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 
 } // namespace
 
+// What was drawn is no attribute: the table holds none. A new context (a copy too) records on
+// its own.
+const NqTAGNAME recdc_attrs[] = {NqTAGNAME{}};
+
+void init_recdc(NqCLASS *, NqOBJ *obj) { rdata(obj)->rec = new Recording; }
+
+const NqATTRCLASS recdc_class = {recdc_attrs, nullptr, "RecDrawContext", init_recdc, nullptr, nullptr};
+
 static void *recdc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) rdata(o)->rec = new Recording;
-        return o;
-    }
-    case NqRM_COPY: {
-        // A copy records on its own.
-        NqOBJ *copy = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (copy) rdata(copy)->rec = new Recording;
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        NqOBJ *copy = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &recdc_class);
+        if (copy) init_recdc(cl, copy);
         return copy;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &recdc_class, &answer)) return answer;
+    switch (method) {
     case NqRM_ASSIGN: {
         Recording *own = rdata(obj)->rec;
         void *r = NqDoSuperA3(cl, obj, method, p1, p2, p3);

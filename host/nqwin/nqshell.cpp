@@ -6,6 +6,7 @@
 #include <string>
 
 #include "nqwin/nqwinstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -32,47 +33,48 @@ bool append(ShellData *d, const char *text)
     return true;
 }
 
-void *shell_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+int text_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     ShellData *d = sdata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqSHELLA_Text) {
-            if (method == NqRM_GET) {
-                if (t->value) *(const char **)t->value = d->text ? d->text->c_str() : "";
-            } else if (d->text) {
-                d->text->clear();
-                append(d, (const char *)t->value);
-            }
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-    }
-    return result;
+    *(const char **)v = d->text ? d->text->c_str() : "";
+    return 1;
 }
+
+// The text given replaces the shell's (as far as it fits).
+int text_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ShellData *d = sdata(cl, obj);
+    d->text->clear();
+    append(d, *(const char **)v);
+    return 1;
+}
+
+const NqTAGNAME shell_attrs[] = {
+    NqAccess("Text", NqSHELLA_Text, NqTID_STRING, text_get, text_set),
+    NqTAGNAME{},
+};
+
+void init_shell(NqCLASS *cl, NqOBJ *obj) { sdata(cl, obj)->text = new std::string; }
+
+const NqATTRCLASS shell_class = {shell_attrs, nullptr, "Shell", init_shell, nullptr, nullptr};
 
 void *shell_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        sdata(cl, o)->text = new std::string;
-        NqTAG *state = (NqTAG *)p3, *t;
-        while (p3 && (t = NqTagNext(&state)) != NULL)
-            if (t->ident == NqSHELLA_Text) append(sdata(cl, o), (const char *)t->value);
-        return o;
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        // A copy holds a text of its own.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &shell_class);
+        if (c) sdata(cl, c)->text = new std::string(*sdata(cl, obj)->text);
+        return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &shell_class, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE:
         if ((NqOBJ *)cl != obj) {
             delete sdata(cl, obj)->text;
             sdata(cl, obj)->text = NULL;
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return shell_attrs(cl, obj, method, (NqTAG *)p3);
     case NqSHELLM_WRITE: return NqIntToWord(append(sdata(cl, obj), (const char *)p3));
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&shell_reg);

@@ -5,6 +5,7 @@
 
 #include "nqwin/nqwindow.h"
 #include "nqwinprivate.h"
+#include "oops/nqattrtable.h"
 
 using namespace nqwin;
 
@@ -49,34 +50,20 @@ void *mouse_event(NqCLASS *cl, NqOBJ *obj, int method, const NqWINDOWEVENT *ev)
     return NqIntToWord(1);
 }
 
-void *splitter_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    SplitterData *d = sdata(cl, obj);
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident != NqSPLTA_Delta)
-            NqATTRSUPER(t->ident, t->value, creating);
-        else if (method == NqRM_SET)
-            d->delta = NqWordToInt(t->value); // programmatic: nothing is reported
-        else if (t->value)
-            *(NqINT *)t->value = d->delta;
-    }
-    return NqATTREND(cl, obj);
-}
+// A programmatic change of the delta reports nothing.
+const NqTAGNAME splitter_attrs[] = {
+    NqField("Delta", NqSPLTA_Delta, NqTID_INTEGER, NqIN(SplitterData, delta)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS splitter_class = {splitter_attrs, nullptr, "Splitter", nullptr, nullptr, nullptr};
 
 } // namespace
 
 static void *splitter_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &splitter_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) splitter_attrs(cl, o, NqRM_SET, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SET:
-    case NqRM_GET: return splitter_attrs(cl, obj, method, (NqTAG *)p3, false);
     case NqWM_LMBDOWN:
     case NqWM_MOUSEMOVE:
     case NqWM_LMBUP: return mouse_event(cl, obj, method, (const NqWINDOWEVENT *)p3);

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqmem.h"
 
 using namespace nqwin;
@@ -36,76 +37,68 @@ void update_min_size(NqOBJ *obj, const TextData *d)
     NqSetAttrs(obj, NqWGA_MinWidth, NqIntToWord(w), NqWGA_MinHeight, NqIntToWord(h), NqTAG_END);
 }
 
-void *text_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The value; the label while none was given.
+int value_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    TextData *d = tdata(cl, obj);
-    bool resize = creating;
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGTA_Border:
-            d->border = NqWordToInt(t->value);
-            resize = true;
-            break;
-        case NqGTA_Columns:
-            d->columns = NqWordToInt(t->value);
-            resize = true;
-            break;
-        case NqGTA_Text:
-            NqStrFree(d->value);
-            d->value = t->value ? NqStrDup((const char *)t->value) : nullptr;
-            resize = true;
-            break;
-        case NqGA_Text:
-            NqATTRSUPER(t->ident, t->value, creating);
-            resize = true;
-            break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
+    if (tdata(cl, obj)->value) {
+        *(char **)v = tdata(cl, obj)->value;
+        return 1;
     }
-    void *result = NqATTREND(cl, obj);
-    if (resize) update_min_size(obj, d);
-    return result;
+    NqTAG label[] = {{NqGA_Text, v}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_GET, label);
+    return 1;
 }
 
-void *text_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int value_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    TextData *d = tdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGTA_Border:
-            if (t->value) *(NqINT *)t->value = d->border;
-            break;
-        case NqGTA_Columns:
-            if (t->value) *(NqINT *)t->value = d->columns;
-            break;
-        case NqGTA_Text: // the value; the label while none was given
-            if (!d->value)
-                NqATTRSUPER(NqGA_Text, t->value, 0);
-            else if (t->value)
-                *(char **)t->value = d->value;
-            break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
+    replace_string(&tdata(cl, obj)->value, *(const char **)v);
+    return 1;
+}
+
+const NqTAGNAME text_attrs[] = {
+    NqField("Border", NqGTA_Border, NqTID_INTEGER, NqIN(TextData, border)),
+    NqField("Columns", NqGTA_Columns, NqTID_INTEGER, NqIN(TextData, columns)),
+    NqAccess("Text", NqGTA_Text, NqTID_STRING, value_get, value_set),
+    NqTAGNAME{},
+};
+
+// What the text shows sizes it: a new value, label, border or width.
+void text_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *, int) { update_min_size(obj, tdata(cl, obj)); }
+
+const NqATTRCLASS text_class = {text_attrs, nullptr, "TextGadget", nullptr, text_changed, nullptr};
+
+void *text_set(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    void *answer = NULL;
+    NqAttrHandle(cl, obj, NqRM_SET, p1, p2, tags, &text_class, &answer);
+    if (tags && NqTagFind(NqGA_Text, tags)) update_min_size(obj, tdata(cl, obj));
+    return answer;
+}
+
+// A copy shows a value of its own.
+void *text_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &text_class);
+    if (c && tdata(cl, c)->value) tdata(cl, c)->value = NqStrDup(tdata(cl, c)->value);
+    return c;
 }
 
 } // namespace
 
 static void *text_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) text_set(cl, o, (NqTAG *)p3, true);
+    void *answer;
+    if (method == NqRM_CREATE) {
+        NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &text_class);
+        if (o) update_min_size(o, tdata(cl, o));
         return o;
     }
-    case NqRM_SET: return text_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return text_get(cl, obj, (NqTAG *)p3);
+    if ((NqOBJ *)cl != obj) {
+        if (method == NqRM_SET) return text_set(cl, obj, p1, p2, (NqTAG *)p3);
+        if (method == NqRM_COPY) return text_copy(cl, obj, p1, p2, p3);
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &text_class, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE:
         if ((NqOBJ *)cl != obj) {
             NqStrFree(tdata(cl, obj)->value);

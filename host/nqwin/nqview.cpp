@@ -9,6 +9,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqwin/nqwindow.h"
 #include "nqwinstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
@@ -50,8 +51,14 @@ void *register_file_handler(NqCLID handler, int method)
 
 } // namespace
 
+// Its attributes are its superclass's: the table holds none of its own.
+const NqTAGNAME view_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS view_class = {view_attrs, nullptr, "View", nullptr, nullptr, nullptr};
+
 static void *view_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &view_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqVCM_REGISTERFILEDROPGEOMETRYHANDLER)
             return register_handler((NqCLID)NqWordToInt(p1), (NqCLID)NqWordToInt(p2), NqWordToInt(p3));

@@ -4,6 +4,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqsdsuvset.h"
 #include "nqwin/nqcamera.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -13,40 +14,24 @@ struct Named {
     NqOBJ *object;
 };
 
-// SET and GET of the one attribute `tag`; other tags go on to the superclass.
-void *named_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags, NqINT tag)
-{
-    Named *d = (Named *)NqCL_IADDR(cl, obj);
-    for (NqTAG *state = tags, *t; tags && (t = NqTagNext(&state)) != NULL;) {
-        if (t->ident != tag) continue;
-        if (method == NqRM_GET) {
-            if (t->value) *(NqOBJ **)t->value = d->object;
-        } else {
-            d->object = (NqOBJ *)t->value;
-        }
-    }
-    return NqDoSuperA3(cl, obj, method, p1, p2, tags);
-}
+const NqTAGNAME vmodlayer_attrs[] = {
+    NqField("Active3DViewModel", NqVMODLAYERA_Active3DViewModel, NqTID_OBJECT, NqIN(Named, object)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS vmodlayer_class = {vmodlayer_attrs, nullptr, "ViewModelLayer", nullptr, nullptr, nullptr};
 
-void *named_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, NqINT tag, NqCLASSREG *reg)
+const NqTAGNAME vmodel_attrs[] = {
+    NqField("VCam", NqVMODA_VCam, NqTID_OBJECT, NqIN(Named, object)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS vmodel_class = {vmodel_attrs, nullptr, "ViewModel", nullptr, nullptr, nullptr};
+
+void *named_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const NqATTRCLASS *ac,
+                     NqCLASSREG *reg)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        NqTAG *given = NqTagFind(tag, (NqTAG *)p3);
-        ((Named *)NqCL_IADDR(cl, o))->object = given ? (NqOBJ *)given->value : nullptr;
-        return o;
-    }
-    case NqRM_SET:
-    case NqRM_GET:
-        if ((NqOBJ *)cl == obj) break;
-        return named_attrs(cl, obj, method, p1, p2, (NqTAG *)p3, tag);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) NqClassRegFree(reg);
-        break;
-    default: break;
-    }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, ac, &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
@@ -58,12 +43,12 @@ void *vmodlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
     if ((NqOBJ *)cl != obj &&
         (method == NqOLAYM_LOCKSHARED || method == NqOLAYM_LOCKEXCLUSIVE || method == NqOLAYM_RELEASE))
         return NqIntToWord(1);
-    return named_dispatch(cl, obj, method, p1, p2, p3, NqVMODLAYERA_Active3DViewModel, &vmodlayer_reg);
+    return named_dispatch(cl, obj, method, p1, p2, p3, &vmodlayer_class, &vmodlayer_reg);
 }
 
 void *vmodel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return named_dispatch(cl, obj, method, p1, p2, p3, NqVMODA_VCam, &vmodel_reg);
+    return named_dispatch(cl, obj, method, p1, p2, p3, &vmodel_class, &vmodel_reg);
 }
 
 } // namespace

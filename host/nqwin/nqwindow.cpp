@@ -4,6 +4,8 @@
 // toolkit would send.
 #include "nqwin/nqwindow.h"
 
+#include <stddef.h>
+
 #include <set>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "nqwin/nqsplitter.h"
 #include "nqwin/nqwinhook.h"
 #include "nqwinprivate.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqhold.h"
 
@@ -56,13 +59,6 @@ NqINT default_left = 0, default_top = 0, default_width = 640, default_height = 4
 
 WindowData *wdata(NqCLASS *cl, NqOBJ *obj) { return (WindowData *)NqCL_IADDR(cl, obj); }
 
-void replace_object(NqOBJ **field, NqOBJ *obj)
-{
-    if (obj) NqSendMsgA(obj, NqRM_REF, NULL);
-    if (*field) NqSendMsgA(*field, NqRM_UNREF, NULL);
-    *field = obj;
-}
-
 // Lays the manager out over the whole window.
 void layout_manager(NqOBJ *obj, WindowData *d)
 {
@@ -102,65 +98,6 @@ void resized(NqOBJ *obj, WindowData *d)
     send_new_size(obj, d);
 }
 
-int palette_index(NqINT tag)
-{
-    switch (tag) {
-    case NqWA_BackgroundColor: return NqWCOL_BACKGROUND;
-    case NqWA_ForegroundColor: return NqWCOL_FOREGROUND;
-    case NqWA_TopShadowColor: return NqWCOL_TOPSHADOW;
-    case NqWA_BottomShadowColor: return NqWCOL_BOTTOMSHADOW;
-    case NqWA_DownColor: return NqWCOL_DOWN;
-    case NqWA_DownForegroundColor: return NqWCOL_DOWNFOREGROUND;
-    case NqWA_InputBackgroundColor: return NqWCOL_INPUTBACKGROUND;
-    default: return -1;
-    }
-}
-
-NqINT *int_field(WindowData *d, NqINT tag)
-{
-    switch (tag) {
-    case NqWA_Flags: return &d->flags;
-    case NqWA_Messages: return &d->messages;
-    case NqWA_CanvasFlags: return &d->canvasflags;
-    case NqWA_SubClass: return &d->subclass;
-    case NqWA_Borderless: return &d->borderless;
-    case NqWA_SmartRefresh: return &d->smartrefresh;
-    case NqWA_Selected: return &d->selected;
-    case NqWA_MaxWidth: return &d->max_width;
-    case NqWA_MaxHeight: return &d->max_height;
-    default: return nullptr;
-    }
-}
-
-void *window_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    WindowData *d = wdata(cl, obj);
-    NqWIDGET *w = widget_of(obj);
-    const int old_w = w->width, old_h = w->height;
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (NqINT *f = int_field(d, t->ident)) {
-            *f = NqWordToInt(t->value);
-            continue;
-        }
-        switch (t->ident) {
-        case NqWA_Title: replace_string(&d->title, (const char *)t->value); break;
-        case NqWA_ToolTip: replace_string(&d->tooltip, (const char *)t->value); break;
-        case NqWA_Gmanager: replace_object(&d->gmanager, (NqOBJ *)t->value); break;
-        case NqWA_PopupMenu: replace_object(&d->popupmenu, (NqOBJ *)t->value); break;
-        case NqWGA_Menu: replace_object(&d->menu, (NqOBJ *)t->value); break;
-        case NqWGA_Font: replace_object(&d->font, (NqOBJ *)t->value); break;
-        case NqRA_Hook: d->hook = t->value; break;
-        case NqRA_HookData: d->hook_data = t->value; break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    void *result = NqATTREND(cl, obj);
-    if (!creating && (w->width != old_w || w->height != old_h)) resized(obj, d);
-    return result;
-}
-
 NqOBJ *window_font(NqOBJ *obj, WindowData *d)
 {
     if (d->font) return d->font;
@@ -174,66 +111,6 @@ NqOBJ *draw_context(WindowData *d)
 {
     if (!d->dc) d->dc = (NqOBJ *)NqObjectCreate(NqCLID_RECDRAWCONTEXT, NqTAG_END);
     return d->dc;
-}
-
-void *window_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    WindowData *d = wdata(cl, obj);
-    NqWIDGET *w = widget_of(obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        void *dest = t->value;
-        if (!dest) continue;
-        if (NqINT *f = int_field(d, t->ident)) {
-            *(NqINT *)dest = *f;
-            continue;
-        }
-        const int palette = palette_index(t->ident);
-        if (palette >= 0) {
-            *(NqINT *)dest = palette;
-            continue;
-        }
-        switch (t->ident) {
-        case NqWA_Title: *(char **)dest = d->title; break;
-        case NqWA_ToolTip: *(char **)dest = d->tooltip; break;
-        case NqWA_Gmanager: *(NqOBJ **)dest = d->gmanager; break;
-        case NqWA_PopupMenu: *(NqOBJ **)dest = d->popupmenu; break;
-        case NqWGA_Menu: *(NqOBJ **)dest = d->menu; break;
-        case NqWA_DrawContext: *(NqOBJ **)dest = draw_context(d); break;
-        case NqWA_TotalWidth: *(NqINT *)dest = w->width; break;
-        case NqWA_TotalHeight: *(NqINT *)dest = w->height; break;
-        case NqWGA_Font: *(NqOBJ **)dest = window_font(obj, d); break;
-        case NqRA_Hook: *(void **)dest = d->hook; break;
-        case NqRA_HookData: *(void **)dest = d->hook_data; break;
-        case NqWA_HookEvent: *(const void **)dest = hook_window == obj ? hook_event : nullptr; break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
-
-void *window_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqINT *f = nullptr;
-        switch (t->ident) {
-        case NqWCA_DefaultLeft: f = &default_left; break;
-        case NqWCA_DefaultTop: f = &default_top; break;
-        case NqWCA_DefaultWidth: f = &default_width; break;
-        case NqWCA_DefaultHeight: f = &default_height; break;
-        }
-        if (!f) {
-            NqATTRSUPER(t->ident, t->value, 0);
-        } else if (method == NqRM_SETCLATTR) {
-            *f = NqWordToInt(t->value);
-        } else if (t->value) {
-            *(NqINT *)t->value = *f;
-        }
-    }
-    return NqATTREND(cl, obj);
 }
 
 // Grows the window to its manager's request and lays it out again.
@@ -276,21 +153,117 @@ void *window_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
+// ---- the tables ----
+
+int font_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = window_font(obj, wdata(cl, obj));
+    return 1;
+}
+
+int dc_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = draw_context(wdata(cl, obj));
+    return 1;
+}
+
+template <NqINT NqWIDGET::*SIZE>
+int total_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = widget_of(obj)->*SIZE;
+    return 1;
+}
+
+// The event record of the hook call under way on the calling thread, for this window.
+int hook_event_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(const void **)v = hook_window == obj ? hook_event : nullptr;
+    return 1;
+}
+
+#define WINDOW_INT(name, tag, field) NqField(name, tag, NqTID_INTEGER, NqIN(WindowData, field))
+#define WINDOW_HELD(name, tag, field)                                                                                  \
+    NqAccess(name, tag, NqTID_OBJECT, held_get<offsetof(WindowData, field)>, held_set<offsetof(WindowData, field)>)
+
+// The colours read as the window palette's entries.
+const NqTAGNAME window_attrs[] = {
+    WINDOW_INT("Flags", NqWA_Flags, flags),
+    WINDOW_INT("Messages", NqWA_Messages, messages),
+    WINDOW_INT("CanvasFlags", NqWA_CanvasFlags, canvasflags),
+    WINDOW_INT("SubClass", NqWA_SubClass, subclass),
+    WINDOW_INT("Borderless", NqWA_Borderless, borderless),
+    WINDOW_INT("SmartRefresh", NqWA_SmartRefresh, smartrefresh),
+    WINDOW_INT("Selected", NqWA_Selected, selected),
+    WINDOW_INT("MaxWidth", NqWA_MaxWidth, max_width),
+    WINDOW_INT("MaxHeight", NqWA_MaxHeight, max_height),
+    NqField("Title", NqWA_Title, NqTID_STRING, NqIN(WindowData, title)),
+    NqField("ToolTip", NqWA_ToolTip, NqTID_STRING, NqIN(WindowData, tooltip)),
+    WINDOW_HELD("Gmanager", NqWA_Gmanager, gmanager),
+    WINDOW_HELD("PopupMenu", NqWA_PopupMenu, popupmenu),
+    WINDOW_HELD("Menu", NqWGA_Menu, menu),
+    NqAccess("Font", NqWGA_Font, NqTID_OBJECT, font_get, held_set<offsetof(WindowData, font)>),
+    NqField("Hook", NqRA_Hook, NqTID_WORD, NqIN(WindowData, hook)).hidden(),
+    NqField("HookData", NqRA_HookData, NqTID_WORD, NqIN(WindowData, hook_data)).hidden(),
+    NqAccess("DrawContext", NqWA_DrawContext, NqTID_OBJECT, dc_get, nullptr),
+    NqAccess("TotalWidth", NqWA_TotalWidth, NqTID_INTEGER, total_get<&NqWIDGET::width>, nullptr),
+    NqAccess("TotalHeight", NqWA_TotalHeight, NqTID_INTEGER, total_get<&NqWIDGET::height>, nullptr),
+    // An address, handed out as it is (as an object is).
+    NqAccess("HookEvent", NqWA_HookEvent, NqTID_OBJECT, hook_event_get, nullptr).hidden(),
+    NqConstant("BackgroundColor", NqWA_BackgroundColor, NqWCOL_BACKGROUND),
+    NqConstant("ForegroundColor", NqWA_ForegroundColor, NqWCOL_FOREGROUND),
+    NqConstant("TopShadowColor", NqWA_TopShadowColor, NqWCOL_TOPSHADOW),
+    NqConstant("BottomShadowColor", NqWA_BottomShadowColor, NqWCOL_BOTTOMSHADOW),
+    NqConstant("DownColor", NqWA_DownColor, NqWCOL_DOWN),
+    NqConstant("DownForegroundColor", NqWA_DownForegroundColor, NqWCOL_DOWNFOREGROUND),
+    NqConstant("InputBackgroundColor", NqWA_InputBackgroundColor, NqWCOL_INPUTBACKGROUND),
+    NqTAGNAME{},
+};
+
+// Where a new window stands when it is given no place.
+const NqTAGNAME window_class_attrs[] = {
+    NqClassVar("DefaultLeft", NqWCA_DefaultLeft, NqTID_INTEGER, &default_left).hidden(),
+    NqClassVar("DefaultTop", NqWCA_DefaultTop, NqTID_INTEGER, &default_top).hidden(),
+    NqClassVar("DefaultWidth", NqWCA_DefaultWidth, NqTID_INTEGER, &default_width).hidden(),
+    NqClassVar("DefaultHeight", NqWCA_DefaultHeight, NqTID_INTEGER, &default_height).hidden(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS window_class = {window_attrs, nullptr, "Window", nullptr, nullptr, window_class_attrs};
+
+// A copy holds what the original holds and draws through a context of its own.
+void *window_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &window_class);
+    if (!c) return NULL;
+    WindowData *d = wdata(cl, c);
+    hold_again({d->gmanager, d->popupmenu, d->menu, d->font});
+    d->dc = nullptr;
+    return c;
+}
+
+// A SET that changed the size of a shown window lays it out again.
+void *window_set(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqWIDGET *w = widget_of(obj);
+    const int old_w = w->width, old_h = w->height;
+    void *answer = NULL;
+    NqAttrHandle(cl, obj, NqRM_SET, p1, p2, p3, &window_class, &answer);
+    if (w->width != old_w || w->height != old_h) resized(obj, wdata(cl, obj));
+    return answer;
+}
+
 } // namespace
 
 static void *window_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) window_set(cl, o, (NqTAG *)p3, true);
-        return o;
+    void *answer;
+    if ((NqOBJ *)cl != obj) {
+        if (method == NqRM_COPY) return window_copy(cl, obj, p1, p2, p3);
+        if (method == NqRM_SET) return window_set(cl, obj, p1, p2, p3);
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &window_class, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE: return window_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return window_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return window_get(cl, obj, (NqTAG *)p3);
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return window_class_attrs(cl, obj, method, (NqTAG *)p3);
     case NqWGM_REFRESH:
         if (!wdata(cl, obj)->gmanager) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         layout_manager(obj, wdata(cl, obj));

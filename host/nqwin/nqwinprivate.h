@@ -2,7 +2,10 @@
 #ifndef NQ_HOST_NQWIN_NQWINPRIVATE_H
 #define NQ_HOST_NQWIN_NQWINPRIVATE_H
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include <initializer_list>
 
 #include "nqwin/nqfont.h"
 #include "nqwin/nqwinstandin.h"
@@ -47,6 +50,42 @@ inline void replace_string(char **field, const char *text)
 {
     NqStrFree(*field);
     *field = text ? NqStrDup(text) : nullptr;
+}
+
+// Replaces a referenced object: the new one is referenced, the old one let go.
+inline void replace_object(NqOBJ **field, NqOBJ *obj)
+{
+    if (obj) NqSendMsgA(obj, NqRM_REF, NULL);
+    if (*field) NqSendMsgA(*field, NqRM_UNREF, NULL);
+    *field = obj;
+}
+
+// A referenced object kept at byte OFFSET of the instance data (offsetof(Data, field)), as a
+// row's accessor pair: SET references the object given and lets the old one go.
+//     NqAccess("PopupMenu", NqWA_PopupMenu, NqTID_OBJECT, held_get<OFFSET>, held_set<OFFSET>)
+template <size_t OFFSET>
+NqOBJ **held_field(NqCLASS *cl, NqOBJ *obj)
+{
+    return (NqOBJ **)((char *)NqCL_IADDR(cl, obj) + OFFSET);
+}
+template <size_t OFFSET>
+int held_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = *held_field<OFFSET>(cl, obj);
+    return 1;
+}
+template <size_t OFFSET>
+int held_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    replace_object(held_field<OFFSET>(cl, obj), *(NqOBJ **)v);
+    return 1;
+}
+
+// A copy holds what its original held: a reference more on each object of `fields`.
+inline void hold_again(std::initializer_list<NqOBJ *> fields)
+{
+    for (NqOBJ *o : fields)
+        if (o) NqSendMsgA(o, NqRM_REF, NULL);
 }
 
 // The value NqGetAttrs of one tag gives, as a word.

@@ -160,6 +160,8 @@ typedef struct nqdrawcontext {
 #define NqDCA_ClipTop 267516
 #define NqDCA_ClipRight 267517
 #define NqDCA_ClipBottom 267518
+/* The drawing scale (a double); a plain draw context answers 1.0 and takes no other. */
+#define NqDCA_Factor 267529
 
 /* Registers the class once; 1 when it exists. */
 int NqRegisterDrawContextClass(NqAPP *app);

@@ -85,6 +85,7 @@
 #include <vector>
 
 #include "nqwin/nqmenu.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "primgad/s3record.h"
 
@@ -478,6 +479,40 @@ void *drag_row(const Bar *bar, int method);
 // goes on to the base), GET of the prim layer, the refresh (update_rows), the watched tags, the
 // drag of a row, a row's method (press) and the deletion; Bar::own first.
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+
+// ---- the attributes every bar of the scheme answers alike ----
+//
+// A bar's table (oops/nqattrtable.h): its prim layer and layer, kept by the base tool bar (the
+// table lists them and passes them on with every tag it does not keep); `own_edit_mode` adds
+// the answer 0 to NqPTGA_ShowEdit, for a bar with an edit-mode button of its own.
+const NqATTRCLASS *bar_class(bool own_edit_mode = false);
+// What a SET does to the bar's record and widgets before the table passes the tags on: the prim
+// layer, layer and parent window are kept where `at` says (NO_SLOT: not kept), a new parent goes
+// to the widgets `parented` (not in creation: they were made in it), the disabled and conflict
+// state to the widgets `stated`. Answers the new layer when the SET gives one (else NULL,
+// `*layer_set` false). `*handed` (NULL: not asked) receives the tags the table is handed, ended:
+// all but a parent that does not change and a label (the bar has none), which nobody takes.
+NqOBJ *follow_set(void *rec, const Layout &at, const std::vector<NqOBJ *> &parented, const std::vector<NqOBJ *> &stated,
+                  NqTAG *tags, bool creation, bool *layer_set, std::vector<NqTAG> *handed = NULL);
+// A bar's SET of `tags` after follow_set: the tags `handed` go through the table `ac`; answers
+// NULL when none is handed, else what the table answers (a tag of `tags`, or the bar).
+void *set_through_table(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, std::vector<NqTAG> &handed, const NqATTRCLASS *ac);
+// The attribute messages of a bar through bar_class(), for a bar whose dispatcher is its own
+// (register_bar's uses it too): COPY (the copy forgets the widgets at `widgets`), SET (follow_set:
+// a new parent to the widgets at `widgets`, the disabled and conflict state to those at `stated`),
+// GET and the table's questions. True when it answered (*answer holds the answer). The bar
+// creates through create_base().
+bool handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const Layout &at,
+                  const std::vector<size_t> &widgets, const std::vector<size_t> &stated, void **answer,
+                  bool own_edit_mode = false);
+// Where the rows' widgets of `bar` lie in its record (a Data, or the bar's own record).
+std::vector<size_t> widget_slots(const Bar *bar);
+// The creation of a bar's base through bar_class(): the base tool bar shows its two visibility
+// toggles with `base_buttons` and never its reset button; `tags` (may be NULL) follow.
+NqOBJ *create_base(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, bool base_buttons = true);
+// The widget pointers of a copy of a bar cleared at `offsets` (NO_SLOT skipped), the packer
+// and the drag's bracket flag (`at`) too: a copy shows nothing of the original's.
+void forget_widgets(void *rec, const Layout &at, const std::vector<size_t> &offsets);
 
 // Makes the widget of row `i` alone (nothing for a row without one): a bar that packs widgets
 // of its own between its rows makes its rows one by one. False when it could not be made.

@@ -136,13 +136,10 @@ void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
     }
     void *answer;
-    if (method == NqRM_SET) {
-        NqHeld held(obj);
-        NqAttrHandle(cl, obj, method, p1, p2, p3, &bar_class, &answer);
-        if (!held.deleted()) bar_follow(bar, cl, obj, (NqTAG *)p3, false);
+    if (answer_by_table(
+            cl, obj, method, p1, p2, p3, &bar_class, [&](NqTAG *tags) { bar_follow(bar, cl, obj, tags, false); },
+            &answer))
         return answer;
-    }
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &bar_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     BarData *d = (BarData *)NqCL_IADDR(cl, obj);
     switch (method) {

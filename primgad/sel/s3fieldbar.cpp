@@ -67,12 +67,6 @@ void forget_own_flag(const FieldBar &bar, NqOBJ *obj)
     own_flags.erase(obj);
 }
 
-void *pass_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
-{
-    NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, nullptr}};
-    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, one);
-}
-
 // Every widget the bar made: the rows', the separator, the fields.
 std::vector<NqOBJ *> widgets(const FieldBar &bar, void *rec)
 {
@@ -125,59 +119,34 @@ NqOBJ *make_field(const FieldBar &bar, const BarField &f, NqOBJ *window)
     return nullptr;
 }
 
-void *set(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// What a SET keeps of the bar (the table passes every tag on to the base): the layers and the
+// parent, a new parent going to every widget, and the layer's unit converter to the fields.
+void follow(const FieldBar &bar, void *rec, NqTAG *tags, bool creating, std::vector<NqTAG> *handed = nullptr)
 {
-    void *rec = NqCL_IADDR(cl, obj);
-    const Layout &at = bar.layout;
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGA_Text: continue; // the bar has no label
-        case NqPTGA_PrimLayer: obj_at(rec, at.prims) = (NqOBJ *)t->value; break;
-        case NqPTGA_Layer:
-            obj_at(rec, at.layer) = (NqOBJ *)t->value;
-            if (t->value) {
-                NqOBJ *converter = nullptr;
-                NqGetAttrs((NqOBJ *)t->value, NqLAYA_UnitConverter, &converter, NqTAG_END);
-                for (int i = 0; i < bar.count; i++) {
-                    const BarField f = bar.field(bar, i);
-                    set_field_converter(f, field_widget(f, rec), converter);
-                }
-                if (bar.rows) set_field_units(bar.rows, rec, converter);
-            }
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == obj_at(rec, at.window)) continue;
-            obj_at(rec, at.window) = (NqOBJ *)t->value;
-            if (creating) continue;
-            for (NqOBJ *w : widgets(bar, rec)) NqSetAttrs(w, NqWGA_Parent, t->value, NqTAG_END);
-            break;
-        default: break;
-        }
-        // In creation the base has seen every tag already.
-        if (!creating && pass_one(cl, obj, NqRM_SET, t)) result = t;
+    bool layer_set = false;
+    NqOBJ *layer = follow_set(rec, bar.layout, widgets(bar, rec), {}, tags, creating, &layer_set, handed);
+    if (!layer_set || !layer) return;
+    NqOBJ *converter = nullptr;
+    NqGetAttrs(layer, NqLAYA_UnitConverter, &converter, NqTAG_END);
+    for (int i = 0; i < bar.count; i++) {
+        const BarField f = bar.field(bar, i);
+        set_field_converter(f, field_widget(f, rec), converter);
     }
-    return result;
+    if (bar.rows) set_field_units(bar.rows, rec, converter);
 }
 
-void *get(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// A copy has none of the original's widgets and no drag under way.
+void *copy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    void *rec = NqCL_IADDR(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = obj_at(rec, bar.layout.prims);
-            result = t;
-        } else if (t->ident == NqPTGA_ShowEdit && bar.own_edit_mode) {
-            if (t->value) *(NqINT *)t->value = 0;
-            result = t;
-        } else if (pass_one(cl, obj, NqRM_GET, t)) {
-            result = t;
-        }
-    }
-    return result;
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, bar_class(bar.own_edit_mode));
+    if (!c) return nullptr;
+    std::vector<size_t> offsets = {bar.separator < 0 ? NO_SLOT : (size_t)bar.separator};
+    for (int i = 0; bar.rows && i < bar.rows->row_count; i++) offsets.push_back(bar.rows->rows[i].slot);
+    for (int i = 0; i < bar.count; i++) offsets.push_back(bar.field(bar, i).offset);
+    void *rec = NqCL_IADDR(cl, c);
+    forget_widgets(rec, bar.layout, offsets);
+    if (bar.undo >= 0) *(NqINT *)((char *)rec + bar.undo) = 0;
+    return c;
 }
 
 // Before the base's clean-up: a drag still open is closed (it stays one undo step), the widgets
@@ -227,7 +196,7 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
                   {NqPTGA_ShowRTInvisible, NqIntToWord(bar.base_buttons)},
                   {NqPTGA_ShowWfInvisible, NqIntToWord(bar.base_buttons)},
                   {p3 ? NqTAG_MORE : NqTAG_END, p3}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, up, bar_class(bar.own_edit_mode));
     if (!o) return nullptr;
     void *rec = NqCL_IADDR(cl, o);
     const Layout &at = bar.layout;
@@ -260,7 +229,7 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
             NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
     }
     if (bar.rows && !create_rows_where(bar.rows, o, rec, is_field_row)) return fail_creation(bar, cl, o);
-    set(bar, cl, o, tags, true);
+    follow(bar, rec, tags, true);
     return o;
 }
 
@@ -320,6 +289,14 @@ BarField row_field(const Row &row)
 void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(bar, cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) return copy(bar, cl, obj, p1, p2, p3);
+    if (method == NqRM_SET && (NqOBJ *)cl != obj) {
+        std::vector<NqTAG> handed;
+        follow(bar, NqCL_IADDR(cl, obj), (NqTAG *)p3, false, &handed);
+        return set_through_table(cl, obj, (NqTAG *)p3, handed, bar_class(bar.own_edit_mode));
+    }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, bar_class(bar.own_edit_mode), &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(bar.reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops the class's bindings
@@ -327,8 +304,6 @@ void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int metho
     void *rec = NqCL_IADDR(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(bar, cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set(bar, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get(bar, cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE:
         if (bar.update_first) {
             refresh(bar, cl, obj);

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -14,38 +15,39 @@ NqCLASSREG dc_reg;
 
 NqDRAWCONTEXT *ddata(NqCLASS *cl, NqOBJ *obj) { return (NqDRAWCONTEXT *)NqCL_IADDR(cl, obj); }
 
-bool ignored_set_tag(NqINT tag)
+// The drawing settings of a toolkit context: a plain context takes them and keeps none.
+int ignore(NqCLASS *, NqOBJ *, void *) { return 1; }
+
+int factor_get(NqCLASS *, NqOBJ *, void *v)
 {
-    return (tag >= 267502 && tag <= 267506) || (tag >= 267520 && tag <= 267524) || tag == 267529 || tag == 267533 ||
-           tag == 267534 || tag == 267536;
+    *(NqFLOAT *)v = 1.0;
+    return 1;
 }
 
-void *dc_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (ignored_set_tag(t->ident)) continue;
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        void *r = NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, one);
-        if (r) result = r;
-    }
-    return result;
-}
+NqAttr setting(const char *name, NqINT tag) { return NqAccess(name, tag, NqTID_INTEGER, nullptr, ignore).hidden(); }
 
-void *dc_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == 267529) {
-            if (t->value) *(double *)t->value = 1.0;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+const NqTAGNAME dc_attrs[] = {
+    setting("Setting502", 267502),
+    setting("Setting503", 267503),
+    setting("Setting504", 267504),
+    setting("Setting505", 267505),
+    setting("Setting506", 267506),
+    setting("Setting520", 267520),
+    setting("Setting521", 267521),
+    setting("Setting522", 267522),
+    setting("Setting523", 267523),
+    setting("Setting524", 267524),
+    setting("Setting533", 267533),
+    setting("Setting534", 267534),
+    setting("Setting536", 267536),
+    NqAccess("Factor", NqDCA_Factor, NqTID_FLOAT, factor_get, ignore).hidden(),
+    NqTAGNAME{},
+};
+
+// A context (a copy too) belongs to the task of the thread that made it.
+void init_dc(NqCLASS *cl, NqOBJ *obj) { ddata(cl, obj)->owner = (NqOBJ *)NqFindTask(NULL); }
+
+const NqATTRCLASS dc_class = {dc_attrs, nullptr, "DrawContext", init_dc, nullptr, nullptr};
 
 // The answer of the base to a drawing method; false for methods it leaves to the root.
 bool drawing_answer(int method, void **answer)
@@ -67,17 +69,13 @@ bool drawing_answer(int method, void **answer)
 static void *dc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
-        if (o) ddata(cl, o)->owner = (NqOBJ *)NqFindTask(NULL);
-        return o;
-    }
-    case NqRM_COPY: {
-        NqOBJ *copy = (NqOBJ *)NqDoSuperA3(cl, obj, method, NULL, NULL, NULL);
-        if (copy) ddata(cl, copy)->owner = (NqOBJ *)NqFindTask(NULL);
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        NqOBJ *copy = (NqOBJ *)NqAttrCopy(cl, obj, NULL, NULL, NULL, &dc_class);
+        if (copy) init_dc(cl, copy);
         return copy;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &dc_class, &answer)) return answer;
+    switch (method) {
     case NqRM_ASSIGN: {
         // The receiving context stays with its own thread.
         NqOBJ *owner = ddata(cl, obj)->owner;
@@ -85,8 +83,6 @@ static void *dc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         ddata(cl, obj)->owner = owner;
         return r;
     }
-    case NqRM_SET: return dc_set(cl, obj, (NqTAG *)p3);
-    case NqRM_GET: return dc_get(cl, obj, (NqTAG *)p3);
     case NqDCM_GETOWNERTHREAD: return ddata(cl, obj)->owner;
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&dc_reg);

@@ -3,12 +3,14 @@
 // conflict colour and the class string table of standard button texts.
 #include "oops/nqgadget.h"
 
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "nqmxmembers.h"
 #include "nqsystem/nqsystem.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -43,11 +45,6 @@ NqLOCALE gadget_strings_builtin[NqGADS_COUNT] = {
     {(char *)"ClassDescription", (char *)"Gadget", 0},
 };
 
-NqTAGNAME gadget_class_attrs[] = {
-    NqTagDescr("ConflictColor", NqGCA_ConflictColorRGB, NqTID_COLOR_RGB),
-    NqTAGNAME{},
-};
-
 const char *gadget_string(int index)
 {
     if (index < 0 || index >= NqGADS_COUNT) return NULL;
@@ -57,83 +54,11 @@ const char *gadget_string(int index)
 
 NqGADGET *gdata(NqCLASS *cl, NqOBJ *obj) { return (NqGADGET *)NqCL_IADDR(cl, obj); }
 
-void set_flag(NqGADGET *g, NqINT bit, void *value)
-{
-    if (value)
-        g->flags |= bit;
-    else
-        g->flags &= ~bit;
-}
-
-int report_bit(NqINT tag)
-{
-    switch (tag) {
-    case NqGA_ReportGadgetDown: return NqF_REPORTGADGETDOWN;
-    case NqGA_ReportActive: return NqF_REPORTACTIVE;
-    case NqGA_ReportAccept: return NqF_REPORTACCEPT;
-    default: return 0;
-    }
-}
-
 void set_popup_menu(NqGADGET *g, NqOBJ *menu)
 {
     if (g->popupmenu) NqSendMsgA(g->popupmenu, NqRM_UNREF, NULL);
     g->popupmenu = menu;
     if (menu) NqSendMsgA(menu, NqRM_REF, NULL);
-}
-
-void *gadget_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    NqGADGET *g = gdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (int bit = report_bit(t->ident)) {
-            set_flag(g, bit, t->value);
-            continue;
-        }
-        switch (t->ident) {
-        case NqGA_PopupMenu: set_popup_menu(g, (NqOBJ *)t->value); break;
-        // The toolkit subclasses answer these; a plain gadget keeps nothing.
-        case NqGA_Disabled:
-        case NqGA_Toggle:
-        case NqGA_Selected:
-        case NqGA_PreventToggle:
-        case NqGA_ToolTip: break;
-        case NqWGA_Parent:
-            g->window = (NqOBJ *)t->value;
-            NqATTRSUPER(t->ident, t->value, creating);
-            break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
-
-void *gadget_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqGADGET *g = gdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (int bit = report_bit(t->ident)) {
-            if (t->value) *(NqINT *)t->value = (g->flags & bit) ? 1 : 0;
-            continue;
-        }
-        switch (t->ident) {
-        case NqGA_PopupMenu:
-            if (t->value) *(NqOBJ **)t->value = g->popupmenu;
-            break;
-        case NqGA_Disabled:
-        case NqGA_Toggle:
-        case NqGA_Selected:
-        case NqGA_PreventToggle:
-            if (t->value) *(NqINT *)t->value = 0;
-            break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
 }
 
 // "r,g,b": a text longer than 5 characters; fields that do not parse keep their values.
@@ -147,37 +72,84 @@ void set_conflict_colour_text(const char *text)
     conflict_colour.blue = rgb[2];
 }
 
-void *gadget_class_attr(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+// ---- the tables ----
+
+int popup_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (method == NqRM_SETCLATTR && t->ident == NqGCA_ConflictColor) {
-            set_conflict_colour_text((const char *)t->value);
-        } else if (t->ident == NqGCA_ConflictColorRGB) {
-            if (!t->value) continue;
-            if (method == NqRM_SETCLATTR)
-                conflict_colour = *(NqFLOATCOLOR3 *)t->value;
-            else
-                *(NqFLOATCOLOR3 *)t->value = conflict_colour;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
+    *(NqOBJ **)v = gdata(cl, obj)->popupmenu;
+    return 1;
 }
 
+int popup_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_popup_menu(gdata(cl, obj), *(NqOBJ **)v);
+    return 1;
+}
+
+// A plain gadget shows no tool tip: the toolkit subclasses keep it.
+int tool_tip_set(NqCLASS *, NqOBJ *, void *) { return 1; }
+
+int conflict_text_set(NqCLASS *, NqOBJ *, void *v)
+{
+    set_conflict_colour_text(*(const char **)v);
+    return 1;
+}
+
+constexpr size_t FLAGS = offsetof(NqGADGET, flags);
+
+// The states a toolkit subclass keeps read 0 on a plain gadget, which takes none of them.
+const NqTAGNAME gadget_attrs[] = {
+    NqFlagBit<FLAGS, NqF_REPORTGADGETDOWN>("ReportGadgetDown", NqGA_ReportGadgetDown).hidden(),
+    NqFlagBit<FLAGS, NqF_REPORTACTIVE>("ReportActive", NqGA_ReportActive).hidden(),
+    NqFlagBit<FLAGS, NqF_REPORTACCEPT>("ReportAccept", NqGA_ReportAccept).hidden(),
+    NqAccess("PopupMenu", NqGA_PopupMenu, NqTID_OBJECT, popup_get, popup_set).hidden(),
+    NqConstant("Disabled", NqGA_Disabled, 0).hidden(),
+    NqConstant("Toggle", NqGA_Toggle, 0).hidden(),
+    NqConstant("Selected", NqGA_Selected, 0).hidden(),
+    NqConstant("PreventToggle", NqGA_PreventToggle, 0).hidden(),
+    NqAccess("ToolTip", NqGA_ToolTip, NqTID_STRING, nullptr, tool_tip_set).hidden(),
+    NqTAGNAME{},
+};
+
+// The conflict colour is the user's (a class default); it is given as a colour or as a text.
+const NqTAGNAME gadget_class_attrs[] = {
+    NqClassVar("ConflictColor", NqGCA_ConflictColorRGB, NqTID_COLOR_RGB, &conflict_colour),
+    NqAccess("ConflictColorText", NqGCA_ConflictColor, NqTID_STRING, nullptr, conflict_text_set).hidden(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS gadget_class = {gadget_attrs, nullptr, "Gadget", nullptr, nullptr, gadget_class_attrs};
+
+// The gadget's window is the parent its widget was given (asked of the widget: a subclass
+// answers only once its creation is done).
+void note_window(NqCLASS *cl, NqOBJ *obj)
+{
+    NqOBJ *parent = NULL;
+    NqTAG ask[] = {{NqWGA_Parent, &parent}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_GET, ask);
+    gdata(cl, obj)->window = parent;
+}
+
+// A gadget is made in a window: without one it is none.
 void *gadget_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &gadget_class);
     if (!o) return NULL;
-    gadget_set(cl, o, (NqTAG *)p3, true);
+    note_window(cl, o);
     if (!gdata(cl, o)->window) {
         NqError("%s", gadget_string(NqGADS_NOWINDOWFORGADGET));
         NqSendMsgA(o, NqRM_DELETE, NULL);
         return NULL;
     }
     return o;
+}
+
+// A copy holds the original's popup menu too.
+void *gadget_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &gadget_class);
+    if (c && gdata(cl, c)->popupmenu) NqSendMsgA(gdata(cl, c)->popupmenu, NqRM_REF, NULL);
+    return c;
 }
 
 void *gadget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -191,19 +163,15 @@ void *gadget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 static void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: return gadget_create(cl, obj, p1, p2, p3);
-    case NqRM_DELETE: return gadget_delete(cl, obj, p1, p2, p3);
-    case NqRM_COPY: {
-        // A copy holds the popup menu as the original does.
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o && gdata(cl, o)->popupmenu) NqSendMsgA(gdata(cl, o)->popupmenu, NqRM_REF, NULL);
-        return o;
+    void *answer;
+    if (method == NqRM_CREATE) return gadget_create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) return gadget_copy(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gadget_class, &answer)) {
+        if (method == NqRM_SET && (NqOBJ *)cl != obj) note_window(cl, obj);
+        return answer;
     }
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return gadget_class_attr(cl, obj, method, (NqTAG *)p3);
-    case NqRM_SET: return gadget_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return gadget_get(cl, obj, (NqTAG *)p3);
+    switch (method) {
+    case NqRM_DELETE: return gadget_delete(cl, obj, p1, p2, p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&gadget_reg);
         return NULL;
@@ -216,7 +184,7 @@ static void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterGadgetClass(NqAPP *app)
 {
-    static NqTAG tags[] = {{NqRCA_ClassAttrs, gadget_class_attrs}, {NqTAG_END, nullptr}};
+    static NqTAG tags[] = {{NqRCA_ClassAttrs, (void *)gadget_class_attrs}, {NqTAG_END, nullptr}};
     static const NqCLASSDEF def = {NqCLID_WIDGET, NqCLID_GADGET, gadget_dispatch,        (int)sizeof(NqGADGET),
                                    "nqgadget",    "nqcommon",    gadget_strings_builtin, NqGADS_COUNT,
                                    tags,          nullptr};

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "nqwin/nqwindow.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqdc.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -14,10 +15,6 @@
 namespace {
 
 NqCLASSREG separator_reg;
-
-NqTAGNAME separator_attrs[] = {
-    NqTAGNAME{},
-};
 
 constexpr int kMinSize = 3;
 
@@ -64,6 +61,25 @@ void redraw(NqOBJ *obj, NqSEPARATOR *s)
     NqSendMsgA3(s->dc, NqDCM_SWAPBUFFERS, NULL, NULL, NULL);
 }
 
+// It stretches across the layout direction of its parent.
+template <int ACROSS>
+int expand_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = sdata(cl, obj)->orientation == ACROSS ? 0 : 1;
+    return 1;
+}
+
+// The orientation is the window's too: the table lists it and the window keeps it (the separator
+// follows it after each SET).
+const NqTAGNAME separator_attrs[] = {
+    NqAccess("ExpandX", NqWGA_ExpandX, NqTID_INTEGER, expand_get<1>, nullptr),
+    NqAccess("ExpandY", NqWGA_ExpandY, NqTID_INTEGER, expand_get<0>, nullptr),
+    NqTAGNAME{},
+};
+// It has no class attributes.
+const NqTAGNAME no_class_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS separator_class = {separator_attrs, nullptr, "Separator", nullptr, nullptr, nullptr};
+
 void *separator_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqTAG tags[] = {
@@ -74,7 +90,7 @@ void *separator_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         {NqWGA_MinHeight, NqIntToWord(kMinSize)},
         {NqWGA_Orientation, NqIntToWord(1)},
         {NqTAG_MORE, p3}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &separator_class);
     if (!o) return NULL;
     NqSEPARATOR *s = sdata(cl, o);
     s->orientation = 1;
@@ -83,42 +99,18 @@ void *separator_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return o;
 }
 
-void *separator_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// A new orientation draws the separator again.
+void *separator_set(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
+    void *answer = NULL;
+    NqAttrHandle(cl, obj, NqRM_SET, p1, p2, tags, &separator_class, &answer);
     NqSEPARATOR *s = sdata(cl, obj);
     NqTAG *o_tag = tags ? NqTagFind(NqWGA_Orientation, tags) : NULL;
     if (o_tag && NqWordToInt(o_tag->value) != s->orientation) {
         s->orientation = NqWordToInt(o_tag->value);
         redraw(obj, s);
     }
-    NqTAG *state = tags;
-    if (!tags || !NqTagNext(&state)) return NULL; // an empty list
-    // Every tag of the message reaches the window class, the orientation too.
-    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, tags);
-}
-
-void *separator_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqSEPARATOR *s = sdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqINT *d = (NqINT *)t->value;
-        switch (t->ident) {
-        case NqWGA_ExpandX:
-            if (d) *d = s->orientation == 1 ? 0 : 1;
-            break;
-        case NqWGA_ExpandY:
-            if (d) *d = s->orientation == 0 ? 0 : 1;
-            break;
-        case NqWGA_MinWidth:
-        case NqWGA_MinHeight:
-            if (d) *d = kMinSize;
-            break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
+    return answer;
 }
 
 void *expand_flags(void *p3)
@@ -134,10 +126,17 @@ void *expand_flags(void *p3)
 
 static void *separator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (method == NqRM_CREATE) return separator_create(cl, obj, p1, p2, p3);
+    if (method == NqRM_SET && (NqOBJ *)cl != obj) return separator_set(cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        // A copy fetches its own window's draw context.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &separator_class);
+        if (c) sdata(cl, c)->dc = NULL;
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &separator_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: return separator_create(cl, obj, p1, p2, p3);
-    case NqRM_SET: return separator_set(cl, obj, (NqTAG *)p3);
-    case NqRM_GET: return separator_get(cl, obj, (NqTAG *)p3);
     case NqWM_NEWSIZE: {
         NqSEPARATOR *s = sdata(cl, obj);
         const NqWINDOWEVENT *ev = (const NqWINDOWEVENT *)p3;
@@ -166,7 +165,7 @@ static void *separator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
 int NqRegisterSeparatorGadgetClass(NqAPP *app)
 {
     static NqTAG tags[] = {
-        {NqRCA_Description, (void *)"Separator"}, {NqRCA_ClassAttrs, separator_attrs}, {NqTAG_END, nullptr}};
+        {NqRCA_Description, (void *)"Separator"}, {NqRCA_ClassAttrs, (void *)no_class_attrs}, {NqTAG_END, nullptr}};
     static const NqCLASSDEF def = {NqCLID_WINDOW,
                                    NqCLID_SEPARATORGADGET,
                                    separator_dispatch,

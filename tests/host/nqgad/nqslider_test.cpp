@@ -96,3 +96,26 @@ TEST_F(Slider, ShowsTheSelectedLightsQualityAndMarksADisagreement)
     }
     NqObjectDelete(w);
 }
+
+// A copy of an integer value widget keeps its own state: it shows the original's value, the
+// original goes without taking the copy's state with it, and the copy changes on its own.
+TEST_F(Slider, ACopyOfAnIntegerWidgetShowsItsValueFromAStateOfItsOwn)
+{
+    struct Case {
+        NqCLID clid;
+        NqINT value_tag;
+    };
+    for (const Case &c : {Case{NqCLID_SLIDER, NqGSLA_Level}, Case{NqCLID_CHECKBOX, NqGCBA_Checked},
+                          Case{NqCLID_INTEGER, NqGIA_Number}, Case{NqCLID_CYCLE, NqMXGA_Active}}) {
+        SCOPED_TRACE(c.clid);
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(c.clid, NqWGA_Parent, win, c.value_tag, W(1), NqTAG_END);
+        ASSERT_TRUE(w);
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(w, NqRM_COPY, NULL);
+        ASSERT_TRUE(copy);
+        NqObjectDelete(w);
+        EXPECT_EQ(get_int(copy, c.value_tag), 1);
+        NqSetAttrs(copy, c.value_tag, W(0), NqTAG_END);
+        EXPECT_EQ(get_int(copy, c.value_tag), 0);
+        NqObjectDelete(copy);
+    }
+}
