@@ -153,8 +153,7 @@ constexpr NqAttrPlace NqPlaceOf(size_t offset)
     }
     return NqAttrPlace{offset + 1, store, (NqUINT)sizeof(T), count};
 }
-#define NqIN(record, field)                                                                                            \
-    NqPlaceOf<std::remove_reference<decltype(((record *)0)->field)>::type>(offsetof(record, field))
+#define NqIN(record, field) NqPlaceOf<std::remove_reference_t<decltype(((record *)0)->field)>>(offsetof(record, field))
 
 /* One row; converts to the NqTAGNAME of the table. Each modifier answers a changed copy. */
 struct NqAttr : NqTAGNAME {
