@@ -1,6 +1,7 @@
 // The one design of the tools (libnqselgad): a tool is a toggle button of the host's tool class
 // (NqCLID_TOOL 187, or one of its subclasses) that, released, starts its interactor on the
-// current layer through the macro recorder. Tools differ only in a row of constants; the row is
+// current layer through the macro recorder (a tool that follows the selection may run one
+// operation on it instead, below). Tools differ only in a row of constants; the row is
 // the whole tool, and the engine here is its dispatcher and its attribute table:
 //
 //     static const char *const warp_xpm[] = {...};          // one character a pixel
@@ -107,8 +108,8 @@ struct Texts {
 
 // A tool that follows the selection of its layer's primitive layer: while it has one it is a
 // dependent of it (and stops being one when its layer changes and when it is deleted). It is
-// not its interactor's button (GET of NqTOOLA_Interactor answers 0), it has no icon of its own
-// on a copy and its button shows the selection:
+// not its interactor's button (GET of NqTOOLA_Interactor answers 0), a copy is a tool of its own
+// (it watches its layer itself and owns a menu of its own) and its button shows the selection:
 //   - a toggle (`shown` an attribute) shows the common value of `shown` over the selection and a
 //     conflict, refreshed once per burst of changes from the idle queue (also when the attribute
 //     or an object's flag changes); a press sets the negation; without a primitive layer it is
@@ -187,11 +188,14 @@ struct Tool {
     // NqTOOLM_GETDEFAULTS answers defaults(tool, p3): the settings of the interactor the tool's
     // layer runs, written into a record of defaults_size bytes (1; p3 NULL: only whether they
     // are there), or 0 when none runs. While
-    // it answers 1 a drag records a macro of its own, named text 0, "_" and a unique number, that
+    // it answers 1 a drag records a macro of its own, named text 0 (text 3 of four), "_" (or
+    // number_separator) and a unique number, that
     // also replays the settings (NqTOOLM_RECORDMACROSETTINGS); a name that does not fit makes
     // no macro. NULL: as above.
     int (*defaults)(NqOBJ *tool, void *out) = nullptr;
     size_t defaults_size = 0;
+    // What joins the name and the number of such a macro.
+    char number_separator = '_';
     // NqTOOLM_RECORDMACROSETTINGS: after the superclass, the tool's own settings event (it
     // answers the tool); NULL: the superclass's.
     void (*record_settings)(NqAPP *app, NqOBJ *tool) = nullptr;
@@ -247,6 +251,9 @@ int register_tool(NqAPP *app, Tool *tool);
 
 // Installs the registered tool class of `tool` in the tool group `group`; what the host answers.
 int install_tool(const Tool *tool, NqCLID group);
+
+// The interactor of kind `kind` that the layer of the tool object `obj` runs, or NULL.
+NqOBJ *running_interactor(NqOBJ *obj, NqCLID kind);
 
 // Text `n` of the tool's catalogue ("" while it is not registered).
 const char *text(const Tool *tool, int n);

@@ -92,12 +92,7 @@ NqOBJ *layer_of(NqOBJ *tool)
 }
 
 // Whether the tool's layer runs an interactor of the tool's kind.
-int runs_interactor(const Tool *tool, NqOBJ *obj)
-{
-    NqOBJ *layer = layer_of(obj), *running = NULL;
-    if (layer) NqGetAttrs(layer, NqLAYA_Interactor, &running, NqTAG_END);
-    return running && NqObjectIsOfKind(running, tool->interactor);
-}
+int runs_interactor(const Tool *tool, NqOBJ *obj) { return running_interactor(obj, tool->interactor) != NULL; }
 
 // The rows every tool answers; the values are the tool's (found by its class).
 int icon_get(NqCLASS *cl, NqOBJ *, void *v)
@@ -565,8 +560,9 @@ void *drag(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p3)
         std::vector<unsigned char> record(tool->defaults_size + 1);
         settings = tool->defaults(obj, record.data()) != 0;
         const char *whole = text(tool, macro_entry(tool));
-        const int n = settings ? snprintf(name, sizeof name, "%s_%u", whole, (unsigned)NqUniqueId())
-                               : snprintf(name, sizeof name, "%s", whole);
+        const int n = settings
+                          ? snprintf(name, sizeof name, "%s%c%u", whole, tool->number_separator, (unsigned)NqUniqueId())
+                          : snprintf(name, sizeof name, "%s", whole);
         if (n < 0 || (size_t)n >= sizeof name) return NULL;
     } else if (tool->defaults_while_running) {
         // The type the name carries is 0 at every drag (the tool's GETDEFAULTS writes nothing
@@ -620,6 +616,13 @@ void *class_message(Tool *tool, NqCLASS *cl, int method, void *p1, void *p2, voi
 } // namespace
 
 const char *text(const Tool *tool, int n) { return NqClassRegText(&tool->reg, n); }
+
+NqOBJ *running_interactor(NqOBJ *obj, NqCLID kind)
+{
+    NqOBJ *layer = layer_of(obj), *running = NULL;
+    if (layer) NqGetAttrs(layer, NqLAYA_Interactor, &running, NqTAG_END);
+    return running && NqObjectIsOfKind(running, kind) ? running : NULL;
+}
 
 int register_tool(NqAPP *app, Tool *tool)
 {
