@@ -67,8 +67,6 @@ inline const char *const classes_without_table[] = {
     "nqshrinkpg",
     "nqskeleton",
     "nqslider",
-    "nqsnap",
-    "nqsoftsel",
     "nqstring",
     "nqsubdiv",
     "nqtimegad",
