@@ -14,7 +14,6 @@ inline const char *const classes_without_table[] = {
     "nqaxis",
     "nqbmp",
     "nqboolinvt",
-    "nqbrowsegad",
     "nqchannelgad",
     "nqcheckbox",
     "nqchoreographer",
