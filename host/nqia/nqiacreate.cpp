@@ -255,70 +255,48 @@ int register_class(NqAPP *app, NqCLID super, NqCLID clid, NqDISPATCHER dispatche
 
 // ---- the tools ----
 
-struct CreationTool {
-    NqCLID clid, interactor;
-    NqCLASSREG *reg;
-};
-
 struct ToolData {
-    NqINT super_attr; // the superclass attribute
+    NqINT super_attr; // the class's own attribute (its class id * 1000 + 500)
     NqINT identifier; // NqTOOLA_Identifier
 };
 
-void *tool_set(const CreationTool &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    ToolData *d = (ToolData *)NqCL_IADDR(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == (NqINT)(def.clid * 1000 + 500))
-            d->super_attr = NqWordToInt(t->value);
-        else if (t->ident == NqTOOLA_Identifier)
-            d->identifier = NqWordToInt(t->value);
-        else
-            NqATTRSUPER(t->ident, t->value, creating);
-    }
-    return NqATTREND(cl, obj);
-}
+// A generic creation tool's rows: its own attribute, its identifier and the interactor it starts.
+template <NqCLID CLID, NqCLID IA>
+const NqTAGNAME creationtool_attrs[] = {
+    NqField("Creation", (NqINT)(CLID * 1000 + 500), NqTID_INTEGER, NqIN(ToolData, super_attr)).hidden(),
+    NqField("Identifier", NqTOOLA_Identifier, NqTID_INTEGER, NqIN(ToolData, identifier)).hidden(),
+    NqConstant("Interactor", NqTOOLA_Interactor, (NqINT)IA).hidden(),
+    NqTAGNAME{},
+};
+template <NqCLID CLID, NqCLID IA>
+const NqATTRCLASS creationtool_class = {
+    creationtool_attrs<CLID, IA>, nullptr, "CreationTool", nullptr, nullptr, nullptr};
 
-void *tool_get(const CreationTool &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+struct CreationTool {
+    NqCLID clid, interactor;
+    NqCLASSREG *reg;
+    const NqATTRCLASS *ac;
+};
+
+// A click of the button reaches the tool (or its subclass) as NqTOOLM_ACTION.
+NqOBJ *mapped(NqOBJ *tool)
 {
-    ToolData *d = (ToolData *)NqCL_IADDR(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqINT *dest = (NqINT *)t->value;
-        if (t->ident == (NqINT)(def.clid * 1000 + 500)) {
-            if (dest) *dest = d->super_attr;
-        } else if (t->ident == NqTOOLA_Identifier) {
-            if (dest) *dest = d->identifier;
-        } else if (t->ident == NqTOOLA_Interactor) {
-            if (dest) *dest = (NqINT)def.interactor;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
+    if (tool)
+        NqSendMsg(tool, NqWGM_MAPCHANGES, NqWGA_MapToObj, tool, NqWGA_MapToMethod, NqIntToWord(NqTOOLM_ACTION),
+                  NqTAG_END);
+    return tool;
 }
 
 void *tool_dispatch(const CreationTool &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        // A click of the button reaches the tool (or its subclass) as NqTOOLM_ACTION.
-        NqOBJ *tool = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!tool) return NULL;
-        tool_set(def, cl, tool, (NqTAG *)p3, true);
-        NqSendMsg(tool, NqWGM_MAPCHANGES, NqWGA_MapToObj, tool, NqWGA_MapToMethod, NqIntToWord(NqTOOLM_ACTION),
-                  NqTAG_END);
-        return tool;
-    }
+    void *answer;
+    if (nqiatool::for_table(cl, obj, method) && NqAttrHandle(cl, obj, method, p1, p2, p3, def.ac, &answer))
+        return method == NqRM_CREATE ? mapped((NqOBJ *)answer) : answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(def.reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_SET: return tool_set(def, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return tool_get(def, cl, obj, (NqTAG *)p3);
     case NqTOOLM_ACTION:
         if (NqWordToInt(p1) == NqOGM_GADGETUP)
             nqiatool::start_through_macros(obj, def.interactor, nqiatool::layer_of(obj));
@@ -330,10 +308,14 @@ void *tool_dispatch(const CreationTool &def, NqCLASS *cl, NqOBJ *obj, int method
 }
 
 NqCLASSREG recttool_reg, spheretool_reg, circletool_reg, nurbstool_reg;
-const CreationTool kRectTool = {NqCLID_RECTANGLETOOL2, NqCLID_IARECT2, &recttool_reg};
-const CreationTool kSphereTool = {NqCLID_SPHERETOOL2, NqCLID_IASPHERE2, &spheretool_reg};
-const CreationTool kCircleTool = {NqCLID_CIRCLETOOL2, NqCLID_IACIRCLE2, &circletool_reg};
-const CreationTool kNurbsTool = {NqCLID_NURBSTOOL, NqCLID_IANURBS, &nurbstool_reg};
+const CreationTool kRectTool = {NqCLID_RECTANGLETOOL2, NqCLID_IARECT2, &recttool_reg,
+                                &creationtool_class<NqCLID_RECTANGLETOOL2, NqCLID_IARECT2>};
+const CreationTool kSphereTool = {NqCLID_SPHERETOOL2, NqCLID_IASPHERE2, &spheretool_reg,
+                                  &creationtool_class<NqCLID_SPHERETOOL2, NqCLID_IASPHERE2>};
+const CreationTool kCircleTool = {NqCLID_CIRCLETOOL2, NqCLID_IACIRCLE2, &circletool_reg,
+                                  &creationtool_class<NqCLID_CIRCLETOOL2, NqCLID_IACIRCLE2>};
+const CreationTool kNurbsTool = {NqCLID_NURBSTOOL, NqCLID_IANURBS, &nurbstool_reg,
+                                 &creationtool_class<NqCLID_NURBSTOOL, NqCLID_IANURBS>};
 
 void *recttool_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
 {
@@ -398,28 +380,28 @@ void *ialathe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     }
 }
 
+// The lathe tool keeps nothing of its own; it starts the lathe interactor.
+const NqTAGNAME lathe_attrs[] = {
+    NqConstant("Interactor", NqTOOLA_Interactor, (NqINT)NqCLID_IALATHE).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS lathe_class = {lathe_attrs, nullptr, "LatheTool", nullptr, nullptr, nullptr};
+
 void *lathe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (nqiatool::for_table(cl, obj, method) && NqAttrHandle(cl, obj, method, p1, p2, p3, &lathe_class, &answer))
+        return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&lathe_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    switch (method) {
-    case NqTOOLM_ACTION:
+    if (method == NqTOOLM_ACTION) {
         if (NqWordToInt(p1) == NqOGM_GADGETUP)
             nqiatool::start_through_macros(obj, NqCLID_IALATHE, nqiatool::layer_of(obj));
         return obj;
-    case NqRM_GET: {
-        // The base answers 0 for the interactor: the lathe's own answer is written after it.
-        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (NqTAG *t = NqTagFind(NqTOOLA_Interactor, (NqTAG *)p3)) {
-            if (t->value) *(NqINT *)t->value = (NqINT)NqCLID_IALATHE;
-            if (!answer) answer = t;
-        }
-        return answer;
     }
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

@@ -5,8 +5,18 @@
 #define NQ_HOST_NQIA_NQIATOOLSTART_H
 
 #include "oops/nqapp.h"
+#include "oops/nqoops.h"
 
 namespace nqiatool {
+
+// Whether a message goes to the class's attribute table: every message of a tool, and of its
+// class object the question for the table, the creation and the class attributes (a class
+// object has no instance data).
+inline bool for_table(NqCLASS *cl, NqOBJ *obj, int method)
+{
+    return (NqOBJ *)cl != obj || method == NqRCM_ATTRCLASS || method == NqRM_CREATE || method == NqRM_SETCLATTR ||
+           method == NqRM_GETCLATTR;
+}
 
 // The layer the tool acts on (NqTOOLA_Layer), or NULL.
 NqOBJ *layer_of(NqOBJ *tool);

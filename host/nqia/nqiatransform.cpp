@@ -477,13 +477,6 @@ NqCLASSREG move_reg, scale_reg, rotate_reg;
 
 // ---- the plain tools 195, 196, 197 ----
 
-struct PlainTool {
-    NqCLID clid, interactor;
-    NqINT class_attr;
-    NqCLASSREG *reg;
-    NqINT *class_value;
-};
-
 struct PlainToolData {
     NqINT identifier;
 };
@@ -491,66 +484,47 @@ struct PlainToolData {
 NqCLASSREG movetool_reg, scaletool_reg, rotatetool_reg;
 NqINT movetool_flag, scaletool_flag, rotatetool_flag;
 
-void *class_attrs(const PlainTool &def, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == def.class_attr) {
-            if (method == NqRM_SETCLATTR)
-                *def.class_value = NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = *def.class_value;
-            result = t;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-    }
-    return result;
-}
+// A plain tool's rows: its identifier, the interactor it starts, and the class's switch of the
+// deformation controls.
+template <NqCLID IA>
+const NqTAGNAME plaintool_attrs[] = {
+    NqField("Identifier", NqTOOLA_Identifier, NqTID_INTEGER, NqIN(PlainToolData, identifier)).hidden(),
+    NqConstant("Interactor", NqTOOLA_Interactor, (NqINT)IA).hidden(),
+    NqTAGNAME{},
+};
+template <NqINT TAG, NqINT *FLAG>
+const NqTAGNAME plaintool_class_attrs[] = {
+    NqClassVar("NoDeformationControls", TAG, NqTID_INTEGER, FLAG).hidden(),
+    NqTAGNAME{},
+};
+template <NqCLID IA, NqINT TAG, NqINT *FLAG>
+const NqATTRCLASS plaintool_class = {
+    plaintool_attrs<IA>, nullptr, "TransformTool", nullptr, nullptr, plaintool_class_attrs<TAG, FLAG>};
 
-void *plaintool_attrs(const PlainTool &def, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    PlainToolData *d = (PlainToolData *)NqCL_IADDR(cl, obj);
-    NqATTRBEGINFOR(method);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTOOLA_Identifier) {
-            if (method == NqRM_SET)
-                d->identifier = NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = d->identifier;
-        } else if (t->ident == NqTOOLA_Interactor && method == NqRM_GET) {
-            if (t->value) *(NqINT *)t->value = (NqINT)def.interactor;
-        } else {
-            NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+struct PlainTool {
+    NqCLID clid, interactor;
+    NqCLASSREG *reg;
+    NqINT *class_value;
+    const NqATTRCLASS *ac;
+};
 
 void *plaintool_dispatch(const PlainTool &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *tool = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!tool) return NULL;
-        plaintool_attrs(def, cl, tool, NqRM_SET, (NqTAG *)p3, true);
-        NqSendMsg(tool, NqWGM_MAPCHANGES, NqWGA_MapToObj, tool, NqWGA_MapToMethod, NqIntToWord(NqTOOLM_ACTION),
-                  NqTAG_END);
-        return tool;
-    }
-    if (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR) return class_attrs(def, cl, obj, method, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            *def.class_value = 0;
-            NqClassRegFree(def.reg);
-        }
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
+        *def.class_value = 0;
+        NqClassRegFree(def.reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    void *answer;
+    if (nqiatool::for_table(cl, obj, method) && NqAttrHandle(cl, obj, method, p1, p2, p3, def.ac, &answer)) {
+        // A click of the button reaches the tool (or its subclass) as NqTOOLM_ACTION.
+        if (method == NqRM_CREATE && answer)
+            NqSendMsg((NqOBJ *)answer, NqWGM_MAPCHANGES, NqWGA_MapToObj, answer, NqWGA_MapToMethod,
+                      NqIntToWord(NqTOOLM_ACTION), NqTAG_END);
+        return answer;
+    }
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     switch (method) {
-    case NqRM_SET:
-    case NqRM_GET: return plaintool_attrs(def, cl, obj, method, (NqTAG *)p3, false);
     case NqTOOLM_ACTION:
         if (NqWordToInt(p1) == NqOGM_GADGETUP)
             nqiatool::start_through_macros(obj, def.interactor, nqiatool::layer_of(obj));
@@ -562,12 +536,12 @@ void *plaintool_dispatch(const PlainTool &def, NqCLASS *cl, NqOBJ *obj, int meth
     }
 }
 
-const PlainTool kMoveTool = {NqCLID_MOVETOOL, NqCLID_IAMOVE, NqMOVTOLCA_NoDeformationControls, &movetool_reg,
-                             &movetool_flag};
-const PlainTool kScaleTool = {NqCLID_SCALETOOL, NqCLID_IASCALE, NqSCLTOLCA_NoDeformationControls, &scaletool_reg,
-                              &scaletool_flag};
-const PlainTool kRotateTool = {NqCLID_ROTATETRANSFORMTOOL, NqCLID_IAROTATE, NqROTTOLCA_NoDeformationControls,
-                               &rotatetool_reg, &rotatetool_flag};
+const PlainTool kMoveTool = {NqCLID_MOVETOOL, NqCLID_IAMOVE, &movetool_reg, &movetool_flag,
+                             &plaintool_class<NqCLID_IAMOVE, NqMOVTOLCA_NoDeformationControls, &movetool_flag>};
+const PlainTool kScaleTool = {NqCLID_SCALETOOL, NqCLID_IASCALE, &scaletool_reg, &scaletool_flag,
+                              &plaintool_class<NqCLID_IASCALE, NqSCLTOLCA_NoDeformationControls, &scaletool_flag>};
+const PlainTool kRotateTool = {NqCLID_ROTATETRANSFORMTOOL, NqCLID_IAROTATE, &rotatetool_reg, &rotatetool_flag,
+                               &plaintool_class<NqCLID_IAROTATE, NqROTTOLCA_NoDeformationControls, &rotatetool_flag>};
 
 void *movetool_dispatch(NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *p2, void *p3)
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nqiastandin.h"
+#include "nqiatoolstart.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqattrtable.h"
@@ -68,34 +69,13 @@ void *install_tool(NqCLID group, NqCLID toolclass)
     return NqIntToWord(1);
 }
 
-void *tool_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTOOLA_Layer)
-            tdata(cl, obj)->layer = (NqOBJ *)t->value;
-        else
-            NqATTRSUPER(t->ident, t->value, creating);
-    }
-    return NqATTREND(cl, obj);
-}
-
-void *tool_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTOOLA_Layer) {
-            if (t->value) *(NqOBJ **)t->value = tdata(cl, obj)->layer;
-        } else if (t->ident == NqTOOLA_Interactor) {
-            if (t->value) *(NqINT *)t->value = 0;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+// The layer is the tool's; the base starts no interactor.
+const NqTAGNAME tool_attrs[] = {
+    NqField("Layer", NqTOOLA_Layer, NqTID_OBJECT, NqIN(ToolData, layer)).hidden(),
+    NqConstant("Interactor", NqTOOLA_Interactor, 0).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS tool_class = {tool_attrs, nullptr, "Tool", nullptr, nullptr, nullptr};
 
 void *tool_class_method(NqCLASS *cl, int method, void *p1, void *p2, void *p3)
 {
@@ -116,15 +96,10 @@ void *tool_class_method(NqCLASS *cl, int method, void *p1, void *p2, void *p3)
 
 static void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *tool = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (tool) tool_set(cl, tool, (NqTAG *)p3, true);
-        return tool;
-    }
-    if ((NqOBJ *)cl == obj) return tool_class_method(cl, method, p1, p2, p3);
+    if (!nqiatool::for_table(cl, obj, method)) return tool_class_method(cl, method, p1, p2, p3);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &tool_class, &answer)) return answer;
     switch (method) {
-    case NqRM_SET: return tool_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return tool_get(cl, obj, (NqTAG *)p3);
     case NqTOOLM_ACTION: return obj;
     case NqTOOLM_GETREPLACEOPT: return NqIntToWord(1);
     case NqTOOLM_DOUPDATE:
@@ -144,12 +119,18 @@ int NqRegisterToolClass(NqAPP *app)
 }
 
 // The box tool: every message goes to the tool base; its class only marks the tools that place
-// an object by a dragged box.
+// an object by a dragged box, and has no attribute of its own.
 static NqCLASSREG recttool_reg;
+
+static const NqTAGNAME recttool_attrs[] = {NqTAGNAME{}};
+static const NqATTRCLASS recttool_class = {recttool_attrs, nullptr, "BoxTool", nullptr, nullptr, nullptr};
 
 static void *recttool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&recttool_reg);
+    void *answer;
+    if (nqiatool::for_table(cl, obj, method) && NqAttrHandle(cl, obj, method, p1, p2, p3, &recttool_class, &answer))
+        return answer;
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

@@ -5,17 +5,13 @@
 #include <vector>
 
 #include "nqobj/nqpolygon.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "oops/nqerror.h"
 
 using namespace nqobj;
 
 namespace {
-
-const NqTAGNAME cogroup_attrs[] = {
-    attr_descr("Weight", NqCOGROUPA_Weight, NqTID_FLOAT),
-    NqTAGNAME{},
-};
 
 using References = std::map<NqOBJ *, std::set<int>>; // target: the indices of its referred points
 
@@ -118,21 +114,25 @@ void *exclusive_or(NqOBJ *obj, NqOBJ *other)
     return (void *)1;
 }
 
+const NqTAGNAME cogroup_attrs[] = {
+    number<NqCOGROUPA_Weight>("Weight"),
+    NqTAGNAME{},
+};
+
+void new_references(NqCLASS *cl, NqOBJ *obj) { ((CoGroupData *)NqCL_IADDR(cl, obj))->refs = new References; }
+
+const NqATTRCLASS cogroup_class = {cogroup_attrs, nullptr, "CoGroup", new_references, nullptr, nullptr};
+
 void *cogroup_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, cogroup_attrs, &answer)) return answer;
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) ((CoGroupData *)NqCL_IADDR(cl, o))->refs = new References;
-        return o;
-    }
-    case NqRM_COPY: {
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_COPY) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &cogroup_class);
         if (c) ((CoGroupData *)NqCL_IADDR(cl, c))->refs = new References(*refs_of(obj));
         return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &cogroup_class, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE:
         delete ((CoGroupData *)NqCL_IADDR(cl, obj))->refs;
         ((CoGroupData *)NqCL_IADDR(cl, obj))->refs = nullptr;

@@ -31,6 +31,8 @@ NqINT direction_tag(NqINT length_tag) { return (NqINT)(NqTT_VMASK | (NqUINT)leng
 
 } // namespace
 
+const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
+
 void *create_with(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const std::vector<NqTAG> &first,
                   const NqATTRCLASS *ac)
 {

@@ -140,6 +140,9 @@ struct TableClass {
     NqTAG *tags = nullptr; // further class attributes (its version ...), or none
 };
 
+// The rows of a class with no attributes of its own: every tag goes on to its superclass.
+extern const NqTAGNAME no_attrs[];
+
 // The table of a class whose rows are all kept or computed as above; `what` names it in reports.
 inline NqATTRCLASS table_of(const NqTAGNAME *rows, const char *what)
 {

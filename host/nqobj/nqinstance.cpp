@@ -3,6 +3,7 @@
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqttag.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "oops/nqhold.h"
 
@@ -11,14 +12,6 @@
 using namespace nqobj;
 
 namespace {
-
-const NqTAGNAME instance_attrs[] = {
-    attr_descr("SourceObject", NqINSTANCEA_SourceObject, NqTID_OBJECT),
-    attr_descr("SourceId", NqINSTANCEA_SourceId, NqTID_INTEGER),
-    attr_descr("NoTargetMatrix", NqINSTANCEA_NoTargetMatrix, NqTID_BOOLEAN),
-    attr_descr("RenderInstance", NqINSTANCEA_RenderInstance, NqTID_BOOLEAN),
-    NqTAGNAME{},
-};
 
 NqCLASSREG instance_reg;
 
@@ -89,10 +82,28 @@ void *replace_with_target(NqOBJ *obj)
     return (void *)1;
 }
 
-void *instance_answer(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+int original_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = original_source(obj);
+    return 1;
+}
+
+// The source and its key the primitive's store keeps; the original source is found, read only.
+const NqTAGNAME instance_attrs[] = {
+    kept<NqINSTANCEA_SourceObject, NqTID_OBJECT>("SourceObject"),
+    integer<NqINSTANCEA_SourceId>("SourceId"),
+    on_off<NqINSTANCEA_NoTargetMatrix>("NoTargetMatrix"),
+    on_off<NqINSTANCEA_RenderInstance>("RenderInstance"),
+    NqAccess("OrigSourceObject", NqINSTANCEA_OrigSourceObject, NqTID_OBJECT, original_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS instance_class = table_of(instance_attrs, "Instance");
+
+void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, instance_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &instance_class, &answer)) return answer;
     switch (method) {
     case NqINSTANCEM_ATTACH: return attach(obj, (NqOBJ *)p3);
     case NqINSTANCEM_DETACH: return detach(obj);
@@ -102,17 +113,6 @@ void *instance_answer(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-}
-
-// The original source is filled in after the attribute store answered the list.
-void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    void *answer = instance_answer(cl, obj, method, p1, p2, p3);
-    if (method != NqRM_GET || (NqOBJ *)cl == obj) return answer;
-    NqTAG *orig = NqTagFind(NqINSTANCEA_OrigSourceObject, (NqTAG *)p3);
-    if (!orig || !orig->value) return answer;
-    *(NqOBJ **)orig->value = original_source(obj);
-    return orig;
 }
 
 } // namespace

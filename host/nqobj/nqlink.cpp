@@ -4,6 +4,7 @@
 #include "nqobj/nqlink.h"
 
 #include "nqobjprivate.h"
+#include "oops/nqattrtable.h"
 
 namespace {
 
@@ -23,56 +24,44 @@ void set_source(LinkData *d, NqOBJ *source)
     d->source = source;
 }
 
-void *link_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags, bool creating)
+int source_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    std::vector<NqTAG> rest;
-    bool mine = false;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident != NqLINKA_SourceObj) {
-            rest.push_back(*t);
-            continue;
-        }
-        mine = true;
-        if (method == NqRM_GET) {
-            if (t->value) *(NqOBJ **)t->value = ldata(cl, obj)->source;
-        } else {
-            set_source(ldata(cl, obj), (NqOBJ *)t->value);
-        }
-    }
-    rest.push_back({NqTAG_END, NULL});
-    if (creating) return obj;
-    void *up = rest.size() > 1 ? NqDoSuperA3(cl, obj, method, p1, p2, rest.data()) : NULL;
-    return up ? up : (mine ? (void *)obj : NULL);
+    *(NqOBJ **)v = ldata(cl, obj)->source;
+    return 1;
 }
+
+int source_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_source(ldata(cl, obj), *(NqOBJ **)v);
+    return 1;
+}
+
+// The source, referenced while the link names it.
+const NqTAGNAME link_attrs[] = {
+    NqAccess("SourceObj", NqLINKA_SourceObj, NqTID_OBJECT, source_get, source_set).hidden(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS link_class = {link_attrs, nullptr, "Link", nullptr, nullptr, nullptr};
 
 void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&link_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ldata(cl, o)->source = NULL;
-        link_attrs(cl, o, NqRM_SET, p1, p2, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_COPY: {
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    void *answer;
+    if (method == NqRM_COPY) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &link_class);
         if (c) {
             ldata(cl, c)->source = NULL;
             set_source(ldata(cl, c), ldata(cl, obj)->source);
         }
         return c;
     }
-    case NqRM_DELETE: set_source(ldata(cl, obj), NULL); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return link_attrs(cl, obj, method, p1, p2, (NqTAG *)p3, false);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &link_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&link_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    if (method == NqRM_DELETE) set_source(ldata(cl, obj), NULL);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

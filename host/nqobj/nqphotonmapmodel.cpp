@@ -10,6 +10,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqlight.h"
 #include "nqobj/nqphotonmap.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "oops/nqhold.h"
 
@@ -22,118 +23,93 @@ struct PhotonMapModelData {
     NqUINT edits;
 };
 
-// The settings, kept by the primitive's store.
-const NqTAGNAME model_attrs[] = {
-    attr_descr("Sampling", NqPHOA_Sampling, NqTID_INTEGER),
-    attr_descr("MaxDist", NqPHOA_MaxDist, NqTID_FLOAT),
-    attr_descr("PhotonEnergy", NqPHOA_PhotonEnergy, NqTID_FLOAT),
-    attr_descr("PreFiltered", NqPHOA_PreFiltered, NqTID_INTEGER),
-    attr_descr("Balanced", NqPHOA_Balanced, NqTID_INTEGER),
-    attr_descr("LocalSampling", NqPHOA_LocalSampling, NqTID_INTEGER),
-    attr_descr("SharpenShadows", NqPHOA_SharpenShadows, NqTID_INTEGER),
-    attr_descr("Intensity", NqLSA_Intensity, NqTID_FLOAT),
-    NqTAGNAME{},
-};
-
 NqCLASSREG photonmap_reg;
 
 PhotonMapModelData *data_of(NqCLASS *cl, NqOBJ *obj) { return (PhotonMapModelData *)NqCL_IADDR(cl, obj); }
 
-bool is_own_tag(NqINT tag) { return tag == NqPHOA_Photons || tag == NqPHOA_PhotonEdits; }
+// The count the primitive's store keeps; the array follows it.
+int count_get(NqCLASS *, NqOBJ *obj, void *v) { return store_get(obj, NqPRIMA_PointCount, NqTID_INTEGER, v); }
 
-std::vector<NqTAG> without_own(NqTAG *tags)
+int count_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL)
-        if (!is_own_tag(t->ident)) rest.push_back(*t);
-    rest.push_back({NqTAG_END, NULL});
-    return rest;
+    data_of(cl, obj)->photons->resize((size_t) * (const NqINT *)v, NqPHOTON{});
+    return store_put(obj, NqPRIMA_PointCount, NqTID_INTEGER, v);
 }
 
-// After the primitive took the tags: the array follows the count, and photons given replace
-// it. True when the photons changed.
-bool take_photons(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int photons_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    PhotonMapModelData *d = data_of(cl, obj);
-    NqTAG *given = tags ? NqTagFind(NqPHOA_Photons, tags) : NULL;
-    bool counted = tags && NqTagFind(NqPRIMA_PointCount, tags);
-    if (!given && !counted) return false;
-    NqINT count = 0;
-    NqGetAttrs(obj, NqPRIMA_PointCount, &count, NqTAG_END);
-    d->photons->resize((size_t)std::max<NqINT>(count, 0), NqPHOTON{});
-    if (given && given->value && !d->photons->empty())
-        std::memcpy(d->photons->data(), given->value, sizeof(NqPHOTON) * d->photons->size());
-    else if (given)
-        std::fill(d->photons->begin(), d->photons->end(), NqPHOTON{});
-    d->edits++;
-    return true;
+    std::vector<NqPHOTON> &photons = *data_of(cl, obj)->photons;
+    *(NqPHOTON **)v = photons.empty() ? NULL : photons.data();
+    return 1;
 }
 
-void *model_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// Photons given replace the array at its count (give the count first); none clear it.
+int photons_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    std::vector<NqTAG> rest = without_own(tags);
-    NqHeld held(obj); // the primitive announces what it took: a dependent may delete the map
-    void *up = rest.size() > 1 ? NqDoSuperA(cl, obj, NqRM_SET, rest.data()) : NULL;
-    if (held.deleted()) return up;
-    if (!tags || !NqTagFind(NqPHOA_Photons, tags)) {
-        take_photons(cl, obj, tags);
-        return up;
-    }
-    take_photons(cl, obj, tags);
-    NqTAG changed[2] = {{NqPHOA_Photons, NULL}, {NqTAG_END, NULL}};
-    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
-    return obj;
+    std::vector<NqPHOTON> &photons = *data_of(cl, obj)->photons;
+    const NqPHOTON *given = *(const NqPHOTON **)v;
+    if (given && !photons.empty())
+        std::memcpy(photons.data(), given, sizeof(NqPHOTON) * photons.size());
+    else
+        std::fill(photons.begin(), photons.end(), NqPHOTON{});
+    return 1;
 }
 
-void *model_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int edits_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    PhotonMapModelData *d = data_of(cl, obj);
-    std::vector<NqTAG> rest = without_own(tags);
-    void *up = rest.size() > 1 ? NqDoSuperA(cl, obj, NqRM_GET, rest.data()) : NULL;
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!is_own_tag(t->ident) || !t->value) continue;
-        if (t->ident == NqPHOA_Photons)
-            *(NqPHOTON **)t->value = d->photons->empty() ? NULL : d->photons->data();
-        else
-            *(NqUINT *)t->value = d->edits;
-        result = t;
-    }
-    return up ? up : result;
+    *(NqINT *)v = (NqINT)data_of(cl, obj)->edits;
+    return 1;
 }
+
+// The settings the primitive's store keeps, the photons and the count of their changes.
+const NqTAGNAME model_attrs[] = {
+    integer<NqPHOA_Sampling>("Sampling"),
+    number<NqPHOA_MaxDist>("MaxDist"),
+    number<NqPHOA_PhotonEnergy>("PhotonEnergy"),
+    integer<NqPHOA_PreFiltered>("PreFiltered"),
+    integer<NqPHOA_Balanced>("Balanced"),
+    integer<NqPHOA_LocalSampling>("LocalSampling"),
+    integer<NqPHOA_SharpenShadows>("SharpenShadows"),
+    number<NqLSA_Intensity>("Intensity"),
+    NqAccess("PointCount", NqPRIMA_PointCount, NqTID_INTEGER, count_get, count_set).floor(0).hidden(),
+    NqAccess("Photons", NqPHOA_Photons, NqTID_WORD, photons_get, photons_set)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqPRIMA_PointCount)
+        .hidden(),
+    NqAccess("PhotonEdits", NqPHOA_PhotonEdits, NqTID_INTEGER, edits_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+void new_photons(NqCLASS *cl, NqOBJ *obj) { data_of(cl, obj)->photons = new std::vector<NqPHOTON>; }
+
+// A SET that changed the count or the photons is one edit of them.
+void photons_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why == NqACH_SET && (NqTagFind(NqPRIMA_PointCount, taken) || NqTagFind(NqPHOA_Photons, taken)))
+        data_of(cl, obj)->edits++;
+}
+
+const NqATTRCLASS model_class = {model_attrs, nullptr, "PhotonMapModel", new_photons, photons_changed, nullptr};
 
 void *photonmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&photonmap_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, model_attrs, &answer)) return answer;
-    switch (method) {
-    case NqRM_CREATE: {
-        std::vector<NqTAG> rest = without_own((NqTAG *)p3);
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-        if (!o) return NULL;
-        data_of(cl, o)->photons = new std::vector<NqPHOTON>;
-        take_photons(cl, o, (NqTAG *)p3);
-        data_of(cl, o)->edits = 0;
-        return o;
-    }
-    case NqRM_COPY: {
+    if (method == NqRM_COPY) {
         // The copy was made byte for byte: it gets photons of its own.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &model_class);
         if (c) data_of(cl, c)->photons = new std::vector<NqPHOTON>(*data_of(cl, obj)->photons);
         return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &model_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&photonmap_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
     case NqRM_DELETE:
         delete data_of(cl, obj)->photons;
         data_of(cl, obj)->photons = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return model_set(cl, obj, (NqTAG *)p3);
-    case NqRM_GET: return model_get(cl, obj, (NqTAG *)p3);
     case NqPHOM_PHOTONSEDITED: data_of(cl, obj)->edits++; return obj;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

@@ -7,6 +7,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqsimctl.h"
 #include "nqobj/nqttag.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "oops/nqhold.h"
 #include "oops/nqvalcheck.h"
@@ -16,6 +17,8 @@ namespace {
 
 NqCLASSREG simctl_reg;
 NqOBJ *controller = NULL; // the application's controller, referenced until the class goes
+
+const NqATTRCLASS simctl_class = nqobj::table_of(nqobj::no_attrs, "SimulationController");
 
 // The object's box in absolute space (the hull of its eight mapped corners); false when the
 // object knows no box.
@@ -96,6 +99,8 @@ void *integrate(NqOBJ *obj, const NqACPOINTCONTEXT *ctx, NqVECTOR *values)
 
 void *simctl_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &simctl_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             if (controller) NqSendMsgA(controller, NqRM_UNREF, NULL);

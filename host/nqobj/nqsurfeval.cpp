@@ -15,6 +15,7 @@
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqsurfeval.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqraytr/nqraytrstandin.h"
 
@@ -193,8 +194,12 @@ void *end_mateval(MatEval *e)
 
 NqCLASSREG asc_reg;
 
+const NqATTRCLASS asc_class = nqobj::table_of(nqobj::no_attrs, "AscChannel");
+
 void *asc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &asc_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&asc_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

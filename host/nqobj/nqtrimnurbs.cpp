@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "nqderived.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -11,12 +12,14 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME trim_attrs[] = {
-    attr_descr("Cut", NqTMNUA_Cut, NqTID_BOOLEAN),
-    attr_descr("Invert", NqTMNUA_Invert, NqTID_BOOLEAN),
-    attr_descr("WrapU", NqTMNUA_WrapU, NqTID_BOOLEAN),
-    attr_descr("WrapV", NqTMNUA_WrapV, NqTID_BOOLEAN),
+    on_off<NqTMNUA_Cut>("Cut"),
+    on_off<NqTMNUA_Invert>("Invert"),
+    on_off<NqTMNUA_WrapU>("WrapU"),
+    on_off<NqTMNUA_WrapV>("WrapV"),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS trim_class = table_of(trim_attrs, "TrimNurbs");
 
 NqCLASSREG trim_reg;
 
@@ -36,7 +39,7 @@ void *create_nurbs(NqOBJ *trim)
 void *trim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, trim_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &trim_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&trim_reg);
     if (method == NqTMNUM_CREATENURBSFROMTRIM) return create_nurbs(obj);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -81,7 +81,10 @@ bool find_descriptor(NqCLASS *cl, NqINT tag, NqTAGNAME *out)
 int descriptor_type(int id, int kind, void *type, void *flags, void *, void *)
 {
     if (kind != NqITS_ATTR || id < 500 || !type || !flags) return 0;
+    // A class's attributes are numbered from 500 above its id times 1000, a few from the id
+    // times 1000 itself.
     NqCLASS *cl = NqClassFind((NqCLID)((id - 500) / 1000));
+    if (!cl) cl = NqClassFind((NqCLID)(id / 1000));
     NqTAGNAME d;
     if (!cl || !find_descriptor(cl, (NqINT)id, &d)) return 0;
     *(void **)type = NqIntToWord((NqINT)d.type);

@@ -29,10 +29,12 @@
 // in table order; before field i the boxes whose `before` is i are made (a box with `before` ==
 // the field count comes after every field; a `late` box is inserted only after all fields). A
 // field's `parent` is WINDOW or the index of a framed box; its `container` is PAGE (the packer the
-// superclass hands out, NqPRPGADA_Gmanager) or the index of a box. Mapping and refresh run in
-// table order unless `mapping` / `refresh` give an order of field indices. A page watches the
-// ranges and the single tags it is given (`watching`); tag 0 always, NqPRIMM_TRANSFORM unless it is
-// `blind_to_transform`.
+// superclass hands out, NqPRPGADA_Gmanager) or the index of a box. Both follow from the fields:
+// the widgets are mapped in table order, and refreshed in it with the values first, then the
+// switches and choices (which grey the fields they gate), the Infinite switch last. A page
+// watches the attributes of the fields its table writes (not those only shown, nor those a
+// hook writes), the ranges and single tags it is given besides (`watching`: messages, shown
+// attributes), tag 0 always, NqPRIMM_TRANSFORM unless it is `blind_to_transform`.
 //
 // ---- Field kinds and write routes ----
 // Kind: VECTOR, SHOWN (a read-only vector, never mapped), FLOAT (unit, optional range),
@@ -94,7 +96,7 @@
 // ---- How the older table forms map onto this one ----
 // - p3analytic.h (the analytic solids, moved: p3sphere.cpp, p3cube.cpp ...): the same rows;
 //   Route::VECTOR and Route::FLOAT became Route::VALUE, Route::CHECK became Route::INT; the
-//   update ranges, mapping, refresh, converter, the Infinite switch (`with_infinite`) and
+//   update ranges, converter, the Infinite switch (`with_infinite`) and
 //   realize (FRAMES) kept their meaning.
 // - p3mapkind.h / p3cyldsk.h (mapping kinds, moved: p3sphmap.cpp, p3cubmap.cpp, p3mesmap.cpp ...):
 //   super NqCLID_MAPPROPGADGET with registering_super(NqRegisterMappropgadgetClass), converter
@@ -139,8 +141,8 @@
 //   layer in its own record (`keeping_own`); a model or layer the superclass is not given is
 //   `keeping`.
 // - The building pages' engine (nqwallgad_util, moved: nqwallgad.cpp, nqroofgad.cpp ...): its
-//   Frames are frame_boxes, its Fields rows with their own labels (`choosing`), its refresh
-//   Steps the `refreshed_in` order, a Step's greyed fields `gated_by` the switch; super
+//   Frames are frame_boxes, its Fields rows with their own labels (`choosing`),  a Step's
+//   greyed fields `gated_by` the switch; super
 //   NqCLID_LEVELGADGET, converter NEVER, the catalogue `from_library` the plug-in's.
 // - The level family and the plain object pages (moved: p3level.cpp, p3constructor.cpp,
 //   p3extrud.cpp, p3fratre.cpp, p3rotatr.cpp, p3trmnrb.cpp, p3weld.cpp): a field a creation tag
@@ -595,10 +597,6 @@ struct Page {
     int nboxes = 0;
     const Field *fields = nullptr; // in creation order
     int nfields = 0;
-    const int *mapping = nullptr; // field indices in the order they are mapped; NULL: creation order
-    int nmapping = 0;
-    const int *refresh = nullptr; // field indices in the order they are refreshed; NULL: creation order
-    int nrefresh = 0;
     const TagRange *update = nullptr; // tags the page shows besides 0 and the transform
     int nupdate = 0;
     const NqINT *tags = nullptr; // single tags it shows too
@@ -626,7 +624,6 @@ struct Page {
     int nkept = 0;
     int own_size = 0;                // bytes of the page's own record after Data (own_of), zeroed at creation
     const char *library = nullptr;   // the catalogue's library; NULL: "nqprimgad"
-    bool watch_fields = false;       // it also shows every attribute one of its fields shows
     int description = -1;            // the catalogue entry the class is described by (NqRCA_Description), -1: none
     Methods class_methods = nullptr; // the messages to the class it answers itself (but creation and freeing)
     NqTAG *class_tags = nullptr;     // further class attributes given at registration, or NULL
@@ -665,20 +662,6 @@ struct Page {
     {
         tags = t;
         ntags = N;
-        return *this;
-    }
-    template <int N>
-    constexpr Page &mapped_in(const int (&m)[N])
-    {
-        mapping = m;
-        nmapping = N;
-        return *this;
-    }
-    template <int N>
-    constexpr Page &refreshed_in(const int (&r)[N])
-    {
-        refresh = r;
-        nrefresh = N;
         return *this;
     }
     constexpr Page &realizing(Realize r)
@@ -781,12 +764,6 @@ struct Page {
     constexpr Page &from_library(const char *name)
     {
         library = name;
-        return *this;
-    }
-    // The page refreshes when an attribute one of its fields shows changes (besides `watching`).
-    constexpr Page &watching_fields()
-    {
-        watch_fields = true;
         return *this;
     }
     // The class is described by catalogue entry `entry` (NqRCA_Description).

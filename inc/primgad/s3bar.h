@@ -85,6 +85,7 @@
 #include <vector>
 
 #include "nqwin/nqmenu.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "primgad/s3record.h"
 
@@ -479,6 +480,40 @@ void *drag_row(const Bar *bar, int method);
 // drag of a row, a row's method (press) and the deletion; Bar::own first.
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
+// ---- the attributes every bar of the scheme answers alike ----
+//
+// A bar's table (oops/nqattrtable.h): its prim layer and layer, kept by the base tool bar (the
+// table lists them and passes them on with every tag it does not keep); `own_edit_mode` adds
+// the answer 0 to NqPTGA_ShowEdit, for a bar with an edit-mode button of its own.
+const NqATTRCLASS *bar_class(bool own_edit_mode = false);
+// What a SET does to the bar's record and widgets before the table passes the tags on: the prim
+// layer, layer and parent window are kept where `at` says (NO_SLOT: not kept), a new parent goes
+// to the widgets `parented` (not in creation: they were made in it), the disabled and conflict
+// state to the widgets `stated`. Answers the new layer when the SET gives one (else NULL,
+// `*layer_set` false). `*handed` (NULL: not asked) receives the tags the table is handed, ended:
+// all but a parent that does not change and a label (the bar has none), which nobody takes.
+NqOBJ *follow_set(void *rec, const Layout &at, const std::vector<NqOBJ *> &parented, const std::vector<NqOBJ *> &stated,
+                  NqTAG *tags, bool creation, bool *layer_set, std::vector<NqTAG> *handed = NULL);
+// A bar's SET of `tags` after follow_set: the tags `handed` go through the table `ac`; answers
+// NULL when none is handed, else what the table answers (a tag of `tags`, or the bar).
+void *set_through_table(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, std::vector<NqTAG> &handed, const NqATTRCLASS *ac);
+// The attribute messages of a bar through bar_class(), for a bar whose dispatcher is its own
+// (register_bar's uses it too): COPY (the copy forgets the widgets at `widgets`), SET (follow_set:
+// a new parent to the widgets at `widgets`, the disabled and conflict state to those at `stated`),
+// GET and the table's questions. True when it answered (*answer holds the answer). The bar
+// creates through create_base().
+bool handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const Layout &at,
+                  const std::vector<size_t> &widgets, const std::vector<size_t> &stated, void **answer,
+                  bool own_edit_mode = false);
+// Where the rows' widgets of `bar` lie in its record (a Data, or the bar's own record).
+std::vector<size_t> widget_slots(const Bar *bar);
+// The creation of a bar's base through bar_class(): the base tool bar shows its two visibility
+// toggles with `base_buttons` and never its reset button; `tags` (may be NULL) follow.
+NqOBJ *create_base(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, bool base_buttons = true);
+// The widget pointers of a copy of a bar cleared at `offsets` (NO_SLOT skipped), the packer
+// and the drag's bracket flag (`at`) too: a copy shows nothing of the original's.
+void forget_widgets(void *rec, const Layout &at, const std::vector<size_t> &offsets);
+
 // Makes the widget of row `i` alone (nothing for a row without one): a bar that packs widgets
 // of its own between its rows makes its rows one by one. False when it could not be made.
 bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i);
@@ -551,6 +586,9 @@ struct FieldBar {
     void (*release)(void *rec) = nullptr;
     // The bar has an edit-mode button of its own: GET of NqPTGA_ShowEdit answers 0.
     bool own_edit_mode = false;
+    // The class whose attribute record describes the fields (the objects the bar edits); 0: none
+    // named, and the bar enlists no Sheet.
+    NqCLID model = 0;
 };
 
 // A field bar behind the base tool bar's visibility toggles (FieldBar::base_buttons), without
@@ -573,6 +611,10 @@ FieldBar toggled_field_bar(NqCLASSREG *reg, const char *help, int count, BarFiel
 // Registers a field bar's class `def` (a subclass of the base tool bar) once, after the base
 // tool bar; 1 when the class exists, 0 when the registration failed (a later call tries again).
 int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg);
+// The same, and the bar's Sheet (primgad/fieldref.h) enlisted: what each field's widget and
+// each FIELD row's is given (its kind, unit, range and labels), read against the record of
+// `bar.model`; delisted when the class is freed.
+int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg, const FieldBar &bar);
 // The widget of field `f` in the record `rec`.
 NqOBJ *field_widget(const BarField &f, void *rec);
 // Shows the selection's value of `f` in `widget` (what p3page::show_field answers; 0 without a widget).
@@ -587,6 +629,14 @@ void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int metho
 void write_bar_field(const BarField &f, NqOBJ *prims, NqINT event, void *value, NqINT *undo_active);
 // Gives the widget of a FLOAT or VECTOR field the unit converter `converter` (NULL: takes it away).
 void set_field_converter(const BarField &f, NqOBJ *widget, NqOBJ *converter);
+// What the widget of a FIELD row is given: its unit (the record's of `model`, else the one its
+// options name) and its range (the options' own, else the record's bound when it has both ends).
+struct Given {
+    NqINT unit = -1;
+    bool ranged = false;
+    NqFLOAT lo = 0, hi = 0;
+};
+Given given_to_row(NqCLID model, const Row &row);
 // The field of a FIELD row as a field bar's (offset Row::slot): the FIELD rows are shown,
 // written and given their converter by the functions above.
 BarField row_field(const Row &row);

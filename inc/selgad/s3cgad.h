@@ -11,9 +11,11 @@
 //         move (the attribute, the value); a release or loss of focus (the attribute, the
 //         value), then (the event, the attribute); a scroll (NqOGM_GADGETSCROLL, attribute),
 //         which writes nothing.
-//     SET and GET of the panel attributes reach the widgets; NqGA_Disabled and NqGA_Conflict
-//     reach every widget but those marked `stateless`; NqWGA_Parent moves every widget; the
-//     geometry tags go to the outer packer. A creation tag (`Panel::optional_tag`) nonzero
+//     The panel is a table the kernel drives (oops/nqattrtable.h), made from its widgets at
+//     registration: SET and GET of the panel attributes reach the widgets; NqGA_Disabled and
+//     NqGA_Conflict, kept by the panel, reach every widget but those marked `stateless`; the
+//     geometry tags go to the outer packer; NqWGA_Parent, taken by the superclass, moves every
+//     widget. A copy is a panel of its own showing what the original shows. A creation tag (`Panel::optional_tag`) nonzero
 //     leaves out the widgets marked `optional` (their panel attributes read as zero).
 //   - The page (a subclass of the constructor page 1781, on the page scheme p3page) and the bar
 //     (a subclass of the constructor tool bar 1918) embed a panel, show the selection in it and
@@ -155,11 +157,7 @@ struct Widget : fieldref::Ref {
 constexpr Widget widget(Kind kind, int label, int tip, int method, NqINT panel_attr, NqINT attribute)
 {
     Widget w{};
-    w.kind = kind;
-    w.attribute = attribute;
-    w.text = label;
-    w.tip = tip;
-    w.method = method;
+    static_cast<fieldref::Ref &>(w) = fieldref::ref(kind, attribute, label, tip, method);
     w.panel_attr = panel_attr;
     return w;
 }
@@ -193,6 +191,33 @@ struct Panel {
 // of them that keeps nothing of its own answers through this table with no rows.
 extern const NqATTRCLASS plain_class;
 
+// SET through the table `ac` of a class of the scheme (or of one built like one); then, unless
+// what the SET announced deleted the object, `follow(tags)`: what the class does with the tags
+// its superclass took.
+template <typename F>
+void *set_and_follow(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const NqATTRCLASS *ac, F follow)
+{
+    void *answer = NULL;
+    NqHeld held(obj);
+    NqAttrHandle(cl, obj, NqRM_SET, p1, p2, p3, ac, &answer);
+    if (!held.deleted()) follow((NqTAG *)p3);
+    return answer;
+}
+
+// The table's part of the dispatcher of such a class: an instance's SET through `ac` and then
+// `follow`, and the other methods the table answers (the class's freeing is the class's own);
+// true when `*answer` holds the answer.
+template <typename F>
+bool answer_by_table(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const NqATTRCLASS *ac, F follow,
+                     void **answer)
+{
+    if (method == NqRM_SET && (NqOBJ *)cl != obj) {
+        *answer = set_and_follow(cl, obj, p1, p2, p3, ac, follow);
+        return true;
+    }
+    return method != NqRCM_FREECLASS && NqAttrHandle(cl, obj, method, p1, p2, p3, ac, answer);
+}
+
 // Registers the panel class once (after the gadget class); 1 when it exists.
 int register_panel(NqAPP *app, Panel *panel);
 // The widget of entry `i` of the panel object `gadget` (NULL: left out, or not a panel of `panel`).
@@ -216,6 +241,8 @@ NqCLID model_of(const Panel *panel);
 // What the widget of entry `i` is given (its unit read from the record, its labels), as the
 // Sheet of a page or bar of the panel lists it.
 fieldref::Shown shown(const Panel *panel, int i);
+// The same of a control gadget's widget: it shows its setting of the interactor class `ia`.
+fieldref::Shown shown_setting(const Panel *panel, int i, NqCLID ia);
 
 // The recorder type of a widget's value (NqMCTP_INT, NqMCTP_FLOAT, NqMCTP_VECTOR, NqMCTP_STRING).
 NqINT record_type(Kind kind);
@@ -316,6 +343,10 @@ struct Control {
     // SET and GET of the class's attributes (NqRM_SETCLATTR, NqRM_GETCLATTR); NULL: the superclass's.
     void *(*class_attrs)(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags) = nullptr;
     void (*freed)() = nullptr; // when the class is freed: what the class keeps goes back to its defaults
+    // The interactor class whose record describes the widgets' settings: the control gadget
+    // enlists the Sheet of what its widgets are given (0: it enlists none).
+    NqCLID interactor = 0;
+    fieldref::Sheet sheet = {};
 };
 int register_control(NqAPP *app, Control *control);
 struct ControlData {

@@ -10,7 +10,8 @@
 //         {"Warp", "Warp", "Warp deformer object", "Warp deformer", "Warp"}};
 //     int NqRegisterWarpToolClass(NqAPP *app) { return s3ctool::register_tool(app, &warp_tool); }
 //
-// A library of many tools keeps them as one array of rows and registers them by position.
+// A library of many tools keeps them as one array of rows and registers each by its class
+// (register_row); the row builders below fill what a kind of tool shares.
 //
 // What every tool does (no code of the tool's own):
 //   - registration: 1 at once when registered before; registers the base and the interactor
@@ -25,7 +26,7 @@
 //   - creation: the button with the class icon, label text 0, toggle 1, tool tip text 1, help
 //     address `help`, then the caller's tags; a construction tool's drag source is the tool
 //     itself with NqTOOLM_DRAG and its changes come back as NqTOOLM_ACTION; a creation tool
-//     (below) leaves both to its base and fails without an icon;
+//     (below) leaves both to its base; a row that needs its icon is not made without it;
 //   - NqTOOLM_ACTION: only the release (NqOGM_GADGETUP) acts: with a layer (NqTOOLA_Layer) the
 //     recorder runs and records NqLAYM_NEWINTERACTOR on "NqCurrentLayer" with the replace option
 //     (NqTOOLM_GETREPLACEOPT) and the interactor class, both typed INT; answers the tool;
@@ -38,8 +39,9 @@
 //     closes the catalogue and answers 0.
 //
 // A creation tool (a row with `creation`) is a subclass of one of the host's generic creation
-// tools (rectangle 561, sphere 562, circle 563, NURBS 190) that sets the attributes of the
-// interactor it starts so that it builds one kind of primitive. Its catalogue has four entries
+// tools (rectangle 561, sphere 562, circle 563, NURBS 190) or of its move, scale and rotate
+// tools (a deformation tool) that sets the interactor it starts so that it builds one kind of
+// primitive or deforms. Its catalogue has four entries
 // (text 3, keyed `macro_key`, names a recorded macro) and an own fifth one when the row has it:
 //   - creation adds NqOGA_LeftPopupMargin 0, the base's own attribute (base * 1000 + 500) 1 when
 //     the row marks it, and NqTOOLA_Identifier the tool's class before the caller's tags;
@@ -132,7 +134,8 @@ struct Tool {
     // description and the class's description); Texts::macro_name is not used. NULL: four texts.
     const char *tip_key = nullptr;
     // NqTOOLM_GETDEFAULTS answers defaults(tool, p3): the settings of the interactor the tool's
-    // layer runs, written into a record of defaults_size bytes (1), or 0 when none runs. While
+    // layer runs, written into a record of defaults_size bytes (1; p3 NULL: only whether they
+    // are there), or 0 when none runs. While
     // it answers 1 a drag records a macro of its own, named text 0, "_" and a unique number, that
     // also replays the settings (NqTOOLM_RECORDMACROSETTINGS); a name that does not fit makes
     // no macro. NULL: as above.
@@ -151,6 +154,15 @@ struct Tool {
     // The release of the button starts the interactor only when this answers nonzero (it may
     // tell the user why not); NULL: always.
     int (*may_start)(Tool *tool, NqOBJ *obj, NqOBJ *layer) = nullptr;
+    bool needs_icon = false;        // no button without the class icon (a creation tool's rule)
+    const char *long_key = nullptr; // the key of text 1 of four; NULL: "LongDescription"
+
+    // ---- a tool that records no macro of its own ----
+    // A four-text row whose Texts::macro_name is NULL: the catalogue has texts 0 to 2 only, and
+    // NqTOOLM_DRAG and NqTOOLM_GETDEFAULTS are the base's.
+    bool push_button = false; // a push button, not a toggle
+    // The release with a layer runs `act` (answering the tool) instead of the interactor's start.
+    void *(*act)(Tool *tool, NqOBJ *obj, NqOBJ *layer) = nullptr;
 };
 
 // The row of a creation tool: on `base` (registered by `register_base`), texts 0 to 3 with text
@@ -158,6 +170,12 @@ struct Tool {
 Tool creation_tool(NqCLID clid, const char *name, const char *library, NqCLID base, int (*register_base)(NqAPP *app),
                    NqCLID interactor, int (*register_interactor)(NqAPP *app), Icon icon, const char *help, Texts texts,
                    const char *macro_key, const Creation *creation, NqCLID group);
+
+// The row of a tool on the host's tool class (registered first) that is not made without its
+// icon, with texts 0 to 2 (and 3 when Texts::macro_name is given), installed in `group` (0: by
+// the plug-in entry).
+Tool host_tool(NqCLID clid, const char *name, const char *library, NqCLID interactor,
+               int (*register_interactor)(NqAPP *app), Icon icon, const char *help, Texts texts, NqCLID group);
 
 // Registers the tool of `rows` (`count` of them) whose class is `clid`; 0 when there is none.
 int register_row(NqAPP *app, Tool *rows, int count, NqCLID clid);

@@ -98,11 +98,6 @@ constexpr Field fields[F_COUNT] = {
 };
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
-
-constexpr int mapping[] = {F_INFINITE, F_UNCOVER, F_CENTER, F_A,      F_B,   F_C,  F_P, F_N,
-                           F_M,        F_AS,      F_AE,     F_SECTOR, F_LEN, F_R1, F_R2};
-constexpr int refresh[] = {F_CENTER, F_A,  F_B,  F_C,    F_P,    F_N,      F_M,       F_AS,      F_AE,
-                           F_LEN,    F_R1, F_R2, F_AS3D, F_AE3D, F_SECTOR, F_UNCOVER, F_INFINITE};
 constexpr TagRange update[] = {{NqCONEA_Center, NqCONEA_Radius2}};
 
 NqCLASSREG cone_reg;
@@ -111,8 +106,6 @@ const Page page = p3page::define(NqCLID_CONEPROPGADGET, NqCLID_PROPERTIESGADGETS
                                  "models/geometrics/primitives/coneobject", locale, E_COUNT, &cone_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .mapped_in(mapping)
-                      .refreshed_in(refresh)
                       .watching(update);
 
 } // namespace

@@ -73,11 +73,6 @@ constexpr Field fields[F_COUNT] = {
 };
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
-
-constexpr int mapping[] = {F_INFINITE, F_UNCOV1, F_UNCOV2, F_P0,    F_P1,      F_P2,
-                           F_P3,       F_WIDTH,  F_HEIGHT, F_DEPTH, F_ROUNDING};
-constexpr int refresh[] = {F_P0,    F_P1,       F_P2,     F_P3,     F_WIDTH,   F_HEIGHT,
-                           F_DEPTH, F_ROUNDING, F_UNCOV1, F_UNCOV2, F_INFINITE};
 constexpr TagRange update[] = {{NqCUBEA_P0, NqCUBEA_P3}, {NqCUBEA_Width, NqCUBEA_Rounding}};
 
 NqCLASSREG cube_reg;
@@ -86,8 +81,6 @@ const Page page = p3page::define(NqCLID_CUBEPROPGADGET, NqCLID_PROPERTIESGADGETS
                                  "models/geometrics/primitives/cubeobject", locale, E_COUNT, &cube_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .mapped_in(mapping)
-                      .refreshed_in(refresh)
                       .watching(update)
                       .realizing(Realize::FRAMES)
                       .converting(Converter::AFTER)

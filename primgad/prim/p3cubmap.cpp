@@ -81,9 +81,6 @@ const Field FIELDS[] = {
     labelled(float_field(E_DEPTH, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqCUBMAPA_Depth, NqPCUBMAPGM_DEPTH), "Depth"),
 };
 
-// The faces first, then the projection, the points and the sizes.
-const int REFRESH[] = {1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12, 13};
-
 const NqINT UPDATE[] = {NqCUBMAPA_Projection, NqCUBMAPA_MatFront, NqCUBMAPA_MatBack,  NqCUBMAPA_MatTop,
                         NqCUBMAPA_MatBottom,  NqCUBMAPA_MatLeft,  NqCUBMAPA_MatRight, NqCUBMAPA_P0,
                         NqCUBMAPA_P1,         NqCUBMAPA_P2,       NqCUBMAPA_P3,       NqCUBMAPA_Width,
@@ -94,7 +91,6 @@ NqCLASSREG cubmap_reg;
 const Page PAGE_DEF = define(NqCLID_CUBEMAPPROPGADGET, NqCLID_MAPPROPGADGET, "p3cubmap", NqCLID_CUBEMAPPING,
                              "models/geometrics/primitives/cubemap", locale, E_COUNT, &cubmap_reg)
                           .with_fields(FIELDS)
-                          .refreshed_in(REFRESH)
                           .watching(UPDATE)
                           .converting(Converter::AFTER)
                           .with_choices(&PROJECTIONS)

@@ -2,6 +2,7 @@
 // angles with their derived points, the switches, and below them the depth and the four radii.
 #include "primgad/p3cutcon.h"
 
+#include "p3axis.h"
 #include "primgad/p3page.h"
 #include "nqobj/nqanalytic.h"
 
@@ -11,17 +12,17 @@ using namespace p3page;
 
 enum Entry {
     E_CENTER,
-    E_A,
     E_B,
-    E_C,
     E_P1,
-    E_M1,
     E_N1,
-    E_P2,
-    E_M2,
-    E_N2,
+    E_M1,
     E_AS,
     E_AS3D,
+    E_A,
+    E_C,
+    E_P2,
+    E_N2,
+    E_M2,
     E_AE,
     E_AE3D,
     E_SECTOR,
@@ -38,17 +39,17 @@ enum Entry {
 
 NqLOCALE locale[E_COUNT] = {
     {(char *)"Center", (char *)"Center:", 0},
-    {(char *)"A", (char *)"A:", 0},
     {(char *)"B", (char *)"B:", 0},
-    {(char *)"C", (char *)"C:", 0},
     {(char *)"P1", (char *)"P1:", 0},
-    {(char *)"M1", (char *)"M1:", 0},
     {(char *)"N1", (char *)"N1:", 0},
-    {(char *)"P2", (char *)"P2:", 0},
-    {(char *)"M2", (char *)"M2:", 0},
-    {(char *)"N2", (char *)"N2:", 0},
+    {(char *)"M1", (char *)"M1:", 0},
     {(char *)"AS", (char *)"Start Angle:", 0},
     {(char *)"AS3D", (char *)"AS3D:", 0},
+    {(char *)"A", (char *)"A:", 0},
+    {(char *)"C", (char *)"C:", 0},
+    {(char *)"P2", (char *)"P2:", 0},
+    {(char *)"N2", (char *)"N2:", 0},
+    {(char *)"M2", (char *)"M2:", 0},
     {(char *)"AE", (char *)"End Angle:", 0},
     {(char *)"AE3D", (char *)"AE3D:", 0},
     {(char *)"Sector", (char *)"Sector", 0},
@@ -70,47 +71,8 @@ constexpr Box boxes[] = {
     reparented(packer_box(NqPAOF_VERTICAL, ROW, COLUMN, 7)),
 };
 
-enum {
-    F_CENTER,
-    F_B,
-    F_P1,
-    F_N1,
-    F_M1,
-    F_AS,
-    F_AS3D,
-    F_A,
-    F_C,
-    F_P2,
-    F_N2,
-    F_M2,
-    F_AE,
-    F_AE3D,
-    F_SECTOR,
-    F_INFINITE,
-    F_UNCOVER1,
-    F_UNCOVER2,
-    F_LEN,
-    F_R1,
-    F_R2,
-    F_R3,
-    F_R4,
-    F_COUNT
-};
-constexpr Field fields[F_COUNT] = {
-    no_help(vector_field(E_CENTER, WINDOW, LEFT, NqCUTCONEA_Center, NqPCCGM_CCENTER)),
-    vector_field(E_B, WINDOW, LEFT, NqCUTCONEA_B, NqPCCGM_CB),
-    vector_field(E_P1, WINDOW, LEFT, NqCUTCONEA_P1, NqPCCGM_CP1),
-    vector_field(E_N1, WINDOW, LEFT, NqCUTCONEA_N1, NqPCCGM_CN1),
-    vector_field(E_M1, WINDOW, LEFT, NqCUTCONEA_M1, NqPCCGM_CM1),
-    float_field(E_AS, WINDOW, LEFT, FILLX, NqUNIU_ANGLE, NqCUTCONEA_AS, NqPCCGM_CAS),
-    shown_field(E_AS3D, WINDOW, LEFT, NqCUTCONEA_AS3D),
-    vector_field(E_A, WINDOW, RIGHT, NqCUTCONEA_A, NqPCCGM_CA),
-    vector_field(E_C, WINDOW, RIGHT, NqCUTCONEA_C, NqPCCGM_CC),
-    vector_field(E_P2, WINDOW, RIGHT, NqCUTCONEA_P2, NqPCCGM_CP2),
-    vector_field(E_N2, WINDOW, RIGHT, NqCUTCONEA_N2, NqPCCGM_CN2),
-    vector_field(E_M2, WINDOW, RIGHT, NqCUTCONEA_M2, NqPCCGM_CM2),
-    float_field(E_AE, WINDOW, RIGHT, FILLX, NqUNIU_ANGLE, NqCUTCONEA_AE, NqPCCGM_CAE),
-    shown_field(E_AE3D, WINDOW, RIGHT, NqCUTCONEA_AE3D),
+enum { F_SECTOR = p3axis::FIELDS, F_INFINITE, F_UNCOVER1, F_UNCOVER2, F_LEN, F_R1, F_R2, F_R3, F_R4, F_COUNT };
+constexpr Field rest[] = {
     check_field(E_SECTOR, WINDOW, RIGHT, NqCUTCONEA_Sector, NqPCCGM_SECTOR),
     check_field(E_INFINITE, WINDOW, RIGHT, NqCUTCONEA_Infinite, NqPCCGM_INFINITE),
     check_field(E_UNCOVER1, WINDOW, LEFT, NqCUTCONEA_Uncovered1, NqPCCGM_UNCOVER1, Route::UNCOVER),
@@ -121,14 +83,11 @@ constexpr Field fields[F_COUNT] = {
     float_field(E_R3, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqCUTCONEA_Radius3, NqPCCGM_R3, Route::EVENT),
     float_field(E_R4, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqCUTCONEA_Radius4, NqPCCGM_R4, Route::EVENT),
 };
+constexpr p3axis::Table<F_COUNT> table =
+    p3axis::fields<F_COUNT>(E_CENTER, NqCUTCONEA_Center, NqPCCGM_CCENTER, LEFT, RIGHT, false, rest);
+constexpr const Field (&fields)[F_COUNT] = table.fields;
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
-
-constexpr int mapping[] = {F_CENTER, F_A,      F_B,        F_C,        F_P1,       F_N1,  F_M1, F_AS, F_AE, F_P2, F_N2,
-                           F_M2,     F_SECTOR, F_INFINITE, F_UNCOVER1, F_UNCOVER2, F_LEN, F_R1, F_R2, F_R3, F_R4};
-constexpr int refresh[] = {F_CENTER, F_A,  F_B,  F_C,      F_P1,       F_N1,       F_M1,      F_AS,
-                           F_AE,     F_P2, F_N2, F_M2,     F_AS3D,     F_AE3D,     F_LEN,     F_R1,
-                           F_R2,     F_R3, F_R4, F_SECTOR, F_UNCOVER1, F_UNCOVER2, F_INFINITE};
 constexpr TagRange update[] = {{NqCUTCONEA_Center, NqCUTCONEA_Radius4}};
 
 NqCLASSREG cutcon_reg;
@@ -137,8 +96,6 @@ const Page page = p3page::define(NqCLID_CUTCONEPROPGADGET, NqCLID_PROPERTIESGADG
                                  "models/geometrics/primitives/cutcone", locale, E_COUNT, &cutcon_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .mapped_in(mapping)
-                      .refreshed_in(refresh)
                       .watching(update);
 
 } // namespace

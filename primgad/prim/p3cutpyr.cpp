@@ -75,9 +75,6 @@ constexpr Field fields[F_COUNT] = {
 };
 
 static_assert(F_COUNT <= MAX_FIELDS, "more fields than a page keeps");
-
-constexpr int in_order[] = {F_P0,      F_P1,     F_P2,      F_P3,    F_P4,       F_P5,      F_WIDTH1,
-                            F_HEIGHT1, F_WIDTH2, F_HEIGHT2, F_DEPTH, F_UNCOVER1, F_UNCOVER2};
 constexpr TagRange update[] = {{NqCUTPA_P0, NqCUTPA_Depth}};
 
 NqCLASSREG cutpyr_reg;
@@ -85,8 +82,6 @@ NqCLASSREG cutpyr_reg;
 const Page page = p3page::define(NqCLID_CUTPYRAMIDPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3cutpyr", NqCLID_CUTPYRAMID,
                                  "models/geometrics/primitives/cutpyramidobject", locale, E_COUNT, &cutpyr_reg)
                       .with_fields(fields)
-                      .mapped_in(in_order)
-                      .refreshed_in(in_order)
                       .watching(update);
 
 } // namespace

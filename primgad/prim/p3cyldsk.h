@@ -73,7 +73,6 @@ inline constexpr Box TWIN_BOXES[TB_COUNT] = {
 
 struct TwinTables {
     Field fields[TM_COUNT]; // in creation order
-    int refresh[TM_COUNT];  // field indices in refresh order
     NqINT update[TM_COUNT]; // the attributes shown
 };
 
@@ -109,9 +108,6 @@ constexpr TwinTables twin_tables(const NqINT (&attributes)[TM_COUNT], NqCLID cli
         {TM_BLEN, TE_RADIUS2, Kind::FLOAT, TB_LEFT, EXPAND_FILL, NqUNIU_DISTANCE},
         {TM_LEN, TE_LENGTH, Kind::FLOAT, TB_LEFT, EXPAND_FILL, NqUNIU_DISTANCE},
     };
-    const TwinMethod refresh[TM_COUNT] = {TM_CENTER, TM_A,    TM_B,      TM_C,    TM_P1,   TM_N1,
-                                          TM_M1,     TM_AS,   TM_AE,     TM_P2,   TM_N2,   TM_M2,
-                                          TM_AS3D,   TM_AE3D, TM_SECTOR, TM_ALEN, TM_BLEN, TM_LEN};
     TwinTables t{};
     for (int i = 0; i < TM_COUNT; i++) {
         const Made &m = order[i];
@@ -124,9 +120,6 @@ constexpr TwinTables twin_tables(const NqINT (&attributes)[TM_COUNT], NqCLID cli
         t.fields[i] = routed(f, Route::EVENT);
         t.update[i] = attribute;
     }
-    for (int r = 0; r < TM_COUNT; r++)
-        for (int i = 0; i < TM_COUNT; i++)
-            if (order[i].method == refresh[r]) t.refresh[r] = i;
     return t;
 }
 
@@ -137,7 +130,6 @@ inline Page twin_page(NqCLID clid, NqCLID mapping, const char *name, const char 
     return define(clid, NqCLID_MAPPROPGADGET, name, mapping, help, locale, TE_COUNT, reg)
         .with_boxes(TWIN_BOXES)
         .with_fields(tables.fields)
-        .refreshed_in(tables.refresh)
         .watching(tables.update)
         .converting(Converter::AFTER)
         .registering_super(NqRegisterMappropgadgetClass);

@@ -123,13 +123,6 @@ constexpr Field fields[F_COUNT] = {
 };
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
-
-constexpr int mapping[] = {F_CENTER, F_A,      F_B,        F_C,        F_P1,      F_N1,      F_M1,
-                           F_AS,     F_AE,     F_P2,       F_N2,       F_M2,      F_RADIUS1, F_RADIUS2,
-                           F_LEN,    F_SECTOR, F_INFINITE, F_UNCOVER1, F_UNCOVER2};
-constexpr int refresh[] = {F_CENTER,  F_A,       F_B,   F_C,      F_P1,       F_N1,       F_M1,
-                           F_AS,      F_AE,      F_P2,  F_N2,     F_M2,       F_AS3D,     F_AE3D,
-                           F_RADIUS1, F_RADIUS2, F_LEN, F_SECTOR, F_UNCOVER1, F_UNCOVER2, F_INFINITE};
 constexpr TagRange update[] = {{NqCYLA_Center, NqCYLA_Sector}};
 
 NqCLASSREG cylind_reg;
@@ -138,8 +131,6 @@ const Page page = p3page::define(NqCLID_CYLINDERPROPGADGET, NqCLID_PROPERTIESGAD
                                  "models/geometrics/primitives/cylinderobject", locale, E_COUNT, &cylind_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .mapped_in(mapping)
-                      .refreshed_in(refresh)
                       .watching(update)
                       .realizing(Realize::FRAMES);
 

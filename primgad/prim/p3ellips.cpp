@@ -57,9 +57,6 @@ constexpr Field fields[F_COUNT] = {
 };
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
-
-constexpr int mapping[] = {F_ALEN, F_BLEN, F_CENTER, F_A, F_B, F_AS, F_AE, F_SECTOR, F_INFINITE};
-constexpr int refresh[] = {F_CENTER, F_A, F_B, F_AS, F_AE, F_ALEN, F_BLEN, F_SECTOR, F_INFINITE};
 // Up to the sector switch; whether the ellipse is filled is not shown here.
 constexpr TagRange update[] = {{NqELLIPSEA_Center, NqELLIPSEA_Sector}};
 
@@ -69,8 +66,6 @@ const Page page = p3page::define(NqCLID_ELLIPSEPROPGADGET, NqCLID_PROPERTIESGADG
                                  "models/geometrics/primitives/ellipseobject", locale, E_COUNT, &ellips_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .mapped_in(mapping)
-                      .refreshed_in(refresh)
                       .watching(update)
                       .realizing(Realize::FRAMES);
 

@@ -3,6 +3,7 @@
 // derived points.
 #include "primgad/p3ellseg.h"
 
+#include "p3axis.h"
 #include "primgad/p3page.h"
 #include "nqobj/nqanalytic.h"
 
@@ -67,45 +68,8 @@ constexpr Box boxes[] = {
     packer_box(NqPAOF_VERTICAL, ROW, COLUMN, 7),
 };
 
-enum {
-    F_CENTER,
-    F_B,
-    F_P1,
-    F_N1,
-    F_M1,
-    F_AS,
-    F_AS3D,
-    F_A,
-    F_C,
-    F_P2,
-    F_N2,
-    F_M2,
-    F_AE,
-    F_AE3D,
-    F_SECTOR,
-    F_UNCOVER1,
-    F_UNCOVER2,
-    F_LEN,
-    F_LENGTHA,
-    F_LENGTHB,
-    F_LENGTHC,
-    F_COUNT
-};
-constexpr Field fields[F_COUNT] = {
-    vector_field(E_CENTER, WINDOW, LEFT, NqELLSEGA_Center, NqPESEGM_CCENTER),
-    vector_field(E_B, WINDOW, LEFT, NqELLSEGA_B, NqPESEGM_CB),
-    vector_field(E_P1, WINDOW, LEFT, NqELLSEGA_P1, NqPESEGM_CP1),
-    vector_field(E_N1, WINDOW, LEFT, NqELLSEGA_N1, NqPESEGM_CN1),
-    vector_field(E_M1, WINDOW, LEFT, NqELLSEGA_M1, NqPESEGM_CM1),
-    float_field(E_AS, WINDOW, LEFT, FILLX, NqUNIU_ANGLE, NqELLSEGA_AS, NqPESEGM_CAS),
-    shown_field(E_AS3D, WINDOW, LEFT, NqELLSEGA_AS3D),
-    vector_field(E_A, WINDOW, RIGHT, NqELLSEGA_A, NqPESEGM_CA),
-    vector_field(E_C, WINDOW, RIGHT, NqELLSEGA_C, NqPESEGM_CC),
-    vector_field(E_P2, WINDOW, RIGHT, NqELLSEGA_P2, NqPESEGM_CP2),
-    vector_field(E_N2, WINDOW, RIGHT, NqELLSEGA_N2, NqPESEGM_CN2),
-    vector_field(E_M2, WINDOW, RIGHT, NqELLSEGA_M2, NqPESEGM_CM2),
-    float_field(E_AE, WINDOW, RIGHT, FILLX, NqUNIU_ANGLE, NqELLSEGA_AE, NqPESEGM_CAE),
-    shown_field(E_AE3D, WINDOW, RIGHT, NqELLSEGA_AE3D),
+enum { F_SECTOR = p3axis::FIELDS, F_UNCOVER1, F_UNCOVER2, F_LEN, F_LENGTHA, F_LENGTHB, F_LENGTHC, F_COUNT };
+constexpr Field rest[] = {
     check_field(E_SECTOR, WINDOW, PAGE, NqELLSEGA_Sector, NqPESEGM_SECTOR),
     no_help(check_field(E_UNCOVER1, WINDOW, PAGE, NqELLSEGA_Uncovered1, NqPESEGM_UNCOVER1, Route::UNCOVER)),
     no_help(check_field(E_UNCOVER2, WINDOW, PAGE, NqELLSEGA_Uncovered2, NqPESEGM_UNCOVER2, Route::UNCOVER)),
@@ -114,15 +78,11 @@ constexpr Field fields[F_COUNT] = {
     float_field(E_LENGTHB, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqELLSEGA_LengthB, NqPESEGM_LENGTHB),
     float_field(E_LENGTHC, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqELLSEGA_LengthC, NqPESEGM_LENGTHC),
 };
+constexpr p3axis::Table<F_COUNT> table =
+    p3axis::fields<F_COUNT>(E_CENTER, NqELLSEGA_Center, NqPESEGM_CCENTER, LEFT, RIGHT, true, rest);
+constexpr const Field (&fields)[F_COUNT] = table.fields;
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
-
-constexpr int mapping[] = {F_LEN,      F_CENTER,   F_A,       F_B,       F_C,      F_P1, F_N1,
-                           F_M1,       F_AS,       F_AE,      F_P2,      F_N2,     F_M2, F_SECTOR,
-                           F_UNCOVER1, F_UNCOVER2, F_LENGTHA, F_LENGTHB, F_LENGTHC};
-constexpr int refresh[] = {F_LEN,  F_CENTER, F_A,        F_B,        F_C,       F_P1,      F_N1,
-                           F_M1,   F_AS,     F_AE,       F_P2,       F_N2,      F_M2,      F_AS3D,
-                           F_AE3D, F_SECTOR, F_UNCOVER1, F_UNCOVER2, F_LENGTHA, F_LENGTHB, F_LENGTHC};
 // The segment's radius has no field: its tag is left to the superclass.
 constexpr TagRange update[] = {{NqELLSEGA_Center, NqELLSEGA_Uncovered2}, {NqELLSEGA_LengthA, NqELLSEGA_LengthC}};
 
@@ -133,8 +93,6 @@ const Page page =
                    "models/geometrics/primitives/ellipsoidobject", locale, E_COUNT, &ellseg_reg)
         .with_boxes(boxes)
         .with_fields(fields)
-        .mapped_in(mapping)
-        .refreshed_in(refresh)
         .watching(update);
 
 } // namespace

@@ -49,7 +49,6 @@ constexpr Field fields[] = {
              E_BRANCHCOUNTTIP),
     float_row(E_BRANCHANGLE, E_BRANCHANGLETIP, NqUNIU_ANGLE, NqFRATREA_BranchAngle, NqFRATREGM_SETBRANCHANGLE),
 };
-constexpr int refreshed[] = {F_AGE, F_BRANCHANGLE, F_BRANCHCOUNT};
 constexpr NqINT watched[] = {NqFRATREA_Age, NqFRATREA_BranchCount, NqFRATREA_BranchAngle};
 
 void *random_age(const Page &, NqCLASS *, NqOBJ *obj, Data *, const Field &, void *, void *) { return obj; }
@@ -59,7 +58,6 @@ int register_super(NqAPP *app) { return NqRegisterFractalTreeClass(app) && NqReg
 const Page page = define(NqCLID_FRACTALTREEGADGET, NqCLID_LEVELGADGET, "p3fratre", NqCLID_FRACTALTREE,
                          "models/geometrics/primitives/primitives", locale, E_COUNT, &fratre_reg)
                       .with_fields(fields)
-                      .refreshed_in(refreshed)
                       .watching(watched)
                       .converting(Converter::AFTER)
                       .handled_by(random_age)

@@ -3,6 +3,7 @@
 // and the two asymptotic angles.
 #include "primgad/p3hyperb.h"
 
+#include "p3axis.h"
 #include "primgad/p3page.h"
 #include "nqobj/nqanalytic.h"
 
@@ -72,47 +73,8 @@ constexpr Box boxes[] = {
     reparented(packer_box(NqPAOF_VERTICAL, ROW, COLUMN, 7)),
 };
 
-enum {
-    F_CENTER,
-    F_B,
-    F_P1,
-    F_N1,
-    F_M1,
-    F_AS,
-    F_AS3D,
-    F_A,
-    F_C,
-    F_P2,
-    F_N2,
-    F_M2,
-    F_AE,
-    F_AE3D,
-    F_SECTOR,
-    F_INFINITE,
-    F_UNCOVER1,
-    F_UNCOVER2,
-    F_LEN,
-    F_R1,
-    F_R2,
-    F_ANGLE1,
-    F_ANGLE2,
-    F_COUNT
-};
-constexpr Field fields[F_COUNT] = {
-    vector_field(E_CENTER, WINDOW, LEFT, NqHYPA_Center, NqPHYPGM_CCENTER),
-    vector_field(E_B, WINDOW, LEFT, NqHYPA_B, NqPHYPGM_CB),
-    vector_field(E_P1, WINDOW, LEFT, NqHYPA_P1, NqPHYPGM_CP1),
-    vector_field(E_N1, WINDOW, LEFT, NqHYPA_N1, NqPHYPGM_CN1),
-    vector_field(E_M1, WINDOW, LEFT, NqHYPA_M1, NqPHYPGM_CM1),
-    float_field(E_AS, WINDOW, LEFT, FILLX, NqUNIU_ANGLE, NqHYPA_AS, NqPHYPGM_CAS),
-    shown_field(E_AS3D, WINDOW, LEFT, NqHYPA_AS3D),
-    vector_field(E_A, WINDOW, RIGHT, NqHYPA_A, NqPHYPGM_CA),
-    vector_field(E_C, WINDOW, RIGHT, NqHYPA_C, NqPHYPGM_CC),
-    vector_field(E_P2, WINDOW, RIGHT, NqHYPA_P2, NqPHYPGM_CP2),
-    vector_field(E_N2, WINDOW, RIGHT, NqHYPA_N2, NqPHYPGM_CN2),
-    vector_field(E_M2, WINDOW, RIGHT, NqHYPA_M2, NqPHYPGM_CM2),
-    float_field(E_AE, WINDOW, RIGHT, FILLX, NqUNIU_ANGLE, NqHYPA_AE, NqPHYPGM_CAE),
-    shown_field(E_AE3D, WINDOW, RIGHT, NqHYPA_AE3D),
+enum { F_SECTOR = p3axis::FIELDS, F_INFINITE, F_UNCOVER1, F_UNCOVER2, F_LEN, F_R1, F_R2, F_ANGLE1, F_ANGLE2, F_COUNT };
+constexpr Field rest[] = {
     check_field(E_SECTOR, WINDOW, RIGHT, NqHYPA_Sector, NqPHYPGM_SECTOR),
     no_help(check_field(E_INFINITE, WINDOW, RIGHT, NqHYPA_Infinite, NqPHYPGM_INFINITE)),
     no_help(check_field(E_UNCOVER1, WINDOW, LEFT, NqHYPA_Uncovered1, NqPHYPGM_UNCOVER1, Route::UNCOVER)),
@@ -125,15 +87,11 @@ constexpr Field fields[F_COUNT] = {
     with_tip(float_field(E_ANGLE2, WINDOW, PAGE, FILLX, NqUNIU_ANGLE, NqHYPA_Angle2, NqPHYPGM_ANGLE2, Route::EVENT),
              E_ANGLE_TIP),
 };
+constexpr p3axis::Table<F_COUNT> table =
+    p3axis::fields<F_COUNT>(E_CENTER, NqHYPA_Center, NqPHYPGM_CCENTER, LEFT, RIGHT, true, rest);
+constexpr const Field (&fields)[F_COUNT] = table.fields;
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
-
-constexpr int mapping[] = {F_CENTER,   F_A,        F_B,   F_C,  F_P1, F_N1,     F_M1,
-                           F_AS,       F_AE,       F_P2,  F_N2, F_M2, F_SECTOR, F_INFINITE,
-                           F_UNCOVER1, F_UNCOVER2, F_LEN, F_R1, F_R2, F_ANGLE1, F_ANGLE2};
-constexpr int refresh[] = {F_CENTER,   F_A,        F_B,   F_C,  F_P1,   F_N1,     F_M1,     F_AS,
-                           F_AE,       F_P2,       F_N2,  F_M2, F_AS3D, F_AE3D,   F_SECTOR, F_UNCOVER1,
-                           F_UNCOVER2, F_INFINITE, F_LEN, F_R1, F_R2,   F_ANGLE1, F_ANGLE2};
 constexpr TagRange update[] = {{NqHYPA_Center, NqHYPA_Angle2}};
 
 NqCLASSREG hyperb_reg;
@@ -142,8 +100,6 @@ const Page page = p3page::define(NqCLID_HYPERBOLOIDPROPGADGET, NqCLID_PROPERTIES
                                  "models/geometrics/primitives/hyperboloidobject", locale, E_COUNT, &hyperb_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .mapped_in(mapping)
-                      .refreshed_in(refresh)
                       .watching(update);
 
 } // namespace

@@ -52,7 +52,6 @@ constexpr Field FIELDS[] = {
     angle(E_PITCHING, E_PITCHINGTIP, NqIPLANEA_Pitching, NqIPLANEGM_PITCHING),
     angle(E_BANKING, E_BANKINGTIP, NqIPLANEA_Banking, NqIPLANEGM_BANKING),
 };
-constexpr int REFRESH[] = {F_ORIGIN, F_HEADING, F_PITCHING, F_BANKING, F_CURRENT};
 constexpr NqINT UPDATE[] = {
     NqRECTA_P0,        NqRECTA_P1,         NqRECTA_P2,        NqRECTA_Width,    NqRECTA_Height, NqPRIMA_TotalTranslate,
     NqIPLANEA_Heading, NqIPLANEA_Pitching, NqIPLANEA_Banking, NqIPLANEA_Current};
@@ -62,7 +61,6 @@ NqCLASSREG iplane_reg;
 const Page PAGE_DEF = define(NqCLID_IPLANEPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3iplane", NqCLID_INPUTPLANEOBJECT,
                              "models/geometrics/primitives/inputplaneobject", locale, E_COUNT, &iplane_reg)
                           .with_fields(FIELDS)
-                          .refreshed_in(REFRESH)
                           .watching(UPDATE)
                           .converting(Converter::AFTER);
 

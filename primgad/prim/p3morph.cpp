@@ -76,7 +76,6 @@ constexpr Field fields[] = {
                       &extrapolation_labels),
              E_EXTRAPOLATIONTIP),
     with_tip(check_field(E_RELATIVE, FRAME, FRAME, NqMORPHINGA_Relative, NqMORPHGM_SETRELATIVE), E_RELATIVETIP)};
-constexpr int refresh_order[] = {F_EXTRAP, F_INTERPOLATION, F_RELATIVE};
 
 constexpr NqINT watched[] = {
     NqMORPHINGA_Extrapolation, NqMORPHINGA_Interpolation,   NqMORPHINGA_KnotCount, NqMORPHINGA_Knots,
@@ -249,7 +248,6 @@ const Page page =
     define(CLASS_ID, NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_NAME, NqCLID_MORPHING, HELP, locale, E_COUNT, &morph_reg)
         .with_boxes(boxes)
         .with_fields(fields)
-        .refreshed_in(refresh_order)
         .watching(watched)
         .blind_to_transform()
         .converting(Converter::AFTER)

@@ -219,10 +219,6 @@ constexpr Field fields[] = {
     check_field(E_SCANLINE, RENDERING, RENDERING, NqNUA_RenderScanline, NqNUGDM_SETSCANLINE),
     check_field(E_POSTPROC, RENDERING, RENDERING, NqNUA_RenderPostProc, NqNUGDM_SETPOSTPR)};
 
-// The channel is shown before the radii, which it greys.
-constexpr int refresh_order[] = {F_COUNT,   F_PARAM,   F_CHANNEL, F_DIAMETER1, F_DIAMETER2, F_MIN,  F_MAX,
-                                 F_ENDCOND, F_QUALITY, F_RAY,     F_SCAN,      F_POST,      F_DISP, F_ORDER};
-
 constexpr NqINT watched[] = {NqNUA_Knots,
                              NqPRIMA_CountU,
                              NqNUA_Parametrization,
@@ -373,7 +369,6 @@ const Page page =
     define(CLASS_ID, NqCLID_PROPERTIESGADGETS, CLASS_NAME, NqCLID_NURBS, HELP, locale, E_COUNT, &nurbs_reg)
         .with_boxes(boxes)
         .with_fields(fields)
-        .refreshed_in(refresh_order)
         .watching(watched)
         .converting(Converter::NEVER)
         .registering_super(register_super)

@@ -34,7 +34,6 @@ const Field FIELDS[] = {
     float_field(E_THICKNESS, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqOUTLA_Thickness, NqOFPGM_THICKNESS),
     text_field(E_TEXT, WINDOW, PAGE, NqOUTLA_Text, NqOFPGM_TEXT),
 };
-constexpr int REFRESH[] = {F_TEXT, F_RENDER, F_THICKNESS};
 constexpr NqINT UPDATE[] = {NqOUTLA_Text, NqOUTLA_FontName, NqOUTLA_FontFileName, NqOUTLA_Render, NqOUTLA_Thickness};
 
 NqCLASSREG outlin_reg;
@@ -43,7 +42,6 @@ NqCLASSREG outlin_reg;
 const Page PAGE_DEF = define(NqCLID_FONTPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3outlin", NqCLID_OUTLINE,
                              "models/geometrics/primitives/fontobject", locale, E_COUNT, &outlin_reg)
                           .with_fields(FIELDS)
-                          .refreshed_in(REFRESH)
                           .watching(UPDATE)
                           .converting(Converter::AFTER)
                           .refreshing_first(show_class)

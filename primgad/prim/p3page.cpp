@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqchannelgad.h"
 #include "nqgad/nqcurvegad.h"
 #include "nqgad/nqtabbed.h"
@@ -281,6 +282,10 @@ NqCLID widget_class(const Field &f)
     case Kind::COLOR: return NqCLID_COLORGADGET;
     case Kind::CHANNEL_VALUE: return NqCLID_CHANNELVALUEGADGET;
     case Kind::BUTTON: return NqCLID_BUTTON;
+    case Kind::INTVALUE: return NqCLID_INTGADGET;
+    case Kind::BROWSE: return NqCLID_BROWSEGADGET;
+    case Kind::PANEL:
+    case Kind::CONTAINER: return 0; // not made by a page
     }
     return 0;
 }
@@ -540,10 +545,7 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
         return NULL;
     }
     // Mapped only once all exist: a creation that fails has mapped nothing.
-    if (p.mapping)
-        for (int m = 0; m < p.nmapping; m++) map_widget(p.fields[p.mapping[m]], d->widgets[p.mapping[m]], o);
-    else
-        for (int i = 0; i < p.nfields; i++) map_widget(p.fields[i], d->widgets[i], o);
+    for (int i = 0; i < p.nfields; i++) map_widget(p.fields[i], d->widgets[i], o);
     for (int i = 0; i < p.nboxes; i++)
         if (p.boxes[i].tab_method && d->frames[i])
             NqSendMsg(d->frames[i], NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod,
@@ -882,6 +884,22 @@ int show_read(const Field &f, NqOBJ *w, const Reading &r)
     return -1;
 }
 
+bool is_switch(Kind k) { return k == Kind::CHECK || k == Kind::CYCLE || k == Kind::RADIO; }
+
+// The order a page's fields are refreshed in, derived from its fields: the values first, then
+// the switches and choices (which grey the fields they gate), the Infinite switch last (it
+// greys the switches it covers). `order` has room for every field; answers the count.
+int refresh_order(const Page &p, int *order)
+{
+    int n = 0;
+    for (int pass = 0; pass < 3; pass++)
+        for (int i = 0; i < p.nfields; i++) {
+            const int rank = i == p.infinite ? 2 : is_switch(p.fields[i].kind) ? 1 : 0;
+            if (rank == pass) order[n++] = i;
+        }
+    return n;
+}
+
 // Without a select list the fields keep what they show; only the Infinite rule runs, which
 // offers Infinite to no object.
 void page_refresh(const Page &p, Data *d, NqOBJ *list)
@@ -895,9 +913,10 @@ void page_refresh(const Page &p, Data *d, NqOBJ *list)
             read_selection(&level, 1, list);
         }
         const Pass &pass = taken ? *taken : own;
-        const int n = p.refresh ? p.nrefresh : p.nfields;
+        int order[MAX_FIELDS];
+        const int n = refresh_order(p, order);
         for (int r = 0; r < n; r++) {
-            const int i = p.refresh ? p.refresh[r] : r;
+            const int i = order[r];
             const Kind k = p.fields[i].kind;
             // A widget the pass read (and still there) shows what it found.
             const int shown = pass.done && pass.read[i] && d->widgets[i] && !p.fields[i].hook_shown
@@ -914,6 +933,15 @@ void page_refresh(const Page &p, Data *d, NqOBJ *list)
     if (p.infinite_from_flags && p.infinite >= 0) enable_from_flags(list, d->widgets[p.infinite]);
 }
 
+// A field the table writes refreshes the page when its attribute changes; what it only shows
+// (a count, a read-only text, a curve, a field its own refresh step shows) and what a hook
+// writes (announced as the hook's object has it) follow the other changes.
+bool watches(const Field &f)
+{
+    return f.attribute && f.method && !f.hook_shown && f.route != Route::NONE && f.route != Route::CURVE &&
+           f.route != Route::HANDLER;
+}
+
 bool page_shows(const Page &p, NqINT tag)
 {
     if (tag == 0 || (tag == NqPRIMM_TRANSFORM && p.shows_transform)) return true;
@@ -921,8 +949,8 @@ bool page_shows(const Page &p, NqINT tag)
         if (tag >= p.update[i].first && tag <= p.update[i].last) return true;
     for (int i = 0; i < p.ntags; i++)
         if (p.tags[i] == tag) return true;
-    for (int i = 0; p.watch_fields && i < p.nfields; i++)
-        if (p.fields[i].attribute && p.fields[i].attribute == tag) return true;
+    for (int i = 0; i < p.nfields; i++)
+        if (p.fields[i].attribute == tag && watches(p.fields[i])) return true;
     return false;
 }
 
@@ -1087,7 +1115,11 @@ int show_field(const Field &f, NqOBJ *w, NqOBJ *list)
         NqSendMsg3(w, NqCHVALGM_SETBYSELECTLIST, NqIntToWord(f.attribute), NqIntToWord(f.channel_clid),
                    NqCHVALGA_ChannelNameTag, NqIntToWord(f.channel_name), NqCHVALGA_SelectList, list, NqTAG_END);
         return -1;
-    case Kind::BUTTON: return -1;
+    case Kind::INTVALUE: return NqOWuSetIntGad(list, w, f.attribute, NqINTGA_Int);
+    case Kind::BROWSE: return NqOWuSetStringGad(list, w, f.attribute, NqFLA_File);
+    case Kind::BUTTON:
+    case Kind::PANEL:
+    case Kind::CONTAINER: return -1;
     }
     return -1;
 }

@@ -31,9 +31,6 @@ const Field FIELDS[] = {
     float_field(E_DEPTH, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqPARMAPA_Depth, NqPPARMAPGM_DEPTH),
 };
 
-// The points and sizes first, the roll switch last.
-const int REFRESH[] = {1, 2, 3, 4, 5, 6, 7, 0};
-
 const NqINT UPDATE[] = {NqPARMAPA_P0,    NqPARMAPA_P1,     NqPARMAPA_P2,    NqPARMAPA_P3,
                         NqPARMAPA_Width, NqPARMAPA_Height, NqPARMAPA_Depth, NqPARMAPA_Roll};
 
@@ -42,7 +39,6 @@ NqCLASSREG parmap_reg;
 const Page PAGE_DEF = define(NqCLID_PARALLELMAPPROPGADGET, NqCLID_MAPPROPGADGET, "p3parmap", NqCLID_PARALLELMAPPING,
                              "models/geometrics/primitives/parallelmap", locale, E_COUNT, &parmap_reg)
                           .with_fields(FIELDS)
-                          .refreshed_in(REFRESH)
                           .watching(UPDATE)
                           .converting(Converter::AFTER)
                           .registering_super(NqRegisterMappropgadgetClass);

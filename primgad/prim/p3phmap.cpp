@@ -117,7 +117,6 @@ const Field FIELDS[] = {
                         none_prefiltered),
            INNER, false),
 };
-constexpr int REFRESH[] = {F_COUNT, F_RADIUS, F_BRIGHTNESS, F_SAMPLING, F_SHARPEN};
 constexpr NqINT UPDATE[] = {NqPRIMA_PointCount,        NqPHOA_Photons,  NqPHOA_Sampling, NqPRIMM_DELPOINTBYINDEX,
                             NqPRIMM_DELSELECTEDPOINTS, NqLSA_Intensity, NqPHOA_MaxDist,  NqPHOM_ADDPHOTONS,
                             NqPHOA_SharpenShadows};
@@ -127,7 +126,6 @@ const Page PAGE_DEF = define(NqCLID_PHOTONMAPGADGET, NqCLID_PROPERTIESGADGETS, "
                              "models/geometrics/lights/PhotonMap", locale, E_COUNT, &phmap_reg)
                           .with_boxes(BOXES)
                           .with_fields(FIELDS)
-                          .refreshed_in(REFRESH)
                           .watching(UPDATE)
                           .handled_by(sampling_changed)
                           .blind_to_transform()

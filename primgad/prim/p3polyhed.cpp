@@ -49,9 +49,6 @@ constexpr Field fields[F_COUNT] = {
 };
 
 static_assert(F_COUNT <= MAX_FIELDS, "more fields than a page keeps");
-
-constexpr int mapping[] = {F_EXTRUSION, F_DEPTH, F_INFINITE, F_UNCOV1, F_UNCOV2};
-constexpr int refresh[] = {F_EXTRUSION, F_DEPTH, F_UNCOV1, F_UNCOV2, F_INFINITE};
 // The solid's own attributes and the point edits that change its shape; the other point
 // messages are the polygon page's.
 constexpr TagRange update[] = {{NqPOLYHEDRONA_Extrusion, NqPOLYHEDRONA_Uncovered2},
@@ -63,8 +60,6 @@ NqCLASSREG polyhed_reg;
 const Page page = p3page::define(NqCLID_POLYHEDRONPROPGADGET, NqCLID_POLYGONPROPGADGET, "p3polyhed", NqCLID_POLYHEDRON,
                                  "models/geometrics/primitives/polyhedronobject", locale, E_COUNT, &polyhed_reg)
                       .with_fields(fields)
-                      .mapped_in(mapping)
-                      .refreshed_in(refresh)
                       .watching(update)
                       .converting(Converter::NEVER)
                       .with_infinite(F_INFINITE, F_UNCOV1, F_UNCOV2);

@@ -31,9 +31,6 @@ constexpr Field fields[F_COUNT] = {
 };
 
 static_assert(F_COUNT <= MAX_FIELDS, "more fields than a page keeps");
-
-constexpr int mapping[] = {F_APEX, F_DEPTH, F_INFINITE, F_NOFLOOR};
-constexpr int refresh[] = {F_APEX, F_DEPTH, F_NOFLOOR, F_INFINITE};
 constexpr TagRange update[] = {{NqPOLYMIDA_Apex, NqPOLYMIDA_Depth},
                                {NqPRIMM_DELSELECTEDPOINTS, NqPRIMM_DELSELECTEDPOINTS},
                                {NqPRIMM_INSERTPOINT, NqPRIMM_INSERTPOINT}};
@@ -43,8 +40,6 @@ NqCLASSREG polymid_reg;
 const Page page = p3page::define(NqCLID_POLYMIDPROPGADGET, NqCLID_POLYGONPROPGADGET, "p3polymid", NqCLID_POLYMID,
                                  "models/geometrics/primitives/polymidobject", locale, E_COUNT, &polymid_reg)
                       .with_fields(fields)
-                      .mapped_in(mapping)
-                      .refreshed_in(refresh)
                       .watching(update)
                       .converting(Converter::NEVER)
                       .with_infinite(F_INFINITE, F_NOFLOOR, -1);

@@ -61,9 +61,6 @@ constexpr Field fields[F_COUNT] = {
 };
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
-
-constexpr int mapping[] = {F_INFINITE, F_NOFLOOR, F_P0, F_P1, F_P2, F_P3, F_WIDTH, F_HEIGHT, F_DEPTH};
-constexpr int refresh[] = {F_P0, F_P1, F_P2, F_P3, F_WIDTH, F_HEIGHT, F_DEPTH, F_NOFLOOR, F_INFINITE};
 constexpr TagRange update[] = {{NqPYRAA_P0, NqPYRAA_Infinite}};
 
 NqCLASSREG pyrami_reg;
@@ -72,8 +69,6 @@ const Page page = p3page::define(NqCLID_PYRAMIDPROPGADGET, NqCLID_PROPERTIESGADG
                                  "models/geometrics/primitives/pyramidobject", locale, E_COUNT, &pyrami_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .mapped_in(mapping)
-                      .refreshed_in(refresh)
                       .watching(update)
                       .realizing(Realize::FRAMES)
                       .with_infinite(F_INFINITE, F_NOFLOOR, -1);

@@ -33,8 +33,6 @@ constexpr Field fields[F_COUNT] = {
 };
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
-
-constexpr int in_order[] = {F_P0, F_P1, F_P2, F_WIDTH, F_HEIGHT, F_INFINITE};
 constexpr TagRange update[] = {{NqRECTA_P0, NqRECTA_Infinite}};
 
 NqCLASSREG rect_reg;
@@ -43,8 +41,6 @@ const Page page = p3page::define(NqCLID_RECTPROPGADGET, NqCLID_PROPERTIESGADGETS
                                  "models/geometrics/primitives/rectangleobject", locale, E_COUNT, &rect_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .mapped_in(in_order)
-                      .refreshed_in(in_order)
                       .watching(update)
                       .realizing(Realize::FRAMES)
                       .with_infinite(F_INFINITE, -1, -1, true);

@@ -92,17 +92,13 @@ const Field fields[] = {
           NqRTRGM_SETTOTALTRANSLATEV),
     count(FRAME_V, NqRTRA_CountV, NqRTRGM_SETCOUNTV),
 };
-// The directions first, the copy method last.
-constexpr int refreshed[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, F_COPYMETHOD};
 constexpr NqINT watched[] = {NqRTRA_CopyMethod};
 
 const Page page = define(NqCLID_ROTATORGADGET, NqCLID_CONSTRUCTORPROPERTYGADGET, "p3rotatr", NqCLID_ROTATOR,
                          "models/geometrics/geometrics/rotatorobject", locale, E_COUNT, &rotatr_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .refreshed_in(refreshed)
                       .watching(watched)
-                      .watching_fields()
                       .converting(Converter::AFTER)
                       .registering_super(NqRegisterConstructorPropertyGadgetClass);
 

@@ -34,8 +34,6 @@ constexpr Field fields[F_COUNT] = {
 };
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
-
-constexpr int in_order[] = {F_CENTER, F_A, F_B, F_C, F_LENGTHA, F_LENGTHB, F_LENGTHC};
 // The radius has no field, but a change of it changes the lengths shown.
 constexpr TagRange update[] = {{NqSPHA_Center, NqSPHA_LengthC}};
 
@@ -45,8 +43,6 @@ const Page page = p3page::define(NqCLID_SPHEREPROPGADGET, NqCLID_PROPERTIESGADGE
                                  "models/geometrics/primitives/ellipsoidobject", locale, E_COUNT, &sphere_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .mapped_in(in_order)
-                      .refreshed_in(in_order)
                       .watching(update)
                       .realizing(Realize::FRAMES);
 

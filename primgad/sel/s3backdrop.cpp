@@ -47,24 +47,12 @@ void hand_unit_converter(NqBACKDROPTOOLDATA *d)
     if (d->gad_illum) s3util::set_one(d->gad_illum, NqCOLGDA_UnitConverter, converter);
 }
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqBACKDROPTOOLDATA *d = data_of(cl, obj);
-    // The disabled and conflict states are the base's alone.
-    void *result = s3util::set_bar_attrs(cl, obj, tags, creation, d, {d->gad_dist, d->gad_illum}, {});
-    if (NqTagFind(NqPTGA_Layer, tags)) hand_unit_converter(d);
-    return result;
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqBACKDROPTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
-}
+#define AT(f) offsetof(NqBACKDROPTOOLDATA, f)
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
+const std::vector<size_t> widgets = {AT(gad_dist), AT(gad_illum)};
+#undef AT
+// The disabled and conflict states are the base's alone.
+const std::vector<size_t> stated = {};
 
 // Undoes what the bar did to its widgets and the packer; the widgets stay the window's.
 void destroy(NqOBJ *obj, NqBACKDROPTOOLDATA *d)
@@ -97,7 +85,7 @@ void *fail_creation(NqOBJ *obj, NqBACKDROPTOOLDATA *d)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqBACKDROPTOOLDATA *d = data_of(cl, o);
     d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
@@ -120,7 +108,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
               NqTAG_END);
     if (d->packer) NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_illum, NqTAG_END);
 
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, {d->gad_dist, d->gad_illum}, {}, tags, true, NULL);
+    if (NqTagFind(NqPTGA_Layer, tags)) hand_unit_converter(d);
     return o;
 }
 
@@ -157,6 +146,11 @@ void *value_changed(NqOBJ *obj, NqBACKDROPTOOLDATA *d, NqINT attribute, int type
 static void *backdrop_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, stated, &answer)) {
+        if (method == NqRM_SET && NqTagFind(NqPTGA_Layer, (NqTAG *)p3)) hand_unit_converter(data_of(cl, obj));
+        return answer;
+    }
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&backdrop_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -164,8 +158,6 @@ static void *backdrop_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     NqBACKDROPTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(cl, obj, d, p1, p2, p3);
     case NqWGM_REALIZE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);

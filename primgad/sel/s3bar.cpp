@@ -19,6 +19,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "oops/nqwriteguard.h"
+#include "primgad/fieldref.h"
 #include "selgad/s3primgd.h"
 #include "s3util.h"
 
@@ -77,42 +78,6 @@ int selected_of_class(const Bar *bar, NqOBJ *prims)
     return count;
 }
 
-// The SET of a bar: the layer, prim layer and parent window are kept where the record keeps
-// them, a new parent goes to the row widgets and the disabled and conflict state to them, the
-// bar has no label; after creation the tags go on to the base in one message (a parent only
-// when it changed).
-void *set_attrs(const Bar *bar, NqCLASS *cl, NqOBJ *obj, void *rec, NqTAG *tags, bool creation)
-{
-    const Layout &at = layout_of(bar);
-    const std::vector<NqOBJ *> widgets = widgets_of(bar, rec);
-    std::vector<NqTAG> passed;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPTGA_Layer:
-        case NqPTGA_PrimLayer: {
-            const size_t at_slot = t->ident == NqPTGA_Layer ? at.layer : at.prims;
-            if (at_slot != NO_SLOT) obj_at(rec, at_slot) = (NqOBJ *)t->value;
-            break;
-        }
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == obj_at(rec, at.window)) continue;
-            obj_at(rec, at.window) = (NqOBJ *)t->value;
-            if (!creation)
-                for (NqOBJ *w : widgets) s3util::set_one(w, NqWGA_Parent, t->value);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            for (NqOBJ *w : widgets) s3util::set_one(w, t->ident, t->value);
-            break;
-        case NqGA_Text: continue;
-        default: break;
-        }
-        if (!creation) passed.push_back(*t);
-    }
-    return creation ? (void *)obj : s3util::super_set(cl, obj, passed);
-}
-
 NqOBJ *&packer_of(const Bar *bar, void *rec) { return obj_at(rec, layout_of(bar).packer); }
 
 // The bar holds the base's packer while it lives.
@@ -126,13 +91,7 @@ void release_packer(const Bar *bar, void *rec)
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     const Bar *bar = bar_of(cl);
-    // The first occurrence of a tag counts: the reset button stays off whatever the caller says.
-    const bool shown = !bar || bar->base_buttons;
-    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
-                  {NqPTGA_ShowRTInvisible, NqIntToWord(shown)},
-                  {NqPTGA_ShowWfInvisible, NqIntToWord(shown)},
-                  {tags ? NqTAG_MORE : NqTAG_END, tags}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+    NqOBJ *o = create_base(cl, obj, p1, p2, tags, !bar || bar->base_buttons);
     if (!o || !bar) return o;
     void *rec = NqCL_IADDR(cl, o);
     obj_at(rec, layout_of(bar).window) = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
@@ -146,9 +105,24 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqObjectDelete(o); // the base releases its packer
         return NULL;
     }
-    set_attrs(bar, cl, o, rec, tags, true);
+    follow_set(rec, layout_of(bar), widgets_of(bar, rec), widgets_of(bar, rec), tags, true, NULL);
     return o;
 }
+
+} // namespace
+
+// The offsets of the rows' widgets in the record.
+std::vector<size_t> widget_slots(const Bar *bar)
+{
+    std::vector<size_t> out;
+    for (int i = 0; i < bar->row_count; i++) {
+        if (bar->rows[i].kind == ITEM) continue;
+        out.push_back(bar->layout ? bar->rows[i].slot : offsetof(Data, widget) + (size_t)i * sizeof(NqOBJ *));
+    }
+    return out;
+}
+
+namespace {
 
 bool watched(const Bar *bar, NqINT tag)
 {
@@ -185,6 +159,134 @@ int register_bar(NqAPP *app, Bar *bar)
     if (NqClassRegister(app, &def, &bar->reg) != 1) return 0;
     registered().push_back(bar);
     return 1;
+}
+
+namespace {
+
+int zero_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqINT *)v = 0;
+    return 1;
+}
+
+const NqTAGNAME bar_attrs[] = {
+    NqListed("PrimLayer", NqPTGA_PrimLayer, NqTID_OBJECT),
+    NqListed("Layer", NqPTGA_Layer, NqTID_OBJECT),
+    NqTAGNAME{},
+};
+const NqTAGNAME own_edit_bar_attrs[] = {
+    NqListed("PrimLayer", NqPTGA_PrimLayer, NqTID_OBJECT),
+    NqListed("Layer", NqPTGA_Layer, NqTID_OBJECT),
+    NqAccess("ShowEdit", NqPTGA_ShowEdit, NqTID_INTEGER, zero_get, nullptr),
+    NqTAGNAME{},
+};
+const NqATTRCLASS bar_table = {bar_attrs, nullptr, nullptr, nullptr, nullptr, nullptr};
+const NqATTRCLASS own_edit_bar_table = {own_edit_bar_attrs, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+} // namespace
+
+const NqATTRCLASS *bar_class(bool own_edit_mode) { return own_edit_mode ? &own_edit_bar_table : &bar_table; }
+
+NqOBJ *follow_set(void *rec, const Layout &at, const std::vector<NqOBJ *> &parented, const std::vector<NqOBJ *> &stated,
+                  NqTAG *tags, bool creation, bool *layer_set, std::vector<NqTAG> *handed)
+{
+    NqOBJ *layer = NULL;
+    if (layer_set) *layer_set = false;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const bool unchanged_parent = t->ident == NqWGA_Parent && (NqOBJ *)t->value == obj_at(rec, at.window);
+        if (handed && !unchanged_parent && t->ident != NqGA_Text) handed->push_back(*t);
+        switch (t->ident) {
+        case NqPTGA_Layer:
+            layer = (NqOBJ *)t->value;
+            if (layer_set) *layer_set = true;
+            [[fallthrough]];
+        case NqPTGA_PrimLayer: {
+            const size_t slot = t->ident == NqPTGA_Layer ? at.layer : at.prims;
+            if (slot != NO_SLOT) obj_at(rec, slot) = (NqOBJ *)t->value;
+            break;
+        }
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == obj_at(rec, at.window)) break;
+            obj_at(rec, at.window) = (NqOBJ *)t->value;
+            if (!creation)
+                for (NqOBJ *w : parented)
+                    if (w) s3util::set_one(w, NqWGA_Parent, t->value);
+            break;
+        case NqGA_Disabled:
+        case NqGA_Conflict:
+            for (NqOBJ *w : stated)
+                if (w) s3util::set_one(w, t->ident, t->value);
+            break;
+        default: break;
+        }
+    }
+    if (handed) handed->push_back({NqTAG_END, NULL});
+    return layer;
+}
+
+void *set_through_table(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, std::vector<NqTAG> &handed, const NqATTRCLASS *ac)
+{
+    if (handed.size() <= 1) return NULL;
+    void *answer = NULL;
+    NqAttrHandle(cl, obj, NqRM_SET, NULL, NULL, handed.data(), ac, &answer);
+    // An entry of the handed copy answered: the caller gets its own.
+    const NqTAG *first = handed.data(), *end = first + handed.size();
+    if ((const NqTAG *)answer >= first && (const NqTAG *)answer < end) {
+        NqTAG *own = NqTagFind(((const NqTAG *)answer)->ident, tags);
+        answer = own ? (void *)own : (void *)obj;
+    }
+    return answer;
+}
+
+namespace {
+
+std::vector<NqOBJ *> objects_at(void *rec, const std::vector<size_t> &offsets)
+{
+    std::vector<NqOBJ *> out;
+    for (size_t offset : offsets)
+        if (offset != NO_SLOT && obj_at(rec, offset)) out.push_back(obj_at(rec, offset));
+    return out;
+}
+
+} // namespace
+
+bool handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const Layout &at,
+                  const std::vector<size_t> &widgets, const std::vector<size_t> &stated, void **answer,
+                  bool own_edit_mode)
+{
+    if (method == NqRM_COPY) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, bar_class(own_edit_mode));
+        if (c) forget_widgets(NqCL_IADDR(cl, c), at, widgets);
+        *answer = c;
+        return true;
+    }
+    if (method == NqRM_SET && (NqOBJ *)cl != obj) {
+        void *rec = NqCL_IADDR(cl, obj);
+        std::vector<NqTAG> handed;
+        follow_set(rec, at, objects_at(rec, widgets), objects_at(rec, stated), (NqTAG *)p3, false, NULL, &handed);
+        *answer = set_through_table(cl, obj, (NqTAG *)p3, handed, bar_class(own_edit_mode));
+        return true;
+    }
+    return NqAttrHandle(cl, obj, method, p1, p2, p3, bar_class(own_edit_mode), answer) != 0;
+}
+
+NqOBJ *create_base(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, bool base_buttons)
+{
+    // The first occurrence of a tag counts: the reset button stays off whatever the caller says.
+    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
+                  {NqPTGA_ShowRTInvisible, NqIntToWord(base_buttons)},
+                  {NqPTGA_ShowWfInvisible, NqIntToWord(base_buttons)},
+                  {tags ? NqTAG_MORE : NqTAG_END, tags}};
+    return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, up, bar_class());
+}
+
+void forget_widgets(void *rec, const Layout &at, const std::vector<size_t> &offsets)
+{
+    for (size_t offset : offsets)
+        if (offset != NO_SLOT) obj_at(rec, offset) = NULL;
+    obj_at(rec, at.packer) = NULL;
+    if (at.undo_active != NO_SLOT) *(NqINT *)((char *)rec + at.undo_active) = 0;
 }
 
 const Row *row_of(const Bar *bar, int method)
@@ -271,10 +373,23 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
         NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
     } else if (is_field(r)) {
-        // The field reports its press, which opens the undo step of its drag.
+        // The field reports its press, which opens the undo step of its drag; the record's unit
+        // and bound come after its own options.
+        const Given g = given_to_row(bar->object_class, r);
+        const bool vector = r.field->clid == NqCLID_VECTORGADGET;
+        std::vector<NqTAG> tags;
+        NqTAG *state = (NqTAG *)r.field->options, *t;
+        while (state && (t = NqTagNext(&state)) != NULL) tags.push_back(*t);
+        if (g.unit >= 0) tags.push_back({vector ? NqVCGA_UnitType : NqFLGA_UnitType, NqIntToWord(g.unit)});
+        NqFLOAT lo = g.lo, hi = g.hi;
+        if (g.ranged && !vector) {
+            tags.push_back({NqFLGA_Min, &lo});
+            tags.push_back({NqFLGA_Max, &hi});
+        }
+        tags.push_back({NqTAG_END, NULL});
         w = (NqOBJ *)NqObjectCreate(r.field->clid, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
                                     r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqGA_ReportGadgetDown,
-                                    NqIntToWord(1), r.field->options ? NqTAG_MORE : NqTAG_END, r.field->options);
+                                    NqIntToWord(1), NqTAG_MORE, tags.data());
         if (!w) return false;
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY),
                   NqTAG_END);
@@ -293,6 +408,31 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
         NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
     }
     return true;
+}
+
+Given given_to_row(NqCLID model, const Row &row)
+{
+    Given g;
+    if (!row.field) return g;
+    const bool vector = row.field->clid == NqCLID_VECTORGADGET;
+    NqTAG *options = (NqTAG *)row.field->options;
+    if (NqTAG *t = options ? NqTagFind(vector ? NqVCGA_UnitType : NqFLGA_UnitType, options) : NULL)
+        g.unit = NqWordToInt(t->value);
+    NqTAG *lo = options ? NqTagFind(NqFLGA_Min, options) : NULL, *hi = options ? NqTagFind(NqFLGA_Max, options) : NULL;
+    if (lo && hi && lo->value && hi->value) {
+        g.ranged = true;
+        g.lo = *(const NqFLOAT *)lo->value;
+        g.hi = *(const NqFLOAT *)hi->value;
+    }
+    if (!model || !row.field->attribute) return g;
+    const fieldref::Facts facts = fieldref::facts_of(model, row.field->attribute);
+    if (facts.unit >= 0) g.unit = facts.unit;
+    if (!g.ranged && !vector && facts.low && facts.high) {
+        g.ranged = true;
+        g.lo = facts.lo;
+        g.hi = facts.hi;
+    }
+    return g;
 }
 
 bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec))
@@ -499,6 +639,10 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     Bar *bar = bar_of(cl);
     void *answer = NULL;
     if (bar && bar->own && bar->own(cl, obj, method, p1, p2, p3, &answer)) return answer;
+    if (bar) {
+        const std::vector<size_t> widgets = widget_slots(bar);
+        if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, widgets, &answer)) return answer;
+    }
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS && bar) {
             NqClassRegFree(&bar->reg);
@@ -515,15 +659,6 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         unmap_rows(bar, obj, rec); // closes a field drag under way
         release_packer(bar, rec);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(bar, cl, obj, rec, (NqTAG *)p3, false);
-    case NqRM_GET: {
-        NqOBJ *prims = obj_or_null(rec, layout_of(bar).prims);
-        return s3util::get_own_or_super(cl, obj, (NqTAG *)p3, [prims](NqTAG *t) {
-            if (t->ident != NqPTGA_PrimLayer) return false;
-            if (t->value) *(NqOBJ **)t->value = prims;
-            return true;
-        });
-    }
     case NqRM_UPDATE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         update_rows(bar, obj, rec);

@@ -82,8 +82,8 @@ NqCLID widget_class(Kind k)
     case Kind::TIME: return NqCLID_TIMEGADGET;
     case Kind::PANEL: return 0;
     case Kind::BROWSE: return NqCLID_BROWSEGADGET;
+    default: return 0; // the page's kinds: no widget of the scheme
     }
-    return 0;
 }
 
 NqINT value_tag(Kind k)
@@ -98,8 +98,8 @@ NqINT value_tag(Kind k)
     case Kind::TIME: return NqTIMEGA_Seconds;
     case Kind::PANEL: return 0;
     case Kind::BROWSE: return NqFLA_File;
+    default: return 0;
     }
-    return 0;
 }
 
 NqINT value_tag(const Widget &w)
@@ -146,7 +146,12 @@ bool is_choice(Kind k) { return k == Kind::CHECK || k == Kind::CYCLE || k == Kin
 // The widget of entry `i`, its texts read from the catalogue `reg`.
 NqOBJ *make_widget(const Panel *panel, const NqCLASSREG &reg, const Widget &w, int i, NqOBJ *window, const char *help)
 {
-    const NqINT unit = shown(panel, i).unit;
+    const fieldref::Shown given = shown(panel, i);
+    const NqINT unit = given.unit;
+    NqFLOAT lo = given.lo, hi = given.hi; // copied by the widget
+    const NqINT min_tag = w.kind == Kind::FLOAT ? NqFLGA_Min : w.kind == Kind::INTVALUE ? NqINTGA_Min : NqGIA_Min;
+    const NqINT max_tag = w.kind == Kind::FLOAT ? NqFLGA_Max : w.kind == Kind::INTVALUE ? NqINTGA_Max : NqGIA_Max;
+    const bool by_address = w.kind == Kind::FLOAT;
     NqTAG tags[] = {
         {NqWGA_Parent, window},
         {NqGA_Text, (void *)text_of(reg, w.text)},
@@ -158,6 +163,8 @@ NqOBJ *make_widget(const Panel *panel, const NqCLASSREG &reg, const Widget &w, i
                                                : (NqINT)NqTAG_IGNORE,
          NqIntToWord(unit)},
         {w.kind == Kind::CYCLE ? (NqINT)NqMXILTGA_Labels : (NqINT)NqTAG_IGNORE, (void *)panel->label_slots[i]},
+        {given.ranged ? min_tag : (NqINT)NqTAG_IGNORE, by_address ? (void *)&lo : NqIntToWord((NqINT)lo)},
+        {given.ranged ? max_tag : (NqINT)NqTAG_IGNORE, by_address ? (void *)&hi : NqIntToWord((NqINT)hi)},
         {w.tags ? (NqINT)NqTAG_MORE : (NqINT)NqTAG_END, (void *)w.tags},
         {NqTAG_END, NULL}};
     return (NqOBJ *)NqObjectCreateA(w.kind == Kind::PANEL ? w.inner->clid : widget_class(w.kind), tags);
@@ -322,19 +329,37 @@ NqCLID model_of(const Panel *panel)
     return 0;
 }
 
-fieldref::Shown shown(const Panel *panel, int i)
+namespace {
+
+// What widget `w` is given, showing `attribute` of the class `model`.
+fieldref::Shown given(const Widget &w, NqINT attribute, NqCLID model)
 {
     fieldref::Shown g;
-    if (!panel || i < 0 || i >= panel->widget_count) return g;
-    const Widget &w = panel->widgets[i];
     g.ref = w;
-    g.model = w.clid ? w.clid : model_of(panel);
-    if (w.kind == Kind::FLOAT || w.kind == Kind::VECTOR) {
-        const NqINT recorded = fieldref::facts_of(g.model, w.attribute).unit;
-        g.unit = recorded >= 0 ? recorded : w.unit;
-    }
+    g.ref.attribute = attribute;
+    g.model = model;
+    const fieldref::Facts facts = fieldref::facts_of(model, attribute);
+    if (w.kind == Kind::FLOAT || w.kind == Kind::VECTOR) g.unit = facts.unit >= 0 ? facts.unit : w.unit;
+    // A float or integer field is kept within the record's bound.
+    if (w.kind == Kind::FLOAT || w.kind == Kind::INT || w.kind == Kind::INTVALUE)
+        g.ranged = fieldref::range_of(g.ref, facts, &g.lo, &g.hi);
     if (w.kind == Kind::CYCLE) g.labels = w.nlabels;
     return g;
+}
+
+} // namespace
+
+fieldref::Shown shown(const Panel *panel, int i)
+{
+    if (!panel || i < 0 || i >= panel->widget_count) return fieldref::Shown{};
+    const Widget &w = panel->widgets[i];
+    return given(w, w.attribute, w.clid ? w.clid : model_of(panel));
+}
+
+fieldref::Shown shown_setting(const Panel *panel, int i, NqCLID ia)
+{
+    if (!panel || i < 0 || i >= panel->widget_count) return fieldref::Shown{};
+    return given(panel->widgets[i], panel->widgets[i].setting, ia);
 }
 
 namespace detail {
@@ -344,6 +369,20 @@ fieldref::Shown shown_in_sheet(const fieldref::Sheet &s, int i) { return shown((
 bool enlist_sheet(fieldref::Sheet &sheet, NqCLID owner, const Panel *panel)
 {
     sheet = fieldref::Sheet{owner, model_of(panel), panel->widget_count, shown_in_sheet, panel};
+    if (fieldref::enlist(&sheet)) return true;
+    sheet = fieldref::Sheet{};
+    return false;
+}
+
+fieldref::Shown shown_on_control(const fieldref::Sheet &s, int i)
+{
+    const Control *c = (const Control *)s.table;
+    return shown_setting(c->panel, i, c->interactor);
+}
+
+bool enlist_sheet(fieldref::Sheet &sheet, const Control *c)
+{
+    sheet = fieldref::Sheet{c->clid, c->interactor, c->panel->widget_count, shown_on_control, c};
     if (fieldref::enlist(&sheet)) return true;
     sheet = fieldref::Sheet{};
     return false;

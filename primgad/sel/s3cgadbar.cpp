@@ -116,7 +116,7 @@ void *bar_create(const Bar *bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, Nq
 }
 
 // A copy is a bar of its own on the original's window and layers.
-void *bar_copy(const Bar *bar, NqCLASS *cl, NqOBJ *obj)
+void *bar_copy(NqCLASS *cl, NqOBJ *obj)
 {
     const BarData *d = (const BarData *)NqCL_IADDR(cl, obj);
     return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqPTGA_PrimLayer, d->prims, NqPTGA_Layer,
@@ -128,7 +128,7 @@ void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     Bar *bar = find<Bar>(cl);
     if (!bar) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     if (method == NqRM_CREATE) return bar_create(bar, cl, obj, p1, p2, (NqTAG *)p3);
-    if (method == NqRM_COPY) return bar_copy(bar, cl, obj);
+    if (method == NqRM_COPY) return bar_copy(cl, obj);
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
         NqClassRegFree(&bar->reg);
         delist_sheet(bar->sheet);
@@ -136,13 +136,10 @@ void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
     }
     void *answer;
-    if (method == NqRM_SET) {
-        NqHeld held(obj);
-        NqAttrHandle(cl, obj, method, p1, p2, p3, &bar_class, &answer);
-        if (!held.deleted()) bar_follow(bar, cl, obj, (NqTAG *)p3, false);
+    if (answer_by_table(
+            cl, obj, method, p1, p2, p3, &bar_class, [&](NqTAG *tags) { bar_follow(bar, cl, obj, tags, false); },
+            &answer))
         return answer;
-    }
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &bar_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     BarData *d = (BarData *)NqCL_IADDR(cl, obj);
     switch (method) {

@@ -156,7 +156,7 @@ void *control_create(const Control *c, NqCLASS *cl, NqOBJ *obj, void *p1, void *
 }
 
 // A copy is a control gadget of its own on the original's window, showing its interactor.
-void *control_copy(const Control *c, NqCLASS *cl, NqOBJ *obj)
+void *control_copy(NqCLASS *cl, NqOBJ *obj)
 {
     ControlData *d = (ControlData *)NqCL_IADDR(cl, obj);
     return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqWGA_Orientation,
@@ -185,20 +185,18 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     if (!c && (NqOBJ *)cl == obj) c = registering_control;
     if (!c) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     if (method == NqRM_CREATE) return control_create(c, cl, obj, p1, p2, (NqTAG *)p3);
-    if (method == NqRM_COPY) return control_copy(c, cl, obj);
+    if (method == NqRM_COPY) return control_copy(cl, obj);
     if (c->class_attrs && (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR))
         return c->class_attrs(cl, obj, method, (NqTAG *)p3);
     void *answer;
-    if (method == NqRM_SET && (NqOBJ *)cl != obj) {
-        NqHeld held(obj);
-        NqAttrHandle(cl, obj, method, p1, p2, p3, &plain_class, &answer);
-        if (!held.deleted()) control_follow(c, cl, obj, (NqTAG *)p3, false);
+    if (answer_by_table(
+            cl, obj, method, p1, p2, p3, &plain_class, [&](NqTAG *tags) { control_follow(c, cl, obj, tags, false); },
+            &answer))
         return answer;
-    }
-    if (method != NqRCM_FREECLASS && NqAttrHandle(cl, obj, method, p1, p2, p3, &plain_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&c->reg);
+            delist_sheet(c->sheet);
             forget(c);
             if (c->freed) c->freed();
             return NULL;
@@ -275,6 +273,7 @@ int register_control(NqAPP *app, Control *control)
     const int made = NqClassRegister(app, &def, &control->reg);
     registering_control = NULL;
     if (made != 1) return 0;
+    if (control->interactor) enlist_sheet(control->sheet, control);
     registry<Control>().push_back(control);
     return 1;
 }

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "oops/nqattrtable.h"
+#include "oops/nqhold.h"
 #include "oops/nqpacker.h"
 #include "selgad/s3cgad.h"
 
@@ -81,6 +83,8 @@ void show_settings(const Panel *panel, NqOBJ *const *widgets, NqOBJ *ia, NqINT t
 // A page's or bar's Sheet of what the panel's widgets are given (primgad/fieldref.h),
 // enlisted for the class `owner`; false when the list is full.
 bool enlist_sheet(fieldref::Sheet &sheet, NqCLID owner, const Panel *panel);
+// A control gadget's, of its settings as its interactor class's record describes them.
+bool enlist_sheet(fieldref::Sheet &sheet, const Control *c);
 void delist_sheet(fieldref::Sheet &sheet);
 // One report setting the interactor: recorded, or with `direct` set with NqRM_SET itself.
 int set_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3, bool direct);

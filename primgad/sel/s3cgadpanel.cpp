@@ -465,13 +465,9 @@ void *panel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return NULL;
     }
     void *answer;
-    if (method == NqRM_SET) {
-        NqHeld held(obj);
-        NqAttrHandle(cl, obj, method, p1, p2, p3, table_of(panel), &answer);
-        if (!held.deleted()) follow(panel, cl, obj, (NqTAG *)p3);
+    if (answer_by_table(
+            cl, obj, method, p1, p2, p3, table_of(panel), [&](NqTAG *tags) { follow(panel, cl, obj, tags); }, &answer))
         return answer;
-    }
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, table_of(panel), &answer)) return answer;
     if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     PanelData *d = (PanelData *)NqCL_IADDR(cl, obj);
     switch (method) {

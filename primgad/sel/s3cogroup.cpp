@@ -130,9 +130,6 @@ s3bar::Bar cogroup_bar = {
     "s3cogroup", NqCLID_COGROUPTOOLGADGET, 0, rows, 6, texts, T_COUNT, T_MACRO_GROUP, NULL, 0, NULL, {}, &layout};
 NqCLASSREG &cogroup_reg = cogroup_bar.reg;
 
-using s3util::set_one;
-using s3util::super_one;
-
 // ---- extension methods of the primitive layer ----
 
 void *emth_invert_references(NqOBJ *layer, void *, void *, void *)
@@ -188,23 +185,6 @@ void *query(int method, void *p1, void *p3)
 
 // ---- instance methods ----
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqCOGROUPTOOLDATA *d = data_of(cl, obj);
-    const std::vector<NqOBJ *> own = s3bar::widgets_of(&cogroup_bar, d);
-    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, own, own);
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqCOGROUPTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
-}
-
 // A creation that fails part-way deletes this bar's buttons, what its superclasses made (the
 // base's Delete and Inv.Sel buttons among them) and the bar.
 void *fail_creation(NqCOGROUPTOOLDATA *d, NqOBJ *obj)
@@ -224,9 +204,12 @@ void give_drag_source_and_help(NqOBJ *bar, NqOBJ *button, int id)
                NqIntToWord(id), NqWGA_HelpURL, HELP_URL, NqTAG_END);
 }
 
+// The rows' widgets follow the bar's parent and state.
+const std::vector<size_t> widgets = s3bar::widget_slots(&cogroup_bar);
+
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqCOGROUPTOOLDATA *d = data_of(cl, o);
     d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
@@ -243,7 +226,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
     if (!d->packer) return fail_creation(d, o);
     if (!s3bar::create_rows(&cogroup_bar, o, d)) return fail_creation(d, o);
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, s3bar::widgets_of(&cogroup_bar, d), s3bar::widgets_of(&cogroup_bar, d), tags, true,
+                      NULL);
     return o;
 }
 
@@ -262,6 +246,8 @@ void *update(NqOBJ *obj, NqCOGROUPTOOLDATA *d)
 static void *cogroup_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, widgets, &answer)) return answer;
     if (is_query(method)) return query(method, p1, p3);
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&cogroup_reg);
@@ -270,8 +256,6 @@ static void *cogroup_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
     NqCOGROUPTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: s3bar::unmap_rows(&cogroup_bar, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
     // Every id this bar does not drag, its superclasses' included, answers NULL.
     case NqPTGM_DRAG: return s3bar::drag_row(&cogroup_bar, NqWordToInt(p3));

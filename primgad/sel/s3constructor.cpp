@@ -100,9 +100,6 @@ std::vector<Mapped> widgets_of(const NqCONSTRUCTORTOOLDATA *d)
                              {d->gad_animator, NqCOTGDM_ANIMATOR}});
 }
 
-using s3util::set_one;
-using s3util::super_one;
-
 // ---- extension methods of the primitive layer ----
 
 // Whether `obj` sits in a level beside another object.
@@ -170,24 +167,12 @@ bool is_query(int method)
 
 // ---- instance methods ----
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqCONSTRUCTORTOOLDATA *d = data_of(cl, obj);
-    // Only the Construct toggle follows the bar's state; the buttons stay usable.
-    std::vector<NqOBJ *> own;
-    for (const Mapped &m : widgets_of(d)) own.push_back(m.widget);
-    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, own, {d->gad_construction});
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqCONSTRUCTORTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
-}
+#define AT(f) offsetof(NqCONSTRUCTORTOOLDATA, f)
+const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims)};
+const std::vector<size_t> widgets = {AT(gad_construction), AT(gad_bind), AT(gad_unbind), AT(gad_animator)};
+// Only the Construct toggle follows the bar's state; the buttons stay usable.
+const std::vector<size_t> stated = {AT(gad_construction)};
+#undef AT
 
 void *fail_creation(NqOBJ *obj)
 {
@@ -198,7 +183,7 @@ void *fail_creation(NqOBJ *obj)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqCONSTRUCTORTOOLDATA *d = data_of(cl, o);
     NqINT construct = 1, bind = 1, animator = 0;
@@ -230,7 +215,9 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         if (!*b.slot) return fail_creation(o);
         NqSetAttrs(*b.slot, NqGA_Toggle, NqIntToWord(b.toggle), NqWGA_HelpURL, HELP_URL, NqTAG_END);
     }
-    set_attrs(cl, o, tags, true);
+    std::vector<NqOBJ *> own;
+    for (const Mapped &m : widgets_of(d)) own.push_back(m.widget);
+    s3bar::follow_set(d, layout, own, {d->gad_construction}, tags, true, NULL);
     return o;
 }
 
@@ -297,6 +284,8 @@ static void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1,
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     if (is_query(method)) return query(method, p1, p3);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, stated, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&constructor_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
@@ -306,8 +295,6 @@ static void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1,
     case NqRM_DELETE:
         for (const Mapped &m : widgets_of(d)) s3util::unmap(obj, m.widget, m.method);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
     case NqPTGM_NEEDSUPDATE:
         if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);

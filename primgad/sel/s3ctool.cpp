@@ -45,6 +45,9 @@ Tool *tool_of(NqCLASS *cl)
 
 bool three_texts(const Tool *tool) { return tool->tip_key != NULL; }
 
+// Whether a drag records the tool's own macro (else the base answers it and the defaults).
+bool records_macro(const Tool *tool) { return !tool->creation && (three_texts(tool) || tool->texts.macro_name); }
+
 // The catalogue entries of a tool's texts by what they are for.
 int tip_entry(const Tool *) { return T_LONG; }
 int long_entry(const Tool *tool) { return three_texts(tool) ? T_DESC : T_LONG; }
@@ -118,9 +121,9 @@ NqOBJ *interactor_of(NqOBJ *layer)
 void *create(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqOBJ *icon = class_icon(tool);
-    // A creation tool's base maps the button and is the drag source; the tool needs its icon.
+    // A creation tool's base maps the button and is the drag source.
     const bool creation = tool->creation != NULL;
-    if (creation && !icon) return NULL;
+    if (tool->needs_icon && !icon) return NULL;
     NqTAG own[] = {
         {NqOGA_LeftPopupMargin, NqIntToWord(0)},
         {creation && tool->creation->marks_base ? (NqINT)(tool->base * 1000 + 500) : NqTAG_IGNORE, NqIntToWord(1)},
@@ -129,7 +132,7 @@ void *create(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         {NqTAG_END, NULL}};
     NqTAG tags[] = {{NqGA_Icon, icon},
                     {NqGA_Text, (void *)text(tool, T_LABEL)},
-                    {NqGA_Toggle, NqIntToWord(1)},
+                    {tool->push_button ? NqTAG_IGNORE : NqGA_Toggle, NqIntToWord(1)},
                     {NqGA_ToolTip, (void *)text(tool, tip_entry(tool))},
                     {NqWGA_HelpURL, (void *)tool->help},
                     {NqTAG_MORE, creation ? (void *)own : p3},
@@ -226,7 +229,7 @@ void *action(Tool *tool, NqOBJ *obj, NqINT event)
     if (event != NqOGM_GADGETUP) return obj;
     NqOBJ *layer = layer_of(obj);
     if (!layer || (tool->may_start && !tool->may_start(tool, obj, layer))) return obj;
-    return start(tool, obj, layer);
+    return tool->act ? tool->act(tool, obj, layer) : start(tool, obj, layer);
 }
 
 void *drag(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p3)
@@ -310,12 +313,15 @@ int register_tool(NqAPP *app, Tool *tool)
     if (tool->register_base && !tool->register_base(app)) return 0;
     if (tool->register_interactor ? !tool->register_interactor(app) : !tool->register_base) return 0;
     const bool three = three_texts(tool);
-    const char *keys[T_COUNT + 1] = {tool->texts.label_key, three ? tool->tip_key : "LongDescription", "Description",
-                                     tool->macro_key ? tool->macro_key : "MacroName", tool->own_key};
+    const char *keys[T_COUNT + 1] = {tool->texts.label_key,
+                                     three            ? tool->tip_key
+                                     : tool->long_key ? tool->long_key
+                                                      : "LongDescription",
+                                     "Description", tool->macro_key ? tool->macro_key : "MacroName", tool->own_key};
     const char *values[T_COUNT + 1] = {tool->texts.label, tool->texts.long_description, tool->texts.description,
                                        tool->texts.macro_name, tool->own};
     for (int i = 0; i <= T_COUNT; i++) tool->catalogue[i] = {(char *)keys[i], (char *)values[i], 0};
-    const int count = three ? T_COUNT - 1 : tool->own_key ? T_COUNT + 1 : T_COUNT;
+    const int count = three || !tool->texts.macro_name ? T_COUNT - 1 : tool->own_key ? T_COUNT + 1 : T_COUNT;
     const NqCLASSDEF def = {tool->base ? tool->base : NqCLID_TOOL,
                             tool->clid,
                             dispatch,
@@ -342,6 +348,18 @@ Tool creation_tool(NqCLID clid, const char *name, const char *library, NqCLID ba
     tool.register_base = register_base;
     tool.macro_key = macro_key;
     tool.creation = creation;
+    tool.group = group;
+    tool.needs_icon = true;
+    return tool;
+}
+
+Tool host_tool(NqCLID clid, const char *name, const char *library, NqCLID interactor,
+               int (*register_interactor)(NqAPP *app), Icon icon, const char *help, Texts texts, NqCLID group)
+{
+    Tool tool = {clid, name, library, interactor, register_interactor, icon, help, texts};
+    tool.base = NqCLID_TOOL;
+    tool.register_base = NqRegisterToolClass;
+    tool.needs_icon = true;
     tool.group = group;
     return tool;
 }
@@ -391,11 +409,15 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     switch (method) {
     case NqTOOLM_ACTION: return action(tool, obj, (NqINT)NqWordToInt(p1));
     case NqTOOLM_GETDEFAULTS:
-        if (tool->creation) break;
-        if (tool->defaults) return NqIntToWord(p3 ? tool->defaults(obj, p3) : 0);
+        if (!records_macro(tool)) break;
+        if (tool->defaults) {
+            // Without a record the answer only tells whether the settings are there.
+            std::vector<unsigned char> scratch(p3 ? 0 : tool->defaults_size + 1);
+            return NqIntToWord(tool->defaults(obj, p3 ? p3 : scratch.data()));
+        }
         return NqIntToWord(tool->defaults_while_running ? runs_interactor(tool, obj) : 1);
     case NqTOOLM_DRAG:
-        if (tool->creation) break;
+        if (!records_macro(tool)) break;
         return drag(tool, cl, obj, p3);
     case NqTOOLM_RECORDMACROSETTINGS:
         if (!tool->record_settings) break;

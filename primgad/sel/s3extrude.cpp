@@ -125,28 +125,23 @@ void hand_unit_converter(NqEXTRUDETOOLDATA *d, NqOBJ *converter)
         if (is_field(w) && d->*w.slot) s3util::set_one(d->*w.slot, NqFLGA_UnitConverter, converter);
 }
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+#define AT(f) offsetof(NqEXTRUDETOOLDATA, f)
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
+const std::vector<size_t> widgets = {AT(radius),       AT(beveltype),   AT(depth),    AT(independent),
+                                     AT(gad_beveldir), AT(gad_backout), AT(construct)};
+#undef AT
+// The widgets keep their own disabled and conflict states: the refresh decides them.
+const std::vector<size_t> stated = {};
+
+// A layer given hands its unit converter to the two value fields.
+void take_layer(NqEXTRUDETOOLDATA *d, NqTAG *tags)
 {
-    NqEXTRUDETOOLDATA *d = data_of(cl, obj);
-    // The widgets keep their own disabled and conflict states: the refresh decides them.
-    void *result = s3util::set_bar_attrs(cl, obj, tags, creation, d, widgets_of(d), {});
     NqTAG *layer = NqTagFind(NqPTGA_Layer, tags);
     if (layer && layer->value) {
         NqOBJ *converter = NULL;
         NqGetAttrs((NqOBJ *)layer->value, NqLAYA_UnitConverter, &converter, NqTAG_END);
         hand_unit_converter(d, converter);
     }
-    return result;
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqEXTRUDETOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
 }
 
 NqOBJ *make_widget(NqOBJ *parent, const WidgetRow &w)
@@ -216,7 +211,7 @@ void *fail_creation(NqOBJ *obj, NqEXTRUDETOOLDATA *d)
 void *create(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     // The base's reset, RT- and WF-invisible buttons follow the caller's tags (shown by default).
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, NULL, NULL, tags);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, NULL, NULL, tags, s3bar::bar_class());
     if (!o) return NULL;
     NqEXTRUDETOOLDATA *d = data_of(cl, o);
     if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
@@ -233,7 +228,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     if (d->packer)
         for (NqOBJ *NqEXTRUDETOOLDATA::*slot : packing_order)
             NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->*slot, NqPA_Anchor, NqIntToWord(anchor), NqTAG_END);
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, widgets_of(d), {}, tags, true, NULL);
+    take_layer(d, tags);
     return o;
 }
 
@@ -294,6 +290,11 @@ bool widget_changed(NqEXTRUDETOOLDATA *d, int method, void *p1, void *p3)
 void *extrude_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, (NqTAG *)p3);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, stated, &answer)) {
+        if (method == NqRM_SET) take_layer(data_of(cl, obj), (NqTAG *)p3);
+        return answer;
+    }
     if (method == NqRCM_FREECLASS) {
         if ((NqOBJ *)cl == obj) NqClassRegFree(&extrude_reg);
         return NULL;
@@ -302,8 +303,6 @@ void *extrude_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     NqEXTRUDETOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(cl, obj, d, p1, p2, p3);
     case NqPTGM_NEEDSUPDATE:
         return needs_update(NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -1,5 +1,7 @@
 // The field bars of the bar scheme (primgad/s3bar.h): rows, a separator and value fields made
 // into the base tool bar's packer, shown and written as a page's fields are.
+#include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "oops/nqseparg.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/fieldref.h"
 #include "primgad/p3page.h"
 #include "primgad/s3bar.h"
 #include "selgad/s3primgd.h"
@@ -65,12 +68,6 @@ void forget_own_flag(const FieldBar &bar, NqOBJ *obj)
     if (bar.undo >= 0) return;
     std::lock_guard<std::mutex> hold(own_flags_lock);
     own_flags.erase(obj);
-}
-
-void *pass_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
-{
-    NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, nullptr}};
-    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, one);
 }
 
 // Every widget the bar made: the rows', the separator, the fields.
@@ -125,59 +122,34 @@ NqOBJ *make_field(const FieldBar &bar, const BarField &f, NqOBJ *window)
     return nullptr;
 }
 
-void *set(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// What a SET keeps of the bar (the table passes every tag on to the base): the layers and the
+// parent, a new parent going to every widget, and the layer's unit converter to the fields.
+void follow(const FieldBar &bar, void *rec, NqTAG *tags, bool creating, std::vector<NqTAG> *handed = nullptr)
 {
-    void *rec = NqCL_IADDR(cl, obj);
-    const Layout &at = bar.layout;
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGA_Text: continue; // the bar has no label
-        case NqPTGA_PrimLayer: obj_at(rec, at.prims) = (NqOBJ *)t->value; break;
-        case NqPTGA_Layer:
-            obj_at(rec, at.layer) = (NqOBJ *)t->value;
-            if (t->value) {
-                NqOBJ *converter = nullptr;
-                NqGetAttrs((NqOBJ *)t->value, NqLAYA_UnitConverter, &converter, NqTAG_END);
-                for (int i = 0; i < bar.count; i++) {
-                    const BarField f = bar.field(bar, i);
-                    set_field_converter(f, field_widget(f, rec), converter);
-                }
-                if (bar.rows) set_field_units(bar.rows, rec, converter);
-            }
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == obj_at(rec, at.window)) continue;
-            obj_at(rec, at.window) = (NqOBJ *)t->value;
-            if (creating) continue;
-            for (NqOBJ *w : widgets(bar, rec)) NqSetAttrs(w, NqWGA_Parent, t->value, NqTAG_END);
-            break;
-        default: break;
-        }
-        // In creation the base has seen every tag already.
-        if (!creating && pass_one(cl, obj, NqRM_SET, t)) result = t;
+    bool layer_set = false;
+    NqOBJ *layer = follow_set(rec, bar.layout, widgets(bar, rec), {}, tags, creating, &layer_set, handed);
+    if (!layer_set || !layer) return;
+    NqOBJ *converter = nullptr;
+    NqGetAttrs(layer, NqLAYA_UnitConverter, &converter, NqTAG_END);
+    for (int i = 0; i < bar.count; i++) {
+        const BarField f = bar.field(bar, i);
+        set_field_converter(f, field_widget(f, rec), converter);
     }
-    return result;
+    if (bar.rows) set_field_units(bar.rows, rec, converter);
 }
 
-void *get(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// A copy has none of the original's widgets and no drag under way.
+void *copy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    void *rec = NqCL_IADDR(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = obj_at(rec, bar.layout.prims);
-            result = t;
-        } else if (t->ident == NqPTGA_ShowEdit && bar.own_edit_mode) {
-            if (t->value) *(NqINT *)t->value = 0;
-            result = t;
-        } else if (pass_one(cl, obj, NqRM_GET, t)) {
-            result = t;
-        }
-    }
-    return result;
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, bar_class(bar.own_edit_mode));
+    if (!c) return nullptr;
+    std::vector<size_t> offsets = {bar.separator < 0 ? NO_SLOT : (size_t)bar.separator};
+    for (int i = 0; bar.rows && i < bar.rows->row_count; i++) offsets.push_back(bar.rows->rows[i].slot);
+    for (int i = 0; i < bar.count; i++) offsets.push_back(bar.field(bar, i).offset);
+    void *rec = NqCL_IADDR(cl, c);
+    forget_widgets(rec, bar.layout, offsets);
+    if (bar.undo >= 0) *(NqINT *)((char *)rec + bar.undo) = 0;
+    return c;
 }
 
 // Before the base's clean-up: a drag still open is closed (it stays one undo step), the widgets
@@ -227,7 +199,7 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
                   {NqPTGA_ShowRTInvisible, NqIntToWord(bar.base_buttons)},
                   {NqPTGA_ShowWfInvisible, NqIntToWord(bar.base_buttons)},
                   {p3 ? NqTAG_MORE : NqTAG_END, p3}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, up, bar_class(bar.own_edit_mode));
     if (!o) return nullptr;
     void *rec = NqCL_IADDR(cl, o);
     const Layout &at = bar.layout;
@@ -260,7 +232,7 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
             NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
     }
     if (bar.rows && !create_rows_where(bar.rows, o, rec, is_field_row)) return fail_creation(bar, cl, o);
-    set(bar, cl, o, tags, true);
+    follow(bar, rec, tags, true);
     return o;
 }
 
@@ -281,7 +253,94 @@ void refresh(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
     if (has_field_rows(bar)) show_fields(bar.rows, rec);
 }
 
+// ---- the Sheet: what the widgets are given ----
+
+// A bar's Sheet and the table it reads, kept while the class lives.
+struct Enlisted {
+    fieldref::Sheet sheet;
+    FieldBar bar;
+};
+std::map<NqCLID, std::unique_ptr<Enlisted>> &enlisted()
+{
+    static std::map<NqCLID, std::unique_ptr<Enlisted>> sheets;
+    return sheets;
+}
+
+// The FIELD rows of the bar, in row order.
+std::vector<const Row *> field_rows(const FieldBar &bar)
+{
+    std::vector<const Row *> out;
+    for (int i = 0; bar.rows && i < bar.rows->row_count; i++)
+        if (bar.rows->rows[i].kind == FIELD && bar.rows->rows[i].field) out.push_back(&bar.rows->rows[i]);
+    return out;
+}
+
+int labels_of(const BarField &f)
+{
+    if (kind_of(f) != p3page::Kind::CYCLE || !f.labels) return -1;
+    int n = 0;
+    while (f.labels[n]) n++;
+    return n;
+}
+
+// Field i: the fields first, then the FIELD rows.
+fieldref::Shown shown(const fieldref::Sheet &s, int i)
+{
+    const FieldBar &bar = *(const FieldBar *)s.table;
+    const std::vector<const Row *> rows = field_rows(bar);
+    if (i >= bar.count) {
+        // A FIELD row: what create_row gives its widget.
+        const Row &row = *rows[(size_t)(i - bar.count)];
+        const BarField f = row_field(row);
+        const Given g = given_to_row(s.model, row);
+        fieldref::Shown out;
+        out.ref = fieldref::ref(kind_of(f), f.attribute, f.text, f.tip, f.method);
+        out.model = s.model;
+        out.ranged = g.ranged;
+        out.lo = g.lo;
+        out.hi = g.hi;
+        out.unit = g.unit;
+        return out;
+    }
+    const BarField f = bar.field(bar, i);
+    fieldref::Shown out;
+    out.ref = fieldref::ref(kind_of(f), f.attribute, f.text, f.tip, f.method);
+    out.model = s.model;
+    if (f.range) {
+        out.ranged = true;
+        out.lo = f.range[0];
+        out.hi = f.range[1];
+    } else if (f.levels) {
+        out.ranged = true;
+        out.hi = f.levels;
+    }
+    out.labels = labels_of(f);
+    const bool united = kind_of(f) == p3page::Kind::FLOAT || kind_of(f) == p3page::Kind::VECTOR;
+    out.unit = united ? f.unit : -1;
+    return out;
+}
+
+void delist_sheet(NqCLID clid)
+{
+    auto it = enlisted().find(clid);
+    if (it == enlisted().end()) return;
+    fieldref::delist(&it->second->sheet);
+    enlisted().erase(it);
+}
+
 } // namespace
+
+int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg, const FieldBar &bar)
+{
+    if (reg->cl) return 1;
+    if (!register_field_bar(app, def, reg)) return 0;
+    if (!bar.model) return 1;
+    std::unique_ptr<Enlisted> e(new Enlisted{{def.clid, bar.model, 0, shown, nullptr}, bar});
+    e->sheet.table = &e->bar;
+    e->sheet.count = bar.count + (int)field_rows(bar).size();
+    if (fieldref::enlist(&e->sheet)) enlisted()[def.clid] = std::move(e);
+    return 1;
+}
 
 int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg)
 {
@@ -320,15 +379,24 @@ BarField row_field(const Row &row)
 void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(bar, cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) return copy(bar, cl, obj, p1, p2, p3);
+    if (method == NqRM_SET && (NqOBJ *)cl != obj) {
+        std::vector<NqTAG> handed;
+        follow(bar, NqCL_IADDR(cl, obj), (NqTAG *)p3, false, &handed);
+        return set_through_table(cl, obj, (NqTAG *)p3, handed, bar_class(bar.own_edit_mode));
+    }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, bar_class(bar.own_edit_mode), &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(bar.reg);
+        if (method == NqRCM_FREECLASS) {
+            delist_sheet(cl->object.clid);
+            NqClassRegFree(bar.reg);
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops the class's bindings
     }
     void *rec = NqCL_IADDR(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(bar, cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set(bar, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get(bar, cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE:
         if (bar.update_first) {
             refresh(bar, cl, obj);

@@ -148,10 +148,6 @@ s3bar::Bar group_bar = {"s3group",
                         &layout};
 NqCLASSREG &group_reg = group_bar.reg;
 
-using s3util::set_one;
-
-using s3util::super_one;
-
 // ---- group select ----
 
 int select_point(NqOBJ *target, int index, void *layer)
@@ -257,28 +253,6 @@ bool is_query(int method)
 
 // ---- instance methods ----
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqGROUPTOOLDATA *d = data_of(cl, obj);
-    const std::vector<NqOBJ *> own = s3bar::widgets_of(&group_bar, d);
-    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, own, own);
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqGROUPTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = d->prims;
-        } else if (super_one(cl, obj, NqRM_GET, t->ident, t->value)) {
-            result = t;
-        }
-    }
-    return result;
-}
-
 void give_drag_source(NqOBJ *bar, NqOBJ *button, int data)
 {
     NqSetAttrs(button, NqWGA_DragSourceObj, bar, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceData,
@@ -297,9 +271,19 @@ void *fail_creation(NqOBJ *obj, NqGROUPTOOLDATA *d)
     return NULL;
 }
 
+// The rows' buttons and the point count follow the bar's parent, the buttons its state.
+std::vector<size_t> with_count()
+{
+    std::vector<size_t> out = s3bar::widget_slots(&group_bar);
+    out.push_back(offsetof(NqGROUPTOOLDATA, gad_count));
+    return out;
+}
+const std::vector<size_t> widgets = with_count();
+const std::vector<size_t> buttons = s3bar::widget_slots(&group_bar);
+
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqGROUPTOOLDATA *d = data_of(cl, o);
     NqTAG *t;
@@ -319,7 +303,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqOGA_UseModuleWidth, NqIntToWord(1), NqGTA_Border, NqIntToWord(1), NqWGA_HelpURL, HELP_URL, NqTAG_END);
     if (!d->gad_count) return fail_creation(o, d);
     NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_count, NqTAG_END);
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, {s3bar::widgets_of(&group_bar, d)}, s3bar::widgets_of(&group_bar, d), tags, true,
+                      NULL);
     return o;
 }
 
@@ -346,6 +331,8 @@ void destroy(NqOBJ *obj, NqGROUPTOOLDATA *d) { s3bar::unmap_rows(&group_bar, obj
 static void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, buttons, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&group_reg);
@@ -358,8 +345,6 @@ static void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     NqGROUPTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
     case NqPTGM_NEEDSUPDATE:
         if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);

@@ -97,26 +97,10 @@ std::vector<Control> controls_of(const NqLEVELTOOLDATA *d)
                              {d->gad_boolean, NqLEVELTOOLGADM_BOOLEAN}});
 }
 
-using s3util::set_one;
-using s3util::super_one;
-
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqLEVELTOOLDATA *d = data_of(cl, obj);
-    std::vector<NqOBJ *> own;
-    for (const Control &c : controls_of(d)) own.push_back(c.widget);
-    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, own, own);
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqLEVELTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
-}
+#define AT(f) offsetof(NqLEVELTOOLDATA, f)
+const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims)};
+const std::vector<size_t> widgets = {AT(gad_simulation), AT(gad_boolean), AT(gad_invert)};
+#undef AT
 
 // A failed creation deletes every widget it made, the base's included, and the object.
 void *fail_creation(NqOBJ *obj)
@@ -137,7 +121,7 @@ NqOBJ *make_toggle(NqOBJ *obj, NqLEVELTOOLDATA *d, const IconData *bits, int tex
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqLEVELTOOLDATA *d = data_of(cl, o);
     NqTAG *t;
@@ -165,7 +149,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     d->gad_invert =
         make_toggle(o, d, &boolinv_bits, T_INVERT, T_INVERT_TIP, NqLEVELTOOLGADM_INVERT, "tools/boolean/BoolInvert");
     if (!d->gad_invert) return fail_creation(o);
-    set_attrs(cl, o, tags, true);
+    const std::vector<NqOBJ *> own = {d->gad_simulation, d->gad_boolean, d->gad_invert};
+    s3bar::follow_set(d, layout, own, own, tags, true, NULL);
     return o;
 }
 
@@ -209,6 +194,8 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     if (method == NqLEVELTOOLGADCM_QUERYSIMULATION) return NqIntToWord(NqWordToInt(p1) > 0 && p3 != NULL);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, widgets, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&level_reg);
@@ -221,8 +208,6 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqRM_DELETE:
         for (const Control &c : controls_of(d)) s3util::unmap(obj, c.widget, c.method);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
     case NqPTGM_NEEDSUPDATE:
         if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);

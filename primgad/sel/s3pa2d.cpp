@@ -40,27 +40,20 @@ char *text(int n) { return NqClassRegText(&part2d_reg, n); }
 
 using s3util::set_one;
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+#define AT(f) offsetof(NqPART2DTOOLDATA, f)
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
+const std::vector<size_t> widgets = {AT(gad_len)};
+#undef AT
+
+// A layer given hands its unit converter to the Length field.
+void take_layer(NqPART2DTOOLDATA *d, NqTAG *tags)
 {
-    NqPART2DTOOLDATA *d = data_of(cl, obj);
-    void *result = s3util::set_bar_attrs(cl, obj, tags, creation, d, {d->gad_len}, {d->gad_len});
     NqTAG *layer = NqTagFind(NqPTGA_Layer, tags);
     if (layer && layer->value && d->gad_len) {
         NqOBJ *converter = NULL;
         NqGetAttrs((NqOBJ *)layer->value, NqLAYA_UnitConverter, &converter, NqTAG_END);
         set_one(d->gad_len, NqFLGA_UnitConverter, converter);
     }
-    return result;
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqPART2DTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
 }
 
 void send_on_prims(NqOBJ *macros, NqPART2DTOOLDATA *d, int method)
@@ -104,7 +97,7 @@ void *fail_creation(NqOBJ *obj, NqPART2DTOOLDATA *d)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqPART2DTOOLDATA *d = data_of(cl, o);
     if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
@@ -120,7 +113,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_len, NqPA_Anchor, NqIntToWord(anchor), NqTAG_END);
     NqSendMsg(d->gad_len, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(Nq2DPATGM_LEN),
               NqTAG_END);
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, {d->gad_len}, {d->gad_len}, tags, true, NULL);
+    take_layer(d, tags);
     return o;
 }
 
@@ -221,6 +215,11 @@ void *NqPa2DSetLength(NqOBJ *layer, void *p1, void *, void *p3)
 static void *part2d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, widgets, &answer)) {
+        if (method == NqRM_SET) take_layer(data_of(cl, obj), (NqTAG *)p3);
+        return answer;
+    }
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&part2d_reg);
@@ -231,8 +230,6 @@ static void *part2d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     NqPART2DTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
     case NqPTGM_NEEDSUPDATE: return NqIntToWord(needs_update(NqWordToInt(p3)));
     case Nq2DPATGM_LEN: return length_changed(obj, d, NqWordToInt(p1), (const NqFLOATGVAL *)p3);

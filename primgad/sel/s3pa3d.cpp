@@ -217,24 +217,17 @@ void hand_unit_converter(NqPART3DTOOLDATA *d, NqOBJ *layer)
     if (d->gad_size) set_one(d->gad_size, NqVCGA_UnitConverter, converter);
 }
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+#define AT(f) offsetof(NqPART3DTOOLDATA, f)
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
+const std::vector<size_t> widgets = {AT(gad_size), AT(gad_roll), AT(gad_ortho)};
+const std::vector<size_t> stated = {AT(gad_size)};
+#undef AT
+
+// A layer given hands its unit converter to the Size field.
+void take_layer(NqPART3DTOOLDATA *d, NqTAG *tags)
 {
-    NqPART3DTOOLDATA *d = data_of(cl, obj);
-    void *result =
-        s3util::set_bar_attrs(cl, obj, tags, creation, d, {d->gad_size, d->gad_roll, d->gad_ortho}, {d->gad_size});
     NqTAG *layer = NqTagFind(NqPTGA_Layer, tags);
     if (layer && layer->value) hand_unit_converter(d, (NqOBJ *)layer->value);
-    return result;
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqPART3DTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
 }
 
 void destroy(NqOBJ *obj, NqPART3DTOOLDATA *d)
@@ -276,7 +269,7 @@ NqOBJ *new_button(NqOBJ *bar, NqPART3DTOOLDATA *d, const IconData &icon, int lab
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqPART3DTOOLDATA *d = data_of(cl, o);
     if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
@@ -297,7 +290,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_size, NqPA_Anchor, NqIntToWord(anchor), NqTAG_END);
     NqSendMsg(d->gad_size, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(Nq3DPATGM_SIZE),
               NqTAG_END);
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, {d->gad_size, d->gad_roll, d->gad_ortho}, {d->gad_size}, tags, true, NULL);
+    take_layer(d, tags);
     return o;
 }
 
@@ -413,6 +407,11 @@ void *NqPa3DNormalize(NqOBJ *layer, void *, void *, void *)
 static void *part3d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, stated, &answer)) {
+        if (method == NqRM_SET) take_layer(data_of(cl, obj), (NqTAG *)p3);
+        return answer;
+    }
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&part3d_reg);
@@ -423,8 +422,6 @@ static void *part3d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     NqPART3DTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
     case NqPTGM_NEEDSUPDATE: return NqIntToWord(needs_update(NqWordToInt(p3)));
     case Nq3DPATGM_SIZE: return size_changed(obj, d, NqWordToInt(p1), (const NqVECTGVAL *)p3);

@@ -143,23 +143,6 @@ void *query_enabled(NqINT query_id, NqLIST *list)
 
 // ---- instance methods ----
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqPOLYGONTOOLDATA *d = data_of(cl, obj);
-    return s3util::set_bar_attrs(cl, obj, tags, creation, d, {d->gad_emode, d->gad_addpoint}, {d->gad_addpoint});
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqPOLYGONTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer && t->ident != NqPTGA_ShowEdit) return false;
-        if (t->value && t->ident == NqPTGA_PrimLayer) *(NqOBJ **)t->value = d->prims;
-        if (t->value && t->ident == NqPTGA_ShowEdit) *(NqINT *)t->value = 0; // it has its own gadget
-        return true;
-    });
-}
-
 void destroy(NqOBJ *obj, NqPOLYGONTOOLDATA *d)
 {
     if (d->gad_emode) unmap(obj, d->gad_emode, NqPOLYGONTGM_EDITMODE);
@@ -181,9 +164,14 @@ void *fail_creation(NqOBJ *obj, NqPOLYGONTOOLDATA *d)
     return NULL;
 }
 
+// The edit-mode button and Add Point follow the bar's parent, Add Point its state; the bar has
+// an edit-mode button of its own.
+const std::vector<size_t> widgets = {offsetof(NqPOLYGONTOOLDATA, gad_emode), offsetof(NqPOLYGONTOOLDATA, gad_addpoint)};
+const std::vector<size_t> stated = {offsetof(NqPOLYGONTOOLDATA, gad_addpoint)};
+
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqPOLYGONTOOLDATA *d = data_of(cl, o);
     NqTAG *t;
@@ -203,7 +191,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     give_drag_source_and_help(o, del, NqPTGM_DELETESELECTED);
 
     if (!s3bar::create_rows(&polygon_bar, o, d)) return fail_creation(o, d);
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, {d->gad_emode, d->gad_addpoint}, {d->gad_addpoint}, tags, true, NULL);
     return o;
 }
 
@@ -237,6 +225,8 @@ void *polygon_add_point(NqOBJ *layer, void *, void *, void *)
 static void *polygontool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, stated, &answer, true)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&polygontool_reg);
@@ -248,8 +238,6 @@ static void *polygontool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1,
     NqPOLYGONTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
     case NqPOLYGONTGM_ADDPOINT: return s3bar::press(&polygon_bar, obj, d, rows[0], p1, p3);
     case NqPOLYGONTGM_EDITMODE:

@@ -133,23 +133,6 @@ void *query(int method, NqINT count) { return NqIntToWord(method == NqTNTGCM_QUE
 
 // ---- instance methods ----
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
-    const std::vector<NqOBJ *> buttons = buttons_of(d);
-    return s3util::set_bar_attrs(cl, obj, tags, creation, d, buttons, buttons);
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
-}
-
 void destroy(NqOBJ *obj, NqTRIMNURBSTOOLDATA *d)
 {
     s3bar::unmap_rows(&trim_bar, obj, d);
@@ -182,6 +165,9 @@ void *fail_creation(NqOBJ *obj, NqTRIMNURBSTOOLDATA *d)
     return NULL;
 }
 
+// The buttons follow the bar's parent and state.
+const std::vector<size_t> widgets = s3bar::widget_slots(&trim_bar);
+
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *o = (NqOBJ *)NqInherit3(cl, obj, NqRM_CREATE, p1, p2, NqNTGA_IsTrimCurveGadget, NqIntToWord(1),
@@ -195,7 +181,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!d->packer) return fail_creation(o, d);
 
     if (!s3bar::create_rows(&trim_bar, o, d)) return fail_creation(o, d);
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, buttons_of(d), buttons_of(d), tags, true, NULL);
     return o;
 }
 
@@ -287,6 +273,8 @@ void install(NqCLID objclid, int label, const char *extmethod, NqINT target, NqO
 static void *trimtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, widgets, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         switch (method) {
         case NqRCM_FREECLASS:
@@ -300,8 +288,6 @@ static void *trimtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
     // The push buttons act on their release: a click is one operation. The sticky buttons act
     // when they report their new state, on the release: the press before it and a loss of focus

@@ -518,6 +518,9 @@ static void *type_for_id(int kind, NqINT id, void **out)
     if (all.empty() || !out) return NULL;
     if (kind != NqITS_MTH && kind != NqITS_ATTR) return NULL;
     NqINT clid = class_of_id(kind, id);
+    // An attribute numbered from its class's id times 1000 (below the 500 others start at)
+    // belongs to that class when no class has the id below it.
+    if (kind == NqITS_ATTR && !class_registered(clid) && class_registered(id / 1000)) clid = id / 1000;
     for (;;) {
         for (const Mapper &m : all) {
             if (m.clid != clid) continue;

@@ -186,6 +186,7 @@ s3bar::FieldBar scheme()
     bar.write = write;
     bar.release = forget_name;
     bar.own_edit_mode = true;
+    bar.model = NqCLID_FILEINSTANCE;
     return bar;
 }
 
@@ -209,5 +210,5 @@ int NqRegisterFileInstanceToolGadgetClass(NqAPP *app)
                                    T_COUNT,
                                    NULL,
                                    NULL};
-    return s3bar::register_field_bar(app, def, &bar_reg);
+    return s3bar::register_field_bar(app, def, &bar_reg, scheme());
 }

@@ -210,11 +210,6 @@ constexpr Field fields[F_COUNT] = {
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
 
-constexpr int refresh_order[] = {F_NAME,      F_PRIMS,    F_MATS,      F_EFFS,  F_LOADGEOM,   F_RENDER,
-                                 F_NUMFRAMES, F_DIGITS,   F_BASEINDEX, F_INDEX, F_FORMATTYPE, F_ANIMTYPE,
-                                 F_FORMAT,    F_CURRNAME, F_TILE,      F_FLIP,  F_REVERSE};
-static_assert(countof(refresh_order) == F_COUNT, "every field is refreshed");
-
 // The current file alone asks for no refresh: it follows the next listed change.
 constexpr TagRange watched[] = {{NqFINSTA_FileName, NqFINSTA_FullGeometry},
                                 {NqFINSTA_RenderInstance, NqFINSTA_RenderInstance},
@@ -241,7 +236,6 @@ const Page page =
                    "models/geometrics/primitives/FileInstanceObject", locale, E_COUNT, &finstpage_reg)
         .with_boxes(boxes)
         .with_fields(fields)
-        .refreshed_in(refresh_order)
         .watching(watched)
         .creating_super_with(NqPCUBGA_HideCoveredOpts, 1)
         .registering_super(NqRegisterCubepropgadgetClass)

@@ -6,6 +6,7 @@
 #include "nqia/nqiagad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqmodel.h"
@@ -14,6 +15,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
 #include "oops/nqwidget.h"
+#include "selgad/s3cgad.h"
 
 namespace nqgmctl {
 
@@ -80,13 +82,13 @@ void delete_widgets(const Def &def, Data *d, NqOBJ *gadget)
     NqHoldDrop(&d->interactor);
 }
 
-void *set(const Def &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The gadget keeps nothing the superclass does not (its table has no rows): it follows what the
+// superclass took, the interactor it shows and sets, its window, orientation and unit converter.
+void follow(const Def &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     Data *d = gdata(cl, obj);
-    void *result = NULL;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool pass = !creating;
         switch (t->ident) {
         case NqIAGADA_Interactor: NqHoldKeep(&d->interactor, t->value); break;
         case NqIAGADA_Prims: d->prims = (NqOBJ *)t->value; break;
@@ -99,8 +101,6 @@ void *set(const Def &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
                     if (d->widgets[i]) NqSetAttrs(d->widgets[i], NqWGA_Parent, t->value, NqTAG_END);
             break;
         case NqWGA_Orientation: {
-            if (pass && pass_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            pass = false;
             const NqINT orientation = (NqINT)NqWordToInt(t->value);
             if (creating || orientation == d->orientation) break;
             d->orientation = orientation;
@@ -116,9 +116,7 @@ void *set(const Def &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             break;
         default: break;
         }
-        if (pass && pass_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
     }
-    return result;
 }
 
 NqOBJ *create(const Def &def, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -144,8 +142,17 @@ NqOBJ *create(const Def &def, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void 
     }
     map_widgets(def, d, o, NqWGM_MAPCHANGES);
     NqInsertWithParams(manager, NqGMM_INSERT, anchor_for(d->orientation), d->widgets, def.count);
-    set(def, cl, o, (NqTAG *)p3, true);
+    follow(def, cl, o, (NqTAG *)p3, true);
     return o;
+}
+
+// A copy is a gadget of its own on the original's window, showing its interactor.
+void *copy(NqCLASS *cl, NqOBJ *obj)
+{
+    Data *d = gdata(cl, obj);
+    return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqWGA_Orientation,
+                          NqIntToWord(d->orientation), NqIAGADA_Interactor, NqHoldLive(&d->interactor), NqIAGADA_Prims,
+                          d->prims, NqWGA_Model, d->model, NqTAG_END);
 }
 
 NqINT int_of(NqOBJ *ia, NqINT tag)
@@ -219,6 +226,12 @@ void fill_labels(const Def &def, NqLOCALE *builtin, char **labels, const int *en
 void *dispatch(const Def &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(def, cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) return copy(cl, obj);
+    void *answer;
+    if (s3cgad::answer_by_table(
+            cl, obj, method, p1, p2, p3, &s3cgad::plain_class, [&](NqTAG *tags) { follow(def, cl, obj, tags, false); },
+            &answer))
+        return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(def.reg);
@@ -234,7 +247,6 @@ void *dispatch(const Def &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         }
     switch (method) {
     case NqRM_DELETE: delete_widgets(def, d, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set(def, cl, obj, (NqTAG *)p3, false);
     case NqIAGADM_DOUPDATE: refresh(def, d, (NqINT)NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIAGADM_NEEDSUPDATE: {
         const NqINT tag = (NqINT)NqWordToInt(p3);

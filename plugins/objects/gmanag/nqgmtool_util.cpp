@@ -159,6 +159,13 @@ bool common_message(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, int method, voi
     return true;
 }
 
+bool table_message(const NqATTRCLASS &ac, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
+                   void **answer)
+{
+    const bool tabled = method != NqRM_CREATE && ((NqOBJ *)cl != obj || method == NqRCM_ATTRCLASS);
+    return tabled && NqAttrHandle(cl, obj, method, p1, p2, p3, &ac, answer);
+}
+
 int register_tool(NqAPP *app, const NqCLASSDEF &cdef, const ToolDef &def, NqCLID group, int (*also)(NqAPP *app))
 {
     if (def.reg->cl) return 1;

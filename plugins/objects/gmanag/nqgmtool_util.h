@@ -5,6 +5,7 @@
 #pragma once
 
 #include "nqia/nqtool.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 
 namespace nqgmtool {
@@ -44,6 +45,34 @@ bool class_method(const ToolDef &def, NqCLASS *cl, int method, void *p1, void *p
 // the superclass); false for the other messages of an instance.
 bool common_message(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
                     void (*own_set)(NqCLASS *, NqOBJ *, NqTAG *), void **answer);
+// The attribute table of the tools of `D`: the class icon and the interactor class (0 unless the
+// tool names it), both read-only.
+template <const ToolDef &D>
+int icon_row(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqOBJ **)v = class_icon(D);
+    return 1;
+}
+template <const ToolDef &D>
+int interactor_row(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqINT *)v = D.names_interactor ? (NqINT)D.interactor : 0;
+    return 1;
+}
+template <const ToolDef &D>
+const NqTAGNAME tool_attrs[] = {
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_row<D>, nullptr).hidden(),
+    NqAccess("Interactor", NqTOOLA_Interactor, NqTID_INTEGER, interactor_row<D>, nullptr).hidden(),
+    NqTAGNAME{},
+};
+template <const ToolDef &D>
+const NqATTRCLASS tool_class = {tool_attrs<D>, nullptr, "Tool", nullptr, nullptr, nullptr};
+
+// What the table answers of a tool's messages: a tool's attributes and the question for the
+// table (the button is made by create above); false for the others.
+bool table_message(const NqATTRCLASS &ac, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
+                   void **answer);
+
 // Registers the tool class of `cdef` once (after the tool class and `also`, NULL: nothing
 // more), describes it by its label and installs it in the tool group `group`.
 int register_tool(NqAPP *app, const NqCLASSDEF &cdef, const ToolDef &def, NqCLID group, int (*also)(NqAPP *app));

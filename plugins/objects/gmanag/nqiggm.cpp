@@ -21,6 +21,7 @@
 #include "primgad/s3bar.h"
 #include "primgad/s3record.h"
 #include "selgad/s3level.h"
+#include "selgad/s3cgad.h"
 #include "selgad/s3primgd.h"
 #include "nqiggmbar.h"
 #include "nqiggmicons.h"
@@ -73,12 +74,6 @@ s3bar::Bar bar = {"nqiggm", NqCLID_IAGMGADGET, 0, rows, 8, texts, T_COUNT, -1, n
 
 NqIAGMGADGETDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqIAGMGADGETDATA *)NqCL_IADDR(cl, obj); }
 
-void *pass_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
-{
-    NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, nullptr}};
-    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, one);
-}
-
 // Every widget of the bar: the edit mode and the rows'.
 std::vector<NqOBJ *> widgets(NqIAGMGADGETDATA *d)
 {
@@ -88,51 +83,37 @@ std::vector<NqOBJ *> widgets(NqIAGMGADGETDATA *d)
     return out;
 }
 
-void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// What the bar keeps itself: it shows no label and brings its own edit mode.
+const NqTAGNAME bar_attrs[] = {
+    nqiggm::no_label(),
+    NqConstant("ShowEdit", NqPTGA_ShowEdit, 0).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS bar_class = {bar_attrs, nullptr, "ManagerBar", nullptr, nullptr, nullptr};
+
+// What the bar follows of what the base took: the prim layer it edits, the window its widgets
+// stand in, and the state the value widgets take (the edit mode, fit and set-minimum keep theirs).
+void follow(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     NqIAGMGADGETDATA *d = data_of(cl, obj);
-    void *result = nullptr;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
-        case NqGA_Text: continue; // the bar has no label
         case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
         case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
+            if ((NqOBJ *)t->value == d->window) break;
             d->window = (NqOBJ *)t->value;
-            if (creating) continue;
+            if (creating) break;
             for (NqOBJ *w : widgets(d)) NqSetAttrs(w, NqWGA_Parent, t->value, NqTAG_END);
             break;
         case NqGA_Disabled:
         case NqGA_Conflict:
-            if (!creating && pass_one(cl, obj, NqRM_SET, t)) result = t;
-            // The value widgets take the state; the edit mode, fit and set-minimum keep theirs.
             for (NqOBJ *w : {d->gad_width, d->gad_height, d->gad_depth, d->gad_rotatex, d->gad_rotatey, d->gad_rotatez})
                 if (w) NqSetAttrs(w, t->ident, t->value, NqTAG_END);
-            continue;
+            break;
         default: break;
         }
-        // In creation the base has seen every tag already.
-        if (!creating && pass_one(cl, obj, NqRM_SET, t)) result = t;
     }
-    return result;
-}
-
-void *get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqIAGMGADGETDATA *d = data_of(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = d->prims;
-        } else if (t->ident == NqPTGA_ShowEdit) {
-            if (t->value) *(NqINT *)t->value = 0; // the bar brings its own edit mode
-        } else if (pass_one(cl, obj, NqRM_GET, t)) {
-            result = t;
-        }
-    }
-    return result;
 }
 
 // Before the base's clean-up: a field drag under way ends and the widgets lose their mappings.
@@ -163,7 +144,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
               NqTAG_END);
     NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_emode, NqTAG_END);
     if (!s3bar::create_rows(&bar, o, d)) return fail_creation(cl, o);
-    set(cl, o, (NqTAG *)p3, true);
+    follow(cl, o, (NqTAG *)p3, true);
     return o;
 }
 
@@ -244,16 +225,19 @@ void refresh(NqIAGMGADGETDATA *d)
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
-    if ((NqOBJ *)cl == obj) {
-        if (method != NqRCM_FREECLASS) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_COPY) return nqiggm::copy_bar(obj, data_of(cl, obj)->window, data_of(cl, obj)->prims);
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
         NqClassRegFree(&bar.reg);
         return nullptr;
     }
+    void *answer;
+    if (s3cgad::answer_by_table(
+            cl, obj, method, p1, p2, p3, &bar_class, [&](NqTAG *tags) { follow(cl, obj, tags, false); }, &answer))
+        return answer;
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     NqIAGMGADGETDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: unmap_all(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         refresh(d);
@@ -301,6 +285,22 @@ void *nqiggm::fail_creation(NqOBJ *bar, NqOBJ *window, const std::vector<NqOBJ *
     for (NqOBJ *w : children_of(window))
         if (std::find(before.begin(), before.end(), w) == before.end()) NqObjectDelete(w);
     return nullptr;
+}
+
+namespace {
+int no_label_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(const char **)v = nullptr;
+    return 1;
+}
+int no_label_set(NqCLASS *, NqOBJ *, void *) { return 1; }
+} // namespace
+
+NqAttr nqiggm::no_label() { return NqAccess("Text", NqGA_Text, NqTID_STRING, no_label_get, no_label_set).hidden(); }
+
+void *nqiggm::copy_bar(NqOBJ *obj, NqOBJ *window, NqOBJ *prims)
+{
+    return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, window, NqPTGA_PrimLayer, prims, NqTAG_END);
 }
 
 int NqRegisterIaGmGadgetClass(NqAPP *app)

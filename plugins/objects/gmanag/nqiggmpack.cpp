@@ -17,6 +17,7 @@
 #include "plugins/objects/gmanag/nqgmpack.h"
 #include "plugins/objects/gmanag/nqiggm.h"
 #include "nqiggmbar.h"
+#include "selgad/s3cgad.h"
 #include "selgad/s3primgd.h"
 
 namespace {
@@ -45,20 +46,18 @@ NqCLASSREG reg;
 
 NqIAGMPACKGADGETDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqIAGMPACKGADGETDATA *)NqCL_IADDR(cl, obj); }
 
-void *pass_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
-{
-    NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, nullptr}};
-    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, one);
-}
+// What the bar keeps itself: it shows no label.
+const NqTAGNAME bar_attrs[] = {nqiggm::no_label(), NqTAGNAME{}};
+const NqATTRCLASS bar_class = {bar_attrs, nullptr, "PackerBar", nullptr, nullptr, nullptr};
 
-void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// What the bar follows of what its superclass took: the prim layer it edits, the window and
+// state of its orientation cycle.
+void follow(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     NqIAGMPACKGADGETDATA *d = data_of(cl, obj);
-    void *result = nullptr;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
-        case NqGA_Text: continue;
         case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
         case NqWGA_Parent:
             if ((NqOBJ *)t->value == d->window) break;
@@ -67,29 +66,11 @@ void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             break;
         case NqGA_Disabled:
         case NqGA_Conflict:
-            if (!creating && pass_one(cl, obj, NqRM_SET, t)) result = t;
             if (d->gad_orientation) NqSetAttrs(d->gad_orientation, t->ident, t->value, NqTAG_END);
-            continue;
+            break;
         default: break;
         }
-        if (!creating && pass_one(cl, obj, NqRM_SET, t)) result = t;
     }
-    return result;
-}
-
-void *get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqIAGMPACKGADGETDATA *d = data_of(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = d->prims;
-        } else if (pass_one(cl, obj, NqRM_GET, t)) {
-            result = t;
-        }
-    }
-    return result;
 }
 
 void unmap(NqOBJ *obj, NqIAGMPACKGADGETDATA *d)
@@ -119,7 +100,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
               NqIntToWord(NqIAGMPGM_ORIENTATION), NqTAG_END);
     NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_orientation, NqPA_PackFlags,
               NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY), NqTAG_END);
-    set(cl, o, (NqTAG *)p3, true);
+    follow(cl, o, (NqTAG *)p3, true);
     return o;
 }
 
@@ -137,17 +118,22 @@ int write_orientation(void *context)
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) return nqiggm::copy_bar(obj, data_of(cl, obj)->window, data_of(cl, obj)->prims);
     if ((NqOBJ *)cl == obj) {
         if (method == NqIAGMPGCM_QUERYORIENTATION) return NqIntToWord(1);
-        if (method != NqRCM_FREECLASS) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        NqClassRegFree(&reg);
-        return nullptr;
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(&reg);
+            return nullptr;
+        }
     }
+    void *answer;
+    if (s3cgad::answer_by_table(
+            cl, obj, method, p1, p2, p3, &bar_class, [&](NqTAG *tags) { follow(cl, obj, tags, false); }, &answer))
+        return answer;
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     NqIAGMPACKGADGETDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: unmap(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: {
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         NqOBJ *list = nullptr;

@@ -58,6 +58,7 @@ void *get_defaults(NqOBJ *tool) { return nqgmtool::runs_interactor(def, tool, NU
 static void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
+    if (nqgmtool::table_message(nqgmtool::tool_class<def>, cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (nqgmtool::common_message(def, cl, obj, method, p1, p2, p3, NULL, &answer)) return answer;
     switch (method) {
     case NqTOOLM_ACTION: return nqgmtool::action(def, obj, (NqINT)NqWordToInt(p1));

@@ -1,4 +1,4 @@
-// The interpolator's tool (1580, "nqinterpolatortool"): a row of the construction-tool design that
+// The interpolator's tool (1580, "nqinterpolatortool"): a row of the tool design that
 // starts the interpolator's interactor on the current layer; it stands in the creation group.
 #include "plugins/objects/interpolator/nqinterpolator.h"
 #include "selgad/s3ctool.h"

@@ -1,5 +1,5 @@
 // The inverse-kinematics tool (2469, "nqtoinvkin"): the construction tool that starts the
-// interactor 2467, a row of the construction-tool design. It has defaults only while its
+// interactor 2467, a row of the tool design. It has defaults only while its
 // interactor runs on its layer; a macro dragged then is named "Inv.Kin_0", else "Inv.Kin".
 #include "nqia/nqtool.h"
 #include "plugins/objects/invkin/nqinvkin.h"

@@ -1,5 +1,5 @@
 // The look-at tool (2439, "nqtolookat"): the construction tool that starts the interactor
-// 2438, a row of the construction-tool design; it also registers the look-at's point handles
+// 2438, a row of the tool design; it also registers the look-at's point handles
 // with the host's selected-edge helper, edited by the move interactor. It has defaults only
 // while its interactor runs on its layer; a macro dragged then is named "Lookat_0".
 #include "nqia/nqiaregistry.h"

@@ -38,11 +38,11 @@ void *dispatch(const Def &def, void (*update)(void *rec, NqOBJ *list), NqCLASS *
     return s3bar::field_bar_dispatch(scheme_of(def, update), cl, obj, method, p1, p2, p3);
 }
 
-int register_class(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg)
+int register_class(NqAPP *app, const NqCLASSDEF &def, const Def &bar)
 {
-    if (reg->cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app)) return 0;
-    return NqClassRegister(app, &def, reg);
+    s3bar::FieldBar scheme = scheme_of(bar, nullptr);
+    scheme.model = bar.model;
+    return s3bar::register_field_bar(app, def, bar.reg, scheme);
 }
 
 } // namespace msrbar

@@ -41,6 +41,7 @@ struct Def {
     int needcount;
     char **labels;       // the labels of a style choice, or NULL
     ptrdiff_t undo = -1; // offset of the flag (an NqINT) of a drag's bracket, -1: kept by the bar scheme
+    NqCLID model = 0;    // the measure class whose record describes the fields
 };
 
 // The widget of field `i` in the bar's record.
@@ -55,8 +56,8 @@ int show(const Def &def, void *rec, int i, NqOBJ *list);
 void *dispatch(const Def &def, void (*update)(void *rec, NqOBJ *list), NqCLASS *cl, NqOBJ *obj, int method, void *p1,
                void *p2, void *p3);
 
-// Registration: the base tool bar, then the class itself.
-int register_class(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg);
+// Registration: the base tool bar, then the class itself, whose Sheet shows `bar`'s fields.
+int register_class(NqAPP *app, const NqCLASSDEF &def, const Def &bar);
 
 } // namespace msrbar
 

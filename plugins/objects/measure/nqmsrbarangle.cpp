@@ -26,7 +26,9 @@ const msrbar::Def bar = {&bar_reg,
                          {AT(window), AT(packer), AT(layer), AT(prims)},
                          needs,
                          3,
-                         nullptr};
+                         nullptr,
+                         -1,
+                         NqCLID_ANGLEMEASURE};
 #undef AT
 
 void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -48,5 +50,5 @@ int NqRegisterAngleMeasureToolGadgetClass(NqAPP *app)
                                    E_COUNT,
                                    nullptr,
                                    nullptr};
-    return msrbar::register_class(app, def, &bar_reg);
+    return msrbar::register_class(app, def, bar);
 }

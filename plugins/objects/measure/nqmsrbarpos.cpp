@@ -46,7 +46,8 @@ const msrbar::Def bar = {&bar_reg,
                          needs,
                          4,
                          style_labels,
-                         offsetof(PosBar, undo_active)};
+                         offsetof(PosBar, undo_active),
+                         NqCLID_POSITIONMARK};
 #undef AT
 
 void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -71,7 +72,7 @@ int NqRegisterPosMarkToolGadgetClass(NqAPP *app)
                                    nullptr,
                                    nullptr};
     if (bar_reg.cl) return 1;
-    if (!msrbar::register_class(app, def, &bar_reg)) return 0;
+    if (!msrbar::register_class(app, def, bar)) return 0;
     for (int i = 0; i < NqPOSMSTYLE_LAST; i++) style_labels[i] = NqClassRegText(&bar_reg, E_NONE + i);
     style_labels[NqPOSMSTYLE_LAST] = nullptr;
     return 1;

@@ -102,5 +102,5 @@ int NqRegisterVolMeasureToolGadgetClass(NqAPP *app)
                                    E_COUNT,
                                    nullptr,
                                    nullptr};
-    return msrbar::register_class(app, def, &bar_reg);
+    return msrbar::register_class(app, def, bar);
 }

@@ -53,15 +53,12 @@ constexpr Field fields[F_COUNT] = {
 };
 static_assert(F_COUNT <= MAX_FIELDS, "more fields than a page keeps");
 
-// Text size and thickness first, then the four switches.
-constexpr int refresh_order[] = {F_TEXTSIZE, F_RADIUS, F_RAY, F_SCAN, F_POST, F_PSEUDO};
 constexpr NqINT watched[] = {NqMSRBASEA_TextSize,       NqMSRBASEA_Radius,         NqMSRBASEA_RenderRaytrace,
                              NqMSRBASEA_RenderScanline, NqMSRBASEA_RenderPostProc, NqMSRBASEA_Pseudo3D};
 
 const Page page = p3page::define(NqCLID_MEASUREBASEGADGET, NqCLID_PROPERTIESGADGETS, "p3msrbase", 0,
                                  "models/geometrics/primitives/measureobject", texts, E_COUNT, &base_reg)
                       .with_fields(fields)
-                      .refreshed_in(refresh_order)
                       .watching(watched)
                       .converting(Converter::NEVER)
                       .blind_to_transform()

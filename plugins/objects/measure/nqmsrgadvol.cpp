@@ -87,8 +87,6 @@ const Field fields[F_COUNT] = {
     with_tip(check_field(E_SHOW, WINDOW, PAGE, NqVOLMEASA_ShowOnView, NqVOLMEASGM_ShowOnView), E_SHOWTIP),
 };
 static_assert(F_COUNT <= MAX_FIELDS, "more fields than a page keeps");
-
-constexpr int refresh_order[] = {F_SHOW, F_FUSED, F_AREA, F_VOLUME, F_RESOL};
 constexpr NqINT watched[] = {
     NqVOLMEASA_Volume,        NqVOLMEASA_Area,        NqVOLMEASA_ShowOnView, NqVOLMEASA_Resolution,
     NqVOLMEASA_MeasureVolume, NqVOLMEASA_MeasureArea, NqVOLMEASA_Fused,      NqTTM_EXECUTE};
@@ -97,7 +95,6 @@ const Page page = msrgad::measure_page(NqCLID_VOLUMEMEASUREGADGET, "p3volmeasure
                                        "models/geometrics/primitives/volumemeasureobject", texts, E_COUNT, &vol_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .refreshed_in(refresh_order)
                       .watching(watched)
                       .blind_to_transform();
 

@@ -12,6 +12,7 @@
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqwidgetdroptool.h"
 #include "nqwin/nqframe.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
@@ -43,22 +44,6 @@ JsSelectData *data_of(NqCLASS *cl, NqOBJ *obj) { return (JsSelectData *)NqCL_IAD
 constexpr const char *kHelpURL = "movira/reference.html";
 
 void copy_text(char *dst, const char *src) { snprintf(dst, ChJSS_TEXTMAX + 1, "%s", src ? src : ""); }
-
-bool packer_tag(NqINT ident)
-{
-    switch (ident) {
-    case NqWGA_Left:
-    case NqWGA_Top:
-    case NqWGA_Width:
-    case NqWGA_Height:
-    case NqWGA_MinWidth:
-    case NqWGA_MinHeight:
-    case NqWGA_AlignX:
-    case NqWGA_AlignY:
-    case NqWGA_Visible: return true;
-    default: return false;
-    }
-}
 
 void refresh_entries(NqOBJ *obj, JsSelectData *d)
 {
@@ -118,54 +103,78 @@ void *picked(NqCLASS *cl, NqOBJ *obj)
     return NqIntToWord(1);
 }
 
-void *attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+// The layout of the gadget is its packer's: these attributes are the packer's, read and set
+// there.
+template <NqINT TAG>
+int packer_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     JsSelectData *d = data_of(cl, obj);
-    const bool get = method == NqRM_GET;
-    void *result = NULL;
+    if (d->packer) NqGetAttrs(d->packer, TAG, v, NqTAG_END);
+    return 1;
+}
+template <NqINT TAG>
+int packer_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    JsSelectData *d = data_of(cl, obj);
+    if (d->packer) NqSetAttrs(d->packer, TAG, NqIntToWord(*(const NqINT *)v), NqTAG_END);
+    return 1;
+}
+template <NqINT TAG>
+NqAttr packer_row(const char *name, NqTYPEID type = NqTID_INTEGER)
+{
+    return NqAccess(name, TAG, type, packer_get<TAG>, packer_set<TAG>).hidden();
+}
+
+// The text shown is the frame's; the gadget's own texts are the variable and the command.
+const NqTAGNAME jsselect_attrs[] = {
+    NqField("Variable", ChJSSA_Variable, NqTID_STRING, NqIN(JsSelectData, variable)),
+    NqField("Command", ChJSSA_Command, NqTID_STRING, NqIN(JsSelectData, command)),
+    packer_row<NqWGA_Left>("Left"),
+    packer_row<NqWGA_Top>("Top"),
+    packer_row<NqWGA_Width>("Width"),
+    packer_row<NqWGA_Height>("Height"),
+    packer_row<NqWGA_MinWidth>("MinWidth"),
+    packer_row<NqWGA_MinHeight>("MinHeight"),
+    packer_row<NqWGA_AlignX>("AlignX"),
+    packer_row<NqWGA_AlignY>("AlignY"),
+    packer_row<NqWGA_Visible>("Visible", NqTID_BOOLEAN),
+    NqListed("Text", NqGA_Text, NqTID_STRING).readonly().hidden(),
+    NqTAGNAME{},
+};
+
+void build_parts(NqCLASS *cl, NqOBJ *o);
+void *edited(NqCLASS *cl, NqOBJ *obj);
+
+// A gadget whose parts were made shows its variable's tree; one without them is deleted.
+void *made(NqCLASS *cl, NqOBJ *o)
+{
+    JsSelectData *d = data_of(cl, o);
+    if (!d->command_entry) {
+        NqObjectDelete(o);
+        return NULL;
+    }
+    d->created = 1;
+    edited(cl, o);
+    refresh_entries(o, d);
+    return o;
+}
+
+// Made visible, the gadget updates; new texts are shown in its entries.
+void jsselect_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why == NqACH_READ) return;
     bool refresh = false, update = false;
-    for (NqTAG *state = tags, *t; (t = NqTagNext(&state)) != NULL;) {
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        switch (t->ident) {
-        case ChJSSA_Variable:
-        case ChJSSA_Command: {
-            char *field = t->ident == ChJSSA_Variable ? d->variable : d->command;
-            if (get) {
-                if (t->value) *(char **)t->value = field;
-            } else {
-                copy_text(field, (const char *)t->value);
-                refresh = true;
-            }
-            result = t;
-            continue;
-        }
-        case NqWGA_Parent:
-            if (!get) {
-                if (d->frame) NqSetAttrs(d->frame, NqWGA_Parent, t->value, NqTAG_END);
-                if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-                continue;
-            }
-            break;
-        case NqGA_Text:
-            if (!get) continue;
-            break;
-        default:
-            if (packer_tag(t->ident)) {
-                if (d->packer) NqSendMsgA3(d->packer, method, NULL, NULL, one);
-                if (!get && t->ident == NqWGA_Visible && t->value) update = true;
-                result = t;
-                continue;
-            }
-        }
-        if (get || d->created)
-            if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
+    for (const NqTAG *t = taken; t->ident != NqTAG_END; t++) {
+        if (t->ident == ChJSSA_Variable || t->ident == ChJSSA_Command) refresh = true;
+        if (t->ident == NqWGA_Visible && t->value) update = true;
     }
     if (update)
         NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
     else if (refresh)
-        refresh_entries(obj, d);
-    return result;
+        refresh_entries(obj, data_of(cl, obj));
 }
+
+const NqATTRCLASS jsselect_class = {jsselect_attrs, nullptr, "CHRjsselect", build_parts, jsselect_changed, nullptr};
 
 void unmap(JsSelectData *d, NqOBJ *obj)
 {
@@ -188,20 +197,18 @@ void *destroy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+// The frame in the gadget's window, its packer, the variable entry, the tree and the command
+// entry; without a window (reported) or when one of them cannot be made, none.
+void build_parts(NqCLASS *cl, NqOBJ *o)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return NULL;
     JsSelectData *d = data_of(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
-    NqOBJ *window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
+    NqOBJ *window = NULL;
+    NqGetAttrs(o, NqWGA_Parent, &window, NqTAG_END);
     NqNewList(&d->nodes);
-    d->variable[0] = d->command[0] = 0;
     if (!window) {
         NqErrPos("CHRjsselect", 266);
         Nq_Error("No window for gadget");
-        NqObjectDelete(o);
-        return NULL;
+        return;
     }
     d->frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, window, NqFRA_Style, NqIntToWord(4), NqGA_Text,
                                        "JS object property tree", NqWGA_HelpURL, kHelpURL, NqTAG_END);
@@ -237,8 +244,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         if (d->packer) NqObjectDelete(d->packer); // its slaves go with it
         d->packer = NULL;
         d->variable_entry = d->tree = NULL;
-        NqObjectDelete(o);
-        return NULL;
+        return;
     }
     NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->command_entry, NqPA_PackFlags, NqIntToWord(3), NqPA_Anchor,
               NqIntToWord(9), NqTAG_END);
@@ -247,24 +253,51 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqSendMsg(d->tree, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(ChJSSM_PICKED), NqTAG_END);
     NqSendMsgA3(d->packer, NqRM_REF, NULL, NULL, NULL);
     NqSendMsgA3(d->tree, NqWGM_REALIZE, NULL, NULL, NULL);
-    attrs(cl, o, NqRM_SET, tags); // creation tags other than ours were taken by the superclass already
-    d->created = 1;
-    edited(cl, o);
-    refresh_entries(o, d);
-    return o;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &jsselect_class);
+    if (!o) return NULL;
+    return made(cl, o);
+}
+
+// A copy shows the original's variable in parts of its own, in the original's window.
+void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &jsselect_class);
+    if (!c) return NULL;
+    JsSelectData *d = data_of(cl, c);
+    d->frame = d->packer = d->variable_entry = d->tree = d->command_entry = NULL;
+    d->created = 0;
+    NqOBJ *window = NULL;
+    NqGetAttrs(obj, NqWGA_Parent, &window, NqTAG_END);
+    NqSetAttrs(c, NqWGA_Parent, window, NqTAG_END);
+    build_parts(cl, c);
+    if (d->variable_entry) NqSetAttrs(d->variable_entry, NqGSA_String, d->variable, NqTAG_END);
+    return made(cl, c);
 }
 
 void *jsselect_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    switch (method) {
+    case NqRM_CREATE: return create(cl, obj, p1, p2, p3);
+    case NqRM_COPY: return copy(cl, obj, p1, p2, p3);
+    case NqRM_SET:
+        // The frame moves with the gadget to another window.
+        if (NqTAG *parent = NqTagFind(NqWGA_Parent, (NqTAG *)p3))
+            if (data_of(cl, obj)->frame) NqSetAttrs(data_of(cl, obj)->frame, NqWGA_Parent, parent->value, NqTAG_END);
+        break;
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &jsselect_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&jsselect_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: return create(cl, obj, p1, p2, p3);
     case NqRM_DELETE: return destroy(cl, obj, p1, p2, p3);
-    case NqRM_SET:
-    case NqRM_GET: return attrs(cl, obj, method, (NqTAG *)p3);
     case NqRM_UPDATE: refresh_entries(obj, data_of(cl, obj)); return NqIntToWord(1);
     case NqWGM_REFRESH:
         if (data_of(cl, obj)->packer) NqSendMsgA3(data_of(cl, obj)->packer, method, p1, p2, p3);
@@ -324,11 +357,15 @@ constexpr IconBits ch_dr_jselect_bits = make_icon();
 
 JsSelectDropData *drop_data(NqCLASS *cl, NqOBJ *obj) { return (JsSelectDropData *)NqCL_IADDR(cl, obj); }
 
+const NqATTRCLASS *drop_table();
+
 void *drop_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, drop_table());
     if (!o) return NULL;
     NqOBJ *window = (NqOBJ *)NqTagVal((NqTAG *)p3, NqDROPTOOLA_Window, NULL);
+    // A tool not placed in a palette (no window) shows no button.
+    if (!window) return o;
     NqOBJ *icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, (void *)ch_dr_jselect_bits.px, NqICONA_Width,
                                           NqIntToWord(kIconSize), NqICONA_Height, NqIntToWord(kIconSize), NqICONA_Depth,
                                           NqIntToWord(8), NqTAG_END);
@@ -358,15 +395,18 @@ void *drop_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
-void *drop_get(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+int button_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    void *result = NqDoSuperA3(cl, obj, NqRM_GET, p1, p2, p3);
-    if (NqTAG *t = NqTagFind(NqDROPTOOLA_Button, (NqTAG *)p3)) {
-        if (t->value) *(NqOBJ **)t->value = (NqOBJ *)NqHoldLive(&drop_data(cl, obj)->button);
-        if (!result) result = t;
-    }
-    return result;
+    *(NqOBJ **)v = (NqOBJ *)NqHoldLive(&drop_data(cl, obj)->button);
+    return 1;
 }
+
+// The tool's own palette button; the rest is the drop tool base's.
+const NqTAGNAME drop_attrs[] = {
+    NqAccess("Button", NqDROPTOOLA_Button, NqTID_OBJECT, button_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS drop_class = {drop_attrs, nullptr, "CHRjsselectdr", nullptr, nullptr, nullptr};
 
 // A drag carries a message naming the gadget class and this tool as its maker.
 void *drop_drag(NqOBJ *obj)
@@ -385,9 +425,20 @@ void *drop_make_gadget(void *clid, void *parent)
                           NqGA_ToolTip, "Tree of javascript properties", NqTAG_END);
 }
 
+const NqATTRCLASS *drop_table() { return &drop_class; }
+
 void *jsselectdr_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_CREATE) return drop_create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) {
+        // The palette button is the original's: a copy holds none.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &drop_class);
+        if (c) drop_data(cl, c)->button = NqKEPTHOLD{};
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &drop_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&jsselectdr_reg);
             return NULL;
@@ -395,9 +446,7 @@ void *jsselectdr_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: return drop_create(cl, obj, p1, p2, p3);
     case NqRM_DELETE: return drop_delete(cl, obj, p1, p2, p3);
-    case NqRM_GET: return drop_get(cl, obj, p1, p2, p3);
     case NqDROPTOOLM_DRAG: return drop_drag(obj);
     case NqDROPTOOLM_CREATEDROPOBJECT: return drop_make_gadget(p1, p2);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

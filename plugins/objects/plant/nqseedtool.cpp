@@ -21,7 +21,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "plugins/objects/plant/nqbranch.h"
-#include "primgad/s3record.h"
+#include "selgad/s3ctool.h"
 
 #include "nqplantclass.h"
 
@@ -196,16 +196,6 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
 
 // ---- the seed tool ----
 
-enum { T_LABEL, T_LONG, T_DESC, T_COUNT };
-NqLOCALE tool_texts[T_COUNT] = {
-    {(char *)"PlantSeed", (char *)"Plant", 0},
-    {(char *)"LongDescription", (char *)"Create a fractal plant", 0},
-    {(char *)"Description", (char *)"Fractal Plant", 0},
-};
-
-NqCLASSREG tool_reg;
-nqplant::ClassIcon tool_icon{NULL, 24};
-
 // A small plant on a mound, 24 x 24.
 const char *const tool_xpm[] = {
     "24 24 3 1",
@@ -237,83 +227,17 @@ const char *const tool_xpm[] = {
     "                        ",
     "                        ",
 };
-const void *const tool_icon_data[] = {"nqplant2/seedtool", tool_xpm};
 
-NqOBJ *tool_layer(NqCLASS *cl, NqOBJ *tool)
+// A toggle of the creation group, a row of the tool design of libnqselgad (selgad/s3ctool.h).
+s3ctool::Tool seed_row()
 {
-    NqOBJ *layer = NULL;
-    NqTAG one[] = {{NqTOOLA_Layer, &layer}, {NqTAG_END, NULL}};
-    NqDoSuperA(cl, tool, NqRM_GET, one);
-    return layer;
+    return s3ctool::host_tool(NqCLID_SEEDTOOL, "nqseedtool", "nqplant", NqCLID_IASEED, NqRegisterIaSeedClass,
+                              {"nqplant2/seedtool", tool_xpm, 24, 24}, "tools/creation/PlantTool",
+                              {"PlantSeed", "Plant", "Create a fractal plant", "Fractal Plant", nullptr},
+                              NqCLID_CREATIONGROUP);
 }
 
-void *tool_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqRA_Icon && t->value) {
-            *(NqOBJ **)t->value = tool_icon.get(tool_icon_data);
-        } else if (t->ident == NqTOOLA_Interactor && t->value) {
-            *(NqINT *)t->value = (NqINT)NqCLID_IASEED;
-        } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
-        }
-        result = t;
-    }
-    return result;
-}
-
-void *tool_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *icon = NULL;
-    NqGetAttrs((NqOBJ *)cl, NqRA_Icon, &icon, NqTAG_END);
-    if (!icon) icon = tool_icon.get(tool_icon_data);
-    if (!icon) return NULL;
-    NqTAG tags[] = {{NqGA_Icon, icon},
-                    {NqGA_Text, NqClassRegText(&tool_reg, T_LABEL)},
-                    {NqGA_Toggle, NqIntToWord(1)},
-                    {NqGA_ToolTip, NqClassRegText(&tool_reg, T_LONG)},
-                    {NqWGA_HelpURL, (void *)"tools/creation/PlantTool"},
-                    {NqTAG_MORE, p3},
-                    {NqTAG_END, NULL}};
-    NqOBJ *tool = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
-    if (!tool) return NULL;
-    NqTAG drag[] = {{NqWGA_DragSourceMth, NqIntToWord(NqTOOLM_DRAG)}, {NqWGA_DragSourceObj, tool}, {NqTAG_END, NULL}};
-    NqDoSuperA(cl, tool, NqRM_SET, drag);
-    NqSendMsg(tool, NqWGM_MAPCHANGES, NqWGA_MapToObj, tool, NqWGA_MapToMethod, NqIntToWord(NqTOOLM_ACTION), NqTAG_END);
-    return tool;
-}
-
-void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    switch (method) {
-    case NqRM_CREATE: return tool_create(cl, obj, p1, p2, p3);
-    case NqRM_GET: return tool_get(cl, obj, (NqTAG *)p3);
-    case NqTOOLCM_GETDESCRIPTION: return NqClassRegText(&tool_reg, T_DESC);
-    case NqTOOLCM_GETLONGDESCRIPTION: return NqClassRegText(&tool_reg, T_LONG);
-    default: break;
-    }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            tool_icon.release();
-            NqClassRegFree(&tool_reg);
-            return NULL;
-        }
-        if (method == NqRCM_FREECACHE) tool_icon.release();
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    if (method == NqTOOLM_ACTION) {
-        NqOBJ *layer = tool_layer(cl, obj);
-        if ((NqINT)NqWordToInt(p1) != NqOGM_GADGETUP || !layer) return obj;
-        const NqINT replace = (NqINT)NqWordToInt(NqSendMsgA3(obj, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
-        s3record::start_interactor_replacing(tool_reg.app, layer, NqCLID_IASEED, replace);
-        return obj;
-    }
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
+s3ctool::Tool seed_tool = seed_row();
 
 } // namespace
 
@@ -342,15 +266,4 @@ int NqRegisterIaSeedClass(NqAPP *app)
     return NqClassRegister(app, &def, &ia_reg);
 }
 
-int NqRegisterSeedToolClass(NqAPP *app)
-{
-    if (tool_reg.cl) return 1;
-    if (!NqRegisterToolClass(app) || !NqRegisterIaSeedClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_TOOL, NqCLID_SEEDTOOL, tool_dispatch, 0,    "nqseedtool",
-                                   "nqplant",   tool_texts,      T_COUNT,       NULL, NULL};
-    if (!NqClassRegister(app, &def, &tool_reg)) return 0;
-    NqSetClassAttrs(NqCLID_SEEDTOOL, NqRCA_Description, NqClassRegText(&tool_reg, T_LABEL), NqTAG_END);
-    NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_CREATIONGROUP), NULL,
-                     NqIntToWord(NqCLID_SEEDTOOL));
-    return 1;
-}
+int NqRegisterSeedToolClass(NqAPP *app) { return s3ctool::register_tool(app, &seed_tool); }

@@ -259,21 +259,6 @@ constexpr Field fields[F_COUNT] = {
     curve_field(LEAVES, LEAVES, FILL_ALL, NqBRANCHA_LeafCurve, NqBRANCHGM_LeafCurve),
 };
 
-// The curves first (they follow the one selected branch), then the floats and the integers.
-constexpr int refresh_order[] = {F_LEAFCURVE,    F_TAPERCURVE,     F_AGE,
-                                 F_AGERND,       F_BUMPINESS,      F_CUT,
-                                 F_CUTRND,       F_SUBCNTRND,      F_THICKNESS,
-                                 F_THICKNESSRND, F_THICKNESSBYAGE, F_DENSITY,
-                                 F_TAPERING,     F_TAPERINGRND,    F_GROWTH,
-                                 F_GROWTHRND,    F_GROWTHBYAGE,    F_ANGLE,
-                                 F_ANGLERND,     F_ANGLEBYAGE,     F_TWIST,
-                                 F_TWISTRND,     F_GRAVITY,        F_GRAVITYBYAGE,
-                                 F_SIDESHIFT,    F_NOISESCALE,     F_NOISEAMPLITUDE,
-                                 F_BRANCHLESS,   F_HSPREAD,        F_HSPREADBYAGE,
-                                 F_ACTIVERND,    F_SUBCNT,         F_GEOMETRY,
-                                 F_ACTIVEFROM,   F_ACTIVETO,       F_OWNHIERARCHY,
-                                 F_ACTIVEBYCUT,  F_LEAFDENSITYV,   F_LEAFDENSITYU};
-
 // Every attribute a value field shows; the curves are left out (their editors show an edit).
 constexpr NqINT watched[] = {NqPLANTM_RESET,
                              NqBRANCHA_Geometry,
@@ -322,7 +307,6 @@ const Page page = define(NqCLID_BRANCHGADGET, NqCLID_LEVELGADGET, "p3branch", Nq
                          "models/geometrics/primitives/branch", locale, ENTRIES, &branch_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .refreshed_in(refresh_order)
                       .watching(watched)
                       .converting(Converter::NEVER)
                       .realizing(Realize::FIELDS)

@@ -130,11 +130,6 @@ constexpr Field fields[F_COUNT] = {
     curve_field(COLORS, COLORS, FILL_ALL, NqLEAFA_ColorCurve, NqLEAFGM_ColorCurve),
 };
 
-// The curves first (they follow the one selected leaf), then the values.
-constexpr int refresh_order[] = {F_PROBCURVE, F_COLORCURVE,   F_SIZECURVE, F_TYPE,     F_SIZE,        F_SIZERND,
-                                 F_SEPARATE,  F_OWNHIERARCHY, F_ANGLE,     F_ANGLERND, F_GRAVITY,     F_COLOR1,
-                                 F_COLOR2,    F_POSRND,       F_SHIFT,     F_HSPREAD,  F_HSPREADBYAGE};
-
 // The curves are left out: an edit of a curve is shown by its editor already.
 constexpr NqINT watched[] = {
     NqPLANTM_RESET,          NqLEAFA_Type,         NqLEAFA_HSpread, NqLEAFA_Size,    NqLEAFA_SizeRnd,
@@ -147,7 +142,6 @@ const Page page = define(NqCLID_LEAFGADGET, NqCLID_LEVELGADGET, "p3leaf", NqCLID
                          "models/geometrics/primitives/leaf", locale, ENTRIES, &leaf_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .refreshed_in(refresh_order)
                       .watching(watched)
                       .converting(Converter::NEVER)
                       .realizing(Realize::FIELDS)

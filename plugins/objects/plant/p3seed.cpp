@@ -69,9 +69,6 @@ constexpr Field fields[] = {
     in_column(check_field(16, PLANT, COLUMN_BOX, NqSEEDA_SetColor, NqSEEDGM_SetColor), 16),
 };
 
-constexpr int refresh_order[] = {F_HEIGHT, F_THICKNESS, F_RNDSEED,  F_MAXCOUNT,
-                                 F_RENDER, F_INITUV,    F_SETCOLOR, F_NOISESEED};
-
 constexpr NqINT watched[] = {NqPLANTM_RESET,   NqSEEDA_Height,           NqSEEDA_Thickness,
                              NqSEEDA_RndSeed,  NqSEEDA_MaxCount,         NqSEEDA_InitUV,
                              NqSEEDA_SetColor, NqSEEDA_RenderComplexity, NqSEEDA_NoiseSeed};
@@ -82,7 +79,6 @@ const Page page = define(NqCLID_SEEDGADGET, NqCLID_LEVELGADGET, "p3seed", NqCLID
                          "models/geometrics/primitives/seed", locale, ENTRIES, &seed_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
-                      .refreshed_in(refresh_order)
                       .watching(watched)
                       .converting(Converter::NEVER)
                       .registering_super(register_super)

@@ -111,8 +111,9 @@ const s3bar::Row rows[] = {
 const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
 #undef AT
 
-s3bar::Bar bar = {"s3branch", NqCLID_BRANCHTOOLGADGET, 0, rows, 8, texts, T_COUNT, -1, nullptr, 0, "nqplant", {},
-                  &layout};
+s3bar::Bar bar = {
+    "s3branch", NqCLID_BRANCHTOOLGADGET, NqCLID_BRANCH, rows, 8, texts, T_COUNT, -1, nullptr, 0, "nqplant", {},
+    &layout};
 
 const NqINT needs[] = {0,
                        NqBRANCHA_Age,

@@ -74,7 +74,8 @@ const s3bar::Row rows[] = {
 const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
 #undef AT
 
-s3bar::Bar bar = {"s3leaf", NqCLID_LEAFTOOLGADGET, 0, rows, 6, texts, T_COUNT, -1, nullptr, 0, "nqplant", {}, &layout};
+s3bar::Bar bar = {"s3leaf", NqCLID_LEAFTOOLGADGET, NqCLID_LEAF, rows, 6, texts, T_COUNT, -1, nullptr, 0, "nqplant", {},
+                  &layout};
 
 const NqINT needs[] = {
     0, NqLEAFA_Size, NqLEAFA_SizeRnd, NqPLANTM_RESET, NqLEAFA_Angle, NqLEAFA_AngleRnd, NqLEAFA_PosRnd, NqLEAFA_Gravity};

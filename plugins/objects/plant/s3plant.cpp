@@ -40,8 +40,8 @@ const s3bar::Row rows[] = {
 const s3bar::Layout layout = {offsetof(NqPLANTTOOLDATA, window), offsetof(NqPLANTTOOLDATA, packer),
                               offsetof(NqPLANTTOOLDATA, layer), offsetof(NqPLANTTOOLDATA, prims)};
 
-s3bar::Bar bar = {"s3plant", NqCLID_PLANTTOOLGADGET, 0, rows, 2, texts, T_COUNT, -1, nullptr, 0, "nqplant", {},
-                  &layout};
+s3bar::Bar bar = {
+    "s3plant", NqCLID_PLANTTOOLGADGET, NqCLID_PLANT, rows, 2, texts, T_COUNT, -1, nullptr, 0, "nqplant", {}, &layout};
 
 const plantbar::Def def = {&bar, -1, nullptr, 0};
 

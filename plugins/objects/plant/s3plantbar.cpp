@@ -44,7 +44,10 @@ int register_class(NqAPP *app, const Def &def, int isize, NqDISPATCHER dispatche
     const s3bar::Bar &bar = *def.bar;
     const NqCLASSDEF cls = {NqCLID_PRIMTOOLGADGET, bar.clid,  dispatcher,     isize,   bar.name,
                             bar.library,           bar.texts, bar.text_count, nullptr, nullptr};
-    return NqClassRegister(app, &cls, &def.bar->reg) ? 1 : 0;
+    // The fields are the records' of the bar's object class.
+    s3bar::FieldBar scheme = field_bar(def);
+    scheme.model = bar.object_class;
+    return s3bar::register_field_bar(app, cls, &def.bar->reg, scheme);
 }
 
 void install_tool(NqCLID objclid, const char *label, const char *name, NqEXTENSIONMETHODFUNC func)

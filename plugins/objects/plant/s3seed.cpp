@@ -85,7 +85,8 @@ const s3bar::Row rows[] = {
 const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
 #undef AT
 
-s3bar::Bar bar = {"s3seed", NqCLID_SEEDTOOLGADGET, 0, rows, 5, texts, T_COUNT, -1, nullptr, 0, "nqplant", {}, &layout};
+s3bar::Bar bar = {"s3seed", NqCLID_SEEDTOOLGADGET, NqCLID_SEED, rows, 5, texts, T_COUNT, -1, nullptr, 0, "nqplant", {},
+                  &layout};
 
 const NqINT needs[] = {0, NqSEEDA_Thickness, NqSEEDA_Height, NqPRIMA_Points, NqPRIMA_Matrix, 18, NqPLANTM_RESET};
 

@@ -1,4 +1,4 @@
-// The explosion tool (2884, "nqexplt"): a tool of the construction-tool design (selgad/s3ctool.h)
+// The explosion tool (2884, "nqexplt"): a tool of the tool design (selgad/s3ctool.h)
 // that starts the explosion interactor.
 #include "plugins/objects/simul/nqexplgad.h"
 #include "selgad/s3ctool.h"

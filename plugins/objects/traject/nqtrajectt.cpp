@@ -1,5 +1,5 @@
 // The trajectory tool (nqtrajectt, plugins/objects/traject/nqtrajectt.h): a row of the
-// construction-tool design.
+// tool design.
 #include "plugins/objects/traject/nqtrajectt.h"
 
 #include "plugins/objects/traject/nqtrajectia.h"

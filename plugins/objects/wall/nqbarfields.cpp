@@ -44,12 +44,15 @@ void *dispatch(const Def &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     return s3bar::field_bar_dispatch(scheme_of(def), cl, obj, method, p1, p2, p3);
 }
 
+// The fields are the records' of the bar's object class.
 int register_class(NqAPP *app, const Def &def, int isize, NqDISPATCHER dispatcher)
 {
     const s3bar::Bar &bar = *def.bar;
     const NqCLASSDEF cls = {NqCLID_PRIMTOOLGADGET, bar.clid,  dispatcher,     isize,   bar.name,
                             bar.library,           bar.texts, bar.text_count, nullptr, nullptr};
-    return NqClassRegister(app, &cls, &def.bar->reg) ? 1 : 0;
+    s3bar::FieldBar scheme = scheme_of(def);
+    scheme.model = bar.object_class;
+    return s3bar::register_field_bar(app, cls, &def.bar->reg, scheme);
 }
 
 void install_tool(NqCLID objclid, const char *label, const char *name, NqEXTENSIONMETHODFUNC func)

@@ -188,19 +188,11 @@ const p3page::Field fields[F_COUNT] = {
 #undef SUB_LAYER
 #undef ROW
 
-const int refresh_order[] = {
-    F_HEIGHT,   F_EAVE,          F_OFFSET,          F_BUILD,           F_AUTOTEXTURE,    F_ENDTYPE,
-    F_BASE1,    F_BASE1EDGETYPE, F_BASE1FILLTYPE,   F_BASE1TOPFILL,    F_BASE1THICKNESS, F_BASE1OFFSET,
-    F_BASE2,    F_BASE2EDGETYPE, F_BASE2FILLTYPE,   F_BASE2TOPFILL,    F_BASE2THICKNESS, F_BASE2OFFSET,
-    F_MEASURES, F_MEASUREOFFSET, F_MEASURETEXTSIZE, F_MEASUREARROWSIZE};
-
 const p3page::Page page =
     wallgad::building_page(NqCLID_ROOFGADGET, "p3roof", NqCLID_ROOF, "models/geometrics/primitives/roofobject", texts,
                            E_COUNT, &roof_reg, wallgad::register_supers<NqRegisterRoofClass>)
         .with_boxes(boxes)
-        .with_fields(fields)
-        .refreshed_in(refresh_order)
-        .watching_fields();
+        .with_fields(fields);
 
 } // namespace
 

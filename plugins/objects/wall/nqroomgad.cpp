@@ -175,18 +175,11 @@ const p3page::Field fields[F_COUNT] = {
                         NqROOMA_MeasureArrowSize, F_MEASURES, ABSOLUTE),
 };
 
-const int refresh_order[] = {F_DENSITY,  F_PENETRATION,   F_WALLOFFSET,      F_FLOOROFFSET,     F_CEILINGOFFSET,
-                             F_EXPANDUP, F_BUILD,         F_FLOOR,           F_CEILING,         F_WALL,
-                             F_START,    F_END,           F_WALLRANGE,       F_RANGEFROM,       F_RANGETO,
-                             F_MEASURES, F_MEASUREOFFSET, F_MEASURETEXTSIZE, F_MEASUREARROWSIZE};
-
 const p3page::Page page =
     wallgad::building_page(NqCLID_ROOMGADGET, "p3room", NqCLID_ROOM, "models/geometrics/primitives/roomobject", texts,
                            E_COUNT, &room_reg, wallgad::register_supers<NqRegisterRoomClass>)
         .with_boxes(boxes)
-        .with_fields(fields)
-        .refreshed_in(refresh_order)
-        .watching_fields();
+        .with_fields(fields);
 
 } // namespace
 

@@ -96,16 +96,11 @@ const p3page::Field fields[F_COUNT] = {
                         NqUNIU_DISTANCE),
 };
 
-const int refresh_order[] = {F_DENSITY, F_PENETRATION, F_THICKNESS, F_EXPANDUP,
-                             F_SIDE,    F_SNAPSTART,   F_SNAPEND,   F_VIRTUAL};
-
 const p3page::Page page =
     wallgad::building_page(NqCLID_SUBWALLGADGET, "p3subwall", NqCLID_SUBWALL, "models/geometrics/primitives/wallobject",
                            texts, E_COUNT, &subwall_reg, wallgad::register_supers<NqRegisterSubWallClass>)
         .with_boxes(boxes)
         .with_fields(fields)
-        .refreshed_in(refresh_order)
-        .watching_fields()
         .blind_to_transform(); // a sub-wall's page shows no geometry of its own
 
 } // namespace

@@ -159,18 +159,11 @@ const p3page::Field fields[F_COUNT] = {
                         NqWALLA_MeasureArrowSize, F_MEASURES, ABSOLUTE),
 };
 
-// Heights, switches, the base, texturing and geometry, the measure lines, then the measure sizes.
-const int refresh_order[] = {F_HEIGHT,   F_BASEHEIGHT,    F_BASEOFFSET,      F_BUILD,           F_FLOOR,
-                             F_CEILING,  F_BASE,          F_AUTOTEXTURE,     F_UNIFORMDIVISION, F_GEOMTYPE,
-                             F_MEASURES, F_MEASUREOFFSET, F_MEASURETEXTSIZE, F_MEASUREARROWSIZE};
-
 const p3page::Page page =
     wallgad::building_page(NqCLID_WALLGADGET, "p3wall", NqCLID_WALL, "models/geometrics/primitives/buildingobject",
                            texts, E_COUNT, &wall_reg, wallgad::register_supers<NqRegisterWallClass>)
         .with_boxes(boxes)
-        .with_fields(fields)
-        .refreshed_in(refresh_order)
-        .watching_fields();
+        .with_fields(fields);
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// The shrink-wrap tool (nqshrinkt, plugins/objects/warp/nqwarpt.h): a row of the construction-tool design.
+// The shrink-wrap tool (nqshrinkt, plugins/objects/warp/nqwarpt.h): a row of the tool design.
 #include "plugins/objects/warp/nqwarpt.h"
 
 #include "plugins/objects/warp/nqshrinkia.h"

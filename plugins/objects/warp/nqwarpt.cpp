@@ -1,4 +1,4 @@
-// The warp tool (nqwarpt, plugins/objects/warp/nqwarpt.h): a row of the construction-tool design.
+// The warp tool (nqwarpt, plugins/objects/warp/nqwarpt.h): a row of the tool design.
 #include "plugins/objects/warp/nqwarpt.h"
 
 #include "plugins/objects/warp/nqwarpia.h"

@@ -1,4 +1,4 @@
-// The noise tool (nqwnoiset, plugins/objects/warp/nqwarpt.h): a row of the construction-tool design.
+// The noise tool (nqwnoiset, plugins/objects/warp/nqwarpt.h): a row of the tool design.
 #include "plugins/objects/warp/nqwarpt.h"
 
 #include "plugins/objects/warp/nqwnoiseia.h"

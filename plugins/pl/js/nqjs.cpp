@@ -14,6 +14,7 @@
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
 #include "core/nqvector4.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -771,96 +772,76 @@ void model_variables(NqOBJ *obj, NqJSIDATA *d, NqOBJ *model)
 
 bool set_time_limit(NqJSIDATA *d, const double *seconds)
 {
-    if (!seconds || NqRefuseValue("nqjs", "TimeLimit", *seconds) || *seconds < 0) return false;
+    if (!seconds) return false;
     d->time_limit = *seconds;
     if (d->realm) NqJsRealmSetTimeLimit(d->realm, *seconds);
     return true;
 }
 
-// Own tags here, every other one to the superclass alone; the answer is the last tag the
-// superclass did not take.
-void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// A restricted interpreter's limit may only get shorter.
+int time_limit_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     NqJSIDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
-        if (t->ident == NqJSA_SandboxFolder || t->ident == NqJSA_AllowList) continue; // creation only
-        if (t->ident == NqJSA_TimeLimit) {
-            // A restricted object's limit may only get shorter.
-            const double *v = (const double *)t->value;
-            if (!d->sandbox || (v && *v > 0 && *v <= d->time_limit)) set_time_limit(d, v);
-            continue;
-        }
-        if (t->ident == NqJSA_CheckedWords) {
-            if (!d->sandbox) d->checked_words = t->value != NULL;
-            continue;
-        }
-        if (t->ident == NqPLA_Model) model_variables(obj, d, (NqOBJ *)t->value);
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, one)) result = t;
-    }
-    return result;
+    const double *seconds = (const double *)v;
+    if (d->sandbox && !(*seconds > 0 && *seconds <= d->time_limit)) return 0;
+    return set_time_limit(d, seconds);
 }
-
-void *get_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int time_limit_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(double *)v = data_of(cl, obj)->time_limit;
+    return 1;
+}
+// A restricted interpreter keeps its checks.
+int checked_words_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     NqJSIDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
-        if (t->ident == NqJSA_TimeLimit) {
-            if (t->value) *(double *)t->value = d->time_limit;
-            continue;
-        }
-        if (t->ident == NqJSA_CheckedWords) {
-            if (t->value) *(NqBOOL *)t->value = d->checked_words ? 1 : 0;
-            continue;
-        }
-        if (t->ident == NqJSA_SandboxFolder) {
-            if (t->value) *(const char **)t->value = d->sandbox;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
-    }
-    return result;
+    if (d->sandbox) return 0;
+    d->checked_words = *(const NqINT *)v != 0;
+    return 1;
+}
+int checked_words_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = data_of(cl, obj)->checked_words ? 1 : 0;
+    return 1;
+}
+int sandbox_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(const char **)v = data_of(cl, obj)->sandbox;
+    return 1;
+}
+int allow_list_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(void **)v = NULL;
+    return 1;
 }
 
-void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+// The restriction (folder and allow-list) is given at creation only. The model is the
+// language base's: a new one is told to the script as well.
+const NqTAGNAME js_attrs[] = {
+    NqAccess("TimeLimit", NqJSA_TimeLimit, NqTID_FLOAT, time_limit_get, time_limit_set).floor(0).refused().unit("s"),
+    NqAccess("CheckedWords", NqJSA_CheckedWords, NqTID_BOOLEAN, checked_words_get, checked_words_set),
+    NqAccess("SandboxFolder", NqJSA_SandboxFolder, NqTID_STRING, sandbox_get, nullptr).hidden(),
+    NqAccess("AllowList", NqJSA_AllowList, NqTID_OBJECT, allow_list_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+NqTAGNAME include_descr()
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
-        if (t->ident == NqJSCA_Include) {
-            if (method == NqRM_SETCLATTR) {
-                const char *value = (const char *)t->value;
-                if (!value) value = "";
-                if (strlen(value) >= sizeof include_path) { // a path that does not fit is refused
-                    NqErrPos("nqjs", __LINE__);
-                    Nq_Error("Include path of %zu characters refused", strlen(value));
-                } else {
-                    strcpy(include_path, value);
-                }
-            } else if (t->value) {
-                *(char **)t->value = include_path;
-            }
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-    }
-    return result;
+    NqTAGNAME d = NqClassVar("Include", NqJSCA_Include, NqTID_STRING, &include_path).refused();
+    d.subtype = NqTNS_FILENAME;
+    return d;
 }
+
+const NqTAGNAME js_class_attrs[] = {include_descr(), NqTAGNAME{}};
+
+const NqATTRCLASS js_class = {js_attrs, nullptr, "nqjs", nullptr, nullptr, js_class_attrs};
 
 // ---- CREATE and DELETE ----
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+// The interpreter of a new language object (its base made): its realm, its restriction, its
+// globals, the settings of `p3` and the startup script. NULL (the object deleted) when it cannot
+// be made.
+void *start(NqCLASS *cl, NqOBJ *created, void *p3)
 {
-    NqOBJ *created = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!created) return NULL;
     NqJSIDATA *d = data_of(cl, created);
     NqNewList(&d->hooks);
     NqNewList(&d->attached);
@@ -878,9 +859,6 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         return NULL;
     }
     NqJsRealmSetReporter(d->realm, error_reporter);
-    // The checked-words switch first: the startup script already runs under it.
-    for (NqTAG *state = (NqTAG *)p3, *t; p3 && (t = NqTagNext(&state)) != NULL;)
-        if (t->ident == NqJSA_CheckedWords) d->checked_words = t->value != NULL;
     // A restriction holds from the start: the startup script already runs under it.
     if (!nqjs_set_restriction(d, (NqTAG *)p3)) {
         NqObjectDelete(created);
@@ -902,13 +880,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     }
     NqSendMsgA3(created, NqPLM_DEFINEVAR, NqIntToWord(NqTID_INTEGER), NULL, (void *)"_nqmodel");
     NqSendMsgA3(created, NqPLM_DEFINEVAR, NqIntToWord(NqTID_INTEGER), NULL, (void *)"_nqgui");
-    // The create tags as SET applies them; the superclass has seen them already.
-    NqTAG *state = (NqTAG *)p3, *t;
-    while (p3 && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPLA_Model) model_variables(created, d, (NqOBJ *)t->value);
-        if (t->ident == NqJSA_TimeLimit && (!d->sandbox || (t->value && *(const double *)t->value > 0)))
-            set_time_limit(d, (const double *)t->value);
-    }
+    // The model of the creation tags is the script's too (the table took the settings).
+    if (NqTAG *m = p3 ? NqTagFind(NqPLA_Model, (NqTAG *)p3) : NULL) model_variables(created, d, (NqOBJ *)m->value);
     // The startup script, through the script function load when the interpreter has one.
     bool has_load = false;
     {
@@ -917,6 +890,31 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     }
     if (has_load) NqSendMsgA3(created, NqPLM_INTERP, NULL, NULL, (void *)"load(\"startup.js\")");
     return created;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *created = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &js_class);
+    return created ? start(cl, created, p3) : NULL;
+}
+
+// A copy is a new interpreter of the original's settings and model: the realm, its scripts'
+// state and the native objects they hold are the original's alone. A restricted interpreter is
+// not copied.
+void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqJSIDATA *d = data_of(cl, obj);
+    if (d->sandbox) NqFAIL(NULL, "nqjs: a restricted interpreter is not copied");
+    NqOBJ *model = NULL;
+    NqGetAttrs(obj, NqPLA_Model, &model, NqTAG_END);
+    double limit = d->time_limit;
+    NqTAG settings[] = {{NqPLA_Model, model}, {NqTAG_END, NULL}};
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &js_class);
+    if (!c) return NULL;
+    memset(data_of(cl, c), 0, sizeof(NqJSIDATA));
+    data_of(cl, c)->checked_words = d->checked_words;
+    data_of(cl, c)->time_limit = limit;
+    return start(cl, c, settings);
 }
 
 void *destroy(NqCLASS *cl, NqOBJ *obj, void *p3)
@@ -945,13 +943,19 @@ void *destroy(NqCLASS *cl, NqOBJ *obj, void *p3)
 
 void *js_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
     case NqRM_CREATE: return create(cl, obj, p1, p2, p3);
+    case NqRM_COPY: return copy(cl, obj, p1, p2, p3);
+    case NqRM_SET:
+        // A new model is told to the script too; the base keeps it.
+        if (NqTAG *m = NqTagFind(NqPLA_Model, (NqTAG *)p3)) model_variables(obj, data_of(cl, obj), (NqOBJ *)m->value);
+        break;
+    default: break;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &js_class, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE: return destroy(cl, obj, p3);
-    case NqRM_SET: return set_tags(cl, obj, (NqTAG *)p3);
-    case NqRM_GET: return get_tags(cl, obj, (NqTAG *)p3);
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
     case NqRCM_FREECLASS:
         free_class_state();
         if ((NqOBJ *)cl == obj) NqClassRegFree(&js_reg);
@@ -1012,19 +1016,6 @@ int nqtojs(NqJsRealm *r, NqOBJ *obj, NqJsVal *result)
     }
     return 1;
 }
-
-namespace {
-
-NqTAGNAME include_descr()
-{
-    NqTAGNAME d = NqTagDescr("Include", NqJSCA_Include, NqTID_STRING);
-    d.subtype = NqTNS_FILENAME;
-    return d;
-}
-
-const NqTAGNAME js_class_attrs[] = {include_descr(), NqTAGNAME{}};
-
-} // namespace
 
 int NqRegisterJavaScriptClass(NqAPP *app)
 {

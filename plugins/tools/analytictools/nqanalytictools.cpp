@@ -4,6 +4,9 @@
 #include "nqia/nqiacreate.h"
 #include "nqia/nqiarect.h"
 #include "nqia/nqintact.h"
+#include "nqia/nqtool.h"
+#include "plugins/tools/analytictools/nqiatube.h"
+#include "plugins/tools/analytictools/nqtubetol.h"
 #include "plugins/tools/analytictools/nqanalyticcircletool.h"
 #include "plugins/tools/analytictools/nqanalyticconetool.h"
 #include "plugins/tools/analytictools/nqanalyticcubetool.h"
@@ -110,6 +113,18 @@ s3ctool::Tool row(NqCLID clid, const char *name, NqCLID base, int (*register_bas
                                   icon, help, texts, macro_key, creation, NqCLID_ANALYTICGROUP);
 }
 
+// The tube tool: a toggle that starts the tube interactor, installed by the plug-in entry; its
+// picture is the cylinder tool's.
+s3ctool::Tool tube_row()
+{
+    s3ctool::Tool tool =
+        s3ctool::host_tool(NqCLID_TUBETOOL, "nqtubetol", "nqanalytictools", NqCLID_IATUBE, NqRegisterIaTubeClass,
+                           {"nqanalytictools/tube", analyticcylinder_bits_xpm, 24, 24},
+                           "tools/analytic/AnalyticTubeTool", {"Tool", "Tube", "Tube tool", "Tube tool", nullptr}, 0);
+    tool.long_key = "ToolDescr";
+    return tool;
+}
+
 s3ctool::Tool tools[] = {
     row(NqCLID_ANALYTICCUBETOOL, "nqanalyticcubetool", NqCLID_RECTANGLETOOL2, NqRegisterRectangleTool2Class,
         NqCLID_IARECT2, NqRegisterIaRect2Class, {"nqanalytictools/analyticcube", analyticcube_bits_xpm, 24, 24},
@@ -188,6 +203,7 @@ s3ctool::Tool tools[] = {
         {"AnalyticHyperboloid", "Hyperboloid", "Create Analytic Hyperboloid/Ellipsoid segment",
          "Analytic Hyperboloid/Ellipsoid segment", "Analytic Hyperboloid/Ellipsoid segment"},
         "MacroNameAnalyticHyperboloid", &hyperboloid),
+    tube_row(),
 };
 constexpr int COUNT = (int)(sizeof tools / sizeof tools[0]);
 
@@ -249,3 +265,4 @@ int NqRegisterAnalyticHyperboloidToolClass(NqAPP *app)
 {
     return s3ctool::register_row(app, tools, COUNT, NqCLID_ANALYTICHYPERBOLOIDTOOL);
 }
+int NqRegisterTubeToolClass(NqAPP *app) { return s3ctool::register_row(app, tools, COUNT, NqCLID_TUBETOOL); }

@@ -45,6 +45,7 @@ s3cgad::Panel panel = {0, "i3tofileinst", "nqprimplus2", NULL, HELP, texts, T_CO
 s3cgad::Control make_control()
 {
     s3cgad::Control c = {NqCLID_IATOFILEINSTANCEGADGET, "i3tofileinst", "nqprimplus2", HELP, &panel, 0, false};
+    c.interactor = NqCLID_IATOFILEINSTANCE;
     c.flat = true;
     c.texts = texts;
     c.text_count = T_COUNT;

@@ -14,6 +14,7 @@
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqmenu.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqgadget.h"
 #include "oops/nqidle.h"
 #include "oops/nqmodel.h"
@@ -153,43 +154,65 @@ void bind_layer(Record *r, NqOBJ *tool, NqOBJ *layer)
     if (prims) NqSendMsgA3(prims, NqMM_ADDDEPENDENT, NULL, NULL, tool);
 }
 
-void *set(Tool *, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The rows of every tool: the layer (watched through its primitive layer, and kept by the base
+// as well, so that what the base answers stays true), the class icon and no interactor.
+int layer_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    Record *r = rec(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTOOLA_Layer) {
-            bind_layer(r, obj, (NqOBJ *)t->value);
-            // The base keeps the layer as well: what it answers for NqTOOLA_Layer stays true.
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                NqDoSuperA(cl, obj, NqRM_SET, one);
-            }
-            continue;
-        }
-        if (creating) continue;
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-    }
-    return result;
+    *(NqOBJ **)v = rec(cl, obj)->layer;
+    return 1;
 }
 
-void *get(Tool *tool, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int layer_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqRA_Icon) {
-            if (t->value) *(NqOBJ **)t->value = class_icon(tool);
-        } else if (t->ident == NqTOOLA_Interactor && (NqOBJ *)cl != obj) {
-            if (t->value) *(NqINT *)t->value = 0;
-        } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (!NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-    }
-    return result;
+    NqOBJ *layer = *(NqOBJ **)v;
+    bind_layer(rec(cl, obj), obj, layer);
+    NqTAG one[] = {{NqTOOLA_Layer, layer}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_SET, one);
+    return 1;
+}
+
+int icon_get(NqCLASS *cl, NqOBJ *, void *v)
+{
+    Tool *t = tool_of(cl);
+    *(NqOBJ **)v = t ? class_icon(t) : NULL;
+    return 1;
+}
+
+const NqTAGNAME tool_attrs[] = {
+    NqAccess("Layer", NqTOOLA_Layer, NqTID_OBJECT, layer_get, layer_set).hidden(),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    NqConstant("Interactor", NqTOOLA_Interactor, 0).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS tool_class = {tool_attrs, nullptr, "Tool", nullptr, nullptr, nullptr};
+
+// A menu tool's button shows the normalize menu on its left.
+void attach_menu(Tool *t, NqCLASS *cl, NqOBJ *tool)
+{
+    Record *r = rec(cl, tool);
+    r->menu = NULL;
+    if (t->kind != MENU) return;
+    r->menu = (NqOBJ *)NqObjectCreate(NqCLID_MENU, NqMENUA_Window, tool, NqMENUA_PopupMenu, NqIntToWord(1),
+                                      NqMENUA_NewMenu, localised_menu, NqTAG_END);
+    if (!r->menu) return;
+    NqTAG popup[] = {{NqOGA_LeftPopupMenu, r->menu}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, tool, NqRM_SET, popup);
+}
+
+// A copy is a tool of its own: it watches its layer itself, owns a menu of its own and has no
+// refresh queued.
+void *copy(Tool *t, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &tool_class);
+    if (!c) return NULL;
+    Record *r = rec(cl, c);
+    NqOBJ *layer = r->layer;
+    r->prims = NULL;
+    r->layer = NULL;
+    r->flags = 0;
+    bind_layer(r, c, layer);
+    attach_menu(t, cl, c);
+    return c;
 }
 
 void *create(Tool *t, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -207,21 +230,12 @@ void *create(Tool *t, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
                     {t->kind == MENU ? (NqINT)NqOGA_LeftPopupMargin : (NqINT)NqTAG_IGNORE, NqIntToWord(12)},
                     {NqTAG_MORE, tags},
                     {NqTAG_END, NULL}};
-    NqOBJ *tool = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, base);
+    NqOBJ *tool = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, base, &tool_class);
     if (!tool) return NULL;
     NqTAG drag_source[] = {
         {NqWGA_DragSourceMth, NqIntToWord(NqTOOLM_DRAG)}, {NqWGA_DragSourceObj, tool}, {NqTAG_END, NULL}};
     NqDoSuperA(cl, tool, NqRM_SET, drag_source);
-    Record *r = rec(cl, tool);
-    if (t->kind == MENU) {
-        r->menu = (NqOBJ *)NqObjectCreate(NqCLID_MENU, NqMENUA_Window, tool, NqMENUA_PopupMenu, NqIntToWord(1),
-                                          NqMENUA_NewMenu, localised_menu, NqTAG_END);
-        if (r->menu) {
-            NqTAG popup[] = {{NqOGA_LeftPopupMenu, r->menu}, {NqTAG_END, NULL}};
-            NqDoSuperA(cl, tool, NqRM_SET, popup);
-        }
-    }
-    set(t, cl, tool, tags, true);
+    attach_menu(t, cl, tool);
     NqSendMsg(tool, NqWGM_MAPCHANGES, NqWGA_MapToObj, tool, NqWGA_MapToMethod, NqIntToWord(NqTOOLM_ACTION), NqTAG_END);
     return tool;
 }
@@ -339,6 +353,10 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     Tool *t = tool_of(cl);
     if (!t) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     if (method == NqRM_CREATE) return create(t, cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqRM_COPY) return copy(t, cl, obj, p1, p2, p3);
+    void *answer;
+    const bool tabled = (NqOBJ *)cl != obj || method == NqRCM_ATTRCLASS;
+    if (tabled && NqAttrHandle(cl, obj, method, p1, p2, p3, &tool_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         switch (method) {
         case NqRCM_FREECLASS: {
@@ -354,7 +372,13 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
                 t->icon = NULL;
             }
             return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        case NqRM_GET: return get(t, cl, obj, (NqTAG *)p3);
+        case NqRM_GET: {
+            // The class answers its icon too; the rest is the base's.
+            void *up = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+            NqTAG *icon = NqTagFind(NqRA_Icon, (NqTAG *)p3);
+            if (icon && icon->value) *(NqOBJ **)icon->value = class_icon(t);
+            return up;
+        }
         default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         }
     }
@@ -368,8 +392,6 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         r->menu = NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_SET: return set(t, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get(t, cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         update(t, cl, obj, (NqINT)NqWordToInt(p3));

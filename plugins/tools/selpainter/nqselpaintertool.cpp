@@ -15,7 +15,9 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqgadget.h"
+#include "oops/nqhold.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
@@ -23,24 +25,15 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "plugins/tools/selpainter/nqselpainter.h"
+#include "selgad/s3ctool.h"
 
 namespace {
 
 constexpr const char *kHelp = "tools/miscellaneous/selpainter";
-constexpr int kNameSize = 81;
 
 NqOBJ *macros_of(NqAPP *app) { return app ? NqAppMacros(app) : NULL; }
 
 // ---- the tool ----
-
-enum { T_LABEL, T_TIP, T_DESC, T_MACRONAME, T_COUNT };
-
-NqLOCALE tool_locale[T_COUNT] = {
-    {(char *)"SelPainter", (char *)"Sel Painter", 0},
-    {(char *)"SelPainterTip", (char *)"Paint selection", 0},
-    {(char *)"Description", (char *)"Selection Painter", 0},
-    {(char *)"MacroName", (char *)"Selection Paint", 0},
-};
 
 const char *const selpainter_xpm[] = {
     "24 24 7 1",
@@ -76,30 +69,6 @@ const char *const selpainter_xpm[] = {
     "........................",
     "........................",
 };
-const void *const selpainter_icon[] = {"nqselpainter/selpainter", selpainter_xpm};
-
-NqCLASSREG tool_reg;
-NqOBJ *tool_icon = nullptr;
-
-const char *tool_text(int n) { return NqClassRegText(&tool_reg, n); }
-
-NqOBJ *get_tool_icon()
-{
-    if (!tool_icon) {
-        tool_icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, selpainter_icon, NqICONA_Width, NqIntToWord(24),
-                                            NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8),
-                                            NqICONA_Format, NqIntToWord(NqICONF_XPM), NqTAG_END);
-        if (tool_icon) NqSendMsgA(tool_icon, NqRM_REF, NULL);
-    }
-    return tool_icon;
-}
-
-void release_tool_icon()
-{
-    NqOBJ *icon = tool_icon;
-    tool_icon = nullptr;
-    if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
-}
 
 NqOBJ *layer_of(NqOBJ *tool)
 {
@@ -115,121 +84,34 @@ bool painter_running(NqOBJ *tool)
     return ia && NqObjectIsOfKind(ia, NqCLID_IASELPAINTER);
 }
 
-void *tool_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+// While the painter runs a drag makes a macro of its own; it hands on no settings.
+int painter_defaults(NqOBJ *tool, void *) { return painter_running(tool) ? 1 : 0; }
+
+// The macro of a running painter also sets the interactor it starts (with nothing).
+void record_painter(NqAPP *app, NqOBJ *tool)
 {
-    void *result = NULL;
-    NqTAG *walk = tags, *t;
-    while (tags && (t = NqTagNext(&walk)) != NULL) {
-        if (method == NqRM_GET && t->ident == NqRA_Icon) {
-            if (t->value) *(NqOBJ **)t->value = get_tool_icon();
-            continue;
-        }
-        if (method == NqRM_GET && t->ident == NqTOOLA_Interactor && (NqOBJ *)cl != obj) {
-            if (t->value) *(NqINT *)t->value = (NqINT)NqCLID_IASELPAINTER;
-            continue;
-        }
-        if (creating) continue;
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (!NqDoSuperA(cl, obj, method, one)) result = t;
-    }
-    return result;
+    NqOBJ *macros = macros_of(app);
+    if (macros && painter_running(tool))
+        NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecMth, NqIntToWord(NqRM_SET),
+                  NqTAG_END);
 }
 
-NqOBJ *tool_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+// A toggle of the group the plug-in installs, a row of the tool design of libnqselgad
+// (selgad/s3ctool.h).
+s3ctool::Tool painter_row()
 {
-    NqOBJ *icon = nullptr;
-    NqGetAttrs((NqOBJ *)cl, NqRA_Icon, &icon, NqTAG_END);
-    if (!icon) return NULL;
-    NqTAG tags[] = {{NqGA_Text, (void *)tool_text(T_LABEL)},
-                    {NqGA_ToolTip, (void *)tool_text(T_TIP)},
-                    {NqGA_Icon, icon},
-                    {NqGA_Toggle, NqIntToWord(1)},
-                    {NqWGA_HelpURL, (void *)kHelp},
-                    {NqTAG_MORE, p3},
-                    {NqTAG_END, NULL}};
-    NqOBJ *tool = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
-    if (!tool) return NULL;
-    NqTAG drag[] = {{NqWGA_DragSourceMth, NqIntToWord(NqTOOLM_DRAG)}, {NqWGA_DragSourceObj, tool}, {NqTAG_END, NULL}};
-    NqDoSuperA3(cl, tool, NqRM_SET, NULL, NULL, drag);
-    tool_attrs(cl, tool, NqRM_SET, (NqTAG *)p3, true);
-    NqSendMsg(tool, NqWGM_MAPCHANGES, NqWGA_MapToObj, tool, NqWGA_MapToMethod, NqIntToWord(NqTOOLM_ACTION), NqTAG_END);
+    s3ctool::Tool tool =
+        s3ctool::host_tool(NqCLID_SELPAINTERTOOL, "nqselpaintertool", "nqselpainter", NqCLID_IASELPAINTER,
+                           NqRegisterSelPainterIaClass, {"nqselpainter/selpainter", selpainter_xpm, 24, 24}, kHelp,
+                           {"SelPainter", "Sel Painter", "Paint selection", "Selection Painter", "Selection Paint"},
+                           NqCLID_MEASURINGGROUP);
+    tool.long_key = "SelPainterTip";
+    tool.defaults = painter_defaults;
+    tool.record_settings = record_painter;
     return tool;
 }
 
-void *tool_start(NqOBJ *tool)
-{
-    NqOBJ *layer = layer_of(tool), *macros = macros_of(tool_reg.app);
-    if (!layer || !macros) return tool;
-    const NqINT replace = NqWordToInt(NqSendMsgA3(tool, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer, NqMCT_ExecMth,
-              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(replace), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, NqIntToWord(NqCLID_IASELPAINTER), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqTAG_END);
-    return tool;
-}
-
-void *tool_drag(NqOBJ *tool, void *message)
-{
-    if (!NqSendMsgA3(tool, NqTOOLM_CANDRAG, NULL, NULL, message) || !layer_of(tool)) return NULL;
-    NqOBJ *macros = macros_of(tool_reg.app);
-    if (!macros) return NULL;
-    char name[kNameSize], full[kNameSize];
-    snprintf(name, sizeof name, "%s", tool_text(T_MACRONAME));
-    const bool running = NqSendMsgA3(tool, NqTOOLM_GETDEFAULTS, NULL, NULL, NULL) != NULL;
-    if (running)
-        snprintf(full, sizeof full, "%.68s_%d", name, (int)NqUniqueId()); // the number always fits
-    else
-        snprintf(full, sizeof full, "%s", name);
-    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, full)) {
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
-        NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecMth,
-                  NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(NqCLID_IASELPAINTER), NqMCT_ExecType,
-                  NqIntToWord(NqMCTP_INT), NqTAG_END);
-        NqSendMsgA3(tool, NqTOOLM_RECORDMACROSETTINGS, NULL, NULL, NULL);
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, full, NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, full, NqMACROA_Label, name, NqMACROA_Description, tool_text(T_TIP),
-                          NqTAG_END);
-}
-
-void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return tool_create(cl, obj, p1, p2, p3);
-    switch (method) {
-    case NqTOOLCM_GETLONGDESCRIPTION: return (void *)tool_text(T_TIP);
-    case NqTOOLCM_GETDESCRIPTION: return (void *)tool_text(T_DESC);
-    default: break;
-    }
-    if ((NqOBJ *)cl == obj) {
-        switch (method) {
-        case NqRM_GET: return tool_attrs(cl, obj, method, (NqTAG *)p3, false);
-        case NqRCM_FREECLASS:
-            release_tool_icon();
-            NqClassRegFree(&tool_reg);
-            return NULL;
-        case NqRCM_FREECACHE: release_tool_icon(); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        }
-    }
-    switch (method) {
-    case NqRM_SET:
-    case NqRM_GET: return tool_attrs(cl, obj, method, (NqTAG *)p3, false);
-    case NqTOOLM_ACTION:
-        if (NqWordToInt(p1) != NqOGM_GADGETUP) return obj;
-        return tool_start(obj);
-    case NqTOOLM_GETDEFAULTS: return painter_running(obj) ? NqIntToWord(1) : NULL;
-    case NqTOOLM_DRAG: return tool_drag(obj, p3);
-    case NqTOOLM_RECORDMACROSETTINGS: {
-        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        NqOBJ *macros = macros_of(tool_reg.app);
-        if (macros && painter_running(obj))
-            NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecMth,
-                      NqIntToWord(NqRM_SET), NqTAG_END);
-        return answer;
-    }
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
+s3ctool::Tool painter_tool = painter_row();
 
 // ---- the control gadget ----
 
@@ -329,16 +211,18 @@ NqOBJ *gad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return gad;
 }
 
-void *gad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The gadget keeps nothing the superclass does not: its table has no rows, and it follows what
+// the superclass took, the interactor it shows and sets, its layer, window and orientation.
+const NqTAGNAME gad_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS gad_class = {gad_attrs, NULL, "SelPainterGadget", NULL, NULL, NULL};
+
+void gad_follow(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     GadData *d = gdata(cl, obj);
-    void *result = NULL;
     NqTAG *walk = tags, *t;
     while (tags && (t = NqTagNext(&walk)) != NULL) {
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
         switch (t->ident) {
         case NqWGA_Orientation: {
-            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
             const NqINT orientation = NqWordToInt(t->value);
             if (orientation == d->orientation) break;
             d->orientation = orientation;
@@ -350,27 +234,26 @@ void *gad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
                               NqIntToWord(anchor_for(orientation)), NqTAG_END);
             break;
         }
-        case NqIAGADA_Interactor:
-            d->interactor = (NqOBJ *)t->value;
-            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            break;
-        case NqIAGADA_CurrentLayer:
-            d->layer = (NqOBJ *)t->value;
-            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            break;
+        case NqIAGADA_Interactor: d->interactor = (NqOBJ *)t->value; break;
+        case NqIAGADA_CurrentLayer: d->layer = (NqOBJ *)t->value; break;
         case NqWGA_Parent:
-            if ((NqOBJ *)t->value != d->window) {
-                d->window = (NqOBJ *)t->value;
-                for (NqOBJ *widget : d->widgets)
-                    if (widget) NqSetAttrs(widget, NqWGA_Parent, d->window, NqTAG_END);
-            }
-            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+            if ((NqOBJ *)t->value == d->window) break;
+            d->window = (NqOBJ *)t->value;
+            for (NqOBJ *widget : d->widgets)
+                if (widget) NqSetAttrs(widget, NqWGA_Parent, d->window, NqTAG_END);
             break;
-        default:
-            if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+        default: break;
         }
     }
-    return result;
+}
+
+// A copy is a gadget of its own on the original's window, showing its interactor.
+void *gad_copy(NqCLASS *cl, NqOBJ *obj)
+{
+    GadData *d = gdata(cl, obj);
+    return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqWGA_Orientation,
+                          NqIntToWord(d->orientation), NqIAGADA_Interactor, d->interactor, NqIAGADA_CurrentLayer,
+                          d->layer, NqTAG_END);
 }
 
 NqINT ia_int(NqOBJ *ia, NqINT tag)
@@ -425,17 +308,23 @@ void gad_destroy(GadData *d, NqOBJ *gad)
 void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return gad_create(cl, obj, p1, p2, p3);
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&gad_reg);
-            return NULL;
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_COPY) return gad_copy(cl, obj);
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
+        NqClassRegFree(&gad_reg);
+        return NULL;
     }
+    void *answer;
+    if (method == NqRM_SET && (NqOBJ *)cl != obj) {
+        NqHeld held(obj);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer);
+        if (!held.deleted()) gad_follow(cl, obj, (NqTAG *)p3);
+        return answer;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     GadData *d = gdata(cl, obj);
     switch (method) {
     case NqRM_DELETE: gad_destroy(d, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return gad_set(cl, obj, (NqTAG *)p3);
     case NqWGM_REALIZE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         for (int w : {W_PEN, W_CURVE})
@@ -463,18 +352,7 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
 
 } // namespace
 
-int NqRegisterSelPainterToolClass(NqAPP *app)
-{
-    if (tool_reg.cl && NqClassFind(NqCLID_SELPAINTERTOOL) == tool_reg.cl) return 1;
-    if (!NqRegisterToolClass(app) || !NqRegisterSelPainterIaClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_TOOL,    NqCLID_SELPAINTERTOOL, tool_dispatch, 0,    "nqselpaintertool",
-                                   "nqselpainter", tool_locale,           T_COUNT,       NULL, NULL};
-    if (!NqClassRegister(app, &def, &tool_reg)) return 0;
-    NqSetClassAttrs(NqCLID_SELPAINTERTOOL, NqRCA_Description, tool_text(T_LABEL), NqTAG_END);
-    NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_MEASURINGGROUP), NULL,
-                     NqIntToWord(NqCLID_SELPAINTERTOOL));
-    return 1;
-}
+int NqRegisterSelPainterToolClass(NqAPP *app) { return s3ctool::register_tool(app, &painter_tool); }
 
 int NqRegisterSelPainterIaGadgetClass(NqAPP *app)
 {

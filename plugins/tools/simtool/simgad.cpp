@@ -117,6 +117,7 @@ Gadgets *gadgets_of(const Family &f)
         g.control.follows_objects = f.update_on_prims;
         g.control.follows_selection = f.update_on_prims && f.ia_id == NqCLID_COLLIDEIA;
         g.control.shows_buttons = true;
+        g.control.interactor = f.ia_id;
         g.family = &f;
         return &g;
     }

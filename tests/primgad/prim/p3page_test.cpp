@@ -337,7 +337,6 @@ NqCLASSREG gate_reg;
 const p3page::Page gate_page = p3page::define(CLID_GATEPAGE, NqCLID_PROPERTIESGADGETS, "p3gatepage", CLID_GATEBALL,
                                               "test/gatepage", gate_texts, G_COUNT, &gate_reg)
                                    .with_fields(gate_fields)
-                                   .watching_fields()
                                    .from_library("nqtestpages");
 
 class GatePageTest : public GadgetTest {

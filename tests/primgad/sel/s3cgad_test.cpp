@@ -14,6 +14,7 @@
 #include "nqobj/nqshrink.h"
 #include "nqwin/nqwinstandin.h"
 #include "selgad/s3cgad.h"
+#include "support/record_bytes.h"
 #include "support/selgad_fixture.h"
 
 namespace {
@@ -237,6 +238,46 @@ TEST_F(CGadTest, ARelativeDragMovesEachFromItsOwnValueAsOneUndoStep)
         EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
         close(f, g);
     }
+}
+
+// Over a mixed selection every absolute edit, a choice or a typed value, is one undo step that
+// gives each object its own value back.
+TEST_F(CGadTest, AnEditOverAMixedSelectionIsOneUndoStep)
+{
+    enum class Edit { CHECK, CYCLE, FLOAT, VECTOR };
+    const Edit edits[] = {Edit::CHECK, Edit::CYCLE, Edit::FLOAT, Edit::VECTOR};
+    for (Family f : families)
+        for (Edit e : edits) {
+            SCOPED_TRACE(std::string(name_of(f)) + " " + std::to_string((int)e));
+            new_scene();
+            NqOBJ *a = shrink(1.0, 0), *b = shrink(2.0, 1), *gad = nullptr;
+            NqVECTOR one = {1, 1, 1};
+            NqSetAttrs(b, NqCONSTRUCTORA_Enabled, NqIntToWord(0), NqSHRINKA_P0, &one, NqTAG_END);
+            NqOBJ *g = open(f, &gad);
+            ASSERT_TRUE(g && gad);
+            const std::string before_a = rtest::record_of(a), before_b = rtest::record_of(b);
+            NqINT steps = -1, after = -1;
+            NqGetAttrs(prims, NqOLAYA_UndoSteps, &steps, NqTAG_END);
+            switch (e) {
+            case Edit::CHECK: NqHostGadChooseInt(widget(gad, W_ENABLED), 1); break;
+            case Edit::CYCLE: NqHostGadChooseInt(widget(gad, W_TYPE), 2); break;
+            case Edit::FLOAT:
+                NqHostGadType(widget(gad, W_WEIGHT), "0.25");
+                NqHostGadRelease(widget(gad, W_WEIGHT));
+                break;
+            case Edit::VECTOR:
+                NqHostGadType(widget(gad, W_START), "1 2 3");
+                NqHostGadLeave(widget(gad, W_START));
+                break;
+            }
+            NqGetAttrs(prims, NqOLAYA_UndoSteps, &after, NqTAG_END);
+            EXPECT_EQ(after, steps + 1);
+            EXPECT_NE(rtest::record_of(a) + rtest::record_of(b), before_a + before_b) << "the edit wrote";
+            ASSERT_TRUE(undo());
+            EXPECT_TRUE(rtest::record_of(a) == before_a);
+            EXPECT_TRUE(rtest::record_of(b) == before_b);
+            close(f, g);
+        }
 }
 
 TEST_F(CGadTest, ClosingMidDragClosesTheUndoStep)
@@ -498,4 +539,39 @@ TEST_F(CGadTest, AWidgetsUnitIsItsRecordsAndTheBarsSheetListsWhatEachIsGiven)
             EXPECT_EQ(layer_int_of(s3cgad::widget_of(&unit_panel, gad, i), NqFLGA_UnitType), cases[i].unit);
     }
     NqObjectDelete(gad);
+}
+
+// A control gadget's Sheet lists its widgets' settings as its interactor class's record
+// describes them: the setting is the attribute, its unit the record's.
+const s3cgad::Widget setting_widgets[] = {
+    s3cgad::widget(s3cgad::Kind::FLOAT, 0, -1, 3986000, 3986500, 0)
+        .sets(NqCUBEA_Width)
+        .unit_unrecorded(NqUNIU_ABSOLUTE),
+    s3cgad::widget(s3cgad::Kind::FLOAT, 1, -1, 3986001, 3986501, 0)
+        .sets(NqSHRINKA_Weight)
+        .unit_unrecorded(NqUNIU_ABSOLUTE),
+};
+s3cgad::Panel setting_panel = {
+    3986, "nqtestsetting", "nqtest", "Test settings", "tools/test/setting", unit_texts, 3, setting_widgets, 2, 1, 0, 0};
+s3cgad::Control setting_control = [] {
+    s3cgad::Control c = {3985, "nqtestsettingig", "nqtest", "tools/test/setting", &setting_panel, 3985000, false};
+    c.interactor = NqCLID_CUBE;
+    return c;
+}();
+
+TEST_F(CGadTest, AControlGadgetsSheetListsItsSettingsAsTheInteractorsRecordDescribesThem)
+{
+    ASSERT_EQ(s3cgad::register_control(app, &setting_control), 1);
+    const fieldref::Sheet *sheet = fieldref::sheet_of(3985);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->model, NqCLID_CUBE);
+    ASSERT_EQ(sheet->count, 2);
+    const NqINT units[] = {NqUNIU_DISTANCE, NqUNIU_ABSOLUTE};
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        const fieldref::Shown given = sheet->shown(*sheet, i);
+        EXPECT_EQ(given.ref.attribute, setting_widgets[i].setting);
+        EXPECT_EQ(given.model, NqCLID_CUBE);
+        EXPECT_EQ(given.unit, units[i]);
+    }
 }

@@ -1,4 +1,4 @@
-// The construction-tool design: tools that are a row of constants, driven as the host's tool box
+// The tool design: tools that are a row of constants, driven as the host's tool box
 // drives them (a click, a drag, the class icon, the texts), one table over the rows.
 #include <string>
 

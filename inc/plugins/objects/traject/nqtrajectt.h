@@ -1,5 +1,5 @@
 /*
- * The trajectory tool (2897, "nqtrajectt"): a row of the construction-tool design
+ * The trajectory tool (2897, "nqtrajectt"): a row of the tool design
  * (selgad/s3ctool.h) starting the trajectory interactor.
  */
 #ifndef NQ_PLUGINS_OBJECTS_TRAJECT_NQTRAJECTT_H

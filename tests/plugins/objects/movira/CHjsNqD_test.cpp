@@ -474,6 +474,32 @@ TEST_F(MoviraJsSelect, AnEditEvaluatesTheEntryAndAnnouncesTheVariable)
     NqObjectDelete(receiver);
 }
 
+// A copy shows the original's variable in entries and a tree of its own: after the copy is
+// deleted the original's parts are there and evaluate an edit.
+TEST_F(MoviraJsSelect, ACopyHasPartsOfItsOwn)
+{
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(ChCLID_JSSELECT, NqWGA_Parent, window, ChJSSA_Variable, "mybody", NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    std::vector<NqOBJ *> strings, trees;
+    parts(window, &strings, &trees);
+    ASSERT_EQ(trees.size(), 1u);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(g, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(text_of(copy, ChJSSA_Variable), "mybody");
+    std::vector<NqOBJ *> with_copy_strings, with_copy_trees;
+    parts(window, &with_copy_strings, &with_copy_trees);
+    EXPECT_EQ(with_copy_trees.size(), 2u) << "the copy's tree is its own";
+    NqObjectDelete(copy);
+    std::vector<NqOBJ *> after_strings, after_trees;
+    parts(window, &after_strings, &after_trees);
+    ASSERT_FALSE(after_trees.empty());
+    EXPECT_EQ(after_trees[0], trees[0]) << "the original's tree stays";
+    NqSetAttrs(g, ChJSSA_Variable, "mybody.frame", NqTAG_END);
+    EXPECT_EQ(NqSendMsgA3(g, ChJSSM_EDITED, NULL, NULL, NULL), NqIntToWord(1));
+    EXPECT_EQ(text_of(g, ChJSSA_Command), "mybody.frame");
+    NqObjectDelete(g);
+}
+
 // The gadget as a user meets it: typing into its variable entry and clicking rows of the host's
 // tree view.
 TEST_F(MoviraJsSelect, TypingAndPickingInTheTreeViewShowTheExpressionOfThePickedProperty)

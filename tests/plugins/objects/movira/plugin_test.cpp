@@ -114,6 +114,36 @@ TEST_F(MoviraEntry, APasteIntoTheLayerRunsThePlugInsHandlers)
     NqObjectDelete(clipboard);
 }
 
+// The drop tool shows its button in the window it is placed in, none without one; a copy holds
+// no button, so that deleting it leaves the original's.
+TEST_F(MoviraEntry, TheDropToolsButtonIsItsOwnAndNoCopys)
+{
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        NqOBJ *window;
+        bool button;
+    } cases[] = {{nullptr, false}, {window, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        NqOBJ *tool = (NqOBJ *)NqObjectCreate(ChCLID_JSSELECTDR, NqDROPTOOLA_Window, c.window, NqTAG_END);
+        ASSERT_NE(tool, nullptr);
+        NqOBJ *button = nullptr, *copied = (NqOBJ *)1;
+        NqGetAttrs(tool, NqDROPTOOLA_Button, &button, NqTAG_END);
+        EXPECT_EQ(button != nullptr, c.button);
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(tool, NqRM_COPY, NULL);
+        ASSERT_NE(copy, nullptr);
+        NqGetAttrs(copy, NqDROPTOOLA_Button, &copied, NqTAG_END);
+        EXPECT_EQ(copied, nullptr);
+        NqObjectDelete(copy);
+        NqOBJ *still = nullptr;
+        NqGetAttrs(tool, NqDROPTOOLA_Button, &still, NqTAG_END);
+        EXPECT_EQ(still, button);
+        NqObjectDelete(tool);
+    }
+    NqObjectDelete(window);
+}
+
 // The palette shows the script gadget's drop tool; dragging its button carries a drop message
 // whose drop makes a selection gadget named uniquely by the drop-tool base.
 TEST_F(MoviraEntry, TheDraggedDropToolMakesUniquelyNamedSelectionGadgets)

@@ -164,7 +164,7 @@ TEST_F(JsTest, ModelAndIncludePath)
         ASSERT_NE(include, nullptr);
         EXPECT_EQ(std::string(include), path == longer ? longest : path);
     }
-    EXPECT_TRUE(reported("Include path of 1024 characters refused"));
+    EXPECT_TRUE(reported("Include refuses a text of 1024 characters"));
 }
 
 TEST_F(JsTest, TwoInterpretersKeepTheirOwnGlobals)
@@ -177,6 +177,28 @@ TEST_F(JsTest, TwoInterpretersKeepTheirOwnGlobals)
     EXPECT_EQ(eval("typeof mine == 'undefined' ? 1 : 0", other), 1);
     NqObjectDelete(other);
     EXPECT_EQ(eval("mine"), 5);
+}
+
+// A copy is an interpreter of its own with the original's settings and model: its globals are
+// its own, and the original runs on after the copy is deleted.
+TEST_F(JsTest, ACopyIsAnInterpreterOfItsOwn)
+{
+    const double limit = 7.5;
+    NqSetAttrs(lang, NqJSA_TimeLimit, &limit, NqJSA_CheckedWords, NqIntToWord(1), NqPLA_Model, cube, NqTAG_END);
+    EXPECT_EQ(interp("var mine = 5;"), 1);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(lang, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    double copied_limit = 0;
+    NqINT checked = 0;
+    NqOBJ *model = nullptr;
+    NqGetAttrs(copy, NqJSA_TimeLimit, &copied_limit, NqJSA_CheckedWords, &checked, NqPLA_Model, &model, NqTAG_END);
+    EXPECT_EQ(copied_limit, limit);
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(model, cube);
+    EXPECT_EQ(eval("typeof mine == 'undefined' ? 1 : 0", copy), 1);
+    EXPECT_EQ(interp("var theirs = 2;", copy), 1);
+    NqObjectDelete(copy);
+    EXPECT_EQ(eval("mine + 1"), 6);
 }
 
 // Every report reaches the error output as it stands, '%' included.

@@ -1,6 +1,7 @@
 // The tube and lathe gadgets in the host's status and control bars while their interactors run:
 // enabled states by point count, typed input taking the focus once, mode choices, the radius
 // field's drags recorded as absolute radii, and the lathe fields' events.
+#include "nqcode/nqunitconv.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqia/nqiagad.h"
 #include "plugins/tools/analytictools/i3ialathe.h"
@@ -18,15 +19,15 @@ class BarsTest : public ctooltest::CToolTest {
     const char *plugin() const override { return "nqanalytictools"; }
     NqCLID group() const override { return 1832; }
 
-    void start(NqCLID clid)
+    void start(NqCLID clid, NqOBJ *converter = NULL)
     {
         ia = NqIaDriverStart(driver, clid, 1);
         ASSERT_NE(ia, nullptr);
         statusbar = (NqOBJ *)NqObjectCreate(NqCLID_STATUSBAR, NqWGA_Parent, win, NqTAG_END);
         controlbar = (NqOBJ *)NqObjectCreate(NqCLID_CONTROLBAR, NqWGA_Parent, win, NqTAG_END);
         ASSERT_TRUE(statusbar && controlbar);
-        ASSERT_EQ(NqIaBarStart(statusbar, ia, current, prims, NULL), 1);
-        ASSERT_EQ(NqIaBarStart(controlbar, ia, current, prims, NULL), 1);
+        ASSERT_EQ(NqIaBarStart(statusbar, ia, current, prims, converter), 1);
+        ASSERT_EQ(NqIaBarStart(controlbar, ia, current, prims, converter), 1);
     }
     void TearDown() override
     {
@@ -218,6 +219,37 @@ TEST_F(BarsTest, TheLatheChoiceRecordsTheContinuity)
         NqSendMsgA3(gadget, NqIALATHEGADM_SETTYPE, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(entry));
         EXPECT_EQ(recorded_ints(NqIALATHEA_Mode), std::vector<NqINT>{entry == 1 ? 1 : 0}) << entry;
     }
+}
+
+// A copy of a strip shows none of its fields: deleting the copy leaves the original's number
+// fields with the bar's unit converter.
+TEST_F(BarsTest, ACopyOfAStripLeavesTheOriginalsFieldsTheirConverter)
+{
+    NqOBJ *converter = (NqOBJ *)NqObjectCreate(NqCLID_UNITCONVERSION, NqTAG_END);
+    ASSERT_NE(converter, nullptr);
+    start(NqCLID_IATUBE, converter);
+    const struct {
+        const char *name;
+        NqOBJ *bar;
+        NqOBJ *field;
+    } cases[] = {{"status bar", statusbar, record_of<NqNUMIATUBEGADDATA>(statusbar)->angle},
+                 {"control bar", controlbar, record_of<NqIATUBEGADDATA>(controlbar)->gad_radius}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.field, nullptr);
+        NqOBJ *given = nullptr;
+        NqGetAttrs(c.field, NqFLGA_UnitConverter, &given, NqTAG_END);
+        EXPECT_EQ(given, converter);
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(NqIaBarGadget(c.bar, 0), NqRM_COPY, NULL);
+        ASSERT_NE(copy, nullptr);
+        NqObjectDelete(copy);
+        given = nullptr;
+        NqGetAttrs(c.field, NqFLGA_UnitConverter, &given, NqTAG_END);
+        EXPECT_EQ(given, converter) << "the original's field keeps the converter";
+    }
+    NqIaBarStop(statusbar);
+    NqIaBarStop(controlbar);
+    NqObjectDelete(converter);
 }
 
 } // namespace

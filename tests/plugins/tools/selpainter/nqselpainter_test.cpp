@@ -500,6 +500,30 @@ TEST_F(SelPainterGadgetTest, WidgetsRecordSetsOnTheInteractorAndFollowIt)
     EXPECT_EQ(get_int(widgets[0], NqGSLA_Level), 33);
 }
 
+// A SET of what the gadget (or its superclass) takes answers as taken; a copy is a gadget of its
+// own that shows the same interactor.
+TEST_F(SelPainterGadgetTest, ASetAnswersWhatWasTakenAndACopyHasWidgetsOfItsOwn)
+{
+    const NqTAG taken[] = {{NqIAGADA_Interactor, ia}, {NqWGA_Orientation, NqIntToWord(1)}};
+    for (const NqTAG &t : taken) {
+        SCOPED_TRACE(t.ident);
+        NqTAG one[] = {t, {NqTAG_END, NULL}};
+        EXPECT_NE(NqSendMsgA3(gad, NqRM_SET, NULL, NULL, one), nullptr);
+    }
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(gad, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(((NqOBJECT *)copy)->clid, (NqCLID)NqCLID_IASELPAINTERGADGET);
+    NqOBJ *shown = nullptr;
+    NqGetAttrs(copy, NqIAGADA_Interactor, &shown, NqTAG_END);
+    EXPECT_EQ(shown, ia);
+    NqOBJ *manager = nullptr, *own = nullptr;
+    NqGetAttrs(gad, NqIAGADA_Gmanager, &manager, NqTAG_END);
+    NqGetAttrs(copy, NqIAGADA_Gmanager, &own, NqTAG_END);
+    EXPECT_NE(own, manager);
+    NqObjectDelete(copy);
+    EXPECT_EQ(get_int(widgets[0], NqGSLA_Level), 20) << "the original's widgets stay";
+}
+
 // ---- the soften tool ----
 
 class SoftenTest : public SelPainterTest {

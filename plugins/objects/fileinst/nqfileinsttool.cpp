@@ -1,5 +1,5 @@
 // The file-instance tool (1995, "nqfileinsttool", on the host's box tool 192): a toggle button of
-// the creation group, a tool of the construction tools' design (selgad/s3ctool.h) with three
+// the creation group, a row of the tool design (selgad/s3ctool.h) with three
 // texts. Its release asks the macro object to start the file-instance interactor on the current
 // layer (so that the start is recorded); dragged out of the tool bar it becomes a macro button
 // that starts the interactor again with the settings it runs with.

@@ -1,0 +1,52 @@
+// The block of a page that shows both ends of an axis (the cut cone, the hyperboloid, the
+// ellipsoid segment): the centre and the first end's point, vectors, start angle and the point
+// that angle gives in one column, the second end's in another. The three classes number the
+// block's attributes and the pages its methods alike, from the centre's; the catalogue entries
+// follow one another in field order from the centre's.
+#ifndef NQ_PRIMGAD_P3AXIS_H
+#define NQ_PRIMGAD_P3AXIS_H
+
+#include "primgad/p3page.h"
+
+namespace p3axis {
+
+using p3page::Field;
+
+// The block's fields, in table order.
+enum { CENTER, B, P1, N1, M1, AS, AS3D, A, C, P2, N2, M2, AE, AE3D, FIELDS };
+
+// What field `i` shows, from the centre's attribute, and the method it sends, from the centre's
+// method (-1: a shown point, not mapped).
+constexpr int ATTRIBUTE[FIELDS] = {0, 2, 4, 5, 6, 10, 12, 1, 3, 7, 8, 9, 11, 13};
+constexpr int METHOD[FIELDS] = {0, 2, 4, 5, 6, 7, -1, 1, 3, 9, 10, 11, 8, -1};
+
+template <int N>
+struct Table {
+    Field fields[N];
+};
+
+// The page's fields: the block (the first end in box `first`, the second in `second`), then
+// `rest`. The centre carries the help path unless `center_help` is false.
+template <int N, int R>
+constexpr Table<N> fields(int center_text, NqINT center, int center_method, int first, int second, bool center_help,
+                          const Field (&rest)[R])
+{
+    static_assert(N == FIELDS + R, "the block and the rest are the page's fields");
+    Table<N> t{};
+    for (int i = 0; i < FIELDS; i++) {
+        const int box = i < A ? first : second;
+        const NqINT attribute = center + ATTRIBUTE[i];
+        const int text = center_text + i, method = center_method + METHOD[i];
+        t.fields[i] = i == AS || i == AE ? p3page::float_field(text, p3page::WINDOW, box, p3page::FILLX, NqUNIU_ANGLE,
+                                                               attribute, method)
+                      : i == AS3D || i == AE3D ? p3page::shown_field(text, p3page::WINDOW, box, attribute)
+                                               : p3page::vector_field(text, p3page::WINDOW, box, attribute, method);
+    }
+    if (!center_help) t.fields[CENTER] = p3page::no_help(t.fields[CENTER]);
+    for (int i = 0; i < R; i++) t.fields[FIELDS + i] = rest[i];
+    return t;
+}
+
+} // namespace p3axis
+
+#endif
