@@ -52,6 +52,29 @@ TEST_F(ManagerWire, TheClassColourIsTheWireBasesUntilDefined)
     NqGetClassAttrs(NqCLID_WIGM, NqWIRECA_Color, &own, NqTAG_END);
     EXPECT_EQ(own.red, 1);
     EXPECT_EQ(own.green, 0);
+    NqSetClassAttrs(NqCLID_WIGM, NqWIRECA_DefineColor, NqIntToWord(0), NqTAG_END);
+}
+
+// Reading the colour is understood whether the class defines one or the wire base answers it:
+// the answer refuses nothing.
+TEST_F(ManagerWire, ReadingTheClassColourRefusesNothing)
+{
+    const NqFLOATCOLOR3 host = {0.25, 0.5, 0.75}, red = {1, 0, 0};
+    NqSetClassAttrs(NqCLID_WIRE, NqWIRECA_Color, &host, NqTAG_END);
+    NqSetClassAttrs(NqCLID_WIGM, NqWIRECA_Color, &red, NqTAG_END);
+    struct Case {
+        NqINT define;
+        NqFLOATCOLOR3 answered;
+    } cases[] = {{0, host}, {1, red}, {0, host}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.define);
+        NqSetClassAttrs(NqCLID_WIGM, NqWIRECA_DefineColor, NqIntToWord(c.define), NqTAG_END);
+        NqFLOATCOLOR3 color = {-1, -1, -1};
+        NqTAG tags[] = {{NqWIRECA_Color, &color}, {NqTAG_END, NULL}};
+        EXPECT_EQ(NqSendClassMsgA3(NqCLID_WIGM, NqRM_GETCLATTR, NULL, NULL, tags), nullptr);
+        EXPECT_EQ(color.red, c.answered.red);
+        EXPECT_EQ(color.blue, c.answered.blue);
+    }
 }
 
 } // namespace
