@@ -3,6 +3,7 @@
 #include "core/nqcolor.h"
 #include "primgad/p3priwir.h"
 #include "support/gmanag_fixture.h"
+#include "support/wire_colour.h"
 
 namespace {
 
@@ -57,24 +58,6 @@ TEST_F(ManagerWire, TheClassColourIsTheWireBasesUntilDefined)
 
 // Reading the colour is understood whether the class defines one or the wire base answers it:
 // the answer refuses nothing.
-TEST_F(ManagerWire, ReadingTheClassColourRefusesNothing)
-{
-    const NqFLOATCOLOR3 host = {0.25, 0.5, 0.75}, red = {1, 0, 0};
-    NqSetClassAttrs(NqCLID_WIRE, NqWIRECA_Color, &host, NqTAG_END);
-    NqSetClassAttrs(NqCLID_WIGM, NqWIRECA_Color, &red, NqTAG_END);
-    struct Case {
-        NqINT define;
-        NqFLOATCOLOR3 answered;
-    } cases[] = {{0, host}, {1, red}, {0, host}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.define);
-        NqSetClassAttrs(NqCLID_WIGM, NqWIRECA_DefineColor, NqIntToWord(c.define), NqTAG_END);
-        NqFLOATCOLOR3 color = {-1, -1, -1};
-        NqTAG tags[] = {{NqWIRECA_Color, &color}, {NqTAG_END, NULL}};
-        EXPECT_EQ(NqSendClassMsgA3(NqCLID_WIGM, NqRM_GETCLATTR, NULL, NULL, tags), nullptr);
-        EXPECT_EQ(color.red, c.answered.red);
-        EXPECT_EQ(color.blue, c.answered.blue);
-    }
-}
+TEST_F(ManagerWire, ReadingTheClassColourRefusesNothing) { wirecolour::expect_answered_by_base(NqCLID_WIGM); }
 
 } // namespace

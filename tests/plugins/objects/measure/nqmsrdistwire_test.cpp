@@ -11,6 +11,7 @@
 #include "plugins/objects/measure/nqmsrposwire.h"
 #include "plugins/objects/measure/nqmsrvol.h"
 #include "plugins/objects/measure/nqmsrvolwire.h"
+#include "support/wire_colour.h"
 
 namespace {
 
@@ -215,23 +216,8 @@ TEST_F(DistanceWireTest, DrawsInItsOwnColourOnlyOnceItIsDefined)
 // wire base answers it in its place: the answer refuses nothing.
 TEST_F(DistanceWireTest, ReadingTheClassColourRefusesNothing)
 {
-    const NqFLOATCOLOR3 host = {0.25, 0.5, 0.75}, own = {1, 0, 0};
-    NqSetClassAttrs(NqCLID_WIRE, NqWIRECA_Color, &host, NqTAG_END);
-    struct Case {
-        NqINT define;
-        NqFLOATCOLOR3 answered;
-    } cases[] = {{0, host}, {1, own}};
     for (NqCLID clid : {NqCLID_WIMEASURE, NqCLID_WIANGLEMEASURE, NqCLID_WIPOSITIONMARK, NqCLID_WIVOLUMEMEASURE})
-        for (const Case &c : cases) {
-            SCOPED_TRACE(testing::Message() << clid << " defined " << c.define);
-            NqSetClassAttrs(clid, NqWIRECA_Color, &own, NqWIRECA_DefineColor, NqIntToWord(c.define), NqTAG_END);
-            NqFLOATCOLOR3 color = {-1, -1, -1};
-            NqTAG tags[] = {{NqWIRECA_Color, &color}, {NqTAG_END, NULL}};
-            EXPECT_EQ(NqSendClassMsgA3(clid, NqRM_GETCLATTR, NULL, NULL, tags), nullptr);
-            EXPECT_EQ(color.red, c.answered.red);
-            EXPECT_EQ(color.blue, c.answered.blue);
-            NqSetClassAttrs(clid, NqWIRECA_DefineColor, NqIntToWord(0), NqTAG_END);
-        }
+        wirecolour::expect_answered_by_base(clid);
 }
 
 TEST_F(MeasureWithoutWiresFixture, AMeasureWithoutABoundWireMakesNone)

@@ -5,6 +5,7 @@
 #include "plugins/objects/warp/nqwarpw.h"
 #include "primgad/p3priwir.h"
 #include "support/constructor_fixture.h"
+#include "support/wire_colour.h"
 
 namespace {
 
@@ -61,24 +62,6 @@ TEST_F(WarpWire, DensitiesFollowTheWireQuality)
 
 // The class colour is the wire base's until the class defines one; reading it is understood
 // either way: the answer refuses nothing.
-TEST_F(WarpWire, TheClassColourIsTheWireBasesUntilDefined)
-{
-    const NqFLOATCOLOR3 host = {0.25, 0.5, 0.75}, red = {1, 0, 0};
-    NqSetClassAttrs(NqCLID_WIRE, NqWIRECA_Color, &host, NqTAG_END);
-    NqSetClassAttrs(NqCLID_WARPWIRE, NqWIRECA_Color, &red, NqTAG_END);
-    struct Case {
-        NqINT define;
-        NqFLOATCOLOR3 answered;
-    } cases[] = {{0, host}, {1, red}, {0, host}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.define);
-        NqSetClassAttrs(NqCLID_WARPWIRE, NqWIRECA_DefineColor, NqIntToWord(c.define), NqTAG_END);
-        NqFLOATCOLOR3 color = {-1, -1, -1};
-        NqTAG tags[] = {{NqWIRECA_Color, &color}, {NqTAG_END, NULL}};
-        EXPECT_EQ(NqSendClassMsgA3(NqCLID_WARPWIRE, NqRM_GETCLATTR, NULL, NULL, tags), nullptr);
-        EXPECT_EQ(color.red, c.answered.red);
-        EXPECT_EQ(color.blue, c.answered.blue);
-    }
-}
+TEST_F(WarpWire, TheClassColourIsTheWireBasesUntilDefined) { wirecolour::expect_answered_by_base(NqCLID_WARPWIRE); }
 
 } // namespace
