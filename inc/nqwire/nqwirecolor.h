@@ -74,7 +74,7 @@ int NqWireDefineColorSet(NqCLASS *cl, NqOBJ *, void *v)
 {
     NqWIRECOLOR *own = OF(cl);
     if (!own) return 0;
-    own->defined = *(const NqINT *)v ? 1 : 0;
+    own->defined = *(const NqINT *)v; // kept as given: any number but 0 applies the colour
     return 1;
 }
 

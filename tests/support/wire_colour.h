@@ -1,6 +1,6 @@
 // A wire class's own colour (nqwire/nqwirecolor.h) read back: while the class defines none the
 // wire base's colour answers, once defined its own; either way a class whose base answers in its
-// place refuses nothing.
+// place refuses nothing; the define switch reads as it was set.
 #ifndef NQ_TESTS_SUPPORT_WIRE_COLOUR_H
 #define NQ_TESTS_SUPPORT_WIRE_COLOUR_H
 
@@ -33,6 +33,24 @@ inline void expect_answered_by_base(NqCLID clid)
         EXPECT_EQ(color.red, c.answered.red);
         EXPECT_EQ(color.green, c.answered.green);
         EXPECT_EQ(color.blue, c.answered.blue);
+    }
+}
+
+// The switch keeps the number it was given, and any number but 0 makes the class's own colour
+// apply; the class is left defining none.
+inline void expect_define_kept(NqCLID clid)
+{
+    SCOPED_TRACE(testing::Message() << "wire class " << clid);
+    const NqFLOATCOLOR3 own = {1, 0, 0};
+    NqSetClassAttrs(clid, NqWIRECA_Color, &own, NqTAG_END);
+    for (NqINT define : {2, 1, 0}) {
+        SCOPED_TRACE(define);
+        NqSetClassAttrs(clid, NqWIRECA_DefineColor, NqIntToWord(define), NqTAG_END);
+        NqINT kept = -1;
+        NqFLOATCOLOR3 color = {-1, -1, -1};
+        NqGetClassAttrs(clid, NqWIRECA_DefineColor, &kept, NqWIRECA_Color, &color, NqTAG_END);
+        EXPECT_EQ(kept, define);
+        EXPECT_EQ(color.red == own.red && color.blue == own.blue, define != 0);
     }
 }
 

@@ -60,4 +60,6 @@ TEST_F(ManagerWire, TheClassColourIsTheWireBasesUntilDefined)
 // the answer refuses nothing.
 TEST_F(ManagerWire, ReadingTheClassColourRefusesNothing) { wirecolour::expect_answered_by_base(NqCLID_WIGM); }
 
+TEST_F(ManagerWire, TheDefineSwitchKeepsItsNumber) { wirecolour::expect_define_kept(NqCLID_WIGM); }
+
 } // namespace

@@ -220,6 +220,13 @@ TEST_F(DistanceWireTest, ReadingTheClassColourRefusesNothing)
         wirecolour::expect_answered_by_base(clid);
 }
 
+// The define switch of every measure wire class reads back the number it was given.
+TEST_F(DistanceWireTest, TheDefineSwitchKeepsItsNumber)
+{
+    for (NqCLID clid : {NqCLID_WIMEASURE, NqCLID_WIANGLEMEASURE, NqCLID_WIPOSITIONMARK, NqCLID_WIVOLUMEMEASURE})
+        wirecolour::expect_define_kept(clid);
+}
+
 TEST_F(MeasureWithoutWiresFixture, AMeasureWithoutABoundWireMakesNone)
 {
     for (NqCLID clid : {NqCLID_MEASURE, NqCLID_ANGLEMEASURE, NqCLID_POSITIONMARK, NqCLID_VOLUMEMEASURE}) {
