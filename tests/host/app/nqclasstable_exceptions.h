@@ -14,7 +14,6 @@ inline const char *const classes_without_table[] = {
     "nqchvalgad",
     "nqcolorgad",
     "nqconstructor",
-    "nqcurve",
     "nqcycle",
     "nqeasymx",
     "nqeditmode",
