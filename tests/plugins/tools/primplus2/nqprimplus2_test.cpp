@@ -410,7 +410,9 @@ TEST_F(Primplus2, ACopyFollowsTheSelectionOnItsOwn)
         NqGetAttrs(t, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
         NqGetAttrs(copy, NqOGA_LeftPopupMenu, &own, NqTAG_END);
         EXPECT_EQ(own != nullptr, clid == NqCLID_NSPACETOOL);
-        if (own) EXPECT_NE(own, menu);
+        if (own) {
+            EXPECT_NE(own, menu);
+        }
         NqObjectDelete(t);
         NqSendMsgA3(copy, NqRM_UPDATE, NULL, NULL, NqIntToWord(0));
         settle();
