@@ -6,10 +6,12 @@
 
 #include "nqobj/nqcamobj.h"
 #include "nqobj/nqgeoprims.h"
+#include "nqobj/nqphotonmap.h"
 #include "nqobj/nqskeleton.h"
 #include "nqobj/nqtriset.h"
 #include "selgad/s3camera.h"
 #include "selgad/s3instnc2.h"
+#include "selgad/s3phmap.h"
 #include "selgad/s3skel.h"
 #include "selgad/s3skelmap.h"
 #include "selgad/s3triset.h"
@@ -39,6 +41,8 @@ const Case cases[] = {
      [](NqOBJ *b) { return record_of<NqTRISETTOOLDATA>(NqCLID_TRISETTOOLGADGET, b)->gad_resolution; }},
     {"camera", NqRegisterCameraToolGadgetClass, NqCLID_CAMERATOOLGADGET, NqCLID_CAMERA,
      [](NqOBJ *b) { return record_of<NqCAMERATOOLDATA>(NqCLID_CAMERATOOLGADGET, b)->gad_focallength; }},
+    {"photon map", NqRegisterPhotonMapToolGadgetClass, NqCLID_PHOTONMAPTOOLGADGET, NqCLID_PHOTONMAP,
+     [](NqOBJ *b) { return record_of<NqPHMAPTOOLDATA>(NqCLID_PHOTONMAPTOOLGADGET, b)->lightintensity; }},
     {"skeleton", NqRegisterSkeletonToolGadgetClass, NqCLID_SKELETONTOOLGADGET, NqCLID_SKELETON,
      [](NqOBJ *b) { return record_of<NqSKELETONTOOLDATA>(NqCLID_SKELETONTOOLGADGET, b)->gad_curbind; }},
     {"skeleton map", NqRegisterSkeletonMapToolGadgetClass, NqCLID_SKELETONMAPTOOLGADGET, NqCLID_SKELETON,
