@@ -55,7 +55,6 @@ inline const char *const classes_without_table[] = {
     "nqpolygon",
     "nqprim",
     "nqpropwin",
-    "nqprpgad",
     "nqradio",
     "nqremember",
     "nqrimage",
