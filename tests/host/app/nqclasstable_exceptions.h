@@ -54,7 +54,6 @@ inline const char *const classes_without_table[] = {
     "nqpglookat",
     "nqpolygon",
     "nqprim",
-    "nqpropwin",
     "nqradio",
     "nqremember",
     "nqrimage",
