@@ -33,7 +33,6 @@ inline const char *const classes_without_table[] = {
     "nqjointed",
     "nqjsio",
     "nqknotgad",
-    "nqlistlayercycle",
     "nqmacrorecorder",
     "nqmesmapping",
     "nqmorphing",
