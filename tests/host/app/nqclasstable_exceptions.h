@@ -29,7 +29,6 @@ inline const char *const classes_without_table[] = {
     "nqinteger",
     "nqinterpolatorgd",
     "nqintgad",
-    "nqjointed",
     "nqjsio",
     "nqknotgad",
     "nqmacrorecorder",
