@@ -4,9 +4,11 @@
 #include "nqgad/nqchannelgad.h"
 
 #include <string>
-#include <vector>
 
 #include "nqgadstandin.h"
+#include "nqwin/nqwinprivate.h"
+#include "oops/nqattrtable.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -26,72 +28,47 @@ NqCLASSREG channel_reg;
 
 ChannelState *state_of(NqCLASS *cl, NqOBJ *obj) { return ((ChannelData *)NqCL_IADDR(cl, obj))->state; }
 
-// The tags in the list-layer cycle's words: the model is also the layer it lists, the none
-// switch its None entry. The name is this class's own; `name` is set when the list gives one.
-std::vector<NqTAG> cycle_tags(NqTAG *tags, const char **name, bool *has_name, bool *relist)
+// The None entry is the list-layer cycle's.
+int none_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    std::vector<NqTAG> out;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqWGA_Model:
-            out.push_back(*t);
-            out.push_back({NqWGA_UserData, t->value});
-            *relist = true;
-            break;
-        case NqCHANGA_NoneEnabled:
-            out.push_back({NqLLCA_AddNoneSelection, t->value});
-            *relist = true;
-            break;
-        case NqCHANGA_ChannelName:
-            *name = (const char *)t->value;
-            *has_name = true;
-            break;
-        default: out.push_back(*t);
-        }
-    }
-    out.push_back({NqTAG_END, NULL});
-    return out;
+    NqDoSuper(cl, obj, NqRM_GET, NqLLCA_AddNoneSelection, v, NqTAG_END);
+    return 1;
 }
+
+int none_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqDoSuper(cl, obj, NqRM_SET, NqLLCA_AddNoneSelection, NqIntToWord(*(NqINT *)v), NqTAG_END);
+    return 1;
+}
+
+// The name is this class's own, kept even when the list has no such channel.
+const NqTAGNAME channel_attrs[] = {
+    NqAccess("NoneEnabled", NqCHANGA_NoneEnabled, NqTID_BOOLEAN, none_get, none_set),
+    NqAccess("ChannelName", NqCHANGA_ChannelName, NqTID_STRING,
+             nqwin::text_member_get<ChannelState, state_of, &ChannelState::name>,
+             nqwin::text_member_set<ChannelState, state_of, &ChannelState::name>),
+    NqTAGNAME{},
+};
+
+void init(NqCLASS *cl, NqOBJ *obj) { ((ChannelData *)NqCL_IADDR(cl, obj))->state = new ChannelState; }
+
+const NqATTRCLASS channel_class = {channel_attrs, nullptr, "ChannelGadget", init, nullptr, nullptr};
 
 // Shows the entry of the kept name (the list is read again).
-void show_name(NqCLASS *cl, NqOBJ *obj, const ChannelState *st)
+void show_name(NqCLASS *cl, NqOBJ *obj)
 {
-    NqDoSuper(cl, obj, NqRM_SET, NqLLCA_ActiveByLabel, st->name.c_str(), NqTAG_END);
+    NqDoSuper(cl, obj, NqRM_SET, NqLLCA_ActiveByLabel, state_of(cl, obj)->name.c_str(), NqTAG_END);
 }
 
-void *channel_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// After the table took `tags`: the model is also the layer listed; a new list or name shows the
+// entry of the kept name (at creation only a name given does).
+void follow_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
-    const char *name = nullptr;
-    bool has_name = false, relist = false;
-    std::vector<NqTAG> up = cycle_tags(tags, &name, &has_name, &relist);
-    void *result = up.size() > 1 ? NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, up.data()) : NULL;
-    ChannelState *st = state_of(cl, obj);
-    if (!st) return result; // the superclass's creation, before this class's state exists
-    if (has_name) st->name = name ? name : "";
-    if (has_name || relist) show_name(cl, obj, st);
-    return has_name ? tags : result;
-}
-
-void *channel_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    const ChannelState *st = state_of(cl, obj);
-    std::vector<NqTAG> up;
-    void *own = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqCHANGA_ChannelName && t->value) {
-            *(const char **)t->value = st->name.c_str();
-            own = tags;
-        } else if (t->ident == NqCHANGA_NoneEnabled) {
-            up.push_back({NqLLCA_AddNoneSelection, t->value});
-        } else {
-            up.push_back(*t);
-        }
-    }
-    up.push_back({NqTAG_END, NULL});
-    void *result = up.size() > 1 ? NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, up.data()) : NULL;
-    return result ? result : own;
+    NqTAG *model = tags ? NqTagFind(NqWGA_Model, tags) : NULL;
+    if (model) NqDoSuper(cl, obj, NqRM_SET, NqWGA_UserData, model->value, NqTAG_END);
+    bool named = tags && NqTagFind(NqCHANGA_ChannelName, tags);
+    bool relisted = model || (tags && NqTagFind(NqCHANGA_NoneEnabled, tags));
+    if (named || (relisted && !creating)) show_name(cl, obj);
 }
 
 // The cycle reports the chosen position: it is passed on as the chosen channel's name.
@@ -106,35 +83,47 @@ void *report_pick(NqCLASS *cl, NqOBJ *obj, void *code)
     return NqDoSuperA3(cl, obj, NqWGM_DOMAP, code, NqIntToWord(NqWGMAPTYPE_VALUE), &st->reported);
 }
 
+// A copy shows the same name from a state of its own.
+void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &channel_class);
+    if (!c) return NULL;
+    const ChannelState *st = state_of(cl, obj);
+    ChannelState *own = new ChannelState;
+    if (st) own->name = st->name;
+    ((ChannelData *)NqCL_IADDR(cl, c))->state = own;
+    return c;
+}
+
 void *channel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&channel_reg);
-        if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    switch (method) {
-    case NqRM_CREATE: {
-        const char *name = nullptr;
-        bool has_name = false, relist = false;
-        std::vector<NqTAG> up = cycle_tags((NqTAG *)p3, &name, &has_name, &relist);
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, up.data());
-        if (!o) return NULL;
-        ChannelState *st = new ChannelState;
-        st->name = name ? name : "";
-        ((ChannelData *)NqCL_IADDR(cl, o))->state = st;
-        if (has_name) show_name(cl, o, st);
+    void *answer;
+    NqTAG *tags = (NqTAG *)p3;
+    if (method == NqRM_CREATE) {
+        NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &channel_class);
+        if (o) follow_tags(cl, o, tags, true);
         return o;
     }
+    if (method == NqRM_COPY) return copy(cl, obj, p1, p2, p3);
+    if (method == NqRM_SET) {
+        // The superclass's creation sets attributes before this class's state exists.
+        NqHeld held(obj);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &channel_class, &answer);
+        if (!held.deleted() && state_of(cl, obj)) follow_tags(cl, obj, tags, false);
+        return answer;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &channel_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&channel_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
     case NqRM_DELETE: {
         ChannelData *d = (ChannelData *)NqCL_IADDR(cl, obj);
         delete d->state;
         d->state = nullptr;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        break;
     }
-    case NqRM_SET: return channel_set(cl, obj, (NqTAG *)p3);
-    case NqRM_GET:
-        if (!state_of(cl, obj)) break;
-        return channel_get(cl, obj, (NqTAG *)p3);
     case NqWGM_DOMAP:
         if (NqWordToInt(p2) != NqWGMAPTYPE_VALUE || !state_of(cl, obj)) break;
         return report_pick(cl, obj, p1);

@@ -5,6 +5,7 @@
 #include "nqgadstandin.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqwinstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -20,47 +21,29 @@ NqCLASSREG jointed_reg;
 
 JointEdData *jdata(NqCLASS *cl, NqOBJ *obj) { return (JointEdData *)NqCL_IADDR(cl, obj); }
 
-void *jointed_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The record is given and answered by address: the editor shows a copy of its own.
+int joint_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     JointEdData *d = jdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqJOIGA_Joint:
-            d->shown = t->value != NULL;
-            d->joint = t->value ? *(const NqJOINT *)t->value : NqJOINT{};
-            break;
-        case NqJOIGA_UnitConverter: d->unitconverter = (NqOBJ *)t->value; break;
-        default: NqATTRSUPER(t->ident, t->value, creating); continue;
-        }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
+    *(NqJOINT **)v = d->shown ? &d->joint : NULL;
+    return 1;
 }
 
-void *jointed_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int joint_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     JointEdData *d = jdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqJOIGA_Joint && t->value) {
-            *(NqJOINT **)t->value = d->shown ? &d->joint : NULL;
-            result = t;
-        } else if (t->ident == NqJOIGA_UnitConverter && t->value) {
-            *(NqOBJ **)t->value = d->unitconverter;
-            result = t;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
+    const NqJOINT *given = *(const NqJOINT **)v;
+    d->shown = given != NULL;
+    d->joint = given ? *given : NqJOINT{};
+    return 1;
 }
+
+const NqTAGNAME jointed_attrs[] = {
+    NqAccess("Joint", NqJOIGA_Joint, NqTID_WORD, joint_get, joint_set).flagged(NqTNF_ARRAY),
+    NqField("UnitConverter", NqJOIGA_UnitConverter, NqTID_OBJECT, NqIN(JointEdData, unitconverter)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS jointed_class = {jointed_attrs, nullptr, "JointEditor", nullptr, nullptr, nullptr};
 
 void *report(NqCLASS *cl, NqOBJ *obj, int code)
 {
@@ -71,18 +54,13 @@ void *report(NqCLASS *cl, NqOBJ *obj, int code)
 
 void *jointed_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &jointed_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&jointed_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) jointed_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_SET: return jointed_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return jointed_get(cl, obj, (NqTAG *)p3);
     // Every event of the user is reported with the record, the press included (the gadget that
     // edits through the editor opens its undo step there).
     case NqOGM_GADGETDOWN:

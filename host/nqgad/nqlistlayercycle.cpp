@@ -6,19 +6,24 @@
 #include "nqgadprivate.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h"
+#include "oops/nqattrtable.h"
+#include "oops/nqhold.h"
 
 namespace {
 
+// The entries read from the layer, the object's own (a copy reads its own).
 struct ListState {
-    NqOBJ *layer = nullptr;
-    bool add_none = false;
-    NqOBJ *filter = nullptr;
-    int filter_method = 0;
     std::vector<std::string> names; // the entries' labels; "" stands for the None entry
     std::vector<char *> labels;     // the same, NULL-terminated, as the cycle shows them
+    bool choose = false;            // a SET named the entry to show ...
+    std::string chosen;             // ... by this label
 };
 
+// The layer listed is the widget's user data.
 struct ListData {
+    NqBOOL add_none;
+    NqOBJ *filter;
+    NqINT filter_method;
     ListState *state;
 };
 
@@ -26,20 +31,8 @@ NqCLASSREG list_reg;
 
 const char *const NONE_LABEL = "None";
 
-bool is_own_tag(NqINT tag) { return tag >= NqLLCA_ActiveByLabel && tag <= NqLLCA_FilterMethod; }
-
-// The tags for the cycle below: this class's own taken out, ended.
-std::vector<NqTAG> cycle_tags(NqTAG *tags)
-{
-    std::vector<NqTAG> kept;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL)
-        if (!is_own_tag(t->ident)) kept.push_back(*t);
-    kept.push_back({NqTAG_END, NULL});
-    return kept;
-}
-
-ListState *state_of(NqCLASS *cl, NqOBJ *obj) { return ((ListData *)NqCL_IADDR(cl, obj))->state; }
+ListData *ldata(NqCLASS *cl, NqOBJ *obj) { return (ListData *)NqCL_IADDR(cl, obj); }
+ListState *state_of(NqCLASS *cl, NqOBJ *obj) { return ldata(cl, obj)->state; }
 
 std::string name_of(NqOBJ *obj)
 {
@@ -50,23 +43,27 @@ std::string name_of(NqOBJ *obj)
 
 // Reads the entries from the layer again and shows them; the chosen position is kept where it
 // still names an entry.
-void read_entries(NqCLASS *cl, NqOBJ *obj, ListState *st)
+void read_entries(NqCLASS *cl, NqOBJ *obj)
 {
+    const ListData *d = ldata(cl, obj);
+    ListState *st = d->state;
+    NqOBJ *layer = nullptr;
+    NqDoSuper(cl, obj, NqRM_GET, NqWGA_UserData, &layer, NqTAG_END);
     // The candidates are collected first: the filter may change the layer.
     std::vector<NqOBJ *> candidates;
-    if (st->layer && NqObjectIsOfKind(st->layer, NqCLID_OBJECTLAYER))
-        for (int i = 0, n = NqObjectLayerCount(st->layer); i < n; i++)
-            if (NqOBJ *o = NqObjectLayerGet(st->layer, i)) candidates.push_back(o);
+    if (layer && NqObjectIsOfKind(layer, NqCLID_OBJECTLAYER))
+        for (int i = 0, n = NqObjectLayerCount(layer); i < n; i++)
+            if (NqOBJ *o = NqObjectLayerGet(layer, i)) candidates.push_back(o);
     st->names.clear();
-    if (st->add_none) st->names.push_back("");
+    if (d->add_none) st->names.push_back("");
     for (NqOBJ *o : candidates) {
-        if (st->filter && st->filter_method && !NqSendMsgA3(st->filter, st->filter_method, NULL, NULL, o)) continue;
+        if (d->filter && d->filter_method && !NqSendMsgA3(d->filter, d->filter_method, NULL, NULL, o)) continue;
         std::string name = name_of(o);
         if (!name.empty()) st->names.push_back(name);
     }
     st->labels.clear();
     for (size_t i = 0; i < st->names.size(); i++)
-        st->labels.push_back(st->add_none && i == 0 ? (char *)NONE_LABEL : (char *)st->names[i].c_str());
+        st->labels.push_back(d->add_none && i == 0 ? (char *)NONE_LABEL : (char *)st->names[i].c_str());
     st->labels.push_back(nullptr);
     NqINT active = 0;
     NqDoSuper(cl, obj, NqRM_GET, NqMXGA_Active, &active, NqTAG_END);
@@ -75,104 +72,110 @@ void read_entries(NqCLASS *cl, NqOBJ *obj, ListState *st)
 }
 
 // The position of the entry labelled `label`: the None entry (or the first) when none is.
-NqINT position_of(const ListState *st, const char *label)
+NqINT position_of(const ListData *d, const char *label)
 {
-    for (size_t i = st->add_none ? 1 : 0; label && *label && i < st->names.size(); i++)
+    const ListState *st = d->state;
+    for (size_t i = d->add_none ? 1 : 0; label && *label && i < st->names.size(); i++)
         if (st->names[i] == label) return (NqINT)i;
     return 0;
 }
 
-const char *active_label(NqCLASS *cl, NqOBJ *obj, const ListState *st)
+const char *active_label(NqCLASS *cl, NqOBJ *obj)
 {
+    const ListData *d = ldata(cl, obj);
+    const ListState *st = d->state;
     NqINT active = -1;
     NqDoSuper(cl, obj, NqRM_GET, NqMXGA_Active, &active, NqTAG_END);
-    if (active < 0 || active >= (NqINT)st->names.size() || (st->add_none && active == 0)) return nullptr;
+    if (active < 0 || active >= (NqINT)st->names.size() || (d->add_none && active == 0)) return nullptr;
     return st->names[active].c_str();
 }
 
-// Takes this class's attributes from a SET or a creation; the others went to the cycle.
-void *list_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int label_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    ListState *st = state_of(cl, obj);
-    bool reread = false, choose = false;
-    const char *chosen = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqWGA_UserData: st->layer = (NqOBJ *)t->value; break;
-        case NqLLCA_AddNoneSelection: st->add_none = t->value != NULL; break;
-        case NqLLCA_FilterObject: st->filter = (NqOBJ *)t->value; break;
-        case NqLLCA_FilterMethod: st->filter_method = NqWordToInt(t->value); break;
-        case NqLLCA_ActiveByLabel:
-            choose = true;
-            chosen = (const char *)t->value;
-            break;
-        default: continue;
-        }
-        reread = true;
-    }
-    if (!reread) return NULL;
-    // The label may be one of the entries read again: it is copied first.
-    const std::string label = chosen ? chosen : "";
-    read_entries(cl, obj, st);
-    if (choose) NqDoSuper(cl, obj, NqRM_SET, NqMXGA_Active, NqIntToWord(position_of(st, label.c_str())), NqTAG_END);
-    return tags;
+    *(const char **)v = state_of(cl, obj) ? active_label(cl, obj) : nullptr;
+    return 1;
 }
 
-void *list_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The label is kept until the entries are read again (it may name one of them).
+int label_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     ListState *st = state_of(cl, obj);
-    std::vector<NqTAG> others = cycle_tags(tags);
-    void *up = others.size() > 1 ? NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, others.data()) : NULL;
-    void *own = NULL;
+    if (!st) return 0;
+    const char *label = *(const char **)v;
+    st->choose = true;
+    st->chosen = label ? label : "";
+    return 1;
+}
+
+const NqTAGNAME list_attrs[] = {
+    NqAccess("ActiveByLabel", NqLLCA_ActiveByLabel, NqTID_STRING, label_get, label_set),
+    NqField("AddNoneSelection", NqLLCA_AddNoneSelection, NqTID_BOOLEAN, NqIN(ListData, add_none)),
+    NqField("FilterObject", NqLLCA_FilterObject, NqTID_OBJECT, NqIN(ListData, filter)),
+    NqField("FilterMethod", NqLLCA_FilterMethod, NqTID_INTEGER, NqIN(ListData, filter_method)),
+    NqTAGNAME{},
+};
+
+// The entries are read again and the entry a label named is shown.
+void relist(NqCLASS *cl, NqOBJ *obj)
+{
+    ListState *st = state_of(cl, obj);
+    if (!st) return;
+    read_entries(cl, obj);
+    if (!st->choose) return;
+    st->choose = false;
+    NqDoSuper(cl, obj, NqRM_SET, NqMXGA_Active, NqIntToWord(position_of(ldata(cl, obj), st->chosen.c_str())),
+              NqTAG_END);
+}
+
+void init(NqCLASS *cl, NqOBJ *obj) { ldata(cl, obj)->state = new ListState; }
+
+const NqATTRCLASS list_class = {list_attrs, nullptr, "ListLayerCycle", init, nullptr, nullptr};
+
+// A new layer or any of this class's attributes reads the entries again.
+bool lists_anew(NqTAG *tags)
+{
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        switch (t->ident) {
-        case NqLLCA_ActiveByLabel: *(const char **)t->value = active_label(cl, obj, st); break;
-        case NqLLCA_AddNoneSelection: *(NqINT *)t->value = st->add_none ? 1 : 0; break;
-        case NqLLCA_FilterObject: *(NqOBJ **)t->value = st->filter; break;
-        case NqLLCA_FilterMethod: *(NqINT *)t->value = st->filter_method; break;
-        default: continue;
-        }
-        own = tags;
-    }
-    return up ? up : own;
+    while (tags && (t = NqTagNext(&state)) != NULL)
+        if (t->ident == NqWGA_UserData || NqAttrRow(&list_class, t->ident)) return true;
+    return false;
+}
+
+// A copy reads its own entries (the cycle shows the labels of the object that read them).
+void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &list_class);
+    if (!c || !state_of(cl, obj)) return c;
+    ldata(cl, c)->state = new ListState;
+    read_entries(cl, c);
+    return c;
 }
 
 void *list_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&list_reg);
-        if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    switch (method) {
-    case NqRM_CREATE: {
-        std::vector<NqTAG> others = cycle_tags((NqTAG *)p3);
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, others.data());
-        if (!o) return NULL;
-        ((ListData *)NqCL_IADDR(cl, o))->state = new ListState;
-        list_set(cl, o, (NqTAG *)p3);
+    void *answer;
+    NqTAG *tags = (NqTAG *)p3;
+    if (method == NqRM_CREATE) {
+        NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &list_class);
+        if (o && lists_anew(tags)) relist(cl, o);
         return o;
     }
-    case NqRM_DELETE: {
-        ListData *d = (ListData *)NqCL_IADDR(cl, obj);
-        delete d->state;
-        d->state = nullptr;
+    if (method == NqRM_COPY) return copy(cl, obj, p1, p2, p3);
+    if (method == NqRM_SET) {
+        // What the SET announced may delete the widget: then nothing follows.
+        NqHeld held(obj);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &list_class, &answer);
+        if (!held.deleted() && lists_anew(tags)) relist(cl, obj);
+        return answer;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &list_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&list_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_SET: {
-        // The superclass's creation sets attributes before this class's state exists.
-        std::vector<NqTAG> others = cycle_tags((NqTAG *)p3);
-        void *up = others.size() > 1 ? NqDoSuperA3(cl, obj, method, p1, p2, others.data()) : NULL;
-        if (!state_of(cl, obj)) return up;
-        void *own = list_set(cl, obj, (NqTAG *)p3);
-        return up ? up : own;
-    }
-    case NqRM_GET:
-        if (!state_of(cl, obj)) break;
-        return list_get(cl, obj, (NqTAG *)p3);
-    default: break;
+    if (method == NqRM_DELETE) {
+        ListData *d = ldata(cl, obj);
+        delete d->state;
+        d->state = nullptr;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -12,20 +12,16 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqwin/nqwinstandin.h"
 #include "nqwin/nqwindow.h"
+#include "nqwin/nqwinprivate.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqmodel.h"
 
 using namespace nqgad;
 
 namespace {
 
+// What the window shows now: the gadgets it made and the selected objects it follows.
 struct PropWin {
-    NqOBJ *layer = nullptr; // not referenced: the layer outlives its properties window
-    NqOBJ *unitconverter = nullptr;
-    NqOBJ *animator = nullptr;
-    NqOBJ *channels = nullptr;    // the channel list handed to the gadgets
-    NqOBJ *materials = nullptr;   // the materials layer, referenced while held
-    NqOBJ *posteffects = nullptr; // the post-effects layer, referenced while held
-    NqOBJ *window = nullptr;
     std::vector<NqOBJ *> gadgets;
     std::vector<NqOBJ *> followed; // the selected objects, referenced while followed
     bool rebuilding = false;
@@ -35,15 +31,23 @@ struct PropWin {
 constexpr int FROM_LAYER = 0;
 constexpr int FROM_OBJECT = 1;
 
+// The links are given at creation and handed to every gadget.
 struct PropWinData {
-    PropWin *w;
+    NqOBJ *layer; // not referenced: the layer outlives its properties window
+    NqOBJ *unitconverter;
+    NqOBJ *animator;
+    NqOBJ *channels;    // the channel list
+    NqOBJ *materials;   // the materials layer, referenced while held
+    NqOBJ *posteffects; // the post-effects layer, referenced while held
+    NqOBJ *window;      // the window the gadgets are made in
+    PropWin *shown;     // the window's own
 };
 
 NqCLASSREG propwin_reg;
 
-PropWin *pw(NqCLASS *cl, NqOBJ *obj) { return ((PropWinData *)NqCL_IADDR(cl, obj))->w; }
+PropWinData *pw(NqCLASS *cl, NqOBJ *obj) { return (PropWinData *)NqCL_IADDR(cl, obj); }
 
-NqOBJ *select_list(PropWin *w)
+NqOBJ *select_list(PropWinData *w)
 {
     NqOBJ *list = nullptr;
     if (w->layer) NqGetAttrs(w->layer, NqOLAYA_SelectList, &list, NqTAG_END);
@@ -87,7 +91,7 @@ std::vector<NqCLID> gadget_classes(NqOBJ *list)
     return out;
 }
 
-void follow(PropWin *w, NqOBJ *self, NqOBJ *list)
+void follow(PropWinData *w, NqOBJ *self, NqOBJ *list)
 {
     int n = NqSelectListCount(list);
     for (int i = 0; i < n; i++) {
@@ -96,33 +100,33 @@ void follow(PropWin *w, NqOBJ *self, NqOBJ *list)
         NqSendMsgA(o, NqRM_REF, NULL);
         NqSendMsgA3(o, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOGUI | NqMF_NOREF), NqIntToWord(FROM_OBJECT),
                     self);
-        w->followed.push_back(o);
+        w->shown->followed.push_back(o);
     }
 }
 
-void unfollow(PropWin *w, NqOBJ *self)
+void unfollow(PropWinData *w, NqOBJ *self)
 {
-    for (NqOBJ *o : w->followed) {
+    for (NqOBJ *o : w->shown->followed) {
         NqSendMsgA3(o, NqMM_REMOVEDEPENDENT, NULL, NULL, self);
         NqSendMsgA(o, NqRM_UNREF, NULL);
     }
-    w->followed.clear();
+    w->shown->followed.clear();
 }
 
-void clear(PropWin *w, NqOBJ *self)
+void clear(PropWinData *w, NqOBJ *self)
 {
     unfollow(w, self);
-    for (NqOBJ *g : w->gadgets) NqObjectDelete(g);
-    w->gadgets.clear();
+    for (NqOBJ *g : w->shown->gadgets) NqObjectDelete(g);
+    w->shown->gadgets.clear();
     if (w->window) NqObjectDelete(w->window);
     w->window = nullptr;
 }
 
-int refresh(PropWin *w, NqINT tag)
+int refresh(PropWinData *w, NqINT tag)
 {
     NqOBJ *list = select_list(w);
     int updated = 0;
-    for (NqOBJ *g : w->gadgets) {
+    for (NqOBJ *g : w->shown->gadgets) {
         if (!NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(tag))) continue;
         NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, list);
         updated++;
@@ -130,10 +134,10 @@ int refresh(PropWin *w, NqINT tag)
     return updated;
 }
 
-int show_selection(PropWin *w, NqOBJ *self)
+int show_selection(PropWinData *w, NqOBJ *self)
 {
-    if (w->rebuilding) return (int)w->gadgets.size();
-    w->rebuilding = true;
+    if (w->shown->rebuilding) return (int)w->shown->gadgets.size();
+    w->shown->rebuilding = true;
     clear(w, self);
     NqOBJ *list = select_list(w);
     std::vector<NqCLID> classes = gadget_classes(list);
@@ -149,22 +153,22 @@ int show_selection(PropWin *w, NqOBJ *self)
                         {w->posteffects ? (NqINT)NqPRPGADA_PostEffects : (NqINT)NqTAG_IGNORE, w->posteffects},
                         {NqTAG_END, NULL}};
         NqOBJ *g = (NqOBJ *)NqObjectCreateA(c, tags);
-        if (g) w->gadgets.push_back(g);
+        if (g) w->shown->gadgets.push_back(g);
     }
-    if (!w->gadgets.empty()) follow(w, self, list);
+    if (!w->shown->gadgets.empty()) follow(w, self, list);
     refresh(w, 0);
-    w->rebuilding = false;
-    return (int)w->gadgets.size();
+    w->shown->rebuilding = false;
+    return (int)w->shown->gadgets.size();
 }
 
-bool layer_writing(PropWin *w)
+bool layer_writing(PropWinData *w)
 {
     NqINT writing = 0;
     if (w->layer) NqGetAttrs(w->layer, NqOLAYA_Writing, &writing, NqTAG_END);
     return writing != 0;
 }
 
-void *on_update(PropWin *w, NqOBJ *self, int from, NqINT tag)
+void *on_update(PropWinData *w, NqOBJ *self, int from, NqINT tag)
 {
     if (from == FROM_OBJECT) {
         if (!layer_writing(w)) refresh(w, tag);
@@ -178,90 +182,92 @@ void *on_update(PropWin *w, NqOBJ *self, int from, NqINT tag)
     return NqIntToWord(1);
 }
 
-void *propwin_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int gadget_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    PropWin *w = pw(cl, obj);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        switch (t->ident) {
-        case NqPRPWINA_Layer: *(NqOBJ **)t->value = w->layer; break;
-        case NqPRPWINA_UnitConverter: *(NqOBJ **)t->value = w->unitconverter; break;
-        case NqPRPWINA_Animator: *(NqOBJ **)t->value = w->animator; break;
-        case NqPRPWINA_Channels: *(NqOBJ **)t->value = w->channels; break;
-        case NqPRPWINA_Materials: *(NqOBJ **)t->value = w->materials; break;
-        case NqPRPWINA_PostEffects: *(NqOBJ **)t->value = w->posteffects; break;
-        case NqPRPWINA_Window: *(NqOBJ **)t->value = w->window; break;
-        case NqPRPWINA_GadgetCount: *(NqINT *)t->value = (NqINT)w->gadgets.size(); break;
-        default: continue;
-        }
-        result = t;
-    }
-    return result;
+    *(NqINT *)v = (NqINT)pw(cl, obj)->shown->gadgets.size();
+    return 1;
 }
 
-// A layer handed to every gadget: the window keeps it alive while it may hand it on.
-NqOBJ *held_layer(NqTAG *tags, NqINT tag)
+// The links are taken at creation only: the window follows the layer it was made for.
+const NqTAGNAME propwin_attrs[] = {
+    NqField("Layer", NqPRPWINA_Layer, NqTID_OBJECT, NqIN(PropWinData, layer)).readonly(),
+    NqField("UnitConverter", NqPRPWINA_UnitConverter, NqTID_OBJECT, NqIN(PropWinData, unitconverter)).readonly(),
+    NqField("Animator", NqPRPWINA_Animator, NqTID_OBJECT, NqIN(PropWinData, animator)).readonly(),
+    NqField("Channels", NqPRPWINA_Channels, NqTID_OBJECT, NqIN(PropWinData, channels)).readonly(),
+    NqField("Materials", NqPRPWINA_Materials, NqTID_OBJECT, NqIN(PropWinData, materials)).readonly(),
+    NqField("PostEffects", NqPRPWINA_PostEffects, NqTID_OBJECT, NqIN(PropWinData, posteffects)).readonly(),
+    NqField("Window", NqPRPWINA_Window, NqTID_OBJECT, NqIN(PropWinData, window)).readonly(),
+    NqAccess("GadgetCount", NqPRPWINA_GadgetCount, NqTID_INTEGER, gadget_count_get, nullptr),
+    NqTAGNAME{},
+};
+const NqATTRCLASS propwin_class = {propwin_attrs, nullptr, "PropertiesWindow", nullptr, nullptr, nullptr};
+
+// The window becomes a dependent of its layer (one of the kind only) and holds the layers it
+// hands on; it shows nothing yet.
+void attach(PropWinData *w, NqOBJ *obj)
 {
-    NqTAG *t = tags ? NqTagFind(tag, tags) : NULL;
-    NqOBJ *layer = t ? (NqOBJ *)t->value : NULL;
-    return layer ? (NqOBJ *)NqSendMsgA(layer, NqRM_REF, NULL) : NULL;
+    w->shown = new PropWin;
+    w->window = nullptr;
+    if (w->layer && !NqObjectIsOfKind(w->layer, NqCLID_OBJECTLAYER)) w->layer = nullptr;
+    if (w->layer)
+        NqSendMsgA3(w->layer, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOGUI | NqMF_NOREF),
+                    NqIntToWord(FROM_LAYER), obj);
+    nqwin::hold_again({w->materials, w->posteffects});
 }
 
-void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &propwin_class);
     if (!o) return NULL;
-    PropWin *w = new PropWin;
-    ((PropWinData *)NqCL_IADDR(cl, o))->w = w;
-    NqTAG *tags = (NqTAG *)p3, *t;
-    if (tags && (t = NqTagFind(NqPRPWINA_UnitConverter, tags)) != NULL) w->unitconverter = (NqOBJ *)t->value;
-    if (tags && (t = NqTagFind(NqPRPWINA_Animator, tags)) != NULL) w->animator = (NqOBJ *)t->value;
-    if (tags && (t = NqTagFind(NqPRPWINA_Channels, tags)) != NULL) w->channels = (NqOBJ *)t->value;
-    w->materials = held_layer(tags, NqPRPWINA_Materials);
-    w->posteffects = held_layer(tags, NqPRPWINA_PostEffects);
-    NqOBJ *layer = tags && (t = NqTagFind(NqPRPWINA_Layer, tags)) != NULL ? (NqOBJ *)t->value : NULL;
-    if (layer && NqObjectIsOfKind(layer, NqCLID_OBJECTLAYER)) {
-        w->layer = layer;
-        NqSendMsgA3(layer, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOGUI | NqMF_NOREF), NqIntToWord(FROM_LAYER),
-                    o);
-    }
+    PropWinData *w = pw(cl, o);
+    w->layer = (NqOBJ *)NqTagVal(tags, NqPRPWINA_Layer, NULL);
+    w->unitconverter = (NqOBJ *)NqTagVal(tags, NqPRPWINA_UnitConverter, NULL);
+    w->animator = (NqOBJ *)NqTagVal(tags, NqPRPWINA_Animator, NULL);
+    w->channels = (NqOBJ *)NqTagVal(tags, NqPRPWINA_Channels, NULL);
+    w->materials = (NqOBJ *)NqTagVal(tags, NqPRPWINA_Materials, NULL);
+    w->posteffects = (NqOBJ *)NqTagVal(tags, NqPRPWINA_PostEffects, NULL);
+    attach(w, o);
     return o;
 }
 
-void destroy(PropWin *w, NqOBJ *obj)
+// A copy follows the same layer with the same links and shows nothing until it is asked to.
+void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &propwin_class);
+    if (c) attach(pw(cl, c), c);
+    return c;
+}
+
+void destroy(PropWinData *w, NqOBJ *obj)
+{
+    if (!w->shown) return;
     clear(w, obj);
     if (w->layer) NqSendMsgA3(w->layer, NqMM_REMOVEDEPENDENT, NULL, NULL, obj);
     if (w->materials) NqSendMsgA(w->materials, NqRM_UNREF, NULL);
     if (w->posteffects) NqSendMsgA(w->posteffects, NqRM_UNREF, NULL);
-    delete w;
+    delete w->shown;
+    w->shown = nullptr;
 }
 
 } // namespace
 
 static void *propwin_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) return create(cl, obj, method, p1, p2, p3); // sent to the class
+    void *answer;
+    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3); // sent to the class
+    if (method == NqRM_COPY) return copy(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &propwin_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&propwin_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_DELETE:
-        destroy(pw(cl, obj), obj);
-        ((PropWinData *)NqCL_IADDR(cl, obj))->w = nullptr;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_GET: {
-        void *r = propwin_get(cl, obj, (NqTAG *)p3);
-        return r ? r : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    case NqRM_DELETE: destroy(pw(cl, obj), obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_UPDATE: return on_update(pw(cl, obj), obj, NqWordToInt(p2), NqWordToInt(p3));
     case NqPRPWINM_SHOWSELECTION: return NqIntToWord(show_selection(pw(cl, obj), obj));
     case NqPRPWINM_REFRESH: return NqIntToWord(refresh(pw(cl, obj), (NqINT)(intptr_t)p3));
     case NqPRPWINM_GETGADGET: {
-        PropWin *w = pw(cl, obj);
+        PropWin *w = pw(cl, obj)->shown;
         int i = NqWordToInt(p3);
         return (i >= 0 && i < (int)w->gadgets.size()) ? w->gadgets[i] : NULL;
     }

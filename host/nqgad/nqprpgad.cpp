@@ -9,7 +9,9 @@
 #include "nqgad/nqprpgad.h"
 #include "nqgadprivate.h"
 #include "nqwin/nqpackedwidget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqgmanag.h"
+#include "oops/nqhold.h"
 #include "oops/nqpacker.h"
 
 using namespace nqgad;
@@ -47,35 +49,41 @@ void *uninstall(NqCLID gadget_class, NqCLID object_class)
     return NqIntToWord(1);
 }
 
-NqOBJ **field(PrpGadData *d, NqINT tag)
+// The links are kept as they are (the properties window that hands them outlives its gadgets);
+// the packer is the gadget's own.
+const NqTAGNAME prpgad_attrs[] = {
+    NqField("UnitConverter", NqPRPGADA_UnitConverter, NqTID_OBJECT, NqIN(PrpGadData, unitconverter)),
+    NqField("Gmanager", NqPRPGADA_Gmanager, NqTID_OBJECT, NqIN(PrpGadData, gmanager)).readonly(),
+    NqField("Channels", NqPRPGADA_Channels, NqTID_OBJECT, NqIN(PrpGadData, channels)),
+    NqField("Animator", NqPRPGADA_Animator, NqTID_OBJECT, NqIN(PrpGadData, animator)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS prpgad_class = {prpgad_attrs, nullptr, "PropertiesGadget", nullptr, nullptr, nullptr};
+
+// The gadget is made with its packer under the gadget's parent; a gadget whose packer cannot be
+// made is deleted (NULL).
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    switch (tag) {
-    case NqPRPGADA_UnitConverter: return &d->unitconverter;
-    case NqPRPGADA_Animator: return &d->animator;
-    case NqPRPGADA_Channels: return &d->channels;
-    default: return nullptr;
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &prpgad_class);
+    if (o && !nqhost::make_packer(&gdata(cl, o)->gmanager, NqPAOF_VERTICAL, NqTagVal(tags, NqWGA_Parent, NULL))) {
+        NqObjectDelete(o);
+        return NULL;
     }
-}
-
-void *prpgad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    PrpGadData *d = gdata(cl, obj);
-    return nqhost::packed_widget_set(cl, obj, tags, creating, d->gmanager, [d](NqINT tag) { return field(d, tag); });
-}
-
-void *prpgad_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    PrpGadData *d = gdata(cl, obj);
-    return nqhost::packed_widget_get(cl, obj, tags, NqPRPGADA_Gmanager, &d->gmanager,
-                                     [d](NqINT tag) { return field(d, tag); });
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    NqOBJ *o = nqhost::create_packed_widget(cl, obj, method, p1, p2, (NqTAG *)p3, NqPAOF_VERTICAL,
-                                            [cl](NqOBJ *w) { return &gdata(cl, w)->gmanager; });
-    if (o) prpgad_set(cl, o, (NqTAG *)p3, true);
     return o;
+}
+
+// A copy keeps the same links and has a packer of its own.
+void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &prpgad_class);
+    if (!c) return NULL;
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(obj, NqWGA_Parent, &parent, NqTAG_END);
+    if (!nqhost::make_packer(&gdata(cl, c)->gmanager, NqPAOF_VERTICAL, parent)) {
+        NqObjectDelete(c);
+        return NULL;
+    }
+    return c;
 }
 
 void destroy(NqCLASS *cl, NqOBJ *obj) { nqhost::release_packer(&gdata(cl, obj)->gmanager); }
@@ -84,7 +92,17 @@ void destroy(NqCLASS *cl, NqOBJ *obj) { nqhost::release_packer(&gdata(cl, obj)->
 
 static void *prpgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) return create(cl, obj, method, p1, p2, p3); // sent to the class
+    void *answer;
+    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3); // sent to the class
+    if (method == NqRM_COPY) return copy(cl, obj, p1, p2, p3);
+    if (method == NqRM_SET) {
+        // What the SET announced may delete the gadget: then nothing follows.
+        NqHeld held(obj);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &prpgad_class, &answer);
+        if (!held.deleted()) nqhost::follow_parent(gdata(cl, obj)->gmanager, (NqTAG *)p3);
+        return answer;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &prpgad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         switch (method) {
         case NqPRPGADM_INSTALLPRPGADCLASS: return install((NqCLID)(intptr_t)p1, (NqCLID)(intptr_t)p2, NqWordToInt(p3));
@@ -99,8 +117,6 @@ static void *prpgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     }
     switch (method) {
     case NqRM_DELETE: destroy(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return prpgad_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return prpgad_get(cl, obj, (NqTAG *)p3);
     case NqPRPGADM_NEEDSUPDATE: return NULL; // the root shows no attribute of its own
     case NqPRPGADM_DOUPDATE: return NqIntToWord(1);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

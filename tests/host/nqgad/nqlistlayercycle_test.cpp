@@ -2,6 +2,7 @@
 // None entry when asked, and chooses and names entries by label.
 #include <string>
 
+#include "nqgad/nqchannelgad.h"
 #include "nqobj/nqcube.h"
 #include "support/layer_fixture.h"
 
@@ -118,3 +119,28 @@ TEST_F(ListLayerCycle, ShowsTheSelectionsNameThroughTheStringRefresh)
     EXPECT_EQ(get_int(w, NqGA_Conflict), 0);
     NqObjectDelete(w);
 }
+
+namespace {
+
+// A copy shows labels of its own: the original may go while the copy shows them, and a new
+// list in one leaves the other's entries alone.
+TEST_F(ListLayerCycle, ACopyShowsEntriesOfItsOwn)
+{
+    for (NqCLID clid : {NqCLID_LISTLAYERCYCLE, NqCLID_CHANNELGADGET}) {
+        SCOPED_TRACE(clid);
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, win, NqWGA_UserData, layer, NqLLCA_AddNoneSelection,
+                                           W(1), NqTAG_END);
+        ASSERT_NE(w, nullptr);
+        NqSetAttrs(w, NqLLCA_ActiveByLabel, "fog", NqTAG_END);
+        NqOBJ *c = (NqOBJ *)NqSendMsgA(w, NqRM_COPY, NULL);
+        ASSERT_NE(c, nullptr);
+        NqSetAttrs(w, NqLLCA_AddNoneSelection, W(0), NqTAG_END);
+        EXPECT_EQ(labels(w), (std::vector<std::string>{"chrome", "fog", "glass"}));
+        NqObjectDelete(w);
+        EXPECT_EQ(labels(c), (std::vector<std::string>{"None", "chrome", "fog", "glass"}));
+        EXPECT_EQ(chosen(c), "fog");
+        NqObjectDelete(c);
+    }
+}
+
+} // namespace
