@@ -454,6 +454,7 @@ bool attrs(NqOBJ *obj, int method, NqTAG *tags, std::vector<NqTAG> *rest)
         }
     }
     if (method == NqRM_SET && row_count >= 0) {
+        NqHostJournalChange(obj, NqPAA_PropertyState);
         restore_row(held(obj), row, (size_t)row_count);
         announce(obj, NqPAA_PropertyState);
     }

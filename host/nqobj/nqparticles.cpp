@@ -26,18 +26,22 @@ using namespace nqobj;
 
 namespace {
 
+// Particle counts run from 0 to the bound; a negative creation rate makes particles die for
+// good (the particle constructors). A count beyond its bound is refused before any array
+// follows it. The property values (their state row among them) the properties keep; the
+// row's count is given with the row.
 const NqTAGNAME particles_attrs[] = {
-    attr_descr("Count", NqPAA_Count, NqTID_INTEGER),
-    attr_descr("RendererFlags", NqPAA_RendererFlags, NqTID_INTEGER),
-    attr_descr("MaxCount", NqPAA_MaxCount, NqTID_INTEGER),
-    attr_descr("Constructor", NqPAA_Constructor, NqTID_STRING),
-    attr_descr("CreationRate", NqPAA_CreationRate, NqTID_INTEGER),
-    attr_descr("LifeTimeConversion", NqPAA_LifeTimeConversion, NqTID_INTEGER),
-    attr_descr("EmitChannel", NqPAA_EmitChannel, NqTID_STRING),
-    array_descr("PropertyState", NqPAA_PropertyState, NqTID_FLOAT, NqPAA_PropertyStateCount),
-    attr_descr("PropertyStateCount", NqPAA_PropertyStateCount, NqTID_INTEGER),
-    attr_descr("EmitColor", NqPAA_EmitColor, NqTID_INTEGER),
-    attr_descr("PositionRnd", NqPAA_PositionRnd, NqTID_FLOAT),
+    integer<NqPAA_Count>("Count").range(0, NqHOST_MAX_PARTICLES).refused(),
+    integer<NqPAA_RendererFlags>("RendererFlags"),
+    integer<NqPAA_MaxCount>("MaxCount").range(0, NqHOST_MAX_PARTICLES).refused(),
+    text<NqPAA_Constructor>("Constructor"),
+    integer<NqPAA_CreationRate>("CreationRate").range(-NqHOST_MAX_PARTICLES, NqHOST_MAX_PARTICLES).refused(),
+    integer<NqPAA_LifeTimeConversion>("LifeTimeConversion"),
+    text<NqPAA_EmitChannel>("EmitChannel"),
+    NqListed("PropertyState", NqPAA_PropertyState, NqTID_FLOAT).flagged(NqTNF_ARRAY).counted(NqPAA_PropertyStateCount),
+    NqListed("PropertyStateCount", NqPAA_PropertyStateCount, NqTID_INTEGER).readonly(),
+    integer<NqPAA_EmitColor>("EmitColor"),
+    number<NqPAA_PositionRnd>("PositionRnd"),
     NqTAGNAME{},
 };
 
@@ -77,14 +81,6 @@ TableClass particles_class = {
     NqRegisterLevelClass, NqCLID_LEVEL, NqCLID_PARTICLES, "nqparticles", table_of(particles_attrs, "Particles"), {},
     particles_version};
 
-// The descriptor methods of the particles' attributes, which the primitive keeps.
-bool particles_descriptors(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer)
-{
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, particles_attrs, answer)) return true;
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&particles_class.reg);
-    return false;
-}
-
 NqOBJ *record_file(NqTAG *tags, const char *method)
 {
     NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
@@ -116,63 +112,44 @@ void *particles_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     pacons::attrs(obj, method, tags, &own_rest, &mine);
     mine = paprops::attrs(obj, method, own_rest.data(), &rest) || mine;
     void *answer = NULL;
-    if (rest.size() > 1 && !particles_descriptors(cl, obj, method, p1, p2, rest.data(), &answer))
-        answer = NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-    if (answer) {
-        // The superclass answered an entry of a copy that lives only here: the caller gets its
-        // own entry of the last tag passed on.
-        NqTAG *own = tags ? NqTagFind(rest[rest.size() - 2].ident, tags) : NULL;
+    if (rest.size() > 1) table_class_method(particles_class, cl, obj, method, p1, p2, rest.data(), &answer);
+    const NqTAG *first = rest.data(), *end = first + rest.size();
+    if (answer && (const NqTAG *)answer >= first && (const NqTAG *)answer < end) {
+        // An entry of the copy that lives only here: the caller gets its own entry.
+        NqTAG *own = tags ? NqTagFind(((const NqTAG *)answer)->ident, tags) : NULL;
         return own ? (void *)own : (void *)obj;
     }
-    return mine ? (void *)obj : NULL;
-}
-
-// Counts of particles run from 0 to the bound: another count is refused (reported) and the
-// old one stays, before any array follows it.
-bool refuses_count(const NqTAG *t)
-{
-    const char *name;
-    switch (t->ident) {
-    case NqPAA_Count: name = "Count"; break;
-    case NqPAA_MaxCount: name = "MaxCount"; break;
-    case NqPAA_CreationRate: name = "CreationRate"; break;
-    default: return false;
-    }
-    // A negative creation rate makes particles die for good (the particle constructors).
-    const intptr_t low = t->ident == NqPAA_CreationRate ? -NqHOST_MAX_PARTICLES : 0;
-    return !NqCountOk("Particles", name, NqWordToInt(t->value), low, NqHOST_MAX_PARTICLES);
+    return answer ? answer : mine ? (void *)obj : NULL;
 }
 
 void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     const bool class_object = (NqOBJ *)cl == obj;
-    if ((method == NqRM_SET && !class_object) || method == NqRM_CREATE) {
-        std::vector<NqTAG> kept;
-        if (nqhost::drop_refused_tags((NqTAG *)p3, refuses_count, kept))
-            return nqhost::own_answer(particles_dispatch(cl, obj, method, p1, p2, kept.data()), kept, (NqTAG *)p3, obj);
-    }
     if (class_object && method == NqRM_GETCLATTR && renderer_clattr((NqTAG *)p3)) return obj;
     if (pacons::handle(cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (paprops::handle(cl, obj, method, p1, p2, p3, &answer)) return answer;
-    if (!class_object && (method == NqRM_SET || method == NqRM_GET))
-        return particles_attrs_method(cl, obj, method, p1, p2, (NqTAG *)p3);
-    if (!class_object && method == NqRM_DELETE) {
-        paprops::forget(obj);
-        pacons::forget(obj);
-    }
-    if (class_object && method == NqRCM_FREECLASS) pacons::forget_constructors();
-    if (!class_object && method == NqRM_WRITE) return particles_write(cl, obj, p1, p2, (NqTAG *)p3);
-    if (!class_object && method == NqRM_READ) return particles_read(cl, obj, p1, p2, (NqTAG *)p3);
-    if (!class_object && method == NqRM_COPY) {
-        NqOBJ *copy = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (copy) {
-            paprops::copy(obj, copy);
-            pacons::copy(obj, copy);
+    if (!class_object) switch (method) {
+        case NqRM_SET:
+        case NqRM_GET: return particles_attrs_method(cl, obj, method, p1, p2, (NqTAG *)p3);
+        case NqRM_DELETE:
+            paprops::forget(obj);
+            pacons::forget(obj);
+            break;
+        case NqRM_WRITE: return particles_write(cl, obj, p1, p2, (NqTAG *)p3);
+        case NqRM_READ: return particles_read(cl, obj, p1, p2, (NqTAG *)p3);
+        case NqRM_COPY: {
+            NqOBJ *copy = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &particles_class.attrs);
+            if (copy) {
+                paprops::copy(obj, copy);
+                pacons::copy(obj, copy);
+            }
+            return copy;
         }
-        return copy;
-    }
-    if (particles_descriptors(cl, obj, method, p1, p2, p3, &answer)) return answer;
+        default: break;
+        }
+    if (class_object && method == NqRCM_FREECLASS) pacons::forget_constructors();
+    if (table_class_method(particles_class, cl, obj, method, p1, p2, p3, &answer)) return answer;
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

@@ -43,7 +43,6 @@ inline const char *const classes_without_table[] = {
     "nqparticle1d",
     "nqparticle2d",
     "nqparticle3d",
-    "nqparticles",
     "nqpggm",
     "nqpggmpack",
     "nqpginvkin",

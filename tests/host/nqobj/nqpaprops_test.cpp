@@ -89,6 +89,25 @@ TEST_F(PaProps, ObjectwiseValuesTakeRecordsAndAreUndone)
     EXPECT_DOUBLE_EQ(fvalue(b, NqPAA_Size), 2);
 }
 
+// The row of values given back by SET (with its count) replaces the values as one undo step:
+// undoing it brings back the values the row cleared.
+TEST_F(PaProps, AStateRowGivenBackIsOneUndoStep)
+{
+    NqOBJ *o = system(2);
+    NqFLOATGVAL one = {1, FALSE};
+    NqSetAttrs(o, NqPAA_Size, &one, NqTAG_END);
+    NqINT steps = -1, after = -1;
+    NqGetAttrs(layer, NqOLAYA_UndoSteps, &steps, NqTAG_END);
+    NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+    NqSetAttrs(o, NqPAA_PropertyState, NULL, NqPAA_PropertyStateCount, W(0), NqTAG_END);
+    NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+    NqGetAttrs(layer, NqOLAYA_UndoSteps, &after, NqTAG_END);
+    EXPECT_EQ(after, steps + 1);
+    EXPECT_NE(fvalue(o, NqPAA_Size), 1) << "an empty row clears the values";
+    ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
+    EXPECT_DOUBLE_EQ(fvalue(o, NqPAA_Size), 1);
+}
+
 // Point values: made point-wise from the object-wise value, set on the selected particles only
 // (a vector by the components of its mask), read back per particle, removed again.
 TEST_F(PaProps, PointValuesChangeTheSelectedParticles)
