@@ -18,6 +18,7 @@
 #include "nqobjprivate.h"
 #include "nqpointwise.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqpersist.h"
 #include "oops/nqvalcheck.h"
@@ -48,21 +49,6 @@ const PointwiseMethods pointwise_methods = {NqTRISM_SETPOINTWISEVALUE,     NqTRI
 
 struct TrisetData {
     Mesh *mesh;
-};
-
-const NqTAGNAME triset_attrs[] = {
-    attr_descr("PointCount", NqTRISA_PointCount, NqTID_INTEGER),
-    array_descr("Points", NqTRISA_Points, NqTID_VECTOR, NqTRISA_PointCount),
-    attr_descr("FaceCount", NqTRISA_FaceCount, NqTID_INTEGER),
-    attr_descr("Faces", NqTRISA_Faces, NqTID_WORD, NqTNF_ARRAY),
-    attr_descr("SelectResolution", NqTRISA_SelectResolution, NqTID_INTEGER),
-    attr_descr("SelectedFaces", NqTRISA_SelectedFaces, NqTID_BYTE, NqTNF_ARRAY),
-    attr_descr("SelectedEdges", NqTRISA_SelectedEdges, NqTID_BYTE, NqTNF_ARRAY),
-    attr_descr("SelectedVertices", NqTRISA_SelectedVertices, NqTID_BYTE, NqTNF_ARRAY),
-    attr_descr("PhongCorrection", NqTRISA_PhongCorrection, NqTID_FLOAT),
-    attr_descr("PointwiseDataSize", NqTRISA_PointwiseDataSize, NqTID_INTEGER),
-    array_descr("PointwiseData", NqTRISA_PointwiseData, NqTID_INTEGER, NqTRISA_PointwiseDataSize),
-    NqTAGNAME{},
 };
 
 NqCLASSREG triset_reg;
@@ -704,12 +690,10 @@ void *flip(NqOBJ *obj, Mesh &m)
     return obj;
 }
 
-// ---- attributes ----
-
 template <typename T>
-void copy_records(std::vector<T> &to, const void *from)
+void *data_or_null(std::vector<T> &v, bool present = true)
 {
-    if (from && from != to.data()) memcpy(to.data(), from, to.size() * sizeof(T));
+    return present && !v.empty() ? (void *)v.data() : NULL;
 }
 
 void set_selection(Mesh &m, NqINT resolution, const void *value)
@@ -728,131 +712,154 @@ void set_selection(Mesh &m, NqINT resolution, const void *value)
     *has = true;
 }
 
-NqINT resolution_of(NqINT tag)
-{
-    return tag == NqTRISA_SelectedVertices ? NqTRISRES_POINT
-           : tag == NqTRISA_SelectedEdges  ? NqTRISRES_EDGE
-                                           : NqTRISRES_FACE;
-}
+// ---- attributes ----
 
-void *triset_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    Mesh &m = mesh_of(cl, obj);
-    NqATTRBEGIN;
-    void *result = NULL;
-    std::vector<NqINT> changed;
-    // The counts first, so that the arrays of the same SET are read at their new size.
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const intptr_t n = std::max<intptr_t>(0, (intptr_t)t->value);
-        if (t->ident == NqTRISA_PointCount) {
-            m.points.resize((size_t)n, NqVECTOR{0, 0, 0});
-            m.pointwise.resize((size_t)n);
-        } else if (t->ident == NqTRISA_FaceCount) {
-            m.faces.resize((size_t)n, NqTRISETFACE{{0, 0, 0}, {}});
-        } else {
-            continue;
-        }
-        fit_selections(m);
-        changed.push_back(t->ident);
-        result = t;
-    }
-    state = tags;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqTRISA_PointCount:
-        case NqTRISA_FaceCount: continue;
-        case NqTRISA_Points:
-            if (t->value &&
-                NqRefuseValues("Triangle set", "Points", (const NqFLOAT *)t->value, 3 * (int)m.points.size()))
-                continue; // the points held stay
-            copy_records(m.points, t->value);
-            break;
-        case NqTRISA_Faces: copy_records(m.faces, t->value); break;
-        case NqTRISA_SelectResolution: m.resolution = std::min(std::max(NqWordToInt(t->value), 0), 2); break;
-        case NqTRISA_SelectedVertices:
-        case NqTRISA_SelectedEdges:
-        case NqTRISA_SelectedFaces: set_selection(m, resolution_of(t->ident), t->value); break;
-        case NqTRISA_PointwiseDataSize: continue; // given with the data
-        case NqTRISA_PointwiseData: {
-            NqINT size = 0;
-            NqTagGetS(tags, NqTRISA_PointwiseDataSize, &size, (NqINT)sizeof(size), NqTAG_END);
-            if (!m.pointwise.restore((const unsigned char *)t->value, (size_t)std::max<NqINT>(size, 0) * sizeof(NqINT)))
-                continue;
-            break;
-        }
-        default: NqATTRSUPER(t->ident, t->value, creating); continue;
-        }
-        changed.push_back(t->ident);
-        result = t;
-    }
-    if (!creating && !changed.empty()) {
-        std::vector<NqTAG> list;
-        for (NqINT tag : changed) list.push_back({tag, NULL});
-        list.push_back({NqTAG_END, NULL});
-        NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, list.data());
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
-}
-
+// The records of an array given with its count: the array takes that size, and the values
+// given (none: those it had) fill it.
 template <typename T>
-void *data_or_null(std::vector<T> &v, bool present = true)
+void take_records(std::vector<T> &to, const NqATTRARRAY &given, const T &fill)
 {
-    return present && !v.empty() ? (void *)v.data() : NULL;
+    const bool own = given.values == (const void *)to.data();
+    to.resize((size_t)std::max<NqINT>(given.count, 0), fill);
+    if (given.values && !own && !to.empty()) memcpy(to.data(), given.values, to.size() * sizeof(T));
 }
 
-void *triset_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// Selections and point-wise values follow the points and faces.
+void fit_arrays(Mesh &m)
+{
+    m.pointwise.resize(m.points.size());
+    fit_selections(m);
+}
+
+// The count of the points or faces (a SET adds zeros or drops the last) and the array itself.
+template <typename T, std::vector<T> Mesh::*ARRAY>
+int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)(mesh_of(cl, obj).*ARRAY).size();
+    return 1;
+}
+template <typename T, std::vector<T> Mesh::*ARRAY>
+int array_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(void **)v = data_or_null(mesh_of(cl, obj).*ARRAY);
+    return 1;
+}
+template <typename T, std::vector<T> Mesh::*ARRAY>
+int array_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     Mesh &m = mesh_of(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        void *word;
-        switch (t->ident) {
-        case NqTRISA_PointCount:
-        case NqPRIMA_PointCount:
-            if (t->value) *(NqINT *)t->value = (NqINT)m.points.size();
-            result = t;
-            continue;
-        case NqTRISA_FaceCount:
-            if (t->value) *(NqINT *)t->value = (NqINT)m.faces.size();
-            result = t;
-            continue;
-        case NqTRISA_SelectResolution:
-            if (t->value) *(NqINT *)t->value = m.resolution;
-            result = t;
-            continue;
-        case NqPRIMA_PointSelection:
-        case NqPRIMA_EdgeSelection:
-        case NqPRIMA_FaceSelection: {
-            const NqINT res = t->ident == NqPRIMA_PointSelection  ? NqTRISRES_POINT
-                              : t->ident == NqPRIMA_EdgeSelection ? NqTRISRES_EDGE
-                                                                  : NqTRISRES_FACE;
-            if (t->value) *(NqINT *)t->value = m.resolution == res;
-            result = t;
-            continue;
-        }
-        case NqTRISA_PointwiseDataSize:
-            if (t->value) *(NqINT *)t->value = (NqINT)(m.pointwise.bytes().size() / sizeof(NqINT));
-            result = t;
-            continue;
-        case NqTRISA_PointwiseData: word = (void *)m.pointwise.bytes().data(); break;
-        case NqPRIMA_PointsSelection: word = data_or_null(m.vertices, m.has_vertices); break;
-        case NqTRISA_Points: word = data_or_null(m.points); break;
-        case NqTRISA_Faces: word = data_or_null(m.faces); break;
-        case NqTRISA_SelectedVertices: word = data_or_null(m.vertices, m.has_vertices); break;
-        case NqTRISA_SelectedEdges: word = data_or_null(m.edges, m.has_edges); break;
-        case NqTRISA_SelectedFaces: word = data_or_null(m.facesel, m.has_faces); break;
-        default: NqATTRSUPER(t->ident, t->value, 0); continue;
-        }
-        if (t->value) *(void **)t->value = word;
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
+    take_records(m.*ARRAY, *(const NqATTRARRAY *)v, T{});
+    fit_arrays(m);
+    return 1;
 }
+// A count set alone keeps the values it had, up to that count.
+template <typename T, std::vector<T> Mesh::*ARRAY>
+int count_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqATTRARRAY resized = {nullptr, *(const NqINT *)v};
+    return array_set<T, ARRAY>(cl, obj, &resized);
+}
+template <typename T, std::vector<T> Mesh::*ARRAY>
+NqAttr count_row(const char *name, NqINT tag, NqLONG most)
+{
+    return NqAccess(name, tag, NqTID_INTEGER, count_get<T, ARRAY>, count_set<T, ARRAY>).range(0, most).refused();
+}
+template <typename T, std::vector<T> Mesh::*ARRAY>
+NqAttr array_row(const char *name, NqINT tag, NqTYPEID type, NqINT count_tag)
+{
+    return NqAccess(name, tag, type, array_get<T, ARRAY>, array_set<T, ARRAY>).flagged(NqTNF_ARRAY).counted(count_tag);
+}
+
+int resolution_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = mesh_of(cl, obj).resolution;
+    return 1;
+}
+int resolution_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    mesh_of(cl, obj).resolution = *(const NqINT *)v;
+    return 1;
+}
+// Whether the select resolution is RES.
+template <NqINT RES>
+int resolution_is(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = mesh_of(cl, obj).resolution == RES;
+    return 1;
+}
+
+// The selection of resolution RES: one byte a handle, or none (NULL).
+template <NqINT RES>
+int selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    bool *has;
+    size_t size;
+    *(void **)v = data_or_null(*selection_of(mesh_of(cl, obj), RES, &has, &size), *has);
+    return 1;
+}
+template <NqINT RES>
+int selection_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_selection(mesh_of(cl, obj), RES, *(void **)v);
+    return 1;
+}
+template <NqINT RES>
+NqAttr selection(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_BYTE, selection_get<RES>, selection_set<RES>).flagged(NqTNF_ARRAY);
+}
+
+int pointwise_size_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)(mesh_of(cl, obj).pointwise.bytes().size() / sizeof(NqINT));
+    return 1;
+}
+int pointwise_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(void **)v = (void *)mesh_of(cl, obj).pointwise.bytes().data();
+    return 1;
+}
+int pointwise_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    return mesh_of(cl, obj).pointwise.restore((const unsigned char *)given->values,
+                                              (size_t)std::max<NqINT>(given->count, 0) * sizeof(NqINT));
+}
+
+// The largest counts a set takes, as its record does.
+constexpr NqLONG kMaxSavedPoints = 1 << 24;
+constexpr NqLONG kMaxSavedFaces = 1 << 24;
+
+const NqTAGNAME triset_attrs[] = {
+    count_row<NqVECTOR, &Mesh::points>("PointCount", NqTRISA_PointCount, kMaxSavedPoints),
+    array_row<NqVECTOR, &Mesh::points>("Points", NqTRISA_Points, NqTID_VECTOR, NqTRISA_PointCount),
+    count_row<NqTRISETFACE, &Mesh::faces>("FaceCount", NqTRISA_FaceCount, kMaxSavedFaces),
+    array_row<NqTRISETFACE, &Mesh::faces>("Faces", NqTRISA_Faces, NqTID_WORD, NqTRISA_FaceCount),
+    NqAccess("SelectResolution", NqTRISA_SelectResolution, NqTID_INTEGER, resolution_get, resolution_set)
+        .range(NqTRISRES_POINT, NqTRISRES_FACE),
+    selection<NqTRISRES_FACE>("SelectedFaces", NqTRISA_SelectedFaces),
+    selection<NqTRISRES_EDGE>("SelectedEdges", NqTRISA_SelectedEdges),
+    selection<NqTRISRES_POINT>("SelectedVertices", NqTRISA_SelectedVertices),
+    NqListed("PhongCorrection", NqTRISA_PhongCorrection, NqTID_FLOAT),
+    NqAccess("PointwiseDataSize", NqTRISA_PointwiseDataSize, NqTID_INTEGER, pointwise_size_get, nullptr),
+    NqAccess("PointwiseData", NqTRISA_PointwiseData, NqTID_INTEGER, pointwise_get, pointwise_set)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqTRISA_PointwiseDataSize),
+    // What the primitive asks of every class that keeps points.
+    NqAccess("PrimPointCount", NqPRIMA_PointCount, NqTID_INTEGER, count_get<NqVECTOR, &Mesh::points>, nullptr).hidden(),
+    NqAccess("PointSelection", NqPRIMA_PointSelection, NqTID_BOOLEAN, resolution_is<NqTRISRES_POINT>, nullptr).hidden(),
+    NqAccess("EdgeSelection", NqPRIMA_EdgeSelection, NqTID_BOOLEAN, resolution_is<NqTRISRES_EDGE>, nullptr).hidden(),
+    NqAccess("FaceSelection", NqPRIMA_FaceSelection, NqTID_BOOLEAN, resolution_is<NqTRISRES_FACE>, nullptr).hidden(),
+    NqAccess("PointsSelection", NqPRIMA_PointsSelection, NqTID_BYTE, selection_get<NqTRISRES_POINT>, nullptr)
+        .flagged(NqTNF_ARRAY)
+        .hidden(),
+    NqTAGNAME{},
+};
+
+// A new set gets its mesh before the creation's tags are taken.
+void init_mesh(NqCLASS *cl, NqOBJ *obj) { ((TrisetData *)NqCL_IADDR(cl, obj))->mesh = new Mesh; }
+
+const NqATTRCLASS triset_class = {triset_attrs, nullptr, "Triangle set", init_mesh, nullptr, nullptr};
 
 void *set_edit(NqOBJ *obj, Mesh &m, bool on)
 {
@@ -867,8 +874,6 @@ void *set_edit(NqOBJ *obj, Mesh &m, bool on)
 
 // Version 1 of the record has the fields below; version 0 had none.
 constexpr int kTrisetVersion = 1;
-constexpr NqLONG kMaxSavedPoints = 1 << 24;
-constexpr NqLONG kMaxSavedFaces = 1 << 24;
 
 // The three selections in their order in the record.
 std::vector<NqINT> saved_selections() { return {NqTRISRES_POINT, NqTRISRES_EDGE, NqTRISRES_FACE}; }
@@ -957,38 +962,27 @@ void *triset_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    // Before its mesh is made (while the superclass creates the object) the set is a level.
+    if ((NqOBJ *)cl != obj && !((TrisetData *)NqCL_IADDR(cl, obj))->mesh)
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_COPY || method == NqPRIMM_COPYWITHOUTCHILDREN) {
+        // The copy has a mesh of its own.
+        NqOBJ *c = (NqOBJ *)(method == NqRM_COPY ? NqAttrCopy(cl, obj, p1, p2, p3, &triset_class)
+                                                 : NqDoSuperA3(cl, obj, method, p1, p2, p3));
+        if (c) ((TrisetData *)NqCL_IADDR(cl, c))->mesh = new Mesh(mesh_of(cl, obj));
+        return c;
+    }
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, triset_attrs, &answer)) return answer;
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &triset_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&triset_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ((TrisetData *)NqCL_IADDR(cl, o))->mesh = new Mesh;
-        triset_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_COPY:
-    case NqPRIMM_COPYWITHOUTCHILDREN: {
-        // The copy has a mesh of its own.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (c) ((TrisetData *)NqCL_IADDR(cl, c))->mesh = new Mesh(*((TrisetData *)NqCL_IADDR(cl, obj))->mesh);
-        return c;
-    }
     case NqRM_DELETE:
         delete ((TrisetData *)NqCL_IADDR(cl, obj))->mesh;
         ((TrisetData *)NqCL_IADDR(cl, obj))->mesh = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: break;
-    }
-    // Before its mesh is made (while the superclass creates the object) the set is a level.
-    if (!((TrisetData *)NqCL_IADDR(cl, obj))->mesh) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    switch (method) {
-    case NqRM_SET: return triset_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return triset_get(cl, obj, (NqTAG *)p3);
     case NqRM_WRITE: return triset_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return triset_read(cl, obj, p1, p2, (NqTAG *)p3);
     default: break;

@@ -61,7 +61,6 @@ inline const char *const classes_without_table[] = {
     "nqsubdiv",
     "nqtimegad",
     "nqtrajectpg",
-    "nqtriset",
     "nqvectorgad",
     "nqwarppg",
     "nqwnoisepg",

@@ -176,6 +176,41 @@ TEST_F(TrisetTest, SelectionsAreCopiedMadeByAHandleAndRemovedByNull)
     NqObjectDelete(o);
 }
 
+// A SET takes a count within its bound, with the points of the same SET whatever their order,
+// and takes the points whole or not at all.
+TEST_F(TrisetTest, CountsAreBoundedAndPointsTakenWhole)
+{
+    const NqFLOAT nan = NAN;
+    NqVECTOR three[] = {{5, 0, 0}, {6, 0, 0}, {7, 0, 0}};
+    NqVECTOR bad[] = {{5, 0, 0}, {nan, 0, 0}};
+    struct Case {
+        const char *what;
+        std::vector<NqTAG> tags;
+        int count;     // the points after
+        NqFLOAT first; // the first point's x after
+    } cases[] = {
+        {"count then points", {{NqTRISA_PointCount, W(3)}, {NqTRISA_Points, three}}, 3, 5},
+        {"points then count", {{NqTRISA_Points, three}, {NqTRISA_PointCount, W(3)}}, 3, 5},
+        {"a smaller count", {{NqTRISA_PointCount, W(1)}}, 1, 0},
+        {"a count below 0", {{NqTRISA_PointCount, W(-1)}}, 2, 0},
+        {"a count beyond the bound", {{NqTRISA_PointCount, W((1 << 24) + 1)}}, 2, 0},
+        {"points at a count refused", {{NqTRISA_PointCount, W(-1)}, {NqTRISA_Points, three}}, 2, 0},
+        {"a point that is no number", {{NqTRISA_Points, bad}}, 2, 0},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *o = make(2, {}, 0, nullptr);
+        c.tags.push_back({NqTAG_END, NULL});
+        NqSetAttrsA(o, c.tags.data());
+        EXPECT_EQ(geti(o, NqTRISA_PointCount), c.count);
+        const NqVECTOR *p = nullptr;
+        NqGetAttrs(o, NqTRISA_Points, &p, NqTAG_END);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p[0].r, c.first);
+        NqObjectDelete(o);
+    }
+}
+
 namespace {
 
 // The position field moves the points of the selected area, only the components its mask names.
