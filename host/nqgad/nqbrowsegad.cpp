@@ -9,6 +9,8 @@
 
 #include "nqgad/nqvalgad.h"
 #include "nqgadstandin.h"
+#include "nqwin/nqwinprivate.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -40,61 +42,62 @@ Requests &requests()
     return r;
 }
 
-const char *text_of(void *value) { return value ? (const char *)value : ""; }
-
-// The field's own pairs taken into `b` (when given); the others with NqFLA_File as the string
-// field's text.
-std::vector<NqTAG> as_string_tags(NqTAG *tags, Browse *b)
+int action_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    std::vector<NqTAG> out;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqBRGA_BrowsePrompt:
-            if (b) b->prompt = text_of(t->value);
-            break;
-        case NqFLA_Directory:
-            if (b) b->directory = text_of(t->value);
-            break;
-        case NqFLA_Pattern:
-            if (b) b->pattern = text_of(t->value);
-            break;
-        case NqFLA_Action:
-            if (b) b->action = NqWordToInt(t->value) == NqFLACTION_SAVE ? NqFLACTION_SAVE : NqFLACTION_OPEN;
-            break;
-        case NqBRGA_NoUserInterface:
-            if (b) b->nouser = NqWordToInt(t->value) != 0;
-            break;
-        case NqBRGA_BrowseImage:
-            if (b) b->image = NqWordToInt(t->value) != 0;
-            break;
-        default: out.push_back({t->ident == NqFLA_File ? NqGSA_String : t->ident, t->value});
-        }
-    }
-    out.push_back({NqTAG_END, NULL});
-    return out;
+    *(NqINT *)v = bdata(cl, obj)->action;
+    return 1;
+}
+// Any action but saving opens.
+int action_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    bdata(cl, obj)->action = *(NqINT *)v == NqFLACTION_SAVE ? NqFLACTION_SAVE : NqFLACTION_OPEN;
+    return 1;
+}
+template <NqINT Browse::*M>
+int switch_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = bdata(cl, obj)->*M;
+    return 1;
+}
+template <NqINT Browse::*M>
+int switch_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    bdata(cl, obj)->*M = *(NqINT *)v != 0;
+    return 1;
+}
+// The file is the string field's text.
+int file_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqTAG text[] = {{NqGSA_String, v}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_GET, text);
+    return 1;
+}
+int file_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqTAG text[] = {{NqGSA_String, *(void **)v}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_SET, text);
+    return 1;
 }
 
-void *browse_get(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    Browse *b = bdata(cl, obj);
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqBRGA_BrowsePrompt: *(const char **)t->value = b->prompt.c_str(); break;
-        case NqFLA_Directory: *(const char **)t->value = b->directory.c_str(); break;
-        case NqFLA_Pattern: *(const char **)t->value = b->pattern.c_str(); break;
-        case NqFLA_Action: *(NqINT *)t->value = b->action; break;
-        case NqBRGA_NoUserInterface: *(NqINT *)t->value = b->nouser; break;
-        case NqBRGA_BrowseImage: *(NqINT *)t->value = b->image; break;
-        default: rest.push_back({t->ident == NqFLA_File ? NqGSA_String : t->ident, t->value});
-        }
-    }
-    if (rest.empty()) return NULL;
-    rest.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, NqRM_GET, p1, p2, rest.data());
-}
+#define BROWSE_TEXT(name, tag, member)                                                                                 \
+    NqAccess(name, tag, NqTID_STRING, nqwin::text_member_get<Browse, bdata, &Browse::member>,                          \
+             nqwin::text_member_set<Browse, bdata, &Browse::member>)
+
+const NqTAGNAME browse_attrs[] = {
+    BROWSE_TEXT("BrowsePrompt", NqBRGA_BrowsePrompt, prompt),
+    BROWSE_TEXT("Directory", NqFLA_Directory, directory),
+    BROWSE_TEXT("Pattern", NqFLA_Pattern, pattern),
+    NqAccess("Action", NqFLA_Action, NqTID_INTEGER, action_get, action_set),
+    NqAccess("NoUserInterface", NqBRGA_NoUserInterface, NqTID_BOOLEAN, switch_get<&Browse::nouser>,
+             switch_set<&Browse::nouser>),
+    NqAccess("BrowseImage", NqBRGA_BrowseImage, NqTID_BOOLEAN, switch_get<&Browse::image>, switch_set<&Browse::image>),
+    NqAccess("File", NqFLA_File, NqTID_STRING, file_get, file_set),
+    NqTAGNAME{},
+};
+
+void init_browse(NqCLASS *cl, NqOBJ *obj) { ((BrowseData *)NqCL_IADDR(cl, obj))->browse = new Browse; }
+
+const NqATTRCLASS browse_class = {browse_attrs, nullptr, "BrowseGadget", init_browse, nullptr, nullptr};
 
 // The requester: the next queued answer, typed into the field and confirmed as the user confirms
 // a typed name, so that the mappings hear of it. The field is held across the report, which may
@@ -120,33 +123,25 @@ void *open_requester(NqCLASS *cl, NqOBJ *obj)
 
 void *browse_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        // A copy asks with settings of its own.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &browse_class);
+        if (c) ((BrowseData *)NqCL_IADDR(cl, c))->browse = new Browse(*bdata(cl, obj));
+        return c;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &browse_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&browse_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        Browse *b = new Browse;
-        std::vector<NqTAG> tags = as_string_tags((NqTAG *)p3, b);
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, tags.data());
-        if (!o) {
-            delete b;
-            return NULL;
-        }
-        ((BrowseData *)NqCL_IADDR(cl, o))->browse = b;
-        return o;
-    }
     case NqRM_DELETE: {
         delete bdata(cl, obj);
         ((BrowseData *)NqCL_IADDR(cl, obj))->browse = NULL;
         if (requests().request.field == obj) requests().request.field = NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_SET: {
-        std::vector<NqTAG> tags = as_string_tags((NqTAG *)p3, bdata(cl, obj));
-        return NqDoSuperA3(cl, obj, method, p1, p2, tags.data());
-    }
-    case NqRM_GET: return browse_get(cl, obj, p1, p2, (NqTAG *)p3);
     case NqBRGM_OPENBROWSEWINDOW: return open_requester(cl, obj);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

@@ -22,8 +22,6 @@ struct CurveData {
 
 NqCLASSREG curve_reg;
 
-CurveData *cdata(NqCLASS *cl, NqOBJ *obj) { return (CurveData *)NqCL_IADDR(cl, obj); }
-
 const NqTAGNAME curve_attrs[] = {
     NqField("DrawGrid", NqCURA_DrawGrid, NqTID_INTEGER, NqIN(CurveData, draw_grid)),
     NqField("MinWidth", NqCURA_MinWidth, NqTID_INTEGER, NqIN(CurveData, min_width)),

@@ -3,10 +3,9 @@
 
 #include <string.h>
 
-#include <vector>
-
 #include "nqwin/nqframe.h"
 #include "nqwin/nqwinprivate.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -22,49 +21,19 @@ struct ModelData {
 NqCLASSREG model_reg, mangad_reg, widgad_reg;
 NqOBJ *last_model = nullptr;
 
-NqOBJ **model_field(ModelData *d, NqINT tag)
-{
-    switch (tag) {
-    case NqGUIMODELA_CurrentObject: return &d->current_object;
-    case NqGUIMODELA_CurrentGManager: return &d->current_gmanager;
-    case NqGUIMODELA_RootObject: return &d->root_object;
-    default: return nullptr;
-    }
-}
+// A SET announces what it changed (the kernel does, as for every model).
+const NqTAGNAME model_attrs[] = {
+    NqField("CurrentObject", NqGUIMODELA_CurrentObject, NqTID_OBJECT, NqIN(ModelData, current_object)),
+    NqField("CurrentGManager", NqGUIMODELA_CurrentGManager, NqTID_OBJECT, NqIN(ModelData, current_gmanager)),
+    NqField("RootObject", NqGUIMODELA_RootObject, NqTID_OBJECT, NqIN(ModelData, root_object)),
+    NqField("Edit", NqGUIMODELA_Edit, NqTID_INTEGER, NqIN(ModelData, edit)),
+    NqTAGNAME{},
+};
 
-void *model_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
-{
-    ModelData *d = (ModelData *)NqCL_IADDR(cl, obj);
-    std::vector<NqTAG> changed;
-    void *result = NULL;
-    for (NqTAG *st = tags, *t; tags && (t = NqTagNext(&st)) != NULL;) {
-        NqOBJ **f = model_field(d, t->ident);
-        if (f || t->ident == NqGUIMODELA_Edit) {
-            if (method == NqRM_GET) {
-                if (!t->value) continue;
-                if (f)
-                    *(NqOBJ **)t->value = *f;
-                else
-                    *(NqINT *)t->value = d->edit;
-                continue;
-            }
-            if (f)
-                *f = (NqOBJ *)t->value;
-            else
-                d->edit = NqWordToInt(t->value);
-            changed.push_back(*t);
-            continue;
-        }
-        if (creating) continue;
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA(cl, obj, method, one)) result = t;
-    }
-    if (!creating && !changed.empty()) {
-        changed.push_back({NqTAG_END, NULL});
-        NqSendMsgA(obj, NqMM_CHANGED, changed.data());
-    }
-    return result;
-}
+// The model made last is the editor's.
+void init_model(NqCLASS *, NqOBJ *obj) { last_model = obj; }
+
+const NqATTRCLASS model_class = {model_attrs, nullptr, "GuiModel", init_model, nullptr, nullptr};
 
 // The widget of `root`'s tree whose name path is `name`, or NULL.
 NqOBJ *find_by_name(NqOBJ *root, const char *name)
@@ -103,29 +72,12 @@ void *gui_edit(NqOBJ *obj, void *, void *, void *)
 
 void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) {
-            model_attrs(cl, o, NqRM_SET, (NqTAG *)p3, true);
-            last_model = o;
-        }
-        return o;
-    }
-    case NqRM_DELETE:
-        if (last_model == obj) last_model = nullptr;
-        break;
-    case NqRM_SET:
-    case NqRM_GET:
-        if ((NqOBJ *)cl == obj) break;
-        return model_attrs(cl, obj, method, (NqTAG *)p3, false);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) {
-            NqClassRegFree(&model_reg);
-            last_model = nullptr;
-        }
-        break;
-    default: break;
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &model_class, &answer)) return answer;
+    if (method == NqRM_DELETE && last_model == obj) last_model = nullptr;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) {
+        NqClassRegFree(&model_reg);
+        last_model = nullptr;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
@@ -135,48 +87,37 @@ struct GadData {
     NqOBJ *a, *b;
 };
 
-void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, NqINT tag_a, NqINT tag_b,
+const NqTAGNAME mangad_attrs[] = {
+    NqField("ManagerModel", NqMANGADA_ManagerModel, NqTID_OBJECT, NqIN(GadData, a)),
+    NqField("ChildModel", NqMANGADA_ChildModel, NqTID_OBJECT, NqIN(GadData, b)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS mangad_class = {mangad_attrs, nullptr, "ManagerGuiGadget", nullptr, nullptr, nullptr};
+
+const NqTAGNAME widgad_attrs[] = {
+    NqField("Model", NqWIDGADA_Model, NqTID_OBJECT, NqIN(GadData, a)),
+    NqField("LayerList", NqWIDGADA_LayerList, NqTID_OBJECT, NqIN(GadData, b)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS widgad_class = {widgad_attrs, nullptr, "WidgetGuiGadget", nullptr, nullptr, nullptr};
+
+void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const NqATTRCLASS *ac,
                    NqCLASSREG *reg)
 {
-    switch (method) {
-    case NqRM_CREATE:
-    case NqRM_SET:
-    case NqRM_GET: {
-        if ((NqOBJ *)cl == obj && method != NqRM_CREATE) break;
-        NqOBJ *o = method == NqRM_CREATE ? (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3) : obj;
-        if (!o) return NULL;
-        GadData *d = (GadData *)NqCL_IADDR(cl, o);
-        std::vector<NqTAG> rest;
-        for (NqTAG *st = (NqTAG *)p3, *t; p3 && (t = NqTagNext(&st)) != NULL;) {
-            NqOBJ **f = t->ident == tag_a ? &d->a : t->ident == tag_b ? &d->b : nullptr;
-            if (!f)
-                rest.push_back(*t);
-            else if (method == NqRM_GET && t->value)
-                *(NqOBJ **)t->value = *f;
-            else if (method != NqRM_GET)
-                *f = (NqOBJ *)t->value;
-        }
-        if (method == NqRM_CREATE) return o;
-        if (rest.empty()) return NULL;
-        rest.push_back({NqTAG_END, NULL});
-        return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-    }
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) NqClassRegFree(reg);
-        break;
-    default: break;
-    }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, ac, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 void *mangad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return gad_dispatch(cl, obj, method, p1, p2, p3, NqMANGADA_ManagerModel, NqMANGADA_ChildModel, &mangad_reg);
+    return gad_dispatch(cl, obj, method, p1, p2, p3, &mangad_class, &mangad_reg);
 }
 
 void *widgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return gad_dispatch(cl, obj, method, p1, p2, p3, NqWIDGADA_Model, NqWIDGADA_LayerList, &widgad_reg);
+    return gad_dispatch(cl, obj, method, p1, p2, p3, &widgad_class, &widgad_reg);
 }
 
 } // namespace

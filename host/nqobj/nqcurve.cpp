@@ -11,6 +11,7 @@
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqpersist.h"
@@ -34,48 +35,13 @@ struct CurveData {
     Curves *c;
     NqOBJ *also_obj; // not referenced: the bound object holds the curve
     NqINT also_mth, prepare_mth;
-    NqFLOAT minx, maxx, miny, maxy; // the ranges as the descriptor table reads them
 };
 
 NqCLASSREG curve_reg;
 const int RECORD_VERSION = 0;
 const NqINT point_tags[NqCURVE_MAXCURVES] = {NqCURVA_Points, NqCURVA_Points1, NqCURVA_Points2};
-const NqINT count_tags[NqCURVE_MAXCURVES] = {NqCURVA_PointCount0, NqCURVA_PointCount1, NqCURVA_PointCount2};
-
-const NqTAGNAME curve_attrs[] = {
-    NqTagDescr("MinX", NqCURVA_MinX, NqTID_FLOAT, 0, NqTN_INSTANCE(CurveData, minx)),
-    NqTagDescr("MaxX", NqCURVA_MaxX, NqTID_FLOAT, 0, NqTN_INSTANCE(CurveData, maxx)),
-    NqTagDescr("MinY", NqCURVA_MinY, NqTID_FLOAT, 0, NqTN_INSTANCE(CurveData, miny)),
-    NqTagDescr("MaxY", NqCURVA_MaxY, NqTID_FLOAT, 0, NqTN_INSTANCE(CurveData, maxy)),
-    [] {
-        NqTAGNAME d = NqTagDescr("Points", NqCURVA_Points, NqTID_VECTOR, NqTNF_ARRAY);
-        d.arraysize_tag = NqCURVA_PointCount0;
-        return d;
-    }(),
-    [] {
-        NqTAGNAME d = NqTagDescr("Points1", NqCURVA_Points1, NqTID_VECTOR, NqTNF_ARRAY);
-        d.arraysize_tag = NqCURVA_PointCount1;
-        return d;
-    }(),
-    [] {
-        NqTAGNAME d = NqTagDescr("Points2", NqCURVA_Points2, NqTID_VECTOR, NqTNF_ARRAY);
-        d.arraysize_tag = NqCURVA_PointCount2;
-        return d;
-    }(),
-    NqTagDescr("PointCount0", NqCURVA_PointCount0, NqTID_INTEGER),
-    NqTagDescr("PointCount1", NqCURVA_PointCount1, NqTID_INTEGER),
-    NqTagDescr("PointCount2", NqCURVA_PointCount2, NqTID_INTEGER),
-    NqTAGNAME{},
-};
 
 CurveData *cdata(NqCLASS *cl, NqOBJ *obj) { return (CurveData *)NqCL_IADDR(cl, obj); }
-
-int sub_index(NqINT tag, const NqINT *tags)
-{
-    for (int i = 0; i < NqCURVE_MAXCURVES; i++)
-        if (tags[i] == tag) return i;
-    return -1;
-}
 
 NqFLOAT clamp(NqFLOAT v, NqFLOAT lo, NqFLOAT hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -110,10 +76,12 @@ NqFLOAT value_at(const SubCurve &s, NqFLOAT x)
 const SubCurve &sub_for(const Curves &c, int k) { return c.sub[k < c.count ? k : c.count - 1]; }
 
 // One edit of point arrays: the bound object hears of it before and after; then the
-// dependents. `change` lists the arrays that change.
+// dependents, unless the edit is a SET (the SET announces what it took). `change` lists the
+// arrays that change.
 class EditReport {
   public:
-    EditReport(NqCLASS *cl, NqOBJ *obj, NqTAG *change) : cl_(cl), obj_(obj), change_(change), held_(obj)
+    EditReport(NqCLASS *cl, NqOBJ *obj, NqTAG *change, bool announce = true)
+        : cl_(cl), obj_(obj), change_(change), announce_(announce), held_(obj)
     {
         CurveData *d = cdata(cl, obj);
         if (d->prepare_mth && d->also_obj) NqSendMsgA3(d->also_obj, d->prepare_mth, NULL, NULL, change_);
@@ -125,7 +93,7 @@ class EditReport {
         if (!live()) return;
         CurveData *d = cdata(cl_, obj_);
         if (d->also_obj && d->also_mth) NqSendMsgA3(d->also_obj, d->also_mth, NULL, NULL, change_);
-        if (live()) NqSendMsgA3(obj_, NqMM_CHANGED, NULL, NULL, change_);
+        if (announce_ && live()) NqSendMsgA3(obj_, NqMM_CHANGED, NULL, NULL, change_);
     }
     EditReport(const EditReport &) = delete;
     EditReport &operator=(const EditReport &) = delete;
@@ -134,16 +102,15 @@ class EditReport {
     NqCLASS *cl_;
     NqOBJ *obj_;
     NqTAG *change_;
+    bool announce_;
     NqHeld held_;
 };
 
-// Stores n points (sorted, clamped) into sub-curve k; false for a count or a value refused.
+// Stores n points (sorted, clamped) into sub-curve k; false for a count refused.
 bool store_points(Curves &c, int k, const NqVECTOR *given, NqINT n)
 {
     if (!given || !NqCountOk("nqcurve", "PointCount", n, 1, NqCURVE_MAXPOINTS)) return false;
     std::vector<NqVECTOR> p(given, given + n);
-    for (const NqVECTOR &q : p)
-        if (!NqValueOk(q.r) || !NqValueOk(q.s)) return NqRefuseValues("nqcurve", "Points", &q.r, 2) == 0;
     for (NqVECTOR &q : p) q = {clamp(q.r, c.minx, c.maxx), clamp(q.s, c.miny, c.maxy), 0};
     std::stable_sort(p.begin(), p.end(), [](const NqVECTOR &a, const NqVECTOR &b) { return a.r < b.r; });
     c.sub[k].points = p;
@@ -174,120 +141,113 @@ void *add_point(NqCLASS *cl, NqOBJ *obj, intptr_t mode, const NqFLOAT *x, const 
     return (void *)1;
 }
 
-void sync_ranges(CurveData *d)
+// ---- the table ----
+
+// The ranges, set as they are given (a creation orders them, a SET does not).
+template <NqFLOAT Curves::*RANGE>
+int range_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    d->minx = d->c->minx;
-    d->maxx = d->c->maxx;
-    d->miny = d->c->miny;
-    d->maxy = d->c->maxy;
+    *(NqFLOAT *)v = cdata(cl, obj)->c->*RANGE;
+    return 1;
+}
+template <NqFLOAT Curves::*RANGE>
+int range_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    cdata(cl, obj)->c->*RANGE = *(const NqFLOAT *)v;
+    return 1;
+}
+template <NqFLOAT Curves::*RANGE>
+NqAttr range(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_FLOAT, range_get<RANGE>, range_set<RANGE>);
 }
 
-void *curve_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int ncurves_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    CurveData *d = cdata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        int k;
-        switch (t->ident) {
-        case NqCURVA_MinX:
-        case NqCURVA_MaxX:
-        case NqCURVA_MinY:
-        case NqCURVA_MaxY: {
-            if (!t->value) break;
-            NqFLOAT *field = t->ident == NqCURVA_MinX   ? &d->c->minx
-                             : t->ident == NqCURVA_MaxX ? &d->c->maxx
-                             : t->ident == NqCURVA_MinY ? &d->c->miny
-                                                        : &d->c->maxy;
-            *field = *(NqFLOAT *)t->value;
-            sync_ranges(d);
-            break;
-        }
-        case NqCURVA_AlsoChangesObj: d->also_obj = (NqOBJ *)t->value; break;
-        case NqCURVA_AlsoChangesMth: d->also_mth = (NqINT)NqWordToInt(t->value); break;
-        case NqCURVA_PrepareChangesMth: d->prepare_mth = (NqINT)NqWordToInt(t->value); break;
-        case NqCURVA_NCurves:
-        case NqCURVA_NumPoints:
-        case NqCURVA_PointCount0:
-        case NqCURVA_PointCount1:
-        case NqCURVA_PointCount2: break; // creation tags and counts of a Points in the same list
-        default:
-            k = sub_index(t->ident, point_tags);
-            if (k >= 0) {
-                if (k >= d->c->count) break;
-                const NqTAG *count = NqTagFind(count_tags[k], tags);
-                const NqINT n = count ? (NqINT)NqWordToInt(count->value) : (NqINT)d->c->sub[k].points.size();
-                NqTAG change[] = {{point_tags[k], t->value}, {NqTAG_END, NULL}};
-                if (creating) {
-                    store_points(*d->c, k, (const NqVECTOR *)t->value, n);
-                    break;
-                }
-                EditReport report(cl, obj, change);
-                if (report.live()) store_points(*d->c, k, (const NqVECTOR *)t->value, n);
-                break;
-            }
-            if (!creating) {
-                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-            }
-        }
-    }
-    return result;
+    *(NqINT *)v = cdata(cl, obj)->c->count;
+    return 1;
 }
 
-void *curve_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// Sub-curve K's points and their count; a sub-curve the curve does not have has none and
+// takes none.
+template <int K>
+int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    CurveData *d = cdata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        int k;
-        switch (t->ident) {
-        case NqCURVA_MinX: *(NqFLOAT *)t->value = d->c->minx; break;
-        case NqCURVA_MaxX: *(NqFLOAT *)t->value = d->c->maxx; break;
-        case NqCURVA_MinY: *(NqFLOAT *)t->value = d->c->miny; break;
-        case NqCURVA_MaxY: *(NqFLOAT *)t->value = d->c->maxy; break;
-        case NqCURVA_NCurves: *(NqINT *)t->value = d->c->count; break;
-        case NqCURVA_AlsoChangesObj: *(NqOBJ **)t->value = d->also_obj; break;
-        case NqCURVA_AlsoChangesMth: *(NqINT *)t->value = d->also_mth; break;
-        case NqCURVA_PrepareChangesMth: *(NqINT *)t->value = d->prepare_mth; break;
-        default:
-            if ((k = sub_index(t->ident, point_tags)) >= 0) {
-                *(NqVECTOR **)t->value = k < d->c->count ? d->c->sub[k].points.data() : NULL;
-                break;
-            }
-            if ((k = sub_index(t->ident, count_tags)) >= 0) {
-                *(NqINT *)t->value = k < d->c->count ? (NqINT)d->c->sub[k].points.size() : 0;
-                break;
-            }
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-    }
-    return result;
+    Curves &c = *cdata(cl, obj)->c;
+    *(NqVECTOR **)v = K < c.count ? c.sub[K].points.data() : NULL;
+    return 1;
 }
+template <int K>
+int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Curves &c = *cdata(cl, obj)->c;
+    *(NqINT *)v = K < c.count ? (NqINT)c.sub[K].points.size() : 0;
+    return 1;
+}
+template <int K>
+int points_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    if (K >= cdata(cl, obj)->c->count || !given->values) return 0;
+    NqTAG change[] = {{point_tags[K], given->values}, {NqTAG_END, NULL}};
+    EditReport report(cl, obj, change, false);
+    return report.live() && store_points(*cdata(cl, obj)->c, K, (const NqVECTOR *)given->values, given->count);
+}
+template <int K>
+NqAttr points(const char *name, NqINT tag, NqINT count_tag)
+{
+    return NqAccess(name, tag, NqTID_VECTOR, points_get<K>, points_set<K>).flagged(NqTNF_ARRAY).counted(count_tag);
+}
+template <int K>
+NqAttr point_count(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_INTEGER, count_get<K>, nullptr).range(1, NqCURVE_MAXPOINTS).refused();
+}
+
+const NqTAGNAME curve_attrs[] = {
+    range<&Curves::minx>("MinX", NqCURVA_MinX),
+    range<&Curves::maxx>("MaxX", NqCURVA_MaxX),
+    range<&Curves::miny>("MinY", NqCURVA_MinY),
+    range<&Curves::maxy>("MaxY", NqCURVA_MaxY),
+    points<0>("Points", NqCURVA_Points, NqCURVA_PointCount0),
+    points<1>("Points1", NqCURVA_Points1, NqCURVA_PointCount1),
+    points<2>("Points2", NqCURVA_Points2, NqCURVA_PointCount2),
+    point_count<0>("PointCount0", NqCURVA_PointCount0),
+    point_count<1>("PointCount1", NqCURVA_PointCount1),
+    point_count<2>("PointCount2", NqCURVA_PointCount2),
+    NqAccess("NCurves", NqCURVA_NCurves, NqTID_INTEGER, ncurves_get, nullptr).hidden(),
+    NqField("AlsoChangesObj", NqCURVA_AlsoChangesObj, NqTID_OBJECT, NqIN(CurveData, also_obj)).hidden(),
+    NqField("AlsoChangesMth", NqCURVA_AlsoChangesMth, NqTID_INTEGER, NqIN(CurveData, also_mth)).hidden(),
+    NqField("PrepareChangesMth", NqCURVA_PrepareChangesMth, NqTID_INTEGER, NqIN(CurveData, prepare_mth)).hidden(),
+    NqTAGNAME{},
+};
+
+// The shape of the curve being created: its sub-curves and their points spread over its
+// ranges, made from the creation's tags before the table takes them.
+thread_local const Curves *shape_in_making = nullptr;
+
+void init(NqCLASS *cl, NqOBJ *obj) { cdata(cl, obj)->c = shape_in_making ? new Curves(*shape_in_making) : new Curves; }
+
+const NqATTRCLASS curve_class = {curve_attrs, nullptr, "nqcurve", init, nullptr, nullptr};
 
 void *curve_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
-    if (!o) return NULL;
-    CurveData *d = cdata(cl, o);
-    d->c = new Curves;
-    d->also_obj = NULL;
-    d->also_mth = d->prepare_mth = 0;
-    Curves &c = *d->c;
+    Curves c;
     c.count = NqClampCount((NqINT)NqWordToInt(NqTagVal(tags, NqCURVA_NCurves, NqIntToWord(1))), 1, NqCURVE_MAXCURVES);
     const NqINT n =
         NqClampCount((NqINT)NqWordToInt(NqTagVal(tags, NqCURVA_NumPoints, NqIntToWord(2))), 2, NqCURVE_MAXPOINTS);
     const NqINT range_tags[] = {NqCURVA_MinX, NqCURVA_MaxX, NqCURVA_MinY, NqCURVA_MaxY};
     NqFLOAT *fields[] = {&c.minx, &c.maxx, &c.miny, &c.maxy};
-    for (int i = 0; i < 4; i++)
-        if (const NqFLOAT *v = (const NqFLOAT *)NqTagVal(tags, range_tags[i], NULL)) *fields[i] = *v;
+    for (int i = 0; i < 4; i++) {
+        const NqFLOAT *v = (const NqFLOAT *)NqTagVal(tags, range_tags[i], NULL);
+        if (v && NqValueOk(*v)) *fields[i] = *v; // one that is no number the table refuses
+    }
     if (c.maxx < c.minx) std::swap(c.minx, c.maxx);
     if (c.maxy < c.miny) std::swap(c.miny, c.maxy);
-    sync_ranges(d);
     spread(c, n);
-    curve_set(cl, o, tags, true);
+    shape_in_making = &c;
+    void *o = NqAttrCreate(cl, obj, p1, p2, tags, &curve_class);
+    shape_in_making = nullptr;
     return o;
 }
 
@@ -361,30 +321,19 @@ void *curve_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
             if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &q.r) ||
                 !NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &q.s))
                 return NULL;
-        if (!store_points(c, k, p.data(), (NqINT)n)) NqFAIL(NULL, "nqcurve: a record with damaged points");
+        if (NqRefuseValues("nqcurve", "Points", &p[0].r, 3 * (int)n) || !store_points(c, k, p.data(), (NqINT)n))
+            NqFAIL(NULL, "nqcurve: a record with damaged points");
     }
-    CurveData *d = cdata(cl, obj);
-    *d->c = c;
-    sync_ranges(d);
+    *cdata(cl, obj)->c = c;
     return (void *)1;
 }
 
 void *curve_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, curve_attrs, &answer)) return answer;
-    switch (method) {
-    case NqRM_CREATE: return curve_create(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_DELETE:
-        delete cdata(cl, obj)->c;
-        cdata(cl, obj)->c = NULL;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return curve_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return curve_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return curve_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return curve_write(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_COPY: {
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_CREATE) return curve_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqRM_COPY) {
+        // A copy has its own points and is bound to nothing.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &curve_class);
         if (!c) return NULL;
         CurveData *cd = cdata(cl, c);
         cd->c = new Curves(*cdata(cl, obj)->c);
@@ -392,11 +341,17 @@ void *curve_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         cd->also_mth = cd->prepare_mth = 0;
         return c;
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &curve_class, &answer)) return answer;
+    switch (method) {
+    case NqRM_DELETE:
+        delete cdata(cl, obj)->c;
+        cdata(cl, obj)->c = NULL;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_READ: return curve_read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_WRITE: return curve_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_ASSIGN:
-        if (p3 && p3 != obj && NqObjectIsOfKind(p3, NqCLID_CURVE)) {
-            *cdata(cl, obj)->c = *cdata(cl, (NqOBJ *)p3)->c;
-            sync_ranges(cdata(cl, obj));
-        }
+        if (p3 && p3 != obj && NqObjectIsOfKind(p3, NqCLID_CURVE)) *cdata(cl, obj)->c = *cdata(cl, (NqOBJ *)p3)->c;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqCURVM_TRANSFORM_F: {
         if (!p3) return NULL;

@@ -19,6 +19,7 @@
 #include "nqobjprivate.h"
 #include "oops/nqerror.h"
 #include "oops/nqmem.h"
+#include "oops/nqattrtable.h"
 
 using namespace nqobj;
 
@@ -227,9 +228,33 @@ NqINT tag_int(NqTAG *tags, NqINT tag, NqINT fallback)
     return t ? (NqINT)NqWordToInt(t->value) : fallback;
 }
 
+// The photons and their number, given at creation (read only after it).
+int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)data_of(cl, obj)->count;
+    return 1;
+}
+
+int photons_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqPHOTON **)v = data_of(cl, obj)->photons;
+    return 1;
+}
+
+const NqTAGNAME map_attrs[] = {
+    NqAccess("Count", NqPHMA_Count, NqTID_INTEGER, count_get, nullptr).hidden(),
+    NqAccess("Photons", NqPHMA_Photons, NqTID_WORD, photons_get, nullptr)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqPHMA_Count)
+        .hidden(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS map_class = {map_attrs, nullptr, "PhotonMap", nullptr, nullptr, nullptr};
+
 void *map_create(NqCLASS *cl, NqOBJ *obj, NqMEMPARAM *mem, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, mem, p2, tags);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, mem, p2, tags, &map_class);
     if (!o) return NULL;
     MapData *d = data_of(cl, o);
     new (&d->nodes) std::atomic<Node *>(nullptr);
@@ -254,6 +279,26 @@ void *map_create(NqCLASS *cl, NqOBJ *obj, NqMEMPARAM *mem, void *p2, NqTAG *tags
     else
         std::memset(d->photons, 0, bytes);
     return o;
+}
+
+// A copy has photons of its own, from where the original's come; its tree is built anew.
+void *map_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &map_class);
+    if (!c) return NULL;
+    const MapData *d = data_of(cl, obj);
+    MapData *cd = data_of(cl, c);
+    const size_t bytes = sizeof(NqPHOTON) * (size_t)std::max<NqUINT>(d->count, 1);
+    new (&cd->nodes) std::atomic<Node *>(nullptr);
+    cd->searchable = 0;
+    cd->photons = (NqPHOTON *)take_block(cd, bytes);
+    if (!cd->photons) {
+        cd->count = 0; // nothing of the original's is freed with it
+        NqObjectDelete(c);
+        NqFAIL(NULL, "photon map: no room for a copy of %u photons", (unsigned)d->count);
+    }
+    std::memcpy(cd->photons, d->photons, bytes);
+    return c;
 }
 
 void map_free_blocks(MapData *d)
@@ -371,36 +416,18 @@ void *map_find_nearest(MapData *d, const NqVECTOR *at, NqTAG *tags)
     return NqIntToWord((intptr_t)n);
 }
 
-void *map_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    MapData *d = data_of(cl, obj);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPHMA_Photons && t->value)
-            *(NqPHOTON **)t->value = d->photons;
-        else if (t->ident == NqPHMA_Count && t->value)
-            *(NqUINT *)t->value = d->count;
-        else {
-            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
-        }
-        result = t;
-    }
-    return result;
-}
-
 void *map_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+    void *answer;
+    if (method == NqRM_CREATE) return map_create(cl, obj, (NqMEMPARAM *)p1, p2, (NqTAG *)p3);
+    if (method == NqRM_COPY) return map_copy(cl, obj, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &map_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&map_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: return map_create(cl, obj, (NqMEMPARAM *)p1, p2, (NqTAG *)p3);
     case NqRM_DELETE: map_free_blocks(data_of(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_GET: return map_get(cl, obj, (NqTAG *)p3);
     case NqPHMM_BALANCE: return NqIntToWord(map_balance(data_of(cl, obj)));
     case NqPHMM_PREFILTER:
         return NqIntToWord(

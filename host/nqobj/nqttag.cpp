@@ -14,16 +14,24 @@
 #include "oops/nqvalcheck.h"
 
 #include "nqobj/nqobjstandin.h"
+#include "oops/nqattrtable.h"
 
 namespace {
 
 NqCLASSREG ttag_reg;
 
-// The values every object may carry, kept by the primitive's store as these types say.
+// The values every object may carry: a primitive keeps them in its store as these types say,
+// an object of this class alone here.
+struct TTagData {
+    NqUBYTE enabled;
+};
+
 const NqTAGNAME ttag_attrs[] = {
-    NqTagDescr("Enabled", NqTTA_Enabled, NqTID_BOOLEAN),
+    NqField("Enabled", NqTTA_Enabled, NqTID_BOOLEAN, NqIN(TTagData, enabled)),
     NqTAGNAME{},
 };
+
+const NqATTRCLASS ttag_class = {ttag_attrs, nullptr, "TaggedValue", nullptr, nullptr, nullptr};
 
 // The choreographies a test says animate an object (this host plays none itself).
 std::mutex chor_lock;
@@ -51,7 +59,7 @@ void *hear_time(NqOBJ *obj, const NqFLOAT *t)
 void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, ttag_attrs, &answer)) return answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ttag_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&ttag_reg);
     if ((NqOBJ *)cl != obj) {
         if (method == NqTTM_TIME) hear_time(obj, (const NqFLOAT *)p3); // and on to the choreographies
@@ -101,7 +109,8 @@ void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 int NqRegisterTaggedValueClass(NqAPP *app)
 {
     static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(NqTTAG_VERSION)}, {NqTAG_END, NULL}};
-    static const NqCLASSDEF def = {NqCLID_MODEL, NqCLID_TTAG, ttag_dispatch, 0, "nqttag", "nqobj", NULL, 0, tags, NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_MODEL, NqCLID_TTAG, ttag_dispatch, (int)sizeof(TTagData), "nqttag", "nqobj", NULL, 0, tags, NULL};
     return NqRegisterModelClass(app) && NqClassRegister(app, &def, &ttag_reg);
 }
 

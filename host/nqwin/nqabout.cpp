@@ -7,7 +7,10 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "nqwin/nqwinstandin.h"
+#include "nqwinprivate.h"
 #include "oops/nqwidget.h"
+
+using namespace nqwin;
 
 namespace {
 
@@ -27,8 +30,6 @@ NqOBJ *last_about; // the one made last, while it lives
 
 About *adata(NqCLASS *cl, NqOBJ *obj) { return ((AboutData *)NqCL_IADDR(cl, obj))->about; }
 
-const char *text_of(void *value) { return value ? (const char *)value : ""; }
-
 template <typename T, T About::*M>
 int about_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -41,28 +42,16 @@ int about_set(NqCLASS *cl, NqOBJ *obj, void *v)
     adata(cl, obj)->*M = *(T *)v;
     return 1;
 }
-// A text is copied; none reads as empty.
-template <std::string About::*M>
-int about_text_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(const char **)v = (adata(cl, obj)->*M).c_str();
-    return 1;
-}
-template <std::string About::*M>
-int about_text_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    adata(cl, obj)->*M = text_of(*(void **)v);
-    return 1;
-}
 
 const NqTAGNAME about_attrs[] = {
     NqAccess("Parent", NqWGA_Parent, NqTID_OBJECT, about_get<NqOBJ *, &About::parent>,
              about_set<NqOBJ *, &About::parent>),
     NqAccess("Left", NqWGA_Left, NqTID_INTEGER, about_get<NqINT, &About::left>, about_set<NqINT, &About::left>),
     NqAccess("Top", NqWGA_Top, NqTID_INTEGER, about_get<NqINT, &About::top>, about_set<NqINT, &About::top>),
-    NqAccess("FileName", NqREQUESTA_FileName, NqTID_STRING, about_text_get<&About::file>, about_text_set<&About::file>),
-    NqAccess("Copyright", NqABOUTA_Copyright, NqTID_STRING, about_text_get<&About::copyright>,
-             about_text_set<&About::copyright>),
+    NqAccess("FileName", NqREQUESTA_FileName, NqTID_STRING, text_member_get<About, adata, &About::file>,
+             text_member_set<About, adata, &About::file>),
+    NqAccess("Copyright", NqABOUTA_Copyright, NqTID_STRING, text_member_get<About, adata, &About::copyright>,
+             text_member_set<About, adata, &About::copyright>),
     NqAccess("RealizeCount", NqABOUTA_RealizeCount, NqTID_INTEGER, about_get<NqINT, &About::realized>, nullptr),
     NqTAGNAME{},
 };

@@ -8,6 +8,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "nqwin/nqwinstandin.h"
+#include "nqwinprivate.h"
+
+using namespace nqwin;
 
 namespace {
 
@@ -40,19 +43,6 @@ int native_set(NqCLASS *cl, NqOBJ *obj, void *v)
     hdata(cl, obj)->native = *(NqINT *)v != 0;
     return 1;
 }
-// A text is copied; none reads as empty.
-template <std::string Help::*M>
-int help_text_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(const char **)v = (hdata(cl, obj)->*M).c_str();
-    return 1;
-}
-template <std::string Help::*M>
-int help_text_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    hdata(cl, obj)->*M = text_of(*(void **)v);
-    return 1;
-}
 int topic_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     const Help *h = hdata(cl, obj);
@@ -61,11 +51,12 @@ int topic_get(NqCLASS *cl, NqOBJ *obj, void *v)
 }
 
 const NqTAGNAME help_attrs[] = {
-    NqAccess("Directory", NqHELPA_Directory, NqTID_STRING, help_text_get<&Help::directory>,
-             help_text_set<&Help::directory>),
-    NqAccess("Document", NqHELPA_Document, NqTID_STRING, help_text_get<&Help::document>,
-             help_text_set<&Help::document>),
-    NqAccess("Root", NqHELPA_Root, NqTID_STRING, help_text_get<&Help::root>, help_text_set<&Help::root>),
+    NqAccess("Directory", NqHELPA_Directory, NqTID_STRING, text_member_get<Help, hdata, &Help::directory>,
+             text_member_set<Help, hdata, &Help::directory>),
+    NqAccess("Document", NqHELPA_Document, NqTID_STRING, text_member_get<Help, hdata, &Help::document>,
+             text_member_set<Help, hdata, &Help::document>),
+    NqAccess("Root", NqHELPA_Root, NqTID_STRING, text_member_get<Help, hdata, &Help::root>,
+             text_member_set<Help, hdata, &Help::root>),
     NqAccess("Native", NqHELPA_Native, NqTID_BOOLEAN, help_int_get<&Help::native>, native_set),
     NqAccess("TopicCount", NqHELPA_TopicCount, NqTID_INTEGER, help_int_get<&Help::count>, nullptr),
     NqAccess("Topic", NqHELPA_Topic, NqTID_STRING, topic_get, nullptr),

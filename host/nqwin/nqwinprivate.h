@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "nqwin/nqfont.h"
 #include "nqwin/nqwinstandin.h"
@@ -78,6 +79,22 @@ template <size_t OFFSET>
 int held_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     replace_object(held_field<OFFSET>(cl, obj), *(NqOBJ **)v);
+    return 1;
+}
+
+// A text member M of the record OF(cl, obj) answers, as a row's accessor pair: none reads as
+// empty, a text given is copied.
+template <typename Rec, Rec *(*OF)(NqCLASS *, NqOBJ *), std::string Rec::*M>
+int text_member_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(const char **)v = (OF(cl, obj)->*M).c_str();
+    return 1;
+}
+template <typename Rec, Rec *(*OF)(NqCLASS *, NqOBJ *), std::string Rec::*M>
+int text_member_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const char *text = *(const char **)v;
+    OF(cl, obj)->*M = text ? text : "";
     return 1;
 }
 

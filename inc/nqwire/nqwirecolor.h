@@ -1,8 +1,10 @@
 /*
  * A wire class's own colour, as two rows of its class table: NqWIRECA_Color keeps the class's
- * colour and NqWIRECA_DefineColor says whether it applies. While it does not, GETCLATTR passes
- * the colour on to the superclass (the wire base's colour answers, and the tag counts as
- * refused), so that its wires draw as every other wire does.
+ * colour and NqWIRECA_DefineColor says whether it applies. While it does not, GETCLATTR answers
+ * the superclass's colour (the wire base's), so that its wires draw as every other wire does;
+ * UNSET says how that reads: NqWIRECOLOR_REFUSED, the tag counts as refused (the kernel passes
+ * it on), NqWIRECOLOR_ANSWERED, the superclass's answer is the class's (nothing is refused
+ * where the superclass knows the colour).
  * The colour is checked as every float value is (a NaN or an infinite channel is refused).
  *
  *     NqWIRECOLOR color = NqWIRECOLOR_START;
@@ -14,6 +16,7 @@
  * or, for a wire class without instance attributes of its own, the whole table:
  *
  *     const NqATTRCLASS *wire_class = NqWireColorClass<color_of>("Look-at wire");
+ *     const NqATTRCLASS *wire_class = NqWireColorClass<color_of, NqWIRECOLOR_ANSWERED>("Axis wire");
  *
  * The function finds the class's colour from the class (classes sharing one dispatcher keep
  * one each); NULL: the class has none, and answers as one that defines none.
@@ -36,13 +39,20 @@ const NqWIRECOLOR NqWIRECOLOR_START = {{1.0, 1.0, 1.0}, 0};
 
 typedef NqWIRECOLOR *(*NqWIRECOLOROF)(NqCLASS *cl);
 
-template <NqWIRECOLOROF OF>
+/* How GETCLATTR of the colour reads while the class defines none (see above). */
+enum NqWIRECOLORUNSET { NqWIRECOLOR_REFUSED, NqWIRECOLOR_ANSWERED };
+
+template <NqWIRECOLOROF OF, NqWIRECOLORUNSET UNSET = NqWIRECOLOR_REFUSED>
 int NqWireColorGet(NqCLASS *cl, NqOBJ *, void *v)
 {
     const NqWIRECOLOR *own = OF(cl);
-    if (!own || !own->defined) return 0; // the superclass's colour
-    *(NqFLOATCOLOR3 *)v = own->color;
-    return 1;
+    if (own && own->defined) {
+        *(NqFLOATCOLOR3 *)v = own->color;
+        return 1;
+    }
+    if (UNSET == NqWIRECOLOR_REFUSED) return 0; // passed on, refused
+    NqTAG up[] = {{NqWIRECA_Color, v}, {NqTAG_END, NULL}};
+    return NqDoSuperA3(cl, (NqOBJ *)cl, NqRM_GETCLATTR, NULL, NULL, up) ? 0 : 1;
 }
 template <NqWIRECOLOROF OF>
 int NqWireColorSet(NqCLASS *cl, NqOBJ *, void *v)
@@ -64,14 +74,14 @@ int NqWireDefineColorSet(NqCLASS *cl, NqOBJ *, void *v)
 {
     NqWIRECOLOR *own = OF(cl);
     if (!own) return 0;
-    own->defined = *(const NqINT *)v ? 1 : 0;
+    own->defined = *(const NqINT *)v; // kept as given: any number but 0 applies the colour
     return 1;
 }
 
-template <NqWIRECOLOROF OF>
+template <NqWIRECOLOROF OF, NqWIRECOLORUNSET UNSET = NqWIRECOLOR_REFUSED>
 inline NqAttr NqWireColorRow()
 {
-    NqAttr a = NqAccess("Color", NqWIRECA_Color, NqTID_COLOR_RGB, NqWireColorGet<OF>, NqWireColorSet<OF>);
+    NqAttr a = NqAccess("Color", NqWIRECA_Color, NqTID_COLOR_RGB, NqWireColorGet<OF, UNSET>, NqWireColorSet<OF>);
     a.flags |= NqTNF_CLASSATTR;
     return a;
 }
@@ -85,20 +95,20 @@ inline NqAttr NqWireDefineColorRow()
 }
 
 /* The class table of the two rows (for NqRCA_ClassAttrs and an NqATTRCLASS's class_table). */
-template <NqWIRECOLOROF OF>
+template <NqWIRECOLOROF OF, NqWIRECOLORUNSET UNSET = NqWIRECOLOR_REFUSED>
 const NqTAGNAME *NqWireColorTable()
 {
-    static const NqTAGNAME rows[] = {NqWireColorRow<OF>(), NqWireDefineColorRow<OF>(), NqTAGNAME{}};
+    static const NqTAGNAME rows[] = {NqWireColorRow<OF, UNSET>(), NqWireDefineColorRow<OF>(), NqTAGNAME{}};
     return rows;
 }
 
 /* The table of a wire class whose instance attributes are all its superclass's: no rows of its
    own, the colour as its class attributes. */
-template <NqWIRECOLOROF OF>
+template <NqWIRECOLOROF OF, NqWIRECOLORUNSET UNSET = NqWIRECOLOR_REFUSED>
 const NqATTRCLASS *NqWireColorClass(const char *what)
 {
     static const NqTAGNAME none[] = {NqTAGNAME{}};
-    static const NqATTRCLASS ac = {none, nullptr, what, nullptr, nullptr, NqWireColorTable<OF>()};
+    static const NqATTRCLASS ac = {none, nullptr, what, nullptr, nullptr, NqWireColorTable<OF, UNSET>()};
     return &ac;
 }
 

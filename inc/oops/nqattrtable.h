@@ -75,6 +75,16 @@ typedef struct nqattrclass {
     const NqTAGNAME *class_table;
 } NqATTRCLASS;
 
+/* What the setter of an accessor row flagged as an array with its count row (counted()) is
+   handed: the values given and how many there are, the count tag of the same SET or else the
+   count the object has. The kernel applies the count row's bound to that count and checks every
+   float of the values before the setter runs. The values come first: a setter that needs no
+   count reads the pointer as the array's alone. */
+typedef struct nqattrarray {
+    void *values;
+    NqINT count;
+} NqATTRARRAY;
+
 /* The dispatch: nonzero when the table answered the method (*result holds the answer), 0 when
    the class goes on with it. Descriptor methods are answered as NqPubAttrHandle answers them,
    private rows left out of the public lookups. */
@@ -153,8 +163,7 @@ constexpr NqAttrPlace NqPlaceOf(size_t offset)
     }
     return NqAttrPlace{offset + 1, store, (NqUINT)sizeof(T), count};
 }
-#define NqIN(record, field)                                                                                            \
-    NqPlaceOf<std::remove_reference<decltype(((record *)0)->field)>::type>(offsetof(record, field))
+#define NqIN(record, field) NqPlaceOf<std::remove_reference_t<decltype(((record *)0)->field)>>(offsetof(record, field))
 
 /* One row; converts to the NqTAGNAME of the table. Each modifier answers a changed copy. */
 struct NqAttr : NqTAGNAME {

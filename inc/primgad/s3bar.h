@@ -589,6 +589,10 @@ struct FieldBar {
     // The class whose attribute record describes the fields (the objects the bar edits); 0: none
     // named, and the bar enlists no Sheet.
     NqCLID model = 0;
+    // Offset of a vertical packer in the bar's record that holds the fields (inserted filling
+    // the bar's width, each field aligned in it; it goes with the window); -1: the fields go
+    // into the base's packer.
+    ptrdiff_t column = -1;
 };
 
 // A field bar behind the base tool bar's visibility toggles (FieldBar::base_buttons), without

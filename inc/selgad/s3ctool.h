@@ -1,6 +1,7 @@
 // The one design of the tools (libnqselgad): a tool is a toggle button of the host's tool class
 // (NqCLID_TOOL 187, or one of its subclasses) that, released, starts its interactor on the
-// current layer through the macro recorder. Tools differ only in a row of constants; the row is
+// current layer through the macro recorder (a tool that follows the selection may run one
+// operation on it instead, below). Tools differ only in a row of constants; the row is
 // the whole tool, and the engine here is its dispatcher and its attribute table:
 //
 //     static const char *const warp_xpm[] = {...};          // one character a pixel
@@ -105,6 +106,57 @@ struct Texts {
     const char *label_key, *label, *long_description, *description, *macro_name;
 };
 
+// A tool that follows the selection of its layer's primitive layer: while it has one it is a
+// dependent of it (and stops being one when its layer changes and when it is deleted). It is
+// not its interactor's button (GET of NqTOOLA_Interactor answers 0), a copy is a tool of its own
+// (it watches its layer itself and owns a menu of its own) and its button shows the selection:
+//   - a toggle (`shown` an attribute) shows the common value of `shown` over the selection and a
+//     conflict, refreshed once per burst of changes from the idle queue (also when the attribute
+//     or an object's flag changes); a press sets the negation; without a primitive layer it is
+//     shown off and disabled when `off_without_layer`, else it is left as it is;
+//   - any other button is disabled while nothing is selected (or, `needs_editing`, while the
+//     primitive layer does not edit), computed at creation, at a new layer and at every change
+//     of the selection;
+//   - every button is disabled where the host lacks what the tool needs (`usable`).
+// The release runs the operation `step` through the recorder (on "NqCurrentLayer" when
+// `on_layer`, else inside the primitive layer's exclusive lock on "NqCurrentPrims"), NULL: the
+// tool's interactor starts as above. A drag of an operation makes a macro named text 0 and a
+// blank (a toggle: and its state), recorded once per name, of the same operation on the target
+// name only (no macro without the primitive layer or where it is not usable). A menu's entries
+// (texts after the tool's own) run the operation with their code as the value.
+
+// The value of a pair of an operation that is the press's (the toggled state, a menu's code).
+constexpr NqINT PRESS_VALUE = (NqINT)0x7fffffff;
+
+// One message of an operation: `method`, or the extension method `ext` when given, with pairs.
+struct Step {
+    int method;
+    const char *ext;
+    Pair pairs[2];
+    int count;
+};
+
+// The popup menu at the button's left: entry i is text `key[i]` (default `text[i]`) and runs the
+// operation with `code[i]`; `method` is the message the menu sends the tool.
+constexpr int MAX_MENU = 4;
+struct Menu {
+    const char *key[MAX_MENU];
+    const char *text[MAX_MENU];
+    NqINT code[MAX_MENU];
+    int count;
+    int method;
+};
+
+struct Follow {
+    NqINT shown = 0;
+    bool off_without_layer = false;
+    bool needs_editing = false;
+    int (*usable)(void) = nullptr;
+    const Step *step = nullptr;
+    bool on_layer = false;
+    const Menu *menu = nullptr;
+};
+
 struct Tool {
     NqCLID clid;
     const char *name;    // the class name and the catalogue section (the tool's source name)
@@ -116,7 +168,7 @@ struct Tool {
     Texts texts;
     // Filled by the registration.
     NqCLASSREG reg = {};
-    NqLOCALE catalogue[T_COUNT + 1] = {};
+    NqLOCALE catalogue[T_COUNT + 1 + MAX_MENU] = {};
     NqOBJ *class_icon = nullptr;
     // NqTOOLM_GETDEFAULTS answers 1 only while the tool's layer runs an interactor of the tool's
     // kind (else 0) and writes nothing into the record; a drag while it runs names its macro
@@ -136,11 +188,14 @@ struct Tool {
     // NqTOOLM_GETDEFAULTS answers defaults(tool, p3): the settings of the interactor the tool's
     // layer runs, written into a record of defaults_size bytes (1; p3 NULL: only whether they
     // are there), or 0 when none runs. While
-    // it answers 1 a drag records a macro of its own, named text 0, "_" and a unique number, that
+    // it answers 1 a drag records a macro of its own, named text 0 (text 3 of four), "_" (or
+    // number_separator) and a unique number, that
     // also replays the settings (NqTOOLM_RECORDMACROSETTINGS); a name that does not fit makes
     // no macro. NULL: as above.
     int (*defaults)(NqOBJ *tool, void *out) = nullptr;
     size_t defaults_size = 0;
+    // What joins the name and the number of such a macro.
+    char number_separator = '_';
     // NqTOOLM_RECORDMACROSETTINGS: after the superclass, the tool's own settings event (it
     // answers the tool); NULL: the superclass's.
     void (*record_settings)(NqAPP *app, NqOBJ *tool) = nullptr;
@@ -163,6 +218,11 @@ struct Tool {
     bool push_button = false; // a push button, not a toggle
     // The release with a layer runs `act` (answering the tool) instead of the interactor's start.
     void *(*act)(Tool *tool, NqOBJ *obj, NqOBJ *layer) = nullptr;
+
+    // ---- a tool that follows the selection (above) ----
+    const Follow *follow = nullptr;
+    // Run once the class exists (the extension methods the tool's operation calls), or NULL.
+    void (*registered)(NqAPP *app) = nullptr;
 };
 
 // The row of a creation tool: on `base` (registered by `register_base`), texts 0 to 3 with text
@@ -177,6 +237,12 @@ Tool creation_tool(NqCLID clid, const char *name, const char *library, NqCLID ba
 Tool host_tool(NqCLID clid, const char *name, const char *library, NqCLID interactor,
                int (*register_interactor)(NqAPP *app), Icon icon, const char *help, Texts texts, NqCLID group);
 
+// The row of a tool on the host's tool class that follows the selection (`follow`, above), not
+// made without its icon, with texts 0 to 2, installed in `group`; a toggle when it shows an
+// attribute, else a push button.
+Tool follow_tool(NqCLID clid, const char *name, const char *library, Icon icon, const char *help, Texts texts,
+                 NqCLID group, const Follow *follow);
+
 // Registers the tool of `rows` (`count` of them) whose class is `clid`; 0 when there is none.
 int register_row(NqAPP *app, Tool *rows, int count, NqCLID clid);
 
@@ -185,6 +251,9 @@ int register_tool(NqAPP *app, Tool *tool);
 
 // Installs the registered tool class of `tool` in the tool group `group`; what the host answers.
 int install_tool(const Tool *tool, NqCLID group);
+
+// The interactor of kind `kind` that the layer of the tool object `obj` runs, or NULL.
+NqOBJ *running_interactor(NqOBJ *obj, NqCLID kind);
 
 // Text `n` of the tool's catalogue ("" while it is not registered).
 const char *text(const Tool *tool, int n);

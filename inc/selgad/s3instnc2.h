@@ -27,6 +27,8 @@ typedef struct nqinstancetoolbardata {
     NqOBJ *prims;
     NqOBJ *nomatrix;
     NqOBJ *renderinst;
+    NqOBJ *column;     /* the packer holding the check boxes */
+    NqINT undo_active; /* a click's undo bracket is open */
 } NqINSTANCETOOLBARDATA;
 
 /* Registers the base tool bar first. */

@@ -4,6 +4,7 @@
 // layer) its buttons record; dragged buttons as macros.
 #include "selgad/s3camera.h"
 
+#include <stddef.h>
 #include <string.h>
 
 #include "nqcode/nqmacro.h"
@@ -221,30 +222,15 @@ void hand_unit_converter(NqCAMERATOOLDATA *d)
     if (d->gad_flashlight) s3util::set_one(d->gad_flashlight, NqCOLGDA_UnitConverter, converter);
 }
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqCAMERATOOLDATA *d = data_of(cl, obj);
-    // The Backdrop button follows the bar's disabled and conflict states; the rest stays usable.
-    void *result = s3util::set_bar_attrs(cl, obj, tags, creation, d, widgets_of(d), {d->gad_backdrop});
-    if (NqTagFind(NqPTGA_Layer, tags)) hand_unit_converter(d);
-    return result;
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqCAMERATOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = d->prims;
-            return true;
-        }
-        if (t->ident == NqPTGA_ShowEdit) {
-            if (t->value) *(NqINT *)t->value = 0;
-            return true;
-        }
-        return false;
-    });
-}
+// Where the record keeps its places; every widget follows a new parent, only the Backdrop
+// button the bar's disabled and conflict states (the rest stays usable).
+#define AT(field) offsetof(NqCAMERATOOLDATA, field)
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
+const std::vector<size_t> widget_slots = {AT(gad_emode),       AT(gad_backdrop),         AT(gad_current),
+                                          AT(gad_focallength), AT(gad_focusingdistance), AT(gad_aspectratio),
+                                          AT(gad_flashlight)};
+const std::vector<size_t> stated_slots = {AT(gad_backdrop)};
+#undef AT
 
 // Undoes what the bar did to its widgets; the widgets stay the window's.
 void destroy(NqOBJ *obj, NqCAMERATOOLDATA *d)
@@ -298,7 +284,7 @@ NqOBJ *make_button(NqOBJ *bar, NqCAMERATOOLDATA *d, const s3util::IconData *bits
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqCAMERATOOLDATA *d = data_of(cl, o);
     d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
@@ -347,7 +333,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!d->gad_aspectratio) return fail_creation(o, d);
     map_and_pack(o, d, d->gad_aspectratio, NqCAMTGM_ASPECTRATIO, NqPAPF_FILLX | NqPAPF_FILLY);
 
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, widgets_of(d), {d->gad_backdrop}, tags, true, NULL);
+    if (NqTagFind(NqPTGA_Layer, tags)) hand_unit_converter(d);
     return o;
 }
 
@@ -439,6 +426,12 @@ static void *camera_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     if (method == NqCAMTGM_QUERYENABLED) return query_enabled(p2, p3);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widget_slots, stated_slots, &answer, true)) {
+        if (method == NqRM_SET && (NqOBJ *)cl != obj && NqTagFind(NqPTGA_Layer, (NqTAG *)p3))
+            hand_unit_converter(data_of(cl, obj));
+        return answer;
+    }
     if ((NqOBJ *)cl == obj) {
         // The base drops the tools whose query object this class is.
         if (method == NqRCM_FREECLASS) NqClassRegFree(&camera_reg);
@@ -447,8 +440,6 @@ static void *camera_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     NqCAMERATOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(cl, obj, d, p1, p2, p3);
     case NqWGM_REALIZE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);

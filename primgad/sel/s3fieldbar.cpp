@@ -40,6 +40,7 @@ p3page::Field as_page_field(const BarField &f)
 }
 
 NqOBJ *separator_of(const FieldBar &bar, void *rec) { return bar.separator < 0 ? nullptr : obj_at(rec, bar.separator); }
+NqOBJ *column_of(const FieldBar &bar, void *rec) { return bar.column < 0 ? nullptr : obj_at(rec, bar.column); }
 
 bool is_field_row(const Row &r, const void *) { return r.kind == FIELD; }
 bool is_button_row(const Row &r, const void *) { return r.kind != FIELD; }
@@ -143,7 +144,8 @@ void *copy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, voi
 {
     NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, bar_class(bar.own_edit_mode));
     if (!c) return nullptr;
-    std::vector<size_t> offsets = {bar.separator < 0 ? NO_SLOT : (size_t)bar.separator};
+    std::vector<size_t> offsets = {bar.separator < 0 ? NO_SLOT : (size_t)bar.separator,
+                                   bar.column < 0 ? NO_SLOT : (size_t)bar.column};
     for (int i = 0; bar.rows && i < bar.rows->row_count; i++) offsets.push_back(bar.rows->rows[i].slot);
     for (int i = 0; i < bar.count; i++) offsets.push_back(bar.field(bar, i).offset);
     void *rec = NqCL_IADDR(cl, c);
@@ -166,6 +168,7 @@ void destroy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
             if (bar.rows->rows[i].slot != NO_SLOT) obj_at(rec, bar.rows->rows[i].slot) = nullptr;
     }
     if (bar.separator >= 0) obj_at(rec, bar.separator) = nullptr;
+    if (bar.column >= 0) obj_at(rec, bar.column) = nullptr;
     for (int i = 0; i < bar.count; i++) {
         const BarField f = bar.field(bar, i);
         NqOBJ *&w = obj_at(rec, f.offset);
@@ -184,7 +187,19 @@ void destroy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
 // drops the packer) and then the widgets it made, which would otherwise stay in the window.
 void *fail_creation(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
 {
-    const std::vector<NqOBJ *> made = widgets(bar, NqCL_IADDR(cl, obj));
+    void *rec = NqCL_IADDR(cl, obj);
+    if (NqOBJ *column = column_of(bar, rec)) {
+        // The column belongs to the base's packer, which goes with the bar: it and the fields
+        // in it are deleted first.
+        for (int i = 0; i < bar.count; i++) {
+            NqOBJ *&w = obj_at(rec, bar.field(bar, i).offset);
+            if (w) NqObjectDelete(w);
+            w = nullptr;
+        }
+        NqObjectDelete(column);
+        obj_at(rec, bar.column) = nullptr;
+    }
+    const std::vector<NqOBJ *> made = widgets(bar, rec);
     s3util::delete_base_widgets(obj); // the window's too, like the bar's own
     NqObjectDelete(obj);
     for (NqOBJ *w : made) NqObjectDelete(w);
@@ -220,14 +235,23 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, s, NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY),
                   NqTAG_END);
     }
+    NqOBJ *holder = packer;
+    if (bar.column >= 0) {
+        holder = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), NqTAG_END);
+        if (!holder) return fail_creation(bar, cl, o);
+        obj_at(rec, bar.column) = holder;
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, holder, NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX), NqPA_Anchor,
+                  NqIntToWord(NqPAAF_ALIGN), NqTAG_END);
+    }
     for (int i = 0; i < bar.count; i++) {
         const BarField f = bar.field(bar, i);
         NqOBJ *w = make_field(bar, f, window);
         if (!w) return fail_creation(bar, cl, o);
         obj_at(rec, f.offset) = w;
         const NqINT flags = f.pack_flags >= 0 ? f.pack_flags : NqPAPF_FILLX | NqPAPF_FILLY;
-        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, f.filled || f.pack_flags >= 0 ? NqPA_PackFlags : NqTAG_IGNORE,
-                  NqIntToWord(flags), NqTAG_END);
+        NqSendMsg(holder, NqGMM_INSERT, NqGMA_Slave, w, f.filled || f.pack_flags >= 0 ? NqPA_PackFlags : NqTAG_IGNORE,
+                  NqIntToWord(flags), bar.column >= 0 ? NqPA_Anchor : NqTAG_IGNORE, NqIntToWord(NqPAAF_ALIGN),
+                  NqTAG_END);
         if (f.method)
             NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
     }

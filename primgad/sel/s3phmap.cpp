@@ -4,6 +4,10 @@
 // background work of s3phfilter.cpp through the macro object, so that a macro replays them.
 #include "selgad/s3phmap.h"
 
+#include <stddef.h>
+
+#include <vector>
+
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqiaphmap.h"
@@ -123,16 +127,21 @@ std::vector<s3util::MappedWidget> mapped_of(const NqPHMAPTOOLDATA *d)
                              {d->gad_setrad, NqPHMAPTGM_COMPRADIUS}});
 }
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+// Where the record keeps its places; every widget follows a new parent, none takes the bar's
+// disabled and conflict states.
+#define AT(field) offsetof(NqPHMAPTOOLDATA, field)
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims)};
+const std::vector<size_t> widget_slots = {AT(gad_count), AT(size),    AT(quality),    AT(lightintensity),
+                                          AT(gad_step),  AT(gad_add), AT(gad_filter), AT(gad_setrad)};
+#undef AT
+
+// The brightness field is given the scene layer's unit converter.
+void follow_layer(NqPHMAPTOOLDATA *d, NqTAG *tags)
 {
-    NqPHMAPTOOLDATA *d = data_of(cl, obj);
-    void *result = s3util::set_bar_attrs(cl, obj, tags, creation, d, widgets_of(d), {});
-    if (NqTagFind(NqPTGA_Layer, tags) && d->layer && d->lightintensity) {
-        NqOBJ *converter = NULL;
-        NqGetAttrs(d->layer, NqLAYA_UnitConverter, &converter, NqTAG_END);
-        s3util::set_one(d->lightintensity, NqFLGA_UnitConverter, converter);
-    }
-    return result;
+    if (!NqTagFind(NqPTGA_Layer, tags) || !d->layer || !d->lightintensity) return;
+    NqOBJ *converter = NULL;
+    NqGetAttrs(d->layer, NqLAYA_UnitConverter, &converter, NqTAG_END);
+    s3util::set_one(d->lightintensity, NqFLGA_UnitConverter, converter);
 }
 
 // Undoes what the bar did to its widgets and the packer; the widgets stay the window's.
@@ -178,7 +187,7 @@ NqOBJ *int_field(NqOBJ *window, int label, int tip)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqPHMAPTOOLDATA *d = data_of(cl, o);
     d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
@@ -212,7 +221,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqSetAttrs(d->gad_filter, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, o,
                NqWGA_DragSourceData, NqIntToWord(NqPHMAPTGM_FILTER), NqWGA_HelpURL, HELP_URL, NqTAG_END);
 
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, widgets_of(d), {}, tags, true, NULL);
+    follow_layer(d, tags);
     return o;
 }
 
@@ -345,6 +355,12 @@ void *add(NqOBJ *obj, NqPHMAPTOOLDATA *d, int event)
 void *phmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widget_slots, {}, &answer)) {
+        if (method == NqRM_COPY && answer) data_of(cl, (NqOBJ *)answer)->undo_active = 0;
+        if (method == NqRM_SET && (NqOBJ *)cl != obj) follow_layer(data_of(cl, obj), (NqTAG *)p3);
+        return answer;
+    }
     if ((NqOBJ *)cl == obj) {
         switch (method) {
         case NqRCM_FREECLASS: NqClassRegFree(&phmap_reg); return NULL;
@@ -359,7 +375,6 @@ void *phmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     const int event = NqWordToInt(p1);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
     case NqRM_UPDATE: return update(cl, obj, d, p1, p2, p3);
     case NqPTGM_NEEDSUPDATE:
         return needs_update(NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);

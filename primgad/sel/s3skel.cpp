@@ -428,20 +428,27 @@ bool is_query(int method)
 
 // ---- instance methods ----
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+// Where the record keeps its places and its widgets: every widget and separator follows a new
+// parent; the buttons that follow the bar and the binding field take its disabled and conflict
+// states.
+const s3bar::Layout layout = {offsetof(NqSKELETONTOOLDATA, window), offsetof(NqSKELETONTOOLDATA, packer),
+                              offsetof(NqSKELETONTOOLDATA, layer), offsetof(NqSKELETONTOOLDATA, prims)};
+
+size_t offset_of(Slot slot)
 {
-    NqSKELETONTOOLDATA *d = data_of(cl, obj);
-    return s3util::set_bar_attrs(cl, obj, tags, creation, d, parented(d), stated(d));
+    static const NqSKELETONTOOLDATA probe = {};
+    return (size_t)((const char *)&(probe.*slot) - (const char *)&probe);
 }
 
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+std::vector<size_t> slots_where(bool all)
 {
-    NqSKELETONTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
+    std::vector<size_t> out;
+    for (const Button &b : buttons)
+        if (all || b.follows_bar) out.push_back(offset_of(b.slot));
+    out.push_back(offsetof(NqSKELETONTOOLDATA, gad_curbind));
+    for (int i = 0; all && i < NqSKTG_SEPARATORS; i++)
+        out.push_back(offsetof(NqSKELETONTOOLDATA, gad_separators) + (size_t)i * sizeof(NqOBJ *));
+    return out;
 }
 
 void give_drag_source_and_help(NqOBJ *bar, NqOBJ *widget, int method)
@@ -475,10 +482,10 @@ void *fail_creation(NqOBJ *obj, NqSKELETONTOOLDATA *d)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqTAG up[] = {{NqCOTGDA_ConstructButton, NqIntToWord(1)}, {NqCOTGDA_BindButtons, NqIntToWord(0)},
-                  {NqPTGA_ShowResetHandles, NqIntToWord(0)},  {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
-                  {NqPTGA_ShowWfInvisible, NqIntToWord(1)},   {tags ? NqTAG_MORE : NqTAG_END, tags}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+    NqTAG up[] = {{NqCOTGDA_ConstructButton, NqIntToWord(1)},
+                  {NqCOTGDA_BindButtons, NqIntToWord(0)},
+                  {tags ? NqTAG_MORE : NqTAG_END, tags}};
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, up);
     if (!o) return NULL;
     NqSKELETONTOOLDATA *d = data_of(cl, o);
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
@@ -511,7 +518,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
               NqIntToWord(NqSKTGM_CURRENTBINDING), NqTAG_END);
     give_drag_source_and_help(o, d->gad_curbind, NqSKTGM_CURRENTBINDING);
 
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, parented(d), stated(d), tags, true, NULL);
     return o;
 }
 
@@ -714,6 +721,12 @@ static void *skel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     if (is_query(method)) return class_query(method, p1, p2, p3);
+    static const std::vector<size_t> widgets = slots_where(true), follow_bar = slots_where(false);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, follow_bar, &answer)) {
+        if (method == NqRM_COPY && answer) data_of(cl, (NqOBJ *)answer)->sepcount = 0; // its separators are gone
+        return answer;
+    }
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&skel_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops the tools of this class
@@ -727,8 +740,6 @@ static void *skel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_DELETE:
         for (const Mapped &m : widgets_of(d)) s3util::unmap(obj, m.widget, m.method);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
     case NqWGM_REALIZE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);

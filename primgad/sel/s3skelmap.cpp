@@ -4,6 +4,8 @@
 // defined here, which act on every pair of a selected skeleton and another selected object.
 #include "selgad/s3skelmap.h"
 
+#include <stddef.h>
+
 #include <new>
 #include <vector>
 
@@ -480,21 +482,20 @@ int point_value(NqSKELMAPTOOLDATA *d, NqLIST *nodes, int what, NqFLOAT *value)
 // A new parent reaches the widgets, and the disabled and conflict states are the widgets' too;
 // after creation every tag but the label goes on to the base, whose answer for a tag it knows
 // becomes the answer.
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqSKELMAPTOOLDATA *d = data_of(cl, obj);
-    const std::vector<NqOBJ *> own = widget_objects(d);
-    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, own, own);
-}
+// Where the record keeps its places; its widgets follow a new parent and take the bar's
+// disabled and conflict states.
+#define AT(field) offsetof(NqSKELMAPTOOLDATA, field)
+const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims)};
+const std::vector<size_t> widget_slots = {AT(gBind),   AT(gUnBind),   AT(gBindAll),  AT(gUnBindAll),
+                                          AT(gSelect), AT(gDeselect), AT(gFidelity), AT(gWeight)};
+#undef AT
 
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// A copy has no drag under way and scratch arrays of its own (had when it first reads a selection).
+void forget_scratch(NqSKELMAPTOOLDATA *c)
 {
-    NqSKELMAPTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
+    c->undo_active = 0;
+    c->skelobj = c->targetobj = NULL;
+    c->skelcount = c->targetcount = 0;
 }
 
 // Closes the undo step of a field drag that has not ended.
@@ -548,7 +549,7 @@ NqOBJ *make_field(NqOBJ *obj, NqSKELMAPTOOLDATA *d, NqOBJ *subpacker, int label,
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqSKELMAPTOOLDATA *d = data_of(cl, o);
     if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
@@ -587,7 +588,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!d->gWeight) return fail_creation(o, d, subpacker);
     NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, subpacker, NqTAG_END);
 
-    set_attrs(cl, o, tags, true);
+    const std::vector<NqOBJ *> own = widget_objects(d);
+    s3bar::follow_set(d, layout, own, own, tags, true, NULL);
     return o;
 }
 
@@ -700,6 +702,11 @@ static void *skelmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     if (is_query(method)) return mixes((NqLIST *)p3, NqCLID_SKELETON);
     if (method == NqPTGCM_ISACTIVE) return is_active((NqCLID)NqWordToInt(p1), (NqOBJ *)p3);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widget_slots, widget_slots, &answer)) {
+        if (method == NqRM_COPY && answer) forget_scratch(data_of(cl, (NqOBJ *)answer));
+        return answer;
+    }
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&skelmap_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops this class's tools
@@ -707,8 +714,6 @@ static void *skelmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
     NqSKELMAPTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(cl, obj, d, p1, p2, p3);
     case NqPTGM_NEEDSUPDATE:
         if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);

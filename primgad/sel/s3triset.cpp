@@ -197,10 +197,6 @@ std::vector<Mapped> widgets_of(const NqTRISETTOOLDATA *d)
     return out;
 }
 
-using s3util::set_one;
-
-using s3util::super_one;
-
 // ---- the recorded operations ----
 
 void *perform(NqOBJ *layer, int method)
@@ -349,53 +345,11 @@ bool is_query(int method) { return method >= NqTRISTGCM_QUERYADDFACE && method <
 
 // ---- instance methods ----
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqTRISETTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool pass = !creation;
-        switch (t->ident) {
-        case NqPTGA_Layer: d->layer = (NqOBJ *)t->value; break;
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
-            d->window = (NqOBJ *)t->value;
-            if (!creation)
-                for (const Mapped &m : widgets_of(d)) set_one(m.widget, NqWGA_Parent, t->value);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            for (const Mapped &m : widgets_of(d)) set_one(m.widget, t->ident, t->value);
-            break;
-        case NqGA_Text: continue;
-        default: break;
-        }
-        if (pass && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqTRISETTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPTGA_PrimLayer:
-            if (t->value) *(NqOBJ **)t->value = d->prims;
-            break;
-        case NqPTGA_ShowEdit:
-            if (t->value) *(NqINT *)t->value = 0;
-            break;
-        default:
-            if (super_one(cl, obj, NqRM_GET, t->ident, t->value)) result = t;
-        }
-    }
-    return result;
-}
+// The bar's own widgets: the rows' and the resolution cycle.
+#define AT(field) offsetof(NqTRISETTOOLDATA, field)
+const std::vector<size_t> own_widgets = {AT(gad_addface), AT(gad_delete), AT(gad_smooth), AT(gad_angle),
+                                         AT(gad_flatten), AT(gad_merge),  AT(gad_flip),   AT(gad_resolution)};
+#undef AT
 
 void help_url(char *url, size_t size, const char *help) { snprintf(url, size, "tools/triset/%s", help); }
 
@@ -412,7 +366,7 @@ void *fail_creation(NqOBJ *obj, NqTRISETTOOLDATA *d)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqTRISETTOOLDATA *d = data_of(cl, o);
     NqTAG *t;
@@ -433,7 +387,9 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqSendMsg(d->gad_resolution, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod,
               NqIntToWord(NqTRISTGM_RESOLUTIONCHANGE), NqTAG_END);
     NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_resolution, NqPA_Anchor, NqIntToWord(anchor), NqTAG_END);
-    set_attrs(cl, o, tags, true);
+    std::vector<NqOBJ *> made;
+    for (const Mapped &m : widgets_of(d)) made.push_back(m.widget);
+    s3bar::follow_set(d, layout, made, made, tags, true, NULL);
     return o;
 }
 
@@ -500,6 +456,9 @@ void destroy(NqOBJ *obj, NqTRISETTOOLDATA *d)
 static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    void *answer;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, own_widgets, own_widgets, &answer, true))
+        return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&triset_reg);
@@ -512,8 +471,6 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     NqTRISETTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
     case NqPTGM_NEEDSUPDATE:
         if (NqWordToInt(p3) == NqTRISA_SelectResolution) return NqIntToWord(1);

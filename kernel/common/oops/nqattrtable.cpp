@@ -25,8 +25,9 @@ namespace {
 // system at most, a text or a pointer.
 struct Value {
     NqINT i = 0;
-    void *p = nullptr; // an array, an object, a text
-    std::string text;  // a text cut to its bound
+    void *p = nullptr;                // an array, an object, a text
+    std::string text;                 // a text cut to its bound
+    NqATTRARRAY array = {nullptr, 0}; // the values given a counted array's setter
     alignas(NqFLOAT) unsigned char bytes[32 * sizeof(NqFLOAT)] = {};
     NqFLOAT *f() { return (NqFLOAT *)bytes; }
 };
@@ -96,6 +97,12 @@ char *field_of(NqCLASS *cl, NqOBJ *obj, const NqTAGNAME *d)
     if (d->flags & NqTNF_CLASSATTR) return (char *)d->address;
     if (!d->instance || !obj) return nullptr;
     return (char *)NqCL_IADDR(cl, obj) + (d->instance - 1);
+}
+
+// A settable array kept by accessors with the row of its count.
+bool counted_accessor(const NqTAGNAME *d)
+{
+    return d->store == NqAS_ACCESSOR && d->set && is_array(d) && d->arraysize_tag;
 }
 
 // What an accessor is handed: the value in the form GET writes it.
@@ -193,6 +200,26 @@ bool take(const char *what, NqCLASS *cl, NqOBJ *obj, const NqTAGNAME *d, void *w
     return true;
 }
 
+// The number of values a SET gives a counted array: its count tag in `tags`, else the count the
+// object has, under the count row's bound; every float of them must pass. False when the count
+// or a value is refused (reported).
+bool take_count(const char *what, const NqATTRCLASS *ac, NqOBJ *obj, const NqTAGNAME *d, NqTAG *tags, Value &v)
+{
+    NqINT n = 0;
+    if (const NqTAG *given = NqTagFind(d->arraysize_tag, tags))
+        n = (NqINT)NqWordToInt(given->value);
+    else
+        NqGetAttrs(obj, d->arraysize_tag, &n, NqTAG_END);
+    if (const NqTAGNAME *count = find_row(ac, d->arraysize_tag, false)) {
+        NqFLOAT x = n;
+        if (!bound_number(what, count, &x)) return false;
+        n = (NqINT)x;
+    }
+    v.array.count = n;
+    const int channels = NqTypeFloatChannels(d->type);
+    return !v.p || n <= 0 || channels <= 0 || !NqRefuseValues(what, d->name, (const NqFLOAT *)v.p, n * channels);
+}
+
 // ---- keeping ----
 
 void free_text(char **at)
@@ -204,6 +231,10 @@ void free_text(char **at)
 // Stores a checked value: false when the accessor did not take it.
 bool put(NqCLASS *cl, NqOBJ *obj, const NqTAGNAME *d, Value &v)
 {
+    if (counted_accessor(d)) {
+        v.array.values = v.p;
+        return d->set(cl, obj, &v.array);
+    }
     if (d->store == NqAS_ACCESSOR) return d->set && d->set(cl, obj, slot_of(d, v));
     char *field = field_of(cl, obj, d);
     if (!field) return false;
@@ -324,6 +355,7 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
         if (d->flags & NqTNF_READONLY) continue;
         Value v;
         if (!take(what, cl, obj, d, t->value, v)) continue;
+        if (counted_accessor(d) && !take_count(what, ac, obj, d, tags, v)) continue;
         if (!kept(d)) {
             // Kept by the superclass: it gets the checked value; a row the class follows has it
             // first, and its hook sees it after the superclass.

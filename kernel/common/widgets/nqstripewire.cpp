@@ -26,8 +26,9 @@ NqWIRECOLOR *color_of(NqCLASS *cl)
     NqSTRIPEWIRE *w = wire_of(cl);
     return w ? &w->color : NULL;
 }
-// No instance attributes of their own; each class's colour as its class attributes.
-const NqATTRCLASS *stripe_class() { return NqWireColorClass<color_of>("Stripe wire"); }
+// No instance attributes of their own; each class's colour as its class attributes, read from the
+// wire base while the class defines none (the base's answer is the class's).
+const NqATTRCLASS *stripe_class() { return NqWireColorClass<color_of, NqWIRECOLOR_ANSWERED>("Stripe wire"); }
 
 NqVECTOR add(const NqVECTOR &a, const NqVECTOR &b) { return {a.r + b.r, a.s + b.s, a.t + b.t}; }
 NqVECTOR sub(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }

@@ -38,7 +38,7 @@ struct WireClass {
 };
 
 // The class's colour and its table: no instance attributes of its own, the colour as its class
-// attributes.
+// attributes (the wire base's answer while the class defines none).
 template <WireClass &W>
 NqWIRECOLOR *color_of(NqCLASS *)
 {
@@ -47,7 +47,7 @@ NqWIRECOLOR *color_of(NqCLASS *)
 template <WireClass &W>
 const NqATTRCLASS *attr_class()
 {
-    return NqWireColorClass<color_of<W>>(W.description);
+    return NqWireColorClass<color_of<W>, NqWIRECOLOR_ANSWERED>(W.description);
 }
 
 // What every measure wire answers the same way; *handled says whether it answered.

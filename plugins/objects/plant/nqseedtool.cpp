@@ -32,8 +32,9 @@ namespace {
 NqCLASSREG wire_reg;
 NqWIRECOLOR wire_color = NqWIRECOLOR_START;
 NqWIRECOLOR *wire_color_of(NqCLASS *) { return &wire_color; }
-// No instance attributes of its own, the colour as its class attributes.
-const NqATTRCLASS *wire_class() { return NqWireColorClass<wire_color_of>("Axis wire"); }
+// No instance attributes of its own, the colour as its class attributes (the boolean wire's
+// answer while the class defines none).
+const NqATTRCLASS *wire_class() { return NqWireColorClass<wire_color_of, NqWIRECOLOR_ANSWERED>("Axis wire"); }
 
 void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

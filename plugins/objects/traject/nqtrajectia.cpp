@@ -38,24 +38,11 @@ struct Data {
 Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
 const char *text(int n) { return NqClassRegText(&trajectia_reg, n); }
 
-// The largest number of points a tracker keeps: 0 (no limit, until one is set), or a count of
-// 4 to 10000000 (a value beyond is clamped to it).
-int maxcount_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = data_of(cl, obj)->maxcount;
-    return 1;
-}
-int maxcount_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    const NqINT n = *(const NqINT *)v;
-    data_of(cl, obj)->maxcount = n == 0 ? 0 : n < 4 ? 4 : n > 10000000 ? 10000000 : n;
-    return 1;
-}
-
 // The settings of the tracker the accept makes; a value beyond its range is clamped to it.
 const NqTAGNAME trajectia_attrs[] = {
     NqField("Mode", NqTRAJECTIAA_Mode, NqTID_INTEGER, NqIN(Data, mode)).range(0, 2),
-    NqAccess("MaxCount", NqTRAJECTIAA_MaxCount, NqTID_INTEGER, maxcount_get, maxcount_set),
+    // 0 (no limit) until a count is set; a count is 4 to 10000000.
+    NqField("MaxCount", NqTRAJECTIAA_MaxCount, NqTID_INTEGER, NqIN(Data, maxcount)).range(4, 10000000),
     NqField("LineType", NqTRAJECTIAA_LineType, NqTID_INTEGER, NqIN(Data, linetype)).range(0, 2),
     NqField("LineWidth", NqTRAJECTIAA_LineWidth, NqTID_FLOAT, NqIN(Data, linewidth)).range(0, 10),
     NqField("Step", NqTRAJECTIAA_Step, NqTID_FLOAT, NqIN(Data, step)).range(0, 10),

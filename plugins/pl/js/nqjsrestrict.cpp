@@ -179,7 +179,8 @@ int nqjs_set_restriction(NqJSIDATA *d, NqTAG *tags)
         d->restriction->grants.push_back(list[n]);
     }
     d->checked_words = 1;
-    if (!NqTagFind(NqJSA_TimeLimit, tags)) d->time_limit = NqJS_RESTRICTEDTIME;
+    // The creation's own limit stands when it is one (above 0); else the restricted default.
+    if (!(d->time_limit > 0)) d->time_limit = NqJS_RESTRICTEDTIME;
     return 1;
 }
 

@@ -1,6 +1,5 @@
-// The nine object utility tools, each a row of the tool template (nqp2tool.h), with their
-// registration functions and their pictures.
-#include "nqp2tool.h"
+// The nine object utility tools, each a row of the one tool design (selgad/s3ctool.h) that
+// follows the selection, with their registration functions and their pictures.
 
 #include "nqcode/nqfiler.h"
 #include "nqia/nqtool.h"
@@ -9,6 +8,7 @@
 #include "nqobj/nqlevel.h"
 #include "plugins/tools/primplus2/nqprimplus2.h"
 #include "nqp2private.h"
+#include "selgad/s3ctool.h"
 
 namespace {
 
@@ -298,38 +298,67 @@ static const char *const boolinv_xpm[] = {"24 24 3 1",
                                           "                        ",
                                           "                        "};
 
-const void *const wfinvisible_icon[] = {"nqprimplus2/wfinvisible", wfinvisible_xpm};
-const void *const rtinvisible_icon[] = {"nqprimplus2/rtinvisible", rtinvisible_xpm};
-const void *const nspace_icon[] = {"nqprimplus2/nspace", nspace_xpm};
-const void *const rspace_icon[] = {"nqprimplus2/rspace", rspace_xpm};
-const void *const ptocog_icon[] = {"nqprimplus2/ptocog", ptocog_xpm};
-const void *const instance_icon[] = {"nqprimplus2/instance", instance_xpm};
-const void *const tofileinst_icon[] = {"nqprimplus2/tofileinst", tofileinst_xpm};
-const void *const instreplace_icon[] = {"nqprimplus2/instreplace", instreplace_xpm};
-const void *const boolinv_icon[] = {"nqprimplus2/boolinv", boolinv_xpm};
+// The operations a press runs (s3ctool::PRESS_VALUE: the toggled state or the menu's code).
+const s3ctool::Step wfinvisible_step = {NqOLAYM_SETONSELECTED, NULL, {{NqPRIMA_WfInvisible, s3ctool::PRESS_VALUE}}, 1};
+const s3ctool::Step rtinvisible_step = {NqOLAYM_SETONSELECTED, NULL, {{NqPRIMA_RtInvisible, s3ctool::PRESS_VALUE}}, 1};
+const s3ctool::Step boolinv_step = {NqOLAYM_SETONSELECTED, NULL, {{NqPRIMA_BoolInvert, s3ctool::PRESS_VALUE}}, 1};
+const s3ctool::Step nspace_step = {0, "nqprimm_normalizespace", {{0, s3ctool::PRESS_VALUE}}, 1};
+const s3ctool::Step rspace_step = {NqOLAYM_PERFORMONSELECTED, NULL, {{NqOLAYA_PMethod, NqPRIMM_RESTORENATIVESPACE}}, 1};
+const s3ctool::Step ptocog_step = {0, "nqprimm_pivottocenter", {{0, 0}}, 1};
+// Neither selecting nor duplicating the instances.
+const s3ctool::Step instance_step = {
+    NqPLAYM_MAKEINSTANCES, NULL, {{NqPLAYA_AutoSelect, 0}, {NqPLAYA_DuplicateInstances, 0}}, 2};
+const s3ctool::Step tofileinst_step = {0, "NqToFileInstance", {{0, 0}}, 1};
+const s3ctool::Step instreplace_step = {0, "NqReplaceInstances", {{0, 0}}, 1};
 
-// Entry 0 is the button's label and the class description, entry 1 its tool tip; entry 2 is not
-// shown by the tool.
-#define P2_TEXTS(label, tip, desc)                                                                                     \
-    {(char *)"Tool", (char *)label, 0}, {(char *)"LongDescription", (char *)tip, 0},                                   \
-    {                                                                                                                  \
-        (char *)"Description", (char *)desc, 0                                                                         \
-    }
+// The normalize menu: each entry resets one part of the selected objects' spaces.
+const s3ctool::Menu normalize_menu = {{"Translation", "Scale", "Rotation", "Skew"},
+                                      {"Translate", "Scale", "Rotate", "Skew"},
+                                      {NqNORM_TRANSLATE, NqNORM_SCALE, NqNORM_ROTATE, NqNORM_SKEW},
+                                      4,
+                                      NqNSPACETOOLM_NORMALIZE};
 
-NqLOCALE wfinvisible_texts[] = {P2_TEXTS("WF-Inv", "Wire Frame Invisible", "Invisible in Real Time Rendering")};
-NqLOCALE rtinvisible_texts[] = {P2_TEXTS("RT-Inv", "Ray Tracing Invisible", "Invisible in Photo Realistic Rendering")};
-NqLOCALE nspace_texts[] = {P2_TEXTS("Norm", "Normalize", "Normalize object space"),
-                           {(char *)"Translation", (char *)"Translate", 0},
-                           {(char *)"Scale", (char *)"Scale", 0},
-                           {(char *)"Rotation", (char *)"Rotate", 0},
-                           {(char *)"Skew", (char *)"Skew", 0}};
-NqLOCALE rspace_texts[] = {P2_TEXTS("Reset", "Reset", "Reset object handles to default")};
-NqLOCALE ptocog_texts[] = {P2_TEXTS("Center", "Moves pivot to object's center", "Center pivot")};
-NqLOCALE instance_texts[] = {P2_TEXTS("Instance", "Create Instances from Selected  Objects", "Create Instance")};
-NqLOCALE tofileinst_texts[] = {
-    P2_TEXTS("ToFileInstance", "Convert Selected Objects to a File Instance", "Convert to File Instance")};
-NqLOCALE instreplace_texts[] = {P2_TEXTS("Inst2Real", "Replace Instances with Target Objects", "Replace Instances")};
-NqLOCALE boolinv_texts[] = {P2_TEXTS("Invert", "Invert boolean inside/outside property", "Boolean Invert")};
+// The conversion saves through the host's filer: without one there is nothing to save with.
+int can_save(void) { return NqClassFind(NqCLID_FILER) != NULL; }
+
+s3ctool::Follow toggle(NqINT attribute, const s3ctool::Step *step)
+{
+    s3ctool::Follow f;
+    f.shown = attribute;
+    f.step = step;
+    return f;
+}
+s3ctool::Follow button(const s3ctool::Step *step, bool on_layer = false)
+{
+    s3ctool::Follow f;
+    f.step = step;
+    f.on_layer = on_layer;
+    return f;
+}
+s3ctool::Follow ray_tracing()
+{
+    s3ctool::Follow f = toggle(NqPRIMA_RtInvisible, &rtinvisible_step);
+    f.off_without_layer = true; // shown off and disabled without a layer
+    return f;
+}
+s3ctool::Follow normalize()
+{
+    s3ctool::Follow f = button(&nspace_step);
+    f.menu = &normalize_menu;
+    return f;
+}
+s3ctool::Follow to_file_instance()
+{
+    s3ctool::Follow f = button(&tofileinst_step, true);
+    f.usable = can_save;
+    return f;
+}
+
+const s3ctool::Follow wfinvisible_follow = toggle(NqPRIMA_WfInvisible, &wfinvisible_step),
+                      rtinvisible_follow = ray_tracing(), boolinv_follow = toggle(NqPRIMA_BoolInvert, &boolinv_step),
+                      nspace_follow = normalize(), rspace_follow = button(&rspace_step),
+                      ptocog_follow = button(&ptocog_step), instance_follow = button(&instance_step),
+                      tofileinst_follow = to_file_instance(), instreplace_follow = button(&instreplace_step, true);
 
 void add_normalize(NqAPP *)
 {
@@ -344,138 +373,61 @@ void add_to_file_instance(NqAPP *)
     NqClassAddExtensionMethod(NqCLID_LAYER, (char *)"NqToFileInstance", p2fileinst::to_file_instance);
 }
 
-// The conversion saves through the host's filer: without one there is nothing to save with.
-int can_save(void) { return NqClassFind(NqCLID_FILER) != NULL; }
+// Entry 0 ("Tool") is the button's label and the class description, entry 1 its tool tip. The
+// class name and its help address.
+#define P2_NAME(name) name, "tools/miscellaneous/" name
 
-using p2tool::Tool;
-#define P2_ROW(texts, icon) icon, texts, (int)(sizeof texts / sizeof texts[0])
+s3ctool::Tool row(NqCLID clid, const char *name, const char *help, const char *const *xpm, const char *icon,
+                  const char *label, const char *tip, const char *description, const s3ctool::Follow *follow,
+                  NqCLID group = NqCLID_MEASURINGGROUP, void (*registered)(NqAPP *) = NULL)
+{
+    s3ctool::Tool t = s3ctool::follow_tool(clid, name, "nqprimplus2", {icon, xpm, 24, 24}, help,
+                                           {"Tool", label, tip, description, NULL}, group, follow);
+    t.registered = registered;
+    return t;
+}
 
-Tool wfinvisible = {NqCLID_WFINVTOOL,
-                    "nqwfinvtool",
-                    p2tool::TOGGLE,
-                    NqCLID_MEASURINGGROUP,
-                    p2tool::SET_ON_SELECTED,
-                    NqPRIMA_WfInvisible,
-                    NULL,
-                    P2_ROW(wfinvisible_texts, wfinvisible_icon),
-                    NULL,
-                    NULL,
-                    NULL,
-                    {},
-                    NULL};
-Tool rtinvisible = {NqCLID_RTINVTOOL,
-                    "nqrtinvtool",
-                    p2tool::TOGGLE,
-                    NqCLID_MEASURINGGROUP,
-                    p2tool::SET_ON_SELECTED,
-                    NqPRIMA_RtInvisible,
-                    NULL,
-                    P2_ROW(rtinvisible_texts, rtinvisible_icon),
-                    NULL,
-                    NULL,
-                    NULL,
-                    {},
-                    NULL};
-Tool nspace = {NqCLID_NSPACETOOL,
-               "nqnspacetool",
-               p2tool::MENU,
-               NqCLID_MEASURINGGROUP,
-               p2tool::PRIMS_EXTMETHOD,
-               0,
-               "nqprimm_normalizespace",
-               P2_ROW(nspace_texts, nspace_icon),
-               NULL,
-               add_normalize,
-               NULL,
-               {},
-               NULL};
-Tool rspace = {NqCLID_RSPACETOOL,
-               "nqrspacetool",
-               p2tool::PLAIN,
-               NqCLID_MEASURINGGROUP,
-               p2tool::PERFORM,
-               NqPRIMM_RESTORENATIVESPACE,
-               NULL,
-               P2_ROW(rspace_texts, rspace_icon),
-               NULL,
-               NULL,
-               NULL,
-               {},
-               NULL};
-Tool ptocog = {NqCLID_PIVOTTOCOGTOOL,
-               "nqptocog",
-               p2tool::PLAIN,
-               NqCLID_MEASURINGGROUP,
-               p2tool::PRIMS_EXTMETHOD,
-               0,
-               "nqprimm_pivottocenter",
-               P2_ROW(ptocog_texts, ptocog_icon),
-               NULL,
-               add_pivot,
-               NULL,
-               {},
-               NULL};
-Tool instance = {NqCLID_INSTANCETOOL,
-                 "nqinstancetool",
-                 p2tool::LAYER,
-                 NqCLID_MEASURINGGROUP,
-                 p2tool::MAKE_INSTANCES,
-                 0,
-                 NULL,
-                 P2_ROW(instance_texts, instance_icon),
-                 NULL,
-                 NULL,
-                 NULL,
-                 {},
-                 NULL};
-Tool tofileinst = {NqCLID_TOFILEINSTANCE,
-                   "nqtofileinst",
-                   p2tool::LAYER,
-                   NqCLID_MEASURINGGROUP,
-                   p2tool::LAYER_EXTMETHOD,
-                   0,
-                   "NqToFileInstance",
-                   P2_ROW(tofileinst_texts, tofileinst_icon),
-                   NqRegisterIaToFileInstanceClass,
-                   add_to_file_instance,
-                   can_save,
-                   {},
-                   NULL};
-Tool instreplace = {NqCLID_INSTANCEREPLACETOOL,
-                    "nqinstreplacetool",
-                    p2tool::LAYER,
-                    NqCLID_MEASURINGGROUP,
-                    p2tool::LAYER_EXTMETHOD,
-                    0,
-                    "NqReplaceInstances",
-                    P2_ROW(instreplace_texts, instreplace_icon),
-                    NULL,
-                    NULL,
-                    NULL,
-                    {},
-                    NULL};
-Tool boolinv = {NqCLID_BOOLEANINVERTTOOL,
-                "nqboolinvt",
-                p2tool::TOGGLE,
-                NqCLID_BOOLEANGROUP,
-                p2tool::SET_ON_SELECTED,
-                NqPRIMA_BoolInvert,
-                NULL,
-                P2_ROW(boolinv_texts, boolinv_icon),
-                NULL,
-                NULL,
-                NULL,
-                {},
-                NULL};
+s3ctool::Tool with_conversion(s3ctool::Tool t)
+{
+    t.register_interactor = NqRegisterIaToFileInstanceClass;
+    return t;
+}
+
+s3ctool::Tool tools[] = {
+    row(NqCLID_WFINVTOOL, P2_NAME("nqwfinvtool"), wfinvisible_xpm, "nqprimplus2/wfinvisible", "WF-Inv",
+        "Wire Frame Invisible", "Invisible in Real Time Rendering", &wfinvisible_follow),
+    row(NqCLID_RTINVTOOL, P2_NAME("nqrtinvtool"), rtinvisible_xpm, "nqprimplus2/rtinvisible", "RT-Inv",
+        "Ray Tracing Invisible", "Invisible in Photo Realistic Rendering", &rtinvisible_follow),
+    row(NqCLID_NSPACETOOL, P2_NAME("nqnspacetool"), nspace_xpm, "nqprimplus2/nspace", "Norm", "Normalize",
+        "Normalize object space", &nspace_follow, NqCLID_MEASURINGGROUP, add_normalize),
+    row(NqCLID_RSPACETOOL, P2_NAME("nqrspacetool"), rspace_xpm, "nqprimplus2/rspace", "Reset", "Reset",
+        "Reset object handles to default", &rspace_follow),
+    row(NqCLID_PIVOTTOCOGTOOL, P2_NAME("nqptocog"), ptocog_xpm, "nqprimplus2/ptocog", "Center",
+        "Moves pivot to object's center", "Center pivot", &ptocog_follow, NqCLID_MEASURINGGROUP, add_pivot),
+    row(NqCLID_INSTANCETOOL, P2_NAME("nqinstancetool"), instance_xpm, "nqprimplus2/instance", "Instance",
+        "Create Instances from Selected  Objects", "Create Instance", &instance_follow),
+    with_conversion(row(NqCLID_TOFILEINSTANCE, P2_NAME("nqtofileinst"), tofileinst_xpm, "nqprimplus2/tofileinst",
+                        "ToFileInstance", "Convert Selected Objects to a File Instance", "Convert to File Instance",
+                        &tofileinst_follow, NqCLID_MEASURINGGROUP, add_to_file_instance)),
+    row(NqCLID_INSTANCEREPLACETOOL, P2_NAME("nqinstreplacetool"), instreplace_xpm, "nqprimplus2/instreplace",
+        "Inst2Real", "Replace Instances with Target Objects", "Replace Instances", &instreplace_follow),
+    row(NqCLID_BOOLEANINVERTTOOL, P2_NAME("nqboolinvt"), boolinv_xpm, "nqprimplus2/boolinv", "Invert",
+        "Invert boolean inside/outside property", "Boolean Invert", &boolinv_follow, NqCLID_BOOLEANGROUP),
+};
+
+int register_one(NqAPP *app, NqCLID clid)
+{
+    return s3ctool::register_row(app, tools, (int)(sizeof tools / sizeof tools[0]), clid);
+}
 
 } // namespace
 
-int NqRegisterWFInvisibleToolClass(NqAPP *app) { return p2tool::register_tool(app, &wfinvisible); }
-int NqRegisterRTInvisibleToolClass(NqAPP *app) { return p2tool::register_tool(app, &rtinvisible); }
-int NqRegisterNSpaceToolClass(NqAPP *app) { return p2tool::register_tool(app, &nspace); }
-int NqRegisterRSpaceToolClass(NqAPP *app) { return p2tool::register_tool(app, &rspace); }
-int NqRegisterPivotToCOGToolClass(NqAPP *app) { return p2tool::register_tool(app, &ptocog); }
-int NqRegisterInstanceToolClass(NqAPP *app) { return p2tool::register_tool(app, &instance); }
-int NqRegisterToFileInstanceToolClass(NqAPP *app) { return p2tool::register_tool(app, &tofileinst); }
-int NqRegisterInstanceReplaceToolClass(NqAPP *app) { return p2tool::register_tool(app, &instreplace); }
-int NqRegisterBooleanInvertToolClass(NqAPP *app) { return p2tool::register_tool(app, &boolinv); }
+int NqRegisterWFInvisibleToolClass(NqAPP *app) { return register_one(app, NqCLID_WFINVTOOL); }
+int NqRegisterRTInvisibleToolClass(NqAPP *app) { return register_one(app, NqCLID_RTINVTOOL); }
+int NqRegisterNSpaceToolClass(NqAPP *app) { return register_one(app, NqCLID_NSPACETOOL); }
+int NqRegisterRSpaceToolClass(NqAPP *app) { return register_one(app, NqCLID_RSPACETOOL); }
+int NqRegisterPivotToCOGToolClass(NqAPP *app) { return register_one(app, NqCLID_PIVOTTOCOGTOOL); }
+int NqRegisterInstanceToolClass(NqAPP *app) { return register_one(app, NqCLID_INSTANCETOOL); }
+int NqRegisterToFileInstanceToolClass(NqAPP *app) { return register_one(app, NqCLID_TOFILEINSTANCE); }
+int NqRegisterInstanceReplaceToolClass(NqAPP *app) { return register_one(app, NqCLID_INSTANCEREPLACETOOL); }
+int NqRegisterBooleanInvertToolClass(NqAPP *app) { return register_one(app, NqCLID_BOOLEANINVERTTOOL); }

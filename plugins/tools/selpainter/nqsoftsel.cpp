@@ -1,7 +1,7 @@
-// The soften-selection tool (2737, "nqsoftsel") and the primitive layer's extension method
-// "nqprimm_softenselection" it runs: every selected point's weight becomes the mean of its own
-// and its neighbours' weights, then every selected edge or face takes the mean of its vertices'
-// new weights. One run is one undo step.
+// The soften-selection tool (2737, "nqsoftsel", a row of selgad/s3ctool.h) and the primitive
+// layer's extension method "nqprimm_softenselection" it runs: every selected point's weight
+// becomes the mean of its own and its neighbours' weights, then every selected edge or face
+// takes the mean of its vertices' new weights. One run is one undo step.
 #include <stdio.h>
 
 #include <vector>
@@ -21,15 +21,9 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "plugins/tools/selpainter/nqselpainter.h"
+#include "selgad/s3ctool.h"
 
 namespace {
-
-enum { T_SOFTEN, T_TIP, T_COUNT };
-
-NqLOCALE locale[T_COUNT] = {
-    {(char *)"Soften", (char *)"Soften", 0},
-    {(char *)"SoftenSelection", (char *)"Soften Handle Selection", 0},
-};
 
 const char *const softsel_xpm[] = {
     "24 24 5 1",
@@ -63,21 +57,6 @@ const char *const softsel_xpm[] = {
     "........................",
     "........................",
 };
-const void *const softsel_icon[] = {"nqselpainter/softsel", softsel_xpm};
-
-constexpr int kNameSize = 81, kFullNameSize = 256;
-
-NqCLASSREG tool_reg;
-NqOBJ *class_icon = nullptr;
-
-struct ToolData {
-    NqOBJ *prims; // the primitive layer of the tool's layer, watched (a dependent of it)
-    NqOBJ *layer;
-};
-
-ToolData *tdata(NqCLASS *cl, NqOBJ *obj) { return (ToolData *)NqCL_IADDR(cl, obj); }
-
-const char *text(int n) { return NqClassRegText(&tool_reg, n); }
 
 // ---- the softening ----
 
@@ -233,210 +212,37 @@ void *nqsoftenselection(NqOBJ *layer, void *, void *, void *)
 
 // ---- the tool ----
 
-NqOBJ *get_class_icon()
+void add_softening(NqAPP *)
 {
-    if (!class_icon) {
-        class_icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, softsel_icon, NqICONA_Width, NqIntToWord(24),
-                                             NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8),
-                                             NqICONA_Format, NqIntToWord(NqICONF_XPM), NqTAG_END);
-        if (class_icon) NqSendMsgA(class_icon, NqRM_REF, NULL);
-    }
-    return class_icon;
+    NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)NqPRIMEM_SOFTENSELECTION, nqsoftenselection);
 }
 
-void release_icon()
-{
-    NqOBJ *icon = class_icon;
-    class_icon = nullptr;
-    if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
-}
+// A button usable while the primitive layer edits and an object is selected; a press softens
+// the selection inside the primitive layer's exclusive lock.
+const s3ctool::Step soften_step = {0, NqPRIMEM_SOFTENSELECTION, {{0, 0}}, 1};
 
-// The tool watches `prims` (NULL: nothing); the primitive layer watched before is left.
-void watch(NqOBJ *tool, ToolData *d, NqOBJ *prims)
+s3ctool::Follow make_follow()
 {
-    if (d->prims == prims) return;
-    // The primitive layer is not held: one deleted before the tool is not reached any more.
-    if (d->prims && NqObjectIsLive(d->prims)) NqSendMsgA3(d->prims, NqMM_REMOVEDEPENDENT, NULL, NULL, tool);
-    d->prims = prims;
-    if (prims) NqSendMsgA3(prims, NqMM_ADDDEPENDENT, NULL, NULL, tool);
+    s3ctool::Follow f;
+    f.needs_editing = true;
+    f.step = &soften_step;
+    return f;
 }
+const s3ctool::Follow follow = make_follow();
 
-void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3);
-
-void *tool_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+s3ctool::Tool make_tool()
 {
-    ToolData *d = tdata(cl, obj);
-    void *result = NULL;
-    NqTAG *walk = tags, *t;
-    while (tags && (t = NqTagNext(&walk)) != NULL) {
-        if (t->ident == NqTOOLA_Layer && (NqOBJ *)t->value != d->layer) {
-            d->layer = (NqOBJ *)t->value;
-            NqOBJ *prims = nullptr;
-            if (d->layer) NqGetAttrs(d->layer, NqLAYA_Prims, &prims, NqTAG_END);
-            watch(obj, d, prims);
-            // The tool base keeps the layer too, so that its queries (CANDRAG) see it.
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            NqDoSuperA(cl, obj, NqRM_SET, one);
-            if (!creating) update(cl, obj, NULL, NULL, NULL); // the button follows the new layer
-            result = t;
-            continue;
-        }
-        if (creating) continue;
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (!NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-    }
-    return result;
+    s3ctool::Tool t =
+        s3ctool::follow_tool(NqCLID_SOFTENSELECTIONTOOL, "nqsoftsel", "nqselpainter",
+                             {"nqselpainter/softsel", softsel_xpm, 24, 24}, "tools/miscellaneous/SoftenSelection",
+                             {"Soften", "Soften", "Soften Handle Selection", "Soften Handle Selection", NULL},
+                             NqCLID_MEASURINGGROUP, &follow);
+    t.long_key = "SoftenSelection";
+    t.registered = add_softening;
+    return t;
 }
-
-void *tool_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *walk = tags, *t;
-    while (tags && (t = NqTagNext(&walk)) != NULL) {
-        if (t->ident == NqRA_Icon) {
-            if (t->value) *(NqOBJ **)t->value = get_class_icon();
-        } else if (t->ident == NqTOOLA_Interactor && (NqOBJ *)cl != obj) {
-            if (t->value) *(NqINT *)t->value = 0;
-        } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (!NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-        }
-    }
-    return result;
-}
-
-// The button is usable while the primitive layer edits points and an object is selected.
-void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
-    const NqINT tag = NqWordToInt(p3);
-    if (tag != 0 && tag != NqOLAYM_SELECTOBJ) return obj;
-    ToolData *d = tdata(cl, obj);
-    NqINT count = 0;
-    if (d->prims) {
-        NqSendMsgA3(d->prims, NqOLAYM_LOCKSHARED, NULL, NULL, NULL);
-        if (NqSendMsgA3(d->prims, NqPLAYM_EDITING, NULL, NULL, NULL)) {
-            NqOBJ *list = nullptr;
-            NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-            if (list) NqGetAttrs(list, NqSLIA_Count, &count, NqTAG_END);
-        }
-        NqSendMsgA3(d->prims, NqOLAYM_RELEASE, NULL, NULL, NULL);
-    }
-    NqSetAttrs(obj, NqGA_Disabled, NqIntToWord(count == 0), NqTAG_END);
-    return obj;
-}
-
-// One press of the button: lock, soften, release, each recorded on "NqCurrentPrims".
-void *run(ToolData *d)
-{
-    NqOBJ *macros = tool_reg.app ? NqAppMacros(tool_reg.app) : NULL;
-    if (!d->prims || !macros) return NULL;
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->prims, NqMCT_ExecMth,
-              NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqTAG_END);
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->prims, NqMCT_ExecEMth,
-              NqPRIMEM_SOFTENSELECTION, NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT),
-              NqTAG_END);
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->prims, NqMCT_ExecMth,
-              NqIntToWord(NqOLAYM_RELEASE), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT),
-              NqTAG_END);
-    return NULL;
-}
-
-void *drag(NqOBJ *obj, ToolData *d, void *message)
-{
-    if (!NqSendMsgA3(obj, NqTOOLM_CANDRAG, NULL, NULL, message) || !d->prims) return NULL;
-    NqOBJ *macros = NqAppMacros(tool_reg.app);
-    if (!macros) return NULL;
-    char name[kNameSize], full[kFullNameSize];
-    snprintf(name, sizeof name, "%s", text(T_SOFTEN));
-    snprintf(full, sizeof full, "%s ", name);
-    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, full)) {
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
-        NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecMth,
-                  NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqTAG_END);
-        NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecEMth, NqPRIMEM_SOFTENSELECTION,
-                  NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
-        NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecMth,
-                  NqIntToWord(NqOLAYM_RELEASE), NqTAG_END);
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, full, NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, full, NqMACROA_Label, name, NqTAG_END);
-}
-
-NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *icon = nullptr;
-    NqGetAttrs((NqOBJ *)cl, NqRA_Icon, &icon, NqTAG_END);
-    if (!icon) return NULL;
-    NqTAG tags[] = {{NqGA_Icon, icon},
-                    {NqGA_Text, (void *)text(T_SOFTEN)},
-                    {NqGA_Toggle, NqIntToWord(0)},
-                    {NqGA_ToolTip, (void *)text(T_TIP)},
-                    {NqWGA_HelpURL, (void *)"tools/miscellaneous/SoftenSelection"},
-                    {NqTAG_MORE, p3},
-                    {NqTAG_END, NULL}};
-    NqOBJ *tool = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
-    if (!tool) return NULL;
-    NqTAG drag_tags[] = {
-        {NqWGA_DragSourceMth, NqIntToWord(NqTOOLM_DRAG)}, {NqWGA_DragSourceObj, tool}, {NqTAG_END, NULL}};
-    NqDoSuperA3(cl, tool, NqRM_SET, NULL, NULL, drag_tags);
-    tool_set(cl, tool, (NqTAG *)p3, true);
-    NqSendMsg(tool, NqWGM_MAPCHANGES, NqWGA_MapToObj, tool, NqWGA_MapToMethod, NqIntToWord(NqTOOLM_ACTION), NqTAG_END);
-    update(cl, tool, NULL, NULL, NULL); // the button's first state
-    return tool;
-}
-
-void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
-    if ((NqOBJ *)cl == obj) {
-        switch (method) {
-        case NqRM_GET: return tool_get(cl, obj, (NqTAG *)p3);
-        case NqRCM_FREECLASS:
-            release_icon();
-            NqClassRegFree(&tool_reg);
-            return NULL;
-        case NqRCM_FREECACHE: release_icon(); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        }
-    }
-    ToolData *d = tdata(cl, obj);
-    switch (method) {
-    case NqRM_DELETE:
-        // A deleted tool leaves no dependent behind on the primitive layer.
-        watch(obj, d, nullptr);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return tool_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return tool_get(cl, obj, (NqTAG *)p3);
-    case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
-    case NqRM_UNREF:
-        if (p3 && (NqOBJ *)p3 == d->prims) d->prims = nullptr;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqTOOLM_ACTION:
-        // Only the release acts: a click is one run.
-        if (NqWordToInt(p1) == NqOGM_GADGETUP) run(d);
-        return obj;
-    case NqTOOLM_DRAG: return drag(obj, d, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
+s3ctool::Tool tool = make_tool();
 
 } // namespace
 
-int NqRegisterSoftenSelectionToolClass(NqAPP *app)
-{
-    if (tool_reg.cl && NqClassFind(NqCLID_SOFTENSELECTIONTOOL) == tool_reg.cl) return 1;
-    if (!NqRegisterToolClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_TOOL,   NqCLID_SOFTENSELECTIONTOOL,
-                                   tool_dispatch, (int)sizeof(ToolData),
-                                   "nqsoftsel",   "nqselpainter",
-                                   locale,        T_COUNT,
-                                   NULL,          NULL};
-    if (!NqClassRegister(app, &def, &tool_reg)) return 0;
-    NqSetClassAttrs(NqCLID_SOFTENSELECTIONTOOL, NqRCA_Description, text(T_SOFTEN), NqTAG_END);
-    NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_MEASURINGGROUP), NULL,
-                     NqIntToWord(NqCLID_SOFTENSELECTIONTOOL));
-    NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)NqPRIMEM_SOFTENSELECTION, nqsoftenselection);
-    return 1;
-}
+int NqRegisterSoftenSelectionToolClass(NqAPP *app) { return s3ctool::register_tool(app, &tool); }

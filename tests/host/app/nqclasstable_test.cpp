@@ -114,6 +114,19 @@ void expect_taken(NqOBJ *o, const NqTAGNAME &r, const Value &given, const char *
     EXPECT_TRUE(near(r, get(o, r), now)) << what << ": neither the value set nor a value derived from it";
 }
 
+// Whether every channel of `v` keeps the row's bound.
+bool within_bound(const NqTAGNAME &r, const Value &v)
+{
+    const int channels = by_value(r) ? 1 : NqTypeFloatChannels(r.type);
+    for (int c = 0; c < channels; c++) {
+        const double x = by_value(r) ? (double)*(const NqINT *)v.d : v.d[c];
+        if ((r.bound & NqAB_LOW) && x < r.low) return false;
+        if ((r.bound & NqAB_ABOVE) && x <= r.low) return false;
+        if ((r.bound & NqAB_HIGH) && x > r.high) return false;
+    }
+    return true;
+}
+
 // A value beyond the row's bound and what it becomes: the bound (clamped) or the old value.
 bool beyond_bound(const NqTAGNAME &r, const Value &old, Value *given, Value *kept)
 {
@@ -197,7 +210,10 @@ void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *
         set(o, *r, other);
         expect_taken(o, *r, other, "a valid value");
         set(o, *r, old);
-        EXPECT_TRUE(near(*r, get(o, *r), old)) << "and back";
+        // A default outside the row's bound stands for "not set yet": it cannot be set back.
+        if (within_bound(*r, old)) {
+            EXPECT_TRUE(near(*r, get(o, *r), old)) << "and back";
+        }
         if (float_record(*r))
             for (double b : bad) {
                 Value given;

@@ -178,6 +178,44 @@ TEST_F(CurveTest, EachEditIsReportedToTheBoundObjectBeforeAndAfterAndACopyIsBoun
     NqObjectDelete(w);
 }
 
+TEST_F(CurveTest, ASetTakesOnlyNumbersAndCountsInsideTheirBounds)
+{
+    NqOBJ *c = curve(2, 3);
+    NqVECTOR good[2] = {{0, 0.1, 0}, {1, 0.3, 0}};
+    NqVECTOR nan_y[2] = {{0, NAN, 0}, {1, 0.5, 0}};
+    NqVECTOR inf_x[2] = {{0, 0.5, 0}, {INFINITY, 0.5, 0}};
+    const NqFLOAT nan = NAN, inf = INFINITY, half = 0.5;
+    const struct Case {
+        const char *what;
+        NqINT tag;
+        void *value;
+        NqINT count_tag, count; // the count given with the points (0: none)
+        NqFLOAT min_x, at_half; // MinX and sub-curve 0's value at 0.5 after the SET
+        size_t points;          // sub-curve 0's points after it
+    } cases[] = {
+        {"MinX no number", NqCURVA_MinX, (void *)&nan, 0, 0, 0, 0.5, 3},
+        {"MinX infinite", NqCURVA_MinX, (void *)&inf, 0, 0, 0, 0.5, 3},
+        {"points with a y that is no number", NqCURVA_Points, nan_y, NqCURVA_PointCount0, 2, 0, 0.5, 3},
+        {"points with an infinite x", NqCURVA_Points, inf_x, NqCURVA_PointCount0, 2, 0, 0.5, 3},
+        {"a count of none", NqCURVA_Points, good, NqCURVA_PointCount0, 0, 0, 0.5, 3},
+        {"a count beyond the most", NqCURVA_Points, good, NqCURVA_PointCount0, NqCURVE_MAXPOINTS + 1, 0, 0.5, 3},
+        {"two finite points", NqCURVA_Points, good, NqCURVA_PointCount0, 2, 0, 0.2, 2},
+        {"MinX a number", NqCURVA_MinX, (void *)&half, 0, 0, 0.5, 0.2, 2},
+    };
+    for (const Case &k : cases) {
+        if (k.count_tag)
+            NqSetAttrs(c, k.tag, k.value, k.count_tag, nqw(k.count), NqTAG_END);
+        else
+            NqSetAttrs(c, k.tag, k.value, NqTAG_END);
+        NqFLOAT min_x = -1;
+        NqGetAttrs(c, NqCURVA_MinX, &min_x, NqTAG_END);
+        EXPECT_EQ(min_x, k.min_x) << k.what;
+        EXPECT_NEAR(at(c, 0.5), k.at_half, 1e-12) << k.what;
+        EXPECT_EQ(points(c).size(), k.points) << k.what;
+    }
+    NqObjectDelete(c);
+}
+
 TEST_F(CurveTest, TheRecordLoadsBackAndADamagedOneFails)
 {
     NqOBJ *c = curve(2, 3);

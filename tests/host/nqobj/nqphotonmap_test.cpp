@@ -184,6 +184,32 @@ TEST_F(PhotonMapTest, CreationCopiesAndQueriesKeepTheOrderBalanceKeepsEveryPhoto
     NqObjectDelete(map);
 }
 
+// A copy holds photons of its own: deleting it leaves the original's array, which queries and
+// a balance of the original still use.
+TEST_F(PhotonMapTest, ACopyHasPhotonsOfItsOwn)
+{
+    std::vector<NqPHOTON> photons = random_photons(50, 7);
+    NqOBJ *map = make_map(photons);
+    ASSERT_NE(map, nullptr);
+    float q[3] = {0, 0, 0};
+    map_nearest(map, q, 5, 0); // the original's tree is built before the copy is made
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(map, NqRM_COPY, NULL, NULL, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqPHOTON *mine = nullptr, *theirs = nullptr;
+    NqGetAttrs(map, NqPHMA_Photons, &mine, NqTAG_END);
+    NqGetAttrs(copy, NqPHMA_Photons, &theirs, NqTAG_END);
+    EXPECT_NE(mine, theirs);
+    const std::vector<NqPHOTON> copied = photons_of(copy);
+    ASSERT_EQ(copied.size(), photons.size());
+    for (size_t i = 0; i < photons.size(); i++) EXPECT_TRUE(same_photon(copied[i], photons[i])) << i;
+    EXPECT_EQ(map_nearest(copy, q, 5, 0), brute_nearest(photons, q, 5, 0));
+    NqObjectDelete(copy);
+    EXPECT_EQ(map_nearest(map, q, 5, 0), brute_nearest(photons, q, 5, 0));
+    EXPECT_TRUE(NqSendMsg(map, NqPHMM_BALANCE, NqTAG_END));
+    EXPECT_EQ(photons_of(map).size(), photons.size());
+    NqObjectDelete(map);
+}
+
 TEST_F(PhotonMapTest, PrefilterCoversItsRangeAndRefusesWhatItCannotFilter)
 {
     std::vector<NqPHOTON> photons = random_photons(300, 11);

@@ -535,8 +535,9 @@ TEST_F(CGadTest, AWidgetsUnitIsItsRecordsAndTheBarsSheetListsWhatEachIsGiven)
         EXPECT_EQ(given.ref.attribute, unit_widgets[i].attribute);
         EXPECT_EQ(given.unit, cases[i].unit);
         EXPECT_EQ(given.labels, cases[i].labels);
-        if (cases[i].unit >= 0)
+        if (cases[i].unit >= 0) {
             EXPECT_EQ(layer_int_of(s3cgad::widget_of(&unit_panel, gad, i), NqFLGA_UnitType), cases[i].unit);
+        }
     }
     NqObjectDelete(gad);
 }

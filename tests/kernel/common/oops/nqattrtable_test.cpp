@@ -34,6 +34,8 @@ enum {
     GA_Late,                              // int saved since version 2
     GA_Limit,                             // class attribute, floor 1
     GA_Shade,                             // class attribute the class answers only while it has one
+    GA_Marks,                             // vectors kept through accessors, counted by GA_MarkCount
+    GA_MarkCount,                         // read only, 1..4 (refused beyond)
 };
 
 struct GaugeData {
@@ -58,6 +60,26 @@ int side_get(NqCLASS *, NqOBJ *obj, void *v)
 int side_set(NqCLASS *, NqOBJ *obj, void *v)
 {
     side[obj] = *(const NqFLOAT *)v;
+    return 1;
+}
+
+// The marks the array rows keep outside the instance, by object; what the setter was handed.
+std::map<NqOBJ *, std::vector<NqVECTOR>> marks;
+int marks_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqVECTOR **)v = marks[obj].data();
+    return 1;
+}
+int marks_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *a = (const NqATTRARRAY *)v;
+    if (!a->values) return 0;
+    marks[obj].assign((const NqVECTOR *)a->values, (const NqVECTOR *)a->values + a->count);
+    return 1;
+}
+int mark_count_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)marks[obj].size();
     return 1;
 }
 
@@ -111,6 +133,8 @@ const NqTAGNAME gauge_attrs[] = {
     NqField("Late", GA_Late, NqTID_INTEGER, NqIN(GaugeData, late)).saved(8, 2),
     NqListed("Level", BASEA_Level, NqTID_INTEGER).ceiling(100),
     NqFollowed("Mode", BASEA_Mode, NqTID_INTEGER, mode_before).ceiling(100),
+    NqAccess("Marks", GA_Marks, NqTID_VECTOR, marks_get, marks_set).flagged(NqTNF_ARRAY).counted(GA_MarkCount),
+    NqAccess("MarkCount", GA_MarkCount, NqTID_INTEGER, mark_count_get, nullptr).range(1, 4).refused(),
     NqTAGNAME{},
 };
 const NqTAGNAME gauge_class_attrs[] = {
@@ -188,6 +212,7 @@ class AttrTable : public OopsTest {
         OopsTest::SetUp();
         seen = Seen();
         side.clear();
+        marks.clear();
         class_limit = 3;
         shade_own = false;
         class_shade = 0;
@@ -388,6 +413,50 @@ TEST_F(AttrTable, AFollowedRowIsTheSuperclasssAndTheHookSeesItAfterTheSuperclass
     EXPECT_EQ(seen.hooked_modes, std::vector<NqINT>{9});
     EXPECT_EQ(seen.why, std::vector<int>{NqACH_CREATE});
     NqObjectDelete(o);
+}
+
+TEST_F(AttrTable, ACountedArrayIsCheckedValueByValueBeforeItsSetterRuns)
+{
+    const NqVECTOR two[] = {{1, 2, 3}, {4, 5, 6}};
+    NqSetAttrs(g, GA_Marks, two, GA_MarkCount, NqIntToWord(2), NqTAG_END);
+    ASSERT_EQ(get_int(g, GA_MarkCount), 2);
+    const struct Case {
+        const char *what;
+        NqVECTOR given[3];
+        bool with_count;
+        NqINT count;
+        NqINT kept;     // the count the object has after the SET
+        NqFLOAT last_t; // the t of the last mark kept
+        bool reported;
+    } cases[] = {
+        {"three finite values", {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, true, 3, 3, 3, false},
+        {"a NaN in the last one", {{1, 1, 1}, {2, 2, 2}, {3, 3, NAN}}, true, 3, 3, 3, true},
+        {"an infinity in the first", {{INFINITY, 7, 7}, {7, 7, 7}, {7, 7, 7}}, true, 3, 3, 3, true},
+        {"a value too large", {{7, 7, 7}, {7, 1e300, 7}, {7, 7, 7}}, true, 2, 3, 3, true},
+        {"no count: as many as the object has", {{5, 5, 5}, {6, 6, 6}, {NAN, 7, 7}}, false, 0, 3, 3, true},
+        {"a count beyond the count's bound", {{8, 8, 8}, {8, 8, 8}, {8, 8, 8}}, true, 5, 3, 3, true},
+        {"fewer, none beyond them read", {{9, 9, 9}, {9, 9, 10}, {NAN, NAN, NAN}}, true, 2, 2, 10, false},
+        {"no count: the two the object has", {{1, 1, 1}, {2, 2, 11}, {NAN, NAN, NAN}}, false, 0, 2, 11, false},
+    };
+    for (const Case &c : cases) {
+        errors.clear();
+        NqValueReportsRestart();
+        seen = Seen();
+        const std::vector<NqVECTOR> before = marks[g];
+        if (c.with_count)
+            NqSetAttrs(g, GA_Marks, c.given, GA_MarkCount, NqIntToWord(c.count), NqTAG_END);
+        else
+            NqSetAttrs(g, GA_Marks, c.given, NqTAG_END);
+        EXPECT_EQ(get_int(g, GA_MarkCount), c.kept) << c.what;
+        ASSERT_FALSE(marks[g].empty()) << c.what;
+        EXPECT_EQ(marks[g].back().t, c.last_t) << c.what;
+        EXPECT_EQ(errors.size(), c.reported ? 1u : 0u) << c.what;
+        EXPECT_EQ(seen.announcements, c.reported ? 0 : 1) << c.what;
+        if (c.reported) {
+            ASSERT_EQ(marks[g].size(), before.size()) << c.what << ": the array refused is left as it was";
+            for (size_t i = 0; i < before.size(); i++) EXPECT_EQ(marks[g][i].r, before[i].r) << c.what;
+        }
+    }
 }
 
 TEST_F(AttrTable, PrivateRowsAreListedButNotFoundByTheirNames)

@@ -3,6 +3,7 @@
 #include "core/nqcolor.h"
 #include "primgad/p3priwir.h"
 #include "support/gmanag_fixture.h"
+#include "support/wire_colour.h"
 
 namespace {
 
@@ -52,6 +53,13 @@ TEST_F(ManagerWire, TheClassColourIsTheWireBasesUntilDefined)
     NqGetClassAttrs(NqCLID_WIGM, NqWIRECA_Color, &own, NqTAG_END);
     EXPECT_EQ(own.red, 1);
     EXPECT_EQ(own.green, 0);
+    NqSetClassAttrs(NqCLID_WIGM, NqWIRECA_DefineColor, NqIntToWord(0), NqTAG_END);
 }
+
+// Reading the colour is understood whether the class defines one or the wire base answers it:
+// the answer refuses nothing.
+TEST_F(ManagerWire, ReadingTheClassColourRefusesNothing) { wirecolour::expect_answered_by_base(NqCLID_WIGM); }
+
+TEST_F(ManagerWire, TheDefineSwitchKeepsItsNumber) { wirecolour::expect_define_kept(NqCLID_WIGM); }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "plugins/objects/measure/nqmsrposwire.h"
 #include "plugins/objects/measure/nqmsrvol.h"
 #include "plugins/objects/measure/nqmsrvolwire.h"
+#include "support/wire_colour.h"
 
 namespace {
 
@@ -209,6 +210,21 @@ TEST_F(DistanceWireTest, DrawsInItsOwnColourOnlyOnceItIsDefined)
     EXPECT_EQ(other.green, 0.5);
     NqObjectDelete(w);
     NqObjectDelete(m);
+}
+
+// Reading a measure wire class's colour is understood whether the class defines one or the
+// wire base answers it in its place: the answer refuses nothing.
+TEST_F(DistanceWireTest, ReadingTheClassColourRefusesNothing)
+{
+    for (NqCLID clid : {NqCLID_WIMEASURE, NqCLID_WIANGLEMEASURE, NqCLID_WIPOSITIONMARK, NqCLID_WIVOLUMEMEASURE})
+        wirecolour::expect_answered_by_base(clid);
+}
+
+// The define switch of every measure wire class reads back the number it was given.
+TEST_F(DistanceWireTest, TheDefineSwitchKeepsItsNumber)
+{
+    for (NqCLID clid : {NqCLID_WIMEASURE, NqCLID_WIANGLEMEASURE, NqCLID_WIPOSITIONMARK, NqCLID_WIVOLUMEMEASURE})
+        wirecolour::expect_define_kept(clid);
 }
 
 TEST_F(MeasureWithoutWiresFixture, AMeasureWithoutABoundWireMakesNone)

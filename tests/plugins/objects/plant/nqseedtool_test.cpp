@@ -241,10 +241,11 @@ TEST_F(SeedToolTest, TheAxisWireDrawsSeedsInItsOwnColourOnceDefined)
     NqFLOATCOLOR3 base = {}, own = {0.25, 0.5, 0.75}, got = {};
     NqGetClassAttrs(NqCLID_WIBOOLEAN, NqWIRECA_Color, &base, NqTAG_END);
     NqSetClassAttrs(NqCLID_WIAXIS, NqWIRECA_Color, &own, NqTAG_END);
-    NqGetClassAttrs(NqCLID_WIAXIS, NqWIRECA_Color, &got, NqTAG_END);
+    // Answered by the boolean wire in the class's place, and then by the class: neither refused.
+    EXPECT_EQ(NqGetClassAttrs(NqCLID_WIAXIS, NqWIRECA_Color, &got, NqTAG_END), 0);
     EXPECT_EQ(got.green, base.green);
     NqSetClassAttrs(NqCLID_WIAXIS, NqWIRECA_DefineColor, NqIntToWord(1), NqTAG_END);
-    NqGetClassAttrs(NqCLID_WIAXIS, NqWIRECA_Color, &got, NqTAG_END);
+    EXPECT_EQ(NqGetClassAttrs(NqCLID_WIAXIS, NqWIRECA_Color, &got, NqTAG_END), 0);
     EXPECT_EQ(got.green, 0.5);
     NqSetClassAttrs(NqCLID_WIAXIS, NqWIRECA_DefineColor, NqIntToWord(0), NqTAG_END);
     EXPECT_EQ(get_obj(wire, NqWIREA_Object), seed);

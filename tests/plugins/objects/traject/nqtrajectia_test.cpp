@@ -84,6 +84,8 @@ TEST_F(TrajectIa, AnAcceptTracksTheSelectionAsOneUndoStep)
     EXPECT_EQ(get_int(ia, NqTRAJECTIAA_MaxCount), 0) << "unlimited until set";
     NqSetAttrs(ia, NqTRAJECTIAA_MaxCount, NqIntToWord(2), NqTRAJECTIAA_Mode, NqIntToWord(1), NqTAG_END);
     EXPECT_EQ(get_int(ia, NqTRAJECTIAA_MaxCount), 4) << "at least 4";
+    NqSetAttrs(ia, NqTRAJECTIAA_MaxCount, NqIntToWord(0), NqTAG_END);
+    EXPECT_EQ(get_int(ia, NqTRAJECTIAA_MaxCount), 4) << "a count once set is no longer unlimited";
     const int before = steps(prims);
     NqVECTOR none = {0, 0, 0};
     MadeTracker made;

@@ -17,6 +17,7 @@
 #include "plugins/objects/wall/nqwallwire.h"
 #include "support/app_fixture.h"
 #include "support/wall_fixture.h"
+#include "support/wire_colour.h"
 #include "support/nqtestdirs.h"
 
 namespace {
@@ -302,6 +303,12 @@ TEST_F(WallWireTest, TheClassColourAppliesOnceDefinedAndIsPerClass)
     // Tags the wire does not know go to the superclass, which refuses them.
     NqTAG unknown[] = {{NqWIREA_DensityU, NqIntToWord(3)}, {NqTAG_END, NULL}};
     EXPECT_EQ(NqSendClassMsgA3(NqCLID_WIWALL, NqRM_SETCLATTR, NULL, NULL, unknown), &unknown[0]);
+}
+
+// The define switch of both classes reads back the number it was given.
+TEST_F(WallWireTest, TheDefineSwitchKeepsItsNumber)
+{
+    for (NqCLID clid : {NqCLID_WIWALL, NqCLID_WIROOM}) wirecolour::expect_define_kept(clid);
 }
 
 // The plug-in's initialisation registered both; a second call answers 1 and keeps the bindings

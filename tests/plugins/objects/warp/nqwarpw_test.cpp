@@ -5,6 +5,7 @@
 #include "plugins/objects/warp/nqwarpw.h"
 #include "primgad/p3priwir.h"
 #include "support/constructor_fixture.h"
+#include "support/wire_colour.h"
 
 namespace {
 
@@ -58,5 +59,9 @@ TEST_F(WarpWire, DensitiesFollowTheWireQuality)
     EXPECT_EQ(get_int(wire, NqWIREA_DensityU), 8);
     EXPECT_EQ(get_int(wire, NqWIREA_DensityV), 3);
 }
+
+// The class colour is the wire base's until the class defines one; reading it is understood
+// either way: the answer refuses nothing.
+TEST_F(WarpWire, TheClassColourIsTheWireBasesUntilDefined) { wirecolour::expect_answered_by_base(NqCLID_WARPWIRE); }
 
 } // namespace

@@ -151,6 +151,26 @@ TEST_F(JsRestricted, TheGlobalHoldsOnlyTheNamesScenesUse)
     EXPECT_TRUE(reported("Uint8Array is not defined"));
 }
 
+// A restricted interpreter always runs under a time limit: one given at creation that is no
+// limit (0, or a negative one refused) leaves it the restricted default; a positive one is kept.
+TEST_F(JsRestricted, ARestrictedInterpreterIsAlwaysLimitedInTime)
+{
+    struct Case {
+        double given, limit;
+    } cases[] = {{0.0, NqJS_RESTRICTEDTIME}, {-1.0, NqJS_RESTRICTEDTIME}, {5.0, 5.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.given);
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqJSA_SandboxFolder, home.path().c_str(), NqJSA_AllowList,
+                                           allow.data(), NqJSA_TimeLimit, &c.given, NqTAG_END);
+        ASSERT_NE(o, nullptr);
+        double limit = -2;
+        NqGetAttrs(o, NqJSA_TimeLimit, &limit, NqTAG_END);
+        EXPECT_EQ(limit, c.limit);
+        NqObjectDelete(o);
+    }
+    clearErrors();
+}
+
 // In every interpreter a script's type and flags for an attribute must agree with the
 // attribute's descriptor: reading a string as an array, or writing a number into an object
 // attribute, is refused; a boolean given as an integer agrees; an attribute no descriptor types

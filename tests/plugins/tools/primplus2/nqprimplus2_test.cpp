@@ -395,6 +395,43 @@ TEST_F(Primplus2, ToolsOutliveTheirPrimitiveLayerAndLeaveNoDependentBehind)
     NqObjectDelete(t);
 }
 
+// A copy is a tool of its own: it follows the selection after its original is deleted, a menu
+// tool's copy has a menu of its own that still acts, and a deleted copy hears nothing.
+TEST_F(Primplus2, ACopyFollowsTheSelectionOnItsOwn)
+{
+    for (NqCLID clid : {NqCLID_WFINVTOOL, NqCLID_NSPACETOOL, NqCLID_RSPACETOOL}) {
+        SCOPED_TRACE(clid);
+        NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+        NqOBJ *t = tool(clid);
+        ASSERT_NE(t, nullptr);
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(t, NqRM_COPY, NULL);
+        ASSERT_NE(copy, nullptr);
+        NqOBJ *menu = nullptr, *own = nullptr;
+        NqGetAttrs(t, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
+        NqGetAttrs(copy, NqOGA_LeftPopupMenu, &own, NqTAG_END);
+        EXPECT_EQ(own != nullptr, clid == NqCLID_NSPACETOOL);
+        if (own) {
+            EXPECT_NE(own, menu);
+        }
+        NqObjectDelete(t);
+        NqSendMsgA3(copy, NqRM_UPDATE, NULL, NULL, NqIntToWord(0));
+        settle();
+        EXPECT_EQ(get_int(copy, NqGA_Disabled), 1);
+        NqOBJ *c = cube(0);
+        settle();
+        EXPECT_EQ(get_int(copy, NqGA_Disabled), 0);
+        const int before = steps();
+        if (own)
+            NqSendMsgA3(own, NqMENUM_PICK, NULL, NULL, NqIntToWord(0));
+        else
+            press(copy);
+        EXPECT_EQ(steps(), before + 1);
+        NqObjectDelete(copy);
+        NqSendMsgA3(prims, NqOLAYM_UNSELECTOBJ, NULL, NULL, c);
+        settle(); // AddressSanitizer: no update reaches the deleted copy
+    }
+}
+
 TEST_F(Primplus2, TheToolsJoinTheirGroups)
 {
     auto in_group = [](NqCLID group, NqCLID clid) {
