@@ -305,6 +305,29 @@ inline NqAttr NqClassVar(const char *name, NqINT tag, NqTYPEID type, T *v)
 /* A row the superclass keeps, listed in this class's table (shown, checked, passed on). */
 inline NqAttr NqListed(const char *name, NqINT tag, NqTYPEID type) { return NqAttr(name, tag, type); }
 
+/* A row the superclass keeps that the class follows too (a model it shows, a converter or a
+   parent it hands its own widgets). SET checks the value as a listed row's and then, in the
+   order of the caller's tags:
+     - `before` is handed the tag with the checked value (the word the superclass is given)
+       ahead of the superclass: what must happen before the superclass has it (a bracket closed
+       on the old model, widgets moved to a new parent). `before` answering 0 stops the tag at
+       the class: the superclass is not given it and `changed` does not see it (a value the
+       class takes in its place, or one it already has);
+     - the tag goes to the superclass with the other tags it keeps, in the one message;
+     - the `changed` hook sees the tag among those taken, with the same word, after the
+       superclass took it: what must follow it.
+   The class does not announce the tag (the superclass announces what it keeps). NULL `before`:
+   nothing before the superclass. */
+typedef int (*NqATTRFOLLOW)(NqCLASS *cl, NqOBJ *obj, const NqTAG *given);
+extern "C" int NqAttrFollowOnly(NqCLASS *cl, NqOBJ *obj, const NqTAG *given);
+inline NqAttr NqFollowed(const char *name, NqINT tag, NqTYPEID type, NqATTRFOLLOW before = NULL)
+{
+    NqAttr a(name, tag, type);
+    // Kept in `set` (a listed row has no setter of its own); the kernel calls it as NqATTRFOLLOW.
+    a.set = (NqATTRACCESS)(before ? before : NqAttrFollowOnly);
+    return a;
+}
+
 /* A switch kept as bit BIT of a 32-bit flags field at byte OFFSET of the instance data
    (offsetof(Struct, field)): it reads 1 or 0, and any nonzero value sets it.
        NqFlagBit<offsetof(Data, flags), F_VISIBLE>("Visible", NqXA_Visible) */

@@ -216,7 +216,8 @@ typedef struct nqtagname {
     NqFLOAT low, high; /* the bound NqAB_* keeps (NqAS_CONST: low is the value) */
     const char *units; /* unit of the value ("m", "kg", "rad"), NULL for none */
     NqATTRACCESS get;  /* NqAS_ACCESSOR: reads the value */
-    NqATTRACCESS set;  /* NqAS_ACCESSOR: writes it; NULL for a read-only attribute */
+    NqATTRACCESS set;  /* NqAS_ACCESSOR: writes it; NULL for a read-only attribute. A row the
+                          superclass keeps (NqAS_NONE): the class follows it (NqFollowed) */
     void *address;     /* NqTNF_CLASSATTR: the variable the class keeps it in */
 } NqTAGNAME;
 

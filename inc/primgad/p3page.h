@@ -78,6 +78,17 @@
 // Realize::FIELDS realizes the curve and colour
 // widgets (at creation too, when the window is realized already) and passes the message on.
 //
+// ---- The attribute table ----
+// Each page answers its attributes from a table the scheme builds at registration
+// (oops/nqattrtable.h): tags the superclass keeps that the page follows (NqFollowed rows, never
+// listed publicly): the unit converter, the animator, the model, the parent, the layers its
+// choosers list, the tags it keeps (a creation tag among them is read only: read at creation)
+// and the tags its own_tag hook names. Before the superclass has such a tag the page takes what
+// it needs of it (a new model closes the bracket still open, a new parent takes the page's
+// widgets, the converter reaches the fields first with Converter::AFTER or NEVER); with
+// Converter::FIRST the fields are given the converter after the superclass, in the `changed`
+// hook. Every other tag goes to the superclass, in one message with these.
+//
 // ---- Hooks ----
 // own_tag: a SET tag of the page's own (a layer it follows, say), asked first;
 // handler: writes of Route::HANDLER fields (they write through p3page::guarded_write or
@@ -566,9 +577,15 @@ struct Data {
 typedef void *(*Handler)(const Page &p, NqCLASS *cl, NqOBJ *obj, Data *d, const Field &f, void *p1, void *p3);
 // A refresh step run before the table's (the select list is never NULL).
 typedef void (*Refresh)(const Page &p, Data *d, NqOBJ *list);
-// A tag of the page's own, asked before the scheme's handling (at creation too): true when it
-// took the tag (it is then not passed on, unless the hook does so itself).
+// A tag the page follows, asked before the scheme's handling (at creation too): true when it
+// took the tag (it is then not passed on, unless the hook does so itself). It is asked only of
+// the tags of the page's table: the scheme's and those the page names (`taking` with Taken).
 typedef bool (*TagHook)(const Page &p, NqCLASS *cl, NqOBJ *obj, Data *d, const NqTAG *t, bool creating);
+// A tag the page's own_tag hook takes besides the scheme's, and its type (a row of the table).
+struct Taken {
+    NqINT tag;
+    NqTYPEID type;
+};
 // Widgets made after the table's; false fails the creation.
 typedef bool (*Layout)(const Page &p, NqOBJ *obj, Data *d);
 // The page's own methods, asked first: true when handled, the answer in `result`.
@@ -619,11 +636,13 @@ struct Page {
     int ntags = 0;
     Realize realize = Realize::NONE;
     Converter converter = Converter::FIRST;
-    const Choices *choices = nullptr;         // of its radio buttons
-    int filter_method = 0;                    // the method its material choosers filter with
-    Handler handler = nullptr;                // Route::HANDLER writes
-    Refresh own_refresh = nullptr;            // a refresh step of its own
-    TagHook own_tag = nullptr;                // tags of its own
+    const Choices *choices = nullptr; // of its radio buttons
+    int filter_method = 0;            // the method its material choosers filter with
+    Handler handler = nullptr;        // Route::HANDLER writes
+    Refresh own_refresh = nullptr;    // a refresh step of its own
+    TagHook own_tag = nullptr;        // tags of its own
+    const Taken *taken = nullptr;     // the tags own_tag takes besides the scheme's
+    int ntaken = 0;
     Layout layout = nullptr;                  // widgets of its own
     Methods methods = nullptr;                // methods of its own
     int (*register_super)(NqAPP *) = nullptr; // registers the superclass first; NULL: it must exist
@@ -709,6 +728,15 @@ struct Page {
     constexpr Page &taking(TagHook h)
     {
         own_tag = h;
+        return *this;
+    }
+    // The hook takes the tags `t` too (they are rows of the page's table).
+    template <int N>
+    constexpr Page &taking(TagHook h, const Taken (&t)[N])
+    {
+        own_tag = h;
+        taken = t;
+        ntaken = N;
         return *this;
     }
     constexpr Page &laid_out_by(Layout l)

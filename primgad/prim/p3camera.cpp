@@ -672,6 +672,11 @@ bool camera_methods(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1
 
 int register_super(NqAPP *app) { return NqRegisterWindowClass(app) && NqRegisterLevelGadgetClass(app); }
 
+// The camera tags the page takes itself (camera_tag).
+constexpr Taken camera_tags[] = {{NqCAMGA_SingleModel, NqTID_OBJECT},   {NqCAMGA_HideCurrentGadget, NqTID_BOOLEAN},
+                                 {NqCAMGA_HideAspect, NqTID_BOOLEAN},   {NqCAMGA_NotifyObject, NqTID_OBJECT},
+                                 {NqCAMGA_NotifyMethod, NqTID_INTEGER}, {NqPRPGADA_PostEffects, NqTID_OBJECT}};
+
 const Page page = define(CLASS_ID, NqCLID_LEVELGADGET, CLASS_NAME, NqCLID_CAMERA, HELP, locale, E_COUNT, &camera_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
@@ -679,7 +684,7 @@ const Page page = define(CLASS_ID, NqCLID_LEVELGADGET, CLASS_NAME, NqCLID_CAMERA
                       .converting(Converter::AFTER)
                       .creating_super_with_all(hide_level)
                       .registering_super(register_super)
-                      .taking(camera_tag)
+                      .taking(camera_tag, camera_tags)
                       .handled_by(camera_handler)
                       .answering(camera_methods)
                       .keeping_own((int)sizeof(Own));

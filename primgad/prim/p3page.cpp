@@ -21,6 +21,7 @@
 #include "nqwin/nqframe.h"
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqmx.h"
 #include "p3util.h"
 #include "primgad/p3cube.h"
@@ -44,6 +45,8 @@ const Page *page_of(NqCLASS *cl)
 }
 
 fieldref::Shown shown_on_page(const fieldref::Sheet &s, int i);
+bool make_table(const Page &p);
+void drop_table(const Page &p);
 
 // The Sheet each registered page enlists (primgad/fieldref.h), its `table` the page.
 fieldref::Sheet sheets[MAX_PAGES];
@@ -62,6 +65,14 @@ bool remember(const Page &p)
             }
             break;
         }
+    if (!make_table(p)) {
+        for (fieldref::Sheet &s : sheets)
+            if (s.table == &p) {
+                fieldref::delist(&s);
+                s = fieldref::Sheet{};
+            }
+        return false;
+    }
     pages[npages++] = &p;
     return true;
 }
@@ -69,6 +80,7 @@ bool remember(const Page &p)
 // A freed class forgets its page: the page may live in a plug-in that is unloaded next.
 void forget(const Page &p)
 {
+    drop_table(p);
     for (fieldref::Sheet &s : sheets)
         if (s.table == &p) {
             fieldref::delist(&s);
@@ -146,7 +158,7 @@ NqINT animator_tag(Kind k)
     return k == Kind::TIME ? NqTIMEGA_Animator : k == Kind::CHANNEL_VALUE ? NqCHVALGA_Animator : 0;
 }
 
-// ---- set ----
+// ---- the attribute table ----
 
 bool kept(const Page &p, NqINT tag)
 {
@@ -155,57 +167,131 @@ bool kept(const Page &p, NqINT tag)
     return false;
 }
 
-// Takes the page's own tags; while not creating, passes each on to the superclass (but those it
-// keeps). Answers the last tag item the superclass accepted, or NULL.
-void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+void convert_fields(const Page &p, Data *d, void *converter)
+{
+    for (int i = 0; i < p.nfields; i++) convert_widget(p.fields[i], d->widgets[i], converter);
+}
+
+// What the page does with a tag of its table: `before` the superclass has it (false: the tag
+// stops at the page), else after the superclass took it.
+bool follow(const Page &p, NqCLASS *cl, NqOBJ *obj, const NqTAG *t, bool creating, bool before)
 {
     Data *d = data_of(cl, obj);
-    void *result = nullptr;
-    auto pass_on = [&](NqTAG *t) {
-        if (!creating && !kept(p, t->ident) && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-    };
+    if (!before) {
+        if (t->ident == NqPRPGADA_UnitConverter && p.converter == Converter::FIRST) convert_fields(p, d, t->value);
+        return true;
+    }
+    if (p.own_tag && p.own_tag(p, cl, obj, d, t, creating)) return false;
+    switch (t->ident) {
+    case NqPRPGADA_UnitConverter:
+        if (p.converter != Converter::FIRST) convert_fields(p, d, t->value);
+        if (p.converter == Converter::NEVER) return false;
+        break;
+    case NqPRPGADA_Animator:
+        d->animator = (NqOBJ *)t->value;
+        for (int i = 0; i < p.nfields; i++)
+            if (d->widgets[i] && animator_tag(p.fields[i].kind))
+                NqSetAttrs(d->widgets[i], animator_tag(p.fields[i].kind), t->value, NqTAG_END);
+        break;
+    case NqWGA_Model:
+        // A drag in progress ends its undo step on the layer it began on.
+        if ((NqOBJ *)t->value != d->model) close_bracket(d->model, d->undo_active);
+        d->model = (NqOBJ *)t->value;
+        break;
+    case NqWGA_Parent:
+        if ((NqOBJ *)t->value == d->window) return false;
+        d->window = (NqOBJ *)t->value;
+        if (creating) break;
+        // Only what is a child of the window moves: the frames' widgets stay in their frames.
+        for (int i = 0; i < p.nboxes; i++) {
+            p3::reparent(d->frames[i], d->window);
+            if (p.boxes[i].reparented) p3::reparent(d->packers[i], d->window);
+        }
+        for (int i = 0; i < p.nfields; i++)
+            if (p.fields[i].parent == WINDOW) p3::reparent(d->widgets[i], d->window);
+        break;
+    default: give_layer(p, d, t); break;
+    }
+    return !kept(p, t->ident);
+}
+
+int follow_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
+{
+    const Page *p = page_of(cl);
+    return !p || follow(*p, cl, obj, given, false, true);
+}
+
+void follow_after(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
+{
+    const Page *p = page_of(cl);
+    if (!p || why != NqACH_SET) return;
+    for (const NqTAG *t = taken; t->ident != NqTAG_END; t++) follow(*p, cl, obj, t, false, false);
+}
+
+// The page's table (the rows of the tags it follows) and its attribute class.
+struct Table {
+    const Page *page = nullptr;
+    std::vector<NqTAGNAME> rows;
+    NqATTRCLASS ac{};
+};
+Table tables[MAX_PAGES];
+
+const NqATTRCLASS *table_of(const Page &p)
+{
+    for (const Table &t : tables)
+        if (t.page == &p) return &t.ac;
+    return nullptr;
+}
+
+void add_row(std::vector<NqTAGNAME> &rows, const char *name, NqINT tag, NqTYPEID type, bool creation_only)
+{
+    for (const NqTAGNAME &r : rows)
+        if (r.tag == tag) return;
+    NqAttr a = NqFollowed(name, tag, type, follow_before).hidden();
+    rows.push_back(creation_only ? a.readonly() : a);
+}
+
+bool make_table(const Page &p)
+{
+    for (Table &t : tables) {
+        if (t.page) continue;
+        t.page = &p;
+        add_row(t.rows, "UnitConverter", NqPRPGADA_UnitConverter, NqTID_OBJECT, false);
+        add_row(t.rows, "Animator", NqPRPGADA_Animator, NqTID_OBJECT, false);
+        add_row(t.rows, "Model", NqWGA_Model, NqTID_OBJECT, false);
+        add_row(t.rows, "Parent", NqWGA_Parent, NqTID_OBJECT, false);
+        add_row(t.rows, "Materials", NqPRPGADA_Materials, NqTID_OBJECT, false);
+        add_row(t.rows, "Channels", NqPRPGADA_Channels, NqTID_OBJECT, false);
+        add_row(t.rows, "PostEffects", NqPRPGADA_PostEffects, NqTID_OBJECT, false);
+        for (int i = 0; i < p.nfields; i++)
+            if (layer_tag(p.fields[i])) add_row(t.rows, "Layer", layer_tag(p.fields[i]), NqTID_OBJECT, false);
+        for (int i = 0; i < p.ntaken; i++) add_row(t.rows, "Own", p.taken[i].tag, p.taken[i].type, false);
+        // A kept tag that is none of these is read at creation only.
+        for (int i = 0; i < p.nkept; i++) add_row(t.rows, "Creation", p.kept[i], NqTID_INTEGER, true);
+        t.rows.push_back(NqTAGNAME{});
+        t.ac = NqATTRCLASS{t.rows.data(), nullptr, p.name, nullptr, follow_after, nullptr};
+        return true;
+    }
+    return false;
+}
+
+void drop_table(const Page &p)
+{
+    for (Table &t : tables)
+        if (t.page == &p) t = Table{};
+}
+
+// The creation's tags of the page's table, as a SET takes them (the superclass was created with
+// them already).
+void follow_created(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    const NqATTRCLASS *ac = table_of(p);
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (p.own_tag && p.own_tag(p, cl, obj, d, t, creating)) continue;
-        switch (t->ident) {
-        case NqPRPGADA_UnitConverter:
-            if (p.converter == Converter::FIRST) pass_on(t);
-            for (int i = 0; i < p.nfields; i++) convert_widget(p.fields[i], d->widgets[i], t->value);
-            if (p.converter == Converter::AFTER) pass_on(t);
-            break;
-        case NqPRPGADA_Animator:
-            d->animator = (NqOBJ *)t->value;
-            for (int i = 0; i < p.nfields; i++)
-                if (d->widgets[i] && animator_tag(p.fields[i].kind))
-                    NqSetAttrs(d->widgets[i], animator_tag(p.fields[i].kind), t->value, NqTAG_END);
-            pass_on(t);
-            break;
-        case NqWGA_Model:
-            // A drag in progress ends its undo step on the layer it began on.
-            if ((NqOBJ *)t->value != d->model) close_bracket(d->model, d->undo_active);
-            d->model = (NqOBJ *)t->value;
-            pass_on(t);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creating) break;
-            // Only what is a child of the window moves: the frames' widgets stay in their frames.
-            for (int i = 0; i < p.nboxes; i++) {
-                p3::reparent(d->frames[i], d->window);
-                if (p.boxes[i].reparented) p3::reparent(d->packers[i], d->window);
-            }
-            for (int i = 0; i < p.nfields; i++)
-                if (p.fields[i].parent == WINDOW) p3::reparent(d->widgets[i], d->window);
-            pass_on(t);
-            break;
-        default:
-            give_layer(p, d, t);
-            pass_on(t);
-            break;
-        }
+        const NqTAGNAME *r = NqAttrRow(ac, t->ident);
+        if (!r || (r->flags & NqTNF_READONLY)) continue;
+        if (follow(p, cl, obj, t, true, true)) follow(p, cl, obj, t, true, false);
     }
-    return result;
 }
 
 // ---- the frames that open and close ----
@@ -555,10 +641,24 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
         NqGetAttrs(d->window, NqWGA_Realized, &realized, NqTAG_END);
         if (realized) realize_fields(p, d, NULL);
     }
-    page_set(p, cl, o, tags, true);
+    follow_created(p, cl, o, tags);
     run_opened(p, o, d);
     NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
     return o;
+}
+
+// ---- copy ----
+
+// A copy of a page is a page of its own: a new one of the class in the same window, following
+// what the original follows. A copy of the record would share the original's widgets and the
+// superclass's packer, which its deletion would take from the original.
+void *page_copy(NqCLASS *cl, NqOBJ *obj)
+{
+    const Data *d = data_of(cl, obj);
+    NqOBJ *converter = nullptr;
+    NqGetAttrs(obj, NqPRPGADA_UnitConverter, &converter, NqTAG_END);
+    return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqWGA_Model, d->model,
+                          NqPRPGADA_UnitConverter, converter, NqPRPGADA_Animator, d->animator, NqTAG_END);
 }
 
 // ---- delete ----
@@ -1186,6 +1286,7 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             forget(p);
             return NULL;
         }
+        if (method == NqRCM_ATTRCLASS) return (void *)table_of(p);
         if (method != NqRM_CREATE) {
             void *own = nullptr;
             if (p.class_methods && p.class_methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
@@ -1216,11 +1317,12 @@ void *instance_dispatch(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void
 {
     void *own = nullptr;
     if (p.methods && method != NqRM_CREATE && p.methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
+    if (method == NqRM_CREATE) return page_create(p, cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) return page_copy(cl, obj);
+    if (method == NqRCM_FREECLASS) return NULL; // a subclass's freeing: nothing of the page's
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, table_of(p), &own)) return own;
     switch (method) {
-    case NqRM_CREATE: return page_create(p, cl, obj, p1, p2, p3);
     case NqRM_DELETE: page_delete(p, data_of(cl, obj), obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return page_set(p, cl, obj, (NqTAG *)p3, false);
-    case NqRCM_FREECLASS: return NULL;
     case NqPRPGADM_NEEDSUPDATE:
         if (page_shows(p, NqWordToInt(p3))) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

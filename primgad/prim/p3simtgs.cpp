@@ -146,8 +146,10 @@ void *set_without_animator(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         kept.push_back({t->ident == NqPRPGADA_Animator ? (NqINT)NqTAG_IGNORE : t->ident, t->value});
     }
     kept.push_back({NqTAG_END, nullptr});
+    // An entry of the copy answered is the caller's entry; any other answer (the object) as it is.
     NqTAG *accepted = (NqTAG *)page_dispatch(cl, obj, NqRM_SET, nullptr, nullptr, kept.data());
-    return accepted ? from[accepted - kept.data()] : nullptr;
+    if (accepted >= kept.data() && accepted < kept.data() + kept.size()) return from[accepted - kept.data()];
+    return accepted;
 }
 
 bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)

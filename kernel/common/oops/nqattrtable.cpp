@@ -341,8 +341,8 @@ void *callers_entry(void *answer, const std::vector<NqTAG> &rest, NqTAG *tags, N
 void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int why)
 {
     const char *what = what_of(cl, ac);
-    std::vector<NqTAG> rest, taken;
-    std::deque<Value> values; // the checked values the superclass is handed
+    std::vector<NqTAG> rest, taken, seen; // seen: the hook's, taken and followed rows in the caller's order
+    std::deque<Value> values;             // the checked values the superclass is handed
     void *result = nullptr;
     NqHeld held(obj);
     NqTAG *state = tags, *t;
@@ -357,14 +357,19 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
         if (!take(what, cl, obj, d, t->value, v)) continue;
         if (counted_accessor(d) && !take_count(what, ac, obj, d, tags, v)) continue;
         if (!kept(d)) {
-            // Kept by the superclass: it gets the checked value.
+            // Kept by the superclass: it gets the checked value; a row the class follows has it
+            // first, and its hook sees it after the superclass.
             values.push_back(std::move(v));
             Value &k = values.back();
-            rest.push_back({t->ident, by_value(d) ? NqIntToWord(k.i) : by_pointer(d) ? k.p : (void *)k.bytes});
+            const NqTAG given = {t->ident, by_value(d) ? NqIntToWord(k.i) : by_pointer(d) ? k.p : (void *)k.bytes};
+            if (d->set && (!((NqATTRFOLLOW)d->set)(cl, obj, &given) || held.deleted())) continue;
+            rest.push_back(given);
+            if (d->set) seen.push_back(given);
             continue;
         }
         if (!put(cl, obj, d, v)) continue;
         taken.push_back({t->ident, announced_word(d, v)});
+        seen.push_back(taken.back());
         if (!result) result = t;
     }
     if (held.deleted()) return result;
@@ -373,9 +378,11 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
         void *up = callers_entry(NqDoSuperA(cl, obj, NqRM_SET, rest.data()), rest, tags, obj);
         if (!result) result = up;
     }
-    if (taken.empty() || held.deleted()) return result;
+    if (seen.empty() || held.deleted()) return result;
+    seen.push_back({NqTAG_END, NULL});
+    if (ac->changed) ac->changed(cl, obj, seen.data(), why);
+    if (taken.empty()) return result;
     taken.push_back({NqTAG_END, NULL});
-    if (ac->changed) ac->changed(cl, obj, taken.data(), why);
     if (why == NqACH_SET && !held.deleted() && NqObjectIsOfKind(obj, NqCLID_MODEL))
         NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, taken.data());
     return result;
@@ -539,6 +546,8 @@ std::vector<const NqTAGNAME *> saved_rows(const NqATTRCLASS *ac)
 extern "C" {
 
 const NqTAGNAME *NqAttrRow(const NqATTRCLASS *ac, NqINT tag) { return ac ? find_row(ac, tag, false) : NULL; }
+
+int NqAttrFollowOnly(NqCLASS *, NqOBJ *, const NqTAG *) { return 1; }
 
 void *NqAttrCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const NqATTRCLASS *ac)
 {

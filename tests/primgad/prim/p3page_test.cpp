@@ -11,6 +11,8 @@
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqmapping.h"
 #include "nqshade/nqmapsource.h"
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqunitconv.h"
 #include "nqobj/nqcube.h"
 #include "nqgad/nqtabbed.h"
 #include "primgad/p3aniobj.h"
@@ -746,6 +748,85 @@ TEST_F(GadgetTest, APageAndTheTablePageAboveItShowWhereTheSelectionDiffersAndFor
     EXPECT_EQ(conflict(widget("Length:")), 0);
     EXPECT_EQ(conflict(any_widget("Name:")), 0);
     close_window();
+}
+
+// ---- the unit converter reaches the fields before or after the superclass ----
+
+constexpr NqCLID CLID_CONVERTSUPER = 3315; // tells what the page's field has when it hears the converter
+constexpr NqCLID CLID_FIRSTPAGE = 3316, CLID_AFTERPAGE = 3317, CLID_NEVERPAGE = 3318;
+
+enum ConvertEntry { V_LENGTH, V_COUNT };
+NqLOCALE convert_texts[V_COUNT] = {{(char *)"Length", (char *)"Length:", 0}};
+constexpr p3page::Field convert_fields[] = {
+    p3page::float_field(V_LENGTH, p3page::WINDOW, p3page::PAGE, p3page::FILLX, NqUNIU_DISTANCE, NqSPHA_LengthA, 0)};
+NqCLASSREG first_reg, after_reg, never_reg;
+const p3page::Page convert_pages[] = {
+    p3page::define(CLID_FIRSTPAGE, CLID_CONVERTSUPER, "p3firstpage", 0, "test/first", convert_texts, V_COUNT,
+                   &first_reg)
+        .with_fields(convert_fields)
+        .converting(p3page::Converter::FIRST),
+    p3page::define(CLID_AFTERPAGE, CLID_CONVERTSUPER, "p3afterpage", 0, "test/after", convert_texts, V_COUNT,
+                   &after_reg)
+        .with_fields(convert_fields)
+        .converting(p3page::Converter::AFTER),
+    p3page::define(CLID_NEVERPAGE, CLID_CONVERTSUPER, "p3neverpage", 0, "test/never", convert_texts, V_COUNT,
+                   &never_reg)
+        .with_fields(convert_fields)
+        .converting(p3page::Converter::NEVER),
+};
+
+struct ConverterHeard {
+    NqOBJ *field = nullptr; // the page's length field
+    int times = 0;
+    NqOBJ *field_had = nullptr; // the field's converter then
+} converter_heard;
+
+NqOBJ *converter_of(NqOBJ *field)
+{
+    NqOBJ *c = nullptr;
+    NqGetAttrs(field, NqFLGA_UnitConverter, &c, NqTAG_END);
+    return c;
+}
+
+void *convert_super_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_SET && (NqOBJ *)cl != obj && NqTagFind(NqPRPGADA_UnitConverter, (NqTAG *)p3) &&
+        converter_heard.field) {
+        converter_heard.times++;
+        converter_heard.field_had = converter_of(converter_heard.field);
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+TEST_F(GadgetTest, TheUnitConverterReachesTheFieldsBeforeOrAfterTheSuperclass)
+{
+    ASSERT_TRUE(NqClassCreate(NqCLID_PROPERTIESGADGETS, CLID_CONVERTSUPER, convert_super_dispatch, 0, NqRCA_Name,
+                              "convertsuper", NqTAG_END));
+    struct Case {
+        const p3page::Page &page;
+        int heard;         // SETs the superclass hears the converter in
+        bool field_had_it; // the field had the new converter by then
+    } const cases[] = {{convert_pages[0], 1, false}, {convert_pages[1], 1, true}, {convert_pages[2], 0, false}};
+    ASSERT_TRUE(NqRegisterUnitConversionClass(app));
+    NqOBJ *converter = (NqOBJ *)NqObjectCreate(NqCLID_UNITCONVERSION, NqTAG_END);
+    ASSERT_NE(converter, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page.name);
+        ASSERT_TRUE(p3page::page_register(c.page, app));
+        NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+        NqOBJ *g = (NqOBJ *)NqObjectCreate(c.page.clid, NqWGA_Parent, window, NqTAG_END);
+        ASSERT_NE(g, nullptr);
+        converter_heard = ConverterHeard{find_labelled(window, "Length:")};
+        ASSERT_NE(converter_heard.field, nullptr);
+        NqSetAttrs(g, NqPRPGADA_UnitConverter, converter, NqTAG_END);
+        EXPECT_EQ(converter_heard.times, c.heard);
+        if (c.heard) EXPECT_EQ(converter_heard.field_had == converter, c.field_had_it);
+        EXPECT_EQ(converter_of(converter_heard.field), converter) << "the field has it in the end";
+        converter_heard = ConverterHeard{};
+        NqObjectDelete(g);
+        NqObjectDelete(window);
+    }
+    NqObjectDelete(converter);
 }
 
 } // namespace

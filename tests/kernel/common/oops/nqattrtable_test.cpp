@@ -20,6 +20,7 @@ namespace {
 enum : NqCLID { CLID_BASE = 3100, CLID_GAUGE = 3101 };
 enum {
     BASEA_Level = CLID_BASE * 1000 + 500, // int the superclass keeps
+    BASEA_Mode,                           // int the superclass keeps and the gauge follows (0..100)
     GA_Count = CLID_GAUGE * 1000 + 500,   // int, floor 10 (clamped)
     GA_Steps,                             // int 1..8, refused beyond
     GA_Length,                            // float above 0
@@ -99,6 +100,25 @@ int shade_set(NqCLASS *, NqOBJ *, void *v)
     return 1;
 }
 
+struct Seen {
+    int hooks = 0, announcements = 0, base_sets = 0;
+    std::vector<NqINT> hooked, announced;
+    std::vector<int> why;
+    // The followed mode: what `before` was handed and how many SETs the superclass had by then,
+    // and the same for the hook.
+    std::vector<NqINT> before_values, hooked_modes;
+    std::vector<int> before_base_sets, hook_base_sets;
+} seen;
+
+// The mode the gauge takes in place of its superclass.
+const NqINT MODE_OWN = 13;
+int mode_before(NqCLASS *, NqOBJ *, const NqTAG *given)
+{
+    seen.before_values.push_back(NqWordToInt(given->value));
+    seen.before_base_sets.push_back(seen.base_sets);
+    return NqWordToInt(given->value) != MODE_OWN;
+}
+
 const NqTAGNAME gauge_attrs[] = {
     NqField("Count", GA_Count, NqTID_INTEGER, NqIN(GaugeData, count)).floor(10).saved(1),
     NqField("Steps", GA_Steps, NqTID_INTEGER, NqIN(GaugeData, steps)).range(1, 8).refused().saved(2),
@@ -112,6 +132,7 @@ const NqTAGNAME gauge_attrs[] = {
     NqConstant("Points", GA_Points, 4),
     NqField("Late", GA_Late, NqTID_INTEGER, NqIN(GaugeData, late)).saved(8, 2),
     NqListed("Level", BASEA_Level, NqTID_INTEGER).ceiling(100),
+    NqFollowed("Mode", BASEA_Mode, NqTID_INTEGER, mode_before).ceiling(100),
     NqAccess("Marks", GA_Marks, NqTID_VECTOR, marks_get, marks_set).flagged(NqTNF_ARRAY).counted(GA_MarkCount),
     NqAccess("MarkCount", GA_MarkCount, NqTID_INTEGER, mark_count_get, nullptr).range(1, 4).refused(),
     NqTAGNAME{},
@@ -124,17 +145,16 @@ const NqTAGNAME gauge_class_attrs[] = {
 
 const GaugeData gauge_defaults = {10, 1, 1.0, {0, 0, 0}, 1, (char *)"gauge", "ab", 0, 7};
 
-struct Seen {
-    int hooks = 0, announcements = 0, base_sets = 0;
-    std::vector<NqINT> hooked, announced;
-    std::vector<int> why;
-} seen;
-
 void gauge_changed(NqCLASS *, NqOBJ *, NqTAG *taken, int why)
 {
     seen.hooks++;
     seen.why.push_back(why);
-    for (NqTAG *t = taken; t->ident != NqTAG_END; t++) seen.hooked.push_back(t->ident);
+    for (NqTAG *t = taken; t->ident != NqTAG_END; t++) {
+        seen.hooked.push_back(t->ident);
+        if (t->ident != BASEA_Mode) continue;
+        seen.hooked_modes.push_back(NqWordToInt(t->value));
+        seen.hook_base_sets.push_back(seen.base_sets);
+    }
 }
 
 const NqATTRCLASS gauge_class = {gauge_attrs, &gauge_defaults, "Gauge", nullptr, gauge_changed, gauge_class_attrs};
@@ -145,13 +165,14 @@ void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     if (method == NqRM_SET || method == NqRM_GET) {
         if (method == NqRM_SET) seen.base_sets++;
         NqTAG *state = (NqTAG *)p3, *t;
-        NqINT *level = (NqINT *)NqCL_IADDR(cl, obj);
+        NqINT *kept = (NqINT *)NqCL_IADDR(cl, obj); // the level, the mode
         while ((t = NqTagNext(&state)) != NULL)
-            if (t->ident == BASEA_Level) {
+            if (t->ident == BASEA_Level || t->ident == BASEA_Mode) {
+                NqINT *at = kept + (t->ident == BASEA_Mode);
                 if (method == NqRM_SET)
-                    *level = NqWordToInt(t->value);
+                    *at = NqWordToInt(t->value);
                 else
-                    *(NqINT *)t->value = *level;
+                    *(NqINT *)t->value = *at;
             }
         return (void *)1; // the root has no attributes to add
     }
@@ -198,7 +219,7 @@ class AttrTable : public OopsTest {
         ASSERT_TRUE(NqRegisterModelClass(&app));
         ASSERT_TRUE(NqRegisterFileClass(&app));
         NqTAG version[] = {{NqRCA_Version, NqIntToWord(2)}, {NqTAG_END, NULL}};
-        ASSERT_TRUE(NqClassCreate(NqCLID_MODEL, CLID_BASE, base_dispatch, (int)sizeof(NqINT), NqTAG_END));
+        ASSERT_TRUE(NqClassCreate(NqCLID_MODEL, CLID_BASE, base_dispatch, (int)(2 * sizeof(NqINT)), NqTAG_END));
         ASSERT_TRUE(NqClassCreateA(CLID_BASE, CLID_GAUGE, gauge_dispatch, (int)sizeof(GaugeData), version));
         g = (NqOBJ *)NqObjectCreate(CLID_GAUGE, NqTAG_END);
         ASSERT_TRUE(g);
@@ -345,6 +366,53 @@ TEST_F(AttrTable, OneSetTakesItsTagsPassesTheRestOnOnceAndAnnouncesOnce)
     NqSetAttrs(g, GA_Side, &bad, NqTAG_END);
     EXPECT_EQ(seen.announcements, 1);
     EXPECT_EQ(seen.hooks, 1);
+}
+
+// A followed row of the superclass: checked, handed to `before` ahead of the superclass, then to
+// the superclass in the one message, then seen by the hook; never announced by the class.
+TEST_F(AttrTable, AFollowedRowIsTheSuperclasssAndTheHookSeesItAfterTheSuperclass)
+{
+    struct Case {
+        const char *what;
+        NqINT given, checked, kept; // checked: what before is handed; kept: what the superclass answers
+        bool passed_on;
+    } const cases[] = {
+        {"a value", 5, 5, 5, true},
+        {"clamped to the bound first", 250, 100, 100, true},
+        {"stopped at the class by before", MODE_OWN, MODE_OWN, 100, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        seen = Seen();
+        NqSetAttrs(g, GA_Count, NqIntToWord(30), BASEA_Mode, NqIntToWord(c.given), NqTAG_END);
+        EXPECT_EQ(get_int(g, BASEA_Mode), c.kept);
+        EXPECT_EQ(seen.before_values, std::vector<NqINT>{c.checked}) << "checked, then before";
+        EXPECT_EQ(seen.before_base_sets, std::vector<int>{0}) << "before comes ahead of the superclass";
+        EXPECT_EQ(seen.base_sets, c.passed_on ? 1 : 0);
+        EXPECT_EQ(seen.hooks, 1);
+        if (c.passed_on) {
+            EXPECT_EQ(seen.hooked, (std::vector<NqINT>{GA_Count, BASEA_Mode})) << "in the caller's order";
+            EXPECT_EQ(seen.hooked_modes, std::vector<NqINT>{c.kept});
+            EXPECT_EQ(seen.hook_base_sets, std::vector<int>{1}) << "the hook follows the superclass";
+        } else {
+            EXPECT_EQ(seen.hooked, std::vector<NqINT>{GA_Count});
+        }
+        EXPECT_EQ(seen.announced, std::vector<NqINT>{GA_Count}) << "the superclass announces what it keeps";
+    }
+    // A SET of the followed row alone calls the hook and announces nothing.
+    seen = Seen();
+    NqSetAttrs(g, BASEA_Mode, NqIntToWord(7), NqTAG_END);
+    EXPECT_EQ(seen.hooks, 1);
+    EXPECT_EQ(seen.hooked_modes, std::vector<NqINT>{7});
+    EXPECT_EQ(seen.announcements, 0);
+    // At creation the superclass is created with it; before and the hook see it too.
+    seen = Seen();
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(CLID_GAUGE, BASEA_Mode, NqIntToWord(9), NqTAG_END);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(seen.before_values, std::vector<NqINT>{9});
+    EXPECT_EQ(seen.hooked_modes, std::vector<NqINT>{9});
+    EXPECT_EQ(seen.why, std::vector<int>{NqACH_CREATE});
+    NqObjectDelete(o);
 }
 
 TEST_F(AttrTable, ACountedArrayIsCheckedValueByValueBeforeItsSetterRuns)
