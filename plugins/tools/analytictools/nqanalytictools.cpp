@@ -23,6 +23,7 @@
 #include "plugins/tools/analytictools/nqanalyticspheretool.h"
 #include "plugins/tools/analytictools/nqanalytictools.h"
 #include "selgad/s3ctool.h"
+#include "selgad/s3shapeicons.h"
 #include "nqanalyticicons.h"
 
 namespace {
@@ -119,63 +120,61 @@ s3ctool::Tool tube_row()
 {
     s3ctool::Tool tool =
         s3ctool::host_tool(NqCLID_TUBETOOL, "nqtubetol", "nqanalytictools", NqCLID_IATUBE, NqRegisterIaTubeClass,
-                           {"nqanalytictools/tube", analyticcylinder_bits_xpm, 24, 24},
-                           "tools/analytic/AnalyticTubeTool", {"Tool", "Tube", "Tube tool", "Tube tool", nullptr}, 0);
+                           {"nqanalytictools/tube", s3shape_cylinder_xpm, 24, 24}, "tools/analytic/AnalyticTubeTool",
+                           {"Tool", "Tube", "Tube tool", "Tube tool", nullptr}, 0);
     tool.long_key = "ToolDescr";
     return tool;
 }
 
 s3ctool::Tool tools[] = {
     row(NqCLID_ANALYTICCUBETOOL, "nqanalyticcubetool", NqCLID_RECTANGLETOOL2, NqRegisterRectangleTool2Class,
-        NqCLID_IARECT2, NqRegisterIaRect2Class, {"nqanalytictools/analyticcube", analyticcube_bits_xpm, 24, 24},
+        NqCLID_IARECT2, NqRegisterIaRect2Class, {"nqanalytictools/analyticcube", s3shape_cube_xpm, 24, 24},
         "tools/analytic/AnalyticCubeTool",
         {"AnalyticCube", "Cube", "Create Analytic Cube", "Analytic Cube", "Analytic Cube"}, "MacroNameAnalyticCube",
         &cube),
     row(NqCLID_ANALYTICRECTANGLETOOL, "nqanalyticrectangletool", NqCLID_RECTANGLETOOL2, NqRegisterRectangleTool2Class,
-        NqCLID_IARECT2, NqRegisterIaRect2Class,
-        {"nqanalytictools/analyticrectangle", analyticrectangle_bits_xpm, 24, 24},
+        NqCLID_IARECT2, NqRegisterIaRect2Class, {"nqanalytictools/analyticrectangle", s3shape_rectangle_xpm, 24, 24},
         "tools/analytic/AnalyticRectangleTool",
         {"AnalyticRectangle", "Rectangle", "Create Analytic Rectangle", "Analytic Rectangle", "Analytic Rectangle"},
         "MacroNameAnalyticRectangle", &rectangle),
     row(NqCLID_ANALYTICPYRAMIDTOOL, "nqanalyticpyramidtool", NqCLID_RECTANGLETOOL2, NqRegisterRectangleTool2Class,
-        NqCLID_IARECT2, NqRegisterIaRect2Class, {"nqanalytictools/analyticpyramid", analyticpyramid_bits_xpm, 24, 24},
+        NqCLID_IARECT2, NqRegisterIaRect2Class, {"nqanalytictools/analyticpyramid", s3shape_pyramid_xpm, 24, 24},
         "tools/analytic/AnalyticPyramidTool",
         {"AnalyticPyramid", "Pyramid", "Create Analytic Pyramid", "Analytic Pyramid", "Analytic Pyramid"},
         "MacroNameAnalyticPyramid", &pyramid),
     row(NqCLID_ANALYTICCUTPYRAMIDTOOL, "nqanalyticcutpyramidtool", NqCLID_RECTANGLETOOL2, NqRegisterRectangleTool2Class,
-        NqCLID_IARECT2, NqRegisterIaRect2Class,
-        {"nqanalytictools/analyticcutpyramid", analyticcutpyramid_bits_xpm, 24, 24},
+        NqCLID_IARECT2, NqRegisterIaRect2Class, {"nqanalytictools/analyticcutpyramid", s3shape_cutpyramid_xpm, 24, 24},
         "tools/analytic/AnalyticCutPyramidTool",
         {"AnalyticCutPyramid", "Cut Pyramid", "Create Analytic Cut Pyramid", "Analytic Cut Pyramid",
          "Analytic Cut Pyramid"},
         "MacroNameAnalyticPyramid", &cutpyramid),
     row(NqCLID_ANALYTICSPHERETOOL, "nqanalyticspheretool", NqCLID_SPHERETOOL2, NqRegisterSphereTool2Class,
-        NqCLID_IASPHERE2, NqRegisterIaSphere2Class, {"nqanalytictools/analyticsphere", analyticsphere_bits_xpm, 24, 24},
+        NqCLID_IASPHERE2, NqRegisterIaSphere2Class, {"nqanalytictools/analyticsphere", s3shape_sphere_xpm, 24, 24},
         "tools/analytic/AnalyticSphereTool",
         {"AnalyticSphere", "Sphere", "Create Analytic Sphere", "Analytic Sphere", "Analytic Sphere"},
         "MacroNameAnalyticSphere", &sphere),
     row(NqCLID_ANALYTICCIRCLETOOL, "nqanalyticcircletool", NqCLID_CIRCLETOOL2, NqRegisterCircleTool2Class,
-        NqCLID_IACIRCLE2, NqRegisterIaCircle2Class, {"nqanalytictools/analyticcircle", analyticcircle_bits_xpm, 24, 24},
+        NqCLID_IACIRCLE2, NqRegisterIaCircle2Class, {"nqanalytictools/analyticcircle", s3shape_circle_xpm, 24, 24},
         "tools/analytic/AnalyticCircleTool",
         {"AnalyticCircle", "Circle", "Create Analytic Circle", "Analytic Circle", "Analytic Circle"},
         "MacroNameAnalyticCircle", &circle),
     row(NqCLID_ANALYTICCYLINDERTOOL, "nqanalyticcylindertool", NqCLID_CIRCLETOOL2, NqRegisterCircleTool2Class,
-        NqCLID_IACIRCLE2, NqRegisterIaCircle2Class,
-        {"nqanalytictools/analyticcylinder", analyticcylinder_bits_xpm, 24, 24}, "tools/analytic/AnalyticCylinderTool",
+        NqCLID_IACIRCLE2, NqRegisterIaCircle2Class, {"nqanalytictools/analyticcylinder", s3shape_cylinder_xpm, 24, 24},
+        "tools/analytic/AnalyticCylinderTool",
         {"AnalyticCylinder", "Cylinder", "Create Analytic Cylinder", "Analytic Cylinder", "Analytic Cylinder"},
         "MacroNameAnalyticCylinder", &cylinder),
     row(NqCLID_ANALYTICCONETOOL, "nqanalyticconetool", NqCLID_CIRCLETOOL2, NqRegisterCircleTool2Class, NqCLID_IACIRCLE2,
-        NqRegisterIaCircle2Class, {"nqanalytictools/analyticcone", analyticcone_bits_xpm, 24, 24},
+        NqRegisterIaCircle2Class, {"nqanalytictools/analyticcone", s3shape_cone_xpm, 24, 24},
         "tools/analytic/AnalyticConeTool",
         {"AnalyticCone", "Cone", "Create Analytic Cone", "Analytic Cone", "Analytic Cone"}, "MacroNameAnalyticCone",
         &cone),
     row(NqCLID_ANALYTICCUTCONETOOL, "nqanalyticcutconetool", NqCLID_CIRCLETOOL2, NqRegisterCircleTool2Class,
-        NqCLID_IACIRCLE2, NqRegisterIaCircle2Class,
-        {"nqanalytictools/analyticcutcone", analyticcutcone_bits_xpm, 24, 24}, "tools/analytic/AnalyticCutConeTool",
+        NqCLID_IACIRCLE2, NqRegisterIaCircle2Class, {"nqanalytictools/analyticcutcone", s3shape_cutcone_xpm, 24, 24},
+        "tools/analytic/AnalyticCutConeTool",
         {"AnalyticCutCone", "Cut Cone", "Create Cut Analytic Cone", "Analytic Cut Cone", "Analytic Cut Cone"},
         "MacroNameAnalyticCutCone", &cutcone),
     row(NqCLID_ANALYTICDISKTOOL, "nqanalyticdisktool", NqCLID_CIRCLETOOL2, NqRegisterCircleTool2Class, NqCLID_IACIRCLE2,
-        NqRegisterIaCircle2Class, {"nqanalytictools/analyticdisk", analyticdisk_bits_xpm, 24, 24},
+        NqRegisterIaCircle2Class, {"nqanalytictools/analyticdisk", s3shape_disk_xpm, 24, 24},
         "tools/analytic/AnalyticDiskTool",
         {"AnalyticDisk", "Disk", "Create Analytic Disk", "Analytic Disk", "Analytic Disk"}, "MacroNameAnalyticDisk",
         &disk),
