@@ -820,7 +820,9 @@ TEST_F(GadgetTest, TheUnitConverterReachesTheFieldsBeforeOrAfterTheSuperclass)
         ASSERT_NE(converter_heard.field, nullptr);
         NqSetAttrs(g, NqPRPGADA_UnitConverter, converter, NqTAG_END);
         EXPECT_EQ(converter_heard.times, c.heard);
-        if (c.heard) EXPECT_EQ(converter_heard.field_had == converter, c.field_had_it);
+        if (c.heard) {
+            EXPECT_EQ(converter_heard.field_had == converter, c.field_had_it);
+        }
         EXPECT_EQ(converter_of(converter_heard.field), converter) << "the field has it in the end";
         converter_heard = ConverterHeard{};
         NqObjectDelete(g);
