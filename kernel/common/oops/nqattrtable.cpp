@@ -3,6 +3,7 @@
 // here for every class.
 #include "oops/nqattrtable.h"
 
+#include <limits.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -217,7 +218,13 @@ bool take_count(const char *what, const NqATTRCLASS *ac, NqOBJ *obj, const NqTAG
     }
     v.array.count = n;
     const int channels = NqTypeFloatChannels(d->type);
-    return !v.p || n <= 0 || channels <= 0 || !NqRefuseValues(what, d->name, (const NqFLOAT *)v.p, n * channels);
+    if (!v.p || n <= 0 || channels <= 0) return true;
+    if (n > INT_MAX / channels) {
+        // More floats than the check can count: none of them would be checked.
+        NqError("%s: %s refuses %ld values, more than can be checked", what, d->name, (long)n);
+        return false;
+    }
+    return !NqRefuseValues(what, d->name, (const NqFLOAT *)v.p, n * channels);
 }
 
 // ---- keeping ----

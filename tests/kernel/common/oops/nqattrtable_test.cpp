@@ -36,6 +36,8 @@ enum {
     GA_Shade,                             // class attribute the class answers only while it has one
     GA_Marks,                             // vectors kept through accessors, counted by GA_MarkCount
     GA_MarkCount,                         // read only, 1..4 (refused beyond)
+    GA_Pins,                              // vectors kept through accessors, counted by GA_PinCount
+    GA_PinCount,                          // floor 0, no ceiling
 };
 
 struct GaugeData {
@@ -80,6 +82,23 @@ int marks_set(NqCLASS *, NqOBJ *obj, void *v)
 int mark_count_get(NqCLASS *, NqOBJ *obj, void *v)
 {
     *(NqINT *)v = (NqINT)marks[obj].size();
+    return 1;
+}
+// The counts the pins' setter was handed.
+std::vector<NqINT> pin_counts;
+int pins_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqVECTOR **)v = nullptr;
+    return 1;
+}
+int pins_set(NqCLASS *, NqOBJ *, void *v)
+{
+    pin_counts.push_back(((const NqATTRARRAY *)v)->count);
+    return 1;
+}
+int pin_count_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqINT *)v = 0;
     return 1;
 }
 
@@ -135,6 +154,8 @@ const NqTAGNAME gauge_attrs[] = {
     NqFollowed("Mode", BASEA_Mode, NqTID_INTEGER, mode_before).ceiling(100),
     NqAccess("Marks", GA_Marks, NqTID_VECTOR, marks_get, marks_set).flagged(NqTNF_ARRAY).counted(GA_MarkCount),
     NqAccess("MarkCount", GA_MarkCount, NqTID_INTEGER, mark_count_get, nullptr).range(1, 4).refused(),
+    NqAccess("Pins", GA_Pins, NqTID_VECTOR, pins_get, pins_set).flagged(NqTNF_ARRAY).counted(GA_PinCount),
+    NqAccess("PinCount", GA_PinCount, NqTID_INTEGER, pin_count_get, nullptr).floor(0),
     NqTAGNAME{},
 };
 const NqTAGNAME gauge_class_attrs[] = {
@@ -213,6 +234,7 @@ class AttrTable : public OopsTest {
         seen = Seen();
         side.clear();
         marks.clear();
+        pin_counts.clear();
         class_limit = 3;
         shade_own = false;
         class_shade = 0;
@@ -456,6 +478,25 @@ TEST_F(AttrTable, ACountedArrayIsCheckedValueByValueBeforeItsSetterRuns)
             ASSERT_EQ(marks[g].size(), before.size()) << c.what << ": the array refused is left as it was";
             for (size_t i = 0; i < before.size(); i++) EXPECT_EQ(marks[g][i].r, before[i].r) << c.what;
         }
+    }
+}
+
+// A count whose values could not all be checked (more floats than an int counts) is refused
+// before its setter runs, not wrapped into a count the check skips.
+TEST_F(AttrTable, ACountTooLargeToCheckIsRefused)
+{
+    const NqVECTOR two[] = {{1, 2, 3}, {4, 5, 6}};
+    NqSetAttrs(g, GA_Pins, two, GA_PinCount, NqIntToWord(2), NqTAG_END);
+    ASSERT_EQ(pin_counts, std::vector<NqINT>{2});
+    for (const NqINT count : {(NqINT)0x40000000, (NqINT)0x7fffffff}) {
+        errors.clear();
+        NqValueReportsRestart();
+        seen = Seen();
+        pin_counts.clear();
+        NqSetAttrs(g, GA_Pins, two, GA_PinCount, NqIntToWord(count), NqTAG_END);
+        EXPECT_TRUE(pin_counts.empty()) << count;
+        EXPECT_EQ(errors.size(), 1u) << count;
+        EXPECT_EQ(seen.announcements, 0) << count;
     }
 }
 
