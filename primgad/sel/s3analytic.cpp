@@ -6,6 +6,8 @@
 // shows the selection's common values.
 #include "selgad/s3analytic.h"
 
+#include <stddef.h>
+
 #include <vector>
 
 #include "nqcode/nqmacro.h"
@@ -26,6 +28,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "oops/nqwriteguard.h"
+#include "primgad/s3bar.h"
 #include "s3util.h"
 
 namespace {
@@ -44,7 +47,6 @@ struct FieldRow {
 struct Member {
     const char *name;
     NqCLID clid;
-    NqDISPATCHER dispatcher;
     NqLOCALE *texts;
     int textcount;
     int emode_method; // 0: no edit-mode gadget
@@ -95,9 +97,6 @@ enum Index {
 
 NqCLASSREG regs[COUNT];
 
-template <int M>
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
-
 // Attributes first..last of a primitive.
 std::vector<NqINT> range(NqINT first, NqINT last)
 {
@@ -119,7 +118,6 @@ const Member &member(int m)
     static const Member members[COUNT] = {
         {"s3cube",
          NqCLID_CUBETOOLGADGET,
-         dispatch<CUBE>,
          S3_TEXTS(cube_texts),
          NqCUBETGM_EDITMODE,
          true,
@@ -135,7 +133,6 @@ const Member &member(int m)
          join(range(NqCUBEA_P0, NqCUBEA_Depth), {NqCUBEA_Rounding})},
         {"s3sphere",
          NqCLID_SPHERETOOLGADGET,
-         dispatch<SPHERE>,
          S3_TEXTS(sphere_texts),
          0,
          true,
@@ -150,7 +147,6 @@ const Member &member(int m)
          join(range(NqSPHA_Center, NqSPHA_C), range(NqSPHA_LengthA, NqSPHA_LengthC))},
         {"s3ellips",
          NqCLID_ELLIPSETOOLGADGET,
-         dispatch<ELLIPSE>,
          S3_TEXTS(ellipse_texts),
          NqELLIPSETGM_EDITMODE,
          false,
@@ -163,7 +159,6 @@ const Member &member(int m)
          join(range(NqELLIPSEA_Center, NqELLIPSEA_B), range(NqELLIPSEA_ALen, NqELLIPSEA_BLen))},
         {"s3cylinder",
          NqCLID_CYLINDERTOOLGADGET,
-         dispatch<CYLINDER>,
          S3_TEXTS(cylinder_texts),
          NqCYLTGM_EDITMODE,
          false,
@@ -178,7 +173,6 @@ const Member &member(int m)
          join(range(NqCYLA_Center, NqCYLA_M2), range(NqCYLA_Len, NqCYLA_BLen))},
         {"s3rect",
          NqCLID_RECTANGLETOOLGADGET,
-         dispatch<RECT>,
          S3_TEXTS(rect_texts),
          NqRECTGM_EDITMODE,
          false,
@@ -191,7 +185,6 @@ const Member &member(int m)
          range(NqRECTA_P0, NqRECTA_Infinite)},
         {"s3pyram",
          NqCLID_PYRAMIDTOOLGADGET,
-         dispatch<PYRAMID>,
          S3_TEXTS(pyramid_texts),
          NqPYRTGM_EDITMODE,
          true,
@@ -206,7 +199,6 @@ const Member &member(int m)
          range(NqPYRAA_P0, NqPYRAA_Depth)},
         {"s3polyhedron",
          NqCLID_POLYHEDRONTOOLGADGET,
-         dispatch<POLYHEDRON>,
          S3_TEXTS(polyhedron_texts),
          0,
          false,
@@ -219,7 +211,6 @@ const Member &member(int m)
          {NqPOLYHEDRONA_Extrusion, NqPOLYHEDRONA_ExtrusionDepth}},
         {"s3polymid",
          NqCLID_POLYMIDTOOLGADGET,
-         dispatch<POLYMID>,
          S3_TEXTS(polymid_texts),
          0,
          false,
@@ -232,7 +223,6 @@ const Member &member(int m)
          {NqPOLYMIDA_Apex, NqPOLYMIDA_Depth}},
         {"s3cutpyr",
          NqCLID_CUTPYRAMIDTOOLGADGET,
-         dispatch<CUTPYR>,
          S3_TEXTS(cutpyr_texts),
          NqCUTPYRTGM_EDITMODE,
          false,
@@ -249,7 +239,6 @@ const Member &member(int m)
          join(range(NqCUTPA_P0, NqCUTPA_P3), range(NqCUTPA_Width1, NqCUTPA_Depth))},
         {"s3cone",
          NqCLID_CONETOOLGADGET,
-         dispatch<CONE>,
          S3_TEXTS(cone_texts),
          NqCONETGM_EDITMODE,
          false,
@@ -264,7 +253,6 @@ const Member &member(int m)
          join(range(NqCONEA_Center, NqCONEA_M), range(NqCONEA_Radius, NqCONEA_Radius2))},
         {"s3cutcone",
          NqCLID_CUTCONETOOLGADGET,
-         dispatch<CUTCONE>,
          S3_TEXTS(cutcone_texts),
          NqCUCOTGM_EDITMODE,
          false,
@@ -281,7 +269,6 @@ const Member &member(int m)
          join(range(NqCUTCONEA_Center, NqCUTCONEA_M2), range(NqCUTCONEA_Len, NqCUTCONEA_Radius4))},
         {"s3hyperbol",
          NqCLID_HYPERBOLTOOLGADGET,
-         dispatch<HYPERBOL>,
          S3_TEXTS(hyperbol_texts),
          NqHYPTGM_EDITMODE,
          false,
@@ -298,7 +285,6 @@ const Member &member(int m)
          join(range(NqHYPA_Center, NqHYPA_M2), range(NqHYPA_Radius, NqHYPA_Angle2))},
         {"s3ellseg",
          NqCLID_ELLSEGTOOLGADGET,
-         dispatch<ELLSEG>,
          S3_TEXTS(ellseg_texts),
          NqELSETGM_EDITMODE,
          false,
@@ -322,6 +308,23 @@ const Member &member(int m)
 NqANALYTICTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqANALYTICTOOLDATA *)NqCL_IADDR(cl, obj); }
 
 const char *text(int m, int n) { return NqClassRegText(&regs[m], n); }
+
+// Where the record keeps what the bar scheme reads, and the places of the widgets (a copy
+// forgets them, a new parent goes to them).
+const s3bar::Layout layout = {offsetof(NqANALYTICTOOLDATA, window), offsetof(NqANALYTICTOOLDATA, packer),
+                              offsetof(NqANALYTICTOOLDATA, layer), offsetof(NqANALYTICTOOLDATA, prims),
+                              offsetof(NqANALYTICTOOLDATA, undo_active)};
+
+const std::vector<size_t> &widget_slots()
+{
+    static const std::vector<size_t> slots = [] {
+        std::vector<size_t> out = {offsetof(NqANALYTICTOOLDATA, gad_emode), offsetof(NqANALYTICTOOLDATA, gad_infinite)};
+        for (size_t i = 0; i < NqANALYTICTOOL_MAXFIELDS; i++)
+            out.push_back(offsetof(NqANALYTICTOOLDATA, gad_fields) + i * sizeof(NqOBJ *));
+        return out;
+    }();
+    return slots;
+}
 
 // Every widget of the bar that exists: edit-mode gadget, value fields, check box.
 std::vector<NqOBJ *> widgets_of(const NqANALYTICTOOLDATA *d)
@@ -367,32 +370,6 @@ void hand_unit_converter(NqANALYTICTOOLDATA *d)
         if (f) s3util::set_one(f, NqFLGA_UnitConverter, converter);
 }
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqANALYTICTOOLDATA *d = data_of(cl, obj);
-    // The widgets keep their own disabled and conflict states: the refresh decides them.
-    void *result = s3util::set_bar_attrs(cl, obj, tags, creation, d, widgets_of(d), {});
-    if (NqTagFind(NqPTGA_Layer, tags)) hand_unit_converter(d);
-    return result;
-}
-
-void *get_attrs(int m, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqANALYTICTOOLDATA *d = data_of(cl, obj);
-    const bool own_show_edit = member(m).own_show_edit;
-    return s3util::get_own_or_super(cl, obj, tags, [d, own_show_edit](NqTAG *t) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = d->prims;
-            return true;
-        }
-        if (t->ident == NqPTGA_ShowEdit && own_show_edit) {
-            if (t->value) *(NqINT *)t->value = 0;
-            return true;
-        }
-        return false;
-    });
-}
-
 void destroy(int m, NqOBJ *obj, NqANALYTICTOOLDATA *d)
 {
     s3util::close_drag_step(d->prims, d->undo_active);
@@ -421,7 +398,7 @@ void *create(int m, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
                   {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
                   {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
                   {tags ? NqTAG_MORE : NqTAG_END, tags}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, up, s3bar::bar_class(mb.own_show_edit));
     if (!o) return NULL;
     NqANALYTICTOOLDATA *d = data_of(cl, o);
     if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
@@ -454,7 +431,9 @@ void *create(int m, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         if (!d->gad_infinite) return fail_creation(m, o, d);
         map_and_pack(o, d, d->gad_infinite, NqRECTGM_INFINITE, NO_PACK_FLAGS);
     }
-    set_attrs(cl, o, tags, true);
+    // The widgets keep their own disabled and conflict states: the refresh decides them.
+    s3bar::follow_set(d, layout, widgets_of(d), {}, tags, true, NULL);
+    if (NqTagFind(NqPTGA_Layer, tags)) hand_unit_converter(d);
     return o;
 }
 
@@ -529,19 +508,36 @@ void *widget_changed(int m, NqOBJ *obj, NqANALYTICTOOLDATA *d, int method, void 
     return NULL;
 }
 
-void *dispatch_member(int m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// The bar whose class is `cl` (COUNT: none of them).
+int member_of(NqCLASS *cl)
 {
+    int m = 0;
+    while (m < COUNT && regs[m].cl != cl) m++;
+    return m;
+}
+
+// The one dispatcher of the thirteen bars: the attributes through the bar scheme, the bar's own
+// widgets here.
+void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    const int m = member_of(cl);
+    if (m == COUNT) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     if (method == NqRM_CREATE) return create(m, cl, obj, p1, p2, (NqTAG *)p3);
     if (method == NqRCM_FREECLASS) {
         if ((NqOBJ *)cl == obj) NqClassRegFree(&regs[m]);
         return NULL;
     }
+    void *answer = NULL;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widget_slots(), {}, &answer,
+                            member(m).own_show_edit)) {
+        if (method == NqRM_SET && (NqOBJ *)cl != obj && NqTagFind(NqPTGA_Layer, (NqTAG *)p3))
+            hand_unit_converter(data_of(cl, obj));
+        return answer;
+    }
     if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     NqANALYTICTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(m, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(m, cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(m, cl, obj, d, p1, p2, p3);
     case NqPTGM_NEEDSUPDATE:
         return needs_update(member(m), NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -553,12 +549,6 @@ void *dispatch_member(int m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     }
 }
 
-template <int M>
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return dispatch_member(M, cl, obj, method, p1, p2, p3);
-}
-
 int register_member(NqAPP *app, int m)
 {
     if (regs[m].cl) return 1;
@@ -567,7 +557,7 @@ int register_member(NqAPP *app, int m)
     // Every bar with an edit-mode gadget needs its class before its first creation.
     if (mb.emode_method && !NqRegisterEditModeGadgetClass(app)) return 0;
     const NqCLASSDEF def = {
-        NqCLID_PRIMTOOLGADGET, mb.clid, mb.dispatcher, (int)sizeof(NqANALYTICTOOLDATA), mb.name, "nqselgad", mb.texts,
+        NqCLID_PRIMTOOLGADGET, mb.clid, dispatch, (int)sizeof(NqANALYTICTOOLDATA), mb.name, "nqselgad", mb.texts,
         mb.textcount,          NULL,    NULL};
     return NqClassRegister(app, &def, &regs[m]);
 }

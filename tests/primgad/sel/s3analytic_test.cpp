@@ -608,6 +608,40 @@ TEST_F(AnalyticBarTest, TheBarKeepsItsLayerAndLabelsAndIgnoresAFreeClassForAnObj
     }
 }
 
+// A copy answers the original's layers but holds none of its widgets: a new parent of the copy
+// leaves the original's widgets where they are, and the original refreshes after the copy is gone.
+TEST_F(AnalyticBarTest, ACopyHoldsNoneOfTheOriginalsWidgets)
+{
+    for (const BarCase &c : bars()) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *bar = open(c);
+        ASSERT_NE(bar, nullptr);
+        const std::vector<NqOBJ *> widgets = own_widgets(bar);
+        ASSERT_FALSE(widgets.empty());
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(bar, NqRM_COPY, NULL);
+        ASSERT_NE(copy, nullptr);
+        NqOBJ *shown = nullptr;
+        NqGetAttrs(copy, NqPTGA_PrimLayer, &shown, NqTAG_END);
+        EXPECT_EQ(shown, prims);
+        const NqANALYTICTOOLDATA *d = (const NqANALYTICTOOLDATA *)NqCL_IADDR(NqClassFind(c.bar), copy);
+        EXPECT_EQ(d->gad_emode, nullptr);
+        EXPECT_EQ(d->gad_infinite, nullptr);
+        for (NqOBJ *f : d->gad_fields) EXPECT_EQ(f, nullptr);
+        EXPECT_EQ(d->packer, nullptr);
+
+        NqOBJ *other = window(240, 40);
+        NqSetAttrs(copy, NqWGA_Parent, other, NqTAG_END);
+        for (NqOBJ *w : widgets) {
+            NqOBJ *parent = nullptr;
+            NqGetAttrs(w, NqWGA_Parent, &parent, NqTAG_END);
+            EXPECT_EQ(parent, win);
+        }
+        NqObjectDelete(copy);
+        EXPECT_EQ(NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL), bar);
+        NqObjectDelete(other);
+    }
+}
+
 TEST_F(AnalyticBarTest, ACreationThatFailsDeletesWhatItMade)
 {
     for (const BarCase &c : bars()) {
