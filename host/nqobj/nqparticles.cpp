@@ -155,13 +155,6 @@ void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 
 // ---- 1D particles ----
 
-const NqTAGNAME particle1d_attrs[] = {
-    array_descr("Points", NqPA1DA_Points, NqTID_VECTOR, NqPAA_Count),
-    attr_descr("RayTraceAsQuads", NqPA1DA_RayTraceAsQuads, NqTID_INTEGER),
-    attr_descr("Size", NqPA1DA_Size, NqTID_FLOAT),
-    NqTAGNAME{},
-};
-
 struct Particle1DData {
     std::vector<NqVECTOR> *points; // always NqPAA_Count of them
 };
@@ -170,77 +163,65 @@ NqCLASSREG particle1d_reg;
 
 std::vector<NqVECTOR> &points_of(NqCLASS *cl, NqOBJ *obj) { return *((Particle1DData *)NqCL_IADDR(cl, obj))->points; }
 
-// The tags of `tags` but the points, end-marked.
-std::vector<NqTAG> without_points(NqTAG *tags)
-{
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL)
-        if (t->ident != NqPA1DA_Points) rest.push_back(*t);
-    rest.push_back({NqTAG_END, NULL});
-    return rest;
-}
-
-// After the primitive took the count: the array follows it, and the points given (the count's
-// worth, read from the caller's array) replace what it held, unless one of them is NaN,
-// infinite or too large (then the points held stay and one report says so).
-bool take_points(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The points follow the count also when the count came back from a record.
+std::vector<NqVECTOR> &points_following(NqCLASS *cl, NqOBJ *obj)
 {
     NqINT count = 0;
     NqGetAttrs(obj, NqPAA_Count, &count, NqTAG_END);
     std::vector<NqVECTOR> &points = points_of(cl, obj);
-    points.resize((size_t)std::max<NqINT>(count, 0), NqVECTOR{0, 0, 0});
-    NqTAG *given = tags ? NqTagFind(NqPA1DA_Points, tags) : NULL;
-    if (!given) return false;
-    if (const NqVECTOR *from = (const NqVECTOR *)given->value) {
-        if (NqRefuseValues("Particles", "Points", &from->r, 3 * (int)points.size())) return false;
-        std::copy(from, from + points.size(), points.begin());
-    } else
-        std::fill(points.begin(), points.end(), NqVECTOR{0, 0, 0});
-    return true;
+    if (count >= 0 && (size_t)count != points.size()) points.resize((size_t)count, NqVECTOR{0, 0, 0});
+    return points;
 }
 
-void *particle1d_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    std::vector<NqTAG> rest = without_points(tags);
-    NqHeld held(obj); // the primitive announces what it took: a dependent may delete the object
-    void *up = rest.size() > 1 ? NqDoSuperA(cl, obj, NqRM_SET, rest.data()) : NULL;
-    if (held.deleted() || !take_points(cl, obj, tags)) return up;
-    NqTAG changed[2] = {{NqPA1DA_Points, NULL}, {NqTAG_END, NULL}};
-    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
-    return obj;
+    std::vector<NqVECTOR> &points = points_following(cl, obj);
+    *(NqVECTOR **)v = points.empty() ? NULL : points.data();
+    return 1;
 }
 
-void *particle1d_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// The points given (the count's worth, checked) replace what the cloud held; none given: the
+// count's worth of origins.
+int points_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    // The points follow the count also when the count came back from a record.
-    NqINT count = 0;
-    NqTAG ask[] = {{NqPAA_Count, &count}, {NqTAG_END, NULL}};
-    NqDoSuperA(cl, obj, NqRM_GET, ask);
-    if (count >= 0 && (size_t)count != points_of(cl, obj).size())
-        points_of(cl, obj).resize((size_t)count, NqVECTOR{0, 0, 0});
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPRIMA_PointCount || t->ident == NqPRIMA_PointSize) {
-            if (t->value)
-                *(NqINT *)t->value =
-                    t->ident == NqPRIMA_PointSize ? (NqINT)sizeof(NqVECTOR) : (NqINT)points_of(cl, obj).size();
-            result = t;
-            continue;
-        }
-        if (t->ident != NqPA1DA_Points && t->ident != NqPRIMA_Points) {
-            NqATTRSUPER(t->ident, t->value, 0);
-            continue;
-        }
-        std::vector<NqVECTOR> &points = points_of(cl, obj);
-        if (t->value) *(NqVECTOR **)t->value = points.empty() ? NULL : points.data();
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    std::vector<NqVECTOR> &points = points_of(cl, obj);
+    points.assign((size_t)std::max<NqINT>(given->count, 0), NqVECTOR{0, 0, 0});
+    if (const NqVECTOR *from = (const NqVECTOR *)given->values) std::copy(from, from + points.size(), points.begin());
+    return 1;
 }
+
+int point_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)points_following(cl, obj).size();
+    return 1;
+}
+
+// A count the primitive is about to take: the points follow it, new ones at the origin.
+int count_follow(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
+{
+    points_of(cl, obj).resize((size_t)std::max<intptr_t>(NqWordToInt(given->value), 0), NqVECTOR{0, 0, 0});
+    return 1;
+}
+
+// The count is the primitive's; its bound is listed here for the points that it counts.
+const NqTAGNAME particle1d_attrs[] = {
+    NqFollowed("Count", NqPAA_Count, NqTID_INTEGER, count_follow).range(0, NqHOST_MAX_PARTICLES).refused(),
+    NqAccess("Points", NqPA1DA_Points, NqTID_VECTOR, points_get, points_set).flagged(NqTNF_ARRAY).counted(NqPAA_Count),
+    NqAccess("PrimPoints", NqPRIMA_Points, NqTID_VECTOR, points_get, nullptr).flagged(NqTNF_ARRAY).hidden(),
+    NqAccess("PointCount", NqPRIMA_PointCount, NqTID_INTEGER, point_count_get, nullptr).hidden(),
+    NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(NqVECTOR)).hidden(),
+    integer<NqPA1DA_RayTraceAsQuads>("RayTraceAsQuads"),
+    number<NqPA1DA_Size>("Size"),
+    NqTAGNAME{},
+};
+
+void particle1d_init(NqCLASS *cl, NqOBJ *obj)
+{
+    ((Particle1DData *)NqCL_IADDR(cl, obj))->points = new std::vector<NqVECTOR>;
+}
+
+const NqATTRCLASS particle1d_class = {particle1d_attrs, nullptr, "Particles", particle1d_init, nullptr, nullptr};
 
 // The box of the points in object space; false for a cloud without points.
 bool points_box(const std::vector<NqVECTOR> &points, NqBOUNDINGBOX *box)
@@ -319,35 +300,24 @@ void *particle1d_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *particle1d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&particle1d_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, particle1d_attrs, &answer)) return answer;
-    switch (method) {
-    case NqRM_CREATE: {
-        std::vector<NqTAG> rest = without_points((NqTAG *)p3);
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-        if (!o) return NULL;
-        ((Particle1DData *)NqCL_IADDR(cl, o))->points = new std::vector<NqVECTOR>;
-        take_points(cl, o, (NqTAG *)p3);
-        return o;
-    }
-    case NqRM_COPY: {
+    if (method == NqRCM_FREECLASS) NqClassRegFree(&particle1d_reg);
+    if (method == NqRM_CREATE) return NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &particle1d_class);
+    if (method == NqRM_COPY) {
         // The copy was made byte for byte: it gets an array of its own.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &particle1d_class);
         if (c) ((Particle1DData *)NqCL_IADDR(cl, c))->points = new std::vector<NqVECTOR>(points_of(cl, obj));
         return c;
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &particle1d_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    switch (method) {
     case NqRM_DELETE:
         delete ((Particle1DData *)NqCL_IADDR(cl, obj))->points;
         ((Particle1DData *)NqCL_IADDR(cl, obj))->points = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return particle1d_set(cl, obj, (NqTAG *)p3);
     case NqRM_WRITE: return particle1d_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return particle1d_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_GET: return particle1d_get(cl, obj, (NqTAG *)p3);
     case NqPRIMM_ADDPOINT: return add_particle(cl, obj, (const NqVECTOR *)p3);
     case NqPRIMM_GETPOINT: return get_particle(obj, points_of(cl, obj), 1, (NqVECTOR *)p1, NqWordToInt(p3));
     case NqPRIMM_BOUNDINGBOX: return points_box(points_of(cl, obj), (NqBOUNDINGBOX *)p3) ? (void *)1 : NULL;

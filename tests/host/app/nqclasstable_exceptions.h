@@ -38,7 +38,6 @@ inline const char *const classes_without_table[] = {
     "nqnurbs2",
     "nqnurbsmesh",
     "nqpacker",
-    "nqparticle1d",
     "nqparticle2d",
     "nqparticle3d",
     "nqpolygon",

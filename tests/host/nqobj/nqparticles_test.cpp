@@ -92,6 +92,33 @@ TEST_F(ParticlesTest, ThePointsFollowTheCount)
     NqObjectDelete(p);
 }
 
+// A count outside its bound, or a point that is no number, refuses the whole array: the cloud
+// keeps the points it had.
+TEST_F(ParticlesTest, ARefusedCountOrPointLeavesThePoints)
+{
+    const NqVECTOR two[] = {{1, 2, 3}, {4, 5, 6}};
+    const NqVECTOR bad[] = {{7, 7, 7}, {NAN, 0, 0}};
+    const NqVECTOR many[] = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
+    struct Case {
+        const char *what;
+        intptr_t count;
+        const NqVECTOR *points;
+    } cases[] = {
+        {"a negative count", -1, many},
+        {"a count beyond the bound", (intptr_t)NqHOST_MAX_PARTICLES + 1, many},
+        {"a NaN among the points", 2, bad},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *p =
+            (NqOBJ *)NqObjectCreate(NqCLID_PARTICLE1D, NqPAA_Count, NqIntToWord(2), NqPA1DA_Points, two, NqTAG_END);
+        ASSERT_NE(p, nullptr);
+        NqSetAttrs(p, NqPAA_Count, NqIntToWord(c.count), NqPA1DA_Points, c.points, NqTAG_END);
+        SCOPED_TRACE(c.what);
+        expect_points(p, {two[0], two[1]});
+        NqObjectDelete(p);
+    }
+}
+
 TEST_F(ParticlesTest, ACopyHasPointsOfItsOwn)
 {
     const NqVECTOR dots[] = {{1, 2, 3}, {4, 5, 6}};
