@@ -775,6 +775,18 @@ std::vector<NqTAG> others_of(NqTAG *tags)
     return rest;
 }
 
+// The most joints a skeleton keeps (as many as a record may hold).
+constexpr NqINT kMaxJoints = 1 << 16;
+
+// A joint count inside 0 .. kMaxJoints and, when joints are given, every position a number.
+bool joints_ok(NqINT count, const NqJOINT *joints)
+{
+    if (!NqCountOk("Skeleton", "JointCount", count, 0, kMaxJoints)) return false;
+    for (NqINT i = 0; joints && i < count; i++)
+        if (NqRefuseValues("Skeleton", "Joints", &joints[i].position.r, 3)) return false;
+    return true;
+}
+
 void *skeleton_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     Skeleton *k = skel_of(cl, obj);
@@ -788,9 +800,13 @@ void *skeleton_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             announce(obj, {NqSKA_Joints, NqSKA_JointCount, NqSKA_MapCount, NqSKA_CurrentMap});
         any = true;
     }
+    const NqINT given = count ? (NqINT)NqWordToInt(count->value) : (NqINT)s.joints.size();
+    if ((count || joints) && !joints_ok(given, joints && joints->value ? (const NqJOINT *)joints->value : nullptr)) {
+        count = joints = nullptr; // refused whole: nothing allocated, the joints kept
+        any = true;
+    }
     if (count || joints) {
         if (!creating) journal(obj);
-        const NqINT given = count ? (NqINT)NqWordToInt(count->value) : (NqINT)s.joints.size();
         std::vector<NqJOINT> now = s.joints;
         now.resize(given > 0 ? (size_t)given : 0, NqJOINT{});
         if (joints && joints->value) std::copy_n((const NqJOINT *)joints->value, now.size(), now.begin());
@@ -814,6 +830,12 @@ void *skeleton_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         any = true;
     }
     std::vector<NqTAG> rest = others_of(tags);
+    for (NqTAG &t : rest) // the store keeps these as given: a value that is no number stays out
+        if ((t.ident == NqSKA_MapRadius && t.value &&
+             NqRefuseValue("Skeleton", "MapRadius", *(const NqFLOAT *)t.value)) ||
+            (t.ident == NqSKA_ParentOffset && t.value &&
+             NqRefuseValues("Skeleton", "ParentOffset", &((const NqVECTOR *)t.value)->r, 3)))
+            t.ident = NqTAG_IGNORE;
     void *up = !creating && rest.size() > 1 ? NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, rest.data()) : NULL;
     return any ? (void *)tags : up;
 }
@@ -860,7 +882,7 @@ void *skeleton_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 // Version 1 of the record has the fields below; version 0 had none.
 constexpr int kSkeletonVersion = 1;
-constexpr NqLONG kMaxSavedJoints = 1 << 16;
+constexpr NqLONG kMaxSavedJoints = kMaxJoints;
 constexpr NqLONG kMaxSavedSets = 1 << 16;
 constexpr NqLONG kMaxSavedBindings = 1 << 24;
 constexpr NqLONG kMaxSavedDepth = 1 << 10;

@@ -307,6 +307,45 @@ TEST_F(SkeletonTest, EachEditChangesTheSkeletonAnnouncesItAndIsUndoneAsOneStep)
 
 // What the skeleton operations send through the layer: a method or a write on every selected
 // skeleton, each one undo step for all of them.
+// A joint count past what a skeleton keeps, or joints or values that are no numbers, are refused
+// whole: nothing is allocated and the skeleton keeps what it had.
+TEST_F(SkeletonTest, ARefusedCountJointOrValueLeavesTheSkeleton)
+{
+    NqOBJ *skel = skeleton(arm());
+    ASSERT_NE(skel, nullptr);
+    std::vector<NqJOINT> bad = arm();
+    bad[1].position.s = NAN;
+    const NqFLOAT radius = 0.5, no_radius = INFINITY;
+    const NqVECTOR offset = {1, 2, 3}, no_offset = {0, NAN, 0};
+    NqSetAttrs(skel, NqSKA_MapRadius, &radius, NqSKA_ParentOffset, &offset, NqTAG_END);
+    const struct {
+        const char *name;
+        std::function<void()> set;
+    } cases[] = {
+        {"count past the most", [&] { NqSetAttrs(skel, NqSKA_JointCount, W((intptr_t)1 << 30), NqTAG_END); }},
+        {"negative count", [&] { NqSetAttrs(skel, NqSKA_JointCount, W(-1), NqTAG_END); }},
+        {"a joint no number", [&] { NqSetAttrs(skel, NqSKA_JointCount, W(3), NqSKA_Joints, bad.data(), NqTAG_END); }},
+        {"radius no number", [&] { NqSetAttrs(skel, NqSKA_MapRadius, &no_radius, NqTAG_END); }},
+        {"offset no number", [&] { NqSetAttrs(skel, NqSKA_ParentOffset, &no_offset, NqTAG_END); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        NqINT count = 0;
+        NqJOINT *joints = nullptr;
+        NqFLOAT r = 0;
+        NqVECTOR o = {0, 0, 0};
+        NqGetAttrs(skel, NqSKA_JointCount, &count, NqSKA_Joints, &joints, NqSKA_MapRadius, &r, NqSKA_ParentOffset, &o,
+                   NqTAG_END);
+        ASSERT_EQ(count, 3);
+        ASSERT_NE(joints, nullptr);
+        EXPECT_EQ(joints[1].position.s, 0);
+        EXPECT_EQ(r, radius);
+        EXPECT_EQ(o.s, offset.s);
+    }
+    NqObjectDelete(skel);
+}
+
 TEST_F(SkeletonTest, MethodsAndWritesThroughTheLayerAreOneUndoStepForEverySkeleton)
 {
     NqOBJ *skels[2];
