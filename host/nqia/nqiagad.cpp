@@ -57,22 +57,12 @@ const NqTAGNAME iagad_attrs[] = {
 };
 const NqATTRCLASS iagad_class = {iagad_attrs, nullptr, "InteractorGadget", nullptr, nullptr, nullptr};
 
-// The strip's own packer, under `parent`, referenced by the strip; false when it cannot be made.
-bool make_packer(NqCLASS *cl, NqOBJ *o, void *parent)
-{
-    NqOBJ *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_HORIZONTAL),
-                                            NqWGA_Parent, parent, NqTAG_END);
-    gdata(cl, o)->gmanager = packer;
-    if (packer) NqSendMsgA(packer, NqRM_REF, NULL);
-    return packer != nullptr;
-}
-
 // The strip is made with its packer under the strip's parent; a strip whose packer cannot be
 // made is deleted (NULL).
 void *iagad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &iagad_class);
-    if (o && !make_packer(cl, o, NqTagVal(tags, NqWGA_Parent, NULL))) {
+    if (o && !nqhost::make_packer(&gdata(cl, o)->gmanager, NqPAOF_HORIZONTAL, NqTagVal(tags, NqWGA_Parent, NULL))) {
         NqObjectDelete(o);
         return NULL;
     }
@@ -89,19 +79,11 @@ void *iagad_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqHoldKeep(&d->interactor, NqHoldLive(&gdata(cl, obj)->interactor));
     NqOBJ *parent = nullptr;
     NqGetAttrs(obj, NqWGA_Parent, &parent, NqTAG_END);
-    if (!make_packer(cl, c, parent)) {
+    if (!nqhost::make_packer(&gdata(cl, c)->gmanager, NqPAOF_HORIZONTAL, parent)) {
         NqObjectDelete(c);
         return NULL;
     }
     return c;
-}
-
-// The packer follows the strip to a new parent.
-void follow_parent(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqOBJ *packer = gdata(cl, obj)->gmanager;
-    const NqTAG *parent = tags ? NqTagFind(NqWGA_Parent, tags) : NULL;
-    if (packer && parent) NqSetAttrs(packer, NqWGA_Parent, parent->value, NqTAG_END);
 }
 
 void iagad_destroy(NqCLASS *cl, NqOBJ *obj)
@@ -121,7 +103,7 @@ static void *iagad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         // What the SET announced may delete the strip: then nothing follows.
         NqHeld held(obj);
         NqAttrHandle(cl, obj, method, p1, p2, p3, &iagad_class, &answer);
-        if (!held.deleted()) follow_parent(cl, obj, (NqTAG *)p3);
+        if (!held.deleted()) nqhost::follow_parent(gdata(cl, obj)->gmanager, (NqTAG *)p3);
         return answer;
     }
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &iagad_class, &answer)) return answer;
