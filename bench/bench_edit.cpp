@@ -144,13 +144,13 @@ BENCHMARK(BM_PlainWrite)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicr
 
 int main(int argc, char **argv)
 {
-    // Per size, the click against the plain write; then the click on 10x and 100x the objects
-    // against the click on 100 (10 and 100 when the time per object is flat).
+    // Per size, the click against the plain write; then each size's click against the click on a
+    // tenth of its objects (10 when the time per object is flat).
     NqRunBenchmarksWithRatios(argc, argv,
                               {{"BM_CheckboxClick/100", "BM_PlainWrite/100"},
                                {"BM_CheckboxClick/1000", "BM_PlainWrite/1000"},
                                {"BM_CheckboxClick/10000", "BM_PlainWrite/10000"},
                                {"BM_CheckboxClick/1000", "BM_CheckboxClick/100"},
-                               {"BM_CheckboxClick/10000", "BM_CheckboxClick/100"}});
+                               {"BM_CheckboxClick/10000", "BM_CheckboxClick/1000"}});
     return 0;
 }

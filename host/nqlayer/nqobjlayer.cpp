@@ -90,6 +90,7 @@ void unplace(Layer *l, NqOBJ *o)
         return;
     }
     l->objects.erase(l->objects.begin() + p.index);
+    members_changed(l);
     NqSendMsgA(o, NqRM_UNREF, NULL);
 }
 
@@ -102,6 +103,7 @@ void place_at(Layer *l, NqOBJ *o, const Place &p)
     if (!p.parent) {
         NqSendMsgA(o, NqRM_REF, NULL);
         l->objects.insert(l->objects.begin() + std::min((size_t)p.index, l->objects.size()), o);
+        members_changed(l);
         return;
     }
     NqOBJ *pred = NULL;
@@ -152,13 +154,25 @@ void *enum_objects(Layer *l, NqTAG *tags)
 
 // Whether `o` lies in the layer: it, or a level that holds it, is one of the layer's top
 // objects, its scene root or selected in it.
+// A thread that holds the layer's lock asks a set of the top and selected objects, built once
+// until either changes: a pass over a large selection stays linear. Any other thread walks the
+// lists as they are.
 bool lies_in(Layer *l, NqOBJ *o)
 {
     NqOBJ *root = nullptr;
     if (l->self && NqObjectIsOfKind(l->self, NqCLID_PRIMLAYER)) NqGetAttrs(l->self, NqPLAYA_Root, &root, NqTAG_END);
     const std::vector<NqOBJ *> &sel = selected(l);
-    for (NqOBJ *p = o; p; p = parent_of(p))
-        if (p == root || contains(l->objects, p) || contains(sel, p)) return true;
+    const bool holder = l->lock_depth > 0 && l->owner == std::this_thread::get_id();
+    if (holder && !l->members_known) {
+        l->members.clear();
+        l->members.insert(l->objects.begin(), l->objects.end());
+        l->members.insert(sel.begin(), sel.end());
+        l->members_known = true;
+    }
+    for (NqOBJ *p = o; p; p = parent_of(p)) {
+        if (p == root) return true;
+        if (holder ? l->members.count(p) != 0 : contains(l->objects, p) || contains(sel, p)) return true;
+    }
     return false;
 }
 
@@ -304,6 +318,7 @@ void replace_selection(Layer *l, const std::vector<NqOBJ *> &now)
 {
     const std::vector<NqOBJ *> before = selected(l);
     selected(l) = now;
+    members_changed(l);
     for (NqOBJ *o : before)
         if (!contains(now, o)) mark_selected(o, false);
     for (NqOBJ *o : now)
@@ -342,6 +357,7 @@ void *select(NqOBJ *obj, Layer *l, NqOBJ *o, bool on)
         sel.push_back(o);
     else
         sel.erase(std::find(sel.begin(), sel.end(), o));
+    members_changed(l);
     mark_selected(o, on);
     announce(obj, NqOLAYA_SelectList, l->selectlist);
     return o;
@@ -373,6 +389,7 @@ void *insert(NqOBJ *obj, Layer *l, NqOBJ *o)
     if (!o || contains(l->objects, o)) return NULL;
     NqSendMsgA(o, NqRM_REF, NULL);
     l->objects.push_back(o);
+    members_changed(l);
     journal_insert(l, o);
     announce(obj, NqOLAYA_NumObjects, NqIntToWord((intptr_t)l->objects.size()));
     return o;
@@ -484,6 +501,7 @@ void *remove(NqOBJ *obj, Layer *l, NqOBJ *o)
     for (NqOBJ *s : sel)
         if (holds(o, s)) select(obj, l, s, false);
     l->objects.erase(std::find(l->objects.begin(), l->objects.end(), o));
+    members_changed(l);
     announce(obj, NqOLAYA_NumObjects, NqIntToWord((intptr_t)l->objects.size()));
     NqSendMsgA(o, NqRM_UNREF, NULL);
     return NqIntToWord(1);

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "nqlayer/nqclipboard.h"
 #include "nqlayer/nqprimlayer.h"
@@ -110,6 +111,10 @@ struct Layer {
     bool keeps_undo = true;     // false: closed steps are dropped (a preview layer)
     int selection_depth = 0;    // open BEGINSELECTION brackets
     unsigned long kept = 0;     // steps closed so far (a group bracket sees whether one was)
+    // The top objects and the selected ones as one set, built when the lock's holder asks
+    // whether an object lies in the layer and dropped when either changes.
+    std::unordered_set<NqOBJ *> members;
+    bool members_known = false;
 };
 
 struct LayerData {
@@ -138,6 +143,13 @@ inline Layer *layer_of(NqOBJ *obj)
 }
 
 inline std::vector<NqOBJ *> &selected(Layer *l) { return *selection_of(l->selectlist); }
+
+// The top objects or the selection changed.
+inline void members_changed(Layer *l)
+{
+    l->members_known = false;
+    l->members.clear();
+}
 
 inline void announce(NqOBJ *obj, NqINT tag, void *value)
 {
