@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/nqcoordsys.h"
@@ -291,22 +292,29 @@ void scatter(NqVECTOR *x, NqFLOAT amount, const NqCOORDSYS &f, NqUINT *seed)
     *x = NqVECTOR{x->r + out.r, x->s + out.s, x->t + out.t};
 }
 
-// The number of morphing keys `key` has (0 without any); its context is closed at once.
-NqINT key_count(NqOBJ *key)
+// The morphing keys of the keys of one copy in absolute space, each key read once: the keys
+// do not change while the copy is rendered.
+using KeyPoints = std::unordered_map<NqOBJ *, std::vector<NqVECTOR>>;
+
+const std::vector<NqVECTOR> &abs_keys(KeyPoints &known, NqOBJ *key)
 {
+    auto seen = known.find(key);
+    if (seen != known.end()) return seen->second;
+    std::vector<NqVECTOR> &points = known[key];
     NqINT n = 0;
     void *ctx = NqSendMsgA3(key, NqPRIMM_BEGINMORPHING, NqIntToWord(1), NULL, &n);
-    if (!ctx) return 0;
+    if (!ctx) return points;
+    NqMATRIX to_abs;
+    NqMxIdentity(to_abs);
+    NqSendMsgA3(key, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, to_abs);
+    points.reserve((size_t)std::max<NqINT>(n, 0));
+    for (NqINT m = 0; m < n; m++) {
+        NqVECTOR p = {0, 0, 0};
+        NqSendMsgA3(key, NqPRIMM_GETMORPHINGKEY, NqIntToWord(m), ctx, &p);
+        points.push_back(*NqMxFTransform(&p, to_abs));
+    }
     NqSendMsgA3(key, NqPRIMM_ENDMORPHING, NULL, NULL, ctx);
-    return n;
-}
-
-NqVECTOR abs_key(NqOBJ *key, NqINT m, void *ctx)
-{
-    NqVECTOR p = {0, 0, 0};
-    NqSendMsgA3(key, NqPRIMM_GETMORPHINGKEY, NqIntToWord(m), ctx, &p);
-    NqSendMsgA3(key, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
-    return p;
+    return points;
 }
 
 void report_depth()
@@ -321,6 +329,7 @@ struct Sample {
     NqFLOAT amount;  // twice the scatter amplitude
     NqUINT *seed;    // NULL without scatter
     PathEntry *path; // NqINTERP_MAXDEPTH entries
+    KeyPoints *keys; // the keys' points, read once per copy
 };
 
 // Orders four keys so that key 0 to key 1 and key 2 to key 3 run the same way.
@@ -386,14 +395,22 @@ bool interpolate(NqOBJ *w, NqOBJ *const keys_in[4], const Sample &s, int depth)
         if (all) {
             if (s.nkeys == 4) orient(k);
             // A key with fewer morphing keys than the copy gives only as many as it has.
-            for (int i = 0; i < s.nkeys; i++) n = std::min(n, key_count(k[i]));
+            const std::vector<NqVECTOR> *kp[4] = {NULL, NULL, NULL, NULL};
+            for (int i = 0; i < s.nkeys; i++) {
+                kp[i] = &abs_keys(*s.keys, k[i]);
+                n = std::min(n, (NqINT)kp[i]->size());
+            }
             const NqCOORDSYS f = s.seed ? scatter_frame(k, s) : NqCOORDSYS{};
+            // Back into the copy's space through its inverse, as each point would be taken; a
+            // copy whose matrix has no inverse takes the points as they are.
+            NqMATRIX to_obj;
+            const bool placed = NqSendMsgA3(w, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, to_obj) != NULL;
             for (NqINT m = 0; m < n; m++) {
                 NqVECTOR p[4], X;
-                for (int i = 0; i < s.nkeys; i++) p[i] = abs_key(k[i], m, x);
+                for (int i = 0; i < s.nkeys; i++) p[i] = (*kp[i])[(size_t)m];
                 X = s.nkeys == 4 ? bilerp(p, s.u, s.v) : lerp(p[0], p[1], s.u);
                 if (s.seed) scatter(&X, s.amount, f, s.seed);
-                NqSendMsgA3(w, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &X);
+                if (placed) NqMxFTransform(&X, to_obj);
                 NqSendMsgA3(w, NqPRIMM_SETMORPHINGKEY, NqIntToWord(m), x, &X);
             }
             done = true;
@@ -480,9 +497,10 @@ void *render_copies(NqCLASS *cl, NqOBJ *obj, int method, void *fp1, NqTAG *ftags
         NqMxConcat(placed, G, wm);
         NqSetAttrs(w, NqPRIMA_Matrix, placed, NqTAG_END);
         NqHeld copy(w);
+        KeyPoints keys;
         for (int row = 1; row <= rows && !copy.deleted(); row++) {
             for (int col = 1; col <= columns && !copy.deleted(); col++) {
-                Sample s = {nk, col * du, row * dv, 2 * d.random, seed, path};
+                Sample s = {nk, col * du, row * dv, 2 * d.random, seed, path, &keys};
                 if (!interpolate(w, k, s, 0)) continue;
                 r = NqSendMsgA3(w, method, fp1, NULL, ftags);
                 if (!r) break;
