@@ -1,7 +1,8 @@
 // The file-instance tool bar's refresh (UPDATE) over 10,000 selected file instances, against a
 // plain loop that reads what the bar shows of every instance (its file name, the two flags and
-// the edit mode) with one NqGetAttrs each; and the same refresh over a tenth of them, so that
-// the ratio of the two sizes shows whether the refresh stays linear in the selection.
+// the edit mode) with one NqGetAttrs each; and the same refresh and loop over a tenth of them, so
+// that the ratio of the two sizes shows whether the refresh stays linear in the selection (the
+// plain loop's own ratio shows what the larger working set costs by itself).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -87,9 +88,10 @@ void BM_FileInstanceBarUpdateTenth(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(NqSendMsgA3(s.bar, NqRM_UPDATE, NULL, NULL, NULL));
 }
 
+// Argument 1: over the 10,000 instances, 0: over the tenth.
 void BM_PlainGetAttrs(benchmark::State &state)
 {
-    Scene &s = *scenes().full;
+    Scene &s = state.range(0) ? *scenes().full : *scenes().tenth;
     char *name = NULL;
     NqINT full = 0, render = 0, mode = 0;
     for (auto _ : state)
@@ -101,14 +103,16 @@ void BM_PlainGetAttrs(benchmark::State &state)
 
 BENCHMARK(BM_FileInstanceBarUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileInstanceBarUpdateTenth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainGetAttrs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainGetAttrs)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     NqRunBenchmarksWithRatios(argc, argv,
-                              {{"BM_FileInstanceBarUpdate", "BM_PlainGetAttrs"},
-                               {"BM_FileInstanceBarUpdate", "BM_FileInstanceBarUpdateTenth"}});
+                              {{"BM_FileInstanceBarUpdate", "BM_PlainGetAttrs/1"},
+                               {"BM_FileInstanceBarUpdateTenth", "BM_PlainGetAttrs/0"},
+                               {"BM_FileInstanceBarUpdate", "BM_FileInstanceBarUpdateTenth"},
+                               {"BM_PlainGetAttrs/1", "BM_PlainGetAttrs/0"}});
     return 0;
 }
