@@ -112,16 +112,16 @@ void NqValueReportsRestart(void)
 
 int NqRefuseValue(const char *what, const char *attribute, NqFLOAT v)
 {
-    Fault fault = fault_of(v);
-    if (fault == Fault::None) return 0;
-    report(what, attribute, v, fault);
+    if (value_ok(v)) return 0;
+    report(what, attribute, v, fault_of(v));
     return 1;
 }
 
+// One comparison per value; the first refused one is reported.
 int NqRefuseValues(const char *what, const char *attribute, const NqFLOAT *v, int n)
 {
     for (int i = 0; i < n; i++)
-        if (NqRefuseValue(what, attribute, v[i])) return 1;
+        if (!value_ok(v[i])) return NqRefuseValue(what, attribute, v[i]);
     return 0;
 }
 
