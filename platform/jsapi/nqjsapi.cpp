@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -574,11 +575,15 @@ JS::UniqueChars encode_utf8(JSContext *cx, JS::HandleString s)
     return JS_EncodeStringToUTF8(cx, s);
 }
 
-// Enters the realm for one call of the interface.
+// Enters the realm for one call of the interface; a native called from the realm's scripts is
+// in it already.
 struct Enter {
     JSContext *cx;
-    JSAutoRealm ar;
-    Enter(NqJsRealm *r) : cx(cx_of(r)), ar(cx, *r->global) {}
+    std::optional<JSAutoRealm> ar;
+    Enter(NqJsRealm *r) : cx(cx_of(r))
+    {
+        if (JS::GetCurrentRealmOrNull(cx) != JS::GetObjectRealmOrNull(*r->global)) ar.emplace(cx, *r->global);
+    }
 };
 
 struct NativeCall {

@@ -33,6 +33,37 @@ enum { NAME_PART_MAX = 255, INDEX_PART_MAX = 111 };
 
 namespace {
 
+// The nodes of tag lists, which every descriptor search makes and frees again level by level:
+// a thread keeps a few freed ones for the next list instead of going to the allocator each time.
+class TagListNodes {
+  public:
+    ~TagListNodes()
+    {
+        for (NqTAGLISTNODE *n : free_) NqFreeMem(n, sizeof(NqTAGLISTNODE));
+    }
+    NqTAGLISTNODE *take()
+    {
+        if (free_.empty()) return (NqTAGLISTNODE *)NqAllocMem(sizeof(NqTAGLISTNODE), NqMEMF_CLEAR);
+        NqTAGLISTNODE *n = free_.back();
+        free_.pop_back();
+        memset(n, 0, sizeof *n);
+        return n;
+    }
+    void give_back(NqTAGLISTNODE *n)
+    {
+        if (free_.size() < KEPT)
+            free_.push_back(n);
+        else
+            NqFreeMem(n, sizeof(NqTAGLISTNODE));
+    }
+
+  private:
+    static constexpr size_t KEPT = 32;
+    std::vector<NqTAGLISTNODE *> free_;
+};
+
+thread_local TagListNodes tag_list_nodes;
+
 struct FloatAttr {
     NqINT tag;
     NqTYPEID type;
@@ -259,7 +290,7 @@ int NqPubAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         drop_float_attrs((NqCLASS *)obj);
         return 0;
     case NqRM_MAKETAGLIST: {
-        NqTAGLISTNODE *node = (NqTAGLISTNODE *)NqAllocMem(sizeof(NqTAGLISTNODE), NqMEMF_CLEAR);
+        NqTAGLISTNODE *node = tag_list_nodes.take();
         if (node) {
             node->tagsarray = (NqTAGNAME *)table;
             NqAddTail((NqLIST *)p3, &node->n);
@@ -269,7 +300,7 @@ int NqPubAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     }
     case NqRM_FREETAGLIST: {
         NqNODE *node = NqRemHead((NqLIST *)p3);
-        if (node) NqFreeMem(node, sizeof(NqTAGLISTNODE));
+        if (node) tag_list_nodes.give_back((NqTAGLISTNODE *)node);
         *result = pass_on((void *)1);
         return 1;
     }
