@@ -8,7 +8,6 @@ namespace nqtest {
 // clang-format off
 inline const char *const classes_without_table[] = {
     "nqaxis",
-    "nqbmp",
     "nqcheckbox",
     "nqchvalgad",
     "nqcolorgad",
@@ -44,7 +43,6 @@ inline const char *const classes_without_table[] = {
     "nqprim",
     "nqradio",
     "nqremember",
-    "nqrimage",
     "nqroot",
     "nqsdsuvset",
     "nqskeleton",
@@ -53,7 +51,6 @@ inline const char *const classes_without_table[] = {
     "nqsubdiv",
     "nqtimegad",
     "nqvectorgad",
-    "rawfile",
 };
 // clang-format on
 
