@@ -25,7 +25,6 @@ inline const char *const classes_without_table[] = {
     "nqiaparallelcurve",
     "nqinteger",
     "nqintgad",
-    "nqjsio",
     "nqknotgad",
     "nqmacrorecorder",
     "nqmesmapping",

@@ -506,6 +506,62 @@ TEST_F(JsIoTest, TwoLoadsShareOneInterpreter)
     EXPECT_NE(made.find("152 Box"), made.rfind("152 Box")); // each load made its cube
 }
 
+// One object serves the save or the load it was made for: its mode holds, and a copy has none of
+// its files: a copy of a writer writes nothing and the original still saves, a copy of a reader
+// loads the original's file after the original is gone.
+TEST_F(JsIoTest, AnIoObjectServesTheOperationItWasMadeFor)
+{
+    NqOBJ *box = scene->add(nullptr, make(NqCLID_CUBE, "Box"));
+    const std::string file = path("once.js");
+    NqOBJ *writer = (NqOBJ *)NqObjectCreate(NqCLID_JSIO, NqIEA_Mode, NqIntToWord(0), NqIEA_FileName, file.c_str(),
+                                            NqIEA_PrimLayer, scene->prims, NqTAG_END);
+    ASSERT_NE(writer, nullptr);
+    NqSetAttrs(writer, NqIEA_Mode, NqIntToWord(1), NqTAG_END);
+    NqINT mode = -1;
+    NqGetAttrs(writer, NqIEA_Mode, &mode, NqTAG_END);
+    EXPECT_EQ(mode, 0) << "the mode is given at creation";
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(writer, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(NqSendMsgA3(copy, NqIEM_WRITEOBJECTS, NULL, NULL, box), nullptr) << "a copy writes nothing";
+    EXPECT_EQ(NqSendMsgA3(copy, NqIEM_ENDWRITE, NULL, NULL, NULL), nullptr);
+    NqObjectDelete(copy);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(NqSendMsgA3(writer, NqIEM_WRITEOBJECTS, NULL, NULL, box));
+    EXPECT_TRUE(NqSendMsgA3(writer, NqIEM_ENDWRITE, NULL, NULL, NULL));
+    NqObjectDelete(writer);
+    EXPECT_NE(read_file(file).find("// Nordquil 3D JavaScript file"), std::string::npos);
+
+    ASSERT_TRUE(scene->save(file));
+    const std::string saved = describe_scene(scene->level);
+    fresh_scene();
+    NqOBJ *reader =
+        (NqOBJ *)NqObjectCreate(NqCLID_JSIO, NqIEA_Mode, NqIntToWord(1), NqIEA_FileName, file.c_str(), NqTAG_END);
+    ASSERT_NE(reader, nullptr);
+    copy = (NqOBJ *)NqSendMsgA(reader, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqObjectDelete(reader);
+    EXPECT_TRUE(NqSendMsgA3(copy, NqIEM_ENDREAD, NULL, NULL, NULL));
+    NqObjectDelete(copy);
+    EXPECT_EQ(describe_scene(scene->level), saved);
+}
+
+// The time a scene script may run is above 0 and at most the standard limit.
+TEST_F(JsIoTest, TheTimeLimitKeepsItsBound)
+{
+    struct Case {
+        double given, kept;
+    } cases[] = {{30, 30}, {0, 30}, {-1, 30}, {NqJSIO_TIMELIMIT + 1, 30}, {NAN, 30}, {INFINITY, 30}, {0.25, 0.25}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.given);
+        NqSetClassAttrs(NqCLID_JSIO, NqJSIOCA_TimeLimit, &c.given, NqTAG_END);
+        double now = -1;
+        NqGetClassAttrs(NqCLID_JSIO, NqJSIOCA_TimeLimit, &now, NqTAG_END);
+        EXPECT_EQ(now, c.kept);
+    }
+    const double standard = NqJSIO_TIMELIMIT;
+    NqSetClassAttrs(NqCLID_JSIO, NqJSIOCA_TimeLimit, &standard, NqTAG_END);
+}
+
 // A scene script of unknown origin runs restricted: what would write files, reach outside its
 // folder, create other classes, pass raw addresses or end the application is refused, the load
 // fails, and the application goes on with its scene as it was.
