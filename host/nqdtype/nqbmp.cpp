@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nqdtypeint.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqtags.h"
@@ -22,9 +23,13 @@ namespace {
 
 NqCLASSREG bmp_reg;
 
+// No attributes of its own: the file's name and mode are the file data type's, and the mode
+// is kept here as it was at creation (a BMP file is read whole then, or written at the end).
 struct BmpData {
     NqINT mode;
 };
+const NqTAGNAME bmp_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS bmp_class = {bmp_attrs, nullptr, "BMP", nullptr, nullptr, nullptr};
 
 const char *file_name_of(NqOBJ *obj)
 {
@@ -137,23 +142,26 @@ bool read_file(NqOBJ *obj, int *error)
     return ok;
 }
 
+void *bmp_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *o = static_cast<NqOBJ *>(NqAttrCreate(cl, obj, p1, p2, tags, &bmp_class));
+    if (!o) return nullptr;
+    NqINT mode = NqDTMODE_READ;
+    NqGetAttrs(o, NqDTFA_Mode, &mode, NqTAG_END);
+    ((BmpData *)NqCL_IADDR(cl, o))->mode = mode;
+    const bool channel = NqSendMsg3(o, NqRAWM_ADDCHANNEL, NULL, NqIntToWord(NqCLID_COLORCHANNEL), NqRAWA_Name,
+                                    NqRAW_COLORNAME, NqDTYPEA_SubCount, NqIntToWord(3), NqDTYPEA_ChannelType,
+                                    NqIntToWord(NqTID_BYTE), NqTAG_END) != nullptr;
+    if (channel && (mode != NqDTMODE_READ || read_file(o, (int *)NqTagVal(tags, NqRA_Error, nullptr)))) return o;
+    NqSendMsgA3(o, NqRM_DELETE, p1, nullptr, nullptr);
+    return nullptr;
+}
+
 void *bmp_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
-        if (!o) return nullptr;
-        NqINT mode = NqDTMODE_READ;
-        NqGetAttrs(o, NqDTFA_Mode, &mode, NqTAG_END);
-        ((BmpData *)NqCL_IADDR(cl, o))->mode = mode;
-        const bool channel = NqSendMsg3(o, NqRAWM_ADDCHANNEL, NULL, NqIntToWord(NqCLID_COLORCHANNEL), NqRAWA_Name,
-                                        NqRAW_COLORNAME, NqDTYPEA_SubCount, NqIntToWord(3), NqDTYPEA_ChannelType,
-                                        NqIntToWord(NqTID_BYTE), NqTAG_END) != nullptr;
-        if (channel && (mode != NqDTMODE_READ || read_file(o, (int *)NqTagVal((NqTAG *)p3, NqRA_Error, nullptr))))
-            return o;
-        NqSendMsgA3(o, NqRM_DELETE, p1, nullptr, nullptr);
-        return nullptr;
-    }
+    case NqRM_CREATE: return bmp_create(cl, obj, p1, p2, (NqTAG *)p3);
     case NqDTYPEM_END: {
         const bool write = ((BmpData *)NqCL_IADDR(cl, obj))->mode != NqDTMODE_READ && data_type_of(obj)->begun;
         const bool written = !write || write_file(obj);
@@ -163,7 +171,9 @@ void *bmp_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&bmp_reg);
         break;
-    default: break;
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &bmp_class, &answer)) return answer;
+        break;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "nqdtypeint.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqiff.h"
@@ -46,6 +47,11 @@ struct ReadState {
 struct RawFileData {
     ReadState *reader; // NULL in write mode
 };
+
+// No attributes of its own: the file's name and mode are the file data type's, its size and
+// channels the raw image's.
+const NqTAGNAME rawfile_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS rawfile_class = {rawfile_attrs, nullptr, "RawFile", nullptr, nullptr, nullptr};
 
 RawFileData *instance_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RawFileData *>(NqCL_IADDR(cl, obj)); }
 
@@ -208,15 +214,22 @@ class FileReader {
     bool skipped_channel_ = false; // a channel left out: its rows are passed by
 };
 
+// The chunk file of the image, open for reading; `form` receives its form.
+NqOBJ *open_chunks(NqOBJ *obj, NqINT *form, int *error)
+{
+    NqINT chunk = 0;
+    int local_error = 0;
+    return static_cast<NqOBJ *>(NqObjectCreate(NqCLID_IFF, NqFIA_FileName, file_name_of(obj), NqFIA_Mode, "rb",
+                                               NqIFFA_ChunkID, &chunk, NqIFFA_SubID, form, NqIFFA_Native,
+                                               NqIntToWord(0), NqRA_Error, error ? error : &local_error, NqTAG_END));
+}
+
 bool open_for_reading(NqOBJ *obj, RawFileData *d, int *error)
 {
     d->reader = new (std::nothrow) ReadState;
     if (!d->reader) return false;
-    NqINT chunk = 0, form = 0;
-    int local_error = 0;
-    d->reader->iff = static_cast<NqOBJ *>(NqObjectCreate(
-        NqCLID_IFF, NqFIA_FileName, file_name_of(obj), NqFIA_Mode, "rb", NqIFFA_ChunkID, &chunk, NqIFFA_SubID, &form,
-        NqIFFA_Native, NqIntToWord(0), NqRA_Error, error ? error : &local_error, NqTAG_END));
+    NqINT form = 0;
+    d->reader->iff = open_chunks(obj, &form, error);
     if (!d->reader->iff) return false;
     if (form != NqIFF_IMAGE) {
         if (error) *error = NqIFFERR_NOTOURTYPE;
@@ -225,6 +238,23 @@ bool open_for_reading(NqOBJ *obj, RawFileData *d, int *error)
     if (!FileReader(obj, d->reader).read_contents()) {
         if (error) *error = NqIFFERR_CORRUPTED;
         return false;
+    }
+    return true;
+}
+
+// A copy of a reader reads the rows of the original's channels through a file of its own.
+bool copy_reader(NqOBJ *copy, RawFileData *d, const ReadState *from)
+{
+    d->reader = new (std::nothrow) ReadState;
+    if (!d->reader) NqFAIL(false, "'%s': no memory for a copy", file_name_of(copy));
+    NqINT form = 0;
+    d->reader->iff = open_chunks(copy, &form, nullptr);
+    if (!d->reader->iff) return false;
+    if (form != NqIFF_IMAGE) NqFAIL(false, "'%s' is no longer an image file of this system", file_name_of(copy));
+    try {
+        d->reader->body_offsets = from->body_offsets;
+    } catch (const std::bad_alloc &) {
+        NqFAIL(false, "'%s': no memory for a copy", file_name_of(copy));
     }
     return true;
 }
@@ -317,9 +347,17 @@ bool write_file(NqCLASS *cl, NqOBJ *obj)
 
 bool is_reader(NqCLASS *cl, NqOBJ *obj) { return instance_data(cl, obj)->reader != nullptr; }
 
+void free_reader(RawFileData *d)
+{
+    if (!d->reader) return;
+    if (d->reader->iff) NqObjectDelete(d->reader->iff);
+    delete d->reader;
+    d->reader = nullptr;
+}
+
 void *create_object(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags));
+    NqOBJ *o = static_cast<NqOBJ *>(NqAttrCreate(cl, obj, p1, p2, tags, &rawfile_class));
     if (!o) return nullptr;
     int mode = NqDTMODE_READ;
     NqGetAttrs(o, NqDTFA_Mode, &mode, NqTAG_END);
@@ -330,20 +368,28 @@ void *create_object(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return nullptr;
 }
 
-void free_reader(RawFileData *d)
+void *copy_object(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    if (!d->reader) return;
-    if (d->reader->iff) NqObjectDelete(d->reader->iff);
-    delete d->reader;
+    NqOBJ *c = static_cast<NqOBJ *>(NqAttrCopy(cl, obj, p1, p2, p3, &rawfile_class));
+    if (!c) return nullptr;
+    RawFileData *d = instance_data(cl, c);
+    const ReadState *from = d->reader;
     d->reader = nullptr;
+    if (!from || copy_reader(c, d, from)) return c;
+    // Taken apart from this class up: what a subclass keeps is not this copy's yet.
+    free_reader(d);
+    NqDoSuperA3(cl, c, NqRM_DELETE, p1, nullptr, nullptr);
+    return nullptr;
 }
 
 NqCLASSREG rawfile_reg;
 
 void *rawfile_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
     case NqRM_CREATE: return create_object(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
+    case NqRM_COPY: return copy_object(cl, obj, p1, p2, p3);
     case NqRM_DELETE: free_reader(instance_data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqDTYPEM_GETROWRAW:
         if (is_reader(cl, obj))
@@ -361,7 +407,9 @@ void *rawfile_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&rawfile_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &rawfile_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -4,11 +4,10 @@
 #include <string.h>
 #include <strings.h>
 
-#include <vector>
-
 #include "nqdtype/nqbmp.h"
 #include "nqdtype/nqdtype.h"
 #include "nqdtype/nqrawimage.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqoops.h"
@@ -19,8 +18,16 @@ namespace {
 NqCLASSREG rimage_reg;
 
 struct RImageData {
-    NqOBJ *image;
+    NqOBJ *image; // referenced
 };
+
+// The image opened is handed out, never set; the file's name, the progress hook and its data
+// are creation tags.
+const NqTAGNAME rimage_attrs[] = {
+    NqField("RamImage", NqRIMGA_RamImage, NqTID_OBJECT, NqIN(RImageData, image)).readonly(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS rimage_class = {rimage_attrs, nullptr, "RenderImage", nullptr, nullptr, nullptr};
 
 bool has_extension(const char *name, const char *ext)
 {
@@ -50,7 +57,7 @@ void *rimage_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqObjectDelete(image);
         return NULL;
     }
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &rimage_class);
     if (!o) {
         NqObjectDelete(image);
         return NULL;
@@ -62,8 +69,16 @@ void *rimage_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *rimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
     case NqRM_CREATE: return rimage_create(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_COPY: {
+        // A copy holds the original's image with a reference of its own.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &rimage_class);
+        NqOBJ *image = c ? ((RImageData *)NqCL_IADDR(cl, c))->image : NULL;
+        if (image) NqSendMsgA(image, NqRM_REF, NULL);
+        return c;
+    }
     case NqRM_DELETE: {
         RImageData *d = (RImageData *)NqCL_IADDR(cl, obj);
         NqOBJ *image = d->image;
@@ -71,23 +86,12 @@ void *rimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         if (image) NqSendMsgA(image, NqRM_UNREF, NULL);
         break;
     }
-    case NqRM_GET: {
-        if ((NqOBJ *)cl == obj) break;
-        std::vector<NqTAG> rest;
-        for (NqTAG *st = (NqTAG *)p3, *t; p3 && (t = NqTagNext(&st)) != NULL;) {
-            if (t->ident != NqRIMGA_RamImage)
-                rest.push_back(*t);
-            else if (t->value)
-                *(NqOBJ **)t->value = ((RImageData *)NqCL_IADDR(cl, obj))->image;
-        }
-        if (rest.empty()) return NULL;
-        rest.push_back({NqTAG_END, NULL});
-        return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-    }
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&rimage_reg);
         break;
-    default: break;
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &rimage_class, &answer)) return answer;
+        break;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

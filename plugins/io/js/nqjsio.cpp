@@ -18,6 +18,7 @@
 #include "nqlayer/nqlayerlist.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -38,13 +39,14 @@ struct JsIoData {
     NqOBJ *prims;             // NqIEA_PrimLayer, kept
     NqINT mode;               // 0 write, 1 read
     char first_line[512];     // read mode: the source's first line
-    NqINT error;              // NqRA_Error, stays 0
+    NqINT error;              // 0, as NqRA_Error answers
     NqOBJ *language;          // made on the first load, referenced
     char work_name[PATH_MAX]; // write mode: the work file in the temporary folder
     NqWRITEFILE *out;         // write mode: the new target, through the kernel's write path
     char full_name[PATH_MAX]; // read mode: the opened file's full path
     int failed;               // a write failed: the export is dropped
     int finished;             // the export was finished (or dropped)
+    int opened;               // creation is over: the mode holds
 };
 
 NqCLASSREG jsio_reg;
@@ -81,42 +83,81 @@ NqOBJ *open_file(const char *name, const char *mode, void *error)
     return (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, name, NqFIA_Mode, mode, NqRA_Error, error, NqTAG_END);
 }
 
-void set_name(JsIoData *d, const char *name)
+// Saved names end in ".js" exactly: the application's default extension goes, another case of
+// ".js" is made lower case (loading takes ".js" only).
+void saved_name(char *name)
 {
-    if (!name) return;
-    if (strlen(name) > 250) {
-        NqError("nqjsio: a file name of %zu characters is refused", strlen(name));
-        return;
-    }
-    NqStrCpy(d->name, name, 251);
-    if (d->mode != 0) return;
-    // Saved names end in ".js" exactly: the application's default extension goes, another case
-    // of ".js" is made lower case (loading takes ".js" only).
-    NqAppReplaceExtension(jsio_app, d->name, (char *)NqJSIO_EXTENSION);
-    const size_t n = strlen(d->name);
-    if (n >= 3 && strcmp(d->name + n - 3, NqJSIO_EXTENSION) != 0 && strcasecmp(d->name + n - 3, NqJSIO_EXTENSION) == 0)
-        memcpy(d->name + n - 3, NqJSIO_EXTENSION, 3);
+    NqAppReplaceExtension(jsio_app, name, (char *)NqJSIO_EXTENSION);
+    const size_t n = strlen(name);
+    if (n >= 3 && strcmp(name + n - 3, NqJSIO_EXTENSION) != 0 && strcasecmp(name + n - 3, NqJSIO_EXTENSION) == 0)
+        memcpy(name + n - 3, NqJSIO_EXTENSION, 3);
 }
 
-void *own_tags(JsIoData *d, NqTAG *tags, NqCLASS *cl, NqOBJ *obj, bool pass_on)
+// One object serves one save or one load: the mode is given at creation.
+int mode_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    void *result = NULL;
-    // The mode first: the name's extension depends on it.
-    if (NqTagFind(NqIEA_Mode, tags)) d->mode = NqWordToInt(NqTagVal(tags, NqIEA_Mode, NULL));
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqIEA_FileName: set_name(d, (const char *)t->value); continue;
-        case NqIEA_PrimLayer: d->prims = (NqOBJ *)t->value; continue;
-        case NqIEA_Mode: continue;
-        default: break;
-        }
-        if (!pass_on) continue;
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, one)) result = t;
-    }
-    return result;
+    *(NqINT *)v = io_data(cl, obj)->mode;
+    return 1;
 }
+int mode_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    JsIoData *d = io_data(cl, obj);
+    const NqINT mode = *(const NqINT *)v;
+    if (d->opened && mode != d->mode) NqFAIL(0, "nqjsio: the mode is given at creation; %d is refused", (int)mode);
+    d->mode = mode;
+    return 1;
+}
+
+// Seconds a loaded scene script may run (NqJSIOCA_TimeLimit).
+double time_limit = NqJSIO_TIMELIMIT;
+
+int time_limit_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(double *)v = time_limit;
+    return 1;
+}
+int time_limit_set(NqCLASS *, NqOBJ *, void *v)
+{
+    const double seconds = *(const double *)v;
+    if (!(seconds > 0)) NqFAIL(0, "nqjsio: TimeLimit refuses %g, not above 0", seconds);
+    time_limit = seconds;
+    return 1;
+}
+
+// The tags are the object's own and are not passed on; a name in write mode is made a saved name.
+const NqTAGNAME jsio_attrs[] = {
+    NqField("FileName", NqIEA_FileName, NqTID_STRING, NqIN(JsIoData, name))
+        .subtyped(NqTNS_FILENAME)
+        .max_length(250)
+        .refused(),
+    NqField("PrimLayer", NqIEA_PrimLayer, NqTID_OBJECT, NqIN(JsIoData, prims)),
+    NqAccess("Mode", NqIEA_Mode, NqTID_INTEGER, mode_get, mode_set).range(0, 1).refused(),
+    NqTAGNAME{},
+};
+const NqTAGNAME jsio_class_attrs[] = {
+    NqAccess("TimeLimit", NqJSIOCA_TimeLimit, NqTID_FLOAT, time_limit_get, time_limit_set)
+        .range(0, NqJSIO_TIMELIMIT)
+        .refused()
+        .unit("s")
+        .flagged(NqTNF_CLASSATTR)
+        .hidden(),
+    NqTAGNAME{},
+};
+
+void jsio_init(NqCLASS *cl, NqOBJ *obj)
+{
+    JsIoData *d = io_data(cl, obj);
+    NqNewList(&d->st.includes);
+    d->st.first = 1;
+}
+
+void jsio_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
+{
+    JsIoData *d = io_data(cl, obj);
+    if (d->mode == 0 && NqTagFind(NqIEA_FileName, taken)) saved_name(d->name);
+}
+
+const NqATTRCLASS jsio_class = {jsio_attrs, nullptr, "nqjsio", jsio_init, jsio_changed, jsio_class_attrs};
 
 void close_file(NqOBJ **file)
 {
@@ -233,9 +274,6 @@ bool finish(JsIoData *d)
     return ok;
 }
 
-// Seconds a loaded scene script may run (NqJSIOCA_TimeLimit).
-double time_limit = NqJSIO_TIMELIMIT;
-
 // The primitive layer of the layer list's current layer: where a scene script puts its objects.
 NqOBJ *current_prims(NqOBJ *layers)
 {
@@ -298,14 +336,11 @@ void *end_read(JsIoData *d)
 void *jsio_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqTAG tags[] = {{NqIEA_OpenClose, NqIntToWord(0)}, {NqTAG_MORE, p3}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &jsio_class);
     if (!o) return NULL;
     JsIoData *d = io_data(cl, o);
-    memset(d, 0, sizeof *d);
+    d->opened = 1;
     void *error = NqTagVal((NqTAG *)p3, NqRA_Error, NULL);
-    NqNewList(&d->st.includes);
-    d->st.first = 1;
-    own_tags(d, (NqTAG *)p3, cl, o, false);
     const bool ok = d->name[0] && (d->mode == 1 ? create_read(d, error) : create_write(d, error));
     if (!ok) {
         if (!d->name[0]) NqError("nqjsio: no file name was given");
@@ -314,6 +349,22 @@ void *jsio_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         return NULL;
     }
     return o;
+}
+
+// A copy has the original's settings and none of its files or its interpreter: a copy of a
+// writer writes nothing, a copy of a reader loads the file the original opened.
+void *jsio_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &jsio_class);
+    if (!c) return NULL;
+    JsIoData *d = io_data(cl, c);
+    d->st.work = d->st.target = NULL;
+    NqNewList(&d->st.includes);
+    d->language = NULL;
+    d->out = NULL;
+    d->work_name[0] = '\0';
+    if (d->mode == 0) d->failed = d->finished = 1;
+    return c;
 }
 
 void *jsio_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -345,22 +396,11 @@ void *step(JsIoData *d, int ok)
 
 void *jsio_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
     case NqRM_CREATE: return jsio_create(cl, obj, p1, p2, p3);
+    case NqRM_COPY: return jsio_copy(cl, obj, p1, p2, p3);
     case NqRM_DELETE: return jsio_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return own_tags(io_data(cl, obj), (NqTAG *)p3, cl, obj, true);
-    case NqRM_GET: {
-        void *result = NULL;
-        for (NqTAG *state = (NqTAG *)p3, *t; (t = NqTagNext(&state)) != NULL;) {
-            if (t->ident == NqRA_Error) {
-                if (t->value) *(NqINT *)t->value = io_data(cl, obj)->error;
-                continue;
-            }
-            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-        }
-        return result;
-    }
     case NqIEM_WRITEOBJECTS: {
         JsIoData *d = io_data(cl, obj);
         if (d->mode != 0 || d->finished || !p3) return step(d, 0);
@@ -388,25 +428,12 @@ void *jsio_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return d->mode == 1 ? end_read(d) : NULL;
     }
     case NqIECM_GETFILEEXTENSION: return (void *)NqJSIO_EXTENSION;
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: {
-        void *result = NULL;
-        for (NqTAG *state = (NqTAG *)p3, *t; (t = NqTagNext(&state)) != NULL;) {
-            if (t->ident == NqJSIOCA_TimeLimit) {
-                double *v = (double *)t->value;
-                if (method == NqRM_GETCLATTR && v) *v = time_limit;
-                if (method == NqRM_SETCLATTR && v && *v > 0 && *v <= NqJSIO_TIMELIMIT) time_limit = *v;
-                continue;
-            }
-            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-        }
-        return result;
-    }
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&jsio_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &jsio_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

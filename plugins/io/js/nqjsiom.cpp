@@ -1,32 +1,30 @@
 // The script format's options model "nqjsiom" (2353): a file-format model with no state of its
 // own.
 #include "nqcode/nqimpexp.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
-#include "oops/nqtags.h"
 #include "plugins/io/js/nqjsio.h"
 
 namespace {
 
 NqCLASSREG model_reg;
 
+// No attributes of its own: every tag is the file-format model's.
+const NqTAGNAME model_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS model_class = {model_attrs, nullptr, "nqjsiom", nullptr, nullptr, nullptr};
+
 void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_SET:
-    case NqRM_GET: {
-        void *result = NULL;
-        for (NqTAG *state = (NqTAG *)p3, *t; (t = NqTagNext(&state)) != NULL;) {
-            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-        }
-        return result;
-    }
     case NqRM_READ:
     case NqRM_WRITE: return NqIntToWord(NqDoSuperA3(cl, obj, method, p1, p2, p3) != NULL);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&model_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &model_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -125,6 +125,14 @@ NqAttr packer_row(const char *name, NqTYPEID type = NqTID_INTEGER)
     return NqAccess(name, TAG, type, packer_get<TAG>, packer_set<TAG>).hidden();
 }
 
+// The frame moves with the gadget to another window, before the widget base has it.
+int parent_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
+{
+    JsSelectData *d = data_of(cl, obj);
+    if (d->created && d->frame) NqSetAttrs(d->frame, NqWGA_Parent, given->value, NqTAG_END);
+    return 1;
+}
+
 // The text shown is the frame's; the gadget's own texts are the variable and the command.
 const NqTAGNAME jsselect_attrs[] = {
     NqField("Variable", ChJSSA_Variable, NqTID_STRING, NqIN(JsSelectData, variable)),
@@ -139,6 +147,7 @@ const NqTAGNAME jsselect_attrs[] = {
     packer_row<NqWGA_AlignY>("AlignY"),
     packer_row<NqWGA_Visible>("Visible", NqTID_BOOLEAN),
     NqListed("Text", NqGA_Text, NqTID_STRING).readonly().hidden(),
+    NqFollowed("Parent", NqWGA_Parent, NqTID_OBJECT, parent_before).hidden(),
     NqTAGNAME{},
 };
 
@@ -284,11 +293,6 @@ void *jsselect_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     switch (method) {
     case NqRM_CREATE: return create(cl, obj, p1, p2, p3);
     case NqRM_COPY: return copy(cl, obj, p1, p2, p3);
-    case NqRM_SET:
-        // The frame moves with the gadget to another window.
-        if (NqTAG *parent = NqTagFind(NqWGA_Parent, (NqTAG *)p3))
-            if (data_of(cl, obj)->frame) NqSetAttrs(data_of(cl, obj)->frame, NqWGA_Parent, parent->value, NqTAG_END);
-        break;
     default: break;
     }
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &jsselect_class, &answer)) return answer;

@@ -815,9 +815,17 @@ int allow_list_get(NqCLASS *, NqOBJ *, void *v)
     return 1;
 }
 
+// A new model is told to the script before the language base keeps it.
+int model_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
+{
+    model_variables(obj, data_of(cl, obj), (NqOBJ *)given->value);
+    return 1;
+}
+
 // The restriction (folder and allow-list) is given at creation only. The model is the
-// language base's: a new one is told to the script as well.
+// language base's.
 const NqTAGNAME js_attrs[] = {
+    NqFollowed("Model", NqPLA_Model, NqTID_OBJECT, model_before).hidden(),
     NqAccess("TimeLimit", NqJSA_TimeLimit, NqTID_FLOAT, time_limit_get, time_limit_set).floor(0).refused().unit("s"),
     NqAccess("CheckedWords", NqJSA_CheckedWords, NqTID_BOOLEAN, checked_words_get, checked_words_set),
     NqAccess("SandboxFolder", NqJSA_SandboxFolder, NqTID_STRING, sandbox_get, nullptr).hidden(),
@@ -947,10 +955,6 @@ void *js_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     switch (method) {
     case NqRM_CREATE: return create(cl, obj, p1, p2, p3);
     case NqRM_COPY: return copy(cl, obj, p1, p2, p3);
-    case NqRM_SET:
-        // A new model is told to the script too; the base keeps it.
-        if (NqTAG *m = NqTagFind(NqPLA_Model, (NqTAG *)p3)) model_variables(obj, data_of(cl, obj), (NqOBJ *)m->value);
-        break;
     default: break;
     }
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &js_class, &answer)) return answer;

@@ -8,7 +8,6 @@ namespace nqtest {
 // clang-format off
 inline const char *const classes_without_table[] = {
     "nqaxis",
-    "nqbmp",
     "nqcheckbox",
     "nqchvalgad",
     "nqcolorgad",
@@ -26,7 +25,6 @@ inline const char *const classes_without_table[] = {
     "nqiaparallelcurve",
     "nqinteger",
     "nqintgad",
-    "nqjsio",
     "nqknotgad",
     "nqmacrorecorder",
     "nqmesmapping",
@@ -44,7 +42,6 @@ inline const char *const classes_without_table[] = {
     "nqprim",
     "nqradio",
     "nqremember",
-    "nqrimage",
     "nqroot",
     "nqsdsuvset",
     "nqskeleton",
@@ -53,7 +50,6 @@ inline const char *const classes_without_table[] = {
     "nqsubdiv",
     "nqtimegad",
     "nqvectorgad",
-    "rawfile",
 };
 // clang-format on
 

@@ -16,6 +16,11 @@
 #include <vector>
 
 #include "nqclasstable_exceptions.h"
+#include "nqcode/nqimpexp.h"
+#include "nqdtype/nqbmp.h"
+#include "nqdtype/nqdtype.h"
+#include "nqdtype/nqrawimage.h"
+#include "nqdtype/nqrimage.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "nqwin/nqwindow.h"
@@ -25,7 +30,9 @@
 #include "oops/nqwidget.h"
 #include "oops/nqidle.h"
 #include "oops/nqpersist.h"
+#include "plugins/io/js/nqjsio.h"
 #include "support/host_classes.h"
+#include "support/image_claims.h"
 #include "support/record_bytes.h"
 
 namespace classtable {
@@ -182,6 +189,40 @@ NqOBJ *written_and_read(NqOBJ *o)
     return back;
 }
 
+// Classes made on a file (an image read, a script written): the tag that names it, how its
+// name ends and what it holds (NULL: the empty file a new one is). The test makes the file
+// before the object and removes it after.
+struct MadeOnFile {
+    NqCLID clid;
+    NqINT name_tag;
+    const char *ending;
+    void (*fill)(const std::string &);
+};
+void small_bmp(const std::string &f) { nqtest::write_bmp_claim(f, {2, 2}); }
+void small_nqi(const std::string &f) { nqtest::write_nqi_claim(f, {2, 2}); }
+const MadeOnFile made_on_file[] = {
+    {NqCLID_BMP, NqDTFA_FileName, ".bmp", small_bmp},
+    {NqCLID_RAWFILE, NqDTFA_FileName, ".nqi", small_nqi},
+    {NqCLID_RIMAGE, NqRIMGA_FileName, ".bmp", small_bmp},
+    {NqCLID_JSIO, NqIEA_FileName, ".js", nullptr},
+};
+
+// The file a class is made on, and the tag naming it (NqTAG_IGNORE when it needs none).
+NqINT file_for(NqCLID id, std::string *path)
+{
+    for (const MadeOnFile &m : made_on_file) {
+        if (m.clid != id) continue;
+        std::string name = std::string("/tmp/nqclasstableXXXXXX") + m.ending;
+        const int fd = mkstemps(&name[0], (int)strlen(m.ending));
+        if (fd < 0) return NqTAG_IGNORE;
+        close(fd);
+        if (m.fill) m.fill(name);
+        *path = name;
+        return m.name_tag;
+    }
+    return NqTAG_IGNORE;
+}
+
 int undo_steps(NqOBJ *layer)
 {
     NqINT n = -1;
@@ -197,8 +238,13 @@ void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *
     const NqCLID id = cl->object.clid;
     const bool widget = (NqClassIdIsOfKind(id, NqCLID_WIDGET) || NqClassIdIsOfKind(id, NqCLID_GADGET)) &&
                         !NqClassIdIsOfKind(id, NqCLID_WINDOW);
-    NqOBJ *o = (NqOBJ *)NqObjectCreate(id, widget ? (NqINT)NqWGA_Parent : (NqINT)NqTAG_IGNORE, window, NqTAG_END);
-    ASSERT_TRUE(o) << "a class with a table is made without tags (a widget with its window alone)";
+    std::string file;
+    const NqINT file_tag = file_for(id, &file);
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(id, widget ? (NqINT)NqWGA_Parent : (NqINT)NqTAG_IGNORE, window, file_tag,
+                                       file.c_str(), NqTAG_END);
+    if (!o && !file.empty()) remove(file.c_str());
+    ASSERT_TRUE(o) << "a class with a table is made without tags (a widget with its window alone, one made on a "
+                      "file with the file)";
     const bool journalled = NqObjectIsOfKind(o, NqCLID_PRIMITIVE);
     if (journalled) NqSendMsgA(layer, NqOLAYM_INSERT, o);
     const double bad[] = {NAN, INFINITY, -INFINITY, 1e300};
@@ -259,6 +305,7 @@ void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *
         NqSendMsgA(layer, NqOLAYM_REMOVE, o); // the layer's reference was the last
     else
         NqObjectDelete(o);
+    if (!file.empty()) remove(file.c_str());
 }
 
 TEST_F(ClassTables, EveryClassIsATableThatTheKernelDrives)

@@ -15,6 +15,7 @@
 #include "nqdtype/nqbmp.h"
 #include "nqdtype/nqdtype.h"
 #include "nqdtype/nqrawimage.h"
+#include "nqdtype/nqrimage.h"
 #include "nqdtype/nqthumbnail.h"
 #include "oops/nqfile.h"
 #include "oops/nqiff.h"
@@ -109,4 +110,46 @@ TEST_F(ImageFiles, AChannelWithALongNameIsLeftOut)
     EXPECT_EQ(NqSendMsgA(o, NqRAWM_SELECTCHANNELBYNAME, (void *)NqRAW_COLORNAME), nullptr);
     NqObjectDelete(o);
     EXPECT_TRUE(reported("is left out"));
+}
+
+// A copy of an image opened from a file reads the file's rows on its own: after the original is
+// gone it still answers them, and deleting both frees each one's state once.
+TEST_F(ImageFiles, ACopyReadsTheRowsAfterTheOriginalIsGone)
+{
+    using Write = void (*)(const std::string &);
+    const Write bmp = [](const std::string &f) { nqtest::write_bmp_claim(f, {2, 2}); };
+    const Write nqi = [](const std::string &f) { nqtest::write_nqi_claim(f, {2, 2}); };
+    const std::string grey(6, '\x80');
+    struct Kind {
+        const char *file;
+        Write write;
+        NqCLID clid;
+        NqINT name_tag;
+        std::string first_row; // row 0 of the colour channel
+    } kinds[] = {
+        {"copy.bmp", bmp, NqCLID_BMP, NqDTFA_FileName, grey},
+        {"copy.nqi", nqi, NqCLID_RAWFILE, NqDTFA_FileName, "PIXELS"},
+        {"render.bmp", bmp, NqCLID_RIMAGE, NqRIMGA_FileName, grey},
+        {"render.nqi", nqi, NqCLID_RIMAGE, NqRIMGA_FileName, "PIXELS"},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.file);
+        const std::string file = path(k.file);
+        k.write(file);
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(k.clid, k.name_tag, file.c_str(), NqTAG_END);
+        ASSERT_NE(o, nullptr) << (errors().empty() ? "" : errors().back());
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(o, NqRM_COPY, NULL);
+        ASSERT_NE(copy, nullptr);
+        NqObjectDelete(o);
+        NqOBJ *image = copy;
+        if (k.clid == NqCLID_RIMAGE) NqGetAttrs(copy, NqRIMGA_RamImage, &image, NqTAG_END);
+        ASSERT_NE(image, nullptr);
+        std::string row(6, '\0');
+        EXPECT_TRUE(NqSendMsgA(image, NqRAWM_SELECTCHANNELBYNAME, (void *)NqRAW_COLORNAME) &&
+                    NqSendMsgA(image, NqDTYPEM_BEGIN, NULL) &&
+                    NqSendMsgA3(image, NqDTYPEM_GETROWBYTE, nqw(0), nqw(3), &row[0]) != nullptr);
+        NqSendMsgA(image, NqDTYPEM_END, NULL);
+        EXPECT_EQ(row, k.first_row);
+        NqObjectDelete(copy);
+    }
 }

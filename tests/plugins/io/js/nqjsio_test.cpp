@@ -30,6 +30,9 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqsubdiv.h"
 #include "nqobj/nqtriset.h"
+#include "nqwin/nqtextgad.h"
+#include "nqwin/nqwindow.h"
+#include "nqwin/nqwinstandin.h"
 #include "plugins/io/js/nqjsio.h"
 #include "plugins/pl/js/nqjs.h"
 #include "support/fresh_process.h"
@@ -138,6 +141,17 @@ class JsIoTest : public HostClassesFixture {
         scene = new Scene(app);
     }
     std::string path(const std::string &name) const { return dir + "/" + name; }
+    // The fixture's application (with its filer) goes first: the application of a host that has
+    // none, NULL when it cannot be made.
+    NqAPP *host_without_filer()
+    {
+        scene->release(app);
+        delete scene;
+        scene = nullptr;
+        NqAppDelete(app);
+        app = nullptr;
+        return NqAppCreate(nullptr, nullptr, NqAA_Gui, NqIntToWord(0), NqTAG_END);
+    }
     // A load of a file the exporter wrote: it runs restricted, and the allow-list refuses none of
     // what it does.
     bool load_clean(const std::string &file)
@@ -506,6 +520,62 @@ TEST_F(JsIoTest, TwoLoadsShareOneInterpreter)
     EXPECT_NE(made.find("152 Box"), made.rfind("152 Box")); // each load made its cube
 }
 
+// One object serves the save or the load it was made for: its mode holds, and a copy has none of
+// its files: a copy of a writer writes nothing and the original still saves, a copy of a reader
+// loads the original's file after the original is gone.
+TEST_F(JsIoTest, AnIoObjectServesTheOperationItWasMadeFor)
+{
+    NqOBJ *box = scene->add(nullptr, make(NqCLID_CUBE, "Box"));
+    const std::string file = path("once.js");
+    NqOBJ *writer = (NqOBJ *)NqObjectCreate(NqCLID_JSIO, NqIEA_Mode, NqIntToWord(0), NqIEA_FileName, file.c_str(),
+                                            NqIEA_PrimLayer, scene->prims, NqTAG_END);
+    ASSERT_NE(writer, nullptr);
+    NqSetAttrs(writer, NqIEA_Mode, NqIntToWord(1), NqTAG_END);
+    NqINT mode = -1;
+    NqGetAttrs(writer, NqIEA_Mode, &mode, NqTAG_END);
+    EXPECT_EQ(mode, 0) << "the mode is given at creation";
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(writer, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(NqSendMsgA3(copy, NqIEM_WRITEOBJECTS, NULL, NULL, box), nullptr) << "a copy writes nothing";
+    EXPECT_EQ(NqSendMsgA3(copy, NqIEM_ENDWRITE, NULL, NULL, NULL), nullptr);
+    NqObjectDelete(copy);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(NqSendMsgA3(writer, NqIEM_WRITEOBJECTS, NULL, NULL, box));
+    EXPECT_TRUE(NqSendMsgA3(writer, NqIEM_ENDWRITE, NULL, NULL, NULL));
+    NqObjectDelete(writer);
+    EXPECT_NE(read_file(file).find("// Nordquil 3D JavaScript file"), std::string::npos);
+
+    ASSERT_TRUE(scene->save(file));
+    const std::string saved = describe_scene(scene->level);
+    fresh_scene();
+    NqOBJ *reader =
+        (NqOBJ *)NqObjectCreate(NqCLID_JSIO, NqIEA_Mode, NqIntToWord(1), NqIEA_FileName, file.c_str(), NqTAG_END);
+    ASSERT_NE(reader, nullptr);
+    copy = (NqOBJ *)NqSendMsgA(reader, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqObjectDelete(reader);
+    EXPECT_TRUE(NqSendMsgA3(copy, NqIEM_ENDREAD, NULL, NULL, NULL));
+    NqObjectDelete(copy);
+    EXPECT_EQ(describe_scene(scene->level), saved);
+}
+
+// The time a scene script may run is above 0 and at most the standard limit.
+TEST_F(JsIoTest, TheTimeLimitKeepsItsBound)
+{
+    struct Case {
+        double given, kept;
+    } cases[] = {{30, 30}, {0, 30}, {-1, 30}, {NqJSIO_TIMELIMIT + 1, 30}, {NAN, 30}, {INFINITY, 30}, {0.25, 0.25}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.given);
+        NqSetClassAttrs(NqCLID_JSIO, NqJSIOCA_TimeLimit, &c.given, NqTAG_END);
+        double now = -1;
+        NqGetClassAttrs(NqCLID_JSIO, NqJSIOCA_TimeLimit, &now, NqTAG_END);
+        EXPECT_EQ(now, c.kept);
+    }
+    const double standard = NqJSIO_TIMELIMIT;
+    NqSetClassAttrs(NqCLID_JSIO, NqJSIOCA_TimeLimit, &standard, NqTAG_END);
+}
+
 // A scene script of unknown origin runs restricted: what would write files, reach outside its
 // folder, create other classes, pass raw addresses or end the application is refused, the load
 // fails, and the application goes on with its scene as it was.
@@ -769,13 +839,7 @@ TEST_F(JsIoTest, TheEntryRegistersByTheHost)
     EXPECT_EQ(NqClassFind(NqCLID_JSIOGADGET), nullptr);
     EXPECT_GT(scene->script_format(), 0);
     nqtest::in_fresh_process([this] {
-        // The fixture's application (with its filer) goes first: a host that has none.
-        scene->release(app);
-        delete scene;
-        scene = nullptr;
-        NqAppDelete(app);
-        app = nullptr;
-        NqAPP *bare = NqAppCreate(nullptr, nullptr, NqAA_Gui, NqIntToWord(0), NqTAG_END);
+        NqAPP *bare = host_without_filer();
         ASSERT_NE(bare, nullptr);
         ASSERT_TRUE(NqRegisterFileloadClass(bare));
         NqSetPluginDir(bare, const_cast<char *>(nqtest::plugin_dir()));
@@ -786,6 +850,61 @@ TEST_F(JsIoTest, TheEntryRegistersByTheHost)
         EXPECT_EQ(
             NqWordToInt(NqSendClassMsgA3(NqCLID_FILELOAD, NqFLOADCM_FINDOPTIONS, NqIntToWord(NqCLID_JSIO), NULL, NULL)),
             (NqINT)NqCLID_JSIOMODEL);
+        NqAppDelete(bare);
+    });
+}
+
+// The options gadget in a host without a filer: its label stands in its window, its place is its
+// packer's, the label's text is its own, a new window takes the label along, and a copy has a
+// packer and a label of its own in the original's place (deleting it leaves the original's).
+TEST_F(JsIoTest, TheOptionsGadgetKeepsItsLabelAndPlace)
+{
+    nqtest::in_fresh_process([this] {
+        NqAPP *bare = host_without_filer();
+        ASSERT_NE(bare, nullptr);
+        ASSERT_TRUE(NqRegisterFileloadClass(bare) && NqRegisterWindowClass(bare) && NqRegisterTextGadgetClass(bare));
+        NqSetPluginDir(bare, const_cast<char *>(nqtest::plugin_dir()));
+        ASSERT_TRUE(NqLoadPluginLibrary(bare, (char *)"libnqjsio"));
+        ASSERT_NE(NqClassFind(NqCLID_JSIOGADGET), nullptr);
+        NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+        NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+        ASSERT_TRUE(window && other);
+        auto labels = [](NqOBJ *w) {
+            std::vector<std::string> out;
+            NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
+            for (NqNODE *c = rec->children.head; c && c->next; c = c->next) {
+                const char *text = nullptr;
+                if (NqObjectIsOfKind((NqOBJ *)c, NqCLID_TEXT)) NqGetAttrs((NqOBJ *)c, NqGA_Text, &text, NqTAG_END);
+                if (text) out.push_back(text);
+            }
+            return out;
+        };
+        const std::vector<std::string> one = {"Java Script file"};
+        NqOBJ *g =
+            (NqOBJ *)NqObjectCreate(NqCLID_JSIOGADGET, NqWGA_Parent, window, NqWGA_Left, NqIntToWord(5), NqTAG_END);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(labels(window), one);
+        NqSetAttrs(g, NqWGA_Top, NqIntToWord(7), NqWGA_Width, NqIntToWord(120), NqWGA_Height, NqIntToWord(30),
+                   NqGA_Text, "another text", NqTAG_END);
+        auto place = [](NqOBJ *o) {
+            std::vector<NqINT> p(4, -1);
+            NqGetAttrs(o, NqWGA_Left, &p[0], NqWGA_Top, &p[1], NqWGA_Width, &p[2], NqWGA_Height, &p[3], NqTAG_END);
+            return p;
+        };
+        EXPECT_EQ(place(g), (std::vector<NqINT>{5, 7, 120, 30}));
+        EXPECT_EQ(labels(window), one) << "the label's text is the gadget's own";
+        NqSetAttrs(g, NqWGA_Parent, other, NqTAG_END);
+        EXPECT_TRUE(labels(window).empty());
+        EXPECT_EQ(labels(other), one);
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(g, NqRM_COPY, NULL);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(labels(other), (std::vector<std::string>{"Java Script file", "Java Script file"}));
+        EXPECT_EQ(place(copy), place(g));
+        NqObjectDelete(copy);
+        EXPECT_EQ(place(g), (std::vector<NqINT>{5, 7, 120, 30})) << "the original's packer stays";
+        NqObjectDelete(g);
+        NqObjectDelete(window);
+        NqObjectDelete(other);
         NqAppDelete(bare);
     });
 }

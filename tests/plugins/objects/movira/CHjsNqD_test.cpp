@@ -500,6 +500,26 @@ TEST_F(MoviraJsSelect, ACopyHasPartsOfItsOwn)
     NqObjectDelete(g);
 }
 
+// Moved to another window, the gadget takes its parts along; its window is the new one.
+TEST_F(MoviraJsSelect, MovedToAnotherWindowItTakesItsPartsAlong)
+{
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(ChCLID_JSSELECT, NqWGA_Parent, window, NqTAG_END);
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    ASSERT_TRUE(g && other);
+    NqSetAttrs(g, NqWGA_Parent, other, NqTAG_END);
+    std::vector<NqOBJ *> strings, trees, left_strings, left_trees;
+    parts(other, &strings, &trees);
+    parts(window, &left_strings, &left_trees);
+    EXPECT_EQ(strings.size(), 2u);
+    EXPECT_EQ(trees.size(), 1u);
+    EXPECT_TRUE(left_strings.empty() && left_trees.empty()) << "nothing of it stays in the old window";
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(g, NqWGA_Parent, &parent, NqTAG_END);
+    EXPECT_EQ(parent, other);
+    NqObjectDelete(g);
+    NqObjectDelete(other);
+}
+
 // The gadget as a user meets it: typing into its variable entry and clicking rows of the host's
 // tree view.
 TEST_F(MoviraJsSelect, TypingAndPickingInTheTreeViewShowTheExpressionOfThePickedProperty)
