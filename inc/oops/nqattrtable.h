@@ -189,12 +189,20 @@ struct NqAttr : NqTAGNAME {
         a.units = u;
         return a;
     }
-    /* bounds: clamped unless refused() follows */
-    NqAttr floor(NqFLOAT v) const { return bounded(NqAB_LOW, v, high); }
-    NqAttr ceiling(NqFLOAT v) const { return bounded(NqAB_HIGH, low, v); }
-    NqAttr range(NqFLOAT lo, NqFLOAT hi) const { return bounded(NqAB_LOW | NqAB_HIGH, lo, hi); }
-    /* above v (a length or a factor above 0): a value at or below it is refused */
-    NqAttr above(NqFLOAT v) const { return bounded(NqAB_ABOVE | NqAB_REFUSE, v, high); }
+    /* bounds: clamped unless refused() follows; a low side (floor or above) and a ceiling
+       combine in either order, a second low side replaces the first */
+    NqAttr floor(NqFLOAT v) const { return low_side(NqAB_LOW, v); }
+    NqAttr ceiling(NqFLOAT v) const
+    {
+        NqAttr a = *this;
+        a.bound |= NqAB_HIGH;
+        a.high = v;
+        return a;
+    }
+    NqAttr range(NqFLOAT lo, NqFLOAT hi) const { return floor(lo).ceiling(hi); }
+    /* above v (a length or a factor above 0): a value at or below it is refused, and so is one
+       beyond a ceiling of the same row */
+    NqAttr above(NqFLOAT v) const { return low_side(NqAB_ABOVE | NqAB_REFUSE, v); }
     NqAttr refused() const
     {
         NqAttr a = *this;
@@ -242,12 +250,11 @@ struct NqAttr : NqTAGNAME {
     }
 
   private:
-    NqAttr bounded(NqUBYTE bits, NqFLOAT lo, NqFLOAT hi) const
+    NqAttr low_side(NqUBYTE bits, NqFLOAT lo) const
     {
         NqAttr a = *this;
-        a.bound = (NqUBYTE)((a.bound & NqAB_REFUSE) | bits);
+        a.bound = (NqUBYTE)((a.bound & (NqAB_REFUSE | NqAB_HIGH)) | bits);
         a.low = lo;
-        a.high = hi;
         return a;
     }
 };

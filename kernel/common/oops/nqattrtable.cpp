@@ -133,8 +133,10 @@ bool beyond(const NqTAGNAME *d, NqFLOAT x, NqFLOAT *clamped)
 
 void report_beyond(const char *what, const NqTAGNAME *d, NqFLOAT x)
 {
-    if (d->bound & NqAB_ABOVE)
+    if ((d->bound & NqAB_ABOVE) && !(x > d->low))
         NqError("%s: %s refuses %g, not above %g", what, d->name, x, d->low);
+    else if (d->bound & NqAB_ABOVE)
+        NqError("%s: %s refuses %g, above %g", what, d->name, x, d->high);
     else if ((d->bound & NqAB_LOW) && (d->bound & NqAB_HIGH))
         NqError("%s: %s refuses %g, outside %g..%g", what, d->name, x, d->low, d->high);
     else if (d->bound & NqAB_LOW)

@@ -21,9 +21,9 @@ enum : NqCLID { CLID_BASE = 3100, CLID_GAUGE = 3101 };
 enum {
     BASEA_Level = CLID_BASE * 1000 + 500, // int the superclass keeps
     BASEA_Mode,                           // int the superclass keeps and the gauge follows (0..100)
-    GA_Count = CLID_GAUGE * 1000 + 500,   // int, floor 10 (clamped)
+    GA_Count = CLID_GAUGE * 1000 + 500,   // int, 10 to 1000 (clamped)
     GA_Steps,                             // int 1..8, refused beyond
-    GA_Length,                            // float above 0
+    GA_Length,                            // float above 0, at most 1000 (refused)
     GA_Offset,                            // vector
     GA_On,                                // boolean in a byte
     GA_Label,                             // owned text, at most 5 characters (cut)
@@ -139,9 +139,9 @@ int mode_before(NqCLASS *, NqOBJ *, const NqTAG *given)
 }
 
 const NqTAGNAME gauge_attrs[] = {
-    NqField("Count", GA_Count, NqTID_INTEGER, NqIN(GaugeData, count)).floor(10).saved(1),
+    NqField("Count", GA_Count, NqTID_INTEGER, NqIN(GaugeData, count)).ceiling(1000).floor(10).saved(1),
     NqField("Steps", GA_Steps, NqTID_INTEGER, NqIN(GaugeData, steps)).range(1, 8).refused().saved(2),
-    NqField("Length", GA_Length, NqTID_FLOAT, NqIN(GaugeData, length)).above(0).unit("m").saved(3),
+    NqField("Length", GA_Length, NqTID_FLOAT, NqIN(GaugeData, length)).above(0).ceiling(1000).unit("m").saved(3),
     NqField("Offset", GA_Offset, NqTID_VECTOR, NqIN(GaugeData, offset)).animated().saved(4),
     NqField("On", GA_On, NqTID_BOOLEAN, NqIN(GaugeData, on)).saved(5),
     NqField("Label", GA_Label, NqTID_STRING, NqIN(GaugeData, label)).max_length(5).saved(6),
@@ -302,6 +302,7 @@ TEST_F(AttrTable, EachValueFollowsItsRowsRule)
     } cases[] = {
         {"inside the floor", GA_Count, 25, 25, false},
         {"below the floor: clamped", GA_Count, 2, 10, false},
+        {"above the ceiling given before the floor: clamped", GA_Count, 5000, 1000, false},
         {"inside the range", GA_Steps, 8, 8, false},
         {"above a refusing range", GA_Steps, 9, 8, true},
         {"below it", GA_Steps, 0, 8, true},
@@ -347,6 +348,13 @@ TEST_F(AttrTable, FloatsRefuseWhatIsNoNumberAndWhatIsNotAbove)
     NqSetAttrs(g, GA_Length, &zero, NqTAG_END);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Gauge: Length refuses 0, not above 0");
+    // The ceiling of a row that refuses what is not above its low side refuses as well.
+    errors.clear();
+    const double large = 2000;
+    NqSetAttrs(g, GA_Length, &large, NqTAG_END);
+    EXPECT_EQ(get_float(g, GA_Length), 1.0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Gauge: Length refuses 2000, above 1000");
 }
 
 TEST_F(AttrTable, TextsAreOwnedAndKeptToTheirLength)
