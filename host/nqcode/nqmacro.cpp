@@ -24,6 +24,7 @@
 #include "nqlayer/nqobjlayer.h" // NqMCTP_COLOR3
 #include "nqobj/nqnurbs2.h"     // the radius method takes a float record
 
+#include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -149,8 +150,6 @@ bool carries_tags(int method)
 
 // Messages about the recorder object itself are not user actions.
 bool is_recorded(int method) { return method >= 1000 || method == NqRM_SET; }
-
-bool is_macro_tag(NqINT tag) { return tag >= 101500 && tag < 102000; }
 
 } // namespace
 
@@ -326,35 +325,88 @@ static void show_action(Recording *r, const Action &a)
 }
 
 // SET: the recorder's own settings are accepted, anything else goes to the superclass.
-static void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// ---- attributes ----
+// Record mode and the macro name are the recorder's state; the other tags of a SET are the
+// parts of the action the SET was recorded as (record), taken as they are.
+
+static int record_mode_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     Recording *r = recorder_data(cl, obj)->recording;
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        std::lock_guard<std::recursive_mutex> lock(r->mutex);
-        if (t->ident == NqMCT_RecordMode) {
-            r->record_mode = NqWordToInt(t->value) != 0;
-            if (r->record_mode) r->collecting.clear();
-        } else if (t->ident == NqMCT_MacroName && t->value) {
-            r->macros[(const char *)t->value] = std::move(r->collecting);
-            r->collecting.clear();
-        }
-        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE || is_macro_tag(t->ident)) continue;
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+    if (!r) return 0;
+    std::lock_guard<std::recursive_mutex> lock(r->mutex);
+    *(NqINT *)v = r->record_mode ? 1 : 0;
+    return 1;
+}
+
+// Record mode on starts a new collection of actions.
+static int record_mode_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Recording *r = recorder_data(cl, obj)->recording;
+    if (!r) return 0;
+    std::lock_guard<std::recursive_mutex> lock(r->mutex);
+    r->record_mode = *(const NqINT *)v != 0;
+    if (r->record_mode) r->collecting.clear();
+    return 1;
+}
+
+// A name keeps the actions collected so far as the macro of that name.
+static int macro_name_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Recording *r = recorder_data(cl, obj)->recording;
+    const char *name = *(const char **)v;
+    if (!r) return 0;
+    if (!name) return 1;
+    std::lock_guard<std::recursive_mutex> lock(r->mutex);
+    r->macros[name] = std::move(r->collecting);
+    r->collecting.clear();
+    return 1;
+}
+
+static int action_part(NqCLASS *, NqOBJ *, void *) { return 1; }
+
+#define NQ_ACTION_PART(name, tag, type) NqAccess(name, tag, type, nullptr, action_part).hidden()
+static const NqTAGNAME recorder_attrs[] = {
+    NqAccess("RecordMode", NqMCT_RecordMode, NqTID_BOOLEAN, record_mode_get, record_mode_set),
+    NqAccess("MacroName", NqMCT_MacroName, NqTID_STRING, nullptr, macro_name_set),
+    NQ_ACTION_PART("ExecOn", NqMCT_ExecOn, NqTID_OBJECT),
+    NQ_ACTION_PART("ExecMth", NqMCT_ExecMth, NqTID_INTEGER),
+    NQ_ACTION_PART("ExecEMth", NqMCT_ExecEMth, NqTID_STRING),
+    NQ_ACTION_PART("ExecTag", NqMCT_ExecTag, NqTID_INTEGER),
+    NQ_ACTION_PART("ExecParam", NqMCT_ExecParam, NqTID_LIST), // a word or an address, as the type says
+    NQ_ACTION_PART("ExecType", NqMCT_ExecType, NqTID_INTEGER),
+    NQ_ACTION_PART("ObjName", NqMCT_ObjName, NqTID_STRING),
+    NqTAGNAME{},
+};
+#undef NQ_ACTION_PART
+
+static void recorder_init(NqCLASS *cl, NqOBJ *obj) { recorder_data(cl, obj)->recording = new Recording; }
+
+static const NqATTRCLASS recorder_class = {recorder_attrs, nullptr, "Macro recorder", recorder_init, nullptr, nullptr};
+
+// A copy is a recorder of its own: it records in the same scene and knows the same macros,
+// with no records, locks or monitor of the original's.
+static void *recorder_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &recorder_class);
+    if (!c) return NULL;
+    Recording *from = recorder_data(cl, obj)->recording, *to = new Recording;
+    recorder_data(cl, c)->recording = to;
+    if (from) {
+        std::lock_guard<std::recursive_mutex> lock(from->mutex);
+        to->macros = from->macros;
+        to->layer = from->layer;
+        to->prims = from->prims;
     }
-    return result;
+    return c;
 }
 
 static void *recorder_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *recorder = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (recorder) recorder_data(cl, recorder)->recording = new Recording;
-        return recorder;
-    }
+    case NqRM_COPY:
+        if (obj != (NqOBJ *)cl) return recorder_copy(cl, obj, p1, p2, p3);
+        break;
     case NqRM_DELETE:
         if (recorder_data(cl, obj)->recording) NqHoldDrop(&recorder_data(cl, obj)->recording->monitor);
         delete recorder_data(cl, obj)->recording;
@@ -365,7 +417,10 @@ static void *recorder_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
     }
-    if (obj == (NqOBJ *)cl || !is_recorded(method)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (obj == (NqOBJ *)cl || !is_recorded(method)) {
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &recorder_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
     Recording *r = recorder_data(cl, obj)->recording;
     record(r, method, p1, p2, p3);
     if (method == NqMCM_EXECSNDMSG || method == NqMCM_ADDMACEVENT) {
@@ -377,7 +432,7 @@ static void *recorder_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         show_action(r, a);
     }
     switch (method) {
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_SET: NqAttrHandle(cl, obj, method, p1, p2, p3, &recorder_class, &answer); return answer;
     case NqMCM_EXECSNDMSG: {
         Action a;
         {

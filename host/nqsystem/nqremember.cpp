@@ -8,6 +8,7 @@
 
 #include "nqsystem/nqprocessorsstandin.h"
 #include "nqsystem/nqremember.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
@@ -127,84 +128,119 @@ void pool_release(Pool *p)
     }
 }
 
-void *pool_set(Pool *p, NqTAG *tags)
+Pool *pool_of(NqCLASS *cl, NqOBJ *obj) { return ((PoolData *)NqCL_IADDR(cl, obj))->pool; }
+
+int size_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqINT v = (NqINT)NqWordToInt(t->value);
-        if (t->ident == NqREMA_Size && v > 0) {
-            p->chunk_size = ((size_t)v + kAlign - 1) & ~(kAlign - 1);
-            result = t;
-        } else if (t->ident == NqREMA_Limit && v > 0) {
-            p->limit = (size_t)v;
-            result = t;
-        }
-    }
-    p->limit = std::min(p->limit, p->chunk_size);
-    return result;
+    Pool *p = pool_of(cl, obj);
+    *(NqINT *)v = p ? (NqINT)p->chunk_size : 0;
+    return p != nullptr;
 }
 
-// SET takes the sizes, GET gives them and the allocator record; other tags go up one by one.
-void *pool_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+int size_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    Pool *p = ((PoolData *)NqCL_IADDR(cl, obj))->pool;
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (method == NqRM_SET && (t->ident == NqREMA_Size || t->ident == NqREMA_Limit)) {
-            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (pool_set(p, one)) result = t;
-        } else if (method == NqRM_GET && t->ident == NqREMA_MemParam && t->value) {
-            *(NqMEMPARAM *)t->value = {pool_alloc, pool_free, p};
-            result = t;
-        } else if (method == NqRM_GET && (t->ident == NqREMA_Size || t->ident == NqREMA_Limit) && t->value) {
-            *(NqINT *)t->value = (NqINT)(t->ident == NqREMA_Size ? p->chunk_size : p->limit);
-            result = t;
-        } else {
-            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, method, one)) result = t;
-        }
-    }
-    return result;
+    Pool *p = pool_of(cl, obj);
+    if (!p) return 0;
+    p->chunk_size = ((size_t) * (const NqINT *)v + kAlign - 1) & ~(kAlign - 1);
+    return 1;
 }
+
+int limit_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Pool *p = pool_of(cl, obj);
+    *(NqINT *)v = p ? (NqINT)p->limit : 0;
+    return p != nullptr;
+}
+
+int limit_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Pool *p = pool_of(cl, obj);
+    if (!p) return 0;
+    p->limit = (size_t) * (const NqINT *)v;
+    return 1;
+}
+
+// The allocator record (three pointers) is written where GET points; no row type holds such a
+// record, so the dispatcher fills it (pool_dispatch) and the row only names it.
+void fill_mem_param(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqTAG *t = tags ? NqTagFind(NqREMA_MemParam, tags) : NULL;
+    if (t && t->value) *(NqMEMPARAM *)t->value = {pool_alloc, pool_free, pool_of(cl, obj)};
+}
+
+const NqTAGNAME pool_attrs[] = {
+    NqAccess("Size", NqREMA_Size, NqTID_INTEGER, size_get, size_set).above(0),
+    NqAccess("Limit", NqREMA_Limit, NqTID_INTEGER, limit_get, limit_set).above(0),
+    NqAccess("MemParam", NqREMA_MemParam, NqTID_LIST, nullptr, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+void pool_init(NqCLASS *cl, NqOBJ *obj) { ((PoolData *)NqCL_IADDR(cl, obj))->pool = new (std::nothrow) Pool; }
+
+// A request larger than a chunk gets a chunk of its own anyway: the limit is at most the
+// chunk's size. A pool made without a limit takes a quarter of its chunk.
+void pool_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
+{
+    Pool *p = pool_of(cl, obj);
+    if (!p) return;
+    if (why == NqACH_CREATE && !NqTagFind(NqREMA_Limit, taken)) p->limit = p->chunk_size / 4;
+    p->limit = std::min(p->limit, p->chunk_size);
+}
+
+const NqATTRCLASS pool_class = {pool_attrs, nullptr, "Memory pool", pool_init, pool_changed, nullptr};
 
 void *pool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&pool_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&pool_reg);
+    if ((NqOBJ *)cl != obj) {
+        switch (method) {
+        case NqRM_CREATE: break;
+        case NqRM_GET: fill_mem_param(cl, obj, (NqTAG *)p3); break;
+        case NqRM_COPY: {
+            // A copy is a pool of its own, of the same sizes and empty.
+            NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &pool_class);
+            if (!c) return NULL;
+            Pool *from = pool_of(cl, obj), *to = new (std::nothrow) Pool;
+            ((PoolData *)NqCL_IADDR(cl, c))->pool = to;
+            if (!to) {
+                NqObjectDelete(c);
+                return NULL;
+            }
+            if (from) {
+                to->chunk_size = from->chunk_size;
+                to->limit = from->limit;
+            }
+            return c;
+        }
+        case NqRM_DELETE: {
+            PoolData *d = (PoolData *)NqCL_IADDR(cl, obj);
+            if (d->pool) {
+                pool_release(d->pool);
+                delete d->pool;
+                d->pool = nullptr;
+            }
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        }
+        case NqREMM_FREE:
+            if (Pool *p = pool_of(cl, obj)) pool_release(p);
+            return (void *)1;
+        default: break;
+        }
     }
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        PoolData *d = (PoolData *)NqCL_IADDR(cl, o);
-        d->pool = new (std::nothrow) Pool;
-        if (!d->pool) {
-            NqObjectDelete(o);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &pool_class, &answer)) {
+        if (method == NqRM_CREATE && answer && !pool_of(cl, (NqOBJ *)answer)) {
+            NqObjectDelete((NqOBJ *)answer);
             return NULL;
         }
-        bool given_limit = p3 && NqTagFind(NqREMA_Limit, (NqTAG *)p3);
-        pool_set(d->pool, (NqTAG *)p3);
-        if (!given_limit) d->pool->limit = d->pool->chunk_size / 4;
-        return o;
+        return answer;
     }
-    case NqRM_DELETE: {
-        PoolData *d = (PoolData *)NqCL_IADDR(cl, obj);
-        if (d->pool) {
-            pool_release(d->pool);
-            delete d->pool;
-            d->pool = nullptr;
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    case NqRM_SET:
-    case NqRM_GET: return pool_attrs(cl, obj, method, (NqTAG *)p3);
-    case NqREMM_FREE: pool_release(((PoolData *)NqCL_IADDR(cl, obj))->pool); return (void *)1;
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
+
+} // namespace
+
+namespace {
 
 std::atomic<int> processor_count{-1};
 

@@ -8,9 +8,11 @@
 #include <algorithm>
 
 #include "nqmxmembers.h"
+#include "nqsuperattr.h"
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqtextgad.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqpacker.h"
@@ -23,6 +25,7 @@ NqCLASSREG easymx_reg;
 NqEASYMX *edata(NqCLASS *cl, NqOBJ *obj) { return (NqEASYMX *)NqCL_IADDR(cl, obj); }
 
 using nqwidgets::mx_entries;
+using nqwidgets::super_get;
 
 // What the creation tags ask for.
 struct Request {
@@ -197,35 +200,64 @@ void set_on_parts(NqEASYMX *e, NqINT tag, void *value)
     for (int i = 0; i < e->button_count; i++) NqSetAttrs(e->buttons[i], tag, value, NqTAG_END);
 }
 
-void *easymx_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int help_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_on_parts(edata(cl, obj), NqWGA_HelpURL, *(char **)v);
+    return 1;
+}
+
+// A SET of Disabled or Conflict goes to the parts (the title's too), as HelpURL does; GET answers
+// what the group was made with.
+template <NqINT TAG>
+int parts_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_on_parts(edata(cl, obj), TAG, NqIntToWord(*(const NqINT *)v));
+    return 1;
+}
+
+// The packer turns with the group (1: side by side).
+int orientation_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
 {
     NqEASYMX *e = edata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        void *v = t->value;
-        switch (t->ident) {
-        case NqWGA_HelpURL:
-        case NqGA_Disabled:
-        case NqGA_Conflict: set_on_parts(e, t->ident, v); break;
-        case NqWGA_Orientation:
-            e->orientation = NqWordToInt(v);
-            if (e->mxpacker)
-                NqSetAttrs(e->mxpacker, NqPA_Orientation,
-                           NqIntToWord(NqWordToInt(v) == 1 ? NqPAOF_HORIZONTAL : NqPAOF_VERTICAL), NqTAG_END);
-            NqATTRSUPER(t->ident, v, 0);
-            break;
-        case NqWGA_Parent:
-            if (v != e->window) {
-                e->window = (NqOBJ *)v;
-                set_on_parts(e, NqWGA_Parent, v);
-            }
-            NqATTRSUPER(t->ident, v, 0);
-            break;
-        default: NqATTRSUPER(t->ident, v, 0);
-        }
+    e->orientation = NqWordToInt(given->value);
+    if (e->mxpacker)
+        NqSetAttrs(e->mxpacker, NqPA_Orientation,
+                   NqIntToWord(e->orientation == 1 ? NqPAOF_HORIZONTAL : NqPAOF_VERTICAL), NqTAG_END);
+    return 1;
+}
+
+int parent_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
+{
+    NqEASYMX *e = edata(cl, obj);
+    if (given->value != e->window) {
+        e->window = (NqOBJ *)given->value;
+        set_on_parts(e, NqWGA_Parent, given->value);
     }
-    return NqATTREND(cl, obj);
+    return 1;
+}
+
+const NqTAGNAME easymx_attrs[] = {
+    NqAccess("HelpURL", NqWGA_HelpURL, NqTID_STRING, super_get<NqWGA_HelpURL>, help_set),
+    NqAccess("Disabled", NqGA_Disabled, NqTID_BOOLEAN, super_get<NqGA_Disabled>, parts_set<NqGA_Disabled>),
+    NqAccess("Conflict", NqGA_Conflict, NqTID_BOOLEAN, super_get<NqGA_Conflict>, parts_set<NqGA_Conflict>),
+    NqFollowed("Orientation", NqWGA_Orientation, NqTID_INTEGER, orientation_before),
+    NqFollowed("Parent", NqWGA_Parent, NqTID_OBJECT, parent_before),
+    NqTAGNAME{},
+};
+const NqATTRCLASS easymx_class = {easymx_attrs, nullptr, "EasyMx", nullptr, nullptr, nullptr};
+
+// A copy is a group over the same packer that owns none of the parts: they stay the
+// original's, and the copy holds the packer through its group part.
+void *easymx_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &easymx_class);
+    if (!c) return NULL;
+    NqEASYMX *e = edata(cl, c);
+    e->buttons = NULL;
+    e->button_count = 0;
+    e->textobj = NULL;
+    e->own_packer = 0;
+    return c;
 }
 
 void *easymx_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -247,10 +279,13 @@ void *easymx_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 static void *easymx_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    // Creation makes the parts from the creation tags (read_request) before the group exists.
+    if (method == NqRM_CREATE) return easymx_create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) return easymx_copy(cl, obj, p1, p2, p3);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &easymx_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: return easymx_create(cl, obj, p1, p2, p3);
     case NqRM_DELETE: return easymx_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return easymx_set(cl, obj, (NqTAG *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&easymx_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "nqmxmembers.h"
+#include "nqsuperattr.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -204,103 +206,146 @@ void set_on_members(NqOBJ *obj, NqMXGROUP *g, NqINT tag, void *value)
     enumerate(obj, g, NqMXM_SETGADGETATTRS, one);
 }
 
-bool is_geometry_tag(NqINT tag)
+// A group is in `groups` once made: while it is being made, its attributes only keep what they
+// are given and touch no member (the creator selects the member of NqMXGA_Active itself).
+bool made(NqOBJ *obj) { return std::find(groups.begin(), groups.end(), obj) != groups.end(); }
+
+int active_object_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    return tag == NqWGA_Left || tag == NqWGA_Top || tag == NqWGA_Width || tag == NqWGA_Height;
+    *(NqOBJ **)v = gdata(cl, obj)->active;
+    return 1;
 }
 
-void *mx_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int active_object_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqMXGROUP *g = gdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        void *v = t->value;
-        if (is_geometry_tag(t->ident) || t->ident == NqWGA_Visible) {
-            if (g->manager) NqSetAttrs(g->manager, t->ident, v, NqTAG_END); // the group is its manager's area
-            continue;
-        }
-        switch (t->ident) {
-        case NqMXA_ActiveByObject: activate(obj, g, (NqOBJ *)v, 0); break;
-        case NqMXA_RadioStyle: g->alwaysone = NqWordToInt(v); break;
-        case NqMXA_GManager: set_manager(obj, g, (NqOBJ *)v); break;
-        case NqMXGA_Active: activate_by_ordinal(obj, g, NqWordToInt(v)); break;
-        case NqWGA_Parent:
-            if (v != g->window) {
-                g->window = (NqOBJ *)v;
-                NqTAG item = {NqWGA_Parent, v};
-                enumerate(obj, g, NqMXM_SETTOCHILD, &item);
-                NqATTRSUPER(t->ident, v, 0);
-            }
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict: set_on_members(obj, g, t->ident, v); break;
-        default: NqATTRSUPER(t->ident, v, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
+    if (!made(obj)) return 0; // the creator selects the member
+    activate(obj, gdata(cl, obj), *(NqOBJ **)v, 0);
+    return 1;
 }
 
-void *mx_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int manager_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = gdata(cl, obj)->manager;
+    return 1;
+}
+
+int manager_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_manager(obj, gdata(cl, obj), *(NqOBJ **)v);
+    return 1;
+}
+
+int active_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = gdata(cl, obj)->ord_active;
+    return 1;
+}
+
+int active_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     NqMXGROUP *g = gdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        void *d = t->value;
-        switch (t->ident) {
-        case NqMXA_ActiveByObject:
-            if (d) *(NqOBJ **)d = g->active;
-            break;
-        case NqMXA_RadioStyle:
-            if (d) *(NqINT *)d = g->alwaysone;
-            break;
-        case NqMXA_Count:
-            if (d) *(NqINT *)d = g->count;
-            break;
-        case NqMXA_GManager:
-            if (d) *(NqOBJ **)d = g->manager;
-            break;
-        case NqMXGA_Active:
-            if (d) *(NqINT *)d = g->ord_active;
-            break;
-        case NqWGA_Left:
-        case NqWGA_Top:
-        case NqWGA_Width:
-        case NqWGA_Height:
-        case NqWGA_MinWidth:
-        case NqWGA_MinHeight:
-        case NqWGA_AlignX:
-        case NqWGA_AlignY:
-            if (g->manager)
-                NqGetAttrs(g->manager, t->ident, d, NqTAG_END);
-            else if (d)
-                *(NqINT *)d = 0;
-            break;
-        default: NqATTRSUPER(t->ident, d, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
+    if (made(obj))
+        activate_by_ordinal(obj, g, *(const NqINT *)v);
+    else
+        g->ord_active = *(const NqINT *)v;
+    return 1;
 }
+
+// The group is its manager's area: its geometry is the manager's (0 without one).
+template <NqINT TAG>
+int manager_value_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqMXGROUP *g = gdata(cl, obj);
+    *(NqINT *)v = 0;
+    if (g->manager) NqGetAttrs(g->manager, TAG, v, NqTAG_END);
+    return 1;
+}
+
+template <NqINT TAG>
+int manager_value_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqMXGROUP *g = gdata(cl, obj);
+    if (g->manager) NqSetAttrs(g->manager, TAG, NqIntToWord(*(const NqINT *)v), NqTAG_END);
+    return 1;
+}
+
+using nqwidgets::super_get;
+using nqwidgets::super_set_int;
+
+// A SET of Disabled or Conflict goes to every member (the group's own gadget keeps what it was
+// made with, and GET answers that).
+template <NqINT TAG>
+int members_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_on_members(obj, gdata(cl, obj), TAG, NqIntToWord(*(const NqINT *)v));
+    return 1;
+}
+
+// A new window goes to the members, then to the gadget; the same window again changes nothing.
+int parent_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
+{
+    NqMXGROUP *g = gdata(cl, obj);
+    if (made(obj) && given->value == g->window) return 0;
+    g->window = (NqOBJ *)given->value;
+    if (!made(obj)) return 1;
+    NqTAG item = {NqWGA_Parent, given->value};
+    enumerate(obj, g, NqMXM_SETTOCHILD, &item);
+    return 1;
+}
+
+#define NQ_MANAGERS(name, tag) NqAccess(name, tag, NqTID_INTEGER, manager_value_get<tag>, manager_value_set<tag>)
+#define NQ_MANAGERS_REQUEST(name, tag) NqAccess(name, tag, NqTID_INTEGER, manager_value_get<tag>, super_set_int<tag>)
+const NqTAGNAME mx_attrs[] = {
+    NqAccess("ActiveByObject", NqMXA_ActiveByObject, NqTID_OBJECT, active_object_get, active_object_set),
+    NqField("RadioStyle", NqMXA_RadioStyle, NqTID_BOOLEAN, NqIN(NqMXGROUP, alwaysone)),
+    NqField("Count", NqMXA_Count, NqTID_INTEGER, NqIN(NqMXGROUP, count)).readonly(),
+    NqAccess("GManager", NqMXA_GManager, NqTID_OBJECT, manager_get, manager_set),
+    NqAccess("Active", NqMXGA_Active, NqTID_INTEGER, active_get, active_set),
+    NQ_MANAGERS("Left", NqWGA_Left),
+    NQ_MANAGERS("Top", NqWGA_Top),
+    NQ_MANAGERS("Width", NqWGA_Width),
+    NQ_MANAGERS("Height", NqWGA_Height),
+    NQ_MANAGERS_REQUEST("MinWidth", NqWGA_MinWidth),
+    NQ_MANAGERS_REQUEST("MinHeight", NqWGA_MinHeight),
+    NQ_MANAGERS_REQUEST("AlignX", NqWGA_AlignX),
+    NQ_MANAGERS_REQUEST("AlignY", NqWGA_AlignY),
+    NqAccess("Visible", NqWGA_Visible, NqTID_BOOLEAN, super_get<NqWGA_Visible>, manager_value_set<NqWGA_Visible>),
+    NqFollowed("Parent", NqWGA_Parent, NqTID_OBJECT, parent_before),
+    NqAccess("Disabled", NqGA_Disabled, NqTID_BOOLEAN, super_get<NqGA_Disabled>, members_set<NqGA_Disabled>),
+    NqAccess("Conflict", NqGA_Conflict, NqTID_BOOLEAN, super_get<NqGA_Conflict>, members_set<NqGA_Conflict>),
+    NqTAGNAME{},
+};
+#undef NQ_MANAGERS
+#undef NQ_MANAGERS_REQUEST
+
+const NqMXGROUP mx_defaults = {0, NULL, NULL, -1, 0, NULL};
+const NqATTRCLASS mx_class = {mx_attrs, &mx_defaults, "MxGroup", nullptr, nullptr, nullptr};
 
 // ---------------------------------------------------------------------------
 // Life cycle
 
 void *mx_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqTAG *tags = (NqTAG *)p3;
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &mx_class);
     if (!o) return NULL;
     NqMXGROUP *g = gdata(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
-    g->alwaysone = NqWordToInt(NqTagVal(tags, NqMXA_RadioStyle, NULL));
-    g->manager = (NqOBJ *)NqTagVal(tags, NqMXA_GManager, NULL);
-    g->ord_active = NqWordToInt(NqTagVal(tags, NqMXGA_Active, NULL));
-    g->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
-    // The creator selects the member of NqMXGA_Active itself; no member is touched here.
-    if (g->manager) NqSendMsgA(g->manager, NqRM_REF, NULL);
+    // Members without an ordinal given: the first is the creator's (none without a manager).
+    if (g->manager && !NqTagFind(NqMXGA_Active, tags)) g->ord_active = 0;
     groups.push_back(o);
-    map_members(o, g, true);
     return o;
+}
+
+// A copy watches the same members: it holds the manager and maps them for itself.
+void *mx_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &mx_class);
+    if (!c) return NULL;
+    NqMXGROUP *g = gdata(cl, c);
+    if (g->manager) NqSendMsgA(g->manager, NqRM_REF, NULL);
+    groups.push_back(c);
+    map_members(c, g, true);
+    return c;
 }
 
 void *mx_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -333,11 +378,12 @@ void nqwidgets::mx_member_deleted(NqOBJ *member)
 
 static void *mx_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if (method == NqRM_CREATE) return mx_create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) return mx_copy(cl, obj, p1, p2, p3);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &mx_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: return mx_create(cl, obj, p1, p2, p3);
     case NqRM_DELETE: return mx_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return mx_set(cl, obj, (NqTAG *)p3);
-    case NqRM_GET: return mx_get(cl, obj, (NqTAG *)p3);
     case NqMXM_CHANGED: member_changed(obj, gdata(cl, obj), (NqOBJ *)p3); return NqIntToWord(1);
     case NqMXM_TOGGLEGADGET: return p1 ? toggle_gadget(obj, (NqOBJ *)p1, p3 != NULL) : NqIntToWord(1);
     case NqMXM_ACTIVATEGADGET: return activate_member(gdata(cl, obj), (NqOBJ *)p1, (NqENUMACTIVATE *)p3);

@@ -3,15 +3,18 @@
 #include "oops/nqmx.h"
 
 #include <stdint.h>
+#include <string.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "nqmxmembers.h"
+#include "nqsuperattr.h"
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqfont.h"
 #include "nqwin/nqmenu.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -209,50 +212,72 @@ void *select_choice(NqCLASS *cl, NqOBJ *obj, int n)
     return NqDoSuperA3(cl, obj, NqOGM_GADGETUP, NULL, NULL, &ev);
 }
 
-bool is_geometry_tag(NqINT tag) { return tag >= NqWGA_Left && tag <= NqWGA_Height; }
-
-void *mxbutton_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int active_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqMXBUTTON *b = bdata(cl, obj);
-    std::vector<NqTAG> geometry;
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (is_geometry_tag(t->ident)) {
-            if (geometry.size() < 10) geometry.push_back(*t);
-            continue;
-        }
-        switch (t->ident) {
-        case NqMXGA_Active: show_choice(cl, obj, b, NqWordToInt(t->value)); break; // nothing is reported
-        case NqGA_Conflict:
-            b->conflict = NqWordToInt(t->value);
-            NqATTRSUPER(t->ident, t->value, 0);
-            break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    void *result = NqATTREND(cl, obj);
-    if (!geometry.empty()) {
-        // The geometry goes up in one message after the other tags.
-        geometry.push_back({NqTAG_END, NULL});
-        NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, geometry.data());
-    }
-    return result;
+    *(NqINT *)v = bdata(cl, obj)->active;
+    return 1;
 }
 
-void *mxbutton_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int active_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqMXBUTTON *b = bdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqMXGA_Active) {
-            if (t->value) *(NqINT *)t->value = b->active;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
+    show_choice(cl, obj, bdata(cl, obj), *(const NqINT *)v); // nothing is reported
+    return 1;
+}
+
+// The button keeps the conflict too; the mx button remembers it for a pick of the shown choice.
+int conflict_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
+{
+    bdata(cl, obj)->conflict = NqWordToInt(given->value);
+    return 1;
+}
+
+// The geometry is the button's, handed to it after the other tags (mxbutton_changed).
+int geometry_later(NqCLASS *, NqOBJ *, void *) { return 1; }
+
+bool is_geometry_tag(NqINT tag) { return tag >= NqWGA_Left && tag <= NqWGA_Height; }
+
+void mxbutton_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why != NqACH_SET) return;
+    std::vector<NqTAG> geometry;
+    for (const NqTAG *t = taken; t->ident != NqTAG_END; t++)
+        if (is_geometry_tag(t->ident)) geometry.push_back(*t);
+    if (geometry.empty()) return;
+    geometry.push_back({NqTAG_END, NULL});
+    NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, geometry.data());
+}
+
+#define NQ_GEOMETRY(name, tag) NqAccess(name, tag, NqTID_INTEGER, nqwidgets::super_get<tag>, geometry_later)
+const NqTAGNAME mxbutton_attrs[] = {
+    NqAccess("Active", NqMXGA_Active, NqTID_INTEGER, active_get, active_set),
+    NqFollowed("Conflict", NqGA_Conflict, NqTID_BOOLEAN, conflict_before),
+    NQ_GEOMETRY("Left", NqWGA_Left),
+    NQ_GEOMETRY("Top", NqWGA_Top),
+    NQ_GEOMETRY("Width", NqWGA_Width),
+    NQ_GEOMETRY("Height", NqWGA_Height),
+    NqTAGNAME{},
+};
+#undef NQ_GEOMETRY
+const NqATTRCLASS mxbutton_class = {mxbutton_attrs, nullptr, "MxButton", nullptr, mxbutton_changed, nullptr};
+
+// A copy shows the same choices with icons and a menu of its own.
+void *mxbutton_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &mxbutton_class);
+    if (!c) return NULL;
+    NqMXBUTTON *b = bdata(cl, c);
+    if (b->icons) {
+        NqOBJ **icons = (NqOBJ **)NqAllocMem(sizeof(NqOBJ *) * b->count, NqMEMF_CLEAR);
+        if (icons) {
+            memcpy(icons, b->icons, sizeof(NqOBJ *) * b->count);
+            for (int i = 0; i < b->count; i++)
+                if (icons[i]) NqSendMsgA(icons[i], NqRM_REF, NULL);
         }
+        b->icons = icons; // without room for them the copy shows its labels
     }
-    return NqATTREND(cl, obj);
+    b->menu = NULL;
+    build_menu(cl, c, b);
+    return c;
 }
 
 void *mxbutton_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -271,11 +296,13 @@ void *mxbutton_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 static void *mxbutton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    // Creation builds the icons and the menu from the choices before anything is taken.
+    if (method == NqRM_CREATE) return mxbutton_create(cl, obj, p1, p2, p3);
+    if (method == NqRM_COPY) return mxbutton_copy(cl, obj, p1, p2, p3);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &mxbutton_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: return mxbutton_create(cl, obj, p1, p2, p3);
     case NqRM_DELETE: return mxbutton_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return mxbutton_set(cl, obj, (NqTAG *)p3);
-    case NqRM_GET: return mxbutton_get(cl, obj, (NqTAG *)p3);
     case NqMXBUTTONM_SELECT: return select_choice(cl, obj, NqWordToInt(p3));
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&mxbutton_reg);

@@ -12,6 +12,8 @@
 #include "nqheld.h"
 #include "nqlistwalk.h"
 #include "nqmanaged.h"
+#include "nqsuperattr.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqgadget.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
@@ -27,6 +29,7 @@ using nqwidgets::is_manager;
 using nqwidgets::removal_answer_counts;
 using nqwidgets::send_held;
 using nqwidgets::set_frame;
+using nqwidgets::super_set_int;
 
 NqCLASSREG packer_reg;
 
@@ -509,153 +512,162 @@ void *slaves_near_position(NqPACKER *p, NqOBJ **before, NqOBJ **after, const Nq2
 // ---------------------------------------------------------------------------
 // Attributes
 
-void set_orientation(NqPACKER *p, void *value, bool creating)
+// Any nonzero value is horizontal. A new orientation asks for the request anew.
+void set_orientation(NqPACKER *p, int value)
 {
-    const int o = NqWordToInt(value) ? NqPAOF_HORIZONTAL : NqPAOF_VERTICAL;
-    if (!creating && o != p->orientation) clear_request(p);
+    const int o = value ? NqPAOF_HORIZONTAL : NqPAOF_VERTICAL;
+    if (o != p->orientation) clear_request(p);
     p->orientation = o;
     p->min_width = p->min_height = 0;
 }
 
-void *packer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int orientation_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = pdata(cl, obj)->orientation;
+    return 1;
+}
+
+int orientation_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_orientation(pdata(cl, obj), *(const NqINT *)v);
+    return 1;
+}
+
+// The packer shows or hides its frame and slaves with it (a stealth packer hides them).
+int visible_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
+{
+    return visibility_step(obj, pdata(cl, obj), given->value != NULL) ? 1 : 0; // 0: a slave deleted the packer
+}
+
+int stealth_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (pdata(cl, obj)->flags & NqF_STEALTH) ? 1 : 0;
+    return 1;
+}
+
+int stealth_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     NqPACKER *p = pdata(cl, obj);
-    NqATTRBEGIN;
-    int rec_w = 0, rec_h = 0;
-    bool rec_given = false;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        void *v = t->value;
-        switch (t->ident) {
-        case NqWGA_Left: p->left = NqWordToInt(v); break;
-        case NqWGA_Top: p->top = NqWordToInt(v); break;
-        case NqWGA_Width: p->width = NqWordToInt(v); break;
-        case NqWGA_Height: p->height = NqWordToInt(v); break;
-        case NqWGA_RecommendedMinWidth:
-            rec_w = NqWordToInt(v);
-            rec_given = true;
-            break;
-        case NqWGA_RecommendedMinHeight:
-            rec_h = NqWordToInt(v);
-            rec_given = true;
-            break;
-        case NqWGA_Visible:
-            if (!visibility_step(obj, p, v != NULL)) return NULL; // a slave deleted the packer
-            NqATTRSUPER(t->ident, v, creating);
-            break;
-        case NqPA_Orientation:
-        case NqWGA_Orientation: set_orientation(p, v, creating); break;
-        case NqWGA_AlignXOffset: p->align_x_offset = NqWordToInt(v); break;
-        case NqWGA_AlignYOffset: p->align_y_offset = NqWordToInt(v); break;
-        case NqGMA_Frame: set_frame(p, (NqOBJ *)v); break;
-        case NqGMA_Stealth:
-            if (v)
-                p->flags |= NqF_STEALTH;
-            else
-                p->flags &= ~NqF_STEALTH;
-            if (!visibility_step(obj, p, v == NULL)) return NULL;
-            break;
-        case NqGMA_NoShrink:
-            if (v)
-                p->flags |= NqF_NOSHRINK;
-            else
-                p->flags &= ~NqF_NOSHRINK;
-            break;
-        case NqGMA_ShrinkIfLargerWidth: p->shrinkiflarger_width = NqWordToInt(v); break;
-        case NqGMA_ShrinkIfLargerHeight: p->shrinkiflarger_height = NqWordToInt(v); break;
-        default: NqATTRSUPER(t->ident, v, creating);
-        }
-    }
-    if (rec_given && (rec_w > 0 || rec_h > 0)) {
-        NqTAG recommended[] = {{NqWGA_RecommendedMinWidth, NqIntToWord(rec_w)},
-                               {NqWGA_RecommendedMinHeight, NqIntToWord(rec_h)},
-                               {NqTAG_END, NULL}};
-        if (!set_on_slaves(obj, p, recommended)) return NULL;
-    }
-    return NqATTREND(cl, obj);
+    const bool stealth = *(const NqINT *)v != 0;
+    p->flags = stealth ? p->flags | NqF_STEALTH : p->flags & ~NqF_STEALTH;
+    visibility_step(obj, p, !stealth);
+    return 1;
 }
+
+int frame_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = pdata(cl, obj)->frame;
+    return 1;
+}
+
+int frame_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_frame(pdata(cl, obj), *(NqOBJ **)v);
+    return 1;
+}
+
+int slaves_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqLIST **)v = &pdata(cl, obj)->slaves;
+    return 1;
+}
+
+// The request the packer computed for the GET asking it (see packer_dispatch); a SET of these
+// sizes is the widget's.
+template <int NqPACKER::*FIELD>
+int request_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = pdata(cl, obj)->*FIELD;
+    return 1;
+}
+
+// Taken as they are: the slaves are handed them after the SET (packer_changed).
+int recommended_set(NqCLASS *, NqOBJ *, void *) { return 1; }
+
+#define NQ_PACKER_INT(name, tag, field) NqField(name, tag, NqTID_INTEGER, NqIN(NqPACKER, field))
+const NqTAGNAME packer_attrs[] = {
+    NQ_PACKER_INT("Left", NqWGA_Left, left),
+    NQ_PACKER_INT("Top", NqWGA_Top, top),
+    NQ_PACKER_INT("Width", NqWGA_Width, width),
+    NQ_PACKER_INT("Height", NqWGA_Height, height),
+    NqAccess("MinWidth", NqWGA_MinWidth, NqTID_INTEGER, request_get<&NqPACKER::req_width>,
+             super_set_int<NqWGA_MinWidth>),
+    NqAccess("MinHeight", NqWGA_MinHeight, NqTID_INTEGER, request_get<&NqPACKER::req_height>,
+             super_set_int<NqWGA_MinHeight>),
+    NqAccess("AlignX", NqWGA_AlignX, NqTID_INTEGER, request_get<&NqPACKER::max_align_x>, super_set_int<NqWGA_AlignX>),
+    NqAccess("AlignY", NqWGA_AlignY, NqTID_INTEGER, request_get<&NqPACKER::max_align_y>, super_set_int<NqWGA_AlignY>),
+    NqAccess("RecommendedMinWidth", NqWGA_RecommendedMinWidth, NqTID_INTEGER, nullptr, recommended_set).hidden(),
+    NqAccess("RecommendedMinHeight", NqWGA_RecommendedMinHeight, NqTID_INTEGER, nullptr, recommended_set).hidden(),
+    NqFollowed("Visible", NqWGA_Visible, NqTID_BOOLEAN, visible_before),
+    NqAccess("Orientation", NqPA_Orientation, NqTID_INTEGER, orientation_get, orientation_set),
+    NqAccess("WidgetOrientation", NqWGA_Orientation, NqTID_INTEGER, nqwidgets::super_get<NqWGA_Orientation>,
+             orientation_set)
+        .hidden(),
+    NQ_PACKER_INT("AlignXOffset", NqWGA_AlignXOffset, align_x_offset).hidden(),
+    NQ_PACKER_INT("AlignYOffset", NqWGA_AlignYOffset, align_y_offset).hidden(),
+    NqAccess("Frame", NqGMA_Frame, NqTID_OBJECT, frame_get, frame_set),
+    NqAccess("Stealth", NqGMA_Stealth, NqTID_BOOLEAN, stealth_get, stealth_set),
+    NqFlagBit<offsetof(NqPACKER, flags), NqF_NOSHRINK>("NoShrink", NqGMA_NoShrink),
+    NQ_PACKER_INT("ShrinkIfLargerWidth", NqGMA_ShrinkIfLargerWidth, shrinkiflarger_width),
+    NQ_PACKER_INT("ShrinkIfLargerHeight", NqGMA_ShrinkIfLargerHeight, shrinkiflarger_height),
+    NqAccess("SlaveList", NqPA_SlaveList, NqTID_LIST, slaves_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+#undef NQ_PACKER_INT
+
+void packer_init(NqCLASS *cl, NqOBJ *obj)
+{
+    NqPACKER *p = pdata(cl, obj);
+    p->shrinkiflarger_width = p->shrinkiflarger_height = NqGM_NOTHRESHOLD;
+    NqNewList(&p->slaves);
+}
+
+// A recommended size (either side above 0) goes to every slave, both sides in one message.
+void packer_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
+{
+    const NqTAG *w = NqTagFind(NqWGA_RecommendedMinWidth, taken), *h = NqTagFind(NqWGA_RecommendedMinHeight, taken);
+    if (!w && !h) return;
+    const NqINT rec_w = w ? (NqINT)NqWordToInt(w->value) : 0, rec_h = h ? (NqINT)NqWordToInt(h->value) : 0;
+    if (rec_w <= 0 && rec_h <= 0) return;
+    NqTAG recommended[] = {{NqWGA_RecommendedMinWidth, NqIntToWord(rec_w)},
+                           {NqWGA_RecommendedMinHeight, NqIntToWord(rec_h)},
+                           {NqTAG_END, NULL}};
+    set_on_slaves(obj, pdata(cl, obj), recommended);
+}
+
+const NqATTRCLASS packer_class = {packer_attrs, nullptr, "Packer", packer_init, packer_changed, nullptr};
 
 bool is_request_tag(NqINT tag)
 {
     return tag == NqWGA_MinWidth || tag == NqWGA_MinHeight || tag == NqWGA_AlignX || tag == NqWGA_AlignY;
 }
 
-void *packer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// One size calculation per GET, however many request tags it holds.
+void calc_for(NqPACKER *p, NqTAG *tags)
 {
-    NqPACKER *p = pdata(cl, obj);
-    // One size calculation per message, however many request tags it holds.
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (is_request_tag(t->ident)) {
-            calc_size(p);
-            break;
-        }
+        if (!is_request_tag(t->ident)) continue;
+        calc_size(p);
+        return;
     }
-    NqATTRBEGINFOR(NqRM_GET);
-    state = tags;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        int *d = (int *)t->value;
-        switch (t->ident) {
-        case NqWGA_Left:
-            if (d) *d = p->left;
-            break;
-        case NqWGA_Top:
-            if (d) *d = p->top;
-            break;
-        case NqWGA_Width:
-            if (d) *d = p->width;
-            break;
-        case NqWGA_Height:
-            if (d) *d = p->height;
-            break;
-        case NqWGA_MinWidth:
-            if (d) *d = p->req_width;
-            break;
-        case NqWGA_MinHeight:
-            if (d) *d = p->req_height;
-            break;
-        case NqWGA_AlignX:
-            if (d) *d = p->max_align_x;
-            break;
-        case NqWGA_AlignY:
-            if (d) *d = p->max_align_y;
-            break;
-        case NqGMA_ShrinkIfLargerWidth:
-            if (d) *d = p->shrinkiflarger_width;
-            break;
-        case NqGMA_ShrinkIfLargerHeight:
-            if (d) *d = p->shrinkiflarger_height;
-            break;
-        case NqGMA_NoShrink:
-            if (d) *d = (p->flags & NqF_NOSHRINK) ? 1 : 0;
-            break;
-        case NqGMA_Stealth:
-            if (d) *d = (p->flags & NqF_STEALTH) ? 1 : 0;
-            break;
-        case NqPA_Orientation:
-            if (d) *d = p->orientation;
-            break;
-        case NqPA_SlaveList:
-            if (d) *(NqLIST **)t->value = &p->slaves;
-            break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
 }
 
 // ---------------------------------------------------------------------------
 // Life cycle
 
-void *packer_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+// A copy manages no slaves (each slave has one manager); it holds the frame with a reference
+// of its own.
+void *packer_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return NULL;
-    NqPACKER *p = pdata(cl, o);
-    p->shrinkiflarger_width = p->shrinkiflarger_height = NqGM_NOTHRESHOLD;
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &packer_class);
+    if (!c) return NULL;
+    NqPACKER *p = pdata(cl, c);
     NqNewList(&p->slaves);
-    packer_set(cl, o, (NqTAG *)p3, true);
-    return o;
+    p->num_slaves = 0;
+    clear_request(p);
+    if (p->frame) NqSendMsgA(p->frame, NqRM_REF, NULL);
+    return c;
 }
 
 void *packer_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -691,11 +703,12 @@ void *packer_add(NqCLASS *cl, NqOBJ *obj, void *flags, void *anchor, void *slave
 
 static void *packer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if (method == NqRM_GET && (NqOBJ *)cl != obj) calc_for(pdata(cl, obj), (NqTAG *)p3);
+    if (method == NqRM_COPY) return packer_copy(cl, obj, p1, p2, p3);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &packer_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: return packer_create(cl, obj, p1, p2, p3);
     case NqRM_DELETE: return packer_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return packer_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return packer_get(cl, obj, (NqTAG *)p3);
     case NqGMM_INSERT:
         if (!packer_insert(obj, pdata(cl, obj), (NqTAG *)p3)) return NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -29,6 +29,7 @@
 #include "oops/nqgadget.h"
 #include "oops/nqwidget.h"
 #include "oops/nqidle.h"
+#include "oops/nqmx.h"
 #include "oops/nqpersist.h"
 #include "plugins/io/js/nqjsio.h"
 #include "support/host_classes.h"
@@ -223,6 +224,25 @@ NqINT file_for(NqCLID id, std::string *path)
     return NqTAG_IGNORE;
 }
 
+// Classes that are made only with something to show (the mx button's choices): the tag and its
+// value the test makes them with.
+char *two_choices[] = {(char *)"one", (char *)"two", NULL};
+struct MadeWith {
+    NqCLID clid;
+    NqINT tag;
+    void *value;
+};
+const MadeWith made_with[] = {
+    {NqCLID_MXBUTTON, NqMXILTGA_Labels, two_choices},
+};
+
+MadeWith made_with_for(NqCLID id)
+{
+    for (const MadeWith &m : made_with)
+        if (m.clid == id) return m;
+    return {id, NqTAG_IGNORE, NULL};
+}
+
 int undo_steps(NqOBJ *layer)
 {
     NqINT n = -1;
@@ -240,11 +260,12 @@ void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *
                         !NqClassIdIsOfKind(id, NqCLID_WINDOW);
     std::string file;
     const NqINT file_tag = file_for(id, &file);
+    const MadeWith with = made_with_for(id);
     NqOBJ *o = (NqOBJ *)NqObjectCreate(id, widget ? (NqINT)NqWGA_Parent : (NqINT)NqTAG_IGNORE, window, file_tag,
-                                       file.c_str(), NqTAG_END);
+                                       file.c_str(), with.tag, with.value, NqTAG_END);
     if (!o && !file.empty()) remove(file.c_str());
     ASSERT_TRUE(o) << "a class with a table is made without tags (a widget with its window alone, one made on a "
-                      "file with the file)";
+                      "file with the file, one made with choices with them)";
     const bool journalled = NqObjectIsOfKind(o, NqCLID_PRIMITIVE);
     if (journalled) NqSendMsgA(layer, NqOLAYM_INSERT, o);
     const double bad[] = {NAN, INFINITY, -INFINITY, 1e300};

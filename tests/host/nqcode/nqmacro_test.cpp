@@ -298,3 +298,30 @@ TEST_F(MacroRecorder, ValuesGivenByAddressAreCopiedForReadingBackAndReplay)
         EXPECT_EQ(held(fresh, c), expected);
     }
 }
+
+// The record mode reads back; a copy of the recorder knows the macros recorded so far and plays
+// them in the scene it was copied with, and goes without taking the original's records.
+TEST_F(MacroRecorder, ACopyKnowsTheMacrosAndKeepsRecordsOfItsOwn)
+{
+    NqOBJ *a = add_mesh_mapping();
+    NqSetAttrs(recorder, NqMCT_RecordMode, W(1), NqTAG_END);
+    NqINT mode = 0;
+    NqGetAttrs(recorder, NqMCT_RecordMode, &mode, NqTAG_END);
+    EXPECT_EQ(mode, 1);
+    send_reparam(12, 0);
+    NqSetAttrs(recorder, NqMCT_RecordMode, W(0), NqMCT_MacroName, "Points", NqTAG_END);
+    NqGetAttrs(recorder, NqMCT_RecordMode, &mode, NqTAG_END);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(get_int(a, NqNUMA_CountU), 12);
+    const int records = NqMacroRecorderCount(recorder);
+
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(recorder, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(NqMacroRecorderCount(copy), 0);
+    NqOBJ *fresh = add_mesh_mapping();
+    EXPECT_EQ(NqMacroRecorderPlay(copy, "Points"), 3);
+    EXPECT_EQ(get_int(fresh, NqNUMA_CountU), 12);
+    NqObjectDelete(copy);
+    EXPECT_EQ(NqMacroRecorderCount(recorder), records);
+    EXPECT_EQ(lock_depth(), 0);
+}

@@ -96,3 +96,46 @@ TEST_F(RememberTest, TheProcessorCountFollowsTheSetting)
 }
 
 } // namespace
+
+// A copy is a pool of its own, of the same sizes: its blocks come from its own chunks, and it
+// goes without taking the original's blocks along.
+TEST_F(RememberTest, ACopyIsAPoolOfItsOwn)
+{
+    NqMEMPARAM mem{}, copied{};
+    NqOBJ *pool = make_pool(&mem);
+    ASSERT_NE(pool, nullptr);
+    unsigned char *kept = (unsigned char *)mem.alloc(mem.key, 100, 0);
+    ASSERT_NE(kept, nullptr);
+    std::memset(kept, 0x5a, 100);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(pool, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqGetAttrs(copy, NqREMA_MemParam, &copied, NqTAG_END);
+    EXPECT_NE(copied.key, mem.key);
+    NqINT size = 0, limit = 0;
+    NqGetAttrs(copy, NqREMA_Size, &size, NqREMA_Limit, &limit, NqTAG_END);
+    EXPECT_EQ(size, 5008); // 5000 rounded up to the alignment
+    EXPECT_EQ(limit, 1000);
+    EXPECT_NE(copied.alloc(copied.key, 64, 0), nullptr);
+    NqObjectDelete(copy);
+    for (int i = 0; i < 100; i++) ASSERT_EQ(kept[i], 0x5a);
+    NqObjectDelete(pool);
+}
+
+// Sizes that are not above 0 are refused; a limit above the chunk is the chunk's size.
+TEST_F(RememberTest, SizesAreAboveZeroAndTheLimitAtMostTheChunk)
+{
+    NqMEMPARAM mem{};
+    NqOBJ *pool = make_pool(&mem);
+    ASSERT_NE(pool, nullptr);
+    NqSetAttrs(pool, NqREMA_Size, NqIntToWord(0), NqREMA_Limit, NqIntToWord(-5), NqTAG_END);
+    NqINT size = 0, limit = 0;
+    NqGetAttrs(pool, NqREMA_Size, &size, NqREMA_Limit, &limit, NqTAG_END);
+    EXPECT_EQ(size, 5008);
+    EXPECT_EQ(limit, 1000);
+    EXPECT_TRUE(reported("Size refuses 0"));
+    EXPECT_TRUE(reported("Limit refuses -5"));
+    NqSetAttrs(pool, NqREMA_Limit, NqIntToWord(9000), NqTAG_END);
+    NqGetAttrs(pool, NqREMA_Limit, &limit, NqTAG_END);
+    EXPECT_EQ(limit, 5008);
+    NqObjectDelete(pool);
+}

@@ -335,3 +335,63 @@ TEST_F(MxGroup, ShortIconAndToolTipArraysAreReadOnlyToTheirEnd)
     EXPECT_EQ(geti(menu, NqMENUA_ItemCount), 3);
     NqObjectDelete(mb);
 }
+
+// A copy of a group watches the same members and holds the manager for itself; a copy of an easy
+// group or an mx button owns none of the original's parts (the button has a menu of its own).
+// Each copy goes before its original, and the original goes on working.
+TEST_F(MxGroup, ACopyOwnsNoneOfTheOriginalsPartsAndGoesWithoutThem)
+{
+    std::vector<NqOBJ *> b;
+    NqOBJ *pk = members(3, b);
+    NqOBJ *g = group(pk, 1);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(g, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqOBJ *manager = NULL;
+    NqGetAttrs(copy, NqMXA_GManager, &manager, NqTAG_END);
+    EXPECT_EQ(manager, pk);
+    NqHostClickGadget(b[2], 0);
+    EXPECT_EQ(geti(copy, NqMXGA_Active), 2) << "the copy follows the members";
+    NqObjectDelete(copy);
+    NqHostClickGadget(b[1], 0);
+    EXPECT_EQ(geti(g, NqMXGA_Active), 1);
+    EXPECT_EQ(geti(b[1], NqGA_Selected), 1);
+    NqObjectDelete(g);
+
+    const int children = children_of_window();
+    const char *labels[] = {"A", "BB", NULL};
+    NqOBJ *easy_group = (NqOBJ *)NqObjectCreate(NqCLID_EASYMX, NqWGA_Parent, win, NqGA_Text, "Mode", NqMXILTGA_Labels,
+                                                labels, NqTAG_END);
+    ASSERT_NE(easy_group, nullptr);
+    NqOBJ *easy_copy = (NqOBJ *)NqSendMsgA(easy_group, NqRM_COPY, NULL);
+    ASSERT_NE(easy_copy, nullptr);
+    EXPECT_EQ(easy(easy_copy)->button_count, 0);
+    EXPECT_EQ(easy(easy_copy)->textobj, nullptr);
+    NqObjectDelete(easy_copy);
+    ASSERT_EQ(easy(easy_group)->button_count, 2);
+    NqHostClickGadget(easy(easy_group)->buttons[1], 0);
+    EXPECT_EQ(geti(easy_group, NqMXGA_Active), 1);
+    NqObjectDelete(easy_group);
+    EXPECT_EQ(children_of_window(), children) << "the title and buttons went with the original";
+
+    const char *icons[] = {"icon-a", "icon-b", NULL};
+    NqOBJ *mb = (NqOBJ *)NqObjectCreate(NqCLID_MXBUTTON, NqWGA_Parent, win, NqMXILTGA_Icons, icons, NqMXILTGA_Labels,
+                                        labels, NqTAG_END);
+    ASSERT_NE(mb, nullptr);
+    NqOBJ *mb_copy = (NqOBJ *)NqSendMsgA(mb, NqRM_COPY, NULL);
+    ASSERT_NE(mb_copy, nullptr);
+    NqOBJ *menu = NULL, *copy_menu = NULL;
+    NqGetAttrs(mb, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
+    NqGetAttrs(mb_copy, NqOGA_LeftPopupMenu, &copy_menu, NqTAG_END);
+    ASSERT_TRUE(menu && copy_menu);
+    EXPECT_NE(copy_menu, menu);
+    NqSendMsgA3(copy_menu, NqMENUM_PICK, NULL, NULL, NqIntToWord(1));
+    EXPECT_EQ(geti(mb_copy, NqMXGA_Active), 1);
+    EXPECT_EQ(geti(mb, NqMXGA_Active), 0) << "a pick in the copy's menu is the copy's";
+    NqObjectDelete(mb_copy);
+    NqSendMsgA3(menu, NqMENUM_PICK, NULL, NULL, NqIntToWord(1));
+    EXPECT_EQ(geti(mb, NqMXGA_Active), 1);
+    NqOBJ *icon = NULL;
+    NqGetAttrs(mb, NqGA_Icon, &icon, NqTAG_END);
+    EXPECT_NE(icon, nullptr);
+    NqObjectDelete(mb);
+}

@@ -270,3 +270,31 @@ TEST_F(Packer, SlaveMayRemoveItselfTheNextSlaveOrThePackerDuringEveryWalk)
          [](int method, void *p3) { return method == NqRM_SET && NqTagFind(NqWGA_RecommendedMinWidth, (NqTAG *)p3); }});
     check_members_changed_during_walks(manager_owner(NqCLID_PACKER), walks);
 }
+
+// A copy of a packer manages none of the original's slaves: it answers an empty slave list,
+// and going, it leaves the slaves with the original, which still lays them out.
+TEST_F(Packer, ACopyManagesNoneOfTheOriginalsSlaves)
+{
+    NqOBJ *pk = packer(NqPAOF_HORIZONTAL);
+    NqOBJ *a = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_MinWidth, NqIntToWord(30), NqTAG_END);
+    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_MinWidth, NqIntToWord(20), NqTAG_END);
+    ASSERT_TRUE(pk && a && b);
+    NqSendMsg(pk, NqGMM_INSERT, NqGMA_Slave, a, NqTAG_END);
+    NqSendMsg(pk, NqGMM_INSERT, NqGMA_Slave, b, NqTAG_END);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(pk, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqLIST *slaves = NULL;
+    NqGetAttrs(copy, NqPA_SlaveList, &slaves, NqTAG_END);
+    ASSERT_NE(slaves, nullptr);
+    EXPECT_TRUE(NqListIsEmpty(slaves));
+    EXPECT_EQ(NqSendMsgA(copy, NqPAM_GETFIRSTSLAVE, NULL), nullptr);
+    NqObjectDelete(copy);
+    EXPECT_EQ(NqSendMsgA(pk, NqPAM_GETFIRSTSLAVE, NULL), a);
+    NqOBJ *manager = NULL;
+    NqGetAttrs(b, NqWGA_Manager, &manager, NqTAG_END);
+    EXPECT_EQ(manager, pk);
+    int w = 0, h = 0;
+    request(pk, &w, &h);
+    EXPECT_EQ(w, 50);
+    NqObjectDelete(pk);
+}
