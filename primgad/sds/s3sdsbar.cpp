@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "nqsystem/nqicon.h"
+#include "s3sdsquery.h"
 
 namespace s3sdsbar {
 
@@ -73,9 +74,35 @@ std::vector<s3bar::Row> surface_items(const ItemIds (&ids)[SURFACE_ITEM_COUNT], 
                                                                "NqSubdivFlipRegions"};
     std::vector<s3bar::Row> rows;
     for (int i = 0; i < SURFACE_ITEM_COUNT; i++)
-        rows.push_back(item(ids[i].method, on_prims(extmethods[i], ids[i].macro_label)));
+        rows.push_back(s3bar::item(ids[i].method).on_prims(extmethods[i]).dragged_as(ids[i].macro_label));
     rows.insert(rows.end(), more.begin(), more.end());
     return rows;
+}
+
+bool surface_changed(NqINT changed)
+{
+    return one_of(changed, {NqSUBDIVA_SelectResolution,
+                            NqSUBDIVA_Type,
+                            NqSUBDIVM_ADDFACE,
+                            NqSUBDIVM_DESTROYFACE,
+                            NqSUBDIVM_MERGEVERTICES,
+                            NqSUBDIVM_SPLITEDGE,
+                            NqSUBDIVM_DIVIDEFACE,
+                            NqSUBDIVM_MERGEFACES,
+                            NqSUBDIVM_MERGEEDGES,
+                            NqSUBDIVM_SEPARATEFACES,
+                            NqSUBDIVM_MELT,
+                            NqSUBDIVM_HIDESELECTEDFACES,
+                            NqSUBDIVM_SHOWALLFACES,
+                            NqSUBDIVM_CONNECTEDGES,
+                            NqSUBDIVM_FLIPSELECTEDFACES,
+                            NqSUBDIVM_SELECTINVALIDFACES,
+                            NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
+                            NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
+                            NqSUBDIVM_JOINFACES,
+                            NqSUBDIVM_FILLHOLES,
+                            NqSUBDIVM_UNWRAPGEOMETRY,
+                            NqSUBDIVM_DEFAULTUV});
 }
 
 void localise_labels(char **labels, NqLOCALE *texts, int first, int count)
@@ -149,22 +176,17 @@ bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **
         NqSendMsgA3(selectlist, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
         NqGetAttrs(selectlist, NqSLIA_List, &nodes, NqTAG_END);
     }
-    // One answer of the object; false ends the scan of the whole selection.
-    auto take = [&](NqOBJ *o, int method, NqINT index, bool points) {
+    // A value the cycle has no entry for is shown as a conflict, never as an entry past the end.
+    auto entries_of = [](char **l) {
+        NqINT n = 0;
+        while (l && l[n]) n++;
+        return n;
+    };
+    const NqINT edge_entries = entries_of(edge_labels), vertex_entries = entries_of(vertex_labels);
+    // One value of the selection; false ends the scan of the whole selection.
+    auto take = [&](NqINT t, bool points) {
         disabled = false;
-        NqINT t = 0;
-        if (!NqSendMsgA3(o, method, NqIntToWord(index), NULL, &t)) {
-            if (points) {
-                value = 0; // remembered: the scan ends on it
-                first = false;
-            } else {
-                conflict = true;
-            }
-            return false;
-        }
-        // A value the cycle has no entry for is shown as a conflict, never as an entry past the end.
-        NqINT entries = 0;
-        for (char **l = points ? vertex_labels : edge_labels; l && l[entries];) entries++;
+        const NqINT entries = points ? vertex_entries : edge_entries;
         if ((!first && t != value) || t < 0 || (entries > 0 && t >= entries)) {
             conflict = true;
             value = first ? 0 : value;
@@ -174,29 +196,42 @@ bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **
         first = false;
         return true;
     };
+    // The sharpness of a side is read from its face's record (the value the surface answers for
+    // that edge: none kept is rounded), in one pass over the faces.
+    auto side = [](const NqSUBDIVFACE &f, NqINT c) { return f.sharpness ? (NqINT)f.sharpness[c] : 0; };
     bool scanning = true;
     for (NqNODE *n = nodes ? nodes->head : NULL; scanning && n && n->next; n = n->next) {
         NqOBJ *o = ((NqSELECTED *)n)->object;
         if (!o) continue;
-        NqINT resolution = 0, edges = 0, faces = 0, points = 0;
-        const NqUBYTE *selected_edges = NULL, *selected_faces = NULL, *selected_vertices = NULL;
-        const NqSUBDIVFACE *face = NULL;
-        NqGetAttrs(o, NqSUBDIVA_SelectResolution, &resolution, NqSUBDIVA_SelectedEdges, &selected_edges,
-                   NqSUBDIVA_EdgeCount, &edges, NqSUBDIVA_SelectedFaces, &selected_faces, NqSUBDIVA_FaceCount, &faces,
-                   NqSUBDIVA_Faces, &face, NqSUBDIVA_SelectedVertices, &selected_vertices, NqSUBDIVA_PointCount,
-                   &points, NqTAG_END);
+        s3sds::Surface own;
+        const s3sds::Surface &read = s3sds::surface_of(o, &own);
+        const NqINT resolution = read.resolution, edges = read.edge_count, faces = read.faces, points = read.points;
+        const NqUBYTE *selected_edges = read.sel_edges, *selected_faces = read.sel_faces,
+                      *selected_vertices = read.sel_vertices;
+        const NqSUBDIVFACE *face = read.face;
         if (resolution == 1) {
-            for (NqINT e = 0; scanning && selected_edges && e < edges; e++)
-                if (selected_edges[e]) scanning = take(o, NqSUBDIVM_GETEDGESHARPNESS, e, false);
+            NqINT corner = 0; // the edge number of the face's first side
+            for (NqINT f = 0; scanning && selected_edges && face && f < faces; corner += face[f].vcount, f++)
+                for (NqINT c = 0; scanning && c < face[f].vcount && corner + c < edges; c++)
+                    if (selected_edges[corner + c]) scanning = take(side(face[f], c), false);
         } else if (resolution == 2) {
-            NqINT corner = 0; // the edge slot of the face's first corner
-            for (NqINT f = 0; scanning && face && f < faces; corner += face[f].vcount, f++)
+            for (NqINT f = 0; scanning && face && f < faces; f++)
                 for (NqINT c = 0; scanning && selected_faces && selected_faces[f] && c < face[f].vcount; c++)
-                    scanning = take(o, NqSUBDIVM_GETEDGESHARPNESS, corner + c, false);
+                    scanning = take(side(face[f], c), false);
         } else {
             labels = vertex_labels;
-            for (NqINT i = 0; scanning && selected_vertices && i < points; i++)
-                if (selected_vertices[i]) scanning = take(o, NqSUBDIVM_GETVERTEXSHARPNESS, i, true);
+            for (NqINT i = 0; scanning && selected_vertices && i < points; i++) {
+                if (!selected_vertices[i]) continue;
+                NqINT t = 0;
+                disabled = false;
+                if (!NqSendMsgA3(o, NqSUBDIVM_GETVERTEXSHARPNESS, NqIntToWord(i), NULL, &t)) {
+                    value = 0; // remembered: the scan ends on it
+                    first = false;
+                    scanning = false;
+                } else {
+                    scanning = take(t, true);
+                }
+            }
         }
     }
     if (first && unset_is_conflict) conflict = true;

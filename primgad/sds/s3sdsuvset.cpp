@@ -386,12 +386,6 @@ s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]), menu_ic
 
 // ---- the operations ----
 
-using s3sdsbar::chooses;
-using s3sdsbar::interactor;
-using s3sdsbar::item;
-using s3sdsbar::on_layer;
-using s3sdsbar::on_prims;
-
 // What each multi-operation button stands for, in the order of its menu.
 const s3bar::Choice add_choice = {
     offsetof(D, add_action), false, 3, {NqSDSUVSETTGM_ADDFACE, NqSDSUVSETTGM_CONNECTEDGES, NqSDSUVSETTGM_ADDEDGE}};
@@ -435,59 +429,113 @@ const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
 
 // The menu items (dragged only as what their button stands for) and Fill Holes, which no widget
 // of the bar shows (its method runs on a release and its drag is answered).
-s3bar::Row fill_holes()
-{
-    s3bar::Row r = interactor(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles", UVS_MACRONAME_FILLHOLES);
-    r.method = NqSDSUVSETTGM_FILLHOLES;
-    return r;
-}
-const std::vector<s3bar::Row> items = s3sdsbar::surface_items(surface_ids, {fill_holes()});
+const s3bar::Row fill_holes = s3bar::button(NqSDSUVSETTGM_FILLHOLES, -1)
+                                  .starting(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles")
+                                  .dragged_as(UVS_MACRONAME_FILLHOLES)
+                                  .refreshing();
+const std::vector<s3bar::Row> items = s3sdsbar::surface_items(surface_ids, {fill_holes});
 
-using Widget = s3sdsbar::Widget<D>;
 using s3sdsbar::BUTTON;
 using s3sdsbar::RESOLUTION_CYCLE;
 using s3sdsbar::SHARPNESS_CYCLE;
+using s3sdsbar::Widget;
 
 // The bar in packing order; button k shows button_icons[k]. Every widget but the edit cycle
 // shows the same help page. The macros of the UV set's own Unwrap UV and From View are named
 // after the UV set: the subdivision-surface bar records its own operations of the same labels
 // under "SDS ...", and the two must not replay each other's macro.
 const Widget bar[] = {
-    {RESOLUTION_CYCLE, offsetof(D, gad_resolution), UVS_RESOLUTION, UVS_RESOLUTION_TIP, NqSDSUVSETTGM_RESOLUTIONCHANGE,
-     nullptr, nullptr},
-    {s3sdsbar::SEPARATOR, 0, 0, 0, 0, nullptr, nullptr},
-    {BUTTON, offsetof(D, gad_add), UVS_ADD, UVS_ADDFACE_TIP, NqSDSUVSETTGM_ADD, "tools/sds/sdstools", &add_menu,
-     chooses(&add_choice)},
-    {BUTTON, offsetof(D, gad_delete), UVS_DELETE, UVS_DELETESELECTED_TIP, NqSDSUVSETTGM_DELETE, "tools/sds/sdstools",
-     &delete_menu, chooses(&delete_choice, s3bar::ANSWER_BAR)},
-    {BUTTON, offsetof(D, gad_destroyface), UVS_DESTROYFACE, UVS_DESTROYFACE_TIP, NqSDSUVSETTGM_DESTROYFACE,
-     "tools/sds/sdstools", &destroyface_menu, chooses(&destroyface_choice)},
-    {BUTTON, offsetof(D, gad_merge), UVS_MERGE, UVS_MERGEFACES_TIP, NqSDSUVSETTGM_MERGE, "tools/sds/sdstools",
-     &merge_menu, chooses(&merge_choice)},
-    {BUTTON, offsetof(D, gad_splitedge), UVS_SPLITEDGE, UVS_SPLITEDGE_TIP, NqSDSUVSETTGM_SPLITEDGE,
-     "tools/sds/sdstools", nullptr, interactor(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge", UVS_MACRONAME_SPLITEDGE)},
-    {BUTTON, offsetof(D, gad_separatefaces), UVS_SEPARATEFACES, UVS_SEPARATEFACES_TIP, NqSDSUVSETTGM_SEPARATEFACES,
-     "tools/sds/sdstools", nullptr, on_prims("NqSubdivSeparateFaces", UVS_MACRONAME_SEPARATEFACES)},
-    {BUTTON, offsetof(D, gad_mergeobjects), UVS_MERGEOBJECTS, UVS_MERGEOBJECTS_TIP, NqSDSUVSETTGM_MERGEOBJECTS,
-     "tools/sds/sdstools", &mergeobjects_menu, chooses(&mergeobjects_choice)},
-    {BUTTON, offsetof(D, gad_hide_show), UVS_HIDESHOW, UVS_HIDEORSHOW_TIP, NqSDSUVSETTGM_HIDESHOW, "tools/sds/sdstools",
-     &hideshow_menu, chooses(&hideshow_choice)},
-    {BUTTON, offsetof(D, gad_flipface), UVS_FLIPFACE, UVS_FLIPFACE_TIP, NqSDSUVSETTGM_FLIP, "tools/sds/sdstools",
-     &flip_menu, chooses(&flip_choice)},
-    {BUTTON, offsetof(D, gad_joinfaces), UVS_JOINFACES, UVS_JOINFACES_TIP, NqSDSUVSETTGM_JOINFACES,
-     "tools/sds/sdstools", nullptr, interactor(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces", UVS_MACRONAME_JOINFACES)},
-    {BUTTON, offsetof(D, gad_unwrapuv), UVS_UNWRAPUV, UVS_UNWRAPUV_TIP, NqSDSUVSETTGM_UNWRAPUV, "tools/sds/sdstools",
-     nullptr, on_prims("NqSDSUVSetUnwrapUV", UVS_MACRONAME_UNWRAPUV, UVS_MACRONAME_SDSUVSET)},
-    {BUTTON, offsetof(D, gad_defaultuv), UVS_DEFAULTUV, UVS_DEFAULTUV_TIP, NqSDSUVSETTGM_DEFAULTUV,
-     "tools/sds/sdstools", nullptr, on_prims("NqSubdivDefaultUV", UVS_MACRONAME_DEFAULTUV)},
-    {BUTTON, offsetof(D, gad_connect), UVS_CONNECT, UVS_CONNECT_TIP, NqSDSUVSETTGM_CONNECT, "tools/sds/sdstools",
-     nullptr, on_prims("NqSDSUVSetConnect", UVS_MACRONAME_CONNECT)},
-    {BUTTON, offsetof(D, gad_uvfromview), UVS_UVFROMVIEW, UVS_UVFROMVIEW_TIP, NqSDSUVSETTGM_UVFROMVIEW,
-     "tools/sds/sdstools", nullptr, on_layer("NqSDSUVSetUVFromView", UVS_MACRONAME_UVFROMVIEW, UVS_MACRONAME_SDSUVSET)},
-    {BUTTON, offsetof(D, gad_tofacematerial), UVS_TOFACEMATERIAL, UVS_TOFACEMATERIAL_TIP, NqSDSUVSETTGM_TOFACEMATERIAL,
-     "tools/sds/sdstools", nullptr, on_prims("NqSDSUVSetToFaceMaterial", UVS_MACRONAME_TOFACEMATERIAL)},
-    {SHARPNESS_CYCLE, offsetof(D, gad_sharpness), UVS_SHARPNESS, UVS_SHARPNESS_TIP, NqSDSUVSETTGM_SHARPNESS,
-     "tools/sds/sdstools", nullptr},
+    {RESOLUTION_CYCLE, s3bar::button(NqSDSUVSETTGM_RESOLUTIONCHANGE, UVS_RESOLUTION, UVS_RESOLUTION_TIP)
+                           .kept_at(offsetof(D, gad_resolution))},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_ADD, UVS_ADD, UVS_ADDFACE_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_add))
+                 .with_menu(add_menu.built)
+                 .choosing(&add_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_DELETE, UVS_DELETE, UVS_DELETESELECTED_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_delete))
+                 .with_menu(delete_menu.built)
+                 .choosing(&delete_choice)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_DESTROYFACE, UVS_DESTROYFACE, UVS_DESTROYFACE_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_destroyface))
+                 .with_menu(destroyface_menu.built)
+                 .choosing(&destroyface_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_MERGE, UVS_MERGE, UVS_MERGEFACES_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_merge))
+                 .with_menu(merge_menu.built)
+                 .choosing(&merge_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_SPLITEDGE, UVS_SPLITEDGE, UVS_SPLITEDGE_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_splitedge))
+                 .starting(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge")
+                 .dragged_as(UVS_MACRONAME_SPLITEDGE)
+                 .refreshing()},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_SEPARATEFACES, UVS_SEPARATEFACES, UVS_SEPARATEFACES_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_separatefaces))
+                 .on_prims("NqSubdivSeparateFaces")
+                 .dragged_as(UVS_MACRONAME_SEPARATEFACES)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_MERGEOBJECTS, UVS_MERGEOBJECTS, UVS_MERGEOBJECTS_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_mergeobjects))
+                 .with_menu(mergeobjects_menu.built)
+                 .choosing(&mergeobjects_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_HIDESHOW, UVS_HIDESHOW, UVS_HIDEORSHOW_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_hide_show))
+                 .with_menu(hideshow_menu.built)
+                 .choosing(&hideshow_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_FLIP, UVS_FLIPFACE, UVS_FLIPFACE_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_flipface))
+                 .with_menu(flip_menu.built)
+                 .choosing(&flip_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_JOINFACES, UVS_JOINFACES, UVS_JOINFACES_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_joinfaces))
+                 .starting(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces")
+                 .dragged_as(UVS_MACRONAME_JOINFACES)
+                 .refreshing()},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_UNWRAPUV, UVS_UNWRAPUV, UVS_UNWRAPUV_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_unwrapuv))
+                 .on_prims("NqSDSUVSetUnwrapUV")
+                 .dragged_as(UVS_MACRONAME_UNWRAPUV)
+                 .prefixed(UVS_MACRONAME_SDSUVSET)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_DEFAULTUV, UVS_DEFAULTUV, UVS_DEFAULTUV_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_defaultuv))
+                 .on_prims("NqSubdivDefaultUV")
+                 .dragged_as(UVS_MACRONAME_DEFAULTUV)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_CONNECT, UVS_CONNECT, UVS_CONNECT_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_connect))
+                 .on_prims("NqSDSUVSetConnect")
+                 .dragged_as(UVS_MACRONAME_CONNECT)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_UVFROMVIEW, UVS_UVFROMVIEW, UVS_UVFROMVIEW_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_uvfromview))
+                 .on_layer("NqSDSUVSetUVFromView")
+                 .dragged_as(UVS_MACRONAME_UVFROMVIEW)
+                 .prefixed(UVS_MACRONAME_SDSUVSET)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_TOFACEMATERIAL, UVS_TOFACEMATERIAL, UVS_TOFACEMATERIAL_TIP)
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_tofacematerial))
+                 .on_prims("NqSDSUVSetToFaceMaterial")
+                 .dragged_as(UVS_MACRONAME_TOFACEMATERIAL)},
+    {SHARPNESS_CYCLE, s3bar::button(NqSDSUVSETTGM_SHARPNESS, UVS_SHARPNESS, UVS_SHARPNESS_TIP)
+                          .help_at("tools/sds/sdstools")
+                          .kept_at(offsetof(D, gad_sharpness))},
 };
 
 // The buttons and the items as rows of the tool-bar scheme; the bar's class registration is its
@@ -589,35 +637,7 @@ const s3sdsbar::RefreshScheme<D> refresh_scheme = {
 
 bool needs_update(NqINT changed)
 {
-    static const NqINT changes[] = {
-        NqSUBDIVA_SelectResolution,
-        NqSUBDIVA_Type,
-        NqSUBDIVM_ADDFACE,
-        NqSUBDIVM_DESTROYFACE,
-        NqSUBDIVM_MERGEVERTICES,
-        NqSUBDIVM_SPLITEDGE,
-        NqSUBDIVM_DIVIDEFACE,
-        NqSUBDIVM_MERGEFACES,
-        NqSUBDIVM_MERGEEDGES,
-        NqSUBDIVM_SEPARATEFACES,
-        NqSUBDIVM_MELT,
-        NqSUBDIVM_HIDESELECTEDFACES,
-        NqSUBDIVM_SHOWALLFACES,
-        NqSUBDIVM_CONNECTEDGES,
-        NqSUBDIVM_FLIPSELECTEDFACES,
-        NqSUBDIVM_SELECTINVALIDFACES,
-        NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
-        NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
-        NqSUBDIVM_JOINFACES,
-        NqSUBDIVM_FILLHOLES,
-        NqSUBDIVM_UNWRAPUV,
-        NqSUBDIVM_UNWRAPGEOMETRY,
-        NqSUBDIVM_DEFAULTUV,
-        NqSDSUVSETM_CONNECT,
-    };
-    for (NqINT c : changes)
-        if (c == changed) return true;
-    return false;
+    return s3sdsbar::surface_changed(changed) || s3sdsbar::one_of(changed, {NqSUBDIVM_UNWRAPUV, NqSDSUVSETM_CONNECT});
 }
 
 // ---- the enabling queries ----

@@ -409,22 +409,12 @@ s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]), menu_ic
 
 // ---- the operations ----
 
-using s3sdsbar::chooses;
-using s3sdsbar::interactor;
-using s3sdsbar::item;
-using s3sdsbar::on_layer;
-using s3sdsbar::on_prims;
 using D = NqSUBDIVTOOLDATA;
 
 intptr_t invert_param() { return invertiterations; }
 
-// Invert passes the class's iterations, when clicked and when its macro is dragged.
-s3bar::Row invert_op()
-{
-    s3bar::Row r = on_prims("NqSubdivInvert", NqSMACRONAME_INVERT);
-    r.param_now = invert_param;
-    return r;
-}
+// Invert passes the class's iterations, when clicked and when its macro is dragged (the
+// button's row reads them with param_read).
 
 // The bar's methods of the menu items both bars offer and the labels of their dragged macros.
 const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
@@ -450,130 +440,252 @@ const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
 const std::vector<s3bar::Row> items = s3sdsbar::surface_items(
     surface_ids,
     {
-        item(NqSUBDIVTGM_EXTRUDEFACE, interactor(NqCLID_IASUBDIVEXTRUDE, "NqSubdivExtrudeFace",
-                                                 NqSMACRONAME_EXTRUDEFACE, s3sdsops::extrude_started)),
-        item(NqSUBDIVTGM_EXTRUDEVERTEX,
-             interactor(NqCLID_IASUBDIVEXTRUDEVERTEX, "NqSubdivExtrudeVertex", NqSMACRONAME_EXTRUDEVERTEX)),
-        item(NqSUBDIVTGM_BEVELEDGE, interactor(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelEdge", NqSMACRONAME_BEVELEDGE,
-                                               s3sdsops::bevel_edge_started)),
-        item(NqSUBDIVTGM_BEVELVERTEX, interactor(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelVertex", NqSMACRONAME_BEVELVERTEX,
-                                                 s3sdsops::bevel_vertex_started)),
-        item(NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, on_prims("NqSubdivSubdivide", NqSMACRONAME_SMOOTH)),
-        item(NqSUBDIVTGM_SUBDIVIDELOCALLY, on_prims("NqSubdivSubdivideLocally", NqSMACRONAME_SMOOTHLOCALLY)),
-        item(NqSUBDIVTGM_FACETOQUADS, on_prims("NqSubdivFaceToQuads", NqSMACRONAME_TOQUADS)),
-        item(NqSUBDIVTGM_FACETOTRIANGLES, on_prims("NqSubdivFaceToTriangles", NqSMACRONAME_TOTRIANGLES)),
-        item(NqSUBDIVTGM_TRIANGULATEFACES,
-             interactor(NqCLID_IASDSTRIANGULATE, "NqSubdivTriangulateFaces", NqSMACRONAME_TRIANGULATEFACES)),
-        item(NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, on_prims("NqSubdivSmoothenVertexNormals", NqSMACRONAME_SMOOTHEN)),
-        item(NqSUBDIVTGM_FLATTENVERTEXNORMALS, on_prims("NqSubdivFlattenVertexNormals", NqSMACRONAME_FLATTEN)),
-        item(NqSUBDIVTGM_UVSETSELECTED, on_prims("NqSubdivCreateUVSet", NqSMACRONAME_UVSETSELECTED)),
-        item(NqSUBDIVTGM_CUBICUVSETS, on_prims("NqSubdivCubicUVSets", NqSMACRONAME_CUBICUVSETS)),
+        s3bar::item(NqSUBDIVTGM_EXTRUDEFACE)
+            .starting(NqCLID_IASUBDIVEXTRUDE, "NqSubdivExtrudeFace")
+            .dragged_as(NqSMACRONAME_EXTRUDEFACE)
+            .after_start(s3sdsops::extrude_started)
+            .refreshing(),
+        s3bar::item(NqSUBDIVTGM_EXTRUDEVERTEX)
+            .starting(NqCLID_IASUBDIVEXTRUDEVERTEX, "NqSubdivExtrudeVertex")
+            .dragged_as(NqSMACRONAME_EXTRUDEVERTEX)
+            .refreshing(),
+        s3bar::item(NqSUBDIVTGM_BEVELEDGE)
+            .starting(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelEdge")
+            .dragged_as(NqSMACRONAME_BEVELEDGE)
+            .after_start(s3sdsops::bevel_edge_started)
+            .refreshing(),
+        s3bar::item(NqSUBDIVTGM_BEVELVERTEX)
+            .starting(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelVertex")
+            .dragged_as(NqSMACRONAME_BEVELVERTEX)
+            .after_start(s3sdsops::bevel_vertex_started)
+            .refreshing(),
+        s3bar::item(NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT).on_prims("NqSubdivSubdivide").dragged_as(NqSMACRONAME_SMOOTH),
+        s3bar::item(NqSUBDIVTGM_SUBDIVIDELOCALLY)
+            .on_prims("NqSubdivSubdivideLocally")
+            .dragged_as(NqSMACRONAME_SMOOTHLOCALLY),
+        s3bar::item(NqSUBDIVTGM_FACETOQUADS).on_prims("NqSubdivFaceToQuads").dragged_as(NqSMACRONAME_TOQUADS),
+        s3bar::item(NqSUBDIVTGM_FACETOTRIANGLES)
+            .on_prims("NqSubdivFaceToTriangles")
+            .dragged_as(NqSMACRONAME_TOTRIANGLES),
+        s3bar::item(NqSUBDIVTGM_TRIANGULATEFACES)
+            .starting(NqCLID_IASDSTRIANGULATE, "NqSubdivTriangulateFaces")
+            .dragged_as(NqSMACRONAME_TRIANGULATEFACES)
+            .refreshing(),
+        s3bar::item(NqSUBDIVTGM_SMOOTHENVERTEXNORMALS)
+            .on_prims("NqSubdivSmoothenVertexNormals")
+            .dragged_as(NqSMACRONAME_SMOOTHEN),
+        s3bar::item(NqSUBDIVTGM_FLATTENVERTEXNORMALS)
+            .on_prims("NqSubdivFlattenVertexNormals")
+            .dragged_as(NqSMACRONAME_FLATTEN),
+        s3bar::item(NqSUBDIVTGM_UVSETSELECTED).on_prims("NqSubdivCreateUVSet").dragged_as(NqSMACRONAME_UVSETSELECTED),
+        s3bar::item(NqSUBDIVTGM_CUBICUVSETS).on_prims("NqSubdivCubicUVSets").dragged_as(NqSMACRONAME_CUBICUVSETS),
     });
 
 // ---- the bar ----
 
-using Widget = s3sdsbar::Widget<NqSUBDIVTOOLDATA>;
 using s3sdsbar::BUTTON;
 using s3sdsbar::RESOLUTION_CYCLE;
 using s3sdsbar::SHARPNESS_CYCLE;
-
-#define S3_SDS_SEPARATOR                                                                                               \
-    {                                                                                                                  \
-        s3sdsbar::SEPARATOR, 0, 0, 0, 0, nullptr, nullptr                                                              \
-    }
+using s3sdsbar::Widget;
 
 // The bar in packing order; button k shows button_icons[k].
 const Widget bar[] = {
-    {RESOLUTION_CYCLE, offsetof(NqSUBDIVTOOLDATA, gad_resolution), S3SDIVSTR_RESOLUTION, S3SDIVSTR_RESOLUTION_TIP,
-     NqSUBDIVTGM_RESOLUTIONCHANGE, nullptr, nullptr},
-    S3_SDS_SEPARATOR,
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_subdivideface), S3SDIVSTR_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE_TIP,
-     NqSUBDIVTGM_SUBDIVIDEFACE, "tools/sds/SDSSubdivide", nullptr,
-     interactor(NqCLID_IASUBDIVEXTRUDE, "NqSubdivSubdivideFace", NqSMACRONAME_SUBDIVIDEFACE,
-                s3sdsops::subdivide_face_started)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_extrude), S3SDIVSTR_EXTRUDE, S3SDIVSTR_EXTRUDEBOTH_TIP, NqSUBDIVTGM_EXTRUDE,
-     "tools/sds/SDSExtrude", &extrude_menu, chooses(&s3subdiv::extrude_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_bevel), S3SDIVSTR_BEVEL, S3SDIVSTR_BEVELBOTH_TIP, NqSUBDIVTGM_BEVEL,
-     "tools/sds/SDSBevel", &bevel_menu, chooses(&s3subdiv::bevel_choice)},
-    S3_SDS_SEPARATOR,
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_add), S3SDIVSTR_ADD, S3SDIVSTR_ADDFACE_TIP, NqSUBDIVTGM_ADD,
-     "tools/sds/SDSAdd", &add_menu, chooses(&s3subdiv::add_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_delete), S3SDIVSTR_DELETE, S3SDIVSTR_DELETESELECTED_TIP, NqSUBDIVTGM_DELETE,
-     "tools/sds/SDSDelete", &delete_menu, chooses(&s3subdiv::delete_choice, s3bar::ANSWER_BAR)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_destroyface), S3SDIVSTR_DESTROYFACE, S3SDIVSTR_DESTROYFACE_TIP,
-     NqSUBDIVTGM_DESTROYFACE, "tools/sds/SDSDestroyFace", &destroyface_menu, chooses(&s3subdiv::destroyface_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_merge), S3SDIVSTR_MERGE, S3SDIVSTR_MERGEFACES_TIP, NqSUBDIVTGM_MERGE,
-     "tools/sds/SDSMerge", &merge_menu, chooses(&s3subdiv::merge_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_subdivide), S3SDIVSTR_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE_TIP,
-     NqSUBDIVTGM_SUBDIVIDE, "tools/sds/SDSSmooth", &subdivide_menu, chooses(&s3subdiv::subdivide_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_splitedge), S3SDIVSTR_SPLITEDGE, S3SDIVSTR_SPLITEDGE_TIP,
-     NqSUBDIVTGM_SPLITEDGE, "tools/sds/SDSSplitEdge", nullptr,
-     interactor(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge", NqSMACRONAME_SPLITEDGE)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_separatefaces), S3SDIVSTR_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES_TIP,
-     NqSUBDIVTGM_SEPARATEFACES, "tools/sds/SDSSeparateFaces", nullptr,
-     on_prims("NqSubdivSeparateFaces", NqSMACRONAME_SEPARATEFACES)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_mergeobjects), S3SDIVSTR_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS_TIP,
-     NqSUBDIVTGM_MERGEOBJECTS, "tools/sds/SDSMergeObjects", &mergeobjects_menu,
-     chooses(&s3subdiv::mergeobjects_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_hide_show), S3SDIVSTR_HIDESHOW, S3SDIVSTR_HIDEORSHOW_TIP,
-     NqSUBDIVTGM_HIDESHOW, "tools/sds/SDSHideShow", &hideshow_menu, chooses(&s3subdiv::hideshow_choice)},
-    S3_SDS_SEPARATOR,
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_duplicate), S3SDIVSTR_DUPLICATE, S3SDIVSTR_DUPLICATE_TIP,
-     NqSUBDIVTGM_DUPLICATE, "tools/sds/SDSDuplicateFaces", nullptr,
-     on_prims("NqSubdivDuplicate", NqSMACRONAME_DUPLICATE)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_duplicateandmirror), S3SDIVSTR_DUPLICATEANDMIRROR,
-     S3SDIVSTR_DUPLICATEANDMIRROR_TIP, NqSUBDIVTGM_DUPLICATEANDMIRROR, "tools/sds/SDSDuplicateAndMirror", nullptr,
-     on_prims("NqSubdivDuplicateAndMirror", NqSMACRONAME_DUPLICATEANDMIRROR)},
-    S3_SDS_SEPARATOR,
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_flipface), S3SDIVSTR_FLIPFACE, S3SDIVSTR_FLIPFACE_TIP, NqSUBDIVTGM_FLIP,
-     "tools/sds/SDSFlipFaces", &flip_menu, chooses(&s3subdiv::flip_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_divideface), S3SDIVSTR_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE_TIP,
-     NqSUBDIVTGM_DIVIDEFACE, "tools/sds/SDSTriQuad", &divideface_menu, chooses(&s3subdiv::divideface_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_tunnel), S3SDIVSTR_TUNNEL, S3SDIVSTR_TUNNEL_TIP, NqSUBDIVTGM_MAKETUNNEL,
-     "tools/sds/SDSTunnel", nullptr, on_prims("NqSubdivMakeTunnel", NqSMACRONAME_TUNNEL)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_facetool), S3SDIVSTR_FACETOOL, S3SDIVSTR_FACETOOL_TIP, NqSUBDIVTGM_FACETOOL,
-     "tools/sds/SDSFaces", nullptr,
-     interactor(NqCLID_IASUBDIVISION, "NqSubdivFaceTool", NqSMACRONAME_FACETOOL, s3sdsops::face_tool_started)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_smoothen_flatten), S3SDIVSTR_SMOOTHENFLATTEN,
-     S3SDIVSTR_SMOOTHENORFLATTEN_TIP, NqSUBDIVTGM_SMOOTHENFLATTENVERTEXNORMALS, "tools/sds/SDSSmoothFlatt",
-     &smoothenflatten_menu, chooses(&s3subdiv::smoothenflatten_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_trianglestoquads), S3SDIVSTR_TRIANGLESTOQUADS,
-     S3SDIVSTR_TRIANGLESTOQUADS_TIP, NqSUBDIVTGM_TRIANGLESTOQUADS, "tools/sds/SDSTritoQua", nullptr,
-     on_prims("NqSubdivTrianglesToQuads", NqSMACRONAME_TRITOQUAD)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_invert), S3SDIVSTR_INVERT, S3SDIVSTR_INVERT_TIP, NqSUBDIVTGM_INVERT,
-     "tools/sds/SDSInvert", nullptr, invert_op()},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_joinfaces), S3SDIVSTR_JOINFACES, S3SDIVSTR_JOINFACES_TIP,
-     NqSUBDIVTGM_JOINFACES, "tools/sds/SDSJoinFaces", nullptr,
-     interactor(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces", NqSMACRONAME_JOINFACES)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_fillholes), S3SDIVSTR_FILLHOLES, S3SDIVSTR_FILLHOLES_TIP,
-     NqSUBDIVTGM_FILLHOLES, "tools/sds/SDSFillHoles", nullptr,
-     interactor(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles", NqSMACRONAME_FILLHOLES)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_unwrapgeometry), S3SDIVSTR_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY_TIP,
-     NqSUBDIVTGM_UNWRAPGEOMETRY, "tools/sds/SDSUnwrapGeometry", nullptr,
-     on_prims("NqSubdivUnwrapGeometry", NqSMACRONAME_UNWRAPGEOMETRY)},
-    S3_SDS_SEPARATOR,
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_uvfromview), S3SDIVSTR_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW_TIP,
-     NqSUBDIVTGM_UVFROMVIEW, "tools/sds/UVFromView", nullptr, on_layer("NqSDSUVFromView", NqSMACRONAME_UVFROMVIEW)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_unwrapuv), S3SDIVSTR_UNWRAPUV, S3SDIVSTR_UNWRAPUV_TIP, NqSUBDIVTGM_UNWRAPUV,
-     "tools/sds/SDSUnwrapUV", nullptr, on_prims("NqSubdivUnwrapUV", NqSMACRONAME_UNWRAPUV)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_defaultuv), S3SDIVSTR_DEFAULTUV, S3SDIVSTR_DEFAULTUV_TIP,
-     NqSUBDIVTGM_DEFAULTUV, "tools/sds/SDSDefaultUV", nullptr, on_prims("NqSubdivDefaultUV", NqSMACRONAME_DEFAULTUV)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_uvset), S3SDIVSTR_UVSET, S3SDIVSTR_UVSETSELECTED_TIP, NqSUBDIVTGM_UVSET,
-     "tools/sds/SDSCreateUVSet", &uvset_menu, chooses(&s3subdiv::uvset_choice)},
-    S3_SDS_SEPARATOR,
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_weld), S3SDIVSTR_WELD, S3SDIVSTR_WELD_TIP, NqSUBDIVTGM_WELD,
-     "tools/sds/SDSWeld", nullptr, on_prims("NqSubdivWeld", NqSMACRONAME_WELD)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_flatten), S3SDIVSTR_FLATTEN, S3SDIVSTR_FLATTEN_TIP, NqSUBDIVTGM_FLATTEN,
-     "tools/sds/SDSFlatten", nullptr, on_prims("NqSubdivFlatten", S3SDIVSTR_FLATTEN_TIP)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_symmetry), S3SDIVSTR_SYMMETRY, S3SDIVSTR_SYMMETRY_TIP, NqSUBDIVTGM_SYMMETRY,
-     "tools/sds/SDSSymmetry", nullptr, on_prims("NqSubdivSymmetry", NqSMACRONAME_SYMMETRY)},
-    {SHARPNESS_CYCLE, offsetof(NqSUBDIVTOOLDATA, gad_sharpness), S3SDIVSTR_SHARPNESS, S3SDIVSTR_SHARPNESS_TIP,
-     NqSUBDIVTGM_SHARPNESS, "tools/sds/SDSEdgeRounding", nullptr},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_crease), S3SDIVSTR_CREASE, S3SDIVSTR_CREASE_TIP, NqSUBDIVTGM_CREASE,
-     "tools/sds/SDSAutoCrease", nullptr, interactor(NqCLID_IASDSAUTOCREASE, "NqSubdivCrease", NqSMACRONAME_CREASE)},
+    {RESOLUTION_CYCLE, s3bar::button(NqSUBDIVTGM_RESOLUTIONCHANGE, S3SDIVSTR_RESOLUTION, S3SDIVSTR_RESOLUTION_TIP)
+                           .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_resolution))},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE_TIP)
+                 .help_at("tools/sds/SDSSubdivide")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_subdivideface))
+                 .starting(NqCLID_IASUBDIVEXTRUDE, "NqSubdivSubdivideFace")
+                 .dragged_as(NqSMACRONAME_SUBDIVIDEFACE)
+                 .after_start(s3sdsops::subdivide_face_started)
+                 .refreshing()},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_EXTRUDE, S3SDIVSTR_EXTRUDE, S3SDIVSTR_EXTRUDEBOTH_TIP)
+                 .help_at("tools/sds/SDSExtrude")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_extrude))
+                 .with_menu(extrude_menu.built)
+                 .choosing(&s3subdiv::extrude_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_BEVEL, S3SDIVSTR_BEVEL, S3SDIVSTR_BEVELBOTH_TIP)
+                 .help_at("tools/sds/SDSBevel")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_bevel))
+                 .with_menu(bevel_menu.built)
+                 .choosing(&s3subdiv::bevel_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_ADD, S3SDIVSTR_ADD, S3SDIVSTR_ADDFACE_TIP)
+                 .help_at("tools/sds/SDSAdd")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_add))
+                 .with_menu(add_menu.built)
+                 .choosing(&s3subdiv::add_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_DELETE, S3SDIVSTR_DELETE, S3SDIVSTR_DELETESELECTED_TIP)
+                 .help_at("tools/sds/SDSDelete")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_delete))
+                 .with_menu(delete_menu.built)
+                 .choosing(&s3subdiv::delete_choice)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_DESTROYFACE, S3SDIVSTR_DESTROYFACE, S3SDIVSTR_DESTROYFACE_TIP)
+                 .help_at("tools/sds/SDSDestroyFace")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_destroyface))
+                 .with_menu(destroyface_menu.built)
+                 .choosing(&s3subdiv::destroyface_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_MERGE, S3SDIVSTR_MERGE, S3SDIVSTR_MERGEFACES_TIP)
+                 .help_at("tools/sds/SDSMerge")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_merge))
+                 .with_menu(merge_menu.built)
+                 .choosing(&s3subdiv::merge_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE_TIP)
+                 .help_at("tools/sds/SDSSmooth")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_subdivide))
+                 .with_menu(subdivide_menu.built)
+                 .choosing(&s3subdiv::subdivide_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_SPLITEDGE, S3SDIVSTR_SPLITEDGE, S3SDIVSTR_SPLITEDGE_TIP)
+                 .help_at("tools/sds/SDSSplitEdge")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_splitedge))
+                 .starting(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge")
+                 .dragged_as(NqSMACRONAME_SPLITEDGE)
+                 .refreshing()},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES_TIP)
+                 .help_at("tools/sds/SDSSeparateFaces")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_separatefaces))
+                 .on_prims("NqSubdivSeparateFaces")
+                 .dragged_as(NqSMACRONAME_SEPARATEFACES)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS_TIP)
+                 .help_at("tools/sds/SDSMergeObjects")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_mergeobjects))
+                 .with_menu(mergeobjects_menu.built)
+                 .choosing(&s3subdiv::mergeobjects_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_HIDESHOW, S3SDIVSTR_HIDESHOW, S3SDIVSTR_HIDEORSHOW_TIP)
+                 .help_at("tools/sds/SDSHideShow")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_hide_show))
+                 .with_menu(hideshow_menu.built)
+                 .choosing(&s3subdiv::hideshow_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_DUPLICATE, S3SDIVSTR_DUPLICATE, S3SDIVSTR_DUPLICATE_TIP)
+                 .help_at("tools/sds/SDSDuplicateFaces")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_duplicate))
+                 .on_prims("NqSubdivDuplicate")
+                 .dragged_as(NqSMACRONAME_DUPLICATE)},
+    {BUTTON,
+     s3bar::button(NqSUBDIVTGM_DUPLICATEANDMIRROR, S3SDIVSTR_DUPLICATEANDMIRROR, S3SDIVSTR_DUPLICATEANDMIRROR_TIP)
+         .help_at("tools/sds/SDSDuplicateAndMirror")
+         .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_duplicateandmirror))
+         .on_prims("NqSubdivDuplicateAndMirror")
+         .dragged_as(NqSMACRONAME_DUPLICATEANDMIRROR)},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_FLIP, S3SDIVSTR_FLIPFACE, S3SDIVSTR_FLIPFACE_TIP)
+                 .help_at("tools/sds/SDSFlipFaces")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_flipface))
+                 .with_menu(flip_menu.built)
+                 .choosing(&s3subdiv::flip_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE_TIP)
+                 .help_at("tools/sds/SDSTriQuad")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_divideface))
+                 .with_menu(divideface_menu.built)
+                 .choosing(&s3subdiv::divideface_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_MAKETUNNEL, S3SDIVSTR_TUNNEL, S3SDIVSTR_TUNNEL_TIP)
+                 .help_at("tools/sds/SDSTunnel")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_tunnel))
+                 .on_prims("NqSubdivMakeTunnel")
+                 .dragged_as(NqSMACRONAME_TUNNEL)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_FACETOOL, S3SDIVSTR_FACETOOL, S3SDIVSTR_FACETOOL_TIP)
+                 .help_at("tools/sds/SDSFaces")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_facetool))
+                 .starting(NqCLID_IASUBDIVISION, "NqSubdivFaceTool")
+                 .dragged_as(NqSMACRONAME_FACETOOL)
+                 .after_start(s3sdsops::face_tool_started)
+                 .refreshing()},
+    {BUTTON,
+     s3bar::button(NqSUBDIVTGM_SMOOTHENFLATTENVERTEXNORMALS, S3SDIVSTR_SMOOTHENFLATTEN, S3SDIVSTR_SMOOTHENORFLATTEN_TIP)
+         .help_at("tools/sds/SDSSmoothFlatt")
+         .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_smoothen_flatten))
+         .with_menu(smoothenflatten_menu.built)
+         .choosing(&s3subdiv::smoothenflatten_choice)
+         .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_TRIANGLESTOQUADS, S3SDIVSTR_TRIANGLESTOQUADS, S3SDIVSTR_TRIANGLESTOQUADS_TIP)
+                 .help_at("tools/sds/SDSTritoQua")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_trianglestoquads))
+                 .on_prims("NqSubdivTrianglesToQuads")
+                 .dragged_as(NqSMACRONAME_TRITOQUAD)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_INVERT, S3SDIVSTR_INVERT, S3SDIVSTR_INVERT_TIP)
+                 .help_at("tools/sds/SDSInvert")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_invert))
+                 .on_prims("NqSubdivInvert")
+                 .dragged_as(NqSMACRONAME_INVERT)
+                 .param_read(invert_param)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_JOINFACES, S3SDIVSTR_JOINFACES, S3SDIVSTR_JOINFACES_TIP)
+                 .help_at("tools/sds/SDSJoinFaces")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_joinfaces))
+                 .starting(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces")
+                 .dragged_as(NqSMACRONAME_JOINFACES)
+                 .refreshing()},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_FILLHOLES, S3SDIVSTR_FILLHOLES, S3SDIVSTR_FILLHOLES_TIP)
+                 .help_at("tools/sds/SDSFillHoles")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_fillholes))
+                 .starting(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles")
+                 .dragged_as(NqSMACRONAME_FILLHOLES)
+                 .refreshing()},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY_TIP)
+                 .help_at("tools/sds/SDSUnwrapGeometry")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_unwrapgeometry))
+                 .on_prims("NqSubdivUnwrapGeometry")
+                 .dragged_as(NqSMACRONAME_UNWRAPGEOMETRY)},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW_TIP)
+                 .help_at("tools/sds/UVFromView")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_uvfromview))
+                 .on_layer("NqSDSUVFromView")
+                 .dragged_as(NqSMACRONAME_UVFROMVIEW)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_UNWRAPUV, S3SDIVSTR_UNWRAPUV, S3SDIVSTR_UNWRAPUV_TIP)
+                 .help_at("tools/sds/SDSUnwrapUV")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_unwrapuv))
+                 .on_prims("NqSubdivUnwrapUV")
+                 .dragged_as(NqSMACRONAME_UNWRAPUV)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_DEFAULTUV, S3SDIVSTR_DEFAULTUV, S3SDIVSTR_DEFAULTUV_TIP)
+                 .help_at("tools/sds/SDSDefaultUV")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_defaultuv))
+                 .on_prims("NqSubdivDefaultUV")
+                 .dragged_as(NqSMACRONAME_DEFAULTUV)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_UVSET, S3SDIVSTR_UVSET, S3SDIVSTR_UVSETSELECTED_TIP)
+                 .help_at("tools/sds/SDSCreateUVSet")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_uvset))
+                 .with_menu(uvset_menu.built)
+                 .choosing(&s3subdiv::uvset_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_WELD, S3SDIVSTR_WELD, S3SDIVSTR_WELD_TIP)
+                 .help_at("tools/sds/SDSWeld")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_weld))
+                 .on_prims("NqSubdivWeld")
+                 .dragged_as(NqSMACRONAME_WELD)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_FLATTEN, S3SDIVSTR_FLATTEN, S3SDIVSTR_FLATTEN_TIP)
+                 .help_at("tools/sds/SDSFlatten")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_flatten))
+                 .on_prims("NqSubdivFlatten")
+                 .dragged_as(S3SDIVSTR_FLATTEN_TIP)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_SYMMETRY, S3SDIVSTR_SYMMETRY, S3SDIVSTR_SYMMETRY_TIP)
+                 .help_at("tools/sds/SDSSymmetry")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_symmetry))
+                 .on_prims("NqSubdivSymmetry")
+                 .dragged_as(NqSMACRONAME_SYMMETRY)},
+    {SHARPNESS_CYCLE, s3bar::button(NqSUBDIVTGM_SHARPNESS, S3SDIVSTR_SHARPNESS, S3SDIVSTR_SHARPNESS_TIP)
+                          .help_at("tools/sds/SDSEdgeRounding")
+                          .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_sharpness))},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_CREASE, S3SDIVSTR_CREASE, S3SDIVSTR_CREASE_TIP)
+                 .help_at("tools/sds/SDSAutoCrease")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_crease))
+                 .starting(NqCLID_IASDSAUTOCREASE, "NqSubdivCrease")
+                 .dragged_as(NqSMACRONAME_CREASE)
+                 .refreshing()},
 };
 
-#undef S3_SDS_SEPARATOR
 // The buttons and the items as rows of the tool-bar scheme; the bar's class registration is its
 // record.
 const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons, items);
