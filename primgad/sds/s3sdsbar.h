@@ -132,6 +132,22 @@ class MenuSet {
 // NULL after.
 void localise_labels(char **labels, NqLOCALE *texts, int first, int count);
 
+// The NULL-ended labels of a bar's two cycles: the four resolutions (point, edge, face, object)
+// and the rounding of edges (rounded, semi-sharp, sharp, free) and of vertices (the first three).
+struct CycleLabels {
+    char *resolution[5];
+    char *edge[5];
+    char *vertex[4];
+    // From the catalogue `texts`: the resolutions from entry `point` on, the roundings from
+    // entry `rounded` on.
+    void localise(NqLOCALE *texts, int point, int rounded)
+    {
+        localise_labels(resolution, texts, point, 4);
+        localise_labels(edge, texts, rounded, 4);
+        localise_labels(vertex, texts, rounded, 3);
+    }
+};
+
 // The icons of the resolution cycle (point, edge, face, object) and of the sharpness cycle
 // (rounded, semi-sharp, sharp, free) that every bar of the scheme shows; NULL-ended.
 extern void *resolution_icons[5];

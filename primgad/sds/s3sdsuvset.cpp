@@ -344,9 +344,7 @@ const IconData *const menu_icon_data[] = {
 
 // ---- label arrays of the cycles (catalogue numbers until the registration localises them) ----
 
-char *resolution_labels[5];
-char *edgesharpness_labels[5];
-char *vertexsharpness_labels[4];
+s3sdsbar::CycleLabels cycle_labels;
 
 // ---- pop-up menus ----
 
@@ -554,9 +552,9 @@ const s3sdsbar::Scheme<D> scheme = {bar,
                                     &uvset_bar,
                                     &menu_set,
                                     text,
-                                    resolution_labels,
+                                    cycle_labels.resolution,
                                     s3sdsbar::resolution_icons,
-                                    edgesharpness_labels,
+                                    cycle_labels.edge,
                                     s3sdsbar::sharpness_icons,
                                     0};
 
@@ -630,8 +628,8 @@ const s3sdsbar::RefreshScheme<D> refresh_scheme = {
     edit_only,
     (int)(sizeof edit_only / sizeof edit_only[0]),
     text,
-    edgesharpness_labels,
-    vertexsharpness_labels,
+    cycle_labels.edge,
+    cycle_labels.vertex,
     true,
 };
 
@@ -852,9 +850,7 @@ int NqRegisterSDSUVSetToolGadgetClass(NqAPP *app)
                                    tags,
                                    NULL};
     if (!NqClassRegister(app, &def, &uvsettool_reg)) return 0;
-    s3sdsbar::localise_labels(resolution_labels, uvsettool_reg.texts, UVS_POINT, 4);
-    s3sdsbar::localise_labels(edgesharpness_labels, uvsettool_reg.texts, UVS_ROUNDED, 4);
-    s3sdsbar::localise_labels(vertexsharpness_labels, uvsettool_reg.texts, UVS_ROUNDED, 3);
+    cycle_labels.localise(uvsettool_reg.texts, UVS_POINT, UVS_ROUNDED);
     menu_set.localise(uvsettool_reg.texts);
     install_tools();
     return 1;

@@ -350,9 +350,7 @@ const IconData *const menu_icon_data[] = {
 
 // ---- label arrays of the cycles (catalogue numbers until the registration localises them) ----
 
-char *resolution_labels[5];
-char *edgesharpness_labels[5];
-char *vertexsharpness_labels[4];
+s3sdsbar::CycleLabels cycle_labels;
 
 // ---- pop-up menus ----
 
@@ -712,9 +710,9 @@ const s3sdsbar::Scheme<NqSUBDIVTOOLDATA> scheme = {bar,
                                                    &subdiv_bar,
                                                    &menu_set,
                                                    text,
-                                                   resolution_labels,
+                                                   cycle_labels.resolution,
                                                    s3sdsbar::resolution_icons,
-                                                   edgesharpness_labels,
+                                                   cycle_labels.edge,
                                                    s3sdsbar::sharpness_icons,
                                                    7};
 
@@ -985,8 +983,8 @@ const s3bar::Choice uvset_choice = {
 NqAPP *app() { return subdivtool_reg.app; }
 const char *text(int n) { return ::text(n); }
 int invert_iterations() { return invertiterations; }
-char **edge_sharpness_labels() { return edgesharpness_labels; }
-char **vertex_sharpness_labels() { return vertexsharpness_labels; }
+char **edge_sharpness_labels() { return cycle_labels.edge; }
+char **vertex_sharpness_labels() { return cycle_labels.vertex; }
 
 } // namespace s3subdiv
 
@@ -1023,9 +1021,7 @@ int NqRegisterSubDivisionToolGadgetClass(NqAPP *app)
                                    tags,
                                    NULL};
     if (!NqClassRegister(app, &def, &subdivtool_reg)) return 0;
-    s3sdsbar::localise_labels(resolution_labels, subdivtool_reg.texts, S3SDIVSTR_POINT, 4);
-    s3sdsbar::localise_labels(edgesharpness_labels, subdivtool_reg.texts, S3SDIVSTR_ROUNDED, 4);
-    s3sdsbar::localise_labels(vertexsharpness_labels, subdivtool_reg.texts, S3SDIVSTR_ROUNDED, 3);
+    cycle_labels.localise(subdivtool_reg.texts, S3SDIVSTR_POINT, S3SDIVSTR_ROUNDED);
     menu_set.localise(subdivtool_reg.texts);
     install_tools();
     return 1;
