@@ -112,6 +112,38 @@ void localise_labels(char **labels, NqLOCALE *texts, int first, int count)
     NqLocaleStringArray(labels, texts, count);
 }
 
+Menu menu_of(std::initializer_list<MenuItem> items)
+{
+    Menu m = {};
+    for (const MenuItem &it : items)
+        if (m.count < 3) m.items[m.count++] = it;
+    return m;
+}
+
+Menu surface_menu(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_list<SurfaceItem> which)
+{
+    static const int icons[SURFACE_ITEM_COUNT] = {MI_ADDFACE,
+                                                  MI_CONNECTEDGES,
+                                                  MI_ADDEDGE,
+                                                  NO_ICON,
+                                                  NO_ICON,
+                                                  MI_DESTROYFACE,
+                                                  MI_DESTROYFACEKEEPVERTICES,
+                                                  MI_MERGEFACES,
+                                                  MI_MERGEEDGES,
+                                                  MI_MERGEVERTICES,
+                                                  MI_MERGEOBJECTS,
+                                                  MI_MERGEOBJECTSSELECTED,
+                                                  MI_HIDESELECTEDFACES,
+                                                  MI_SHOWALLFACES,
+                                                  NO_ICON,
+                                                  NO_ICON};
+    Menu m = {};
+    for (SurfaceItem i : which)
+        if (m.count < 3) m.items[m.count++] = {ids[i].menu_text, ids[i].method, icons[i]};
+    return m;
+}
+
 void MenuSet::localise(NqLOCALE *texts)
 {
     for (int k = 0; k < menucount_; k++) {
@@ -126,7 +158,7 @@ void MenuSet::localise(NqLOCALE *texts)
                                     nullptr,
                                     it.method,
                                     nullptr,
-                                    it.icon == NO_ICON ? nullptr : slots_[it.icon],
+                                    it.icon == NO_ICON ? nullptr : icons_[it.icon],
                                     it.method};
         }
         m->built[m->count] = NqNewMenu{NqNM_END, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, nullptr, 0};
@@ -141,15 +173,24 @@ void MenuSet::show_icon(int icon, NqOBJ *obj)
             if (menus_[k]->items[i].icon == icon) menus_[k]->built[i].icon = obj;
 }
 
+bool MenuSet::shown(int icon) const
+{
+    for (int k = 0; k < menucount_; k++)
+        for (int i = 0; i < menus_[k]->count; i++)
+            if (menus_[k]->items[i].icon == icon) return true;
+    return false;
+}
+
 void MenuSet::make_icons()
 {
     if (made_) return;
-    for (int i = 0; i < iconcount_; i++) {
+    for (int i = 0; i < MENU_ICON_COUNT; i++) {
+        if (!shown(i)) continue;
         NqOBJ *icon =
-            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, icons_[i], NqICONA_Width, NqIntToWord(24),
+            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, &menu_icon_table[i], NqICONA_Width, NqIntToWord(24),
                                     NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
         if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
-        slots_[i] = icon;
+        icons_[i] = icon;
         show_icon(i, icon);
     }
     made_ = true;
@@ -157,10 +198,10 @@ void MenuSet::make_icons()
 
 void MenuSet::release_icons()
 {
-    for (int i = 0; i < iconcount_; i++) {
+    for (int i = 0; i < MENU_ICON_COUNT; i++) {
         show_icon(i, nullptr);
-        NqOBJ *icon = slots_[i];
-        slots_[i] = nullptr;
+        NqOBJ *icon = icons_[i];
+        icons_[i] = nullptr;
         if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
     }
     made_ = false;

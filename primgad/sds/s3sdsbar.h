@@ -82,7 +82,7 @@ enum MenuIcon {
 extern const IconData menu_icon_table[MENU_ICON_COUNT];
 
 // One menu item: its catalogue number, the bar method it sends (also its id) and its shared icon
-// (an index into the bar's menu icons, NO_ICON: none).
+// (a MenuIcon, NO_ICON: none).
 struct MenuItem {
     int text;
     int method;
@@ -90,41 +90,34 @@ struct MenuItem {
 };
 
 struct Menu {
-    const MenuItem *items;
+    MenuItem items[3];
     int count;
     NqNewMenu built[4]; // the localised description (at most 3 items and the end)
 };
 
-#define S3_SDS_MENU(items)                                                                                             \
-    s3sdsbar::Menu                                                                                                     \
-    {                                                                                                                  \
-        items, (int)(sizeof items / sizeof items[0]), {}                                                               \
-    }
+// A menu of at most three items (more are left out).
+Menu menu_of(std::initializer_list<MenuItem> items);
 
 // The menus of one bar class and the icon objects their items share: made by the first bar
 // (after a release: by the next one), referenced while the class holds them.
 class MenuSet {
   public:
-    MenuSet(Menu *const *menus, int menucount, const IconData *const *icons, NqOBJ **slots, int iconcount)
-        : menus_(menus), menucount_(menucount), icons_(icons), slots_(slots), iconcount_(iconcount)
-    {
-    }
+    MenuSet(Menu *const *menus, int menucount) : menus_(menus), menucount_(menucount) {}
     // Builds the localised description of each menu from catalogue `texts`; items show the
     // shared icons made so far.
     void localise(NqLOCALE *texts);
-    // Makes the shared icons unless they are made; an icon that cannot be made leaves its items
-    // without one.
+    // Makes the shared icons of the menus' items unless they are made; an icon that cannot be
+    // made leaves its items without one.
     void make_icons();
     // Releases the shared icons and takes them off the items.
     void release_icons();
 
   private:
     void show_icon(int icon, NqOBJ *obj);
+    bool shown(int icon) const;
     Menu *const *menus_;
     int menucount_;
-    const IconData *const *icons_;
-    NqOBJ **slots_;
-    int iconcount_;
+    NqOBJ *icons_[MENU_ICON_COUNT] = {};
     bool made_ = false;
 };
 
@@ -189,7 +182,12 @@ enum SurfaceItem {
 struct ItemIds {
     int method;
     int macro_label;
+    int menu_text; // the catalogue text of its menu item
 };
+
+// The menu of the shared items `which`, with the bar's methods and texts of `ids` and the items'
+// icons.
+Menu surface_menu(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_list<SurfaceItem> which);
 
 // The rows of the shared items (ids[i] names item i, a SurfaceItem), then the bar's own `more`.
 std::vector<s3bar::Row> surface_items(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_list<s3bar::Row> more);

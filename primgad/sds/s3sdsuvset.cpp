@@ -327,21 +327,6 @@ const IconData button_icons[] = {
     {"nqsdsgad/sdsuvsettofacematerial", {S3_FRAME_ICON("#...............#####..#")}},
 };
 
-const IconData *const menu_icon_data[] = {
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_ADDFACE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_CONNECTEDGES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_ADDEDGE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEEDGES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEVERTICES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_HIDESELECTEDFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_SHOWALLFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEOBJECTS],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEOBJECTSSELECTED],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_DESTROYFACE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_DESTROYFACEKEEPVERTICES],
-};
-
 // ---- label arrays of the cycles (catalogue numbers until the registration localises them) ----
 
 s3sdsbar::CycleLabels cycle_labels;
@@ -352,33 +337,43 @@ using s3sdsbar::Menu;
 using s3sdsbar::MenuItem;
 using s3sdsbar::NO_ICON;
 
-const MenuItem add_items[] = {{UVS_MENUADDFACE, NqSDSUVSETTGM_ADDFACE, 0},
-                              {UVS_MENUADDFACEBYCONNECTINGEDGES, NqSDSUVSETTGM_CONNECTEDGES, 1},
-                              {UVS_MENUADDEDGE, NqSDSUVSETTGM_ADDEDGE, 2}};
-const MenuItem merge_items[] = {{UVS_MENUMERGEFACES, NqSDSUVSETTGM_MERGEFACES, 3},
-                                {UVS_MENUMERGEEDGES, NqSDSUVSETTGM_MERGEEDGES, 4},
-                                {UVS_MENUMERGEVERTICES, NqSDSUVSETTGM_MERGEVERTICES, 5}};
-const MenuItem delete_items[] = {{UVS_MENUDELETESELECTED, NqSDSUVSETTGM_DELETESELECTED, NO_ICON},
-                                 {UVS_MENUDELETEORPHANVERTICES, NqSDSUVSETTGM_DELETEORPHANVERTICES, NO_ICON}};
-const MenuItem hideshow_items[] = {{UVS_MENUHIDESELECTEDFACES, NqSDSUVSETTGM_HIDESELECTEDFACES, 6},
-                                   {UVS_MENUSHOWALLFACES, NqSDSUVSETTGM_SHOWALLFACES, 7}};
-const MenuItem mergeobjects_items[] = {{UVS_MENUMERGEOBJECTS, NqSDSUVSETTGM_MERGEOBJECTSALL, 8},
-                                       {UVS_MENUMERGEOBJECTSSELECTEDFACES, NqSDSUVSETTGM_MERGEOBJECTSSELECTED, 9}};
-const MenuItem destroyface_items[] = {{UVS_MENUDESTROYFACE, NqSDSUVSETTGM_DESTROYFACEANDVERTICES, 10},
-                                      {UVS_MENUDESTROYFACEKEEPVERTICES, NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES, 11}};
-const MenuItem flip_items[] = {{UVS_MENUFLIPSEPARATELY, NqSDSUVSETTGM_FLIPFACE, NO_ICON},
-                               {UVS_MENUFLIPREGIONS, NqSDSUVSETTGM_FLIPREGIONS, NO_ICON}};
+// The bar's methods of the menu items both bars offer, the labels of their dragged macros and
+// the texts of their menu items.
+const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
+    {NqSDSUVSETTGM_ADDFACE, UVS_MACRONAME_ADDFACE, UVS_MENUADDFACE},
+    {NqSDSUVSETTGM_CONNECTEDGES, UVS_MACRONAME_ADDFACEBETWEENEDGES, UVS_MENUADDFACEBYCONNECTINGEDGES},
+    {NqSDSUVSETTGM_ADDEDGE, UVS_MACRONAME_ADDEDGE, UVS_MENUADDEDGE},
+    {NqSDSUVSETTGM_DELETESELECTED, UVS_MACRONAME_DELETESELECTED, UVS_MENUDELETESELECTED},
+    {NqSDSUVSETTGM_DELETEORPHANVERTICES, UVS_MACRONAME_DELETEORPHANVERTICES, UVS_MENUDELETEORPHANVERTICES},
+    {NqSDSUVSETTGM_DESTROYFACEANDVERTICES, UVS_MACRONAME_DESTROYFACEANDVERTICES, UVS_MENUDESTROYFACE},
+    {NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES, UVS_MACRONAME_DESTROYFACEKEEPVERTICES, UVS_MENUDESTROYFACEKEEPVERTICES},
+    {NqSDSUVSETTGM_MERGEFACES, UVS_MACRONAME_MERGEFACES, UVS_MENUMERGEFACES},
+    {NqSDSUVSETTGM_MERGEEDGES, UVS_MACRONAME_MERGEEDGES, UVS_MENUMERGEEDGES},
+    {NqSDSUVSETTGM_MERGEVERTICES, UVS_MACRONAME_MERGEVERTICES, UVS_MENUMERGEVERTICES},
+    {NqSDSUVSETTGM_MERGEOBJECTSALL, UVS_MACRONAME_MERGEOBJECTS, UVS_MENUMERGEOBJECTS},
+    {NqSDSUVSETTGM_MERGEOBJECTSSELECTED, UVS_MACRONAME_MERGEOBJECTSSELECTEDFACES, UVS_MENUMERGEOBJECTSSELECTEDFACES},
+    {NqSDSUVSETTGM_HIDESELECTEDFACES, UVS_MACRONAME_HIDEFACES, UVS_MENUHIDESELECTEDFACES},
+    {NqSDSUVSETTGM_SHOWALLFACES, UVS_MACRONAME_SHOWALLFACES, UVS_MENUSHOWALLFACES},
+    {NqSDSUVSETTGM_FLIPFACE, UVS_MACRONAME_FLIPFACES, UVS_MENUFLIPSEPARATELY},
+    {NqSDSUVSETTGM_FLIPREGIONS, UVS_MACRONAME_FLIPREGIONS, UVS_MENUFLIPREGIONS},
+};
 
-Menu merge_menu = S3_SDS_MENU(merge_items), add_menu = S3_SDS_MENU(add_items), delete_menu = S3_SDS_MENU(delete_items),
-     hideshow_menu = S3_SDS_MENU(hideshow_items), mergeobjects_menu = S3_SDS_MENU(mergeobjects_items),
-     destroyface_menu = S3_SDS_MENU(destroyface_items), flip_menu = S3_SDS_MENU(flip_items);
+using s3sdsbar::surface_menu;
+
+Menu merge_menu =
+    surface_menu(surface_ids, {s3sdsbar::SI_MERGEFACES, s3sdsbar::SI_MERGEEDGES, s3sdsbar::SI_MERGEVERTICES});
+Menu add_menu = surface_menu(surface_ids, {s3sdsbar::SI_ADDFACE, s3sdsbar::SI_CONNECTEDGES, s3sdsbar::SI_ADDEDGE});
+Menu delete_menu = surface_menu(surface_ids, {s3sdsbar::SI_DELETESELECTED, s3sdsbar::SI_DELETEORPHANVERTICES});
+Menu hideshow_menu = surface_menu(surface_ids, {s3sdsbar::SI_HIDESELECTEDFACES, s3sdsbar::SI_SHOWALLFACES});
+Menu mergeobjects_menu = surface_menu(surface_ids, {s3sdsbar::SI_MERGEOBJECTSALL, s3sdsbar::SI_MERGEOBJECTSSELECTED});
+Menu destroyface_menu =
+    surface_menu(surface_ids, {s3sdsbar::SI_DESTROYFACEANDVERTICES, s3sdsbar::SI_DESTROYFACEKEEPVERTICES});
+Menu flip_menu = surface_menu(surface_ids, {s3sdsbar::SI_FLIPFACE, s3sdsbar::SI_FLIPREGIONS});
 
 Menu *const menus[] = {&merge_menu,        &add_menu,         &delete_menu, &hideshow_menu,
                        &mergeobjects_menu, &destroyface_menu, &flip_menu};
 
-constexpr int MENU_ICONS = (int)(sizeof menu_icon_data / sizeof menu_icon_data[0]);
-NqOBJ *menu_icons[MENU_ICONS];
-s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]), menu_icon_data, menu_icons, MENU_ICONS);
+s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]));
 
 // ---- the bar ----
 
@@ -404,26 +399,6 @@ const s3bar::Choice hideshow_choice = {
     offsetof(D, hideshow_action), false, 2, {NqSDSUVSETTGM_HIDESELECTEDFACES, NqSDSUVSETTGM_SHOWALLFACES}};
 const s3bar::Choice flip_choice = {
     offsetof(D, flip_action), false, 2, {NqSDSUVSETTGM_FLIPFACE, NqSDSUVSETTGM_FLIPREGIONS}};
-
-// The bar's methods of the menu items both bars offer and the labels of their dragged macros.
-const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
-    {NqSDSUVSETTGM_ADDFACE, UVS_MACRONAME_ADDFACE},
-    {NqSDSUVSETTGM_CONNECTEDGES, UVS_MACRONAME_ADDFACEBETWEENEDGES},
-    {NqSDSUVSETTGM_ADDEDGE, UVS_MACRONAME_ADDEDGE},
-    {NqSDSUVSETTGM_DELETESELECTED, UVS_MACRONAME_DELETESELECTED},
-    {NqSDSUVSETTGM_DELETEORPHANVERTICES, UVS_MACRONAME_DELETEORPHANVERTICES},
-    {NqSDSUVSETTGM_DESTROYFACEANDVERTICES, UVS_MACRONAME_DESTROYFACEANDVERTICES},
-    {NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES, UVS_MACRONAME_DESTROYFACEKEEPVERTICES},
-    {NqSDSUVSETTGM_MERGEFACES, UVS_MACRONAME_MERGEFACES},
-    {NqSDSUVSETTGM_MERGEEDGES, UVS_MACRONAME_MERGEEDGES},
-    {NqSDSUVSETTGM_MERGEVERTICES, UVS_MACRONAME_MERGEVERTICES},
-    {NqSDSUVSETTGM_MERGEOBJECTSALL, UVS_MACRONAME_MERGEOBJECTS},
-    {NqSDSUVSETTGM_MERGEOBJECTSSELECTED, UVS_MACRONAME_MERGEOBJECTSSELECTEDFACES},
-    {NqSDSUVSETTGM_HIDESELECTEDFACES, UVS_MACRONAME_HIDEFACES},
-    {NqSDSUVSETTGM_SHOWALLFACES, UVS_MACRONAME_SHOWALLFACES},
-    {NqSDSUVSETTGM_FLIPFACE, UVS_MACRONAME_FLIPFACES},
-    {NqSDSUVSETTGM_FLIPREGIONS, UVS_MACRONAME_FLIPREGIONS},
-};
 
 // The menu items (dragged only as what their button stands for) and Fill Holes, which no widget
 // of the bar shows (its method runs on a release and its drag is answered).

@@ -324,30 +324,6 @@ const IconData button_icons[] = {
     {"nqsdsgad/sdsautocrease", {S3_FRAME_ICON("#.................###..#")}},
 };
 
-const IconData *const menu_icon_data[] = {
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_EXTRUDEFACE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_EXTRUDEVERTEX],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_BEVELEDGE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_BEVELVERTEX],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_ADDFACE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_CONNECTEDGES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_ADDEDGE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_DESTROYFACE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_DESTROYFACEKEEPVERTICES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEEDGES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEVERTICES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEOBJECTS],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEOBJECTSSELECTED],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_HIDESELECTEDFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_SHOWALLFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_FACETOQUADS],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_FACETOTRIANGLES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_TRIANGULATEFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_SMOOTHENVERTEXNORMALS],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_FLATTENVERTEXNORMALS],
-};
-
 // ---- label arrays of the cycles (catalogue numbers until the registration localises them) ----
 
 s3sdsbar::CycleLabels cycle_labels;
@@ -358,52 +334,61 @@ using s3sdsbar::Menu;
 using s3sdsbar::MenuItem;
 using s3sdsbar::NO_ICON;
 
-const MenuItem extrude_items[] = {{S3SDIVSTR_MENUEXTRUDEFACE, NqSUBDIVTGM_EXTRUDEFACE, 0},
-                                  {S3SDIVSTR_MENUEXTRUDEVERTEX, NqSUBDIVTGM_EXTRUDEVERTEX, 1}};
-const MenuItem bevel_items[] = {{S3SDIVSTR_MENUBEVELEDGE, NqSUBDIVTGM_BEVELEDGE, 2},
-                                {S3SDIVSTR_MENUBEVELVERTEX, NqSUBDIVTGM_BEVELVERTEX, 3}};
-const MenuItem add_items[] = {{S3SDIVSTR_MENUADDFACE, NqSUBDIVTGM_ADDFACE, 4},
-                              {S3SDIVSTR_MENUADDFACEBYCONNECTINGEDGES, NqSUBDIVTGM_CONNECTEDGES, 5},
-                              {S3SDIVSTR_MENUADDEDGE, NqSUBDIVTGM_ADDEDGE, 6}};
-const MenuItem delete_items[] = {{S3SDIVSTR_MENUDELETESELECTED, NqSUBDIVTGM_DELETESELECTED, NO_ICON},
-                                 {S3SDIVSTR_MENUDELETEORPHANVERTICES, NqSUBDIVTGM_DELETEORPHANVERTICES, NO_ICON}};
-const MenuItem destroyface_items[] = {{S3SDIVSTR_MENUDESTROYFACE, NqSUBDIVTGM_DESTROYFACEANDVERTICES, 7},
-                                      {S3SDIVSTR_MENUDESTROYFACEKEEPVERTICES, NqSUBDIVTGM_DESTROYFACEKEEPVERTICES, 8}};
-const MenuItem merge_items[] = {{S3SDIVSTR_MENUMERGEFACES, NqSUBDIVTGM_MERGEFACES, 9},
-                                {S3SDIVSTR_MENUMERGEEDGES, NqSUBDIVTGM_MERGEEDGES, 10},
-                                {S3SDIVSTR_MENUMERGEVERTICES, NqSUBDIVTGM_MERGEVERTICES, 11}};
-const MenuItem subdivide_items[] = {{S3SDIVSTR_MENUWHOLEOBJECT, NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, NO_ICON},
-                                    {S3SDIVSTR_MENULOCALLY, NqSUBDIVTGM_SUBDIVIDELOCALLY, NO_ICON}};
-const MenuItem mergeobjects_items[] = {{S3SDIVSTR_MENUMERGEOBJECTS, NqSUBDIVTGM_MERGEOBJECTSALL, 12},
-                                       {S3SDIVSTR_MENUMERGEOBJECTSSELECTEDFACES, NqSUBDIVTGM_MERGEOBJECTSSELECTED, 13}};
-const MenuItem hideshow_items[] = {{S3SDIVSTR_MENUHIDESELECTEDFACES, NqSUBDIVTGM_HIDESELECTEDFACES, 14},
-                                   {S3SDIVSTR_MENUSHOWALLFACES, NqSUBDIVTGM_SHOWALLFACES, 15}};
-const MenuItem flip_items[] = {{S3SDIVSTR_MENUFLIPSEPARATELY, NqSUBDIVTGM_FLIPFACE, NO_ICON},
-                               {S3SDIVSTR_MENUFLIPREGIONS, NqSUBDIVTGM_FLIPREGIONS, NO_ICON}};
-const MenuItem divideface_items[] = {{S3SDIVSTR_MENUDIVIDEFACESTOQUADS, NqSUBDIVTGM_FACETOQUADS, 16},
-                                     {S3SDIVSTR_MENUDIVIDEFACESTOTRIANGLES, NqSUBDIVTGM_FACETOTRIANGLES, 17},
-                                     {S3SDIVSTR_MENUTRIANGULATEFACES, NqSUBDIVTGM_TRIANGULATEFACES, 18}};
-const MenuItem smoothenflatten_items[] = {{S3SDIVSTR_MENUSMOOTHENVERTEXNORMALS, NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, 19},
-                                          {S3SDIVSTR_MENUFLATTENVERTEXNORMALS, NqSUBDIVTGM_FLATTENVERTEXNORMALS, 20}};
-const MenuItem uvset_items[] = {{S3SDIVSTR_MENUUVSETSELECTED, NqSUBDIVTGM_UVSETSELECTED, NO_ICON},
-                                {S3SDIVSTR_MENUCUBICUVSETS, NqSUBDIVTGM_CUBICUVSETS, NO_ICON}};
+// The bar's methods of the menu items both bars offer, the labels of their dragged macros and
+// the texts of their menu items.
+const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
+    {NqSUBDIVTGM_ADDFACE, NqSMACRONAME_ADDFACE, S3SDIVSTR_MENUADDFACE},
+    {NqSUBDIVTGM_CONNECTEDGES, NqSMACRONAME_ADDFACEBETWEENEDGES, S3SDIVSTR_MENUADDFACEBYCONNECTINGEDGES},
+    {NqSUBDIVTGM_ADDEDGE, NqSMACRONAME_ADDEDGE, S3SDIVSTR_MENUADDEDGE},
+    {NqSUBDIVTGM_DELETESELECTED, NqSMACRONAME_DELETESELECTED, S3SDIVSTR_MENUDELETESELECTED},
+    {NqSUBDIVTGM_DELETEORPHANVERTICES, NqSMACRONAME_DELETEORPHANVERTICES, S3SDIVSTR_MENUDELETEORPHANVERTICES},
+    {NqSUBDIVTGM_DESTROYFACEANDVERTICES, NqSMACRONAME_DESTROYFACEANDVERTICES, S3SDIVSTR_MENUDESTROYFACE},
+    {NqSUBDIVTGM_DESTROYFACEKEEPVERTICES, NqSMACRONAME_DESTROYFACEKEEPVERTICES, S3SDIVSTR_MENUDESTROYFACEKEEPVERTICES},
+    {NqSUBDIVTGM_MERGEFACES, NqSMACRONAME_MERGEFACES, S3SDIVSTR_MENUMERGEFACES},
+    {NqSUBDIVTGM_MERGEEDGES, NqSMACRONAME_MERGEEDGES, S3SDIVSTR_MENUMERGEEDGES},
+    {NqSUBDIVTGM_MERGEVERTICES, NqSMACRONAME_MERGEVERTICES, S3SDIVSTR_MENUMERGEVERTICES},
+    {NqSUBDIVTGM_MERGEOBJECTSALL, NqSMACRONAME_MERGEOBJECTS, S3SDIVSTR_MENUMERGEOBJECTS},
+    {NqSUBDIVTGM_MERGEOBJECTSSELECTED, NqSMACRONAME_MERGEOBJECTSSELECTEDFACES, S3SDIVSTR_MENUMERGEOBJECTSSELECTEDFACES},
+    {NqSUBDIVTGM_HIDESELECTEDFACES, NqSMACRONAME_HIDEFACES, S3SDIVSTR_MENUHIDESELECTEDFACES},
+    {NqSUBDIVTGM_SHOWALLFACES, NqSMACRONAME_SHOWALLFACES, S3SDIVSTR_MENUSHOWALLFACES},
+    {NqSUBDIVTGM_FLIPFACE, NqSMACRONAME_FLIPFACES, S3SDIVSTR_MENUFLIPSEPARATELY},
+    {NqSUBDIVTGM_FLIPREGIONS, NqSMACRONAME_FLIPREGIONS, S3SDIVSTR_MENUFLIPREGIONS},
+};
 
-Menu extrude_menu = S3_SDS_MENU(extrude_items), bevel_menu = S3_SDS_MENU(bevel_items),
-     add_menu = S3_SDS_MENU(add_items), delete_menu = S3_SDS_MENU(delete_items),
-     destroyface_menu = S3_SDS_MENU(destroyface_items), merge_menu = S3_SDS_MENU(merge_items),
-     subdivide_menu = S3_SDS_MENU(subdivide_items), mergeobjects_menu = S3_SDS_MENU(mergeobjects_items),
-     hideshow_menu = S3_SDS_MENU(hideshow_items), flip_menu = S3_SDS_MENU(flip_items),
-     divideface_menu = S3_SDS_MENU(divideface_items), smoothenflatten_menu = S3_SDS_MENU(smoothenflatten_items),
-     uvset_menu = S3_SDS_MENU(uvset_items);
+using s3sdsbar::menu_of;
+using s3sdsbar::surface_menu;
+
+Menu extrude_menu = menu_of({{S3SDIVSTR_MENUEXTRUDEFACE, NqSUBDIVTGM_EXTRUDEFACE, s3sdsbar::MI_EXTRUDEFACE},
+                             {S3SDIVSTR_MENUEXTRUDEVERTEX, NqSUBDIVTGM_EXTRUDEVERTEX, s3sdsbar::MI_EXTRUDEVERTEX}});
+Menu bevel_menu = menu_of({{S3SDIVSTR_MENUBEVELEDGE, NqSUBDIVTGM_BEVELEDGE, s3sdsbar::MI_BEVELEDGE},
+                           {S3SDIVSTR_MENUBEVELVERTEX, NqSUBDIVTGM_BEVELVERTEX, s3sdsbar::MI_BEVELVERTEX}});
+Menu add_menu = surface_menu(surface_ids, {s3sdsbar::SI_ADDFACE, s3sdsbar::SI_CONNECTEDGES, s3sdsbar::SI_ADDEDGE});
+Menu delete_menu = surface_menu(surface_ids, {s3sdsbar::SI_DELETESELECTED, s3sdsbar::SI_DELETEORPHANVERTICES});
+Menu destroyface_menu =
+    surface_menu(surface_ids, {s3sdsbar::SI_DESTROYFACEANDVERTICES, s3sdsbar::SI_DESTROYFACEKEEPVERTICES});
+Menu merge_menu =
+    surface_menu(surface_ids, {s3sdsbar::SI_MERGEFACES, s3sdsbar::SI_MERGEEDGES, s3sdsbar::SI_MERGEVERTICES});
+Menu subdivide_menu = menu_of({{S3SDIVSTR_MENUWHOLEOBJECT, NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, NO_ICON},
+                               {S3SDIVSTR_MENULOCALLY, NqSUBDIVTGM_SUBDIVIDELOCALLY, NO_ICON}});
+Menu mergeobjects_menu = surface_menu(surface_ids, {s3sdsbar::SI_MERGEOBJECTSALL, s3sdsbar::SI_MERGEOBJECTSSELECTED});
+Menu hideshow_menu = surface_menu(surface_ids, {s3sdsbar::SI_HIDESELECTEDFACES, s3sdsbar::SI_SHOWALLFACES});
+Menu flip_menu = surface_menu(surface_ids, {s3sdsbar::SI_FLIPFACE, s3sdsbar::SI_FLIPREGIONS});
+Menu divideface_menu =
+    menu_of({{S3SDIVSTR_MENUDIVIDEFACESTOQUADS, NqSUBDIVTGM_FACETOQUADS, s3sdsbar::MI_FACETOQUADS},
+             {S3SDIVSTR_MENUDIVIDEFACESTOTRIANGLES, NqSUBDIVTGM_FACETOTRIANGLES, s3sdsbar::MI_FACETOTRIANGLES},
+             {S3SDIVSTR_MENUTRIANGULATEFACES, NqSUBDIVTGM_TRIANGULATEFACES, s3sdsbar::MI_TRIANGULATEFACES}});
+Menu smoothenflatten_menu = menu_of(
+    {{S3SDIVSTR_MENUSMOOTHENVERTEXNORMALS, NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, s3sdsbar::MI_SMOOTHENVERTEXNORMALS},
+     {S3SDIVSTR_MENUFLATTENVERTEXNORMALS, NqSUBDIVTGM_FLATTENVERTEXNORMALS, s3sdsbar::MI_FLATTENVERTEXNORMALS}});
+Menu uvset_menu = menu_of({{S3SDIVSTR_MENUUVSETSELECTED, NqSUBDIVTGM_UVSETSELECTED, NO_ICON},
+                           {S3SDIVSTR_MENUCUBICUVSETS, NqSUBDIVTGM_CUBICUVSETS, NO_ICON}});
 
 Menu *const menus[] = {&extrude_menu,    &bevel_menu,           &add_menu,          &delete_menu,   &destroyface_menu,
                        &merge_menu,      &subdivide_menu,       &mergeobjects_menu, &hideshow_menu, &flip_menu,
                        &divideface_menu, &smoothenflatten_menu, &uvset_menu};
 
 // The menus' shared icons, made by the first bar (after a cache release: the next one).
-constexpr int MENU_ICONS = (int)(sizeof menu_icon_data / sizeof menu_icon_data[0]);
-NqOBJ *menu_icons[MENU_ICONS];
-s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]), menu_icon_data, menu_icons, MENU_ICONS);
+s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]));
 
 // ---- the operations ----
 
@@ -413,26 +398,6 @@ intptr_t invert_param() { return invertiterations; }
 
 // Invert passes the class's iterations, when clicked and when its macro is dragged (the
 // button's row reads them with param_read).
-
-// The bar's methods of the menu items both bars offer and the labels of their dragged macros.
-const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
-    {NqSUBDIVTGM_ADDFACE, NqSMACRONAME_ADDFACE},
-    {NqSUBDIVTGM_CONNECTEDGES, NqSMACRONAME_ADDFACEBETWEENEDGES},
-    {NqSUBDIVTGM_ADDEDGE, NqSMACRONAME_ADDEDGE},
-    {NqSUBDIVTGM_DELETESELECTED, NqSMACRONAME_DELETESELECTED},
-    {NqSUBDIVTGM_DELETEORPHANVERTICES, NqSMACRONAME_DELETEORPHANVERTICES},
-    {NqSUBDIVTGM_DESTROYFACEANDVERTICES, NqSMACRONAME_DESTROYFACEANDVERTICES},
-    {NqSUBDIVTGM_DESTROYFACEKEEPVERTICES, NqSMACRONAME_DESTROYFACEKEEPVERTICES},
-    {NqSUBDIVTGM_MERGEFACES, NqSMACRONAME_MERGEFACES},
-    {NqSUBDIVTGM_MERGEEDGES, NqSMACRONAME_MERGEEDGES},
-    {NqSUBDIVTGM_MERGEVERTICES, NqSMACRONAME_MERGEVERTICES},
-    {NqSUBDIVTGM_MERGEOBJECTSALL, NqSMACRONAME_MERGEOBJECTS},
-    {NqSUBDIVTGM_MERGEOBJECTSSELECTED, NqSMACRONAME_MERGEOBJECTSSELECTEDFACES},
-    {NqSUBDIVTGM_HIDESELECTEDFACES, NqSMACRONAME_HIDEFACES},
-    {NqSUBDIVTGM_SHOWALLFACES, NqSMACRONAME_SHOWALLFACES},
-    {NqSUBDIVTGM_FLIPFACE, NqSMACRONAME_FLIPFACES},
-    {NqSUBDIVTGM_FLIPREGIONS, NqSMACRONAME_FLIPREGIONS},
-};
 
 // The menu items (dragged only as what their button stands for).
 const std::vector<s3bar::Row> items = s3sdsbar::surface_items(
