@@ -25,6 +25,43 @@ const IconData cycle_icons[] = {
 
 } // namespace
 
+const IconData button_icon_table[BUTTON_ICON_COUNT] = {
+    {"nqsdsgad/sdivsubdivideface", {S3_FRAME_ICON("#..###.................#")}},
+    {"nqsdsgad/sdivextrude", {S3_FRAME_ICON("#.....###..............#")}},
+    {"nqsdsgad/sdivbevel", {S3_FRAME_ICON("#..######..............#")}},
+    {"nqsdsgad/sdivadd", {S3_FRAME_ICON("#........###...........#")}},
+    {"nqsdsgad/sdivdelete", {S3_FRAME_ICON("#..###...###...........#")}},
+    {"nqsdsgad/sdivdestroy", {S3_FRAME_ICON("#.....######...........#")}},
+    {"nqsdsgad/sdivmerge", {S3_FRAME_ICON("#..#########...........#")}},
+    {"nqsdsgad/sdivsubdivide", {S3_FRAME_ICON("#...........###........#")}},
+    {"nqsdsgad/sdivsplitedge", {S3_FRAME_ICON("#..###......###........#")}},
+    {"nqsdsgad/sdivseparatefaces", {S3_FRAME_ICON("#.....###...###........#")}},
+    {"nqsdsgad/sdivmergeobjects", {S3_FRAME_ICON("#..######...###........#")}},
+    {"nqsdsgad/sdivhideshow", {S3_FRAME_ICON("#........######........#")}},
+    {"nqsdsgad/sdivduplicate", {S3_FRAME_ICON("#..###...######........#")}},
+    {"nqsdsgad/sdivduplicateandmirror", {S3_FRAME_ICON("#.....#########........#")}},
+    {"nqsdsgad/sdivflipface", {S3_FRAME_ICON("#..############........#")}},
+    {"nqsdsgad/sdivdivideface", {S3_FRAME_ICON("#..............###.....#")}},
+    {"nqsdsgad/sdivtunnel", {S3_FRAME_ICON("#..###.........###.....#")}},
+    {"nqsdsgad/sdivfacetool", {S3_FRAME_ICON("#.....###......###.....#")}},
+    {"nqsdsgad/sdivsmoothenflatten", {S3_FRAME_ICON("#..######......###.....#")}},
+    {"nqsdsgad/sdivtrianglestoquads", {S3_FRAME_ICON("#........###...###.....#")}},
+    {"nqsdsgad/sdivinvert", {S3_FRAME_ICON("#..###...###...###.....#")}},
+    {"nqsdsgad/sdivjoinfaces", {S3_FRAME_ICON("#.....######...###.....#")}},
+    {"nqsdsgad/sdivfillholes", {S3_FRAME_ICON("#..#########...###.....#")}},
+    {"nqsdsgad/sdivunwrapgeometry", {S3_FRAME_ICON("#...........######.....#")}},
+    {"nqsdsgad/sdsuvsetuvfromview", {S3_FRAME_ICON("#..###......######.....#")}},
+    {"nqsdsgad/sdivunwrapuv", {S3_FRAME_ICON("#.....###...######.....#")}},
+    {"nqsdsgad/sdivdefaultuv", {S3_FRAME_ICON("#..######...######.....#")}},
+    {"nqsdsgad/sdivcreateuvset", {S3_FRAME_ICON("#........#########.....#")}},
+    {"nqsdsgad/sdivweld", {S3_FRAME_ICON("#..###...#########.....#")}},
+    {"nqsdsgad/sdivflatten", {S3_FRAME_ICON("#.....############.....#")}},
+    {"nqsdsgad/sdivsymmetry", {S3_FRAME_ICON("#..###############.....#")}},
+    {"nqsdsgad/sdsautocrease", {S3_FRAME_ICON("#.................###..#")}},
+    {"nqsdsgad/sdsuvsetconnect", {S3_FRAME_ICON("#..................##..#")}},
+    {"nqsdsgad/sdsuvsettofacematerial", {S3_FRAME_ICON("#...............#####..#")}},
+};
+
 const IconData menu_icon_table[MENU_ICON_COUNT] = {
     {"nqsdsgad/sdivextrudeface", {S3_FRAME_ICON("#..###............###..#")}},
     {"nqsdsgad/sdivextrudevertex", {S3_FRAME_ICON("#.....###.........###..#")}},

@@ -49,6 +49,46 @@ typedef const char *(*TextFunc)(int n);
 // What NqICONA_Data and a button receive: the icon's name and its picture (S3_FRAME_ICON).
 using IconData = s3util::FramedIcon;
 
+// The pictures of the bars' buttons; a button's row shows one (`showing`).
+enum ButtonIcon {
+    BI_SDIVSUBDIVIDEFACE,
+    BI_SDIVEXTRUDE,
+    BI_SDIVBEVEL,
+    BI_SDIVADD,
+    BI_SDIVDELETE,
+    BI_SDIVDESTROY,
+    BI_SDIVMERGE,
+    BI_SDIVSUBDIVIDE,
+    BI_SDIVSPLITEDGE,
+    BI_SDIVSEPARATEFACES,
+    BI_SDIVMERGEOBJECTS,
+    BI_SDIVHIDESHOW,
+    BI_SDIVDUPLICATE,
+    BI_SDIVDUPLICATEANDMIRROR,
+    BI_SDIVFLIPFACE,
+    BI_SDIVDIVIDEFACE,
+    BI_SDIVTUNNEL,
+    BI_SDIVFACETOOL,
+    BI_SDIVSMOOTHENFLATTEN,
+    BI_SDIVTRIANGLESTOQUADS,
+    BI_SDIVINVERT,
+    BI_SDIVJOINFACES,
+    BI_SDIVFILLHOLES,
+    BI_SDIVUNWRAPGEOMETRY,
+    BI_SDSUVSETUVFROMVIEW,
+    BI_SDIVUNWRAPUV,
+    BI_SDIVDEFAULTUV,
+    BI_SDIVCREATEUVSET,
+    BI_SDIVWELD,
+    BI_SDIVFLATTEN,
+    BI_SDIVSYMMETRY,
+    BI_SDSAUTOCREASE,
+    BI_SDSUVSETCONNECT,
+    BI_SDSUVSETTOFACEMATERIAL,
+    BUTTON_ICON_COUNT
+};
+extern const IconData button_icon_table[BUTTON_ICON_COUNT];
+
 // ---- pop-up menus and the icon objects their items share ----
 
 constexpr int NO_ICON = -1;
@@ -202,16 +242,15 @@ struct Widget {
     s3bar::Row row = {};
 };
 
-// The buttons of `widgets` as rows of the bar scheme, in order (button k shows icons[k], and is
-// a drag source the bar answers), then the rows without a widget of the scheme's own: `items`
+// The buttons of `widgets` as rows of the bar scheme, in order (each a drag source the bar
+// answers), then the rows without a widget of the scheme's own: `items`
 // (the menu items and operations no widget shows) and the two cycles' rows (the chosen entry is
 // the parameter of the resolution change or the rounding on the prim layer).
-inline std::vector<s3bar::Row> rows_of(const Widget *widgets, int count, const IconData *icons,
-                                       const std::vector<s3bar::Row> &items)
+inline std::vector<s3bar::Row> rows_of(const Widget *widgets, int count, const std::vector<s3bar::Row> &items)
 {
     std::vector<s3bar::Row> rows;
     for (int i = 0; i < count; i++)
-        if (widgets[i].kind == BUTTON) rows.push_back(widgets[i].row.showing(&icons[rows.size()]).drag_sourced());
+        if (widgets[i].kind == BUTTON) rows.push_back(widgets[i].row.drag_sourced());
     rows.insert(rows.end(), items.begin(), items.end());
     for (int i = 0; i < count; i++) {
         const Widget &w = widgets[i];

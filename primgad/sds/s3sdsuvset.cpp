@@ -305,28 +305,6 @@ typedef UVSetToolData D;
 
 D *data_of(NqCLASS *cl, NqOBJ *obj) { return s3sdsbar::data_of<D>(cl, obj); }
 
-// ---- icons ----
-
-using s3sdsbar::IconData;
-
-const IconData button_icons[] = {
-    {"nqsdsgad/sdivadd", {S3_FRAME_ICON("#........###...........#")}},
-    {"nqsdsgad/sdivdelete", {S3_FRAME_ICON("#..###...###...........#")}},
-    {"nqsdsgad/sdivdestroy", {S3_FRAME_ICON("#.....######...........#")}},
-    {"nqsdsgad/sdivmerge", {S3_FRAME_ICON("#..#########...........#")}},
-    {"nqsdsgad/sdivsplitedge", {S3_FRAME_ICON("#..###......###........#")}},
-    {"nqsdsgad/sdivseparatefaces", {S3_FRAME_ICON("#.....###...###........#")}},
-    {"nqsdsgad/sdivmergeobjects", {S3_FRAME_ICON("#..######...###........#")}},
-    {"nqsdsgad/sdivhideshow", {S3_FRAME_ICON("#........######........#")}},
-    {"nqsdsgad/sdivflipface", {S3_FRAME_ICON("#..############........#")}},
-    {"nqsdsgad/sdivjoinfaces", {S3_FRAME_ICON("#.....######...###.....#")}},
-    {"nqsdsgad/sdivunwrapuv", {S3_FRAME_ICON("#.....###...######.....#")}},
-    {"nqsdsgad/sdivdefaultuv", {S3_FRAME_ICON("#..######...######.....#")}},
-    {"nqsdsgad/sdsuvsetconnect", {S3_FRAME_ICON("#..................##..#")}},
-    {"nqsdsgad/sdsuvsetuvfromview", {S3_FRAME_ICON("#..###......######.....#")}},
-    {"nqsdsgad/sdsuvsettofacematerial", {S3_FRAME_ICON("#...............#####..#")}},
-};
-
 // ---- label arrays of the cycles (catalogue numbers until the registration localises them) ----
 
 s3sdsbar::CycleLabels cycle_labels;
@@ -413,95 +391,110 @@ using s3sdsbar::RESOLUTION_CYCLE;
 using s3sdsbar::SHARPNESS_CYCLE;
 using s3sdsbar::Widget;
 
-// The bar in packing order; button k shows button_icons[k]. Every widget but the edit cycle
-// shows the same help page. The macros of the UV set's own Unwrap UV and From View are named
-// after the UV set: the subdivision-surface bar records its own operations of the same labels
-// under "SDS ...", and the two must not replay each other's macro.
+// The bar in packing order. Every widget but the edit cycle shows the same help page. The macros
+// of the UV set's own Unwrap UV and From View are named after the UV set: the subdivision-surface
+// bar records its own operations of the same labels under "SDS ...", and the two must not replay
+// each other's macro.
 const Widget bar[] = {
     {RESOLUTION_CYCLE, s3bar::button(NqSDSUVSETTGM_RESOLUTIONCHANGE, UVS_RESOLUTION, UVS_RESOLUTION_TIP)
                            .kept_at(offsetof(D, gad_resolution))},
     {s3sdsbar::SEPARATOR},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_ADD, UVS_ADD, UVS_ADDFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVADD])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_add))
                  .with_menu(add_menu.built)
                  .choosing(&add_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_DELETE, UVS_DELETE, UVS_DELETESELECTED_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDELETE])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_delete))
                  .with_menu(delete_menu.built)
                  .choosing(&delete_choice)},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_DESTROYFACE, UVS_DESTROYFACE, UVS_DESTROYFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDESTROY])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_destroyface))
                  .with_menu(destroyface_menu.built)
                  .choosing(&destroyface_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_MERGE, UVS_MERGE, UVS_MERGEFACES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVMERGE])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_merge))
                  .with_menu(merge_menu.built)
                  .choosing(&merge_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_SPLITEDGE, UVS_SPLITEDGE, UVS_SPLITEDGE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSPLITEDGE])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_splitedge))
                  .starting(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge")
                  .dragged_as(UVS_MACRONAME_SPLITEDGE)
                  .refreshing()},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_SEPARATEFACES, UVS_SEPARATEFACES, UVS_SEPARATEFACES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSEPARATEFACES])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_separatefaces))
                  .on_prims("NqSubdivSeparateFaces")
                  .dragged_as(UVS_MACRONAME_SEPARATEFACES)},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_MERGEOBJECTS, UVS_MERGEOBJECTS, UVS_MERGEOBJECTS_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVMERGEOBJECTS])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_mergeobjects))
                  .with_menu(mergeobjects_menu.built)
                  .choosing(&mergeobjects_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_HIDESHOW, UVS_HIDESHOW, UVS_HIDEORSHOW_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVHIDESHOW])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_hide_show))
                  .with_menu(hideshow_menu.built)
                  .choosing(&hideshow_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_FLIP, UVS_FLIPFACE, UVS_FLIPFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFLIPFACE])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_flipface))
                  .with_menu(flip_menu.built)
                  .choosing(&flip_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_JOINFACES, UVS_JOINFACES, UVS_JOINFACES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVJOINFACES])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_joinfaces))
                  .starting(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces")
                  .dragged_as(UVS_MACRONAME_JOINFACES)
                  .refreshing()},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_UNWRAPUV, UVS_UNWRAPUV, UVS_UNWRAPUV_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVUNWRAPUV])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_unwrapuv))
                  .on_prims("NqSDSUVSetUnwrapUV")
                  .dragged_as(UVS_MACRONAME_UNWRAPUV)
                  .prefixed(UVS_MACRONAME_SDSUVSET)},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_DEFAULTUV, UVS_DEFAULTUV, UVS_DEFAULTUV_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDEFAULTUV])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_defaultuv))
                  .on_prims("NqSubdivDefaultUV")
                  .dragged_as(UVS_MACRONAME_DEFAULTUV)},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_CONNECT, UVS_CONNECT, UVS_CONNECT_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSUVSETCONNECT])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_connect))
                  .on_prims("NqSDSUVSetConnect")
                  .dragged_as(UVS_MACRONAME_CONNECT)},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_UVFROMVIEW, UVS_UVFROMVIEW, UVS_UVFROMVIEW_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSUVSETUVFROMVIEW])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_uvfromview))
                  .on_layer("NqSDSUVSetUVFromView")
                  .dragged_as(UVS_MACRONAME_UVFROMVIEW)
                  .prefixed(UVS_MACRONAME_SDSUVSET)},
     {BUTTON, s3bar::button(NqSDSUVSETTGM_TOFACEMATERIAL, UVS_TOFACEMATERIAL, UVS_TOFACEMATERIAL_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSUVSETTOFACEMATERIAL])
                  .help_at("tools/sds/sdstools")
                  .kept_at(offsetof(D, gad_tofacematerial))
                  .on_prims("NqSDSUVSetToFaceMaterial")
@@ -513,7 +506,7 @@ const Widget bar[] = {
 
 // The buttons and the items as rows of the tool-bar scheme; the bar's class registration is its
 // record.
-const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons, items);
+const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), items);
 const s3bar::Layout layout = s3bar::record_layout<D>();
 s3bar::Bar uvset_bar = {"s3sdsuvset",  NqCLID_SDSUVSETTOOLGADGET, 0,    rows.data(), (int)rows.size(), texts,
                         UVS_TEXTCOUNT, UVS_MACRONAME_SDS,         NULL, 0,           "nqsdsgad",       {},

@@ -285,45 +285,6 @@ int invertiterations = 4;
 
 const char *text(int n);
 
-// ---- icons ----
-
-using s3sdsbar::IconData;
-
-const IconData button_icons[] = {
-    {"nqsdsgad/sdivsubdivideface", {S3_FRAME_ICON("#..###.................#")}},
-    {"nqsdsgad/sdivextrude", {S3_FRAME_ICON("#.....###..............#")}},
-    {"nqsdsgad/sdivbevel", {S3_FRAME_ICON("#..######..............#")}},
-    {"nqsdsgad/sdivadd", {S3_FRAME_ICON("#........###...........#")}},
-    {"nqsdsgad/sdivdelete", {S3_FRAME_ICON("#..###...###...........#")}},
-    {"nqsdsgad/sdivdestroy", {S3_FRAME_ICON("#.....######...........#")}},
-    {"nqsdsgad/sdivmerge", {S3_FRAME_ICON("#..#########...........#")}},
-    {"nqsdsgad/sdivsubdivide", {S3_FRAME_ICON("#...........###........#")}},
-    {"nqsdsgad/sdivsplitedge", {S3_FRAME_ICON("#..###......###........#")}},
-    {"nqsdsgad/sdivseparatefaces", {S3_FRAME_ICON("#.....###...###........#")}},
-    {"nqsdsgad/sdivmergeobjects", {S3_FRAME_ICON("#..######...###........#")}},
-    {"nqsdsgad/sdivhideshow", {S3_FRAME_ICON("#........######........#")}},
-    {"nqsdsgad/sdivduplicate", {S3_FRAME_ICON("#..###...######........#")}},
-    {"nqsdsgad/sdivduplicateandmirror", {S3_FRAME_ICON("#.....#########........#")}},
-    {"nqsdsgad/sdivflipface", {S3_FRAME_ICON("#..############........#")}},
-    {"nqsdsgad/sdivdivideface", {S3_FRAME_ICON("#..............###.....#")}},
-    {"nqsdsgad/sdivtunnel", {S3_FRAME_ICON("#..###.........###.....#")}},
-    {"nqsdsgad/sdivfacetool", {S3_FRAME_ICON("#.....###......###.....#")}},
-    {"nqsdsgad/sdivsmoothenflatten", {S3_FRAME_ICON("#..######......###.....#")}},
-    {"nqsdsgad/sdivtrianglestoquads", {S3_FRAME_ICON("#........###...###.....#")}},
-    {"nqsdsgad/sdivinvert", {S3_FRAME_ICON("#..###...###...###.....#")}},
-    {"nqsdsgad/sdivjoinfaces", {S3_FRAME_ICON("#.....######...###.....#")}},
-    {"nqsdsgad/sdivfillholes", {S3_FRAME_ICON("#..#########...###.....#")}},
-    {"nqsdsgad/sdivunwrapgeometry", {S3_FRAME_ICON("#...........######.....#")}},
-    {"nqsdsgad/sdsuvsetuvfromview", {S3_FRAME_ICON("#..###......######.....#")}},
-    {"nqsdsgad/sdivunwrapuv", {S3_FRAME_ICON("#.....###...######.....#")}},
-    {"nqsdsgad/sdivdefaultuv", {S3_FRAME_ICON("#..######...######.....#")}},
-    {"nqsdsgad/sdivcreateuvset", {S3_FRAME_ICON("#........#########.....#")}},
-    {"nqsdsgad/sdivweld", {S3_FRAME_ICON("#..###...#########.....#")}},
-    {"nqsdsgad/sdivflatten", {S3_FRAME_ICON("#.....############.....#")}},
-    {"nqsdsgad/sdivsymmetry", {S3_FRAME_ICON("#..###############.....#")}},
-    {"nqsdsgad/sdsautocrease", {S3_FRAME_ICON("#.................###..#")}},
-};
-
 // ---- label arrays of the cycles (catalogue numbers until the registration localises them) ----
 
 s3sdsbar::CycleLabels cycle_labels;
@@ -451,12 +412,13 @@ using s3sdsbar::RESOLUTION_CYCLE;
 using s3sdsbar::SHARPNESS_CYCLE;
 using s3sdsbar::Widget;
 
-// The bar in packing order; button k shows button_icons[k].
+// The bar in packing order.
 const Widget bar[] = {
     {RESOLUTION_CYCLE, s3bar::button(NqSUBDIVTGM_RESOLUTIONCHANGE, S3SDIVSTR_RESOLUTION, S3SDIVSTR_RESOLUTION_TIP)
                            .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_resolution))},
     {s3sdsbar::SEPARATOR},
     {BUTTON, s3bar::button(NqSUBDIVTGM_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSUBDIVIDEFACE])
                  .help_at("tools/sds/SDSSubdivide")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_subdivideface))
                  .starting(NqCLID_IASUBDIVEXTRUDE, "NqSubdivSubdivideFace")
@@ -464,12 +426,14 @@ const Widget bar[] = {
                  .after_start(s3sdsops::subdivide_face_started)
                  .refreshing()},
     {BUTTON, s3bar::button(NqSUBDIVTGM_EXTRUDE, S3SDIVSTR_EXTRUDE, S3SDIVSTR_EXTRUDEBOTH_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVEXTRUDE])
                  .help_at("tools/sds/SDSExtrude")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_extrude))
                  .with_menu(extrude_menu.built)
                  .choosing(&s3subdiv::extrude_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_BEVEL, S3SDIVSTR_BEVEL, S3SDIVSTR_BEVELBOTH_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVBEVEL])
                  .help_at("tools/sds/SDSBevel")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_bevel))
                  .with_menu(bevel_menu.built)
@@ -477,52 +441,61 @@ const Widget bar[] = {
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {s3sdsbar::SEPARATOR},
     {BUTTON, s3bar::button(NqSUBDIVTGM_ADD, S3SDIVSTR_ADD, S3SDIVSTR_ADDFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVADD])
                  .help_at("tools/sds/SDSAdd")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_add))
                  .with_menu(add_menu.built)
                  .choosing(&s3subdiv::add_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_DELETE, S3SDIVSTR_DELETE, S3SDIVSTR_DELETESELECTED_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDELETE])
                  .help_at("tools/sds/SDSDelete")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_delete))
                  .with_menu(delete_menu.built)
                  .choosing(&s3subdiv::delete_choice)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_DESTROYFACE, S3SDIVSTR_DESTROYFACE, S3SDIVSTR_DESTROYFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDESTROY])
                  .help_at("tools/sds/SDSDestroyFace")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_destroyface))
                  .with_menu(destroyface_menu.built)
                  .choosing(&s3subdiv::destroyface_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_MERGE, S3SDIVSTR_MERGE, S3SDIVSTR_MERGEFACES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVMERGE])
                  .help_at("tools/sds/SDSMerge")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_merge))
                  .with_menu(merge_menu.built)
                  .choosing(&s3subdiv::merge_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSUBDIVIDE])
                  .help_at("tools/sds/SDSSmooth")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_subdivide))
                  .with_menu(subdivide_menu.built)
                  .choosing(&s3subdiv::subdivide_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_SPLITEDGE, S3SDIVSTR_SPLITEDGE, S3SDIVSTR_SPLITEDGE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSPLITEDGE])
                  .help_at("tools/sds/SDSSplitEdge")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_splitedge))
                  .starting(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge")
                  .dragged_as(NqSMACRONAME_SPLITEDGE)
                  .refreshing()},
     {BUTTON, s3bar::button(NqSUBDIVTGM_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSEPARATEFACES])
                  .help_at("tools/sds/SDSSeparateFaces")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_separatefaces))
                  .on_prims("NqSubdivSeparateFaces")
                  .dragged_as(NqSMACRONAME_SEPARATEFACES)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVMERGEOBJECTS])
                  .help_at("tools/sds/SDSMergeObjects")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_mergeobjects))
                  .with_menu(mergeobjects_menu.built)
                  .choosing(&s3subdiv::mergeobjects_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_HIDESHOW, S3SDIVSTR_HIDESHOW, S3SDIVSTR_HIDEORSHOW_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVHIDESHOW])
                  .help_at("tools/sds/SDSHideShow")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_hide_show))
                  .with_menu(hideshow_menu.built)
@@ -530,35 +503,41 @@ const Widget bar[] = {
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {s3sdsbar::SEPARATOR},
     {BUTTON, s3bar::button(NqSUBDIVTGM_DUPLICATE, S3SDIVSTR_DUPLICATE, S3SDIVSTR_DUPLICATE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDUPLICATE])
                  .help_at("tools/sds/SDSDuplicateFaces")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_duplicate))
                  .on_prims("NqSubdivDuplicate")
                  .dragged_as(NqSMACRONAME_DUPLICATE)},
     {BUTTON,
      s3bar::button(NqSUBDIVTGM_DUPLICATEANDMIRROR, S3SDIVSTR_DUPLICATEANDMIRROR, S3SDIVSTR_DUPLICATEANDMIRROR_TIP)
+         .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDUPLICATEANDMIRROR])
          .help_at("tools/sds/SDSDuplicateAndMirror")
          .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_duplicateandmirror))
          .on_prims("NqSubdivDuplicateAndMirror")
          .dragged_as(NqSMACRONAME_DUPLICATEANDMIRROR)},
     {s3sdsbar::SEPARATOR},
     {BUTTON, s3bar::button(NqSUBDIVTGM_FLIP, S3SDIVSTR_FLIPFACE, S3SDIVSTR_FLIPFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFLIPFACE])
                  .help_at("tools/sds/SDSFlipFaces")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_flipface))
                  .with_menu(flip_menu.built)
                  .choosing(&s3subdiv::flip_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDIVIDEFACE])
                  .help_at("tools/sds/SDSTriQuad")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_divideface))
                  .with_menu(divideface_menu.built)
                  .choosing(&s3subdiv::divideface_choice)
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_MAKETUNNEL, S3SDIVSTR_TUNNEL, S3SDIVSTR_TUNNEL_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVTUNNEL])
                  .help_at("tools/sds/SDSTunnel")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_tunnel))
                  .on_prims("NqSubdivMakeTunnel")
                  .dragged_as(NqSMACRONAME_TUNNEL)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_FACETOOL, S3SDIVSTR_FACETOOL, S3SDIVSTR_FACETOOL_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFACETOOL])
                  .help_at("tools/sds/SDSFaces")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_facetool))
                  .starting(NqCLID_IASUBDIVISION, "NqSubdivFaceTool")
@@ -567,56 +546,66 @@ const Widget bar[] = {
                  .refreshing()},
     {BUTTON,
      s3bar::button(NqSUBDIVTGM_SMOOTHENFLATTENVERTEXNORMALS, S3SDIVSTR_SMOOTHENFLATTEN, S3SDIVSTR_SMOOTHENORFLATTEN_TIP)
+         .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSMOOTHENFLATTEN])
          .help_at("tools/sds/SDSSmoothFlatt")
          .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_smoothen_flatten))
          .with_menu(smoothenflatten_menu.built)
          .choosing(&s3subdiv::smoothenflatten_choice)
          .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_TRIANGLESTOQUADS, S3SDIVSTR_TRIANGLESTOQUADS, S3SDIVSTR_TRIANGLESTOQUADS_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVTRIANGLESTOQUADS])
                  .help_at("tools/sds/SDSTritoQua")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_trianglestoquads))
                  .on_prims("NqSubdivTrianglesToQuads")
                  .dragged_as(NqSMACRONAME_TRITOQUAD)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_INVERT, S3SDIVSTR_INVERT, S3SDIVSTR_INVERT_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVINVERT])
                  .help_at("tools/sds/SDSInvert")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_invert))
                  .on_prims("NqSubdivInvert")
                  .dragged_as(NqSMACRONAME_INVERT)
                  .param_read(invert_param)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_JOINFACES, S3SDIVSTR_JOINFACES, S3SDIVSTR_JOINFACES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVJOINFACES])
                  .help_at("tools/sds/SDSJoinFaces")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_joinfaces))
                  .starting(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces")
                  .dragged_as(NqSMACRONAME_JOINFACES)
                  .refreshing()},
     {BUTTON, s3bar::button(NqSUBDIVTGM_FILLHOLES, S3SDIVSTR_FILLHOLES, S3SDIVSTR_FILLHOLES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFILLHOLES])
                  .help_at("tools/sds/SDSFillHoles")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_fillholes))
                  .starting(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles")
                  .dragged_as(NqSMACRONAME_FILLHOLES)
                  .refreshing()},
     {BUTTON, s3bar::button(NqSUBDIVTGM_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVUNWRAPGEOMETRY])
                  .help_at("tools/sds/SDSUnwrapGeometry")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_unwrapgeometry))
                  .on_prims("NqSubdivUnwrapGeometry")
                  .dragged_as(NqSMACRONAME_UNWRAPGEOMETRY)},
     {s3sdsbar::SEPARATOR},
     {BUTTON, s3bar::button(NqSUBDIVTGM_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSUVSETUVFROMVIEW])
                  .help_at("tools/sds/UVFromView")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_uvfromview))
                  .on_layer("NqSDSUVFromView")
                  .dragged_as(NqSMACRONAME_UVFROMVIEW)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_UNWRAPUV, S3SDIVSTR_UNWRAPUV, S3SDIVSTR_UNWRAPUV_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVUNWRAPUV])
                  .help_at("tools/sds/SDSUnwrapUV")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_unwrapuv))
                  .on_prims("NqSubdivUnwrapUV")
                  .dragged_as(NqSMACRONAME_UNWRAPUV)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_DEFAULTUV, S3SDIVSTR_DEFAULTUV, S3SDIVSTR_DEFAULTUV_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDEFAULTUV])
                  .help_at("tools/sds/SDSDefaultUV")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_defaultuv))
                  .on_prims("NqSubdivDefaultUV")
                  .dragged_as(NqSMACRONAME_DEFAULTUV)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_UVSET, S3SDIVSTR_UVSET, S3SDIVSTR_UVSETSELECTED_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVCREATEUVSET])
                  .help_at("tools/sds/SDSCreateUVSet")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_uvset))
                  .with_menu(uvset_menu.built)
@@ -624,16 +613,19 @@ const Widget bar[] = {
                  .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
     {s3sdsbar::SEPARATOR},
     {BUTTON, s3bar::button(NqSUBDIVTGM_WELD, S3SDIVSTR_WELD, S3SDIVSTR_WELD_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVWELD])
                  .help_at("tools/sds/SDSWeld")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_weld))
                  .on_prims("NqSubdivWeld")
                  .dragged_as(NqSMACRONAME_WELD)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_FLATTEN, S3SDIVSTR_FLATTEN, S3SDIVSTR_FLATTEN_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFLATTEN])
                  .help_at("tools/sds/SDSFlatten")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_flatten))
                  .on_prims("NqSubdivFlatten")
                  .dragged_as(S3SDIVSTR_FLATTEN_TIP)},
     {BUTTON, s3bar::button(NqSUBDIVTGM_SYMMETRY, S3SDIVSTR_SYMMETRY, S3SDIVSTR_SYMMETRY_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSYMMETRY])
                  .help_at("tools/sds/SDSSymmetry")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_symmetry))
                  .on_prims("NqSubdivSymmetry")
@@ -642,6 +634,7 @@ const Widget bar[] = {
                           .help_at("tools/sds/SDSEdgeRounding")
                           .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_sharpness))},
     {BUTTON, s3bar::button(NqSUBDIVTGM_CREASE, S3SDIVSTR_CREASE, S3SDIVSTR_CREASE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSAUTOCREASE])
                  .help_at("tools/sds/SDSAutoCrease")
                  .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_crease))
                  .starting(NqCLID_IASDSAUTOCREASE, "NqSubdivCrease")
@@ -651,7 +644,7 @@ const Widget bar[] = {
 
 // The buttons and the items as rows of the tool-bar scheme; the bar's class registration is its
 // record.
-const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons, items);
+const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), items);
 const s3bar::Layout layout = s3bar::record_layout<NqSUBDIVTOOLDATA>();
 s3bar::Bar subdiv_bar = {"s3subdiv",
                          NqCLID_SUBDIVISIONTOOLGADGET,
