@@ -2,7 +2,8 @@
 // and 10^5 quad faces each, in point-edit mode at face resolution with the last face, edge and
 // vertex selected, against OpenMesh holding the same meshes with the same selection flags in its
 // status bits and making one pass over the faces' flags for each of the refresh's queries. The
-// ratio per size shows whether the refresh stays linear in the faces.
+// ratio per size shows whether the refresh stays linear in the faces, and so do the ratios of one
+// size to the next.
 // A second pair selects every face of one surface of 1,000, 4,000 and 16,000 faces, so that the
 // sharpness shown asks for every edge, against a plain pass over the same faces and edges that
 // reads each edge's sharpness from the face records: the ratio stays flat when asking edge after
@@ -244,10 +245,13 @@ int main(int argc, char **argv)
                               {{"BM_SdsBarRefresh/1000", "BM_OpenMeshQueryPasses/1000"},
                                {"BM_SdsBarRefresh/10000", "BM_OpenMeshQueryPasses/10000"},
                                {"BM_SdsBarRefresh/100000", "BM_OpenMeshQueryPasses/100000"},
+                               {"BM_SdsBarRefresh/10000", "BM_SdsBarRefresh/1000"},
+                               {"BM_SdsBarRefresh/100000", "BM_SdsBarRefresh/10000"},
                                {"BM_SdsBarRefresh/100000", "BM_SdsBarRefresh/1000"},
                                {"BM_SdsBarRefreshAllSelected/1000", "BM_PlainPassAllSelected/1000"},
                                {"BM_SdsBarRefreshAllSelected/4000", "BM_PlainPassAllSelected/4000"},
-                               {"BM_SdsBarRefreshAllSelected/16000", "BM_PlainPassAllSelected/16000"}},
+                               {"BM_SdsBarRefreshAllSelected/16000", "BM_PlainPassAllSelected/16000"},
+                               {"BM_SdsBarRefreshAllSelected/16000", "BM_SdsBarRefreshAllSelected/4000"}},
                               true);
     return 0;
 }

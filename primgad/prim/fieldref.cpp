@@ -2,6 +2,8 @@
 // the class that keeps the attribute, and the list of the classes' Sheets.
 #include "primgad/fieldref.h"
 
+#include "primgad/fieldplain.h"
+
 #include <string.h>
 
 #include "nqgad/nqvalgad.h"
@@ -64,6 +66,21 @@ bool range_of(const Ref &r, const Facts &f, NqFLOAT *lo, NqFLOAT *hi)
     *lo = f.lo;
     *hi = f.hi;
     return true;
+}
+
+Shown shown_plain(const Sheet &s, int i)
+{
+    if (i < 0 || i >= s.count) return Shown{};
+    const Plain &p = ((const Plain *)s.table)[i];
+    Shown g;
+    g.ref = p.ref;
+    g.model = p.ref.clid ? p.ref.clid : s.model;
+    if (p.ref.kind == Kind::FLOAT || p.ref.kind == Kind::VECTOR) g.unit = p.unit;
+    if (p.ref.kind == Kind::CYCLE || p.ref.kind == Kind::RADIO) {
+        g.labels = 0;
+        while (p.labels && p.labels[g.labels]) g.labels++;
+    }
+    return g;
 }
 
 namespace {

@@ -23,26 +23,7 @@
 
 namespace p3sds {
 
-const p3::PointwiseScheme POINTWISE = {
-    NqSUBDIVGDM_TAGS,
-    NqSUBDIVGDM_CLEARTAG,
-    NqSUBDIVGDM_FLOAT,
-    NqSUBDIVGDM_COLOR,
-    NqSUBDIVGDM_VECTOR,
-    NqSUBDIVGDM_ADDTAGPROP,
-    NqSUBDIVGDM_ADDUSERTAG,
-    NqSUBDIVM_SETPOINTWISEVALUE,
-    NqSUBDIVM_GETPOINTWISEVALUE,
-    NqSUBDIVM_ADDPOINTWISEATTRIBUTE,
-    NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE,
-    NqSUBDIVA_PointwiseID,
-    NqSUBDIVA_PointwiseChannel,
-    NqSUBDIVA_PointwiseType,
-    NqSUBDIVA_PointwiseName,
-    "NqAddPointwiseChannel",
-    {NqSUBDIVA_PointCount, 0, 0},
-    NqSUBDIVA_ChannelList,
-};
+const p3::PointwiseScheme POINTWISE = surface_pointwise(NqSUBDIVGDM_ADDTAGPROP);
 
 using p3page::Data;
 

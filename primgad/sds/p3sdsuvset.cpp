@@ -147,26 +147,7 @@ NqTAG class_tags[] = {{NqRCA_Description, (void *)"SDS UV Set Property Gadget"},
                       {NqTAG_END, nullptr}};
 
 // The point-wise frame of this page: its own methods, the surface's point-wise methods.
-const p3::PointwiseScheme POINTWISE = {
-    NqSDSUVSETGDM_TAGS,
-    NqSDSUVSETGDM_CLEARTAG,
-    NqSDSUVSETGDM_FLOAT,
-    NqSDSUVSETGDM_COLOR,
-    NqSDSUVSETGDM_VECTOR,
-    NqSDSUVSETGDM_ADDTAGPROP,
-    NqSDSUVSETGDM_ADDUSERTAG,
-    NqSUBDIVM_SETPOINTWISEVALUE,
-    NqSUBDIVM_GETPOINTWISEVALUE,
-    NqSUBDIVM_ADDPOINTWISEATTRIBUTE,
-    NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE,
-    NqSUBDIVA_PointwiseID,
-    NqSUBDIVA_PointwiseChannel,
-    NqSUBDIVA_PointwiseType,
-    NqSUBDIVA_PointwiseName,
-    "NqAddPointwiseChannel",
-    {NqSUBDIVA_PointCount, 0, 0},
-    NqSUBDIVA_ChannelList,
-};
+const p3::PointwiseScheme POINTWISE = p3sds::surface_pointwise(NqSDSUVSETGDM_ADDTAGPROP);
 
 enum { POINTS, EDGES, RENDERING, FACES, WRAP };
 enum { F_POINTCOUNT, F_SELECTED, F_POSITION, F_WEIGHT, F_VERTEX, F_RESOLUTION, F_EDGE, F_ROUNDING, F_INTERP, F_COUNT };

@@ -6,6 +6,8 @@
 #define NQ_PRIMGAD_SDS_P3SUBDIVDATA_H
 
 #include "core/nqvector4.h"
+#include "nqobj/nqsdsface.h"
+#include "nqobj/nqsubdiv.h"
 #include "nqwin/nqmenu.h"
 #include "oops/nqlists.h"
 #include "oops/nqoops.h"
@@ -189,6 +191,30 @@ void p3subdiv_refresh_locked(NqOBJ *gadget, p3page::Data *d);
 namespace p3sds {
 // The scheme of the attribute table, with the subdivision surface's point-wise methods.
 extern const p3::PointwiseScheme POINTWISE;
+// The point-wise scheme of a page of a subdivision surface (or of its UV set) whose own seven
+// point-wise methods are numbered on from `first`: add a tag's entry, add a user tag's entry, the
+// "Attribute" choice, "Clear" and the float, colour and vector "Value" fields.
+constexpr p3::PointwiseScheme surface_pointwise(NqINT first)
+{
+    return {first + 2,
+            first + 3,
+            first + 4,
+            first + 5,
+            first + 6,
+            first,
+            first + 1,
+            NqSUBDIVM_SETPOINTWISEVALUE,
+            NqSUBDIVM_GETPOINTWISEVALUE,
+            NqSUBDIVM_ADDPOINTWISEATTRIBUTE,
+            NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE,
+            NqSUBDIVA_PointwiseID,
+            NqSUBDIVA_PointwiseChannel,
+            NqSUBDIVA_PointwiseType,
+            NqSUBDIVA_PointwiseName,
+            "NqAddPointwiseChannel",
+            {NqSUBDIVA_PointCount, 0, 0},
+            NqSUBDIVA_ChannelList};
+}
 // The page's handler of its Route::HANDLER fields.
 void *fields_write(const p3page::Page &p, NqCLASS *cl, NqOBJ *gadget, p3page::Data *d, const p3page::Field &f, void *p1,
                    void *p3);

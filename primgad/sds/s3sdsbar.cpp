@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "nqsystem/nqicon.h"
+#include "s3sdsquery.h"
 
 namespace s3sdsbar {
 
@@ -23,6 +24,43 @@ const IconData cycle_icons[] = {
 };
 
 } // namespace
+
+const IconData button_icon_table[BUTTON_ICON_COUNT] = {
+    {"nqsdsgad/sdivsubdivideface", {S3_FRAME_ICON("#..###.................#")}},
+    {"nqsdsgad/sdivextrude", {S3_FRAME_ICON("#.....###..............#")}},
+    {"nqsdsgad/sdivbevel", {S3_FRAME_ICON("#..######..............#")}},
+    {"nqsdsgad/sdivadd", {S3_FRAME_ICON("#........###...........#")}},
+    {"nqsdsgad/sdivdelete", {S3_FRAME_ICON("#..###...###...........#")}},
+    {"nqsdsgad/sdivdestroy", {S3_FRAME_ICON("#.....######...........#")}},
+    {"nqsdsgad/sdivmerge", {S3_FRAME_ICON("#..#########...........#")}},
+    {"nqsdsgad/sdivsubdivide", {S3_FRAME_ICON("#...........###........#")}},
+    {"nqsdsgad/sdivsplitedge", {S3_FRAME_ICON("#..###......###........#")}},
+    {"nqsdsgad/sdivseparatefaces", {S3_FRAME_ICON("#.....###...###........#")}},
+    {"nqsdsgad/sdivmergeobjects", {S3_FRAME_ICON("#..######...###........#")}},
+    {"nqsdsgad/sdivhideshow", {S3_FRAME_ICON("#........######........#")}},
+    {"nqsdsgad/sdivduplicate", {S3_FRAME_ICON("#..###...######........#")}},
+    {"nqsdsgad/sdivduplicateandmirror", {S3_FRAME_ICON("#.....#########........#")}},
+    {"nqsdsgad/sdivflipface", {S3_FRAME_ICON("#..############........#")}},
+    {"nqsdsgad/sdivdivideface", {S3_FRAME_ICON("#..............###.....#")}},
+    {"nqsdsgad/sdivtunnel", {S3_FRAME_ICON("#..###.........###.....#")}},
+    {"nqsdsgad/sdivfacetool", {S3_FRAME_ICON("#.....###......###.....#")}},
+    {"nqsdsgad/sdivsmoothenflatten", {S3_FRAME_ICON("#..######......###.....#")}},
+    {"nqsdsgad/sdivtrianglestoquads", {S3_FRAME_ICON("#........###...###.....#")}},
+    {"nqsdsgad/sdivinvert", {S3_FRAME_ICON("#..###...###...###.....#")}},
+    {"nqsdsgad/sdivjoinfaces", {S3_FRAME_ICON("#.....######...###.....#")}},
+    {"nqsdsgad/sdivfillholes", {S3_FRAME_ICON("#..#########...###.....#")}},
+    {"nqsdsgad/sdivunwrapgeometry", {S3_FRAME_ICON("#...........######.....#")}},
+    {"nqsdsgad/sdsuvsetuvfromview", {S3_FRAME_ICON("#..###......######.....#")}},
+    {"nqsdsgad/sdivunwrapuv", {S3_FRAME_ICON("#.....###...######.....#")}},
+    {"nqsdsgad/sdivdefaultuv", {S3_FRAME_ICON("#..######...######.....#")}},
+    {"nqsdsgad/sdivcreateuvset", {S3_FRAME_ICON("#........#########.....#")}},
+    {"nqsdsgad/sdivweld", {S3_FRAME_ICON("#..###...#########.....#")}},
+    {"nqsdsgad/sdivflatten", {S3_FRAME_ICON("#.....############.....#")}},
+    {"nqsdsgad/sdivsymmetry", {S3_FRAME_ICON("#..###############.....#")}},
+    {"nqsdsgad/sdsautocrease", {S3_FRAME_ICON("#.................###..#")}},
+    {"nqsdsgad/sdsuvsetconnect", {S3_FRAME_ICON("#..................##..#")}},
+    {"nqsdsgad/sdsuvsettofacematerial", {S3_FRAME_ICON("#...............#####..#")}},
+};
 
 const IconData menu_icon_table[MENU_ICON_COUNT] = {
     {"nqsdsgad/sdivextrudeface", {S3_FRAME_ICON("#..###............###..#")}},
@@ -73,9 +111,35 @@ std::vector<s3bar::Row> surface_items(const ItemIds (&ids)[SURFACE_ITEM_COUNT], 
                                                                "NqSubdivFlipRegions"};
     std::vector<s3bar::Row> rows;
     for (int i = 0; i < SURFACE_ITEM_COUNT; i++)
-        rows.push_back(item(ids[i].method, on_prims(extmethods[i], ids[i].macro_label)));
+        rows.push_back(s3bar::item(ids[i].method).on_prims(extmethods[i]).dragged_as(ids[i].macro_label));
     rows.insert(rows.end(), more.begin(), more.end());
     return rows;
+}
+
+bool surface_changed(NqINT changed)
+{
+    return one_of(changed, {NqSUBDIVA_SelectResolution,
+                            NqSUBDIVA_Type,
+                            NqSUBDIVM_ADDFACE,
+                            NqSUBDIVM_DESTROYFACE,
+                            NqSUBDIVM_MERGEVERTICES,
+                            NqSUBDIVM_SPLITEDGE,
+                            NqSUBDIVM_DIVIDEFACE,
+                            NqSUBDIVM_MERGEFACES,
+                            NqSUBDIVM_MERGEEDGES,
+                            NqSUBDIVM_SEPARATEFACES,
+                            NqSUBDIVM_MELT,
+                            NqSUBDIVM_HIDESELECTEDFACES,
+                            NqSUBDIVM_SHOWALLFACES,
+                            NqSUBDIVM_CONNECTEDGES,
+                            NqSUBDIVM_FLIPSELECTEDFACES,
+                            NqSUBDIVM_SELECTINVALIDFACES,
+                            NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
+                            NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
+                            NqSUBDIVM_JOINFACES,
+                            NqSUBDIVM_FILLHOLES,
+                            NqSUBDIVM_UNWRAPGEOMETRY,
+                            NqSUBDIVM_DEFAULTUV});
 }
 
 void localise_labels(char **labels, NqLOCALE *texts, int first, int count)
@@ -83,6 +147,38 @@ void localise_labels(char **labels, NqLOCALE *texts, int first, int count)
     for (int i = 0; i < count; i++) labels[i] = (char *)(intptr_t)(first + i);
     labels[count] = NULL;
     NqLocaleStringArray(labels, texts, count);
+}
+
+Menu menu_of(std::initializer_list<MenuItem> items)
+{
+    Menu m = {};
+    for (const MenuItem &it : items)
+        if (m.count < 3) m.items[m.count++] = it;
+    return m;
+}
+
+Menu surface_menu(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_list<SurfaceItem> which)
+{
+    static const int icons[SURFACE_ITEM_COUNT] = {MI_ADDFACE,
+                                                  MI_CONNECTEDGES,
+                                                  MI_ADDEDGE,
+                                                  NO_ICON,
+                                                  NO_ICON,
+                                                  MI_DESTROYFACE,
+                                                  MI_DESTROYFACEKEEPVERTICES,
+                                                  MI_MERGEFACES,
+                                                  MI_MERGEEDGES,
+                                                  MI_MERGEVERTICES,
+                                                  MI_MERGEOBJECTS,
+                                                  MI_MERGEOBJECTSSELECTED,
+                                                  MI_HIDESELECTEDFACES,
+                                                  MI_SHOWALLFACES,
+                                                  NO_ICON,
+                                                  NO_ICON};
+    Menu m = {};
+    for (SurfaceItem i : which)
+        if (m.count < 3) m.items[m.count++] = {ids[i].menu_text, ids[i].method, icons[i]};
+    return m;
 }
 
 void MenuSet::localise(NqLOCALE *texts)
@@ -99,7 +195,7 @@ void MenuSet::localise(NqLOCALE *texts)
                                     nullptr,
                                     it.method,
                                     nullptr,
-                                    it.icon == NO_ICON ? nullptr : slots_[it.icon],
+                                    it.icon == NO_ICON ? nullptr : icons_[it.icon],
                                     it.method};
         }
         m->built[m->count] = NqNewMenu{NqNM_END, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, nullptr, 0};
@@ -114,15 +210,24 @@ void MenuSet::show_icon(int icon, NqOBJ *obj)
             if (menus_[k]->items[i].icon == icon) menus_[k]->built[i].icon = obj;
 }
 
+bool MenuSet::shown(int icon) const
+{
+    for (int k = 0; k < menucount_; k++)
+        for (int i = 0; i < menus_[k]->count; i++)
+            if (menus_[k]->items[i].icon == icon) return true;
+    return false;
+}
+
 void MenuSet::make_icons()
 {
     if (made_) return;
-    for (int i = 0; i < iconcount_; i++) {
+    for (int i = 0; i < MENU_ICON_COUNT; i++) {
+        if (!shown(i)) continue;
         NqOBJ *icon =
-            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, icons_[i], NqICONA_Width, NqIntToWord(24),
+            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, &menu_icon_table[i], NqICONA_Width, NqIntToWord(24),
                                     NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
         if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
-        slots_[i] = icon;
+        icons_[i] = icon;
         show_icon(i, icon);
     }
     made_ = true;
@@ -130,10 +235,10 @@ void MenuSet::make_icons()
 
 void MenuSet::release_icons()
 {
-    for (int i = 0; i < iconcount_; i++) {
+    for (int i = 0; i < MENU_ICON_COUNT; i++) {
         show_icon(i, nullptr);
-        NqOBJ *icon = slots_[i];
-        slots_[i] = nullptr;
+        NqOBJ *icon = icons_[i];
+        icons_[i] = nullptr;
         if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
     }
     made_ = false;
@@ -149,22 +254,17 @@ bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **
         NqSendMsgA3(selectlist, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
         NqGetAttrs(selectlist, NqSLIA_List, &nodes, NqTAG_END);
     }
-    // One answer of the object; false ends the scan of the whole selection.
-    auto take = [&](NqOBJ *o, int method, NqINT index, bool points) {
+    // A value the cycle has no entry for is shown as a conflict, never as an entry past the end.
+    auto entries_of = [](char **l) {
+        NqINT n = 0;
+        while (l && l[n]) n++;
+        return n;
+    };
+    const NqINT edge_entries = entries_of(edge_labels), vertex_entries = entries_of(vertex_labels);
+    // One value of the selection; false ends the scan of the whole selection.
+    auto take = [&](NqINT t, bool points) {
         disabled = false;
-        NqINT t = 0;
-        if (!NqSendMsgA3(o, method, NqIntToWord(index), NULL, &t)) {
-            if (points) {
-                value = 0; // remembered: the scan ends on it
-                first = false;
-            } else {
-                conflict = true;
-            }
-            return false;
-        }
-        // A value the cycle has no entry for is shown as a conflict, never as an entry past the end.
-        NqINT entries = 0;
-        for (char **l = points ? vertex_labels : edge_labels; l && l[entries];) entries++;
+        const NqINT entries = points ? vertex_entries : edge_entries;
         if ((!first && t != value) || t < 0 || (entries > 0 && t >= entries)) {
             conflict = true;
             value = first ? 0 : value;
@@ -174,29 +274,42 @@ bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **
         first = false;
         return true;
     };
+    // The sharpness of a side is read from its face's record (the value the surface answers for
+    // that edge: none kept is rounded), in one pass over the faces.
+    auto side = [](const NqSUBDIVFACE &f, NqINT c) { return f.sharpness ? (NqINT)f.sharpness[c] : 0; };
     bool scanning = true;
     for (NqNODE *n = nodes ? nodes->head : NULL; scanning && n && n->next; n = n->next) {
         NqOBJ *o = ((NqSELECTED *)n)->object;
         if (!o) continue;
-        NqINT resolution = 0, edges = 0, faces = 0, points = 0;
-        const NqUBYTE *selected_edges = NULL, *selected_faces = NULL, *selected_vertices = NULL;
-        const NqSUBDIVFACE *face = NULL;
-        NqGetAttrs(o, NqSUBDIVA_SelectResolution, &resolution, NqSUBDIVA_SelectedEdges, &selected_edges,
-                   NqSUBDIVA_EdgeCount, &edges, NqSUBDIVA_SelectedFaces, &selected_faces, NqSUBDIVA_FaceCount, &faces,
-                   NqSUBDIVA_Faces, &face, NqSUBDIVA_SelectedVertices, &selected_vertices, NqSUBDIVA_PointCount,
-                   &points, NqTAG_END);
+        s3sds::Surface own;
+        const s3sds::Surface &read = s3sds::surface_of(o, &own);
+        const NqINT resolution = read.resolution, edges = read.edge_count, faces = read.faces, points = read.points;
+        const NqUBYTE *selected_edges = read.sel_edges, *selected_faces = read.sel_faces,
+                      *selected_vertices = read.sel_vertices;
+        const NqSUBDIVFACE *face = read.face;
         if (resolution == 1) {
-            for (NqINT e = 0; scanning && selected_edges && e < edges; e++)
-                if (selected_edges[e]) scanning = take(o, NqSUBDIVM_GETEDGESHARPNESS, e, false);
+            NqINT corner = 0; // the edge number of the face's first side
+            for (NqINT f = 0; scanning && selected_edges && face && f < faces; corner += face[f].vcount, f++)
+                for (NqINT c = 0; scanning && c < face[f].vcount && corner + c < edges; c++)
+                    if (selected_edges[corner + c]) scanning = take(side(face[f], c), false);
         } else if (resolution == 2) {
-            NqINT corner = 0; // the edge slot of the face's first corner
-            for (NqINT f = 0; scanning && face && f < faces; corner += face[f].vcount, f++)
+            for (NqINT f = 0; scanning && face && f < faces; f++)
                 for (NqINT c = 0; scanning && selected_faces && selected_faces[f] && c < face[f].vcount; c++)
-                    scanning = take(o, NqSUBDIVM_GETEDGESHARPNESS, corner + c, false);
+                    scanning = take(side(face[f], c), false);
         } else {
             labels = vertex_labels;
-            for (NqINT i = 0; scanning && selected_vertices && i < points; i++)
-                if (selected_vertices[i]) scanning = take(o, NqSUBDIVM_GETVERTEXSHARPNESS, i, true);
+            for (NqINT i = 0; scanning && selected_vertices && i < points; i++) {
+                if (!selected_vertices[i]) continue;
+                NqINT t = 0;
+                disabled = false;
+                if (!NqSendMsgA3(o, NqSUBDIVM_GETVERTEXSHARPNESS, NqIntToWord(i), NULL, &t)) {
+                    value = 0; // remembered: the scan ends on it
+                    first = false;
+                    scanning = false;
+                } else {
+                    scanning = take(t, true);
+                }
+            }
         }
     }
     if (first && unset_is_conflict) conflict = true;

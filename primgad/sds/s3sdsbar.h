@@ -36,6 +36,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "primgad/s3bar.h"
+#include "s3sdsquery.h"
 #include "s3util.h"
 #include "selgad/s3primgd.h"
 
@@ -47,6 +48,46 @@ typedef const char *(*TextFunc)(int n);
 
 // What NqICONA_Data and a button receive: the icon's name and its picture (S3_FRAME_ICON).
 using IconData = s3util::FramedIcon;
+
+// The pictures of the bars' buttons; a button's row shows one (`showing`).
+enum ButtonIcon {
+    BI_SDIVSUBDIVIDEFACE,
+    BI_SDIVEXTRUDE,
+    BI_SDIVBEVEL,
+    BI_SDIVADD,
+    BI_SDIVDELETE,
+    BI_SDIVDESTROY,
+    BI_SDIVMERGE,
+    BI_SDIVSUBDIVIDE,
+    BI_SDIVSPLITEDGE,
+    BI_SDIVSEPARATEFACES,
+    BI_SDIVMERGEOBJECTS,
+    BI_SDIVHIDESHOW,
+    BI_SDIVDUPLICATE,
+    BI_SDIVDUPLICATEANDMIRROR,
+    BI_SDIVFLIPFACE,
+    BI_SDIVDIVIDEFACE,
+    BI_SDIVTUNNEL,
+    BI_SDIVFACETOOL,
+    BI_SDIVSMOOTHENFLATTEN,
+    BI_SDIVTRIANGLESTOQUADS,
+    BI_SDIVINVERT,
+    BI_SDIVJOINFACES,
+    BI_SDIVFILLHOLES,
+    BI_SDIVUNWRAPGEOMETRY,
+    BI_SDSUVSETUVFROMVIEW,
+    BI_SDIVUNWRAPUV,
+    BI_SDIVDEFAULTUV,
+    BI_SDIVCREATEUVSET,
+    BI_SDIVWELD,
+    BI_SDIVFLATTEN,
+    BI_SDIVSYMMETRY,
+    BI_SDSAUTOCREASE,
+    BI_SDSUVSETCONNECT,
+    BI_SDSUVSETTOFACEMATERIAL,
+    BUTTON_ICON_COUNT
+};
+extern const IconData button_icon_table[BUTTON_ICON_COUNT];
 
 // ---- pop-up menus and the icon objects their items share ----
 
@@ -81,7 +122,7 @@ enum MenuIcon {
 extern const IconData menu_icon_table[MENU_ICON_COUNT];
 
 // One menu item: its catalogue number, the bar method it sends (also its id) and its shared icon
-// (an index into the bar's menu icons, NO_ICON: none).
+// (a MenuIcon, NO_ICON: none).
 struct MenuItem {
     int text;
     int method;
@@ -89,47 +130,56 @@ struct MenuItem {
 };
 
 struct Menu {
-    const MenuItem *items;
+    MenuItem items[3];
     int count;
     NqNewMenu built[4]; // the localised description (at most 3 items and the end)
 };
 
-#define S3_SDS_MENU(items)                                                                                             \
-    s3sdsbar::Menu                                                                                                     \
-    {                                                                                                                  \
-        items, (int)(sizeof items / sizeof items[0]), {}                                                               \
-    }
+// A menu of at most three items (more are left out).
+Menu menu_of(std::initializer_list<MenuItem> items);
 
 // The menus of one bar class and the icon objects their items share: made by the first bar
 // (after a release: by the next one), referenced while the class holds them.
 class MenuSet {
   public:
-    MenuSet(Menu *const *menus, int menucount, const IconData *const *icons, NqOBJ **slots, int iconcount)
-        : menus_(menus), menucount_(menucount), icons_(icons), slots_(slots), iconcount_(iconcount)
-    {
-    }
+    MenuSet(Menu *const *menus, int menucount) : menus_(menus), menucount_(menucount) {}
     // Builds the localised description of each menu from catalogue `texts`; items show the
     // shared icons made so far.
     void localise(NqLOCALE *texts);
-    // Makes the shared icons unless they are made; an icon that cannot be made leaves its items
-    // without one.
+    // Makes the shared icons of the menus' items unless they are made; an icon that cannot be
+    // made leaves its items without one.
     void make_icons();
     // Releases the shared icons and takes them off the items.
     void release_icons();
 
   private:
     void show_icon(int icon, NqOBJ *obj);
+    bool shown(int icon) const;
     Menu *const *menus_;
     int menucount_;
-    const IconData *const *icons_;
-    NqOBJ **slots_;
-    int iconcount_;
+    NqOBJ *icons_[MENU_ICON_COUNT] = {};
     bool made_ = false;
 };
 
 // Fills `labels` with the texts of catalogue numbers first .. first + count - 1 of `texts`,
 // NULL after.
 void localise_labels(char **labels, NqLOCALE *texts, int first, int count);
+
+// The NULL-ended labels of a bar's two cycles: the four resolutions (point, edge, face, object)
+// and the rounding of edges (rounded, semi-sharp, sharp, free) and of vertices (the first three).
+struct CycleLabels {
+    char *resolution[5];
+    char *edge[5];
+    char *vertex[4];
+    // From the catalogue `texts`: the resolutions from entry `point` on, the roundings from
+    // entry `rounded` on.
+    void localise(NqLOCALE *texts, int point, int rounded)
+    {
+        localise_labels(resolution, texts, point, 4);
+        localise_labels(edge, texts, rounded, 4);
+        localise_labels(vertex, texts, rounded, 3);
+    }
+};
 
 // The icons of the resolution cycle (point, edge, face, object) and of the sharpness cycle
 // (rounded, semi-sharp, sharp, free) that every bar of the scheme shows; NULL-ended.
@@ -146,64 +196,6 @@ enum Kind { RESOLUTION_CYCLE, SHARPNESS_CYCLE, BUTTON, SEPARATOR };
 // (primgad/s3bar.h): what a click runs, what a drag records and which item a multi-operation
 // button stands for come from there. An operation edits nothing itself: it sends the macro
 // recorder the events of the operation, which the recorder runs.
-
-// Recorded on the prim layer (lock, `extmethod`, release); dragged as the macro labelled
-// `macro_label` (-1: not dragged) after the first word `macro_prefix` (-1: the bar's).
-inline s3bar::Row on_prims(const char *extmethod, int macro_label = -1, int macro_prefix = -1)
-{
-    s3bar::Row r = s3bar::button(0, -1).on_prims(extmethod).dragged_as(macro_label);
-    r.macro_prefix = macro_prefix;
-    return r;
-}
-
-// Recorded on the current layer.
-inline s3bar::Row on_layer(const char *extmethod, int macro_label = -1, int macro_prefix = -1)
-{
-    s3bar::Row r = on_prims(extmethod, macro_label, macro_prefix);
-    r.target = s3bar::LAYER;
-    return r;
-}
-
-// The recorder starts interactor `clid` on the current layer and `started` records its settings;
-// the bar then refreshes. A drag records the layer's extension method `dragged`, which starts the
-// same interactor.
-inline s3bar::Row interactor(NqCLID clid, const char *dragged, int macro_label = -1,
-                             void (*started)(NqAPP *, NqOBJ *) = NULL)
-{
-    s3bar::Row r = on_layer(dragged, macro_label);
-    r.target = s3bar::INTERACTOR;
-    r.interactor = clid;
-    r.started = started;
-    r.refresh_after = true;
-    return r;
-}
-
-// A multi-operation button: the item rows `choice` names, picked by a field of the record. A
-// release that runs nothing answers 1 (`answer`: what the button answers then).
-inline s3bar::Row chooses(const s3bar::Choice *choice, s3bar::Answer answer = s3bar::ANSWER_ONE_UNLESS_RUN)
-{
-    s3bar::Row r = on_prims(NULL);
-    r.choice = choice;
-    r.answer = answer;
-    return r;
-}
-
-// A menu item running `op` whenever its method arrives.
-inline s3bar::Row item(int method, s3bar::Row op)
-{
-    op.kind = s3bar::ITEM;
-    op.method = method;
-    return op;
-}
-
-// A cycle's row: the chosen entry (the call's p3) is the parameter of `extmethod` on the prim
-// layer; never dragged.
-inline s3bar::Row cycle(int method, const char *extmethod)
-{
-    s3bar::Row r = item(method, on_prims(extmethod));
-    r.param_from_message = true;
-    return r;
-}
 
 // The menu items both bars offer, each recorded on the prim layer, in this order.
 enum SurfaceItem {
@@ -230,54 +222,43 @@ enum SurfaceItem {
 struct ItemIds {
     int method;
     int macro_label;
+    int menu_text; // the catalogue text of its menu item
 };
+
+// The menu of the shared items `which`, with the bar's methods and texts of `ids` and the items'
+// icons.
+Menu surface_menu(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_list<SurfaceItem> which);
 
 // The rows of the shared items (ids[i] names item i, a SurfaceItem), then the bar's own `more`.
 std::vector<s3bar::Row> surface_items(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_list<s3bar::Row> more);
 
-// A widget of the bar in packing order: `slot` is where the record keeps it (offsetof), `help`
-// its whole help page (NULL: none), `op` a button's operation. The buttons are rows of the bar
-// scheme (rows_of below), made, mapped, re-parented and deleted by its row functions; the two
-// cycles and the separators are the scheme's own.
-template <class D>
+// A widget of the bar in packing order: a button is the row of the bar scheme it runs (written
+// with the scheme's named builders: its method, texts, help page, menu, operation and the place
+// of its pointer in the record, `kept_at`), made, mapped, re-parented and deleted by the scheme's
+// row functions; a cycle's row gives its method, texts, help page and place, the cycle and the
+// separators are this scheme's own.
 struct Widget {
     Kind kind;
-    size_t slot;
-    int label, tip, method;
-    const char *help;
-    Menu *menu;
-    s3bar::Row op = {};
+    s3bar::Row row = {};
 };
 
-// The buttons of `widgets` as rows of the bar scheme, in order (button k shows icons[k], and is
-// a drag source the bar answers), then the rows without a widget of the scheme's own: `items`
+// The buttons of `widgets` as rows of the bar scheme, in order (each a drag source the bar
+// answers), then the rows without a widget of the scheme's own: `items`
 // (the menu items and operations no widget shows) and the two cycles' rows (the chosen entry is
 // the parameter of the resolution change or the rounding on the prim layer).
-template <class D>
-std::vector<s3bar::Row> rows_of(const Widget<D> *widgets, int count, const IconData *icons,
-                                const std::vector<s3bar::Row> &items)
+inline std::vector<s3bar::Row> rows_of(const Widget *widgets, int count, const std::vector<s3bar::Row> &items)
 {
     std::vector<s3bar::Row> rows;
-    for (int i = 0; i < count; i++) {
-        const Widget<D> &w = widgets[i];
-        if (w.kind != BUTTON) continue;
-        s3bar::Row r = w.op;
-        r.kind = s3bar::BUTTON;
-        r.method = w.method;
-        r.label = w.label;
-        r.tip = w.tip;
-        r.help = w.help;
-        r.icon = &icons[rows.size()];
-        r.menu = w.menu ? w.menu->built : NULL;
-        r.slot = w.slot;
-        r.drag_source = true;
-        rows.push_back(r);
-    }
+    for (int i = 0; i < count; i++)
+        if (widgets[i].kind == BUTTON) rows.push_back(widgets[i].row.drag_sourced());
     rows.insert(rows.end(), items.begin(), items.end());
     for (int i = 0; i < count; i++) {
-        const Widget<D> &w = widgets[i];
-        if (w.kind == RESOLUTION_CYCLE) rows.push_back(cycle(w.method, "NqSubdivResolutionChange"));
-        if (w.kind == SHARPNESS_CYCLE) rows.push_back(cycle(w.method, "NqSubdivSharpness"));
+        const Widget &w = widgets[i];
+        if (w.kind != RESOLUTION_CYCLE && w.kind != SHARPNESS_CYCLE) continue;
+        s3bar::Row r = w.row;
+        r.kind = s3bar::ITEM;
+        r = r.on_prims(w.kind == RESOLUTION_CYCLE ? "NqSubdivResolutionChange" : "NqSubdivSharpness").message_param();
+        rows.push_back(r);
     }
     return rows;
 }
@@ -286,7 +267,7 @@ std::vector<s3bar::Row> rows_of(const Widget<D> *widgets, int count, const IconD
 // buttons as the bar scheme's rows (the bar's catalogue is `buttons->reg`), its menus.
 template <class D>
 struct Scheme {
-    const Widget<D> *widgets;
+    const Widget *widgets;
     int count;
     const s3bar::Bar *buttons;
     MenuSet *menus;
@@ -312,9 +293,9 @@ std::vector<s3util::MappedWidget> made_cycles(const Scheme<D> &s, D *d)
 {
     std::vector<s3util::MappedWidget> out;
     for (int i = 0; i < s.count; i++) {
-        const Widget<D> &w = s.widgets[i];
-        if ((w.kind == RESOLUTION_CYCLE || w.kind == SHARPNESS_CYCLE) && widget_at(d, w.slot))
-            out.push_back({widget_at(d, w.slot), w.method});
+        const Widget &w = s.widgets[i];
+        if ((w.kind == RESOLUTION_CYCLE || w.kind == SHARPNESS_CYCLE) && widget_at(d, w.row.slot))
+            out.push_back({widget_at(d, w.row.slot), w.row.method});
     }
     return out;
 }
@@ -333,18 +314,18 @@ std::vector<NqOBJ *> stated_widgets(const Scheme<D> &s, D *d)
 }
 
 template <class D>
-NqOBJ *make_cycle(const Scheme<D> &s, NqOBJ *obj, D *d, const Widget<D> &w, NqINT orientation)
+NqOBJ *make_cycle(const Scheme<D> &s, NqOBJ *obj, D *d, const Widget &w, NqINT orientation)
 {
     const bool resolution = w.kind == RESOLUTION_CYCLE;
     NqOBJ *cycle = (NqOBJ *)NqObjectCreate(
-        NqCLID_MXSUPERGADGET, NqWGA_Parent, d->window, NqGA_Text, s.text(w.label), NqMXSPA_GadgetClass,
+        NqCLID_MXSUPERGADGET, NqWGA_Parent, d->window, NqGA_Text, s.text(w.row.label), NqMXSPA_GadgetClass,
         NqIntToWord(NqCLID_MXBUTTON), NqMXILTGA_Labels, resolution ? s.resolution_labels : s.sharpness_labels,
         NqMXILTGA_Icons, resolution ? s.resolution_icons : s.sharpness_icons,
         resolution ? NqMXILTGA_ToolTips : NqTAG_IGNORE, s.resolution_labels, NqMXILTGA_IconWidth, NqIntToWord(24),
-        NqMXILTGA_IconHeight, NqIntToWord(24), NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, s.text(w.tip),
-        w.help ? NqWGA_HelpURL : NqTAG_IGNORE, w.help, NqTAG_END);
+        NqMXILTGA_IconHeight, NqIntToWord(24), NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, s.text(w.row.tip),
+        w.row.help ? NqWGA_HelpURL : NqTAG_IGNORE, w.row.help, NqTAG_END);
     if (!cycle) return NULL;
-    NqSendMsg(cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(w.method), NqTAG_END);
+    NqSendMsg(cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(w.row.method), NqTAG_END);
     if (resolution)
         NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, cycle, NqPA_PackFlags, NqIntToWord(7), NqTAG_END);
     else
@@ -417,6 +398,20 @@ inline void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     });
 }
 
+// ---- the refresh after a change ----
+
+// True when `changed` is one of `own`.
+inline bool one_of(NqINT changed, std::initializer_list<NqINT> own)
+{
+    for (NqINT c : own)
+        if (c == changed) return true;
+    return false;
+}
+
+// The changes of a selected surface every bar of the scheme refreshes on (its resolution, its
+// type and the edits of its faces, edges, points and their sharpness); a bar adds its own.
+bool surface_changed(NqINT changed);
+
 // ---- create, realize, delete ----
 
 template <class D>
@@ -433,7 +428,7 @@ void *fail_creation(const Scheme<D> &s, NqOBJ *obj, D *d)
     for (const s3util::MappedWidget &m : made_cycles(s, d)) s3util::unmap(obj, m.widget, m.method);
     for (int i = 0; i < s.count; i++)
         if (s.widgets[i].kind == RESOLUTION_CYCLE || s.widgets[i].kind == SHARPNESS_CYCLE) {
-            NqOBJ *&cycle = widget_at(d, s.widgets[i].slot);
+            NqOBJ *&cycle = widget_at(d, s.widgets[i].row.slot);
             if (cycle) NqObjectDelete(cycle);
             cycle = nullptr;
         }
@@ -463,7 +458,7 @@ void *create(const Scheme<D> &s, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, Nq
 
     int button = 0;
     for (int i = 0; i < s.count; i++) {
-        const Widget<D> &w = s.widgets[i];
+        const Widget &w = s.widgets[i];
         if (w.kind == SEPARATOR) {
             add_separator(d, orientation);
             continue;
@@ -474,7 +469,7 @@ void *create(const Scheme<D> &s, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, Nq
         }
         NqOBJ *made = make_cycle(s, o, d, w, orientation);
         if (!made) return fail_creation(s, o, d);
-        widget_at(d, w.slot) = made;
+        widget_at(d, w.row.slot) = made;
     }
     set_attrs(s, cl, o, tags, true);
     return o;
@@ -580,6 +575,7 @@ NqOBJ *refresh(const RefreshScheme<D> &s, NqCLASS *cl, NqOBJ *gadget)
 
     NqOBJ *own_class = (NqOBJ *)((NqOBJECT *)gadget)->nqclass;
     NqSendMsgA3(selectlist, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
+    s3sds::QueryScope one_reading; // every query reads each selected object once
     NqINT count = 0;
     NqLIST *nodes = NULL;
     NqGetAttrs(selectlist, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
@@ -596,10 +592,11 @@ NqOBJ *refresh(const RefreshScheme<D> &s, NqCLASS *cl, NqOBJ *gadget)
         for (NqNODE *n = nodes->head; n && n->next; n = n->next) {
             NqOBJ *o = ((NqSELECTED *)n)->object;
             if (!o) continue;
-            if (!editing) editing = NqSendMsgA3(o, NqPRIMM_EDITING, NULL, NULL, NULL) != NULL;
-            NqINT r = -1;
-            NqGetAttrs(o, NqSUBDIVA_SelectResolution, &r, NqTAG_END);
-            if (r < 0) continue; // not reported: adds nothing
+            s3sds::Surface own;
+            const s3sds::Surface &read = s3sds::surface_of(o, &own);
+            editing = editing || read.editing;
+            if (!read.reported) continue; // adds nothing
+            const NqINT r = read.resolution;
             if (first)
                 resolution = r;
             else if (r != resolution)

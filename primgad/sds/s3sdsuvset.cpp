@@ -305,48 +305,9 @@ typedef UVSetToolData D;
 
 D *data_of(NqCLASS *cl, NqOBJ *obj) { return s3sdsbar::data_of<D>(cl, obj); }
 
-// ---- icons ----
-
-using s3sdsbar::IconData;
-
-const IconData button_icons[] = {
-    {"nqsdsgad/sdivadd", {S3_FRAME_ICON("#........###...........#")}},
-    {"nqsdsgad/sdivdelete", {S3_FRAME_ICON("#..###...###...........#")}},
-    {"nqsdsgad/sdivdestroy", {S3_FRAME_ICON("#.....######...........#")}},
-    {"nqsdsgad/sdivmerge", {S3_FRAME_ICON("#..#########...........#")}},
-    {"nqsdsgad/sdivsplitedge", {S3_FRAME_ICON("#..###......###........#")}},
-    {"nqsdsgad/sdivseparatefaces", {S3_FRAME_ICON("#.....###...###........#")}},
-    {"nqsdsgad/sdivmergeobjects", {S3_FRAME_ICON("#..######...###........#")}},
-    {"nqsdsgad/sdivhideshow", {S3_FRAME_ICON("#........######........#")}},
-    {"nqsdsgad/sdivflipface", {S3_FRAME_ICON("#..############........#")}},
-    {"nqsdsgad/sdivjoinfaces", {S3_FRAME_ICON("#.....######...###.....#")}},
-    {"nqsdsgad/sdivunwrapuv", {S3_FRAME_ICON("#.....###...######.....#")}},
-    {"nqsdsgad/sdivdefaultuv", {S3_FRAME_ICON("#..######...######.....#")}},
-    {"nqsdsgad/sdsuvsetconnect", {S3_FRAME_ICON("#..................##..#")}},
-    {"nqsdsgad/sdsuvsetuvfromview", {S3_FRAME_ICON("#..###......######.....#")}},
-    {"nqsdsgad/sdsuvsettofacematerial", {S3_FRAME_ICON("#...............#####..#")}},
-};
-
-const IconData *const menu_icon_data[] = {
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_ADDFACE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_CONNECTEDGES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_ADDEDGE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEEDGES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEVERTICES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_HIDESELECTEDFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_SHOWALLFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEOBJECTS],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEOBJECTSSELECTED],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_DESTROYFACE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_DESTROYFACEKEEPVERTICES],
-};
-
 // ---- label arrays of the cycles (catalogue numbers until the registration localises them) ----
 
-char *resolution_labels[5];
-char *edgesharpness_labels[5];
-char *vertexsharpness_labels[4];
+s3sdsbar::CycleLabels cycle_labels;
 
 // ---- pop-up menus ----
 
@@ -354,43 +315,47 @@ using s3sdsbar::Menu;
 using s3sdsbar::MenuItem;
 using s3sdsbar::NO_ICON;
 
-const MenuItem add_items[] = {{UVS_MENUADDFACE, NqSDSUVSETTGM_ADDFACE, 0},
-                              {UVS_MENUADDFACEBYCONNECTINGEDGES, NqSDSUVSETTGM_CONNECTEDGES, 1},
-                              {UVS_MENUADDEDGE, NqSDSUVSETTGM_ADDEDGE, 2}};
-const MenuItem merge_items[] = {{UVS_MENUMERGEFACES, NqSDSUVSETTGM_MERGEFACES, 3},
-                                {UVS_MENUMERGEEDGES, NqSDSUVSETTGM_MERGEEDGES, 4},
-                                {UVS_MENUMERGEVERTICES, NqSDSUVSETTGM_MERGEVERTICES, 5}};
-const MenuItem delete_items[] = {{UVS_MENUDELETESELECTED, NqSDSUVSETTGM_DELETESELECTED, NO_ICON},
-                                 {UVS_MENUDELETEORPHANVERTICES, NqSDSUVSETTGM_DELETEORPHANVERTICES, NO_ICON}};
-const MenuItem hideshow_items[] = {{UVS_MENUHIDESELECTEDFACES, NqSDSUVSETTGM_HIDESELECTEDFACES, 6},
-                                   {UVS_MENUSHOWALLFACES, NqSDSUVSETTGM_SHOWALLFACES, 7}};
-const MenuItem mergeobjects_items[] = {{UVS_MENUMERGEOBJECTS, NqSDSUVSETTGM_MERGEOBJECTSALL, 8},
-                                       {UVS_MENUMERGEOBJECTSSELECTEDFACES, NqSDSUVSETTGM_MERGEOBJECTSSELECTED, 9}};
-const MenuItem destroyface_items[] = {{UVS_MENUDESTROYFACE, NqSDSUVSETTGM_DESTROYFACEANDVERTICES, 10},
-                                      {UVS_MENUDESTROYFACEKEEPVERTICES, NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES, 11}};
-const MenuItem flip_items[] = {{UVS_MENUFLIPSEPARATELY, NqSDSUVSETTGM_FLIPFACE, NO_ICON},
-                               {UVS_MENUFLIPREGIONS, NqSDSUVSETTGM_FLIPREGIONS, NO_ICON}};
+// The bar's methods of the menu items both bars offer, the labels of their dragged macros and
+// the texts of their menu items.
+const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
+    {NqSDSUVSETTGM_ADDFACE, UVS_MACRONAME_ADDFACE, UVS_MENUADDFACE},
+    {NqSDSUVSETTGM_CONNECTEDGES, UVS_MACRONAME_ADDFACEBETWEENEDGES, UVS_MENUADDFACEBYCONNECTINGEDGES},
+    {NqSDSUVSETTGM_ADDEDGE, UVS_MACRONAME_ADDEDGE, UVS_MENUADDEDGE},
+    {NqSDSUVSETTGM_DELETESELECTED, UVS_MACRONAME_DELETESELECTED, UVS_MENUDELETESELECTED},
+    {NqSDSUVSETTGM_DELETEORPHANVERTICES, UVS_MACRONAME_DELETEORPHANVERTICES, UVS_MENUDELETEORPHANVERTICES},
+    {NqSDSUVSETTGM_DESTROYFACEANDVERTICES, UVS_MACRONAME_DESTROYFACEANDVERTICES, UVS_MENUDESTROYFACE},
+    {NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES, UVS_MACRONAME_DESTROYFACEKEEPVERTICES, UVS_MENUDESTROYFACEKEEPVERTICES},
+    {NqSDSUVSETTGM_MERGEFACES, UVS_MACRONAME_MERGEFACES, UVS_MENUMERGEFACES},
+    {NqSDSUVSETTGM_MERGEEDGES, UVS_MACRONAME_MERGEEDGES, UVS_MENUMERGEEDGES},
+    {NqSDSUVSETTGM_MERGEVERTICES, UVS_MACRONAME_MERGEVERTICES, UVS_MENUMERGEVERTICES},
+    {NqSDSUVSETTGM_MERGEOBJECTSALL, UVS_MACRONAME_MERGEOBJECTS, UVS_MENUMERGEOBJECTS},
+    {NqSDSUVSETTGM_MERGEOBJECTSSELECTED, UVS_MACRONAME_MERGEOBJECTSSELECTEDFACES, UVS_MENUMERGEOBJECTSSELECTEDFACES},
+    {NqSDSUVSETTGM_HIDESELECTEDFACES, UVS_MACRONAME_HIDEFACES, UVS_MENUHIDESELECTEDFACES},
+    {NqSDSUVSETTGM_SHOWALLFACES, UVS_MACRONAME_SHOWALLFACES, UVS_MENUSHOWALLFACES},
+    {NqSDSUVSETTGM_FLIPFACE, UVS_MACRONAME_FLIPFACES, UVS_MENUFLIPSEPARATELY},
+    {NqSDSUVSETTGM_FLIPREGIONS, UVS_MACRONAME_FLIPREGIONS, UVS_MENUFLIPREGIONS},
+};
 
-Menu merge_menu = S3_SDS_MENU(merge_items), add_menu = S3_SDS_MENU(add_items), delete_menu = S3_SDS_MENU(delete_items),
-     hideshow_menu = S3_SDS_MENU(hideshow_items), mergeobjects_menu = S3_SDS_MENU(mergeobjects_items),
-     destroyface_menu = S3_SDS_MENU(destroyface_items), flip_menu = S3_SDS_MENU(flip_items);
+using s3sdsbar::surface_menu;
+
+Menu merge_menu =
+    surface_menu(surface_ids, {s3sdsbar::SI_MERGEFACES, s3sdsbar::SI_MERGEEDGES, s3sdsbar::SI_MERGEVERTICES});
+Menu add_menu = surface_menu(surface_ids, {s3sdsbar::SI_ADDFACE, s3sdsbar::SI_CONNECTEDGES, s3sdsbar::SI_ADDEDGE});
+Menu delete_menu = surface_menu(surface_ids, {s3sdsbar::SI_DELETESELECTED, s3sdsbar::SI_DELETEORPHANVERTICES});
+Menu hideshow_menu = surface_menu(surface_ids, {s3sdsbar::SI_HIDESELECTEDFACES, s3sdsbar::SI_SHOWALLFACES});
+Menu mergeobjects_menu = surface_menu(surface_ids, {s3sdsbar::SI_MERGEOBJECTSALL, s3sdsbar::SI_MERGEOBJECTSSELECTED});
+Menu destroyface_menu =
+    surface_menu(surface_ids, {s3sdsbar::SI_DESTROYFACEANDVERTICES, s3sdsbar::SI_DESTROYFACEKEEPVERTICES});
+Menu flip_menu = surface_menu(surface_ids, {s3sdsbar::SI_FLIPFACE, s3sdsbar::SI_FLIPREGIONS});
 
 Menu *const menus[] = {&merge_menu,        &add_menu,         &delete_menu, &hideshow_menu,
                        &mergeobjects_menu, &destroyface_menu, &flip_menu};
 
-constexpr int MENU_ICONS = (int)(sizeof menu_icon_data / sizeof menu_icon_data[0]);
-NqOBJ *menu_icons[MENU_ICONS];
-s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]), menu_icon_data, menu_icons, MENU_ICONS);
+s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]));
 
 // ---- the bar ----
 
 // ---- the operations ----
-
-using s3sdsbar::chooses;
-using s3sdsbar::interactor;
-using s3sdsbar::item;
-using s3sdsbar::on_layer;
-using s3sdsbar::on_prims;
 
 // What each multi-operation button stands for, in the order of its menu.
 const s3bar::Choice add_choice = {
@@ -413,86 +378,135 @@ const s3bar::Choice hideshow_choice = {
 const s3bar::Choice flip_choice = {
     offsetof(D, flip_action), false, 2, {NqSDSUVSETTGM_FLIPFACE, NqSDSUVSETTGM_FLIPREGIONS}};
 
-// The bar's methods of the menu items both bars offer and the labels of their dragged macros.
-const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
-    {NqSDSUVSETTGM_ADDFACE, UVS_MACRONAME_ADDFACE},
-    {NqSDSUVSETTGM_CONNECTEDGES, UVS_MACRONAME_ADDFACEBETWEENEDGES},
-    {NqSDSUVSETTGM_ADDEDGE, UVS_MACRONAME_ADDEDGE},
-    {NqSDSUVSETTGM_DELETESELECTED, UVS_MACRONAME_DELETESELECTED},
-    {NqSDSUVSETTGM_DELETEORPHANVERTICES, UVS_MACRONAME_DELETEORPHANVERTICES},
-    {NqSDSUVSETTGM_DESTROYFACEANDVERTICES, UVS_MACRONAME_DESTROYFACEANDVERTICES},
-    {NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES, UVS_MACRONAME_DESTROYFACEKEEPVERTICES},
-    {NqSDSUVSETTGM_MERGEFACES, UVS_MACRONAME_MERGEFACES},
-    {NqSDSUVSETTGM_MERGEEDGES, UVS_MACRONAME_MERGEEDGES},
-    {NqSDSUVSETTGM_MERGEVERTICES, UVS_MACRONAME_MERGEVERTICES},
-    {NqSDSUVSETTGM_MERGEOBJECTSALL, UVS_MACRONAME_MERGEOBJECTS},
-    {NqSDSUVSETTGM_MERGEOBJECTSSELECTED, UVS_MACRONAME_MERGEOBJECTSSELECTEDFACES},
-    {NqSDSUVSETTGM_HIDESELECTEDFACES, UVS_MACRONAME_HIDEFACES},
-    {NqSDSUVSETTGM_SHOWALLFACES, UVS_MACRONAME_SHOWALLFACES},
-    {NqSDSUVSETTGM_FLIPFACE, UVS_MACRONAME_FLIPFACES},
-    {NqSDSUVSETTGM_FLIPREGIONS, UVS_MACRONAME_FLIPREGIONS},
-};
-
 // The menu items (dragged only as what their button stands for) and Fill Holes, which no widget
 // of the bar shows (its method runs on a release and its drag is answered).
-s3bar::Row fill_holes()
-{
-    s3bar::Row r = interactor(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles", UVS_MACRONAME_FILLHOLES);
-    r.method = NqSDSUVSETTGM_FILLHOLES;
-    return r;
-}
-const std::vector<s3bar::Row> items = s3sdsbar::surface_items(surface_ids, {fill_holes()});
+const s3bar::Row fill_holes = s3bar::button(NqSDSUVSETTGM_FILLHOLES, -1)
+                                  .starting(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles")
+                                  .dragged_as(UVS_MACRONAME_FILLHOLES)
+                                  .refreshing();
+const std::vector<s3bar::Row> items = s3sdsbar::surface_items(surface_ids, {fill_holes});
 
-using Widget = s3sdsbar::Widget<D>;
 using s3sdsbar::BUTTON;
 using s3sdsbar::RESOLUTION_CYCLE;
 using s3sdsbar::SHARPNESS_CYCLE;
+using s3sdsbar::Widget;
 
-// The bar in packing order; button k shows button_icons[k]. Every widget but the edit cycle
-// shows the same help page. The macros of the UV set's own Unwrap UV and From View are named
-// after the UV set: the subdivision-surface bar records its own operations of the same labels
-// under "SDS ...", and the two must not replay each other's macro.
+// The bar in packing order. Every widget but the edit cycle shows the same help page. The macros
+// of the UV set's own Unwrap UV and From View are named after the UV set: the subdivision-surface
+// bar records its own operations of the same labels under "SDS ...", and the two must not replay
+// each other's macro.
 const Widget bar[] = {
-    {RESOLUTION_CYCLE, offsetof(D, gad_resolution), UVS_RESOLUTION, UVS_RESOLUTION_TIP, NqSDSUVSETTGM_RESOLUTIONCHANGE,
-     nullptr, nullptr},
-    {s3sdsbar::SEPARATOR, 0, 0, 0, 0, nullptr, nullptr},
-    {BUTTON, offsetof(D, gad_add), UVS_ADD, UVS_ADDFACE_TIP, NqSDSUVSETTGM_ADD, "tools/sds/sdstools", &add_menu,
-     chooses(&add_choice)},
-    {BUTTON, offsetof(D, gad_delete), UVS_DELETE, UVS_DELETESELECTED_TIP, NqSDSUVSETTGM_DELETE, "tools/sds/sdstools",
-     &delete_menu, chooses(&delete_choice, s3bar::ANSWER_BAR)},
-    {BUTTON, offsetof(D, gad_destroyface), UVS_DESTROYFACE, UVS_DESTROYFACE_TIP, NqSDSUVSETTGM_DESTROYFACE,
-     "tools/sds/sdstools", &destroyface_menu, chooses(&destroyface_choice)},
-    {BUTTON, offsetof(D, gad_merge), UVS_MERGE, UVS_MERGEFACES_TIP, NqSDSUVSETTGM_MERGE, "tools/sds/sdstools",
-     &merge_menu, chooses(&merge_choice)},
-    {BUTTON, offsetof(D, gad_splitedge), UVS_SPLITEDGE, UVS_SPLITEDGE_TIP, NqSDSUVSETTGM_SPLITEDGE,
-     "tools/sds/sdstools", nullptr, interactor(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge", UVS_MACRONAME_SPLITEDGE)},
-    {BUTTON, offsetof(D, gad_separatefaces), UVS_SEPARATEFACES, UVS_SEPARATEFACES_TIP, NqSDSUVSETTGM_SEPARATEFACES,
-     "tools/sds/sdstools", nullptr, on_prims("NqSubdivSeparateFaces", UVS_MACRONAME_SEPARATEFACES)},
-    {BUTTON, offsetof(D, gad_mergeobjects), UVS_MERGEOBJECTS, UVS_MERGEOBJECTS_TIP, NqSDSUVSETTGM_MERGEOBJECTS,
-     "tools/sds/sdstools", &mergeobjects_menu, chooses(&mergeobjects_choice)},
-    {BUTTON, offsetof(D, gad_hide_show), UVS_HIDESHOW, UVS_HIDEORSHOW_TIP, NqSDSUVSETTGM_HIDESHOW, "tools/sds/sdstools",
-     &hideshow_menu, chooses(&hideshow_choice)},
-    {BUTTON, offsetof(D, gad_flipface), UVS_FLIPFACE, UVS_FLIPFACE_TIP, NqSDSUVSETTGM_FLIP, "tools/sds/sdstools",
-     &flip_menu, chooses(&flip_choice)},
-    {BUTTON, offsetof(D, gad_joinfaces), UVS_JOINFACES, UVS_JOINFACES_TIP, NqSDSUVSETTGM_JOINFACES,
-     "tools/sds/sdstools", nullptr, interactor(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces", UVS_MACRONAME_JOINFACES)},
-    {BUTTON, offsetof(D, gad_unwrapuv), UVS_UNWRAPUV, UVS_UNWRAPUV_TIP, NqSDSUVSETTGM_UNWRAPUV, "tools/sds/sdstools",
-     nullptr, on_prims("NqSDSUVSetUnwrapUV", UVS_MACRONAME_UNWRAPUV, UVS_MACRONAME_SDSUVSET)},
-    {BUTTON, offsetof(D, gad_defaultuv), UVS_DEFAULTUV, UVS_DEFAULTUV_TIP, NqSDSUVSETTGM_DEFAULTUV,
-     "tools/sds/sdstools", nullptr, on_prims("NqSubdivDefaultUV", UVS_MACRONAME_DEFAULTUV)},
-    {BUTTON, offsetof(D, gad_connect), UVS_CONNECT, UVS_CONNECT_TIP, NqSDSUVSETTGM_CONNECT, "tools/sds/sdstools",
-     nullptr, on_prims("NqSDSUVSetConnect", UVS_MACRONAME_CONNECT)},
-    {BUTTON, offsetof(D, gad_uvfromview), UVS_UVFROMVIEW, UVS_UVFROMVIEW_TIP, NqSDSUVSETTGM_UVFROMVIEW,
-     "tools/sds/sdstools", nullptr, on_layer("NqSDSUVSetUVFromView", UVS_MACRONAME_UVFROMVIEW, UVS_MACRONAME_SDSUVSET)},
-    {BUTTON, offsetof(D, gad_tofacematerial), UVS_TOFACEMATERIAL, UVS_TOFACEMATERIAL_TIP, NqSDSUVSETTGM_TOFACEMATERIAL,
-     "tools/sds/sdstools", nullptr, on_prims("NqSDSUVSetToFaceMaterial", UVS_MACRONAME_TOFACEMATERIAL)},
-    {SHARPNESS_CYCLE, offsetof(D, gad_sharpness), UVS_SHARPNESS, UVS_SHARPNESS_TIP, NqSDSUVSETTGM_SHARPNESS,
-     "tools/sds/sdstools", nullptr},
+    {RESOLUTION_CYCLE, s3bar::button(NqSDSUVSETTGM_RESOLUTIONCHANGE, UVS_RESOLUTION, UVS_RESOLUTION_TIP)
+                           .kept_at(offsetof(D, gad_resolution))},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_ADD, UVS_ADD, UVS_ADDFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVADD])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_add))
+                 .with_menu(add_menu.built)
+                 .choosing(&add_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_DELETE, UVS_DELETE, UVS_DELETESELECTED_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDELETE])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_delete))
+                 .with_menu(delete_menu.built)
+                 .choosing(&delete_choice)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_DESTROYFACE, UVS_DESTROYFACE, UVS_DESTROYFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDESTROY])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_destroyface))
+                 .with_menu(destroyface_menu.built)
+                 .choosing(&destroyface_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_MERGE, UVS_MERGE, UVS_MERGEFACES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVMERGE])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_merge))
+                 .with_menu(merge_menu.built)
+                 .choosing(&merge_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_SPLITEDGE, UVS_SPLITEDGE, UVS_SPLITEDGE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSPLITEDGE])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_splitedge))
+                 .starting(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge")
+                 .dragged_as(UVS_MACRONAME_SPLITEDGE)
+                 .refreshing()},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_SEPARATEFACES, UVS_SEPARATEFACES, UVS_SEPARATEFACES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSEPARATEFACES])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_separatefaces))
+                 .on_prims("NqSubdivSeparateFaces")
+                 .dragged_as(UVS_MACRONAME_SEPARATEFACES)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_MERGEOBJECTS, UVS_MERGEOBJECTS, UVS_MERGEOBJECTS_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVMERGEOBJECTS])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_mergeobjects))
+                 .with_menu(mergeobjects_menu.built)
+                 .choosing(&mergeobjects_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_HIDESHOW, UVS_HIDESHOW, UVS_HIDEORSHOW_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVHIDESHOW])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_hide_show))
+                 .with_menu(hideshow_menu.built)
+                 .choosing(&hideshow_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_FLIP, UVS_FLIPFACE, UVS_FLIPFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFLIPFACE])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_flipface))
+                 .with_menu(flip_menu.built)
+                 .choosing(&flip_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_JOINFACES, UVS_JOINFACES, UVS_JOINFACES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVJOINFACES])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_joinfaces))
+                 .starting(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces")
+                 .dragged_as(UVS_MACRONAME_JOINFACES)
+                 .refreshing()},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_UNWRAPUV, UVS_UNWRAPUV, UVS_UNWRAPUV_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVUNWRAPUV])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_unwrapuv))
+                 .on_prims("NqSDSUVSetUnwrapUV")
+                 .dragged_as(UVS_MACRONAME_UNWRAPUV)
+                 .prefixed(UVS_MACRONAME_SDSUVSET)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_DEFAULTUV, UVS_DEFAULTUV, UVS_DEFAULTUV_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDEFAULTUV])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_defaultuv))
+                 .on_prims("NqSubdivDefaultUV")
+                 .dragged_as(UVS_MACRONAME_DEFAULTUV)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_CONNECT, UVS_CONNECT, UVS_CONNECT_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSUVSETCONNECT])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_connect))
+                 .on_prims("NqSDSUVSetConnect")
+                 .dragged_as(UVS_MACRONAME_CONNECT)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_UVFROMVIEW, UVS_UVFROMVIEW, UVS_UVFROMVIEW_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSUVSETUVFROMVIEW])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_uvfromview))
+                 .on_layer("NqSDSUVSetUVFromView")
+                 .dragged_as(UVS_MACRONAME_UVFROMVIEW)
+                 .prefixed(UVS_MACRONAME_SDSUVSET)},
+    {BUTTON, s3bar::button(NqSDSUVSETTGM_TOFACEMATERIAL, UVS_TOFACEMATERIAL, UVS_TOFACEMATERIAL_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSUVSETTOFACEMATERIAL])
+                 .help_at("tools/sds/sdstools")
+                 .kept_at(offsetof(D, gad_tofacematerial))
+                 .on_prims("NqSDSUVSetToFaceMaterial")
+                 .dragged_as(UVS_MACRONAME_TOFACEMATERIAL)},
+    {SHARPNESS_CYCLE, s3bar::button(NqSDSUVSETTGM_SHARPNESS, UVS_SHARPNESS, UVS_SHARPNESS_TIP)
+                          .help_at("tools/sds/sdstools")
+                          .kept_at(offsetof(D, gad_sharpness))},
 };
 
 // The buttons and the items as rows of the tool-bar scheme; the bar's class registration is its
 // record.
-const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons, items);
+const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), items);
 const s3bar::Layout layout = s3bar::record_layout<D>();
 s3bar::Bar uvset_bar = {"s3sdsuvset",  NqCLID_SDSUVSETTOOLGADGET, 0,    rows.data(), (int)rows.size(), texts,
                         UVS_TEXTCOUNT, UVS_MACRONAME_SDS,         NULL, 0,           "nqsdsgad",       {},
@@ -506,9 +520,9 @@ const s3sdsbar::Scheme<D> scheme = {bar,
                                     &uvset_bar,
                                     &menu_set,
                                     text,
-                                    resolution_labels,
+                                    cycle_labels.resolution,
                                     s3sdsbar::resolution_icons,
-                                    edgesharpness_labels,
+                                    cycle_labels.edge,
                                     s3sdsbar::sharpness_icons,
                                     0};
 
@@ -582,42 +596,14 @@ const s3sdsbar::RefreshScheme<D> refresh_scheme = {
     edit_only,
     (int)(sizeof edit_only / sizeof edit_only[0]),
     text,
-    edgesharpness_labels,
-    vertexsharpness_labels,
+    cycle_labels.edge,
+    cycle_labels.vertex,
     true,
 };
 
 bool needs_update(NqINT changed)
 {
-    static const NqINT changes[] = {
-        NqSUBDIVA_SelectResolution,
-        NqSUBDIVA_Type,
-        NqSUBDIVM_ADDFACE,
-        NqSUBDIVM_DESTROYFACE,
-        NqSUBDIVM_MERGEVERTICES,
-        NqSUBDIVM_SPLITEDGE,
-        NqSUBDIVM_DIVIDEFACE,
-        NqSUBDIVM_MERGEFACES,
-        NqSUBDIVM_MERGEEDGES,
-        NqSUBDIVM_SEPARATEFACES,
-        NqSUBDIVM_MELT,
-        NqSUBDIVM_HIDESELECTEDFACES,
-        NqSUBDIVM_SHOWALLFACES,
-        NqSUBDIVM_CONNECTEDGES,
-        NqSUBDIVM_FLIPSELECTEDFACES,
-        NqSUBDIVM_SELECTINVALIDFACES,
-        NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
-        NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
-        NqSUBDIVM_JOINFACES,
-        NqSUBDIVM_FILLHOLES,
-        NqSUBDIVM_UNWRAPUV,
-        NqSUBDIVM_UNWRAPGEOMETRY,
-        NqSUBDIVM_DEFAULTUV,
-        NqSDSUVSETM_CONNECT,
-    };
-    for (NqINT c : changes)
-        if (c == changed) return true;
-    return false;
+    return s3sdsbar::surface_changed(changed) || s3sdsbar::one_of(changed, {NqSUBDIVM_UNWRAPUV, NqSDSUVSETM_CONNECT});
 }
 
 // ---- the enabling queries ----
@@ -832,9 +818,7 @@ int NqRegisterSDSUVSetToolGadgetClass(NqAPP *app)
                                    tags,
                                    NULL};
     if (!NqClassRegister(app, &def, &uvsettool_reg)) return 0;
-    s3sdsbar::localise_labels(resolution_labels, uvsettool_reg.texts, UVS_POINT, 4);
-    s3sdsbar::localise_labels(edgesharpness_labels, uvsettool_reg.texts, UVS_ROUNDED, 4);
-    s3sdsbar::localise_labels(vertexsharpness_labels, uvsettool_reg.texts, UVS_ROUNDED, 3);
+    cycle_labels.localise(uvsettool_reg.texts, UVS_POINT, UVS_ROUNDED);
     menu_set.localise(uvsettool_reg.texts);
     install_tools();
     return 1;

@@ -285,74 +285,9 @@ int invertiterations = 4;
 
 const char *text(int n);
 
-// ---- icons ----
-
-using s3sdsbar::IconData;
-
-const IconData button_icons[] = {
-    {"nqsdsgad/sdivsubdivideface", {S3_FRAME_ICON("#..###.................#")}},
-    {"nqsdsgad/sdivextrude", {S3_FRAME_ICON("#.....###..............#")}},
-    {"nqsdsgad/sdivbevel", {S3_FRAME_ICON("#..######..............#")}},
-    {"nqsdsgad/sdivadd", {S3_FRAME_ICON("#........###...........#")}},
-    {"nqsdsgad/sdivdelete", {S3_FRAME_ICON("#..###...###...........#")}},
-    {"nqsdsgad/sdivdestroy", {S3_FRAME_ICON("#.....######...........#")}},
-    {"nqsdsgad/sdivmerge", {S3_FRAME_ICON("#..#########...........#")}},
-    {"nqsdsgad/sdivsubdivide", {S3_FRAME_ICON("#...........###........#")}},
-    {"nqsdsgad/sdivsplitedge", {S3_FRAME_ICON("#..###......###........#")}},
-    {"nqsdsgad/sdivseparatefaces", {S3_FRAME_ICON("#.....###...###........#")}},
-    {"nqsdsgad/sdivmergeobjects", {S3_FRAME_ICON("#..######...###........#")}},
-    {"nqsdsgad/sdivhideshow", {S3_FRAME_ICON("#........######........#")}},
-    {"nqsdsgad/sdivduplicate", {S3_FRAME_ICON("#..###...######........#")}},
-    {"nqsdsgad/sdivduplicateandmirror", {S3_FRAME_ICON("#.....#########........#")}},
-    {"nqsdsgad/sdivflipface", {S3_FRAME_ICON("#..############........#")}},
-    {"nqsdsgad/sdivdivideface", {S3_FRAME_ICON("#..............###.....#")}},
-    {"nqsdsgad/sdivtunnel", {S3_FRAME_ICON("#..###.........###.....#")}},
-    {"nqsdsgad/sdivfacetool", {S3_FRAME_ICON("#.....###......###.....#")}},
-    {"nqsdsgad/sdivsmoothenflatten", {S3_FRAME_ICON("#..######......###.....#")}},
-    {"nqsdsgad/sdivtrianglestoquads", {S3_FRAME_ICON("#........###...###.....#")}},
-    {"nqsdsgad/sdivinvert", {S3_FRAME_ICON("#..###...###...###.....#")}},
-    {"nqsdsgad/sdivjoinfaces", {S3_FRAME_ICON("#.....######...###.....#")}},
-    {"nqsdsgad/sdivfillholes", {S3_FRAME_ICON("#..#########...###.....#")}},
-    {"nqsdsgad/sdivunwrapgeometry", {S3_FRAME_ICON("#...........######.....#")}},
-    {"nqsdsgad/sdsuvsetuvfromview", {S3_FRAME_ICON("#..###......######.....#")}},
-    {"nqsdsgad/sdivunwrapuv", {S3_FRAME_ICON("#.....###...######.....#")}},
-    {"nqsdsgad/sdivdefaultuv", {S3_FRAME_ICON("#..######...######.....#")}},
-    {"nqsdsgad/sdivcreateuvset", {S3_FRAME_ICON("#........#########.....#")}},
-    {"nqsdsgad/sdivweld", {S3_FRAME_ICON("#..###...#########.....#")}},
-    {"nqsdsgad/sdivflatten", {S3_FRAME_ICON("#.....############.....#")}},
-    {"nqsdsgad/sdivsymmetry", {S3_FRAME_ICON("#..###############.....#")}},
-    {"nqsdsgad/sdsautocrease", {S3_FRAME_ICON("#.................###..#")}},
-};
-
-const IconData *const menu_icon_data[] = {
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_EXTRUDEFACE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_EXTRUDEVERTEX],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_BEVELEDGE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_BEVELVERTEX],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_ADDFACE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_CONNECTEDGES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_ADDEDGE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_DESTROYFACE],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_DESTROYFACEKEEPVERTICES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEEDGES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEVERTICES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEOBJECTS],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEOBJECTSSELECTED],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_HIDESELECTEDFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_SHOWALLFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_FACETOQUADS],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_FACETOTRIANGLES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_TRIANGULATEFACES],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_SMOOTHENVERTEXNORMALS],
-    &s3sdsbar::menu_icon_table[s3sdsbar::MI_FLATTENVERTEXNORMALS],
-};
-
 // ---- label arrays of the cycles (catalogue numbers until the registration localises them) ----
 
-char *resolution_labels[5];
-char *edgesharpness_labels[5];
-char *vertexsharpness_labels[4];
+s3sdsbar::CycleLabels cycle_labels;
 
 // ---- pop-up menus ----
 
@@ -360,223 +295,356 @@ using s3sdsbar::Menu;
 using s3sdsbar::MenuItem;
 using s3sdsbar::NO_ICON;
 
-const MenuItem extrude_items[] = {{S3SDIVSTR_MENUEXTRUDEFACE, NqSUBDIVTGM_EXTRUDEFACE, 0},
-                                  {S3SDIVSTR_MENUEXTRUDEVERTEX, NqSUBDIVTGM_EXTRUDEVERTEX, 1}};
-const MenuItem bevel_items[] = {{S3SDIVSTR_MENUBEVELEDGE, NqSUBDIVTGM_BEVELEDGE, 2},
-                                {S3SDIVSTR_MENUBEVELVERTEX, NqSUBDIVTGM_BEVELVERTEX, 3}};
-const MenuItem add_items[] = {{S3SDIVSTR_MENUADDFACE, NqSUBDIVTGM_ADDFACE, 4},
-                              {S3SDIVSTR_MENUADDFACEBYCONNECTINGEDGES, NqSUBDIVTGM_CONNECTEDGES, 5},
-                              {S3SDIVSTR_MENUADDEDGE, NqSUBDIVTGM_ADDEDGE, 6}};
-const MenuItem delete_items[] = {{S3SDIVSTR_MENUDELETESELECTED, NqSUBDIVTGM_DELETESELECTED, NO_ICON},
-                                 {S3SDIVSTR_MENUDELETEORPHANVERTICES, NqSUBDIVTGM_DELETEORPHANVERTICES, NO_ICON}};
-const MenuItem destroyface_items[] = {{S3SDIVSTR_MENUDESTROYFACE, NqSUBDIVTGM_DESTROYFACEANDVERTICES, 7},
-                                      {S3SDIVSTR_MENUDESTROYFACEKEEPVERTICES, NqSUBDIVTGM_DESTROYFACEKEEPVERTICES, 8}};
-const MenuItem merge_items[] = {{S3SDIVSTR_MENUMERGEFACES, NqSUBDIVTGM_MERGEFACES, 9},
-                                {S3SDIVSTR_MENUMERGEEDGES, NqSUBDIVTGM_MERGEEDGES, 10},
-                                {S3SDIVSTR_MENUMERGEVERTICES, NqSUBDIVTGM_MERGEVERTICES, 11}};
-const MenuItem subdivide_items[] = {{S3SDIVSTR_MENUWHOLEOBJECT, NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, NO_ICON},
-                                    {S3SDIVSTR_MENULOCALLY, NqSUBDIVTGM_SUBDIVIDELOCALLY, NO_ICON}};
-const MenuItem mergeobjects_items[] = {{S3SDIVSTR_MENUMERGEOBJECTS, NqSUBDIVTGM_MERGEOBJECTSALL, 12},
-                                       {S3SDIVSTR_MENUMERGEOBJECTSSELECTEDFACES, NqSUBDIVTGM_MERGEOBJECTSSELECTED, 13}};
-const MenuItem hideshow_items[] = {{S3SDIVSTR_MENUHIDESELECTEDFACES, NqSUBDIVTGM_HIDESELECTEDFACES, 14},
-                                   {S3SDIVSTR_MENUSHOWALLFACES, NqSUBDIVTGM_SHOWALLFACES, 15}};
-const MenuItem flip_items[] = {{S3SDIVSTR_MENUFLIPSEPARATELY, NqSUBDIVTGM_FLIPFACE, NO_ICON},
-                               {S3SDIVSTR_MENUFLIPREGIONS, NqSUBDIVTGM_FLIPREGIONS, NO_ICON}};
-const MenuItem divideface_items[] = {{S3SDIVSTR_MENUDIVIDEFACESTOQUADS, NqSUBDIVTGM_FACETOQUADS, 16},
-                                     {S3SDIVSTR_MENUDIVIDEFACESTOTRIANGLES, NqSUBDIVTGM_FACETOTRIANGLES, 17},
-                                     {S3SDIVSTR_MENUTRIANGULATEFACES, NqSUBDIVTGM_TRIANGULATEFACES, 18}};
-const MenuItem smoothenflatten_items[] = {{S3SDIVSTR_MENUSMOOTHENVERTEXNORMALS, NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, 19},
-                                          {S3SDIVSTR_MENUFLATTENVERTEXNORMALS, NqSUBDIVTGM_FLATTENVERTEXNORMALS, 20}};
-const MenuItem uvset_items[] = {{S3SDIVSTR_MENUUVSETSELECTED, NqSUBDIVTGM_UVSETSELECTED, NO_ICON},
-                                {S3SDIVSTR_MENUCUBICUVSETS, NqSUBDIVTGM_CUBICUVSETS, NO_ICON}};
+// The bar's methods of the menu items both bars offer, the labels of their dragged macros and
+// the texts of their menu items.
+const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
+    {NqSUBDIVTGM_ADDFACE, NqSMACRONAME_ADDFACE, S3SDIVSTR_MENUADDFACE},
+    {NqSUBDIVTGM_CONNECTEDGES, NqSMACRONAME_ADDFACEBETWEENEDGES, S3SDIVSTR_MENUADDFACEBYCONNECTINGEDGES},
+    {NqSUBDIVTGM_ADDEDGE, NqSMACRONAME_ADDEDGE, S3SDIVSTR_MENUADDEDGE},
+    {NqSUBDIVTGM_DELETESELECTED, NqSMACRONAME_DELETESELECTED, S3SDIVSTR_MENUDELETESELECTED},
+    {NqSUBDIVTGM_DELETEORPHANVERTICES, NqSMACRONAME_DELETEORPHANVERTICES, S3SDIVSTR_MENUDELETEORPHANVERTICES},
+    {NqSUBDIVTGM_DESTROYFACEANDVERTICES, NqSMACRONAME_DESTROYFACEANDVERTICES, S3SDIVSTR_MENUDESTROYFACE},
+    {NqSUBDIVTGM_DESTROYFACEKEEPVERTICES, NqSMACRONAME_DESTROYFACEKEEPVERTICES, S3SDIVSTR_MENUDESTROYFACEKEEPVERTICES},
+    {NqSUBDIVTGM_MERGEFACES, NqSMACRONAME_MERGEFACES, S3SDIVSTR_MENUMERGEFACES},
+    {NqSUBDIVTGM_MERGEEDGES, NqSMACRONAME_MERGEEDGES, S3SDIVSTR_MENUMERGEEDGES},
+    {NqSUBDIVTGM_MERGEVERTICES, NqSMACRONAME_MERGEVERTICES, S3SDIVSTR_MENUMERGEVERTICES},
+    {NqSUBDIVTGM_MERGEOBJECTSALL, NqSMACRONAME_MERGEOBJECTS, S3SDIVSTR_MENUMERGEOBJECTS},
+    {NqSUBDIVTGM_MERGEOBJECTSSELECTED, NqSMACRONAME_MERGEOBJECTSSELECTEDFACES, S3SDIVSTR_MENUMERGEOBJECTSSELECTEDFACES},
+    {NqSUBDIVTGM_HIDESELECTEDFACES, NqSMACRONAME_HIDEFACES, S3SDIVSTR_MENUHIDESELECTEDFACES},
+    {NqSUBDIVTGM_SHOWALLFACES, NqSMACRONAME_SHOWALLFACES, S3SDIVSTR_MENUSHOWALLFACES},
+    {NqSUBDIVTGM_FLIPFACE, NqSMACRONAME_FLIPFACES, S3SDIVSTR_MENUFLIPSEPARATELY},
+    {NqSUBDIVTGM_FLIPREGIONS, NqSMACRONAME_FLIPREGIONS, S3SDIVSTR_MENUFLIPREGIONS},
+};
 
-Menu extrude_menu = S3_SDS_MENU(extrude_items), bevel_menu = S3_SDS_MENU(bevel_items),
-     add_menu = S3_SDS_MENU(add_items), delete_menu = S3_SDS_MENU(delete_items),
-     destroyface_menu = S3_SDS_MENU(destroyface_items), merge_menu = S3_SDS_MENU(merge_items),
-     subdivide_menu = S3_SDS_MENU(subdivide_items), mergeobjects_menu = S3_SDS_MENU(mergeobjects_items),
-     hideshow_menu = S3_SDS_MENU(hideshow_items), flip_menu = S3_SDS_MENU(flip_items),
-     divideface_menu = S3_SDS_MENU(divideface_items), smoothenflatten_menu = S3_SDS_MENU(smoothenflatten_items),
-     uvset_menu = S3_SDS_MENU(uvset_items);
+using s3sdsbar::menu_of;
+using s3sdsbar::surface_menu;
+
+Menu extrude_menu = menu_of({{S3SDIVSTR_MENUEXTRUDEFACE, NqSUBDIVTGM_EXTRUDEFACE, s3sdsbar::MI_EXTRUDEFACE},
+                             {S3SDIVSTR_MENUEXTRUDEVERTEX, NqSUBDIVTGM_EXTRUDEVERTEX, s3sdsbar::MI_EXTRUDEVERTEX}});
+Menu bevel_menu = menu_of({{S3SDIVSTR_MENUBEVELEDGE, NqSUBDIVTGM_BEVELEDGE, s3sdsbar::MI_BEVELEDGE},
+                           {S3SDIVSTR_MENUBEVELVERTEX, NqSUBDIVTGM_BEVELVERTEX, s3sdsbar::MI_BEVELVERTEX}});
+Menu add_menu = surface_menu(surface_ids, {s3sdsbar::SI_ADDFACE, s3sdsbar::SI_CONNECTEDGES, s3sdsbar::SI_ADDEDGE});
+Menu delete_menu = surface_menu(surface_ids, {s3sdsbar::SI_DELETESELECTED, s3sdsbar::SI_DELETEORPHANVERTICES});
+Menu destroyface_menu =
+    surface_menu(surface_ids, {s3sdsbar::SI_DESTROYFACEANDVERTICES, s3sdsbar::SI_DESTROYFACEKEEPVERTICES});
+Menu merge_menu =
+    surface_menu(surface_ids, {s3sdsbar::SI_MERGEFACES, s3sdsbar::SI_MERGEEDGES, s3sdsbar::SI_MERGEVERTICES});
+Menu subdivide_menu = menu_of({{S3SDIVSTR_MENUWHOLEOBJECT, NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, NO_ICON},
+                               {S3SDIVSTR_MENULOCALLY, NqSUBDIVTGM_SUBDIVIDELOCALLY, NO_ICON}});
+Menu mergeobjects_menu = surface_menu(surface_ids, {s3sdsbar::SI_MERGEOBJECTSALL, s3sdsbar::SI_MERGEOBJECTSSELECTED});
+Menu hideshow_menu = surface_menu(surface_ids, {s3sdsbar::SI_HIDESELECTEDFACES, s3sdsbar::SI_SHOWALLFACES});
+Menu flip_menu = surface_menu(surface_ids, {s3sdsbar::SI_FLIPFACE, s3sdsbar::SI_FLIPREGIONS});
+Menu divideface_menu =
+    menu_of({{S3SDIVSTR_MENUDIVIDEFACESTOQUADS, NqSUBDIVTGM_FACETOQUADS, s3sdsbar::MI_FACETOQUADS},
+             {S3SDIVSTR_MENUDIVIDEFACESTOTRIANGLES, NqSUBDIVTGM_FACETOTRIANGLES, s3sdsbar::MI_FACETOTRIANGLES},
+             {S3SDIVSTR_MENUTRIANGULATEFACES, NqSUBDIVTGM_TRIANGULATEFACES, s3sdsbar::MI_TRIANGULATEFACES}});
+Menu smoothenflatten_menu = menu_of(
+    {{S3SDIVSTR_MENUSMOOTHENVERTEXNORMALS, NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, s3sdsbar::MI_SMOOTHENVERTEXNORMALS},
+     {S3SDIVSTR_MENUFLATTENVERTEXNORMALS, NqSUBDIVTGM_FLATTENVERTEXNORMALS, s3sdsbar::MI_FLATTENVERTEXNORMALS}});
+Menu uvset_menu = menu_of({{S3SDIVSTR_MENUUVSETSELECTED, NqSUBDIVTGM_UVSETSELECTED, NO_ICON},
+                           {S3SDIVSTR_MENUCUBICUVSETS, NqSUBDIVTGM_CUBICUVSETS, NO_ICON}});
 
 Menu *const menus[] = {&extrude_menu,    &bevel_menu,           &add_menu,          &delete_menu,   &destroyface_menu,
                        &merge_menu,      &subdivide_menu,       &mergeobjects_menu, &hideshow_menu, &flip_menu,
                        &divideface_menu, &smoothenflatten_menu, &uvset_menu};
 
 // The menus' shared icons, made by the first bar (after a cache release: the next one).
-constexpr int MENU_ICONS = (int)(sizeof menu_icon_data / sizeof menu_icon_data[0]);
-NqOBJ *menu_icons[MENU_ICONS];
-s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]), menu_icon_data, menu_icons, MENU_ICONS);
+s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]));
 
 // ---- the operations ----
 
-using s3sdsbar::chooses;
-using s3sdsbar::interactor;
-using s3sdsbar::item;
-using s3sdsbar::on_layer;
-using s3sdsbar::on_prims;
 using D = NqSUBDIVTOOLDATA;
 
 intptr_t invert_param() { return invertiterations; }
 
-// Invert passes the class's iterations, when clicked and when its macro is dragged.
-s3bar::Row invert_op()
-{
-    s3bar::Row r = on_prims("NqSubdivInvert", NqSMACRONAME_INVERT);
-    r.param_now = invert_param;
-    return r;
-}
-
-// The bar's methods of the menu items both bars offer and the labels of their dragged macros.
-const s3sdsbar::ItemIds surface_ids[s3sdsbar::SURFACE_ITEM_COUNT] = {
-    {NqSUBDIVTGM_ADDFACE, NqSMACRONAME_ADDFACE},
-    {NqSUBDIVTGM_CONNECTEDGES, NqSMACRONAME_ADDFACEBETWEENEDGES},
-    {NqSUBDIVTGM_ADDEDGE, NqSMACRONAME_ADDEDGE},
-    {NqSUBDIVTGM_DELETESELECTED, NqSMACRONAME_DELETESELECTED},
-    {NqSUBDIVTGM_DELETEORPHANVERTICES, NqSMACRONAME_DELETEORPHANVERTICES},
-    {NqSUBDIVTGM_DESTROYFACEANDVERTICES, NqSMACRONAME_DESTROYFACEANDVERTICES},
-    {NqSUBDIVTGM_DESTROYFACEKEEPVERTICES, NqSMACRONAME_DESTROYFACEKEEPVERTICES},
-    {NqSUBDIVTGM_MERGEFACES, NqSMACRONAME_MERGEFACES},
-    {NqSUBDIVTGM_MERGEEDGES, NqSMACRONAME_MERGEEDGES},
-    {NqSUBDIVTGM_MERGEVERTICES, NqSMACRONAME_MERGEVERTICES},
-    {NqSUBDIVTGM_MERGEOBJECTSALL, NqSMACRONAME_MERGEOBJECTS},
-    {NqSUBDIVTGM_MERGEOBJECTSSELECTED, NqSMACRONAME_MERGEOBJECTSSELECTEDFACES},
-    {NqSUBDIVTGM_HIDESELECTEDFACES, NqSMACRONAME_HIDEFACES},
-    {NqSUBDIVTGM_SHOWALLFACES, NqSMACRONAME_SHOWALLFACES},
-    {NqSUBDIVTGM_FLIPFACE, NqSMACRONAME_FLIPFACES},
-    {NqSUBDIVTGM_FLIPREGIONS, NqSMACRONAME_FLIPREGIONS},
-};
+// Invert passes the class's iterations, when clicked and when its macro is dragged (the
+// button's row reads them with param_read).
 
 // The menu items (dragged only as what their button stands for).
 const std::vector<s3bar::Row> items = s3sdsbar::surface_items(
     surface_ids,
     {
-        item(NqSUBDIVTGM_EXTRUDEFACE, interactor(NqCLID_IASUBDIVEXTRUDE, "NqSubdivExtrudeFace",
-                                                 NqSMACRONAME_EXTRUDEFACE, s3sdsops::extrude_started)),
-        item(NqSUBDIVTGM_EXTRUDEVERTEX,
-             interactor(NqCLID_IASUBDIVEXTRUDEVERTEX, "NqSubdivExtrudeVertex", NqSMACRONAME_EXTRUDEVERTEX)),
-        item(NqSUBDIVTGM_BEVELEDGE, interactor(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelEdge", NqSMACRONAME_BEVELEDGE,
-                                               s3sdsops::bevel_edge_started)),
-        item(NqSUBDIVTGM_BEVELVERTEX, interactor(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelVertex", NqSMACRONAME_BEVELVERTEX,
-                                                 s3sdsops::bevel_vertex_started)),
-        item(NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, on_prims("NqSubdivSubdivide", NqSMACRONAME_SMOOTH)),
-        item(NqSUBDIVTGM_SUBDIVIDELOCALLY, on_prims("NqSubdivSubdivideLocally", NqSMACRONAME_SMOOTHLOCALLY)),
-        item(NqSUBDIVTGM_FACETOQUADS, on_prims("NqSubdivFaceToQuads", NqSMACRONAME_TOQUADS)),
-        item(NqSUBDIVTGM_FACETOTRIANGLES, on_prims("NqSubdivFaceToTriangles", NqSMACRONAME_TOTRIANGLES)),
-        item(NqSUBDIVTGM_TRIANGULATEFACES,
-             interactor(NqCLID_IASDSTRIANGULATE, "NqSubdivTriangulateFaces", NqSMACRONAME_TRIANGULATEFACES)),
-        item(NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, on_prims("NqSubdivSmoothenVertexNormals", NqSMACRONAME_SMOOTHEN)),
-        item(NqSUBDIVTGM_FLATTENVERTEXNORMALS, on_prims("NqSubdivFlattenVertexNormals", NqSMACRONAME_FLATTEN)),
-        item(NqSUBDIVTGM_UVSETSELECTED, on_prims("NqSubdivCreateUVSet", NqSMACRONAME_UVSETSELECTED)),
-        item(NqSUBDIVTGM_CUBICUVSETS, on_prims("NqSubdivCubicUVSets", NqSMACRONAME_CUBICUVSETS)),
+        s3bar::item(NqSUBDIVTGM_EXTRUDEFACE)
+            .starting(NqCLID_IASUBDIVEXTRUDE, "NqSubdivExtrudeFace")
+            .dragged_as(NqSMACRONAME_EXTRUDEFACE)
+            .after_start(s3sdsops::extrude_started)
+            .refreshing(),
+        s3bar::item(NqSUBDIVTGM_EXTRUDEVERTEX)
+            .starting(NqCLID_IASUBDIVEXTRUDEVERTEX, "NqSubdivExtrudeVertex")
+            .dragged_as(NqSMACRONAME_EXTRUDEVERTEX)
+            .refreshing(),
+        s3bar::item(NqSUBDIVTGM_BEVELEDGE)
+            .starting(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelEdge")
+            .dragged_as(NqSMACRONAME_BEVELEDGE)
+            .after_start(s3sdsops::bevel_edge_started)
+            .refreshing(),
+        s3bar::item(NqSUBDIVTGM_BEVELVERTEX)
+            .starting(NqCLID_IASUBDIVBEVEL, "NqSubdivBevelVertex")
+            .dragged_as(NqSMACRONAME_BEVELVERTEX)
+            .after_start(s3sdsops::bevel_vertex_started)
+            .refreshing(),
+        s3bar::item(NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT).on_prims("NqSubdivSubdivide").dragged_as(NqSMACRONAME_SMOOTH),
+        s3bar::item(NqSUBDIVTGM_SUBDIVIDELOCALLY)
+            .on_prims("NqSubdivSubdivideLocally")
+            .dragged_as(NqSMACRONAME_SMOOTHLOCALLY),
+        s3bar::item(NqSUBDIVTGM_FACETOQUADS).on_prims("NqSubdivFaceToQuads").dragged_as(NqSMACRONAME_TOQUADS),
+        s3bar::item(NqSUBDIVTGM_FACETOTRIANGLES)
+            .on_prims("NqSubdivFaceToTriangles")
+            .dragged_as(NqSMACRONAME_TOTRIANGLES),
+        s3bar::item(NqSUBDIVTGM_TRIANGULATEFACES)
+            .starting(NqCLID_IASDSTRIANGULATE, "NqSubdivTriangulateFaces")
+            .dragged_as(NqSMACRONAME_TRIANGULATEFACES)
+            .refreshing(),
+        s3bar::item(NqSUBDIVTGM_SMOOTHENVERTEXNORMALS)
+            .on_prims("NqSubdivSmoothenVertexNormals")
+            .dragged_as(NqSMACRONAME_SMOOTHEN),
+        s3bar::item(NqSUBDIVTGM_FLATTENVERTEXNORMALS)
+            .on_prims("NqSubdivFlattenVertexNormals")
+            .dragged_as(NqSMACRONAME_FLATTEN),
+        s3bar::item(NqSUBDIVTGM_UVSETSELECTED).on_prims("NqSubdivCreateUVSet").dragged_as(NqSMACRONAME_UVSETSELECTED),
+        s3bar::item(NqSUBDIVTGM_CUBICUVSETS).on_prims("NqSubdivCubicUVSets").dragged_as(NqSMACRONAME_CUBICUVSETS),
     });
 
 // ---- the bar ----
 
-using Widget = s3sdsbar::Widget<NqSUBDIVTOOLDATA>;
 using s3sdsbar::BUTTON;
 using s3sdsbar::RESOLUTION_CYCLE;
 using s3sdsbar::SHARPNESS_CYCLE;
+using s3sdsbar::Widget;
 
-#define S3_SDS_SEPARATOR                                                                                               \
-    {                                                                                                                  \
-        s3sdsbar::SEPARATOR, 0, 0, 0, 0, nullptr, nullptr                                                              \
-    }
-
-// The bar in packing order; button k shows button_icons[k].
+// The bar in packing order.
 const Widget bar[] = {
-    {RESOLUTION_CYCLE, offsetof(NqSUBDIVTOOLDATA, gad_resolution), S3SDIVSTR_RESOLUTION, S3SDIVSTR_RESOLUTION_TIP,
-     NqSUBDIVTGM_RESOLUTIONCHANGE, nullptr, nullptr},
-    S3_SDS_SEPARATOR,
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_subdivideface), S3SDIVSTR_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE_TIP,
-     NqSUBDIVTGM_SUBDIVIDEFACE, "tools/sds/SDSSubdivide", nullptr,
-     interactor(NqCLID_IASUBDIVEXTRUDE, "NqSubdivSubdivideFace", NqSMACRONAME_SUBDIVIDEFACE,
-                s3sdsops::subdivide_face_started)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_extrude), S3SDIVSTR_EXTRUDE, S3SDIVSTR_EXTRUDEBOTH_TIP, NqSUBDIVTGM_EXTRUDE,
-     "tools/sds/SDSExtrude", &extrude_menu, chooses(&s3subdiv::extrude_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_bevel), S3SDIVSTR_BEVEL, S3SDIVSTR_BEVELBOTH_TIP, NqSUBDIVTGM_BEVEL,
-     "tools/sds/SDSBevel", &bevel_menu, chooses(&s3subdiv::bevel_choice)},
-    S3_SDS_SEPARATOR,
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_add), S3SDIVSTR_ADD, S3SDIVSTR_ADDFACE_TIP, NqSUBDIVTGM_ADD,
-     "tools/sds/SDSAdd", &add_menu, chooses(&s3subdiv::add_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_delete), S3SDIVSTR_DELETE, S3SDIVSTR_DELETESELECTED_TIP, NqSUBDIVTGM_DELETE,
-     "tools/sds/SDSDelete", &delete_menu, chooses(&s3subdiv::delete_choice, s3bar::ANSWER_BAR)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_destroyface), S3SDIVSTR_DESTROYFACE, S3SDIVSTR_DESTROYFACE_TIP,
-     NqSUBDIVTGM_DESTROYFACE, "tools/sds/SDSDestroyFace", &destroyface_menu, chooses(&s3subdiv::destroyface_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_merge), S3SDIVSTR_MERGE, S3SDIVSTR_MERGEFACES_TIP, NqSUBDIVTGM_MERGE,
-     "tools/sds/SDSMerge", &merge_menu, chooses(&s3subdiv::merge_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_subdivide), S3SDIVSTR_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE_TIP,
-     NqSUBDIVTGM_SUBDIVIDE, "tools/sds/SDSSmooth", &subdivide_menu, chooses(&s3subdiv::subdivide_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_splitedge), S3SDIVSTR_SPLITEDGE, S3SDIVSTR_SPLITEDGE_TIP,
-     NqSUBDIVTGM_SPLITEDGE, "tools/sds/SDSSplitEdge", nullptr,
-     interactor(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge", NqSMACRONAME_SPLITEDGE)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_separatefaces), S3SDIVSTR_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES_TIP,
-     NqSUBDIVTGM_SEPARATEFACES, "tools/sds/SDSSeparateFaces", nullptr,
-     on_prims("NqSubdivSeparateFaces", NqSMACRONAME_SEPARATEFACES)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_mergeobjects), S3SDIVSTR_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS_TIP,
-     NqSUBDIVTGM_MERGEOBJECTS, "tools/sds/SDSMergeObjects", &mergeobjects_menu,
-     chooses(&s3subdiv::mergeobjects_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_hide_show), S3SDIVSTR_HIDESHOW, S3SDIVSTR_HIDEORSHOW_TIP,
-     NqSUBDIVTGM_HIDESHOW, "tools/sds/SDSHideShow", &hideshow_menu, chooses(&s3subdiv::hideshow_choice)},
-    S3_SDS_SEPARATOR,
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_duplicate), S3SDIVSTR_DUPLICATE, S3SDIVSTR_DUPLICATE_TIP,
-     NqSUBDIVTGM_DUPLICATE, "tools/sds/SDSDuplicateFaces", nullptr,
-     on_prims("NqSubdivDuplicate", NqSMACRONAME_DUPLICATE)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_duplicateandmirror), S3SDIVSTR_DUPLICATEANDMIRROR,
-     S3SDIVSTR_DUPLICATEANDMIRROR_TIP, NqSUBDIVTGM_DUPLICATEANDMIRROR, "tools/sds/SDSDuplicateAndMirror", nullptr,
-     on_prims("NqSubdivDuplicateAndMirror", NqSMACRONAME_DUPLICATEANDMIRROR)},
-    S3_SDS_SEPARATOR,
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_flipface), S3SDIVSTR_FLIPFACE, S3SDIVSTR_FLIPFACE_TIP, NqSUBDIVTGM_FLIP,
-     "tools/sds/SDSFlipFaces", &flip_menu, chooses(&s3subdiv::flip_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_divideface), S3SDIVSTR_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE_TIP,
-     NqSUBDIVTGM_DIVIDEFACE, "tools/sds/SDSTriQuad", &divideface_menu, chooses(&s3subdiv::divideface_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_tunnel), S3SDIVSTR_TUNNEL, S3SDIVSTR_TUNNEL_TIP, NqSUBDIVTGM_MAKETUNNEL,
-     "tools/sds/SDSTunnel", nullptr, on_prims("NqSubdivMakeTunnel", NqSMACRONAME_TUNNEL)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_facetool), S3SDIVSTR_FACETOOL, S3SDIVSTR_FACETOOL_TIP, NqSUBDIVTGM_FACETOOL,
-     "tools/sds/SDSFaces", nullptr,
-     interactor(NqCLID_IASUBDIVISION, "NqSubdivFaceTool", NqSMACRONAME_FACETOOL, s3sdsops::face_tool_started)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_smoothen_flatten), S3SDIVSTR_SMOOTHENFLATTEN,
-     S3SDIVSTR_SMOOTHENORFLATTEN_TIP, NqSUBDIVTGM_SMOOTHENFLATTENVERTEXNORMALS, "tools/sds/SDSSmoothFlatt",
-     &smoothenflatten_menu, chooses(&s3subdiv::smoothenflatten_choice)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_trianglestoquads), S3SDIVSTR_TRIANGLESTOQUADS,
-     S3SDIVSTR_TRIANGLESTOQUADS_TIP, NqSUBDIVTGM_TRIANGLESTOQUADS, "tools/sds/SDSTritoQua", nullptr,
-     on_prims("NqSubdivTrianglesToQuads", NqSMACRONAME_TRITOQUAD)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_invert), S3SDIVSTR_INVERT, S3SDIVSTR_INVERT_TIP, NqSUBDIVTGM_INVERT,
-     "tools/sds/SDSInvert", nullptr, invert_op()},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_joinfaces), S3SDIVSTR_JOINFACES, S3SDIVSTR_JOINFACES_TIP,
-     NqSUBDIVTGM_JOINFACES, "tools/sds/SDSJoinFaces", nullptr,
-     interactor(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces", NqSMACRONAME_JOINFACES)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_fillholes), S3SDIVSTR_FILLHOLES, S3SDIVSTR_FILLHOLES_TIP,
-     NqSUBDIVTGM_FILLHOLES, "tools/sds/SDSFillHoles", nullptr,
-     interactor(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles", NqSMACRONAME_FILLHOLES)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_unwrapgeometry), S3SDIVSTR_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY_TIP,
-     NqSUBDIVTGM_UNWRAPGEOMETRY, "tools/sds/SDSUnwrapGeometry", nullptr,
-     on_prims("NqSubdivUnwrapGeometry", NqSMACRONAME_UNWRAPGEOMETRY)},
-    S3_SDS_SEPARATOR,
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_uvfromview), S3SDIVSTR_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW_TIP,
-     NqSUBDIVTGM_UVFROMVIEW, "tools/sds/UVFromView", nullptr, on_layer("NqSDSUVFromView", NqSMACRONAME_UVFROMVIEW)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_unwrapuv), S3SDIVSTR_UNWRAPUV, S3SDIVSTR_UNWRAPUV_TIP, NqSUBDIVTGM_UNWRAPUV,
-     "tools/sds/SDSUnwrapUV", nullptr, on_prims("NqSubdivUnwrapUV", NqSMACRONAME_UNWRAPUV)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_defaultuv), S3SDIVSTR_DEFAULTUV, S3SDIVSTR_DEFAULTUV_TIP,
-     NqSUBDIVTGM_DEFAULTUV, "tools/sds/SDSDefaultUV", nullptr, on_prims("NqSubdivDefaultUV", NqSMACRONAME_DEFAULTUV)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_uvset), S3SDIVSTR_UVSET, S3SDIVSTR_UVSETSELECTED_TIP, NqSUBDIVTGM_UVSET,
-     "tools/sds/SDSCreateUVSet", &uvset_menu, chooses(&s3subdiv::uvset_choice)},
-    S3_SDS_SEPARATOR,
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_weld), S3SDIVSTR_WELD, S3SDIVSTR_WELD_TIP, NqSUBDIVTGM_WELD,
-     "tools/sds/SDSWeld", nullptr, on_prims("NqSubdivWeld", NqSMACRONAME_WELD)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_flatten), S3SDIVSTR_FLATTEN, S3SDIVSTR_FLATTEN_TIP, NqSUBDIVTGM_FLATTEN,
-     "tools/sds/SDSFlatten", nullptr, on_prims("NqSubdivFlatten", S3SDIVSTR_FLATTEN_TIP)},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_symmetry), S3SDIVSTR_SYMMETRY, S3SDIVSTR_SYMMETRY_TIP, NqSUBDIVTGM_SYMMETRY,
-     "tools/sds/SDSSymmetry", nullptr, on_prims("NqSubdivSymmetry", NqSMACRONAME_SYMMETRY)},
-    {SHARPNESS_CYCLE, offsetof(NqSUBDIVTOOLDATA, gad_sharpness), S3SDIVSTR_SHARPNESS, S3SDIVSTR_SHARPNESS_TIP,
-     NqSUBDIVTGM_SHARPNESS, "tools/sds/SDSEdgeRounding", nullptr},
-    {BUTTON, offsetof(NqSUBDIVTOOLDATA, gad_crease), S3SDIVSTR_CREASE, S3SDIVSTR_CREASE_TIP, NqSUBDIVTGM_CREASE,
-     "tools/sds/SDSAutoCrease", nullptr, interactor(NqCLID_IASDSAUTOCREASE, "NqSubdivCrease", NqSMACRONAME_CREASE)},
+    {RESOLUTION_CYCLE, s3bar::button(NqSUBDIVTGM_RESOLUTIONCHANGE, S3SDIVSTR_RESOLUTION, S3SDIVSTR_RESOLUTION_TIP)
+                           .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_resolution))},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSUBDIVIDEFACE])
+                 .help_at("tools/sds/SDSSubdivide")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_subdivideface))
+                 .starting(NqCLID_IASUBDIVEXTRUDE, "NqSubdivSubdivideFace")
+                 .dragged_as(NqSMACRONAME_SUBDIVIDEFACE)
+                 .after_start(s3sdsops::subdivide_face_started)
+                 .refreshing()},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_EXTRUDE, S3SDIVSTR_EXTRUDE, S3SDIVSTR_EXTRUDEBOTH_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVEXTRUDE])
+                 .help_at("tools/sds/SDSExtrude")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_extrude))
+                 .with_menu(extrude_menu.built)
+                 .choosing(&s3subdiv::extrude_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_BEVEL, S3SDIVSTR_BEVEL, S3SDIVSTR_BEVELBOTH_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVBEVEL])
+                 .help_at("tools/sds/SDSBevel")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_bevel))
+                 .with_menu(bevel_menu.built)
+                 .choosing(&s3subdiv::bevel_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_ADD, S3SDIVSTR_ADD, S3SDIVSTR_ADDFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVADD])
+                 .help_at("tools/sds/SDSAdd")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_add))
+                 .with_menu(add_menu.built)
+                 .choosing(&s3subdiv::add_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_DELETE, S3SDIVSTR_DELETE, S3SDIVSTR_DELETESELECTED_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDELETE])
+                 .help_at("tools/sds/SDSDelete")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_delete))
+                 .with_menu(delete_menu.built)
+                 .choosing(&s3subdiv::delete_choice)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_DESTROYFACE, S3SDIVSTR_DESTROYFACE, S3SDIVSTR_DESTROYFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDESTROY])
+                 .help_at("tools/sds/SDSDestroyFace")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_destroyface))
+                 .with_menu(destroyface_menu.built)
+                 .choosing(&s3subdiv::destroyface_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_MERGE, S3SDIVSTR_MERGE, S3SDIVSTR_MERGEFACES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVMERGE])
+                 .help_at("tools/sds/SDSMerge")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_merge))
+                 .with_menu(merge_menu.built)
+                 .choosing(&s3subdiv::merge_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSUBDIVIDE])
+                 .help_at("tools/sds/SDSSmooth")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_subdivide))
+                 .with_menu(subdivide_menu.built)
+                 .choosing(&s3subdiv::subdivide_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_SPLITEDGE, S3SDIVSTR_SPLITEDGE, S3SDIVSTR_SPLITEDGE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSPLITEDGE])
+                 .help_at("tools/sds/SDSSplitEdge")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_splitedge))
+                 .starting(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge")
+                 .dragged_as(NqSMACRONAME_SPLITEDGE)
+                 .refreshing()},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSEPARATEFACES])
+                 .help_at("tools/sds/SDSSeparateFaces")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_separatefaces))
+                 .on_prims("NqSubdivSeparateFaces")
+                 .dragged_as(NqSMACRONAME_SEPARATEFACES)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVMERGEOBJECTS])
+                 .help_at("tools/sds/SDSMergeObjects")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_mergeobjects))
+                 .with_menu(mergeobjects_menu.built)
+                 .choosing(&s3subdiv::mergeobjects_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_HIDESHOW, S3SDIVSTR_HIDESHOW, S3SDIVSTR_HIDEORSHOW_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVHIDESHOW])
+                 .help_at("tools/sds/SDSHideShow")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_hide_show))
+                 .with_menu(hideshow_menu.built)
+                 .choosing(&s3subdiv::hideshow_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_DUPLICATE, S3SDIVSTR_DUPLICATE, S3SDIVSTR_DUPLICATE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDUPLICATE])
+                 .help_at("tools/sds/SDSDuplicateFaces")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_duplicate))
+                 .on_prims("NqSubdivDuplicate")
+                 .dragged_as(NqSMACRONAME_DUPLICATE)},
+    {BUTTON,
+     s3bar::button(NqSUBDIVTGM_DUPLICATEANDMIRROR, S3SDIVSTR_DUPLICATEANDMIRROR, S3SDIVSTR_DUPLICATEANDMIRROR_TIP)
+         .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDUPLICATEANDMIRROR])
+         .help_at("tools/sds/SDSDuplicateAndMirror")
+         .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_duplicateandmirror))
+         .on_prims("NqSubdivDuplicateAndMirror")
+         .dragged_as(NqSMACRONAME_DUPLICATEANDMIRROR)},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_FLIP, S3SDIVSTR_FLIPFACE, S3SDIVSTR_FLIPFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFLIPFACE])
+                 .help_at("tools/sds/SDSFlipFaces")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_flipface))
+                 .with_menu(flip_menu.built)
+                 .choosing(&s3subdiv::flip_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDIVIDEFACE])
+                 .help_at("tools/sds/SDSTriQuad")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_divideface))
+                 .with_menu(divideface_menu.built)
+                 .choosing(&s3subdiv::divideface_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_MAKETUNNEL, S3SDIVSTR_TUNNEL, S3SDIVSTR_TUNNEL_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVTUNNEL])
+                 .help_at("tools/sds/SDSTunnel")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_tunnel))
+                 .on_prims("NqSubdivMakeTunnel")
+                 .dragged_as(NqSMACRONAME_TUNNEL)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_FACETOOL, S3SDIVSTR_FACETOOL, S3SDIVSTR_FACETOOL_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFACETOOL])
+                 .help_at("tools/sds/SDSFaces")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_facetool))
+                 .starting(NqCLID_IASUBDIVISION, "NqSubdivFaceTool")
+                 .dragged_as(NqSMACRONAME_FACETOOL)
+                 .after_start(s3sdsops::face_tool_started)
+                 .refreshing()},
+    {BUTTON,
+     s3bar::button(NqSUBDIVTGM_SMOOTHENFLATTENVERTEXNORMALS, S3SDIVSTR_SMOOTHENFLATTEN, S3SDIVSTR_SMOOTHENORFLATTEN_TIP)
+         .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSMOOTHENFLATTEN])
+         .help_at("tools/sds/SDSSmoothFlatt")
+         .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_smoothen_flatten))
+         .with_menu(smoothenflatten_menu.built)
+         .choosing(&s3subdiv::smoothenflatten_choice)
+         .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_TRIANGLESTOQUADS, S3SDIVSTR_TRIANGLESTOQUADS, S3SDIVSTR_TRIANGLESTOQUADS_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVTRIANGLESTOQUADS])
+                 .help_at("tools/sds/SDSTritoQua")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_trianglestoquads))
+                 .on_prims("NqSubdivTrianglesToQuads")
+                 .dragged_as(NqSMACRONAME_TRITOQUAD)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_INVERT, S3SDIVSTR_INVERT, S3SDIVSTR_INVERT_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVINVERT])
+                 .help_at("tools/sds/SDSInvert")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_invert))
+                 .on_prims("NqSubdivInvert")
+                 .dragged_as(NqSMACRONAME_INVERT)
+                 .param_read(invert_param)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_JOINFACES, S3SDIVSTR_JOINFACES, S3SDIVSTR_JOINFACES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVJOINFACES])
+                 .help_at("tools/sds/SDSJoinFaces")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_joinfaces))
+                 .starting(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces")
+                 .dragged_as(NqSMACRONAME_JOINFACES)
+                 .refreshing()},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_FILLHOLES, S3SDIVSTR_FILLHOLES, S3SDIVSTR_FILLHOLES_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFILLHOLES])
+                 .help_at("tools/sds/SDSFillHoles")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_fillholes))
+                 .starting(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles")
+                 .dragged_as(NqSMACRONAME_FILLHOLES)
+                 .refreshing()},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVUNWRAPGEOMETRY])
+                 .help_at("tools/sds/SDSUnwrapGeometry")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_unwrapgeometry))
+                 .on_prims("NqSubdivUnwrapGeometry")
+                 .dragged_as(NqSMACRONAME_UNWRAPGEOMETRY)},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSUVSETUVFROMVIEW])
+                 .help_at("tools/sds/UVFromView")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_uvfromview))
+                 .on_layer("NqSDSUVFromView")
+                 .dragged_as(NqSMACRONAME_UVFROMVIEW)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_UNWRAPUV, S3SDIVSTR_UNWRAPUV, S3SDIVSTR_UNWRAPUV_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVUNWRAPUV])
+                 .help_at("tools/sds/SDSUnwrapUV")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_unwrapuv))
+                 .on_prims("NqSubdivUnwrapUV")
+                 .dragged_as(NqSMACRONAME_UNWRAPUV)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_DEFAULTUV, S3SDIVSTR_DEFAULTUV, S3SDIVSTR_DEFAULTUV_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDEFAULTUV])
+                 .help_at("tools/sds/SDSDefaultUV")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_defaultuv))
+                 .on_prims("NqSubdivDefaultUV")
+                 .dragged_as(NqSMACRONAME_DEFAULTUV)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_UVSET, S3SDIVSTR_UVSET, S3SDIVSTR_UVSETSELECTED_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVCREATEUVSET])
+                 .help_at("tools/sds/SDSCreateUVSet")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_uvset))
+                 .with_menu(uvset_menu.built)
+                 .choosing(&s3subdiv::uvset_choice)
+                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
+    {s3sdsbar::SEPARATOR},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_WELD, S3SDIVSTR_WELD, S3SDIVSTR_WELD_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVWELD])
+                 .help_at("tools/sds/SDSWeld")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_weld))
+                 .on_prims("NqSubdivWeld")
+                 .dragged_as(NqSMACRONAME_WELD)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_FLATTEN, S3SDIVSTR_FLATTEN, S3SDIVSTR_FLATTEN_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFLATTEN])
+                 .help_at("tools/sds/SDSFlatten")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_flatten))
+                 .on_prims("NqSubdivFlatten")
+                 .dragged_as(S3SDIVSTR_FLATTEN_TIP)},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_SYMMETRY, S3SDIVSTR_SYMMETRY, S3SDIVSTR_SYMMETRY_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSYMMETRY])
+                 .help_at("tools/sds/SDSSymmetry")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_symmetry))
+                 .on_prims("NqSubdivSymmetry")
+                 .dragged_as(NqSMACRONAME_SYMMETRY)},
+    {SHARPNESS_CYCLE, s3bar::button(NqSUBDIVTGM_SHARPNESS, S3SDIVSTR_SHARPNESS, S3SDIVSTR_SHARPNESS_TIP)
+                          .help_at("tools/sds/SDSEdgeRounding")
+                          .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_sharpness))},
+    {BUTTON, s3bar::button(NqSUBDIVTGM_CREASE, S3SDIVSTR_CREASE, S3SDIVSTR_CREASE_TIP)
+                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSAUTOCREASE])
+                 .help_at("tools/sds/SDSAutoCrease")
+                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_crease))
+                 .starting(NqCLID_IASDSAUTOCREASE, "NqSubdivCrease")
+                 .dragged_as(NqSMACRONAME_CREASE)
+                 .refreshing()},
 };
 
-#undef S3_SDS_SEPARATOR
 // The buttons and the items as rows of the tool-bar scheme; the bar's class registration is its
 // record.
-const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), button_icons, items);
+const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), items);
 const s3bar::Layout layout = s3bar::record_layout<NqSUBDIVTOOLDATA>();
 s3bar::Bar subdiv_bar = {"s3subdiv",
                          NqCLID_SUBDIVISIONTOOLGADGET,
@@ -600,9 +668,9 @@ const s3sdsbar::Scheme<NqSUBDIVTOOLDATA> scheme = {bar,
                                                    &subdiv_bar,
                                                    &menu_set,
                                                    text,
-                                                   resolution_labels,
+                                                   cycle_labels.resolution,
                                                    s3sdsbar::resolution_icons,
-                                                   edgesharpness_labels,
+                                                   cycle_labels.edge,
                                                    s3sdsbar::sharpness_icons,
                                                    7};
 
@@ -873,8 +941,8 @@ const s3bar::Choice uvset_choice = {
 NqAPP *app() { return subdivtool_reg.app; }
 const char *text(int n) { return ::text(n); }
 int invert_iterations() { return invertiterations; }
-char **edge_sharpness_labels() { return edgesharpness_labels; }
-char **vertex_sharpness_labels() { return vertexsharpness_labels; }
+char **edge_sharpness_labels() { return cycle_labels.edge; }
+char **vertex_sharpness_labels() { return cycle_labels.vertex; }
 
 } // namespace s3subdiv
 
@@ -911,9 +979,7 @@ int NqRegisterSubDivisionToolGadgetClass(NqAPP *app)
                                    tags,
                                    NULL};
     if (!NqClassRegister(app, &def, &subdivtool_reg)) return 0;
-    s3sdsbar::localise_labels(resolution_labels, subdivtool_reg.texts, S3SDIVSTR_POINT, 4);
-    s3sdsbar::localise_labels(edgesharpness_labels, subdivtool_reg.texts, S3SDIVSTR_ROUNDED, 4);
-    s3sdsbar::localise_labels(vertexsharpness_labels, subdivtool_reg.texts, S3SDIVSTR_ROUNDED, 3);
+    cycle_labels.localise(subdivtool_reg.texts, S3SDIVSTR_POINT, S3SDIVSTR_ROUNDED);
     menu_set.localise(subdivtool_reg.texts);
     install_tools();
     return 1;

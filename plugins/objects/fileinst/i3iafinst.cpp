@@ -116,6 +116,7 @@ void reset_class_attrs()
 s3cgad::Control make_control()
 {
     s3cgad::Control c = {NqCLID_IAFILEINSTANCEGADGET, "i3iafileinst", "nqfileinst", HELP, &panel, 0, false};
+    c.interactor = NqCLID_IAFILEINSTANCE;
     c.flat = true;
     c.texts = texts;
     c.text_count = T_COUNT;

@@ -119,7 +119,7 @@ const nqgmctl::Widget widgets[] = {
 };
 
 NqCLASSREG gad_reg;
-const nqgmctl::Def def = {&gad_reg, widgets, 9, "tools/miscellaneous/snaptool", true, true, 9};
+const nqgmctl::Def def = {&gad_reg, widgets, 9, "tools/miscellaneous/snaptool", true, true, 9, NqCLID_IASNAP};
 
 } // namespace
 
@@ -155,5 +155,6 @@ int NqRegisterIaSnapGadgetClass(NqAPP *app)
     nqgmctl::fill_labels(def, texts, rotate_labels, rotate, 4);
     nqgmctl::fill_labels(def, texts, axis_labels, axes, 7);
     nqgmctl::fill_labels(def, texts, contact_labels, contacts, 3);
+    nqgmctl::register_sheet(def, NqCLID_IASNAPGADGET);
     return 1;
 }

@@ -1,6 +1,8 @@
 // What the geometry-manager plug-in's control-bar gadgets do alike (nqgmctl_util.h).
 #include "nqgmctl_util.h"
 
+#include <map>
+
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqiagad.h"
@@ -15,6 +17,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
 #include "oops/nqwidget.h"
+#include "primgad/fieldref.h"
 #include "selgad/s3cgad.h"
 
 namespace nqgmctl {
@@ -40,8 +43,43 @@ NqOBJ *manager_of(NqCLASS *cl, NqOBJ *obj)
     return manager;
 }
 
-NqOBJ *make(const Def &def, const Widget &w, NqOBJ *window, NqOBJ *converter)
+// What the widget of entry `i` is given: its kind, the unit of a distance, a slider's levels (the
+// record's bound, else 1 .. 10) and a cycle's labels.
+fieldref::Shown given(const Def &def, int i)
 {
+    const Widget &w = def.widgets[i];
+    static const fieldref::Kind kinds[] = {fieldref::Kind::CYCLE, fieldref::Kind::CHECK, fieldref::Kind::INT,
+                                           fieldref::Kind::FLOAT};
+    fieldref::Shown g;
+    g.ref = fieldref::ref(kinds[w.kind], w.attribute, w.text, w.tip, w.method);
+    g.model = def.interactor;
+    const fieldref::Facts facts = fieldref::facts_of(def.interactor, w.attribute);
+    if (w.kind == DISTANCE) g.unit = NqUNIU_DISTANCE;
+    if (w.kind == SLIDER) {
+        g.ranged = true;
+        g.lo = 1;
+        g.hi = 10;
+        if (facts.row) fieldref::range_of(g.ref, facts, &g.lo, &g.hi);
+    }
+    if (w.kind == CYCLE) {
+        g.labels = 0;
+        while (w.labels && w.labels[g.labels]) g.labels++;
+    }
+    return g;
+}
+
+fieldref::Shown shown_in_sheet(const fieldref::Sheet &s, int i) { return given(*(const Def *)s.table, i); }
+
+// The Sheets of the gadget classes, by their Def (a Sheet lives while its class does).
+std::map<const Def *, fieldref::Sheet> &sheets()
+{
+    static std::map<const Def *, fieldref::Sheet> all;
+    return all;
+}
+
+NqOBJ *make(const Def &def, int i, NqOBJ *window, NqOBJ *converter)
+{
+    const Widget &w = def.widgets[i];
     NqTAG common[] = {{NqWGA_Parent, window},
                       {NqGA_Text, NqClassRegText(def.reg, w.text)},
                       {NqGA_ToolTip, NqClassRegText(def.reg, w.tip)},
@@ -50,9 +88,12 @@ NqOBJ *make(const Def &def, const Widget &w, NqOBJ *window, NqOBJ *converter)
     switch (w.kind) {
     case CYCLE: return (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqMXILTGA_Labels, w.labels, NqTAG_MORE, common, NqTAG_END);
     case CHECKBOX: return (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqTAG_MORE, common, NqTAG_END);
-    case SLIDER:
-        return (NqOBJ *)NqObjectCreate(NqCLID_SLIDER, NqGSLA_Level, NqIntToWord(1), NqGSLA_Min, NqIntToWord(1),
-                                       NqGSLA_Max, NqIntToWord(10), NqTAG_MORE, common, NqTAG_END);
+    case SLIDER: {
+        const fieldref::Shown g = given(def, i);
+        return (NqOBJ *)NqObjectCreate(NqCLID_SLIDER, NqGSLA_Level, NqIntToWord(1), NqGSLA_Min,
+                                       NqIntToWord((NqINT)g.lo), NqGSLA_Max, NqIntToWord((NqINT)g.hi), NqTAG_MORE,
+                                       common, NqTAG_END);
+    }
     case DISTANCE:
         return (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqFLGA_UnitConverter, converter, NqFLGA_UnitType,
                                        NqIntToWord(NqUNIU_DISTANCE), NqFLGA_NoSlider, NqIntToWord(1), NqTAG_MORE,
@@ -131,8 +172,7 @@ NqOBJ *create(const Def &def, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void 
     NqTAG asked[] = {{NqIAGADA_UnitConverter, &converter}, {NqTAG_END, NULL}};
     NqDoSuperA3(cl, o, NqRM_GET, NULL, NULL, asked);
     bool made = manager != NULL;
-    for (int i = 0; made && i < def.count; i++)
-        made = (d->widgets[i] = make(def, def.widgets[i], d->window, converter));
+    for (int i = 0; made && i < def.count; i++) made = (d->widgets[i] = make(def, i, d->window, converter));
     if (!made) {
         // Nothing half made stays: the widgets made so far go with the gadget.
         delete_widgets(def, d, o);
@@ -234,6 +274,11 @@ void *dispatch(const Def &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
+            auto sheet = sheets().find(&def);
+            if (sheet != sheets().end()) {
+                fieldref::delist(&sheet->second);
+                sheets().erase(sheet);
+            }
             NqClassRegFree(def.reg);
             return NULL;
         }
@@ -264,6 +309,15 @@ void *dispatch(const Def &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     default: break;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+bool register_sheet(const Def &def, NqCLID owner)
+{
+    fieldref::Sheet &sheet = sheets()[&def];
+    sheet = fieldref::Sheet{owner, def.interactor, def.count, shown_in_sheet, &def};
+    if (fieldref::enlist(&sheet)) return true;
+    sheets().erase(&def);
+    return false;
 }
 
 } // namespace nqgmctl

@@ -32,6 +32,10 @@ struct Def {
     bool realize_widgets;
     bool units;  // a distance widget takes the gadget's unit converter
     int claimed; // NqIAGADM_NEEDSUPDATE claims the attributes of the first `claimed` widgets
+    // The interactor class whose record describes the widgets' attributes: the gadget enlists
+    // the Sheet of what its widgets are given (register_sheet) and a slider takes the record's
+    // bound. 0: none.
+    NqCLID interactor = 0;
 };
 
 struct Data {
@@ -42,6 +46,10 @@ struct Data {
 };
 
 void *dispatch(const Def &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+
+// Enlists the Sheet of the gadget class `owner` (primgad/fieldref.h), read against the record of
+// Def::interactor; it is delisted when the class is freed. False when the list is full.
+bool register_sheet(const Def &def, NqCLID owner);
 
 // Fills a NULL-ended label list from the class's catalogue: entries[i] is the text of item i.
 void fill_labels(const Def &def, NqLOCALE *builtin, char **labels, const int *entries, int n);

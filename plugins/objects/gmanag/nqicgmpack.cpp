@@ -80,7 +80,7 @@ const nqgmctl::Widget widgets[] = {
 };
 
 NqCLASSREG gad_reg;
-const nqgmctl::Def def = {&gad_reg, widgets, 6, NULL, false, false, 1};
+const nqgmctl::Def def = {&gad_reg, widgets, 6, NULL, false, false, 1, NqCLID_IAGMPACK};
 
 } // namespace
 
@@ -109,5 +109,6 @@ int NqRegisterIcGmPackerGadgetClass(NqAPP *app)
     const int anchors[] = {T_CENTER, T_NORTH, T_NE, T_EAST, T_SE, T_SOUTH, T_SW, T_WEST, T_NW, T_ALIGN};
     nqgmctl::fill_labels(def, texts, orientation_labels, orientations, 4);
     nqgmctl::fill_labels(def, texts, anchor_labels_, anchors, 10);
+    nqgmctl::register_sheet(def, NqCLID_ICGMPACKERGADGET);
     return 1;
 }

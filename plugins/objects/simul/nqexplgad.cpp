@@ -158,8 +158,16 @@ s3cgad::Page page = {NqCLID_EXPLPROPGADGET,
 s3cgad::Bar bar = {NqCLID_EXPLCONTROLGADGET, "nqexplcg", "nqsimul", "Expl gadget", "models/geometrics/expl", &panel,
                    NqEXPLCGM_EXPL,           nullptr,    0};
 
-s3cgad::Control control = {NqCLID_EXPLIAGADGET, "nqexplig", "nqsimul", "tools/simulation/simexplodetool", &panel,
-                           NqEXPLTGM_SETEXPL,   false};
+// The control gadget shows the explosion interactor's settings, as its record describes them.
+s3cgad::Control make_control()
+{
+    s3cgad::Control c = {NqCLID_EXPLIAGADGET, "nqexplig", "nqsimul", "tools/simulation/simexplodetool", &panel,
+                         NqEXPLTGM_SETEXPL,   false};
+    c.interactor = NqCLID_EXPLIA;
+    return c;
+}
+
+s3cgad::Control control = make_control();
 
 } // namespace
 

@@ -62,7 +62,8 @@ const NqTAGNAME ia_attrs[] = {
     NqField("Velocity", NqEXPLIAA_Velocity, NqTID_FLOAT, NqIN(nqidata, velocity)),
     NqField("PartCount", NqEXPLIAA_PartCount, NqTID_INTEGER, NqIN(nqidata, partcount)).range(0, 1000),
     NqField("MaxCount", NqEXPLIAA_MaxCount, NqTID_INTEGER, NqIN(nqidata, maxcount)).range(1, 10000),
-    NqField("Type", NqEXPLIAA_Type, NqTID_INTEGER, NqIN(nqidata, type)).range(0, 4),
+    // One of the constructor's four part types, as the control gadget offers them.
+    NqField("Type", NqEXPLIAA_Type, NqTID_INTEGER, NqIN(nqidata, type)).range(0, 3),
     NqField("Duration", NqEXPLIAA_Duration, NqTID_FLOAT, NqIN(nqidata, duration)).range(0, 100000),
     NqField("MaxGenerations", NqEXPLIAA_MaxGenerations, NqTID_INTEGER, NqIN(nqidata, generations)).range(1, 1000),
     NqField("Randomness", NqEXPLIAA_Randomness, NqTID_FLOAT, NqIN(nqidata, randomness)).range(0, 1),

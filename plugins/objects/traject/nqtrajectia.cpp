@@ -38,9 +38,10 @@ struct Data {
 Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
 const char *text(int n) { return NqClassRegText(&trajectia_reg, n); }
 
-// The settings of the tracker the accept makes; a value beyond its range is clamped to it.
+// The settings of the tracker the accept makes; a value beyond its range is clamped to it. The
+// mode is one of the tracker's two (object, point), as its control gadget offers them.
 const NqTAGNAME trajectia_attrs[] = {
-    NqField("Mode", NqTRAJECTIAA_Mode, NqTID_INTEGER, NqIN(Data, mode)).range(0, 2),
+    NqField("Mode", NqTRAJECTIAA_Mode, NqTID_INTEGER, NqIN(Data, mode)).range(0, 1),
     // 0 (no limit) until a count is set; a count is 4 to 10000000.
     NqField("MaxCount", NqTRAJECTIAA_MaxCount, NqTID_INTEGER, NqIN(Data, maxcount)).range(4, 10000000),
     NqField("LineType", NqTRAJECTIAA_LineType, NqTID_INTEGER, NqIN(Data, linetype)).range(0, 2),

@@ -15,6 +15,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "plugins/objects/wall/nqiaroom.h"
+#include "primgad/fieldref.h"
 
 namespace {
 
@@ -72,6 +73,18 @@ const Control controls[] = {
      NqIAROOMA_Materials},
 };
 const int CONTROL_COUNT = (int)(sizeof(controls) / sizeof(controls[0]));
+
+// What each control shows: the room interactor's setting, as its record describes it.
+fieldref::Shown shown(const fieldref::Sheet &s, int i)
+{
+    const Control &c = controls[i];
+    fieldref::Shown g;
+    g.ref = fieldref::ref(c.clid == NqCLID_STRING ? fieldref::Kind::TEXT : fieldref::Kind::CHECK, c.attribute, c.text,
+                          c.tip, c.method);
+    g.model = s.model;
+    return g;
+}
+fieldref::Sheet sheet = {NqCLID_IAROOMGADGET, NqCLID_IAROOM, CONTROL_COUNT, shown, controls};
 
 NqIAROOMGADDATA *gdata(NqCLASS *cl, NqOBJ *obj) { return (NqIAROOMGADDATA *)NqCL_IADDR(cl, obj); }
 
@@ -246,6 +259,7 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method != NqRCM_FREECLASS) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        fieldref::delist(&sheet);
         NqClassRegFree(&gad_reg);
         return NULL;
     }
@@ -285,5 +299,7 @@ int NqRegisterIaRoomGadgetClass(NqAPP *app)
                                    E_COUNT,
                                    NULL,
                                    NULL};
-    return NqClassRegister(app, &def, &gad_reg);
+    if (!NqClassRegister(app, &def, &gad_reg)) return 0;
+    fieldref::enlist(&sheet);
+    return 1;
 }

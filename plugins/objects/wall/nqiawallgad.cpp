@@ -21,6 +21,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "plugins/objects/wall/nqiawall.h"
+#include "primgad/fieldplain.h"
 
 namespace {
 
@@ -148,6 +149,19 @@ void fill_labels(char **labels, std::initializer_list<int> entries)
     NqLocaleStringArray(labels, gad_reg.texts ? gad_reg.texts : texts, n);
 }
 
+// What the controls show: the wall interactor's settings, as its record describes them.
+using fieldref::Kind;
+const fieldref::Plain fields[] = {
+    {fieldref::ref(Kind::CYCLE, NqIAWALLA_Closed, E_CLOSING, E_CLOSING_TIP, NqIAWALLGM_CLOSED), closing_labels, -1},
+    {fieldref::ref(Kind::CHECK, NqIAWALLA_AutoTexture, E_TEXTURE, E_TEXTURE_TIP, NqIAWALLGM_AUTOTEXTURE), nullptr, -1},
+    {fieldref::ref(Kind::CHECK, NqIAWALLA_SnapStart, E_SNAPSTART, E_SNAPSTART_TIP, NqIAWALLGM_SNAPSTART), nullptr, -1},
+    {fieldref::ref(Kind::CHECK, NqIAWALLA_SnapEnd, E_SNAPEND, E_SNAPEND_TIP, NqIAWALLGM_SNAPEND), nullptr, -1},
+    {fieldref::ref(Kind::FLOAT, NqIAWALLA_Thickness, E_THICKNESS, E_THICKNESS_TIP, NqIAWALLGM_THICKNESS), nullptr,
+     NqUNIU_DISTANCE},
+    {fieldref::ref(Kind::RADIO, NqIAWALLA_Type, E_TYPE, E_TYPE_TIP, NqIAWALLGM_TYPE), type_labels, -1},
+};
+fieldref::Sheet sheet = {NqCLID_IAWALLGADGET, NqCLID_IAWALL, 6, fieldref::shown_plain, fields};
+
 const NqINT HORIZONTAL = 1;
 NqINT anchor_for(NqINT orientation) { return orientation == HORIZONTAL ? 5 : 9; }
 
@@ -216,7 +230,7 @@ bool make_controls(IaWallGadData *d, NqOBJ *window)
     d->gad_thickness = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, window, NqGA_Text,
                                                NqClassRegText(&gad_reg, E_THICKNESS), NqGA_ToolTip,
                                                NqClassRegText(&gad_reg, E_THICKNESS_TIP), NqWGA_HelpURL, HELP_URL,
-                                               NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE), NqTAG_END);
+                                               NqFLGA_UnitType, NqIntToWord(fields[4].unit), NqTAG_END);
     return d->gad_thickness != NULL;
 }
 
@@ -379,6 +393,7 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
+            fieldref::delist(&sheet);
             NqClassRegFree(&gad_reg);
             return NULL;
         }
@@ -422,5 +437,6 @@ int NqRegisterIaWallGadgetClass(NqAPP *app)
     fill_labels(type_tips, {E_RECTANGLE_TIP, E_POLYLINE_TIP});
     fill_labels(type_labels, {E_RECTANGLE, E_POLYLINE});
     fill_labels(closing_labels, {E_AUTOCLOSED, E_OPEN, E_CLOSED});
+    fieldref::enlist(&sheet);
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "nqia/nqiacreate.h"
 #include "nqia/nqiagad.h"
 #include "nqiagad_util.h"
+#include "primgad/fieldplain.h"
 #include "nqlayer/nqobjlayer.h"
 #include "oops/nqgadget.h"
 #include "oops/nqmx.h"
@@ -29,6 +30,12 @@ NqLOCALE locale[NqS_COUNT] = {
 char *type_labels[3]; // the choice's labels, filled at registration
 
 NqCLASSREG gad_reg;
+
+// The surface-continuity choice is the lathe interactor's mode.
+const fieldref::Plain fields[] = {
+    {fieldref::ref(fieldref::Kind::CYCLE, NqIALATHEA_Mode, -1, NqSTR_VIEW_TIP, NqIALATHEGADM_SETTYPE), type_labels, -1},
+};
+fieldref::Sheet sheet = {NqCLID_IALATHEGADGET, NqCLID_IALATHE, 1, fieldref::shown_plain, fields};
 
 NqIALATHEGADDATA *gdata(NqCLASS *cl, NqOBJ *obj) { return (NqIALATHEGADDATA *)NqCL_IADDR(cl, obj); }
 
@@ -94,6 +101,7 @@ void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
+            fieldref::delist(&sheet);
             NqClassRegFree(&gad_reg);
             return NULL;
         }
@@ -152,5 +160,6 @@ int NqRegisterIaLatheGadgetClass(NqAPP *app)
     type_labels[1] = (char *)(intptr_t)NqS_SMOOTH;
     type_labels[2] = NULL;
     NqLocaleStringArray(type_labels, gad_reg.texts ? gad_reg.texts : locale, 2);
+    fieldref::enlist(&sheet);
     return 1;
 }

@@ -8,6 +8,7 @@
 
 #include "nqia/nqiagad.h"
 #include "nqiagad_util.h"
+#include "primgad/fieldplain.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqosgadget.h"
 #include "oops/nqgadget.h"
@@ -32,6 +33,14 @@ const char *const help = "tools/analytic/TubeTool";
 
 // The choice's labels: the entries' texts, filled at registration.
 char *type_labels[3];
+
+// The view choice is the tube interactor's mode, the number field its radius.
+const fieldref::Plain fields[] = {
+    {fieldref::ref(fieldref::Kind::CYCLE, NqIATUBEA_Mode, -1, NqSTR_VIEW_TIP, NqIATUBEGM_SETTYPE), type_labels, -1},
+    {fieldref::ref(fieldref::Kind::FLOAT, NqIATUBEA_Radius, NqS_RADIUS, NqS_RADIUS_TIP, NqIATUBEGM_SETRADIUS), nullptr,
+     NqUNIU_DISTANCE},
+};
+fieldref::Sheet sheet = {NqCLID_IATUBEGADGET, NqCLID_IATUBE, 2, fieldref::shown_plain, fields};
 
 NqCLASSREG gad_reg;
 
@@ -92,10 +101,10 @@ NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
                                       NqClassRegText(&gad_reg, NqSTR_VIEW_TIP), NqMXILTGA_Labels, type_labels,
                                       NqWGA_HelpURL, help, NqTAG_END);
     iagad::map_changes(d->type, o, NqIATUBEGM_SETTYPE, true);
-    d->gad_radius =
-        (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE), NqWGA_Parent, window,
-                                NqGA_Text, NqClassRegText(&gad_reg, NqS_RADIUS), NqGA_ToolTip,
-                                NqClassRegText(&gad_reg, NqS_RADIUS_TIP), NqWGA_HelpURL, help, NqTAG_END);
+    const fieldref::Plain &radius = fields[1];
+    d->gad_radius = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqFLGA_UnitType, NqIntToWord(radius.unit), NqWGA_Parent,
+                                            window, NqGA_Text, NqClassRegText(&gad_reg, radius.ref.text), NqGA_ToolTip,
+                                            NqClassRegText(&gad_reg, radius.ref.tip), NqWGA_HelpURL, help, NqTAG_END);
     iagad::map_changes(d->gad_radius, o, NqIATUBEGM_SETRADIUS, true);
     iagad::insert(gm, d->type, anchor);
     iagad::insert(gm, d->gad_radius, anchor);
@@ -158,6 +167,7 @@ void *NqDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
+            fieldref::delist(&sheet);
             NqClassRegFree(&gad_reg);
             return NULL;
         }
@@ -211,5 +221,6 @@ int NqRegisterIaTubeGadgetClass(NqAPP *app)
     type_labels[1] = (char *)(intptr_t)NqS_FRONT;
     type_labels[2] = NULL;
     NqLocaleStringArray(type_labels, gad_reg.texts ? gad_reg.texts : locale, 2);
+    fieldref::enlist(&sheet);
     return 1;
 }

@@ -145,13 +145,23 @@ s3cgad::Panel control_panel = {NqCLID_PACONTROLPANEL,
                                {},
                                {}};
 
-s3cgad::Control base_control = {NqCLID_IAPABASEGADGET, "nqpabiag", "nqpartic", CONTROL_HELP,
-                                &control_panel,        2873010,    false,      {}};
+// The settings shown are the particle interactors' base's, as its record describes them.
+s3cgad::Control make_base_control()
+{
+    s3cgad::Control c = {NqCLID_IAPABASEGADGET, "nqpabiag", "nqpartic", CONTROL_HELP,
+                         &control_panel,        2873010,    false,      {}};
+    c.interactor = NqCLID_IAPABASE;
+    return c;
+}
 
-// A control gadget of one tool: the base's, under a class of its own.
+s3cgad::Control base_control = make_base_control();
+
+// A control gadget of one tool: the base's, under a class of its own, with the base's Sheet
+// enlisted for it.
 struct ToolControl {
     NqCLASSREG reg;
     NqCLASSDEF def;
+    fieldref::Sheet sheet;
 };
 
 NqLOCALE emit_texts[] = {{(char *)"MaxCnt", (char *)"Maximum", 0}};
@@ -163,13 +173,16 @@ void *tool_control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 ToolControl tool_controls[] = {
     {{},
      {NqCLID_IAPABASEGADGET, NqCLID_IAPAEMITGADGET, tool_control_dispatch, 0, "nqpaemitig", "nqpartic", emit_texts, 1,
-      NULL, NULL}},
+      NULL, NULL},
+     {}},
     {{},
      {NqCLID_IAPABASEGADGET, NqCLID_IAPAFILLGADGET, tool_control_dispatch, 0, "nqpafillig", "nqpartic", fill_texts, 1,
-      NULL, NULL}},
+      NULL, NULL},
+     {}},
     {{},
      {NqCLID_IAPABASEGADGET, NqCLID_IAPATOEGADGET, tool_control_dispatch, 0, "nqpatoeig", "nqpartic", toe_texts, 1,
-      NULL, NULL}},
+      NULL, NULL},
+     {}},
 };
 
 void *tool_control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -179,7 +192,11 @@ void *tool_control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS)
         for (ToolControl &t : tool_controls)
-            if (t.reg.cl == cl) NqClassRegFree(&t.reg);
+            if (t.reg.cl == cl) {
+                if (t.sheet.table) fieldref::delist(&t.sheet);
+                t.sheet = fieldref::Sheet{};
+                NqClassRegFree(&t.reg);
+            }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
@@ -188,7 +205,13 @@ int register_tool_control(NqAPP *app, NqCLID clid)
     for (ToolControl &t : tool_controls)
         if (t.def.clid == clid) {
             if (t.reg.cl) return 1;
-            return s3cgad::register_control(app, &base_control) && NqClassRegister(app, &t.def, &t.reg) == 1;
+            if (!s3cgad::register_control(app, &base_control) || NqClassRegister(app, &t.def, &t.reg) != 1) return 0;
+            if (base_control.sheet.table) {
+                t.sheet = base_control.sheet;
+                t.sheet.owner = t.def.clid;
+                if (!fieldref::enlist(&t.sheet)) t.sheet = fieldref::Sheet{};
+            }
+            return 1;
         }
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "plugins/tools/selpainter/nqselpainter.h"
+#include "primgad/fieldref.h"
 #include "selgad/s3ctool.h"
 
 namespace {
@@ -145,6 +146,22 @@ const NqINT widget_attrs[W_COUNT] = {NqIASELPAINTA_PenSize, NqIASELPAINTA_FrontS
 
 GadData *gdata(NqCLASS *cl, NqOBJ *obj) { return (GadData *)NqCL_IADDR(cl, obj); }
 
+// What widget `w` is given: the painter interactor's setting it shows (the pen's slider within
+// the record's bound), its texts and method; the curve shows no attribute.
+fieldref::Shown given(int w)
+{
+    static const fieldref::Kind kinds[W_COUNT] = {fieldref::Kind::INT, fieldref::Kind::CHECK, fieldref::Kind::CHECK,
+                                                  fieldref::Kind::CHECK, fieldref::Kind::CURVE};
+    static const int texts[W_COUNT] = {G_PEN, G_FRONT, G_CONNECTED, G_GRADIENT, -1};
+    fieldref::Shown g;
+    g.ref = fieldref::ref(kinds[w], widget_attrs[w], texts[w], texts[w] < 0 ? -1 : texts[w] + 1, widget_methods[w]);
+    g.model = NqCLID_IASELPAINTER;
+    if (w == W_PEN) g.ranged = fieldref::range_of(g.ref, fieldref::facts_of(g.model, g.ref.attribute), &g.lo, &g.hi);
+    return g;
+}
+fieldref::Shown shown(const fieldref::Sheet &, int i) { return given(i); }
+fieldref::Sheet sheet = {NqCLID_IASELPAINTERGADGET, NqCLID_IASELPAINTER, W_COUNT, shown, nullptr};
+
 const char *gad_text(int n) { return NqClassRegText(&gad_reg, n); }
 
 NqINT anchor_for(NqINT orientation) { return orientation == 1 ? 5 : 9; }
@@ -157,21 +174,21 @@ void map_widget(NqOBJ *gad, NqOBJ *widget, int method, bool map)
 
 NqOBJ *make_widget(GadData *d, int w)
 {
+    const fieldref::Shown g = given(w);
     switch (w) {
     case W_PEN:
         return (NqOBJ *)NqObjectCreate(NqCLID_SLIDER, NqWGA_Parent, d->window, NqWGA_HelpURL, kHelp, NqGA_Text,
-                                       gad_text(G_PEN), NqGA_ToolTip, gad_text(G_PENTIP), NqGSLA_Min, NqIntToWord(1),
-                                       NqGSLA_Max, NqIntToWord(256), NqTAG_END);
+                                       gad_text(g.ref.text), NqGA_ToolTip, gad_text(g.ref.tip), NqGSLA_Min,
+                                       NqIntToWord(g.ranged ? (NqINT)g.lo : 1), NqGSLA_Max,
+                                       NqIntToWord(g.ranged ? (NqINT)g.hi : 256), NqTAG_END);
     case W_CURVE:
         return (NqOBJ *)NqObjectCreate(NqCLID_CURVEGADGET, NqWGA_Parent, d->window, NqWGA_HelpURL, kHelp,
                                        NqWGA_RecommendedMinWidth, NqIntToWord(120), NqWGA_MinWidth, NqIntToWord(120),
                                        NqCURA_MinWidth, NqIntToWord(120), NqWGA_Width, NqIntToWord(120),
                                        NqCURA_DrawGrid, NqIntToWord(0), NqTAG_END);
-    default: {
-        const int text = w == W_FRONT ? G_FRONT : w == W_CONNECTED ? G_CONNECTED : G_GRADIENT;
+    default:
         return (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, d->window, NqWGA_HelpURL, kHelp, NqGA_Text,
-                                       gad_text(text), NqGA_ToolTip, gad_text(text + 1), NqTAG_END);
-    }
+                                       gad_text(g.ref.text), NqGA_ToolTip, gad_text(g.ref.tip), NqTAG_END);
     }
 }
 
@@ -310,6 +327,7 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     if (method == NqRM_CREATE) return gad_create(cl, obj, p1, p2, p3);
     if (method == NqRM_COPY) return gad_copy(cl, obj);
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
+        fieldref::delist(&sheet);
         NqClassRegFree(&gad_reg);
         return NULL;
     }
@@ -368,5 +386,7 @@ int NqRegisterSelPainterIaGadgetClass(NqAPP *app)
                                    G_COUNT,
                                    NULL,
                                    NULL};
-    return NqClassRegister(app, &def, &gad_reg);
+    if (!NqClassRegister(app, &def, &gad_reg)) return 0;
+    fieldref::enlist(&sheet);
+    return 1;
 }

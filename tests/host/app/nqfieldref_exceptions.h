@@ -8,22 +8,8 @@ namespace nqtest {
 
 // clang-format off
 inline const char *const classes_without_sheet[] = {
-    "i3iafileinst",
-    "i3ialathe",
-    "i3iatube",
-    "i3snap",
-    "nqexplig",
-    "nqiaroomg",
-    "nqiawallg",
-    "nqicgmpack",
     "nqiggm",
     "nqiggmpack",
-    "nqpabiag",
-    "nqpaemitig",
-    "nqpafillig",
-    "nqselpainteriagad",
-    "nqshrinkig",
-    "nqtrajectig",
     "s3cobind",
     "s3constructor",
     "s3instrepl",

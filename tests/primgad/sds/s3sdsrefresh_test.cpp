@@ -274,6 +274,41 @@ TEST_F(SdsRefresh, RoundingShowsTheSelectedFacesEdges)
     EXPECT_EQ(layer_int_of(cycle, NqGA_Conflict), 1) << "the pentagon's edges are rounded";
 }
 
+// At edge resolution the cycle shows the selected edges' sharpness, each edge numbered by its
+// face's first side; edges of two values are a conflict.
+TEST_F(SdsRefresh, RoundingShowsTheSelectedEdges)
+{
+    NqOBJ *o = add_sds(NqSUBDIVRES_EDGE, "1", "000001100000"); // the quad's sides 0 and 1
+    NqSendMsgA3(prims, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    NqSendMsgA3(o, NqSUBDIVM_SETSELECTEDEDGESHARPNESS, NULL, W(NqSDSEDGESHARPNESS_SEMISHARP), NULL);
+    NqSendMsgA3(prims, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    refresh();
+    NqOBJ *cycle = data()->gad_sharpness;
+    EXPECT_EQ(layer_int_of(cycle, NqMXGA_Active), NqSDSEDGESHARPNESS_SEMISHARP);
+    EXPECT_EQ(layer_int_of(cycle, NqGA_Conflict), 0);
+
+    set_flags(o, NqSUBDIVA_SelectedEdges, "000001110000"); // and side 2, still rounded
+    refresh();
+    EXPECT_EQ(layer_int_of(cycle, NqGA_Conflict), 1);
+}
+
+// Each refresh reads the selection anew: what one refresh read of a surface is not what the
+// next shows after the surface changed.
+TEST_F(SdsRefresh, ARefreshAfterAChangeShowsTheChange)
+{
+    NqOBJ *o = add_sds(NqSUBDIVRES_FACE, "", "", "010");
+    refresh();
+    EXPECT_FALSE(disabled(data()->gad_subdivideface));
+    EXPECT_TRUE(disabled(data()->gad_tunnel)) << "a tunnel needs two faces";
+    set_flags(o, NqSUBDIVA_SelectedFaces, "110");
+    refresh();
+    EXPECT_FALSE(disabled(data()->gad_tunnel));
+    set_flags(o, NqSUBDIVA_SelectedFaces, "000");
+    refresh();
+    EXPECT_TRUE(disabled(data()->gad_subdivideface));
+    EXPECT_TRUE(disabled(data()->gad_tunnel));
+}
+
 // The label arrays set on the rounding cycle: the host's cycle shows them without keeping them.
 class LabelSpy {
   public:

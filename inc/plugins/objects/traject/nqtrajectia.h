@@ -15,7 +15,7 @@ NQ_EXTERN_C_BEGIN
 
 #define NqCLID_TRAJECTIA 2894u
 
-#define NqTRAJECTIAA_Mode 2894500      /* int 0..2, 0 */
+#define NqTRAJECTIAA_Mode 2894500      /* int 0..1, 0 */
 #define NqTRAJECTIAA_MaxCount 2894501  /* int 4..10000000; 0 (no limit) until set */
 #define NqTRAJECTIAA_LineType 2894502  /* int 0..2, 0 */
 #define NqTRAJECTIAA_LineWidth 2894503 /* NqFLOAT * 0..10, 0.002 */

@@ -110,6 +110,21 @@ TEST_F(ExplIa, StartingTheInteractorCreatesAtTheNextIdleMoment)
     EXPECT_DOUBLE_EQ(get_float(made, NqEXPLA_Velocity), 0.1);
 }
 
+// The part type is one of the constructor's four, which the control gadget offers: a type past
+// them is kept as the last.
+TEST_F(ExplIa, ThePartTypeIsOneTheGadgetOffers)
+{
+    NqOBJ *ia = (NqOBJ *)NqObjectCreate(NqCLID_EXPLIA, NqTAG_END);
+    ASSERT_NE(ia, nullptr);
+    for (NqINT type : {0, 3}) {
+        NqSetAttrs(ia, NqEXPLIAA_Type, nqw(type), NqTAG_END);
+        EXPECT_EQ(get_int(ia, NqEXPLIAA_Type), type);
+    }
+    NqSetAttrs(ia, NqEXPLIAA_Type, nqw(4), NqTAG_END);
+    EXPECT_EQ(get_int(ia, NqEXPLIAA_Type), NqEXPLT_NUMESH);
+    NqObjectDelete(ia);
+}
+
 // A host without the selection class (no new-object list) loads the plug-in without the
 // constructor class: a scene with explosions does not load there.
 // Without a layer nothing is made, and the status says so rather than "Explode object created".

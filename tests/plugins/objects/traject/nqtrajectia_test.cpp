@@ -86,6 +86,8 @@ TEST_F(TrajectIa, AnAcceptTracksTheSelectionAsOneUndoStep)
     EXPECT_EQ(get_int(ia, NqTRAJECTIAA_MaxCount), 4) << "at least 4";
     NqSetAttrs(ia, NqTRAJECTIAA_MaxCount, NqIntToWord(0), NqTAG_END);
     EXPECT_EQ(get_int(ia, NqTRAJECTIAA_MaxCount), 4) << "a count once set is no longer unlimited";
+    NqSetAttrs(ia, NqTRAJECTIAA_Mode, NqIntToWord(2), NqTAG_END);
+    EXPECT_EQ(get_int(ia, NqTRAJECTIAA_Mode), 1) << "one of the tracker's two modes, which the gadget offers";
     const int before = steps(prims);
     NqVECTOR none = {0, 0, 0};
     MadeTracker made;
