@@ -24,11 +24,6 @@ inline const char *const classes_without_sheet[] = {
     "nqselpainteriagad",
     "nqshrinkig",
     "nqtrajectig",
-    "s3cobind",
-    "s3constructor",
-    "s3instrepl",
-    "s3level",
-    "s3volmeasure",
 };
 // clang-format on
 
