@@ -21,36 +21,23 @@
 //
 //     const s3bar::Icon icon = {"mybar/flip", flip_xpm};
 //     const s3bar::Row rows[] = {
-//         // kind, method, label, tip, help, icon, menu, target, extmethod, interactor, param,
-//         // macro label, query, least selected, why, separator after, param from message
-//         {s3bar::BUTTON, MYBAR_FLIP, T_FLIP, T_FLIPTIP, "tools/my/flip", &icon, NULL, s3bar::PRIMS,
-//          "NqMyFlip", 0, 0, T_FLIP, 0, 1, T_NEEDS_ONE, false, false},
+//         s3bar::button(MYBAR_FLIP, T_FLIP, T_FLIPTIP).showing(&icon).help_at("tools/my/flip")
+//             .on_prims("NqMyFlip").dragged_as(T_FLIP).needing(1, T_NEEDS_ONE),
 //     };
 //     s3bar::Bar my_bar = {"s3mybar", NqCLID_MYTOOLGADGET, NqCLID_MYOBJECT, rows, 1, texts, T_COUNT,
 //                          T_MACROPREFIX, NULL, 0, NULL};
 //     int NqRegisterMyToolGadgetClass(NqAPP *app) { return s3bar::register_bar(app, &my_bar); }
 //
-// A bar that keeps a record of its own (a public NqXXXTOOLDATA, a superclass other than the base
-// tool bar, widgets beside its rows) keeps its class and dispatcher and hands the rows to the
-// row functions: Bar::layout says where the record keeps window, packer, layer and prim layer,
-// Row::slot where each row's widget lies; create_rows makes and maps the widgets, update_rows
-// enables them, press runs a row's click, drag_row answers NqPTGM_DRAG, unmap_rows goes in the
-// deletion. The point-group bar (s3group.cpp) is the example:
-//
-//     const s3bar::Layout layout = {offsetof(NqGROUPTOOLDATA, window), offsetof(NqGROUPTOOLDATA, packer),
-//                                   s3bar::NO_SLOT, offsetof(NqGROUPTOOLDATA, prims)};
-//     const s3bar::Row rows[] = {
-//         {s3bar::BUTTON, NqGRPTGM_XOR, T_DIFFERENCE, T_DIFFERENCE_TIP, HELP_URL, &grxor_bits, NULL,
-//          s3bar::PRIMS, "NqGroupXOR", 0, 0, T_MACRO_XOR, 0, 2, -1, false, false,
-//          offsetof(NqGROUPTOOLDATA, gad_xor)},
-//         // the base's delete button: no widget of the bar's own, only its drag
-//         {s3bar::ITEM, NqPTGM_DELETESELECTED, T_MACRO_DELETE, -1, NULL, NULL, NULL, s3bar::PRIMS,
-//          "NqPrimDeletePoints", 0, 0, T_MACRO_DELETE, 0, 0, -1, false, false},
-//     };
-//     s3bar::Bar group_bar = {"s3group", NqCLID_GROUPTOOLGADGET, 0, rows, 2, texts, T_COUNT,
-//                             T_MACRO_GROUP, NULL, 0, NULL, {}, &layout};
-//     // its dispatcher: create -> s3bar::create_rows(&group_bar, o, d); update ->
-//     // s3bar::update_rows; NqPTGM_DRAG -> s3bar::drag_row; a row's method -> s3bar::press.
+// A bar that keeps a record of its own (a public NqXXXTOOLDATA) gives Bar::layout (where the
+// record keeps window, packer, layer and prim layer) and record_size, and each row names the
+// place of its widget (Row::kept_at). A bar with widgets beside its rows (a selector, a
+// separator between its rows, a superclass other than the base tool bar) keeps its class and
+// dispatcher, answers its attributes through handle_attrs (with bar_class_with() when it keeps
+// attributes of its own) and hands the rows to the row functions: create_rows makes and maps
+// the widgets, update_rows enables them, press runs a row's click, drag_row answers
+// NqPTGM_DRAG, unmap_rows goes in the deletion (the point-group bar, s3group.cpp, is the
+// example). A bar whose widgets are value fields is a FieldBar (below), answered by
+// field_dispatch() when its class names no dispatcher of its own.
 //
 // How the older forms map onto it:
 //   - the bars' `Button`/`Operation`/`Handler` tables (s3nurbs, s3numesh, s3triset, s3trmnrb
@@ -87,6 +74,7 @@
 #include "nqwin/nqmenu.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
+#include "primgad/fieldref.h"
 #include "primgad/s3record.h"
 
 namespace s3bar {
@@ -486,6 +474,10 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 // table lists them and passes them on with every tag it does not keep); `own_edit_mode` adds
 // the answer 0 to NqPTGA_ShowEdit, for a bar with an edit-mode button of its own.
 const NqATTRCLASS *bar_class(bool own_edit_mode = false);
+// The table of a bar that keeps attributes of its own: bar_class()'s rows, then `rows` (ended
+// by a row without a name: the attributes the bar's record or class keeps). Built once for
+// each `rows` and kept while the program runs.
+const NqATTRCLASS *bar_class_with(const NqTAGNAME *rows, bool own_edit_mode = false);
 // What a SET does to the bar's record and widgets before the table passes the tags on: the prim
 // layer, layer and parent window are kept where `at` says (NO_SLOT: not kept), a new parent goes
 // to the widgets `parented` (not in creation: they were made in it), the disabled and conflict
@@ -505,11 +497,18 @@ void *set_through_table(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, std::vector<NqTAG>
 bool handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const Layout &at,
                   const std::vector<size_t> &widgets, const std::vector<size_t> &stated, void **answer,
                   bool own_edit_mode = false);
+// The same through the bar's own table `table` (bar_class_with).
+bool handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const Layout &at,
+                  const std::vector<size_t> &widgets, const std::vector<size_t> &stated, void **answer,
+                  const NqATTRCLASS *table);
 // Where the rows' widgets of `bar` lie in its record (a Data, or the bar's own record).
 std::vector<size_t> widget_slots(const Bar *bar);
 // The creation of a bar's base through bar_class(): the base tool bar shows its two visibility
 // toggles with `base_buttons` and never its reset button; `tags` (may be NULL) follow.
 NqOBJ *create_base(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, bool base_buttons = true);
+// The same through the bar's own table `table`, which takes its rows' creation tags.
+NqOBJ *create_base(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, bool base_buttons,
+                   const NqATTRCLASS *table);
 // The widget pointers of a copy of a bar cleared at `offsets` (NO_SLOT skipped), the packer
 // and the drag's bracket flag (`at`) too: a copy shows nothing of the original's.
 void forget_widgets(void *rec, const Layout &at, const std::vector<size_t> &offsets);
@@ -559,6 +558,8 @@ struct BarField {
     // A widget the scheme does not make (an edit-mode button, a browse field): made by the bar,
     // which then also shows it (FieldBar::update) and writes it (FieldBar::write). NULL: `kind`.
     NqOBJ *(*make)(const struct FieldBar &bar, const BarField &f, NqOBJ *window) = nullptr;
+    // How such a widget shows the selection (what show_bar_field answers); NULL: as `kind` says.
+    int (*show)(const BarField &f, NqOBJ *widget, NqOBJ *list) = nullptr;
 };
 
 struct FieldBar {
@@ -593,6 +594,8 @@ struct FieldBar {
     // the bar's width, each field aligned in it; it goes with the window); -1: the fields go
     // into the base's packer.
     ptrdiff_t column = -1;
+    // The base tool bar shows its reset-handles button too (with base_buttons).
+    bool reset_button = false;
 };
 
 // A field bar behind the base tool bar's visibility toggles (FieldBar::base_buttons), without
@@ -617,8 +620,16 @@ FieldBar toggled_field_bar(NqCLASSREG *reg, const char *help, int count, BarFiel
 int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg);
 // The same, and the bar's Sheet (primgad/fieldref.h) enlisted: what each field's widget and
 // each FIELD row's is given (its kind, unit, range and labels), read against the record of
-// `bar.model`; delisted when the class is freed.
+// `bar.model`; delisted when the class is freed. A `def` without a dispatcher of its own is
+// answered by field_dispatch() with `bar` (kept while the class lives).
 int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg, const FieldBar &bar);
+// The one dispatcher of the field bars registered without a dispatcher of their own: the
+// messages of field_bar_dispatch() with the bar the class was registered with.
+void *field_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+// Field `f` of `bar` as its widget is given it: a FLOAT or VECTOR field without a unit of its
+// own takes the unit of the attribute's row in the record of `bar.model`, and a FLOAT or INT
+// field without a range of its own the row's bound when it has both ends (kept in `bound`).
+BarField given_to_field(const FieldBar &bar, BarField f, NqFLOAT bound[2]);
 // The widget of field `f` in the record `rec`.
 NqOBJ *field_widget(const BarField &f, void *rec);
 // Shows the selection's value of `f` in `widget` (what p3page::show_field answers; 0 without a widget).
@@ -644,6 +655,21 @@ Given given_to_row(NqCLID model, const Row &row);
 // The field of a FIELD row as a field bar's (offset Row::slot): the FIELD rows are shown,
 // written and given their converter by the functions above.
 BarField row_field(const Row &row);
+
+// ---- the Sheets of the bars (primgad/fieldref.h) ----
+//
+// A bar registered with register_bar() enlists the Sheet of its FIELD rows (the record of its
+// object class describes them) and delists it when its class is freed. A bar whose code makes
+// widgets that show attributes enlists their references itself, each with the count of labels
+// a choice shows (-1: not a choice).
+struct SheetField {
+    fieldref::Ref ref;
+    int labels = -1;
+};
+bool enlist_sheet(NqCLID owner, NqCLID model, std::vector<SheetField> fields);
+void delist_sheet(NqCLID owner);
+// The Sheet of `bar`'s FIELD rows.
+bool enlist_rows_sheet(const Bar *bar);
 
 // ---- buttons standing for one of several rows ----
 

@@ -1,20 +1,19 @@
-// The tool bars of the analytic primitives (2666-2678): one scheme, thirteen rows. A bar is the
-// base tool bar's buttons followed by an optional edit-mode gadget, one value field per bound
-// dimension of the primitive and, on the rectangle bar, the "Infinite" check box. A field's
-// change writes its attribute to every selected object of the primitive layer through the
-// host's event write, which keeps one undo bracket per drag in the bar's undo_active; a refresh
-// shows the selection's common values.
+// The tool bars of the analytic primitives (2666-2678): field bars of the bar scheme, thirteen
+// tables. A bar is the base tool bar's buttons followed by an optional edit-mode gadget, one
+// value field per bound dimension of the primitive and, on the rectangle bar, the "Infinite"
+// check box. A field's change writes its attribute to every selected object of the primitive
+// layer through the write guard, one drag being one undo step in the bar's undo_active; a
+// refresh shows the selection's common values. Unit and bound of a field come from the
+// primitive's attribute record.
 #include "selgad/s3analytic.h"
 
 #include <stddef.h>
 
 #include <vector>
 
-#include "nqcode/nqmacro.h"
 #include "nqgad/nqeditmode.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
-#include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqgeoprims.h"
@@ -22,19 +21,19 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
 #include "oops/nqgadget.h"
-#include "oops/nqgmanag.h"
 #include "oops/nqoops.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "oops/nqwriteguard.h"
+#include "primgad/p3page.h"
 #include "primgad/s3bar.h"
-#include "s3util.h"
 
 namespace {
 
-// The object message that announces a transformation of the selected objects.
-constexpr NqINT TRANSFORMED = NqRM_TRANSFORM;
+using s3bar::BarField;
+using K = p3page::Kind;
+
 constexpr NqINT NO_PACK_FLAGS = -1;
 
 struct FieldRow {
@@ -47,6 +46,7 @@ struct FieldRow {
 struct Member {
     const char *name;
     NqCLID clid;
+    NqCLID model; // the primitive class whose record describes the fields
     NqLOCALE *texts;
     int textcount;
     int emode_method; // 0: no edit-mode gadget
@@ -118,6 +118,7 @@ const Member &member(int m)
     static const Member members[COUNT] = {
         {"s3cube",
          NqCLID_CUBETOOLGADGET,
+         NqCLID_CUBE,
          S3_TEXTS(cube_texts),
          NqCUBETGM_EDITMODE,
          true,
@@ -133,6 +134,7 @@ const Member &member(int m)
          join(range(NqCUBEA_P0, NqCUBEA_Depth), {NqCUBEA_Rounding})},
         {"s3sphere",
          NqCLID_SPHERETOOLGADGET,
+         NqCLID_SPHERE,
          S3_TEXTS(sphere_texts),
          0,
          true,
@@ -147,6 +149,7 @@ const Member &member(int m)
          join(range(NqSPHA_Center, NqSPHA_C), range(NqSPHA_LengthA, NqSPHA_LengthC))},
         {"s3ellips",
          NqCLID_ELLIPSETOOLGADGET,
+         NqCLID_ELLIPSE,
          S3_TEXTS(ellipse_texts),
          NqELLIPSETGM_EDITMODE,
          false,
@@ -159,6 +162,7 @@ const Member &member(int m)
          join(range(NqELLIPSEA_Center, NqELLIPSEA_B), range(NqELLIPSEA_ALen, NqELLIPSEA_BLen))},
         {"s3cylinder",
          NqCLID_CYLINDERTOOLGADGET,
+         NqCLID_CYLINDER,
          S3_TEXTS(cylinder_texts),
          NqCYLTGM_EDITMODE,
          false,
@@ -173,6 +177,7 @@ const Member &member(int m)
          join(range(NqCYLA_Center, NqCYLA_M2), range(NqCYLA_Len, NqCYLA_BLen))},
         {"s3rect",
          NqCLID_RECTANGLETOOLGADGET,
+         NqCLID_RECT,
          S3_TEXTS(rect_texts),
          NqRECTGM_EDITMODE,
          false,
@@ -185,6 +190,7 @@ const Member &member(int m)
          range(NqRECTA_P0, NqRECTA_Infinite)},
         {"s3pyram",
          NqCLID_PYRAMIDTOOLGADGET,
+         NqCLID_PYRAMID,
          S3_TEXTS(pyramid_texts),
          NqPYRTGM_EDITMODE,
          true,
@@ -199,6 +205,7 @@ const Member &member(int m)
          range(NqPYRAA_P0, NqPYRAA_Depth)},
         {"s3polyhedron",
          NqCLID_POLYHEDRONTOOLGADGET,
+         NqCLID_POLYHEDRON,
          S3_TEXTS(polyhedron_texts),
          0,
          false,
@@ -211,6 +218,7 @@ const Member &member(int m)
          {NqPOLYHEDRONA_Extrusion, NqPOLYHEDRONA_ExtrusionDepth}},
         {"s3polymid",
          NqCLID_POLYMIDTOOLGADGET,
+         NqCLID_POLYMID,
          S3_TEXTS(polymid_texts),
          0,
          false,
@@ -223,6 +231,7 @@ const Member &member(int m)
          {NqPOLYMIDA_Apex, NqPOLYMIDA_Depth}},
         {"s3cutpyr",
          NqCLID_CUTPYRAMIDTOOLGADGET,
+         NqCLID_CUTPYRAMID,
          S3_TEXTS(cutpyr_texts),
          NqCUTPYRTGM_EDITMODE,
          false,
@@ -239,6 +248,7 @@ const Member &member(int m)
          join(range(NqCUTPA_P0, NqCUTPA_P3), range(NqCUTPA_Width1, NqCUTPA_Depth))},
         {"s3cone",
          NqCLID_CONETOOLGADGET,
+         NqCLID_CONE,
          S3_TEXTS(cone_texts),
          NqCONETGM_EDITMODE,
          false,
@@ -253,6 +263,7 @@ const Member &member(int m)
          join(range(NqCONEA_Center, NqCONEA_M), range(NqCONEA_Radius, NqCONEA_Radius2))},
         {"s3cutcone",
          NqCLID_CUTCONETOOLGADGET,
+         NqCLID_CUTCONE,
          S3_TEXTS(cutcone_texts),
          NqCUCOTGM_EDITMODE,
          false,
@@ -269,6 +280,7 @@ const Member &member(int m)
          join(range(NqCUTCONEA_Center, NqCUTCONEA_M2), range(NqCUTCONEA_Len, NqCUTCONEA_Radius4))},
         {"s3hyperbol",
          NqCLID_HYPERBOLTOOLGADGET,
+         NqCLID_HYPERBOLOID,
          S3_TEXTS(hyperbol_texts),
          NqHYPTGM_EDITMODE,
          false,
@@ -285,6 +297,7 @@ const Member &member(int m)
          join(range(NqHYPA_Center, NqHYPA_M2), range(NqHYPA_Radius, NqHYPA_Angle2))},
         {"s3ellseg",
          NqCLID_ELLSEGTOOLGADGET,
+         NqCLID_ELLIPSOIDSEGMENT,
          S3_TEXTS(ellseg_texts),
          NqELSETGM_EDITMODE,
          false,
@@ -305,248 +318,120 @@ const Member &member(int m)
 
 #undef S3_TEXTS
 
-NqANALYTICTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqANALYTICTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-const char *text(int m, int n) { return NqClassRegText(&regs[m], n); }
-
-// Where the record keeps what the bar scheme reads, and the places of the widgets (a copy
-// forgets them, a new parent goes to them).
-const s3bar::Layout layout = {offsetof(NqANALYTICTOOLDATA, window), offsetof(NqANALYTICTOOLDATA, packer),
-                              offsetof(NqANALYTICTOOLDATA, layer), offsetof(NqANALYTICTOOLDATA, prims),
-                              offsetof(NqANALYTICTOOLDATA, undo_active)};
-
-const std::vector<size_t> &widget_slots()
+// The edit-mode gadget: made, shown and written by the bar (its value is a choice of the
+// selection's edit resolution).
+NqOBJ *make_edit_mode(const s3bar::FieldBar &bar, const BarField &, NqOBJ *window)
 {
-    static const std::vector<size_t> slots = [] {
-        std::vector<size_t> out = {offsetof(NqANALYTICTOOLDATA, gad_emode), offsetof(NqANALYTICTOOLDATA, gad_infinite)};
-        for (size_t i = 0; i < NqANALYTICTOOL_MAXFIELDS; i++)
-            out.push_back(offsetof(NqANALYTICTOOLDATA, gad_fields) + i * sizeof(NqOBJ *));
-        return out;
-    }();
-    return slots;
+    return (NqOBJ *)NqObjectCreate(NqCLID_EDITMODEGADGET, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqTAG_END);
 }
 
-// Every widget of the bar that exists: edit-mode gadget, value fields, check box.
-std::vector<NqOBJ *> widgets_of(const NqANALYTICTOOLDATA *d)
-{
-    std::vector<NqOBJ *> out;
-    if (d->gad_emode) out.push_back(d->gad_emode);
-    for (NqOBJ *f : d->gad_fields)
-        if (f) out.push_back(f);
-    if (d->gad_infinite) out.push_back(d->gad_infinite);
-    return out;
-}
+int show_edit_mode(const BarField &, NqOBJ *widget, NqOBJ *list) { return NqOWuSetEditModeGad(list, widget); }
 
-// The widgets that exist with the methods they are mapped to.
-std::vector<std::pair<NqOBJ *, int>> mapped_widgets(const Member &m, const NqANALYTICTOOLDATA *d)
-{
-    std::vector<std::pair<NqOBJ *, int>> out;
-    if (d->gad_emode) out.push_back({d->gad_emode, m.emode_method});
-    for (size_t i = 0; i < m.fields.size(); i++)
-        if (d->gad_fields[i]) out.push_back({d->gad_fields[i], m.fields[i].method});
-    if (d->gad_infinite) out.push_back({d->gad_infinite, NqRECTGM_INFINITE});
-    return out;
-}
-
-// Maps `widget` to `method` of `bar` and packs it into the bar's packer (flags NO_PACK_FLAGS:
-// with no pack parameters).
-void map_and_pack(NqOBJ *bar, NqANALYTICTOOLDATA *d, NqOBJ *widget, int method, NqINT flags)
-{
-    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-    if (!d->packer) return;
-    if (flags == NO_PACK_FLAGS)
-        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, widget, NqTAG_END);
-    else
-        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_PackFlags, NqIntToWord(flags), NqTAG_END);
-}
-
-// Hands the scene layer's unit converter to every value field.
-void hand_unit_converter(NqANALYTICTOOLDATA *d)
-{
-    if (!d->layer) return;
-    NqOBJ *converter = NULL;
-    NqGetAttrs(d->layer, NqLAYA_UnitConverter, &converter, NqTAG_END);
-    for (NqOBJ *f : d->gad_fields)
-        if (f) s3util::set_one(f, NqFLGA_UnitConverter, converter);
-}
-
-void destroy(int m, NqOBJ *obj, NqANALYTICTOOLDATA *d)
-{
-    s3util::close_drag_step(d->prims, d->undo_active);
-    for (const auto &w : mapped_widgets(member(m), d)) {
-        if (NqCL_ID(w.first) == NqCLID_FLOATGADGET) s3util::set_one(w.first, NqFLGA_UnitConverter, NULL);
-        s3util::unmap(obj, w.first, w.second);
-    }
-}
-
-// A creation that fails deletes the widgets made so far, the base's widgets and the bar.
-void *fail_creation(int m, NqOBJ *obj, NqANALYTICTOOLDATA *d)
-{
-    destroy(m, obj, d);
-    for (NqOBJ *w : widgets_of(d)) NqObjectDelete(w);
-    d->gad_emode = d->gad_infinite = NULL;
-    for (NqOBJ *&f : d->gad_fields) f = NULL;
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
-void *create(int m, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+// The fields of member `m` in the order of the bar.
+std::vector<BarField> fields_of(int m)
 {
     const Member &mb = member(m);
-    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(mb.reset)},
-                  {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
-                  {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
-                  {tags ? NqTAG_MORE : NqTAG_END, tags}};
-    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, up, s3bar::bar_class(mb.own_show_edit));
-    if (!o) return NULL;
-    NqANALYTICTOOLDATA *d = data_of(cl, o);
-    if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-
+    std::vector<BarField> out;
     if (mb.emode_method) {
-        d->gad_emode =
-            (NqOBJ *)NqObjectCreate(NqCLID_EDITMODEGADGET, NqWGA_Parent, d->window, NqWGA_HelpURL, mb.help, NqTAG_END);
-        if (!d->gad_emode) return fail_creation(m, o, d);
-        map_and_pack(o, d, d->gad_emode, mb.emode_method, NO_PACK_FLAGS);
+        BarField f = {offsetof(NqANALYTICTOOLDATA, gad_emode),
+                      (int)K::CYCLE,
+                      -1,
+                      -1,
+                      mb.emode_method,
+                      NqPRIMA_EditResolution,
+                      -1,
+                      false,
+                      false,
+                      nullptr};
+        f.make = make_edit_mode;
+        f.show = show_edit_mode;
+        out.push_back(f);
     }
     for (size_t i = 0; i < mb.fields.size(); i++) {
-        const FieldRow &f = mb.fields[i];
-        NqOBJ *field;
-        if (f.angle)
-            field =
-                (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, d->window, NqGA_Text, text(m, f.text),
-                                        NqWGA_HelpURL, mb.help, NqFLGA_UseScaleCanvas, NqIntToWord(1), NqGA_ToolTip,
-                                        text(m, mb.tip_text), NqFLGA_UnitType, NqIntToWord(NqUNIU_ANGLE), NqTAG_END);
-        else
-            field = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, d->window, NqGA_Text, text(m, f.text),
-                                            NqWGA_HelpURL, mb.help, NqFLGA_UseScaleCanvas, NqIntToWord(1), NqTAG_END);
-        if (!field) return fail_creation(m, o, d);
-        d->gad_fields[i] = field;
-        map_and_pack(o, d, field, f.method, mb.pack_flags);
+        const FieldRow &r = mb.fields[i];
+        BarField f = {offsetof(NqANALYTICTOOLDATA, gad_fields) + i * sizeof(NqOBJ *),
+                      (int)K::FLOAT,
+                      r.text,
+                      r.angle ? mb.tip_text : -1,
+                      r.method,
+                      r.attribute,
+                      r.angle ? (NqINT)NqUNIU_ANGLE : (NqINT)-1,
+                      false,
+                      false,
+                      nullptr};
+        f.slider = true;
+        f.scale_canvas = true;
+        f.pack_flags = mb.pack_flags;
+        out.push_back(f);
     }
-    if (mb.infinite_text >= 0) {
-        d->gad_infinite = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, d->window, NqGA_Text,
-                                                  text(m, mb.infinite_text), NqTAG_END);
-        if (!d->gad_infinite) return fail_creation(m, o, d);
-        map_and_pack(o, d, d->gad_infinite, NqRECTGM_INFINITE, NO_PACK_FLAGS);
-    }
-    // The widgets keep their own disabled and conflict states: the refresh decides them.
-    s3bar::follow_set(d, layout, widgets_of(d), {}, tags, true, NULL);
-    if (NqTagFind(NqPTGA_Layer, tags)) hand_unit_converter(d);
-    return o;
+    if (mb.infinite_text >= 0)
+        out.push_back({offsetof(NqANALYTICTOOLDATA, gad_infinite), (int)K::CHECK, mb.infinite_text, -1,
+                       NqRECTGM_INFINITE, NqRECTA_Infinite, -1, false, false, nullptr});
+    return out;
 }
 
-void *update(int m, NqCLASS *cl, NqOBJ *obj, NqANALYTICTOOLDATA *d, void *p1, void *p2, void *p3)
+// The tags that refresh member `m`: the transformation and the points, the edit mode and the
+// selections where the bar shows the edit mode, the primitive's own dimensions.
+std::vector<NqINT> needs_of(int m)
 {
-    NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
-    if (!d->prims) return obj;
-    NqOBJ *list = NULL;
-    NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
     const Member &mb = member(m);
-    if (d->gad_emode) NqOWuSetEditModeGad(list, d->gad_emode);
-    for (size_t i = 0; i < mb.fields.size(); i++)
-        if (d->gad_fields[i]) NqOWuSetFloatGad(list, d->gad_fields[i], mb.fields[i].attribute);
-    if (d->gad_infinite) NqOWuSetIntGad(list, d->gad_infinite, NqRECTA_Infinite, NqGCBA_Checked);
-    return obj;
+    std::vector<NqINT> out = {0, NqRM_TRANSFORM, NqPRIMA_Matrix, NqPRIMA_Points};
+    if (mb.emode_method) out.insert(out.end(), {NqPRIMM_SETEDIT, NqPRIMA_FaceSelection, NqPRIMA_PointSelection});
+    out.insert(out.end(), mb.watched.begin(), mb.watched.end());
+    return out;
 }
 
-bool needs_update(const Member &mb, NqINT tag)
+// What the scheme reads of member `m`, built once.
+struct Scheme {
+    std::vector<BarField> fields;
+    std::vector<NqINT> needs;
+};
+const Scheme &scheme(int m)
 {
-    for (NqINT t : {(NqINT)0, TRANSFORMED, (NqINT)NqPRIMA_Matrix, (NqINT)NqPRIMA_Points})
-        if (tag == t) return true;
-    if (mb.emode_method)
-        for (NqINT t : {(NqINT)NqPRIMM_SETEDIT, (NqINT)NqPRIMA_FaceSelection, (NqINT)NqPRIMA_PointSelection})
-            if (tag == t) return true;
-    for (NqINT t : mb.watched)
-        if (tag == t) return true;
-    return false;
+    static const std::vector<Scheme> schemes = [] {
+        std::vector<Scheme> out;
+        for (int i = 0; i < COUNT; i++) out.push_back({fields_of(i), needs_of(i)});
+        return out;
+    }();
+    return schemes[(size_t)m];
 }
 
-// A choice written to the selection of `prims`: the edit mode, or `attribute` set to `value`.
-struct Choice {
+BarField field_of(const s3bar::FieldBar &bar, int i) { return ((const Scheme *)bar.table)->fields[(size_t)i]; }
+
+// The edit mode is a choice written with the guard (a press or a loss of focus writes nothing);
+// its call answers what the write answered. Every other field is written as the scheme writes.
+struct EditMode {
     NqOBJ *prims;
-    NqINT attribute;
-    NqINT value;
+    NqINT mode;
 };
 int write_edit_mode(void *context)
 {
-    const Choice &c = *(const Choice *)context;
-    return c.prims ? NqOWuSetEditResolution(c.prims, c.value) : 0;
+    const EditMode &c = *(const EditMode *)context;
+    return c.prims ? NqOWuSetEditResolution(c.prims, c.mode) : 0;
 }
-int write_choice(void *context)
+void *write(const s3bar::FieldBar &, NqOBJ *obj, void *rec, const BarField &f, void *event, void *value)
 {
-    const Choice &c = *(const Choice *)context;
-    return c.prims ? NqOWuSetInt(c.prims, c.attribute, c.value) : 0;
-}
-
-// A widget's change; NULL when `method` is none of the bar's widget methods.
-void *widget_changed(int m, NqOBJ *obj, NqANALYTICTOOLDATA *d, int method, void *p1, void *p3, bool *handled)
-{
-    const Member &mb = member(m);
-    *handled = true;
-    // The edit mode and the Infinite box are choices: only a click writes, never a press or a
-    // loss of focus.
-    if (mb.emode_method && method == mb.emode_method) {
-        Choice c = {d->prims, 0, NqWordToInt(p3)};
-        return NqIntToWord(
-            NqWriteGuardEvent(&d->undo_active, d->prims, NqWordToInt(p1), NqWGK_CHOICE, p3, write_edit_mode, &c));
-    }
-    if (mb.infinite_text >= 0 && method == NqRECTGM_INFINITE) {
-        Choice c = {d->prims, NqRECTA_Infinite, NqWordToInt(p3)};
-        NqWriteGuardEvent(&d->undo_active, d->prims, NqWordToInt(p1), NqWGK_CHOICE, p3, write_choice, &c);
+    NqANALYTICTOOLDATA *d = (NqANALYTICTOOLDATA *)rec;
+    if (f.make != make_edit_mode) {
+        s3bar::write_bar_field(f, d->prims, NqWordToInt(event), value, &d->undo_active);
         return obj;
     }
-    for (const FieldRow &f : mb.fields)
-        if (method == f.method) {
-            if (d->prims)
-                NqSetModelAttributeFromGadgetEvent(NULL, d->prims, NULL, f.attribute, p3, NqMCTP_FLOAT, NqWordToInt(p1),
-                                                   1, &d->undo_active);
-            return obj;
-        }
-    *handled = false;
-    return NULL;
+    EditMode c = {d->prims, NqWordToInt(value)};
+    return NqIntToWord(
+        NqWriteGuardEvent(&d->undo_active, d->prims, NqWordToInt(event), NqWGK_CHOICE, value, write_edit_mode, &c));
 }
 
-// The bar whose class is `cl` (COUNT: none of them).
-int member_of(NqCLASS *cl)
+s3bar::FieldBar field_bar(int m)
 {
-    int m = 0;
-    while (m < COUNT && regs[m].cl != cl) m++;
-    return m;
-}
-
-// The one dispatcher of the thirteen bars: the attributes through the bar scheme, the bar's own
-// widgets here.
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    const int m = member_of(cl);
-    if (m == COUNT) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    if (method == NqRM_CREATE) return create(m, cl, obj, p1, p2, (NqTAG *)p3);
-    if (method == NqRCM_FREECLASS) {
-        if ((NqOBJ *)cl == obj) NqClassRegFree(&regs[m]);
-        return NULL;
-    }
-    void *answer = NULL;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widget_slots(), {}, &answer,
-                            member(m).own_show_edit)) {
-        if (method == NqRM_SET && (NqOBJ *)cl != obj && NqTagFind(NqPTGA_Layer, (NqTAG *)p3))
-            hand_unit_converter(data_of(cl, obj));
-        return answer;
-    }
-    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    NqANALYTICTOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: destroy(m, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE: return update(m, cl, obj, d, p1, p2, p3);
-    case NqPTGM_NEEDSUPDATE:
-        return needs_update(member(m), NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: {
-        bool handled = false;
-        void *answer = widget_changed(m, obj, d, method, p1, p3, &handled);
-        return handled ? answer : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    }
+    const Member &mb = member(m);
+    const Scheme &sc = scheme(m);
+    s3bar::FieldBar bar = s3bar::toggled_field_bar<NqANALYTICTOOLDATA>(
+        &regs[m], mb.help, (int)sc.fields.size(), field_of, &sc, sc.needs.data(), (int)sc.needs.size());
+    bar.reset_button = mb.reset;
+    bar.own_edit_mode = mb.own_show_edit;
+    bar.write = write;
+    bar.model = mb.model;
+    return bar;
 }
 
 int register_member(NqAPP *app, int m)
@@ -557,9 +442,9 @@ int register_member(NqAPP *app, int m)
     // Every bar with an edit-mode gadget needs its class before its first creation.
     if (mb.emode_method && !NqRegisterEditModeGadgetClass(app)) return 0;
     const NqCLASSDEF def = {
-        NqCLID_PRIMTOOLGADGET, mb.clid, dispatch, (int)sizeof(NqANALYTICTOOLDATA), mb.name, "nqselgad", mb.texts,
+        NqCLID_PRIMTOOLGADGET, mb.clid, nullptr, (int)sizeof(NqANALYTICTOOLDATA), mb.name, "nqselgad", mb.texts,
         mb.textcount,          NULL,    NULL};
-    return NqClassRegister(app, &def, &regs[m]);
+    return s3bar::register_field_bar(app, def, &regs[m], field_bar(m));
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 
 #include <stdio.h>
 
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "nqcode/nqmacro.h"
@@ -158,6 +162,7 @@ int register_bar(NqAPP *app, Bar *bar)
                             NULL};
     if (NqClassRegister(app, &def, &bar->reg) != 1) return 0;
     registered().push_back(bar);
+    enlist_rows_sheet(bar);
     return 1;
 }
 
@@ -186,6 +191,26 @@ const NqATTRCLASS own_edit_bar_table = {own_edit_bar_attrs, nullptr, nullptr, nu
 } // namespace
 
 const NqATTRCLASS *bar_class(bool own_edit_mode) { return own_edit_mode ? &own_edit_bar_table : &bar_table; }
+
+const NqATTRCLASS *bar_class_with(const NqTAGNAME *rows, bool own_edit_mode)
+{
+    struct Built {
+        std::vector<NqTAGNAME> rows;
+        NqATTRCLASS table;
+    };
+    static std::mutex lock;
+    static std::map<std::pair<const NqTAGNAME *, bool>, std::unique_ptr<Built>> built;
+    std::lock_guard<std::mutex> hold(lock);
+    std::unique_ptr<Built> &b = built[{rows, own_edit_mode}];
+    if (!b) {
+        b.reset(new Built{});
+        for (const NqTAGNAME *r = own_edit_mode ? own_edit_bar_attrs : bar_attrs; r->name; r++) b->rows.push_back(*r);
+        for (const NqTAGNAME *r = rows; r && r->name; r++) b->rows.push_back(*r);
+        b->rows.push_back(NqTAGNAME{});
+        b->table = {b->rows.data(), nullptr, nullptr, nullptr, nullptr, nullptr};
+    }
+    return &b->table;
+}
 
 NqOBJ *follow_set(void *rec, const Layout &at, const std::vector<NqOBJ *> &parented, const std::vector<NqOBJ *> &stated,
                   NqTAG *tags, bool creation, bool *layer_set, std::vector<NqTAG> *handed)
@@ -255,8 +280,20 @@ bool handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
                   const std::vector<size_t> &widgets, const std::vector<size_t> &stated, void **answer,
                   bool own_edit_mode)
 {
+    return handle_attrs(cl, obj, method, p1, p2, p3, at, widgets, stated, answer, bar_class(own_edit_mode));
+}
+
+bool handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const Layout &at,
+                  const std::vector<size_t> &widgets, const std::vector<size_t> &stated, void **answer,
+                  const NqATTRCLASS *table)
+{
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl != obj) {
+        // The class's release, sent to one of its bars, frees nothing of the class.
+        *answer = NULL;
+        return true;
+    }
     if (method == NqRM_COPY) {
-        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, bar_class(own_edit_mode));
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, table);
         if (c) forget_widgets(NqCL_IADDR(cl, c), at, widgets);
         *answer = c;
         return true;
@@ -265,20 +302,26 @@ bool handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         void *rec = NqCL_IADDR(cl, obj);
         std::vector<NqTAG> handed;
         follow_set(rec, at, objects_at(rec, widgets), objects_at(rec, stated), (NqTAG *)p3, false, NULL, &handed);
-        *answer = set_through_table(cl, obj, (NqTAG *)p3, handed, bar_class(own_edit_mode));
+        *answer = set_through_table(cl, obj, (NqTAG *)p3, handed, table);
         return true;
     }
-    return NqAttrHandle(cl, obj, method, p1, p2, p3, bar_class(own_edit_mode), answer) != 0;
+    return NqAttrHandle(cl, obj, method, p1, p2, p3, table, answer) != 0;
 }
 
 NqOBJ *create_base(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, bool base_buttons)
+{
+    return create_base(cl, obj, p1, p2, tags, base_buttons, bar_class());
+}
+
+NqOBJ *create_base(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, bool base_buttons,
+                   const NqATTRCLASS *table)
 {
     // The first occurrence of a tag counts: the reset button stays off whatever the caller says.
     NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
                   {NqPTGA_ShowRTInvisible, NqIntToWord(base_buttons)},
                   {NqPTGA_ShowWfInvisible, NqIntToWord(base_buttons)},
                   {tags ? NqTAG_MORE : NqTAG_END, tags}};
-    return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, up, bar_class());
+    return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, up, table);
 }
 
 void forget_widgets(void *rec, const Layout &at, const std::vector<size_t> &offsets)
@@ -646,6 +689,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS && bar) {
             NqClassRegFree(&bar->reg);
+            delist_sheet(bar->clid);
             std::vector<Bar *> &bars = registered();
             for (size_t i = 0; i < bars.size(); i++)
                 if (bars[i] == bar) bars.erase(bars.begin() + (long)i--);

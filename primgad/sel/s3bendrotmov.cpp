@@ -3,6 +3,10 @@
 // constructor tool bar's controls; the field's changes go to the selection as undoable edits.
 #include "selgad/s3bendrotmov.h"
 
+#include <stddef.h>
+
+#include <vector>
+
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
@@ -84,7 +88,6 @@ NqCLASSREG member_regs[MEMBER_COUNT];
 NqCOVALUETOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqCOVALUETOOLDATA *)NqCL_IADDR(cl, obj); }
 
 using s3util::set_one;
-using s3util::super_one;
 
 void set_converter(const Member &m, NqCOVALUETOOLDATA *d, NqOBJ *layer)
 {
@@ -94,37 +97,18 @@ void set_converter(const Member &m, NqCOVALUETOOLDATA *d, NqOBJ *layer)
     set_one(d->field, m.converter_tag, converter);
 }
 
-void *set_attrs(const Member &m, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqCOVALUETOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGA_Text: continue;
-        case NqPTGA_Layer: set_converter(m, d, (NqOBJ *)t->value); break;
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
-            d->window = (NqOBJ *)t->value;
-            if (creation) continue;
-            if (d->field) set_one(d->field, NqWGA_Parent, t->value);
-            break;
-        default: break; // the disabled and conflict states are the superclasses'
-        }
-        if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
-}
+// Where the record keeps window, packer and prim layer (the layer only gives the field its unit
+// converter) and the drag's bracket; the field is the bar's one widget (the disabled and conflict
+// states are the superclasses').
+#define AT(f) offsetof(NqCOVALUETOOLDATA, f)
+const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims), AT(undo_active)};
+const std::vector<size_t> widgets = {AT(field)};
+#undef AT
 
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// A SET or creation that gives a layer gives the field the layer's unit converter.
+void follow_layer(const Member &m, NqCOVALUETOOLDATA *d, NqTAG *tags)
 {
-    NqCOVALUETOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
+    if (NqTAG *t = NqTagFind(NqPTGA_Layer, tags)) set_converter(m, d, (NqOBJ *)t->value);
 }
 
 void destroy(const Member &m, NqOBJ *obj, NqCOVALUETOOLDATA *d)
@@ -143,7 +127,7 @@ void destroy(const Member &m, NqOBJ *obj, NqCOVALUETOOLDATA *d)
 
 void *create(const Member &m, NqCLASSREG &reg, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqCOVALUETOOLDATA *d = data_of(cl, o);
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
@@ -162,7 +146,8 @@ void *create(const Member &m, NqCLASSREG &reg, NqCLASS *cl, NqOBJ *obj, void *p1
     }
     NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->field, NqPA_PackFlags, NqIntToWord(2), NqTAG_END);
     NqSendMsg(d->field, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(m.method), NqTAG_END);
-    set_attrs(m, cl, o, tags, true);
+    s3bar::follow_set(d, layout, {}, {}, tags, true, NULL);
+    follow_layer(m, d, tags);
     return o;
 }
 
@@ -180,6 +165,11 @@ void *member_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     const Member &m = members[I];
     NqCLASSREG &reg = member_regs[I];
     if (method == NqRM_CREATE) return create(m, reg, cl, obj, p1, p2, (NqTAG *)p3);
+    void *answer = NULL;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, {}, &answer)) {
+        if (method == NqRM_SET && (NqOBJ *)cl != obj) follow_layer(m, data_of(cl, obj), (NqTAG *)p3);
+        return answer;
+    }
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
@@ -193,8 +183,6 @@ void *member_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     }
     switch (method) {
     case NqRM_DELETE: destroy(m, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(m, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(m, obj, d);
     case NqPTGM_NEEDSUPDATE:
         if (NqWordToInt(p3) == 0 || NqWordToInt(p3) == m.attribute) return NqIntToWord(1);

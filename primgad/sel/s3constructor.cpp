@@ -287,7 +287,10 @@ static void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1,
     void *answer;
     if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, stated, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&constructor_reg);
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(&constructor_reg);
+            s3bar::delist_sheet(NqCLID_CONSTRUCTORTOOLGADGET);
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
     }
     NqCONSTRUCTORTOOLDATA *d = data_of(cl, obj);
@@ -323,6 +326,9 @@ int NqRegisterConstructorToolGadgetClass(NqAPP *app)
                                    NULL,
                                    NULL};
     if (!NqClassRegister(app, &def, &constructor_reg)) return 0;
+    s3bar::enlist_sheet(NqCLID_CONSTRUCTORTOOLGADGET, NqCLID_CONSTRUCTOR,
+                        {{fieldref::ref(fieldref::Kind::CHECK, NqCONSTRUCTORA_Enabled, T_CONSTRUCT, T_CONSTRUCT_TIP,
+                                        NqCOTGDM_CONSTRUCTION)}});
     NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)EMTH_BIND, emth_bind);
     NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)EMTH_UNBIND, emth_unbind);
     NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)EMTH_ANIMATOR, emth_animator);

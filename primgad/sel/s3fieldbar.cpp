@@ -82,9 +82,11 @@ std::vector<NqOBJ *> widgets(const FieldBar &bar, void *rec)
     return out;
 }
 
-NqOBJ *make_field(const FieldBar &bar, const BarField &f, NqOBJ *window)
+NqOBJ *make_field(const FieldBar &bar, const BarField &field, NqOBJ *window)
 {
-    if (f.make) return f.make(bar, f, window);
+    if (field.make) return field.make(bar, field, window);
+    NqFLOAT bound[2] = {0, 0};
+    const BarField f = given_to_field(bar, field, bound);
     char *text = NqClassRegText(bar.reg, f.text);
     char *tip = f.tip >= 0 ? NqClassRegText(bar.reg, f.tip) : nullptr;
     const NqINT tip_tag = tip ? NqGA_ToolTip : NqTAG_IGNORE;
@@ -113,11 +115,13 @@ NqOBJ *make_field(const FieldBar &bar, const BarField &f, NqOBJ *window)
             return (NqOBJ *)NqObjectCreate(NqCLID_SLIDER, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text,
                                            text, tip_tag, tip, NqGSLA_Min, NqIntToWord(0), NqGSLA_Max,
                                            NqIntToWord(f.levels), NqGA_ReportActive, NqIntToWord(1), NqTAG_END);
-        [[fallthrough]];
+        return (NqOBJ *)NqObjectCreate(NqCLID_INTEGER, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text, text,
+                                       tip_tag, tip, f.range ? NqGIA_Min : NqTAG_IGNORE,
+                                       NqIntToWord(f.range ? (NqINT)f.range[0] : 0), f.range ? NqGIA_Max : NqTAG_IGNORE,
+                                       NqIntToWord(f.range ? (NqINT)f.range[1] : 0), NqTAG_END);
     case p3page::Kind::CHECK:
-        return (NqOBJ *)NqObjectCreate(kind_of(f) == p3page::Kind::CHECK ? NqCLID_CHECKBOX : NqCLID_INTEGER,
-                                       NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text, text, tip_tag, tip,
-                                       NqTAG_END);
+        return (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text, text,
+                                       tip_tag, tip, NqTAG_END);
     default: break;
     }
     return nullptr;
@@ -210,7 +214,7 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
 {
     // The first occurrence of a tag counts: the standard buttons stay off whatever the caller says.
     // With the base's buttons: its two visibility toggles, as every tool bar has them.
-    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
+    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(bar.base_buttons && bar.reset_button)},
                   {NqPTGA_ShowRTInvisible, NqIntToWord(bar.base_buttons)},
                   {NqPTGA_ShowWfInvisible, NqIntToWord(bar.base_buttons)},
                   {p3 ? NqTAG_MORE : NqTAG_END, p3}};
@@ -279,10 +283,12 @@ void refresh(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
 
 // ---- the Sheet: what the widgets are given ----
 
-// A bar's Sheet and the table it reads, kept while the class lives.
+// A bar's Sheet and the table it reads, kept while the class lives; `answered`: the class's
+// dispatcher is field_dispatch().
 struct Enlisted {
     fieldref::Sheet sheet;
     FieldBar bar;
+    bool answered = false;
 };
 std::map<NqCLID, std::unique_ptr<Enlisted>> &enlisted()
 {
@@ -307,26 +313,28 @@ int labels_of(const BarField &f)
     return n;
 }
 
+// A FIELD row: what create_row gives its widget.
+fieldref::Shown shown_row(NqCLID model, const Row &row)
+{
+    const BarField f = row_field(row);
+    const Given g = given_to_row(model, row);
+    fieldref::Shown out;
+    out.ref = fieldref::ref(kind_of(f), f.attribute, f.text, f.tip, f.method);
+    out.model = model;
+    out.ranged = g.ranged;
+    out.lo = g.lo;
+    out.hi = g.hi;
+    out.unit = g.unit;
+    return out;
+}
+
 // Field i: the fields first, then the FIELD rows.
 fieldref::Shown shown(const fieldref::Sheet &s, int i)
 {
     const FieldBar &bar = *(const FieldBar *)s.table;
-    const std::vector<const Row *> rows = field_rows(bar);
-    if (i >= bar.count) {
-        // A FIELD row: what create_row gives its widget.
-        const Row &row = *rows[(size_t)(i - bar.count)];
-        const BarField f = row_field(row);
-        const Given g = given_to_row(s.model, row);
-        fieldref::Shown out;
-        out.ref = fieldref::ref(kind_of(f), f.attribute, f.text, f.tip, f.method);
-        out.model = s.model;
-        out.ranged = g.ranged;
-        out.lo = g.lo;
-        out.hi = g.hi;
-        out.unit = g.unit;
-        return out;
-    }
-    const BarField f = bar.field(bar, i);
+    if (i >= bar.count) return shown_row(s.model, *field_rows(bar)[(size_t)(i - bar.count)]);
+    NqFLOAT bound[2] = {0, 0};
+    const BarField f = given_to_field(bar, bar.field(bar, i), bound);
     fieldref::Shown out;
     out.ref = fieldref::ref(kind_of(f), f.attribute, f.text, f.tip, f.method);
     out.model = s.model;
@@ -344,7 +352,7 @@ fieldref::Shown shown(const fieldref::Sheet &s, int i)
     return out;
 }
 
-void delist_sheet(NqCLID clid)
+void delist_field_sheet(NqCLID clid)
 {
     auto it = enlisted().find(clid);
     if (it == enlisted().end()) return;
@@ -352,18 +360,128 @@ void delist_sheet(NqCLID clid)
     enlisted().erase(it);
 }
 
+// The Sheets of the bars that are not field bars, by class: their fields as references, or the
+// FIELD rows of a bar of the table scheme.
+struct OwnSheet {
+    fieldref::Sheet sheet;
+    std::vector<SheetField> fields;
+    const Bar *rows = nullptr;
+};
+std::map<NqCLID, std::unique_ptr<OwnSheet>> &own_sheets()
+{
+    static std::map<NqCLID, std::unique_ptr<OwnSheet>> sheets;
+    return sheets;
+}
+
+fieldref::Shown shown_own(const fieldref::Sheet &s, int i)
+{
+    const OwnSheet &own = *(const OwnSheet *)s.table;
+    if (own.rows) {
+        FieldBar bar = {};
+        bar.rows = own.rows;
+        return shown_row(s.model, *field_rows(bar)[(size_t)i]);
+    }
+    const SheetField &f = own.fields[(size_t)i];
+    fieldref::Shown out;
+    out.ref = f.ref;
+    out.model = f.ref.clid ? f.ref.clid : s.model;
+    out.labels = f.labels;
+    const fieldref::Facts facts = fieldref::facts_of(out.model, f.ref.attribute);
+    out.ranged = fieldref::range_of(f.ref, facts, &out.lo, &out.hi);
+    out.unit = facts.unit;
+    return out;
+}
+
+bool enlist_own(NqCLID owner, std::unique_ptr<OwnSheet> own)
+{
+    delist_sheet(owner);
+    own->sheet.owner = owner;
+    own->sheet.shown = shown_own;
+    own->sheet.table = own.get();
+    if (!fieldref::enlist(&own->sheet)) return false;
+    own_sheets()[owner] = std::move(own);
+    return true;
+}
+
 } // namespace
+
+bool enlist_sheet(NqCLID owner, NqCLID model, std::vector<SheetField> fields)
+{
+    std::unique_ptr<OwnSheet> own(new OwnSheet);
+    own->sheet.model = model;
+    own->sheet.count = (int)fields.size();
+    own->fields = std::move(fields);
+    return enlist_own(owner, std::move(own));
+}
+
+bool enlist_rows_sheet(const Bar *bar)
+{
+    std::unique_ptr<OwnSheet> own(new OwnSheet);
+    own->rows = bar;
+    FieldBar rows = {};
+    rows.rows = bar;
+    own->sheet.model = bar->object_class;
+    own->sheet.count = (int)field_rows(rows).size();
+    return enlist_own(bar->clid, std::move(own));
+}
+
+void delist_sheet(NqCLID owner)
+{
+    auto it = own_sheets().find(owner);
+    if (it == own_sheets().end()) return;
+    fieldref::delist(&it->second->sheet);
+    own_sheets().erase(it);
+}
 
 int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg, const FieldBar &bar)
 {
     if (reg->cl) return 1;
-    if (!register_field_bar(app, def, reg)) return 0;
-    if (!bar.model) return 1;
     std::unique_ptr<Enlisted> e(new Enlisted{{def.clid, bar.model, 0, shown, nullptr}, bar});
     e->sheet.table = &e->bar;
     e->sheet.count = bar.count + (int)field_rows(bar).size();
+    e->answered = !def.dispatcher;
+    NqCLASSDEF answered = def;
+    if (e->answered) {
+        // The bar is found by its class from the first message on (the class's creation too).
+        answered.dispatcher = field_dispatch;
+        enlisted()[def.clid] = std::move(e);
+        if (!register_field_bar(app, answered, reg)) {
+            enlisted().erase(def.clid);
+            return 0;
+        }
+        Enlisted &kept = *enlisted()[def.clid];
+        if (kept.bar.model && !fieldref::enlist(&kept.sheet)) kept.sheet.model = 0;
+        return 1;
+    }
+    if (!register_field_bar(app, def, reg)) return 0;
+    if (!bar.model) return 1;
     if (fieldref::enlist(&e->sheet)) enlisted()[def.clid] = std::move(e);
     return 1;
+}
+
+void *field_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    auto it = enlisted().find(cl->object.clid);
+    if (it == enlisted().end() || !it->second->answered) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    return field_bar_dispatch(it->second->bar, cl, obj, method, p1, p2, p3);
+}
+
+BarField given_to_field(const FieldBar &bar, BarField f, NqFLOAT bound[2])
+{
+    if (!bar.model || !f.attribute || f.make) return f;
+    const p3page::Kind k = kind_of(f);
+    const bool united = k == p3page::Kind::FLOAT || k == p3page::Kind::VECTOR;
+    const bool ranged = k == p3page::Kind::FLOAT || (k == p3page::Kind::INT && !f.levels);
+    if (!united && !ranged) return f;
+    const fieldref::Facts facts = fieldref::facts_of(bar.model, f.attribute);
+    if (!facts.row) return f;
+    if (united && f.unit < 0 && facts.unit >= 0) f.unit = facts.unit;
+    if (ranged && !f.range && facts.low && facts.high) {
+        bound[0] = facts.lo;
+        bound[1] = facts.hi;
+        f.range = bound;
+    }
+    return f;
 }
 
 int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg)
@@ -377,7 +495,8 @@ NqOBJ *field_widget(const BarField &f, void *rec) { return obj_at(rec, f.offset)
 
 int show_bar_field(const BarField &f, NqOBJ *widget, NqOBJ *list)
 {
-    return widget ? p3page::show_field(as_page_field(f), widget, list) : 0;
+    if (!widget) return 0;
+    return f.show ? f.show(f, widget, list) : p3page::show_field(as_page_field(f), widget, list);
 }
 
 void write_bar_field(const BarField &f, NqOBJ *prims, NqINT event, void *value, NqINT *undo_active)
@@ -402,6 +521,8 @@ BarField row_field(const Row &row)
 
 void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    // The class's release, sent to one of its bars, is no message of the bar's: it frees nothing.
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl != obj) return nullptr;
     if (method == NqRM_CREATE) return create(bar, cl, obj, p1, p2, p3);
     if (method == NqRM_COPY) return copy(bar, cl, obj, p1, p2, p3);
     if (method == NqRM_SET && (NqOBJ *)cl != obj) {
@@ -413,8 +534,8 @@ void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int metho
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, bar_class(bar.own_edit_mode), &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
-            delist_sheet(cl->object.clid);
             NqClassRegFree(bar.reg);
+            delist_field_sheet(cl->object.clid); // the last use of `bar`, which may be the Sheet's
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops the class's bindings
     }

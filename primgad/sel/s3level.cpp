@@ -17,6 +17,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/s3bar.h"
 #include "s3chain.h"
 #include "s3util.h"
 
@@ -199,6 +200,7 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&level_reg);
+            s3bar::delist_sheet(NqCLID_LEVELTOOLGADGET);
             return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -241,5 +243,11 @@ int NqRegisterLevelToolGadgetClass(NqAPP *app)
         boolean_tips[i] = NqClassRegText(&level_reg, tips[i]);
     }
     boolean_labels[4] = boolean_tips[4] = NULL;
+    using fieldref::Kind;
+    s3bar::enlist_sheet(
+        NqCLID_LEVELTOOLGADGET, NqCLID_LEVEL,
+        {{fieldref::ref(Kind::CHECK, NqLEVA_Simulation, T_SIMULATION, T_SIMULATION_TIP, NqLEVELTOOLGADM_SIMULATION)},
+         {fieldref::ref(Kind::RADIO, NqLEVA_Boolean, T_BOOLEAN, T_BOOLEAN_TIP, NqLEVELTOOLGADM_BOOLEAN), 4},
+         {fieldref::ref(Kind::CHECK, NqPRIMA_BoolInvert, T_INVERT, T_INVERT_TIP, NqLEVELTOOLGADM_INVERT)}});
     return 1;
 }

@@ -257,169 +257,225 @@ void sharpened(NqAPP *app, NqOBJ *ia)
     s3record::set_interactor(app, ia, NqIANUMESHSHARPENA_Multiplicity, Multiplicity, NqIANUMESPCA_Direction, Direction);
 }
 
-// An operation on the selected meshes (lock, extension method, release: one undo step), run on
-// a release and, with `on_pick`, on a menu pick. Nothing checks the enabling at a click: an
-// operation skips what it cannot change.
-s3bar::Row operation(int method, const char *extmethod, bool on_pick)
-{
-    s3bar::Row r = s3bar::item(method).on_prims(extmethod);
-    r.on_pick = on_pick;
-    r.checks_itself = true;
-    return r;
-}
-// The start of an interactor on the current layer, set up by `started`; its drag records the
-// layer's `extmethod`.
-s3bar::Row interactor(int method, NqCLID clid, bool on_pick, void (*started)(NqAPP *, NqOBJ *) = NULL,
-                      const char *extmethod = NULL)
-{
-    s3bar::Row r = operation(method, extmethod, on_pick);
-    r.target = s3bar::INTERACTOR;
-    r.interactor = clid;
-    r.started = started;
-    return r;
-}
-// The row as a button of the bar (a menu pick of one of its items calls its method too).
-s3bar::Row button(s3bar::Row r, size_t slot, const IconData &icon, int label, int tip, const char *help,
-                  const PopupMenu *menu = NULL)
-{
-    r.kind = s3bar::BUTTON;
-    r.slot = slot;
-    r.icon = &icon;
-    r.label = label;
-    r.tip = tip;
-    r.help = help;
-    r.menu = menu ? menu->built : NULL;
-    return r;
-}
-s3bar::Row dragged(s3bar::Row r, int macro_label)
-{
-    r.macro_label = macro_label;
-    return r;
-}
-s3bar::Row queried(s3bar::Row r, int query, NqINT id = 0, NqCLID by = 0)
-{
-    r.query = query;
-    r.query_id = id;
-    r.query_class = by;
-    return r;
-}
-s3bar::Row answering(s3bar::Row r, s3bar::Answer answer)
-{
-    r.answer = answer;
-    return r;
-}
-s3bar::Row also(s3bar::Row r, const char *then)
-{
-    r.then = then;
-    return r;
-}
-s3bar::Row with_message(s3bar::Row r)
-{
-    r.param_from_message = true;
-    return r;
-}
-
-s3bar::Row delete_row()
-{
-    s3bar::Row r = operation(NqPTGM_DELETESELECTED, "NqPrimDeletePoints", false);
-    r.label = r.macro_label = r.macro_name = 46;
-    return r;
-}
+// Every row's operation checks the selection itself (a click runs it even where the row is
+// disabled: it skips what it cannot change); a menu pick runs the rows that are `picked`.
 
 #define S3_SLOT(name) offsetof(NqNUMESHTOOLDATA, name)
 
-constexpr bool ON_PICK = true, ON_RELEASE = false;
 constexpr s3bar::Answer ONE = s3bar::ANSWER_ONE, ONE_UNLESS_RUN = s3bar::ANSWER_ONE_UNLESS_RUN;
 
 // The buttons in packer order after the delete button and the resolution selector (the last
 // two after a separator), then the rows without a widget of their own.
 const s3bar::Row rows[] = {
-    button(interactor(NqNMTGM_ADDCURVE, NqCLID_IANUMESHSHARPEN, ON_PICK, sharpened<1, 2>), S3_SLOT(gad_addcurve),
-           numeaddcurve_bits, 23, 24, "tools/nurbs/numeshAdd", &addcurve_menu),
-    button(interactor(NqNMTGM_SHARPEN, NqCLID_IANUMESHSHARPEN, ON_PICK, sharpened<30, 2>), S3_SLOT(gad_sharpen),
-           numesharpn_bits, 21, 22, "tools/nurbs/numeshSharpen", &sharpen_menu),
-    button(queried(also(operation(NqNMTGM_SWAP, "NqNurbsMeshSwapU", ON_PICK), "NqNurbsMeshSwapV"), NqNMTGCM_QUERYSWAP),
-           S3_SLOT(gad_swapu), numeswap_bits, 4, 5, "tools/nurbs/numeshSwap", &swap_menu),
-    button(interactor(NqNMTGM_BREAK, NqCLID_IANUMESHBREAK, ON_PICK, directed<2>), S3_SLOT(gad_break), numebreak_bits,
-           19, 20, "tools/nurbs/numeshBreak", &break_menu),
-    button(
-        queried(interactor(NqNMTGM_SETSTART, NqCLID_IANUMESETSTART, ON_RELEASE, directed<2>), NqNMTGCM_QUERYSETSTART),
-        S3_SLOT(gad_setstart), numesetstart_bits, 71, 72, "tools/nurbs/numeshSetStart", &setstart_menu),
-    button(dragged(queried(interactor(NqNMTGM_WEIGHT, NqCLID_IAWEIGHTS, ON_PICK, NULL, "NqNurbsWeight"),
-                           NqNTGCM_QUERYWEIGHT, 0, NqCLID_NURBSTOOLGADGET),
-                   91),
-           S3_SLOT(gad_weight), numeweight_bits, 91, 92, "tools/nurbs/numeshWeight"),
-    button(dragged(answering(operation(NqNMTGM_OPENCLOSEU, "NqNuMeshToggleCloseU", ON_RELEASE), ONE_UNLESS_RUN), 44),
-           S3_SLOT(gad_close_u), numecloseu_bits, 25, 27, "tools/nurbs/numeshCloseU", &close_u_menu),
-    button(dragged(answering(operation(NqNMTGM_OPENCLOSEV, "NqNuMeshToggleCloseV", ON_RELEASE), ONE_UNLESS_RUN), 45),
-           S3_SLOT(gad_close_v), numeclosev_bits, 28, 30, "tools/nurbs/numeshCloseV", &close_v_menu),
-    button(dragged(queried(answering(operation(NqNMTGM_DEGREEMTH_U, "NqNurbsMeshElevateDegreeU", ON_RELEASE),
-                                     ONE_UNLESS_RUN),
-                           NqNMTGCM_QUERYELEVATEDEGREE_U, NqNMTGCA_QueryElevateDegreeUId),
-                   47),
-           S3_SLOT(gad_eledeg_u), numeeledegu_bits, 79, 80, "tools/nurbs/numeshElevU", &elevatedegree_u_strip),
-    button(dragged(queried(operation(NqNMTGM_REDUCEDEGREE_U, "NqNurbsMeshReduceDegreeU", ON_RELEASE),
-                           NqNMTGCM_QUERYREDUCEDEGREE_U, NqNMTGCA_QueryReduceDegreeUId),
-                   49),
-           S3_SLOT(gad_redudeg_u), numeredudegu_bits, 81, 82, "tools/nurbs/numeshReduceU"),
-    button(dragged(queried(answering(operation(NqNMTGM_DEGREEMTH_V, "NqNurbsMeshElevateDegreeV", ON_RELEASE),
-                                     ONE_UNLESS_RUN),
-                           NqNMTGCM_QUERYELEVATEDEGREE_V, NqNMTGCA_QueryElevateDegreeVId),
-                   48),
-           S3_SLOT(gad_eledeg_v), numeeledegv_bits, 83, 84, "tools/nurbs/numeshElevV", &elevatedegree_v_strip),
-    button(dragged(queried(operation(NqNMTGM_REDUCEDEGREE_V, "NqNurbsMeshReduceDegreeV", ON_RELEASE),
-                           NqNMTGCM_QUERYREDUCEDEGREE_V, NqNMTGCA_QueryReduceDegreeVId),
-                   50),
-           S3_SLOT(gad_redudeg_v), numeredudegv_bits, 85, 86, "tools/nurbs/numeshReduceV"),
-    button(dragged(
-               queried(operation(NqNMTGM_CONCATENATE, "NqNurbsMeshConcatenate", ON_RELEASE), NqNMTGCM_QUERYCONCATENATE),
-               43),
-           S3_SLOT(gad_concat), numeconcat_bits, 0, 1, "tools/nurbs/numeshConcatenate"),
-    button(dragged(
-               queried(operation(NqNMTGM_INTERPOLATE, "NqNurbsMeshInterpolate", ON_RELEASE), NqNMTGCM_QUERYINTERPOLATE),
-               42),
-           S3_SLOT(gad_interp), numeinterp_bits, 6, 7, "tools/nurbs/numeshInvertTool"),
-    button(queried(with_message(operation(NqNMTGM_DEFINETEXTUREUV, "NqNurbsMeshDefineTextureUV", ON_PICK)),
-                   NqNMTGCM_QUERYDEFINETEXTUREUV),
-           S3_SLOT(gad_defuv), numetextureuv_bits, 14, 15, "tools/nurbs/numeshDefineUV", &defuv_menu),
-    button(answering(operation(NqNMTGM_TOCURVES, "NqNuMeshToCurvesUV", ON_RELEASE), ONE), S3_SLOT(gad_tocurves),
-           numetocurves_bits, 64, 65, "tools/nurbs/numeshCurves", &tocurves_menu),
-    button(dragged(operation(NqNMTGM_SWAPUV, "NqNurbsMeshSwapUV", ON_PICK), 89), S3_SLOT(gad_swapuv), numeswapuv_bits,
-           89, 5, "tools/nurbs/numeshSwapUV"),
+    s3bar::button(NqNMTGM_ADDCURVE, 23, 24)
+        .showing(&numeaddcurve_bits)
+        .help_at("tools/nurbs/numeshAdd")
+        .with_menu(addcurve_menu.built)
+        .kept_at(S3_SLOT(gad_addcurve))
+        .starting(NqCLID_IANUMESHSHARPEN)
+        .after_start(sharpened<1, 2>)
+        .picked()
+        .self_checked(),
+    s3bar::button(NqNMTGM_SHARPEN, 21, 22)
+        .showing(&numesharpn_bits)
+        .help_at("tools/nurbs/numeshSharpen")
+        .with_menu(sharpen_menu.built)
+        .kept_at(S3_SLOT(gad_sharpen))
+        .starting(NqCLID_IANUMESHSHARPEN)
+        .after_start(sharpened<30, 2>)
+        .picked()
+        .self_checked(),
+    s3bar::button(NqNMTGM_SWAP, 4, 5)
+        .showing(&numeswap_bits)
+        .help_at("tools/nurbs/numeshSwap")
+        .with_menu(swap_menu.built)
+        .kept_at(S3_SLOT(gad_swapu))
+        .on_prims("NqNurbsMeshSwapU")
+        .then_runs("NqNurbsMeshSwapV")
+        .asking(NqNMTGCM_QUERYSWAP)
+        .picked()
+        .self_checked(),
+    s3bar::button(NqNMTGM_BREAK, 19, 20)
+        .showing(&numebreak_bits)
+        .help_at("tools/nurbs/numeshBreak")
+        .with_menu(break_menu.built)
+        .kept_at(S3_SLOT(gad_break))
+        .starting(NqCLID_IANUMESHBREAK)
+        .after_start(directed<2>)
+        .picked()
+        .self_checked(),
+    s3bar::button(NqNMTGM_SETSTART, 71, 72)
+        .showing(&numesetstart_bits)
+        .help_at("tools/nurbs/numeshSetStart")
+        .with_menu(setstart_menu.built)
+        .kept_at(S3_SLOT(gad_setstart))
+        .starting(NqCLID_IANUMESETSTART)
+        .after_start(directed<2>)
+        .asking(NqNMTGCM_QUERYSETSTART)
+        .self_checked(),
+    s3bar::button(NqNMTGM_WEIGHT, 91, 92)
+        .showing(&numeweight_bits)
+        .help_at("tools/nurbs/numeshWeight")
+        .kept_at(S3_SLOT(gad_weight))
+        .starting(NqCLID_IAWEIGHTS, "NqNurbsWeight")
+        .asking(NqNTGCM_QUERYWEIGHT, 0, NqCLID_NURBSTOOLGADGET)
+        .dragged_as(91)
+        .picked()
+        .self_checked(),
+    s3bar::button(NqNMTGM_OPENCLOSEU, 25, 27)
+        .showing(&numecloseu_bits)
+        .help_at("tools/nurbs/numeshCloseU")
+        .with_menu(close_u_menu.built)
+        .kept_at(S3_SLOT(gad_close_u))
+        .on_prims("NqNuMeshToggleCloseU")
+        .dragged_as(44)
+        .answering(ONE_UNLESS_RUN)
+        .self_checked(),
+    s3bar::button(NqNMTGM_OPENCLOSEV, 28, 30)
+        .showing(&numeclosev_bits)
+        .help_at("tools/nurbs/numeshCloseV")
+        .with_menu(close_v_menu.built)
+        .kept_at(S3_SLOT(gad_close_v))
+        .on_prims("NqNuMeshToggleCloseV")
+        .dragged_as(45)
+        .answering(ONE_UNLESS_RUN)
+        .self_checked(),
+    s3bar::button(NqNMTGM_DEGREEMTH_U, 79, 80)
+        .showing(&numeeledegu_bits)
+        .help_at("tools/nurbs/numeshElevU")
+        .with_menu(elevatedegree_u_strip.built)
+        .kept_at(S3_SLOT(gad_eledeg_u))
+        .on_prims("NqNurbsMeshElevateDegreeU")
+        .asking(NqNMTGCM_QUERYELEVATEDEGREE_U, NqNMTGCA_QueryElevateDegreeUId)
+        .dragged_as(47)
+        .answering(ONE_UNLESS_RUN)
+        .self_checked(),
+    s3bar::button(NqNMTGM_REDUCEDEGREE_U, 81, 82)
+        .showing(&numeredudegu_bits)
+        .help_at("tools/nurbs/numeshReduceU")
+        .kept_at(S3_SLOT(gad_redudeg_u))
+        .on_prims("NqNurbsMeshReduceDegreeU")
+        .asking(NqNMTGCM_QUERYREDUCEDEGREE_U, NqNMTGCA_QueryReduceDegreeUId)
+        .dragged_as(49)
+        .self_checked(),
+    s3bar::button(NqNMTGM_DEGREEMTH_V, 83, 84)
+        .showing(&numeeledegv_bits)
+        .help_at("tools/nurbs/numeshElevV")
+        .with_menu(elevatedegree_v_strip.built)
+        .kept_at(S3_SLOT(gad_eledeg_v))
+        .on_prims("NqNurbsMeshElevateDegreeV")
+        .asking(NqNMTGCM_QUERYELEVATEDEGREE_V, NqNMTGCA_QueryElevateDegreeVId)
+        .dragged_as(48)
+        .answering(ONE_UNLESS_RUN)
+        .self_checked(),
+    s3bar::button(NqNMTGM_REDUCEDEGREE_V, 85, 86)
+        .showing(&numeredudegv_bits)
+        .help_at("tools/nurbs/numeshReduceV")
+        .kept_at(S3_SLOT(gad_redudeg_v))
+        .on_prims("NqNurbsMeshReduceDegreeV")
+        .asking(NqNMTGCM_QUERYREDUCEDEGREE_V, NqNMTGCA_QueryReduceDegreeVId)
+        .dragged_as(50)
+        .self_checked(),
+    s3bar::button(NqNMTGM_CONCATENATE, 0, 1)
+        .showing(&numeconcat_bits)
+        .help_at("tools/nurbs/numeshConcatenate")
+        .kept_at(S3_SLOT(gad_concat))
+        .on_prims("NqNurbsMeshConcatenate")
+        .asking(NqNMTGCM_QUERYCONCATENATE)
+        .dragged_as(43)
+        .self_checked(),
+    s3bar::button(NqNMTGM_INTERPOLATE, 6, 7)
+        .showing(&numeinterp_bits)
+        .help_at("tools/nurbs/numeshInvertTool")
+        .kept_at(S3_SLOT(gad_interp))
+        .on_prims("NqNurbsMeshInterpolate")
+        .asking(NqNMTGCM_QUERYINTERPOLATE)
+        .dragged_as(42)
+        .self_checked(),
+    s3bar::button(NqNMTGM_DEFINETEXTUREUV, 14, 15)
+        .showing(&numetextureuv_bits)
+        .help_at("tools/nurbs/numeshDefineUV")
+        .with_menu(defuv_menu.built)
+        .kept_at(S3_SLOT(gad_defuv))
+        .on_prims("NqNurbsMeshDefineTextureUV")
+        .message_param()
+        .asking(NqNMTGCM_QUERYDEFINETEXTUREUV)
+        .picked()
+        .self_checked(),
+    s3bar::button(NqNMTGM_TOCURVES, 64, 65)
+        .showing(&numetocurves_bits)
+        .help_at("tools/nurbs/numeshCurves")
+        .with_menu(tocurves_menu.built)
+        .kept_at(S3_SLOT(gad_tocurves))
+        .on_prims("NqNuMeshToCurvesUV")
+        .answering(ONE)
+        .self_checked(),
+    s3bar::button(NqNMTGM_SWAPUV, 89, 5)
+        .showing(&numeswapuv_bits)
+        .help_at("tools/nurbs/numeshSwapUV")
+        .kept_at(S3_SLOT(gad_swapuv))
+        .on_prims("NqNurbsMeshSwapUV")
+        .dragged_as(89)
+        .picked()
+        .self_checked(),
     // after the separator
-    button(
-        dragged(queried(interactor(NqNMTGM_WELD, NqCLID_IAWELD, ON_RELEASE, NULL, "NqNuMeshWeld"), NqNMTGCM_QUERYWELD),
-                41),
-        S3_SLOT(gad_weld), numeweld_bits, 10, 11, "tools/nurbs/numeshWeldMeshes"),
-    button(dragged(queried(interactor(NqNMTGM_FILLET, NqCLID_IAFILLET, ON_RELEASE, NULL, "NqNuMeshFillet"),
-                           NqNMTGCM_QUERYFILLET),
-                   40),
-           S3_SLOT(gad_fillet), numefillet_bits, 12, 13, "tools/nurbs/numeshFillet"),
+    s3bar::button(NqNMTGM_WELD, 10, 11)
+        .showing(&numeweld_bits)
+        .help_at("tools/nurbs/numeshWeldMeshes")
+        .kept_at(S3_SLOT(gad_weld))
+        .starting(NqCLID_IAWELD, "NqNuMeshWeld")
+        .asking(NqNMTGCM_QUERYWELD)
+        .dragged_as(41)
+        .self_checked(),
+    s3bar::button(NqNMTGM_FILLET, 12, 13)
+        .showing(&numefillet_bits)
+        .help_at("tools/nurbs/numeshFillet")
+        .kept_at(S3_SLOT(gad_fillet))
+        .starting(NqCLID_IAFILLET, "NqNuMeshFillet")
+        .asking(NqNMTGCM_QUERYFILLET)
+        .dragged_as(40)
+        .self_checked(),
     // the menu items and the resolution selector's picks
-    operation(NqNMTGM_SWAPU, "NqNurbsMeshSwapU", ON_PICK),
-    operation(NqNMTGM_SWAPV, "NqNurbsMeshSwapV", ON_PICK),
-    with_message(operation(NqNMTGM_RESOLUTIONCHANGE, "NqNuMeshResolutionChange", ON_PICK)),
-    operation(NqNMTGM_OPENU, "NqNuMeshOpenU", ON_PICK),
-    operation(NqNMTGM_CLOSEU, "NqNuMeshCloseU", ON_PICK),
-    operation(NqNMTGM_OPENV, "NqNuMeshOpenV", ON_PICK),
-    operation(NqNMTGM_CLOSEV, "NqNuMeshCloseV", ON_PICK),
-    answering(operation(NqNMTGM_TOCURVESUV, "NqNuMeshToCurvesUV", ON_PICK), ONE),
-    answering(operation(NqNMTGM_TOCURVESU, "NqNuMeshToCurvesU", ON_PICK), ONE),
-    answering(operation(NqNMTGM_TOCURVESV, "NqNuMeshToCurvesV", ON_PICK), ONE),
-    operation(NqNMTGM_ELEVATEDEGREE_U, "NqNurbsMeshElevateDegreeU", ON_PICK),
-    operation(NqNMTGM_ELEVATEDEGREE_V, "NqNurbsMeshElevateDegreeV", ON_PICK),
-    operation(NqNMTGM_INCREASEORDER_U, "NqNurbsMeshIncreaseOrderU", ON_PICK),
-    operation(NqNMTGM_INCREASEORDER_V, "NqNurbsMeshIncreaseOrderV", ON_PICK),
-    interactor(NqNMTGM_BREAKU, NqCLID_IANUMESHBREAK, ON_PICK, directed<0>),
-    interactor(NqNMTGM_BREAKV, NqCLID_IANUMESHBREAK, ON_PICK, directed<1>),
-    interactor(NqNMTGM_ADDCURVEU, NqCLID_IANUMESHSHARPEN, ON_PICK, sharpened<1, 0>),
-    interactor(NqNMTGM_ADDCURVEV, NqCLID_IANUMESHSHARPEN, ON_PICK, sharpened<1, 1>),
-    interactor(NqNMTGM_SHARPENU, NqCLID_IANUMESHSHARPEN, ON_PICK, sharpened<30, 0>),
-    interactor(NqNMTGM_SHARPENV, NqCLID_IANUMESHSHARPEN, ON_PICK, sharpened<30, 1>),
-    interactor(NqNMTGM_SETSTARTU, NqCLID_IANUMESETSTART, ON_PICK, directed<0>),
-    interactor(NqNMTGM_SETSTARTV, NqCLID_IANUMESETSTART, ON_PICK, directed<1>),
+    s3bar::item(NqNMTGM_SWAPU).on_prims("NqNurbsMeshSwapU").picked().self_checked(),
+    s3bar::item(NqNMTGM_SWAPV).on_prims("NqNurbsMeshSwapV").picked().self_checked(),
+    s3bar::item(NqNMTGM_RESOLUTIONCHANGE).on_prims("NqNuMeshResolutionChange").message_param().picked().self_checked(),
+    s3bar::item(NqNMTGM_OPENU).on_prims("NqNuMeshOpenU").picked().self_checked(),
+    s3bar::item(NqNMTGM_CLOSEU).on_prims("NqNuMeshCloseU").picked().self_checked(),
+    s3bar::item(NqNMTGM_OPENV).on_prims("NqNuMeshOpenV").picked().self_checked(),
+    s3bar::item(NqNMTGM_CLOSEV).on_prims("NqNuMeshCloseV").picked().self_checked(),
+    s3bar::item(NqNMTGM_TOCURVESUV).on_prims("NqNuMeshToCurvesUV").answering(ONE).picked().self_checked(),
+    s3bar::item(NqNMTGM_TOCURVESU).on_prims("NqNuMeshToCurvesU").answering(ONE).picked().self_checked(),
+    s3bar::item(NqNMTGM_TOCURVESV).on_prims("NqNuMeshToCurvesV").answering(ONE).picked().self_checked(),
+    s3bar::item(NqNMTGM_ELEVATEDEGREE_U).on_prims("NqNurbsMeshElevateDegreeU").picked().self_checked(),
+    s3bar::item(NqNMTGM_ELEVATEDEGREE_V).on_prims("NqNurbsMeshElevateDegreeV").picked().self_checked(),
+    s3bar::item(NqNMTGM_INCREASEORDER_U).on_prims("NqNurbsMeshIncreaseOrderU").picked().self_checked(),
+    s3bar::item(NqNMTGM_INCREASEORDER_V).on_prims("NqNurbsMeshIncreaseOrderV").picked().self_checked(),
+    s3bar::item(NqNMTGM_BREAKU).starting(NqCLID_IANUMESHBREAK).after_start(directed<0>).picked().self_checked(),
+    s3bar::item(NqNMTGM_BREAKV).starting(NqCLID_IANUMESHBREAK).after_start(directed<1>).picked().self_checked(),
+    s3bar::item(NqNMTGM_ADDCURVEU)
+        .starting(NqCLID_IANUMESHSHARPEN)
+        .after_start(sharpened<1, 0>)
+        .picked()
+        .self_checked(),
+    s3bar::item(NqNMTGM_ADDCURVEV)
+        .starting(NqCLID_IANUMESHSHARPEN)
+        .after_start(sharpened<1, 1>)
+        .picked()
+        .self_checked(),
+    s3bar::item(NqNMTGM_SHARPENU)
+        .starting(NqCLID_IANUMESHSHARPEN)
+        .after_start(sharpened<30, 0>)
+        .picked()
+        .self_checked(),
+    s3bar::item(NqNMTGM_SHARPENV)
+        .starting(NqCLID_IANUMESHSHARPEN)
+        .after_start(sharpened<30, 1>)
+        .picked()
+        .self_checked(),
+    s3bar::item(NqNMTGM_SETSTARTU).starting(NqCLID_IANUMESETSTART).after_start(directed<0>).picked().self_checked(),
+    s3bar::item(NqNMTGM_SETSTARTV).starting(NqCLID_IANUMESETSTART).after_start(directed<1>).picked().self_checked(),
     // the base's delete button: only its drag, a macro under its own label
-    delete_row(),
+    s3bar::item(NqPTGM_DELETESELECTED, 46).on_prims("NqPrimDeletePoints").dragged_named(46, 46).self_checked(),
 };
 
 #undef S3_SLOT
@@ -441,33 +497,27 @@ s3bar::Bar numesh_bar = {"s3numesh",
                          &layout};
 NqCLASSREG &numesh_reg = numesh_bar.reg;
 
+#define S3_AT(name) offsetof(NqNUMESHTOOLDATA, name)
 // The widgets a changed parent reaches, in order: every widget of the bar (a widget left in the
-// old window would go with it while the bar still holds it).
-NqOBJ *NqNUMESHTOOLDATA::*const parent_order[] = {
-    &NqNUMESHTOOLDATA::gad_separator, &NqNUMESHTOOLDATA::gad_addcurve,   &NqNUMESHTOOLDATA::gad_sharpen,
-    &NqNUMESHTOOLDATA::gad_weight,    &NqNUMESHTOOLDATA::gad_break,      &NqNUMESHTOOLDATA::gad_weld,
-    &NqNUMESHTOOLDATA::gad_fillet,    &NqNUMESHTOOLDATA::gad_concat,     &NqNUMESHTOOLDATA::gad_defuv,
-    &NqNUMESHTOOLDATA::gad_interp,    &NqNUMESHTOOLDATA::gad_resolution, &NqNUMESHTOOLDATA::gad_swapu,
-    &NqNUMESHTOOLDATA::gad_tocurves,  &NqNUMESHTOOLDATA::gad_setstart,   &NqNUMESHTOOLDATA::gad_eledeg_u,
-    &NqNUMESHTOOLDATA::gad_redudeg_u, &NqNUMESHTOOLDATA::gad_eledeg_v,   &NqNUMESHTOOLDATA::gad_redudeg_v,
-    &NqNUMESHTOOLDATA::gad_swapuv,    &NqNUMESHTOOLDATA::gad_close_u,    &NqNUMESHTOOLDATA::gad_close_v,
-};
+// old window would go with it while the bar still holds it); a copy forgets them all.
+const std::vector<size_t> parented = {
+    S3_AT(gad_separator),  S3_AT(gad_addcurve), S3_AT(gad_sharpen),   S3_AT(gad_weight),   S3_AT(gad_break),
+    S3_AT(gad_weld),       S3_AT(gad_fillet),   S3_AT(gad_concat),    S3_AT(gad_defuv),    S3_AT(gad_interp),
+    S3_AT(gad_resolution), S3_AT(gad_swapu),    S3_AT(gad_tocurves),  S3_AT(gad_setstart), S3_AT(gad_eledeg_u),
+    S3_AT(gad_redudeg_u),  S3_AT(gad_eledeg_v), S3_AT(gad_redudeg_v), S3_AT(gad_swapuv),   S3_AT(gad_close_u),
+    S3_AT(gad_close_v)};
 
 // The widgets that show the bar's disabled and conflict marks (the close and degree buttons
 // keep their own state).
-NqOBJ *NqNUMESHTOOLDATA::*const state_order[] = {
-    &NqNUMESHTOOLDATA::gad_addcurve, &NqNUMESHTOOLDATA::gad_sharpen,    &NqNUMESHTOOLDATA::gad_weight,
-    &NqNUMESHTOOLDATA::gad_break,    &NqNUMESHTOOLDATA::gad_weld,       &NqNUMESHTOOLDATA::gad_fillet,
-    &NqNUMESHTOOLDATA::gad_swapu,    &NqNUMESHTOOLDATA::gad_defuv,      &NqNUMESHTOOLDATA::gad_concat,
-    &NqNUMESHTOOLDATA::gad_interp,   &NqNUMESHTOOLDATA::gad_resolution, &NqNUMESHTOOLDATA::gad_swapuv,
-    &NqNUMESHTOOLDATA::gad_tocurves, &NqNUMESHTOOLDATA::gad_setstart,
-};
+const std::vector<size_t> stated = {S3_AT(gad_addcurve), S3_AT(gad_sharpen), S3_AT(gad_weight),     S3_AT(gad_break),
+                                    S3_AT(gad_weld),     S3_AT(gad_fillet),  S3_AT(gad_swapu),      S3_AT(gad_defuv),
+                                    S3_AT(gad_concat),   S3_AT(gad_interp),  S3_AT(gad_resolution), S3_AT(gad_swapuv),
+                                    S3_AT(gad_tocurves), S3_AT(gad_setstart)};
+#undef S3_AT
 
 NqNUMESHTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqNUMESHTOOLDATA *)NqCL_IADDR(cl, obj); }
 
 char *text_of(int entry) { return NqClassRegText(&numesh_reg, entry); }
-
-using s3util::super_one;
 
 // The two buttons after the separator.
 bool after_separator(const s3bar::Row &r, const void *)
@@ -477,8 +527,6 @@ bool after_separator(const s3bar::Row &r, const void *)
 bool before_separator(const s3bar::Row &r, const void *rec) { return !after_separator(r, rec); }
 
 // ---- creation ----
-
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation);
 
 // What a failed creation made goes again: the bar's own widgets, the standard buttons and
 // separators the base made for it, then the bar itself (whose deletion releases the packer).
@@ -499,7 +547,7 @@ void *fail_creation(NqOBJ *obj, NqNUMESHTOOLDATA *d)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags, true, s3bar::bar_class(true));
     if (!o) return NULL;
     NqNUMESHTOOLDATA *d = data_of(cl, o);
     NqTAG *t;
@@ -532,59 +580,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (d->gad_separator)
         NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_separator, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
     if (!s3bar::create_rows_where(&numesh_bar, o, d, after_separator)) return fail_creation(o, d);
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, {}, {}, tags, true, NULL);
     return o;
-}
-
-// ---- attributes ----
-
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqNUMESHTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPTGA_Layer:
-        case NqPTGA_PrimLayer:
-            (t->ident == NqPTGA_Layer ? d->layer : d->prims) = (NqOBJ *)t->value;
-            if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creation) break;
-            for (NqOBJ *NqNUMESHTOOLDATA::*field : parent_order)
-                if (d->*field) NqSetAttrs(d->*field, NqWGA_Parent, t->value, NqTAG_END);
-            if (super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            for (NqOBJ *NqNUMESHTOOLDATA::*field : state_order)
-                if (d->*field) NqSetAttrs(d->*field, t->ident, t->value, NqTAG_END);
-            break;
-        case NqGA_Text: break;
-        default:
-            if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-        }
-    }
-    return result;
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqNUMESHTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (!t->value) return false;
-        if (t->ident == NqPTGA_PrimLayer)
-            *(NqOBJ **)t->value = d->prims;
-        else if (t->ident == NqPTGA_ShowEdit)
-            *(NqINT *)t->value = 0;
-        else
-            return false;
-        return true;
-    });
 }
 
 // ---- update ----
@@ -719,6 +716,9 @@ const char *numesh::text(int entry)
 static void *numesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    void *attr_answer = NULL;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, parented, stated, &attr_answer, true))
+        return attr_answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&numesh_reg);
@@ -732,8 +732,6 @@ static void *numesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     NqNUMESHTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         update(obj, d);

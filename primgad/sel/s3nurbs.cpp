@@ -16,6 +16,7 @@
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqmenu.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqmem.h"
@@ -187,117 +188,219 @@ const IconData icons[] = {
 
 // Every operation checks the selection itself (a curve method skips what it cannot change, an
 // interactor that is not installed says so): a click runs even on a disabled button.
-s3bar::Row row(s3bar::Kind kind, size_t slot, const void *icon, int label, int tip, int method, const char *help,
-               const NqNewMenu *menu, s3bar::Target target, const char *extmethod, NqCLID interactor, intptr_t param,
-               int macro_label, int query, bool separator_after, bool param_from_message = false)
-{
-    s3bar::Row r = {kind,
-                    method,
-                    label,
-                    tip,
-                    help,
-                    icon,
-                    menu,
-                    target,
-                    extmethod,
-                    interactor,
-                    param,
-                    macro_label,
-                    query,
-                    0,
-                    -1,
-                    separator_after,
-                    param_from_message};
-    r.slot = slot;
-    r.checks_itself = true;
-    return r;
-}
 
 #define S3_SLOT(name) offsetof(NqNURBSTOOLDATA, name)
-
-s3bar::Row button(size_t slot, int icon, int label, int tip, int method, const char *help, const NqNewMenu *menu,
-                  s3bar::Target target, const char *extmethod, NqCLID interactor, intptr_t param, int macro_label,
-                  int query, bool separator_after = false)
-{
-    return row(s3bar::BUTTON, slot, &icons[icon], label, tip, method, help, menu, target, extmethod, interactor, param,
-               macro_label, query, separator_after);
-}
-
-// A menu item: runs when chosen, never dragged.
-s3bar::Row menu_item(int method, const char *extmethod, bool param_from_message = false)
-{
-    return row(s3bar::ITEM, s3bar::NO_SLOT, NULL, -1, -1, method, NULL, NULL, s3bar::PRIMS, extmethod, 0, 0, -1, 0,
-               false, param_from_message);
-}
-
-using s3bar::INTERACTOR;
-using s3bar::PRIMS;
 
 // The buttons in packer order after the delete (and invert-selection) button, then the rows
 // without a widget of their own.
 const s3bar::Row rows[] = {
-    button(S3_SLOT(gad_addpnt), 0, 26, 27, NqNTGM_ADDPOINT, "tools/nurbs/editcurveNewPoint", NULL, INTERACTOR,
-           "NqNurbsAddPoint", NqCLID_IANURBSADDPOINT, 0, 50, 0),
-    button(S3_SLOT(gad_sharpn), 1, 14, 15, NqNTGM_SHARPEN, "tools/nurbs/editcurveSharpen", NULL, INTERACTOR,
-           "NqNurbsSharpen", NqCLID_IANURBSSHARP, 0, 51, NqNTGCM_QUERYSHARPEN),
-    button(S3_SLOT(gad_break), 2, 16, 17, NqNTGM_BREAK, "tools/nurbs/editcurveBreak", NULL, INTERACTOR, "NqNurbsBreak",
-           NqCLID_IANURBSBREAK, 0, 52, NqNTGCM_QUERYBREAK),
-    button(S3_SLOT(gad_setstart), 3, 74, 75, NqNTGM_SETSTART, "tools/nurbs/editcurveStart", NULL, INTERACTOR,
-           "NqNurbsSetStart", NqCLID_IANURBSSETSTART, 0, 74, NqNTGCM_QUERYSETSTART),
-    button(S3_SLOT(gad_invkin), 4, 30, 31, NqNTGM_INVKIN, "tools/nurbs/editcurveInvKin", NULL, INTERACTOR,
-           "NqNurbsInvKin", NqCLID_IAINVKINEM, 0, 53, NqNTGCM_QUERYINVKIN),
-    button(S3_SLOT(gad_weight), 5, 32, 33, NqNTGM_WEIGHT, "tools/nurbs/editcurveWeight", NULL, INTERACTOR,
-           "NqNurbsWeight", NqCLID_IAWEIGHTS, 0, 54, NqNTGCM_QUERYWEIGHT, true),
+    s3bar::button(NqNTGM_ADDPOINT, 26, 27)
+        .showing(&icons[0])
+        .help_at("tools/nurbs/editcurveNewPoint")
+        .kept_at(S3_SLOT(gad_addpnt))
+        .starting(NqCLID_IANURBSADDPOINT, "NqNurbsAddPoint")
+        .dragged_as(50)
+        .self_checked(),
+    s3bar::button(NqNTGM_SHARPEN, 14, 15)
+        .showing(&icons[1])
+        .help_at("tools/nurbs/editcurveSharpen")
+        .kept_at(S3_SLOT(gad_sharpn))
+        .starting(NqCLID_IANURBSSHARP, "NqNurbsSharpen")
+        .dragged_as(51)
+        .asking(NqNTGCM_QUERYSHARPEN)
+        .self_checked(),
+    s3bar::button(NqNTGM_BREAK, 16, 17)
+        .showing(&icons[2])
+        .help_at("tools/nurbs/editcurveBreak")
+        .kept_at(S3_SLOT(gad_break))
+        .starting(NqCLID_IANURBSBREAK, "NqNurbsBreak")
+        .dragged_as(52)
+        .asking(NqNTGCM_QUERYBREAK)
+        .self_checked(),
+    s3bar::button(NqNTGM_SETSTART, 74, 75)
+        .showing(&icons[3])
+        .help_at("tools/nurbs/editcurveStart")
+        .kept_at(S3_SLOT(gad_setstart))
+        .starting(NqCLID_IANURBSSETSTART, "NqNurbsSetStart")
+        .dragged_as(74)
+        .asking(NqNTGCM_QUERYSETSTART)
+        .self_checked(),
+    s3bar::button(NqNTGM_INVKIN, 30, 31)
+        .showing(&icons[4])
+        .help_at("tools/nurbs/editcurveInvKin")
+        .kept_at(S3_SLOT(gad_invkin))
+        .starting(NqCLID_IAINVKINEM, "NqNurbsInvKin")
+        .dragged_as(53)
+        .asking(NqNTGCM_QUERYINVKIN)
+        .self_checked(),
+    s3bar::button(NqNTGM_WEIGHT, 32, 33)
+        .showing(&icons[5])
+        .help_at("tools/nurbs/editcurveWeight")
+        .kept_at(S3_SLOT(gad_weight))
+        .starting(NqCLID_IAWEIGHTS, "NqNurbsWeight")
+        .dragged_as(54)
+        .asking(NqNTGCM_QUERYWEIGHT)
+        .separated()
+        .self_checked(),
     // A press runs with 1; the dragged macro records 0 (the method does not read it).
-    button(S3_SLOT(gad_interp), 6, 10, 11, NqNTGM_INTERPOLATE, "tools/nurbs/editcurveInvert", NULL, PRIMS,
-           "NqNurbsInvert", 0, 1, 57, NqNTGCM_QUERYISSELECTED),
-    button(S3_SLOT(gad_close), 7, 8, 43, NqNTGM_OPENCLOSE, "tools/nurbs/editcurveClose", close_menu, PRIMS,
-           "NqNurbsToggleClose", 0, 0, 66, NqNTGCM_QUERYISSELECTED),
-    button(S3_SLOT(gad_param), 8, 44, 45, NqNTGM_PARAMMTH, "tools/nurbs/editcurveParam", param_menu, PRIMS,
-           "NqNurbsParametrization", 0, 0, 67, 0),
-    button(S3_SLOT(gad_bezier), 9, 18, 19, NqNTGM_TOBEZIER, "tools/nurbs/editcurveToBezier", NULL, PRIMS,
-           "NqNurbsConvertToBezier", 0, 0, 58, NqNTGCM_QUERYISSELECTED),
-    button(S3_SLOT(gad_eledeg), 10, 22, 23, NqNTGM_DEGREEMTH, "tools/nurbs/editcurveElevate", elevate_menu, PRIMS,
-           "NqNurbsElevateDegree", 0, 0, 68, NqNTGCM_QUERYELEVATEDEGREE),
-    button(S3_SLOT(gad_redudeg), 11, 24, 25, NqNTGM_REDUCEDEGREE, "tools/nurbs/editcurveReduce", NULL, PRIMS,
-           "NqNurbsReduceDegree", 0, 0, 59, NqNTGCM_QUERYREDUCEDEGREE),
-    button(S3_SLOT(gad_maptouv), 12, 12, 13, NqNTGM_MAPTOUV, "tools/nurbs/editcurveTrim", NULL, PRIMS,
-           "NqNurbsTrimParentMesh", 0, 0, 60, NqNTGCM_QUERYMAPTOUV),
-    button(S3_SLOT(gad_swapdir), 13, 28, 29, NqNTGM_SWAPDIRECTION, "tools/nurbs/editcurveSwap", NULL, PRIMS,
-           "NqNurbsSwapDirection", 0, 0, 61, NqNTGCM_QUERYSWAPDIRECTION),
-    button(S3_SLOT(gad_concat), 14, 4, 5, NqNTGM_CONCATENATE, "tools/nurbs/editcurveConcatenate", NULL, PRIMS,
-           "NqNurbsConcatenate", 0, 0, 62, NqNTGCM_QUERYCONCATENATE),
-    button(S3_SLOT(gad_measure), 15, 76, 77, NqNTGM_MEASURE, "tools/nurbs/editcurveMeasure", NULL, PRIMS,
-           "NqNurbsMeasure", 0, 0, 79, NqNTGCM_QUERYMEASURE),
-    button(S3_SLOT(gad_distr), 16, 80, 81, NqNTGM_DISTRIBUTE, "tools/nurbs/editcurveDistribute", NULL, PRIMS,
-           "NqNurbsDistribute", 0, 0, 82, NqNTGCM_QUERYDISTRIBUTE),
-    button(S3_SLOT(gad_parallel), 17, 83, 84, NqNTGM_PARALLEL, "tools/nurbs/editcurveParallel", NULL, INTERACTOR,
-           "NqNurbsParallel", NqCLID_IAPARALLELCURVE, 0, 85, NqNTGCM_QUERYPARALLEL),
-    button(S3_SLOT(gad_round), 18, 86, 87, NqNTGM_ROUND, "tools/nurbs/editcurveRound", NULL, INTERACTOR, "NqNurbsRound",
-           NqCLID_IANUROUND, 0, 88, NqNTGCM_QUERYROUND),
-    button(S3_SLOT(gad_simplify), 19, 89, 90, NqNTGM_SIMPLIFY, "tools/nurbs/editcurveSimplify", NULL, PRIMS,
-           "NqNurbsSimplify", 0, 0, T_SIMPLIFY, NqNTGCM_QUERYISSELECTED, true),
+    s3bar::button(NqNTGM_INTERPOLATE, 10, 11)
+        .showing(&icons[6])
+        .help_at("tools/nurbs/editcurveInvert")
+        .kept_at(S3_SLOT(gad_interp))
+        .on_prims("NqNurbsInvert", 1)
+        .dragged_as(57)
+        .asking(NqNTGCM_QUERYISSELECTED)
+        .self_checked(),
+    s3bar::button(NqNTGM_OPENCLOSE, 8, 43)
+        .showing(&icons[7])
+        .help_at("tools/nurbs/editcurveClose")
+        .with_menu(close_menu)
+        .kept_at(S3_SLOT(gad_close))
+        .on_prims("NqNurbsToggleClose")
+        .dragged_as(66)
+        .asking(NqNTGCM_QUERYISSELECTED)
+        .self_checked(),
+    s3bar::button(NqNTGM_PARAMMTH, 44, 45)
+        .showing(&icons[8])
+        .help_at("tools/nurbs/editcurveParam")
+        .with_menu(param_menu)
+        .kept_at(S3_SLOT(gad_param))
+        .on_prims("NqNurbsParametrization")
+        .dragged_as(67)
+        .self_checked(),
+    s3bar::button(NqNTGM_TOBEZIER, 18, 19)
+        .showing(&icons[9])
+        .help_at("tools/nurbs/editcurveToBezier")
+        .kept_at(S3_SLOT(gad_bezier))
+        .on_prims("NqNurbsConvertToBezier")
+        .dragged_as(58)
+        .asking(NqNTGCM_QUERYISSELECTED)
+        .self_checked(),
+    s3bar::button(NqNTGM_DEGREEMTH, 22, 23)
+        .showing(&icons[10])
+        .help_at("tools/nurbs/editcurveElevate")
+        .with_menu(elevate_menu)
+        .kept_at(S3_SLOT(gad_eledeg))
+        .on_prims("NqNurbsElevateDegree")
+        .dragged_as(68)
+        .asking(NqNTGCM_QUERYELEVATEDEGREE)
+        .self_checked(),
+    s3bar::button(NqNTGM_REDUCEDEGREE, 24, 25)
+        .showing(&icons[11])
+        .help_at("tools/nurbs/editcurveReduce")
+        .kept_at(S3_SLOT(gad_redudeg))
+        .on_prims("NqNurbsReduceDegree")
+        .dragged_as(59)
+        .asking(NqNTGCM_QUERYREDUCEDEGREE)
+        .self_checked(),
+    s3bar::button(NqNTGM_MAPTOUV, 12, 13)
+        .showing(&icons[12])
+        .help_at("tools/nurbs/editcurveTrim")
+        .kept_at(S3_SLOT(gad_maptouv))
+        .on_prims("NqNurbsTrimParentMesh")
+        .dragged_as(60)
+        .asking(NqNTGCM_QUERYMAPTOUV)
+        .self_checked(),
+    s3bar::button(NqNTGM_SWAPDIRECTION, 28, 29)
+        .showing(&icons[13])
+        .help_at("tools/nurbs/editcurveSwap")
+        .kept_at(S3_SLOT(gad_swapdir))
+        .on_prims("NqNurbsSwapDirection")
+        .dragged_as(61)
+        .asking(NqNTGCM_QUERYSWAPDIRECTION)
+        .self_checked(),
+    s3bar::button(NqNTGM_CONCATENATE, 4, 5)
+        .showing(&icons[14])
+        .help_at("tools/nurbs/editcurveConcatenate")
+        .kept_at(S3_SLOT(gad_concat))
+        .on_prims("NqNurbsConcatenate")
+        .dragged_as(62)
+        .asking(NqNTGCM_QUERYCONCATENATE)
+        .self_checked(),
+    s3bar::button(NqNTGM_MEASURE, 76, 77)
+        .showing(&icons[15])
+        .help_at("tools/nurbs/editcurveMeasure")
+        .kept_at(S3_SLOT(gad_measure))
+        .on_prims("NqNurbsMeasure")
+        .dragged_as(79)
+        .asking(NqNTGCM_QUERYMEASURE)
+        .self_checked(),
+    s3bar::button(NqNTGM_DISTRIBUTE, 80, 81)
+        .showing(&icons[16])
+        .help_at("tools/nurbs/editcurveDistribute")
+        .kept_at(S3_SLOT(gad_distr))
+        .on_prims("NqNurbsDistribute")
+        .dragged_as(82)
+        .asking(NqNTGCM_QUERYDISTRIBUTE)
+        .self_checked(),
+    s3bar::button(NqNTGM_PARALLEL, 83, 84)
+        .showing(&icons[17])
+        .help_at("tools/nurbs/editcurveParallel")
+        .kept_at(S3_SLOT(gad_parallel))
+        .starting(NqCLID_IAPARALLELCURVE, "NqNurbsParallel")
+        .dragged_as(85)
+        .asking(NqNTGCM_QUERYPARALLEL)
+        .self_checked(),
+    s3bar::button(NqNTGM_ROUND, 86, 87)
+        .showing(&icons[18])
+        .help_at("tools/nurbs/editcurveRound")
+        .kept_at(S3_SLOT(gad_round))
+        .starting(NqCLID_IANUROUND, "NqNurbsRound")
+        .dragged_as(88)
+        .asking(NqNTGCM_QUERYROUND)
+        .self_checked(),
+    s3bar::button(NqNTGM_SIMPLIFY, 89, 90)
+        .showing(&icons[19])
+        .help_at("tools/nurbs/editcurveSimplify")
+        .kept_at(S3_SLOT(gad_simplify))
+        .on_prims("NqNurbsSimplify")
+        .dragged_as(T_SIMPLIFY)
+        .asking(NqNTGCM_QUERYISSELECTED)
+        .separated()
+        .self_checked(),
     // not in trim mode from here on
-    button(S3_SLOT(gad_sweep), 20, 34, 35, NqNTGM_SWEEP, "tools/nurbs/editcurveSweep", NULL, INTERACTOR, "NqNurbsSweep",
-           NqCLID_IASWEEP, 0, 55, NqNTGCM_QUERYSWEEP),
-    button(S3_SLOT(gad_rotate), 21, 36, 37, NqNTGM_ROTATE, "tools/nurbs/editcurveRotate", NULL, INTERACTOR,
-           "NqNurbsRotate", NqCLID_IAROTATECONSTRUCTOR, 0, 56, NqNTGCM_QUERYROTATE),
-    button(S3_SLOT(gad_crossect), 22, 38, 39, NqNTGM_CROSSECT, "tools/nurbs/editcurveXSect", NULL, INTERACTOR,
-           "NqNurbsCrossSection", NqCLID_IAXSECTCONSTRUCTOR, 0, 64, NqNTGCM_QUERYCROSSECT),
-    button(S3_SLOT(gad_extrude), 23, 40, 41, NqNTGM_EXTRUDE, "tools/nurbs/editcurveExtrude", NULL, INTERACTOR,
-           "NqNurbsExtrude", NqCLID_IAEXTRUDECONSTRUCTOR, 0, 65, NqNTGCM_QUERYEXTRUDE),
+    s3bar::button(NqNTGM_SWEEP, 34, 35)
+        .showing(&icons[20])
+        .help_at("tools/nurbs/editcurveSweep")
+        .kept_at(S3_SLOT(gad_sweep))
+        .starting(NqCLID_IASWEEP, "NqNurbsSweep")
+        .dragged_as(55)
+        .asking(NqNTGCM_QUERYSWEEP)
+        .self_checked(),
+    s3bar::button(NqNTGM_ROTATE, 36, 37)
+        .showing(&icons[21])
+        .help_at("tools/nurbs/editcurveRotate")
+        .kept_at(S3_SLOT(gad_rotate))
+        .starting(NqCLID_IAROTATECONSTRUCTOR, "NqNurbsRotate")
+        .dragged_as(56)
+        .asking(NqNTGCM_QUERYROTATE)
+        .self_checked(),
+    s3bar::button(NqNTGM_CROSSECT, 38, 39)
+        .showing(&icons[22])
+        .help_at("tools/nurbs/editcurveXSect")
+        .kept_at(S3_SLOT(gad_crossect))
+        .starting(NqCLID_IAXSECTCONSTRUCTOR, "NqNurbsCrossSection")
+        .dragged_as(64)
+        .asking(NqNTGCM_QUERYCROSSECT)
+        .self_checked(),
+    s3bar::button(NqNTGM_EXTRUDE, 40, 41)
+        .showing(&icons[23])
+        .help_at("tools/nurbs/editcurveExtrude")
+        .kept_at(S3_SLOT(gad_extrude))
+        .starting(NqCLID_IAEXTRUDECONSTRUCTOR, "NqNurbsExtrude")
+        .dragged_as(65)
+        .asking(NqNTGCM_QUERYEXTRUDE)
+        .self_checked(),
     // the base's delete button: only its drag
-    row(s3bar::ITEM, s3bar::NO_SLOT, NULL, 0, -1, NqPTGM_DELETESELECTED, NULL, NULL, PRIMS, "NqPrimDeletePoints", 0, 0,
-        49, 0, false),
+    s3bar::item(NqPTGM_DELETESELECTED, 0).on_prims("NqPrimDeletePoints").dragged_as(49).self_checked(),
     // Unify has no button; its method acts on a release like one
-    row(s3bar::BUTTON, s3bar::NO_SLOT, NULL, 46, 47, NqNTGM_UNIFY, NULL, NULL, PRIMS, "NqNurbsUnify", 0, 0, 63, 0,
-        false),
-    menu_item(NqNTGM_OPEN, "NqNurbsOpen"),
-    menu_item(NqNTGM_OPENEXACT, "NqNurbsOpenExact"),
-    menu_item(NqNTGM_CLOSE, "NqNurbsClose"),
-    menu_item(NqNTGM_SETPARAM, "NqNurbsParametrization", true),
-    menu_item(NqNTGM_ELEVATEDEGREE, "NqNurbsElevateDegree"),
-    menu_item(NqNTGM_INCREASEORDER, "NqNurbsIncreaseOrder"),
+    s3bar::button(NqNTGM_UNIFY, 46, 47).on_prims("NqNurbsUnify").dragged_as(63).self_checked(),
+    s3bar::item(NqNTGM_OPEN).on_prims("NqNurbsOpen").self_checked(),
+    s3bar::item(NqNTGM_OPENEXACT).on_prims("NqNurbsOpenExact").self_checked(),
+    s3bar::item(NqNTGM_CLOSE).on_prims("NqNurbsClose").self_checked(),
+    s3bar::item(NqNTGM_SETPARAM).on_prims("NqNurbsParametrization").message_param().self_checked(),
+    s3bar::item(NqNTGM_ELEVATEDEGREE).on_prims("NqNurbsElevateDegree").self_checked(),
+    s3bar::item(NqNTGM_INCREASEORDER).on_prims("NqNurbsIncreaseOrder").self_checked(),
 };
 
 #undef S3_SLOT
@@ -337,14 +440,6 @@ bool in_trim_mode_bar(const s3bar::Row &r, const void *rec)
 
 NqNURBSTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqNURBSTOOLDATA *)NqCL_IADDR(cl, obj); }
 
-using s3util::set_one;
-
-void *super_one(NqCLASS *cl, NqOBJ *obj, NqTAG *t)
-{
-    NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, one);
-}
-
 // ---- drag ----
 
 // Simplify's macro is named after itself, and Invert's records 0; the others are their rows'.
@@ -360,50 +455,13 @@ void *drag(int method)
 
 // ---- attributes ----
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqNURBSTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool pass_on = !creation;
-        switch (t->ident) {
-        case NqPTGA_Layer: d->layer = (NqOBJ *)t->value; break;
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        case NqNTGA_IsTrimCurveGadget:
-            d->is_trimcurvegadget = NqWordToInt(t->value);
-            pass_on = false;
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) {
-                pass_on = false;
-                break;
-            }
-            d->window = (NqOBJ *)t->value;
-            if (!creation)
-                for (NqOBJ *w : s3bar::widgets_of(&nurbs_bar, d)) set_one(w, NqWGA_Parent, d->window);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            for (NqOBJ *w : s3bar::widgets_of(&nurbs_bar, d)) set_one(w, t->ident, t->value);
-            break;
-        case NqGA_Text: pass_on = false; break;
-        default: break;
-        }
-        if (pass_on && super_one(cl, obj, t)) result = t;
-    }
-    return result;
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqNURBSTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
-}
+// The bar keeps whether it is the trim-curve bar (given at its creation); the rest is the
+// scheme's.
+const NqTAGNAME own_rows[] = {
+    NqField("IsTrimCurveGadget", NqNTGA_IsTrimCurveGadget, NqTID_INTEGER, NqIN(NqNURBSTOOLDATA, is_trimcurvegadget)),
+    NqTAGNAME{},
+};
+const NqATTRCLASS *table() { return s3bar::bar_class_with(own_rows); }
 
 // ---- create, update, delete ----
 
@@ -421,12 +479,10 @@ void *fail_creation(NqOBJ *obj, NqNURBSTOOLDATA *d)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags, true, table());
     if (!o) return NULL;
     NqNURBSTOOLDATA *d = data_of(cl, o);
-    NqTAG *t;
-    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
-    if ((t = NqTagFind(NqNTGA_IsTrimCurveGadget, tags)) != NULL) d->is_trimcurvegadget = NqWordToInt(t->value);
+    if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
     NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
 
     NqOBJ *del = (NqOBJ *)NqSendMsgA3(o, NqPTGM_MAKEDELETESELECTED, (void *)text(0), NULL, (void *)text(1));
@@ -436,7 +492,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (d->is_trimcurvegadget && !NqSendMsgA3(o, NqPTGM_MAKEINVERTSELECTED, NULL, NULL, NULL))
         return fail_creation(o, d);
     if (!s3bar::create_rows_where(&nurbs_bar, o, d, in_trim_mode_bar)) return fail_creation(o, d);
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, {}, {}, tags, true, NULL);
     return o;
 }
 
@@ -449,6 +505,10 @@ bool needs_update(NqINT tag)
 void *nurbstool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    const std::vector<size_t> widgets = s3bar::widget_slots(&nurbs_bar);
+    void *attr_answer = NULL;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, widgets, &attr_answer, table()))
+        return attr_answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&nurbstool_reg);
@@ -463,8 +523,6 @@ void *nurbstool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
     NqNURBSTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         s3bar::update_rows(&nurbs_bar, obj, d);

@@ -8,12 +8,16 @@
 // dragged off the bar as macros.
 #include "selgad/s3partic.h"
 
+#include <stddef.h>
 #include <stdio.h>
+
+#include <vector>
 
 #include "nqcode/nqmacro.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqparticles.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqgadget.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -170,28 +174,29 @@ void give_drag_source(NqOBJ *bar, NqOBJ *button, int method)
 
 // ---- instance methods ----
 
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+// The painter interactor's class is one for the class (set on any bar, it holds for the bars
+// made after it); the bar's table keeps it beside the scheme's rows.
+int painter_get(NqCLASS *, NqOBJ *, void *v)
 {
-    NqPARTICLETOOLDATA *d = data_of(cl, obj);
-    if (NqTAG *t = NqTagFind(NqPATGCA_ParticlePainterIaClid, tags)) painter_clid = (NqCLID)NqWordToInt(t->value);
-    return s3util::set_bar_attrs(cl, obj, tags, creation, d, {d->gad_vertp, d->gad_conv, d->gad_tosds}, {d->gad_vertp});
+    *(NqINT *)v = (NqINT)painter_clid;
+    return 1;
 }
+int painter_set(NqCLASS *, NqOBJ *, void *v)
+{
+    painter_clid = (NqCLID) * (const NqINT *)v;
+    return 1;
+}
+const NqTAGNAME own_rows[] = {
+    NqAccess("ParticlePainterIaClid", NqPATGCA_ParticlePainterIaClid, NqTID_INTEGER, painter_get, painter_set).floor(0),
+    NqTAGNAME{},
+};
+const NqATTRCLASS *table() { return s3bar::bar_class_with(own_rows); }
 
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqPARTICLETOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = d->prims;
-            return true;
-        }
-        if (t->ident == NqPATGCA_ParticlePainterIaClid) {
-            if (t->value) *(NqINT *)t->value = (NqINT)painter_clid;
-            return true;
-        }
-        return false;
-    });
-}
+#define AT(f) offsetof(NqPARTICLETOOLDATA, f)
+const s3bar::Layout layout = s3bar::record_layout<NqPARTICLETOOLDATA>();
+const std::vector<size_t> widgets = {AT(gad_vertp), AT(gad_conv), AT(gad_tosds)};
+const std::vector<size_t> stated = {AT(gad_vertp)};
+#undef AT
 
 void destroy(NqOBJ *obj, NqPARTICLETOOLDATA *d)
 {
@@ -221,7 +226,7 @@ NqOBJ *new_button(NqOBJ *bar, NqPARTICLETOOLDATA *d, const IconData &icon, int l
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags, true, table());
     if (!o) return NULL;
     NqPARTICLETOOLDATA *d = data_of(cl, o);
     if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
@@ -245,7 +250,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!d->gad_tosds) return fail_creation(o, d);
     give_drag_source(o, d->gad_tosds, NqPATGM_TOSDS);
 
-    set_attrs(cl, o, tags, true);
+    s3bar::follow_set(d, layout, {}, {}, tags, true, NULL);
     return o;
 }
 
@@ -314,6 +319,8 @@ static void *particletool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     if (method == NqPATGCM_QUERYPARTICLECOLOR) return NqIntToWord(NqWordToInt(p1) != 0);
+    void *answer = NULL;
+    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, stated, &answer, table())) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&particletool_reg);
@@ -324,8 +331,6 @@ static void *particletool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1
     NqPARTICLETOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
     case NqPATGM_PARTICLECOLOR: return vertex_paint(d, NqWordToInt(p1));
     case NqPATGM_CONVEX: return convert(obj, d, NqWordToInt(p1), "NqParticleMakeConvex");

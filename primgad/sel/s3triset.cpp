@@ -144,33 +144,47 @@ const Icon trismerge_bits = {"nqselgad/trismerge", trismerge_xpm};
 // Auto Smooth starts its interactor, Flip applies always. None is dragged.
 #define AT(field) offsetof(NqTRISETTOOLDATA, field)
 const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims)};
-constexpr s3bar::Row button(int method, int text, int tip, const char *help, const Icon *icon, const char *extmethod,
-                            int query, size_t slot)
-{
-    return s3bar::icon_button(method, text, tip)
-        .showing(icon)
-        .help_at(help)
-        .on_prims(extmethod)
-        .asking(query)
-        .kept_at(slot);
-}
 const s3bar::Row rows[] = {
-    button(NqTRISTGM_ADDFACE, T_ADDFACE, T_ADDFACE_TIP, "tools/triset/AddFace", &trisaddface_bits, "NqTrisetAddFace",
-           NqTRISTGCM_QUERYADDFACE, AT(gad_addface)),
-    button(NqTRISTGM_DELETE, T_DELETE, T_DELETE_TIP, "tools/triset/TrisetDelete", &trisdele_bits,
-           "NqTrisetDeletePointsOrFaces", NqTRISTGCM_QUERYDELETE, AT(gad_delete)),
-    button(NqTRISTGM_SMOOTH, T_SMOOTH, T_SMOOTH_TIP, "tools/triset/Smooth", &trissmooth_bits, "NqTrisetSmooth",
-           NqTRISTGCM_QUERYSMOOTH, AT(gad_smooth)),
-    button(NqTRISTGM_FLATTEN, T_FLATTEN, T_FLATTEN_TIP, "tools/triset/Flat", &trisflatten_bits, "NqTrisetFlatten",
-           NqTRISTGCM_QUERYFLATTEN, AT(gad_flatten)),
+    s3bar::icon_button(NqTRISTGM_ADDFACE, T_ADDFACE, T_ADDFACE_TIP)
+        .showing(&trisaddface_bits)
+        .help_at("tools/triset/AddFace")
+        .on_prims("NqTrisetAddFace")
+        .asking(NqTRISTGCM_QUERYADDFACE)
+        .kept_at(AT(gad_addface)),
+    s3bar::icon_button(NqTRISTGM_DELETE, T_DELETE, T_DELETE_TIP)
+        .showing(&trisdele_bits)
+        .help_at("tools/triset/TrisetDelete")
+        .on_prims("NqTrisetDeletePointsOrFaces")
+        .asking(NqTRISTGCM_QUERYDELETE)
+        .kept_at(AT(gad_delete)),
+    s3bar::icon_button(NqTRISTGM_SMOOTH, T_SMOOTH, T_SMOOTH_TIP)
+        .showing(&trissmooth_bits)
+        .help_at("tools/triset/Smooth")
+        .on_prims("NqTrisetSmooth")
+        .asking(NqTRISTGCM_QUERYSMOOTH)
+        .kept_at(AT(gad_smooth)),
+    s3bar::icon_button(NqTRISTGM_FLATTEN, T_FLATTEN, T_FLATTEN_TIP)
+        .showing(&trisflatten_bits)
+        .help_at("tools/triset/Flat")
+        .on_prims("NqTrisetFlatten")
+        .asking(NqTRISTGCM_QUERYFLATTEN)
+        .kept_at(AT(gad_flatten)),
     s3bar::icon_button(NqTRISTGM_ANGLE, T_ANGLE, T_ANGLE_TIP)
         .showing(&trisangle_bits)
         .help_at("tools/triset/AutoSmooth")
         .starting(NqCLID_IATRISASMOOTH)
         .kept_at(AT(gad_angle)),
-    button(NqTRISTGM_FLIP, T_FLIP, T_FLIP_TIP, "tools/triset/Flip", &trisflip_bits, "NqTrisetFlip", 0, AT(gad_flip)),
-    button(NqTRISTGM_MERGE, T_MERGE, T_MERGE_TIP, "tools/triset/Merge", &trismerge_bits, "NqTrisetMerge",
-           NqTRISTGCM_QUERYMERGE, AT(gad_merge)),
+    s3bar::icon_button(NqTRISTGM_FLIP, T_FLIP, T_FLIP_TIP)
+        .showing(&trisflip_bits)
+        .help_at("tools/triset/Flip")
+        .on_prims("NqTrisetFlip")
+        .kept_at(AT(gad_flip)),
+    s3bar::icon_button(NqTRISTGM_MERGE, T_MERGE, T_MERGE_TIP)
+        .showing(&trismerge_bits)
+        .help_at("tools/triset/Merge")
+        .on_prims("NqTrisetMerge")
+        .asking(NqTRISTGCM_QUERYMERGE)
+        .kept_at(AT(gad_merge)),
 };
 #undef AT
 s3bar::Bar triset_bar = {

@@ -15,11 +15,14 @@ s3bar::BarField field_of(const s3bar::FieldBar &bar, int i)
     return {f.offset, (int)f.kind, f.text, f.tip, f.method, f.attribute, f.unit, f.read_only, f.filled, def.labels};
 }
 
-// The bar's table in the scheme's form: the fields refresh before the base tool bar does.
+// The bar's table in the scheme's form: the fields refresh before the base tool bar does; the
+// record of the measure class gives the fields their units and bounds.
 s3bar::FieldBar scheme_of(const Def &def, void (*update)(void *rec, NqOBJ *list))
 {
-    return {def.reg,       def.help, def.count, field_of, &def,   def.layout, def.needs,
-            def.needcount, def.undo, nullptr,   -1,       update, true};
+    s3bar::FieldBar bar = {def.reg,       def.help, def.count, field_of, &def,   def.layout, def.needs,
+                           def.needcount, def.undo, nullptr,   -1,       update, true};
+    bar.model = def.model;
+    return bar;
 }
 
 } // namespace
@@ -40,9 +43,7 @@ void *dispatch(const Def &def, void (*update)(void *rec, NqOBJ *list), NqCLASS *
 
 int register_class(NqAPP *app, const NqCLASSDEF &def, const Def &bar)
 {
-    s3bar::FieldBar scheme = scheme_of(bar, nullptr);
-    scheme.model = bar.model;
-    return s3bar::register_field_bar(app, def, bar.reg, scheme);
+    return s3bar::register_field_bar(app, def, bar.reg, scheme_of(bar, nullptr));
 }
 
 } // namespace msrbar

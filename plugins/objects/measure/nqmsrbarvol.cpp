@@ -59,7 +59,9 @@ const msrbar::Def bar = {&bar_reg,
                          {AT(window), AT(packer), AT(layer), AT(prims)},
                          needs,
                          8,
-                         nullptr};
+                         nullptr,
+                         -1,
+                         NqCLID_VOLUMEMEASURE};
 #undef AT
 
 NqOBJ *w(void *rec, int i) { return msrbar::field_widget(bar, rec, i); }

@@ -10,11 +10,6 @@ namespace nqtest {
 inline const char *const classes_without_sheet[] = {
     "nqiggm",
     "nqiggmpack",
-    "s3cobind",
-    "s3constructor",
-    "s3instrepl",
-    "s3level",
-    "s3volmeasure",
 };
 // clang-format on
 
