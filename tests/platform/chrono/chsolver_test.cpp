@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <string.h>
+
+#include <string>
 #include <vector>
 
 #include "chrono/chcollision.h"
 #include "chrono/chglobals.h"
 #include "chrono/chlinks.h"
 #include "chrono/chobjects.h"
+#include "oops/nqfile.h"
+#include "oops/nqmem.h"
 
 namespace {
 
@@ -452,6 +457,39 @@ TEST(ChLinkParts, WrongClassesAndNullAreRefused)
         ASSERT_NE(b->GetMotion_X(), nullptr);
         EXPECT_NEAR(b->GetMotion_X()->Get_y(0.25), 0.1, 1e-12);
     }
+}
+
+TEST(ChSystem, WritesItsListingAndItsSettingsIntoFiles)
+{
+    Rig rig;
+    rig.ground->SetName("base");
+    rig.sys.SetStep(0.02);
+    const std::string dir = testing::TempDir();
+    {
+        ChStreamOutAsciiFile chr((dir + "/listing.chr").c_str());
+        rig.sys.FileWriteCHR(chr);
+        chr.Close();
+        ChStreamOutBinaryFile bin((dir + "/system.bin").c_str());
+        rig.sys.StreamOUT(bin);
+        bin.Close();
+        EXPECT_THROW(bin << 1, ChException) << "closed";
+    }
+    size_t size = 0;
+    char *text = (char *)NqReadFileWhole((dir + "/listing.chr").c_str(), 1 << 20, &size);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(strstr(text, "BODY"), nullptr);
+    EXPECT_NE(strstr(text, "\"base\""), nullptr);
+    NqFreeMem(text, size + 1);
+    char *bytes = (char *)NqReadFileWhole((dir + "/system.bin").c_str(), 1 << 20, &size);
+    ASSERT_NE(bytes, nullptr);
+    ChSystem back;
+    ChStreamInBinaryMemory in(bytes, size);
+    back.StreamIN(in);
+    NqFreeMem(bytes, size + 1);
+    EXPECT_EQ(back.GetStep(), 0.02);
+    EXPECT_EQ(back.Get_G_acc(), rig.sys.Get_G_acc());
+    ChStreamOutBinaryFile nowhere("/nonexistent-folder/x.bin");
+    EXPECT_THROW(nowhere.Close(), ChException);
 }
 
 TEST(ChEvents, KeepsTheNewestFirstAndNamesTheCodes)
