@@ -56,23 +56,206 @@ enum ChLinkMaskBit {
     MASK_ALL = (1 << 6) - 1,
 };
 
-// A marker link with a mask of constrained motions.
+// A limit on one relative coordinate of a link: while active the coordinate stays within
+// [min, max]; a stop that is hit restitutes the given share of the speed (elastic: 0 plastic,
+// 1 fully elastic).
+class ChLinkLimit {
+    CH_RTTI_ROOT(ChLinkLimit)
+  public:
+    ChLinkLimit() = default;
+    virtual ~ChLinkLimit() = default;
+    // Takes over the settings of `source`; NULL or another class is refused with a ChException.
+    virtual void Copy(const ChLinkLimit *source);
+    virtual ChLinkLimit *new_Duplicate() const { return new ChLinkLimit(*this); }
+    bool Get_active() const { return active; }
+    void Set_active(bool a) { active = a; }
+    bool Get_penalty() const { return penalty; }
+    void Set_penalty(bool p) { penalty = p; }
+    double Get_min() const { return min; }
+    double Get_max() const { return max; }
+    // Refused (false) when not finite; a minimum above the maximum moves the maximum along, and
+    // a maximum below the minimum the minimum.
+    bool Set_min(double m);
+    bool Set_max(double m);
+    double Get_minElastic() const { return minElastic; }
+    double Get_maxElastic() const { return maxElastic; }
+    // Within [0, 1].
+    bool Set_minElastic(double e);
+    bool Set_maxElastic(double e);
+    // The stiffness and damping of a penalty limit.
+    double Get_Kmin() const { return Kmin; }
+    double Get_Kmax() const { return Kmax; }
+    double Get_Rmin() const { return Rmin; }
+    double Get_Rmax() const { return Rmax; }
+    bool Set_Kmin(double k);
+    bool Set_Kmax(double k);
+    bool Set_Rmin(double r);
+    bool Set_Rmax(double r);
+    // The penalty force of a coordinate x with speed x_dt: 0 inside the limits.
+    double GetForce(double x, double x_dt) const;
+    void StreamOUT(ChStreamOutBinary &out) const;
+    void StreamIN(ChStreamInBinary &in);
+    bool operator==(const ChLinkLimit &o) const;
+
+  private:
+    bool active = false, penalty = false;
+    double min = -1, max = 1;
+    double minElastic = 0, maxElastic = 0;
+    double Kmin = 1000, Kmax = 1000, Rmin = 100, Rmax = 100;
+};
+
+// A spring, a damper and a constant force on one relative coordinate x of a link, each with a
+// modulation: F = iforce * modul_iforce(t) - K * modul_K(x) * x - R * modul_R(x) * x_dt. The
+// force owns its three modulation functions (each the constant 1 at first).
+class ChLinkForce {
+    CH_RTTI_ROOT(ChLinkForce)
+  public:
+    ChLinkForce();
+    ChLinkForce(const ChLinkForce &other);
+    ChLinkForce &operator=(const ChLinkForce &) = delete;
+    virtual ~ChLinkForce();
+    // Takes over the settings and duplicates of the functions of `source`; NULL or another class
+    // is refused with a ChException.
+    virtual void Copy(const ChLinkForce *source);
+    virtual ChLinkForce *new_Duplicate() const { return new ChLinkForce(*this); }
+    bool Get_active() const { return active; }
+    void Set_active(bool a) { active = a; }
+    double Get_iforce() const { return iforce; }
+    double Get_K() const { return K; }
+    double Get_R() const { return R; }
+    bool Set_iforce(double f);
+    bool Set_K(double k);
+    bool Set_R(double r);
+    ChFunction *Get_modul_iforce() const { return modul_iforce; }
+    ChFunction *Get_modul_K() const { return modul_K; }
+    ChFunction *Get_modul_R() const { return modul_R; }
+    // The force owns `f` from now on and deletes the function it had; NULL is refused with a
+    // ChException (and nothing changes).
+    void Set_modul_iforce(ChFunction *f);
+    void Set_modul_K(ChFunction *f);
+    void Set_modul_R(ChFunction *f);
+    double Get_Kcurrent(double x, double x_dt, double t) const;
+    double Get_Rcurrent(double x, double x_dt, double t) const;
+    double Get_iFcurrent(double x, double x_dt, double t) const;
+    // The force on the coordinate; 0 while inactive.
+    double Get_Force(double x, double x_dt, double t) const;
+    // Version 1: the flag, the three values, the three functions by their classes.
+    void StreamOUT(ChStreamOutBinary &out) const;
+    void StreamIN(ChStreamInBinary &in);
+
+  private:
+    static void keep(ChFunction *&field, ChFunction *f);
+    bool active = false;
+    double iforce = 0, K = 0, R = 0;
+    ChFunction *modul_iforce = nullptr, *modul_K = nullptr, *modul_R = nullptr;
+};
+
+// One scalar constraint of a link's mask: whether it takes part (active), whether the system
+// found it redundant (a redundant constraint is kept out of the solution), and its reaction
+// (the last multiplier the solver found, a force or a torque) after a step.
+class ChLcpConstraintTwoBodies {
+  public:
+    bool IsActive() const { return active && !redundant; }
+    bool IsActiveFlag() const { return active; }
+    void SetActive(bool a) { active = a; }
+    bool IsRedundant() const { return redundant; }
+    void SetRedundant(bool r) { redundant = r; }
+    double Get_l_i() const { return l_i; }
+    void Set_l_i(double l) { l_i = l; }
+
+  private:
+    bool active = false, redundant = false;
+    double l_i = 0;
+};
+
+// The seven scalar constraints of a masked link: 0-2 the translations along X, Y and Z of
+// marker 2, 3 the quaternion's e0 (never active: the rotations carry it), 4-6 the rotations
+// about X, Y and Z.
+class ChLinkMask {
+    CH_RTTI_ROOT(ChLinkMask)
+  public:
+    static constexpr int NCONSTR = 7;
+    virtual ~ChLinkMask() = default;
+    // NULL outside 0-6.
+    ChLcpConstraintTwoBodies *Constr_N(int i) { return i >= 0 && i < NCONSTR ? &constr[i] : nullptr; }
+    const ChLcpConstraintTwoBodies *Constr_N(int i) const { return i >= 0 && i < NCONSTR ? &constr[i] : nullptr; }
+    int GetMaskDoc() const;
+    // The active ones that are not redundant.
+    int GetMaskDoc_effective() const;
+    // The six mask bits (MASK_X ... MASK_RZ) of the active flags, and the flags from them: bits
+    // 0-2 set constraints 0-2, bits 3-5 constraints 4-6; constraint 3 is cleared; redundancy
+    // marks are forgotten.
+    int GetBits() const;
+    void SetBits(int bits);
+    void ResetRedundant();
+    bool operator==(const ChLinkMask &o) const;
+
+  private:
+    ChLcpConstraintTwoBodies constr[NCONSTR];
+};
+
+// A marker link with a mask of constrained motions, and eight internal forces on the relative
+// coordinates (each inactive until set up): along the markers' distance, about the relative
+// rotation axis, along x, y, z of marker 2 and about them. The link owns its forces.
 class ChLinkMasked : public ChLinkMarkers {
     CH_RTTI(ChLinkMasked, ChLinkMarkers)
   public:
-    ChLinkMasked() = default;
+    enum { FORCE_D = 0, FORCE_R, FORCE_X, FORCE_Y, FORCE_Z, FORCE_RX, FORCE_RY, FORCE_RZ, NFORCES };
+    ChLinkMasked();
+    ChLinkMasked(const ChLinkMasked &other);
+    ChLinkMasked &operator=(const ChLinkMasked &) = delete;
+    ~ChLinkMasked() override;
     ChLink *new_Duplicate() override { return new ChLinkMasked(*this); }
-    int GetMask() const { return mask; }
+    int GetMask() const { return mask.GetBits(); }
     // Bits outside MASK_ALL are dropped.
-    void SetMask(int m) { mask = m & MASK_ALL; }
-    // The number of constrained motions.
+    void SetMask(int m) { mask.SetBits(m & MASK_ALL); }
+    ChLinkMask &GetLinkMask() { return mask; }
+    const ChLinkMask &GetLinkMask() const { return mask; }
+    // The link's mask changed (flags set on its constraints): redundancy marks are forgotten.
+    virtual void ChangedLinkMask() { mask.ResetRedundant(); }
+    // The number of constrained motions (active constraints).
     int GetDOC() const;
-    // Version 1, the marker link, the mask (refused beyond MASK_ALL).
+    // 6 less the constrained motions.
+    int GetDOF() const { return 6 - GetDOC(); }
+    // The force FORCE_D ... FORCE_RZ, NULL outside.
+    ChLinkForce *GetForce(int which) const { return which >= 0 && which < NFORCES ? forces[which] : nullptr; }
+    ChLinkForce *GetForce_D() const { return forces[FORCE_D]; }
+    ChLinkForce *GetForce_R() const { return forces[FORCE_R]; }
+    ChLinkForce *GetForce_X() const { return forces[FORCE_X]; }
+    ChLinkForce *GetForce_Y() const { return forces[FORCE_Y]; }
+    ChLinkForce *GetForce_Z() const { return forces[FORCE_Z]; }
+    ChLinkForce *GetForce_Rx() const { return forces[FORCE_RX]; }
+    ChLinkForce *GetForce_Ry() const { return forces[FORCE_RY]; }
+    ChLinkForce *GetForce_Rz() const { return forces[FORCE_RZ]; }
+    // The link owns `force` from now on and deletes the one it had; NULL or a force of another
+    // class than ChLinkForce is refused with a ChException (and `force` stays the caller's).
+    void SetForce(int which, ChLinkForce *force);
+    void SetForce_D(ChLinkForce *f) { SetForce(FORCE_D, f); }
+    void SetForce_R(ChLinkForce *f) { SetForce(FORCE_R, f); }
+    void SetForce_X(ChLinkForce *f) { SetForce(FORCE_X, f); }
+    void SetForce_Y(ChLinkForce *f) { SetForce(FORCE_Y, f); }
+    void SetForce_Z(ChLinkForce *f) { SetForce(FORCE_Z, f); }
+    void SetForce_Rx(ChLinkForce *f) { SetForce(FORCE_RX, f); }
+    void SetForce_Ry(ChLinkForce *f) { SetForce(FORCE_RY, f); }
+    void SetForce_Rz(ChLinkForce *f) { SetForce(FORCE_RZ, f); }
+    // The reaction of the constraints at the last step (force and torque on marker 1, in marker
+    // 2's frame) and the internal force and torque of the link forces and springs.
+    const ChVector<double> &Get_react_force() const { return react_force; }
+    const ChVector<double> &Get_react_torque() const { return react_torque; }
+    const ChVector<double> &Get_C_force() const { return C_force; }
+    const ChVector<double> &Get_C_torque() const { return C_torque; }
+    void Set_react(const ChVector<double> &f, const ChVector<double> &t) { react_force = f, react_torque = t; }
+    void Set_C_force(const ChVector<double> &f, const ChVector<double> &t) { C_force = f, C_torque = t; }
+    // Version 2: the marker link, the seven constraint flags, then the eight forces each after
+    // a flag. A record of version 1 (the six mask bits only) is read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
-    int mask = 0;
+    void CopyMasked(const ChLinkMasked &src);
+    ChLinkMask mask;
+    ChLinkForce *forces[NFORCES] = {};
+    ChVector<double> react_force, react_torque, C_force, C_torque;
 };
 
 // A lock link: one of the lock codes above, the axis the motion of engines and actuators runs
@@ -98,15 +281,72 @@ class ChLinkLock : public ChLinkMasked {
     bool SetDeltaC(const ChCoordsys<double> &c);
     bool SetDeltaC_dt(const ChCoordsys<double> &c);
     bool SetDeltaC_dtdt(const ChCoordsys<double> &c);
-    // Version 1, the masked link, the type, the motion axis and the three imposed coordinates.
+    // Ways the three rotation laws make the imposed rotation: the first law's angle about the
+    // motion axis, or the three laws as Eulero (z x z), Cardano (z x y) or Rodriguez angles.
+    enum { ANGLESET_ANGLE_AXIS = 0, ANGLESET_EULERO = 1, ANGLESET_CARDANO = 2, ANGLESET_RODRIGUEZ = 3 };
+    int Get_angleset() const { return angleset; }
+    // Stored as given (a value outside the list imposes as ANGLESET_ANGLE_AXIS).
+    void Set_angleset(int a) { angleset = a; }
+    // Laws of time for the imposed relative coordinates: x, y, z and three angles. A link
+    // without a law (NULL, the default) keeps the imposed coordinate as set. The link owns a law
+    // given to it (the one it had is deleted); NULL clears it.
+    ChFunction *GetMotion_X() const { return motion[0]; }
+    ChFunction *GetMotion_Y() const { return motion[1]; }
+    ChFunction *GetMotion_Z() const { return motion[2]; }
+    ChFunction *GetMotion_ang() const { return motion[3]; }
+    ChFunction *GetMotion_ang2() const { return motion[4]; }
+    ChFunction *GetMotion_ang3() const { return motion[5]; }
+    void SetMotion_X(ChFunction *f) { set_motion(0, f); }
+    void SetMotion_Y(ChFunction *f) { set_motion(1, f); }
+    void SetMotion_Z(ChFunction *f) { set_motion(2, f); }
+    void SetMotion_ang(ChFunction *f) { set_motion(3, f); }
+    void SetMotion_ang2(ChFunction *f) { set_motion(4, f); }
+    void SetMotion_ang3(ChFunction *f) { set_motion(5, f); }
+    // Limits on x, y, z, the rotations (the angles of the link's angle set) and the distance;
+    // each owned and inactive at first.
+    enum { LIMIT_X = 0, LIMIT_Y, LIMIT_Z, LIMIT_RX, LIMIT_RY, LIMIT_RZ, LIMIT_D, NLIMITS };
+    ChLinkLimit *GetLimit(int which) const { return which >= 0 && which < NLIMITS ? limits[which] : nullptr; }
+    ChLinkLimit *GetLimit_X() const { return limits[LIMIT_X]; }
+    ChLinkLimit *GetLimit_Y() const { return limits[LIMIT_Y]; }
+    ChLinkLimit *GetLimit_Z() const { return limits[LIMIT_Z]; }
+    ChLinkLimit *GetLimit_Rx() const { return limits[LIMIT_RX]; }
+    ChLinkLimit *GetLimit_Ry() const { return limits[LIMIT_RY]; }
+    ChLinkLimit *GetLimit_Rz() const { return limits[LIMIT_RZ]; }
+    ChLinkLimit *GetLimit_D() const { return limits[LIMIT_D]; }
+    // The link owns `limit` from now on and deletes the one it had; NULL or a limit of another
+    // class is refused with a ChException.
+    void SetLimit(int which, ChLinkLimit *limit);
+    void SetLimit_X(ChLinkLimit *l) { SetLimit(LIMIT_X, l); }
+    void SetLimit_Y(ChLinkLimit *l) { SetLimit(LIMIT_Y, l); }
+    void SetLimit_Z(ChLinkLimit *l) { SetLimit(LIMIT_Z, l); }
+    void SetLimit_Rx(ChLinkLimit *l) { SetLimit(LIMIT_RX, l); }
+    void SetLimit_Ry(ChLinkLimit *l) { SetLimit(LIMIT_RY, l); }
+    void SetLimit_Rz(ChLinkLimit *l) { SetLimit(LIMIT_RZ, l); }
+    void SetLimit_D(ChLinkLimit *l) { SetLimit(LIMIT_D, l); }
+    // The three angles of a relative rotation in the link's angle set (the angle about the
+    // motion axis, 0, 0 for ANGLESET_ANGLE_AXIS), and the rotation of three angles.
+    ChVector<double> RotationToAngles(const ChQuaternion<double> &q) const;
+    ChQuaternion<double> AnglesToRotation(const ChVector<double> &angles) const;
+    // The imposed coordinates from the laws at `time` (with their derivatives).
+    void UpdateTime(double time) override;
+    // Version 2: the masked link, the type, the motion axis, the three imposed coordinates, the
+    // angle set, the six laws and the seven limits (each after a flag). Version 1 records (up to
+    // the imposed coordinates) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
+    ChLinkLock(const ChLinkLock &other);
+    ChLinkLock &operator=(const ChLinkLock &) = delete;
+    ~ChLinkLock() override;
 
   protected:
+    void set_motion(int i, ChFunction *f);
+    ChFunction *motion[6] = {};
+    ChLinkLimit *limits[NLIMITS] = {};
+    int angleset = ANGLESET_ANGLE_AXIS;
     // The lock link's settings, markers and relative coordinates of `src` (not its identifier).
     void CopyLock(const ChLinkLock &src);
     // Set by the constructors of the kinds of links that are not lock codes.
-    void SetTypeAndMask(int t, int m) { type = t, mask = m & MASK_ALL; }
+    void SetTypeAndMask(int t, int m) { type = t, mask.SetBits(m & MASK_ALL); }
     int type = LNK_LOCK;
     ChVector<double> motion_axis{0, 0, 1};
     ChCoordsys<double> deltaC;
@@ -234,6 +474,14 @@ class ChLinkEngine : public ChLinkLock {
     const ChQuaternion<double> &GetKeyedPolarRotation() const { return keyed_polar_rotation; }
     // Normalised; the zero or a non-finite quaternion is refused.
     bool SetKeyedPolarRotation(const ChQuaternion<double> &q);
+    // The laws of the modes: rotation, speed and torque of time (each the constant 0 at first).
+    // The link owns a law given to it; NULL is refused with a ChException.
+    ChFunction *Get_rot_funct() const { return rot_funct.get(); }
+    ChFunction *Get_spe_funct() const { return spe_funct.get(); }
+    ChFunction *Get_tor_funct() const { return tor_funct.get(); }
+    void Set_rot_funct(ChFunction *f);
+    void Set_spe_funct(ChFunction *f);
+    void Set_tor_funct(ChFunction *f);
     // Records the current time, motor rotation and speed and the markers' relative rotation and
     // its derivative as the previous frame's.
     void UpdatedExternalTime(double prev_time, double time) override;
@@ -249,6 +497,8 @@ class ChLinkEngine : public ChLinkLock {
     ChQuaternion<double> last_r3relm_rot{1, 0, 0, 0};
     ChQuaternion<double> last_r3relm_rot_dt{0, 0, 0, 0};
     ChQuaternion<double> keyed_polar_rotation{1, 0, 0, 0};
+    ChFunctionOwner rot_funct{new ChFunction_Const(0)}, spe_funct{new ChFunction_Const(0)},
+        tor_funct{new ChFunction_Const(0)};
 };
 
 // A brake (or clutch) about the motion axis: its torque and the stick ratio.

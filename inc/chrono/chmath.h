@@ -181,6 +181,42 @@ class ChMatrix33 : public ChMatrix<Real> {
             this->Element(2, c) = axes[c]->z;
         }
     }
+    // Eulero angles (phi, theta, psi): the rotation Rz(phi) Rx(theta) Rz(psi).
+    void Set_A_Eulero(const ChVector<Real> &a) { set_product(2, a.x, 0, a.y, 2, a.z); }
+    // Cardano angles (a, b, c): the rotation Rz(a) Rx(b) Ry(c).
+    void Set_A_Cardano(const ChVector<Real> &a) { set_product(2, a.x, 0, a.y, 1, a.z); }
+    // Rodriguez parameters: the rotation's axis times the tangent of half its angle.
+    void Set_A_Rodriguez(const ChVector<Real> &r)
+    {
+        const Real n = std::sqrt(1 + r.Length2());
+        Set_A_quaternion(ChQuaternion<Real>(1 / n, r.x / n, r.y / n, r.z / n));
+    }
+    // The angles of the rotation (theta in [0, pi]; at theta 0 or pi the whole turn about z goes
+    // to phi).
+    ChVector<Real> Get_A_Eulero() const
+    {
+        const ChMatrix33 &A = *this;
+        const Real c = A(2, 2) > 1 ? 1 : (A(2, 2) < -1 ? -1 : A(2, 2));
+        const Real theta = std::acos(c);
+        if (std::fabs(std::sin(theta)) < 1e-12) return {std::atan2(A(1, 0), A(0, 0)), theta, 0};
+        return {std::atan2(A(0, 2), -A(1, 2)), theta, std::atan2(A(2, 0), A(2, 1))};
+    }
+    // b in [-pi/2, pi/2]; at +-pi/2 the turn about z goes to a.
+    ChVector<Real> Get_A_Cardano() const
+    {
+        const ChMatrix33 &A = *this;
+        const Real s = A(2, 1) > 1 ? 1 : (A(2, 1) < -1 ? -1 : A(2, 1));
+        const Real b = std::asin(s);
+        if (std::fabs(std::cos(b)) < 1e-12) return {std::atan2(A(1, 0), A(0, 0)), b, 0};
+        return {std::atan2(-A(0, 1), A(1, 1)), b, std::atan2(-A(2, 0), A(2, 2))};
+    }
+    // Infinite for a half turn: the largest finite parameters are answered then.
+    ChVector<Real> Get_A_Rodriguez() const
+    {
+        ChQuaternion<Real> q = Get_A_quaternion();
+        const Real e0 = q.e0 > 1e-12 ? q.e0 : Real(1e-12);
+        return {q.e1 / e0, q.e2 / e0, q.e3 / e0};
+    }
     ChVector<Real> Get_A_Xaxis() const { return column(0); }
     ChVector<Real> Get_A_Yaxis() const { return column(1); }
     ChVector<Real> Get_A_Zaxis() const { return column(2); }
@@ -202,6 +238,22 @@ class ChMatrix33 : public ChMatrix<Real> {
     void MatrMultiplyT(const ChMatrix33 &A, const ChMatrix33 &B) { product(A, false, B, true); }
 
   private:
+    // this = R(axis1, a1) R(axis2, a2) R(axis3, a3), axes 0 x, 1 y, 2 z.
+    void set_product(int ax1, Real a1, int ax2, Real a2, int ax3, Real a3)
+    {
+        ChMatrix33 r1 = elementary(ax1, a1), r2 = elementary(ax2, a2), r3 = elementary(ax3, a3), t;
+        t.MatrMultiply(r1, r2);
+        MatrMultiply(t, r3);
+    }
+    static ChMatrix33 elementary(int axis, Real a)
+    {
+        ChMatrix33 m;
+        const Real c = std::cos(a), s = std::sin(a);
+        const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+        m(axis, axis) = 1;
+        m(i, i) = c, m(j, j) = c, m(i, j) = -s, m(j, i) = s;
+        return m;
+    }
     ChVector<Real> column(int c) const { return {(*this)(0, c), (*this)(1, c), (*this)(2, c)}; }
     void product(const ChMatrix33 &A, bool at, const ChMatrix33 &B, bool bt)
     {

@@ -15,7 +15,10 @@
 namespace chrono {
 
 class ChBody;
+class ChMarker;
+class ChForce;
 class ChSystem;
+class ChLinkContact;
 namespace collision {
 class ChCollisionModel;
 }
@@ -76,7 +79,9 @@ class ChObj : public ChShared {
     const std::string &GetName() const { return name_; }
     void SetName(const std::string &name) { name_ = name; }
     int GetIdentifier() const { return identifier_; }
-    void SetIdentifier(int id) { identifier_ = id; }
+    // Also raises the library's identifier counter to `id`, so that no object made later
+    // repeats it (StreamIN does the same for the identifier it reads).
+    void SetIdentifier(int id);
     // Keeps a duplicate of `external` (NULL: none), deleting the one it had.
     void SetExternalObject(ChExternalObject *external);
     ChExternalObject *GetExternalObject() const { return external_; }
@@ -109,6 +114,64 @@ class ChBody : public ChObj {
     void SetDensity(double density) { density_ = density; }
     ChFrame<double> &Frame() { return frame_; }
     const ChFrame<double> &Frame() const { return frame_; }
+    // The frame's origin is the body's centre of mass.
+    const ChVector<double> &GetPos() const { return frame_.GetPos(); }
+    void SetPos(const ChVector<double> &p) { frame_.SetPos(p); }
+    const ChQuaternion<double> &GetRot() const { return frame_.GetRot(); }
+    void SetRot(const ChQuaternion<double> &q) { frame_.SetRot(Qnorm(q)); }
+    // The speed of the centre of mass and the angular speed, both in absolute coordinates, and
+    // the accelerations of the last step.
+    const ChVector<double> &GetPos_dt() const { return pos_dt_; }
+    void SetPos_dt(const ChVector<double> &v) { pos_dt_ = v; }
+    const ChVector<double> &GetWvel_par() const { return wvel_; }
+    void SetWvel_par(const ChVector<double> &w) { wvel_ = w; }
+    const ChVector<double> &GetPos_dtdt() const { return pos_dtdt_; }
+    const ChVector<double> &GetWacc_par() const { return wacc_; }
+    void SetAccelerations(const ChVector<double> &a, const ChVector<double> &w) { pos_dtdt_ = a, wacc_ = w; }
+    // Speed limits: while on, a step keeps the speed below max_speed and the angular speed below
+    // max_wvel.
+    bool GetLimitSpeed() const { return limit_speed_; }
+    void SetLimitSpeed(bool on) { limit_speed_ = on; }
+    double GetMaxSpeed() const { return max_speed_; }
+    double GetMaxWvel() const { return max_wvel_; }
+    void SetMaxSpeed(double v) { max_speed_ = v > 0 ? v : 0; }
+    void SetMaxWvel(double w) { max_wvel_ = w > 0 ? w : 0; }
+    // Contacts: the collide flag, the friction coefficient, the body's collision model (owned).
+    bool GetCollide() const { return collide_; }
+    void SetCollide(bool c) { collide_ = c; }
+    double GetFriction() const { return friction_; }
+    void SetFriction(double f) { friction_ = f >= 0 ? f : 0; }
+    ChCollisionModel *GetCollisionModel() const { return collision_model_; }
+    // The model made again from the application object (its onAddCollisionGeometries); true when
+    // that added shapes.
+    bool RecomputeCollisionModel();
+    // The body's settings, speeds and collision shapes of `source` (not its identifier, markers
+    // or forces); NULL is refused with a ChException.
+    void Copy(const ChBody *source);
+    // Markers and forces the body holds (one reference each); adding one puts it on this body.
+    void AddMarker(ChSharedPtr<ChMarker> marker);
+    void AddForce(ChSharedPtr<ChForce> force);
+    void RemoveAllMarkers();
+    void RemoveAllForces();
+    int GetNmarkers() const { return (int)markers_.size(); }
+    int GetNforces() const { return (int)forces_.size(); }
+    ChForce *GetForce(int i) const { return i >= 0 && i < GetNforces() ? forces_[i].get() : nullptr; }
+    ChMarker *GetMarker(int i) const { return i >= 0 && i < GetNmarkers() ? markers_[i].get() : nullptr; }
+    // Forces and torques added for the next step: a force at an absolute point (or at the
+    // centre), a torque in absolute coordinates; Empty_forces_accumulators clears them.
+    void Accumulate_force(const ChVector<double> &force, const ChVector<double> &abs_point);
+    void Accumulate_torque(const ChVector<double> &torque);
+    void Empty_forces_accumulators() { acc_force_ = ChVector<double>(), acc_torque_ = ChVector<double>(); }
+    const ChVector<double> &Get_accumulated_force() const { return acc_force_; }
+    const ChVector<double> &Get_accumulated_torque() const { return acc_torque_; }
+    // The body's markers and forces at `time`.
+    void UpdateALL(double time);
+    // The inertia tensor in body coordinates.
+    ChMatrix33<double> GetInertia() const;
+    ChSystem *GetSystem() const { return system_; }
+    void SetSystem(ChSystem *s) { system_ = s; }
+    ~ChBody() override;
+    ChBody(const ChBody &other);
     // Moves the application object of the external object to the body's frame.
     void UpdateExternalGeometry();
     // Version 3: the object's record, the fixed flag, the mass, the frame, the inertia and the
@@ -123,6 +186,14 @@ class ChBody : public ChObj {
     ChVector<double> inertiaXY_{0, 0, 0};
     double density_ = 1000.0;
     ChFrame<double> frame_;
+    ChVector<double> pos_dt_, wvel_, pos_dtdt_, wacc_;
+    bool limit_speed_ = false, collide_ = false;
+    double max_speed_ = 0.5, max_wvel_ = 2 * M_PI, friction_ = 0.6;
+    ChCollisionModel *collision_model_ = nullptr;
+    std::vector<ChSharedPtr<ChMarker>> markers_;
+    std::vector<ChSharedPtr<ChForce>> forces_;
+    ChVector<double> acc_force_, acc_torque_;
+    ChSystem *system_ = nullptr;
 };
 
 // A frame attached to a body (not owned).
@@ -131,7 +202,34 @@ class ChMarker : public ChObj {
   public:
     ChMarker();
     // A copy is on the same body, in no system.
-    ChMarker(const ChMarker &other) : ChObj(other), body_(other.body_), frame_(other.frame_) {}
+    ChMarker(const ChMarker &other);
+    ChMarker &operator=(const ChMarker &) = delete;
+    ~ChMarker() override;
+    // The frame, rest frame and laws of `source` (not its body or identifier); NULL is refused
+    // with a ChException.
+    void Copy(const ChMarker *source);
+    // Makes the frame on the body `rel`; it is also the rest frame the laws move from.
+    void Impose_Rel_Coord(const ChCoordsys<double> &rel);
+    const ChCoordsys<double> &GetRestCoord() const { return rest_; }
+    // Laws of time moving the marker on its body from its rest frame: along x, y, z of the body
+    // and by an angle about the motion axis (in the rest frame). NULL (the default): none. The
+    // marker owns a law given to it.
+    ChFunction *GetMotion_X() const { return motion_[0]; }
+    ChFunction *GetMotion_Y() const { return motion_[1]; }
+    ChFunction *GetMotion_Z() const { return motion_[2]; }
+    ChFunction *GetMotion_ang() const { return motion_[3]; }
+    void SetMotion_X(ChFunction *f) { set_motion(0, f); }
+    void SetMotion_Y(ChFunction *f) { set_motion(1, f); }
+    void SetMotion_Z(ChFunction *f) { set_motion(2, f); }
+    void SetMotion_ang(ChFunction *f) { set_motion(3, f); }
+    const ChVector<double> &GetMotion_axis() const { return motion_axis_; }
+    void SetMotion_axis(const ChVector<double> &a)
+    {
+        if (a.Length() > 1e-20) motion_axis_ = a.GetNormalized();
+    }
+    // The frame from the rest frame and the laws at `time` (unchanged without laws).
+    void UpdateTime(double time);
+    void UpdatedExternalTime(double prev_time, double time) { (void)prev_time, UpdateTime(time); }
     ChBody *GetBody() const { return body_; }
     void SetBody(ChBody *body) { body_ = body; }
     // The system that holds the marker, NULL while none does.
@@ -150,23 +248,159 @@ class ChMarker : public ChObj {
     void StreamIN(ChStreamInBinary &in) override;
 
   private:
+    void set_motion(int i, ChFunction *f);
     ChBody *body_ = nullptr;
     ChSystem *system_ = nullptr;
     ChFrame<double> frame_;
+    ChCoordsys<double> rest_;
+    ChFunction *motion_[4] = {};
+    ChVector<double> motion_axis_{0, 0, 1};
 };
 
 class ChSystem;
 
-// A force applied to a body (not owned); the kinds of forces come with the physics objects.
+// A force (or torque) applied to a body (not owned): its direction and point given in the
+// body's frame or in absolute coordinates, its size mforce times a modulation of time, and laws
+// of time for its x, y, z components (each added when set) in the direction's frame.
 class ChForce : public ChObj {
     CH_RTTI(ChForce, ChObj)
   public:
-    ChForce() = default;
+    enum { FORCE = 0, TORQUE = 1 };
+    enum { BODY = 0, WORLD = 1 };
+    ChForce();
+    ChForce(const ChForce &other);
+    ChForce &operator=(const ChForce &) = delete;
+    ~ChForce() override;
+    // The settings and duplicates of the laws of `source` (not its body); NULL is refused with a
+    // ChException.
+    void Copy(const ChForce *source);
     ChBody *GetBody() const { return body_; }
     void SetBody(ChBody *body) { body_ = body; }
+    int GetMode() const { return mode_; }
+    void SetMode(int m) { mode_ = m == TORQUE ? TORQUE : FORCE; }
+    int GetFrame() const { return frame_; }
+    void SetFrame(int f) { frame_ = f == WORLD ? WORLD : BODY; }
+    int GetAlign() const { return align_; }
+    void SetAlign(int a) { align_ = a == WORLD ? WORLD : BODY; }
+    // The point: absolute (vpoint) or on the body (vrelpoint), by the frame setting.
+    ChVector<double> GetVpoint() const;
+    void SetVpoint(const ChVector<double> &p);
+    const ChVector<double> &GetVrelpoint() const { return vrelpoint_; }
+    void SetVrelpoint(const ChVector<double> &p) { vrelpoint_ = p; }
+    // The direction (unit), absolute or in the body's frame by the align setting.
+    ChVector<double> GetDir() const;
+    void SetDir(const ChVector<double> &d);
+    const ChVector<double> &GetRelDir() const { return vreldir_; }
+    void SetRelDir(const ChVector<double> &d);
+    double GetMforce() const { return mforce_; }
+    void SetMforce(double f) { mforce_ = std::isfinite(f) ? f : mforce_; }
+    // The modulation (owned; the constant 1 at first) and the component laws (owned; NULL).
+    ChFunction *GetModulation() const { return modula_; }
+    void SetModulation(ChFunction *f);
+    ChFunction *GetF_x() const { return comp_[0]; }
+    ChFunction *GetF_y() const { return comp_[1]; }
+    ChFunction *GetF_z() const { return comp_[2]; }
+    void SetF_x(ChFunction *f) { set_comp(0, f); }
+    void SetF_y(ChFunction *f) { set_comp(1, f); }
+    void SetF_z(ChFunction *f) { set_comp(2, f); }
+    // The absolute force (or torque) at `time`, and the absolute point it acts at.
+    ChVector<double> GetForce(double time) const;
+    void UpdateTime(double time) { time_ = time, force_ = GetForce(time); }
+    const ChVector<double> &GetLastForce() const { return force_; }
+    void StreamOUT(ChStreamOutBinary &out) const override;
+    void StreamIN(ChStreamInBinary &in) override;
 
   private:
+    void set_comp(int i, ChFunction *f);
     ChBody *body_ = nullptr;
+    int mode_ = FORCE, frame_ = BODY, align_ = BODY;
+    ChVector<double> vrelpoint_, vreldir_{0, 0, 1};
+    double mforce_ = 0, time_ = 0;
+    ChFunction *modula_ = nullptr;
+    ChFunction *comp_[3] = {};
+    ChVector<double> force_;
+};
+
+// A recorder of simulation values: the system makes it record at the end of each dynamics or
+// kinematics frame and at RecordAllProbes; it tells its external object.
+class ChProbe : public ChObj {
+    CH_RTTI(ChProbe, ChObj)
+  public:
+    ChProbe();
+    void Copy(const ChProbe *source);
+    virtual void Record(double time);
+    virtual void Reset();
+    void StreamOUT(ChStreamOutBinary &out) const override;
+    void StreamIN(ChStreamInBinary &in) override;
+};
+
+// A control panel's scripts: files run at the start, at each update, at each integration step
+// and at each view step, and the panel window's file.
+class ChControls : public ChObj {
+    CH_RTTI(ChControls, ChObj)
+  public:
+    static constexpr size_t MAX_NAME = 4096;
+    ChControls();
+    void Copy(const ChControls *source);
+    // Names longer than MAX_NAME are refused (false).
+    bool SetJsForStartFile(const char *name) { return keep(js_start_, name); }
+    bool SetJsForUpdateFile(const char *name) { return keep(js_update_, name); }
+    bool SetJsForStepFile(const char *name) { return keep(js_step_, name); }
+    bool SetJsFor3DStepFile(const char *name) { return keep(js_3dstep_, name); }
+    bool SetPanelWindowFile(const char *name) { return keep(panel_, name); }
+    const char *GetJsForStartFile() const { return js_start_.c_str(); }
+    const char *GetJsForUpdateFile() const { return js_update_.c_str(); }
+    const char *GetJsForStepFile() const { return js_step_.c_str(); }
+    const char *GetJsFor3DStepFile() const { return js_3dstep_.c_str(); }
+    const char *GetPanelWindowFile() const { return panel_.c_str(); }
+    // Runs the script file (none named: nothing); false when it could not run.
+    bool ExecuteJsForStart();
+    bool ExecuteJsForUpdate();
+    bool ExecuteJsForStep();
+    bool ExecuteJsFor3DStep();
+    void StreamOUT(ChStreamOutBinary &out) const override;
+    void StreamIN(ChStreamInBinary &in) override;
+
+  private:
+    static bool keep(std::string &field, const char *name);
+    std::string js_start_, js_update_, js_step_, js_3dstep_, panel_;
+};
+
+// Runs a script file through the library's script engine; true when it ran (an empty name runs
+// nothing and is true).
+bool ChExecuteScriptFile(const std::string &name);
+
+// A ring of the last event codes of a system (1-12); index 0 is the newest.
+class ChEvents {
+  public:
+    enum {
+        CHEVENT_NONE = 0,
+        CHEVENT_SETUP = 1,
+        CHEVENT_UPDATE = 2,
+        CHEVENT_INTSTEP = 3,
+        CHEVENT_REDOSTEP = 4,
+        CHEVENT_ASSEMBLY = 5,
+        CHEVENT_LIMIT = 6,
+        CHEVENT_NQSTEP = 7,
+        CHEVENT_COMPUTEYDT = 8,
+        CHEVENT_TIMESTEP = 9,
+        CHEVENT_COLLISION = 10,
+        CHEVENT_UNILATERAL = 11,
+        CHEVENT_REWIND = 12,
+    };
+    explicit ChEvents(int capacity = 100);
+    void Record(int code);
+    // The code recorded i events ago; 0 beyond what was recorded.
+    int GetN(int i) const;
+    int GetCapacity() const { return (int)ring_.size(); }
+    int GetCount() const { return count_; }
+    void Reset() { count_ = 0, newest_ = 0; }
+    // The name of a code; "[No event..]" for 0 and any code not listed.
+    static const char *GetEventName(int code);
+
+  private:
+    std::vector<int> ring_;
+    int newest_ = 0, count_ = 0;
 };
 
 // A constraint or force between parts of a system; the kinds of links are subclasses.
@@ -244,10 +478,33 @@ class ChLinkMarkers : public ChLink {
     double relTime = 0;
 };
 
-// A multibody system: the bodies, markers and links it holds, each by one reference.
+// A contact between two bodies, found by the collision step: the two absolute points (on the
+// surface of each body), the normal from body 1 towards body 2, the distance along it (below 0
+// while they interpenetrate) and its state scalar, the normal reaction of the last step.
+class ChLinkContact : public ChLink {
+    CH_RTTI(ChLinkContact, ChLink)
+  public:
+    ChLinkContact() = default;
+    ChLink *new_Duplicate() override { return new ChLinkContact(*this); }
+    ChBody *body1 = nullptr, *body2 = nullptr;
+    ChVector<double> p1, p2, normal{0, 0, 1};
+    double distance = 0;
+    double react = 0;
+    double friction = 0.6;
+    ChVector<double> react_tangent;
+};
+
+// A multibody system: the bodies, markers and links it holds, each by one reference, its probes
+// and control panels, its settings, and the analyses: dynamics, kinematics, assembly and
+// statics. The dynamics steps at the velocity level: the forces, then the constraints (each
+// active mask constraint, each limit that is hit, each contact) by projected successive
+// over-relaxation on the speeds, then the positions, which a closing pass brings back onto
+// the constraints.
 class ChSystem : public ChObj {
     CH_RTTI(ChSystem, ChObj)
   public:
+    enum { INT_ANITESCU = 0, INT_TASORA = 6 };
+    enum { LCP_ITERATIVE_SOR = 0, LCP_ITERATIVE_SYMMSOR = 1 };
     // At most `max_objects` bodies, in a scene about `scene_size` wide.
     explicit ChSystem(unsigned max_objects = 16000, double scene_size = 500.0);
     ~ChSystem() override;
@@ -261,7 +518,12 @@ class ChSystem : public ChObj {
     // Adds the link (one more reference) and makes it the system's; false as for bodies.
     bool AddLink(ChSharedPtr<ChLink> link);
     bool RemoveLink(ChLink *link);
-    // Links, then markers, then bodies.
+    // Probes and control panels (one more reference each); false when held already.
+    bool AddProbe(ChSharedPtr<ChProbe> probe);
+    bool AddControls(ChSharedPtr<ChControls> controls);
+    int GetNprobes() const { return (int)probes_.size(); }
+    int GetNcontrols() const { return (int)controls_.size(); }
+    // Links, then markers, then bodies, probes and control panels; the contacts go too.
     void Clear();
     int GetNbodies() const { return (int)bodies_.size(); }
     ChBody *GetBody(int i) const { return i >= 0 && i < GetNbodies() ? bodies_[i].get() : nullptr; }
@@ -277,13 +539,137 @@ class ChSystem : public ChObj {
     unsigned GetMaxObjects() const { return max_objects_; }
     double GetSceneSize() const { return scene_size_; }
 
+    // ---- settings ----
+    double GetChTime() const { return ChTime; }
+    void SetChTime(double t) { ChTime = std::isfinite(t) ? t : ChTime; }
+    double GetStep() const { return step_; }
+    // The largest step of the dynamics; refused unless above 0.
+    bool SetStep(double dt);
+    double GetStepMin() const { return step_min_; }
+    double GetStepMax() const { return step_max_; }
+    bool SetStepMin(double dt);
+    bool SetStepMax(double dt);
+    const ChVector<double> &Get_G_acc() const { return G_acc_; }
+    void Set_G_acc(const ChVector<double> &g) { G_acc_ = g; }
+    // The geometric tolerance of assembly and statics, and their iterations.
+    double GetTol() const { return tol_; }
+    void SetTol(double t) { tol_ = t > 0 ? t : tol_; }
+    int GetMaxiter() const { return maxiter_; }
+    void SetMaxiter(int n) { maxiter_ = n > 0 ? n : maxiter_; }
+    // Iterations of the speed solver and of the position closing pass of each step.
+    int GetIterLCPmaxItersSpeed() const { return iters_speed_; }
+    void SetIterLCPmaxItersSpeed(int n) { iters_speed_ = n > 0 ? n : iters_speed_; }
+    int GetIterLCPmaxItersStab() const { return iters_stab_; }
+    void SetIterLCPmaxItersStab(int n) { iters_stab_ = n >= 0 ? n : iters_stab_; }
+    // The over-relaxation of the solver (0 < omega < 2).
+    double GetLcpOmega() const { return omega_; }
+    void SetLcpOmega(double w) { omega_ = w > 0 && w < 2 ? w : omega_; }
+    int GetIntegrationType() const { return integration_type_; }
+    // INT_ANITESCU (0) or INT_TASORA (6); other types are kept as 0.
+    void SetIntegrationType(int t) { integration_type_ = t == INT_TASORA ? INT_TASORA : INT_ANITESCU; }
+    int GetLcpSolverType() const { return lcp_solver_type_; }
+    // SOR (0) or symmetric SOR (1, a forward then a backward sweep); others as 0.
+    void SetLcpSolverType(int t) { lcp_solver_type_ = t == LCP_ITERATIVE_SYMMSOR ? t : LCP_ITERATIVE_SOR; }
+    // The highest speed at which the solver pushes interpenetrating contacts apart.
+    double GetMaxPenetrationRecoverySpeed() const { return max_recovery_speed_; }
+    void SetMaxPenetrationRecoverySpeed(double v) { max_recovery_speed_ = v >= 0 ? v : max_recovery_speed_; }
+
+    // ---- analyses ----
+    // Gathers what the analyses need: the counts of coordinates, constraints and freedom.
+    void Setup();
+    // The links and the items at the current time.
+    void Update();
+    // Each item's external object moves its application object (onChronoChanged).
+    void UpdateExternalGeometry();
+    // Steps the dynamics from the current time to `end_time` (at most GetStep() a step; a time
+    // not after the current one does nothing); the probes record at the end. 0 when it failed.
+    int DoFrameDynamics(double end_time);
+    // One step of the dynamics of `dt`.
+    int DoStepDynamics(double dt);
+    // Moves the time to `end_time`, where the laws put the mechanism: positions by assembly,
+    // speeds from the constraints; the probes record at the end.
+    int DoFrameKinematics(double end_time);
+    // Closes the constraints: `action` bit 1 the positions, 2 the speeds, 4 the accelerations
+    // (7 all); `mflags` is kept for callers (0). 0 when the positions could not be closed within
+    // the tolerance.
+    enum { ASS_POSITION = 1, ASS_SPEED = 2, ASS_ACCEL = 4 };
+    int DoAssembly(int action, int mflags = 0);
+    // Finds the position of rest under the forces (springs, link forces, gravity); speeds 0.
+    // 0 when it did not converge.
+    int DoStaticRelaxing();
+    // The constraints found redundant (the Jacobian's rank is less than their count); marks
+    // nothing. DoRemoveRedundancy marks them redundant (kept out of the solution and the counts)
+    // and answers how many.
+    int OnRedundantCostraints();
+    int DoRemoveRedundancy();
+    // Every probe records / resets (each through its external object).
+    void RecordAllProbes();
+    void ResetAllProbes();
+    // ---- counts ----
+    int GetNcoords() const { return ncoords_; }
+    int GetNdoc() const { return ndoc_; }
+    int GetNdof() const { return ndof_; }
+    int GetNredundancy() const { return nredundancy_; }
+    int GetNcontacts() const { return (int)contacts_.size(); }
+    ChLinkContact *GetContact(int i) const { return i >= 0 && i < GetNcontacts() ? contacts_[i].get() : nullptr; }
+    // The largest constraint violation after the last analysis.
+    double GetMaxConstraintViolation() const { return max_violation_; }
+    // ---- timers (seconds of processor time, summed over the steps) ----
+    double GetTimerStep() const { return timer_step_; }
+    double GetTimerUpdate() const { return timer_update_; }
+    double GetTimerLcp() const { return timer_lcp_; }
+    double GetTimerCollisionBroad() const { return timer_collision_broad_; }
+    double GetTimerCollisionNarrow() const { return timer_collision_narrow_; }
+    void ResetTimers()
+    {
+        timer_step_ = timer_update_ = timer_lcp_ = timer_collision_broad_ = timer_collision_narrow_ = 0;
+    }
+    ChEvents *GetEvents() { return &events_; }
+    // ---- scripts ----
+    bool SetJsForStartFile(const char *name) { return script_.SetJsForStartFile(name); }
+    bool SetJsForUpdateFile(const char *name) { return script_.SetJsForUpdateFile(name); }
+    bool SetJsForStepFile(const char *name) { return script_.SetJsForStepFile(name); }
+    bool SetJsFor3DStepFile(const char *name) { return script_.SetJsFor3DStepFile(name); }
+    const char *GetJsForStartFile() const { return script_.GetJsForStartFile(); }
+    const char *GetJsForUpdateFile() const { return script_.GetJsForUpdateFile(); }
+    const char *GetJsForStepFile() const { return script_.GetJsForStepFile(); }
+    const char *GetJsFor3DStepFile() const { return script_.GetJsFor3DStepFile(); }
+    bool ExecuteJsForStart() { return script_.ExecuteJsForStart(); }
+    bool ExecuteJsFor3DStep() { return script_.ExecuteJsFor3DStep(); }
+    // The scripts of every control panel (each panel's own); false when one failed.
+    bool ExecuteControlsJsForStart();
+    bool ExecuteControlsJsFor3DStep();
+    // A text listing of the system: settings, bodies, markers and links.
+    void FileWriteCHR(ChStreamOutAscii &out);
+    // The settings after the object's record (the items are streamed by their owners).
+    void StreamOUT(ChStreamOutBinary &out) const override;
+    void StreamIN(ChStreamInBinary &in) override;
+
   private:
+    friend class ChSystemSolver;
     bool full() const { return bodies_.size() + markers_.size() + links_.size() >= max_objects_; }
     std::vector<ChSharedPtr<ChBody>> bodies_;
     std::vector<ChSharedPtr<ChMarker>> markers_;
     std::vector<ChSharedPtr<ChLink>> links_;
+    std::vector<ChSharedPtr<ChProbe>> probes_;
+    std::vector<ChSharedPtr<ChControls>> controls_;
+    std::vector<ChSharedPtr<ChLinkContact>> contacts_;
     unsigned max_objects_;
     double scene_size_;
+    double ChTime = 0;
+    double step_ = 0.001, step_min_ = 1e-6, step_max_ = 0.1;
+    ChVector<double> G_acc_{0, -9.81, 0};
+    double tol_ = 1e-6;
+    int maxiter_ = 30;
+    int iters_speed_ = 60, iters_stab_ = 10;
+    double omega_ = 1.0;
+    int integration_type_ = INT_ANITESCU, lcp_solver_type_ = LCP_ITERATIVE_SOR;
+    double max_recovery_speed_ = 0.6;
+    int ncoords_ = 0, ndoc_ = 0, ndof_ = 0, nredundancy_ = 0;
+    double max_violation_ = 0;
+    double timer_step_ = 0, timer_update_ = 0, timer_lcp_ = 0, timer_collision_broad_ = 0, timer_collision_narrow_ = 0;
+    ChEvents events_;
+    ChControls script_;
 };
 
 } // namespace chrono

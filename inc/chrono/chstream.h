@@ -118,6 +118,23 @@ class ChStreamInBinaryMemory : public ChStreamInBinary {
 };
 
 // A text stream; numbers are written with "%g" and "%d".
+// Bytes gathered in memory and written as the whole of a file through the kernel's one write
+// path when the stream is closed: a file is written whole or not at all.
+class ChFileBytes {
+  public:
+    explicit ChFileBytes(const char *filename) : name_(filename ? filename : "") {}
+    void Add(const char *data, int n);
+    // Writes the file once; a ChException when it cannot be written (or after the close, for
+    // more output).
+    void Close();
+    bool IsClosed() const { return closed_; }
+
+  private:
+    std::string name_;
+    std::vector<char> bytes_;
+    bool closed_ = false;
+};
+
 class ChStreamOutAscii : public ChStream {
   public:
     ChStreamOutAscii &operator<<(const char *s);
@@ -129,6 +146,29 @@ class ChStreamOutAscii : public ChStream {
     void Format(const char *format, ...) __attribute__((format(printf, 2, 3)));
     void VFormat(const char *format, va_list args);
     virtual void Output(const char *data, int n) = 0;
+};
+
+// A binary stream into a file (see ChFileBytes); a stream destroyed without Close writes
+// nothing.
+class ChStreamOutBinaryFile : public ChStreamOutBinary {
+  public:
+    explicit ChStreamOutBinaryFile(const char *filename) : file_(filename) {}
+    void Output(const char *data, int n) override { file_.Add(data, n); }
+    void Close() { file_.Close(); }
+
+  private:
+    ChFileBytes file_;
+};
+
+// A text stream into a file, as the binary one.
+class ChStreamOutAsciiFile : public ChStreamOutAscii {
+  public:
+    explicit ChStreamOutAsciiFile(const char *filename) : file_(filename) {}
+    void Output(const char *data, int n) override { file_.Add(data, n); }
+    void Close() { file_.Close(); }
+
+  private:
+    ChFileBytes file_;
 };
 
 } // namespace chrono

@@ -84,33 +84,372 @@ geometry::ChLine *duplicate_line(const geometry::ChLine *line)
 
 } // namespace
 
-// ---- masked and lock links ----
+// ---- limits ----
 
-int ChLinkMasked::GetDOC() const
+void ChLinkLimit::Copy(const ChLinkLimit *source)
+{
+    if (!source || source->GetRTTI() != GetRTTI()) throw ChException("A limit can only copy a limit of its own class");
+    *this = *source;
+}
+
+bool ChLinkLimit::Set_min(double m)
+{
+    if (!finite(m)) return false;
+    min = m;
+    if (max < min) max = min;
+    return true;
+}
+
+bool ChLinkLimit::Set_max(double m)
+{
+    if (!finite(m)) return false;
+    max = m;
+    if (min > max) min = max;
+    return true;
+}
+
+namespace {
+bool unit(double v) { return v >= 0 && v <= 1; }
+} // namespace
+
+bool ChLinkLimit::Set_minElastic(double e) { return set_if(minElastic, e, unit); }
+bool ChLinkLimit::Set_maxElastic(double e) { return set_if(maxElastic, e, unit); }
+bool ChLinkLimit::Set_Kmin(double k) { return set_if(Kmin, k, not_negative); }
+bool ChLinkLimit::Set_Kmax(double k) { return set_if(Kmax, k, not_negative); }
+bool ChLinkLimit::Set_Rmin(double r) { return set_if(Rmin, r, not_negative); }
+bool ChLinkLimit::Set_Rmax(double r) { return set_if(Rmax, r, not_negative); }
+
+double ChLinkLimit::GetForce(double x, double x_dt) const
+{
+    if (!active || !penalty) return 0;
+    if (x < min) return Kmin * (min - x) - Rmin * x_dt;
+    if (x > max) return Kmax * (max - x) - Rmax * x_dt;
+    return 0;
+}
+
+bool ChLinkLimit::operator==(const ChLinkLimit &o) const
+{
+    return active == o.active && penalty == o.penalty && min == o.min && max == o.max && minElastic == o.minElastic &&
+           maxElastic == o.maxElastic && Kmin == o.Kmin && Kmax == o.Kmax && Rmin == o.Rmin && Rmax == o.Rmax;
+}
+
+void ChLinkLimit::StreamOUT(ChStreamOutBinary &out) const
+{
+    out.VersionWrite(1);
+    out << active << penalty << min << max << minElastic << maxElastic << Kmin << Kmax << Rmin << Rmax;
+}
+
+void ChLinkLimit::StreamIN(ChStreamInBinary &in)
+{
+    version(in, "limit");
+    ChLinkLimit r;
+    in >> r.active >> r.penalty;
+    r.min = take(in), r.max = take(in), r.minElastic = take(in), r.maxElastic = take(in);
+    r.Kmin = take(in), r.Kmax = take(in), r.Rmin = take(in), r.Rmax = take(in);
+    if (r.min > r.max || !unit(r.minElastic) || !unit(r.maxElastic) || r.Kmin < 0 || r.Kmax < 0 || r.Rmin < 0 ||
+        r.Rmax < 0)
+        throw ChException("A stored limit holds values out of their ranges");
+    *this = r;
+}
+
+// ---- link forces ----
+
+ChLinkForce::ChLinkForce()
+    : modul_iforce(new ChFunction_Const(1)), modul_K(new ChFunction_Const(1)), modul_R(new ChFunction_Const(1))
+{
+}
+
+ChLinkForce::ChLinkForce(const ChLinkForce &other)
+    : active(other.active), iforce(other.iforce), K(other.K), R(other.R),
+      modul_iforce(other.modul_iforce->new_Duplicate()), modul_K(other.modul_K->new_Duplicate()),
+      modul_R(other.modul_R->new_Duplicate())
+{
+}
+
+ChLinkForce::~ChLinkForce()
+{
+    delete modul_iforce;
+    delete modul_K;
+    delete modul_R;
+}
+
+void ChLinkForce::Copy(const ChLinkForce *source)
+{
+    if (!source || source->GetRTTI() != GetRTTI())
+        throw ChException("A link force can only copy a link force of its own class");
+    if (source == this) return;
+    ChFunction *fi = source->modul_iforce->new_Duplicate(), *fk = source->modul_K->new_Duplicate(),
+               *fr = source->modul_R->new_Duplicate();
+    keep(modul_iforce, fi), keep(modul_K, fk), keep(modul_R, fr);
+    active = source->active, iforce = source->iforce, K = source->K, R = source->R;
+}
+
+void ChLinkForce::keep(ChFunction *&field, ChFunction *f)
+{
+    if (!f) throw ChException("No modulation function for a link force");
+    if (f == field) return;
+    delete field;
+    field = f;
+}
+
+bool ChLinkForce::Set_iforce(double f) { return set_if(iforce, f, any); }
+bool ChLinkForce::Set_K(double k) { return set_if(K, k, any); }
+bool ChLinkForce::Set_R(double r) { return set_if(R, r, any); }
+void ChLinkForce::Set_modul_iforce(ChFunction *f) { keep(modul_iforce, f); }
+void ChLinkForce::Set_modul_K(ChFunction *f) { keep(modul_K, f); }
+void ChLinkForce::Set_modul_R(ChFunction *f) { keep(modul_R, f); }
+double ChLinkForce::Get_Kcurrent(double x, double, double) const { return K * modul_K->Get_y(x); }
+double ChLinkForce::Get_Rcurrent(double x, double, double) const { return R * modul_R->Get_y(x); }
+double ChLinkForce::Get_iFcurrent(double, double, double t) const { return iforce * modul_iforce->Get_y(t); }
+
+double ChLinkForce::Get_Force(double x, double x_dt, double t) const
+{
+    if (!active) return 0;
+    return Get_iFcurrent(x, x_dt, t) - Get_Kcurrent(x, x_dt, t) * x - Get_Rcurrent(x, x_dt, t) * x_dt;
+}
+
+void ChLinkForce::StreamOUT(ChStreamOutBinary &out) const
+{
+    out.VersionWrite(1);
+    out << active << iforce << K << R;
+    StreamOutFunction(out, modul_iforce);
+    StreamOutFunction(out, modul_K);
+    StreamOutFunction(out, modul_R);
+}
+
+void ChLinkForce::StreamIN(ChStreamInBinary &in)
+{
+    version(in, "link force");
+    bool a = false;
+    in >> a;
+    const double f = take(in), k = take(in), r = take(in);
+    ChLinkForce read;
+    read.keep(read.modul_iforce, StreamInFunction(in));
+    read.keep(read.modul_K, StreamInFunction(in));
+    read.keep(read.modul_R, StreamInFunction(in));
+    read.active = a, read.iforce = f, read.K = k, read.R = r;
+    Copy(&read);
+}
+
+// ---- masks ----
+
+int ChLinkMask::GetMaskDoc() const
 {
     int n = 0;
-    for (int b = 0; b < 6; b++) n += (mask >> b) & 1;
+    for (const ChLcpConstraintTwoBodies &c : constr) n += c.IsActiveFlag();
     return n;
 }
 
+int ChLinkMask::GetMaskDoc_effective() const
+{
+    int n = 0;
+    for (const ChLcpConstraintTwoBodies &c : constr) n += c.IsActive();
+    return n;
+}
+
+int ChLinkMask::GetBits() const
+{
+    int bits = 0;
+    for (int b = 0; b < 3; b++) bits |= constr[b].IsActiveFlag() << b;
+    for (int b = 3; b < 6; b++) bits |= constr[b + 1].IsActiveFlag() << b;
+    return bits;
+}
+
+void ChLinkMask::SetBits(int bits)
+{
+    for (int b = 0; b < 3; b++) constr[b].SetActive((bits >> b) & 1);
+    constr[3].SetActive(false);
+    for (int b = 3; b < 6; b++) constr[b + 1].SetActive((bits >> b) & 1);
+    ResetRedundant();
+}
+
+void ChLinkMask::ResetRedundant()
+{
+    for (ChLcpConstraintTwoBodies &c : constr) c.SetRedundant(false);
+}
+
+bool ChLinkMask::operator==(const ChLinkMask &o) const
+{
+    for (int i = 0; i < NCONSTR; i++)
+        if (constr[i].IsActiveFlag() != o.constr[i].IsActiveFlag()) return false;
+    return true;
+}
+
+// ---- masked and lock links ----
+
+ChLinkMasked::ChLinkMasked()
+{
+    for (ChLinkForce *&f : forces) f = new ChLinkForce();
+}
+
+ChLinkMasked::ChLinkMasked(const ChLinkMasked &other) : ChLinkMarkers(other)
+{
+    for (int i = 0; i < NFORCES; i++) forces[i] = other.forces[i]->new_Duplicate();
+    mask = other.mask;
+    react_force = other.react_force, react_torque = other.react_torque;
+    C_force = other.C_force, C_torque = other.C_torque;
+}
+
+ChLinkMasked::~ChLinkMasked()
+{
+    for (ChLinkForce *f : forces) delete f;
+}
+
+void ChLinkMasked::CopyMasked(const ChLinkMasked &src)
+{
+    if (&src == this) return;
+    for (int i = 0; i < NFORCES; i++) SetForce(i, src.forces[i]->new_Duplicate());
+    mask = src.mask;
+}
+
+void ChLinkMasked::SetForce(int which, ChLinkForce *force)
+{
+    if (which < 0 || which >= NFORCES) throw ChException("No such force of a link");
+    if (!force) throw ChException("No link force given");
+    if (force->GetRTTI() != ChLinkForce::GetClassRTTI())
+        throw ChException(std::string("A ") + force->GetRTTI()->GetName() + " is no link force of a masked link");
+    if (force == forces[which]) return;
+    delete forces[which];
+    forces[which] = force;
+}
+
+int ChLinkMasked::GetDOC() const { return mask.GetMaskDoc(); }
+
 void ChLinkMasked::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChLinkMarkers::StreamOUT(out);
-    out << mask;
+    for (int i = 0; i < ChLinkMask::NCONSTR; i++) out << mask.Constr_N(i)->IsActiveFlag();
+    for (const ChLinkForce *f : forces) f->StreamOUT(out);
 }
 
 void ChLinkMasked::StreamIN(ChStreamInBinary &in)
 {
-    version(in, "masked link");
+    const int v = in.VersionRead();
+    if (v != 1 && v != 2) throw ChException("Unknown version of a stored masked link");
     ChLinkMarkers::StreamIN(in);
-    int m = 0;
-    in >> m;
-    if (m < 0 || m > MASK_ALL) throw ChException("A stored link has an unknown mask");
-    mask = m;
+    if (v == 1) {
+        int m = 0;
+        in >> m;
+        if (m < 0 || m > MASK_ALL) throw ChException("A stored link has an unknown mask");
+        mask.SetBits(m);
+        return;
+    }
+    ChLinkMask read;
+    for (int i = 0; i < ChLinkMask::NCONSTR; i++) {
+        bool a = false;
+        in >> a;
+        read.Constr_N(i)->SetActive(a);
+    }
+    if (read.Constr_N(3)->IsActiveFlag()) throw ChException("A stored link constrains its quaternion's e0");
+    ChLinkForce *read_forces[NFORCES] = {};
+    try {
+        for (ChLinkForce *&f : read_forces) {
+            f = new ChLinkForce();
+            f->StreamIN(in);
+        }
+    } catch (...) {
+        for (ChLinkForce *f : read_forces) delete f;
+        throw;
+    }
+    mask = read;
+    for (int i = 0; i < NFORCES; i++) SetForce(i, read_forces[i]);
 }
 
-ChLinkLock::ChLinkLock() { mask = MaskOfType(LNK_LOCK); }
+ChLinkLock::ChLinkLock()
+{
+    mask.SetBits(MaskOfType(LNK_LOCK));
+    for (ChLinkLimit *&l : limits) l = new ChLinkLimit();
+}
+
+ChLinkLock::ChLinkLock(const ChLinkLock &other)
+    : ChLinkMasked(other), type(other.type), motion_axis(other.motion_axis), deltaC(other.deltaC),
+      deltaC_dt(other.deltaC_dt), deltaC_dtdt(other.deltaC_dtdt)
+{
+    for (int i = 0; i < 6; i++) motion[i] = other.motion[i] ? other.motion[i]->new_Duplicate() : nullptr;
+    for (int i = 0; i < NLIMITS; i++) limits[i] = other.limits[i]->new_Duplicate();
+    angleset = other.angleset;
+}
+
+ChLinkLock::~ChLinkLock()
+{
+    for (ChFunction *f : motion) delete f;
+    for (ChLinkLimit *l : limits) delete l;
+}
+
+void ChLinkLock::set_motion(int i, ChFunction *f)
+{
+    if (f == motion[i]) return;
+    delete motion[i];
+    motion[i] = f;
+}
+
+void ChLinkLock::SetLimit(int which, ChLinkLimit *limit)
+{
+    if (which < 0 || which >= NLIMITS) throw ChException("No such limit of a link");
+    if (!limit) throw ChException("No limit given");
+    if (limit->GetRTTI() != ChLinkLimit::GetClassRTTI())
+        throw ChException(std::string("A ") + limit->GetRTTI()->GetName() + " is no limit of a lock link");
+    if (limit == limits[which]) return;
+    delete limits[which];
+    limits[which] = limit;
+}
+
+ChVector<double> ChLinkLock::RotationToAngles(const ChQuaternion<double> &q) const
+{
+    ChMatrix33<double> A(q);
+    switch (angleset) {
+    case ANGLESET_EULERO: return A.Get_A_Eulero();
+    case ANGLESET_CARDANO: return A.Get_A_Cardano();
+    case ANGLESET_RODRIGUEZ: return A.Get_A_Rodriguez();
+    default: {
+        // The angle about the motion axis, signed by the axis.
+        const double s = q.GetVector().Dot(motion_axis);
+        return ChVector<double>(2 * std::atan2(s, q.e0), 0, 0);
+    }
+    }
+}
+
+ChQuaternion<double> ChLinkLock::AnglesToRotation(const ChVector<double> &a) const
+{
+    ChMatrix33<double> A;
+    switch (angleset) {
+    case ANGLESET_EULERO: A.Set_A_Eulero(a); return A.Get_A_quaternion();
+    case ANGLESET_CARDANO: A.Set_A_Cardano(a); return A.Get_A_quaternion();
+    case ANGLESET_RODRIGUEZ: A.Set_A_Rodriguez(a); return A.Get_A_quaternion();
+    default: return Q_from_AngAxis(a.x, motion_axis);
+    }
+}
+
+void ChLinkLock::UpdateTime(double time)
+{
+    ChLinkMarkers::UpdateTime(time);
+    double *pos[3] = {&deltaC.pos.x, &deltaC.pos.y, &deltaC.pos.z};
+    double *pos_dt[3] = {&deltaC_dt.pos.x, &deltaC_dt.pos.y, &deltaC_dt.pos.z};
+    double *pos_dtdt[3] = {&deltaC_dtdt.pos.x, &deltaC_dtdt.pos.y, &deltaC_dtdt.pos.z};
+    for (int i = 0; i < 3; i++)
+        if (motion[i]) {
+            *pos[i] = motion[i]->Get_y(time);
+            *pos_dt[i] = motion[i]->Get_y_dx(time);
+            *pos_dtdt[i] = motion[i]->Get_y_dxdx(time);
+        }
+    if (!motion[3] && !motion[4] && !motion[5]) return;
+    auto angles = [&](double t) {
+        return ChVector<double>(motion[3] ? motion[3]->Get_y(t) : 0, motion[4] ? motion[4]->Get_y(t) : 0,
+                                motion[5] ? motion[5]->Get_y(t) : 0);
+    };
+    // The derivatives of the rotation by central differences of the angles' rotation.
+    const double h = 1e-5;
+    const ChQuaternion<double> q = AnglesToRotation(angles(time));
+    ChQuaternion<double> qa = AnglesToRotation(angles(time + h)), qb = AnglesToRotation(angles(time - h));
+    auto near = [&](ChQuaternion<double> r) {
+        return r.e0 * q.e0 + r.e1 * q.e1 + r.e2 * q.e2 + r.e3 * q.e3 < 0 ? Qscale(r, -1) : r;
+    };
+    qa = near(qa), qb = near(qb);
+    deltaC.rot = q;
+    deltaC_dt.rot = Qscale(Qsub(qa, qb), 1 / (2 * h));
+    deltaC_dtdt.rot = Qscale(Qsub(qa + qb, Qscale(q, 2)), 1 / (h * h));
+}
 
 int ChLinkLock::MaskOfType(int lock_type)
 {
@@ -141,7 +480,7 @@ bool ChLinkLock::ChangeLinkType(int new_type)
     const int m = MaskOfType(new_type);
     if (m < 0) return false;
     type = new_type;
-    mask = m;
+    mask.SetBits(m);
     return true;
 }
 
@@ -152,8 +491,11 @@ void ChLinkLock::CopyLock(const ChLinkLock &src)
     SetMarkers(src.GetMarker1(), src.GetMarker2());
     relM = src.relM, relM_dt = src.relM_dt, relAngle = src.relAngle, relAxis = src.relAxis, relTime = src.relTime;
     ChTime = src.ChTime;
-    type = src.type, mask = src.mask, motion_axis = src.motion_axis;
+    type = src.type, motion_axis = src.motion_axis, angleset = src.angleset;
     deltaC = src.deltaC, deltaC_dt = src.deltaC_dt, deltaC_dtdt = src.deltaC_dtdt;
+    CopyMasked(src);
+    for (int i = 0; i < 6; i++) set_motion(i, src.motion[i] ? src.motion[i]->new_Duplicate() : nullptr);
+    for (int i = 0; i < NLIMITS; i++) SetLimit(i, src.limits[i]->new_Duplicate());
 }
 
 bool ChLinkLock::SetMotion_axis(const ChVector<double> &axis)
@@ -171,16 +513,23 @@ bool ChLinkLock::SetDeltaC_dtdt(const ChCoordsys<double> &c) { return finite(c) 
 
 void ChLinkLock::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChLinkMasked::StreamOUT(out);
     out << type;
     put(out, motion_axis);
     put(out, deltaC), put(out, deltaC_dt), put(out, deltaC_dtdt);
+    out << angleset;
+    for (ChFunction *f : motion) {
+        out << (f != nullptr);
+        if (f) StreamOutFunction(out, f);
+    }
+    for (const ChLinkLimit *l : limits) l->StreamOUT(out);
 }
 
 void ChLinkLock::StreamIN(ChStreamInBinary &in)
 {
-    version(in, "lock link");
+    const int v = in.VersionRead();
+    if (v != 1 && v != 2) throw ChException("Unknown version of a stored lock link");
     ChLinkMasked::StreamIN(in);
     int t = 0;
     in >> t;
@@ -191,6 +540,25 @@ void ChLinkLock::StreamIN(ChStreamInBinary &in)
     take(in, deltaC), take(in, deltaC_dt), take(in, deltaC_dtdt);
     type = t;
     motion_axis = axis.GetNormalized();
+    if (v < 2) return;
+    int a = 0;
+    in >> a;
+    ChFunction *laws[6] = {};
+    ChLinkLimit read_limits[NLIMITS];
+    try {
+        for (ChFunction *&f : laws) {
+            bool has = false;
+            in >> has;
+            if (has) f = StreamInFunction(in);
+        }
+        for (ChLinkLimit &l : read_limits) l.StreamIN(in);
+    } catch (...) {
+        for (ChFunction *f : laws) delete f;
+        throw;
+    }
+    angleset = a;
+    for (int i = 0; i < 6; i++) set_motion(i, laws[i]);
+    for (int i = 0; i < NLIMITS; i++) *limits[i] = read_limits[i];
 }
 
 // ---- point-spline and trajectory ----
@@ -329,6 +697,24 @@ void ChLinkGear::StreamIN(ChStreamInBinary &in)
 }
 
 // ---- engine ----
+
+void ChLinkEngine::Set_rot_funct(ChFunction *f)
+{
+    if (!f) throw ChException("No rotation law for an engine");
+    rot_funct.reset(f);
+}
+
+void ChLinkEngine::Set_spe_funct(ChFunction *f)
+{
+    if (!f) throw ChException("No speed law for an engine");
+    spe_funct.reset(f);
+}
+
+void ChLinkEngine::Set_tor_funct(ChFunction *f)
+{
+    if (!f) throw ChException("No torque law for an engine");
+    tor_funct.reset(f);
+}
 
 ChLinkEngine::ChLinkEngine() { SetTypeAndMask(LNK_ENGINE, MASK_X | MASK_Y | MASK_Z | MASK_RX | MASK_RY); }
 

@@ -6,7 +6,11 @@
 #include <initializer_list>
 #include <string>
 
+#include "chrono/chcollision.h"
 #include "chrono/chglobals.h"
+#include "chrono/chjs.h"
+#include "oops/nqfile.h"
+#include "oops/nqmem.h"
 
 namespace chrono {
 
@@ -36,6 +40,43 @@ ChCoordsys<double> read_coord(ChStreamInBinary &in, const char *what)
 
 int next_identifier() { return GLOBAL_Vars ? GLOBAL_Vars->GetUniqueIntID() : 0; }
 
+// The counter never hands out an identifier the library already knows.
+void raise_identifier(int id)
+{
+    if (GLOBAL_Vars && id > GLOBAL_Vars->int_identifier) GLOBAL_Vars->int_identifier = id;
+}
+
+void put_vec(ChStreamOutBinary &out, const ChVector<double> &v) { out << v.x << v.y << v.z; }
+
+ChVector<double> read_vec(ChStreamInBinary &in, const char *what)
+{
+    ChVector<double> v;
+    in >> v.x >> v.y >> v.z;
+    check_finite({v.x, v.y, v.z}, what);
+    return v;
+}
+
+// An owned law of time replaced: the old one deleted.
+void replace(ChFunction *&field, ChFunction *f)
+{
+    if (f == field) return;
+    delete field;
+    field = f;
+}
+
+void put_optional(ChStreamOutBinary &out, ChFunction *f)
+{
+    out << (f != nullptr);
+    if (f) StreamOutFunction(out, f);
+}
+
+ChFunction *read_optional(ChStreamInBinary &in)
+{
+    bool has = false;
+    in >> has;
+    return has ? StreamInFunction(in) : nullptr;
+}
+
 } // namespace
 
 ChObj::ChObj(const ChObj &other) : ChShared(other), name_(other.name_), identifier_(other.identifier_)
@@ -52,6 +93,12 @@ void ChObj::SetExternalObject(ChExternalObject *external)
     external_ = copy;
 }
 
+void ChObj::SetIdentifier(int id)
+{
+    identifier_ = id;
+    raise_identifier(id);
+}
+
 void ChObj::StreamOUT(ChStreamOutBinary &out) const
 {
     out.VersionWrite(1);
@@ -62,10 +109,109 @@ void ChObj::StreamIN(ChStreamInBinary &in)
 {
     int version = in.VersionRead();
     if (version != 1) throw ChException("Unknown version of a stored object");
-    in >> name_ >> identifier_;
+    std::string name;
+    int id = 0;
+    in >> name >> id;
+    name_ = name;
+    SetIdentifier(id);
 }
 
-ChBody::ChBody() { SetIdentifier(next_identifier()); }
+ChBody::ChBody() : collision_model_(new ChCollisionModel()) { SetIdentifier(next_identifier()); }
+
+ChBody::ChBody(const ChBody &other)
+    : ChObj(other), fixed_(other.fixed_), mass_(other.mass_), inertiaXX_(other.inertiaXX_),
+      inertiaXY_(other.inertiaXY_), density_(other.density_), frame_(other.frame_), pos_dt_(other.pos_dt_),
+      wvel_(other.wvel_), limit_speed_(other.limit_speed_), collide_(other.collide_), max_speed_(other.max_speed_),
+      max_wvel_(other.max_wvel_), friction_(other.friction_),
+      collision_model_(new ChCollisionModel(*other.collision_model_))
+{
+}
+
+ChBody::~ChBody()
+{
+    RemoveAllMarkers();
+    RemoveAllForces();
+    delete collision_model_;
+}
+
+void ChBody::Copy(const ChBody *source)
+{
+    if (!source) throw ChException("No body to copy");
+    if (source == this) return;
+    SetName(source->GetName());
+    fixed_ = source->fixed_, mass_ = source->mass_, inertiaXX_ = source->inertiaXX_, inertiaXY_ = source->inertiaXY_;
+    density_ = source->density_, frame_ = source->frame_, pos_dt_ = source->pos_dt_, wvel_ = source->wvel_;
+    limit_speed_ = source->limit_speed_, collide_ = source->collide_, max_speed_ = source->max_speed_;
+    max_wvel_ = source->max_wvel_, friction_ = source->friction_;
+    *collision_model_ = *source->collision_model_;
+}
+
+bool ChBody::RecomputeCollisionModel()
+{
+    collision_model_->ClearModel();
+    ChExternalObject *ext = GetExternalObject();
+    if (!ext) return false;
+    ChVector<double> center;
+    ChMatrix33<double> rotation;
+    rotation.FillDiag(1);
+    return ext->onAddCollisionGeometries(collision_model_, this, 0, &center, &rotation) != 0;
+}
+
+void ChBody::AddMarker(ChSharedPtr<ChMarker> marker)
+{
+    if (!marker) return;
+    for (const ChSharedPtr<ChMarker> &m : markers_)
+        if (m.get() == marker.get()) return;
+    marker->SetBody(this);
+    markers_.push_back(marker);
+}
+
+void ChBody::AddForce(ChSharedPtr<ChForce> force)
+{
+    if (!force) return;
+    for (const ChSharedPtr<ChForce> &f : forces_)
+        if (f.get() == force.get()) return;
+    force->SetBody(this);
+    forces_.push_back(force);
+}
+
+void ChBody::RemoveAllMarkers()
+{
+    for (const ChSharedPtr<ChMarker> &m : markers_)
+        if (m->GetBody() == this) m->SetBody(nullptr);
+    markers_.clear();
+}
+
+void ChBody::RemoveAllForces()
+{
+    for (const ChSharedPtr<ChForce> &f : forces_)
+        if (f->GetBody() == this) f->SetBody(nullptr);
+    forces_.clear();
+}
+
+void ChBody::Accumulate_force(const ChVector<double> &force, const ChVector<double> &abs_point)
+{
+    acc_force_ = acc_force_ + force;
+    acc_torque_ = acc_torque_ + (abs_point - GetPos()).Cross(force);
+}
+
+void ChBody::Accumulate_torque(const ChVector<double> &torque) { acc_torque_ = acc_torque_ + torque; }
+
+void ChBody::UpdateALL(double time)
+{
+    for (const ChSharedPtr<ChMarker> &m : markers_) m->UpdateTime(time);
+    for (const ChSharedPtr<ChForce> &f : forces_) f->UpdateTime(time);
+}
+
+ChMatrix33<double> ChBody::GetInertia() const
+{
+    ChMatrix33<double> I;
+    I(0, 0) = inertiaXX_.x, I(1, 1) = inertiaXX_.y, I(2, 2) = inertiaXX_.z;
+    I(0, 1) = I(1, 0) = inertiaXY_.x;
+    I(0, 2) = I(2, 0) = inertiaXY_.y;
+    I(1, 2) = I(2, 1) = inertiaXY_.z;
+    return I;
+}
 
 void ChBody::UpdateExternalGeometry()
 {
@@ -105,6 +251,46 @@ void ChBody::StreamIN(ChStreamInBinary &in)
 
 ChMarker::ChMarker() { SetIdentifier(next_identifier()); }
 
+ChMarker::ChMarker(const ChMarker &other)
+    : ChObj(other), body_(other.body_), frame_(other.frame_), rest_(other.rest_), motion_axis_(other.motion_axis_)
+{
+    for (int i = 0; i < 4; i++) motion_[i] = other.motion_[i] ? other.motion_[i]->new_Duplicate() : nullptr;
+}
+
+ChMarker::~ChMarker()
+{
+    for (ChFunction *f : motion_) delete f;
+}
+
+void ChMarker::set_motion(int i, ChFunction *f) { replace(motion_[i], f); }
+
+void ChMarker::Copy(const ChMarker *source)
+{
+    if (!source) throw ChException("No marker to copy");
+    if (source == this) return;
+    SetName(source->GetName());
+    frame_ = source->frame_, rest_ = source->rest_, motion_axis_ = source->motion_axis_;
+    for (int i = 0; i < 4; i++) set_motion(i, source->motion_[i] ? source->motion_[i]->new_Duplicate() : nullptr);
+}
+
+void ChMarker::Impose_Rel_Coord(const ChCoordsys<double> &rel)
+{
+    ChCoordsys<double> c(rel.pos, Qnorm(rel.rot));
+    frame_.SetCoord(c);
+    rest_ = c;
+}
+
+void ChMarker::UpdateTime(double time)
+{
+    if (!motion_[0] && !motion_[1] && !motion_[2] && !motion_[3]) return;
+    ChCoordsys<double> c = rest_;
+    if (motion_[0]) c.pos.x += motion_[0]->Get_y(time);
+    if (motion_[1]) c.pos.y += motion_[1]->Get_y(time);
+    if (motion_[2]) c.pos.z += motion_[2]->Get_y(time);
+    if (motion_[3]) c.rot = rest_.rot * Q_from_AngAxis(motion_[3]->Get_y(time), motion_axis_);
+    frame_.SetCoord(c);
+}
+
 ChCoordsys<double> ChMarker::GetAbsCoord() const
 {
     if (!body_) return frame_.GetCoord();
@@ -116,11 +302,11 @@ ChCoordsys<double> ChMarker::GetAbsCoord() const
 void ChMarker::Impose_Abs_Coord(const ChCoordsys<double> &abs)
 {
     if (!body_) {
-        frame_.SetCoord(abs);
+        Impose_Rel_Coord(abs);
         return;
     }
     const ChCoordsys<double> &b = body_->Frame().GetCoord();
-    frame_.SetCoord(ChCoordsys<double>(b.TrasformParentToLocal(abs.pos), b.rot.GetConjugate() * abs.rot));
+    Impose_Rel_Coord(ChCoordsys<double>(b.TrasformParentToLocal(abs.pos), b.rot.GetConjugate() * abs.rot));
 }
 
 void ChMarker::UpdateExternalGeometry()
@@ -140,7 +326,239 @@ void ChMarker::StreamIN(ChStreamInBinary &in)
     int version = in.VersionRead();
     if (version != 1) throw ChException("Unknown version of a stored marker");
     ChObj::StreamIN(in);
-    frame_.SetCoord(read_coord(in, "marker"));
+    const ChCoordsys<double> c = read_coord(in, "marker");
+    frame_.SetCoord(c);
+    rest_ = c;
+}
+
+// ---- forces ----
+
+ChForce::ChForce() : modula_(new ChFunction_Const(1)) { SetIdentifier(next_identifier()); }
+
+ChForce::ChForce(const ChForce &other)
+    : ChObj(other), body_(other.body_), mode_(other.mode_), frame_(other.frame_), align_(other.align_),
+      vrelpoint_(other.vrelpoint_), vreldir_(other.vreldir_), mforce_(other.mforce_), time_(other.time_),
+      modula_(other.modula_->new_Duplicate()), force_(other.force_)
+{
+    for (int i = 0; i < 3; i++) comp_[i] = other.comp_[i] ? other.comp_[i]->new_Duplicate() : nullptr;
+}
+
+ChForce::~ChForce()
+{
+    delete modula_;
+    for (ChFunction *f : comp_) delete f;
+}
+
+void ChForce::Copy(const ChForce *source)
+{
+    if (!source) throw ChException("No force to copy");
+    if (source == this) return;
+    SetName(source->GetName());
+    mode_ = source->mode_, frame_ = source->frame_, align_ = source->align_;
+    vrelpoint_ = source->vrelpoint_, vreldir_ = source->vreldir_, mforce_ = source->mforce_;
+    SetModulation(source->modula_->new_Duplicate());
+    for (int i = 0; i < 3; i++) set_comp(i, source->comp_[i] ? source->comp_[i]->new_Duplicate() : nullptr);
+}
+
+ChVector<double> ChForce::GetVpoint() const
+{
+    return body_ ? body_->Frame().TrasformLocalToParent(vrelpoint_) : vrelpoint_;
+}
+
+void ChForce::SetVpoint(const ChVector<double> &p) { vrelpoint_ = body_ ? body_->Frame().TrasformParentToLocal(p) : p; }
+
+ChVector<double> ChForce::GetDir() const
+{
+    return body_ && align_ == BODY ? body_->Frame().GetA().Matr_x_Vect(vreldir_) : vreldir_;
+}
+
+void ChForce::SetDir(const ChVector<double> &d)
+{
+    if (!(d.Length() > 1e-20)) return;
+    const ChVector<double> u = d.GetNormalized();
+    vreldir_ = body_ && align_ == BODY ? body_->Frame().GetA().MatrT_x_Vect(u) : u;
+}
+
+void ChForce::SetRelDir(const ChVector<double> &d)
+{
+    if (d.Length() > 1e-20) vreldir_ = d.GetNormalized();
+}
+
+void ChForce::SetModulation(ChFunction *f)
+{
+    if (!f) throw ChException("No modulation for a force");
+    replace(modula_, f);
+}
+
+void ChForce::set_comp(int i, ChFunction *f) { replace(comp_[i], f); }
+
+ChVector<double> ChForce::GetForce(double time) const
+{
+    ChVector<double> f = GetDir() * (mforce_ * modula_->Get_y(time));
+    ChVector<double> c(comp_[0] ? comp_[0]->Get_y(time) : 0, comp_[1] ? comp_[1]->Get_y(time) : 0,
+                       comp_[2] ? comp_[2]->Get_y(time) : 0);
+    if (body_ && align_ == BODY) c = body_->Frame().GetA().Matr_x_Vect(c);
+    return f + c;
+}
+
+void ChForce::StreamOUT(ChStreamOutBinary &out) const
+{
+    out.VersionWrite(1);
+    ChObj::StreamOUT(out);
+    out << mode_ << frame_ << align_;
+    put_vec(out, vrelpoint_);
+    put_vec(out, vreldir_);
+    out << mforce_;
+    StreamOutFunction(out, modula_);
+    for (ChFunction *f : comp_) put_optional(out, f);
+}
+
+void ChForce::StreamIN(ChStreamInBinary &in)
+{
+    if (in.VersionRead() != 1) throw ChException("Unknown version of a stored force");
+    ChObj::StreamIN(in);
+    int mode = 0, frame = 0, align = 0;
+    in >> mode >> frame >> align;
+    const ChVector<double> point = read_vec(in, "force"), dir = read_vec(in, "force");
+    double mforce = 0;
+    in >> mforce;
+    check_finite({mforce}, "force");
+    ChFunction *laws[4] = {};
+    try {
+        laws[0] = StreamInFunction(in);
+        for (int i = 1; i < 4; i++) laws[i] = read_optional(in);
+    } catch (...) {
+        for (ChFunction *f : laws) delete f;
+        throw;
+    }
+    SetMode(mode), SetFrame(frame), SetAlign(align);
+    vrelpoint_ = point;
+    if (dir.Length() > 1e-20) vreldir_ = dir.GetNormalized();
+    mforce_ = mforce;
+    SetModulation(laws[0]);
+    for (int i = 0; i < 3; i++) set_comp(i, laws[i + 1]);
+}
+
+// ---- probes, control panels, events ----
+
+ChProbe::ChProbe() { SetIdentifier(next_identifier()); }
+
+void ChProbe::Copy(const ChProbe *source)
+{
+    if (!source) throw ChException("No probe to copy");
+    SetName(source->GetName());
+}
+
+void ChProbe::Record(double time)
+{
+    if (ChExternalObject *ext = GetExternalObject()) ext->onChronoProbeRecord(time);
+}
+
+void ChProbe::Reset()
+{
+    if (ChExternalObject *ext = GetExternalObject()) ext->onChronoProbeReset();
+}
+
+void ChProbe::StreamOUT(ChStreamOutBinary &out) const
+{
+    out.VersionWrite(1);
+    ChObj::StreamOUT(out);
+}
+
+void ChProbe::StreamIN(ChStreamInBinary &in)
+{
+    if (in.VersionRead() != 1) throw ChException("Unknown version of a stored probe");
+    ChObj::StreamIN(in);
+}
+
+ChControls::ChControls() { SetIdentifier(next_identifier()); }
+
+void ChControls::Copy(const ChControls *source)
+{
+    if (!source) throw ChException("No control panel to copy");
+    SetName(source->GetName());
+    js_start_ = source->js_start_, js_update_ = source->js_update_, js_step_ = source->js_step_;
+    js_3dstep_ = source->js_3dstep_, panel_ = source->panel_;
+}
+
+bool ChControls::keep(std::string &field, const char *name)
+{
+    const std::string s = name ? name : "";
+    if (s.size() > MAX_NAME) return false;
+    field = s;
+    return true;
+}
+
+bool ChExecuteScriptFile(const std::string &name)
+{
+    if (name.empty()) return true;
+    ChJavascriptEngine *engine = GLOBAL_Vars ? GLOBAL_Vars->scripting_engine : nullptr;
+    if (!engine) return false;
+    size_t size = 0;
+    // Scripts are small texts; a longer file is refused by the read.
+    char *text = (char *)NqReadFileWhole(name.c_str(), (size_t)16 << 20, &size);
+    if (!text) return false;
+    char result[ChJavascriptEngine::RESULT_SIZE];
+    const int ok = engine->chjs_Eval(text, result);
+    NqFreeMem(text, size + 1);
+    return ok != 0;
+}
+
+bool ChControls::ExecuteJsForStart() { return ChExecuteScriptFile(js_start_); }
+bool ChControls::ExecuteJsForUpdate() { return ChExecuteScriptFile(js_update_); }
+bool ChControls::ExecuteJsForStep() { return ChExecuteScriptFile(js_step_); }
+bool ChControls::ExecuteJsFor3DStep() { return ChExecuteScriptFile(js_3dstep_); }
+
+void ChControls::StreamOUT(ChStreamOutBinary &out) const
+{
+    out.VersionWrite(1);
+    ChObj::StreamOUT(out);
+    out << js_start_ << js_update_ << js_step_ << js_3dstep_ << panel_;
+}
+
+void ChControls::StreamIN(ChStreamInBinary &in)
+{
+    if (in.VersionRead() != 1) throw ChException("Unknown version of a stored control panel");
+    ChObj::StreamIN(in);
+    std::string names[5];
+    for (std::string &n : names) {
+        in >> n;
+        if (n.size() > MAX_NAME) throw ChException("A stored control panel names a file too long");
+    }
+    js_start_ = names[0], js_update_ = names[1], js_step_ = names[2], js_3dstep_ = names[3], panel_ = names[4];
+}
+
+ChEvents::ChEvents(int capacity) : ring_((size_t)(capacity > 0 ? capacity : 1), 0) {}
+
+void ChEvents::Record(int code)
+{
+    newest_ = (newest_ + 1) % (int)ring_.size();
+    ring_[newest_] = code;
+    if (count_ < (int)ring_.size()) count_++;
+}
+
+int ChEvents::GetN(int i) const
+{
+    if (i < 0 || i >= count_) return 0;
+    const int n = (int)ring_.size();
+    return ring_[((newest_ - i) % n + n) % n];
+}
+
+const char *ChEvents::GetEventName(int code)
+{
+    static const char *const names[] = {"Setup",
+                                        "Update",
+                                        "Integration step",
+                                        "Repeat time step!",
+                                        "Assembly",
+                                        "Limit",
+                                        "NQ3D interface step",
+                                        "Compute dY/dt",
+                                        "Time step",
+                                        "Collisions detected",
+                                        "Unilateral openings",
+                                        "Rewind to collision event"};
+    return code >= 1 && code <= 12 ? names[code - 1] : "[No event..]";
 }
 
 ChLink::ChLink() { SetIdentifier(next_identifier()); }
@@ -224,6 +642,7 @@ bool ChSystem::AddBody(ChSharedPtr<ChBody> body)
     for (const ChSharedPtr<ChBody> &b : bodies_)
         if (b.get() == body.get()) return false;
     bodies_.push_back(body);
+    body->SetSystem(this);
     return true;
 }
 
@@ -235,6 +654,7 @@ bool ChSystem::RemoveBody(ChBody *body)
     // Markers on it stay in the system, on no body.
     for (const ChSharedPtr<ChMarker> &m : markers_)
         if (m->GetBody() == body) m->SetBody(nullptr);
+    body->SetSystem(nullptr);
     bodies_.erase(it);
     return true;
 }
@@ -324,11 +744,156 @@ int ChSystem::Reference_LM_byID()
 
 void ChSystem::Clear()
 {
-    for (const ChSharedPtr<ChLink> &l : links_) l->SetSystem(nullptr);
-    links_.clear();
-    for (const ChSharedPtr<ChMarker> &m : markers_) m->SetSystem(nullptr);
-    markers_.clear();
-    bodies_.clear();
+    // Lists are emptied through a local: an item's destructor that calls back into the system
+    // finds it empty already.
+    std::vector<ChSharedPtr<ChLinkContact>> contacts;
+    contacts.swap(contacts_);
+    std::vector<ChSharedPtr<ChLink>> links;
+    links.swap(links_);
+    for (const ChSharedPtr<ChLink> &l : links) l->SetSystem(nullptr);
+    std::vector<ChSharedPtr<ChMarker>> markers;
+    markers.swap(markers_);
+    for (const ChSharedPtr<ChMarker> &m : markers) m->SetSystem(nullptr);
+    std::vector<ChSharedPtr<ChBody>> bodies;
+    bodies.swap(bodies_);
+    for (const ChSharedPtr<ChBody> &b : bodies) b->SetSystem(nullptr);
+    std::vector<ChSharedPtr<ChProbe>> probes;
+    probes.swap(probes_);
+    std::vector<ChSharedPtr<ChControls>> controls;
+    controls.swap(controls_);
+    ncoords_ = ndoc_ = ndof_ = nredundancy_ = 0;
+}
+
+bool ChSystem::AddProbe(ChSharedPtr<ChProbe> probe)
+{
+    if (!probe || holds(probes_, probe.get())) return false;
+    probes_.push_back(probe);
+    return true;
+}
+
+bool ChSystem::AddControls(ChSharedPtr<ChControls> controls)
+{
+    if (!controls || holds(controls_, controls.get())) return false;
+    controls_.push_back(controls);
+    return true;
+}
+
+// The probes are walked on a copy of the list (each held by it): a probe's external object may
+// change the system, or clear it, while it records.
+void ChSystem::RecordAllProbes()
+{
+    const std::vector<ChSharedPtr<ChProbe>> probes = probes_;
+    for (const ChSharedPtr<ChProbe> &p : probes) p->Record(ChTime);
+}
+
+void ChSystem::ResetAllProbes()
+{
+    const std::vector<ChSharedPtr<ChProbe>> probes = probes_;
+    for (const ChSharedPtr<ChProbe> &p : probes) p->Reset();
+}
+
+bool ChSystem::ExecuteControlsJsForStart()
+{
+    const std::vector<ChSharedPtr<ChControls>> controls = controls_;
+    bool ok = true;
+    for (const ChSharedPtr<ChControls> &c : controls) ok = c->ExecuteJsForStart() && ok;
+    return ok;
+}
+
+bool ChSystem::ExecuteControlsJsFor3DStep()
+{
+    const std::vector<ChSharedPtr<ChControls>> controls = controls_;
+    bool ok = true;
+    for (const ChSharedPtr<ChControls> &c : controls) ok = c->ExecuteJsFor3DStep() && ok;
+    return ok;
+}
+
+bool ChSystem::SetStep(double dt)
+{
+    if (!std::isfinite(dt) || !(dt > 0)) return false;
+    step_ = dt;
+    return true;
+}
+
+bool ChSystem::SetStepMin(double dt)
+{
+    if (!std::isfinite(dt) || !(dt > 0)) return false;
+    step_min_ = dt;
+    return true;
+}
+
+bool ChSystem::SetStepMax(double dt)
+{
+    if (!std::isfinite(dt) || !(dt > step_min_)) return false;
+    step_max_ = dt;
+    return true;
+}
+
+void ChSystem::UpdateExternalGeometry()
+{
+    for (const ChSharedPtr<ChBody> &b : std::vector<ChSharedPtr<ChBody>>(bodies_))
+        if (ChExternalObject *e = b->GetExternalObject()) e->onChronoChanged();
+    for (const ChSharedPtr<ChMarker> &m : std::vector<ChSharedPtr<ChMarker>>(markers_))
+        if (ChExternalObject *e = m->GetExternalObject()) e->onChronoChanged();
+    for (const ChSharedPtr<ChLink> &l : std::vector<ChSharedPtr<ChLink>>(links_))
+        if (ChExternalObject *e = l->GetExternalObject()) e->onChronoChanged();
+    for (const ChSharedPtr<ChBody> &b : std::vector<ChSharedPtr<ChBody>>(bodies_))
+        for (int i = 0; i < b->GetNforces(); i++)
+            if (ChExternalObject *e = b->GetForce(i)->GetExternalObject()) e->onChronoChanged();
+}
+
+void ChSystem::FileWriteCHR(ChStreamOutAscii &out)
+{
+    out.Format("CHRONO SYSTEM \"%s\"\n", NqShown(GetName().c_str()).text);
+    out.Format("time %g step %g tolerance %g iterations %d\n", ChTime, step_, tol_, iters_speed_);
+    out.Format("gravity %g %g %g\n", G_acc_.x, G_acc_.y, G_acc_.z);
+    out.Format("bodies %d markers %d links %d probes %d controls %d\n", GetNbodies(), GetNmarkers(), GetNlinks(),
+               GetNprobes(), GetNcontrols());
+    for (const ChSharedPtr<ChBody> &b : bodies_) {
+        const ChCoordsys<double> &c = b->Frame().GetCoord();
+        out.Format("BODY %d \"%s\" fixed %d mass %g pos %g %g %g rot %g %g %g %g\n", b->GetIdentifier(),
+                   NqShown(b->GetName().c_str()).text, (int)b->GetBodyFixed(), b->GetMass(), c.pos.x, c.pos.y, c.pos.z,
+                   c.rot.e0, c.rot.e1, c.rot.e2, c.rot.e3);
+    }
+    for (const ChSharedPtr<ChMarker> &m : markers_) {
+        const ChCoordsys<double> c = m->GetAbsCoord();
+        out.Format("MARKER %d \"%s\" body %d pos %g %g %g\n", m->GetIdentifier(), NqShown(m->GetName().c_str()).text,
+                   m->GetBody() ? m->GetBody()->GetIdentifier() : 0, c.pos.x, c.pos.y, c.pos.z);
+    }
+    for (const ChSharedPtr<ChLink> &l : links_) {
+        const ChLinkMarkers *lm = dynamic_cast<const ChLinkMarkers *>(l.get());
+        out.Format("LINK %d \"%s\" class %s markers %d %d\n", l->GetIdentifier(), NqShown(l->GetName().c_str()).text,
+                   l->GetRTTI()->GetName(), lm ? lm->GetMarkID1() : 0, lm ? lm->GetMarkID2() : 0);
+    }
+}
+
+void ChSystem::StreamOUT(ChStreamOutBinary &out) const
+{
+    out.VersionWrite(1);
+    ChObj::StreamOUT(out);
+    out << ChTime << step_ << step_min_ << step_max_;
+    put_vec(out, G_acc_);
+    out << tol_ << maxiter_ << iters_speed_ << iters_stab_ << omega_ << integration_type_ << lcp_solver_type_
+        << max_recovery_speed_;
+}
+
+void ChSystem::StreamIN(ChStreamInBinary &in)
+{
+    if (in.VersionRead() != 1) throw ChException("Unknown version of a stored system");
+    ChObj::StreamIN(in);
+    double t = 0, step = 0, smin = 0, smax = 0, tol = 0, omega = 0, recovery = 0;
+    int maxiter = 0, iters = 0, stab = 0, integ = 0, lcp = 0;
+    in >> t >> step >> smin >> smax;
+    const ChVector<double> g = read_vec(in, "system");
+    in >> tol >> maxiter >> iters >> stab >> omega >> integ >> lcp >> recovery;
+    check_finite({t, step, smin, smax, tol, omega, recovery}, "system");
+    if (!(step > 0) || !(smin > 0) || !(smax > smin) || !(tol > 0) || maxiter < 1 || iters < 1 || stab < 0 ||
+        !(omega > 0 && omega < 2) || recovery < 0)
+        throw ChException("A stored system holds settings out of their ranges");
+    ChTime = t, step_ = step, step_min_ = smin, step_max_ = smax, G_acc_ = g, tol_ = tol, maxiter_ = maxiter;
+    iters_speed_ = iters, iters_stab_ = stab, omega_ = omega;
+    SetIntegrationType(integ), SetLcpSolverType(lcp);
+    max_recovery_speed_ = recovery;
 }
 
 static ChClassRegister<ChBody> register_body;
@@ -336,5 +901,7 @@ static ChClassRegister<ChMarker> register_marker;
 static ChClassRegister<ChForce> register_force;
 static ChClassRegister<ChLink> register_link;
 static ChClassRegister<ChLinkMarkers> register_link_markers;
+static ChClassRegister<ChProbe> register_probe;
+static ChClassRegister<ChControls> register_controls;
 
 } // namespace chrono

@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "oops/nqfile.h"
+
 namespace chrono {
 
 namespace {
@@ -147,6 +149,21 @@ void ChStreamOutAscii::VFormat(const char *format, va_list args)
     if (n < 0) return;
     if (n >= (int)sizeof text) n = (int)sizeof text - 1;
     Output(text, n);
+}
+
+void ChFileBytes::Add(const char *data, int n)
+{
+    if (closed_) throw ChException("Cannot write to a closed file stream");
+    if (n > 0) bytes_.insert(bytes_.end(), data, data + n);
+}
+
+void ChFileBytes::Close()
+{
+    if (closed_) return;
+    closed_ = true;
+    if (name_.empty() || !NqWriteFileWhole(name_.c_str(), bytes_.data(), bytes_.size(), NqWRITE_TARGETMODE))
+        throw ChException("Cannot write the file '" + std::string(NqShown(name_.c_str()).text) + "'");
+    std::vector<char>().swap(bytes_);
 }
 
 } // namespace chrono

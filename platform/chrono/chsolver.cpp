@@ -1,0 +1,1102 @@
+// The system's analyses: dynamics, kinematics, assembly, statics and redundancy.
+//
+// Each constraint is one scalar row C(x) = 0 (or >= 0 for a unilateral one) with its Jacobian
+// on the speeds of the two bodies, J = (l1, a1, l2, a2) so that dC/dt = J v + ct. The dynamics
+// takes the forces into the speeds, solves the rows' impulses by projected successive
+// over-relaxation, moves the positions with the new speeds, and then brings the positions back
+// onto the rows by a few projection passes that leave the speeds alone.
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <eigen3/Eigen/Dense>
+#include <unordered_map>
+
+#include "chrono/chcollision.h"
+#include "chrono/chlinks.h"
+#include "chrono/chobjects.h"
+
+namespace chrono {
+
+namespace {
+
+using V = ChVector<double>;
+using M3 = ChMatrix33<double>;
+
+// A plain 3 x 3 matrix for the solver's inner loops (the library's matrices keep their elements
+// on the heap and check every access).
+struct R3 {
+    double m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    R3() = default;
+    explicit R3(const ChQuaternion<double> &q)
+    {
+        const double e0 = q.e0, e1 = q.e1, e2 = q.e2, e3 = q.e3;
+        m[0][0] = 2 * (e0 * e0 + e1 * e1) - 1, m[0][1] = 2 * (e1 * e2 - e0 * e3), m[0][2] = 2 * (e1 * e3 + e0 * e2);
+        m[1][0] = 2 * (e1 * e2 + e0 * e3), m[1][1] = 2 * (e0 * e0 + e2 * e2) - 1, m[1][2] = 2 * (e2 * e3 - e0 * e1);
+        m[2][0] = 2 * (e1 * e3 - e0 * e2), m[2][1] = 2 * (e2 * e3 + e0 * e1), m[2][2] = 2 * (e0 * e0 + e3 * e3) - 1;
+    }
+    explicit R3(const M3 &a)
+    {
+        for (int r = 0; r < 3; r++)
+            for (int c = 0; c < 3; c++) m[r][c] = a(r, c);
+    }
+    double operator()(int r, int c) const { return m[r][c]; }
+    V Matr_x_Vect(const V &v) const
+    {
+        return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+    }
+    V MatrT_x_Vect(const V &v) const
+    {
+        return {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
+                m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
+    }
+    V Get_A_Xaxis() const { return {m[0][0], m[1][0], m[2][0]}; }
+    V Get_A_Yaxis() const { return {m[0][1], m[1][1], m[2][1]}; }
+    V Get_A_Zaxis() const { return {m[0][2], m[1][2], m[2][2]}; }
+    // a b and a b^T
+    static R3 mul(const R3 &a, const R3 &b, bool bt = false)
+    {
+        R3 r;
+        for (int i = 0; i < 3; i++)
+            for (int j = 0; j < 3; j++) {
+                double s = 0;
+                for (int k = 0; k < 3; k++) s += a.m[i][k] * (bt ? b.m[j][k] : b.m[k][j]);
+                r.m[i][j] = s;
+            }
+        return r;
+    }
+};
+
+double seconds() { return (double)clock() / CLOCKS_PER_SEC; }
+
+struct Row {
+    int b1 = -1, b2 = -1; // body indices, -1 for a fixed body or none
+    V l1, a1, l2, a2;
+    double C = 0;  // the violation
+    double ct = 0; // the speed the row's laws give: J v + ct = 0
+    double lo = -1e300, hi = 1e300;
+    bool unilateral = false, speed_only = false;
+    int normal = -1; // a friction row's normal row
+    double mu = 0;
+    double lambda = 0, denom = 0;
+    double bias = 0; // a speed the row may close (contacts' gap)
+    ChLcpConstraintTwoBodies *constr = nullptr;
+    ChLinkMasked *link = nullptr;
+    int component = -1; // 0-5: the force or torque component of the link's reaction
+    ChLinkContact *contact = nullptr;
+};
+
+} // namespace
+
+// The working data of one analysis of a system.
+class ChSystemSolver {
+  public:
+    explicit ChSystemSolver(ChSystem &s) : sys(s)
+    {
+        for (const ChSharedPtr<ChBody> &b : sys.bodies_) {
+            index[b.get()] = (int)bodies.size();
+            bodies.push_back(b.get());
+        }
+        const size_t n = bodies.size();
+        minv.assign(n, 0);
+        Iinv.assign(n, R3());
+        v.assign(n, V());
+        w.assign(n, V());
+        for (size_t i = 0; i < n; i++) {
+            ChBody *b = bodies[i];
+            v[i] = b->GetPos_dt(), w[i] = b->GetWvel_par();
+            if (moving(b)) {
+                minv[i] = 1.0 / b->GetMass();
+                inertia_world(i);
+            }
+        }
+    }
+
+    static bool moving(const ChBody *b) { return !b->GetBodyFixed() && b->GetMass() > 0; }
+
+    void inertia_world(size_t i)
+    {
+        ChBody *b = bodies[i];
+        Eigen::Matrix3d I;
+        const V xx = b->GetInertiaXX(), xy = b->GetInertiaXY();
+        I << xx.x, xy.x, xy.y, xy.x, xx.y, xy.z, xy.y, xy.z, xx.z;
+        Eigen::Matrix3d inv = Eigen::Matrix3d::Zero();
+        if (I.determinant() > 1e-300) inv = I.inverse();
+        R3 il;
+        for (int r = 0; r < 3; r++)
+            for (int c = 0; c < 3; c++) il.m[r][c] = inv(r, c);
+        const R3 A(b->GetRot());
+        Iinv[i] = R3::mul(R3::mul(A, il), A, true);
+    }
+
+    int idx(ChBody *b) const
+    {
+        if (!b) return -1;
+        auto it = index.find(b);
+        if (it == index.end() || !moving(b)) return -1;
+        return it->second;
+    }
+
+    V speed_at(int i, const V &p) const
+    {
+        if (i < 0) return V();
+        return v[i] + w[i].Cross(p - bodies[i]->GetPos());
+    }
+
+    // ---- rows ----
+
+    // A translation row along the absolute direction d between the point p1 of body 1 and the
+    // point p2 of body 2: C = d . (p1 - p2) - target, with d turning with body 2.
+    Row translation(ChBody *B1, ChBody *B2, const V &p1, const V &p2, const V &d, double target, double target_dt)
+    {
+        Row r;
+        r.b1 = idx(B1), r.b2 = idx(B2);
+        r.l1 = d;
+        r.a1 = B1 ? (p1 - B1->GetPos()).Cross(d) : V();
+        r.l2 = -d;
+        r.a2 = B2 ? -((p1 - B2->GetPos()).Cross(d)) : V();
+        r.C = d.Dot(p1 - p2) - target;
+        r.ct = -target_dt;
+        return r;
+    }
+
+    // A rotation row keeping s (a . b) at 0, a an axis of body 1 and b one of body 2 (turned by
+    // the laws at the angular speed w_imposed).
+    Row rotation(ChBody *B1, ChBody *B2, const V &a, const V &b, double s, const V &w_imposed)
+    {
+        Row r;
+        r.b1 = idx(B1), r.b2 = idx(B2);
+        const V axb = a.Cross(b) * s;
+        r.a1 = axb;
+        r.a2 = -axb;
+        r.C = s * a.Dot(b);
+        r.ct = -axb.Dot(w_imposed);
+        return r;
+    }
+
+    void add_masked(ChLinkMasked *L, bool with_limits)
+    {
+        ChMarker *m1 = L->GetMarker1(), *m2 = L->GetMarker2();
+        if (!m1 || !m2) return;
+        ChBody *B1 = m1->GetBody(), *B2 = m2->GetBody();
+        if (idx(B1) < 0 && idx(B2) < 0) return;
+        const ChCoordsys<double> A1 = m1->GetAbsCoord(), A2 = m2->GetAbsCoord();
+        ChLinkLock *lock = dynamic_cast<ChLinkLock *>(L);
+        ChLinkEngine *engine = dynamic_cast<ChLinkEngine *>(L);
+        ChLinkGear *gear = dynamic_cast<ChLinkGear *>(L);
+        if (gear) {
+            add_gear(gear, B1, B2);
+            return;
+        }
+        ChCoordsys<double> dc, dc_dt(V(), ChQuaternion<double>(0, 0, 0, 0));
+        if (lock) dc = lock->GetDeltaC(), dc_dt = lock->GetDeltaC_dt();
+        ChLinkMask &mask = L->GetLinkMask();
+        const R3 R2(A2.rot);
+        const V dirs[3] = {R2.Get_A_Xaxis(), R2.Get_A_Yaxis(), R2.Get_A_Zaxis()};
+        const double tpos[3] = {dc.pos.x, dc.pos.y, dc.pos.z}, tvel[3] = {dc_dt.pos.x, dc_dt.pos.y, dc_dt.pos.z};
+        for (int k = 0; k < 3; k++) {
+            ChLcpConstraintTwoBodies *c = mask.Constr_N(k);
+            if (!c->IsActive()) continue;
+            Row r = translation(B1, B2, A1.pos, A2.pos, dirs[k], tpos[k], tvel[k]);
+            r.constr = c, r.link = L, r.component = k;
+            rows.push_back(r);
+        }
+        // The target frame of the rotations: marker 2 turned by the imposed rotation (and, for an
+        // engine in rotation mode, by the motor's angle about z).
+        ChQuaternion<double> qimp = Qnorm(dc.rot);
+        V wimp_local;
+        {
+            const ChQuaternion<double> wq = Qscale(dc.rot.GetConjugate() * dc_dt.rot, 2);
+            wimp_local = qimp.Rotate(wq.GetVector());
+        }
+        bool rz_by_engine = false;
+        if (engine && engine->Get_eng_mode() == ChLinkEngine::ENG_MODE_ROTATION) {
+            const double t = sys.ChTime;
+            const double ang = engine->Get_rot_funct()->Get_y(t), ang_dt = engine->Get_rot_funct()->Get_y_dx(t);
+            qimp = Q_from_AngAxis(ang, V(0, 0, 1));
+            wimp_local = V(0, 0, ang_dt);
+            engine->Set_mot_values(ang, ang_dt, engine->Get_rot_funct()->Get_y_dxdx(t));
+            rz_by_engine = true;
+        }
+        const ChQuaternion<double> qT = A2.rot * qimp;
+        const R3 RT(qT), R1(A1.rot);
+        const V wimp = R2.Matr_x_Vect(wimp_local);
+        const V x1 = R1.Get_A_Xaxis(), z1 = R1.Get_A_Zaxis();
+        const V xT = RT.Get_A_Xaxis(), yT = RT.Get_A_Yaxis();
+        struct {
+            V a, b;
+            double s;
+        } rot[3] = {{z1, yT, -1}, {z1, xT, 1}, {x1, yT, 1}};
+        for (int k = 0; k < 3; k++) {
+            ChLcpConstraintTwoBodies *c = mask.Constr_N(4 + k);
+            const bool on = c->IsActive() || (k == 2 && rz_by_engine);
+            if (!on) continue;
+            Row r = rotation(B1, B2, rot[k].a, rot[k].b, rot[k].s, wimp);
+            r.constr = c->IsActive() ? c : nullptr, r.link = L, r.component = 3 + k;
+            rows.push_back(r);
+        }
+        if (engine && engine->Get_eng_mode() == ChLinkEngine::ENG_MODE_SPEED) {
+            const double spe = engine->Get_spe_funct()->Get_y(sys.ChTime);
+            Row r;
+            r.b1 = idx(B1), r.b2 = idx(B2);
+            r.a1 = dirs[2], r.a2 = -dirs[2];
+            r.ct = -spe, r.speed_only = true, r.link = L, r.component = 5;
+            rows.push_back(r);
+            engine->Set_mot_values(engine->Get_mot_rot(), spe, 0);
+        }
+        if (with_limits && lock) add_limits(lock, B1, B2, A1, A2, dirs);
+    }
+
+    // Limits hit: a unilateral row that keeps the coordinate inside.
+    void add_limits(ChLinkLock *L, ChBody *B1, ChBody *B2, const ChCoordsys<double> &A1, const ChCoordsys<double> &A2,
+                    const V dirs[3])
+    {
+        const V rel = A2.TrasformParentToLocal(A1.pos);
+        const double x[3] = {rel.x, rel.y, rel.z};
+        for (int k = 0; k < 3; k++) {
+            ChLinkLimit *lim = L->GetLimit(k);
+            if (!lim->Get_active() || lim->Get_penalty() || L->GetLinkMask().Constr_N(k)->IsActive()) continue;
+            const bool low = x[k]<lim->Get_min(), high = x[k]> lim->Get_max();
+            if (!low && !high) continue;
+            Row r = translation(B1, B2, A1.pos, A2.pos, dirs[k], low ? lim->Get_min() : lim->Get_max(), 0);
+            if (high) r.l1 = -r.l1, r.a1 = -r.a1, r.l2 = -r.l2, r.a2 = -r.a2, r.C = -r.C;
+            r.unilateral = true, r.lo = 0, r.link = L, r.component = k;
+            rows.push_back(r);
+            sys.events_.Record(ChEvents::CHEVENT_LIMIT);
+        }
+        const ChQuaternion<double> qrel = A2.rot.GetConjugate() * A1.rot;
+        const V ang = L->RotationToAngles(qrel);
+        const double a[3] = {ang.x, ang.y, ang.z};
+        for (int k = 0; k < 3; k++) {
+            ChLinkLimit *lim = L->GetLimit(3 + k);
+            if (!lim->Get_active() || lim->Get_penalty() || L->GetLinkMask().Constr_N(4 + k)->IsActive()) continue;
+            const bool low = a[k]<lim->Get_min(), high = a[k]> lim->Get_max();
+            if (!low && !high) continue;
+            // The angle's axis: the angle-axis set turns about the motion axis, the others are
+            // taken about marker 2's axes.
+            const V axis = L->Get_angleset() == ChLinkLock::ANGLESET_ANGLE_AXIS
+                               ? R3(A2.rot).Matr_x_Vect(L->GetMotion_axis())
+                               : dirs[k];
+            Row r;
+            r.b1 = idx(B1), r.b2 = idx(B2);
+            const double s = low ? 1 : -1;
+            r.a1 = axis * s, r.a2 = axis * -s;
+            r.C = low ? a[k] - lim->Get_min() : lim->Get_max() - a[k];
+            r.unilateral = true, r.lo = 0, r.link = L, r.component = 3 + k;
+            rows.push_back(r);
+            sys.events_.Record(ChEvents::CHEVENT_LIMIT);
+        }
+    }
+
+    // tau w1 . a1 + w2 . a2 = 0: the second shaft turns at -tau times the first.
+    void add_gear(ChLinkGear *g, ChBody *B1, ChBody *B2)
+    {
+        if (!B1 || !B2) return;
+        const V a1 = B1->GetRot().Rotate(R3(g->Get_local_shaft1().GetRot()).Get_A_Zaxis());
+        const V a2 = B2->GetRot().Rotate(R3(g->Get_local_shaft2().GetRot()).Get_A_Zaxis());
+        Row r;
+        r.b1 = idx(B1), r.b2 = idx(B2);
+        r.a1 = a1 * g->Get_tau(), r.a2 = a2;
+        r.speed_only = true, r.link = g, r.component = 5;
+        rows.push_back(r);
+    }
+
+    void build_rows(bool with_limits, bool with_contacts)
+    {
+        rows.clear();
+        for (const ChSharedPtr<ChLink> &l : sys.links_)
+            if (ChLinkMasked *m = dynamic_cast<ChLinkMasked *>(l.get())) add_masked(m, with_limits);
+        if (with_contacts) add_contacts();
+    }
+
+    // ---- contacts ----
+
+    struct Geom {
+        ChBody *body;
+        collision::ChCollisionModel::ShapeKind kind;
+        V center, half;
+        R3 rot;
+    };
+
+    std::vector<Geom> shapes()
+    {
+        std::vector<Geom> g;
+        for (ChBody *b : bodies) {
+            if (!b->GetCollide()) continue;
+            for (const auto &s : b->GetCollisionModel()->GetShapes()) {
+                if (s.kind != collision::ChCollisionModel::ShapeKind::BOX &&
+                    s.kind != collision::ChCollisionModel::ShapeKind::SPHERE)
+                    continue;
+                Geom e{b, s.kind, b->Frame().TrasformLocalToParent(s.pos), s.size, R3::mul(R3(b->GetRot()), R3(s.rot))};
+                g.push_back(e);
+            }
+        }
+        return g;
+    }
+
+    void contact(const Geom &a, const Geom &b, const V &pa, const V &n, double dist)
+    {
+        ChSharedPtr<ChLinkContact> c(new ChLinkContact());
+        c->body1 = a.body, c->body2 = b.body;
+        c->normal = n, c->distance = dist;
+        c->p1 = pa, c->p2 = pa + n * dist;
+        c->friction = std::sqrt(a.body->GetFriction() * b.body->GetFriction());
+        found_->push_back(c);
+    }
+
+    // Sphere a against sphere or box b; a box's vertices against the other box (either way).
+    void collide(const Geom &a, const Geom &b, double envelope)
+    {
+        using K = collision::ChCollisionModel::ShapeKind;
+        if (a.kind == K::SPHERE && b.kind == K::SPHERE) {
+            V d = b.center - a.center;
+            const double l = d.Length();
+            const double dist = l - a.half.x - b.half.x;
+            if (dist > envelope || !(l > 1e-12)) return;
+            const V n = d * (1 / l);
+            contact(a, b, a.center + n * a.half.x, n, dist);
+            return;
+        }
+        if (a.kind == K::SPHERE && b.kind == K::BOX) {
+            const V local = b.rot.MatrT_x_Vect(a.center - b.center);
+            V q(std::clamp(local.x, -b.half.x, b.half.x), std::clamp(local.y, -b.half.y, b.half.y),
+                std::clamp(local.z, -b.half.z, b.half.z));
+            V d = local - q;
+            double l = d.Length();
+            V nl;
+            double depth;
+            if (l > 1e-12) {
+                nl = d * (1 / l);
+                depth = l;
+            } else { // the centre inside the box: out through the nearest face
+                const double gaps[3] = {b.half.x - std::fabs(local.x), b.half.y - std::fabs(local.y),
+                                        b.half.z - std::fabs(local.z)};
+                const int k = (int)(std::min_element(gaps, gaps + 3) - gaps);
+                const double comp[3] = {local.x, local.y, local.z};
+                double nv[3] = {0, 0, 0};
+                nv[k] = comp[k] < 0 ? -1 : 1;
+                nl = V(nv[0], nv[1], nv[2]);
+                depth = -gaps[k];
+                q = local - nl * depth;
+            }
+            const double dist = depth - a.half.x;
+            if (dist > envelope) return;
+            const V n = b.rot.Matr_x_Vect(nl) * -1.0; // from the sphere towards the box
+            contact(a, b, a.center + n * a.half.x, n, dist);
+            return;
+        }
+        if (a.kind == K::BOX && b.kind == K::SPHERE) {
+            collide(b, a, envelope);
+            return;
+        }
+        box_vertices(a, b, envelope, false);
+        box_vertices(b, a, envelope, true);
+    }
+
+    // Each vertex of box a near or inside box b: a contact along b's face the vertex is nearest
+    // to leaving.
+    void box_vertices(const Geom &a, const Geom &b, double envelope, bool swapped)
+    {
+        for (int i = 0; i < 8; i++) {
+            const V corner((i & 1 ? 1 : -1) * a.half.x, (i & 2 ? 1 : -1) * a.half.y, (i & 4 ? 1 : -1) * a.half.z);
+            const V p = a.center + a.rot.Matr_x_Vect(corner);
+            const V local = b.rot.MatrT_x_Vect(p - b.center);
+            const double comp[3] = {local.x, local.y, local.z}, half[3] = {b.half.x, b.half.y, b.half.z};
+            double best = 1e300;
+            int k = -1;
+            bool inside_others = true;
+            for (int j = 0; j < 3; j++) {
+                const double out = std::fabs(comp[j]) - half[j]; // > 0 outside along j
+                if (out > envelope) inside_others = false;
+            }
+            if (!inside_others) continue;
+            // The face of least penetration (or of the gap, when outside along one axis only).
+            int outside = 0;
+            for (int j = 0; j < 3; j++)
+                if (std::fabs(comp[j]) > half[j]) outside++;
+            if (outside > 1) continue;
+            for (int j = 0; j < 3; j++) {
+                const double out = std::fabs(comp[j]) - half[j];
+                const double score = outside ? (out > 0 ? -out : 1e300) : -out;
+                if (score < best) best = score, k = j;
+            }
+            if (k < 0) continue;
+            const double dist = std::fabs(comp[k]) - half[k];
+            double nv[3] = {0, 0, 0};
+            nv[k] = comp[k] < 0 ? -1 : 1;
+            const V nb = b.rot.Matr_x_Vect(V(nv[0], nv[1], nv[2])); // outward from b at the vertex
+            if (!swapped)
+                contact(a, b, p, nb * -1.0, dist); // from a (the vertex) towards b
+            else
+                contact(b, a, p + nb * -dist, nb, dist);
+        }
+    }
+
+    void find_contacts(std::vector<ChSharedPtr<ChLinkContact>> &out)
+    {
+        const double t0 = seconds();
+        out.clear();
+        found_ = &out;
+        std::vector<Geom> g = shapes();
+        std::vector<std::pair<size_t, size_t>> pairs;
+        // Broad phase: bounding spheres.
+        for (size_t i = 0; i < g.size(); i++)
+            for (size_t j = i + 1; j < g.size(); j++) {
+                if (g[i].body == g[j].body) continue;
+                if (!moving(g[i].body) && !moving(g[j].body)) continue;
+                const double ri = g[i].half.Length(), rj = g[j].half.Length();
+                if ((g[i].center - g[j].center).Length() <= ri + rj + envelope) pairs.emplace_back(i, j);
+            }
+        const double t1 = seconds();
+        for (auto &p : pairs) collide(g[p.first], g[p.second], envelope);
+        sys.timer_collision_broad_ += t1 - t0;
+        sys.timer_collision_narrow_ += seconds() - t1;
+        if (!out.empty()) sys.events_.Record(ChEvents::CHEVENT_COLLISION);
+    }
+
+    void add_contacts()
+    {
+        for (const ChSharedPtr<ChLinkContact> &c : sys.contacts_) {
+            Row r = translation(c->body2, c->body1, c->p2, c->p1, c->normal, 0, 0);
+            // C = n . (p2 - p1) = distance: kept >= 0.
+            r.C = c->distance;
+            r.unilateral = true, r.lo = 0, r.contact = c.get();
+            const int normal = (int)rows.size();
+            rows.push_back(r);
+            V t1 = std::fabs(c->normal.x) < 0.9 ? c->normal.Cross(V(1, 0, 0)) : c->normal.Cross(V(0, 1, 0));
+            t1.Normalize();
+            const V t2 = c->normal.Cross(t1);
+            for (const V &t : {t1, t2}) {
+                Row f = translation(c->body2, c->body1, c->p2, c->p1, t, 0, 0);
+                f.C = 0, f.speed_only = true, f.normal = normal, f.mu = c->friction, f.contact = c.get();
+                rows.push_back(f);
+            }
+        }
+    }
+
+    // ---- the speed solver ----
+
+    double jv(const Row &r) const
+    {
+        double s = 0;
+        if (r.b1 >= 0) s += r.l1.Dot(v[r.b1]) + r.a1.Dot(w[r.b1]);
+        if (r.b2 >= 0) s += r.l2.Dot(v[r.b2]) + r.a2.Dot(w[r.b2]);
+        return s;
+    }
+
+    void apply(const Row &r, double dl)
+    {
+        if (r.b1 >= 0) {
+            v[r.b1] = v[r.b1] + r.l1 * (minv[r.b1] * dl);
+            w[r.b1] = w[r.b1] + Iinv[r.b1].Matr_x_Vect(r.a1) * dl;
+        }
+        if (r.b2 >= 0) {
+            v[r.b2] = v[r.b2] + r.l2 * (minv[r.b2] * dl);
+            w[r.b2] = w[r.b2] + Iinv[r.b2].Matr_x_Vect(r.a2) * dl;
+        }
+    }
+
+    double denom(const Row &r) const
+    {
+        double d = 0;
+        if (r.b1 >= 0) d += minv[r.b1] * r.l1.Length2() + r.a1.Dot(Iinv[r.b1].Matr_x_Vect(r.a1));
+        if (r.b2 >= 0) d += minv[r.b2] * r.l2.Length2() + r.a2.Dot(Iinv[r.b2].Matr_x_Vect(r.a2));
+        return d;
+    }
+
+    void sweep(size_t i)
+    {
+        Row &r = rows[i];
+        if (!(r.denom > 1e-300)) return;
+        double lo = r.lo, hi = r.hi;
+        if (r.normal >= 0) {
+            const double n = rows[(size_t)r.normal].lambda;
+            lo = -r.mu * n, hi = r.mu * n;
+        }
+        const double target = -(r.ct + r.bias);
+        const double d = sys.omega_ * (target - jv(r)) / r.denom;
+        const double l = std::clamp(r.lambda + d, lo, hi);
+        const double dl = l - r.lambda;
+        r.lambda = l;
+        if (dl != 0) apply(r, dl);
+    }
+
+    void solve_speeds(int iterations, double dt)
+    {
+        const double t0 = seconds();
+        for (Row &r : rows) {
+            r.denom = denom(r);
+            r.lambda = 0;
+            // A contact may close the gap it has within the step, no more.
+            r.bias = r.contact && r.normal < 0 ? std::max(r.C, 0.0) / dt : 0;
+        }
+        const bool symmetric = sys.lcp_solver_type_ == ChSystem::LCP_ITERATIVE_SYMMSOR;
+        for (int it = 0; it < iterations; it++) {
+            for (size_t i = 0; i < rows.size(); i++) sweep(i);
+            if (symmetric)
+                for (size_t i = rows.size(); i-- > 0;) sweep(i);
+        }
+        sys.timer_lcp_ += seconds() - t0;
+    }
+
+    // ---- positions ----
+
+    void move(int i, const V &dx, const V &dth)
+    {
+        ChBody *b = bodies[(size_t)i];
+        b->SetPos(b->GetPos() + dx);
+        const double a = dth.Length();
+        if (a > 0) b->SetRot(Q_from_AngAxis(a, dth) * b->GetRot());
+    }
+
+    void integrate(double dt)
+    {
+        for (size_t i = 0; i < bodies.size(); i++) {
+            ChBody *b = bodies[i];
+            if (!moving(b)) continue;
+            move((int)i, v[i] * dt, w[i] * dt);
+            inertia_world(i);
+        }
+    }
+
+    // Brings the positions onto the rows: each pass moves the bodies by the least weighted
+    // correction of each row in turn, each row seeing the corrections before it through its
+    // Jacobian (contacts only while they interpenetrate).
+    void project_positions(int passes, bool with_contacts)
+    {
+        for (int pass = 0; pass < passes; pass++) {
+            build_rows(true, false);
+            if (with_contacts) {
+                std::vector<ChSharedPtr<ChLinkContact>> found;
+                find_contacts(found);
+                for (const ChSharedPtr<ChLinkContact> &c : found)
+                    if (c->distance < 0) {
+                        Row r = translation(c->body2, c->body1, c->p2, c->p1, c->normal, 0, 0);
+                        r.C = c->distance;
+                        r.unilateral = true;
+                        rows.push_back(r);
+                    }
+            }
+            double worst = 0;
+            for (const Row &r : rows)
+                if (!r.speed_only && !(r.unilateral && r.C >= 0)) worst = std::max(worst, std::fabs(r.C));
+            if (worst < sys.tol_) break;
+            std::vector<V> dX(bodies.size()), dT(bodies.size());
+            for (const Row &r : rows) {
+                if (r.speed_only) continue;
+                double C = r.C;
+                if (r.b1 >= 0) C += r.l1.Dot(dX[(size_t)r.b1]) + r.a1.Dot(dT[(size_t)r.b1]);
+                if (r.b2 >= 0) C += r.l2.Dot(dX[(size_t)r.b2]) + r.a2.Dot(dT[(size_t)r.b2]);
+                if (r.unilateral && C >= 0) continue;
+                const double d = denom(r);
+                if (!(d > 1e-300)) continue;
+                const double dl = -C / d;
+                for (int side = 0; side < 2; side++) {
+                    const int b = side ? r.b2 : r.b1;
+                    if (b < 0) continue;
+                    const V dx = (side ? r.l2 : r.l1) * (minv[(size_t)b] * dl);
+                    const V dth = Iinv[(size_t)b].Matr_x_Vect(side ? r.a2 : r.a1) * dl;
+                    move(b, dx, dth);
+                    dX[(size_t)b] = dX[(size_t)b] + dx, dT[(size_t)b] = dT[(size_t)b] + dth;
+                }
+            }
+            for (size_t i = 0; i < bodies.size(); i++)
+                if (moving(bodies[i])) inertia_world(i);
+        }
+    }
+
+    // ---- forces ----
+
+    struct Wrench {
+        V f, t;
+    };
+
+    void add_force(std::vector<Wrench> &F, ChBody *b, const V &f, const V &at)
+    {
+        const int i = idx(b);
+        if (i < 0) return;
+        F[(size_t)i].f = F[(size_t)i].f + f;
+        F[(size_t)i].t = F[(size_t)i].t + (at - b->GetPos()).Cross(f);
+    }
+
+    void add_torque(std::vector<Wrench> &F, ChBody *b, const V &t)
+    {
+        const int i = idx(b);
+        if (i >= 0) F[(size_t)i].t = F[(size_t)i].t + t;
+    }
+
+    // Every applied force at the current positions and speeds (the speeds of `use_speeds`).
+    std::vector<Wrench> forces(double time, bool use_speeds)
+    {
+        std::vector<Wrench> F(bodies.size());
+        for (size_t i = 0; i < bodies.size(); i++) {
+            ChBody *b = bodies[i];
+            if (!moving(b)) continue;
+            F[i].f = sys.G_acc_ * b->GetMass() + b->Get_accumulated_force();
+            F[i].t = b->Get_accumulated_torque();
+            for (int k = 0; k < b->GetNforces(); k++) {
+                ChForce *f = b->GetForce(k);
+                const V value = f->GetForce(time);
+                if (f->GetMode() == ChForce::TORQUE)
+                    F[i].t = F[i].t + value;
+                else
+                    add_force(F, b, value, f->GetVpoint());
+            }
+            if (use_speeds) {
+                // The gyroscopic torque - w x (I w).
+                const R3 A(b->GetRot());
+                const V wl = A.MatrT_x_Vect(w[i]);
+                const V I = b->GetInertiaXX(), Ixy = b->GetInertiaXY();
+                const V Il(I.x * wl.x + Ixy.x * wl.y + Ixy.y * wl.z, Ixy.x * wl.x + I.y * wl.y + Ixy.z * wl.z,
+                           Ixy.y * wl.x + Ixy.z * wl.y + I.z * wl.z);
+                const V Iw = A.Matr_x_Vect(Il);
+                F[i].t = F[i].t - w[i].Cross(Iw);
+            }
+        }
+        for (const ChSharedPtr<ChLink> &l : sys.links_) {
+            if (ChLinkSpring *s = dynamic_cast<ChLinkSpring *>(l.get())) spring(F, s, use_speeds);
+            if (ChLinkMasked *m = dynamic_cast<ChLinkMasked *>(l.get())) link_forces(F, m, time, use_speeds);
+        }
+        return F;
+    }
+
+    void spring(std::vector<Wrench> &F, ChLinkSpring *s, bool use_speeds)
+    {
+        ChMarker *m1 = s->GetMarker1(), *m2 = s->GetMarker2();
+        if (!m1 || !m2) return;
+        const V p1 = m1->GetAbsCoord().pos, p2 = m2->GetAbsCoord().pos;
+        V d = p1 - p2;
+        const double len = d.Length();
+        if (!(len > 1e-12)) return;
+        const V u = d * (1 / len);
+        const double len_dt =
+            use_speeds ? u.Dot(speed_at(idx(m1->GetBody()), p1) - speed_at(idx(m2->GetBody()), p2)) : 0;
+        const double f =
+            s->Get_SpringF() - s->Get_SpringK() * (len - s->Get_SpringRestLength()) - s->Get_SpringR() * len_dt;
+        add_force(F, m1->GetBody(), u * f, p1);
+        add_force(F, m2->GetBody(), u * -f, p2);
+    }
+
+    // The link's forces on the relative coordinates of marker 1 in marker 2's frame.
+    void link_forces(std::vector<Wrench> &F, ChLinkMasked *L, double time, bool use_speeds)
+    {
+        ChMarker *m1 = L->GetMarker1(), *m2 = L->GetMarker2();
+        if (!m1 || !m2) return;
+        ChLinkLock *lock = dynamic_cast<ChLinkLock *>(L);
+        ChLinkEngine *engine = dynamic_cast<ChLinkEngine *>(L);
+        bool any = engine && engine->Get_eng_mode() == ChLinkEngine::ENG_MODE_TORQUE;
+        for (int k = 0; k < ChLinkMasked::NFORCES; k++) any = any || L->GetForce(k)->Get_active();
+        if (lock)
+            for (int k = 0; k < ChLinkLock::NLIMITS; k++)
+                any = any || (lock->GetLimit(k)->Get_active() && lock->GetLimit(k)->Get_penalty());
+        if (!any) return;
+        ChBody *B1 = m1->GetBody(), *B2 = m2->GetBody();
+        const ChCoordsys<double> A1 = m1->GetAbsCoord(), A2 = m2->GetAbsCoord();
+        const R3 R2(A2.rot);
+        const V rel = A2.TrasformParentToLocal(A1.pos);
+        const int i1 = idx(B1), i2 = idx(B2);
+        V vrel, wrel;
+        if (use_speeds) {
+            const V w2 = i2 >= 0 ? w[(size_t)i2] : V();
+            vrel = R2.MatrT_x_Vect(speed_at(i1, A1.pos) - speed_at(i2, A1.pos));
+            wrel = R2.MatrT_x_Vect((i1 >= 0 ? w[(size_t)i1] : V()) - w2);
+        }
+        const ChQuaternion<double> qrel = A2.rot.GetConjugate() * A1.rot;
+        const double sn = qrel.GetVector().Length();
+        const double angle = 2 * std::atan2(sn, qrel.e0);
+        const V axis = sn > 1e-20 ? qrel.GetVector() * (1 / sn) : V(0, 0, 1);
+        const V rotvec = axis * angle;
+        V fl, tl; // in marker 2's frame
+        const double xs[3] = {rel.x, rel.y, rel.z}, vs[3] = {vrel.x, vrel.y, vrel.z};
+        const double rs[3] = {rotvec.x, rotvec.y, rotvec.z}, ws[3] = {wrel.x, wrel.y, wrel.z};
+        double fcomp[3] = {0, 0, 0}, tcomp[3] = {0, 0, 0};
+        for (int k = 0; k < 3; k++) {
+            fcomp[k] += L->GetForce(ChLinkMasked::FORCE_X + k)->Get_Force(xs[k], vs[k], time);
+            tcomp[k] += L->GetForce(ChLinkMasked::FORCE_RX + k)->Get_Force(rs[k], ws[k], time);
+            if (lock) {
+                fcomp[k] += lock->GetLimit(k)->GetForce(xs[k], vs[k]);
+                tcomp[k] += lock->GetLimit(3 + k)->GetForce(rs[k], ws[k]);
+            }
+        }
+        fl = V(fcomp[0], fcomp[1], fcomp[2]);
+        tl = V(tcomp[0], tcomp[1], tcomp[2]);
+        const double dist = rel.Length();
+        if (dist > 1e-12) {
+            const V u = rel * (1 / dist);
+            double fd = L->GetForce_D()->Get_Force(dist, u.Dot(vrel), time);
+            if (lock) fd += lock->GetLimit_D()->GetForce(dist, u.Dot(vrel));
+            fl = fl + u * fd;
+        }
+        tl = tl + axis * L->GetForce_R()->Get_Force(angle, axis.Dot(wrel), time);
+        if (engine && engine->Get_eng_mode() == ChLinkEngine::ENG_MODE_TORQUE)
+            tl = tl + V(0, 0, engine->Get_tor_funct()->Get_y(time));
+        const V fa = R2.Matr_x_Vect(fl), ta = R2.Matr_x_Vect(tl);
+        add_force(F, B1, fa, A1.pos);
+        add_force(F, B2, fa * -1.0, A1.pos);
+        add_torque(F, B1, ta);
+        add_torque(F, B2, ta * -1.0);
+        L->Set_C_force(fl, tl);
+    }
+
+    // ---- reactions ----
+
+    void store_reactions(double dt)
+    {
+        std::unordered_map<ChLinkMasked *, std::pair<V, V>> react;
+        for (const ChSharedPtr<ChLink> &l : sys.links_)
+            if (ChLinkMasked *m = dynamic_cast<ChLinkMasked *>(l.get())) react[m];
+        for (const Row &r : rows) {
+            const double f = r.lambda / dt;
+            if (r.constr) r.constr->Set_l_i(f);
+            if (r.contact) {
+                if (r.normal < 0) r.contact->react = f;
+                continue;
+            }
+            if (!r.link || r.component < 0) continue;
+            ChMarker *m2 = r.link->GetMarker2();
+            if (!m2) continue;
+            const R3 R2(m2->GetAbsCoord().rot);
+            auto &p = react[r.link];
+            // The row's force on body 1, seen in marker 2's frame.
+            if (r.component < 3)
+                p.first = p.first + R2.MatrT_x_Vect(r.l1 * f);
+            else
+                p.second = p.second + R2.MatrT_x_Vect(r.a1 * f);
+        }
+        for (auto &p : react) p.first->Set_react(p.second.first, p.second.second);
+    }
+
+    void store_speeds()
+    {
+        for (size_t i = 0; i < bodies.size(); i++) {
+            ChBody *b = bodies[i];
+            if (!moving(b)) {
+                continue;
+            }
+            b->SetPos_dt(v[i]);
+            b->SetWvel_par(w[i]);
+        }
+    }
+
+    // ---- dense linear algebra for assembly, statics and redundancy ----
+
+    int ncols() const { return 6 * (int)bodies.size(); }
+
+    Eigen::MatrixXd jacobian(const std::vector<const Row *> &use) const
+    {
+        Eigen::MatrixXd J = Eigen::MatrixXd::Zero((Eigen::Index)use.size(), ncols());
+        for (size_t k = 0; k < use.size(); k++) {
+            const Row &r = *use[k];
+            auto put = [&](int b, const V &l, const V &a) {
+                if (b < 0) return;
+                const double vals[6] = {l.x, l.y, l.z, a.x, a.y, a.z};
+                for (int c = 0; c < 6; c++) J((Eigen::Index)k, 6 * b + c) += vals[c];
+            };
+            put(r.b1, r.l1, r.a1);
+            put(r.b2, r.l2, r.a2);
+        }
+        return J;
+    }
+
+    // The weights of the corrections: the inverse masses and inertias of the moving bodies.
+    Eigen::MatrixXd inverse_mass() const
+    {
+        Eigen::MatrixXd W = Eigen::MatrixXd::Zero(ncols(), ncols());
+        for (size_t i = 0; i < bodies.size(); i++) {
+            const Eigen::Index o = 6 * (Eigen::Index)i;
+            for (int c = 0; c < 3; c++) W(o + c, o + c) = minv[i];
+            for (int r = 0; r < 3; r++)
+                for (int c = 0; c < 3; c++) W(o + 3 + r, o + 3 + c) = Iinv[i](r, c);
+        }
+        return W;
+    }
+
+    void apply_dense(const Eigen::VectorXd &dx)
+    {
+        for (size_t i = 0; i < bodies.size(); i++) {
+            if (!moving(bodies[i])) continue;
+            const Eigen::Index o = 6 * (Eigen::Index)i;
+            move((int)i, V(dx(o), dx(o + 1), dx(o + 2)), V(dx(o + 3), dx(o + 4), dx(o + 5)));
+            inertia_world(i);
+        }
+    }
+
+    std::vector<const Row *> position_rows() const
+    {
+        std::vector<const Row *> use;
+        for (const Row &r : rows)
+            if (!r.unilateral) use.push_back(&r);
+        return use;
+    }
+
+    ChSystem &sys;
+    std::vector<ChBody *> bodies;
+    std::unordered_map<ChBody *, int> index;
+    std::vector<double> minv;
+    std::vector<R3> Iinv;
+    std::vector<V> v, w;
+    std::vector<Row> rows;
+    double envelope = 0.01;
+    std::vector<ChSharedPtr<ChLinkContact>> *found_ = nullptr;
+};
+
+// ---- the system's analyses ----
+
+void ChSystem::Setup()
+{
+    events_.Record(ChEvents::CHEVENT_SETUP);
+    int moving = 0;
+    for (const ChSharedPtr<ChBody> &b : bodies_) moving += ChSystemSolver::moving(b.get());
+    ncoords_ = 7 * moving;
+    ChSystemSolver s(*this);
+    s.build_rows(false, false);
+    ndoc_ = (int)s.rows.size();
+    ndof_ = 6 * moving - ndoc_;
+}
+
+void ChSystem::Update()
+{
+    const double t0 = seconds();
+    events_.Record(ChEvents::CHEVENT_UPDATE);
+    for (const ChSharedPtr<ChBody> &b : bodies_) b->UpdateALL(ChTime);
+    for (const ChSharedPtr<ChMarker> &m : markers_) m->UpdateTime(ChTime);
+    for (const ChSharedPtr<ChLink> &l : links_) l->UpdateTime(ChTime);
+    timer_update_ += seconds() - t0;
+}
+
+int ChSystem::DoStepDynamics(double dt)
+{
+    if (!(dt > 0) || !std::isfinite(dt)) return 0;
+    const double t0 = seconds();
+    events_.Record(ChEvents::CHEVENT_INTSTEP);
+    ChTime += dt;
+    Update();
+    ChSystemSolver s(*this);
+    const std::vector<ChSystemSolver::Wrench> F = s.forces(ChTime, true);
+    for (size_t i = 0; i < s.bodies.size(); i++) {
+        if (!ChSystemSolver::moving(s.bodies[i])) continue;
+        s.v[i] = s.v[i] + F[i].f * (s.minv[i] * dt);
+        s.w[i] = s.w[i] + s.Iinv[i].Matr_x_Vect(F[i].t) * dt;
+    }
+    s.find_contacts(contacts_);
+    s.build_rows(true, true);
+    s.solve_speeds(iters_speed_, dt);
+    for (size_t i = 0; i < s.bodies.size(); i++) {
+        ChBody *b = s.bodies[i];
+        if (!b->GetLimitSpeed()) continue;
+        if (s.v[i].Length() > b->GetMaxSpeed()) s.v[i] = s.v[i].GetNormalized() * b->GetMaxSpeed();
+        if (s.w[i].Length() > b->GetMaxWvel()) s.w[i] = s.w[i].GetNormalized() * b->GetMaxWvel();
+    }
+    s.store_reactions(dt);
+    std::vector<V> v_before(s.v), w_before(s.w);
+    s.integrate(dt);
+    for (size_t i = 0; i < s.bodies.size(); i++) {
+        ChBody *b = s.bodies[i];
+        if (!ChSystemSolver::moving(b)) continue;
+        b->SetAccelerations((s.v[i] - b->GetPos_dt()) * (1 / dt), (s.w[i] - b->GetWvel_par()) * (1 / dt));
+    }
+    s.store_speeds();
+    s.project_positions(iters_stab_, true);
+    for (const ChSharedPtr<ChBody> &b : bodies_) b->Empty_forces_accumulators();
+    for (const ChSharedPtr<ChLink> &l : links_) l->UpdateTime(ChTime);
+    s.build_rows(false, false);
+    max_violation_ = 0;
+    for (const Row &r : s.rows)
+        if (!r.speed_only) max_violation_ = std::max(max_violation_, std::fabs(r.C));
+    timer_step_ += seconds() - t0;
+    return 1;
+}
+
+int ChSystem::DoFrameDynamics(double end_time)
+{
+    if (!std::isfinite(end_time)) return 0;
+    int ok = 1;
+    while (ok && ChTime < end_time - 1e-12) {
+        const double dt = std::min(step_, end_time - ChTime);
+        events_.Record(ChEvents::CHEVENT_TIMESTEP);
+        ok = DoStepDynamics(dt);
+    }
+    RecordAllProbes();
+    return ok;
+}
+
+int ChSystem::DoAssembly(int action, int mflags)
+{
+    (void)mflags;
+    events_.Record(ChEvents::CHEVENT_ASSEMBLY);
+    Update();
+    ChSystemSolver s(*this);
+    int ok = 1;
+    if (action & ASS_POSITION) {
+        ok = 0;
+        for (int it = 0; it < maxiter_; it++) {
+            s.build_rows(false, false);
+            std::vector<const Row *> use;
+            double worst = 0;
+            for (const Row *r : s.position_rows())
+                if (!r->speed_only) use.push_back(r), worst = std::max(worst, std::fabs(r->C));
+            max_violation_ = worst;
+            if (worst < tol_) {
+                ok = 1;
+                break;
+            }
+            const Eigen::MatrixXd J = s.jacobian(use), W = s.inverse_mass();
+            Eigen::VectorXd C((Eigen::Index)use.size());
+            for (size_t k = 0; k < use.size(); k++) C((Eigen::Index)k) = use[k]->C;
+            const Eigen::MatrixXd A = J * W * J.transpose();
+            const Eigen::VectorXd lambda = A.completeOrthogonalDecomposition().solve(-C);
+            s.apply_dense(W * J.transpose() * lambda);
+        }
+        for (const ChSharedPtr<ChLink> &l : links_) l->UpdateTime(ChTime);
+    }
+    if (action & ASS_SPEED) {
+        s.build_rows(false, false);
+        std::vector<const Row *> use;
+        for (const Row &r : s.rows) use.push_back(&r);
+        const Eigen::MatrixXd J = s.jacobian(use), W = s.inverse_mass();
+        Eigen::VectorXd b((Eigen::Index)use.size());
+        for (size_t k = 0; k < use.size(); k++) b((Eigen::Index)k) = s.jv(*use[k]) + use[k]->ct;
+        const Eigen::MatrixXd A = J * W * J.transpose();
+        const Eigen::VectorXd lambda = A.completeOrthogonalDecomposition().solve(-b);
+        const Eigen::VectorXd dv = W * J.transpose() * lambda;
+        for (size_t i = 0; i < s.bodies.size(); i++) {
+            const Eigen::Index o = 6 * (Eigen::Index)i;
+            s.v[i] = s.v[i] + V(dv(o), dv(o + 1), dv(o + 2));
+            s.w[i] = s.w[i] + V(dv(o + 3), dv(o + 4), dv(o + 5));
+        }
+        s.store_speeds();
+    }
+    return ok;
+}
+
+int ChSystem::DoFrameKinematics(double end_time)
+{
+    if (!std::isfinite(end_time)) return 0;
+    int ok = 1;
+    // In steps of at most the step size: each predicts the positions from the speeds and closes
+    // them at the new time.
+    do {
+        double dt = end_time - ChTime;
+        if (std::fabs(dt) > step_) dt = dt > 0 ? step_ : -step_;
+        if (dt != 0) {
+            ChSystemSolver s(*this);
+            s.integrate(dt);
+            ChTime += dt;
+        }
+        ok = DoAssembly(ASS_POSITION | ASS_SPEED, 0) && ok;
+    } while (std::fabs(end_time - ChTime) > 1e-12);
+    RecordAllProbes();
+    return ok;
+}
+
+int ChSystem::DoStaticRelaxing()
+{
+    Update();
+    ChSystemSolver s(*this);
+    const int n = s.ncols();
+    int ok = 0;
+    for (ChBody *b : s.bodies) b->SetPos_dt(V()), b->SetWvel_par(V());
+    std::fill(s.v.begin(), s.v.end(), V());
+    std::fill(s.w.begin(), s.w.end(), V());
+    auto generalized = [&]() {
+        const std::vector<ChSystemSolver::Wrench> F = s.forces(ChTime, false);
+        Eigen::VectorXd g = Eigen::VectorXd::Zero(n);
+        for (size_t i = 0; i < F.size(); i++) {
+            const double vals[6] = {F[i].f.x, F[i].f.y, F[i].f.z, F[i].t.x, F[i].t.y, F[i].t.z};
+            for (int c = 0; c < 6; c++) g(6 * (Eigen::Index)i + c) = vals[c];
+        }
+        return g;
+    };
+    for (int it = 0; it < maxiter_; it++) {
+        s.build_rows(false, false);
+        std::vector<const Row *> use;
+        for (const Row *r : s.position_rows())
+            if (!r->speed_only) use.push_back(r);
+        const Eigen::Index m = (Eigen::Index)use.size();
+        const Eigen::MatrixXd J = s.jacobian(use);
+        const Eigen::VectorXd F = generalized();
+        // The stiffness by differences of the forces.
+        Eigen::MatrixXd K(n, n);
+        const double h = 1e-6;
+        for (int j = 0; j < n; j++) {
+            const int body = j / 6, c = j % 6;
+            if (!ChSystemSolver::moving(s.bodies[(size_t)body])) {
+                K.col(j).setZero();
+                continue;
+            }
+            const double e[3] = {c % 3 == 0 ? h : 0, c % 3 == 1 ? h : 0, c % 3 == 2 ? h : 0};
+            const V d(e[0], e[1], e[2]);
+            const ChCoordsys<double> saved = s.bodies[(size_t)body]->Frame().GetCoord();
+            if (c < 3)
+                s.move(body, d, V());
+            else
+                s.move(body, V(), d);
+            K.col(j) = -(generalized() - F) / h;
+            s.bodies[(size_t)body]->Frame().SetCoord(saved);
+        }
+        Eigen::MatrixXd A = Eigen::MatrixXd::Zero(n + m, n + m);
+        A.topLeftCorner(n, n) = K;
+        A.topRightCorner(n, m) = -J.transpose();
+        A.bottomLeftCorner(m, n) = J;
+        Eigen::VectorXd b(n + m);
+        b.head(n) = F;
+        for (Eigen::Index k = 0; k < m; k++) b(n + k) = -use[(size_t)k]->C;
+        const Eigen::VectorXd x = A.completeOrthogonalDecomposition().solve(b);
+        Eigen::VectorXd dx = x.head(n);
+        // The residual force with the constraints' reactions.
+        const double residual = (F + J.transpose() * x.tail(m)).norm();
+        s.apply_dense(dx);
+        if (dx.norm() < tol_ && residual < 1e-6 * (1 + F.norm())) {
+            ok = 1;
+            break;
+        }
+    }
+    for (const ChSharedPtr<ChLink> &l : links_) l->UpdateTime(ChTime);
+    return ok;
+}
+
+int ChSystem::OnRedundantCostraints()
+{
+    Update();
+    ChSystemSolver s(*this);
+    s.build_rows(false, false);
+    std::vector<const Row *> use;
+    for (const Row *r : s.position_rows()) use.push_back(r);
+    if (use.empty()) return nredundancy_ = 0;
+    const Eigen::MatrixXd J = s.jacobian(use);
+    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(J.transpose());
+    qr.setThreshold(1e-9);
+    nredundancy_ = (int)use.size() - (int)qr.rank();
+    events_.Record(ChEvents::CHEVENT_SETUP);
+    return nredundancy_;
+}
+
+// The rows in order: one whose Jacobian lies in the span of the rows kept before it is
+// redundant and marked so.
+int ChSystem::DoRemoveRedundancy()
+{
+    Update();
+    ChSystemSolver s(*this);
+    s.build_rows(false, false);
+    std::vector<const Row *> use = s.position_rows();
+    const Eigen::MatrixXd J = s.jacobian(use);
+    std::vector<Eigen::VectorXd> basis;
+    int removed = 0;
+    for (size_t k = 0; k < use.size(); k++) {
+        Eigen::VectorXd r = J.row((Eigen::Index)k).transpose();
+        const double norm = r.norm();
+        for (const Eigen::VectorXd &q : basis) r -= q.dot(r) * q;
+        if (r.norm() <= 1e-9 * std::max(norm, 1.0)) {
+            if (use[k]->constr) use[k]->constr->SetRedundant(true);
+            removed++;
+            continue;
+        }
+        basis.push_back(r / r.norm());
+    }
+    nredundancy_ = 0;
+    Setup();
+    return removed;
+}
+
+} // namespace chrono

@@ -1,0 +1,531 @@
+// The system's analyses against closed forms: free fall, resting contact, pendulums, springs,
+// statics, redundancy, assembly and kinematics of a slider-crank, gears; and the identifiers,
+// masks and probes the analyses rely on.
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "chrono/chcollision.h"
+#include "chrono/chglobals.h"
+#include "chrono/chlinks.h"
+#include "chrono/chobjects.h"
+#include "oops/nqfile.h"
+#include "oops/nqmem.h"
+
+namespace {
+
+using namespace chrono;
+using V = ChVector<double>;
+
+const double G = 9.81;
+
+// A system with a fixed ground body, and helpers to add bodies and links between points.
+struct Rig {
+    Rig()
+    {
+        DLL_CreateGlobals();
+        ground = body(0, V(), ChQuaternion<double>(1, 0, 0, 0));
+        ground->SetBodyFixed(true);
+    }
+    ChBody *body(double mass, const V &pos, const ChQuaternion<double> &rot = {1, 0, 0, 0},
+                 const V &inertia = V(1, 1, 1))
+    {
+        ChSharedPtr<ChBody> b(new ChBody());
+        b->SetMass(mass > 0 ? mass : 1);
+        b->SetInertiaXX(inertia);
+        b->Frame().SetCoord(ChCoordsys<double>(pos, rot));
+        sys.AddBody(b);
+        return b.get();
+    }
+    ChMarker *marker(ChBody *b, const ChCoordsys<double> &abs)
+    {
+        ChSharedPtr<ChMarker> m(new ChMarker());
+        m->SetBody(b);
+        m->Impose_Abs_Coord(abs);
+        sys.AddMarker(m);
+        return m.get();
+    }
+    template <class L>
+    L *link(L *l, ChBody *b1, ChBody *b2, const ChCoordsys<double> &abs)
+    {
+        ChSharedPtr<ChLink> keep(l);
+        l->ReferenceMarkers(marker(b1, abs), marker(b2, abs));
+        sys.AddLink(keep);
+        return l;
+    }
+    ChLinkLock *joint(int type, ChBody *b1, ChBody *b2, const ChCoordsys<double> &abs)
+    {
+        ChLinkLock *l = link(new ChLinkLock(), b1, b2, abs);
+        l->ChangeLinkType(type);
+        return l;
+    }
+    ChSystem sys;
+    ChBody *ground;
+};
+
+// Times of the downward zero crossings of a sampled signal, linearly interpolated.
+struct Crossings {
+    void add(double t, double x)
+    {
+        if (have && prev_x > 0 && x <= 0) times.push_back(prev_t + (t - prev_t) * prev_x / (prev_x - x));
+        prev_t = t, prev_x = x, have = true;
+    }
+    double period() const { return (times.back() - times.front()) / (double)(times.size() - 1); }
+    std::vector<double> times;
+    double prev_t = 0, prev_x = 0;
+    bool have = false;
+};
+
+TEST(ChSystemDynamics, FreeFallGainsSpeedGTimesT)
+{
+    Rig rig;
+    ChBody *b = rig.body(2, V(0, 10, 0));
+    rig.sys.SetStep(0.01);
+    for (int k = 1; k <= 100; k++) {
+        const double t = 0.01 * k;
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(t));
+        EXPECT_NEAR(b->GetPos_dt().y, -G * t, 1e-9) << t;
+    }
+    EXPECT_NEAR(rig.sys.GetChTime(), 1.0, 1e-12);
+}
+
+TEST(ChSystemDynamics, ABoxRestsOnAFixedBoxWithContacts)
+{
+    Rig rig;
+    rig.ground->SetCollide(true);
+    rig.ground->GetCollisionModel()->AddBox(2, 0.5, 2);
+    rig.ground->SetPos(V(0, -0.5, 0));
+    ChBody *box = rig.body(3, V(0, 0.5, 0), {1, 0, 0, 0}, V(0.5, 0.5, 0.5));
+    box->SetCollide(true);
+    box->GetCollisionModel()->AddBox(0.5, 0.5, 0.5);
+    rig.sys.SetStep(0.005);
+    for (int k = 1; k <= 200; k++) rig.sys.DoFrameDynamics(0.005 * k);
+    EXPECT_NEAR(box->GetPos().y, 0.5, 1e-3);
+    EXPECT_NEAR(box->GetPos().x, 0, 1e-6);
+    EXPECT_NEAR(box->GetPos_dt().Length(), 0, 1e-3);
+    ASSERT_GE(rig.sys.GetNcontacts(), 4);
+    double normal = 0;
+    for (int i = 0; i < rig.sys.GetNcontacts(); i++) normal += rig.sys.GetContact(i)->react;
+    EXPECT_NEAR(normal, 3 * G, 0.02 * 3 * G) << "the contacts carry the box's weight";
+}
+
+// A pendulum hinged at the origin about z, its centre of mass L below the hinge turned by
+// theta0, sampled for its period.
+struct Pendulum {
+    Pendulum(double mass, const V &inertia, double L, double theta0, double dt)
+    {
+        // The body's x axis points from the hinge to the centre of mass.
+        const ChQuaternion<double> rot = Q_from_AngAxis(theta0 - M_PI / 2, V(0, 0, 1));
+        bob = rig.body(mass, V(L * sin(theta0), -L * cos(theta0), 0), rot, inertia);
+        hinge = rig.joint(LNK_REVOLUTE, bob, rig.ground, ChCoordsys<double>());
+        rig.sys.SetStep(dt);
+        this->L = L;
+    }
+    double energy() const
+    {
+        const ChMatrix33<double> &A = bob->Frame().GetA();
+        const V wl = A.MatrT_x_Vect(bob->GetWvel_par());
+        const V I = bob->GetInertiaXX();
+        return 0.5 * bob->GetMass() * bob->GetPos_dt().Length2() +
+               0.5 * (I.x * wl.x * wl.x + I.y * wl.y * wl.y + I.z * wl.z * wl.z) + bob->GetMass() * G * bob->GetPos().y;
+    }
+    double period(double duration)
+    {
+        Crossings c;
+        const double dt = rig.sys.GetStep();
+        for (int k = 1; k * dt <= duration; k++) {
+            rig.sys.DoFrameDynamics(k * dt);
+            c.add(k * dt, bob->GetPos().x);
+        }
+        return c.period();
+    }
+    Rig rig;
+    ChBody *bob;
+    ChLinkLock *hinge;
+    double L;
+};
+
+TEST(ChSystemDynamics, PendulumsSwingAtTheirPeriods)
+{
+    const double theta0 = 0.05, correction = 1 + theta0 * theta0 / 16; // the first amplitude term
+    {
+        // A small bob (a sphere of radius 0.15: I = 2/5 m r^2) on a massless arm: the
+        // small-angle period of the point mass, lengthened by the bob's own inertia.
+        SCOPED_TRACE("point mass");
+        const double m = 1, L = 2, I = 0.4 * m * 0.15 * 0.15;
+        Pendulum p(m, V(I, I, I), L, theta0, 0.001);
+        EXPECT_NEAR(p.period(4), 2 * M_PI * sqrt(L / G) * sqrt(1 + I / (m * L * L)) * correction, 2e-3);
+    }
+    {
+        // A rod of length 2 hinged at its end, with the inertia the chain tool gives a rod of
+        // linear mass 1 (mass 2, (0.4, 8/3, 8/3) about its centre): T = 2 pi sqrt((I + m d^2) / (m g d)).
+        SCOPED_TRACE("rod");
+        const double m = 2, L = 2, d = 1, I = m * L * L / 3;
+        Pendulum p(m, V(0.4, I, I), d, theta0, 0.001);
+        EXPECT_NEAR(p.period(4.5), 2 * M_PI * sqrt((I + m * d * d) / (m * G * d)) * correction, 2e-3);
+    }
+}
+
+TEST(ChSystemDynamics, APendulumsEnergyNeverRisesAndItsReactionAtRestIsItsWeight)
+{
+    Pendulum p(2, V(0.4, 8.0 / 3, 8.0 / 3), 1, 1.0, 0.001);
+    const double e0 = p.energy();
+    double highest = e0, first_second = -1e300, last_second = -1e300;
+    for (int k = 1; k <= 5000; k++) {
+        p.rig.sys.DoFrameDynamics(k * 0.001);
+        const double e = p.energy();
+        highest = std::max(highest, e);
+        if (k <= 1000) first_second = std::max(first_second, e);
+        if (k > 4000) last_second = std::max(last_second, e);
+    }
+    // The first-order step lets the energy swing within a step's error (1e-4 of it here,
+    // 4e-5 measured), never grow: the last second's top is not above the first's.
+    EXPECT_LE(highest, e0 + 1e-4 * fabs(e0));
+    EXPECT_LE(last_second, first_second);
+
+    Pendulum rest(3, V(0.1, 0.1, 0.1), 1.5, 0, 0.001);
+    for (int k = 1; k <= 100; k++) rest.rig.sys.DoFrameDynamics(k * 0.001);
+    const V r = rest.hinge->Get_react_force();
+    EXPECT_NEAR(r.y, 3 * G, 1e-6 * 3 * G) << "the hinge holds the bob up";
+    EXPECT_NEAR(r.x, 0, 1e-9);
+    EXPECT_NEAR(r.z, 0, 1e-9);
+}
+
+// A body on a spring along x from a ground point, without gravity.
+struct SpringRig {
+    explicit SpringRig(double k, double mass, double rest, double start)
+    {
+        rig.sys.Set_G_acc(V());
+        b = rig.body(mass, V(start, 0, 0));
+        spring = new ChLinkSpring();
+        ChSharedPtr<ChLink> keep(spring);
+        spring->ReferenceMarkers(rig.marker(b, ChCoordsys<double>(V(start, 0, 0))), rig.marker(rig.ground, {}));
+        spring->Set_SpringK(k);
+        spring->Set_SpringRestLength(rest);
+        rig.sys.AddLink(keep);
+    }
+    Rig rig;
+    ChBody *b;
+    ChLinkSpring *spring;
+};
+
+TEST(ChSystemDynamics, ASpringOscillatesAtItsPeriodAndRestsAtItsElongation)
+{
+    {
+        SpringRig s(50, 2, 1.0, 1.2);
+        s.rig.sys.SetStep(0.0005);
+        Crossings c;
+        for (int k = 1; k <= 10000; k++) {
+            s.rig.sys.DoFrameDynamics(k * 0.0005);
+            c.add(k * 0.0005, s.b->GetPos().x - 1.0);
+        }
+        EXPECT_NEAR(c.period(), 2 * M_PI * sqrt(2.0 / 50), 1e-3);
+    }
+    {
+        // Hanging under the ground point: the spring's elongation is m g / k.
+        SpringRig s(200, 4, 1.0, 1.0);
+        s.rig.sys.Set_G_acc(V(G, 0, 0));
+        ASSERT_TRUE(s.rig.sys.DoStaticRelaxing());
+        EXPECT_NEAR(s.b->GetPos().x, 1.0 + 4 * G / 200, 1e-6);
+    }
+    {
+        // A rest length equal to the markers' distance: no force, the body stays.
+        SpringRig s(100, 1, 1.5, 1.5);
+        s.rig.sys.DoFrameDynamics(0.5);
+        EXPECT_EQ(s.b->GetPos().x, 1.5);
+        EXPECT_EQ(s.b->GetPos_dt().Length(), 0);
+    }
+}
+
+TEST(ChLinkMask, LinkKindsConstrainTheStandardCounts)
+{
+    const struct {
+        int type, doc;
+    } kinds[] = {{LNK_LOCK, 6},        {LNK_SPHERICAL, 3}, {LNK_POINTPLANE, 1}, {LNK_POINTLINE, 2},
+                 {LNK_CYLINDRICAL, 4}, {LNK_PRISMATIC, 5}, {LNK_PLANEPLANE, 3}, {LNK_OLDHAM, 4},
+                 {LNK_REVOLUTE, 5},    {LNK_FREE, 0},      {LNK_HOOK, 4},       {LNK_ALIGN, 3},
+                 {LNK_PARALLEL, 2},    {LNK_PERPEND, 1},   {LNK_UNIVERSAL, 4},  {LNK_CARDANO, 1}};
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.type);
+        ChLinkLock l;
+        ASSERT_TRUE(l.ChangeLinkType(k.type));
+        EXPECT_EQ(l.GetDOC(), k.doc);
+        EXPECT_EQ(l.GetDOF(), 6 - k.doc);
+        EXPECT_FALSE(l.GetLinkMask().Constr_N(3)->IsActive()) << "e0 is never constrained";
+        // The mask bits and the seven constraints say the same.
+        const int bits = ChLinkLock::MaskOfType(k.type);
+        for (int b = 0; b < 6; b++)
+            EXPECT_EQ(l.GetLinkMask().Constr_N(b < 3 ? b : b + 1)->IsActive(), ((bits >> b) & 1) != 0) << b;
+    }
+    EXPECT_EQ(ChLinkLock().GetLinkMask().Constr_N(7), nullptr);
+
+    // A masked link of the first version (six bits) is read into the seven constraints.
+    ChStreamOutBinaryMemory out;
+    out << std::string("ChLinkMasked");
+    out.VersionWrite(1);
+    ChLinkMarkers().StreamOUT(out);
+    out << (int)(MASK_X | MASK_RZ);
+    ChStreamInBinaryMemory in(out.GetBytes());
+    ChSharedPtr<ChLink> back(in.AbstractReadCreate<ChLink>());
+    ChLinkMasked *m = dynamic_cast<ChLinkMasked *>(back.get());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetDOC(), 2);
+    EXPECT_TRUE(m->GetLinkMask().Constr_N(0)->IsActive());
+    EXPECT_TRUE(m->GetLinkMask().Constr_N(6)->IsActive());
+}
+
+// A planar four-bar: cranks from (0, 0) to (0, 1) and from (3, 0) to (3, 2), the coupler between.
+TEST(ChSystemRedundancy, AFourBarHasThreeRedundantConstraintsUntilTheyAreRemoved)
+{
+    Rig rig;
+    ChBody *crank = rig.body(1, V(0, 0.5, 0)), *coupler = rig.body(1, V(1.5, 1.5, 0)),
+           *rocker = rig.body(1, V(3, 1, 0));
+    rig.joint(LNK_REVOLUTE, crank, rig.ground, ChCoordsys<double>(V(0, 0, 0)));
+    rig.joint(LNK_REVOLUTE, coupler, crank, ChCoordsys<double>(V(0, 1, 0)));
+    rig.joint(LNK_REVOLUTE, rocker, coupler, ChCoordsys<double>(V(3, 2, 0)));
+    rig.joint(LNK_REVOLUTE, rocker, rig.ground, ChCoordsys<double>(V(3, 0, 0)));
+    rig.sys.Setup();
+    // 3 bodies, 18 coordinates; 4 hinges of 5 constraints; a planar loop repeats 3 of them.
+    EXPECT_EQ(rig.sys.GetNdoc(), 20);
+    EXPECT_EQ(rig.sys.OnRedundantCostraints(), 3);
+    EXPECT_EQ(rig.sys.DoRemoveRedundancy(), 3);
+    EXPECT_EQ(rig.sys.OnRedundantCostraints(), 0);
+    EXPECT_EQ(rig.sys.GetNdoc(), 17);
+    EXPECT_EQ(rig.sys.GetNdof(), 1);
+}
+
+// A crank of radius r turned by an engine, a rod of length l, a slider along x.
+struct SliderCrank {
+    SliderCrank(double omega)
+    {
+        const double x0 = r + l; // the slider at angle 0
+        crank = rig.body(1, V(r / 2, 0, 0));
+        rod = rig.body(1, V(r + l / 2, 0, 0));
+        slider = rig.body(1, V(x0, 0, 0));
+        engine = rig.link(new ChLinkEngine(), crank, rig.ground, ChCoordsys<double>());
+        engine->Set_rot_funct(new ChFunction_Ramp(0, omega));
+        rig.joint(LNK_REVOLUTE, rod, crank, ChCoordsys<double>(V(r, 0, 0)));
+        rig.joint(LNK_REVOLUTE, slider, rod, ChCoordsys<double>(V(x0, 0, 0)));
+        // A prismatic joint slides along its markers' z: turned onto x.
+        rig.joint(LNK_PRISMATIC, slider, rig.ground,
+                  ChCoordsys<double>(V(x0, 0, 0), Q_from_AngAxis(M_PI / 2, V(0, 1, 0))));
+        rig.sys.Set_G_acc(V());
+    }
+    double slider_x(double theta) const { return r * cos(theta) + sqrt(l * l - r * r * sin(theta) * sin(theta)); }
+    double slider_v(double theta, double omega) const
+    {
+        const double s = sin(theta), c = cos(theta);
+        return -r * omega * s - r * r * omega * s * c / sqrt(l * l - r * r * s * s);
+    }
+    const double r = 1, l = 3;
+    Rig rig;
+    ChBody *crank, *rod, *slider;
+    ChLinkEngine *engine;
+};
+
+TEST(ChSystemKinematics, AssemblyClosesAnOpenedSliderCrankAndKinematicsFollowsItsClosedForm)
+{
+    const double omega = 2;
+    SliderCrank sc(omega);
+    // Opened: the slider pulled away and the rod turned off its line.
+    sc.slider->SetPos(V(4.4, 0.2, 0));
+    sc.rod->SetRot(Q_from_AngAxis(0.3, V(0, 0, 1)));
+    sc.rig.sys.SetChTime(0.3);
+    ASSERT_TRUE(sc.rig.sys.DoAssembly(ChSystem::ASS_POSITION | ChSystem::ASS_SPEED));
+    EXPECT_LT(sc.rig.sys.GetMaxConstraintViolation(), 1e-6);
+    EXPECT_NEAR(sc.slider->GetPos().x, sc.slider_x(0.6), 1e-5);
+    EXPECT_NEAR(sc.slider->GetPos().y, 0, 1e-6);
+
+    sc.rig.sys.SetStep(0.01);
+    for (double t : {0.35, 0.5, 1.0, 1.7, 2.4}) {
+        SCOPED_TRACE(t);
+        ASSERT_TRUE(sc.rig.sys.DoFrameKinematics(t));
+        EXPECT_NEAR(sc.slider->GetPos().x, sc.slider_x(omega * t), 1e-5);
+        EXPECT_NEAR(sc.slider->GetPos_dt().x, sc.slider_v(omega * t, omega), 1e-4);
+        EXPECT_NEAR(sc.crank->GetWvel_par().z, omega, 1e-6);
+    }
+}
+
+TEST(ChSystemKinematics, AGearTurnsTheSecondShaftAtMinusTauTimesTheFirst)
+{
+    Rig rig;
+    rig.sys.Set_G_acc(V());
+    ChBody *a = rig.body(1, V(0, 0, 0)), *b = rig.body(1, V(3, 0, 0));
+    rig.joint(LNK_REVOLUTE, a, rig.ground, ChCoordsys<double>(V(0, 0, 0)));
+    rig.joint(LNK_REVOLUTE, b, rig.ground, ChCoordsys<double>(V(3, 0, 0)));
+    ChLinkGear *gear = rig.link(new ChLinkGear(), a, b, ChCoordsys<double>(V(1, 0, 0)));
+    gear->Set_tau(2.5);
+    a->SetWvel_par(V(0, 0, 1.2));
+    ASSERT_TRUE(rig.sys.DoAssembly(ChSystem::ASS_SPEED));
+    EXPECT_NEAR(b->GetWvel_par().z, -2.5 * a->GetWvel_par().z, 1e-9);
+    EXPECT_NE(a->GetWvel_par().z, 0);
+    // The dynamics keeps the ratio.
+    rig.sys.SetIterLCPmaxItersSpeed(200);
+    rig.sys.DoFrameDynamics(0.1);
+    EXPECT_NEAR(b->GetWvel_par().z, -2.5 * a->GetWvel_par().z, 1e-6);
+}
+
+TEST(ChObj, AnIdentifierReadOrSetIsNeverHandedOutAgain)
+{
+    DLL_CreateGlobals();
+    const int n = GLOBAL_Vars->int_identifier + 5000;
+    ChMarker stored;
+    stored.SetIdentifier(n);
+    GLOBAL_Vars->int_identifier = n - 4000; // as a fresh session that loads a scene
+    ChStreamOutBinaryMemory out;
+    stored.StreamOUT(out);
+    ChMarker read;
+    ChStreamInBinaryMemory in(out.GetBytes());
+    read.StreamIN(in);
+    EXPECT_EQ(read.GetIdentifier(), n);
+    EXPECT_GT(ChMarker().GetIdentifier(), n);
+    ChBody b;
+    b.SetIdentifier(n + 7);
+    EXPECT_GT(ChLinkLock().GetIdentifier(), n + 7);
+}
+
+// A probe whose recording clears the system that holds it.
+struct ClearingProbe : ChExternalObject {
+    explicit ClearingProbe(ChSystem *s, int *calls) : sys(s), calls(calls) {}
+    ChExternalObject *new_Duplicate() override { return new ClearingProbe(*this); }
+    void onChronoProbeRecord(double) override
+    {
+        ++*calls;
+        sys->Clear();
+    }
+    ChSystem *sys;
+    int *calls;
+};
+
+TEST(ChSystem, AProbeMayClearTheSystemWhileItRecords)
+{
+    DLL_CreateGlobals();
+    ChSystem sys;
+    int calls = 0;
+    for (int i = 0; i < 3; i++) {
+        ChSharedPtr<ChProbe> p(new ChProbe());
+        ClearingProbe ext(&sys, &calls);
+        p->SetExternalObject(&ext);
+        sys.AddProbe(p);
+    }
+    sys.RecordAllProbes();
+    // Every probe of the list as it was records, though the first emptied the system.
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(sys.GetNprobes(), 0);
+}
+
+TEST(ChLinkParts, WrongClassesAndNullAreRefused)
+{
+    struct OtherForce : ChLinkForce {
+        CH_RTTI(OtherForce, ChLinkForce)
+    };
+    struct OtherLimit : ChLinkLimit {
+        CH_RTTI(OtherLimit, ChLinkLimit)
+    };
+    ChLinkLock l;
+    EXPECT_THROW(l.SetForce_X(nullptr), ChException);
+    OtherForce f;
+    EXPECT_THROW(l.SetForce_X(&f), ChException);
+    EXPECT_THROW(l.SetLimit_X(nullptr), ChException);
+    OtherLimit lim;
+    EXPECT_THROW(l.SetLimit_Rz(&lim), ChException);
+    EXPECT_THROW(l.GetForce_X()->Set_modul_K(nullptr), ChException);
+    EXPECT_THROW(l.GetLimit_X()->Copy(&lim), ChException);
+
+    // A link force and a limit survive the link's stream and its duplicate.
+    ChLinkForce *k = new ChLinkForce();
+    k->Set_active(true), k->Set_K(30), k->Set_modul_K(new ChFunction_Ramp(1, 2));
+    l.SetForce_Y(k);
+    l.GetLimit_Z()->Set_active(true), l.GetLimit_Z()->Set_max(0.5);
+    l.SetMotion_X(new ChFunction_Sine(0, 1, 0.1));
+    ChStreamOutBinaryMemory out;
+    out.AbstractWrite(&l);
+    ChStreamInBinaryMemory in(out.GetBytes());
+    ChSharedPtr<ChLink> back(in.AbstractReadCreate<ChLink>());
+    ChSharedPtr<ChLink> copy(l.new_Duplicate());
+    for (ChLink *x : {back.get(), copy.get()}) {
+        ChLinkLock *b = dynamic_cast<ChLinkLock *>(x);
+        ASSERT_NE(b, nullptr);
+        EXPECT_NE(b->GetForce_Y(), k);
+        EXPECT_DOUBLE_EQ(b->GetForce_Y()->Get_Force(2, 0, 0), -30 * 5 * 2);
+        EXPECT_TRUE(b->GetLimit_Z()->Get_active());
+        EXPECT_EQ(b->GetLimit_Z()->Get_max(), 0.5);
+        ASSERT_NE(b->GetMotion_X(), nullptr);
+        EXPECT_NEAR(b->GetMotion_X()->Get_y(0.25), 0.1, 1e-12);
+    }
+}
+
+TEST(ChSystem, WritesItsListingAndItsSettingsIntoFiles)
+{
+    Rig rig;
+    rig.ground->SetName("base");
+    rig.sys.SetStep(0.02);
+    const std::string dir = testing::TempDir();
+    {
+        ChStreamOutAsciiFile chr((dir + "/listing.chr").c_str());
+        rig.sys.FileWriteCHR(chr);
+        chr.Close();
+        ChStreamOutBinaryFile bin((dir + "/system.bin").c_str());
+        rig.sys.StreamOUT(bin);
+        bin.Close();
+        EXPECT_THROW(bin << 1, ChException) << "closed";
+    }
+    size_t size = 0;
+    char *text = (char *)NqReadFileWhole((dir + "/listing.chr").c_str(), 1 << 20, &size);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(strstr(text, "BODY"), nullptr);
+    EXPECT_NE(strstr(text, "\"base\""), nullptr);
+    NqFreeMem(text, size + 1);
+    char *bytes = (char *)NqReadFileWhole((dir + "/system.bin").c_str(), 1 << 20, &size);
+    ASSERT_NE(bytes, nullptr);
+    ChSystem back;
+    ChStreamInBinaryMemory in(bytes, size);
+    back.StreamIN(in);
+    NqFreeMem(bytes, size + 1);
+    EXPECT_EQ(back.GetStep(), 0.02);
+    EXPECT_EQ(back.Get_G_acc(), rig.sys.Get_G_acc());
+    ChStreamOutBinaryFile nowhere("/nonexistent-folder/x.bin");
+    EXPECT_THROW(nowhere.Close(), ChException);
+}
+
+TEST(ChEvents, KeepsTheNewestFirstAndNamesTheCodes)
+{
+    ChEvents ev(3);
+    EXPECT_EQ(ev.GetN(0), 0);
+    for (int c : {1, 2, 3, 7}) ev.Record(c);
+    EXPECT_EQ(ev.GetN(0), 7);
+    EXPECT_EQ(ev.GetN(2), 2);
+    EXPECT_EQ(ev.GetN(3), 0) << "beyond the ring";
+    EXPECT_STREQ(ChEvents::GetEventName(7), "NQ3D interface step");
+    EXPECT_STREQ(ChEvents::GetEventName(0), "[No event..]");
+    EXPECT_STREQ(ChEvents::GetEventName(13), "[No event..]");
+}
+
+TEST(ChMatrix33, AngleSetsGoBothWays)
+{
+    const V angles(0.3, 0.7, -0.4);
+    ChMatrix33<double> A;
+    A.Set_A_Eulero(angles);
+    V back = A.Get_A_Eulero();
+    EXPECT_NEAR((back - angles).Length(), 0, 1e-12);
+    // Eulero z x z: the third column is (sin phi sin theta, -cos phi sin theta, cos theta).
+    EXPECT_NEAR(A(0, 2), sin(0.3) * sin(0.7), 1e-12);
+    EXPECT_NEAR(A(2, 2), cos(0.7), 1e-12);
+    A.Set_A_Cardano(angles);
+    back = A.Get_A_Cardano();
+    EXPECT_NEAR((back - angles).Length(), 0, 1e-12);
+    // The Rodriguez parameters of a turn of a about z are (0, 0, tan(a / 2)).
+    A.Set_A_quaternion(Q_from_AngAxis(0.8, V(0, 0, 1)));
+    back = A.Get_A_Rodriguez();
+    EXPECT_NEAR(back.z, tan(0.4), 1e-12);
+    ChMatrix33<double> B;
+    B.Set_A_Rodriguez(back);
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 3; c++) EXPECT_NEAR(A(r, c), B(r, c), 1e-12);
+}
+
+} // namespace
