@@ -144,6 +144,9 @@ void *normal_sphere(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *o
 // The morphing-key methods of a primitive (nqmorphkeys.cpp): true when `method` is one of
 // them, with its answer in *answer.
 bool morph_keys(NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer);
+// Every message a primitive gets passes here first (nqmorphkeys.cpp): one that may move its
+// points drops what the morphing contexts open on it remember of them.
+void morph_entry(NqOBJ *obj, int method);
 // The surface frame and material-evaluation methods of a primitive (nqsurfeval.cpp), alike.
 bool surface_eval(NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer);
 // The sphere's bounding box and its rendering into ray engines as a closed mesh (nqsurfeval.cpp).

@@ -1239,6 +1239,7 @@ static void *class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // journal.
 static void *object_entry(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    nqobj::morph_entry(obj, method);
     if (method == NqRM_WRITE) {
         nqobj::AtRest at_rest(obj);
         return NqHostJournalDispatch(cl, obj, method, p1, p2, p3);

@@ -319,28 +319,35 @@ struct Connectivity {
     std::vector<int32_t> offsets, neighbours;
 };
 
+// Each edge is counted at both its points, laid out point by point, and every point's short list
+// sorted and made unique where it lies: linear in the faces (one sort of all the edges was not).
 Connectivity *build_connectivity(NqOBJ *obj, const Mesh &m)
 {
-    std::vector<std::pair<int32_t, int32_t>> pairs;
-    pairs.reserve(m.faces.size() * 6);
-    for (const NqTRISETFACE &f : m.faces) {
-        if (!face_valid(m, f)) continue;
-        for (int c = 0; c < 3; c++) {
-            const int32_t a = f.vertexind[c], b = f.vertexind[(c + 1) % 3];
-            if (a == b) continue;
-            pairs.push_back({a, b});
-            pairs.push_back({b, a});
-        }
-    }
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     Connectivity *c = new Connectivity;
     c->owner = obj;
-    c->offsets.assign(m.points.size() + 1, 0);
-    for (const auto &p : pairs) c->offsets[p.first + 1]++;
-    for (size_t i = 0; i < m.points.size(); i++) c->offsets[i + 1] += c->offsets[i];
-    c->neighbours.reserve(pairs.size());
-    for (const auto &p : pairs) c->neighbours.push_back(p.second);
+    const size_t n = m.points.size();
+    std::vector<int32_t> start(n + 1, 0);
+    auto each_edge = [&m](auto &&take) {
+        for (const NqTRISETFACE &f : m.faces) {
+            if (!face_valid(m, f)) continue;
+            for (int k = 0; k < 3; k++) {
+                const int32_t a = f.vertexind[k], b = f.vertexind[(k + 1) % 3];
+                if (a != b) take(a, b), take(b, a);
+            }
+        }
+    };
+    each_edge([&](int32_t a, int32_t) { start[(size_t)a + 1]++; });
+    for (size_t i = 0; i < n; i++) start[i + 1] += start[i];
+    std::vector<int32_t> all((size_t)start[n]), at(start.begin(), start.end() - 1);
+    each_edge([&](int32_t a, int32_t b) { all[(size_t)at[(size_t)a]++] = b; });
+    c->offsets.assign(n + 1, 0);
+    c->neighbours.reserve(all.size());
+    for (size_t i = 0; i < n; i++) {
+        auto first = all.begin() + start[i], last = all.begin() + start[i + 1];
+        std::sort(first, last);
+        c->neighbours.insert(c->neighbours.end(), first, std::unique(first, last));
+        c->offsets[i + 1] = (int32_t)c->neighbours.size();
+    }
     return c;
 }
 
