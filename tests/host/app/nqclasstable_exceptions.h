@@ -41,7 +41,6 @@ inline const char *const classes_without_table[] = {
     "nqskeleton",
     "nqslider",
     "nqstring",
-    "nqsubdiv",
     "nqtimegad",
     "nqvectorgad",
 };
