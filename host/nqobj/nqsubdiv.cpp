@@ -648,20 +648,15 @@ int points_selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
     return 1;
 }
 
-// A value the face module keeps (nqsdsface.cpp), checked by its row.
+// A value the face module keeps (nqsdsface.cpp), checked by its row and handed to the module,
+// which keeps and announces it; GET asks the module before the table.
 template <NqINT TAG>
-int face_kept_get(NqCLASS *, NqOBJ *obj, void *v)
+int face_kept_set(NqCLASS *, NqOBJ *obj, const NqTAG *given)
 {
-    NqTAG one[] = {{TAG, v}, {NqTAG_END, NULL}};
+    NqTAG one[] = {*given, {NqTAG_END, NULL}};
     std::vector<NqTAG> rest;
-    return sds_face_attrs(obj, NqRM_GET, one, &rest) != one;
-}
-template <NqINT TAG>
-int face_kept_set(NqCLASS *, NqOBJ *obj, void *v)
-{
-    NqTAG one[] = {{TAG, v}, {NqTAG_END, NULL}};
-    std::vector<NqTAG> rest;
-    return sds_face_attrs(obj, NqRM_SET, one, &rest) != one;
+    sds_face_attrs(obj, NqRM_SET, one, &rest);
+    return 0; // taken here, nothing for the superclass
 }
 
 // The most points, faces and record words a surface takes.
@@ -710,13 +705,11 @@ const NqTAGNAME subdiv_attrs[] = {
         .flagged(NqTNF_ARRAY)
         .counted(NqSUBDIVA_PointwiseDataSize),
     // The UV spaces and face materials, kept beside the mesh by nqsdsface.cpp, which takes them
-    // before the table but for the wrap boundaries: two values read and written as the first two
-    // of a vector, checked by their rows.
+    // before the table but for a SET of the wrap boundaries: two values read and written as the
+    // first two of a vector, checked by their rows.
     NqListed("CurrentUVName", NqSUBDIVA_CurrentUVName, NqTID_STRING),
-    NqAccess("UVWrapMin", NqSUBDIVA_UVWrapMin, NqTID_VECTOR, face_kept_get<NqSUBDIVA_UVWrapMin>,
-             face_kept_set<NqSUBDIVA_UVWrapMin>),
-    NqAccess("UVWrapMax", NqSUBDIVA_UVWrapMax, NqTID_VECTOR, face_kept_get<NqSUBDIVA_UVWrapMax>,
-             face_kept_set<NqSUBDIVA_UVWrapMax>),
+    NqFollowed("UVWrapMin", NqSUBDIVA_UVWrapMin, NqTID_VECTOR, face_kept_set<NqSUBDIVA_UVWrapMin>),
+    NqFollowed("UVWrapMax", NqSUBDIVA_UVWrapMax, NqTID_VECTOR, face_kept_set<NqSUBDIVA_UVWrapMax>),
     NqListed("CurrentFaceMaterialName", NqSUBDIVA_CurrentFaceMaterialName, NqTID_STRING),
     NqListed("ChannelList", NqSUBDIVA_ChannelList, NqTID_WORD).flagged(NqTNF_ARRAY),
     NqListed("SelectedFaceVertices", NqSUBDIVA_SelectedFaceVertices, NqTID_BYTE).flagged(NqTNF_ARRAY),
@@ -1224,11 +1217,13 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     if (method == NqRM_GET && NqTagFind(NqSUBDIVA_ChannelList, (NqTAG *)p3))
         sds_face_follow_pointwise(obj, m.pointwise, is_uv_tag);
     if (method == NqRM_SET || method == NqRM_GET) {
-        // The wrap boundaries go to the table's rows (checked there); the face module's other
-        // attributes are taken here.
+        // The wrap boundaries a SET gives go to the table's rows (checked there); the face
+        // module's other attributes are taken here.
         void *given = p3;
-        for (NqTAG *state = (NqTAG *)p3, *t; p3 && (t = NqTagNext(&state)) != NULL;)
-            (t->ident == NqSUBDIVA_UVWrapMin || t->ident == NqSUBDIVA_UVWrapMax ? wraps : others).push_back(*t);
+        for (NqTAG *state = (NqTAG *)p3, *t; p3 && (t = NqTagNext(&state)) != NULL;) {
+            const bool wrap = t->ident == NqSUBDIVA_UVWrapMin || t->ident == NqSUBDIVA_UVWrapMax;
+            (wrap && method == NqRM_SET ? wraps : others).push_back(*t);
+        }
         others.push_back({NqTAG_END, NULL});
         NqTAG *left = sds_face_attrs(obj, method, others.data(), &rest);
         if (held.deleted()) return given;
