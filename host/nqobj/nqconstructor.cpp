@@ -8,6 +8,7 @@
 
 #include "nqlayer/nqlayerstandin.h" // the undo journal of the layers
 #include "nqobj/nqttag.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
@@ -16,15 +17,6 @@
 using namespace nqobj;
 
 namespace {
-
-const NqTAGNAME constructor_attrs[] = {
-    attr_descr("Enabled", NqCONSTRUCTORA_Enabled, NqTID_BOOLEAN),
-    attr_descr("Target", NqCONSTRUCTORA_Target, NqTID_BOOLEAN),
-    attr_descr("Animator", NqCONSTRUCTORA_Animator, NqTID_BOOLEAN),
-    attr_descr("TargetCount", NqHOSTCONA_TargetCount, NqTID_INTEGER),
-    array_descr("Targets", NqHOSTCONA_Targets, NqTID_OBJECT, NqHOSTCONA_TargetCount),
-    NqTAGNAME{},
-};
 
 struct ConstructorData {
     std::vector<NqOBJ *> *targets;
@@ -104,53 +96,73 @@ bool unbind(NqOBJ *obj, int method, NqOBJ *target)
     return !held.deleted();
 }
 
-// SET: the targets given as a count and an array (an undo restores them so) are taken out of
-// the list, the others go to the superclass.
-void *set_targets(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
+// The most targets a constructor takes by SET or from a record.
+constexpr NqLONG kMaxSavedTargets = 1 << 24;
+
+int target_count_get(NqCLASS *, NqOBJ *obj, void *v)
 {
-    std::vector<NqTAG> rest;
-    intptr_t count = -1;
-    bool changed = false;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqHOSTCONA_TargetCount) {
-            count = NqWordToInt(t->value);
-        } else if (t->ident == NqHOSTCONA_Targets) {
-            NqOBJ **given = (NqOBJ **)t->value;
-            if (!cdata(obj)->targets) continue;
-            cdata(obj)->targets->assign(given, given + (given && count > 0 ? count : 0));
-            if (!cdata(obj)->targets->empty()) note_binding(obj);
-            changed = true;
-        } else {
-            rest.push_back(*t);
-        }
-    }
-    rest.push_back({NqTAG_END, NULL});
-    if (changed && method == NqRM_SET) announce_binding(obj);
-    if (rest.size() == 1) return changed ? (void *)tags : NULL;
-    return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
+    *(NqINT *)v = (NqINT)targets_of(obj).size();
+    return 1;
 }
 
-void *get_targets(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+int targets_get(NqCLASS *, NqOBJ *obj, void *v)
 {
-    void *up = NqDoSuperA3(cl, obj, NqRM_GET, p1, p2, tags); // answers the two as never set
-    std::vector<NqOBJ *> *targets = cdata(obj)->targets;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        const bool any = targets && !targets->empty();
-        if (t->ident == NqHOSTCONA_TargetCount) *(NqINT *)t->value = targets ? (NqINT)targets->size() : 0;
-        if (t->ident == NqHOSTCONA_Targets) *(NqOBJ ***)t->value = any ? targets->data() : NULL;
-    }
-    return up;
+    const std::vector<NqOBJ *> &t = targets_of(obj);
+    *(NqOBJ *const **)v = t.empty() ? NULL : t.data();
+    return 1;
 }
+
+// The targets given as a count and an array (an undo restores them so) replace the list; no
+// array: none.
+int targets_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    std::vector<NqOBJ *> *t = cdata(obj)->targets;
+    if (!t) return 0;
+    NqOBJ *const *from = (NqOBJ *const *)given->values;
+    if (from && from == t->data()) return 1; // its own list given back
+    t->assign(from, from + (from && given->count > 0 ? given->count : 0));
+    if (!t->empty()) note_binding(obj);
+    return 1;
+}
+
+// The switches live in the primitive's store; the count of the targets is read only (a count
+// alone changes nothing) and bounds the array of the same SET.
+const NqTAGNAME constructor_attrs[] = {
+    on_off<NqCONSTRUCTORA_Enabled>("Enabled"),
+    on_off<NqCONSTRUCTORA_Target>("Target"),
+    on_off<NqCONSTRUCTORA_Animator>("Animator"),
+    NqAccess("TargetCount", NqHOSTCONA_TargetCount, NqTID_INTEGER, target_count_get, nullptr)
+        .range(0, kMaxSavedTargets)
+        .refused(),
+    NqAccess("Targets", NqHOSTCONA_Targets, NqTID_OBJECT, targets_get, targets_set)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqHOSTCONA_TargetCount),
+    NqTAGNAME{},
+};
+
+void constructor_init(NqCLASS *cl, NqOBJ *obj)
+{
+    ((ConstructorData *)NqCL_IADDR(cl, obj))->targets = new std::vector<NqOBJ *>;
+    ((ConstructorData *)NqCL_IADDR(cl, obj))->pending = nullptr;
+    std::lock_guard<std::mutex> hold(live_mutex);
+    live.insert(obj);
+}
+
+// Targets set are announced as a binding is.
+void constructor_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why == NqACH_SET && NqTagFind(NqHOSTCONA_Targets, taken)) announce_binding(obj);
+}
+
+const NqATTRCLASS constructor_class = {constructor_attrs,   nullptr, "Constructor", constructor_init,
+                                       constructor_changed, nullptr};
 
 // ---- the record: after the level's fields, the number of targets the file holds and their
 // numbers there, in bind order (nqlinks.cpp). A target the file does not hold is left out. ----
 
 // Version 1 of the record has the targets; version 0 had no fields.
 constexpr int kConstructorVersion = 1;
-constexpr NqLONG kMaxSavedTargets = 1 << 24;
 
 void *constructor_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
@@ -281,26 +293,9 @@ void *prepare(NqOBJ *obj, NqTAG *tags)
 
 void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, constructor_attrs, &answer)) return answer;
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) {
-            ((ConstructorData *)NqCL_IADDR(cl, o))->targets = new std::vector<NqOBJ *>;
-            ((ConstructorData *)NqCL_IADDR(cl, o))->pending = nullptr;
-            std::lock_guard<std::mutex> hold(live_mutex);
-            live.insert(o);
-        }
-        return o;
-    }
-    case NqRM_SET: return set_targets(cl, obj, method, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return constructor_write(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_READ: return constructor_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_GET: return get_targets(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_COPY: {
+    if (method == NqRM_COPY) {
         // A copy acts on the same targets, in a list of its own.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &constructor_class);
         if (c) {
             ((ConstructorData *)NqCL_IADDR(cl, c))->targets = new std::vector<NqOBJ *>(targets_of(obj));
             ((ConstructorData *)NqCL_IADDR(cl, c))->pending = nullptr;
@@ -310,6 +305,11 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         }
         return c;
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &constructor_class, &answer)) return answer;
+    switch (method) {
+    case NqRM_WRITE: return constructor_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return constructor_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_DELETE: {
         {
             std::lock_guard<std::mutex> hold(live_mutex);

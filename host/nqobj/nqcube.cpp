@@ -18,7 +18,6 @@
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
-#include "oops/nqvalcheck.h"
 
 using namespace nqobj;
 
@@ -158,9 +157,11 @@ void *cube_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
             NqTAG one[] = {{CORNER_TAGS[i], &p[i]}, {NqTAG_END, NULL}};
             NqDoSuperA(cl, obj, NqRM_GET, one);
         }
-        if (NqRefuseValues("Cube", "Points", &p[0].r, 12)) return NULL;
-        std::copy_n(p, 4, cdata(cl, obj)->p);
-        return (void *)1;
+        // Taken as a SET of the corners takes them: corners that are no numbers refuse the record.
+        NqTAG corners[] = {{NqPRIMA_Points, p}, {NqTAG_END, NULL}};
+        void *taken = NULL;
+        NqAttrHandle(cl, obj, NqRM_SET, NULL, NULL, corners, &cube_class, &taken);
+        return taken ? (void *)1 : NULL;
     }
     if (!NqAttrReadFields(cl, obj, file, version, &cube_class))
         NqFAIL(NULL, "nqcube: a record cut short or damaged in its corners");

@@ -5,6 +5,8 @@
 #ifndef NQ_HOST_NQOBJ_NQDERIVED_H
 #define NQ_HOST_NQOBJ_NQDERIVED_H
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "nqobj/nqlevel.h"
@@ -66,6 +68,42 @@ NqAttr word(const char *name)
 // (which replace them): the defaults of a new object that the primitive's store keeps.
 void *create_with(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const std::vector<NqTAG> &first,
                   const NqATTRCLASS *ac);
+
+// Whether `obj` is a class (the class itself or a subclass, as creation and class messages
+// come), not an object of it.
+inline bool is_class_object(NqOBJ *obj) { return (NqOBJ *)((NqOBJECT *)obj)->nqclass == obj; }
+
+// The tags of `tags` with those of `counts` before the others, wherever the caller put them
+// (end-marked), so that the arrays of one SET or creation are read at the counts it gives.
+inline std::vector<NqTAG> counts_first(NqTAG *tags, std::initializer_list<NqINT> counts)
+{
+    std::vector<NqTAG> first, rest;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL)
+        (std::find(counts.begin(), counts.end(), t->ident) != counts.end() ? first : rest).push_back(*t);
+    first.insert(first.end(), rest.begin(), rest.end());
+    first.push_back({NqTAG_END, NULL});
+    return first;
+}
+
+// SET through the table `ac` of the caller's `tags` in the order of `ordered` (the same tags,
+// end-marked): the answer is the caller's entry of the tag answered, or the object.
+inline void *set_in_order(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, std::vector<NqTAG> ordered, const NqATTRCLASS *ac)
+{
+    void *answer = NULL;
+    NqAttrHandle(cl, obj, NqRM_SET, NULL, NULL, ordered.data(), ac, &answer);
+    const NqTAG *begin = ordered.data(), *end = begin + ordered.size();
+    if ((const NqTAG *)answer < begin || (const NqTAG *)answer >= end) return answer;
+    NqTAG *own = NqTagFind(((const NqTAG *)answer)->ident, tags);
+    return own ? (void *)own : (void *)obj;
+}
+
+// SET through the table `ac` with the counts first (counts_first).
+inline void *set_counts_first(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, std::initializer_list<NqINT> counts,
+                              const NqATTRCLASS *ac)
+{
+    return set_in_order(cl, obj, tags, counts_first(tags, counts), ac);
+}
 
 // ---- computed ----
 

@@ -1,13 +1,13 @@
 // The host's morphing object (1498, "nqmorphing"): a constructor that blends between
 // states along a row of knots (times). The knots are real data: NqMORPHINGA_Knots
-// (and NqMORPHINGA_AbsKnots) copy NqMORPHINGA_KnotCount values on SET and answer the
-// array on GET; NqMORPHINGM_SETKNOT moves one knot. Other attributes live in the
-// primitive's store.
+// (and NqMORPHINGA_AbsKnots) copy the knots given (NqMORPHINGA_KnotsGiven of them, else as
+// many as there are knots; of a longer row only what fits) on SET and answer the array on
+// GET; NqMORPHINGM_SETKNOT moves one knot. Other attributes live in the primitive's store.
 #include <algorithm>
 #include <vector>
 
+#include "nqderived.h"
 #include "nqobjprivate.h"
-#include "oops/nqvalcheck.h"
 
 using namespace nqobj;
 
@@ -17,86 +17,73 @@ struct MorphData {
     std::vector<NqFLOAT> *knots;
 };
 
-// A knot row: an array of KnotCount times handed over by pointer.
-NqTAGNAME knot_row(const char *name, NqINT tag) { return array_descr(name, tag, NqTID_FLOAT, NqMORPHINGA_KnotCount); }
-
-const NqTAGNAME morph_attrs[] = {
-    attr_descr("Extrapolation", NqMORPHINGA_Extrapolation, NqTID_INTEGER),
-    attr_descr("Interpolation", NqMORPHINGA_Interpolation, NqTID_INTEGER),
-    attr_descr("KnotCount", NqMORPHINGA_KnotCount, NqTID_INTEGER),
-    knot_row("Knots", NqMORPHINGA_Knots),
-    knot_row("AbsKnots", NqMORPHINGA_AbsKnots),
-    attr_descr("Relative", NqMORPHINGA_Relative, NqTID_BOOLEAN),
-    NqTAGNAME{},
-};
+// A morph keeps at most this many knots: a longer row is refused before it is allocated.
+constexpr NqINT kMaxKnots = 1 << 20;
 
 NqCLASSREG morph_reg;
 
 std::vector<NqFLOAT> &knots_of(NqCLASS *cl, NqOBJ *obj) { return *((MorphData *)NqCL_IADDR(cl, obj))->knots; }
 
+int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)knots_of(cl, obj).size();
+    return 1;
+}
+
+// New knots are at 0; knots past the count go.
+int count_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    knots_of(cl, obj).resize((size_t) * (const NqINT *)v, 0.0);
+    return 1;
+}
+
+int knots_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    std::vector<NqFLOAT> &k = knots_of(cl, obj);
+    *(NqFLOAT **)v = k.empty() ? nullptr : k.data();
+    return 1;
+}
+
+// The knots given (checked whole): as many as fit the knots the morph has. The array may be the
+// morph's own (what GET gave).
+int knots_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    std::vector<NqFLOAT> &k = knots_of(cl, obj);
+    const NqFLOAT *from = (const NqFLOAT *)given->values;
+    const size_t n = std::min((size_t)std::max<NqINT>(given->count, 0), k.size());
+    if (from && from != k.data()) std::copy(from, from + n, k.begin());
+    return 1;
+}
+
+// A row of knots: as many values as NqMORPHINGA_KnotsGiven says, which reads as the knot count.
+NqAttr knot_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_FLOAT, knots_get, knots_set).flagged(NqTNF_ARRAY).counted(NqMORPHINGA_KnotsGiven);
+}
+
+const NqTAGNAME morph_attrs[] = {
+    integer<NqMORPHINGA_Extrapolation>("Extrapolation"),
+    integer<NqMORPHINGA_Interpolation>("Interpolation"),
+    NqAccess("KnotCount", NqMORPHINGA_KnotCount, NqTID_INTEGER, count_get, count_set).range(0, kMaxKnots).refused(),
+    knot_row("Knots", NqMORPHINGA_Knots),
+    knot_row("AbsKnots", NqMORPHINGA_AbsKnots),
+    on_off<NqMORPHINGA_Relative>("Relative"),
+    NqAccess("KnotsGiven", NqMORPHINGA_KnotsGiven, NqTID_INTEGER, count_get, nullptr)
+        .range(0, kMaxKnots)
+        .refused()
+        .hidden(),
+    NqTAGNAME{},
+};
+
+void morph_init(NqCLASS *cl, NqOBJ *obj) { ((MorphData *)NqCL_IADDR(cl, obj))->knots = new std::vector<NqFLOAT>; }
+
+const NqATTRCLASS morph_class = {morph_attrs, nullptr, "Morphing", morph_init, nullptr, nullptr};
+
 void announce(NqOBJ *obj, NqINT tag)
 {
     NqTAG changed[2] = {{tag, NULL}, {NqTAG_END, NULL}};
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
-}
-
-void *morph_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    std::vector<NqFLOAT> &k = knots_of(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    bool changed = false;
-    intptr_t given = -1; // values in the array that follows, -1: as many as there are knots
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqMORPHINGA_KnotsGiven: given = (intptr_t)t->value; continue;
-        case NqMORPHINGA_KnotCount: {
-            intptr_t n = (intptr_t)t->value;
-            k.resize(n > 0 ? (size_t)n : 0, 0.0);
-            break;
-        }
-        case NqMORPHINGA_Knots:
-        case NqMORPHINGA_AbsKnots: {
-            const NqFLOAT *v = (const NqFLOAT *)t->value;
-            // The array may be this object's own (what GET gave); of a row of another length
-            // only what fits is taken.
-            size_t n = given >= 0 ? std::min((size_t)given, k.size()) : k.size();
-            // A row with a NaN, infinite or too large time is refused whole: the knots stay.
-            if (v && NqRefuseValues("Morphing", t->ident == NqMORPHINGA_Knots ? "Knots" : "AbsKnots", v, (int)n))
-                continue;
-            if (v && v != k.data()) std::copy(v, v + n, k.begin());
-            break;
-        }
-        default: NqATTRSUPER(t->ident, t->value, creating); continue;
-        }
-        result = t;
-        changed = true;
-    }
-    if (changed && !creating) announce(obj, NqMORPHINGA_Knots);
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
-}
-
-void *morph_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    std::vector<NqFLOAT> &k = knots_of(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqMORPHINGA_KnotCount && t->value)
-            *(NqINT *)t->value = (NqINT)k.size();
-        else if ((t->ident == NqMORPHINGA_Knots || t->ident == NqMORPHINGA_AbsKnots) && t->value)
-            *(NqFLOAT **)t->value = k.empty() ? nullptr : k.data();
-        else {
-            NqATTRSUPER(t->ident, t->value, 0);
-            continue;
-        }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
 }
 
 // p1 knot index, p2 the value record (its first field is the new time).
@@ -114,23 +101,20 @@ void *set_knot(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2)
 
 static void *morph_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&morph_reg);
+    if (method == NqRM_COPY) {
+        // The copy keeps knots of its own: a shared row would be freed by both.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &morph_class);
+        if (c) ((MorphData *)NqCL_IADDR(cl, c))->knots = new std::vector<NqFLOAT>(knots_of(cl, obj));
+        return c;
+    }
+    // While the superclasses create the object, before it has knots, they answer.
+    const bool instance = (NqOBJ *)cl != obj;
+    if (instance && method != NqRM_CREATE && !((MorphData *)NqCL_IADDR(cl, obj))->knots)
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, morph_attrs, &answer)) return answer;
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ((MorphData *)NqCL_IADDR(cl, o))->knots = new std::vector<NqFLOAT>;
-        morph_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) NqClassRegFree(&morph_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: break;
-    }
-    if ((NqOBJ *)cl == obj || !((MorphData *)NqCL_IADDR(cl, obj))->knots)
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &morph_class, &answer)) return answer;
+    if (!instance) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     switch (method) {
     case NqRM_DELETE: {
         MorphData *d = (MorphData *)NqCL_IADDR(cl, obj);
@@ -138,14 +122,6 @@ static void *morph_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         d->knots = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_COPY: {
-        // The copy keeps knots of its own: a shared row would be freed by both.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (c) ((MorphData *)NqCL_IADDR(cl, c))->knots = new std::vector<NqFLOAT>(knots_of(cl, obj));
-        return c;
-    }
-    case NqRM_SET: return morph_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return morph_get(cl, obj, (NqTAG *)p3);
     case NqMORPHINGM_SETKNOT: return set_knot(cl, obj, p1, p2);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

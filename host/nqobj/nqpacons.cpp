@@ -82,13 +82,6 @@ Held &sized_to(Held &h, size_t n)
 
 Held &sized(NqOBJ *obj) { return sized_to(held(obj), count_of(obj)); }
 
-bool take(const NqTAG *t, NqFLOAT *to)
-{
-    if (!t->value || NqRefuseValue("Particles", "speed or creation time", *(const NqFLOAT *)t->value)) return false;
-    *to = *(const NqFLOAT *)t->value;
-    return true;
-}
-
 // The position of particle `index` (its first vector), NULL when there is none.
 // One particle of a batch: its position and UVW. The points and the count are read in one GET,
 // as this runs once per particle.
@@ -221,21 +214,35 @@ void attrs(NqOBJ *obj, int method, NqTAG *tags, std::vector<NqTAG> *rest, bool *
             auto it = h.arrays.find(t->ident);
             if (t->value) *(NqFLOAT **)t->value = it == h.arrays.end() || it->second.empty() ? NULL : it->second.data();
             *any = true;
-        } else if (t->ident == NqPAA_Speed || t->ident == NqPAA_PrevCreateTime) {
-            Held &h = held(obj);
-            NqFLOAT &field = t->ident == NqPAA_Speed ? h.speed : h.prevcreate;
-            if (method == NqRM_GET) {
-                if (t->value) *(NqFLOAT *)t->value = field;
-            } else if (take(t, &field)) {
-                NqTAG changed[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-                NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
-            }
-            *any = true;
         } else {
             rest->push_back(*t);
         }
     }
     rest->push_back({NqTAG_END, NULL});
+}
+
+int speed_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqFLOAT *)v = held(obj).speed;
+    return 1;
+}
+
+int speed_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    held(obj).speed = *(const NqFLOAT *)v;
+    return 1;
+}
+
+int creation_time_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqFLOAT *)v = held(obj).prevcreate;
+    return 1;
+}
+
+int creation_time_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    held(obj).prevcreate = *(const NqFLOAT *)v;
+    return 1;
 }
 
 void copy(NqOBJ *from, NqOBJ *to)
@@ -245,6 +252,15 @@ void copy(NqOBJ *from, NqOBJ *to)
     target.arrays = source.arrays;
     target.speed = source.speed;
     target.prevcreate = source.prevcreate;
+}
+
+void swap(NqOBJ *a, NqOBJ *b)
+{
+    Held &x = held(a);
+    Held &y = held(b);
+    std::swap(x.arrays, y.arrays);
+    std::swap(x.speed, y.speed);
+    std::swap(x.prevcreate, y.prevcreate);
 }
 
 void forget(NqOBJ *obj)

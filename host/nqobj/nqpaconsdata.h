@@ -17,7 +17,15 @@ bool handle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, v
 // SET or GET of the constructor attributes among `tags` (*any set when one was there); the
 // other tags are copied to `rest`, end-marked.
 void attrs(NqOBJ *obj, int method, NqTAG *tags, std::vector<NqTAG> *rest, bool *any);
+// The emission speed and the time of the last creation, kept per system: accessors of the
+// particle base's rows.
+int speed_get(NqCLASS *cl, NqOBJ *obj, void *v);
+int speed_set(NqCLASS *cl, NqOBJ *obj, void *v);
+int creation_time_get(NqCLASS *cl, NqOBJ *obj, void *v);
+int creation_time_set(NqCLASS *cl, NqOBJ *obj, void *v);
 void copy(NqOBJ *from, NqOBJ *to);
+// Exchanges what copy() copies (an undo exchanging two states).
+void swap(NqOBJ *a, NqOBJ *b);
 void forget(NqOBJ *obj);
 // What a system keeps for the constructors, in its record (the emission speed and creation time,
 // the selection and the per-particle arrays): false when the file failed or what it holds is

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nqobj/nqparticles.h"
+#include "nqobj/nqpacons.h"
 #include "nqobj/nqpaemit.h"
 #include "nqderived.h"
 #include "nqpaconsdata.h"
@@ -42,6 +43,8 @@ const NqTAGNAME particles_attrs[] = {
     NqListed("PropertyStateCount", NqPAA_PropertyStateCount, NqTID_INTEGER).readonly(),
     integer<NqPAA_EmitColor>("EmitColor"),
     number<NqPAA_PositionRnd>("PositionRnd"),
+    NqAccess("Speed", NqPAA_Speed, NqTID_FLOAT, pacons::speed_get, pacons::speed_set),
+    NqAccess("PrevCreateTime", NqPAA_PrevCreateTime, NqTID_FLOAT, pacons::creation_time_get, pacons::creation_time_set),
     NqTAGNAME{},
 };
 
@@ -334,7 +337,6 @@ struct OrientedKind {
     size_t stride;
     NqINT array_tag;
     NqINT vector_count_tag;
-    const NqTAGNAME *attrs;
 };
 
 // The per-particle values of one tag, `components` doubles each; empty until set.
@@ -354,25 +356,14 @@ struct OrientedData {
 
 NqCLASSREG particle2d_reg, particle3d_reg;
 
-// The arrays count in vectors, so that the layer's undo keeps and restores them whole.
-const NqTAGNAME particle2d_attrs[] = {
-    attr_descr("Length", NqPA2DA_Length, NqTID_FLOAT),
-    attr_descr("VectorCount", NqPA2DA_VectorCount, NqTID_INTEGER),
-    array_descr("Axes", NqPA2DA_Axes, NqTID_VECTOR, NqPA2DA_VectorCount),
-    attr_descr("Diameter1", NqPA2DA_Diameter1, NqTID_FLOAT),
-    attr_descr("Diameter2", NqPA2DA_Diameter2, NqTID_FLOAT),
-    NqTAGNAME{},
-};
-const NqTAGNAME particle3d_attrs[] = {
-    attr_descr("Size", NqPA3DA_Size, NqTID_VECTOR),
-    attr_descr("VectorCount", NqPA3DA_VectorCount, NqTID_INTEGER),
-    array_descr("Particles", NqPA3DA_Particles, NqTID_VECTOR, NqPA3DA_VectorCount),
-    attr_descr("RayTraceAsRectangle", NqPA3DA_RayTraceAsRectangle, NqTID_INTEGER),
-    NqTAGNAME{},
-};
+const OrientedKind kind2d = {&particle2d_reg, 2, NqPA2DA_Axes, NqPA2DA_VectorCount};
+const OrientedKind kind3d = {&particle3d_reg, 4, NqPA3DA_Particles, NqPA3DA_VectorCount};
 
-const OrientedKind kind2d = {&particle2d_reg, 2, NqPA2DA_Axes, NqPA2DA_VectorCount, particle2d_attrs};
-const OrientedKind kind3d = {&particle3d_reg, 4, NqPA3DA_Particles, NqPA3DA_VectorCount, particle3d_attrs};
+template <size_t S>
+const OrientedKind &kind_of()
+{
+    return S == 2 ? kind2d : kind3d;
+}
 
 OrientedData *odata(NqCLASS *cl, NqOBJ *obj) { return (OrientedData *)NqCL_IADDR(cl, obj); }
 
@@ -389,26 +380,11 @@ std::vector<PointwiseValues> pointwise_arrays(const OrientedKind &k)
     return v;
 }
 
-std::vector<PointwiseValues> *new_pointwise(const OrientedKind &k)
-{
-    return new std::vector<PointwiseValues>(pointwise_arrays(k));
-}
-
 PointwiseValues *pointwise_of(OrientedData *d, NqINT tag)
 {
     for (PointwiseValues &p : *d->pointwise)
         if (p.tag == tag) return &p;
     return nullptr;
-}
-
-bool is_own_tag(const OrientedKind &k, NqINT tag)
-{
-    if (tag == NqPRIMA_PointwiseColor ||
-        (k.stride == 2 &&
-         (tag == NqPA2DA_PointwiseDiameter1 || tag == NqPA2DA_PointwiseDiameter2 || tag == NqPA2DA_PointwiseLength)))
-        return true;
-    return tag == k.array_tag || tag == k.vector_count_tag || tag == NqPRIMA_PointsSelection || tag == NqPA2DA_Length ||
-           tag == NqPA3DA_Size;
 }
 
 // The vectors a new particle starts with: the origin and the default axes.
@@ -424,13 +400,9 @@ void fill_new(const OrientedKind &k, const OrientedData *d, NqVECTOR *v)
     v[3] = NqVECTOR{0, 0, d->size.t};
 }
 
-// The arrays follow the count: kept particles stay, new ones get the defaults.
-void follow_count(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj)
+// The arrays follow a count of n particles: kept particles stay, new ones get the defaults.
+void follow_count(const OrientedKind &k, OrientedData *d, size_t n)
 {
-    NqINT count = 0;
-    NqGetAttrs(obj, NqPAA_Count, &count, NqTAG_END);
-    const size_t n = (size_t)std::max<NqINT>(count, 0);
-    OrientedData *d = odata(cl, obj);
     const size_t old = d->vectors->size() / k.stride;
     d->vectors->resize(n * k.stride);
     for (size_t i = old; i < n; i++) fill_new(k, d, d->vectors->data() + i * k.stride);
@@ -439,105 +411,186 @@ void follow_count(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj)
         if (!p.values.empty()) p.values.resize(n * p.components, 0);
 }
 
-// Takes the object's own tags of `tags` (after the primitive took the count); true when one of
-// them changed the particles.
-bool take_oriented(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// A count the particle base is about to take: the arrays follow it.
+template <size_t S>
+int count_follow(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
+{
+    follow_count(kind_of<S>(), odata(cl, obj), (size_t)std::max<intptr_t>(NqWordToInt(given->value), 0));
+    return 1;
+}
+
+int vectors_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    std::vector<NqVECTOR> &vectors = *odata(cl, obj)->vectors;
+    *(NqVECTOR **)v = vectors.empty() ? NULL : vectors.data();
+    return 1;
+}
+
+// The vectors given (checked) replace those held, as many as the particles have; none given
+// leaves them.
+int vectors_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    std::vector<NqVECTOR> &vectors = *odata(cl, obj)->vectors;
+    const NqVECTOR *from = (const NqVECTOR *)given->values;
+    if (from && from != vectors.data())
+        std::copy(from, from + std::min((size_t)std::max<NqINT>(given->count, 0), vectors.size()), vectors.begin());
+    return 1;
+}
+
+int vector_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)odata(cl, obj)->vectors->size();
+    return 1;
+}
+
+// A count in vectors (as the undo restores an array) is a count of particles, which the
+// particle base keeps: the particles that hold that many vectors.
+template <size_t S>
+int vector_count_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqINT particles = (*(const NqINT *)v + (NqINT)S - 1) / (NqINT)S;
+    follow_count(kind_of<S>(), odata(cl, obj), (size_t)particles);
+    NqTAG count[] = {{NqPAA_Count, NqIntToWord(particles)}, {NqTAG_END, NULL}};
+    NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, count);
+    return 1;
+}
+
+template <size_t S>
+int particle_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)(odata(cl, obj)->vectors->size() / S);
+    return 1;
+}
+
+int selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    std::vector<unsigned char> &selected = *odata(cl, obj)->selected;
+    *(unsigned char **)v = selected.empty() ? NULL : selected.data();
+    return 1;
+}
+
+// One byte per particle; none given unselects every particle.
+int selection_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    std::vector<unsigned char> &selected = *odata(cl, obj)->selected;
+    if (const unsigned char *from = *(const unsigned char *const *)v)
+        std::copy(from, from + selected.size(), selected.begin());
+    else
+        std::fill(selected.begin(), selected.end(), 0);
+    return 1;
+}
+
+template <NqINT TAG>
+int pointwise_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    PointwiseValues *p = pointwise_of(odata(cl, obj), TAG);
+    *(NqFLOAT **)v = p->values.empty() ? NULL : p->values.data();
+    return 1;
+}
+
+// The values given (checked) for each particle; none given: the array is not set.
+template <NqINT TAG>
+int pointwise_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    OrientedData *d = odata(cl, obj);
+    PointwiseValues *p = pointwise_of(d, TAG);
+    const NqFLOAT *from = (const NqFLOAT *)given->values;
+    if (!from) {
+        p->values.clear();
+        return 1;
+    }
+    const size_t n = d->selected->size();
+    std::vector<NqFLOAT> values(n * p->components, 0);
+    std::copy(from, from + std::min((size_t)std::max<NqINT>(given->count, 0), n) * p->components, values.begin());
+    p->values.swap(values);
+    return 1;
+}
+
+// A per-particle array: `components` values for each particle. It is counted by the read-only
+// number of particles, so that an array not set (NULL) is kept and given back as none.
+template <NqINT TAG>
+NqAttr pointwise(const char *name, size_t components)
+{
+    return NqAccess(name, TAG, components == 3 ? NqTID_VECTOR : NqTID_FLOAT, pointwise_get<TAG>, pointwise_set<TAG>)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqPRIMA_PointCount);
+}
+
+// The rows both kinds have: the count the particle base keeps (the arrays follow it), the
+// vectors with their count in vectors, the selection and the colours.
+template <size_t S>
+NqAttr count_row()
+{
+    return NqFollowed("Count", NqPAA_Count, NqTID_INTEGER, count_follow<S>).range(0, NqHOST_MAX_PARTICLES).refused();
+}
+template <size_t S>
+NqAttr vector_count_row(const char *name)
+{
+    return NqAccess(name, kind_of<S>().vector_count_tag, NqTID_INTEGER, vector_count_get, vector_count_set<S>)
+        .range(0, (NqFLOAT)S * NqHOST_MAX_PARTICLES)
+        .refused();
+}
+template <size_t S>
+NqAttr vectors_row(const char *name)
+{
+    return NqAccess(name, kind_of<S>().array_tag, NqTID_VECTOR, vectors_get, vectors_set)
+        .flagged(NqTNF_ARRAY)
+        .counted(kind_of<S>().vector_count_tag);
+}
+#define NQ_ORIENTED_ROWS(S)                                                                                            \
+    NqAccess("PrimPoints", NqPRIMA_Points, NqTID_VECTOR, vectors_get, nullptr).flagged(NqTNF_ARRAY).hidden(),          \
+        NqAccess("PointCount", NqPRIMA_PointCount, NqTID_INTEGER, particle_count_get<S>, nullptr)                      \
+            .range(0, NqHOST_MAX_PARTICLES)                                                                            \
+            .refused()                                                                                                 \
+            .hidden(),                                                                                                 \
+        NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)(S * sizeof(NqVECTOR))).hidden(),                            \
+        NqAccess("PointsSelection", NqPRIMA_PointsSelection, NqTID_BYTE, selection_get, selection_set)                 \
+            .flagged(NqTNF_ARRAY)                                                                                      \
+            .hidden(),                                                                                                 \
+        pointwise<NqPRIMA_PointwiseColor>("PointwiseColor", 3).hidden()
+
+// The arrays count in vectors, so that the layer's undo keeps and restores them whole.
+const NqTAGNAME particle2d_attrs[] = {
+    NqField("Length", NqPA2DA_Length, NqTID_FLOAT, NqIN(OrientedData, length)),
+    vector_count_row<2>("VectorCount"),
+    vectors_row<2>("Axes"),
+    number<NqPA2DA_Diameter1>("Diameter1"),
+    number<NqPA2DA_Diameter2>("Diameter2"),
+    count_row<2>(),
+    NQ_ORIENTED_ROWS(2),
+    pointwise<NqPA2DA_PointwiseDiameter1>("PointwiseDiameter1", 1).hidden(),
+    pointwise<NqPA2DA_PointwiseDiameter2>("PointwiseDiameter2", 1).hidden(),
+    pointwise<NqPA2DA_PointwiseLength>("PointwiseLength", 1).hidden(),
+    NqTAGNAME{},
+};
+const NqTAGNAME particle3d_attrs[] = {
+    NqField("Size", NqPA3DA_Size, NqTID_VECTOR, NqIN(OrientedData, size)),
+    vector_count_row<4>("VectorCount"),
+    vectors_row<4>("Particles"),
+    integer<NqPA3DA_RayTraceAsRectangle>("RayTraceAsRectangle"),
+    count_row<4>(),
+    NQ_ORIENTED_ROWS(4),
+    NqTAGNAME{},
+};
+
+#undef NQ_ORIENTED_ROWS
+
+// A new cloud: no particles, axes of length 1 (2D), radii of 1 (3D).
+template <size_t S>
+void oriented_init(NqCLASS *cl, NqOBJ *obj)
 {
     OrientedData *d = odata(cl, obj);
-    if (NqTAG *t = tags ? NqTagFind(NqPA2DA_Length, tags) : NULL)
-        if (k.stride == 2 && t->value) d->length = *(const NqFLOAT *)t->value;
-    if (NqTAG *t = tags ? NqTagFind(NqPA3DA_Size, tags) : NULL)
-        if (k.stride == 4 && t->value) d->size = *(const NqVECTOR *)t->value;
-    follow_count(k, cl, obj);
-    bool changed = false;
-    if (NqTAG *t = tags ? NqTagFind(k.array_tag, tags) : NULL) {
-        const NqVECTOR *from = (const NqVECTOR *)t->value;
-        const char *name = k.stride == 2 ? "Axes" : "Particles";
-        if (!from || !NqRefuseValues("Particles", name, &from->r, 3 * (int)d->vectors->size())) {
-            if (from) std::copy(from, from + d->vectors->size(), d->vectors->begin());
-            changed = true;
-        }
-    }
-    for (PointwiseValues &p : *d->pointwise) {
-        NqTAG *t = tags ? NqTagFind(p.tag, tags) : NULL;
-        if (!t) continue;
-        const NqFLOAT *from = (const NqFLOAT *)t->value;
-        const size_t n = d->selected->size() * p.components;
-        if (from && NqRefuseValues("Particles", "Pointwise", from, (int)n)) continue;
-        if (from)
-            p.values.assign(from, from + n);
-        else
-            p.values.clear();
-        changed = true;
-    }
-    if (NqTAG *t = tags ? NqTagFind(NqPRIMA_PointsSelection, tags) : NULL) {
-        if (const unsigned char *from = (const unsigned char *)t->value)
-            std::copy(from, from + d->selected->size(), d->selected->begin());
-        else
-            std::fill(d->selected->begin(), d->selected->end(), 0);
-        changed = true;
-    }
-    return changed;
+    d->vectors = new std::vector<NqVECTOR>;
+    d->selected = new std::vector<unsigned char>;
+    d->pointwise = new std::vector<PointwiseValues>(pointwise_arrays(kind_of<S>()));
+    d->length = 1;
+    d->size = NqVECTOR{1, 1, 1};
 }
 
-std::vector<NqTAG> without_own(const OrientedKind &k, NqTAG *tags)
-{
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL)
-        if (!is_own_tag(k, t->ident)) rest.push_back(*t);
-    rest.push_back({NqTAG_END, NULL});
-    return rest;
-}
-
-void *oriented_set(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    std::vector<NqTAG> rest = without_own(k, tags);
-    // A count in vectors (as the undo restores an array) is a count of particles.
-    NqTAG *vectors = tags ? NqTagFind(k.vector_count_tag, tags) : NULL;
-    if (vectors && !NqTagFind(NqPAA_Count, tags))
-        rest.insert(rest.end() - 1, NqTAG{NqPAA_Count, NqIntToWord(NqWordToInt(vectors->value) / (intptr_t)k.stride)});
-    NqHeld held(obj); // the primitive announces what it took: a dependent may delete the object
-    void *up = rest.size() > 1 ? NqDoSuperA(cl, obj, NqRM_SET, rest.data()) : NULL;
-    if (held.deleted() || !take_oriented(k, cl, obj, tags)) return up;
-    NqTAG changed[2] = {{k.array_tag, NULL}, {NqTAG_END, NULL}};
-    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
-    return obj;
-}
-
-void *oriented_get(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqATTRBEGINFOR(NqRM_GET);
-    OrientedData *d = odata(cl, obj);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == k.array_tag || t->ident == NqPRIMA_Points) {
-            if (t->value) *(NqVECTOR **)t->value = d->vectors->empty() ? NULL : d->vectors->data();
-        } else if (t->ident == k.vector_count_tag) {
-            if (t->value) *(NqINT *)t->value = (NqINT)d->vectors->size();
-        } else if (t->ident == NqPRIMA_PointCount) {
-            if (t->value) *(NqINT *)t->value = (NqINT)(d->vectors->size() / k.stride);
-        } else if (t->ident == NqPRIMA_PointSize) {
-            if (t->value) *(NqINT *)t->value = (NqINT)(k.stride * sizeof(NqVECTOR));
-        } else if (t->ident == NqPRIMA_PointsSelection) {
-            if (t->value) *(unsigned char **)t->value = d->selected->empty() ? NULL : d->selected->data();
-        } else if (is_own_tag(k, t->ident) && pointwise_of(d, t->ident)) {
-            PointwiseValues *p = pointwise_of(d, t->ident);
-            if (t->value) *(NqFLOAT **)t->value = p->values.empty() ? NULL : p->values.data();
-        } else if (t->ident == NqPA2DA_Length && k.stride == 2) {
-            if (t->value) *(NqFLOAT *)t->value = d->length;
-        } else if (t->ident == NqPA3DA_Size && k.stride == 4) {
-            if (t->value) *(NqVECTOR *)t->value = d->size;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-            continue;
-        }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
-}
+const NqATTRCLASS particle2d_class = {particle2d_attrs, nullptr, "Particles", oriented_init<2>, nullptr, nullptr};
+const NqATTRCLASS particle3d_class = {particle3d_attrs, nullptr, "Particles", oriented_init<4>, nullptr, nullptr};
 
 bool editing(NqOBJ *obj)
 {
@@ -633,10 +686,13 @@ void *oriented_read(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, void *p1, vo
     NqOBJ *file = nullptr;
     const int version = read_start(cl, obj, p1, p2, tags, clid, kParticlesVersion, name, &file);
     if (version < 0) return NULL;
-    if (version == 0) return (void *)1; // written before the particles kept their vectors
     NqINT count = 0;
     NqGetAttrs(obj, NqPAA_Count, &count, NqTAG_END);
     const size_t particles = (size_t)std::max<NqINT>(count, 0);
+    if (version == 0) { // written before the particles kept their vectors: new particles follow the count
+        follow_count(k, odata(cl, obj), particles);
+        return (void *)1;
+    }
     size_t n = 0, selected = 0, arrays = 0;
     std::vector<NqVECTOR> vectors;
     std::vector<unsigned char> selection;
@@ -676,31 +732,23 @@ void *oriented_read(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, void *p1, vo
     return (void *)1;
 }
 
-void *oriented_dispatch(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *oriented_dispatch(const OrientedKind &k, const NqATTRCLASS *ac, NqCLASS *cl, NqOBJ *obj, int method, void *p1,
+                        void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(k.reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    const bool instance = !is_class_object(obj);
+    // While the superclasses create the object, before it has arrays, they answer.
+    if (instance && !odata(cl, obj)->vectors) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(k.reg);
+    // The counts before the arrays of the same creation or SET, wherever they stand.
+    const std::initializer_list<NqINT> counts = {NqPAA_Count, k.vector_count_tag};
+    if (method == NqRM_CREATE) {
+        std::vector<NqTAG> tags = counts_first((NqTAG *)p3, counts);
+        return NqAttrCreate(cl, obj, p1, p2, tags.data(), ac);
     }
-    void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, k.attrs, &answer)) return answer;
-    switch (method) {
-    case NqRM_CREATE: {
-        std::vector<NqTAG> rest = without_own(k, (NqTAG *)p3);
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-        if (!o) return NULL;
-        OrientedData *d = odata(cl, o);
-        d->vectors = new std::vector<NqVECTOR>;
-        d->selected = new std::vector<unsigned char>;
-        d->pointwise = new_pointwise(k);
-        d->length = 1;
-        d->size = NqVECTOR{1, 1, 1};
-        take_oriented(k, cl, o, (NqTAG *)p3);
-        return o;
-    }
-    case NqRM_COPY: {
+    if (method == NqRM_SET && instance) return set_counts_first(cl, obj, (NqTAG *)p3, counts, ac);
+    if (method == NqRM_COPY) {
         // The copy was made byte for byte: it gets arrays of its own.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, ac);
         if (c) {
             odata(cl, c)->vectors = new std::vector<NqVECTOR>(*odata(cl, obj)->vectors);
             odata(cl, c)->selected = new std::vector<unsigned char>(*odata(cl, obj)->selected);
@@ -708,6 +756,10 @@ void *oriented_dispatch(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, int meth
         }
         return c;
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, ac, &answer)) return answer;
+    if (!instance) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    switch (method) {
     case NqRM_DELETE:
         delete odata(cl, obj)->vectors;
         delete odata(cl, obj)->selected;
@@ -716,10 +768,8 @@ void *oriented_dispatch(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, int meth
         odata(cl, obj)->vectors = nullptr;
         odata(cl, obj)->selected = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return oriented_set(k, cl, obj, (NqTAG *)p3);
     case NqRM_WRITE: return oriented_write(k, cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return oriented_read(k, cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_GET: return oriented_get(k, cl, obj, (NqTAG *)p3);
     case NqPRIMM_EDITING: return NqIntToWord(editing(obj));
     case NqPRIMM_ADDPOINT: return add_oriented(k, cl, obj, (const NqVECTOR *)p3);
     case NqPRIMM_GETPOINT:
@@ -739,12 +789,12 @@ void *oriented_dispatch(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, int meth
 
 void *particle2d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return oriented_dispatch(kind2d, cl, obj, method, p1, p2, p3);
+    return oriented_dispatch(kind2d, &particle2d_class, cl, obj, method, p1, p2, p3);
 }
 
 void *particle3d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return oriented_dispatch(kind3d, cl, obj, method, p1, p2, p3);
+    return oriented_dispatch(kind3d, &particle3d_class, cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

@@ -11,9 +11,9 @@
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqraytr/nqraytrstandin.h"
-#include "oops/nqvalcheck.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
@@ -24,20 +24,6 @@ namespace {
 
 // A polygon keeps at least this many points: a delete that would leave fewer deletes nothing.
 constexpr size_t MIN_POINTS = 3;
-
-NqTAGNAME points_descr()
-{
-    NqTAGNAME d = array_descr("Points", NqPOLYGONA_Points, NqTID_VECTOR, NqPOLYGONA_Count, NqTNF_PERPOINT);
-    d.selection_tag = NqPRIMA_PointsSelection;
-    return d;
-}
-
-const NqTAGNAME polygon_attrs[] = {
-    points_descr(),
-    attr_descr("Count", NqPOLYGONA_Count, NqTID_INTEGER),
-    attr_descr("EditResolution", NqPRIMA_EditResolution, NqTID_INTEGER),
-    NqTAGNAME{},
-};
 
 struct Shape {
     std::vector<NqVECTOR> points;
@@ -50,23 +36,10 @@ struct PolygonData {
 
 NqCLASSREG polygon_reg;
 
+// The most points a polygon keeps: a longer row is refused before it is allocated.
+constexpr NqLONG kMaxSavedPoints = 1 << 24;
+
 Shape *shape_of(NqCLASS *cl, NqOBJ *obj) { return ((PolygonData *)NqCL_IADDR(cl, obj))->shape; }
-
-bool is_own_tag(NqINT tag)
-{
-    return tag == NqPOLYGONA_Points || tag == NqPOLYGONA_Count || tag == NqPRIMA_PointsSelection;
-}
-
-// The tags of `tags` that the primitive keeps.
-std::vector<NqTAG> others_of(NqTAG *tags)
-{
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL)
-        if (!is_own_tag(t->ident)) rest.push_back(*t);
-    rest.push_back({NqTAG_END, NULL});
-    return rest;
-}
 
 void announce(NqOBJ *obj, std::initializer_list<NqINT> tags)
 {
@@ -83,63 +56,69 @@ void resize(Shape *s, NqINT count)
     s->selected.resize(n, 0);
 }
 
-// The count first, so that the points of the same SET are read with it.
-void *polygon_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    Shape *s = shape_of(cl, obj);
-    NqTAG *count = NqTagFind(NqPOLYGONA_Count, tags);
-    NqTAG *points = NqTagFind(NqPOLYGONA_Points, tags);
-    NqTAG *selection = NqTagFind(NqPRIMA_PointsSelection, tags);
-    bool changed = false;
-    if (count && (size_t)std::max<NqINT>(NqWordToInt(count->value), 0) != s->points.size()) {
-        resize(s, NqWordToInt(count->value));
-        changed = true;
-    }
-    // Points of which one is NaN, infinite or too large are refused whole: the points held stay.
-    if (points && points->value &&
-        !NqRefuseValues("Polygon", "Points", (const NqFLOAT *)points->value, 3 * (int)s->points.size())) {
-        const NqVECTOR *p = (const NqVECTOR *)points->value;
-        std::copy(p, p + s->points.size(), s->points.begin());
-        changed = true;
-    }
-    if (selection && selection->value) {
-        const unsigned char *b = (const unsigned char *)selection->value;
-        std::copy(b, b + s->selected.size(), s->selected.begin());
-    }
-    // At creation the primitive has taken the other tags already.
-    std::vector<NqTAG> rest = others_of(tags);
-    void *up = !creating && rest.size() > 1 ? NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, rest.data()) : NULL;
-    if (!creating && changed) announce(obj, {NqPOLYGONA_Count, NqPOLYGONA_Points});
-    if (!creating && selection) announce(obj, {NqPRIMA_PointsSelection});
-    return (count || points || selection) ? (void *)tags : up;
+    *(NqINT *)v = (NqINT)shape_of(cl, obj)->points.size();
+    return 1;
 }
 
-void *polygon_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int count_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    resize(shape_of(cl, obj), *(const NqINT *)v);
+    return 1;
+}
+
+int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     Shape *s = shape_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (t->ident == NqPRIMA_PointCount) { // read only: the points of the row
-            if (t->value) *(NqINT *)t->value = (NqINT)s->points.size();
-            result = t;
-            continue;
-        }
-        if (!is_own_tag(t->ident)) {
-            if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
-            continue;
-        }
-        if (t->value) {
-            if (t->ident == NqPOLYGONA_Count) *(NqINT *)t->value = (NqINT)s->points.size();
-            if (t->ident == NqPOLYGONA_Points) *(NqVECTOR **)t->value = s->points.empty() ? NULL : s->points.data();
-            if (t->ident == NqPRIMA_PointsSelection)
-                *(unsigned char **)t->value = s->selected.empty() ? NULL : s->selected.data();
-        }
-        result = t;
-    }
-    return result;
+    *(NqVECTOR **)v = s->points.empty() ? NULL : s->points.data();
+    return 1;
 }
+
+// The points given (the count's worth, checked) replace those held; the selection follows the
+// count.
+int points_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    Shape *s = shape_of(cl, obj);
+    resize(s, given->count);
+    if (const NqVECTOR *p = (const NqVECTOR *)given->values) std::copy(p, p + s->points.size(), s->points.begin());
+    return 1;
+}
+
+int selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Shape *s = shape_of(cl, obj);
+    *(unsigned char **)v = s->selected.empty() ? NULL : s->selected.data();
+    return 1;
+}
+
+// One byte per point; none given leaves the selection.
+int selection_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Shape *s = shape_of(cl, obj);
+    if (const unsigned char *b = *(const unsigned char *const *)v)
+        std::copy(b, b + s->selected.size(), s->selected.begin());
+    return 1;
+}
+
+// The count is taken before the points and the selection of the same SET, wherever it stands.
+const NqTAGNAME polygon_attrs[] = {
+    NqAccess("Points", NqPOLYGONA_Points, NqTID_VECTOR, points_get, points_set)
+        .flagged(NqTNF_ARRAY | NqTNF_PERPOINT)
+        .counted(NqPOLYGONA_Count, 0, NqPRIMA_PointsSelection),
+    NqAccess("Count", NqPOLYGONA_Count, NqTID_INTEGER, count_get, count_set).range(0, kMaxSavedPoints).refused(),
+    NqListed("EditResolution", NqPRIMA_EditResolution, NqTID_INTEGER),
+    NqAccess("PointsSelection", NqPRIMA_PointsSelection, NqTID_BYTE, selection_get, selection_set)
+        .flagged(NqTNF_ARRAY)
+        .hidden(),
+    NqAccess("PointCount", NqPRIMA_PointCount, NqTID_INTEGER, count_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+void polygon_init(NqCLASS *cl, NqOBJ *obj) { ((PolygonData *)NqCL_IADDR(cl, obj))->shape = new Shape; }
+
+const NqATTRCLASS polygon_class = {polygon_attrs, nullptr, "Polygon", polygon_init, nullptr, nullptr};
 
 NqINT selected_count(const Shape *s)
 {
@@ -250,7 +229,6 @@ bool render_rings(NqOBJ *obj, const Shape *s, const NqTAG *tags, void **answer)
 
 // Version 1 of the record has the fields below; version 0 had none.
 constexpr int kPolygonVersion = 1;
-constexpr NqLONG kMaxSavedPoints = 1 << 24;
 
 void *polygon_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
@@ -287,38 +265,32 @@ void *polygon_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *polygon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, polygon_attrs, &answer)) return answer;
-    if (method == NqRM_CREATE) {
-        std::vector<NqTAG> rest = others_of((NqTAG *)p3);
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-        if (!o) return NULL;
-        ((PolygonData *)NqCL_IADDR(cl, o))->shape = new Shape;
-        polygon_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
     // Class messages come with a class object: this class or a subclass, which has no shape.
-    const bool class_message =
-        method == NqRM_SETCLATTR || method == NqRM_GETCLATTR || method == NqRCM_FREECLASS || method == NqRCM_FREECACHE;
-    if ((NqOBJ *)cl == obj || class_message) {
-        if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&polygon_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    const bool instance = !is_class_object(obj);
+    // While the superclasses create the object, before it has a shape, they answer.
+    if (instance && !shape_of(cl, obj)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&polygon_reg);
+    if (method == NqRM_CREATE) {
+        std::vector<NqTAG> tags = counts_first((NqTAG *)p3, {NqPOLYGONA_Count});
+        return NqAttrCreate(cl, obj, p1, p2, tags.data(), &polygon_class);
     }
-    Shape *s = shape_of(cl, obj);
-    if (!s) return NqDoSuperA3(cl, obj, method, p1, p2, p3); // still being created by the superclasses
-    switch (method) {
-    case NqRM_COPY: {
+    if (method == NqRM_SET && instance)
+        return set_counts_first(cl, obj, (NqTAG *)p3, {NqPOLYGONA_Count}, &polygon_class);
+    if (method == NqRM_COPY) {
         // The copy has points of its own.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (c) ((PolygonData *)NqCL_IADDR(cl, c))->shape = new Shape(*s);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &polygon_class);
+        if (c) ((PolygonData *)NqCL_IADDR(cl, c))->shape = new Shape(*shape_of(cl, obj));
         return c;
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &polygon_class, &answer)) return answer;
+    if (!instance) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    Shape *s = shape_of(cl, obj);
+    switch (method) {
     case NqRM_DELETE:
         delete s;
         ((PolygonData *)NqCL_IADDR(cl, obj))->shape = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return polygon_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return polygon_get(cl, obj, (NqTAG *)p3);
     case NqRM_WRITE: return polygon_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return polygon_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_EDITING: return NqIntToWord(editing(obj));

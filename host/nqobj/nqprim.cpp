@@ -39,6 +39,7 @@
 #include "oops/nqlists.h"
 #include "oops/nqtags.h"
 #include "nqobj/nqprimhandles.h"
+#include "nqpaconsdata.h"
 #include "nqpointwise.h"
 
 using namespace nqobj;
@@ -1119,6 +1120,7 @@ int NqHostSwapState(NqOBJ *obj, NqOBJ *copy)
     keep_own_children(obj, copy);
     sds_face_swap(obj, copy);
     chor_swap(obj, copy);
+    if (NqObjectIsOfKind(obj, NqCLID_PARTICLES)) pacons::swap(obj, copy);
     return 1;
 }
 

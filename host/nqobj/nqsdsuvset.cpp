@@ -14,6 +14,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqmodel.h"
 #include "oops/nqtags.h"
+#include "oops/nqattrtable.h"
 #include "nqsubdivprivate.h"
 
 namespace {
@@ -217,76 +218,94 @@ void *remove_child(UVSetData *d, NqOBJ *child, bool free_it)
     return NULL;
 }
 
-// Takes (SET, also at creation) or answers (GET) the UV set's own tags; the rest goes on.
-void *uvset_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
+// ---- the table ----
+
+int parent_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = live_parent(uvdata(cl, obj));
+    return 1;
+}
+
+int parent_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_parent(uvdata(cl, obj), *(NqOBJ **)v);
+    return 1;
+}
+
+// The UV set's wrap is its surface's.
+template <NqINT SURFACE_TAG>
+int wrap_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqTAG tags[] = {{SURFACE_TAG, v}, {NqTAG_END, NULL}};
+    return NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, tags) != NULL;
+}
+
+template <NqINT SURFACE_TAG>
+int wrap_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqTAG tags[] = {{SURFACE_TAG, NqIntToWord(*(const NqINT *)v)}, {NqTAG_END, NULL}};
+    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, tags) != NULL;
+}
+
+// Only parent data that matches the faces is handed out (one index per face).
+int parent_faces_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    std::vector<NqINT> &faces = *uvdata(cl, obj)->parent_faces;
+    *(NqINT **)v = faces.empty() || faces.size() != face_ids(cl, obj).size() ? nullptr : faces.data();
+    return 1;
+}
+
+// The mappings the UV set holds, as a level's children.
+int first_child_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    std::vector<NqOBJ *> &children = *uvdata(cl, obj)->children;
+    *(NqOBJ **)v = children.empty() ? nullptr : children.front();
+    return 1;
+}
+
+int child_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)uvdata(cl, obj)->children->size();
+    return 1;
+}
+
+const NqTAGNAME uvset_attrs[] = {
+    NqAccess("Parent", NqSDSUVSETA_Parent, NqTID_OBJECT, parent_get, parent_set),
+    NqAccess("WrapU", NqSDSUVSETA_WrapU, NqTID_BOOLEAN, wrap_get<NqSUBDIVA_WrapU>, wrap_set<NqSUBDIVA_WrapU>),
+    NqAccess("WrapV", NqSDSUVSETA_WrapV, NqTID_BOOLEAN, wrap_get<NqSUBDIVA_WrapV>, wrap_set<NqSUBDIVA_WrapV>),
+    NqAccess("ParentFaceIndices", NqSDSUVSETA_ParentFaceIndices, NqTID_INTEGER, parent_faces_get, nullptr)
+        .flagged(NqTNF_ARRAY),
+    NqAccess("Sub", NqLEVA_Sub, NqTID_OBJECT, first_child_get, nullptr).hidden(),
+    NqAccess("SubCount", NqLEVA_SubCount, NqTID_INTEGER, child_count_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+void uvset_init(NqCLASS *cl, NqOBJ *obj)
 {
     UVSetData *d = uvdata(cl, obj);
-    std::vector<NqTAG> rest; // what the surface answers
-    for (NqTAG *state = tags, *t; tags && (t = NqTagNext(&state)) != NULL;) {
-        switch (t->ident) {
-        case NqSDSUVSETA_Parent:
-            if (method == NqRM_GET) {
-                if (t->value) *(NqOBJ **)t->value = live_parent(d);
-            } else {
-                set_parent(d, (NqOBJ *)t->value);
-            }
-            break;
-        case NqSDSUVSETA_WrapU:
-        case NqSDSUVSETA_WrapV:
-            // The UV set's wrap is its surface's.
-            rest.push_back({t->ident == NqSDSUVSETA_WrapU ? NqSUBDIVA_WrapU : NqSUBDIVA_WrapV, t->value});
-            continue;
-        case NqSDSUVSETA_ParentFaceIndices:
-            // Only parent data that matches the faces is handed out (one index per face).
-            if (method == NqRM_GET && t->value)
-                *(NqINT **)t->value = d->parent_faces->empty() || d->parent_faces->size() != face_ids(cl, obj).size()
-                                          ? nullptr
-                                          : d->parent_faces->data();
-            break;
-        case NqLEVA_Sub:
-            if (method == NqRM_GET && t->value)
-                *(NqOBJ **)t->value = d->children->empty() ? nullptr : d->children->front();
-            break;
-        case NqLEVA_SubCount:
-            if (method == NqRM_GET && t->value) *(NqINT *)t->value = (NqINT)d->children->size();
-            break;
-        default: rest.push_back(*t); continue;
-        }
-    }
-    // Only the UV set's own tags: answered here. Otherwise the surface's answer (NULL for a
-    // refused SET) stands.
-    if (rest.empty()) return obj;
-    rest.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
+    d->parent = nullptr;
+    d->parent_faces = new std::vector<NqINT>;
+    d->children = new std::vector<NqOBJ *>;
 }
+
+const NqATTRCLASS uvset_class = {uvset_attrs, nullptr, "UVSet", uvset_init, nullptr, nullptr};
 
 void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)((NqOBJECT *)obj)->nqclass == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&uvset_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    const bool instance = (NqOBJ *)((NqOBJECT *)obj)->nqclass != obj;
+    // While its superclass creates it, before it has lists, the surface answers.
+    if (instance && !uvdata(cl, obj)->children) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&uvset_reg);
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        UVSetData *d = uvdata(cl, o);
-        NqTAG *parent = NqTagFind(NqSDSUVSETA_Parent, (NqTAG *)p3);
-        d->parent = nullptr;
-        set_parent(d, parent ? (NqOBJ *)parent->value : nullptr);
-        d->parent_faces = new std::vector<NqINT>;
-        d->children = new std::vector<NqOBJ *>;
-        return o;
-    }
     case NqRM_COPY: {
         // The copy keeps lists of its own (the superclass copied only their addresses); it holds
         // the same mappings, each referenced once more, ...
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &uvset_class);
         if (!c) return NULL;
         const UVSetData *d = uvdata(cl, obj);
         UVSetData *cd = uvdata(cl, c);
-        cd->parent_faces = d->parent_faces ? new std::vector<NqINT>(*d->parent_faces) : new std::vector<NqINT>;
-        cd->children = d->children ? new std::vector<NqOBJ *>(*d->children) : new std::vector<NqOBJ *>;
+        cd->parent_faces = new std::vector<NqINT>(*d->parent_faces);
+        cd->children = new std::vector<NqOBJ *>(*d->children);
         for (NqOBJ *child : *cd->children) NqSendMsgA(child, NqRM_REF, NULL);
         // ... and a hold of its own on the parent, which its deletion lets go of.
         cd->parent = nullptr;
@@ -295,11 +314,9 @@ void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     }
     case NqRM_DELETE: {
         UVSetData *d = uvdata(cl, obj);
-        if (d->children) {
-            std::vector<NqOBJ *> children;
-            children.swap(*d->children);
-            for (NqOBJ *c : children) NqSendMsgA(c, NqRM_UNREF, NULL);
-        }
+        std::vector<NqOBJ *> children;
+        children.swap(*d->children);
+        for (NqOBJ *c : children) NqSendMsgA(c, NqRM_UNREF, NULL);
         set_parent(d, nullptr);
         delete d->children;
         delete d->parent_faces;
@@ -309,19 +326,23 @@ void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     }
     default: break;
     }
+    void *answer;
+    if (!instance || method == NqRM_CREATE)
+        return NqAttrHandle(cl, obj, method, p1, p2, p3, &uvset_class, &answer)
+                   ? answer
+                   : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     UVSetData *d = uvdata(cl, obj);
-    if (!d->children) return NqDoSuperA3(cl, obj, method, p1, p2, p3); // while its superclass creates it
     if (may_change_faces(method) && method != NqSUBDIVM_UNWRAPGEOMETRY) {
         const std::vector<NqINT> before = face_ids(cl, obj);
         NqHeld held(obj); // the surface announces the change: a dependent may delete the UV set
-        void *answer = method == NqRM_SET ? uvset_attrs(cl, obj, method, p1, p2, (NqTAG *)p3)
-                                          : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!NqAttrHandle(cl, obj, method, p1, p2, p3, &uvset_class, &answer))
+            answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (held.deleted()) return answer;
         follow_faces(d, before, face_ids(cl, obj));
         return answer;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &uvset_class, &answer)) return answer;
     switch (method) {
-    case NqRM_GET: return uvset_attrs(cl, obj, method, p1, p2, (NqTAG *)p3);
     case NqSDSUVSETM_GETPARENT: return live_parent(d);
     case NqSDSUVSETM_UPDATEFACES: return update_faces(cl, obj);
     case NqSDSUVSETM_CONNECT: return connect(cl, obj);

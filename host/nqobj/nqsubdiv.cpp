@@ -18,6 +18,7 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqsdsface.h"
 #include "nqobj/nqsdsuvset.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqpointwise.h"
 #include "nqsdsfaceprivate.h"
@@ -151,59 +152,10 @@ struct SubdivData {
     Mesh *mesh;
 };
 
-NqTAGNAME record_descr()
-{
-    NqTAGNAME d = attr_descr("HostRecord", SDSA_Record, NqTID_INTEGER, NqTNF_ARRAY);
-    d.arraysize_tag = SDSA_RecordWords;
-    return d;
-}
-
 const PointwiseMethods pointwise_methods = {NqSUBDIVM_SETPOINTWISEVALUE,     NqSUBDIVM_GETPOINTWISEVALUE,
                                             NqSUBDIVM_ADDPOINTWISEATTRIBUTE, NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE,
                                             NqSUBDIVA_PointwiseID,           NqSUBDIVA_PointwiseChannel,
                                             NqSUBDIVA_PointwiseType,         NqSUBDIVA_PointwiseName};
-
-const NqTAGNAME subdiv_attrs[] = {
-    attr_descr("PointCount", NqSUBDIVA_PointCount, NqTID_INTEGER),
-    array_descr("Points", NqSUBDIVA_Points, NqTID_VECTOR, NqSUBDIVA_PointCount),
-    attr_descr("FaceCount", NqSUBDIVA_FaceCount, NqTID_INTEGER),
-    attr_descr("Faces", NqSUBDIVA_Faces, NqTID_WORD, NqTNF_ARRAY),
-    attr_descr("Type", NqSUBDIVA_Type, NqTID_ENUM),
-    attr_descr("SelectResolution", NqSUBDIVA_SelectResolution, NqTID_INTEGER),
-    attr_descr("SelectedFaces", NqSUBDIVA_SelectedFaces, NqTID_BYTE, NqTNF_ARRAY),
-    attr_descr("SelectedEdges", NqSUBDIVA_SelectedEdges, NqTID_BYTE, NqTNF_ARRAY),
-    attr_descr("SelectedVertices", NqSUBDIVA_SelectedVertices, NqTID_BYTE, NqTNF_ARRAY),
-    attr_descr("EdgeCount", NqSUBDIVA_EdgeCount, NqTID_INTEGER),
-    array_descr("UVCoords", NqSUBDIVA_UVCoords, NqTID_VECTOR, NqSUBDIVA_PointCount),
-    attr_descr("Quality", NqSUBDIVA_Quality, NqTID_INTEGER),
-    attr_descr("HiddenFaces", NqSUBDIVA_HiddenFaces, NqTID_BYTE, NqTNF_ARRAY),
-    attr_descr("WrapU", NqSUBDIVA_WrapU, NqTID_BOOLEAN),
-    attr_descr("WrapV", NqSUBDIVA_WrapV, NqTID_BOOLEAN),
-    attr_descr("SmoothVertices", NqSUBDIVA_SmoothVertices, NqTID_BYTE, NqTNF_ARRAY),
-    array_descr("PointwiseUVCoords", NqSUBDIVA_PointwiseUVCoords, NqTID_VECTOR, NqSUBDIVA_PointCount),
-    attr_descr("PhongShade", NqSUBDIVA_PhongShade, NqTID_BOOLEAN),
-    attr_descr("NextFaceId", NqSUBDIVA_NextFaceId, NqTID_INTEGER),
-    attr_descr("MaterialRendering", NqSUBDIVA_MaterialRendering, NqTID_ENUM),
-    attr_descr("ForceTessellation", NqSUBDIVA_ForceTessellation, NqTID_BOOLEAN),
-    attr_descr("InterpolateBoundary", NqSUBDIVA_InterpolateBoundary, NqTID_BOOLEAN),
-    attr_descr("MinimizedOutlines", NqSUBDIVA_MinimizedOutlines, NqTID_BOOLEAN),
-    attr_descr("MaxDisplacement", NqSUBDIVA_MaxDisplacement, NqTID_FLOAT),
-    attr_descr("PointwiseDataSize", NqSUBDIVA_PointwiseDataSize, NqTID_INTEGER),
-    array_descr("PointwiseData", NqSUBDIVA_PointwiseData, NqTID_INTEGER, NqSUBDIVA_PointwiseDataSize),
-    // The UV spaces and face materials (kept by nqsdsface.cpp); the wrap boundaries are two
-    // values read and written as the first two of a vector.
-    attr_descr("CurrentUVName", NqSUBDIVA_CurrentUVName, NqTID_STRING),
-    attr_descr("UVWrapMin", NqSUBDIVA_UVWrapMin, NqTID_VECTOR),
-    attr_descr("UVWrapMax", NqSUBDIVA_UVWrapMax, NqTID_VECTOR),
-    attr_descr("CurrentFaceMaterialName", NqSUBDIVA_CurrentFaceMaterialName, NqTID_STRING),
-    attr_descr("ChannelList", NqSUBDIVA_ChannelList, NqTID_WORD, NqTNF_ARRAY),
-    attr_descr("SelectedFaceVertices", NqSUBDIVA_SelectedFaceVertices, NqTID_BYTE, NqTNF_ARRAY),
-    attr_descr("SelectFaceVertices", NqSUBDIVA_SelectFaceVertices, NqTID_BOOLEAN),
-    attr_descr("VertexUVsInFaceMode", NqSUBDIVA_VertexUVsInFaceMode, NqTID_BOOLEAN),
-    attr_descr("RecordWords", SDSA_RecordWords, NqTID_INTEGER),
-    record_descr(),
-    NqTAGNAME{},
-};
 
 NqCLASSREG subdiv_reg;
 
@@ -368,102 +320,106 @@ bool copy_faces(const NqSUBDIVFACE *given, size_t count, size_t points, std::vec
     return true;
 }
 
-// A byte array given by SET: `n` bytes copied, or none (NULL).
-void take_bytes(const NqTAG *t, size_t n, Bytes *into)
+// ---- the table ----
+//
+// The scalars are fields of the mesh. The arrays and their counts a SET or creation gives are
+// taken by their rows (checked there) into what is given, and made apart and applied once the
+// whole SET was read (the `changed` hook), so that a refused SET changes no array: faces that
+// name points outside the count, or an undo record cut short.
+
+// The byte arrays, one entry per face, edge or point.
+enum ByteArray { SEL_FACES, SEL_EDGES, SEL_POINTS, HIDDEN, SMOOTH, BYTE_ARRAYS };
+
+struct Given {
+    NqOBJ *obj = nullptr; // NULL: the object being created, claimed by its first row
+    Given *outer = nullptr;
+    bool pcount = false, fcount = false, points = false, uvs = false, pointwise_uvs = false, faces = false;
+    bool record = false, refused = false;
+    NqINT np = 0, nf = 0, record_words = 0;
+    const NqVECTOR *points_v = nullptr, *uvs_v = nullptr;
+    const NqSUBDIVFACE *faces_v = nullptr;
+    const NqINT *record_v = nullptr;
+    bool has_bytes[BYTE_ARRAYS] = {};
+    const NqUBYTE *bytes[BYTE_ARRAYS] = {};
+};
+
+// The SETs and creations under way on this thread, the innermost first.
+thread_local Given *given_now = nullptr;
+
+struct Giving {
+    Given g;
+    explicit Giving(NqOBJ *obj)
+    {
+        g.obj = obj;
+        g.outer = given_now;
+        given_now = &g;
+    }
+    ~Giving() { given_now = g.outer; }
+    Giving(const Giving &) = delete;
+    Giving &operator=(const Giving &) = delete;
+};
+
+Given *given_for(NqOBJ *obj)
 {
-    if (!t) return;
-    if (t->value)
-        into->assign((const NqUBYTE *)t->value, (const NqUBYTE *)t->value + n);
+    for (Given *g = given_now; g; g = g->outer) {
+        if (g->obj == obj) return g;
+        if (!g->obj) {
+            g->obj = obj;
+            return g;
+        }
+    }
+    return nullptr;
+}
+
+void take_bytes(bool given, const NqUBYTE *from, size_t n, Bytes *into)
+{
+    if (!given) return;
+    if (from)
+        into->assign(from, from + n);
     else
         into->clear();
 }
 
-bool is_array_tag(NqINT tag)
+// The given arrays made apart, checked against each other and applied; false (reported) when
+// refused, the mesh as it was.
+bool apply_given(NqOBJ *obj, Mesh &m, const Given &g, bool creating)
 {
-    switch (tag) {
-    case NqSUBDIVA_PointCount:
-    case NqSUBDIVA_Points:
-    case NqSUBDIVA_FaceCount:
-    case NqSUBDIVA_Faces:
-    case NqSUBDIVA_PointwiseUVCoords:
-    case NqSUBDIVA_UVCoords:
-    case NqSUBDIVA_SelectedFaces:
-    case NqSUBDIVA_SelectedEdges:
-    case NqSUBDIVA_SelectedVertices:
-    case NqSUBDIVA_HiddenFaces:
-    case NqSUBDIVA_SmoothVertices:
-    case NqSUBDIVA_EdgeCount:
-    case SDSA_RecordWords:
-    case SDSA_Record: return true;
-    default: return false;
-    }
-}
-
-// The arrays a SET replaces are made apart and checked before anything of the mesh changes, so
-// that a refused SET (*refused set) changes nothing.
-void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refused)
-{
-    *refused = true;
-    Mesh &m = mesh_of(cl, obj);
-    NqTAG *words = NqTagFind(SDSA_RecordWords, tags), *record = NqTagFind(SDSA_Record, tags);
-    if (words && record) { // the undo record set back
-        *refused = !read_record((const NqINT *)record->value, (NqINT)NqWordToInt(words->value), &m);
-        if (*refused) NqFAIL(NULL, "nqsubdiv: an undo record that is cut short");
+    if (g.record) { // the undo record set back
+        if (!read_record(g.record_v, g.record_words, &m)) NqFAIL(false, "nqsubdiv: an undo record that is cut short");
         if (!creating)
             announce(obj, {NqSUBDIVA_Points, NqSUBDIVA_Faces, NqSUBDIVA_SelectedFaces, NqSUBDIVA_SelectedEdges,
                            NqSUBDIVA_SelectedVertices, NqSUBDIVA_HiddenFaces});
-        return record;
+        return true;
     }
-    NqTAG *pcount = NqTagFind(NqSUBDIVA_PointCount, tags), *points = NqTagFind(NqSUBDIVA_Points, tags);
-    NqTAG *fcount = NqTagFind(NqSUBDIVA_FaceCount, tags), *faces = NqTagFind(NqSUBDIVA_Faces, tags);
-    NqTAG *uvs = NqTagFind(NqSUBDIVA_PointwiseUVCoords, tags);
-    if (!uvs) uvs = NqTagFind(NqSUBDIVA_UVCoords, tags);
-    NqTAG *sel_faces = NqTagFind(NqSUBDIVA_SelectedFaces, tags), *sel_edges = NqTagFind(NqSUBDIVA_SelectedEdges, tags);
-    NqTAG *sel_points = NqTagFind(NqSUBDIVA_SelectedVertices, tags), *hidden = NqTagFind(NqSUBDIVA_HiddenFaces, tags);
-    NqTAG *smooth = NqTagFind(NqSUBDIVA_SmoothVertices, tags);
-    const size_t np = pcount ? (size_t)std::max(0, NqWordToInt(pcount->value)) : m.points.size();
-    const size_t nf = fcount ? (size_t)std::max(0, NqWordToInt(fcount->value)) : m.faces.size();
-    // Points or coordinates of which one is NaN, infinite or too large are refused whole, as if
-    // not given: the ones held stay (resized to the count).
-    if (points && points->value &&
-        NqRefuseValues("Subdivision surface", "Points", (const NqFLOAT *)points->value, 3 * (int)np))
-        points = NULL;
-    if (uvs && uvs->value &&
-        NqRefuseValues("Subdivision surface", "UVCoords", (const NqFLOAT *)uvs->value, 3 * (int)np))
-        uvs = NULL;
+    const size_t np = g.pcount ? (size_t)std::max<NqINT>(0, g.np) : m.points.size();
+    const size_t nf = g.fcount ? (size_t)std::max<NqINT>(0, g.nf) : m.faces.size();
     // Only what is replaced is made apart; what is kept is resized in place once the SET is known
     // to be taken, so that a SET of a few tags does not copy the whole mesh.
     std::vector<NqVECTOR> fresh_points, fresh_uvs;
     std::vector<FaceData> fresh_faces;
-    const bool new_points = points && points->value, new_uvs = uvs && uvs->value;
-    const bool new_faces = faces && faces->value;
-    if (new_points) {
-        const NqVECTOR *p = (const NqVECTOR *)points->value;
-        fresh_points.assign(p, p + np);
-    }
-    if (new_uvs) fresh_uvs.assign((const NqVECTOR *)uvs->value, (const NqVECTOR *)uvs->value + np);
+    const bool new_points = g.points && g.points_v, new_uvs = g.uvs && g.uvs_v, new_faces = g.faces && g.faces_v;
+    if (new_points) fresh_points.assign(g.points_v, g.points_v + np);
+    if (new_uvs) fresh_uvs.assign(g.uvs_v, g.uvs_v + np);
     if (new_faces) {
         // The copies are checked against np as they are made.
-        if (!copy_faces((const NqSUBDIVFACE *)faces->value, nf, np, &fresh_faces)) return NULL;
+        if (!copy_faces(g.faces_v, nf, np, &fresh_faces)) return false;
     } else {
         // The kept faces (the first nf; any after them are new and empty) must name kept points.
         const size_t kept = std::min(nf, m.faces.size());
         for (size_t i = 0; i < kept; i++)
             for (NqINT v : m.faces[i].indices)
                 if ((size_t)v >= np)
-                    NqFAIL(NULL, "nqsubdiv: %d points leave a face without its point %d", (int)np, (int)v);
+                    NqFAIL(false, "nqsubdiv: %d points leave a face without its point %d", (int)np, (int)v);
     }
-    *refused = false;
-    const bool shape_changed = pcount || points || fcount || faces || uvs;
-    const bool arrays_changed = shape_changed || sel_faces || sel_edges || sel_points || hidden || smooth;
-    if (arrays_changed && !creating) journal(obj);
+    const bool shape_changed = g.pcount || g.points || g.fcount || g.faces || g.uvs;
+    if (!creating) journal(obj);
     if (new_points)
         m.points.swap(fresh_points);
     else
         m.points.resize(np, NqVECTOR{0, 0, 0});
     if (new_uvs)
         m.uvs.swap(fresh_uvs);
-    else if (uvs)
+    else if (g.uvs)
         m.uvs.clear();
     else if (!m.uvs.empty())
         m.uvs.resize(np, NqVECTOR{0, 0, 0});
@@ -472,77 +428,29 @@ void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refu
     else
         m.faces.resize(nf);
     m.fit_arrays();
-    take_bytes(sel_faces, nf, &m.selected_faces);
-    take_bytes(sel_edges, m.edge_count(), &m.selected_edges);
-    take_bytes(sel_points, np, &m.selected_points);
-    take_bytes(hidden, nf, &m.hidden);
-    take_bytes(smooth, np, &m.smooth);
+    take_bytes(g.has_bytes[SEL_FACES], g.bytes[SEL_FACES], nf, &m.selected_faces);
+    take_bytes(g.has_bytes[SEL_EDGES], g.bytes[SEL_EDGES], m.edge_count(), &m.selected_edges);
+    take_bytes(g.has_bytes[SEL_POINTS], g.bytes[SEL_POINTS], np, &m.selected_points);
+    take_bytes(g.has_bytes[HIDDEN], g.bytes[HIDDEN], nf, &m.hidden);
+    take_bytes(g.has_bytes[SMOOTH], g.bytes[SMOOTH], np, &m.smooth);
     m.pointwise.resize(m.points.size());
     m.link_records();
+    if (shape_changed && !creating) announce(obj, {NqSUBDIVA_Points});
+    return true;
+}
 
-    std::vector<NqTAG> changed;
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqINT *field = nullptr;
-        if (is_array_tag(t->ident)) { // taken above
-            if (t->ident != NqSUBDIVA_PointCount && t->ident != NqSUBDIVA_FaceCount && t->ident != NqSUBDIVA_Points)
-                changed.push_back({t->ident, NULL});
-            result = t;
-            continue;
-        }
-        switch (t->ident) {
-        case NqSUBDIVA_Type: field = &m.type; break;
-        case NqSUBDIVA_SelectResolution: field = &m.resolution; break;
-        case NqSUBDIVA_Quality: field = &m.quality; break;
-        case NqSUBDIVA_NextFaceId: field = &m.next_face_id; break;
-        case NqSUBDIVA_WrapU: field = &m.wrap_u; break;
-        case NqSUBDIVA_WrapV: field = &m.wrap_v; break;
-        case NqSUBDIVA_PhongShade: field = &m.phong; break;
-        case NqSUBDIVA_MaterialRendering: field = &m.material_rendering; break;
-        case NqSUBDIVA_ForceTessellation: field = &m.force_tessellation; break;
-        case NqSUBDIVA_InterpolateBoundary: field = &m.interpolate_boundary; break;
-        case NqSUBDIVA_MinimizedOutlines: field = &m.minimized_outlines; break;
-        case NqSUBDIVA_PointwiseDataSize: result = t; continue; // given with the data
-        case NqSUBDIVA_PointwiseData: {
-            // The point-wise attributes set back (an undo): bytes the store did not write are refused.
-            NqINT size = 0;
-            NqTagGetS(tags, NqSUBDIVA_PointwiseDataSize, &size, (NqINT)sizeof(size), NqTAG_END);
-            if (!m.pointwise.restore((const unsigned char *)t->value, (size_t)std::max<NqINT>(size, 0) * sizeof(NqINT)))
-                continue;
-            changed.push_back({t->ident, NULL});
-            result = t;
-            continue;
-        }
-        case NqSUBDIVA_MaxDisplacement: {
-            const NqFLOAT v = t->value ? *(const NqFLOAT *)t->value : 0;
-            if (v != m.max_displacement) {
-                if (!creating) NqHostJournalChange(obj, t->ident);
-                m.max_displacement = v;
-                changed.push_back(*t);
-            }
-            result = t;
-            continue;
-        }
-        default: NqATTRSUPER(t->ident, t->value, creating); continue;
-        }
-        if (*field != (NqINT)NqWordToInt(t->value)) {
-            if (!creating) NqHostJournalChange(obj, t->ident); // kept for undo inside an open bracket
-            *field = (NqINT)NqWordToInt(t->value);
-            changed.push_back(*t);
-        }
-        result = t;
-    }
-    if (shape_changed) changed.push_back({NqSUBDIVA_Points, NULL});
-    if (!creating && !changed.empty()) {
-        changed.push_back({NqTAG_END, NULL});
-        NqHeld held(obj); // a dependent told of the change may delete the surface
-        NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed.data());
-        if (held.deleted()) return result; // what was left for the primitive goes with the surface
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
+bool any_given(const Given &g)
+{
+    if (g.pcount || g.fcount || g.points || g.uvs || g.faces || g.record) return true;
+    return std::find(std::begin(g.has_bytes), std::end(g.has_bytes), true) != std::end(g.has_bytes);
+}
+
+void subdiv_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *, int why)
+{
+    if (why == NqACH_READ) return;
+    Given *g = given_for(obj);
+    if (!g || !any_given(*g)) return;
+    g->refused = !apply_given(obj, mesh_of(cl, obj), *g, why == NqACH_CREATE);
 }
 
 template <typename T>
@@ -551,97 +459,278 @@ T *data_or_null(std::vector<T> &v)
     return v.empty() ? nullptr : v.data();
 }
 
-void *subdiv_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+template <NqINT Mesh::*F>
+int field_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = mesh_of(cl, obj).*F;
+    return 1;
+}
+template <NqINT Mesh::*F>
+int field_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    mesh_of(cl, obj).*F = *(const NqINT *)v;
+    return 1;
+}
+template <NqINT Mesh::*F>
+NqAttr field(const char *name, NqINT tag, NqTYPEID type)
+{
+    return NqAccess(name, tag, type, field_get<F>, field_set<F>);
+}
+
+int displacement_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqFLOAT *)v = mesh_of(cl, obj).max_displacement;
+    return 1;
+}
+int displacement_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    mesh_of(cl, obj).max_displacement = *(const NqFLOAT *)v;
+    return 1;
+}
+
+int point_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)mesh_of(cl, obj).points.size();
+    return 1;
+}
+int face_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)mesh_of(cl, obj).faces.size();
+    return 1;
+}
+int edge_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)mesh_of(cl, obj).edge_count();
+    return 1;
+}
+int point_count_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    Given *g = given_for(obj);
+    if (!g) return 0;
+    g->pcount = true;
+    g->np = *(const NqINT *)v;
+    return 1;
+}
+int face_count_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    Given *g = given_for(obj);
+    if (!g) return 0;
+    g->fcount = true;
+    g->nf = *(const NqINT *)v;
+    return 1;
+}
+
+int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqVECTOR **)v = data_or_null(mesh_of(cl, obj).points);
+    return 1;
+}
+int points_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    Given *g = given_for(obj);
+    if (!g) return 0;
+    g->points = true;
+    g->points_v = (const NqVECTOR *)((const NqATTRARRAY *)v)->values;
+    return 1;
+}
+
+int uvs_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqVECTOR **)v = data_or_null(mesh_of(cl, obj).uvs);
+    return 1;
+}
+// The coordinates under either tag; the point-wise ones where a SET gives both.
+template <bool POINTWISE>
+int uvs_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    Given *g = given_for(obj);
+    if (!g) return 0;
+    if (g->pointwise_uvs && !POINTWISE) return 1;
+    g->uvs = true;
+    g->pointwise_uvs = POINTWISE;
+    g->uvs_v = (const NqVECTOR *)((const NqATTRARRAY *)v)->values;
+    return 1;
+}
+
+int faces_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqSUBDIVFACE **)v = data_or_null(mesh_of(cl, obj).records);
+    return 1;
+}
+int faces_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    Given *g = given_for(obj);
+    if (!g) return 0;
+    g->faces = true;
+    g->faces_v = *(const NqSUBDIVFACE *const *)v;
+    return 1;
+}
+
+Bytes &byte_array(Mesh &m, ByteArray which)
+{
+    switch (which) {
+    case SEL_FACES: return m.selected_faces;
+    case SEL_EDGES: return m.selected_edges;
+    case SEL_POINTS: return m.selected_points;
+    case HIDDEN: return m.hidden;
+    default: return m.smooth;
+    }
+}
+template <ByteArray B>
+int bytes_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqUBYTE **)v = data_or_null(byte_array(mesh_of(cl, obj), B));
+    return 1;
+}
+template <ByteArray B>
+int bytes_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    Given *g = given_for(obj);
+    if (!g) return 0;
+    g->has_bytes[B] = true;
+    g->bytes[B] = *(const NqUBYTE *const *)v;
+    return 1;
+}
+// A byte per face, edge or point (NULL: the surface has none).
+template <ByteArray B>
+NqAttr bytes_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_BYTE, bytes_get<B>, bytes_set<B>).flagged(NqTNF_ARRAY);
+}
+
+// The undo record: written when it is asked for.
+int record_words_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     Mesh &m = mesh_of(cl, obj);
-    bool record_written = false; // a GET of the record's size and words writes it once
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        void *dest = t->value;
-        const NqINT *word = nullptr;
-        void *pointer = nullptr;
-        bool is_pointer = false;
-        switch (t->ident) {
-        case NqSUBDIVA_PointCount:
-        case NqPRIMA_PointCount: {
-            static thread_local NqINT n;
-            n = (NqINT)m.points.size();
-            word = &n;
-            break;
-        }
-        case NqSUBDIVA_FaceCount: {
-            static thread_local NqINT n;
-            n = (NqINT)m.faces.size();
-            word = &n;
-            break;
-        }
-        case NqSUBDIVA_EdgeCount: {
-            static thread_local NqINT n;
-            n = (NqINT)m.edge_count();
-            word = &n;
-            break;
-        }
-        case SDSA_RecordWords: {
-            if (!record_written) write_record(m);
-            record_written = true;
-            static thread_local NqINT n;
-            n = (NqINT)m.record.size();
-            word = &n;
-            break;
-        }
-        case SDSA_Record:
-            if (!record_written) write_record(m);
-            record_written = true;
-            pointer = data_or_null(m.record);
-            is_pointer = true;
-            break;
-        case NqSUBDIVA_Points: pointer = data_or_null(m.points), is_pointer = true; break;
-        case NqSUBDIVA_UVCoords:
-        case NqSUBDIVA_PointwiseUVCoords: pointer = data_or_null(m.uvs), is_pointer = true; break;
-        case NqSUBDIVA_Faces: pointer = data_or_null(m.records), is_pointer = true; break;
-        case NqSUBDIVA_SelectedFaces: pointer = data_or_null(m.selected_faces), is_pointer = true; break;
-        case NqSUBDIVA_SelectedEdges: pointer = data_or_null(m.selected_edges), is_pointer = true; break;
-        case NqSUBDIVA_SelectedVertices: pointer = data_or_null(m.selected_points), is_pointer = true; break;
-        case NqSUBDIVA_HiddenFaces: pointer = data_or_null(m.hidden), is_pointer = true; break;
-        case NqSUBDIVA_SmoothVertices: pointer = data_or_null(m.smooth), is_pointer = true; break;
-        case NqSUBDIVA_Type: word = &m.type; break;
-        case NqSUBDIVA_SelectResolution: word = &m.resolution; break;
-        case NqSUBDIVA_Quality: word = &m.quality; break;
-        case NqSUBDIVA_NextFaceId: word = &m.next_face_id; break;
-        case NqSUBDIVA_WrapU: word = &m.wrap_u; break;
-        case NqSUBDIVA_WrapV: word = &m.wrap_v; break;
-        case NqSUBDIVA_PhongShade: word = &m.phong; break;
-        case NqSUBDIVA_MaterialRendering: word = &m.material_rendering; break;
-        case NqSUBDIVA_ForceTessellation: word = &m.force_tessellation; break;
-        case NqSUBDIVA_InterpolateBoundary: word = &m.interpolate_boundary; break;
-        case NqSUBDIVA_MinimizedOutlines: word = &m.minimized_outlines; break;
-        case NqPRIMA_PointsSelection: pointer = data_or_null(m.selected_points), is_pointer = true; break;
-        case NqSUBDIVA_MaxDisplacement:
-            if (dest) *(NqFLOAT *)dest = m.max_displacement;
-            result = t;
-            continue;
-        case NqSUBDIVA_PointwiseDataSize: {
-            static thread_local NqINT n;
-            n = (NqINT)(m.pointwise.bytes().size() / sizeof(NqINT));
-            word = &n;
-            break;
-        }
-        case NqSUBDIVA_PointwiseData: pointer = (void *)m.pointwise.bytes().data(), is_pointer = true; break;
-        default: NqATTRSUPER(t->ident, t->value, 0); continue;
-        }
-        if (dest) {
-            if (is_pointer)
-                *(void **)dest = pointer;
-            else
-                *(NqINT *)dest = *word;
-        }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
+    write_record(m);
+    *(NqINT *)v = (NqINT)m.record.size();
+    return 1;
 }
+int record_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Mesh &m = mesh_of(cl, obj);
+    write_record(m);
+    *(NqINT **)v = data_or_null(m.record);
+    return 1;
+}
+int record_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    Given *g = given_for(obj);
+    if (!g) return 0;
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    g->record = true;
+    g->record_v = (const NqINT *)given->values;
+    g->record_words = given->count;
+    return 1;
+}
+
+int pointwise_size_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)(mesh_of(cl, obj).pointwise.bytes().size() / sizeof(NqINT));
+    return 1;
+}
+int pointwise_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(const unsigned char **)v = mesh_of(cl, obj).pointwise.bytes().data();
+    return 1;
+}
+// The point-wise attributes set back (an undo): bytes the store did not write are refused.
+int pointwise_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    return mesh_of(cl, obj).pointwise.restore((const unsigned char *)given->values,
+                                              (size_t)std::max<NqINT>(given->count, 0) * sizeof(NqINT));
+}
+
+int points_selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqUBYTE **)v = data_or_null(mesh_of(cl, obj).selected_points);
+    return 1;
+}
+
+// A value the face module keeps (nqsdsface.cpp), checked by its row and handed to the module,
+// which keeps and announces it; GET asks the module before the table.
+template <NqINT TAG>
+int face_kept_set(NqCLASS *, NqOBJ *obj, const NqTAG *given)
+{
+    NqTAG one[] = {*given, {NqTAG_END, NULL}};
+    std::vector<NqTAG> rest;
+    sds_face_attrs(obj, NqRM_SET, one, &rest);
+    return 0; // taken here, nothing for the superclass
+}
+
+// The most points, faces and record words a surface takes.
+constexpr NqINT kMaxCount = 1 << 24;
+constexpr NqLONG kMaxSavedWords = 1 << 28;
+
+const NqTAGNAME subdiv_attrs[] = {
+    NqAccess("PointCount", NqSUBDIVA_PointCount, NqTID_INTEGER, point_count_get, point_count_set)
+        .range(0, kMaxCount)
+        .refused(),
+    NqAccess("Points", NqSUBDIVA_Points, NqTID_VECTOR, points_get, points_set)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqSUBDIVA_PointCount),
+    NqAccess("FaceCount", NqSUBDIVA_FaceCount, NqTID_INTEGER, face_count_get, face_count_set)
+        .range(0, kMaxCount)
+        .refused(),
+    NqAccess("Faces", NqSUBDIVA_Faces, NqTID_WORD, faces_get, faces_set).flagged(NqTNF_ARRAY),
+    field<&Mesh::type>("Type", NqSUBDIVA_Type, NqTID_ENUM),
+    field<&Mesh::resolution>("SelectResolution", NqSUBDIVA_SelectResolution, NqTID_INTEGER),
+    bytes_row<SEL_FACES>("SelectedFaces", NqSUBDIVA_SelectedFaces),
+    bytes_row<SEL_EDGES>("SelectedEdges", NqSUBDIVA_SelectedEdges),
+    bytes_row<SEL_POINTS>("SelectedVertices", NqSUBDIVA_SelectedVertices),
+    NqAccess("EdgeCount", NqSUBDIVA_EdgeCount, NqTID_INTEGER, edge_count_get, nullptr),
+    NqAccess("UVCoords", NqSUBDIVA_UVCoords, NqTID_VECTOR, uvs_get, uvs_set<false>)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqSUBDIVA_PointCount),
+    field<&Mesh::quality>("Quality", NqSUBDIVA_Quality, NqTID_INTEGER),
+    bytes_row<HIDDEN>("HiddenFaces", NqSUBDIVA_HiddenFaces),
+    field<&Mesh::wrap_u>("WrapU", NqSUBDIVA_WrapU, NqTID_BOOLEAN),
+    field<&Mesh::wrap_v>("WrapV", NqSUBDIVA_WrapV, NqTID_BOOLEAN),
+    bytes_row<SMOOTH>("SmoothVertices", NqSUBDIVA_SmoothVertices),
+    NqAccess("PointwiseUVCoords", NqSUBDIVA_PointwiseUVCoords, NqTID_VECTOR, uvs_get, uvs_set<true>)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqSUBDIVA_PointCount),
+    field<&Mesh::phong>("PhongShade", NqSUBDIVA_PhongShade, NqTID_BOOLEAN),
+    field<&Mesh::next_face_id>("NextFaceId", NqSUBDIVA_NextFaceId, NqTID_INTEGER),
+    field<&Mesh::material_rendering>("MaterialRendering", NqSUBDIVA_MaterialRendering, NqTID_ENUM),
+    field<&Mesh::force_tessellation>("ForceTessellation", NqSUBDIVA_ForceTessellation, NqTID_BOOLEAN),
+    field<&Mesh::interpolate_boundary>("InterpolateBoundary", NqSUBDIVA_InterpolateBoundary, NqTID_BOOLEAN),
+    field<&Mesh::minimized_outlines>("MinimizedOutlines", NqSUBDIVA_MinimizedOutlines, NqTID_BOOLEAN),
+    NqAccess("MaxDisplacement", NqSUBDIVA_MaxDisplacement, NqTID_FLOAT, displacement_get, displacement_set),
+    NqAccess("PointwiseDataSize", NqSUBDIVA_PointwiseDataSize, NqTID_INTEGER, pointwise_size_get, nullptr)
+        .range(0, kMaxSavedWords)
+        .refused(),
+    NqAccess("PointwiseData", NqSUBDIVA_PointwiseData, NqTID_INTEGER, pointwise_get, pointwise_set)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqSUBDIVA_PointwiseDataSize),
+    // The UV spaces and face materials, kept beside the mesh by nqsdsface.cpp, which takes them
+    // before the table but for a SET of the wrap boundaries: two values read and written as the
+    // first two of a vector, checked by their rows.
+    NqListed("CurrentUVName", NqSUBDIVA_CurrentUVName, NqTID_STRING),
+    NqFollowed("UVWrapMin", NqSUBDIVA_UVWrapMin, NqTID_VECTOR, face_kept_set<NqSUBDIVA_UVWrapMin>),
+    NqFollowed("UVWrapMax", NqSUBDIVA_UVWrapMax, NqTID_VECTOR, face_kept_set<NqSUBDIVA_UVWrapMax>),
+    NqListed("CurrentFaceMaterialName", NqSUBDIVA_CurrentFaceMaterialName, NqTID_STRING),
+    NqListed("ChannelList", NqSUBDIVA_ChannelList, NqTID_WORD).flagged(NqTNF_ARRAY),
+    NqListed("SelectedFaceVertices", NqSUBDIVA_SelectedFaceVertices, NqTID_BYTE).flagged(NqTNF_ARRAY),
+    NqListed("SelectFaceVertices", NqSUBDIVA_SelectFaceVertices, NqTID_BOOLEAN),
+    NqListed("VertexUVsInFaceMode", NqSUBDIVA_VertexUVsInFaceMode, NqTID_BOOLEAN),
+    NqAccess("RecordWords", SDSA_RecordWords, NqTID_INTEGER, record_words_get, nullptr)
+        .range(0, kMaxSavedWords)
+        .refused(),
+    NqAccess("HostRecord", SDSA_Record, NqTID_INTEGER, record_get, record_set)
+        .flagged(NqTNF_ARRAY)
+        .counted(SDSA_RecordWords),
+    NqAccess("PrimPointCount", NqPRIMA_PointCount, NqTID_INTEGER, point_count_get, nullptr).hidden(),
+    NqAccess("PointsSelection", NqPRIMA_PointsSelection, NqTID_BYTE, points_selection_get, nullptr)
+        .flagged(NqTNF_ARRAY)
+        .hidden(),
+    NqTAGNAME{},
+};
+
+void subdiv_init(NqCLASS *cl, NqOBJ *obj) { ((SubdivData *)NqCL_IADDR(cl, obj))->mesh = new Mesh; }
+
+const NqATTRCLASS subdiv_class = {subdiv_attrs, nullptr, "Subdivision surface", subdiv_init, subdiv_changed, nullptr};
 
 // ---- selections ----
 
@@ -978,7 +1067,6 @@ bool is_uv_tag(NqINT tag);
 
 // Version 1 of the record has the fields below; version 0 had none.
 constexpr int kSubdivVersion = 1;
-constexpr NqLONG kMaxSavedWords = 1 << 28;
 
 // The settings a record keeps besides the mesh, in their order there.
 std::vector<NqINT *> settings_of(Mesh &m)
@@ -1047,31 +1135,53 @@ std::vector<NqLIST *> material_lists(const Mesh &m)
     return lists;
 }
 
+// CREATE through the table: a surface whose mesh was refused is not made.
+void *subdiv_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    Giving giving(nullptr);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &subdiv_class);
+    if (!o) return NULL;
+    if (giving.g.refused) {
+        NqObjectDelete(o); // nothing half made is handed out
+        return NULL;
+    }
+    sds_face_created(o, tags);
+    return o;
+}
+
+// The methods of the table an object answers before its mesh is made as after.
+bool described_only(int method)
+{
+    switch (method) {
+    case NqRM_CREATE:
+    case NqRM_SET:
+    case NqRM_GET:
+    case NqRM_COPY:
+    case NqRM_DELETE:
+    case NqRM_WRITE:
+    case NqRM_READ:
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: return false;
+    default: return true;
+    }
+}
+
 void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, subdiv_attrs, &answer)) return answer;
+    if (described_only(method) && NqAttrHandle(cl, obj, method, p1, p2, p3, &subdiv_class, &answer)) return answer;
     // A class object (this class's, or a subclass's passing its class messages on) has no mesh.
-    if ((NqOBJ *)((NqOBJECT *)obj)->nqclass == obj && method != NqRM_CREATE) {
+    if (is_class_object(obj)) {
         if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&subdiv_reg);
+        if (method == NqRM_CREATE) return subdiv_create(cl, obj, p1, p2, (NqTAG *)p3);
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &subdiv_class, &answer)) return answer;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    // Before its mesh is made (while the superclass creates the object) it is a primitive.
+    if (!((SubdivData *)NqCL_IADDR(cl, obj))->mesh) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ((SubdivData *)NqCL_IADDR(cl, o))->mesh = new Mesh;
-        bool refused = false;
-        subdiv_set(cl, o, (NqTAG *)p3, true, &refused);
-        if (refused) {
-            NqObjectDelete(o); // its mesh was refused: nothing half made is handed out
-            return NULL;
-        }
-        sds_face_created(o, (NqTAG *)p3);
-        return o;
-    }
     case NqRM_COPY: {
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &subdiv_class);
         if (!c) return NULL;
         // The copy has the mesh without the log of methods and the last undo record handed out
         // (which a GET writes anew).
@@ -1095,32 +1205,46 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
     }
-    // Before its mesh is made (while the superclass creates the object) it is a primitive.
-    if (!((SubdivData *)NqCL_IADDR(cl, obj))->mesh) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     Mesh &m = mesh_of(cl, obj);
     if (!subdiv_answers_only(method)) absorb_face_ids(m);
     if (sds_face_material_edit(method)) journal(obj);
     if (sds_face_handles(method) && sds_face_dispatch(obj, method, p1, p2, p3, material_lists(m), &answer))
         return answer;
-    std::vector<NqTAG> rest;
+    std::vector<NqTAG> rest, others, wraps;
     // The face tags a SET takes are announced before the rest is set: a dependent may delete the
     // surface or drop it from its level meanwhile (held to the end of the SET).
     NqHeld held(method == NqRM_SET ? obj : nullptr);
     if (method == NqRM_GET && NqTagFind(NqSUBDIVA_ChannelList, (NqTAG *)p3))
         sds_face_follow_pointwise(obj, m.pointwise, is_uv_tag);
     if (method == NqRM_SET || method == NqRM_GET) {
+        // The wrap boundaries a SET gives go to the table's rows (checked there); the face
+        // module's other attributes are taken here.
         void *given = p3;
-        p3 = sds_face_attrs(obj, method, (NqTAG *)p3, &rest);
+        for (NqTAG *state = (NqTAG *)p3, *t; p3 && (t = NqTagNext(&state)) != NULL;) {
+            const bool wrap = t->ident == NqSUBDIVA_UVWrapMin || t->ident == NqSUBDIVA_UVWrapMax;
+            (wrap && method == NqRM_SET ? wraps : others).push_back(*t);
+        }
+        others.push_back({NqTAG_END, NULL});
+        NqTAG *left = sds_face_attrs(obj, method, others.data(), &rest);
         if (held.deleted()) return given;
+        if (!wraps.empty()) {
+            std::vector<NqTAG> &table = left == others.data() ? others : rest;
+            table.insert(table.end() - 1, wraps.begin(), wraps.end());
+            p3 = table.data();
+        } else if (left != others.data()) {
+            p3 = left;
+        }
     }
     if (is_edit_method(method)) return edit(obj, m, method, p1, p2, p3);
     if (void *answer = nullptr; uv_method(obj, m, method, p1, p2, p3, &answer)) return answer;
     switch (method) {
     case NqRM_SET: {
-        bool refused = false;
-        return subdiv_set(cl, obj, (NqTAG *)p3, false, &refused);
+        // A SET whose arrays were refused answers NULL; its other values are taken.
+        Giving giving(obj);
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &subdiv_class, &answer);
+        return giving.g.refused ? NULL : answer;
     }
-    case NqRM_GET: return subdiv_get(cl, obj, (NqTAG *)p3);
+    case NqRM_GET: NqAttrHandle(cl, obj, method, p1, p2, p3, &subdiv_class, &answer); return answer;
     case NqRM_WRITE: return subdiv_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return subdiv_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_SELECTHANDLE: return select_handle(obj, m, (NqINT)NqWordToInt(p1), NqWordToInt(p3), true);

@@ -3,7 +3,11 @@
 #include "support/layer_fixture.h"
 #include "nqgad/nqeditmode.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqobj/nqparticles.h"
 #include "nqobj/nqpolygon.h"
+#include "nqobj/nqsubdiv.h"
 
 using namespace ltest;
 
@@ -221,6 +225,52 @@ TEST_F(PolygonTest, KeepsCopiesOfThePointsAndSelectionItIsGiven)
     next.shrink_to_fit(); // the caller's array is gone
     EXPECT_EQ(xs(o), (std::vector<double>{5, 6, 6}));
     NqObjectDelete(o);
+}
+
+} // namespace
+
+namespace {
+
+class CountBoundTest : public LayerTest {
+  protected:
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        ASSERT_TRUE(NqRegisterPolygonObjectClass(app) && NqRegisterMorphingClass(app) &&
+                    NqRegisterSubdivisionClass(app) && NqRegisterParticle2DClass(app));
+    }
+};
+
+// A count past its bound, alone or with an array of the same SET, is refused before anything is
+// allocated or read: the object keeps its count and its array.
+TEST_F(CountBoundTest, ACountPastItsBoundIsRefusedBeforeItsArrayIsRead)
+{
+    struct Case {
+        NqCLID clid;
+        NqINT count_tag, array_tag;
+    } cases[] = {
+        {NqCLID_POLYGON, NqPOLYGONA_Count, NqPOLYGONA_Points},
+        {NqCLID_MORPHING, NqMORPHINGA_KnotCount, NqMORPHINGA_Knots},
+        {NqCLID_SUBDIVISION, NqSUBDIVA_PointCount, NqSUBDIVA_Points},
+        {NqCLID_PARTICLE2D, NqPAA_Count, NqPA2DA_Axes},
+    };
+    NqFLOAT values[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.clid);
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(c.clid, c.count_tag, W(2), c.array_tag, values, NqTAG_END);
+        ASSERT_NE(o, nullptr);
+        for (NqINT past : {(NqINT)(1 << 30), (NqINT)-1}) {
+            NqSetAttrs(o, c.count_tag, W(past), NqTAG_END);
+            NqSetAttrs(o, c.count_tag, W(past), c.array_tag, values, NqTAG_END);
+            NqINT count = 0;
+            const NqFLOAT *kept = nullptr;
+            NqGetAttrs(o, c.count_tag, &count, c.array_tag, &kept, NqTAG_END);
+            EXPECT_EQ(count, 2) << past;
+            ASSERT_NE(kept, nullptr);
+            EXPECT_EQ(kept[0], 1.0);
+        }
+        NqObjectDelete(o);
+    }
 }
 
 } // namespace
