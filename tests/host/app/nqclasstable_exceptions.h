@@ -7,25 +7,15 @@ namespace nqtest {
 
 // clang-format off
 inline const char *const classes_without_table[] = {
-    "nqaxis",
-    "nqcheckbox",
-    "nqchvalgad",
-    "nqcolorgad",
     "nqconstructor",
-    "nqcycle",
     "nqeasymx",
-    "nqeditmode",
     "nqfile",
-    "nqfloatgad",
     "nqianurbsaddpoint",
     "nqianurbsbreak",
     "nqianurbssetstart",
     "nqianurbssharp",
     "nqianuround",
     "nqiaparallelcurve",
-    "nqinteger",
-    "nqintgad",
-    "nqknotgad",
     "nqmacrorecorder",
     "nqmesmapping",
     "nqmorphing",
@@ -40,16 +30,11 @@ inline const char *const classes_without_table[] = {
     "nqparticle3d",
     "nqpolygon",
     "nqprim",
-    "nqradio",
     "nqremember",
     "nqroot",
     "nqsdsuvset",
     "nqskeleton",
-    "nqslider",
-    "nqstring",
     "nqsubdiv",
-    "nqtimegad",
-    "nqvectorgad",
 };
 // clang-format on
 
