@@ -21,7 +21,6 @@ inline const char *const classes_without_table[] = {
     "nqmorphing",
     "nqmx",
     "nqmxbutto",
-    "nqmxsuper",
     "nqnurbs",
     "nqnurbs2",
     "nqnurbsmesh",

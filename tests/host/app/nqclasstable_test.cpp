@@ -21,6 +21,7 @@
 #include "nqdtype/nqdtype.h"
 #include "nqdtype/nqrawimage.h"
 #include "nqdtype/nqrimage.h"
+#include "nqgad/nqmxsuper.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "nqwin/nqwindow.h"
@@ -223,6 +224,30 @@ NqINT file_for(NqCLID id, std::string *path)
     return NqTAG_IGNORE;
 }
 
+// Classes made with a tag of their own besides the window: a choice group is made with its
+// member, which needs entries to offer.
+char *two_labels[] = {(char *)"One", (char *)"Two", nullptr};
+struct MadeWith {
+    NqCLID clid;
+    NqINT tag;
+    void *value;
+};
+const MadeWith made_with[] = {
+    {NqCLID_MXSUPERGADGET, NqMXILTGA_Labels, two_labels},
+};
+
+// The creation tag a class needs (NqTAG_IGNORE when it needs none) and its value.
+NqINT made_with_tag(NqCLID id, void **value)
+{
+    for (const MadeWith &m : made_with)
+        if (m.clid == id) {
+            *value = m.value;
+            return m.tag;
+        }
+    *value = nullptr;
+    return NqTAG_IGNORE;
+}
+
 int undo_steps(NqOBJ *layer)
 {
     NqINT n = -1;
@@ -231,7 +256,7 @@ int undo_steps(NqOBJ *layer)
 }
 
 // One class's table, on a new object of it (a widget or gadget lives in a window: one that is no
-// window itself is made in `window`, with no other tag).
+// window itself is made in `window`, with no other tag but one made_with names).
 void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *window)
 {
     SCOPED_TRACE(class_name(cl));
@@ -240,11 +265,13 @@ void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *
                         !NqClassIdIsOfKind(id, NqCLID_WINDOW);
     std::string file;
     const NqINT file_tag = file_for(id, &file);
+    void *with = nullptr;
+    const NqINT with_tag = made_with_tag(id, &with);
     NqOBJ *o = (NqOBJ *)NqObjectCreate(id, widget ? (NqINT)NqWGA_Parent : (NqINT)NqTAG_IGNORE, window, file_tag,
-                                       file.c_str(), NqTAG_END);
+                                       file.c_str(), with_tag, with, NqTAG_END);
     if (!o && !file.empty()) remove(file.c_str());
     ASSERT_TRUE(o) << "a class with a table is made without tags (a widget with its window alone, one made on a "
-                      "file with the file)";
+                      "file with the file, one listed in made_with with its tag)";
     const bool journalled = NqObjectIsOfKind(o, NqCLID_PRIMITIVE);
     if (journalled) NqSendMsgA(layer, NqOLAYM_INSERT, o);
     const double bad[] = {NAN, INFINITY, -INFINITY, 1e300};
