@@ -61,6 +61,14 @@ const ValueClass *value_class_of(NqCLASS *cl)
     return it != value_classes().end() ? it->second : nullptr;
 }
 
+// After the knots were set or counted anew: the marks follow them, a dragged knot that is gone
+// is dragged no more.
+void knots_changed(ValueState *st)
+{
+    st->marked.resize(st->knots.size());
+    if (st->active_knot >= (int)st->knots.size()) st->active_knot = -1;
+}
+
 // The value as the row's accessor is handed it (the form GET writes).
 void set_value(const ValueClass &vc, ValueState *st, const void *value)
 {
@@ -82,8 +90,7 @@ void set_value(const ValueClass &vc, ValueState *st, const void *value)
         const NqATTRARRAY *a = (const NqATTRARRAY *)value;
         const NqFLOAT *k = (const NqFLOAT *)a->values;
         if (k) st->knots.assign(k, k + a->count);
-        st->marked.resize(st->knots.size());
-        if (st->active_knot >= (int)st->knots.size()) st->active_knot = -1;
+        knots_changed(st);
         break;
     }
     case VK_COLOR: st->color = *(const NqFLOATCOLOR3 *)value; break;
@@ -136,9 +143,9 @@ int knot_count_set(NqCLASS *cl, NqOBJ *obj, void *value)
 {
     ValueState *st = state_of(cl, obj);
     if (!st) return 0;
-    st->knots.resize((size_t) * (const NqINT *)value); // the row's bound keeps it from 0 on
-    st->marked.resize(st->knots.size());
-    if (st->active_knot >= (int)st->knots.size()) st->active_knot = -1;
+    const NqINT count = *(const NqINT *)value; // the row's bound keeps it from 0 on
+    st->knots.resize((size_t)count);
+    knots_changed(st);
     return 1;
 }
 
@@ -212,8 +219,7 @@ void *report(const ValueClass &vc, NqOBJ *obj, ValueState *st, int code)
 void set_knots(ValueState *st, int count, const NqFLOAT *values)
 {
     st->knots.assign(count > 0 && values ? values : nullptr, count > 0 && values ? values + count : nullptr);
-    if (st->active_knot >= (int)st->knots.size()) st->active_knot = -1;
-    st->marked.resize(st->knots.size());
+    knots_changed(st);
 }
 
 } // namespace
@@ -531,28 +537,33 @@ bool read_numbers(const char *text, NqFLOAT *out, int n)
     return *at == '\0';
 }
 
-// The bounds of a number typed into the widget, as it was given them (NULL: no bound).
-void typed_bounds(const ValueClass &vc, const ValueState *st, NqOBJ *obj, NqFLOAT *lo, NqFLOAT *hi,
-                  const NqFLOAT **has_lo, const NqFLOAT **has_hi)
+// The bounds of a number typed into the widget, as it was given them: *lo and *hi, each NULL
+// where the widget has no such bound.
+void typed_bounds(const ValueClass &vc, const ValueState *st, NqOBJ *obj, NqFLOAT room[2], const NqFLOAT **lo,
+                  const NqFLOAT **hi)
 {
-    *has_lo = *has_hi = nullptr;
-    if (vc.kind == VK_FLOAT) {
-        if (st->has_min && vc.min_tag) NqGetAttrs(obj, vc.min_tag, lo, NqTAG_END), *has_lo = lo;
-        if (st->has_max && vc.max_tag) NqGetAttrs(obj, vc.max_tag, hi, NqTAG_END), *has_hi = hi;
-        return;
+    const NqINT tags[2] = {st->has_min ? vc.min_tag : 0, st->has_max ? vc.max_tag : 0};
+    const NqFLOAT **bounds[2] = {lo, hi};
+    for (int side = 0; side < 2; side++) {
+        *bounds[side] = nullptr;
+        if (!tags[side]) continue;
+        if (vc.kind == VK_FLOAT) {
+            NqGetAttrs(obj, tags[side], &room[side], NqTAG_END);
+        } else {
+            NqINT i = 0;
+            NqGetAttrs(obj, tags[side], &i, NqTAG_END);
+            room[side] = i;
+        }
+        *bounds[side] = &room[side];
     }
-    NqINT i = 0;
-    if (st->has_min && vc.min_tag) NqGetAttrs(obj, vc.min_tag, &i, NqTAG_END), *lo = i, *has_lo = lo;
-    i = 0;
-    if (st->has_max && vc.max_tag) NqGetAttrs(obj, vc.max_tag, &i, NqTAG_END), *hi = i, *has_hi = hi;
 }
 
 NqINT int_in_range(const ValueClass &vc, const ValueState *st, NqOBJ *obj, NqINT v)
 {
-    NqFLOAT lo = 0, hi = 0;
-    const NqFLOAT *has_lo, *has_hi;
-    typed_bounds(vc, st, obj, &lo, &hi, &has_lo, &has_hi);
-    return int_within(has_lo != nullptr, (NqINT)lo, has_hi != nullptr, (NqINT)hi, v);
+    NqFLOAT room[2] = {0, 0};
+    const NqFLOAT *lo, *hi;
+    typed_bounds(vc, st, obj, room, &lo, &hi);
+    return int_within(lo != nullptr, lo ? (NqINT)*lo : 0, hi != nullptr, hi ? (NqINT)*hi : 0, v);
 }
 
 // An integer typed into a field within its range.
@@ -570,10 +581,10 @@ bool take_typed(const ValueClass &vc, ValueState *st, NqOBJ *obj, const char *te
     switch (vc.kind) {
     case VK_FLOAT: {
         if (!read_numbers(text, v, 1)) return false;
-        NqFLOAT lo = 0, hi = 0;
-        const NqFLOAT *has_lo, *has_hi;
-        typed_bounds(vc, st, obj, &lo, &hi, &has_lo, &has_hi);
-        if (!NqWriteGuardTypedOk(v[0], has_lo, has_hi)) return false;
+        NqFLOAT room[2] = {0, 0};
+        const NqFLOAT *lo, *hi;
+        typed_bounds(vc, st, obj, room, &lo, &hi);
+        if (!NqWriteGuardTypedOk(v[0], lo, hi)) return false;
         st->fv = {v[0], FALSE};
         return true;
     }
