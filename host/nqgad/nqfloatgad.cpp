@@ -9,6 +9,8 @@
 // A field made with NqFLGA_Display2Floats shows a second value (NqFLGA_Float2, by address) and
 // reports the address of two records: the first as a one-value field reports it, the second
 // the other value as shown, or no change (relative 0) while the user drags the first.
+#include <vector>
+
 #include "nqgadprivate.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqwindow.h"
@@ -28,7 +30,7 @@ struct FloatData {
     NqUBYTE no_slider, read_only, use_fixed_unit, use_scale_canvas;
     NqINT fixed_unit;
     NqUBYTE two_values; // made with NqFLGA_Display2Floats
-    NqFLOAT value2;     // the second value shown
+    NqFLOAT value2;     // the second value shown (NqFLGA_Float2, kept by hand: see with_second)
     // What the user does.
     bool focused;         // the field has the keyboard focus
     bool muted;           // a press is passed on without being reported
@@ -38,7 +40,6 @@ struct FloatData {
 
 const NqTAGNAME attrs[] = {
     value_row("Float", NqFLGA_Float, NqTID_FLOAT),
-    NqField("Float2", NqFLGA_Float2, NqTID_FLOAT, NqIN(FloatData, value2)),
     NqField("Display2Floats", NqFLGA_Display2Floats, NqTID_BOOLEAN, NqIN(FloatData, two_values)),
     NqField("UnitConverter", NqFLGA_UnitConverter, NqTID_OBJECT, NqIN(FloatData, unit_converter)),
     NqField("UnitType", NqFLGA_UnitType, NqTID_INTEGER, NqIN(FloatData, unit_type)),
@@ -108,10 +109,47 @@ void *accept(NqOBJ *obj, FloatData *d)
     return NqIntToWord(1);
 }
 
+// The tags of `tags` but the second value, end-marked; the second value into *second.
+std::vector<NqTAG> without_second(NqTAG *tags, NqTAG **second)
+{
+    std::vector<NqTAG> rest;
+    NqTAG *state = tags, *t;
+    *second = nullptr;
+    while (tags && (t = NqTagNext(&state)) != NULL)
+        if (t->ident == NqFLGA_Float2)
+            *second = t;
+        else
+            rest.push_back(*t);
+    rest.push_back({NqTAG_END, NULL});
+    return rest;
+}
+
+// CREATE, SET or GET with the second value: it is kept here, everything else by the table. The
+// second value is shown as it is given, one that is not finite too (its owner checks what the
+// field reports), which no row of the table (each checked) can keep.
+void *with_second(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
+{
+    NqTAG *second;
+    std::vector<NqTAG> rest = without_second(tags, &second);
+    void *answer = rest.size() > 1 || method == NqRM_CREATE
+                       ? value_dispatch(value_class, cl, obj, method, p1, p2, rest.data())
+                       : NULL;
+    NqOBJ *field = method == NqRM_CREATE ? (NqOBJ *)answer : obj;
+    if (!field || !second || !second->value) return answer;
+    FloatData *d = fdata(cl, field);
+    if (method == NqRM_GET)
+        *(NqFLOAT *)second->value = d->value2;
+    else
+        d->value2 = *(const NqFLOAT *)second->value;
+    return method == NqRM_CREATE ? answer : (void *)second;
+}
+
 } // namespace
 
 static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    const bool attrs = method == NqRM_CREATE || ((NqOBJ *)cl != obj && (method == NqRM_SET || method == NqRM_GET));
+    if (attrs && NqTagFind(NqFLGA_Float2, (NqTAG *)p3)) return with_second(cl, obj, method, p1, p2, (NqTAG *)p3);
     if ((NqOBJ *)cl == obj || method == NqRM_CREATE) {
         if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&value_reg);
         return value_dispatch(value_class, cl, obj, method, p1, p2, p3);
