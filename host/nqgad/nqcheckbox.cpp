@@ -4,8 +4,20 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_CHECKBOX, VK_INT, NqGCBA_Checked, false};
+
+struct CheckboxData {
+    ValueData value; // the value widgets' own, first
+};
+
+const NqTAGNAME attrs[] = {
+    value_row("Checked", NqGCBA_Checked, NqTID_BOOLEAN),
+    NqTAGNAME{},
+};
+const CheckboxData defaults = {};
+const NqATTRCLASS attr_class = {attrs, &defaults, "Checkbox", value_init, value_changed, nullptr};
+const ValueClass value_class = {NqCLID_CHECKBOX, VK_INT, NqGCBA_Checked, false, &attr_class, 0, 0};
 NqCLASSREG value_reg;
+
 } // namespace
 
 static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -16,7 +28,15 @@ static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 
 int NqRegisterCheckboxClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {
-        NqCLID_OSGADGET, NqCLID_CHECKBOX, dispatch, (int)sizeof(ValueData), "nqcheckbox", "nqgad", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {NqCLID_OSGADGET,
+                                   NqCLID_CHECKBOX,
+                                   dispatch,
+                                   (int)sizeof(CheckboxData),
+                                   "nqcheckbox",
+                                   "nqgad",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
     return register_value_class(app, &def, &value_reg, value_class);
 }

@@ -10,13 +10,55 @@
 #include "nqwin/nqwinstandin.h"
 #include "oops/nqgadget.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 #include "oops/nqvaltype.h"
 #include "oops/nqwidget.h"
 
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_CHANNELVALUEGADGET, VK_FLOAT, NqCHVALGA_Value, true};
+
+struct ChannelValueData {
+    ValueData value;       // the value widgets' own, first
+    NqINT type;            // NqTID_FLOAT, NqTID_VECTOR or NqTID_COLOR_RGB
+    NqOBJ *unit_converter; // not referenced
+    NqINT unit_type;
+    void *channels; // the caller's list of channels
+    NqUBYTE show_channels;
+    NqINT selected_channel;
+    NqUBYTE use_fixed_unit;
+    NqINT fixed_unit;
+    NqOBJ *select_list; // not referenced
+    NqINT channel_name_tag;
+    char *value_text, *value_tooltip; // copies
+    NqOBJ *animator;                  // not referenced
+    NqUBYTE conflict_x, conflict_y, conflict_z;
+};
+
+const NqTAGNAME attrs[] = {
+    value_row("Value", NqCHVALGA_Value, NqTID_FLOAT),
+    NqField("Type", NqCHVALGA_Type, NqTID_INTEGER, NqIN(ChannelValueData, type)),
+    NqField("UnitConverter", NqCHVALGA_UnitConverter, NqTID_OBJECT, NqIN(ChannelValueData, unit_converter)),
+    NqField("UnitType", NqCHVALGA_UnitType, NqTID_INTEGER, NqIN(ChannelValueData, unit_type)),
+    NqField("Channels", NqCHVALGA_Channels, NqTID_LIST, NqIN(ChannelValueData, channels)),
+    NqField("ShowChannels", NqCHVALGA_ShowChannels, NqTID_BOOLEAN, NqIN(ChannelValueData, show_channels)),
+    NqField("SelectedChannel", NqCHVALGA_SelectedChannel, NqTID_INTEGER, NqIN(ChannelValueData, selected_channel)),
+    NqField("UseFixedUnit", NqCHVALGA_UseFixedUnit, NqTID_BOOLEAN, NqIN(ChannelValueData, use_fixed_unit)),
+    NqField("FixedUnit", NqCHVALGA_FixedUnit, NqTID_INTEGER, NqIN(ChannelValueData, fixed_unit)),
+    NqField("SelectList", NqCHVALGA_SelectList, NqTID_OBJECT, NqIN(ChannelValueData, select_list)),
+    NqField("ChannelNameTag", NqCHVALGA_ChannelNameTag, NqTID_TAG, NqIN(ChannelValueData, channel_name_tag)),
+    NqField("ValueText", NqCHVALGA_ValueText, NqTID_STRING, NqIN(ChannelValueData, value_text)),
+    NqField("ValueToolTip", NqCHVALGA_ValueToolTip, NqTID_STRING, NqIN(ChannelValueData, value_tooltip)),
+    NqField("Animator", NqCHVALGA_Animator, NqTID_OBJECT, NqIN(ChannelValueData, animator)),
+    NqField("ConflictX", NqCHVALGA_ConflictX, NqTID_BOOLEAN, NqIN(ChannelValueData, conflict_x)),
+    NqField("ConflictY", NqCHVALGA_ConflictY, NqTID_BOOLEAN, NqIN(ChannelValueData, conflict_y)),
+    NqField("ConflictZ", NqCHVALGA_ConflictZ, NqTID_BOOLEAN, NqIN(ChannelValueData, conflict_z)),
+    NqTAGNAME{},
+};
+const ChannelValueData defaults = {{},      NqTID_FLOAT, nullptr, 0,       nullptr, 0, 0, 0, 0,
+                                   nullptr, 0,           nullptr, nullptr, nullptr, 0, 0, 0};
+const NqATTRCLASS attr_class = {attrs, &defaults, "ChannelValueGadget", value_init, value_changed, nullptr};
+const ValueClass value_class = {NqCLID_CHANNELVALUEGADGET, VK_FLOAT, NqCHVALGA_Value, true, &attr_class, 0, 0};
 NqCLASSREG value_reg;
 
 // What a three-component gadget keeps besides the core's state.
@@ -76,13 +118,17 @@ void show_selection(NqOBJ *obj, NqOBJ *list, NqINT attribute)
                NqIntToWord(cz), NqGA_Conflict, NqIntToWord(cx || cy || cz), NqTAG_END);
 }
 
+// The value row keeps one float; of a gadget of three values, NqCHVALGA_Value is read and written
+// as three here (how many a row holds follows from NqCHVALGA_Type, which no row can say).
 void *triple_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer = value_dispatch(value_class, cl, obj, method, p1, p2, p3);
     NqTAG *value = p3 ? NqTagFind(NqCHVALGA_Value, (NqTAG *)p3) : NULL;
     if (!value || !is_triple(obj)) return answer;
     Triple &t = triples()[obj];
-    if (method == NqRM_SET && value->value)
+    // Three values are checked as the one value is: none is taken unless each is finite.
+    if (method == NqRM_SET && value->value &&
+        !NqRefuseValues("ChannelValueGadget", "Value", (const NqFLOAT *)value->value, 3))
         t.value = *(const NqVECTOR *)value->value;
     else if (method == NqRM_GET && value->value)
         *(NqVECTOR *)value->value = t.value;
@@ -111,6 +157,13 @@ static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqOGM_INACTIVE:
         if (is_triple(obj)) return report_event(obj, method);
         break;
+    case NqRM_COPY: {
+        // A copy shows the three values the original shows.
+        NqOBJ *c = (NqOBJ *)value_dispatch(value_class, cl, obj, method, p1, p2, p3);
+        auto it = triples().find(obj);
+        if (c && it != triples().end()) triples()[c] = it->second;
+        return c;
+    }
     case NqRM_DELETE: triples().erase(obj); break;
     default: break;
     }
@@ -122,7 +175,7 @@ int NqRegisterChannelValueGadgetClass(NqAPP *app)
     static const NqCLASSDEF def = {NqCLID_OSGADGET,
                                    NqCLID_CHANNELVALUEGADGET,
                                    dispatch,
-                                   (int)sizeof(ValueData),
+                                   (int)sizeof(ChannelValueData),
                                    "nqchvalgad",
                                    "nqgad",
                                    NULL,

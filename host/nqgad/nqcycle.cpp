@@ -3,9 +3,20 @@
 
 using namespace nqgad;
 
+const NqTAGNAME nqgad::choice_attrs[] = {
+    value_row("Active", NqMXGA_Active, NqTID_INTEGER),
+    NqField("Labels", NqMXILTGA_Labels, NqTID_STRING, NqIN(ChoiceData, labels)).flagged(NqTNF_ARRAY),
+    NqField("ToolTips", NqMXILTGA_ToolTips, NqTID_STRING, NqIN(ChoiceData, tooltips)).flagged(NqTNF_ARRAY),
+    NqTAGNAME{},
+};
+
 namespace {
-const ValueClass value_class = {NqCLID_CYCLE, VK_INT, NqMXGA_Active, false};
+
+const ChoiceData defaults = {};
+const NqATTRCLASS attr_class = {choice_attrs, &defaults, "Cycle", value_init, value_changed, nullptr};
+const ValueClass value_class = {NqCLID_CYCLE, VK_INT, NqMXGA_Active, false, &attr_class, 0, 0};
 NqCLASSREG value_reg;
+
 } // namespace
 
 static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -17,6 +28,6 @@ static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 int NqRegisterCycleClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {
-        NqCLID_OSGADGET, NqCLID_CYCLE, dispatch, (int)sizeof(ValueData), "nqcycle", "nqgad", NULL, 0, NULL, NULL};
+        NqCLID_OSGADGET, NqCLID_CYCLE, dispatch, (int)sizeof(ChoiceData), "nqcycle", "nqgad", NULL, 0, NULL, NULL};
     return register_value_class(app, &def, &value_reg, value_class);
 }

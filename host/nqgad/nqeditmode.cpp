@@ -5,8 +5,20 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_EDITMODEGADGET, VK_INT, NqEMGA_Mode, false};
+
+struct EditModeData {
+    ValueData value; // the value widgets' own, first
+};
+
+const NqTAGNAME attrs[] = {
+    value_row("Mode", NqEMGA_Mode, NqTID_INTEGER),
+    NqTAGNAME{},
+};
+const EditModeData defaults = {};
+const NqATTRCLASS attr_class = {attrs, &defaults, "EditModeGadget", value_init, value_changed, nullptr};
+const ValueClass value_class = {NqCLID_EDITMODEGADGET, VK_INT, NqEMGA_Mode, false, &attr_class, 0, 0};
 NqCLASSREG value_reg;
+
 } // namespace
 
 static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -20,7 +32,7 @@ int NqRegisterEditModeGadgetClass(NqAPP *app)
     static const NqCLASSDEF def = {NqCLID_OSGADGET,
                                    NqCLID_EDITMODEGADGET,
                                    dispatch,
-                                   (int)sizeof(ValueData),
+                                   (int)sizeof(EditModeData),
                                    "nqeditmode",
                                    "nqgad",
                                    NULL,

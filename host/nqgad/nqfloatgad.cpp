@@ -20,19 +20,42 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_FLOATGADGET, VK_FLOAT, NqFLGA_Float, true};
-NqCLASSREG value_reg;
 
 // The value widgets' record first: their handler reads it at the start of the instance data.
 struct FloatData {
     ValueData value;
+    NqOBJ *unit_converter; // not referenced
+    NqINT unit_type;       // NqUNIU_
+    NqFLOAT min, max;      // what may be typed, where given
+    NqUBYTE no_slider, read_only, use_fixed_unit, use_scale_canvas;
+    NqINT fixed_unit;
+    NqUBYTE two_values; // made with NqFLGA_Display2Floats
+    NqFLOAT value2;     // the second value shown (NqFLGA_Float2, kept by hand: see with_second)
+    // What the user does.
     bool focused;         // the field has the keyboard focus
     bool muted;           // a press is passed on without being reported
     NqFLOATGVAL accepted; // what Enter reports: the value shown, as typed
-    bool two_values;      // made with NqFLGA_Display2Floats
-    NqFLOAT value2;       // the second value shown
     NqFLOATGVAL pair[2];  // what a two-value field reports
 };
+
+const NqTAGNAME attrs[] = {
+    value_row("Float", NqFLGA_Float, NqTID_FLOAT),
+    NqField("Display2Floats", NqFLGA_Display2Floats, NqTID_BOOLEAN, NqIN(FloatData, two_values)),
+    NqField("UnitConverter", NqFLGA_UnitConverter, NqTID_OBJECT, NqIN(FloatData, unit_converter)),
+    NqField("UnitType", NqFLGA_UnitType, NqTID_INTEGER, NqIN(FloatData, unit_type)),
+    NqField("Min", NqFLGA_Min, NqTID_FLOAT, NqIN(FloatData, min)),
+    NqField("Max", NqFLGA_Max, NqTID_FLOAT, NqIN(FloatData, max)),
+    NqField("NoSlider", NqFLGA_NoSlider, NqTID_BOOLEAN, NqIN(FloatData, no_slider)),
+    NqField("ReadOnly", NqFLGA_ReadOnly, NqTID_BOOLEAN, NqIN(FloatData, read_only)),
+    NqField("UseFixedUnit", NqFLGA_UseFixedUnit, NqTID_BOOLEAN, NqIN(FloatData, use_fixed_unit)),
+    NqField("FixedUnit", NqFLGA_FixedUnit, NqTID_INTEGER, NqIN(FloatData, fixed_unit)),
+    NqField("UseScaleCanvas", NqFLGA_UseScaleCanvas, NqTID_BOOLEAN, NqIN(FloatData, use_scale_canvas)),
+    NqTAGNAME{},
+};
+const FloatData defaults = {};
+const NqATTRCLASS attr_class = {attrs, &defaults, "FloatGadget", value_init, value_changed, nullptr};
+const ValueClass value_class = {NqCLID_FLOATGADGET, VK_FLOAT, NqFLGA_Float, true, &attr_class, NqFLGA_Min, NqFLGA_Max};
+NqCLASSREG value_reg;
 
 FloatData *fdata(NqCLASS *cl, NqOBJ *obj) { return (FloatData *)NqCL_IADDR(cl, obj); }
 
@@ -43,9 +66,9 @@ bool attribute_set(NqOBJ *obj, NqINT tag)
     return NqWordToInt(v) != 0;
 }
 
-bool reports_press(NqOBJ *obj)
+bool reports_press(NqCLASS *cl, NqOBJ *obj)
 {
-    return !attribute_set(obj, NqFLGA_NoSlider) || attribute_set(obj, NqGA_ReportGadgetDown);
+    return !fdata(cl, obj)->no_slider || attribute_set(obj, NqGA_ReportGadgetDown);
 }
 
 // A toolkit event sent to the field itself, as the toolkit sends it.
@@ -86,8 +109,7 @@ void *accept(NqOBJ *obj, FloatData *d)
     return NqIntToWord(1);
 }
 
-// The tags of `tags` but the second value, end-marked; the second value, when given by address,
-// into *second.
+// The tags of `tags` but the second value, end-marked; the second value into *second.
 std::vector<NqTAG> without_second(NqTAG *tags, NqTAG **second)
 {
     std::vector<NqTAG> rest;
@@ -102,19 +124,19 @@ std::vector<NqTAG> without_second(NqTAG *tags, NqTAG **second)
     return rest;
 }
 
-// CREATE, SET or GET of a two-value field: the second value here, everything else in the
-// shared handler.
-void *second_value(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
+// CREATE, SET or GET with the second value: it is kept here, everything else by the table. The
+// second value is shown as it is given, one that is not finite too (its owner checks what the
+// field reports), which no row of the table (each checked) can keep.
+void *with_second(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
 {
     NqTAG *second;
     std::vector<NqTAG> rest = without_second(tags, &second);
-    void *answer =
-        rest.size() > 1 || method == NqRM_CREATE ? value_dispatch(vc, cl, obj, method, p1, p2, rest.data()) : NULL;
+    void *answer = rest.size() > 1 || method == NqRM_CREATE
+                       ? value_dispatch(value_class, cl, obj, method, p1, p2, rest.data())
+                       : NULL;
     NqOBJ *field = method == NqRM_CREATE ? (NqOBJ *)answer : obj;
-    if (!field) return NULL;
+    if (!field || !second || !second->value) return answer;
     FloatData *d = fdata(cl, field);
-    if (method == NqRM_CREATE) d->two_values = true;
-    if (!second || !second->value) return answer;
     if (method == NqRM_GET)
         *(NqFLOAT *)second->value = d->value2;
     else
@@ -126,20 +148,16 @@ void *second_value(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, vo
 
 static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE && NqTagVal((NqTAG *)p3, NqFLGA_Display2Floats, NULL))
-        return second_value(value_class, cl, obj, method, p1, p2, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&value_reg);
+    const bool attrs = method == NqRM_CREATE || ((NqOBJ *)cl != obj && (method == NqRM_SET || method == NqRM_GET));
+    if (attrs && NqTagFind(NqFLGA_Float2, (NqTAG *)p3)) return with_second(cl, obj, method, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl == obj || method == NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&value_reg);
         return value_dispatch(value_class, cl, obj, method, p1, p2, p3);
     }
     FloatData *d = fdata(cl, obj);
     switch (method) {
-    case NqRM_SET:
-    case NqRM_GET:
-        if (!d->two_values) break;
-        return second_value(value_class, cl, obj, method, p1, p2, (NqTAG *)p3);
     case NqOGM_GADGETDOWN:
-        if (reports_press(obj)) break;
+        if (reports_press(cl, obj)) break;
         d->muted = true; // the press still starts the field's own drag state
         value_dispatch(value_class, cl, obj, method, p1, p2, p3);
         d->muted = false;

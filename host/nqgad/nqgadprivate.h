@@ -1,11 +1,14 @@
 // What the host's value widgets share: one record and one handler, parametrised by
-// the widget's kind (which value it keeps and how it reports it).
+// the widget's kind (which value it keeps and how it reports it). Each class states its
+// attributes in a table of its own (oops/nqattrtable.h) whose first field is the shared
+// ValueData; its value is a row of value_row(), kept in the widget's state.
 #ifndef NQ_HOST_NQGAD_NQGADPRIVATE_H
 #define NQ_HOST_NQGAD_NQGADPRIVATE_H
 
 #include <stdint.h>
 
 #include "nqgadstandin.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -30,6 +33,10 @@ struct ValueClass {
     // relative move carries its step. Each selected object then keeps its own value unless the
     // user moved it, however the shown value was refreshed in between.
     bool reports_changes;
+    const NqATTRCLASS *attrs; // the class's table (its init and changed are value_init and value_changed)
+    // The rows whose values bound a number the user types into the field, 0 for none; a side
+    // never set bounds nothing.
+    NqINT min_tag, max_tag;
 };
 
 struct ValueState; // per-widget state, owned by the record
@@ -38,12 +45,33 @@ struct ValueData {
     ValueState *state;
 };
 
+// The record and rows of a choice among the NqMXILTGA_Labels (cycle, radio buttons): the chosen
+// position NqMXGA_Active, the caller's labels and tool tips (NULL-terminated arrays).
+struct ChoiceData {
+    ValueData value; // the value widgets' own, first
+    char **labels;
+    char **tooltips;
+};
+extern const NqTAGNAME choice_attrs[];
+
 // `v` kept within [min, max] where they are given; a maximum below the minimum bounds nothing
 // above (0 .. -1 takes any value from 0 on).
 NqINT int_within(bool has_min, NqINT min, bool has_max, NqINT max, NqINT v);
 
 // True when the text the user last typed into the widget was refused and no value was set since.
 bool typed_text_refused(const ValueData *data);
+
+// The row of a class's value (value_tag), kept in the widget's state: the same accessor pair
+// serves every value widget class. A knot gadget's count of knots is knot_count_row().
+NqAttr value_row(const char *name, NqINT tag, NqTYPEID type);
+NqAttr knot_count_row(const char *name, NqINT tag);
+// The init and changed hooks of every value widget's table: the state made, the bounds of typed
+// numbers noted as given.
+void value_init(NqCLASS *cl, NqOBJ *obj);
+void value_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
+
+// `v` kept within the class's typing range (min_tag, max_tag) as the widget was given it.
+NqINT typed_int_within(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, NqINT v);
 
 // The dispatcher body of every value widget class.
 void *value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);

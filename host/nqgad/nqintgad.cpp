@@ -8,30 +8,30 @@ using namespace nqgad;
 
 namespace {
 
-const ValueClass value_class = {NqCLID_INTGADGET, VK_INTRECORD, NqINTGA_Int, true};
-NqCLASSREG value_reg;
-
 struct IntGadData {
-    ValueData value; // the value widget's own, first
-    bool has_min, has_max;
+    ValueData value;       // the value widget's own, first
+    NqOBJ *unit_converter; // not referenced
     NqINT min, max;
 };
 
-IntGadData *idata(NqCLASS *cl, NqOBJ *obj) { return (IntGadData *)NqCL_IADDR(cl, obj); }
-
-void note_range(IntGadData *d, NqTAG *tags)
-{
-    if (NqTAG *t = NqTagFind(NqINTGA_Min, tags)) d->has_min = true, d->min = (NqINT)NqWordToInt(t->value);
-    if (NqTAG *t = NqTagFind(NqINTGA_Max, tags)) d->has_max = true, d->max = (NqINT)NqWordToInt(t->value);
-}
-
-NqINT within_range(const IntGadData *d, NqINT v) { return int_within(d->has_min, d->min, d->has_max, d->max, v); }
+const NqTAGNAME attrs[] = {
+    value_row("Int", NqINTGA_Int, NqTID_INTEGER),
+    NqField("UnitConverter", NqINTGA_UnitConverter, NqTID_OBJECT, NqIN(IntGadData, unit_converter)),
+    NqField("Min", NqINTGA_Min, NqTID_INTEGER, NqIN(IntGadData, min)),
+    NqField("Max", NqINTGA_Max, NqTID_INTEGER, NqIN(IntGadData, max)),
+    NqTAGNAME{},
+};
+const IntGadData defaults = {};
+const NqATTRCLASS attr_class = {attrs, &defaults, "IntGadget", value_init, value_changed, nullptr};
+const ValueClass value_class = {NqCLID_INTGADGET, VK_INTRECORD, NqINTGA_Int, true,
+                                &attr_class,      NqINTGA_Min,  NqINTGA_Max};
+NqCLASSREG value_reg;
 
 // A value entered (not a step) is brought into the range before it is reported, and shown so.
 void limit_report(NqCLASS *cl, NqOBJ *obj, void *type, NqINTGVAL *value)
 {
     if (NqWordToInt(type) != NqWGMAPTYPE_VALUE || !value || value->relative) return;
-    const NqINT kept = within_range(idata(cl, obj), value->i);
+    const NqINT kept = typed_int_within(value_class, cl, obj, value->i);
     if (kept == value->i) return;
     value->i = kept;
     NqTAG shown[] = {{NqINTGA_Int, NqIntToWord(kept)}, {NqTAG_END, NULL}};
@@ -42,22 +42,7 @@ void limit_report(NqCLASS *cl, NqOBJ *obj, void *type, NqINTGVAL *value)
 
 static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) {
-        NqOBJ *o = (NqOBJ *)value_dispatch(value_class, cl, obj, method, p1, p2, p3);
-        if (o) {
-            IntGadData *d = idata(cl, o);
-            d->has_min = d->has_max = false;
-            note_range(d, (NqTAG *)p3);
-        }
-        return o;
-    }
-    if ((NqOBJ *)cl != obj) {
-        switch (method) {
-        case NqRM_SET: note_range(idata(cl, obj), (NqTAG *)p3); break;
-        case NqWGM_DOMAP: limit_report(cl, obj, p2, (NqINTGVAL *)p3); break;
-        default: break;
-        }
-    }
+    if ((NqOBJ *)cl != obj && method == NqWGM_DOMAP) limit_report(cl, obj, p2, (NqINTGVAL *)p3);
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&value_reg);
     return value_dispatch(value_class, cl, obj, method, p1, p2, p3);
 }

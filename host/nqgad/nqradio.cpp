@@ -5,8 +5,13 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_RADIO, VK_INT, NqMXGA_Active, false};
+
+// Its rows are the cycle's (choice_attrs).
+const ChoiceData defaults = {};
+const NqATTRCLASS attr_class = {choice_attrs, &defaults, "RadioButtons", value_init, value_changed, nullptr};
+const ValueClass value_class = {NqCLID_RADIO, VK_INT, NqMXGA_Active, false, &attr_class, 0, 0};
 NqCLASSREG value_reg;
+
 } // namespace
 
 static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -18,6 +23,6 @@ static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 int NqRegisterRadioButtonClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {
-        NqCLID_OSGADGET, NqCLID_RADIO, dispatch, (int)sizeof(ValueData), "nqradio", "nqgad", NULL, 0, NULL, NULL};
+        NqCLID_OSGADGET, NqCLID_RADIO, dispatch, (int)sizeof(ChoiceData), "nqradio", "nqgad", NULL, 0, NULL, NULL};
     return register_value_class(app, &def, &value_reg, value_class);
 }

@@ -6,8 +6,24 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_TIMEGADGET, VK_FLOAT, NqTIMEGA_Seconds, true};
+
+struct TimeData {
+    ValueData value;       // the value widgets' own, first
+    NqOBJ *unit_converter; // not referenced
+    NqOBJ *animator;       // not referenced
+};
+
+const NqTAGNAME attrs[] = {
+    value_row("Seconds", NqTIMEGA_Seconds, NqTID_FLOAT).unit("s"),
+    NqField("UnitConverter", NqTIMEGA_UnitConverter, NqTID_OBJECT, NqIN(TimeData, unit_converter)),
+    NqField("Animator", NqTIMEGA_Animator, NqTID_OBJECT, NqIN(TimeData, animator)),
+    NqTAGNAME{},
+};
+const TimeData defaults = {};
+const NqATTRCLASS attr_class = {attrs, &defaults, "TimeGadget", value_init, value_changed, nullptr};
+const ValueClass value_class = {NqCLID_TIMEGADGET, VK_FLOAT, NqTIMEGA_Seconds, true, &attr_class, 0, 0};
 NqCLASSREG value_reg;
+
 } // namespace
 
 static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -18,15 +34,7 @@ static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 
 int NqRegisterTimeGadgetClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_OSGADGET,
-                                   NqCLID_TIMEGADGET,
-                                   dispatch,
-                                   (int)sizeof(ValueData),
-                                   "nqtimegad",
-                                   "nqgad",
-                                   NULL,
-                                   0,
-                                   NULL,
-                                   NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_OSGADGET, NqCLID_TIMEGADGET, dispatch, (int)sizeof(TimeData), "nqtimegad", "nqgad", NULL, 0, NULL, NULL};
     return register_value_class(app, &def, &value_reg, value_class);
 }

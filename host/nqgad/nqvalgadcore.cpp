@@ -1,6 +1,7 @@
-// The behaviour every host value widget shares: the kept value, attributes kept by
-// tag, and the reports of the user's presses, drags and releases. A programmatic SET
-// changes the value silently.
+// The behaviour every host value widget shares: the kept value, the state of what the user
+// does and the reports of the user's presses, drags and releases. Each class's attributes are
+// its table; its value is the one row value_row() keeps here. A programmatic SET changes the
+// value silently.
 #include <algorithm>
 #include <ctype.h>
 #include <limits.h>
@@ -39,80 +40,60 @@ struct nqgad::ValueState {
     // What the user typed since the value was last set: nothing, a value taken (shown now), or
     // text refused (the old value still shown).
     enum class Entry { NONE, TYPED, REFUSED } entry = Entry::NONE;
-    std::map<NqINT, void *> words;   // other attributes of the class, kept as given
-    std::map<NqINT, NqFLOAT> floats; // record attributes (minimum, maximum) kept as values
+    // Whether the widget was given the minimum and the maximum of what may be typed into it.
+    bool has_min = false, has_max = false;
 };
 
 namespace {
 
 ValueState *state_of(NqCLASS *cl, NqOBJ *obj) { return ((ValueData *)NqCL_IADDR(cl, obj))->state; }
 
-bool is_float_record_tag(NqINT tag)
+std::map<NqCLID, const ValueClass *> &value_classes()
 {
-    switch (tag) {
-    case NqFLGA_Min:
-    case NqFLGA_Max:
-    case NqKGA_Min:
-    case NqKGA_Max: return true;
-    default: return false;
-    }
+    static std::map<NqCLID, const ValueClass *> classes;
+    return classes;
 }
 
-// Attributes that hold pointers; GET of every other kept attribute writes an NqINT.
-bool is_pointer_tag(NqINT tag)
+// The value class whose table has a row: the class itself.
+const ValueClass *value_class_of(NqCLASS *cl)
 {
-    switch (tag) {
-    case NqMXILTGA_Labels:
-    case NqMXILTGA_ToolTips:
-    case NqAXISA_UnitConverter:
-    case NqAXISA_Animator:
-    case NqFLGA_UnitConverter:
-    case NqVCGA_UnitConverter:
-    case NqCHVALGA_UnitConverter:
-    case NqCHVALGA_Animator:
-    case NqCHVALGA_Channels:
-    case NqCHVALGA_SelectList:
-    case NqCHVALGA_ValueText:
-    case NqCHVALGA_ValueToolTip:
-    case NqTIMEGA_UnitConverter:
-    case NqTIMEGA_Animator:
-    case NqINTGA_UnitConverter:
-    case NqCOLGDA_UnitConverter: return true;
-    default: return false;
-    }
+    auto it = cl ? value_classes().find(cl->object.clid) : value_classes().end();
+    return it != value_classes().end() ? it->second : nullptr;
 }
 
-// Attributes of the class's own range (id * 1000 + 500 ...) are kept here; the cycle
-// also keeps the mx vocabulary it shows.
-bool owns_tag(const ValueClass &vc, NqINT tag)
+// After the knots were set or counted anew: the marks follow them, a dragged knot that is gone
+// is dragged no more.
+void knots_changed(ValueState *st)
 {
-    if (tag == NqMXGA_Active || tag == NqMXILTGA_Labels || tag == NqMXILTGA_ToolTips)
-        return vc.id == NqCLID_CYCLE || vc.id == NqCLID_RADIO;
-    NqINT base = (NqINT)vc.id * 1000 + 500;
-    return tag >= base && tag < base + 500;
+    st->marked.resize(st->knots.size());
+    if (st->active_knot >= (int)st->knots.size()) st->active_knot = -1;
 }
 
-void set_value(const ValueClass &vc, ValueState *st, void *value)
+// The value as the row's accessor is handed it (the form GET writes).
+void set_value(const ValueClass &vc, ValueState *st, const void *value)
 {
     switch (vc.kind) {
-    case VK_INT: st->i = (NqINT)(intptr_t)value; break;
-    case VK_INTRECORD:
-        st->iv.i = (NqINT)(intptr_t)value;
-        st->iv.relative = 0;
-        break;
-    case VK_FLOAT:
-        if (value) st->fv.f = *(const NqFLOAT *)value;
-        st->fv.relative = 0;
-        break;
+    case VK_INT: st->i = *(const NqINT *)value; break;
+    case VK_INTRECORD: st->iv = {*(const NqINT *)value, 0}; break;
+    case VK_FLOAT: st->fv = {*(const NqFLOAT *)value, 0}; break;
     case VK_VECTOR:
-        if (value) st->vv.value = *(const NqVECTOR *)value;
+        st->vv.value = *(const NqVECTOR *)value;
         st->vv.relative[0] = st->vv.relative[1] = st->vv.relative[2] = 0;
         break;
-    case VK_STRING: st->s = value ? (const char *)value : ""; break;
-    case VK_KNOTS: break;
-    case VK_COLOR:
-        if (value) st->color = *(const NqFLOATCOLOR3 *)value;
+    case VK_STRING: {
+        const char *text = *(const char *const *)value;
+        st->s = text ? text : "";
         break;
+    }
+    case VK_KNOTS: {
+        // The count the same SET gives, or the knots the widget has.
+        const NqATTRARRAY *a = (const NqATTRARRAY *)value;
+        const NqFLOAT *k = (const NqFLOAT *)a->values;
+        if (k) st->knots.assign(k, k + a->count);
+        knots_changed(st);
+        break;
+    }
+    case VK_COLOR: st->color = *(const NqFLOATCOLOR3 *)value; break;
     }
 }
 
@@ -127,6 +108,45 @@ void get_value(const ValueClass &vc, ValueState *st, void *dest)
     case VK_KNOTS: *(const NqFLOAT **)dest = st->knots.empty() ? nullptr : st->knots.data(); break;
     case VK_COLOR: *(NqFLOATCOLOR3 *)dest = st->color; break;
     }
+}
+
+// The accessor pair of every value row. Before the widget's state is made (while its superclass
+// is created) there is no value to keep.
+int value_get(NqCLASS *cl, NqOBJ *obj, void *value)
+{
+    const ValueClass *vc = value_class_of(cl);
+    ValueState *st = vc ? state_of(cl, obj) : nullptr;
+    if (!st) return 0;
+    get_value(*vc, st, value);
+    return 1;
+}
+
+int value_set(NqCLASS *cl, NqOBJ *obj, void *value)
+{
+    const ValueClass *vc = value_class_of(cl);
+    ValueState *st = vc ? state_of(cl, obj) : nullptr;
+    if (!st) return 0;
+    set_value(*vc, st, value);
+    st->entry = ValueState::Entry::NONE; // a refresh replaces what was typed
+    return 1;
+}
+
+int knot_count_get(NqCLASS *cl, NqOBJ *obj, void *value)
+{
+    ValueState *st = state_of(cl, obj);
+    if (!st) return 0;
+    *(NqINT *)value = (NqINT)st->knots.size();
+    return 1;
+}
+
+int knot_count_set(NqCLASS *cl, NqOBJ *obj, void *value)
+{
+    ValueState *st = state_of(cl, obj);
+    if (!st) return 0;
+    const NqINT count = *(const NqINT *)value; // the row's bound keeps it from 0 on
+    st->knots.resize((size_t)count);
+    knots_changed(st);
+    return 1;
 }
 
 bool is_press_or_end(int code) { return code == NqOGM_GADGETDOWN || code == NqOGM_GADGETUP || code == NqOGM_INACTIVE; }
@@ -199,75 +219,7 @@ void *report(const ValueClass &vc, NqOBJ *obj, ValueState *st, int code)
 void set_knots(ValueState *st, int count, const NqFLOAT *values)
 {
     st->knots.assign(count > 0 && values ? values : nullptr, count > 0 && values ? values + count : nullptr);
-    if (st->active_knot >= (int)st->knots.size()) st->active_knot = -1;
-    st->marked.resize(st->knots.size());
-}
-
-void *value_set(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    ValueState *st = state_of(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == vc.value_tag && vc.kind == VK_KNOTS) {
-            const NqFLOAT *k = (const NqFLOAT *)t->value;
-            if (k) std::copy(k, k + st->knots.size(), st->knots.begin());
-            result = t;
-        } else if (t->ident == vc.value_tag) {
-            set_value(vc, st, t->value);
-            st->entry = ValueState::Entry::NONE; // a refresh replaces what was typed
-            result = t;
-        } else if (vc.kind == VK_KNOTS && t->ident == NqKGA_KnotCnt) {
-            st->knots.resize(t->value ? (size_t)(intptr_t)t->value : 0);
-            result = t;
-        } else if (is_float_record_tag(t->ident) && owns_tag(vc, t->ident)) {
-            if (t->value) st->floats[t->ident] = *(const NqFLOAT *)t->value;
-            result = t;
-        } else if (owns_tag(vc, t->ident)) {
-            st->words[t->ident] = t->value;
-            result = t;
-        } else {
-            NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
-}
-
-void *value_get(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    ValueState *st = state_of(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool mine = true;
-        if (!t->value) {
-            mine = owns_tag(vc, t->ident) || t->ident == vc.value_tag;
-            if (!mine) NqATTRSUPER(t->ident, t->value, 0);
-        } else if (t->ident == vc.value_tag) {
-            get_value(vc, st, t->value);
-        } else if (vc.kind == VK_KNOTS && t->ident == NqKGA_KnotCnt) {
-            *(NqINT *)t->value = (NqINT)st->knots.size();
-        } else if (is_float_record_tag(t->ident) && owns_tag(vc, t->ident)) {
-            auto it = st->floats.find(t->ident);
-            *(NqFLOAT *)t->value = it != st->floats.end() ? it->second : 0;
-        } else if (owns_tag(vc, t->ident)) {
-            auto it = st->words.find(t->ident);
-            void *v = it != st->words.end() ? it->second : NULL;
-            if (is_pointer_tag(t->ident))
-                *(void **)t->value = v;
-            else
-                *(NqINT *)t->value = (NqINT)(intptr_t)v;
-        } else {
-            mine = false;
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-        if (mine) result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
+    knots_changed(st);
 }
 
 } // namespace
@@ -277,36 +229,50 @@ bool nqgad::typed_text_refused(const ValueData *data)
     return data && data->state && data->state->entry == ValueState::Entry::REFUSED;
 }
 
+NqAttr nqgad::value_row(const char *name, NqINT tag, NqTYPEID type)
+{
+    return NqAccess(name, tag, type, value_get, value_set);
+}
+
+NqAttr nqgad::knot_count_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_INTEGER, knot_count_get, knot_count_set);
+}
+
+void nqgad::value_init(NqCLASS *cl, NqOBJ *obj) { ((ValueData *)NqCL_IADDR(cl, obj))->state = new ValueState; }
+
+void nqgad::value_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
+{
+    const ValueClass *vc = value_class_of(cl);
+    ValueState *st = vc ? state_of(cl, obj) : nullptr;
+    if (!st) return;
+    for (const NqTAG *t = taken; t && t->ident != NqTAG_END; t++) {
+        if (vc->min_tag && t->ident == vc->min_tag) st->has_min = true;
+        if (vc->max_tag && t->ident == vc->max_tag) st->has_max = true;
+    }
+}
+
 void *nqgad::value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    // CREATE is sent to the class; every other message to the class object goes up.
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ((ValueData *)NqCL_IADDR(cl, o))->state = new ValueState;
-        value_set(vc, cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_COPY: {
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
         // A copy shows what the original shows, from a state of its own.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (c && state_of(cl, obj)) ((ValueData *)NqCL_IADDR(cl, c))->state = new ValueState(*state_of(cl, obj));
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, vc.attrs);
+        if (c) {
+            const ValueState *st = state_of(cl, obj);
+            ((ValueData *)NqCL_IADDR(cl, c))->state = st ? new ValueState(*st) : new ValueState;
+        }
         return c;
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, vc.attrs, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    switch (method) {
     case NqRM_DELETE: {
         ValueData *d = (ValueData *)NqCL_IADDR(cl, obj);
         delete d->state;
         d->state = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_SET:
-    case NqRM_GET:
-        // The superclass's creation sets attributes before this class's state exists.
-        if (!state_of(cl, obj)) break;
-        if (method == NqRM_SET) return value_set(vc, cl, obj, (NqTAG *)p3, false);
-        return value_get(vc, cl, obj, (NqTAG *)p3);
     case NqOGM_GADGETDOWN: state_of(cl, obj)->pressed = true; return report(vc, obj, state_of(cl, obj), method);
     case NqOGM_GADGETUP: {
         ValueState *st = state_of(cl, obj);
@@ -363,12 +329,6 @@ int nqgad::register_value_class(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *r
 // ---- driving ----
 
 namespace {
-
-std::map<NqCLID, const ValueClass *> &value_classes()
-{
-    static std::map<NqCLID, const ValueClass *> classes;
-    return classes;
-}
 
 // The value class a widget is (or derives from), with its state; false for anything else.
 bool find_value_widget(NqOBJ *widget, const ValueClass **vc, ValueState **st)
@@ -577,33 +537,57 @@ bool read_numbers(const char *text, NqFLOAT *out, int n)
     return *at == '\0';
 }
 
-const NqFLOAT *float_bound(const ValueState *st, NqINT tag)
+// The bounds of a number typed into the widget, as it was given them: *lo and *hi, each NULL
+// where the widget has no such bound.
+void typed_bounds(const ValueClass &vc, const ValueState *st, NqOBJ *obj, NqFLOAT room[2], const NqFLOAT **lo,
+                  const NqFLOAT **hi)
 {
-    auto it = st->floats.find(tag);
-    return it != st->floats.end() ? &it->second : nullptr;
+    const NqINT tags[2] = {st->has_min ? vc.min_tag : 0, st->has_max ? vc.max_tag : 0};
+    const NqFLOAT **bounds[2] = {lo, hi};
+    for (int side = 0; side < 2; side++) {
+        *bounds[side] = nullptr;
+        if (!tags[side]) continue;
+        if (vc.kind == VK_FLOAT) {
+            NqGetAttrs(obj, tags[side], &room[side], NqTAG_END);
+        } else {
+            NqINT i = 0;
+            NqGetAttrs(obj, tags[side], &i, NqTAG_END);
+            room[side] = i;
+        }
+        *bounds[side] = &room[side];
+    }
 }
 
-// An integer typed into a field with the bounds `min_tag` and `max_tag`.
-bool int_taken(const ValueState *st, NqFLOAT v, NqINT min_tag, NqINT max_tag)
+NqINT int_in_range(const ValueClass &vc, const ValueState *st, NqOBJ *obj, NqINT v)
+{
+    NqFLOAT room[2] = {0, 0};
+    const NqFLOAT *lo, *hi;
+    typed_bounds(vc, st, obj, room, &lo, &hi);
+    return int_within(lo != nullptr, lo ? (NqINT)*lo : 0, hi != nullptr, hi ? (NqINT)*hi : 0, v);
+}
+
+// An integer typed into a field within its range.
+bool int_taken(const ValueClass &vc, const ValueState *st, NqOBJ *obj, NqFLOAT v)
 {
     if (!NqWriteGuardTypedOk(v, nullptr, nullptr) || v != floor(v) || v < INT_MIN || v > INT_MAX) return false;
-    auto lo = st->words.find(min_tag), hi = st->words.find(max_tag);
-    const bool has_min = lo != st->words.end(), has_max = hi != st->words.end();
     const NqINT i = (NqINT)v;
-    return int_within(has_min, has_min ? (NqINT)(intptr_t)lo->second : 0, has_max,
-                      has_max ? (NqINT)(intptr_t)hi->second : 0, i) == i;
+    return int_in_range(vc, st, obj, i) == i;
 }
 
 // Takes the typed text into the shown value; false when the field refuses it.
-bool take_typed(const ValueClass &vc, ValueState *st, const char *text)
+bool take_typed(const ValueClass &vc, ValueState *st, NqOBJ *obj, const char *text)
 {
     NqFLOAT v[3];
     switch (vc.kind) {
-    case VK_FLOAT:
+    case VK_FLOAT: {
         if (!read_numbers(text, v, 1)) return false;
-        if (!NqWriteGuardTypedOk(v[0], float_bound(st, NqFLGA_Min), float_bound(st, NqFLGA_Max))) return false;
+        NqFLOAT room[2] = {0, 0};
+        const NqFLOAT *lo, *hi;
+        typed_bounds(vc, st, obj, room, &lo, &hi);
+        if (!NqWriteGuardTypedOk(v[0], lo, hi)) return false;
         st->fv = {v[0], FALSE};
         return true;
+    }
     case VK_VECTOR:
         if (!read_numbers(text, v, 3)) return false;
         for (NqFLOAT c : v)
@@ -611,12 +595,11 @@ bool take_typed(const ValueClass &vc, ValueState *st, const char *text)
         st->vv.value = {v[0], v[1], v[2]};
         return true;
     case VK_INTRECORD:
-        if (!read_numbers(text, v, 1) || !int_taken(st, v[0], NqINTGA_Min, NqINTGA_Max)) return false;
+        if (!read_numbers(text, v, 1) || !int_taken(vc, st, obj, v[0])) return false;
         st->iv = {(NqINT)v[0], FALSE};
         return true;
     case VK_INT:
-        if (vc.id != NqCLID_INTEGER || !read_numbers(text, v, 1) || !int_taken(st, v[0], NqGIA_Min, NqGIA_Max))
-            return false;
+        if (vc.id != NqCLID_INTEGER || !read_numbers(text, v, 1) || !int_taken(vc, st, obj, v[0])) return false;
         st->i = (NqINT)v[0];
         return true;
     case VK_STRING: st->s = text ? text : ""; return true;
@@ -637,7 +620,13 @@ int NqHostGadType(NqOBJ *widget, const char *text)
     const ValueClass *vc;
     ValueState *st;
     if (!find_value_widget(widget, &vc, &st) || !takes_text(*vc)) return 0;
-    const bool taken = take_typed(*vc, st, text);
+    const bool taken = take_typed(*vc, st, widget, text);
     st->entry = taken ? ValueState::Entry::TYPED : ValueState::Entry::REFUSED;
     return taken ? 1 : 0;
+}
+
+NqINT nqgad::typed_int_within(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, NqINT v)
+{
+    const ValueState *st = state_of(cl, obj);
+    return st ? int_in_range(vc, st, obj, v) : v;
 }

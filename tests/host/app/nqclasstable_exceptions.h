@@ -7,36 +7,20 @@ namespace nqtest {
 
 // clang-format off
 inline const char *const classes_without_table[] = {
-    "nqaxis",
-    "nqcheckbox",
-    "nqchvalgad",
-    "nqcolorgad",
-    "nqcycle",
-    "nqeditmode",
     "nqfile",
-    "nqfloatgad",
     "nqianurbsaddpoint",
     "nqianurbsbreak",
     "nqianurbssetstart",
     "nqianurbssharp",
     "nqianuround",
     "nqiaparallelcurve",
-    "nqinteger",
-    "nqintgad",
-    "nqknotgad",
     "nqmesmapping",
-    "nqmxsuper",
     "nqnurbs",
     "nqnurbs2",
     "nqnurbsmesh",
     "nqprim",
-    "nqradio",
     "nqroot",
     "nqskeleton",
-    "nqslider",
-    "nqstring",
-    "nqtimegad",
-    "nqvectorgad",
 };
 // clang-format on
 

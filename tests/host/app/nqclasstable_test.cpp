@@ -21,6 +21,7 @@
 #include "nqdtype/nqdtype.h"
 #include "nqdtype/nqrawimage.h"
 #include "nqdtype/nqrimage.h"
+#include "nqgad/nqmxsuper.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "nqwin/nqwindow.h"
@@ -224,7 +225,7 @@ NqINT file_for(NqCLID id, std::string *path)
     return NqTAG_IGNORE;
 }
 
-// Classes that are made only with something to show (the mx button's choices): the tag and its
+// Classes that are made only with something to show (the choices of an mx button or a choice group): the tag and its
 // value the test makes them with.
 char *two_choices[] = {(char *)"one", (char *)"two", NULL};
 struct MadeWith {
@@ -234,6 +235,7 @@ struct MadeWith {
 };
 const MadeWith made_with[] = {
     {NqCLID_MXBUTTON, NqMXILTGA_Labels, two_choices},
+    {NqCLID_MXSUPERGADGET, NqMXILTGA_Labels, two_choices},
 };
 
 MadeWith made_with_for(NqCLID id)
@@ -251,7 +253,7 @@ int undo_steps(NqOBJ *layer)
 }
 
 // One class's table, on a new object of it (a widget or gadget lives in a window: one that is no
-// window itself is made in `window`, with no other tag).
+// window itself is made in `window`, with no other tag but one made_with names).
 void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *window)
 {
     SCOPED_TRACE(class_name(cl));

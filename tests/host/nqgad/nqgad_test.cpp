@@ -1,4 +1,6 @@
 // The host's value widgets, the property-gadget root and the properties window.
+#include <math.h>
+
 #include <algorithm>
 
 #include "support/layer_fixture.h"
@@ -218,6 +220,36 @@ TEST_F(ValueGad, IntValueKeepsEnteredValuesWithinItsRange)
         ASSERT_TRUE(NqHostGadStepInt(iv, 100));
         EXPECT_EQ(((NqINTGVAL *)calls_of(PROBE_M1).back().p3)->i, 100);
     }
+}
+
+// A channel value gadget of three values takes them only when each is finite, and a copy shows
+// the three values of the original.
+TEST_F(ValueGad, AChannelValueOfThreeTakesOnlyFiniteValuesAndACopyShowsThem)
+{
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_CHANNELVALUEGADGET, NqWGA_Parent, win, NqCHVALGA_Type, W(NqTID_VECTOR),
+                                       NqTAG_END);
+    ASSERT_TRUE(g);
+    const NqFLOAT shown[3] = {1, 2, 3};
+    NqSetAttrs(g, NqCHVALGA_Value, shown, NqTAG_END);
+    struct Case {
+        NqFLOAT at;
+        int component;
+    } cases[] = {{NAN, 0}, {INFINITY, 1}, {-INFINITY, 2}, {NAN, 2}};
+    for (const Case &c : cases) {
+        NqFLOAT given[3] = {5, 6, 7};
+        given[c.component] = c.at;
+        NqSetAttrs(g, NqCHVALGA_Value, given, NqTAG_END);
+        NqVECTOR now = {0, 0, 0};
+        NqGetAttrs(g, NqCHVALGA_Value, &now, NqTAG_END);
+        EXPECT_TRUE(now.r == 1 && now.s == 2 && now.t == 3) << c.component;
+    }
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(g, NqRM_COPY, NULL);
+    ASSERT_TRUE(copy);
+    NqObjectDelete(g);
+    NqVECTOR copied = {0, 0, 0};
+    NqGetAttrs(copy, NqCHVALGA_Value, &copied, NqTAG_END);
+    EXPECT_TRUE(copied.r == 1 && copied.s == 2 && copied.t == 3);
+    NqObjectDelete(copy);
 }
 
 TEST_F(ValueGad, KnotGadgetKnowsTheDraggedKnot)

@@ -1,5 +1,7 @@
 // The knot gadget reports a dragged knot to its mappings: the press and the release with the
 // dragged knot's value, the drag as NqKGM_SETKNOTS with the whole row of knots.
+#include <math.h>
+
 #include <functional>
 #include <vector>
 
@@ -52,4 +54,31 @@ TEST_F(KnotGad, ADragReachesTheMappedMethodAsSetKnotsWithTheRow)
     NqObjectDelete(kg);
     NqObjectDelete(owner);
     NqObjectDelete(win);
+}
+
+// A count of knots is taken from 0 to its bound: a negative or huge count is refused and the
+// knots stay; knots given with a count of the same SET are that many, each finite.
+TEST_F(KnotGad, ACountOutsideItsBoundAndKnotsThatAreNotFiniteAreRefused)
+{
+    NqOBJ *win = window();
+    NqOBJ *kg = (NqOBJ *)NqObjectCreate(NqCLID_KNOTGADGET, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_TRUE(kg);
+    const NqFLOAT knots[] = {0, 0.5, 1};
+    NqSetAttrs(kg, NqKGA_KnotCnt, W(3), NqKGA_Knots, knots, NqTAG_END);
+    for (NqINT bad : {-1, -1000, 1 << 30}) {
+        NqSetAttrs(kg, NqKGA_KnotCnt, W(bad), NqTAG_END);
+        EXPECT_EQ(get_int(kg, NqKGA_KnotCnt), 3) << bad;
+    }
+    const NqFLOAT not_finite[] = {0, NAN, 1};
+    NqSetAttrs(kg, NqKGA_Knots, not_finite, NqTAG_END);
+    const NqFLOAT *now = nullptr;
+    NqGetAttrs(kg, NqKGA_Knots, &now, NqTAG_END);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(std::vector<NqFLOAT>(now, now + 3), std::vector<NqFLOAT>(knots, knots + 3));
+    const NqFLOAT two[] = {0.25, 0.75};
+    NqSetAttrs(kg, NqKGA_Knots, two, NqKGA_KnotCnt, W(2), NqTAG_END);
+    NqGetAttrs(kg, NqKGA_Knots, &now, NqTAG_END);
+    ASSERT_EQ(get_int(kg, NqKGA_KnotCnt), 2);
+    EXPECT_EQ(std::vector<NqFLOAT>(now, now + 2), std::vector<NqFLOAT>(two, two + 2));
+    NqObjectDelete(kg);
 }

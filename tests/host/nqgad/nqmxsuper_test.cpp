@@ -53,4 +53,42 @@ TEST_F(MxSuper, WithoutItsMemberThereIsNoGroup)
     EXPECT_EQ(NqClassFind(NqCLID_MXSUPERGADGET)->instances, groups);
 }
 
+// A copy of a group has a member of its own: it shows the copy's choice, follows the copy into a
+// window and outlives the original and its member.
+TEST_F(MxSuper, ACopyHasAMemberOfItsOwn)
+{
+    NqOBJ *win = window(200, 40), *other = window(200, 40);
+    NqOBJ *group = (NqOBJ *)NqObjectCreate(NqCLID_MXSUPERGADGET, NqWGA_Parent, win, NqGA_Text, "Edit", NqMXILTGA_Labels,
+                                           labels, NqMXGA_Active, W(1), NqTAG_END);
+    ASSERT_NE(group, nullptr);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(group, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqOBJ *member = NqHostMxSuperMember(copy);
+    ASSERT_NE(member, nullptr);
+    EXPECT_NE(member, NqHostMxSuperMember(group));
+    EXPECT_TRUE(NqObjectIsOfKind(member, NqCLID_MXBUTTON));
+    EXPECT_EQ(geti(member, NqMXGA_Active), 1);
+    EXPECT_EQ(geti(copy, NqMXSPA_GadgetClass), (NqINT)NqCLID_MXBUTTON);
+
+    NqSetAttrs(copy, NqMXGA_Active, W(3), NqWGA_Parent, other, NqTAG_END);
+    EXPECT_EQ(geti(member, NqMXGA_Active), 3);
+    EXPECT_EQ(geti(NqHostMxSuperMember(group), NqMXGA_Active), 1);
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(member, NqWGA_Parent, &parent, NqTAG_END);
+    EXPECT_EQ(parent, other);
+
+    NqObjectDelete(group); // the original's member goes, the copy's stays
+    NqObjectDelete(win);
+    EXPECT_FALSE(NqObjectIsDeleted(member));
+    NqOBJ *probe = (NqOBJ *)NqObjectCreate(CLID_PROBE, NqTAG_END);
+    NqSendMsg(copy, NqWGM_MAPCHANGES, NqWGA_MapToObj, probe, NqWGA_MapToMethod, W(PROBE_M1), NqTAG_END);
+    calls().clear();
+    NqSendMsgA3(member, NqMXBUTTONM_SELECT, NULL, NULL, W(2));
+    ASSERT_EQ(calls_of(PROBE_M1).size(), 1u);
+    EXPECT_EQ(geti(copy, NqMXGA_Active), 2);
+    NqObjectDelete(copy);
+    NqObjectDelete(probe);
+    NqObjectDelete(other);
+}
+
 } // namespace
