@@ -225,8 +225,8 @@ NqINT file_for(NqCLID id, std::string *path)
     return NqTAG_IGNORE;
 }
 
-// Classes that are made only with something to show (the choices of an mx button or a choice group): the tag and its
-// value the test makes them with.
+// Classes that are made only with something to show (the choices of an mx button or a choice
+// group): the tag and its value the test makes them with.
 char *two_choices[] = {(char *)"one", (char *)"two", NULL};
 struct MadeWith {
     NqCLID clid;
