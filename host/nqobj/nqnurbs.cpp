@@ -40,6 +40,7 @@ struct Curve {
     // count (-1: none), whether an order was asked for and the knots need making anew.
     NqINT pending = -1;
     bool order_given = false, reknot = false;
+    const NqFLOAT *knots_given = nullptr; // read once the count and order are known
 };
 
 struct NurbsData {
@@ -178,13 +179,12 @@ int knots_get(NqCLASS *cl, NqOBJ *obj, void *v)
     *(NqFLOAT **)v = c.knots.empty() ? nullptr : c.knots.data();
     return 1;
 }
+// The knots are count + order values of the curve as the SET leaves it: read by the hook.
 int knots_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     Curve &c = curve_of(cl, obj);
-    const NqATTRARRAY &a = *(const NqATTRARRAY *)v;
-    if (!a.values) return 0;
-    c.knots = given_values(a, c.knots);
-    return 1;
+    c.knots_given = *(const NqFLOAT **)v;
+    return c.knots_given != nullptr;
 }
 int closed_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -220,9 +220,8 @@ int selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
 const NqTAGNAME nurbs_attrs[] = {
     NqAccess("Count", NqNUA_Count, NqTID_INTEGER, count_get, count_set).range(0, kMaxSavedPoints).refused(),
     NqAccess("Order", NqNUA_Order, NqTID_INTEGER, order_get, order_set).range(2, NqNU_MAXORDER),
-    NqAccess("Knots", NqNUA_Knots, NqTID_FLOAT, knots_get, knots_set)
-        .flagged(NqTNF_ARRAY)
-        .counted_sum(NqNUA_Count, NqNUA_Order),
+    // Count + order of them: no one count (the layer's journal compares them whole).
+    NqAccess("Knots", NqNUA_Knots, NqTID_FLOAT, knots_get, knots_set).flagged(NqTNF_ARRAY),
     NqAccess("Points", NqNUA_Points, NqTID_VECTOR4, points_get, points_set).flagged(NqTNF_ARRAY).counted(NqNUA_Count),
     NqAccess("Points3", NqNUA_Points3, NqTID_VECTOR, points3_get, points3_set)
         .flagged(NqTNF_ARRAY)
@@ -263,18 +262,27 @@ void init_curve(NqCLASS *cl, NqOBJ *obj)
 
 // Once the SET's values are taken: the count given, the order the points allow, and knots that
 // fit them (the ones given when they do, else made anew).
-void curve_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
+void curve_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *, int)
 {
     Curve &c = curve_of(cl, obj);
-    bool knots_given = false;
-    for (NqTAG *t = taken; t->ident != NqTAG_END; t++) knots_given |= t->ident == NqNUA_Knots;
     if (c.pending >= 0 && (size_t)c.pending != c.points.size()) take_points(c, c.points, (size_t)c.pending);
     const NqINT order = limited_order(c, c.order_given ? c.wanted : c.order);
     if (order != c.order) c.reknot = true;
     c.order = order;
     const size_t want = c.points.size() + (size_t)c.order;
-    if ((!knots_given && c.reknot) || c.knots.size() != want) make_knots(c);
+    bool knots_taken = false;
+    if (const NqFLOAT *k = c.knots_given) {
+        // Its own knots given back give what they hold; knots of which one is no number are
+        // refused whole, as points are.
+        std::vector<NqFLOAT> given(k, k + (k == c.knots.data() ? std::min(want, c.knots.size()) : want));
+        if (!NqRefuseValues("NURBS curve", "Knots", given.data(), (int)given.size())) {
+            c.knots = std::move(given);
+            knots_taken = true;
+        }
+    }
+    if ((!knots_taken && c.reknot) || c.knots.size() != want) make_knots(c);
     c.pending = -1;
+    c.knots_given = nullptr;
     c.order_given = c.reknot = false;
 }
 
