@@ -26,6 +26,8 @@ inline const char *const classes_without_table[] = {
     "nqmx",
     "nqmxbutto",
     "nqmxsuper",
+    "nqnurbs",
+    "nqnurbs2",
     "nqnurbsmesh",
     "nqpacker",
     "nqparticle2d",

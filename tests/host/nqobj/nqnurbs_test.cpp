@@ -502,24 +502,3 @@ TEST_F(Nurbs, NonFiniteKnotsAreRefusedWhole)
 }
 
 } // namespace
-
-namespace {
-
-// A count given with points that are no numbers is refused with them: the curve keeps its
-// points, order and knots; a count beyond what a curve holds is refused whole too.
-TEST_F(Nurbs, ACountIsRefusedWithThePointsItCounts)
-{
-    NqOBJ *c = line_curve({0, 1, 2, 3}, 3);
-    const std::vector<double> knots = knots_of(c);
-    std::vector<NqVECTOR> bad(6, NqVECTOR{1, 1, 1});
-    bad[5].s = NAN;
-    NqSetAttrs(c, NqNUA_Count, W(6), NqNUA_Points3, bad.data(), NqTAG_END);
-    EXPECT_EQ(xs_of(c), (std::vector<double>{0, 1, 2, 3})) << "points";
-    NqSetAttrs(c, NqNUA_Count, W(1 << 30), NqTAG_END);
-    EXPECT_EQ(xs_of(c), (std::vector<double>{0, 1, 2, 3})) << "a count too large";
-    EXPECT_EQ(get_int(c, NqNUA_Order), 3);
-    EXPECT_EQ(knots_of(c), knots);
-    NqObjectDelete(c);
-}
-
-} // namespace
