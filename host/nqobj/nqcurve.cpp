@@ -106,10 +106,11 @@ class EditReport {
     NqHeld held_;
 };
 
-// Stores n points (sorted, clamped) into sub-curve k; false for a count refused.
+// Stores n points (sorted, clamped) into sub-curve k; the count is its row's (a SET) or the
+// record's, checked before. False without points.
 bool store_points(Curves &c, int k, const NqVECTOR *given, NqINT n)
 {
-    if (!given || !NqCountOk("nqcurve", "PointCount", n, 1, NqCURVE_MAXPOINTS)) return false;
+    if (!given || n < 1) return false;
     std::vector<NqVECTOR> p(given, given + n);
     for (NqVECTOR &q : p) q = {clamp(q.r, c.minx, c.maxx), clamp(q.s, c.miny, c.maxy), 0};
     std::stable_sort(p.begin(), p.end(), [](const NqVECTOR &a, const NqVECTOR &b) { return a.r < b.r; });

@@ -198,6 +198,24 @@ inline bool table_class_method(TableClass &c, NqCLASS *cl, NqOBJ *obj, int metho
     return false;
 }
 
+// A class record is the one its own class id finds; an object's id finds its class.
+inline bool is_class_record(NqOBJ *obj) { return (NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) == obj; }
+
+// A message about an object's values, which a class record (met on its way up from a subclass)
+// passes on untouched: the record has none of them.
+inline bool values_message(int method)
+{
+    switch (method) {
+    case NqRM_SET:
+    case NqRM_GET:
+    case NqRM_COPY:
+    case NqRM_DELETE:
+    case NqRM_WRITE:
+    case NqRM_READ: return true;
+    default: return false;
+    }
+}
+
 // Registers the superclass, then the class with `dispatcher`.
 inline int register_table_class(NqAPP *app, TableClass &c, NqDISPATCHER dispatcher)
 {

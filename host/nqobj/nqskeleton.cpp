@@ -20,6 +20,7 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqpolygon.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "oops/nqerror.h"
 #include "oops/nqpersist.h"
@@ -32,36 +33,6 @@ namespace {
 // The stand-in's undo record of a skeleton: StateWords integers at State.
 constexpr NqINT SKA_StateWords = 133990;
 constexpr NqINT SKA_State = 133991;
-
-NqTAGNAME state_descr()
-{
-    NqTAGNAME d = attr_descr("HostState", SKA_State, NqTID_INTEGER, NqTNF_ARRAY);
-    d.arraysize_tag = SKA_StateWords;
-    return d;
-}
-
-const NqTAGNAME skeleton_attrs[] = {
-    attr_descr("JointCount", NqSKA_JointCount, NqTID_INTEGER),
-    attr_descr("CurrentMap", NqSKA_CurrentMap, NqTID_INTEGER),
-    attr_descr("Type", NqSKA_Type, NqTID_INTEGER),
-    attr_descr("ParentIndex", NqSKA_ParentIndex, NqTID_INTEGER),
-    attr_descr("PreferredAnimMth", NqSKA_PreferredAnimMth, NqTID_INTEGER),
-    attr_descr("UseMapVolume", NqSKA_UseMapVolume, NqTID_BOOLEAN),
-    attr_descr("MapRadius", NqSKA_MapRadius, NqTID_FLOAT),
-    attr_descr("Anchor", NqSKA_Anchor, NqTID_INTEGER),
-    attr_descr("MapCount", NqSKA_MapCount, NqTID_INTEGER),
-    attr_descr("ParentOffset", NqSKA_ParentOffset, NqTID_VECTOR),
-    attr_descr("IKSampling", NqSKA_IKSampling, NqTID_INTEGER),
-    attr_descr("IKDepth", NqSKA_IKDepth, NqTID_INTEGER),
-    attr_descr("Interpolation", NqSKA_Interpolation, NqTID_INTEGER),
-    attr_descr("AngleSystem", NqSKA_AngleSystem, NqTID_INTEGER),
-    attr_descr("AttachOrientation", NqSKA_AttachOrientation, NqTID_BOOLEAN),
-    attr_descr("AnimRootPos", NqSKA_AnimRootPos, NqTID_BOOLEAN),
-    attr_descr("Target", NqCONSTRUCTORA_Target, NqTID_BOOLEAN), // a constructor drives it
-    attr_descr("StateWords", SKA_StateWords, NqTID_INTEGER),
-    state_descr(),
-    NqTAGNAME{},
-};
 
 struct Binding {
     NqOBJ *target; // compared only, never sent to: the object may be gone
@@ -107,6 +78,11 @@ struct Skeleton {
     bool editing = false;
     bool placing = false;     // finding the objects of pending bindings
     std::vector<NqINT> words; // the last undo record read
+    // What a SET gave the joints, taken once all of its values are checked (the `changed`
+    // hook): a count (-1: none), the joints, or that the joints were refused.
+    NqINT count = -1;
+    std::vector<NqJOINT> joints;
+    bool joints_given = false, joints_refused = false;
 };
 
 struct SkeletonData {
@@ -749,132 +725,100 @@ void *enumerate(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 // ---- attributes ----
 
-bool own_tag(NqINT tag)
-{
-    switch (tag) {
-    case NqSKA_Joints:
-    case NqSKA_JointCount:
-    case NqSKA_CurrentMap:
-    case NqSKA_MapCount:
-    case NqPRIMA_PointsSelection:
-    case NqPRIMA_PointCount:
-    case NqPRIMA_NativeMatrix:
-    case SKA_State:
-    case SKA_StateWords: return true;
-    default: return false;
-    }
-}
-
-std::vector<NqTAG> others_of(NqTAG *tags)
-{
-    std::vector<NqTAG> rest;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL)
-        if (!own_tag(t->ident)) rest.push_back(*t);
-    rest.push_back({NqTAG_END, NULL});
-    return rest;
-}
-
 // The most joints a skeleton keeps (as many as a record may hold).
 constexpr NqINT kMaxJoints = 1 << 16;
 
-// A joint count inside 0 .. kMaxJoints and, when joints are given, every position a number.
-bool joints_ok(NqINT count, const NqJOINT *joints)
+int joint_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    if (!NqCountOk("Skeleton", "JointCount", count, 0, kMaxJoints)) return false;
-    for (NqINT i = 0; joints && i < count; i++)
-        if (NqRefuseValues("Skeleton", "Joints", &joints[i].position.r, 3)) return false;
-    return true;
+    *(NqINT *)v = (NqINT)skel_of(cl, obj)->state.joints.size();
+    return 1;
 }
-
-void *skeleton_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+int joint_count_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    skel_of(cl, obj)->count = *(const NqINT *)v;
+    return 1;
+}
+int joints_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    std::vector<NqJOINT> &j = skel_of(cl, obj)->state.joints;
+    *(NqJOINT **)v = j.empty() ? nullptr : j.data();
+    return 1;
+}
+// Joints whose position is no number are refused whole (a field of each record, which the
+// kernel's check of whole values cannot see); the count of the same SET goes with them.
+int joints_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     Skeleton *k = skel_of(cl, obj);
-    State &s = k->state;
-    NqTAG *count = NqTagFind(NqSKA_JointCount, tags), *joints = NqTagFind(NqSKA_Joints, tags);
-    NqTAG *words = NqTagFind(SKA_StateWords, tags), *state = NqTagFind(SKA_State, tags);
-    NqTAG *selection = NqTagFind(NqPRIMA_PointsSelection, tags), *current = NqTagFind(NqSKA_CurrentMap, tags);
-    bool any = false;
-    if (words && state) { // the undo record set back
-        if (from_words((const NqINT *)state->value, NqWordToInt(words->value), s) && !creating)
-            announce(obj, {NqSKA_Joints, NqSKA_JointCount, NqSKA_MapCount, NqSKA_CurrentMap});
-        any = true;
-    }
-    const NqINT given = count ? (NqINT)NqWordToInt(count->value) : (NqINT)s.joints.size();
-    if ((count || joints) && !joints_ok(given, joints && joints->value ? (const NqJOINT *)joints->value : nullptr)) {
-        count = joints = nullptr; // refused whole: nothing allocated, the joints kept
-        any = true;
-    }
-    if (count || joints) {
-        if (!creating) journal(obj);
-        std::vector<NqJOINT> now = s.joints;
-        now.resize(given > 0 ? (size_t)given : 0, NqJOINT{});
-        if (joints && joints->value) std::copy_n((const NqJOINT *)joints->value, now.size(), now.begin());
-        set_joints(s, now.data(), (NqINT)now.size());
-        if (!creating) announce(obj, {NqSKA_JointCount, NqSKA_Joints});
-        any = true;
-    }
-    if (selection && selection->value) {
-        const unsigned char *b = (const unsigned char *)selection->value;
-        std::copy(b, b + s.selected.size(), s.selected.begin());
-        if (!creating) announce(obj, {NqPRIMA_PointsSelection});
-        any = true;
-    }
-    if (current) {
-        const NqINT map = (NqINT)NqWordToInt(current->value);
-        if (map >= 0 && map < (NqINT)s.sets.size() && map != s.current) { // another is refused
-            if (!creating) journal(obj);
-            s.current = map;
-            if (!creating) announce(obj, {NqSKA_CurrentMap});
+    const NqATTRARRAY &a = *(const NqATTRARRAY *)v;
+    if (!a.values) return 0;
+    const NqJOINT *given = (const NqJOINT *)a.values;
+    const NqINT n = std::max<NqINT>(a.count, 0);
+    for (NqINT i = 0; i < n; i++)
+        if (NqRefuseValues("Skeleton", "Joints", &given[i].position.r, 3)) {
+            k->joints_refused = true;
+            return 0;
         }
-        any = true;
-    }
-    std::vector<NqTAG> rest = others_of(tags);
-    for (NqTAG &t : rest) // the store keeps these as given: a value that is no number stays out
-        if ((t.ident == NqSKA_MapRadius && t.value &&
-             NqRefuseValue("Skeleton", "MapRadius", *(const NqFLOAT *)t.value)) ||
-            (t.ident == NqSKA_ParentOffset && t.value &&
-             NqRefuseValues("Skeleton", "ParentOffset", &((const NqVECTOR *)t.value)->r, 3)))
-            t.ident = NqTAG_IGNORE;
-    void *up = !creating && rest.size() > 1 ? NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, rest.data()) : NULL;
-    return any ? (void *)tags : up;
+    const std::vector<NqJOINT> &own = k->state.joints;
+    k->joints.assign(given, given + (given == own.data() ? std::min<size_t>((size_t)n, own.size()) : (size_t)n));
+    k->joints.resize((size_t)n, NqJOINT{});
+    k->joints_given = true;
+    return 1;
 }
-
-void *skeleton_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int current_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = skel_of(cl, obj)->state.current;
+    return 1;
+}
+int current_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    skel_of(cl, obj)->state.current = *(const NqINT *)v;
+    return 1;
+}
+int map_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)skel_of(cl, obj)->state.sets.size();
+    return 1;
+}
+int selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    std::vector<unsigned char> &sel = skel_of(cl, obj)->state.selected;
+    *(unsigned char **)v = sel.empty() ? nullptr : sel.data();
+    return 1;
+}
+int selection_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    std::vector<unsigned char> &sel = skel_of(cl, obj)->state.selected;
+    const unsigned char *b = *(const unsigned char **)v;
+    if (!b) return 0;
+    if (b != sel.data()) std::copy(b, b + sel.size(), sel.begin());
+    return 1;
+}
+int native_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    State &s = skel_of(cl, obj)->state;
+    *(NqFLOAT(**)[4])v = s.has_backup ? s.native : NULL;
+    return 1;
+}
+// The undo record: the words of the whole state.
+int words_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     Skeleton *k = skel_of(cl, obj);
-    State &s = k->state;
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (!own_tag(t->ident)) {
-            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
-            continue;
-        }
-        result = t;
-        if (!t->value) continue;
-        switch (t->ident) {
-        case NqSKA_Joints: *(NqJOINT **)t->value = s.joints.empty() ? NULL : s.joints.data(); break;
-        case NqSKA_JointCount:
-        case NqPRIMA_PointCount: *(NqINT *)t->value = (NqINT)s.joints.size(); break;
-        case NqSKA_CurrentMap: *(NqINT *)t->value = s.current; break;
-        case NqSKA_MapCount: *(NqINT *)t->value = (NqINT)s.sets.size(); break;
-        case NqPRIMA_PointsSelection:
-            *(unsigned char **)t->value = s.selected.empty() ? NULL : s.selected.data();
-            break;
-        case NqPRIMA_NativeMatrix: *(NqFLOAT(**)[4])t->value = s.has_backup ? s.native : NULL; break;
-        case SKA_StateWords:
-            k->words = to_words(s);
-            *(NqINT *)t->value = (NqINT)k->words.size();
-            break;
-        case SKA_State:
-            k->words = to_words(s);
-            *(NqINT **)t->value = k->words.data();
-            break;
-        }
-    }
-    return result;
+    const std::vector<NqINT> words = to_words(k->state);
+    k->words.assign(words.begin(), words.end()); // in place: the words handed out stay where they were
+    *(NqINT *)v = (NqINT)k->words.size();
+    return 1;
+}
+int state_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqINT n = 0;
+    words_get(cl, obj, &n);
+    *(NqINT **)v = skel_of(cl, obj)->words.data();
+    return 1;
+}
+int state_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY &a = *(const NqATTRARRAY *)v;
+    return a.values && from_words((const NqINT *)a.values, a.count, skel_of(cl, obj)->state);
 }
 
 // ---- the record: the joints, their selection, the binding sets (each bound object by its
@@ -1243,12 +1187,67 @@ void untrack(NqOBJ *obj)
     live.erase(std::remove(live.begin(), live.end(), obj), live.end());
 }
 
+const NqTAGNAME skeleton_attrs[] = {
+    NqAccess("JointCount", NqSKA_JointCount, NqTID_INTEGER, joint_count_get, joint_count_set)
+        .range(0, kMaxJoints)
+        .refused(),
+    NqAccess("Joints", NqSKA_Joints, NqTID_WORD, joints_get, joints_set)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqSKA_JointCount)
+        .hidden(),
+    NqAccess("CurrentMap", NqSKA_CurrentMap, NqTID_INTEGER, current_get, current_set)
+        .floor(0)
+        .below_row(NqSKA_MapCount)
+        .refused(),
+    integer<NqSKA_Type>("Type"),
+    integer<NqSKA_ParentIndex>("ParentIndex"),
+    integer<NqSKA_PreferredAnimMth>("PreferredAnimMth"),
+    on_off<NqSKA_UseMapVolume>("UseMapVolume"),
+    number<NqSKA_MapRadius>("MapRadius"),
+    integer<NqSKA_Anchor>("Anchor"),
+    NqAccess("MapCount", NqSKA_MapCount, NqTID_INTEGER, map_count_get, nullptr),
+    point<NqSKA_ParentOffset>("ParentOffset"),
+    integer<NqSKA_IKSampling>("IKSampling"),
+    integer<NqSKA_IKDepth>("IKDepth"),
+    integer<NqSKA_Interpolation>("Interpolation"),
+    integer<NqSKA_AngleSystem>("AngleSystem"),
+    on_off<NqSKA_AttachOrientation>("AttachOrientation"),
+    on_off<NqSKA_AnimRootPos>("AnimRootPos"),
+    NqListed("Target", NqCONSTRUCTORA_Target, NqTID_BOOLEAN), // a constructor drives it
+    NqAccess("StateWords", SKA_StateWords, NqTID_INTEGER, words_get, nullptr),
+    NqAccess("HostState", SKA_State, NqTID_INTEGER, state_get, state_set).flagged(NqTNF_ARRAY).counted(SKA_StateWords),
+    // What the primitive asks of every class that keeps points.
+    NqAccess("PointsSelection", NqPRIMA_PointsSelection, NqTID_BYTE, selection_get, selection_set)
+        .flagged(NqTNF_ARRAY)
+        .hidden(),
+    NqAccess("PointCount", NqPRIMA_PointCount, NqTID_INTEGER, joint_count_get, nullptr).hidden(),
+    NqAccess("NativeMatrix", NqPRIMA_NativeMatrix, NqTID_FLOAT, native_get, nullptr).flagged(NqTNF_ARRAY).hidden(),
+    NqTAGNAME{},
+};
+
+void init_skeleton(NqCLASS *cl, NqOBJ *obj) { ((SkeletonData *)NqCL_IADDR(cl, obj))->skel = new_skeleton(); }
+
+// Once the SET's values are taken: the joints given (or the ones it has) at the count given,
+// unless the joints were refused, which refuses their count too.
+void skeleton_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *, int)
+{
+    Skeleton *k = skel_of(cl, obj);
+    if (!k->joints_refused && (k->count >= 0 || k->joints_given)) {
+        std::vector<NqJOINT> now = k->joints_given ? k->joints : k->state.joints;
+        if (k->count >= 0) now.resize((size_t)k->count, NqJOINT{});
+        set_joints(k->state, now.data(), (NqINT)now.size());
+    }
+    k->count = -1;
+    k->joints.clear();
+    k->joints_given = k->joints_refused = false;
+}
+
+const NqATTRCLASS skeleton_class = {skeleton_attrs, nullptr, "Skeleton", init_skeleton, skeleton_changed, nullptr};
+
 void *skeleton_method(NqCLASS *cl, NqOBJ *obj, Skeleton *k, int method, void *p1, void *p2, void *p3)
 {
     State &s = k->state;
     switch (method) {
-    case NqRM_SET: return skeleton_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return skeleton_get(cl, obj, (NqTAG *)p3);
     case NqSKM_GETJOINTFLAG: return get_joint_flag(s, (NqINT)NqWordToInt(p1), (NqINT *)p2, (NqINT *)p3);
     case NqSKM_SETJOINTFLAG: return set_joint_flag(obj, k, (NqINT)NqWordToInt(p1), p3 != NULL, NqSKM_SETJOINTFLAG);
     case NqSKM_ANCHORJOINT: return set_joint_flag(obj, k, NqJOINTF_ANCHOR, p3 != NULL, NqSKM_ANCHORJOINT);
@@ -1303,34 +1302,40 @@ void *skeleton_method(NqCLASS *cl, NqOBJ *obj, Skeleton *k, int method, void *p1
 
 void *skeleton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, skeleton_attrs, &answer)) return answer;
+    // Class messages come with a class object, which has no skeleton.
+    const bool class_record = (NqOBJ *)cl == obj || (is_class_record(obj) && method != NqRM_CREATE);
+    Skeleton *k = class_record || method == NqRM_CREATE ? nullptr : skel_of(cl, obj);
+    if (!class_record && method != NqRM_CREATE && !k)
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // still being made by the superclasses
     if (method == NqRM_CREATE) {
         // A new skeleton hangs from no joint of a parent skeleton unless told otherwise.
-        std::vector<NqTAG> rest = others_of((NqTAG *)p3);
-        if (!NqTagFind(NqSKA_ParentIndex, (NqTAG *)p3)) rest.insert(rest.begin(), {NqSKA_ParentIndex, NqIntToWord(-1)});
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-        if (!o) return NULL;
-        ((SkeletonData *)NqCL_IADDR(cl, o))->skel = new_skeleton();
-        skeleton_set(cl, o, (NqTAG *)p3, true);
-        track(o);
+        NqOBJ *o =
+            (NqOBJ *)create_with(cl, obj, p1, p2, (NqTAG *)p3, {{NqSKA_ParentIndex, NqIntToWord(-1)}}, &skeleton_class);
+        if (o) track(o);
         return o;
     }
-    // Class messages come with a class object, which has no skeleton.
-    const bool class_message =
-        method == NqRM_SETCLATTR || method == NqRM_GETCLATTR || method == NqRCM_FREECLASS || method == NqRCM_FREECACHE;
-    if ((NqOBJ *)cl == obj || class_message) {
+    if (k && method == NqRM_SET) { // what an earlier SET refused is not this one's
+        k->count = -1;
+        k->joints_given = k->joints_refused = false;
+    }
+    if (k && method != NqRM_COPY && method != NqPRIMM_COPYWITHOUTCHILDREN && method != NqRM_DELETE &&
+        method != NqRM_WRITE && method != NqRM_READ)
+        find_pending(obj, k);
+    void *answer;
+    if (method != NqRM_COPY && (!class_record || !values_message(method)) &&
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &skeleton_class, &answer))
+        return answer;
+    if (class_record) {
         if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&skeleton_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    Skeleton *k = skel_of(cl, obj);
-    if (!k) return NqDoSuperA3(cl, obj, method, p1, p2, p3); // still being made by the superclasses
     switch (method) {
     case NqRM_COPY:
     case NqPRIMM_COPYWITHOUTCHILDREN: {
         // The copy has joints and binding sets of its own, with the same binding ids; a binding
         // to an object the skeleton holds binds the copy of that object in the copy.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *c = (NqOBJ *)(method == NqRM_COPY ? NqAttrCopy(cl, obj, p1, p2, p3, &skeleton_class)
+                                                 : NqDoSuperA3(cl, obj, method, p1, p2, p3));
         if (!c) return NULL;
         Skeleton *copy = new Skeleton;
         copy->state = k->state;
@@ -1346,7 +1351,7 @@ void *skeleton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_WRITE: return skeleton_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return skeleton_read(cl, obj, p1, p2, (NqTAG *)p3);
-    default: find_pending(obj, k); return skeleton_method(cl, obj, k, method, p1, p2, p3);
+    default: return skeleton_method(cl, obj, k, method, p1, p2, p3);
     }
 }
 

@@ -1,8 +1,7 @@
 /*
  * The host's NURBS curve interactors the curve tool bar starts on the current layer: add point
- * 1330, break 1331, sharpen 1332, set start 1680, parallel curve 2489 and round 2664. Each keeps
- * the settings it is given: GET answers what SET gave (a tag whose type letter is P or S as a
- * pointer, any other as an NqINT), and a tag never set leaves its destination as it was.
+ * 1330, break 1331, sharpen 1332, set start 1680, parallel curve 2489 and round 2664. They have
+ * no attribute of their own: every tag is the superclass's (the root's name ...).
  */
 #ifndef NQ_NQIA_NQIANURBS_H
 #define NQ_NQIA_NQIANURBS_H

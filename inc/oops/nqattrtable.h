@@ -85,6 +85,19 @@ typedef struct nqattrarray {
     NqINT count;
 } NqATTRARRAY;
 
+/* Bounds a row takes from other rows' values, in a record the row's `address` points to (the
+   builders below_row, at_most_row and counted_sum make it): the value is at most the value of
+   row `high_row` plus `high_add` (-1: below it, an index into what that row counts); a counted
+   array holds its count row's value plus the value of row `plus_row` (knots: count + order).
+   The other row's value is the one the same SET gives it, when its own rule takes it, else the
+   object's. A count and what it bounds or counts go together: when the SET refuses one of
+   them, the others it gives are refused with it, and the object keeps what it had. */
+typedef struct nqattrlinks {
+    NqINT high_row;
+    NqINT high_add;
+    NqINT plus_row;
+} NqATTRLINKS;
+
 /* The dispatch: nonzero when the table answered the method (*result holds the answer), 0 when
    the class goes on with it. Descriptor methods are answered as NqPubAttrHandle answers them,
    private rows left out of the public lookups. */
@@ -99,6 +112,8 @@ void *NqAttrCopy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const Nq
    value was refused (reported; on READ the object keeps its values). */
 int NqAttrWriteFields(NqCLASS *cl, NqOBJ *obj, NqOBJ *file, const NqATTRCLASS *ac);
 int NqAttrReadFields(NqCLASS *cl, NqOBJ *obj, NqOBJ *file, int version, const NqATTRCLASS *ac);
+/* A copy of `links` kept for the program's life (what the builders point a row at). */
+const NqATTRLINKS *NqAttrKeepLinks(const NqATTRLINKS *links);
 /* The NqATTRCLASS of the class itself (not of a superclass), NULL when it has none. */
 const NqATTRCLASS *NqAttrClassOf(NqCLASS *cl);
 /* The row of the table for tag (class attributes left out), NULL when there is none. */
@@ -234,6 +249,16 @@ struct NqAttr : NqTAGNAME {
         a.selection_tag = selection;
         return a;
     }
+    /* bounds from other rows (NqATTRLINKS): at most the value of row `tag`, or below it (an
+       index 0 .. value - 1); beyond it clamped unless refused() follows */
+    NqAttr at_most_row(NqINT tag) const { return linked(tag, 0, links().plus_row); }
+    NqAttr below_row(NqINT tag) const { return linked(tag, -1, links().plus_row); }
+    /* an array of as many values as row `count_tag` and row `plus_tag` hold together */
+    NqAttr counted_sum(NqINT count_tag, NqINT plus_tag) const
+    {
+        const NqATTRLINKS l = links();
+        return counted(count_tag).linked(l.high_row, l.high_add, plus_tag);
+    }
     NqAttr subtyped(NqSUBTYPEID s) const
     {
         NqAttr a = *this;
@@ -250,6 +275,17 @@ struct NqAttr : NqTAGNAME {
     }
 
   private:
+    NqATTRLINKS links() const
+    {
+        return address && !(flags & NqTNF_CLASSATTR) ? *(const NqATTRLINKS *)address : NqATTRLINKS{0, 0, 0};
+    }
+    NqAttr linked(NqINT high_row, NqINT high_add, NqINT plus_row) const
+    {
+        NqAttr a = *this;
+        const NqATTRLINKS l = {high_row, high_add, plus_row};
+        a.address = (void *)NqAttrKeepLinks(&l);
+        return a;
+    }
     NqAttr low_side(NqUBYTE bits, NqFLOAT lo) const
     {
         NqAttr a = *this;

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,12 @@ bool counted_accessor(const NqTAGNAME *d)
     return d->store == NqAS_ACCESSOR && d->set && is_array(d) && d->arraysize_tag;
 }
 
+// The bounds the row takes from other rows, or none.
+const NqATTRLINKS *links_of(const NqTAGNAME *d)
+{
+    return d->address && !(d->flags & NqTNF_CLASSATTR) ? (const NqATTRLINKS *)d->address : nullptr;
+}
+
 // What an accessor is handed: the value in the form GET writes it.
 void *slot_of(const NqTAGNAME *d, Value &v)
 {
@@ -145,17 +152,64 @@ void report_beyond(const char *what, const NqTAGNAME *d, NqFLOAT x)
         NqError("%s: %s refuses %g, above %g", what, d->name, x, d->high);
 }
 
-// Applies the bound to one number: false when it is refused (reported).
-bool bound_number(const char *what, const NqTAGNAME *d, NqFLOAT *x)
+// Applies the bound to one number: false when it is refused (reported when `report`).
+bool bound_number(const char *what, const NqTAGNAME *d, NqFLOAT *x, bool report = true)
 {
     if (d->maxmin_defined && d->minval <= d->maxval) *x = *x < d->minval ? d->minval : *x > d->maxval ? d->maxval : *x;
     NqFLOAT c;
     if (!beyond(d, *x, &c)) return true;
     if ((d->bound & (NqAB_REFUSE | NqAB_ABOVE))) {
-        report_beyond(what, d, *x);
+        if (report) report_beyond(what, d, *x);
         return false;
     }
     *x = c;
+    return true;
+}
+
+// A bounded number as the integer nearest it that an NqINT holds (a bound may lie beyond them).
+NqINT to_int(NqFLOAT x)
+{
+    if (!(x < (NqFLOAT)INT32_MAX)) return x != x ? 0 : INT32_MAX;
+    if (!(x > (NqFLOAT)INT32_MIN)) return INT32_MIN;
+    return (NqINT)x;
+}
+
+// An integer under the row's bound, kept an integer where the row has none.
+bool bound_int(const char *what, const NqTAGNAME *d, NqINT *i, bool report = true)
+{
+    if (!d->bound && !d->maxmin_defined) return true;
+    NqFLOAT x = *i;
+    if (!bound_number(what, d, &x, report)) return false;
+    *i = to_int(x);
+    return true;
+}
+
+// The value row `tag` has for the SET of `tags`: the one the SET gives it under that row's
+// bound (and the bound another row's value sets it, one row deep), else the object's. False
+// when the SET gives it a value its row refuses; reported only where the row does not report it
+// itself (a read-only row, which a SET skips).
+bool value_for_set(const char *what, const NqATTRCLASS *ac, NqOBJ *obj, NqINT tag, NqTAG *tags, NqINT *n,
+                   bool deeper = true)
+{
+    const NqTAG *given = NqTagFind(tag, tags);
+    *n = 0;
+    if (!given) {
+        NqGetAttrs(obj, tag, n, NqTAG_END);
+        return true;
+    }
+    *n = NqWordToInt(given->value);
+    const NqTAGNAME *row = find_row(ac, tag, false);
+    if (!row) return true;
+    const bool report = (row->flags & NqTNF_READONLY) != 0;
+    if (!bound_int(what, row, n, report)) return false;
+    const NqATTRLINKS *links = links_of(row);
+    if (!deeper || !links || !links->high_row || !by_value(row)) return true;
+    NqINT other = 0;
+    if (!value_for_set(what, ac, obj, links->high_row, tags, &other, false)) return false;
+    const long long top = (long long)other + links->high_add;
+    if (*n <= top) return true;
+    if (row->bound & (NqAB_REFUSE | NqAB_ABOVE)) return false; // the row reports it
+    *n = (NqINT)top;
     return true;
 }
 
@@ -164,10 +218,8 @@ bool bound_number(const char *what, const NqTAGNAME *d, NqFLOAT *x)
 bool take(const char *what, NqCLASS *cl, NqOBJ *obj, const NqTAGNAME *d, void *word, Value &v)
 {
     if (by_value(d)) {
-        NqFLOAT x = (NqFLOAT)NqWordToInt(word);
-        if (!bound_number(what, d, &x)) return false;
-        v.i = (NqINT)x;
-        return true;
+        v.i = NqWordToInt(word);
+        return bound_int(what, d, &v.i);
     }
     if (by_pointer(d)) {
         v.p = word;
@@ -204,29 +256,62 @@ bool take(const char *what, NqCLASS *cl, NqOBJ *obj, const NqTAGNAME *d, void *w
 }
 
 // The number of values a SET gives a counted array: its count tag in `tags`, else the count the
-// object has, under the count row's bound; every float of them must pass. False when the count
-// or a value is refused (reported).
-bool take_count(const char *what, const NqATTRCLASS *ac, NqOBJ *obj, const NqTAGNAME *d, NqTAG *tags, Value &v)
+// object has, under the count row's bound (and the same of the row added to it); every float of
+// them must pass. The class's own array given back (what its GET hands out) is its own: its
+// setter takes what it holds, none of it is read here. False when the count or a value is
+// refused (reported once).
+bool take_count(const char *what, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *obj, const NqTAGNAME *d, NqTAG *tags,
+                Value &v)
 {
-    NqINT n = 0;
-    if (const NqTAG *given = NqTagFind(d->arraysize_tag, tags))
-        n = (NqINT)NqWordToInt(given->value);
-    else
-        NqGetAttrs(obj, d->arraysize_tag, &n, NqTAG_END);
-    if (const NqTAGNAME *count = find_row(ac, d->arraysize_tag, false)) {
-        NqFLOAT x = n;
-        if (!bound_number(what, count, &x)) return false;
-        n = (NqINT)x;
-    }
+    NqINT count = 0, plus = 0;
+    if (!value_for_set(what, ac, obj, d->arraysize_tag, tags, &count)) return false;
+    const NqATTRLINKS *links = links_of(d);
+    if (links && links->plus_row && !value_for_set(what, ac, obj, links->plus_row, tags, &plus)) return false;
+    const long long sum = (long long)count + plus;
+    const NqINT n = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : (NqINT)sum;
     v.array.count = n;
     const int channels = NqTypeFloatChannels(d->type);
     if (!v.p || n <= 0 || channels <= 0) return true;
-    if (n > INT_MAX / channels) {
+    Value own;
+    if (d->get && d->get(cl, obj, slot_of(d, own)) && own.p == v.p) return true;
+    if (sum > INT_MAX / channels) {
         // More floats than the check can count: none of them would be checked.
         NqError("%s: %s refuses %ld values, more than can be checked", what, d->name, (long)n);
         return false;
     }
     return !NqRefuseValues(what, d->name, (const NqFLOAT *)v.p, n * channels);
+}
+
+// An integer under the bound another row's value sets it (at most that value, or below it):
+// false when it is refused (reported) or when the SET refuses the value of that row.
+bool bound_by_row(const char *what, const NqATTRCLASS *ac, NqOBJ *obj, const NqTAGNAME *d, NqTAG *tags, Value &v)
+{
+    const NqATTRLINKS *links = links_of(d);
+    if (!links || !links->high_row || !by_value(d)) return true;
+    NqINT other = 0;
+    if (!value_for_set(what, ac, obj, links->high_row, tags, &other)) return false;
+    const long long top = (long long)other + links->high_add;
+    if (v.i <= top) return true;
+    const NqTAGNAME *row = find_row(ac, links->high_row, false);
+    const char *name = row && row->name ? row->name : "its bound";
+    if (d->bound & (NqAB_REFUSE | NqAB_ABOVE)) {
+        if (links->high_add < 0)
+            NqError("%s: %s refuses %ld, not below %s %lld", what, d->name, (long)v.i, name, (long long)other);
+        else
+            NqError("%s: %s refuses %ld, above %s %lld", what, d->name, (long)v.i, name, top);
+        return false;
+    }
+    v.i = (NqINT)top;
+    return true;
+}
+
+// The tags a row goes together with in a SET: its count, the row added to it, the row bounding it.
+void linked_tags(const NqTAGNAME *d, NqINT out[3])
+{
+    const NqATTRLINKS *links = links_of(d);
+    out[0] = counted_accessor(d) ? d->arraysize_tag : 0;
+    out[1] = links && counted_accessor(d) ? links->plus_row : 0;
+    out[2] = links ? links->high_row : 0;
 }
 
 // ---- keeping ----
@@ -354,17 +439,56 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
     std::deque<Value> values;             // the checked values the superclass is handed
     void *result = nullptr;
     NqHeld held(obj);
+    // Every value is checked before one is kept: a count and what it counts or bounds go
+    // together, so that a SET refusing one of them keeps none of them.
+    enum Verdict { SKIPPED, REFUSED, TAKEN };
+    struct Given {
+        NqTAG *t;
+        const NqTAGNAME *d;
+        Verdict verdict;
+        Value v;
+    };
+    std::deque<Given> given;
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
-        const NqTAGNAME *d = find_row(ac, t->ident, false);
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        given.push_back({t, find_row(ac, t->ident, false), SKIPPED, Value()});
+        Given &g = given.back();
+        const NqTAGNAME *d = g.d;
+        if (!d || (d->flags & NqTNF_READONLY)) continue;
+        const bool ok = take(what, cl, obj, d, t->value, g.v) &&
+                        (!counted_accessor(d) || take_count(what, cl, ac, obj, d, tags, g.v)) &&
+                        bound_by_row(what, ac, obj, d, tags, g.v);
+        g.verdict = ok ? TAKEN : REFUSED;
+    }
+    for (bool again = true; again;) {
+        again = false;
+        for (Given &g : given) {
+            if (!g.d) continue;
+            NqINT links[3];
+            linked_tags(g.d, links);
+            for (NqINT tag : links) {
+                if (!tag) continue;
+                for (Given &o : given) {
+                    if (o.t->ident != tag || !o.d) continue;
+                    if ((g.verdict == REFUSED) == (o.verdict == REFUSED)) continue;
+                    if (g.verdict == TAKEN || o.verdict == TAKEN) {
+                        (g.verdict == TAKEN ? g : o).verdict = REFUSED;
+                        again = true;
+                    }
+                }
+            }
+        }
+    }
+    for (Given &g : given) {
+        if (held.deleted()) break;
+        t = g.t;
+        const NqTAGNAME *d = g.d;
         if (!d) {
             rest.push_back(*t);
             continue;
         }
-        if (d->flags & NqTNF_READONLY) continue;
-        Value v;
-        if (!take(what, cl, obj, d, t->value, v)) continue;
-        if (counted_accessor(d) && !take_count(what, ac, obj, d, tags, v)) continue;
+        if (g.verdict != TAKEN) continue;
+        Value &v = g.v;
         if (!kept(d)) {
             // Kept by the superclass: it gets the checked value; a row the class follows has it
             // first, and its hook sees it after the superclass.
@@ -557,6 +681,18 @@ extern "C" {
 const NqTAGNAME *NqAttrRow(const NqATTRCLASS *ac, NqINT tag) { return ac ? find_row(ac, tag, false) : NULL; }
 
 int NqAttrFollowOnly(NqCLASS *, NqOBJ *, const NqTAG *) { return 1; }
+
+const NqATTRLINKS *NqAttrKeepLinks(const NqATTRLINKS *links)
+{
+    // The rows that point at them live as long as the program: the records are never freed.
+    static std::deque<NqATTRLINKS> *kept = new std::deque<NqATTRLINKS>;
+    static std::mutex *lock = new std::mutex;
+    std::lock_guard<std::mutex> hold(*lock);
+    for (const NqATTRLINKS &k : *kept)
+        if (k.high_row == links->high_row && k.high_add == links->high_add && k.plus_row == links->plus_row) return &k;
+    kept->push_back(*links);
+    return &kept->back();
+}
 
 void *NqAttrCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const NqATTRCLASS *ac)
 {

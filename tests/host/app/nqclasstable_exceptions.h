@@ -8,19 +8,12 @@ namespace nqtest {
 // clang-format off
 inline const char *const classes_without_table[] = {
     "nqfile",
-    "nqianurbsaddpoint",
-    "nqianurbsbreak",
-    "nqianurbssetstart",
-    "nqianurbssharp",
-    "nqianuround",
-    "nqiaparallelcurve",
     "nqmesmapping",
     "nqnurbs",
     "nqnurbs2",
     "nqnurbsmesh",
     "nqprim",
     "nqroot",
-    "nqskeleton",
 };
 // clang-format on
 

@@ -277,6 +277,9 @@ void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *
         const Value old = get(o, *r);
         const Value other = valid_other(*r, old);
         set(o, *r, other);
+        // A value the row's bound from another row refuses, or that the class derives back to
+        // the old one, changes nothing (and makes no undo step below).
+        const bool moves = !near(*r, get(o, *r), old);
         expect_taken(o, *r, other, "a valid value");
         set(o, *r, old);
         // A default outside the row's bound stands for "not set yet": it cannot be set back.
@@ -305,8 +308,10 @@ void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *
             NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
             set(o, *r, other);
             NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
-            EXPECT_EQ(undo_steps(layer), steps + 1) << "one undo step";
-            EXPECT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL)) << "undone";
+            EXPECT_EQ(undo_steps(layer), steps + (moves ? 1 : 0)) << "one undo step";
+            if (moves) {
+                EXPECT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL)) << "undone";
+            }
             EXPECT_TRUE(rtest::record_of(o) == before) << "undo gives the saved record back";
             EXPECT_TRUE(near(*r, get(o, *r), old)) << "undo gives the value back";
         }

@@ -325,6 +325,9 @@ TEST_F(SkeletonTest, ARefusedCountJointOrValueLeavesTheSkeleton)
         {"count past the most", [&] { NqSetAttrs(skel, NqSKA_JointCount, W((intptr_t)1 << 30), NqTAG_END); }},
         {"negative count", [&] { NqSetAttrs(skel, NqSKA_JointCount, W(-1), NqTAG_END); }},
         {"a joint no number", [&] { NqSetAttrs(skel, NqSKA_JointCount, W(3), NqSKA_Joints, bad.data(), NqTAG_END); }},
+        {"a count after joints no number",
+         [&] { NqSetAttrs(skel, NqSKA_Joints, bad.data(), NqSKA_JointCount, W(3), NqTAG_END); }},
+        {"a current set past the sets", [&] { NqSetAttrs(skel, NqSKA_CurrentMap, W(1), NqTAG_END); }},
         {"radius no number", [&] { NqSetAttrs(skel, NqSKA_MapRadius, &no_radius, NqTAG_END); }},
         {"offset no number", [&] { NqSetAttrs(skel, NqSKA_ParentOffset, &no_offset, NqTAG_END); }},
     };

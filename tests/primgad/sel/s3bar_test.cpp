@@ -188,17 +188,19 @@ TEST_F(TableBar, ATableLongerThanABarHoldsIsRefused)
 // it sends through the recorder follow the start; without a layer nothing starts and it never
 // runs.
 NqOBJ *started_with = nullptr;
-void set_direction(NqAPP *app, NqOBJ *ia)
+void set_name(NqAPP *app, NqOBJ *ia)
 {
     started_with = ia;
-    s3record::set_interactor(app, ia, 1331500, 1);
+    NqSendMsg(NqAppMacros(app), NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, ia, NqMCT_ExecMth,
+              NqIntToWord(NqRM_SET), NqMCT_ExecTag, NqIntToWord(NqRA_Name), NqMCT_ExecParam, "swapping", NqMCT_ExecType,
+              NqIntToWord(NqMCTP_STRING), NqTAG_END);
 }
 
 TEST_F(TableBar, AnInteractorRowSetsTheInteractorItsClickStarted)
 {
     scene(2);
     s3bar::Row row = s3bar::button(M_SWAP, T_SWAP).showing(&icon).starting(NqCLID_IANURBSBREAK, "NqNurbsBreak");
-    row.started = set_direction;
+    row.started = set_name;
     started_with = nullptr;
     NqMacroRecorderClear(recorder);
     s3bar::act(app, curlayer, prims, row, NULL, "s3tablebar", "Swap");
@@ -206,9 +208,9 @@ TEST_F(TableBar, AnInteractorRowSetsTheInteractorItsClickStarted)
     ASSERT_NE(ia, nullptr);
     EXPECT_EQ(started_with, ia);
     EXPECT_EQ(NqMacroRecorderCount(recorder), 2) << "the start, then the setting";
-    NqINT got = -1;
-    NqGetAttrs(ia, 1331500, &got, NqTAG_END);
-    EXPECT_EQ(got, 1);
+    char *name = nullptr;
+    NqGetAttrs(ia, NqRA_Name, &name, NqTAG_END);
+    EXPECT_STREQ(name, "swapping");
 
     started_with = nullptr;
     NqMacroRecorderClear(recorder);

@@ -261,14 +261,12 @@ TEST_F(NurbsBar, AnInteractorButtonStartsItsInteractorWhichKeepsItsSettings)
         NqOBJ *ia = NqHostLayerInteractor(curlayer);
         ASSERT_NE(ia, nullptr);
         EXPECT_EQ(((NqOBJECT *)ia)->clid, c.interactor);
-        // A setting sent to "NqCurrentInteractor" is kept by the interactor started.
-        const NqINT direction = 1331500;
+        // A setting sent to "NqCurrentInteractor" reaches the interactor started.
         NqSendMsg(recorder, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecMth, W(NqRM_SET),
-                  NqMCT_ExecTag, W(direction), NqMCT_ExecParam, W(1), NqMCT_ExecType, W(NqMCTP_INT), NqTAG_END);
-        NqINT got = -1, never = -1;
-        NqGetAttrs(ia, direction, &got, direction + 1, &never, NqTAG_END);
-        EXPECT_EQ(got, 1);
-        EXPECT_EQ(never, -1);
+                  NqMCT_ExecTag, W(NqRA_Name), NqMCT_ExecParam, "edited", NqMCT_ExecType, W(NqMCTP_STRING), NqTAG_END);
+        char *name = nullptr;
+        NqGetAttrs(ia, NqRA_Name, &name, NqTAG_END);
+        EXPECT_STREQ(name, "edited");
     }
 }
 

@@ -38,6 +38,11 @@ enum {
     GA_MarkCount,                         // read only, 1..4 (refused beyond)
     GA_Pins,                              // vectors kept through accessors, counted by GA_PinCount
     GA_PinCount,                          // floor 0, no ceiling
+    GA_Size,                              // int 0..100, refused beyond: what the next three follow
+    GA_Index,                             // int, an index into the size (0 .. size - 1), refused beyond
+    GA_Order,                             // int 1 .. size (clamped)
+    GA_Knots,                             // floats kept through accessors: size + order of them
+    GA_Far,                               // int with a floor no integer reaches
 };
 
 struct GaugeData {
@@ -50,6 +55,7 @@ struct GaugeData {
     char code[5];
     NqINT secret;
     NqINT late;
+    NqINT size, index, order, far;
 };
 
 // The value the accessor rows keep outside the instance, by object.
@@ -99,6 +105,20 @@ int pins_set(NqCLASS *, NqOBJ *, void *v)
 int pin_count_get(NqCLASS *, NqOBJ *, void *v)
 {
     *(NqINT *)v = 0;
+    return 1;
+}
+// The knots, by object.
+std::map<NqOBJ *, std::vector<NqFLOAT>> knots;
+int knots_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqFLOAT **)v = knots[obj].data();
+    return 1;
+}
+int knots_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *a = (const NqATTRARRAY *)v;
+    if (!a->values) return 0;
+    knots[obj].assign((const NqFLOAT *)a->values, (const NqFLOAT *)a->values + a->count);
     return 1;
 }
 
@@ -156,6 +176,11 @@ const NqTAGNAME gauge_attrs[] = {
     NqAccess("MarkCount", GA_MarkCount, NqTID_INTEGER, mark_count_get, nullptr).range(1, 4).refused(),
     NqAccess("Pins", GA_Pins, NqTID_VECTOR, pins_get, pins_set).flagged(NqTNF_ARRAY).counted(GA_PinCount),
     NqAccess("PinCount", GA_PinCount, NqTID_INTEGER, pin_count_get, nullptr).floor(0),
+    NqField("Size", GA_Size, NqTID_INTEGER, NqIN(GaugeData, size)).range(0, 100).refused(),
+    NqField("Index", GA_Index, NqTID_INTEGER, NqIN(GaugeData, index)).floor(0).below_row(GA_Size).refused(),
+    NqField("Order", GA_Order, NqTID_INTEGER, NqIN(GaugeData, order)).at_most_row(GA_Size).floor(1),
+    NqAccess("Knots", GA_Knots, NqTID_FLOAT, knots_get, knots_set).flagged(NqTNF_ARRAY).counted_sum(GA_Size, GA_Order),
+    NqField("Far", GA_Far, NqTID_INTEGER, NqIN(GaugeData, far)).floor(5e9),
     NqTAGNAME{},
 };
 const NqTAGNAME gauge_class_attrs[] = {
@@ -164,7 +189,7 @@ const NqTAGNAME gauge_class_attrs[] = {
     NqTAGNAME{},
 };
 
-const GaugeData gauge_defaults = {10, 1, 1.0, {0, 0, 0}, 1, (char *)"gauge", "ab", 0, 7};
+const GaugeData gauge_defaults = {10, 1, 1.0, {0, 0, 0}, 1, (char *)"gauge", "ab", 0, 7, 4, 0, 2, 0};
 
 void gauge_changed(NqCLASS *, NqOBJ *, NqTAG *taken, int why)
 {
@@ -235,6 +260,7 @@ class AttrTable : public OopsTest {
         side.clear();
         marks.clear();
         pin_counts.clear();
+        knots.clear();
         class_limit = 3;
         shade_own = false;
         class_shade = 0;
@@ -506,6 +532,98 @@ TEST_F(AttrTable, ACountTooLargeToCheckIsRefused)
         EXPECT_EQ(errors.size(), 1u) << count;
         EXPECT_EQ(seen.announcements, 0) << count;
     }
+}
+
+// An index below another row's value, an order at most it, knots as many as the two together:
+// the other row's value is the one the same SET gives it, else the object's.
+TEST_F(AttrTable, ABoundTakenFromAnotherRowFollowsThatRowsValue)
+{
+    const struct Case {
+        const char *what;
+        NqINT size, index, order; // size -1: not in the SET
+        NqINT size_kept, index_kept, order_kept;
+        size_t reports;
+    } cases[] = {
+        {"the last index of the size the object has", -1, 3, 4, 4, 3, 4, 0},
+        {"an index at the size: refused", -1, 4, 4, 4, 3, 4, 1},
+        {"an order above the size: clamped to it", -1, 3, 9, 4, 3, 4, 0},
+        {"a larger size in the same SET makes room", 10, 9, 10, 10, 9, 10, 0},
+        {"a smaller size in the same SET bounds them", 2, 5, 5, 10, 9, 10, 1},
+        {"a size its row refuses bounds nothing and takes nothing", 200, 50, 50, 10, 9, 10, 1},
+    };
+    NqSetAttrs(g, GA_Index, NqIntToWord(3), GA_Order, NqIntToWord(4), NqTAG_END);
+    for (const Case &c : cases) {
+        errors.clear();
+        if (c.size >= 0)
+            NqSetAttrs(g, GA_Size, NqIntToWord(c.size), GA_Index, NqIntToWord(c.index), GA_Order, NqIntToWord(c.order),
+                       NqTAG_END);
+        else
+            NqSetAttrs(g, GA_Index, NqIntToWord(c.index), GA_Order, NqIntToWord(c.order), NqTAG_END);
+        EXPECT_EQ(get_int(g, GA_Size), c.size_kept) << c.what;
+        EXPECT_EQ(get_int(g, GA_Index), c.index_kept) << c.what;
+        EXPECT_EQ(get_int(g, GA_Order), c.order_kept) << c.what;
+        EXPECT_EQ(errors.size(), c.reports) << c.what;
+    }
+    errors.clear();
+    NqSetAttrs(g, GA_Index, NqIntToWord(10), NqTAG_END);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Gauge: Index refuses 10, not below Size 10");
+
+    // Knots: size + order of them, both as the same SET gives them.
+    std::vector<NqFLOAT> given(20, 1.5);
+    NqSetAttrs(g, GA_Knots, given.data(), GA_Size, NqIntToWord(5), GA_Order, NqIntToWord(3), NqTAG_END);
+    EXPECT_EQ(knots[g].size(), 8u);
+    NqSetAttrs(g, GA_Knots, given.data(), NqTAG_END);
+    EXPECT_EQ(knots[g].size(), 8u) << "the object's size and order";
+}
+
+// A count given with what it counts or bounds is refused with it, and the object keeps what it
+// had; a count beyond its bound is reported once.
+TEST_F(AttrTable, ACountAndWhatItCountsAreTakenTogetherOrNotAtAll)
+{
+    std::vector<NqFLOAT> given(20, 2.0);
+    NqSetAttrs(g, GA_Size, NqIntToWord(5), GA_Index, NqIntToWord(4), GA_Order, NqIntToWord(3), GA_Knots, given.data(),
+               NqTAG_END);
+    ASSERT_EQ(knots[g].size(), 8u);
+    const struct Case {
+        const char *what;
+        NqINT size;
+        size_t nan_at; // 20: none
+        NqINT index;
+    } cases[] = {
+        {"a NaN among the knots of a larger size", 9, 7, 8},
+        {"a NaN past the knots the object has", 9, 10, 8},
+        {"a size beyond its bound", 101, 20, 8},
+        {"an index the size refuses", 5, 20, 5},
+    };
+    for (const Case &c : cases) {
+        errors.clear();
+        NqValueReportsRestart();
+        seen = Seen();
+        std::vector<NqFLOAT> k(20, 3.0);
+        if (c.nan_at < k.size()) k[c.nan_at] = NAN;
+        NqSetAttrs(g, GA_Size, NqIntToWord(c.size), GA_Knots, k.data(), GA_Index, NqIntToWord(c.index), GA_On,
+                   NqIntToWord(0), NqTAG_END);
+        EXPECT_EQ(get_int(g, GA_Size), 5) << c.what;
+        EXPECT_EQ(get_int(g, GA_Index), 4) << c.what;
+        ASSERT_EQ(knots[g].size(), 8u) << c.what;
+        EXPECT_EQ(knots[g][0], 2.0) << c.what;
+        EXPECT_EQ(errors.size(), 1u) << c.what << ": reported once";
+        EXPECT_EQ(get_int(g, GA_On), 0) << c.what << ": a tag of no count taken";
+        NqSetAttrs(g, GA_On, NqIntToWord(1), NqTAG_END);
+    }
+}
+
+// Integers stay integers: a row without a bound keeps every one, a floor beyond what an integer
+// holds clamps to the largest one.
+TEST_F(AttrTable, IntegersAreKeptWholeAndClampedToWhatTheyHold)
+{
+    for (const NqINT i : {(NqINT)INT32_MIN, (NqINT)-1, (NqINT)INT32_MAX}) {
+        NqSetAttrs(g, GA_Late, NqIntToWord(i), NqTAG_END);
+        EXPECT_EQ(get_int(g, GA_Late), i);
+    }
+    NqSetAttrs(g, GA_Far, NqIntToWord(7), NqTAG_END);
+    EXPECT_EQ(get_int(g, GA_Far), INT32_MAX);
 }
 
 TEST_F(AttrTable, PrivateRowsAreListedButNotFoundByTheirNames)
