@@ -17,6 +17,8 @@
 namespace {
 
 constexpr size_t kAlign = 16;
+// The largest chunk: its size, rounded up to the alignment, still reads back as an NqINT.
+constexpr NqINT kMaxChunk = (NqINT)(INT32_MAX & ~(NqINT)(kAlign - 1));
 
 // A chunk: a header and the blocks handed out from it, chained newest first.
 struct Chunk {
@@ -169,7 +171,7 @@ void fill_mem_param(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 }
 
 const NqTAGNAME pool_attrs[] = {
-    NqAccess("Size", NqREMA_Size, NqTID_INTEGER, size_get, size_set).above(0),
+    NqAccess("Size", NqREMA_Size, NqTID_INTEGER, size_get, size_set).above(0).ceiling(kMaxChunk),
     NqAccess("Limit", NqREMA_Limit, NqTID_INTEGER, limit_get, limit_set).above(0),
     NqAccess("MemParam", NqREMA_MemParam, NqTID_LIST, nullptr, nullptr).hidden(),
     NqTAGNAME{},

@@ -474,6 +474,9 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 // table lists them and passes them on with every tag it does not keep); `own_edit_mode` adds
 // the answer 0 to NqPTGA_ShowEdit, for a bar with an edit-mode button of its own.
 const NqATTRCLASS *bar_class(bool own_edit_mode = false);
+// True when `obj`, handed a class's release (NqRCM_FREECLASS), is one of the class's bars rather
+// than a class passing its own release on to its superclasses (a class is its own class).
+inline bool release_sent_to_bar(NqOBJ *obj) { return obj && ((NqOBJECT *)obj)->nqclass != (NqCLASS *)obj; }
 // The table of a bar that keeps attributes of its own: bar_class()'s rows, then `rows` (ended
 // by a row without a name: the attributes the bar's record or class keeps). Built once for
 // each `rows` and kept while the program runs.

@@ -475,6 +475,26 @@ void *create(const Scheme<D> &s, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, Nq
     return o;
 }
 
+// NqRM_COPY of a bar: the base's copy, which has a packer of its own, and none of the original's
+// widgets (the cycles, the rows' buttons, the separators).
+template <class D>
+void *copy(const Scheme<D> &s, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_COPY, p1, p2, p3);
+    if (!c) return NULL;
+    D *d = data_of<D>(cl, c);
+    for (int i = 0; i < s.count; i++)
+        if (s.widgets[i].kind == RESOLUTION_CYCLE || s.widgets[i].kind == SHARPNESS_CYCLE)
+            widget_at(d, s.widgets[i].row.slot) = nullptr;
+    for (size_t slot : s3bar::widget_slots(s.buttons))
+        if (slot != s3bar::NO_SLOT) widget_at(d, slot) = nullptr;
+    for (NqOBJ *&sep : d->gad_separators) sep = nullptr;
+    d->sepcount = 0;
+    d->packer = nullptr;
+    NqGetAttrs(c, NqPTGA_Packer, &d->packer, NqTAG_END);
+    return c;
+}
+
 template <class D>
 void *realize(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {

@@ -762,6 +762,7 @@ void *uvsettool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
     D *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: s3sdsbar::unmap_widgets(scheme, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_COPY: return s3sdsbar::copy(scheme, cl, obj, p1, p2, p3);
     case NqRM_SET: return s3sdsbar::set_attrs(scheme, cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return s3sdsbar::get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE:

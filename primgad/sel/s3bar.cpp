@@ -287,8 +287,9 @@ bool handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
                   const std::vector<size_t> &widgets, const std::vector<size_t> &stated, void **answer,
                   const NqATTRCLASS *table)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl != obj) {
-        // The class's release, sent to one of its bars, frees nothing of the class.
+    if (method == NqRCM_FREECLASS && release_sent_to_bar(obj)) {
+        // The class's release, sent to one of its bars, frees nothing of the class (a subclass's
+        // release goes on to the base, which drops the tools bound to the subclass).
         *answer = NULL;
         return true;
     }

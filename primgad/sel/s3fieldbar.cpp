@@ -522,7 +522,7 @@ BarField row_field(const Row &row)
 void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     // The class's release, sent to one of its bars, is no message of the bar's: it frees nothing.
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl != obj) return nullptr;
+    if (method == NqRCM_FREECLASS && release_sent_to_bar(obj)) return nullptr;
     if (method == NqRM_CREATE) return create(bar, cl, obj, p1, p2, p3);
     if (method == NqRM_COPY) return copy(bar, cl, obj, p1, p2, p3);
     if (method == NqRM_SET && (NqOBJ *)cl != obj) {

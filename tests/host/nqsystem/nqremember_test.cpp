@@ -137,5 +137,13 @@ TEST_F(RememberTest, SizesAreAboveZeroAndTheLimitAtMostTheChunk)
     NqSetAttrs(pool, NqREMA_Limit, NqIntToWord(9000), NqTAG_END);
     NqGetAttrs(pool, NqREMA_Limit, &limit, NqTAG_END);
     EXPECT_EQ(limit, 5008);
+    // A chunk is kept rounded up to the alignment, and its size reads back as it is kept.
+    NqSetAttrs(pool, NqREMA_Size, NqIntToWord(INT32_MAX), NqTAG_END);
+    NqGetAttrs(pool, NqREMA_Size, &size, NqTAG_END);
+    EXPECT_EQ(size, 5008);
+    EXPECT_TRUE(reported("Size refuses 2"));
+    NqSetAttrs(pool, NqREMA_Size, NqIntToWord(INT32_MAX - 15), NqTAG_END);
+    NqGetAttrs(pool, NqREMA_Size, &size, NqTAG_END);
+    EXPECT_EQ(size, INT32_MAX - 15);
     NqObjectDelete(pool);
 }

@@ -267,6 +267,24 @@ TEST_F(UVSetBar, TheSelectionWindowShowsTheBarWithItsWidgetsInPackingOrder)
     EXPECT_EQ(show_edit, 0);
 }
 
+// A copy of the bar packs none of the original's widgets, and its SET reaches none of them.
+TEST_F(UVSetBar, ACopyHoldsNoneOfTheOriginalsWidgets)
+{
+    NqOBJ *bar = new_bar();
+    ASSERT_NE(bar, nullptr);
+    NqOBJ *add = widget(bar, ADD);
+    ASSERT_NE(add, nullptr);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(bar, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(bar_data(copy)->packer, bar_data(bar)->packer);
+    EXPECT_EQ(bar_data(copy)->sepcount, 0);
+    NqSetAttrs(copy, NqGA_Disabled, W(1), NqTAG_END);
+    EXPECT_EQ(layer_int_of(add, NqGA_Disabled), 0);
+    NqObjectDelete(copy);
+    EXPECT_EQ(NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL), bar);
+    NqObjectDelete(bar);
+}
+
 TEST_F(UVSetBar, TheRoundingCycleIsAnchoredByTheBarsOrientationWithoutPackFlags)
 {
     struct Case {

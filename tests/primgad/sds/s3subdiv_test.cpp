@@ -234,6 +234,30 @@ TEST_F(SdsBar, SetAndGetReachTheWidgetsTheyName)
     NqObjectDelete(other); // with the widgets it holds now
 }
 
+// A copy of the bar holds none of the original's widgets: a SET of the copy reaches none of them,
+// and the copy goes without them.
+TEST_F(SdsBar, ACopyHoldsNoneOfTheOriginalsWidgets)
+{
+    NqOBJ *bar = new_bar();
+    NqSUBDIVTOOLDATA *d = sds_data(bar);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(bar, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqSUBDIVTOOLDATA *c = sds_data(copy);
+    EXPECT_EQ(c->gad_add, nullptr);
+    EXPECT_EQ(c->gad_resolution, nullptr);
+    EXPECT_EQ(c->gad_sharpness, nullptr);
+    EXPECT_EQ(c->sepcount, 0);
+    EXPECT_NE(c->packer, d->packer);
+    NqSetAttrs(copy, NqGA_Disabled, W(1), NqTAG_END);
+    EXPECT_EQ(layer_int_of(d->gad_add, NqGA_Disabled), 0);
+    NqSendMsgA3(copy, NqRM_UPDATE, NULL, NULL, NULL);
+    NqObjectDelete(copy);
+    EXPECT_EQ(NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL), bar);
+    NqSetAttrs(bar, NqGA_Disabled, W(1), NqTAG_END);
+    EXPECT_EQ(layer_int_of(d->gad_add, NqGA_Disabled), 1);
+    NqObjectDelete(bar);
+}
+
 TEST_F(SdsBar, TheToolsOfSubdivisionSurfacesFollowTheRegistrationTable)
 {
     const std::vector<NotedTool> tools = tools_of(NqCLID_SUBDIVISION);

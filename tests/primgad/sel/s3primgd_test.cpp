@@ -4,6 +4,7 @@
 #include "nqgad/nqeditmode.h"
 #include "nqobj/nqpolygon.h"
 #include "nqwin/nqmenu.h"
+#include "selgad/s3constructor.h"
 
 #include <string.h>
 
@@ -55,6 +56,26 @@ TEST_F(SelGadTest, BindingsAreEnumeratedByClassInTheOrderOfTheirFirstTool)
         std::vector<std::string> labels;
         for (int i = 0; i < 3; i++) labels.push_back(NqSelGadToolLabel(selgad, i, NULL, NULL));
         EXPECT_EQ(labels, (std::vector<std::string>{"A1", "A2", "B1"}));
+    });
+}
+
+// The release of a bar class passes through its superclasses to the base, which drops the tools
+// bound to that class, also when a superclass is a bar of its own (the constructor bar).
+TEST_F(SelGadTest, AClassReleasedBelowAnotherBarTakesItsToolsAlong)
+{
+    // The binding table lives as long as the process: a fresh copy starts with it empty.
+    nqtest::in_fresh_process([&] {
+        ASSERT_TRUE(NqRegisterConstructorToolGadgetClass(app));
+        constexpr NqCLID CLID_UNDER_CONSTRUCTOR = 3291;
+        NqCLASS *under = NqClassCreate(NqCLID_CONSTRUCTORTOOLGADGET, CLID_UNDER_CONSTRUCTOR, nullptr, 0, NqTAG_END);
+        ASSERT_NE(under, nullptr);
+        const int before = NqSelGadToolMenu(selgad);
+        ASSERT_EQ(NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, W(NqCLID_PRIMITIVE), (void *)"Own",
+                                  NqPTGA_ExtensionMethod, "NqOwnTool", NqPTGA_QueryObject, under, NqTAG_END),
+                  W(1));
+        ASSERT_EQ(NqSelGadToolMenu(selgad), before + 1);
+        under->object.proc(under, (NqOBJ *)under, NqRCM_FREECLASS, NULL, NULL, NULL);
+        EXPECT_EQ(NqSelGadToolMenu(selgad), before);
     });
 }
 
