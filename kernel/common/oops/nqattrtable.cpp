@@ -282,6 +282,15 @@ bool take_count(const char *what, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *obj
     return !NqRefuseValues(what, d->name, (const NqFLOAT *)v.p, n * channels);
 }
 
+// Whether a counted array's count is the object's, the SET giving neither its count nor the row
+// added to it.
+bool counted_by_object(const NqTAGNAME *d, NqTAG *tags)
+{
+    const NqATTRLINKS *links = links_of(d);
+    if (NqTagFind(d->arraysize_tag, tags)) return false;
+    return !(links && links->plus_row && NqTagFind(links->plus_row, tags));
+}
+
 // An integer under the bound another row's value sets it (at most that value, or below it):
 // false when it is refused (reported) or when the SET refuses the value of that row.
 bool bound_by_row(const char *what, const NqATTRCLASS *ac, NqOBJ *obj, const NqTAGNAME *d, NqTAG *tags, Value &v)
@@ -489,6 +498,9 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
         }
         if (g.verdict != TAKEN) continue;
         Value &v = g.v;
+        // A count the SET does not give is the object's as the tags before the array left it (a
+        // followed count may have made the array follow it): the array is counted again.
+        if (counted_accessor(d) && counted_by_object(d, tags) && !take_count(what, cl, ac, obj, d, tags, v)) continue;
         if (!kept(d)) {
             // Kept by the superclass: it gets the checked value; a row the class follows has it
             // first, and its hook sees it after the superclass.

@@ -43,6 +43,8 @@ enum {
     GA_Order,                             // int 1 .. size (clamped)
     GA_Knots,                             // floats kept through accessors: size + order of them
     GA_Far,                               // int with a floor no integer reaches
+    GA_Beads,                             // vectors kept through accessors, counted by GA_BeadCount
+    GA_BeadCount,                         // read only: the steps
 };
 
 struct GaugeData {
@@ -88,6 +90,25 @@ int marks_set(NqCLASS *, NqOBJ *obj, void *v)
 int mark_count_get(NqCLASS *, NqOBJ *obj, void *v)
 {
     *(NqINT *)v = (NqINT)marks[obj].size();
+    return 1;
+}
+// The beads, by object: as many as the gauge has steps.
+std::map<NqOBJ *, std::vector<NqVECTOR>> beads;
+int beads_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqVECTOR **)v = beads[obj].data();
+    return 1;
+}
+int beads_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *a = (const NqATTRARRAY *)v;
+    if (!a->values) return 0;
+    beads[obj].assign((const NqVECTOR *)a->values, (const NqVECTOR *)a->values + a->count);
+    return 1;
+}
+int bead_count_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    NqGetAttrs(obj, GA_Steps, (NqINT *)v, NqTAG_END);
     return 1;
 }
 // The counts the pins' setter was handed.
@@ -181,6 +202,8 @@ const NqTAGNAME gauge_attrs[] = {
     NqField("Order", GA_Order, NqTID_INTEGER, NqIN(GaugeData, order)).at_most_row(GA_Size).floor(1),
     NqAccess("Knots", GA_Knots, NqTID_FLOAT, knots_get, knots_set).flagged(NqTNF_ARRAY).counted_sum(GA_Size, GA_Order),
     NqField("Far", GA_Far, NqTID_INTEGER, NqIN(GaugeData, far)).floor(5e9),
+    NqAccess("Beads", GA_Beads, NqTID_VECTOR, beads_get, beads_set).flagged(NqTNF_ARRAY).counted(GA_BeadCount),
+    NqAccess("BeadCount", GA_BeadCount, NqTID_INTEGER, bead_count_get, nullptr).floor(0),
     NqTAGNAME{},
 };
 const NqTAGNAME gauge_class_attrs[] = {
@@ -612,6 +635,20 @@ TEST_F(AttrTable, ACountAndWhatItCountsAreTakenTogetherOrNotAtAll)
         EXPECT_EQ(get_int(g, GA_On), 0) << c.what << ": a tag of no count taken";
         NqSetAttrs(g, GA_On, NqIntToWord(1), NqTAG_END);
     }
+}
+
+// An array counted by a count the SET does not give takes the count the tags before it left:
+// here the steps the same SET sets first.
+TEST_F(AttrTable, AnArrayCountedByTheObjectTakesTheCountTheTagsBeforeItLeft)
+{
+    const NqVECTOR given[] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {NAN, 0, 0}};
+    NqSetAttrs(g, GA_Steps, NqIntToWord(3), GA_Beads, given, NqTAG_END);
+    ASSERT_EQ(beads[g].size(), 3u);
+    EXPECT_EQ(beads[g][2].r, 3.0);
+    errors.clear();
+    NqSetAttrs(g, GA_Steps, NqIntToWord(4), GA_Beads, given, NqTAG_END);
+    EXPECT_EQ(beads[g].size(), 3u) << "the fourth bead is no number";
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 // Integers stay integers: a row without a bound keeps every one, a floor beyond what an integer
