@@ -132,47 +132,51 @@ bool face_in_area(const Mesh &m, size_t f)
     }
 }
 
-Bytes *selection_of(Mesh &m, NqINT resolution, bool **has, size_t *size)
+// The selection of one resolution: its bytes, whether the set has it (absent: empty) and the
+// size it has when present. A resolution the set keeps no selection for gives no bytes.
+struct Selection {
+    Bytes *bytes = nullptr;
+    bool *has = nullptr;
+    size_t size = 0;
+    explicit operator bool() const { return bytes != nullptr; }
+    bool present() const { return bytes && *has; }
+};
+
+Selection selection_of(Mesh &m, NqINT resolution)
 {
     switch (resolution) {
-    case NqTRISRES_POINT: *has = &m.has_vertices, *size = m.points.size(); return &m.vertices;
-    case NqTRISRES_EDGE: *has = &m.has_edges, *size = m.faces.size() * 3; return &m.edges;
-    case NqTRISRES_FACE: *has = &m.has_faces, *size = m.faces.size(); return &m.facesel;
-    default: return nullptr;
+    case NqTRISRES_POINT: return {&m.vertices, &m.has_vertices, m.points.size()};
+    case NqTRISRES_EDGE: return {&m.edges, &m.has_edges, m.faces.size() * 3};
+    case NqTRISRES_FACE: return {&m.facesel, &m.has_faces, m.faces.size()};
+    default: return {};
     }
 }
 
 int selected_count(const Mesh &m)
 {
-    bool *has;
-    size_t size;
-    const Bytes *sel = selection_of(const_cast<Mesh &>(m), m.resolution, &has, &size);
-    if (!sel || !*has) return 0;
-    return (int)std::count_if(sel->begin(), sel->end(), [](unsigned char b) { return b != 0; });
+    const Selection sel = selection_of(const_cast<Mesh &>(m), m.resolution);
+    if (!sel.present()) return 0;
+    return (int)std::count_if(sel.bytes->begin(), sel.bytes->end(), [](unsigned char b) { return b != 0; });
 }
 
 void *select_handle(NqOBJ *obj, Mesh &m, intptr_t index, bool on)
 {
-    bool *has;
-    size_t size;
-    Bytes *sel = selection_of(m, m.resolution, &has, &size);
-    if (!sel || index < 0 || (size_t)index >= size) return NULL;
-    if (!*has) {
+    const Selection sel = selection_of(m, m.resolution);
+    if (!sel || index < 0 || (size_t)index >= sel.size) return NULL;
+    if (!*sel.has) {
         if (!on) return obj;
-        *has = true;
-        sel->assign(size, 0);
+        *sel.has = true;
+        sel.bytes->assign(sel.size, 0);
     }
-    (*sel)[index] = on ? 1 : 0;
+    (*sel.bytes)[index] = on ? 1 : 0;
     return obj;
 }
 
 // Drops every handle of the current resolution from the selection.
 void *unselect_all(NqOBJ *obj, Mesh &m)
 {
-    bool *has;
-    size_t size;
-    Bytes *sel = selection_of(m, m.resolution, &has, &size);
-    if (sel && *has) sel->assign(size, 0);
+    const Selection sel = selection_of(m, m.resolution);
+    if (sel.present()) sel.bytes->assign(sel.size, 0);
     return obj;
 }
 
@@ -189,18 +193,16 @@ const NqINT selection_tags[3] = {NqTRISA_SelectedVertices, NqTRISA_SelectedEdges
 // announcement for a whole pass of writes).
 void *select_weighted(NqOBJ *obj, Mesh &m, intptr_t index, intptr_t weight, NqINT type)
 {
-    bool *has;
-    size_t size;
     const NqINT res = resolution_of_type(type);
-    Bytes *sel = selection_of(m, res, &has, &size);
-    if (!sel || index < 0 || (size_t)index >= size) return NULL;
+    const Selection sel = selection_of(m, res);
+    if (!sel || index < 0 || (size_t)index >= sel.size) return NULL;
     const unsigned char w = (unsigned char)std::min<intptr_t>(std::max<intptr_t>(weight, 1), 255);
-    if (!*has) {
-        *has = true;
-        sel->assign(size, 0);
+    if (!*sel.has) {
+        *sel.has = true;
+        sel.bytes->assign(sel.size, 0);
     }
-    if ((*sel)[index] != w) {
-        (*sel)[index] = w;
+    if ((*sel.bytes)[index] != w) {
+        (*sel.bytes)[index] = w;
         m.weights_written[res] = true;
     }
     return obj;
@@ -208,13 +210,11 @@ void *select_weighted(NqOBJ *obj, Mesh &m, intptr_t index, intptr_t weight, NqIN
 
 void *unselect_typed(NqOBJ *obj, Mesh &m, intptr_t index, NqINT type)
 {
-    bool *has;
-    size_t size;
     const NqINT res = resolution_of_type(type);
-    Bytes *sel = selection_of(m, res, &has, &size);
-    if (!sel || index < 0 || (size_t)index >= size) return NULL;
-    if (*has && (*sel)[index]) {
-        (*sel)[index] = 0;
+    const Selection sel = selection_of(m, res);
+    if (!sel || index < 0 || (size_t)index >= sel.size) return NULL;
+    if (*sel.has && (*sel.bytes)[index]) {
+        (*sel.bytes)[index] = 0;
         m.weights_written[res] = true;
     }
     return obj;
@@ -222,11 +222,9 @@ void *unselect_typed(NqOBJ *obj, Mesh &m, intptr_t index, NqINT type)
 
 void *handle_weight(const Mesh &m, intptr_t index, NqINT type)
 {
-    bool *has;
-    size_t size;
-    const Bytes *sel = selection_of(const_cast<Mesh &>(m), resolution_of_type(type), &has, &size);
-    if (!sel || !*has || index < 0 || (size_t)index >= size) return NqIntToWord(0);
-    return NqIntToWord((*sel)[index]);
+    const Selection sel = selection_of(const_cast<Mesh &>(m), resolution_of_type(type));
+    if (!sel.present() || index < 0 || (size_t)index >= sel.size) return NqIntToWord(0);
+    return NqIntToWord((*sel.bytes)[index]);
 }
 
 // UPDATEWIRE: what the weighted methods wrote since the last one is announced now.
@@ -705,18 +703,17 @@ void *data_or_null(std::vector<T> &v, bool present = true)
 
 void set_selection(Mesh &m, NqINT resolution, const void *value)
 {
-    bool *has;
-    size_t size;
-    Bytes *sel = selection_of(m, resolution, &has, &size);
+    const Selection sel = selection_of(m, resolution);
+    if (!sel) return;
     if (!value) {
-        *has = false;
-        sel->clear();
+        *sel.has = false;
+        sel.bytes->clear();
         return;
     }
-    if (value == sel->data() && *has) return;
-    Bytes copy((const unsigned char *)value, (const unsigned char *)value + size);
-    sel->swap(copy);
-    *has = true;
+    if (value == sel.bytes->data() && *sel.has) return;
+    Bytes copy((const unsigned char *)value, (const unsigned char *)value + sel.size);
+    sel.bytes->swap(copy);
+    *sel.has = true;
 }
 
 // ---- attributes ----
@@ -799,9 +796,8 @@ int resolution_is(NqCLASS *cl, NqOBJ *obj, void *v)
 template <NqINT RES>
 int selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    bool *has;
-    size_t size;
-    *(void **)v = data_or_null(*selection_of(mesh_of(cl, obj), RES, &has, &size), *has);
+    const Selection sel = selection_of(mesh_of(cl, obj), RES);
+    *(void **)v = sel ? data_or_null(*sel.bytes, *sel.has) : NULL;
     return 1;
 }
 template <NqINT RES>
@@ -903,10 +899,9 @@ void *triset_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     }
     if (!write_long(file, m.resolution)) return NULL;
     for (NqINT resolution : saved_selections()) {
-        bool *has;
-        size_t size;
-        const Bytes *sel = selection_of(m, resolution, &has, &size);
-        if (!write_long(file, *has) || (*has && !write_bytes(file, sel->data(), size))) return NULL;
+        const Selection sel = selection_of(m, resolution);
+        if (!write_long(file, sel.present()) || (sel.present() && !write_bytes(file, sel.bytes->data(), sel.size)))
+            return NULL;
     }
     return write_pointwise(file, m.pointwise) ? NqIntToWord(1) : NULL;
 }
@@ -947,15 +942,13 @@ void *triset_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqFAIL(NULL, "nqtriset: a record with select resolution %d is corrupt", (int)resolution);
     read.resolution = (NqINT)resolution;
     for (NqINT kind : saved_selections()) {
-        bool *has;
-        size_t size;
-        Bytes *sel = selection_of(read, kind, &has, &size);
+        const Selection sel = selection_of(read, kind);
         NqLONG present = 0;
         if (!read_long(file, &present)) return NULL;
         if (!present) continue;
-        sel->assign(size, 0);
-        if (!read_bytes(file, sel->data(), size)) return NULL;
-        *has = true;
+        sel.bytes->assign(sel.size, 0);
+        if (!read_bytes(file, sel.bytes->data(), sel.size)) return NULL;
+        *sel.has = true;
     }
     if (!read_pointwise(file, read.points.size(), "nqtriset", &read.pointwise)) return NULL;
     // Nothing changes before the whole record was read; the edit mode is the set's, not the file's.

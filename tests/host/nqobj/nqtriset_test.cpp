@@ -176,6 +176,52 @@ TEST_F(TrisetTest, SelectionsAreCopiedMadeByAHandleAndRemovedByNull)
     NqObjectDelete(o);
 }
 
+// Each selection reads as NULL while absent and as its bytes once given, whatever the current
+// resolution, also through the primitive's point selection; a resolution outside the three
+// leaves the set on one of them, its selection methods still answering.
+TEST_F(TrisetTest, EverySelectionIsReadAtEveryResolution)
+{
+    struct Row {
+        NqINT tag;
+        std::string bytes; // what a SET gives (the points, the edges, the faces of two faces)
+    } rows[] = {{NqTRISA_SelectedVertices, std::string("\1\0\1\1", 4)},
+                {NqTRISA_SelectedEdges, std::string("\0\1\0\0\0\1", 6)},
+                {NqTRISA_SelectedFaces, std::string("\0\1", 2)}};
+    for (int resolution : {NqTRISRES_POINT, NqTRISRES_EDGE, NqTRISRES_FACE}) {
+        SCOPED_TRACE(resolution);
+        NqOBJ *o = make(4, {{0, 1, 2}, {1, 3, 2}}, resolution, nullptr);
+        for (NqINT tag :
+             {NqTRISA_SelectedVertices, NqTRISA_SelectedEdges, NqTRISA_SelectedFaces, (NqINT)NqPRIMA_PointsSelection}) {
+            const unsigned char *got = (const unsigned char *)1;
+            NqGetAttrs(o, tag, &got, NqTAG_END);
+            EXPECT_EQ(got, nullptr) << tag;
+        }
+        for (const Row &r : rows) NqSetAttrs(o, r.tag, r.bytes.data(), NqTAG_END);
+        for (const Row &r : rows) {
+            const unsigned char *got = nullptr;
+            NqGetAttrs(o, r.tag, &got, NqTAG_END);
+            ASSERT_NE(got, nullptr) << r.tag;
+            EXPECT_EQ(std::string(got, got + r.bytes.size()), r.bytes) << r.tag;
+        }
+        const unsigned char *points = nullptr;
+        NqGetAttrs(o, NqPRIMA_PointsSelection, &points, NqTAG_END);
+        ASSERT_NE(points, nullptr);
+        EXPECT_EQ(std::string(points, points + 4), rows[0].bytes);
+        EXPECT_EQ(NqSendMsgA(o, NqPRIMM_SELECTCOUNT, NULL),
+                  W(std::count(rows[resolution].bytes.begin(), rows[resolution].bytes.end(), '\1')));
+        NqObjectDelete(o);
+    }
+    NqOBJ *o = make(3, {{0, 1, 2}}, NqTRISRES_POINT, "010");
+    NqSetAttrs(o, NqTRISA_SelectResolution, W(NqTRISRES_OBJECT), NqTAG_END);
+    const NqINT now = geti(o, NqTRISA_SelectResolution);
+    EXPECT_GE(now, NqTRISRES_POINT);
+    EXPECT_LE(now, NqTRISRES_FACE);
+    EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, W(0), NULL, NULL), o);
+    NqSendMsgA3(o, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
+    EXPECT_EQ(NqSendMsgA(o, NqPRIMM_SELECTCOUNT, NULL), W(0));
+    NqObjectDelete(o);
+}
+
 // A SET takes a count within its bound, with the points of the same SET whatever their order,
 // and takes the points whole or not at all.
 TEST_F(TrisetTest, CountsAreBoundedAndPointsTakenWhole)
