@@ -80,7 +80,8 @@ struct Row {
     int normal = -1; // a friction row's normal row
     double mu = 0;
     double lambda = 0, denom = 0;
-    double bias = 0; // a speed the row may close (contacts' gap)
+    double bias = 0;   // a speed the row may close (contacts' gap)
+    double target = 0; // the speed J v the row drives to, -(ct + bias)
     ChLcpConstraintTwoBodies *constr = nullptr;
     ChLinkMasked *link = nullptr;
     int entry = -1;     // the link's place in the solver's list of links
@@ -591,7 +592,7 @@ class ChSystemSolver {
         r.denom = d;
     }
 
-    void sweep(size_t i)
+    void sweep(size_t i, double omega)
     {
         Row &r = rows[i];
         if (!(r.denom > 1e-300)) return;
@@ -600,8 +601,7 @@ class ChSystemSolver {
             const double n = rows[(size_t)r.normal].lambda;
             lo = -r.mu * n, hi = r.mu * n;
         }
-        const double target = -(r.ct + r.bias);
-        const double d = sys.omega_ * (target - jv(r)) / r.denom;
+        const double d = omega * (r.target - jv(r)) / r.denom;
         const double l = std::clamp(r.lambda + d, lo, hi);
         const double dl = l - r.lambda;
         r.lambda = l;
@@ -616,12 +616,14 @@ class ChSystemSolver {
             r.lambda = 0;
             // A contact may close the gap it has within the step, no more.
             r.bias = r.contact && r.normal < 0 ? std::max(r.C, 0.0) / dt : 0;
+            r.target = -(r.ct + r.bias);
         }
         const bool symmetric = sys.lcp_solver_type_ == ChSystem::LCP_ITERATIVE_SYMMSOR;
+        const double omega = sys.omega_;
         for (int it = 0; it < iterations; it++) {
-            for (size_t i = 0; i < rows.size(); i++) sweep(i);
+            for (size_t i = 0; i < rows.size(); i++) sweep(i, omega);
             if (symmetric)
-                for (size_t i = rows.size(); i-- > 0;) sweep(i);
+                for (size_t i = rows.size(); i-- > 0;) sweep(i, omega);
         }
         sys.timer_lcp_ += seconds() - t0;
     }
