@@ -5,12 +5,10 @@
 // takes the forces into the speeds, solves the rows' impulses by projected successive
 // over-relaxation, moves the positions with the new speeds, and then brings the positions back
 // onto the rows by a few projection passes that leave the speeds alone.
-#include <time.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <eigen3/Eigen/Dense>
-#include <unordered_map>
 
 #include "chrono/chcollision.h"
 #include "chrono/chlinks.h"
@@ -68,11 +66,13 @@ struct R3 {
     }
 };
 
-double seconds() { return (double)clock() / CLOCKS_PER_SEC; }
+// The step timers' clock (read without a call into the kernel).
+double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 struct Row {
     int b1 = -1, b2 = -1; // body indices, -1 for a fixed body or none
     V l1, a1, l2, a2;
+    V ia1, ia2;    // the inverse inertias times a1 and a2 (the turn an impulse gives)
     double C = 0;  // the violation
     double ct = 0; // the speed the row's laws give: J v + ct = 0
     double lo = -1e300, hi = 1e300;
@@ -80,9 +80,11 @@ struct Row {
     int normal = -1; // a friction row's normal row
     double mu = 0;
     double lambda = 0, denom = 0;
-    double bias = 0; // a speed the row may close (contacts' gap)
+    double bias = 0;   // a speed the row may close (contacts' gap)
+    double target = 0; // the speed J v the row drives to, -(ct + bias)
     ChLcpConstraintTwoBodies *constr = nullptr;
     ChLinkMasked *link = nullptr;
+    int entry = -1;     // the link's place in the solver's list of links
     int component = -1; // 0-5: the force or torque component of the link's reaction
     ChLinkContact *contact = nullptr;
 };
@@ -92,32 +94,71 @@ struct Row {
 // The working data of one analysis of a system.
 class ChSystemSolver {
   public:
+    // A link of the system with what the analyses ask of it, looked up once.
+    struct Entry {
+        ChLink *link = nullptr;
+        ChLinkSpring *spring = nullptr;
+        ChLinkMasked *masked = nullptr;
+        ChLinkLock *lock = nullptr;
+        ChLinkEngine *engine = nullptr;
+        ChLinkGear *gear = nullptr;
+        ChMarker *m1 = nullptr, *m2 = nullptr; // a masked link's markers, both or neither
+        ChBody *B1 = nullptr, *B2 = nullptr;
+        int i1 = -1, i2 = -1;
+    };
+
     explicit ChSystemSolver(ChSystem &s) : sys(s)
     {
+        const size_t n = sys.bodies_.size();
+        bodies.reserve(n);
+        index.reserve(n);
         for (const ChSharedPtr<ChBody> &b : sys.bodies_) {
-            index[b.get()] = (int)bodies.size();
+            index.emplace_back(b.get(), (int)bodies.size());
             bodies.push_back(b.get());
         }
-        const size_t n = bodies.size();
+        std::sort(index.begin(), index.end());
         minv.assign(n, 0);
         Iinv.assign(n, R3());
+        Ilocal_inv.assign(n, R3());
         v.assign(n, V());
         w.assign(n, V());
+        dX.assign(n, V());
+        dT.assign(n, V());
         for (size_t i = 0; i < n; i++) {
             ChBody *b = bodies[i];
             v[i] = b->GetPos_dt(), w[i] = b->GetWvel_par();
             if (moving(b)) {
                 minv[i] = 1.0 / b->GetMass();
+                Ilocal_inv[i] = local_inverse_inertia(b);
                 inertia_world(i);
             }
         }
+        entries.reserve(sys.links_.size());
+        for (const ChSharedPtr<ChLink> &l : sys.links_) {
+            Entry e;
+            e.link = l.get();
+            e.spring = dynamic_cast<ChLinkSpring *>(l.get());
+            e.masked = dynamic_cast<ChLinkMasked *>(l.get());
+            if (e.masked) {
+                e.lock = dynamic_cast<ChLinkLock *>(e.masked);
+                e.engine = dynamic_cast<ChLinkEngine *>(e.masked);
+                e.gear = dynamic_cast<ChLinkGear *>(e.masked);
+                ChMarker *m1 = e.masked->GetMarker1(), *m2 = e.masked->GetMarker2();
+                if (m1 && m2) {
+                    e.m1 = m1, e.m2 = m2;
+                    e.B1 = m1->GetBody(), e.B2 = m2->GetBody();
+                    e.i1 = idx(e.B1), e.i2 = idx(e.B2);
+                }
+            }
+            entries.push_back(e);
+        }
+        rows.reserve(7 * entries.size());
     }
 
     static bool moving(const ChBody *b) { return !b->GetBodyFixed() && b->GetMass() > 0; }
 
-    void inertia_world(size_t i)
+    static R3 local_inverse_inertia(const ChBody *b)
     {
-        ChBody *b = bodies[i];
         Eigen::Matrix3d I;
         const V xx = b->GetInertiaXX(), xy = b->GetInertiaXY();
         I << xx.x, xy.x, xy.y, xy.x, xx.y, xy.z, xy.y, xy.z, xx.z;
@@ -126,15 +167,20 @@ class ChSystemSolver {
         R3 il;
         for (int r = 0; r < 3; r++)
             for (int c = 0; c < 3; c++) il.m[r][c] = inv(r, c);
-        const R3 A(b->GetRot());
-        Iinv[i] = R3::mul(R3::mul(A, il), A, true);
+        return il;
+    }
+
+    void inertia_world(size_t i)
+    {
+        const R3 A(bodies[i]->GetRot());
+        Iinv[i] = R3::mul(R3::mul(A, Ilocal_inv[i]), A, true);
     }
 
     int idx(ChBody *b) const
     {
         if (!b) return -1;
-        auto it = index.find(b);
-        if (it == index.end() || !moving(b)) return -1;
+        auto it = std::lower_bound(index.begin(), index.end(), std::pair<ChBody *, int>(b, -1));
+        if (it == index.end() || it->first != b || !moving(b)) return -1;
         return it->second;
     }
 
@@ -146,12 +192,23 @@ class ChSystemSolver {
 
     // ---- rows ----
 
-    // A translation row along the absolute direction d between the point p1 of body 1 and the
-    // point p2 of body 2: C = d . (p1 - p2) - target, with d turning with body 2.
-    Row translation(ChBody *B1, ChBody *B2, const V &p1, const V &p2, const V &d, double target, double target_dt)
+    // A new row at the end, all its settings at their defaults (copied: clearing a row in
+    // place costs more).
+    Row &new_row()
     {
-        Row r;
-        r.b1 = idx(B1), r.b2 = idx(B2);
+        static const Row blank;
+        rows.push_back(blank);
+        return rows.back();
+    }
+
+    // A translation row along the absolute direction d between the point p1 of body 1 and the
+    // point p2 of body 2 (i1 and i2 their indices): C = d . (p1 - p2) - target, with d turning
+    // with body 2.
+    Row &translation(int i1, int i2, const ChBody *B1, const ChBody *B2, const V &p1, const V &p2, const V &d,
+                     double target, double target_dt)
+    {
+        Row &r = new_row();
+        r.b1 = i1, r.b2 = i2;
         r.l1 = d;
         r.a1 = B1 ? (p1 - B1->GetPos()).Cross(d) : V();
         r.l2 = -d;
@@ -161,12 +218,17 @@ class ChSystemSolver {
         return r;
     }
 
+    Row &translation(ChBody *B1, ChBody *B2, const V &p1, const V &p2, const V &d, double target, double target_dt)
+    {
+        return translation(idx(B1), idx(B2), B1, B2, p1, p2, d, target, target_dt);
+    }
+
     // A rotation row keeping s (a . b) at 0, a an axis of body 1 and b one of body 2 (turned by
     // the laws at the angular speed w_imposed).
-    Row rotation(ChBody *B1, ChBody *B2, const V &a, const V &b, double s, const V &w_imposed)
+    Row &rotation(int i1, int i2, const V &a, const V &b, double s, const V &w_imposed)
     {
-        Row r;
-        r.b1 = idx(B1), r.b2 = idx(B2);
+        Row &r = new_row();
+        r.b1 = i1, r.b2 = i2;
         const V axb = a.Cross(b) * s;
         r.a1 = axb;
         r.a2 = -axb;
@@ -175,22 +237,24 @@ class ChSystemSolver {
         return r;
     }
 
-    void add_masked(ChLinkMasked *L, bool with_limits)
+    void add_masked(int entry, bool with_limits)
     {
-        ChMarker *m1 = L->GetMarker1(), *m2 = L->GetMarker2();
-        if (!m1 || !m2) return;
-        ChBody *B1 = m1->GetBody(), *B2 = m2->GetBody();
-        if (idx(B1) < 0 && idx(B2) < 0) return;
-        const ChCoordsys<double> A1 = m1->GetAbsCoord(), A2 = m2->GetAbsCoord();
-        ChLinkLock *lock = dynamic_cast<ChLinkLock *>(L);
-        ChLinkEngine *engine = dynamic_cast<ChLinkEngine *>(L);
-        ChLinkGear *gear = dynamic_cast<ChLinkGear *>(L);
-        if (gear) {
-            add_gear(gear, B1, B2);
+        const Entry &e = entries[(size_t)entry];
+        ChLinkMasked *L = e.masked;
+        if (!e.m1) return;
+        ChBody *B1 = e.B1, *B2 = e.B2;
+        const int i1 = e.i1, i2 = e.i2;
+        if (i1 < 0 && i2 < 0) return;
+        if (e.gear) {
+            add_gear(e.gear, B1, B2, entry);
             return;
         }
-        ChCoordsys<double> dc, dc_dt(V(), ChQuaternion<double>(0, 0, 0, 0));
-        if (lock) dc = lock->GetDeltaC(), dc_dt = lock->GetDeltaC_dt();
+        const ChCoordsys<double> A1 = e.m1->GetAbsCoord(), A2 = e.m2->GetAbsCoord();
+        ChLinkLock *lock = e.lock;
+        ChLinkEngine *engine = e.engine;
+        static const ChCoordsys<double> still_c, still_c_dt(V(), ChQuaternion<double>(0, 0, 0, 0));
+        const ChCoordsys<double> &dc = lock ? lock->GetDeltaC() : still_c;
+        const ChCoordsys<double> &dc_dt = lock ? lock->GetDeltaC_dt() : still_c_dt;
         ChLinkMask &mask = L->GetLinkMask();
         const R3 R2(A2.rot);
         const V dirs[3] = {R2.Get_A_Xaxis(), R2.Get_A_Yaxis(), R2.Get_A_Zaxis()};
@@ -198,79 +262,97 @@ class ChSystemSolver {
         for (int k = 0; k < 3; k++) {
             ChLcpConstraintTwoBodies *c = mask.Constr_N(k);
             if (!c->IsActive()) continue;
-            Row r = translation(B1, B2, A1.pos, A2.pos, dirs[k], tpos[k], tvel[k]);
-            r.constr = c, r.link = L, r.component = k;
-            rows.push_back(r);
+            Row &r = translation(i1, i2, B1, B2, A1.pos, A2.pos, dirs[k], tpos[k], tvel[k]);
+            r.constr = c, r.link = L, r.entry = entry, r.component = k;
         }
         // The target frame of the rotations: marker 2 turned by the imposed rotation (and, for an
         // engine in rotation mode, by the motor's angle about z).
-        ChQuaternion<double> qimp = Qnorm(dc.rot);
-        V wimp_local;
-        {
-            const ChQuaternion<double> wq = Qscale(dc.rot.GetConjugate() * dc_dt.rot, 2);
-            wimp_local = qimp.Rotate(wq.GetVector());
-        }
         bool rz_by_engine = false;
+        double ang = 0, ang_dt = 0;
         if (engine && engine->Get_eng_mode() == ChLinkEngine::ENG_MODE_ROTATION) {
             const double t = sys.ChTime;
-            const double ang = engine->Get_rot_funct()->Get_y(t), ang_dt = engine->Get_rot_funct()->Get_y_dx(t);
-            qimp = Q_from_AngAxis(ang, V(0, 0, 1));
-            wimp_local = V(0, 0, ang_dt);
+            ang = engine->Get_rot_funct()->Get_y(t), ang_dt = engine->Get_rot_funct()->Get_y_dx(t);
             engine->Set_mot_values(ang, ang_dt, engine->Get_rot_funct()->Get_y_dxdx(t));
             rz_by_engine = true;
         }
-        const ChQuaternion<double> qT = A2.rot * qimp;
-        const R3 RT(qT), R1(A1.rot);
-        const V wimp = R2.Matr_x_Vect(wimp_local);
-        const V x1 = R1.Get_A_Xaxis(), z1 = R1.Get_A_Zaxis();
-        const V xT = RT.Get_A_Xaxis(), yT = RT.Get_A_Yaxis();
-        struct {
-            V a, b;
-            double s;
-        } rot[3] = {{z1, yT, -1}, {z1, xT, 1}, {x1, yT, 1}};
-        for (int k = 0; k < 3; k++) {
-            ChLcpConstraintTwoBodies *c = mask.Constr_N(4 + k);
-            const bool on = c->IsActive() || (k == 2 && rz_by_engine);
-            if (!on) continue;
-            Row r = rotation(B1, B2, rot[k].a, rot[k].b, rot[k].s, wimp);
-            r.constr = c->IsActive() ? c : nullptr, r.link = L, r.component = 3 + k;
-            rows.push_back(r);
+        bool on[3];
+        for (int k = 0; k < 3; k++) on[k] = mask.Constr_N(4 + k)->IsActive() || (k == 2 && rz_by_engine);
+        if (on[0] || on[1] || on[2]) {
+            // Without imposed rotation (the usual case) the target frame is marker 2's own and
+            // turns with it.
+            R3 RT = R2;
+            V wimp;
+            if (rz_by_engine || !(dc.rot == QUNIT) || !(dc_dt.rot == QNULL)) {
+                ChQuaternion<double> qimp = Qnorm(dc.rot);
+                V wimp_local;
+                {
+                    const ChQuaternion<double> wq = Qscale(dc.rot.GetConjugate() * dc_dt.rot, 2);
+                    wimp_local = qimp.Rotate(wq.GetVector());
+                }
+                if (rz_by_engine) {
+                    qimp = Q_from_AngAxis(ang, V(0, 0, 1));
+                    wimp_local = V(0, 0, ang_dt);
+                }
+                RT = R3(A2.rot * qimp);
+                wimp = R2.Matr_x_Vect(wimp_local);
+            }
+            const R3 R1(A1.rot);
+            const V x1 = R1.Get_A_Xaxis(), z1 = R1.Get_A_Zaxis();
+            const V xT = RT.Get_A_Xaxis(), yT = RT.Get_A_Yaxis();
+            struct {
+                V a, b;
+                double s;
+            } rot[3] = {{z1, yT, -1}, {z1, xT, 1}, {x1, yT, 1}};
+            for (int k = 0; k < 3; k++) {
+                if (!on[k]) continue;
+                ChLcpConstraintTwoBodies *c = mask.Constr_N(4 + k);
+                Row &r = rotation(i1, i2, rot[k].a, rot[k].b, rot[k].s, wimp);
+                r.constr = c->IsActive() ? c : nullptr, r.link = L, r.entry = entry, r.component = 3 + k;
+            }
         }
         if (engine && engine->Get_eng_mode() == ChLinkEngine::ENG_MODE_SPEED) {
             const double spe = engine->Get_spe_funct()->Get_y(sys.ChTime);
-            Row r;
-            r.b1 = idx(B1), r.b2 = idx(B2);
+            Row &r = new_row();
+            r.b1 = i1, r.b2 = i2;
             r.a1 = dirs[2], r.a2 = -dirs[2];
-            r.ct = -spe, r.speed_only = true, r.link = L, r.component = 5;
-            rows.push_back(r);
+            r.ct = -spe, r.speed_only = true, r.link = L, r.entry = entry, r.component = 5;
             engine->Set_mot_values(engine->Get_mot_rot(), spe, 0);
         }
-        if (with_limits && lock) add_limits(lock, B1, B2, A1, A2, dirs);
+        if (with_limits && lock) add_limits(lock, entry, A1, A2, dirs);
     }
 
     // Limits hit: a unilateral row that keeps the coordinate inside.
-    void add_limits(ChLinkLock *L, ChBody *B1, ChBody *B2, const ChCoordsys<double> &A1, const ChCoordsys<double> &A2,
+    void add_limits(ChLinkLock *L, int entry, const ChCoordsys<double> &A1, const ChCoordsys<double> &A2,
                     const V dirs[3])
     {
-        const V rel = A2.TrasformParentToLocal(A1.pos);
-        const double x[3] = {rel.x, rel.y, rel.z};
-        for (int k = 0; k < 3; k++) {
-            ChLinkLimit *lim = L->GetLimit(k);
-            if (!lim->Get_active() || lim->Get_penalty() || L->GetLinkMask().Constr_N(k)->IsActive()) continue;
-            const bool low = x[k]<lim->Get_min(), high = x[k]> lim->Get_max();
-            if (!low && !high) continue;
-            Row r = translation(B1, B2, A1.pos, A2.pos, dirs[k], low ? lim->Get_min() : lim->Get_max(), 0);
-            if (high) r.l1 = -r.l1, r.a1 = -r.a1, r.l2 = -r.l2, r.a2 = -r.a2, r.C = -r.C;
-            r.unilateral = true, r.lo = 0, r.link = L, r.component = k;
-            rows.push_back(r);
-            sys.events_.Record(ChEvents::CHEVENT_LIMIT);
+        const Entry &e = entries[(size_t)entry];
+        // A hard limit on a coordinate the mask leaves free.
+        auto hard = [L](int k, int constr) {
+            const ChLinkLimit *lim = L->GetLimit(k);
+            return lim->Get_active() && !lim->Get_penalty() && !L->GetLinkMask().Constr_N(constr)->IsActive();
+        };
+        if (hard(0, 0) || hard(1, 1) || hard(2, 2)) {
+            const V rel = A2.TrasformParentToLocal(A1.pos);
+            const double x[3] = {rel.x, rel.y, rel.z};
+            for (int k = 0; k < 3; k++) {
+                if (!hard(k, k)) continue;
+                ChLinkLimit *lim = L->GetLimit(k);
+                const bool low = x[k]<lim->Get_min(), high = x[k]> lim->Get_max();
+                if (!low && !high) continue;
+                Row &r = translation(e.i1, e.i2, e.B1, e.B2, A1.pos, A2.pos, dirs[k],
+                                     low ? lim->Get_min() : lim->Get_max(), 0);
+                if (high) r.l1 = -r.l1, r.a1 = -r.a1, r.l2 = -r.l2, r.a2 = -r.a2, r.C = -r.C;
+                r.unilateral = true, r.lo = 0, r.link = L, r.entry = entry, r.component = k;
+                sys.events_.Record(ChEvents::CHEVENT_LIMIT);
+            }
         }
+        if (!hard(3, 4) && !hard(4, 5) && !hard(5, 6)) return;
         const ChQuaternion<double> qrel = A2.rot.GetConjugate() * A1.rot;
         const V ang = L->RotationToAngles(qrel);
         const double a[3] = {ang.x, ang.y, ang.z};
         for (int k = 0; k < 3; k++) {
+            if (!hard(3 + k, 4 + k)) continue;
             ChLinkLimit *lim = L->GetLimit(3 + k);
-            if (!lim->Get_active() || lim->Get_penalty() || L->GetLinkMask().Constr_N(4 + k)->IsActive()) continue;
             const bool low = a[k]<lim->Get_min(), high = a[k]> lim->Get_max();
             if (!low && !high) continue;
             // The angle's axis: the angle-axis set turns about the motion axis, the others are
@@ -278,35 +360,34 @@ class ChSystemSolver {
             const V axis = L->Get_angleset() == ChLinkLock::ANGLESET_ANGLE_AXIS
                                ? R3(A2.rot).Matr_x_Vect(L->GetMotion_axis())
                                : dirs[k];
-            Row r;
-            r.b1 = idx(B1), r.b2 = idx(B2);
+            Row &r = new_row();
+            r.b1 = e.i1, r.b2 = e.i2;
             const double s = low ? 1 : -1;
             r.a1 = axis * s, r.a2 = axis * -s;
             r.C = low ? a[k] - lim->Get_min() : lim->Get_max() - a[k];
-            r.unilateral = true, r.lo = 0, r.link = L, r.component = 3 + k;
-            rows.push_back(r);
+            r.unilateral = true, r.lo = 0, r.link = L, r.entry = entry, r.component = 3 + k;
             sys.events_.Record(ChEvents::CHEVENT_LIMIT);
         }
     }
 
     // tau w1 . a1 + w2 . a2 = 0: the second shaft turns at -tau times the first.
-    void add_gear(ChLinkGear *g, ChBody *B1, ChBody *B2)
+    void add_gear(ChLinkGear *g, ChBody *B1, ChBody *B2, int entry)
     {
         if (!B1 || !B2) return;
+        const Entry &e = entries[(size_t)entry];
         const V a1 = B1->GetRot().Rotate(R3(g->Get_local_shaft1().GetRot()).Get_A_Zaxis());
         const V a2 = B2->GetRot().Rotate(R3(g->Get_local_shaft2().GetRot()).Get_A_Zaxis());
-        Row r;
-        r.b1 = idx(B1), r.b2 = idx(B2);
+        Row &r = new_row();
+        r.b1 = e.i1, r.b2 = e.i2;
         r.a1 = a1 * g->Get_tau(), r.a2 = a2;
-        r.speed_only = true, r.link = g, r.component = 5;
-        rows.push_back(r);
+        r.speed_only = true, r.link = g, r.entry = entry, r.component = 5;
     }
 
     void build_rows(bool with_limits, bool with_contacts)
     {
         rows.clear();
-        for (const ChSharedPtr<ChLink> &l : sys.links_)
-            if (ChLinkMasked *m = dynamic_cast<ChLinkMasked *>(l.get())) add_masked(m, with_limits);
+        for (size_t i = 0; i < entries.size(); i++)
+            if (entries[i].masked) add_masked((int)i, with_limits);
         if (with_contacts) add_contacts();
     }
 
@@ -458,19 +539,17 @@ class ChSystemSolver {
     void add_contacts()
     {
         for (const ChSharedPtr<ChLinkContact> &c : sys.contacts_) {
-            Row r = translation(c->body2, c->body1, c->p2, c->p1, c->normal, 0, 0);
+            Row &r = translation(c->body2, c->body1, c->p2, c->p1, c->normal, 0, 0);
             // C = n . (p2 - p1) = distance: kept >= 0.
             r.C = c->distance;
             r.unilateral = true, r.lo = 0, r.contact = c.get();
-            const int normal = (int)rows.size();
-            rows.push_back(r);
+            const int normal = (int)rows.size() - 1;
             V t1 = std::fabs(c->normal.x) < 0.9 ? c->normal.Cross(V(1, 0, 0)) : c->normal.Cross(V(0, 1, 0));
             t1.Normalize();
             const V t2 = c->normal.Cross(t1);
             for (const V &t : {t1, t2}) {
-                Row f = translation(c->body2, c->body1, c->p2, c->p1, t, 0, 0);
+                Row &f = translation(c->body2, c->body1, c->p2, c->p1, t, 0, 0);
                 f.C = 0, f.speed_only = true, f.normal = normal, f.mu = c->friction, f.contact = c.get();
-                rows.push_back(f);
             }
         }
     }
@@ -489,23 +568,31 @@ class ChSystemSolver {
     {
         if (r.b1 >= 0) {
             v[r.b1] = v[r.b1] + r.l1 * (minv[r.b1] * dl);
-            w[r.b1] = w[r.b1] + Iinv[r.b1].Matr_x_Vect(r.a1) * dl;
+            w[r.b1] = w[r.b1] + r.ia1 * dl;
         }
         if (r.b2 >= 0) {
             v[r.b2] = v[r.b2] + r.l2 * (minv[r.b2] * dl);
-            w[r.b2] = w[r.b2] + Iinv[r.b2].Matr_x_Vect(r.a2) * dl;
+            w[r.b2] = w[r.b2] + r.ia2 * dl;
         }
     }
 
-    double denom(const Row &r) const
+    // The row's turns per impulse and its effective inverse mass, from the inertias at the
+    // current positions.
+    void weigh(Row &r) const
     {
         double d = 0;
-        if (r.b1 >= 0) d += minv[r.b1] * r.l1.Length2() + r.a1.Dot(Iinv[r.b1].Matr_x_Vect(r.a1));
-        if (r.b2 >= 0) d += minv[r.b2] * r.l2.Length2() + r.a2.Dot(Iinv[r.b2].Matr_x_Vect(r.a2));
-        return d;
+        if (r.b1 >= 0) {
+            r.ia1 = Iinv[(size_t)r.b1].Matr_x_Vect(r.a1);
+            d += minv[(size_t)r.b1] * r.l1.Length2() + r.a1.Dot(r.ia1);
+        }
+        if (r.b2 >= 0) {
+            r.ia2 = Iinv[(size_t)r.b2].Matr_x_Vect(r.a2);
+            d += minv[(size_t)r.b2] * r.l2.Length2() + r.a2.Dot(r.ia2);
+        }
+        r.denom = d;
     }
 
-    void sweep(size_t i)
+    void sweep(size_t i, double omega)
     {
         Row &r = rows[i];
         if (!(r.denom > 1e-300)) return;
@@ -514,8 +601,7 @@ class ChSystemSolver {
             const double n = rows[(size_t)r.normal].lambda;
             lo = -r.mu * n, hi = r.mu * n;
         }
-        const double target = -(r.ct + r.bias);
-        const double d = sys.omega_ * (target - jv(r)) / r.denom;
+        const double d = omega * (r.target - jv(r)) / r.denom;
         const double l = std::clamp(r.lambda + d, lo, hi);
         const double dl = l - r.lambda;
         r.lambda = l;
@@ -526,16 +612,18 @@ class ChSystemSolver {
     {
         const double t0 = seconds();
         for (Row &r : rows) {
-            r.denom = denom(r);
+            weigh(r);
             r.lambda = 0;
             // A contact may close the gap it has within the step, no more.
             r.bias = r.contact && r.normal < 0 ? std::max(r.C, 0.0) / dt : 0;
+            r.target = -(r.ct + r.bias);
         }
         const bool symmetric = sys.lcp_solver_type_ == ChSystem::LCP_ITERATIVE_SYMMSOR;
+        const double omega = sys.omega_;
         for (int it = 0; it < iterations; it++) {
-            for (size_t i = 0; i < rows.size(); i++) sweep(i);
+            for (size_t i = 0; i < rows.size(); i++) sweep(i, omega);
             if (symmetric)
-                for (size_t i = rows.size(); i-- > 0;) sweep(i);
+                for (size_t i = rows.size(); i-- > 0;) sweep(i, omega);
         }
         sys.timer_lcp_ += seconds() - t0;
     }
@@ -560,49 +648,51 @@ class ChSystemSolver {
         }
     }
 
-    // Brings the positions onto the rows: each pass moves the bodies by the least weighted
-    // correction of each row in turn, each row seeing the corrections before it through its
-    // Jacobian (contacts only while they interpenetrate).
+    // Brings the positions onto the rows: each pass takes the least weighted correction of each
+    // row in turn, each row seeing the corrections before it through its Jacobian (contacts
+    // only while they interpenetrate), and moves the bodies by their corrections at its end.
     void project_positions(int passes, bool with_contacts)
     {
         for (int pass = 0; pass < passes; pass++) {
             build_rows(true, false);
             if (with_contacts) {
-                std::vector<ChSharedPtr<ChLinkContact>> found;
-                find_contacts(found);
-                for (const ChSharedPtr<ChLinkContact> &c : found)
+                find_contacts(found_pass);
+                for (const ChSharedPtr<ChLinkContact> &c : found_pass)
                     if (c->distance < 0) {
-                        Row r = translation(c->body2, c->body1, c->p2, c->p1, c->normal, 0, 0);
+                        Row &r = translation(c->body2, c->body1, c->p2, c->p1, c->normal, 0, 0);
                         r.C = c->distance;
                         r.unilateral = true;
-                        rows.push_back(r);
                     }
             }
             double worst = 0;
             for (const Row &r : rows)
                 if (!r.speed_only && !(r.unilateral && r.C >= 0)) worst = std::max(worst, std::fabs(r.C));
             if (worst < sys.tol_) break;
-            std::vector<V> dX(bodies.size()), dT(bodies.size());
-            for (const Row &r : rows) {
+            std::fill(dX.begin(), dX.end(), V());
+            std::fill(dT.begin(), dT.end(), V());
+            for (Row &r : rows) {
                 if (r.speed_only) continue;
                 double C = r.C;
                 if (r.b1 >= 0) C += r.l1.Dot(dX[(size_t)r.b1]) + r.a1.Dot(dT[(size_t)r.b1]);
                 if (r.b2 >= 0) C += r.l2.Dot(dX[(size_t)r.b2]) + r.a2.Dot(dT[(size_t)r.b2]);
                 if (r.unilateral && C >= 0) continue;
-                const double d = denom(r);
-                if (!(d > 1e-300)) continue;
-                const double dl = -C / d;
-                for (int side = 0; side < 2; side++) {
-                    const int b = side ? r.b2 : r.b1;
-                    if (b < 0) continue;
-                    const V dx = (side ? r.l2 : r.l1) * (minv[(size_t)b] * dl);
-                    const V dth = Iinv[(size_t)b].Matr_x_Vect(side ? r.a2 : r.a1) * dl;
-                    move(b, dx, dth);
-                    dX[(size_t)b] = dX[(size_t)b] + dx, dT[(size_t)b] = dT[(size_t)b] + dth;
+                weigh(r);
+                if (!(r.denom > 1e-300)) continue;
+                const double dl = -C / r.denom;
+                if (r.b1 >= 0) {
+                    dX[(size_t)r.b1] = dX[(size_t)r.b1] + r.l1 * (minv[(size_t)r.b1] * dl);
+                    dT[(size_t)r.b1] = dT[(size_t)r.b1] + r.ia1 * dl;
+                }
+                if (r.b2 >= 0) {
+                    dX[(size_t)r.b2] = dX[(size_t)r.b2] + r.l2 * (minv[(size_t)r.b2] * dl);
+                    dT[(size_t)r.b2] = dT[(size_t)r.b2] + r.ia2 * dl;
                 }
             }
             for (size_t i = 0; i < bodies.size(); i++)
-                if (moving(bodies[i])) inertia_world(i);
+                if (moving(bodies[i])) {
+                    move((int)i, dX[i], dT[i]);
+                    inertia_world(i);
+                }
         }
     }
 
@@ -654,9 +744,9 @@ class ChSystemSolver {
                 F[i].t = F[i].t - w[i].Cross(Iw);
             }
         }
-        for (const ChSharedPtr<ChLink> &l : sys.links_) {
-            if (ChLinkSpring *s = dynamic_cast<ChLinkSpring *>(l.get())) spring(F, s, use_speeds);
-            if (ChLinkMasked *m = dynamic_cast<ChLinkMasked *>(l.get())) link_forces(F, m, time, use_speeds);
+        for (const Entry &e : entries) {
+            if (e.spring) spring(F, e.spring, use_speeds);
+            if (e.masked) link_forces(F, e, time, use_speeds);
         }
         return F;
     }
@@ -679,23 +769,24 @@ class ChSystemSolver {
     }
 
     // The link's forces on the relative coordinates of marker 1 in marker 2's frame.
-    void link_forces(std::vector<Wrench> &F, ChLinkMasked *L, double time, bool use_speeds)
+    void link_forces(std::vector<Wrench> &F, const Entry &e, double time, bool use_speeds)
     {
-        ChMarker *m1 = L->GetMarker1(), *m2 = L->GetMarker2();
+        ChMarker *m1 = e.m1, *m2 = e.m2;
         if (!m1 || !m2) return;
-        ChLinkLock *lock = dynamic_cast<ChLinkLock *>(L);
-        ChLinkEngine *engine = dynamic_cast<ChLinkEngine *>(L);
+        ChLinkMasked *L = e.masked;
+        ChLinkLock *lock = e.lock;
+        ChLinkEngine *engine = e.engine;
         bool any = engine && engine->Get_eng_mode() == ChLinkEngine::ENG_MODE_TORQUE;
         for (int k = 0; k < ChLinkMasked::NFORCES; k++) any = any || L->GetForce(k)->Get_active();
         if (lock)
             for (int k = 0; k < ChLinkLock::NLIMITS; k++)
                 any = any || (lock->GetLimit(k)->Get_active() && lock->GetLimit(k)->Get_penalty());
         if (!any) return;
-        ChBody *B1 = m1->GetBody(), *B2 = m2->GetBody();
+        ChBody *B1 = e.B1, *B2 = e.B2;
         const ChCoordsys<double> A1 = m1->GetAbsCoord(), A2 = m2->GetAbsCoord();
         const R3 R2(A2.rot);
         const V rel = A2.TrasformParentToLocal(A1.pos);
-        const int i1 = idx(B1), i2 = idx(B2);
+        const int i1 = e.i1, i2 = e.i2;
         V vrel, wrel;
         if (use_speeds) {
             const V w2 = i2 >= 0 ? w[(size_t)i2] : V();
@@ -743,9 +834,7 @@ class ChSystemSolver {
 
     void store_reactions(double dt)
     {
-        std::unordered_map<ChLinkMasked *, std::pair<V, V>> react;
-        for (const ChSharedPtr<ChLink> &l : sys.links_)
-            if (ChLinkMasked *m = dynamic_cast<ChLinkMasked *>(l.get())) react[m];
+        std::vector<std::pair<V, V>> react(entries.size());
         for (const Row &r : rows) {
             const double f = r.lambda / dt;
             if (r.constr) r.constr->Set_l_i(f);
@@ -753,18 +842,19 @@ class ChSystemSolver {
                 if (r.normal < 0) r.contact->react = f;
                 continue;
             }
-            if (!r.link || r.component < 0) continue;
+            if (!r.link || r.entry < 0 || r.component < 0) continue;
             ChMarker *m2 = r.link->GetMarker2();
             if (!m2) continue;
             const R3 R2(m2->GetAbsCoord().rot);
-            auto &p = react[r.link];
+            auto &p = react[(size_t)r.entry];
             // The row's force on body 1, seen in marker 2's frame.
             if (r.component < 3)
                 p.first = p.first + R2.MatrT_x_Vect(r.l1 * f);
             else
                 p.second = p.second + R2.MatrT_x_Vect(r.a1 * f);
         }
-        for (auto &p : react) p.first->Set_react(p.second.first, p.second.second);
+        for (size_t i = 0; i < entries.size(); i++)
+            if (entries[i].masked) entries[i].masked->Set_react(react[i].first, react[i].second);
     }
 
     void store_speeds()
@@ -832,11 +922,14 @@ class ChSystemSolver {
 
     ChSystem &sys;
     std::vector<ChBody *> bodies;
-    std::unordered_map<ChBody *, int> index;
+    std::vector<std::pair<ChBody *, int>> index; // by address
+    std::vector<Entry> entries;                  // the system's links in order
     std::vector<double> minv;
-    std::vector<R3> Iinv;
+    std::vector<R3> Iinv, Ilocal_inv;
     std::vector<V> v, w;
+    std::vector<V> dX, dT; // a projection pass's corrections
     std::vector<Row> rows;
+    std::vector<ChSharedPtr<ChLinkContact>> found_pass;
     double envelope = 0.01;
     std::vector<ChSharedPtr<ChLinkContact>> *found_ = nullptr;
 };
@@ -889,7 +982,6 @@ int ChSystem::DoStepDynamics(double dt)
         if (s.w[i].Length() > b->GetMaxWvel()) s.w[i] = s.w[i].GetNormalized() * b->GetMaxWvel();
     }
     s.store_reactions(dt);
-    std::vector<V> v_before(s.v), w_before(s.w);
     s.integrate(dt);
     for (size_t i = 0; i < s.bodies.size(); i++) {
         ChBody *b = s.bodies[i];
