@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 
 namespace nqobj {
@@ -101,6 +102,29 @@ std::vector<PointwiseBinding> pointwise_bindings();
 void pointwise_add_binding(NqINT tag, NqCLID channel);
 // Back to the host's own bindings.
 void pointwise_reset_bindings();
+
+// The accessors of a class's two rows of its store's bytes as ints: the size (read only) and
+// the bytes, which an undo sets back (bytes the store did not write are refused). STORE gives
+// the object's store.
+template <PointwiseStore &(*STORE)(NqCLASS *, NqOBJ *)>
+struct PointwiseRows {
+    static int size_get(NqCLASS *cl, NqOBJ *obj, void *v)
+    {
+        *(NqINT *)v = (NqINT)(STORE(cl, obj).bytes().size() / sizeof(NqINT));
+        return 1;
+    }
+    static int get(NqCLASS *cl, NqOBJ *obj, void *v)
+    {
+        *(const unsigned char **)v = STORE(cl, obj).bytes().data();
+        return 1;
+    }
+    static int set(NqCLASS *cl, NqOBJ *obj, void *v)
+    {
+        const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+        const size_t words = given->count > 0 ? (size_t)given->count : 0;
+        return STORE(cl, obj).restore((const unsigned char *)given->values, words * sizeof(NqINT));
+    }
+};
 
 } // namespace nqobj
 

@@ -624,23 +624,8 @@ int record_set(NqCLASS *, NqOBJ *obj, void *v)
     return 1;
 }
 
-int pointwise_size_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = (NqINT)(mesh_of(cl, obj).pointwise.bytes().size() / sizeof(NqINT));
-    return 1;
-}
-int pointwise_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(const unsigned char **)v = mesh_of(cl, obj).pointwise.bytes().data();
-    return 1;
-}
-// The point-wise attributes set back (an undo): bytes the store did not write are refused.
-int pointwise_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
-    return mesh_of(cl, obj).pointwise.restore((const unsigned char *)given->values,
-                                              (size_t)std::max<NqINT>(given->count, 0) * sizeof(NqINT));
-}
+PointwiseStore &pointwise_of(NqCLASS *cl, NqOBJ *obj) { return mesh_of(cl, obj).pointwise; }
+using Pointwise = PointwiseRows<pointwise_of>;
 
 int points_selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -698,10 +683,10 @@ const NqTAGNAME subdiv_attrs[] = {
     field<&Mesh::interpolate_boundary>("InterpolateBoundary", NqSUBDIVA_InterpolateBoundary, NqTID_BOOLEAN),
     field<&Mesh::minimized_outlines>("MinimizedOutlines", NqSUBDIVA_MinimizedOutlines, NqTID_BOOLEAN),
     NqAccess("MaxDisplacement", NqSUBDIVA_MaxDisplacement, NqTID_FLOAT, displacement_get, displacement_set),
-    NqAccess("PointwiseDataSize", NqSUBDIVA_PointwiseDataSize, NqTID_INTEGER, pointwise_size_get, nullptr)
+    NqAccess("PointwiseDataSize", NqSUBDIVA_PointwiseDataSize, NqTID_INTEGER, Pointwise::size_get, nullptr)
         .range(0, kMaxSavedWords)
         .refused(),
-    NqAccess("PointwiseData", NqSUBDIVA_PointwiseData, NqTID_INTEGER, pointwise_get, pointwise_set)
+    NqAccess("PointwiseData", NqSUBDIVA_PointwiseData, NqTID_INTEGER, Pointwise::get, Pointwise::set)
         .flagged(NqTNF_ARRAY)
         .counted(NqSUBDIVA_PointwiseDataSize),
     // The UV spaces and face materials, kept beside the mesh by nqsdsface.cpp, which takes them

@@ -812,22 +812,8 @@ NqAttr selection(const char *name, NqINT tag)
     return NqAccess(name, tag, NqTID_BYTE, selection_get<RES>, selection_set<RES>).flagged(NqTNF_ARRAY);
 }
 
-int pointwise_size_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = (NqINT)(mesh_of(cl, obj).pointwise.bytes().size() / sizeof(NqINT));
-    return 1;
-}
-int pointwise_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(void **)v = (void *)mesh_of(cl, obj).pointwise.bytes().data();
-    return 1;
-}
-int pointwise_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
-    return mesh_of(cl, obj).pointwise.restore((const unsigned char *)given->values,
-                                              (size_t)std::max<NqINT>(given->count, 0) * sizeof(NqINT));
-}
+PointwiseStore &pointwise_of(NqCLASS *cl, NqOBJ *obj) { return mesh_of(cl, obj).pointwise; }
+using Pointwise = PointwiseRows<pointwise_of>;
 
 // The largest counts a set takes, as its record does.
 constexpr NqLONG kMaxSavedPoints = 1 << 24;
@@ -844,8 +830,8 @@ const NqTAGNAME triset_attrs[] = {
     selection<NqTRISRES_EDGE>("SelectedEdges", NqTRISA_SelectedEdges),
     selection<NqTRISRES_POINT>("SelectedVertices", NqTRISA_SelectedVertices),
     NqListed("PhongCorrection", NqTRISA_PhongCorrection, NqTID_FLOAT),
-    NqAccess("PointwiseDataSize", NqTRISA_PointwiseDataSize, NqTID_INTEGER, pointwise_size_get, nullptr),
-    NqAccess("PointwiseData", NqTRISA_PointwiseData, NqTID_INTEGER, pointwise_get, pointwise_set)
+    NqAccess("PointwiseDataSize", NqTRISA_PointwiseDataSize, NqTID_INTEGER, Pointwise::size_get, nullptr),
+    NqAccess("PointwiseData", NqTRISA_PointwiseData, NqTID_INTEGER, Pointwise::get, Pointwise::set)
         .flagged(NqTNF_ARRAY)
         .counted(NqTRISA_PointwiseDataSize),
     // What the primitive asks of every class that keeps points.
