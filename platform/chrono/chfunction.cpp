@@ -427,24 +427,30 @@ void ChFunction_Recorder::Extimate_x_range(double &xmin, double &xmax)
     xmax = points.back().x;
 }
 
+namespace {
+
+// The recorder's largest (or smallest) value over [xmin, xmax]: its ends and the points between.
+double recorder_extreme(ChFunction_Recorder &f, double xmin, double xmax, bool highest)
+{
+    if (xmin > xmax) std::swap(xmin, xmax);
+    double best = highest ? end_max(f, xmin, xmax, 0) : end_min(f, xmin, xmax, 0);
+    for (const ChFunction_Recorder::Point &p : f.GetPoints())
+        if (p.x >= xmin && p.x <= xmax) best = highest ? std::max(best, p.y) : std::min(best, p.y);
+    return best;
+}
+
+} // namespace
+
 double ChFunction_Recorder::Compute_max(double xmin, double xmax, double sampling, int derivate)
 {
     if (derivate != 0) return ChFunction::Compute_max(xmin, xmax, sampling, derivate);
-    if (xmin > xmax) std::swap(xmin, xmax);
-    double best = end_max(*this, xmin, xmax, 0);
-    for (const Point &p : points)
-        if (p.x >= xmin && p.x <= xmax) best = std::max(best, p.y);
-    return best;
+    return recorder_extreme(*this, xmin, xmax, true);
 }
 
 double ChFunction_Recorder::Compute_min(double xmin, double xmax, double sampling, int derivate)
 {
     if (derivate != 0) return ChFunction::Compute_min(xmin, xmax, sampling, derivate);
-    if (xmin > xmax) std::swap(xmin, xmax);
-    double best = end_min(*this, xmin, xmax, 0);
-    for (const Point &p : points)
-        if (p.x >= xmin && p.x <= xmax) best = std::min(best, p.y);
-    return best;
+    return recorder_extreme(*this, xmin, xmax, false);
 }
 
 void ChFunction_Recorder::StreamOUT(ChStreamOutAscii &out)
