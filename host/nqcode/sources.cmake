@@ -4,8 +4,8 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqfiler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqimpexp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqinfo.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqmacrorecorder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmacro.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqmacroobj.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprogmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprogress.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqunitconv.cpp

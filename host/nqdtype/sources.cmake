@@ -2,14 +2,14 @@
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqbmp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqchannel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqdatatype.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqdtfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/datatype.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dtfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqdtypeclasses.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqimgrgba.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqrawdtype.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqrawfile.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqrawimage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/imgrgba.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rawdtype.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rawfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rawimage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrimage.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqscaledimage.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqthumbnail.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scaledimage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thumbnail.cpp
 )

@@ -12,7 +12,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiamesh.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqianp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqianurbs.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqiapolygon.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiapolygonspec.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaselgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaskeljoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiasubdiv.cpp
@@ -24,7 +24,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqintact.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqselect.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiarect.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqiacons.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiaconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaregistry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiacreate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiashapes.cpp

@@ -2,9 +2,9 @@
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqanalytic.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqaniobj.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqbackdrop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqcambackdrop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqbendconstructor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqcamobj.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqcamera.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqchoreographer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcogroup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqconstructor.cpp

@@ -2,8 +2,8 @@
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqabout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqbutton.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqcamera.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqdropmsg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqvcam.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqDropmessage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfont.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqframe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqgrid.cpp
@@ -11,7 +11,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqimgdisp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmainwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmenu.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqosgadget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqosgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrecdc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsplitter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtextgad.cpp
