@@ -112,6 +112,13 @@ class PreviewTest : public AppFixture {
         return r;
     }
     // Waits until `n` computations have run to their end.
+    // Waits (up to five seconds) until `done` holds; answers whether it does.
+    template <class Done>
+    static bool eventually(Done done)
+    {
+        for (int i = 0; i < 500 && !done(); i++) NqSleepMs(10);
+        return done();
+    }
     static void wait_finished(int n)
     {
         for (int i = 0; i < 500 && Seen::finished < n; i++) NqSleepMs(10);
@@ -170,13 +177,10 @@ TEST_F(PreviewTest, ANewUpdateStopsTheRunningOneAndADeleteWaitsForIt)
 {
     NqOBJ *win = window(8, 8);
     update(win, 1, true);
-    NqSleepMs(40);
-    EXPECT_TRUE(Seen::running);
+    EXPECT_TRUE(eventually([] { return Seen::running.load(); }));
     update(win, 2, true); // stops the first, starts the second
     EXPECT_EQ(Seen::stops_by_terminate, 1);
-    NqSleepMs(40);
-    EXPECT_EQ(Seen::starts, 2);
-    EXPECT_EQ(Seen::value, 2);
+    EXPECT_TRUE(eventually([] { return Seen::starts == 2 && Seen::value == 2; }));
     NqObjectDelete(win); // while the second runs
     EXPECT_FALSE(Seen::running);
     EXPECT_EQ(Seen::stops_by_terminate, 2);
