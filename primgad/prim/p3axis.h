@@ -6,6 +6,8 @@
 #ifndef NQ_PRIMGAD_P3AXIS_H
 #define NQ_PRIMGAD_P3AXIS_H
 
+#include <array>
+
 #include "primgad/p3page.h"
 
 namespace p3axis {
@@ -19,6 +21,27 @@ enum { CENTER, B, P1, N1, M1, AS, AS3D, A, C, P2, N2, M2, AE, AE3D, FIELDS };
 // method (-1: a shown point, not mapped).
 constexpr int ATTRIBUTE[FIELDS] = {0, 2, 4, 5, 6, 10, 12, 1, 3, 7, 8, 9, 11, 13};
 constexpr int METHOD[FIELDS] = {0, 2, 4, 5, 6, 7, -1, 1, 3, 9, 10, 11, 8, -1};
+
+// The block's catalogue entries, in field order: keys and labels, the labels with or without the
+// colon a page's style gives them.
+constexpr const char *KEY[FIELDS] = {"Center", "B", "P1", "N1", "M1", "AS", "AS3D",
+                                     "A",      "C", "P2", "N2", "M2", "AE", "AE3D"};
+constexpr const char *LABEL[FIELDS] = {"Center", "B", "P1", "N1", "M1", "Start Angle", "AS3D",
+                                       "A",      "C", "P2", "N2", "M2", "End Angle",   "AE3D"};
+constexpr const char *LABEL_COLON[FIELDS] = {"Center:", "B:", "P1:", "N1:", "M1:", "Start Angle:", "AS3D:",
+                                             "A:",      "C:", "P2:", "N2:", "M2:", "End Angle:",   "AE3D:"};
+
+// A page's catalogue: the block's entries, then the page's own (`rest`, from entry FIELDS on).
+template <int N, int R>
+constexpr std::array<NqLOCALE, N> catalogue(bool colon, const NqLOCALE (&rest)[R])
+{
+    static_assert(N == FIELDS + R, "the block and the rest are the page's entries");
+    std::array<NqLOCALE, N> c{};
+    for (int i = 0; i < FIELDS; i++)
+        c[i] = {const_cast<char *>(KEY[i]), const_cast<char *>(colon ? LABEL_COLON[i] : LABEL[i]), 0};
+    for (int i = 0; i < R; i++) c[FIELDS + i] = rest[i];
+    return c;
+}
 
 template <int N>
 struct Table {

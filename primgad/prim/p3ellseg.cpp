@@ -13,20 +13,7 @@ using namespace p3page;
 
 enum Entry {
     E_CENTER,
-    E_B,
-    E_P1,
-    E_N1,
-    E_M1,
-    E_AS,
-    E_AS3D,
-    E_A,
-    E_C,
-    E_P2,
-    E_N2,
-    E_M2,
-    E_AE,
-    E_AE3D,
-    E_SECTOR,
+    E_SECTOR = E_CENTER + p3axis::FIELDS,
     E_AXISLEN,
     E_UNCOVER1,
     E_UNCOVER2,
@@ -36,29 +23,13 @@ enum Entry {
     E_COUNT
 };
 
-NqLOCALE locale[E_COUNT] = {
-    {(char *)"Center", (char *)"Center", 0},
-    {(char *)"B", (char *)"B", 0},
-    {(char *)"P1", (char *)"P1", 0},
-    {(char *)"N1", (char *)"N1", 0},
-    {(char *)"M1", (char *)"M1", 0},
-    {(char *)"AS", (char *)"Start Angle", 0},
-    {(char *)"AS3D", (char *)"AS3D", 0},
-    {(char *)"A", (char *)"A", 0},
-    {(char *)"C", (char *)"C", 0},
-    {(char *)"P2", (char *)"P2", 0},
-    {(char *)"N2", (char *)"N2", 0},
-    {(char *)"M2", (char *)"M2", 0},
-    {(char *)"AE", (char *)"End Angle", 0},
-    {(char *)"AE3D", (char *)"AE3D", 0},
-    {(char *)"Sector", (char *)"Sector", 0},
-    {(char *)"Depth", (char *)"Depth", 0},
-    {(char *)"NoCover1", (char *)"No Cover1", 0},
-    {(char *)"NoCover2", (char *)"No Cover2", 0},
-    {(char *)"LengthA", (char *)"A Length", 0},
-    {(char *)"LengthB", (char *)"B Lenght", 0},
+constexpr NqLOCALE own_entries[] = {
+    {(char *)"Sector", (char *)"Sector", 0},      {(char *)"Depth", (char *)"Depth", 0},
+    {(char *)"NoCover1", (char *)"No Cover1", 0}, {(char *)"NoCover2", (char *)"No Cover2", 0},
+    {(char *)"LengthA", (char *)"A Length", 0},   {(char *)"LengthB", (char *)"B Lenght", 0},
     {(char *)"LengthC", (char *)"C Length", 0},
 };
+std::array<NqLOCALE, E_COUNT> locale = p3axis::catalogue<E_COUNT>(false, own_entries);
 
 // The row of columns goes into the page below the switches and lengths, after all of them.
 enum { ROW, LEFT, RIGHT };
@@ -90,7 +61,7 @@ NqCLASSREG ellseg_reg;
 
 const Page page =
     p3page::define(NqCLID_ELLIPSOIDSEGMENTPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3ellseg", NqCLID_ELLIPSOIDSEGMENT,
-                   "models/geometrics/primitives/ellipsoidobject", locale, E_COUNT, &ellseg_reg)
+                   "models/geometrics/primitives/ellipsoidobject", locale.data(), E_COUNT, &ellseg_reg)
         .with_boxes(boxes)
         .with_fields(fields)
         .watching(update);

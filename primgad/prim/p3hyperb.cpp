@@ -13,20 +13,7 @@ using namespace p3page;
 
 enum Entry {
     E_CENTER,
-    E_B,
-    E_P1,
-    E_N1,
-    E_M1,
-    E_AS,
-    E_AS3D,
-    E_A,
-    E_C,
-    E_P2,
-    E_N2,
-    E_M2,
-    E_AE,
-    E_AE3D,
-    E_SECTOR,
+    E_SECTOR = E_CENTER + p3axis::FIELDS,
     E_UNCOVER1,
     E_UNCOVER2,
     E_INFINITE,
@@ -39,21 +26,7 @@ enum Entry {
     E_COUNT
 };
 
-NqLOCALE locale[E_COUNT] = {
-    {(char *)"Center", (char *)"Center:", 0},
-    {(char *)"B", (char *)"B:", 0},
-    {(char *)"P1", (char *)"P1:", 0},
-    {(char *)"N1", (char *)"N1:", 0},
-    {(char *)"M1", (char *)"M1:", 0},
-    {(char *)"AS", (char *)"Start Angle:", 0},
-    {(char *)"AS3D", (char *)"AS3D:", 0},
-    {(char *)"A", (char *)"A:", 0},
-    {(char *)"C", (char *)"C:", 0},
-    {(char *)"P2", (char *)"P2:", 0},
-    {(char *)"N2", (char *)"N2:", 0},
-    {(char *)"M2", (char *)"M2:", 0},
-    {(char *)"AE", (char *)"End Angle:", 0},
-    {(char *)"AE3D", (char *)"AE3D:", 0},
+constexpr NqLOCALE own_entries[] = {
     {(char *)"Sector", (char *)"Sector", 0},
     {(char *)"NoCover1", (char *)"No Cover1", 0},
     {(char *)"NoCover2", (char *)"No Cover2", 0},
@@ -65,6 +38,7 @@ NqLOCALE locale[E_COUNT] = {
     {(char *)"Angle2", (char *)"Angle2", 0},
     {(char *)"AngleTip", (char *)"Asymptotic limit angle", 0},
 };
+std::array<NqLOCALE, E_COUNT> locale = p3axis::catalogue<E_COUNT>(true, own_entries);
 
 enum { ROW, LEFT, RIGHT };
 constexpr Box boxes[] = {
@@ -97,7 +71,7 @@ constexpr TagRange update[] = {{NqHYPA_Center, NqHYPA_Angle2}};
 NqCLASSREG hyperb_reg;
 
 const Page page = p3page::define(NqCLID_HYPERBOLOIDPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3hyperb", NqCLID_HYPERBOLOID,
-                                 "models/geometrics/primitives/hyperboloidobject", locale, E_COUNT, &hyperb_reg)
+                                 "models/geometrics/primitives/hyperboloidobject", locale.data(), E_COUNT, &hyperb_reg)
                       .with_boxes(boxes)
                       .with_fields(fields)
                       .watching(update);

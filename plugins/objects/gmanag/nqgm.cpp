@@ -579,39 +579,25 @@ void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *tr)
     return (void *)1;
 }
 
+const nqbox::Front front = {gm_create,
+                            to_geometry,
+                            gm_copy,
+                            gm_read,
+                            gm_write,
+                            &gm_class,
+                            [] {
+                                NqClassRegFree(&gm_reg);
+                                wire_class = wire_method = 0;
+                                creation_counter = 0;
+                            },
+                            [](NqCLASS *cl, NqOBJ *obj) { return &idata(cl, obj)->geom; },
+                            nullptr};
+
 void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (method == NqRM_CREATE) return gm_create(cl, obj, p1, p2, (NqTAG *)p3);
-    if ((NqOBJ *)cl != obj) {
-        switch (method) {
-        case NqRM_GET: return nqbox::box_get(cl, obj, idata(cl, obj)->geom, p1, p2, (NqTAG *)p3, &gm_class);
-        case NqRM_SET: to_geometry(cl, obj, (NqTAG *)p3); break;
-        case NqRM_COPY: return gm_copy(cl, obj, p1, p2, p3);
-        case NqRM_READ: return gm_read(cl, obj, p1, p2, (NqTAG *)p3);
-        case NqRM_WRITE: return gm_write(cl, obj, p1, p2, (NqTAG *)p3);
-        default: break;
-        }
-    }
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gm_class, &answer)) return answer;
-    if ((NqOBJ *)cl == obj) {
-        switch (method) {
-        case NqRCM_FREECLASS:
-            NqClassRegFree(&gm_reg);
-            wire_class = wire_method = 0;
-            creation_counter = 0;
-            NqDoSuperA3(cl, obj, method, p1, p2, p3);
-            return NULL;
-        case NqRCM_FREECACHE: return (void *)1;
-        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        }
-    }
+    if (nqbox::front_dispatch(front, cl, obj, method, p1, p2, p3, &answer)) return answer;
     nqgmdata *d = idata(cl, obj);
-    switch (NqOwnedBoxMessage(obj, &d->geom, method, p1, p2, p3, &answer)) {
-    case NqOWNEDBOX_ANSWERED: return answer;
-    case NqOWNEDBOX_SUPER: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: break;
-    }
     switch (method) {
     case NqRM_DELETE: drop_geometry(d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_ASSIGN: return gm_assign(cl, obj, p1, p2, (NqOBJ *)p3);

@@ -13,6 +13,7 @@
 #include "oops/nqoops.h"
 #include "primgad/p3page.h"
 #include "primgad/s3bar.h"
+#include "selgad/s3primgd.h"
 
 namespace msrbar {
 
@@ -58,6 +59,23 @@ void *dispatch(const Def &def, void (*update)(void *rec, NqOBJ *list), NqCLASS *
 
 // Registration: the base tool bar, then the class itself, whose Sheet shows `bar`'s fields.
 int register_class(NqAPP *app, const NqCLASSDEF &def, const Def &bar);
+
+// The dispatcher of bar `D`, its fields shown by `U` (NULL: every field in table order).
+template <const Def &D, void (*U)(void *rec, NqOBJ *list) = nullptr>
+void *dispatcher(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return dispatch(D, U, cl, obj, method, p1, p2, p3);
+}
+
+// Registers bar `D` as class `clid` named `name` (a tool bar of the measures: records of `size`
+// bytes, catalogue `texts`), answered by dispatcher<D, U>.
+template <const Def &D, void (*U)(void *rec, NqOBJ *list) = nullptr>
+int register_bar(NqAPP *app, NqCLID clid, int size, const char *name, NqLOCALE *texts, int count)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_PRIMTOOLGADGET, clid, dispatcher<D, U>, size, name, "nqmeasure", texts, count, nullptr, nullptr};
+    return register_class(app, def, D);
+}
 
 } // namespace msrbar
 

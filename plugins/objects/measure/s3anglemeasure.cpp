@@ -31,24 +31,10 @@ const msrbar::Def bar = {&bar_reg,
                          NqCLID_ANGLEMEASURE};
 #undef AT
 
-void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return msrbar::dispatch(bar, nullptr, cl, obj, method, p1, p2, p3);
-}
-
 } // namespace
 
 int NqRegisterAngleMeasureToolGadgetClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_ANGLEMEASURETOOLGADGET,
-                                   bar_dispatch,
-                                   (int)sizeof(NqANGLEMEASURETOOLDATA),
-                                   "s3anglemeasure",
-                                   "nqmeasure",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    return msrbar::register_class(app, def, bar);
+    return msrbar::register_bar<bar>(app, NqCLID_ANGLEMEASURETOOLGADGET, (int)sizeof(NqANGLEMEASURETOOLDATA),
+                                     "s3anglemeasure", texts, E_COUNT);
 }

@@ -85,24 +85,10 @@ void update(void *rec, NqOBJ *list)
     show(rec, F_RESOL, list);
 }
 
-void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return msrbar::dispatch(bar, update, cl, obj, method, p1, p2, p3);
-}
-
 } // namespace
 
 int NqRegisterVolMeasureToolGadgetClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_VOLUMEMEASURETOOLGADGET,
-                                   bar_dispatch,
-                                   (int)sizeof(NqVOLMEASURETOOLDATA),
-                                   "s3volmeasure",
-                                   "nqmeasure",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    return msrbar::register_class(app, def, bar);
+    return msrbar::register_bar<bar, update>(app, NqCLID_VOLUMEMEASURETOOLGADGET, (int)sizeof(NqVOLMEASURETOOLDATA),
+                                             "s3volmeasure", texts, E_COUNT);
 }

@@ -288,6 +288,17 @@ NqOBJ *child_with_target(NqOBJ *level, NqINT tid, bool levels_only)
     return NULL;
 }
 
+NqOBJ *target_level(NqOBJ *layer, NqOBJ *owner, NqINT tid, bool levels_only, const char *name)
+{
+    if (NqOBJ *found = child_with_target(owner, tid, levels_only)) return found;
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, name, NqTAG_END);
+    if (!level) return NULL;
+    NqSetAttrs(level, NqBBASA_TargetID, NqIntToWord(tid), NqTAG_END);
+    if (NqSendMsgA3(layer, NqPLAYM_INSERTTO, owner, NULL, level)) return level;
+    NqObjectDelete(level);
+    return NULL;
+}
+
 void *record_set(NqOBJ *ia, NqINT tag, void *param, NqINT type)
 {
     if (!ia) return NULL;

@@ -106,6 +106,11 @@ void project_onto_plane(NqVECTOR *points, int count, const Plane &plane);
 // counts. NULL when none.
 NqOBJ *child_with_target(NqOBJ *level, NqINT tid, bool levels_only);
 
+// The child of `owner` with target id `tid` (a level only, with `levels_only`); when it has none,
+// a new level `name` with that target id, inserted under `owner` undoably through `layer`
+// (keeping its absolute placement). NULL when none can be made.
+NqOBJ *target_level(NqOBJ *layer, NqOBJ *owner, NqINT tid, bool levels_only, const char *name);
+
 // Runs on the interactor the layer runs, through the application's macro object so that it is
 // recorded ("NqCurrentInteractor"): a SET of `tag` to `param` (of macro type `type`), or a method
 // with one parameter. The answer of what ran.

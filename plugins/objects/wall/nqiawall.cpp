@@ -320,16 +320,7 @@ void *ia_enter(NqCLASS *cl, NqOBJ *obj, IaWallData *d, void *p1, void *p2, void 
 // building has none. NULL when it cannot be made.
 NqOBJ *definitions_of(NqOBJ *layer, NqOBJ *building)
 {
-    if (NqOBJ *found = nqwallia::child_with_target(building, NqWTC_WALLCURVES, false)) return found;
-    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "wall definitions", NqTAG_END);
-    if (!level) return NULL;
-    NqSetAttrs(level, NqBBASA_TargetID, NqIntToWord(NqWTC_WALLCURVES), NqTAG_END);
-    // Inserted keeping its absolute placement: its children keep the coordinates they are given.
-    if (!NqSendMsgA3(layer, NqPLAYM_INSERTTO, building, NULL, level)) {
-        NqObjectDelete(level);
-        return NULL;
-    }
-    return level;
+    return nqwallia::target_level(layer, building, NqWTC_WALLCURVES, false, "wall definitions");
 }
 
 // The outline curve of the accepted drawing under the sub-wall; `m` is the mean of the clicks.

@@ -502,14 +502,7 @@ void *ia_enter(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, const NqVECTOR *posi
 // when none can be made.
 NqOBJ *holes_level(NqOBJ *layer, NqOBJ *building)
 {
-    NqOBJ *holes = nqwallia::child_with_target(building, NqWTC_HOLES, true);
-    if (holes) return holes;
-    holes = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "holes", NqTAG_END);
-    if (!holes) return NULL;
-    NqSetAttrs(holes, NqBBASA_TargetID, NqIntToWord(NqWTC_HOLES), NqTAG_END);
-    if (NqSendMsgA3(layer, NqPLAYM_INSERTTO, building, NULL, holes)) return holes;
-    NqObjectDelete(holes);
-    return NULL;
+    return nqwallia::target_level(layer, building, NqWTC_HOLES, true, "holes");
 }
 
 void *ia_accept(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *position)

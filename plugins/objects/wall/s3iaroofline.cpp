@@ -134,15 +134,7 @@ void *enter(NqCLASS *cl, NqOBJ *obj, RoofLineData *d, void *p1, void *p2, const 
 // when it cannot be made.
 NqOBJ *roof_lines_level(NqOBJ *layer, NqOBJ *roof)
 {
-    if (NqOBJ *lines = nqwallia::child_with_target(roof, NqRTC_ROOFLINES, true)) return lines;
-    NqOBJ *lines = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "rooflines", NqTAG_END);
-    if (!lines) return NULL;
-    NqSetAttrs(lines, NqBBASA_TargetID, NqIntToWord(NqRTC_ROOFLINES), NqTAG_END);
-    if (!NqSendMsgA3(layer, NqPLAYM_INSERTTO, roof, NULL, lines)) {
-        NqObjectDelete(lines);
-        return NULL;
-    }
-    return lines;
+    return nqwallia::target_level(layer, roof, NqRTC_ROOFLINES, true, "rooflines");
 }
 
 // The clicked points, moved onto the drawing plane, as a curve "roofline" in the roof's

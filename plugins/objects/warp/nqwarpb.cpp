@@ -331,40 +331,29 @@ void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *tr)
     return (void *)1;
 }
 
+const nqbox::Front front = {base_create,
+                            to_box,
+                            base_copy,
+                            base_read,
+                            base_write,
+                            &base_class,
+                            [] {
+                                NqClassRegFree(&base_reg);
+                                wire_class = wire_method = 0;
+                                instances = 0;
+                            },
+                            [](NqCLASS *cl, NqOBJ *obj) { return &idata(cl, obj)->geom; },
+                            [](NqCLASS *cl, NqOBJ *obj, int method) {
+                                // an undo may have brought another box back
+                                basedata *d = idata(cl, obj);
+                                if (method == NqMM_CHANGED && d->geom) d->points = NULL;
+                            }};
+
 void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (method == NqRM_CREATE) return base_create(cl, obj, p1, p2, (NqTAG *)p3);
-    if ((NqOBJ *)cl != obj) {
-        switch (method) {
-        case NqRM_GET: return nqbox::box_get(cl, obj, idata(cl, obj)->geom, p1, p2, (NqTAG *)p3, &base_class);
-        case NqRM_SET: to_box(cl, obj, (NqTAG *)p3); break;
-        case NqRM_COPY: return base_copy(cl, obj, p1, p2, p3);
-        case NqRM_READ: return base_read(cl, obj, p1, p2, (NqTAG *)p3);
-        case NqRM_WRITE: return base_write(cl, obj, p1, p2, (NqTAG *)p3);
-        default: break;
-        }
-    }
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &base_class, &answer)) return answer;
-    if ((NqOBJ *)cl == obj) {
-        switch (method) {
-        case NqRCM_FREECLASS:
-            NqClassRegFree(&base_reg);
-            wire_class = wire_method = 0;
-            instances = 0;
-            NqDoSuperA3(cl, obj, method, p1, p2, p3);
-            return NULL;
-        case NqRCM_FREECACHE: return (void *)1;
-        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        }
-    }
+    if (nqbox::front_dispatch(front, cl, obj, method, p1, p2, p3, &answer)) return answer;
     basedata *d = idata(cl, obj);
-    if (method == NqMM_CHANGED && d->geom) d->points = NULL; // an undo may have brought another box back
-    switch (NqOwnedBoxMessage(obj, &d->geom, method, p1, p2, p3, &answer)) {
-    case NqOWNEDBOX_ANSWERED: return answer;
-    case NqOWNEDBOX_SUPER: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: break;
-    }
     switch (method) {
     case NqRM_DELETE: drop_box(d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_ASSIGN: return base_assign(cl, obj, p1, p2, (NqOBJ *)p3);

@@ -30,6 +30,7 @@
 #include "core/nqcoordsys.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqownedbox.h"
 #include "nqobj/nqprimroute.h"
 #include "nqobj/nqttag.h"
 #include "oops/nqattrtable.h"
@@ -180,6 +181,59 @@ inline void *box_get(NqCLASS *cl, NqOBJ *obj, NqOBJ *box, void *p1, void *p2, Nq
         answer = own ? (void *)own : (void *)obj;
     }
     return answer;
+}
+
+// What a box-owning class does with a message before its own methods, alike for the manager and
+// the box deformer: CREATE; an instance's GET (through box_get), SET (passed on to the table
+// after `set`), COPY, READ and WRITE; the messages of the table `table`; the class's FREECLASS
+// (`free_class` drops what the class keeps, then the superclass frees) and FREECACHE, its other
+// messages going up; then `before_box` (may be NULL) and the messages of the owned box kept at
+// `box`. Answers whether the message is answered, with its answer in `*answer`.
+struct Front {
+    void *(*create)(NqCLASS *, NqOBJ *, void *, void *, NqTAG *);
+    void (*set)(NqCLASS *, NqOBJ *, NqTAG *);
+    void *(*copy)(NqCLASS *, NqOBJ *, void *, void *, void *);
+    void *(*read)(NqCLASS *, NqOBJ *, void *, void *, NqTAG *);
+    void *(*write)(NqCLASS *, NqOBJ *, void *, void *, NqTAG *);
+    const NqATTRCLASS *table;
+    void (*free_class)();
+    NqOBJ **(*box)(NqCLASS *, NqOBJ *);
+    void (*before_box)(NqCLASS *, NqOBJ *, int method);
+};
+
+inline bool front_dispatch(const Front &f, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
+                           void **answer)
+{
+    if (method == NqRM_CREATE) return (*answer = f.create(cl, obj, p1, p2, (NqTAG *)p3)), true;
+    const bool of_class = (NqOBJ *)cl == obj;
+    if (!of_class) {
+        switch (method) {
+        case NqRM_GET: return (*answer = box_get(cl, obj, *f.box(cl, obj), p1, p2, (NqTAG *)p3, f.table)), true;
+        case NqRM_SET: f.set(cl, obj, (NqTAG *)p3); break;
+        case NqRM_COPY: return (*answer = f.copy(cl, obj, p1, p2, p3)), true;
+        case NqRM_READ: return (*answer = f.read(cl, obj, p1, p2, (NqTAG *)p3)), true;
+        case NqRM_WRITE: return (*answer = f.write(cl, obj, p1, p2, (NqTAG *)p3)), true;
+        default: break;
+        }
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, f.table, answer)) return true;
+    if (of_class) {
+        switch (method) {
+        case NqRCM_FREECLASS:
+            f.free_class();
+            NqDoSuperA3(cl, obj, method, p1, p2, p3);
+            *answer = NULL;
+            return true;
+        case NqRCM_FREECACHE: *answer = (void *)1; return true;
+        default: *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3); return true;
+        }
+    }
+    if (f.before_box) f.before_box(cl, obj, method);
+    switch (NqOwnedBoxMessage(obj, f.box(cl, obj), method, p1, p2, p3, answer)) {
+    case NqOWNEDBOX_ANSWERED: return true;
+    case NqOWNEDBOX_SUPER: *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3); return true;
+    default: return false;
+    }
 }
 
 template <class D, NqFLOAT (*MIN)(const D *, int)>
