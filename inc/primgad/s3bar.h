@@ -90,12 +90,18 @@ enum Kind {
                  // base bar makes (the row gives its drag)
     FIELD,       // a value field (Row::field): its events are written into the selected objects
     ICON_BUTTON, // a plain push button (NqCLID_BUTTON) showing an icon object made from `icon` (an Icon)
+    // ---- kinds of the rows beside the buttons ----
+    SELECTOR,    // a row of picture buttons of which one is chosen (Row::entries), naming Row::attribute
+    SEPARATOR,   // a separator between the widgets of the rows before and after it
+    BASE_BUTTON, // a button the base tool bar makes (Row::maker) and answers; the row gives its drag
+    DISPLAY,     // a read-only text showing Row::attribute of the selection as a number
 };
 
 enum Target {
     PRIMS,      // run_on_prims(extmethod, param): one undo step
     INTERACTOR, // start_interactor(interactor); the drag records the layer's extmethod
     LAYER,      // run_on_layer(extmethod, param); the drag records the layer's extmethod
+    ATTRIBUTE,  // the widget's new value written into Row::attribute of every selected object (not recorded)
 };
 
 // What a call of a row's method answers.
@@ -142,6 +148,7 @@ struct Icon {
 };
 
 struct Choice;
+struct Entries;
 
 struct Row {
     Kind kind;
@@ -198,6 +205,27 @@ struct Row {
     // INTERACTOR: with a layer, the bar refreshes (NqRM_UPDATE) after the start, whether an
     // interactor was made or not.
     bool refresh_after = false;
+
+    // ---- selectors, written attributes, base buttons and the rules of the rows ----
+    // TOGGLE, STICKY, SELECTOR, DISPLAY: the attribute of the selected objects the widget shows
+    // (and, with target ATTRIBUTE, writes on its release); 0: none.
+    NqINT attribute = 0;
+    // SELECTOR: its entries.
+    const Entries *entries = NULL;
+    // BASE_BUTTON: the method of the base tool bar that makes the widget (it answers its clicks).
+    int maker = 0;
+    // The widget is made only when the creation tag `shown_tag` (absent: `shown_default`) is not
+    // 0; 0: always made.
+    NqINT shown_tag = 0;
+    NqINT shown_default = 1;
+    // The widget does not follow the bar's disabled and conflict state.
+    bool stateless = false;
+    // ATTRIBUTE: what runs after the write, with the prim layer and the value written.
+    void (*written)(NqOBJ *prims, NqINT value) = NULL;
+    // INTERACTOR: the class started, asked when it is needed; NULL: `interactor`.
+    NqCLID (*interactor_now)() = NULL;
+    // NqPA_PackFlags of the widget's insertion; -1: the kind's.
+    int pack_flags = -1;
 
     // ---- the named builders (button(), item() ... below start a row; each of these answers
     // a changed copy, so that a row states each of its facts once, by name) ----
@@ -323,6 +351,47 @@ struct Row {
     {
         return with([&](Row &r) { r.choice = c; });
     }
+    // The widget shows `tag` of the selection; its release writes its new value there.
+    constexpr Row showing_attr(NqINT tag) const
+    {
+        return with([&](Row &r) { r.attribute = tag; });
+    }
+    constexpr Row writing(NqINT tag) const
+    {
+        return with([&](Row &r) {
+            r.attribute = tag;
+            r.target = ATTRIBUTE;
+        });
+    }
+    constexpr Row after_write(void (*f)(NqOBJ *, NqINT)) const
+    {
+        return with([&](Row &r) { r.written = f; });
+    }
+    // Made only when the creation tag `tag` (absent: `otherwise`) is not 0.
+    constexpr Row shown_by(NqINT tag, NqINT otherwise) const
+    {
+        return with([&](Row &r) {
+            r.shown_tag = tag;
+            r.shown_default = otherwise;
+        });
+    }
+    constexpr Row stateless_widget() const
+    {
+        return with([](Row &r) { r.stateless = true; });
+    }
+    // INTERACTOR: the class started is the one `f` answers when the row runs or is enabled.
+    constexpr Row starting_now(NqCLID (*f)(), const char *recorded = NULL) const
+    {
+        return with([&](Row &r) {
+            r.target = INTERACTOR;
+            r.interactor_now = f;
+            r.extmethod = recorded;
+        });
+    }
+    constexpr Row packed_with(int flags) const
+    {
+        return with([&](Row &r) { r.pack_flags = flags; });
+    }
 
   private:
     template <typename Change>
@@ -376,6 +445,35 @@ constexpr Row field_row(int method, int label, int tip, const Field *f)
     return r;
 }
 
+// A selector of picture buttons (SELECTOR), one entry per value of its attribute.
+struct Entries {
+    int count;
+    const Icon *const *icons; // count pictures
+    const int *labels, *tips; // count catalogue texts each
+};
+constexpr Row selector(int method, int label, int tip, const Entries *e)
+{
+    Row r = started_row(SELECTOR, method, label, tip);
+    r.entries = e;
+    return r;
+}
+// A separator between the rows' widgets.
+constexpr Row separator() { return started_row(SEPARATOR, 0, -1, -1); }
+// A button of the base tool bar, made by its method `maker` and answering `method` itself.
+constexpr Row base_button(int method, int maker, int label = -1)
+{
+    Row r = started_row(BASE_BUTTON, method, label, -1);
+    r.maker = maker;
+    return r;
+}
+// A read-only text labelled `label` showing `tag` of the selection as a number.
+constexpr Row display(int label, NqINT tag)
+{
+    Row r = started_row(DISPLAY, 0, label, -1);
+    r.attribute = tag;
+    return r;
+}
+
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.
 struct Bar {
     const char *name; // the class name, the catalogue section and the bar's name in reports
@@ -401,6 +499,18 @@ struct Bar {
     // but creation, class messages included: true when it answered (*answer holds the answer).
     // NULL: none.
     bool (*own)(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer) = NULL;
+    // ---- a bar below another bar ----
+    // The superclass (0: the base tool bar) and its registration, run first (NULL: none); a bar of
+    // the scheme below another one adds its rows' widgets after the superclass made its own.
+    NqCLID superclass = 0;
+    int (*register_super)(NqAPP *app) = NULL;
+    // A drag of a method of no row of this bar answers NULL (the superclasses' buttons are not
+    // dragged out of it); else it goes to the superclass.
+    bool own_drags_only = false;
+    // The class whose record describes the attributes the rows show (0: `object_class`).
+    NqCLID model = 0;
+    // What runs after the registration (the extension methods and tools the bar installs); NULL: nothing.
+    void (*after_register)(NqAPP *app, Bar *bar) = NULL;
 };
 
 // The instance record of a bar of the table scheme: widget[i] is row i's (NULL for ITEM rows).
@@ -415,6 +525,10 @@ struct Data {
 // Data record) or the registration fails. A bar with a record of its own gives its layout and
 // record_size; every bar is made, set, asked, refreshed, dragged and deleted by dispatch().
 int register_bar(NqAPP *app, Bar *bar);
+
+// A creation that failed: deletes the rows' widgets of `from` and of each bar of the scheme above
+// it (releasing the packers they hold) and the base's widgets, leaving their slots empty.
+void delete_chain_widgets(NqCLASS *from, NqOBJ *obj);
 
 // The row of `bar` mapped to `method`, or NULL.
 const Row *row_of(const Bar *bar, int method);
