@@ -95,6 +95,7 @@ enum Kind {
     SEPARATOR,   // a separator between the widgets of the rows before and after it
     BASE_BUTTON, // a button the base tool bar makes (Row::maker) and answers; the row gives its drag
     DISPLAY,     // a read-only text showing Row::attribute of the selection as a number
+    WIDGET,      // a widget of the class Row::widget_class, mapped to the row's method
 };
 
 enum Target {
@@ -226,6 +227,15 @@ struct Row {
     NqCLID (*interactor_now)() = NULL;
     // NqPA_PackFlags of the widget's insertion; -1: the kind's.
     int pack_flags = -1;
+    // WIDGET: the widget's class.
+    NqCLID widget_class = 0;
+    // How the widget shows the selection's list (NULL: as Row::attribute says) and, ATTRIBUTE,
+    // how its new value is written into the selected objects of the prim layer (NULL: into
+    // Row::attribute).
+    int (*show_with)(NqOBJ *list, NqOBJ *widget) = NULL;
+    int (*write_with)(NqOBJ *prims, NqINT value) = NULL;
+    // BASE_BUTTON: the base makes the button with the row's label and tip (else with its own).
+    bool base_texts = false;
 
     // ---- the named builders (button(), item() ... below start a row; each of these answers
     // a changed copy, so that a row states each of its facts once, by name) ----
@@ -392,6 +402,22 @@ struct Row {
     {
         return with([&](Row &r) { r.pack_flags = flags; });
     }
+    // The widget shows the selection through `show` and its release writes through `write`.
+    constexpr Row shown_with(int (*show)(NqOBJ *, NqOBJ *)) const
+    {
+        return with([&](Row &r) { r.show_with = show; });
+    }
+    constexpr Row written_with(int (*write)(NqOBJ *, NqINT)) const
+    {
+        return with([&](Row &r) {
+            r.write_with = write;
+            r.target = ATTRIBUTE;
+        });
+    }
+    constexpr Row base_labelled() const
+    {
+        return with([](Row &r) { r.base_texts = true; });
+    }
 
   private:
     template <typename Change>
@@ -460,10 +486,17 @@ constexpr Row selector(int method, int label, int tip, const Entries *e)
 // A separator between the rows' widgets.
 constexpr Row separator() { return started_row(SEPARATOR, 0, -1, -1); }
 // A button of the base tool bar, made by its method `maker` and answering `method` itself.
-constexpr Row base_button(int method, int maker, int label = -1)
+constexpr Row base_button(int method, int maker, int label = -1, int tip = -1)
 {
-    Row r = started_row(BASE_BUTTON, method, label, -1);
+    Row r = started_row(BASE_BUTTON, method, label, tip);
     r.maker = maker;
+    return r;
+}
+// A widget of class `clid` whose changes go to `method`.
+constexpr Row widget_row(int method, NqCLID clid)
+{
+    Row r = started_row(WIDGET, method, -1, -1);
+    r.widget_class = clid;
     return r;
 }
 // A read-only text labelled `label` showing `tag` of the selection as a number.
@@ -507,6 +540,8 @@ struct Bar {
     // A drag of a method of no row of this bar answers NULL (the superclasses' buttons are not
     // dragged out of it); else it goes to the superclass.
     bool own_drags_only = false;
+    // The bar has an edit-mode widget of its own: GET of NqPTGA_ShowEdit answers 0.
+    bool own_edit_mode = false;
     // The class whose record describes the attributes the rows show (0: `object_class`).
     NqCLID model = 0;
     // What runs after the registration (the extension methods and tools the bar installs); NULL: nothing.

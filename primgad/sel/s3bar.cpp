@@ -487,6 +487,12 @@ void add_separator(NqOBJ *obj, NqOBJ *packer, NqOBJ *window)
 // A selector of picture buttons, mapped to the row's method, or a text showing a number.
 NqOBJ *create_shown(const Bar *bar, NqOBJ *obj, NqOBJ *window, const Row &r)
 {
+    if (r.kind == WIDGET) {
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(r.widget_class, NqWGA_Parent, window, r.help ? NqWGA_HelpURL : NqTAG_IGNORE,
+                                           r.help, NqTAG_END);
+        if (w) NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
+        return w;
+    }
     if (r.kind == DISPLAY)
         return (NqOBJ *)NqObjectCreate(NqCLID_TEXT, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
                                        NqOGA_UseModuleWidth, NqIntToWord(1), NqGTA_Border, NqIntToWord(1),
@@ -511,7 +517,9 @@ bool create_unkept(const Bar *bar, NqOBJ *obj, void *rec, const Row &r)
         add_separator(obj, obj_at(rec, at.packer), obj_at(rec, at.window));
         return true;
     }
-    NqOBJ *w = (NqOBJ *)NqSendMsgA3(obj, r.maker, NULL, NULL, NULL);
+    NqOBJ *w = r.base_texts
+                   ? (NqOBJ *)NqSendMsgA3(obj, r.maker, (void *)text(bar, r.label), NULL, (void *)text(bar, r.tip))
+                   : (NqOBJ *)NqSendMsgA3(obj, r.maker, NULL, NULL, NULL);
     if (!w) return false;
     if (r.macro_label >= 0 || r.drag_source)
         NqSetAttrs(w, NqWGA_DragSourceObj, obj, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceData,
@@ -531,7 +539,7 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
     NqOBJ **slot = slot_of(bar, rec, i);
     if (!slot) return true;
     NqOBJ *w = NULL;
-    if (r.kind == SELECTOR || r.kind == DISPLAY) {
+    if (r.kind == SELECTOR || r.kind == DISPLAY || r.kind == WIDGET) {
         if (!(w = create_shown(bar, obj, window, r))) return false;
         insert(packer, w, r.pack_flags);
     } else if (r.kind == BUTTON || r.kind == STICKY) {
@@ -713,9 +721,11 @@ void update_rows(const Bar *bar, NqOBJ *obj, void *rec)
     }
     for (int i = 0; i < bar->row_count; i++) {
         const Row &r = bar->rows[i];
-        NqOBJ *w = r.attribute ? widget_of(bar, rec, i) : NULL;
+        NqOBJ *w = r.attribute || r.show_with ? widget_of(bar, rec, i) : NULL;
         if (!w) continue;
-        if (r.kind == DISPLAY)
+        if (r.show_with)
+            r.show_with(list, w);
+        else if (r.kind == DISPLAY)
             NqOWuSetTextIntGad(list, w, r.attribute, NqGTA_Text);
         else if (shows_attribute(r))
             NqOWuSetIntGad(list, w, r.attribute, r.kind == SELECTOR ? NqMXGA_Active : NqGA_Selected);
@@ -746,8 +756,11 @@ void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, co
     case LAYER: s3record::run_on_layer(app, layer, row.extmethod, param); break;
     case ATTRIBUTE:
         // Written straight into the selected objects, one step of the layer's journal.
-        if (prims && row.attribute) {
-            NqOWuSetInt(prims, row.attribute, NqWordToInt(param));
+        if (prims && (row.attribute || row.write_with)) {
+            if (row.write_with)
+                row.write_with(prims, NqWordToInt(param));
+            else
+                NqOWuSetInt(prims, row.attribute, NqWordToInt(param));
             if (row.written) row.written(prims, NqWordToInt(param));
         }
         break;
@@ -786,7 +799,7 @@ void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, voi
         return answer;
     }
     void *param = NqIntToWord(row.param_now ? row.param_now() : row.param);
-    if (row.kind == TOGGLE || row.kind == STICKY || row.kind == SELECTOR || row.param_from_message) param = p3;
+    if (row.kind == TOGGLE || row.kind == STICKY || row.target == ATTRIBUTE || row.param_from_message) param = p3;
     act(bar->reg.app, layer, prims, row, param, bar->name, label);
     if (row.refresh_after && row.target == INTERACTOR && layer) NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
     return answer;
@@ -873,7 +886,8 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     if (bar && bar->own && bar->own(cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (bar) {
         const std::vector<size_t> widgets = widget_slots(bar);
-        if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, stated_slots(bar), &answer))
+        if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, stated_slots(bar), &answer,
+                         bar->own_edit_mode))
             return answer;
     }
     if ((NqOBJ *)cl == obj) {
