@@ -542,6 +542,8 @@ struct Bar {
     bool own_drags_only = false;
     // The bar has an edit-mode widget of its own: GET of NqPTGA_ShowEdit answers 0.
     bool own_edit_mode = false;
+    // A creation or SET that gives the layer gives the FIELD rows' widgets its unit converter.
+    bool field_units = false;
     // The class whose record describes the attributes the rows show (0: `object_class`).
     NqCLID model = 0;
     // What runs after the registration (the extension methods and tools the bar installs); NULL: nothing.

@@ -100,6 +100,16 @@ void release_packer(const Bar *bar, void *rec)
 std::vector<NqOBJ *> stated_widgets(const Bar *bar, void *rec);
 bool create_given(const Bar *bar, NqOBJ *obj, void *rec, NqTAG *tags);
 
+// The unit converter of a layer the tags give, to the FIELD rows' widgets (Bar::field_units).
+void take_units(const Bar *bar, void *rec, NqTAG *tags)
+{
+    NqTAG *t = bar->field_units && tags ? NqTagFind(NqPTGA_Layer, tags) : NULL;
+    if (!t || !t->value) return;
+    NqOBJ *converter = NULL;
+    NqGetAttrs((NqOBJ *)t->value, NqLAYA_UnitConverter, &converter, NqTAG_END);
+    set_field_units(bar, rec, converter);
+}
+
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     const Bar *bar = bar_of(cl);
@@ -116,6 +126,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         return NULL;
     }
     follow_set(rec, layout_of(bar), widgets_of(bar, rec), stated_widgets(bar, rec), tags, true, NULL);
+    take_units(bar, rec, tags);
     return o;
 }
 
@@ -887,8 +898,10 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     if (bar) {
         const std::vector<size_t> widgets = widget_slots(bar);
         if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, stated_slots(bar), &answer,
-                         bar->own_edit_mode))
+                         bar->own_edit_mode)) {
+            if (method == NqRM_SET && (NqOBJ *)cl != obj) take_units(bar, NqCL_IADDR(cl, obj), (NqTAG *)p3);
             return answer;
+        }
     }
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS && bar) {
