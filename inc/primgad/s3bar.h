@@ -236,6 +236,13 @@ struct Row {
     int (*write_with)(NqOBJ *prims, NqINT value) = NULL;
     // BASE_BUTTON: the base makes the button with the row's label and tip (else with its own).
     bool base_texts = false;
+    // WIDGET: its further creation tags (NULL: none); the tag its class takes the layer's unit
+    // converter with (0: none); inserted with the anchor of the bar's orientation.
+    const NqTAG *widget_tags = NULL;
+    NqINT converter_tag = 0;
+    bool anchored = false;
+    // The row's changes are the class's own method, which answers them (NULL: press()).
+    void *(*handler)(NqOBJ *obj, void *rec, void *p1, void *p3) = NULL;
 
     // ---- the named builders (button(), item() ... below start a row; each of these answers
     // a changed copy, so that a row states each of its facts once, by name) ----
@@ -418,6 +425,22 @@ struct Row {
     {
         return with([](Row &r) { r.base_texts = true; });
     }
+    constexpr Row made_with(const NqTAG *tags) const
+    {
+        return with([&](Row &r) { r.widget_tags = tags; });
+    }
+    constexpr Row converting(NqINT tag) const
+    {
+        return with([&](Row &r) { r.converter_tag = tag; });
+    }
+    constexpr Row anchored_by_orientation() const
+    {
+        return with([](Row &r) { r.anchored = true; });
+    }
+    constexpr Row handled_by(void *(*f)(NqOBJ *, void *, void *, void *)) const
+    {
+        return with([&](Row &r) { r.handler = f; });
+    }
 
   private:
     template <typename Change>
@@ -493,9 +516,9 @@ constexpr Row base_button(int method, int maker, int label = -1, int tip = -1)
     return r;
 }
 // A widget of class `clid` whose changes go to `method`.
-constexpr Row widget_row(int method, NqCLID clid)
+constexpr Row widget_row(int method, NqCLID clid, int label = -1, int tip = -1)
 {
-    Row r = started_row(WIDGET, method, -1, -1);
+    Row r = started_row(WIDGET, method, label, tip);
     r.widget_class = clid;
     return r;
 }
@@ -544,6 +567,12 @@ struct Bar {
     bool own_edit_mode = false;
     // A creation or SET that gives the layer gives the FIELD rows' widgets its unit converter.
     bool field_units = false;
+    // The refresh of what the rows do not show, after update_rows (only with a select list).
+    void (*refresh)(NqOBJ *obj, void *rec, NqOBJ *list) = NULL;
+    // What the deletion undoes before the rows are unmapped (a drag's step closed its own way).
+    void (*release)(NqOBJ *obj, void *rec) = NULL;
+    // NqPTGM_NEEDSUPDATE answers for the watched tags alone (the base's are not asked).
+    bool watched_only = false;
     // The class whose record describes the attributes the rows show (0: `object_class`).
     NqCLID model = 0;
     // What runs after the registration (the extension methods and tools the bar installs); NULL: nothing.

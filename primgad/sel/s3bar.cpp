@@ -100,14 +100,18 @@ void release_packer(const Bar *bar, void *rec)
 std::vector<NqOBJ *> stated_widgets(const Bar *bar, void *rec);
 bool create_given(const Bar *bar, NqOBJ *obj, void *rec, NqTAG *tags);
 
-// The unit converter of a layer the tags give, to the FIELD rows' widgets (Bar::field_units).
+void give_converter(const Bar *bar, void *rec, NqOBJ *converter);
+
+// The unit converter of a layer the tags give, to the WIDGET rows that take one and (with
+// Bar::field_units) to the FIELD rows' widgets.
 void take_units(const Bar *bar, void *rec, NqTAG *tags)
 {
-    NqTAG *t = bar->field_units && tags ? NqTagFind(NqPTGA_Layer, tags) : NULL;
+    NqTAG *t = tags ? NqTagFind(NqPTGA_Layer, tags) : NULL;
     if (!t || !t->value) return;
     NqOBJ *converter = NULL;
     NqGetAttrs((NqOBJ *)t->value, NqLAYA_UnitConverter, &converter, NqTAG_END);
-    set_field_units(bar, rec, converter);
+    give_converter(bar, rec, converter);
+    if (bar->field_units) set_field_units(bar, rec, converter);
 }
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -480,9 +484,14 @@ NqOBJ *icon_button(NqOBJ *obj, NqOBJ *window, NqOBJ *packer, const Bar *bar, con
 
 namespace {
 
-void insert(NqOBJ *packer, NqOBJ *w, int pack_flags)
+void insert(NqOBJ *obj, NqOBJ *packer, NqOBJ *w, const Row &r)
 {
-    if (pack_flags >= 0)
+    const int pack_flags = r.pack_flags;
+    if (r.anchored) {
+        NqINT orientation = 1;
+        NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_Anchor, NqIntToWord(orientation == 1 ? 7 : 9), NqTAG_END);
+    } else if (pack_flags >= 0)
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_PackFlags, NqIntToWord(pack_flags), NqTAG_END);
     else
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
@@ -499,8 +508,10 @@ void add_separator(NqOBJ *obj, NqOBJ *packer, NqOBJ *window)
 NqOBJ *create_shown(const Bar *bar, NqOBJ *obj, NqOBJ *window, const Row &r)
 {
     if (r.kind == WIDGET) {
-        NqOBJ *w = (NqOBJ *)NqObjectCreate(r.widget_class, NqWGA_Parent, window, r.help ? NqWGA_HelpURL : NqTAG_IGNORE,
-                                           r.help, NqTAG_END);
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(
+            r.widget_class, NqWGA_Parent, window, r.label >= 0 ? NqGA_Text : NqTAG_IGNORE, text(bar, r.label),
+            r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), r.help ? NqWGA_HelpURL : NqTAG_IGNORE, r.help,
+            r.widget_tags ? NqTAG_MORE : NqTAG_END, r.widget_tags);
         if (w) NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
         return w;
     }
@@ -552,7 +563,7 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
     NqOBJ *w = NULL;
     if (r.kind == SELECTOR || r.kind == DISPLAY || r.kind == WIDGET) {
         if (!(w = create_shown(bar, obj, window, r))) return false;
-        insert(packer, w, r.pack_flags);
+        insert(obj, packer, w, r);
     } else if (r.kind == BUTTON || r.kind == STICKY) {
         w = NqNewPrimgadButtonEx(obj, window, packer, (void *)r.icon, 24, 24, 8, (char *)text(bar, r.label),
                                  (char *)text(bar, r.tip), r.method, (NqNewMenu *)r.menu);
@@ -688,9 +699,21 @@ void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec)
     for (int i = 0; i < bar->row_count; i++)
         if (NqOBJ *w = widget_of(bar, rec, i)) {
             if (is_field(bar->rows[i])) set_field_converter(row_field(bar->rows[i]), w, NULL);
+            if (bar->rows[i].converter_tag) s3util::set_one(w, bar->rows[i].converter_tag, NULL);
             if (bar->rows[i].kind != DISPLAY) s3util::unmap(obj, w, bar->rows[i].method);
         }
 }
+
+namespace {
+
+void give_converter(const Bar *bar, void *rec, NqOBJ *converter)
+{
+    for (int i = 0; i < bar->row_count; i++)
+        if (NqOBJ *w = bar->rows[i].converter_tag ? widget_of(bar, rec, i) : NULL)
+            s3util::set_one(w, bar->rows[i].converter_tag, converter);
+}
+
+} // namespace
 
 void set_field_units(const Bar *bar, void *rec, NqOBJ *converter)
 {
@@ -742,6 +765,7 @@ void update_rows(const Bar *bar, NqOBJ *obj, void *rec)
             NqOWuSetIntGad(list, w, r.attribute, r.kind == SELECTOR ? NqMXGA_Active : NqGA_Selected);
     }
     show_fields(bar, rec);
+    if (bar->refresh) bar->refresh(obj, rec, list);
 }
 
 void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, const char *who, const char *label)
@@ -787,6 +811,7 @@ void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, co
 
 void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, void *p3)
 {
+    if (row.handler) return row.handler(obj, rec, p1, p3);
     if (is_field(row)) {
         write_bar_field(row_field(row), obj_or_null(rec, layout_of(bar).prims), NqWordToInt(p1), p3, undo_of(bar, rec));
         return obj;
@@ -918,6 +943,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     void *rec = NqCL_IADDR(cl, obj);
     switch (method) {
     case NqRM_DELETE:
+        if (bar->release) bar->release(obj, rec);
         unmap_rows(bar, obj, rec); // closes a field drag under way
         release_packer(bar, rec);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -926,6 +952,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         update_rows(bar, obj, rec);
         return obj;
     case NqPTGM_NEEDSUPDATE:
+        if (bar->watched_only) return NqIntToWord(watched(bar, NqWordToInt(p3)));
         return watched(bar, NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPTGM_DRAG:
         if (row_of(bar, NqWordToInt(p3)) || bar->own_drags_only) return drag_row(bar, NqWordToInt(p3));
