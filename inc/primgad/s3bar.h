@@ -30,14 +30,21 @@
 //
 // A bar that keeps a record of its own (a public NqXXXTOOLDATA) gives Bar::layout (where the
 // record keeps window, packer, layer and prim layer) and record_size, and each row names the
-// place of its widget (Row::kept_at). A bar with widgets beside its rows (a selector, a
-// separator between its rows, a superclass other than the base tool bar) keeps its class and
-// dispatcher, answers its attributes through handle_attrs (with bar_class_with() when it keeps
-// attributes of its own) and hands the rows to the row functions: create_rows makes and maps
-// the widgets, update_rows enables them, press runs a row's click, drag_row answers
-// NqPTGM_DRAG, unmap_rows goes in the deletion (the point-group bar, s3group.cpp, is the
-// example). A bar whose widgets are value fields is a FieldBar (below), answered by
-// field_dispatch() when its class names no dispatcher of its own.
+// place of its widget (Row::kept_at). Rows also give a selector of picture buttons naming an
+// attribute (selector), a separator (separator, or separated() after a widget), a button the
+// base tool bar makes and answers whose drag the row gives (base_button), a text showing a
+// number (display), a widget of a class of its own (widget_row); a switch or selector that
+// writes its attribute into the selection on its release (writing, written_with), a row made
+// only when a creation tag asks for it (shown_by), an interactor class asked when the row
+// runs (starting_now), a row whose changes the class answers itself (handled_by). A bar below
+// another bar of the scheme names its superclass (Bar::superclass); its class's special methods
+// are Bar::own, refresh and release (the level, constructor and point-group bars are examples).
+// A bar that keeps its own dispatcher answers its attributes through handle_attrs (with
+// bar_class_with() when it keeps attributes of its own) and hands the rows to the row
+// functions: create_rows makes and maps the widgets, update_rows enables them, press runs a
+// row's click, drag_row answers NqPTGM_DRAG, unmap_rows goes in the deletion. A bar whose
+// widgets are value fields is a FieldBar (below), answered by field_dispatch() when its class
+// names no dispatcher of its own.
 //
 // How the older forms map onto it:
 //   - the bars' `Button`/`Operation`/`Handler` tables (s3nurbs, s3numesh, s3triset, s3trmnrb
