@@ -586,6 +586,26 @@ struct Bar {
     void (*after_register)(NqAPP *app, Bar *bar) = NULL;
 };
 
+// The number of entries of an array.
+template <typename E, size_t N>
+constexpr int count_of(const E (&)[N])
+{
+    return (int)N;
+}
+
+// A bar of the scheme with a record of its own (`Record`, laid out as `layout` says), its rows,
+// catalogue and the `watched_count` changed tags `watched` that refresh it; what else it has is
+// set on the answer.
+template <typename Record, size_t R, size_t T>
+Bar record_bar(const char *name, NqCLID clid, NqCLID object_class, const Row (&rows)[R], NqLOCALE (&texts)[T],
+               const Layout *layout, const NqINT *watched, int watched_count)
+{
+    Bar b = {name, clid, object_class, rows, (int)R, texts, (int)T, -1, watched, watched_count, NULL, {}};
+    b.layout = layout;
+    b.record_size = (int)sizeof(Record);
+    return b;
+}
+
 // The instance record of a bar of the table scheme: widget[i] is row i's (NULL for ITEM rows).
 struct Data {
     NqOBJ *window, *packer, *layer, *prims;

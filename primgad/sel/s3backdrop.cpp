@@ -107,20 +107,8 @@ const s3bar::Row rows[] = {
 #undef AT
 
 s3bar::Bar backdrop_bar = [] {
-    s3bar::Bar b = {"s3backdrop",
-                    NqCLID_BACKDROPTOOLGADGET,
-                    0,
-                    rows,
-                    (int)(sizeof rows / sizeof rows[0]),
-                    texts,
-                    T_COUNT,
-                    -1,
-                    watched,
-                    (int)(sizeof watched / sizeof watched[0]),
-                    NULL,
-                    {}};
-    b.layout = &layout;
-    b.record_size = (int)sizeof(NqBACKDROPTOOLDATA);
+    s3bar::Bar b = s3bar::record_bar<NqBACKDROPTOOLDATA>("s3backdrop", NqCLID_BACKDROPTOOLGADGET, 0, rows, texts,
+                                                         &layout, watched, s3bar::count_of(watched));
     b.own = own;
     b.refresh = refresh;
     b.release = release;

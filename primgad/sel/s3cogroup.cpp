@@ -222,20 +222,9 @@ void installed(NqAPP *, s3bar::Bar *bar)
 }
 
 s3bar::Bar cogroup_bar = [] {
-    s3bar::Bar b = {"s3cogroup",
-                    NqCLID_COGROUPTOOLGADGET,
-                    0,
-                    rows,
-                    (int)(sizeof rows / sizeof rows[0]),
-                    texts,
-                    T_COUNT,
-                    T_MACRO_GROUP,
-                    NULL,
-                    0,
-                    NULL,
-                    {}};
-    b.layout = &layout;
-    b.record_size = (int)sizeof(NqCOGROUPTOOLDATA);
+    s3bar::Bar b =
+        s3bar::record_bar<NqCOGROUPTOOLDATA>("s3cogroup", NqCLID_COGROUPTOOLGADGET, 0, rows, texts, &layout, NULL, 0);
+    b.macro_prefix = T_MACRO_GROUP;
     b.own = own;
     b.superclass = NqCLID_CONSTRUCTORTOOLGADGET;
     b.register_super = NqRegisterConstructorToolGadgetClass;

@@ -231,20 +231,9 @@ void installed(NqAPP *, s3bar::Bar *bar)
 }
 
 s3bar::Bar constructor_bar = [] {
-    s3bar::Bar b = {"s3constructor",
-                    NqCLID_CONSTRUCTORTOOLGADGET,
-                    NqCLID_CONSTRUCTOR,
-                    rows,
-                    (int)(sizeof rows / sizeof rows[0]),
-                    texts,
-                    T_COUNT,
-                    -1,
-                    watched,
-                    (int)(sizeof watched / sizeof watched[0]),
-                    NULL,
-                    {}};
-    b.layout = &layout;
-    b.record_size = (int)sizeof(NqCONSTRUCTORTOOLDATA);
+    s3bar::Bar b =
+        s3bar::record_bar<NqCONSTRUCTORTOOLDATA>("s3constructor", NqCLID_CONSTRUCTORTOOLGADGET, NqCLID_CONSTRUCTOR,
+                                                 rows, texts, &layout, watched, s3bar::count_of(watched));
     b.own = own;
     b.superclass = NqCLID_LEVELTOOLGADGET;
     b.register_super = NqRegisterLevelToolGadgetClass;

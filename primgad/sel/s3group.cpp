@@ -287,20 +287,9 @@ void installed(NqAPP *, s3bar::Bar *bar)
 }
 
 s3bar::Bar group_bar = [] {
-    s3bar::Bar b = {"s3group",
-                    NqCLID_GROUPTOOLGADGET,
-                    0,
-                    rows,
-                    (int)(sizeof rows / sizeof rows[0]),
-                    texts,
-                    T_COUNT,
-                    T_MACRO_GROUP,
-                    watched,
-                    (int)(sizeof watched / sizeof watched[0]),
-                    NULL,
-                    {}};
-    b.layout = &layout;
-    b.record_size = (int)sizeof(NqGROUPTOOLDATA);
+    s3bar::Bar b = s3bar::record_bar<NqGROUPTOOLDATA>("s3group", NqCLID_GROUPTOOLGADGET, 0, rows, texts, &layout,
+                                                      watched, s3bar::count_of(watched));
+    b.macro_prefix = T_MACRO_GROUP;
     b.own = own;
     b.own_drags_only = true;
     b.after_register = installed;

@@ -120,20 +120,8 @@ bool own(NqCLASS *, NqOBJ *, int method, void *p1, void *, void *p3, void **answ
 }
 
 s3bar::Bar level_bar = [] {
-    s3bar::Bar b = {"s3level",
-                    NqCLID_LEVELTOOLGADGET,
-                    NqCLID_LEVEL,
-                    rows,
-                    (int)(sizeof rows / sizeof rows[0]),
-                    texts,
-                    T_COUNT,
-                    -1,
-                    watched,
-                    (int)(sizeof watched / sizeof watched[0]),
-                    NULL,
-                    {}};
-    b.layout = &layout;
-    b.record_size = (int)sizeof(NqLEVELTOOLDATA);
+    s3bar::Bar b = s3bar::record_bar<NqLEVELTOOLDATA>("s3level", NqCLID_LEVELTOOLGADGET, NqCLID_LEVEL, rows, texts,
+                                                      &layout, watched, s3bar::count_of(watched));
     b.own = own;
     return b;
 }();

@@ -142,10 +142,8 @@ const s3bar::Row rows[] = {
 void installed(NqAPP *, s3bar::Bar *);
 
 s3bar::Bar part2d_bar = [] {
-    s3bar::Bar b = {"s3part2d", NqCLID_2DPARTICLEEDITTOOLGADGET,           0,    rows, 1, texts, T_COUNT, -1,
-                    watched,    (int)(sizeof watched / sizeof watched[0]), NULL, {}};
-    b.layout = &layout;
-    b.record_size = (int)sizeof(NqPART2DTOOLDATA);
+    s3bar::Bar b = s3bar::record_bar<NqPART2DTOOLDATA>("s3part2d", NqCLID_2DPARTICLEEDITTOOLGADGET, 0, rows, texts,
+                                                       &layout, watched, s3bar::count_of(watched));
     b.watched_only = true;
     b.refresh = refresh;
     b.release = close_step;

@@ -296,20 +296,8 @@ void release(NqOBJ *, void *rec)
 void installed(NqAPP *, s3bar::Bar *bar);
 
 s3bar::Bar part3d_bar = [] {
-    s3bar::Bar b = {"s3part3d",
-                    NqCLID_3DPARTICLEEDITTOOLGADGET,
-                    0,
-                    rows,
-                    (int)(sizeof rows / sizeof rows[0]),
-                    texts,
-                    T_COUNT,
-                    -1,
-                    watched,
-                    (int)(sizeof watched / sizeof watched[0]),
-                    NULL,
-                    {}};
-    b.layout = &layout;
-    b.record_size = (int)sizeof(NqPART3DTOOLDATA);
+    s3bar::Bar b = s3bar::record_bar<NqPART3DTOOLDATA>("s3part3d", NqCLID_3DPARTICLEEDITTOOLGADGET, 0, rows, texts,
+                                                       &layout, watched, s3bar::count_of(watched));
     b.own_drags_only = true;
     b.watched_only = true;
     b.refresh = refresh;

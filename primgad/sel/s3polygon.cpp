@@ -176,20 +176,8 @@ void installed(NqAPP *, s3bar::Bar *bar)
 }
 
 s3bar::Bar polygon_bar = [] {
-    s3bar::Bar b = {"s3polygon",
-                    NqCLID_POLYGONTOOLGADGET,
-                    0,
-                    rows,
-                    (int)(sizeof rows / sizeof rows[0]),
-                    texts,
-                    T_COUNT,
-                    -1,
-                    watched,
-                    (int)(sizeof watched / sizeof watched[0]),
-                    NULL,
-                    {}};
-    b.layout = &layout;
-    b.record_size = (int)sizeof(NqPOLYGONTOOLDATA);
+    s3bar::Bar b = s3bar::record_bar<NqPOLYGONTOOLDATA>("s3polygon", NqCLID_POLYGONTOOLGADGET, 0, rows, texts, &layout,
+                                                        watched, s3bar::count_of(watched));
     b.own = own;
     b.own_drags_only = true;
     b.own_edit_mode = true;
