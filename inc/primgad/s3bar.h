@@ -30,14 +30,21 @@
 //
 // A bar that keeps a record of its own (a public NqXXXTOOLDATA) gives Bar::layout (where the
 // record keeps window, packer, layer and prim layer) and record_size, and each row names the
-// place of its widget (Row::kept_at). A bar with widgets beside its rows (a selector, a
-// separator between its rows, a superclass other than the base tool bar) keeps its class and
-// dispatcher, answers its attributes through handle_attrs (with bar_class_with() when it keeps
-// attributes of its own) and hands the rows to the row functions: create_rows makes and maps
-// the widgets, update_rows enables them, press runs a row's click, drag_row answers
-// NqPTGM_DRAG, unmap_rows goes in the deletion (the point-group bar, s3group.cpp, is the
-// example). A bar whose widgets are value fields is a FieldBar (below), answered by
-// field_dispatch() when its class names no dispatcher of its own.
+// place of its widget (Row::kept_at). Rows also give a selector of picture buttons naming an
+// attribute (selector), a separator (separator, or separated() after a widget), a button the
+// base tool bar makes and answers whose drag the row gives (base_button), a text showing a
+// number (display), a widget of a class of its own (widget_row); a switch or selector that
+// writes its attribute into the selection on its release (writing, written_with), a row made
+// only when a creation tag asks for it (shown_by), an interactor class asked when the row
+// runs (starting_now), a row whose changes the class answers itself (handled_by). A bar below
+// another bar of the scheme names its superclass (Bar::superclass); its class's special methods
+// are Bar::own, refresh and release (the level, constructor and point-group bars are examples).
+// A bar that keeps its own dispatcher answers its attributes through handle_attrs (with
+// bar_class_with() when it keeps attributes of its own) and hands the rows to the row
+// functions: create_rows makes and maps the widgets, update_rows enables them, press runs a
+// row's click, drag_row answers NqPTGM_DRAG, unmap_rows goes in the deletion. A bar whose
+// widgets are value fields is a FieldBar (below), answered by field_dispatch() when its class
+// names no dispatcher of its own.
 //
 // How the older forms map onto it:
 //   - the bars' `Button`/`Operation`/`Handler` tables (s3nurbs, s3numesh, s3triset, s3trmnrb
@@ -90,12 +97,19 @@ enum Kind {
                  // base bar makes (the row gives its drag)
     FIELD,       // a value field (Row::field): its events are written into the selected objects
     ICON_BUTTON, // a plain push button (NqCLID_BUTTON) showing an icon object made from `icon` (an Icon)
+    // ---- kinds of the rows beside the buttons ----
+    SELECTOR,    // a row of picture buttons of which one is chosen (Row::entries), naming Row::attribute
+    SEPARATOR,   // a separator between the widgets of the rows before and after it
+    BASE_BUTTON, // a button the base tool bar makes (Row::maker) and answers; the row gives its drag
+    DISPLAY,     // a read-only text showing Row::attribute of the selection as a number
+    WIDGET,      // a widget of the class Row::widget_class, mapped to the row's method
 };
 
 enum Target {
     PRIMS,      // run_on_prims(extmethod, param): one undo step
     INTERACTOR, // start_interactor(interactor); the drag records the layer's extmethod
     LAYER,      // run_on_layer(extmethod, param); the drag records the layer's extmethod
+    ATTRIBUTE,  // the widget's new value written into Row::attribute of every selected object (not recorded)
 };
 
 // What a call of a row's method answers.
@@ -142,6 +156,7 @@ struct Icon {
 };
 
 struct Choice;
+struct Entries;
 
 struct Row {
     Kind kind;
@@ -198,6 +213,43 @@ struct Row {
     // INTERACTOR: with a layer, the bar refreshes (NqRM_UPDATE) after the start, whether an
     // interactor was made or not.
     bool refresh_after = false;
+
+    // ---- selectors, written attributes, base buttons and the rules of the rows ----
+    // TOGGLE, STICKY, SELECTOR, DISPLAY: the attribute of the selected objects the widget shows
+    // (and, with target ATTRIBUTE, writes on its release); 0: none.
+    NqINT attribute = 0;
+    // SELECTOR: its entries.
+    const Entries *entries = NULL;
+    // BASE_BUTTON: the method of the base tool bar that makes the widget (it answers its clicks).
+    int maker = 0;
+    // The widget is made only when the creation tag `shown_tag` (absent: `shown_default`) is not
+    // 0; 0: always made.
+    NqINT shown_tag = 0;
+    NqINT shown_default = 1;
+    // The widget does not follow the bar's disabled and conflict state.
+    bool stateless = false;
+    // ATTRIBUTE: what runs after the write, with the prim layer and the value written.
+    void (*written)(NqOBJ *prims, NqINT value) = NULL;
+    // INTERACTOR: the class started, asked when it is needed; NULL: `interactor`.
+    NqCLID (*interactor_now)() = NULL;
+    // NqPA_PackFlags of the widget's insertion; -1: the kind's.
+    int pack_flags = -1;
+    // WIDGET: the widget's class.
+    NqCLID widget_class = 0;
+    // How the widget shows the selection's list (NULL: as Row::attribute says) and, ATTRIBUTE,
+    // how its new value is written into the selected objects of the prim layer (NULL: into
+    // Row::attribute).
+    int (*show_with)(NqOBJ *list, NqOBJ *widget) = NULL;
+    int (*write_with)(NqOBJ *prims, NqINT value) = NULL;
+    // BASE_BUTTON: the base makes the button with the row's label and tip (else with its own).
+    bool base_texts = false;
+    // WIDGET: its further creation tags (NULL: none); the tag its class takes the layer's unit
+    // converter with (0: none); inserted with the anchor of the bar's orientation.
+    const NqTAG *widget_tags = NULL;
+    NqINT converter_tag = 0;
+    bool anchored = false;
+    // The row's changes are the class's own method, which answers them (NULL: press()).
+    void *(*handler)(NqOBJ *obj, void *rec, void *p1, void *p3) = NULL;
 
     // ---- the named builders (button(), item() ... below start a row; each of these answers
     // a changed copy, so that a row states each of its facts once, by name) ----
@@ -323,6 +375,79 @@ struct Row {
     {
         return with([&](Row &r) { r.choice = c; });
     }
+    // The widget shows `tag` of the selection; its release writes its new value there.
+    constexpr Row showing_attr(NqINT tag) const
+    {
+        return with([&](Row &r) { r.attribute = tag; });
+    }
+    constexpr Row writing(NqINT tag) const
+    {
+        return with([&](Row &r) {
+            r.attribute = tag;
+            r.target = ATTRIBUTE;
+        });
+    }
+    constexpr Row after_write(void (*f)(NqOBJ *, NqINT)) const
+    {
+        return with([&](Row &r) { r.written = f; });
+    }
+    // Made only when the creation tag `tag` (absent: `otherwise`) is not 0.
+    constexpr Row shown_by(NqINT tag, NqINT otherwise) const
+    {
+        return with([&](Row &r) {
+            r.shown_tag = tag;
+            r.shown_default = otherwise;
+        });
+    }
+    constexpr Row stateless_widget() const
+    {
+        return with([](Row &r) { r.stateless = true; });
+    }
+    // INTERACTOR: the class started is the one `f` answers when the row runs or is enabled.
+    constexpr Row starting_now(NqCLID (*f)(), const char *recorded = NULL) const
+    {
+        return with([&](Row &r) {
+            r.target = INTERACTOR;
+            r.interactor_now = f;
+            r.extmethod = recorded;
+        });
+    }
+    constexpr Row packed_with(int flags) const
+    {
+        return with([&](Row &r) { r.pack_flags = flags; });
+    }
+    // The widget shows the selection through `show` and its release writes through `write`.
+    constexpr Row shown_with(int (*show)(NqOBJ *, NqOBJ *)) const
+    {
+        return with([&](Row &r) { r.show_with = show; });
+    }
+    constexpr Row written_with(int (*write)(NqOBJ *, NqINT)) const
+    {
+        return with([&](Row &r) {
+            r.write_with = write;
+            r.target = ATTRIBUTE;
+        });
+    }
+    constexpr Row base_labelled() const
+    {
+        return with([](Row &r) { r.base_texts = true; });
+    }
+    constexpr Row made_with(const NqTAG *tags) const
+    {
+        return with([&](Row &r) { r.widget_tags = tags; });
+    }
+    constexpr Row converting(NqINT tag) const
+    {
+        return with([&](Row &r) { r.converter_tag = tag; });
+    }
+    constexpr Row anchored_by_orientation() const
+    {
+        return with([](Row &r) { r.anchored = true; });
+    }
+    constexpr Row handled_by(void *(*f)(NqOBJ *, void *, void *, void *)) const
+    {
+        return with([&](Row &r) { r.handler = f; });
+    }
 
   private:
     template <typename Change>
@@ -376,6 +501,42 @@ constexpr Row field_row(int method, int label, int tip, const Field *f)
     return r;
 }
 
+// A selector of picture buttons (SELECTOR), one entry per value of its attribute.
+struct Entries {
+    int count;
+    const Icon *const *icons; // count pictures
+    const int *labels, *tips; // count catalogue texts each
+};
+constexpr Row selector(int method, int label, int tip, const Entries *e)
+{
+    Row r = started_row(SELECTOR, method, label, tip);
+    r.entries = e;
+    return r;
+}
+// A separator between the rows' widgets.
+constexpr Row separator() { return started_row(SEPARATOR, 0, -1, -1); }
+// A button of the base tool bar, made by its method `maker` and answering `method` itself.
+constexpr Row base_button(int method, int maker, int label = -1, int tip = -1)
+{
+    Row r = started_row(BASE_BUTTON, method, label, tip);
+    r.maker = maker;
+    return r;
+}
+// A widget of class `clid` whose changes go to `method`.
+constexpr Row widget_row(int method, NqCLID clid, int label = -1, int tip = -1)
+{
+    Row r = started_row(WIDGET, method, label, tip);
+    r.widget_class = clid;
+    return r;
+}
+// A read-only text labelled `label` showing `tag` of the selection as a number.
+constexpr Row display(int label, NqINT tag)
+{
+    Row r = started_row(DISPLAY, 0, label, -1);
+    r.attribute = tag;
+    return r;
+}
+
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.
 struct Bar {
     const char *name; // the class name, the catalogue section and the bar's name in reports
@@ -401,7 +562,49 @@ struct Bar {
     // but creation, class messages included: true when it answered (*answer holds the answer).
     // NULL: none.
     bool (*own)(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer) = NULL;
+    // ---- a bar below another bar ----
+    // The superclass (0: the base tool bar) and its registration, run first (NULL: none); a bar of
+    // the scheme below another one adds its rows' widgets after the superclass made its own.
+    NqCLID superclass = 0;
+    int (*register_super)(NqAPP *app) = NULL;
+    // A drag of a method of no row of this bar answers NULL (the superclasses' buttons are not
+    // dragged out of it); else it goes to the superclass.
+    bool own_drags_only = false;
+    // The bar has an edit-mode widget of its own: GET of NqPTGA_ShowEdit answers 0.
+    bool own_edit_mode = false;
+    // A creation or SET that gives the layer gives the FIELD rows' widgets its unit converter.
+    bool field_units = false;
+    // The refresh of what the rows do not show, after update_rows (only with a select list).
+    void (*refresh)(NqOBJ *obj, void *rec, NqOBJ *list) = NULL;
+    // What the deletion undoes before the rows are unmapped (a drag's step closed its own way).
+    void (*release)(NqOBJ *obj, void *rec) = NULL;
+    // NqPTGM_NEEDSUPDATE answers for the watched tags alone (the base's are not asked).
+    bool watched_only = false;
+    // The class whose record describes the attributes the rows show (0: `object_class`).
+    NqCLID model = 0;
+    // What runs after the registration (the extension methods and tools the bar installs); NULL: nothing.
+    void (*after_register)(NqAPP *app, Bar *bar) = NULL;
 };
+
+// The number of entries of an array.
+template <typename E, size_t N>
+constexpr int count_of(const E (&)[N])
+{
+    return (int)N;
+}
+
+// A bar of the scheme with a record of its own (`Record`, laid out as `layout` says), its rows,
+// catalogue and the `watched_count` changed tags `watched` that refresh it; what else it has is
+// set on the answer.
+template <typename Record, size_t R, size_t T>
+Bar record_bar(const char *name, NqCLID clid, NqCLID object_class, const Row (&rows)[R], NqLOCALE (&texts)[T],
+               const Layout *layout, const NqINT *watched, int watched_count)
+{
+    Bar b = {name, clid, object_class, rows, (int)R, texts, (int)T, -1, watched, watched_count, NULL, {}};
+    b.layout = layout;
+    b.record_size = (int)sizeof(Record);
+    return b;
+}
 
 // The instance record of a bar of the table scheme: widget[i] is row i's (NULL for ITEM rows).
 struct Data {
@@ -415,6 +618,10 @@ struct Data {
 // Data record) or the registration fails. A bar with a record of its own gives its layout and
 // record_size; every bar is made, set, asked, refreshed, dragged and deleted by dispatch().
 int register_bar(NqAPP *app, Bar *bar);
+
+// A creation that failed: deletes the rows' widgets of `from` and of each bar of the scheme above
+// it (releasing the packers they hold) and the base's widgets, leaving their slots empty.
+void delete_chain_widgets(NqCLASS *from, NqOBJ *obj);
 
 // The row of `bar` mapped to `method`, or NULL.
 const Row *row_of(const Bar *bar, int method);

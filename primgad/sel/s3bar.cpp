@@ -11,14 +11,17 @@
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "nqgad/nqmxsuper.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqbutton.h"
+#include "nqwin/nqtextgad.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
+#include "oops/nqmx.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
@@ -64,10 +67,12 @@ NqINT *undo_of(const Bar *bar, void *rec)
 }
 
 // Where row i's widget lies in the record; NULL for a row without one.
+bool has_widget(const Row &r) { return r.kind != ITEM && r.kind != SEPARATOR && r.kind != BASE_BUTTON; }
+
 NqOBJ **slot_of(const Bar *bar, void *rec, int i)
 {
     const Row &r = bar->rows[i];
-    if (r.kind == ITEM) return NULL;
+    if (!has_widget(r)) return NULL;
     if (!bar->layout) return &((Data *)rec)->widget[i];
     return r.slot == NO_SLOT ? NULL : &obj_at(rec, r.slot);
 }
@@ -92,6 +97,23 @@ void release_packer(const Bar *bar, void *rec)
     packer = NULL;
 }
 
+std::vector<NqOBJ *> stated_widgets(const Bar *bar, void *rec);
+bool create_given(const Bar *bar, NqOBJ *obj, void *rec, NqTAG *tags);
+
+void give_converter(const Bar *bar, void *rec, NqOBJ *converter);
+
+// The unit converter of a layer the tags give, to the WIDGET rows that take one and (with
+// Bar::field_units) to the FIELD rows' widgets.
+void take_units(const Bar *bar, void *rec, NqTAG *tags)
+{
+    NqTAG *t = tags ? NqTagFind(NqPTGA_Layer, tags) : NULL;
+    if (!t || !t->value) return;
+    NqOBJ *converter = NULL;
+    NqGetAttrs((NqOBJ *)t->value, NqLAYA_UnitConverter, &converter, NqTAG_END);
+    give_converter(bar, rec, converter);
+    if (bar->field_units) set_field_units(bar, rec, converter);
+}
+
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     const Bar *bar = bar_of(cl);
@@ -102,14 +124,13 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqOBJ *&packer = packer_of(bar, rec);
     NqGetAttrs(o, NqPTGA_Packer, &packer, NqTAG_END);
     if (packer) NqSendMsgA(packer, NqRM_REF, NULL);
-    if (!packer || !create_rows(bar, o, rec)) {
-        delete_rows(bar, o, rec);
-        release_packer(bar, rec);
-        s3util::delete_base_widgets(o);
+    if (!packer || !create_given(bar, o, rec, tags)) {
+        delete_chain_widgets(cl, o);
         NqObjectDelete(o); // the base releases its packer
         return NULL;
     }
-    follow_set(rec, layout_of(bar), widgets_of(bar, rec), widgets_of(bar, rec), tags, true, NULL);
+    follow_set(rec, layout_of(bar), widgets_of(bar, rec), stated_widgets(bar, rec), tags, true, NULL);
+    take_units(bar, rec, tags);
     return o;
 }
 
@@ -120,13 +141,73 @@ std::vector<size_t> widget_slots(const Bar *bar)
 {
     std::vector<size_t> out;
     for (int i = 0; i < bar->row_count; i++) {
-        if (bar->rows[i].kind == ITEM) continue;
+        if (!has_widget(bar->rows[i])) continue;
         out.push_back(bar->layout ? bar->rows[i].slot : offsetof(Data, widget) + (size_t)i * sizeof(NqOBJ *));
     }
     return out;
 }
 
 namespace {
+
+// The texts and pictures a selector is made with, kept from the registration of its bar to the
+// release of its class (the catalogue's texts live as long).
+struct Kept {
+    std::vector<char *> labels, tips;
+    std::vector<const void *> icons;
+};
+std::map<const Entries *, Kept> &kept_entries()
+{
+    static std::map<const Entries *, Kept> kept;
+    return kept;
+}
+
+void keep_entries(const Bar *bar)
+{
+    for (int i = 0; i < bar->row_count; i++) {
+        const Entries *e = bar->rows[i].kind == SELECTOR ? bar->rows[i].entries : NULL;
+        if (!e) continue;
+        Kept k;
+        for (int j = 0; j < e->count; j++) {
+            k.labels.push_back((char *)text(bar, e->labels[j]));
+            k.tips.push_back((char *)text(bar, e->tips[j]));
+            k.icons.push_back(e->icons[j]);
+        }
+        k.labels.push_back(NULL);
+        k.tips.push_back(NULL);
+        k.icons.push_back(NULL);
+        kept_entries()[e] = std::move(k);
+    }
+}
+
+void forget_entries(const Bar *bar)
+{
+    for (int i = 0; i < bar->row_count; i++)
+        if (bar->rows[i].kind == SELECTOR) kept_entries().erase(bar->rows[i].entries);
+}
+
+// A row whose widget shows an attribute of the selection as a switch or a choice.
+bool shows_attribute(const Row &r)
+{
+    return r.attribute && (r.kind == TOGGLE || r.kind == STICKY || r.kind == SELECTOR);
+}
+
+// The Sheet of a bar: the references of its rows that show attributes, else its FIELD rows.
+void enlist_bar_sheet(const Bar *bar)
+{
+    std::vector<SheetField> fields;
+    for (int i = 0; i < bar->row_count; i++) {
+        const Row &r = bar->rows[i];
+        if (!shows_attribute(r)) continue;
+        const bool choice = r.kind == SELECTOR;
+        fields.push_back({fieldref::ref(choice ? fieldref::Kind::RADIO : fieldref::Kind::CHECK, r.attribute, r.label,
+                                        r.tip, r.method),
+                          choice && r.entries ? r.entries->count : -1});
+    }
+    if (fields.empty())
+        enlist_rows_sheet(bar);
+    else
+        enlist_sheet(bar->clid, bar->model ? bar->model : bar->object_class, std::move(fields));
+}
 
 bool watched(const Bar *bar, NqINT tag)
 {
@@ -149,20 +230,20 @@ int register_bar(NqAPP *app, Bar *bar)
         NqError("%s: %d rows, a bar holds at most %d", bar->name, bar->row_count, (int)NqBAR_MAX_ROWS);
         return 0;
     }
-    if (!NqRegisterPrimToolGadgetClass(app) || !NqClassFind(NqCLID_PRIMTOOLGADGET)) return 0;
-    const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                            bar->clid,
-                            dispatch,
-                            bar->layout ? bar->record_size : (int)sizeof(Data),
-                            bar->name,
-                            bar->library ? bar->library : "nqselgad",
-                            bar->texts,
-                            bar->text_count,
-                            NULL,
-                            NULL};
+    const NqCLID super = bar->superclass ? bar->superclass : NqCLID_PRIMTOOLGADGET;
+    if (!NqRegisterPrimToolGadgetClass(app)) return 0;
+    if (bar->register_super && !bar->register_super(app)) return 0;
+    if (!NqClassFind(super)) return 0;
+    const NqCLASSDEF def = {super,      bar->clid,
+                            dispatch,   bar->layout ? bar->record_size : (int)sizeof(Data),
+                            bar->name,  bar->library ? bar->library : "nqselgad",
+                            bar->texts, bar->text_count,
+                            NULL,       NULL};
     if (NqClassRegister(app, &def, &bar->reg) != 1) return 0;
     registered().push_back(bar);
-    enlist_rows_sheet(bar);
+    keep_entries(bar);
+    enlist_bar_sheet(bar);
+    if (bar->after_register) bar->after_register(app, bar);
     return 1;
 }
 
@@ -335,14 +416,20 @@ void forget_widgets(void *rec, const Layout &at, const std::vector<size_t> &offs
 
 const Row *row_of(const Bar *bar, int method)
 {
-    for (int i = 0; bar && i < bar->row_count; i++)
+    for (int i = 0; bar && method && i < bar->row_count; i++)
         if (bar->rows[i].method == method) return &bar->rows[i];
     return NULL;
 }
 
+namespace {
+
+NqCLID interactor_of(const Row &row) { return row.interactor_now ? row.interactor_now() : row.interactor; }
+
+} // namespace
+
 bool enabled(const Bar *bar, NqOBJ *obj, NqOBJ *prims, const Row &row)
 {
-    if (row.target == INTERACTOR && !NqClassFind(row.interactor)) return false;
+    if (row.target == INTERACTOR && !NqClassFind(interactor_of(row))) return false;
     if (row.least > 0 && selected_of_class(bar, prims) < row.least) return false;
     if (!row.query) return true;
     NqOBJ *list = NULL;
@@ -395,15 +482,89 @@ NqOBJ *icon_button(NqOBJ *obj, NqOBJ *window, NqOBJ *packer, const Bar *bar, con
 
 } // namespace
 
+namespace {
+
+void insert(NqOBJ *obj, NqOBJ *packer, NqOBJ *w, const Row &r)
+{
+    const int pack_flags = r.pack_flags;
+    if (r.anchored) {
+        NqINT orientation = 1;
+        NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_Anchor, NqIntToWord(orientation == 1 ? 7 : 9), NqTAG_END);
+    } else if (pack_flags >= 0)
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_PackFlags, NqIntToWord(pack_flags), NqTAG_END);
+    else
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
+}
+
+void add_separator(NqOBJ *obj, NqOBJ *packer, NqOBJ *window)
+{
+    NqINT orientation = 0;
+    NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
+    NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
+}
+
+// A selector of picture buttons, mapped to the row's method, or a text showing a number.
+NqOBJ *create_shown(const Bar *bar, NqOBJ *obj, NqOBJ *window, const Row &r)
+{
+    if (r.kind == WIDGET) {
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(
+            r.widget_class, NqWGA_Parent, window, r.label >= 0 ? NqGA_Text : NqTAG_IGNORE, text(bar, r.label),
+            r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), r.help ? NqWGA_HelpURL : NqTAG_IGNORE, r.help,
+            r.widget_tags ? NqTAG_MORE : NqTAG_END, r.widget_tags);
+        if (w) NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
+        return w;
+    }
+    if (r.kind == DISPLAY)
+        return (NqOBJ *)NqObjectCreate(NqCLID_TEXT, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
+                                       NqOGA_UseModuleWidth, NqIntToWord(1), NqGTA_Border, NqIntToWord(1),
+                                       r.help ? NqWGA_HelpURL : NqTAG_IGNORE, r.help, NqTAG_END);
+    auto k = kept_entries().find(r.entries);
+    if (k == kept_entries().end()) return NULL;
+    NqOBJ *w = (NqOBJ *)NqObjectCreate(
+        NqCLID_MXSUPERGADGET, NqWGA_Parent, window, NqGA_Text, text(bar, r.label), NqGA_ToolTip, text(bar, r.tip),
+        r.help ? NqWGA_HelpURL : NqTAG_IGNORE, r.help, NqMXSPA_GadgetClass, NqIntToWord(NqCLID_MXBUTTON),
+        NqMXILTGA_Labels, k->second.labels.data(), NqMXILTGA_Icons, k->second.icons.data(), NqMXILTGA_ToolTips,
+        k->second.tips.data(), NqMXILTGA_IconWidth, NqIntToWord(24), NqMXILTGA_IconHeight, NqIntToWord(24),
+        NqMXILTGA_IconDepth, NqIntToWord(8), NqTAG_END);
+    if (w) NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
+    return w;
+}
+
+// A separator, or a button the base makes (and deletes): the row gives its drag and help.
+bool create_unkept(const Bar *bar, NqOBJ *obj, void *rec, const Row &r)
+{
+    const Layout &at = layout_of(bar);
+    if (r.kind == SEPARATOR) {
+        add_separator(obj, obj_at(rec, at.packer), obj_at(rec, at.window));
+        return true;
+    }
+    NqOBJ *w = r.base_texts
+                   ? (NqOBJ *)NqSendMsgA3(obj, r.maker, (void *)text(bar, r.label), NULL, (void *)text(bar, r.tip))
+                   : (NqOBJ *)NqSendMsgA3(obj, r.maker, NULL, NULL, NULL);
+    if (!w) return false;
+    if (r.macro_label >= 0 || r.drag_source)
+        NqSetAttrs(w, NqWGA_DragSourceObj, obj, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceData,
+                   NqIntToWord(r.method), NqTAG_END);
+    if (r.help) NqSetAttrs(w, NqWGA_HelpURL, r.help, NqTAG_END);
+    return true;
+}
+
+} // namespace
+
 bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
 {
     const Layout &at = layout_of(bar);
     NqOBJ *window = obj_at(rec, at.window), *packer = obj_at(rec, at.packer);
     const Row &r = bar->rows[i];
+    if (r.kind == SEPARATOR || r.kind == BASE_BUTTON) return create_unkept(bar, obj, rec, r);
     NqOBJ **slot = slot_of(bar, rec, i);
     if (!slot) return true;
     NqOBJ *w = NULL;
-    if (r.kind == BUTTON || r.kind == STICKY) {
+    if (r.kind == SELECTOR || r.kind == DISPLAY || r.kind == WIDGET) {
+        if (!(w = create_shown(bar, obj, window, r))) return false;
+        insert(obj, packer, w, r);
+    } else if (r.kind == BUTTON || r.kind == STICKY) {
         w = NqNewPrimgadButtonEx(obj, window, packer, (void *)r.icon, 24, 24, 8, (char *)text(bar, r.label),
                                  (char *)text(bar, r.tip), r.method, (NqNewMenu *)r.menu);
         if (!w) return false;
@@ -446,11 +607,7 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
     if (r.macro_label >= 0 || r.drag_source)
         NqSetAttrs(w, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
                    NqIntToWord(r.method), NqTAG_END);
-    if (r.separator_after) {
-        NqINT orientation = 0;
-        NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
-        NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
-    }
+    if (r.separator_after) add_separator(obj, packer, window);
     return true;
 }
 
@@ -489,6 +646,51 @@ bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const
 
 bool create_rows(const Bar *bar, NqOBJ *obj, void *rec) { return create_rows_where(bar, obj, rec, NULL); }
 
+namespace {
+
+// The rows the creation tags `tags` show.
+bool create_given(const Bar *bar, NqOBJ *obj, void *rec, NqTAG *tags)
+{
+    for (int i = 0; i < bar->row_count; i++) {
+        const Row &r = bar->rows[i];
+        if (r.shown_tag && !NqWordToInt(NqTagVal(tags, r.shown_tag, NqIntToWord(r.shown_default)))) continue;
+        if (!create_row(bar, obj, rec, i)) return false;
+    }
+    return true;
+}
+
+std::vector<NqOBJ *> stated_widgets(const Bar *bar, void *rec)
+{
+    std::vector<NqOBJ *> out;
+    for (int i = 0; i < bar->row_count; i++)
+        if (NqOBJ *w = bar->rows[i].stateless ? NULL : widget_of(bar, rec, i)) out.push_back(w);
+    return out;
+}
+
+std::vector<size_t> stated_slots(const Bar *bar)
+{
+    std::vector<size_t> out;
+    for (int i = 0; i < bar->row_count; i++) {
+        const Row &r = bar->rows[i];
+        if (!has_widget(r) || r.stateless) continue;
+        out.push_back(bar->layout ? r.slot : offsetof(Data, widget) + (size_t)i * sizeof(NqOBJ *));
+    }
+    return out;
+}
+
+} // namespace
+
+void delete_chain_widgets(NqCLASS *from, NqOBJ *obj)
+{
+    for (NqCLASS *c = from; c && obj; c = c->super)
+        if (const Bar *b = bar_of(c)) {
+            void *rec = NqCL_IADDR(c, obj);
+            delete_rows(b, obj, rec);
+            release_packer(b, rec);
+        }
+    s3util::delete_base_widgets(obj);
+}
+
 // A field drag still under way ends with the bar: its undo step is closed. The fields lose
 // their unit converter.
 void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec)
@@ -497,9 +699,21 @@ void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec)
     for (int i = 0; i < bar->row_count; i++)
         if (NqOBJ *w = widget_of(bar, rec, i)) {
             if (is_field(bar->rows[i])) set_field_converter(row_field(bar->rows[i]), w, NULL);
-            s3util::unmap(obj, w, bar->rows[i].method);
+            if (bar->rows[i].converter_tag) s3util::set_one(w, bar->rows[i].converter_tag, NULL);
+            if (bar->rows[i].kind != DISPLAY) s3util::unmap(obj, w, bar->rows[i].method);
         }
 }
+
+namespace {
+
+void give_converter(const Bar *bar, void *rec, NqOBJ *converter)
+{
+    for (int i = 0; i < bar->row_count; i++)
+        if (NqOBJ *w = bar->rows[i].converter_tag ? widget_of(bar, rec, i) : NULL)
+            s3util::set_one(w, bar->rows[i].converter_tag, converter);
+}
+
+} // namespace
 
 void set_field_units(const Bar *bar, void *rec, NqOBJ *converter)
 {
@@ -539,7 +753,19 @@ void update_rows(const Bar *bar, NqOBJ *obj, void *rec)
         if (NqOBJ *w = widget_of(bar, rec, i))
             s3util::set_one(w, NqGA_Disabled, NqIntToWord(!enabled(bar, obj, prims, r)));
     }
+    for (int i = 0; i < bar->row_count; i++) {
+        const Row &r = bar->rows[i];
+        NqOBJ *w = r.attribute || r.show_with ? widget_of(bar, rec, i) : NULL;
+        if (!w) continue;
+        if (r.show_with)
+            r.show_with(list, w);
+        else if (r.kind == DISPLAY)
+            NqOWuSetTextIntGad(list, w, r.attribute, NqGTA_Text);
+        else if (shows_attribute(r))
+            NqOWuSetIntGad(list, w, r.attribute, r.kind == SELECTOR ? NqMXGA_Active : NqGA_Selected);
+    }
     show_fields(bar, rec);
+    if (bar->refresh) bar->refresh(obj, rec, list);
 }
 
 void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, const char *who, const char *label)
@@ -563,10 +789,20 @@ void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, co
         });
         break;
     case LAYER: s3record::run_on_layer(app, layer, row.extmethod, param); break;
+    case ATTRIBUTE:
+        // Written straight into the selected objects, one step of the layer's journal.
+        if (prims && (row.attribute || row.write_with)) {
+            if (row.write_with)
+                row.write_with(prims, NqWordToInt(param));
+            else
+                NqOWuSetInt(prims, row.attribute, NqWordToInt(param));
+            if (row.written) row.written(prims, NqWordToInt(param));
+        }
+        break;
     case INTERACTOR:
         // A press never starts what the application cannot make: it says so instead.
-        if (s3util::can_start_interactor(row.interactor, who, label)) {
-            NqOBJ *ia = (NqOBJ *)s3record::start_interactor(app, layer, row.interactor);
+        if (s3util::can_start_interactor(interactor_of(row), who, label)) {
+            NqOBJ *ia = (NqOBJ *)s3record::start_interactor(app, layer, interactor_of(row));
             if (ia && row.started) row.started(app, ia);
         }
         break;
@@ -575,6 +811,7 @@ void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, co
 
 void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, void *p3)
 {
+    if (row.handler) return row.handler(obj, rec, p1, p3);
     if (is_field(row)) {
         write_bar_field(row_field(row), obj_or_null(rec, layout_of(bar).prims), NqWordToInt(p1), p3, undo_of(bar, rec));
         return obj;
@@ -598,7 +835,7 @@ void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, voi
         return answer;
     }
     void *param = NqIntToWord(row.param_now ? row.param_now() : row.param);
-    if (row.kind == TOGGLE || row.kind == STICKY || row.param_from_message) param = p3;
+    if (row.kind == TOGGLE || row.kind == STICKY || row.target == ATTRIBUTE || row.param_from_message) param = p3;
     act(bar->reg.app, layer, prims, row, param, bar->name, label);
     if (row.refresh_after && row.target == INTERACTOR && layer) NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
     return answer;
@@ -685,10 +922,15 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     if (bar && bar->own && bar->own(cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (bar) {
         const std::vector<size_t> widgets = widget_slots(bar);
-        if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, widgets, &answer)) return answer;
+        if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, stated_slots(bar), &answer,
+                         bar->own_edit_mode)) {
+            if (method == NqRM_SET && (NqOBJ *)cl != obj) take_units(bar, NqCL_IADDR(cl, obj), (NqTAG *)p3);
+            return answer;
+        }
     }
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS && bar) {
+            forget_entries(bar);
             NqClassRegFree(&bar->reg);
             delist_sheet(bar->clid);
             std::vector<Bar *> &bars = registered();
@@ -701,6 +943,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     void *rec = NqCL_IADDR(cl, obj);
     switch (method) {
     case NqRM_DELETE:
+        if (bar->release) bar->release(obj, rec);
         unmap_rows(bar, obj, rec); // closes a field drag under way
         release_packer(bar, rec);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -709,12 +952,15 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         update_rows(bar, obj, rec);
         return obj;
     case NqPTGM_NEEDSUPDATE:
+        if (bar->watched_only) return NqIntToWord(watched(bar, NqWordToInt(p3)));
         return watched(bar, NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPTGM_DRAG:
-        if (row_of(bar, NqWordToInt(p3))) return drag_row(bar, NqWordToInt(p3));
+        if (row_of(bar, NqWordToInt(p3)) || bar->own_drags_only) return drag_row(bar, NqWordToInt(p3));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default:
-        if (const Row *row = row_of(bar, method)) return press(bar, obj, rec, *row, p1, p3);
+        // The base answers the clicks of the buttons it made.
+        if (const Row *row = row_of(bar, method))
+            if (row->kind != BASE_BUTTON) return press(bar, obj, rec, *row, p1, p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -7,8 +7,6 @@
 
 namespace s3chain {
 
-// Deletes the widgets the level bar made for `bar` (and the base's), leaving their slots empty.
-void delete_level_widgets(NqOBJ *bar);
 // Deletes the widgets the constructor bar made for `bar`, then the level's and the base's.
 void delete_constructor_widgets(NqOBJ *bar);
 

@@ -18,7 +18,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
-#include "s3chain.h"
+#include "primgad/s3bar.h"
 #include "s3util.h"
 
 namespace {
@@ -88,14 +88,21 @@ const IconData grxor_bits = {"nqselgad/grxor", grxor_xpm};
 const IconData grselect_bits = {"nqselgad/grselect", grselect_xpm};
 const IconData grunselect_bits = {"nqselgad/grunselect", grunselect_xpm};
 
-NqCOGROUPTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqCOGROUPTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-// The bar's table: its four buttons, and the base's delete and invert-selection buttons, whose
-// drags it answers ("Point Translator <name>").
+// The bar's table: the base's delete and invert-selection buttons (made with the base's label
+// and tool tip), whose drags it answers ("Point Translator <name>"), then its four buttons.
+// Difference needs two selected objects, Inv.Ref one; Select and Deselect are left as they are.
 const s3bar::Layout layout = {offsetof(NqCOGROUPTOOLDATA, window), offsetof(NqCOGROUPTOOLDATA, packer), s3bar::NO_SLOT,
                               offsetof(NqCOGROUPTOOLDATA, prims)};
 
 const s3bar::Row rows[] = {
+    s3bar::base_button(NqPTGM_DELETESELECTED, NqPTGM_MAKEDELETESELECTED, T_MACRO_DELETE)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_DELETE)
+        .dragged_as(T_MACRO_DELETE),
+    s3bar::base_button(NqPTGM_INVERTSELECTED, NqPTGM_MAKEINVERTSELECTED, T_MACRO_INVERT)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_INVERT)
+        .dragged_as(T_MACRO_INVERT),
     s3bar::button(NqCOGROUPTOOLGADM_INVERTREFERENCES, T_INVREF, T_INVREF_TIP)
         .showing(&grinvert_bits)
         .help_at(HELP_URL)
@@ -122,13 +129,7 @@ const s3bar::Row rows[] = {
         .on_prims(EMTH_UNSELECT)
         .dragged_as(T_DESELECT)
         .kept_at(offsetof(NqCOGROUPTOOLDATA, gad_unselect)),
-    s3bar::item(NqPTGM_DELETESELECTED, T_MACRO_DELETE).on_prims(EMTH_DELETE).dragged_as(T_MACRO_DELETE),
-    s3bar::item(NqPTGM_INVERTSELECTED, T_MACRO_INVERT).on_prims(EMTH_INVERT).dragged_as(T_MACRO_INVERT),
 };
-
-s3bar::Bar cogroup_bar = {
-    "s3cogroup", NqCLID_COGROUPTOOLGADGET, 0, rows, 6, texts, T_COUNT, T_MACRO_GROUP, NULL, 0, NULL, {}, &layout};
-NqCLASSREG &cogroup_reg = cogroup_bar.reg;
 
 // ---- extension methods of the primitive layer ----
 
@@ -183,108 +184,18 @@ void *query(int method, void *p1, void *p3)
     return NqIntToWord(NqWordToInt(p1) >= least && p3 != NULL);
 }
 
-// ---- instance methods ----
-
-// A creation that fails part-way deletes this bar's buttons, what its superclasses made (the
-// base's Delete and Inv.Sel buttons among them) and the bar.
-void *fail_creation(NqCOGROUPTOOLDATA *d, NqOBJ *obj)
+// The queries of the tools.
+bool own(NqCLASS *, NqOBJ *, int method, void *p1, void *, void *p3, void **answer)
 {
-    for (NqOBJ **w : {&d->gad_invert, &d->gad_xor, &d->gad_select, &d->gad_unselect}) {
-        if (*w) NqObjectDelete(*w);
-        *w = nullptr;
-    }
-    s3chain::delete_constructor_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
+    if (!is_query(method)) return false;
+    *answer = query(method, p1, p3);
+    return true;
 }
 
-void give_drag_source_and_help(NqOBJ *bar, NqOBJ *button, int id)
+void installed(NqAPP *, s3bar::Bar *bar)
 {
-    NqSetAttrs(button, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, bar, NqWGA_DragSourceData,
-               NqIntToWord(id), NqWGA_HelpURL, HELP_URL, NqTAG_END);
-}
-
-// The rows' widgets follow the bar's parent and state.
-const std::vector<size_t> widgets = s3bar::widget_slots(&cogroup_bar);
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqCOGROUPTOOLDATA *d = data_of(cl, o);
-    d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
-    // The base makes its Delete and Inv.Sel buttons with its own label and tool tip.
-    const struct {
-        int make, id;
-    } base_buttons[] = {{NqPTGM_MAKEDELETESELECTED, NqPTGM_DELETESELECTED},
-                        {NqPTGM_MAKEINVERTSELECTED, NqPTGM_INVERTSELECTED}};
-    for (const auto &b : base_buttons) {
-        NqOBJ *button = (NqOBJ *)NqSendMsgA3(o, b.make, NULL, NULL, NULL);
-        if (!button) return fail_creation(d, o);
-        give_drag_source_and_help(o, button, b.id);
-    }
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (!d->packer) return fail_creation(d, o);
-    if (!s3bar::create_rows(&cogroup_bar, o, d)) return fail_creation(d, o);
-    s3bar::follow_set(d, layout, s3bar::widgets_of(&cogroup_bar, d), s3bar::widgets_of(&cogroup_bar, d), tags, true,
-                      NULL);
-    return o;
-}
-
-// Difference needs two selected objects, Inv.Ref one; Select and Deselect are left as they are.
-void *update(NqOBJ *obj, NqCOGROUPTOOLDATA *d)
-{
-    NqOBJ *list = NULL;
-    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return obj;
-    s3bar::update_rows(&cogroup_bar, obj, d);
-    return obj;
-}
-
-} // namespace
-
-static void *cogroup_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    void *answer;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, widgets, &answer)) return answer;
-    if (is_query(method)) return query(method, p1, p3);
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&cogroup_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
-    }
-    NqCOGROUPTOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: s3bar::unmap_rows(&cogroup_bar, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
-    // Every id this bar does not drag, its superclasses' included, answers NULL.
-    case NqPTGM_DRAG: return s3bar::drag_row(&cogroup_bar, NqWordToInt(p3));
-    case NqCOGROUPTOOLGADM_INVERTREFERENCES:
-    case NqCOGROUPTOOLGADM_XOR:
-    case NqCOGROUPTOOLGADM_SELECT:
-    case NqCOGROUPTOOLGADM_UNSELECT:
-        return s3bar::press(&cogroup_bar, obj, d, *s3bar::row_of(&cogroup_bar, method), p1, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
-
-int NqRegisterConstructGroupToolGadgetClass(NqAPP *app)
-{
-    if (cogroup_reg.cl) return 1;
-    if (!NqRegisterConstructorToolGadgetClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_CONSTRUCTORTOOLGADGET,
-                                   NqCLID_COGROUPTOOLGADGET,
-                                   cogroup_dispatch,
-                                   (int)sizeof(NqCOGROUPTOOLDATA),
-                                   "s3cogroup",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &cogroup_reg)) return 0;
     NqOBJ *base = (NqOBJ *)NqClassFind(NqCLID_PRIMTOOLGADGET);
-    NqOBJ *own = (NqOBJ *)cogroup_reg.cl;
+    NqOBJ *own = (NqOBJ *)bar->reg.cl;
     const struct {
         int label;
         const char *extmethod;
@@ -304,9 +215,24 @@ int NqRegisterConstructGroupToolGadgetClass(NqAPP *app)
     for (const auto &tool : tools) {
         if (tool.function) NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)tool.extmethod, tool.function);
         NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_COGROUP),
-                        NqClassRegText(&cogroup_reg, tool.label), NqPTGA_ExtensionMethod, tool.extmethod,
+                        NqClassRegText(&bar->reg, tool.label), NqPTGA_ExtensionMethod, tool.extmethod,
                         NqPTGA_QueryObject, tool.queryobj, NqPTGA_QueryMethod, NqIntToWord(tool.query), NqPTGA_QueryId,
                         NqIntToWord(tool.queryid), NqTAG_END);
     }
-    return 1;
 }
+
+s3bar::Bar cogroup_bar = [] {
+    s3bar::Bar b =
+        s3bar::record_bar<NqCOGROUPTOOLDATA>("s3cogroup", NqCLID_COGROUPTOOLGADGET, 0, rows, texts, &layout, NULL, 0);
+    b.macro_prefix = T_MACRO_GROUP;
+    b.own = own;
+    b.superclass = NqCLID_CONSTRUCTORTOOLGADGET;
+    b.register_super = NqRegisterConstructorToolGadgetClass;
+    b.own_drags_only = true;
+    b.after_register = installed;
+    return b;
+}();
+
+} // namespace
+
+int NqRegisterConstructGroupToolGadgetClass(NqAPP *app) { return s3bar::register_bar(app, &cogroup_bar); }

@@ -16,6 +16,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/s3bar.h"
 #include "s3chain.h"
 #include "s3util.h"
 
@@ -63,8 +64,6 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"UnbindSiblingsMenu", (char *)"Unbind Siblings", 0},
 };
 
-NqCLASSREG constructor_reg;
-
 const char HELP_URL[] = "tools/construction/contents";
 const char EMTH_BIND[] = "NqConstructorBind";
 const char EMTH_UNBIND[] = "NqConstructorUnBind";
@@ -88,17 +87,6 @@ const IconData construction_bits = {"nqselgad/construction", construction_xpm};
 const IconData cobind_bits = {"nqselgad/cobind", cobind_xpm};
 const IconData counbind_bits = {"nqselgad/counbind", counbind_xpm};
 const IconData animator_bits = {"nqselgad/animator", animator_xpm};
-
-NqCONSTRUCTORTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqCONSTRUCTORTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-using Mapped = s3util::MappedWidget;
-std::vector<Mapped> widgets_of(const NqCONSTRUCTORTOOLDATA *d)
-{
-    return s3util::existing({{d->gad_construction, NqCOTGDM_CONSTRUCTION},
-                             {d->gad_bind, NqCOTGDM_BIND},
-                             {d->gad_unbind, NqCOTGDM_UNBIND},
-                             {d->gad_animator, NqCOTGDM_ANIMATOR}});
-}
 
 // ---- extension methods of the primitive layer ----
 
@@ -160,175 +148,69 @@ void *query(int method, void *p1, void *p3)
     return count_constructors(p3);
 }
 
-bool is_query(int method)
+// The Construct toggle's release enables or disables every selected constructor; the layer's
+// dependents hear that constructors came in or went out.
+void construction_written(NqOBJ *prims, NqINT on)
 {
-    return method == NqCOTGDCM_QUERYCONSTRUCTION || method == NqCOTGDCM_QUERYBIND || method == NqCOTGDCM_QUERYUNBIND;
+    NqSendMsg(prims, NqMM_CHANGED, on ? NqTTM_NEWCHOR : NqTTM_DELCHOR, NqIntToWord(0), NqTAG_END);
 }
 
-// ---- instance methods ----
+// The queries of the two tools installed for constructors.
+bool own(NqCLASS *, NqOBJ *, int method, void *p1, void *, void *p3, void **answer)
+{
+    if (method != NqCOTGDCM_QUERYCONSTRUCTION && method != NqCOTGDCM_QUERYBIND && method != NqCOTGDCM_QUERYUNBIND)
+        return false;
+    *answer = query(method, p1, p3);
+    return true;
+}
 
 #define AT(f) offsetof(NqCONSTRUCTORTOOLDATA, f)
 const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims)};
-const std::vector<size_t> widgets = {AT(gad_construction), AT(gad_bind), AT(gad_unbind), AT(gad_animator)};
-// Only the Construct toggle follows the bar's state; the buttons stay usable.
-const std::vector<size_t> stated = {AT(gad_construction)};
+
+// Each widget is made when its creation tag asks for it. Only the Construct toggle follows the
+// bar's state; the buttons stay usable. A button's release records lock, extension method and
+// release; Bind and Unbind are dragged as the macro named by their label twice.
+const s3bar::Row rows[] = {
+    s3bar::sticky(NqCOTGDM_CONSTRUCTION, T_CONSTRUCT, T_CONSTRUCT_TIP)
+        .showing(&construction_bits)
+        .help_at(HELP_URL)
+        .writing(NqCONSTRUCTORA_Enabled)
+        .after_write(construction_written)
+        .shown_by(NqCOTGDA_ConstructButton, 1)
+        .kept_at(AT(gad_construction)),
+    s3bar::button(NqCOTGDM_BIND, T_BIND, T_BIND_TIP)
+        .showing(&cobind_bits)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_BIND)
+        .message_param()
+        .dragged_as(T_BIND)
+        .shown_by(NqCOTGDA_BindButtons, 1)
+        .stateless_widget()
+        .kept_at(AT(gad_bind)),
+    s3bar::button(NqCOTGDM_UNBIND, T_UNBIND, T_UNBIND_TIP)
+        .showing(&counbind_bits)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_UNBIND)
+        .message_param()
+        .dragged_as(T_UNBIND)
+        .shown_by(NqCOTGDA_BindButtons, 1)
+        .stateless_widget()
+        .kept_at(AT(gad_unbind)),
+    s3bar::button(NqCOTGDM_ANIMATOR, T_ANIMATOR, T_ANIMATOR_TIP)
+        .showing(&animator_bits)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_ANIMATOR)
+        .message_param()
+        .shown_by(NqCOTGDA_AnimatorButton, 0)
+        .stateless_widget()
+        .kept_at(AT(gad_animator)),
+};
 #undef AT
 
-void *fail_creation(NqOBJ *obj)
+const NqINT watched[] = {0, NqCONSTRUCTORA_Enabled, NqCONSTRUCTORA_Animator};
+
+void installed(NqAPP *, s3bar::Bar *bar)
 {
-    s3chain::delete_constructor_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqCONSTRUCTORTOOLDATA *d = data_of(cl, o);
-    NqINT construct = 1, bind = 1, animator = 0;
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqCOTGDA_ConstructButton, &construct,
-              (NqINT)sizeof construct, NqCOTGDA_BindButtons, &bind, (NqINT)sizeof bind, NqCOTGDA_AnimatorButton,
-              &animator, (NqINT)sizeof animator, NqTAG_END);
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (!d->packer) return fail_creation(o);
-
-    struct Button {
-        bool wanted;
-        NqOBJ **slot;
-        const IconData *bits;
-        int text, tip, method;
-        bool toggle;
-    };
-    const Button buttons[] = {
-        {construct != 0, &d->gad_construction, &construction_bits, T_CONSTRUCT, T_CONSTRUCT_TIP, NqCOTGDM_CONSTRUCTION,
-         true},
-        {bind != 0, &d->gad_bind, &cobind_bits, T_BIND, T_BIND_TIP, NqCOTGDM_BIND, false},
-        {bind != 0, &d->gad_unbind, &counbind_bits, T_UNBIND, T_UNBIND_TIP, NqCOTGDM_UNBIND, false},
-        {animator != 0, &d->gad_animator, &animator_bits, T_ANIMATOR, T_ANIMATOR_TIP, NqCOTGDM_ANIMATOR, false},
-    };
-    for (const Button &b : buttons) {
-        if (!b.wanted) continue;
-        *b.slot = NqNewPrimgadButton(o, d->window, d->packer, (void *)b.bits, 24, 24, 8,
-                                     NqClassRegText(&constructor_reg, b.text), NqClassRegText(&constructor_reg, b.tip),
-                                     b.method);
-        if (!*b.slot) return fail_creation(o);
-        NqSetAttrs(*b.slot, NqGA_Toggle, NqIntToWord(b.toggle), NqWGA_HelpURL, HELP_URL, NqTAG_END);
-    }
-    std::vector<NqOBJ *> own;
-    for (const Mapped &m : widgets_of(d)) own.push_back(m.widget);
-    s3bar::follow_set(d, layout, own, {d->gad_construction}, tags, true, NULL);
-    return o;
-}
-
-void *update(NqOBJ *obj, NqCONSTRUCTORTOOLDATA *d)
-{
-    NqOBJ *list = NULL;
-    if (d->prims && d->gad_construction) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (list) NqOWuSetIntGad(list, d->gad_construction, NqCONSTRUCTORA_Enabled, NqGA_Selected);
-    return obj;
-}
-
-bool needs_update(NqINT tag) { return tag == 0 || tag == NqCONSTRUCTORA_Enabled || tag == NqCONSTRUCTORA_Animator; }
-
-// The Construct toggle's release enables or disables every selected constructor and tells the
-// layer's dependents that constructors came in or went out.
-void *construction(NqOBJ *obj, NqCONSTRUCTORTOOLDATA *d, void *event, void *value)
-{
-    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->prims) return obj;
-    const NqINT on = NqWordToInt(value);
-    NqOWuSetInt(d->prims, NqCONSTRUCTORA_Enabled, on);
-    NqSendMsg(d->prims, NqMM_CHANGED, on ? NqTTM_NEWCHOR : NqTTM_DELCHOR, NqIntToWord(0), NqTAG_END);
-    return obj;
-}
-
-// A button's release records (and so runs) lock, the extension method and release. The press
-// of a click is no second click: acting on it would bind twice.
-void *press(NqOBJ *obj, NqCONSTRUCTORTOOLDATA *d, void *event, const char *extmethod, void *param)
-{
-    if (NqWordToInt(event) == NqOGM_GADGETUP) s3util::run_on_prims(constructor_reg.app, d->prims, extmethod, param);
-    return obj;
-}
-
-// A dragged Bind or Unbind button becomes a macro object, recorded once under its name: the
-// label written twice with a blank between.
-void *drag(int method)
-{
-    int label_text;
-    const char *extmethod;
-    if (method == NqCOTGDM_BIND) {
-        label_text = T_BIND;
-        extmethod = EMTH_BIND;
-    } else if (method == NqCOTGDM_UNBIND) {
-        label_text = T_UNBIND;
-        extmethod = EMTH_UNBIND;
-    } else {
-        return NULL;
-    }
-    return s3util::drag_macro(constructor_reg.app, NqClassRegText(&constructor_reg, label_text), NULL, extmethod);
-}
-
-} // namespace
-
-void s3chain::delete_constructor_widgets(NqOBJ *bar)
-{
-    NqCONSTRUCTORTOOLDATA *d = data_of(constructor_reg.cl, bar);
-    for (NqOBJ **w : {&d->gad_construction, &d->gad_bind, &d->gad_unbind, &d->gad_animator}) {
-        if (*w) NqObjectDelete(*w);
-        *w = nullptr;
-    }
-    delete_level_widgets(bar);
-}
-
-static void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    if (is_query(method)) return query(method, p1, p3);
-    void *answer;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, stated, &answer)) return answer;
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&constructor_reg);
-            s3bar::delist_sheet(NqCLID_CONSTRUCTORTOOLGADGET);
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
-    }
-    NqCONSTRUCTORTOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE:
-        for (const Mapped &m : widgets_of(d)) s3util::unmap(obj, m.widget, m.method);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
-    case NqPTGM_NEEDSUPDATE:
-        if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
-    case NqCOTGDM_CONSTRUCTION: return construction(obj, d, p1, p3);
-    case NqCOTGDM_BIND: return press(obj, d, p1, EMTH_BIND, p3);
-    case NqCOTGDM_UNBIND: return press(obj, d, p1, EMTH_UNBIND, p3);
-    case NqCOTGDM_ANIMATOR: return press(obj, d, p1, EMTH_ANIMATOR, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
-
-int NqRegisterConstructorToolGadgetClass(NqAPP *app)
-{
-    if (constructor_reg.cl) return 1;
-    if (!NqRegisterLevelToolGadgetClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_LEVELTOOLGADGET,
-                                   NqCLID_CONSTRUCTORTOOLGADGET,
-                                   constructor_dispatch,
-                                   (int)sizeof(NqCONSTRUCTORTOOLDATA),
-                                   "s3constructor",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &constructor_reg)) return 0;
-    s3bar::enlist_sheet(NqCLID_CONSTRUCTORTOOLGADGET, NqCLID_CONSTRUCTOR,
-                        {{fieldref::ref(fieldref::Kind::CHECK, NqCONSTRUCTORA_Enabled, T_CONSTRUCT, T_CONSTRUCT_TIP,
-                                        NqCOTGDM_CONSTRUCTION)}});
     NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)EMTH_BIND, emth_bind);
     NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)EMTH_UNBIND, emth_unbind);
     NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)EMTH_ANIMATOR, emth_animator);
@@ -343,8 +225,24 @@ int NqRegisterConstructorToolGadgetClass(NqAPP *app)
     };
     for (const Tool &tool : tools)
         NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_CONSTRUCTOR),
-                        NqClassRegText(&constructor_reg, tool.label), NqPTGA_ExtensionMethod, tool.extmethod,
-                        NqPTGA_QueryObject, constructor_reg.cl, NqPTGA_QueryMethod, NqIntToWord(tool.query),
-                        NqPTGA_QueryId, NqIntToWord(tool.queryid), NqTAG_END);
-    return 1;
+                        NqClassRegText(&bar->reg, tool.label), NqPTGA_ExtensionMethod, tool.extmethod,
+                        NqPTGA_QueryObject, bar->reg.cl, NqPTGA_QueryMethod, NqIntToWord(tool.query), NqPTGA_QueryId,
+                        NqIntToWord(tool.queryid), NqTAG_END);
 }
+
+s3bar::Bar constructor_bar = [] {
+    s3bar::Bar b =
+        s3bar::record_bar<NqCONSTRUCTORTOOLDATA>("s3constructor", NqCLID_CONSTRUCTORTOOLGADGET, NqCLID_CONSTRUCTOR,
+                                                 rows, texts, &layout, watched, s3bar::count_of(watched));
+    b.own = own;
+    b.superclass = NqCLID_LEVELTOOLGADGET;
+    b.register_super = NqRegisterLevelToolGadgetClass;
+    b.after_register = installed;
+    return b;
+}();
+
+} // namespace
+
+void s3chain::delete_constructor_widgets(NqOBJ *bar) { s3bar::delete_chain_widgets(constructor_bar.reg.cl, bar); }
+
+int NqRegisterConstructorToolGadgetClass(NqAPP *app) { return s3bar::register_bar(app, &constructor_bar); }

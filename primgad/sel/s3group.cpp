@@ -22,6 +22,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/s3bar.h"
 #include "s3util.h"
 
 // The layer method the difference sends: the method in p1 to the selected objects in pairs.
@@ -71,8 +72,6 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"PointCount", (char *)"Point Count", 0},
 };
 
-NqAPP *library_app = nullptr;
-
 const char HELP_URL[] = "tools/creation/GroupTool";
 
 // 24 x 24 pictures, one character a pixel: a ring of points with a mark for each button.
@@ -95,14 +94,20 @@ const IconData grxor_bits = {"nqselgad/grxor", grxor_xpm};
 const IconData grselect_bits = {"nqselgad/grselect", grselect_xpm};
 const IconData grunselect_bits = {"nqselgad/grunselect", grunselect_xpm};
 
-NqGROUPTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqGROUPTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-// The bar's table: its four buttons, and the base's delete and invert-selection buttons, whose
-// drags it answers.
+// The bar's table: the base's delete and invert-selection buttons, whose drags it answers, its
+// four buttons and the point count (which does not follow the bar's state).
 const s3bar::Layout layout = {offsetof(NqGROUPTOOLDATA, window), offsetof(NqGROUPTOOLDATA, packer), s3bar::NO_SLOT,
                               offsetof(NqGROUPTOOLDATA, prims)};
 
 const s3bar::Row rows[] = {
+    s3bar::base_button(NqPTGM_DELETESELECTED, NqPTGM_MAKEDELETESELECTED, T_MACRO_DELETE)
+        .help_at(HELP_URL)
+        .on_prims("NqPrimDeletePoints")
+        .dragged_as(T_MACRO_DELETE),
+    s3bar::base_button(NqPTGM_INVERTSELECTED, NqPTGM_MAKEINVERTSELECTED, T_MACRO_INVERT)
+        .help_at(HELP_URL)
+        .on_prims("NqPrimInvertPoints")
+        .dragged_as(T_MACRO_INVERT),
     s3bar::button(NqGRPTGM_INVERTREFERENCES, T_INVREF, T_INVREF_TIP)
         .showing(&grinvert_bits)
         .help_at(HELP_URL)
@@ -129,24 +134,11 @@ const s3bar::Row rows[] = {
         .on_prims("NqGroupUnSelect")
         .dragged_as(T_DESELECT)
         .kept_at(offsetof(NqGROUPTOOLDATA, gad_unselect)),
-    s3bar::item(NqPTGM_DELETESELECTED, T_MACRO_DELETE).on_prims("NqPrimDeletePoints").dragged_as(T_MACRO_DELETE),
-    s3bar::item(NqPTGM_INVERTSELECTED, T_MACRO_INVERT).on_prims("NqPrimInvertPoints").dragged_as(T_MACRO_INVERT),
+    s3bar::display(T_POINT_COUNT, NqPRIMA_PointCount)
+        .help_at(HELP_URL)
+        .stateless_widget()
+        .kept_at(offsetof(NqGROUPTOOLDATA, gad_count)),
 };
-
-s3bar::Bar group_bar = {"s3group",
-                        NqCLID_GROUPTOOLGADGET,
-                        0,
-                        rows,
-                        (int)(sizeof rows / sizeof rows[0]),
-                        texts,
-                        T_COUNT,
-                        T_MACRO_GROUP,
-                        NULL,
-                        0,
-                        NULL,
-                        {},
-                        &layout};
-NqCLASSREG &group_reg = group_bar.reg;
 
 // ---- group select ----
 
@@ -251,129 +243,20 @@ bool is_query(int method)
     return method == NqGRPTGCM_QUERYXOR || method == NqGRPTGCM_QUERYINVERTREFERENCES || method == NqGRPTGCM_QUERYSELECT;
 }
 
-// ---- instance methods ----
-
-void give_drag_source(NqOBJ *bar, NqOBJ *button, int data)
+// The queries of the tools.
+bool own(NqCLASS *, NqOBJ *, int method, void *p1, void *, void *p3, void **answer)
 {
-    NqSetAttrs(button, NqWGA_DragSourceObj, bar, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceData,
-               NqIntToWord(data), NqWGA_HelpURL, HELP_URL, NqTAG_END);
+    if (!is_query(method)) return false;
+    *answer = query(method, p1, p3);
+    return true;
 }
 
-// A failed creation deletes every widget it made, the base's included, and the object.
-void *fail_creation(NqOBJ *obj, NqGROUPTOOLDATA *d)
+const NqINT watched[] = {
+    0,           NqPRIMA_PointCount, NqGROUPA_PointCount, NqPRIMA_CountU, NqOLAYM_INSERT, NqGROUPM_INVERTREFERENCES,
+    NqGROUPM_XOR};
+
+void installed(NqAPP *, s3bar::Bar *bar)
 {
-    for (NqOBJ **w : {&d->gad_invref, &d->gad_xor, &d->gad_select, &d->gad_unselect, &d->gad_count}) {
-        if (*w) NqObjectDelete(*w);
-        *w = nullptr;
-    }
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
-// The rows' buttons and the point count follow the bar's parent, the buttons its state.
-std::vector<size_t> with_count()
-{
-    std::vector<size_t> out = s3bar::widget_slots(&group_bar);
-    out.push_back(offsetof(NqGROUPTOOLDATA, gad_count));
-    return out;
-}
-const std::vector<size_t> widgets = with_count();
-const std::vector<size_t> buttons = s3bar::widget_slots(&group_bar);
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqGROUPTOOLDATA *d = data_of(cl, o);
-    NqTAG *t;
-    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
-    NqOBJ *del = (NqOBJ *)NqSendMsgA3(o, NqPTGM_MAKEDELETESELECTED, NULL, NULL, NULL);
-    if (!del) return fail_creation(o, d);
-    give_drag_source(o, del, NqPTGM_DELETESELECTED);
-    NqOBJ *invert = (NqOBJ *)NqSendMsgA3(o, NqPTGM_MAKEINVERTSELECTED, NULL, NULL, NULL);
-    if (!invert) return fail_creation(o, d);
-    give_drag_source(o, invert, NqPTGM_INVERTSELECTED);
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (!d->packer) return fail_creation(o, d);
-
-    if (!s3bar::create_rows(&group_bar, o, d)) return fail_creation(o, d);
-    d->gad_count = (NqOBJ *)NqObjectCreate(
-        NqCLID_TEXT, NqWGA_Parent, d->window, NqGA_Text, NqClassRegText(&group_reg, T_POINT_COUNT),
-        NqOGA_UseModuleWidth, NqIntToWord(1), NqGTA_Border, NqIntToWord(1), NqWGA_HelpURL, HELP_URL, NqTAG_END);
-    if (!d->gad_count) return fail_creation(o, d);
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_count, NqTAG_END);
-    s3bar::follow_set(d, layout, {s3bar::widgets_of(&group_bar, d)}, s3bar::widgets_of(&group_bar, d), tags, true,
-                      NULL);
-    return o;
-}
-
-void *update(NqOBJ *obj, NqGROUPTOOLDATA *d)
-{
-    NqOBJ *list = NULL;
-    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return obj;
-    NqOWuSetTextIntGad(list, d->gad_count, NqPRIMA_PointCount, NqGTA_Text);
-    s3bar::update_rows(&group_bar, obj, d);
-    return obj;
-}
-
-bool needs_update(NqINT tag)
-{
-    return tag == 0 || tag == NqPRIMA_PointCount || tag == NqGROUPA_PointCount || tag == NqPRIMA_CountU ||
-           tag == NqOLAYM_INSERT || tag == NqGROUPM_INVERTREFERENCES || tag == NqGROUPM_XOR;
-}
-
-void destroy(NqOBJ *obj, NqGROUPTOOLDATA *d) { s3bar::unmap_rows(&group_bar, obj, d); }
-
-} // namespace
-
-static void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    void *answer;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, buttons, &answer)) return answer;
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&group_reg);
-            library_app = nullptr;
-            return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
-        }
-        if (is_query(method)) return query(method, p1, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    NqGROUPTOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
-    case NqPTGM_NEEDSUPDATE:
-        if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return s3bar::drag_row(&group_bar, NqWordToInt(p3));
-    default:
-        if (is_query(method)) return query(method, p1, p3);
-        if (const s3bar::Row *row = s3bar::row_of(&group_bar, method))
-            if (row->kind == s3bar::BUTTON) return s3bar::press(&group_bar, obj, d, *row, p1, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
-
-int NqRegisterGroupToolGadgetClass(NqAPP *app)
-{
-    if (group_reg.cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_GROUPTOOLGADGET,
-                                   group_dispatch,
-                                   (int)sizeof(NqGROUPTOOLDATA),
-                                   "s3group",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &group_reg)) return 0;
-    library_app = app;
     struct Tool {
         int label;
         const char *name;
@@ -397,9 +280,22 @@ int NqRegisterGroupToolGadgetClass(NqAPP *app)
     for (const Tool &tool : tools) {
         if (tool.function) NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)tool.name, tool.function);
         NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_GROUP),
-                        NqClassRegText(&group_reg, tool.label), NqPTGA_ExtensionMethod, tool.name, NqPTGA_QueryObject,
+                        NqClassRegText(&bar->reg, tool.label), NqPTGA_ExtensionMethod, tool.name, NqPTGA_QueryObject,
                         NqClassFind(tool.queryclass), NqPTGA_QueryMethod, NqIntToWord(tool.query), NqPTGA_QueryId,
                         NqIntToWord(tool.queryid), NqTAG_END);
     }
-    return 1;
 }
+
+s3bar::Bar group_bar = [] {
+    s3bar::Bar b = s3bar::record_bar<NqGROUPTOOLDATA>("s3group", NqCLID_GROUPTOOLGADGET, 0, rows, texts, &layout,
+                                                      watched, s3bar::count_of(watched));
+    b.macro_prefix = T_MACRO_GROUP;
+    b.own = own;
+    b.own_drags_only = true;
+    b.after_register = installed;
+    return b;
+}();
+
+} // namespace
+
+int NqRegisterGroupToolGadgetClass(NqAPP *app) { return s3bar::register_bar(app, &group_bar); }

@@ -69,19 +69,13 @@ s3bar::FieldBar scheme()
     return bar;
 }
 
-void *toolbar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    static const s3bar::FieldBar bar = scheme();
-    return s3bar::field_bar_dispatch(bar, cl, obj, method, p1, p2, p3);
-}
-
 } // namespace
 
 int NqRegisterInstanceToolbarGadgetClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
                                    NqCLID_INSTANCETOOLBARGADGET,
-                                   toolbar_dispatch,
+                                   NULL, // answered by the field bars' dispatcher
                                    (int)sizeof(NqINSTANCETOOLBARDATA),
                                    "s3instnc2",
                                    "nqselgad",

@@ -20,6 +20,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/s3bar.h"
 #include "s3partaxis.h"
 #include "s3util.h"
 
@@ -32,29 +33,8 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"LenghtTip", (char *)"Distance between the start and end points of the selected particle", 0},
 };
 
-NqCLASSREG part2d_reg;
-
-NqPART2DTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqPART2DTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-char *text(int n) { return NqClassRegText(&part2d_reg, n); }
-
-using s3util::set_one;
-
-#define AT(f) offsetof(NqPART2DTOOLDATA, f)
-const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
-const std::vector<size_t> widgets = {AT(gad_len)};
-#undef AT
-
-// A layer given hands its unit converter to the Length field.
-void take_layer(NqPART2DTOOLDATA *d, NqTAG *tags)
-{
-    NqTAG *layer = NqTagFind(NqPTGA_Layer, tags);
-    if (layer && layer->value && d->gad_len) {
-        NqOBJ *converter = NULL;
-        NqGetAttrs((NqOBJ *)layer->value, NqLAYA_UnitConverter, &converter, NqTAG_END);
-        set_one(d->gad_len, NqFLGA_UnitConverter, converter);
-    }
-}
+// The application the bar's class was registered in.
+NqAPP *bar_app();
 
 void send_on_prims(NqOBJ *macros, NqPART2DTOOLDATA *d, int method)
 {
@@ -63,9 +43,10 @@ void send_on_prims(NqOBJ *macros, NqPART2DTOOLDATA *d, int method)
 }
 
 // Closes the undo step of a drag that has not ended, through the recorder as it was opened.
-void close_step(NqPART2DTOOLDATA *d)
+void close_step(NqOBJ *, void *rec)
 {
-    NqOBJ *macros = NqAppMacros(part2d_reg.app);
+    NqPART2DTOOLDATA *d = (NqPART2DTOOLDATA *)rec;
+    NqOBJ *macros = NqAppMacros(bar_app());
     if (d->undo_active && d->prims && macros) {
         send_on_prims(macros, d, NqOLAYM_LOCKEXCLUSIVE);
         send_on_prims(macros, d, NqOLAYM_ENDATOMARYUNDO);
@@ -74,59 +55,12 @@ void close_step(NqPART2DTOOLDATA *d)
     d->undo_active = 0;
 }
 
-void destroy(NqOBJ *obj, NqPART2DTOOLDATA *d)
-{
-    close_step(d);
-    if (d->gad_len) {
-        set_one(d->gad_len, NqFLGA_UnitConverter, NULL);
-        s3util::unmap(obj, d->gad_len, Nq2DPATGM_LEN);
-    }
-    if (d->packer) NqSendMsgA(d->packer, NqRM_UNREF, NULL);
-    d->packer = NULL;
-}
-
-void *fail_creation(NqOBJ *obj, NqPART2DTOOLDATA *d)
-{
-    destroy(obj, d);
-    if (d->gad_len) NqObjectDelete(d->gad_len);
-    d->gad_len = NULL;
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqPART2DTOOLDATA *d = data_of(cl, o);
-    if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
-    NqINT orientation = 1;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqWGA_Orientation, &orientation, NqTAG_END);
-    if (!d->packer) return fail_creation(o, d);
-    NqSendMsgA(d->packer, NqRM_REF, NULL);
-    const NqINT anchor = orientation == 1 ? 7 : 9;
-    d->gad_len = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, d->window, NqGA_Text, text(T_LENGTH),
-                                         NqGA_ToolTip, text(T_LENGTH_TIP), NqWGA_HelpURL,
-                                         "models/geometrics/primitives/ParticleObjects", NqTAG_END);
-    if (!d->gad_len) return fail_creation(o, d);
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_len, NqPA_Anchor, NqIntToWord(anchor), NqTAG_END);
-    NqSendMsg(d->gad_len, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(Nq2DPATGM_LEN),
-              NqTAG_END);
-    s3bar::follow_set(d, layout, {d->gad_len}, {d->gad_len}, tags, true, NULL);
-    take_layer(d, tags);
-    return o;
-}
-
 // The Length field shows the reference length (an object in object mode gives its stored
 // length, else the first particle taken) and a conflict when a taken particle differs from it.
-void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+void refresh(NqOBJ *, void *rec, NqOBJ *list)
 {
-    NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
-    NqPART2DTOOLDATA *d = data_of(cl, obj);
-    NqOBJ *list = NULL;
-    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list || !d->gad_len) return obj;
+    NqPART2DTOOLDATA *d = (NqPART2DTOOLDATA *)rec;
+    if (!d->gad_len) return;
     NqFLOAT reference = 0;
     bool have = false;
     NqINT conflict = 0;
@@ -151,32 +85,22 @@ void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         return true;
     });
     NqSetAttrs(d->gad_len, NqFLGA_Float, &reference, NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
-    return obj;
 }
 
-bool needs_update(NqINT tag)
-{
-    constexpr NqINT TRANSFORMED = 18; // the change code of a transformation
-    switch (tag) {
-    case 0:
-    case NqPRIMA_Points:
-    case NqPRIMA_Matrix:
-    case NqPRIMA_PointCount:
-    case NqPAA_Count:
-    case TRANSFORMED:
-    case NqPRIMM_TRANSFORM:
-    case NqPA2DA_Axes: return true;
-    default: return false;
-    }
-}
+constexpr NqINT TRANSFORMED = 18; // the change code of a transformation
+const NqINT watched[] = {0,           NqPRIMA_Points, NqPRIMA_Matrix,    NqPRIMA_PointCount,
+                         NqPAA_Count, TRANSFORMED,    NqPRIMM_TRANSFORM, NqPA2DA_Axes};
 
 // A change of the Length field, recorded: the press opens the drag's undo step, the release or
 // loss of focus closes it. The recorder keeps the length alone, so a relative change is sent as
 // the length the field shows after it; one of no change (the press, the end of a drag) sets
 // nothing.
-void *length_changed(NqOBJ *obj, NqPART2DTOOLDATA *d, NqINT event, const NqFLOATGVAL *value)
+void *length_changed(NqOBJ *obj, void *rec, void *p1, void *p3)
 {
-    NqOBJ *macros = NqAppMacros(part2d_reg.app);
+    NqPART2DTOOLDATA *d = (NqPART2DTOOLDATA *)rec;
+    const NqINT event = NqWordToInt(p1);
+    const NqFLOATGVAL *value = (const NqFLOATGVAL *)p3;
+    NqOBJ *macros = NqAppMacros(bar_app());
     if (!d->prims || !macros) return obj;
     send_on_prims(macros, d, NqOLAYM_LOCKEXCLUSIVE);
     if (event == NqOGM_GADGETDOWN && !d->undo_active) {
@@ -201,6 +125,34 @@ void *length_changed(NqOBJ *obj, NqPART2DTOOLDATA *d, NqINT event, const NqFLOAT
     return obj;
 }
 
+#define AT(f) offsetof(NqPART2DTOOLDATA, f)
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
+
+// The Length field takes the layer's unit converter; its changes are recorded.
+const s3bar::Row rows[] = {
+    s3bar::widget_row(Nq2DPATGM_LEN, NqCLID_FLOATGADGET, T_LENGTH, T_LENGTH_TIP)
+        .help_at("models/geometrics/primitives/ParticleObjects")
+        .converting(NqFLGA_UnitConverter)
+        .anchored_by_orientation()
+        .handled_by(length_changed)
+        .kept_at(AT(gad_len)),
+};
+#undef AT
+
+void installed(NqAPP *, s3bar::Bar *);
+
+s3bar::Bar part2d_bar = [] {
+    s3bar::Bar b = s3bar::record_bar<NqPART2DTOOLDATA>("s3part2d", NqCLID_2DPARTICLEEDITTOOLGADGET, 0, rows, texts,
+                                                       &layout, watched, s3bar::count_of(watched));
+    b.watched_only = true;
+    b.refresh = refresh;
+    b.release = close_step;
+    b.after_register = installed;
+    return b;
+}();
+
+NqAPP *bar_app() { return part2d_bar.reg.app; }
+
 } // namespace
 
 void *NqPa2DSetLength(NqOBJ *layer, void *p1, void *, void *p3)
@@ -212,46 +164,13 @@ void *NqPa2DSetLength(NqOBJ *layer, void *p1, void *, void *p3)
     return layer;
 }
 
-static void *part2d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+namespace {
+
+void installed(NqAPP *, s3bar::Bar *)
 {
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    void *answer;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, widgets, &answer)) {
-        if (method == NqRM_SET) take_layer(data_of(cl, obj), (NqTAG *)p3);
-        return answer;
-    }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&part2d_reg);
-            return NULL;
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    NqPART2DTOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
-    case NqPTGM_NEEDSUPDATE: return NqIntToWord(needs_update(NqWordToInt(p3)));
-    case Nq2DPATGM_LEN: return length_changed(obj, d, NqWordToInt(p1), (const NqFLOATGVAL *)p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)"NqPa2DSetLength", NqPa2DSetLength);
 }
 
-int NqRegister2DParticleEditToolGadgetClass(NqAPP *app)
-{
-    if (part2d_reg.cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app) || !NqClassFind(NqCLID_PRIMTOOLGADGET)) return 0;
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_2DPARTICLEEDITTOOLGADGET,
-                                   part2d_dispatch,
-                                   (int)sizeof(NqPART2DTOOLDATA),
-                                   "s3part2d",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (NqClassRegister(app, &def, &part2d_reg) != 1) return 0;
-    NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)"NqPa2DSetLength", NqPa2DSetLength);
-    return 1;
-}
+} // namespace
+
+int NqRegister2DParticleEditToolGadgetClass(NqAPP *app) { return s3bar::register_bar(app, &part2d_bar); }

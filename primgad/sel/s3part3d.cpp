@@ -24,6 +24,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/s3bar.h"
 #include "s3partaxis.h"
 #include "s3util.h"
 
@@ -55,8 +56,6 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"MacroLabelOrthogonal", (char *)"Orthogonal", 0},
     {(char *)"MacroNameOrthogonal", (char *)"Make Particles Orthogonal", 0},
 };
-
-NqCLASSREG part3d_reg;
 
 const char SIZE_HELP[] = "models/geometrics/primitives/ParticleObjects";
 
@@ -126,13 +125,7 @@ using s3util::IconData;
 const IconData roll_icon = {"nqselgad/p3droll", p3droll_xpm};
 const IconData ortho_icon = {"nqselgad/p3dortho", p3dortho_xpm};
 
-NqPART3DTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqPART3DTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-char *text(int n) { return NqClassRegText(&part3d_reg, n); }
-
 using s3partaxis::to_abs;
-using s3util::set_one;
-using s3util::unmap;
 
 // ---- the particles ----
 
@@ -208,102 +201,12 @@ void edit_selected(NqOBJ *layer, const char *what, Edit edit)
     NqSendMsg(layer, NqMM_CHANGED, NqPRIMA_Points, NqIntToWord(0), NqTAG_END);
 }
 
-// ---- instance methods ----
-
-void hand_unit_converter(NqPART3DTOOLDATA *d, NqOBJ *layer)
-{
-    NqOBJ *converter = NULL;
-    NqGetAttrs(layer, NqLAYA_UnitConverter, &converter, NqTAG_END);
-    if (d->gad_size) set_one(d->gad_size, NqVCGA_UnitConverter, converter);
-}
-
-#define AT(f) offsetof(NqPART3DTOOLDATA, f)
-const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
-const std::vector<size_t> widgets = {AT(gad_size), AT(gad_roll), AT(gad_ortho)};
-const std::vector<size_t> stated = {AT(gad_size)};
-#undef AT
-
-// A layer given hands its unit converter to the Size field.
-void take_layer(NqPART3DTOOLDATA *d, NqTAG *tags)
-{
-    NqTAG *layer = NqTagFind(NqPTGA_Layer, tags);
-    if (layer && layer->value) hand_unit_converter(d, (NqOBJ *)layer->value);
-}
-
-void destroy(NqOBJ *obj, NqPART3DTOOLDATA *d)
-{
-    s3util::close_drag_step(d->prims, d->undo_active);
-    if (d->gad_size) {
-        set_one(d->gad_size, NqVCGA_UnitConverter, NULL);
-        unmap(obj, d->gad_size, Nq3DPATGM_SIZE);
-    }
-    if (d->gad_roll) unmap(obj, d->gad_roll, Nq3DPATGM_ROLL);
-    if (d->gad_ortho) unmap(obj, d->gad_ortho, Nq3DPATGM_ORTHOGONAL);
-    if (d->packer) NqSendMsgA(d->packer, NqRM_UNREF, NULL);
-    d->packer = NULL;
-}
-
-// A creation that fails deletes what it made, the base's buttons and separators and the object
-// included: they belong to the window.
-void *fail_creation(NqOBJ *obj, NqPART3DTOOLDATA *d)
-{
-    destroy(obj, d);
-    for (NqOBJ **g : {&d->gad_size, &d->gad_roll, &d->gad_ortho}) {
-        if (*g) NqObjectDelete(*g);
-        *g = NULL;
-    }
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
-NqOBJ *new_button(NqOBJ *bar, NqPART3DTOOLDATA *d, const IconData &icon, int label, int tip, int method,
-                  const char *help)
-{
-    NqOBJ *b = NqNewPrimgadButton(bar, d->window, d->packer, (void *)&icon, 24, 24, 8, text(label), text(tip), method);
-    if (b)
-        NqSetAttrs(b, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, bar, NqWGA_DragSourceData,
-                   NqIntToWord(method), NqWGA_HelpURL, help, NqTAG_END);
-    return b;
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqPART3DTOOLDATA *d = data_of(cl, o);
-    if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
-    NqINT orientation = 1;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqWGA_Orientation, &orientation, NqTAG_END);
-    if (!d->packer) return fail_creation(o, d);
-    NqSendMsgA(d->packer, NqRM_REF, NULL);
-    const NqINT anchor = orientation == 1 ? 7 : 9;
-
-    d->gad_roll = new_button(o, d, roll_icon, T_ROLL, T_ROLL_TIP, Nq3DPATGM_ROLL, "tools/miscellaneous/ParticleRoll");
-    if (!d->gad_roll) return fail_creation(o, d);
-    d->gad_ortho = new_button(o, d, ortho_icon, T_ORTHOGONAL, T_ORTHOGONAL_TIP, Nq3DPATGM_ORTHOGONAL,
-                              "tools/miscellaneous/ParticleOrthogonal");
-    if (!d->gad_ortho) return fail_creation(o, d);
-    d->gad_size = (NqOBJ *)NqObjectCreate(NqCLID_VECTORGADGET, NqWGA_Parent, d->window, NqGA_Text, text(T_SIZE),
-                                          NqGA_ToolTip, text(T_SIZE_TIP), NqWGA_HelpURL, SIZE_HELP, NqTAG_END);
-    if (!d->gad_size) return fail_creation(o, d);
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_size, NqPA_Anchor, NqIntToWord(anchor), NqTAG_END);
-    NqSendMsg(d->gad_size, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(Nq3DPATGM_SIZE),
-              NqTAG_END);
-    s3bar::follow_set(d, layout, {d->gad_size, d->gad_roll, d->gad_ortho}, {d->gad_size}, tags, true, NULL);
-    take_layer(d, tags);
-    return o;
-}
-
 // The Size field shows the radii of the first particle taken and, per axis, whether another
 // particle's radius differs.
-void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+void refresh(NqOBJ *, void *rec, NqOBJ *list)
 {
-    NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
-    NqPART3DTOOLDATA *d = data_of(cl, obj);
-    NqOBJ *list = NULL;
-    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list || !d->gad_size) return obj;
+    NqPART3DTOOLDATA *d = (NqPART3DTOOLDATA *)rec;
+    if (!d->gad_size) return;
     NqVECTOR first = {0, 0, 0};
     bool taken = false;
     int mask = 0;
@@ -320,7 +223,6 @@ void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     });
     NqSetAttrs(d->gad_size, NqVCGA_Vector, &first, NqVCGA_ConflictX, NqIntToWord(mask & 1), NqVCGA_ConflictY,
                NqIntToWord((mask & 2) != 0), NqVCGA_ConflictZ, NqIntToWord((mask & 4) != 0), NqTAG_END);
-    return obj;
 }
 
 // The change code of a transformation.
@@ -328,26 +230,16 @@ constexpr NqINT TRANSFORMED = 18;
 
 // The changes that move, add or remove particles or change their axes; the base's toggles are
 // not refreshed by this bar.
-bool needs_update(NqINT tag)
-{
-    switch (tag) {
-    case 0:
-    case NqPRIMA_Points:
-    case NqPRIMA_Matrix:
-    case NqPRIMA_PointCount:
-    case NqPAA_Count:
-    case TRANSFORMED:
-    case NqPRIMM_TRANSFORM:
-    case NqPA3DA_Particles:
-    case NqPA3DA_Size: return true;
-    default: return false;
-    }
-}
+const NqINT watched[] = {0,           NqPRIMA_Points,    NqPRIMA_Matrix,    NqPRIMA_PointCount, NqPAA_Count,
+                         TRANSFORMED, NqPRIMM_TRANSFORM, NqPA3DA_Particles, NqPA3DA_Size};
 
 // A change of the Size field: its press opens the drag's undo step, its release or loss of
 // focus closes it, every change writes the radii.
-void *size_changed(NqOBJ *obj, NqPART3DTOOLDATA *d, NqINT event, const NqVECTGVAL *size)
+void *size_changed(NqOBJ *obj, void *rec, void *p1, void *p3)
 {
+    NqPART3DTOOLDATA *d = (NqPART3DTOOLDATA *)rec;
+    const NqINT event = NqWordToInt(p1);
+    const NqVECTGVAL *size = (const NqVECTGVAL *)p3;
     if (!d->prims) return obj;
     if (event == NqOGM_GADGETDOWN && !d->undo_active) {
         NqSendMsgA(d->prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
@@ -364,15 +256,55 @@ void *size_changed(NqOBJ *obj, NqPART3DTOOLDATA *d, NqINT event, const NqVECTGVA
     return obj;
 }
 
-// A dragged button as a macro object, recorded the first time it is dragged.
-void *drag(NqINT id)
+#define AT(f) offsetof(NqPART3DTOOLDATA, f)
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
+
+// Roll XYZ and Orthogonal (which do not follow the bar's state) record their extension method
+// on their release and are dragged as macros named by whole catalogue texts; the Size field
+// takes the layer's unit converter.
+const s3bar::Row rows[] = {
+    s3bar::button(Nq3DPATGM_ROLL, T_ROLL, T_ROLL_TIP)
+        .showing(&roll_icon)
+        .help_at("tools/miscellaneous/ParticleRoll")
+        .on_prims("NqPart3DRoll")
+        .dragged_named(T_MACRO_LABEL_ROLL, T_MACRO_NAME_ROLL)
+        .stateless_widget()
+        .kept_at(AT(gad_roll)),
+    s3bar::button(Nq3DPATGM_ORTHOGONAL, T_ORTHOGONAL, T_ORTHOGONAL_TIP)
+        .showing(&ortho_icon)
+        .help_at("tools/miscellaneous/ParticleOrthogonal")
+        .on_prims("NqPart3DMakeOrthogonal")
+        .dragged_named(T_MACRO_LABEL_ORTHOGONAL, T_MACRO_NAME_ORTHOGONAL)
+        .stateless_widget()
+        .kept_at(AT(gad_ortho)),
+    s3bar::widget_row(Nq3DPATGM_SIZE, NqCLID_VECTORGADGET, T_SIZE, T_SIZE_TIP)
+        .help_at(SIZE_HELP)
+        .converting(NqVCGA_UnitConverter)
+        .anchored_by_orientation()
+        .handled_by(size_changed)
+        .kept_at(AT(gad_size)),
+};
+#undef AT
+
+// A bar closed in the middle of a drag closes the drag's undo step.
+void release(NqOBJ *, void *rec)
 {
-    const bool roll = id == Nq3DPATGM_ROLL;
-    if (!roll && id != Nq3DPATGM_ORTHOGONAL) return NULL;
-    return s3bar::named_macro(part3d_reg.app, text(roll ? T_MACRO_LABEL_ROLL : T_MACRO_LABEL_ORTHOGONAL),
-                              text(roll ? T_MACRO_NAME_ROLL : T_MACRO_NAME_ORTHOGONAL),
-                              roll ? "NqPart3DRoll" : "NqPart3DMakeOrthogonal");
+    NqPART3DTOOLDATA *d = (NqPART3DTOOLDATA *)rec;
+    s3util::close_drag_step(d->prims, d->undo_active);
 }
+
+void installed(NqAPP *, s3bar::Bar *bar);
+
+s3bar::Bar part3d_bar = [] {
+    s3bar::Bar b = s3bar::record_bar<NqPART3DTOOLDATA>("s3part3d", NqCLID_3DPARTICLEEDITTOOLGADGET, 0, rows, texts,
+                                                       &layout, watched, s3bar::count_of(watched));
+    b.own_drags_only = true;
+    b.watched_only = true;
+    b.refresh = refresh;
+    b.release = release;
+    b.after_register = installed;
+    return b;
+}();
 
 } // namespace
 
@@ -404,59 +336,19 @@ void *NqPa3DNormalize(NqOBJ *layer, void *, void *, void *)
     return NqIntToWord(1);
 }
 
-static void *part3d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    void *answer;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, stated, &answer)) {
-        if (method == NqRM_SET) take_layer(data_of(cl, obj), (NqTAG *)p3);
-        return answer;
-    }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&part3d_reg);
-            return NULL;
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    NqPART3DTOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
-    case NqPTGM_NEEDSUPDATE: return NqIntToWord(needs_update(NqWordToInt(p3)));
-    case Nq3DPATGM_SIZE: return size_changed(obj, d, NqWordToInt(p1), (const NqVECTGVAL *)p3);
-    case Nq3DPATGM_ROLL:
-    case Nq3DPATGM_ORTHOGONAL:
-        if (NqWordToInt(p1) == NqOGM_GADGETUP)
-            s3util::run_on_prims(part3d_reg.app, d->prims,
-                                 method == Nq3DPATGM_ROLL ? "NqPart3DRoll" : "NqPart3DMakeOrthogonal", NULL);
-        return obj;
-    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
+namespace {
 
-int NqRegister3DParticleEditToolGadgetClass(NqAPP *app)
+void installed(NqAPP *, s3bar::Bar *bar)
 {
-    if (part3d_reg.cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app) || !NqClassFind(NqCLID_PRIMTOOLGADGET)) return 0;
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_3DPARTICLEEDITTOOLGADGET,
-                                   part3d_dispatch,
-                                   (int)sizeof(NqPART3DTOOLDATA),
-                                   "s3part3d",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (NqClassRegister(app, &def, &part3d_reg) != 1) return 0;
     void *particles = NqIntToWord(NqCLID_PARTICLE3D);
     NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)"NqPart3DMakeOrthogonal", NqPa3DNormalize);
-    NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, particles, text(T_ORTHOGONAL),
+    NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, particles, NqClassRegText(&bar->reg, T_ORTHOGONAL),
                     NqPTGA_ExtensionMethod, "NqPart3DMakeOrthogonal", NqTAG_END);
     NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)"NqPart3DRoll", NqPa3DRollXYZ);
-    NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, particles, text(T_ROLL), NqPTGA_ExtensionMethod,
-                    "NqPart3DRoll", NqTAG_END);
-    return 1;
+    NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, particles, NqClassRegText(&bar->reg, T_ROLL),
+                    NqPTGA_ExtensionMethod, "NqPart3DRoll", NqTAG_END);
 }
+
+} // namespace
+
+int NqRegister3DParticleEditToolGadgetClass(NqAPP *app) { return s3bar::register_bar(app, &part3d_bar); }

@@ -79,41 +79,6 @@ const char *addpoint_xpm[] = {
 using s3util::IconData;
 const IconData addpoint_icon = {"nqselgad/plgaddpoint", addpoint_xpm};
 
-NqPOLYGONTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqPOLYGONTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-// The bar's table: its Add Point button, and the base's delete button, whose drag it answers;
-// both dragged macros are named by whole catalogue texts.
-const s3bar::Layout layout = {offsetof(NqPOLYGONTOOLDATA, window), offsetof(NqPOLYGONTOOLDATA, packer),
-                              offsetof(NqPOLYGONTOOLDATA, layer), offsetof(NqPOLYGONTOOLDATA, prims)};
-
-const s3bar::Row rows[] = {
-    s3bar::button(NqPOLYGONTGM_ADDPOINT, T_ADDPOINT, T_ADDPOINT_TIP)
-        .showing(&addpoint_icon)
-        .help_at(HELP_URL)
-        .on_layer("NqPolygonAddPoint")
-        .dragged_named(T_MACRO_LABEL_ADDPOINT, T_MACRO_NAME_ADDPOINT)
-        .kept_at(offsetof(NqPOLYGONTOOLDATA, gad_addpoint)),
-    s3bar::item(NqPTGM_DELETESELECTED, T_DELETE)
-        .on_prims("NqPrimDeletePoints")
-        .dragged_named(T_MACRO_LABEL_DELETE, T_MACRO_NAME_DELETE),
-};
-
-s3bar::Bar polygon_bar = {
-    "s3polygon", NqCLID_POLYGONTOOLGADGET, NqCLID_POLYGON, rows, 2, texts, T_COUNT, -1, NULL, 0, NULL, {}, &layout};
-NqCLASSREG &polygontool_reg = polygon_bar.reg;
-
-char *text(int n) { return NqClassRegText(&polygontool_reg, n); }
-
-using s3util::set_one;
-
-void give_drag_source_and_help(NqOBJ *bar, NqOBJ *button, int method)
-{
-    NqSetAttrs(button, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, bar, NqWGA_DragSourceData,
-               NqIntToWord(method), NqWGA_HelpURL, HELP_URL, NqTAG_END);
-}
-
-using s3util::unmap;
-
 // ---- class methods ----
 
 // TRUE when some selected polygon is being edited and has a selected point.
@@ -141,77 +106,6 @@ void *query_enabled(NqINT query_id, NqLIST *list)
     }
 }
 
-// ---- instance methods ----
-
-void destroy(NqOBJ *obj, NqPOLYGONTOOLDATA *d)
-{
-    if (d->gad_emode) unmap(obj, d->gad_emode, NqPOLYGONTGM_EDITMODE);
-    s3bar::unmap_rows(&polygon_bar, obj, d);
-    d->gad_emode = d->gad_addpoint = nullptr;
-}
-
-// What a failed creation made is deleted again, the base's buttons and separators and the
-// object included: they belong to the window, so only detaching the object would leave them
-// all behind.
-void *fail_creation(NqOBJ *obj, NqPOLYGONTOOLDATA *d)
-{
-    NqOBJ *made[] = {d->gad_emode, d->gad_addpoint};
-    destroy(obj, d);
-    for (NqOBJ *g : made)
-        if (g) NqObjectDelete(g);
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
-// The edit-mode button and Add Point follow the bar's parent, Add Point its state; the bar has
-// an edit-mode button of its own.
-const std::vector<size_t> widgets = {offsetof(NqPOLYGONTOOLDATA, gad_emode), offsetof(NqPOLYGONTOOLDATA, gad_addpoint)};
-const std::vector<size_t> stated = {offsetof(NqPOLYGONTOOLDATA, gad_addpoint)};
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqPOLYGONTOOLDATA *d = data_of(cl, o);
-    NqTAG *t;
-    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (!d->packer) return fail_creation(o, d);
-
-    d->gad_emode =
-        (NqOBJ *)NqObjectCreate(NqCLID_EDITMODEGADGET, NqWGA_Parent, d->window, NqWGA_HelpURL, HELP_URL, NqTAG_END);
-    if (!d->gad_emode) return fail_creation(o, d);
-    NqSendMsg(d->gad_emode, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(NqPOLYGONTGM_EDITMODE),
-              NqTAG_END);
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_emode, NqTAG_END);
-
-    NqOBJ *del = (NqOBJ *)NqSendMsgA3(o, NqPTGM_MAKEDELETESELECTED, text(T_DELETE), NULL, text(T_DELETE_TIP));
-    if (!del) return fail_creation(o, d);
-    give_drag_source_and_help(o, del, NqPTGM_DELETESELECTED);
-
-    if (!s3bar::create_rows(&polygon_bar, o, d)) return fail_creation(o, d);
-    s3bar::follow_set(d, layout, {d->gad_emode, d->gad_addpoint}, {d->gad_addpoint}, tags, true, NULL);
-    return o;
-}
-
-void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
-    NqPOLYGONTOOLDATA *d = data_of(cl, obj);
-    NqOBJ *list = NULL;
-    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (list) NqOWuSetEditModeGad(list, d->gad_emode);
-    return obj;
-}
-
-bool needs_update(NqINT tag)
-{
-    return tag == NqPOLYGONA_Count || tag == NqPRIMM_DELSELECTEDPOINTS || tag == NqPRIMA_PointSelection ||
-           tag == NqPRIMA_FaceSelection || tag == NqPRIMM_SETEDIT || tag == NqPRIMM_INSERTPOINT ||
-           tag == NqPRIMA_EditResolution;
-}
-
 // ---- the layer's extension method ----
 
 void *polygon_add_point(NqOBJ *layer, void *, void *, void *)
@@ -220,66 +114,81 @@ void *polygon_add_point(NqOBJ *layer, void *, void *, void *)
     return layer;
 }
 
-} // namespace
+// The edit-mode chooser (which follows the bar's parent, not its state) writes the chosen mode
+// into every selected polygon on its pick only: the press before it and a loss of focus report
+// the mode shown, which over a mixed selection is one object's. Then the base's delete button
+// and Add Point; both dragged macros are named by whole catalogue texts.
+const s3bar::Layout layout = {offsetof(NqPOLYGONTOOLDATA, window), offsetof(NqPOLYGONTOOLDATA, packer),
+                              offsetof(NqPOLYGONTOOLDATA, layer), offsetof(NqPOLYGONTOOLDATA, prims)};
 
-static void *polygontool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const s3bar::Row rows[] = {
+    s3bar::widget_row(NqPOLYGONTGM_EDITMODE, NqCLID_EDITMODEGADGET)
+        .help_at(HELP_URL)
+        .shown_with(NqOWuSetEditModeGad)
+        .written_with(NqOWuSetEditResolution)
+        .stateless_widget()
+        .kept_at(offsetof(NqPOLYGONTOOLDATA, gad_emode)),
+    s3bar::base_button(NqPTGM_DELETESELECTED, NqPTGM_MAKEDELETESELECTED, T_DELETE, T_DELETE_TIP)
+        .base_labelled()
+        .help_at(HELP_URL)
+        .on_prims("NqPrimDeletePoints")
+        .dragged_named(T_MACRO_LABEL_DELETE, T_MACRO_NAME_DELETE),
+    s3bar::button(NqPOLYGONTGM_ADDPOINT, T_ADDPOINT, T_ADDPOINT_TIP)
+        .showing(&addpoint_icon)
+        .help_at(HELP_URL)
+        .on_layer("NqPolygonAddPoint")
+        .dragged_named(T_MACRO_LABEL_ADDPOINT, T_MACRO_NAME_ADDPOINT)
+        .kept_at(offsetof(NqPOLYGONTOOLDATA, gad_addpoint)),
+};
+
+const NqINT watched[] = {NqPOLYGONA_Count, NqPRIMM_DELSELECTEDPOINTS, NqPRIMA_PointSelection, NqPRIMA_FaceSelection,
+                         NqPRIMM_SETEDIT,  NqPRIMM_INSERTPOINT,       NqPRIMA_EditResolution};
+
+// The enabling query of the tools; the realize of the bar answers that it was made.
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer)
 {
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    void *answer;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, stated, &answer, true)) return answer;
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&polygontool_reg);
-            return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
-        }
-        if (method == NqPOLYGONTGCM_QUERYENABLED) return query_enabled(NqWordToInt(p2), (NqLIST *)p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqPOLYGONTGCM_QUERYENABLED) {
+        *answer = query_enabled(NqWordToInt(p2), (NqLIST *)p3);
+        return true;
     }
-    NqPOLYGONTOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
-    case NqPOLYGONTGM_ADDPOINT: return s3bar::press(&polygon_bar, obj, d, rows[0], p1, p3);
-    case NqPOLYGONTGM_EDITMODE:
-        // Only a pick is a choice of mode: the press before it and a loss of focus report the
-        // mode shown, which over a mixed selection is one object's, and would write it into all.
-        if (NqWordToInt(p1) != NqOGM_GADGETUP || !d->prims) return NqIntToWord(0);
-        return NqIntToWord(NqOWuSetEditResolution(d->prims, NqWordToInt(p3)));
-    case NqPOLYGONTGCM_QUERYENABLED: return query_enabled(NqWordToInt(p2), (NqLIST *)p3);
-    case NqPTGM_NEEDSUPDATE:
-        if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return s3bar::drag_row(&polygon_bar, NqWordToInt(p3));
-    case NqWGM_REALIZE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return NqIntToWord(1);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqWGM_REALIZE && (NqOBJ *)cl != obj) {
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        *answer = NqIntToWord(1);
+        return true;
     }
+    return false;
 }
+
+void installed(NqAPP *, s3bar::Bar *bar)
+{
+    NqOBJ *base = (NqOBJ *)NqClassFind(NqCLID_PRIMTOOLGADGET);
+    NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_POLYGON),
+                    NqClassRegText(&bar->reg, T_DELETE), NqPTGA_ExtensionMethod, "NqPrimDeletePoints",
+                    NqPTGA_ExtensionTarget, NqIntToWord(NqPTGT_PRIMLAYER), NqPTGA_QueryObject, base, NqPTGA_QueryMethod,
+                    NqIntToWord(NqPTGCM_QUERYDELETE), NqPTGA_QueryId, NqIntToWord(NqPOLYGONTGA_QueryDelPointsId),
+                    NqTAG_END);
+    NqClassAddExtensionMethod(NqCLID_LAYER, (char *)"NqPolygonAddPoint", polygon_add_point);
+    NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_POLYGON),
+                    NqClassRegText(&bar->reg, T_ADDPOINT), NqPTGA_ExtensionMethod, "NqPolygonAddPoint",
+                    NqPTGA_ExtensionTarget, NqIntToWord(NqPTGT_CURRENTLAYER), NqPTGA_QueryObject, (NqOBJ *)bar->reg.cl,
+                    NqPTGA_QueryMethod, NqIntToWord(NqPOLYGONTGCM_QUERYENABLED), NqPTGA_QueryId,
+                    NqIntToWord(NqPOLYGONTGCA_QueryAddPointsId), NqTAG_END);
+}
+
+s3bar::Bar polygon_bar = [] {
+    s3bar::Bar b = s3bar::record_bar<NqPOLYGONTOOLDATA>("s3polygon", NqCLID_POLYGONTOOLGADGET, 0, rows, texts, &layout,
+                                                        watched, s3bar::count_of(watched));
+    b.own = own;
+    b.own_drags_only = true;
+    b.own_edit_mode = true;
+    b.after_register = installed;
+    return b;
+}();
+
+} // namespace
 
 int NqRegisterPolygonToolGadgetClass(NqAPP *app)
 {
-    if (polygontool_reg.cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app) || !NqRegisterPolygonClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_POLYGONTOOLGADGET,
-                                   polygontool_dispatch,
-                                   (int)sizeof(NqPOLYGONTOOLDATA),
-                                   "s3polygon",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &polygontool_reg)) return 0;
-    NqOBJ *base = (NqOBJ *)NqClassFind(NqCLID_PRIMTOOLGADGET);
-    NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_POLYGON), text(T_DELETE),
-                    NqPTGA_ExtensionMethod, "NqPrimDeletePoints", NqPTGA_ExtensionTarget, NqIntToWord(NqPTGT_PRIMLAYER),
-                    NqPTGA_QueryObject, base, NqPTGA_QueryMethod, NqIntToWord(NqPTGCM_QUERYDELETE), NqPTGA_QueryId,
-                    NqIntToWord(NqPOLYGONTGA_QueryDelPointsId), NqTAG_END);
-    NqClassAddExtensionMethod(NqCLID_LAYER, (char *)"NqPolygonAddPoint", polygon_add_point);
-    NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_POLYGON), text(T_ADDPOINT),
-                    NqPTGA_ExtensionMethod, "NqPolygonAddPoint", NqPTGA_ExtensionTarget,
-                    NqIntToWord(NqPTGT_CURRENTLAYER), NqPTGA_QueryObject, (NqOBJ *)polygontool_reg.cl,
-                    NqPTGA_QueryMethod, NqIntToWord(NqPOLYGONTGCM_QUERYENABLED), NqPTGA_QueryId,
-                    NqIntToWord(NqPOLYGONTGCA_QueryAddPointsId), NqTAG_END);
-    return 1;
+    if (!NqRegisterPolygonClass(app)) return 0;
+    return s3bar::register_bar(app, &polygon_bar);
 }

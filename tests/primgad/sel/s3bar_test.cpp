@@ -219,6 +219,31 @@ TEST_F(TableBar, AnInteractorRowSetsTheInteractorItsClickStarted)
     EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
 }
 
+// An interactor row whose class is asked when it runs: it starts the class asked then, and a
+// class the application cannot make disables the row and starts nothing.
+NqCLID asked_interactor = 0;
+NqCLID interactor_asked() { return asked_interactor; }
+
+TEST_F(TableBar, AnInteractorRowStartsTheClassAskedWhenItRuns)
+{
+    scene(2);
+    const s3bar::Row row = s3bar::button(M_SWAP, T_SWAP).showing(&icon).starting_now(interactor_asked, "NqNurbsBreak");
+    const struct {
+        NqCLID clid;
+        bool starts;
+    } cases[] = {{64990999u, false}, {NqCLID_IANURBSBREAK, true}}; // no interactor before the first
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.clid);
+        asked_interactor = c.clid;
+        NqMacroRecorderClear(recorder);
+        EXPECT_EQ(s3bar::enabled(&table_bar, bar, prims, row), c.starts);
+        s3bar::act(app, curlayer, prims, row, NULL, "s3tablebar", "Swap");
+        NqOBJ *ia = NqHostLayerInteractor(curlayer);
+        EXPECT_EQ(ia && NqObjectIsOfKind(ia, NqCLID_IANURBSBREAK), c.starts);
+        EXPECT_EQ(NqMacroRecorderCount(recorder), c.starts ? 1 : 0);
+    }
+}
+
 // A row whose operation checks the selection itself runs on a click that reaches it disabled:
 // the operation, not the bar, decides (here the join of the two selected curves).
 TEST_F(TableBar, ARowThatChecksItselfRunsWhenDisabled)

@@ -219,3 +219,23 @@ TEST_F(LevelBarTest, ACreationThatFailsDeletesWhatItMade)
         EXPECT_EQ(instances(NqCLID_LEVELTOOLGADGET), 0);
     }
 }
+
+TEST_F(LevelBarTest, AnEditOverAMixedSelectionIsOneUndoStepAndARefreshWritesNothing)
+{
+    NqSetAttrs(a, NqLEVA_Boolean, W(NqBOOL_AND), NqLEVA_Simulation, W(0), NqTAG_END);
+    NqSetAttrs(b, NqLEVA_Boolean, W(NqBOOL_BRT), NqLEVA_Simulation, W(1), NqTAG_END);
+    NqOBJ *bar = show_bar();
+    ASSERT_NE(bar, nullptr);
+    NqLEVELTOOLDATA *d = level_data(bar);
+    const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+    for (NqINT tag : {0, (NqINT)NqLEVA_Simulation}) EXPECT_EQ(NqSelGadRefresh(selgad, tag), 1);
+    NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps);
+    EXPECT_EQ(layer_int_of(a, NqLEVA_Boolean), NqBOOL_AND);
+    EXPECT_EQ(layer_int_of(b, NqLEVA_Boolean), NqBOOL_BRT);
+    NqSendMsgA3(NqHostMxSuperMember(d->gad_boolean), NqMXBUTTONM_SELECT, NULL, NULL, W(NqBOOL_OR));
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(layer_int_of(a, NqLEVA_Boolean), NqBOOL_AND);
+    EXPECT_EQ(layer_int_of(b, NqLEVA_Boolean), NqBOOL_BRT);
+}
