@@ -57,6 +57,7 @@ bool from_triset(NqOBJ *obj, Faces &f)
     if (np <= 0 || np > NqIATRISET_MAXITEMS || !pts) return false;
     f.points.assign(pts, pts + np);
     to_abs(obj, f.points);
+    if (faces && nf > 0) f.rings.reserve((size_t)std::min<NqINT>(nf, NqIATRISET_MAXITEMS));
     for (NqINT i = 0; faces && i < nf && i < NqIATRISET_MAXITEMS; i++)
         add_ring(f, {faces[i].vertexind[0], faces[i].vertexind[1], faces[i].vertexind[2]});
     return true;
@@ -72,6 +73,7 @@ bool from_sds(NqOBJ *obj, Faces &f)
     if (np <= 0 || np > NqIATRISET_MAXITEMS || !pts) return false;
     f.points.assign(pts, pts + np);
     to_abs(obj, f.points);
+    if (faces && nf > 0) f.rings.reserve((size_t)std::min<NqINT>(nf, NqIATRISET_MAXITEMS));
     for (NqINT i = 0; faces && i < nf && i < NqIATRISET_MAXITEMS; i++) {
         const NqSUBDIVFACE &face = faces[i];
         if (face.vcount < 3 || face.vcount > NqIATRISET_MAXITEMS || !face.vertexindices) continue;
@@ -182,7 +184,11 @@ void *to_triset(NqOBJ *obj, void *p1, void *p2)
 {
     Faces f;
     if (!gather(obj, resolution(p1), resolution(p2), f)) return NULL;
+    // A fan of ring size - 2 triangles per ring, room for all made at once.
+    size_t count = 0;
+    for (const std::vector<NqINT> &ring : f.rings) count += ring.size() - 2;
     std::vector<NqTRISETFACE> faces;
+    faces.reserve(std::min<size_t>(count, NqIATRISET_MAXITEMS));
     for (const std::vector<NqINT> &ring : f.rings)
         for (size_t k = 1; k + 1 < ring.size() && faces.size() < NqIATRISET_MAXITEMS; k++) {
             NqTRISETFACE t{};

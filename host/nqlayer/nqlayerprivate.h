@@ -20,6 +20,8 @@ std::vector<NqOBJ *> *selection_of(NqOBJ *list);
 // layer's journal (the current undo step). Answers nonzero when it was set. The write is not
 // announced: the caller writes inside a WriteScope.
 int journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value);
+// Makes room in the open undo step for `n` more entries (a write to n objects coming).
+void journal_reserve(NqOBJ *layer, size_t n);
 
 // Keeps a copy of the array `tag` of `obj` (`count_tag` holds its count, each element takes
 // `element_size` bytes) in the open undo step of the layer; nothing outside a bracket.

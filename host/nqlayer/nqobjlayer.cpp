@@ -181,8 +181,13 @@ bool lies_in(Layer *l, NqOBJ *o)
 void keep_state(Layer *l, NqOBJ *o)
 {
     Held held(l);
-    // Met already (every later message of a pass over an object): no new entry is made.
-    if (l->touched.find(o) != l->touched.end()) return;
+    // Met already (every later message of a pass over an object): no new entry is made. During a
+    // watched write every changing message but the write itself reaches beyond its value.
+    auto met = l->touched.find(o);
+    if (met != l->touched.end()) {
+        if (met->second.watched && ++met->second.messages > 1) met->second.beyond = true;
+        return;
+    }
     Busy busy;
     auto seen = l->touched.emplace(o, Touch());
     if (!seen.second) return;
@@ -196,8 +201,8 @@ void keep_state(Layer *l, NqOBJ *o)
     NqSendMsgA(o, NqRM_REF, NULL);
     if (NqObjectIsOfKind(o, NqCLID_LEVEL)) {
         entry.level = true;
-        entry.children = children_of(o);
-        for (NqOBJ *c : entry.children) NqSendMsgA(c, NqRM_REF, NULL);
+        entry.more().children = children_of(o);
+        for (NqOBJ *c : entry.more().children) NqSendMsgA(c, NqRM_REF, NULL);
     }
     l->current.push_back(std::move(entry));
     seen.first->second.kept = true;
@@ -207,10 +212,16 @@ void note_announced(Layer *l, NqOBJ *o, NqTAG *tags)
 {
     Held held(l);
     auto seen = l->touched.find(o);
-    if (seen == l->touched.end() || !seen->second.kept) return;
+    if (seen == l->touched.end()) return;
     Touch &t = seen->second;
-    t.changed = true;
     NqTAG *state = tags, *tag;
+    if (t.watched) {
+        while (tags && (tag = NqTagNext(&state)) != NULL)
+            if (tag->ident != t.watched) t.beyond = true;
+        return;
+    }
+    if (!t.kept) return;
+    t.changed = true;
     while (tags && (tag = NqTagNext(&state)) != NULL)
         if (std::find(t.tags.begin(), t.tags.end(), tag->ident) == t.tags.end()) t.tags.push_back(tag->ident);
 }
@@ -336,8 +347,8 @@ void journal_selection(Layer *l)
     if (!l->current.empty() && l->current.back().what == OldValue::SELECTION) return;
     OldValue entry;
     entry.what = OldValue::SELECTION;
-    entry.selection = selected(l);
-    for (NqOBJ *s : entry.selection) NqSendMsgA(s, NqRM_REF, NULL);
+    entry.more().selection = selected(l);
+    for (NqOBJ *s : entry.more().selection) NqSendMsgA(s, NqRM_REF, NULL);
     l->current.push_back(std::move(entry));
 }
 
@@ -429,10 +440,10 @@ void *cut_paste(NqOBJ *obj, Layer *l, NqOBJ *target)
         OldValue entry;
         entry.what = OldValue::MOVED;
         entry.obj = o;
-        entry.from = place_of(l, o);
-        matrix_of(o, entry.matrix);
+        entry.more().from = place_of(l, o);
+        matrix_of(o, entry.more().matrix);
         NqSendMsgA(o, NqRM_REF, NULL);
-        if (entry.from.parent) NqSendMsgA(entry.from.parent, NqRM_REF, NULL);
+        if (entry.more().from.parent) NqSendMsgA(entry.more().from.parent, NqRM_REF, NULL);
         l->current.push_back(std::move(entry));
 
         NqMATRIX absolute;
@@ -462,8 +473,8 @@ void *delete_object(NqOBJ *obj, Layer *l, NqOBJ *o)
     OldValue entry;
     entry.what = OldValue::MOVED;
     entry.obj = o;
-    entry.from = from;
-    matrix_of(o, entry.matrix);
+    entry.more().from = from;
+    matrix_of(o, entry.more().matrix);
     NqSendMsgA(o, NqRM_REF, NULL);
     if (from.parent) NqSendMsgA(from.parent, NqRM_REF, NULL);
     l->current.push_back(std::move(entry));
@@ -972,6 +983,14 @@ int nqlayer::journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value)
     return set_journalled(l, obj, tag, value);
 }
 
+void nqlayer::journal_reserve(NqOBJ *layer, size_t n)
+{
+    Layer *l = layer_of(layer);
+    if (!l) return;
+    Held held(l);
+    if (l->undo_depth > 0) l->current.reserve(l->current.size() + n);
+}
+
 nqlayer::WriteScope::WriteScope(NqOBJ *layer, NqINT tag) : layer_(layer), tag_(tag)
 {
     if (Layer *l = layer_of(layer)) {
@@ -1066,6 +1085,14 @@ void NqHostJournalChange(NqOBJ *obj, NqINT tag)
 {
     Layer *l = bracket_layer;
     if (!l || !obj || l->restoring) return;
+    {
+        Held held(l);
+        auto seen = l->touched.find(obj);
+        if (seen != l->touched.end() && seen->second.watched) { // a watched write: its own value is kept
+            if (tag != seen->second.watched) seen->second.beyond = true;
+            return;
+        }
+    }
     keep_state(l, obj);                     // a change made without a message to the object (a class method) as well
     if (l->writing || l->own_write) return; // the layer's own writes journal themselves
     Held held(l);

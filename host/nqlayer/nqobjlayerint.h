@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -43,6 +44,18 @@ struct Place {
     int index = -1;
 };
 
+// What only a move, a selection or a state entry keeps: held apart, so that the value entries
+// a write to many objects makes stay small.
+struct OldValueMore {
+    // A move: the old place (its parent referenced) and the old matrix.
+    Place from;
+    NqMATRIX matrix = {};
+    std::vector<NqOBJ *> selection;
+    // A state entry: the children of a level (each referenced) and the attributes it announced.
+    std::vector<NqOBJ *> children;
+    std::vector<NqINT> tags;
+};
+
 struct OldValue {
     enum What {
         VALUE,     // the old value of `tag`
@@ -68,17 +81,41 @@ struct OldValue {
     // A value kept whole by address (a rotation, an axis, a coordinate system, a matrix): its
     // bytes, in `elements`.
     size_t record_size = 0;
-    // A move: the old place (its parent referenced) and the old matrix.
-    Place from;
-    NqMATRIX matrix = {};
-    std::vector<NqOBJ *> selection;
-    // A state entry: the copy (owned), the children of a level (each referenced), whether the
-    // object changed during the step and the attributes it announced.
+    // A state entry: the copy (owned), whether it is a level's and whether the object changed
+    // during the step.
     NqOBJ *copy = nullptr;
     bool level = false;
-    std::vector<NqOBJ *> children;
     bool changed = false;
-    std::vector<NqINT> tags;
+
+    OldValue() = default;
+    OldValue(OldValue &&) = default;
+    OldValue &operator=(OldValue &&) = default;
+    OldValue(const OldValue &o) { *this = o; }
+    OldValue &operator=(const OldValue &o)
+    {
+        if (this == &o) return *this;
+        what = o.what, obj = o.obj, tag = o.tag, kind = o.kind, w = o.w, f = o.f, v = o.v, s = o.s;
+        count_tag = o.count_tag, count = o.count, element_size = o.element_size, elements = o.elements;
+        record_size = o.record_size, copy = o.copy, level = o.level, changed = o.changed;
+        more_.reset(o.more_ ? new OldValueMore(*o.more_) : nullptr);
+        return *this;
+    }
+
+    // The parts of a move, selection or state entry, made when first written.
+    OldValueMore &more()
+    {
+        if (!more_) more_.reset(new OldValueMore());
+        return *more_;
+    }
+    // The same parts read (empty when none were written).
+    const OldValueMore &kept() const
+    {
+        static const OldValueMore none;
+        return more_ ? *more_ : none;
+    }
+
+  private:
+    std::unique_ptr<OldValueMore> more_;
 };
 
 typedef std::vector<OldValue> UndoStep;
@@ -89,6 +126,11 @@ struct Touch {
     bool kept = false;
     bool changed = false;
     std::vector<NqINT> tags;
+    // A write of this attribute by the layer, its old value kept: while it runs, whether it
+    // reached beyond that value (another attribute announced, another changing message).
+    NqINT watched = 0;
+    int messages = 0;
+    bool beyond = false;
 };
 
 struct Layer {

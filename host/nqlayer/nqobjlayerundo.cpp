@@ -31,9 +31,9 @@ void drop_step(UndoStep &step)
     Busy busy;
     for (OldValue &o : step) {
         if (o.copy) NqObjectDelete(o.copy);
-        for (NqOBJ *c : o.children) NqSendMsgA(c, NqRM_UNREF, NULL);
-        for (NqOBJ *s : o.selection) NqSendMsgA(s, NqRM_UNREF, NULL);
-        if (o.from.parent) NqSendMsgA(o.from.parent, NqRM_UNREF, NULL);
+        for (NqOBJ *c : o.kept().children) NqSendMsgA(c, NqRM_UNREF, NULL);
+        for (NqOBJ *s : o.kept().selection) NqSendMsgA(s, NqRM_UNREF, NULL);
+        if (o.kept().from.parent) NqSendMsgA(o.kept().from.parent, NqRM_UNREF, NULL);
         if (o.obj) NqSendMsgA(o.obj, NqRM_UNREF, NULL);
     }
     step.clear();
@@ -60,9 +60,9 @@ bool unchanged(const Layer *l, const OldValue &o)
         const Place now = place_of(l, o.obj);
         NqMATRIX m;
         matrix_of(o.obj, m);
-        return now.parent == o.from.parent && now.index == o.from.index && NqMxEqual(m, o.matrix);
+        return now.parent == o.kept().from.parent && now.index == o.kept().from.index && NqMxEqual(m, o.kept().matrix);
     }
-    case OldValue::SELECTION: return *selection_of(l->selectlist) == o.selection;
+    case OldValue::SELECTION: return *selection_of(l->selectlist) == o.kept().selection;
     case OldValue::STATE: return !o.changed;
     case OldValue::GROUP: return true;
     default: return same_value(o, read_again(o));
@@ -88,7 +88,7 @@ bool same_array(NqOBJ *a, NqOBJ *b, NqINT tag, NqINT count_tag, int element_size
 // anything that is no attribute, or of a value kept by address, counts as a change.
 bool announced_nothing_new(const OldValue &o)
 {
-    for (NqINT tag : o.tags) {
+    for (NqINT tag : o.kept().tags) {
         // Which points are picked is no change of the object (a pick is no undo step).
         if (tag == NqPRIMM_SELECTHANDLE || tag == NqPRIMM_UNSELECTHANDLE || tag == NqPRIMM_UNSELECTALLHANDLES ||
             tag == NqPRIMA_PointsSelection)
@@ -120,13 +120,14 @@ void settle_states(Layer *l)
         if (seen != l->touched.end()) {
             o.changed = o.changed || seen->second.changed;
             for (NqINT tag : seen->second.tags)
-                if (std::find(o.tags.begin(), o.tags.end(), tag) == o.tags.end()) o.tags.push_back(tag);
+                if (std::find(o.more().tags.begin(), o.more().tags.end(), tag) == o.more().tags.end())
+                    o.more().tags.push_back(tag);
         }
         if (o.changed && announced_nothing_new(o)) o.changed = false;
-        if (o.level && children_of(o.obj) != o.children) {
+        if (o.level && children_of(o.obj) != o.kept().children) {
             o.changed = true;
-            if (std::find(o.tags.begin(), o.tags.end(), NqLEVA_SubCount) == o.tags.end())
-                o.tags.push_back(NqLEVA_SubCount);
+            if (std::find(o.more().tags.begin(), o.more().tags.end(), NqLEVA_SubCount) == o.more().tags.end())
+                o.more().tags.push_back(NqLEVA_SubCount);
         }
     }
     l->touched.clear();
@@ -335,12 +336,22 @@ void journal(Layer *l, NqOBJ *obj, NqINT tag)
 }
 
 // One write; the caller announces it (once for all the objects it writes).
+//
+// The old value of a known attribute is kept. An object the open step has not met yet is watched
+// while it takes the value: a write that changes nothing else needs no copy of the object's whole
+// state, which would make a write to many objects cost a copy of each. A write that reaches
+// further (the object announces another attribute or is sent another changing message) is taken
+// back, the whole state is kept and the value written again.
 int set_journalled(Layer *l, NqOBJ *obj, NqINT tag, void *value)
 {
     Held held(l);
     begin_undo(l);
     const bool known = NqHostAttrKnown(obj, tag) != 0;
     const size_t at = l->current.size();
+    // An object with arrays may change them along with a count it is given: its state is kept
+    // before the write, as for any change.
+    const bool watch = known && tag && l->touched.find(obj) == l->touched.end() && !NqHostAttrHasArrays(obj);
+    if (watch) l->touched[obj].watched = tag;
     journal(l, obj, tag);
     l->own_write++;
     NqSetAttrs(obj, tag, value, NqTAG_END);
@@ -348,6 +359,20 @@ int set_journalled(Layer *l, NqOBJ *obj, NqINT tag, void *value)
     if (!known) { // the whole state was kept
         end_undo(l);
         return 1;
+    }
+    if (watch) {
+        auto seen = l->touched.find(obj);
+        const bool beyond = seen != l->touched.end() && seen->second.beyond;
+        if (seen != l->touched.end()) seen->second.watched = 0;
+        l->own_write++;
+        if (beyond && at < l->current.size()) restore(l->current[at]);
+        // Unmet again: a later change in the step keeps the state as this write left it.
+        l->touched.erase(obj);
+        if (beyond) {
+            keep_state(l, obj);
+            NqSetAttrs(obj, tag, value, NqTAG_END);
+        }
+        l->own_write--;
     }
     // A write that left the value as it was (refused, or the same value) needs no undo entry,
     // so that it makes no undo step of its own.
@@ -370,14 +395,14 @@ OldValue inverse_of(Layer *l, OldValue &o)
     case OldValue::INSERTED:
     case OldValue::MOVED:
         inv.what = OldValue::MOVED;
-        inv.from = place_of(l, o.obj);
-        matrix_of(o.obj, inv.matrix);
-        if (inv.from.parent) NqSendMsgA(inv.from.parent, NqRM_REF, NULL);
+        inv.more().from = place_of(l, o.obj);
+        matrix_of(o.obj, inv.more().matrix);
+        if (inv.more().from.parent) NqSendMsgA(inv.more().from.parent, NqRM_REF, NULL);
         break;
     case OldValue::SELECTION:
         inv.what = OldValue::SELECTION;
-        inv.selection = selected(l);
-        for (NqOBJ *s : inv.selection) NqSendMsgA(s, NqRM_REF, NULL);
+        inv.more().selection = selected(l);
+        for (NqOBJ *s : inv.more().selection) NqSendMsgA(s, NqRM_REF, NULL);
         return inv; // no object
     case OldValue::STATE:
         // One entry serves both ways: the exchange below leaves the state undone in the copy.
@@ -408,14 +433,14 @@ void undo_entry(NqOBJ *obj, Layer *l, OldValue &o, std::vector<NqINT> &restored)
         restored.push_back(NqOLAYA_NumObjects);
         return;
     case OldValue::MOVED:
-        if (o.from.index < 0) select(obj, l, o.obj, false); // it leaves the scene
+        if (o.kept().from.index < 0) select(obj, l, o.obj, false); // it leaves the scene
         unplace(l, o.obj);
-        place_at(l, o.obj, o.from);
-        if (NqObjectIsOfKind(o.obj, NqCLID_PRIMITIVE)) NqSetAttrs(o.obj, NqPRIMA_Matrix, o.matrix, NqTAG_END);
+        place_at(l, o.obj, o.kept().from);
+        if (NqObjectIsOfKind(o.obj, NqCLID_PRIMITIVE)) NqSetAttrs(o.obj, NqPRIMA_Matrix, o.kept().matrix, NqTAG_END);
         restored.push_back(NqOLAYA_NumObjects);
         return;
     case OldValue::SELECTION:
-        replace_selection(l, o.selection);
+        replace_selection(l, o.kept().selection);
         restored.push_back(NqOLAYA_SelectList);
         return;
     case OldValue::GROUP: return;
@@ -423,9 +448,9 @@ void undo_entry(NqOBJ *obj, Layer *l, OldValue &o, std::vector<NqINT> &restored)
         if (!o.copy) return; // its inverse took the copy
         // The children come back first, through the level's own removes and inserts; the
         // state exchanged after them then holds what the level kept per child at that time.
-        if (o.level) give_children(l, o.obj, o.children);
+        if (o.level) give_children(l, o.obj, o.kept().children);
         NqHostSwapState(o.obj, o.copy);
-        std::vector<NqINT> tags = o.tags;
+        std::vector<NqINT> tags = o.kept().tags;
         if (tags.empty()) tags.push_back(NqPRIMA_Matrix);
         announce_tags(o.obj, tags); // its dependents and the level that holds it follow
         restored.insert(restored.end(), tags.begin(), tags.end());
@@ -492,7 +517,7 @@ UndoStep replay(NqOBJ *obj, Layer *l, UndoStep &step, std::vector<NqINT> &restor
                 if (inv.copy) NqObjectDelete(inv.copy);
                 inv.copy = now_state;
             }
-            std::swap(inv.children, now);
+            std::swap(inv.more().children, now);
             for (NqOBJ *c : now) NqSendMsgA(c, NqRM_UNREF, NULL);
         } else {
             undo_entry(obj, l, *it, restored);

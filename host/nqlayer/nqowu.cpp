@@ -50,6 +50,7 @@ int for_selected(NqOBJ *model, NqINT attribute, F write)
     std::vector<NqOBJ *> sel = selection_copy(model);
     WriteScope scope(model, attribute);
     NqSendMsgA(model, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    journal_reserve(model, sel.size());
     for (NqOBJ *o : sel) write(o);
     NqSendMsgA(model, NqOLAYM_ENDATOMARYUNDO, NULL);
     if (!sel.empty()) scope.wrote();

@@ -107,6 +107,10 @@ int NqHostAttrKnown(NqOBJ *obj, NqINT tag);
    arraysize_tag): the size of one element, with *count_tag set to that tag; 0 for any other. */
 int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag);
 
+/* Nonzero when the class of `obj` describes an array attribute (whose count a SET of another
+   attribute may change along). */
+int NqHostAttrHasArrays(NqOBJ *obj);
+
 /* The attribute that method `method` of `obj` changes when the layer performs it on the
    selection (so the layer can journal it), 0 when none is known. */
 NqINT NqHostMethodChanges(NqOBJ *obj, int method);

@@ -155,14 +155,21 @@ std::map<NqINT, AttrInfo> read_kinds(NqOBJ *obj)
 }
 
 // The descriptor facts of `tag` for `obj`'s class; NULL when no table describes it.
-const AttrInfo *attr_info(NqOBJ *obj, NqINT tag)
+// The attributes of the class of `obj`, read when first asked (the caller holds kinds_mutex).
+const std::map<NqINT, AttrInfo> &kinds_of(NqOBJ *obj)
 {
     NqCLASS *cl = ((NqOBJECT *)obj)->nqclass;
-    std::lock_guard<std::mutex> lock(kinds_mutex);
     auto it = kinds_by_class.find(cl);
     if (it == kinds_by_class.end()) it = kinds_by_class.emplace(cl, read_kinds(obj)).first;
-    auto k = it->second.find(tag);
-    return k != it->second.end() ? &k->second : nullptr; // map nodes stay put until the class goes
+    return it->second;
+}
+
+const AttrInfo *attr_info(NqOBJ *obj, NqINT tag)
+{
+    std::lock_guard<std::mutex> lock(kinds_mutex);
+    const std::map<NqINT, AttrInfo> &kinds = kinds_of(obj);
+    auto k = kinds.find(tag);
+    return k != kinds.end() ? &k->second : nullptr; // map nodes stay put until the class goes
 }
 
 // The kind a type letter in the top byte of a tag gives; false for a plain tag (or a letter
@@ -204,6 +211,14 @@ int NqHostAttrKnown(NqOBJ *obj, NqINT tag)
 {
     int kind = NqATTRKIND_WORD;
     return known_kind(obj, tag, &kind) ? 1 : 0;
+}
+
+int NqHostAttrHasArrays(NqOBJ *obj)
+{
+    std::lock_guard<std::mutex> lock(kinds_mutex);
+    for (const auto &k : kinds_of(obj))
+        if (k.second.element_size) return 1;
+    return 0;
 }
 
 int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag)

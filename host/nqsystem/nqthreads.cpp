@@ -14,7 +14,21 @@
 
 namespace {
 
-long current_tid() { return static_cast<long>(syscall(SYS_gettid)); }
+// The calling thread's id, asked of the system once per thread (the test runs on every
+// change announcement); a forked child asks again.
+thread_local long cached_tid = 0;
+
+void forget_tid_in_child() { cached_tid = 0; }
+
+long current_tid()
+{
+    if (!cached_tid) {
+        static std::once_flag fork_hook;
+        std::call_once(fork_hook, [] { pthread_atfork(nullptr, nullptr, forget_tid_in_child); });
+        cached_tid = static_cast<long>(syscall(SYS_gettid));
+    }
+    return cached_tid;
+}
 
 std::atomic<long> g_main_thread{0};
 

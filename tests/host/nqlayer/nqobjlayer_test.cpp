@@ -643,3 +643,61 @@ TEST_F(ObjLayer, ADeletedChildComesBackAtItsPlaceByUndo)
     ASSERT_TRUE(NqHostLayerRedo(layer));
     EXPECT_EQ(NqHostLevelChildCount(level), 2);
 }
+
+// A write to the selection keeps each object's old value; what else the write or a later change
+// in the same step alters comes back by undo as well: the points a smaller count drops, and a
+// change made straight to a written object before the step closes.
+TEST_F(ObjLayer, UndoOfASelectionWriteBringsBackWhatItAndTheStepChanged)
+{
+    struct Case {
+        const char *what;
+        bool count;  // the count of a selected polygon's points written smaller
+        bool direct; // a direct SET of each written object in the same bracket
+    } cases[] = {
+        {"a value alone", false, false},
+        {"a count that drops points", true, false},
+        {"a value and a direct change after it", false, true},
+    };
+    for (const Case &c : cases) {
+        std::vector<NqOBJ *> objs;
+        for (int i = 0; i < 3; i++) {
+            NqOBJ *o = c.count ? nullptr : add(NqCLID_LEVEL);
+            if (c.count) {
+                const NqVECTOR p[5] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 2, 0}, {4, 3, (NqFLOAT)i}};
+                o = (NqOBJ *)NqObjectCreate(NqCLID_POLYGON, NqPOLYGONA_Count, W(5), NqPOLYGONA_Points, p, NqTAG_END);
+                NqSendMsgA(layer, NqOLAYM_INSERT, o);
+                NqSendMsgA(layer, NqOLAYM_SELECTOBJ, o);
+            }
+            objs.push_back(o);
+        }
+        const int steps = layer_int(NqOLAYA_UndoSteps);
+        NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+        EXPECT_EQ(NqOWuSetInt(layer, c.count ? NqPOLYGONA_Count : NqLEVA_Simulation, c.count ? 2 : 1), 3) << c.what;
+        if (c.direct)
+            for (NqOBJ *o : objs) NqSetAttrs(o, NqPRIMA_WfInvisible, W(1), NqTAG_END);
+        NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+        ASSERT_EQ(layer_int(NqOLAYA_UndoSteps), steps + 1) << c.what;
+        ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL)) << c.what;
+        for (int i = 0; i < 3; i++) {
+            NqOBJ *o = objs[(size_t)i];
+            if (c.count) {
+                NqINT n = 0;
+                NqVECTOR *p = nullptr;
+                NqGetAttrs(o, NqPOLYGONA_Count, &n, NqPOLYGONA_Points, &p, NqTAG_END);
+                ASSERT_EQ(n, 5) << c.what << " " << i;
+                ASSERT_NE(p, nullptr) << c.what;
+                EXPECT_EQ(p[3].r, 3) << c.what << " " << i;
+                EXPECT_EQ(p[4].t, (NqFLOAT)i) << c.what << " " << i;
+            } else {
+                EXPECT_EQ(get_int(o, NqLEVA_Simulation), 0) << c.what << " " << i;
+                EXPECT_EQ(get_int(o, NqPRIMA_WfInvisible), 0) << c.what << " " << i;
+            }
+        }
+        ASSERT_TRUE(NqHostLayerRedo(layer)) << c.what;
+        for (NqOBJ *o : objs) {
+            EXPECT_EQ(get_int(o, c.count ? NqPOLYGONA_Count : NqLEVA_Simulation), c.count ? 2 : 1) << c.what;
+            EXPECT_EQ(get_int(o, NqPRIMA_WfInvisible), c.direct ? 1 : 0) << c.what;
+        }
+        NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+    }
+}
