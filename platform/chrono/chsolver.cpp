@@ -863,12 +863,16 @@ class ChSystemSolver {
         }
     }
 
-    // Brings the positions onto the rows: each pass takes the least weighted correction of each
-    // row in turn, each row seeing the corrections before it through its Jacobian (contacts
-    // only while they interpenetrate), and moves the bodies by their corrections at its end.
-    void project_positions(int passes, bool with_contacts)
+    // Brings the positions onto the rows in up to `sweeps` sweeps: each takes the least weighted
+    // correction of each row in turn, each row seeing the corrections before it through its
+    // Jacobian (contacts only while they interpenetrate). The rows of one build, at the
+    // positions then, serve up to SWEEPS_PER_BUILD sweeps (fewer once their corrections close
+    // them); then the bodies move by their corrections and the rows are built anew.
+    static constexpr int SWEEPS_PER_BUILD = 5;
+    void project_positions(int sweeps, bool with_contacts)
     {
-        for (int pass = 0; pass < passes; pass++) {
+        int done = 0;
+        while (done < sweeps) {
             build_rows(true, false);
             if (with_contacts) {
                 find_contacts(found_pass);
@@ -885,23 +889,31 @@ class ChSystemSolver {
             if (worst < sys.tol_) break;
             std::fill(dX.begin(), dX.end(), V());
             std::fill(dT.begin(), dT.end(), V());
-            for (Row &r : rows) {
-                if (r.speed_only) continue;
-                double C = r.C;
-                if (r.b1 >= 0) C += r.l1.Dot(dX[(size_t)r.b1]) + r.a1.Dot(dT[(size_t)r.b1]);
-                if (r.b2 >= 0) C += r.l2.Dot(dX[(size_t)r.b2]) + r.a2.Dot(dT[(size_t)r.b2]);
-                if (r.unilateral && C >= 0) continue;
-                weigh(r);
-                if (!(r.denom > 1e-300)) continue;
-                const double dl = -C / r.denom;
-                if (r.b1 >= 0) {
-                    dX[(size_t)r.b1] = dX[(size_t)r.b1] + r.l1 * (minv[(size_t)r.b1] * dl);
-                    dT[(size_t)r.b1] = dT[(size_t)r.b1] + r.ia1 * dl;
+            for (Row &r : rows)
+                if (!r.speed_only) weigh(r);
+            const int n = std::min(SWEEPS_PER_BUILD, sweeps - done);
+            for (int sweep = 0; sweep < n; sweep++) {
+                done++;
+                double left = 0; // the largest violation a row still had when its turn came
+                for (Row &r : rows) {
+                    if (r.speed_only) continue;
+                    double C = r.C;
+                    if (r.b1 >= 0) C += r.l1.Dot(dX[(size_t)r.b1]) + r.a1.Dot(dT[(size_t)r.b1]);
+                    if (r.b2 >= 0) C += r.l2.Dot(dX[(size_t)r.b2]) + r.a2.Dot(dT[(size_t)r.b2]);
+                    if (r.unilateral && C >= 0) continue;
+                    if (!(r.denom > 1e-300)) continue;
+                    left = std::max(left, std::fabs(C));
+                    const double dl = -C / r.denom;
+                    if (r.b1 >= 0) {
+                        dX[(size_t)r.b1] = dX[(size_t)r.b1] + r.l1 * (minv[(size_t)r.b1] * dl);
+                        dT[(size_t)r.b1] = dT[(size_t)r.b1] + r.ia1 * dl;
+                    }
+                    if (r.b2 >= 0) {
+                        dX[(size_t)r.b2] = dX[(size_t)r.b2] + r.l2 * (minv[(size_t)r.b2] * dl);
+                        dT[(size_t)r.b2] = dT[(size_t)r.b2] + r.ia2 * dl;
+                    }
                 }
-                if (r.b2 >= 0) {
-                    dX[(size_t)r.b2] = dX[(size_t)r.b2] + r.l2 * (minv[(size_t)r.b2] * dl);
-                    dT[(size_t)r.b2] = dT[(size_t)r.b2] + r.ia2 * dl;
-                }
+                if (left < 0.1 * sys.tol_) break;
             }
             for (size_t i = 0; i < bodies.size(); i++)
                 if (moving(bodies[i])) {
