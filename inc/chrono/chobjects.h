@@ -590,7 +590,8 @@ class ChSystem : public ChObj {
     // speeds from the constraints; the probes record at the end.
     int DoFrameKinematics(double end_time);
     // Closes the constraints: `action` bit 1 the positions, 2 the speeds, 4 the accelerations
-    // (7 all); `mflags` is kept for callers (0). 0 when the positions could not be closed within
+    // (7 all; the bodies keep the accelerations the forces and the constraints give them, their
+    // positions and speeds stay); `mflags` is kept for callers (0). 0 when the positions could not be closed within
     // the tolerance.
     enum { ASS_POSITION = 1, ASS_SPEED = 2, ASS_ACCEL = 4 };
     int DoAssembly(int action, int mflags = 0);

@@ -1156,6 +1156,32 @@ class ChSystemSolver {
     static bool bounded(const Row &r) { return r.fmax >= 0 || r.normal >= 0; }
 
     // The rows that hold as equalities.
+    // The speeds brought onto the rows at the current positions by the least weighted change.
+    void close_speeds()
+    {
+        build_rows(false, false);
+        const std::vector<const Row *> use = position_rows();
+        const Eigen::MatrixXd J = jacobian(use), W = inverse_mass();
+        Eigen::VectorXd b((Eigen::Index)use.size());
+        for (size_t k = 0; k < use.size(); k++) b((Eigen::Index)k) = jv(*use[k]) + use[k]->ct;
+        const Eigen::MatrixXd A = J * W * J.transpose();
+        const Eigen::VectorXd lambda = A.completeOrthogonalDecomposition().solve(-b);
+        const Eigen::VectorXd dv = W * J.transpose() * lambda;
+        for (size_t i = 0; i < bodies.size(); i++) {
+            const Eigen::Index o = 6 * (Eigen::Index)i;
+            v[i] = v[i] + V(dv(o), dv(o + 1), dv(o + 2));
+            w[i] = w[i] + V(dv(o + 3), dv(o + 4), dv(o + 5));
+        }
+    }
+
+    std::vector<ChCoordsys<double>> frames() const
+    {
+        std::vector<ChCoordsys<double>> f;
+        f.reserve(bodies.size());
+        for (const ChBody *b : bodies) f.push_back(b->Frame().GetCoord());
+        return f;
+    }
+
     std::vector<const Row *> position_rows() const
     {
         std::vector<const Row *> use;
@@ -1288,20 +1314,33 @@ int ChSystem::DoAssembly(int action, int mflags)
         for (const ChSharedPtr<ChLink> &l : links_) l->UpdateTime(ChTime);
     }
     if (action & ASS_SPEED) {
-        s.build_rows(false, false);
-        const std::vector<const Row *> use = s.position_rows();
-        const Eigen::MatrixXd J = s.jacobian(use), W = s.inverse_mass();
-        Eigen::VectorXd b((Eigen::Index)use.size());
-        for (size_t k = 0; k < use.size(); k++) b((Eigen::Index)k) = s.jv(*use[k]) + use[k]->ct;
-        const Eigen::MatrixXd A = J * W * J.transpose();
-        const Eigen::VectorXd lambda = A.completeOrthogonalDecomposition().solve(-b);
-        const Eigen::VectorXd dv = W * J.transpose() * lambda;
-        for (size_t i = 0; i < s.bodies.size(); i++) {
-            const Eigen::Index o = 6 * (Eigen::Index)i;
-            s.v[i] = s.v[i] + V(dv(o), dv(o + 1), dv(o + 2));
-            s.w[i] = s.w[i] + V(dv(o + 3), dv(o + 4), dv(o + 5));
-        }
+        s.close_speeds();
         s.store_speeds();
+    }
+    if (action & ASS_ACCEL) {
+        // The speeds a moment h later, closed on the constraints there, less the speeds now:
+        // the forces' and the constraints' accelerations (the turning of the constraints with
+        // the motion included).
+        const double h = 1e-6, t0 = ChTime;
+        ChSystemSolver a(*this);
+        const std::vector<ChCoordsys<double>> frames = a.frames();
+        const std::vector<V> v0 = a.v, w0 = a.w;
+        const std::vector<ChSystemSolver::Wrench> F = a.forces(t0, true);
+        for (size_t i = 0; i < a.bodies.size(); i++) {
+            if (!ChSystemSolver::moving(a.bodies[i])) continue;
+            a.v[i] = a.v[i] + F[i].f * (a.minv[i] * h);
+            a.w[i] = a.w[i] + a.Iinv[i].Matr_x_Vect(F[i].t) * h;
+        }
+        a.integrate(h);
+        ChTime = t0 + h;
+        Update();
+        a.close_speeds();
+        for (size_t i = 0; i < a.bodies.size(); i++) a.bodies[i]->Frame().SetCoord(frames[i]);
+        ChTime = t0;
+        Update();
+        for (size_t i = 0; i < a.bodies.size(); i++)
+            if (ChSystemSolver::moving(a.bodies[i]))
+                a.bodies[i]->SetAccelerations((a.v[i] - v0[i]) * (1 / h), (a.w[i] - w0[i]) * (1 / h));
     }
     return ok;
 }

@@ -822,4 +822,29 @@ TEST(ChLinkKinds, AKeyframedPolarEngineTurnsTheWholeRotationToTheKey)
     EXPECT_NEAR(b->GetWvel_par().Length(), 0, 1e-6) << "held at the key after the frame";
 }
 
+// The accelerations of a swinging pendulum: about the hinge alpha = -m g L sin(theta) / (I +
+// m L^2), and the centre's a = alpha z x r - w^2 r (tangential and centripetal).
+TEST(ChSystemKinematics, AssemblyOfTheAccelerationsGivesThePendulumsTangentialAndCentripetalParts)
+{
+    const struct {
+        double theta, w;
+    } cases[] = {{0.5, 0}, {0.5, 2}, {-1.2, -3}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.theta);
+        const double m = 2, L = 0.8, I = 0.05;
+        Pendulum p(m, V(I, I, I), L, k.theta, 0.01);
+        const V r = p.bob->GetPos();
+        p.bob->SetWvel_par(V(0, 0, k.w));
+        p.bob->SetPos_dt(V(0, 0, k.w).Cross(r));
+        ASSERT_TRUE(p.rig.sys.DoAssembly(ChSystem::ASS_ACCEL));
+        const double alpha = -m * G * L * sin(k.theta) / (I + m * L * L);
+        const V a = V(0, 0, alpha).Cross(r) - r * (k.w * k.w);
+        EXPECT_NEAR((p.bob->GetPos_dtdt() - a).Length(), 0, 1e-4 * (1 + a.Length()));
+        EXPECT_NEAR(p.bob->GetWacc_par().z, alpha, 1e-4 * (1 + fabs(alpha)));
+        EXPECT_EQ(p.bob->GetPos(), r) << "the positions stay";
+        EXPECT_NEAR(p.rig.sys.GetChTime(), 0, 0);
+        EXPECT_NEAR(p.bob->GetWvel_par().z, k.w, 1e-12) << "the speeds stay";
+    }
+}
+
 } // namespace
