@@ -132,8 +132,10 @@ class ChSystemSolver {
         w.assign(n, V());
         dX.assign(n, V());
         dT.assign(n, V());
+        c.assign(n, V());
         for (size_t i = 0; i < n; i++) {
             ChBody *b = bodies[i];
+            c[i] = centre(b);
             v[i] = b->GetPos_dt(), w[i] = b->GetWvel_par();
             if (moving(b)) {
                 minv[i] = 1.0 / b->GetMass();
@@ -202,7 +204,7 @@ class ChSystemSolver {
     V speed_at(int i, const V &p) const
     {
         if (i < 0) return V();
-        return v[i] + w[i].Cross(p - bodies[i]->GetPos());
+        return v[i] + w[i].Cross(p - c[(size_t)i]);
     }
 
     // ---- rows ----
@@ -225,9 +227,10 @@ class ChSystemSolver {
         Row &r = new_row();
         r.b1 = i1, r.b2 = i2;
         r.l1 = d;
-        r.a1 = B1 ? (p1 - B1->GetPos()).Cross(d) : V();
+        (void)B1, (void)B2;
+        r.a1 = i1 >= 0 ? (p1 - c[(size_t)i1]).Cross(d) : V();
         r.l2 = -d;
-        r.a2 = B2 ? -((p1 - B2->GetPos()).Cross(d)) : V();
+        r.a2 = i2 >= 0 ? -((p1 - c[(size_t)i2]).Cross(d)) : V();
         r.C = d.Dot(p1 - p2) - target;
         r.ct = -target_dt;
         return r;
@@ -368,9 +371,9 @@ class ChSystemSolver {
         Row &r = new_row();
         r.b1 = e.i1, r.b2 = e.i2;
         r.l1 = u;
-        r.a1 = e.B1 ? (p1 - e.B1->GetPos()).Cross(u) : V();
+        r.a1 = e.i1 >= 0 ? (p1 - c[(size_t)e.i1]).Cross(u) : V();
         r.l2 = -u;
-        r.a2 = e.B2 ? -((p2 - e.B2->GetPos()).Cross(u)) : V();
+        r.a2 = e.i2 >= 0 ? -((p2 - c[(size_t)e.i2]).Cross(u)) : V();
         r.C = C, r.ct = ct;
         return r;
     }
@@ -451,7 +454,7 @@ class ChSystemSolver {
         // Stopped at the step's start: the speeds before this step's forces.
         auto start = [&](const ChBody *B, int i) -> double {
             if (i < 0) return 0;
-            return linear ? dirs[0].Dot(B->GetPos_dt() + B->GetWvel_par().Cross(p1 - B->GetPos()))
+            return linear ? dirs[0].Dot(B->GetPos_dt() + B->GetWvel_par().Cross(p1 - c[(size_t)i]))
                           : dirs[2].Dot(B->GetWvel_par());
         };
         const bool stopped = std::fabs(start(e.B1, e.i1) - start(e.B2, e.i2)) < 1e-6;
@@ -845,13 +848,26 @@ class ChSystemSolver {
 
     // ---- positions ----
 
+    // The centre of mass by dx, the body turned about it by dth.
     void move(int i, const V &dx, const V &dth)
     {
         ChBody *b = bodies[(size_t)i];
-        b->SetPos(b->GetPos() + dx);
         const double a = dth.Length();
         if (a > 0) b->SetRot(Q_from_AngAxis(a, dth) * b->GetRot());
+        V &ci = c[(size_t)i];
+        ci = ci + dx;
+        const V &cog = b->GetCenterOfMass();
+        b->SetPos(cog == V() ? ci : ci - b->GetRot().Rotate(cog));
     }
+
+    // The body's frame set anew.
+    void place(int i, const ChCoordsys<double> &frame)
+    {
+        bodies[(size_t)i]->Frame().SetCoord(frame);
+        c[(size_t)i] = centre(bodies[(size_t)i]);
+    }
+
+    static V centre(const ChBody *b) { return b->GetCenterOfMass() == V() ? b->GetPos() : b->GetCenterOfMassAbs(); }
 
     void integrate(double dt)
     {
@@ -934,7 +950,7 @@ class ChSystemSolver {
         const int i = idx(b);
         if (i < 0) return;
         F[(size_t)i].f = F[(size_t)i].f + f;
-        F[(size_t)i].t = F[(size_t)i].t + (at - b->GetPos()).Cross(f);
+        F[(size_t)i].t = F[(size_t)i].t + (at - c[(size_t)i]).Cross(f);
     }
 
     void add_torque(std::vector<Wrench> &F, ChBody *b, const V &t)
@@ -1197,6 +1213,7 @@ class ChSystemSolver {
     std::vector<double> minv;
     std::vector<R3> Iinv, Ilocal_inv;
     std::vector<V> v, w;
+    std::vector<V> c;      // the bodies' centres of mass, absolute
     std::vector<V> dX, dT; // a projection pass's corrections
     std::vector<Row> rows;
     std::vector<ChSharedPtr<ChLinkContact>> found_pass;
@@ -1335,7 +1352,7 @@ int ChSystem::DoAssembly(int action, int mflags)
         ChTime = t0 + h;
         Update();
         a.close_speeds();
-        for (size_t i = 0; i < a.bodies.size(); i++) a.bodies[i]->Frame().SetCoord(frames[i]);
+        for (size_t i = 0; i < a.bodies.size(); i++) a.place((int)i, frames[i]);
         ChTime = t0;
         Update();
         for (size_t i = 0; i < a.bodies.size(); i++)
@@ -1408,7 +1425,7 @@ int ChSystem::DoStaticRelaxing()
             else
                 s.move(body, V(), d);
             K.col(j) = -(generalized() - F) / h;
-            s.bodies[(size_t)body]->Frame().SetCoord(saved);
+            s.place(body, saved);
         }
         Eigen::MatrixXd A = Eigen::MatrixXd::Zero(n + m, n + m);
         A.topLeftCorner(n, n) = K;

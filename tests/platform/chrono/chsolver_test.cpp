@@ -847,4 +847,43 @@ TEST(ChSystemKinematics, AssemblyOfTheAccelerationsGivesThePendulumsTangentialAn
     }
 }
 
+// A body whose centre of mass lies L from its frame's origin: hinged at the origin it swings at
+// the compound period 2 pi sqrt((I + m L^2) / (m g L)); spun freely it turns about its centre
+// of mass, which stays put while the origin circles it.
+TEST(ChSystemDynamics, ABodyTurnsAboutItsCentreOfMassOffItsFrame)
+{
+    const double m = 2, L = 0.6, I = 0.03, theta0 = 0.05;
+    {
+        Rig rig;
+        ChBody *b = rig.body(m, V(), {1, 0, 0, 0}, V(I, I, I));
+        ASSERT_TRUE(b->SetCenterOfMass(V(0, -L, 0)));
+        b->SetRot(Q_from_AngAxis(theta0, V(0, 0, 1)));
+        rig.joint(LNK_REVOLUTE, b, rig.ground, ChCoordsys<double>());
+        rig.sys.SetStep(0.001);
+        Crossings c;
+        for (int k = 1; k <= 4000; k++) {
+            ASSERT_TRUE(rig.sys.DoFrameDynamics(0.001 * k));
+            c.add(0.001 * k, b->GetCenterOfMassAbs().x);
+        }
+        ASSERT_GE(c.times.size(), 2u);
+        EXPECT_NEAR(c.period(), 2 * M_PI * sqrt((I + m * L * L) / (m * G * L)), 0.005);
+        EXPECT_NEAR(b->GetPos().Length(), 0, 1e-6) << "the origin stays on the hinge";
+    }
+    {
+        Rig rig;
+        rig.sys.Set_G_acc(V());
+        ChBody *b = rig.body(m, V(1, 2, 0), {1, 0, 0, 0}, V(I, I, I));
+        ASSERT_TRUE(b->SetCenterOfMass(V(L, 0, 0)));
+        EXPECT_FALSE(b->SetCenterOfMass(V(NAN, 0, 0)));
+        const double w = 2;
+        b->SetWvel_par(V(0, 0, w));
+        rig.sys.SetStep(0.001);
+        const double quarter = M_PI / 2 / w;
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(quarter));
+        EXPECT_NEAR((b->GetCenterOfMassAbs() - V(1 + L, 2, 0)).Length(), 0, 1e-9);
+        // Turned a quarter, the origin lies L below the centre.
+        EXPECT_NEAR((b->GetPos() - V(1 + L, 2 - L, 0)).Length(), 0, 1e-3);
+    }
+}
+
 } // namespace
