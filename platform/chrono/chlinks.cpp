@@ -65,19 +65,6 @@ int version_upto(ChStreamInBinary &in, int newest, const char *what)
     return v;
 }
 
-// A function after a flag (NULL without one).
-void put_law(ChStreamOutBinary &out, ChFunction *f)
-{
-    out << (f != nullptr);
-    if (f) StreamOutFunction(out, f);
-}
-ChFunction *take_law(ChStreamInBinary &in)
-{
-    bool has = false;
-    in >> has;
-    return has ? StreamInFunction(in) : nullptr;
-}
-
 // The distance of marker 1's origin from marker 2's, 0 while a marker is missing.
 double marker_distance(const ChLinkMarkers &l)
 {
@@ -541,10 +528,7 @@ void ChLinkLock::StreamOUT(ChStreamOutBinary &out) const
     put(out, motion_axis);
     put(out, deltaC), put(out, deltaC_dt), put(out, deltaC_dtdt);
     out << angleset;
-    for (ChFunction *f : motion) {
-        out << (f != nullptr);
-        if (f) StreamOutFunction(out, f);
-    }
+    for (ChFunction *f : motion) StreamOutFunctionOrNull(out, f);
     for (const ChLinkLimit *l : limits) l->StreamOUT(out);
 }
 
@@ -568,11 +552,7 @@ void ChLinkLock::StreamIN(ChStreamInBinary &in)
     ChFunction *laws[6] = {};
     ChLinkLimit read_limits[NLIMITS];
     try {
-        for (ChFunction *&f : laws) {
-            bool has = false;
-            in >> has;
-            if (has) f = StreamInFunction(in);
-        }
+        for (ChFunction *&f : laws) f = StreamInFunctionOrNull(in);
         for (ChLinkLimit &l : read_limits) l.StreamIN(in);
     } catch (...) {
         for (ChFunction *f : laws) delete f;
@@ -693,7 +673,7 @@ void ChLinkTrajectory::StreamOUT(ChStreamOutBinary &out) const
     ChLinkLock::StreamOUT(out);
     out << duration;
     put_line(out, trajectory_line);
-    put_law(out, space_fx.get());
+    StreamOutFunctionOrNull(out, space_fx.get());
 }
 
 void ChLinkTrajectory::StreamIN(ChStreamInBinary &in)
@@ -705,7 +685,7 @@ void ChLinkTrajectory::StreamIN(ChStreamInBinary &in)
     geometry::ChLine *line = take_line(in);
     ChFunction *law = nullptr;
     try {
-        if (v >= 2) law = take_law(in);
+        if (v >= 2) law = StreamInFunctionOrNull(in);
     } catch (...) {
         delete line;
         throw;
@@ -1045,7 +1025,7 @@ void ChLinkLinActuator::StreamOUT(ChStreamOutBinary &out) const
     out.VersionWrite(2);
     ChLinkLock::StreamOUT(out);
     out << offset << stroke << mot_tau << learn;
-    put_law(out, dist_funct.get());
+    StreamOutFunctionOrNull(out, dist_funct.get());
 }
 
 void ChLinkLinActuator::StreamIN(ChStreamInBinary &in)
@@ -1058,7 +1038,7 @@ void ChLinkLinActuator::StreamIN(ChStreamInBinary &in)
     ChFunction *law = nullptr;
     if (v >= 2) {
         in >> l;
-        law = take_law(in);
+        law = StreamInFunctionOrNull(in);
     }
     offset = o, stroke = s, mot_tau = t, learn = l;
     dist_funct.reset(law);

@@ -64,19 +64,6 @@ void replace(ChFunction *&field, ChFunction *f)
     field = f;
 }
 
-void put_optional(ChStreamOutBinary &out, ChFunction *f)
-{
-    out << (f != nullptr);
-    if (f) StreamOutFunction(out, f);
-}
-
-ChFunction *read_optional(ChStreamInBinary &in)
-{
-    bool has = false;
-    in >> has;
-    return has ? StreamInFunction(in) : nullptr;
-}
-
 } // namespace
 
 ChObj::ChObj(const ChObj &other) : ChShared(other), name_(other.name_), identifier_(other.identifier_)
@@ -421,7 +408,7 @@ void ChForce::StreamOUT(ChStreamOutBinary &out) const
     put_vec(out, vreldir_);
     out << mforce_;
     StreamOutFunction(out, modula_);
-    for (ChFunction *f : comp_) put_optional(out, f);
+    for (ChFunction *f : comp_) StreamOutFunctionOrNull(out, f);
 }
 
 void ChForce::StreamIN(ChStreamInBinary &in)
@@ -437,7 +424,7 @@ void ChForce::StreamIN(ChStreamInBinary &in)
     ChFunction *laws[4] = {};
     try {
         laws[0] = StreamInFunction(in);
-        for (int i = 1; i < 4; i++) laws[i] = read_optional(in);
+        for (int i = 1; i < 4; i++) laws[i] = StreamInFunctionOrNull(in);
     } catch (...) {
         for (ChFunction *f : laws) delete f;
         throw;

@@ -959,6 +959,16 @@ class ChSystemSolver {
         if (i >= 0) F[(size_t)i].t = F[(size_t)i].t + t;
     }
 
+    // The speeds the forces F give the moving bodies over dt.
+    void kick(const std::vector<Wrench> &F, double dt)
+    {
+        for (size_t i = 0; i < bodies.size(); i++) {
+            if (!moving(bodies[i])) continue;
+            v[i] = v[i] + F[i].f * (minv[i] * dt);
+            w[i] = w[i] + Iinv[i].Matr_x_Vect(F[i].t) * dt;
+        }
+    }
+
     // Every applied force at the current positions and speeds (the speeds of `use_speeds`).
     std::vector<Wrench> forces(double time, bool use_speeds)
     {
@@ -1254,12 +1264,7 @@ int ChSystem::DoStepDynamics(double dt)
     ChTime += dt;
     Update();
     ChSystemSolver s(*this);
-    const std::vector<ChSystemSolver::Wrench> F = s.forces(ChTime, true);
-    for (size_t i = 0; i < s.bodies.size(); i++) {
-        if (!ChSystemSolver::moving(s.bodies[i])) continue;
-        s.v[i] = s.v[i] + F[i].f * (s.minv[i] * dt);
-        s.w[i] = s.w[i] + s.Iinv[i].Matr_x_Vect(F[i].t) * dt;
-    }
+    s.kick(s.forces(ChTime, true), dt);
     s.find_contacts(contacts_);
     s.build_rows(true, true);
     s.solve_speeds(iters_speed_, dt);
@@ -1342,12 +1347,7 @@ int ChSystem::DoAssembly(int action, int mflags)
         ChSystemSolver a(*this);
         const std::vector<ChCoordsys<double>> frames = a.frames();
         const std::vector<V> v0 = a.v, w0 = a.w;
-        const std::vector<ChSystemSolver::Wrench> F = a.forces(t0, true);
-        for (size_t i = 0; i < a.bodies.size(); i++) {
-            if (!ChSystemSolver::moving(a.bodies[i])) continue;
-            a.v[i] = a.v[i] + F[i].f * (a.minv[i] * h);
-            a.w[i] = a.w[i] + a.Iinv[i].Matr_x_Vect(F[i].t) * h;
-        }
+        a.kick(a.forces(t0, true), h);
         a.integrate(h);
         ChTime = t0 + h;
         Update();

@@ -768,16 +768,29 @@ TEST(ChLinkKinds, ATrajectoryLeadsItsPointAlongTheLine)
     EXPECT_DOUBLE_EQ(tr->GetLineParameter(1), 0.25);
 }
 
+// A body on an engine to the ground in one of its modes, without gravity.
+struct EngineRig {
+    EngineRig(int mode, const V &inertia)
+    {
+        rig.sys.Set_G_acc(V());
+        b = rig.body(1, V(), {1, 0, 0, 0}, inertia);
+        eng = rig.link(new ChLinkEngine(), b, rig.ground, ChCoordsys<double>());
+        EXPECT_TRUE(eng->Set_eng_mode(mode));
+        rig.sys.SetStep(0.01);
+    }
+    Rig rig;
+    ChBody *b;
+    ChLinkEngine *eng;
+};
+
 // An engine driven by keys (as an application sets them at each of its frames): the motor
 // reaches each key at the frame's end at the constant speed (key - previous) / frame.
 TEST(ChLinkKinds, AKeyframedEngineReachesEachKeyAtTheFramesEnd)
 {
-    Rig rig;
-    rig.sys.Set_G_acc(V());
-    ChBody *b = rig.body(1, V(), {1, 0, 0, 0}, V(0.1, 0.1, 0.1));
-    ChLinkEngine *eng = rig.link(new ChLinkEngine(), b, rig.ground, ChCoordsys<double>());
-    ASSERT_TRUE(eng->Set_eng_mode(ChLinkEngine::ENG_MODE_KEY_ROTATION));
-    rig.sys.SetStep(0.01);
+    EngineRig e(ChLinkEngine::ENG_MODE_KEY_ROTATION, V(0.1, 0.1, 0.1));
+    Rig &rig = e.rig;
+    ChBody *b = e.b;
+    ChLinkEngine *eng = e.eng;
     const double frame = 0.1;
     double prev = 0, t = 0;
     for (double key : {0.2, 0.5, 0.3, -0.4}) {
@@ -800,12 +813,10 @@ TEST(ChLinkKinds, AKeyframedEngineReachesEachKeyAtTheFramesEnd)
 // axis at a constant speed.
 TEST(ChLinkKinds, AKeyframedPolarEngineTurnsTheWholeRotationToTheKey)
 {
-    Rig rig;
-    rig.sys.Set_G_acc(V());
-    ChBody *b = rig.body(1, V(), {1, 0, 0, 0}, V(0.1, 0.2, 0.3));
-    ChLinkEngine *eng = rig.link(new ChLinkEngine(), b, rig.ground, ChCoordsys<double>());
-    ASSERT_TRUE(eng->Set_eng_mode(ChLinkEngine::ENG_MODE_KEY_POLAR));
-    rig.sys.SetStep(0.01);
+    EngineRig er(ChLinkEngine::ENG_MODE_KEY_POLAR, V(0.1, 0.2, 0.3));
+    Rig &rig = er.rig;
+    ChBody *b = er.b;
+    ChLinkEngine *eng = er.eng;
     const V axis = V(1, 1, 0).GetNormalized();
     const ChQuaternion<double> key = Q_from_AngAxis(0.6, axis);
     ASSERT_TRUE(eng->SetKeyedPolarRotation(key));
