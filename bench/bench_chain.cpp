@@ -1,9 +1,13 @@
 // A hanging chain of N hinged rods (N = 1, 10, 50, 100), released from the horizontal: one
 // frame of our multibody library's dynamics (DoFrameDynamics over one step) against one
-// dWorldQuickStep of ODE on the same boxes, masses, step and solver iterations.
+// dWorldQuickStep of ODE on the same boxes, masses, step and solver iterations; then both chains
+// are stepped alike and compared.
 #include <benchmark/benchmark.h>
 #include <ode/ode.h>
 
+#include <stdio.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,6 +70,7 @@ struct Ode {
         dBodyID prev = nullptr;
         for (int i = 0; i < n; i++) {
             dBodyID b = dBodyCreate(world);
+            bodies.push_back(b);
             dMass m;
             dMassSetBoxTotal(&m, MASS, ROD, THICK, THICK);
             dBodySetMass(b, &m);
@@ -83,6 +88,7 @@ struct Ode {
         dCloseODE();
     }
     dWorldID world;
+    std::vector<dBodyID> bodies;
 };
 
 void BM_ChronoChain(benchmark::State &state)
@@ -103,6 +109,29 @@ void BM_OdeChain(benchmark::State &state)
     benchmark::DoNotOptimize(o.world);
 }
 
+// Both chains after the same steps from the release: the largest distance between
+// corresponding rod centres, and our largest constraint violation; the timings compare like
+// with like only while both stay within a hundredth of a rod (the program fails otherwise).
+bool SameResult(int n, int steps)
+{
+    Chrono c(n);
+    Ode o(n);
+    for (int k = 1; k <= steps; k++) {
+        c.sys.DoFrameDynamics(k * DT);
+        dWorldQuickStep(o.world, DT);
+    }
+    double apart = 0;
+    for (int i = 0; i < n; i++) {
+        const ChVector<double> p = c.sys.GetBody(i + 1)->GetPos();
+        const dReal *q = dBodyGetPosition(o.bodies[(size_t)i]);
+        apart = std::max(apart, (p - ChVector<double>(q[0], q[1], q[2])).Length());
+    }
+    const double violation = c.sys.GetMaxConstraintViolation();
+    printf("check N=%d after %d steps: rod centres at most %.3g apart (tolerated %.3g), our violation %.3g\n", n, steps,
+           apart, 0.01 * ROD, violation);
+    return apart <= 0.01 * ROD && violation <= 0.01 * ROD;
+}
+
 BENCHMARK(BM_ChronoChain)->Arg(1)->Arg(10)->Arg(50)->Arg(100);
 BENCHMARK(BM_OdeChain)->Arg(1)->Arg(10)->Arg(50)->Arg(100);
 
@@ -114,6 +143,8 @@ int main(int argc, char **argv)
     for (int n : {1, 10, 50, 100})
         pairs.push_back({"BM_ChronoChain/" + std::to_string(n), "BM_OdeChain/" + std::to_string(n)});
     NqRunBenchmarksWithRatios(argc, argv, pairs);
+    bool same = true;
+    for (int n : {1, 10, 50, 100}) same = SameResult(n, 20) && same;
     DLL_DeleteGlobals();
-    return 0;
+    return same ? 0 : 1;
 }

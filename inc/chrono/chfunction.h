@@ -145,6 +145,9 @@ class ChFunctionOwner {
 // (the caller owns it; a class that is no function is refused).
 void StreamOutFunction(ChStreamOutBinary &out, ChFunction *f);
 ChFunction *StreamInFunction(ChStreamInBinary &in);
+// The same after a flag, so that NULL is written and read back too.
+void StreamOutFunctionOrNull(ChStreamOutBinary &out, ChFunction *f);
+ChFunction *StreamInFunctionOrNull(ChStreamInBinary &in);
 
 // y = C.
 class ChFunction_Const : public ChFunction {

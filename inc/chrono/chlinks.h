@@ -354,7 +354,8 @@ class ChLinkLock : public ChLinkMasked {
     ChCoordsys<double> deltaC_dtdt{ChVector<double>(), ChQuaternion<double>(0, 0, 0, 0)};
 };
 
-// Marker 1 slides along a line in marker 2's frame; the link owns the line.
+// Marker 1 slides along a line in marker 2's frame (kept on the line's point nearest to it);
+// the link owns the line.
 class ChLinkPointSpline : public ChLinkLock {
     CH_RTTI(ChLinkPointSpline, ChLinkLock)
   public:
@@ -389,15 +390,23 @@ class ChLinkTrajectory : public ChLinkLock {
     void Copy(const ChLinkTrajectory *source);
     geometry::ChLine *Get_trajectory_line() const { return trajectory_line; }
     void Set_trajectory_line(geometry::ChLine *line);
-    // The line's parameter at `time`: time / duration, kept within [0, 1].
+    // The line's parameter at `time`: the law u(t) when the link has one, else time / duration,
+    // kept within [0, 1].
     double GetLineParameter(double time) const;
+    // The law of the line's parameter; the link owns a law given to it (the one it had is
+    // deleted); NULL clears it.
+    ChFunction *Get_space_fx() const { return space_fx.get(); }
+    void Set_space_fx(ChFunction *f) { space_fx.reset(f); }
     double Get_duration() const { return duration; }
     // Refused when not above 0.
     bool Set_duration(double d);
     // The point of the line at the current time (the origin without a line).
     const ChVector<double> &GetTrajectoryPoint() const { return trajectory_point; }
-    // The line's point at the link's time becomes the imposed position of marker 1.
+    // The line's point at the link's time becomes the imposed position of marker 1, and its
+    // speed along the line the imposed speed.
     void UpdateTime(double time) override;
+    // Version 2: the lock link, the duration, the line, then the law of the parameter after a
+    // flag. Version 1 records (no law) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
@@ -405,6 +414,7 @@ class ChLinkTrajectory : public ChLinkLock {
     geometry::ChLine *trajectory_line = nullptr;
     double duration = 1;
     ChVector<double> trajectory_point;
+    ChFunctionOwner space_fx;
 };
 
 // Two gears on two shafts: the shafts' frames (shaft 1 in body 1's coordinates, shaft 2 in
@@ -438,9 +448,11 @@ class ChLinkGear : public ChLinkLock {
     ChFrame<double> local_shaft1, local_shaft2;
 };
 
-// A motor between the two markers, turning marker 1 about the motion axis of marker 2. Modes:
-// 0 imposed rotation, 1 imposed speed, 2 imposed torque, 3 keyframed rotation, 4 keyframed
-// polar rotation. The motor's rotation, speed and acceleration, the same before the reducer
+// A motor between the two markers, turning marker 1 about the Z axis of marker 2. Modes:
+// 0 imposed rotation, 1 imposed speed, 2 imposed torque, 3 keyframed rotation (the rotation
+// law's value at the end of an application frame is reached from the previous frame's motor
+// rotation at a constant speed over the frame), 4 keyframed polar rotation (the whole relative
+// rotation goes from the previous frame's to the keyed rotation over the frame). The motor's rotation, speed and acceleration, the same before the reducer
 // (divided by the transmission ratio), and the values of the previous application frame that
 // UpdatedExternalTime records.
 class ChLinkEngine : public ChLinkLock {
@@ -483,8 +495,18 @@ class ChLinkEngine : public ChLinkLock {
     void Set_spe_funct(ChFunction *f);
     void Set_tor_funct(ChFunction *f);
     // Records the current time, motor rotation and speed and the markers' relative rotation and
-    // its derivative as the previous frame's.
+    // its derivative as the previous frame's, and `time` as the end of the frame the keyframed
+    // modes reach their keys at.
     void UpdatedExternalTime(double prev_time, double time) override;
+    double Get_key_time() const { return key_time; }
+    // The keyframed modes at `time`: the motor rotation and its speed (mode 3), and the relative
+    // rotation and its angular speed in marker 2's frame (mode 4); after the frame's end the key
+    // itself with no speed.
+    void GetKeyedRotation(double time, double &rot, double &rot_dt) const;
+    void GetKeyedPolarRotation(double time, ChQuaternion<double> &q, ChVector<double> &w_local) const;
+    // Version 2: the lock link, the mode, the motor values, the previous frame's values, the
+    // keyed rotation, the end of the frame and the three laws. Version 1 records (the frame's
+    // end at the previous frame's time, the laws a new engine's) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
@@ -493,7 +515,7 @@ class ChLinkEngine : public ChLinkLock {
     double mot_tau = 1;
     double mot_rot = 0, mot_rot_dt = 0, mot_rot_dtdt = 0;
     double mot_rerot = 0, mot_rerot_dt = 0, mot_rerot_dtdt = 0;
-    double last_r3time = 0, last_r3mot_rot = 0, last_r3mot_rot_dt = 0;
+    double last_r3time = 0, last_r3mot_rot = 0, last_r3mot_rot_dt = 0, key_time = 0;
     ChQuaternion<double> last_r3relm_rot{1, 0, 0, 0};
     ChQuaternion<double> last_r3relm_rot_dt{0, 0, 0, 0};
     ChQuaternion<double> keyed_polar_rotation{1, 0, 0, 0};
@@ -501,7 +523,9 @@ class ChLinkEngine : public ChLinkLock {
         tor_funct{new ChFunction_Const(0)};
 };
 
-// A brake (or clutch) about the motion axis: its torque and the stick ratio.
+// A brake (or clutch) about the Z axis of marker 2 (or, in linear mode, along its X axis): a
+// torque (force) up to the braking torque opposes the relative rotation (translation) until it
+// stops; once stopped it holds up to the braking torque times the stick ratio.
 class ChLinkBrake : public ChLinkLock {
     CH_RTTI(ChLinkBrake, ChLinkLock)
   public:
@@ -511,18 +535,27 @@ class ChLinkBrake : public ChLinkLock {
     bool Set_brake_torque(double t);
     double Get_stick_ratio() const { return stick_ratio; }
     bool Set_stick_ratio(double r);
+    enum { BRAKE_ROTATION = 0, BRAKE_TRANSLATEX = 1 };
+    int Get_brake_mode() const { return brake_mode; }
+    // Mode 0 brakes the rotation about Z (the link a revolute joint), mode 1 the translation
+    // along X (the link a prismatic joint along X); other modes are refused.
+    bool Set_brake_mode(int mode);
     // The relative rotation about the axis (the relative angle).
     double Get_brake_rot() const { return brake_rot; }
     void UpdateTime(double time) override;
+    // Version 2: the lock link, the torque, the stick ratio and the mode. Version 1 records
+    // (mode 0) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
     double brake_torque = 0, stick_ratio = 1.1, brake_rot = 0;
+    int brake_mode = BRAKE_ROTATION;
 };
 
-// A revolute joint with radial clearance: the clearance, the shaft's diameter, friction and
-// restitution.
+// A revolute joint with radial clearance: the shaft (marker 1's origin) moves freely in the
+// XY plane of marker 2 within the clearance of the hole's axis (marker 2's Z axis); the
+// shaft's diameter, friction and restitution.
 class ChLinkClearance : public ChLinkLock {
     CH_RTTI(ChLinkClearance, ChLinkLock)
   public:
@@ -546,7 +579,8 @@ class ChLinkClearance : public ChLinkLock {
     double clearance = 0.1, diameter = 0.8, c_friction = 0, c_restitution = 0.9, eccentricity = 0;
 };
 
-// A screw: the translation along the axis follows the rotation about it by the thread.
+// A screw about the Z axis of marker 2: the translation along it follows the rotation about it,
+// a thread (advance per turn) for each turn.
 class ChLinkScrew : public ChLinkLock {
     CH_RTTI(ChLinkScrew, ChLinkLock)
   public:
@@ -554,6 +588,9 @@ class ChLinkScrew : public ChLinkLock {
     ChLink *new_Duplicate() override { return new ChLinkScrew(*this); }
     double Get_thread() const { return thread; }
     bool Set_thread(double t);
+    // The advance per radian: the thread divided by 2 pi.
+    double Get_tau() const { return thread / (2 * M_PI); }
+    bool Set_tau(double t) { return Set_thread(t * 2 * M_PI); }
     // The translation the thread gives for the current relative angle.
     double Get_screw_shift() const { return screw_shift; }
     void UpdateTime(double time) override;
@@ -591,7 +628,9 @@ class ChLinkSpring : public ChLinkMarkers {
     double length = 0, length_dt = 0, react = 0, length_time = 0;
 };
 
-// A linear actuator: the distance between the markers' origins imposed as offset + stroke.
+// A linear actuator: the distance between the markers' origins imposed as the offset plus the
+// extension law d(t) (plus the stroke while there is no law). In learn mode the distance is
+// free, and its extension is recorded into a recorder that becomes the law.
 class ChLinkLinActuator : public ChLinkLock {
     CH_RTTI(ChLinkLinActuator, ChLinkLock)
   public:
@@ -604,15 +643,31 @@ class ChLinkLinActuator : public ChLinkLock {
     double Get_mot_tau() const { return mot_tau; }
     bool Set_mot_tau(double t); // not 0
     double Get_dist() const { return dist; }
+    // The extension law; the link owns a law given to it (the one it had is deleted); NULL
+    // clears it.
+    ChFunction *Get_dist_funct() const { return dist_funct.get(); }
+    void Set_dist_funct(ChFunction *f) { dist_funct.reset(f); }
+    bool Get_learn() const { return learn; }
+    // Turning learn mode on makes the law a new, empty recorder.
+    void Set_learn(bool on);
+    // The distance to impose at `time` (and its speed).
+    double GetImposedDistance(double time, double *speed = nullptr) const;
+    // Records the extension at `time` in learn mode.
     void UpdateTime(double time) override;
+    // Version 2: the lock link, offset, stroke, ratio, the learn flag and the law after a flag.
+    // Version 1 records (no law, not learning) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
     double offset = 0.1, stroke = 0, mot_tau = 1, dist = 0;
+    bool learn = false;
+    ChFunctionOwner dist_funct;
 };
 
-// A pneumatic double-acting cylinder along the distance of the two markers.
+// A pneumatic double-acting cylinder along the line of the two markers' origins: the chambers'
+// pressures push marker 1 away from marker 2 with (pa - pb) times the piston's area, and the
+// piston's ends keep the distance between the offset and the offset plus the stroke length.
 class ChLinkPneumaticActuator : public ChLinkLock {
     CH_RTTI(ChLinkPneumaticActuator, ChLinkLock)
   public:
@@ -641,7 +696,9 @@ class ChLinkPneumaticActuator : public ChLinkLock {
     double offset = 0.1, stroke_length = 1, area = 0.01, ps = 1e6, pa = 1e5, pb = 1e5, pos = 0, force = 0;
 };
 
-// A simplified wheel rolling on the ground plane of marker 2; marker 1 is the contact point.
+// A simplified wheel on the ground plane of marker 2 (its XY plane, Z up): marker 1's origin is
+// the wheel's centre and its Z axis the wheel's axis. The rim's lowest point touches the ground
+// (unilateral: it may lift off) and rolls there, slipping only when the friction is exceeded.
 class ChLinkWheel : public ChLinkLock {
     CH_RTTI(ChLinkWheel, ChLinkLock)
   public:
@@ -657,13 +714,17 @@ class ChLinkWheel : public ChLinkLock {
     void Set_wheel_rotation(bool r) { wheel_rotation = r; }
     // The height of marker 1 above the ground plane less the radius: below 0 in contact.
     double Get_penetration() const { return penetration; }
+    bool Get_unilateral() const { return unilateral; }
+    void Set_unilateral(bool u) { unilateral = u; }
     void UpdateTime(double time) override;
+    // Version 2: the lock link, radius, thickness, friction, the rotation flag and the
+    // unilateral flag. Version 1 records (bilateral) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
     double radius = 0.1, thickness = 0, friction = 0.7, penetration = 0;
-    bool wheel_rotation = true;
+    bool wheel_rotation = true, unilateral = false;
 };
 
 } // namespace chrono

@@ -114,11 +114,18 @@ class ChBody : public ChObj {
     void SetDensity(double density) { density_ = density; }
     ChFrame<double> &Frame() { return frame_; }
     const ChFrame<double> &Frame() const { return frame_; }
-    // The frame's origin is the body's centre of mass.
+    // The frame's origin is the body's reference point (its centre of mass unless an offset is
+    // set below).
     const ChVector<double> &GetPos() const { return frame_.GetPos(); }
     void SetPos(const ChVector<double> &p) { frame_.SetPos(p); }
     const ChQuaternion<double> &GetRot() const { return frame_.GetRot(); }
     void SetRot(const ChQuaternion<double> &q) { frame_.SetRot(Qnorm(q)); }
+    // The centre of mass in the body's frame, (0, 0, 0) at first: the inertia is about it, the
+    // dynamics applies gravity there and turns the body about it. A value that is not finite is
+    // refused (false).
+    const ChVector<double> &GetCenterOfMass() const { return cog_; }
+    bool SetCenterOfMass(const ChVector<double> &local);
+    ChVector<double> GetCenterOfMassAbs() const { return frame_.TrasformLocalToParent(cog_); }
     // The speed of the centre of mass and the angular speed, both in absolute coordinates, and
     // the accelerations of the last step.
     const ChVector<double> &GetPos_dt() const { return pos_dt_; }
@@ -174,8 +181,9 @@ class ChBody : public ChObj {
     ChBody(const ChBody &other);
     // Moves the application object of the external object to the body's frame.
     void UpdateExternalGeometry();
-    // Version 3: the object's record, the fixed flag, the mass, the frame, the inertia and the
-    // density (a record of version 1 or 2 is read too); a value that is not finite is refused.
+    // Version 4: the object's record, the fixed flag, the mass, the frame, the inertia, the
+    // density and the centre of mass (a record of version 1, 2 or 3 is read too, its centre of
+    // mass at the origin); a value that is not finite is refused.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
@@ -186,6 +194,7 @@ class ChBody : public ChObj {
     ChVector<double> inertiaXY_{0, 0, 0};
     double density_ = 1000.0;
     ChFrame<double> frame_;
+    ChVector<double> cog_;
     ChVector<double> pos_dt_, wvel_, pos_dtdt_, wacc_;
     bool limit_speed_ = false, collide_ = false;
     double max_speed_ = 0.5, max_wvel_ = 2 * M_PI, friction_ = 0.6;
@@ -590,7 +599,8 @@ class ChSystem : public ChObj {
     // speeds from the constraints; the probes record at the end.
     int DoFrameKinematics(double end_time);
     // Closes the constraints: `action` bit 1 the positions, 2 the speeds, 4 the accelerations
-    // (7 all); `mflags` is kept for callers (0). 0 when the positions could not be closed within
+    // (7 all; the bodies keep the accelerations the forces and the constraints give them, their
+    // positions and speeds stay); `mflags` is kept for callers (0). 0 when the positions could not be closed within
     // the tolerance.
     enum { ASS_POSITION = 1, ASS_SPEED = 2, ASS_ACCEL = 4 };
     int DoAssembly(int action, int mflags = 0);

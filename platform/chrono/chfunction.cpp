@@ -172,6 +172,19 @@ void StreamOutFunction(ChStreamOutBinary &out, ChFunction *f)
 
 ChFunction *StreamInFunction(ChStreamInBinary &in) { return in.AbstractReadCreate<ChFunction>(); }
 
+void StreamOutFunctionOrNull(ChStreamOutBinary &out, ChFunction *f)
+{
+    out << (f != nullptr);
+    if (f) StreamOutFunction(out, f);
+}
+
+ChFunction *StreamInFunctionOrNull(ChStreamInBinary &in)
+{
+    bool has = false;
+    in >> has;
+    return has ? StreamInFunction(in) : nullptr;
+}
+
 namespace {
 
 bool finite(double v) { return std::isfinite(v); }

@@ -1,6 +1,7 @@
 // The library's kinds of marker links.
 #include "chrono/chlinks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace chrono {
@@ -54,6 +55,14 @@ void take(ChStreamInBinary &in, ChFrame<double> &f)
 void version(ChStreamInBinary &in, const char *what)
 {
     if (in.VersionRead() != 1) throw ChException(std::string("Unknown version of a stored ") + what);
+}
+
+// The version of a record whose class has written versions 1 to `newest`.
+int version_upto(ChStreamInBinary &in, int newest, const char *what)
+{
+    const int v = in.VersionRead();
+    if (v < 1 || v > newest) throw ChException(std::string("Unknown version of a stored ") + what);
+    return v;
 }
 
 // The distance of marker 1's origin from marker 2's, 0 while a marker is missing.
@@ -519,10 +528,7 @@ void ChLinkLock::StreamOUT(ChStreamOutBinary &out) const
     put(out, motion_axis);
     put(out, deltaC), put(out, deltaC_dt), put(out, deltaC_dtdt);
     out << angleset;
-    for (ChFunction *f : motion) {
-        out << (f != nullptr);
-        if (f) StreamOutFunction(out, f);
-    }
+    for (ChFunction *f : motion) StreamOutFunctionOrNull(out, f);
     for (const ChLinkLimit *l : limits) l->StreamOUT(out);
 }
 
@@ -546,11 +552,7 @@ void ChLinkLock::StreamIN(ChStreamInBinary &in)
     ChFunction *laws[6] = {};
     ChLinkLimit read_limits[NLIMITS];
     try {
-        for (ChFunction *&f : laws) {
-            bool has = false;
-            in >> has;
-            if (has) f = StreamInFunction(in);
-        }
+        for (ChFunction *&f : laws) f = StreamInFunctionOrNull(in);
         for (ChLinkLimit &l : read_limits) l.StreamIN(in);
     } catch (...) {
         for (ChFunction *f : laws) delete f;
@@ -612,7 +614,7 @@ ChLinkTrajectory::ChLinkTrajectory()
 
 ChLinkTrajectory::ChLinkTrajectory(const ChLinkTrajectory &other)
     : ChLinkLock(other), trajectory_line(duplicate_line(other.trajectory_line)), duration(other.duration),
-      trajectory_point(other.trajectory_point)
+      trajectory_point(other.trajectory_point), space_fx(other.space_fx)
 {
 }
 
@@ -623,6 +625,7 @@ void ChLinkTrajectory::Copy(const ChLinkTrajectory *source)
     if (!source || source == this) return;
     CopyLock(*source);
     duration = source->duration, trajectory_point = source->trajectory_point;
+    space_fx = source->space_fx;
     Set_trajectory_line(duplicate_line(source->trajectory_line));
 }
 
@@ -637,35 +640,59 @@ bool ChLinkTrajectory::Set_duration(double d) { return set_if(duration, d, posit
 
 double ChLinkTrajectory::GetLineParameter(double time) const
 {
-    const double u = time / duration;
+    const double u = space_fx.get() ? space_fx.get()->Get_y(time) : time / duration;
     return !(u > 0) ? 0 : u > 1 ? 1 : u;
 }
 
 void ChLinkTrajectory::UpdateTime(double time)
 {
     ChLinkLock::UpdateTime(time);
-    ChVector<double> p;
-    if (trajectory_line) trajectory_line->Evaluate(p, GetLineParameter(time), 0, 0);
+    const double u = GetLineParameter(time);
+    ChVector<double> p, dp;
+    if (trajectory_line) trajectory_line->Evaluate(p, u, 0, 0);
     if (finite(p)) trajectory_point = p;
     deltaC.pos = trajectory_point;
+    // The speed along the line: dP/du du/dt, while the parameter is inside the line.
+    double u_dt = space_fx.get() ? space_fx.get()->Get_y_dx(time) : 1 / duration;
+    const double raw = space_fx.get() ? space_fx.get()->Get_y(time) : time / duration;
+    if (!(raw > 0 && raw < 1)) u_dt = 0;
+    if (trajectory_line && u_dt != 0) {
+        // By central differences within the line.
+        const double h = 1e-6, ua = std::max(0.0, u - h), ub = std::min(1.0, u + h);
+        ChVector<double> pa, pb;
+        trajectory_line->Evaluate(pa, ua, 0, 0), trajectory_line->Evaluate(pb, ub, 0, 0);
+        if (ub > ua) dp = (pb - pa) * (1 / (ub - ua));
+    }
+    const ChVector<double> speed = dp * u_dt;
+    deltaC_dt.pos = finite(speed) ? speed : ChVector<double>();
 }
 
 void ChLinkTrajectory::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChLinkLock::StreamOUT(out);
     out << duration;
     put_line(out, trajectory_line);
+    StreamOutFunctionOrNull(out, space_fx.get());
 }
 
 void ChLinkTrajectory::StreamIN(ChStreamInBinary &in)
 {
-    version(in, "trajectory link");
+    const int v = version_upto(in, 2, "trajectory link");
     ChLinkLock::StreamIN(in);
     const double d = take(in);
     if (!(d > 0)) throw ChException("A stored trajectory link has no duration");
+    geometry::ChLine *line = take_line(in);
+    ChFunction *law = nullptr;
+    try {
+        if (v >= 2) law = StreamInFunctionOrNull(in);
+    } catch (...) {
+        delete line;
+        throw;
+    }
     duration = d;
-    Set_trajectory_line(take_line(in));
+    Set_trajectory_line(line);
+    space_fx.reset(law);
 }
 
 // ---- gear ----
@@ -753,24 +780,61 @@ void ChLinkEngine::UpdatedExternalTime(double prev_time, double time)
 {
     (void)prev_time, (void)time;
     last_r3time = ChTime;
+    if (finite(time)) key_time = time;
     last_r3mot_rot = mot_rot;
     last_r3mot_rot_dt = mot_rot_dt;
     last_r3relm_rot = GetRelM().rot;
     last_r3relm_rot_dt = GetRelM_dt().rot;
 }
 
+void ChLinkEngine::GetKeyedRotation(double time, double &rot, double &rot_dt) const
+{
+    const double key = rot_funct.get()->Get_y(key_time), span = key_time - last_r3time;
+    if (!(span > 0) || time >= key_time || !finite(key)) {
+        rot = finite(key) ? key : last_r3mot_rot, rot_dt = 0;
+        return;
+    }
+    const double s = time <= last_r3time ? 0 : (time - last_r3time) / span;
+    rot_dt = (key - last_r3mot_rot) / span;
+    rot = last_r3mot_rot + (key - last_r3mot_rot) * s;
+}
+
+void ChLinkEngine::GetKeyedPolarRotation(double time, ChQuaternion<double> &q, ChVector<double> &w_local) const
+{
+    const double span = key_time - last_r3time;
+    w_local = ChVector<double>();
+    if (!(span > 0) || time >= key_time) {
+        q = keyed_polar_rotation;
+        return;
+    }
+    // From the previous frame's rotation to the key about one axis at a constant speed.
+    ChQuaternion<double> from = Qnorm(last_r3relm_rot);
+    ChQuaternion<double> d = from.GetConjugate() * keyed_polar_rotation;
+    if (d.e0 < 0) d = Qscale(d, -1);
+    const double sn = d.GetVector().Length(), angle = 2 * std::atan2(sn, d.e0);
+    const ChVector<double> axis = sn > 1e-20 ? d.GetVector() * (1 / sn) : ChVector<double>(0, 0, 1);
+    const double s = time <= last_r3time ? 0 : (time - last_r3time) / span;
+    q = from * Q_from_AngAxis(angle * s, axis);
+    // The speed about the axis, seen in marker 2's frame.
+    w_local = q.Rotate(axis * (angle / span));
+}
+
 void ChLinkEngine::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChLinkLock::StreamOUT(out);
     out << eng_mode << mot_tau << mot_rot << mot_rot_dt << mot_rot_dtdt;
     out << last_r3time << last_r3mot_rot << last_r3mot_rot_dt;
     put(out, last_r3relm_rot), put(out, last_r3relm_rot_dt), put(out, keyed_polar_rotation);
+    out << key_time;
+    StreamOutFunction(out, rot_funct.get());
+    StreamOutFunction(out, spe_funct.get());
+    StreamOutFunction(out, tor_funct.get());
 }
 
 void ChLinkEngine::StreamIN(ChStreamInBinary &in)
 {
-    version(in, "engine link");
+    const int v = version_upto(in, 2, "engine link");
     ChLinkLock::StreamIN(in);
     int mode = 0;
     in >> mode;
@@ -781,7 +845,16 @@ void ChLinkEngine::StreamIN(ChStreamInBinary &in)
     const double lt = take(in), lr = take(in), lrdt = take(in);
     ChQuaternion<double> q1, q2, key;
     take(in, q1), take(in, q2), take(in, key);
-    eng_mode = mode, mot_tau = tau;
+    double kt = lt;
+    ChFunctionOwner laws[3];
+    if (v >= 2) {
+        kt = take(in);
+        for (ChFunctionOwner &l : laws) l.reset(StreamInFunction(in));
+    }
+    eng_mode = mode, mot_tau = tau, key_time = kt;
+    if (v < 2)
+        for (ChFunctionOwner &l : laws) l.reset(new ChFunction_Const(0));
+    rot_funct = laws[0], spe_funct = laws[1], tor_funct = laws[2];
     Set_mot_values(r, rdt, rdtdt);
     Set_last_r3(lt, lr, lrdt, q1, q2);
     keyed_polar_rotation = key.Length() > 1e-12 ? Qnorm(key) : QUNIT;
@@ -793,6 +866,16 @@ ChLinkBrake::ChLinkBrake() { SetTypeAndMask(LNK_BRAKE, MASK_X | MASK_Y | MASK_Z 
 bool ChLinkBrake::Set_brake_torque(double t) { return set_if(brake_torque, t, not_negative); }
 bool ChLinkBrake::Set_stick_ratio(double r) { return set_if(stick_ratio, r, not_negative); }
 
+bool ChLinkBrake::Set_brake_mode(int mode)
+{
+    if (mode != BRAKE_ROTATION && mode != BRAKE_TRANSLATEX) return false;
+    brake_mode = mode;
+    const int rot = MASK_RX | MASK_RY | MASK_RZ;
+    mask.SetBits(mode == BRAKE_ROTATION ? MASK_X | MASK_Y | MASK_Z | MASK_RX | MASK_RY : MASK_Y | MASK_Z | rot);
+    ChangedLinkMask();
+    return true;
+}
+
 void ChLinkBrake::UpdateTime(double time)
 {
     ChLinkLock::UpdateTime(time);
@@ -801,18 +884,21 @@ void ChLinkBrake::UpdateTime(double time)
 
 void ChLinkBrake::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChLinkLock::StreamOUT(out);
-    out << brake_torque << stick_ratio;
+    out << brake_torque << stick_ratio << brake_mode;
 }
 
 void ChLinkBrake::StreamIN(ChStreamInBinary &in)
 {
-    version(in, "brake link");
+    const int v = version_upto(in, 2, "brake link");
     ChLinkLock::StreamIN(in);
     const double t = take(in), r = take(in);
+    int m = BRAKE_ROTATION;
+    if (v >= 2) in >> m;
     if (t < 0 || r < 0) throw ChException("A stored brake has a negative setting");
-    brake_torque = t, stick_ratio = r;
+    if (m != BRAKE_ROTATION && m != BRAKE_TRANSLATEX) throw ChException("A stored brake has an unknown mode");
+    brake_torque = t, stick_ratio = r, brake_mode = m;
 }
 
 ChLinkClearance::ChLinkClearance() { SetTypeAndMask(LNK_CLEARANCE, MASK_Z | MASK_RX | MASK_RY); }
@@ -909,27 +995,53 @@ bool ChLinkLinActuator::Set_lin_offset(double o) { return set_if(offset, o, any)
 bool ChLinkLinActuator::Set_stroke(double s) { return set_if(stroke, s, any); }
 bool ChLinkLinActuator::Set_mot_tau(double t) { return set_if(mot_tau, t, not_zero); }
 
+void ChLinkLinActuator::Set_learn(bool on)
+{
+    if (on && !learn) dist_funct.reset(new ChFunction_Recorder());
+    learn = on;
+}
+
+double ChLinkLinActuator::GetImposedDistance(double time, double *speed) const
+{
+    ChFunction *law = dist_funct.get();
+    const double d = offset + (law ? law->Get_y(time) : stroke), s = law ? law->Get_y_dx(time) : 0;
+    if (speed) *speed = finite(s) ? s : 0;
+    return finite(d) ? d : offset + stroke;
+}
+
 void ChLinkLinActuator::UpdateTime(double time)
 {
     ChLinkLock::UpdateTime(time);
     dist = marker_distance(*this);
-    deltaC.pos = ChVector<double>(offset + stroke, 0, 0);
+    if (learn && GetMarker1() && GetMarker2()) {
+        auto *rec = dynamic_cast<ChFunction_Recorder *>(dist_funct.get());
+        if (rec) rec->AddPointClean(time, dist - offset, 1e-9);
+    }
+    deltaC.pos = ChVector<double>(GetImposedDistance(time), 0, 0);
 }
 
 void ChLinkLinActuator::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChLinkLock::StreamOUT(out);
-    out << offset << stroke << mot_tau;
+    out << offset << stroke << mot_tau << learn;
+    StreamOutFunctionOrNull(out, dist_funct.get());
 }
 
 void ChLinkLinActuator::StreamIN(ChStreamInBinary &in)
 {
-    version(in, "linear actuator");
+    const int v = version_upto(in, 2, "linear actuator");
     ChLinkLock::StreamIN(in);
     const double o = take(in), s = take(in), t = take(in);
     if (t == 0) throw ChException("A stored actuator has no ratio");
-    offset = o, stroke = s, mot_tau = t;
+    bool l = false;
+    ChFunction *law = nullptr;
+    if (v >= 2) {
+        in >> l;
+        law = StreamInFunctionOrNull(in);
+    }
+    offset = o, stroke = s, mot_tau = t, learn = l;
+    dist_funct.reset(law);
 }
 
 ChLinkPneumaticActuator::ChLinkPneumaticActuator() { SetTypeAndMask(LNK_PNEUMATIC, 0); }
@@ -983,20 +1095,21 @@ void ChLinkWheel::UpdateTime(double time)
 
 void ChLinkWheel::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChLinkLock::StreamOUT(out);
-    out << radius << thickness << friction << wheel_rotation;
+    out << radius << thickness << friction << wheel_rotation << unilateral;
 }
 
 void ChLinkWheel::StreamIN(ChStreamInBinary &in)
 {
-    version(in, "wheel link");
+    const int v = version_upto(in, 2, "wheel link");
     ChLinkLock::StreamIN(in);
     const double r = take(in), t = take(in), f = take(in);
-    bool w = true;
+    bool w = true, u = false;
     in >> w;
+    if (v >= 2) in >> u;
     if (!(r > 0) || t < 0 || f < 0) throw ChException("A stored wheel has a wrong setting");
-    radius = r, thickness = t, friction = f, wheel_rotation = w;
+    radius = r, thickness = t, friction = f, wheel_rotation = w, unilateral = u;
 }
 
 static ChClassRegister<ChLinkMasked> register_masked;

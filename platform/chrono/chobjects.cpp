@@ -64,19 +64,6 @@ void replace(ChFunction *&field, ChFunction *f)
     field = f;
 }
 
-void put_optional(ChStreamOutBinary &out, ChFunction *f)
-{
-    out << (f != nullptr);
-    if (f) StreamOutFunction(out, f);
-}
-
-ChFunction *read_optional(ChStreamInBinary &in)
-{
-    bool has = false;
-    in >> has;
-    return has ? StreamInFunction(in) : nullptr;
-}
-
 } // namespace
 
 ChObj::ChObj(const ChObj &other) : ChShared(other), name_(other.name_), identifier_(other.identifier_)
@@ -120,9 +107,9 @@ ChBody::ChBody() : collision_model_(new ChCollisionModel()) { SetIdentifier(next
 
 ChBody::ChBody(const ChBody &other)
     : ChObj(other), fixed_(other.fixed_), mass_(other.mass_), inertiaXX_(other.inertiaXX_),
-      inertiaXY_(other.inertiaXY_), density_(other.density_), frame_(other.frame_), pos_dt_(other.pos_dt_),
-      wvel_(other.wvel_), limit_speed_(other.limit_speed_), collide_(other.collide_), max_speed_(other.max_speed_),
-      max_wvel_(other.max_wvel_), friction_(other.friction_),
+      inertiaXY_(other.inertiaXY_), density_(other.density_), frame_(other.frame_), cog_(other.cog_),
+      pos_dt_(other.pos_dt_), wvel_(other.wvel_), limit_speed_(other.limit_speed_), collide_(other.collide_),
+      max_speed_(other.max_speed_), max_wvel_(other.max_wvel_), friction_(other.friction_),
       collision_model_(new ChCollisionModel(*other.collision_model_))
 {
 }
@@ -141,6 +128,7 @@ void ChBody::Copy(const ChBody *source)
     SetName(source->GetName());
     fixed_ = source->fixed_, mass_ = source->mass_, inertiaXX_ = source->inertiaXX_, inertiaXY_ = source->inertiaXY_;
     density_ = source->density_, frame_ = source->frame_, pos_dt_ = source->pos_dt_, wvel_ = source->wvel_;
+    cog_ = source->cog_;
     limit_speed_ = source->limit_speed_, collide_ = source->collide_, max_speed_ = source->max_speed_;
     max_wvel_ = source->max_wvel_, friction_ = source->friction_;
     *collision_model_ = *source->collision_model_;
@@ -221,20 +209,28 @@ void ChBody::UpdateExternalGeometry()
 // Version 2 adds the inertia after the frame, version 3 the density after the inertia; a body of
 // an older version keeps the unit inertia and the density of a new body. The body's own fields
 // are kept only when all of them were read and are finite.
+bool ChBody::SetCenterOfMass(const ChVector<double> &local)
+{
+    if (!std::isfinite(local.x) || !std::isfinite(local.y) || !std::isfinite(local.z)) return false;
+    cog_ = local;
+    return true;
+}
+
 void ChBody::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(3);
+    out.VersionWrite(4);
     ChObj::StreamOUT(out);
     out << fixed_ << mass_;
     write_frame(out, frame_);
     out << inertiaXX_.x << inertiaXX_.y << inertiaXX_.z << inertiaXY_.x << inertiaXY_.y << inertiaXY_.z;
     out << density_;
+    out << cog_.x << cog_.y << cog_.z;
 }
 
 void ChBody::StreamIN(ChStreamInBinary &in)
 {
     int version = in.VersionRead();
-    if (version < 1 || version > 3) throw ChException("Unknown version of a stored body");
+    if (version < 1 || version > 4) throw ChException("Unknown version of a stored body");
     ChObj::StreamIN(in);
     bool fixed = false;
     double mass = 0, density = 1000.0;
@@ -243,8 +239,10 @@ void ChBody::StreamIN(ChStreamInBinary &in)
     ChVector<double> xx(1, 1, 1), xy;
     if (version >= 2) in >> xx.x >> xx.y >> xx.z >> xy.x >> xy.y >> xy.z;
     if (version >= 3) in >> density;
-    check_finite({mass, xx.x, xx.y, xx.z, xy.x, xy.y, xy.z, density}, "body");
-    fixed_ = fixed, mass_ = mass, density_ = density;
+    ChVector<double> cog;
+    if (version >= 4) in >> cog.x >> cog.y >> cog.z;
+    check_finite({mass, xx.x, xx.y, xx.z, xy.x, xy.y, xy.z, density, cog.x, cog.y, cog.z}, "body");
+    fixed_ = fixed, mass_ = mass, density_ = density, cog_ = cog;
     frame_.SetCoord(coord);
     inertiaXX_ = xx, inertiaXY_ = xy;
 }
@@ -410,7 +408,7 @@ void ChForce::StreamOUT(ChStreamOutBinary &out) const
     put_vec(out, vreldir_);
     out << mforce_;
     StreamOutFunction(out, modula_);
-    for (ChFunction *f : comp_) put_optional(out, f);
+    for (ChFunction *f : comp_) StreamOutFunctionOrNull(out, f);
 }
 
 void ChForce::StreamIN(ChStreamInBinary &in)
@@ -426,7 +424,7 @@ void ChForce::StreamIN(ChStreamInBinary &in)
     ChFunction *laws[4] = {};
     try {
         laws[0] = StreamInFunction(in);
-        for (int i = 1; i < 4; i++) laws[i] = read_optional(in);
+        for (int i = 1; i < 4; i++) laws[i] = StreamInFunctionOrNull(in);
     } catch (...) {
         for (ChFunction *f : laws) delete f;
         throw;

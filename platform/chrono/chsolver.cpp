@@ -76,6 +76,7 @@ struct Row {
     double C = 0;  // the violation
     double ct = 0; // the speed the row's laws give: J v + ct = 0
     double lo = -1e300, hi = 1e300;
+    double fmax = -1; // a force (torque) bound: the impulse within +-fmax dt when not negative
     bool unilateral = false, speed_only = false;
     int normal = -1; // a friction row's normal row
     double mu = 0;
@@ -102,6 +103,13 @@ class ChSystemSolver {
         ChLinkLock *lock = nullptr;
         ChLinkEngine *engine = nullptr;
         ChLinkGear *gear = nullptr;
+        ChLinkScrew *screw = nullptr;
+        ChLinkBrake *brake = nullptr;
+        ChLinkLinActuator *linact = nullptr;
+        ChLinkPneumaticActuator *pneumatic = nullptr;
+        ChLinkClearance *clearance = nullptr;
+        ChLinkWheel *wheel = nullptr;
+        ChLinkPointSpline *spline = nullptr;
         ChMarker *m1 = nullptr, *m2 = nullptr; // a masked link's markers, both or neither
         ChBody *B1 = nullptr, *B2 = nullptr;
         int i1 = -1, i2 = -1;
@@ -124,8 +132,10 @@ class ChSystemSolver {
         w.assign(n, V());
         dX.assign(n, V());
         dT.assign(n, V());
+        c.assign(n, V());
         for (size_t i = 0; i < n; i++) {
             ChBody *b = bodies[i];
+            c[i] = centre(b);
             v[i] = b->GetPos_dt(), w[i] = b->GetWvel_par();
             if (moving(b)) {
                 minv[i] = 1.0 / b->GetMass();
@@ -143,6 +153,13 @@ class ChSystemSolver {
                 e.lock = dynamic_cast<ChLinkLock *>(e.masked);
                 e.engine = dynamic_cast<ChLinkEngine *>(e.masked);
                 e.gear = dynamic_cast<ChLinkGear *>(e.masked);
+                e.screw = dynamic_cast<ChLinkScrew *>(e.masked);
+                e.brake = dynamic_cast<ChLinkBrake *>(e.masked);
+                e.linact = dynamic_cast<ChLinkLinActuator *>(e.masked);
+                e.pneumatic = dynamic_cast<ChLinkPneumaticActuator *>(e.masked);
+                e.clearance = dynamic_cast<ChLinkClearance *>(e.masked);
+                e.wheel = dynamic_cast<ChLinkWheel *>(e.masked);
+                e.spline = dynamic_cast<ChLinkPointSpline *>(e.masked);
                 ChMarker *m1 = e.masked->GetMarker1(), *m2 = e.masked->GetMarker2();
                 if (m1 && m2) {
                     e.m1 = m1, e.m2 = m2;
@@ -187,7 +204,7 @@ class ChSystemSolver {
     V speed_at(int i, const V &p) const
     {
         if (i < 0) return V();
-        return v[i] + w[i].Cross(p - bodies[i]->GetPos());
+        return v[i] + w[i].Cross(p - c[(size_t)i]);
     }
 
     // ---- rows ----
@@ -210,9 +227,10 @@ class ChSystemSolver {
         Row &r = new_row();
         r.b1 = i1, r.b2 = i2;
         r.l1 = d;
-        r.a1 = B1 ? (p1 - B1->GetPos()).Cross(d) : V();
+        (void)B1, (void)B2;
+        r.a1 = i1 >= 0 ? (p1 - c[(size_t)i1]).Cross(d) : V();
         r.l2 = -d;
-        r.a2 = B2 ? -((p1 - B2->GetPos()).Cross(d)) : V();
+        r.a2 = i2 >= 0 ? -((p1 - c[(size_t)i2]).Cross(d)) : V();
         r.C = d.Dot(p1 - p2) - target;
         r.ct = -target_dt;
         return r;
@@ -259,30 +277,51 @@ class ChSystemSolver {
         const R3 R2(A2.rot);
         const V dirs[3] = {R2.Get_A_Xaxis(), R2.Get_A_Yaxis(), R2.Get_A_Zaxis()};
         const double tpos[3] = {dc.pos.x, dc.pos.y, dc.pos.z}, tvel[3] = {dc_dt.pos.x, dc_dt.pos.y, dc_dt.pos.z};
+        // The linear actuator's x is the markers' distance, the wheel's z its contact and the
+        // point-spline's y and z the line's normals: their own rows below.
+        const bool own[3] = {e.linact != nullptr, e.spline != nullptr, e.spline || e.wheel};
         for (int k = 0; k < 3; k++) {
             ChLcpConstraintTwoBodies *c = mask.Constr_N(k);
-            if (!c->IsActive()) continue;
+            if (!c->IsActive() || own[k]) continue;
             Row &r = translation(i1, i2, B1, B2, A1.pos, A2.pos, dirs[k], tpos[k], tvel[k]);
             r.constr = c, r.link = L, r.entry = entry, r.component = k;
         }
+        if (e.linact) add_actuator(e, entry, A1.pos, A2.pos);
+        if (e.spline) add_spline(e, entry, A1.pos, A2);
+        if (e.wheel) add_wheel(e, entry, A1, A2, dirs[2]);
         // The target frame of the rotations: marker 2 turned by the imposed rotation (and, for an
         // engine in rotation mode, by the motor's angle about z).
-        bool rz_by_engine = false;
+        bool rz_by_engine = false, polar = false;
         double ang = 0, ang_dt = 0;
-        if (engine && engine->Get_eng_mode() == ChLinkEngine::ENG_MODE_ROTATION) {
+        ChQuaternion<double> q_polar;
+        V w_polar;
+        if (engine) {
             const double t = sys.ChTime;
-            ang = engine->Get_rot_funct()->Get_y(t), ang_dt = engine->Get_rot_funct()->Get_y_dx(t);
-            engine->Set_mot_values(ang, ang_dt, engine->Get_rot_funct()->Get_y_dxdx(t));
-            rz_by_engine = true;
+            switch (engine->Get_eng_mode()) {
+            case ChLinkEngine::ENG_MODE_ROTATION:
+                ang = engine->Get_rot_funct()->Get_y(t), ang_dt = engine->Get_rot_funct()->Get_y_dx(t);
+                engine->Set_mot_values(ang, ang_dt, engine->Get_rot_funct()->Get_y_dxdx(t));
+                rz_by_engine = true;
+                break;
+            case ChLinkEngine::ENG_MODE_KEY_ROTATION:
+                engine->GetKeyedRotation(t, ang, ang_dt);
+                engine->Set_mot_values(ang, ang_dt, 0);
+                rz_by_engine = true;
+                break;
+            case ChLinkEngine::ENG_MODE_KEY_POLAR:
+                engine->GetKeyedPolarRotation(t, q_polar, w_polar), polar = true;
+                break;
+            default: break;
+            }
         }
         bool on[3];
-        for (int k = 0; k < 3; k++) on[k] = mask.Constr_N(4 + k)->IsActive() || (k == 2 && rz_by_engine);
+        for (int k = 0; k < 3; k++) on[k] = mask.Constr_N(4 + k)->IsActive() || (k == 2 && rz_by_engine) || polar;
         if (on[0] || on[1] || on[2]) {
             // Without imposed rotation (the usual case) the target frame is marker 2's own and
             // turns with it.
             R3 RT = R2;
             V wimp;
-            if (rz_by_engine || !(dc.rot == QUNIT) || !(dc_dt.rot == QNULL)) {
+            if (rz_by_engine || polar || !(dc.rot == QUNIT) || !(dc_dt.rot == QNULL)) {
                 ChQuaternion<double> qimp = Qnorm(dc.rot);
                 V wimp_local;
                 {
@@ -293,6 +332,7 @@ class ChSystemSolver {
                     qimp = Q_from_AngAxis(ang, V(0, 0, 1));
                     wimp_local = V(0, 0, ang_dt);
                 }
+                if (polar) qimp = q_polar, wimp_local = w_polar;
                 RT = R3(A2.rot * qimp);
                 wimp = R2.Matr_x_Vect(wimp_local);
             }
@@ -318,7 +358,184 @@ class ChSystemSolver {
             r.ct = -spe, r.speed_only = true, r.link = L, r.entry = entry, r.component = 5;
             engine->Set_mot_values(engine->Get_mot_rot(), spe, 0);
         }
+        if (e.screw) add_screw(e, entry, A1, A2, dirs[2]);
+        if (e.brake) add_brake(e, entry, A1.pos, dirs);
+        if (with_limits && e.pneumatic) add_stroke_ends(e, entry, A1.pos, A2.pos);
+        if (with_limits && e.clearance) add_clearance(e, entry, A1.pos, A2, dirs[2]);
         if (with_limits && lock) add_limits(lock, entry, A1, A2, dirs);
+    }
+
+    // A row on the distance |p1 - p2| along its direction u: C and the speed ct its laws give.
+    Row &distance(const Entry &e, const V &p1, const V &p2, const V &u, double C, double ct)
+    {
+        Row &r = new_row();
+        r.b1 = e.i1, r.b2 = e.i2;
+        r.l1 = u;
+        r.a1 = e.i1 >= 0 ? (p1 - c[(size_t)e.i1]).Cross(u) : V();
+        r.l2 = -u;
+        r.a2 = e.i2 >= 0 ? -((p2 - c[(size_t)e.i2]).Cross(u)) : V();
+        r.C = C, r.ct = ct;
+        return r;
+    }
+
+    // The actuator's distance follows its law (nothing while it learns).
+    void add_actuator(const Entry &e, int entry, const V &p1, const V &p2)
+    {
+        ChLinkLinActuator *a = e.linact;
+        ChLcpConstraintTwoBodies *c = a->GetLinkMask().Constr_N(0);
+        if (a->Get_learn() || !c->IsActive()) return;
+        const V d = p1 - p2;
+        const double len = d.Length();
+        if (!(len > 1e-12)) return;
+        double speed = 0;
+        const double target = a->GetImposedDistance(sys.ChTime, &speed);
+        Row &r = distance(e, p1, p2, d * (1 / len), len - target, -speed);
+        r.constr = c, r.link = a, r.entry = entry, r.component = 0;
+    }
+
+    // The piston's two ends: the distance stays within [offset, offset + stroke length].
+    void add_stroke_ends(const Entry &e, int entry, const V &p1, const V &p2)
+    {
+        ChLinkPneumaticActuator *a = e.pneumatic;
+        const V d = p1 - p2;
+        const double len = d.Length();
+        if (!(len > 1e-12)) return;
+        const V u = d * (1 / len);
+        const double low = len - a->Get_lin_offset(), high = a->Get_lin_offset() + a->Get_pneu_L() - len;
+        if (low < envelope) {
+            Row &r = distance(e, p1, p2, u, low, 0);
+            r.unilateral = true, r.lo = 0, r.link = a, r.entry = entry, r.component = 0;
+        }
+        if (high < envelope) {
+            Row &r = distance(e, p1, p2, u * -1.0, high, 0);
+            r.unilateral = true, r.lo = 0, r.link = a, r.entry = entry, r.component = 0;
+        }
+    }
+
+    // The shaft stays within the clearance of the hole's axis.
+    void add_clearance(const Entry &e, int entry, const V &p1, const ChCoordsys<double> &A2, const V &axis)
+    {
+        ChLinkClearance *cl = e.clearance;
+        const V rel = A2.TrasformParentToLocal(p1);
+        const double ecc = std::sqrt(rel.x * rel.x + rel.y * rel.y);
+        if (!(ecc > 1e-12) || cl->Get_clearance() - ecc >= envelope) return;
+        // The outward radial direction, perpendicular to the axis.
+        V radial = p1 - A2.pos;
+        radial = radial - axis * axis.Dot(radial);
+        radial.Normalize();
+        Row &r = translation(e.i1, e.i2, e.B1, e.B2, p1, A2.pos, radial * -1.0, -cl->Get_clearance(), 0);
+        r.unilateral = true, r.lo = 0, r.link = cl, r.entry = entry, r.component = 0;
+    }
+
+    // z - tau theta = 0 for the relative angle theta about the axis, on the turn of the helix
+    // nearest to the current translation.
+    void add_screw(const Entry &e, int entry, const ChCoordsys<double> &A1, const ChCoordsys<double> &A2, const V &axis)
+    {
+        const double tau = e.screw->Get_tau();
+        const ChQuaternion<double> qrel = A2.rot.GetConjugate() * A1.rot;
+        double theta = 2 * std::atan2(qrel.e3, qrel.e0);
+        const double z = axis.Dot(A1.pos - A2.pos);
+        if (tau != 0) theta += 2 * M_PI * std::round((z / tau - theta) / (2 * M_PI));
+        Row &r = translation(e.i1, e.i2, e.B1, e.B2, A1.pos, A2.pos, axis, tau * theta, 0);
+        r.a1 = r.a1 - axis * tau, r.a2 = r.a2 + axis * tau;
+        r.link = e.screw, r.entry = entry, r.component = 2;
+    }
+
+    // The brake's friction: a speed row on the relative rotation about z (or translation along
+    // x) whose impulse stays within the braking torque (times the stick ratio once stopped).
+    void add_brake(const Entry &e, int entry, const V &p1, const V dirs[3])
+    {
+        ChLinkBrake *b = e.brake;
+        if (!(b->Get_brake_torque() > 0)) return;
+        const bool linear = b->Get_brake_mode() == ChLinkBrake::BRAKE_TRANSLATEX;
+        Row &r = linear ? translation(e.i1, e.i2, e.B1, e.B2, p1, p1, dirs[0], 0, 0) : new_row();
+        if (!linear) r.b1 = e.i1, r.b2 = e.i2, r.a1 = dirs[2], r.a2 = -dirs[2];
+        r.C = 0, r.speed_only = true, r.link = b, r.entry = entry, r.component = linear ? 0 : 5;
+        // Stopped at the step's start: the speeds before this step's forces.
+        auto start = [&](const ChBody *B, int i) -> double {
+            if (i < 0) return 0;
+            return linear ? dirs[0].Dot(B->GetPos_dt() + B->GetWvel_par().Cross(p1 - c[(size_t)i]))
+                          : dirs[2].Dot(B->GetWvel_par());
+        };
+        const bool stopped = std::fabs(start(e.B1, e.i1) - start(e.B2, e.i2)) < 1e-6;
+        r.fmax = b->Get_brake_torque() * (stopped ? std::max(b->Get_stick_ratio(), 1.0) : 1.0);
+    }
+
+    // The rim's lowest point on the ground plane: a contact row (unilateral or not) and two
+    // friction rows there.
+    void add_wheel(const Entry &e, int entry, const ChCoordsys<double> &A1, const ChCoordsys<double> &A2, const V &n)
+    {
+        ChLinkWheel *wl = e.wheel;
+        ChLcpConstraintTwoBodies *c = wl->GetLinkMask().Constr_N(2);
+        if (!c->IsActive()) return;
+        const V a = R3(A1.rot).Get_A_Zaxis();
+        V down = a * n.Dot(a) - n;
+        if (down.Length() > 1e-9)
+            down.Normalize();
+        else
+            down = n * -1.0;
+        const V P = A1.pos + down * wl->Get_radius();
+        const double h = n.Dot(P - A2.pos);
+        if (wl->Get_unilateral() && h >= envelope) return;
+        Row &r = translation(e.i1, e.i2, e.B1, e.B2, P, A2.pos, n, 0, 0);
+        r.unilateral = wl->Get_unilateral(), r.lo = r.unilateral ? 0 : r.lo;
+        r.constr = c, r.link = wl, r.entry = entry, r.component = 2;
+        const int normal = (int)rows.size() - 1;
+        V t1 = a.Cross(n);
+        if (t1.Length() < 1e-9) t1 = std::fabs(n.x) < 0.9 ? n.Cross(V(1, 0, 0)) : n.Cross(V(0, 1, 0));
+        t1.Normalize();
+        const V t2 = n.Cross(t1);
+        for (const V &t : {t1, t2}) {
+            Row &f = translation(e.i1, e.i2, e.B1, e.B2, P, P, t, 0, 0);
+            f.speed_only = true, f.normal = normal, f.mu = wl->Get_friction(), f.link = wl, f.entry = entry;
+        }
+    }
+
+    // Marker 1 on the line's point nearest to it: two rows along the line's normals there.
+    void add_spline(const Entry &e, int entry, const V &p1, const ChCoordsys<double> &A2)
+    {
+        ChLinkPointSpline *ps = e.spline;
+        geometry::ChLine *line = ps->Get_trajectory_line();
+        ChLcpConstraintTwoBodies *c[2] = {ps->GetLinkMask().Constr_N(1), ps->GetLinkMask().Constr_N(2)};
+        if (!line || (!c[0]->IsActive() && !c[1]->IsActive())) return;
+        const V local = A2.TrasformParentToLocal(p1);
+        auto at = [line](double u) {
+            V p;
+            line->Evaluate(p, u, 0, 0);
+            return p;
+        };
+        auto gap = [&](double u) { return (at(u) - local).Length2(); };
+        // The nearest of a few samples, then narrowed down around it.
+        const int samples = 64;
+        double best = 0, best_gap = gap(0);
+        for (int k = 1; k <= samples; k++) {
+            const double u = (double)k / samples, g = gap(u);
+            if (g < best_gap) best = u, best_gap = g;
+        }
+        double lo = std::max(0.0, best - 1.0 / samples), hi = std::min(1.0, best + 1.0 / samples);
+        for (int it = 0; it < 40; it++) {
+            const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+            if (gap(m1) < gap(m2))
+                hi = m2;
+            else
+                lo = m1;
+        }
+        const double u = (lo + hi) / 2, h = 1e-6;
+        const V Q = at(u);
+        V T = at(std::min(1.0, u + h)) - at(std::max(0.0, u - h));
+        if (!std::isfinite(Q.x + Q.y + Q.z) || !(T.Length() > 1e-15)) return;
+        T.Normalize();
+        V N1 = std::fabs(T.x) < 0.9 ? T.Cross(V(1, 0, 0)) : T.Cross(V(0, 1, 0));
+        N1.Normalize();
+        const V N2 = T.Cross(N1);
+        const R3 R2(A2.rot);
+        const V Qabs = A2.TrasformLocalToParent(Q);
+        const V normals[2] = {R2.Matr_x_Vect(N1), R2.Matr_x_Vect(N2)};
+        for (int k = 0; k < 2; k++) {
+            if (!c[k]->IsActive()) continue;
+            Row &r = translation(e.i1, e.i2, e.B1, e.B2, p1, Qabs, normals[k], 0, 0);
+            r.constr = c[k], r.link = ps, r.entry = entry, r.component = 1 + k;
+        }
     }
 
     // Limits hit: a unilateral row that keeps the coordinate inside.
@@ -598,7 +815,7 @@ class ChSystemSolver {
         if (!(r.denom > 1e-300)) return;
         double lo = r.lo, hi = r.hi;
         if (r.normal >= 0) {
-            const double n = rows[(size_t)r.normal].lambda;
+            const double n = std::fabs(rows[(size_t)r.normal].lambda);
             lo = -r.mu * n, hi = r.mu * n;
         }
         const double d = omega * (r.target - jv(r)) / r.denom;
@@ -614,8 +831,9 @@ class ChSystemSolver {
         for (Row &r : rows) {
             weigh(r);
             r.lambda = 0;
-            // A contact may close the gap it has within the step, no more.
-            r.bias = r.contact && r.normal < 0 ? std::max(r.C, 0.0) / dt : 0;
+            // A contact or a stop may close the gap it has within the step, no more.
+            r.bias = r.unilateral ? std::max(r.C, 0.0) / dt : 0;
+            if (r.fmax >= 0) r.lo = -r.fmax * dt, r.hi = r.fmax * dt;
             r.target = -(r.ct + r.bias);
         }
         const bool symmetric = sys.lcp_solver_type_ == ChSystem::LCP_ITERATIVE_SYMMSOR;
@@ -630,13 +848,26 @@ class ChSystemSolver {
 
     // ---- positions ----
 
+    // The centre of mass by dx, the body turned about it by dth.
     void move(int i, const V &dx, const V &dth)
     {
         ChBody *b = bodies[(size_t)i];
-        b->SetPos(b->GetPos() + dx);
         const double a = dth.Length();
         if (a > 0) b->SetRot(Q_from_AngAxis(a, dth) * b->GetRot());
+        V &ci = c[(size_t)i];
+        ci = ci + dx;
+        const V &cog = b->GetCenterOfMass();
+        b->SetPos(cog == V() ? ci : ci - b->GetRot().Rotate(cog));
     }
+
+    // The body's frame set anew.
+    void place(int i, const ChCoordsys<double> &frame)
+    {
+        bodies[(size_t)i]->Frame().SetCoord(frame);
+        c[(size_t)i] = centre(bodies[(size_t)i]);
+    }
+
+    static V centre(const ChBody *b) { return b->GetCenterOfMass() == V() ? b->GetPos() : b->GetCenterOfMassAbs(); }
 
     void integrate(double dt)
     {
@@ -648,12 +879,16 @@ class ChSystemSolver {
         }
     }
 
-    // Brings the positions onto the rows: each pass takes the least weighted correction of each
-    // row in turn, each row seeing the corrections before it through its Jacobian (contacts
-    // only while they interpenetrate), and moves the bodies by their corrections at its end.
-    void project_positions(int passes, bool with_contacts)
+    // Brings the positions onto the rows in up to `sweeps` sweeps: each takes the least weighted
+    // correction of each row in turn, each row seeing the corrections before it through its
+    // Jacobian (contacts only while they interpenetrate). The rows of one build, at the
+    // positions then, serve up to SWEEPS_PER_BUILD sweeps (fewer once their corrections close
+    // them); then the bodies move by their corrections and the rows are built anew.
+    static constexpr int SWEEPS_PER_BUILD = 5;
+    void project_positions(int sweeps, bool with_contacts)
     {
-        for (int pass = 0; pass < passes; pass++) {
+        int done = 0;
+        while (done < sweeps) {
             build_rows(true, false);
             if (with_contacts) {
                 find_contacts(found_pass);
@@ -670,23 +905,31 @@ class ChSystemSolver {
             if (worst < sys.tol_) break;
             std::fill(dX.begin(), dX.end(), V());
             std::fill(dT.begin(), dT.end(), V());
-            for (Row &r : rows) {
-                if (r.speed_only) continue;
-                double C = r.C;
-                if (r.b1 >= 0) C += r.l1.Dot(dX[(size_t)r.b1]) + r.a1.Dot(dT[(size_t)r.b1]);
-                if (r.b2 >= 0) C += r.l2.Dot(dX[(size_t)r.b2]) + r.a2.Dot(dT[(size_t)r.b2]);
-                if (r.unilateral && C >= 0) continue;
-                weigh(r);
-                if (!(r.denom > 1e-300)) continue;
-                const double dl = -C / r.denom;
-                if (r.b1 >= 0) {
-                    dX[(size_t)r.b1] = dX[(size_t)r.b1] + r.l1 * (minv[(size_t)r.b1] * dl);
-                    dT[(size_t)r.b1] = dT[(size_t)r.b1] + r.ia1 * dl;
+            for (Row &r : rows)
+                if (!r.speed_only) weigh(r);
+            const int n = std::min(SWEEPS_PER_BUILD, sweeps - done);
+            for (int sweep = 0; sweep < n; sweep++) {
+                done++;
+                double left = 0; // the largest violation a row still had when its turn came
+                for (Row &r : rows) {
+                    if (r.speed_only) continue;
+                    double C = r.C;
+                    if (r.b1 >= 0) C += r.l1.Dot(dX[(size_t)r.b1]) + r.a1.Dot(dT[(size_t)r.b1]);
+                    if (r.b2 >= 0) C += r.l2.Dot(dX[(size_t)r.b2]) + r.a2.Dot(dT[(size_t)r.b2]);
+                    if (r.unilateral && C >= 0) continue;
+                    if (!(r.denom > 1e-300)) continue;
+                    left = std::max(left, std::fabs(C));
+                    const double dl = -C / r.denom;
+                    if (r.b1 >= 0) {
+                        dX[(size_t)r.b1] = dX[(size_t)r.b1] + r.l1 * (minv[(size_t)r.b1] * dl);
+                        dT[(size_t)r.b1] = dT[(size_t)r.b1] + r.ia1 * dl;
+                    }
+                    if (r.b2 >= 0) {
+                        dX[(size_t)r.b2] = dX[(size_t)r.b2] + r.l2 * (minv[(size_t)r.b2] * dl);
+                        dT[(size_t)r.b2] = dT[(size_t)r.b2] + r.ia2 * dl;
+                    }
                 }
-                if (r.b2 >= 0) {
-                    dX[(size_t)r.b2] = dX[(size_t)r.b2] + r.l2 * (minv[(size_t)r.b2] * dl);
-                    dT[(size_t)r.b2] = dT[(size_t)r.b2] + r.ia2 * dl;
-                }
+                if (left < 0.1 * sys.tol_) break;
             }
             for (size_t i = 0; i < bodies.size(); i++)
                 if (moving(bodies[i])) {
@@ -707,13 +950,23 @@ class ChSystemSolver {
         const int i = idx(b);
         if (i < 0) return;
         F[(size_t)i].f = F[(size_t)i].f + f;
-        F[(size_t)i].t = F[(size_t)i].t + (at - b->GetPos()).Cross(f);
+        F[(size_t)i].t = F[(size_t)i].t + (at - c[(size_t)i]).Cross(f);
     }
 
     void add_torque(std::vector<Wrench> &F, ChBody *b, const V &t)
     {
         const int i = idx(b);
         if (i >= 0) F[(size_t)i].t = F[(size_t)i].t + t;
+    }
+
+    // The speeds the forces F give the moving bodies over dt.
+    void kick(const std::vector<Wrench> &F, double dt)
+    {
+        for (size_t i = 0; i < bodies.size(); i++) {
+            if (!moving(bodies[i])) continue;
+            v[i] = v[i] + F[i].f * (minv[i] * dt);
+            w[i] = w[i] + Iinv[i].Matr_x_Vect(F[i].t) * dt;
+        }
     }
 
     // Every applied force at the current positions and speeds (the speeds of `use_speeds`).
@@ -747,6 +1000,7 @@ class ChSystemSolver {
         for (const Entry &e : entries) {
             if (e.spring) spring(F, e.spring, use_speeds);
             if (e.masked) link_forces(F, e, time, use_speeds);
+            if (e.pneumatic && e.m1) pneumatic(F, e);
         }
         return F;
     }
@@ -766,6 +1020,18 @@ class ChSystemSolver {
             s->Get_SpringF() - s->Get_SpringK() * (len - s->Get_SpringRestLength()) - s->Get_SpringR() * len_dt;
         add_force(F, m1->GetBody(), u * f, p1);
         add_force(F, m2->GetBody(), u * -f, p2);
+    }
+
+    // The chambers' pressures push marker 1 away from marker 2 along their line.
+    void pneumatic(std::vector<Wrench> &F, const Entry &e)
+    {
+        const ChLinkPneumaticActuator *a = e.pneumatic;
+        const V p1 = e.m1->GetAbsCoord().pos, p2 = e.m2->GetAbsCoord().pos, d = p1 - p2;
+        const double len = d.Length();
+        if (!(len > 1e-12)) return;
+        const V f = d * ((a->Get_pneu_pa() - a->Get_pneu_pb()) * a->Get_pneu_A() / len);
+        add_force(F, e.B1, f, p1);
+        add_force(F, e.B2, f * -1.0, p2);
     }
 
     // The link's forces on the relative coordinates of marker 1 in marker 2's frame.
@@ -912,11 +1178,41 @@ class ChSystemSolver {
         }
     }
 
+    // A row that bounds its impulse (a brake, a friction) constrains no motion.
+    static bool bounded(const Row &r) { return r.fmax >= 0 || r.normal >= 0; }
+
+    // The rows that hold as equalities.
+    // The speeds brought onto the rows at the current positions by the least weighted change.
+    void close_speeds()
+    {
+        build_rows(false, false);
+        const std::vector<const Row *> use = position_rows();
+        const Eigen::MatrixXd J = jacobian(use), W = inverse_mass();
+        Eigen::VectorXd b((Eigen::Index)use.size());
+        for (size_t k = 0; k < use.size(); k++) b((Eigen::Index)k) = jv(*use[k]) + use[k]->ct;
+        const Eigen::MatrixXd A = J * W * J.transpose();
+        const Eigen::VectorXd lambda = A.completeOrthogonalDecomposition().solve(-b);
+        const Eigen::VectorXd dv = W * J.transpose() * lambda;
+        for (size_t i = 0; i < bodies.size(); i++) {
+            const Eigen::Index o = 6 * (Eigen::Index)i;
+            v[i] = v[i] + V(dv(o), dv(o + 1), dv(o + 2));
+            w[i] = w[i] + V(dv(o + 3), dv(o + 4), dv(o + 5));
+        }
+    }
+
+    std::vector<ChCoordsys<double>> frames() const
+    {
+        std::vector<ChCoordsys<double>> f;
+        f.reserve(bodies.size());
+        for (const ChBody *b : bodies) f.push_back(b->Frame().GetCoord());
+        return f;
+    }
+
     std::vector<const Row *> position_rows() const
     {
         std::vector<const Row *> use;
         for (const Row &r : rows)
-            if (!r.unilateral) use.push_back(&r);
+            if (!r.unilateral && !bounded(r)) use.push_back(&r);
         return use;
     }
 
@@ -927,6 +1223,7 @@ class ChSystemSolver {
     std::vector<double> minv;
     std::vector<R3> Iinv, Ilocal_inv;
     std::vector<V> v, w;
+    std::vector<V> c;      // the bodies' centres of mass, absolute
     std::vector<V> dX, dT; // a projection pass's corrections
     std::vector<Row> rows;
     std::vector<ChSharedPtr<ChLinkContact>> found_pass;
@@ -944,7 +1241,8 @@ void ChSystem::Setup()
     ncoords_ = 7 * moving;
     ChSystemSolver s(*this);
     s.build_rows(false, false);
-    ndoc_ = (int)s.rows.size();
+    ndoc_ = 0;
+    for (const Row &r : s.rows) ndoc_ += !ChSystemSolver::bounded(r);
     ndof_ = 6 * moving - ndoc_;
 }
 
@@ -966,12 +1264,7 @@ int ChSystem::DoStepDynamics(double dt)
     ChTime += dt;
     Update();
     ChSystemSolver s(*this);
-    const std::vector<ChSystemSolver::Wrench> F = s.forces(ChTime, true);
-    for (size_t i = 0; i < s.bodies.size(); i++) {
-        if (!ChSystemSolver::moving(s.bodies[i])) continue;
-        s.v[i] = s.v[i] + F[i].f * (s.minv[i] * dt);
-        s.w[i] = s.w[i] + s.Iinv[i].Matr_x_Vect(F[i].t) * dt;
-    }
+    s.kick(s.forces(ChTime, true), dt);
     s.find_contacts(contacts_);
     s.build_rows(true, true);
     s.solve_speeds(iters_speed_, dt);
@@ -1043,21 +1336,28 @@ int ChSystem::DoAssembly(int action, int mflags)
         for (const ChSharedPtr<ChLink> &l : links_) l->UpdateTime(ChTime);
     }
     if (action & ASS_SPEED) {
-        s.build_rows(false, false);
-        std::vector<const Row *> use;
-        for (const Row &r : s.rows) use.push_back(&r);
-        const Eigen::MatrixXd J = s.jacobian(use), W = s.inverse_mass();
-        Eigen::VectorXd b((Eigen::Index)use.size());
-        for (size_t k = 0; k < use.size(); k++) b((Eigen::Index)k) = s.jv(*use[k]) + use[k]->ct;
-        const Eigen::MatrixXd A = J * W * J.transpose();
-        const Eigen::VectorXd lambda = A.completeOrthogonalDecomposition().solve(-b);
-        const Eigen::VectorXd dv = W * J.transpose() * lambda;
-        for (size_t i = 0; i < s.bodies.size(); i++) {
-            const Eigen::Index o = 6 * (Eigen::Index)i;
-            s.v[i] = s.v[i] + V(dv(o), dv(o + 1), dv(o + 2));
-            s.w[i] = s.w[i] + V(dv(o + 3), dv(o + 4), dv(o + 5));
-        }
+        s.close_speeds();
         s.store_speeds();
+    }
+    if (action & ASS_ACCEL) {
+        // The speeds a moment h later, closed on the constraints there, less the speeds now:
+        // the forces' and the constraints' accelerations (the turning of the constraints with
+        // the motion included).
+        const double h = 1e-6, t0 = ChTime;
+        ChSystemSolver a(*this);
+        const std::vector<ChCoordsys<double>> frames = a.frames();
+        const std::vector<V> v0 = a.v, w0 = a.w;
+        a.kick(a.forces(t0, true), h);
+        a.integrate(h);
+        ChTime = t0 + h;
+        Update();
+        a.close_speeds();
+        for (size_t i = 0; i < a.bodies.size(); i++) a.place((int)i, frames[i]);
+        ChTime = t0;
+        Update();
+        for (size_t i = 0; i < a.bodies.size(); i++)
+            if (ChSystemSolver::moving(a.bodies[i]))
+                a.bodies[i]->SetAccelerations((a.v[i] - v0[i]) * (1 / h), (a.w[i] - w0[i]) * (1 / h));
     }
     return ok;
 }
@@ -1125,7 +1425,7 @@ int ChSystem::DoStaticRelaxing()
             else
                 s.move(body, V(), d);
             K.col(j) = -(generalized() - F) / h;
-            s.bodies[(size_t)body]->Frame().SetCoord(saved);
+            s.place(body, saved);
         }
         Eigen::MatrixXd A = Eigen::MatrixXd::Zero(n + m, n + m);
         A.topLeftCorner(n, n) = K;

@@ -75,6 +75,160 @@ TEST(ChLinks, EveryKindStreamsBackAsItselfWithItsType)
     spring->RemoveRef();
 }
 
+// The settings the kinds gained after their first record version: each streams back, and a
+// record of the first version (the lock link, then that version's fields, written by hand) is
+// still read, with those settings at a new link's; a version the kind never wrote is refused.
+TEST(ChLinks, NewerSettingsStreamBackAndFirstVersionRecordsAreStillRead)
+{
+    struct Case {
+        const char *name;
+        std::function<ChLinkLock *()> make;                    // with the newer settings
+        std::function<void(ChLinkLock *)> newer;               // checks them after a round trip
+        std::function<void(ChStreamOutBinary &)> first_fields; // the version-1 fields
+        std::function<void(ChLinkLock *)> first;               // checks the read link
+    };
+    auto law = [](ChFunction *f, double x) { return f ? f->Get_y(x) : NAN; };
+    const Case cases[] = {
+        {"engine",
+         [] {
+             auto *e = new ChLinkEngine();
+             e->Set_rot_funct(new ChFunction_Sine(0, 2, 0.5));
+             e->Set_spe_funct(new ChFunction_Ramp(1, 2));
+             e->Set_tor_funct(new ChFunction_Const(3));
+             e->UpdatedExternalTime(0, 0.7);
+             return e;
+         },
+         [&](ChLinkLock *l) {
+             auto *e = dynamic_cast<ChLinkEngine *>(l);
+             ASSERT_NE(e, nullptr);
+             EXPECT_DOUBLE_EQ(law(e->Get_rot_funct(), 0.1), 0.5 * sin(2 * M_PI * 2 * 0.1));
+             EXPECT_DOUBLE_EQ(law(e->Get_spe_funct(), 3), 7);
+             EXPECT_DOUBLE_EQ(law(e->Get_tor_funct(), 5), 3);
+             EXPECT_DOUBLE_EQ(e->Get_key_time(), 0.7);
+         },
+         [](ChStreamOutBinary &out) {
+             out << (int)ChLinkEngine::ENG_MODE_KEY_ROTATION;
+             for (double v : {2.0, 0.1, 0.2, 0.3, 0.5, 0.6, 0.7}) out << v;
+             for (double v : {1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0}) out << v;
+         },
+         [&](ChLinkLock *l) {
+             auto *e = static_cast<ChLinkEngine *>(l);
+             EXPECT_EQ(e->Get_eng_mode(), ChLinkEngine::ENG_MODE_KEY_ROTATION);
+             EXPECT_EQ(e->Get_mot_tau(), 2);
+             EXPECT_EQ(e->Get_last_r3time(), 0.5);
+             EXPECT_EQ(e->Get_key_time(), 0.5) << "no frame end: the previous frame's time";
+             EXPECT_EQ(law(e->Get_rot_funct(), 1), 0);
+         }},
+        {"brake",
+         [] {
+             auto *b = new ChLinkBrake();
+             b->Set_brake_mode(ChLinkBrake::BRAKE_TRANSLATEX);
+             return b;
+         },
+         [](ChLinkLock *l) {
+             auto *b = dynamic_cast<ChLinkBrake *>(l);
+             ASSERT_NE(b, nullptr);
+             EXPECT_EQ(b->Get_brake_mode(), ChLinkBrake::BRAKE_TRANSLATEX);
+             EXPECT_EQ(b->GetMask(), MASK_Y | MASK_Z | MASK_RX | MASK_RY | MASK_RZ);
+         },
+         [](ChStreamOutBinary &out) { out << 4.0 << 1.5; },
+         [](ChLinkLock *l) {
+             auto *b = static_cast<ChLinkBrake *>(l);
+             EXPECT_EQ(b->Get_brake_torque(), 4);
+             EXPECT_EQ(b->Get_stick_ratio(), 1.5);
+             EXPECT_EQ(b->Get_brake_mode(), ChLinkBrake::BRAKE_ROTATION);
+         }},
+        {"linear actuator",
+         [] {
+             auto *a = new ChLinkLinActuator();
+             a->Set_dist_funct(new ChFunction_Ramp(0.1, 0.2));
+             a->Set_learn(true);
+             static_cast<ChFunction_Recorder *>(a->Get_dist_funct())->AddPoint(1, 0.25);
+             return a;
+         },
+         [&](ChLinkLock *l) {
+             auto *a = dynamic_cast<ChLinkLinActuator *>(l);
+             ASSERT_NE(a, nullptr);
+             EXPECT_TRUE(a->Get_learn());
+             ASSERT_NE(dynamic_cast<ChFunction_Recorder *>(a->Get_dist_funct()), nullptr);
+             EXPECT_EQ(law(a->Get_dist_funct(), 1), 0.25);
+         },
+         [](ChStreamOutBinary &out) { out << 0.4 << 0.2 << 3.0; },
+         [](ChLinkLock *l) {
+             auto *a = static_cast<ChLinkLinActuator *>(l);
+             EXPECT_EQ(a->Get_lin_offset(), 0.4);
+             EXPECT_EQ(a->Get_mot_tau(), 3);
+             EXPECT_FALSE(a->Get_learn());
+             EXPECT_EQ(a->Get_dist_funct(), nullptr);
+             EXPECT_DOUBLE_EQ(a->GetImposedDistance(9), 0.6) << "offset and stroke";
+         }},
+        {"wheel",
+         [] {
+             auto *w = new ChLinkWheel();
+             w->Set_unilateral(true);
+             return w;
+         },
+         [](ChLinkLock *l) {
+             auto *w = dynamic_cast<ChLinkWheel *>(l);
+             ASSERT_NE(w, nullptr);
+             EXPECT_TRUE(w->Get_unilateral());
+         },
+         [](ChStreamOutBinary &out) { out << 0.3 << 0.05 << 0.9 << false; },
+         [](ChLinkLock *l) {
+             auto *w = static_cast<ChLinkWheel *>(l);
+             EXPECT_EQ(w->Get_radius(), 0.3);
+             EXPECT_FALSE(w->Get_wheel_rotation());
+             EXPECT_FALSE(w->Get_unilateral());
+         }},
+        {"trajectory",
+         [] {
+             auto *t = new ChLinkTrajectory();
+             t->Set_space_fx(new ChFunction_Ramp(0, 0.25));
+             return t;
+         },
+         [&](ChLinkLock *l) {
+             auto *t = dynamic_cast<ChLinkTrajectory *>(l);
+             ASSERT_NE(t, nullptr);
+             EXPECT_EQ(law(t->Get_space_fx(), 2), 0.5);
+             EXPECT_EQ(t->GetLineParameter(2), 0.5);
+         },
+         [](ChStreamOutBinary &out) { out << 8.0 << false; },
+         [](ChLinkLock *l) {
+             auto *t = static_cast<ChLinkTrajectory *>(l);
+             EXPECT_EQ(t->Get_duration(), 8);
+             EXPECT_EQ(t->Get_space_fx(), nullptr);
+             EXPECT_EQ(t->GetLineParameter(2), 0.25);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChLinkLock *link = c.make();
+        ChLink *back = round_trip(link);
+        ASSERT_NE(back, nullptr);
+        c.newer(dynamic_cast<ChLinkLock *>(back));
+        back->RemoveRef();
+
+        // Read into a link that has the newer settings: the old record gives them a new link's.
+        for (int version : {1, 9}) {
+            ChStreamOutBinaryMemory out;
+            out.VersionWrite(version);
+            link->ChLinkLock::StreamOUT(out);
+            c.first_fields(out);
+            ChLinkLock *read = static_cast<ChLinkLock *>(link->new_Duplicate());
+            ChStreamInBinaryMemory in(out.GetBytes());
+            if (version == 9) {
+                EXPECT_THROW(read->StreamIN(in), ChException);
+            } else {
+                read->StreamIN(in);
+                EXPECT_EQ(in.Remaining(), 0);
+                c.first(read);
+            }
+            read->RemoveRef();
+        }
+        link->RemoveRef();
+    }
+}
+
 TEST(ChLinks, LockCodesSetTheirMaskAndOtherCodesAreRefused)
 {
     ChLinkLock link;

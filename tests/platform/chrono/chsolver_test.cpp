@@ -528,4 +528,373 @@ TEST(ChMatrix33, AngleSetsGoBothWays)
         for (int c = 0; c < 3; c++) EXPECT_NEAR(A(r, c), B(r, c), 1e-12);
 }
 
+// The angle a body turned about an absolute axis from the identity.
+double turned(const ChBody *b, const V &axis)
+{
+    const ChQuaternion<double> &q = b->GetRot();
+    return 2 * atan2(q.GetVector().Dot(axis), q.e0);
+}
+
+// Marker 2's Z axis pointing up (+y), for links that act along or about Z.
+const ChQuaternion<double> Z_UP = Q_from_AngAxis(-M_PI / 2, V(1, 0, 0));
+
+// A body hanging on a vertical screw: z = tau theta, so the fall is uniformly accelerated by
+// g m / (m + I / tau^2), and every step keeps dz = pitch dtheta / 2 pi.
+TEST(ChLinkKinds, AScrewAdvancesItsPitchPerTurnAndFallsAsItsEffectiveMassGives)
+{
+    const struct {
+        double pitch;
+    } cases[] = {{0.2}, {0.05}, {-0.1}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.pitch);
+        Rig rig;
+        const double m = 1, I = 0.01;
+        ChBody *b = rig.body(m, V(), {1, 0, 0, 0}, V(I, I, I));
+        ChLinkScrew *screw = rig.link(new ChLinkScrew(), b, rig.ground, ChCoordsys<double>(V(), Z_UP));
+        ASSERT_TRUE(screw->Set_thread(k.pitch));
+        EXPECT_NEAR(screw->Get_tau(), k.pitch / (2 * M_PI), 1e-15);
+        rig.sys.SetStep(0.001);
+        rig.sys.SetIterLCPmaxItersSpeed(50);
+        const double tau = k.pitch / (2 * M_PI), a = G * m / (m + I / (tau * tau));
+        for (int f = 1; f <= 50; f++) {
+            const double t = 0.01 * f;
+            ASSERT_TRUE(rig.sys.DoFrameDynamics(t));
+            const double y = b->GetPos().y, theta = turned(b, V(0, 1, 0));
+            ASSERT_NEAR(y, k.pitch * theta / (2 * M_PI), 1e-6) << t;
+        }
+        EXPECT_NEAR(b->GetPos().y, -0.5 * a * 0.25, 0.01 * 0.5 * a * 0.25);
+        EXPECT_NEAR(b->GetPos().x, 0, 1e-9);
+    }
+}
+
+// A spinning (or sliding) body braked by T: w(t) = w0 - T t / I until I w0 / T, then held.
+TEST(ChLinkKinds, ABrakeStopsTheMotionInInertiaTimesSpeedOverTorque)
+{
+    const struct {
+        int mode;
+        double inertia, speed0, torque;
+    } cases[] = {{ChLinkBrake::BRAKE_ROTATION, 0.5, 4, 2}, {ChLinkBrake::BRAKE_TRANSLATEX, 2, 3, 6}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.mode);
+        Rig rig;
+        rig.sys.Set_G_acc(V());
+        const bool linear = k.mode == ChLinkBrake::BRAKE_TRANSLATEX;
+        ChBody *b = rig.body(linear ? k.inertia : 1, V(), {1, 0, 0, 0}, V(1, 1, k.inertia));
+        ChLinkBrake *brake = rig.link(new ChLinkBrake(), b, rig.ground, ChCoordsys<double>());
+        ASSERT_TRUE(brake->Set_brake_mode(k.mode));
+        ASSERT_TRUE(brake->Set_brake_torque(k.torque));
+        EXPECT_EQ(brake->GetDOC(), 5);
+        if (linear)
+            b->SetPos_dt(V(k.speed0, 0, 0));
+        else
+            b->SetWvel_par(V(0, 0, k.speed0));
+        rig.sys.SetStep(0.002);
+        const double stop = k.inertia * k.speed0 / k.torque;
+        for (double t : {0.25 * stop, 0.5 * stop, 0.9 * stop, 1.1 * stop, 2 * stop}) {
+            ASSERT_TRUE(rig.sys.DoFrameDynamics(t));
+            const double speed = linear ? b->GetPos_dt().x : b->GetWvel_par().z;
+            const double expected = t < stop ? k.speed0 - k.torque * t / k.inertia : 0;
+            EXPECT_NEAR(speed, expected, 1e-6 + 1e-3 * k.speed0) << t;
+        }
+        EXPECT_NEAR(b->GetPos_dt().y, 0, 1e-9);
+    }
+    ChLinkBrake b;
+    EXPECT_FALSE(b.Set_brake_mode(2));
+    EXPECT_EQ(b.Get_brake_mode(), ChLinkBrake::BRAKE_ROTATION);
+}
+
+// A body hanging on a vertical actuator follows offset + d(t); the actuator carries m (g + d'').
+TEST(ChLinkKinds, ALinearActuatorImposesItsDistanceAndCarriesTheLoad)
+{
+    Rig rig;
+    const double m = 2, A = 0.2, w = 2 * M_PI * 0.5;
+    ChBody *b = rig.body(m, V(0, 1, 0));
+    ChLinkLinActuator *act = rig.link(new ChLinkLinActuator(), b, rig.ground, ChCoordsys<double>(V(0, 1, 0)));
+    act->GetMarker2()->Impose_Abs_Coord(ChCoordsys<double>(V()));
+    ASSERT_TRUE(act->Set_lin_offset(1));
+    act->Set_dist_funct(new ChFunction_Sine(0, 0.5, A));
+    rig.sys.SetStep(0.001);
+    for (int f = 1; f <= 20; f++) {
+        const double t = 0.1 * f;
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(t));
+        EXPECT_NEAR(b->GetPos().y, 1 + A * sin(w * t), 1e-6) << t;
+        EXPECT_NEAR(b->GetPos().x, 0, 1e-9);
+        const double load = m * (G - A * w * w * sin(w * t));
+        EXPECT_NEAR(act->Get_react_force().y, load, 0.02 * m * G) << t;
+    }
+    // Learning: the distance is free and recorded as the extension.
+    act->Set_learn(true);
+    auto *rec = dynamic_cast<ChFunction_Recorder *>(act->Get_dist_funct());
+    ASSERT_NE(rec, nullptr);
+    const double y0 = b->GetPos().y;
+    ASSERT_TRUE(rig.sys.DoFrameDynamics(2.2));
+    EXPECT_LT(b->GetPos().y, y0 - 0.05) << "it falls";
+    ASSERT_GT(rec->GetPointsCount(), 0);
+    EXPECT_NEAR(rec->Get_y(2.2), b->GetPos().y - 1, 1e-9);
+}
+
+// The chambers push the piston with (pa - pb) A until the stroke's end holds it.
+TEST(ChLinkKinds, APneumaticActuatorPushesWithItsPressuresWithinItsStroke)
+{
+    Rig rig;
+    rig.sys.Set_G_acc(V());
+    const double m = 2, F = (2e5 - 1e5) * 1e-4;
+    ChBody *b = rig.body(m, V(0.5, 0, 0));
+    ChLinkPneumaticActuator *p =
+        rig.link(new ChLinkPneumaticActuator(), b, rig.ground, ChCoordsys<double>(V(0.5, 0, 0)));
+    p->GetMarker2()->Impose_Abs_Coord(ChCoordsys<double>(V()));
+    ASSERT_TRUE(p->Set_lin_offset(0.3));
+    ASSERT_TRUE(p->Set_pneu_L(0.5));
+    ASSERT_TRUE(p->Set_pneu_A(1e-4));
+    ASSERT_TRUE(p->Set_pneu_pressures(2e5, 1e5));
+    rig.sys.SetStep(0.001);
+    for (double t : {0.1, 0.2, 0.3}) {
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(t));
+        EXPECT_NEAR(b->GetPos().x, 0.5 + 0.5 * F / m * t * t, 1e-3) << t;
+    }
+    ASSERT_TRUE(rig.sys.DoFrameDynamics(1));
+    EXPECT_NEAR(b->GetPos().x, 0.8, 1e-4) << "the stroke's end";
+    EXPECT_NEAR(b->GetPos_dt().x, 0, 1e-3);
+    // Reversed, it goes back to the offset.
+    ASSERT_TRUE(p->Set_pneu_pressures(1e5, 2e5));
+    ASSERT_TRUE(rig.sys.DoFrameDynamics(3));
+    EXPECT_NEAR(b->GetPos().x, 0.3, 1e-4);
+}
+
+// A shaft centred in its hole falls freely through the clearance, then the hole holds it.
+TEST(ChLinkKinds, AClearanceLetsTheShaftFallByTheClearanceOnly)
+{
+    Rig rig;
+    const double c = 0.05;
+    ChBody *b = rig.body(1, V());
+    ChLinkClearance *cl = rig.link(new ChLinkClearance(), b, rig.ground, ChCoordsys<double>());
+    ASSERT_TRUE(cl->Set_clearance(c));
+    rig.sys.SetStep(0.001);
+    ASSERT_TRUE(rig.sys.DoFrameDynamics(0.05));
+    // Each step moves by its new speed: after n steps of dt, -g dt^2 n (n + 1) / 2.
+    EXPECT_NEAR(b->GetPos().y, -0.5 * G * 0.05 * (0.05 + 0.001), 1e-9) << "free within the clearance";
+    ASSERT_TRUE(rig.sys.DoFrameDynamics(1));
+    EXPECT_NEAR(b->GetPos().y, -c, 1e-4);
+    EXPECT_NEAR(b->GetPos_dt().Length(), 0, 1e-3);
+}
+
+// A disc spun on the ground: friction mu m g slips it until it rolls (v = w r); the angular
+// momentum about the contact point gives w = w0 I / (I + m r^2) from then on.
+TEST(ChLinkKinds, AWheelSlipsUntilItRollsWithoutSlipping)
+{
+    Rig rig;
+    const double m = 2, r = 0.5, I = 0.5 * m * r * r, w0 = 6, mu = 0.7;
+    ChBody *disc = rig.body(m, V(0, r, 0), {1, 0, 0, 0}, V(I / 2, I / 2, I));
+    ChLinkWheel *wheel = rig.link(new ChLinkWheel(), disc, rig.ground, ChCoordsys<double>(V(0, r, 0)));
+    wheel->GetMarker2()->Impose_Abs_Coord(ChCoordsys<double>(V(), Z_UP));
+    ASSERT_TRUE(wheel->Set_radius(r));
+    ASSERT_TRUE(wheel->Set_friction(mu));
+    wheel->Set_unilateral(true);
+    disc->SetWvel_par(V(0, 0, w0));
+    rig.sys.SetStep(0.001);
+    rig.sys.SetIterLCPmaxItersSpeed(50);
+    const double rolls = w0 * r / (mu * G * (1 + m * r * r / I));
+    ASSERT_TRUE(rig.sys.DoFrameDynamics(0.5 * rolls));
+    EXPECT_NEAR(disc->GetPos_dt().x, -mu * G * 0.5 * rolls, 0.01) << "slipping";
+    EXPECT_NEAR(disc->GetWvel_par().z, w0 - mu * m * G * r * 0.5 * rolls / I, 0.02);
+    ASSERT_TRUE(rig.sys.DoFrameDynamics(1));
+    const double w = disc->GetWvel_par().z;
+    EXPECT_NEAR(w, w0 * I / (I + m * r * r), 0.01 * w0);
+    EXPECT_NEAR(disc->GetPos_dt().x, -w * r, 1e-3) << "rolling without slipping";
+    EXPECT_NEAR(disc->GetPos().y, r, 1e-4);
+    EXPECT_NEAR(disc->GetPos().x, -0.5 * mu * G * rolls * rolls - w * r * (1 - rolls), 2e-3);
+    // The contact carries the weight.
+    EXPECT_NEAR(wheel->GetLinkMask().Constr_N(2)->Get_l_i(), m * G, 0.02 * m * G);
+}
+
+// Lines of the tests: a circle of radius R about the origin in the XY plane (u = 0.5 at its
+// bottom) and a segment from a to b.
+struct CircleLine : geometry::ChLine {
+    explicit CircleLine(double r) : R(r) {}
+    void Evaluate(V &p, double u, double, double) override { p = V(R * sin(2 * M_PI * u), R * cos(2 * M_PI * u), 0); }
+    double R;
+};
+struct LineAB : geometry::ChLine {
+    LineAB(const V &from, const V &to) : a(from), b(to) {}
+    void Evaluate(V &p, double u, double, double) override { p = a + (b - a) * u; }
+    V a, b;
+};
+
+// A bead on a vertical circle of radius R swings at the pendulum's period 2 pi sqrt(R / g).
+TEST(ChLinkKinds, ABeadOnACircleSwingsAtThePendulumsPeriod)
+{
+    Rig rig;
+    const double R = 1, theta0 = 0.1;
+    ChBody *bead = rig.body(0.5, V(R * sin(theta0), -R * cos(theta0), 0));
+    ChLinkPointSpline *ps = rig.link(new ChLinkPointSpline(), bead, rig.ground, ChCoordsys<double>(bead->GetPos()));
+    ps->GetMarker2()->Impose_Abs_Coord(ChCoordsys<double>(V()));
+    ps->Set_trajectory_line(new CircleLine(R));
+    rig.sys.SetStep(0.001);
+    Crossings c;
+    double worst = 0;
+    for (int k = 1; k <= 5000; k++) {
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(0.001 * k));
+        c.add(0.001 * k, bead->GetPos().x);
+        worst = std::max(worst, fabs(bead->GetPos().Length() - R));
+    }
+    ASSERT_GE(c.times.size(), 2u);
+    EXPECT_NEAR(c.period(), 2 * M_PI * sqrt(R / G) * (1 + theta0 * theta0 / 16), 0.005);
+    EXPECT_LT(worst, 1e-4) << "on the circle";
+    EXPECT_NEAR(bead->GetPos().z, 0, 1e-9);
+}
+
+// A body led along a segment by u(t) = t / 2: at A + (B - A) u with the speed (B - A) / 2,
+// against gravity, and at B once u reaches 1.
+TEST(ChLinkKinds, ATrajectoryLeadsItsPointAlongTheLine)
+{
+    Rig rig;
+    const V a(0, 0, 0), b(2, 1, 0);
+    ChBody *body = rig.body(1, a);
+    ChLinkTrajectory *tr = rig.link(new ChLinkTrajectory(), body, rig.ground, ChCoordsys<double>(a));
+    tr->Set_trajectory_line(new LineAB(a, b));
+    tr->Set_space_fx(new ChFunction_Ramp(0, 0.5));
+    rig.sys.SetStep(0.001);
+    for (double t : {0.4, 1.0, 1.6}) {
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(t));
+        EXPECT_NEAR((body->GetPos() - (a + (b - a) * (0.5 * t))).Length(), 0, 1e-6) << t;
+        EXPECT_NEAR((body->GetPos_dt() - (b - a) * 0.5).Length(), 0, 1e-3) << t;
+    }
+    ASSERT_TRUE(rig.sys.DoFrameDynamics(3));
+    EXPECT_NEAR((body->GetPos() - b).Length(), 0, 1e-6);
+    EXPECT_NEAR(body->GetPos_dt().Length(), 0, 1e-3);
+    // Without a law the parameter is time over duration.
+    tr->Set_space_fx(nullptr);
+    ASSERT_TRUE(tr->Set_duration(4));
+    EXPECT_DOUBLE_EQ(tr->GetLineParameter(1), 0.25);
+}
+
+// A body on an engine to the ground in one of its modes, without gravity.
+struct EngineRig {
+    EngineRig(int mode, const V &inertia)
+    {
+        rig.sys.Set_G_acc(V());
+        b = rig.body(1, V(), {1, 0, 0, 0}, inertia);
+        eng = rig.link(new ChLinkEngine(), b, rig.ground, ChCoordsys<double>());
+        EXPECT_TRUE(eng->Set_eng_mode(mode));
+        rig.sys.SetStep(0.01);
+    }
+    Rig rig;
+    ChBody *b;
+    ChLinkEngine *eng;
+};
+
+// An engine driven by keys (as an application sets them at each of its frames): the motor
+// reaches each key at the frame's end at the constant speed (key - previous) / frame.
+TEST(ChLinkKinds, AKeyframedEngineReachesEachKeyAtTheFramesEnd)
+{
+    EngineRig e(ChLinkEngine::ENG_MODE_KEY_ROTATION, V(0.1, 0.1, 0.1));
+    Rig &rig = e.rig;
+    ChBody *b = e.b;
+    ChLinkEngine *eng = e.eng;
+    const double frame = 0.1;
+    double prev = 0, t = 0;
+    for (double key : {0.2, 0.5, 0.3, -0.4}) {
+        SCOPED_TRACE(key);
+        eng->Set_rot_funct(new ChFunction_Const(key));
+        eng->UpdatedExternalTime(t, t + frame);
+        EXPECT_DOUBLE_EQ(eng->Get_key_time(), t + frame);
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(t + frame / 2));
+        EXPECT_NEAR(turned(b, V(0, 0, 1)), (prev + key) / 2, 1e-6) << "half way";
+        EXPECT_NEAR(b->GetWvel_par().z, (key - prev) / frame, 1e-6);
+        t += frame;
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(t));
+        EXPECT_NEAR(turned(b, V(0, 0, 1)), key, 1e-6);
+        EXPECT_NEAR(eng->Get_mot_rot(), key, 1e-12);
+        prev = key;
+    }
+}
+
+// A polar key: the whole relative rotation goes from the previous frame's to the key about one
+// axis at a constant speed.
+TEST(ChLinkKinds, AKeyframedPolarEngineTurnsTheWholeRotationToTheKey)
+{
+    EngineRig er(ChLinkEngine::ENG_MODE_KEY_POLAR, V(0.1, 0.2, 0.3));
+    Rig &rig = er.rig;
+    ChBody *b = er.b;
+    ChLinkEngine *eng = er.eng;
+    const V axis = V(1, 1, 0).GetNormalized();
+    const ChQuaternion<double> key = Q_from_AngAxis(0.6, axis);
+    ASSERT_TRUE(eng->SetKeyedPolarRotation(key));
+    rig.sys.Update();
+    eng->UpdatedExternalTime(0, 0.2);
+    ASSERT_TRUE(rig.sys.DoFrameDynamics(0.1));
+    const ChQuaternion<double> half = Q_from_AngAxis(0.3, axis);
+    const ChQuaternion<double> q = b->GetRot();
+    EXPECT_NEAR(fabs(q.e0 * half.e0 + q.e1 * half.e1 + q.e2 * half.e2 + q.e3 * half.e3), 1, 1e-9);
+    EXPECT_NEAR((b->GetWvel_par() - axis * (0.6 / 0.2)).Length(), 0, 1e-5);
+    ASSERT_TRUE(rig.sys.DoFrameDynamics(0.3));
+    const ChQuaternion<double> e = b->GetRot();
+    EXPECT_NEAR(fabs(e.e0 * key.e0 + e.e1 * key.e1 + e.e2 * key.e2 + e.e3 * key.e3), 1, 1e-9);
+    EXPECT_NEAR(b->GetWvel_par().Length(), 0, 1e-6) << "held at the key after the frame";
+}
+
+// The accelerations of a swinging pendulum: about the hinge alpha = -m g L sin(theta) / (I +
+// m L^2), and the centre's a = alpha z x r - w^2 r (tangential and centripetal).
+TEST(ChSystemKinematics, AssemblyOfTheAccelerationsGivesThePendulumsTangentialAndCentripetalParts)
+{
+    const struct {
+        double theta, w;
+    } cases[] = {{0.5, 0}, {0.5, 2}, {-1.2, -3}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.theta);
+        const double m = 2, L = 0.8, I = 0.05;
+        Pendulum p(m, V(I, I, I), L, k.theta, 0.01);
+        const V r = p.bob->GetPos();
+        p.bob->SetWvel_par(V(0, 0, k.w));
+        p.bob->SetPos_dt(V(0, 0, k.w).Cross(r));
+        ASSERT_TRUE(p.rig.sys.DoAssembly(ChSystem::ASS_ACCEL));
+        const double alpha = -m * G * L * sin(k.theta) / (I + m * L * L);
+        const V a = V(0, 0, alpha).Cross(r) - r * (k.w * k.w);
+        EXPECT_NEAR((p.bob->GetPos_dtdt() - a).Length(), 0, 1e-4 * (1 + a.Length()));
+        EXPECT_NEAR(p.bob->GetWacc_par().z, alpha, 1e-4 * (1 + fabs(alpha)));
+        EXPECT_EQ(p.bob->GetPos(), r) << "the positions stay";
+        EXPECT_NEAR(p.rig.sys.GetChTime(), 0, 0);
+        EXPECT_NEAR(p.bob->GetWvel_par().z, k.w, 1e-12) << "the speeds stay";
+    }
+}
+
+// A body whose centre of mass lies L from its frame's origin: hinged at the origin it swings at
+// the compound period 2 pi sqrt((I + m L^2) / (m g L)); spun freely it turns about its centre
+// of mass, which stays put while the origin circles it.
+TEST(ChSystemDynamics, ABodyTurnsAboutItsCentreOfMassOffItsFrame)
+{
+    const double m = 2, L = 0.6, I = 0.03, theta0 = 0.05;
+    {
+        Rig rig;
+        ChBody *b = rig.body(m, V(), {1, 0, 0, 0}, V(I, I, I));
+        ASSERT_TRUE(b->SetCenterOfMass(V(0, -L, 0)));
+        b->SetRot(Q_from_AngAxis(theta0, V(0, 0, 1)));
+        rig.joint(LNK_REVOLUTE, b, rig.ground, ChCoordsys<double>());
+        rig.sys.SetStep(0.001);
+        Crossings c;
+        for (int k = 1; k <= 4000; k++) {
+            ASSERT_TRUE(rig.sys.DoFrameDynamics(0.001 * k));
+            c.add(0.001 * k, b->GetCenterOfMassAbs().x);
+        }
+        ASSERT_GE(c.times.size(), 2u);
+        EXPECT_NEAR(c.period(), 2 * M_PI * sqrt((I + m * L * L) / (m * G * L)), 0.005);
+        EXPECT_NEAR(b->GetPos().Length(), 0, 1e-6) << "the origin stays on the hinge";
+    }
+    {
+        Rig rig;
+        rig.sys.Set_G_acc(V());
+        ChBody *b = rig.body(m, V(1, 2, 0), {1, 0, 0, 0}, V(I, I, I));
+        ASSERT_TRUE(b->SetCenterOfMass(V(L, 0, 0)));
+        EXPECT_FALSE(b->SetCenterOfMass(V(NAN, 0, 0)));
+        const double w = 2;
+        b->SetWvel_par(V(0, 0, w));
+        rig.sys.SetStep(0.001);
+        const double quarter = M_PI / 2 / w;
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(quarter));
+        EXPECT_NEAR((b->GetCenterOfMassAbs() - V(1 + L, 2, 0)).Length(), 0, 1e-9);
+        // Turned a quarter, the origin lies L below the centre.
+        EXPECT_NEAR((b->GetPos() - V(1 + L, 2 - L, 0)).Length(), 0, 1e-3);
+    }
+}
+
 } // namespace

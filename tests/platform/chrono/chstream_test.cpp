@@ -104,6 +104,7 @@ TEST(ChStream, BodiesOfEveryVersionAreReadAndBadOnesRefused)
     body.SetInertiaXX(ChVector<double>(0.5, 0.75, 1.25));
     body.SetInertiaXY(ChVector<double>(0.125, -0.25, 0.375));
     body.SetDensity(750);
+    ASSERT_TRUE(body.SetCenterOfMass(ChVector<double>(0.25, 0, -1)));
     ChStreamOutBinaryMemory now;
     body.StreamOUT(now);
     ChBody back;
@@ -118,28 +119,33 @@ TEST(ChStream, BodiesOfEveryVersionAreReadAndBadOnesRefused)
     EXPECT_EQ(back.GetInertiaXX(), ChVector<double>(0.5, 0.75, 1.25));
     EXPECT_EQ(back.GetInertiaXY(), ChVector<double>(0.125, -0.25, 0.375));
     EXPECT_EQ(back.GetDensity(), 750);
+    EXPECT_EQ(back.GetCenterOfMass(), ChVector<double>(0.25, 0, -1));
 
     // version, the object's record, fixed, mass, frame, then what each version adds
-    auto record = [](int version, double mass, bool inertia, bool density) {
+    auto record = [](int version, double mass, bool inertia, bool density, bool cog = false) {
         ChStreamOutBinaryMemory out;
         out << version << 1 << std::string("old") << 9 << false << mass;
         for (double v : {4.0, 5.0, 6.0, 1.0, 0.0, 0.0, 0.0}) out << v;
         if (inertia)
             for (double v : {2.0, 3.0, 4.0, 0.5, 0.5, 0.5}) out << v;
         if (density) out << 300.0;
+        if (cog) out << 0.5 << -0.25 << 0.125;
         return out.GetBytes();
     };
     struct Case {
         int version;
-        bool inertia, density;
+        bool inertia, density, cog;
         ChVector<double> xx;
         double density_read;
-    } cases[] = {
-        {1, false, false, {1, 1, 1}, 1000}, {2, true, false, {2, 3, 4}, 1000}, {3, true, true, {2, 3, 4}, 300}};
+        ChVector<double> cog_read;
+    } cases[] = {{1, false, false, false, {1, 1, 1}, 1000, {}},
+                 {2, true, false, false, {2, 3, 4}, 1000, {}},
+                 {3, true, true, false, {2, 3, 4}, 300, {}},
+                 {4, true, true, true, {2, 3, 4}, 300, {0.5, -0.25, 0.125}}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.version);
         ChBody old;
-        ChStreamInBinaryMemory bytes(record(k.version, 8, k.inertia, k.density));
+        ChStreamInBinaryMemory bytes(record(k.version, 8, k.inertia, k.density, k.cog));
         old.StreamIN(bytes);
         EXPECT_EQ(bytes.Remaining(), 0);
         EXPECT_EQ(old.GetName(), "old");
@@ -147,9 +153,10 @@ TEST(ChStream, BodiesOfEveryVersionAreReadAndBadOnesRefused)
         EXPECT_EQ(old.Frame().GetPos(), ChVector<double>(4, 5, 6));
         EXPECT_EQ(old.GetInertiaXX(), k.xx);
         EXPECT_EQ(old.GetDensity(), k.density_read);
+        EXPECT_EQ(old.GetCenterOfMass(), k.cog_read);
     }
     for (const std::vector<char> &bad :
-         {record(3, NAN, true, true), record(4, 8, true, true), record(0, 8, false, false)}) {
+         {record(3, NAN, true, true), record(5, 8, true, true, true), record(0, 8, false, false)}) {
         ChStreamInBinaryMemory bytes(bad);
         EXPECT_THROW(back.StreamIN(bytes), ChException);
         EXPECT_EQ(back.GetMass(), 2.5);
