@@ -1046,6 +1046,7 @@ int ChSystem::DoAssembly(int action, int mflags)
         s.build_rows(false, false);
         std::vector<const Row *> use;
         for (const Row &r : s.rows) use.push_back(&r);
+        if (use.empty()) return ok; // no constraint on the speeds
         const Eigen::MatrixXd J = s.jacobian(use), W = s.inverse_mass();
         Eigen::VectorXd b((Eigen::Index)use.size());
         for (size_t k = 0; k < use.size(); k++) b((Eigen::Index)k) = s.jv(*use[k]) + use[k]->ct;
@@ -1106,6 +1107,10 @@ int ChSystem::DoStaticRelaxing()
         for (const Row *r : s.position_rows())
             if (!r->speed_only) use.push_back(r);
         const Eigen::Index m = (Eigen::Index)use.size();
+        if (n + m == 0) { // nothing to relax
+            ok = 1;
+            break;
+        }
         const Eigen::MatrixXd J = s.jacobian(use);
         const Eigen::VectorXd F = generalized();
         // The stiffness by differences of the forces.
