@@ -81,12 +81,7 @@ void follow_host(NqCLASS *cl, NqOBJ *obj)
 void store_start(NqCLASS *cl, NqOBJ *obj)
 {
     BodyData *d = data_of(cl, obj);
-    NqMATRIX *m = nullptr;
-    NqGetAttrs(obj, NqPRIMA_Matrix, &m, NqTAG_END);
-    if (m)
-        NqMxCopy(d->start, *m);
-    else
-        NqMxIdentity(d->start);
+    chr::own_matrix(obj, d->start);
     d->state |= BODY_START_STORED;
 }
 

@@ -48,12 +48,11 @@ ChMarker *new_marker(NqOBJ *host, const ChMarker *from)
     return marker;
 }
 
-// The Marker object follows its library marker, and the links on the marker follow it too. The
-// marker is held meanwhile: a dependent told of the group's move may delete the group.
-void place(ChMarker *marker)
+// The links of the marker's system that join it are brought to the animation's time. The
+// marker is held meanwhile.
+void update_links(ChMarker *marker)
 {
     marker->AddRef();
-    chr::moved_by_plugin([marker] { marker->UpdateExternalGeometry(); });
     if (ChSystem *system = marker->GetSystem()) {
         const double time = ChAnimatorGetTime();
         for (int i = 0; i < system->GetNlinks(); i++) {
@@ -61,6 +60,16 @@ void place(ChMarker *marker)
             if (link && (link->GetMarker1() == marker || link->GetMarker2() == marker)) link->Update(time);
         }
     }
+    marker->RemoveRef();
+}
+
+// The Marker object follows its library marker, and the links on the marker follow it too. The
+// marker is held meanwhile: a dependent told of the group's move may delete the group.
+void place(ChMarker *marker)
+{
+    marker->AddRef();
+    chr::moved_by_plugin([marker] { marker->UpdateExternalGeometry(); });
+    update_links(marker);
     marker->RemoveRef();
 }
 
@@ -70,26 +79,13 @@ void follow_host(ChMarker *marker, NqOBJ *obj)
 {
     if (!GLOBAL_VarsNqD || GLOBAL_VarsNqD->moved_by_plugin || !marker->GetBody()) return;
     marker->Impose_Abs_Coord(chr::abs_coord(obj));
-    marker->AddRef();
-    if (ChSystem *system = marker->GetSystem()) {
-        const double time = ChAnimatorGetTime();
-        for (int i = 0; i < system->GetNlinks(); i++) {
-            ChLinkMarkers *link = dynamic_cast<ChLinkMarkers *>(system->GetLink(i));
-            if (link && (link->GetMarker1() == marker || link->GetMarker2() == marker)) link->Update(time);
-        }
-    }
-    marker->RemoveRef();
+    update_links(marker);
 }
 
 void store_start(NqCLASS *cl, NqOBJ *obj)
 {
     MarkerData *d = data_of(cl, obj);
-    NqMATRIX *m = nullptr;
-    NqGetAttrs(obj, NqPRIMA_Matrix, &m, NqTAG_END);
-    if (m)
-        NqMxCopy(d->start, *m);
-    else
-        NqMxIdentity(d->start);
+    chr::own_matrix(obj, d->start);
     d->state |= MARKER_START_STORED;
 }
 

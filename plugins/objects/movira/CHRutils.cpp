@@ -314,5 +314,15 @@ ChCoordsys<double> abs_coord(NqOBJ *obj)
     return ChCoordsys<double>(p, Qnorm(R.Get_A_quaternion()));
 }
 
+void own_matrix(NqOBJ *obj, NqMATRIX out)
+{
+    NqMATRIX *m = nullptr;
+    if (obj) NqGetAttrs(obj, NqPRIMA_Matrix, &m, NqTAG_END);
+    if (m)
+        NqMxCopy(out, *m);
+    else
+        NqMxIdentity(out);
+}
+
 } // namespace chr
 } // namespace chrono
