@@ -8,6 +8,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqgroup.h"
 #include "nqobj/nqobjstandin.h"
+#include "nqobj/nqttag.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
@@ -42,26 +43,53 @@ intptr_t frame_of(NqFLOAT t)
     return (intptr_t)(f > NqAR_MAXFRAME ? NqAR_MAXFRAME : f < -NqAR_MAXFRAME ? -NqAR_MAXFRAME : f);
 }
 
-// The scene root of each layer this animator runs hears NqTTM_TIME with the new time and its
-// frame (a level passes it on to its tree). Each root is held for its call, so a receiver
-// deleting others (or itself) leaves the walk sound.
-void announce_time(NqOBJ *animator, NqFLOAT t)
+// The scene roots of the layers this animator runs.
+std::vector<NqOBJ *> roots_of(NqOBJ *animator)
 {
-    NqOBJ *list = object_attr(animator_reg.app ? NqAppGetRoot(animator_reg.app) : nullptr, NqNORDA_LayerList);
-    if (!list) return;
     std::vector<NqOBJ *> roots;
+    NqOBJ *list = object_attr(animator_reg.app ? NqAppGetRoot(animator_reg.app) : nullptr, NqNORDA_LayerList);
+    if (!list) return roots;
     for (intptr_t i = 0;; i++) {
         NqOBJ *layer = (NqOBJ *)NqSendMsgA3(list, NqLAYLM_LAYERAT, (void *)i, NULL, NULL);
         if (!layer) break;
         if (object_attr(layer, NqLAYA_Animator) != animator) continue;
         if (NqOBJ *root = object_attr(object_attr(layer, NqLAYA_Prims), NqPLAYA_Root)) roots.push_back(root);
     }
+    return roots;
+}
+
+// The scene root of each layer this animator runs hears NqTTM_TIME with the new time and its
+// frame (a level passes it on to its tree). Each root is held for its call, so a receiver
+// deleting others (or itself) leaves the walk sound.
+void announce_time(NqOBJ *animator, NqFLOAT t)
+{
+    const std::vector<NqOBJ *> roots = roots_of(animator);
     std::vector<std::unique_ptr<NqHeld>> holds;
     for (NqOBJ *o : roots) holds.emplace_back(new NqHeld(o));
     for (size_t i = 0; i < roots.size(); i++) {
         NqFLOAT time = t;
         if (!holds[i]->deleted()) NqSendMsgA3(roots[i], NqTTM_TIME, NULL, NqIntToWord(frame_of(t)), &time);
     }
+}
+
+int collect_object(NqOBJ *obj, void *data)
+{
+    ((std::vector<NqOBJ *> *)data)->push_back(obj);
+    return 1;
+}
+
+// Every object of the scenes this animator runs, depth-first from each root, hears `method` once
+// (NqTTM_BEGINANIM when playing starts, NqTTM_ENDANIM when it stops). The objects are held while
+// the message walks, so that one deleted by another is passed over.
+void announce_run(NqOBJ *animator, int method)
+{
+    std::vector<NqOBJ *> objects;
+    NqTAG walk[] = {{NqRA_Hook, (void *)&collect_object}, {NqRA_HookData, &objects}, {NqTAG_END, NULL}};
+    for (NqOBJ *root : roots_of(animator)) NqSendMsgA3(root, NqPRIMM_ENUM, NULL, NULL, walk);
+    std::vector<std::unique_ptr<NqHeld>> holds;
+    for (NqOBJ *o : objects) holds.emplace_back(new NqHeld(o));
+    for (size_t i = 0; i < objects.size(); i++)
+        if (!holds[i]->deleted()) NqSendMsgA(objects[i], method, NULL);
 }
 
 // The scene's time, under both its names: a new time reaches the scene after the store, so
@@ -97,8 +125,20 @@ void *animator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     if ((NqOBJ *)cl != obj) {
         AnimatorData *d = (AnimatorData *)NqCL_IADDR(cl, obj);
         switch (method) {
-        case NqARM_PLAY: d->playing = 1; return obj;
-        case NqARM_STOP: d->playing = 0; return obj;
+        case NqARM_PLAY:
+            if (!d->playing) {
+                d->playing = 1;
+                NqHeld self(obj);
+                announce_run(obj, NqTTM_BEGINANIM);
+            }
+            return obj;
+        case NqARM_STOP:
+            if (d->playing) {
+                d->playing = 0;
+                NqHeld self(obj);
+                announce_run(obj, NqTTM_ENDANIM);
+            }
+            return obj;
         case NqARM_ISPLAYING: return NqIntToWord(d->playing);
         case NqARM_REWIND:
             if (d->time != 0) {

@@ -308,6 +308,41 @@ intptr_t remove_by_input(NqOBJ *obj, NqOBJ *input)
     return n;
 }
 
+// The attribute (tag, index; index -1 every index of the tag) leaves every choreography of the
+// object; the number of choreographies that drove it.
+intptr_t remove_tag(NqOBJ *obj, NqINT tag, NqINT index)
+{
+    intptr_t n = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(store_lock);
+        auto it = store().find(obj);
+        if (it == store().end()) return 0;
+        for (Chor &c : it->second.chors) {
+            const size_t before = c.tags.size();
+            c.tags.erase(std::remove_if(c.tags.begin(), c.tags.end(),
+                                        [&](const std::pair<NqINT, NqINT> &t) {
+                                            return t.first == tag && (index < 0 || t.second == index);
+                                        }),
+                         c.tags.end());
+            if (c.tags.size() != before) n++;
+        }
+    }
+    if (n) release_undriven(obj);
+    return n;
+}
+
+// The choreographies of the object that drive nothing go; their number.
+intptr_t remove_idle_chors(NqOBJ *obj)
+{
+    std::lock_guard<std::recursive_mutex> hold(store_lock);
+    auto it = store().find(obj);
+    if (it == store().end()) return 0;
+    auto &chors = it->second.chors;
+    const size_t before = chors.size();
+    chors.erase(std::remove_if(chors.begin(), chors.end(), [](const Chor &c) { return c.tags.empty(); }), chors.end());
+    return (intptr_t)(before - chors.size());
+}
+
 } // namespace
 
 void *NqHostChorMessage(NqOBJ *obj, int method, void *p1, void *p2, void *p3, int *handled)
@@ -349,6 +384,8 @@ void *NqHostChorMessage(NqOBJ *obj, int method, void *p1, void *p2, void *p3, in
         return (void *)1;
     }
     case NqTTM_DELCHORBYINPUT: return NqIntToWord(remove_by_input(obj, (NqOBJ *)p3));
+    case NqTTM_REMOVETAGANIMATTION: return NqIntToWord(remove_tag(obj, (NqINT)NqWordToInt(p1), (NqINT)NqWordToInt(p3)));
+    case NqTTM_DELETEKEYFRAMER: return NqIntToWord(remove_idle_chors(obj));
     case NqTTM_CALLUPDATE:
         if (p1) NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, p3);
         return (void *)1;

@@ -42,6 +42,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterMorphingClass,
         NqRegisterLatticeClass,
         NqRegisterPathLevelClass,
+        NqRegisterCreatorClass,
         NqRegisterFractalTreeClass,
         NqRegisterPhotonMapModelClass,
         NqRegisterPhotonMapClass,

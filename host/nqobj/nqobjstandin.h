@@ -31,6 +31,7 @@ int NqRegisterCoGroupClass(NqAPP *app);
 int NqRegisterMorphingClass(NqAPP *app);
 int NqRegisterLatticeClass(NqAPP *app);
 int NqRegisterPathLevelClass(NqAPP *app);
+int NqRegisterCreatorClass(NqAPP *app);
 int NqRegisterRotatorClass(NqAPP *app);
 int NqRegisterOutlineClass(NqAPP *app);
 int NqRegisterInstanceClass(NqAPP *app);

@@ -24,10 +24,12 @@ NqCLASSREG ttag_reg;
 // an object of this class alone here.
 struct TTagData {
     NqUBYTE enabled;
+    NqUBYTE anim_record;
 };
 
 const NqTAGNAME ttag_attrs[] = {
     NqField("Enabled", NqTTA_Enabled, NqTID_BOOLEAN, NqIN(TTagData, enabled)),
+    NqField("AnimRecord", NqTTA_AnimRecord, NqTID_BOOLEAN, NqIN(TTagData, anim_record)),
     NqTAGNAME{},
 };
 

@@ -41,6 +41,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqpacons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsurfeval.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpathlevel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqcreator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqphotonmap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqphotonmapmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpointwise.cpp

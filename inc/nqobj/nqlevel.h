@@ -43,6 +43,9 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_COGROUP 1759u
 #define NqCLID_MORPHING 1498u
 #define NqCLID_PATHLEVEL 781u
+/* A creator object: a level that a creator plug-in builds its objects under (it keeps nothing
+   of its own here). */
+#define NqCLID_CREATOR 1347u
 #define NqCLID_FRACTALTREE 342u
 #define NqCLID_PHOTONMAPMODEL 2930u
 

@@ -142,6 +142,19 @@ NQ_EXTERN_C_BEGIN
 #ifndef NqTTM_DELCHOR
 #define NqTTM_DELCHOR 70114
 #endif
+/* The keyframe curves of an object: REMOVETAGANIMATTION (p1 a tag, p3 its index, -1 every index)
+   takes the attribute out of every choreography that drives it and answers how many let it go;
+   DELETEKEYFRAMER deletes the object's choreographies that drive nothing any more and answers
+   their number. NqTTA_AnimRecord (boolean) is on while a recording writes into the curves. */
+#ifndef NqTTM_REMOVETAGANIMATTION
+#define NqTTM_REMOVETAGANIMATTION 70007
+#endif
+#ifndef NqTTM_DELETEKEYFRAMER
+#define NqTTM_DELETEKEYFRAMER 70031
+#endif
+#ifndef NqTTA_AnimRecord
+#define NqTTA_AnimRecord 70507
+#endif
 #define NqTTA_AniTagIndex 70506
 #define NqTTA_KiObj 70508
 #define NqTTA_KiChoreographyIndex 70519

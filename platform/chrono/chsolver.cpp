@@ -1187,6 +1187,7 @@ class ChSystemSolver {
     {
         build_rows(false, false);
         const std::vector<const Row *> use = position_rows();
+        if (use.empty()) return; // no constraint on the speeds
         const Eigen::MatrixXd J = jacobian(use), W = inverse_mass();
         Eigen::VectorXd b((Eigen::Index)use.size());
         for (size_t k = 0; k < use.size(); k++) b((Eigen::Index)k) = jv(*use[k]) + use[k]->ct;
@@ -1406,6 +1407,10 @@ int ChSystem::DoStaticRelaxing()
         for (const Row *r : s.position_rows())
             if (!r->speed_only) use.push_back(r);
         const Eigen::Index m = (Eigen::Index)use.size();
+        if (n + m == 0) { // nothing to relax
+            ok = 1;
+            break;
+        }
         const Eigen::MatrixXd J = s.jacobian(use);
         const Eigen::VectorXd F = generalized();
         // The stiffness by differences of the forces.

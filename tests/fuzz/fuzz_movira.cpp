@@ -14,7 +14,7 @@ namespace {
 
 void read_one(ChStreamInNqDBinaryFile &in, unsigned char op)
 {
-    switch (op % 8) {
+    switch (op % 11) {
     case 0: {
         ChObj *obj = in.AbstractReadCreate<ChObj>();
         obj->RemoveRef();
@@ -49,6 +49,26 @@ void read_one(ChStreamInNqDBinaryFile &in, unsigned char op)
         link->RemoveRef();
         geometry::ChTriangleMesh mesh;
         mesh.StreamIN(in);
+        break;
+    }
+    case 7: {
+        // The System's part of its record: the working system, then three integers.
+        ChSystem system;
+        system.StreamIN(in);
+        int keep = 0, mode = 0, stored = 0;
+        in >> keep >> mode >> stored;
+        break;
+    }
+    case 8: {
+        ChMarker marker;
+        marker.StreamIN(in);
+        break;
+    }
+    case 9: {
+        ChForce force;
+        force.StreamIN(in);
+        ChForce copy;
+        copy.Copy(&force);
         break;
     }
     default: in.VersionRead(); break;

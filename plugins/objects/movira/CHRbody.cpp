@@ -1,12 +1,17 @@
 // The physics Body object.
 #include "plugins/objects/movira/CHRbody.h"
 
+#include <utility>
+#include <vector>
+
 #include "chrono/chlog.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqlevel.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqmodel.h"
+#include "nqobj/nqttag.h"
+#include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRattrs.h"
 #include "plugins/objects/movira/CHRmass.h"
 #include "plugins/objects/movira/CHRutils.h"
@@ -15,9 +20,16 @@ namespace chrono {
 
 namespace {
 
+enum { BODY_COLLISION_STALE = 1 << 1, BODY_ANIMATING = 1 << 2, BODY_START_STORED = 1 << 3 };
+
 struct BodyData {
-    ChBody *body; // one reference held
+    ChBody *body;   // one reference held
+    NqINT state;    // BODY_COLLISION_STALE, BODY_ANIMATING, BODY_START_STORED
+    NqINT grounded; // the icon's choice: the library body is fixed
+    NqMATRIX start; // the placement an animation starts from
 };
+
+BodyData *data_of(NqCLASS *cl, NqOBJ *obj) { return (BodyData *)NqCL_IADDR(cl, obj); }
 
 NqCLASSREG body_reg;
 
@@ -32,10 +44,74 @@ ChBody *new_body(NqOBJ *host, const ChBody *from)
     return body;
 }
 
-// The Body object follows its library body, flagged as the plug-in's own move.
+// The Body object follows its library body, flagged as the plug-in's own move; a fixed body
+// leaves the Body where it is.
 void place(ChBody *body)
 {
-    chr::moved_by_plugin([body] { body->UpdateExternalGeometry(); });
+    if (!body->GetBodyFixed()) chr::moved_by_plugin([body] { body->UpdateExternalGeometry(); });
+}
+
+// The host moved the Body: the model is rebuilt, the library body takes the Body's absolute
+// frame, its markers and forces keep the absolute places they had before (the Body's own
+// Markers and Forces, which moved with it, were just placed by the rebuild), and the
+// mechanism is assembled while the System keeps it so.
+void follow_host(NqCLASS *cl, NqOBJ *obj)
+{
+    if (!GLOBAL_VarsNqD || GLOBAL_VarsNqD->moved_by_plugin) return;
+    NqHeld held(obj);
+    GLOBAL_VarsNqD->HI_Rebuild();
+    if (held.deleted()) return;
+    ChBody *body = body_of(cl, obj);
+    std::vector<ChCoordsys<double>> markers;
+    for (int i = 0; i < body->GetNmarkers(); i++) markers.push_back(body->GetMarker(i)->GetAbsCoord());
+    std::vector<std::pair<ChVector<double>, ChVector<double>>> forces;
+    for (int i = 0; i < body->GetNforces(); i++)
+        forces.push_back({body->GetForce(i)->GetVpoint(), body->GetForce(i)->GetDir()});
+    body->Frame().SetCoord(chr::abs_coord(obj));
+    for (int i = 0; i < body->GetNmarkers(); i++) body->GetMarker(i)->Impose_Abs_Coord(markers[(size_t)i]);
+    for (int i = 0; i < body->GetNforces(); i++) {
+        body->GetForce(i)->SetVpoint(forces[(size_t)i].first);
+        body->GetForce(i)->SetDir(forces[(size_t)i].second);
+    }
+    if (GLOBAL_VarsNqD->keep_assembled && NqClassFind(ChCLID_SYSTEM))
+        NqSendClassMsgA3(ChCLID_SYSTEM, ChSYSM_ASSEMBLEQUIET, NULL, NULL, NULL);
+}
+
+// The placement the Body has now is where an animation starts from.
+void store_start(NqCLASS *cl, NqOBJ *obj)
+{
+    BodyData *d = data_of(cl, obj);
+    chr::own_matrix(obj, d->start);
+    d->state |= BODY_START_STORED;
+}
+
+// The collision model is made again when it is out of date and the body collides.
+void refresh_collision(NqCLASS *cl, NqOBJ *obj)
+{
+    BodyData *d = data_of(cl, obj);
+    ChBody *body = body_of(cl, obj);
+    if (!(d->state & BODY_COLLISION_STALE) || !body->GetCollide()) return;
+    d->state &= ~BODY_COLLISION_STALE;
+    NqHeld held(obj);
+    body->RecomputeCollisionModel();
+}
+
+// A time moved back puts the Body back at its start placement. The time the object heard last
+// is read before the message reaches the host's classes, which keep the new one.
+void *body_time(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqFLOAT before = 0;
+    NqGetAttrs(obj, NqTTA_Time, &before, NqTAG_END);
+    NqHeld held(obj);
+    NqDoSuperA3(cl, obj, NqTTM_TIME, p1, p2, p3);
+    if (held.deleted() || !p3) return NULL;
+    BodyData *d = data_of(cl, obj);
+    if (before > *(const NqFLOAT *)p3 && (d->state & BODY_START_STORED)) {
+        NqMATRIX start;
+        NqMxCopy(start, d->start);
+        NqSetAttrs(obj, NqPRIMA_Matrix, start, NqTAG_END);
+    }
+    return NULL;
 }
 
 // ---- the attributes: the library body's ----
@@ -107,7 +183,9 @@ int fixed_get(NqCLASS *cl, NqOBJ *obj, void *v)
 }
 int fixed_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    body_of(cl, obj)->SetBodyFixed(*(const NqINT *)v != 0);
+    ChBody *body = body_of(cl, obj);
+    body->SetBodyFixed(*(const NqINT *)v != 0);
+    data_of(cl, obj)->grounded = body->GetBodyFixed() ? 1 : 0;
     return 1;
 }
 int density_get(NqCLASS *cl, NqOBJ *obj, void *v)
@@ -138,8 +216,14 @@ const NqTAGNAME body_attrs[] = {
     NqTAGNAME{},
 };
 
-// A new Body owns a new library body.
-void body_init(NqCLASS *cl, NqOBJ *obj) { ((BodyData *)NqCL_IADDR(cl, obj))->body = new_body(obj, nullptr); }
+// A new Body owns a new library body, its collision model still to be made.
+void body_init(NqCLASS *cl, NqOBJ *obj)
+{
+    BodyData *d = data_of(cl, obj);
+    d->body = new_body(obj, nullptr);
+    d->state = BODY_COLLISION_STALE;
+    NqMxIdentity(d->start);
+}
 
 // A Body moved follows its library body.
 void body_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
@@ -186,6 +270,7 @@ void *body_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         body->SetInertiaXY(read.GetInertiaXY());
         body->SetDensity(read.GetDensity());
         body->Frame().SetCoord(read.Frame().GetCoord());
+        data_of(cl, obj)->grounded = body->GetBodyFixed() ? 1 : 0;
     });
 }
 
@@ -195,7 +280,11 @@ void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqRM_COPY: {
         // The copy owns a copy of the library body, on the copy.
         NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &body_class);
-        if (c) ((BodyData *)NqCL_IADDR(cl, c))->body = new_body(c, body_of(cl, obj));
+        if (c) {
+            BodyData *d = data_of(cl, c);
+            d->body = new_body(c, body_of(cl, obj));
+            d->state |= BODY_COLLISION_STALE;
+        }
         return c;
     }
     case NqRM_DELETE: {
@@ -205,6 +294,30 @@ void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqRM_WRITE: return body_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return body_read(cl, obj, p1, p2, (NqTAG *)p3);
     case ChBODYM_RECOMPUTEMASS: return recompute_mass(cl, obj);
+    case ChBODYM_NOTHING: return NqIntToWord(1);
+    case ChBODYM_FOLLOW: place(body_of(cl, obj)); return NqIntToWord(1);
+    case ChBODYM_COLLISION: refresh_collision(cl, obj); return NqIntToWord(1);
+    case ChBODYM_STORESTART:
+        store_start(cl, obj);
+        refresh_collision(cl, obj);
+        return NqIntToWord(1);
+    case NqPRIMM_MATRIXCHANGED: {
+        NqHeld held(obj);
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!held.deleted()) follow_host(cl, obj);
+        return NqIntToWord(1);
+    }
+    case NqTTM_TIME:
+        if (obj == (NqOBJ *)cl) break;
+        return body_time(cl, obj, p1, p2, p3);
+    case NqTTM_BEGINANIM: {
+        BodyData *d = data_of(cl, obj);
+        if (!(d->state & BODY_START_STORED)) store_start(cl, obj);
+        d->state |= BODY_ANIMATING;
+        refresh_collision(cl, obj);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case NqTTM_ENDANIM: data_of(cl, obj)->state &= ~BODY_ANIMATING; return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRCM_FREECLASS:
         if (obj == (NqOBJ *)cl) NqClassRegFree(&body_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -219,9 +332,7 @@ void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 void ChExternalObjectCHRbody::onChronoChanged()
 {
-    ChBody *body = nullptr;
-    if (host_object) NqGetAttrs(host_object, ChBODYA_Body, &body, NqTAG_END);
-    if (body) place(body);
+    if (host_object) NqSendMsgA3(host_object, ChBODYM_FOLLOW, NULL, NULL, NULL);
 }
 
 } // namespace chrono

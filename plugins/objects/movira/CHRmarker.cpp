@@ -2,7 +2,9 @@
 #include "plugins/objects/movira/CHRmarker.h"
 
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqttag.h"
 #include "oops/nqattrtable.h"
+#include "oops/nqhold.h"
 #include "plugins/objects/movira/CHRattrs.h"
 #include "plugins/objects/movira/CHRutils.h"
 
@@ -10,9 +12,16 @@ namespace chrono {
 
 namespace {
 
+enum { MARKER_START_STORED = 1 << 1 };
+
 struct MarkerData {
     ChMarker *marker; // one reference held
+    NqINT state;      // MARKER_START_STORED
+    NqFLOAT previous; // the time of the last time message, as it came
+    NqMATRIX start;   // the placement the animation run started from
 };
+
+MarkerData *data_of(NqCLASS *cl, NqOBJ *obj) { return (MarkerData *)NqCL_IADDR(cl, obj); }
 
 NqCLASSREG marker_reg;
 
@@ -22,16 +31,16 @@ ChMarker *marker_of(NqCLASS *cl, NqOBJ *obj)
 }
 
 // A new library marker on the Marker object `host`, without an identifier (0) until a link
-// builder or the user gives it one; a copy of `from` keeps its body, frame and identifier (a
+// builder or the user gives it one; a copy of `from` keeps its body, frame, laws and identifier (a
 // paste then gives the copy a fresh one), as copies of bodies and links do.
 ChMarker *new_marker(NqOBJ *host, const ChMarker *from)
 {
     ChMarker *marker = new ChMarker();
     marker->SetIdentifier(0);
     if (from) {
+        marker->Copy(from);
         marker->SetName(from->GetName());
         marker->SetBody(from->GetBody());
-        marker->Frame().SetCoord(from->Frame().GetCoord());
         marker->SetIdentifier(from->GetIdentifier());
     }
     ChExternalObjectCHRmarker ext(host);
@@ -39,12 +48,11 @@ ChMarker *new_marker(NqOBJ *host, const ChMarker *from)
     return marker;
 }
 
-// The Marker object follows its library marker, and the links on the marker follow it too. The
-// marker is held meanwhile: a dependent told of the group's move may delete the group.
-void place(ChMarker *marker)
+// The links of the marker's system that join it are brought to the animation's time. The
+// marker is held meanwhile.
+void update_links(ChMarker *marker)
 {
     marker->AddRef();
-    chr::moved_by_plugin([marker] { marker->UpdateExternalGeometry(); });
     if (ChSystem *system = marker->GetSystem()) {
         const double time = ChAnimatorGetTime();
         for (int i = 0; i < system->GetNlinks(); i++) {
@@ -53,6 +61,55 @@ void place(ChMarker *marker)
         }
     }
     marker->RemoveRef();
+}
+
+// The Marker object follows its library marker, and the links on the marker follow it too. The
+// marker is held meanwhile: a dependent told of the group's move may delete the group.
+void place(ChMarker *marker)
+{
+    marker->AddRef();
+    chr::moved_by_plugin([marker] { marker->UpdateExternalGeometry(); });
+    update_links(marker);
+    marker->RemoveRef();
+}
+
+// The host moved the Marker: its library marker takes the new absolute frame, and the links on it
+// follow.
+void follow_host(ChMarker *marker, NqOBJ *obj)
+{
+    if (!GLOBAL_VarsNqD || GLOBAL_VarsNqD->moved_by_plugin || !marker->GetBody()) return;
+    marker->Impose_Abs_Coord(chr::abs_coord(obj));
+    update_links(marker);
+}
+
+void store_start(NqCLASS *cl, NqOBJ *obj)
+{
+    MarkerData *d = data_of(cl, obj);
+    chr::own_matrix(obj, d->start);
+    d->state |= MARKER_START_STORED;
+}
+
+// A time moved back puts the Marker back at its start placement; the marker's laws follow the
+// time.
+void *marker_time(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqHeld held(obj);
+    NqDoSuperA3(cl, obj, NqTTM_TIME, p1, p2, p3);
+    if (held.deleted() || !p3) return NqIntToWord(1);
+    MarkerData *d = data_of(cl, obj);
+    const NqFLOAT now = *(const NqFLOAT *)p3;
+    if (d->previous > now && (d->state & MARKER_START_STORED)) {
+        NqMATRIX start;
+        NqMxCopy(start, d->start);
+        NqSetAttrs(obj, NqPRIMA_Matrix, start, NqTAG_END);
+        if (held.deleted()) return NqIntToWord(1);
+        d = data_of(cl, obj);
+    }
+    double t_prev = 0, t_now = 0;
+    ChGetAbsoluteTime(obj, &t_prev, &t_now, d->previous, now);
+    d->previous = now;
+    marker_of(cl, obj)->UpdatedExternalTime(t_prev, t_now);
+    return NqIntToWord(1);
 }
 
 // ---- the attributes: the library marker's ----
@@ -93,6 +150,36 @@ int abs_rot_set(NqCLASS *cl, NqOBJ *obj, void *v)
     marker->Impose_Abs_Coord(abs);
     return 1;
 }
+int rel_pos_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChVector<double> p = marker_of(cl, obj)->Frame().GetPos();
+    chr::copy_doubles(v, {p.x, p.y, p.z});
+    return 1;
+}
+// The position on the body, the rotation on it kept.
+int rel_pos_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChMarker *marker = marker_of(cl, obj);
+    const double *d = (const double *)v;
+    ChCoordsys<double> rel = marker->Frame().GetCoord();
+    rel.pos = ChVector<double>(d[0], d[1], d[2]);
+    marker->Impose_Rel_Coord(rel);
+    return 1;
+}
+int rel_rot_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChQuaternion<double> q = marker_of(cl, obj)->Frame().GetRot();
+    chr::copy_doubles(v, {q.e0, q.e1, q.e2, q.e3});
+    return 1;
+}
+int rel_rot_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChMarker *marker = marker_of(cl, obj);
+    ChCoordsys<double> rel = marker->Frame().GetCoord();
+    if (!chr::unit_rotation((const double *)v, rel.rot)) return 0;
+    marker->Impose_Rel_Coord(rel);
+    return 1;
+}
 int id_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     *(NqINT *)v = marker_of(cl, obj)->GetIdentifier();
@@ -107,6 +194,8 @@ int id_set(NqCLASS *cl, NqOBJ *obj, void *v)
 // The Marker has no public attributes of its own.
 const NqTAGNAME marker_attrs[] = {
     NqAccess("Marker", ChMARKERA_Marker, NqTID_OBJECT, marker_get, nullptr).hidden(),
+    NqAccess("RelPos", ChMARKERA_RelPos, NqTID_VECTOR, rel_pos_get, rel_pos_set).unit("m").hidden(),
+    NqAccess("RelRot", ChMARKERA_RelRot, NqTID_VECTOR4, rel_rot_get, rel_rot_set).hidden(),
     NqAccess("AbsPos", ChMARKERA_AbsPos, NqTID_VECTOR, abs_pos_get, abs_pos_set).unit("m").hidden(),
     NqAccess("AbsRot", ChMARKERA_AbsRot, NqTID_VECTOR4, abs_rot_get, abs_rot_set).hidden(),
     NqAccess("MarkerID", ChMARKERA_MarkerID, NqTID_INTEGER, id_get, id_set).hidden(),
@@ -114,12 +203,18 @@ const NqTAGNAME marker_attrs[] = {
 };
 
 // A new Marker owns a new library marker.
-void marker_init(NqCLASS *cl, NqOBJ *obj) { ((MarkerData *)NqCL_IADDR(cl, obj))->marker = new_marker(obj, nullptr); }
+void marker_init(NqCLASS *cl, NqOBJ *obj)
+{
+    MarkerData *d = data_of(cl, obj);
+    d->marker = new_marker(obj, nullptr);
+    NqMxIdentity(d->start);
+}
 
 // A moved Marker follows its library marker, and so do the links on it.
 void marker_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
 {
-    if (chr::took_any(taken, {ChMARKERA_AbsPos, ChMARKERA_AbsRot})) place(marker_of(cl, obj));
+    if (chr::took_any(taken, {ChMARKERA_AbsPos, ChMARKERA_AbsRot, ChMARKERA_RelPos, ChMARKERA_RelRot}))
+        place(marker_of(cl, obj));
 }
 
 const NqATTRCLASS marker_class = {marker_attrs, nullptr, "Marker", marker_init, marker_changed, nullptr};
@@ -158,6 +253,27 @@ void *marker_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     }
     case NqRM_WRITE: return marker_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return marker_read(cl, obj, p1, p2, (NqTAG *)p3);
+    case ChMARKERM_NOTHING: return NqIntToWord(1);
+    case ChMARKERM_FOLLOW: {
+        ChMarker *marker = marker_of(cl, obj);
+        chr::moved_by_plugin([marker] { marker->UpdateExternalGeometry(); });
+        return NqIntToWord(1);
+    }
+    case NqPRIMM_MATRIXCHANGED: {
+        NqHeld held(obj);
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!held.deleted()) follow_host(marker_of(cl, obj), obj);
+        return NqIntToWord(1);
+    }
+    case NqTTM_TIME:
+        if (obj == (NqOBJ *)cl) break;
+        return marker_time(cl, obj, p1, p2, p3);
+    case NqTTM_BEGINANIM:
+        if (!(data_of(cl, obj)->state & MARKER_START_STORED)) store_start(cl, obj);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqTTM_ENDANIM:
+        data_of(cl, obj)->state &= ~MARKER_START_STORED;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRCM_FREECLASS:
         if (obj == (NqOBJ *)cl) NqClassRegFree(&marker_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -172,9 +288,7 @@ void *marker_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 
 void ChExternalObjectCHRmarker::onChronoChanged()
 {
-    ChMarker *marker = nullptr;
-    if (host_object) NqGetAttrs(host_object, ChMARKERA_Marker, &marker, NqTAG_END);
-    if (marker) chr::moved_by_plugin([marker] { marker->UpdateExternalGeometry(); });
+    if (host_object) NqSendMsgA3(host_object, ChMARKERM_FOLLOW, NULL, NULL, NULL);
 }
 
 } // namespace chrono

@@ -17,6 +17,7 @@
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqvalcheck.h"
+#include "plugins/objects/movira/CHRattrs.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRutils.h"
 #include "primgad/p3physic.h"
@@ -193,9 +194,26 @@ int ChRecomputeMass(NqOBJ *layer, NqOBJ *body, double density)
     NqMATRIX M;
     NqMxIdentity(M);
     NqSendMsgA3(body, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, M);
-    ChMatrix33<double> Ach;
-    ChVector<double> pch;
-    NqMatrix_To_Chrono(M, Ach, &pch);
+    // The Body's axes are the rigid part of its absolute matrix (a scaled or skewed parent
+    // scales the geometry, not the axes); the box is taken into those axes from its corners as
+    // the scene shows them.
+    const ChCoordsys<double> rigid = chr::abs_coord(body);
+    const ChMatrix33<double> Ach(rigid.rot);
+    const ChVector<double> pch = rigid.pos;
+    {
+        const double xs[2] = {box.minx, box.maxx}, ys[2] = {box.miny, box.maxy}, zs[2] = {box.minz, box.maxz};
+        NqBOUNDINGBOX local = {INFINITY, -INFINITY, INFINITY, -INFINITY, INFINITY, -INFINITY};
+        for (double x : xs)
+            for (double y : ys)
+                for (double z : zs) {
+                    NqVECTOR corner = {x, y, z}, abs;
+                    NqMxTransform(&abs, M, &corner);
+                    const ChVector<double> l = Ach.MatrT_x_Vect(ChVector<double>(abs.r, abs.s, abs.t) - pch);
+                    local = {std::min(local.minx, l.x), std::max(local.maxx, l.x), std::min(local.miny, l.y),
+                             std::max(local.maxy, l.y), std::min(local.minz, l.z), std::max(local.maxz, l.z)};
+                }
+        box = local;
+    }
     M3 A;
     from_matrix(Ach, A);
     const double p[3] = {pch.x, pch.y, pch.z};
@@ -334,9 +352,7 @@ int ChRecomputeMass(NqOBJ *layer, NqOBJ *body, double density)
         children.push_back(c);
     std::vector<std::unique_ptr<NqHeld>> holds;
     for (NqOBJ *c : children) holds.emplace_back(new NqHeld(c));
-    ChCoordsys<double> frame;
-    NqMatrix_To_Chrono(M, frame); // the rotation of the axes taken at unit length
-    const ChQuaternion<double> q = Qnorm(frame.rot);
+    const ChQuaternion<double> q = rigid.rot;
     double rotation[4] = {q.e0, q.e1, q.e2, q.e3};
     NqSetAttrs(body, ChBODYA_Position, cog, ChBODYA_Rotation, rotation, NqTAG_END);
     if (held_body.deleted()) return 1;

@@ -1,6 +1,7 @@
 // The physics plug-in's ways into the host.
 #include "plugins/objects/movira/CHRutils.h"
 
+#include <math.h>
 #include <string.h>
 
 #include <functional>
@@ -15,6 +16,8 @@
 #include "nqobj/nqttag.h"
 #include "oops/nqlists.h"
 #include "oops/nqmodel.h"
+#include "chrono/chnqconv.h"
+#include "plugins/objects/movira/CHRattrs.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 
 using chrono::GLOBAL_VarsNqD;
@@ -288,3 +291,38 @@ int MoveObjToMatr(NqOBJ *obj, NqMATRIX m)
     if (GLOBAL_VarsNqD) GLOBAL_VarsNqD->moved_by_plugin = 0;
     return 1;
 }
+
+namespace chrono {
+namespace chr {
+
+ChCoordsys<double> abs_coord(NqOBJ *obj)
+{
+    NqMATRIX m;
+    NqMxIdentity(m);
+    if (obj) NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
+    ChMatrix33<double> A;
+    ChVector<double> p;
+    NqMatrix_To_Chrono(m, A, &p);
+    ChVector<double> x = A.Get_A_Xaxis(), y(A(0, 1), A(1, 1), A(2, 1));
+    if (!(x.Length() > 1e-20)) x = ChVector<double>(1, 0, 0);
+    x = x.GetNormalized();
+    y = y - x * x.Dot(y);
+    if (!(y.Length() > 1e-20)) y = std::fabs(x.y) < 0.9 ? ChVector<double>(0, 1, 0) : ChVector<double>(0, 0, 1);
+    y = (y - x * x.Dot(y)).GetNormalized();
+    ChMatrix33<double> R;
+    R.Set_A_axis(x, y, x.Cross(y));
+    return ChCoordsys<double>(p, Qnorm(R.Get_A_quaternion()));
+}
+
+void own_matrix(NqOBJ *obj, NqMATRIX out)
+{
+    NqMATRIX *m = nullptr;
+    if (obj) NqGetAttrs(obj, NqPRIMA_Matrix, &m, NqTAG_END);
+    if (m)
+        NqMxCopy(out, *m);
+    else
+        NqMxIdentity(out);
+}
+
+} // namespace chr
+} // namespace chrono

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "chrono/chlog.h"
+#include "core/nqmatrix.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 #include "plugins/objects/movira/CHexternalNqD.h"
@@ -117,6 +118,14 @@ void *read_record(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, int 
     }
     return NqIntToWord(1);
 }
+
+// The absolute frame of a host object: the origin of its to-absolute matrix and the rotation of
+// that matrix's rigid part (its axes made orthonormal, so that a scaled or skewed parent leaves
+// the rotation a rotation).
+ChCoordsys<double> abs_coord(NqOBJ *obj);
+
+// The host object's own matrix (NqPRIMA_Matrix) into `out`, the identity when it has none.
+void own_matrix(NqOBJ *obj, NqMATRIX out);
 
 // The name and identifier of a library object read back into the one an object owns.
 inline void take_identity(ChObj *to, const ChObj &from)

@@ -18,6 +18,12 @@
 #define ChBODYA_Fixed 2008510     /* integer: the library body's fixed flag */
 #define ChBODYA_Density 2008523   /* double *: kg per cubic metre, the mass is recomputed from */
 
+// Methods of a Body; each answers 1.
+#define ChBODYM_NOTHING 2008000
+#define ChBODYM_FOLLOW 2008001     /* the library body moved: the Body follows (unless it is fixed) */
+#define ChBODYM_COLLISION 2008006  /* the collision model is made again when out of date */
+#define ChBODYM_STORESTART 2008008 /* the placement now is the start placement */
+
 namespace chrono {
 
 // The external object of a Body's library body: a change in the library moves the Body object

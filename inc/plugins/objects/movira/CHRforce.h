@@ -9,7 +9,21 @@
 #include "plugins/objects/movira/CHexternalNqD.h"
 
 #define ChCLID_FORCE 2021u
-#define ChFORCEA_Force 2021500 /* chrono::ChForce *, read only */
+#define ChFORCEA_Force 2021500    /* chrono::ChForce *, read only */
+#define ChFORCEA_Mode 2021502     /* integer: 0 a force, 1 a torque */
+#define ChFORCEA_Point 2021503    /* double[3]: the absolute point of application */
+#define ChFORCEA_Dir 2021504      /* double[3]: the absolute direction */
+#define ChFORCEA_RelPoint 2021505 /* double[3]: the point on the body */
+#define ChFORCEA_RelDir 2021506   /* double[3]: the direction on the body */
+#define ChFORCEA_Align 2021510    /* integer: the direction turns with 0 the body, 1 the world */
+#define ChFORCEA_Frame 2021511    /* integer: the point moves with 0 the body, 1 the world */
+#define ChFORCEA_Modulus 2021512  /* double * */
+#define ChFORCEA_Total 2021517    /* double[3], read only: the total force, absolute */
+#define ChFORCEA_RelTotal 2021518 /* double[3], read only: the total force on the body */
+
+// Methods of a Force; each answers 1.
+#define ChFORCEM_NOTHING 2021000
+#define ChFORCEM_FOLLOW 2021001 /* the force changed: the Force stands on its point, X along it */
 #define ChCLID_PLACER 2263u
 #define ChPLACERA_Dist 2263500  /* double *: "dist" */
 #define ChPLACERA_Angle 2263501 /* double *: "angle" */
@@ -20,6 +34,7 @@ class ChExternalObjectCHRforce : public ChExternalObjectNqD {
   public:
     explicit ChExternalObjectCHRforce(NqOBJ *host = nullptr) : ChExternalObjectNqD(host) {}
     ChExternalObject *new_Duplicate() override { return new ChExternalObjectCHRforce(host_object); }
+    void onChronoChanged() override;
 };
 
 } // namespace chrono

@@ -38,6 +38,7 @@ class ChGlobalsNqD {
     int host_version = 0;
     int moved_by_plugin = 0;
     int assembly_running = 0;
+    int keep_assembled = 0; // a body moved by the user assembles the mechanism (the System's setting)
     ChLogNqD log;
     ChFunction *function_clipboard = nullptr; // owned
 };

@@ -1,6 +1,9 @@
 // The physics Body object, as the loaded plug-in registers it, on a real scene: attributes by address that update its library body
 // and place the group, the fixed flag, refused values, copies with bodies of their own.
+#include "nqcode/nqanimator.h"
 #include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRmarker.h"
+#include "plugins/objects/movira/CHRsystem.h"
 #include "movira_fixture.h"
 
 namespace {
@@ -24,6 +27,28 @@ class MoviraBody : public MoviraTest {
         std::vector<double> v((size_t)n, -99);
         NqGetAttrs(body, tag, v.data(), NqTAG_END);
         return v;
+    }
+    // The Body's absolute place in the host.
+    ChVector<double> host_at(NqOBJ *obj)
+    {
+        NqMATRIX m;
+        NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
+        return {m[0][3], m[1][3], m[2][3]};
+    }
+    // The rebuilds of the model since the last call (each sets the working system up once).
+    int rebuilds(ChSystem *w)
+    {
+        int n = 0;
+        for (int i = 0; i < std::min(w->GetEvents()->GetCount(), w->GetEvents()->GetCapacity()); i++)
+            n += w->GetEvents()->GetN(i) == ChEvents::CHEVENT_SETUP;
+        w->GetEvents()->Reset();
+        return n;
+    }
+    void expect_near(const ChVector<double> &a, const ChVector<double> &b, const char *what)
+    {
+        EXPECT_NEAR(a.x, b.x, 1e-9) << what;
+        EXPECT_NEAR(a.y, b.y, 1e-9) << what;
+        EXPECT_NEAR(a.z, b.z, 1e-9) << what;
     }
     NqOBJ *body = nullptr;
     ChBody *lib = nullptr;
@@ -89,6 +114,66 @@ TEST_F(MoviraBody, TheFixedFlagIsTheLibraryBodysAndCopiesOwnTheirBodies)
     NqObjectDelete(copy);
     EXPECT_EQ(other->GetExternalObject(), nullptr);
     other->RemoveRef();
+}
+
+// scene { System { Body { Marker at (0, 0, 1) } } }: the user moves the Body by (1, 2, 3).
+TEST_F(MoviraBody, AHostMoveIsFollowedOnceByTheLibraryBodyAndItsMarkers)
+{
+    NqOBJ *sys = add((NqOBJ *)NqObjectCreate(ChCLID_SYSTEM, NqTAG_END));
+    NqOBJ *moved = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END), sys);
+    NqOBJ *marker = add((NqOBJ *)NqObjectCreate(ChCLID_MARKER, NqTAG_END), moved);
+    NqVECTOR up = {0, 0, 1}, by = {1, 2, 3};
+    NqSetAttrs(marker, NqPRIMA_MatrixTranslate, &up, NqTAG_END);
+    GLOBAL_VarsNqD->HI_Rebuild();
+    ChSystem *w = nullptr;
+    NqGetAttrs(sys, ChSYSA_System, &w, NqTAG_END);
+    ChBody *b = nullptr;
+    ChMarker *m = nullptr;
+    NqGetAttrs(moved, ChBODYA_Body, &b, NqTAG_END);
+    NqGetAttrs(marker, ChMARKERA_Marker, &m, NqTAG_END);
+    rebuilds(w);
+    NqSetAttrs(moved, NqPRIMA_MatrixTranslate, &by, NqTAG_END);
+    EXPECT_EQ(rebuilds(w), 1) << "the move is taken once";
+    expect_near(b->GetPos(), {1, 2, 3}, "the library body is where the user put the Body");
+    expect_near(m->GetAbsCoord().pos, host_at(marker), "the marker is where the host shows it");
+    expect_near(m->Frame().GetPos(), {0, 0, 1}, "on its body as before");
+    // A rotation edit turns the Body where it now stands, and moves nothing back.
+    double quarter[4] = {sqrt(0.5), 0, 0, sqrt(0.5)};
+    NqSetAttrs(moved, ChBODYA_Rotation, quarter, NqTAG_END);
+    expect_near(host_at(moved), {1, 2, 3}, "no snap back to the old place");
+    // The library moving the body moves the Body, and nothing comes back into the library.
+    b->SetPos(ChVector<double>(-1, 0, 0));
+    EXPECT_TRUE(NqSendMsgA3(moved, ChBODYM_FOLLOW, NULL, NULL, NULL));
+    expect_near(host_at(moved), {-1, 0, 0}, "the Body follows");
+    EXPECT_EQ(rebuilds(w), 0) << "the plug-in's own move is not taken as the user's";
+}
+
+TEST_F(MoviraBody, AFixedBodySetMovesOnlyTheLibraryBody)
+{
+    NqSetAttrs(body, ChBODYA_Fixed, NqIntToWord(1), NqTAG_END);
+    double at[3] = {5, 0, 0};
+    NqSetAttrs(body, ChBODYA_Position, at, NqTAG_END);
+    expect_near(lib->GetPos(), {5, 0, 0}, "the library body moves");
+    expect_near(host_at(body), {0, 0, 0}, "the fixed Body stays");
+}
+
+// A falling body goes back to where the animation started when the time is moved back.
+TEST_F(MoviraBody, TheTimeMovedBackRestoresTheStartPlacement)
+{
+    NqOBJ *sys = add((NqOBJ *)NqObjectCreate(ChCLID_SYSTEM, NqTAG_END));
+    NqOBJ *falling = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END), sys);
+    NqVECTOR start = {1, 2, 3};
+    NqSetAttrs(falling, NqPRIMA_MatrixTranslate, &start, NqTAG_END);
+    ChBody *b = nullptr;
+    NqGetAttrs(falling, ChBODYA_Body, &b, NqTAG_END);
+    NqSendMsgA3(animator, NqARM_PLAY, NULL, NULL, NULL);
+    for (NqFLOAT t : {0.04, 0.08}) NqSetAttrs(animator, NqANIMA_Time, &t, NqTAG_END);
+    EXPECT_LT(host_at(falling).y, 2) << "it fell";
+    NqFLOAT back = 0.04;
+    NqSetAttrs(animator, NqANIMA_Time, &back, NqTAG_END);
+    expect_near(host_at(falling), {1, 2, 3}, "the Body is back at its start");
+    expect_near(b->GetPos(), {1, 2, 3}, "and so is its library body");
+    NqSendMsgA3(animator, NqARM_STOP, NULL, NULL, NULL);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRutils.h"
+#include "nqcode/nqanimator.h"
 #include "movira_fixture.h"
 
 namespace {
@@ -109,6 +110,59 @@ TEST_F(MoviraMarker, AMovedMarkerKeepsItsAbsoluteRotationAndUpdatesItsLinks)
     EXPECT_EQ(twin->GetBody(), marker->GetBody());
     EXPECT_EQ(twin->GetSystem(), nullptr);
     NqObjectDelete(copy);
+}
+
+std::vector<double> host_at(NqOBJ *obj)
+{
+    NqMATRIX m;
+    NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
+    return {m[0][3], m[1][3], m[2][3]};
+}
+
+// A Marker moved by the host takes its library marker along, on a Body and on the ground alike;
+// one placed on its body moves the host.
+TEST_F(MoviraMarker, HostAndLibraryFramesFollowEachOther)
+{
+    NqOBJ *body = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END));
+    NqOBJ *on_body = add((NqOBJ *)NqObjectCreate(ChCLID_MARKER, NqTAG_END), body);
+    NqOBJ *on_ground = add((NqOBJ *)NqObjectCreate(ChCLID_MARKER, NqTAG_END));
+    NqVECTOR body_at = {0, 1, 0};
+    NqSetAttrs(body, NqPRIMA_MatrixTranslate, &body_at, NqTAG_END); // rebuilds
+    for (NqOBJ *m : {on_body, on_ground}) {
+        SCOPED_TRACE(m == on_body ? "on a body" : "on the ground");
+        NqVECTOR to = {2, 0, 0};
+        NqSetAttrs(m, NqPRIMA_MatrixTranslate, &to, NqTAG_END);
+        expect_near(get(m, ChMARKERA_AbsPos, 3), host_at(m), "the library marker is where the host shows it");
+    }
+    double rel[3] = {0, 0, 4};
+    NqSetAttrs(on_body, ChMARKERA_RelPos, rel, NqTAG_END);
+    expect_near(get(on_body, ChMARKERA_AbsPos, 3), {0, 1, 4}, "on its body");
+    expect_near(host_at(on_body), {0, 1, 4}, "the host follows");
+}
+
+// Each animation run starts from where the Marker is when it begins.
+TEST_F(MoviraMarker, TheTimeMovedBackRestoresTheStartOfTheRun)
+{
+    NqOBJ *m = add((NqOBJ *)NqObjectCreate(ChCLID_MARKER, NqTAG_END));
+    auto at = [&](double t) {
+        NqFLOAT time = t;
+        NqSetAttrs(animator, NqANIMA_Time, &time, NqTAG_END);
+    };
+    auto move_to = [&](NqFLOAT x) {
+        NqVECTOR to = {x, 0, 0};
+        NqSetAttrs(m, NqPRIMA_MatrixTranslate, &to, NqTAG_END);
+    };
+    for (NqFLOAT start : {1.0, 3.0}) {
+        SCOPED_TRACE(start);
+        move_to(start);
+        NqSendMsgA3(animator, NqARM_PLAY, NULL, NULL, NULL);
+        at(0.5);
+        move_to(9);
+        at(0.25);
+        expect_near(host_at(m), {start, 0, 0}, "back at the start of this run");
+        NqSendMsgA3(animator, NqARM_STOP, NULL, NULL, NULL);
+        at(0);
+    }
 }
 
 } // namespace

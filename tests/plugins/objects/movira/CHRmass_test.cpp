@@ -168,6 +168,22 @@ TEST_F(MoviraMass, BoxesOfGeometryGiveTheirAnalyticMassAndInertia)
     }
 }
 
+// A Body under a level scaled twice weighs the geometry as the scene shows it: a unit box there
+// is a box of side 2.
+TEST_F(MoviraMass, ABodyUnderAScaledLevelWeighsWhatTheSceneShows)
+{
+    NqOBJ *scaled = add((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END));
+    NqVECTOR twice = {2, 2, 2};
+    NqSetAttrs(scaled, NqPRIMA_MatrixScale, &twice, NqTAG_END);
+    NqOBJ *body = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END), scaled);
+    ASSERT_NE(box(body, {0, 0, 0}, 1, 1, 1), nullptr);
+    ASSERT_EQ(ChRecomputeMass(prims, body, 1.0), 1);
+    const double m = 8, side = 2;
+    EXPECT_NEAR(get(body, ChBODYA_Mass, 1)[0], m, 0.02 * m);
+    const std::vector<double> I = get(body, ChBODYA_InertiaXX, 3);
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(I[(size_t)i], m * 2 * side * side / 12, 0.04 * m) << "I" << i;
+}
+
 // Nothing to weigh (density 0, no geometry, geometry the rays do not see) sets nothing and moves
 // nothing; a negative
 // density fails and sets nothing either.

@@ -14,6 +14,7 @@
 #include "nqcode/nqfiler.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqfile.h"
+#include "oops/nqidle.h"
 #include "oops/nqpersist.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRforce.h"
@@ -378,6 +379,90 @@ TEST_F(MoviraScene, ALayerWriteOfARotationIsUndoneWhole)
     EXPECT_NE(rtest::record_of(m.crank), before);
     EXPECT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
     EXPECT_TRUE(rtest::record_of(m.crank) == before) << "undo gives the saved record back";
+}
+
+// The System's record carries the working system's settings, its mode and its stored integer;
+// once loaded and idle, the mechanism is assembled.
+TEST_F(MoviraScene, TheSystemRecordBringsBackTheWorkingSystem)
+{
+    const Mechanism m = build();
+    ChSystem *w = item<ChSystem>(m.system, ChSYSA_System);
+    double g[3] = {0, 0, -3}, step = 0.004;
+    NqSetAttrs(m.system, ChSYSA_Gravity, g, ChSYSA_Step, &step, ChSYSA_Mode, NqIntToWord(2), ChSYSA_Stored,
+               NqIntToWord(5), ChSYSA_KeepAssembled, NqIntToWord(1), NqTAG_END);
+    ASSERT_TRUE(save(path("system.nqd")));
+    double other[3] = {1, 1, 1};
+    NqSetAttrs(m.system, ChSYSA_Gravity, other, ChSYSA_Mode, NqIntToWord(0), NqTAG_END);
+    ASSERT_TRUE(load(path("system.nqd")));
+    const Mechanism back = find(scene);
+    w = item<ChSystem>(back.system, ChSYSA_System);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Get_G_acc(), ChVector<double>(0, 0, -3));
+    EXPECT_EQ(w->GetStep(), 0.004);
+    NqINT mode = -1, stored = -1, keep = -1;
+    NqGetAttrs(back.system, ChSYSA_Mode, &mode, ChSYSA_Stored, &stored, ChSYSA_KeepAssembled, &keep, NqTAG_END);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(stored, 5);
+    EXPECT_EQ(keep, 1);
+    w->GetEvents()->Reset();
+    for (int i = 0; i < 50 && NqAppDoIdle(app); i++) {}
+    bool assembled = false;
+    for (int i = 0; i < w->GetEvents()->GetCount(); i++)
+        assembled |= w->GetEvents()->GetN(i) == ChEvents::CHEVENT_ASSEMBLY;
+    EXPECT_TRUE(assembled) << "assembled once the host is idle";
+}
+
+// Two Systems each write their block; the one read last is the working system's.
+TEST_F(MoviraScene, TheSecondSystemReadWins)
+{
+    const Mechanism m = build();
+    NqOBJ *second = make(ChCLID_SYSTEM, "second");
+    double first_g[3] = {0, -1, 0}, second_g[3] = {0, -2, 0};
+    NqSetAttrs(m.system, ChSYSA_Gravity, first_g, NqTAG_END);
+    NqSetAttrs(second, ChSYSA_Gravity, second_g, NqTAG_END);
+    ASSERT_TRUE(save(path("two.nqd")));
+    ASSERT_TRUE(load(path("two.nqd")));
+    EXPECT_EQ(item<ChSystem>(find(scene).system, ChSYSA_System)->Get_G_acc(), ChVector<double>(0, -2, 0));
+}
+
+// A System record cut short, a record of a class there is none of, or an empty file loads
+// nothing and leaves the working system as it was.
+TEST_F(MoviraScene, AFailedSystemRecordLeavesTheWorkingSystem)
+{
+    const Mechanism m = build();
+    double g[3] = {0, 0, -7};
+    NqSetAttrs(m.system, ChSYSA_Gravity, g, NqTAG_END);
+    const std::string record = rtest::record_of(m.system);
+    ASSERT_FALSE(record.empty());
+    std::string foreign = record;
+    const NqCLID clid = ChCLID_SYSTEM, unknown = 2999;
+    const size_t at = foreign.find(std::string((const char *)&clid, sizeof clid));
+    ASSERT_NE(at, std::string::npos);
+    memcpy(&foreign[at], &unknown, sizeof unknown);
+    double now[3] = {0, 0, -8};
+    NqSetAttrs(m.system, ChSYSA_Gravity, now, NqTAG_END);
+    ChSystem *w = item<ChSystem>(m.system, ChSYSA_System);
+    struct Case {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", record.substr(0, record.size() - 5)},
+        {"an unknown class", foreign},
+        {"empty", ""},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string file = path("system.rec");
+        std::ofstream(file, std::ios::binary) << k.bytes;
+        NqOBJ *in = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, file.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+        ASSERT_NE(in, nullptr);
+        NqOBJ *loaded = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, in, NqTAG_END);
+        NqObjectDelete(in);
+        EXPECT_EQ(loaded, nullptr);
+        if (loaded) NqObjectDelete(loaded);
+        EXPECT_EQ(item<ChSystem>(m.system, ChSYSA_System), w) << "the same working system";
+        EXPECT_EQ(w->Get_G_acc(), ChVector<double>(0, 0, -8)) << "with its settings";
+    }
 }
 
 } // namespace

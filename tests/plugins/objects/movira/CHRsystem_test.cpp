@@ -1,20 +1,75 @@
 // The physics System class, as the loaded plug-in registers it, on a real scene: the search for
 // System objects and the rebuild of the scene system from the bodies, markers and links of the
 // scene, reached also through the plug-in's globals.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "nqcode/nqanimator.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqttag.h"
+#include "oops/nqidle.h"
+#include "oops/nqmodel.h"
+#include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRsystem.h"
+#include "plugins/objects/movira/CHRutils.h"
 #include "movira_fixture.h"
 
 namespace {
 
 using namespace chrono;
 
+// A dependent that lists the attributes of every change it is told of, in order.
+constexpr NqCLID CLID_NOTICES = 3391;
+struct Notices {
+    std::vector<NqINT> *tags;
+};
+void *notices_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl != obj && method == NqRM_UPDATE) {
+        ((Notices *)NqCL_IADDR(cl, obj))->tags->push_back((NqINT)(intptr_t)p3);
+        return (void *)1;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
 class MoviraSystem : public MoviraTest {
   protected:
     NqOBJ *make(NqCLID clid, NqOBJ *parent = nullptr) { return add((NqOBJ *)NqObjectCreate(clid, NqTAG_END), parent); }
+    // The loaded plug-in's working system, as a System or a Body in it answers it.
+    ChSystem *working()
+    {
+        if (NqOBJ *sys = ChFindByClid(scene, ChCLID_SYSTEM)) return item<ChSystem>(sys, ChSYSA_System);
+        NqOBJ *body = ChFindByClid(scene, ChCLID_BODY);
+        return body ? item<ChBody>(body, ChBODYA_Body)->GetSystem() : nullptr;
+    }
+    void play_to(double t)
+    {
+        NqFLOAT time = t;
+        NqSetAttrs(animator, NqANIMA_Time, &time, NqTAG_END);
+    }
+    // The event codes recorded since the events were last reset, oldest first.
+    std::vector<int> events()
+    {
+        ChEvents *e = working()->GetEvents();
+        std::vector<int> codes;
+        for (int i = std::min(e->GetCount(), e->GetCapacity()) - 1; i >= 0; i--) codes.push_back(e->GetN(i));
+        return codes;
+    }
+    NqOBJ *watch(NqOBJ *model, std::vector<NqINT> *tags)
+    {
+        if (!NqClassFind(CLID_NOTICES))
+            NqClassCreate(NqCLID_ROOT, CLID_NOTICES, notices_dispatch, (int)sizeof(Notices), NqRCA_Name, "notices",
+                          NqTAG_END);
+        NqOBJ *d = (NqOBJ *)NqObjectCreate(CLID_NOTICES, NqTAG_END);
+        ((Notices *)NqCL_IADDR(NqClassFind(CLID_NOTICES), d))->tags = tags;
+        NqSendMsgA(d, NqRM_REF, NULL); // the test's own, dropped after the model lets it go
+        NqSendMsgA3(model, NqMM_ADDDEPENDENT, (void *)(intptr_t)NqMF_SYNC, NULL, d);
+        return d;
+    }
     template <class T>
     T *item(NqOBJ *obj, NqINT tag)
     {
@@ -42,7 +97,7 @@ TEST_F(MoviraSystem, TheSearchFindsTheFirstSystemDepthFirst)
     NqAppSetRoot(app, NULL);
     NqOBJ *found = cube;
     EXPECT_FALSE(NqSendClassMsgA3(ChCLID_SYSTEM, ChSYSCM_GETSYSTEMLEVEL, &found, NULL, NULL));
-    EXPECT_EQ(found, cube);
+    EXPECT_EQ(found, nullptr);
     NqAppSetRoot(app, root);
 }
 
@@ -82,6 +137,262 @@ TEST_F(MoviraSystem, ARebuildTwiceGivesTheSameLinksWithTheirMarkers)
         ASSERT_NE(g->GetBody(), nullptr);
         EXPECT_TRUE(g->GetBody()->GetBodyFixed()) << "a marker outside a body is on the ground";
     }
+}
+
+// scene { marker g, Body a { level { marker am }, force af }, creator { Body c { marker cm, force cf } },
+//         System s1 { Body b { marker bm } }, System s2 }
+TEST_F(MoviraSystem, TheScanPutsEachItemOnTheBodyAboveIt)
+{
+    ASSERT_NE(NqClassFind(NqCLID_CREATOR), nullptr);
+    NqOBJ *g = make(ChCLID_MARKER), *a = make(ChCLID_BODY), *inner = make(NqCLID_LEVEL, a);
+    NqOBJ *am = make(ChCLID_MARKER, inner), *af = make(ChCLID_FORCE, a);
+    NqOBJ *creator = make(NqCLID_CREATOR), *c = make(ChCLID_BODY, creator);
+    NqOBJ *cm = make(ChCLID_MARKER, c), *cf = make(ChCLID_FORCE, c);
+    NqOBJ *s1 = make(ChCLID_SYSTEM), *b = make(ChCLID_BODY, s1), *bm = make(ChCLID_MARKER, b);
+    NqOBJ *s2 = make(ChCLID_SYSTEM);
+    ASSERT_TRUE(g && am && af && cm && cf && bm && s2);
+    ASSERT_TRUE(NqSendClassMsgA3(ChCLID_SYSTEM, ChSYSCM_REBUILD, NULL, NULL, NULL));
+    ChBody *ground = item<ChMarker>(g, ChMARKERA_Marker)->GetBody();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_TRUE(ground->GetBodyFixed()) << "the ground";
+    EXPECT_NE(ground->GetSystem(), working()) << "is not in the working system";
+    struct Case {
+        const char *what;
+        NqOBJ *obj;
+        NqINT tag;
+        ChBody *body;
+    } cases[] = {
+        {"a marker under a plain level in a Body joins that Body", am, ChMARKERA_Marker, item<ChBody>(a, ChBODYA_Body)},
+        {"a force in a Body acts on it", af, ChFORCEA_Force, item<ChBody>(a, ChBODYA_Body)},
+        {"a marker of a Body under a creator goes to the level above", cm, ChMARKERA_Marker, ground},
+        {"so does its force", cf, ChFORCEA_Force, ground},
+        {"a marker in a Body in a System", bm, ChMARKERA_Marker, item<ChBody>(b, ChBODYA_Body)},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.tag == ChMARKERA_Marker)
+            EXPECT_EQ(item<ChMarker>(k.obj, k.tag)->GetBody(), k.body);
+        else
+            EXPECT_EQ(item<ChForce>(k.obj, k.tag)->GetBody(), k.body);
+    }
+    EXPECT_EQ(working()->GetNbodies(), 2) << "a and b; the Body under the creator is left out";
+    EXPECT_EQ(item<ChBody>(c, ChBODYA_Body)->GetSystem(), nullptr);
+    EXPECT_EQ(item<ChSystem>(s1, ChSYSA_System), working());
+    EXPECT_EQ(item<ChSystem>(s2, ChSYSA_System), working()) << "two Systems share one working system";
+    NqINT count = -1;
+    NqGetAttrs(s2, ChSYSA_Bodies, &count, NqTAG_END);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(MoviraSystem, AMarkerTakesItsAbsolutePlaceOnItsBody)
+{
+    NqOBJ *b = make(ChCLID_BODY), *m = make(ChCLID_MARKER, b);
+    NqVECTOR at = {1, 2, 3}, far = {0, 0, 5};
+    NqSetAttrs(b, NqPRIMA_MatrixTranslate, &at, NqTAG_END);
+    NqSetAttrs(m, NqPRIMA_MatrixTranslate, &far, NqTAG_END);
+    GLOBAL_VarsNqD->HI_Rebuild();
+    const ChCoordsys<double> abs = item<ChMarker>(m, ChMARKERA_Marker)->GetAbsCoord();
+    EXPECT_NEAR(abs.pos.x, 1, 1e-12);
+    EXPECT_NEAR(abs.pos.y, 2, 1e-12);
+    EXPECT_NEAR(abs.pos.z, 8, 1e-12);
+}
+
+// Each case plays the time from `from` to `to` (first reaching `from`) on a System of that mode.
+TEST_F(MoviraSystem, TheTimeStepsTheWorkingSystemByModeAndAdvance)
+{
+    NqOBJ *sys = make(ChCLID_SYSTEM), *body = make(ChCLID_BODY, sys);
+    ASSERT_TRUE(body);
+    double step = 1; // few steps a frame: the events of a frame stay within the recorder's ring
+    NqSetAttrs(sys, ChSYSA_Step, &step, NqTAG_END);
+    struct Case {
+        const char *what;
+        int mode;
+        double from, to;
+        bool frame;
+    } cases[] = {
+        {"dynamics forward", 1, 0.00, 0.04, true},
+        {"dynamics, a jump", 1, 1.0, 2.0, false},
+        {"dynamics, back", 1, 1.0, 0.96, false},
+        {"kinematics, back", 2, 1.0, 0.96, true},
+        {"kinematics, a jump back", 2, 5.0, 0.0, true},
+        {"kinematics, a jump forward", 2, 1.0, 2.0, false},
+        {"off", 0, 0.0, 0.04, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        NqSetAttrs(sys, ChSYSA_Mode, NqIntToWord(k.mode), NqTAG_END);
+        play_to(k.from + 7); // somewhere else first, so that reaching `from` is a time message
+        play_to(k.from);
+        working()->GetEvents()->Reset();
+        play_to(k.to);
+        const std::vector<int> codes = events();
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(codes.front(), ChEvents::CHEVENT_NQSTEP) << "each time message is an event";
+        EXPECT_EQ(codes.size() > 1, k.frame) << "a frame ran";
+        double now = -1;
+        NqGetAttrs(sys, ChSYSA_Time, &now, NqTAG_END);
+        EXPECT_DOUBLE_EQ(now, k.to) << "the clock follows in every mode";
+    }
+}
+
+TEST_F(MoviraSystem, ABodyFallsFreelyUnderTheGravitySet)
+{
+    NqOBJ *sys = make(ChCLID_SYSTEM), *body = make(ChCLID_BODY, sys);
+    double g[3] = {0, 0, -4}, step = 0.01;
+    NqSetAttrs(sys, ChSYSA_Gravity, g, ChSYSA_Step, &step, NqTAG_END);
+    ASSERT_EQ(working()->Get_G_acc().z, -4);
+    NqSendMsgA3(animator, NqARM_PLAY, NULL, NULL, NULL);
+    for (int frame = 1; frame <= 10; frame++) {
+        const double t = frame * 0.04;
+        play_to(t);
+        const ChBody *b = item<ChBody>(body, ChBODYA_Body);
+        EXPECT_NEAR(b->GetPos_dt().z, -4 * t, 1e-9) << t;
+        NqMATRIX m;
+        NqSendMsgA3(body, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
+        EXPECT_NEAR(m[2][3], b->GetPos().z, 1e-12) << "the Body follows its library body";
+        EXPECT_LT(b->GetPos().z, 0);
+    }
+    NqSendMsgA3(animator, NqARM_STOP, NULL, NULL, NULL);
+}
+
+TEST_F(MoviraSystem, PlayingPreparesTheWorkingSystemOncePerPlay)
+{
+    make(ChCLID_SYSTEM);
+    auto setups = [&] {
+        int n = 0;
+        for (int c : events()) n += c == ChEvents::CHEVENT_SETUP;
+        return n;
+    };
+    struct Step {
+        int method;
+        int setups;
+    } steps[] = {{NqARM_PLAY, 1}, {NqARM_PLAY, 0}, {NqARM_STOP, 0}, {NqARM_PLAY, 1}};
+    for (const Step &s : steps) {
+        working()->GetEvents()->Reset();
+        NqSendMsgA3(animator, s.method, NULL, NULL, NULL);
+        EXPECT_EQ(setups(), s.setups) << s.method;
+    }
+    NqSendMsgA3(animator, NqARM_STOP, NULL, NULL, NULL);
+}
+
+TEST_F(MoviraSystem, CommandsAnnounceTheirNotices)
+{
+    NqOBJ *sys = make(ChCLID_SYSTEM);
+    std::vector<NqINT> tags;
+    NqOBJ *d = watch(sys, &tags);
+    struct Case {
+        int method;
+        std::vector<NqINT> notices;
+    } cases[] = {
+        {ChSYSM_STATICS, {ChSYSM_STATICS, ChSYSM_ASSEMBLEALL}},
+        {ChSYSM_ASSEMBLEALL, {ChSYSM_ASSEMBLEALL}},
+        {ChSYSM_REMOVEREDUNDANT, {ChSYSM_CHECKREDUNDANT}},
+        {ChSYSM_RESETTIMERS, {ChSYSM_RESETTIMERS}},
+        {ChSYSM_ASSEMBLE, {}},
+        {ChSYSM_UPDATE, {}},
+    };
+    for (const Case &k : cases) {
+        tags.clear();
+        EXPECT_TRUE(NqSendMsgA3(sys, k.method, NULL, NULL, NULL)) << k.method;
+        EXPECT_EQ(tags, k.notices) << k.method;
+    }
+    NqSendMsgA3(sys, NqMM_REMOVEDEPENDENT, NULL, NULL, d);
+    NqSendMsgA(d, NqRM_UNREF, NULL);
+}
+
+TEST_F(MoviraSystem, TheClassAssemblesWithoutASystem)
+{
+    NqOBJ *body = make(ChCLID_BODY);
+    ASSERT_TRUE(body);
+    GLOBAL_VarsNqD->HI_Rebuild();
+    ASSERT_NE(working(), nullptr);
+    make(ChCLID_BODY); // not in the model yet
+    working()->GetEvents()->Reset();
+    EXPECT_TRUE(NqSendClassMsgA3(ChCLID_SYSTEM, ChSYSM_ASSEMBLE, NULL, NULL, NULL));
+    const std::vector<int> codes = events();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), (int)ChEvents::CHEVENT_ASSEMBLY), codes.end());
+    EXPECT_EQ(working()->GetNbodies(), 2) << "rebuilt first";
+}
+
+TEST_F(MoviraSystem, DeletingTheRecordedMotionTakesTheCurvesOfPositionAndRotation)
+{
+    NqOBJ *sys = make(ChCLID_SYSTEM), *recorded = make(ChCLID_BODY, sys), *plain = make(ChCLID_BODY, sys);
+    // The recorded body: one curve on its position and rotation and one on its scale.
+    NqSendMsgA3(recorded, NqTTM_NEWCHOR, NqIntToWord(NqCLID_ACPOINT), NULL, (void *)"recorded");
+    for (NqINT tag : {NqPRIMA_MatrixTranslate, NqPRIMA_MatrixRotate, NqPRIMA_MatrixScale}) {
+        NqANIMATEDTAG *t = (NqANIMATEDTAG *)NqSendMsgA3(recorded, NqTTM_NEWANIMTAG, NqIntToWord(tag), NULL, NULL);
+        NqSendMsgA3(recorded, NqTTM_NEWCHOROBJ, t, NULL, NULL);
+    }
+    NqSendMsgA3(recorded, NqTTM_NEWCHOR, NqIntToWord(NqCLID_ACPOINT), NqIntToWord(1), (void *)"moves");
+    NqANIMATEDTAG *t =
+        (NqANIMATEDTAG *)NqSendMsgA3(recorded, NqTTM_NEWANIMTAG, NqIntToWord(NqPRIMA_MatrixTranslate), NULL, NULL);
+    NqSendMsgA3(recorded, NqTTM_NEWCHOROBJ, t, NULL, NqIntToWord(1));
+    for (NqOBJ *b : {recorded, plain}) NqSetAttrs(b, NqTTA_AnimRecord, NqIntToWord(1), NqTAG_END);
+    GLOBAL_VarsNqD->HI_Rebuild();
+    EXPECT_TRUE(NqSendMsgA3(sys, ChSYSM_DELETERECORDED, NULL, NULL, NULL));
+    auto driven = [&](NqOBJ *b, NqINT tag) {
+        NqTAG q[] = {{NqTTA_AniTag, NqIntToWord(tag)}, {NqTAG_END, NULL}};
+        return NqSendMsgA3(b, NqTTM_ISMANAGED, NULL, NULL, q) != NULL;
+    };
+    EXPECT_FALSE(driven(recorded, NqPRIMA_MatrixTranslate));
+    EXPECT_FALSE(driven(recorded, NqPRIMA_MatrixRotate));
+    EXPECT_TRUE(driven(recorded, NqPRIMA_MatrixScale)) << "a curve of another attribute stays";
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(recorded, NqTTM_GETCHORCOUNT, NULL, NULL, NULL)), 1)
+        << "the choreography left with no curve goes";
+    for (NqOBJ *b : {recorded, plain}) {
+        NqINT on = -1;
+        NqGetAttrs(b, NqTTA_AnimRecord, &on, NqTAG_END);
+        EXPECT_EQ(on, 0) << "no more recording";
+    }
+}
+
+TEST_F(MoviraSystem, SystemsAreNamedFromTheClassCounterUnlessNamed)
+{
+    NqOBJ *a = make(ChCLID_SYSTEM), *b = make(ChCLID_SYSTEM);
+    NqOBJ *named = add((NqOBJ *)NqObjectCreate(ChCLID_SYSTEM, NqRA_Name, "rig", NqTAG_END));
+    const std::string first = ((NqOBJECT *)a)->name, second = ((NqOBJECT *)b)->name;
+    ASSERT_EQ(first.rfind("system", 0), 0u);
+    EXPECT_EQ(std::stoi(second.substr(6)), std::stoi(first.substr(6)) + 1);
+    EXPECT_STREQ(((NqOBJECT *)named)->name, "rig");
+}
+
+// The settings' rules, each on a fresh System: what a SET leaves in the working system.
+TEST_F(MoviraSystem, SettingsKeepTheirRules)
+{
+    NqOBJ *sys = make(ChCLID_SYSTEM);
+    struct Case {
+        const char *what;
+        NqINT tag;
+        double value;
+        double (*engine)(const ChSystem &);
+        double expected;
+    } cases[] = {
+        {"a step of 0 is refused", ChSYSA_Step, 0, [](const ChSystem &w) { return w.GetStep(); }, 0.001},
+        {"a negative step is refused", ChSYSA_Step, -1, [](const ChSystem &w) { return w.GetStep(); }, 0.001},
+        {"a step", ChSYSA_Step, 0.005, [](const ChSystem &w) { return w.GetStep(); }, 0.005},
+        {"a largest step below the smallest is refused", ChSYSA_StepMax, 1e-7,
+         [](const ChSystem &w) { return w.GetStepMax(); }, 0.1},
+        {"a smallest step of 0 is refused", ChSYSA_StepMin, 0, [](const ChSystem &w) { return w.GetStepMin(); }, 1e-6},
+        {"a tolerance", ChSYSA_Tolerance, 1e-4, [](const ChSystem &w) { return w.GetTol(); }, 1e-4},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        working()->SetStep(0.001), working()->SetStepMin(1e-6), working()->SetStepMax(0.1);
+        NqOBJ *fresh = make(ChCLID_SYSTEM);
+        NqSetAttrs(fresh, k.tag, &k.value, NqTAG_END);
+        EXPECT_DOUBLE_EQ(k.engine(*working()), k.expected);
+        double shown = -1;
+        NqGetAttrs(fresh, k.tag, &shown, NqTAG_END);
+        EXPECT_DOUBLE_EQ(shown, k.expected) << "the System shows the working system's value";
+        NqSendMsgA3(scene, NqLEVM_REMOVE, (void *)1, NULL, fresh);
+    }
+    NqINT baumgarte = -1, mode = -1;
+    NqGetAttrs(sys, ChSYSA_Baumgarte, &baumgarte, ChSYSA_Mode, &mode, NqTAG_END);
+    EXPECT_EQ(baumgarte, 0);
+    EXPECT_EQ(mode, 1) << "a new System simulates dynamics";
+    NqSetAttrs(sys, ChSYSA_Mode, NqIntToWord(3), NqTAG_END);
+    NqGetAttrs(sys, ChSYSA_Mode, &mode, NqTAG_END);
+    EXPECT_EQ(mode, 1) << "no such mode";
 }
 
 } // namespace
