@@ -9,8 +9,6 @@ namespace nqtest {
 inline const char *const classes_without_table[] = {
     "nqfile",
     "nqmesmapping",
-    "nqnurbs",
-    "nqnurbs2",
     "nqnurbsmesh",
     "nqprim",
     "nqroot",
