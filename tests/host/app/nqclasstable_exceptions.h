@@ -9,7 +9,6 @@ namespace nqtest {
 inline const char *const classes_without_table[] = {
     "nqfile",
     "nqmesmapping",
-    "nqnurbsmesh",
     "nqprim",
     "nqroot",
 };
