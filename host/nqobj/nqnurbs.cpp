@@ -295,10 +295,10 @@ void curve_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
     follows(reordered, NqNUA_Order);
     follows(reknotted, NqNUA_Knots);
     follows(c.resized || NqTagFind(NqNUA_Points3, taken), NqNUA_Points);
-    if (why == NqACH_SET) announce(obj, follow);
     c.pending = -1;
     c.knots_given = {nullptr, 0};
     c.order_given = c.reknot = c.resized = false;
+    if (why == NqACH_SET) announce(obj, follow); // last: a dependent told may delete the curve
 }
 
 const NqATTRCLASS nurbs_class = {nurbs_attrs, nullptr, "NURBS curve", init_curve, curve_changed, nullptr};
