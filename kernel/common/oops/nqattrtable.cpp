@@ -307,10 +307,35 @@ bool elements_for_set(const char *what, const NqATTRCLASS *ac, NqOBJ *obj, const
     if (links && links->times_row && !value_for_set(what, ac, obj, links->times_row, tags, &times)) return false;
     const long long total = (long long)count * times + plus;
     if (links && links->times_row && links->most > 0 && total > links->most) {
-        NqError("%s: %s refuses %lld values, more than %ld", what, d->name, total, (long)links->most);
+        // A count the SET gives reports it (grid_fits below).
+        if (!NqTagFind(d->arraysize_tag, tags) && !NqTagFind(links->times_row, tags))
+            NqError("%s: %s refuses %lld values, more than %ld", what, d->name, total, (long)links->most);
         return false;
     }
     *n = total > INT32_MAX ? INT32_MAX : total < INT32_MIN ? INT32_MIN : (NqINT)total;
+    return true;
+}
+
+// A count that is a factor of a grid row (counted_product): the grid it makes with the other
+// factor, as the same SET gives it or else the object's, keeps that row's most. False when it
+// does not; reported by the first factor the SET gives.
+bool grid_fits(const char *what, const NqATTRCLASS *ac, NqOBJ *obj, const NqTAGNAME *d, NqTAG *tags, const Value &v)
+{
+    if (!by_value(d)) return true;
+    for (const NqTAGNAME *g = ac->table; g && g->name; g++) {
+        const NqATTRLINKS *links = links_of(g);
+        if (!counted_accessor(g) || !links || !links->times_row || links->most <= 0) continue;
+        const bool first = d->tag == g->arraysize_tag;
+        if (!first && d->tag != links->times_row) continue;
+        NqINT other = 0;
+        if (!value_for_set(what, ac, obj, first ? links->times_row : g->arraysize_tag, tags, &other)) return false;
+        const long long total = (long long)v.i * other;
+        if (total <= links->most) continue;
+        if (first || !NqTagFind(g->arraysize_tag, tags))
+            NqError("%s: %s refuses %ld, a %s of %lld values, more than %ld", what, d->name, (long)v.i, g->name, total,
+                    (long)links->most);
+        return false;
+    }
     return true;
 }
 
@@ -491,7 +516,7 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
         if (!d || (d->flags & NqTNF_READONLY)) continue;
         const bool ok = take(what, cl, obj, d, t->value, g.v) &&
                         (!counted_accessor(d) || take_count(what, cl, ac, obj, d, tags, g.v)) &&
-                        bound_by_row(what, ac, obj, d, tags, g.v);
+                        bound_by_row(what, ac, obj, d, tags, g.v) && grid_fits(what, ac, obj, d, tags, g.v);
         g.verdict = ok ? TAKEN : REFUSED;
     }
     for (bool again = true; again;) {
