@@ -223,12 +223,14 @@ int order_get(NqCLASS *cl, NqOBJ *obj, void *v)
     *(NqINT *)v = (mesh_of(cl, obj)->*D).order;
     return 1;
 }
-// An order up to the count of its direction (its row's bound); the knots follow it.
+// An order up to the count of its direction, the counts of the SET taken first; the knots follow
+// it. An order the grid cannot have is not taken, and the counts of the same SET still are.
 template <Direction Mesh::*D>
 int order_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     Direction &d = mesh_of(cl, obj)->*D;
     const NqINT order = *(const NqINT *)v;
+    if (order > d.count) return 0;
     if (order == d.order) return 1;
     d.order = order;
     regenerate_knots(d);
@@ -345,10 +347,8 @@ NqAttr count_row(const char *name, NqINT tag)
 template <Direction Mesh::*D>
 NqAttr order_row(const char *name, NqINT tag, NqINT count_tag)
 {
-    return NqAccess(name, tag, NqTID_INTEGER, order_get<D>, order_set<D>)
-        .range(2, NqNUM_MAXPOINTS)
-        .at_most_row(count_tag)
-        .refused();
+    (void)count_tag;
+    return NqAccess(name, tag, NqTID_INTEGER, order_get<D>, order_set<D>).range(2, NqNUM_MAXPOINTS).refused();
 }
 template <Direction Mesh::*D>
 NqAttr knots_row(const char *name, NqINT tag, NqINT count_tag, NqINT order_tag)
