@@ -73,9 +73,12 @@ struct OldValue {
     NqFLOAT f = 0;
     NqVECTOR v = {0, 0, 0};
     std::string s;
-    // An array attribute: a copy of its elements, and the attribute holding their count.
+    // An array attribute: a copy of its elements, and the attribute holding their count (with
+    // the attribute the class's table adds to that count or multiplies it with, and its value).
     NqINT count_tag = 0;
     NqINT count = 0;
+    NqINT other_tag = 0;
+    NqINT other = 0;
     int element_size = 0;
     std::vector<unsigned char> elements;
     // A value kept whole by address (a rotation, an axis, a coordinate system, a matrix): its

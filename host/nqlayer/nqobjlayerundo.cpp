@@ -69,18 +69,34 @@ bool unchanged(const Layer *l, const OldValue &o)
     }
 }
 
-// Whether the array attribute `tag` holds the same count and bytes in `a` as in `b`.
+// How many elements the array `tag` of `obj` holds while its count attribute holds `count`: that
+// count, or with the attribute the class's table adds to it (knots: count + order) or multiplies
+// it with (a grid: CountU x CountV), whose tag and value go to *other_tag and *other.
+NqINT elements_of(NqOBJ *obj, NqINT tag, NqINT count_tag, NqINT count, NqINT *other_tag, NqINT *other)
+{
+    NqINT counted_by = 0, plus = 0, times = 0;
+    *other_tag = *other = 0;
+    if (count < 0) return 0;
+    if (!NqAttrArrayCounts(obj, tag, &counted_by, &plus, &times) || counted_by != count_tag || !(plus || times))
+        return count;
+    *other_tag = plus ? plus : times;
+    NqGetAttrs(obj, *other_tag, other, NqTAG_END);
+    const long long n = plus ? (long long)count + *other : (long long)count * *other;
+    return n < 0 ? 0 : n > INT32_MAX ? INT32_MAX : (NqINT)n;
+}
+
+// Whether the array attribute `tag` holds the same counts and bytes in `a` as in `b`.
 bool same_array(NqOBJ *a, NqOBJ *b, NqINT tag, NqINT count_tag, int element_size)
 {
-    NqINT count_a = 0, count_b = 0;
+    NqINT count_a = 0, count_b = 0, other_tag = 0, other_a = 0, other_b = 0;
     const void *pa = nullptr, *pb = nullptr;
     NqGetAttrs(a, count_tag, &count_a, tag, &pa, NqTAG_END);
     NqGetAttrs(b, count_tag, &count_b, tag, &pb, NqTAG_END);
-    if (!pa || count_a < 0) count_a = 0;
-    if (!pb || count_b < 0) count_b = 0;
-    if (count_a != count_b) return false;
-    if (count_a == 0) return true;
-    return memcmp(pa, pb, (size_t)count_a * (size_t)element_size) == 0;
+    const NqINT n_a = pa ? elements_of(a, tag, count_tag, count_a, &other_tag, &other_a) : 0;
+    const NqINT n_b = pb ? elements_of(b, tag, count_tag, count_b, &other_tag, &other_b) : 0;
+    if (n_a != n_b || (n_a && (count_a != count_b || other_a != other_b))) return false;
+    if (n_a == 0) return true;
+    return memcmp(pa, pb, (size_t)n_a * (size_t)element_size) == 0;
 }
 
 // Whether every attribute the object announced reads the same from it as from the copy of
@@ -210,12 +226,15 @@ OldValue read_array(NqOBJ *obj, NqINT tag, NqINT count_tag, int element_size, Ar
         o.count = p ? o.count : 0;
         return o;
     }
+    // Every element, also those beyond the count (knots of count + order): compared and
+    // restored whole, with the attribute that counts them beside the count.
+    const size_t n = (size_t)elements_of(obj, tag, count_tag, o.count, &o.other_tag, &o.other);
     if (met) {
-        const std::pair<const void *, size_t> array(p, (size_t)o.count * (size_t)element_size);
+        const std::pair<const void *, size_t> array(p, n * (size_t)element_size);
         if (std::find(met->begin(), met->end(), array) != met->end()) return o;
         met->push_back(array);
     }
-    o.elements.assign(p, p + (size_t)o.count * (size_t)element_size);
+    o.elements.assign(p, p + n * (size_t)element_size);
     return o;
 }
 
@@ -288,9 +307,9 @@ OldValue read_again(const OldValue &o)
 void restore(const OldValue &o)
 {
     if (o.count_tag) {
-        // The count first, so that the object takes all the elements kept.
-        NqSetAttrs(o.obj, o.count_tag, NqIntToWord(o.count), o.tag,
-                   o.elements.empty() ? NULL : (void *)o.elements.data(), NqTAG_END);
+        // The counts first, so that the object takes all the elements kept.
+        NqSetAttrs(o.obj, o.count_tag, NqIntToWord(o.count), o.other_tag ? o.other_tag : (NqINT)NqTAG_IGNORE,
+                   NqIntToWord(o.other), o.tag, o.elements.empty() ? NULL : (void *)o.elements.data(), NqTAG_END);
         return;
     }
     void *value;
@@ -310,7 +329,7 @@ void restore(const OldValue &o)
 bool same_value(const OldValue &a, const OldValue &b)
 {
     if (a.obj != b.obj || a.tag != b.tag || a.count_tag != b.count_tag) return false;
-    if (a.count_tag) return a.count == b.count && a.elements == b.elements;
+    if (a.count_tag) return a.count == b.count && a.other == b.other && a.elements == b.elements;
     if (a.record_size || b.record_size) return a.elements == b.elements;
     switch (a.kind) {
     case NqATTRKIND_FLOAT: return a.f == b.f;

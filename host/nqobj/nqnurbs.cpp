@@ -11,6 +11,7 @@
 #include "nqlayer/nqprimlayer.h"    // the point-selection queries
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqpolygon.h" // the handle methods
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "oops/nqvalcheck.h"
 #include "oops/nqerror.h"
@@ -35,33 +36,15 @@ struct Curve {
     NqINT closed = 0;
     NqINT param = NqNUPC_UNIFORM;
     bool editing = false; // its points are edited, not the whole curve
+    // What a SET gave, applied once all of its values are taken (its `changed` hook): a new
+    // count (-1: none), whether an order was asked for and the knots need making anew.
+    NqINT pending = -1;
+    bool order_given = false, reknot = false, resized = false;
+    NqATTRARRAY knots_given = {nullptr, 0}; // read once the count and order are known
 };
 
 struct NurbsData {
     Curve *curve;
-};
-
-const NqTAGNAME nurbs_attrs[] = {
-    attr_descr("Count", NqNUA_Count, NqTID_INTEGER),
-    attr_descr("Order", NqNUA_Order, NqTID_INTEGER),
-    attr_descr("Knots", NqNUA_Knots, NqTID_FLOAT, NqTNF_ARRAY), // Count + Order of them: no one count
-    array_descr("Points", NqNUA_Points, NqTID_VECTOR4, NqNUA_Count),
-    attr_descr("Points3", NqNUA_Points3, NqTID_LIST),
-    attr_descr("Closed", NqNUA_Closed, NqTID_BOOLEAN),
-    attr_descr("Parametrization", NqNUA_Parametrization, NqTID_ENUM),
-    // The rendering settings, kept in the primitive's store.
-    attr_descr("Diameter1", NqNUA_Diameter1, NqTID_FLOAT),
-    attr_descr("Diameter2", NqNUA_Diameter2, NqTID_FLOAT),
-    attr_descr("Ends", NqNUA_Ends, NqTID_INTEGER),
-    attr_descr("ScanLineQuality", NqNUA_ScanLineQuality, NqTID_INTEGER),
-    attr_descr("Min", NqNUA_Min, NqTID_FLOAT),
-    attr_descr("Max", NqNUA_Max, NqTID_FLOAT),
-    attr_descr("DiameterChannel", NqNUA_DiameterChannel, NqTID_STRING),
-    attr_descr("RenderRaytrace", NqNUA_RenderRaytrace, NqTID_BOOLEAN),
-    attr_descr("RenderScanline", NqNUA_RenderScanline, NqTID_BOOLEAN),
-    attr_descr("MaxDisplacement", NqNUA_MaxDisplacement, NqTID_FLOAT),
-    attr_descr("RenderPostProc", NqNUA_RenderPostProc, NqTID_BOOLEAN),
-    NqTAGNAME{},
 };
 
 NqCLASSREG nurbs_reg;
@@ -107,156 +90,218 @@ const std::vector<NqINT> &shape_tags()
     return tags;
 }
 
-void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// ---- the attributes ----
+
+// The largest count a curve takes, as its record does.
+constexpr NqLONG kMaxSavedPoints = 1 << 24;
+
+// The values an array row is handed: the curve's own array given back (what GET handed out)
+// gives only what it holds.
+template <typename T>
+std::vector<T> given_values(const NqATTRARRAY &a, const std::vector<T> &own)
 {
-    Curve &c = curve_of(cl, obj);
-    // The count and order first, so that points and knots in the same list fill the new sizes.
-    NqTAG *count = NqTagFind(NqNUA_Count, tags), *order = NqTagFind(NqNUA_Order, tags);
-    NqTAG *points = NqTagFind(NqNUA_Points, tags), *points3 = NqTagFind(NqNUA_Points3, tags);
-    NqTAG *knots = NqTagFind(NqNUA_Knots, tags);
-    const size_t n = count ? (size_t)std::max(0, NqWordToInt(count->value)) : c.points.size();
-    // The arrays given are read before anything is resized: one may be the curve's own (what GET
-    // gave), and of that only what it holds is taken.
-    std::vector<Point4> given;
-    if (points && points->value) {
-        const Point4 *p = (const Point4 *)points->value;
-        given.assign(p, p + (p == c.points.data() ? std::min(n, c.points.size()) : n));
-    } else if (points3 && points3->value) {
-        const NqVECTOR *v = (const NqVECTOR *)points3->value;
-        const size_t m = v == c.points3.data() ? std::min(n, c.points3.size()) : n;
-        for (size_t i = 0; i < m; i++) given.push_back(Point4{v[i].r, v[i].s, v[i].t, 1});
-    }
-    // Points of which one is NaN, infinite or too large are refused whole: the points held stay.
-    const bool take_points = ((points && points->value) || (points3 && points3->value)) &&
-                             !NqRefuseValues("NURBS curve", "Points", &given.data()->x, 4 * (int)given.size());
-    std::vector<NqINT> changed;
-    bool reknot = false;
-    if (n != c.points.size()) {
-        c.points.resize(n, Point4{0, 0, 0, 1});
+    const T *v = (const T *)a.values;
+    const size_t n = (size_t)std::max<NqINT>(a.count, 0);
+    return std::vector<T>(v, v + (v == own.data() ? std::min(n, own.size()) : n));
+}
+
+void take_points(Curve &c, std::vector<Point4> points, size_t n)
+{
+    points.resize(n, Point4{0, 0, 0, 1});
+    if (points.size() != c.points.size()) {
         c.selected.clear();
-        changed.push_back(NqNUA_Count);
-        reknot = true;
+        c.reknot = c.resized = true;
     }
-    if (order) c.wanted = std::max<NqINT>(2, std::min<NqINT>(NqNU_MAXORDER, (NqINT)NqWordToInt(order->value)));
-    NqINT wanted = limited_order(c, order ? NqWordToInt(order->value) : c.order);
-    if (wanted != c.order) {
-        c.order = wanted;
-        changed.push_back(NqNUA_Order);
-        reknot = true;
-    }
-    if (take_points) {
-        std::copy(given.begin(), given.end(), c.points.begin());
-        changed.push_back(NqNUA_Points);
-    }
-    std::vector<NqFLOAT> given_knots;
-    if (knots && knots->value) {
-        const NqFLOAT *k = (const NqFLOAT *)knots->value;
-        const size_t want = c.points.size() + (size_t)c.order;
-        given_knots.assign(k, k + (k == c.knots.data() ? std::min(want, c.knots.size()) : want));
-    }
-    // Knots of which one is NaN, infinite or too large are refused whole, as points are.
-    const bool take_knots =
-        knots && knots->value && !NqRefuseValues("NURBS curve", "Knots", given_knots.data(), (int)given_knots.size());
-
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqNUA_Count:
-        case NqNUA_Order:
-        case NqNUA_Points:
-        case NqNUA_Points3:
-        case NqNUA_Knots: break; // taken above and below
-        case NqNUA_Closed:
-        case NqPRIMA_ClosedU: {
-            NqINT closed = t->value ? 1 : 0;
-            if (closed != c.closed) {
-                if (!creating) NqHostJournalChange(obj, NqNUA_Closed);
-                c.closed = closed;
-                changed.push_back(NqNUA_Closed);
-                reknot = true;
-            }
-            break;
-        }
-        case NqNUA_Parametrization: {
-            NqINT param = NqWordToInt(t->value);
-            if (param != c.param) {
-                c.param = param;
-                changed.push_back(NqNUA_Parametrization);
-            }
-            break;
-        }
-        default: NqATTRSUPER(t->ident, t->value, creating); continue;
-        }
-        result = t;
-    }
-    if (take_knots) {
-        c.knots.resize(c.points.size() + (size_t)c.order);
-        std::copy(given_knots.begin(), given_knots.end(), c.knots.begin());
-        changed.push_back(NqNUA_Knots);
-    } else if (reknot || c.knots.size() != c.points.size() + (size_t)c.order) {
-        make_knots(c);
-        changed.push_back(NqNUA_Knots);
-    }
-    if (!creating) announce(obj, changed);
-    void *up = NqATTREND(cl, obj);
-    return result ? result : up;
+    c.points = std::move(points);
 }
 
-void *nurbs_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = count_of(curve_of(cl, obj));
+    return 1;
+}
+// The count is applied after the SET's arrays are taken: one of them may be the curve's own.
+int count_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    curve_of(cl, obj).pending = *(const NqINT *)v;
+    return 1;
+}
+int order_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = curve_of(cl, obj).order;
+    return 1;
+}
+// The order asked for: the curve reaches it once it has the points for it.
+int order_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     Curve &c = curve_of(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        void *dest = t->value;
-        switch (t->ident) {
-        case NqNUA_Count:
-            if (dest) *(NqINT *)dest = count_of(c);
-            break;
-        case NqNUA_Order:
-            if (dest) *(NqINT *)dest = c.order;
-            break;
-        case NqNUA_Closed:
-        case NqPRIMA_ClosedU:
-            if (dest) *(NqINT *)dest = c.closed;
-            break;
-        case NqPRIMA_PointCount:
-        case NqPRIMA_CountU:
-            if (dest) *(NqINT *)dest = count_of(c);
-            break;
-        case NqPRIMA_PointsSelection:
-            if (c.selected.size() != c.points.size()) c.selected.assign(c.points.size(), 0);
-            if (dest) *(unsigned char **)dest = c.selected.empty() ? nullptr : c.selected.data();
-            break;
-        case NqNUA_Parametrization:
-            if (dest) *(NqINT *)dest = c.param;
-            break;
-        case NqNUA_Knots:
-            if (dest) *(NqFLOAT **)dest = c.knots.empty() ? nullptr : c.knots.data();
-            break;
-        case NqNUA_Points:
-        case NqPRIMA_Points:
-            if (dest) *(NqFLOAT **)dest = c.points.empty() ? nullptr : &c.points[0].x;
-            break;
-        case NqPRIMA_PointSize:
-            if (dest) *(NqINT *)dest = (NqINT)sizeof(Point4);
-            break;
-        case NqNUA_Points3:
-            c.points3.clear();
-            for (const Point4 &p : c.points) c.points3.push_back(NqVECTOR{p.x, p.y, p.z});
-            if (dest) *(NqVECTOR **)dest = c.points3.empty() ? nullptr : c.points3.data();
-            break;
-        default: NqATTRSUPER(t->ident, t->value, 0); continue;
-        }
-        result = t;
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
+    c.wanted = *(const NqINT *)v;
+    c.order_given = true;
+    return 1;
+}
+int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Curve &c = curve_of(cl, obj);
+    *(NqFLOAT **)v = c.points.empty() ? nullptr : &c.points[0].x;
+    return 1;
+}
+int points_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Curve &c = curve_of(cl, obj);
+    const NqATTRARRAY &a = *(const NqATTRARRAY *)v;
+    if (!a.values) return 0;
+    take_points(c, given_values(a, c.points), (size_t)std::max<NqINT>(a.count, 0));
+    return 1;
+}
+// The points without weights, in a copy kept beside the curve (refreshed in place, so that a
+// copy handed out and given back stays where it was).
+int points3_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Curve &c = curve_of(cl, obj);
+    c.points3.resize(c.points.size());
+    for (size_t i = 0; i < c.points.size(); i++) c.points3[i] = NqVECTOR{c.points[i].x, c.points[i].y, c.points[i].z};
+    *(NqVECTOR **)v = c.points3.empty() ? nullptr : c.points3.data();
+    return 1;
+}
+int points3_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Curve &c = curve_of(cl, obj);
+    const NqATTRARRAY &a = *(const NqATTRARRAY *)v;
+    if (!a.values) return 0;
+    std::vector<Point4> points;
+    for (const NqVECTOR &p : given_values(a, c.points3)) points.push_back(Point4{p.r, p.s, p.t, 1});
+    take_points(c, std::move(points), (size_t)std::max<NqINT>(a.count, 0));
+    return 1;
+}
+int knots_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Curve &c = curve_of(cl, obj);
+    *(NqFLOAT **)v = c.knots.empty() ? nullptr : c.knots.data();
+    return 1;
+}
+// The knots are count + order values of the curve as the SET leaves it: read by the hook.
+int knots_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Curve &c = curve_of(cl, obj);
+    c.knots_given = *(const NqATTRARRAY *)v;
+    return c.knots_given.values != nullptr;
+}
+int closed_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = curve_of(cl, obj).closed;
+    return 1;
+}
+int closed_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Curve &c = curve_of(cl, obj);
+    const NqINT closed = *(const NqINT *)v ? 1 : 0;
+    if (closed != c.closed) c.reknot = true;
+    c.closed = closed;
+    return 1;
+}
+int param_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = curve_of(cl, obj).param;
+    return 1;
+}
+int param_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    curve_of(cl, obj).param = *(const NqINT *)v;
+    return 1;
+}
+int selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Curve &c = curve_of(cl, obj);
+    if (c.selected.size() != c.points.size()) c.selected.assign(c.points.size(), 0);
+    *(unsigned char **)v = c.selected.empty() ? nullptr : c.selected.data();
+    return 1;
 }
 
+const NqTAGNAME nurbs_attrs[] = {
+    NqAccess("Count", NqNUA_Count, NqTID_INTEGER, count_get, count_set).range(0, kMaxSavedPoints).refused(),
+    NqAccess("Order", NqNUA_Order, NqTID_INTEGER, order_get, order_set).range(2, NqNU_MAXORDER),
+    NqAccess("Knots", NqNUA_Knots, NqTID_FLOAT, knots_get, knots_set)
+        .flagged(NqTNF_ARRAY)
+        .counted_sum(NqNUA_Count, NqNUA_Order),
+    NqAccess("Points", NqNUA_Points, NqTID_VECTOR4, points_get, points_set).flagged(NqTNF_ARRAY).counted(NqNUA_Count),
+    NqAccess("Points3", NqNUA_Points3, NqTID_VECTOR, points3_get, points3_set)
+        .flagged(NqTNF_ARRAY)
+        .counted(NqNUA_Count),
+    NqAccess("Closed", NqNUA_Closed, NqTID_BOOLEAN, closed_get, closed_set),
+    NqAccess("Parametrization", NqNUA_Parametrization, NqTID_ENUM, param_get, param_set),
+    // The rendering settings, kept in the primitive's store.
+    number<NqNUA_Diameter1>("Diameter1"),
+    number<NqNUA_Diameter2>("Diameter2"),
+    integer<NqNUA_Ends>("Ends"),
+    integer<NqNUA_ScanLineQuality>("ScanLineQuality"),
+    number<NqNUA_Min>("Min"),
+    number<NqNUA_Max>("Max"),
+    text<NqNUA_DiameterChannel>("DiameterChannel"),
+    on_off<NqNUA_RenderRaytrace>("RenderRaytrace"),
+    on_off<NqNUA_RenderScanline>("RenderScanline"),
+    number<NqNUA_MaxDisplacement>("MaxDisplacement"),
+    on_off<NqNUA_RenderPostProc>("RenderPostProc"),
+    // What the primitive asks of every class that keeps points.
+    NqAccess("ClosedU", NqPRIMA_ClosedU, NqTID_BOOLEAN, closed_get, closed_set).hidden(),
+    NqAccess("PointCount", NqPRIMA_PointCount, NqTID_INTEGER, count_get, nullptr).hidden(),
+    NqAccess("CountU", NqPRIMA_CountU, NqTID_INTEGER, count_get, nullptr).hidden(),
+    NqAccess("PointsSelection", NqPRIMA_PointsSelection, NqTID_BYTE, selection_get, nullptr)
+        .flagged(NqTNF_ARRAY)
+        .hidden(),
+    NqAccess("PrimPoints", NqPRIMA_Points, NqTID_VECTOR4, points_get, nullptr).flagged(NqTNF_ARRAY).hidden(),
+    NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(Point4)).hidden(),
+    NqTAGNAME{},
+};
+
+// A new curve: no points, order 2 and its two knots.
+void init_curve(NqCLASS *cl, NqOBJ *obj)
+{
+    Curve *c = new Curve;
+    make_knots(*c);
+    ((NurbsData *)NqCL_IADDR(cl, obj))->curve = c;
+}
+
+// Once the SET's values are taken: the count given, the order the points allow, and knots that
+// fit them (the ones given when they do, else made anew). What follows from the tags taken is
+// announced with them (the kernel announces those).
+void curve_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
+{
+    Curve &c = curve_of(cl, obj);
+    if (c.pending >= 0 && (size_t)c.pending != c.points.size()) take_points(c, c.points, (size_t)c.pending);
+    const NqINT order = limited_order(c, c.order_given ? c.wanted : c.order);
+    const bool reordered = order != c.order;
+    if (reordered) c.reknot = true;
+    c.order = order;
+    const size_t want = c.points.size() + (size_t)c.order;
+    bool knots_taken = false;
+    if (const NqFLOAT *k = (const NqFLOAT *)c.knots_given.values) {
+        // Its own knots given back give what they hold (checked with the others by their row).
+        const size_t given = (size_t)std::max<NqINT>(c.knots_given.count, 0);
+        const size_t n = std::min(want, k == c.knots.data() ? std::min(given, c.knots.size()) : given);
+        if (n == want) {
+            c.knots.assign(k, k + n);
+            knots_taken = true;
+        }
+    }
+    const bool reknotted = (!knots_taken && c.reknot) || c.knots.size() != want;
+    if (reknotted) make_knots(c);
+    std::vector<NqINT> follow;
+    auto follows = [&](bool changed, NqINT tag) {
+        bool announced = false;
+        for (NqTAG *t = taken; t->ident != NqTAG_END; t++) announced |= t->ident == tag;
+        if (changed && !announced) follow.push_back(tag);
+    };
+    follows(c.resized, NqNUA_Count);
+    follows(reordered, NqNUA_Order);
+    follows(reknotted, NqNUA_Knots);
+    follows(c.resized || NqTagFind(NqNUA_Points3, taken), NqNUA_Points);
+    c.pending = -1;
+    c.knots_given = {nullptr, 0};
+    c.order_given = c.reknot = c.resized = false;
+    if (why == NqACH_SET) announce(obj, follow); // last: a dependent told may delete the curve
+}
+
+const NqATTRCLASS nurbs_class = {nurbs_attrs, nullptr, "NURBS curve", init_curve, curve_changed, nullptr};
 // ---- operations ----
 
 NqFLOAT distance(const Point4 &a, const Point4 &b)
@@ -337,23 +382,25 @@ void *derive_at(NqOBJ *obj, const Curve &c, intptr_t space, const NqVECTOR *uvw,
     return (void *)1;
 }
 
-// Appends the absolute point p3 (weight 1); a curve still below the order asked for reaches it.
+// Appends the absolute point p3 (weight 1) through the Points row, which checks it; a curve
+// still below the order asked for reaches it, and the points selected stay selected.
 void *add_point(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *abs)
 {
-    if (!abs || NqRefuseValues("NURBS curve", "point", &abs->r, 3)) return NULL;
+    if (!abs) return NULL;
     NqVECTOR p = *abs;
     NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p);
     Curve &c = curve_of(cl, obj);
-    NqHostJournalChange(obj, NqNUA_Points);
-    c.points.push_back(Point4{p.r, p.s, p.t, 1});
-    if (!c.selected.empty()) c.selected.push_back(0);
-    std::vector<NqINT> changed = {NqNUA_Count, NqNUA_Points, NqNUA_Knots};
-    if (c.order < c.wanted && limited_order(c, c.wanted) != c.order) {
-        c.order = limited_order(c, c.wanted);
-        changed.push_back(NqNUA_Order);
+    std::vector<Point4> points = c.points;
+    points.push_back(Point4{p.r, p.s, p.t, 1});
+    std::vector<unsigned char> selected = c.selected;
+    NqTAG set[] = {
+        {NqNUA_Count, NqIntToWord((intptr_t)points.size())}, {NqNUA_Points, &points[0].x}, {NqTAG_END, NULL}};
+    if (!NqSetAttrsA(obj, set)) return NULL;
+    if (c.order < c.wanted) NqSetAttrs(obj, NqNUA_Order, NqIntToWord(c.wanted), NqTAG_END);
+    if (!selected.empty()) {
+        selected.push_back(0);
+        c.selected = std::move(selected);
     }
-    make_knots(c);
-    announce(obj, changed);
     return (void *)1;
 }
 
@@ -709,7 +756,6 @@ void carry_points(NqCLASS *cl, NqOBJ *obj, const NqPRIMTRANSFORM *rec)
 
 // Version 1 of the record has the fields below; version 0 had none.
 constexpr int kNurbsVersion = 1;
-constexpr NqLONG kMaxSavedPoints = 1 << 24;
 
 void *nurbs_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
@@ -772,39 +818,45 @@ void *unify(NqCLASS *cl, NqOBJ **curves)
     return NqIntToWord(1);
 }
 
-// A class record is the one its own class id finds; an object's id finds its class.
-bool is_class_record(NqOBJ *obj) { return (NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) == obj; }
-
 void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, nurbs_attrs, &answer)) return answer;
+    const bool class_record = is_class_record(obj) && method != NqRM_CREATE;
+    // Before its curve is made (while the superclass creates the object) it is a primitive that
+    // its rows describe (the primitive's store reads them).
+    if (!class_record && method != NqRM_CREATE && !((NurbsData *)NqCL_IADDR(cl, obj))->curve)
+        return NqPubAttrHandle(cl, obj, method, p1, p2, p3, nurbs_attrs, &answer)
+                   ? answer
+                   : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_COPY && !class_record) {
+        // The copy has a curve of its own.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &nurbs_class);
+        if (c) ((NurbsData *)NqCL_IADDR(cl, c))->curve = new Curve(curve_of(cl, obj));
+        return c;
+    }
+    if (method == NqRM_CREATE) {
+        // The primitive is made with every creation tag, as its record has always kept them
+        // (the count, order and closed flag a curve was made with are part of its file); then
+        // the curve takes the table's tags of them.
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        init_curve(cl, o);
+        NqAttrTakeCreation(cl, o, (NqTAG *)p3, &nurbs_class);
+        return o;
+    }
+    if ((!class_record || !values_message(method)) && NqAttrHandle(cl, obj, method, p1, p2, p3, &nurbs_class, &answer))
+        return answer;
     // A message to a class record (this class's or a subclass's on its way up) is no curve's.
-    if (is_class_record(obj) && method != NqRM_CREATE) {
+    if (class_record) {
         if ((NqOBJ *)cl == obj && method == NqNUCM_UNIFY) return unify(cl, (NqOBJ **)p3);
         if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&nurbs_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        ((NurbsData *)NqCL_IADDR(cl, o))->curve = new Curve;
-        nurbs_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    case NqRM_COPY: {
-        // The copy has a curve of its own.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (c) ((NurbsData *)NqCL_IADDR(cl, c))->curve = new Curve(curve_of(cl, obj));
-        return c;
-    }
     case NqRM_DELETE:
         delete ((NurbsData *)NqCL_IADDR(cl, obj))->curve;
         ((NurbsData *)NqCL_IADDR(cl, obj))->curve = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return nurbs_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return nurbs_get(cl, obj, (NqTAG *)p3);
     case NqRM_WRITE: return nurbs_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return nurbs_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_SETPOINT: return set_point(cl, obj, NqWordToInt(p1), (const NqVECTOR *)p3);

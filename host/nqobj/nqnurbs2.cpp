@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nqlayer/nqlayerstandin.h" // the undo journal of the layers
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqgad/nqvalgad.h"
 #include "oops/nqvalcheck.h"
@@ -19,13 +20,6 @@ constexpr NqFLOAT kNewRadius = 1;
 
 struct Nurbs2Data {
     std::vector<NqFLOAT> *radii;
-};
-
-const NqTAGNAME nurbs2_attrs[] = {
-    array_descr("Radius", NqNURBS2A_Radius, NqTID_FLOAT, NqNUA_Count),
-    attr_descr("ScanLineQuality", NqNURBS2A_ScanLineQuality, NqTID_INTEGER),
-    attr_descr("Diameter", NqNURBS2A_Diameter, NqTID_FLOAT),
-    NqTAGNAME{},
 };
 
 NqCLASSREG nurbs2_reg;
@@ -45,47 +39,42 @@ std::vector<NqFLOAT> &radii_of(NqCLASS *cl, NqOBJ *obj)
     return r;
 }
 
-void announce_radius(NqOBJ *obj)
+int radius_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqTAG changed[] = {{NqNURBS2A_Radius, NULL}, {NqTAG_END, NULL}};
-    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
-}
-
-// The tags but the radii, which this class keeps itself (the primitive's store would keep a
-// second copy).
-std::vector<NqTAG> without_radius(NqTAG *tags)
-{
-    std::vector<NqTAG> out;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL)
-        if (t->ident != NqNURBS2A_Radius) out.push_back(*t);
-    out.push_back({NqTAG_END, NULL});
-    return out;
-}
-
-// The count is the superclass's: it is set first, so that radii in the same list fill it.
-void *nurbs2_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqTAG *radius = NqTagFind(NqNURBS2A_Radius, tags);
-    std::vector<NqFLOAT> given;
-    if (radius && radius->value) { // read before the count changes: it may be the curve's own row
-        std::vector<NqFLOAT> &now = radii_of(cl, obj);
-        const NqFLOAT *r = (const NqFLOAT *)radius->value;
-        NqTAG *count = NqTagFind(NqNUA_Count, tags);
-        size_t n = count ? (size_t)std::max(0, NqWordToInt(count->value)) : now.size();
-        if (r == now.data()) n = std::min(n, now.size());
-        given.assign(r, r + n);
-        // A row with a NaN, infinite or too large radius is refused whole: the radii stay.
-        if (NqRefuseValues("NURBS2 curve", "Radius", given.data(), (int)given.size())) radius = NULL;
-    }
-    std::vector<NqTAG> rest = without_radius(tags);
-    void *up = rest.size() > 1 ? NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, rest.data()) : NULL;
-    if (!radius || !radius->value) return up;
     std::vector<NqFLOAT> &r = radii_of(cl, obj);
-    std::copy(given.begin(), given.begin() + (std::ptrdiff_t)std::min(given.size(), r.size()), r.begin());
-    announce_radius(obj);
-    return radius;
+    *(NqFLOAT **)v = r.empty() ? nullptr : r.data();
+    return 1;
 }
+// The radii given, as many as the count of the same SET (the curve takes it after them), else
+// as the curve has; its own row given back gives what it holds.
+int radius_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY &a = *(const NqATTRARRAY *)v;
+    if (!a.values) return 0;
+    std::vector<NqFLOAT> &r = *((Nurbs2Data *)NqCL_IADDR(cl, obj))->radii;
+    const NqFLOAT *given = (const NqFLOAT *)a.values;
+    const size_t n = (size_t)std::max<NqINT>(a.count, 0);
+    std::vector<NqFLOAT> taken(given, given + (given == r.data() ? std::min(n, r.size()) : n));
+    taken.resize(n, kNewRadius);
+    r = std::move(taken);
+    return 1;
+}
+
+// The largest count a curve takes (its superclass's bound).
+constexpr NqLONG kMaxCount = 1 << 24;
+
+const NqTAGNAME nurbs2_attrs[] = {
+    NqAccess("Radius", NqNURBS2A_Radius, NqTID_FLOAT, radius_get, radius_set).flagged(NqTNF_ARRAY).counted(NqNUA_Count),
+    integer<NqNURBS2A_ScanLineQuality>("ScanLineQuality"),
+    number<NqNURBS2A_Diameter>("Diameter"),
+    // The curve keeps the count the radii follow.
+    NqListed("Count", NqNUA_Count, NqTID_INTEGER).range(0, kMaxCount).refused().hidden(),
+    NqTAGNAME{},
+};
+
+void init_radii(NqCLASS *cl, NqOBJ *obj) { ((Nurbs2Data *)NqCL_IADDR(cl, obj))->radii = new std::vector<NqFLOAT>; }
+
+const NqATTRCLASS nurbs2_class = {nurbs2_attrs, nullptr, "NURBS2 curve", init_radii, nullptr, nullptr};
 
 void *get_radius(NqCLASS *cl, NqOBJ *obj, intptr_t index)
 {
@@ -103,59 +92,54 @@ void *set_selected_radius(NqCLASS *cl, NqOBJ *obj, const NqFLOATGVAL *v)
     NqGetAttrs(obj, NqPRIMA_PointsSelection, &selected, NqTAG_END);
     std::vector<NqFLOAT> &r = radii_of(cl, obj);
     if (!v || !selected || std::find(selected, selected + r.size(), 1) == selected + r.size()) return NULL;
-    if (NqRefuseValue("nqnurbs2", "Radius", v->f)) return NULL;
-    NqHostJournalChange(obj, NqNURBS2A_Radius); // kept for undo inside an open bracket
-    for (size_t i = 0; i < r.size(); i++)
-        if (selected[i]) r[i] = v->relative ? r[i] + v->f : v->f;
-    announce_radius(obj);
-    return obj;
+    // Set as the Radius row sets radii, which checks every one of them.
+    std::vector<NqFLOAT> radii = r;
+    for (size_t i = 0; i < radii.size(); i++)
+        if (selected[i]) radii[i] = v->relative ? radii[i] + v->f : v->f;
+    NqTAG set[] = {{NqNURBS2A_Radius, radii.data()}, {NqTAG_END, NULL}};
+    return NqSetAttrsA(obj, set) ? obj : NULL;
 }
-
-bool is_class_record(NqOBJ *obj) { return (NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) == obj; }
 
 void *nurbs2_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, nurbs2_attrs, &answer)) return answer;
-    if (is_class_record(obj) && method != NqRM_CREATE) {
+    const bool class_record = is_class_record(obj) && method != NqRM_CREATE;
+    // Still being made: its rows describe it (the primitive's store reads them), the rest is the
+    // superclasses'.
+    if (!class_record && method != NqRM_CREATE && !((Nurbs2Data *)NqCL_IADDR(cl, obj))->radii)
+        return NqPubAttrHandle(cl, obj, method, p1, p2, p3, nurbs2_attrs, &answer)
+                   ? answer
+                   : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_CREATE) {
+        // The primitive is made with the creation tags but the radii (its store would keep the
+        // caller's array), as its record has always kept them; then the table takes its tags.
+        std::vector<NqTAG> up;
+        NqTAG *state = (NqTAG *)p3, *t;
+        while (state && (t = NqTagNext(&state)) != NULL)
+            if (t->ident != NqNURBS2A_Radius) up.push_back(*t);
+        up.push_back({NqTAG_END, NULL});
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, up.data());
+        if (!o) return NULL;
+        init_radii(cl, o);
+        NqAttrTakeCreation(cl, o, (NqTAG *)p3, &nurbs2_class);
+        return o;
+    }
+    if (method == NqRM_COPY && !class_record) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &nurbs2_class);
+        if (c) ((Nurbs2Data *)NqCL_IADDR(cl, c))->radii = new std::vector<NqFLOAT>(radii_of(cl, obj));
+        return c;
+    }
+    if ((!class_record || !values_message(method)) && NqAttrHandle(cl, obj, method, p1, p2, p3, &nurbs2_class, &answer))
+        return answer;
+    if (class_record) {
         if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&nurbs2_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        // The superclass takes the creation tags but the radii: they are taken once the curve
-        // has its count.
-        std::vector<NqTAG> rest = without_radius((NqTAG *)p3);
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-        if (!o) return NULL;
-        ((Nurbs2Data *)NqCL_IADDR(cl, o))->radii = new std::vector<NqFLOAT>;
-        NqTAG *radius = NqTagFind(NqNURBS2A_Radius, (NqTAG *)p3);
-        if (radius && radius->value) {
-            std::vector<NqFLOAT> &r = radii_of(cl, o);
-            std::copy((const NqFLOAT *)radius->value, (const NqFLOAT *)radius->value + r.size(), r.begin());
-        }
-        return o;
-    }
-    case NqRM_COPY: {
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (c) ((Nurbs2Data *)NqCL_IADDR(cl, c))->radii = new std::vector<NqFLOAT>(radii_of(cl, obj));
-        return c;
-    }
     case NqRM_DELETE:
         delete ((Nurbs2Data *)NqCL_IADDR(cl, obj))->radii;
         ((Nurbs2Data *)NqCL_IADDR(cl, obj))->radii = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return nurbs2_set(cl, obj, (NqTAG *)p3);
-    case NqRM_GET: {
-        NqTAG *radius = NqTagFind(NqNURBS2A_Radius, (NqTAG *)p3);
-        if (radius && radius->value) {
-            std::vector<NqFLOAT> &r = radii_of(cl, obj);
-            *(NqFLOAT **)radius->value = r.empty() ? nullptr : r.data();
-        }
-        std::vector<NqTAG> rest = without_radius((NqTAG *)p3);
-        void *up = rest.size() > 1 ? NqDoSuperA3(cl, obj, method, p1, p2, rest.data()) : NULL;
-        return up ? up : radius;
-    }
     case NqNURBS2M_GETRADIUS: return get_radius(cl, obj, (intptr_t)p3);
     case NqNURBS2M_SETSELECTEDRADIUS: return set_selected_radius(cl, obj, (const NqFLOATGVAL *)p1);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

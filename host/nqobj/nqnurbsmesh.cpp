@@ -20,6 +20,7 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobjprivate.h"
+#include "nqderived.h"
 #include "nqpointwise.h"
 #include "oops/nqerror.h"
 #include "oops/nqpersist.h"
@@ -46,6 +47,7 @@ struct Mesh {
     PointwiseStore pointwise;                   // one value per point, by attribute tag
     std::map<NqINT, std::pair<int, int>> wraps; // wrap in U and V of each point-wise attribute
     std::vector<double> fade;                   // what a GET of the fade answered last
+    std::vector<NqVECTOR> points3;              // what a GET of Points3 answered last
 };
 
 // The fade is a point-wise attribute of one component, so that it follows the points.
@@ -64,10 +66,10 @@ void fill_pointwise(NqOBJ *obj, Mesh *m, NqTAG *tags)
     (void)obj;
 }
 
+// The fade of every point (checked by the PointwiseFade row).
 bool set_fade(Mesh *m, const double *values)
 {
-    if (!values || m->points.empty() || NqRefuseValues("NURBS mesh", "PointwiseFade", values, (int)m->points.size()))
-        return false;
+    if (!values || m->points.empty()) return false;
     if (!m->pointwise.find(NqNUMA_PointwiseFade) &&
         !m->pointwise.add(NqNUMA_PointwiseFade, 0, kFadeType, "Fade", m->points.size()))
         return false;
@@ -92,31 +94,6 @@ struct MeshData {
     Mesh *mesh;
 };
 
-const NqTAGNAME mesh_attrs[] = {
-    attr_descr("CountU", NqNUMA_CountU, NqTID_INTEGER),
-    attr_descr("CountV", NqNUMA_CountV, NqTID_INTEGER),
-    attr_descr("OrderU", NqNUMA_OrderU, NqTID_INTEGER),
-    attr_descr("OrderV", NqNUMA_OrderV, NqTID_INTEGER),
-    attr_descr("KnotsU", NqNUMA_KnotsU, NqTID_FLOAT, NqTNF_ARRAY),
-    attr_descr("KnotsV", NqNUMA_KnotsV, NqTID_FLOAT, NqTNF_ARRAY),
-    array_descr("Points", NqNUMA_Points, NqTID_VECTOR4, NqPRIMA_PointCount),
-    attr_descr("ClosedU", NqNUMA_ClosedU, NqTID_BOOLEAN),
-    attr_descr("ClosedV", NqNUMA_ClosedV, NqTID_BOOLEAN),
-    attr_descr("SelectResolution", NqNUMA_SelectResolution, NqTID_INTEGER),
-    // From here on kept in the primitive's store; described so that the layer's journal
-    // keeps them by their kind.
-    attr_descr("Constructor", NqNUMA_Constructor, NqTID_STRING),
-    attr_descr("TrimInvert", NqNUMA_TrimInvert, NqTID_BOOLEAN),
-    attr_descr("RemapUV", NqNUMA_RemapUV, NqTID_BOOLEAN),
-    attr_descr("ParametrizationU", NqNUMA_ParametrizationU, NqTID_INTEGER),
-    attr_descr("ParametrizationV", NqNUMA_ParametrizationV, NqTID_INTEGER),
-    attr_descr("TrimBoolean", NqNUMA_TrimBoolean, NqTID_INTEGER),
-    attr_descr("Quality", NqNUMA_Quality, NqTID_INTEGER),
-    attr_descr("MaxDisplacement", NqNUMA_MaxDisplacement, NqTID_FLOAT),
-    NqTAGNAME{},
-};
-constexpr NqINT kFirstStoredAttr = NqNUMA_Constructor;
-
 NqCLASSREG mesh_reg;
 
 // A registered constructor: its name and id string stay the class's.
@@ -129,14 +106,6 @@ std::list<Constructor> &constructors()
 {
     static std::list<Constructor> list; // a list: the strings' addresses stay put
     return list;
-}
-
-// An attribute of the mesh's own record (not one of the primitive's store).
-bool is_mesh_attr(NqINT tag)
-{
-    for (const NqTAGNAME *d = mesh_attrs; d->name && d->tag != kFirstStoredAttr; d++)
-        if (d->tag == tag) return true;
-    return false;
 }
 
 Mesh *mesh_of(NqCLASS *cl, NqOBJ *obj) { return ((MeshData *)NqCL_IADDR(cl, obj))->mesh; }
@@ -175,8 +144,6 @@ void resize_grid(Mesh *m, NqINT cu, NqINT cv)
     m->u.count = cu;
     m->v.count = cv;
 }
-
-bool valid_order(const Direction &d, NqINT order) { return order >= 2 && order <= d.count; }
 
 void swap_direction(Mesh *m, bool in_u)
 {
@@ -220,9 +187,6 @@ void swap_uv(Mesh *m)
     std::swap(m->u, m->v);
 }
 
-// Changes the mesh's own attributes of the list; the others are collected in `rest`, the
-// changed tags in `changed`. Counts come first, then orders, then everything else, so that
-// the points and knots of one SET fit the counts and orders of the same SET.
 // Whether a grid of cu x cv points stays within NqNUM_MAXPOINTS (else one report).
 bool grid_fits(NqINT cu, NqINT cv)
 {
@@ -231,118 +195,266 @@ bool grid_fits(NqINT cu, NqINT cv)
                      NqNUM_MAXPOINTS);
 }
 
-void mesh_set(NqOBJ *obj, Mesh *m, NqTAG *tags, bool creating, std::vector<NqTAG> &rest, std::vector<NqINT> &changed)
-{
-    auto note = [&](NqINT tag) {
-        if (!creating) NqHostJournalChange(obj, tag);
-        changed.push_back(tag);
-    };
-    NqINT cu = m->u.count, cv = m->v.count;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqNUMA_CountU) cu = NqWordToInt(t->value);
-        if (t->ident == NqNUMA_CountV) cv = NqWordToInt(t->value);
-    }
-    if (!grid_fits(cu, cv)) cu = m->u.count, cv = m->v.count; // the counts are refused, the rest taken
-    if (cu != m->u.count || cv != m->v.count) {
-        const bool du = cu != m->u.count, dv = cv != m->v.count;
-        resize_grid(m, cu, cv);
-        if (du) {
-            changed.push_back(NqNUMA_CountU);
-            regenerate_knots(m->u);
-        }
-        if (dv) {
-            changed.push_back(NqNUMA_CountV);
-            regenerate_knots(m->v);
-        }
-    }
-    const NqFLOAT *knots_u = NULL, *knots_v = NULL;
-    const NqVECTOR4 *points = NULL;
-    const NqVECTOR *points3 = NULL; // points of weight 1, taken as Points
-    std::vector<NqVECTOR4> weighted;
-    state = tags;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const NqINT value = NqWordToInt(t->value);
-        switch (t->ident) {
-        case NqNUMA_CountU:
-        case NqNUMA_CountV: break;
-        case NqNUMA_OrderU:
-        case NqNUMA_OrderV: {
-            Direction &d = t->ident == NqNUMA_OrderU ? m->u : m->v;
-            if (!valid_order(d, value) || value == d.order) break;
-            note(t->ident);
-            d.order = value;
-            regenerate_knots(d);
-            break;
-        }
-        case NqNUMA_ClosedU:
-        case NqNUMA_ClosedV: {
-            Direction &d = t->ident == NqNUMA_ClosedU ? m->u : m->v;
-            if ((value != 0) == (d.closed != 0)) break;
-            note(t->ident);
-            d.closed = value != 0;
-            break;
-        }
-        case NqNUMA_SelectResolution:
-            if (value < NqNUMSR_POINT || value > NqNUMSR_OBJECT || value == m->resolution) break;
-            note(t->ident);
-            m->resolution = value;
-            break;
-        case NqNUMA_KnotsU: knots_u = (const NqFLOAT *)t->value; break;
-        case NqNUMA_KnotsV: knots_v = (const NqFLOAT *)t->value; break;
-        case NqNUMA_Points: points = (const NqVECTOR4 *)t->value; break;
-        case NqNUMA_Points3: points3 = (const NqVECTOR *)t->value; break;
-        // The point count follows the grid (CountU x CountV): a SET of it, such as the one that
-        // comes with a SET of the whole Points array, changes nothing and is not kept in the
-        // primitive's store, where the record would save it.
-        case NqPRIMA_PointCount: break;
-        case NqNUMA_PointwiseFade:
-            if (set_fade(m, (const double *)t->value)) note(t->ident);
-            break;
-        default: rest.push_back(*t);
-        }
-    }
-    if (points3 && !points) {
-        const size_t n = (size_t)std::max(0, m->u.count) * (size_t)std::max(0, m->v.count);
-        for (size_t k = 0; k < n; k++) weighted.push_back(NqVECTOR4{points3[k].r, points3[k].s, points3[k].t, 1.0});
-        points = weighted.empty() ? NULL : weighted.data();
-    }
-    // Knots of which one is NaN, infinite or too large are refused whole, as points are.
-    if (knots_u && NqRefuseValues("NURBS mesh", "KnotsU", knots_u, (int)(m->u.count + m->u.order))) knots_u = nullptr;
-    if (knots_v && NqRefuseValues("NURBS mesh", "KnotsV", knots_v, (int)(m->v.count + m->v.order))) knots_v = nullptr;
-    if (knots_u) {
-        m->u.knots.assign(knots_u, knots_u + m->u.count + m->u.order);
-        changed.push_back(NqNUMA_KnotsU);
-    }
-    if (knots_v) {
-        m->v.knots.assign(knots_v, knots_v + m->v.count + m->v.order);
-        changed.push_back(NqNUMA_KnotsV);
-    }
-    // Points of which one is NaN, infinite or too large are refused whole: the points held stay.
-    if (points && !NqRefuseValues("NURBS mesh", "Points", &points->x, 4 * (int)m->points.size())) {
-        std::copy(points, points + m->points.size(), m->points.begin());
-        changed.push_back(NqNUMA_Points);
-    }
-}
+// ---- the attributes ----
 
-void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+template <Direction Mesh::*D>
+int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (mesh_of(cl, obj)->*D).count;
+    return 1;
+}
+// A new count in one direction: the points that still fit stay and the knots of that direction
+// follow; a grid beyond NqNUM_MAXPOINTS is refused (reported).
+template <Direction Mesh::*D>
+int count_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     Mesh *m = mesh_of(cl, obj);
-    std::vector<NqTAG> rest;
-    std::vector<NqINT> changed;
-    mesh_set(obj, m, tags, creating, rest, changed);
-    void *result = changed.empty() ? NULL : tags;
-    if (!rest.empty()) {
-        rest.push_back({NqTAG_END, NULL});
-        if (void *up = NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, rest.data())) result = up;
+    const NqINT n = *(const NqINT *)v;
+    if (n == (m->*D).count) return 1;
+    const NqINT cu = D == &Mesh::u ? n : m->u.count, cv = D == &Mesh::v ? n : m->v.count;
+    if (!grid_fits(cu, cv)) return 0;
+    resize_grid(m, cu, cv);
+    regenerate_knots(m->*D);
+    return 1;
+}
+template <Direction Mesh::*D>
+int order_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (mesh_of(cl, obj)->*D).order;
+    return 1;
+}
+// An order up to the count of its direction, the counts of the SET taken first; the knots follow
+// it. An order the grid cannot have is not taken, and the counts of the same SET still are.
+template <Direction Mesh::*D>
+int order_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Direction &d = mesh_of(cl, obj)->*D;
+    const NqINT order = *(const NqINT *)v;
+    if (order > d.count) return 0;
+    if (order == d.order) return 1;
+    d.order = order;
+    regenerate_knots(d);
+    return 1;
+}
+template <Direction Mesh::*D>
+int closed_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (mesh_of(cl, obj)->*D).closed;
+    return 1;
+}
+template <Direction Mesh::*D>
+int closed_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    (mesh_of(cl, obj)->*D).closed = *(const NqINT *)v != 0;
+    return 1;
+}
+template <Direction Mesh::*D>
+int knots_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    std::vector<NqFLOAT> &k = (mesh_of(cl, obj)->*D).knots;
+    *(NqFLOAT **)v = k.empty() ? NULL : k.data();
+    return 1;
+}
+// Count + order knots (checked by their row, the counts and orders of the SET taken first); its
+// own knots given back give what they hold.
+template <Direction Mesh::*D>
+int knots_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    Direction &d = mesh_of(cl, obj)->*D;
+    const NqFLOAT *from = (const NqFLOAT *)given->values;
+    if (!from) return 0;
+    const size_t n = (size_t)std::max(d.count, 0) + (size_t)d.order;
+    if (from != d.knots.data()) d.knots.assign(from, from + std::min(n, (size_t)std::max<NqINT>(given->count, 0)));
+    d.knots.resize(n, d.knots.empty() ? 0.0 : d.knots.back());
+    return 1;
+}
+int resolution_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = mesh_of(cl, obj)->resolution;
+    return 1;
+}
+int resolution_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    mesh_of(cl, obj)->resolution = *(const NqINT *)v;
+    return 1;
+}
+int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Mesh *m = mesh_of(cl, obj);
+    *(NqVECTOR4 **)v = m->points.empty() ? NULL : m->points.data();
+    return 1;
+}
+// CountU x CountV points (checked whole by their row: of a grid with a NaN the points held stay).
+int points_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    Mesh *m = mesh_of(cl, obj);
+    const NqVECTOR4 *from = (const NqVECTOR4 *)given->values;
+    if (!from) return 0;
+    if (from != m->points.data())
+        std::copy(from, from + std::min(m->points.size(), (size_t)std::max<NqINT>(given->count, 0)), m->points.begin());
+    return 1;
+}
+// The points without weights, in a copy kept beside the mesh until the next GET of it.
+int points3_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Mesh *m = mesh_of(cl, obj);
+    m->points3.resize(m->points.size());
+    for (size_t i = 0; i < m->points.size(); i++)
+        m->points3[i] = NqVECTOR{m->points[i].x, m->points[i].y, m->points[i].z};
+    *(NqVECTOR **)v = m->points3.empty() ? NULL : m->points3.data();
+    return 1;
+}
+// Points of weight 1.
+int points3_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    Mesh *m = mesh_of(cl, obj);
+    const NqVECTOR *from = (const NqVECTOR *)given->values;
+    if (!from) return 0;
+    const size_t n = std::min(m->points.size(), (size_t)std::max<NqINT>(given->count, 0));
+    const std::vector<NqVECTOR> taken(from, from + (from == m->points3.data() ? std::min(n, m->points3.size()) : n));
+    for (size_t k = 0; k < taken.size(); k++) m->points[k] = NqVECTOR4{taken[k].r, taken[k].s, taken[k].t, 1.0};
+    return 1;
+}
+int fade_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(double **)v = fade_view(mesh_of(cl, obj));
+    return 1;
+}
+int fade_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    return set_fade(mesh_of(cl, obj), (const double *)((const NqATTRARRAY *)v)->values) ? 1 : 0;
+}
+int point_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)mesh_of(cl, obj)->points.size();
+    return 1;
+}
+int selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Mesh *m = mesh_of(cl, obj);
+    *(unsigned char **)v = m->selected.empty() ? NULL : m->selected.data();
+    return 1;
+}
+
+template <Direction Mesh::*D>
+NqAttr count_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_INTEGER, count_get<D>, count_set<D>).range(0, NqNUM_MAXPOINTS).refused();
+}
+template <Direction Mesh::*D>
+NqAttr order_row(const char *name, NqINT tag, NqINT count_tag)
+{
+    (void)count_tag;
+    return NqAccess(name, tag, NqTID_INTEGER, order_get<D>, order_set<D>).range(2, NqNUM_MAXPOINTS).refused();
+}
+template <Direction Mesh::*D>
+NqAttr knots_row(const char *name, NqINT tag, NqINT count_tag, NqINT order_tag)
+{
+    return NqAccess(name, tag, NqTID_FLOAT, knots_get<D>, knots_set<D>)
+        .flagged(NqTNF_ARRAY)
+        .counted_sum(count_tag, order_tag);
+}
+// An array of one value per point of the grid.
+NqAttr grid_row(const char *name, NqINT tag, NqTYPEID type, NqATTRACCESS get, NqATTRACCESS set)
+{
+    return NqAccess(name, tag, type, get, set)
+        .flagged(NqTNF_ARRAY)
+        .counted_product(NqNUMA_CountU, NqNUMA_CountV, NqNUM_MAXPOINTS);
+}
+
+const NqTAGNAME mesh_attrs[] = {
+    count_row<&Mesh::u>("CountU", NqNUMA_CountU),
+    count_row<&Mesh::v>("CountV", NqNUMA_CountV),
+    order_row<&Mesh::u>("OrderU", NqNUMA_OrderU, NqNUMA_CountU),
+    order_row<&Mesh::v>("OrderV", NqNUMA_OrderV, NqNUMA_CountV),
+    knots_row<&Mesh::u>("KnotsU", NqNUMA_KnotsU, NqNUMA_CountU, NqNUMA_OrderU),
+    knots_row<&Mesh::v>("KnotsV", NqNUMA_KnotsV, NqNUMA_CountV, NqNUMA_OrderV),
+    grid_row("Points", NqNUMA_Points, NqTID_VECTOR4, points_get, points_set),
+    grid_row("Points3", NqNUMA_Points3, NqTID_VECTOR, points3_get, points3_set).hidden(),
+    NqAccess("ClosedU", NqNUMA_ClosedU, NqTID_BOOLEAN, closed_get<&Mesh::u>, closed_set<&Mesh::u>),
+    NqAccess("ClosedV", NqNUMA_ClosedV, NqTID_BOOLEAN, closed_get<&Mesh::v>, closed_set<&Mesh::v>),
+    NqAccess("SelectResolution", NqNUMA_SelectResolution, NqTID_INTEGER, resolution_get, resolution_set)
+        .range(NqNUMSR_POINT, NqNUMSR_OBJECT)
+        .refused(),
+    grid_row("PointwiseFade", NqNUMA_PointwiseFade, NqTID_FLOAT, fade_get, fade_set).hidden(),
+    // Kept in the primitive's store.
+    text<NqNUMA_Constructor>("Constructor"),
+    on_off<NqNUMA_TrimInvert>("TrimInvert"),
+    on_off<NqNUMA_RemapUV>("RemapUV"),
+    integer<NqNUMA_ParametrizationU>("ParametrizationU"),
+    integer<NqNUMA_ParametrizationV>("ParametrizationV"),
+    integer<NqNUMA_TrimBoolean>("TrimBoolean"),
+    integer<NqNUMA_Quality>("Quality"),
+    number<NqNUMA_MaxDisplacement>("MaxDisplacement"),
+    // What the primitive asks of every class that keeps points: the grid follows its counts.
+    NqAccess("PointCount", NqPRIMA_PointCount, NqTID_INTEGER, point_count_get, nullptr).hidden(),
+    NqAccess("CountU", NqPRIMA_CountU, NqTID_INTEGER, count_get<&Mesh::u>, nullptr).hidden(),
+    NqAccess("CountV", NqPRIMA_CountV, NqTID_INTEGER, count_get<&Mesh::v>, nullptr).hidden(),
+    NqAccess("PrimPoints", NqPRIMA_Points, NqTID_VECTOR4, points_get, nullptr).flagged(NqTNF_ARRAY).hidden(),
+    NqConstant("PointSize", NqPRIMA_PointSize, (NqINT)sizeof(NqVECTOR4)).hidden(),
+    NqAccess("PointsSelection", NqPRIMA_PointsSelection, NqTID_BYTE, selection_get, nullptr)
+        .flagged(NqTNF_ARRAY)
+        .hidden(),
+    NqTAGNAME{},
+};
+
+void mesh_init(NqCLASS *cl, NqOBJ *obj)
+{
+    Mesh *m = new Mesh;
+    regenerate_knots(m->u);
+    regenerate_knots(m->v);
+    ((MeshData *)NqCL_IADDR(cl, obj))->mesh = m;
+}
+
+void announce_all(NqOBJ *obj, const std::vector<NqINT> &tags);
+
+// After a SET: the knots a new count or order made anew and the points Points3 gave are
+// announced with the tags taken.
+void mesh_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why != NqACH_SET) return;
+    std::vector<NqINT> follow;
+    auto follows = [&](NqINT cause, NqINT tag) {
+        if (NqTagFind(cause, taken) && !NqTagFind(tag, taken) &&
+            std::find(follow.begin(), follow.end(), tag) == follow.end())
+            follow.push_back(tag);
+    };
+    follows(NqNUMA_CountU, NqNUMA_KnotsU);
+    follows(NqNUMA_OrderU, NqNUMA_KnotsU);
+    follows(NqNUMA_CountV, NqNUMA_KnotsV);
+    follows(NqNUMA_OrderV, NqNUMA_KnotsV);
+    follows(NqNUMA_Points3, NqNUMA_Points);
+    if (!follow.empty()) announce_all(obj, follow);
+}
+
+const NqATTRCLASS mesh_class = {mesh_attrs, nullptr, "NURBS mesh", mesh_init, mesh_changed, nullptr};
+
+// Counts first, the knots and the arrays of the grid last, the rest between them in the caller's
+// order, wherever the caller put them: the arrays of one SET fit its counts, orders and closure.
+std::vector<NqTAG> mesh_order(NqTAG *tags)
+{
+    std::vector<NqTAG> first = counts_first(tags, {NqNUMA_CountU, NqNUMA_CountV}), ordered, last;
+    for (const NqTAG &t : first) {
+        const bool array = t.ident == NqNUMA_KnotsU || t.ident == NqNUMA_KnotsV || t.ident == NqNUMA_Points ||
+                           t.ident == NqNUMA_Points3 || t.ident == NqNUMA_PointwiseFade;
+        if (t.ident != NqTAG_END) (array ? last : ordered).push_back(t);
     }
-    if (!creating && !changed.empty()) {
-        std::vector<NqTAG> news;
-        for (NqINT tag : changed) news.push_back({tag, NULL});
-        news.push_back({NqTAG_END, NULL});
-        NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, news.data());
-    }
-    return result;
+    ordered.insert(ordered.end(), last.begin(), last.end());
+    ordered.push_back({NqTAG_END, NULL});
+    return ordered;
+}
+
+// The attributes the grid keeps: a creation gives the primitive the others only (as
+// it always has: the primitive's record keeps those).
+bool grid_tag(NqINT tag)
+{
+    static const NqINT grid[] = {NqNUMA_CountU,  NqNUMA_CountV,  NqNUMA_OrderU,           NqNUMA_OrderV,
+                                 NqNUMA_KnotsU,  NqNUMA_KnotsV,  NqNUMA_Points,           NqNUMA_Points3,
+                                 NqNUMA_ClosedU, NqNUMA_ClosedV, NqNUMA_SelectResolution, NqNUMA_PointwiseFade};
+    return std::find(std::begin(grid), std::end(grid), tag) != std::end(grid);
 }
 
 // The surface's point at unit parameters (u, v), in object space: each row of constant V along
@@ -370,52 +482,6 @@ void *evaluate_at(NqOBJ *obj, const Mesh *m, intptr_t space, const NqVECTOR *uvw
     const NqVECTOR p =
         evaluate_unit([&](NqFLOAT u, NqFLOAT v, NqFLOAT) { return unit_point(m, u, v); }, *uvw, closed, 2, ext);
     return evaluated_in(obj, space, p, out);
-}
-
-bool get_one(Mesh *m, NqTAG *t)
-{
-    void *dest = t->value;
-    switch (t->ident) {
-    case NqNUMA_CountU: *(NqINT *)dest = m->u.count; return true;
-    case NqNUMA_CountV: *(NqINT *)dest = m->v.count; return true;
-    case NqNUMA_OrderU: *(NqINT *)dest = m->u.order; return true;
-    case NqNUMA_OrderV: *(NqINT *)dest = m->v.order; return true;
-    case NqNUMA_ClosedU: *(NqINT *)dest = m->u.closed; return true;
-    case NqNUMA_ClosedV: *(NqINT *)dest = m->v.closed; return true;
-    case NqNUMA_SelectResolution: *(NqINT *)dest = m->resolution; return true;
-    case NqNUMA_KnotsU: *(NqFLOAT **)dest = m->u.knots.empty() ? NULL : m->u.knots.data(); return true;
-    case NqNUMA_KnotsV: *(NqFLOAT **)dest = m->v.knots.empty() ? NULL : m->v.knots.data(); return true;
-    case NqNUMA_Points:
-    case NqPRIMA_Points: *(NqVECTOR4 **)dest = m->points.empty() ? NULL : m->points.data(); return true;
-    case NqPRIMA_PointSize: *(NqINT *)dest = (NqINT)sizeof(NqVECTOR4); return true;
-    case NqPRIMA_PointCount: *(NqINT *)dest = (NqINT)m->points.size(); return true;
-    case NqPRIMA_CountU: *(NqINT *)dest = m->u.count; return true;
-    case NqPRIMA_CountV: *(NqINT *)dest = m->v.count; return true;
-    case NqNUMA_PointwiseFade: *(double **)dest = fade_view(m); return true;
-    case NqPRIMA_PointsSelection:
-        *(unsigned char **)dest = m->selected.empty() ? NULL : m->selected.data();
-        return true;
-    default: return false;
-    }
-}
-
-void *get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    Mesh *m = mesh_of(cl, obj);
-    std::vector<NqTAG> rest;
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->value && get_one(m, t))
-            result = t;
-        else
-            rest.push_back(*t);
-    }
-    if (!rest.empty()) {
-        rest.push_back({NqTAG_END, NULL});
-        if (void *up = NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, rest.data())) result = up;
-    }
-    return result;
 }
 
 void announce(NqOBJ *obj, NqINT tag, void *value)
@@ -974,39 +1040,49 @@ void *mesh_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return NqIntToWord(1);
 }
 
-// A class record is the one its own class id finds; an object's id finds its class.
-bool is_class_record(NqOBJ *obj) { return (NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) == obj; }
-
 } // namespace
 
 static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, mesh_attrs, &answer)) return answer;
     if (method == NqRM_CREATE) {
-        // The primitive's store gets the other tags only: it would keep the caller's arrays.
+        // The primitive's store gets the tags but the grid's (it would keep the caller's arrays);
+        // then the table takes them, counts and orders first.
         std::vector<NqTAG> rest;
         NqTAG *state = (NqTAG *)p3, *t;
         while (p3 && (t = NqTagNext(&state)) != NULL)
-            if (!is_mesh_attr(t->ident)) rest.push_back(*t);
+            if (!grid_tag(t->ident)) rest.push_back(*t);
         rest.push_back({NqTAG_END, NULL});
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
         if (!o) return NULL;
-        Mesh *m = new Mesh;
-        ((MeshData *)NqCL_IADDR(cl, o))->mesh = m;
-        regenerate_knots(m->u);
-        regenerate_knots(m->v);
-        set(cl, o, (NqTAG *)p3, true);
+        mesh_init(cl, o);
+        std::vector<NqTAG> ordered = mesh_order((NqTAG *)p3);
+        NqAttrTakeCreation(cl, o, ordered.data(), &mesh_class);
         return o;
     }
+    const bool class_record = is_class_record(obj);
+    // While the primitive creates the object, before the mesh exists, the primitive answers; the
+    // rows describe it (the primitive's store reads them).
+    if (!class_record && !mesh_of(cl, obj))
+        return NqPubAttrHandle(cl, obj, method, p1, p2, p3, mesh_attrs, &answer)
+                   ? answer
+                   : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (!class_record && method == NqRM_SET)
+        return set_in_order(cl, obj, (NqTAG *)p3, mesh_order((NqTAG *)p3), &mesh_class);
+    if (!class_record && method == NqRM_COPY) {
+        // The copy gets a grid of its own.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &mesh_class);
+        if (c) ((MeshData *)NqCL_IADDR(cl, c))->mesh = new Mesh(*mesh_of(cl, obj));
+        return c;
+    }
+    if ((!class_record || !values_message(method)) && NqAttrHandle(cl, obj, method, p1, p2, p3, &mesh_class, &answer))
+        return answer;
     // A message to a class record (this class's or a subclass's on its way up) is no mesh's.
-    if (is_class_record(obj)) {
+    if (class_record) {
         if (method == NqNUMCM_ENUMCONSTRUCTORS) return enum_constructors((NqOBJ *)p1, NqWordToInt(p3));
         if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&mesh_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    // While the primitive creates the object, before the mesh exists, the primitive answers.
-    if (!mesh_of(cl, obj)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     Mesh *m = mesh_of(cl, obj);
     if (pointwise_method(m->pointwise, POINTWISE, m->points.size(), method, p1, p2, p3, &answer)) {
         if (method == NqNUMM_REMOVEPOINTWISEATTRIBUTE && answer) m->wraps.erase(NqWordToInt(p1));
@@ -1014,20 +1090,12 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         return answer;
     }
     switch (method) {
-    case NqRM_COPY: {
-        // The copy gets a grid of its own.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (c) ((MeshData *)NqCL_IADDR(cl, c))->mesh = new Mesh(*mesh_of(cl, obj));
-        return c;
-    }
     case NqRM_DELETE: {
         MeshData *d = (MeshData *)NqCL_IADDR(cl, obj);
         delete d->mesh;
         d->mesh = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_SET: return set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get(cl, obj, (NqTAG *)p3);
     case NqRM_WRITE: return mesh_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return mesh_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_EDITING: return NqIntToWord(mesh_of(cl, obj)->editing);

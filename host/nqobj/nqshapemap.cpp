@@ -150,17 +150,6 @@ struct GridData {
     Grid *grid;
 };
 
-const NqTAGNAME mesh_attrs[] = {
-    attr_descr("CountU", NqNUMA_CountU, NqTID_INTEGER),
-    attr_descr("CountV", NqNUMA_CountV, NqTID_INTEGER),
-    attr_descr("OrderU", NqNUMA_OrderU, NqTID_INTEGER),
-    attr_descr("OrderV", NqNUMA_OrderV, NqTID_INTEGER),
-    attr_descr("KnotsU", NqNUMA_KnotsU, NqTID_FLOAT, NqTNF_ARRAY),
-    attr_descr("KnotsV", NqNUMA_KnotsV, NqTID_FLOAT, NqTNF_ARRAY),
-    array_descr("Points", NqNUMA_Points, NqTID_VECTOR4, NqPRIMA_PointCount),
-    NqTAGNAME{},
-};
-
 NqCLASSREG mesh_reg;
 
 constexpr NqINT kMinCount = 2;
@@ -296,128 +285,185 @@ void *reparam(NqOBJ *obj, Grid *g, NqINT cu, NqINT cv)
     return obj;
 }
 
-bool is_mesh_attr(NqINT tag)
+// ---- the table ----
+
+template <Direction Grid::*D>
+int count_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    for (const NqTAGNAME *d = mesh_attrs; d->name; d++)
-        if (d->tag == tag) return true;
-    return tag == NqPRIMA_PointsSelection || tag == NqPRIMA_PointCount;
+    *(NqINT *)v = (grid_of(cl, obj)->*D).count;
+    return 1;
 }
 
-// Takes the grid's attributes of the list (counts first, then orders, then the arrays, so
-// that the arrays of one SET fit its counts and orders); the others go to `rest`.
-void grid_set(NqOBJ *obj, Grid *g, NqTAG *tags, bool creating, std::vector<NqTAG> &rest, std::vector<NqINT> &changed)
+// A new count in one direction: the points that still fit stay (new ones are (0, 0, 0, 1)),
+// the order may not exceed it and the knots follow. The whole grid keeps its bound.
+template <Direction Grid::*D>
+int count_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqINT cu = g->u.count, cv = g->v.count;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const NqINT value = NqWordToInt(t->value);
-        if (t->ident == NqNUMA_CountU && value >= kMinCount) cu = value;
-        if (t->ident == NqNUMA_CountV && value >= kMinCount) cv = value;
-    }
-    if ((cu != g->u.count || cv != g->v.count) && !counts_ok(cu, cv)) cu = g->u.count, cv = g->v.count;
-    const bool du = cu != g->u.count, dv = cv != g->v.count;
-    if (du || dv) {
-        resize(g, cu, cv);
-        g->u.count = cu;
-        g->v.count = cv;
-        if (du) fit_direction(g->u);
-        if (dv) fit_direction(g->v);
-        note_counts(du, dv, changed);
-    }
-    const NqFLOAT *knots_u = NULL, *knots_v = NULL;
-    const NqVECTOR4 *points = NULL;
-    const unsigned char *selected = NULL;
-    state = tags;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const NqINT value = NqWordToInt(t->value);
-        switch (t->ident) {
-        case NqNUMA_CountU:
-        case NqNUMA_CountV:
-        case NqPRIMA_PointCount: break;
-        case NqNUMA_OrderU:
-        case NqNUMA_OrderV: {
-            Direction &d = t->ident == NqNUMA_OrderU ? g->u : g->v;
-            if (value < 2 || value > d.count || value == d.order) break;
-            if (!creating) NqHostJournalChange(obj, t->ident);
-            d.order = value;
-            regenerate_knots(d);
-            changed.insert(changed.end(), {t->ident, t->ident == NqNUMA_OrderU ? NqNUMA_KnotsU : NqNUMA_KnotsV});
-            break;
-        }
-        case NqNUMA_KnotsU: knots_u = (const NqFLOAT *)t->value; break;
-        case NqNUMA_KnotsV: knots_v = (const NqFLOAT *)t->value; break;
-        case NqNUMA_Points: points = (const NqVECTOR4 *)t->value; break;
-        case NqPRIMA_PointsSelection: selected = (const unsigned char *)t->value; break;
-        default: rest.push_back(*t);
-        }
-    }
-    if (knots_u) {
-        g->u.knots.assign(knots_u, knots_u + g->u.count + g->u.order);
-        changed.push_back(NqNUMA_KnotsU);
-    }
-    if (knots_v) {
-        g->v.knots.assign(knots_v, knots_v + g->v.count + g->v.order);
-        changed.push_back(NqNUMA_KnotsV);
-    }
-    // Points of which one is NaN, infinite or too large are refused whole: the points held stay.
-    if (points && !NqRefuseValues("Mesh mapping", "Points", &points->x, 4 * (int)g->points.size())) {
-        std::copy(points, points + g->points.size(), g->points.begin());
-        changed.push_back(NqNUMA_Points);
-    }
-    if (selected) {
-        std::copy(selected, selected + g->selected.size(), g->selected.begin());
-        changed.push_back(NqPRIMA_PointsSelection);
-    }
+    Grid *g = grid_of(cl, obj);
+    const NqINT n = *(const NqINT *)v;
+    if (n == (g->*D).count) return 1;
+    const NqINT cu = D == &Grid::u ? n : g->u.count, cv = D == &Grid::v ? n : g->v.count;
+    if (!counts_ok(cu, cv)) return 0;
+    resize(g, cu, cv);
+    (g->*D).count = n;
+    fit_direction(g->*D);
+    return 1;
 }
 
-void *mesh_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+template <Direction Grid::*D>
+int order_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    std::vector<NqTAG> rest;
-    std::vector<NqINT> changed;
-    grid_set(obj, grid_of(cl, obj), tags, creating, rest, changed);
-    void *result = changed.empty() ? NULL : tags;
-    if (!rest.empty()) {
-        rest.push_back({NqTAG_END, NULL});
-        if (void *up = NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, rest.data())) result = up;
-    }
-    if (!creating && !changed.empty()) announce(obj, changed);
-    return result;
+    *(NqINT *)v = (grid_of(cl, obj)->*D).order;
+    return 1;
 }
 
-bool get_one(const Grid *g, NqTAG *t)
+// An order up to the count of its direction (its row's bound); the knots follow it.
+template <Direction Grid::*D>
+int order_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    void *dest = t->value;
-    switch (t->ident) {
-    case NqNUMA_CountU: *(NqINT *)dest = g->u.count; return true;
-    case NqNUMA_CountV: *(NqINT *)dest = g->v.count; return true;
-    case NqNUMA_OrderU: *(NqINT *)dest = g->u.order; return true;
-    case NqNUMA_OrderV: *(NqINT *)dest = g->v.order; return true;
-    case NqNUMA_KnotsU: *(const NqFLOAT **)dest = g->u.knots.data(); return true;
-    case NqNUMA_KnotsV: *(const NqFLOAT **)dest = g->v.knots.data(); return true;
-    case NqNUMA_Points: *(const NqVECTOR4 **)dest = g->points.data(); return true;
-    case NqPRIMA_PointsSelection: *(const unsigned char **)dest = g->selected.data(); return true;
-    case NqPRIMA_PointCount: *(NqINT *)dest = (NqINT)g->points.size(); return true;
-    default: return false;
-    }
+    Direction &d = grid_of(cl, obj)->*D;
+    const NqINT order = *(const NqINT *)v;
+    if (order == d.order) return 1;
+    d.order = order;
+    regenerate_knots(d);
+    return 1;
 }
 
-void *mesh_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+template <Direction Grid::*D>
+int knots_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    const Grid *g = grid_of(cl, obj);
-    std::vector<NqTAG> rest;
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->value && get_one(g, t))
-            result = t;
-        else
-            rest.push_back(*t);
+    *(const NqFLOAT **)v = (grid_of(cl, obj)->*D).knots.data();
+    return 1;
+}
+
+// Count + order knots (checked by their row); none given changes nothing.
+template <Direction Grid::*D>
+int knots_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    Direction &d = grid_of(cl, obj)->*D;
+    const NqFLOAT *from = (const NqFLOAT *)given->values;
+    if (!from) return 0;
+    const size_t n = (size_t)(d.count + d.order);
+    if (from != d.knots.data()) d.knots.assign(from, from + std::min(n, (size_t)std::max<NqINT>(given->count, 0)));
+    d.knots.resize(n, d.knots.empty() ? 0.0 : d.knots.back());
+    return 1;
+}
+
+int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(const NqVECTOR4 **)v = grid_of(cl, obj)->points.data();
+    return 1;
+}
+
+// A point of each grid place (checked whole: of a row with a NaN the points held stay); none
+// given changes nothing.
+int points_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqATTRARRAY *given = (const NqATTRARRAY *)v;
+    Grid *g = grid_of(cl, obj);
+    const NqVECTOR4 *from = (const NqVECTOR4 *)given->values;
+    if (!from) return 0;
+    if (from != g->points.data())
+        std::copy(from, from + std::min(g->points.size(), (size_t)std::max<NqINT>(given->count, 0)), g->points.begin());
+    return 1;
+}
+
+int point_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)grid_of(cl, obj)->points.size();
+    return 1;
+}
+
+int selection_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(const unsigned char **)v = grid_of(cl, obj)->selected.data();
+    return 1;
+}
+
+// One byte per point; none given changes nothing.
+int selection_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Grid *g = grid_of(cl, obj);
+    const unsigned char *from = *(const unsigned char *const *)v;
+    if (!from) return 0;
+    std::copy(from, from + g->selected.size(), g->selected.begin());
+    return 1;
+}
+
+template <Direction Grid::*D>
+NqAttr count_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_INTEGER, count_get<D>, count_set<D>)
+        .range(kMinCount, NqHOST_MAX_MESHMAP_COUNT)
+        .refused();
+}
+// An order from 2 up to the count of its direction.
+template <Direction Grid::*D>
+NqAttr order_row(const char *name, NqINT tag, NqINT count_tag)
+{
+    return NqAccess(name, tag, NqTID_INTEGER, order_get<D>, order_set<D>)
+        .range(2, NqHOST_MAX_MESHMAP_COUNT)
+        .at_most_row(count_tag)
+        .refused();
+}
+// Count + order knots.
+template <Direction Grid::*D>
+NqAttr knots_row(const char *name, NqINT tag, NqINT count_tag, NqINT order_tag)
+{
+    return NqAccess(name, tag, NqTID_FLOAT, knots_get<D>, knots_set<D>)
+        .flagged(NqTNF_ARRAY)
+        .counted_sum(count_tag, order_tag);
+}
+
+const NqTAGNAME mesh_attrs[] = {
+    count_row<&Grid::u>("CountU", NqNUMA_CountU),
+    count_row<&Grid::v>("CountV", NqNUMA_CountV),
+    order_row<&Grid::u>("OrderU", NqNUMA_OrderU, NqNUMA_CountU),
+    order_row<&Grid::v>("OrderV", NqNUMA_OrderV, NqNUMA_CountV),
+    knots_row<&Grid::u>("KnotsU", NqNUMA_KnotsU, NqNUMA_CountU, NqNUMA_OrderU),
+    knots_row<&Grid::v>("KnotsV", NqNUMA_KnotsV, NqNUMA_CountV, NqNUMA_OrderV),
+    // CountU x CountV points, U fastest.
+    NqAccess("Points", NqNUMA_Points, NqTID_VECTOR4, points_get, points_set)
+        .flagged(NqTNF_ARRAY)
+        .counted_product(NqNUMA_CountU, NqNUMA_CountV, NqHOST_MAX_MESHMAP_POINTS),
+    NqAccess("PointsSelection", NqPRIMA_PointsSelection, NqTID_BYTE, selection_get, selection_set)
+        .flagged(NqTNF_ARRAY)
+        .hidden(),
+    NqAccess("PointCount", NqPRIMA_PointCount, NqTID_INTEGER, point_count_get, nullptr)
+        .range(0, NqHOST_MAX_MESHMAP_POINTS)
+        .refused()
+        .hidden(),
+    NqTAGNAME{},
+};
+
+void mesh_init(NqCLASS *cl, NqOBJ *obj) { ((GridData *)NqCL_IADDR(cl, obj))->grid = new_grid(); }
+
+// After a SET: what follows a new count or order is announced with it (the primitive's counts,
+// the knots, the points).
+void mesh_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why != NqACH_SET) return;
+    bool du = false, dv = false;
+    std::vector<NqINT> followers;
+    for (NqTAG *t = taken; t->ident != NqTAG_END; t++) {
+        du = du || t->ident == NqNUMA_CountU;
+        dv = dv || t->ident == NqNUMA_CountV;
+        if (t->ident == NqNUMA_OrderU || t->ident == NqNUMA_OrderV)
+            followers.push_back(t->ident == NqNUMA_OrderU ? NqNUMA_KnotsU : NqNUMA_KnotsV);
     }
-    if (!rest.empty()) {
-        rest.push_back({NqTAG_END, NULL});
-        if (void *up = NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, rest.data())) result = up;
-    }
-    return result;
+    note_counts(du, dv, followers);
+    if (!followers.empty()) announce(obj, followers);
+}
+
+const NqATTRCLASS mesh_class = {mesh_attrs, nullptr, "MeshMapping", mesh_init, mesh_changed, nullptr};
+
+// Counts first, then orders, then the rest, wherever the caller put them: the arrays of one
+// SET fit its counts and orders.
+std::vector<NqTAG> mesh_order(NqTAG *tags)
+{
+    std::vector<NqTAG> orders = counts_first(tags, {NqNUMA_OrderU, NqNUMA_OrderV});
+    return counts_first(orders.data(), {NqNUMA_CountU, NqNUMA_CountV});
 }
 
 void *select_handle(NqOBJ *obj, Grid *g, intptr_t index)
@@ -511,41 +557,34 @@ void *mesh_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, mesh_attrs, &answer)) return answer;
+    const bool instance = !is_class_object(obj);
+    // While the superclasses create the object, before the grid exists, they answer; the rows
+    // describe it (the primitive's store reads them).
+    if (instance && !grid_of(cl, obj))
+        return NqPubAttrHandle(cl, obj, method, p1, p2, p3, mesh_attrs, &answer)
+                   ? answer
+                   : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&mesh_reg);
     if (method == NqRM_CREATE) {
-        // The primitive's store gets the other tags only: it would keep the caller's arrays.
-        std::vector<NqTAG> rest;
-        NqTAG *state = (NqTAG *)p3, *t;
-        while (p3 && (t = NqTagNext(&state)) != NULL)
-            if (!is_mesh_attr(t->ident)) rest.push_back(*t);
-        rest.push_back({NqTAG_END, NULL});
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-        if (!o) return NULL;
-        ((GridData *)NqCL_IADDR(cl, o))->grid = new_grid();
-        mesh_set(cl, o, (NqTAG *)p3, true);
-        return o;
+        std::vector<NqTAG> tags = mesh_order((NqTAG *)p3);
+        return NqAttrCreate(cl, obj, p1, p2, tags.data(), &mesh_class);
     }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&mesh_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    // While the superclasses create the object, before the grid exists, they answer.
-    Grid *g = grid_of(cl, obj);
-    if (!g) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    switch (method) {
-    case NqRM_COPY: {
+    if (method == NqRM_SET && instance) return set_in_order(cl, obj, (NqTAG *)p3, mesh_order((NqTAG *)p3), &mesh_class);
+    if (method == NqRM_COPY) {
         // The copy gets a grid of its own.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (c) ((GridData *)NqCL_IADDR(cl, c))->grid = new Grid(*g);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &mesh_class);
+        if (c) ((GridData *)NqCL_IADDR(cl, c))->grid = new Grid(*grid_of(cl, obj));
         return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &mesh_class, &answer)) return answer;
+    if (!instance) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    Grid *g = grid_of(cl, obj);
+    switch (method) {
     case NqRM_DELETE: {
         delete g;
         ((GridData *)NqCL_IADDR(cl, obj))->grid = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_SET: return mesh_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return mesh_get(cl, obj, (NqTAG *)p3);
     case NqRM_WRITE: return mesh_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return mesh_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqNUMM_REPARAM: return reparam(obj, g, NqWordToInt(p1), NqWordToInt(p2));

@@ -96,6 +96,10 @@ typedef struct nqattrlinks {
     NqINT high_row;
     NqINT high_add;
     NqINT plus_row;
+    /* A counted array of its count row's value times the value of row `times_row` (a grid:
+       CountU x CountV), at most `most` of them (0: no bound but what can be checked). */
+    NqINT times_row;
+    NqINT most;
 } NqATTRLINKS;
 
 /* The dispatch: nonzero when the table answered the method (*result holds the answer), 0 when
@@ -105,6 +109,11 @@ int NqAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *
                  void **result);
 /* CREATE through the table (see above): the new object, or NULL. */
 void *NqAttrCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const NqATTRCLASS *ac);
+/* The table's tags of a creation, taken as CREATE takes them, by an object its class created
+   through its superclass with every tag (a superclass that keeps a copy of them in its record,
+   as it always has): `init` and the defaults are the class's; nothing is passed on or
+   announced. */
+void NqAttrTakeCreation(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac);
 /* COPY through the table: the superclass's copy, with copies of the owned texts. */
 void *NqAttrCopy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const NqATTRCLASS *ac);
 /* The saved rows of the table, in their order, to the open file / from it (the version the
@@ -114,6 +123,11 @@ int NqAttrWriteFields(NqCLASS *cl, NqOBJ *obj, NqOBJ *file, const NqATTRCLASS *a
 int NqAttrReadFields(NqCLASS *cl, NqOBJ *obj, NqOBJ *file, int version, const NqATTRCLASS *ac);
 /* A copy of `links` kept for the program's life (what the builders point a row at). */
 const NqATTRLINKS *NqAttrKeepLinks(const NqATTRLINKS *links);
+/* The rows that count the array row `tag` of the class of `obj` (its own table or the nearest
+   superclass's that has the row): its count row, and the row added to that count
+   (counted_sum) or multiplied with it (counted_product), 0 where there is none. 0 when no
+   table has the row as a counted array. */
+int NqAttrArrayCounts(NqOBJ *obj, NqINT tag, NqINT *count_tag, NqINT *plus_tag, NqINT *times_tag);
 /* The NqATTRCLASS of the class itself (not of a superclass), NULL when it has none. */
 const NqATTRCLASS *NqAttrClassOf(NqCLASS *cl);
 /* The row of the table for tag (class attributes left out), NULL when there is none. */
@@ -259,6 +273,17 @@ struct NqAttr : NqTAGNAME {
         const NqATTRLINKS l = links();
         return counted(count_tag).linked(l.high_row, l.high_add, plus_tag);
     }
+    /* an array of as many values as rows `count_tag` and `times_tag` hold multiplied (a grid),
+       at most `most` of them (a product beyond it is refused with its counts) */
+    NqAttr counted_product(NqINT count_tag, NqINT times_tag, NqINT most) const
+    {
+        NqAttr a = counted(count_tag);
+        NqATTRLINKS l = links();
+        l.times_row = times_tag;
+        l.most = most;
+        a.address = (void *)NqAttrKeepLinks(&l);
+        return a;
+    }
     NqAttr subtyped(NqSUBTYPEID s) const
     {
         NqAttr a = *this;
@@ -277,12 +302,13 @@ struct NqAttr : NqTAGNAME {
   private:
     NqATTRLINKS links() const
     {
-        return address && !(flags & NqTNF_CLASSATTR) ? *(const NqATTRLINKS *)address : NqATTRLINKS{0, 0, 0};
+        return address && !(flags & NqTNF_CLASSATTR) ? *(const NqATTRLINKS *)address : NqATTRLINKS{0, 0, 0, 0, 0};
     }
     NqAttr linked(NqINT high_row, NqINT high_add, NqINT plus_row) const
     {
         NqAttr a = *this;
-        const NqATTRLINKS l = {high_row, high_add, plus_row};
+        NqATTRLINKS l = links();
+        l.high_row = high_row, l.high_add = high_add, l.plus_row = plus_row;
         a.address = (void *)NqAttrKeepLinks(&l);
         return a;
     }

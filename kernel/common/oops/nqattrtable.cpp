@@ -260,15 +260,14 @@ bool take(const char *what, NqCLASS *cl, NqOBJ *obj, const NqTAGNAME *d, void *w
 // them must pass. The class's own array given back (what its GET hands out) is its own: its
 // setter takes what it holds, none of it is read here. False when the count or a value is
 // refused (reported once).
+bool elements_for_set(const char *what, const NqATTRCLASS *ac, NqOBJ *obj, const NqTAGNAME *d, NqTAG *tags, NqINT *n);
+
 bool take_count(const char *what, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *obj, const NqTAGNAME *d, NqTAG *tags,
                 Value &v)
 {
-    NqINT count = 0, plus = 0;
-    if (!value_for_set(what, ac, obj, d->arraysize_tag, tags, &count)) return false;
-    const NqATTRLINKS *links = links_of(d);
-    if (links && links->plus_row && !value_for_set(what, ac, obj, links->plus_row, tags, &plus)) return false;
-    const long long sum = (long long)count + plus;
-    const NqINT n = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : (NqINT)sum;
+    NqINT n = 0;
+    if (!elements_for_set(what, ac, obj, d, tags, &n)) return false;
+    const long long sum = n;
     v.array.count = n;
     const int channels = NqTypeFloatChannels(d->type);
     if (!v.p || n <= 0 || channels <= 0) return true;
@@ -288,7 +287,56 @@ bool counted_by_object(const NqTAGNAME *d, NqTAG *tags)
 {
     const NqATTRLINKS *links = links_of(d);
     if (NqTagFind(d->arraysize_tag, tags)) return false;
+    if (links && links->times_row && NqTagFind(links->times_row, tags)) return false;
     return !(links && links->plus_row && NqTagFind(links->plus_row, tags));
+}
+
+// ---- arrays counted by two rows ----
+
+// The number of values a counted array row takes in the SET of `tags`: its count row's value,
+// plus the value of the row added to it (counted_sum) or times the value of the row it is
+// multiplied with (counted_product), each the one the SET gives it, else the object's; clamped to
+// what an NqINT holds. False when the SET refuses one of those values, or when a product is
+// beyond the row's most (reported).
+bool elements_for_set(const char *what, const NqATTRCLASS *ac, NqOBJ *obj, const NqTAGNAME *d, NqTAG *tags, NqINT *n)
+{
+    NqINT count = 0, plus = 0, times = 1;
+    if (!value_for_set(what, ac, obj, d->arraysize_tag, tags, &count)) return false;
+    const NqATTRLINKS *links = links_of(d);
+    if (links && links->plus_row && !value_for_set(what, ac, obj, links->plus_row, tags, &plus)) return false;
+    if (links && links->times_row && !value_for_set(what, ac, obj, links->times_row, tags, &times)) return false;
+    const long long total = (long long)count * times + plus;
+    if (links && links->times_row && links->most > 0 && total > links->most) {
+        // A count the SET gives reports it (grid_fits below).
+        if (!NqTagFind(d->arraysize_tag, tags) && !NqTagFind(links->times_row, tags))
+            NqError("%s: %s refuses %lld values, more than %ld", what, d->name, total, (long)links->most);
+        return false;
+    }
+    *n = total > INT32_MAX ? INT32_MAX : total < INT32_MIN ? INT32_MIN : (NqINT)total;
+    return true;
+}
+
+// A count that is a factor of a grid row (counted_product): the grid it makes with the other
+// factor, as the same SET gives it or else the object's, keeps that row's most. False when it
+// does not; reported by the first factor the SET gives.
+bool grid_fits(const char *what, const NqATTRCLASS *ac, NqOBJ *obj, const NqTAGNAME *d, NqTAG *tags, const Value &v)
+{
+    if (!by_value(d)) return true;
+    for (const NqTAGNAME *g = ac->table; g && g->name; g++) {
+        const NqATTRLINKS *links = links_of(g);
+        if (!counted_accessor(g) || !links || !links->times_row || links->most <= 0) continue;
+        const bool first = d->tag == g->arraysize_tag;
+        if (!first && d->tag != links->times_row) continue;
+        NqINT other = 0;
+        if (!value_for_set(what, ac, obj, first ? links->times_row : g->arraysize_tag, tags, &other)) return false;
+        const long long total = (long long)v.i * other;
+        if (total <= links->most) continue;
+        if (first || !NqTagFind(g->arraysize_tag, tags))
+            NqError("%s: %s refuses %ld, a %s of %lld values, more than %ld", what, d->name, (long)v.i, g->name, total,
+                    (long)links->most);
+        return false;
+    }
+    return true;
 }
 
 // An integer under the bound another row's value sets it (at most that value, or below it):
@@ -314,13 +362,15 @@ bool bound_by_row(const char *what, const NqATTRCLASS *ac, NqOBJ *obj, const NqT
     return true;
 }
 
-// The tags a row goes together with in a SET: its count, the row added to it, the row bounding it.
-void linked_tags(const NqTAGNAME *d, NqINT out[3])
+// The tags a row goes together with in a SET: its count, the row added to it or multiplied with
+// it, the row bounding it.
+void linked_tags(const NqTAGNAME *d, NqINT out[4])
 {
     const NqATTRLINKS *links = links_of(d);
     out[0] = counted_accessor(d) ? d->arraysize_tag : 0;
     out[1] = links && counted_accessor(d) ? links->plus_row : 0;
     out[2] = links ? links->high_row : 0;
+    out[3] = links && counted_accessor(d) ? links->times_row : 0;
 }
 
 // ---- keeping ----
@@ -466,14 +516,14 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
         if (!d || (d->flags & NqTNF_READONLY)) continue;
         const bool ok = take(what, cl, obj, d, t->value, g.v) &&
                         (!counted_accessor(d) || take_count(what, cl, ac, obj, d, tags, g.v)) &&
-                        bound_by_row(what, ac, obj, d, tags, g.v);
+                        bound_by_row(what, ac, obj, d, tags, g.v) && grid_fits(what, ac, obj, d, tags, g.v);
         g.verdict = ok ? TAKEN : REFUSED;
     }
     for (bool again = true; again;) {
         again = false;
         for (Given &g : given) {
             if (!g.d) continue;
-            NqINT links[3];
+            NqINT links[4];
             linked_tags(g.d, links);
             for (NqINT tag : links) {
                 if (!tag) continue;
@@ -692,6 +742,21 @@ extern "C" {
 
 const NqTAGNAME *NqAttrRow(const NqATTRCLASS *ac, NqINT tag) { return ac ? find_row(ac, tag, false) : NULL; }
 
+int NqAttrArrayCounts(NqOBJ *obj, NqINT tag, NqINT *count_tag, NqINT *plus_tag, NqINT *times_tag)
+{
+    for (NqCLASS *cl = obj ? ((NqOBJECT *)obj)->nqclass : NULL; cl; cl = cl->super) {
+        const NqTAGNAME *d = NqAttrRow(NqAttrClassOf(cl), tag);
+        if (!d || d->store == NqAS_NONE) continue; // a row the superclass keeps
+        if (!is_array(d) || !d->arraysize_tag) return 0;
+        const NqATTRLINKS *links = links_of(d);
+        if (count_tag) *count_tag = d->arraysize_tag;
+        if (plus_tag) *plus_tag = links ? links->plus_row : 0;
+        if (times_tag) *times_tag = links ? links->times_row : 0;
+        return 1;
+    }
+    return 0;
+}
+
 int NqAttrFollowOnly(NqCLASS *, NqOBJ *, const NqTAG *) { return 1; }
 
 const NqATTRLINKS *NqAttrKeepLinks(const NqATTRLINKS *links)
@@ -701,7 +766,9 @@ const NqATTRLINKS *NqAttrKeepLinks(const NqATTRLINKS *links)
     static std::mutex *lock = new std::mutex;
     std::lock_guard<std::mutex> hold(*lock);
     for (const NqATTRLINKS &k : *kept)
-        if (k.high_row == links->high_row && k.high_add == links->high_add && k.plus_row == links->plus_row) return &k;
+        if (k.high_row == links->high_row && k.high_add == links->high_add && k.plus_row == links->plus_row &&
+            k.times_row == links->times_row && k.most == links->most)
+            return &k;
     kept->push_back(*links);
     return &kept->back();
 }
@@ -724,6 +791,11 @@ void *NqAttrCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, con
     if (ac->init) ac->init(cl, o);
     set_tags(cl, o, tags, ac, NqACH_CREATE);
     return o;
+}
+
+void NqAttrTakeCreation(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac)
+{
+    if (obj) set_tags(cl, obj, tags, ac, NqACH_CREATE);
 }
 
 void *NqAttrCopy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const NqATTRCLASS *ac)

@@ -245,6 +245,19 @@ MadeWith made_with_for(NqCLID id)
     return {id, NqTAG_IGNORE, NULL};
 }
 
+// A row bounded by another row's value (an order at most a count) whose other value is beyond
+// that bound: the bounding row is raised first, so that the other value is one the row takes.
+void make_room(NqOBJ *o, const NqTAGNAME &r)
+{
+    const NqATTRLINKS *links = r.address && !(r.flags & NqTNF_CLASSATTR) ? (const NqATTRLINKS *)r.address : nullptr;
+    if (!links || !links->high_row || !by_value(r)) return;
+    const NqINT wanted = *(const NqINT *)valid_other(r, get(o, r)).d;
+    NqINT top = 0;
+    NqGetAttrs(o, links->high_row, &top, NqTAG_END);
+    if (wanted > top + links->high_add)
+        NqSetAttrs(o, links->high_row, NqIntToWord(wanted - links->high_add), NqTAG_END);
+}
+
 int undo_steps(NqOBJ *layer)
 {
     NqINT n = -1;
@@ -274,6 +287,7 @@ void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *
     for (const NqTAGNAME *r = ac->table; r->name; r++) {
         if (!writable(*r)) continue;
         SCOPED_TRACE(r->name);
+        make_room(o, *r);
         const Value old = get(o, *r);
         const Value other = valid_other(*r, old);
         set(o, *r, other);

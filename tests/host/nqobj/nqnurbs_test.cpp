@@ -501,4 +501,46 @@ TEST_F(Nurbs, NonFiniteKnotsAreRefusedWhole)
     NqObjectDelete(c);
 }
 
+// The knots are count + order values: the journal keeps and compares all of them, so that an
+// edit of the last ones alone is an undo step and undo gives every knot back, whether the step
+// kept the curve's state (a SET in a bracket) or a copy of its arrays (a change in place).
+TEST_F(Nurbs, AnEditOfTheLastKnotsIsUndoneWithEveryKnot)
+{
+    NqOBJ *c = line_curve({0, 1, 2, 3}, 3);
+    NqSendMsgA(layer, NqOLAYM_INSERT, c);
+    NqSendMsgA(layer, NqOLAYM_SELECTOBJ, c);
+    const std::vector<double> before = knots_of(c);
+    const struct Case {
+        const char *what;
+        void (*edit)(NqOBJ *layer, NqOBJ *c);
+    } cases[] = {
+        {"a SET in a bracket",
+         [](NqOBJ *layer, NqOBJ *c) {
+             std::vector<double> k = knots_of(c);
+             k[6] = 2.5;
+             NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+             NqSetAttrs(c, NqNUA_Knots, k.data(), NqTAG_END);
+             NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+         }},
+        {"a change in place after the arrays were copied",
+         [](NqOBJ *layer, NqOBJ *c) {
+             NqSendMsgA(layer, NqOLAYM_DOUNDOCOPY, NULL);
+             NqFLOAT *k = nullptr;
+             NqGetAttrs(c, NqNUA_Knots, &k, NqTAG_END);
+             k[5] = k[6] = 3;
+         }},
+    };
+    for (const Case &e : cases) {
+        SCOPED_TRACE(e.what);
+        const NqINT steps = get_int(layer, NqOLAYA_UndoSteps);
+        e.edit(layer, c);
+        EXPECT_EQ(get_int(layer, NqOLAYA_UndoSteps), steps + 1);
+        EXPECT_NE(knots_of(c), before);
+        EXPECT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+        EXPECT_EQ(knots_of(c), before);
+        EXPECT_EQ(get_int(c, NqNUA_Order), 3);
+    }
+    NqSendMsgA(layer, NqOLAYM_REMOVE, c);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqnurbsmesh.h"
+#include "oops/nqvalcheck.h"
 #include "support/layer_fixture.h"
 #include "support/record_bytes.h"
 
@@ -359,6 +360,53 @@ TEST_F(NurbsMesh, PointwiseAttributesKeepTheirValuesAndFollowTheirPoints)
 namespace {
 
 // Knots of which one is NaN, infinite or too large are refused whole: the mesh keeps its own.
+// The points are CountU x CountV: a SET with counts and points takes them together or not at
+// all (a NaN anywhere in the grid, a grid beyond NqNUM_MAXPOINTS: reported once), and a copy
+// of the arrays in the journal holds the whole grid.
+TEST_F(NurbsMesh, CountsAndTheGridTheyMakeAreTakenTogether)
+{
+    NqOBJ *m = grid(3, 2);
+    const struct Case {
+        const char *what;
+        NqINT cu, cv;
+        size_t nan_at; // past the grid: none
+        bool taken;
+    } cases[] = {
+        {"a grid of 4 x 3", 4, 3, 12, true},
+        {"a NaN in the last point of a larger grid", 5, 3, 14, false},
+        {"a NaN in the last row only", 4, 3, 11, false},
+        {"a grid beyond its bound", 1 << 12, (1 << 12) + 1, 12, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        errors().clear();
+        NqValueReportsRestart();
+        std::vector<NqVECTOR4> points(15, NqVECTOR4{1, 2, 3, 1});
+        if (c.nan_at < points.size()) points[c.nan_at].y = NAN;
+        NqSetAttrs(m, NqNUMA_CountU, W(c.cu), NqNUMA_CountV, W(c.cv), NqNUMA_Points, points.data(), NqTAG_END);
+        if (c.taken) {
+            EXPECT_EQ(get_int(m, NqPRIMA_PointCount), c.cu * c.cv);
+            EXPECT_EQ(xy_of(m).back(), (std::pair<double, double>{1, 2}));
+            NqSetAttrs(m, NqNUMA_CountU, W(3), NqNUMA_CountV, W(2), NqNUMA_Points, points.data(), NqTAG_END);
+            EXPECT_TRUE(errors().empty());
+            continue;
+        }
+        EXPECT_EQ(get_int(m, NqNUMA_CountU), 3);
+        EXPECT_EQ(get_int(m, NqNUMA_CountV), 2);
+        EXPECT_EQ(errors().size(), 1u) << "reported once";
+    }
+    NqSendMsgA(layer, NqOLAYM_INSERT, m);
+    NqSendMsgA(layer, NqOLAYM_SELECTOBJ, m);
+    const auto kept = xy_of(m);
+    NqSendMsgA(layer, NqOLAYM_DOUNDOCOPY, NULL);
+    NqVECTOR4 *p = nullptr;
+    NqGetAttrs(m, NqNUMA_Points, &p, NqTAG_END);
+    p[5].x = 42; // the last point, beyond the first row's count
+    EXPECT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(xy_of(m), kept);
+    NqSendMsgA(layer, NqOLAYM_REMOVE, m);
+}
+
 TEST_F(NurbsMesh, NonFiniteKnotsAreRefusedWhole)
 {
     NqOBJ *m = grid(4, 2, 3, 2);
