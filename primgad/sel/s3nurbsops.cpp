@@ -274,6 +274,28 @@ void *nurbs_parametrization(NqOBJ *layer, void *, void *, void *p3)
     return layer;
 }
 
+// A curve's control points (x, y, z, w each), to tell whether a press changed it.
+std::vector<NqFLOAT> control_points(NqOBJ *curve)
+{
+    NqINT count = 0;
+    const NqFLOAT *points = NULL;
+    NqGetAttrs(curve, NqNUA_Count, &count, NqNUA_Points, &points, NqTAG_END);
+    if (!points || count <= 0) return {};
+    return std::vector<NqFLOAT>(points, points + 4 * (size_t)count);
+}
+
+// Spaces the points of every selected curve evenly; a press that moves no point says why.
+void *nurbs_distribute(NqOBJ *layer, void *, void *, void *)
+{
+    std::vector<std::pair<NqOBJ *, std::vector<NqFLOAT>>> before;
+    for (NqOBJ *o : s3util::selected_objects(layer)) before.emplace_back(o, control_points(o));
+    perform_a2(layer, NqNUM_DISTRIBUTEEVENLY, 0, 0);
+    bool moved = false;
+    for (const auto &[curve, points] : before) moved = moved || control_points(curve) != points;
+    if (!before.empty() && !moved) NqError("Distribute: the points of the selected curves are already evenly spaced");
+    return layer;
+}
+
 void *nurbs_unify(NqOBJ *layer, void *, void *, void *)
 {
     if (!layer) return NqIntToWord(1);
@@ -334,8 +356,8 @@ const Tool tools[] = {
      NqPTGCM_QUERYINVERT, NqNTGCA_QueryInvertId},
     {T_MEASURE, "NqNurbsMeasure", nurbs_measure, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYMEASURE,
      NqNTGCA_QueryMeasureId},
-    {T_DISTRIBUTE, "NqNurbsDistribute", perform_on_selected<NqNUM_DISTRIBUTEEVENLY, 0, 0>, PRIMS,
-     NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYDISTRIBUTE, NqNTGCA_QueryDistributeId},
+    {T_DISTRIBUTE, "NqNurbsDistribute", nurbs_distribute, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYDISTRIBUTE,
+     NqNTGCA_QueryDistributeId},
     {T_BREAK, "NqNurbsBreak", start_interactor<NqCLID_IANURBSBREAK>, LAYER, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYBREAK,
      NqNTGCA_QueryBreakId},
     {T_PARALLEL, "NqNurbsParallel", start_interactor<NqCLID_IAPARALLELCURVE>, LAYER, NqCLID_NURBSTOOLGADGET,
