@@ -126,9 +126,13 @@ TEST_F(AttrCheck, AValueFollowsItsRowAsASetOfTheRowDoes)
         NqValueReportsRestart();
         NqFLOAT v = c.given;
         EXPECT_EQ(NqAttrRefuses(&dial_class, c.tag, &v, 1), c.refused ? 1 : 0) << c.tag << " " << c.given;
-        if (!c.refused) EXPECT_EQ(v, c.taken) << c.tag << " " << c.given;
+        if (!c.refused) {
+            EXPECT_EQ(v, c.taken) << c.tag << " " << c.given;
+        }
         ASSERT_EQ(errors.size(), c.report ? 1u : 0u) << c.tag << " " << c.given;
-        if (c.report) EXPECT_NE(errors[0].find(c.report), std::string::npos) << errors[0];
+        if (c.report) {
+            EXPECT_NE(errors[0].find(c.report), std::string::npos) << errors[0];
+        }
         // A SET of the row: refused keeps the old value, taken keeps the same value.
         errors.clear();
         NqValueReportsRestart();
@@ -187,7 +191,9 @@ TEST_F(AttrCheck, AnObjectsRowIsItsOwnClasssBeforeTheSuperclasss)
         NqFLOAT v = c.width;
         EXPECT_EQ(NqObjAttrRefuses(c.obj, DIA_Width, &v, 1), c.refused ? 1 : 0) << c.width;
         ASSERT_EQ(errors.size(), c.report ? 1u : 0u) << c.width;
-        if (c.report) EXPECT_NE(errors[0].find(c.report), std::string::npos) << errors[0];
+        if (c.report) {
+            EXPECT_NE(errors[0].find(c.report), std::string::npos) << errors[0];
+        }
     }
     const NqATTRCLASS *ac = nullptr;
     EXPECT_EQ(NqObjAttrRow(plain, DIA_Angle, &ac), NqAttrRow(&dial_class, DIA_Angle));
