@@ -9,10 +9,10 @@
 #include "nqobj/nqgroup.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqttag.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
-#include "oops/nqvalcheck.h"
 
 #include <math.h>
 
@@ -152,11 +152,11 @@ void *animator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     }
     if (method == NqANIMM_EVALUATEAT && (NqOBJ *)cl != obj) {
         const NqFLOAT *t = (const NqFLOAT *)p3;
-        if (!t || NqRefuseValue("Animator", "Time", *t)) return NULL;
+        NqFLOAT now = t ? *t : 0;
+        if (!t || NqAttrRefuses(&animator_class, NqANIMA_Time, &now, 1)) return NULL;
         AnimatorData *d = (AnimatorData *)NqCL_IADDR(cl, obj);
-        const bool changed = d->time != *t;
-        d->time = *t;
-        const NqFLOAT now = *t;
+        const bool changed = d->time != now;
+        d->time = now;
         NqHeld self(obj);
         void *answer = NqHostEvaluateAt((NqOBJ *)p1, now) ? (void *)1 : NULL;
         if (changed && !self.deleted()) announce_time(obj, now);

@@ -23,6 +23,7 @@
 #include "nqraytr/nqraytrstandin.h"
 #include "nqwire/nqscenepicture.h"
 #include "nqwire/nqwire.h"
+#include "oops/nqattrpass.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqattrtable.h"
@@ -618,19 +619,13 @@ void *filer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         const bool saver = method == NqFIRCM_REGISTERSAVER;
         return register_format(saver ? savers : loaders, (const char *)p1, (NqCLID)NqWordToInt(p3), saver);
     }
-    case NqRM_GETCLATTR: {
+    case NqRM_GETCLATTR:
         // The class's own attribute is answered here; the rest go to the superclass.
-        std::vector<NqTAG> rest;
-        for (NqTAG *state = (NqTAG *)p3, *t; (t = NqTagNext(&state)) != NULL;)
-            if (t->ident == NqFIRA_SaverNames) {
-                if (t->value) *(NqLIST **)t->value = saver_names();
-            } else {
-                rest.push_back(*t);
-            }
-        if (rest.empty()) return NULL; // every tag answered
-        rest.push_back(NqTAG{NqTAG_END, NULL});
-        return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-    }
+        return NqAttrOwnOrPass(cl, obj, method, (NqTAG *)p3, [](NqTAG *t) {
+            if (t->ident != NqFIRA_SaverNames) return false;
+            if (t->value) *(NqLIST **)t->value = saver_names();
+            return true;
+        });
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
             NqClassRegFree(&filer_reg);

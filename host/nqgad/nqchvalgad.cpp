@@ -8,9 +8,9 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqwinstandin.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqgadget.h"
 #include "oops/nqtags.h"
-#include "oops/nqvalcheck.h"
 #include "oops/nqvaltype.h"
 #include "oops/nqwidget.h"
 
@@ -127,10 +127,10 @@ void *triple_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     if (!value || !is_triple(obj)) return answer;
     Triple &t = triples()[obj];
     // Three values are checked as the one value is: none is taken unless each is finite.
-    if (method == NqRM_SET && value->value &&
-        !NqRefuseValues("ChannelValueGadget", "Value", (const NqFLOAT *)value->value, 3))
-        t.value = *(const NqVECTOR *)value->value;
-    else if (method == NqRM_GET && value->value)
+    if (method == NqRM_SET && value->value) {
+        NqVECTOR v = *(const NqVECTOR *)value->value;
+        if (!NqAttrRefuses(&attr_class, NqCHVALGA_Value, &v.r, 3)) t.value = v;
+    } else if (method == NqRM_GET && value->value)
         *(NqVECTOR *)value->value = t.value;
     return answer ? answer : value;
 }

@@ -4,6 +4,7 @@
 #include "nqobj/nqcurve.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/nqcolor.h"
@@ -11,6 +12,7 @@
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
@@ -308,11 +310,13 @@ void *curve_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, &count)) return NULL;
     if (!NqCountOk("nqcurve", "NCurves", count, 1, NqCURVE_MAXCURVES)) return NULL;
     c.count = count;
-    for (NqFLOAT *v : {&c.minx, &c.maxx, &c.miny, &c.maxy})
-        if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v)) return NULL;
-    const NqFLOAT ranges[] = {c.minx, c.maxx, c.miny, c.maxy};
-    if (NqRefuseValues("nqcurve", "ranges", ranges, 4) || c.maxx < c.minx || c.maxy < c.miny)
-        NqFAIL(NULL, "nqcurve: a record with damaged ranges");
+    const std::pair<NqFLOAT *, NqINT> ranges[] = {
+        {&c.minx, NqCURVA_MinX}, {&c.maxx, NqCURVA_MaxX}, {&c.miny, NqCURVA_MinY}, {&c.maxy, NqCURVA_MaxY}};
+    for (const auto &r : ranges)
+        if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, r.first)) return NULL;
+    bool refused = false;
+    for (const auto &r : ranges) refused = refused || NqAttrRefuses(&curve_class, r.second, r.first, 1);
+    if (refused || c.maxx < c.minx || c.maxy < c.miny) NqFAIL(NULL, "nqcurve: a record with damaged ranges");
     for (int k = 0; k < c.count; k++) {
         NqLONG n = 0;
         if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &n)) return NULL;
@@ -322,7 +326,7 @@ void *curve_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
             if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &q.r) ||
                 !NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &q.s))
                 return NULL;
-        if (NqRefuseValues("nqcurve", "Points", &p[0].r, 3 * (int)n) || !store_points(c, k, p.data(), (NqINT)n))
+        if (NqAttrRefuses(&curve_class, point_tags[k], &p[0].r, 3 * (int)n) || !store_points(c, k, p.data(), (NqINT)n))
             NqFAIL(NULL, "nqcurve: a record with damaged points");
     }
     *cdata(cl, obj)->c = c;

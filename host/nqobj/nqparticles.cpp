@@ -16,6 +16,7 @@
 #include "nqobjprivate.h"
 #include "nqgad/nqeditmode.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqpersist.h"
@@ -246,8 +247,9 @@ bool points_box(const std::vector<NqVECTOR> &points, NqBOUNDINGBOX *box)
 // One more particle at the absolute point p3.
 void *add_particle(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *abs)
 {
-    if (!abs || NqRefuseValues("Particles", "point", &abs->r, 3)) return NULL;
+    if (!abs) return NULL;
     NqVECTOR p = *abs;
+    if (NqAttrRefuses(&particle1d_class, NqPA1DA_Points, &p.r, 3)) return NULL;
     NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p);
     const size_t n = points_of(cl, obj).size();
     if (!NqCountOk("Particles", "Count", (long)n + 1, 0, NqHOST_MAX_PARTICLES)) return NULL;
@@ -641,8 +643,9 @@ bool positions_box(const OrientedKind &k, const std::vector<NqVECTOR> &v, NqBOUN
 // One more particle: p3 its vectors in absolute space (position, then the axes as directions).
 void *add_oriented(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, const NqVECTOR *abs)
 {
-    if (!abs || NqRefuseValues("Particles", "point", &abs->r, 3 * (int)k.stride)) return NULL;
+    if (!abs) return NULL;
     std::vector<NqVECTOR> v(abs, abs + k.stride);
+    if (NqObjAttrRefuses(obj, k.array_tag, &v[0].r, 3 * (int)k.stride)) return NULL;
     NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &v[0]);
     for (size_t i = 1; i < k.stride; i++) NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACEL, NULL, NULL, &v[i]);
     const size_t n = odata(cl, obj)->vectors->size() / k.stride;

@@ -17,6 +17,7 @@
 #include "nqobj/nqparticles.h" // NqPRIMM_ADDUSERTAGBINDING
 #include "nqobj/nqttag.h"
 #include "nqobj/nqobjstandin.h" // the time objects heard
+#include "oops/nqattrpass.h"
 #include "oops/nqvalcheck.h"
 #include "nqobj/nqmorphkeys.h"
 #include "nqcode/nqprogress.h"
@@ -447,27 +448,23 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     NqTAG changed[NqMAX_TAGS + 1];
     int nchanged = 0;
     bool matrix_moved = false;
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
     void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident < 1000) { // the root's own tags are not scene data
-            NqATTRSUPER(t->ident, t->value, creating);
-            continue;
-        }
+    // A tag that is not the primitive's goes to the superclass, except at creation (the
+    // superclass saw the tags already).
+    void *up = NqAttrOwnOrPass(cl, obj, NqRM_SET, tags, [&](NqTAG *t) {
+        if (t->ident < 1000) return creating; // the root's own tags are not scene data
         bool differs = false;
         if (space_set(pdata(cl, obj), t->ident, t->value, &differs)) {
             if (differs && t->ident != NqPRIMA_Parent) matrix_moved = true;
             if (differs && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
             result = t;
-            continue;
+            return true;
         }
         int kind;
         if (!known_kind(obj, t->ident, &kind) && !bound_kind(st, t->ident, &kind)) {
             // Its value could be an integer or the address of one: kept as either it could read
             // back wrong, so it is not kept; the root reports it as an undefined attribute.
-            NqATTRSUPER(t->ident, t->value, creating);
-            continue;
+            return creating;
         }
         void *value = t->value;
         if (t->ident == NqPRIMA_Flags) { // the selected bit is the session's, not kept
@@ -478,14 +475,14 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         if (!creating) NqHostJournalChange(obj, t->ident); // kept for undo inside an open bracket
         if (store_value(st, t->ident, kind, value) && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
         result = t;
-    }
+        return true;
+    });
     if (!creating && matrix_moved) NqSendMsgA(obj, NqPRIMM_MATRIXCHANGED, NULL);
     if (!creating && nchanged) {
         changed[nchanged].ident = NqTAG_END;
         changed[nchanged].value = NULL;
         NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
     }
-    void *up = NqATTREND(cl, obj);
     return result ? result : up;
 }
 
@@ -494,10 +491,8 @@ void default_space(NqCLASS *cl, NqOBJ *obj, NqCOORDSYS *cs);
 void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     AttrStore *st = pdata(cl, obj)->store;
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
     void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
+    void *up = NqAttrOwnOrPass(cl, obj, NqRM_GET, tags, [&](NqTAG *t) {
         if (t->ident == NqPRIMA_DefaultObjectSpace) {
             if (t->value) default_space(cl, obj, (NqCOORDSYS *)t->value);
             result = t;
@@ -514,9 +509,9 @@ void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
                    zero_value(obj, t->ident, t->value))
             result = t;
         else
-            NqATTRSUPER(t->ident, t->value, 0);
-    }
-    void *up = NqATTREND(cl, obj);
+            return false;
+        return true;
+    });
     return up ? up : result;
 }
 
@@ -1234,21 +1229,14 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 }
 
 // The class attributes naming a wire class of the class's own: the host's classes have none
-// (0); every other tag goes to the superclass one at a time. The answer is the last tag
-// nobody knew, or NULL.
+// (0); every other tag goes to the superclass. The answer is a tag nobody knew, or NULL.
 static void *class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
-    void *unknown = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPRIMCA_WireForObjClass || t->ident == NqPRIMCA_WireForObjMth) {
-            if (t->value) *(NqINT *)t->value = 0;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, NqRM_GETCLATTR, NULL, NULL, one)) unknown = t;
-    }
-    return unknown;
+    return NqAttrOwnOrPass(cl, obj, NqRM_GETCLATTR, tags, [](NqTAG *t) {
+        if (t->ident != NqPRIMCA_WireForObjClass && t->ident != NqPRIMCA_WireForObjMth) return false;
+        if (t->value) *(NqINT *)t->value = 0;
+        return true;
+    });
 }
 
 // The first dispatcher of every primitive: its record is written with the animated attributes at

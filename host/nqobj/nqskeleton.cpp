@@ -22,6 +22,7 @@
 #include "nqobj/nqpolygon.h"
 #include "nqderived.h"
 #include "nqobjprivate.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqerror.h"
 #include "oops/nqpersist.h"
 #include "oops/nqvalcheck.h"
@@ -744,6 +745,8 @@ int joints_get(NqCLASS *cl, NqOBJ *obj, void *v)
     *(NqJOINT **)v = j.empty() ? nullptr : j.data();
     return 1;
 }
+extern const NqATTRCLASS skeleton_class;
+
 // Joints whose position is no number are refused whole (a field of each record, which the
 // kernel's check of whole values cannot see); the count of the same SET goes with them.
 int joints_set(NqCLASS *cl, NqOBJ *obj, void *v)
@@ -754,7 +757,7 @@ int joints_set(NqCLASS *cl, NqOBJ *obj, void *v)
     const NqJOINT *given = (const NqJOINT *)a.values;
     const NqINT n = std::max<NqINT>(a.count, 0);
     for (NqINT i = 0; i < n; i++)
-        if (NqRefuseValues("Skeleton", "Joints", &given[i].position.r, 3)) {
+        if (NqVECTOR p = given[i].position; NqAttrRefuses(&skeleton_class, NqSKA_Joints, &p.r, 3)) {
             k->joints_refused = true;
             return 0;
         }

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "oops/nqattrpass.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -117,25 +118,19 @@ inline void apply_create_tags(const NqTAGNAME *table, void *data, NqTAG *tags)
 }
 
 // SET (store) or GET (fetch): listed tags here, every other one to the
-// superclass as a list of its own. The answer is the caller's entry of the
-// last tag the superclass did not take, or NULL.
+// superclass in one message (the answer is the superclass's).
 inline void *handle_attrs(const NqTAGNAME *table, void *data, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
-        if (const NqTAGNAME *d = find_attr(table, t->ident)) {
-            if (method == NqRM_SET)
-                store_attr(data, *d, t->value);
-            else
-                fetch_attr(data, *d, t->value);
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA(cl, obj, method, one)) result = t;
-    }
-    return result;
+    return NqAttrOwnOrPass(cl, obj, method, tags, [&](NqTAG *t) {
+        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) return true;
+        const NqTAGNAME *d = find_attr(table, t->ident);
+        if (!d) return false;
+        if (method == NqRM_SET)
+            store_attr(data, *d, t->value);
+        else
+            fetch_attr(data, *d, t->value);
+        return true;
+    });
 }
 
 // Frees the owned copies of String attributes.

@@ -13,7 +13,9 @@ set(NQCOMMON_SOURCES
     ${_k}/base/nqvalcheck.cpp
     ${_k}/base/nqvaltype.cpp
     # oops: class table, root, public attributes, wrappers, model, small classes, class defaults
+    ${_k}/oops/nqattrcheck.cpp
     ${_k}/oops/nqattrib.cpp
+    ${_k}/oops/nqattrpass.cpp
     ${_k}/oops/nqclassdefaults.cpp
     ${_k}/oops/nqmodel.cpp
     ${_k}/oops/nqoops.cpp

@@ -15,6 +15,7 @@
 #include "nqgad/nqlistview.h"
 #include "nqgad/nqtabbed.h"
 #include "nqlayer/nqselectiter.h"
+#include "oops/nqattrpass.h"
 #include "oops/nqmx.h"
 #include "p3particdata.h"
 #include "p3util.h"
@@ -685,20 +686,14 @@ void *tab_packer(nqpapgdata *d, NqOBJ **where, NqINT tab)
 // SETCLATTR / GETCLATTR: the class-wide tab here, the other tags to the superclass.
 void *class_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPAPGCA_CurrentTab) {
-            if (method == NqRM_SETCLATTR)
-                class_tab = valid_tab(NqWordToInt(t->value));
-            else if (t->value)
-                *(NqINT *)t->value = class_tab;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-    }
-    return result;
+    return NqAttrOwnOrPass(cl, obj, method, tags, [&](NqTAG *t) {
+        if (t->ident != NqPAPGCA_CurrentTab) return false;
+        if (method == NqRM_SETCLATTR)
+            class_tab = valid_tab(NqWordToInt(t->value));
+        else if (t->value)
+            *(NqINT *)t->value = class_tab;
+        return true;
+    });
 }
 
 // The handler of the table's settings: each is recorded as its three steps on the selection;

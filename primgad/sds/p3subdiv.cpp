@@ -28,6 +28,7 @@
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
+#include "oops/nqattrpass.h"
 #include "oops/nqmx.h"
 #include "p3sdsuvset.h"
 #include "p3subdivdata.h"
@@ -650,21 +651,15 @@ const Page subdiv_page = define(NqCLID_SUBDIVISIONPROPGADGET, NqCLID_LEVELGADGET
 // SETCLATTR / GETCLATTR: the frames' states and "selected faces only" here, every other tag up.
 void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (fold_attr(folds, countof(folds), method, t)) continue;
-        if (t->ident == NqSUBDIVGDCA_SelectedFacesOnly) {
-            if (method == NqRM_SETCLATTR)
-                p3subdiv_class.selectedfaces_only = NqWordToInt(t->value) ? 1 : 0;
-            else if (t->value)
-                *(NqBOOL *)t->value = (NqBOOL)p3subdiv_class.selectedfaces_only;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-    }
-    return result;
+    return NqAttrOwnOrPass(cl, obj, method, tags, [&](NqTAG *t) {
+        if (fold_attr(folds, countof(folds), method, t)) return true;
+        if (t->ident != NqSUBDIVGDCA_SelectedFacesOnly) return false;
+        if (method == NqRM_SETCLATTR)
+            p3subdiv_class.selectedfaces_only = NqWordToInt(t->value) ? 1 : 0;
+        else if (t->value)
+            *(NqBOOL *)t->value = (NqBOOL)p3subdiv_class.selectedfaces_only;
+        return true;
+    });
 }
 
 bool class_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *p3, void **result)

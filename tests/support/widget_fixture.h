@@ -22,6 +22,7 @@
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqapp.h"
+#include "oops/nqattrpass.h"
 #include "oops/nqcanvas.h"
 #include "oops/nqcompas.h"
 #include "oops/nqdc.h"
@@ -190,19 +191,16 @@ inline void *testwidget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, 
         }
         return o;
     }
-    case NqRM_GET: {
-        NqATTRBEGINFOR(NqRM_GET);
-        NqTAG *state = (NqTAG *)p3, *t;
-        while (p3 && (t = NqTagNext(&state)) != NULL) {
+    case NqRM_GET:
+        return NqAttrOwnOrPass(cl, obj, method, (NqTAG *)p3, [&](NqTAG *t) {
             if (t->ident == NqWGA_AlignX)
                 *(NqINT *)t->value = d->align_x;
             else if (t->ident == NqWGA_AlignY)
                 *(NqINT *)t->value = d->align_y;
             else
-                NqATTRSUPER(t->ident, t->value, 0);
-        }
-        return NqATTREND(cl, obj);
-    }
+                return false;
+            return true;
+        });
     case NqWGM_REFRESH: {
         refreshed().push_back(obj);
         void *r = NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -14,6 +14,7 @@
 #include "nqsystem/nqtask.h"
 #include "nqwin/nqimgdisp.h"
 #include "nqwin/nqwindow.h"
+#include "oops/nqattrpass.h"
 #include "oops/nqerror.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
@@ -229,8 +230,7 @@ void *preview_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *ref
 void *preview_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     nqidata *d = idata(obj);
-    void *r = NULL;
-    for (NqTAG *st = tags, *t; tags && (t = NqTagNext(&st)) != NULL;) {
+    return NqAttrOwnOrPass(cl, obj, NqRM_GET, tags, [&](NqTAG *t) {
         switch (t->ident) {
         case Nq_PREVIEW_Image:
             if (t->value) *(NqOBJ **)t->value = d->image;
@@ -246,13 +246,10 @@ void *preview_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqWGA_MinHeight:
             if (t->value) *(NqINT *)t->value = d->height;
             break;
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) r = t;
+        default: return false;
         }
-        }
-    }
-    return r;
+        return true;
+    });
 }
 
 // Frees what creation made so far (also of a window whose creation failed half way).

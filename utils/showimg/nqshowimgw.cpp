@@ -24,6 +24,7 @@
 #include "nqwin/nqimgdisp.h"
 #include "nqwin/nqmenu.h"
 #include "nqwin/nqwindow.h"
+#include "oops/nqattrpass.h"
 #include "oops/nqasync.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
@@ -130,8 +131,7 @@ NqTAGNAME class_attrs[] = {
 
 void *class_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
-    void *result = NULL;
-    for (NqTAG *st = tags, *t; tags && (t = NqTagNext(&st)) != NULL;) {
+    return NqAttrOwnOrPass(cl, obj, method, tags, [&](NqTAG *t) {
         NqINT *field = t->ident == NqSHOWIMGWCA_Left       ? &cstate.left
                        : t->ident == NqSHOWIMGWCA_Top      ? &cstate.top
                        : t->ident == NqSHOWIMGWCA_Width    ? &cstate.width
@@ -152,11 +152,10 @@ void *class_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
             else if (t->value)
                 *(char **)t->value = cstate.reference_dir;
         } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, method, one)) result = t;
+            return false;
         }
-    }
-    return result;
+        return true;
+    });
 }
 
 struct Channel {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "oops/nqattrpass.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -101,10 +102,8 @@ NqTAGNAME class_attrs[] = {
 
 void *class_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
-    void *result = NULL;
-    NqTAG *st = tags, *t;
     const bool set = method == NqRM_SETCLATTR;
-    while (tags && (t = NqTagNext(&st)) != NULL) {
+    return NqAttrOwnOrPass(cl, obj, method, tags, [&](NqTAG *t) {
         switch (t->ident) {
         case NqDROPTOOLCA_RootWindow:
             if (set)
@@ -146,13 +145,10 @@ void *class_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
                 break;
             }
             [[fallthrough]];
-        default: {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, method, one)) result = t;
+        default: return false;
         }
-        }
-    }
-    return result;
+        return true;
+    });
 }
 
 const NqATTRCLASS attr_class = {attrs, NULL, "DropTool", NULL, NULL, NULL};

@@ -8,6 +8,7 @@
 #include "nqgad/nqtabbed.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqwindow.h"
+#include "oops/nqattrpass.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgmanag.h"
@@ -68,25 +69,20 @@ NqTAGNAME class_attrs[] = {
 
 void *class_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
-    void *result = NULL;
-    NqTAG *st = tags, *t;
-    while (tags && (t = NqTagNext(&st)) != NULL) {
+    return NqAttrOwnOrPass(cl, obj, method, tags, [&](NqTAG *t) {
         NqINT *field = t->ident == NqDSRWCA_CurrentTab   ? &state.current_tab
                        : t->ident == NqWCA_DefaultLeft   ? &state.left
                        : t->ident == NqWCA_DefaultTop    ? &state.top
                        : t->ident == NqWCA_DefaultWidth  ? &state.width
                        : t->ident == NqWCA_DefaultHeight ? &state.height
                                                          : NULL;
-        if (!field) {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, method, one)) result = t;
-        } else if (method == NqRM_SETCLATTR) {
+        if (!field) return false;
+        if (method == NqRM_SETCLATTR)
             *field = NqWordToInt(t->value);
-        } else if (t->value) {
+        else if (t->value)
             *(NqINT *)t->value = *field;
-        }
-    }
-    return result;
+        return true;
+    });
 }
 
 struct WinData {

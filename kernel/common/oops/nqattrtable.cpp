@@ -741,6 +741,7 @@ std::vector<const NqTAGNAME *> saved_rows(const NqATTRCLASS *ac)
 extern "C" {
 
 const NqTAGNAME *NqAttrRow(const NqATTRCLASS *ac, NqINT tag) { return ac ? find_row(ac, tag, false) : NULL; }
+int NqAttrBoundValue(const char *what, const NqTAGNAME *d, NqFLOAT *x) { return bound_number(what, d, x); }
 
 int NqAttrArrayCounts(NqOBJ *obj, NqINT tag, NqINT *count_tag, NqINT *plus_tag, NqINT *times_tag)
 {

@@ -12,6 +12,7 @@
 #include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqiagad.h"
+#include "oops/nqattrpass.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
@@ -80,15 +81,12 @@ s3cgad::Panel panel = {0, "i3iafileinst", "nqfileinst", NULL, HELP, texts, T_COU
 void *class_attrs_msg(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
     void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
+    void *up = NqAttrOwnOrPass(cl, obj, method, tags, [&](NqTAG *t) {
         char *buffer = t->ident == NqIAFILEINSTGADCA_Directory ? directory
                        : t->ident == NqIAFILEINSTGADCA_Pattern ? pattern
                                                                : NULL;
-        if (!buffer) {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
-        } else if (method == NqRM_SETCLATTR) {
+        if (!buffer) return false;
+        if (method == NqRM_SETCLATTR) {
             // A text longer than the buffer is refused whole (answered as the tag not taken): a
             // cut folder or pattern would start the requester somewhere else.
             const char *given = (const char *)t->value;
@@ -102,8 +100,9 @@ void *class_attrs_msg(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
         } else if (t->value) {
             *(char **)t->value = buffer;
         }
-    }
-    return result;
+        return true;
+    });
+    return up ? up : result;
 }
 
 // A later application starts from the defaults and its user's saved ones.

@@ -68,13 +68,6 @@ inline int child_count(NqOBJ *level)
     return n;
 }
 
-// One tag passed on alone to the superclass; the entry when the superclass answered.
-inline void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
-{
-    NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-    return NqDoSuperA(cl, obj, method, one) ? (void *)t : NULL;
-}
-
 // The saved rows of a table with places in [first, last], as a table of their own: the fields a
 // record holds between others that are no rows (a box, the slaves).
 struct RecordPart {

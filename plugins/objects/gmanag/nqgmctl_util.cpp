@@ -8,6 +8,7 @@
 #include "nqia/nqiagad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
@@ -247,7 +248,7 @@ void *edit(const Def &def, Data *d, const Widget &w, NqINT event, void *value)
         NqGetAttrs(ia, w.attribute, &absolute, NqTAG_END);
         absolute += v->f;
     }
-    if (NqRefuseValue("control bar", "Range", absolute)) return NULL;
+    if (NqObjAttrRefuses(ia, w.attribute, &absolute, 1)) return NULL;
     NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, ia, NqMCT_ExecMth,
               NqIntToWord(NqRM_SET), NqMCT_ExecTag, NqIntToWord(w.attribute), NqMCT_ExecParam, &absolute,
               NqMCT_ExecType, NqIntToWord(NqMCTP_FLOAT), NqTAG_END);

@@ -13,6 +13,7 @@
 #include "nqgmclass.h"
 #include "nqgmids.h"
 #include "nqgmpackdata.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -141,12 +142,15 @@ NqFLOAT *pad_of(nqpackerattrs &a, NqINT tag)
 // Flags and anchors only move the children; paddings and the unmanaged state change the size.
 int message_after(NqINT tag) { return tag <= NqGMPACKERA_Anchor ? NqGMM_REFRESH : NqGMM_FIT; }
 
+extern const NqATTRCLASS pack_class;
+
 // One per-child value stored in `a`; false for a value refused.
 bool store_child_attr(nqpackerattrs &a, NqINT tag, void *value)
 {
     if (NqFLOAT *pad = pad_of(a, tag)) {
-        if (!value || NqRefuseValue("nqgmpack", "a padding", *(const NqFLOAT *)value)) return false;
-        *pad = *(const NqFLOAT *)value;
+        NqFLOAT v = value ? *(const NqFLOAT *)value : 0;
+        if (!value || NqAttrRefuses(&pack_class, tag, &v, 1)) return false;
+        *pad = v;
     } else if (tag == NqGMPACKERA_Anchor) {
         a.anchor = (int)NqWordToInt(value);
     } else if (value) {
@@ -230,6 +234,13 @@ const NqTAGNAME pack_attrs[] = {
     NqFlagBit<offsetof(nqpackdata, pack_flags), NqGMPAF_FILLY>("DefaultFillY", NqGMPACKERA_DefaultFillY).hidden(),
     NqFlagBit<offsetof(nqpackdata, pack_flags), NqGMPAF_FILLZ>("DefaultFillZ", NqGMPACKERA_DefaultFillZ).hidden(),
     NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    // A child's paddings, set per child (SETINDEXED).
+    NqArgument("PadX", NqGMPACKERA_PadX, NqTID_FLOAT),
+    NqArgument("PadY", NqGMPACKERA_PadY, NqTID_FLOAT),
+    NqArgument("PadZ", NqGMPACKERA_PadZ, NqTID_FLOAT),
+    NqArgument("IPadX", NqGMPACKERA_IPadX, NqTID_FLOAT),
+    NqArgument("IPadY", NqGMPACKERA_IPadY, NqTID_FLOAT),
+    NqArgument("IPadZ", NqGMPACKERA_IPadZ, NqTID_FLOAT),
     NqTAGNAME{},
 };
 

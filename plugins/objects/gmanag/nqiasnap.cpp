@@ -18,6 +18,7 @@
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "nqraytr/nqfrengine.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
@@ -357,6 +358,8 @@ int tag_int(NqTAG *tags, NqINT tag, int def)
     return t ? NqWordToInt(t->value) : def;
 }
 
+extern const NqATTRCLASS snap_class;
+
 // The extension method "NqSnap" of the primitive layer: snaps the target or the selection.
 void *snap(NqOBJ *layer, void *, void *, void *p3)
 {
@@ -372,8 +375,8 @@ void *snap(NqOBJ *layer, void *, void *, void *p3)
     s.rotaxis = tag_int(tags, NqIASNAPA_RotateAxis, NqSNAPROTAX_Z);
     s.contact = tag_int(tags, NqIASNAPA_SnapContact, NqSNAP_PIVOT);
     if (const NqFLOAT *range = (const NqFLOAT *)NqTagVal(tags, NqIASNAPA_SnapRange, NULL)) {
-        if (NqRefuseValue("nqiasnap", "SnapRange", *range)) return NULL;
         s.range = *range;
+        if (NqAttrRefuses(&snap_class, NqIASNAPA_SnapRange, &s.range, 1)) return NULL;
     }
     s.ipcs = (const NqCOORDSYS *)NqTagVal(tags, NqIAA_CoordSys, NULL);
     if (!layer) return NULL;

@@ -13,6 +13,7 @@
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
 #include "nqraytr/nqrender.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -229,7 +230,7 @@ inline bool point_table_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         if (index < 0 || index >= count || !p3) return true;
         NqVECTOR p = *(NqVECTOR *)p3;
         convert(obj, NqPRIMM_POINTTOOBJSPACE, &p);
-        if (NqRefuseValues("nqmeasure", "Points", &p.r, 3)) return true;
+        if (NqObjAttrRefuses(obj, NqPRIMA_Points, &p.r, 3)) return true;
         prepare_points(obj, true);
         points[index] = p;
         NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));

@@ -11,6 +11,7 @@
 #include "nqia/nqiagad.h"
 #include "nqia/nqintact.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqoops.h"
@@ -123,7 +124,7 @@ bool enter_value(const Def &def, NqOBJ *ia, Data *d, const NqFLOATGVAL *v)
         carrier.r = v->f;
     else // a record of no change: the value the field shows
         NqGetAttrs(d->length, NqFLGA_Float, &carrier.r, NqTAG_END);
-    if (NqRefuseValue("numeric measure gadget", NqClassRegText(def.reg, E_LABEL), carrier.r)) return false;
+    if (NqObjAttrRefuses(ia, def.value, &carrier.r, 1)) return false;
     s3record::run_on_interactor(def.reg->app, ia, NqRM_SET, def.value, &carrier, NqMCTP_VECTOR);
     NqSendMsgA3(ia, NqIAM_ACCEPTUSERINPUT, nullptr, nullptr, nullptr);
     return true;

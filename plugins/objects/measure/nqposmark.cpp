@@ -11,6 +11,7 @@
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
 #include "nqraytr/nqrender.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
@@ -231,7 +232,7 @@ void *set_point(NqOBJ *obj, nqposmarkdata *d, int index, const NqVECTOR *positio
     if (index != 0 || !position) return NULL;
     NqVECTOR p = *position;
     NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p);
-    if (NqRefuseValues("nqposmark", "Points", &p.r, 3)) return NULL;
+    if (NqAttrRefuses(&posmark_class, NqPRIMA_Points, &p.r, 3)) return NULL;
     prepare(obj, NqPRIMA_Points, true);
     d->point = p;
     update_wire(obj);

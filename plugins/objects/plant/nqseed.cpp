@@ -9,6 +9,7 @@
 #include "nqobj/nqgeomfuncs.h"
 #include "nqobj/nqttag.h"
 #include "nqraytr/nqrender.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -330,10 +331,11 @@ void *handles(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 
 void *set_point(NqCLASS *cl, NqOBJ *obj, intptr_t index, const NqVECTOR *position)
 {
-    if (index < 0 || index > 3 || !position || NqRefuseValues("Seed", "Points", &position->r, 3)) return NULL;
+    if (index < 0 || index > 3 || !position) return NULL;
     nqseeddata *d = sdata(cl, obj);
     NqVECTOR p = *position;
     NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p);
+    if (NqAttrRefuses(&seed_class, NqPRIMA_Points, &p.r, 3)) return NULL;
     prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
     d->points[index] = p;
     NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));

@@ -21,13 +21,6 @@ inline NqVECTOR cross(const NqVECTOR &a, const NqVECTOR &b)
 }
 inline NqFLOAT len(const NqVECTOR &a) { return sqrt(dot(a, a)); }
 
-// One tag passed on alone to the superclass; the entry when the superclass answered.
-inline void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
-{
-    NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-    return NqDoSuperA(cl, obj, method, one) ? (void *)t : NULL;
-}
-
 // The animation brackets around a change of an animatable attribute.
 inline void prep_anim(NqOBJ *obj, NqINT tag)
 {

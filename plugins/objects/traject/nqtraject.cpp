@@ -17,6 +17,7 @@
 #include "nqobj/nqparticles.h"
 #include "nqobj/nqttag.h"
 #include "nqsystem/nqicon.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -103,6 +104,8 @@ int icon_get(NqCLASS *, NqOBJ *, void *v)
 
 // The flags word's row: saved with the other fields, not public.
 const NqINT FLAGS_TAG = NqTRAJECTA_Step + 1;
+// The row of the point ADDPOINT is given (no attribute).
+const NqINT POINT_TAG = NqTRAJECTA_Step + 2;
 
 // In the order of the public table; the record is the saved rows in their order: mode, type,
 // maxcount and flags, width and step (the same for every version).
@@ -116,6 +119,7 @@ const NqTAGNAME traject_attrs[] = {
     NqField("TrajectStep", NqTRAJECTA_Step, NqTID_FLOAT, NqIN(nqidata_traject, step)).range(0, 100).animated().saved(6),
     NqField("Flags", FLAGS_TAG, NqTID_INTEGER, NqIN(nqidata_traject, flags)).readonly().hidden().saved(4),
     NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    NqArgument("Point", POINT_TAG, NqTID_VECTOR),
     NqTAGNAME{},
 };
 
@@ -246,9 +250,11 @@ void *add_to_dashes(nqidata_traject *d, NqOBJ *curve, bool force, const NqVECTOR
     return NqSendMsgA3(curve, NqPRIMM_ADDPOINT, NULL, NULL, axis) ? (void *)1 : NULL;
 }
 
-void *add_point(NqCLASS *cl, NqOBJ *obj, NqOBJ *curve, bool force, const NqVECTOR *p)
+void *add_point(NqCLASS *cl, NqOBJ *obj, NqOBJ *curve, bool force, const NqVECTOR *given)
 {
-    if (!curve || !p || NqRefuseValues("nqtraject", "point", &p->r, 3)) return NULL;
+    NqVECTOR point = given ? *given : NqVECTOR{0, 0, 0};
+    const NqVECTOR *p = &point;
+    if (!curve || !given || NqAttrRefuses(&traject_class, POINT_TAG, &point.r, 3)) return NULL;
     nqidata_traject *d = idata(cl, obj);
     switch (d->type) {
     case NqTRAJECTTYPE_CONTINUOUS: return add_to_points(d, curve, force, p, true);

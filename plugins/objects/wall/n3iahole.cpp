@@ -12,6 +12,7 @@
 #include "nqia/nqintact.h"
 #include "nqiashared.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqhold.h"
@@ -186,7 +187,7 @@ NqVECTOR interactor_point(NqOBJ *ia, NqINT tag)
 bool record_base(NqOBJ *obj, GadData *d, const NqFLOATGVAL *v)
 {
     NqFLOATGVAL typed = {typed_value(d->base, NqFLGA_Float, v), FALSE};
-    if (NqRefuseValue("Hole", "Base", typed.f)) return false;
+    if (NqObjAttrRefuses(interactor_of(obj), NqIAHOLEA_Base, &typed.f, 1)) return false;
     nqwallia::record_set(interactor_of(obj), NqIAHOLEA_Base, &typed, NqMCTP_FLOAT);
     return true;
 }
@@ -194,7 +195,7 @@ bool record_base(NqOBJ *obj, GadData *d, const NqFLOATGVAL *v)
 bool record_size(NqOBJ *obj, GadData *d, const NqFLOATGVAL *v)
 {
     NqVECTOR size = {typed_value(d->wh, NqFLGA_Float, v), typed_value(d->wh, NqFLGA_Float2, v ? &v[1] : NULL), 0};
-    if (NqRefuseValues("Hole", "Width & Height", &size.r, 2)) return false;
+    if (NqObjAttrRefuses(interactor_of(obj), NqIAHOLEA_WidthHeight, &size.r, 2)) return false;
     nqwallia::record_set(interactor_of(obj), NqIAHOLEA_WidthHeight, &size, NqMCTP_VECTOR);
     return true;
 }

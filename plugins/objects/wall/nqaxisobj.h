@@ -14,6 +14,7 @@
 #include "core/nqvector.h"
 #include "nqwallbuild.h"
 #include "nqwallclass.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqtags.h"
@@ -160,7 +161,7 @@ inline void *axis_set_point(NqOBJ *obj, NqVECTOR *points, int index, const NqVEC
     if (index < 0 || index >= AXIS_POINTS || !pos) return NULL;
     NqVECTOR p = *pos;
     convert(obj, NqPRIMM_POINTTOOBJSPACE, &p);
-    if (NqRefuseValues("building axis", "Points", &p.r, 3)) return NULL;
+    if (NqObjAttrRefuses(obj, NqPRIMA_Points, &p.r, 3)) return NULL;
     animation_begins(obj, NqPRIMA_Points, NqTID_VECTOR);
     points[index] = p;
     NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));

@@ -12,6 +12,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqhold.h"
@@ -373,7 +374,7 @@ void *control_changed(NqOBJ *gadget, int method, NqINT event, void *value)
         NqGetAttrs(ia, NqIAWALLA_Thickness, &absolute.f, NqTAG_END);
         absolute.f += v->f;
     }
-    if (NqRefuseValue("Wall tool", "Thickness", absolute.f)) return gadget; // nothing recorded
+    if (NqObjAttrRefuses(ia, NqIAWALLA_Thickness, &absolute.f, 1)) return gadget; // nothing recorded
     nqwallia::record_set(ia, tag, &absolute, NqMCTP_FLOAT);
     return gadget;
 }

@@ -23,6 +23,7 @@
 #include "nqobj/nqnurbs.h"
 #include "nqwin/nqcamera.h"
 #include "nqwin/nqgrid.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
@@ -378,6 +379,8 @@ const NqTAGNAME ia_attrs[] = {
     NqField("P2", NqIAHOLEA_P2, NqTID_VECTOR, NqIN(HoleData, p2)).hidden(),
     NqConstant("DoSnapDirection", NqIAA_DoSnapDirection, 0).hidden(),
     NqConstant("DoSnapGrid", NqIAA_DoSnapGrid, 0).hidden(),
+    // Kept by the class itself (below); a negative size is 0.
+    NqArgument("WidthHeight", NqIAHOLEA_WidthHeight, NqTID_FLOAT).floor(0),
     NqTAGNAME{},
 };
 
@@ -399,16 +402,19 @@ void ia_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 const NqATTRCLASS ia_class = {ia_attrs, &ia_defaults, "Hole", nullptr, ia_changed, nullptr};
 
 // The width and the height, a pair of doubles (a value no row type holds), are the class's own:
-// a list is handed to the table without them. A negative size is 0, like the building's, so the
-// hole never reaches below its base; the size moves the opposite point. True when it was taken.
+// a list is handed to the table without them, and they are checked by their row. A negative
+// size is 0 (the row's floor), like the building's, so the hole never reaches below its base;
+// the size moves the opposite point. True when it was taken.
 bool without_size(NqTAG &t) { return t.ident != NqIAHOLEA_WidthHeight; }
 
 bool set_size(HoleData *d, NqTAG *tags)
 {
     NqTAG *t = NqTagFind(NqIAHOLEA_WidthHeight, tags);
-    if (!t || !t->value || NqRefuseValues("Hole", "WidthHeight", (const NqFLOAT *)t->value, 2)) return false;
-    d->w = fmax(((const NqFLOAT *)t->value)[0], 0);
-    d->h = fmax(((const NqFLOAT *)t->value)[1], 0);
+    if (!t || !t->value) return false;
+    NqFLOAT size[2] = {((const NqFLOAT *)t->value)[0], ((const NqFLOAT *)t->value)[1]};
+    if (NqAttrRefuses(&ia_class, NqIAHOLEA_WidthHeight, size, 2)) return false;
+    d->w = size[0];
+    d->h = size[1];
     init_point2(d);
     return true;
 }

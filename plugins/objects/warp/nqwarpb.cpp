@@ -14,6 +14,7 @@
 #include "nqobj/nqownedbox.h"
 #include "nqobj/nqprimroute.h"
 #include "nqwarpclass.h"
+#include "oops/nqattrcheck.h"
 #include "plugins/objects/gmanag/nqboxrows.h"
 #include "oops/nqattrtable.h"
 #include "nqwin/nqgrid.h"
@@ -60,6 +61,9 @@ void announce_box(NqOBJ *obj)
               NqWARPBASEA_Width, NULL, NqWARPBASEA_Height, NULL, NqWARPBASEA_Depth, NULL, NqTAG_END);
 }
 
+// The rows of what SETCLIENTCS and SETBBSIZE are given (no attributes).
+enum : NqINT { ARG_ClientSpace = 2845990, ARG_BoundsSize };
+
 // The public rows are the corners, the lengths and the points; the rest is not public. The
 // record is the box, whole (base_write).
 const NqTAGNAME base_attrs[] = {
@@ -80,6 +84,8 @@ const NqTAGNAME base_attrs[] = {
     NqAccess("Geometry", NqWARPBASEA_Geometry, NqTID_OBJECT, Box::geometry_get, nullptr).hidden(),
     NqConstant("ClosedU", NqPRIMA_ClosedU, 1).hidden(),
     NqConstant("ClosedV", NqPRIMA_ClosedV, 0).hidden(),
+    NqArgument("ClientSpace", ARG_ClientSpace, NqTID_COORDSYS),
+    NqArgument("BoundsSize", ARG_BoundsSize, NqTID_VECTOR),
     NqTAGNAME{},
 };
 
@@ -218,13 +224,14 @@ void *write_corners(NqOBJ *obj, basedata *d, NqVECTOR P[4])
 void *set_client_cs(NqOBJ *obj, basedata *d, const NqCOORDSYS *cs)
 {
     if (!d->geom || !cs) return NULL;
-    if (NqRefuseValues("nqwarpb", "client space", &cs->origin.r, 12)) return NULL;
+    NqCOORDSYS c = *cs;
+    if (NqAttrRefuses(&base_class, ARG_ClientSpace, &c.origin.r, 12)) return NULL;
     NqVECTOR P[4];
     if (!read_corners(d, P)) return NULL;
-    P[0] = cs->origin;
-    P[1] = add(cs->origin, cs->hor);
-    P[2] = add(cs->origin, cs->vert);
-    P[3] = add(cs->origin, cs->norm);
+    P[0] = c.origin;
+    P[1] = add(c.origin, c.hor);
+    P[2] = add(c.origin, c.vert);
+    P[3] = add(c.origin, c.norm);
     return write_corners(obj, d, P);
 }
 
@@ -246,9 +253,11 @@ void *get_bb_size(basedata *d, NqVECTOR *s)
 
 // Scales the box about its bounding box's minimum corner to the extents asked for; an extent
 // below the smallest edge counts as that edge, so that a flat box gets no division by zero.
-void *set_bb_size(NqOBJ *obj, basedata *d, const NqVECTOR *t)
+void *set_bb_size(NqOBJ *obj, basedata *d, const NqVECTOR *given)
 {
-    if (!d->geom || !t || NqRefuseValues("nqwarpb", "bounding box size", &t->r, 3)) return (void *)1;
+    NqVECTOR size = given ? *given : NqVECTOR{0, 0, 0};
+    const NqVECTOR *t = &size;
+    if (!d->geom || !given || NqAttrRefuses(&base_class, ARG_BoundsSize, &size.r, 3)) return (void *)1;
     NqSendMsgA3(d->geom, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
     NqBOUNDINGBOX b;
     box_bounds(d, &b);
@@ -277,8 +286,11 @@ void *get_cs_size(basedata *d, NqVECTOR *s)
 void *set_cs_size(NqOBJ *obj, basedata *d, const NqVECTOR *s)
 {
     NqVECTOR P[4];
-    if (!d->geom || !s || NqRefuseValues("nqwarpb", "edge lengths", &s->r, 3) || !read_corners(d, P)) return (void *)1;
-    NqVECTOR want = *s;
+    NqVECTOR want = s ? *s : NqVECTOR{0, 0, 0};
+    const NqINT edges[] = {NqWARPBASEA_Width, NqWARPBASEA_Height, NqWARPBASEA_Depth};
+    bool refused = false;
+    for (int i = 0; i < 3; i++) refused = refused || NqAttrRefuses(&base_class, edges[i], &at(want, i), 1);
+    if (!d->geom || !s || refused || !read_corners(d, P)) return (void *)1;
     for (int i = 1; i <= 3; i++) {
         const NqVECTOR e = sub(P[i], P[0]);
         const NqFLOAT l = len(e);

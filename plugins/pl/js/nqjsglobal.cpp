@@ -20,6 +20,7 @@
 #include "nqobj/nqsubdiv.h"
 #include "nqobj/nqtriset.h"
 #include "nqsystem/nqsystem.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -806,7 +807,7 @@ int set_triangle_faces(NqJsRealm *r, NqOBJ *obj, NqJsVal faces, NqJsVal normals,
                 return fail(r, "A normal is a nqVect");
             records[i].normal[k] = *(const NqVECTOR *)word;
         }
-        if (NqRefuseValues("Triangle set", "Faces", &records[i].normal[0].r, 9)) return fail(r, "Illegal normal");
+        if (NqObjAttrRefuses(obj, NqTRISA_Faces, &records[i].normal[0].r, 9)) return fail(r, "Illegal normal");
     }
     NqSetAttrs(obj, NqTRISA_FaceCount, NqIntToWord((NqINT)n), NqTRISA_Faces, n ? records.data() : NULL, NqTAG_END);
     NqINT now = -1;

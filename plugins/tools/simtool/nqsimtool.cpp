@@ -2,7 +2,6 @@
 // gathers the family's attributes of the selected primitives (a conflict flag where they
 // disagree), keeps the values the user edits, and at accept writes the agreed and edited ones to
 // every selected object through the method, one undo step.
-#include <limits.h>
 #include <math.h>
 #include <string.h>
 
@@ -13,6 +12,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqttag.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqhold.h"
 #include "oops/nqvalcheck.h"
 #include "plugins/tools/simtool/nqsimtool.h"
@@ -28,19 +28,26 @@ const Family &family(NqCLASS *cl) { return *family_of_class(cl->object.clid); }
 IaData *idata(NqCLASS *cl, NqOBJ *obj) { return (IaData *)NqCL_IADDR(cl, obj); }
 
 // The one rule for a value of quantity k, from the interactor's table (its SET) or from the
-// extension method (a macro, a script): the row's bound (a mode is one of the four simulation
-// modes), a double or vector finite and within the value bound. A refused value is reported
-// and written nowhere.
-bool value_ok(const Family &f, const Quantity &q, NqINT i, const void *value)
+// extension method (a macro, a script): the rule of the quantity's row (a mode is one of the
+// four simulation modes, a double or vector finite and within its bound). The value is taken
+// into the slot (*taken is the word to write); a refused value is reported and written nowhere.
+bool take_value(const Family &f, const Quantity &q, Slot &s, const void *given, void **taken)
 {
     const NqTAGNAME *row = NqAttrRow(f.ia_class, q.ia);
     if (!row) return false;
     const int channels = NqTypeFloatChannels(row->type);
-    if (channels > 0) return value && !NqRefuseValues(f.what, row->name, (const NqFLOAT *)value, channels);
-    if (!(row->bound & (NqAB_LOW | NqAB_HIGH))) return true;
-    const NqINT low = row->bound & NqAB_LOW ? (NqINT)row->low : INT_MIN;
-    const NqINT high = row->bound & NqAB_HIGH ? (NqINT)row->high : INT_MAX;
-    return NqCountOk(f.what, row->name, i, low, high) != 0;
+    if (channels > 0) {
+        if (!given || channels > 3) return false;
+        NqFLOAT *v = channels == 1 ? &s.f : &s.v.r;
+        memcpy(v, given, (size_t)channels * sizeof(NqFLOAT));
+        *taken = v;
+        return !NqAttrRefuses(f.ia_class, q.ia, v, channels);
+    }
+    NqFLOAT x = s.i;
+    if (NqAttrRefuses(f.ia_class, q.ia, &x, 1)) return false;
+    s.i = (NqINT)x;
+    *taken = NqIntToWord(s.i);
+    return true;
 }
 
 bool gathers(const Family &f, NqINT changed)
@@ -274,8 +281,9 @@ void *apply(const Family &f, NqOBJ *layer, NqTAG *tags)
         if (s[k].conflict) continue;
         const bool by_address = f.q[k].kind == K_FLOAT || f.q[k].kind == K_VECTOR;
         if (by_address && !ptr[k]) continue; // a value left out is not written
-        if (!value_ok(f, f.q[k], s[k].i, ptr[k])) continue;
-        list.push_back({f.q[k].prim, by_address ? ptr[k] : NqIntToWord(s[k].i)});
+        void *value = NULL;
+        if (!take_value(f, f.q[k], s[k], ptr[k], &value)) continue;
+        list.push_back({f.q[k].prim, value});
     }
     list.push_back({NqTAG_END, NULL});
     NqSendMsgA3(layer, NqOLAYM_SETONSELECTED, NULL, NULL, list.data());

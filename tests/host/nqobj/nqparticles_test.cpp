@@ -350,6 +350,39 @@ TEST_F(OrientedParticlesTest, CountsOutsideTheirBoundAreRefused)
     }
 }
 
+// A particle added by the method is checked by the row of the array it joins, each of its
+// vectors: one that is no number adds nothing and the report names that row.
+TEST_F(OrientedParticlesTest, AnAddedParticleFollowsTheRowOfItsArray)
+{
+    const double inf = INFINITY;
+    const struct {
+        NqCLID clid;
+        size_t stride;
+        const char *report;
+    } kinds[] = {
+        {NqCLID_PARTICLE1D, 1, "Particles: Points refuses"},
+        {NqCLID_PARTICLE2D, 2, "Particles: Axes refuses"},
+        {NqCLID_PARTICLE3D, 4, "Particles: Particles refuses"},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.report);
+        NqOBJ *p = (NqOBJ *)NqObjectCreate(k.clid, NqTAG_END);
+        ASSERT_NE(p, nullptr);
+        std::vector<NqVECTOR> v(k.stride, NqVECTOR{1, 0, 0});
+        EXPECT_NE(NqSendMsgA3(p, NqPRIMM_ADDPOINT, NULL, NULL, v.data()), nullptr);
+        EXPECT_EQ(count_of(p), 1);
+        for (double bad : {(double)NAN, inf, -1e300}) {
+            SCOPED_TRACE(bad);
+            clearErrors();
+            v.back().t = bad; // the last vector: every one is checked
+            EXPECT_EQ(NqSendMsgA3(p, NqPRIMM_ADDPOINT, NULL, NULL, v.data()), nullptr);
+            EXPECT_EQ(count_of(p), 1);
+            EXPECT_TRUE(reported(k.report)) << (errors().empty() ? "" : errors().back());
+        }
+        NqObjectDelete(p);
+    }
+}
+
 namespace {
 
 // Lowering the count of selected particles through the layer drops particles; one undo brings

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "core/nqvector.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqfile.h"
 #include "oops/nqmodel.h"

@@ -1,5 +1,7 @@
 // The packer's layout on unit cubes: expansion, anchors, fills, alignment, unmanaged, nested
 // and flat children, and the orientation and order taken from where the children stand.
+#include <math.h>
+
 #include "support/gmanag_fixture.h"
 
 namespace {
@@ -91,6 +93,28 @@ TEST_F(OneChild, FillsStretchTheChildToItsCellLessThePadding)
     set_indexed(gm, NqGMPACKERA_FillZ, 0, NqIntToWord(1));
     layout();
     EXPECT_VEC(extent(), (NqVECTOR{3, 2.5, 3}));
+}
+
+// A child's padding follows the packer's row for it: one that is no number keeps the padding
+// the child had, with a report naming the row, in each of the six.
+TEST_F(OneChild, APaddingThatIsNoNumberKeepsTheOldOne)
+{
+    const struct {
+        NqINT tag;
+        const char *report;
+    } pads[] = {{NqGMPACKERA_PadX, "nqgmpack: PadX refuses"},   {NqGMPACKERA_PadY, "nqgmpack: PadY refuses"},
+                {NqGMPACKERA_PadZ, "nqgmpack: PadZ refuses"},   {NqGMPACKERA_IPadX, "nqgmpack: IPadX refuses"},
+                {NqGMPACKERA_IPadY, "nqgmpack: IPadY refuses"}, {NqGMPACKERA_IPadZ, "nqgmpack: IPadZ refuses"}};
+    for (const auto &p : pads) {
+        SCOPED_TRACE(p.report);
+        NqFLOAT pad = 0.25, bad = NAN, now = -1;
+        set_indexed(gm, p.tag, 0, &pad);
+        clearErrors();
+        set_indexed(gm, p.tag, 0, &bad);
+        NqSendMsgA3(gm, NqRM_GETINDEXED, NqIntToWord(p.tag), NqIntToWord(0), &now);
+        EXPECT_EQ(now, 0.25);
+        EXPECT_TRUE(reported(p.report)) << (errors().empty() ? "" : errors().back());
+    }
 }
 
 TEST_F(PackerLayout, AlignedChildrenShareTheirOriginsAndAreCutAtTheCell)

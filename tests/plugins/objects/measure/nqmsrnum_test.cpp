@@ -14,6 +14,7 @@
 #include "nqraytr/nqraytrstandin.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqplugins.h"
 #include "plugins/objects/measure/nqmsrangle.h"
 #include "plugins/objects/measure/nqmsrdist.h"
@@ -43,9 +44,14 @@ NqFLOAT distance(const NqVECTOR &a, const NqVECTOR &b)
 }
 
 // A two-point interactor whose length is the distance from its first point to the second (the
-// pointer's until it is entered); a set length moves the second point along its direction.
+// pointer's until it is entered); a set length moves the second point along its direction. Its
+// table has the length's row (kept by its own code), which the gadget checks a typed length by.
+const NqTAGNAME length_rows[] = {NqAttr("Length", NqIAMEASUREA_Length, NqTID_FLOAT), NqTAGNAME{}};
+const NqATTRCLASS length_class = {length_rows, nullptr, "lengthia", nullptr, nullptr, nullptr};
+
 void *length_ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if (method == NqRCM_ATTRCLASS && (NqOBJ *)cl == obj) return (void *)&length_class;
     if (method == NqRM_CREATE || (NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     NqTAG *tags = (NqTAG *)p3, *state = tags, *t;
     switch (method) {
