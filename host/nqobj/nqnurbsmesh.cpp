@@ -61,9 +61,9 @@ void fill_pointwise(NqOBJ *obj, Mesh *m, NqTAG *tags)
     const PointwiseAttribute *a = m->pointwise.find((NqINT)NqWordToInt(NqTagVal(tags, NqNUMA_PointwiseID, NULL)));
     if (!data || !a) return;
     const int k = a->components;
-    if (NqRefuseValues("NURBS mesh", "PointwiseData", data, k * (int)m->points.size())) return;
-    for (size_t i = 0; i < m->points.size(); i++) m->pointwise.set(a->id, i, data + (size_t)k * i);
-    (void)obj;
+    std::vector<NqFLOAT> values(data, data + (size_t)k * m->points.size());
+    if (NqObjAttrRefuses(obj, NqNUMA_PointwiseData, values.data(), (int)values.size())) return;
+    for (size_t i = 0; i < m->points.size(); i++) m->pointwise.set(a->id, i, values.data() + (size_t)k * i);
 }
 
 // The fade of every point (checked by the PointwiseFade row).
@@ -380,6 +380,7 @@ const NqTAGNAME mesh_attrs[] = {
         .range(NqNUMSR_POINT, NqNUMSR_OBJECT)
         .refused(),
     grid_row("PointwiseFade", NqNUMA_PointwiseFade, NqTID_FLOAT, fade_get, fade_set).hidden(),
+    NqArgument("PointwiseData", NqNUMA_PointwiseData, NqTID_FLOAT),
     // Kept in the primitive's store.
     text<NqNUMA_Constructor>("Constructor"),
     on_off<NqNUMA_TrimInvert>("TrimInvert"),

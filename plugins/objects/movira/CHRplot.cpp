@@ -12,7 +12,7 @@
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqnurbsmesh.h"
 #include "nqobj/nqprimroute.h"
-#include "oops/nqvalcheck.h"
+#include "oops/nqattrcheck.h"
 #include "plugins/objects/movira/CHRutils.h"
 
 using chrono::ChMatrix;
@@ -35,15 +35,21 @@ void locked_insert(NqOBJ *obj)
     if (layer) NqSendMsgA3(layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 
-bool finite_points(const std::vector<NqVECTOR4> &points)
+// Values for the curve or mesh the plot makes, checked by the row of that class's table.
+bool taken_by(NqCLID clid, NqINT tag, std::vector<NqFLOAT> values)
 {
-    return !points.empty() && !NqRefuseValues("CHRutils", "Points", &points[0].x, 4 * (int)points.size());
+    return !values.empty() && !NqAttrRefuses(NqAttrClassOf(NqClassFind(clid)), tag, values.data(), (int)values.size());
+}
+
+bool finite_points(NqCLID clid, NqINT tag, const std::vector<NqVECTOR4> &points)
+{
+    return !points.empty() && taken_by(clid, tag, std::vector<NqFLOAT>(&points[0].x, &points[0].x + 4 * points.size()));
 }
 
 // A curve of order 2 through the points; NULL when it could not be made.
 NqOBJ *polyline(const std::vector<NqVECTOR4> &points)
 {
-    if (!finite_points(points)) return NULL;
+    if (!finite_points(NqCLID_NURBS, NqNUA_Points, points)) return NULL;
     NqOBJ *curve =
         (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Order, NqIntToWord(2), NqNUA_Count,
                                 NqIntToWord((intptr_t)points.size()), NqNUA_Points, points.data(), NqTAG_END);
@@ -115,8 +121,8 @@ NqOBJ *ChPlotMeshXYZA(ChMatrix<double> &X, ChMatrix<double> &Y, ChMatrix<double>
             points[(size_t)r * cols + c] = {X(r, c), Y(r, c), Z(r, c), 1.0};
             if (A) alpha[(size_t)r * cols + c] = (*A)(r, c);
         }
-    if (!finite_points(points)) return NULL;
-    if (A && NqRefuseValues("CHRutils", "Alpha", alpha.data(), (int)alpha.size())) return NULL;
+    if (!finite_points(NqCLID_NUMESH, NqNUMA_Points, points)) return NULL;
+    if (A && !taken_by(NqCLID_NUMESH, NqNUMA_PointwiseFade, alpha)) return NULL;
     const intptr_t o = order > 2 ? order : 2;
     NqOBJ *mesh = (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqNUMA_OrderU, NqIntToWord(o), NqNUMA_OrderV, NqIntToWord(o),
                                           NqNUMA_CountU, NqIntToWord(cols), NqNUMA_CountV, NqIntToWord(rows),

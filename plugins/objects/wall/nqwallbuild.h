@@ -3,12 +3,15 @@
 // functions of the rebuild's units.
 #pragma once
 
+#include <vector>
+
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
+#include "nqobj/nqnurbs.h"
 #include "nqwallsds.h"
 #include "oops/nqlists.h"
 #include "oops/nqoops.h"
-#include "oops/nqvalcheck.h"
+#include "oops/nqattrcheck.h"
 #include "plugins/objects/wall/nqwall.h"
 
 namespace nqwall {
@@ -17,7 +20,9 @@ namespace nqwall {
 // inside NqMAX_VALUE; a curve with another point is left out of the building, with one report.
 inline bool outline_usable(const NqFLOAT *xyzw, NqINT count)
 {
-    return xyzw && count > 0 && !NqRefuseValues("Building", "outline point", xyzw, 4 * count);
+    if (!xyzw || count <= 0) return false;
+    std::vector<NqFLOAT> points(xyzw, xyzw + 4 * (size_t)count);
+    return !NqAttrRefuses(NqAttrClassOf(NqClassFind(NqCLID_NURBS)), NqNUA_Points, points.data(), (int)points.size());
 }
 
 // Rebuild state bits of WallData::flags.
