@@ -7,9 +7,7 @@ namespace nqtest {
 
 // clang-format off
 inline const char *const classes_without_table[] = {
-    "nqfile",
     "nqprim",
-    "nqroot",
 };
 // clang-format on
 
