@@ -563,6 +563,12 @@ struct BarField {
     NqOBJ *(*make)(const struct FieldBar &bar, const BarField &f, NqOBJ *window) = nullptr;
     // How such a widget shows the selection (what show_bar_field answers); NULL: as `kind` says.
     int (*show)(const BarField &f, NqOBJ *widget, NqOBJ *list) = nullptr;
+
+    // ---- a widget holding widgets of its own (an embedded panel) ----
+    // The tag that gives the widget `make` made the unit converter (0: as `kind` says).
+    NqINT converter = 0;
+    // Inserted aligned in its packer (NqPA_Anchor NqPAAF_ALIGN).
+    bool aligned = false;
 };
 
 struct FieldBar {
@@ -599,6 +605,20 @@ struct FieldBar {
     ptrdiff_t column = -1;
     // The base tool bar shows its reset-handles button too (with base_buttons).
     bool reset_button = false;
+
+    // ---- a bar whose fields are widgets of its own making (an embedded panel) ----
+    // What a SET gives the bar beyond its layers and parent, after them (its creation's tags
+    // too, `creating`); NULL: nothing more.
+    void (*follows)(const FieldBar &bar, void *rec, NqTAG *tags, bool creating) = nullptr;
+    // The disabled and conflict state reach the fields too.
+    bool fields_stated = false;
+    // The unit converter of a layer given (NqPTGA_Layer) reaches the fields.
+    bool layer_units = true;
+    // A copy is a bar made anew on the original's window and layers, with widgets of its own;
+    // else a copy holds none of the original's widgets.
+    bool copied_anew = false;
+    // When the class is freed (its registration already freed): what is kept for the class goes.
+    void (*freed)(const FieldBar &bar) = nullptr;
 };
 
 // A field bar behind the base tool bar's visibility toggles (FieldBar::base_buttons), without
