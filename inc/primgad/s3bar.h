@@ -199,6 +199,38 @@ struct Row {
     // interactor was made or not.
     bool refresh_after = false;
 
+    // ---- rows made only when asked, rows the base makes, widgets keeping their own state ----
+    // The row's widget is made only when this answers true at the bar's creation; NULL: always.
+    bool (*present)() = NULL;
+    // INTERACTOR: the class started, asked when it is needed (one setting of the bar's class);
+    // NULL: `interactor`.
+    NqCLID (*interactor_now)() = NULL;
+    // The widget keeps its own disabled and conflict state: the bar's does not reach it.
+    bool keeps_state = false;
+    // ITEM: the base tool bar's delete button (NqPTGM_MAKEDELETESELECTED), made by the base in
+    // the row's place and given the row's help and drag; its clicks stay the base's.
+    bool by_base = false;
+
+    constexpr Row made_when(bool (*f)()) const
+    {
+        return with([&](Row &r) { r.present = f; });
+    }
+    constexpr Row starting_now(NqCLID (*clid)()) const
+    {
+        return with([&](Row &r) {
+            r.target = INTERACTOR;
+            r.interactor_now = clid;
+        });
+    }
+    constexpr Row own_state() const
+    {
+        return with([](Row &r) { r.keeps_state = true; });
+    }
+    constexpr Row made_by_base() const
+    {
+        return with([](Row &r) { r.by_base = true; });
+    }
+
     // ---- the named builders (button(), item() ... below start a row; each of these answers
     // a changed copy, so that a row states each of its facts once, by name) ----
     // The widget: its help URL, its picture (an Icon), its pop-up menu of ITEM rows, the place of
@@ -401,6 +433,11 @@ struct Bar {
     // but creation, class messages included: true when it answered (*answer holds the answer).
     // NULL: none.
     bool (*own)(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer) = NULL;
+
+    // ---- attributes of the bar's own ----
+    // The rows of the attributes the bar's class keeps (bar_class_with), ended by a row without
+    // a name; NULL: none.
+    const NqTAGNAME *attrs = NULL;
 };
 
 // The instance record of a bar of the table scheme: widget[i] is row i's (NULL for ITEM rows).
@@ -418,6 +455,13 @@ int register_bar(NqAPP *app, Bar *bar);
 
 // The row of `bar` mapped to `method`, or NULL.
 const Row *row_of(const Bar *bar, int method);
+// The interactor class a row of target INTERACTOR starts (Row::interactor_now, else interactor).
+NqCLID interactor_of(const Row &row);
+// The table of `bar`: bar_class(), with the bar's own rows (Bar::attrs) after it.
+const NqATTRCLASS *table_of(const Bar *bar);
+// Where the widgets that take the bar's disabled and conflict state lie in its record (the rows'
+// but those keeping their own, Row::keeps_state).
+std::vector<size_t> stated_slots(const Bar *bar);
 
 // Whether `row` of the bar `obj` (of class `bar`) is enabled for the selection of `prims`.
 bool enabled(const Bar *bar, NqOBJ *obj, NqOBJ *prims, const Row &row);

@@ -92,10 +92,13 @@ void release_packer(const Bar *bar, void *rec)
     packer = NULL;
 }
 
+std::vector<NqOBJ *> objects_at(void *rec, const std::vector<size_t> &offsets);
+bool base_row(const Bar *bar, NqOBJ *obj, const Row &r);
+
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     const Bar *bar = bar_of(cl);
-    NqOBJ *o = create_base(cl, obj, p1, p2, tags, !bar || bar->base_buttons);
+    NqOBJ *o = create_base(cl, obj, p1, p2, tags, !bar || bar->base_buttons, bar ? table_of(bar) : bar_class());
     if (!o || !bar) return o;
     void *rec = NqCL_IADDR(cl, o);
     obj_at(rec, layout_of(bar).window) = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
@@ -109,7 +112,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqObjectDelete(o); // the base releases its packer
         return NULL;
     }
-    follow_set(rec, layout_of(bar), widgets_of(bar, rec), widgets_of(bar, rec), tags, true, NULL);
+    follow_set(rec, layout_of(bar), widgets_of(bar, rec), objects_at(rec, stated_slots(bar)), tags, true, NULL);
     return o;
 }
 
@@ -342,7 +345,7 @@ const Row *row_of(const Bar *bar, int method)
 
 bool enabled(const Bar *bar, NqOBJ *obj, NqOBJ *prims, const Row &row)
 {
-    if (row.target == INTERACTOR && !NqClassFind(row.interactor)) return false;
+    if (row.target == INTERACTOR && !NqClassFind(interactor_of(row))) return false;
     if (row.least > 0 && selected_of_class(bar, prims) < row.least) return false;
     if (!row.query) return true;
     NqOBJ *list = NULL;
@@ -400,6 +403,8 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
     const Layout &at = layout_of(bar);
     NqOBJ *window = obj_at(rec, at.window), *packer = obj_at(rec, at.packer);
     const Row &r = bar->rows[i];
+    if (r.present && !r.present()) return true;
+    if (r.by_base) return base_row(bar, obj, r);
     NqOBJ **slot = slot_of(bar, rec, i);
     if (!slot) return true;
     NqOBJ *w = NULL;
@@ -565,8 +570,8 @@ void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, co
     case LAYER: s3record::run_on_layer(app, layer, row.extmethod, param); break;
     case INTERACTOR:
         // A press never starts what the application cannot make: it says so instead.
-        if (s3util::can_start_interactor(row.interactor, who, label)) {
-            NqOBJ *ia = (NqOBJ *)s3record::start_interactor(app, layer, row.interactor);
+        if (s3util::can_start_interactor(interactor_of(row), who, label)) {
+            NqOBJ *ia = (NqOBJ *)s3record::start_interactor(app, layer, interactor_of(row));
             if (ia && row.started) row.started(app, ia);
         }
         break;
@@ -685,7 +690,9 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     if (bar && bar->own && bar->own(cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (bar) {
         const std::vector<size_t> widgets = widget_slots(bar);
-        if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, widgets, &answer)) return answer;
+        if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, stated_slots(bar), &answer,
+                         table_of(bar)))
+            return answer;
     }
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS && bar) {
@@ -714,9 +721,45 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         if (row_of(bar, NqWordToInt(p3))) return drag_row(bar, NqWordToInt(p3));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default:
-        if (const Row *row = row_of(bar, method)) return press(bar, obj, rec, *row, p1, p3);
+        // A button the base made is the base's; its row gives only its help and drag.
+        if (const Row *row = row_of(bar, method))
+            if (!row->by_base) return press(bar, obj, rec, *row, p1, p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
+
+// ---- rows made only when asked, rows the base makes, widgets keeping their own state ----
+
+NqCLID interactor_of(const Row &row) { return row.interactor_now ? row.interactor_now() : row.interactor; }
+
+const NqATTRCLASS *table_of(const Bar *bar) { return bar->attrs ? bar_class_with(bar->attrs) : bar_class(); }
+
+std::vector<size_t> stated_slots(const Bar *bar)
+{
+    std::vector<size_t> out;
+    for (int i = 0; i < bar->row_count; i++) {
+        const Row &r = bar->rows[i];
+        if (r.kind == ITEM || r.keeps_state) continue;
+        out.push_back(bar->layout ? r.slot : offsetof(Data, widget) + (size_t)i * sizeof(NqOBJ *));
+    }
+    return out;
+}
+
+namespace {
+
+// The base's delete button in the row's place, given the row's help and, for a row that is
+// dragged, its drag; false when the base could not make it.
+bool base_row(const Bar *, NqOBJ *obj, const Row &r)
+{
+    NqOBJ *w = (NqOBJ *)NqSendMsgA3(obj, NqPTGM_MAKEDELETESELECTED, NULL, NULL, NULL);
+    if (!w) return false;
+    if (r.help) NqSetAttrs(w, NqWGA_HelpURL, r.help, NqTAG_END);
+    if (r.macro_label >= 0 || r.drag_source)
+        NqSetAttrs(w, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
+                   NqIntToWord(r.method), NqTAG_END);
+    return true;
+}
+
+} // namespace
 
 } // namespace s3bar
