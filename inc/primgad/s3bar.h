@@ -200,18 +200,23 @@ struct Row {
     bool refresh_after = false;
 
     // ---- rows made only when asked, rows the base makes, widgets keeping their own state ----
-    // The row's widget is made only when this answers true at the bar's creation; NULL: always.
-    bool (*present)() = NULL;
+    // The row's widget is made only when this answers true for the bar's record at its creation
+    // (a setting of the class, a creation attribute the record keeps); NULL: always.
+    bool (*present)(const void *rec) = NULL;
     // INTERACTOR: the class started, asked when it is needed (one setting of the bar's class);
     // NULL: `interactor`.
     NqCLID (*interactor_now)() = NULL;
     // The widget keeps its own disabled and conflict state: the bar's does not reach it.
     bool keeps_state = false;
-    // ITEM: the base tool bar's delete button (NqPTGM_MAKEDELETESELECTED), made by the base in
-    // the row's place and given the row's help and drag; its clicks stay the base's.
-    bool by_base = false;
+    // ITEM: a button of the base tool bar, made in the row's place by the base's method `by_base`
+    // (NqPTGM_MAKEDELETESELECTED, NqPTGM_MAKEINVERTSELECTED: the row's label and tip as its
+    // texts) and given the row's help and drag; its clicks stay the base's. 0: none.
+    int by_base = 0;
+    // The parameter a dragged macro records where it is not the run's (`macro_param_given`).
+    intptr_t macro_param = 0;
+    bool macro_param_given = false;
 
-    constexpr Row made_when(bool (*f)()) const
+    constexpr Row made_when(bool (*f)(const void *)) const
     {
         return with([&](Row &r) { r.present = f; });
     }
@@ -226,9 +231,16 @@ struct Row {
     {
         return with([](Row &r) { r.keeps_state = true; });
     }
-    constexpr Row made_by_base() const
+    constexpr Row made_by_base(int maker) const
     {
-        return with([](Row &r) { r.by_base = true; });
+        return with([&](Row &r) { r.by_base = maker; });
+    }
+    constexpr Row recording(intptr_t value) const
+    {
+        return with([&](Row &r) {
+            r.macro_param = value;
+            r.macro_param_given = true;
+        });
     }
 
     // ---- the named builders (button(), item() ... below start a row; each of these answers

@@ -403,7 +403,7 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
     const Layout &at = layout_of(bar);
     NqOBJ *window = obj_at(rec, at.window), *packer = obj_at(rec, at.packer);
     const Row &r = bar->rows[i];
-    if (r.present && !r.present()) return true;
+    if (r.present && !r.present(rec)) return true;
     if (r.by_base) return base_row(bar, obj, r);
     NqOBJ **slot = slot_of(bar, rec, i);
     if (!slot) return true;
@@ -645,7 +645,9 @@ namespace {
 void *macro_of(const Bar *bar, const Row *row)
 {
     if (!row || row->macro_label < 0) return NULL;
-    void *param = NqIntToWord(row->param_now ? row->param_now() : row->param);
+    void *param = NqIntToWord(row->macro_param_given ? row->macro_param
+                              : row->param_now       ? row->param_now()
+                                                     : row->param);
     if (row->macro_name >= 0)
         return named_macro(bar->reg.app, text(bar, row->macro_label), text(bar, row->macro_name), row->extmethod,
                            row->target, param);
@@ -749,9 +751,9 @@ namespace {
 
 // The base's delete button in the row's place, given the row's help and, for a row that is
 // dragged, its drag; false when the base could not make it.
-bool base_row(const Bar *, NqOBJ *obj, const Row &r)
+bool base_row(const Bar *bar, NqOBJ *obj, const Row &r)
 {
-    NqOBJ *w = (NqOBJ *)NqSendMsgA3(obj, NqPTGM_MAKEDELETESELECTED, NULL, NULL, NULL);
+    NqOBJ *w = (NqOBJ *)NqSendMsgA3(obj, r.by_base, (void *)text(bar, r.label), NULL, (void *)text(bar, r.tip));
     if (!w) return false;
     if (r.help) NqSetAttrs(w, NqWGA_HelpURL, r.help, NqTAG_END);
     if (r.macro_label >= 0 || r.drag_source)

@@ -168,7 +168,7 @@ const NqTAGNAME own_rows[] = {
 };
 
 NqCLID painter() { return painter_clid; }
-bool painter_set_up() { return painter_clid != 0; }
+bool painter_set_up(const void *) { return painter_clid != 0; }
 
 // ---- the rows ----
 
@@ -177,8 +177,8 @@ bool painter_set_up() { return painter_clid != 0; }
 // painter on the current layer, run by the recorder. Only the bar's Vertex Paint takes the bar's
 // disabled and conflict state.
 const s3bar::Row rows[] = {
-    s3bar::item(NqPTGM_DELETESELECTED, T_MACRO_LABEL)
-        .made_by_base()
+    s3bar::item(NqPTGM_DELETESELECTED)
+        .made_by_base(NqPTGM_MAKEDELETESELECTED)
         .help_at("tools/miscellaneous/Delete")
         .on_prims("NqPrimDeletePoints")
         .dragged_named(T_MACRO_LABEL, T_MACRO_NAME),
