@@ -331,7 +331,9 @@ TEST_F(OopsTest, TheRootAnswersTheEntryItRefuses)
         errors.clear();
         NqTAG tags[] = {{NqRA_Name, (void *)"b"}, {c.tag, c.value}, {NqTAG_END, NULL}};
         EXPECT_EQ(NqSetAttrsA(b, tags), c.refused ? (void *)&tags[1] : nullptr) << c.what;
-        if (c.report) EXPECT_TRUE(error_contains(c.report)) << c.what;
+        if (c.report) {
+            EXPECT_TRUE(error_contains(c.report)) << c.what;
+        }
     }
     NqOBJ *next = a, *self = nullptr;
     int count = -1;
