@@ -61,6 +61,8 @@ NQ_EXTERN_C_BEGIN
 #define NqACH_SET 0
 #define NqACH_CREATE 1
 #define NqACH_READ 2
+/* Why the store of a table's end row (NqTableEnd().rest_to) is called besides SET and CREATE. */
+#define NqACH_GET 3
 
 typedef struct nqattrclass {
     const NqTAGNAME *table; /* the rows, ended by a row without a name */
@@ -97,6 +99,34 @@ typedef struct nqattrlinks {
     NqINT high_add;
     NqINT plus_row;
 } NqATTRLINKS;
+
+/* ---- settings of the whole table ----
+   The row that ends a table (the row without a name) may carry settings of the whole table,
+   written NqTableEnd() with the modifiers below (its `flags` hold NqTEND_* bits, its `set` and
+   `get` the store's hooks):
+     rest_to(set, get)  the tags no row keeps (no row, or a listed row) go, one at a time in the
+                        caller's order, to the class's own store: `set` with NqACH_SET or
+                        NqACH_CREATE, `get` with NqACH_GET. Each answers NqREST_*; a tag it passes
+                        goes on to the superclass. A tag it takes is announced with the table's
+                        and `changed` sees it.
+     answers_refused()  SET and GET answer NULL when every tag was taken, else the caller's entry
+                        of a tag refused (by its row's rule, its accessor, a read-only row, the
+                        store or the superclass): the answer the root gives.
+     chain_end()        the class ends the chain of superclasses: nothing is passed up, and a tag
+                        neither a row nor the store takes is refused. NqAttrHandle then answers
+                        SET, GET and the descriptor methods only; the class answers CREATE, COPY,
+                        DELETE, READ, WRITE and its class attributes itself.
+     quiet()            its SET announces nothing: values that are the object's bookkeeping
+                        (a name, the links of a list), no change of what it shows. */
+#define NqTEND_ANSWERS_REFUSED 1
+#define NqTEND_CHAIN_END 2
+#define NqTEND_QUIET 4
+/* What the store answers for one tag. */
+#define NqREST_PASS 0    /* not the store's: on to the superclass */
+#define NqREST_TAKEN 1   /* kept (or answered, on GET) */
+#define NqREST_SAME 2    /* kept, the value it held already: not announced */
+#define NqREST_REFUSED 3 /* refused (the store reported why) */
+typedef int (*NqATTRREST)(NqCLASS *cl, NqOBJ *obj, NqTAG *entry, int why);
 
 /* The dispatch: nonzero when the table answered the method (*result holds the answer), 0 when
    the class goes on with it. Descriptor methods are answered as NqPubAttrHandle answers them,
@@ -370,6 +400,31 @@ inline NqAttr NqFollowed(const char *name, NqINT tag, NqTYPEID type, NqATTRFOLLO
     a.set = (NqATTRACCESS)(before ? before : NqAttrFollowOnly);
     return a;
 }
+
+/* The row that ends a table; with the modifiers it says how the table answers what its rows
+   do not keep (see "settings of the whole table" above). NqTAGNAME{} is the plain end. */
+struct NqTableEnd : NqTAGNAME {
+    NqTableEnd() : NqTAGNAME() {}
+    NqTableEnd rest_to(NqATTRREST set_hook, NqATTRREST get_hook) const
+    {
+        NqTableEnd e = *this;
+        // Kept in the accessor fields (the end row has no value); the kernel calls them as NqATTRREST.
+        e.set = (NqATTRACCESS)(void (*)(void))set_hook;
+        e.get = (NqATTRACCESS)(void (*)(void))get_hook;
+        return e;
+    }
+    NqTableEnd answers_refused() const { return with(NqTEND_ANSWERS_REFUSED); }
+    NqTableEnd chain_end() const { return with(NqTEND_CHAIN_END); }
+    NqTableEnd quiet() const { return with(NqTEND_QUIET); }
+
+  private:
+    NqTableEnd with(NqUWORD bit) const
+    {
+        NqTableEnd e = *this;
+        e.flags |= bit;
+        return e;
+    }
+};
 
 /* A switch kept as bit BIT of a 32-bit flags field at byte OFFSET of the instance data
    (offsetof(Struct, field)): it reads 1 or 0, and any nonzero value sets it.

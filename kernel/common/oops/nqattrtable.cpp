@@ -426,6 +426,90 @@ bool has_saved(const NqATTRCLASS *ac)
     return false;
 }
 
+// ---- settings of the whole table (its end row) ----
+
+struct TableEnd {
+    NqUWORD flags = 0;
+    NqATTRREST set = nullptr, get = nullptr;
+
+    explicit TableEnd(const NqATTRCLASS *ac)
+    {
+        const NqTAGNAME *d = ac->table;
+        while (d && d->name) d++;
+        if (!d) return;
+        flags = d->flags;
+        set = (NqATTRREST)(void (*)(void))d->set;
+        get = (NqATTRREST)(void (*)(void))d->get;
+    }
+    bool answers_refused() const { return (flags & NqTEND_ANSWERS_REFUSED) != 0; }
+    bool chain_end() const { return (flags & NqTEND_CHAIN_END) != 0; }
+    bool quiet() const { return (flags & NqTEND_QUIET) != 0; }
+    // What the class's store does with a tag no row keeps; at the end of the chain a tag it
+    // passes has nowhere to go and is refused.
+    int rest(NqCLASS *cl, NqOBJ *obj, NqTAG *entry, int why) const
+    {
+        NqATTRREST hook = why == NqACH_GET ? get : set;
+        const int answer = hook ? hook(cl, obj, entry, why) : NqREST_PASS;
+        return answer == NqREST_PASS && chain_end() ? NqREST_REFUSED : answer;
+    }
+    // The caller's entry `t` was refused: the answer, where the table answers refusals.
+    void refuse(NqTAG *t, void **result) const
+    {
+        if (answers_refused()) *result = t;
+    }
+    // The caller's entry `t` was taken.
+    void took(NqTAG *t, void **result) const
+    {
+        if (!*result && !answers_refused()) *result = t;
+    }
+};
+
+// A SET's tag no row keeps (`given`: its checked word), as the store answers it: for the
+// superclass, taken (announced, seen by the hook), kept as it was, or refused.
+void set_rest(const TableEnd &end, NqCLASS *cl, NqOBJ *obj, NqTAG *t, const NqTAG &given, int why,
+              std::vector<NqTAG> &rest, std::vector<NqTAG> &taken, std::vector<NqTAG> &seen, void **result)
+{
+    NqTAG entry = given;
+    switch (end.rest(cl, obj, &entry, why)) {
+    case NqREST_PASS: rest.push_back(given); return;
+    case NqREST_TAKEN:
+        taken.push_back(given);
+        seen.push_back(given);
+        break;
+    case NqREST_SAME: break;
+    default: end.refuse(t, result); return;
+    }
+    end.took(t, result);
+}
+
+// A GET's tag no row keeps: answered by the store, refused, or false for the superclass.
+bool get_rest(const TableEnd &end, NqCLASS *cl, NqOBJ *obj, NqTAG *t, void **result)
+{
+    NqTAG entry = *t;
+    const int answer = end.rest(cl, obj, &entry, NqACH_GET);
+    if (answer == NqREST_PASS) return false;
+    if (answer == NqREST_REFUSED)
+        end.refuse(t, result);
+    else if (!end.answers_refused())
+        *result = t;
+    return true;
+}
+
+// Methods a class at the end of the chain answers itself (there is no superclass to finish them).
+bool left_to_chain_end(int method)
+{
+    switch (method) {
+    case NqRM_CREATE:
+    case NqRM_COPY:
+    case NqRM_DELETE:
+    case NqRM_READ:
+    case NqRM_WRITE:
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: return true;
+    default: return false;
+    }
+}
+
 // ---- the methods ----
 
 // The superclass's answer to the copy `rest` of the caller's tags: an entry of the copy is the
@@ -448,6 +532,7 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
     std::deque<Value> values;             // the checked values the superclass is handed
     void *result = nullptr;
     NqHeld held(obj);
+    const TableEnd end(ac);
     // Every value is checked before one is kept: a count and what it counts or bounds go
     // together, so that a SET refusing one of them keeps none of them.
     enum Verdict { SKIPPED, REFUSED, TAKEN };
@@ -493,10 +578,13 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
         t = g.t;
         const NqTAGNAME *d = g.d;
         if (!d) {
-            rest.push_back(*t);
+            set_rest(end, cl, obj, t, *t, why, rest, taken, seen, &result);
             continue;
         }
-        if (g.verdict != TAKEN) continue;
+        if (g.verdict != TAKEN) {
+            end.refuse(t, &result);
+            continue;
+        }
         Value &v = g.v;
         // A count the SET does not give is the object's as the tags before the array left it (a
         // followed count may have made the array follow it): the array is counted again.
@@ -508,17 +596,24 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
             Value &k = values.back();
             const NqTAG given = {t->ident, by_value(d) ? NqIntToWord(k.i) : by_pointer(d) ? k.p : (void *)k.bytes};
             if (d->set && (!((NqATTRFOLLOW)d->set)(cl, obj, &given) || held.deleted())) continue;
+            if (!d->set) {
+                set_rest(end, cl, obj, t, given, why, rest, taken, seen, &result);
+                continue;
+            }
             rest.push_back(given);
-            if (d->set) seen.push_back(given);
+            seen.push_back(given);
             continue;
         }
-        if (!put(cl, obj, d, v)) continue;
+        if (!put(cl, obj, d, v)) {
+            end.refuse(t, &result);
+            continue;
+        }
         taken.push_back({t->ident, announced_word(d, v)});
         seen.push_back(taken.back());
-        if (!result) result = t;
+        end.took(t, &result);
     }
     if (held.deleted()) return result;
-    if (why == NqACH_SET && !rest.empty()) {
+    if (why == NqACH_SET && !rest.empty() && !end.chain_end()) {
         rest.push_back({NqTAG_END, NULL});
         void *up = callers_entry(NqDoSuperA(cl, obj, NqRM_SET, rest.data()), rest, tags, obj);
         if (!result) result = up;
@@ -528,7 +623,7 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
     if (ac->changed) ac->changed(cl, obj, seen.data(), why);
     if (taken.empty()) return result;
     taken.push_back({NqTAG_END, NULL});
-    if (why == NqACH_SET && !held.deleted() && NqObjectIsOfKind(obj, NqCLID_MODEL))
+    if (why == NqACH_SET && !end.quiet() && !held.deleted() && NqObjectIsOfKind(obj, NqCLID_MODEL))
         NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, taken.data());
     return result;
 }
@@ -538,15 +633,18 @@ void *get_tags(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, const NqATTRCLA
     const bool class_attr = method == NqRM_GETCLATTR;
     std::vector<NqTAG> rest;
     void *result = nullptr, *declined = nullptr;
+    const TableEnd end(ac);
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         const NqTAGNAME *d = find_row(ac, t->ident, class_attr);
         Value v;
         if (!d || !kept(d)) {
-            rest.push_back(*t);
+            // A followed row's value is the superclass's; any other the store may answer.
+            if (class_attr || (d && d->set) || !get_rest(end, cl, obj, t, &result)) rest.push_back(*t);
             continue;
         }
-        if (fetch(cl, class_attr ? nullptr : obj, d, v)) {
+        const bool fetched = fetch(cl, class_attr ? nullptr : obj, d, v);
+        if (fetched) {
             emit(d, v, t->value);
         } else if (class_attr && d->store == NqAS_ACCESSOR) {
             // A class attribute the class does not answer now (a colour it defines none of) is
@@ -555,7 +653,7 @@ void *get_tags(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, const NqATTRCLA
             declined = t;
             continue;
         }
-        result = t;
+        if (!fetched || !end.answers_refused()) result = t;
     }
     // Class attributes answer as every class's do: NULL when each tag was understood, else the
     // caller's entry of what the superclass refused (the class defaults are read and written by
@@ -792,6 +890,7 @@ const NqATTRCLASS *NqAttrClassOf(NqCLASS *cl)
 int NqAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const NqATTRCLASS *ac,
                  void **result)
 {
+    if (left_to_chain_end(method) && TableEnd(ac).chain_end()) return 0;
     switch (method) {
     case NqRCM_ATTRCLASS:
         // Answered for the class itself; a subclass's question goes on up.

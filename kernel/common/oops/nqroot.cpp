@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "nqsystem/nqsystem.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqidle.h"
@@ -690,29 +691,8 @@ static void *root_copy(NqOBJECT *o, NqMEMPARAM *mem)
 }
 
 // ---- attributes ----
-static void *root_set(NqOBJECT *o, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqRA_Name: store_name(o, (const char *)t->value, false); break;
-        case NqRA_StaticName: store_name(o, (const char *)t->value, true); break;
-        case NqRA_ClassID: o->clid = (NqCLID)(uintptr_t)t->value; break;
-        case NqRA_SysObject: break;
-        case NqRA_Next: o->node.next = (NqNODE *)t->value; break;
-        case NqRA_Previous: o->node.prev = (NqNODE *)t->value; break;
-        case NqRA_List:
-            if (t->value) NqAddTail((NqLIST *)t->value, (NqNODE *)o);
-            break;
-        case NqRA_RefCount: NqError("Cannot set refcount"); break;
-        case NqRA_Dispatcher: o->proc = (NqDISPATCHER)t->value; break;
-        default:
-            if (!is_control_entry(t->ident)) result = unhandled_attr(o, t);
-        }
-    }
-    return result;
-}
+// The root's instance data is the object's header: its rows are accessors over it.
+static NqOBJECT *header(NqOBJ *obj) { return (NqOBJECT *)obj; }
 
 template <typename T>
 static void put(void *address, T value)
@@ -720,32 +700,125 @@ static void put(void *address, T value)
     if (address) *(T *)address = value;
 }
 
-static void *root_get(NqOBJECT *o, NqTAG *tags)
+static int name_get(NqCLASS *, NqOBJ *obj, void *v)
 {
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqCLASS *cl = NqClassFind(o->clid);
-        switch (t->ident) {
-        case NqRA_Error: put<int>(t->value, 0); break;
-        case NqRA_Name:
-        case NqRA_StaticName: put<char *>(t->value, o->name); break;
-        case NqRA_ClassID: put<int>(t->value, (int)o->clid); break;
-        case NqRA_ClassPtr: put<NqCLASS *>(t->value, cl); break;
-        case NqRA_InstanceSize: put<int>(t->value, cl ? cl->totalisize : 0); break;
-        case NqRA_Next: put<NqOBJ *>(t->value, neighbour_next(o)); break;
-        case NqRA_Previous: put<NqOBJ *>(t->value, neighbour_prev(o)); break;
-        case NqRA_Self: put<NqOBJ *>(t->value, o); break;
-        case NqRA_Version: put<int>(t->value, cl ? cl->version : 0); break;
-        case NqRA_RefCount: put<int>(t->value, (int)o->ref_count); break;
-        case NqRA_Dispatcher: put<NqDISPATCHER>(t->value, o->proc); break;
-        case NqRA_Icon: put<void *>(t->value, NULL); break;
-        default:
-            if (!is_control_entry(t->ident)) result = unhandled_attr(o, t);
-        }
-    }
-    return result;
+    put<char *>(v, header(obj)->name);
+    return 1;
 }
+static int name_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    store_name(header(obj), *(const char **)v, false);
+    return 1;
+}
+static int static_name_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    store_name(header(obj), *(const char **)v, true);
+    return 1;
+}
+static int clid_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    put<NqINT>(v, (NqINT)header(obj)->clid);
+    return 1;
+}
+static int nothing_kept(NqCLASS *, NqOBJ *, void *) { return 1; } // the system object a class may keep
+static int next_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    put<NqOBJ *>(v, neighbour_next(header(obj)));
+    return 1;
+}
+static int previous_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    put<NqOBJ *>(v, neighbour_prev(header(obj)));
+    return 1;
+}
+static int list_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    if (*(NqLIST **)v) NqAddTail(*(NqLIST **)v, (NqNODE *)obj);
+    return 1;
+}
+static int refcount_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    put<NqINT>(v, (NqINT)__atomic_load_n(&header(obj)->ref_count, __ATOMIC_ACQUIRE));
+    return 1;
+}
+static int refcount_set(NqCLASS *, NqOBJ *, void *)
+{
+    NqError("Cannot set refcount");
+    return 0;
+}
+static int dispatcher_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    put<void *>(v, (void *)header(obj)->proc);
+    return 1;
+}
+static int dispatcher_set(NqCLASS *, NqOBJ *obj, void *v)
+{
+    header(obj)->proc = (NqDISPATCHER) * (void **)v;
+    return 1;
+}
+static int error_get(NqCLASS *, NqOBJ *, void *v)
+{
+    put<NqINT>(v, 0);
+    return 1;
+}
+static int class_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    put<void *>(v, (void *)NqClassFind(header(obj)->clid));
+    return 1;
+}
+static int isize_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    NqCLASS *cl = NqClassFind(header(obj)->clid);
+    put<NqINT>(v, cl ? cl->totalisize : 0);
+    return 1;
+}
+static int self_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    put<NqOBJ *>(v, obj);
+    return 1;
+}
+static int version_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    NqCLASS *cl = NqClassFind(header(obj)->clid);
+    put<NqINT>(v, cl ? cl->version : 0);
+    return 1;
+}
+static int icon_get(NqCLASS *, NqOBJ *, void *v)
+{
+    put<void *>(v, NULL);
+    return 1;
+}
+
+// A tag no class of the object keeps: reported as an undefined attribute and refused.
+static int unhandled_tag(NqCLASS *, NqOBJ *obj, NqTAG *entry, int)
+{
+    if (is_control_entry(entry->ident)) return NqREST_SAME;
+    show_unhandled(header(obj), NqITS_ATTR, entry->ident, ROOTSTR_UNDEFINEDATTRIBUTE);
+    return NqREST_REFUSED;
+}
+
+// Name, Next and Previous are public; the rest are the object's bookkeeping. The list links are
+// the list's to change (a list is joined with List), the class id the class's (the counts of
+// its instances and the dispatch go by it): a SET of them is refused.
+static const NqTAGNAME root_attrs[] = {
+    NqAccess("Name", NqRA_Name, NqTID_STRING, name_get, name_set),
+    NqAccess("Next", NqRA_Next, NqTID_OBJECT, next_get, NULL),
+    NqAccess("Previous", NqRA_Previous, NqTID_OBJECT, previous_get, NULL),
+    NqAccess("StaticName", NqRA_StaticName, NqTID_STRING, name_get, static_name_set).hidden(),
+    NqAccess("ClassID", NqRA_ClassID, NqTID_INTEGER, clid_get, NULL).hidden(),
+    NqAccess("SysObject", NqRA_SysObject, NqTID_OBJECT, NULL, nothing_kept).hidden(),
+    NqAccess("List", NqRA_List, NqTID_LIST, NULL, list_set).hidden(),
+    NqAccess("RefCount", NqRA_RefCount, NqTID_INTEGER, refcount_get, refcount_set).hidden(),
+    NqAccess("Dispatcher", NqRA_Dispatcher, NqTID_OBJECT, dispatcher_get, dispatcher_set).hidden(),
+    NqAccess("Error", NqRA_Error, NqTID_INTEGER, error_get, NULL).hidden(),
+    NqAccess("ClassPtr", NqRA_ClassPtr, NqTID_OBJECT, class_get, NULL).hidden(),
+    NqAccess("InstanceSize", NqRA_InstanceSize, NqTID_INTEGER, isize_get, NULL).hidden(),
+    NqAccess("Self", NqRA_Self, NqTID_OBJECT, self_get, NULL).hidden(),
+    NqAccess("Version", NqRA_Version, NqTID_INTEGER, version_get, NULL).hidden(),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, NULL).hidden(),
+    NqTableEnd().rest_to(unhandled_tag, unhandled_tag).answers_refused().chain_end().quiet(),
+};
+static const NqATTRCLASS root_class = {root_attrs, NULL, "Root", NULL, NULL, NULL};
 
 static void *root_setclattr(NqCLASS *c, NqTAG *tags)
 {
@@ -880,27 +953,17 @@ static void *is_your_tag(NqOBJECT *o, void *p3)
     return (void *)(intptr_t)(tag > base && tag < base + 1000);
 }
 
-// ---- the root's public attributes ----
-static NqTAGNAME root_public_attrs[] = {
-    NqTagDescr("Name", NqRA_Name, NqTID_STRING),
-    NqTagDescr("Next", NqRA_Next, NqTID_OBJECT, NqTNF_READONLY),
-    NqTagDescr("Previous", NqRA_Previous, NqTID_OBJECT, NqTNF_READONLY),
-    NqTAGNAME{},
-};
-
 void *NqRootDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     NqOBJECT *o = (NqOBJECT *)obj;
     void *result;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, root_public_attrs, &result)) return result;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &root_class, &result)) return result;
 
     switch (method) {
     case NqRM_CREATE: return root_create((NqCLASS *)obj, (NqMEMPARAM *)p1, (NqTAG *)p3);
     case NqRM_DELETE: return root_delete(o);
     case NqRM_SETCLATTR: return root_setclattr((NqCLASS *)obj, (NqTAG *)p3);
     case NqRM_GETCLATTR: return root_getclattr((NqCLASS *)obj, (NqTAG *)p3);
-    case NqRM_SET: return root_set(o, (NqTAG *)p3);
-    case NqRM_GET: return root_get(o, (NqTAG *)p3);
     case NqRM_READ: return NqRootReadRecord(cl, obj, p1, (NqTAG *)p3);
     case NqRM_WRITE: return NqRootWriteRecord(cl, obj, (NqTAG *)p3);
     case NqRM_REF: __atomic_add_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL); return o;

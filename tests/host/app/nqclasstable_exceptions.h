@@ -13,7 +13,6 @@ inline const char *const classes_without_table[] = {
     "nqnurbs2",
     "nqnurbsmesh",
     "nqprim",
-    "nqroot",
 };
 // clang-format on
 

@@ -676,7 +676,9 @@ TEST_F(AttrTable, PrivateRowsAreListedButNotFoundByTheirNames)
     EXPECT_EQ(get_int(g, GA_Secret), 5);
     EXPECT_EQ(NqAttrClassOf(NqClassFind(CLID_GAUGE)), &gauge_class);
     EXPECT_EQ(NqAttrClassOf(NqClassFind(CLID_BASE)), nullptr);
-    EXPECT_EQ(NqAttrClassOf(NqClassFind(NqCLID_ROOT)), nullptr);
+    const NqATTRCLASS *root = NqAttrClassOf(NqClassFind(NqCLID_ROOT)); // the root's own table
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root, &gauge_class);
 }
 
 // Class attributes keep their bound, and answer as every class's do: 0 (every tag understood),

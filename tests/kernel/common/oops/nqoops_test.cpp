@@ -302,6 +302,53 @@ TEST_F(OopsTest, ReferenceCountLifetimes)
     EXPECT_EQ(g_counters.shape_deletes, 2);
 }
 
+// The root ends every chain: a SET answers NULL when it took each tag, else the entry of the one
+// it refused; the links of a list are the list's (joined with List), not set by hand.
+TEST_F(OopsTest, TheRootAnswersTheEntryItRefuses)
+{
+    NqLIST list;
+    NqNewList(&list);
+    NqOBJ *a = NqObjectCreate(NqCLID_ROOT, NqRA_List, &list, NqTAG_END);
+    NqOBJ *b = NqObjectCreate(NqCLID_ROOT, NqTAG_END);
+    ASSERT_TRUE(a && b);
+    struct Case {
+        const char *what;
+        NqINT tag;
+        void *value;
+        bool refused;
+        const char *report;
+    } cases[] = {
+        {"a name", NqRA_Name, (void *)"named", false, nullptr},
+        {"a static name", NqRA_StaticName, (void *)"static", false, nullptr},
+        {"the reference count", NqRA_RefCount, NqIntToWord(3), true, "Cannot set refcount"},
+        {"the next of a list", NqRA_Next, a, true, nullptr},
+        {"the previous of a list", NqRA_Previous, a, true, nullptr},
+        {"the object itself", NqRA_Self, a, true, nullptr},
+        {"the class id", NqRA_ClassID, NqIntToWord(3000), true, nullptr},
+        {"a tag of no class", 424242, NqIntToWord(1), true, "Undefined Attribute"},
+    };
+    for (const Case &c : cases) {
+        errors.clear();
+        NqTAG tags[] = {{NqRA_Name, (void *)"b"}, {c.tag, c.value}, {NqTAG_END, NULL}};
+        EXPECT_EQ(NqSetAttrsA(b, tags), c.refused ? (void *)&tags[1] : nullptr) << c.what;
+        if (c.report) EXPECT_TRUE(error_contains(c.report)) << c.what;
+    }
+    NqOBJ *next = a, *self = nullptr;
+    int count = -1;
+    NqTAG get[] = {{NqRA_Next, &next}, {NqRA_Self, &self}, {NqRA_RefCount, &count}, {NqTAG_END, NULL}};
+    EXPECT_EQ(NqGetAttrsA(b, get), nullptr);
+    EXPECT_EQ(next, nullptr); // in no list: the refused links left it alone
+    EXPECT_EQ(self, b);
+    EXPECT_EQ(count, 0);
+    NqSetAttrs(b, NqRA_List, &list, NqTAG_END);
+    NqGetAttrs(a, NqRA_Next, &next, NqTAG_END);
+    EXPECT_EQ(next, b);
+    NqRemove((NqNODE *)a);
+    NqRemove((NqNODE *)b);
+    NqObjectDelete(a);
+    NqObjectDelete(b);
+}
+
 TEST_F(OopsTest, ConcurrentUnrefDeletesExactlyOnce)
 {
     ASSERT_TRUE(RegisterShapeClass());
