@@ -19,6 +19,7 @@
 
 #include "nqfileint.h"
 #include "nqsystem/nqsystem.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerrdb.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -71,9 +72,6 @@ constexpr ErrorText kErrorTexts[] = {
     {NqFERR_UNKNOWN, "Unknown system error"},
     {NqFERR_TIMEOUT, "Timeout"},
 };
-
-// The class publishes no class attributes: an empty descriptor table.
-NqTAGNAME file_public_attrs[] = {NqTAGNAME{}};
 
 // ---- small helpers ----
 
@@ -374,96 +372,96 @@ void *file_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 }
 
 // ---- attributes ----
+// The object's attributes are no public ones (hidden rows); the socket's are the socket
+// module's, asked through its hook. A SET answers NULL when every value was taken, else the
+// entry refused (a name too long, a buffer not had, a socket setting the socket refused).
 
-// Passes one entry to the superclass in a list of its own; true when it was understood.
-bool inherit_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *entry)
+int name_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqTAG one[2] = {{entry->ident, entry->value}, {NqTAG_END, nullptr}};
-    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, one) == nullptr;
+    *static_cast<char **>(v) = file_data(cl, obj)->name;
+    return 1;
 }
 
-bool is_control_entry(const NqTAG *t) { return t->ident == NqTAG_LINE || t->ident == NqTAG_FILE; }
-
-void *file_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// A name that does not fit is refused and leaves no name, so NqFM_OPEN fails.
+int name_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqFILE *fd = file_data(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != nullptr) {
-        if (is_control_entry(t)) continue;
-        bool failed = false;
-        switch (t->ident) {
-        case NqRA_Error: fd->error = static_cast<int>(reinterpret_cast<intptr_t>(t->value)); break;
-        case NqFIA_FileName: {
-            // A name that does not fit is refused and leaves no name, so NqFM_OPEN fails.
-            const char *name = t->value ? static_cast<const char *>(t->value) : "";
-            failed = !name_fits(name);
-            NqStrCpy(fd->name, failed ? "" : name, kNameSize);
-            break;
-        }
-        case NqFIA_Mode: NqStrCpy(fd->mode, t->value ? static_cast<char *>(t->value) : "", kModeChars + 1); break;
-        case NqFIA_Buffer: {
-            const char *text = t->value ? static_cast<const char *>(t->value) : "";
-            size_t len = strlen(text) + 1;
-            char *buf = scratch_buffer(fd, len);
-            if (buf)
-                memcpy(buf, text, len);
-            else
-                failed = true;
-            break;
-        }
-        default:
-            if (NqFileSocketAttr && NqFileSocketAttr(fd, 1, t, &failed)) break;
-            failed = !inherit_one(cl, obj, NqRM_SET, t);
-            break;
-        }
-        if (failed) result = t;
-    }
-    return result;
+    const char *given = *static_cast<const char **>(v);
+    const char *name = given ? given : "";
+    const bool fits = name_fits(name);
+    NqStrCpy(file_data(cl, obj)->name, fits ? name : "", kNameSize);
+    return fits ? 1 : 0;
 }
 
-void *file_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+int buffer_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqFILE *fd = file_data(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != nullptr) {
-        if (is_control_entry(t)) continue;
-        bool failed = false;
-        switch (t->ident) {
-        case NqRA_Error: *static_cast<int *>(t->value) = fd->error; break;
-        case NqRA_SysObject: *static_cast<FILE **>(t->value) = fd->_fp; break;
-        case NqFIA_FileName: *static_cast<char **>(t->value) = fd->name; break;
-        case NqFIA_Buffer: *static_cast<char **>(t->value) = fd->read_buffer; break;
-        default:
-            if (NqFileSocketAttr && NqFileSocketAttr(fd, 0, t, &failed)) break;
-            if (t->ident == NqFIA_TcpPort)
-                *static_cast<int *>(t->value) = fd->tcp_port;
-            else
-                failed = !inherit_one(cl, obj, NqRM_GET, t);
-            break;
-        }
-        if (failed) result = t;
-    }
-    return result;
+    *static_cast<char **>(v) = file_data(cl, obj)->read_buffer;
+    return 1;
 }
 
-void *file_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+// SET fills the scratch buffer with the text.
+int buffer_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != nullptr) {
-        if (is_control_entry(t)) continue;
-        if (t->ident == NqFICA_TimeOut) {
-            if (method == NqRM_SETCLATTR)
-                class_time_out = static_cast<int>(reinterpret_cast<intptr_t>(t->value));
-            else
-                *static_cast<int *>(t->value) = class_time_out;
-        } else if (!inherit_one(cl, obj, method, t)) {
-            result = t;
-        }
-    }
-    return result;
+    const char *given = *static_cast<const char **>(v);
+    const char *text = given ? given : "";
+    const size_t len = strlen(text) + 1;
+    char *buf = scratch_buffer(file_data(cl, obj), len);
+    if (!buf) return 0;
+    memcpy(buf, text, len);
+    return 1;
+}
+
+int stream_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *static_cast<FILE **>(v) = file_data(cl, obj)->_fp;
+    return 1;
+}
+
+// A socket setting through the socket module's hook: 0 without the module or when it refuses.
+template <NqINT TAG, int SET>
+int socket_attr(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    if (!NqFileSocketAttr) return 0;
+    NqTAG entry = {TAG, SET ? NqIntToWord(*static_cast<const NqINT *>(v)) : v};
+    bool failed = false;
+    return NqFileSocketAttr(file_data(cl, obj), SET, &entry, &failed) && !failed ? 1 : 0;
+}
+
+const NqTAGNAME file_attrs[] = {
+    NqAccess("FileName", NqFIA_FileName, NqTID_STRING, name_get, name_set).subtyped(NqTNS_FILENAME).hidden(),
+    NqField("Mode", NqFIA_Mode, NqTID_STRING, NqIN(NqFILE, mode)).max_length(kModeChars).hidden(),
+    NqAccess("Buffer", NqFIA_Buffer, NqTID_STRING, buffer_get, buffer_set).hidden(),
+    NqField("Error", NqRA_Error, NqTID_INTEGER, NqIN(NqFILE, error)).hidden(),
+    NqAccess("SysObject", NqRA_SysObject, NqTID_OBJECT, stream_get, nullptr).hidden(),
+    NqField("TcpPort", NqFIA_TcpPort, NqTID_INTEGER, NqIN(NqFILE, tcp_port)).readonly().hidden(),
+    NqAccess("NonBlocking", NqFIA_NonBlocking, NqTID_BOOLEAN, socket_attr<NqFIA_NonBlocking, 0>,
+             socket_attr<NqFIA_NonBlocking, 1>)
+        .hidden(),
+    NqAccess("TimeOut", NqFIA_TimeOut, NqTID_INTEGER, nullptr, socket_attr<NqFIA_TimeOut, 1>).hidden(),
+    NqAccess("OpenPort", NqFIA_OpenPort, NqTID_INTEGER, socket_attr<NqFIA_OpenPort, 0>, nullptr).hidden(),
+    NqTableEnd().answers_refused(),
+};
+
+// Seconds of a socket's wait, shared by all file objects.
+const NqTAGNAME file_class_attrs[] = {
+    NqClassVar("TimeOut", NqFICA_TimeOut, NqTID_INTEGER, &class_time_out).hidden(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS file_class = {file_attrs, nullptr, "File", nullptr, nullptr, file_class_attrs};
+
+// A copy names the same file but holds no stream, socket or buffer of the original's: it is
+// opened anew (closing a shared stream twice would end the other's).
+void *file_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = static_cast<NqOBJ *>(NqAttrCopy(cl, obj, p1, p2, p3, &file_class));
+    if (!c) return nullptr;
+    NqFILE *fd = file_data(cl, c);
+    fd->_fp = nullptr;
+    fd->read_buffer = fd->write_buffer = fd->rle_buffer = nullptr;
+    fd->read_buffsize = fd->write_buffsize = fd->rle_buffsize = 0;
+    fd->read_total = fd->read_bytes = fd->write_bytes = 0;
+    fd->flags = 0;
+    return c;
 }
 
 // ---- block and typed transfers ----
@@ -698,10 +696,7 @@ void *file_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     switch (method) {
     case NqRM_CREATE: return file_create(cl, obj, p1, p2, tags);
     case NqRM_DELETE: return file_delete(cl, obj, p1, p2, p3);
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return file_class_attrs(cl, obj, method, tags);
-    case NqRM_SET: return file_set(cl, obj, tags);
-    case NqRM_GET: return file_get(cl, obj, tags);
+    case NqRM_COPY: return file_copy(cl, obj, p1, p2, p3);
     case NqRCM_FREECLASS:
         if (obj == cl) {
             // The class itself ends: a later application registers it afresh.
@@ -712,6 +707,7 @@ void *file_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     }
 
     void *result = nullptr;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &file_class, &result)) return result;
     NqFILE *fd = file_data(cl, obj);
     if (NqFileSocketMethod && NqFileSocketMethod(cl, obj, fd, method, p1, p2, p3, &result)) return result;
     const intptr_t value = reinterpret_cast<intptr_t>(p3);
@@ -885,8 +881,9 @@ int NqRegisterFileClass(NqAPP *app)
     if (!NqRegisterRootClass(app)) return 0;
     if (!NqRegisterErrorDatabaseClass(app)) return 0;
 
-    static NqTAG tags[] = {
-        {NqRCA_ClassAttrs, file_public_attrs}, {NqRCA_Description, (void *)"Files and sockets"}, {NqTAG_END, nullptr}};
+    static NqTAG tags[] = {{NqRCA_ClassAttrs, const_cast<NqTAGNAME *>(file_class_attrs)},
+                           {NqRCA_Description, (void *)"Files and sockets"},
+                           {NqTAG_END, nullptr}};
     static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_FILE, file_dispatch,       static_cast<int>(sizeof(NqFILE)),
                                    "nqfile",    "nqcommon",  file_locale_builtin, kLocaleCount,
                                    tags,        nullptr};

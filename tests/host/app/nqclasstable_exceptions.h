@@ -7,7 +7,6 @@ namespace nqtest {
 
 // clang-format off
 inline const char *const classes_without_table[] = {
-    "nqfile",
     "nqmesmapping",
     "nqnurbs",
     "nqnurbs2",

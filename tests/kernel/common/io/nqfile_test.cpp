@@ -520,6 +520,61 @@ TEST_F(FileTest, ClassTimeOutAttribute)
     NqSetClassAttrs(NqCLID_FILE, NqFICA_TimeOut, 60, NqTAG_END);
 }
 
+// A SET answers NULL when it took every value, else the caller's entry of the one refused.
+TEST_F(FileTest, SetAnswersTheEntryItRefuses)
+{
+    const std::string longName(300, 'n');
+    struct Case {
+        const char *what;
+        NqINT tag;
+        const void *value;
+        bool refused;
+    } cases[] = {
+        {"a name that fits", NqFIA_FileName, "fits", false},
+        {"a name longer than the field", NqFIA_FileName, longName.c_str(), true},
+        {"a mode", NqFIA_Mode, "rb", false},
+        {"the error code", NqRA_Error, nullptr, false},
+        {"a text for the buffer", NqFIA_Buffer, "text", false},
+        {"a socket's switch on a file", NqFIA_NonBlocking, reinterpret_cast<void *>(1), true},
+        {"a socket's wait on a file", NqFIA_TimeOut, reinterpret_cast<void *>(3), true},
+        {"the port, which is read only", NqFIA_TcpPort, reinterpret_cast<void *>(80), true},
+        {"a tag of no class", 987654, nullptr, true},
+    };
+    NqOBJ *f = NqObjectCreate(NqCLID_FILE, NqTAG_END);
+    ASSERT_NE(f, nullptr);
+    for (const Case &c : cases) {
+        NqTAG tags[] = {
+            {NqFIA_Mode, const_cast<char *>("wb")}, {c.tag, const_cast<void *>(c.value)}, {NqTAG_END, nullptr}};
+        EXPECT_EQ(NqSetAttrsA(f, tags), c.refused ? &tags[1] : nullptr) << c.what;
+    }
+    char *name = nullptr, *buffer = nullptr;
+    NqGetAttrs(f, NqFIA_FileName, &name, NqFIA_Buffer, &buffer, NqTAG_END);
+    EXPECT_STREQ(name, ""); // the name too long left none
+    EXPECT_STREQ(buffer, "text");
+    NqObjectDelete(f);
+}
+
+// A copy names the file but holds none of the original's stream or buffers: both go without
+// closing the other's stream.
+TEST_F(FileTest, ACopyHoldsNoStreamOfTheOriginal)
+{
+    NqOBJ *f = openFile(path("copied"), "wb");
+    ASSERT_NE(f, nullptr);
+    NqSetAttrs(f, NqFIA_Buffer, "scratch", NqTAG_END);
+    NqOBJ *c = static_cast<NqOBJ *>(NqSendMsgA(f, NqRM_COPY, nullptr));
+    ASSERT_NE(c, nullptr);
+    FILE *fp = reinterpret_cast<FILE *>(1);
+    char *name = nullptr, *buffer = reinterpret_cast<char *>(1);
+    NqGetAttrs(c, NqRA_SysObject, &fp, NqFIA_FileName, &name, NqFIA_Buffer, &buffer, NqTAG_END);
+    EXPECT_EQ(fp, nullptr);
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(std::string(name), path("copied"));
+    NqObjectDelete(c);
+    EXPECT_TRUE(NqSendMsgA3(f, NqFM_WRITEBYTE, nullptr, nullptr, NqIntToWord(7)));
+    NqObjectDelete(f);
+    EXPECT_EQ(readBytes(path("copied")), Bytes{7});
+}
+
 // ---- one-shot compression ----
 
 TEST(Compress, RoundTripAndRefusals)
