@@ -11,7 +11,6 @@ inline const char *const classes_without_table[] = {
     "nqnurbs",
     "nqnurbs2",
     "nqnurbsmesh",
-    "nqprim",
 };
 // clang-format on
 

@@ -351,6 +351,28 @@ TEST_F(PrimSpace, ClearFlagClearsOnlyTheBitsGiven)
     EXPECT_EQ(flags, 0x2);
 }
 
+// The selected bit is the layer's: a SET of the flags keeps it as the layer left it.
+TEST_F(PrimSpace, SettingTheFlagsLeavesTheSelectionToTheLayer)
+{
+    struct Case {
+        bool selected;   // as the layer left it
+        NqINT given;     // the flags set
+        NqINT read_back; // what the object answers
+    } cases[] = {
+        {false, 0x5, 0x4},
+        {false, 0x4, 0x4},
+        {true, 0x4, 0x5},
+        {true, 0x0, 0x1},
+    };
+    for (const Case &c : cases) {
+        NqSendMsgA3(child, c.selected ? NqPRIMM_SETFLAG : NqPRIMM_CLEARFLAG, NULL, NULL, NqIntToWord(NqPRIMF_SELECTED));
+        NqSetAttrs(child, NqPRIMA_Flags, NqIntToWord(c.given), NqTAG_END);
+        NqINT flags = -1;
+        NqGetAttrs(child, NqPRIMA_Flags, &flags, NqTAG_END);
+        EXPECT_EQ(flags, c.read_back) << (&c - cases);
+    }
+}
+
 // A child change told to a level reaches the levels above it with the same child.
 TEST_F(PrimSpace, ChildChangesArePassedUpToTheParent)
 {
