@@ -24,6 +24,7 @@
 #include "nqpointwise.h"
 #include "oops/nqerror.h"
 #include "oops/nqpersist.h"
+#include "oops/nqattrcheck.h"
 #include "oops/nqvalcheck.h"
 
 using namespace nqobj;
