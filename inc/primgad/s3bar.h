@@ -35,8 +35,11 @@
 // base tool bar makes and answers whose drag the row gives (base_button), a text showing a
 // number (display), a widget of a class of its own (widget_row); a switch or selector that
 // writes its attribute into the selection on its release (writing, written_with), a row made
-// only when a creation tag asks for it (shown_by), an interactor class asked when the row
-// runs (starting_now), a row whose changes the class answers itself (handled_by). A bar below
+// only when a rule over the bar's record and creation tags holds (made_when), a widget keeping
+// its own disabled and conflict state (own_state), an interactor class asked when the row runs
+// (starting_now), a row whose changes the class answers itself (handled_by), a dragged macro
+// recording a parameter of its own (recording). A bar keeping attributes of its own lists
+// their rows (Bar::attrs). A bar below
 // another bar of the scheme names its superclass (Bar::superclass); its class's special methods
 // are Bar::own, refresh and release (the level, constructor and point-group bars are examples).
 // A bar that keeps its own dispatcher answers its attributes through handle_attrs (with
@@ -93,8 +96,7 @@ enum Kind {
     BUTTON,      // a push button (with `menu`: a pop-up menu whose items are ITEM rows)
     TOGGLE,      // a check box
     STICKY,      // a push button that stays pressed (NqGA_Toggle); runs with its new state
-    ITEM,        // a row without a widget of its own: an item of a button's menu, or a button the
-                 // base bar makes (the row gives its drag)
+    ITEM,        // a row without a widget of its own: an item of a button's menu
     FIELD,       // a value field (Row::field): its events are written into the selected objects
     ICON_BUTTON, // a plain push button (NqCLID_BUTTON) showing an icon object made from `icon` (an Icon)
     // ---- kinds of the rows beside the buttons ----
@@ -220,17 +222,20 @@ struct Row {
     NqINT attribute = 0;
     // SELECTOR: its entries.
     const Entries *entries = NULL;
-    // BASE_BUTTON: the method of the base tool bar that makes the widget (it answers its clicks).
+    // BASE_BUTTON: the method of the base tool bar that makes the button in the row's place
+    // (NqPTGM_MAKEDELETESELECTED, NqPTGM_MAKEINVERTSELECTED), with the row's label and tip as its
+    // texts (-1: the base's own); the row gives its help and drag, its clicks stay the base's.
     int maker = 0;
-    // The widget is made only when the creation tag `shown_tag` (absent: `shown_default`) is not
-    // 0; 0: always made.
-    NqINT shown_tag = 0;
-    NqINT shown_default = 1;
-    // The widget does not follow the bar's disabled and conflict state.
-    bool stateless = false;
+    // The row's widget is made only when this answers true for the bar's record and its creation
+    // tags (a setting of the class, a creation attribute the record keeps, a creation tag asking
+    // for the widget; the tags are NULL when the bar makes its rows without them); NULL: always.
+    bool (*present)(const void *rec, NqTAG *tags) = NULL;
+    // The widget keeps its own disabled and conflict state: the bar's does not reach it.
+    bool keeps_state = false;
     // ATTRIBUTE: what runs after the write, with the prim layer and the value written.
     void (*written)(NqOBJ *prims, NqINT value) = NULL;
-    // INTERACTOR: the class started, asked when it is needed; NULL: `interactor`.
+    // INTERACTOR: the class started, asked when it is needed (a setting of the bar's class);
+    // NULL: `interactor`.
     NqCLID (*interactor_now)() = NULL;
     // NqPA_PackFlags of the widget's insertion; -1: the kind's.
     int pack_flags = -1;
@@ -241,8 +246,6 @@ struct Row {
     // Row::attribute).
     int (*show_with)(NqOBJ *list, NqOBJ *widget) = NULL;
     int (*write_with)(NqOBJ *prims, NqINT value) = NULL;
-    // BASE_BUTTON: the base makes the button with the row's label and tip (else with its own).
-    bool base_texts = false;
     // WIDGET: its further creation tags (NULL: none); the tag its class takes the layer's unit
     // converter with (0: none); inserted with the anchor of the bar's orientation.
     const NqTAG *widget_tags = NULL;
@@ -250,6 +253,27 @@ struct Row {
     bool anchored = false;
     // The row's changes are the class's own method, which answers them (NULL: press()).
     void *(*handler)(NqOBJ *obj, void *rec, void *p1, void *p3) = NULL;
+    // The parameter a dragged macro records where it is not the run's (`macro_param_given`).
+    intptr_t macro_param = 0;
+    bool macro_param_given = false;
+
+    // The rows made only when asked; widgets keeping their own state; the dragged macro's
+    // parameter.
+    constexpr Row made_when(bool (*f)(const void *, NqTAG *)) const
+    {
+        return with([&](Row &r) { r.present = f; });
+    }
+    constexpr Row own_state() const
+    {
+        return with([](Row &r) { r.keeps_state = true; });
+    }
+    constexpr Row recording(intptr_t value) const
+    {
+        return with([&](Row &r) {
+            r.macro_param = value;
+            r.macro_param_given = true;
+        });
+    }
 
     // ---- the named builders (button(), item() ... below start a row; each of these answers
     // a changed copy, so that a row states each of its facts once, by name) ----
@@ -391,18 +415,6 @@ struct Row {
     {
         return with([&](Row &r) { r.written = f; });
     }
-    // Made only when the creation tag `tag` (absent: `otherwise`) is not 0.
-    constexpr Row shown_by(NqINT tag, NqINT otherwise) const
-    {
-        return with([&](Row &r) {
-            r.shown_tag = tag;
-            r.shown_default = otherwise;
-        });
-    }
-    constexpr Row stateless_widget() const
-    {
-        return with([](Row &r) { r.stateless = true; });
-    }
     // INTERACTOR: the class started is the one `f` answers when the row runs or is enabled.
     constexpr Row starting_now(NqCLID (*f)(), const char *recorded = NULL) const
     {
@@ -427,10 +439,6 @@ struct Row {
             r.write_with = write;
             r.target = ATTRIBUTE;
         });
-    }
-    constexpr Row base_labelled() const
-    {
-        return with([](Row &r) { r.base_texts = true; });
     }
     constexpr Row made_with(const NqTAG *tags) const
     {
@@ -491,7 +499,7 @@ constexpr Row sticky(int method, int label, int tip = -1) { return started_row(S
 constexpr Row toggle(int method, int label, int tip = -1) { return started_row(TOGGLE, method, label, tip); }
 // A plain push button holding an icon object made from its picture.
 constexpr Row icon_button(int method, int label, int tip = -1) { return started_row(ICON_BUTTON, method, label, tip); }
-// A row without a widget of its own: an item of a button's menu, or a button the base makes.
+// A row without a widget of its own: an item of a button's menu.
 constexpr Row item(int method, int label = -1) { return started_row(ITEM, method, label, -1); }
 // A value field writing `f`'s attribute into the selected objects.
 constexpr Row field_row(int method, int label, int tip, const Field *f)
@@ -515,7 +523,8 @@ constexpr Row selector(int method, int label, int tip, const Entries *e)
 }
 // A separator between the rows' widgets.
 constexpr Row separator() { return started_row(SEPARATOR, 0, -1, -1); }
-// A button of the base tool bar, made by its method `maker` and answering `method` itself.
+// A button of the base tool bar, made by its method `maker` with the texts `label` and `tip`
+// (-1: the base's own) and answering `method` itself.
 constexpr Row base_button(int method, int maker, int label = -1, int tip = -1)
 {
     Row r = started_row(BASE_BUTTON, method, label, tip);
@@ -584,6 +593,11 @@ struct Bar {
     NqCLID model = 0;
     // What runs after the registration (the extension methods and tools the bar installs); NULL: nothing.
     void (*after_register)(NqAPP *app, Bar *bar) = NULL;
+
+    // ---- attributes of the bar's own ----
+    // The rows of the attributes the bar's class keeps (bar_class_with), ended by a row without
+    // a name; NULL: none.
+    const NqTAGNAME *attrs = NULL;
 };
 
 // The number of entries of an array.
@@ -625,6 +639,13 @@ void delete_chain_widgets(NqCLASS *from, NqOBJ *obj);
 
 // The row of `bar` mapped to `method`, or NULL.
 const Row *row_of(const Bar *bar, int method);
+// The interactor class a row of target INTERACTOR starts (Row::interactor_now, else interactor).
+NqCLID interactor_of(const Row &row);
+// The table of `bar`: bar_class(), with the bar's own rows (Bar::attrs) after it.
+const NqATTRCLASS *table_of(const Bar *bar);
+// Where the widgets that take the bar's disabled and conflict state lie in its record (the rows'
+// but those keeping their own, Row::keeps_state).
+std::vector<size_t> stated_slots(const Bar *bar);
 
 // Whether `row` of the bar `obj` (of class `bar`) is enabled for the selection of `prims`.
 bool enabled(const Bar *bar, NqOBJ *obj, NqOBJ *prims, const Row &row);
@@ -633,7 +654,7 @@ bool enabled(const Bar *bar, NqOBJ *obj, NqOBJ *prims, const Row &row);
 // out as Bar::layout says).
 // Makes the widgets of the rows in the bar's window and packer and maps them; false when one
 // could not be made (the caller then deletes what was made: delete_rows).
-bool create_rows(const Bar *bar, NqOBJ *obj, void *rec);
+bool create_rows(const Bar *bar, NqOBJ *obj, void *rec, NqTAG *tags = NULL);
 // Unmaps the row widgets (they stay the window's); delete_rows also deletes them.
 void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec);
 void delete_rows(const Bar *bar, NqOBJ *obj, void *rec);
@@ -725,10 +746,13 @@ void forget_widgets(void *rec, const Layout &at, const std::vector<size_t> &offs
 
 // Makes the widget of row `i` alone (nothing for a row without one): a bar that packs widgets
 // of its own between its rows makes its rows one by one. False when it could not be made.
-bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i);
+// A row whose Row::present answers false is left out; `tags` are the creation tags it is asked
+// with (NULL: none).
+bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags = NULL);
 // create_rows() for the rows `keep` answers true for (NULL: every row); `keep` is given the
 // row and the record, so that a bar in a mode of its own leaves some of its rows out.
-bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec));
+bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec),
+                       NqTAG *tags = NULL);
 
 // Gives the FIELD rows' widgets the unit converter `converter` (NULL: takes it away).
 void set_field_units(const Bar *bar, void *rec, NqOBJ *converter);
@@ -770,6 +794,12 @@ struct BarField {
     NqOBJ *(*make)(const struct FieldBar &bar, const BarField &f, NqOBJ *window) = nullptr;
     // How such a widget shows the selection (what show_bar_field answers); NULL: as `kind` says.
     int (*show)(const BarField &f, NqOBJ *widget, NqOBJ *list) = nullptr;
+
+    // ---- a widget holding widgets of its own (an embedded panel) ----
+    // The tag that gives the widget `make` made the unit converter (0: as `kind` says).
+    NqINT converter = 0;
+    // Inserted aligned in its packer (NqPA_Anchor NqPAAF_ALIGN).
+    bool aligned = false;
 };
 
 struct FieldBar {
@@ -806,6 +836,20 @@ struct FieldBar {
     ptrdiff_t column = -1;
     // The base tool bar shows its reset-handles button too (with base_buttons).
     bool reset_button = false;
+
+    // ---- a bar whose fields are widgets of its own making (an embedded panel) ----
+    // What a SET gives the bar beyond its layers and parent, after them (its creation's tags
+    // too, `creating`); NULL: nothing more.
+    void (*follows)(const FieldBar &bar, void *rec, NqTAG *tags, bool creating) = nullptr;
+    // The disabled and conflict state reach the fields too.
+    bool fields_stated = false;
+    // The unit converter of a layer given (NqPTGA_Layer) reaches the fields.
+    bool layer_units = true;
+    // A copy is a bar made anew on the original's window and layers, with widgets of its own;
+    // else a copy holds none of the original's widgets.
+    bool copied_anew = false;
+    // When the class is freed (its registration already freed): what is kept for the class goes.
+    void (*freed)(const FieldBar &bar) = nullptr;
 };
 
 // A field bar behind the base tool bar's visibility toggles (FieldBar::base_buttons), without

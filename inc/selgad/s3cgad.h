@@ -291,6 +291,10 @@ int register_page(NqAPP *app, Page *page);
 NqOBJ *panel_of_page(NqOBJ *page);
 
 // ---- the selection tool bar: a constructor tool bar that embeds the panel horizontally ----
+// It is a field bar of the bar scheme (primgad/s3bar.h) whose one field is the panel, answered
+// by the scheme's field-bar dispatcher: a press, a loss of focus and a refresh write nothing, a
+// drag is one undo step (closed when the bar goes or is given another prim layer), a copy is a
+// bar of its own on the original's window and layers.
 struct Bar {
     NqCLID clid;
     const char *name;

@@ -94,14 +94,14 @@ const s3bar::Row rows[] = {
         .converting(NqFLGA_UnitConverter)
         .packed_with(NqPAPF_FILLX | NqPAPF_FILLY)
         .handled_by(distance_changed)
-        .stateless_widget()
+        .own_state()
         .kept_at(AT(gad_dist)),
     s3bar::widget_row(NqBDTGM_ILLUMINATION, NqCLID_COLORGADGET, T_ILLUMINATION)
         .help_at(HELP_URL)
         .made_with(illumination_tags)
         .converting(NqCOLGDA_UnitConverter)
         .handled_by(illumination_changed)
-        .stateless_widget()
+        .own_state()
         .kept_at(AT(gad_illum)),
 };
 #undef AT

@@ -97,9 +97,7 @@ void release_packer(const Bar *bar, void *rec)
     packer = NULL;
 }
 
-std::vector<NqOBJ *> stated_widgets(const Bar *bar, void *rec);
-bool create_given(const Bar *bar, NqOBJ *obj, void *rec, NqTAG *tags);
-
+std::vector<NqOBJ *> objects_at(void *rec, const std::vector<size_t> &offsets);
 void give_converter(const Bar *bar, void *rec, NqOBJ *converter);
 
 // The unit converter of a layer the tags give, to the WIDGET rows that take one and (with
@@ -117,35 +115,43 @@ void take_units(const Bar *bar, void *rec, NqTAG *tags)
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     const Bar *bar = bar_of(cl);
-    NqOBJ *o = create_base(cl, obj, p1, p2, tags, !bar || bar->base_buttons);
+    NqOBJ *o = create_base(cl, obj, p1, p2, tags, !bar || bar->base_buttons, bar ? table_of(bar) : bar_class());
     if (!o || !bar) return o;
     void *rec = NqCL_IADDR(cl, o);
     obj_at(rec, layout_of(bar).window) = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
     NqOBJ *&packer = packer_of(bar, rec);
     NqGetAttrs(o, NqPTGA_Packer, &packer, NqTAG_END);
     if (packer) NqSendMsgA(packer, NqRM_REF, NULL);
-    if (!packer || !create_given(bar, o, rec, tags)) {
+    if (!packer || !create_rows(bar, o, rec, tags)) {
         delete_chain_widgets(cl, o);
         NqObjectDelete(o); // the base releases its packer
         return NULL;
     }
-    follow_set(rec, layout_of(bar), widgets_of(bar, rec), stated_widgets(bar, rec), tags, true, NULL);
+    follow_set(rec, layout_of(bar), widgets_of(bar, rec), objects_at(rec, stated_slots(bar)), tags, true, NULL);
     take_units(bar, rec, tags);
     return o;
 }
 
 } // namespace
 
-// The offsets of the rows' widgets in the record.
-std::vector<size_t> widget_slots(const Bar *bar)
+namespace {
+
+// The offsets in the record of the widgets of the rows that have one; with `stated_only`, of
+// those that take the bar's disabled and conflict state.
+std::vector<size_t> slots_of(const Bar *bar, bool stated_only)
 {
     std::vector<size_t> out;
     for (int i = 0; i < bar->row_count; i++) {
-        if (!has_widget(bar->rows[i])) continue;
-        out.push_back(bar->layout ? bar->rows[i].slot : offsetof(Data, widget) + (size_t)i * sizeof(NqOBJ *));
+        const Row &r = bar->rows[i];
+        if (!has_widget(r) || (stated_only && r.keeps_state)) continue;
+        out.push_back(bar->layout ? r.slot : offsetof(Data, widget) + (size_t)i * sizeof(NqOBJ *));
     }
     return out;
 }
+
+} // namespace
+
+std::vector<size_t> widget_slots(const Bar *bar) { return slots_of(bar, false); }
 
 namespace {
 
@@ -421,12 +427,6 @@ const Row *row_of(const Bar *bar, int method)
     return NULL;
 }
 
-namespace {
-
-NqCLID interactor_of(const Row &row) { return row.interactor_now ? row.interactor_now() : row.interactor; }
-
-} // namespace
-
 bool enabled(const Bar *bar, NqOBJ *obj, NqOBJ *prims, const Row &row)
 {
     if (row.target == INTERACTOR && !NqClassFind(interactor_of(row))) return false;
@@ -531,33 +531,38 @@ NqOBJ *create_shown(const Bar *bar, NqOBJ *obj, NqOBJ *window, const Row &r)
     return w;
 }
 
-// A separator, or a button the base makes (and deletes): the row gives its drag and help.
-bool create_unkept(const Bar *bar, NqOBJ *obj, void *rec, const Row &r)
+// The help and drag of a row's widget.
+void give_help_and_drag(NqOBJ *obj, NqOBJ *w, const Row &r)
 {
-    const Layout &at = layout_of(bar);
-    if (r.kind == SEPARATOR) {
-        add_separator(obj, obj_at(rec, at.packer), obj_at(rec, at.window));
-        return true;
-    }
-    NqOBJ *w = r.base_texts
-                   ? (NqOBJ *)NqSendMsgA3(obj, r.maker, (void *)text(bar, r.label), NULL, (void *)text(bar, r.tip))
-                   : (NqOBJ *)NqSendMsgA3(obj, r.maker, NULL, NULL, NULL);
-    if (!w) return false;
-    if (r.macro_label >= 0 || r.drag_source)
-        NqSetAttrs(w, NqWGA_DragSourceObj, obj, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceData,
-                   NqIntToWord(r.method), NqTAG_END);
     if (r.help) NqSetAttrs(w, NqWGA_HelpURL, r.help, NqTAG_END);
+    if (r.macro_label >= 0 || r.drag_source)
+        NqSetAttrs(w, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
+                   NqIntToWord(r.method), NqTAG_END);
+}
+
+// The base's button in the row's place (the base deletes it), given the row's help and drag;
+// false when the base could not make it.
+bool base_row(const Bar *bar, NqOBJ *obj, const Row &r)
+{
+    NqOBJ *w = (NqOBJ *)NqSendMsgA3(obj, r.maker, (void *)text(bar, r.label), NULL, (void *)text(bar, r.tip));
+    if (!w) return false;
+    give_help_and_drag(obj, w, r);
     return true;
 }
 
 } // namespace
 
-bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
+bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags)
 {
     const Layout &at = layout_of(bar);
     NqOBJ *window = obj_at(rec, at.window), *packer = obj_at(rec, at.packer);
     const Row &r = bar->rows[i];
-    if (r.kind == SEPARATOR || r.kind == BASE_BUTTON) return create_unkept(bar, obj, rec, r);
+    if (r.present && !r.present(rec, tags)) return true;
+    if (r.kind == BASE_BUTTON) return base_row(bar, obj, r);
+    if (r.kind == SEPARATOR) {
+        add_separator(obj, packer, window);
+        return true;
+    }
     NqOBJ **slot = slot_of(bar, rec, i);
     if (!slot) return true;
     NqOBJ *w = NULL;
@@ -603,10 +608,7 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i)
         return true;
     }
     *slot = w;
-    if (r.help) NqSetAttrs(w, NqWGA_HelpURL, r.help, NqTAG_END);
-    if (r.macro_label >= 0 || r.drag_source)
-        NqSetAttrs(w, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
-                   NqIntToWord(r.method), NqTAG_END);
+    give_help_and_drag(obj, w, r);
     if (r.separator_after) add_separator(obj, packer, window);
     return true;
 }
@@ -636,49 +638,19 @@ Given given_to_row(NqCLID model, const Row &row)
     return g;
 }
 
-bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec))
+bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec),
+                       NqTAG *tags)
 {
     for (int i = 0; i < bar->row_count; i++)
         if (!keep || keep(bar->rows[i], rec))
-            if (!create_row(bar, obj, rec, i)) return false;
+            if (!create_row(bar, obj, rec, i, tags)) return false;
     return true;
 }
 
-bool create_rows(const Bar *bar, NqOBJ *obj, void *rec) { return create_rows_where(bar, obj, rec, NULL); }
-
-namespace {
-
-// The rows the creation tags `tags` show.
-bool create_given(const Bar *bar, NqOBJ *obj, void *rec, NqTAG *tags)
+bool create_rows(const Bar *bar, NqOBJ *obj, void *rec, NqTAG *tags)
 {
-    for (int i = 0; i < bar->row_count; i++) {
-        const Row &r = bar->rows[i];
-        if (r.shown_tag && !NqWordToInt(NqTagVal(tags, r.shown_tag, NqIntToWord(r.shown_default)))) continue;
-        if (!create_row(bar, obj, rec, i)) return false;
-    }
-    return true;
+    return create_rows_where(bar, obj, rec, NULL, tags);
 }
-
-std::vector<NqOBJ *> stated_widgets(const Bar *bar, void *rec)
-{
-    std::vector<NqOBJ *> out;
-    for (int i = 0; i < bar->row_count; i++)
-        if (NqOBJ *w = bar->rows[i].stateless ? NULL : widget_of(bar, rec, i)) out.push_back(w);
-    return out;
-}
-
-std::vector<size_t> stated_slots(const Bar *bar)
-{
-    std::vector<size_t> out;
-    for (int i = 0; i < bar->row_count; i++) {
-        const Row &r = bar->rows[i];
-        if (!has_widget(r) || r.stateless) continue;
-        out.push_back(bar->layout ? r.slot : offsetof(Data, widget) + (size_t)i * sizeof(NqOBJ *));
-    }
-    return out;
-}
-
-} // namespace
 
 void delete_chain_widgets(NqCLASS *from, NqOBJ *obj)
 {
@@ -877,7 +849,9 @@ namespace {
 void *macro_of(const Bar *bar, const Row *row)
 {
     if (!row || row->macro_label < 0) return NULL;
-    void *param = NqIntToWord(row->param_now ? row->param_now() : row->param);
+    void *param = NqIntToWord(row->macro_param_given ? row->macro_param
+                              : row->param_now       ? row->param_now()
+                                                     : row->param);
     if (row->macro_name >= 0)
         return named_macro(bar->reg.app, text(bar, row->macro_label), text(bar, row->macro_name), row->extmethod,
                            row->target, param);
@@ -923,7 +897,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     if (bar) {
         const std::vector<size_t> widgets = widget_slots(bar);
         if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, stated_slots(bar), &answer,
-                         bar->own_edit_mode)) {
+                         table_of(bar))) {
             if (method == NqRM_SET && (NqOBJ *)cl != obj) take_units(bar, NqCL_IADDR(cl, obj), (NqTAG *)p3);
             return answer;
         }
@@ -958,11 +932,22 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         if (row_of(bar, NqWordToInt(p3)) || bar->own_drags_only) return drag_row(bar, NqWordToInt(p3));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default:
-        // The base answers the clicks of the buttons it made.
+        // A button the base made is the base's; its row gives only its help and drag.
         if (const Row *row = row_of(bar, method))
             if (row->kind != BASE_BUTTON) return press(bar, obj, rec, *row, p1, p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
+
+// ---- interactors asked when needed, attributes of the bar's own, widgets keeping their own state ----
+
+NqCLID interactor_of(const Row &row) { return row.interactor_now ? row.interactor_now() : row.interactor; }
+
+const NqATTRCLASS *table_of(const Bar *bar)
+{
+    return bar->attrs ? bar_class_with(bar->attrs, bar->own_edit_mode) : bar_class(bar->own_edit_mode);
+}
+
+std::vector<size_t> stated_slots(const Bar *bar) { return slots_of(bar, true); }
 
 } // namespace s3bar

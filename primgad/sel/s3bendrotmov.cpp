@@ -38,19 +38,19 @@ const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims),
 const s3bar::Row bend_rows[] = {
     s3bar::field_row(NqBENDTGM_SETANGLE, 0, -1, &bend_field)
         .help_at("models/geometrics/geometrics/BendConstructor")
-        .stateless_widget()
+        .own_state()
         .kept_at(AT(field)),
 };
 const s3bar::Row rotate_rows[] = {
     s3bar::field_row(NqROTCOTGM_SETANGLE, 0, -1, &rotate_field)
         .help_at("models/geometrics/geometrics/RotateConstructor")
-        .stateless_widget()
+        .own_state()
         .kept_at(AT(field)),
 };
 const s3bar::Row move_rows[] = {
     s3bar::field_row(NqMOVCOTGM_SETDELTA, 0, -1, &move_field)
         .help_at("models/geometrics/geometrics/MoveConstructor")
-        .stateless_widget()
+        .own_state()
         .kept_at(AT(field)),
 };
 #undef AT

@@ -1,9 +1,8 @@
-// The gadget scheme's shared pieces (selgad/s3cgad.h): the widget helpers, the panel lookups
-// and the writes into the selection and into the running interactor.
+// The gadget scheme's shared pieces (selgad/s3cgad.h): the widget helpers, the panel lookups,
+// the settings of an interactor shown in a panel's widgets and the writes into the selection.
 #include "selgad/s3cgad.h"
 
 #include <stdint.h>
-#include <string.h>
 
 #include <vector>
 
@@ -203,62 +202,6 @@ void show_settings(const Panel *panel, NqOBJ *const *widgets, NqOBJ *ia, NqINT t
     }
 }
 
-// One report setting the interactor: recorded, or with `direct` set with NqRM_SET itself.
-int set_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3, bool direct)
-{
-    if (!ia) return 0;
-    auto run = [app, ia, direct](NqINT setting, void *value, NqINT type) {
-        if (direct)
-            set_one(ia, setting, value);
-        else
-            s3record::run_on_interactor(app, ia, NqRM_SET, setting, value, type);
-    };
-    const int e = entry_of(panel, (NqINT)NqWordToInt(p1));
-    if (e < 0 || !panel->widgets[e].setting) return 1;
-    const Widget &w = panel->widgets[e];
-    const int kind = guard_kind(w.kind);
-    if (!NqWriteGuardCarriesChange(kind, is_choice(w.kind) ? NqOGM_GADGETUP : 0, p3)) return 1;
-    switch (w.kind) {
-    case Kind::FLOAT:
-    case Kind::TIME: {
-        const NqFLOATGVAL *v = (const NqFLOATGVAL *)p3;
-        NqFLOAT f = 0;
-        if (v->relative) NqGetAttrs(ia, w.setting, &f, NqTAG_END);
-        f += v->f;
-        run(w.setting, &f, NqMCTP_FLOAT);
-        break;
-    }
-    case Kind::VECTOR: {
-        const NqVECTGVAL *v = (const NqVECTGVAL *)p3;
-        NqVECTOR now = {0, 0, 0};
-        NqGetAttrs(ia, w.setting, &now, NqTAG_END);
-        NqFLOAT *dst = &now.r;
-        const NqFLOAT *src = &v->value.r;
-        for (int k = 0; k < 3; k++)
-            if (v->ordnum < 0 || v->ordnum == k) dst[k] = v->relative[k] ? dst[k] + src[k] : src[k];
-        run(w.setting, &now, NqMCTP_VECTOR);
-        break;
-    }
-    case Kind::INTVALUE: {
-        const NqINTGVAL *v = (const NqINTGVAL *)p3;
-        NqINT n = 0;
-        if (v->relative) NqGetAttrs(ia, w.setting, &n, NqTAG_END);
-        n += v->i;
-        run(w.setting, NqIntToWord(n), NqMCTP_INT);
-        break;
-    }
-    case Kind::BROWSE: {
-        // Confirming the name the interactor has already is no edit.
-        const char *now = NULL;
-        NqGetAttrs(ia, w.setting, &now, NqTAG_END);
-        if (p3 && !(now && !strcmp(now, (const char *)p3))) run(w.setting, p3, NqMCTP_STRING);
-        break;
-    }
-    default: run(w.setting, p3, NqMCTP_INT); break;
-    }
-    return 1;
-}
-
 namespace {
 
 // ---- writes ----
@@ -452,10 +395,5 @@ int edit(NqAPP *app, const Panel *panel, NqOBJ *prims, NqINT *undo_active, void 
     default: break;
     }
     return 1;
-}
-
-int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3)
-{
-    return set_interactor(app, panel, ia, p1, p3, false);
 }
 } // namespace s3cgad

@@ -1,33 +1,19 @@
-// The gadget scheme's selection tool bar (selgad/s3cgad.h): a constructor tool bar embedding the
-// panel.
-#include "selgad/s3cgad.h"
+// The gadget scheme's selection tool bar (selgad/s3cgad.h): a field bar of the bar scheme
+// (primgad/s3bar.h) whose one field is the embedded panel, answered by the scheme's field-bar
+// dispatcher.
+#include <stddef.h>
 
-#include <stdint.h>
-#include <string.h>
-
+#include <map>
+#include <memory>
 #include <vector>
 
-#include "nqcode/nqmacro.h"
-#include "nqgad/nqbrowsegad.h"
-#include "nqgad/nqprpgad.h"
-#include "nqgad/nqvalgad.h"
-#include "nqia/nqiagad.h"
 #include "nqlayer/nqobjlayer.h"
-#include "nqwin/nqosgadget.h"
-#include "oops/nqattrtable.h"
-#include "oops/nqerror.h"
-#include "oops/nqgadget.h"
-#include "oops/nqgmanag.h"
-#include "oops/nqhold.h"
-#include "oops/nqmx.h"
-#include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
-#include "oops/nqwriteguard.h"
 #include "primgad/p3constructor.h"
-#include "primgad/s3record.h"
+#include "primgad/s3bar.h"
+#include "selgad/s3cgad.h"
 #include "selgad/s3constructor.h"
-#include "selgad/s3primgd.h"
 #include "s3cgadint.h"
 
 namespace s3cgad {
@@ -36,139 +22,107 @@ using namespace detail;
 
 namespace {
 
-// What the bar keeps itself: it offers no edit button.
-const NqTAGNAME bar_attrs[] = {
-    NqConstant("ShowEdit", NqPTGA_ShowEdit, 0).hidden(),
-    NqTAGNAME{},
-};
-const NqATTRCLASS bar_class = {bar_attrs, NULL, "SelectionBar", NULL, NULL, NULL};
+const Bar *bar_of(const s3bar::FieldBar &fb) { return (const Bar *)fb.table; }
+BarData *data_of(void *rec) { return (BarData *)rec; }
 
-// What the bar follows of the superclass's attributes, once it took them: the layers the panel
-// writes into and its unit converter, the panel's window, orientation and state.
-void bar_follow(const Bar *bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// The panel, made in the bar's window horizontally with the bar's help address.
+NqOBJ *make_panel(const s3bar::FieldBar &fb, const s3bar::BarField &, NqOBJ *window)
 {
-    BarData *d = (BarData *)NqCL_IADDR(cl, obj);
+    const Bar *bar = bar_of(fb);
+    return (NqOBJ *)NqObjectCreate(bar->panel->clid, NqWGA_Parent, window, NqWGA_HelpURL, bar->help, NqWGA_Orientation,
+                                   NqIntToWord(1), NqTAG_END);
+}
+
+// What a bar's panel shows of the selection: which bar's panel it is is found by its class.
+int show_panel(const s3bar::BarField &, NqOBJ *widget, NqOBJ *list)
+{
+    for (Bar *b : registry<Bar>())
+        if (panel_data(b->panel, widget)) {
+            show_selection(b->panel, widget, list);
+            return 1;
+        }
+    return 0;
+}
+
+s3bar::BarField panel_field(const s3bar::FieldBar &fb, int)
+{
+    const Bar *bar = bar_of(fb);
+    s3bar::BarField f = {offsetof(BarData, gad), (int)Kind::PANEL, -1, -1, bar->method, 0, -1, false, false, nullptr};
+    f.make = make_panel;
+    f.show = show_panel;
+    f.converter = bar->panel->converter_attr;
+    f.aligned = true;
+    return f;
+}
+
+// The panel's reports written into the selection, one drag one undo step.
+void *write_panel(const s3bar::FieldBar &fb, NqOBJ *obj, void *rec, const s3bar::BarField &, void *event, void *value)
+{
+    const Bar *bar = bar_of(fb);
+    BarData *d = data_of(rec);
+    return edit(bar->reg.app, bar->panel, d->prims, &d->undo_active, event, value) ? obj : NULL;
+}
+
+// What the panel follows of a SET beyond the layers and the window: the bar's orientation and a
+// unit converter given to the bar.
+void follow_panel(const s3bar::FieldBar &fb, void *rec, NqTAG *tags, bool)
+{
+    const Bar *bar = bar_of(fb);
+    NqOBJ *gad = data_of(rec)->gad;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPTGA_Layer:
-            d->layer = (NqOBJ *)t->value;
-            if (bar->layer_converter && bar->panel->converter_attr && d->layer) {
-                NqOBJ *converter = NULL;
-                NqGetAttrs(d->layer, NqLAYA_UnitConverter, &converter, NqTAG_END);
-                set_one(d->gad, bar->panel->converter_attr, converter);
-            }
-            break;
-        case NqPTGA_PrimLayer:
-            // A drag under way ends its undo step on the layer it began on.
-            if ((NqOBJ *)t->value != d->prims) NqWriteGuardClose(&d->undo_active, d->prims);
-            d->prims = (NqOBJ *)t->value;
-            break;
-        case NqPTGA_UnitConverter:
-            if (bar->panel->converter_attr) set_one(d->gad, bar->panel->converter_attr, t->value);
-            break;
-        case NqWGA_Orientation: set_one(d->gad, t->ident, t->value); break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (!creating) set_one(d->gad, NqWGA_Parent, d->window);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict: set_one(d->gad, t->ident, t->value); break;
-        default: break;
-        }
+        if (t->ident == NqWGA_Orientation) set_one(gad, t->ident, t->value);
+        if (t->ident == NqPTGA_UnitConverter && bar->panel->converter_attr)
+            set_one(gad, bar->panel->converter_attr, t->value);
     }
 }
 
-bool bar_watches(const Bar *bar, NqINT tag)
+void freed(const s3bar::FieldBar &fb)
 {
-    if (tag == 0) return true;
+    Bar *bar = (Bar *)bar_of(fb);
+    delist_sheet(bar->sheet);
+    forget(bar);
+}
+
+// The field bar of each bar and the tags that refresh it (0, the panel's attributes, the
+// bar's own), kept while the program runs.
+struct Engine {
+    s3bar::FieldBar fields;
+    std::vector<NqINT> needs;
+};
+
+Engine &engine_of(Bar *bar)
+{
+    static std::map<const Bar *, std::unique_ptr<Engine>> engines;
+    std::unique_ptr<Engine> &e = engines[bar];
+    if (!e) e.reset(new Engine{});
+    Engine &en = *e;
+    en.needs = {0};
     for (int i = 0; i < bar->panel->widget_count; i++)
-        if (bar->panel->widgets[i].attribute == tag) return true;
-    for (int i = 0; i < bar->watched_count; i++)
-        if (bar->watched[i] == tag) return true;
-    return false;
-}
-
-void *bar_create(const Bar *bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
-                  {NqPTGA_ShowRTInvisible, NqIntToWord(0)},
-                  {NqPTGA_ShowWfInvisible, NqIntToWord(0)},
-                  {tags ? NqTAG_MORE : NqTAG_END, tags}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
-    if (!o) return NULL;
-    BarData *d = (BarData *)NqCL_IADDR(cl, o);
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    d->gad = d->packer ? (NqOBJ *)NqObjectCreate(bar->panel->clid, NqWGA_Parent, d->window, NqWGA_HelpURL, bar->help,
-                                                 NqWGA_Orientation, NqIntToWord(1), NqTAG_END)
-                       : NULL;
-    if (!d->gad) {
-        super_one(cl, o, NqRM_SET, NqWGA_Parent, NULL);
-        NqObjectDelete(o);
-        return NULL;
-    }
-    map_to(d->gad, o, bar->method);
-    insert(d->packer, d->gad);
-    bar_follow(bar, cl, o, tags, true);
-    return o;
-}
-
-// A copy is a bar of its own on the original's window and layers.
-void *bar_copy(NqCLASS *cl, NqOBJ *obj)
-{
-    const BarData *d = (const BarData *)NqCL_IADDR(cl, obj);
-    return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqPTGA_PrimLayer, d->prims, NqPTGA_Layer,
-                          d->layer, NqTAG_END);
-}
-
-void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    Bar *bar = find<Bar>(cl);
-    if (!bar) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    if (method == NqRM_CREATE) return bar_create(bar, cl, obj, p1, p2, (NqTAG *)p3);
-    if (method == NqRM_COPY) return bar_copy(cl, obj);
-    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
-        NqClassRegFree(&bar->reg);
-        delist_sheet(bar->sheet);
-        forget(bar);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
-    }
-    void *answer;
-    if (answer_by_table(
-            cl, obj, method, p1, p2, p3, &bar_class, [&](NqTAG *tags) { bar_follow(bar, cl, obj, tags, false); },
-            &answer))
-        return answer;
-    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    BarData *d = (BarData *)NqCL_IADDR(cl, obj);
-    switch (method) {
-    case NqRM_DELETE:
-        NqWriteGuardClose(&d->undo_active, d->prims);
-        if (d->gad) {
-            if (bar->panel->converter_attr) set_one(d->gad, bar->panel->converter_attr, NULL);
-            unmap_from(d->gad, obj, bar->method);
-        }
-        break;
-    case NqRM_UPDATE: {
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        NqOBJ *list = NULL;
-        if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-        if (list) show_selection(bar->panel, d->gad, list);
-        return obj;
-    }
-    case NqPTGM_NEEDSUPDATE:
-        if (bar_watches(bar, (NqINT)NqWordToInt(p3))) return NqIntToWord(1);
-        break;
-    case NqWGM_REFRESH:
-        if (d->packer) NqSendMsgA3(d->packer, method, NULL, NULL, p3);
-        break;
-    default:
-        if (method == bar->method)
-            return edit(bar->reg.app, bar->panel, d->prims, &d->undo_active, p1, p3) ? obj : NULL;
-        break;
-    }
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (bar->panel->widgets[i].attribute) en.needs.push_back(bar->panel->widgets[i].attribute);
+    for (int i = 0; i < bar->watched_count; i++) en.needs.push_back(bar->watched[i]);
+    s3bar::FieldBar fb = {&bar->reg,
+                          bar->help,
+                          1,
+                          panel_field,
+                          bar,
+                          s3bar::record_layout<BarData>(),
+                          en.needs.data(),
+                          (int)en.needs.size(),
+                          (ptrdiff_t)offsetof(BarData, undo_active),
+                          nullptr,
+                          -1,
+                          nullptr,
+                          false};
+    fb.write = write_panel;
+    fb.own_edit_mode = true; // the bar offers no edit button
+    fb.follows = follow_panel;
+    fb.fields_stated = true;
+    fb.layer_units = bar->layer_converter;
+    fb.copied_anew = true;
+    fb.freed = freed;
+    en.fields = fb;
+    return en;
 }
 
 } // namespace
@@ -182,7 +136,7 @@ int register_bar(NqAPP *app, Bar *bar)
     NqTAG tags[] = {{NqRCA_Description, (void *)bar->description}, {NqTAG_END, NULL}};
     const NqCLASSDEF def = {bar->super ? bar->super : NqCLID_CONSTRUCTORTOOLGADGET,
                             bar->clid,
-                            bar_dispatch,
+                            NULL, // the field bars' dispatcher
                             (int)sizeof(BarData),
                             bar->name,
                             bar->library,
@@ -190,9 +144,13 @@ int register_bar(NqAPP *app, Bar *bar)
                             0,
                             bar->description ? tags : NULL,
                             NULL};
-    if (NqClassRegister(app, &def, &bar->reg) != 1) return 0;
-    enlist_sheet(bar->sheet, bar->clid, bar->panel);
+    // The bar is found from its class's first message on (the creation of the class too).
     registry<Bar>().push_back(bar);
+    if (!s3bar::register_field_bar(app, def, &bar->reg, engine_of(bar).fields)) {
+        forget(bar);
+        return 0;
+    }
+    enlist_sheet(bar->sheet, bar->clid, bar->panel);
     return 1;
 }
 

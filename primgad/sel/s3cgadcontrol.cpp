@@ -1,5 +1,6 @@
 // The gadget scheme's interactor control gadget (selgad/s3cgad.h): the host's control gadget
-// embedding the panel, or the panel's widgets standing in its packer.
+// embedding the panel, or the panel's widgets standing in its packer, and the writes of its
+// reports into the running interactor.
 #include "selgad/s3cgad.h"
 
 #include <stdint.h>
@@ -35,6 +36,62 @@ namespace s3cgad {
 using namespace detail;
 
 namespace {
+
+// One report setting the interactor: recorded, or with `direct` set with NqRM_SET itself.
+int set_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3, bool direct)
+{
+    if (!ia) return 0;
+    auto run = [app, ia, direct](NqINT setting, void *value, NqINT type) {
+        if (direct)
+            set_one(ia, setting, value);
+        else
+            s3record::run_on_interactor(app, ia, NqRM_SET, setting, value, type);
+    };
+    const int e = entry_of(panel, (NqINT)NqWordToInt(p1));
+    if (e < 0 || !panel->widgets[e].setting) return 1;
+    const Widget &w = panel->widgets[e];
+    const int kind = guard_kind(w.kind);
+    if (!NqWriteGuardCarriesChange(kind, is_choice(w.kind) ? NqOGM_GADGETUP : 0, p3)) return 1;
+    switch (w.kind) {
+    case Kind::FLOAT:
+    case Kind::TIME: {
+        const NqFLOATGVAL *v = (const NqFLOATGVAL *)p3;
+        NqFLOAT f = 0;
+        if (v->relative) NqGetAttrs(ia, w.setting, &f, NqTAG_END);
+        f += v->f;
+        run(w.setting, &f, NqMCTP_FLOAT);
+        break;
+    }
+    case Kind::VECTOR: {
+        const NqVECTGVAL *v = (const NqVECTGVAL *)p3;
+        NqVECTOR now = {0, 0, 0};
+        NqGetAttrs(ia, w.setting, &now, NqTAG_END);
+        NqFLOAT *dst = &now.r;
+        const NqFLOAT *src = &v->value.r;
+        for (int k = 0; k < 3; k++)
+            if (v->ordnum < 0 || v->ordnum == k) dst[k] = v->relative[k] ? dst[k] + src[k] : src[k];
+        run(w.setting, &now, NqMCTP_VECTOR);
+        break;
+    }
+    case Kind::INTVALUE: {
+        const NqINTGVAL *v = (const NqINTGVAL *)p3;
+        NqINT n = 0;
+        if (v->relative) NqGetAttrs(ia, w.setting, &n, NqTAG_END);
+        n += v->i;
+        run(w.setting, NqIntToWord(n), NqMCTP_INT);
+        break;
+    }
+    case Kind::BROWSE: {
+        // Confirming the name the interactor has already is no edit.
+        const char *now = NULL;
+        NqGetAttrs(ia, w.setting, &now, NqTAG_END);
+        if (p3 && !(now && !strcmp(now, (const char *)p3))) run(w.setting, p3, NqMCTP_STRING);
+        break;
+    }
+    default: run(w.setting, p3, NqMCTP_INT); break;
+    }
+    return 1;
+}
 
 NqINT anchor_of(NqINT orientation) { return orientation == 1 ? NqPAAF_S : NqPAAF_ALIGN; }
 
@@ -276,6 +333,11 @@ int register_control(NqAPP *app, Control *control)
     if (control->interactor) enlist_sheet(control->sheet, control);
     registry<Control>().push_back(control);
     return 1;
+}
+
+int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3)
+{
+    return set_interactor(app, panel, ia, p1, p3, false);
 }
 
 } // namespace s3cgad

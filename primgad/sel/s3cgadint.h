@@ -86,8 +86,6 @@ bool enlist_sheet(fieldref::Sheet &sheet, NqCLID owner, const Panel *panel);
 // A control gadget's, of its settings as its interactor class's record describes them.
 bool enlist_sheet(fieldref::Sheet &sheet, const Control *c);
 void delist_sheet(fieldref::Sheet &sheet);
-// One report setting the interactor: recorded, or with `direct` set with NqRM_SET itself.
-int set_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3, bool direct);
 
 } // namespace detail
 } // namespace s3cgad

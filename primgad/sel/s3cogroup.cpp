@@ -95,11 +95,11 @@ const s3bar::Layout layout = {offsetof(NqCOGROUPTOOLDATA, window), offsetof(NqCO
                               offsetof(NqCOGROUPTOOLDATA, prims)};
 
 const s3bar::Row rows[] = {
-    s3bar::base_button(NqPTGM_DELETESELECTED, NqPTGM_MAKEDELETESELECTED, T_MACRO_DELETE)
+    s3bar::base_button(NqPTGM_DELETESELECTED, NqPTGM_MAKEDELETESELECTED)
         .help_at(HELP_URL)
         .on_prims(EMTH_DELETE)
         .dragged_as(T_MACRO_DELETE),
-    s3bar::base_button(NqPTGM_INVERTSELECTED, NqPTGM_MAKEINVERTSELECTED, T_MACRO_INVERT)
+    s3bar::base_button(NqPTGM_INVERTSELECTED, NqPTGM_MAKEINVERTSELECTED)
         .help_at(HELP_URL)
         .on_prims(EMTH_INVERT)
         .dragged_as(T_MACRO_INVERT),

@@ -164,6 +164,15 @@ bool own(NqCLASS *, NqOBJ *, int method, void *p1, void *, void *p3, void **answ
     return true;
 }
 
+// The widgets the creation tags ask for (the first occurrence of a tag counts).
+bool asked(NqTAG *tags, NqINT tag, NqINT otherwise)
+{
+    return NqWordToInt(NqTagVal(tags, tag, NqIntToWord(otherwise))) != 0;
+}
+bool construct_asked(const void *, NqTAG *tags) { return asked(tags, NqCOTGDA_ConstructButton, 1); }
+bool bind_asked(const void *, NqTAG *tags) { return asked(tags, NqCOTGDA_BindButtons, 1); }
+bool animator_asked(const void *, NqTAG *tags) { return asked(tags, NqCOTGDA_AnimatorButton, 0); }
+
 #define AT(f) offsetof(NqCONSTRUCTORTOOLDATA, f)
 const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims)};
 
@@ -176,7 +185,7 @@ const s3bar::Row rows[] = {
         .help_at(HELP_URL)
         .writing(NqCONSTRUCTORA_Enabled)
         .after_write(construction_written)
-        .shown_by(NqCOTGDA_ConstructButton, 1)
+        .made_when(construct_asked)
         .kept_at(AT(gad_construction)),
     s3bar::button(NqCOTGDM_BIND, T_BIND, T_BIND_TIP)
         .showing(&cobind_bits)
@@ -184,8 +193,8 @@ const s3bar::Row rows[] = {
         .on_prims(EMTH_BIND)
         .message_param()
         .dragged_as(T_BIND)
-        .shown_by(NqCOTGDA_BindButtons, 1)
-        .stateless_widget()
+        .made_when(bind_asked)
+        .own_state()
         .kept_at(AT(gad_bind)),
     s3bar::button(NqCOTGDM_UNBIND, T_UNBIND, T_UNBIND_TIP)
         .showing(&counbind_bits)
@@ -193,16 +202,16 @@ const s3bar::Row rows[] = {
         .on_prims(EMTH_UNBIND)
         .message_param()
         .dragged_as(T_UNBIND)
-        .shown_by(NqCOTGDA_BindButtons, 1)
-        .stateless_widget()
+        .made_when(bind_asked)
+        .own_state()
         .kept_at(AT(gad_unbind)),
     s3bar::button(NqCOTGDM_ANIMATOR, T_ANIMATOR, T_ANIMATOR_TIP)
         .showing(&animator_bits)
         .help_at(HELP_URL)
         .on_prims(EMTH_ANIMATOR)
         .message_param()
-        .shown_by(NqCOTGDA_AnimatorButton, 0)
-        .stateless_widget()
+        .made_when(animator_asked)
+        .own_state()
         .kept_at(AT(gad_animator)),
 };
 #undef AT

@@ -71,14 +71,22 @@ void forget_own_flag(const FieldBar &bar, NqOBJ *obj)
     own_flags.erase(obj);
 }
 
+// The fields' widgets that were made.
+std::vector<NqOBJ *> field_widgets(const FieldBar &bar, void *rec)
+{
+    std::vector<NqOBJ *> out;
+    for (int i = 0; i < bar.count; i++)
+        if (NqOBJ *w = field_widget(bar.field(bar, i), rec)) out.push_back(w);
+    return out;
+}
+
 // Every widget the bar made: the rows', the separator, the fields.
 std::vector<NqOBJ *> widgets(const FieldBar &bar, void *rec)
 {
     std::vector<NqOBJ *> out;
     if (bar.rows) out = widgets_of(bar.rows, rec);
     if (NqOBJ *s = separator_of(bar, rec)) out.push_back(s);
-    for (int i = 0; i < bar.count; i++)
-        if (NqOBJ *w = field_widget(bar.field(bar, i), rec)) out.push_back(w);
+    for (NqOBJ *w : field_widgets(bar, rec)) out.push_back(w);
     return out;
 }
 
@@ -127,13 +135,26 @@ NqOBJ *make_field(const FieldBar &bar, const BarField &field, NqOBJ *window)
     return nullptr;
 }
 
-// What a SET keeps of the bar (the table passes every tag on to the base): the layers and the
-// parent, a new parent going to every widget, and the layer's unit converter to the fields.
-void follow(const FieldBar &bar, void *rec, NqTAG *tags, bool creating, std::vector<NqTAG> *handed = nullptr)
+// A drag under way ends its undo step on the prim layer it began on when the SET gives another.
+void close_on_new_prims(const FieldBar &bar, NqOBJ *obj, void *rec, NqTAG *tags)
 {
+    NqTAG *given = tags ? NqTagFind(NqPTGA_PrimLayer, tags) : nullptr;
+    NqOBJ *prims = obj_at(rec, bar.layout.prims);
+    if (given && (NqOBJ *)given->value != prims) p3page::close_bracket(prims, *undo_flag(bar, obj, rec));
+}
+
+// What a SET keeps of the bar (the table passes every tag on to the base): the layers and the
+// parent, a new parent going to every widget, the layer's unit converter to the fields, and
+// what the bar follows itself.
+void follow(const FieldBar &bar, NqOBJ *obj, void *rec, NqTAG *tags, bool creating,
+            std::vector<NqTAG> *handed = nullptr)
+{
+    close_on_new_prims(bar, obj, rec, tags);
     bool layer_set = false;
-    NqOBJ *layer = follow_set(rec, bar.layout, widgets(bar, rec), {}, tags, creating, &layer_set, handed);
-    if (!layer_set || !layer) return;
+    const std::vector<NqOBJ *> stated = bar.fields_stated ? field_widgets(bar, rec) : std::vector<NqOBJ *>{};
+    NqOBJ *layer = follow_set(rec, bar.layout, widgets(bar, rec), stated, tags, creating, &layer_set, handed);
+    if (bar.follows) bar.follows(bar, rec, tags, creating);
+    if (!layer_set || !layer || !bar.layer_units) return;
     NqOBJ *converter = nullptr;
     NqGetAttrs(layer, NqLAYA_UnitConverter, &converter, NqTAG_END);
     for (int i = 0; i < bar.count; i++) {
@@ -143,9 +164,19 @@ void follow(const FieldBar &bar, void *rec, NqTAG *tags, bool creating, std::vec
     if (bar.rows) set_field_units(bar.rows, rec, converter);
 }
 
-// A copy has none of the original's widgets and no drag under way.
+// A copy has none of the original's widgets and no drag under way; or, made anew, widgets of
+// its own on the original's window and layers.
 void *copy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
+    if (bar.copied_anew) {
+        void *rec = NqCL_IADDR(cl, obj);
+        const Layout &at = bar.layout;
+        return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, obj_at(rec, at.window),
+                              at.prims != NO_SLOT ? NqPTGA_PrimLayer : NqTAG_IGNORE,
+                              at.prims != NO_SLOT ? obj_at(rec, at.prims) : nullptr,
+                              at.layer != NO_SLOT ? NqPTGA_Layer : NqTAG_IGNORE,
+                              at.layer != NO_SLOT ? obj_at(rec, at.layer) : nullptr, NqTAG_END);
+    }
     NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, bar_class(bar.own_edit_mode));
     if (!c) return nullptr;
     std::vector<size_t> offsets = {bar.separator < 0 ? NO_SLOT : (size_t)bar.separator,
@@ -254,13 +285,13 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
         obj_at(rec, f.offset) = w;
         const NqINT flags = f.pack_flags >= 0 ? f.pack_flags : NqPAPF_FILLX | NqPAPF_FILLY;
         NqSendMsg(holder, NqGMM_INSERT, NqGMA_Slave, w, f.filled || f.pack_flags >= 0 ? NqPA_PackFlags : NqTAG_IGNORE,
-                  NqIntToWord(flags), bar.column >= 0 ? NqPA_Anchor : NqTAG_IGNORE, NqIntToWord(NqPAAF_ALIGN),
-                  NqTAG_END);
+                  NqIntToWord(flags), bar.column >= 0 || f.aligned ? NqPA_Anchor : NqTAG_IGNORE,
+                  NqIntToWord(NqPAAF_ALIGN), NqTAG_END);
         if (f.method)
             NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
     }
     if (bar.rows && !create_rows_where(bar.rows, o, rec, is_field_row)) return fail_creation(bar, cl, o);
-    follow(bar, rec, tags, true);
+    follow(bar, o, rec, tags, true);
     return o;
 }
 
@@ -507,6 +538,10 @@ void write_bar_field(const BarField &f, NqOBJ *prims, NqINT event, void *value, 
 void set_field_converter(const BarField &f, NqOBJ *widget, NqOBJ *converter)
 {
     if (!widget) return;
+    if (f.converter) {
+        NqSetAttrs(widget, f.converter, converter, NqTAG_END);
+        return;
+    }
     if (kind_of(f) == p3page::Kind::FLOAT) NqSetAttrs(widget, NqFLGA_UnitConverter, converter, NqTAG_END);
     if (kind_of(f) == p3page::Kind::VECTOR) NqSetAttrs(widget, NqVCGA_UnitConverter, converter, NqTAG_END);
 }
@@ -527,7 +562,7 @@ void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int metho
     if (method == NqRM_COPY) return copy(bar, cl, obj, p1, p2, p3);
     if (method == NqRM_SET && (NqOBJ *)cl != obj) {
         std::vector<NqTAG> handed;
-        follow(bar, NqCL_IADDR(cl, obj), (NqTAG *)p3, false, &handed);
+        follow(bar, obj, NqCL_IADDR(cl, obj), (NqTAG *)p3, false, &handed);
         return set_through_table(cl, obj, (NqTAG *)p3, handed, bar_class(bar.own_edit_mode));
     }
     void *answer;
@@ -535,6 +570,7 @@ void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int metho
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(bar.reg);
+            if (bar.freed) bar.freed(bar);
             delist_field_sheet(cl->object.clid); // the last use of `bar`, which may be the Sheet's
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops the class's bindings

@@ -100,11 +100,11 @@ const s3bar::Layout layout = {offsetof(NqGROUPTOOLDATA, window), offsetof(NqGROU
                               offsetof(NqGROUPTOOLDATA, prims)};
 
 const s3bar::Row rows[] = {
-    s3bar::base_button(NqPTGM_DELETESELECTED, NqPTGM_MAKEDELETESELECTED, T_MACRO_DELETE)
+    s3bar::base_button(NqPTGM_DELETESELECTED, NqPTGM_MAKEDELETESELECTED)
         .help_at(HELP_URL)
         .on_prims("NqPrimDeletePoints")
         .dragged_as(T_MACRO_DELETE),
-    s3bar::base_button(NqPTGM_INVERTSELECTED, NqPTGM_MAKEINVERTSELECTED, T_MACRO_INVERT)
+    s3bar::base_button(NqPTGM_INVERTSELECTED, NqPTGM_MAKEINVERTSELECTED)
         .help_at(HELP_URL)
         .on_prims("NqPrimInvertPoints")
         .dragged_as(T_MACRO_INVERT),
@@ -136,7 +136,7 @@ const s3bar::Row rows[] = {
         .kept_at(offsetof(NqGROUPTOOLDATA, gad_unselect)),
     s3bar::display(T_POINT_COUNT, NqPRIMA_PointCount)
         .help_at(HELP_URL)
-        .stateless_widget()
+        .own_state()
         .kept_at(offsetof(NqGROUPTOOLDATA, gad_count)),
 };
 

@@ -191,9 +191,20 @@ const IconData icons[] = {
 
 #define S3_SLOT(name) offsetof(NqNURBSTOOLDATA, name)
 
-// The buttons in packer order after the delete (and invert-selection) button, then the rows
-// without a widget of their own.
+// In trim-curve mode (given at the bar's creation) the bar shows the base's invert-selection
+// button and leaves out the buttons that make other objects of a curve.
+bool in_trim_mode(const void *rec, NqTAG *) { return ((const NqNURBSTOOLDATA *)rec)->is_trimcurvegadget != 0; }
+bool not_in_trim_mode(const void *rec, NqTAG *tags) { return !in_trim_mode(rec, tags); }
+
+// The buttons in packer order: the base's delete (and invert-selection) button, the bar's own,
+// then the rows without a widget of their own.
 const s3bar::Row rows[] = {
+    s3bar::base_button(NqPTGM_DELETESELECTED, NqPTGM_MAKEDELETESELECTED, 0, 1)
+        .help_at("tools/nurbs/editcurveDelete")
+        .on_prims("NqPrimDeletePoints")
+        .dragged_as(49)
+        .self_checked(),
+    s3bar::base_button(NqPTGM_INVERTSELECTED, NqPTGM_MAKEINVERTSELECTED).made_when(in_trim_mode),
     s3bar::button(NqNTGM_ADDPOINT, 26, 27)
         .showing(&icons[0])
         .help_at("tools/nurbs/editcurveNewPoint")
@@ -249,6 +260,7 @@ const s3bar::Row rows[] = {
         .kept_at(S3_SLOT(gad_interp))
         .on_prims("NqNurbsInvert", 1)
         .dragged_as(57)
+        .recording(0)
         .asking(NqNTGCM_QUERYISSELECTED)
         .self_checked(),
     s3bar::button(NqNTGM_OPENCLOSE, 8, 43)
@@ -297,6 +309,7 @@ const s3bar::Row rows[] = {
         .showing(&icons[12])
         .help_at("tools/nurbs/editcurveTrim")
         .kept_at(S3_SLOT(gad_maptouv))
+        .made_when(not_in_trim_mode)
         .on_prims("NqNurbsTrimParentMesh")
         .dragged_as(60)
         .asking(NqNTGCM_QUERYMAPTOUV)
@@ -355,6 +368,7 @@ const s3bar::Row rows[] = {
         .kept_at(S3_SLOT(gad_simplify))
         .on_prims("NqNurbsSimplify")
         .dragged_as(T_SIMPLIFY)
+        .prefixed(T_SIMPLIFY)
         .asking(NqNTGCM_QUERYISSELECTED)
         .separated()
         .self_checked(),
@@ -363,6 +377,7 @@ const s3bar::Row rows[] = {
         .showing(&icons[20])
         .help_at("tools/nurbs/editcurveSweep")
         .kept_at(S3_SLOT(gad_sweep))
+        .made_when(not_in_trim_mode)
         .starting(NqCLID_IASWEEP, "NqNurbsSweep")
         .dragged_as(55)
         .asking(NqNTGCM_QUERYSWEEP)
@@ -371,6 +386,7 @@ const s3bar::Row rows[] = {
         .showing(&icons[21])
         .help_at("tools/nurbs/editcurveRotate")
         .kept_at(S3_SLOT(gad_rotate))
+        .made_when(not_in_trim_mode)
         .starting(NqCLID_IAROTATECONSTRUCTOR, "NqNurbsRotate")
         .dragged_as(56)
         .asking(NqNTGCM_QUERYROTATE)
@@ -379,6 +395,7 @@ const s3bar::Row rows[] = {
         .showing(&icons[22])
         .help_at("tools/nurbs/editcurveXSect")
         .kept_at(S3_SLOT(gad_crossect))
+        .made_when(not_in_trim_mode)
         .starting(NqCLID_IAXSECTCONSTRUCTOR, "NqNurbsCrossSection")
         .dragged_as(64)
         .asking(NqNTGCM_QUERYCROSSECT)
@@ -387,12 +404,11 @@ const s3bar::Row rows[] = {
         .showing(&icons[23])
         .help_at("tools/nurbs/editcurveExtrude")
         .kept_at(S3_SLOT(gad_extrude))
+        .made_when(not_in_trim_mode)
         .starting(NqCLID_IAEXTRUDECONSTRUCTOR, "NqNurbsExtrude")
         .dragged_as(65)
         .asking(NqNTGCM_QUERYEXTRUDE)
         .self_checked(),
-    // the base's delete button: only its drag
-    s3bar::item(NqPTGM_DELETESELECTED, 0).on_prims("NqPrimDeletePoints").dragged_as(49).self_checked(),
     // Unify has no button; its method acts on a release like one
     s3bar::button(NqNTGM_UNIFY, 46, 47).on_prims("NqNurbsUnify").dragged_as(63).self_checked(),
     s3bar::item(NqNTGM_OPEN).on_prims("NqNurbsOpen").self_checked(),
@@ -407,136 +423,53 @@ const s3bar::Row rows[] = {
 
 const s3bar::Layout layout = s3bar::record_layout<NqNURBSTOOLDATA>();
 
-s3bar::Bar nurbs_bar = {"s3nurbs",
-                        NqCLID_NURBSTOOLGADGET,
-                        NqCLID_NURBS,
-                        rows,
-                        (int)(sizeof rows / sizeof rows[0]),
-                        texts,
-                        T_COUNT,
-                        T_MACRONURBS,
-                        NULL,
-                        0,
-                        NULL,
-                        {},
-                        &layout};
-NqCLASSREG &nurbstool_reg = nurbs_bar.reg;
-
-const char *text(int n) { return NqClassRegText(&nurbstool_reg, n); }
-
-// In trim-curve mode the bar leaves out the buttons that make other objects of a curve.
-bool in_trim_mode_bar(const s3bar::Row &r, const void *rec)
-{
-    if (!((const NqNURBSTOOLDATA *)rec)->is_trimcurvegadget) return true;
-    switch (r.method) {
-    case NqNTGM_MAPTOUV:
-    case NqNTGM_SWEEP:
-    case NqNTGM_ROTATE:
-    case NqNTGM_CROSSECT:
-    case NqNTGM_EXTRUDE: return false;
-    default: return true;
-    }
-}
-
-NqNURBSTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqNURBSTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-// ---- drag ----
-
-// Simplify's macro is named after itself, and Invert's records 0; the others are their rows'.
-void *drag(int method)
-{
-    const s3bar::Row *r = s3bar::row_of(&nurbs_bar, method);
-    if (!r || r->macro_label < 0 || !library_app) return NULL;
-    if (method == NqNTGM_SIMPLIFY || method == NqNTGM_INTERPOLATE)
-        return s3bar::drag_macro(library_app, text(r->macro_label),
-                                 text(method == NqNTGM_SIMPLIFY ? T_SIMPLIFY : T_MACRONURBS), r->extmethod);
-    return s3bar::drag_row(&nurbs_bar, method);
-}
-
-// ---- attributes ----
-
 // The bar keeps whether it is the trim-curve bar (given at its creation); the rest is the
 // scheme's.
 const NqTAGNAME own_rows[] = {
     NqField("IsTrimCurveGadget", NqNTGA_IsTrimCurveGadget, NqTID_INTEGER, NqIN(NqNURBSTOOLDATA, is_trimcurvegadget)),
     NqTAGNAME{},
 };
-const NqATTRCLASS *table() { return s3bar::bar_class_with(own_rows); }
 
-// ---- create, update, delete ----
+// The changed tags that refresh the bar.
+const NqINT watched[] = {NqNUA_Order,         NqNUM_ELEVATEDEGREE, NqNUA_Parametrization,
+                         NqNUM_SWAPDIRECTION, NqNUM_CHANGEORDER,   NqNUA_Closed};
 
-// Unmaps the buttons (they outlive the bar in the window; each holds its own pop-up menu).
-void destroy(NqOBJ *obj, NqNURBSTOOLDATA *d) { s3bar::unmap_rows(&nurbs_bar, obj, d); }
-
-// A creation that fails deletes the buttons and separators made so far and the bar itself.
-void *fail_creation(NqOBJ *obj, NqNURBSTOOLDATA *d)
+// The class's queries; the class's release forgets the application.
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *, void *p3, void **answer)
 {
-    s3bar::delete_rows(&nurbs_bar, obj, d);
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj); // the base releases its packer
-    return NULL;
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags, true, table());
-    if (!o) return NULL;
-    NqNURBSTOOLDATA *d = data_of(cl, o);
-    if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-
-    NqOBJ *del = (NqOBJ *)NqSendMsgA3(o, NqPTGM_MAKEDELETESELECTED, (void *)text(0), NULL, (void *)text(1));
-    if (!del) return fail_creation(o, d);
-    NqSetAttrs(del, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, o, NqWGA_DragSourceData,
-               NqIntToWord(NqPTGM_DELETESELECTED), NqWGA_HelpURL, "tools/nurbs/editcurveDelete", NqTAG_END);
-    if (d->is_trimcurvegadget && !NqSendMsgA3(o, NqPTGM_MAKEINVERTSELECTED, NULL, NULL, NULL))
-        return fail_creation(o, d);
-    if (!s3bar::create_rows_where(&nurbs_bar, o, d, in_trim_mode_bar)) return fail_creation(o, d);
-    s3bar::follow_set(d, layout, {}, {}, tags, true, NULL);
-    return o;
-}
-
-bool needs_update(NqINT tag)
-{
-    return tag == NqNUA_Order || tag == NqNUM_ELEVATEDEGREE || tag == NqNUA_Parametrization ||
-           tag == NqNUM_SWAPDIRECTION || tag == NqNUM_CHANGEORDER || tag == NqNUA_Closed;
-}
-
-void *nurbstool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    const std::vector<size_t> widgets = s3bar::widget_slots(&nurbs_bar);
-    void *attr_answer = NULL;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, widgets, &attr_answer, table()))
-        return attr_answer;
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&nurbstool_reg);
-            library_app = nullptr;
-            s3nurbs::set_operations_app(nullptr);
-            return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
-        }
-        bool handled = false;
-        void *answer = s3nurbs::query(method, NqWordToInt(p1), (NqLIST *)p3, &handled);
-        return handled ? answer : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if ((NqOBJ *)cl != obj) return false;
+    if (method == NqRCM_FREECLASS) {
+        library_app = nullptr;
+        s3nurbs::set_operations_app(nullptr);
+        return false;
     }
-    NqNURBSTOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        s3bar::update_rows(&nurbs_bar, obj, d);
-        return obj;
-    case NqPTGM_NEEDSUPDATE:
-        return needs_update(NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
-    default:
-        if (method != NqPTGM_DELETESELECTED)
-            if (const s3bar::Row *r = s3bar::row_of(&nurbs_bar, method))
-                return s3bar::press(&nurbs_bar, obj, d, *r, p1, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    bool handled = false;
+    *answer = s3nurbs::query(method, NqWordToInt(p1), (NqLIST *)p3, &handled);
+    return handled;
 }
+
+s3bar::Bar nurbs_bar = [] {
+    s3bar::Bar b = {"s3nurbs",
+                    NqCLID_NURBSTOOLGADGET,
+                    NqCLID_NURBS,
+                    rows,
+                    (int)(sizeof rows / sizeof rows[0]),
+                    texts,
+                    T_COUNT,
+                    T_MACRONURBS,
+                    watched,
+                    (int)(sizeof watched / sizeof watched[0]),
+                    NULL,
+                    {},
+                    &layout,
+                    (int)sizeof(NqNURBSTOOLDATA)};
+    b.own = own;
+    b.attrs = own_rows;
+    return b;
+}();
+NqCLASSREG &nurbstool_reg = nurbs_bar.reg;
+
+const char *text(int n) { return NqClassRegText(&nurbstool_reg, n); }
 
 } // namespace
 
@@ -550,17 +483,7 @@ int NqRegisterNurbsToolGadgetClass(NqAPP *app)
     };
     for (auto *registration : interactors)
         if (!registration(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_NURBSTOOLGADGET,
-                                   nurbstool_dispatch,
-                                   (int)sizeof(NqNURBSTOOLDATA),
-                                   "s3nurbs",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &nurbstool_reg)) return 0;
+    if (s3bar::register_bar(app, &nurbs_bar) != 1) return 0;
     library_app = app;
     localise(elevate_menu, elevate_numbers);
     localise(param_menu, param_numbers);

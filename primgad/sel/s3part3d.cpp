@@ -268,14 +268,14 @@ const s3bar::Row rows[] = {
         .help_at("tools/miscellaneous/ParticleRoll")
         .on_prims("NqPart3DRoll")
         .dragged_named(T_MACRO_LABEL_ROLL, T_MACRO_NAME_ROLL)
-        .stateless_widget()
+        .own_state()
         .kept_at(AT(gad_roll)),
     s3bar::button(Nq3DPATGM_ORTHOGONAL, T_ORTHOGONAL, T_ORTHOGONAL_TIP)
         .showing(&ortho_icon)
         .help_at("tools/miscellaneous/ParticleOrthogonal")
         .on_prims("NqPart3DMakeOrthogonal")
         .dragged_named(T_MACRO_LABEL_ORTHOGONAL, T_MACRO_NAME_ORTHOGONAL)
-        .stateless_widget()
+        .own_state()
         .kept_at(AT(gad_ortho)),
     s3bar::widget_row(Nq3DPATGM_SIZE, NqCLID_VECTORGADGET, T_SIZE, T_SIZE_TIP)
         .help_at(SIZE_HELP)

@@ -126,10 +126,9 @@ const s3bar::Row rows[] = {
         .help_at(HELP_URL)
         .shown_with(NqOWuSetEditModeGad)
         .written_with(NqOWuSetEditResolution)
-        .stateless_widget()
+        .own_state()
         .kept_at(offsetof(NqPOLYGONTOOLDATA, gad_emode)),
     s3bar::base_button(NqPTGM_DELETESELECTED, NqPTGM_MAKEDELETESELECTED, T_DELETE, T_DELETE_TIP)
-        .base_labelled()
         .help_at(HELP_URL)
         .on_prims("NqPrimDeletePoints")
         .dragged_named(T_MACRO_LABEL_DELETE, T_MACRO_NAME_DELETE),

@@ -70,7 +70,9 @@ const s3bar::Row rows[] = {
 const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims), AT(undo_active)};
 #undef AT
 
-s3bar::Bar bar = {"nqiggm", NqCLID_IAGMGADGET, 0, rows, 8, texts, T_COUNT, -1, nullptr, 0, "nqgmanag", {}, &layout};
+// The fields show the managers' sizes as the manager base's record has them.
+s3bar::Bar bar = {"nqiggm", NqCLID_IAGMGADGET, NqCLID_GM, rows,       8,  texts,  T_COUNT,
+                  -1,       nullptr,           0,         "nqgmanag", {}, &layout};
 
 NqIAGMGADGETDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqIAGMGADGETDATA *)NqCL_IADDR(cl, obj); }
 
@@ -228,6 +230,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     if (method == NqRM_COPY) return nqiggm::copy_bar(obj, data_of(cl, obj)->window, data_of(cl, obj)->prims);
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
         NqClassRegFree(&bar.reg);
+        s3bar::delist_sheet(NqCLID_IAGMGADGET);
         return nullptr;
     }
     void *answer;
@@ -317,5 +320,7 @@ int NqRegisterIaGmGadgetClass(NqAPP *app)
                             T_COUNT,
                             nullptr,
                             nullptr};
-    return NqClassRegister(app, &def, &bar.reg) ? 1 : 0;
+    if (!NqClassRegister(app, &def, &bar.reg)) return 0;
+    s3bar::enlist_rows_sheet(&bar);
+    return 1;
 }

@@ -17,6 +17,8 @@
 #include "plugins/objects/gmanag/nqgmpack.h"
 #include "plugins/objects/gmanag/nqiggm.h"
 #include "nqiggmbar.h"
+#include "primgad/fieldref.h"
+#include "primgad/s3bar.h"
 #include "selgad/s3cgad.h"
 #include "selgad/s3primgd.h"
 
@@ -123,6 +125,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         if (method == NqIAGMPGCM_QUERYORIENTATION) return NqIntToWord(1);
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&reg);
+            s3bar::delist_sheet(NqCLID_IAGMPACKGADGET);
             return nullptr;
         }
     }
@@ -172,5 +175,9 @@ int NqRegisterIaGmPackGadgetClass(NqAPP *app)
     if (!NqClassRegister(app, &def, &reg)) return 0;
     for (int i = 0; i < 3; i++) orientation_labels[i] = (char *)(intptr_t)orientation_entries[i];
     NqLocaleStringArray(orientation_labels, reg.texts ? reg.texts : defaults, 3);
+    s3bar::enlist_sheet(NqCLID_IAGMPACKGADGET, NqCLID_GMPACKER,
+                        {{fieldref::ref(fieldref::Kind::CYCLE, NqGMPACKERA_Orientation, T_ORIENTATION, T_ORIENTATIONTIP,
+                                        NqIAGMPGM_ORIENTATION),
+                          3}});
     return 1;
 }

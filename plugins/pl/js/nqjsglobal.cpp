@@ -21,6 +21,7 @@
 #include "nqobj/nqtriset.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqattrcheck.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
@@ -501,9 +502,16 @@ int array_write(NqJsRealm *r, NqJsCall *call, NqOBJ *obj, int32_t tag, int32_t i
     NqTAGNAME d;
     memset(&d, 0, sizeof d);
     if (NqSendMsgA3(obj, NqRM_FINDTAGDESCR, NqIntToWord(tag), NULL, &d) && d.arraysize_tag) {
-        NqINT size = -1;
-        NqGetAttrs(obj, d.arraysize_tag, &size, NqTAG_END);
-        if (size < 0 || (uint32_t)size != n) return fail(r, "Invalid array length");
+        // The length the table counts the array by: its count, plus or times a second row
+        // where the table says so (knots of count + order, a grid of CountU x CountV).
+        NqINT count_tag = d.arraysize_tag, plus_tag = 0, times_tag = 0;
+        NqAttrArrayCounts(obj, tag, &count_tag, &plus_tag, &times_tag);
+        NqINT size = -1, plus = 0, times = 1;
+        NqGetAttrs(obj, count_tag, &size, NqTAG_END);
+        if (plus_tag) NqGetAttrs(obj, plus_tag, &plus, NqTAG_END);
+        if (times_tag) NqGetAttrs(obj, times_tag, &times, NqTAG_END);
+        const int64_t length = (int64_t)size * times + plus;
+        if (size < 0 || times < 0 || plus < 0 || length != (int64_t)n) return fail(r, "Invalid array length");
     }
     auto set = [&](void *word) {
         if (NqObjectIsDeleted(obj)) return fail(r, "No object"); // the caller holds it

@@ -4,13 +4,12 @@
 // still listed). One name per line, in any order.
 #pragma once
 
+#include <array>
+
 namespace nqtest {
 
 // clang-format off
-inline const char *const classes_without_sheet[] = {
-    "nqiggm",
-    "nqiggmpack",
-};
+inline const std::array<const char *, 0> classes_without_sheet = {};
 // clang-format on
 
 } // namespace nqtest

@@ -448,23 +448,29 @@ void *field_bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
     return s3bar::field_bar_dispatch(field_bar, cl, obj, method, p1, p2, p3);
 }
 
-class FieldBarTest : public EveryButton {};
+class FieldBarTest : public EveryButton {
+  protected:
+    void register_field_bar()
+    {
+        const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
+                                FIELD_BAR,
+                                field_bar_dispatch,
+                                (int)sizeof(FieldRecord),
+                                "s3fieldbar",
+                                "nqselgad",
+                                field_texts,
+                                F_COUNT,
+                                nullptr,
+                                nullptr};
+        ASSERT_TRUE(NqRegisterPrimToolGadgetClass(app));
+        ASSERT_TRUE(NqClassRegister(app, &def, &field_reg));
+        NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, W(NqCLID_CUBE), W(FIELD_BAR), NqTAG_END);
+    }
+};
 
 TEST_F(FieldBarTest, AFieldBarOfATableShowsWritesOneStepADragAndRefreshes)
 {
-    const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                            FIELD_BAR,
-                            field_bar_dispatch,
-                            (int)sizeof(FieldRecord),
-                            "s3fieldbar",
-                            "nqselgad",
-                            field_texts,
-                            F_COUNT,
-                            nullptr,
-                            nullptr};
-    ASSERT_TRUE(NqRegisterPrimToolGadgetClass(app));
-    ASSERT_TRUE(NqClassRegister(app, &def, &field_reg));
-    NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, W(NqCLID_CUBE), W(FIELD_BAR), NqTAG_END);
+    register_field_bar();
     new_scene();
     NqOBJ *a = add_prim(NqCLID_CUBE), *b = add_prim(NqCLID_CUBE);
     putf(a, NqCUBEA_Width, 1.0);
@@ -509,6 +515,32 @@ TEST_F(FieldBarTest, AFieldBarOfATableShowsWritesOneStepADragAndRefreshes)
     NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
     EXPECT_EQ(layer_int_of(rec->width, NqGA_Conflict), 0);
     EXPECT_DOUBLE_EQ(getf(rec->width, NqFLGA_Float), 1.0);
+}
+
+// A drag under way when the bar is given another prim layer ends its undo step on the layer it
+// began on: that layer is left with no bracket open and the drag is one step of it.
+TEST_F(FieldBarTest, ADragEndsOnItsLayerWhenTheBarIsGivenAnother)
+{
+    register_field_bar();
+    new_scene();
+    NqOBJ *a = add_prim(NqCLID_CUBE);
+    NqOBJ *bar = (NqOBJ *)NqObjectCreate(FIELD_BAR, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+    ASSERT_NE(bar, nullptr);
+    FieldRecord *rec = (FieldRecord *)NqCL_IADDR(NqClassFind(FIELD_BAR), bar);
+    ASSERT_NE(rec->move, nullptr);
+    const std::string a0 = rtest::record_of(a);
+    const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+    const NqVECTOR step = {0.25, 0, 0};
+    NqHostGadPress(rec->move);
+    NqHostGadDragVector(rec->move, &step, TRUE);
+    NqSetAttrs(bar, NqPTGA_PrimLayer, NULL, NqTAG_END);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoDepth), 0) << "no bracket left open";
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
+    NqHostGadRelease(rec->move);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1) << "the release has no layer to write";
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(rtest::record_of(a), a0);
+    NqObjectDelete(bar);
 }
 
 } // namespace s3bartest
