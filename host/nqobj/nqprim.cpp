@@ -17,8 +17,8 @@
 #include "nqobj/nqparticles.h" // NqPRIMM_ADDUSERTAGBINDING
 #include "nqobj/nqttag.h"
 #include "nqobj/nqobjstandin.h" // the time objects heard
-#include "oops/nqattrpass.h"
 #include "oops/nqvalcheck.h"
+#include "oops/nqattrtable.h"
 #include "nqobj/nqmorphkeys.h"
 #include "nqcode/nqprogress.h"
 // The drawing options the wire gadgets edit are numbered in their headers. This host has no
@@ -64,53 +64,7 @@ struct PrimData {
     NqMATRIX matrix; // object space into the parent's space
     NqOBJ *parent;   // the level that holds it (not referenced: the level holds the object)
     bool selected;   // NqPRIMF_SELECTED: set by the layer while the object is selected, never saved
-};
-
-const NqTAGNAME prim_attrs[] = {
-    attr_descr("Parent", NqPRIMA_Parent, NqTID_OBJECT),
-    attr_descr("Matrix", NqPRIMA_Matrix, NqTID_MATRIX),
-    attr_descr("Position", NqPRIMA_Position, NqTID_VECTOR),
-    attr_descr("WireObject", NqPRIMA_WireObject, NqTID_OBJECT),
-    attr_descr("Flags", NqPRIMA_Flags, NqTID_INTEGER),
-    attr_descr("CountU", NqPRIMA_CountU, NqTID_INTEGER),
-    attr_descr("PointCount", NqPRIMA_PointCount, NqTID_INTEGER),
-    attr_descr("TotalTranslate", NqPRIMA_TotalTranslate, NqTID_VECTOR),
-    attr_descr("WireQuality", NqPRIMA_WireQuality, NqTID_INTEGER),
-    attr_descr("HitInvisible", NqPRIMA_HitInvisible, NqTID_BOOLEAN),
-    attr_descr("HiddenVisibility", NqPRIMA_HiddenVisibility, NqTID_FLOAT),
-    attr_descr("WireQuality2", NqPRIMA_WireQuality2, NqTID_INTEGER),
-    attr_descr("ShadedQuality", NqPRIMA_ShadedQuality, NqTID_INTEGER),
-    attr_descr("TextureQuality", NqPRIMA_TextureQuality, NqTID_INTEGER),
-    attr_descr("SelectiveVisibility", NqPRIMA_SelectiveVisibility, NqTID_INTEGER),
-    attr_descr("RenderControlPoly", NqPRIMA_RenderControlPoly, NqTID_INTEGER),
-    attr_descr("WfInvisible", NqPRIMA_WfInvisible, NqTID_BOOLEAN),
-    attr_descr("RtInvisible", NqPRIMA_RtInvisible, NqTID_BOOLEAN),
-    attr_descr("HideBoundingBox", NqPRIMA_HideBoundingBox, NqTID_BOOLEAN),
-    attr_descr("HideRotateHandle", NqPRIMA_HideRotateHandle, NqTID_BOOLEAN),
-    attr_descr("HideCoordSys", NqPRIMA_HideCoordSys, NqTID_BOOLEAN),
-    attr_descr("HideGeometry", NqPRIMA_HideGeometry, NqTID_BOOLEAN),
-    attr_descr("NoShading", NqPRIMA_NoShading, NqTID_BOOLEAN),
-    attr_descr("RenderCovers", NqPRIMA_RenderCovers, NqTID_BOOLEAN),
-    attr_descr("HideEditModeRotateHandle", NqPRIMA_HideEditModeRotateHandle, NqTID_BOOLEAN),
-    attr_descr("HideEditModeCoordSys", NqPRIMA_HideEditModeCoordSys, NqTID_BOOLEAN),
-    attr_descr("UseVertexColors", NqPRIMA_UseVertexColors, NqTID_BOOLEAN),
-    attr_descr("RenderAsBoundingBox", NqPRIMA_RenderAsBoundingBox, NqTID_BOOLEAN),
-    attr_descr("DrawOnlySelected", NqPRIMA_DrawOnlySelected, NqTID_BOOLEAN),
-    attr_descr("EvalMaterialWithNormal", NqPRIMA_EvalMaterialWithNormal, NqTID_BOOLEAN),
-    attr_descr("ShowName", NqPRIMA_ShowName, NqTID_BOOLEAN),
-    attr_descr("DrawOnlyProfile", NqPRIMA_DrawOnlyProfile, NqTID_BOOLEAN),
-    attr_descr("DrawKnots", NqNUA_DrawKnots, NqTID_BOOLEAN),
-    attr_descr("DrawConstraints", NqSKA_DrawConstraints, NqTID_BOOLEAN),
-    attr_descr("DrawAngles", NqSKA_DrawAngles, NqTID_BOOLEAN),
-    // What the building tools set on their objects: the drawing colour (three values, copied)
-    // and the mark of an area object without its cover.
-    attr_descr("Color", NqPRIMA_Color, NqTID_VECTOR),
-    attr_descr("Uncovered1", NqPRIMA_Uncovered1, NqTID_BOOLEAN),
-    // A boolean level's inverted result, which the level tool bar switches.
-    attr_descr("BoolInvert", NqPRIMA_BoolInvert, NqTID_BOOLEAN),
-    // The edit mode the edit-mode gadgets set on every selected object (NqEDITMODE_).
-    attr_descr("EditResolution", NqPRIMA_EditResolution, NqTID_INTEGER),
-    NqTAGNAME{},
+    bool moved;      // the matrix moved in the SET under way (its hook tells the subclasses)
 };
 
 NqCLASSREG prim_reg;
@@ -442,78 +396,185 @@ bool space_get(PrimData *pd, NqINT tag, void *dest)
     }
 }
 
-void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    AttrStore *st = pdata(cl, obj)->store;
-    NqTAG changed[NqMAX_TAGS + 1];
-    int nchanged = 0;
-    bool matrix_moved = false;
-    void *result = NULL;
-    // A tag that is not the primitive's goes to the superclass, except at creation (the
-    // superclass saw the tags already).
-    void *up = NqAttrOwnOrPass(cl, obj, NqRM_SET, tags, [&](NqTAG *t) {
-        if (t->ident < 1000) return creating; // the root's own tags are not scene data
-        bool differs = false;
-        if (space_set(pdata(cl, obj), t->ident, t->value, &differs)) {
-            if (differs && t->ident != NqPRIMA_Parent) matrix_moved = true;
-            if (differs && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
-            result = t;
-            return true;
-        }
-        int kind;
-        if (!known_kind(obj, t->ident, &kind) && !bound_kind(st, t->ident, &kind)) {
-            // Its value could be an integer or the address of one: kept as either it could read
-            // back wrong, so it is not kept; the root reports it as an undefined attribute.
-            return creating;
-        }
-        void *value = t->value;
-        if (t->ident == NqPRIMA_Flags) { // the selected bit is the session's, not kept
-            const NqINT flags = (NqINT)NqWordToInt(value);
-            pdata(cl, obj)->selected = (flags & NqPRIMF_SELECTED) != 0;
-            value = NqIntToWord(flags & ~NqPRIMF_SELECTED);
-        }
-        if (!creating) NqHostJournalChange(obj, t->ident); // kept for undo inside an open bracket
-        if (store_value(st, t->ident, kind, value) && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
-        result = t;
-        return true;
-    });
-    if (!creating && matrix_moved) NqSendMsgA(obj, NqPRIMM_MATRIXCHANGED, NULL);
-    if (!creating && nchanged) {
-        changed[nchanged].ident = NqTAG_END;
-        changed[nchanged].value = NULL;
-        NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
-    }
-    return result ? result : up;
-}
-
 void default_space(NqCLASS *cl, NqOBJ *obj, NqCOORDSYS *cs);
 
-void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+// ---- the table ----
+// The space is kept in the instance data and computed from it (accessor rows over space_get and
+// space_set); every other value, the public ones listed here and the tags of the subclasses
+// and the animation, is kept in the store by tag.
+
+template <NqINT TAG>
+int space_row_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    AttrStore *st = pdata(cl, obj)->store;
-    void *result = NULL;
-    void *up = NqAttrOwnOrPass(cl, obj, NqRM_GET, tags, [&](NqTAG *t) {
-        if (t->ident == NqPRIMA_DefaultObjectSpace) {
-            if (t->value) default_space(cl, obj, (NqCOORDSYS *)t->value);
-            result = t;
-        } else if (t->ident == NqTTA_CurrentChor) {
-            if (t->value) *(NqINT *)t->value = NqHostChorCurrent(obj);
-            result = t;
-        } else if (t->ident == NqPRIMA_ObjectLayer) {
-            if (t->value) *(NqOBJ **)t->value = NqHostObjectLayerOf(obj);
-            result = t;
-        } else if (t->ident == NqTTA_Time) {
-            if (t->value) *(NqFLOAT *)t->value = NqHostHeardTime(obj);
-            result = t;
-        } else if (space_get(pdata(cl, obj), t->ident, t->value) || fetch_value(st, t->ident, t->value) ||
-                   zero_value(obj, t->ident, t->value))
-            result = t;
-        else
-            return false;
-        return true;
-    });
-    return up ? up : result;
+    return space_get(pdata(cl, obj), TAG, v) ? 1 : 0;
 }
+
+// A value of the space taken: one the space has already is not taken again, a change is
+// announced only when it is one. True when the value differs from what was kept.
+bool space_take(PrimData *pd, NqINT tag, void *word)
+{
+    bool differs = false;
+    space_set(pd, tag, word, &differs);
+    if (differs && tag != NqPRIMA_Parent) pd->moved = true;
+    return differs;
+}
+
+// A record (a vector) is handed over as itself, an object by its address.
+template <NqINT TAG, bool BY_ADDRESS>
+int space_row_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    void *word = BY_ADDRESS ? *(void **)v : v;
+    if (!word && TAG != NqPRIMA_Parent) return 0;
+    return space_take(pdata(cl, obj), TAG, word) ? 1 : 0;
+}
+
+int default_space_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    default_space(cl, obj, (NqCOORDSYS *)v);
+    return 1;
+}
+int current_chor_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = NqHostChorCurrent(obj);
+    return 1;
+}
+int object_layer_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = NqHostObjectLayerOf(obj);
+    return 1;
+}
+int heard_time_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    *(NqFLOAT *)v = NqHostHeardTime(obj);
+    return 1;
+}
+
+// The store: a tag of the kind its class's tables (or its type letter, or a user channel bound
+// to it) give is kept; the root's own tags and tags of no known kind go on (the root reports
+// the latter as undefined attributes: kept as either an integer or an address, such a value
+// could read back wrong).
+int store_set(NqCLASS *cl, NqOBJ *obj, NqTAG *entry, int why)
+{
+    // The matrix is the space's: the row has checked the 16 values it is given.
+    if (entry->ident == NqPRIMA_Matrix)
+        return space_take(pdata(cl, obj), NqPRIMA_Matrix, entry->value) ? NqREST_TAKEN : NqREST_SAME;
+    if (entry->ident < 1000) return NqREST_PASS;
+    AttrStore *st = pdata(cl, obj)->store;
+    int kind;
+    if (!known_kind(obj, entry->ident, &kind) && !bound_kind(st, entry->ident, &kind)) return NqREST_PASS;
+    void *value = entry->value;
+    if (entry->ident == NqPRIMA_Flags) {
+        // The selected bit is the layer's (NqPRIMM_SETFLAG while it holds the object), kept apart
+        // and never saved: a new object may be made selected, a SET keeps the bit as it is (flags
+        // read from one object and given to another select nothing behind the layer's back).
+        const NqINT flags = NqWordToInt(value);
+        if (why == NqACH_CREATE) pdata(cl, obj)->selected = (flags & NqPRIMF_SELECTED) != 0;
+        value = NqIntToWord(flags & ~NqPRIMF_SELECTED);
+    }
+    if (why == NqACH_SET) NqHostJournalChange(obj, entry->ident); // kept for undo inside an open bracket
+    return store_value(st, entry->ident, kind, value) ? NqREST_TAKEN : NqREST_SAME;
+}
+
+// A tag never set reads as zero (the objects' attributes all default to 0). The render id is
+// a number of the live object, none of its values (a copy has its own): it has no row. The flags
+// are the store's with the layer's selected bit; the matrix is handed out by its address.
+int store_get(NqCLASS *cl, NqOBJ *obj, NqTAG *entry, int)
+{
+    if (entry->ident == NqPRIMA_RenderId || entry->ident == NqPRIMA_Flags || entry->ident == NqPRIMA_Matrix)
+        return space_get(pdata(cl, obj), entry->ident, entry->value) ? NqREST_TAKEN : NqREST_PASS;
+    if (fetch_value(pdata(cl, obj)->store, entry->ident, entry->value)) return NqREST_TAKEN;
+    return zero_value(obj, entry->ident, entry->value) ? NqREST_TAKEN : NqREST_PASS;
+}
+
+template <NqINT TAG>
+NqAttr space_vector(const char *name)
+{
+    return NqAccess(name, TAG, NqTID_VECTOR, space_row_get<TAG>, space_row_set<TAG, false>);
+}
+
+// The public rows stand as the host has always listed them; the computed ones are hidden.
+const NqTAGNAME prim_attrs[] = {
+    NqAccess("Parent", NqPRIMA_Parent, NqTID_OBJECT, space_row_get<NqPRIMA_Parent>,
+             space_row_set<NqPRIMA_Parent, true>),
+    NqListed("Matrix", NqPRIMA_Matrix, NqTID_MATRIX),
+    space_vector<NqPRIMA_Position>("Position"),
+    NqListed("WireObject", NqPRIMA_WireObject, NqTID_OBJECT),
+    NqListed("Flags", NqPRIMA_Flags, NqTID_INTEGER),
+    NqListed("CountU", NqPRIMA_CountU, NqTID_INTEGER),
+    NqListed("PointCount", NqPRIMA_PointCount, NqTID_INTEGER),
+    NqListed("TotalTranslate", NqPRIMA_TotalTranslate, NqTID_VECTOR),
+    NqListed("WireQuality", NqPRIMA_WireQuality, NqTID_INTEGER),
+    NqListed("HitInvisible", NqPRIMA_HitInvisible, NqTID_BOOLEAN),
+    NqListed("HiddenVisibility", NqPRIMA_HiddenVisibility, NqTID_FLOAT),
+    NqListed("WireQuality2", NqPRIMA_WireQuality2, NqTID_INTEGER),
+    NqListed("ShadedQuality", NqPRIMA_ShadedQuality, NqTID_INTEGER),
+    NqListed("TextureQuality", NqPRIMA_TextureQuality, NqTID_INTEGER),
+    NqListed("SelectiveVisibility", NqPRIMA_SelectiveVisibility, NqTID_INTEGER),
+    NqListed("RenderControlPoly", NqPRIMA_RenderControlPoly, NqTID_INTEGER),
+    NqListed("WfInvisible", NqPRIMA_WfInvisible, NqTID_BOOLEAN),
+    NqListed("RtInvisible", NqPRIMA_RtInvisible, NqTID_BOOLEAN),
+    NqListed("HideBoundingBox", NqPRIMA_HideBoundingBox, NqTID_BOOLEAN),
+    NqListed("HideRotateHandle", NqPRIMA_HideRotateHandle, NqTID_BOOLEAN),
+    NqListed("HideCoordSys", NqPRIMA_HideCoordSys, NqTID_BOOLEAN),
+    NqListed("HideGeometry", NqPRIMA_HideGeometry, NqTID_BOOLEAN),
+    NqListed("NoShading", NqPRIMA_NoShading, NqTID_BOOLEAN),
+    NqListed("RenderCovers", NqPRIMA_RenderCovers, NqTID_BOOLEAN),
+    NqListed("HideEditModeRotateHandle", NqPRIMA_HideEditModeRotateHandle, NqTID_BOOLEAN),
+    NqListed("HideEditModeCoordSys", NqPRIMA_HideEditModeCoordSys, NqTID_BOOLEAN),
+    NqListed("UseVertexColors", NqPRIMA_UseVertexColors, NqTID_BOOLEAN),
+    NqListed("RenderAsBoundingBox", NqPRIMA_RenderAsBoundingBox, NqTID_BOOLEAN),
+    NqListed("DrawOnlySelected", NqPRIMA_DrawOnlySelected, NqTID_BOOLEAN),
+    NqListed("EvalMaterialWithNormal", NqPRIMA_EvalMaterialWithNormal, NqTID_BOOLEAN),
+    NqListed("ShowName", NqPRIMA_ShowName, NqTID_BOOLEAN),
+    NqListed("DrawOnlyProfile", NqPRIMA_DrawOnlyProfile, NqTID_BOOLEAN),
+    NqListed("DrawKnots", NqNUA_DrawKnots, NqTID_BOOLEAN),
+    NqListed("DrawConstraints", NqSKA_DrawConstraints, NqTID_BOOLEAN),
+    NqListed("DrawAngles", NqSKA_DrawAngles, NqTID_BOOLEAN),
+    // What the building tools set on their objects: the drawing colour (three values, copied)
+    // and the mark of an area object without its cover.
+    NqListed("Color", NqPRIMA_Color, NqTID_VECTOR),
+    NqListed("Uncovered1", NqPRIMA_Uncovered1, NqTID_BOOLEAN),
+    // A boolean level's inverted result, which the level tool bar switches.
+    NqListed("BoolInvert", NqPRIMA_BoolInvert, NqTID_BOOLEAN),
+    // The edit mode the edit-mode gadgets set on every selected object (NqEDITMODE_).
+    NqListed("EditResolution", NqPRIMA_EditResolution, NqTID_INTEGER),
+    // Computed, not public: the parts of the matrix's intuitive form, the object's spaces, what
+    // the animation and the layer tell of it.
+    space_vector<NqPRIMA_MatrixTranslate>("MatrixTranslate").hidden(),
+    space_vector<NqPRIMA_MatrixScale>("MatrixScale").hidden(),
+    space_vector<NqPRIMA_MatrixRotate>("MatrixRotate").hidden(),
+    NqAccess("ObjectSpace", NqPRIMA_ObjectSpace, NqTID_COORDSYS, space_row_get<NqPRIMA_ObjectSpace>, nullptr).hidden(),
+    NqAccess("DefaultObjectSpace", NqPRIMA_DefaultObjectSpace, NqTID_COORDSYS, default_space_get, nullptr).hidden(),
+    NqAccess("CurrentChor", NqTTA_CurrentChor, NqTID_INTEGER, current_chor_get, nullptr).hidden(),
+    NqAccess("ObjectLayer", NqPRIMA_ObjectLayer, NqTID_OBJECT, object_layer_get, nullptr).hidden(),
+    NqAccess("Time", NqTTA_Time, NqTID_FLOAT, heard_time_get, nullptr).hidden(),
+    NqTableEnd().rest_to(store_set, store_get),
+};
+
+// The host's classes name no wire class of their own.
+NqINT no_wire_class = 0;
+const NqTAGNAME prim_class_attrs[] = {
+    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &no_wire_class).readonly().hidden(),
+    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &no_wire_class).readonly().hidden(),
+    NqTAGNAME{},
+};
+
+void prim_init(NqCLASS *cl, NqOBJ *obj)
+{
+    pdata(cl, obj)->store = new AttrStore;
+    NqMxIdentity(pdata(cl, obj)->matrix);
+}
+
+// A SET that moved the matrix tells the subclasses before its change is announced.
+void prim_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *, int why)
+{
+    PrimData *pd = pdata(cl, obj);
+    const bool moved = pd->moved;
+    pd->moved = false;
+    if (moved && why == NqACH_SET) NqSendMsgA(obj, NqPRIMM_MATRIXCHANGED, NULL);
+}
+
+const NqATTRCLASS prim_class = {prim_attrs, nullptr, "Primitive", prim_init, prim_changed, prim_class_attrs};
 
 void *convert(PrimData *pd, int method, NqVECTOR *v)
 {
@@ -1041,7 +1102,8 @@ void *change_key(NqCLASS *cl, NqOBJ *obj, NqINT tag, void *value)
 {
     if (NqTT_TYPE(tag) != NqTT_I) return NULL;
     NqTAG set[] = {{tag, value}, {NqTAG_END, NULL}};
-    prim_set(cl, obj, set, false);
+    void *answer;
+    NqAttrHandle(cl, obj, NqRM_SET, NULL, NULL, set, &prim_class, &answer);
     return (void *)1;
 }
 
@@ -1228,17 +1290,6 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
     return selected ? NqPrimTransformPoint(point, record, toabs, toobj) : 0;
 }
 
-// The class attributes naming a wire class of the class's own: the host's classes have none
-// (0); every other tag goes to the superclass. The answer is a tag nobody knew, or NULL.
-static void *class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    return NqAttrOwnOrPass(cl, obj, NqRM_GETCLATTR, tags, [](NqTAG *t) {
-        if (t->ident != NqPRIMCA_WireForObjClass && t->ident != NqPRIMCA_WireForObjMth) return false;
-        if (t->value) *(NqINT *)t->value = 0;
-        return true;
-    });
-}
-
 // The first dispatcher of every primitive: its record is written with the animated attributes at
 // rest, and a record read gives it back the evaluated values; every message passes the undo
 // journal.
@@ -1257,16 +1308,12 @@ static void *object_entry(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
 static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, prim_attrs, &answer)) return answer;
     if ((NqOBJ *)cl != obj && nqobj::morph_keys(obj, method, p1, p2, p3, &answer)) return answer;
     if ((NqOBJ *)cl != obj && nqobj::surface_eval(obj, method, p1, p2, p3, &answer)) return answer;
     switch (method) {
     case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &prim_class);
         if (!o) return NULL;
-        pdata(cl, o)->store = new AttrStore;
-        NqMxIdentity(pdata(cl, o)->matrix);
-        prim_set(cl, o, (NqTAG *)p3, true);
         // Its messages pass the undo journal first, which keeps its state before the first
         // change inside an atomic-undo bracket, whatever the change.
         NqOBJECT *header = (NqOBJECT *)o;
@@ -1275,7 +1322,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     }
     case NqRM_COPY: {
         // The copy has a store of its own and lies in no level.
-        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &prim_class);
         if (!c) return NULL;
         pdata(cl, c)->store = new AttrStore(*pdata(cl, obj)->store);
         pdata(cl, c)->parent = NULL;
@@ -1290,9 +1337,6 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_WRITE: return prim_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return prim_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_SET: return prim_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return prim_get(cl, obj, (NqTAG *)p3);
-    case NqRM_GETCLATTR: return class_attrs(cl, obj, (NqTAG *)p3);
     case NqPRIMM_WIREFOROBJECT: return NULL; // drawn by the host's own wireframe code
     case NqMM_CHANGED: return announce_changes(cl, obj, method, p1, p2, (NqTAG *)p3);
     case NqPRIMM_GETTOABSSPACEMATRIX:
@@ -1398,7 +1442,9 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
             NqClassRegFree(&prim_reg);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &prim_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -61,9 +61,19 @@ bool writable(const NqTAGNAME &r)
     return by_value(r) || float_record(r);
 }
 
+// A matrix is handed out by its address unless its row says it is copied (NqTNF_BYVALUE): its
+// values are read where the address points.
+bool by_address(const NqTAGNAME &r) { return r.type == NqTID_MATRIX && !(r.flags & (NqTNF_ARRAY | NqTNF_BYVALUE)); }
+static_assert(sizeof(NqMATRIX) <= sizeof(Value::d), "a matrix fits a value");
 Value get(NqOBJ *o, const NqTAGNAME &r)
 {
     Value v;
+    if (by_address(r)) {
+        const NqFLOAT(*m)[4] = nullptr;
+        NqGetAttrs(o, r.tag, &m, NqTAG_END);
+        if (m) memcpy(v.d, m, sizeof(NqMATRIX));
+        return v;
+    }
     NqGetAttrs(o, r.tag, v.d, NqTAG_END);
     if (by_value(r)) {
         const NqINT i = *(NqINT *)v.d; // only the integer is the value

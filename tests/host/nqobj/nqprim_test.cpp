@@ -351,6 +351,60 @@ TEST_F(PrimSpace, ClearFlagClearsOnlyTheBitsGiven)
     EXPECT_EQ(flags, 0x2);
 }
 
+// The selected bit is the layer's: a SET of the flags keeps it as the layer left it.
+TEST_F(PrimSpace, SettingTheFlagsLeavesTheSelectionToTheLayer)
+{
+    struct Case {
+        bool selected;   // as the layer left it
+        NqINT given;     // the flags set
+        NqINT read_back; // what the object answers
+    } cases[] = {
+        {false, 0x5, 0x4},
+        {false, 0x4, 0x4},
+        {true, 0x4, 0x5},
+        {true, 0x0, 0x1},
+    };
+    for (const Case &c : cases) {
+        NqSendMsgA3(child, c.selected ? NqPRIMM_SETFLAG : NqPRIMM_CLEARFLAG, NULL, NULL, NqIntToWord(NqPRIMF_SELECTED));
+        NqSetAttrs(child, NqPRIMA_Flags, NqIntToWord(c.given), NqTAG_END);
+        NqINT flags = -1;
+        NqGetAttrs(child, NqPRIMA_Flags, &flags, NqTAG_END);
+        EXPECT_EQ(flags, c.read_back) << (&c - cases);
+    }
+}
+
+// The matrix is handed out by its address, the object's own; a SET copies the 16 values in and
+// refuses a matrix holding a value that is no number, keeping the one it had.
+TEST_F(PrimSpace, MatrixIsCopiedInAndRefusedWithAValueThatIsNoNumber)
+{
+    NqMATRIX given;
+    NqMxTranslate(given, 1, 2, 3);
+    NqSetAttrs(child, NqPRIMA_Matrix, given, NqTAG_END);
+    given[0][3] = 7; // the object's is a copy
+    NqFLOAT(*m)[4] = nullptr;
+    NqGetAttrs(child, NqPRIMA_Matrix, &m, NqTAG_END);
+    ASSERT_NE(m, nullptr);
+    NqMATRIX expect;
+    NqMxTranslate(expect, 1, 2, 3);
+    EXPECT_TRUE(NqMxEqual(m, expect));
+    struct Case {
+        int row, col;
+        NqFLOAT value;
+    } cases[] = {{0, 0, NAN}, {2, 3, INFINITY}, {3, 3, -INFINITY}};
+    for (const Case &c : cases) {
+        NqMATRIX bad;
+        NqMxIdentity(bad);
+        bad[c.row][c.col] = c.value;
+        clearErrors();
+        NqSetAttrs(child, NqPRIMA_Matrix, bad, NqTAG_END);
+        EXPECT_EQ(errors().size(), 1u) << (&c - cases);
+        NqFLOAT(*now)[4] = nullptr;
+        NqGetAttrs(child, NqPRIMA_Matrix, &now, NqTAG_END);
+        EXPECT_EQ(now, m) << (&c - cases);
+        EXPECT_TRUE(NqMxEqual(now, expect)) << (&c - cases);
+    }
+}
+
 // A child change told to a level reaches the levels above it with the same child.
 TEST_F(PrimSpace, ChildChangesArePassedUpToTheParent)
 {
