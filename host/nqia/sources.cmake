@@ -12,7 +12,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiamesh.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqianp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqianurbs.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqiapolygonspec.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiapolygon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaselgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaskeljoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiasubdiv.cpp
