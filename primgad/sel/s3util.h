@@ -121,6 +121,38 @@ inline void close_drag_step(NqOBJ *prims, NqINT &undo_active)
     undo_active = 0;
 }
 
+// The handler of a widget row (s3bar::Row::handled_by) whose widget writes its event into
+// `attribute` of the selected objects of the record's prim layer (Record::prims) through the
+// host's event write, the value of kind `type`: a click writes nothing, a drag is one undo step
+// (Record::undo_active holds its bracket). Answers the bar.
+template <typename Record, NqINT attribute, int type>
+void *write_event(NqOBJ *bar, void *rec, void *p1, void *p3)
+{
+    Record *d = (Record *)rec;
+    if (d->prims)
+        NqSetModelAttributeFromGadgetEvent(NULL, d->prims, NULL, attribute, p3, type, NqWordToInt(p1), 1,
+                                           &d->undo_active);
+    return bar;
+}
+
+// How a widget row shows `attribute` of the selection (s3bar::Row::shown_with): a float field,
+// a colour field, an integer widget's `widget_attribute`.
+template <NqINT attribute>
+int show_float(NqOBJ *list, NqOBJ *widget)
+{
+    return NqOWuSetFloatGad(list, widget, attribute);
+}
+template <NqINT attribute>
+int show_color3(NqOBJ *list, NqOBJ *widget)
+{
+    return NqOWuSetColor3Gad(list, widget, attribute);
+}
+template <NqINT attribute, NqINT widget_attribute>
+int show_int(NqOBJ *list, NqOBJ *widget)
+{
+    return NqOWuSetIntGad(list, widget, attribute, widget_attribute);
+}
+
 // Answers each tag of a GET: `own(tag)` fills in the tags the bar answers itself and says so;
 // every other tag is asked of the superclass alone. Answers the last tag answered, NULL if none.
 template <typename Own>
