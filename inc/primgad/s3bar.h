@@ -104,7 +104,7 @@ enum Kind {
     SEPARATOR,   // a separator between the widgets of the rows before and after it
     BASE_BUTTON, // a button the base tool bar makes (Row::maker) and answers; the row gives its drag
     DISPLAY,     // a read-only text showing Row::attribute of the selection as a number
-    WIDGET,      // a widget of the class Row::widget_class, mapped to the row's method
+    WIDGET,      // a widget of the class Row::widget_class, mapped to the row's method (0: not mapped)
 };
 
 enum Target {
@@ -531,7 +531,7 @@ constexpr Row base_button(int method, int maker, int label = -1, int tip = -1)
     r.maker = maker;
     return r;
 }
-// A widget of class `clid` whose changes go to `method`.
+// A widget of class `clid` whose changes go to `method` (0: it only shows and is not mapped).
 constexpr Row widget_row(int method, NqCLID clid, int label = -1, int tip = -1)
 {
     Row r = started_row(WIDGET, method, label, tip);

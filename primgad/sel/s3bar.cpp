@@ -512,7 +512,8 @@ NqOBJ *create_shown(const Bar *bar, NqOBJ *obj, NqOBJ *window, const Row &r)
             r.widget_class, NqWGA_Parent, window, r.label >= 0 ? NqGA_Text : NqTAG_IGNORE, text(bar, r.label),
             r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), r.help ? NqWGA_HelpURL : NqTAG_IGNORE, r.help,
             r.widget_tags ? NqTAG_MORE : NqTAG_END, r.widget_tags);
-        if (w) NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
+        if (w && r.method)
+            NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
         return w;
     }
     if (r.kind == DISPLAY)
@@ -672,7 +673,7 @@ void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec)
         if (NqOBJ *w = widget_of(bar, rec, i)) {
             if (is_field(bar->rows[i])) set_field_converter(row_field(bar->rows[i]), w, NULL);
             if (bar->rows[i].converter_tag) s3util::set_one(w, bar->rows[i].converter_tag, NULL);
-            if (bar->rows[i].kind != DISPLAY) s3util::unmap(obj, w, bar->rows[i].method);
+            if (bar->rows[i].kind != DISPLAY && bar->rows[i].method) s3util::unmap(obj, w, bar->rows[i].method);
         }
 }
 

@@ -23,6 +23,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/s3bar.h"
 #include "s3phfilter.h"
 #include "s3util.h"
 
@@ -32,7 +33,6 @@
 
 namespace {
 
-NqCLASSREG phmap_reg;
 NqAPP *phmap_app = NULL;
 
 const char HELP_URL[] = "models/geometrics/lights/PhotonMap";
@@ -104,128 +104,6 @@ const char *ftphotons_xpm[] = {
 };
 const s3util::IconData ftphotons_bits = {"nqselgad/ftphotons", ftphotons_xpm};
 
-NqPHMAPTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqPHMAPTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-char *text(int n) { return (char *)NqClassRegText(&phmap_reg, n); }
-
-// Every widget field in the order the bar hands them a new parent.
-std::vector<NqOBJ *> widgets_of(const NqPHMAPTOOLDATA *d)
-{
-    return {d->gad_count, d->size,    d->quality,    d->lightintensity,
-            d->gad_step,  d->gad_add, d->gad_filter, d->gad_setrad};
-}
-
-// The widget fields and the methods their changes go to.
-std::vector<s3util::MappedWidget> mapped_of(const NqPHMAPTOOLDATA *d)
-{
-    return s3util::existing({{d->size, NqPHMAPTGM_MAXRAD},
-                             {d->lightintensity, NqPHMAPTGM_SETINTENSITY},
-                             {d->quality, NqPHMAPTGM_SAMPLING},
-                             {d->gad_step, NqPHMAPTGM_STEP},
-                             {d->gad_add, NqPHMAPTGM_ADD},
-                             {d->gad_filter, NqPHMAPTGM_FILTER},
-                             {d->gad_setrad, NqPHMAPTGM_COMPRADIUS}});
-}
-
-// Where the record keeps its places; every widget follows a new parent, none takes the bar's
-// disabled and conflict states.
-#define AT(field) offsetof(NqPHMAPTOOLDATA, field)
-const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims)};
-const std::vector<size_t> widget_slots = {AT(gad_count), AT(size),    AT(quality),    AT(lightintensity),
-                                          AT(gad_step),  AT(gad_add), AT(gad_filter), AT(gad_setrad)};
-#undef AT
-
-// The brightness field is given the scene layer's unit converter.
-void follow_layer(NqPHMAPTOOLDATA *d, NqTAG *tags)
-{
-    if (!NqTagFind(NqPTGA_Layer, tags) || !d->layer || !d->lightintensity) return;
-    NqOBJ *converter = NULL;
-    NqGetAttrs(d->layer, NqLAYA_UnitConverter, &converter, NqTAG_END);
-    s3util::set_one(d->lightintensity, NqFLGA_UnitConverter, converter);
-}
-
-// Undoes what the bar did to its widgets and the packer; the widgets stay the window's.
-void destroy(NqOBJ *obj, NqPHMAPTOOLDATA *d)
-{
-    NqINT open = d->undo_active;
-    s3util::close_drag_step(d->prims, open);
-    d->undo_active = 0;
-    for (NqOBJ *f : {d->size, d->lightintensity})
-        if (f) s3util::set_one(f, NqFLGA_UnitConverter, NULL);
-    for (const s3util::MappedWidget &m : mapped_of(d)) s3util::unmap(obj, m.widget, m.method);
-    if (d->packer) NqSendMsgA(d->packer, NqRM_UNREF, NULL);
-    d->packer = NULL;
-}
-
-// A creation that fails deletes the widgets made so far, the base's widgets and the bar.
-void *fail_creation(NqOBJ *obj, NqPHMAPTOOLDATA *d)
-{
-    destroy(obj, d);
-    for (NqOBJ **w : {&d->gad_count, &d->lightintensity, &d->quality, &d->gad_step, &d->gad_filter}) {
-        if (*w) NqObjectDelete(*w);
-        *w = NULL;
-    }
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
-// Maps `widget` to `method` of `bar` (method 0: not mapped) and packs it with no pack parameters.
-void map_and_pack(NqOBJ *bar, NqPHMAPTOOLDATA *d, NqOBJ *widget, int method)
-{
-    if (method)
-        NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-    if (d->packer) NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, widget, NqTAG_END);
-}
-
-NqOBJ *int_field(NqOBJ *window, int label, int tip)
-{
-    return (NqOBJ *)NqObjectCreate(NqCLID_INTGADGET, NqWGA_Parent, window, NqINTGA_Min, NqIntToWord(1), NqINTGA_Max,
-                                   NqIntToWord(1000), NqGA_Text, text(label), NqGA_ToolTip, text(tip), NqWGA_HelpURL,
-                                   HELP_URL, NqTAG_END);
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqPHMAPTOOLDATA *d = data_of(cl, o);
-    d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (d->packer) NqSendMsgA(d->packer, NqRM_REF, NULL);
-
-    d->gad_count =
-        (NqOBJ *)NqObjectCreate(NqCLID_TEXT, NqWGA_Parent, d->window, NqGTA_Columns, NqIntToWord(10), NqGTA_Border,
-                                NqIntToWord(1), NqGA_Text, text(T_COUNT), NqWGA_HelpURL, HELP_URL, NqTAG_END);
-    if (!d->gad_count) return fail_creation(o, d);
-    map_and_pack(o, d, d->gad_count, 0); // it only shows
-
-    d->lightintensity =
-        (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, d->window, NqGA_Text, text(T_BRIGHTNESS),
-                                NqGA_ToolTip, text(T_BRIGHTNESS_TIP), NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE),
-                                NqFLGA_UseScaleCanvas, NqIntToWord(1), NqWGA_HelpURL, HELP_URL, NqTAG_END);
-    if (!d->lightintensity) return fail_creation(o, d);
-    map_and_pack(o, d, d->lightintensity, NqPHMAPTGM_SETINTENSITY);
-
-    d->quality = int_field(d->window, T_SAMPLING, T_SAMPLING_TIP);
-    if (!d->quality) return fail_creation(o, d);
-    map_and_pack(o, d, d->quality, NqPHMAPTGM_SAMPLING);
-
-    d->gad_step = int_field(d->window, T_WIRE, T_WIRE_TIP);
-    if (!d->gad_step) return fail_creation(o, d);
-    map_and_pack(o, d, d->gad_step, NqPHMAPTGM_STEP);
-
-    d->gad_filter = NqNewPrimgadButton(o, d->window, d->packer, (void *)&ftphotons_bits, 24, 24, 8, text(T_FILTER),
-                                       text(T_FILTER_TIP), NqPHMAPTGM_FILTER);
-    if (!d->gad_filter) return fail_creation(o, d);
-    NqSetAttrs(d->gad_filter, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, o,
-               NqWGA_DragSourceData, NqIntToWord(NqPHMAPTGM_FILTER), NqWGA_HelpURL, HELP_URL, NqTAG_END);
-
-    s3bar::follow_set(d, layout, widgets_of(d), {}, tags, true, NULL);
-    follow_layer(d, tags);
-    return o;
-}
-
 // Filter is enabled only while every selected object is a photon map not yet pre-filtered.
 bool filter_refused(NqOBJ *list)
 {
@@ -243,38 +121,13 @@ bool filter_refused(NqOBJ *list)
     return refused;
 }
 
-void *update(NqCLASS *cl, NqOBJ *obj, NqPHMAPTOOLDATA *d, void *p1, void *p2, void *p3)
+int show_filter(NqOBJ *list, NqOBJ *button)
 {
-    NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
-    if (!d->prims) return obj;
-    NqOBJ *list = NULL;
-    NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    // Without a select list the widgets stay as they are: every refresh below takes a NULL list.
-    if (list && d->gad_filter) s3util::set_one(d->gad_filter, NqGA_Disabled, NqIntToWord(filter_refused(list)));
-    NqOWuSetTextIntGad(list, d->gad_count, NqPRIMA_PointCount, NqGTA_Text);
-    NqOWuSetFloatGad(list, d->lightintensity, NqLSA_Intensity);
-    NqOWuSetIntGad(list, d->quality, NqPHOA_Sampling, NqINTGA_Int);
-    NqOWuSetIntGad(list, d->gad_step, NqPHOA_Stepping, NqINTGA_Int);
-    return obj;
+    s3util::set_one(button, NqGA_Disabled, NqIntToWord(filter_refused(list)));
+    return 0;
 }
 
-bool needs_update(NqINT tag)
-{
-    static const NqINT watched[] = {0,
-                                    NqPRIMA_PointCount,
-                                    NqPHOA_Photons,
-                                    NqPHOA_Sampling,
-                                    NqPRIMM_DELPOINTBYINDEX,
-                                    NqPRIMM_DELSELECTEDPOINTS,
-                                    NqLSA_Intensity,
-                                    NqPHOA_MaxDist,
-                                    NqPHOA_Stepping,
-                                    NqPHOM_ADDPHOTONS,
-                                    NqPHOM_PREFILTER};
-    for (NqINT t : watched)
-        if (t == tag) return true;
-    return false;
-}
+int show_count(NqOBJ *list, NqOBJ *text) { return NqOWuSetTextIntGad(list, text, NqPRIMA_PointCount, NqGTA_Text); }
 
 void undo_bracket(NqOBJ *prims, int method)
 {
@@ -297,8 +150,11 @@ void write_int(NqOBJ *prims, NqINT attribute, const NqINTGVAL *v)
 
 // A value field's change: the press opens the drag's undo step, every event writes, the
 // release or a loss of focus closes it (and, for Sampling, re-estimates the lookup radius).
-void *value_changed(NqOBJ *obj, NqPHMAPTOOLDATA *d, int method, int event, void *value)
+template <int method>
+void *value_changed(NqOBJ *obj, void *rec, void *p1, void *value)
 {
+    NqPHMAPTOOLDATA *d = (NqPHMAPTOOLDATA *)rec;
+    const int event = NqWordToInt(p1);
     if (!d->prims) return obj;
     if (event == NqOGM_GADGETDOWN && !d->undo_active) {
         undo_bracket(d->prims, NqOLAYM_BEGINATOMARYUNDO);
@@ -322,91 +178,138 @@ void *value_changed(NqOBJ *obj, NqPHMAPTOOLDATA *d, int method, int event, void 
 
 bool key_down(const char *name) { return NqSendClassMsgA3(NqCLID_WINDOW, NqWCM_ISKEYDOWN, NULL, NULL, (void *)name); }
 
-void *filter(NqOBJ *obj, NqPHMAPTOOLDATA *d, int event)
+// What the held keys choose, on the release only.
+void *filter(NqOBJ *obj, void *rec, void *event, void *)
 {
-    if (event != NqOGM_GADGETUP || !d->prims) return obj;
+    NqOBJ *prims = ((NqPHMAPTOOLDATA *)rec)->prims;
+    if (NqWordToInt(event) != NqOGM_GADGETUP || !prims) return obj;
     if (key_down("Alt"))
-        s3util::run_on_prims(phmap_app, d->prims, "NqEstimateLocalRadiusPhotonMap", NqIntToWord(0));
+        s3util::run_on_prims(phmap_app, prims, "NqEstimateLocalRadiusPhotonMap", NqIntToWord(0));
     else if (key_down("Shift"))
-        NqPhotonMapColourFromArea(d->prims);
+        NqPhotonMapColourFromArea(prims);
     else
-        s3util::run_on_prims(phmap_app, d->prims, "NqPreFilterPhotonMap", NqIntToWord(0));
+        s3util::run_on_prims(phmap_app, prims, "NqPreFilterPhotonMap", NqIntToWord(0));
     return obj;
 }
 
-void *compute_radius(NqOBJ *obj, NqPHMAPTOOLDATA *d, int event)
+void *compute_radius(NqOBJ *obj, void *rec, void *event, void *)
 {
-    if (event != NqOGM_GADGETUP || !d->prims) return obj;
-    s3util::run_on_prims(phmap_app, d->prims,
+    NqOBJ *prims = ((NqPHMAPTOOLDATA *)rec)->prims;
+    if (NqWordToInt(event) != NqOGM_GADGETUP || !prims) return obj;
+    s3util::run_on_prims(phmap_app, prims,
                          key_down("Shift") ? "NqEstimateLocalRadiusPhotonMap" : "NqEstimateRadiusPhotonMap",
                          NqIntToWord(0));
     return obj;
 }
 
 // Starts the photon-tracing interactor on the scene layer, adding to the selected map.
-void *add(NqOBJ *obj, NqPHMAPTOOLDATA *d, int event)
+void *add(NqOBJ *obj, void *rec, void *event, void *)
 {
-    if (event != NqOGM_GADGETUP) return obj;
-    NqOBJ *ia = (NqOBJ *)s3record::start_interactor(phmap_app, d->layer, NqCLID_IAPHOTONMAP);
+    if (NqWordToInt(event) != NqOGM_GADGETUP) return obj;
+    NqOBJ *ia = (NqOBJ *)s3record::start_interactor(phmap_app, ((NqPHMAPTOOLDATA *)rec)->layer, NqCLID_IAPHOTONMAP);
     s3record::set_interactor(phmap_app, ia, NqIAPHMAPA_Add, 1);
     return obj;
 }
 
-void *phmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAG count_tags[] = {{NqGTA_Columns, NqIntToWord(10)}, {NqGTA_Border, NqIntToWord(1)}, {}};
+const NqTAG brightness_tags[] = {
+    {NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)}, {NqFLGA_UseScaleCanvas, NqIntToWord(1)}, {}};
+const NqTAG count_range[] = {{NqINTGA_Min, NqIntToWord(1)}, {NqINTGA_Max, NqIntToWord(1000)}, {}};
+
+#define AT(field) offsetof(NqPHMAPTOOLDATA, field)
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
+
+// None of the widgets takes the bar's disabled and conflict states. The count only shows; the
+// lookup radius, Add and the radius estimation have no widget here and serve other senders.
+const s3bar::Row rows[] = {
+    s3bar::widget_row(0, NqCLID_TEXT, T_COUNT)
+        .help_at(HELP_URL)
+        .made_with(count_tags)
+        .shown_with(show_count)
+        .own_state()
+        .kept_at(AT(gad_count)),
+    s3bar::widget_row(NqPHMAPTGM_SETINTENSITY, NqCLID_FLOATGADGET, T_BRIGHTNESS, T_BRIGHTNESS_TIP)
+        .help_at(HELP_URL)
+        .made_with(brightness_tags)
+        .converting(NqFLGA_UnitConverter)
+        .shown_with(s3util::show_float<NqLSA_Intensity>)
+        .handled_by(value_changed<NqPHMAPTGM_SETINTENSITY>)
+        .own_state()
+        .kept_at(AT(lightintensity)),
+    s3bar::widget_row(NqPHMAPTGM_SAMPLING, NqCLID_INTGADGET, T_SAMPLING, T_SAMPLING_TIP)
+        .help_at(HELP_URL)
+        .made_with(count_range)
+        .shown_with(s3util::show_int<NqPHOA_Sampling, NqINTGA_Int>)
+        .handled_by(value_changed<NqPHMAPTGM_SAMPLING>)
+        .own_state()
+        .kept_at(AT(quality)),
+    s3bar::widget_row(NqPHMAPTGM_STEP, NqCLID_INTGADGET, T_WIRE, T_WIRE_TIP)
+        .help_at(HELP_URL)
+        .made_with(count_range)
+        .shown_with(s3util::show_int<NqPHOA_Stepping, NqINTGA_Int>)
+        .handled_by(value_changed<NqPHMAPTGM_STEP>)
+        .own_state()
+        .kept_at(AT(gad_step)),
+    s3bar::button(NqPHMAPTGM_FILTER, T_FILTER, T_FILTER_TIP)
+        .showing(&ftphotons_bits)
+        .help_at(HELP_URL)
+        .drag_sourced()
+        .shown_with(show_filter)
+        .handled_by(filter)
+        .own_state()
+        .kept_at(AT(gad_filter)),
+    s3bar::item(NqPHMAPTGM_MAXRAD).handled_by(value_changed<NqPHMAPTGM_MAXRAD>),
+    s3bar::item(NqPHMAPTGM_ADD).handled_by(add),
+    s3bar::item(NqPHMAPTGM_COMPRADIUS).handled_by(compute_radius),
+};
+#undef AT
+
+const NqINT watched[] = {0,
+                         NqPRIMA_PointCount,
+                         NqPHOA_Photons,
+                         NqPHOA_Sampling,
+                         NqPRIMM_DELPOINTBYINDEX,
+                         NqPRIMM_DELSELECTEDPOINTS,
+                         NqLSA_Intensity,
+                         NqPHOA_MaxDist,
+                         NqPHOA_Stepping,
+                         NqPHOM_ADDPHOTONS,
+                         NqPHOM_PREFILTER};
+
+// The class's background-work messages.
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *, void *p3, void **answer)
 {
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    void *answer;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widget_slots, {}, &answer)) {
-        if (method == NqRM_COPY && answer) data_of(cl, (NqOBJ *)answer)->undo_active = 0;
-        if (method == NqRM_SET && (NqOBJ *)cl != obj) follow_layer(data_of(cl, obj), (NqTAG *)p3);
-        return answer;
-    }
-    if ((NqOBJ *)cl == obj) {
-        switch (method) {
-        case NqRCM_FREECLASS: NqClassRegFree(&phmap_reg); return NULL;
-        case NqPHMAPTGCM_PREFILTER: return s3phfilter::range_job((NqASYFMSG *)p3);
-        case NqPHMAPTGCM_ASSIGNFILTERED: return s3phfilter::assign_filtered((NqASYFCON *)p1, NqWordToInt(p3));
-        case NqPHMAPTGCM_ASSIGNRADIUS: return s3phfilter::assign_radius((NqASYFCON *)p1, NqWordToInt(p3));
-        case NqPHMAPTGCM_ESTIMATELOCALRADIUS: return s3phfilter::local_radius_job((NqASYFCON *)p3);
-        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        }
-    }
-    NqPHMAPTOOLDATA *d = data_of(cl, obj);
-    const int event = NqWordToInt(p1);
+    if ((NqOBJ *)cl != obj) return false;
     switch (method) {
-    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE: return update(cl, obj, d, p1, p2, p3);
-    case NqPTGM_NEEDSUPDATE:
-        return needs_update(NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPHMAPTGM_SAMPLING:
-    case NqPHMAPTGM_MAXRAD:
-    case NqPHMAPTGM_SETINTENSITY:
-    case NqPHMAPTGM_STEP: return value_changed(obj, d, method, event, p3);
-    case NqPHMAPTGM_ADD: return add(obj, d, event);
-    case NqPHMAPTGM_FILTER: return filter(obj, d, event);
-    case NqPHMAPTGM_COMPRADIUS: return compute_radius(obj, d, event);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPHMAPTGCM_PREFILTER: *answer = s3phfilter::range_job((NqASYFMSG *)p3); return true;
+    case NqPHMAPTGCM_ASSIGNFILTERED:
+        *answer = s3phfilter::assign_filtered((NqASYFCON *)p1, NqWordToInt(p3));
+        return true;
+    case NqPHMAPTGCM_ASSIGNRADIUS: *answer = s3phfilter::assign_radius((NqASYFCON *)p1, NqWordToInt(p3)); return true;
+    case NqPHMAPTGCM_ESTIMATELOCALRADIUS: *answer = s3phfilter::local_radius_job((NqASYFCON *)p3); return true;
+    default: return false;
     }
 }
+
+void installed(NqAPP *app, s3bar::Bar *bar)
+{
+    phmap_app = app;
+    s3phfilter::add_methods(app, &bar->reg);
+}
+
+s3bar::Bar phmap_bar = [] {
+    s3bar::Bar b = s3bar::record_bar<NqPHMAPTOOLDATA>("s3phmap", NqCLID_PHOTONMAPTOOLGADGET, 0, rows, phmap_texts,
+                                                      &layout, watched, s3bar::count_of(watched));
+    b.own = own;
+    b.after_register = installed;
+    return b;
+}();
 
 } // namespace
 
 int NqRegisterPhotonMapToolGadgetClass(NqAPP *app)
 {
-    if (phmap_reg.cl) return 1;
+    if (phmap_bar.reg.cl) return 1;
     if (!NqRegisterPrimToolGadgetClass(app) || !NqRegisterIaPhotonMapClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_PHOTONMAPTOOLGADGET,
-                                   phmap_dispatch,
-                                   (int)sizeof(NqPHMAPTOOLDATA),
-                                   "s3phmap",
-                                   "nqselgad",
-                                   phmap_texts,
-                                   (int)(sizeof phmap_texts / sizeof phmap_texts[0]),
-                                   NULL,
-                                   NULL};
-    if (NqClassRegister(app, &def, &phmap_reg) != 1) return 0;
-    phmap_app = app;
-    s3phfilter::add_methods(app, &phmap_reg);
-    return 1;
+    return s3bar::register_bar(app, &phmap_bar);
 }
