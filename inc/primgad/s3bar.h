@@ -256,6 +256,14 @@ struct Row {
     // The parameter a dragged macro records where it is not the run's (`macro_param_given`).
     intptr_t macro_param = 0;
     bool macro_param_given = false;
+    // ---- rows stacked in a column, a fixed anchor ----
+    // The widget goes into a vertical packer (NqPA_Orientation 0) it shares with the stacked
+    // rows next to it, made before the first one's widget and inserted into the bar's packer
+    // (without pack parameters) after the last one's: create_rows makes the columns.
+    bool stacked = false;
+    // NqPA_Anchor of the widget's insertion, with Row::pack_flags when it has some; -1: as the
+    // kind and the bar's orientation say.
+    int anchor = -1;
 
     // The rows made only when asked; widgets keeping their own state; the dragged macro's
     // parameter.
@@ -456,6 +464,15 @@ struct Row {
     {
         return with([&](Row &r) { r.handler = f; });
     }
+    // The widget stacked in a column with its neighbours; inserted with the anchor `a`.
+    constexpr Row stacked_in_column() const
+    {
+        return with([](Row &r) { r.stacked = true; });
+    }
+    constexpr Row anchored_at(int a) const
+    {
+        return with([&](Row &r) { r.anchor = a; });
+    }
 
   private:
     template <typename Change>
@@ -598,6 +615,11 @@ struct Bar {
     // The rows of the attributes the bar's class keeps (bar_class_with), ended by a row without
     // a name; NULL: none.
     const NqTAGNAME *attrs = NULL;
+
+    // ---- what a bar keeps beside its widgets ----
+    // What a creation gives the record once the rows' widgets are made (room the bar keeps
+    // between refreshes, given back by Bar::release); NULL: nothing.
+    void (*made)(void *rec) = NULL;
 };
 
 // The number of entries of an array.
@@ -750,7 +772,8 @@ void forget_widgets(void *rec, const Layout &at, const std::vector<size_t> &offs
 // with (NULL: none).
 bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags = NULL);
 // create_rows() for the rows `keep` answers true for (NULL: every row); `keep` is given the
-// row and the record, so that a bar in a mode of its own leaves some of its rows out.
+// row and the record, so that a bar in a mode of its own leaves some of its rows out. Stacked
+// rows (Row::stacked) go into their columns here; create_row() puts them in the bar's packer.
 bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec),
                        NqTAG *tags = NULL);
 

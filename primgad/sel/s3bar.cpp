@@ -129,6 +129,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     }
     follow_set(rec, layout_of(bar), widgets_of(bar, rec), objects_at(rec, stated_slots(bar)), tags, true, NULL);
     take_units(bar, rec, tags);
+    if (bar->made) bar->made(rec);
     return o;
 }
 
@@ -487,7 +488,10 @@ namespace {
 void insert(NqOBJ *obj, NqOBJ *packer, NqOBJ *w, const Row &r)
 {
     const int pack_flags = r.pack_flags;
-    if (r.anchored) {
+    if (r.anchor >= 0)
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, pack_flags >= 0 ? NqPA_PackFlags : NqTAG_IGNORE,
+                  NqIntToWord(pack_flags), NqPA_Anchor, NqIntToWord(r.anchor), NqTAG_END);
+    else if (r.anchored) {
         NqINT orientation = 1;
         NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_Anchor, NqIntToWord(orientation == 1 ? 7 : 9), NqTAG_END);
@@ -553,10 +557,13 @@ bool base_row(const Bar *bar, NqOBJ *obj, const Row &r)
 
 } // namespace
 
-bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags)
+namespace {
+
+// Row i's widget, inserted into `into` (NULL: the bar's packer).
+bool make_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags, NqOBJ *into)
 {
     const Layout &at = layout_of(bar);
-    NqOBJ *window = obj_at(rec, at.window), *packer = obj_at(rec, at.packer);
+    NqOBJ *window = obj_at(rec, at.window), *packer = into ? into : obj_at(rec, at.packer);
     const Row &r = bar->rows[i];
     if (r.present && !r.present(rec, tags)) return true;
     if (r.kind == BASE_BUTTON) return base_row(bar, obj, r);
@@ -614,6 +621,8 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags)
     return true;
 }
 
+} // namespace
+
 Given given_to_row(NqCLID model, const Row &row)
 {
     Given g;
@@ -639,12 +648,33 @@ Given given_to_row(NqCLID model, const Row &row)
     return g;
 }
 
+bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags)
+{
+    return make_row(bar, obj, rec, i, tags, NULL);
+}
+
+// A column of stacked rows goes into the bar's packer after its last row's widget; one left
+// unfinished by a failed creation goes before the rows' widgets do.
 bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec),
                        NqTAG *tags)
 {
-    for (int i = 0; i < bar->row_count; i++)
-        if (!keep || keep(bar->rows[i], rec))
-            if (!create_row(bar, obj, rec, i, tags)) return false;
+    NqOBJ *packer = obj_at(rec, layout_of(bar).packer), *column = NULL;
+    for (int i = 0; i < bar->row_count; i++) {
+        const Row &r = bar->rows[i];
+        if (keep && !keep(r, rec)) continue;
+        if (column && !r.stacked) {
+            NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, column, NqTAG_END);
+            column = NULL;
+        }
+        if (r.stacked && !column &&
+            !(column = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), NqTAG_END)))
+            return false;
+        if (!make_row(bar, obj, rec, i, tags, r.stacked ? column : NULL)) {
+            if (column) NqObjectDelete(column);
+            return false;
+        }
+    }
+    if (column) NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, column, NqTAG_END);
     return true;
 }
 

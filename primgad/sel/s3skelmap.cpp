@@ -24,6 +24,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/s3bar.h"
 #include "s3util.h"
 
 namespace {
@@ -67,7 +68,7 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"DeSelectMenu", (char *)"Deselect Bone-Bound Points", 0},
 };
 
-NqCLASSREG skelmap_reg;
+NqAPP *skelmap_app = NULL;
 
 const char HELP_URL[] = "tools/construction/skelmap";
 const char EMTH_BIND[] = "NqSkelMapBind";
@@ -228,30 +229,6 @@ const IconData attach_icon = {"nqselgad/skmapattach", skmapattach_xpm};
 const IconData detach_icon = {"nqselgad/skmapdetach", skmapdetach_xpm};
 const IconData select_icon = {"nqselgad/skmapselect", skmapselect_xpm};
 const IconData deselect_icon = {"nqselgad/skmapdeselect", skmapdeselect_xpm};
-
-NqSKELMAPTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqSKELMAPTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-char *text(int n) { return NqClassRegText(&skelmap_reg, n); }
-
-using Mapped = s3util::MappedWidget;
-std::vector<Mapped> widgets_of(const NqSKELMAPTOOLDATA *d)
-{
-    return s3util::existing({{d->gBind, NqSKELMAPTGM_BIND},
-                             {d->gUnBind, NqSKELMAPTGM_UNBIND},
-                             {d->gSelect, NqSKELMAPTGM_SELECT},
-                             {d->gDeselect, NqSKELMAPTGM_DESELECT},
-                             {d->gFidelity, NqSKELMAPTGM_FIDELITY},
-                             {d->gWeight, NqSKELMAPTGM_WEIGHT}});
-}
-
-std::vector<NqOBJ *> widget_objects(const NqSKELMAPTOOLDATA *d)
-{
-    std::vector<NqOBJ *> out;
-    for (const Mapped &m : widgets_of(d)) out.push_back(m.widget);
-    return out;
-}
-
-using s3util::set_one;
 
 bool is_skeleton(NqOBJ *o) { return o && NqObjectIsOfKind(o, NqCLID_SKELETON); }
 
@@ -479,16 +456,8 @@ int point_value(NqSKELMAPTOOLDATA *d, NqLIST *nodes, int what, NqFLOAT *value)
 
 // ---- instance methods ----
 
-// A new parent reaches the widgets, and the disabled and conflict states are the widgets' too;
-// after creation every tag but the label goes on to the base, whose answer for a tag it knows
-// becomes the answer.
-// Where the record keeps its places; its widgets follow a new parent and take the bar's
-// disabled and conflict states.
 #define AT(field) offsetof(NqSKELMAPTOOLDATA, field)
 const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims)};
-const std::vector<size_t> widget_slots = {AT(gBind),   AT(gUnBind),   AT(gBindAll),  AT(gUnBindAll),
-                                          AT(gSelect), AT(gDeselect), AT(gFidelity), AT(gWeight)};
-#undef AT
 
 // A copy has no drag under way and scratch arrays of its own (had when it first reads a selection).
 void forget_scratch(NqSKELMAPTOOLDATA *c)
@@ -498,99 +467,34 @@ void forget_scratch(NqSKELMAPTOOLDATA *c)
     c->skelcount = c->targetcount = 0;
 }
 
-// Closes the undo step of a field drag that has not ended.
-void close_drag_step(NqSKELMAPTOOLDATA *d)
+// An array that cannot be had now is tried again when the selection is first read.
+void made(void *rec)
 {
-    if (d->undo_active && d->prims) {
-        NqSendMsgA(d->prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
-        NqSendMsgA(d->prims, NqOLAYM_ENDATOMARYUNDO, NULL);
-        NqSendMsgA(d->prims, NqOLAYM_RELEASE, NULL);
-    }
-    d->undo_active = 0;
-}
-
-// Gives back the scratch arrays and the widgets' mappings; the widgets stay the window's.
-void destroy(NqOBJ *obj, NqSKELMAPTOOLDATA *d)
-{
-    close_drag_step(d);
-    if (d->skelobj) NqFreeMem(d->skelobj, (size_t)d->skelcount * sizeof(NqOBJ *));
-    if (d->targetobj) NqFreeMem(d->targetobj, (size_t)d->targetcount * sizeof(NqOBJ *));
-    d->skelobj = d->targetobj = NULL;
-    d->skelcount = d->targetcount = 0;
-    for (const Mapped &m : widgets_of(d)) s3util::unmap(obj, m.widget, m.method);
-}
-
-// A creation that fails deletes the widgets made so far, the sub-packer, the base's widgets
-// and the bar.
-void *fail_creation(NqOBJ *obj, NqSKELMAPTOOLDATA *d, NqOBJ *subpacker)
-{
-    destroy(obj, d);
-    for (NqOBJ **w : {&d->gBind, &d->gUnBind, &d->gSelect, &d->gDeselect, &d->gFidelity, &d->gWeight}) {
-        if (*w) NqObjectDelete(*w);
-        *w = NULL;
-    }
-    if (subpacker) NqObjectDelete(subpacker);
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
-// One of the two float fields, in the sub-packer.
-NqOBJ *make_field(NqOBJ *obj, NqSKELMAPTOOLDATA *d, NqOBJ *subpacker, int label, int tip, int method)
-{
-    NqOBJ *field =
-        (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, d->window, NqGA_Text, text(label), NqGA_ToolTip,
-                                text(tip), NqWGA_HelpURL, HELP_URL, NqFLGA_UseScaleCanvas, NqIntToWord(1), NqTAG_END);
-    if (!field) return NULL;
-    NqSendMsg(field, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-    NqSendMsg(subpacker, NqGMM_INSERT, NqGMA_Slave, field, NqPA_Anchor, NqIntToWord(9), NqTAG_END);
-    return field;
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqSKELMAPTOOLDATA *d = data_of(cl, o);
-    if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
-    // An array that cannot be had now is tried again when the selection is first read.
+    NqSKELMAPTOOLDATA *d = (NqSKELMAPTOOLDATA *)rec;
     d->skelobj = (NqOBJ **)NqAllocMem(NqSKELMAP_SCRATCHSTEP * sizeof(NqOBJ *), NqMEMF_CLEAR);
     d->targetobj = (NqOBJ **)NqAllocMem(NqSKELMAP_SCRATCHSTEP * sizeof(NqOBJ *), NqMEMF_CLEAR);
     d->skelcount = d->skelobj ? NqSKELMAP_SCRATCHSTEP : 0;
     d->targetcount = d->targetobj ? NqSKELMAP_SCRATCHSTEP : 0;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (!d->packer) return fail_creation(o, d, NULL);
+}
 
-    struct Button {
-        NqOBJ **slot;
-        const IconData *icon;
-        int label, tip, method;
-    };
-    const Button buttons[] = {
-        {&d->gBind, &attach_icon, T_BIND, T_BIND_TIP, NqSKELMAPTGM_BIND},
-        {&d->gUnBind, &detach_icon, T_UNBIND, T_UNBIND_TIP, NqSKELMAPTGM_UNBIND},
-        {&d->gSelect, &select_icon, T_SELECT, T_SELECT_TIP, NqSKELMAPTGM_SELECT},
-        {&d->gDeselect, &deselect_icon, T_DESELECT, T_DESELECT_TIP, NqSKELMAPTGM_DESELECT},
-    };
-    for (const Button &b : buttons) {
-        *b.slot = NqNewPrimgadButton(o, d->window, d->packer, (void *)b.icon, 24, 24, 8, text(b.label), text(b.tip),
-                                     b.method);
-        if (!*b.slot) return fail_creation(o, d, NULL);
-        NqSetAttrs(*b.slot, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, o, NqWGA_DragSourceData,
-                   NqIntToWord(b.method), NqWGA_HelpURL, HELP_URL, NqTAG_END);
-    }
+// Opens or closes the layer's undo bracket of a field drag.
+void undo_bracket(NqOBJ *prims, int method)
+{
+    NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqSendMsgA(prims, method, NULL);
+    NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
+}
 
-    NqOBJ *subpacker = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), NqTAG_END);
-    if (!subpacker) return fail_creation(o, d, NULL);
-    d->gFidelity = make_field(o, d, subpacker, T_FIDELITY, T_FIDELITY_TIP, NqSKELMAPTGM_FIDELITY);
-    if (!d->gFidelity) return fail_creation(o, d, subpacker);
-    d->gWeight = make_field(o, d, subpacker, T_WEIGHT, T_WEIGHT_TIP, NqSKELMAPTGM_WEIGHT);
-    if (!d->gWeight) return fail_creation(o, d, subpacker);
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, subpacker, NqTAG_END);
-
-    const std::vector<NqOBJ *> own = widget_objects(d);
-    s3bar::follow_set(d, layout, own, own, tags, true, NULL);
-    return o;
+// Gives back the scratch arrays and closes the undo step of a field drag that has not ended.
+void release(NqOBJ *, void *rec)
+{
+    NqSKELMAPTOOLDATA *d = (NqSKELMAPTOOLDATA *)rec;
+    if (d->undo_active && d->prims) undo_bracket(d->prims, NqOLAYM_ENDATOMARYUNDO);
+    d->undo_active = 0;
+    if (d->skelobj) NqFreeMem(d->skelobj, (size_t)d->skelcount * sizeof(NqOBJ *));
+    if (d->targetobj) NqFreeMem(d->targetobj, (size_t)d->targetcount * sizeof(NqOBJ *));
+    d->skelobj = d->targetobj = NULL;
+    d->skelcount = d->targetcount = 0;
 }
 
 // Shows point value `what` of the selection in `field`: the first pair's value, and whether
@@ -605,80 +509,31 @@ void show_point_value(NqSKELMAPTOOLDATA *d, NqLIST *nodes, NqOBJ *field, int wha
     NqSetAttrs(field, NqGA_Conflict, NqIntToWord(conflict), NqFLGA_Float, &value, NqTAG_END);
 }
 
-void *update(NqCLASS *cl, NqOBJ *obj, NqSKELMAPTOOLDATA *d, void *p1, void *p2, void *p3)
+// After the rows' enabling: the point values of the selection.
+void refresh(NqOBJ *, void *rec, NqOBJ *list)
 {
-    NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
-    NqOBJ *list = NULL;
-    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list || !NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL)) return obj;
-    NqINT count = 0;
+    NqSKELMAPTOOLDATA *d = (NqSKELMAPTOOLDATA *)rec;
+    if (!NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL)) return;
     NqLIST *nodes = NULL;
-    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-    const struct {
-        NqOBJ *widget;
-        int query;
-    } queried[] = {{d->gBind, NqSKELMAPTGCM_QUERYBIND},         {d->gUnBind, NqSKELMAPTGCM_QUERYUNBIND},
-                   {d->gSelect, NqSKELMAPTGCM_QUERYSELECT},     {d->gDeselect, NqSKELMAPTGCM_QUERYDESELECT},
-                   {d->gFidelity, NqSKELMAPTGCM_QUERYFIDELITY}, {d->gWeight, NqSKELMAPTGCM_QUERYWEIGHT}};
-    for (const auto &q : queried) {
-        if (!q.widget) continue;
-        void *answer = NqSendMsgA3((NqOBJ *)cl, q.query, NqIntToWord(count), NULL, nodes);
-        set_one(q.widget, NqGA_Disabled, NqIntToWord(answer == NULL));
-    }
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
     if (d->gFidelity) show_point_value(d, nodes, d->gFidelity, FIDELITY);
     if (d->gWeight) show_point_value(d, nodes, d->gWeight, WEIGHT);
     NqSendMsgA(list, NqSLIM_RELEASE, NULL);
-    return obj;
-}
-
-bool needs_update(NqINT tag)
-{
-    switch (tag) {
-    case NqSKM_BINDSELECTED:
-    case NqSKM_UNBINDSELECTED:
-    case NqSKM_SELECTTARGETPOINTS:
-    case NqSKM_SETFIDELITYTOSELECTED:
-    case NqSKM_SETWEIGHTTOSELECTED:
-    case NqSKM_BINDSKELETONBYVOLUME:
-    case NqSKM_BINDSKELETONNEAREST:
-    case NqSKM_UNBINDSKELETON: return true;
-    default: return false;
-    }
-}
-
-// Records (and so runs) on the prim layer: its lock, the operation `extmethod` with `param`
-// of `type`, its release.
-void run_on_prims(NqOBJ *prims, const char *extmethod, void *param, NqINT type)
-{
-    s3record::run_on_prims(skelmap_reg.app, prims, extmethod, param, type);
-}
-
-// A button's release runs its operation; its press is no second click.
-void *pressed(NqOBJ *obj, NqSKELMAPTOOLDATA *d, void *event, const char *extmethod)
-{
-    if (NqWordToInt(event) == NqOGM_GADGETUP) run_on_prims(d->prims, extmethod, NqIntToWord(0), 0);
-    return obj;
-}
-
-// Opens or closes the layer's undo bracket of a field drag.
-void undo_bracket(NqOBJ *prims, int method)
-{
-    NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
-    NqSendMsgA(prims, method, NULL);
-    NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
 }
 
 // A field's change: its press opens the drag's undo step, every event runs the operation with
 // the field's record, the release (or loss of focus) closes the step.
-void *field_changed(NqOBJ *obj, NqSKELMAPTOOLDATA *d, void *event, const char *extmethod, void *record)
+template <const char *extmethod>
+void *field_changed(NqOBJ *obj, void *rec, void *event, void *record)
 {
+    NqSKELMAPTOOLDATA *d = (NqSKELMAPTOOLDATA *)rec;
     if (!d->prims) return obj;
     const int code = NqWordToInt(event);
     if (code == NqOGM_GADGETDOWN && !d->undo_active) {
         undo_bracket(d->prims, NqOLAYM_BEGINATOMARYUNDO);
         d->undo_active = 1;
     }
-    run_on_prims(d->prims, extmethod, record, NqMCTP_FLOAT);
+    s3record::run_on_prims(skelmap_app, d->prims, extmethod, record, NqMCTP_FLOAT);
     if ((code == NqOGM_GADGETUP || code == NqOGM_INACTIVE) && d->undo_active) {
         undo_bracket(d->prims, NqOLAYM_ENDATOMARYUNDO);
         d->undo_active = 0;
@@ -686,64 +541,92 @@ void *field_changed(NqOBJ *obj, NqSKELMAPTOOLDATA *d, void *event, const char *e
     return obj;
 }
 
-// A dragged Bind or Unbind button becomes a macro object, recorded once under its name: the
-// label written twice with a blank between.
-void *drag(int method)
+const NqTAG field_tags[] = {{NqFLGA_UseScaleCanvas, NqIntToWord(1)}, {}};
+
+// Each widget asks the class whether the selection mixes skeletons with other objects and
+// takes the bar's disabled and conflict states. A button's release records (and so runs) lock,
+// its operation and release; Bind and Unbind are dragged as the macro named by their label
+// twice. The two fields stand one above the other in a column of their own.
+const s3bar::Row rows[] = {
+    s3bar::button(NqSKELMAPTGM_BIND, T_BIND, T_BIND_TIP)
+        .showing(&attach_icon)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_BIND)
+        .dragged_as(T_BIND)
+        .asking(NqSKELMAPTGCM_QUERYBIND)
+        .self_checked()
+        .kept_at(AT(gBind)),
+    s3bar::button(NqSKELMAPTGM_UNBIND, T_UNBIND, T_UNBIND_TIP)
+        .showing(&detach_icon)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_UNBIND)
+        .dragged_as(T_UNBIND)
+        .asking(NqSKELMAPTGCM_QUERYUNBIND)
+        .self_checked()
+        .kept_at(AT(gUnBind)),
+    s3bar::button(NqSKELMAPTGM_SELECT, T_SELECT, T_SELECT_TIP)
+        .showing(&select_icon)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_SELECT)
+        .drag_sourced()
+        .asking(NqSKELMAPTGCM_QUERYSELECT)
+        .self_checked()
+        .kept_at(AT(gSelect)),
+    s3bar::button(NqSKELMAPTGM_DESELECT, T_DESELECT, T_DESELECT_TIP)
+        .showing(&deselect_icon)
+        .help_at(HELP_URL)
+        .on_prims(EMTH_DESELECT)
+        .drag_sourced()
+        .asking(NqSKELMAPTGCM_QUERYDESELECT)
+        .self_checked()
+        .kept_at(AT(gDeselect)),
+    s3bar::widget_row(NqSKELMAPTGM_FIDELITY, NqCLID_FLOATGADGET, T_FIDELITY, T_FIDELITY_TIP)
+        .help_at(HELP_URL)
+        .made_with(field_tags)
+        .stacked_in_column()
+        .anchored_at(9)
+        .asking(NqSKELMAPTGCM_QUERYFIDELITY)
+        .handled_by(field_changed<EMTH_FIDELITY>)
+        .kept_at(AT(gFidelity)),
+    s3bar::widget_row(NqSKELMAPTGM_WEIGHT, NqCLID_FLOATGADGET, T_WEIGHT, T_WEIGHT_TIP)
+        .help_at(HELP_URL)
+        .made_with(field_tags)
+        .stacked_in_column()
+        .anchored_at(9)
+        .asking(NqSKELMAPTGCM_QUERYWEIGHT)
+        .handled_by(field_changed<EMTH_WEIGHT>)
+        .kept_at(AT(gWeight)),
+};
+#undef AT
+
+const NqINT watched[] = {NqSKM_BINDSELECTED,          NqSKM_UNBINDSELECTED,      NqSKM_SELECTTARGETPOINTS,
+                         NqSKM_SETFIDELITYTOSELECTED, NqSKM_SETWEIGHTTOSELECTED, NqSKM_BINDSKELETONBYVOLUME,
+                         NqSKM_BINDSKELETONNEAREST,   NqSKM_UNBINDSKELETON};
+
+extern s3bar::Bar skelmap_bar;
+
+// The queries and the activity of the class; a copy of a bar has scratch arrays of its own.
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer)
 {
-    if (method == NqSKELMAPTGM_BIND) return s3util::drag_macro(skelmap_reg.app, text(T_BIND), NULL, EMTH_BIND);
-    if (method == NqSKELMAPTGM_UNBIND) return s3util::drag_macro(skelmap_reg.app, text(T_UNBIND), NULL, EMTH_UNBIND);
-    return NULL;
+    if (is_query(method)) {
+        *answer = mixes((NqLIST *)p3, NqCLID_SKELETON);
+        return true;
+    }
+    if (method == NqPTGCM_ISACTIVE) {
+        *answer = is_active((NqCLID)NqWordToInt(p1), (NqOBJ *)p3);
+        return true;
+    }
+    if (method != NqRM_COPY) return false;
+    s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, s3bar::widget_slots(&skelmap_bar),
+                        s3bar::stated_slots(&skelmap_bar), answer, s3bar::table_of(&skelmap_bar));
+    if (*answer) forget_scratch((NqSKELMAPTOOLDATA *)NqCL_IADDR(cl, (NqOBJ *)*answer));
+    return true;
 }
 
-} // namespace
-
-static void *skelmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// The six operations of the primitive layer, four of them tools of primitives.
+void installed(NqAPP *app, s3bar::Bar *bar)
 {
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    if (is_query(method)) return mixes((NqLIST *)p3, NqCLID_SKELETON);
-    if (method == NqPTGCM_ISACTIVE) return is_active((NqCLID)NqWordToInt(p1), (NqOBJ *)p3);
-    void *answer;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widget_slots, widget_slots, &answer)) {
-        if (method == NqRM_COPY && answer) forget_scratch(data_of(cl, (NqOBJ *)answer));
-        return answer;
-    }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&skelmap_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops this class's tools
-    }
-    NqSKELMAPTOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE: return update(cl, obj, d, p1, p2, p3);
-    case NqPTGM_NEEDSUPDATE:
-        if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
-    case NqSKELMAPTGM_BIND: return pressed(obj, d, p1, EMTH_BIND);
-    case NqSKELMAPTGM_UNBIND: return pressed(obj, d, p1, EMTH_UNBIND);
-    case NqSKELMAPTGM_SELECT: return pressed(obj, d, p1, EMTH_SELECT);
-    case NqSKELMAPTGM_DESELECT: return pressed(obj, d, p1, EMTH_DESELECT);
-    case NqSKELMAPTGM_FIDELITY: return field_changed(obj, d, p1, EMTH_FIDELITY, p3);
-    case NqSKELMAPTGM_WEIGHT: return field_changed(obj, d, p1, EMTH_WEIGHT, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
-
-int NqRegisterSkeletonMapToolGadgetClass(NqAPP *app)
-{
-    if (skelmap_reg.cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app) || !NqClassFind(NqCLID_PRIMTOOLGADGET)) return 0;
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_SKELETONMAPTOOLGADGET,
-                                   skelmap_dispatch,
-                                   (int)sizeof(NqSKELMAPTOOLDATA),
-                                   "s3skelmap",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (NqClassRegister(app, &def, &skelmap_reg) != 1) return 0;
+    skelmap_app = app;
     struct Tool {
         const char *extmethod;
         NqEXTENSIONMETHODFUNC function;
@@ -762,9 +645,30 @@ int NqRegisterSkeletonMapToolGadgetClass(NqAPP *app)
         NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)tool.extmethod, tool.function);
         if (tool.label < 0) continue;
         NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_PRIMITIVE),
-                        text(tool.label), NqPTGA_ExtensionMethod, tool.extmethod, NqPTGA_QueryObject, skelmap_reg.cl,
-                        NqPTGA_QueryMethod, NqIntToWord(tool.query), NqPTGA_QueryId, NqIntToWord(tool.queryid),
-                        NqTAG_END);
+                        NqClassRegText(&bar->reg, tool.label), NqPTGA_ExtensionMethod, tool.extmethod,
+                        NqPTGA_QueryObject, bar->reg.cl, NqPTGA_QueryMethod, NqIntToWord(tool.query), NqPTGA_QueryId,
+                        NqIntToWord(tool.queryid), NqTAG_END);
     }
-    return 1;
+}
+
+// A drag of a widget the bar does not record makes nothing.
+s3bar::Bar skelmap_bar = [] {
+    s3bar::Bar b = s3bar::record_bar<NqSKELMAPTOOLDATA>("s3skelmap", NqCLID_SKELETONMAPTOOLGADGET, 0, rows, texts,
+                                                        &layout, watched, s3bar::count_of(watched));
+    b.own = own;
+    b.refresh = refresh;
+    b.release = release;
+    b.made = made;
+    b.own_drags_only = true;
+    b.after_register = installed;
+    return b;
+}();
+
+} // namespace
+
+int NqRegisterSkeletonMapToolGadgetClass(NqAPP *app)
+{
+    if (skelmap_bar.reg.cl) return 1;
+    if (!NqRegisterPrimToolGadgetClass(app)) return 0;
+    return s3bar::register_bar(app, &skelmap_bar);
 }
