@@ -41,7 +41,11 @@
 // recording a parameter of its own (recording). A bar keeping attributes of its own lists
 // their rows (Bar::attrs). A bar below
 // another bar of the scheme names its superclass (Bar::superclass); its class's special methods
-// are Bar::own, refresh and release (the level, constructor and point-group bars are examples).
+// are Bar::own, refresh and release (the level, constructor and point-group bars are examples);
+// what it keeps beside its widgets is made with them (Bar::made) and forgotten by a copy
+// (Bar::copied), and a setting of its superclass it fixes is a creation tag (Bar::creation_tags).
+// Rows may stand stacked in a column of their own (stacked_in_column) and be inserted with an
+// anchor (anchored_at); a separator kept in the bar's record is the bar's own (kept_at).
 // A bar that keeps its own dispatcher answers its attributes through handle_attrs (with
 // bar_class_with() when it keeps attributes of its own) and hands the rows to the row
 // functions: create_rows makes and maps the widgets, update_rows enables them, press runs a
@@ -101,7 +105,7 @@ enum Kind {
     ICON_BUTTON, // a plain push button (NqCLID_BUTTON) showing an icon object made from `icon` (an Icon)
     // ---- kinds of the rows beside the buttons ----
     SELECTOR,    // a row of picture buttons of which one is chosen (Row::entries), naming Row::attribute
-    SEPARATOR,   // a separator between the widgets of the rows before and after it
+    SEPARATOR,   // a separator between the widgets of the rows before and after it (kept_at: the bar's own)
     BASE_BUTTON, // a button the base tool bar makes (Row::maker) and answers; the row gives its drag
     DISPLAY,     // a read-only text showing Row::attribute of the selection as a number
     WIDGET,      // a widget of the class Row::widget_class, mapped to the row's method (0: not mapped)
@@ -538,7 +542,9 @@ constexpr Row selector(int method, int label, int tip, const Entries *e)
     r.entries = e;
     return r;
 }
-// A separator between the rows' widgets.
+// A separator between the rows' widgets, made by the base tool bar; kept_at() a place of the
+// bar's record, the bar makes it itself (of the bar's orientation, NqPA_PackFlags 6), one that
+// cannot be made left out.
 constexpr Row separator() { return started_row(SEPARATOR, 0, -1, -1); }
 // A button of the base tool bar, made by its method `maker` with the texts `label` and `tip`
 // (-1: the base's own) and answering `method` itself.
@@ -620,6 +626,11 @@ struct Bar {
     // What a creation gives the record once the rows' widgets are made (room the bar keeps
     // between refreshes, given back by Bar::release); NULL: nothing.
     void (*made)(void *rec) = NULL;
+    // What a copy forgets beyond the widgets (what the original keeps for itself); NULL: nothing.
+    void (*copied)(void *copy) = NULL;
+    // Creation tags put before the caller's (a setting of a superclass of the scheme the bar
+    // fixes: the first occurrence of a tag counts), ended; NULL: none.
+    const NqTAG *creation_tags = NULL;
 };
 
 // The number of entries of an array.

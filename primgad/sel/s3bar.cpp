@@ -23,6 +23,7 @@
 #include "oops/nqgmanag.h"
 #include "oops/nqmx.h"
 #include "oops/nqpacker.h"
+#include "oops/nqseparg.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "oops/nqwriteguard.h"
@@ -67,7 +68,10 @@ NqINT *undo_of(const Bar *bar, void *rec)
 }
 
 // Where row i's widget lies in the record; NULL for a row without one.
-bool has_widget(const Row &r) { return r.kind != ITEM && r.kind != SEPARATOR && r.kind != BASE_BUTTON; }
+bool has_widget(const Row &r)
+{
+    return r.kind != ITEM && r.kind != BASE_BUTTON && (r.kind != SEPARATOR || r.slot != NO_SLOT);
+}
 
 NqOBJ **slot_of(const Bar *bar, void *rec, int i)
 {
@@ -112,9 +116,20 @@ void take_units(const Bar *bar, void *rec, NqTAG *tags)
     if (bar->field_units) set_field_units(bar, rec, converter);
 }
 
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+// The bar's creation tags before the caller's (the first occurrence of a tag counts).
+std::vector<NqTAG> tags_before(const NqTAG *own, NqTAG *tags)
+{
+    std::vector<NqTAG> out;
+    for (const NqTAG *t = own; t && t->ident != NqTAG_END; t++) out.push_back(*t);
+    out.push_back({tags ? NqTAG_MORE : NqTAG_END, tags});
+    return out;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *caller_tags)
 {
     const Bar *bar = bar_of(cl);
+    std::vector<NqTAG> up = tags_before(bar ? bar->creation_tags : NULL, caller_tags);
+    NqTAG *tags = bar && bar->creation_tags ? up.data() : caller_tags;
     NqOBJ *o = create_base(cl, obj, p1, p2, tags, !bar || bar->base_buttons, bar ? table_of(bar) : bar_class());
     if (!o || !bar) return o;
     void *rec = NqCL_IADDR(cl, o);
@@ -567,8 +582,18 @@ bool make_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags, NqOBJ *
     const Row &r = bar->rows[i];
     if (r.present && !r.present(rec, tags)) return true;
     if (r.kind == BASE_BUTTON) return base_row(bar, obj, r);
-    if (r.kind == SEPARATOR) {
+    if (r.kind == SEPARATOR && r.slot == NO_SLOT) {
         add_separator(obj, packer, window);
+        return true;
+    }
+    if (r.kind == SEPARATOR) {
+        // The bar's own separator; a bar without one of its separators still works.
+        NqINT orientation = 0;
+        NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
+        NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, window, NqWGA_Orientation,
+                                             NqIntToWord(orientation), NqTAG_END);
+        if (sep) NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, sep, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
+        obj_at(rec, r.slot) = sep;
         return true;
     }
     NqOBJ **slot = slot_of(bar, rec, i);
@@ -930,6 +955,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, stated_slots(bar), &answer,
                          table_of(bar))) {
             if (method == NqRM_SET && (NqOBJ *)cl != obj) take_units(bar, NqCL_IADDR(cl, obj), (NqTAG *)p3);
+            if (method == NqRM_COPY && answer && bar->copied) bar->copied(NqCL_IADDR(cl, (NqOBJ *)answer));
             return answer;
         }
     }

@@ -17,7 +17,6 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "primgad/s3bar.h"
-#include "s3chain.h"
 #include "s3util.h"
 
 // The constructor methods the layer performs on every selected object (host class 1810).
@@ -251,7 +250,5 @@ s3bar::Bar constructor_bar = [] {
 }();
 
 } // namespace
-
-void s3chain::delete_constructor_widgets(NqOBJ *bar) { s3bar::delete_chain_widgets(constructor_bar.reg.cl, bar); }
 
 int NqRegisterConstructorToolGadgetClass(NqAPP *app) { return s3bar::register_bar(app, &constructor_bar); }

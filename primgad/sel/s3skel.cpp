@@ -23,7 +23,7 @@
 #include "oops/nqseparg.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
-#include "s3chain.h"
+#include "primgad/s3bar.h"
 #include "s3skelops.h"
 #include "s3util.h"
 
@@ -168,7 +168,7 @@ NqLOCALE texts[T_COUNT] = {
     entry("CurBindTip", "Select the current binding set"),
 };
 
-NqCLASSREG skel_reg;
+NqAPP *skel_app = NULL;
 
 const char HELP_URL[] = "models/geometrics/geometrics/geometricskeleton";
 
@@ -176,7 +176,7 @@ const char HELP_URL[] = "models/geometrics/geometrics/geometricskeleton";
 // text fields hold catalogue entries until the registration puts the texts in.
 NqNewMenu mirror_menu[3];
 
-void fill_mirror_menu()
+void fill_mirror_menu(const NqCLASSREG *reg)
 {
     const NqNewMenu items[3] = {
         {NqNM_ITEM, (char *)NqIntToWord(T_HEADING), NULL, 0, 0, NULL, NqSKTGM_DUPMIR, NqIntToWord(NqSKA_AngleA), NULL,
@@ -186,7 +186,7 @@ void fill_mirror_menu()
         {NqNM_END, NULL, NULL, 0, 0, NULL, 0, NULL, NULL, 0},
     };
     for (int i = 0; i < 3; i++) mirror_menu[i] = items[i];
-    NqLocaleStructArray(mirror_menu, skel_reg.texts ? skel_reg.texts : texts, 2, (int)sizeof(NqNewMenu),
+    NqLocaleStructArray(mirror_menu, reg->texts ? reg->texts : texts, 2, (int)sizeof(NqNewMenu),
                         (int)offsetof(NqNewMenu, text));
 }
 
@@ -245,86 +245,6 @@ S3_SKEL_ICON(skunlink);
 S3_SKEL_ICON(sknewbind);
 S3_SKEL_ICON(skdelbind);
 #undef S3_SKEL_ICON
-
-using Slot = NqOBJ *NqSKELETONTOOLDATA::*;
-
-// The buttons in the order of the bar. `separated`: a separator goes in front of it; `follows_bar`:
-// it takes the bar's disabled and conflict states (the three binding buttons keep their own).
-struct Button {
-    Slot slot;
-    const IconData *icon;
-    int text, tip, method;
-    bool toggle, separated, follows_bar;
-};
-
-const Button buttons[] = {
-    {&NqSKELETONTOOLDATA::gad_rigid, &skrigid_icon, T_RIGID, T_RIGID_TIP, NqSKTGM_RIGID, true, false, true},
-    {&NqSKELETONTOOLDATA::gad_anchor, &skanchor_icon, T_ANCHOR, T_ANCHOR_TIP, NqSKTGM_ANCHOR, true, false, true},
-    {&NqSKELETONTOOLDATA::gad_noheadik, &noheadik_icon, T_NOHEADIK, T_NOHEADIK_TIP, NqSKTGM_NOHEADIK, true, false,
-     true},
-    {&NqSKELETONTOOLDATA::gad_notailik, &notailik_icon, T_NOTAILIK, T_NOTAILIK_TIP, NqSKTGM_NOTAILIK, true, false,
-     true},
-    {&NqSKELETONTOOLDATA::gad_attach, &skattach_icon, T_ATTACH, T_ATTACH_TIP, NqSKTGM_ATTACH, true, false, true},
-    {&NqSKELETONTOOLDATA::gad_animjoint, &skanimjoint_icon, T_ANIMJOINT, T_ANIMJOINT_TIP, NqSKTGM_ANIMJOINTASIK, true,
-     false, true},
-    {&NqSKELETONTOOLDATA::gad_animangle, &skanimangle_icon, T_ANIMANGLE, T_ANIMANGLE_TIP, NqSKTGM_ANIMJOINTASANGLE,
-     true, false, true},
-    {&NqSKELETONTOOLDATA::gad_ik, &invkin_icon, T_IK, T_IK_TIP, NqSKTGM_IK, false, true, true},
-    {&NqSKELETONTOOLDATA::gad_fk, &fkin_icon, T_FK, T_FK_TIP, NqSKTGM_FK, false, false, true},
-    {&NqSKELETONTOOLDATA::gad_length, &sklength_icon, T_LENGTH, T_LENGTH_TIP, NqSKTGM_LENGTH, false, false, true},
-    {&NqSKELETONTOOLDATA::gad_addpoint, &addjoint_icon, T_ADDJOINT, T_ADDJOINT_TIP, NqSKTGM_ADDPOINT, false, false,
-     true},
-    {&NqSKELETONTOOLDATA::gad_mapvol, &skmapvol_icon, T_MAPVOLUME, T_MAPVOLUME_TIP, NqSKTGM_USEMAPVOL, true, true,
-     true},
-    {&NqSKELETONTOOLDATA::gad_adjrad, &skadjrad_icon, T_ADJUSTRAD, T_ADJUSTRAD_TIP, NqSKTGM_ADJRAD, false, false, true},
-    {&NqSKELETONTOOLDATA::gad_dupmir, &skdupmir_icon, T_DUPMIR, T_DUPMIR_TIP, NqSKTGM_DUPMIR, false, true, true},
-    {&NqSKELETONTOOLDATA::gad_setnative, &sksetnative_icon, T_SETNATIVE, T_SETNATIVE_TIP, NqSKTGM_SETNATIVE, false,
-     false, true},
-    {&NqSKELETONTOOLDATA::gad_restorenative, &skrestorenative_icon, T_RESTORENATIVE, T_RESTORENATIVE_TIP,
-     NqSKTGM_RESTORENATIVE, false, false, true},
-    {&NqSKELETONTOOLDATA::gad_linknearest, &sklinknearest_icon, T_BINDNEAREST, T_BINDNEAREST_TIP, NqSKTGM_LINKNEAREST,
-     false, true, false},
-    {&NqSKELETONTOOLDATA::gad_linkvolume, &sklinkvolume_icon, T_BINDBYVOLUME, T_BINDBYVOLUME_TIP, NqSKTGM_LINKVOLUME,
-     false, false, false},
-    {&NqSKELETONTOOLDATA::gad_unlink, &skunlink_icon, T_UNBIND, T_UNBIND_TIP, NqSKTGM_UNLINK, false, false, false},
-    {&NqSKELETONTOOLDATA::gad_newbind, &sknewbind_icon, T_NEWBIND, T_NEWBIND_TIP, NqSKTGM_NEWBIND, false, false, true},
-    {&NqSKELETONTOOLDATA::gad_delbind, &skdelbind_icon, T_DELBIND, T_DELBIND_TIP, NqSKTGM_DELBIND, false, false, true},
-};
-
-NqSKELETONTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqSKELETONTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-char *text(int n) { return NqClassRegText(&skel_reg, n); }
-
-using Mapped = s3util::MappedWidget;
-
-// The widgets made here with the methods their changes go to, in the order of the bar.
-std::vector<Mapped> widgets_of(const NqSKELETONTOOLDATA *d)
-{
-    std::vector<Mapped> out;
-    for (const Button &b : buttons)
-        if (d->*b.slot) out.push_back({d->*b.slot, b.method});
-    if (d->gad_curbind) out.push_back({d->gad_curbind, NqSKTGM_CURRENTBINDING});
-    return out;
-}
-
-// Every widget made here, the separators included: what moves with the bar to a new window.
-std::vector<NqOBJ *> parented(const NqSKELETONTOOLDATA *d)
-{
-    std::vector<NqOBJ *> out;
-    for (const Mapped &m : widgets_of(d)) out.push_back(m.widget);
-    for (int i = 0; i < d->sepcount; i++) out.push_back(d->gad_separators[i]);
-    return out;
-}
-
-// The widgets that take the bar's disabled and conflict states.
-std::vector<NqOBJ *> stated(const NqSKELETONTOOLDATA *d)
-{
-    std::vector<NqOBJ *> out;
-    for (const Button &b : buttons)
-        if (b.follows_bar && d->*b.slot) out.push_back(d->*b.slot);
-    if (d->gad_curbind) out.push_back(d->gad_curbind);
-    return out;
-}
 
 // ---- queries ----
 
@@ -426,104 +346,6 @@ bool is_query(int method)
     return method == NqSKTGM_QUERYENABLED || method == NqSKTGCM_QUERYIK || method == NqSKTGCM_QUERYFK;
 }
 
-// ---- instance methods ----
-
-// Where the record keeps its places and its widgets: every widget and separator follows a new
-// parent; the buttons that follow the bar and the binding field take its disabled and conflict
-// states.
-const s3bar::Layout layout = {offsetof(NqSKELETONTOOLDATA, window), offsetof(NqSKELETONTOOLDATA, packer),
-                              offsetof(NqSKELETONTOOLDATA, layer), offsetof(NqSKELETONTOOLDATA, prims)};
-
-size_t offset_of(Slot slot)
-{
-    static const NqSKELETONTOOLDATA probe = {};
-    return (size_t)((const char *)&(probe.*slot) - (const char *)&probe);
-}
-
-std::vector<size_t> slots_where(bool all)
-{
-    std::vector<size_t> out;
-    for (const Button &b : buttons)
-        if (all || b.follows_bar) out.push_back(offset_of(b.slot));
-    out.push_back(offsetof(NqSKELETONTOOLDATA, gad_curbind));
-    for (int i = 0; all && i < NqSKTG_SEPARATORS; i++)
-        out.push_back(offsetof(NqSKELETONTOOLDATA, gad_separators) + (size_t)i * sizeof(NqOBJ *));
-    return out;
-}
-
-void give_drag_source_and_help(NqOBJ *bar, NqOBJ *widget, int method)
-{
-    NqSetAttrs(widget, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, bar, NqWGA_DragSourceData,
-               NqIntToWord(method), NqWGA_HelpURL, HELP_URL, NqTAG_END);
-}
-
-void add_separator(NqSKELETONTOOLDATA *d, NqINT orientation)
-{
-    if (d->sepcount >= NqSKTG_SEPARATORS) return;
-    NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, d->window, NqWGA_Orientation,
-                                         NqIntToWord(orientation), NqTAG_END);
-    if (!sep) return; // a bar without one separator still works
-    d->gad_separators[d->sepcount++] = sep;
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, sep, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
-}
-
-// A creation that fails deletes the widgets made so far, those of the superclasses and the bar.
-void *fail_creation(NqOBJ *obj, NqSKELETONTOOLDATA *d)
-{
-    for (const Mapped &m : widgets_of(d)) NqObjectDelete(m.widget);
-    for (const Button &b : buttons) d->*b.slot = nullptr;
-    d->gad_curbind = nullptr;
-    for (int i = 0; i < d->sepcount; i++) NqObjectDelete(d->gad_separators[i]);
-    d->sepcount = 0;
-    s3chain::delete_constructor_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqTAG up[] = {{NqCOTGDA_ConstructButton, NqIntToWord(1)},
-                  {NqCOTGDA_BindButtons, NqIntToWord(0)},
-                  {tags ? NqTAG_MORE : NqTAG_END, tags}};
-    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, up);
-    if (!o) return NULL;
-    NqSKELETONTOOLDATA *d = data_of(cl, o);
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
-    NqINT orientation = 0;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqWGA_Orientation, &orientation, NqTAG_END);
-    if (!d->packer) return fail_creation(o, d);
-
-    add_separator(d, orientation);
-    NqOBJ *del = (NqOBJ *)NqSendMsgA3(o, NqPTGM_MAKEDELETESELECTED, (void *)text(T_DELETEPOINTS), NULL,
-                                      (void *)text(T_DELETEPOINTS_TIP));
-    if (!del) return fail_creation(o, d);
-    give_drag_source_and_help(o, del, NqPTGM_DELETESELECTED);
-
-    for (const Button &b : buttons) {
-        if (b.separated) add_separator(d, orientation);
-        NqOBJ *button = NqNewPrimgadButtonEx(o, d->window, d->packer, (void *)b.icon, 24, 24, 8, text(b.text),
-                                             text(b.tip), b.method, b.method == NqSKTGM_DUPMIR ? mirror_menu : NULL);
-        if (!button) return fail_creation(o, d);
-        d->*b.slot = button;
-        give_drag_source_and_help(o, button, b.method);
-        if (b.toggle) s3util::set_one(button, NqGA_Toggle, NqIntToWord(1));
-    }
-
-    d->gad_curbind = (NqOBJ *)NqObjectCreate(NqCLID_INTGADGET, NqWGA_Parent, d->window, NqGA_Text, text(T_CURBIND),
-                                             NqGA_ToolTip, text(T_CURBIND_TIP), NqTAG_END);
-    if (!d->gad_curbind) return fail_creation(o, d);
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_curbind, NqPA_PackFlags, NqIntToWord(2), NqPA_Anchor,
-              NqIntToWord(9), NqTAG_END);
-    NqSendMsg(d->gad_curbind, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod,
-              NqIntToWord(NqSKTGM_CURRENTBINDING), NqTAG_END);
-    give_drag_source_and_help(o, d->gad_curbind, NqSKTGM_CURRENTBINDING);
-
-    s3bar::follow_set(d, layout, parented(d), stated(d), tags, true, NULL);
-    return o;
-}
-
-// 1 and conflict when the selected objects are attached differently: attached is a skeleton
-// parent and a parent index that is not -1.
 void show_attach_state(NqOBJ *list, NqOBJ *gad)
 {
     NqLIST *nodes = NULL;
@@ -546,30 +368,34 @@ void show_attach_state(NqOBJ *list, NqOBJ *gad)
     NqSetAttrs(gad, NqGA_Selected, NqIntToWord(selected), NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
 }
 
-void *update(NqOBJ *obj, NqSKELETONTOOLDATA *d)
+// ---- the rows ----
+
+// The mirror button's own events carry no axis: only a pick of its menu mirrors, about the
+// axis the item sends.
+void *mirror_picked(NqOBJ *obj, void *rec, void *, void *axis)
 {
-    NqOBJ *list = NULL;
-    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return obj;
+    if (NqWordToInt(axis) == NqSKA_AngleA || NqWordToInt(axis) == NqSKA_AngleB)
+        s3record::run_on_prims(skel_app, ((NqSKELETONTOOLDATA *)rec)->prims, "NqSkelDupMir", axis);
+    return obj;
+}
 
-    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    NqINT count = 0;
-    NqLIST *nodes = NULL;
-    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-    const struct {
-        NqOBJ *gad;
-        NqINT id;
-    } queried[] = {{d->gad_dupmir, NqSKTGA_QueryDupMirId},
-                   {d->gad_anchor, NqSKTGA_QueryAnchorId},
-                   {d->gad_rigid, NqSKTGA_QueryRigidId},
-                   {d->gad_noheadik, NqSKTGA_QueryRigidId},
-                   {d->gad_notailik, NqSKTGA_QueryRigidId},
-                   {d->gad_attach, NqSKTGA_QueryAttachId},
-                   {d->gad_restorenative, NqSKTGA_QueryRestoreNativeId}};
-    for (const auto &q : queried)
-        if (q.gad) s3util::set_one(q.gad, NqGA_Disabled, NqIntToWord(!query(count, q.id, nodes)));
-    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+// The field reports a press, and the release that ends a drag, as a step of 0: no binding set
+// is chosen then. A step's choice is the set the field shows; each other event chooses its set.
+void *binding_chosen(NqOBJ *obj, void *rec, void *, void *value)
+{
+    NqSKELETONTOOLDATA *d = (NqSKELETONTOOLDATA *)rec;
+    const NqINTGVAL *v = (const NqINTGVAL *)value;
+    if (!v || (v->relative && v->i == 0)) return obj;
+    NqINT shown = v->i;
+    if (v->relative && d->gad_curbind) NqGetAttrs(d->gad_curbind, NqINTGA_Int, &shown, NqTAG_END);
+    s3record::run_on_prims(skel_app, d->prims, "NqSkelCurrentBinding", NqIntToWord(shown));
+    return obj;
+}
 
+// The shown state of the joint flags, the binding set and the attachment of the selection.
+void refresh(NqOBJ *, void *rec, NqOBJ *list)
+{
+    NqSKELETONTOOLDATA *d = (NqSKELETONTOOLDATA *)rec;
     const struct {
         NqOBJ *gad;
         int flag;
@@ -580,180 +406,149 @@ void *update(NqOBJ *obj, NqSKELETONTOOLDATA *d)
     if (d->gad_curbind) NqUpdateBindSetGad(list, d->gad_curbind);
     if (d->gad_mapvol) NqOWuSetIntGad(list, d->gad_mapvol, NqSKA_UseMapVolume, NqGA_Selected);
     if (d->gad_attach) show_attach_state(list, d->gad_attach);
-    return obj;
 }
 
-bool needs_update(NqINT tag)
+const NqINT watched[] = {NqSKA_Type,           NqSKM_ANIMJOINTASANGLE, NqSKM_ANIMJOINTASIK,    NqSKA_MapRadius,
+                         NqSKA_Anchor,         NqSKA_CurrentMap,       NqSKM_ANCHORJOINT,      NqSKM_RIGIDJOINT,
+                         NqSKA_UseMapVolume,   NqSKM_SETJOINT,         NqSKA_PreferredAnimMth, NqPRIMM_SETNATIVESPACE,
+                         NqPRIMM_BACKUPPOINTS, NqSKM_ATTACHTOPARENT};
+
+// The constructor bar shows its Construct toggle and not its binding buttons.
+const NqTAG creation_tags[] = {{NqCOTGDA_ConstructButton, NqIntToWord(1)}, {NqCOTGDA_BindButtons, NqIntToWord(0)}, {}};
+
+// A joint toggle runs its operation with its new state; a button its operation with the
+// button's value, or on the current layer; a click runs even where the enabling query says no
+// (the operation finds nothing to do). Dragged buttons record the macro "Skeleton <label>"; the
+// rigid and anchor macros record the state 1. Every widget but the three binding buttons takes
+// the bar's disabled and conflict states.
+#define AT(field) offsetof(NqSKELETONTOOLDATA, field)
+using s3bar::button;
+using s3bar::sticky;
+
+constexpr s3bar::Row joint(int method, int label, int tip, const s3util::IconData *icon, const char *operation,
+                           size_t slot)
 {
-    static const NqINT watched[] = {NqSKA_Type,           NqSKM_ANIMJOINTASANGLE, NqSKM_ANIMJOINTASIK,
-                                    NqSKA_MapRadius,      NqSKA_Anchor,           NqSKA_CurrentMap,
-                                    NqSKM_ANCHORJOINT,    NqSKM_RIGIDJOINT,       NqSKA_UseMapVolume,
-                                    NqSKM_SETJOINT,       NqSKA_PreferredAnimMth, NqPRIMM_SETNATIVESPACE,
-                                    NqPRIMM_BACKUPPOINTS, NqSKM_ATTACHTOPARENT};
-    for (NqINT t : watched)
-        if (tag == t) return true;
-    return false;
+    return sticky(method, label, tip).showing(icon).help_at(HELP_URL).on_prims(operation).kept_at(slot);
 }
+constexpr s3bar::Row on_layer(int method, int label, int tip, const s3util::IconData *icon, const char *operation,
+                              size_t slot)
+{
+    return button(method, label, tip).showing(icon).help_at(HELP_URL).on_layer(operation).kept_at(slot);
+}
+constexpr s3bar::Row on_prims(int method, int label, int tip, const s3util::IconData *icon, const char *operation,
+                              size_t slot)
+{
+    return button(method, label, tip).showing(icon).help_at(HELP_URL).on_prims(operation).message_param().kept_at(slot);
+}
+constexpr s3bar::Row separator_at(int i)
+{
+    return s3bar::separator().own_state().kept_at(AT(gad_separators) + (size_t)i * sizeof(NqOBJ *));
+}
+constexpr s3bar::Row queried(s3bar::Row r, NqINT id) { return r.asking(NqSKTGM_QUERYENABLED, id).self_checked(); }
 
-// ---- buttons ----
-
-// Records (and so runs) the layer operation `name` on the current layer.
-void run_on_layer(NqOBJ *layer, const char *name) { s3record::run_on_layer(skel_reg.app, layer, name, NqIntToWord(0)); }
-
-enum When { ON_RELEASE, ON_EVERY_EVENT, ON_MIRROR_AXIS };
-
-// What a button runs: on the primitive layer with the widget's value, or on the current layer.
-struct Handler {
-    int method;
-    When when;
-    bool on_layer;
-    const char *operation;
+const s3bar::Row rows[] = {
+    separator_at(0),
+    s3bar::base_button(NqPTGM_DELETESELECTED, NqPTGM_MAKEDELETESELECTED, T_DELETEPOINTS, T_DELETEPOINTS_TIP)
+        .help_at(HELP_URL)
+        .on_prims("NqPrimDeletePoints")
+        .dragged_as(T_MACRO_DELETE),
+    queried(joint(NqSKTGM_RIGID, T_RIGID, T_RIGID_TIP, &skrigid_icon, "NqSkelRigid", AT(gad_rigid)),
+            NqSKTGA_QueryRigidId)
+        .dragged_as(T_MACRO_RIGID)
+        .recording(1),
+    queried(joint(NqSKTGM_ANCHOR, T_ANCHOR, T_ANCHOR_TIP, &skanchor_icon, "NqSkelAnchor", AT(gad_anchor)),
+            NqSKTGA_QueryAnchorId)
+        .dragged_as(T_MACRO_ANCHOR)
+        .recording(1),
+    queried(joint(NqSKTGM_NOHEADIK, T_NOHEADIK, T_NOHEADIK_TIP, &noheadik_icon, "NqSkelNoHeadIk", AT(gad_noheadik)),
+            NqSKTGA_QueryRigidId)
+        .drag_sourced(),
+    queried(joint(NqSKTGM_NOTAILIK, T_NOTAILIK, T_NOTAILIK_TIP, &notailik_icon, "NqSkelNoTailIk", AT(gad_notailik)),
+            NqSKTGA_QueryRigidId)
+        .drag_sourced(),
+    queried(joint(NqSKTGM_ATTACH, T_ATTACH, T_ATTACH_TIP, &skattach_icon, "NqSkelAttach", AT(gad_attach)),
+            NqSKTGA_QueryAttachId)
+        .dragged_as(T_MACRO_ATTACH),
+    joint(NqSKTGM_ANIMJOINTASIK, T_ANIMJOINT, T_ANIMJOINT_TIP, &skanimjoint_icon, "NqSkelAnimJointAsIk",
+          AT(gad_animjoint))
+        .dragged_as(T_MACRO_IKJOINT),
+    joint(NqSKTGM_ANIMJOINTASANGLE, T_ANIMANGLE, T_ANIMANGLE_TIP, &skanimangle_icon, "NqSkelAnimJointAsAngle",
+          AT(gad_animangle))
+        .dragged_as(T_MACRO_ANGLE),
+    separator_at(1),
+    on_layer(NqSKTGM_IK, T_IK, T_IK_TIP, &invkin_icon, "NqSkelInverseKinematics", AT(gad_ik)).dragged_as(T_MACRO_IK),
+    on_layer(NqSKTGM_FK, T_FK, T_FK_TIP, &fkin_icon, "NqSkelForwardKinematics", AT(gad_fk)).dragged_as(T_MACRO_FK),
+    on_layer(NqSKTGM_LENGTH, T_LENGTH, T_LENGTH_TIP, &sklength_icon, "NqSkelLength", AT(gad_length)).drag_sourced(),
+    on_layer(NqSKTGM_ADDPOINT, T_ADDJOINT, T_ADDJOINT_TIP, &addjoint_icon, "NqSkelAddPoint", AT(gad_addpoint))
+        .dragged_as(T_MACRO_ADDJOINT),
+    separator_at(2),
+    joint(NqSKTGM_USEMAPVOL, T_MAPVOLUME, T_MAPVOLUME_TIP, &skmapvol_icon, "NqSkelUseMapVolume", AT(gad_mapvol))
+        .dragged_as(T_MACRO_SHOWMAPVOL),
+    on_layer(NqSKTGM_ADJRAD, T_ADJUSTRAD, T_ADJUSTRAD_TIP, &skadjrad_icon, "NqSkelAdjustRadius", AT(gad_adjrad))
+        .drag_sourced(),
+    separator_at(3),
+    queried(on_prims(NqSKTGM_DUPMIR, T_DUPMIR, T_DUPMIR_TIP, &skdupmir_icon, "NqSkelDupMir", AT(gad_dupmir)),
+            NqSKTGA_QueryDupMirId)
+        .with_menu(mirror_menu)
+        .handled_by(mirror_picked)
+        .dragged_as(T_MACRO_DUPMIR),
+    on_prims(NqSKTGM_SETNATIVE, T_SETNATIVE, T_SETNATIVE_TIP, &sksetnative_icon, "NqSkelSetNative", AT(gad_setnative))
+        .dragged_as(T_MACRO_SETNATIVE),
+    queried(on_prims(NqSKTGM_RESTORENATIVE, T_RESTORENATIVE, T_RESTORENATIVE_TIP, &skrestorenative_icon,
+                     "NqSkelRestoreNative", AT(gad_restorenative)),
+            NqSKTGA_QueryRestoreNativeId)
+        .dragged_as(T_MACRO_RESTORENATIVE),
+    separator_at(4),
+    on_prims(NqSKTGM_LINKNEAREST, T_BINDNEAREST, T_BINDNEAREST_TIP, &sklinknearest_icon, "NqSkelLinkNearest",
+             AT(gad_linknearest))
+        .dragged_as(T_BINDNEAREST)
+        .own_state(),
+    on_prims(NqSKTGM_LINKVOLUME, T_BINDBYVOLUME, T_BINDBYVOLUME_TIP, &sklinkvolume_icon, "NqSkelLinkVolume",
+             AT(gad_linkvolume))
+        .dragged_as(T_BINDBYVOLUME)
+        .own_state(),
+    on_prims(NqSKTGM_UNLINK, T_UNBIND, T_UNBIND_TIP, &skunlink_icon, "NqSkelUnlink", AT(gad_unlink))
+        .dragged_as(T_UNBIND)
+        .own_state(),
+    on_prims(NqSKTGM_NEWBIND, T_NEWBIND, T_NEWBIND_TIP, &sknewbind_icon, "NqSkelNewBind", AT(gad_newbind))
+        .dragged_as(T_NEWBIND),
+    on_prims(NqSKTGM_DELBIND, T_DELBIND, T_DELBIND_TIP, &skdelbind_icon, "NqSkelDelbind", AT(gad_delbind))
+        .dragged_as(T_DELBIND),
+    s3bar::widget_row(NqSKTGM_CURRENTBINDING, NqCLID_INTGADGET, T_CURBIND, T_CURBIND_TIP)
+        .help_at(HELP_URL)
+        .packed_with(2)
+        .anchored_at(9)
+        .handled_by(binding_chosen)
+        .drag_sourced()
+        .kept_at(AT(gad_curbind)),
 };
+#undef AT
 
-const Handler handlers[] = {
-    {NqSKTGM_RIGID, ON_RELEASE, false, "NqSkelRigid"},
-    // A click reports a press and a release; only the release is the toggle's change.
-    {NqSKTGM_ANCHOR, ON_RELEASE, false, "NqSkelAnchor"},
-    {NqSKTGM_ATTACH, ON_RELEASE, false, "NqSkelAttach"},
-    {NqSKTGM_ANIMJOINTASIK, ON_RELEASE, false, "NqSkelAnimJointAsIk"},
-    {NqSKTGM_ANIMJOINTASANGLE, ON_RELEASE, false, "NqSkelAnimJointAsAngle"},
-    {NqSKTGM_NOHEADIK, ON_RELEASE, false, "NqSkelNoHeadIk"},
-    {NqSKTGM_NOTAILIK, ON_RELEASE, false, "NqSkelNoTailIk"},
-    {NqSKTGM_USEMAPVOL, ON_RELEASE, false, "NqSkelUseMapVolume"},
-    // The button's own events carry no axis: only a pick of its menu mirrors.
-    {NqSKTGM_DUPMIR, ON_MIRROR_AXIS, false, "NqSkelDupMir"},
-    {NqSKTGM_SETNATIVE, ON_RELEASE, false, "NqSkelSetNative"},
-    {NqSKTGM_RESTORENATIVE, ON_RELEASE, false, "NqSkelRestoreNative"},
-    {NqSKTGM_LINKNEAREST, ON_RELEASE, false, "NqSkelLinkNearest"},
-    {NqSKTGM_LINKVOLUME, ON_RELEASE, false, "NqSkelLinkVolume"},
-    {NqSKTGM_UNLINK, ON_RELEASE, false, "NqSkelUnlink"},
-    {NqSKTGM_NEWBIND, ON_RELEASE, false, "NqSkelNewBind"},
-    {NqSKTGM_DELBIND, ON_RELEASE, false, "NqSkelDelbind"},
-    {NqSKTGM_CURRENTBINDING, ON_EVERY_EVENT, false, "NqSkelCurrentBinding"},
-    {NqSKTGM_IK, ON_RELEASE, true, "NqSkelInverseKinematics"},
-    {NqSKTGM_FK, ON_RELEASE, true, "NqSkelForwardKinematics"},
-    {NqSKTGM_LENGTH, ON_RELEASE, true, "NqSkelLength"},
-    {NqSKTGM_ADDPOINT, ON_RELEASE, true, "NqSkelAddPoint"},
-    {NqSKTGM_ADJRAD, ON_RELEASE, true, "NqSkelAdjustRadius"},
-};
-
-const Handler *handler_of(int method)
+// The separators made are counted; a copy holds none of them.
+void made(void *rec)
 {
-    for (const Handler &h : handlers)
-        if (h.method == method) return &h;
-    return nullptr;
+    NqSKELETONTOOLDATA *d = (NqSKELETONTOOLDATA *)rec;
+    d->sepcount = 0;
+    for (int i = 0; i < NqSKTG_SEPARATORS; i++)
+        if (d->gad_separators[i]) d->sepcount = i + 1;
 }
+void copied(void *copy) { ((NqSKELETONTOOLDATA *)copy)->sepcount = 0; }
 
-void press(NqSKELETONTOOLDATA *d, const Handler &h, void *event, NqOBJ *widget, void *value)
+// The class's queries, and the separators realized with the bar.
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer)
 {
-    switch (h.when) {
-    case ON_RELEASE:
-        if (NqWordToInt(event) != NqOGM_GADGETUP) return;
-        break;
-    case ON_MIRROR_AXIS:
-        if (NqWordToInt(value) != NqSKA_AngleA && NqWordToInt(value) != NqSKA_AngleB) return;
-        break;
-    case ON_EVERY_EVENT: break;
+    if (is_query(method)) {
+        *answer = class_query(method, p1, p2, p3);
+        return true;
     }
-    if (h.on_layer) {
-        run_on_layer(d->layer, h.operation);
-        return;
-    }
-    if (h.method == NqSKTGM_CURRENTBINDING) {
-        // The field reports a press, and the release that ends a drag, as a step of 0: no
-        // binding set is chosen then. A step's choice is the set the field shows.
-        const NqINTGVAL *v = (const NqINTGVAL *)value;
-        if (!v || (v->relative && v->i == 0)) return;
-        NqINT shown = v->i;
-        if (v->relative) NqGetAttrs(widget, NqINTGA_Int, &shown, NqTAG_END);
-        value = NqIntToWord(shown);
-    }
-    s3util::run_on_prims(skel_reg.app, d->prims, h.operation, value);
+    if (method != NqWGM_REALIZE || (NqOBJ *)cl == obj) return false;
+    NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    NqSKELETONTOOLDATA *d = (NqSKELETONTOOLDATA *)NqCL_IADDR(cl, obj);
+    for (int i = 0; i < d->sepcount && i < NqSKTG_SEPARATORS; i++)
+        if (d->gad_separators[i]) NqSendMsgA3(d->gad_separators[i], NqWGM_REALIZE, NULL, NULL, NULL);
+    *answer = NqIntToWord(1);
+    return true;
 }
-
-// ---- dragged buttons ----
-
-struct DragRow {
-    int method;
-    int label;
-    bool on_layer;
-    const char *operation;
-    NqINT param;
-};
-
-const DragRow drag_rows[] = {
-    {NqPTGM_DELETESELECTED, T_MACRO_DELETE, false, "NqPrimDeletePoints", 0},
-    {NqSKTGM_USEMAPVOL, T_MACRO_SHOWMAPVOL, false, "NqSkelUseMapVolume", 0},
-    {NqSKTGM_RIGID, T_MACRO_RIGID, false, "NqSkelRigid", 1},
-    {NqSKTGM_ANCHOR, T_MACRO_ANCHOR, false, "NqSkelAnchor", 1},
-    {NqSKTGM_ATTACH, T_MACRO_ATTACH, false, "NqSkelAttach", 0},
-    {NqSKTGM_ANIMJOINTASIK, T_MACRO_IKJOINT, false, "NqSkelAnimJointAsIk", 0},
-    {NqSKTGM_ANIMJOINTASANGLE, T_MACRO_ANGLE, false, "NqSkelAnimJointAsAngle", 0},
-    {NqSKTGM_IK, T_MACRO_IK, true, "NqSkelInverseKinematics", 0},
-    {NqSKTGM_ADDPOINT, T_MACRO_ADDJOINT, true, "NqSkelAddPoint", 0},
-    {NqSKTGM_DUPMIR, T_MACRO_DUPMIR, false, "NqSkelDupMir", 0},
-    {NqSKTGM_FK, T_MACRO_FK, true, "NqSkelForwardKinematics", 0},
-    {NqSKTGM_SETNATIVE, T_MACRO_SETNATIVE, false, "NqSkelSetNative", 0},
-    {NqSKTGM_NEWBIND, T_NEWBIND, false, "NqSkelNewBind", 0},
-    {NqSKTGM_DELBIND, T_DELBIND, false, "NqSkelDelbind", 0},
-    {NqSKTGM_RESTORENATIVE, T_MACRO_RESTORENATIVE, false, "NqSkelRestoreNative", 0},
-    {NqSKTGM_LINKNEAREST, T_BINDNEAREST, false, "NqSkelLinkNearest", 0},
-    {NqSKTGM_LINKVOLUME, T_BINDBYVOLUME, false, "NqSkelLinkVolume", 0},
-    {NqSKTGM_UNLINK, T_UNBIND, false, "NqSkelUnlink", 0},
-};
-
-// The dragged button of `method` as a macro object named "Skeleton <label>"; its events are
-// recorded only while no macro of that name exists. A label or name that does not fit its 80
-// characters makes no macro rather than one under a cut name.
-void *drag(int method)
-{
-    const DragRow *row = nullptr;
-    for (const DragRow &r : drag_rows)
-        if (r.method == method) row = &r;
-    if (!row) return NULL;
-    return s3bar::drag_macro(skel_reg.app, text(row->label), text(T_MACRO_SKELETON), row->operation,
-                             row->on_layer ? s3bar::LAYER : s3bar::PRIMS, NqIntToWord(row->param));
-}
-
-} // namespace
-
-static void *skel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    if (is_query(method)) return class_query(method, p1, p2, p3);
-    static const std::vector<size_t> widgets = slots_where(true), follow_bar = slots_where(false);
-    void *answer;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, follow_bar, &answer)) {
-        if (method == NqRM_COPY && answer) data_of(cl, (NqOBJ *)answer)->sepcount = 0; // its separators are gone
-        return answer;
-    }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&skel_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops the tools of this class
-    }
-    NqSKELETONTOOLDATA *d = data_of(cl, obj);
-    if (const Handler *h = handler_of(method)) {
-        press(d, *h, p1, (NqOBJ *)p2, p3);
-        return obj;
-    }
-    switch (method) {
-    case NqRM_DELETE:
-        for (const Mapped &m : widgets_of(d)) s3util::unmap(obj, m.widget, m.method);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
-    case NqWGM_REALIZE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        for (int i = 0; i < d->sepcount; i++) NqSendMsgA3(d->gad_separators[i], NqWGM_REALIZE, NULL, NULL, NULL);
-        return NqIntToWord(1);
-    case NqPTGM_NEEDSUPDATE:
-        if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
-
-namespace {
 
 // A tool of skeletons in the base's install table.
 struct Tool {
@@ -765,10 +560,10 @@ struct Tool {
     NqINT query_id;
 };
 
-void install(const Tool &t)
+void install(NqCLASSREG *reg, const Tool &t)
 {
     NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_SKELETON),
-                    (void *)text(t.label), NqPTGA_ExtensionMethod, t.operation,
+                    (void *)NqClassRegText(reg, t.label), NqPTGA_ExtensionMethod, t.operation,
                     t.on_layer ? NqPTGA_ExtensionTarget : NqTAG_IGNORE, NqIntToWord(NqPTGT_CURRENTLAYER),
                     NqPTGA_QueryObject, t.query_object, NqPTGA_QueryMethod, NqIntToWord(t.query_method), NqPTGA_QueryId,
                     NqIntToWord(t.query_id), NqTAG_END);
@@ -777,12 +572,12 @@ void install(const Tool &t)
 void add(NqCLID clid, const char *name, NqEXTENSIONMETHODFUNC f) { NqClassAddExtensionMethod(clid, (char *)name, f); }
 
 // The operations, added to the layer classes, and the tools of skeletons.
-void add_operations_and_tools()
+void add_operations_and_tools(NqCLASSREG *reg)
 {
     NqCLASS *base = NqClassFind(NqCLID_PRIMTOOLGADGET);
-    NqCLASS *self = skel_reg.cl;
-    auto tool = [base](const Tool &t) {
-        if (base) install(t);
+    NqCLASS *self = reg->cl;
+    auto tool = [base, reg](const Tool &t) {
+        if (base) install(reg, t);
     };
     tool({T_DELETEPOINTS, "NqPrimDeletePoints", false, base, NqPTGCM_QUERYDELETE, NqSKTGA_QueryDelJointsId});
     add(NqCLID_PRIMLAYER, "NqSkelAnchor", skelops::anchor);
@@ -827,29 +622,43 @@ void add_operations_and_tools()
     add(NqCLID_PRIMLAYER, "NqSkelUnlink", skelops::unlink);
 }
 
+// The mirror menu's texts, the operations and the tools of skeletons.
+void installed(NqAPP *app, s3bar::Bar *bar)
+{
+    skel_app = app;
+    fill_mirror_menu(&bar->reg);
+    add_operations_and_tools(&bar->reg);
+}
+
+const s3bar::Layout layout = {offsetof(NqSKELETONTOOLDATA, window), offsetof(NqSKELETONTOOLDATA, packer),
+                              offsetof(NqSKELETONTOOLDATA, layer), offsetof(NqSKELETONTOOLDATA, prims)};
+
+s3bar::Bar skel_bar = [] {
+    s3bar::Bar b = s3bar::record_bar<NqSKELETONTOOLDATA>("s3skel", NqCLID_SKELETONTOOLGADGET, NqCLID_SKELETON, rows,
+                                                         texts, &layout, watched, s3bar::count_of(watched));
+    b.macro_prefix = T_MACRO_SKELETON;
+    b.own = own;
+    b.refresh = refresh;
+    b.made = made;
+    b.copied = copied;
+    b.creation_tags = creation_tags;
+    b.superclass = NqCLID_CONSTRUCTORTOOLGADGET;
+    b.register_super = NqRegisterConstructorToolGadgetClass;
+    b.own_drags_only = true;
+    b.after_register = installed;
+    return b;
+}();
+
 } // namespace
 
 int NqRegisterSkeletonToolGadgetClass(NqAPP *app)
 {
-    if (skel_reg.cl) return 1;
+    if (skel_bar.reg.cl) return 1;
     // The integer field is the host's; the constructor bar is this class's base.
     if (!NqClassFind(NqCLID_INTGADGET) || !NqRegisterConstructorToolGadgetClass(app) || !NqRegisterSkeletonClass(app) ||
         !NqRegisterIaSkeletonSpecificClass(app) || !NqRegisterIaVolumeRadiusClass(app))
         return 0;
-    static const NqCLASSDEF def = {NqCLID_CONSTRUCTORTOOLGADGET,
-                                   NqCLID_SKELETONTOOLGADGET,
-                                   skel_dispatch,
-                                   (int)sizeof(NqSKELETONTOOLDATA),
-                                   "s3skel",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &skel_reg)) return 0;
-    fill_mirror_menu();
-    add_operations_and_tools();
-    return 1;
+    return s3bar::register_bar(app, &skel_bar);
 }
 
 namespace {

@@ -460,8 +460,9 @@ int point_value(NqSKELMAPTOOLDATA *d, NqLIST *nodes, int what, NqFLOAT *value)
 const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims)};
 
 // A copy has no drag under way and scratch arrays of its own (had when it first reads a selection).
-void forget_scratch(NqSKELMAPTOOLDATA *c)
+void forget_scratch(void *copy)
 {
+    NqSKELMAPTOOLDATA *c = (NqSKELMAPTOOLDATA *)copy;
     c->undo_active = 0;
     c->skelobj = c->targetobj = NULL;
     c->skelcount = c->targetcount = 0;
@@ -603,10 +604,8 @@ const NqINT watched[] = {NqSKM_BINDSELECTED,          NqSKM_UNBINDSELECTED,     
                          NqSKM_SETFIDELITYTOSELECTED, NqSKM_SETWEIGHTTOSELECTED, NqSKM_BINDSKELETONBYVOLUME,
                          NqSKM_BINDSKELETONNEAREST,   NqSKM_UNBINDSKELETON};
 
-extern s3bar::Bar skelmap_bar;
-
-// The queries and the activity of the class; a copy of a bar has scratch arrays of its own.
-bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer)
+// The queries and the activity of the class.
+bool own(NqCLASS *, NqOBJ *, int method, void *p1, void *, void *p3, void **answer)
 {
     if (is_query(method)) {
         *answer = mixes((NqLIST *)p3, NqCLID_SKELETON);
@@ -616,11 +615,7 @@ bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void
         *answer = is_active((NqCLID)NqWordToInt(p1), (NqOBJ *)p3);
         return true;
     }
-    if (method != NqRM_COPY) return false;
-    s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, s3bar::widget_slots(&skelmap_bar),
-                        s3bar::stated_slots(&skelmap_bar), answer, s3bar::table_of(&skelmap_bar));
-    if (*answer) forget_scratch((NqSKELMAPTOOLDATA *)NqCL_IADDR(cl, (NqOBJ *)*answer));
-    return true;
+    return false;
 }
 
 // The six operations of the primitive layer, four of them tools of primitives.
@@ -659,6 +654,7 @@ s3bar::Bar skelmap_bar = [] {
     b.refresh = refresh;
     b.release = release;
     b.made = made;
+    b.copied = forget_scratch;
     b.own_drags_only = true;
     b.after_register = installed;
     return b;
