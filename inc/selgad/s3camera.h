@@ -43,7 +43,7 @@ NQ_EXTERN_C_BEGIN
 /* Instance data. The widgets belong to the window; the bar keeps plain pointers. */
 typedef struct nqcameratooldata {
     NqOBJ *window;
-    NqOBJ *packer; /* the base's, not referenced */
+    NqOBJ *packer; /* the base's, referenced while the bar lives */
     NqOBJ *gad_emode;
     NqOBJ *gad_backdrop, *gad_current;
     NqOBJ *gad_flashlight;

@@ -76,7 +76,7 @@ NQ_EXTERN_C_BEGIN
    button is the base's (NqPRIMTOOLDATA). */
 typedef struct nqs3skidata {
     NqOBJ *window;
-    NqOBJ *packer; /* the base's; not referenced here */
+    NqOBJ *packer; /* the base's, referenced while the bar lives */
     NqOBJ *prims;
     NqOBJ *gad_mapvol;
     NqOBJ *gad_rigid;

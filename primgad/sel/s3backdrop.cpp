@@ -32,34 +32,7 @@ const char HELP_URL[] = "models/geometrics/primitives/backdropobject";
 const NqINT watched[] = {
     0, NqCBACKDROPA_Distance, (NqINT)NqPRIMA_Illumination, NqPRIMA_Points, NqPRIMA_Matrix, NqRM_TRANSFORM};
 
-// A field's change, written to every selected backdrop.
-void *value_changed(void *rec, NqINT attribute, int type, void *event, void *value)
-{
-    NqBACKDROPTOOLDATA *d = (NqBACKDROPTOOLDATA *)rec;
-    if (d->prims)
-        NqSetModelAttributeFromGadgetEvent(NULL, d->prims, NULL, attribute, value, type, NqWordToInt(event), 1,
-                                           &d->undo_active);
-    return NULL;
-}
-
-void *distance_changed(NqOBJ *obj, void *rec, void *p1, void *p3)
-{
-    value_changed(rec, NqCBACKDROPA_Distance, NqMCTP_FLOAT, p1, p3);
-    return obj;
-}
-
-void *illumination_changed(NqOBJ *obj, void *rec, void *p1, void *p3)
-{
-    value_changed(rec, NqPRIMA_Illumination, NqMCTP_COLOR3, p1, p3);
-    return obj;
-}
-
-void refresh(NqOBJ *, void *rec, NqOBJ *list)
-{
-    NqBACKDROPTOOLDATA *d = (NqBACKDROPTOOLDATA *)rec;
-    NqOWuSetFloatGad(list, d->gad_dist, NqCBACKDROPA_Distance);
-    NqOWuSetColor3Gad(list, d->gad_illum, NqPRIMA_Illumination);
-}
+using s3util::write_event;
 
 // A bar closed in the middle of a drag closes the drag's undo step.
 void release(NqOBJ *, void *rec)
@@ -93,14 +66,16 @@ const s3bar::Row rows[] = {
         .made_with(distance_tags)
         .converting(NqFLGA_UnitConverter)
         .packed_with(NqPAPF_FILLX | NqPAPF_FILLY)
-        .handled_by(distance_changed)
+        .shown_with(s3util::show_float<NqCBACKDROPA_Distance>)
+        .handled_by(write_event<NqBACKDROPTOOLDATA, NqCBACKDROPA_Distance, NqMCTP_FLOAT>)
         .own_state()
         .kept_at(AT(gad_dist)),
     s3bar::widget_row(NqBDTGM_ILLUMINATION, NqCLID_COLORGADGET, T_ILLUMINATION)
         .help_at(HELP_URL)
         .made_with(illumination_tags)
         .converting(NqCOLGDA_UnitConverter)
-        .handled_by(illumination_changed)
+        .shown_with(s3util::show_color3<(NqINT)NqPRIMA_Illumination>)
+        .handled_by(write_event<NqBACKDROPTOOLDATA, (NqINT)NqPRIMA_Illumination, NqMCTP_COLOR3>)
         .own_state()
         .kept_at(AT(gad_illum)),
 };
@@ -110,7 +85,6 @@ s3bar::Bar backdrop_bar = [] {
     s3bar::Bar b = s3bar::record_bar<NqBACKDROPTOOLDATA>("s3backdrop", NqCLID_BACKDROPTOOLGADGET, 0, rows, texts,
                                                          &layout, watched, s3bar::count_of(watched));
     b.own = own;
-    b.refresh = refresh;
     b.release = release;
     return b;
 }();

@@ -229,6 +229,21 @@ const NqTAG flash_tags[] = {{NqCOLGDA_AlphaEnabled, NqIntToWord(0)}, {}};
 #define AT(field) offsetof(NqCAMERATOOLDATA, field)
 const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
 
+// A value field of `attribute` mapped to `method`, filling the bar.
+template <int method, NqINT attribute>
+constexpr s3bar::Row float_field(int label, const NqTAG *tags, size_t slot)
+{
+    return s3bar::widget_row(method, NqCLID_FLOATGADGET, label)
+        .help_at(HELP_URL)
+        .made_with(tags)
+        .converting(NqFLGA_UnitConverter)
+        .packed_with(NqPAPF_FILLX | NqPAPF_FILLY)
+        .shown_with(s3util::show_float<attribute>)
+        .handled_by(write_event<NqCAMERATOOLDATA, attribute, NqMCTP_FLOAT>)
+        .own_state()
+        .kept_at(slot);
+}
+
 // Only the Backdrop button takes the bar's disabled and conflict states (the rest stays
 // usable). The fields and the colour take the layer's unit converter; each writes its attribute
 // into every selected camera.
@@ -263,33 +278,10 @@ const s3bar::Row rows[] = {
         .handled_by(write_event<NqCAMERATOOLDATA, NqCAMA_Flash, NqMCTP_COLOR3>)
         .own_state()
         .kept_at(AT(gad_flashlight)),
-    s3bar::widget_row(NqCAMTGM_FOCALLENGTH, NqCLID_FLOATGADGET, T_FOCAL_LENGTH)
-        .help_at(HELP_URL)
-        .made_with(focal_tags)
-        .converting(NqFLGA_UnitConverter)
-        .packed_with(NqPAPF_FILLX | NqPAPF_FILLY)
-        .shown_with(s3util::show_float<NqCAMA_FocalLength>)
-        .handled_by(write_event<NqCAMERATOOLDATA, NqCAMA_FocalLength, NqMCTP_FLOAT>)
-        .own_state()
-        .kept_at(AT(gad_focallength)),
-    s3bar::widget_row(NqCAMTGM_FOCUSINGDISTANCE, NqCLID_FLOATGADGET, T_FOCUSING_DISTANCE)
-        .help_at(HELP_URL)
-        .made_with(distance_tags)
-        .converting(NqFLGA_UnitConverter)
-        .packed_with(NqPAPF_FILLX | NqPAPF_FILLY)
-        .shown_with(s3util::show_float<NqCAMA_FocusingDistance>)
-        .handled_by(write_event<NqCAMERATOOLDATA, NqCAMA_FocusingDistance, NqMCTP_FLOAT>)
-        .own_state()
-        .kept_at(AT(gad_focusingdistance)),
-    s3bar::widget_row(NqCAMTGM_ASPECTRATIO, NqCLID_FLOATGADGET, T_ASPECT)
-        .help_at(HELP_URL)
-        .made_with(aspect_tags)
-        .converting(NqFLGA_UnitConverter)
-        .packed_with(NqPAPF_FILLX | NqPAPF_FILLY)
-        .shown_with(s3util::show_float<NqCAMA_AspectRatio>)
-        .handled_by(write_event<NqCAMERATOOLDATA, NqCAMA_AspectRatio, NqMCTP_FLOAT>)
-        .own_state()
-        .kept_at(AT(gad_aspectratio)),
+    float_field<NqCAMTGM_FOCALLENGTH, NqCAMA_FocalLength>(T_FOCAL_LENGTH, focal_tags, AT(gad_focallength)),
+    float_field<NqCAMTGM_FOCUSINGDISTANCE, NqCAMA_FocusingDistance>(T_FOCUSING_DISTANCE, distance_tags,
+                                                                    AT(gad_focusingdistance)),
+    float_field<NqCAMTGM_ASPECTRATIO, NqCAMA_AspectRatio>(T_ASPECT, aspect_tags, AT(gad_aspectratio)),
 };
 #undef AT
 

@@ -219,6 +219,19 @@ const NqTAG count_range[] = {{NqINTGA_Min, NqIntToWord(1)}, {NqINTGA_Max, NqIntT
 #define AT(field) offsetof(NqPHMAPTOOLDATA, field)
 const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
 
+// A count of `attribute` from 1 to 1000 mapped to `method`.
+template <int method, NqINT attribute>
+constexpr s3bar::Row count_field(int label, int tip, size_t slot)
+{
+    return s3bar::widget_row(method, NqCLID_INTGADGET, label, tip)
+        .help_at(HELP_URL)
+        .made_with(count_range)
+        .shown_with(s3util::show_int<attribute, NqINTGA_Int>)
+        .handled_by(value_changed<method>)
+        .own_state()
+        .kept_at(slot);
+}
+
 // None of the widgets takes the bar's disabled and conflict states. The count only shows; the
 // lookup radius, Add and the radius estimation have no widget here and serve other senders.
 const s3bar::Row rows[] = {
@@ -236,20 +249,8 @@ const s3bar::Row rows[] = {
         .handled_by(value_changed<NqPHMAPTGM_SETINTENSITY>)
         .own_state()
         .kept_at(AT(lightintensity)),
-    s3bar::widget_row(NqPHMAPTGM_SAMPLING, NqCLID_INTGADGET, T_SAMPLING, T_SAMPLING_TIP)
-        .help_at(HELP_URL)
-        .made_with(count_range)
-        .shown_with(s3util::show_int<NqPHOA_Sampling, NqINTGA_Int>)
-        .handled_by(value_changed<NqPHMAPTGM_SAMPLING>)
-        .own_state()
-        .kept_at(AT(quality)),
-    s3bar::widget_row(NqPHMAPTGM_STEP, NqCLID_INTGADGET, T_WIRE, T_WIRE_TIP)
-        .help_at(HELP_URL)
-        .made_with(count_range)
-        .shown_with(s3util::show_int<NqPHOA_Stepping, NqINTGA_Int>)
-        .handled_by(value_changed<NqPHMAPTGM_STEP>)
-        .own_state()
-        .kept_at(AT(gad_step)),
+    count_field<NqPHMAPTGM_SAMPLING, NqPHOA_Sampling>(T_SAMPLING, T_SAMPLING_TIP, AT(quality)),
+    count_field<NqPHMAPTGM_STEP, NqPHOA_Stepping>(T_WIRE, T_WIRE_TIP, AT(gad_step)),
     s3bar::button(NqPHMAPTGM_FILTER, T_FILTER, T_FILTER_TIP)
         .showing(&ftphotons_bits)
         .help_at(HELP_URL)

@@ -548,55 +548,45 @@ const NqTAG field_tags[] = {{NqFLGA_UseScaleCanvas, NqIntToWord(1)}, {}};
 // takes the bar's disabled and conflict states. A button's release records (and so runs) lock,
 // its operation and release; Bind and Unbind are dragged as the macro named by their label
 // twice. The two fields stand one above the other in a column of their own.
+constexpr s3bar::Row pair_button(int method, int label, int tip, const IconData *icon, const char *extmethod, int query,
+                                 size_t slot)
+{
+    return s3bar::button(method, label, tip)
+        .showing(icon)
+        .help_at(HELP_URL)
+        .on_prims(extmethod)
+        .asking(query)
+        .self_checked()
+        .kept_at(slot);
+}
+template <const char *extmethod>
+constexpr s3bar::Row pair_field(int method, int label, int tip, int query, size_t slot)
+{
+    return s3bar::widget_row(method, NqCLID_FLOATGADGET, label, tip)
+        .help_at(HELP_URL)
+        .made_with(field_tags)
+        .stacked_in_column()
+        .anchored_at(9)
+        .asking(query)
+        .handled_by(field_changed<extmethod>)
+        .kept_at(slot);
+}
+
 const s3bar::Row rows[] = {
-    s3bar::button(NqSKELMAPTGM_BIND, T_BIND, T_BIND_TIP)
-        .showing(&attach_icon)
-        .help_at(HELP_URL)
-        .on_prims(EMTH_BIND)
-        .dragged_as(T_BIND)
-        .asking(NqSKELMAPTGCM_QUERYBIND)
-        .self_checked()
-        .kept_at(AT(gBind)),
-    s3bar::button(NqSKELMAPTGM_UNBIND, T_UNBIND, T_UNBIND_TIP)
-        .showing(&detach_icon)
-        .help_at(HELP_URL)
-        .on_prims(EMTH_UNBIND)
-        .dragged_as(T_UNBIND)
-        .asking(NqSKELMAPTGCM_QUERYUNBIND)
-        .self_checked()
-        .kept_at(AT(gUnBind)),
-    s3bar::button(NqSKELMAPTGM_SELECT, T_SELECT, T_SELECT_TIP)
-        .showing(&select_icon)
-        .help_at(HELP_URL)
-        .on_prims(EMTH_SELECT)
-        .drag_sourced()
-        .asking(NqSKELMAPTGCM_QUERYSELECT)
-        .self_checked()
-        .kept_at(AT(gSelect)),
-    s3bar::button(NqSKELMAPTGM_DESELECT, T_DESELECT, T_DESELECT_TIP)
-        .showing(&deselect_icon)
-        .help_at(HELP_URL)
-        .on_prims(EMTH_DESELECT)
-        .drag_sourced()
-        .asking(NqSKELMAPTGCM_QUERYDESELECT)
-        .self_checked()
-        .kept_at(AT(gDeselect)),
-    s3bar::widget_row(NqSKELMAPTGM_FIDELITY, NqCLID_FLOATGADGET, T_FIDELITY, T_FIDELITY_TIP)
-        .help_at(HELP_URL)
-        .made_with(field_tags)
-        .stacked_in_column()
-        .anchored_at(9)
-        .asking(NqSKELMAPTGCM_QUERYFIDELITY)
-        .handled_by(field_changed<EMTH_FIDELITY>)
-        .kept_at(AT(gFidelity)),
-    s3bar::widget_row(NqSKELMAPTGM_WEIGHT, NqCLID_FLOATGADGET, T_WEIGHT, T_WEIGHT_TIP)
-        .help_at(HELP_URL)
-        .made_with(field_tags)
-        .stacked_in_column()
-        .anchored_at(9)
-        .asking(NqSKELMAPTGCM_QUERYWEIGHT)
-        .handled_by(field_changed<EMTH_WEIGHT>)
-        .kept_at(AT(gWeight)),
+    pair_button(NqSKELMAPTGM_BIND, T_BIND, T_BIND_TIP, &attach_icon, EMTH_BIND, NqSKELMAPTGCM_QUERYBIND, AT(gBind))
+        .dragged_as(T_BIND),
+    pair_button(NqSKELMAPTGM_UNBIND, T_UNBIND, T_UNBIND_TIP, &detach_icon, EMTH_UNBIND, NqSKELMAPTGCM_QUERYUNBIND,
+                AT(gUnBind))
+        .dragged_as(T_UNBIND),
+    pair_button(NqSKELMAPTGM_SELECT, T_SELECT, T_SELECT_TIP, &select_icon, EMTH_SELECT, NqSKELMAPTGCM_QUERYSELECT,
+                AT(gSelect))
+        .drag_sourced(),
+    pair_button(NqSKELMAPTGM_DESELECT, T_DESELECT, T_DESELECT_TIP, &deselect_icon, EMTH_DESELECT,
+                NqSKELMAPTGCM_QUERYDESELECT, AT(gDeselect))
+        .drag_sourced(),
+    pair_field<EMTH_FIDELITY>(NqSKELMAPTGM_FIDELITY, T_FIDELITY, T_FIDELITY_TIP, NqSKELMAPTGCM_QUERYFIDELITY,
+                              AT(gFidelity)),
+    pair_field<EMTH_WEIGHT>(NqSKELMAPTGM_WEIGHT, T_WEIGHT, T_WEIGHT_TIP, NqSKELMAPTGCM_QUERYWEIGHT, AT(gWeight)),
 };
 #undef AT
 
