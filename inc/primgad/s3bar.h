@@ -38,12 +38,14 @@
 // only when a rule over the bar's record and creation tags holds (made_when), a widget keeping
 // its own disabled and conflict state (own_state), an interactor class asked when the row runs
 // (starting_now), a row whose changes the class answers itself (handled_by), a dragged macro
-// recording a parameter of its own (recording). A bar keeping attributes of its own lists
-// their rows (Bar::attrs). A bar below
+// recording a parameter of its own (recording), a widget showing its attribute in a tag of its
+// own (shown_in). A bar keeping attributes of its own lists their rows (Bar::attrs); a bar
+// handing its superclass creation tags of its own (Bar::creation_tags) or packing its widgets
+// in another order than it makes them (Bar::pack_order) says so. A bar below
 // another bar of the scheme names its superclass (Bar::superclass); its class's special methods
 // are Bar::own, refresh and release (the level, constructor and point-group bars are examples);
 // what it keeps beside its widgets is made with them (Bar::made) and forgotten by a copy
-// (Bar::copied), and a setting of its superclass it fixes is a creation tag (Bar::creation_tags).
+// (Bar::copied).
 // Rows may stand stacked in a column of their own (stacked_in_column) and be inserted with an
 // anchor (anchored_at); a separator kept in the bar's record is the bar's own (kept_at).
 // A bar that keeps its own dispatcher answers its attributes through handle_attrs (with
@@ -216,8 +218,8 @@ struct Row {
     intptr_t (*param_now)() = NULL;
     // The catalogue text of the dragged macro name's first word; -1: the bar's prefix.
     int macro_prefix = -1;
-    // INTERACTOR: with a layer, the bar refreshes (NqRM_UPDATE) after the start, whether an
-    // interactor was made or not.
+    // The bar refreshes (NqRM_UPDATE) after a run: INTERACTOR with a layer, after the start
+    // whether an interactor was made or not; the other targets with the layer they run on.
     bool refresh_after = false;
 
     // ---- selectors, written attributes, base buttons and the rules of the rows ----
@@ -268,6 +270,9 @@ struct Row {
     // NqPA_Anchor of the widget's insertion, with Row::pack_flags when it has some; -1: as the
     // kind and the bar's orientation say.
     int anchor = -1;
+    // The widget's attribute that shows Row::attribute of the selection (a check box's
+    // NqGCBA_Checked, a cycle's NqMXGA_Active); 0: as the row's kind shows it.
+    NqINT shown_as = 0;
 
     // The rows made only when asked; widgets keeping their own state; the dragged macro's
     // parameter.
@@ -332,7 +337,8 @@ struct Row {
     {
         return with([](Row &r) { r.atomary = true; });
     }
-    // INTERACTOR: what runs with the interactor started; the bar refreshes after the start.
+    // INTERACTOR: what runs with the interactor started. The bar refreshes after the run (the
+    // start).
     constexpr Row after_start(void (*f)(NqAPP *, NqOBJ *)) const
     {
         return with([&](Row &r) { r.started = f; });
@@ -476,6 +482,11 @@ struct Row {
     constexpr Row anchored_at(int a) const
     {
         return with([&](Row &r) { r.anchor = a; });
+    }
+    // The widget shows Row::attribute of the selection in its attribute `tag`.
+    constexpr Row shown_in(NqINT tag) const
+    {
+        return with([&](Row &r) { r.shown_as = tag; });
     }
 
   private:
@@ -628,9 +639,16 @@ struct Bar {
     void (*made)(void *rec) = NULL;
     // What a copy forgets beyond the widgets (what the original keeps for itself); NULL: nothing.
     void (*copied)(void *copy) = NULL;
-    // Creation tags put before the caller's (a setting of a superclass of the scheme the bar
-    // fixes: the first occurrence of a tag counts), ended; NULL: none.
+
+    // ---- the creation ----
+    // The tags the creation hands the superclass ahead of the caller's, ended by NqTAG_END (a
+    // mode of the bar above, the base's buttons the bar shows; an empty list leaves the base's
+    // buttons to the caller's tags); NULL: the base's buttons as `base_buttons` says.
     const NqTAG *creation_tags = NULL;
+    // The rows' widgets are all made first, in row order, and then inserted into the packer in
+    // this order (row indices, each row once; a separator row adds its separator in its place;
+    // such a bar stacks no rows in columns); NULL: each widget is inserted as it is made.
+    const int *pack_order = NULL;
 };
 
 // The number of entries of an array.
@@ -956,8 +974,9 @@ struct SheetField {
 };
 bool enlist_sheet(NqCLID owner, NqCLID model, std::vector<SheetField> fields);
 void delist_sheet(NqCLID owner);
-// The Sheet of `bar`'s FIELD rows.
-bool enlist_rows_sheet(const Bar *bar);
+// The Sheet of `bar`'s FIELD rows, then the fields `after` (its other rows that show
+// attributes).
+bool enlist_rows_sheet(const Bar *bar, std::vector<SheetField> after = {});
 
 // ---- buttons standing for one of several rows ----
 

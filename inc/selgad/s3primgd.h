@@ -93,7 +93,8 @@ typedef struct nqtoolbinding {
 
 int NqRegisterPrimToolGadgetClass(NqAPP *app);
 
-/* A 24 x 24 icon button of a tool bar, mapped to `method` of `gadget` and packed into `packer`. */
+/* A 24 x 24 icon button of a tool bar, mapped to `method` of `gadget` and packed into `packer`
+ * (NULL: not packed). */
 NqOBJ *NqNewPrimgadButton(NqOBJ *gadget, NqOBJ *window, NqOBJ *packer, void *icon_data, int width, int height,
                           int depth, char *label, char *tooltip, int method);
 /* The same with a pop-up menu made from `menu` (NULL: none). */

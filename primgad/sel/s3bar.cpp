@@ -116,21 +116,22 @@ void take_units(const Bar *bar, void *rec, NqTAG *tags)
     if (bar->field_units) set_field_units(bar, rec, converter);
 }
 
-// The bar's creation tags before the caller's (the first occurrence of a tag counts).
-std::vector<NqTAG> tags_before(const NqTAG *own, NqTAG *tags)
+// The creation through the superclass: the bar's own creation tags ahead of the caller's, else
+// the base's buttons as the bar says.
+NqOBJ *create_through_super(const Bar *bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    std::vector<NqTAG> out;
-    for (const NqTAG *t = own; t && t->ident != NqTAG_END; t++) out.push_back(*t);
-    out.push_back({tags ? NqTAG_MORE : NqTAG_END, tags});
-    return out;
+    if (!bar || !bar->creation_tags)
+        return create_base(cl, obj, p1, p2, tags, !bar || bar->base_buttons, bar ? table_of(bar) : bar_class());
+    std::vector<NqTAG> up;
+    for (const NqTAG *t = bar->creation_tags; t->ident != NqTAG_END; t++) up.push_back(*t);
+    up.push_back({tags ? NqTAG_MORE : NqTAG_END, tags});
+    return (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, up.data(), table_of(bar));
 }
 
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *caller_tags)
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     const Bar *bar = bar_of(cl);
-    std::vector<NqTAG> up = tags_before(bar ? bar->creation_tags : NULL, caller_tags);
-    NqTAG *tags = bar && bar->creation_tags ? up.data() : caller_tags;
-    NqOBJ *o = create_base(cl, obj, p1, p2, tags, !bar || bar->base_buttons, bar ? table_of(bar) : bar_class());
+    NqOBJ *o = create_through_super(bar, cl, obj, p1, p2, tags);
     if (!o || !bar) return o;
     void *rec = NqCL_IADDR(cl, o);
     obj_at(rec, layout_of(bar).window) = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
@@ -213,20 +214,29 @@ bool shows_attribute(const Row &r)
     return r.attribute && (r.kind == TOGGLE || r.kind == STICKY || r.kind == SELECTOR);
 }
 
-// The Sheet of a bar: the references of its rows that show attributes, else its FIELD rows.
+// A row of a widget of its own class showing an attribute in a tag it names (a cycle).
+bool shows_in_widget(const Row &r) { return r.attribute && r.kind == WIDGET && r.shown_as; }
+
+// The Sheet of a bar: its FIELD rows, then the references of its rows that show attributes.
 void enlist_bar_sheet(const Bar *bar)
 {
     std::vector<SheetField> fields;
+    bool field_rows = false;
     for (int i = 0; i < bar->row_count; i++) {
         const Row &r = bar->rows[i];
-        if (!shows_attribute(r)) continue;
+        field_rows = field_rows || is_field(r);
+        if (!shows_attribute(r) && !shows_in_widget(r)) continue;
         const bool choice = r.kind == SELECTOR;
-        fields.push_back({fieldref::ref(choice ? fieldref::Kind::RADIO : fieldref::Kind::CHECK, r.attribute, r.label,
-                                        r.tip, r.method),
-                          choice && r.entries ? r.entries->count : -1});
+        const fieldref::Kind kind = choice                                               ? fieldref::Kind::RADIO
+                                    : r.kind == WIDGET && r.widget_class == NqCLID_CYCLE ? fieldref::Kind::CYCLE
+                                                                                         : fieldref::Kind::CHECK;
+        fields.push_back(
+            {fieldref::ref(kind, r.attribute, r.label, r.tip, r.method), choice && r.entries ? r.entries->count : -1});
+        if (r.kind == WIDGET) fields.back().ref.widget = r.widget_class;
+        fields.back().ref.clid = bar->model; // 0: the Sheet's model
     }
-    if (fields.empty())
-        enlist_rows_sheet(bar);
+    if (fields.empty() || field_rows)
+        enlist_rows_sheet(bar, std::move(fields));
     else
         enlist_sheet(bar->clid, bar->model ? bar->model : bar->object_class, std::move(fields));
 }
@@ -492,7 +502,7 @@ NqOBJ *icon_button(NqOBJ *obj, NqOBJ *window, NqOBJ *packer, const Bar *bar, con
     NqSendMsgA(icon, NqRM_UNREF, NULL);
     if (!w) return NULL;
     NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
-    NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
+    if (packer) NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
     return w;
 }
 
@@ -551,6 +561,16 @@ NqOBJ *create_shown(const Bar *bar, NqOBJ *obj, NqOBJ *window, const Row &r)
     return w;
 }
 
+// A row's widget inserted into `packer`: as its row's anchor or pack flags say, else as its
+// kind is (a button with pack flags 7, a field filling, the others without parameters).
+void place(NqOBJ *obj, NqOBJ *packer, NqOBJ *w, const Row &r)
+{
+    Row as = r;
+    if (!as.anchored && as.pack_flags < 0)
+        as.pack_flags = as.kind == BUTTON || as.kind == STICKY ? 7 : is_field(as) ? NqPAPF_FILLX | NqPAPF_FILLY : -1;
+    insert(obj, packer, w, as);
+}
+
 // The help and drag of a row's widget.
 void give_help_and_drag(NqOBJ *obj, NqOBJ *w, const Row &r)
 {
@@ -574,16 +594,17 @@ bool base_row(const Bar *bar, NqOBJ *obj, const Row &r)
 
 namespace {
 
-// Row i's widget, inserted into `into` (NULL: the bar's packer).
-bool make_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags, NqOBJ *into)
+// Row `i`'s widget made (mapped, given its help and drag) and inserted into `packer`, the
+// separator and base button rows made too. With `packer` NULL the widget waits for pack_row().
+bool make_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags, NqOBJ *packer)
 {
     const Layout &at = layout_of(bar);
-    NqOBJ *window = obj_at(rec, at.window), *packer = into ? into : obj_at(rec, at.packer);
+    NqOBJ *window = obj_at(rec, at.window);
     const Row &r = bar->rows[i];
     if (r.present && !r.present(rec, tags)) return true;
-    if (r.kind == BASE_BUTTON) return base_row(bar, obj, r);
-    if (r.kind == SEPARATOR && r.slot == NO_SLOT) {
-        add_separator(obj, packer, window);
+    if (r.kind == BASE_BUTTON) return !packer || base_row(bar, obj, r);
+    if (r.kind == SEPARATOR && (!packer || r.slot == NO_SLOT)) {
+        if (packer) add_separator(obj, packer, window);
         return true;
     }
     if (r.kind == SEPARATOR) {
@@ -601,7 +622,7 @@ bool make_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags, NqOBJ *
     NqOBJ *w = NULL;
     if (r.kind == SELECTOR || r.kind == DISPLAY || r.kind == WIDGET) {
         if (!(w = create_shown(bar, obj, window, r))) return false;
-        insert(obj, packer, w, r);
+        if (packer) insert(obj, packer, w, r);
     } else if (r.kind == BUTTON || r.kind == STICKY) {
         w = NqNewPrimgadButtonEx(obj, window, packer, (void *)r.icon, 24, 24, 8, (char *)text(bar, r.label),
                                  (char *)text(bar, r.tip), r.method, (NqNewMenu *)r.menu);
@@ -613,7 +634,7 @@ bool make_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags, NqOBJ *
         w = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
                                     r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqTAG_END);
         if (!w) return false;
-        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
+        if (packer) NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
         NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
     } else if (is_field(r)) {
         // The field reports its press, which opens the undo step of its drag; the record's unit
@@ -634,19 +655,38 @@ bool make_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags, NqOBJ *
                                     r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqGA_ReportGadgetDown,
                                     NqIntToWord(1), NqTAG_MORE, tags.data());
         if (!w) return false;
-        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY),
-                  NqTAG_END);
+        if (packer) place(obj, packer, w, r);
         NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
     } else {
         return true;
     }
     *slot = w;
     give_help_and_drag(obj, w, r);
+    if (packer && r.separator_after) add_separator(obj, packer, window);
+    return true;
+}
+
+// Row `i` in its place in the packer after make_row() made it without packing.
+bool pack_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags)
+{
+    const Layout &at = layout_of(bar);
+    NqOBJ *window = obj_at(rec, at.window), *packer = obj_at(rec, at.packer);
+    const Row &r = bar->rows[i];
+    if (r.present && !r.present(rec, tags)) return true;
+    if (r.kind == BASE_BUTTON || r.kind == SEPARATOR) return make_row(bar, obj, rec, i, tags, packer);
+    NqOBJ *w = widget_of(bar, rec, i);
+    if (!w) return true;
+    place(obj, packer, w, r);
     if (r.separator_after) add_separator(obj, packer, window);
     return true;
 }
 
 } // namespace
+
+bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags)
+{
+    return make_row(bar, obj, rec, i, tags, obj_at(rec, layout_of(bar).packer));
+}
 
 Given given_to_row(NqCLID model, const Row &row)
 {
@@ -673,17 +713,13 @@ Given given_to_row(NqCLID model, const Row &row)
     return g;
 }
 
-bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags)
-{
-    return make_row(bar, obj, rec, i, tags, NULL);
-}
-
 // A column of stacked rows goes into the bar's packer after its last row's widget; one left
 // unfinished by a failed creation goes before the rows' widgets do.
 bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec),
                        NqTAG *tags)
 {
     NqOBJ *packer = obj_at(rec, layout_of(bar).packer), *column = NULL;
+    const bool packing = !bar->pack_order; // a bar packing in its own order stacks no rows
     for (int i = 0; i < bar->row_count; i++) {
         const Row &r = bar->rows[i];
         if (keep && !keep(r, rec)) continue;
@@ -691,15 +727,20 @@ bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const
             NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, column, NqTAG_END);
             column = NULL;
         }
-        if (r.stacked && !column &&
+        if (packing && r.stacked && !column &&
             !(column = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), NqTAG_END)))
             return false;
-        if (!make_row(bar, obj, rec, i, tags, r.stacked ? column : NULL)) {
+        if (!make_row(bar, obj, rec, i, tags, !packing ? NULL : column ? column : packer)) {
             if (column) NqObjectDelete(column);
             return false;
         }
     }
     if (column) NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, column, NqTAG_END);
+    for (int n = 0; !packing && n < bar->row_count; n++) {
+        const int i = bar->pack_order[n];
+        if (i < 0 || i >= bar->row_count || (keep && !keep(bar->rows[i], rec))) continue;
+        if (!pack_row(bar, obj, rec, i, tags)) return false;
+    }
     return true;
 }
 
@@ -787,6 +828,8 @@ void update_rows(const Bar *bar, NqOBJ *obj, void *rec)
         if (!w) continue;
         if (r.show_with)
             r.show_with(list, w);
+        else if (r.shown_as && r.attribute)
+            NqOWuSetIntGad(list, w, r.attribute, r.shown_as);
         else if (r.kind == DISPLAY)
             NqOWuSetTextIntGad(list, w, r.attribute, NqGTA_Text);
         else if (shows_attribute(r))
@@ -865,7 +908,8 @@ void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, voi
     void *param = NqIntToWord(row.param_now ? row.param_now() : row.param);
     if (row.kind == TOGGLE || row.kind == STICKY || row.target == ATTRIBUTE || row.param_from_message) param = p3;
     act(bar->reg.app, layer, prims, row, param, bar->name, label);
-    if (row.refresh_after && row.target == INTERACTOR && layer) NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
+    NqOBJ *ran_on = row.target == INTERACTOR || row.target == LAYER ? layer : prims;
+    if (row.refresh_after && ran_on) NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
     return answer;
 }
 

@@ -410,7 +410,9 @@ fieldref::Shown shown_own(const fieldref::Sheet &s, int i)
     if (own.rows) {
         FieldBar bar = {};
         bar.rows = own.rows;
-        return shown_row(s.model, *field_rows(bar)[(size_t)i]);
+        const std::vector<const Row *> rows = field_rows(bar);
+        if (i < (int)rows.size()) return shown_row(s.model, *rows[(size_t)i]);
+        i -= (int)rows.size();
     }
     const SheetField &f = own.fields[(size_t)i];
     fieldref::Shown out;
@@ -445,14 +447,15 @@ bool enlist_sheet(NqCLID owner, NqCLID model, std::vector<SheetField> fields)
     return enlist_own(owner, std::move(own));
 }
 
-bool enlist_rows_sheet(const Bar *bar)
+bool enlist_rows_sheet(const Bar *bar, std::vector<SheetField> after)
 {
     std::unique_ptr<OwnSheet> own(new OwnSheet);
     own->rows = bar;
     FieldBar rows = {};
     rows.rows = bar;
     own->sheet.model = bar->object_class;
-    own->sheet.count = (int)field_rows(rows).size();
+    own->sheet.count = (int)(field_rows(rows).size() + after.size());
+    own->fields = std::move(after);
     return enlist_own(bar->clid, std::move(own));
 }
 

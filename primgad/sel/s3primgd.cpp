@@ -628,7 +628,8 @@ NqOBJ *NqNewPrimgadButtonEx(NqOBJ *gadget, NqOBJ *window, NqOBJ *packer, void *i
     }
     if (popup) set_one(button, NqOGA_LeftPopupMenu, popup);
     NqSendMsg(button, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-    NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, button, NqPA_PackFlags, NqIntToWord(7), NqTAG_END);
+    // Without a packer the button waits to be inserted by its caller.
+    if (packer) NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, button, NqPA_PackFlags, NqIntToWord(7), NqTAG_END);
     return button;
 }
 

@@ -413,8 +413,11 @@ const NqINT watched[] = {NqSKA_Type,           NqSKM_ANIMJOINTASANGLE, NqSKM_ANI
                          NqSKA_UseMapVolume,   NqSKM_SETJOINT,         NqSKA_PreferredAnimMth, NqPRIMM_SETNATIVESPACE,
                          NqPRIMM_BACKUPPOINTS, NqSKM_ATTACHTOPARENT};
 
-// The constructor bar shows its Construct toggle and not its binding buttons.
-const NqTAG creation_tags[] = {{NqCOTGDA_ConstructButton, NqIntToWord(1)}, {NqCOTGDA_BindButtons, NqIntToWord(0)}, {}};
+// The constructor bar shows its Construct toggle and not its binding buttons; the base shows its
+// visibility toggles and not its reset button.
+const NqTAG creation_tags[] = {{NqCOTGDA_ConstructButton, NqIntToWord(1)}, {NqCOTGDA_BindButtons, NqIntToWord(0)},
+                               {NqPTGA_ShowResetHandles, NqIntToWord(0)},  {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
+                               {NqPTGA_ShowWfInvisible, NqIntToWord(1)},   {NqTAG_END, NULL}};
 
 // A joint toggle runs its operation with its new state; a button its operation with the
 // button's value, or on the current layer; a click runs even where the enabling query says no

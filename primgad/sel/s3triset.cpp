@@ -108,8 +108,6 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"MethodFlipNormals", (char *)"Flip Normals", 0},
 };
 
-NqAPP *library_app = nullptr;
-
 // The labels of the resolution cycle: entry numbers until registration puts in the texts.
 char *resolution_labels[5];
 
@@ -139,77 +137,77 @@ const Icon trisangle_bits = {"nqselgad/trisangle", trisangle_xpm};
 const Icon trisflip_bits = {"nqselgad/trisflip", trisflip_xpm};
 const Icon trismerge_bits = {"nqselgad/trismerge", trismerge_xpm};
 
+// The cycle's labels.
+const NqTAG resolution_tags[] = {{NqMXILTGA_Labels, (void *)resolution_labels}, {NqTAG_END, NULL}};
+
+int show_resolution(NqOBJ *list, NqOBJ *cycle);
+
 // The buttons: plain buttons with icon objects, each run on its release on the prim layer (one
 // undo step), enabled by its query (which answers no unless one triangle set is being edited);
-// Auto Smooth starts its interactor, Flip applies always. None is dragged.
+// Auto Smooth starts its interactor, Flip applies always. Then the resolution cycle, whose
+// choice runs on its release with the value chosen. None is dragged; the bar shows what a run
+// left.
 #define AT(field) offsetof(NqTRISETTOOLDATA, field)
-const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims)};
+const s3bar::Layout layout = s3bar::record_layout<NqTRISETTOOLDATA>();
 const s3bar::Row rows[] = {
     s3bar::icon_button(NqTRISTGM_ADDFACE, T_ADDFACE, T_ADDFACE_TIP)
         .showing(&trisaddface_bits)
         .help_at("tools/triset/AddFace")
         .on_prims("NqTrisetAddFace")
         .asking(NqTRISTGCM_QUERYADDFACE)
+        .refreshing()
         .kept_at(AT(gad_addface)),
     s3bar::icon_button(NqTRISTGM_DELETE, T_DELETE, T_DELETE_TIP)
         .showing(&trisdele_bits)
         .help_at("tools/triset/TrisetDelete")
         .on_prims("NqTrisetDeletePointsOrFaces")
         .asking(NqTRISTGCM_QUERYDELETE)
+        .refreshing()
         .kept_at(AT(gad_delete)),
     s3bar::icon_button(NqTRISTGM_SMOOTH, T_SMOOTH, T_SMOOTH_TIP)
         .showing(&trissmooth_bits)
         .help_at("tools/triset/Smooth")
         .on_prims("NqTrisetSmooth")
         .asking(NqTRISTGCM_QUERYSMOOTH)
+        .refreshing()
         .kept_at(AT(gad_smooth)),
     s3bar::icon_button(NqTRISTGM_FLATTEN, T_FLATTEN, T_FLATTEN_TIP)
         .showing(&trisflatten_bits)
         .help_at("tools/triset/Flat")
         .on_prims("NqTrisetFlatten")
         .asking(NqTRISTGCM_QUERYFLATTEN)
+        .refreshing()
         .kept_at(AT(gad_flatten)),
     s3bar::icon_button(NqTRISTGM_ANGLE, T_ANGLE, T_ANGLE_TIP)
         .showing(&trisangle_bits)
         .help_at("tools/triset/AutoSmooth")
         .starting(NqCLID_IATRISASMOOTH)
+        .refreshing()
         .kept_at(AT(gad_angle)),
     s3bar::icon_button(NqTRISTGM_FLIP, T_FLIP, T_FLIP_TIP)
         .showing(&trisflip_bits)
         .help_at("tools/triset/Flip")
         .on_prims("NqTrisetFlip")
+        .refreshing()
         .kept_at(AT(gad_flip)),
     s3bar::icon_button(NqTRISTGM_MERGE, T_MERGE, T_MERGE_TIP)
         .showing(&trismerge_bits)
         .help_at("tools/triset/Merge")
         .on_prims("NqTrisetMerge")
         .asking(NqTRISTGCM_QUERYMERGE)
+        .refreshing()
         .kept_at(AT(gad_merge)),
+    s3bar::widget_row(NqTRISTGM_RESOLUTIONCHANGE, NqCLID_CYCLE, T_RESOLUTION, T_RESOLUTION_TIP)
+        .made_with(resolution_tags)
+        .help_at("tools/triset/Select")
+        .anchored_by_orientation()
+        .on_prims("NqTrisetResolutionChange")
+        .message_param()
+        .shown_with(show_resolution)
+        .refreshing()
+        .kept_at(AT(gad_resolution)),
 };
 #undef AT
-s3bar::Bar triset_bar = {
-    "s3triset", NqCLID_TRISETTOOLGADGET, NqCLID_TRISET, rows, 7, texts, T_COUNT, -1, NULL, 0, NULL, {}, &layout};
-NqCLASSREG &triset_reg = triset_bar.reg;
-
-NqTRISETTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqTRISETTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-// The widgets with the method each is mapped to, in the order add face, delete, smooth,
-// auto smooth, flatten, merge, flip, resolution (those that exist).
-struct Mapped {
-    NqOBJ *widget;
-    int method;
-};
-std::vector<Mapped> widgets_of(const NqTRISETTOOLDATA *d)
-{
-    const Mapped all[] = {{d->gad_addface, NqTRISTGM_ADDFACE}, {d->gad_delete, NqTRISTGM_DELETE},
-                          {d->gad_smooth, NqTRISTGM_SMOOTH},   {d->gad_angle, NqTRISTGM_ANGLE},
-                          {d->gad_flatten, NqTRISTGM_FLATTEN}, {d->gad_merge, NqTRISTGM_MERGE},
-                          {d->gad_flip, NqTRISTGM_FLIP},       {d->gad_resolution, NqTRISTGM_RESOLUTIONCHANGE}};
-    std::vector<Mapped> out;
-    for (const Mapped &m : all)
-        if (m.widget) out.push_back(m);
-    return out;
-}
 
 // ---- the recorded operations ----
 
@@ -357,64 +355,12 @@ void *query(int method, void *p1, void *p3)
 
 bool is_query(int method) { return method >= NqTRISTGCM_QUERYADDFACE && method <= NqTRISTGCM_QUERYFLATTEN; }
 
-// ---- instance methods ----
+// ---- the bar ----
 
-// The bar's own widgets: the rows' and the resolution cycle.
-#define AT(field) offsetof(NqTRISETTOOLDATA, field)
-const std::vector<size_t> own_widgets = {AT(gad_addface), AT(gad_delete), AT(gad_smooth), AT(gad_angle),
-                                         AT(gad_flatten), AT(gad_merge),  AT(gad_flip),   AT(gad_resolution)};
-#undef AT
-
-void help_url(char *url, size_t size, const char *help) { snprintf(url, size, "tools/triset/%s", help); }
-
-// A failed creation deletes every widget it made, the base's included, and the object.
-void *fail_creation(NqOBJ *obj, NqTRISETTOOLDATA *d)
+// The cycle shows the resolution of the edited objects (in conflict when they differ, the last
+// one's), "Object" when none is being edited.
+int show_resolution(NqOBJ *list, NqOBJ *cycle)
 {
-    for (const Mapped &m : widgets_of(d)) NqObjectDelete(m.widget);
-    d->gad_addface = d->gad_delete = d->gad_smooth = d->gad_flatten = nullptr;
-    d->gad_merge = d->gad_resolution = d->gad_angle = d->gad_flip = nullptr;
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqTRISETTOOLDATA *d = data_of(cl, o);
-    NqTAG *t;
-    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
-    NqINT orientation = 0;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqWGA_Orientation, &orientation, NqTAG_END);
-    if (!d->packer) return fail_creation(o, d);
-    const NqINT anchor = orientation == 1 ? 7 : 9;
-
-    if (!s3bar::create_rows(&triset_bar, o, d)) return fail_creation(o, d);
-    char url[128];
-    help_url(url, sizeof url, "Select");
-    d->gad_resolution =
-        (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, d->window, NqMXILTGA_Labels, resolution_labels, NqGA_Text,
-                                NqClassRegText(&triset_reg, T_RESOLUTION), NqGA_ToolTip,
-                                NqClassRegText(&triset_reg, T_RESOLUTION_TIP), NqWGA_HelpURL, url, NqTAG_END);
-    if (!d->gad_resolution) return fail_creation(o, d);
-    NqSendMsg(d->gad_resolution, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod,
-              NqIntToWord(NqTRISTGM_RESOLUTIONCHANGE), NqTAG_END);
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_resolution, NqPA_Anchor, NqIntToWord(anchor), NqTAG_END);
-    std::vector<NqOBJ *> made;
-    for (const Mapped &m : widgets_of(d)) made.push_back(m.widget);
-    s3bar::follow_set(d, layout, made, made, tags, true, NULL);
-    return o;
-}
-
-// The buttons follow their rows; the cycle shows the resolution of the edited objects (in
-// conflict when they differ), "Object" when none is being edited.
-void *update(NqOBJ *obj, NqTRISETTOOLDATA *d)
-{
-    NqOBJ *list = NULL;
-    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return obj;
-    s3bar::update_rows(&triset_bar, obj, d);
     bool editing = false, conflict = false;
     NqINT resolution = 0, previous = -1;
     NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
@@ -436,83 +382,36 @@ void *update(NqOBJ *obj, NqTRISETTOOLDATA *d)
         resolution = NqTRISRES_OBJECT;
         conflict = false;
     }
-    if (d->gad_resolution)
-        NqSetAttrs(d->gad_resolution, NqGA_Conflict, NqIntToWord(conflict), NqMXGA_Active, NqIntToWord(resolution),
-                   NqTAG_END);
-    return obj;
+    NqSetAttrs(cycle, NqGA_Conflict, NqIntToWord(conflict), NqMXGA_Active, NqIntToWord(resolution), NqTAG_END);
+    return 1;
 }
 
-// A click reports GADGETDOWN and then GADGETUP: the operation runs on the release only, once,
-// and the bar shows what it left.
-void *press(NqOBJ *obj, NqTRISETTOOLDATA *d, const s3bar::Row &row, void *p1, void *p3)
+// The class's queries, asked of the class and of its bars.
+bool own(NqCLASS *, NqOBJ *, int method, void *p1, void *, void *p3, void **answer)
 {
-    s3bar::press(&triset_bar, obj, d, row, p1, p3);
-    if (NqWordToInt(p1) == NqOGM_GADGETUP) NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
-    return obj;
+    if (!is_query(method)) return false;
+    *answer = query(method, p1, p3);
+    return true;
 }
 
-// The resolution cycle's choice, on its release.
-void *choose_resolution(NqOBJ *obj, NqTRISETTOOLDATA *d, void *event, void *p3)
-{
-    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->prims) return obj;
-    s3record::run_on_prims(library_app, d->prims, "NqTrisetResolutionChange", p3);
-    NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
-    return obj;
-}
+const NqINT watched[] = {NqTRISA_SelectResolution};
 
-void destroy(NqOBJ *obj, NqTRISETTOOLDATA *d)
-{
-    for (const Mapped &m : widgets_of(d)) s3util::unmap(obj, m.widget, m.method);
-}
+s3bar::Bar triset_bar = [] {
+    s3bar::Bar b = s3bar::record_bar<NqTRISETTOOLDATA>("s3triset", NqCLID_TRISETTOOLGADGET, NqCLID_TRISET, rows, texts,
+                                                       &layout, watched, s3bar::count_of(watched));
+    b.own = own;
+    b.own_edit_mode = true;
+    return b;
+}();
+NqCLASSREG &triset_reg = triset_bar.reg;
 
 } // namespace
-
-static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    void *answer;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, own_widgets, own_widgets, &answer, true))
-        return answer;
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&triset_reg);
-            library_app = nullptr;
-            return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
-        }
-        if (is_query(method)) return query(method, p1, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    NqTRISETTOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
-    case NqPTGM_NEEDSUPDATE:
-        if (NqWordToInt(p3) == NqTRISA_SelectResolution) return NqIntToWord(1);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqTRISTGM_RESOLUTIONCHANGE: return choose_resolution(obj, d, p1, p3);
-    default:
-        if (const s3bar::Row *row = s3bar::row_of(&triset_bar, method)) return press(obj, d, *row, p1, p3);
-        if (is_query(method)) return query(method, p1, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
 
 int NqRegisterTrisetToolGadgetClass(NqAPP *app)
 {
     if (triset_reg.cl) return 1;
     if (!NqRegisterPrimToolGadgetClass(app) || !NqRegisterIaTrisetAutoSmoothClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_TRISETTOOLGADGET,
-                                   triset_dispatch,
-                                   (int)sizeof(NqTRISETTOOLDATA),
-                                   "s3triset",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &triset_reg)) return 0;
-    library_app = app;
+    if (s3bar::register_bar(app, &triset_bar) != 1) return 0;
     // Entry numbers again each time: a registration after the class was freed localises anew.
     const int entries[] = {T_POINT, T_EDGE, T_FACE, T_OBJECT};
     for (int i = 0; i < 4; i++) resolution_labels[i] = (char *)(intptr_t)entries[i];

@@ -19,6 +19,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/s3bar.h"
 #include "s3util.h"
 
 namespace {
@@ -56,9 +57,6 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"Cut", (char *)"Cut", 0},
 };
 
-// A private method: the packer's enumeration hands each gadget to it (p1), p3 the collection.
-constexpr int COLLECT_GADGET = 1409900;
-
 // 24 x 24 pictures, one character a pixel: a frame with a mark for each button.
 #define S3_ICON_ROWS(mark)                                                                                             \
     "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                    \
@@ -73,18 +71,13 @@ const char *invert_xpm[] = {S3_ICON_ROWS("#.####..######..####...#")};
 
 using s3util::IconData;
 
-NqTRIMNURBSTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqTRIMNURBSTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-using s3util::set_one;
-
 // The bar's table: To3D, Weld and the two sticky buttons Trim and Invert, in packing order.
 const IconData mapto3d_icon = {"nqselgad/tnmapto3", mapto3d_xpm};
 const IconData weld_icon = {"nqselgad/numeweld", weld_xpm};
 const IconData trim_icon = {"nqselgad/tntrim", trim_xpm};
 const IconData invert_icon = {"nqselgad/tninvert", invert_xpm};
 
-const s3bar::Layout layout = {offsetof(NqTRIMNURBSTOOLDATA, window), offsetof(NqTRIMNURBSTOOLDATA, packer),
-                              offsetof(NqTRIMNURBSTOOLDATA, layer), offsetof(NqTRIMNURBSTOOLDATA, prims)};
+const s3bar::Layout layout = s3bar::record_layout<NqTRIMNURBSTOOLDATA>();
 
 const s3bar::Row rows[] = {
     s3bar::button(NqTNTGM_MAPTO3D, T_MAPTO3D, T_MAPTO3D_TIP)
@@ -113,94 +106,56 @@ const s3bar::Row rows[] = {
         .kept_at(offsetof(NqTRIMNURBSTOOLDATA, gad_invert)),
 };
 
-s3bar::Bar trim_bar = {
-    "s3trmnrb", NqCLID_TRIMNURBSTOOLGADGET, NqCLID_TRIMNURBS, rows, 4, texts, T_COUNT, -1, NULL, 0, NULL, {}, &layout};
+// The NURBS bar above is made in trim-curve mode, without the base's reset button.
+const NqTAG creation_tags[] = {{NqNTGA_IsTrimCurveGadget, NqIntToWord(1)},
+                               {NqPTGA_ShowResetHandles, NqIntToWord(0)},
+                               {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
+                               {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
+                               {NqTAG_END, NULL}};
+
+const NqINT watched[] = {NqTMNUA_Cut, NqTMNUA_Invert, NqTTM_ENDANIM};
+
+// The class's queries: To3D, Trim and Invert need a selected curve, Weld two.
+bool own(NqCLASS *, NqOBJ *, int method, void *p1, void *, void *, void **answer)
+{
+    if (method != NqTNTGCM_QUERYMAPTO3D && method != NqTNTGCM_QUERYFILLET) return false;
+    const NqINT count = NqWordToInt(p1);
+    *answer = NqIntToWord(method == NqTNTGCM_QUERYMAPTO3D ? count > 0 : count > 1);
+    return true;
+}
+
+// The sticky buttons show the flags of the selection (a conflict where the curves differ),
+// keeping the enabling their rows gave them.
+void refresh(NqOBJ *, void *rec, NqOBJ *list)
+{
+    const NqTRIMNURBSTOOLDATA *d = (const NqTRIMNURBSTOOLDATA *)rec;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    const struct {
+        NqOBJ *button;
+        NqINT flag;
+    } flags[] = {{d->gad_trim, NqTMNUA_Cut}, {d->gad_invert, NqTMNUA_Invert}};
+    for (const auto &f : flags) {
+        if (!f.button) continue;
+        NqINT disabled = 0;
+        NqGetAttrs(f.button, NqGA_Disabled, &disabled, NqTAG_END);
+        NqUpdateFlagGad(list, f.button, f.flag, disabled);
+    }
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+}
+
+s3bar::Bar trim_bar = [] {
+    s3bar::Bar b = s3bar::record_bar<NqTRIMNURBSTOOLDATA>("s3trmnrb", NqCLID_TRIMNURBSTOOLGADGET, NqCLID_TRIMNURBS,
+                                                          rows, texts, &layout, watched, s3bar::count_of(watched));
+    b.own = own;
+    b.refresh = refresh;
+    b.superclass = NqCLID_NURBSTOOLGADGET;
+    b.register_super = NqRegisterNurbsToolGadgetClass;
+    b.creation_tags = creation_tags;
+    return b;
+}();
 NqCLASSREG &trimtool_reg = trim_bar.reg;
 
 char *text(int n) { return NqClassRegText(&trimtool_reg, n); }
-
-// The four buttons; those not made are NULL.
-std::vector<NqOBJ *> buttons_of(NqTRIMNURBSTOOLDATA *d)
-{
-    std::vector<NqOBJ *> out;
-    for (int i = 0; i < trim_bar.row_count; i++) out.push_back(s3bar::widget_of(&trim_bar, d, i));
-    return out;
-}
-
-// ---- class methods ----
-
-void *query(int method, NqINT count) { return NqIntToWord(method == NqTNTGCM_QUERYMAPTO3D ? count > 0 : count > 1); }
-
-// ---- instance methods ----
-
-void destroy(NqOBJ *obj, NqTRIMNURBSTOOLDATA *d)
-{
-    s3bar::unmap_rows(&trim_bar, obj, d);
-    d->gad_mapto3d = d->gad_fillet = d->gad_trim = d->gad_invert = nullptr;
-}
-
-// What a failed creation made is deleted again, the object included. The buttons and separators
-// of the bar and of its superclasses belong to the window, so only detaching the object would
-// leave them all behind: they are gathered from the packer (the separators from the base), the
-// object is deleted (each class releases its mappings), and then they are deleted.
-void *fail_creation(NqOBJ *obj, NqTRIMNURBSTOOLDATA *d)
-{
-    std::vector<NqOBJ *> made;
-    for (NqOBJ *b : buttons_of(d))
-        if (b) made.push_back(b);
-    destroy(obj, d);
-    if (d->packer) NqSendMsgA3(d->packer, NqGMM_ENUMGADGETS, obj, NqIntToWord(COLLECT_GADGET), &made);
-    NqPRIMTOOLDATA *base = (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), obj);
-    std::vector<NqOBJ *> separators(base->gad_separators, base->gad_separators + base->sepcount);
-    base->sepcount = 0;
-    NqObjectDelete(obj);
-    std::vector<NqOBJ *> deleted;
-    for (NqOBJ *g : made) {
-        bool again = false;
-        for (NqOBJ *e : deleted) again = again || e == g;
-        if (!again) NqObjectDelete(g);
-        deleted.push_back(g);
-    }
-    for (NqOBJ *s : separators) NqObjectDelete(s);
-    return NULL;
-}
-
-// The buttons follow the bar's parent and state.
-const std::vector<size_t> widgets = s3bar::widget_slots(&trim_bar);
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = (NqOBJ *)NqInherit3(cl, obj, NqRM_CREATE, p1, p2, NqNTGA_IsTrimCurveGadget, NqIntToWord(1),
-                                   NqPTGA_ShowResetHandles, NqIntToWord(0), NqPTGA_ShowRTInvisible, NqIntToWord(1),
-                                   NqPTGA_ShowWfInvisible, NqIntToWord(1), NqTAG_MORE, tags);
-    if (!o) return NULL;
-    NqTRIMNURBSTOOLDATA *d = data_of(cl, o);
-    NqTAG *t;
-    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (!d->packer) return fail_creation(o, d);
-
-    if (!s3bar::create_rows(&trim_bar, o, d)) return fail_creation(o, d);
-    s3bar::follow_set(d, layout, buttons_of(d), buttons_of(d), tags, true, NULL);
-    return o;
-}
-
-void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
-    NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
-    NqOBJ *list = NULL;
-    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return obj;
-    s3bar::update_rows(&trim_bar, obj, d);
-    // The sticky buttons show the flags of the selection.
-    const int disabled = !s3bar::enabled(&trim_bar, obj, d->prims, rows[2]);
-    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    NqUpdateFlagGad(list, d->gad_trim, NqTMNUA_Cut, disabled);
-    NqUpdateFlagGad(list, d->gad_invert, NqTMNUA_Invert, disabled);
-    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
-    return obj;
-}
 
 // ---- the extension methods ----
 
@@ -270,59 +225,10 @@ void install(NqCLID objclid, int label, const char *extmethod, NqINT target, NqO
 
 } // namespace
 
-static void *trimtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    void *answer;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, widgets, widgets, &answer)) return answer;
-    if ((NqOBJ *)cl == obj) {
-        switch (method) {
-        case NqRCM_FREECLASS:
-            NqClassRegFree(&trimtool_reg);
-            return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
-        case NqTNTGCM_QUERYMAPTO3D:
-        case NqTNTGCM_QUERYFILLET: return query(method, NqWordToInt(p1));
-        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        }
-    }
-    NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
-    // The push buttons act on their release: a click is one operation. The sticky buttons act
-    // when they report their new state, on the release: the press before it and a loss of focus
-    // carry no state, and would write a flag into every selected curve.
-    case NqTNTGM_MAPTO3D:
-    case NqTNTGM_FILLET:
-    case NqTNTGM_TRIM:
-    case NqTNTGM_INVERT: return s3bar::press(&trim_bar, obj, d, *s3bar::row_of(&trim_bar, method), p1, p3);
-    case NqTNTGCM_QUERYMAPTO3D:
-    case NqTNTGCM_QUERYFILLET: return query(method, NqWordToInt(p1));
-    case NqPTGM_NEEDSUPDATE: {
-        NqINT tag = NqWordToInt(p3);
-        if (tag == NqTMNUA_Cut || tag == NqTMNUA_Invert || tag == NqTTM_ENDANIM) return NqIntToWord(1);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    case COLLECT_GADGET: ((std::vector<NqOBJ *> *)p3)->push_back((NqOBJ *)p1); return NqIntToWord(1);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
-
 int NqRegisterTrimNurbsToolGadgetClass(NqAPP *app)
 {
     if (trimtool_reg.cl) return 1;
-    if (!NqRegisterNurbsToolGadgetClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_NURBSTOOLGADGET,
-                                   NqCLID_TRIMNURBSTOOLGADGET,
-                                   trimtool_dispatch,
-                                   (int)sizeof(NqTRIMNURBSTOOLDATA),
-                                   "s3trmnrb",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &trimtool_reg)) return 0;
+    if (s3bar::register_bar(app, &trim_bar) != 1) return 0;
     NqOBJ *base = (NqOBJ *)NqClassFind(NqCLID_PRIMTOOLGADGET), *self = (NqOBJ *)trimtool_reg.cl;
     install(NqCLID_TRIMNURBS, T_DELETE, "NqPrimDeletePoints", NqPTGT_PRIMLAYER, base, NqPTGCM_QUERYDELETE,
             NqTNTGC_QueryPrimDeleteId);

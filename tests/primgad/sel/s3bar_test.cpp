@@ -99,6 +99,14 @@ class TableBar : public EveryButton {
         EveryButton::TearDown();
     }
 
+    // `b` registered and one of its bars made by hand on the scene's layers (NULL: either failed).
+    NqOBJ *made_bar(s3bar::Bar *b)
+    {
+        if (s3bar::register_bar(app, b) != 1) return nullptr;
+        return (NqOBJ *)NqObjectCreate(b->clid, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqPTGA_Layer, curlayer,
+                                       NqTAG_END);
+    }
+
     NqOBJ *button(const char *label)
     {
         for (NqOBJ *b : buttons_of(bar))
@@ -290,9 +298,7 @@ TEST_F(TableBar, APickRowRunsOnAReleaseOrAPickAndAnswersAsItsRowSays)
     static s3bar::Bar pick_bar = {"s3pickbar", TABLE_BAR + 3, NqCLID_NURBS, picked, 2,    texts,
                                   T_COUNT,     T_PREFIX,      NULL,         0,      NULL, {}};
     scene(2);
-    ASSERT_EQ(s3bar::register_bar(app, &pick_bar), 1);
-    NqOBJ *own = (NqOBJ *)NqObjectCreate(TABLE_BAR + 3, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqPTGA_Layer,
-                                         curlayer, NqTAG_END);
+    NqOBJ *own = made_bar(&pick_bar);
     ASSERT_NE(own, nullptr);
     struct Case {
         int method;
@@ -310,6 +316,58 @@ TEST_F(TableBar, APickRowRunsOnAReleaseOrAPickAndAnswersAsItsRowSays)
         EXPECT_EQ(NqSendMsgA3(own, c.method, W(c.code), NULL, NULL), c.answer);
         EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + (c.runs ? 1 : 0));
         EXPECT_EQ(records() != before, c.runs) << "a run swaps both curves";
+    }
+    NqObjectDelete(own);
+}
+
+// A row that refreshes its bar does so after its run alone: a press runs nothing and refreshes
+// nothing, a release runs the row once and refreshes the bar once; a row that does not refresh
+// leaves the bar as it is.
+int refreshes = 0;
+void count_refresh(NqOBJ *, void *, NqOBJ *) { refreshes++; }
+
+TEST_F(TableBar, ARowThatRefreshesItsBarDoesSoAfterItsRunOnly)
+{
+    enum { M_REFRESHING = 64990005, M_PLAIN = 64990006 };
+    static s3bar::Row refreshing_rows[] = {rows[0].refreshing(), rows[0]};
+    refreshing_rows[0].method = M_REFRESHING;
+    refreshing_rows[1].method = M_PLAIN;
+    static s3bar::Bar refresh_bar = [] {
+        s3bar::Bar b = {"s3refreshbar",
+                        TABLE_BAR + 5,
+                        NqCLID_NURBS,
+                        refreshing_rows,
+                        2,
+                        texts,
+                        T_COUNT,
+                        T_PREFIX,
+                        NULL,
+                        0,
+                        NULL,
+                        {}};
+        b.refresh = count_refresh;
+        return b;
+    }();
+    scene(2);
+    NqOBJ *own = made_bar(&refresh_bar);
+    ASSERT_NE(own, nullptr);
+    struct Case {
+        int method;
+        NqINT code;
+        bool runs;
+        int refreshed;
+    } cases[] = {
+        {M_REFRESHING, NqOGM_GADGETDOWN, false, 0},
+        {M_REFRESHING, NqOGM_GADGETUP, true, 1},
+        {M_PLAIN, NqOGM_GADGETUP, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.method) + " " + std::to_string(c.code));
+        const std::vector<std::string> before = records();
+        refreshes = 0;
+        EXPECT_EQ(NqSendMsgA3(own, c.method, W(c.code), NULL, NULL), own);
+        EXPECT_EQ(records() != before, c.runs) << "a run swaps both curves";
+        EXPECT_EQ(refreshes, c.refreshed);
     }
     NqObjectDelete(own);
 }

@@ -10,6 +10,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqextrude.h"
 #include "oops/nqmx.h"
+#include "primgad/fieldref.h"
 #include "support/selgad_fixture.h"
 
 using namespace stest;
@@ -131,6 +132,27 @@ TEST_F(ExtrudeBarTest, TheBarKeepsTheBaseButtonsAndShowsItsWidgetsInOrder)
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bar_data(bare)->gad_resethandles, nullptr);
     NqObjectDelete(bare);
+}
+
+// The bar's Sheet names the attribute of each of its widgets, the value fields first: what each
+// offers can be checked against the extrusion's record.
+TEST_F(ExtrudeBarTest, TheSheetNamesTheAttributeOfEachWidget)
+{
+    const fieldref::Sheet *sheet = fieldref::sheet_of(NqCLID_EXTRUDETOOLGADGET);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->model, NqCLID_EXTRUDE);
+    const NqINT attributes[] = {NqEXTRA_BevelRadius,     NqEXTRA_BevelDepth,  NqEXTRA_BevelType, NqEXTRA_BevelDir,
+                                NqEXTRA_BevelBacklidOut, NqEXTRA_Independent, NqEXTRA_Construct};
+    const fieldref::Kind kinds[] = {fieldref::Kind::FLOAT, fieldref::Kind::FLOAT, fieldref::Kind::CYCLE,
+                                    fieldref::Kind::CHECK, fieldref::Kind::CHECK, fieldref::Kind::CHECK,
+                                    fieldref::Kind::CHECK};
+    ASSERT_EQ(sheet->count, 7);
+    for (int i = 0; i < sheet->count; i++) {
+        const fieldref::Shown shown = sheet->shown(*sheet, i);
+        EXPECT_EQ(shown.ref.attribute, attributes[i]) << i;
+        EXPECT_EQ(shown.ref.kind, kinds[i]) << i;
+        EXPECT_NE(fieldref::facts_of(shown.model, shown.ref.attribute).row, nullptr) << i;
+    }
 }
 
 TEST_F(ExtrudeBarTest, TheResetButtonRecordsTheResetOnTheSelectedObjects)
