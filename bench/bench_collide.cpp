@@ -1,7 +1,8 @@
 // The collision mesh of a subdivision surface of n x n quads, built by the physics plug-in's
 // walk through the host's triangle-set conversion (class 678), against copying the same
-// triangles straight from a triangle set; and the nearest point of a curved NURBS patch found
-// by the plug-in's optimiser search against sampling the patch on a grid of equal accuracy.
+// triangles straight from a triangle set, each corner carried into the body's frame as the walk
+// carries it; and the nearest point of a curved NURBS patch found by the plug-in's optimiser
+// search against sampling the patch on a grid of equal accuracy.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "chrono/chcollision.h"
+#include "chrono/chmath.h"
 #include "nqia/nqiatrimake.h"
 #include "nqia/nqintact.h"
 #include "nqlayer/nqlayerstandin.h"
@@ -96,6 +98,10 @@ void BM_CopyFromTriangleSet(benchmark::State &state)
     NqOBJ *set = (NqOBJ *)NqObjectCreate(NqCLID_TRISET, NqTRISA_PointCount, NqIntToWord(g.points.size()),
                                          NqTRISA_Points, g.points.data(), NqTRISA_FaceCount, NqIntToWord(faces.size()),
                                          NqTRISA_Faces, faces.data(), NqTAG_END);
+    // Each corner carried into the body's frame, as the walk carries it.
+    const chrono::ChVector<double> p;
+    chrono::ChMatrix33<double> R;
+    R.FillDiag(1);
     for (auto _ : state) {
         NqINT np = 0, nf = 0;
         NqVECTOR *pts = nullptr;
@@ -105,7 +111,10 @@ void BM_CopyFromTriangleSet(benchmark::State &state)
         chrono::geometry::ChTriangleMesh mesh;
         for (NqINT i = 0; i < nf; i++) {
             const int32_t *v = fs[i].vertexind;
-            auto at = [&](int k) { return chrono::ChVector<double>(pts[v[k]].r, pts[v[k]].s, pts[v[k]].t); };
+            auto at = [&](int k) {
+                return chrono::ChTrasform<double>::TrasformParentToLocal(
+                    chrono::ChVector<double>(pts[v[k]].r, pts[v[k]].s, pts[v[k]].t), p, R);
+            };
             mesh.addTriangle(at(0), at(1), at(2));
         }
         chrono::collision::ChCollisionModel model;

@@ -1,7 +1,8 @@
 // The rebuild of a building whose sub-walls form a comb of N parallel walls (N = 10, 100, 1000),
 // each with two windows, in analytic mode (every wall cut into seven cubes) and in subdivision
 // mode (one surface of all blocks and reveals), against creating the same 7 N cubes directly in
-// a level and emptying it again: the cost of the body builder per wall.
+// a level and emptying it again: the cost of the body builder per wall, and how each grows from
+// 100 to 1000 walls.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -145,6 +146,9 @@ int main(int argc, char **argv)
                                {"BM_AnalyticBodies/1000", "BM_CubesDirectly/1000"},
                                {"BM_SubdivisionBodies/10", "BM_CubesDirectly/10"},
                                {"BM_SubdivisionBodies/100", "BM_CubesDirectly/100"},
-                               {"BM_SubdivisionBodies/1000", "BM_CubesDirectly/1000"}});
+                               {"BM_SubdivisionBodies/1000", "BM_CubesDirectly/1000"},
+                               {"BM_AnalyticBodies/1000", "BM_AnalyticBodies/100"},
+                               {"BM_SubdivisionBodies/1000", "BM_SubdivisionBodies/100"},
+                               {"BM_CubesDirectly/1000", "BM_CubesDirectly/100"}});
     return 0;
 }

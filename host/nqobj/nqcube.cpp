@@ -11,6 +11,7 @@
 
 #include "core/nqmatrix.h"
 #include "nqderived.h"
+#include "nqobj/nqevalpoints.h"
 #include "nqobjprivate.h"
 #include "nqraytr/nqfrengine.h"
 #include "nqraytr/nqraytrstandin.h"
@@ -183,19 +184,66 @@ void *transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *rec)
     return up;
 }
 
-// P0 + u (P1 - P0) + v (P2 - P0) + w (P3 - P0); EVALUATE keeps u, v, w to [0, 1].
+// P0 + u (P1 - P0) + v (P2 - P0) + w (P3 - P0) in object space; EVALUATE keeps u, v, w to [0, 1].
+struct CubeRule {
+    NqVECTOR origin, edge[3];
+    bool ext;
+    CubeRule(const CubeData *d, bool extrapolate) : origin(d->p[0]), ext(extrapolate)
+    {
+        for (int i = 0; i < 3; i++)
+            edge[i] = {d->p[i + 1].r - d->p[0].r, d->p[i + 1].s - d->p[0].s, d->p[i + 1].t - d->p[0].t};
+    }
+    NqFLOAT kept(NqFLOAT u) const { return ext ? u : std::min(1.0, std::max(0.0, u)); }
+    NqVECTOR at(const NqVECTOR &uvw) const
+    {
+        const NqFLOAT c[3] = {kept(uvw.r), kept(uvw.s), kept(uvw.t)};
+        NqVECTOR p = origin;
+        for (int i = 0; i < 3; i++) {
+            p.r += c[i] * edge[i].r;
+            p.s += c[i] * edge[i].s;
+            p.t += c[i] * edge[i].t;
+        }
+        return p;
+    }
+};
+
 void *evaluate_at(NqOBJ *obj, const CubeData *d, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext)
 {
     if (!uvw || !out) return NULL;
-    const NqFLOAT c[3] = {unit_param(uvw->r, false, ext), unit_param(uvw->s, false, ext),
-                          unit_param(uvw->t, false, ext)};
-    NqVECTOR p = d->p[0];
-    for (int i = 0; i < 3; i++) {
-        p.r += c[i] * (d->p[i + 1].r - d->p[0].r);
-        p.s += c[i] * (d->p[i + 1].s - d->p[0].s);
-        p.t += c[i] * (d->p[i + 1].t - d->p[0].t);
+    return evaluated_in(obj, space, CubeRule(d, ext).at(*uvw), out);
+}
+
+// Whether the points of `e` may be evaluated with the cube's own rule: the object is a cube
+// itself (a subclass may evaluate otherwise) and the record is whole.
+bool evaluates_points_itself(NqCLASS *cl, NqOBJ *obj, const NqEVALPOINTS *e, const NqVECTOR *out)
+{
+    if (!e || !out || e->count < 0 || (e->count > 0 && !e->params)) return false;
+    if (e->method != NqPRIMM_EVALUATE && e->method != NqPRIMM_EVALUATEEXT) return false;
+    return ((const NqOBJECT *)obj)->nqclass == cl;
+}
+
+// Object-space points carried into `space` in place, as evaluated_in carries each one: the
+// absolute matrix is asked once for all.
+void evaluated_points_in(NqOBJ *obj, intptr_t space, NqVECTOR *p, NqINT n)
+{
+    if (space == NqSPACE_ABSOLUTE) {
+        NqMATRIX m;
+        NqMxIdentity(m);
+        NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
+        for (NqINT i = 0; i < n; i++) NqMxFTransform(&p[i], m);
+    } else if (space == NqSPACE_PARENT) {
+        for (NqINT i = 0; i < n; i++) NqSendMsgA3(obj, NqPRIMM_POINTFROMOBJTOPARENT, NULL, NULL, &p[i]);
     }
-    return evaluated_in(obj, space, p, out);
+}
+
+// Every point of the array as EVALUATE or EVALUATEEXT gives it alone.
+void *evaluate_points(NqCLASS *cl, NqOBJ *obj, intptr_t space, const NqEVALPOINTS *e, NqVECTOR *out)
+{
+    if (!evaluates_points_itself(cl, obj, e, out)) return NULL;
+    const CubeRule rule(cdata(cl, obj), e->method == NqPRIMM_EVALUATEEXT);
+    for (NqINT i = 0; i < e->count; i++) out[i] = rule.at(e->params[i]);
+    evaluated_points_in(obj, space, out, e->count);
+    return (void *)1;
 }
 
 void *cube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -214,6 +262,8 @@ void *cube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqPRIMM_EVALUATEEXT:
         return evaluate_at(obj, cdata(cl, obj), NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3,
                            method == NqPRIMM_EVALUATEEXT);
+    case NqPRIMM_EVALUATEPOINTS:
+        return evaluate_points(cl, obj, NqWordToInt(p1), (const NqEVALPOINTS *)p2, (NqVECTOR *)p3);
     case NqPRIMM_COMPUTEVOLUME: return NqHostComputeVolume(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqPRIMM_COMPUTEAREA: return NqHostComputeArea(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqRCM_FREECLASS:

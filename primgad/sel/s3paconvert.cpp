@@ -5,6 +5,7 @@
 #include "selgad/s3paconvert.h"
 
 #include <cmath>
+#include <mutex>
 #include <string.h>
 
 #include "nqlayer/nqobjlayer.h"
@@ -119,22 +120,43 @@ NqVECTOR unit_cross(const NqVECTOR &a, const NqVECTOR &b)
 
 // ---- neighbours through the host's photon map ----
 
-// Allocation of the surface's tables, all freed with the sizes they were made with.
+// A table of the surface: `make` gives it n cleared entries, in the memory it has when that is
+// room enough (a table keeps its memory from one surface to the next); freed with its room.
 template <class T>
 struct Table {
     T *data = nullptr;
-    size_t count = 0;
+    size_t room = 0;
     bool make(size_t n)
     {
-        data = (T *)NqAllocMem(n * sizeof(T), NqMEMF_CLEAR);
-        count = data ? n : 0;
-        return data != nullptr;
+        if (n > room) {
+            release();
+            data = (T *)NqAllocMem(n * sizeof(T), NqMEMF_CLEAR);
+            room = data ? n : 0;
+            return data != nullptr;
+        }
+        if (n) memset((void *)data, 0, n * sizeof(T));
+        return true;
     }
-    ~Table()
+    void release()
     {
-        if (data) NqFreeMem(data, count * sizeof(T));
+        if (data) NqFreeMem(data, room * sizeof(T));
+        data = nullptr;
+        room = 0;
     }
+    ~Table() { release(); }
 };
+
+// The tables of a surface. The last conversion's are kept for the next one, so that a large
+// conversion writes into memory it touched before instead of mapping megabytes afresh; a
+// conversion while another one holds them (another thread) makes its own.
+struct Tables {
+    Table<NqPHOTON *> rows;
+    Table<NqVECTOR> normals, corners;
+    Table<NqINT> indices;
+    Table<NqSUBDIVFACE> faces;
+};
+std::mutex kept_lock;
+Tables kept;
 
 // The photon map of the gathered points, made in a memory pool that takes it along when the
 // pool is deleted.
@@ -258,10 +280,13 @@ void make_surface(NqOBJ *layer, const NqVECTOR *points, NqUINT n)
     NqFLOAT radius = 0;
     NqSendMsgA3(index.map, NqPHMM_GETFILTERRADIUS, NqIntToWord(NEIGHBOURS), NULL, &radius);
 
-    Table<NqPHOTON *> rows;
-    Table<NqVECTOR> normals, corners;
-    Table<NqINT> indices;
-    Table<NqSUBDIVFACE> faces;
+    std::unique_lock<std::mutex> holding(kept_lock, std::try_to_lock);
+    Tables own;
+    Tables &t = holding.owns_lock() ? kept : own;
+    Table<NqPHOTON *> &rows = t.rows;
+    Table<NqVECTOR> &normals = t.normals, &corners = t.corners;
+    Table<NqINT> &indices = t.indices;
+    Table<NqSUBDIVFACE> &faces = t.faces;
     if (!rows.make((size_t)n * NEIGHBOURS)) return;
     find_neighbour_photons(index.map, index.photons, n, &radius, rows.data);
     if (!normals.make(n)) return;

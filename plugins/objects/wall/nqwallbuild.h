@@ -179,8 +179,13 @@ NqVECTOR *NqBoundaryCurve(NqCLASS *cl, NqOBJ *obj, const NqFLOAT *offset, int *r
 // The rectangle around p[0 .. cnt-1] in the wall's own horizontal axes: its corner and the
 // ends of its two edges into to[0], to[1], to[2].
 void nqboxboundary(NqCLASS *cl, NqOBJ *obj, NqVECTOR to[3], const NqVECTOR *p, int cnt, const NqVECTOR *upunit);
-// Frees the four face buffers of the context.
+// The four face buffers of the context: take_mesh_buffers gives an all-zero context the
+// emptied buffers of the last rebuild (their memory kept), free_mesh_buffers empties them and
+// keeps them for the next rebuild (or frees them when buffers are kept already), and
+// release_kept_mesh_buffers frees what is kept (the plug-in's end).
+void take_mesh_buffers(NqWALLDATA *td);
 void free_mesh_buffers(NqWALLDATA *td);
+void release_kept_mesh_buffers();
 // The wall's side of its roof (nqroofupdate.cpp). CreateRoof draws the building's outline at
 // the wall top into td->roofcurves (1, also when there is nothing to draw; 0 when the curve could
 // not be made); NqHasExpandingWalls: whether a sub-wall grows up to the roof.

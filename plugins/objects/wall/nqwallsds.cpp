@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <mutex>
 
 #include "nqwallbuild.h"
 #include "oops/nqmem.h"
@@ -145,9 +146,71 @@ void FreeWallSDS(NqWALLSDS *sds)
     if (sds->faces) NqFreeMem(sds->faces, (size_t)sds->falloccnt * sizeof *sds->faces);
 }
 
+namespace {
+
+// The four face buffers of the last rebuild, emptied, with their memory: the next rebuild
+// writes into memory it has touched before instead of mapping megabytes afresh. A rebuild
+// inside another (nothing is kept while one runs) starts from empty buffers.
+std::mutex kept_lock;
+NqWALLSDS kept[4];
+bool kept_full = false;
+
+NqWALLSDS *const *roles(NqWALLDATA *td, NqWALLSDS *out[4])
+{
+    out[0] = &td->wallsds, out[1] = &td->floorsds, out[2] = &td->ceilingsds, out[3] = &td->basesds;
+    return out;
+}
+
+// A buffer with its memory and no faces: what an all-zero buffer is, but for the room it has.
+void empty(NqWALLSDS *sds)
+{
+    if (sds->faces) memset(sds->faces, 0, (size_t)sds->fcnt * sizeof *sds->faces);
+    sds->pcnt = 0;
+    sds->icnt = 0;
+    sds->fcnt = 0;
+}
+
+} // namespace
+
+void take_mesh_buffers(NqWALLDATA *td)
+{
+    NqWALLSDS *role[4];
+    roles(td, role);
+    std::lock_guard<std::mutex> hold(kept_lock);
+    if (!kept_full) return;
+    for (int i = 0; i < 4; i++) *role[i] = kept[i];
+    memset(kept, 0, sizeof kept);
+    kept_full = false;
+}
+
 void free_mesh_buffers(NqWALLDATA *td)
 {
-    for (NqWALLSDS *sds : {&td->wallsds, &td->floorsds, &td->ceilingsds, &td->basesds}) FreeWallSDS(sds);
+    NqWALLSDS *role[4];
+    roles(td, role);
+    {
+        std::lock_guard<std::mutex> hold(kept_lock);
+        if (!kept_full) {
+            for (int i = 0; i < 4; i++) {
+                empty(role[i]);
+                kept[i] = *role[i];
+                memset(role[i], 0, sizeof *role[i]);
+            }
+            kept_full = true;
+            return;
+        }
+    }
+    for (NqWALLSDS *sds : role) {
+        FreeWallSDS(sds);
+        memset(sds, 0, sizeof *sds);
+    }
+}
+
+void release_kept_mesh_buffers()
+{
+    std::lock_guard<std::mutex> hold(kept_lock);
+    for (NqWALLSDS &sds : kept) FreeWallSDS(&sds);
+    memset(kept, 0, sizeof kept);
+    kept_full = false;
 }
 
 } // namespace nqwall

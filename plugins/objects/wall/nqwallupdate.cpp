@@ -332,6 +332,7 @@ void *NqUpdateTargets(NqCLASS *cl, NqOBJ *obj)
     NqWALLDATA td;
     memset(&td, 0, sizeof td);
     NqNewList(&td.seglist);
+    take_mesh_buffers(&td);
     bool roof_ignoring = false;
     NqOBJ *roof = NULL;
     build(cl, obj, d, &td, &roof_ignoring, &roof);

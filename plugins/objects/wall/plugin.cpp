@@ -22,6 +22,7 @@
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwall.h"
 #include "plugins/objects/wall/nqwallbar.h"
+#include "nqwallbuild.h"
 #include "plugins/objects/wall/nqwallgad.h"
 #include "plugins/objects/wall/nqwallprim.h"
 #include "plugins/objects/wall/nqwallwire.h"
@@ -149,6 +150,7 @@ NQ_EXPORT int NqLibraryFree(NqAPP *app)
 {
     if (plugin_locale) NqAppCloseLocale(app, plugin_locale, 1);
     plugin_locale = NULL;
+    nqwall::release_kept_mesh_buffers();
     return 1;
 }
 

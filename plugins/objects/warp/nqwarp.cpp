@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/nqmatrix.h"
+#include "nqobj/nqevalpoints.h"
 #include "nqobj/nqprimroute.h"
 #include "nqwarpclass.h"
 #include "oops/nqerror.h"
@@ -97,19 +98,65 @@ struct Rule {
     bool is2d, volume;
 };
 
+// A point's unit coordinates as the control object is asked for them; false outside the box
+// with Volume (the point is left).
+bool unit_of(const Rule &r, const NqVECTOR *p, bool is2d, bool volume, NqVECTOR *uvw)
+{
+    NqMxTransform(uvw, r.M, p);
+    if (volume && (uvw->r < 0.0 || uvw->r > 1.0 || uvw->s < 0.0 || uvw->s > 1.0 || uvw->t < 0.0 || uvw->t > 1.0))
+        return false;
+    if (is2d) uvw->t = 0;
+    return true;
+}
+
+// The point moved towards the control object's point q (absolute space).
+void pull(const Rule &r, NqVECTOR *p, NqVECTOR q)
+{
+    NqMxFTransform(&q, r.tiM);
+    VInterpolate(p, p, &q, r.w);
+}
+
 // One point through the control object; false (the point left) outside the box with Volume.
 bool translate(const Rule &r, NqVECTOR *p, bool is2d, bool volume)
 {
     NqVECTOR uvw;
-    NqMxTransform(&uvw, r.M, p);
-    if (volume && (uvw.r < 0.0 || uvw.r > 1.0 || uvw.s < 0.0 || uvw.s > 1.0 || uvw.t < 0.0 || uvw.t > 1.0))
-        return false;
-    if (is2d) uvw.t = 0;
+    if (!unit_of(r, p, is2d, volume, &uvw)) return false;
     NqVECTOR q = *p;
     if (!NqSendMsgA3(r.control, r.method, NULL, &uvw, &q)) return false;
-    NqMxFTransform(&q, r.tiM);
-    VInterpolate(p, p, &q, r.w);
+    pull(r, p, q);
     return true;
+}
+
+// Plain points (3D and 4D), a block at a time: the control object evaluates a block's points
+// in one message when it evaluates arrays, else each point as translate does. Each point is
+// moved as translate moves it alone.
+void translate_points(const Rule &r, NqINT count, NqINT psize, unsigned char *values)
+{
+    enum { BLOCK = 256 };
+    NqVECTOR uvw[BLOCK], q[BLOCK];
+    NqVECTOR *at[BLOCK];
+    bool arrays = true;
+    for (NqINT start = 0; start < count; start += BLOCK) {
+        const NqINT end = count - start < BLOCK ? count : start + BLOCK;
+        NqINT n = 0;
+        for (NqINT i = start; i < end; i++) {
+            NqVECTOR *p = (NqVECTOR *)(values + (size_t)i * (size_t)psize);
+            if (!unit_of(r, p, r.is2d, r.volume, &uvw[n])) continue;
+            q[n] = *p;
+            at[n++] = p;
+        }
+        if (n == 0) continue;
+        NqEVALPOINTS block = {r.method, n, uvw};
+        if (arrays && NqSendMsgA3(r.control, NqPRIMM_EVALUATEPOINTS, NULL, &block, q)) {
+            for (NqINT j = 0; j < n; j++) pull(r, at[j], q[j]);
+            continue;
+        }
+        arrays = false;
+        for (NqINT j = 0; j < n; j++) {
+            q[j] = *at[j];
+            if (NqSendMsgA3(r.control, r.method, NULL, &uvw[j], &q[j])) pull(r, at[j], q[j]);
+        }
+    }
 }
 
 // A direction through its tip: the end it had from the position before the move (`from`) goes
@@ -127,12 +174,11 @@ void translate_direction(const Rule &r, NqVECTOR *dir, const NqVECTOR &from, con
     }
 }
 
+// An axis or a coordinate system (plain points go through translate_points).
 void deform(const Rule &r, NqINT type, unsigned char *element)
 {
     NqVECTOR *v = (NqVECTOR *)element;
     switch (type) {
-    case NqTID_VECTOR:
-    case NqTID_VECTOR4: translate(r, v, r.is2d, r.volume); break;
     case NqTID_AXIS:
     case NqTID_COORDSYS: {
         const NqVECTOR from = v[0];
@@ -161,6 +207,10 @@ void transform_points(WeightFlags *d, NqOBJ *obj, NqOBJ *target, const NqACPOINT
     if (!NqSendMsgA3(target, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, r.tiM)) return;
     if (!NqSendMsgA3(obj, NqWARPBASEM_GETTR, NULL, NULL, tM)) return; // no unit space
     NqMxConcat(r.M, tM, oM);
+    if (apc->type == NqTID_VECTOR || apc->type == NqTID_VECTOR4) {
+        translate_points(r, apc->numvals, apc->psize, values);
+        return;
+    }
     for (NqINT i = 0; i < apc->numvals; i++) deform(r, apc->type, values + (size_t)i * (size_t)apc->psize);
 }
 

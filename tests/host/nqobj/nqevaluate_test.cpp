@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "core/nqmatrix.h"
 #include "nqobj/nqanalytic.h"
+#include "nqobj/nqevalpoints.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqnurbsmesh.h"
 #include "nqobj/nqobjstandin.h"
@@ -72,6 +74,47 @@ TEST_F(Evaluate, TheCubeIsEvaluatedOverItsCornersInEachSpace)
             << k.method << " " << k.space << " " << k.uvw.r;
     NqVECTOR out;
     EXPECT_EQ(NqSendMsgA3(c, NqPRIMM_EVALUATE, NULL, NULL, &out), nullptr); // no parameter
+}
+
+TEST_F(Evaluate, ACubeEvaluatesAnArrayAsEachPointAloneAndASubclassIsAskedPointByPoint)
+{
+    // A skewed cube turned in its level (the level itself moved), so that all three spaces differ.
+    NqVECTOR p0 = {1, 1, 1}, p1 = {3, 1.5, 1}, p2 = {0.5, 4, 1.25}, p3 = {1, 1.5, 2};
+    NqMATRIX turn;
+    NqMxRotateEuler(turn, 0.1, 0.2, 0.3);
+    NqOBJ *c = placed((NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &p0, NqCUBEA_P1, &p1, NqCUBEA_P2, &p2,
+                                              NqCUBEA_P3, &p3, NqPRIMA_Matrix, turn, NqTAG_END));
+    const std::vector<NqVECTOR> params = {{0.5, 0.5, 1}, {1.5, -1, 0}, {-0.25, 2, 0.3}, {0.1, 0.2, 0.3}, {1, 1, 1}};
+    for (int method : {NqPRIMM_EVALUATE, NqPRIMM_EVALUATEEXT})
+        for (int space : {NqSPACE_ABSOLUTE, NqSPACE_OBJECT, NqSPACE_PARENT}) {
+            std::vector<NqVECTOR> out(params.size(), NqVECTOR{-99, -99, -99});
+            NqEVALPOINTS e = {method, (NqINT)params.size(), params.data()};
+            ASSERT_NE(NqSendMsgA3(c, NqPRIMM_EVALUATEPOINTS, nqw(space), &e, out.data()), nullptr);
+            for (size_t i = 0; i < params.size(); i++) {
+                const NqVECTOR one = eval(c, method, space, params[i]);
+                EXPECT_EQ(out[i].r, one.r) << method << " " << space << " " << i;
+                EXPECT_EQ(out[i].s, one.s) << method << " " << space << " " << i;
+                EXPECT_EQ(out[i].t, one.t) << method << " " << space << " " << i;
+            }
+        }
+    // Records that are not whole are not evaluated; no points are.
+    NqVECTOR out[2];
+    const NqEVALPOINTS bad[] = {
+        {NqPRIMM_EVALUATE, -1, params.data()}, {NqPRIMM_EVALUATE, 2, nullptr}, {NqPRIMM_NORMAL, 2, params.data()}};
+    for (const NqEVALPOINTS &e : bad) EXPECT_EQ(NqSendMsgA3(c, NqPRIMM_EVALUATEPOINTS, NULL, (void *)&e, out), nullptr);
+    const NqEVALPOINTS none = {NqPRIMM_EVALUATE, 0, nullptr};
+    EXPECT_NE(NqSendMsgA3(c, NqPRIMM_EVALUATEPOINTS, NULL, (void *)&none, out), nullptr);
+    EXPECT_EQ(NqSendMsgA3(c, NqPRIMM_EVALUATEPOINTS, NULL, (void *)&none, NULL), nullptr);
+
+    // A subclass may evaluate otherwise: it is not answered for, and is asked point by point.
+    NqCLASSREG reg{};
+    const NqCLASSDEF def = {NqCLID_CUBE, 39991, NULL, 0, "testcube", "tests", NULL, 0, NULL, NULL};
+    ASSERT_TRUE(NqClassRegister(app, &def, &reg));
+    NqOBJ *sub = placed((NqOBJ *)NqObjectCreate(39991, NqCUBEA_P0, &p0, NqCUBEA_P1, &p1, NqTAG_END));
+    ASSERT_NE(sub, nullptr);
+    const NqEVALPOINTS two = {NqPRIMM_EVALUATE, 2, params.data()};
+    EXPECT_EQ(NqSendMsgA3(sub, NqPRIMM_EVALUATEPOINTS, NULL, (void *)&two, out), nullptr);
+    EXPECT_TRUE(near_vec(eval(sub, NqPRIMM_EVALUATE, NqSPACE_OBJECT, {1, 0, 0}), p1));
 }
 
 TEST_F(Evaluate, ACurveRunsOverItsWholeKnotRangeAndAClosedOneWraps)

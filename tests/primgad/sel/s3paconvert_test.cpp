@@ -274,6 +274,56 @@ TEST_F(ParticleConvertTest, SurfaceGivesOneFacePerClosedCellOnUnsharedPoints)
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoDepth), 0);
 }
 
+TEST_F(ParticleConvertTest, ASurfaceAfterALargerOneIsTheSurfaceAFirstConversionMakes)
+{
+    // The conversion's tables keep their memory from one surface to the next: what a larger
+    // conversion left in them never reaches a smaller one.
+    auto grid = [](int side, double tilt) {
+        std::mt19937 rng(side);
+        std::uniform_real_distribution<double> jitter(-0.1, 0.1);
+        std::vector<NqVECTOR> g;
+        for (int y = 0; y < side; y++)
+            for (int x = 0; x < side; x++) {
+                const double gx = x + jitter(rng), gy = y + jitter(rng);
+                g.push_back(NqVECTOR{gx, gy, tilt * gx});
+            }
+        return g;
+    };
+    struct Surface {
+        std::vector<NqVECTOR> points;
+        std::vector<std::vector<NqINT>> faces;
+    };
+    auto convert = [&](const std::vector<NqVECTOR> &particles) {
+        new_scene();
+        cloud(particles);
+        MadeOf made(NqCLID_SUBDIVISION);
+        EXPECT_EQ(NqWordToInt(NqSendEMsgA3(prims, (char *)NqEMTH_PARTICLETOSDS, NULL, NULL, NULL)), 1);
+        Surface s;
+        if (!made.made()) return s;
+        NqINT points = 0, count = 0;
+        NqVECTOR *p = nullptr;
+        NqSUBDIVFACE *faces = nullptr;
+        NqGetAttrs(made.made(), NqSUBDIVA_PointCount, &points, NqSUBDIVA_Points, &p, NqSUBDIVA_FaceCount, &count,
+                   NqSUBDIVA_Faces, &faces, NqTAG_END);
+        if (p) s.points.assign(p, p + points);
+        for (NqINT f = 0; faces && f < count; f++)
+            s.faces.emplace_back(faces[f].vertexindices, faces[f].vertexindices + faces[f].vcount);
+        return s;
+    };
+    const std::vector<NqVECTOR> small = grid(8, 0.5);
+    const Surface first = convert(small);
+    ASSERT_FALSE(first.faces.empty());
+    EXPECT_GT(convert(grid(30, -0.25)).faces.size(), first.faces.size());
+    const Surface again = convert(small);
+    EXPECT_EQ(again.faces, first.faces);
+    ASSERT_EQ(again.points.size(), first.points.size());
+    for (size_t i = 0; i < first.points.size(); i++) {
+        EXPECT_EQ(again.points[i].r, first.points[i].r) << i;
+        EXPECT_EQ(again.points[i].s, first.points[i].s) << i;
+        EXPECT_EQ(again.points[i].t, first.points[i].t) << i;
+    }
+}
+
 // The neighbours come from a photon map made in a memory pool: when the pool, the map or the
 // surface cannot be made, nothing is inserted, everything made is released (the sanitizer
 // build checks for leaks) and the undo step is closed.

@@ -147,3 +147,33 @@ TEST_F(WallMeshTest, AStraightWallGetsTheFourCornersOfARectangleBase)
         EXPECT_TRUE(std::isfinite(uv.r) && std::isfinite(uv.s) && std::isfinite(uv.t));
     }
 }
+
+TEST_F(WallMeshTest, ARebuildAfterALargerOneMakesTheSurfaceAFirstRebuildMakes)
+{
+    // The face buffers keep their memory from one rebuild to the next: what a larger rebuild
+    // left in them never reaches a smaller surface, of another building or of the same one.
+    const std::vector<NqVECTOR> small = circle(40, 5), large = circle(1500, 20);
+    NqOBJ *a = building(small, true, NqWG_SDS, 0.2, NqWALLSIDE_MIDDLE);
+    NqOBJ *b = building(large, true, NqWG_SDS, 0.2, NqWALLSIDE_MIDDLE);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (NqOBJ *wall : {a, b}) set_parts(wall, true, true, NqWBASE_FITWALL);
+    execute(a);
+    const MeshParts first[] = {surface_in(a, NqWTC_WALLS), surface_in(a, NqWTC_BASE), surface_in(a, NqWTC_FLOOR),
+                               surface_in(a, NqWTC_CEILING)};
+    execute(b);
+    execute(a);
+    const MeshParts again[] = {surface_in(a, NqWTC_WALLS), surface_in(a, NqWTC_BASE), surface_in(a, NqWTC_FLOOR),
+                               surface_in(a, NqWTC_CEILING)};
+    for (int part = 0; part < 4; part++) {
+        SCOPED_TRACE(part);
+        ASSERT_FALSE(first[part].faces.empty());
+        expect_separate_runs(again[part]);
+        EXPECT_EQ(again[part].faces, first[part].faces);
+        ASSERT_EQ(again[part].points.size(), first[part].points.size());
+        for (size_t i = 0; i < first[part].points.size(); i++) {
+            ASSERT_EQ(distance(again[part].points[i], first[part].points[i]), 0) << i;
+            ASSERT_EQ(distance(again[part].uvs[i], first[part].uvs[i]), 0) << i;
+        }
+    }
+}

@@ -149,6 +149,56 @@ TEST_F(Warp, AWarpWithoutControlLeavesItsTargets)
     EXPECT_VEC_NEAR(points_of(t)[0], (NqVECTOR{0.5, 0.5, 0.5}), 0);
 }
 
+TEST_F(Warp, ManyPointsLandWhereEachPointEvaluatedAloneLands)
+{
+    // A cube evaluates a block of points in one message; a subclass of it, which may evaluate
+    // otherwise, is asked point by point. Over several blocks, with points inside and outside
+    // a skewed box, the two controls move every point to the same place.
+    NqCLASSREG reg{};
+    const NqCLASSDEF def = {NqCLID_CUBE, 39992, NULL, 0, "testcube", "tests", NULL, 0, NULL, NULL};
+    ASSERT_TRUE(NqClassRegister(app, &def, &reg));
+    std::vector<NqVECTOR> rest;
+    for (int i = 0; i < 700; i++) rest.push_back({(i % 13) * 0.15 - 0.4, (i % 7) * 0.2 - 0.1, (i % 5) * 0.3 - 0.2});
+    NqVECTOR c0 = {0.1, -0.2, 0.05}, c1 = {1.3, 0.1, 0}, c2 = {0, 1.1, 0.3}, c3 = {0.2, 0, 0.9};
+    for (int periodic : {0, 1})
+        for (int volume : {0, 1}) {
+            std::vector<NqVECTOR> moved[2];
+            for (int per_point : {0, 1}) {
+                NqVECTOR b1 = {1.2, 0.1, 0}, b2 = {-0.1, 1, 0}, b3 = {0, 0.2, 1.1}, b0 = {0, 0, 0};
+                NqFLOAT weight = 0.7;
+                NqOBJ *w = in_scene((NqOBJ *)NqObjectCreate(NqCLID_WARP, NqWARPBASEA_P0, &b0, NqWARPBASEA_P1, &b1,
+                                                            NqWARPBASEA_P2, &b2, NqWARPBASEA_P3, &b3, NqWARPA_Weight,
+                                                            &weight, NqWARPA_2D, nqw(0), NqWARPA_Periodic,
+                                                            nqw(periodic), NqWARPA_Volume, nqw(volume), NqTAG_END));
+                NqOBJ *control = (NqOBJ *)NqObjectCreate(per_point ? 39992 : NqCLID_CUBE, NqCUBEA_P0, &c0, NqCUBEA_P1,
+                                                         &c1, NqCUBEA_P2, &c2, NqCUBEA_P3, &c3, NqTAG_END);
+                ASSERT_NE(control, nullptr);
+                add(w, control);
+                NqOBJ *t = in_scene(cloud(rest));
+                ASSERT_TRUE(bind(w, t));
+                ASSERT_TRUE(at(per_point));
+                moved[per_point] = points_of(t);
+                NqSendMsgA3(scene, NqLEVM_REMOVE, nqw(1), NULL, t);
+                NqSendMsgA3(scene, NqLEVM_REMOVE, nqw(1), NULL, w);
+            }
+            ASSERT_EQ(moved[0].size(), rest.size());
+            ASSERT_EQ(moved[1].size(), rest.size());
+            int left = 0;
+            for (size_t i = 0; i < rest.size(); i++) {
+                EXPECT_EQ(moved[0][i].r, moved[1][i].r) << periodic << volume << " " << i;
+                EXPECT_EQ(moved[0][i].s, moved[1][i].s) << periodic << volume << " " << i;
+                EXPECT_EQ(moved[0][i].t, moved[1][i].t) << periodic << volume << " " << i;
+                left += moved[0][i].r == rest[i].r && moved[0][i].s == rest[i].s && moved[0][i].t == rest[i].t;
+            }
+            // Volume leaves the points outside the box, and only those.
+            if (volume)
+                EXPECT_GT(left, 0);
+            else
+                EXPECT_EQ(left, 0);
+            EXPECT_LT(left, (int)rest.size());
+        }
+}
+
 // ---- the host's evaluation ----
 
 TEST_F(Warp, EachPassStartsFromTheRestValues)
