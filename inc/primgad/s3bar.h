@@ -38,9 +38,10 @@
 // only when a rule over the bar's record and creation tags holds (made_when), a widget keeping
 // its own disabled and conflict state (own_state), an interactor class asked when the row runs
 // (starting_now), a row whose changes the class answers itself (handled_by), a dragged macro
-// recording a parameter of its own (recording). A bar keeping attributes of its own lists
-// their rows (Bar::attrs). A bar below
-// another bar of the scheme names its superclass (Bar::superclass); its class's special methods
+// recording a parameter of its own (recording), a widget the refresh never disables
+// (never_disabled), a separator the bar's record keeps (separator().kept_at()). A bar keeping
+// attributes of its own lists their rows (Bar::attrs). A bar below another bar of the scheme
+// names its superclass (Bar::superclass); its class's special methods
 // are Bar::own, refresh and release (the level, constructor and point-group bars are examples).
 // A bar that keeps its own dispatcher answers its attributes through handle_attrs (with
 // bar_class_with() when it keeps attributes of its own) and hands the rows to the row
@@ -213,7 +214,7 @@ struct Row {
     // The catalogue text of the dragged macro name's first word; -1: the bar's prefix.
     int macro_prefix = -1;
     // INTERACTOR: with a layer, the bar refreshes (NqRM_UPDATE) after the start, whether an
-    // interactor was made or not.
+    // interactor was made or not; any other target: with a prim layer, after the run.
     bool refresh_after = false;
 
     // ---- selectors, written attributes, base buttons and the rules of the rows ----
@@ -256,6 +257,9 @@ struct Row {
     // The parameter a dragged macro records where it is not the run's (`macro_param_given`).
     intptr_t macro_param = 0;
     bool macro_param_given = false;
+    // The refresh never disables the widget (a row that starts an interactor without a query
+    // and stays enabled while its class is there); the bar's own disabled state still reaches it.
+    bool refresh_leaves_enabled = false;
 
     // The rows made only when asked; widgets keeping their own state; the dragged macro's
     // parameter.
@@ -273,6 +277,11 @@ struct Row {
             r.macro_param = value;
             r.macro_param_given = true;
         });
+    }
+    // The refresh leaves the widget enabled (update_rows does not ask its rule).
+    constexpr Row never_disabled() const
+    {
+        return with([](Row &r) { r.refresh_leaves_enabled = true; });
     }
 
     // ---- the named builders (button(), item() ... below start a row; each of these answers
@@ -320,7 +329,8 @@ struct Row {
     {
         return with([](Row &r) { r.atomary = true; });
     }
-    // INTERACTOR: what runs with the interactor started; the bar refreshes after the start.
+    // INTERACTOR: what runs with the interactor started; the bar refreshes after the start (or
+    // after the run of another target).
     constexpr Row after_start(void (*f)(NqAPP *, NqOBJ *)) const
     {
         return with([&](Row &r) { r.started = f; });
@@ -521,7 +531,9 @@ constexpr Row selector(int method, int label, int tip, const Entries *e)
     r.entries = e;
     return r;
 }
-// A separator between the rows' widgets.
+// A separator between the rows' widgets, made (and realized and deleted) by the base tool bar;
+// kept_at() keeps it in the record of a bar with one (Bar::layout): a new parent reaches it, a
+// copy forgets it, the bar's disabled and conflict state do not reach it.
 constexpr Row separator() { return started_row(SEPARATOR, 0, -1, -1); }
 // A button of the base tool bar, made by its method `maker` with the texts `label` and `tip`
 // (-1: the base's own) and answering `method` itself.

@@ -79,6 +79,9 @@ NqOBJ **slot_of(const Bar *bar, void *rec, int i)
 
 bool is_field(const Row &r) { return r.kind == FIELD && r.field; }
 
+// A separator the base made that the bar's own record keeps (separator().kept_at()).
+bool kept_separator(const Bar *bar, const Row &r) { return r.kind == SEPARATOR && bar->layout && r.slot != NO_SLOT; }
+
 int selected_of_class(const Bar *bar, NqOBJ *prims)
 {
     int count = 0;
@@ -136,13 +139,17 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 namespace {
 
-// The offsets in the record of the widgets of the rows that have one; with `stated_only`, of
-// those that take the bar's disabled and conflict state.
+// The offsets in the record of the widgets of the rows that have one (and of the separators
+// kept); with `stated_only`, of those that take the bar's disabled and conflict state.
 std::vector<size_t> slots_of(const Bar *bar, bool stated_only)
 {
     std::vector<size_t> out;
     for (int i = 0; i < bar->row_count; i++) {
         const Row &r = bar->rows[i];
+        if (!stated_only && kept_separator(bar, r)) {
+            out.push_back(r.slot);
+            continue;
+        }
         if (!has_widget(r) || (stated_only && r.keeps_state)) continue;
         out.push_back(bar->layout ? r.slot : offsetof(Data, widget) + (size_t)i * sizeof(NqOBJ *));
     }
@@ -497,11 +504,12 @@ void insert(NqOBJ *obj, NqOBJ *packer, NqOBJ *w, const Row &r)
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
 }
 
-void add_separator(NqOBJ *obj, NqOBJ *packer, NqOBJ *window)
+// The base's separator (NULL: it could not be made, and is simply absent).
+NqOBJ *add_separator(NqOBJ *obj, NqOBJ *packer, NqOBJ *window)
 {
     NqINT orientation = 0;
     NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
-    NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
+    return (NqOBJ *)NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
 }
 
 // A selector of picture buttons, mapped to the row's method, or a text showing a number.
@@ -560,7 +568,8 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags)
     if (r.present && !r.present(rec, tags)) return true;
     if (r.kind == BASE_BUTTON) return base_row(bar, obj, r);
     if (r.kind == SEPARATOR) {
-        add_separator(obj, packer, window);
+        NqOBJ *s = add_separator(obj, packer, window);
+        if (kept_separator(bar, r)) obj_at(rec, r.slot) = s;
         return true;
     }
     NqOBJ **slot = slot_of(bar, rec, i);
@@ -721,7 +730,7 @@ void update_rows(const Bar *bar, NqOBJ *obj, void *rec)
     if (!list) return;
     for (int i = 0; i < bar->row_count; i++) {
         const Row &r = bar->rows[i];
-        if (!r.query && r.least <= 0 && r.target != INTERACTOR) continue;
+        if ((!r.query && r.least <= 0 && r.target != INTERACTOR) || r.refresh_leaves_enabled) continue;
         if (NqOBJ *w = widget_of(bar, rec, i))
             s3util::set_one(w, NqGA_Disabled, NqIntToWord(!enabled(bar, obj, prims, r)));
     }
@@ -809,7 +818,8 @@ void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, voi
     void *param = NqIntToWord(row.param_now ? row.param_now() : row.param);
     if (row.kind == TOGGLE || row.kind == STICKY || row.target == ATTRIBUTE || row.param_from_message) param = p3;
     act(bar->reg.app, layer, prims, row, param, bar->name, label);
-    if (row.refresh_after && row.target == INTERACTOR && layer) NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
+    if (row.refresh_after && (row.target == INTERACTOR ? layer : prims))
+        NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
     return answer;
 }
 
