@@ -130,8 +130,8 @@ const NqTAGNAME hyperboloid_attrs[] = {
     number<NqHYPA_Radius>("Radius"),
     number<NqHYPA_Len>("Len"),
     number<NqHYPA_Radius2>("Radius2"),
-    number<NqHYPA_Angle1>("Angle1"),
-    number<NqHYPA_Angle2>("Angle2"),
+    number<NqHYPA_Angle1>("Angle1").unit("rad"),
+    number<NqHYPA_Angle2>("Angle2").unit("rad"),
     NqTAGNAME{},
 };
 

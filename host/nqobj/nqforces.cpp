@@ -9,12 +9,9 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME fan_attrs[] = {
-    number<NqFANA_Radius>("Radius"),
-    number<NqFANA_Turbulence>("Turbulence"),
-    integer<NqFANA_RadiusFalloff>("RadiusFalloff"),
-    integer<NqFANA_AxisFalloff>("AxisFalloff"),
-    number<NqPRIMA_FluidVelocity>("FluidVelocity"),
-    NqTAGNAME{},
+    number<NqFANA_Radius>("Radius").unit("m"),      number<NqFANA_Turbulence>("Turbulence"),
+    integer<NqFANA_RadiusFalloff>("RadiusFalloff"), integer<NqFANA_AxisFalloff>("AxisFalloff"),
+    number<NqPRIMA_FluidVelocity>("FluidVelocity"), NqTAGNAME{},
 };
 
 const NqTAGNAME gravity_attrs[] = {

@@ -8,9 +8,10 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME plane_attrs[] = {
-    number<NqIPLANEA_Heading>("Heading"),
-    number<NqIPLANEA_Pitching>("Pitching"),
-    number<NqIPLANEA_Banking>("Banking"),
+    // The plane's angles, in radians.
+    number<NqIPLANEA_Heading>("Heading").unit("rad"),
+    number<NqIPLANEA_Pitching>("Pitching").unit("rad"),
+    number<NqIPLANEA_Banking>("Banking").unit("rad"),
     on_off<NqIPLANEA_Current>("Current"),
     NqTAGNAME{},
 };

@@ -24,7 +24,7 @@ const NqTAGNAME source_attrs[] = {
     integer<NqLSA_Falloff>("Falloff"),
     integer<NqLSA_CastShadow>("CastShadow"),
     point<NqLSA_HotPoint>("HotPoint"),
-    number<NqLSA_FalloffRadius>("FalloffRadius"),
+    number<NqLSA_FalloffRadius>("FalloffRadius").unit("m"),
     text<NqLSA_Material>("Material"),
     on_off<NqLSA_VolumeLighting>("VolumeLighting"),
     integer<NqLSA_MapResolution>("MapResolution"),
@@ -35,8 +35,8 @@ const NqTAGNAME source_attrs[] = {
 };
 
 const NqTAGNAME point_attrs[] = {
-    point<NqLSPA_Center>("Center"), point<NqLSPA_Ray>("Ray"),           integer<NqLSPA_Type>("Type"),
-    number<NqLSPA_Size>("Size"),    integer<NqLSPA_Quality>("Quality"), NqTAGNAME{},
+    point<NqLSPA_Center>("Center"),        point<NqLSPA_Ray>("Ray"),           integer<NqLSPA_Type>("Type"),
+    number<NqLSPA_Size>("Size").unit("m"), integer<NqLSPA_Quality>("Quality"), NqTAGNAME{},
 };
 
 const NqTAGNAME distant_attrs[] = {
@@ -51,8 +51,8 @@ const NqTAGNAME spot_attrs[] = {
     point<NqLSSA_A1>("A1"),
     point<NqLSSA_A2>("A2"),
     // The cone's angles, in radians.
-    number<NqLSSA_Angle1>("Angle1").shown_range(0.0, M_PI),
-    number<NqLSSA_Angle2>("Angle2").shown_range(0.0, M_PI),
+    number<NqLSSA_Angle1>("Angle1").shown_range(0.0, M_PI).unit("rad"),
+    number<NqLSSA_Angle2>("Angle2").shown_range(0.0, M_PI).unit("rad"),
     number<NqLSSA_Size>("Size"),
     integer<NqLSSA_Quality>("Quality"),
     NqTAGNAME{},

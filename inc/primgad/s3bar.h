@@ -39,15 +39,16 @@
 // its own disabled and conflict state (own_state), an interactor class asked when the row runs
 // (starting_now), a row whose changes the class answers itself (handled_by), a dragged macro
 // recording a parameter of its own (recording), a widget showing its attribute in a tag of its
-// own (shown_in). A bar keeping attributes of its own lists their rows (Bar::attrs); a bar
-// handing its superclass creation tags of its own (Bar::creation_tags) or packing its widgets
-// in another order than it makes them (Bar::pack_order) says so. A bar below
-// another bar of the scheme names its superclass (Bar::superclass); its class's special methods
-// are Bar::own, refresh and release (the level, constructor and point-group bars are examples);
-// what it keeps beside its widgets is made with them (Bar::made) and forgotten by a copy
-// (Bar::copied).
+// own (shown_in), a widget the refresh never disables (never_disabled). A bar keeping
+// attributes of its own lists their rows (Bar::attrs); a bar handing its superclass creation
+// tags of its own (Bar::creation_tags) or packing its widgets in another order than it makes
+// them (Bar::pack_order) says so. A bar below another bar of the scheme names its superclass
+// (Bar::superclass); its class's special methods are Bar::own, refresh and release (the level,
+// constructor and point-group bars are examples); what it keeps beside its widgets is made with
+// them (Bar::made) and forgotten by a copy (Bar::copied).
 // Rows may stand stacked in a column of their own (stacked_in_column) and be inserted with an
-// anchor (anchored_at); a separator kept in the bar's record is the bar's own (kept_at).
+// anchor (anchored_at); a separator the bar's record keeps is kept_at() a place of it, made by
+// the base or by the bar itself (made_by_bar).
 // A bar that keeps its own dispatcher answers its attributes through handle_attrs (with
 // bar_class_with() when it keeps attributes of its own) and hands the rows to the row
 // functions: create_rows makes and maps the widgets, update_rows enables them, press runs a
@@ -273,6 +274,11 @@ struct Row {
     // The widget's attribute that shows Row::attribute of the selection (a check box's
     // NqGCBA_Checked, a cycle's NqMXGA_Active); 0: as the row's kind shows it.
     NqINT shown_as = 0;
+    // The refresh never disables the widget (a row that starts an interactor without a query
+    // and stays enabled while its class is there); the bar's own disabled state still reaches it.
+    bool refresh_leaves_enabled = false;
+    // SEPARATOR: the bar makes the separator itself instead of the base.
+    bool bar_separator = false;
 
     // The rows made only when asked; widgets keeping their own state; the dragged macro's
     // parameter.
@@ -290,6 +296,16 @@ struct Row {
             r.macro_param = value;
             r.macro_param_given = true;
         });
+    }
+    // The refresh leaves the widget enabled (update_rows does not ask its rule).
+    constexpr Row never_disabled() const
+    {
+        return with([](Row &r) { r.refresh_leaves_enabled = true; });
+    }
+    // SEPARATOR: the bar makes the separator itself (see separator()).
+    constexpr Row made_by_bar() const
+    {
+        return with([](Row &r) { r.bar_separator = true; });
     }
 
     // ---- the named builders (button(), item() ... below start a row; each of these answers
@@ -553,9 +569,11 @@ constexpr Row selector(int method, int label, int tip, const Entries *e)
     r.entries = e;
     return r;
 }
-// A separator between the rows' widgets, made by the base tool bar; kept_at() a place of the
-// bar's record, the bar makes it itself (of the bar's orientation, NqPA_PackFlags 6), one that
-// cannot be made left out.
+// A separator between the rows' widgets, made (and realized and deleted) by the base tool bar;
+// kept_at() keeps it in the record of a bar with one (Bar::layout): a new parent reaches it, a
+// copy forgets it, the bar's disabled and conflict state do not reach it. made_by_bar(): the bar
+// makes it itself (of the bar's orientation, NqPA_PackFlags 6); one that cannot be made is left
+// out.
 constexpr Row separator() { return started_row(SEPARATOR, 0, -1, -1); }
 // A button of the base tool bar, made by its method `maker` with the texts `label` and `tip`
 // (-1: the base's own) and answering `method` itself.

@@ -40,7 +40,7 @@ struct FieldRow {
     int text; // catalogue entry of the label
     int method;
     NqINT attribute;
-    bool angle; // angle unit and the "AngleTip" tool tip
+    bool angle; // the "AngleTip" tool tip (its unit is the record's, as every field's)
 };
 
 struct Member {
@@ -355,7 +355,7 @@ std::vector<BarField> fields_of(int m)
                       r.angle ? mb.tip_text : -1,
                       r.method,
                       r.attribute,
-                      r.angle ? (NqINT)NqUNIU_ANGLE : (NqINT)-1,
+                      -1,
                       false,
                       false,
                       nullptr};

@@ -83,6 +83,9 @@ NqOBJ **slot_of(const Bar *bar, void *rec, int i)
 
 bool is_field(const Row &r) { return r.kind == FIELD && r.field; }
 
+// A separator the bar's record keeps (separator().kept_at()), made by the base or by the bar.
+bool kept_separator(const Bar *bar, const Row &r) { return r.kind == SEPARATOR && bar->layout && r.slot != NO_SLOT; }
+
 int selected_of_class(const Bar *bar, NqOBJ *prims)
 {
     int count = 0;
@@ -153,13 +156,19 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 namespace {
 
-// The offsets in the record of the widgets of the rows that have one; with `stated_only`, of
-// those that take the bar's disabled and conflict state.
+// The offsets in the record of the widgets of the rows that have one (and of the separators
+// kept); with `stated_only`, of those that take the bar's disabled and conflict state.
 std::vector<size_t> slots_of(const Bar *bar, bool stated_only)
 {
     std::vector<size_t> out;
     for (int i = 0; i < bar->row_count; i++) {
         const Row &r = bar->rows[i];
+        if (kept_separator(bar, r)) {
+            // The base's separators never take the bar's state; the bar's own ones unless they
+            // keep their own.
+            if (!stated_only || (r.bar_separator && !r.keeps_state)) out.push_back(r.slot);
+            continue;
+        }
         if (!has_widget(r) || (stated_only && r.keeps_state)) continue;
         out.push_back(bar->layout ? r.slot : offsetof(Data, widget) + (size_t)i * sizeof(NqOBJ *));
     }
@@ -526,11 +535,12 @@ void insert(NqOBJ *obj, NqOBJ *packer, NqOBJ *w, const Row &r)
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
 }
 
-void add_separator(NqOBJ *obj, NqOBJ *packer, NqOBJ *window)
+// The base's separator (NULL: it could not be made, and is simply absent).
+NqOBJ *add_separator(NqOBJ *obj, NqOBJ *packer, NqOBJ *window)
 {
     NqINT orientation = 0;
     NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
-    NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
+    return (NqOBJ *)NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
 }
 
 // A selector of picture buttons, mapped to the row's method, or a text showing a number.
@@ -603,18 +613,20 @@ bool make_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags, NqOBJ *
     const Row &r = bar->rows[i];
     if (r.present && !r.present(rec, tags)) return true;
     if (r.kind == BASE_BUTTON) return !packer || base_row(bar, obj, r);
-    if (r.kind == SEPARATOR && (!packer || r.slot == NO_SLOT)) {
-        if (packer) add_separator(obj, packer, window);
-        return true;
-    }
+    if (r.kind == SEPARATOR && !packer) return true;
     if (r.kind == SEPARATOR) {
-        // The bar's own separator; a bar without one of its separators still works.
-        NqINT orientation = 0;
-        NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
-        NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, window, NqWGA_Orientation,
-                                             NqIntToWord(orientation), NqTAG_END);
-        if (sep) NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, sep, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
-        obj_at(rec, r.slot) = sep;
+        if (r.bar_separator) {
+            // The bar's own separator; a bar without one of its separators still works.
+            NqINT orientation = 0;
+            NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
+            NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, window, NqWGA_Orientation,
+                                                 NqIntToWord(orientation), NqTAG_END);
+            if (sep) NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, sep, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
+            if (kept_separator(bar, r)) obj_at(rec, r.slot) = sep;
+        } else {
+            NqOBJ *s = add_separator(obj, packer, window);
+            if (kept_separator(bar, r)) obj_at(rec, r.slot) = s;
+        }
         return true;
     }
     NqOBJ **slot = slot_of(bar, rec, i);
@@ -818,7 +830,7 @@ void update_rows(const Bar *bar, NqOBJ *obj, void *rec)
     if (!list) return;
     for (int i = 0; i < bar->row_count; i++) {
         const Row &r = bar->rows[i];
-        if (!r.query && r.least <= 0 && r.target != INTERACTOR) continue;
+        if ((!r.query && r.least <= 0 && r.target != INTERACTOR) || r.refresh_leaves_enabled) continue;
         if (NqOBJ *w = widget_of(bar, rec, i))
             s3util::set_one(w, NqGA_Disabled, NqIntToWord(!enabled(bar, obj, prims, r)));
     }

@@ -1,8 +1,10 @@
 // The tool bars of the distant gravity, the fan and the input plane (2693, 2694, 2696): field
-// bars of the bar scheme, one table each. A bar is the base tool bar's two visibility toggles
-// followed by its fields; each field's change is written into every selected object of the
-// primitive layer through the write guard (a drag is one undo step). A refresh shows the
-// selection's common values.
+// bars of the bar scheme, one table each, answered by the scheme's one field-bar dispatcher. A
+// bar is the base tool bar's two visibility toggles followed by its fields; each field's change
+// is written into every selected object of the primitive layer through the write guard (a drag
+// is one undo step). A refresh shows the selection's common values. A field's distance or angle
+// unit and its bound come from the attribute record of the objects the bar edits; what stays
+// on a field is its widget's: an absolute (unconverted) unit, the angle fields' half turn.
 #include "selgad/s3forces.h"
 
 #include <stddef.h>
@@ -91,7 +93,7 @@ BarField float_field(int i, int text, int tip, int method, NqINT attribute, NqIN
 }
 BarField angle_field(int i, int text, int method, NqINT attribute)
 {
-    BarField f = widget(i, p3page::Kind::FLOAT, text, text + 1, method, attribute, NqUNIU_ANGLE, -1);
+    BarField f = widget(i, p3page::Kind::FLOAT, text, text + 1, method, attribute, -1, -1);
     f.range = half_turn;
     return f;
 }
@@ -105,7 +107,7 @@ BarField choice(int m, int i, int nth, int text, int method, NqINT attribute)
 struct Member {
     const char *name;
     NqCLID clid;
-    NqDISPATCHER dispatcher;
+    NqCLID model; // the objects the bar edits, whose record describes the fields
     NqLOCALE *texts;
     int textcount;
     const char *help;
@@ -114,21 +116,13 @@ struct Member {
     std::vector<NqINT> watched;      // changes that need a refresh
 };
 
-void *dispatch_member(int m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
-
-template <int M>
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return dispatch_member(M, cl, obj, method, p1, p2, p3);
-}
-
 const Member &member(int m)
 {
     constexpr int FILLX = NqPAPF_FILLX, FILLXY = NqPAPF_FILLX | NqPAPF_FILLY;
     static const Member members[MEMBERS] = {
         {"s3dgrav",
          NqCLID_GRAVITYTOOLGADGET,
-         dispatch<GRAVITY>,
+         NqCLID_DISTANTGRAVITY,
          S3_TEXTS(gravity_texts),
          "models/geometrics/primitives/gravityobject",
          {float_field(0, 0, -1, NqDGRAVTGM_STRENGTH, NqDGRAVA_Strength, NqUNIU_ABSOLUTE, FILLXY)},
@@ -136,19 +130,19 @@ const Member &member(int m)
          {0, NqDGRAVA_Strength}},
         {"s3fan",
          NqCLID_FANTOOLGADGET,
-         dispatch<FAN>,
+         NqCLID_FAN,
          S3_TEXTS(fan_texts),
          "models/geometrics/primitives/fanobject",
          {float_field(0, 0, 1, NqFANTGM_SETVELOCITY, NqPRIMA_FluidVelocity, NqUNIU_ABSOLUTE, FILLX),
           float_field(1, 2, 3, NqFANTGM_SETTURBULENCE, NqFANA_Turbulence, NqUNIU_ABSOLUTE, FILLX),
-          float_field(2, 4, 5, NqFANTGM_SETRADIUS, NqFANA_Radius, NqUNIU_DISTANCE, FILLX),
+          float_field(2, 4, 5, NqFANTGM_SETRADIUS, NqFANA_Radius, -1, FILLX),
           choice(FAN, 3, 0, 6, NqFANTGM_SETRADFALLOFF, NqFANA_RadiusFalloff),
           choice(FAN, 4, 1, 8, NqFANTGM_SETAXFALLOFF, NqFANA_AxisFalloff)},
          {{10, 3}, {13, 2}},
          {0, NqPRIMA_FluidVelocity, NqFANA_Turbulence, NqFANA_Radius, NqFANA_RadiusFalloff, NqFANA_AxisFalloff}},
         {"s3iplane",
          NqCLID_IPLANETOOLGADGET,
-         dispatch<IPLANE>,
+         NqCLID_INPUTPLANEOBJECT,
          S3_TEXTS(iplane_texts),
          "models/geometrics/primitives/inputplaneobject",
          {widget(0, p3page::Kind::CHECK, 0, 1, NqIPLTGM_CURRENT, NqIPLANEA_Current, -1, -1),
@@ -171,14 +165,10 @@ BarField field_of(const s3bar::FieldBar &bar, int i) { return ((const Member *)b
 s3bar::FieldBar scheme_of(int m)
 {
     const Member &mb = member(m);
-    return s3bar::toggled_field_bar<NqFORCETOOLDATA>(&regs[m], mb.help, (int)mb.fields.size(), field_of, &mb,
-                                                     mb.watched.data(), (int)mb.watched.size());
-}
-
-void *dispatch_member(int m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    static const s3bar::FieldBar bars[MEMBERS] = {scheme_of(GRAVITY), scheme_of(FAN), scheme_of(IPLANE)};
-    return s3bar::field_bar_dispatch(bars[m], cl, obj, method, p1, p2, p3);
+    s3bar::FieldBar bar = s3bar::toggled_field_bar<NqFORCETOOLDATA>(&regs[m], mb.help, (int)mb.fields.size(), field_of,
+                                                                    &mb, mb.watched.data(), (int)mb.watched.size());
+    bar.model = mb.model;
+    return bar;
 }
 
 // Fills the label lists of the member's choices with the texts of their catalogue entries.
@@ -198,9 +188,9 @@ int register_member(NqAPP *app, int m)
     if (regs[m].cl) return 1;
     const Member &mb = member(m);
     const NqCLASSDEF def = {
-        NqCLID_PRIMTOOLGADGET, mb.clid, mb.dispatcher, (int)sizeof(NqFORCETOOLDATA), mb.name, "nqselgad", mb.texts,
+        NqCLID_PRIMTOOLGADGET, mb.clid, nullptr, (int)sizeof(NqFORCETOOLDATA), mb.name, "nqselgad", mb.texts,
         mb.textcount,          NULL,    NULL};
-    if (!s3bar::register_field_bar(app, def, &regs[m])) return 0;
+    if (!s3bar::register_field_bar(app, def, &regs[m], scheme_of(m))) return 0;
     localise_labels(m, regs[m].texts ? regs[m].texts : mb.texts);
     return 1;
 }

@@ -1,8 +1,10 @@
-// The tool bars of the light sources (2680-2683): field bars of the bar scheme, one table each.
-// A bar is the base tool bar's buttons followed by its fields; each field's change is written
-// into every selected object of the primitive layer through the write guard (a drag is one undo
-// step). A refresh shows the selection's common values, in the order of the bar's table; the
-// point bar first decides which of its widgets apply.
+// The tool bars of the light sources (2680-2683): field bars of the bar scheme, one table each,
+// answered by the scheme's one field-bar dispatcher. A bar is the base tool bar's buttons
+// followed by its fields; each field's change is written into every selected object of the
+// primitive layer through the write guard (a drag is one undo step). A refresh shows the
+// selection's common values, in the order of the bar's table; the point bar first decides which
+// of its widgets apply. A field's distance or angle unit and its bound come from the attribute
+// record of the lights the bar edits; the intensity keeps its widget's absolute unit.
 #include "selgad/s3lights.h"
 
 #include <stddef.h>
@@ -72,10 +74,8 @@ using s3bar::BarField;
 // The place of widget `i` in the bar's record.
 size_t slot(int i) { return offsetof(NqLIGHTTOOLDATA, gad) + (size_t)i * sizeof(NqOBJ *); }
 
-const NqFLOAT angle_range[2] = {0.0, 3.141592653589793};
-
 // A widget of a light bar: every one is packed filling its width; the float fields are drawn on
-// the scale canvas and take the unit given (-1: the field's own, a distance).
+// the scale canvas and take the unit given (-1: the record's).
 BarField widget(int i, p3page::Kind kind, int text, int tip, int method, NqINT attribute, NqINT unit = -1)
 {
     BarField f = {slot(i), (int)kind, text, tip, method, attribute, unit, false, false, nullptr};
@@ -110,9 +110,7 @@ BarField shadow_check(int i, int text, int method)
 }
 BarField angle(int i, int text, int method, NqINT attribute)
 {
-    BarField f = with_slider(widget(i, p3page::Kind::FLOAT, text, 8, method, attribute, NqUNIU_ANGLE));
-    f.range = angle_range;
-    return f;
+    return with_slider(widget(i, p3page::Kind::FLOAT, text, 8, method, attribute));
 }
 BarField quality(int i, int text, int method, NqINT attribute, NqINT levels)
 {
@@ -124,7 +122,7 @@ BarField quality(int i, int text, int method, NqINT attribute, NqINT levels)
 struct Member {
     const char *name;
     NqCLID clid;
-    NqDISPATCHER dispatcher;
+    NqCLID model; // the lights the bar edits, whose record describes the fields
     NqLOCALE *texts;
     int textcount;
     const char *help;
@@ -135,21 +133,13 @@ struct Member {
     bool enabling_rules;             // the point light's rules for size and quality
 };
 
-void *dispatch_member(int m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
-
-template <int M>
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return dispatch_member(M, cl, obj, method, p1, p2, p3);
-}
-
 const Member &member(int m)
 {
     using K = p3page::Kind;
     static const Member members[MEMBERS] = {
         {"s3lsp",
          NqCLID_POINTLIGHTTOOLGADGET,
-         dispatch<POINT>,
+         NqCLID_LIGHTPOINT,
          S3_TEXTS(point_texts),
          "models/geometrics/lights/PointLight",
          {intensity(0, NqPLTGM_INTENSITY), falloff(POINT, 1, NqPLTGM_FALLOFF), falloff_radius(2, NqPLTGM_FALLOFFRADIUS),
@@ -163,7 +153,7 @@ const Member &member(int m)
          true},
         {"s3lss",
          NqCLID_SPOTLIGHTTOOLGADGET,
-         dispatch<SPOT>,
+         NqCLID_SPOTLIGHT,
          S3_TEXTS(spot_texts),
          "models/geometrics/lights/SpotLight",
          {intensity(0, NqSLTGM_INTENSITY), falloff(SPOT, 1, NqSLTGM_FALLOFF),
@@ -177,7 +167,7 @@ const Member &member(int m)
          false},
         {"s3lsd",
          NqCLID_DISTANTLIGHTTOOLGADGET,
-         dispatch<DISTANT>,
+         NqCLID_DISTANTLIGHT,
          S3_TEXTS(distant_texts),
          "models/geometrics/lights/DistantLight",
          {intensity(0, NqDLTGM_INTENSITY), shadow_check(1, 1, NqDLTGM_SHADOWS)},
@@ -188,7 +178,7 @@ const Member &member(int m)
          false},
         {"s3lse",
          NqCLID_SPECIALLIGHTTOOLGADGET,
-         dispatch<SPECIAL>,
+         NqCLID_SPECIALLIGHT,
          S3_TEXTS(special_texts),
          "models/geometrics/lights/SpecialLight",
          {intensity(0, NqSPELTGM_INTENSITY), falloff(SPECIAL, 1, NqSPELTGM_FALLOFF),
@@ -246,18 +236,15 @@ void show(void *rec, NqOBJ *list)
 BarField field_of(const s3bar::FieldBar &bar, int i) { return ((const Member *)bar.table)->fields[i]; }
 
 // Member `m` as a field bar of the scheme, behind the base tool bar's buttons.
-s3bar::FieldBar scheme_of(int m, void (*update)(void *rec, NqOBJ *list))
+s3bar::FieldBar scheme_of(int m)
 {
+    static void (*const updates[MEMBERS])(void *rec, NqOBJ *list) = {show<POINT>, show<SPOT>, show<DISTANT>,
+                                                                     show<SPECIAL>};
     const Member &mb = member(m);
-    return s3bar::toggled_field_bar<NqLIGHTTOOLDATA>(&regs[m], mb.help, (int)mb.fields.size(), field_of, &mb,
-                                                     mb.watched.data(), (int)mb.watched.size(), update);
-}
-
-void *dispatch_member(int m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    static const s3bar::FieldBar bars[MEMBERS] = {scheme_of(POINT, show<POINT>), scheme_of(SPOT, show<SPOT>),
-                                                  scheme_of(DISTANT, show<DISTANT>), scheme_of(SPECIAL, show<SPECIAL>)};
-    return s3bar::field_bar_dispatch(bars[m], cl, obj, method, p1, p2, p3);
+    s3bar::FieldBar bar = s3bar::toggled_field_bar<NqLIGHTTOOLDATA>(
+        &regs[m], mb.help, (int)mb.fields.size(), field_of, &mb, mb.watched.data(), (int)mb.watched.size(), updates[m]);
+    bar.model = mb.model;
+    return bar;
 }
 
 // Fills a label list with the texts of `count` catalogue entries from `first`.
@@ -272,10 +259,10 @@ int register_member(NqAPP *app, int m)
 {
     const Member &mb = member(m);
     const NqCLASSDEF def = {
-        NqCLID_PRIMTOOLGADGET, mb.clid, mb.dispatcher, (int)sizeof(NqLIGHTTOOLDATA), mb.name, "nqselgad", mb.texts,
+        NqCLID_PRIMTOOLGADGET, mb.clid, nullptr, (int)sizeof(NqLIGHTTOOLDATA), mb.name, "nqselgad", mb.texts,
         mb.textcount,          NULL,    NULL};
     if (regs[m].cl) return 1;
-    if (!s3bar::register_field_bar(app, def, &regs[m])) return 0;
+    if (!s3bar::register_field_bar(app, def, &regs[m], scheme_of(m))) return 0;
     NqLOCALE *texts = regs[m].texts ? regs[m].texts : mb.texts;
     if (mb.falloff_first >= 0) localise_labels(falloff_labels[m], mb.falloff_first, 4, texts);
     if (mb.shadow_first >= 0) localise_labels(shadow_labels[m], mb.shadow_first, 3, texts);

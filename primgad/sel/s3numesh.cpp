@@ -1,7 +1,8 @@
-// The NURBS-mesh tool bar (624, "s3numesh", a tool bar 609). Its controls edit nothing
-// themselves: each records and runs, through the macro recorder, an operation of
-// s3numeshops.cpp on "NqCurrentPrims" (lock, extension methods, release), or starts an
-// interactor on "NqCurrentLayer" and sets it up on "NqCurrentInteractor".
+// The NURBS-mesh tool bar (624, "s3numesh", a tool bar 609): a table of the bar scheme
+// (primgad/s3bar.h), made, set, refreshed, dragged and deleted by the scheme's one dispatcher.
+// Its controls edit nothing themselves: each records and runs, through the macro recorder, an
+// operation of s3numeshops.cpp on "NqCurrentPrims" (lock, extension methods, release), or starts
+// an interactor on "NqCurrentLayer" and sets it up on "NqCurrentInteractor".
 //
 // Handlers that act on any call (menu picks arrive without an event code) act on a release or
 // a pick only: a press, or whatever else a widget reports, changes nothing.
@@ -188,12 +189,43 @@ DEFINE_ICON(numeselobjects, "#..##################.#")
 #undef DEFINE_ICON
 #undef NUMESH_ICON
 
-// The edit-resolution selector: labels (entry numbers until registration localises them) and
-// icons, in the order of the resolutions point, face, curve, object.
+// The edit-resolution selector: labels (its tool tips too) and icons, in the order of the
+// resolutions point, face, curve, object.
 const int resolution_entries[4] = {16, 93, 17, 18};
-char *resolution_labels[5];
-void *resolution_icons[5] = {(void *)&numeselpoints_bits, (void *)&numeselfaces_bits, (void *)&numeselcurves_bits,
-                             (void *)&numeselobjects_bits, NULL};
+const s3bar::Icon *const resolution_icons[4] = {&numeselpoints_bits, &numeselfaces_bits, &numeselcurves_bits,
+                                                &numeselobjects_bits};
+const s3bar::Entries resolutions = {4, resolution_icons, resolution_entries, resolution_entries};
+
+// The selector shows the selected meshes' common edit resolution while one of them is being
+// edited (a conflict where they differ), else the object resolution.
+int show_resolution(NqOBJ *list, NqOBJ *widget)
+{
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    bool editing = false, first = true, conflict = false;
+    NqINT shown = 0;
+    for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next) {
+        NqOBJ *o = ((NqSELECTED *)n)->object;
+        if (!o || !NqObjectIsOfKind(o, NqCLID_NUMESH)) continue;
+        if (!editing) editing = NqSendMsgA(o, NqPRIMM_EDITING, NULL) != NULL;
+        NqINT resolution = 0;
+        NqGetAttrs(o, NqNUMA_SelectResolution, &resolution, NqTAG_END);
+        if (first) {
+            shown = resolution;
+            first = false;
+        } else if (resolution != shown) {
+            conflict = true;
+        }
+    }
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    if (!editing) {
+        shown = NqNUMSR_OBJECT;
+        conflict = false;
+    }
+    NqSetAttrs(widget, NqGA_Conflict, NqIntToWord(conflict), NqMXGA_Active, NqIntToWord(shown), NqTAG_END);
+    return 1;
+}
 
 // ---- popup menus: built from these at registration, their texts localised there ----
 
@@ -258,15 +290,34 @@ void sharpened(NqAPP *app, NqOBJ *ia)
 }
 
 // Every row's operation checks the selection itself (a click runs it even where the row is
-// disabled: it skips what it cannot change); a menu pick runs the rows that are `picked`.
+// disabled: it skips what it cannot change); a menu pick runs the rows that are `picked`. The
+// refresh follows the rows' queries; the add, sharpen and break buttons, which ask none, it
+// never disables; the close and degree buttons keep their own disabled and conflict state.
 
 #define S3_SLOT(name) offsetof(NqNUMESHTOOLDATA, name)
 
 constexpr s3bar::Answer ONE = s3bar::ANSWER_ONE, ONE_UNLESS_RUN = s3bar::ANSWER_ONE_UNLESS_RUN;
 
-// The buttons in packer order after the delete button and the resolution selector (the last
-// two after a separator), then the rows without a widget of their own.
+// The widgets in packer order: the base's delete button (only its drag is the bar's, a macro
+// under its own label), the resolution selector, the buttons, a separator and the last two
+// buttons; then the rows without a widget of their own.
 const s3bar::Row rows[] = {
+    s3bar::base_button(NqPTGM_DELETESELECTED, NqPTGM_MAKEDELETESELECTED)
+        .help_at("tools/nurbs/numeshDelete")
+        .on_prims("NqPrimDeletePoints")
+        .dragged_named(46, 46),
+    // a pick runs the resolution's change and shows it at once
+    s3bar::selector(NqNMTGM_RESOLUTIONCHANGE, T_EDIT, T_EDIT_TIP, &resolutions)
+        .help_at("tools/nurbs/numeshEdit")
+        .packed_with(6)
+        .kept_at(S3_SLOT(gad_resolution))
+        .showing_attr(NqNUMA_SelectResolution)
+        .shown_with(show_resolution)
+        .on_prims("NqNuMeshResolutionChange")
+        .message_param()
+        .refreshing()
+        .picked()
+        .self_checked(),
     s3bar::button(NqNMTGM_ADDCURVE, 23, 24)
         .showing(&numeaddcurve_bits)
         .help_at("tools/nurbs/numeshAdd")
@@ -275,6 +326,7 @@ const s3bar::Row rows[] = {
         .starting(NqCLID_IANUMESHSHARPEN)
         .after_start(sharpened<1, 2>)
         .picked()
+        .never_disabled()
         .self_checked(),
     s3bar::button(NqNMTGM_SHARPEN, 21, 22)
         .showing(&numesharpn_bits)
@@ -284,6 +336,7 @@ const s3bar::Row rows[] = {
         .starting(NqCLID_IANUMESHSHARPEN)
         .after_start(sharpened<30, 2>)
         .picked()
+        .never_disabled()
         .self_checked(),
     s3bar::button(NqNMTGM_SWAP, 4, 5)
         .showing(&numeswap_bits)
@@ -303,6 +356,7 @@ const s3bar::Row rows[] = {
         .starting(NqCLID_IANUMESHBREAK)
         .after_start(directed<2>)
         .picked()
+        .never_disabled()
         .self_checked(),
     s3bar::button(NqNMTGM_SETSTART, 71, 72)
         .showing(&numesetstart_bits)
@@ -330,6 +384,7 @@ const s3bar::Row rows[] = {
         .on_prims("NqNuMeshToggleCloseU")
         .dragged_as(44)
         .answering(ONE_UNLESS_RUN)
+        .own_state()
         .self_checked(),
     s3bar::button(NqNMTGM_OPENCLOSEV, 28, 30)
         .showing(&numeclosev_bits)
@@ -339,6 +394,7 @@ const s3bar::Row rows[] = {
         .on_prims("NqNuMeshToggleCloseV")
         .dragged_as(45)
         .answering(ONE_UNLESS_RUN)
+        .own_state()
         .self_checked(),
     s3bar::button(NqNMTGM_DEGREEMTH_U, 79, 80)
         .showing(&numeeledegu_bits)
@@ -349,6 +405,7 @@ const s3bar::Row rows[] = {
         .asking(NqNMTGCM_QUERYELEVATEDEGREE_U, NqNMTGCA_QueryElevateDegreeUId)
         .dragged_as(47)
         .answering(ONE_UNLESS_RUN)
+        .own_state()
         .self_checked(),
     s3bar::button(NqNMTGM_REDUCEDEGREE_U, 81, 82)
         .showing(&numeredudegu_bits)
@@ -357,6 +414,7 @@ const s3bar::Row rows[] = {
         .on_prims("NqNurbsMeshReduceDegreeU")
         .asking(NqNMTGCM_QUERYREDUCEDEGREE_U, NqNMTGCA_QueryReduceDegreeUId)
         .dragged_as(49)
+        .own_state()
         .self_checked(),
     s3bar::button(NqNMTGM_DEGREEMTH_V, 83, 84)
         .showing(&numeeledegv_bits)
@@ -367,6 +425,7 @@ const s3bar::Row rows[] = {
         .asking(NqNMTGCM_QUERYELEVATEDEGREE_V, NqNMTGCA_QueryElevateDegreeVId)
         .dragged_as(48)
         .answering(ONE_UNLESS_RUN)
+        .own_state()
         .self_checked(),
     s3bar::button(NqNMTGM_REDUCEDEGREE_V, 85, 86)
         .showing(&numeredudegv_bits)
@@ -375,6 +434,7 @@ const s3bar::Row rows[] = {
         .on_prims("NqNurbsMeshReduceDegreeV")
         .asking(NqNMTGCM_QUERYREDUCEDEGREE_V, NqNMTGCA_QueryReduceDegreeVId)
         .dragged_as(50)
+        .own_state()
         .self_checked(),
     s3bar::button(NqNMTGM_CONCATENATE, 0, 1)
         .showing(&numeconcat_bits)
@@ -418,7 +478,7 @@ const s3bar::Row rows[] = {
         .dragged_as(89)
         .picked()
         .self_checked(),
-    // after the separator
+    s3bar::separator().kept_at(S3_SLOT(gad_separator)),
     s3bar::button(NqNMTGM_WELD, 10, 11)
         .showing(&numeweld_bits)
         .help_at("tools/nurbs/numeshWeldMeshes")
@@ -435,10 +495,9 @@ const s3bar::Row rows[] = {
         .asking(NqNMTGCM_QUERYFILLET)
         .dragged_as(40)
         .self_checked(),
-    // the menu items and the resolution selector's picks
+    // the menu items
     s3bar::item(NqNMTGM_SWAPU).on_prims("NqNurbsMeshSwapU").picked().self_checked(),
     s3bar::item(NqNMTGM_SWAPV).on_prims("NqNurbsMeshSwapV").picked().self_checked(),
-    s3bar::item(NqNMTGM_RESOLUTIONCHANGE).on_prims("NqNuMeshResolutionChange").message_param().picked().self_checked(),
     s3bar::item(NqNMTGM_OPENU).on_prims("NqNuMeshOpenU").picked().self_checked(),
     s3bar::item(NqNMTGM_CLOSEU).on_prims("NqNuMeshCloseU").picked().self_checked(),
     s3bar::item(NqNMTGM_OPENV).on_prims("NqNuMeshOpenV").picked().self_checked(),
@@ -474,183 +533,41 @@ const s3bar::Row rows[] = {
         .self_checked(),
     s3bar::item(NqNMTGM_SETSTARTU).starting(NqCLID_IANUMESETSTART).after_start(directed<0>).picked().self_checked(),
     s3bar::item(NqNMTGM_SETSTARTV).starting(NqCLID_IANUMESETSTART).after_start(directed<1>).picked().self_checked(),
-    // the base's delete button: only its drag, a macro under its own label
-    s3bar::item(NqPTGM_DELETESELECTED, 46).on_prims("NqPrimDeletePoints").dragged_named(46, 46).self_checked(),
 };
 
 #undef S3_SLOT
 
 const s3bar::Layout layout = s3bar::record_layout<NqNUMESHTOOLDATA>();
 
-s3bar::Bar numesh_bar = {"s3numesh",
-                         NqCLID_NURBSMESHTOOLGADGET,
-                         NqCLID_NUMESH,
-                         rows,
-                         (int)(sizeof rows / sizeof rows[0]),
-                         texts,
-                         T_COUNT,
-                         T_MACRO_PREFIX,
-                         NULL,
-                         0,
-                         NULL,
-                         {},
-                         &layout};
+// The changed tags that refresh the bar.
+const NqINT watched[] = {NqNUMA_OrderU,  NqNUMA_OrderV,           NqNUMA_CountU,   NqNUMA_CountV,       NqNUMA_ClosedU,
+                         NqNUMA_ClosedV, NqNUMA_SelectResolution, NqPRIMM_SETEDIT, NqNUMM_ELEVATEDEGREE};
+
+// The query class methods, asked of the class and of its bars; the class's release forgets the
+// application.
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer)
+{
+    if (method == NqRCM_FREECLASS) {
+        if ((NqOBJ *)cl == obj) library_app = nullptr;
+        return false;
+    }
+    bool handled = false;
+    *answer = numesh::query(method, NqWordToInt(p1), NqWordToInt(p2), (NqLIST *)p3, &handled);
+    return handled;
+}
+
+s3bar::Bar numesh_bar = [] {
+    s3bar::Bar b = s3bar::record_bar<NqNUMESHTOOLDATA>("s3numesh", NqCLID_NURBSMESHTOOLGADGET, NqCLID_NUMESH, rows,
+                                                       texts, &layout, watched, s3bar::count_of(watched));
+    b.macro_prefix = T_MACRO_PREFIX;
+    b.own = own;
+    b.own_drags_only = true; // the base's other buttons are not dragged out of this bar
+    b.own_edit_mode = true;
+    return b;
+}();
 NqCLASSREG &numesh_reg = numesh_bar.reg;
 
-#define S3_AT(name) offsetof(NqNUMESHTOOLDATA, name)
-// The widgets a changed parent reaches, in order: every widget of the bar (a widget left in the
-// old window would go with it while the bar still holds it); a copy forgets them all.
-const std::vector<size_t> parented = {
-    S3_AT(gad_separator),  S3_AT(gad_addcurve), S3_AT(gad_sharpen),   S3_AT(gad_weight),   S3_AT(gad_break),
-    S3_AT(gad_weld),       S3_AT(gad_fillet),   S3_AT(gad_concat),    S3_AT(gad_defuv),    S3_AT(gad_interp),
-    S3_AT(gad_resolution), S3_AT(gad_swapu),    S3_AT(gad_tocurves),  S3_AT(gad_setstart), S3_AT(gad_eledeg_u),
-    S3_AT(gad_redudeg_u),  S3_AT(gad_eledeg_v), S3_AT(gad_redudeg_v), S3_AT(gad_swapuv),   S3_AT(gad_close_u),
-    S3_AT(gad_close_v)};
-
-// The widgets that show the bar's disabled and conflict marks (the close and degree buttons
-// keep their own state).
-const std::vector<size_t> stated = {S3_AT(gad_addcurve), S3_AT(gad_sharpen), S3_AT(gad_weight),     S3_AT(gad_break),
-                                    S3_AT(gad_weld),     S3_AT(gad_fillet),  S3_AT(gad_swapu),      S3_AT(gad_defuv),
-                                    S3_AT(gad_concat),   S3_AT(gad_interp),  S3_AT(gad_resolution), S3_AT(gad_swapuv),
-                                    S3_AT(gad_tocurves), S3_AT(gad_setstart)};
-#undef S3_AT
-
-NqNUMESHTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqNUMESHTOOLDATA *)NqCL_IADDR(cl, obj); }
-
 char *text_of(int entry) { return NqClassRegText(&numesh_reg, entry); }
-
-// The two buttons after the separator.
-bool after_separator(const s3bar::Row &r, const void *)
-{
-    return r.method == NqNMTGM_WELD || r.method == NqNMTGM_FILLET;
-}
-bool before_separator(const s3bar::Row &r, const void *rec) { return !after_separator(r, rec); }
-
-// ---- creation ----
-
-// What a failed creation made goes again: the bar's own widgets, the standard buttons and
-// separators the base made for it, then the bar itself (whose deletion releases the packer).
-void *fail_creation(NqOBJ *obj, NqNUMESHTOOLDATA *d)
-{
-    s3bar::delete_rows(&numesh_bar, obj, d);
-    if (d->gad_resolution) {
-        s3util::unmap(obj, d->gad_resolution, NqNMTGM_RESOLUTIONCHANGE);
-        NqObjectDelete(d->gad_resolution);
-        d->gad_resolution = nullptr;
-    }
-    if (d->gad_separator) NqObjectDelete(d->gad_separator);
-    d->gad_separator = nullptr;
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3bar::create_base(cl, obj, p1, p2, tags, true, s3bar::bar_class(true));
-    if (!o) return NULL;
-    NqNUMESHTOOLDATA *d = data_of(cl, o);
-    NqTAG *t;
-    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
-
-    NqOBJ *del = (NqOBJ *)NqSendMsgA3(o, NqPTGM_MAKEDELETESELECTED, NULL, NULL, NULL);
-    if (!del) return fail_creation(o, d);
-    NqSetAttrs(del, NqWGA_DragSourceObj, o, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceData,
-               NqIntToWord(NqPTGM_DELETESELECTED), NqWGA_HelpURL, "tools/nurbs/numeshDelete", NqTAG_END);
-
-    NqINT orientation = 0;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqWGA_Orientation, &orientation, NqTAG_END);
-    if (!d->packer) return fail_creation(o, d);
-
-    d->gad_resolution = (NqOBJ *)NqObjectCreate(
-        NqCLID_MXSUPERGADGET, NqWGA_Parent, d->window, NqGA_Text, text_of(T_EDIT), NqMXSPA_GadgetClass,
-        NqIntToWord(NqCLID_MXBUTTON), NqMXILTGA_Labels, resolution_labels, NqMXILTGA_ToolTips, resolution_labels,
-        NqMXILTGA_Icons, resolution_icons, NqMXILTGA_IconWidth, NqIntToWord(24), NqMXILTGA_IconHeight, NqIntToWord(24),
-        NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, text_of(T_EDIT_TIP), NqWGA_HelpURL, "tools/nurbs/numeshEdit",
-        NqTAG_END);
-    if (!d->gad_resolution) return fail_creation(o, d);
-    NqSendMsg(d->gad_resolution, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod,
-              NqIntToWord(NqNMTGM_RESOLUTIONCHANGE), NqTAG_END);
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_resolution, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
-
-    if (!s3bar::create_rows_where(&numesh_bar, o, d, before_separator)) return fail_creation(o, d);
-    // A separator that cannot be made is simply absent.
-    d->gad_separator = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, d->window, NqWGA_Orientation,
-                                               NqIntToWord(orientation), NqTAG_END);
-    if (d->gad_separator)
-        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_separator, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
-    if (!s3bar::create_rows_where(&numesh_bar, o, d, after_separator)) return fail_creation(o, d);
-    s3bar::follow_set(d, layout, {}, {}, tags, true, NULL);
-    return o;
-}
-
-// ---- update ----
-
-void update(NqOBJ *obj, NqNUMESHTOOLDATA *d)
-{
-    NqOBJ *list = NULL;
-    if (!d->prims) return;
-    NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return;
-    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    NqINT count = 0;
-    NqLIST *nodes = NULL;
-    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-
-    bool editing = false, first = true, conflict = false;
-    NqINT shown = 0;
-    for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next) {
-        NqOBJ *o = ((NqSELECTED *)n)->object;
-        if (!o || !NqObjectIsOfKind(o, NqCLID_NUMESH)) continue;
-        if (!editing) editing = NqSendMsgA(o, NqPRIMM_EDITING, NULL) != NULL;
-        NqINT resolution = 0;
-        NqGetAttrs(o, NqNUMA_SelectResolution, &resolution, NqTAG_END);
-        if (first) {
-            shown = resolution;
-            first = false;
-        } else if (resolution != shown) {
-            conflict = true;
-        }
-    }
-
-    if (!editing) {
-        shown = NqNUMSR_OBJECT;
-        conflict = false;
-    }
-    if (d->gad_resolution)
-        NqSetAttrs(d->gad_resolution, NqGA_Conflict, NqIntToWord(conflict), NqMXGA_Active, NqIntToWord(shown),
-                   NqTAG_END);
-    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
-    // The buttons with an enabling query follow it (an interactor button is off where the
-    // application has not installed its interactor); the others keep the bar's state.
-    for (int i = 0; i < numesh_bar.row_count; i++) {
-        const s3bar::Row &r = numesh_bar.rows[i];
-        if (NqOBJ *w = r.query ? s3bar::widget_of(&numesh_bar, d, i) : NULL)
-            NqSetAttrs(w, NqGA_Disabled, NqIntToWord(!s3bar::enabled(&numesh_bar, obj, d->prims, r)), NqTAG_END);
-    }
-}
-
-bool needs_update(NqINT tag)
-{
-    switch (tag) {
-    case NqNUMA_OrderU:
-    case NqNUMA_OrderV:
-    case NqNUMA_CountU:
-    case NqNUMA_CountV:
-    case NqNUMA_ClosedU:
-    case NqNUMA_ClosedV:
-    case NqNUMA_SelectResolution:
-    case NqPRIMM_SETEDIT:
-    case NqNUMM_ELEVATEDEGREE: return true;
-    default: return false;
-    }
-}
-
-void destroy(NqOBJ *obj, NqNUMESHTOOLDATA *d)
-{
-    s3bar::unmap_rows(&numesh_bar, obj, d);
-    if (d->gad_resolution) s3util::unmap(obj, d->gad_resolution, NqNMTGM_RESOLUTIONCHANGE);
-}
 
 // ---- registration ----
 
@@ -713,54 +630,6 @@ const char *numesh::text(int entry)
     return numesh_reg.texts ? NqClassRegText(&numesh_reg, entry) : texts[entry].value;
 }
 
-static void *numesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    void *attr_answer = NULL;
-    if (s3bar::handle_attrs(cl, obj, method, p1, p2, p3, layout, parented, stated, &attr_answer, true))
-        return attr_answer;
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&numesh_reg);
-            library_app = nullptr;
-            return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
-        }
-        bool handled = false;
-        void *answer = numesh::query(method, NqWordToInt(p1), NqWordToInt(p2), (NqLIST *)p3, &handled);
-        return handled ? answer : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    NqNUMESHTOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        update(obj, d);
-        return obj;
-    case NqWGM_REALIZE:
-        NqDoSuperA3(cl, obj, method, NULL, NULL, NULL);
-        if (d->gad_separator) NqSendMsgA3(d->gad_separator, NqWGM_REALIZE, NULL, NULL, NULL);
-        return NqIntToWord(1);
-    case NqPTGM_NEEDSUPDATE:
-        if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return s3bar::drag_row(&numesh_bar, NqWordToInt(p3));
-    default: break;
-    }
-    // The base's delete button is the base's; its row gives only the drag.
-    const s3bar::Row *r = method != NqPTGM_DELETESELECTED ? s3bar::row_of(&numesh_bar, method) : NULL;
-    if (r) {
-        void *answer = s3bar::press(&numesh_bar, obj, d, *r, p1, p3);
-        // A new resolution is shown at once.
-        const NqINT code = NqWordToInt(p1);
-        if (method == NqNMTGM_RESOLUTIONCHANGE && d->prims && (code == NqOGM_GADGETUP || code == 0))
-            NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
-        return answer;
-    }
-    bool handled = false;
-    void *answer = numesh::query(method, NqWordToInt(p1), NqWordToInt(p2), (NqLIST *)p3, &handled);
-    return handled ? answer : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
-
 int NqRegisterNurbsMeshToolGadgetClass(NqAPP *app)
 {
     if (library_app && numesh_reg.cl) return 1;
@@ -768,21 +637,8 @@ int NqRegisterNurbsMeshToolGadgetClass(NqAPP *app)
         !NqRegisterIaNuMeshSharpenClass(app) || !NqRegisterIaNuMeshSetStartClass(app) ||
         !NqRegisterNurbsToolGadgetClass(app)) // whose weight query and tool the bar uses
         return 0;
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_NURBSMESHTOOLGADGET,
-                                   numesh_dispatch,
-                                   (int)sizeof(NqNUMESHTOOLDATA),
-                                   "s3numesh",
-                                   "nqselgad",
-                                   texts,
-                                   T_COUNT,
-                                   NULL,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &numesh_reg)) return 0;
+    if (s3bar::register_bar(app, &numesh_bar) != 1) return 0;
     library_app = app;
-    for (int i = 0; i < 4; i++) resolution_labels[i] = (char *)(intptr_t)resolution_entries[i];
-    resolution_labels[4] = NULL;
-    NqLocaleStringArray(resolution_labels, numesh_reg.texts, 4);
     for (PopupMenu *menu : all_menus) build_menu(*menu, numesh_reg.texts);
     if (!numesh::add_extension_methods()) return 0;
     install_tools();

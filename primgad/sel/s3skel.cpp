@@ -445,7 +445,7 @@ constexpr s3bar::Row on_prims(int method, int label, int tip, const s3util::Icon
 }
 constexpr s3bar::Row separator_at(int i)
 {
-    return s3bar::separator().own_state().kept_at(AT(gad_separators) + (size_t)i * sizeof(NqOBJ *));
+    return s3bar::separator().made_by_bar().own_state().kept_at(AT(gad_separators) + (size_t)i * sizeof(NqOBJ *));
 }
 constexpr s3bar::Row queried(s3bar::Row r, NqINT id) { return r.asking(NqSKTGM_QUERYENABLED, id).self_checked(); }
 

@@ -4,6 +4,7 @@
 // and a dragged button is the named macro of its operation.
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -455,6 +456,83 @@ TEST_F(TableBar, AChoiceButtonRunsAndDragsTheItemItsRecordPicks)
     EXPECT_EQ(s3bar::drag_widget(&choice_bar, &rec, M_SWAPITEM), nullptr) << "an item alone";
     EXPECT_EQ(s3bar::drag_widget(&choice_bar, &rec, M_LOOP), nullptr);
     choice_bar.reg = NqCLASSREG{};
+}
+
+// Rows of a bar with a record of its own: a separator the record keeps (the base makes it
+// between the rows' widgets; a new window reaches it, a copy forgets it), a row the refresh never
+// disables though its count is not met (the bar's own disabled state still reaches it), and a
+// run on the prim layer after which the bar refreshes.
+struct KeptRecord {
+    NqOBJ *window, *packer, *layer, *prims;
+    NqOBJ *swap, *separator, *join;
+};
+int kept_refreshes = 0;
+int count_kept_refresh(NqOBJ *, NqOBJ *)
+{
+    kept_refreshes++;
+    return 1;
+}
+
+TEST_F(TableBar, ASeparatorTheRecordKeepsARowLeftEnabledAndARefreshAfterARun)
+{
+    enum { M_KEPTSWAP = 64990020, M_KEPTJOIN };
+    static const s3bar::Row kept_rows[] = {
+        s3bar::button(M_KEPTSWAP, T_SWAP)
+            .showing(&icon)
+            .on_prims("NqNurbsSwapDirection")
+            .refreshing()
+            .shown_with(count_kept_refresh)
+            .kept_at(offsetof(KeptRecord, swap)),
+        s3bar::separator().kept_at(offsetof(KeptRecord, separator)),
+        s3bar::button(M_KEPTJOIN, T_JOIN)
+            .showing(&icon)
+            .on_prims("NqNurbsConcatenate")
+            .needing(3, T_NEEDSTHREE)
+            .never_disabled()
+            .kept_at(offsetof(KeptRecord, join)),
+    };
+    static const s3bar::Layout layout = s3bar::record_layout<KeptRecord>();
+    static s3bar::Bar kept_bar =
+        s3bar::record_bar<KeptRecord>("s3keptbar", TABLE_BAR + 5, NqCLID_NURBS, kept_rows, texts, &layout, NULL, 0);
+    scene(2);
+    ASSERT_EQ(s3bar::register_bar(app, &kept_bar), 1);
+    NqOBJ *own = (NqOBJ *)NqObjectCreate(TABLE_BAR + 5, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqPTGA_Layer,
+                                         curlayer, NqTAG_END);
+    ASSERT_NE(own, nullptr);
+    KeptRecord *d = (KeptRecord *)NqCL_IADDR(NqClassFind(TABLE_BAR + 5), own);
+    ASSERT_NE(d->separator, nullptr);
+    EXPECT_EQ(NqCL_ID(d->separator), NqCLID_SEPARATORGADGET);
+    const std::vector<NqOBJ *> slaves = packer_slaves(d->packer);
+    auto at = [&](NqOBJ *w) { return std::find(slaves.begin(), slaves.end(), w) - slaves.begin(); };
+    EXPECT_LT(at(d->swap), at(d->separator));
+    EXPECT_LT(at(d->separator), at(d->join));
+    EXPECT_LT(at(d->join), (long)slaves.size());
+
+    NqSendMsgA3(own, NqRM_UPDATE, NULL, NULL, NULL);
+    EXPECT_EQ(geti(d->join, NqGA_Disabled), 0) << "two curves are not three, but the refresh leaves it enabled";
+    NqSetAttrs(own, NqGA_Disabled, W(1), NqTAG_END);
+    EXPECT_EQ(geti(d->join, NqGA_Disabled), 1) << "the bar's own state reaches it";
+    NqSetAttrs(own, NqGA_Disabled, W(0), NqTAG_END);
+
+    kept_refreshes = 0;
+    const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+    NqSendMsgA3(own, M_KEPTSWAP, W(NqOGM_GADGETDOWN), NULL, NULL);
+    EXPECT_EQ(kept_refreshes, 0) << "a press runs nothing";
+    NqSendMsgA3(own, M_KEPTSWAP, W(NqOGM_GADGETUP), NULL, NULL);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
+    EXPECT_EQ(kept_refreshes, 1) << "the bar refreshes once after the run";
+
+    NqOBJ *other = window(240, 40);
+    NqSetAttrs(own, NqWGA_Parent, other, NqTAG_END);
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(d->separator, NqWGA_Parent, &parent, NqTAG_END);
+    EXPECT_EQ(parent, other);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(own, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(((KeptRecord *)NqCL_IADDR(NqClassFind(TABLE_BAR + 5), copy))->separator, nullptr);
+    NqObjectDelete(copy);
+    NqObjectDelete(own);
+    NqObjectDelete(other);
 }
 
 // A field bar defined by its table alone, shown for selected cubes: its fields show the

@@ -5,6 +5,7 @@
 #include "host/nqia/nqiatest.h"
 #include "nqia/nqintact.h"
 #include "nqobj/nqcube.h"
+#include "nqsystem/nqicon.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqwidget.h"
 #include "oops/nqidle.h"
@@ -46,6 +47,18 @@ class InterpolatorTool : public iatest::IaDriverTest {
         for (int i = 0; i < 10 && NqAppDoIdle(app); i++) {}
     }
 };
+
+// The tool's class icon is a 24 x 24 picture, as the other tools of the creation group have.
+TEST_F(InterpolatorTool, ItsIconIsOfTheCreationToolsSize)
+{
+    NqOBJ *icon = nullptr;
+    NqGetAttrs((NqOBJ *)NqClassFind(NqCLID_INTERPOLATORTOOL), NqRA_Icon, &icon, NqTAG_END);
+    ASSERT_NE(icon, nullptr);
+    NqINT width = 0, height = 0;
+    NqGetAttrs(icon, NqICONA_Width, &width, NqICONA_Height, &height, NqTAG_END);
+    EXPECT_EQ(width, 24);
+    EXPECT_EQ(height, 24);
+}
 
 TEST_F(InterpolatorTool, APressMakesOneInterpolatorAtTheNextIdlePass)
 {
