@@ -149,6 +149,28 @@ class ChBody : public ChObj {
     double GetFriction() const { return friction_; }
     void SetFriction(double f) { friction_ = f >= 0 ? f : 0; }
     ChCollisionModel *GetCollisionModel() const { return collision_model_; }
+    // What the body keeps for contacts and sleeping beside its friction, in single precision as
+    // stored: restitution along the normal and along the tangent, static friction, which contact
+    // values are evaluated per contact, whether the collision shape is shown, and sleeping at
+    // rest below two speeds.
+    enum {
+        BF_EVAL_CONTACT_CN = 1,
+        BF_EVAL_CONTACT_CT = 2,
+        BF_EVAL_CONTACT_KF = 4,
+        BF_EVAL_CONTACT_SF = 8,
+        BF_SHOW_COLLMESH = 16,
+        BF_USESLEEPING = 32,
+        BF_ALL = 63
+    };
+    struct ContactSettings {
+        float restitution = 0, tangential_restitution = 0, static_friction = 0.6f;
+        float sleep_min_speed = 0.1f, sleep_min_wvel = 0.04f;
+        int flags = 0; // BF_*
+    };
+    ContactSettings &Contact() { return contact_; }
+    const ContactSettings &Contact() const { return contact_; }
+    bool GetFlag(int flag) const { return (contact_.flags & flag) != 0; }
+    void SetFlag(int flag, bool on) { contact_.flags = on ? contact_.flags | flag : contact_.flags & ~flag; }
     // The model made again from the application object (its onAddCollisionGeometries); true when
     // that added shapes.
     bool RecomputeCollisionModel();
@@ -181,9 +203,10 @@ class ChBody : public ChObj {
     ChBody(const ChBody &other);
     // Moves the application object of the external object to the body's frame.
     void UpdateExternalGeometry();
-    // Version 4: the object's record, the fixed flag, the mass, the frame, the inertia, the
-    // density and the centre of mass (a record of version 1, 2 or 3 is read too, its centre of
-    // mass at the origin); a value that is not finite is refused.
+    // Version 5: the object's record, the fixed flag, the mass, the frame, the inertia, the
+    // density, the centre of mass, then the speeds, the speed limits, the collide flag, the
+    // friction and the contact settings. A record of versions 1 to 4 is read too (what later
+    // versions added keeps the body's own values); a value that is not finite is refused.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
@@ -198,6 +221,7 @@ class ChBody : public ChObj {
     ChVector<double> pos_dt_, wvel_, pos_dtdt_, wacc_;
     bool limit_speed_ = false, collide_ = false;
     double max_speed_ = 0.5, max_wvel_ = 2 * M_PI, friction_ = 0.6;
+    ContactSettings contact_;
     ChCollisionModel *collision_model_ = nullptr;
     std::vector<ChSharedPtr<ChMarker>> markers_;
     std::vector<ChSharedPtr<ChForce>> forces_;

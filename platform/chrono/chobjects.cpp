@@ -109,7 +109,7 @@ ChBody::ChBody(const ChBody &other)
     : ChObj(other), fixed_(other.fixed_), mass_(other.mass_), inertiaXX_(other.inertiaXX_),
       inertiaXY_(other.inertiaXY_), density_(other.density_), frame_(other.frame_), cog_(other.cog_),
       pos_dt_(other.pos_dt_), wvel_(other.wvel_), limit_speed_(other.limit_speed_), collide_(other.collide_),
-      max_speed_(other.max_speed_), max_wvel_(other.max_wvel_), friction_(other.friction_),
+      max_speed_(other.max_speed_), max_wvel_(other.max_wvel_), friction_(other.friction_), contact_(other.contact_),
       collision_model_(new ChCollisionModel(*other.collision_model_))
 {
 }
@@ -130,7 +130,7 @@ void ChBody::Copy(const ChBody *source)
     density_ = source->density_, frame_ = source->frame_, pos_dt_ = source->pos_dt_, wvel_ = source->wvel_;
     cog_ = source->cog_;
     limit_speed_ = source->limit_speed_, collide_ = source->collide_, max_speed_ = source->max_speed_;
-    max_wvel_ = source->max_wvel_, friction_ = source->friction_;
+    max_wvel_ = source->max_wvel_, friction_ = source->friction_, contact_ = source->contact_;
     *collision_model_ = *source->collision_model_;
 }
 
@@ -218,19 +218,23 @@ bool ChBody::SetCenterOfMass(const ChVector<double> &local)
 
 void ChBody::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(4);
+    out.VersionWrite(5);
     ChObj::StreamOUT(out);
     out << fixed_ << mass_;
     write_frame(out, frame_);
     out << inertiaXX_.x << inertiaXX_.y << inertiaXX_.z << inertiaXY_.x << inertiaXY_.y << inertiaXY_.z;
     out << density_;
     out << cog_.x << cog_.y << cog_.z;
+    out << pos_dt_.x << pos_dt_.y << pos_dt_.z << wvel_.x << wvel_.y << wvel_.z;
+    out << limit_speed_ << max_speed_ << max_wvel_ << collide_ << friction_;
+    out << contact_.restitution << contact_.tangential_restitution << contact_.static_friction;
+    out << contact_.sleep_min_speed << contact_.sleep_min_wvel << contact_.flags;
 }
 
 void ChBody::StreamIN(ChStreamInBinary &in)
 {
     int version = in.VersionRead();
-    if (version < 1 || version > 4) throw ChException("Unknown version of a stored body");
+    if (version < 1 || version > 5) throw ChException("Unknown version of a stored body");
     ChObj::StreamIN(in);
     bool fixed = false;
     double mass = 0, density = 1000.0;
@@ -241,10 +245,49 @@ void ChBody::StreamIN(ChStreamInBinary &in)
     if (version >= 3) in >> density;
     ChVector<double> cog;
     if (version >= 4) in >> cog.x >> cog.y >> cog.z;
-    check_finite({mass, xx.x, xx.y, xx.z, xy.x, xy.y, xy.z, density, cog.x, cog.y, cog.z}, "body");
+    ChVector<double> speed = pos_dt_, wvel = wvel_;
+    bool limit = limit_speed_, collide = collide_;
+    double max_speed = max_speed_, max_wvel = max_wvel_, friction = friction_;
+    ContactSettings contact = contact_;
+    if (version >= 5) {
+        in >> speed.x >> speed.y >> speed.z >> wvel.x >> wvel.y >> wvel.z;
+        in >> limit >> max_speed >> max_wvel >> collide >> friction;
+        in >> contact.restitution >> contact.tangential_restitution >> contact.static_friction;
+        in >> contact.sleep_min_speed >> contact.sleep_min_wvel >> contact.flags;
+    }
+    check_finite({mass,
+                  xx.x,
+                  xx.y,
+                  xx.z,
+                  xy.x,
+                  xy.y,
+                  xy.z,
+                  density,
+                  cog.x,
+                  cog.y,
+                  cog.z,
+                  speed.x,
+                  speed.y,
+                  speed.z,
+                  wvel.x,
+                  wvel.y,
+                  wvel.z,
+                  max_speed,
+                  max_wvel,
+                  friction,
+                  contact.restitution,
+                  contact.tangential_restitution,
+                  contact.static_friction,
+                  contact.sleep_min_speed,
+                  contact.sleep_min_wvel},
+                 "body");
     fixed_ = fixed, mass_ = mass, density_ = density, cog_ = cog;
     frame_.SetCoord(coord);
     inertiaXX_ = xx, inertiaXY_ = xy;
+    pos_dt_ = speed, wvel_ = wvel;
+    limit_speed_ = limit, collide_ = collide, contact_ = contact;
+    contact_.flags &= BF_ALL;
+    SetMaxSpeed(max_speed), SetMaxWvel(max_wvel), SetFriction(friction);
 }
 
 ChMarker::ChMarker() { SetIdentifier(next_identifier()); }

@@ -6,11 +6,15 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "nqcode/nqanimator.h"
 #include "nqcode/nqfiler.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqfile.h"
@@ -466,3 +470,71 @@ TEST_F(MoviraScene, AFailedSystemRecordLeavesTheWorkingSystem)
 }
 
 } // namespace
+
+// A pendulum: a Body hung from the ground by a revolute Link between a Marker of the System's
+// (the ground's) and a Marker of the Body at the same place, swinging about Z under a gravity
+// along -Y. Saved to a scene file before it swings, then loaded back: played for 100 frames,
+// both go through the same places.
+class MoviraPendulum : public MoviraScene {
+  protected:
+    void build_pendulum()
+    {
+        NqOBJ *system = make(ChCLID_SYSTEM, "system");
+        NqOBJ *anchor = make(ChCLID_MARKER, "anchor", system), *bob = make(ChCLID_BODY, "bob", system);
+        NqOBJ *pivot = make(ChCLID_MARKER, "pivot", bob), *hinge = make(ChCLID_LINK, "hinge", system);
+        GLOBAL_VarsNqD->HI_Rebuild();
+        double g[3] = {0, -9.81, 0}, step = 0.005;
+        NqSetAttrs(system, ChSYSA_Gravity, g, ChSYSA_Step, &step, NqTAG_END);
+        double mass = 2, xx[3] = {0.05, 0.05, 0.05}, at[3] = {1, 0.25, 0}, rest[4] = {1, 0, 0, 0};
+        NqSetAttrs(bob, ChBODYA_Mass, &mass, ChBODYA_InertiaXX, xx, ChBODYA_Position, at, NqTAG_END);
+        double origin[3] = {0, 0, 0};
+        NqSetAttrs(anchor, ChMARKERA_MarkerID, 21, ChMARKERA_AbsPos, origin, ChMARKERA_AbsRot, rest, NqTAG_END);
+        NqSetAttrs(pivot, ChMARKERA_MarkerID, 22, ChMARKERA_AbsPos, origin, ChMARKERA_AbsRot, rest, NqTAG_END);
+        NqSetAttrs(hinge, ChLINKA_MarkID1, 22, ChLINKA_MarkID2, 21, ChLINKA_LinkType, 8, NqTAG_END);
+        GLOBAL_VarsNqD->HI_Rebuild();
+    }
+    void play_to(double t)
+    {
+        NqFLOAT time = t;
+        NqSetAttrs(animator, NqANIMA_Time, &time, NqTAG_END);
+    }
+    // The bob's place in the host after each of 100 frames of 0.04 s from time 0.
+    std::vector<std::array<double, 3>> swing()
+    {
+        play_to(0);
+        NqSendMsgA3(animator, NqARM_PLAY, NULL, NULL, NULL);
+        std::vector<std::array<double, 3>> places;
+        for (int frame = 1; frame <= 100; frame++) {
+            play_to(frame * 0.04);
+            NqMATRIX m;
+            NqOBJ *bob = named(scene, "bob");
+            if (!bob || !NqSendMsgA3(bob, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m)) break;
+            places.push_back({m[0][3], m[1][3], m[2][3]});
+        }
+        NqSendMsgA3(animator, NqARM_STOP, NULL, NULL, NULL);
+        return places;
+    }
+};
+
+TEST_F(MoviraPendulum, ASavedPendulumSwingsTheSameAfterItIsLoaded)
+{
+    build_pendulum();
+    ASSERT_TRUE(save(path("pendulum.nqd")));
+    const std::vector<std::array<double, 3>> original = swing();
+    ASSERT_EQ(original.size(), 100u);
+    const double length = std::hypot(1.0, 0.25);
+    double lowest = 0;
+    for (const std::array<double, 3> &p : original) {
+        EXPECT_NEAR(std::hypot(p[0], p[1]), length, 1e-3) << "the bob stays on its circle";
+        EXPECT_NEAR(p[2], 0, 1e-9) << "in its plane";
+        lowest = std::min(lowest, p[1]);
+    }
+    EXPECT_LT(lowest, -0.9) << "it swings down";
+
+    ASSERT_TRUE(load(path("pendulum.nqd")));
+    for (int i = 0; i < 50 && NqAppDoIdle(app); i++) {} // the assembly the load queued
+    const std::vector<std::array<double, 3>> loaded = swing();
+    ASSERT_EQ(loaded.size(), 100u);
+    for (size_t i = 0; i < original.size(); i++)
+        for (int c = 0; c < 3; c++) EXPECT_DOUBLE_EQ(loaded[i][c], original[i][c]) << "frame " << i + 1;
+}

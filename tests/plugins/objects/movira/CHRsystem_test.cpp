@@ -247,6 +247,11 @@ TEST_F(MoviraSystem, ABodyFallsFreelyUnderTheGravitySet)
         play_to(t);
         const ChBody *b = item<ChBody>(body, ChBODYA_Body);
         EXPECT_NEAR(b->GetPos_dt().z, -4 * t, 1e-9) << t;
+        double speed[3] = {-99, -99, -99};
+        NqGetAttrs(body, ChBODYA_Speed, speed, NqTAG_END);
+        EXPECT_NEAR(speed[2], -4 * t, 1e-9) << "the Body's speed, at " << t;
+        EXPECT_EQ(speed[0], 0);
+        EXPECT_EQ(speed[1], 0);
         NqMATRIX m;
         NqSendMsgA3(body, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
         EXPECT_NEAR(m[2][3], b->GetPos().z, 1e-12) << "the Body follows its library body";
