@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -537,4 +538,38 @@ TEST_F(MoviraPendulum, ASavedPendulumSwingsTheSameAfterItIsLoaded)
     ASSERT_EQ(loaded.size(), 100u);
     for (size_t i = 0; i < original.size(); i++)
         for (int c = 0; c < 3; c++) EXPECT_DOUBLE_EQ(loaded[i][c], original[i][c]) << "frame " << i + 1;
+}
+
+// The same pendulum file played by the built nqhost as its user would, through a script that
+// plays the animation for 100 frames (nqhost -home H -load pendulum.nqd play.js -save played.nqd):
+// the scene it saves holds the bob where the swing here ends, and loads.
+TEST_F(MoviraPendulum, NqhostPlaysTheSavedPendulumAndSavesWhereItSwung)
+{
+    build_pendulum();
+    ASSERT_TRUE(save(path("pendulum.nqd")));
+    const std::vector<std::array<double, 3>> here = swing();
+    ASSERT_EQ(here.size(), 100u);
+    std::ofstream(path("play.js")) << "// plays the scene's animation for 100 frames of 0.04 s\n"
+                                      "var animator = NqGet(NqModel().GetCurrentLayer(), 63508, 22, 0);\n"
+                                      "NqDo(animator, 87016);\n"
+                                      "for (var frame = 1; frame <= 100; frame++)\n"
+                                      "    NqSet(animator, 87524, frame * 0.04, 2, 0);\n"
+                                      "NqDo(animator, 87003);\n";
+    const std::string output = path("nqhost.txt");
+    const std::string command = std::string(nqtest::binary_dir()) + "/bin/nqhost -home " + nqtest::binary_dir() +
+                                " -load " + path("pendulum.nqd") + " " + path("play.js") + " -save " +
+                                path("played.nqd") + " > " + output + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << bytes_of(output);
+    for (const char *report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+        EXPECT_EQ(bytes_of(output).find(report), std::string::npos) << bytes_of(output);
+
+    ASSERT_TRUE(load(path("played.nqd")));
+    NqOBJ *bob = named(scene, "bob");
+    ASSERT_NE(bob, nullptr);
+    NqMATRIX m;
+    ASSERT_TRUE(NqSendMsgA3(bob, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m));
+    for (int c = 0; c < 3; c++) EXPECT_DOUBLE_EQ(m[c][3], here.back()[(size_t)c]) << "axis " << c;
+    double speed[3] = {0, 0, 0};
+    NqGetAttrs(bob, ChBODYA_Speed, speed, NqTAG_END);
+    EXPECT_GT(std::hypot(speed[0], speed[1]), 0) << "it was saved swinging";
 }
