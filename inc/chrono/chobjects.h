@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "chrono/chcore.h"
@@ -538,17 +539,18 @@ class ChSystem : public ChObj {
   public:
     enum { INT_ANITESCU = 0, INT_TASORA = 6 };
     enum { LCP_ITERATIVE_SOR = 0, LCP_ITERATIVE_SYMMSOR = 1 };
-    // At most `max_objects` bodies, in a scene about `scene_size` wide.
+    // At most `max_objects` bodies (markers and links are not bounded), in a scene about
+    // `scene_size` wide.
     explicit ChSystem(unsigned max_objects = 16000, double scene_size = 500.0);
     ~ChSystem() override;
     // Adds the body (one more reference to it); false when the system is full or holds it already.
     bool AddBody(ChSharedPtr<ChBody> body);
     bool RemoveBody(ChBody *body);
-    // Adds the marker (one more reference); false when the system is full or holds it already.
+    // Adds the marker (one more reference); false when the system holds it already.
     bool AddMarker(ChSharedPtr<ChMarker> marker);
     // Removes the marker; the links on it forget it.
     bool RemoveMarker(ChMarker *marker);
-    // Adds the link (one more reference) and makes it the system's; false as for bodies.
+    // Adds the link (one more reference) and makes it the system's; false when held already.
     bool AddLink(ChSharedPtr<ChLink> link);
     bool RemoveLink(ChLink *link);
     // Probes and control panels (one more reference each); false when held already.
@@ -681,10 +683,11 @@ class ChSystem : public ChObj {
 
   private:
     friend class ChSystemSolver;
-    bool full() const { return bodies_.size() + markers_.size() + links_.size() >= max_objects_; }
+    bool full() const { return bodies_.size() >= max_objects_; }
     std::vector<ChSharedPtr<ChBody>> bodies_;
     std::vector<ChSharedPtr<ChMarker>> markers_;
     std::vector<ChSharedPtr<ChLink>> links_;
+    std::unordered_set<const ChObj *> held_; // the bodies, markers and links above, to add each once
     std::vector<ChSharedPtr<ChProbe>> probes_;
     std::vector<ChSharedPtr<ChControls>> controls_;
     std::vector<ChSharedPtr<ChLinkContact>> contacts_;

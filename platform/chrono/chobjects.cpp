@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 
 #include "chrono/chcollision.h"
 #include "chrono/chglobals.h"
@@ -679,9 +680,7 @@ ChSystem::~ChSystem() { Clear(); }
 
 bool ChSystem::AddBody(ChSharedPtr<ChBody> body)
 {
-    if (!body || full()) return false;
-    for (const ChSharedPtr<ChBody> &b : bodies_)
-        if (b.get() == body.get()) return false;
+    if (!body || full() || !held_.insert(body.get()).second) return false;
     bodies_.push_back(body);
     body->SetSystem(this);
     return true;
@@ -696,6 +695,7 @@ bool ChSystem::RemoveBody(ChBody *body)
     for (const ChSharedPtr<ChMarker> &m : markers_)
         if (m->GetBody() == body) m->SetBody(nullptr);
     body->SetSystem(nullptr);
+    held_.erase(body);
     bodies_.erase(it);
     return true;
 }
@@ -723,7 +723,7 @@ bool drop(std::vector<ChSharedPtr<T>> &list, const T *obj)
 
 bool ChSystem::AddMarker(ChSharedPtr<ChMarker> marker)
 {
-    if (!marker || full() || holds(markers_, marker.get())) return false;
+    if (!marker || !held_.insert(marker.get()).second) return false;
     markers_.push_back(marker);
     marker->SetSystem(this);
     return true;
@@ -731,16 +731,17 @@ bool ChSystem::AddMarker(ChSharedPtr<ChMarker> marker)
 
 bool ChSystem::RemoveMarker(ChMarker *marker)
 {
-    if (!holds(markers_, marker)) return false;
+    if (!held_.count(marker)) return false;
     for (const ChSharedPtr<ChLink> &l : links_)
         if (ChLinkMarkers *lm = dynamic_cast<ChLinkMarkers *>(l.get())) lm->ForgetMarker(marker);
     marker->SetSystem(nullptr);
+    held_.erase(marker);
     return drop(markers_, marker);
 }
 
 bool ChSystem::AddLink(ChSharedPtr<ChLink> link)
 {
-    if (!link || full() || holds(links_, link.get())) return false;
+    if (!link || !held_.insert(link.get()).second) return false;
     links_.push_back(link);
     link->SetSystem(this);
     return true;
@@ -748,8 +749,9 @@ bool ChSystem::AddLink(ChSharedPtr<ChLink> link)
 
 bool ChSystem::RemoveLink(ChLink *link)
 {
-    if (!holds(links_, link)) return false;
+    if (!held_.count(link)) return false;
     link->SetSystem(nullptr);
+    held_.erase(link);
     return drop(links_, link);
 }
 
@@ -761,25 +763,33 @@ ChMarker *ChSystem::SearchMarker(int identifier) const
     return nullptr;
 }
 
+// The markers are looked up by identifier in one table (the first of an identifier wins, as in
+// SearchMarker), and the links kept are moved up in one pass: linear in the model's size.
 int ChSystem::Reference_LM_byID()
 {
-    int removed = 0;
-    for (size_t i = 0; i < links_.size();) {
+    std::unordered_map<int, ChMarker *> by_id;
+    by_id.reserve(markers_.size());
+    for (const ChSharedPtr<ChMarker> &m : markers_)
+        if (m->GetIdentifier() != 0) by_id.emplace(m->GetIdentifier(), m.get());
+    auto find = [&by_id](int id) {
+        auto it = by_id.find(id);
+        return it == by_id.end() ? nullptr : it->second;
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < links_.size(); i++) {
         ChLinkMarkers *lm = dynamic_cast<ChLinkMarkers *>(links_[i].get());
-        if (!lm) {
-            i++;
-            continue;
-        }
-        ChMarker *m1 = SearchMarker(lm->GetMarkID1()), *m2 = SearchMarker(lm->GetMarkID2());
-        if (m1 && m2) {
-            lm->ReferenceMarkers(m1, m2);
-            i++;
+        ChMarker *m1 = lm ? find(lm->GetMarkID1()) : nullptr, *m2 = lm ? find(lm->GetMarkID2()) : nullptr;
+        if (!lm || (m1 && m2)) {
+            if (lm) lm->ReferenceMarkers(m1, m2);
+            if (kept != i) links_[kept] = links_[i];
+            kept++;
             continue;
         }
         lm->SetSystem(nullptr);
-        links_.erase(links_.begin() + (long)i);
-        removed++;
+        held_.erase(lm);
     }
+    const int removed = (int)(links_.size() - kept);
+    links_.resize(kept);
     return removed;
 }
 
@@ -802,6 +812,7 @@ void ChSystem::Clear()
     probes.swap(probes_);
     std::vector<ChSharedPtr<ChControls>> controls;
     controls.swap(controls_);
+    held_.clear();
     ncoords_ = ndoc_ = ndof_ = nredundancy_ = 0;
 }
 

@@ -30,8 +30,6 @@ struct BodyData {
     NqMATRIX start; // the placement an animation starts from
 };
 
-// The largest value a setting kept in single precision takes (beyond it clamped).
-constexpr NqFLOAT SINGLE_MOST = 1e30;
 
 BodyData *data_of(NqCLASS *cl, NqOBJ *obj) { return (BodyData *)NqCL_IADDR(cl, obj); }
 
@@ -334,12 +332,12 @@ NqAttr flag_row(const char *name, NqINT tag)
 template <float ChBody::ContactSettings::*SETTING>
 NqAttr single_row(const char *name, NqINT tag)
 {
-    return NqAccess(name, tag, NqTID_FLOAT, single_get<SETTING>, single_set<SETTING>).range(0, SINGLE_MOST);
+    return NqAccess(name, tag, NqTID_FLOAT, single_get<SETTING>, single_set<SETTING>).floor(0);
 }
 template <double (ChBody::*GET)() const, void (ChBody::*SET)(double)>
 NqAttr rounded_row(const char *name, NqINT tag)
 {
-    return NqAccess(name, tag, NqTID_FLOAT, rounded_get<GET, SET>, rounded_set<GET, SET>).range(0, SINGLE_MOST);
+    return NqAccess(name, tag, NqTID_FLOAT, rounded_get<GET, SET>, rounded_set<GET, SET>).floor(0);
 }
 
 const NqTAGNAME body_attrs[] = {

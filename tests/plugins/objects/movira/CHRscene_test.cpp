@@ -573,3 +573,33 @@ TEST_F(MoviraPendulum, NqhostPlaysTheSavedPendulumAndSavesWhereItSwung)
     NqGetAttrs(bob, ChBODYA_Speed, speed, NqTAG_END);
     EXPECT_GT(std::hypot(speed[0], speed[1]), 0) << "it was saved swinging";
 }
+
+// A Body's speeds and its contact, sleeping and speed-limit settings come back from its record;
+// its drawing option is not part of it and starts at 0.
+TEST_F(MoviraScene, ABodysSpeedsAndContactSettingsComeBackFromItsRecord)
+{
+    const Mechanism m = build();
+    double speed[3] = {1, 2, 3}, w[3] = {0.5, -0.25, 0}, half = 0.5, quarter = 0.25, three = 0.75, eighth = 0.125;
+    NqSetAttrs(m.crank, ChBODYA_Speed, speed, ChBODYA_AngularSpeed, w, ChBODYA_Collide, NqIntToWord(1),
+               ChBODYA_Restitution, &half, ChBODYA_KineticFriction, &quarter, ChBODYA_StaticFriction, &three,
+               ChBODYA_TangentialRestitution, &eighth, ChBODYA_RestitutionPerContact, NqIntToWord(1),
+               ChBODYA_KineticFrictionPerContact, NqIntToWord(1), ChBODYA_ShowCollision, NqIntToWord(1),
+               ChBODYA_Sleeping, NqIntToWord(1), ChBODYA_SleepSpeed, &quarter, ChBODYA_LimitSpeed, NqIntToWord(1),
+               ChBODYA_MaxSpeed, &three, ChBODYA_Drawing, NqIntToWord(3), NqTAG_END);
+    auto without_drawing = [](std::vector<std::string> lines) {
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string &l) { return l.find(" Drawing ") != std::string::npos; }),
+                    lines.end());
+        return lines;
+    };
+    const std::vector<std::string> before = without_drawing(described());
+    ASSERT_TRUE(save(path("contact.nqd")));
+    ASSERT_TRUE(load(path("contact.nqd")));
+    const Mechanism back = find(scene);
+    ASSERT_NE(back.crank, nullptr);
+    EXPECT_EQ(without_drawing(described()), before);
+    NqINT drawing = -1, collide = -1;
+    NqGetAttrs(back.crank, ChBODYA_Drawing, &drawing, ChBODYA_Collide, &collide, NqTAG_END);
+    EXPECT_EQ(drawing, 0);
+    EXPECT_EQ(collide, 1);
+}
