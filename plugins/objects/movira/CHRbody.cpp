@@ -30,10 +30,10 @@ struct BodyData {
     NqMATRIX start; // the placement an animation starts from
 };
 
-
 BodyData *data_of(NqCLASS *cl, NqOBJ *obj) { return (BodyData *)NqCL_IADDR(cl, obj); }
 
 NqCLASSREG body_reg;
+int body_counter = 0; // the default names' counter
 
 ChBody *body_of(NqCLASS *cl, NqOBJ *obj) { return chr::owned_item(((BodyData *)NqCL_IADDR(cl, obj))->body, obj); }
 
@@ -480,8 +480,12 @@ void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqTTM_ENDANIM: data_of(cl, obj)->state &= ~BODY_ANIMATING; return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_CREATE: return chr::create_named(cl, obj, p1, p2, (NqTAG *)p3, &body_class, "body", body_counter);
     case NqRCM_FREECLASS:
-        if (obj == (NqOBJ *)cl) NqClassRegFree(&body_reg);
+        if (obj == (NqOBJ *)cl) {
+            NqClassRegFree(&body_reg);
+            body_counter = 0;
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
     }

@@ -24,6 +24,7 @@ struct MarkerData {
 MarkerData *data_of(NqCLASS *cl, NqOBJ *obj) { return (MarkerData *)NqCL_IADDR(cl, obj); }
 
 NqCLASSREG marker_reg;
+int marker_counter = 0; // the default names' counter
 
 ChMarker *marker_of(NqCLASS *cl, NqOBJ *obj)
 {
@@ -274,8 +275,12 @@ void *marker_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqTTM_ENDANIM:
         data_of(cl, obj)->state &= ~MARKER_START_STORED;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_CREATE: return chr::create_named(cl, obj, p1, p2, (NqTAG *)p3, &marker_class, "marker", marker_counter);
     case NqRCM_FREECLASS:
-        if (obj == (NqOBJ *)cl) NqClassRegFree(&marker_reg);
+        if (obj == (NqOBJ *)cl) {
+            NqClassRegFree(&marker_reg);
+            marker_counter = 0;
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
     }
