@@ -300,17 +300,17 @@ int single_set(NqCLASS *cl, NqOBJ *obj, void *v)
     body_of(cl, obj)->Contact().*SETTING = (float)*(const double *)v;
     return 1;
 }
-// The library's own single-precision settings, kept there as doubles.
+// Settings the library keeps as doubles.
 template <double (ChBody::*GET)() const, void (ChBody::*SET)(double)>
-int rounded_get(NqCLASS *cl, NqOBJ *obj, void *v)
+int double_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     *(double *)v = (body_of(cl, obj)->*GET)();
     return 1;
 }
 template <double (ChBody::*GET)() const, void (ChBody::*SET)(double)>
-int rounded_set(NqCLASS *cl, NqOBJ *obj, void *v)
+int double_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    (body_of(cl, obj)->*SET)((float)*(const double *)v);
+    (body_of(cl, obj)->*SET)(*(const double *)v);
     return 1;
 }
 int limit_get(NqCLASS *cl, NqOBJ *obj, void *v)
@@ -335,9 +335,9 @@ NqAttr single_row(const char *name, NqINT tag)
     return NqAccess(name, tag, NqTID_FLOAT, single_get<SETTING>, single_set<SETTING>).floor(0);
 }
 template <double (ChBody::*GET)() const, void (ChBody::*SET)(double)>
-NqAttr rounded_row(const char *name, NqINT tag)
+NqAttr double_row(const char *name, NqINT tag)
 {
-    return NqAccess(name, tag, NqTID_FLOAT, rounded_get<GET, SET>, rounded_set<GET, SET>).floor(0);
+    return NqAccess(name, tag, NqTID_FLOAT, double_get<GET, SET>, double_set<GET, SET>).floor(0);
 }
 
 const NqTAGNAME body_attrs[] = {
@@ -358,7 +358,7 @@ const NqTAGNAME body_attrs[] = {
     NqAccess("Time", ChBODYA_Time, NqTID_FLOAT, time_get, nullptr).readonly().unit("s"),
     NqAccess("Collide", ChBODYA_Collide, NqTID_INTEGER, collide_get, collide_set).range(0, 1),
     single_row<&ChBody::ContactSettings::restitution>("Restitution", ChBODYA_Restitution).range(0, 1),
-    rounded_row<&ChBody::GetFriction, &ChBody::SetFriction>("KineticFriction", ChBODYA_KineticFriction),
+    double_row<&ChBody::GetFriction, &ChBody::SetFriction>("KineticFriction", ChBODYA_KineticFriction),
     single_row<&ChBody::ContactSettings::static_friction>("StaticFriction", ChBODYA_StaticFriction),
     single_row<&ChBody::ContactSettings::tangential_restitution>("TangentialRestitution", ChBODYA_TangentialRestitution)
         .range(0, 1),
@@ -373,8 +373,8 @@ const NqTAGNAME body_attrs[] = {
     single_row<&ChBody::ContactSettings::sleep_min_speed>("SleepSpeed", ChBODYA_SleepSpeed).unit("m/s"),
     single_row<&ChBody::ContactSettings::sleep_min_wvel>("SleepAngularSpeed", ChBODYA_SleepAngularSpeed).unit("rad/s"),
     NqAccess("LimitSpeed", ChBODYA_LimitSpeed, NqTID_BOOLEAN, limit_get, limit_set),
-    rounded_row<&ChBody::GetMaxSpeed, &ChBody::SetMaxSpeed>("MaxSpeed", ChBODYA_MaxSpeed).unit("m/s"),
-    rounded_row<&ChBody::GetMaxWvel, &ChBody::SetMaxWvel>("MaxAngularSpeed", ChBODYA_MaxAngularSpeed).unit("rad/s"),
+    double_row<&ChBody::GetMaxSpeed, &ChBody::SetMaxSpeed>("MaxSpeed", ChBODYA_MaxSpeed).unit("m/s"),
+    double_row<&ChBody::GetMaxWvel, &ChBody::SetMaxWvel>("MaxAngularSpeed", ChBODYA_MaxAngularSpeed).unit("rad/s"),
     NqTAGNAME{},
 };
 

@@ -207,7 +207,7 @@ TEST_F(MoviraBody, EachAttributeKeepsItsRuleAtItsEdges)
         {"restitution in single precision", ChBODYA_Restitution, {0.1}, 0, {single_tenth}},
         {"restitution above 1", ChBODYA_Restitution, {1.5}, 0, {1}},
         {"restitution below 0", ChBODYA_Restitution, {-0.5}, 0, {0}},
-        {"kinetic friction in single precision", ChBODYA_KineticFriction, {0.1}, 0, {single_tenth}},
+        {"kinetic friction", ChBODYA_KineticFriction, {0.1}, 0, {0.1}},
         {"negative friction", ChBODYA_KineticFriction, {-2}, 0, {0}},
         {"static friction", ChBODYA_StaticFriction, {0.75}, 0, {0.75}},
         {"static friction that is infinite", ChBODYA_StaticFriction, {INFINITY}, 0, {(double)0.6f}},
@@ -221,7 +221,7 @@ TEST_F(MoviraBody, EachAttributeKeepsItsRuleAtItsEdges)
         {"a negative sleeping angular speed", ChBODYA_SleepAngularSpeed, {-1}, 0, {0}},
         {"the speed limited", ChBODYA_LimitSpeed, {}, 1, {1}},
         {"a speed limit beyond what values may be", ChBODYA_MaxSpeed, {1e300}, 0, {0.5}},
-        {"the largest speed limit, in single precision", ChBODYA_MaxSpeed, {1e15}, 0, {(double)1e15f}},
+        {"the largest speed limit", ChBODYA_MaxSpeed, {1e15}, 0, {1e15}},
         {"an angular speed limit", ChBODYA_MaxAngularSpeed, {4}, 0, {4}},
     };
     for (const Case &k : cases) {

@@ -574,8 +574,8 @@ TEST_F(MoviraPendulum, NqhostPlaysTheSavedPendulumAndSavesWhereItSwung)
     EXPECT_GT(std::hypot(speed[0], speed[1]), 0) << "it was saved swinging";
 }
 
-// A Body's speeds and its contact, sleeping and speed-limit settings come back from its record;
-// its drawing option is not part of it and starts at 0.
+// A Body's speeds, its centre of mass and its contact, sleeping and speed-limit settings come
+// back from its record; its drawing option is not part of it and starts at 0.
 TEST_F(MoviraScene, ABodysSpeedsAndContactSettingsComeBackFromItsRecord)
 {
     const Mechanism m = build();
@@ -586,6 +586,7 @@ TEST_F(MoviraScene, ABodysSpeedsAndContactSettingsComeBackFromItsRecord)
                ChBODYA_KineticFrictionPerContact, NqIntToWord(1), ChBODYA_ShowCollision, NqIntToWord(1),
                ChBODYA_Sleeping, NqIntToWord(1), ChBODYA_SleepSpeed, &quarter, ChBODYA_LimitSpeed, NqIntToWord(1),
                ChBODYA_MaxSpeed, &three, ChBODYA_Drawing, NqIntToWord(3), NqTAG_END);
+    ASSERT_TRUE(item<ChBody>(m.crank, ChBODYA_Body)->SetCenterOfMass(ChVector<double>(0.125, -0.5, 0.25)));
     auto without_drawing = [](std::vector<std::string> lines) {
         lines.erase(std::remove_if(lines.begin(), lines.end(),
                                    [](const std::string &l) { return l.find(" Drawing ") != std::string::npos; }),
@@ -602,4 +603,5 @@ TEST_F(MoviraScene, ABodysSpeedsAndContactSettingsComeBackFromItsRecord)
     NqGetAttrs(back.crank, ChBODYA_Drawing, &drawing, ChBODYA_Collide, &collide, NqTAG_END);
     EXPECT_EQ(drawing, 0);
     EXPECT_EQ(collide, 1);
+    EXPECT_EQ(item<ChBody>(back.crank, ChBODYA_Body)->GetCenterOfMass(), ChVector<double>(0.125, -0.5, 0.25));
 }
