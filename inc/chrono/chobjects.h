@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "chrono/chcore.h"
@@ -149,6 +150,28 @@ class ChBody : public ChObj {
     double GetFriction() const { return friction_; }
     void SetFriction(double f) { friction_ = f >= 0 ? f : 0; }
     ChCollisionModel *GetCollisionModel() const { return collision_model_; }
+    // What the body keeps for contacts and sleeping beside its friction, in single precision as
+    // stored: restitution along the normal and along the tangent, static friction, which contact
+    // values are evaluated per contact, whether the collision shape is shown, and sleeping at
+    // rest below two speeds.
+    enum {
+        BF_EVAL_CONTACT_CN = 1,
+        BF_EVAL_CONTACT_CT = 2,
+        BF_EVAL_CONTACT_KF = 4,
+        BF_EVAL_CONTACT_SF = 8,
+        BF_SHOW_COLLMESH = 16,
+        BF_USESLEEPING = 32,
+        BF_ALL = 63
+    };
+    struct ContactSettings {
+        float restitution = 0, tangential_restitution = 0, static_friction = 0.6f;
+        float sleep_min_speed = 0.1f, sleep_min_wvel = 0.04f;
+        int flags = 0; // BF_*
+    };
+    ContactSettings &Contact() { return contact_; }
+    const ContactSettings &Contact() const { return contact_; }
+    bool GetFlag(int flag) const { return (contact_.flags & flag) != 0; }
+    void SetFlag(int flag, bool on) { contact_.flags = on ? contact_.flags | flag : contact_.flags & ~flag; }
     // The model made again from the application object (its onAddCollisionGeometries); true when
     // that added shapes.
     bool RecomputeCollisionModel();
@@ -181,9 +204,10 @@ class ChBody : public ChObj {
     ChBody(const ChBody &other);
     // Moves the application object of the external object to the body's frame.
     void UpdateExternalGeometry();
-    // Version 4: the object's record, the fixed flag, the mass, the frame, the inertia, the
-    // density and the centre of mass (a record of version 1, 2 or 3 is read too, its centre of
-    // mass at the origin); a value that is not finite is refused.
+    // Version 5: the object's record, the fixed flag, the mass, the frame, the inertia, the
+    // density, the centre of mass, then the speeds, the speed limits, the collide flag, the
+    // friction and the contact settings. A record of versions 1 to 4 is read too (what later
+    // versions added keeps the body's own values); a value that is not finite is refused.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
@@ -198,6 +222,7 @@ class ChBody : public ChObj {
     ChVector<double> pos_dt_, wvel_, pos_dtdt_, wacc_;
     bool limit_speed_ = false, collide_ = false;
     double max_speed_ = 0.5, max_wvel_ = 2 * M_PI, friction_ = 0.6;
+    ContactSettings contact_;
     ChCollisionModel *collision_model_ = nullptr;
     std::vector<ChSharedPtr<ChMarker>> markers_;
     std::vector<ChSharedPtr<ChForce>> forces_;
@@ -514,17 +539,18 @@ class ChSystem : public ChObj {
   public:
     enum { INT_ANITESCU = 0, INT_TASORA = 6 };
     enum { LCP_ITERATIVE_SOR = 0, LCP_ITERATIVE_SYMMSOR = 1 };
-    // At most `max_objects` bodies, in a scene about `scene_size` wide.
+    // At most `max_objects` bodies (markers and links are not bounded), in a scene about
+    // `scene_size` wide.
     explicit ChSystem(unsigned max_objects = 16000, double scene_size = 500.0);
     ~ChSystem() override;
     // Adds the body (one more reference to it); false when the system is full or holds it already.
     bool AddBody(ChSharedPtr<ChBody> body);
     bool RemoveBody(ChBody *body);
-    // Adds the marker (one more reference); false when the system is full or holds it already.
+    // Adds the marker (one more reference); false when the system holds it already.
     bool AddMarker(ChSharedPtr<ChMarker> marker);
     // Removes the marker; the links on it forget it.
     bool RemoveMarker(ChMarker *marker);
-    // Adds the link (one more reference) and makes it the system's; false as for bodies.
+    // Adds the link (one more reference) and makes it the system's; false when held already.
     bool AddLink(ChSharedPtr<ChLink> link);
     bool RemoveLink(ChLink *link);
     // Probes and control panels (one more reference each); false when held already.
@@ -657,10 +683,11 @@ class ChSystem : public ChObj {
 
   private:
     friend class ChSystemSolver;
-    bool full() const { return bodies_.size() + markers_.size() + links_.size() >= max_objects_; }
+    bool full() const { return bodies_.size() >= max_objects_; }
     std::vector<ChSharedPtr<ChBody>> bodies_;
     std::vector<ChSharedPtr<ChMarker>> markers_;
     std::vector<ChSharedPtr<ChLink>> links_;
+    std::unordered_set<const ChObj *> held_; // the bodies, markers and links above, to add each once
     std::vector<ChSharedPtr<ChProbe>> probes_;
     std::vector<ChSharedPtr<ChControls>> controls_;
     std::vector<ChSharedPtr<ChLinkContact>> contacts_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 
 #include "chrono/chcollision.h"
 #include "chrono/chglobals.h"
@@ -109,7 +110,7 @@ ChBody::ChBody(const ChBody &other)
     : ChObj(other), fixed_(other.fixed_), mass_(other.mass_), inertiaXX_(other.inertiaXX_),
       inertiaXY_(other.inertiaXY_), density_(other.density_), frame_(other.frame_), cog_(other.cog_),
       pos_dt_(other.pos_dt_), wvel_(other.wvel_), limit_speed_(other.limit_speed_), collide_(other.collide_),
-      max_speed_(other.max_speed_), max_wvel_(other.max_wvel_), friction_(other.friction_),
+      max_speed_(other.max_speed_), max_wvel_(other.max_wvel_), friction_(other.friction_), contact_(other.contact_),
       collision_model_(new ChCollisionModel(*other.collision_model_))
 {
 }
@@ -130,7 +131,7 @@ void ChBody::Copy(const ChBody *source)
     density_ = source->density_, frame_ = source->frame_, pos_dt_ = source->pos_dt_, wvel_ = source->wvel_;
     cog_ = source->cog_;
     limit_speed_ = source->limit_speed_, collide_ = source->collide_, max_speed_ = source->max_speed_;
-    max_wvel_ = source->max_wvel_, friction_ = source->friction_;
+    max_wvel_ = source->max_wvel_, friction_ = source->friction_, contact_ = source->contact_;
     *collision_model_ = *source->collision_model_;
 }
 
@@ -218,19 +219,23 @@ bool ChBody::SetCenterOfMass(const ChVector<double> &local)
 
 void ChBody::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(4);
+    out.VersionWrite(5);
     ChObj::StreamOUT(out);
     out << fixed_ << mass_;
     write_frame(out, frame_);
     out << inertiaXX_.x << inertiaXX_.y << inertiaXX_.z << inertiaXY_.x << inertiaXY_.y << inertiaXY_.z;
     out << density_;
     out << cog_.x << cog_.y << cog_.z;
+    out << pos_dt_.x << pos_dt_.y << pos_dt_.z << wvel_.x << wvel_.y << wvel_.z;
+    out << limit_speed_ << max_speed_ << max_wvel_ << collide_ << friction_;
+    out << contact_.restitution << contact_.tangential_restitution << contact_.static_friction;
+    out << contact_.sleep_min_speed << contact_.sleep_min_wvel << contact_.flags;
 }
 
 void ChBody::StreamIN(ChStreamInBinary &in)
 {
     int version = in.VersionRead();
-    if (version < 1 || version > 4) throw ChException("Unknown version of a stored body");
+    if (version < 1 || version > 5) throw ChException("Unknown version of a stored body");
     ChObj::StreamIN(in);
     bool fixed = false;
     double mass = 0, density = 1000.0;
@@ -241,10 +246,49 @@ void ChBody::StreamIN(ChStreamInBinary &in)
     if (version >= 3) in >> density;
     ChVector<double> cog;
     if (version >= 4) in >> cog.x >> cog.y >> cog.z;
-    check_finite({mass, xx.x, xx.y, xx.z, xy.x, xy.y, xy.z, density, cog.x, cog.y, cog.z}, "body");
+    ChVector<double> speed = pos_dt_, wvel = wvel_;
+    bool limit = limit_speed_, collide = collide_;
+    double max_speed = max_speed_, max_wvel = max_wvel_, friction = friction_;
+    ContactSettings contact = contact_;
+    if (version >= 5) {
+        in >> speed.x >> speed.y >> speed.z >> wvel.x >> wvel.y >> wvel.z;
+        in >> limit >> max_speed >> max_wvel >> collide >> friction;
+        in >> contact.restitution >> contact.tangential_restitution >> contact.static_friction;
+        in >> contact.sleep_min_speed >> contact.sleep_min_wvel >> contact.flags;
+    }
+    check_finite({mass,
+                  xx.x,
+                  xx.y,
+                  xx.z,
+                  xy.x,
+                  xy.y,
+                  xy.z,
+                  density,
+                  cog.x,
+                  cog.y,
+                  cog.z,
+                  speed.x,
+                  speed.y,
+                  speed.z,
+                  wvel.x,
+                  wvel.y,
+                  wvel.z,
+                  max_speed,
+                  max_wvel,
+                  friction,
+                  contact.restitution,
+                  contact.tangential_restitution,
+                  contact.static_friction,
+                  contact.sleep_min_speed,
+                  contact.sleep_min_wvel},
+                 "body");
     fixed_ = fixed, mass_ = mass, density_ = density, cog_ = cog;
     frame_.SetCoord(coord);
     inertiaXX_ = xx, inertiaXY_ = xy;
+    pos_dt_ = speed, wvel_ = wvel;
+    limit_speed_ = limit, collide_ = collide, contact_ = contact;
+    contact_.flags &= BF_ALL;
+    SetMaxSpeed(max_speed), SetMaxWvel(max_wvel), SetFriction(friction);
 }
 
 ChMarker::ChMarker() { SetIdentifier(next_identifier()); }
@@ -636,9 +680,7 @@ ChSystem::~ChSystem() { Clear(); }
 
 bool ChSystem::AddBody(ChSharedPtr<ChBody> body)
 {
-    if (!body || full()) return false;
-    for (const ChSharedPtr<ChBody> &b : bodies_)
-        if (b.get() == body.get()) return false;
+    if (!body || full() || !held_.insert(body.get()).second) return false;
     bodies_.push_back(body);
     body->SetSystem(this);
     return true;
@@ -653,6 +695,7 @@ bool ChSystem::RemoveBody(ChBody *body)
     for (const ChSharedPtr<ChMarker> &m : markers_)
         if (m->GetBody() == body) m->SetBody(nullptr);
     body->SetSystem(nullptr);
+    held_.erase(body);
     bodies_.erase(it);
     return true;
 }
@@ -680,7 +723,7 @@ bool drop(std::vector<ChSharedPtr<T>> &list, const T *obj)
 
 bool ChSystem::AddMarker(ChSharedPtr<ChMarker> marker)
 {
-    if (!marker || full() || holds(markers_, marker.get())) return false;
+    if (!marker || !held_.insert(marker.get()).second) return false;
     markers_.push_back(marker);
     marker->SetSystem(this);
     return true;
@@ -688,16 +731,17 @@ bool ChSystem::AddMarker(ChSharedPtr<ChMarker> marker)
 
 bool ChSystem::RemoveMarker(ChMarker *marker)
 {
-    if (!holds(markers_, marker)) return false;
+    if (!held_.count(marker)) return false;
     for (const ChSharedPtr<ChLink> &l : links_)
         if (ChLinkMarkers *lm = dynamic_cast<ChLinkMarkers *>(l.get())) lm->ForgetMarker(marker);
     marker->SetSystem(nullptr);
+    held_.erase(marker);
     return drop(markers_, marker);
 }
 
 bool ChSystem::AddLink(ChSharedPtr<ChLink> link)
 {
-    if (!link || full() || holds(links_, link.get())) return false;
+    if (!link || !held_.insert(link.get()).second) return false;
     links_.push_back(link);
     link->SetSystem(this);
     return true;
@@ -705,8 +749,9 @@ bool ChSystem::AddLink(ChSharedPtr<ChLink> link)
 
 bool ChSystem::RemoveLink(ChLink *link)
 {
-    if (!holds(links_, link)) return false;
+    if (!held_.count(link)) return false;
     link->SetSystem(nullptr);
+    held_.erase(link);
     return drop(links_, link);
 }
 
@@ -718,25 +763,33 @@ ChMarker *ChSystem::SearchMarker(int identifier) const
     return nullptr;
 }
 
+// The markers are looked up by identifier in one table (the first of an identifier wins, as in
+// SearchMarker), and the links kept are moved up in one pass: linear in the model's size.
 int ChSystem::Reference_LM_byID()
 {
-    int removed = 0;
-    for (size_t i = 0; i < links_.size();) {
+    std::unordered_map<int, ChMarker *> by_id;
+    by_id.reserve(markers_.size());
+    for (const ChSharedPtr<ChMarker> &m : markers_)
+        if (m->GetIdentifier() != 0) by_id.emplace(m->GetIdentifier(), m.get());
+    auto find = [&by_id](int id) {
+        auto it = by_id.find(id);
+        return it == by_id.end() ? nullptr : it->second;
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < links_.size(); i++) {
         ChLinkMarkers *lm = dynamic_cast<ChLinkMarkers *>(links_[i].get());
-        if (!lm) {
-            i++;
-            continue;
-        }
-        ChMarker *m1 = SearchMarker(lm->GetMarkID1()), *m2 = SearchMarker(lm->GetMarkID2());
-        if (m1 && m2) {
-            lm->ReferenceMarkers(m1, m2);
-            i++;
+        ChMarker *m1 = lm ? find(lm->GetMarkID1()) : nullptr, *m2 = lm ? find(lm->GetMarkID2()) : nullptr;
+        if (!lm || (m1 && m2)) {
+            if (lm) lm->ReferenceMarkers(m1, m2);
+            if (kept != i) links_[kept] = links_[i];
+            kept++;
             continue;
         }
         lm->SetSystem(nullptr);
-        links_.erase(links_.begin() + (long)i);
-        removed++;
+        held_.erase(lm);
     }
+    const int removed = (int)(links_.size() - kept);
+    links_.resize(kept);
     return removed;
 }
 
@@ -759,6 +812,7 @@ void ChSystem::Clear()
     probes.swap(probes_);
     std::vector<ChSharedPtr<ChControls>> controls;
     controls.swap(controls_);
+    held_.clear();
     ncoords_ = ndoc_ = ndof_ = nredundancy_ = 0;
 }
 

@@ -26,12 +26,14 @@ struct BodyData {
     ChBody *body;   // one reference held
     NqINT state;    // BODY_COLLISION_STALE, BODY_ANIMATING, BODY_START_STORED
     NqINT grounded; // the icon's choice: the library body is fixed
+    NqINT drawing;  // the drawing option the views keep
     NqMATRIX start; // the placement an animation starts from
 };
 
 BodyData *data_of(NqCLASS *cl, NqOBJ *obj) { return (BodyData *)NqCL_IADDR(cl, obj); }
 
 NqCLASSREG body_reg;
+int body_counter = 0; // the default names' counter
 
 ChBody *body_of(NqCLASS *cl, NqOBJ *obj) { return chr::owned_item(((BodyData *)NqCL_IADDR(cl, obj))->body, obj); }
 
@@ -204,15 +206,175 @@ int body_get(NqCLASS *cl, NqOBJ *obj, void *v)
     return 1;
 }
 
+// Speeds and accelerations: linear ones absolute, angular ones in the body's own frame. A speed
+// set brings the body's markers and forces to the body's time.
+void put(void *v, const ChVector<double> &x) { chr::copy_doubles(v, {x.x, x.y, x.z}); }
+ChVector<double> vector_of(const void *v)
+{
+    const double *d = (const double *)v;
+    return ChVector<double>(d[0], d[1], d[2]);
+}
+ChVector<double> local(const ChBody *body, const ChVector<double> &w)
+{
+    return body->GetRot().GetConjugate().Rotate(w);
+}
+void speeds_set(ChBody *body) { body->UpdateALL(body->GetSystem() ? body->GetSystem()->GetChTime() : 0); }
+
+int speed_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    put(v, body_of(cl, obj)->GetPos_dt());
+    return 1;
+}
+int speed_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChBody *body = body_of(cl, obj);
+    body->SetPos_dt(vector_of(v));
+    speeds_set(body);
+    return 1;
+}
+int wvel_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChBody *body = body_of(cl, obj);
+    put(v, local(body, body->GetWvel_par()));
+    return 1;
+}
+int wvel_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChBody *body = body_of(cl, obj);
+    body->SetWvel_par(body->GetRot().Rotate(vector_of(v)));
+    speeds_set(body);
+    return 1;
+}
+int acc_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    put(v, body_of(cl, obj)->GetPos_dtdt());
+    return 1;
+}
+int wacc_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChBody *body = body_of(cl, obj);
+    put(v, local(body, body->GetWacc_par()));
+    return 1;
+}
+int time_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChBody *body = body_of(cl, obj);
+    *(double *)v = body->GetSystem() ? body->GetSystem()->GetChTime() : 0;
+    return 1;
+}
+
+// Contacts and sleeping: a new collide setting makes the collision model out of date; settings
+// kept in single precision read back as kept.
+int collide_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = body_of(cl, obj)->GetCollide() ? 1 : 0;
+    return 1;
+}
+int collide_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    body_of(cl, obj)->SetCollide(*(const NqINT *)v != 0);
+    data_of(cl, obj)->state |= BODY_COLLISION_STALE;
+    return 1;
+}
+template <int FLAG>
+int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = body_of(cl, obj)->GetFlag(FLAG) ? 1 : 0;
+    return 1;
+}
+template <int FLAG>
+int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    body_of(cl, obj)->SetFlag(FLAG, *(const NqINT *)v != 0);
+    return 1;
+}
+template <float ChBody::ContactSettings::*SETTING>
+int single_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(double *)v = body_of(cl, obj)->Contact().*SETTING;
+    return 1;
+}
+template <float ChBody::ContactSettings::*SETTING>
+int single_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    body_of(cl, obj)->Contact().*SETTING = (float)*(const double *)v;
+    return 1;
+}
+// Settings the library keeps as doubles.
+template <double (ChBody::*GET)() const, void (ChBody::*SET)(double)>
+int double_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(double *)v = (body_of(cl, obj)->*GET)();
+    return 1;
+}
+template <double (ChBody::*GET)() const, void (ChBody::*SET)(double)>
+int double_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    (body_of(cl, obj)->*SET)(*(const double *)v);
+    return 1;
+}
+int limit_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = body_of(cl, obj)->GetLimitSpeed() ? 1 : 0;
+    return 1;
+}
+int limit_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    body_of(cl, obj)->SetLimitSpeed(*(const NqINT *)v != 0);
+    return 1;
+}
+
+template <int FLAG>
+NqAttr flag_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_BOOLEAN, flag_get<FLAG>, flag_set<FLAG>);
+}
+template <float ChBody::ContactSettings::*SETTING>
+NqAttr single_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_FLOAT, single_get<SETTING>, single_set<SETTING>).floor(0);
+}
+template <double (ChBody::*GET)() const, void (ChBody::*SET)(double)>
+NqAttr double_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_FLOAT, double_get<GET, SET>, double_set<GET, SET>).floor(0);
+}
+
 const NqTAGNAME body_attrs[] = {
     NqAccess("Body", ChBODYA_Body, NqTID_OBJECT, body_get, nullptr).hidden(),
-    NqAccess("Mass", ChBODYA_Mass, NqTID_FLOAT, mass_get, mass_set).unit("kg"),
+    NqAccess("Mass", ChBODYA_Mass, NqTID_FLOAT, mass_get, mass_set).above(0).unit("kg"),
     NqAccess("InertiaXX", ChBODYA_InertiaXX, NqTID_VECTOR, inertia_xx_get, inertia_xx_set).unit("kg m2"),
     NqAccess("InertiaXY", ChBODYA_InertiaXY, NqTID_VECTOR, inertia_xy_get, inertia_xy_set).unit("kg m2"),
     NqAccess("Position", ChBODYA_Position, NqTID_VECTOR, position_get, position_set).unit("m"),
     NqAccess("Rotation", ChBODYA_Rotation, NqTID_VECTOR4, rotation_get, rotation_set),
+    NqAccess("Speed", ChBODYA_Speed, NqTID_VECTOR, speed_get, speed_set).unit("m/s"),
+    NqAccess("AngularSpeed", ChBODYA_AngularSpeed, NqTID_VECTOR, wvel_get, wvel_set).unit("rad/s"),
+    NqAccess("Acceleration", ChBODYA_Acceleration, NqTID_VECTOR, acc_get, nullptr).readonly().unit("m/s2"),
+    NqAccess("AngularAcceleration", ChBODYA_AngularAcceleration, NqTID_VECTOR, wacc_get, nullptr)
+        .readonly()
+        .unit("rad/s2"),
     NqAccess("Fixed", ChBODYA_Fixed, NqTID_BOOLEAN, fixed_get, fixed_set),
+    NqConstant("Unused", ChBODYA_Unused, 0).hidden(),
+    NqAccess("Time", ChBODYA_Time, NqTID_FLOAT, time_get, nullptr).readonly().unit("s"),
+    NqAccess("Collide", ChBODYA_Collide, NqTID_INTEGER, collide_get, collide_set).range(0, 1),
+    single_row<&ChBody::ContactSettings::restitution>("Restitution", ChBODYA_Restitution).range(0, 1),
+    double_row<&ChBody::GetFriction, &ChBody::SetFriction>("KineticFriction", ChBODYA_KineticFriction),
+    single_row<&ChBody::ContactSettings::static_friction>("StaticFriction", ChBODYA_StaticFriction),
+    single_row<&ChBody::ContactSettings::tangential_restitution>("TangentialRestitution", ChBODYA_TangentialRestitution)
+        .range(0, 1),
+    flag_row<ChBody::BF_EVAL_CONTACT_CN>("RestitutionPerContact", ChBODYA_RestitutionPerContact),
+    flag_row<ChBody::BF_EVAL_CONTACT_CT>("TangentialRestitutionPerContact", ChBODYA_TangentialPerContact),
+    flag_row<ChBody::BF_EVAL_CONTACT_KF>("KineticFrictionPerContact", ChBODYA_KineticFrictionPerContact),
+    flag_row<ChBody::BF_EVAL_CONTACT_SF>("StaticFrictionPerContact", ChBODYA_StaticFrictionPerContact),
     NqAccess("Density", ChBODYA_Density, NqTID_FLOAT, density_get, density_set).unit("kg/m3"),
+    flag_row<ChBody::BF_SHOW_COLLMESH>("ShowCollision", ChBODYA_ShowCollision),
+    NqField("Drawing", ChBODYA_Drawing, NqTID_INTEGER, NqIN(BodyData, drawing)),
+    flag_row<ChBody::BF_USESLEEPING>("Sleeping", ChBODYA_Sleeping),
+    single_row<&ChBody::ContactSettings::sleep_min_speed>("SleepSpeed", ChBODYA_SleepSpeed).unit("m/s"),
+    single_row<&ChBody::ContactSettings::sleep_min_wvel>("SleepAngularSpeed", ChBODYA_SleepAngularSpeed).unit("rad/s"),
+    NqAccess("LimitSpeed", ChBODYA_LimitSpeed, NqTID_BOOLEAN, limit_get, limit_set),
+    double_row<&ChBody::GetMaxSpeed, &ChBody::SetMaxSpeed>("MaxSpeed", ChBODYA_MaxSpeed).unit("m/s"),
+    double_row<&ChBody::GetMaxWvel, &ChBody::SetMaxWvel>("MaxAngularSpeed", ChBODYA_MaxAngularSpeed).unit("rad/s"),
     NqTAGNAME{},
 };
 
@@ -225,10 +387,14 @@ void body_init(NqCLASS *cl, NqOBJ *obj)
     NqMxIdentity(d->start);
 }
 
-// A Body moved follows its library body.
-void body_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
+// A Body moved follows its library body; one whose collision shape or drawing changed is drawn
+// again once.
+void body_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 {
+    NqHeld held(obj);
     if (chr::took_any(taken, {ChBODYA_Position, ChBODYA_Rotation})) place(body_of(cl, obj));
+    if (why == NqACH_SET && !held.deleted() && chr::took_any(taken, {ChBODYA_ShowCollision, ChBODYA_Drawing}))
+        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL);
 }
 
 const NqATTRCLASS body_class = {body_attrs, nullptr, "Body", body_init, body_changed, nullptr};
@@ -260,17 +426,13 @@ void *body_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 void *body_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     return chr::read_record(cl, obj, p1, p2, tags, 1, [&](ChStreamInBinary &in) {
-        ChBody read;
+        ChBody read(*body_of(cl, obj));
         read.StreamIN(in);
         ChBody *body = body_of(cl, obj);
+        body->Copy(&read);
         chr::take_identity(body, read);
-        body->SetBodyFixed(read.GetBodyFixed());
-        body->SetMass(read.GetMass());
-        body->SetInertiaXX(read.GetInertiaXX());
-        body->SetInertiaXY(read.GetInertiaXY());
-        body->SetDensity(read.GetDensity());
-        body->Frame().SetCoord(read.Frame().GetCoord());
         data_of(cl, obj)->grounded = body->GetBodyFixed() ? 1 : 0;
+        data_of(cl, obj)->state |= BODY_COLLISION_STALE;
     });
 }
 
@@ -318,8 +480,12 @@ void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqTTM_ENDANIM: data_of(cl, obj)->state &= ~BODY_ANIMATING; return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_CREATE: return chr::create_named(cl, obj, p1, p2, (NqTAG *)p3, &body_class, "body", body_counter);
     case NqRCM_FREECLASS:
-        if (obj == (NqOBJ *)cl) NqClassRegFree(&body_reg);
+        if (obj == (NqOBJ *)cl) {
+            NqClassRegFree(&body_reg);
+            body_counter = 0;
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
     }

@@ -18,6 +18,7 @@ struct ForceData {
 };
 
 NqCLASSREG force_reg, placer_reg;
+int force_counter = 0; // the default names' counter
 
 ChForce *force_of(NqCLASS *cl, NqOBJ *obj) { return chr::owned_item(((ForceData *)NqCL_IADDR(cl, obj))->force, obj); }
 
@@ -221,8 +222,12 @@ void *force_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         if (!held.deleted()) follow_host(force_of(cl, obj), obj);
         return NqIntToWord(1);
     }
+    case NqRM_CREATE: return chr::create_named(cl, obj, p1, p2, (NqTAG *)p3, &force_class, "force", force_counter);
     case NqRCM_FREECLASS:
-        if (obj == (NqOBJ *)cl) NqClassRegFree(&force_reg);
+        if (obj == (NqOBJ *)cl) {
+            NqClassRegFree(&force_reg);
+            force_counter = 0;
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
     }

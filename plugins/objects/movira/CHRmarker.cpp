@@ -24,6 +24,7 @@ struct MarkerData {
 MarkerData *data_of(NqCLASS *cl, NqOBJ *obj) { return (MarkerData *)NqCL_IADDR(cl, obj); }
 
 NqCLASSREG marker_reg;
+int marker_counter = 0; // the default names' counter
 
 ChMarker *marker_of(NqCLASS *cl, NqOBJ *obj)
 {
@@ -190,6 +191,21 @@ int id_set(NqCLASS *cl, NqOBJ *obj, void *v)
     marker_of(cl, obj)->SetIdentifier((int)*(const NqINT *)v);
     return 1;
 }
+// The axis the angle law turns about, on the body; one of no length is refused.
+int axis_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChVector<double> &a = marker_of(cl, obj)->GetMotion_axis();
+    chr::copy_doubles(v, {a.x, a.y, a.z});
+    return 1;
+}
+int axis_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const double *d = (const double *)v;
+    const ChVector<double> axis(d[0], d[1], d[2]);
+    if (!(axis.Length() > 1e-20)) return 0;
+    marker_of(cl, obj)->SetMotion_axis(axis);
+    return 1;
+}
 
 // The Marker has no public attributes of its own.
 const NqTAGNAME marker_attrs[] = {
@@ -198,6 +214,7 @@ const NqTAGNAME marker_attrs[] = {
     NqAccess("RelRot", ChMARKERA_RelRot, NqTID_VECTOR4, rel_rot_get, rel_rot_set).hidden(),
     NqAccess("AbsPos", ChMARKERA_AbsPos, NqTID_VECTOR, abs_pos_get, abs_pos_set).unit("m").hidden(),
     NqAccess("AbsRot", ChMARKERA_AbsRot, NqTID_VECTOR4, abs_rot_get, abs_rot_set).hidden(),
+    NqAccess("MotionAxis", ChMARKERA_MotionAxis, NqTID_VECTOR, axis_get, axis_set).hidden(),
     NqAccess("MarkerID", ChMARKERA_MarkerID, NqTID_INTEGER, id_get, id_set).hidden(),
     NqTAGNAME{},
 };
@@ -274,8 +291,12 @@ void *marker_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqTTM_ENDANIM:
         data_of(cl, obj)->state &= ~MARKER_START_STORED;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_CREATE: return chr::create_named(cl, obj, p1, p2, (NqTAG *)p3, &marker_class, "marker", marker_counter);
     case NqRCM_FREECLASS:
-        if (obj == (NqOBJ *)cl) NqClassRegFree(&marker_reg);
+        if (obj == (NqOBJ *)cl) {
+            NqClassRegFree(&marker_reg);
+            marker_counter = 0;
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
     }

@@ -470,10 +470,7 @@ void *system_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    char name[32];
-    snprintf(name, sizeof name, "%s%d", "system", system_counter++);
-    NqTAG named[] = {{NqRA_Name, (void *)name}, {NqTAG_MORE, tags}};
-    NqOBJ *made = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, named, &system_class);
+    NqOBJ *made = (NqOBJ *)chr::create_named(cl, obj, p1, p2, tags, &system_class, "system", system_counter);
     if (made) NqSendMsgA3(made, NqPRIMM_SETFLAG, NULL, NULL, NqIntToWord(NqPRIMF_OPEN));
     return made;
 }

@@ -69,7 +69,10 @@ TEST(ChLinkMarkers, ABodyRemovedLeavesItsMarkersOnNoBody)
     system.AddBody(body);
     system.AddMarker(m);
     EXPECT_TRUE(system.AddLink(ChSharedPtr<ChLink>(new ChLinkMarkers())));
-    EXPECT_FALSE(system.AddLink(ChSharedPtr<ChLink>(new ChLinkMarkers()))) << "full with three objects";
+    EXPECT_TRUE(system.AddLink(ChSharedPtr<ChLink>(new ChLinkMarkers()))) << "the bound is of bodies alone";
+    EXPECT_TRUE(system.AddBody(ChSharedPtr<ChBody>(new ChBody())));
+    EXPECT_TRUE(system.AddBody(ChSharedPtr<ChBody>(new ChBody())));
+    EXPECT_FALSE(system.AddBody(ChSharedPtr<ChBody>(new ChBody()))) << "full with three bodies";
     system.RemoveBody(body.get());
     EXPECT_EQ(m->GetBody(), nullptr);
 }

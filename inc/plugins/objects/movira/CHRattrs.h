@@ -3,10 +3,13 @@
 // records, which carry the library's binary stream after the superclass's fields.
 #pragma once
 
+#include <stdio.h>
+
 #include <initializer_list>
 
 #include "chrono/chlog.h"
 #include "core/nqmatrix.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 #include "plugins/objects/movira/CHexternalNqD.h"
@@ -30,6 +33,17 @@ inline bool took_any(const NqTAG *taken, std::initializer_list<NqINT> tags)
         for (NqINT tag : tags)
             if (t->ident == tag) return true;
     return false;
+}
+
+// CREATE of a physics object through its table, named `word` followed by the class's counter
+// (body0, body1, ...; every creation counts) unless the caller's tags name it.
+inline void *create_named(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const NqATTRCLASS *ac,
+                          const char *word, int &counter)
+{
+    char name[32];
+    snprintf(name, sizeof name, "%s%d", word, counter++);
+    NqTAG named[] = {{NqRA_Name, (void *)name}, {NqTAG_MORE, tags}};
+    return NqAttrCreate(cl, obj, p1, p2, named, ac);
 }
 
 // Runs `move` with the moved-by-plug-in flag set, so that the objects tell it from a user's edit.

@@ -9,12 +9,13 @@
 #include "plugins/objects/movira/CHexternalNqD.h"
 
 #define ChCLID_MARKER 2012u
-#define ChMARKERA_Marker 2012500   /* chrono::ChMarker *, read only */
-#define ChMARKERA_RelPos 2012502   /* double[3]: the position on the body */
-#define ChMARKERA_RelRot 2012503   /* double[4]: the rotation on the body, a quaternion */
-#define ChMARKERA_AbsPos 2012508   /* double[3]: the absolute position */
-#define ChMARKERA_AbsRot 2012509   /* double[4]: the absolute rotation, a quaternion */
-#define ChMARKERA_MarkerID 2012521 /* integer: the library marker's identifier */
+#define ChMARKERA_Marker 2012500     /* chrono::ChMarker *, read only */
+#define ChMARKERA_RelPos 2012502     /* double[3]: the position on the body */
+#define ChMARKERA_RelRot 2012503     /* double[4]: the rotation on the body, a quaternion */
+#define ChMARKERA_AbsPos 2012508     /* double[3]: the absolute position */
+#define ChMARKERA_AbsRot 2012509     /* double[4]: the absolute rotation, a quaternion */
+#define ChMARKERA_MotionAxis 2012518 /* double[3]: the axis the angle law turns about, on the body */
+#define ChMARKERA_MarkerID 2012521   /* integer: the library marker's identifier */
 
 // Methods of a Marker; each answers 1.
 #define ChMARKERM_NOTHING 2012000

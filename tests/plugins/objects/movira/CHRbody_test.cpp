@@ -1,5 +1,8 @@
 // The physics Body object, as the loaded plug-in registers it, on a real scene: attributes by address that update its library body
 // and place the group, the fixed flag, refused values, copies with bodies of their own.
+#include <cmath>
+#include <vector>
+
 #include "nqcode/nqanimator.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRmarker.h"
@@ -177,3 +180,87 @@ TEST_F(MoviraBody, TheTimeMovedBackRestoresTheStartPlacement)
 }
 
 } // namespace
+
+// The edge cases of the Body's attributes: each case sets one value (as a pointer to doubles, or
+// an integer) and reads back what the Body keeps; a refused value keeps the default.
+TEST_F(MoviraBody, EachAttributeKeepsItsRuleAtItsEdges)
+{
+    const double single_tenth = (double)0.1f;
+    struct Case {
+        const char *what;
+        NqINT tag;
+        std::vector<double> set; // empty: an integer
+        NqINT number;
+        std::vector<double> want;
+    } cases[] = {
+        {"a mass of 0 is refused", ChBODYA_Mass, {0}, 0, {1}},
+        {"a negative mass is refused", ChBODYA_Mass, {-1}, 0, {1}},
+        {"the speed, absolute", ChBODYA_Speed, {1, -2, 3}, 0, {1, -2, 3}},
+        {"a speed that is not finite", ChBODYA_Speed, {1, NAN, 3}, 0, {0, 0, 0}},
+        {"the angular speed, local", ChBODYA_AngularSpeed, {0.5, 0, -1}, 0, {0.5, 0, -1}},
+        {"the acceleration is read only", ChBODYA_Acceleration, {1, 1, 1}, 0, {0, 0, 0}},
+        {"the angular acceleration too", ChBODYA_AngularAcceleration, {1, 1, 1}, 0, {0, 0, 0}},
+        {"the unused one reads 0", ChBODYA_Unused, {}, 5, {0}},
+        {"the time is read only", ChBODYA_Time, {3}, 0, {0}},
+        {"collision on", ChBODYA_Collide, {}, 1, {1}},
+        {"collision above 1 is on", ChBODYA_Collide, {}, 7, {1}},
+        {"restitution in single precision", ChBODYA_Restitution, {0.1}, 0, {single_tenth}},
+        {"restitution above 1", ChBODYA_Restitution, {1.5}, 0, {1}},
+        {"restitution below 0", ChBODYA_Restitution, {-0.5}, 0, {0}},
+        {"kinetic friction", ChBODYA_KineticFriction, {0.1}, 0, {0.1}},
+        {"negative friction", ChBODYA_KineticFriction, {-2}, 0, {0}},
+        {"static friction", ChBODYA_StaticFriction, {0.75}, 0, {0.75}},
+        {"static friction that is infinite", ChBODYA_StaticFriction, {INFINITY}, 0, {(double)0.6f}},
+        {"tangential restitution above 1", ChBODYA_TangentialRestitution, {2}, 0, {1}},
+        {"per-contact restitution", ChBODYA_RestitutionPerContact, {}, 1, {1}},
+        {"per-contact static friction", ChBODYA_StaticFrictionPerContact, {}, 1, {1}},
+        {"the collision shape shown", ChBODYA_ShowCollision, {}, 1, {1}},
+        {"the drawing option", ChBODYA_Drawing, {}, 3, {3}},
+        {"sleeping", ChBODYA_Sleeping, {}, 1, {1}},
+        {"the sleeping speed in single precision", ChBODYA_SleepSpeed, {0.1}, 0, {single_tenth}},
+        {"a negative sleeping angular speed", ChBODYA_SleepAngularSpeed, {-1}, 0, {0}},
+        {"the speed limited", ChBODYA_LimitSpeed, {}, 1, {1}},
+        {"a speed limit beyond what values may be", ChBODYA_MaxSpeed, {1e300}, 0, {0.5}},
+        {"the largest speed limit", ChBODYA_MaxSpeed, {1e15}, 0, {1e15}},
+        {"an angular speed limit", ChBODYA_MaxAngularSpeed, {4}, 0, {4}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        NqOBJ *fresh = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END));
+        if (k.set.empty())
+            NqSetAttrs(fresh, k.tag, NqIntToWord(k.number), NqTAG_END);
+        else
+            NqSetAttrs(fresh, k.tag, k.set.data(), NqTAG_END);
+        std::vector<double> got(k.want.size(), -99);
+        if (k.set.empty() || k.tag == ChBODYA_Unused) {
+            NqINT v = -99;
+            NqGetAttrs(fresh, k.tag, &v, NqTAG_END);
+            got = {(double)v};
+        } else {
+            NqGetAttrs(fresh, k.tag, got.data(), NqTAG_END);
+        }
+        EXPECT_EQ(got, k.want);
+        NqSendMsgA3(scene, NqLEVM_REMOVE, (void *)1, NULL, fresh);
+    }
+}
+
+// The angular speed is kept by the library in absolute terms: a Body turned a quarter about z
+// given (1, 0, 0) in its own frame turns about the world's y; the time is its system's.
+TEST_F(MoviraBody, TheAngularSpeedIsInTheBodysFrameAndTheTimeIsItsSystems)
+{
+    NqOBJ *system = add((NqOBJ *)NqObjectCreate(ChCLID_SYSTEM, NqTAG_END));
+    NqSendMsgA3(body, NqRM_REF, NULL, NULL, NULL); // held while it moves into the System
+    NqSendMsgA3(scene, NqLEVM_REMOVE, NULL, NULL, body);
+    add(body, system);
+    NqSendMsgA3(body, NqRM_UNREF, NULL, NULL, NULL);
+    GLOBAL_VarsNqD->HI_Rebuild();
+    double quarter[4] = {std::sqrt(0.5), 0, 0, std::sqrt(0.5)}, w[3] = {1, 0, 0};
+    NqSetAttrs(body, ChBODYA_Rotation, quarter, ChBODYA_AngularSpeed, w, NqTAG_END);
+    expect_near(lib->GetWvel_par(), ChVector<double>(0, 1, 0), "absolute");
+    expect_near(ChVector<double>(get(ChBODYA_AngularSpeed, 3)[0], get(ChBODYA_AngularSpeed, 3)[1],
+                                 get(ChBODYA_AngularSpeed, 3)[2]),
+                ChVector<double>(1, 0, 0), "read back in the body's frame");
+    ASSERT_NE(lib->GetSystem(), nullptr);
+    lib->GetSystem()->SetChTime(2.5);
+    EXPECT_EQ(get(ChBODYA_Time, 1)[0], 2.5);
+}

@@ -166,3 +166,26 @@ TEST_F(MoviraMarker, TheTimeMovedBackRestoresTheStartOfTheRun)
 }
 
 } // namespace
+
+// The motion axis is kept of unit length; an axis of no length, or not finite, changes nothing.
+TEST_F(MoviraMarker, TheMotionAxisIsADirection)
+{
+    NqOBJ *marker = add((NqOBJ *)NqObjectCreate(ChCLID_MARKER, NqTAG_END));
+    ASSERT_NE(marker, nullptr);
+    struct Case {
+        const char *what;
+        std::vector<double> set, want;
+    } cases[] = {
+        {"made of unit length", {0, 0, 2}, {0, 0, 1}},
+        {"another direction", {3, 4, 0}, {0.6, 0.8, 0}},
+        {"no length", {0, 0, 0}, {0.6, 0.8, 0}},
+        {"not finite", {NAN, 1, 0}, {0.6, 0.8, 0}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        NqSetAttrs(marker, ChMARKERA_MotionAxis, k.set.data(), NqTAG_END);
+        const std::vector<double> got = get(marker, ChMARKERA_MotionAxis, 3);
+        for (int c = 0; c < 3; c++) EXPECT_NEAR(got[(size_t)c], k.want[(size_t)c], 1e-15);
+    }
+    EXPECT_NEAR(item<ChMarker>(marker, ChMARKERA_Marker)->GetMotion_axis().y, 0.8, 1e-15);
+}

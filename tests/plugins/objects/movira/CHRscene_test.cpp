@@ -6,11 +6,16 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "nqcode/nqanimator.h"
 #include "nqcode/nqfiler.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqfile.h"
@@ -466,3 +471,137 @@ TEST_F(MoviraScene, AFailedSystemRecordLeavesTheWorkingSystem)
 }
 
 } // namespace
+
+// A pendulum: a Body hung from the ground by a revolute Link between a Marker of the System's
+// (the ground's) and a Marker of the Body at the same place, swinging about Z under a gravity
+// along -Y. Saved to a scene file before it swings, then loaded back: played for 100 frames,
+// both go through the same places.
+class MoviraPendulum : public MoviraScene {
+  protected:
+    void build_pendulum()
+    {
+        NqOBJ *system = make(ChCLID_SYSTEM, "system");
+        NqOBJ *anchor = make(ChCLID_MARKER, "anchor", system), *bob = make(ChCLID_BODY, "bob", system);
+        NqOBJ *pivot = make(ChCLID_MARKER, "pivot", bob), *hinge = make(ChCLID_LINK, "hinge", system);
+        GLOBAL_VarsNqD->HI_Rebuild();
+        double g[3] = {0, -9.81, 0}, step = 0.005;
+        NqSetAttrs(system, ChSYSA_Gravity, g, ChSYSA_Step, &step, NqTAG_END);
+        double mass = 2, xx[3] = {0.05, 0.05, 0.05}, at[3] = {1, 0.25, 0}, rest[4] = {1, 0, 0, 0};
+        NqSetAttrs(bob, ChBODYA_Mass, &mass, ChBODYA_InertiaXX, xx, ChBODYA_Position, at, NqTAG_END);
+        double origin[3] = {0, 0, 0};
+        NqSetAttrs(anchor, ChMARKERA_MarkerID, 21, ChMARKERA_AbsPos, origin, ChMARKERA_AbsRot, rest, NqTAG_END);
+        NqSetAttrs(pivot, ChMARKERA_MarkerID, 22, ChMARKERA_AbsPos, origin, ChMARKERA_AbsRot, rest, NqTAG_END);
+        NqSetAttrs(hinge, ChLINKA_MarkID1, 22, ChLINKA_MarkID2, 21, ChLINKA_LinkType, 8, NqTAG_END);
+        GLOBAL_VarsNqD->HI_Rebuild();
+    }
+    void play_to(double t)
+    {
+        NqFLOAT time = t;
+        NqSetAttrs(animator, NqANIMA_Time, &time, NqTAG_END);
+    }
+    // The bob's place in the host after each of 100 frames of 0.04 s from time 0.
+    std::vector<std::array<double, 3>> swing()
+    {
+        play_to(0);
+        NqSendMsgA3(animator, NqARM_PLAY, NULL, NULL, NULL);
+        std::vector<std::array<double, 3>> places;
+        for (int frame = 1; frame <= 100; frame++) {
+            play_to(frame * 0.04);
+            NqMATRIX m;
+            NqOBJ *bob = named(scene, "bob");
+            if (!bob || !NqSendMsgA3(bob, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m)) break;
+            places.push_back({m[0][3], m[1][3], m[2][3]});
+        }
+        NqSendMsgA3(animator, NqARM_STOP, NULL, NULL, NULL);
+        return places;
+    }
+};
+
+TEST_F(MoviraPendulum, ASavedPendulumSwingsTheSameAfterItIsLoaded)
+{
+    build_pendulum();
+    ASSERT_TRUE(save(path("pendulum.nqd")));
+    const std::vector<std::array<double, 3>> original = swing();
+    ASSERT_EQ(original.size(), 100u);
+    const double length = std::hypot(1.0, 0.25);
+    double lowest = 0;
+    for (const std::array<double, 3> &p : original) {
+        EXPECT_NEAR(std::hypot(p[0], p[1]), length, 1e-3) << "the bob stays on its circle";
+        EXPECT_NEAR(p[2], 0, 1e-9) << "in its plane";
+        lowest = std::min(lowest, p[1]);
+    }
+    EXPECT_LT(lowest, -0.9) << "it swings down";
+
+    ASSERT_TRUE(load(path("pendulum.nqd")));
+    for (int i = 0; i < 50 && NqAppDoIdle(app); i++) {} // the assembly the load queued
+    const std::vector<std::array<double, 3>> loaded = swing();
+    ASSERT_EQ(loaded.size(), 100u);
+    for (size_t i = 0; i < original.size(); i++)
+        for (int c = 0; c < 3; c++) EXPECT_DOUBLE_EQ(loaded[i][c], original[i][c]) << "frame " << i + 1;
+}
+
+// The same pendulum file played by the built nqhost as its user would, through a script that
+// plays the animation for 100 frames (nqhost -home H -load pendulum.nqd play.js -save played.nqd):
+// the scene it saves holds the bob where the swing here ends, and loads.
+TEST_F(MoviraPendulum, NqhostPlaysTheSavedPendulumAndSavesWhereItSwung)
+{
+    build_pendulum();
+    ASSERT_TRUE(save(path("pendulum.nqd")));
+    const std::vector<std::array<double, 3>> here = swing();
+    ASSERT_EQ(here.size(), 100u);
+    std::ofstream(path("play.js")) << "// plays the scene's animation for 100 frames of 0.04 s\n"
+                                      "var animator = NqGet(NqModel().GetCurrentLayer(), 63508, 22, 0);\n"
+                                      "NqDo(animator, 87016);\n"
+                                      "for (var frame = 1; frame <= 100; frame++)\n"
+                                      "    NqSet(animator, 87524, frame * 0.04, 2, 0);\n"
+                                      "NqDo(animator, 87003);\n";
+    const std::string output = path("nqhost.txt");
+    const std::string command = std::string(nqtest::binary_dir()) + "/bin/nqhost -home " + nqtest::binary_dir() +
+                                " -load " + path("pendulum.nqd") + " " + path("play.js") + " -save " +
+                                path("played.nqd") + " > " + output + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << bytes_of(output);
+    for (const char *report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+        EXPECT_EQ(bytes_of(output).find(report), std::string::npos) << bytes_of(output);
+
+    ASSERT_TRUE(load(path("played.nqd")));
+    NqOBJ *bob = named(scene, "bob");
+    ASSERT_NE(bob, nullptr);
+    NqMATRIX m;
+    ASSERT_TRUE(NqSendMsgA3(bob, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m));
+    for (int c = 0; c < 3; c++) EXPECT_DOUBLE_EQ(m[c][3], here.back()[(size_t)c]) << "axis " << c;
+    double speed[3] = {0, 0, 0};
+    NqGetAttrs(bob, ChBODYA_Speed, speed, NqTAG_END);
+    EXPECT_GT(std::hypot(speed[0], speed[1]), 0) << "it was saved swinging";
+}
+
+// A Body's speeds, its centre of mass and its contact, sleeping and speed-limit settings come
+// back from its record; its drawing option is not part of it and starts at 0.
+TEST_F(MoviraScene, ABodysSpeedsAndContactSettingsComeBackFromItsRecord)
+{
+    const Mechanism m = build();
+    double speed[3] = {1, 2, 3}, w[3] = {0.5, -0.25, 0}, half = 0.5, quarter = 0.25, three = 0.75, eighth = 0.125;
+    NqSetAttrs(m.crank, ChBODYA_Speed, speed, ChBODYA_AngularSpeed, w, ChBODYA_Collide, NqIntToWord(1),
+               ChBODYA_Restitution, &half, ChBODYA_KineticFriction, &quarter, ChBODYA_StaticFriction, &three,
+               ChBODYA_TangentialRestitution, &eighth, ChBODYA_RestitutionPerContact, NqIntToWord(1),
+               ChBODYA_KineticFrictionPerContact, NqIntToWord(1), ChBODYA_ShowCollision, NqIntToWord(1),
+               ChBODYA_Sleeping, NqIntToWord(1), ChBODYA_SleepSpeed, &quarter, ChBODYA_LimitSpeed, NqIntToWord(1),
+               ChBODYA_MaxSpeed, &three, ChBODYA_Drawing, NqIntToWord(3), NqTAG_END);
+    ASSERT_TRUE(item<ChBody>(m.crank, ChBODYA_Body)->SetCenterOfMass(ChVector<double>(0.125, -0.5, 0.25)));
+    auto without_drawing = [](std::vector<std::string> lines) {
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string &l) { return l.find(" Drawing ") != std::string::npos; }),
+                    lines.end());
+        return lines;
+    };
+    const std::vector<std::string> before = without_drawing(described());
+    ASSERT_TRUE(save(path("contact.nqd")));
+    ASSERT_TRUE(load(path("contact.nqd")));
+    const Mechanism back = find(scene);
+    ASSERT_NE(back.crank, nullptr);
+    EXPECT_EQ(without_drawing(described()), before);
+    NqINT drawing = -1, collide = -1;
+    NqGetAttrs(back.crank, ChBODYA_Drawing, &drawing, ChBODYA_Collide, &collide, NqTAG_END);
+    EXPECT_EQ(drawing, 0);
+    EXPECT_EQ(collide, 1);
+    EXPECT_EQ(item<ChBody>(back.crank, ChBODYA_Body)->GetCenterOfMass(), ChVector<double>(0.125, -0.5, 0.25));
+}

@@ -247,6 +247,11 @@ TEST_F(MoviraSystem, ABodyFallsFreelyUnderTheGravitySet)
         play_to(t);
         const ChBody *b = item<ChBody>(body, ChBODYA_Body);
         EXPECT_NEAR(b->GetPos_dt().z, -4 * t, 1e-9) << t;
+        double speed[3] = {-99, -99, -99};
+        NqGetAttrs(body, ChBODYA_Speed, speed, NqTAG_END);
+        EXPECT_NEAR(speed[2], -4 * t, 1e-9) << "the Body's speed, at " << t;
+        EXPECT_EQ(speed[0], 0);
+        EXPECT_EQ(speed[1], 0);
         NqMATRIX m;
         NqSendMsgA3(body, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
         EXPECT_NEAR(m[2][3], b->GetPos().z, 1e-12) << "the Body follows its library body";
@@ -346,14 +351,25 @@ TEST_F(MoviraSystem, DeletingTheRecordedMotionTakesTheCurvesOfPositionAndRotatio
     }
 }
 
-TEST_F(MoviraSystem, SystemsAreNamedFromTheClassCounterUnlessNamed)
+// Each class counts its own creations; a name among the caller's tags wins (and is counted).
+TEST_F(MoviraSystem, ObjectsAreNamedFromTheirClassCounterUnlessNamed)
 {
-    NqOBJ *a = make(ChCLID_SYSTEM), *b = make(ChCLID_SYSTEM);
-    NqOBJ *named = add((NqOBJ *)NqObjectCreate(ChCLID_SYSTEM, NqRA_Name, "rig", NqTAG_END));
-    const std::string first = ((NqOBJECT *)a)->name, second = ((NqOBJECT *)b)->name;
-    ASSERT_EQ(first.rfind("system", 0), 0u);
-    EXPECT_EQ(std::stoi(second.substr(6)), std::stoi(first.substr(6)) + 1);
-    EXPECT_STREQ(((NqOBJECT *)named)->name, "rig");
+    const struct {
+        NqCLID clid;
+        std::string word;
+    } kinds[] = {{ChCLID_SYSTEM, "system"}, {ChCLID_BODY, "body"}, {ChCLID_MARKER, "marker"}, {ChCLID_FORCE, "force"}};
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.word);
+        NqOBJ *a = make(k.clid);
+        NqOBJ *named = add((NqOBJ *)NqObjectCreate(k.clid, NqRA_Name, "rig", NqTAG_END));
+        NqOBJ *b = make(k.clid);
+        ASSERT_TRUE(a && named && b);
+        const std::string first = ((NqOBJECT *)a)->name, second = ((NqOBJECT *)b)->name;
+        ASSERT_EQ(first.rfind(k.word, 0), 0u) << first;
+        ASSERT_EQ(second.rfind(k.word, 0), 0u) << second;
+        EXPECT_EQ(std::stoi(second.substr(k.word.size())), std::stoi(first.substr(k.word.size())) + 2);
+        EXPECT_STREQ(((NqOBJECT *)named)->name, "rig");
+    }
 }
 
 // The settings' rules, each on a fresh System: what a SET leaves in the working system.
