@@ -3,6 +3,7 @@
 // The kinds of laws are subclasses; each overrides what it knows better.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "chrono/chcore.h"
@@ -16,15 +17,28 @@ struct chjs_propdata;
 template <class T>
 class ChList;
 
-// The type numbers Get_Type answers.
+// The type numbers Get_Type answers (6 is the host curve law of the physics plug-in).
 enum ChFunctionType {
+    FUNCT_CONST = 0,
     FUNCT_BASE = 0,
-    FUNCT_CONST = 1,
-    FUNCT_RAMP = 2,
-    FUNCT_SINE = 3,
+    FUNCT_RAMP = 1,
+    FUNCT_SINE = 2,
+    FUNCT_MOCAP = 3,
+    FUNCT_POLY = 4,
+    FUNCT_SIGMA = 5,
+    FUNCT_SEQUENCE = 7,
+    FUNCT_CONSTACC = 8,
+    FUNCT_POLY345 = 9,
+    FUNCT_FILLET3 = 10,
     FUNCT_RECORDER = 11,
-    FUNCT_SEQUENCE = 12,
-    FUNCT_MOCAP = 13,
+    FUNCT_OPERATION = 12,
+    FUNCT_MATLAB = 13,
+    FUNCT_JSCRIPT = 14,
+    FUNCT_NOISE = 15,
+    FUNCT_DERIVE = 16,
+    FUNCT_INTEGRATE = 17,
+    FUNCT_MIRROR = 18,
+    FUNCT_REPEAT = 19,
 };
 
 class ChFunction {
@@ -269,6 +283,19 @@ class ChFunction_Recorder : public ChFunction {
     std::vector<Point> points;
 };
 
+// One segment of a sequence: its function (owned by the sequence), duration, weight and
+// continuity flags; its start and the shifts of its value, speed and acceleration are set by
+// the sequence's Setup.
+struct ChFseqNode {
+    ChFunction *f;
+    double duration, weight;
+    bool c0, c1, c2;
+    double t_start, Iy, Iydt, Iydtdt;
+    // Refused (false) when negative or not finite.
+    bool SetDuration(double d);
+    double GetEnd() const { return t_start + duration; }
+};
+
 // A sequence of functions, each over its own duration after the ones before it. A segment sees
 // x from 0 at its start; with its continuity flags its value, speed or acceleration (c0, c1,
 // c2) is shifted to meet the end of the segment before. Before the start the first segment
@@ -305,16 +332,14 @@ class ChFunction_Sequence : public ChFunction {
     void StreamIN(ChStreamInBinary &in) override;
     void StreamOUT(ChStreamOutBinary &out) override;
 
-  private:
-    struct Segment {
-        ChFunction *f;
-        double duration, weight;
-        bool c0, c1, c2;
-        // Set by Setup: the start and the shift of each derivative.
-        double t_start, Iy, Iydt, Iydtdt;
-    };
+    // The segment `n` (0 the first), NULL for none; after changing a node's duration the
+    // sequence needs a Setup.
+    ChFseqNode *GetNthNode(int n);
     // The start of each segment and its continuity shifts.
     void Setup();
+
+  private:
+    using Segment = ChFseqNode;
     // The segment that holds x, NULL for none.
     const Segment *at(double x) const;
     double value(double x, int derivate) const;
@@ -352,6 +377,355 @@ class ChFunction_Mocap : public ChFunction {
   private:
     double samp_freq = 1;
     std::vector<double> array_y;
+};
+
+// The streams of a kind: the ASCII listing, and the binary record read back and written.
+#define CH_FUNCTION_STREAMS                                                                                            \
+    void StreamOUT(ChStreamOutAscii &out) override;                                                                    \
+    void StreamIN(ChStreamInBinary &in) override;                                                                      \
+    void StreamOUT(ChStreamOutBinary &out) override;
+
+// The value and both derivatives of a kind.
+#define CH_FUNCTION_VALUES                                                                                             \
+    double Get_y(double x) override;                                                                                   \
+    double Get_y_dx(double x) override;                                                                                \
+    double Get_y_dxdx(double x) override;
+
+// y = coeff[0] + coeff[1] x + ... + coeff[order] x^order, the order 0 .. 5.
+class ChFunction_Poly : public ChFunction {
+    CH_RTTI(ChFunction_Poly, ChFunction)
+  public:
+    static constexpr int MAX_ORDER = 5;
+    ChFunction_Poly() = default;
+    void Copy(ChFunction *source) override;
+    ChFunction *new_Duplicate() override { return new ChFunction_Poly(*this); }
+    int Get_Type() override { return FUNCT_POLY; }
+    int Get_order() const { return order; }
+    // Kept within 0 .. MAX_ORDER.
+    void Set_order(int o);
+    double Get_coeff(int i) const { return i >= 0 && i <= MAX_ORDER ? coeff[i] : 0; }
+    // Refused for an index outside 0 .. MAX_ORDER or a value that is not finite.
+    bool Set_coeff(double c, int i);
+    CH_FUNCTION_VALUES
+    CH_FUNCTION_STREAMS
+
+  private:
+    double coeff[MAX_ORDER + 1] = {0, 0, 0, 0, 0, 0};
+    int order = 0;
+};
+
+// The smooth step: 0 until start, amp after end, amp (3 t^2 - 2 t^3) between with
+// t = (x - start) / (end - start); with end at or before start a plain step at start.
+class ChFunction_Sigma : public ChFunction {
+    CH_RTTI(ChFunction_Sigma, ChFunction)
+  public:
+    ChFunction_Sigma(double amp = 1, double start = 0, double end = 1) : amp(amp), start(start), end(end) {}
+    void Copy(ChFunction *source) override;
+    ChFunction *new_Duplicate() override { return new ChFunction_Sigma(*this); }
+    int Get_Type() override { return FUNCT_SIGMA; }
+    double Get_amp() const { return amp; }
+    double Get_start() const { return start; }
+    double Get_end() const { return end; }
+    bool Set_amp(double v);
+    bool Set_start(double v);
+    bool Set_end(double v);
+    CH_FUNCTION_VALUES
+    void Extimate_x_range(double &xmin, double &xmax) override;
+    CH_FUNCTION_STREAMS
+
+  private:
+    double amp, start, end;
+};
+
+// A rise of height h over [0, end] with constant acceleration until av end, constant speed
+// until aw end and constant deceleration until end (0 <= av <= aw <= 1); 0 before, h after.
+class ChFunction_ConstAcc : public ChFunction {
+    CH_RTTI(ChFunction_ConstAcc, ChFunction)
+  public:
+    ChFunction_ConstAcc(double h = 1, double av = 0.5, double aw = 0.5, double end = 1);
+    void Copy(ChFunction *source) override;
+    ChFunction *new_Duplicate() override { return new ChFunction_ConstAcc(*this); }
+    int Get_Type() override { return FUNCT_CONSTACC; }
+    double Get_h() const { return h; }
+    double Get_av() const { return av; }
+    double Get_aw() const { return aw; }
+    double Get_end() const { return end; }
+    bool Set_h(double v);
+    // End at least 0; av kept within 0 .. aw, aw within av .. 1 (both within 0 .. 1).
+    bool Set_end(double v);
+    bool Set_av(double v);
+    bool Set_aw(double v);
+    CH_FUNCTION_VALUES
+    void Extimate_x_range(double &xmin, double &xmax) override;
+    CH_FUNCTION_STREAMS
+
+  private:
+    double h, av, aw, end;
+};
+
+// A rise of height h over [0, end] by h (10 t^3 - 15 t^4 + 6 t^5), t = x / end; 0 before, h after.
+class ChFunction_Poly345 : public ChFunction {
+    CH_RTTI(ChFunction_Poly345, ChFunction)
+  public:
+    ChFunction_Poly345(double h = 1, double end = 1) : h(h), end(end > 0 ? end : 0) {}
+    void Copy(ChFunction *source) override;
+    ChFunction *new_Duplicate() override { return new ChFunction_Poly345(*this); }
+    int Get_Type() override { return FUNCT_POLY345; }
+    double Get_h() const { return h; }
+    double Get_end() const { return end; }
+    bool Set_h(double v);
+    // At least 0.
+    bool Set_end(double v);
+    CH_FUNCTION_VALUES
+    void Extimate_x_range(double &xmin, double &xmax) override;
+    CH_FUNCTION_STREAMS
+
+  private:
+    double h, end;
+};
+
+// The cubic from (0, y1) with slope dy1 to (end, y2) with slope dy2: c1 x^3 + c2 x^2 + c3 x + c4,
+// the coefficients made by SetupCoefficients; y1 before 0, y2 after end.
+class ChFunction_Fillet3 : public ChFunction {
+    CH_RTTI(ChFunction_Fillet3, ChFunction)
+  public:
+    ChFunction_Fillet3() = default;
+    void Copy(ChFunction *source) override;
+    ChFunction *new_Duplicate() override { return new ChFunction_Fillet3(*this); }
+    int Get_Type() override { return FUNCT_FILLET3; }
+    double Get_end() const { return end; }
+    double Get_y1() const { return y1; }
+    double Get_y2() const { return y2; }
+    double Get_dy1() const { return dy1; }
+    double Get_dy2() const { return dy2; }
+    // Each refused when not finite (the end when below 0); each makes the coefficients anew.
+    bool Set_end(double v);
+    bool Set_y1(double v);
+    bool Set_y2(double v);
+    bool Set_dy1(double v);
+    bool Set_dy2(double v);
+    void SetupCoefficients();
+    CH_FUNCTION_VALUES
+    void Extimate_x_range(double &xmin, double &xmax) override;
+    CH_FUNCTION_STREAMS
+
+  private:
+    double end = 1, y1 = 0, y2 = 0, dy1 = 0, dy2 = 0;
+    double c1 = 0, c2 = 0, c3 = 0, c4 = 0;
+};
+
+// The operators of ChFunction_Operation.
+enum ChOperation {
+    ChOP_ADD = 0,
+    ChOP_SUB = 1,
+    ChOP_MUL = 2,
+    ChOP_DIV = 3,
+    ChOP_POW = 4,
+    ChOP_MAX = 5,
+    ChOP_MIN = 6,
+    ChOP_MODULO = 7,
+    ChOP_FABS = 8,
+    ChOP_FUNCT = 9, // fa(fb(x))
+};
+
+// Two owned operands joined by an operator; an operator code outside 0 .. 9 answers 0.
+class ChFunction_Operation : public ChFunction {
+    CH_RTTI(ChFunction_Operation, ChFunction)
+  public:
+    ChFunction_Operation();
+    void Copy(ChFunction *source) override;
+    ChFunction *new_Duplicate() override { return new ChFunction_Operation(*this); }
+    int Get_Type() override { return FUNCT_OPERATION; }
+    int Get_optype() const { return op_type; }
+    // Refused outside 0 .. 9.
+    bool Set_optype(int op);
+    ChFunction *Get_fa() const { return fa.get(); }
+    ChFunction *Get_fb() const { return fb.get(); }
+    // The operation owns the function from now on (the one before is deleted); NULL is refused.
+    bool Set_fa(ChFunction *f);
+    bool Set_fb(ChFunction *f);
+    CH_FUNCTION_VALUES
+    void Extimate_x_range(double &xmin, double &xmax) override;
+    CH_FUNCTION_STREAMS
+
+  private:
+    double value(double x);
+    ChFunctionOwner fa, fb;
+    int op_type = ChOP_ADD;
+};
+
+// Smooth noise: `octaves` harmonics, the first of frequency freq and peak-to-peak amplitude amp,
+// each next of twice the frequency and amp_ratio times the amplitude. The same x always gives
+// the same value.
+class ChFunction_Noise : public ChFunction {
+    CH_RTTI(ChFunction_Noise, ChFunction)
+  public:
+    static constexpr int MAX_OCTAVES = 16;
+    ChFunction_Noise() = default;
+    void Copy(ChFunction *source) override;
+    ChFunction *new_Duplicate() override { return new ChFunction_Noise(*this); }
+    int Get_Type() override { return FUNCT_NOISE; }
+    double Get_amp() const { return amp; }
+    double Get_freq() const { return freq; }
+    double Get_amp_ratio() const { return amp_ratio; }
+    int Get_octaves() const { return octaves; }
+    bool Set_amp(double v);
+    bool Set_freq(double v);
+    bool Set_amp_ratio(double v);
+    // Kept within 1 .. MAX_OCTAVES.
+    void Set_octaves(int n);
+    double Get_y(double x) override;
+    CH_FUNCTION_STREAMS
+
+  private:
+    double amp = 1, freq = 1, amp_ratio = 0.5;
+    int octaves = 2;
+};
+
+// y given by a script expression of the variable x, evaluated by the library's script engine.
+// A command that does not evaluate to a number at x = 0 (or no engine) sets the error flag;
+// while it is set, and wherever an evaluation fails, the value is 0.
+class ChFunction_Jscript : public ChFunction {
+    CH_RTTI(ChFunction_Jscript, ChFunction)
+  public:
+    static constexpr int MAX_COMMAND = 10000; // characters a command may hold
+    ChFunction_Jscript() = default;
+    void Copy(ChFunction *source) override;
+    ChFunction *new_Duplicate() override { return new ChFunction_Jscript(*this); }
+    int Get_Type() override { return FUNCT_JSCRIPT; }
+    // Stores the command (cut to MAX_COMMAND characters) and checks it.
+    void Set_Command(const char *command);
+    const char *Get_Command() const { return js_command.c_str(); }
+    int Get_js_error() const { return js_error; }
+    double Get_y(double x) override;
+    CH_FUNCTION_STREAMS
+
+  private:
+    bool eval(double x, double &y) const;
+    std::string js_command;
+    int js_error = 0;
+};
+
+// A command for a numeric engine that this library does not have: it keeps its command text and
+// answers 0 for every x.
+class ChFunction_Matlab : public ChFunction {
+    CH_RTTI(ChFunction_Matlab, ChFunction)
+  public:
+    static constexpr int MAX_COMMAND = 10000;
+    ChFunction_Matlab() = default;
+    void Copy(ChFunction *source) override;
+    ChFunction *new_Duplicate() override { return new ChFunction_Matlab(*this); }
+    int Get_Type() override { return FUNCT_MATLAB; }
+    void Set_Command(const char *command);
+    const char *Get_Command() const { return mat_command.c_str(); }
+    double Get_y(double x) override;
+    double Get_y_dx(double x) override;
+    double Get_y_dxdx(double x) override;
+    CH_FUNCTION_STREAMS
+
+  private:
+    std::string mat_command;
+};
+
+// The base of the kinds made on one owned operand fa (a new one holds the constant 0).
+class ChFunction_OneOperand : public ChFunction {
+    CH_RTTI(ChFunction_OneOperand, ChFunction)
+  public:
+    ChFunction_OneOperand();
+    ChFunction *Get_fa() const { return fa.get(); }
+    // Owns the function from now on (the one before is deleted); NULL is refused.
+    bool Set_fa(ChFunction *f);
+    void Extimate_x_range(double &xmin, double &xmax) override;
+
+  protected:
+    ChFunctionOwner fa;
+};
+
+// The first derivative of fa.
+class ChFunction_Derive : public ChFunction_OneOperand {
+    CH_RTTI(ChFunction_Derive, ChFunction_OneOperand)
+  public:
+    ChFunction_Derive() = default;
+    void Copy(ChFunction *source) override;
+    ChFunction *new_Duplicate() override { return new ChFunction_Derive(*this); }
+    int Get_Type() override { return FUNCT_DERIVE; }
+    int Get_order() const { return order; }
+    CH_FUNCTION_VALUES
+    CH_FUNCTION_STREAMS
+
+  private:
+    int order = 1;
+};
+
+// C_start plus the integral of fa from x_start, over a table of num_samples steps of
+// [x_start, x_end] made by ComputeIntegral (the trapezoid rule) and joined by straight lines;
+// C_start before x_start, the last value after x_end. A setter does not make the table anew.
+class ChFunction_Integrate : public ChFunction_OneOperand {
+    CH_RTTI(ChFunction_Integrate, ChFunction_OneOperand)
+  public:
+    ChFunction_Integrate();
+    void Copy(ChFunction *source) override;
+    ChFunction *new_Duplicate() override { return new ChFunction_Integrate(*this); }
+    int Get_Type() override { return FUNCT_INTEGRATE; }
+    void ComputeIntegral();
+    int Get_order() const { return order; }
+    double Get_C_start() const { return C_start; }
+    double Get_x_start() const { return x_start; }
+    double Get_x_end() const { return x_end; }
+    int Get_num_samples() const { return num_samples; }
+    bool Set_C_start(double v);
+    bool Set_x_start(double v);
+    bool Set_x_end(double v);
+    // Kept within 1 .. MAX_SAMPLES.
+    void Set_num_samples(int n);
+    CH_FUNCTION_VALUES
+    void Extimate_x_range(double &xmin, double &xmax) override;
+    CH_FUNCTION_STREAMS
+
+  private:
+    int order = 1;
+    double C_start = 0, x_start = 0, x_end = 1;
+    int num_samples = 2000;
+    std::vector<double> array_x;
+};
+
+// fa up to the mirror axis, its mirror image after: fa(2 axis - x).
+class ChFunction_Mirror : public ChFunction_OneOperand {
+    CH_RTTI(ChFunction_Mirror, ChFunction_OneOperand)
+  public:
+    ChFunction_Mirror() = default;
+    void Copy(ChFunction *source) override;
+    ChFunction *new_Duplicate() override { return new ChFunction_Mirror(*this); }
+    int Get_Type() override { return FUNCT_MIRROR; }
+    double Get_mirror_axis() const { return mirror_axis; }
+    bool Set_mirror_axis(double v);
+    CH_FUNCTION_VALUES
+    CH_FUNCTION_STREAMS
+
+  private:
+    double mirror_axis = 0;
+};
+
+// The window [window_start, window_start + window_length) of fa repeated: fa(window_start + u)
+// with u = x modulo window_length in [0, window_length); a length of 0 holds fa(window_start).
+class ChFunction_Repeat : public ChFunction_OneOperand {
+    CH_RTTI(ChFunction_Repeat, ChFunction_OneOperand)
+  public:
+    ChFunction_Repeat() = default;
+    void Copy(ChFunction *source) override;
+    ChFunction *new_Duplicate() override { return new ChFunction_Repeat(*this); }
+    int Get_Type() override { return FUNCT_REPEAT; }
+    double Get_window_start() const { return window_start; }
+    double Get_window_length() const { return window_length; }
+    bool Set_window_start(double v);
+    // At least 0.
+    bool Set_window_length(double v);
+    CH_FUNCTION_VALUES
+    CH_FUNCTION_STREAMS
+
+  private:
+    double at(double x) const;
+    double window_start = 0, window_length = 1;
 };
 
 } // namespace chrono

@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chrono/chcore.h"
@@ -169,6 +170,53 @@ class ChStreamOutAsciiFile : public ChStreamOutAscii {
 
   private:
     ChFileBytes file_;
+};
+
+// The bytes of a regular file of at most `limit` bytes (the one read path of outside files); a
+// ChException when it is missing, no regular file or longer.
+std::vector<char> ChReadFileBytes(const char *filename, size_t limit);
+
+// A binary stream from the whole of a file read when the stream is made (see ChReadFileBytes).
+class ChStreamInBinaryFile : public ChStreamInBinaryMemory {
+  public:
+    static constexpr size_t MAX_FILE_BYTES = (size_t)1 << 28;
+    explicit ChStreamInBinaryFile(const char *filename)
+        : ChStreamInBinaryMemory(ChReadFileBytes(filename, MAX_FILE_BYTES))
+    {
+    }
+};
+
+// A text read as blank-separated tokens (spaces, tabs, line ends); a token that starts with "#"
+// skips the rest of its line. Reading past the end, or a number from a token that is no finite
+// number, is a ChException; the token is used up either way.
+class ChStreamInAscii : public ChStream {
+  public:
+    explicit ChStreamInAscii(std::string text) : text_(std::move(text)) {}
+    ChStreamInAscii &operator>>(double &v);
+    ChStreamInAscii &operator>>(int &v);
+    ChStreamInAscii &operator>>(std::string &token);
+    // True when no token is left.
+    bool End_of_stream();
+
+  private:
+    // Moves past blanks and comments; false at the end.
+    bool skip();
+    std::string text_;
+    size_t pos_ = 0;
+};
+
+// A text stream from the whole of a file read when the stream is made (see ChReadFileBytes).
+class ChStreamInAsciiFile : public ChStreamInAscii {
+  public:
+    static constexpr size_t MAX_FILE_BYTES = (size_t)1 << 28;
+    explicit ChStreamInAsciiFile(const char *filename);
+};
+
+class ChFileutils {
+  public:
+    // The extension of a file name: what follows the last "." of its last component, "" for
+    // none (a leading "." of a hidden file starts no extension).
+    static std::string Get_file_ext(const char *filename);
 };
 
 } // namespace chrono

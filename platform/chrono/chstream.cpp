@@ -2,9 +2,13 @@
 #include "chrono/chstream.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <cmath>
+
 #include "oops/nqfile.h"
+#include "oops/nqmem.h"
 
 namespace chrono {
 
@@ -164,6 +168,87 @@ void ChFileBytes::Close()
     if (name_.empty() || !NqWriteFileWhole(name_.c_str(), bytes_.data(), bytes_.size(), NqWRITE_TARGETMODE))
         throw ChException("Cannot write the file '" + std::string(NqShown(name_.c_str()).text) + "'");
     std::vector<char>().swap(bytes_);
+}
+
+std::vector<char> ChReadFileBytes(const char *filename, size_t limit)
+{
+    const std::string shown = NqShown(filename ? filename : "").text;
+    size_t size = 0;
+    void *block = filename ? NqReadFileWhole(filename, limit, &size) : nullptr;
+    if (!block) throw ChException("Cannot read the file '" + shown + "'");
+    std::vector<char> bytes((const char *)block, (const char *)block + size);
+    NqFreeMem(block, size + 1);
+    return bytes;
+}
+
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+} // namespace
+
+bool ChStreamInAscii::skip()
+{
+    while (pos_ < text_.size()) {
+        if (blank(text_[pos_])) {
+            pos_++;
+        } else if (text_[pos_] == '#') {
+            while (pos_ < text_.size() && text_[pos_] != '\n') pos_++;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ChStreamInAscii::End_of_stream() { return !skip(); }
+
+ChStreamInAscii &ChStreamInAscii::operator>>(std::string &token)
+{
+    if (!skip()) throw ChException("Cannot read beyond the end of the text");
+    const size_t from = pos_;
+    while (pos_ < text_.size() && !blank(text_[pos_])) pos_++;
+    token.assign(text_, from, pos_ - from);
+    return *this;
+}
+
+ChStreamInAscii &ChStreamInAscii::operator>>(double &v)
+{
+    std::string token;
+    *this >> token;
+    char *end = nullptr;
+    const double d = strtod(token.c_str(), &end);
+    if (end != token.c_str() + token.size() || !std::isfinite(d))
+        throw ChException("Not a number: '" + std::string(NqShown(token.c_str()).text) + "'");
+    v = d;
+    return *this;
+}
+
+ChStreamInAscii &ChStreamInAscii::operator>>(int &v)
+{
+    double d = 0;
+    *this >> d;
+    if (d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0) throw ChException("Not a whole number");
+    v = (int)d;
+    return *this;
+}
+
+ChStreamInAsciiFile::ChStreamInAsciiFile(const char *filename)
+    : ChStreamInAscii([&] {
+          std::vector<char> bytes = ChReadFileBytes(filename, MAX_FILE_BYTES);
+          return std::string(bytes.begin(), bytes.end());
+      }())
+{
+}
+
+std::string ChFileutils::Get_file_ext(const char *filename)
+{
+    if (!filename) return "";
+    const char *base = strrchr(filename, '/');
+    base = base ? base + 1 : filename;
+    const char *dot = strrchr(base, '.');
+    if (!dot || dot == base) return "";
+    return dot + 1;
 }
 
 } // namespace chrono

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <memory>
+#include <string>
+
+#include "chrono/chfunction.h"
 #include "chrono/chglobals.h"
 #include "chrono/chobjects.h"
 
@@ -214,6 +218,72 @@ TEST(ChStream, SystemsHoldTheirBodiesByReference)
     body->RemoveRef();
     DLL_DeleteGlobals();
     EXPECT_EQ(GLOBAL_Vars, nullptr);
+}
+
+TEST(ChStream, TextTokensSkipCommentsAndRefuseWhatIsNoNumber)
+{
+    ChStreamInAscii in("# a comment 1 2\n 0.5\t-2 # rest 3\n\r\n7 x12 4");
+    double a = 0, b = 0;
+    int c = 0;
+    in >> a >> b >> c;
+    EXPECT_EQ(a, 0.5);
+    EXPECT_EQ(b, -2);
+    EXPECT_EQ(c, 7);
+    EXPECT_THROW(in >> a, ChException) << "x12";
+    EXPECT_EQ(a, 0.5) << "kept";
+    EXPECT_FALSE(in.End_of_stream());
+    in >> c;
+    EXPECT_EQ(c, 4);
+    EXPECT_TRUE(in.End_of_stream());
+    EXPECT_THROW(in >> a, ChException) << "past the end";
+    ChStreamInAscii odd("1.5 nan inf 1e999");
+    EXPECT_THROW(odd >> c, ChException) << "no whole number";
+    EXPECT_THROW(odd >> a, ChException);
+    EXPECT_THROW(odd >> a, ChException);
+    EXPECT_THROW(odd >> a, ChException);
+}
+
+TEST(ChStream, FilesAreReadWholeOnlyWhenRegular)
+{
+    const std::string dir = testing::TempDir();
+    const std::string text = dir + "/pairs.txt", bin = dir + "/law.chf";
+    {
+        ChStreamOutAsciiFile out(text.c_str());
+        out << "# x y\n" << 0.0 << " " << 1.5 << "\n";
+        out.Close();
+        ChFunction_Sigma law(2, 0, 3);
+        ChStreamOutBinaryFile b(bin.c_str());
+        StreamOutFunction(b, &law);
+        b.Close();
+    }
+    ChStreamInAsciiFile in(text.c_str());
+    double x = -1, y = -1;
+    in >> x >> y;
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 1.5);
+    EXPECT_TRUE(in.End_of_stream());
+    ChStreamInBinaryFile b(bin.c_str());
+    std::unique_ptr<ChFunction> law(StreamInFunction(b));
+    EXPECT_EQ(law->Get_Type(), FUNCT_SIGMA);
+    EXPECT_DOUBLE_EQ(law->Get_y(1.5), 1);
+    EXPECT_THROW(ChStreamInAsciiFile(dir.c_str()), ChException) << "a folder";
+    EXPECT_THROW(ChStreamInBinaryFile("/nonexistent/law.chf"), ChException);
+    EXPECT_THROW(ChStreamInBinaryFile(nullptr), ChException);
+}
+
+TEST(ChFileutils, ExtensionsOfTheLastNameOnly)
+{
+    const struct {
+        const char *name, *ext;
+    } cases[] = {{"/data/lift.v2.m", "m"},
+                 {"law.chf", "chf"},
+                 {"/a.b/noext", ""},
+                 {".hidden", ""},
+                 {"dir/.hidden.txt", "txt"},
+                 {"trailing.", ""},
+                 {"", ""}};
+    for (const auto &c : cases) EXPECT_EQ(ChFileutils::Get_file_ext(c.name), c.ext) << c.name;
+    EXPECT_EQ(ChFileutils::Get_file_ext(nullptr), "");
 }
 
 } // namespace
