@@ -66,8 +66,8 @@
 //     sliders and ranges kept: BarField::slider, range, levels); the building bars' buttons (offsets into
 //     their records, interactor or layer method) are Bar::layout and rows of target INTERACTOR
 //     or LAYER, the settings of the interactor a click started are Row::started (through
-//     s3record::set_interactor); a bar with a layout or refresh of its own (the sub-division
-//     bar) calls the row functions from its own dispatcher and keeps only what is special;
+//     s3record::set_interactor); a bar with a record, a refresh and separators of its own
+//     (the subdivision-surface and UV-set bars) names them (Bar::layout, refresh, separators);
 //   - plain push buttons holding icon objects (the triangle-set bar) are ICON_BUTTON rows;
 //   - a multi-operation button whose record field picks one of its menu's items (the
 //     subdivision-surface and UV-set bars) is a row with a Choice: its click runs and its drag
@@ -159,6 +159,7 @@ struct Icon {
 
 struct Choice;
 struct Entries;
+struct Separators;
 
 struct Row {
     Kind kind;
@@ -237,7 +238,7 @@ struct Row {
     // INTERACTOR: the class started, asked when it is needed (a setting of the bar's class);
     // NULL: `interactor`.
     NqCLID (*interactor_now)() = NULL;
-    // NqPA_PackFlags of the widget's insertion; -1: the kind's.
+    // NqPA_PackFlags of the widget's insertion (with anchored: beside the anchor); -1: the kind's.
     int pack_flags = -1;
     // WIDGET: the widget's class.
     NqCLID widget_class = 0;
@@ -513,7 +514,7 @@ constexpr Row field_row(int method, int label, int tip, const Field *f)
 struct Entries {
     int count;
     const Icon *const *icons; // count pictures
-    const int *labels, *tips; // count catalogue texts each
+    const int *labels, *tips; // count catalogue texts each; tips NULL: the entries have none
 };
 constexpr Row selector(int method, int label, int tip, const Entries *e)
 {
@@ -598,6 +599,27 @@ struct Bar {
     // The rows of the attributes the bar's class keeps (bar_class_with), ended by a row without
     // a name; NULL: none.
     const NqTAGNAME *attrs = NULL;
+
+    // ---- separators, shared pictures and a class of the bar's own ----
+    // Where the bar's own record keeps the separators of its rows (Separators below): the bar
+    // makes each (with its orientation, packed with flags 6; one that cannot be made, or does not
+    // fit, is left out), a SET gives them a new parent and orientation, a realize of the bar
+    // realizes them, a creation that fails deletes them, a copy holds none. NULL: the base tool
+    // bar keeps them.
+    const Separators *separators = NULL;
+    // What runs before the rows' widgets are made (pictures the widgets share, made once for the
+    // class); NULL: nothing.
+    void (*before_rows)(NqOBJ *obj, void *rec) = NULL;
+    // The tags the class is registered with (its description, NqRCA_ClassAttrs: the public names
+    // of the class attributes its Bar::own answers); NULL: none.
+    NqTAG *class_tags = NULL;
+};
+
+// Where a bar's record keeps its separators (Bar::separators): `most` NqOBJ * from `at` on and,
+// at `count`, the int counting those made.
+struct Separators {
+    size_t at, count;
+    int most;
 };
 
 // The number of entries of an array.
@@ -693,7 +715,8 @@ void *drag_row(const Bar *bar, int method);
 // in the base's packer, which the bar holds while it lives), SET (the layer, prim layer and
 // parent are kept, a new parent and the disabled and conflict state go to the widgets, every tag
 // goes on to the base), GET of the prim layer, the refresh (update_rows), the watched tags, the
-// drag of a row, a row's method (press) and the deletion; Bar::own first.
+// drag of a row (drag_widget: a choice records the row it picks, a menu item on its own
+// nothing), a row's method (press) and the deletion; Bar::own first.
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
 // ---- the attributes every bar of the scheme answers alike ----

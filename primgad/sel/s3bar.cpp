@@ -23,6 +23,7 @@
 #include "oops/nqgmanag.h"
 #include "oops/nqmx.h"
 #include "oops/nqpacker.h"
+#include "oops/nqseparg.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "oops/nqwriteguard.h"
@@ -122,6 +123,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqOBJ *&packer = packer_of(bar, rec);
     NqGetAttrs(o, NqPTGA_Packer, &packer, NqTAG_END);
     if (packer) NqSendMsgA(packer, NqRM_REF, NULL);
+    if (packer && bar->before_rows) bar->before_rows(o, rec);
     if (!packer || !create_rows(bar, o, rec, tags)) {
         delete_chain_widgets(cl, o);
         NqObjectDelete(o); // the base releases its packer
@@ -155,6 +157,54 @@ std::vector<size_t> widget_slots(const Bar *bar) { return slots_of(bar, false); 
 
 namespace {
 
+// ---- the separators a bar keeps in its own record (Bar::separators) ----
+
+int &separator_count(const Bar *bar, void *rec) { return *(int *)((char *)rec + bar->separators->count); }
+NqOBJ **separator_slots(const Bar *bar, void *rec) { return (NqOBJ **)((char *)rec + bar->separators->at); }
+
+// The separators made, in order (none for a bar whose base keeps them).
+std::vector<NqOBJ *> kept_separators(const Bar *bar, void *rec)
+{
+    std::vector<NqOBJ *> out;
+    if (!bar->separators) return out;
+    for (int i = 0; i < separator_count(bar, rec) && i < bar->separators->most; i++)
+        if (NqOBJ *sep = separator_slots(bar, rec)[i]) out.push_back(sep);
+    return out;
+}
+
+// The widgets' places of the rows and of the separators the bar keeps: what a new parent
+// reaches and a copy forgets.
+std::vector<size_t> kept_slots(const Bar *bar)
+{
+    std::vector<size_t> out = widget_slots(bar);
+    for (int i = 0; bar->separators && i < bar->separators->most; i++)
+        out.push_back(bar->separators->at + (size_t)i * sizeof(NqOBJ *));
+    return out;
+}
+
+void make_separator(const Bar *bar, void *rec, NqOBJ *packer, NqOBJ *window, NqINT orientation)
+{
+    int &count = separator_count(bar, rec);
+    if (count < 0 || count >= bar->separators->most) return;
+    NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, window, NqWGA_Orientation,
+                                         NqIntToWord(orientation), NqTAG_END);
+    if (!sep) return;
+    separator_slots(bar, rec)[count++] = sep;
+    NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, sep, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
+}
+
+void delete_separators(const Bar *bar, void *rec)
+{
+    for (NqOBJ *sep : kept_separators(bar, rec)) NqObjectDelete(sep);
+    if (!bar->separators) return;
+    for (int i = 0; i < bar->separators->most; i++) separator_slots(bar, rec)[i] = NULL;
+    separator_count(bar, rec) = 0;
+}
+
+} // namespace
+
+namespace {
+
 // The texts and pictures a selector is made with, kept from the registration of its bar to the
 // release of its class (the catalogue's texts live as long).
 struct Kept {
@@ -175,7 +225,7 @@ void keep_entries(const Bar *bar)
         Kept k;
         for (int j = 0; j < e->count; j++) {
             k.labels.push_back((char *)text(bar, e->labels[j]));
-            k.tips.push_back((char *)text(bar, e->tips[j]));
+            k.tips.push_back(e->tips ? (char *)text(bar, e->tips[j]) : NULL);
             k.icons.push_back(e->icons[j]);
         }
         k.labels.push_back(NULL);
@@ -240,11 +290,11 @@ int register_bar(NqAPP *app, Bar *bar)
     if (!NqRegisterPrimToolGadgetClass(app)) return 0;
     if (bar->register_super && !bar->register_super(app)) return 0;
     if (!NqClassFind(super)) return 0;
-    const NqCLASSDEF def = {super,      bar->clid,
-                            dispatch,   bar->layout ? bar->record_size : (int)sizeof(Data),
-                            bar->name,  bar->library ? bar->library : "nqselgad",
-                            bar->texts, bar->text_count,
-                            NULL,       NULL};
+    const NqCLASSDEF def = {super,           bar->clid,
+                            dispatch,        bar->layout ? bar->record_size : (int)sizeof(Data),
+                            bar->name,       bar->library ? bar->library : "nqselgad",
+                            bar->texts,      bar->text_count,
+                            bar->class_tags, NULL};
     if (NqClassRegister(app, &def, &bar->reg) != 1) return 0;
     registered().push_back(bar);
     keep_entries(bar);
@@ -490,18 +540,22 @@ void insert(NqOBJ *obj, NqOBJ *packer, NqOBJ *w, const Row &r)
     if (r.anchored) {
         NqINT orientation = 1;
         NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
-        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_Anchor, NqIntToWord(orientation == 1 ? 7 : 9), NqTAG_END);
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_Anchor, NqIntToWord(orientation == 1 ? 7 : 9),
+                  pack_flags >= 0 ? NqPA_PackFlags : NqTAG_IGNORE, NqIntToWord(pack_flags), NqTAG_END);
     } else if (pack_flags >= 0)
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_PackFlags, NqIntToWord(pack_flags), NqTAG_END);
     else
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
 }
 
-void add_separator(NqOBJ *obj, NqOBJ *packer, NqOBJ *window)
+void add_separator(const Bar *bar, NqOBJ *obj, void *rec, NqOBJ *packer, NqOBJ *window)
 {
     NqINT orientation = 0;
     NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
-    NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
+    if (bar->separators)
+        make_separator(bar, rec, packer, window, orientation);
+    else
+        NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
 }
 
 // A selector of picture buttons, mapped to the row's method, or a text showing a number.
@@ -524,9 +578,9 @@ NqOBJ *create_shown(const Bar *bar, NqOBJ *obj, NqOBJ *window, const Row &r)
     NqOBJ *w = (NqOBJ *)NqObjectCreate(
         NqCLID_MXSUPERGADGET, NqWGA_Parent, window, NqGA_Text, text(bar, r.label), NqGA_ToolTip, text(bar, r.tip),
         r.help ? NqWGA_HelpURL : NqTAG_IGNORE, r.help, NqMXSPA_GadgetClass, NqIntToWord(NqCLID_MXBUTTON),
-        NqMXILTGA_Labels, k->second.labels.data(), NqMXILTGA_Icons, k->second.icons.data(), NqMXILTGA_ToolTips,
-        k->second.tips.data(), NqMXILTGA_IconWidth, NqIntToWord(24), NqMXILTGA_IconHeight, NqIntToWord(24),
-        NqMXILTGA_IconDepth, NqIntToWord(8), NqTAG_END);
+        NqMXILTGA_Labels, k->second.labels.data(), NqMXILTGA_Icons, k->second.icons.data(),
+        r.entries->tips ? NqMXILTGA_ToolTips : NqTAG_IGNORE, k->second.tips.data(), NqMXILTGA_IconWidth,
+        NqIntToWord(24), NqMXILTGA_IconHeight, NqIntToWord(24), NqMXILTGA_IconDepth, NqIntToWord(8), NqTAG_END);
     if (w) NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
     return w;
 }
@@ -560,7 +614,7 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags)
     if (r.present && !r.present(rec, tags)) return true;
     if (r.kind == BASE_BUTTON) return base_row(bar, obj, r);
     if (r.kind == SEPARATOR) {
-        add_separator(obj, packer, window);
+        add_separator(bar, obj, rec, packer, window);
         return true;
     }
     NqOBJ **slot = slot_of(bar, rec, i);
@@ -609,7 +663,7 @@ bool create_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags)
     }
     *slot = w;
     give_help_and_drag(obj, w, r);
-    if (r.separator_after) add_separator(obj, packer, window);
+    if (r.separator_after) add_separator(bar, obj, rec, packer, window);
     return true;
 }
 
@@ -658,6 +712,7 @@ void delete_chain_widgets(NqCLASS *from, NqOBJ *obj)
         if (const Bar *b = bar_of(c)) {
             void *rec = NqCL_IADDR(c, obj);
             delete_rows(b, obj, rec);
+            delete_separators(b, rec);
             release_packer(b, rec);
         }
     s3util::delete_base_widgets(obj);
@@ -895,10 +950,16 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     void *answer = NULL;
     if (bar && bar->own && bar->own(cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (bar) {
-        const std::vector<size_t> widgets = widget_slots(bar);
+        const std::vector<size_t> widgets = kept_slots(bar);
         if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, stated_slots(bar), &answer,
                          table_of(bar))) {
-            if (method == NqRM_SET && (NqOBJ *)cl != obj) take_units(bar, NqCL_IADDR(cl, obj), (NqTAG *)p3);
+            if (method == NqRM_SET && (NqOBJ *)cl != obj) {
+                take_units(bar, NqCL_IADDR(cl, obj), (NqTAG *)p3);
+                if (NqTAG *t = NqTagFind(NqWGA_Orientation, (NqTAG *)p3))
+                    for (NqOBJ *sep : kept_separators(bar, NqCL_IADDR(cl, obj)))
+                        s3util::set_one(sep, NqWGA_Orientation, t->value);
+            }
+            if (method == NqRM_COPY && answer && bar->separators) separator_count(bar, NqCL_IADDR(cl, answer)) = 0;
             return answer;
         }
     }
@@ -929,8 +990,13 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         if (bar->watched_only) return NqIntToWord(watched(bar, NqWordToInt(p3)));
         return watched(bar, NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPTGM_DRAG:
-        if (row_of(bar, NqWordToInt(p3)) || bar->own_drags_only) return drag_row(bar, NqWordToInt(p3));
+        if (row_of(bar, NqWordToInt(p3)) || bar->own_drags_only) return drag_widget(bar, rec, NqWordToInt(p3));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqWGM_REALIZE:
+        if (!bar->separators) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        for (NqOBJ *sep : kept_separators(bar, rec)) NqSendMsgA3(sep, NqWGM_REALIZE, NULL, NULL, NULL);
+        return NqIntToWord(1);
     default:
         // A button the base made is the base's; its row gives only its help and drag.
         if (const Row *row = row_of(bar, method))
