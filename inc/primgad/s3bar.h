@@ -652,7 +652,8 @@ struct Data {
 // Registers `bar` once, after the base tool bar, with dispatch() as its dispatcher; 1 when the
 // class exists, 0 with a report when the table does not fit (more than NqBAR_MAX_ROWS rows of a
 // Data record) or the registration fails. A bar with a record of its own gives its layout and
-// record_size; every bar is made, set, asked, refreshed, dragged and deleted by dispatch().
+// record_size; every bar is made, set, asked, refreshed, dragged and deleted by dispatch(), and
+// the saved class defaults the registration reads are answered by it too (Bar::own first).
 int register_bar(NqAPP *app, Bar *bar);
 
 // A creation that failed: deletes the rows' widgets of `from` and of each bar of the scheme above

@@ -135,6 +135,34 @@ std::vector<s3bar::Row> rows_of(std::initializer_list<s3bar::Row> widgets, const
     return rows;
 }
 
+s3bar::Bar scheme_bar(const char *name, NqCLID clid, const std::vector<s3bar::Row> &rows, NqLOCALE *texts,
+                      int text_count, int macro_prefix, const std::vector<NqINT> &watched, const s3bar::Layout *layout,
+                      int record_size, const Hooks &hooks)
+{
+    s3bar::Bar b = {name,
+                    clid,
+                    0,
+                    rows.data(),
+                    (int)rows.size(),
+                    texts,
+                    text_count,
+                    macro_prefix,
+                    watched.data(),
+                    (int)watched.size(),
+                    "nqsdsgad",
+                    {},
+                    layout,
+                    record_size};
+    b.own = hooks.own;
+    b.own_edit_mode = true;
+    b.refresh = hooks.refresh;
+    b.after_register = hooks.after_register;
+    b.separators = hooks.separators;
+    b.before_rows = hooks.before_rows;
+    b.class_tags = hooks.class_tags;
+    return b;
+}
+
 bool one_of(NqINT changed, const std::vector<NqINT> &tags)
 {
     for (NqINT c : tags)

@@ -271,6 +271,26 @@ inline s3bar::Row choice_button(int method, int label, int tip, ButtonIcon icon,
         .answering(s3bar::ANSWER_ONE_UNLESS_RUN);
 }
 
+// What a bar of the scheme gives the bar scheme beside its table: its class's own messages, its
+// refresh, what runs after its registration and before its widgets are made, where its record
+// keeps its separators and the tags of its class's registration.
+struct Hooks {
+    bool (*own)(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer);
+    void (*refresh)(NqOBJ *obj, void *rec, NqOBJ *list);
+    void (*after_register)(NqAPP *app, s3bar::Bar *bar);
+    void (*before_rows)(NqOBJ *obj, void *rec);
+    const s3bar::Separators *separators;
+    NqTAG *class_tags;
+};
+
+// A bar of the scheme (class `clid` below the base tool bar, of the catalogue "nqsdsgad"): its
+// rows, catalogue, the prefix of its dragged macros, the changes that refresh it and its record
+// (`layout`, `record_size` bytes); its edit-mode button is its own (GET of NqPTGA_ShowEdit
+// answers 0). `rows` and `watched` stay while the class lives.
+s3bar::Bar scheme_bar(const char *name, NqCLID clid, const std::vector<s3bar::Row> &rows, NqLOCALE *texts,
+                      int text_count, int macro_prefix, const std::vector<NqINT> &watched, const s3bar::Layout *layout,
+                      int record_size, const Hooks &hooks);
+
 // The changes of a selected surface every bar of the scheme refreshes on (its resolution, its
 // type and the edits of its faces, edges, points and their sharpness), then a bar's `own`.
 std::vector<NqINT> watched_tags(std::initializer_list<NqINT> own);

@@ -483,30 +483,9 @@ NqTAGNAME class_attr_names[] = {
 NqTAG class_tags[] = {
     {NqRCA_Description, (void *)"SDS UV Set Control Gadget"}, {NqRCA_ClassAttrs, class_attr_names}, {NqTAG_END, NULL}};
 
-s3bar::Bar uvset_bar = [] {
-    s3bar::Bar b = {"s3sdsuvset",
-                    NqCLID_SDSUVSETTOOLGADGET,
-                    0,
-                    rows.data(),
-                    (int)rows.size(),
-                    texts,
-                    UVS_TEXTCOUNT,
-                    UVS_MACRONAME_SDS,
-                    watched().data(),
-                    (int)watched().size(),
-                    "nqsdsgad",
-                    {},
-                    &layout,
-                    (int)sizeof(D)};
-    b.own = own;
-    b.own_edit_mode = true;
-    b.refresh = refresh;
-    b.after_register = installed;
-    b.separators = &separators;
-    b.before_rows = make_menu_icons;
-    b.class_tags = class_tags;
-    return b;
-}();
+s3bar::Bar uvset_bar = s3sdsbar::scheme_bar("s3sdsuvset", NqCLID_SDSUVSETTOOLGADGET, rows, texts, UVS_TEXTCOUNT,
+                                            UVS_MACRONAME_SDS, watched(), &layout, (int)sizeof(D),
+                                            {own, refresh, installed, make_menu_icons, &separators, class_tags});
 NqCLASSREG &uvsettool_reg = uvset_bar.reg;
 
 const char *text(int n) { return NqClassRegText(&uvsettool_reg, n); }

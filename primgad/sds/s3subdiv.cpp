@@ -578,30 +578,9 @@ NqTAGNAME class_attr_names[] = {
 NqTAG class_tags[] = {
     {NqRCA_Description, (void *)"SDS Control Gadget"}, {NqRCA_ClassAttrs, class_attr_names}, {NqTAG_END, NULL}};
 
-s3bar::Bar subdiv_bar = [] {
-    s3bar::Bar b = {"s3subdiv",
-                    NqCLID_SUBDIVISIONTOOLGADGET,
-                    0,
-                    rows.data(),
-                    (int)rows.size(),
-                    texts,
-                    S3SDIV_TEXTCOUNT,
-                    NqS_MACRONAME_SDS,
-                    s3sds::watched().data(),
-                    (int)s3sds::watched().size(),
-                    "nqsdsgad",
-                    {},
-                    &layout,
-                    (int)sizeof(NqSUBDIVTOOLDATA)};
-    b.own = own;
-    b.own_edit_mode = true;
-    b.refresh = s3sds::refresh;
-    b.after_register = installed;
-    b.separators = &separators;
-    b.before_rows = make_menu_icons;
-    b.class_tags = class_tags;
-    return b;
-}();
+s3bar::Bar subdiv_bar = s3sdsbar::scheme_bar(
+    "s3subdiv", NqCLID_SUBDIVISIONTOOLGADGET, rows, texts, S3SDIV_TEXTCOUNT, NqS_MACRONAME_SDS, s3sds::watched(),
+    &layout, (int)sizeof(NqSUBDIVTOOLDATA), {own, s3sds::refresh, installed, make_menu_icons, &separators, class_tags});
 NqCLASSREG &subdivtool_reg = subdiv_bar.reg;
 
 const char *text(int n) { return NqClassRegText(&subdivtool_reg, n); }

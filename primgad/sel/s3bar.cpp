@@ -295,8 +295,12 @@ int register_bar(NqAPP *app, Bar *bar)
                             bar->name,       bar->library ? bar->library : "nqselgad",
                             bar->texts,      bar->text_count,
                             bar->class_tags, NULL};
-    if (NqClassRegister(app, &def, &bar->reg) != 1) return 0;
+    // Listed first: the saved class defaults the registration reads reach Bar::own.
     registered().push_back(bar);
+    if (NqClassRegister(app, &def, &bar->reg) != 1) {
+        registered().pop_back();
+        return 0;
+    }
     keep_entries(bar);
     enlist_bar_sheet(bar);
     if (bar->after_register) bar->after_register(app, bar);
