@@ -25,4 +25,31 @@ int NqRegisterIconClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 
+#ifdef __cplusplus
+#include "oops/nqoops.h"
+
+/* A class's icon (Width x Height, depth 8) made from `data` on the first request and held by one
+   reference until released. Without the icon class, or when its creation fails, there is none,
+   and the next request tries again. */
+template <int Width, int Height = 16>
+struct NqHeldIcon {
+    NqOBJ *icon = NULL;
+    NqOBJ *get(const void *const *data)
+    {
+        if (!icon && NqClassFind(NqCLID_ICON)) {
+            icon =
+                (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(Width),
+                                        NqICONA_Height, NqIntToWord(Height), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+            if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
+        }
+        return icon;
+    }
+    void release()
+    {
+        if (icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(icon, NqRM_UNREF, NULL);
+        icon = NULL;
+    }
+};
+#endif
+
 #endif

@@ -47,8 +47,8 @@
 // constructor and point-group bars are examples); what it keeps beside its widgets is made with
 // them (Bar::made) and forgotten by a copy (Bar::copied).
 // Rows may stand stacked in a column of their own (stacked_in_column) and be inserted with an
-// anchor (anchored_at); a separator the bar's record keeps is kept_at() a place of it, made by
-// the base or by the bar itself (made_by_bar).
+// anchor (anchored_at); a separator the base makes may be kept_at() a place of the bar's record,
+// and a bar may keep its separators itself (Bar::separators).
 // A bar that keeps its own dispatcher answers its attributes through handle_attrs (with
 // bar_class_with() when it keeps attributes of its own) and hands the rows to the row
 // functions: create_rows makes and maps the widgets, update_rows enables them, press runs a
@@ -73,8 +73,8 @@
 //     sliders and ranges kept: BarField::slider, range, levels); the building bars' buttons (offsets into
 //     their records, interactor or layer method) are Bar::layout and rows of target INTERACTOR
 //     or LAYER, the settings of the interactor a click started are Row::started (through
-//     s3record::set_interactor); a bar with a layout or refresh of its own (the sub-division
-//     bar) calls the row functions from its own dispatcher and keeps only what is special;
+//     s3record::set_interactor); a bar with a record, a refresh and separators of its own
+//     (the subdivision-surface and UV-set bars) names them (Bar::layout, refresh, separators);
 //   - plain push buttons holding icon objects (the triangle-set bar) are ICON_BUTTON rows;
 //   - a multi-operation button whose record field picks one of its menu's items (the
 //     subdivision-surface and UV-set bars) is a row with a Choice: its click runs and its drag
@@ -166,6 +166,7 @@ struct Icon {
 
 struct Choice;
 struct Entries;
+struct Separators;
 
 struct Row {
     Kind kind;
@@ -244,7 +245,7 @@ struct Row {
     // INTERACTOR: the class started, asked when it is needed (a setting of the bar's class);
     // NULL: `interactor`.
     NqCLID (*interactor_now)() = NULL;
-    // NqPA_PackFlags of the widget's insertion; -1: the kind's.
+    // NqPA_PackFlags of the widget's insertion (with anchored: beside the anchor); -1: the kind's.
     int pack_flags = -1;
     // WIDGET: the widget's class.
     NqCLID widget_class = 0;
@@ -277,8 +278,6 @@ struct Row {
     // The refresh never disables the widget (a row that starts an interactor without a query
     // and stays enabled while its class is there); the bar's own disabled state still reaches it.
     bool refresh_leaves_enabled = false;
-    // SEPARATOR: the bar makes the separator itself instead of the base.
-    bool bar_separator = false;
 
     // The rows made only when asked; widgets keeping their own state; the dragged macro's
     // parameter.
@@ -301,11 +300,6 @@ struct Row {
     constexpr Row never_disabled() const
     {
         return with([](Row &r) { r.refresh_leaves_enabled = true; });
-    }
-    // SEPARATOR: the bar makes the separator itself (see separator()).
-    constexpr Row made_by_bar() const
-    {
-        return with([](Row &r) { r.bar_separator = true; });
     }
 
     // ---- the named builders (button(), item() ... below start a row; each of these answers
@@ -561,7 +555,7 @@ constexpr Row field_row(int method, int label, int tip, const Field *f)
 struct Entries {
     int count;
     const Icon *const *icons; // count pictures
-    const int *labels, *tips; // count catalogue texts each
+    const int *labels, *tips; // count catalogue texts each; tips NULL: the entries have none
 };
 constexpr Row selector(int method, int label, int tip, const Entries *e)
 {
@@ -571,9 +565,8 @@ constexpr Row selector(int method, int label, int tip, const Entries *e)
 }
 // A separator between the rows' widgets, made (and realized and deleted) by the base tool bar;
 // kept_at() keeps it in the record of a bar with one (Bar::layout): a new parent reaches it, a
-// copy forgets it, the bar's disabled and conflict state do not reach it. made_by_bar(): the bar
-// makes it itself (of the bar's orientation, NqPA_PackFlags 6); one that cannot be made is left
-// out.
+// copy forgets it, the bar's disabled and conflict state do not reach it. A bar whose record
+// keeps its separators (Bar::separators) makes them itself.
 constexpr Row separator() { return started_row(SEPARATOR, 0, -1, -1); }
 // A button of the base tool bar, made by its method `maker` with the texts `label` and `tip`
 // (-1: the base's own) and answering `method` itself.
@@ -667,6 +660,27 @@ struct Bar {
     // this order (row indices, each row once; a separator row adds its separator in its place;
     // such a bar stacks no rows in columns); NULL: each widget is inserted as it is made.
     const int *pack_order = NULL;
+
+    // ---- separators, shared pictures and a class of the bar's own ----
+    // Where the bar's own record keeps the separators of its rows (Separators below): the bar
+    // makes each (with its orientation, packed with flags 6; one that cannot be made, or does not
+    // fit, is left out), a SET gives them a new parent and orientation, a realize of the bar
+    // realizes them, a creation that fails deletes them, a copy holds none. NULL: the base tool
+    // bar keeps them.
+    const Separators *separators = NULL;
+    // What runs before the rows' widgets are made (pictures the widgets share, made once for the
+    // class); NULL: nothing.
+    void (*before_rows)(NqOBJ *obj, void *rec) = NULL;
+    // The tags the class is registered with (its description, NqRCA_ClassAttrs: the public names
+    // of the class attributes its Bar::own answers); NULL: none.
+    NqTAG *class_tags = NULL;
+};
+
+// Where a bar's record keeps its separators (Bar::separators): `most` NqOBJ * from `at` on and,
+// at `count`, the int counting those made.
+struct Separators {
+    size_t at, count;
+    int most;
 };
 
 // The number of entries of an array.
@@ -699,7 +713,8 @@ struct Data {
 // Registers `bar` once, after the base tool bar, with dispatch() as its dispatcher; 1 when the
 // class exists, 0 with a report when the table does not fit (more than NqBAR_MAX_ROWS rows of a
 // Data record) or the registration fails. A bar with a record of its own gives its layout and
-// record_size; every bar is made, set, asked, refreshed, dragged and deleted by dispatch().
+// record_size; every bar is made, set, asked, refreshed, dragged and deleted by dispatch(), and
+// the saved class defaults the registration reads are answered by it too (Bar::own first).
 int register_bar(NqAPP *app, Bar *bar);
 
 // A creation that failed: deletes the rows' widgets of `from` and of each bar of the scheme above
@@ -762,7 +777,8 @@ void *drag_row(const Bar *bar, int method);
 // in the base's packer, which the bar holds while it lives), SET (the layer, prim layer and
 // parent are kept, a new parent and the disabled and conflict state go to the widgets, every tag
 // goes on to the base), GET of the prim layer, the refresh (update_rows), the watched tags, the
-// drag of a row, a row's method (press) and the deletion; Bar::own first.
+// drag of a row (drag_widget: a choice records the row it picks, a menu item on its own
+// nothing), a row's method (press) and the deletion; Bar::own first.
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
 // ---- the attributes every bar of the scheme answers alike ----

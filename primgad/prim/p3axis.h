@@ -70,6 +70,41 @@ constexpr Table<N> fields(int center_text, NqINT center, int center_method, int 
     return t;
 }
 
+// ---- the solids of two covers (the cut cone and the hyperboloid) ----
+
+// Their entries after the block (on a page whose block's entries start at 0), in this order: the
+// sector and infinite switches, the two covers, the depth and the first two radii.
+enum SolidEntry { E_SECTOR = FIELDS, E_UNCOVER1, E_UNCOVER2, E_INFINITE, E_LEN, E_R1, E_R2, E_SOLID_END };
+constexpr int SOLID_ENTRIES = E_SOLID_END - FIELDS;
+constexpr NqLOCALE SOLID[SOLID_ENTRIES] = {
+    {(char *)"Sector", (char *)"Sector", 0},
+    {(char *)"NoCover1", (char *)"No Cover1", 0},
+    {(char *)"NoCover2", (char *)"No Cover2", 0},
+    {(char *)"Infinite", (char *)"Infinite", 0},
+    {(char *)"Depth", (char *)"Depth", 0},
+    {(char *)"R1", (char *)"R1", 0},
+    {(char *)"R2", (char *)"R2", 0},
+};
+
+// A solid's catalogue: the block's entries (with colons), the solid's, then the page's `more`.
+template <int N, int M>
+constexpr std::array<NqLOCALE, N> solid_catalogue(const NqLOCALE (&more)[M])
+{
+    NqLOCALE rest[SOLID_ENTRIES + M] = {};
+    for (int i = 0; i < SOLID_ENTRIES; i++) rest[i] = SOLID[i];
+    for (int i = 0; i < M; i++) rest[SOLID_ENTRIES + i] = more[i];
+    return catalogue<N>(true, rest);
+}
+
+// A solid's boxes: the row holding the two columns, the left column and the right one (which
+// the switches share).
+enum { ROW, LEFT, RIGHT };
+constexpr p3page::Box SOLID_BOXES[] = {
+    p3page::packer_box(NqPAOF_HORIZONTAL, p3page::PAGE, p3page::FILLX, 0),
+    p3page::packer_box(NqPAOF_VERTICAL, ROW, p3page::COLUMN, 0),
+    p3page::reparented(p3page::packer_box(NqPAOF_VERTICAL, ROW, p3page::COLUMN, 7)),
+};
+
 } // namespace p3axis
 
 #endif

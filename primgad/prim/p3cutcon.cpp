@@ -10,50 +10,29 @@ namespace {
 
 using namespace p3page;
 
-enum Entry {
-    E_CENTER,
-    E_SECTOR = E_CENTER + p3axis::FIELDS,
-    E_UNCOVER1,
-    E_UNCOVER2,
-    E_INFINITE,
-    E_LEN,
-    E_R1,
-    E_R2,
-    E_R3,
-    E_R4,
-    E_COUNT
-};
+// The block's entries from E_CENTER on, then the solid's (p3axis::E_SECTOR ... E_R2), then the
+// page's own.
+enum Entry { E_CENTER, E_R3 = p3axis::E_SOLID_END, E_R4, E_COUNT };
 
 constexpr NqLOCALE own_entries[] = {
-    {(char *)"Sector", (char *)"Sector", 0},
-    {(char *)"NoCover1", (char *)"No Cover1", 0},
-    {(char *)"NoCover2", (char *)"No Cover2", 0},
-    {(char *)"Infinite", (char *)"Infinite", 0},
-    {(char *)"Depth", (char *)"Depth", 0},
-    {(char *)"R1", (char *)"R1", 0},
-    {(char *)"R2", (char *)"R2", 0},
     {(char *)"R3", (char *)"R3", 0},
     {(char *)"R4", (char *)"R4", 0},
 };
-std::array<NqLOCALE, E_COUNT> locale = p3axis::catalogue<E_COUNT>(true, own_entries);
+std::array<NqLOCALE, E_COUNT> locale = p3axis::solid_catalogue<E_COUNT>(own_entries);
 
-// Boxes: the row holding the two columns, the left and the right column.
-enum { ROW, LEFT, RIGHT };
-constexpr Box boxes[] = {
-    packer_box(NqPAOF_HORIZONTAL, PAGE, FILLX, 0),
-    packer_box(NqPAOF_VERTICAL, ROW, COLUMN, 0),
-    reparented(packer_box(NqPAOF_VERTICAL, ROW, COLUMN, 7)),
-};
+using p3axis::LEFT;
+using p3axis::RIGHT;
+constexpr const Box (&boxes)[3] = p3axis::SOLID_BOXES;
 
 enum { F_SECTOR = p3axis::FIELDS, F_INFINITE, F_UNCOVER1, F_UNCOVER2, F_LEN, F_R1, F_R2, F_R3, F_R4, F_COUNT };
 constexpr Field rest[] = {
-    check_field(E_SECTOR, WINDOW, RIGHT, NqCUTCONEA_Sector, NqPCCGM_SECTOR),
-    check_field(E_INFINITE, WINDOW, RIGHT, NqCUTCONEA_Infinite, NqPCCGM_INFINITE),
-    check_field(E_UNCOVER1, WINDOW, LEFT, NqCUTCONEA_Uncovered1, NqPCCGM_UNCOVER1, Route::UNCOVER),
-    check_field(E_UNCOVER2, WINDOW, LEFT, NqCUTCONEA_Uncovered2, NqPCCGM_UNCOVER2, Route::UNCOVER),
-    float_field(E_LEN, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqCUTCONEA_Len, NqPCCGM_LEN, Route::EVENT),
-    float_field(E_R1, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqCUTCONEA_Radius, NqPCCGM_R1, Route::EVENT),
-    float_field(E_R2, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqCUTCONEA_Radius2, NqPCCGM_R2, Route::EVENT),
+    check_field(p3axis::E_SECTOR, WINDOW, RIGHT, NqCUTCONEA_Sector, NqPCCGM_SECTOR),
+    check_field(p3axis::E_INFINITE, WINDOW, RIGHT, NqCUTCONEA_Infinite, NqPCCGM_INFINITE),
+    check_field(p3axis::E_UNCOVER1, WINDOW, LEFT, NqCUTCONEA_Uncovered1, NqPCCGM_UNCOVER1, Route::UNCOVER),
+    check_field(p3axis::E_UNCOVER2, WINDOW, LEFT, NqCUTCONEA_Uncovered2, NqPCCGM_UNCOVER2, Route::UNCOVER),
+    float_field(p3axis::E_LEN, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqCUTCONEA_Len, NqPCCGM_LEN, Route::EVENT),
+    float_field(p3axis::E_R1, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqCUTCONEA_Radius, NqPCCGM_R1, Route::EVENT),
+    float_field(p3axis::E_R2, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqCUTCONEA_Radius2, NqPCCGM_R2, Route::EVENT),
     float_field(E_R3, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqCUTCONEA_Radius3, NqPCCGM_R3, Route::EVENT),
     float_field(E_R4, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqCUTCONEA_Radius4, NqPCCGM_R4, Route::EVENT),
 };

@@ -11,51 +11,30 @@ namespace {
 
 using namespace p3page;
 
-enum Entry {
-    E_CENTER,
-    E_SECTOR = E_CENTER + p3axis::FIELDS,
-    E_UNCOVER1,
-    E_UNCOVER2,
-    E_INFINITE,
-    E_LEN,
-    E_R1,
-    E_R2,
-    E_ANGLE1,
-    E_ANGLE2,
-    E_ANGLE_TIP,
-    E_COUNT
-};
+// The block's entries from E_CENTER on, then the solid's (p3axis::E_SECTOR ... E_R2), then the
+// page's own.
+enum Entry { E_CENTER, E_ANGLE1 = p3axis::E_SOLID_END, E_ANGLE2, E_ANGLE_TIP, E_COUNT };
 
 constexpr NqLOCALE own_entries[] = {
-    {(char *)"Sector", (char *)"Sector", 0},
-    {(char *)"NoCover1", (char *)"No Cover1", 0},
-    {(char *)"NoCover2", (char *)"No Cover2", 0},
-    {(char *)"Infinite", (char *)"Infinite", 0},
-    {(char *)"Depth", (char *)"Depth", 0},
-    {(char *)"R1", (char *)"R1", 0},
-    {(char *)"R2", (char *)"R2", 0},
     {(char *)"Angle1", (char *)"Angle1", 0},
     {(char *)"Angle2", (char *)"Angle2", 0},
     {(char *)"AngleTip", (char *)"Asymptotic limit angle", 0},
 };
-std::array<NqLOCALE, E_COUNT> locale = p3axis::catalogue<E_COUNT>(true, own_entries);
+std::array<NqLOCALE, E_COUNT> locale = p3axis::solid_catalogue<E_COUNT>(own_entries);
 
-enum { ROW, LEFT, RIGHT };
-constexpr Box boxes[] = {
-    packer_box(NqPAOF_HORIZONTAL, PAGE, FILLX, 0),
-    packer_box(NqPAOF_VERTICAL, ROW, COLUMN, 0),
-    reparented(packer_box(NqPAOF_VERTICAL, ROW, COLUMN, 7)),
-};
+using p3axis::LEFT;
+using p3axis::RIGHT;
+constexpr const Box (&boxes)[3] = p3axis::SOLID_BOXES;
 
 enum { F_SECTOR = p3axis::FIELDS, F_INFINITE, F_UNCOVER1, F_UNCOVER2, F_LEN, F_R1, F_R2, F_ANGLE1, F_ANGLE2, F_COUNT };
 constexpr Field rest[] = {
-    check_field(E_SECTOR, WINDOW, RIGHT, NqHYPA_Sector, NqPHYPGM_SECTOR),
-    no_help(check_field(E_INFINITE, WINDOW, RIGHT, NqHYPA_Infinite, NqPHYPGM_INFINITE)),
-    no_help(check_field(E_UNCOVER1, WINDOW, LEFT, NqHYPA_Uncovered1, NqPHYPGM_UNCOVER1, Route::UNCOVER)),
-    no_help(check_field(E_UNCOVER2, WINDOW, LEFT, NqHYPA_Uncovered2, NqPHYPGM_UNCOVER2, Route::UNCOVER)),
-    float_field(E_LEN, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqHYPA_Len, NqPHYPGM_LEN, Route::EVENT),
-    float_field(E_R1, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqHYPA_Radius, NqPHYPGM_R1, Route::EVENT),
-    float_field(E_R2, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqHYPA_Radius2, NqPHYPGM_R2, Route::EVENT),
+    check_field(p3axis::E_SECTOR, WINDOW, RIGHT, NqHYPA_Sector, NqPHYPGM_SECTOR),
+    no_help(check_field(p3axis::E_INFINITE, WINDOW, RIGHT, NqHYPA_Infinite, NqPHYPGM_INFINITE)),
+    no_help(check_field(p3axis::E_UNCOVER1, WINDOW, LEFT, NqHYPA_Uncovered1, NqPHYPGM_UNCOVER1, Route::UNCOVER)),
+    no_help(check_field(p3axis::E_UNCOVER2, WINDOW, LEFT, NqHYPA_Uncovered2, NqPHYPGM_UNCOVER2, Route::UNCOVER)),
+    float_field(p3axis::E_LEN, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqHYPA_Len, NqPHYPGM_LEN, Route::EVENT),
+    float_field(p3axis::E_R1, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqHYPA_Radius, NqPHYPGM_R1, Route::EVENT),
+    float_field(p3axis::E_R2, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqHYPA_Radius2, NqPHYPGM_R2, Route::EVENT),
     with_tip(float_field(E_ANGLE1, WINDOW, PAGE, FILLX, NqUNIU_ANGLE, NqHYPA_Angle1, NqPHYPGM_ANGLE1, Route::EVENT),
              E_ANGLE_TIP),
     with_tip(float_field(E_ANGLE2, WINDOW, PAGE, FILLX, NqUNIU_ANGLE, NqHYPA_Angle2, NqPHYPGM_ANGLE2, Route::EVENT),

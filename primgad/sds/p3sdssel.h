@@ -10,6 +10,62 @@
 #include "oops/nqapp.h"
 #include "oops/nqtypes.h"
 
+// The catalogue entries both pages have, in the order each page's catalogue holds them (`T` is
+// the page's entry of key and text):
+//   P3SDS_RESOLUTION_TEXTS: the selection resolutions and the frame of the points;
+//   P3SDS_SELECT_TEXTS: the selectors of points, edges and faces;
+//   P3SDS_SECTION_TEXTS: the sections of the selected points and edges and the rendering;
+//   P3SDS_PROPERTY_TEXTS: the surface property fields;
+//   P3SDS_SHARPNESS_TEXTS: the weight, boundary, sharpness and rounding fields.
+// clang-format off
+#define P3SDS_RESOLUTION_TEXTS \
+    T("SelectResolutionPoint", "Point"), \
+    T("SelectResolutionEdge", "Edge"), \
+    T("SelectResolutionFace", "Face"), \
+    T("Faces", "Faces"), \
+    T("Points", "Points"), \
+    T("Selected", "Selected"), \
+    T("Position", "Position"), \
+    T("SelectResolution", "Select")
+#define P3SDS_SELECT_TEXTS \
+    T("SelectPoints", "Select point"), \
+    T("SelectEdges", "Select edges"), \
+    T("SelectFaces", "Select faces"), \
+    T("SelectResolutionTip", "Select points/edges/faces")
+#define P3SDS_SECTION_TEXTS \
+    T("SelectedPoints", "Selected Points"), \
+    T("SelectedPointsTip", "This section shows attributes of selected points"), \
+    T("SelectedEdges", "Selected Edges"), \
+    T("SelectedEdgesTip", "This section shows attributes of selected edges"), \
+    T("Rendering", "Rendering")
+#define P3SDS_PROPERTY_TEXTS \
+    T("Attribute", "Attribute"), \
+    T("AttributeTip", "Specify surface property to be set"), \
+    T("ClearAttribute", "Clear"), \
+    T("ClearAttributeTip", "Clear selected surface property"), \
+    T("Float", "Value"), \
+    T("FloatTip", "Float"), \
+    T("Color", "Value"), \
+    T("ColorTip", "Color"), \
+    T("Vector", "Value"), \
+    T("VectorTip", "Vector")
+#define P3SDS_SHARPNESS_TEXTS \
+    T("Weight", "Weight"), \
+    T("WeightTip", "Weight"), \
+    T("InterpolateBoundary", "Interpolate Boundary"), \
+    T("InterpolateBoundaryTip", "Set maximum crease value for boundary edges"), \
+    T("VertexSharpness", "Vertex Sharpness"), \
+    T("VertexSharpnessTip", "Sharpness of the selected vertices"), \
+    T("EdgeSharpness", "Edge Sharpness"), \
+    T("EdgeSharpnessTip", "Sharpness of the selected edges"), \
+    T("Rounded", "Rounded"), \
+    T("SemiSharp", "SemiSharp"), \
+    T("Sharp", "Sharp"), \
+    T("Free", "Free"), \
+    T("EdgeRounding", "Edge Rounding"), \
+    T("EdgeRoundingTip", "Rounding of the selected edges")
+// clang-format on
+
 namespace p3sds {
 
 // The objects of the select list `sellist` (the caller holds its shared lock); none for NULL.

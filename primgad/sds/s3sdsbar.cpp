@@ -12,15 +12,43 @@ namespace s3sdsbar {
 
 namespace {
 
-const IconData cycle_icons[] = {
-    {"nqsdsgad/ssvertex", {S3_FRAME_ICON("#.....######...######..#")}},
-    {"nqsdsgad/ssedge", {S3_FRAME_ICON("#..#########...######..#")}},
-    {"nqsdsgad/ssface", {S3_FRAME_ICON("#...........#########..#")}},
-    {"nqsdsgad/ssobject", {S3_FRAME_ICON("#..###......#########..#")}},
-    {"nqsdsgad/shrpnround", {S3_FRAME_ICON("#.....###...#########..#")}},
-    {"nqsdsgad/shrpnsemi", {S3_FRAME_ICON("#..######...#########..#")}},
-    {"nqsdsgad/shrpnsharp", {S3_FRAME_ICON("#........############..#")}},
-    {"nqsdsgad/shrpnfree", {S3_FRAME_ICON("#..###...############..#")}},
+const char *ssvertex_xpm[] = {S3_FRAME_ICON("#.....######...######..#")};
+const char *ssedge_xpm[] = {S3_FRAME_ICON("#..#########...######..#")};
+const char *ssface_xpm[] = {S3_FRAME_ICON("#...........#########..#")};
+const char *ssobject_xpm[] = {S3_FRAME_ICON("#..###......#########..#")};
+const char *shrpnround_xpm[] = {S3_FRAME_ICON("#.....###...#########..#")};
+const char *shrpnsemi_xpm[] = {S3_FRAME_ICON("#..######...#########..#")};
+const char *shrpnsharp_xpm[] = {S3_FRAME_ICON("#........############..#")};
+const char *shrpnfree_xpm[] = {S3_FRAME_ICON("#..###...############..#")};
+
+const s3bar::Icon cycle_icons[] = {
+    {"nqsdsgad/ssvertex", ssvertex_xpm},     {"nqsdsgad/ssedge", ssedge_xpm},
+    {"nqsdsgad/ssface", ssface_xpm},         {"nqsdsgad/ssobject", ssobject_xpm},
+    {"nqsdsgad/shrpnround", shrpnround_xpm}, {"nqsdsgad/shrpnsemi", shrpnsemi_xpm},
+    {"nqsdsgad/shrpnsharp", shrpnsharp_xpm}, {"nqsdsgad/shrpnfree", shrpnfree_xpm},
+};
+
+// The items both bars offer: what each runs on the prim layer and the icon of its menu item.
+const struct {
+    const char *extmethod;
+    int icon;
+} surface_item_table[SURFACE_ITEM_COUNT] = {
+    {"NqSubdivAddFace", MI_ADDFACE},
+    {"NqSubdivConnectEdges", MI_CONNECTEDGES},
+    {"NqSubdivAddEdge", MI_ADDEDGE},
+    {"NqSubdivDelete", NO_ICON},
+    {"NqSubdivDeleteOrphanVertices", NO_ICON},
+    {"NqSubdivDestroyFaceAndVertices", MI_DESTROYFACE},
+    {"NqSubdivDestroyFaceKeepVertices", MI_DESTROYFACEKEEPVERTICES},
+    {"NqSubdivMergeFaces", MI_MERGEFACES},
+    {"NqSubdivMergeEdges", MI_MERGEEDGES},
+    {"NqSubdivMergeVertices", MI_MERGEVERTICES},
+    {"NqSubdivMergeObjectsAll", MI_MERGEOBJECTS},
+    {"NqSubdivMergeObjectsSelected", MI_MERGEOBJECTSSELECTED},
+    {"NqSubdivHideSelectedFaces", MI_HIDESELECTEDFACES},
+    {"NqSubdivShowAllFaces", MI_SHOWALLFACES},
+    {"NqSubdivFlipFace", NO_ICON},
+    {"NqSubdivFlipRegions", NO_ICON},
 };
 
 } // namespace
@@ -86,60 +114,88 @@ const IconData menu_icon_table[MENU_ICON_COUNT] = {
     {"nqsdsgad/sdivflattenvertexnormals", {S3_FRAME_ICON("#..###...###...######..#")}},
 };
 
-void *resolution_icons[5] = {(void *)&cycle_icons[0], (void *)&cycle_icons[1], (void *)&cycle_icons[2],
-                             (void *)&cycle_icons[3], NULL};
-void *sharpness_icons[5] = {(void *)&cycle_icons[4], (void *)&cycle_icons[5], (void *)&cycle_icons[6],
-                            (void *)&cycle_icons[7], NULL};
+const s3bar::Icon *const resolution_icons[4] = {&cycle_icons[0], &cycle_icons[1], &cycle_icons[2], &cycle_icons[3]};
+const s3bar::Icon *const sharpness_icons[4] = {&cycle_icons[4], &cycle_icons[5], &cycle_icons[6], &cycle_icons[7]};
 
 std::vector<s3bar::Row> surface_items(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_list<s3bar::Row> more)
 {
-    static const char *const extmethods[SURFACE_ITEM_COUNT] = {"NqSubdivAddFace",
-                                                               "NqSubdivConnectEdges",
-                                                               "NqSubdivAddEdge",
-                                                               "NqSubdivDelete",
-                                                               "NqSubdivDeleteOrphanVertices",
-                                                               "NqSubdivDestroyFaceAndVertices",
-                                                               "NqSubdivDestroyFaceKeepVertices",
-                                                               "NqSubdivMergeFaces",
-                                                               "NqSubdivMergeEdges",
-                                                               "NqSubdivMergeVertices",
-                                                               "NqSubdivMergeObjectsAll",
-                                                               "NqSubdivMergeObjectsSelected",
-                                                               "NqSubdivHideSelectedFaces",
-                                                               "NqSubdivShowAllFaces",
-                                                               "NqSubdivFlipFace",
-                                                               "NqSubdivFlipRegions"};
     std::vector<s3bar::Row> rows;
     for (int i = 0; i < SURFACE_ITEM_COUNT; i++)
-        rows.push_back(s3bar::item(ids[i].method).on_prims(extmethods[i]).dragged_as(ids[i].macro_label));
+        rows.push_back(
+            s3bar::item(ids[i].method).on_prims(surface_item_table[i].extmethod).dragged_as(ids[i].macro_label));
     rows.insert(rows.end(), more.begin(), more.end());
     return rows;
 }
 
-bool surface_changed(NqINT changed)
+std::vector<s3bar::Row> rows_of(std::initializer_list<s3bar::Row> widgets, const std::vector<s3bar::Row> &items)
 {
-    return one_of(changed, {NqSUBDIVA_SelectResolution,
-                            NqSUBDIVA_Type,
-                            NqSUBDIVM_ADDFACE,
-                            NqSUBDIVM_DESTROYFACE,
-                            NqSUBDIVM_MERGEVERTICES,
-                            NqSUBDIVM_SPLITEDGE,
-                            NqSUBDIVM_DIVIDEFACE,
-                            NqSUBDIVM_MERGEFACES,
-                            NqSUBDIVM_MERGEEDGES,
-                            NqSUBDIVM_SEPARATEFACES,
-                            NqSUBDIVM_MELT,
-                            NqSUBDIVM_HIDESELECTEDFACES,
-                            NqSUBDIVM_SHOWALLFACES,
-                            NqSUBDIVM_CONNECTEDGES,
-                            NqSUBDIVM_FLIPSELECTEDFACES,
-                            NqSUBDIVM_SELECTINVALIDFACES,
-                            NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
-                            NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
-                            NqSUBDIVM_JOINFACES,
-                            NqSUBDIVM_FILLHOLES,
-                            NqSUBDIVM_UNWRAPGEOMETRY,
-                            NqSUBDIVM_DEFAULTUV});
+    std::vector<s3bar::Row> rows;
+    for (const s3bar::Row &r : widgets) rows.push_back(r.kind == s3bar::BUTTON ? r.drag_sourced() : r);
+    rows.insert(rows.end(), items.begin(), items.end());
+    return rows;
+}
+
+s3bar::Bar scheme_bar(const char *name, NqCLID clid, const std::vector<s3bar::Row> &rows, NqLOCALE *texts,
+                      int text_count, int macro_prefix, const std::vector<NqINT> &watched, const s3bar::Layout *layout,
+                      int record_size, const Hooks &hooks)
+{
+    s3bar::Bar b = {name,
+                    clid,
+                    0,
+                    rows.data(),
+                    (int)rows.size(),
+                    texts,
+                    text_count,
+                    macro_prefix,
+                    watched.data(),
+                    (int)watched.size(),
+                    "nqsdsgad",
+                    {},
+                    layout,
+                    record_size};
+    b.own = hooks.own;
+    b.own_edit_mode = true;
+    b.refresh = hooks.refresh;
+    b.after_register = hooks.after_register;
+    b.separators = hooks.separators;
+    b.before_rows = hooks.before_rows;
+    b.class_tags = hooks.class_tags;
+    return b;
+}
+
+bool one_of(NqINT changed, const std::vector<NqINT> &tags)
+{
+    for (NqINT c : tags)
+        if (c == changed) return true;
+    return false;
+}
+
+std::vector<NqINT> watched_tags(std::initializer_list<NqINT> own)
+{
+    std::vector<NqINT> tags = {NqSUBDIVA_SelectResolution,
+                               NqSUBDIVA_Type,
+                               NqSUBDIVM_ADDFACE,
+                               NqSUBDIVM_DESTROYFACE,
+                               NqSUBDIVM_MERGEVERTICES,
+                               NqSUBDIVM_SPLITEDGE,
+                               NqSUBDIVM_DIVIDEFACE,
+                               NqSUBDIVM_MERGEFACES,
+                               NqSUBDIVM_MERGEEDGES,
+                               NqSUBDIVM_SEPARATEFACES,
+                               NqSUBDIVM_MELT,
+                               NqSUBDIVM_HIDESELECTEDFACES,
+                               NqSUBDIVM_SHOWALLFACES,
+                               NqSUBDIVM_CONNECTEDGES,
+                               NqSUBDIVM_FLIPSELECTEDFACES,
+                               NqSUBDIVM_SELECTINVALIDFACES,
+                               NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
+                               NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
+                               NqSUBDIVM_JOINFACES,
+                               NqSUBDIVM_FILLHOLES,
+                               NqSUBDIVM_UNWRAPGEOMETRY,
+                               NqSUBDIVM_DEFAULTUV};
+    tags.insert(tags.end(), own.begin(), own.end());
+    return tags;
 }
 
 void localise_labels(char **labels, NqLOCALE *texts, int first, int count)
@@ -159,25 +215,9 @@ Menu menu_of(std::initializer_list<MenuItem> items)
 
 Menu surface_menu(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_list<SurfaceItem> which)
 {
-    static const int icons[SURFACE_ITEM_COUNT] = {MI_ADDFACE,
-                                                  MI_CONNECTEDGES,
-                                                  MI_ADDEDGE,
-                                                  NO_ICON,
-                                                  NO_ICON,
-                                                  MI_DESTROYFACE,
-                                                  MI_DESTROYFACEKEEPVERTICES,
-                                                  MI_MERGEFACES,
-                                                  MI_MERGEEDGES,
-                                                  MI_MERGEVERTICES,
-                                                  MI_MERGEOBJECTS,
-                                                  MI_MERGEOBJECTSSELECTED,
-                                                  MI_HIDESELECTEDFACES,
-                                                  MI_SHOWALLFACES,
-                                                  NO_ICON,
-                                                  NO_ICON};
     Menu m = {};
     for (SurfaceItem i : which)
-        if (m.count < 3) m.items[m.count++] = {ids[i].menu_text, ids[i].method, icons[i]};
+        if (m.count < 3) m.items[m.count++] = {ids[i].menu_text, ids[i].method, surface_item_table[i].icon};
     return m;
 }
 
@@ -242,6 +282,60 @@ void MenuSet::release_icons()
         if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
     }
     made_ = false;
+}
+
+void installed(const BarClass &c, const s3bar::Bar *bar)
+{
+    c.labels->localise(bar->reg.texts, c.rounded);
+    c.menus->localise(bar->reg.texts);
+    NqCLASS *base = NqClassFind(NqCLID_PRIMTOOLGADGET);
+    NqOBJ *own = (NqOBJ *)bar->reg.cl;
+    for (int i = 0; i < c.tool_count; i++) {
+        const Tool &t = c.tools[i];
+        NqClassAddExtensionMethod(t.target_class, (char *)t.name, t.function);
+        if (t.label < 0 || !base) continue;
+        const bool on_layer = t.target_class == NqCLID_LAYER;
+        NqSendMsg3(base, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(c.object_class),
+                   (void *)NqClassRegText(&bar->reg, t.label), NqPTGA_ExtensionMethod, t.name,
+                   on_layer ? NqPTGA_ExtensionTarget : NqTAG_IGNORE, NqIntToWord(NqPTGT_CURRENTLAYER),
+                   NqPTGA_QueryObject, own, NqPTGA_QueryMethod, NqIntToWord(t.querymethod), NqPTGA_QueryId,
+                   NqIntToWord(t.queryid), NqTAG_END);
+    }
+}
+
+bool answer_class(const BarClass &c, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer)
+{
+    if (method == NqRCM_FREECACHE) {
+        c.menus->release_icons();
+        *answer = NULL;
+        return true;
+    }
+    if ((NqOBJ *)cl != obj) return false;
+    switch (method) {
+    case NqRCM_FREECLASS:
+        c.menus->release_icons();
+        if (c.freed) c.freed();
+        return false; // the scheme frees the registration, the base drops the tools bound to the class
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: {
+        if (c.class_attrs) {
+            *answer = c.class_attrs(cl, obj, method, (NqTAG *)p3);
+            return true;
+        }
+        // Every tag is the superclass's.
+        void *result = NULL;
+        NqTAG *state = (NqTAG *)p3, *t;
+        while (p3 && (t = NqTagNext(&state)) != NULL)
+            if (s3util::super_one(cl, obj, method, t->ident, t->value)) result = t;
+        *answer = result;
+        return true;
+    }
+    default: break;
+    }
+    bool handled = false;
+    const int result = c.query(method, NqWordToInt(p1), NqWordToInt(p2), (NqLIST *)p3, &handled);
+    if (handled) *answer = NqIntToWord(result);
+    return handled;
 }
 
 bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **vertex_labels, bool unset_is_conflict)

@@ -1,14 +1,12 @@
-// The scheme the tool bars of libnqsdsgad share (the subdivision-surface bar s3subdiv and the
-// UV-set bar s3sdsuvset): each bar is described by tables (its widgets in packing order with the
-// operation of each button, its menu items and cycles, its pop-up menus and their shared icons,
-// its enabling groups) and this code builds, sets, refreshes and tears the bar down from them.
+// What the tool bars of libnqsdsgad share (the subdivision-surface bar s3subdiv and the UV-set bar
+// s3sdsuvset). Each bar is a table of rows of the tool-bar scheme (primgad/s3bar.h), registered
+// with s3bar::register_bar and answered by its one dispatcher: its widgets in packing order (the
+// resolution and rounding cycles, the separators, the buttons with their operations) and the menu
+// items. What is shared here: the pictures, the menus and the icon objects their items share, the
+// items both bars offer, the row builders of the cycles and buttons, and the refresh through the
+// enabling queries (the bars' Bar::refresh).
 //
-// The buttons, menu items and cycles are rows of the tool-bar scheme (primgad/s3bar.h): a click,
-// a dragged macro and the item a multi-operation button stands for come from there. What is this
-// scheme's own is the packing order with the two cycles and the separators between the buttons,
-// the shared menu icons and the refresh through the enabling queries.
-//
-// The templates take the bar's instance record `D`, which has the fields every bar of the scheme
+// The refresh takes the bar's instance record `D`, which has the fields every bar of the scheme
 // has: window, packer, prims, layer, gad_resolution, gad_sharpness, gad_separators[], sepcount.
 #ifndef NQ_PRIMGAD_SDS_S3SDSBAR_H
 #define NQ_PRIMGAD_SDS_S3SDSBAR_H
@@ -165,37 +163,32 @@ class MenuSet {
 // NULL after.
 void localise_labels(char **labels, NqLOCALE *texts, int first, int count);
 
-// The NULL-ended labels of a bar's two cycles: the four resolutions (point, edge, face, object)
-// and the rounding of edges (rounded, semi-sharp, sharp, free) and of vertices (the first three).
+// The NULL-ended labels of the rounding cycle: the rounding of edges (rounded, semi-sharp, sharp,
+// free) and of vertices (the first three); the refresh shows the ones of the selection.
 struct CycleLabels {
-    char *resolution[5];
     char *edge[5];
     char *vertex[4];
-    // From the catalogue `texts`: the resolutions from entry `point` on, the roundings from
-    // entry `rounded` on.
-    void localise(NqLOCALE *texts, int point, int rounded)
+    // From the catalogue `texts`, from entry `rounded` on.
+    void localise(NqLOCALE *texts, int rounded)
     {
-        localise_labels(resolution, texts, point, 4);
         localise_labels(edge, texts, rounded, 4);
         localise_labels(vertex, texts, rounded, 3);
     }
 };
 
-// The icons of the resolution cycle (point, edge, face, object) and of the sharpness cycle
-// (rounded, semi-sharp, sharp, free) that every bar of the scheme shows; NULL-ended.
-extern void *resolution_icons[5];
-extern void *sharpness_icons[5];
-
-// ---- the widgets of a bar ----
-
-enum Kind { RESOLUTION_CYCLE, SHARPNESS_CYCLE, BUTTON, SEPARATOR };
+// The pictures of the resolution cycle (point, edge, face, object) and of the rounding cycle
+// (rounded, semi-sharp, sharp, free) that every bar of the scheme shows.
+extern const s3bar::Icon *const resolution_icons[4];
+extern const s3bar::Icon *const sharpness_icons[4];
 
 // ---- the operations: rows of the bar scheme ----
 //
-// A button's operation (Widget::op) and a menu item's or a cycle's row are rows of the bar scheme
-// (primgad/s3bar.h): what a click runs, what a drag records and which item a multi-operation
-// button stands for come from there. An operation edits nothing itself: it sends the macro
-// recorder the events of the operation, which the recorder runs.
+// A bar of the scheme is a table of rows of the bar scheme (primgad/s3bar.h), registered with
+// s3bar::register_bar: its widgets in packing order (the two cycles are selectors, the separators
+// the bar's own, Bar::separators) and then the menu items no widget shows. What a click runs, what
+// a drag records and which item a multi-operation button stands for come from there. An operation
+// edits nothing itself: it sends the macro recorder the events of the operation, which the
+// recorder runs.
 
 // The menu items both bars offer, each recorded on the prim layer, in this order.
 enum SurfaceItem {
@@ -232,278 +225,116 @@ Menu surface_menu(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_lis
 // The rows of the shared items (ids[i] names item i, a SurfaceItem), then the bar's own `more`.
 std::vector<s3bar::Row> surface_items(const ItemIds (&ids)[SURFACE_ITEM_COUNT], std::initializer_list<s3bar::Row> more);
 
-// A widget of the bar in packing order: a button is the row of the bar scheme it runs (written
-// with the scheme's named builders: its method, texts, help page, menu, operation and the place
-// of its pointer in the record, `kept_at`), made, mapped, re-parented and deleted by the scheme's
-// row functions; a cycle's row gives its method, texts, help page and place, the cycle and the
-// separators are this scheme's own.
-struct Widget {
-    Kind kind;
-    s3bar::Row row = {};
+// The rows of a bar: its widgets in packing order (every button a drag source the bar answers),
+// then `items`, the rows without a widget.
+std::vector<s3bar::Row> rows_of(std::initializer_list<s3bar::Row> widgets, const std::vector<s3bar::Row> &items);
+
+// The resolution cycle: its chosen entry (on its release or a pick without an event) is the
+// parameter of the resolution change on the prim layer.
+inline s3bar::Row resolution_cycle(int method, int label, int tip, const s3bar::Entries *entries)
+{
+    return s3bar::selector(method, label, tip, entries)
+        .packed_with(7)
+        .on_prims("NqSubdivResolutionChange")
+        .message_param()
+        .picked();
+}
+
+// The rounding cycle, anchored by the bar's orientation (and packed with `pack_flags`, 0: none):
+// its chosen entry (on its release or a pick without an event) is the parameter of the rounding
+// on the prim layer. It shows the selection's
+// own disabled and conflict state (the refresh), not the bar's.
+inline s3bar::Row rounding_cycle(int method, int label, int tip, const s3bar::Entries *entries, int pack_flags)
+{
+    const s3bar::Row r = s3bar::selector(method, label, tip, entries)
+                             .anchored_by_orientation()
+                             .own_state()
+                             .on_prims("NqSubdivSharpness")
+                             .message_param()
+                             .picked();
+    return pack_flags ? r.packed_with(pack_flags) : r;
+}
+
+// A button of the scheme: its picture, help page and the place of its pointer in the record.
+inline s3bar::Row bar_button(int method, int label, int tip, ButtonIcon icon, const char *help, size_t slot)
+{
+    return s3bar::button(method, label, tip).showing(&button_icon_table[icon]).help_at(help).kept_at(slot);
+}
+
+// A multi-operation button: it runs and drags the item of its menu that `choice` picks.
+inline s3bar::Row choice_button(int method, int label, int tip, ButtonIcon icon, const char *help, size_t slot,
+                                const Menu &menu, const s3bar::Choice *choice)
+{
+    return bar_button(method, label, tip, icon, help, slot)
+        .with_menu(menu.built)
+        .choosing(choice)
+        .answering(s3bar::ANSWER_ONE_UNLESS_RUN);
+}
+
+// What a bar of the scheme gives the bar scheme beside its table: its class's own messages, its
+// refresh, what runs after its registration and before its widgets are made, where its record
+// keeps its separators and the tags of its class's registration.
+struct Hooks {
+    bool (*own)(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer);
+    void (*refresh)(NqOBJ *obj, void *rec, NqOBJ *list);
+    void (*after_register)(NqAPP *app, s3bar::Bar *bar);
+    void (*before_rows)(NqOBJ *obj, void *rec);
+    const s3bar::Separators *separators;
+    NqTAG *class_tags;
 };
 
-// The buttons of `widgets` as rows of the bar scheme, in order (each a drag source the bar
-// answers), then the rows without a widget of the scheme's own: `items`
-// (the menu items and operations no widget shows) and the two cycles' rows (the chosen entry is
-// the parameter of the resolution change or the rounding on the prim layer).
-inline std::vector<s3bar::Row> rows_of(const Widget *widgets, int count, const std::vector<s3bar::Row> &items)
-{
-    std::vector<s3bar::Row> rows;
-    for (int i = 0; i < count; i++)
-        if (widgets[i].kind == BUTTON) rows.push_back(widgets[i].row.drag_sourced());
-    rows.insert(rows.end(), items.begin(), items.end());
-    for (int i = 0; i < count; i++) {
-        const Widget &w = widgets[i];
-        if (w.kind != RESOLUTION_CYCLE && w.kind != SHARPNESS_CYCLE) continue;
-        s3bar::Row r = w.row;
-        r.kind = s3bar::ITEM;
-        r = r.on_prims(w.kind == RESOLUTION_CYCLE ? "NqSubdivResolutionChange" : "NqSubdivSharpness").message_param();
-        rows.push_back(r);
-    }
-    return rows;
-}
-
-// Everything the builder needs to know of one bar class: its widgets in packing order, its
-// buttons as the bar scheme's rows (the bar's catalogue is `buttons->reg`), its menus.
-template <class D>
-struct Scheme {
-    const Widget *widgets;
-    int count;
-    const s3bar::Bar *buttons;
-    MenuSet *menus;
-    TextFunc text;
-    char **resolution_labels;
-    void **resolution_icons;
-    char **sharpness_labels;
-    void **sharpness_icons;
-    int sharpness_pack_flags; // pack flags of the rounding cycle, 0: none
-};
-
-template <class D>
-inline D *data_of(NqCLASS *cl, NqOBJ *obj)
-{
-    return (D *)NqCL_IADDR(cl, obj);
-}
-
-inline NqOBJ *&widget_at(void *rec, size_t slot) { return *(NqOBJ **)((char *)rec + slot); }
-
-// The two cycles of the bar that exist, with the method each is mapped to.
-template <class D>
-std::vector<s3util::MappedWidget> made_cycles(const Scheme<D> &s, D *d)
-{
-    std::vector<s3util::MappedWidget> out;
-    for (int i = 0; i < s.count; i++) {
-        const Widget &w = s.widgets[i];
-        if ((w.kind == RESOLUTION_CYCLE || w.kind == SHARPNESS_CYCLE) && widget_at(d, w.row.slot))
-            out.push_back({widget_at(d, w.row.slot), w.row.method});
-    }
-    return out;
-}
-
-// The widgets a disabled or conflict state reaches: every button and the resolution cycle (the
-// rounding cycle shows the selection's own state; the host's separators have neither state and
-// would report the attribute as unknown).
-template <class D>
-std::vector<NqOBJ *> stated_widgets(const Scheme<D> &s, D *d)
-{
-    std::vector<NqOBJ *> out;
-    for (const s3util::MappedWidget &m : made_cycles(s, d))
-        if (m.widget != d->gad_sharpness) out.push_back(m.widget);
-    for (NqOBJ *w : s3bar::widgets_of(s.buttons, d)) out.push_back(w);
-    return out;
-}
-
-template <class D>
-NqOBJ *make_cycle(const Scheme<D> &s, NqOBJ *obj, D *d, const Widget &w, NqINT orientation)
-{
-    const bool resolution = w.kind == RESOLUTION_CYCLE;
-    NqOBJ *cycle = (NqOBJ *)NqObjectCreate(
-        NqCLID_MXSUPERGADGET, NqWGA_Parent, d->window, NqGA_Text, s.text(w.row.label), NqMXSPA_GadgetClass,
-        NqIntToWord(NqCLID_MXBUTTON), NqMXILTGA_Labels, resolution ? s.resolution_labels : s.sharpness_labels,
-        NqMXILTGA_Icons, resolution ? s.resolution_icons : s.sharpness_icons,
-        resolution ? NqMXILTGA_ToolTips : NqTAG_IGNORE, s.resolution_labels, NqMXILTGA_IconWidth, NqIntToWord(24),
-        NqMXILTGA_IconHeight, NqIntToWord(24), NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, s.text(w.row.tip),
-        w.row.help ? NqWGA_HelpURL : NqTAG_IGNORE, w.row.help, NqTAG_END);
-    if (!cycle) return NULL;
-    NqSendMsg(cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(w.row.method), NqTAG_END);
-    if (resolution)
-        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, cycle, NqPA_PackFlags, NqIntToWord(7), NqTAG_END);
-    else
-        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, cycle, NqPA_Anchor,
-                  NqIntToWord(orientation == NqPAOF_HORIZONTAL ? NqPAAF_W : NqPAAF_ALIGN),
-                  s.sharpness_pack_flags ? NqPA_PackFlags : NqTAG_IGNORE, NqIntToWord(s.sharpness_pack_flags),
-                  NqTAG_END);
-    return cycle;
-}
-
-// A separator that cannot be made (or does not fit the record) is left out.
-template <class D>
-void add_separator(D *d, NqINT orientation)
-{
-    if (d->sepcount >= (int)(sizeof d->gad_separators / sizeof d->gad_separators[0])) return;
-    NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, d->window, NqWGA_Orientation,
-                                         NqIntToWord(orientation), NqTAG_END);
-    if (!sep) return;
-    d->gad_separators[d->sepcount++] = sep;
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, sep, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
-}
-
-// ---- attributes ----
-
-// The SET of a bar (creation mode: from its creation, nothing is passed on).
-template <class D>
-void *set_attrs(const Scheme<D> &s, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    D *d = data_of<D>(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool pass_on = !creation;
-        switch (t->ident) {
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        case NqPTGA_Layer: d->layer = (NqOBJ *)t->value; break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) {
-                pass_on = false;
-                break;
-            }
-            d->window = (NqOBJ *)t->value;
-            if (creation) break;
-            for (int i = 0; i < d->sepcount; i++) s3util::set_one(d->gad_separators[i], NqWGA_Parent, t->value);
-            for (const s3util::MappedWidget &m : made_cycles(s, d)) s3util::set_one(m.widget, NqWGA_Parent, t->value);
-            for (NqOBJ *w : s3bar::widgets_of(s.buttons, d)) s3util::set_one(w, NqWGA_Parent, t->value);
-            break;
-        case NqWGA_Orientation:
-            for (int i = 0; i < d->sepcount; i++) s3util::set_one(d->gad_separators[i], NqWGA_Orientation, t->value);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            for (NqOBJ *g : stated_widgets(s, d)) s3util::set_one(g, t->ident, t->value);
-            break;
-        case NqGA_Text: pass_on = false; break;
-        default: break;
-        }
-        if (pass_on && s3util::super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
-}
-
-// The GET of a bar: the base's edit button is not shown; every other tag is the superclass's.
-inline void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    return s3util::get_own_or_super(cl, obj, tags, [](NqTAG *t) {
-        if (t->ident != NqPTGA_ShowEdit) return false;
-        if (t->value) *(NqINT *)t->value = 0;
-        return true;
-    });
-}
-
-// ---- the refresh after a change ----
-
-// True when `changed` is one of `own`.
-inline bool one_of(NqINT changed, std::initializer_list<NqINT> own)
-{
-    for (NqINT c : own)
-        if (c == changed) return true;
-    return false;
-}
+// A bar of the scheme (class `clid` below the base tool bar, of the catalogue "nqsdsgad"): its
+// rows, catalogue, the prefix of its dragged macros, the changes that refresh it and its record
+// (`layout`, `record_size` bytes); its edit-mode button is its own (GET of NqPTGA_ShowEdit
+// answers 0). `rows` and `watched` stay while the class lives.
+s3bar::Bar scheme_bar(const char *name, NqCLID clid, const std::vector<s3bar::Row> &rows, NqLOCALE *texts,
+                      int text_count, int macro_prefix, const std::vector<NqINT> &watched, const s3bar::Layout *layout,
+                      int record_size, const Hooks &hooks);
 
 // The changes of a selected surface every bar of the scheme refreshes on (its resolution, its
-// type and the edits of its faces, edges, points and their sharpness); a bar adds its own.
-bool surface_changed(NqINT changed);
+// type and the edits of its faces, edges, points and their sharpness), then a bar's `own`.
+std::vector<NqINT> watched_tags(std::initializer_list<NqINT> own);
 
-// ---- create, realize, delete ----
+// True when `changed` is one of `tags`.
+bool one_of(NqINT changed, const std::vector<NqINT> &tags);
 
-template <class D>
-void unmap_widgets(const Scheme<D> &s, NqOBJ *obj, D *d)
-{
-    for (const s3util::MappedWidget &m : made_cycles(s, d)) s3util::unmap(obj, m.widget, m.method);
-    s3bar::unmap_rows(s.buttons, obj, d);
-}
+// ---- what a bar class of the scheme keeps and answers itself ----
 
-// A creation that fails deletes what the bar and its base made, and the bar itself.
-template <class D>
-void *fail_creation(const Scheme<D> &s, NqOBJ *obj, D *d)
-{
-    for (const s3util::MappedWidget &m : made_cycles(s, d)) s3util::unmap(obj, m.widget, m.method);
-    for (int i = 0; i < s.count; i++)
-        if (s.widgets[i].kind == RESOLUTION_CYCLE || s.widgets[i].kind == SHARPNESS_CYCLE) {
-            NqOBJ *&cycle = widget_at(d, s.widgets[i].row.slot);
-            if (cycle) NqObjectDelete(cycle);
-            cycle = nullptr;
-        }
-    s3bar::delete_rows(s.buttons, obj, d);
-    for (int i = 0; i < d->sepcount; i++) NqObjectDelete(d->gad_separators[i]);
-    d->sepcount = 0;
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj); // the base releases its packer
-    return NULL;
-}
+// An extension method a bar class adds to a layer class and, with a label, the tool of the
+// bar's object class the base installs for it (the query is asked of the bar's class).
+struct Tool {
+    const char *name;
+    NqEXTENSIONMETHODFUNC function;
+    NqCLID target_class;
+    int label;       // catalogue number of the tool's label; -1: no tool
+    int querymethod; // the enabling query of the tool
+    int queryid;
+};
 
-// NqRM_CREATE of a bar: the base's bar with its RT- and WF-invisible toggles, then the widgets of
-// the table in order (the shared menu icons first, by the first bar), then the creation tags.
-template <class D>
-void *create(const Scheme<D> &s, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    D *d = data_of<D>(cl, o);
-    NqTAG *t;
-    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
-    d->destroyface_action = 0;
-    s.menus->make_icons();
-    NqINT orientation = 0;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqWGA_Orientation, &orientation, NqTAG_END);
-    if (!d->packer) return fail_creation(s, o, d);
+// A bar class besides its table: its menus and their shared icons, the labels of its rounding
+// cycle (from catalogue entry `rounded` on), the tools of `object_class` it installs, its enabling
+// queries (`handled` false for a method that is none) and its class attributes (NULL: each is the
+// superclass's); `freed` resets what the class keeps when it is freed (NULL: nothing).
+struct BarClass {
+    MenuSet *menus;
+    CycleLabels *labels;
+    int rounded;
+    NqCLID object_class;
+    const Tool *tools;
+    int tool_count;
+    int (*query)(int method, NqINT count, NqINT queryid, NqLIST *nodes, bool *handled);
+    void *(*class_attrs)(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags);
+    void (*freed)();
+};
 
-    int button = 0;
-    for (int i = 0; i < s.count; i++) {
-        const Widget &w = s.widgets[i];
-        if (w.kind == SEPARATOR) {
-            add_separator(d, orientation);
-            continue;
-        }
-        if (w.kind == BUTTON) {
-            if (!s3bar::create_row(s.buttons, o, d, button++)) return fail_creation(s, o, d);
-            continue;
-        }
-        NqOBJ *made = make_cycle(s, o, d, w, orientation);
-        if (!made) return fail_creation(s, o, d);
-        widget_at(d, w.row.slot) = made;
-    }
-    set_attrs(s, cl, o, tags, true);
-    return o;
-}
+// After the registration of `bar` (its Bar::after_register): the catalogue's labels and menus,
+// every extension method, and the tools with the base (looked up first: without it no tool is
+// installed; failures are not reported).
+void installed(const BarClass &c, const s3bar::Bar *bar);
 
-// NqRM_COPY of a bar: the base's copy, which has a packer of its own, and none of the original's
-// widgets (the cycles, the rows' buttons, the separators).
-template <class D>
-void *copy(const Scheme<D> &s, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_COPY, p1, p2, p3);
-    if (!c) return NULL;
-    D *d = data_of<D>(cl, c);
-    for (int i = 0; i < s.count; i++)
-        if (s.widgets[i].kind == RESOLUTION_CYCLE || s.widgets[i].kind == SHARPNESS_CYCLE)
-            widget_at(d, s.widgets[i].row.slot) = nullptr;
-    for (size_t slot : s3bar::widget_slots(s.buttons))
-        if (slot != s3bar::NO_SLOT) widget_at(d, slot) = nullptr;
-    for (NqOBJ *&sep : d->gad_separators) sep = nullptr;
-    d->sepcount = 0;
-    d->packer = nullptr;
-    NqGetAttrs(c, NqPTGA_Packer, &d->packer, NqTAG_END);
-    return c;
-}
-
-template <class D>
-void *realize(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    D *d = data_of<D>(cl, obj);
-    NqDoSuperA3(cl, obj, NqWGM_REALIZE, p1, p2, p3);
-    for (int i = 0; i < d->sepcount; i++) NqSendMsgA3(d->gad_separators[i], NqWGM_REALIZE, NULL, NULL, NULL);
-    if (d->gad_resolution) NqSendMsgA3(d->gad_resolution, NqWGM_REALIZE, NULL, NULL, NULL);
-    return NqIntToWord(1);
-}
+// The messages the class answers itself (its Bar::own): the release of the shared menu icons
+// (NqRCM_FREECACHE, and with the class), the class attributes and the enabling queries.
+bool answer_class(const BarClass &c, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer);
 
 // ---- the refresh through the enabling queries ----
 
@@ -544,14 +375,6 @@ struct RefreshScheme {
     bool unset_is_conflict;              // no rounding value shows the cycle in conflict
 };
 
-template <class D>
-NqOBJ *selection_of(D *d)
-{
-    NqOBJ *list = NULL;
-    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    return list;
-}
-
 // Picks the action and the tip of an enabled group and ghosts its menu's items.
 template <class D>
 void show_group(const RefreshScheme<D> &s, D *d, const Group<D> &g, const bool allowed[s3bar::NqBAR_MAX_CHOICES])
@@ -582,16 +405,15 @@ void show_group(const RefreshScheme<D> &s, D *d, const Group<D> &g, const bool a
 bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **vertex_labels,
                     bool unset_is_conflict = false);
 
-// The refresh of a bar after a change of the selected objects: enables or disables every button
-// and pop-up menu item through the queries (class methods of the bar's own class, so that a
-// subclass may answer them), picks the operation and the tip of each multi-operation button and
-// shows the selection resolution and the rounding of the selection. Answers the gadget.
+// The refresh of a bar after a change of the selected objects in `selectlist` (the bar's
+// Bar::refresh, after the rows'): enables or disables every button and pop-up menu item through
+// the queries (class methods of the bar's own class, so that a subclass may answer them), asked
+// under one lock of the selection, picks the operation and the tip of each multi-operation button
+// and shows the selection resolution and the rounding of the selection.
 template <class D>
-NqOBJ *refresh(const RefreshScheme<D> &s, NqCLASS *cl, NqOBJ *gadget)
+void refresh(const RefreshScheme<D> &s, NqOBJ *gadget, D *d, NqOBJ *selectlist)
 {
-    D *d = data_of<D>(cl, gadget);
-    NqOBJ *selectlist = selection_of(d);
-    if (!selectlist) return gadget;
+    if (!selectlist) return;
 
     NqOBJ *own_class = (NqOBJ *)((NqOBJECT *)gadget)->nqclass;
     NqSendMsgA3(selectlist, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
@@ -661,7 +483,6 @@ NqOBJ *refresh(const RefreshScheme<D> &s, NqCLASS *cl, NqOBJ *gadget)
     if (d->gad_resolution)
         NqSetAttrs(d->gad_resolution, NqGA_Conflict, NqIntToWord(conflict), NqMXGA_Active, NqIntToWord(resolution),
                    NqTAG_END);
-    return gadget;
 }
 
 } // namespace s3sdsbar

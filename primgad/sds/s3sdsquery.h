@@ -3,6 +3,8 @@
 #ifndef NQ_PRIMGAD_SDS_S3SDSQUERY_H
 #define NQ_PRIMGAD_SDS_S3SDSQUERY_H
 
+#include <vector>
+
 #include "nqobj/nqsubdiv.h"
 #include "oops/nqoops.h"
 
@@ -54,19 +56,17 @@ class QueryScope {
     QueryScope &operator=(const QueryScope &) = delete;
 };
 
-// The bar's refresh, run on NqRM_UPDATE after the base has refreshed its own buttons: enables or
-// disables every button and pop-up menu item through the queries, picks the operation and the tip
-// of each multi-operation button and shows the selection resolution and the rounding of the
-// selected objects. `cl` is the bar's class (whose instance data the gadget holds); answers the
-// gadget.
-NqOBJ *refresh(NqCLASS *cl, NqOBJ *gadget);
+// The bar's refresh (its Bar::refresh, run on NqRM_UPDATE after the base and the rows have
+// refreshed): enables or disables every button and pop-up menu item through the queries, picks the
+// operation and the tip of each multi-operation button and shows the selection resolution and the
+// rounding of the objects selected in `selectlist`. `rec` is the bar's record (NqSUBDIVTOOLDATA).
+void refresh(NqOBJ *gadget, void *rec, NqOBJ *selectlist);
 
-// Shows the rounding of the selection of `selectlist` in the bar's rounding cycle (labels, value,
-// conflict, disabled); answers the conflict flag.
-bool set_sharpness_gad(NqCLASS *cl, NqOBJ *gadget, NqOBJ *selectlist);
+// The changes of a selected subdivision surface (attribute tags and edit methods) that call for
+// the refresh.
+const std::vector<NqINT> &watched();
 
-// True when a change of `changed` (an attribute tag or the edit method of a selected subdivision
-// surface) calls for the refresh; for any other value the base answers.
+// True when `changed` is one of watched(); for any other value the base answers.
 bool needs_update(NqINT changed);
 
 } // namespace s3sds

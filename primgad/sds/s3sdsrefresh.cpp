@@ -134,21 +134,19 @@ const s3sdsbar::RefreshScheme<NqSUBDIVTOOLDATA> refresh_scheme = {
 
 } // namespace
 
-bool s3sds::set_sharpness_gad(NqCLASS *cl, NqOBJ *gadget, NqOBJ *selectlist)
+void s3sds::refresh(NqOBJ *gadget, void *rec, NqOBJ *selectlist)
 {
-    return s3sdsbar::show_sharpness(s3subdiv::data_of(cl, gadget)->gad_sharpness, selectlist,
-                                    s3subdiv::edge_sharpness_labels(), s3subdiv::vertex_sharpness_labels());
+    s3sdsbar::refresh(refresh_scheme, gadget, (NqSUBDIVTOOLDATA *)rec, selectlist);
 }
 
-NqOBJ *s3sds::refresh(NqCLASS *cl, NqOBJ *gadget) { return s3sdsbar::refresh(refresh_scheme, cl, gadget); }
-
-bool s3sds::needs_update(NqINT changed)
+const std::vector<NqINT> &s3sds::watched()
 {
-    return s3sdsbar::surface_changed(changed) ||
-           s3sdsbar::one_of(changed,
-                            {NqSUBDIVA_PhongShade, NqSUBDIVM_SUBDIVIDE, NqSUBDIVM_SUBDIVIDELOCALLY,
-                             NqSUBDIVM_DUPLICATEANDCONNECT, NqSUBDIVM_FACESTOTRIANGLES, NqSUBDIVM_SELECTEDFACESTOQUADS,
-                             NqSUBDIVM_MAKETUNNEL, NqSUBDIVM_SMOOTHENVERTEXNORMALS, NqSUBDIVM_FLATTENVERTEXNORMALS,
-                             NqSUBDIVM_TRIANGLESTOQUADS, NqSUBDIVM_INVERT, NqSUBDIVM_DUPLICATEANDMIRROR, NqSUBDIVM_WELD,
-                             NqSUBDIVM_FLATTEN, NqSUBDIVM_AUTOCREASES, NqSUBDIVM_SYMMETRY});
+    static const std::vector<NqINT> tags = s3sdsbar::watched_tags(
+        {NqSUBDIVA_PhongShade, NqSUBDIVM_SUBDIVIDE, NqSUBDIVM_SUBDIVIDELOCALLY, NqSUBDIVM_DUPLICATEANDCONNECT,
+         NqSUBDIVM_FACESTOTRIANGLES, NqSUBDIVM_SELECTEDFACESTOQUADS, NqSUBDIVM_MAKETUNNEL,
+         NqSUBDIVM_SMOOTHENVERTEXNORMALS, NqSUBDIVM_FLATTENVERTEXNORMALS, NqSUBDIVM_TRIANGLESTOQUADS, NqSUBDIVM_INVERT,
+         NqSUBDIVM_DUPLICATEANDMIRROR, NqSUBDIVM_WELD, NqSUBDIVM_FLATTEN, NqSUBDIVM_AUTOCREASES, NqSUBDIVM_SYMMETRY});
+    return tags;
 }
+
+bool s3sds::needs_update(NqINT changed) { return s3sdsbar::one_of(changed, watched()); }

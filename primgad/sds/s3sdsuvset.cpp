@@ -303,8 +303,6 @@ struct UVSetToolData {
 };
 typedef UVSetToolData D;
 
-D *data_of(NqCLASS *cl, NqOBJ *obj) { return s3sdsbar::data_of<D>(cl, obj); }
-
 // ---- label arrays of the cycles (catalogue numbers until the registration localises them) ----
 
 s3sdsbar::CycleLabels cycle_labels;
@@ -386,145 +384,111 @@ const s3bar::Row fill_holes = s3bar::button(NqSDSUVSETTGM_FILLHOLES, -1)
                                   .refreshing();
 const std::vector<s3bar::Row> items = s3sdsbar::surface_items(surface_ids, {fill_holes});
 
-using s3sdsbar::BUTTON;
-using s3sdsbar::RESOLUTION_CYCLE;
-using s3sdsbar::SHARPNESS_CYCLE;
-using s3sdsbar::Widget;
+// The entries of the two cycles: the four resolutions and the four roundings.
+const int resolution_labels[] = {UVS_POINT, UVS_POINT + 1, UVS_POINT + 2, UVS_POINT + 3};
+const s3bar::Entries resolution_entries = {4, s3sdsbar::resolution_icons, resolution_labels, resolution_labels};
+const int rounding_labels[] = {UVS_ROUNDED, UVS_ROUNDED + 1, UVS_ROUNDED + 2, UVS_ROUNDED + 3};
+const s3bar::Entries rounding_entries = {4, s3sdsbar::sharpness_icons, rounding_labels, NULL};
 
-// The bar in packing order. Every widget but the edit cycle shows the same help page. The macros
-// of the UV set's own Unwrap UV and From View are named after the UV set: the subdivision-surface
-// bar records its own operations of the same labels under "SDS ...", and the two must not replay
-// each other's macro.
-const Widget bar[] = {
-    {RESOLUTION_CYCLE, s3bar::button(NqSDSUVSETTGM_RESOLUTIONCHANGE, UVS_RESOLUTION, UVS_RESOLUTION_TIP)
-                           .kept_at(offsetof(D, gad_resolution))},
-    {s3sdsbar::SEPARATOR},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_ADD, UVS_ADD, UVS_ADDFACE_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVADD])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_add))
-                 .with_menu(add_menu.built)
-                 .choosing(&add_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_DELETE, UVS_DELETE, UVS_DELETESELECTED_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDELETE])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_delete))
-                 .with_menu(delete_menu.built)
-                 .choosing(&delete_choice)},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_DESTROYFACE, UVS_DESTROYFACE, UVS_DESTROYFACE_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDESTROY])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_destroyface))
-                 .with_menu(destroyface_menu.built)
-                 .choosing(&destroyface_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_MERGE, UVS_MERGE, UVS_MERGEFACES_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVMERGE])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_merge))
-                 .with_menu(merge_menu.built)
-                 .choosing(&merge_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_SPLITEDGE, UVS_SPLITEDGE, UVS_SPLITEDGE_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSPLITEDGE])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_splitedge))
-                 .starting(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge")
-                 .dragged_as(UVS_MACRONAME_SPLITEDGE)
-                 .refreshing()},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_SEPARATEFACES, UVS_SEPARATEFACES, UVS_SEPARATEFACES_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSEPARATEFACES])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_separatefaces))
-                 .on_prims("NqSubdivSeparateFaces")
-                 .dragged_as(UVS_MACRONAME_SEPARATEFACES)},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_MERGEOBJECTS, UVS_MERGEOBJECTS, UVS_MERGEOBJECTS_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVMERGEOBJECTS])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_mergeobjects))
-                 .with_menu(mergeobjects_menu.built)
-                 .choosing(&mergeobjects_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_HIDESHOW, UVS_HIDESHOW, UVS_HIDEORSHOW_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVHIDESHOW])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_hide_show))
-                 .with_menu(hideshow_menu.built)
-                 .choosing(&hideshow_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_FLIP, UVS_FLIPFACE, UVS_FLIPFACE_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFLIPFACE])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_flipface))
-                 .with_menu(flip_menu.built)
-                 .choosing(&flip_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_JOINFACES, UVS_JOINFACES, UVS_JOINFACES_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVJOINFACES])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_joinfaces))
-                 .starting(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces")
-                 .dragged_as(UVS_MACRONAME_JOINFACES)
-                 .refreshing()},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_UNWRAPUV, UVS_UNWRAPUV, UVS_UNWRAPUV_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVUNWRAPUV])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_unwrapuv))
-                 .on_prims("NqSDSUVSetUnwrapUV")
-                 .dragged_as(UVS_MACRONAME_UNWRAPUV)
-                 .prefixed(UVS_MACRONAME_SDSUVSET)},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_DEFAULTUV, UVS_DEFAULTUV, UVS_DEFAULTUV_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDEFAULTUV])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_defaultuv))
-                 .on_prims("NqSubdivDefaultUV")
-                 .dragged_as(UVS_MACRONAME_DEFAULTUV)},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_CONNECT, UVS_CONNECT, UVS_CONNECT_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSUVSETCONNECT])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_connect))
-                 .on_prims("NqSDSUVSetConnect")
-                 .dragged_as(UVS_MACRONAME_CONNECT)},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_UVFROMVIEW, UVS_UVFROMVIEW, UVS_UVFROMVIEW_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSUVSETUVFROMVIEW])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_uvfromview))
-                 .on_layer("NqSDSUVSetUVFromView")
-                 .dragged_as(UVS_MACRONAME_UVFROMVIEW)
-                 .prefixed(UVS_MACRONAME_SDSUVSET)},
-    {BUTTON, s3bar::button(NqSDSUVSETTGM_TOFACEMATERIAL, UVS_TOFACEMATERIAL, UVS_TOFACEMATERIAL_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSUVSETTOFACEMATERIAL])
-                 .help_at("tools/sds/sdstools")
-                 .kept_at(offsetof(D, gad_tofacematerial))
-                 .on_prims("NqSDSUVSetToFaceMaterial")
-                 .dragged_as(UVS_MACRONAME_TOFACEMATERIAL)},
-    {SHARPNESS_CYCLE, s3bar::button(NqSDSUVSETTGM_SHARPNESS, UVS_SHARPNESS, UVS_SHARPNESS_TIP)
-                          .help_at("tools/sds/sdstools")
-                          .kept_at(offsetof(D, gad_sharpness))},
-};
+#define AT(f) offsetof(D, f)
 
-// The buttons and the items as rows of the tool-bar scheme; the bar's class registration is its
-// record.
-const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), items);
+// The bar in packing order, then the menu items. Every widget but the edit cycle shows the same
+// help page. The macros of the UV set's own Unwrap UV and From View are named after the UV set:
+// the subdivision-surface bar records its own operations of the same labels under "SDS ...", and
+// the two must not replay each other's macro.
+const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(
+    {
+        s3sdsbar::resolution_cycle(NqSDSUVSETTGM_RESOLUTIONCHANGE, UVS_RESOLUTION, UVS_RESOLUTION_TIP,
+                                   &resolution_entries)
+            .kept_at(AT(gad_resolution)),
+        s3bar::separator(),
+        s3sdsbar::choice_button(NqSDSUVSETTGM_ADD, UVS_ADD, UVS_ADDFACE_TIP, s3sdsbar::BI_SDIVADD, "tools/sds/sdstools",
+                                AT(gad_add), add_menu, &add_choice),
+        s3sdsbar::bar_button(NqSDSUVSETTGM_DELETE, UVS_DELETE, UVS_DELETESELECTED_TIP, s3sdsbar::BI_SDIVDELETE,
+                             "tools/sds/sdstools", AT(gad_delete))
+            .with_menu(delete_menu.built)
+            .choosing(&delete_choice),
+        s3sdsbar::choice_button(NqSDSUVSETTGM_DESTROYFACE, UVS_DESTROYFACE, UVS_DESTROYFACE_TIP,
+                                s3sdsbar::BI_SDIVDESTROY, "tools/sds/sdstools", AT(gad_destroyface), destroyface_menu,
+                                &destroyface_choice),
+        s3sdsbar::choice_button(NqSDSUVSETTGM_MERGE, UVS_MERGE, UVS_MERGEFACES_TIP, s3sdsbar::BI_SDIVMERGE,
+                                "tools/sds/sdstools", AT(gad_merge), merge_menu, &merge_choice),
+        s3sdsbar::bar_button(NqSDSUVSETTGM_SPLITEDGE, UVS_SPLITEDGE, UVS_SPLITEDGE_TIP, s3sdsbar::BI_SDIVSPLITEDGE,
+                             "tools/sds/sdstools", AT(gad_splitedge))
+            .starting(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge")
+            .dragged_as(UVS_MACRONAME_SPLITEDGE)
+            .refreshing(),
+        s3sdsbar::bar_button(NqSDSUVSETTGM_SEPARATEFACES, UVS_SEPARATEFACES, UVS_SEPARATEFACES_TIP,
+                             s3sdsbar::BI_SDIVSEPARATEFACES, "tools/sds/sdstools", AT(gad_separatefaces))
+            .on_prims("NqSubdivSeparateFaces")
+            .dragged_as(UVS_MACRONAME_SEPARATEFACES),
+        s3sdsbar::choice_button(NqSDSUVSETTGM_MERGEOBJECTS, UVS_MERGEOBJECTS, UVS_MERGEOBJECTS_TIP,
+                                s3sdsbar::BI_SDIVMERGEOBJECTS, "tools/sds/sdstools", AT(gad_mergeobjects),
+                                mergeobjects_menu, &mergeobjects_choice),
+        s3sdsbar::choice_button(NqSDSUVSETTGM_HIDESHOW, UVS_HIDESHOW, UVS_HIDEORSHOW_TIP, s3sdsbar::BI_SDIVHIDESHOW,
+                                "tools/sds/sdstools", AT(gad_hide_show), hideshow_menu, &hideshow_choice),
+        s3sdsbar::choice_button(NqSDSUVSETTGM_FLIP, UVS_FLIPFACE, UVS_FLIPFACE_TIP, s3sdsbar::BI_SDIVFLIPFACE,
+                                "tools/sds/sdstools", AT(gad_flipface), flip_menu, &flip_choice),
+        s3sdsbar::bar_button(NqSDSUVSETTGM_JOINFACES, UVS_JOINFACES, UVS_JOINFACES_TIP, s3sdsbar::BI_SDIVJOINFACES,
+                             "tools/sds/sdstools", AT(gad_joinfaces))
+            .starting(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces")
+            .dragged_as(UVS_MACRONAME_JOINFACES)
+            .refreshing(),
+        s3sdsbar::bar_button(NqSDSUVSETTGM_UNWRAPUV, UVS_UNWRAPUV, UVS_UNWRAPUV_TIP, s3sdsbar::BI_SDIVUNWRAPUV,
+                             "tools/sds/sdstools", AT(gad_unwrapuv))
+            .on_prims("NqSDSUVSetUnwrapUV")
+            .dragged_as(UVS_MACRONAME_UNWRAPUV)
+            .prefixed(UVS_MACRONAME_SDSUVSET),
+        s3sdsbar::bar_button(NqSDSUVSETTGM_DEFAULTUV, UVS_DEFAULTUV, UVS_DEFAULTUV_TIP, s3sdsbar::BI_SDIVDEFAULTUV,
+                             "tools/sds/sdstools", AT(gad_defaultuv))
+            .on_prims("NqSubdivDefaultUV")
+            .dragged_as(UVS_MACRONAME_DEFAULTUV),
+        s3sdsbar::bar_button(NqSDSUVSETTGM_CONNECT, UVS_CONNECT, UVS_CONNECT_TIP, s3sdsbar::BI_SDSUVSETCONNECT,
+                             "tools/sds/sdstools", AT(gad_connect))
+            .on_prims("NqSDSUVSetConnect")
+            .dragged_as(UVS_MACRONAME_CONNECT),
+        s3sdsbar::bar_button(NqSDSUVSETTGM_UVFROMVIEW, UVS_UVFROMVIEW, UVS_UVFROMVIEW_TIP,
+                             s3sdsbar::BI_SDSUVSETUVFROMVIEW, "tools/sds/sdstools", AT(gad_uvfromview))
+            .on_layer("NqSDSUVSetUVFromView")
+            .dragged_as(UVS_MACRONAME_UVFROMVIEW)
+            .prefixed(UVS_MACRONAME_SDSUVSET),
+        s3sdsbar::bar_button(NqSDSUVSETTGM_TOFACEMATERIAL, UVS_TOFACEMATERIAL, UVS_TOFACEMATERIAL_TIP,
+                             s3sdsbar::BI_SDSUVSETTOFACEMATERIAL, "tools/sds/sdstools", AT(gad_tofacematerial))
+            .on_prims("NqSDSUVSetToFaceMaterial")
+            .dragged_as(UVS_MACRONAME_TOFACEMATERIAL),
+        s3sdsbar::rounding_cycle(NqSDSUVSETTGM_SHARPNESS, UVS_SHARPNESS, UVS_SHARPNESS_TIP, &rounding_entries, 0)
+            .help_at("tools/sds/sdstools")
+            .kept_at(AT(gad_sharpness)),
+    },
+    items);
+#undef AT
+
+// The separators the bar keeps in its record.
+const s3bar::Separators separators = {offsetof(D, gad_separators), offsetof(D, sepcount),
+                                      (int)(sizeof(D::gad_separators) / sizeof(NqOBJ *))};
 const s3bar::Layout layout = s3bar::record_layout<D>();
-s3bar::Bar uvset_bar = {"s3sdsuvset",  NqCLID_SDSUVSETTOOLGADGET, 0,    rows.data(), (int)rows.size(), texts,
-                        UVS_TEXTCOUNT, UVS_MACRONAME_SDS,         NULL, 0,           "nqsdsgad",       {},
-                        &layout};
+
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer);
+void installed(NqAPP *app, s3bar::Bar *bar);
+void refresh(NqOBJ *gadget, void *rec, NqOBJ *selectlist);
+const std::vector<NqINT> &watched();
+
+// The menus' shared icons, made by the first bar (after a cache release: the next one).
+void make_menu_icons(NqOBJ *, void *) { menu_set.make_icons(); }
+
+// The class has no public attributes: only the end entry.
+NqTAGNAME class_attr_names[] = {
+    NqTAGNAME{},
+};
+NqTAG class_tags[] = {
+    {NqRCA_Description, (void *)"SDS UV Set Control Gadget"}, {NqRCA_ClassAttrs, class_attr_names}, {NqTAG_END, NULL}};
+
+s3bar::Bar uvset_bar = s3sdsbar::scheme_bar("s3sdsuvset", NqCLID_SDSUVSETTOOLGADGET, rows, texts, UVS_TEXTCOUNT,
+                                            UVS_MACRONAME_SDS, watched(), &layout, (int)sizeof(D),
+                                            {own, refresh, installed, make_menu_icons, &separators, class_tags});
 NqCLASSREG &uvsettool_reg = uvset_bar.reg;
 
 const char *text(int n) { return NqClassRegText(&uvsettool_reg, n); }
-
-const s3sdsbar::Scheme<D> scheme = {bar,
-                                    (int)(sizeof bar / sizeof bar[0]),
-                                    &uvset_bar,
-                                    &menu_set,
-                                    text,
-                                    cycle_labels.resolution,
-                                    s3sdsbar::resolution_icons,
-                                    cycle_labels.edge,
-                                    s3sdsbar::sharpness_icons,
-                                    0};
 
 // ---- the refresh ----
 
@@ -601,9 +565,15 @@ const s3sdsbar::RefreshScheme<D> refresh_scheme = {
     true,
 };
 
-bool needs_update(NqINT changed)
+void refresh(NqOBJ *gadget, void *rec, NqOBJ *selectlist)
 {
-    return s3sdsbar::surface_changed(changed) || s3sdsbar::one_of(changed, {NqSUBDIVM_UNWRAPUV, NqSDSUVSETM_CONNECT});
+    s3sdsbar::refresh(refresh_scheme, gadget, (D *)rec, selectlist);
+}
+
+const std::vector<NqINT> &watched()
+{
+    static const std::vector<NqINT> tags = s3sdsbar::watched_tags({NqSUBDIVM_UNWRAPUV, NqSDSUVSETM_CONNECT});
+    return tags;
 }
 
 // ---- the enabling queries ----
@@ -691,16 +661,7 @@ int query(int method, NqINT count, NqINT queryid, NqLIST *list, bool *handled)
 
 // ---- registration: the UV set's own extension methods and their tools ----
 
-struct Tool {
-    const char *name;
-    NqEXTENSIONMETHODFUNC function;
-    NqCLID target_class;
-    int label;
-    int querymethod;
-    int queryid;
-};
-
-const Tool tools[] = {
+const s3sdsbar::Tool tools[] = {
     {"NqSDSUVSetUnwrapUV", NqSDSUVSetUnwrapUV, NqCLID_PRIMLAYER, UVS_METHOD_UNWRAPUV, NqSDSUVSETTGCM_QUERYUNWRAPUV,
      NqSDSUVSETTGCA_QueryUnwrapUVId},
     {"NqSDSUVSetConnect", NqSDSUVSetConnect, NqCLID_PRIMLAYER, UVS_METHOD_CONNECT, NqSDSUVSETTGCM_QUERYCONNECT,
@@ -711,82 +672,18 @@ const Tool tools[] = {
      NqSDSUVSETTGCM_QUERYTOFACEMATERIAL, NqSDSUVSETTGCA_QueryToFaceMaterialId},
 };
 
-// Adds the extension methods and installs the tools of UV sets with the base (looked up first:
-// without it no tool is installed). Failures are not reported.
-void install_tools()
+const s3sdsbar::BarClass bar_class = {&menu_set,       &cycle_labels, UVS_ROUNDED,
+                                      NqCLID_SDSUVSET, tools,         (int)(sizeof tools / sizeof tools[0]),
+                                      query,           NULL,          NULL};
+
+// ---- the class's own messages ----
+
+void installed(NqAPP *, s3bar::Bar *bar) { s3sdsbar::installed(bar_class, bar); }
+
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer)
 {
-    NqCLASS *base = NqClassFind(NqCLID_PRIMTOOLGADGET);
-    NqOBJ *own = (NqOBJ *)uvsettool_reg.cl;
-    for (const Tool &t : tools) {
-        NqClassAddExtensionMethod(t.target_class, (char *)t.name, t.function);
-        if (!base) continue;
-        const bool on_layer = t.target_class == NqCLID_LAYER;
-        NqSendMsg3(base, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_SDSUVSET), (void *)text(t.label),
-                   NqPTGA_ExtensionMethod, t.name, on_layer ? NqPTGA_ExtensionTarget : NqTAG_IGNORE,
-                   NqIntToWord(NqPTGT_CURRENTLAYER), NqPTGA_QueryObject, own, NqPTGA_QueryMethod,
-                   NqIntToWord(t.querymethod), NqPTGA_QueryId, NqIntToWord(t.queryid), NqTAG_END);
-    }
+    return s3sdsbar::answer_class(bar_class, cl, obj, method, p1, p2, p3, answer);
 }
-
-// ---- the dispatcher ----
-
-void *class_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    switch (method) {
-    case NqRCM_FREECLASS:
-        menu_set.release_icons();
-        NqClassRegFree(&uvsettool_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops the tools bound to this class
-    case NqRCM_FREECACHE: menu_set.release_icons(); return NULL;
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: {
-        // The class has no attributes of its own: each tag is the superclass's.
-        void *result = NULL;
-        NqTAG *state = (NqTAG *)p3, *t;
-        while (p3 && (t = NqTagNext(&state)) != NULL)
-            if (s3util::super_one(cl, obj, method, t->ident, t->value)) result = t;
-        return result;
-    }
-    default: break;
-    }
-    bool handled = false;
-    const int answer = query(method, NqWordToInt(p1), NqWordToInt(p2), (NqLIST *)p3, &handled);
-    if (handled) return NqIntToWord(answer);
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
-
-void *uvsettool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return s3sdsbar::create(scheme, cl, obj, p1, p2, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj) return class_method(cl, obj, method, p1, p2, p3);
-    D *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: s3sdsbar::unmap_widgets(scheme, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_COPY: return s3sdsbar::copy(scheme, cl, obj, p1, p2, p3);
-    case NqRM_SET: return s3sdsbar::set_attrs(scheme, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return s3sdsbar::get_attrs(cl, obj, (NqTAG *)p3);
-    case NqRM_UPDATE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        s3sdsbar::refresh(refresh_scheme, cl, obj);
-        return obj;
-    case NqRCM_FREECACHE: menu_set.release_icons(); return NULL;
-    case NqWGM_REALIZE: return s3sdsbar::realize<D>(cl, obj, p1, p2, p3);
-    case NqPTGM_NEEDSUPDATE:
-        return needs_update(NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return s3bar::drag_widget(&uvset_bar, d, NqWordToInt(p3));
-    case NqSDSUVSETTGM_SELECTINVALIDFACES:
-    case NqSDSUVSETTGM_TRIANGULATEFACES: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default:
-        if (const s3bar::Row *row = s3bar::row_of(&uvset_bar, method))
-            return s3bar::press(&uvset_bar, obj, d, *row, p1, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
-
-// The class has no public attributes: only the end entry.
-NqTAGNAME class_attr_names[] = {
-    NqTAGNAME{},
-};
 
 } // namespace
 
@@ -805,22 +702,5 @@ int NqRegisterSDSUVSetToolGadgetClass(NqAPP *app)
     };
     for (auto *registration : dependencies)
         if (!registration(app)) return 0;
-    static NqTAG tags[] = {{NqRCA_Description, (void *)"SDS UV Set Control Gadget"},
-                           {NqRCA_ClassAttrs, class_attr_names},
-                           {NqTAG_END, NULL}};
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_SDSUVSETTOOLGADGET,
-                                   uvsettool_dispatch,
-                                   (int)sizeof(D),
-                                   "s3sdsuvset",
-                                   "nqsdsgad",
-                                   texts,
-                                   UVS_TEXTCOUNT,
-                                   tags,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &uvsettool_reg)) return 0;
-    cycle_labels.localise(uvsettool_reg.texts, UVS_POINT, UVS_ROUNDED);
-    menu_set.localise(uvsettool_reg.texts);
-    install_tools();
-    return 1;
+    return s3bar::register_bar(app, &uvset_bar);
 }

@@ -407,272 +407,183 @@ const std::vector<s3bar::Row> items = s3sdsbar::surface_items(
 
 // ---- the bar ----
 
-using s3sdsbar::BUTTON;
-using s3sdsbar::RESOLUTION_CYCLE;
-using s3sdsbar::SHARPNESS_CYCLE;
-using s3sdsbar::Widget;
+// The entries of the two cycles: the four resolutions and the four roundings.
+const int resolution_labels[] = {S3SDIVSTR_POINT, S3SDIVSTR_EDGE, S3SDIVSTR_FACE, S3SDIVSTR_OBJECT};
+const s3bar::Entries resolution_entries = {4, s3sdsbar::resolution_icons, resolution_labels, resolution_labels};
+const int rounding_labels[] = {S3SDIVSTR_ROUNDED, S3SDIVSTR_SEMISHARP, S3SDIVSTR_SHARP, S3SDIVSTR_FREE};
+const s3bar::Entries rounding_entries = {4, s3sdsbar::sharpness_icons, rounding_labels, NULL};
+constexpr int ROUNDING_PACK_FLAGS = 7;
 
-// The bar in packing order.
-const Widget bar[] = {
-    {RESOLUTION_CYCLE, s3bar::button(NqSUBDIVTGM_RESOLUTIONCHANGE, S3SDIVSTR_RESOLUTION, S3SDIVSTR_RESOLUTION_TIP)
-                           .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_resolution))},
-    {s3sdsbar::SEPARATOR},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSUBDIVIDEFACE])
-                 .help_at("tools/sds/SDSSubdivide")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_subdivideface))
-                 .starting(NqCLID_IASUBDIVEXTRUDE, "NqSubdivSubdivideFace")
-                 .dragged_as(NqSMACRONAME_SUBDIVIDEFACE)
-                 .after_start(s3sdsops::subdivide_face_started)
-                 .refreshing()},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_EXTRUDE, S3SDIVSTR_EXTRUDE, S3SDIVSTR_EXTRUDEBOTH_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVEXTRUDE])
-                 .help_at("tools/sds/SDSExtrude")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_extrude))
-                 .with_menu(extrude_menu.built)
-                 .choosing(&s3subdiv::extrude_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_BEVEL, S3SDIVSTR_BEVEL, S3SDIVSTR_BEVELBOTH_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVBEVEL])
-                 .help_at("tools/sds/SDSBevel")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_bevel))
-                 .with_menu(bevel_menu.built)
-                 .choosing(&s3subdiv::bevel_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {s3sdsbar::SEPARATOR},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_ADD, S3SDIVSTR_ADD, S3SDIVSTR_ADDFACE_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVADD])
-                 .help_at("tools/sds/SDSAdd")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_add))
-                 .with_menu(add_menu.built)
-                 .choosing(&s3subdiv::add_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_DELETE, S3SDIVSTR_DELETE, S3SDIVSTR_DELETESELECTED_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDELETE])
-                 .help_at("tools/sds/SDSDelete")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_delete))
-                 .with_menu(delete_menu.built)
-                 .choosing(&s3subdiv::delete_choice)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_DESTROYFACE, S3SDIVSTR_DESTROYFACE, S3SDIVSTR_DESTROYFACE_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDESTROY])
-                 .help_at("tools/sds/SDSDestroyFace")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_destroyface))
-                 .with_menu(destroyface_menu.built)
-                 .choosing(&s3subdiv::destroyface_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_MERGE, S3SDIVSTR_MERGE, S3SDIVSTR_MERGEFACES_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVMERGE])
-                 .help_at("tools/sds/SDSMerge")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_merge))
-                 .with_menu(merge_menu.built)
-                 .choosing(&s3subdiv::merge_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSUBDIVIDE])
-                 .help_at("tools/sds/SDSSmooth")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_subdivide))
-                 .with_menu(subdivide_menu.built)
-                 .choosing(&s3subdiv::subdivide_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_SPLITEDGE, S3SDIVSTR_SPLITEDGE, S3SDIVSTR_SPLITEDGE_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSPLITEDGE])
-                 .help_at("tools/sds/SDSSplitEdge")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_splitedge))
-                 .starting(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge")
-                 .dragged_as(NqSMACRONAME_SPLITEDGE)
-                 .refreshing()},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSEPARATEFACES])
-                 .help_at("tools/sds/SDSSeparateFaces")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_separatefaces))
-                 .on_prims("NqSubdivSeparateFaces")
-                 .dragged_as(NqSMACRONAME_SEPARATEFACES)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVMERGEOBJECTS])
-                 .help_at("tools/sds/SDSMergeObjects")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_mergeobjects))
-                 .with_menu(mergeobjects_menu.built)
-                 .choosing(&s3subdiv::mergeobjects_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_HIDESHOW, S3SDIVSTR_HIDESHOW, S3SDIVSTR_HIDEORSHOW_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVHIDESHOW])
-                 .help_at("tools/sds/SDSHideShow")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_hide_show))
-                 .with_menu(hideshow_menu.built)
-                 .choosing(&s3subdiv::hideshow_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {s3sdsbar::SEPARATOR},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_DUPLICATE, S3SDIVSTR_DUPLICATE, S3SDIVSTR_DUPLICATE_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDUPLICATE])
-                 .help_at("tools/sds/SDSDuplicateFaces")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_duplicate))
-                 .on_prims("NqSubdivDuplicate")
-                 .dragged_as(NqSMACRONAME_DUPLICATE)},
-    {BUTTON,
-     s3bar::button(NqSUBDIVTGM_DUPLICATEANDMIRROR, S3SDIVSTR_DUPLICATEANDMIRROR, S3SDIVSTR_DUPLICATEANDMIRROR_TIP)
-         .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDUPLICATEANDMIRROR])
-         .help_at("tools/sds/SDSDuplicateAndMirror")
-         .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_duplicateandmirror))
-         .on_prims("NqSubdivDuplicateAndMirror")
-         .dragged_as(NqSMACRONAME_DUPLICATEANDMIRROR)},
-    {s3sdsbar::SEPARATOR},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_FLIP, S3SDIVSTR_FLIPFACE, S3SDIVSTR_FLIPFACE_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFLIPFACE])
-                 .help_at("tools/sds/SDSFlipFaces")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_flipface))
-                 .with_menu(flip_menu.built)
-                 .choosing(&s3subdiv::flip_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDIVIDEFACE])
-                 .help_at("tools/sds/SDSTriQuad")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_divideface))
-                 .with_menu(divideface_menu.built)
-                 .choosing(&s3subdiv::divideface_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_MAKETUNNEL, S3SDIVSTR_TUNNEL, S3SDIVSTR_TUNNEL_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVTUNNEL])
-                 .help_at("tools/sds/SDSTunnel")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_tunnel))
-                 .on_prims("NqSubdivMakeTunnel")
-                 .dragged_as(NqSMACRONAME_TUNNEL)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_FACETOOL, S3SDIVSTR_FACETOOL, S3SDIVSTR_FACETOOL_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFACETOOL])
-                 .help_at("tools/sds/SDSFaces")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_facetool))
-                 .starting(NqCLID_IASUBDIVISION, "NqSubdivFaceTool")
-                 .dragged_as(NqSMACRONAME_FACETOOL)
-                 .after_start(s3sdsops::face_tool_started)
-                 .refreshing()},
-    {BUTTON,
-     s3bar::button(NqSUBDIVTGM_SMOOTHENFLATTENVERTEXNORMALS, S3SDIVSTR_SMOOTHENFLATTEN, S3SDIVSTR_SMOOTHENORFLATTEN_TIP)
-         .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSMOOTHENFLATTEN])
-         .help_at("tools/sds/SDSSmoothFlatt")
-         .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_smoothen_flatten))
-         .with_menu(smoothenflatten_menu.built)
-         .choosing(&s3subdiv::smoothenflatten_choice)
-         .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_TRIANGLESTOQUADS, S3SDIVSTR_TRIANGLESTOQUADS, S3SDIVSTR_TRIANGLESTOQUADS_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVTRIANGLESTOQUADS])
-                 .help_at("tools/sds/SDSTritoQua")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_trianglestoquads))
-                 .on_prims("NqSubdivTrianglesToQuads")
-                 .dragged_as(NqSMACRONAME_TRITOQUAD)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_INVERT, S3SDIVSTR_INVERT, S3SDIVSTR_INVERT_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVINVERT])
-                 .help_at("tools/sds/SDSInvert")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_invert))
-                 .on_prims("NqSubdivInvert")
-                 .dragged_as(NqSMACRONAME_INVERT)
-                 .param_read(invert_param)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_JOINFACES, S3SDIVSTR_JOINFACES, S3SDIVSTR_JOINFACES_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVJOINFACES])
-                 .help_at("tools/sds/SDSJoinFaces")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_joinfaces))
-                 .starting(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces")
-                 .dragged_as(NqSMACRONAME_JOINFACES)
-                 .refreshing()},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_FILLHOLES, S3SDIVSTR_FILLHOLES, S3SDIVSTR_FILLHOLES_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFILLHOLES])
-                 .help_at("tools/sds/SDSFillHoles")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_fillholes))
-                 .starting(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles")
-                 .dragged_as(NqSMACRONAME_FILLHOLES)
-                 .refreshing()},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVUNWRAPGEOMETRY])
-                 .help_at("tools/sds/SDSUnwrapGeometry")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_unwrapgeometry))
-                 .on_prims("NqSubdivUnwrapGeometry")
-                 .dragged_as(NqSMACRONAME_UNWRAPGEOMETRY)},
-    {s3sdsbar::SEPARATOR},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSUVSETUVFROMVIEW])
-                 .help_at("tools/sds/UVFromView")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_uvfromview))
-                 .on_layer("NqSDSUVFromView")
-                 .dragged_as(NqSMACRONAME_UVFROMVIEW)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_UNWRAPUV, S3SDIVSTR_UNWRAPUV, S3SDIVSTR_UNWRAPUV_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVUNWRAPUV])
-                 .help_at("tools/sds/SDSUnwrapUV")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_unwrapuv))
-                 .on_prims("NqSubdivUnwrapUV")
-                 .dragged_as(NqSMACRONAME_UNWRAPUV)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_DEFAULTUV, S3SDIVSTR_DEFAULTUV, S3SDIVSTR_DEFAULTUV_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVDEFAULTUV])
-                 .help_at("tools/sds/SDSDefaultUV")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_defaultuv))
-                 .on_prims("NqSubdivDefaultUV")
-                 .dragged_as(NqSMACRONAME_DEFAULTUV)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_UVSET, S3SDIVSTR_UVSET, S3SDIVSTR_UVSETSELECTED_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVCREATEUVSET])
-                 .help_at("tools/sds/SDSCreateUVSet")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_uvset))
-                 .with_menu(uvset_menu.built)
-                 .choosing(&s3subdiv::uvset_choice)
-                 .answering(s3bar::ANSWER_ONE_UNLESS_RUN)},
-    {s3sdsbar::SEPARATOR},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_WELD, S3SDIVSTR_WELD, S3SDIVSTR_WELD_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVWELD])
-                 .help_at("tools/sds/SDSWeld")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_weld))
-                 .on_prims("NqSubdivWeld")
-                 .dragged_as(NqSMACRONAME_WELD)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_FLATTEN, S3SDIVSTR_FLATTEN, S3SDIVSTR_FLATTEN_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVFLATTEN])
-                 .help_at("tools/sds/SDSFlatten")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_flatten))
-                 .on_prims("NqSubdivFlatten")
-                 .dragged_as(S3SDIVSTR_FLATTEN_TIP)},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_SYMMETRY, S3SDIVSTR_SYMMETRY, S3SDIVSTR_SYMMETRY_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDIVSYMMETRY])
-                 .help_at("tools/sds/SDSSymmetry")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_symmetry))
-                 .on_prims("NqSubdivSymmetry")
-                 .dragged_as(NqSMACRONAME_SYMMETRY)},
-    {SHARPNESS_CYCLE, s3bar::button(NqSUBDIVTGM_SHARPNESS, S3SDIVSTR_SHARPNESS, S3SDIVSTR_SHARPNESS_TIP)
-                          .help_at("tools/sds/SDSEdgeRounding")
-                          .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_sharpness))},
-    {BUTTON, s3bar::button(NqSUBDIVTGM_CREASE, S3SDIVSTR_CREASE, S3SDIVSTR_CREASE_TIP)
-                 .showing(&s3sdsbar::button_icon_table[s3sdsbar::BI_SDSAUTOCREASE])
-                 .help_at("tools/sds/SDSAutoCrease")
-                 .kept_at(offsetof(NqSUBDIVTOOLDATA, gad_crease))
-                 .starting(NqCLID_IASDSAUTOCREASE, "NqSubdivCrease")
-                 .dragged_as(NqSMACRONAME_CREASE)
-                 .refreshing()},
-};
+#define AT(f) offsetof(NqSUBDIVTOOLDATA, f)
 
-// The buttons and the items as rows of the tool-bar scheme; the bar's class registration is its
-// record.
-const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(bar, (int)(sizeof bar / sizeof bar[0]), items);
+// The bar in packing order, then the menu items.
+const std::vector<s3bar::Row> rows = s3sdsbar::rows_of(
+    {
+        s3sdsbar::resolution_cycle(NqSUBDIVTGM_RESOLUTIONCHANGE, S3SDIVSTR_RESOLUTION, S3SDIVSTR_RESOLUTION_TIP,
+                                   &resolution_entries)
+            .kept_at(AT(gad_resolution)),
+        s3bar::separator(),
+        s3sdsbar::bar_button(NqSUBDIVTGM_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE_TIP,
+                             s3sdsbar::BI_SDIVSUBDIVIDEFACE, "tools/sds/SDSSubdivide", AT(gad_subdivideface))
+            .starting(NqCLID_IASUBDIVEXTRUDE, "NqSubdivSubdivideFace")
+            .dragged_as(NqSMACRONAME_SUBDIVIDEFACE)
+            .after_start(s3sdsops::subdivide_face_started)
+            .refreshing(),
+        s3sdsbar::choice_button(NqSUBDIVTGM_EXTRUDE, S3SDIVSTR_EXTRUDE, S3SDIVSTR_EXTRUDEBOTH_TIP,
+                                s3sdsbar::BI_SDIVEXTRUDE, "tools/sds/SDSExtrude", AT(gad_extrude), extrude_menu,
+                                &s3subdiv::extrude_choice),
+        s3sdsbar::choice_button(NqSUBDIVTGM_BEVEL, S3SDIVSTR_BEVEL, S3SDIVSTR_BEVELBOTH_TIP, s3sdsbar::BI_SDIVBEVEL,
+                                "tools/sds/SDSBevel", AT(gad_bevel), bevel_menu, &s3subdiv::bevel_choice),
+        s3bar::separator(),
+        s3sdsbar::choice_button(NqSUBDIVTGM_ADD, S3SDIVSTR_ADD, S3SDIVSTR_ADDFACE_TIP, s3sdsbar::BI_SDIVADD,
+                                "tools/sds/SDSAdd", AT(gad_add), add_menu, &s3subdiv::add_choice),
+        s3sdsbar::bar_button(NqSUBDIVTGM_DELETE, S3SDIVSTR_DELETE, S3SDIVSTR_DELETESELECTED_TIP,
+                             s3sdsbar::BI_SDIVDELETE, "tools/sds/SDSDelete", AT(gad_delete))
+            .with_menu(delete_menu.built)
+            .choosing(&s3subdiv::delete_choice),
+        s3sdsbar::choice_button(NqSUBDIVTGM_DESTROYFACE, S3SDIVSTR_DESTROYFACE, S3SDIVSTR_DESTROYFACE_TIP,
+                                s3sdsbar::BI_SDIVDESTROY, "tools/sds/SDSDestroyFace", AT(gad_destroyface),
+                                destroyface_menu, &s3subdiv::destroyface_choice),
+        s3sdsbar::choice_button(NqSUBDIVTGM_MERGE, S3SDIVSTR_MERGE, S3SDIVSTR_MERGEFACES_TIP, s3sdsbar::BI_SDIVMERGE,
+                                "tools/sds/SDSMerge", AT(gad_merge), merge_menu, &s3subdiv::merge_choice),
+        s3sdsbar::choice_button(NqSUBDIVTGM_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE_TIP,
+                                s3sdsbar::BI_SDIVSUBDIVIDE, "tools/sds/SDSSmooth", AT(gad_subdivide), subdivide_menu,
+                                &s3subdiv::subdivide_choice),
+        s3sdsbar::bar_button(NqSUBDIVTGM_SPLITEDGE, S3SDIVSTR_SPLITEDGE, S3SDIVSTR_SPLITEDGE_TIP,
+                             s3sdsbar::BI_SDIVSPLITEDGE, "tools/sds/SDSSplitEdge", AT(gad_splitedge))
+            .starting(NqCLID_IASDSSPLITEDGES, "NqSubdivSplitEdge")
+            .dragged_as(NqSMACRONAME_SPLITEDGE)
+            .refreshing(),
+        s3sdsbar::bar_button(NqSUBDIVTGM_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES_TIP,
+                             s3sdsbar::BI_SDIVSEPARATEFACES, "tools/sds/SDSSeparateFaces", AT(gad_separatefaces))
+            .on_prims("NqSubdivSeparateFaces")
+            .dragged_as(NqSMACRONAME_SEPARATEFACES),
+        s3sdsbar::choice_button(NqSUBDIVTGM_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS_TIP,
+                                s3sdsbar::BI_SDIVMERGEOBJECTS, "tools/sds/SDSMergeObjects", AT(gad_mergeobjects),
+                                mergeobjects_menu, &s3subdiv::mergeobjects_choice),
+        s3sdsbar::choice_button(NqSUBDIVTGM_HIDESHOW, S3SDIVSTR_HIDESHOW, S3SDIVSTR_HIDEORSHOW_TIP,
+                                s3sdsbar::BI_SDIVHIDESHOW, "tools/sds/SDSHideShow", AT(gad_hide_show), hideshow_menu,
+                                &s3subdiv::hideshow_choice),
+        s3bar::separator(),
+        s3sdsbar::bar_button(NqSUBDIVTGM_DUPLICATE, S3SDIVSTR_DUPLICATE, S3SDIVSTR_DUPLICATE_TIP,
+                             s3sdsbar::BI_SDIVDUPLICATE, "tools/sds/SDSDuplicateFaces", AT(gad_duplicate))
+            .on_prims("NqSubdivDuplicate")
+            .dragged_as(NqSMACRONAME_DUPLICATE),
+        s3sdsbar::bar_button(NqSUBDIVTGM_DUPLICATEANDMIRROR, S3SDIVSTR_DUPLICATEANDMIRROR,
+                             S3SDIVSTR_DUPLICATEANDMIRROR_TIP, s3sdsbar::BI_SDIVDUPLICATEANDMIRROR,
+                             "tools/sds/SDSDuplicateAndMirror", AT(gad_duplicateandmirror))
+            .on_prims("NqSubdivDuplicateAndMirror")
+            .dragged_as(NqSMACRONAME_DUPLICATEANDMIRROR),
+        s3bar::separator(),
+        s3sdsbar::choice_button(NqSUBDIVTGM_FLIP, S3SDIVSTR_FLIPFACE, S3SDIVSTR_FLIPFACE_TIP, s3sdsbar::BI_SDIVFLIPFACE,
+                                "tools/sds/SDSFlipFaces", AT(gad_flipface), flip_menu, &s3subdiv::flip_choice),
+        s3sdsbar::choice_button(NqSUBDIVTGM_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE_TIP,
+                                s3sdsbar::BI_SDIVDIVIDEFACE, "tools/sds/SDSTriQuad", AT(gad_divideface),
+                                divideface_menu, &s3subdiv::divideface_choice),
+        s3sdsbar::bar_button(NqSUBDIVTGM_MAKETUNNEL, S3SDIVSTR_TUNNEL, S3SDIVSTR_TUNNEL_TIP, s3sdsbar::BI_SDIVTUNNEL,
+                             "tools/sds/SDSTunnel", AT(gad_tunnel))
+            .on_prims("NqSubdivMakeTunnel")
+            .dragged_as(NqSMACRONAME_TUNNEL),
+        s3sdsbar::bar_button(NqSUBDIVTGM_FACETOOL, S3SDIVSTR_FACETOOL, S3SDIVSTR_FACETOOL_TIP,
+                             s3sdsbar::BI_SDIVFACETOOL, "tools/sds/SDSFaces", AT(gad_facetool))
+            .starting(NqCLID_IASUBDIVISION, "NqSubdivFaceTool")
+            .dragged_as(NqSMACRONAME_FACETOOL)
+            .after_start(s3sdsops::face_tool_started)
+            .refreshing(),
+        s3sdsbar::choice_button(NqSUBDIVTGM_SMOOTHENFLATTENVERTEXNORMALS, S3SDIVSTR_SMOOTHENFLATTEN,
+                                S3SDIVSTR_SMOOTHENORFLATTEN_TIP, s3sdsbar::BI_SDIVSMOOTHENFLATTEN,
+                                "tools/sds/SDSSmoothFlatt", AT(gad_smoothen_flatten), smoothenflatten_menu,
+                                &s3subdiv::smoothenflatten_choice),
+        s3sdsbar::bar_button(NqSUBDIVTGM_TRIANGLESTOQUADS, S3SDIVSTR_TRIANGLESTOQUADS, S3SDIVSTR_TRIANGLESTOQUADS_TIP,
+                             s3sdsbar::BI_SDIVTRIANGLESTOQUADS, "tools/sds/SDSTritoQua", AT(gad_trianglestoquads))
+            .on_prims("NqSubdivTrianglesToQuads")
+            .dragged_as(NqSMACRONAME_TRITOQUAD),
+        s3sdsbar::bar_button(NqSUBDIVTGM_INVERT, S3SDIVSTR_INVERT, S3SDIVSTR_INVERT_TIP, s3sdsbar::BI_SDIVINVERT,
+                             "tools/sds/SDSInvert", AT(gad_invert))
+            .on_prims("NqSubdivInvert")
+            .dragged_as(NqSMACRONAME_INVERT)
+            .param_read(invert_param),
+        s3sdsbar::bar_button(NqSUBDIVTGM_JOINFACES, S3SDIVSTR_JOINFACES, S3SDIVSTR_JOINFACES_TIP,
+                             s3sdsbar::BI_SDIVJOINFACES, "tools/sds/SDSJoinFaces", AT(gad_joinfaces))
+            .starting(NqCLID_IASUBDIVJOINFACES, "NqSubdivJoinFaces")
+            .dragged_as(NqSMACRONAME_JOINFACES)
+            .refreshing(),
+        s3sdsbar::bar_button(NqSUBDIVTGM_FILLHOLES, S3SDIVSTR_FILLHOLES, S3SDIVSTR_FILLHOLES_TIP,
+                             s3sdsbar::BI_SDIVFILLHOLES, "tools/sds/SDSFillHoles", AT(gad_fillholes))
+            .starting(NqCLID_IASDSFILLHOLES, "NqSubdivFillHoles")
+            .dragged_as(NqSMACRONAME_FILLHOLES)
+            .refreshing(),
+        s3sdsbar::bar_button(NqSUBDIVTGM_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY_TIP,
+                             s3sdsbar::BI_SDIVUNWRAPGEOMETRY, "tools/sds/SDSUnwrapGeometry", AT(gad_unwrapgeometry))
+            .on_prims("NqSubdivUnwrapGeometry")
+            .dragged_as(NqSMACRONAME_UNWRAPGEOMETRY),
+        s3bar::separator(),
+        s3sdsbar::bar_button(NqSUBDIVTGM_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW_TIP,
+                             s3sdsbar::BI_SDSUVSETUVFROMVIEW, "tools/sds/UVFromView", AT(gad_uvfromview))
+            .on_layer("NqSDSUVFromView")
+            .dragged_as(NqSMACRONAME_UVFROMVIEW),
+        s3sdsbar::bar_button(NqSUBDIVTGM_UNWRAPUV, S3SDIVSTR_UNWRAPUV, S3SDIVSTR_UNWRAPUV_TIP,
+                             s3sdsbar::BI_SDIVUNWRAPUV, "tools/sds/SDSUnwrapUV", AT(gad_unwrapuv))
+            .on_prims("NqSubdivUnwrapUV")
+            .dragged_as(NqSMACRONAME_UNWRAPUV),
+        s3sdsbar::bar_button(NqSUBDIVTGM_DEFAULTUV, S3SDIVSTR_DEFAULTUV, S3SDIVSTR_DEFAULTUV_TIP,
+                             s3sdsbar::BI_SDIVDEFAULTUV, "tools/sds/SDSDefaultUV", AT(gad_defaultuv))
+            .on_prims("NqSubdivDefaultUV")
+            .dragged_as(NqSMACRONAME_DEFAULTUV),
+        s3sdsbar::choice_button(NqSUBDIVTGM_UVSET, S3SDIVSTR_UVSET, S3SDIVSTR_UVSETSELECTED_TIP,
+                                s3sdsbar::BI_SDIVCREATEUVSET, "tools/sds/SDSCreateUVSet", AT(gad_uvset), uvset_menu,
+                                &s3subdiv::uvset_choice),
+        s3bar::separator(),
+        s3sdsbar::bar_button(NqSUBDIVTGM_WELD, S3SDIVSTR_WELD, S3SDIVSTR_WELD_TIP, s3sdsbar::BI_SDIVWELD,
+                             "tools/sds/SDSWeld", AT(gad_weld))
+            .on_prims("NqSubdivWeld")
+            .dragged_as(NqSMACRONAME_WELD),
+        s3sdsbar::bar_button(NqSUBDIVTGM_FLATTEN, S3SDIVSTR_FLATTEN, S3SDIVSTR_FLATTEN_TIP, s3sdsbar::BI_SDIVFLATTEN,
+                             "tools/sds/SDSFlatten", AT(gad_flatten))
+            .on_prims("NqSubdivFlatten")
+            .dragged_as(S3SDIVSTR_FLATTEN_TIP),
+        s3sdsbar::bar_button(NqSUBDIVTGM_SYMMETRY, S3SDIVSTR_SYMMETRY, S3SDIVSTR_SYMMETRY_TIP,
+                             s3sdsbar::BI_SDIVSYMMETRY, "tools/sds/SDSSymmetry", AT(gad_symmetry))
+            .on_prims("NqSubdivSymmetry")
+            .dragged_as(NqSMACRONAME_SYMMETRY),
+        s3sdsbar::rounding_cycle(NqSUBDIVTGM_SHARPNESS, S3SDIVSTR_SHARPNESS, S3SDIVSTR_SHARPNESS_TIP, &rounding_entries,
+                                 ROUNDING_PACK_FLAGS)
+            .help_at("tools/sds/SDSEdgeRounding")
+            .kept_at(AT(gad_sharpness)),
+        s3sdsbar::bar_button(NqSUBDIVTGM_CREASE, S3SDIVSTR_CREASE, S3SDIVSTR_CREASE_TIP, s3sdsbar::BI_SDSAUTOCREASE,
+                             "tools/sds/SDSAutoCrease", AT(gad_crease))
+            .starting(NqCLID_IASDSAUTOCREASE, "NqSubdivCrease")
+            .dragged_as(NqSMACRONAME_CREASE)
+            .refreshing(),
+    },
+    items);
+#undef AT
+
+// The separators the bar keeps in its record.
+const s3bar::Separators separators = {offsetof(NqSUBDIVTOOLDATA, gad_separators), offsetof(NqSUBDIVTOOLDATA, sepcount),
+                                      S3SDIV_MAXSEPARATORS};
 const s3bar::Layout layout = s3bar::record_layout<NqSUBDIVTOOLDATA>();
-s3bar::Bar subdiv_bar = {"s3subdiv",
-                         NqCLID_SUBDIVISIONTOOLGADGET,
-                         0,
-                         rows.data(),
-                         (int)rows.size(),
-                         texts,
-                         S3SDIV_TEXTCOUNT,
-                         NqS_MACRONAME_SDS,
-                         NULL,
-                         0,
-                         "nqsdsgad",
-                         {},
-                         &layout};
+
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer);
+void installed(NqAPP *app, s3bar::Bar *bar);
+
+// The menus' shared icons, made by the first bar (after a cache release: the next one).
+void make_menu_icons(NqOBJ *, void *) { menu_set.make_icons(); }
+
+// The public class attribute; then the end entry.
+NqTAGNAME class_attr_names[] = {
+    NqTagDescr("InvertIterations", NqSUBDIVTGCA_InvertIterations, NqTID_INTEGER),
+    NqTAGNAME{},
+};
+NqTAG class_tags[] = {
+    {NqRCA_Description, (void *)"SDS Control Gadget"}, {NqRCA_ClassAttrs, class_attr_names}, {NqTAG_END, NULL}};
+
+s3bar::Bar subdiv_bar = s3sdsbar::scheme_bar(
+    "s3subdiv", NqCLID_SUBDIVISIONTOOLGADGET, rows, texts, S3SDIV_TEXTCOUNT, NqS_MACRONAME_SDS, s3sds::watched(),
+    &layout, (int)sizeof(NqSUBDIVTOOLDATA), {own, s3sds::refresh, installed, make_menu_icons, &separators, class_tags});
 NqCLASSREG &subdivtool_reg = subdiv_bar.reg;
 
 const char *text(int n) { return NqClassRegText(&subdivtool_reg, n); }
-
-const s3sdsbar::Scheme<NqSUBDIVTOOLDATA> scheme = {bar,
-                                                   (int)(sizeof bar / sizeof bar[0]),
-                                                   &subdiv_bar,
-                                                   &menu_set,
-                                                   text,
-                                                   cycle_labels.resolution,
-                                                   s3sdsbar::resolution_icons,
-                                                   cycle_labels.edge,
-                                                   s3sdsbar::sharpness_icons,
-                                                   7};
 
 // ---- attributes ----
 
@@ -700,16 +611,7 @@ void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 
 // ---- registration: the extension methods and the tools of subdivision surfaces ----
 
-struct Tool {
-    const char *name;
-    NqEXTENSIONMETHODFUNC function;
-    NqCLID target_class;
-    int label;       // catalogue number of the tool's label; -1: no tool
-    int querymethod; // NqSUBDIVTGCM_QUERY...
-    int queryid;     // NqSUBDIVTGCA_Query...Id
-};
-
-const Tool tools[] = {
+const s3sdsbar::Tool tools[] = {
     {"NqSubdivAddFace", NqSubDivAddFace, NqCLID_PRIMLAYER, NqS_METHOD_ADDFACE, NqSUBDIVTGCM_QUERYADDFACE,
      NqSUBDIVTGCA_QueryAddFaceId},
     {"NqSubdivDestroyFaceAndVertices", NqSubDivDestroyFaceAndVertices, NqCLID_PRIMLAYER,
@@ -812,84 +714,29 @@ const Tool tools[] = {
     {"NqSubdivResolutionChange", NqSubDivResolutionChange, NqCLID_PRIMLAYER, -1, 0, 0},
 };
 
-// Adds every extension method and installs the tools of subdivision surfaces with the base
-// (looked up first: without it no tool is installed). Failures are not reported.
-void install_tools()
+// The enabling queries of the class: those of its tools.
+int query(int method, NqINT count, NqINT queryid, NqLIST *nodes, bool *handled)
 {
-    NqCLASS *base = NqClassFind(NqCLID_PRIMTOOLGADGET);
-    NqOBJ *own = (NqOBJ *)subdivtool_reg.cl;
-    for (const Tool &t : tools) {
-        NqClassAddExtensionMethod(t.target_class, (char *)t.name, t.function);
-        if (t.label < 0 || !base) continue;
-        const bool on_layer = t.target_class == NqCLID_LAYER;
-        NqSendMsg3(base, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_SUBDIVISION), (void *)text(t.label),
-                   NqPTGA_ExtensionMethod, t.name, on_layer ? NqPTGA_ExtensionTarget : NqTAG_IGNORE,
-                   NqIntToWord(NqPTGT_CURRENTLAYER), NqPTGA_QueryObject, own, NqPTGA_QueryMethod,
-                   NqIntToWord(t.querymethod), NqPTGA_QueryId, NqIntToWord(t.queryid), NqTAG_END);
-    }
+    *handled = false;
+    for (const s3sdsbar::Tool &t : tools)
+        if (t.label >= 0 && t.querymethod == method) return s3sds::query(method, count, queryid, nodes, handled);
+    return 0;
 }
 
-bool is_query(int method)
+void reset_iterations() { invertiterations = 4; }
+
+const s3sdsbar::BarClass bar_class = {
+    &menu_set, &cycle_labels, S3SDIVSTR_ROUNDED, NqCLID_SUBDIVISION, tools, (int)(sizeof tools / sizeof tools[0]),
+    query,     class_attrs,   reset_iterations};
+
+// ---- the class's own messages ----
+
+void installed(NqAPP *, s3bar::Bar *bar) { s3sdsbar::installed(bar_class, bar); }
+
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer)
 {
-    for (const Tool &t : tools)
-        if (t.label >= 0 && t.querymethod == method) return true;
-    return false;
+    return s3sdsbar::answer_class(bar_class, cl, obj, method, p1, p2, p3, answer);
 }
-
-// ---- the dispatcher ----
-
-void *class_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    switch (method) {
-    case NqRCM_FREECLASS:
-        menu_set.release_icons();
-        NqClassRegFree(&subdivtool_reg);
-        invertiterations = 4;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops the tools bound to this class
-    case NqRCM_FREECACHE: menu_set.release_icons(); return NULL;
-    case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
-    default: break;
-    }
-    if (is_query(method)) {
-        bool handled = false;
-        const int answer = s3sds::query(method, NqWordToInt(p1), NqWordToInt(p2), (NqLIST *)p3, &handled);
-        if (handled) return NqIntToWord(answer);
-    }
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
-
-void *subdivtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) return s3sdsbar::create(scheme, cl, obj, p1, p2, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj) return class_method(cl, obj, method, p1, p2, p3);
-    NqSUBDIVTOOLDATA *d = s3subdiv::data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: s3sdsbar::unmap_widgets(scheme, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_COPY: return s3sdsbar::copy(scheme, cl, obj, p1, p2, p3);
-    case NqRM_SET: return s3sdsbar::set_attrs(scheme, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return s3sdsbar::get_attrs(cl, obj, (NqTAG *)p3);
-    case NqRM_UPDATE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        s3sds::refresh(cl, obj);
-        return obj;
-    case NqRCM_FREECACHE: menu_set.release_icons(); return NULL;
-    case NqWGM_REALIZE: return s3sdsbar::realize<NqSUBDIVTOOLDATA>(cl, obj, p1, p2, p3);
-    case NqPTGM_NEEDSUPDATE:
-        return s3sds::needs_update(NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return s3bar::drag_widget(&subdiv_bar, d, NqWordToInt(p3));
-    default:
-        if (const s3bar::Row *row = s3bar::row_of(&subdiv_bar, method))
-            return s3bar::press(&subdiv_bar, obj, d, *row, p1, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
-
-// The public class attribute; then the end entry.
-NqTAGNAME class_attr_names[] = {
-    NqTagDescr("InvertIterations", NqSUBDIVTGCA_InvertIterations, NqTID_INTEGER),
-    NqTAGNAME{},
-};
 
 } // namespace
 
@@ -967,21 +814,5 @@ int NqRegisterSubDivisionToolGadgetClass(NqAPP *app)
     };
     for (auto *registration : dependencies)
         if (!registration(app)) return 0;
-    static NqTAG tags[] = {
-        {NqRCA_Description, (void *)"SDS Control Gadget"}, {NqRCA_ClassAttrs, class_attr_names}, {NqTAG_END, NULL}};
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_SUBDIVISIONTOOLGADGET,
-                                   subdivtool_dispatch,
-                                   (int)sizeof(NqSUBDIVTOOLDATA),
-                                   "s3subdiv",
-                                   "nqsdsgad",
-                                   texts,
-                                   S3SDIV_TEXTCOUNT,
-                                   tags,
-                                   NULL};
-    if (!NqClassRegister(app, &def, &subdivtool_reg)) return 0;
-    cycle_labels.localise(subdivtool_reg.texts, S3SDIVSTR_POINT, S3SDIVSTR_ROUNDED);
-    menu_set.localise(subdivtool_reg.texts);
-    install_tools();
-    return 1;
+    return s3bar::register_bar(app, &subdiv_bar);
 }

@@ -83,7 +83,7 @@ NqOBJ **slot_of(const Bar *bar, void *rec, int i)
 
 bool is_field(const Row &r) { return r.kind == FIELD && r.field; }
 
-// A separator the bar's record keeps (separator().kept_at()), made by the base or by the bar.
+// A separator the base made that the bar's own record keeps (separator().kept_at()).
 bool kept_separator(const Bar *bar, const Row &r) { return r.kind == SEPARATOR && bar->layout && r.slot != NO_SLOT; }
 
 int selected_of_class(const Bar *bar, NqOBJ *prims)
@@ -141,6 +141,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqOBJ *&packer = packer_of(bar, rec);
     NqGetAttrs(o, NqPTGA_Packer, &packer, NqTAG_END);
     if (packer) NqSendMsgA(packer, NqRM_REF, NULL);
+    if (packer && bar->before_rows) bar->before_rows(o, rec);
     if (!packer || !create_rows(bar, o, rec, tags)) {
         delete_chain_widgets(cl, o);
         NqObjectDelete(o); // the base releases its packer
@@ -164,9 +165,8 @@ std::vector<size_t> slots_of(const Bar *bar, bool stated_only)
     for (int i = 0; i < bar->row_count; i++) {
         const Row &r = bar->rows[i];
         if (kept_separator(bar, r)) {
-            // The base's separators never take the bar's state; the bar's own ones unless they
-            // keep their own.
-            if (!stated_only || (r.bar_separator && !r.keeps_state)) out.push_back(r.slot);
+            // The base's separators never take the bar's state.
+            if (!stated_only) out.push_back(r.slot);
             continue;
         }
         if (!has_widget(r) || (stated_only && r.keeps_state)) continue;
@@ -178,6 +178,55 @@ std::vector<size_t> slots_of(const Bar *bar, bool stated_only)
 } // namespace
 
 std::vector<size_t> widget_slots(const Bar *bar) { return slots_of(bar, false); }
+
+namespace {
+
+// ---- the separators a bar keeps in its own record (Bar::separators) ----
+
+int &separator_count(const Bar *bar, void *rec) { return *(int *)((char *)rec + bar->separators->count); }
+NqOBJ **separator_slots(const Bar *bar, void *rec) { return (NqOBJ **)((char *)rec + bar->separators->at); }
+
+// The separators made, in order (none for a bar whose base keeps them).
+std::vector<NqOBJ *> kept_separators(const Bar *bar, void *rec)
+{
+    std::vector<NqOBJ *> out;
+    if (!bar->separators) return out;
+    for (int i = 0; i < separator_count(bar, rec) && i < bar->separators->most; i++)
+        if (NqOBJ *sep = separator_slots(bar, rec)[i]) out.push_back(sep);
+    return out;
+}
+
+// The widgets' places of the rows and of the separators the bar keeps: what a new parent
+// reaches and a copy forgets.
+std::vector<size_t> kept_slots(const Bar *bar)
+{
+    std::vector<size_t> out = widget_slots(bar);
+    for (int i = 0; bar->separators && i < bar->separators->most; i++)
+        out.push_back(bar->separators->at + (size_t)i * sizeof(NqOBJ *));
+    return out;
+}
+
+NqOBJ *make_separator(const Bar *bar, void *rec, NqOBJ *packer, NqOBJ *window, NqINT orientation)
+{
+    int &count = separator_count(bar, rec);
+    if (count < 0 || count >= bar->separators->most) return NULL;
+    NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, window, NqWGA_Orientation,
+                                         NqIntToWord(orientation), NqTAG_END);
+    if (!sep) return NULL;
+    separator_slots(bar, rec)[count++] = sep;
+    NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, sep, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
+    return sep;
+}
+
+void delete_separators(const Bar *bar, void *rec)
+{
+    for (NqOBJ *sep : kept_separators(bar, rec)) NqObjectDelete(sep);
+    if (!bar->separators) return;
+    for (int i = 0; i < bar->separators->most; i++) separator_slots(bar, rec)[i] = NULL;
+    separator_count(bar, rec) = 0;
+}
+
+} // namespace
 
 namespace {
 
@@ -201,7 +250,7 @@ void keep_entries(const Bar *bar)
         Kept k;
         for (int j = 0; j < e->count; j++) {
             k.labels.push_back((char *)text(bar, e->labels[j]));
-            k.tips.push_back((char *)text(bar, e->tips[j]));
+            k.tips.push_back(e->tips ? (char *)text(bar, e->tips[j]) : NULL);
             k.icons.push_back(e->icons[j]);
         }
         k.labels.push_back(NULL);
@@ -275,13 +324,17 @@ int register_bar(NqAPP *app, Bar *bar)
     if (!NqRegisterPrimToolGadgetClass(app)) return 0;
     if (bar->register_super && !bar->register_super(app)) return 0;
     if (!NqClassFind(super)) return 0;
-    const NqCLASSDEF def = {super,      bar->clid,
-                            dispatch,   bar->layout ? bar->record_size : (int)sizeof(Data),
-                            bar->name,  bar->library ? bar->library : "nqselgad",
-                            bar->texts, bar->text_count,
-                            NULL,       NULL};
-    if (NqClassRegister(app, &def, &bar->reg) != 1) return 0;
+    const NqCLASSDEF def = {super,           bar->clid,
+                            dispatch,        bar->layout ? bar->record_size : (int)sizeof(Data),
+                            bar->name,       bar->library ? bar->library : "nqselgad",
+                            bar->texts,      bar->text_count,
+                            bar->class_tags, NULL};
+    // Listed first: the saved class defaults the registration reads reach Bar::own.
     registered().push_back(bar);
+    if (NqClassRegister(app, &def, &bar->reg) != 1) {
+        registered().pop_back();
+        return 0;
+    }
     keep_entries(bar);
     enlist_bar_sheet(bar);
     if (bar->after_register) bar->after_register(app, bar);
@@ -528,18 +581,21 @@ void insert(NqOBJ *obj, NqOBJ *packer, NqOBJ *w, const Row &r)
     else if (r.anchored) {
         NqINT orientation = 1;
         NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
-        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_Anchor, NqIntToWord(orientation == 1 ? 7 : 9), NqTAG_END);
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_Anchor, NqIntToWord(orientation == 1 ? 7 : 9),
+                  pack_flags >= 0 ? NqPA_PackFlags : NqTAG_IGNORE, NqIntToWord(pack_flags), NqTAG_END);
     } else if (pack_flags >= 0)
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_PackFlags, NqIntToWord(pack_flags), NqTAG_END);
     else
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
 }
 
-// The base's separator (NULL: it could not be made, and is simply absent).
-NqOBJ *add_separator(NqOBJ *obj, NqOBJ *packer, NqOBJ *window)
+// A separator between the rows' widgets: the bar's own (Bar::separators), else the base's;
+// NULL: it could not be made, and is simply absent.
+NqOBJ *add_separator(const Bar *bar, NqOBJ *obj, void *rec, NqOBJ *packer, NqOBJ *window)
 {
     NqINT orientation = 0;
     NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
+    if (bar->separators) return make_separator(bar, rec, packer, window, orientation);
     return (NqOBJ *)NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
 }
 
@@ -564,9 +620,9 @@ NqOBJ *create_shown(const Bar *bar, NqOBJ *obj, NqOBJ *window, const Row &r)
     NqOBJ *w = (NqOBJ *)NqObjectCreate(
         NqCLID_MXSUPERGADGET, NqWGA_Parent, window, NqGA_Text, text(bar, r.label), NqGA_ToolTip, text(bar, r.tip),
         r.help ? NqWGA_HelpURL : NqTAG_IGNORE, r.help, NqMXSPA_GadgetClass, NqIntToWord(NqCLID_MXBUTTON),
-        NqMXILTGA_Labels, k->second.labels.data(), NqMXILTGA_Icons, k->second.icons.data(), NqMXILTGA_ToolTips,
-        k->second.tips.data(), NqMXILTGA_IconWidth, NqIntToWord(24), NqMXILTGA_IconHeight, NqIntToWord(24),
-        NqMXILTGA_IconDepth, NqIntToWord(8), NqTAG_END);
+        NqMXILTGA_Labels, k->second.labels.data(), NqMXILTGA_Icons, k->second.icons.data(),
+        r.entries->tips ? NqMXILTGA_ToolTips : NqTAG_IGNORE, k->second.tips.data(), NqMXILTGA_IconWidth,
+        NqIntToWord(24), NqMXILTGA_IconHeight, NqIntToWord(24), NqMXILTGA_IconDepth, NqIntToWord(8), NqTAG_END);
     if (w) NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
     return w;
 }
@@ -615,18 +671,8 @@ bool make_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags, NqOBJ *
     if (r.kind == BASE_BUTTON) return !packer || base_row(bar, obj, r);
     if (r.kind == SEPARATOR && !packer) return true;
     if (r.kind == SEPARATOR) {
-        if (r.bar_separator) {
-            // The bar's own separator; a bar without one of its separators still works.
-            NqINT orientation = 0;
-            NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
-            NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, window, NqWGA_Orientation,
-                                                 NqIntToWord(orientation), NqTAG_END);
-            if (sep) NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, sep, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
-            if (kept_separator(bar, r)) obj_at(rec, r.slot) = sep;
-        } else {
-            NqOBJ *s = add_separator(obj, packer, window);
-            if (kept_separator(bar, r)) obj_at(rec, r.slot) = s;
-        }
+        NqOBJ *s = add_separator(bar, obj, rec, packer, window);
+        if (kept_separator(bar, r)) obj_at(rec, r.slot) = s;
         return true;
     }
     NqOBJ **slot = slot_of(bar, rec, i);
@@ -674,7 +720,7 @@ bool make_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags, NqOBJ *
     }
     *slot = w;
     give_help_and_drag(obj, w, r);
-    if (packer && r.separator_after) add_separator(obj, packer, window);
+    if (packer && r.separator_after) add_separator(bar, obj, rec, packer, window);
     return true;
 }
 
@@ -689,7 +735,7 @@ bool pack_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags)
     NqOBJ *w = widget_of(bar, rec, i);
     if (!w) return true;
     place(obj, packer, w, r);
-    if (r.separator_after) add_separator(obj, packer, window);
+    if (r.separator_after) add_separator(bar, obj, rec, packer, window);
     return true;
 }
 
@@ -767,6 +813,7 @@ void delete_chain_widgets(NqCLASS *from, NqOBJ *obj)
         if (const Bar *b = bar_of(c)) {
             void *rec = NqCL_IADDR(c, obj);
             delete_rows(b, obj, rec);
+            delete_separators(b, rec);
             release_packer(b, rec);
         }
     s3util::delete_base_widgets(obj);
@@ -1007,10 +1054,16 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     void *answer = NULL;
     if (bar && bar->own && bar->own(cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (bar) {
-        const std::vector<size_t> widgets = widget_slots(bar);
+        const std::vector<size_t> widgets = kept_slots(bar);
         if (handle_attrs(cl, obj, method, p1, p2, p3, layout_of(bar), widgets, stated_slots(bar), &answer,
                          table_of(bar))) {
-            if (method == NqRM_SET && (NqOBJ *)cl != obj) take_units(bar, NqCL_IADDR(cl, obj), (NqTAG *)p3);
+            if (method == NqRM_SET && (NqOBJ *)cl != obj) {
+                take_units(bar, NqCL_IADDR(cl, obj), (NqTAG *)p3);
+                if (NqTAG *t = NqTagFind(NqWGA_Orientation, (NqTAG *)p3))
+                    for (NqOBJ *sep : kept_separators(bar, NqCL_IADDR(cl, obj)))
+                        s3util::set_one(sep, NqWGA_Orientation, t->value);
+            }
+            if (method == NqRM_COPY && answer && bar->separators) separator_count(bar, NqCL_IADDR(cl, answer)) = 0;
             if (method == NqRM_COPY && answer && bar->copied) bar->copied(NqCL_IADDR(cl, (NqOBJ *)answer));
             return answer;
         }
@@ -1042,8 +1095,13 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         if (bar->watched_only) return NqIntToWord(watched(bar, NqWordToInt(p3)));
         return watched(bar, NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPTGM_DRAG:
-        if (row_of(bar, NqWordToInt(p3)) || bar->own_drags_only) return drag_row(bar, NqWordToInt(p3));
+        if (row_of(bar, NqWordToInt(p3)) || bar->own_drags_only) return drag_widget(bar, rec, NqWordToInt(p3));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqWGM_REALIZE:
+        if (!bar->separators) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        for (NqOBJ *sep : kept_separators(bar, rec)) NqSendMsgA3(sep, NqWGM_REALIZE, NULL, NULL, NULL);
+        return NqIntToWord(1);
     default:
         // A button the base made is the base's; its row gives only its help and drag.
         if (const Row *row = row_of(bar, method))

@@ -443,14 +443,10 @@ constexpr s3bar::Row on_prims(int method, int label, int tip, const s3util::Icon
 {
     return button(method, label, tip).showing(icon).help_at(HELP_URL).on_prims(operation).message_param().kept_at(slot);
 }
-constexpr s3bar::Row separator_at(int i)
-{
-    return s3bar::separator().made_by_bar().own_state().kept_at(AT(gad_separators) + (size_t)i * sizeof(NqOBJ *));
-}
 constexpr s3bar::Row queried(s3bar::Row r, NqINT id) { return r.asking(NqSKTGM_QUERYENABLED, id).self_checked(); }
 
 const s3bar::Row rows[] = {
-    separator_at(0),
+    s3bar::separator(),
     s3bar::base_button(NqPTGM_DELETESELECTED, NqPTGM_MAKEDELETESELECTED, T_DELETEPOINTS, T_DELETEPOINTS_TIP)
         .help_at(HELP_URL)
         .on_prims("NqPrimDeletePoints")
@@ -478,18 +474,18 @@ const s3bar::Row rows[] = {
     joint(NqSKTGM_ANIMJOINTASANGLE, T_ANIMANGLE, T_ANIMANGLE_TIP, &skanimangle_icon, "NqSkelAnimJointAsAngle",
           AT(gad_animangle))
         .dragged_as(T_MACRO_ANGLE),
-    separator_at(1),
+    s3bar::separator(),
     on_layer(NqSKTGM_IK, T_IK, T_IK_TIP, &invkin_icon, "NqSkelInverseKinematics", AT(gad_ik)).dragged_as(T_MACRO_IK),
     on_layer(NqSKTGM_FK, T_FK, T_FK_TIP, &fkin_icon, "NqSkelForwardKinematics", AT(gad_fk)).dragged_as(T_MACRO_FK),
     on_layer(NqSKTGM_LENGTH, T_LENGTH, T_LENGTH_TIP, &sklength_icon, "NqSkelLength", AT(gad_length)).drag_sourced(),
     on_layer(NqSKTGM_ADDPOINT, T_ADDJOINT, T_ADDJOINT_TIP, &addjoint_icon, "NqSkelAddPoint", AT(gad_addpoint))
         .dragged_as(T_MACRO_ADDJOINT),
-    separator_at(2),
+    s3bar::separator(),
     joint(NqSKTGM_USEMAPVOL, T_MAPVOLUME, T_MAPVOLUME_TIP, &skmapvol_icon, "NqSkelUseMapVolume", AT(gad_mapvol))
         .dragged_as(T_MACRO_SHOWMAPVOL),
     on_layer(NqSKTGM_ADJRAD, T_ADJUSTRAD, T_ADJUSTRAD_TIP, &skadjrad_icon, "NqSkelAdjustRadius", AT(gad_adjrad))
         .drag_sourced(),
-    separator_at(3),
+    s3bar::separator(),
     queried(on_prims(NqSKTGM_DUPMIR, T_DUPMIR, T_DUPMIR_TIP, &skdupmir_icon, "NqSkelDupMir", AT(gad_dupmir)),
             NqSKTGA_QueryDupMirId)
         .with_menu(mirror_menu)
@@ -501,7 +497,7 @@ const s3bar::Row rows[] = {
                      "NqSkelRestoreNative", AT(gad_restorenative)),
             NqSKTGA_QueryRestoreNativeId)
         .dragged_as(T_MACRO_RESTORENATIVE),
-    separator_at(4),
+    s3bar::separator(),
     on_prims(NqSKTGM_LINKNEAREST, T_BINDNEAREST, T_BINDNEAREST_TIP, &sklinknearest_icon, "NqSkelLinkNearest",
              AT(gad_linknearest))
         .dragged_as(T_BINDNEAREST)
@@ -527,29 +523,15 @@ const s3bar::Row rows[] = {
 };
 #undef AT
 
-// The separators made are counted; a copy holds none of them.
-void made(void *rec)
-{
-    NqSKELETONTOOLDATA *d = (NqSKELETONTOOLDATA *)rec;
-    d->sepcount = 0;
-    for (int i = 0; i < NqSKTG_SEPARATORS; i++)
-        if (d->gad_separators[i]) d->sepcount = i + 1;
-}
-void copied(void *copy) { ((NqSKELETONTOOLDATA *)copy)->sepcount = 0; }
+// The bar keeps its separators itself, counted in its record.
+const s3bar::Separators separators = {offsetof(NqSKELETONTOOLDATA, gad_separators),
+                                      offsetof(NqSKELETONTOOLDATA, sepcount), NqSKTG_SEPARATORS};
 
-// The class's queries, and the separators realized with the bar.
-bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer)
+// The class's queries.
+bool own(NqCLASS *, NqOBJ *, int method, void *p1, void *p2, void *p3, void **answer)
 {
-    if (is_query(method)) {
-        *answer = class_query(method, p1, p2, p3);
-        return true;
-    }
-    if (method != NqWGM_REALIZE || (NqOBJ *)cl == obj) return false;
-    NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    NqSKELETONTOOLDATA *d = (NqSKELETONTOOLDATA *)NqCL_IADDR(cl, obj);
-    for (int i = 0; i < d->sepcount && i < NqSKTG_SEPARATORS; i++)
-        if (d->gad_separators[i]) NqSendMsgA3(d->gad_separators[i], NqWGM_REALIZE, NULL, NULL, NULL);
-    *answer = NqIntToWord(1);
+    if (!is_query(method)) return false;
+    *answer = class_query(method, p1, p2, p3);
     return true;
 }
 
@@ -642,8 +624,7 @@ s3bar::Bar skel_bar = [] {
     b.macro_prefix = T_MACRO_SKELETON;
     b.own = own;
     b.refresh = refresh;
-    b.made = made;
-    b.copied = copied;
+    b.separators = &separators;
     b.creation_tags = creation_tags;
     b.superclass = NqCLID_CONSTRUCTORTOOLGADGET;
     b.register_super = NqRegisterConstructorToolGadgetClass;

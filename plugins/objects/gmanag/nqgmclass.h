@@ -36,24 +36,8 @@ inline NqVECTOR unit(const NqVECTOR &a)
 
 using nqbox::create_numbered;
 
-// The class icon (16 x 16, depth 8), made on the first request and held until released.
-struct ClassIcon {
-    NqOBJ *icon = NULL;
-    NqOBJ *get(const void *const *data)
-    {
-        if (!icon && NqClassFind(NqCLID_ICON)) {
-            icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(16),
-                                           NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
-            if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
-        }
-        return icon;
-    }
-    void release()
-    {
-        if (icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(icon, NqRM_UNREF, NULL);
-        icon = NULL;
-    }
-};
+// The class icon, 16 x 16.
+using ClassIcon = NqHeldIcon<16>;
 
 // The child of ordinal i of a level, or NULL.
 inline NqOBJ *child_at(NqOBJ *level, int i)

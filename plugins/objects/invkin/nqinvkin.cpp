@@ -12,6 +12,7 @@
 
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
+#include "nqinvkinpicture.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqskeleton.h"
 #include "nqobj/nqttag.h"
@@ -48,42 +49,7 @@ struct nqidata_invkin {
     NqINT current;
 };
 
-const char *const icon_xpm[] = {
-    "24 16 17 1",
-    "  c None",
-    ". c #000000",
-    "a c #202020",
-    "b c #404040",
-    "c c #606060",
-    "d c #808080",
-    "e c #a0a0a0",
-    "f c #c0c0c0",
-    "g c #e0e0e0",
-    "h c #ffffff",
-    "i c #c00000",
-    "j c #e04040",
-    "k c #00c000",
-    "l c #0000c0",
-    "m c #c0c000",
-    "n c #00c0c0",
-    "o c #c000c0",
-    "                        ",
-    "        ........        ",
-    "      ..mmmmmmmm..      ",
-    "     .mm        mm.     ",
-    "    .m     ii     m.    ",
-    "   .m     iiii     m.   ",
-    "   .m      ii      m.   ",
-    "   .m      ..      m.   ",
-    "   .m      ..      m.   ",
-    "   .m     .ll.     m.   ",
-    "    .m   .l  l.   m.    ",
-    "     .mm.l    l.mm.     ",
-    "      ..mmmmmmmm..      ",
-    "        ........        ",
-    "                        ",
-    "                        ",
-};
+const char *const icon_xpm[] = {NQINVKIN_PICTURE("24", "")};
 const void *const icon_data[] = {"nqinvkin2/clinvkin", icon_xpm};
 
 nqidata_invkin *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata_invkin *)NqCL_IADDR(cl, obj); }

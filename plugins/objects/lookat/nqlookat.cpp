@@ -11,6 +11,7 @@
 
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
+#include "nqlookatpicture.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqttag.h"
 #include "oops/nqattrtable.h"
@@ -43,30 +44,7 @@ struct nqidata_lookat {
     NqMATRIX I;
 };
 
-const char *const icon_xpm[] = {
-    "24 16 5 1",
-    "  c None",
-    ". c #000000",
-    "a c #c00000",
-    "b c #00a000",
-    "c c #ffff00",
-    "                        ",
-    "          aaaa          ",
-    "         aaaaaa         ",
-    "         aa..aa         ",
-    "         aaaaaa         ",
-    "          aaaa          ",
-    "           bb           ",
-    "           bb           ",
-    "           bb           ",
-    "           bb           ",
-    "    c      bb      c    ",
-    "     c     bb     c     ",
-    "      c    bb    c      ",
-    "       c   bb   c       ",
-    "        c......c        ",
-    "                        ",
-};
+const char *const icon_xpm[] = {NQLOOKAT_PICTURE("24", "")};
 const void *const icon_data[] = {"nqlookat2/cllookat", icon_xpm};
 
 nqidata_lookat *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata_lookat *)NqCL_IADDR(cl, obj); }

@@ -4,35 +4,13 @@
 // while its interactor runs on its layer; a macro dragged then is named "Lookat_0".
 #include "nqia/nqiaregistry.h"
 #include "nqia/nqtool.h"
+#include "nqlookatpicture.h"
 #include "plugins/objects/lookat/nqlookat.h"
 #include "selgad/s3ctool.h"
 
 namespace {
 
-const char *const lookat_xpm[] = {
-    "32 16 5 1",
-    "  c None",
-    ". c #000000",
-    "a c #c00000",
-    "b c #00a000",
-    "c c #ffff00",
-    "                                ",
-    "              aaaa              ",
-    "             aaaaaa             ",
-    "             aa..aa             ",
-    "             aaaaaa             ",
-    "              aaaa              ",
-    "               bb               ",
-    "               bb               ",
-    "               bb               ",
-    "               bb               ",
-    "        c      bb      c        ",
-    "         c     bb     c         ",
-    "          c    bb    c          ",
-    "           c   bb   c           ",
-    "            c......c            ",
-    "                                ",
-};
+const char *const lookat_xpm[] = {NQLOOKAT_PICTURE("32", "    ")};
 
 s3ctool::Tool lookat_tool = {NqCLID_LOOKATTOOL,
                              "nqtolookat",

@@ -17,31 +17,8 @@
 
 namespace nqmsr {
 
-// An icon (Width x 16, depth 8) made on the first request and held by one reference until
-// released.
-template <int Width>
-struct Icon {
-    NqOBJ *icon = NULL;
-
-    NqOBJ *get(const void *const *data)
-    {
-        if (!icon) {
-            icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(Width),
-                                           NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
-            if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
-        }
-        return icon;
-    }
-
-    void release()
-    {
-        if (icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(icon, NqRM_UNREF, NULL);
-        icon = NULL;
-    }
-};
-
 // The icon of a measure class.
-typedef Icon<16> ClassIcon;
+using ClassIcon = NqHeldIcon<16>;
 
 // The wire class attributes a measure class holds (0 until a wire class binds itself), and the
 // class attribute rows that keep them, not public.

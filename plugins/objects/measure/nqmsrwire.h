@@ -26,6 +26,19 @@ namespace msrwire {
 const int UNIT_TEXT_SIZE = 256;
 
 // One wire class: what it is, and the class-wide colour it keeps.
+// The settings the position and volume marks' wires start with: one isoparametric curve of
+// density 1 each way, drawn neither way (the class draws the mark itself); NqTAG_END at the end.
+inline std::vector<NqTAG> mark_settings()
+{
+    return {{NqWIREA_IsopCurveU, NqIntToWord(1)},
+            {NqWIREA_IsopCurveV, NqIntToWord(1)},
+            {NqWIREA_DensityU, NqIntToWord(1)},
+            {NqWIREA_DensityV, NqIntToWord(1)},
+            {NqWIREA_DontDrawV, NqIntToWord(1)},
+            {NqWIREA_DontDrawU, NqIntToWord(1)},
+            {NqTAG_END, NULL}};
+}
+
 struct WireClass {
     NqCLID clid;
     NqCLID object_clid;

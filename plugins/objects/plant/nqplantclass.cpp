@@ -21,22 +21,6 @@
 
 namespace nqplant {
 
-NqOBJ *ClassIcon::get(const void *const *data)
-{
-    if (!icon) {
-        icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(size),
-                                       NqICONA_Height, NqIntToWord(size), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
-        if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
-    }
-    return icon;
-}
-
-void ClassIcon::release()
-{
-    if (icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(icon, NqRM_UNREF, NULL);
-    icon = NULL;
-}
-
 NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *prefix, int number,
                        const NqATTRCLASS &ac)
 {

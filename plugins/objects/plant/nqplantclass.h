@@ -10,20 +10,15 @@
 #include <vector>
 
 #include "nqobj/nqcurve.h"
+#include "nqsystem/nqicon.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
 namespace nqplant {
 
-// An icon (size x size, depth 8) made on the first request and held by one reference until
-// released.
-struct ClassIcon {
-    NqOBJ *icon = NULL;
-    int size = 16;
-    NqOBJ *get(const void *const *data);
-    void release();
-};
+// The class icon, 16 x 16.
+using ClassIcon = NqHeldIcon<16, 16>;
 
 // The accessor of a class's icon row: the icon I made from the picture D.
 template <ClassIcon &I, const void *const *D>

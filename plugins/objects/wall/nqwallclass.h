@@ -39,26 +39,8 @@ inline char *suffixed_name(char *buffer, const char *stem, const char *suffix, i
     return buffer;
 }
 
-// A class icon made on the first request and held by one reference until released.
-struct ClassIcon {
-    NqOBJ *icon = NULL;
-
-    NqOBJ *get(const void *const *data)
-    {
-        if (!icon) {
-            icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(16),
-                                           NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
-            if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
-        }
-        return icon;
-    }
-
-    void release()
-    {
-        if (icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(icon, NqRM_UNREF, NULL);
-        icon = NULL;
-    }
-};
+// A class icon (16 x 16) made on the first request and held by one reference until released.
+using ClassIcon = NqHeldIcon<16>;
 
 // A caller's tag list copied flat, each entry as `edit` leaves it (an entry it answers false for
 // is left out), for a class that takes some values of a list by hand before its table takes the

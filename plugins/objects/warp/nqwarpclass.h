@@ -24,25 +24,8 @@ inline NqVECTOR mul(const NqVECTOR &a, NqFLOAT k) { return {a.r * k, a.s * k, a.
 inline NqFLOAT len(const NqVECTOR &a) { return sqrt(a.r * a.r + a.s * a.s + a.t * a.t); }
 inline NqFLOAT &at(NqVECTOR &v, int i) { return i == 0 ? v.r : i == 1 ? v.s : v.t; }
 
-// The class icon (24 x 16, depth 8), made on the first request and held until released; a
-// failed creation is tried again at the next request.
-struct ClassIcon {
-    NqOBJ *icon = NULL;
-    NqOBJ *get(const void *const *data)
-    {
-        if (!icon && NqClassFind(NqCLID_ICON)) {
-            icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(24),
-                                           NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
-            if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
-        }
-        return icon;
-    }
-    void release()
-    {
-        if (icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(icon, NqRM_UNREF, NULL);
-        icon = NULL;
-    }
-};
+// The class icon, 24 x 16.
+using ClassIcon = NqHeldIcon<24>;
 
 // The animation brackets around a change of an animatable attribute.
 inline void prep_anim(NqOBJ *obj, NqINT tag)
