@@ -194,6 +194,7 @@ if(NQ_CORES LESS 4)
 endif()
 set(NQ_TEST_SHARDS ${NQ_CORES} CACHE STRING "Most shards a test program is split into")
 set(NQ_TEST_SHARD_TIMEOUT 900 CACHE STRING "Seconds a test shard may run")
+include(NqTestSeconds)
 
 # nq_test_alone(<files...>): test sources compiled on their own, outside the unity batches.
 function(nq_test_alone)
@@ -258,25 +259,62 @@ function(nq_add_test target)
     # nqtestdirs (tests/CMakeLists.txt): where the tests find the build and the tree's data.
     target_link_libraries(${target} PRIVATE ${A_LIBS} nqtestdirs GTest::gtest GTest::gtest_main Threads::Threads)
     nq_keep_host(${target} LIBS ${A_LIBS})
-    # About one shard for every four test files, at most NQ_TEST_SHARDS.
+    # The program's longest cases (cmake/NqTestSeconds.cmake) run as entries of their own.
+    set(_alone_filter)
+    set(_alone_seconds 0)
+    foreach(_entry ${NQ_TEST_ALONE_${target}})
+        string(REGEX MATCH "^([^=]+)=([0-9]+)$" _ok "${_entry}")
+        if(NOT _ok)
+            message(FATAL_ERROR "NQ_TEST_ALONE_${target}: \"${_entry}\" is no Suite.Case=seconds")
+        endif()
+        set(_case ${CMAKE_MATCH_1})
+        math(EXPR _alone_seconds "${_alone_seconds} + ${CMAKE_MATCH_2}")
+        add_test(NAME ${target}.${_case} COMMAND ${target} --gtest_filter=${_case}
+                 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        set_tests_properties(${target}.${_case} PROPERTIES TIMEOUT ${NQ_TEST_SHARD_TIMEOUT} COST ${CMAKE_MATCH_2}
+            ENVIRONMENT "ASAN_OPTIONS=intercept_tls_get_addr=0")
+        list(APPEND _alone_filter ${_case})
+    endforeach()
+    # About one shard for every four test files, and one for about every 30 of the program's
+    # measured seconds (its cases run alone left out), at most NQ_TEST_SHARDS.
     list(LENGTH A_SOURCES _files)
     math(EXPR _shards "(${_files} + 3) / 4")
+    set(_seconds "${NQ_TEST_SECONDS_${target}}")
+    if(_seconds)
+        math(EXPR _rest "${_seconds} - ${_alone_seconds}")
+        if(_rest LESS 1)
+            set(_rest 1)
+        endif()
+        math(EXPR _by_time "(${_rest} + 29) / 30")
+        if(_by_time GREATER _shards)
+            set(_shards ${_by_time})
+        endif()
+    endif()
     if(_shards GREATER NQ_TEST_SHARDS)
         set(_shards ${NQ_TEST_SHARDS})
     endif()
     if(_shards LESS 1)
         set(_shards 1)
     endif()
+    set(_args --gtest_shuffle)
+    if(_alone_filter)
+        string(JOIN ":" _alone_filter ${_alone_filter})
+        list(APPEND _args --gtest_filter=-${_alone_filter})
+    endif()
     math(EXPR _last "${_shards} - 1")
     foreach(_i RANGE ${_last})
         math(EXPR _n "${_i} + 1")
         set(_name ${target}.shard${_n}of${_shards})
-        add_test(NAME ${_name} COMMAND ${target} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        add_test(NAME ${_name} COMMAND ${target} ${_args} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         # The leak checker's walk of dynamic thread-local blocks reads the stale record of a
         # plug-in unloaded after a thread used it and crashes at exit: it does not follow them.
-        # The cost (the program's test files per shard) has ctest start the longest shards first
-        # in a fresh build folder, before it has timed any.
-        math(EXPR _cost "(${_files} + ${_shards} - 1) / ${_shards}")
+        # The cost (the seconds of a shard, else the program's test files per shard) has ctest
+        # start the longest entries first in a fresh build folder, before it has timed any.
+        if(_seconds)
+            math(EXPR _cost "(${_rest} + ${_shards} - 1) / ${_shards}")
+        else()
+            math(EXPR _cost "(${_files} + ${_shards} - 1) / ${_shards}")
+        endif()
         set_tests_properties(${_name} PROPERTIES TIMEOUT ${NQ_TEST_SHARD_TIMEOUT} COST ${_cost}
             ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i};ASAN_OPTIONS=intercept_tls_get_addr=0")
     endforeach()
