@@ -1,12 +1,20 @@
 // The physics Link object, as the loaded plug-in registers it: its library link and keys, a copy
-// with a link of its own, the record in a host file that brings the link back by class, and the
-// scene time reaching the library link when the animator's time is set.
+// with a link of its own, the record in a host file that brings the link back by class, the
+// scene time reaching the library link when the animator's time is set; joining, swapping and
+// retyping on real markers, and what a deleted marker leaves behind.
+#include <math.h>
+
 #include <utility>
+#include <vector>
 
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
+#include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRlink.h"
+#include "plugins/objects/movira/CHRmarker.h"
+#include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRutils.h"
+#include "plugins/objects/movira/CHbuildersNqD.h"
 #include "movira_fixture.h"
 
 namespace {
@@ -45,6 +53,45 @@ class MoviraLink : public MoviraTest {
     {
         const std::string path = home.path() + "/" + name;
         return (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, mode, NqTAG_END);
+    }
+    NqOBJ *make(NqCLID clid, NqOBJ *parent = nullptr) { return add((NqOBJ *)NqObjectCreate(clid, NqTAG_END), parent); }
+    template <class T>
+    T *item(NqOBJ *obj, NqINT tag)
+    {
+        T *p = nullptr;
+        NqGetAttrs(obj, tag, &p, NqTAG_END);
+        return p;
+    }
+    NqINT integer(NqOBJ *obj, NqINT tag)
+    {
+        NqINT v = -99;
+        NqGetAttrs(obj, tag, &v, NqTAG_END);
+        return v;
+    }
+    ChLinkMarkers *markers_link(NqOBJ *l) { return dynamic_cast<ChLinkMarkers *>(link_of(l)); }
+    ChMarker *marker(NqOBJ *m) { return item<ChMarker>(m, ChMARKERA_Marker); }
+    void *join(NqOBJ *l, NqOBJ *m1, NqOBJ *m2, int type)
+    {
+        return NqSendMsgA3(l, ChLINKM_JOIN, m1, m2, (void *)(intptr_t)type);
+    }
+    // scene { System { Body b1 { marker m1 }, Body b2 (fixed) { marker m2 }, Link l } }, the
+    // markers without identifiers.
+    struct Joint {
+        NqOBJ *system, *b1, *b2, *m1, *m2, *link;
+    };
+    Joint joint()
+    {
+        Joint j;
+        j.system = make(ChCLID_SYSTEM);
+        j.b1 = make(ChCLID_BODY, j.system);
+        j.b2 = make(ChCLID_BODY, j.system);
+        j.m1 = make(ChCLID_MARKER, j.b1);
+        j.m2 = make(ChCLID_MARKER, j.b2);
+        j.link = make(ChCLID_LINK, j.system);
+        NqSetAttrs(j.b2, ChBODYA_Fixed, 1, NqTAG_END);
+        double p1[3] = {1, 0, 0};
+        NqSetAttrs(j.m1, ChMARKERA_AbsPos, p1, NqTAG_END);
+        return j;
     }
 };
 
@@ -125,6 +172,85 @@ TEST_F(MoviraLink, TheLibraryLinkHearsEachChangeOfTheSceneTime)
     EXPECT_EQ(b->GetExternalObject(), nullptr) << "cut off from its deleted host object";
     a->RemoveRef();
     b->RemoveRef();
+}
+
+// A marker the rebuild does not find any more (its Marker deleted): the link leaves the model
+// and refers to no marker, so that a later change of its type reads nothing that is gone.
+TEST_F(MoviraLink, ALinkWhoseMarkerWentRefersToNoneAndChangesItsTypeSafely)
+{
+    Joint j = joint();
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, 8));
+    ChLinkMarkers *link = markers_link(j.link);
+    ASSERT_EQ(link->GetMarker2(), marker(j.m2));
+    const NqINT id1 = integer(j.link, ChLINKA_MarkID1), id2 = integer(j.link, ChLINKA_MarkID2);
+    NqSendMsgA3(j.b2, NqLEVM_REMOVE, NqIntToWord(1), NULL, j.m2); // deleted
+    GLOBAL_VarsNqD->HI_Rebuild();
+    link = markers_link(j.link);
+    EXPECT_EQ(link->GetSystem(), nullptr) << "out of the model";
+    EXPECT_EQ(link->GetMarker1(), nullptr);
+    EXPECT_EQ(link->GetMarker2(), nullptr);
+    EXPECT_EQ(integer(j.link, ChLINKA_Valid), 0);
+    EXPECT_EQ(integer(j.link, ChLINKA_MarkID1), id1) << "the identifiers stay";
+    EXPECT_EQ(integer(j.link, ChLINKA_MarkID2), id2);
+    NqSetAttrs(j.link, ChLINKA_LinkType, 5, NqTAG_END);
+    EXPECT_EQ(integer(j.link, ChLINKA_LinkType), 5);
+    EXPECT_EQ(markers_link(j.link)->GetMarker2(), nullptr);
+    EXPECT_EQ(integer(j.link, ChLINKA_MarkID1), id1);
+}
+
+// The link tools' set-up hands the new markers to the link: deleting one of those Markers
+// clears the link's reference to it, also for a Link the model does not reach (outside the
+// scene).
+TEST_F(MoviraLink, ABuiltLinkForgetsADeletedMarker)
+{
+    NqOBJ *b1 = make(ChCLID_BODY), *b2 = make(ChCLID_BODY);
+    NqOBJ *l = (NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END);
+    ChStepInfo s[4];
+    for (int i = 0; i < 4; i++) {
+        s[i] = ChStepInfo{};
+        s[i].done = 1;
+        s[i].pos[0] = i;
+        s[i].axis_x[0] = s[i].axis_y[1] = s[i].axis_z[2] = 1;
+    }
+    s[0].object = b1, s[1].object = b2;
+    ChLinkMarkers *link = markers_link(l);
+    ASSERT_TRUE(LinkNqD_FromTypeToInfo(8)->Gui_SetupFromStepInfos(link, s));
+    NqOBJ *m1 = (NqOBJ *)NqSendMsgA3(b1, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NULL);
+    ASSERT_TRUE(m1 && NqObjectIsOfKind(m1, ChCLID_MARKER));
+    ASSERT_EQ(link->GetMarker1(), marker(m1));
+    NqSendMsgA3(b1, NqLEVM_REMOVE, NqIntToWord(1), NULL, m1);
+    GLOBAL_VarsNqD->HI_Rebuild();
+    EXPECT_EQ(markers_link(l)->GetMarker1(), nullptr);
+    NqSetAttrs(l, ChLINKA_LinkType, 25, NqTAG_END);
+    ChLinkMarkers *spring = markers_link(l);
+    ASSERT_NE(dynamic_cast<ChLinkSpring *>(spring), nullptr);
+    EXPECT_EQ(spring->GetMarker1(), nullptr);
+    EXPECT_NE(spring->GetMarker2(), nullptr) << "marker 2 is still there";
+    NqObjectDelete(l);
+}
+
+// Picked axes are directions: a step whose axes are twice as long turns the new marker by the
+// angle they show (30 degrees about Z), not by more.
+TEST_F(MoviraLink, TheBuildersTakeThePickedAxesAsDirections)
+{
+    NqOBJ *b1 = make(ChCLID_BODY), *b2 = make(ChCLID_BODY), *l = make(ChCLID_LINK);
+    ChStepInfo s[4];
+    const double c = cos(M_PI / 6), sn = sin(M_PI / 6);
+    for (int i = 0; i < 4; i++) {
+        s[i] = ChStepInfo{};
+        s[i].done = 1;
+        const double x[3] = {2 * c, 2 * sn, 0}, y[3] = {-2 * sn, 2 * c, 0}, z[3] = {0, 0, 2};
+        for (int k = 0; k < 3; k++) s[i].axis_x[k] = x[k], s[i].axis_y[k] = y[k], s[i].axis_z[k] = z[k];
+    }
+    s[0].object = b1, s[1].object = b2;
+    ChLinkMarkers *link = markers_link(l);
+    ASSERT_TRUE(LinkNqD_FromTypeToInfo(8)->Gui_SetupFromStepInfos(link, s));
+    for (ChMarker *m : {link->GetMarker1(), link->GetMarker2()}) {
+        ASSERT_NE(m, nullptr);
+        const ChQuaternion<double> q = m->GetAbsCoord().rot;
+        EXPECT_NEAR(2 * atan2(q.e3, q.e0), M_PI / 6, 1e-9);
+        EXPECT_NEAR(q.Length(), 1, 1e-12);
+    }
 }
 
 } // namespace
