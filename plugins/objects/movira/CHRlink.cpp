@@ -618,7 +618,7 @@ const NqTAGNAME link_attrs[] = {
     NqAccess("Marker1", ChLINKA_Marker1, NqTID_OBJECT, marker_get<1>, marker_set<1>).hidden(),
     NqAccess("Marker2", ChLINKA_Marker2, NqTID_OBJECT, marker_get<2>, marker_set<2>).hidden(),
     NqAccess("LinkValid", ChLINKA_Valid, NqTID_BOOLEAN, valid_get, valid_set).hidden(),
-    NqAccess("LinkMask", ChLINKA_Mask, NqTID_WORD, mask_get, nullptr).hidden(),
+    NqAccess("LinkMask", ChLINKA_Mask, NqTID_OBJECT, mask_get, nullptr).hidden(),
     NqAccess("LinkType", ChLINKA_LinkType, NqTID_INTEGER, type_get, type_set).hidden(),
     NqAccess("LinkDof", ChLINKA_Dof, NqTID_INTEGER, dof_get, nullptr).hidden(),
     NqAccess("LinkDoc", ChLINKA_Doc, NqTID_INTEGER, doc_get, nullptr).hidden(),
@@ -652,52 +652,52 @@ const NqTAGNAME link_attrs[] = {
     NqAccess("MarkID1", ChLINKA_MarkID1, NqTID_INTEGER, mark_id_get<1>, mark_id_set<1>).hidden(),
     NqAccess("MarkID2", ChLINKA_MarkID2, NqTID_INTEGER, mark_id_get<2>, mark_id_set<2>).hidden(),
     NqAccess("LinkDisabled", ChLINKA_Disabled, NqTID_BOOLEAN, disabled_get, disabled_set).animated(),
-    NqAccess("Constraint0", ChLINKA_Constraint0, NqTID_WORD, constraint_get<0>, nullptr).hidden(),
-    NqAccess("Constraint1", ChLINKA_Constraint0 + 1, NqTID_WORD, constraint_get<1>, nullptr).hidden(),
-    NqAccess("Constraint2", ChLINKA_Constraint0 + 2, NqTID_WORD, constraint_get<2>, nullptr).hidden(),
-    NqAccess("Constraint3", ChLINKA_Constraint0 + 3, NqTID_WORD, constraint_get<3>, nullptr).hidden(),
-    NqAccess("Constraint4", ChLINKA_Constraint0 + 4, NqTID_WORD, constraint_get<4>, nullptr).hidden(),
-    NqAccess("Constraint5", ChLINKA_Constraint0 + 5, NqTID_WORD, constraint_get<5>, nullptr).hidden(),
-    NqAccess("Constraint6", ChLINKA_Constraint0 + 6, NqTID_WORD, constraint_get<6>, nullptr).hidden(),
+    NqAccess("Constraint0", ChLINKA_Constraint0, NqTID_OBJECT, constraint_get<0>, nullptr).hidden(),
+    NqAccess("Constraint1", ChLINKA_Constraint0 + 1, NqTID_OBJECT, constraint_get<1>, nullptr).hidden(),
+    NqAccess("Constraint2", ChLINKA_Constraint0 + 2, NqTID_OBJECT, constraint_get<2>, nullptr).hidden(),
+    NqAccess("Constraint3", ChLINKA_Constraint0 + 3, NqTID_OBJECT, constraint_get<3>, nullptr).hidden(),
+    NqAccess("Constraint4", ChLINKA_Constraint0 + 4, NqTID_OBJECT, constraint_get<4>, nullptr).hidden(),
+    NqAccess("Constraint5", ChLINKA_Constraint0 + 5, NqTID_OBJECT, constraint_get<5>, nullptr).hidden(),
+    NqAccess("Constraint6", ChLINKA_Constraint0 + 6, NqTID_OBJECT, constraint_get<6>, nullptr).hidden(),
     // masked links: the link forces
-    NqAccess("ForceD", ChLINKA_ForceD, NqTID_WORD, force_get<LK::FORCE_D>, force_set<LK::FORCE_D>).hidden(),
-    NqAccess("ForceR", ChLINKA_ForceR, NqTID_WORD, force_get<LK::FORCE_R>, force_set<LK::FORCE_R>).hidden(),
-    NqAccess("ForceX", ChLINKA_ForceX, NqTID_WORD, force_get<LK::FORCE_X>, force_set<LK::FORCE_X>).hidden(),
-    NqAccess("ForceY", ChLINKA_ForceX + 1, NqTID_WORD, force_get<LK::FORCE_Y>, force_set<LK::FORCE_Y>).hidden(),
-    NqAccess("ForceZ", ChLINKA_ForceX + 2, NqTID_WORD, force_get<LK::FORCE_Z>, force_set<LK::FORCE_Z>).hidden(),
-    NqAccess("ForceRx", ChLINKA_ForceRx, NqTID_WORD, force_get<LK::FORCE_RX>, force_set<LK::FORCE_RX>).hidden(),
-    NqAccess("ForceRy", ChLINKA_ForceRx + 1, NqTID_WORD, force_get<LK::FORCE_RY>, force_set<LK::FORCE_RY>).hidden(),
-    NqAccess("ForceRz", ChLINKA_ForceRx + 2, NqTID_WORD, force_get<LK::FORCE_RZ>, force_set<LK::FORCE_RZ>).hidden(),
+    NqAccess("ForceD", ChLINKA_ForceD, NqTID_OBJECT, force_get<LK::FORCE_D>, force_set<LK::FORCE_D>).hidden(),
+    NqAccess("ForceR", ChLINKA_ForceR, NqTID_OBJECT, force_get<LK::FORCE_R>, force_set<LK::FORCE_R>).hidden(),
+    NqAccess("ForceX", ChLINKA_ForceX, NqTID_OBJECT, force_get<LK::FORCE_X>, force_set<LK::FORCE_X>).hidden(),
+    NqAccess("ForceY", ChLINKA_ForceX + 1, NqTID_OBJECT, force_get<LK::FORCE_Y>, force_set<LK::FORCE_Y>).hidden(),
+    NqAccess("ForceZ", ChLINKA_ForceX + 2, NqTID_OBJECT, force_get<LK::FORCE_Z>, force_set<LK::FORCE_Z>).hidden(),
+    NqAccess("ForceRx", ChLINKA_ForceRx, NqTID_OBJECT, force_get<LK::FORCE_RX>, force_set<LK::FORCE_RX>).hidden(),
+    NqAccess("ForceRy", ChLINKA_ForceRx + 1, NqTID_OBJECT, force_get<LK::FORCE_RY>, force_set<LK::FORCE_RY>).hidden(),
+    NqAccess("ForceRz", ChLINKA_ForceRx + 2, NqTID_OBJECT, force_get<LK::FORCE_RZ>, force_set<LK::FORCE_RZ>).hidden(),
     // lock links: motion laws, axis, angle set, limits
-    NqAccess("MotionX", ChLINKA_MotionX, NqTID_WORD, CH_FUNCT(ChLinkLock, GetMotion_X, SetMotion_X)).hidden(),
-    NqAccess("MotionY", ChLINKA_MotionX + 1, NqTID_WORD, CH_FUNCT(ChLinkLock, GetMotion_Y, SetMotion_Y)).hidden(),
-    NqAccess("MotionZ", ChLINKA_MotionX + 2, NqTID_WORD, CH_FUNCT(ChLinkLock, GetMotion_Z, SetMotion_Z)).hidden(),
-    NqAccess("MotionAng", ChLINKA_MotionAng, NqTID_WORD, CH_FUNCT(ChLinkLock, GetMotion_ang, SetMotion_ang)).hidden(),
-    NqAccess("MotionAng2", ChLINKA_MotionAng + 1, NqTID_WORD, CH_FUNCT(ChLinkLock, GetMotion_ang2, SetMotion_ang2))
+    NqAccess("MotionX", ChLINKA_MotionX, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_X, SetMotion_X)).hidden(),
+    NqAccess("MotionY", ChLINKA_MotionX + 1, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_Y, SetMotion_Y)).hidden(),
+    NqAccess("MotionZ", ChLINKA_MotionX + 2, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_Z, SetMotion_Z)).hidden(),
+    NqAccess("MotionAng", ChLINKA_MotionAng, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_ang, SetMotion_ang)).hidden(),
+    NqAccess("MotionAng2", ChLINKA_MotionAng + 1, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_ang2, SetMotion_ang2))
         .hidden(),
-    NqAccess("MotionAng3", ChLINKA_MotionAng + 2, NqTID_WORD, CH_FUNCT(ChLinkLock, GetMotion_ang3, SetMotion_ang3))
+    NqAccess("MotionAng3", ChLINKA_MotionAng + 2, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_ang3, SetMotion_ang3))
         .hidden(),
     NqAccess("MotionAxis", ChLINKA_MotionAxis, NqTID_VECTOR, motion_axis_get, motion_axis_set).hidden(),
     NqAccess("AngleSet", ChLINKA_AngleSet, NqTID_INTEGER, angleset_get, angleset_set).hidden(),
-    NqAccess("LimitX", ChLINKA_LimitX, NqTID_WORD, limit_get<ChLinkLock::LIMIT_X>, limit_set<ChLinkLock::LIMIT_X>)
+    NqAccess("LimitX", ChLINKA_LimitX, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_X>, limit_set<ChLinkLock::LIMIT_X>)
         .hidden(),
-    NqAccess("LimitY", ChLINKA_LimitX + 1, NqTID_WORD, limit_get<ChLinkLock::LIMIT_Y>, limit_set<ChLinkLock::LIMIT_Y>)
+    NqAccess("LimitY", ChLINKA_LimitX + 1, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_Y>, limit_set<ChLinkLock::LIMIT_Y>)
         .hidden(),
-    NqAccess("LimitZ", ChLINKA_LimitX + 2, NqTID_WORD, limit_get<ChLinkLock::LIMIT_Z>, limit_set<ChLinkLock::LIMIT_Z>)
+    NqAccess("LimitZ", ChLINKA_LimitX + 2, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_Z>, limit_set<ChLinkLock::LIMIT_Z>)
         .hidden(),
-    NqAccess("LimitRx", ChLINKA_LimitX + 3, NqTID_WORD, limit_get<ChLinkLock::LIMIT_RX>,
+    NqAccess("LimitRx", ChLINKA_LimitX + 3, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_RX>,
              limit_set<ChLinkLock::LIMIT_RX>)
         .hidden(),
-    NqAccess("LimitRy", ChLINKA_LimitX + 4, NqTID_WORD, limit_get<ChLinkLock::LIMIT_RY>,
+    NqAccess("LimitRy", ChLINKA_LimitX + 4, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_RY>,
              limit_set<ChLinkLock::LIMIT_RY>)
         .hidden(),
-    NqAccess("LimitRz", ChLINKA_LimitX + 5, NqTID_WORD, limit_get<ChLinkLock::LIMIT_RZ>,
+    NqAccess("LimitRz", ChLINKA_LimitX + 5, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_RZ>,
              limit_set<ChLinkLock::LIMIT_RZ>)
         .hidden(),
-    NqAccess("LimitD", ChLINKA_LimitD, NqTID_WORD, limit_get<ChLinkLock::LIMIT_D>, limit_set<ChLinkLock::LIMIT_D>)
+    NqAccess("LimitD", ChLINKA_LimitD, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_D>, limit_set<ChLinkLock::LIMIT_D>)
         .hidden(),
     // linear actuator
-    NqAccess("LinDistFunct", ChLINKA_LinDistFunct, NqTID_WORD,
+    NqAccess("LinDistFunct", ChLINKA_LinDistFunct, NqTID_OBJECT,
              CH_FUNCT(ChLinkLinActuator, Get_dist_funct, Set_dist_funct))
         .hidden(),
     NqAccess("LinOffset", ChLINKA_LinOffset, NqTID_FLOAT, CH_DOUBLE(ChLinkLinActuator, Get_lin_offset, Set_lin_offset))
@@ -747,11 +747,11 @@ const NqTAGNAME link_attrs[] = {
     NqAccess("EngMode", ChLINKA_EngMode, NqTID_INTEGER, int_get<ChLinkEngine, &ChLinkEngine::Get_eng_mode>,
              int_set<ChLinkEngine, &ChLinkEngine::Set_eng_mode>)
         .hidden(),
-    NqAccess("EngRotFunct", ChLINKA_EngRotFunct, NqTID_WORD, CH_FUNCT(ChLinkEngine, Get_rot_funct, Set_rot_funct))
+    NqAccess("EngRotFunct", ChLINKA_EngRotFunct, NqTID_OBJECT, CH_FUNCT(ChLinkEngine, Get_rot_funct, Set_rot_funct))
         .hidden(),
-    NqAccess("EngSpeFunct", ChLINKA_EngRotFunct + 1, NqTID_WORD, CH_FUNCT(ChLinkEngine, Get_spe_funct, Set_spe_funct))
+    NqAccess("EngSpeFunct", ChLINKA_EngRotFunct + 1, NqTID_OBJECT, CH_FUNCT(ChLinkEngine, Get_spe_funct, Set_spe_funct))
         .hidden(),
-    NqAccess("EngTorFunct", ChLINKA_EngRotFunct + 2, NqTID_WORD, CH_FUNCT(ChLinkEngine, Get_tor_funct, Set_tor_funct))
+    NqAccess("EngTorFunct", ChLINKA_EngRotFunct + 2, NqTID_OBJECT, CH_FUNCT(ChLinkEngine, Get_tor_funct, Set_tor_funct))
         .hidden(),
     NqAccess("EngTau", ChLINKA_EngTau, NqTID_FLOAT, CH_DOUBLE(ChLinkEngine, Get_mot_tau, Set_mot_tau)).hidden(),
     NqAccess("EngRot", ChLINKA_EngRot, NqTID_FLOAT, number_get<ChLinkEngine, eng_rot>, nullptr).hidden(),
@@ -799,7 +799,7 @@ const NqTAGNAME link_attrs[] = {
         .unit("m")
         .hidden(),
     // trajectory
-    NqAccess("TrajFunct", ChLINKA_TrajFunct, NqTID_WORD, CH_FUNCT(ChLinkTrajectory, Get_space_fx, Set_space_fx))
+    NqAccess("TrajFunct", ChLINKA_TrajFunct, NqTID_OBJECT, CH_FUNCT(ChLinkTrajectory, Get_space_fx, Set_space_fx))
         .hidden(),
     NqTAGNAME{},
 };

@@ -4,6 +4,8 @@
 // retyping on real markers, and what a deleted marker leaves behind.
 #include <math.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,20 @@ class TimedLink : public ChLinkMarkers {
     NqOBJ *victim = nullptr;
 };
 
+// A dependent that lists the attributes of every change it is told of, in order.
+constexpr NqCLID CLID_LINK_NOTICES = 3393;
+struct Notices {
+    std::vector<NqINT> *tags;
+};
+void *notices_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl != obj && method == NqRM_UPDATE) {
+        ((Notices *)NqCL_IADDR(cl, obj))->tags->push_back((NqINT)(intptr_t)p3);
+        return (void *)1;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
 class MoviraLink : public MoviraTest {
   protected:
     ChLink *link_of(NqOBJ *obj)
@@ -69,6 +85,31 @@ class MoviraLink : public MoviraTest {
         return v;
     }
     ChLinkMarkers *markers_link(NqOBJ *l) { return dynamic_cast<ChLinkMarkers *>(link_of(l)); }
+    double number(NqOBJ *obj, NqINT tag)
+    {
+        double v = -99;
+        NqGetAttrs(obj, tag, &v, NqTAG_END);
+        return v;
+    }
+    // Lists the attribute changes `model` announces into `heard`, which outlives the scene; the
+    // dependent goes with the model.
+    std::vector<NqINT> heard;
+    void watch(NqOBJ *model)
+    {
+        std::vector<NqINT> *tags = &heard;
+        if (!NqClassFind(CLID_LINK_NOTICES))
+            NqClassCreate(NqCLID_ROOT, CLID_LINK_NOTICES, notices_dispatch, (int)sizeof(Notices), NqRCA_Name,
+                          "link notices", NqTAG_END);
+        NqOBJ *d = (NqOBJ *)NqObjectCreate(CLID_LINK_NOTICES, NqTAG_END);
+        ((Notices *)NqCL_IADDR(NqClassFind(CLID_LINK_NOTICES), d))->tags = tags;
+        NqSendMsgA3(model, NqMM_ADDDEPENDENT, (void *)(intptr_t)NqMF_SYNC, NULL, d);
+    }
+    static std::string name(NqOBJ *obj)
+    {
+        const char *n = nullptr;
+        NqGetAttrs(obj, NqRA_Name, &n, NqTAG_END);
+        return n ? n : "";
+    }
     ChMarker *marker(NqOBJ *m) { return item<ChMarker>(m, ChMARKERA_Marker); }
     void *join(NqOBJ *l, NqOBJ *m1, NqOBJ *m2, int type)
     {
@@ -251,6 +292,240 @@ TEST_F(MoviraLink, TheBuildersTakeThePickedAxesAsDirections)
         EXPECT_NEAR(2 * atan2(q.e3, q.e0), M_PI / 6, 1e-9);
         EXPECT_NEAR(q.Length(), 1, 1e-12);
     }
+}
+
+// Joining gives markers without an identifier the next ones above every identifier of the
+// scene and its model (marker 1 first), stores them in the link, binds the markers and applies the type once
+// the rebuild made the link valid; the Link then stands at marker 2. Two swaps give back the
+// identifiers and library markers; a third leaves them exchanged.
+TEST_F(MoviraLink, JoiningNumbersTheMarkersAndSwappingTwiceRestoresThem)
+{
+    Joint j = joint();
+    NqOBJ *other = make(ChCLID_MARKER, j.b2);
+    NqSetAttrs(other, ChMARKERA_MarkerID, 40, NqTAG_END);
+    double p2[3] = {0, 2, 0};
+    NqSetAttrs(j.m2, ChMARKERA_AbsPos, p2, NqTAG_END);
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, 8));
+    const NqINT id1 = integer(j.m1, ChMARKERA_MarkerID), id2 = integer(j.m2, ChMARKERA_MarkerID);
+    EXPECT_GT(id1, 40);
+    EXPECT_EQ(id2, id1 + 1);
+    EXPECT_EQ(integer(j.link, ChLINKA_MarkID1), id1);
+    EXPECT_EQ(integer(j.link, ChLINKA_MarkID2), id2);
+    EXPECT_EQ(integer(j.link, ChLINKA_LinkType), 8);
+    EXPECT_EQ(integer(j.link, ChLINKA_Valid), 1);
+    EXPECT_EQ(item<NqOBJ>(j.link, ChLINKA_Marker1), j.m1);
+    EXPECT_EQ(item<NqOBJ>(j.link, ChLINKA_Marker2), j.m2);
+    NqVECTOR origin = {0, 0, 0};
+    NqSendMsgA3(j.link, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &origin);
+    EXPECT_NEAR(origin.r, 0, 1e-9);
+    EXPECT_NEAR(origin.s, 2, 1e-9) << "at marker 2";
+    EXPECT_NEAR(number(j.link, ChLINKA_Dist), sqrt(5.0), 1e-9);
+
+    ChMarker *a = marker(j.m1), *b = marker(j.m2);
+    std::vector<NqINT> &tags = heard;
+    watch(j.link);
+    ASSERT_TRUE(NqSendMsgA3(j.link, ChLINKM_SWAP, NULL, NULL, NULL));
+    EXPECT_EQ(integer(j.link, ChLINKA_MarkID1), id2);
+    EXPECT_EQ(markers_link(j.link)->GetMarker1(), b);
+    EXPECT_EQ(markers_link(j.link)->GetMarker2(), a);
+    EXPECT_NE(std::find(tags.begin(), tags.end(), (NqINT)ChLINKM_SWAP), tags.end()) << "the swap is announced";
+    NqSendMsgA3(j.link, ChLINKM_SWAP, NULL, NULL, NULL);
+    EXPECT_EQ(integer(j.link, ChLINKA_MarkID1), id1);
+    EXPECT_EQ(integer(j.link, ChLINKA_MarkID2), id2);
+    EXPECT_EQ(markers_link(j.link)->GetMarker1(), a);
+    EXPECT_EQ(markers_link(j.link)->GetMarker2(), b);
+}
+
+// A link that cannot become valid (its Link outside the scene, which the rebuild does not
+// reach) keeps its type; a type without table entry, a pick that is no Marker: nothing joined.
+TEST_F(MoviraLink, AJoinThatCannotBindKeepsTheType)
+{
+    Joint j = joint();
+    NqOBJ *loose = (NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END);
+    ASSERT_TRUE(join(loose, j.m1, j.m2, 25));
+    EXPECT_EQ(integer(loose, ChLINKA_LinkType), 0) << "still the lock of a new Link";
+    EXPECT_EQ(integer(loose, ChLINKA_Valid), 0);
+    EXPECT_NE(integer(loose, ChLINKA_MarkID1), 0) << "the markers are numbered all the same";
+    NqObjectDelete(loose);
+
+    Joint k = joint();
+    struct Case {
+        NqOBJ *m1, *m2;
+        int type;
+    } refused[] = {{k.m1, k.m2, 9}, {k.m1, k.m2, -1}, {k.b1, k.m2, 8}, {k.m1, nullptr, 8}};
+    for (const Case &c : refused) {
+        EXPECT_EQ(join(k.link, c.m1, c.m2, c.type), nullptr) << c.type;
+        EXPECT_EQ(integer(k.m1, ChMARKERA_MarkerID), 0);
+        EXPECT_EQ(integer(k.link, ChLINKA_MarkID1), 0);
+        EXPECT_EQ(integer(k.link, ChLINKA_LinkType), 0);
+    }
+    // The type attribute refuses the same and keeps the link.
+    ChLink *before = link_of(k.link);
+    std::vector<NqINT> &tags = heard;
+    watch(k.link);
+    for (int type : {9, -1, 1000}) {
+        NqSetAttrs(k.link, ChLINKA_LinkType, NqIntToWord(type), NqTAG_END);
+        EXPECT_EQ(link_of(k.link), before) << type;
+    }
+    EXPECT_TRUE(tags.empty()) << "nothing announced";
+}
+
+// A change of type starts every setting of the kind from the new kind's defaults and keeps the
+// markers; a disabled link is enabled again.
+TEST_F(MoviraLink, SpringToLockToSpringHasTheDefaultSpringValues)
+{
+    Joint j = joint();
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, 25));
+    ASSERT_NE(dynamic_cast<ChLinkSpring *>(link_of(j.link)), nullptr);
+    double k = 120, rest = 0.3;
+    NqSetAttrs(j.link, ChLINKA_SpringK, &k, ChLINKA_SpringRest, &rest, ChLINKA_Disabled, 1, NqTAG_END);
+    ASSERT_EQ(number(j.link, ChLINKA_SpringK), 120);
+    ASSERT_EQ(integer(j.link, ChLINKA_Disabled), 1);
+    NqSetAttrs(j.link, ChLINKA_LinkType, 0, NqTAG_END);
+    EXPECT_EQ(number(j.link, ChLINKA_SpringK), 0) << "a lock has no spring";
+    NqSetAttrs(j.link, ChLINKA_LinkType, 25, NqTAG_END);
+    const ChLinkSpring fresh;
+    EXPECT_EQ(number(j.link, ChLINKA_SpringK), fresh.Get_SpringK());
+    EXPECT_EQ(number(j.link, ChLINKA_SpringRest), fresh.Get_SpringRestLength());
+    EXPECT_EQ(integer(j.link, ChLINKA_Disabled), 0);
+    EXPECT_EQ(markers_link(j.link)->GetMarker1(), marker(j.m1));
+    EXPECT_EQ(markers_link(j.link)->GetMarker2(), marker(j.m2));
+    EXPECT_EQ(integer(j.link, ChLINKA_Valid), 1);
+}
+
+// Links are named from the class's counter unless a name is given; a copy joins no marker and
+// is not valid until the rebuild finds its markers by the identifiers it kept.
+TEST_F(MoviraLink, NamesAndACopyThatTheRebuildBindsAgain)
+{
+    NqOBJ *a = make(ChCLID_LINK), *b = make(ChCLID_LINK);
+    NqOBJ *named = add((NqOBJ *)NqObjectCreate(ChCLID_LINK, NqRA_Name, "pivot", NqTAG_END));
+    ASSERT_EQ(name(a).rfind("link", 0), 0u) << name(a);
+    EXPECT_EQ(name(b), "link" + std::to_string(std::stoi(name(a).substr(4)) + 1));
+    EXPECT_EQ(name(named), "pivot");
+
+    Joint j = joint();
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, 8));
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(j.link, NqRM_COPY, NULL, NULL, NULL);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(integer(copy, ChLINKA_Valid), 0);
+    EXPECT_EQ(markers_link(copy)->GetMarker1(), nullptr);
+    EXPECT_EQ(item<NqOBJ>(copy, ChLINKA_Marker2), nullptr);
+    EXPECT_EQ(integer(copy, ChLINKA_MarkID1), integer(j.link, ChLINKA_MarkID1));
+    EXPECT_EQ(integer(copy, ChLINKA_LinkType), 8);
+    add(copy, j.system);
+    GLOBAL_VarsNqD->HI_Rebuild();
+    EXPECT_EQ(integer(copy, ChLINKA_Valid), 1);
+    EXPECT_EQ(markers_link(copy)->GetMarker1(), marker(j.m1));
+}
+
+// The kinds' values by tag, a row per group: the value read back, the library link's own value
+// (computed here from the units the tag converts), and the one change announced.
+TEST_F(MoviraLink, TheKindsValuesByTag)
+{
+    struct Case {
+        int type;
+        NqINT tag;
+        double given, read;
+        double (*stored)(ChLink *);
+        double expected;
+    } cases[] = {
+        {25, ChLINKA_SpringK, 120, 120, [](ChLink *l) { return dynamic_cast<ChLinkSpring *>(l)->Get_SpringK(); }, 120},
+        {25, ChLINKA_SpringR, 3, 3, [](ChLink *l) { return dynamic_cast<ChLinkSpring *>(l)->Get_SpringR(); }, 3},
+        {25, ChLINKA_SpringRest, 0.3, 0.3,
+         [](ChLink *l) { return dynamic_cast<ChLinkSpring *>(l)->Get_SpringRestLength(); }, 0.3},
+        {17, ChLINKA_GearTau, -2, 2, [](ChLink *l) { return dynamic_cast<ChLinkGear *>(l)->Get_tau(); }, 2},
+        {17, ChLINKA_GearPhase, 20, 20, [](ChLink *l) { return dynamic_cast<ChLinkGear *>(l)->Get_phase(); },
+         20 * M_PI / 180},
+        {12, ChLINKA_ScrewThread, 0.01, 0.01, [](ChLink *l) { return dynamic_cast<ChLinkScrew *>(l)->Get_tau(); },
+         0.01 / (2 * M_PI)},
+        {33, ChLINKA_PneuRadius, 0.02, 0.02,
+         [](ChLink *l) { return dynamic_cast<ChLinkPneumaticActuator *>(l)->Get_pneu_A(); }, M_PI * 0.0004},
+        {33, ChLINKA_PneuL, 0.5, 0.5,
+         [](ChLink *l) { return dynamic_cast<ChLinkPneumaticActuator *>(l)->Get_pneu_L(); }, 0.5},
+        {27, ChLINKA_LinOffset, 0.2, 0.2,
+         [](ChLink *l) { return dynamic_cast<ChLinkLinActuator *>(l)->Get_lin_offset(); }, 0.2},
+        {27, ChLINKA_LinTau, 3, 3, [](ChLink *l) { return dynamic_cast<ChLinkLinActuator *>(l)->Get_mot_tau(); }, 3},
+        {32, ChLINKA_BrakeTorque, 7, 7, [](ChLink *l) { return dynamic_cast<ChLinkBrake *>(l)->Get_brake_torque(); },
+         7},
+        {31, ChLINKA_EngTau, 4, 4, [](ChLink *l) { return dynamic_cast<ChLinkEngine *>(l)->Get_mot_tau(); }, 4},
+        {26, ChLINKA_WheelFriction, 0.4, 0.4, [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_friction(); },
+         0.4},
+    };
+    Joint j = joint();
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, 0));
+    std::vector<NqINT> &tags = heard;
+    watch(j.link);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        NqSetAttrs(j.link, ChLINKA_LinkType, NqIntToWord(c.type), NqTAG_END);
+        tags.clear();
+        double v = c.given;
+        NqSetAttrs(j.link, c.tag, &v, NqTAG_END);
+        EXPECT_NEAR(number(j.link, c.tag), c.read, 1e-12);
+        EXPECT_NEAR(c.stored(link_of(j.link)), c.expected, 1e-12);
+        EXPECT_EQ(tags, std::vector<NqINT>{c.tag});
+        // On a link of another kind the value reads 0 and is refused.
+        NqSetAttrs(j.link, ChLINKA_LinkType, NqIntToWord(c.type == 25 ? 8 : 25), NqTAG_END);
+        tags.clear();
+        NqSetAttrs(j.link, c.tag, &v, NqTAG_END);
+        EXPECT_EQ(number(j.link, c.tag), 0);
+        EXPECT_TRUE(tags.empty());
+    }
+    // The wheel's radius and thickness set the minimum of its Z limit.
+    NqSetAttrs(j.link, ChLINKA_LinkType, 26, NqTAG_END);
+    double thick = 0.05, radius = 0.3, thicker = 0.1;
+    NqSetAttrs(j.link, ChLINKA_WheelThick, &thick, ChLINKA_WheelRadius, &radius, NqTAG_END);
+    ChLinkLimit *z = item<ChLinkLimit>(j.link, ChLINKA_LimitX + 2);
+    ASSERT_NE(z, nullptr);
+    EXPECT_NEAR(z->Get_min(), 0.25, 1e-12);
+    NqSetAttrs(j.link, ChLINKA_WheelThick, &thicker, NqTAG_END);
+    EXPECT_NEAR(item<ChLinkLimit>(j.link, ChLINKA_LimitX + 2)->Get_min(), 0.2, 1e-12);
+}
+
+// Functions, limits and forces: the link keeps a copy of what it is given and answers its own;
+// NULL, and a link force on a link that is not masked, are refused with nothing announced. The
+// mask is read only, and a SET of it announces nothing.
+TEST_F(MoviraLink, FunctionsLimitsAndForcesAreCopiedAndNullIsRefused)
+{
+    Joint j = joint();
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, 5));
+    std::vector<NqINT> &tags = heard;
+    watch(j.link);
+    ChFunction_Const law(2);
+    NqSetAttrs(j.link, ChLINKA_MotionX, &law, NqTAG_END);
+    ChFunction *kept = item<ChFunction>(j.link, ChLINKA_MotionX);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept, &law) << "a copy";
+    EXPECT_EQ(kept->Get_y(0), 2);
+    EXPECT_EQ(law.Get_yconst(), 2) << "the caller's own, unchanged";
+    EXPECT_EQ(tags, std::vector<NqINT>{ChLINKA_MotionX});
+
+    ChLinkLimit limit;
+    ASSERT_TRUE(limit.Set_max(0.5));
+    limit.Set_active(true);
+    NqSetAttrs(j.link, ChLINKA_LimitD, &limit, NqTAG_END);
+    ChLinkLimit *own = item<ChLinkLimit>(j.link, ChLINKA_LimitD);
+    ASSERT_NE(own, &limit);
+    EXPECT_TRUE(*own == limit);
+    ChLinkForce force;
+    ASSERT_TRUE(force.Set_K(9));
+    NqSetAttrs(j.link, ChLINKA_ForceD, &force, NqTAG_END);
+    ASSERT_NE(item<ChLinkForce>(j.link, ChLINKA_ForceD), &force);
+    EXPECT_EQ(item<ChLinkForce>(j.link, ChLINKA_ForceD)->Get_K(), 9);
+
+    tags.clear();
+    for (NqINT tag : {ChLINKA_MotionX, ChLINKA_LimitD, ChLINKA_ForceD, ChLINKA_EngRotFunct, ChLINKA_Mask}) {
+        NqSetAttrs(j.link, tag, NULL, NqTAG_END);
+        EXPECT_NE(item<void>(j.link, ChLINKA_MotionX), nullptr);
+    }
+    EXPECT_EQ(item<ChFunction>(j.link, ChLINKA_MotionX), kept);
+    EXPECT_EQ(item<ChLinkLimit>(j.link, ChLINKA_LimitD), own);
+    NqSetAttrs(j.link, ChLINKA_LinkType, 25, NqTAG_END);
+    tags.clear();
+    NqSetAttrs(j.link, ChLINKA_ForceD, &force, NqTAG_END);
+    EXPECT_EQ(item<ChLinkForce>(j.link, ChLINKA_ForceD), nullptr) << "a spring has no link forces";
+    EXPECT_EQ(item<ChLinkMask>(j.link, ChLINKA_Mask), nullptr);
+    EXPECT_TRUE(tags.empty());
 }
 
 } // namespace
