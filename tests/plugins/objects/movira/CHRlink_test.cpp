@@ -17,6 +17,7 @@
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRutils.h"
 #include "plugins/objects/movira/CHbuildersNqD.h"
+#include "nqcode/nqanimator.h"
 #include "movira_fixture.h"
 
 namespace {
@@ -526,6 +527,69 @@ TEST_F(MoviraLink, FunctionsLimitsAndForcesAreCopiedAndNullIsRefused)
     EXPECT_EQ(item<ChLinkForce>(j.link, ChLINKA_ForceD), nullptr) << "a spring has no link forces";
     EXPECT_EQ(item<ChLinkMask>(j.link, ChLINKA_Mask), nullptr);
     EXPECT_TRUE(tags.empty());
+}
+
+// A revolute pendulum of these objects, played by the animator: a small bob on a massless arm
+// of length 2 swings at the small-angle period lengthened by its own inertia; a bob hung on a
+// lock link at rest: the reaction read by tag carries its weight, and after an assembly the
+// constrained coordinates of the relative position read 0.
+TEST_F(MoviraLink, APendulumOfTheseObjectsSwingsAtItsPeriod)
+{
+    const double G = 9.81, m = 1, L = 2, I = 0.4 * m * 0.15 * 0.15, theta0 = 0.05;
+    NqOBJ *sys = make(ChCLID_SYSTEM), *ground = make(ChCLID_BODY, sys), *bob = make(ChCLID_BODY, sys);
+    NqOBJ *hinge = make(ChCLID_MARKER, ground), *pin = make(ChCLID_MARKER, bob), *link = make(ChCLID_LINK, sys);
+    double step = 0.001, g[3] = {0, -G, 0}, mass = m, inertia[3] = {I, I, I};
+    double pos[3] = {L * sin(theta0), -L * cos(theta0), 0}, origin[3] = {0, 0, 0};
+    NqSetAttrs(sys, ChSYSA_Step, &step, ChSYSA_Gravity, g, ChSYSA_Mode, 1, NqTAG_END);
+    NqSetAttrs(ground, ChBODYA_Fixed, 1, NqTAG_END);
+    NqSetAttrs(bob, ChBODYA_Mass, &mass, ChBODYA_InertiaXX, inertia, ChBODYA_Position, pos, NqTAG_END);
+    NqSetAttrs(hinge, ChMARKERA_AbsPos, origin, NqTAG_END);
+    NqSetAttrs(pin, ChMARKERA_AbsPos, origin, NqTAG_END);
+    ASSERT_TRUE(join(link, pin, hinge, 8));
+    ASSERT_EQ(integer(link, ChLINKA_Valid), 1);
+    EXPECT_EQ(integer(link, ChLINKA_Dof), 1);
+    NqSendMsgA3(animator, NqARM_PLAY, NULL, NULL, NULL);
+    std::vector<double> crossings;
+    double prev_t = 0, prev_x = pos[0];
+    for (int frame = 1; frame <= 110; frame++) {
+        const double t = frame * 0.04;
+        NqFLOAT time = t;
+        NqSetAttrs(animator, NqANIMA_Time, &time, NqTAG_END);
+        const double x = item<ChBody>(bob, ChBODYA_Body)->GetPos().x;
+        if (prev_x > 0 && x <= 0) crossings.push_back(prev_t + (t - prev_t) * prev_x / (prev_x - x));
+        prev_t = t, prev_x = x;
+    }
+    NqSendMsgA3(animator, NqARM_STOP, NULL, NULL, NULL);
+    ASSERT_GE(crossings.size(), 2u);
+    const double period = (crossings.back() - crossings.front()) / (double)(crossings.size() - 1);
+    EXPECT_NEAR(period, 2 * M_PI * sqrt(L / G) * sqrt(1 + I / (m * L * L)) * (1 + theta0 * theta0 / 16), 5e-3);
+}
+
+TEST_F(MoviraLink, AHangingBodysReactionIsItsWeight)
+{
+    const double G = 9.81, m = 3;
+    NqOBJ *sys = make(ChCLID_SYSTEM), *ground = make(ChCLID_BODY, sys), *bob = make(ChCLID_BODY, sys);
+    NqOBJ *hook = make(ChCLID_MARKER, ground), *eye = make(ChCLID_MARKER, bob), *link = make(ChCLID_LINK, sys);
+    double step = 0.001, g[3] = {0, -G, 0}, mass = m, pos[3] = {0, -1, 0}, at[3] = {0, 0.02, 0}, eye_at[3] = {0, 0, 0};
+    NqSetAttrs(sys, ChSYSA_Step, &step, ChSYSA_Gravity, g, ChSYSA_Mode, 1, NqTAG_END);
+    NqSetAttrs(ground, ChBODYA_Fixed, 1, NqTAG_END);
+    NqSetAttrs(bob, ChBODYA_Mass, &mass, ChBODYA_Position, pos, NqTAG_END);
+    NqSetAttrs(hook, ChMARKERA_AbsPos, at, NqTAG_END);
+    NqSetAttrs(eye, ChMARKERA_AbsPos, eye_at, NqTAG_END);
+    ASSERT_TRUE(join(link, eye, hook, 0));
+    NqSendMsgA3(sys, ChSYSM_ASSEMBLEALL, NULL, NULL, NULL);
+    double rel[3] = {9, 9, 9};
+    NqGetAttrs(link, ChLINKA_RelPos, rel, NqTAG_END);
+    for (double r : rel) EXPECT_NEAR(r, 0, 1e-6) << "the lock closed";
+    NqSendMsgA3(animator, NqARM_PLAY, NULL, NULL, NULL);
+    for (int frame = 1; frame <= 5; frame++) {
+        NqFLOAT time = frame * 0.04;
+        NqSetAttrs(animator, NqANIMA_Time, &time, NqTAG_END);
+    }
+    NqSendMsgA3(animator, NqARM_STOP, NULL, NULL, NULL);
+    double react[3] = {0, 0, 0};
+    NqGetAttrs(link, ChLINKA_ReactForce, react, NqTAG_END);
+    EXPECT_NEAR(sqrt(react[0] * react[0] + react[1] * react[1] + react[2] * react[2]), m * G, 0.01 * m * G);
 }
 
 } // namespace
