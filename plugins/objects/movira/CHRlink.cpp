@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "chrono/chlinks.h"
 #include "chrono/chlog.h"
@@ -34,9 +35,7 @@ struct LinkData {
     ChLink *link;   // one reference held
     NqINT invalid;  // the link was last found not valid (the icon's state)
     NqINT disabled; // the link is disabled (the icon's state)
-    double key_angle;
-    double key_polar[4];
-    double time; // the scene time of the last time change heard, as the message gave it
+    double time;    // the scene time of the last time change heard, as the message gave it
 };
 
 NqCLASSREG link_reg;
@@ -585,22 +584,34 @@ int pneu_supply_set(NqCLASS *cl, NqOBJ *obj, void *v)
     ChLinkPneumaticActuator *p = as<ChLinkPneumaticActuator>(cl, obj);
     return p && p->Set_pneu_ps(*(const double *)v) ? 1 : 0;
 }
-int polar_get(NqCLASS *cl, NqOBJ *obj, void *v)
+// The engine's keys: the constant of its rotation law in degrees (a law of another kind has
+// none: it reads 0 and is kept), and its keyed polar rotation. Other links have no keys.
+int key_angle_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    const double *q = data_of(cl, obj)->key_polar;
-    chr::copy_doubles(v, {q[0], q[1], q[2], q[3]});
+    const ChLinkEngine *e = as<ChLinkEngine>(cl, obj);
+    const ChFunction_Const *c = e ? dynamic_cast<const ChFunction_Const *>(e->Get_rot_funct()) : nullptr;
+    *(double *)v = c ? c->Get_yconst() / kDegree : 0;
     return 1;
 }
-// Kept as a unit quaternion (the zero quaternion is refused); an engine link keeps it too.
+int key_angle_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkEngine *e = as<ChLinkEngine>(cl, obj);
+    ChFunction_Const *c = e ? dynamic_cast<ChFunction_Const *>(e->Get_rot_funct()) : nullptr;
+    return c && c->Set_yconst(*(const double *)v * kDegree) ? 1 : 0;
+}
+int polar_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkEngine *e = as<ChLinkEngine>(cl, obj);
+    const ChQuaternion<double> q = e ? e->GetKeyedPolarRotation() : ChQuaternion<double>(1, 0, 0, 0);
+    chr::copy_doubles(v, {q.e0, q.e1, q.e2, q.e3});
+    return 1;
+}
+// Kept as a unit quaternion (the zero quaternion is refused).
 int polar_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    LinkData *d = data_of(cl, obj);
+    ChLinkEngine *e = as<ChLinkEngine>(cl, obj);
     ChQuaternion<double> q;
-    if (!chr::unit_rotation((const double *)v, q)) return 0;
-    const double r[4] = {q.e0, q.e1, q.e2, q.e3};
-    std::copy(r, r + 4, d->key_polar);
-    if (ChLinkEngine *engine = dynamic_cast<ChLinkEngine *>(d->link)) engine->SetKeyedPolarRotation(q);
-    return 1;
+    return e && chr::unit_rotation((const double *)v, q) && e->SetKeyedPolarRotation(q) ? 1 : 0;
 }
 double eng_rot(const ChLinkEngine *e) { return e->Get_mot_rerot(); }
 double eng_rot_dt(const ChLinkEngine *e) { return e->Get_mot_rerot_dt(); }
@@ -761,7 +772,7 @@ const NqTAGNAME link_attrs[] = {
     NqAccess("EngMotRotDt", ChLINKA_EngMotRot + 1, NqTID_FLOAT, number_get<ChLinkEngine, mot_rot_dt>, nullptr).hidden(),
     NqAccess("EngMotRotDtdt", ChLINKA_EngMotRot + 2, NqTID_FLOAT, number_get<ChLinkEngine, mot_rot_dtdt>, nullptr)
         .hidden(),
-    NqField("EngineRz", ChLINKA_KeyAngle, NqTID_FLOAT, NqIN(LinkData, key_angle))
+    NqAccess("EngineRz", ChLINKA_KeyAngle, NqTID_FLOAT, key_angle_get, key_angle_set)
         .animated()
         .unit("deg")
         .shown_range(-180, 180),
@@ -809,7 +820,7 @@ const NqTAGNAME link_attrs[] = {
 #undef CH_FLAG
 #undef CH_FUNCT
 
-const LinkData link_defaults = {nullptr, 1, 0, 0, {1, 0, 0, 0}, 0};
+const LinkData link_defaults = {nullptr, 1, 0, 0};
 
 // The tags whose change the Link's wire shows.
 bool redraws(NqINT tag)
@@ -885,33 +896,62 @@ void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return c;
 }
 
-// After the group's record: version 1, the library link by class name, the key angle and the
-// key polar rotation.
+// The record's version: 2 the library link alone (its class name, then its own record), 1 also
+// a version number before it and the engine's keys after it.
+constexpr int kRecordVersion = 2;
+
+// After the group's record: the library link by class name and its own record.
 void *link_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     const LinkData *d = data_of(cl, obj);
-    return chr::write_record(cl, obj, p1, p2, tags, [d](ChStreamOutBinary &out) {
-        out.VersionWrite(1);
-        out.AbstractWrite(d->link);
-        out << d->key_angle;
-        for (double q : d->key_polar) out << q;
-    });
+    return chr::write_record(cl, obj, p1, p2, tags, [d](ChStreamOutBinary &out) { out.AbstractWrite(d->link); });
 }
 
-// A record that cannot be read leaves the Link object as it was.
+// The library link of a record: a class the library's factory makes as a link, read by its
+// own record. "NULL" names an object read before in the same record, and a Link's record holds
+// none. A link that joins no markers is replaced by a plain marker link.
+ChLink *read_link(ChStreamInBinary &in)
+{
+    std::string name;
+    in >> name;
+    if (name == "NULL") {
+        int index = 0;
+        in >> index;
+        throw ChException("cannot load link object: unsupported type?");
+    }
+    ChLink *link = in.AbstractReadCreateNamed<ChLink>(name);
+    if (!dynamic_cast<ChLinkMarkers *>(link)) {
+        link->RemoveRef();
+        link = new ChLinkMarkers();
+    }
+    return link;
+}
+
+// A record that cannot be read leaves the Link object as it was. A record of version 1 gives
+// its keys to an engine link; other links have none.
 void *link_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     LinkData *d = data_of(cl, obj);
-    return chr::read_record(cl, obj, p1, p2, tags, 0, [obj, d](ChStreamInBinary &in) {
-        if (in.VersionRead() != 1) throw ChException("Unknown version of a stored Link");
-        ChLink *link = in.AbstractReadCreate<ChLink>();
+    const int version =
+        NqTagFind(NqRA_ClidVersionTagList, tags) ? NqVersionForClid((int)cl->object.clid, tags) : kRecordVersion;
+    return chr::read_record(cl, obj, p1, p2, tags, 0, [obj, d, version](ChStreamInBinary &in) {
+        if (version > kRecordVersion) throw ChException("A stored Link of a later version");
+        if (version < 2 && in.VersionRead() != 1) throw ChException("Unknown version of a stored Link");
+        ChLink *link = read_link(in);
         try {
-            double angle = 0, polar[4] = {1, 0, 0, 0};
-            in >> angle;
-            for (double &q : polar) in >> q;
-            if (!NqValuesOk(&angle, 1) || !NqValuesOk(polar, 4)) throw ChException("A stored Link has no finite keys");
-            d->key_angle = angle;
-            std::copy(polar, polar + 4, d->key_polar);
+            if (version < 2) {
+                double angle = 0, polar[4] = {1, 0, 0, 0};
+                in >> angle;
+                for (double &q : polar) in >> q;
+                if (!NqValuesOk(&angle, 1) || !NqValuesOk(polar, 4))
+                    throw ChException("A stored Link has no finite keys");
+                if (ChLinkEngine *e = dynamic_cast<ChLinkEngine *>(link)) {
+                    ChQuaternion<double> q;
+                    if (ChFunction_Const *c = dynamic_cast<ChFunction_Const *>(e->Get_rot_funct()))
+                        c->Set_yconst(angle * kDegree);
+                    if (chr::unit_rotation(polar, q)) e->SetKeyedPolarRotation(q);
+                }
+            }
         } catch (...) {
             link->RemoveRef();
             throw;
@@ -971,8 +1011,9 @@ void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int ChrRegisterLinkClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, (void *)chrono::kRecordVersion}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_LEVEL, ChCLID_LINK, chrono::link_dispatch, sizeof(chrono::LinkData), "Link", "movira", NULL, 0,
-        NULL,         NULL};
+        tags,         NULL};
     return NqClassRegister(app, &def, &chrono::link_reg);
 }

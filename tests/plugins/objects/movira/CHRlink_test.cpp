@@ -5,6 +5,7 @@
 #include <math.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "plugins/objects/movira/CHbuildersNqD.h"
 #include "nqcode/nqanimator.h"
 #include "movira_fixture.h"
+#include "support/record_bytes.h"
 
 namespace {
 
@@ -137,7 +139,7 @@ class MoviraLink : public MoviraTest {
     }
 };
 
-TEST_F(MoviraLink, ACopiedLinkWrittenAndReadBackKeepsItsClassAndKeys)
+TEST_F(MoviraLink, ACopiedLinkWrittenAndReadBackKeepsItsClass)
 {
     ASSERT_NE(NqClassFind(ChCLID_LINK), nullptr) << "registered by the loaded plug-in";
     NqOBJ *host = add((NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END));
@@ -146,8 +148,7 @@ TEST_F(MoviraLink, ACopiedLinkWrittenAndReadBackKeepsItsClassAndKeys)
     ChLinkProbeTest *probe = new ChLinkProbeTest();
     probe->SetMarkID1(11);
     probe->SetMarkID2(12);
-    double angle = 30, polar[4] = {0, 2, 0, 0};
-    NqSetAttrs(host, ChLINKA_Link, probe, ChLINKA_KeyAngle, &angle, ChLINKA_KeyPolarRot, polar, NqTAG_END);
+    NqSetAttrs(host, ChLINKA_Link, probe, NqTAG_END);
     ASSERT_EQ(link_of(host), probe);
     ChExternalObjectNqD *ext = dynamic_cast<ChExternalObjectNqD *>(probe->GetExternalObject());
     ASSERT_NE(ext, nullptr);
@@ -175,10 +176,7 @@ TEST_F(MoviraLink, ACopiedLinkWrittenAndReadBackKeepsItsClassAndKeys)
     EXPECT_STREQ(read->GetRTTI()->GetName(), "ChLinkProbeTest");
     EXPECT_EQ(read->GetMarkID1(), 11);
     EXPECT_EQ(read->GetMarkID2(), 12);
-    double a = 0, q[4] = {};
-    NqGetAttrs(back, ChLINKA_KeyAngle, &a, ChLINKA_KeyPolarRot, q, NqTAG_END);
-    EXPECT_EQ(a, 30);
-    EXPECT_EQ((std::vector<double>(q, q + 4)), (std::vector<double>{0, 1, 0, 0}));
+    EXPECT_EQ(integer(back, ChLINKA_Valid), 0) << "until a rebuild binds it";
     NqObjectDelete(back);
 }
 
@@ -590,6 +588,99 @@ TEST_F(MoviraLink, AHangingBodysReactionIsItsWeight)
     double react[3] = {0, 0, 0};
     NqGetAttrs(link, ChLINKA_ReactForce, react, NqTAG_END);
     EXPECT_NEAR(sqrt(react[0] * react[0] + react[1] * react[1] + react[2] * react[2]), m * G, 0.01 * m * G);
+}
+
+// Every kind of link saved and loaded back: its class, type and settings (a spring's K, R and
+// rest length, an engine's keys, which live in the engine link); a Link never bound saves the
+// lock it was made with.
+TEST_F(MoviraLink, EveryKindIsSavedAndLoadedBackWithItsSettings)
+{
+    struct Kind {
+        int type;
+        const char *cls;
+    } kinds[] = {{-2, "ChLinkLock"},
+                 {0, "ChLinkLock"},
+                 {8, "ChLinkLock"},
+                 {10, "ChLinkLock"},
+                 {12, "ChLinkScrew"},
+                 {17, "ChLinkGearNqD"},
+                 {20, "ChLinkPointSplineNqD"},
+                 {22, "ChLinkTrajectoryNqD"},
+                 {25, "ChLinkSpring"},
+                 {26, "ChLinkWheel"},
+                 {27, "ChLinkLinActuator"},
+                 {31, "ChLinkEngineNqD"},
+                 {32, "ChLinkBrake"},
+                 {33, "ChLinkPneumaticActuator"},
+                 {34, "ChLinkClearance"}};
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.type);
+        NqOBJ *l = (NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END);
+        if (k.type != -2)
+            NqSetAttrs(l, ChLINKA_LinkType, NqIntToWord(k.type), ChLINKA_MarkID1, 5, ChLINKA_MarkID2, 6, NqTAG_END);
+        double K = 120, R = 3, rest = 0.3, key = 45, polar[4] = {0, 0, 1, 0};
+        if (k.type == 25) NqSetAttrs(l, ChLINKA_SpringK, &K, ChLINKA_SpringR, &R, ChLINKA_SpringRest, &rest, NqTAG_END);
+        if (k.type == 31) NqSetAttrs(l, ChLINKA_KeyAngle, &key, ChLINKA_KeyPolarRot, polar, NqTAG_END);
+        const std::string record = rtest::record_of(l);
+        NqObjectDelete(l);
+        const std::string path = home.path() + "/kind.rec";
+        std::ofstream(path, std::ios::binary) << record;
+        NqOBJ *in = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+        NqOBJ *back = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, in, NqTAG_END);
+        NqObjectDelete(in);
+        ASSERT_NE(back, nullptr);
+        EXPECT_STREQ(link_of(back)->GetRTTI()->GetName(), k.cls);
+        EXPECT_EQ(integer(back, ChLINKA_LinkType), k.type == -2 ? 0 : k.type);
+        EXPECT_EQ(integer(back, ChLINKA_Valid), 0);
+        EXPECT_EQ(integer(back, ChLINKA_MarkID2), k.type == -2 ? 0 : 6);
+        if (k.type == 25) {
+            EXPECT_EQ(number(back, ChLINKA_SpringK), 120);
+            EXPECT_EQ(number(back, ChLINKA_SpringR), 3);
+            EXPECT_EQ(number(back, ChLINKA_SpringRest), 0.3);
+        }
+        if (k.type == 31) {
+            EXPECT_NEAR(number(back, ChLINKA_KeyAngle), 45, 1e-12);
+            double q[4] = {};
+            NqGetAttrs(back, ChLINKA_KeyPolarRot, q, NqTAG_END);
+            EXPECT_EQ(q[3], 0);
+            EXPECT_EQ(q[2], 1);
+        }
+        EXPECT_EQ(rtest::record_of(back), record) << "saved again, the same bytes";
+        NqObjectDelete(back);
+    }
+}
+
+// A record naming a class the factory does not know, a class that is no link, "NULL" with an
+// index (a Link's record refers to nothing before it), or cut short: nothing is loaded.
+TEST_F(MoviraLink, BadRecordsLoadNothing)
+{
+    NqOBJ *spring = (NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END);
+    NqSetAttrs(spring, ChLINKA_LinkType, 25, NqTAG_END);
+    const std::string record = rtest::record_of(spring);
+    NqObjectDelete(spring);
+    const std::string name("ChLinkSpring");
+    const std::string sized = std::string("\x0c\0\0\0", 4) + name;
+    const size_t at = record.find(sized);
+    ASSERT_NE(at, std::string::npos);
+    auto replaced = [&](const std::string &with) {
+        return record.substr(0, at) + with + record.substr(at + sized.size());
+    };
+    const std::string cases[] = {
+        replaced(std::string("\x0c\0\0\0", 4) + "ChLinkSprinq"),
+        replaced(std::string("\x08\0\0\0", 4) + "ChMarker"),
+        replaced(std::string("\x04\0\0\0", 4) + "NULL" + std::string("\0\0\0\0", 4)),
+        replaced(std::string("\x04\0\0\0", 4) + "NULL" + std::string("\x07\0\0\0", 4)),
+        record.substr(0, record.size() - 3),
+    };
+    for (const std::string &bytes : cases) {
+        const std::string path = home.path() + "/bad.rec";
+        std::ofstream(path, std::ios::binary) << bytes;
+        NqOBJ *in = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+        NqOBJ *back = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, in, NqTAG_END);
+        NqObjectDelete(in);
+        EXPECT_EQ(back, nullptr);
+        if (back) NqObjectDelete(back);
+    }
 }
 
 } // namespace
