@@ -9,8 +9,13 @@
 
 #include "chrono/chlinks.h"
 #include "chrono/chlog.h"
+#include "chrono/chnqconv.h"
+#include "core/nqvector.h"
 #include "nqcode/nqanimator.h"
 #include "nqobj/nqlevel.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqnurbs.h"
+#include "nqobj/nqprimroute.h"
 #include "nqobj/nqttag.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
@@ -36,6 +41,8 @@ struct LinkData {
     NqINT invalid;  // the link was last found not valid (the icon's state)
     NqINT disabled; // the link is disabled (the icon's state)
     double time;    // the scene time of the last time change heard, as the message gave it
+    // A pneumatic actuator's marker distance at its first render, 0 until then (never saved).
+    double pneumatic_length;
 };
 
 NqCLASSREG link_reg;
@@ -820,7 +827,7 @@ const NqTAGNAME link_attrs[] = {
 #undef CH_FLAG
 #undef CH_FUNCT
 
-const LinkData link_defaults = {nullptr, 1, 0, 0};
+const LinkData link_defaults = {nullptr, 1, 0, 0, 0};
 
 // The tags whose change the Link's wire shows.
 bool redraws(NqINT tag)
@@ -962,6 +969,101 @@ void *link_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     });
 }
 
+// ---- the render: a temporary tube for actuators and trajectories, a coil for springs ----
+
+constexpr NqFLOAT kTubeDiameter = 0.005;
+
+NqVECTOR lerp(const NqVECTOR &x, const NqVECTOR &y, double t)
+{
+    return {x.r * (1 - t) + y.r * t, x.s * (1 - t) + y.s * t, x.t * (1 - t) + y.t * t};
+}
+
+// Renders `n` points of the Link's object space as a tube of `order` through a NURBS curve that
+// lives for this call only, a child of the Link meanwhile.
+void *tube(NqOBJ *obj, int method, void *tags, NqVECTOR *points, int n, int order, NqFLOAT diameter)
+{
+    NqOBJ *t = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Count, NqIntToWord(n), NqNUA_Order, NqIntToWord(order),
+                                       NqNUA_Points3, points, NqNUA_Diameter1, &diameter, NqNUA_Diameter2, &diameter,
+                                       NqPRIMA_RtInvisible, NqIntToWord(0), NqTAG_END);
+    if (!t) return NULL;
+    NqSendMsgA(t, NqRM_REF, NULL);
+    NqSendMsgA3(t, NqPRIMM_SETPARENT, NULL, NULL, obj);
+    void *done = NqSendMsgA3(t, method, NULL, NULL, tags);
+    NqSendMsgA3(t, NqPRIMM_SETPARENT, NULL, NULL, NULL);
+    NqSendMsgA(t, NqRM_UNREF, NULL);
+    return done ? NqIntToWord(1) : NULL;
+}
+
+NqVECTOR absolute(const ChMarker *m)
+{
+    NqVECTOR v;
+    VectToNqVect(m->GetAbsCoord().pos, &v);
+    return v;
+}
+
+NqVECTOR in_object_space(NqOBJ *obj, NqVECTOR v)
+{
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &v);
+    return v;
+}
+
+// A coil of five turns between 10% and 90% of the way from marker 2 to marker 1.
+void *render_spring(NqOBJ *obj, int method, void *tags, const NqVECTOR &p1)
+{
+    const NqVECTOR p0 = {0, 0, 0}, a = lerp(p0, p1, 0.1), b = lerp(p0, p1, 0.9);
+    NqVECTOR d = p1, u, v;
+    VNorm(&d);
+    VGetPerpVect(&d, &u, &v);
+    const NqFLOAT radius = 3 * kTubeDiameter;
+    for (NqVECTOR *w : {&u, &v}) {
+        VNorm(w);
+        *w = {w->r * radius, w->s * radius, w->t * radius};
+    }
+    NqVECTOR points[40];
+    points[0] = p0, points[1] = a, points[38] = b, points[39] = p1;
+    for (int i = 2; i <= 37; i++) {
+        const double t = i / 40.0, angle = 2 * t * M_PI * 5;
+        const NqVECTOR c = lerp(a, b, t);
+        const double sn = std::sin(angle), cs = std::cos(angle);
+        points[i] = {c.r + u.r * sn + v.r * cs, c.s + u.s * sn + v.s * cs, c.t + u.t * sn + v.t * cs};
+    }
+    return tube(obj, method, tags, points, 40, 4, kTubeDiameter);
+}
+
+// A cylinder from marker 2 as long as the markers' distance at the first render (the stored
+// length taken as the share of the way), and a rod of half its diameter on to marker 1.
+void *render_pneumatic(NqOBJ *obj, LinkData *d, int method, void *tags, const NqVECTOR &q2)
+{
+    NqVECTOR q0 = {0, 0, 0};
+    NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &q0);
+    if (d->pneumatic_length <= 1e-8) d->pneumatic_length = VDist(&q0, &q2);
+    const NqVECTOR q1 = lerp(q0, q2, d->pneumatic_length);
+    NqVECTOR cylinder[2] = {in_object_space(obj, q0), in_object_space(obj, q1)};
+    NqVECTOR rod[2] = {cylinder[1], in_object_space(obj, q2)};
+    NqHeld held(obj);
+    if (!tube(obj, method, tags, cylinder, 2, 2, kTubeDiameter) || held.deleted()) return NULL;
+    return tube(obj, method, tags, rod, 2, 2, 0.5 * kTubeDiameter);
+}
+
+// A Link with children renders them; one without, the look of its kind of link.
+void *render(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NULL)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    LinkData *d = data_of(cl, obj);
+    ChLinkMarkers *link = dynamic_cast<ChLinkMarkers *>(d->link);
+    if (!d->link || !NqDoSuperA3(cl, obj, NqPRIMM_ISRENDERVISIBLE, NULL, NULL, p3)) return NqIntToWord(1);
+    const bool straight = dynamic_cast<ChLinkLinActuator *>(d->link) || dynamic_cast<ChLinkTrajectory *>(d->link);
+    const bool pneumatic = dynamic_cast<ChLinkPneumaticActuator *>(d->link);
+    const bool spring = dynamic_cast<ChLinkSpring *>(d->link);
+    if (!link || !link->GetMarker1() || !(straight || pneumatic || spring)) return NqIntToWord(1);
+    const NqVECTOR m1 = absolute(link->GetMarker1());
+    if (pneumatic) return render_pneumatic(obj, d, method, p3, m1);
+    const NqVECTOR end = in_object_space(obj, m1);
+    if (spring) return render_spring(obj, method, p3, end);
+    NqVECTOR line[2] = {{0, 0, 0}, end};
+    return tube(obj, method, p3, line, 2, 2, kTubeDiameter);
+}
+
 void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
@@ -998,6 +1100,8 @@ void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         case ChLINKM_JOIN: return join(cl, obj, (NqOBJ *)p1, (NqOBJ *)p2, (int)(intptr_t)p3);
         case ChLINKM_SWAP: return swap(cl, obj);
         case ChLINKM_REFRESH: return refresh(cl, obj);
+        case NqPRIMM_RENDER:
+        case NqPRIMM_RENDERSURFACES: return render(cl, obj, method, p1, p2, p3);
         default: break;
         }
     void *answer;

@@ -19,6 +19,11 @@
 #include "plugins/objects/movira/CHRutils.h"
 #include "plugins/objects/movira/CHbuildersNqD.h"
 #include "nqcode/nqanimator.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqcube.h"
+#include "nqraytr/nqfrengine.h"
+#include "nqraytr/nqraytrstandin.h"
+#include "nqraytr/nqrender.h"
 #include "movira_fixture.h"
 #include "support/record_bytes.h"
 
@@ -681,6 +686,114 @@ TEST_F(MoviraLink, BadRecordsLoadNothing)
         EXPECT_EQ(back, nullptr);
         if (back) NqObjectDelete(back);
     }
+}
+
+// The render of a Link without children: the tubes its kind draws, as the render engine
+// receives them (points in absolute space, here marker 2's frame at the origin).
+class MoviraLinkRender : public MoviraLink {
+  protected:
+    NqOBJ *engine = nullptr;
+    void SetUp() override
+    {
+        MoviraLink::SetUp();
+        engine = (NqOBJ *)NqObjectCreate(NqCLID_FRENGINE, NqTAG_END);
+        ASSERT_NE(engine, nullptr);
+    }
+    void TearDown() override
+    {
+        if (engine) NqObjectDelete(engine);
+        MoviraLink::TearDown();
+    }
+    // The points and diameter of each tube drawn.
+    struct Tube {
+        std::vector<NqVECTOR> points;
+        double diameter;
+    };
+    std::vector<Tube> render(NqOBJ *l, int method = NqPRIMM_RENDER)
+    {
+        NqHostRenderClear(engine);
+        NqTAG tags[] = {{NqPRIMA_RenderEngine, engine}, {NqTAG_END, NULL}};
+        EXPECT_NE(NqSendMsgA3(l, method, NULL, NULL, tags), nullptr);
+        std::vector<Tube> out;
+        for (const NqRenderRecord &r : NqHostRenderLog(engine)) {
+            if (r.method != NqFRM_BEGINSURFACE || r.clid != NqCLID_FRPARTICLECURVE) continue;
+            Tube t;
+            for (const NqVECTOR4 &p : r.points) t.points.push_back({p.x, p.y, p.z});
+            t.diameter = r.floats.count(NqFPCUA_Diameter1) ? r.floats.at(NqFPCUA_Diameter1) : -1;
+            out.push_back(t);
+        }
+        return out;
+    }
+    // The joint with marker 1 at `at` (marker 2 at the origin) and the link of `type`.
+    Joint placed(int type, double x, double y = 0)
+    {
+        Joint j = joint();
+        double at[3] = {x, y, 0};
+        NqSetAttrs(j.m1, ChMARKERA_AbsPos, at, NqTAG_END);
+        EXPECT_TRUE(join(j.link, j.m1, j.m2, type));
+        return j;
+    }
+};
+
+TEST_F(MoviraLinkRender, ASpringIsACoilBetweenATenthAndNineTenthsOfTheWay)
+{
+    Joint j = placed(25, 1);
+    const std::vector<Tube> tubes = render(j.link);
+    ASSERT_EQ(tubes.size(), 1u);
+    const std::vector<NqVECTOR> &p = tubes[0].points;
+    ASSERT_EQ(p.size(), 40u);
+    EXPECT_NEAR(tubes[0].diameter, 0.005, 1e-12);
+    EXPECT_NEAR(p[0].r, 0, 1e-12);
+    EXPECT_NEAR(p[1].r, 0.1, 1e-12);
+    EXPECT_NEAR(p[38].r, 0.9, 1e-12);
+    EXPECT_NEAR(p[39].r, 1, 1e-12);
+    for (int i = 2; i <= 37; i++) {
+        const double t = i / 40.0;
+        EXPECT_NEAR(p[(size_t)i].r, 0.1 + 0.8 * t, 1e-12) << i;
+        EXPECT_NEAR(hypot(p[(size_t)i].s, p[(size_t)i].t), 0.015, 1e-12) << "on the coil's radius";
+    }
+    // Five turns: the angle about the axis goes round as 2 pi 5 t.
+    const double a2 = atan2(p[2].s, p[2].t), a3 = atan2(p[3].s, p[3].t);
+    EXPECT_NEAR(fabs(std::remainder(a3 - a2, 2 * M_PI)), 2 * M_PI * 5 / 40, 1e-9);
+}
+
+TEST_F(MoviraLinkRender, ActuatorsAreTubesAndOtherKindsDrawNothing)
+{
+    Joint same = placed(27, 0);
+    std::vector<Tube> tubes = render(same.link, NqPRIMM_RENDERSURFACES);
+    ASSERT_EQ(tubes.size(), 1u) << "markers that coincide: a tube of no length";
+    ASSERT_EQ(tubes[0].points.size(), 2u);
+    EXPECT_EQ(tubes[0].points[0].r, tubes[0].points[1].r);
+
+    Joint engine = placed(31, 1);
+    EXPECT_TRUE(render(engine.link).empty());
+    NqOBJ *cube = make(NqCLID_CUBE, engine.link);
+    ASSERT_NE(cube, nullptr);
+    render(engine.link);
+    bool drew = false;
+    for (const NqRenderRecord &r : NqHostRenderLog(this->engine)) drew = drew || !r.triangles.empty();
+    EXPECT_TRUE(drew) << "its child renders";
+
+    // Pneumatic: the cylinder's length is the markers' distance at the first render, kept as
+    // the share of the way; the rod goes on to marker 1 at half the diameter.
+    Joint pneu = placed(33, 0.4);
+    tubes = render(pneu.link);
+    ASSERT_EQ(tubes.size(), 2u);
+    EXPECT_NEAR(tubes[0].points[1].r, 0.4 * 0.4, 1e-12);
+    EXPECT_NEAR(tubes[1].points[1].r, 0.4, 1e-12);
+    EXPECT_NEAR(tubes[1].diameter, 0.0025, 1e-12);
+    double far[3] = {0.8, 0, 0};
+    NqSetAttrs(pneu.m1, ChMARKERA_AbsPos, far, NqTAG_END);
+    GLOBAL_VarsNqD->HI_Rebuild();
+    tubes = render(pneu.link);
+    ASSERT_EQ(tubes.size(), 2u);
+    EXPECT_NEAR(tubes[0].points[1].r, 0.4 * 0.8, 1e-12) << "the stored length stays";
+
+    // Hidden from renders: nothing.
+    Joint hidden = placed(25, 1);
+    NqSetAttrs(hidden.link, NqPRIMA_RtInvisible, NqIntToWord(1), NqTAG_END);
+    EXPECT_TRUE(render(hidden.link).empty());
+    EXPECT_TRUE(NqHostRenderLog(this->engine).empty());
 }
 
 } // namespace
