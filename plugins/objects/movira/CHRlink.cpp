@@ -13,7 +13,9 @@
 #include "core/nqvector.h"
 #include "nqcode/nqanimator.h"
 #include "nqobj/nqlevel.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
+#include "oops/nqlists.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqprimroute.h"
 #include "nqobj/nqttag.h"
@@ -1112,6 +1114,31 @@ void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 } // namespace
 
 } // namespace chrono
+
+int __AllLinksInheritedFrom(NqOBJ *selection, const std::string &class_name)
+{
+    if (!selection) return 0;
+    NqSendMsgA3(selection, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
+    NqLIST *list = nullptr;
+    NqGetAttrs(selection, NqSLIA_List, &list, NqTAG_END);
+    int checked = 0;
+    for (NqNODE *n = list ? list->head : nullptr; n && n->next; n = n->next) {
+        NqOBJ *obj = ((NqSELECTED *)n)->object;
+        if (!obj) continue;
+        chrono::ChLink *link = nullptr;
+        if (NqObjectIsOfKind(obj, ChCLID_LINK)) NqGetAttrs(obj, ChLINKA_Link, &link, NqTAG_END);
+        bool found = false;
+        for (const chrono::ChRunTimeType *t = link ? link->GetRTTI() : nullptr; t && !found; t = t->GetParent())
+            found = class_name == t->GetName();
+        if (!found) {
+            NqSendMsgA3(selection, NqSLIM_RELEASE, NULL, NULL, NULL);
+            return 0;
+        }
+        checked++;
+    }
+    NqSendMsgA3(selection, NqSLIM_RELEASE, NULL, NULL, NULL);
+    return checked > 0 ? 1 : 0;
+}
 
 int ChrRegisterLinkClass(NqAPP *app)
 {

@@ -5,6 +5,8 @@
 // link by class name, so that a link read back is of the class it was written as.
 #pragma once
 
+#include <string>
+
 #include "chrono/chobjects.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/movira/CHexternalNqD.h"
@@ -119,6 +121,11 @@ class ChExternalObjectCHRlink : public ChExternalObjectNqD {
 };
 
 } // namespace chrono
+
+// 1 when every object of the select list `selection` is a Link whose library link is of the
+// class named or derives from it ("ChLinkMasked" for a lock link) and there is at least one;
+// 0 otherwise (also for an empty or NULL selection).
+NQ_EXPORT int __AllLinksInheritedFrom(NqOBJ *selection, const std::string &class_name);
 
 extern "C" {
 // Registers the Link class once; nonzero when it is there.

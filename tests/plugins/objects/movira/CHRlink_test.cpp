@@ -19,6 +19,7 @@
 #include "plugins/objects/movira/CHRutils.h"
 #include "plugins/objects/movira/CHbuildersNqD.h"
 #include "nqcode/nqanimator.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqcube.h"
 #include "nqraytr/nqfrengine.h"
@@ -685,6 +686,28 @@ TEST_F(MoviraLink, BadRecordsLoadNothing)
         NqObjectDelete(in);
         EXPECT_EQ(back, nullptr);
         if (back) NqObjectDelete(back);
+    }
+}
+
+// Whether all selected objects are Links of a library class: by the class's name along the
+// link's class chain.
+TEST_F(MoviraLink, AllSelectedLinksInheritFromTheNamedClass)
+{
+    NqOBJ *selection = item<NqOBJ>(prims, NqOLAYA_SelectList);
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(__AllLinksInheritedFrom(nullptr, "ChLinkLock"), 0);
+    EXPECT_EQ(__AllLinksInheritedFrom(selection, "ChLinkLock"), 0) << "nothing selected";
+    NqOBJ *lock = make(ChCLID_LINK), *spring = make(ChCLID_LINK), *body = make(ChCLID_BODY);
+    NqSetAttrs(spring, ChLINKA_LinkType, 25, NqTAG_END);
+    struct Case {
+        NqOBJ *selected;
+        const char *name;
+        int expected;
+    } cases[] = {{lock, "ChLinkMasked", 1},    {lock, "ChLinkLock", 1},     {lock, "ChLinkSpring", 0},
+                 {spring, "ChLinkMarkers", 1}, {spring, "ChLinkMasked", 0}, {body, "ChLink", 0}};
+    for (const Case &c : cases) {
+        NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, c.selected);
+        EXPECT_EQ(__AllLinksInheritedFrom(selection, c.name), c.expected) << c.name;
     }
 }
 
