@@ -877,7 +877,16 @@ void link_init(NqCLASS *cl, NqOBJ *obj)
     d->invalid = 1;
 }
 
-const NqATTRCLASS link_class = {link_attrs, &link_defaults, "Link", link_init, link_changed, nullptr};
+// The wire class that draws Links and its class method making a wire (0: none bound yet).
+NqINT wire_class = 0, wire_method = 0;
+
+const NqTAGNAME link_class_attrs[] = {
+    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire_class).hidden(),
+    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire_method).hidden(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS link_class = {link_attrs, &link_defaults, "Link", link_init, link_changed, link_class_attrs};
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
@@ -1072,6 +1081,7 @@ void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     if (obj == (NqOBJ *)cl && method == NqRCM_FREECLASS) {
         NqClassRegFree(&link_reg);
         link_counter = 0;
+        wire_class = wire_method = 0;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     if (obj != (NqOBJ *)cl) switch (method) {
@@ -1104,6 +1114,9 @@ void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         case ChLINKM_REFRESH: return refresh(cl, obj);
         case NqPRIMM_RENDER:
         case NqPRIMM_RENDERSURFACES: return render(cl, obj, method, p1, p2, p3);
+        // A new wire of the class the class attributes name, which the caller deletes.
+        case NqPRIMM_WIREFOROBJECT:
+            return wire_class ? NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj) : NULL;
         default: break;
         }
     void *answer;

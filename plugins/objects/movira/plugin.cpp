@@ -21,6 +21,7 @@
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRsystem.h"
+#include "plugins/objects/movira/CHRlinkWire.h"
 #include "plugins/objects/movira/CHRsystemWire.h"
 #include "plugins/objects/movira/CHentryNqD.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
@@ -51,7 +52,7 @@ bool register_rows(NqAPP *app)
     if (!ChrRegisterBodyClass(app) || !ChrRegisterMarkerClass(app) || !ChrRegisterForceClass(app) ||
         !ChrRegisterLinkClass(app))
         return false;
-    if (has(NqCLID_WIRE) && !ChrRegisterSystemWireClass(app)) return false;
+    if (has(NqCLID_WIRE) && (!ChrRegisterSystemWireClass(app) || !ChrRegisterLinkWireClass(app))) return false;
     // Placer: the menu entry right after the object class.
     return ChrRegisterPlacerClass(app) && menu_entry(2263, "Movira placer");
 }
