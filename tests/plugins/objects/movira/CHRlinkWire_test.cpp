@@ -64,7 +64,9 @@ class MoviraLinkWire : public MoviraTest {
         double at[3] = {x, 0, 0};
         NqSetAttrs(j.m1, ChMARKERA_AbsPos, at, NqTAG_END);
         j.wire = wire_of(j.link);
-        if (type >= 0) EXPECT_NE(NqSendMsgA3(j.link, ChLINKM_JOIN, j.m1, j.m2, (void *)(intptr_t)type), nullptr);
+        if (type >= 0) {
+            EXPECT_NE(NqSendMsgA3(j.link, ChLINKM_JOIN, j.m1, j.m2, (void *)(intptr_t)type), nullptr);
+        }
         return j;
     }
     // The Link's own wire, as the scene draw asks it for one.
@@ -78,7 +80,9 @@ class MoviraLinkWire : public MoviraTest {
     // The calls of an update and a draw of `wire`.
     std::vector<NqWIREDRAWCALL> drawn(NqOBJ *wire, bool update = true)
     {
-        if (update) EXPECT_EQ(NqSendMsgA3(wire, NqWIREM_DOUPDATE, NULL, NULL, NULL), wire);
+        if (update) {
+            EXPECT_EQ(NqSendMsgA3(wire, NqWIREM_DOUPDATE, NULL, NULL, NULL), wire);
+        }
         NqWireDCClear(dc);
         EXPECT_NE(NqSendMsgA3(wire, NqWIREM_RENDERGEOMETRY, NULL, dc, NULL), nullptr);
         std::vector<NqWIREDRAWCALL> calls;
@@ -238,7 +242,9 @@ TEST_F(MoviraLinkWire, KindsWithoutJoiningLineAndALinkWhoseMarkerWent)
             EXPECT_NEAR(hypot(calls[1].points[3].r - 1, calls[1].points[3].s), 0.1, 1e-9);
             EXPECT_NEAR(calls[1].points[20].r, 1, 1e-9);
         }
-        if (type == LNK_PNEUMATIC) EXPECT_EQ(counts(calls), (std::vector<int>{18, 18, 11}));
+        if (type == LNK_PNEUMATIC) {
+            EXPECT_EQ(counts(calls), (std::vector<int>{18, 18, 11}));
+        }
     }
     Joint j = joint(LNK_REVOLUTE);
     ASSERT_EQ(counts(drawn(j.wire)).size(), 3u);
