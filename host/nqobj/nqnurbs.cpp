@@ -11,6 +11,9 @@
 #include "nqlayer/nqprimlayer.h"    // the point-selection queries
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqpolygon.h" // the handle methods
+#include "nqobj/nqcube.h"    // the render engine of a render message
+#include "nqraytr/nqfrengine.h"
+#include "nqraytr/nqrender.h"
 #include "nqderived.h"
 #include "nqobjprivate.h"
 #include "oops/nqvalcheck.h"
@@ -818,6 +821,32 @@ void *unify(NqCLASS *cl, NqOBJ **curves)
     return NqIntToWord(1);
 }
 
+// A curve with a diameter renders as a tube: its control points in absolute space, its knots,
+// order and the two diameters, as a particle curve of the render engine of the tags. A curve
+// without a diameter, or of fewer than two points, draws nothing.
+static void *render_tube(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqOBJ *engine = (NqOBJ *)NqTagVal(tags, NqPRIMA_RenderEngine, NULL);
+    NqFLOAT d1 = 0, d2 = 0;
+    NqGetAttrs(obj, NqNUA_Diameter1, &d1, NqNUA_Diameter2, &d2, NqTAG_END);
+    const Curve &c = curve_of(cl, obj);
+    if (!engine || !(d1 > 0 || d2 > 0) || c.points.size() < 2) return (void *)1;
+    std::vector<NqVECTOR4> points;
+    for (const Point4 &p : c.points) {
+        NqVECTOR v = {p.x, p.y, p.z};
+        NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+        points.push_back({v.r, v.s, v.t, p.w});
+    }
+    std::vector<NqFLOAT> knots = c.knots;
+    const NqCLID classes[] = {NqCLID_FRPARTICLECURVE, 0};
+    if (!NqSendMsg2(engine, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_FRPARTICLECURVE), NqFPCUA_Width,
+                    NqIntToWord((NqINT)points.size()), NqFPCUA_Points, points.data(), NqFPCUA_Knots, knots.data(),
+                    NqFPCUA_Order, NqIntToWord(c.order), NqFPCUA_Closed, NqIntToWord(c.closed), NqFPCUA_Diameter1, &d1,
+                    NqFPCUA_Diameter2, &d2, NqFRPAA_RenderClasses, classes, NqTAG_END))
+        return NULL;
+    return NqSendMsgA2(engine, NqFRM_ENDSURFACE, NULL, NULL);
+}
+
 void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -875,6 +904,7 @@ void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqPRIMM_TRANSFORM:
         carry_points(cl, obj, (const NqPRIMTRANSFORM *)p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRIMM_RENDER: return render_tube(cl, obj, (NqTAG *)p3);
     default: return perform(cl, obj, method, p1, p2, p3);
     }
 }

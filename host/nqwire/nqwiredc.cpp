@@ -24,6 +24,7 @@ struct Record {
     NqWIREDRAWCALL call;
     std::vector<NqVECTOR> points;
     std::vector<NqINT> element;
+    std::vector<NqFLOATCOLOR> colors;
     std::string text;
 };
 
@@ -58,7 +59,23 @@ void finish(Record &r, int answer)
     r.call.element = r.element.data();
     r.call.elementcount = (NqINT)r.element.size();
     r.call.text = r.text.c_str();
+    r.call.colors = r.colors.empty() ? nullptr : r.colors.data();
     r.call.answer = answer;
+}
+
+// DRAWDIAMONDS: p1 the points, p2 a colour each (NULL: none), p3 their count.
+void *draw_diamonds(NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    Record &r = new_record(obj, NqWFDCM_DRAWDIAMONDS);
+    const intptr_t count = NqWordToInt(p3);
+    const bool fits = count >= 0 && count <= NqWFDC_MAXDOTS;
+    if (p1 && fits && count > 0) {
+        r.points.assign((const NqVECTOR *)p1, (const NqVECTOR *)p1 + count);
+        if (p2) r.colors.assign((const NqFLOATCOLOR *)p2, (const NqFLOATCOLOR *)p2 + count);
+    }
+    r.call.count = (NqINT)r.points.size();
+    finish(r, fits ? 1 : 0);
+    return fits ? NqIntToWord(1) : NULL;
 }
 
 void *draw_poly(NqOBJ *obj, void *p1, void *p3)
@@ -211,6 +228,7 @@ static void *wiredc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         wdata(obj)->calls = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqWFDCM_DRAWPOLY: return draw_poly(obj, p1, p3);
+    case NqWFDCM_DRAWDIAMONDS: return draw_diamonds(obj, p1, p2, p3);
     case NqWFDCM_DRAWDOTS: return draw_dots(obj, p1, p2, (NqTAG *)p3);
     case NqWFDCM_SETCOLOR: return set_color(obj, p3);
     case NqWFDCM_DRAWFIXEDELEMENT: return draw_fixed_element(obj, p1, p3);

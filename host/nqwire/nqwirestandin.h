@@ -12,21 +12,22 @@
 
 NQ_EXTERN_C_BEGIN
 
-/* One call of NqWFDCM_DRAWPOLY, SETCOLOR, DRAWFIXEDELEMENT or DRAWNUMSTRING, with copies of
-   what it was given and the colour set at the time. RENDERPOINTARRAYS records one call per
+/* One call of NqWFDCM_DRAWPOLY, SETCOLOR, DRAWFIXEDELEMENT, DRAWNUMSTRING or DRAWDIAMONDS, with
+   copies of what it was given and the colour set at the time. RENDERPOINTARRAYS records one call per
    array (count and points, `center` its closed flag); DRAWARROW its start and end. */
 typedef struct nqwiredrawcall {
     NqINT method;
-    NqFLOATCOLOR color;     /* the context's colour when the call came */
-    NqINT count;            /* DRAWPOLY: points */
-    const NqVECTOR *points; /* DRAWPOLY: the points; DRAWFIXEDELEMENT: the anchor */
-    NqVECTOR start, end;    /* DRAWNUMSTRING */
-    const char *text;       /* DRAWNUMSTRING: NqWFDCA_String ("" without one) */
-    NqFLOAT size, offsety;  /* DRAWNUMSTRING: NqWFDCA_StringSize, NqWFDCA_StringOffsetY (0 without) */
-    NqINT center, autoflip; /* DRAWNUMSTRING */
-    const NqINT *element;   /* DRAWFIXEDELEMENT: the stroke list, its closing 0 included */
-    NqINT elementcount;     /* entries of element */
-    NqINT answer;           /* what the context answered */
+    NqFLOATCOLOR color;         /* the context's colour when the call came */
+    NqINT count;                /* DRAWPOLY: points */
+    const NqVECTOR *points;     /* DRAWPOLY: the points; DRAWFIXEDELEMENT: the anchor */
+    NqVECTOR start, end;        /* DRAWNUMSTRING */
+    const char *text;           /* DRAWNUMSTRING: NqWFDCA_String ("" without one) */
+    NqFLOAT size, offsety;      /* DRAWNUMSTRING: NqWFDCA_StringSize, NqWFDCA_StringOffsetY (0 without) */
+    NqINT center, autoflip;     /* DRAWNUMSTRING */
+    const NqINT *element;       /* DRAWFIXEDELEMENT: the stroke list, its closing 0 included */
+    NqINT elementcount;         /* entries of element */
+    NqINT answer;               /* what the context answered */
+    const NqFLOATCOLOR *colors; /* DRAWDIAMONDS: the colour of each point (count of them), NULL without */
 } NqWIREDRAWCALL;
 
 /* The wireframe draw context 687 (on the host's recording draw context). */

@@ -20,6 +20,7 @@ class ChMarker;
 class ChForce;
 class ChSystem;
 class ChLinkContact;
+class ChLinkMarkers;
 namespace collision {
 class ChCollisionModel;
 }
@@ -282,9 +283,12 @@ class ChMarker : public ChObj {
     void StreamIN(ChStreamInBinary &in) override;
 
   private:
+    friend class ChLinkMarkers;
     void set_motion(int i, ChFunction *f);
     ChBody *body_ = nullptr;
     ChSystem *system_ = nullptr;
+    // The links that refer to the marker (once per reference): its end clears theirs.
+    std::vector<ChLinkMarkers *> referring_;
     ChFrame<double> frame_;
     ChCoordsys<double> rest_;
     ChFunction *motion_[4] = {};
@@ -443,18 +447,27 @@ class ChLink : public ChObj {
   public:
     ChLink();
     // A copy is in no system.
-    ChLink(const ChLink &other) : ChObj(other) {}
+    ChLink(const ChLink &other) : ChObj(other), valid_(other.valid_), disabled_(other.disabled_) {}
     // A copy; the caller owns it.
     virtual ChLink *new_Duplicate() { return new ChLink(*this); }
     ChSystem *GetSystem() const { return system_; }
     void SetSystem(ChSystem *system) { system_ = system; }
     // The link at the system's time.
     virtual void Update(double time) { (void)time; }
+    // Valid: bound to what it joins (a marker link: both markers referenced by its system). A
+    // link that is not valid is left out of the application's drawing and synchronisation.
+    bool IsValid() const { return valid_; }
+    void SetValid(bool valid) { valid_ = valid; }
+    // Disabled: kept in its system, but no constraint or force of it acts.
+    bool IsDisabled() const { return disabled_; }
+    void SetDisabled(bool disabled) { disabled_ = disabled; }
     // The application's time moved from `prev_time` to `time` outside a simulation.
     virtual void UpdatedExternalTime(double prev_time, double time) { (void)prev_time, (void)time; }
     // The link's time-dependent data at `time`, which becomes its current time.
     virtual void UpdateTime(double time) { ChTime = time; }
     double GetChTime() const { return ChTime; }
+    // Version 2: the object's record and the disabled flag (a version 1 record, which has no
+    // flag, reads as enabled).
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
@@ -463,14 +476,21 @@ class ChLink : public ChObj {
 
   private:
     ChSystem *system_ = nullptr;
+    bool valid_ = true, disabled_ = false;
 };
 
-// A link between two markers (not owned), which it also knows by their identifiers: a link read
-// back from a stream has only the identifiers until its system references the markers again.
+// A link between two markers, which it refers to as long as each exists (a marker that goes
+// away clears the link's reference to it), and also knows by their
+// identifiers: a link read back from a stream has only the identifiers until its system
+// references the markers again.
 class ChLinkMarkers : public ChLink {
     CH_RTTI(ChLinkMarkers, ChLink)
   public:
     ChLinkMarkers() = default;
+    // A copy refers to the same markers.
+    ChLinkMarkers(const ChLinkMarkers &other);
+    ChLinkMarkers &operator=(const ChLinkMarkers &) = delete;
+    ~ChLinkMarkers() override;
     ChLink *new_Duplicate() override { return new ChLinkMarkers(*this); }
     ChMarker *GetMarker1() const { return marker1_; }
     ChMarker *GetMarker2() const { return marker2_; }
@@ -478,10 +498,12 @@ class ChLinkMarkers : public ChLink {
     int GetMarkID2() const { return markID2_; }
     void SetMarkID1(int id) { markID1_ = id; }
     void SetMarkID2(int id) { markID2_ = id; }
-    // Takes both markers (NULL: none) and their identifiers.
+    // Takes both markers (NULL: none) and their identifiers; valid when it has both.
     void ReferenceMarkers(ChMarker *m1, ChMarker *m2);
     // Takes both markers (NULL: none), keeping the identifiers the link knows them by.
-    void SetMarkers(ChMarker *m1, ChMarker *m2) { marker1_ = m1, marker2_ = m2; }
+    void SetMarkers(ChMarker *m1, ChMarker *m2) { SetMarker1(m1), SetMarker2(m2); }
+    void SetMarker1(ChMarker *m) { attach(marker1_, m); }
+    void SetMarker2(ChMarker *m) { attach(marker2_, m); }
     // Forgets a marker that goes away; its identifier is kept.
     void ForgetMarker(ChMarker *marker);
     // Marker 1 seen from marker 2 at the last update, and the angle (radians, 0 to pi) and
@@ -499,6 +521,9 @@ class ChLinkMarkers : public ChLink {
     void StreamIN(ChStreamInBinary &in) override;
 
   private:
+    friend class ChMarker;
+    // Refers to `m` in `slot`, letting go of the marker the slot referred to.
+    void attach(ChMarker *&slot, ChMarker *m);
     ChMarker *marker1_ = nullptr;
     ChMarker *marker2_ = nullptr;
     int markID1_ = 0;
@@ -568,8 +593,9 @@ class ChSystem : public ChObj {
     ChLink *GetLink(int i) const { return i >= 0 && i < GetNlinks() ? links_[i].get() : nullptr; }
     // The marker of that identifier, NULL when the system holds none and for 0 (no identifier).
     ChMarker *SearchMarker(int identifier) const;
-    // Every marker link takes the markers of its two identifiers again; a link of which a marker
-    // is not in the system is removed. The number of links removed.
+    // Every marker link takes the markers of its two identifiers again (and is valid); a link of
+    // which a marker is not in the system is removed, letting go of both markers it had (it
+    // keeps the identifiers) and not valid. The number of links removed.
     int Reference_LM_byID();
     unsigned GetMaxObjects() const { return max_objects_; }
     double GetSceneSize() const { return scene_size_; }

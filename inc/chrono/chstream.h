@@ -73,6 +73,12 @@ class ChStreamInBinary : public ChStream {
     {
         std::string name;
         *this >> name;
+        return AbstractReadCreateNamed<T>(name);
+    }
+    // The same, its class name read already.
+    template <class T>
+    T *AbstractReadCreateNamed(const std::string &name)
+    {
         const std::string shown = NqShown(name.c_str()).text; // the stored bytes, fit for a message
         const ChRunTimeType *type = ChClassRegisterCommon::TypeOf(name);
         if (!type) throw ChException("Cannot create object of unregistered class '" + shown + "'");

@@ -91,6 +91,10 @@ typedef NqINT (*NqWIREHITPOINTHOOK)(void *data, NqVECTOR *point);
 #define NqWFDCA_Selected 687510
 #define NqWFDC_MAXDOTS 10000000
 #define NqWFDCM_SETCOLOR 687016 /* p3 NqFLOATCOLOR * */
+/* p1 NqVECTOR points (object space), p2 NqFLOATCOLOR colours, one a point (NULL: the context's),
+   p3 their count (at most NqWFDC_MAXDOTS): a small diamond at each point; 1, 0 for a count out
+   of range. */
+#define NqWFDCM_DRAWDIAMONDS 687018
 #define NqWFDCM_DRAWFIXEDELEMENT                                                                                       \
     687028                           /* p1 NqVECTOR * anchor, p3 NqINT pixel polylines: per
                                            polyline its point count n, then n points x, y (a

@@ -545,7 +545,8 @@ void ChLinkLock::StreamIN(ChStreamInBinary &in)
     if (!(axis.Length() > 1e-20)) throw ChException("A stored lock link has no motion axis");
     take(in, deltaC), take(in, deltaC_dt), take(in, deltaC_dtdt);
     type = t;
-    motion_axis = axis.GetNormalized();
+    // An axis stored normalised is kept as it is (normalising it again may move its last bits).
+    motion_axis = std::fabs(axis.Length() - 1) < 1e-12 ? axis : axis.GetNormalized();
     if (v < 2) return;
     int a = 0;
     in >> a;

@@ -302,6 +302,10 @@ ChMarker::ChMarker(const ChMarker &other)
 ChMarker::~ChMarker()
 {
     for (ChFunction *f : motion_) delete f;
+    for (ChLinkMarkers *l : referring_) {
+        if (l->marker1_ == this) l->marker1_ = nullptr;
+        if (l->marker2_ == this) l->marker2_ = nullptr;
+    }
 }
 
 void ChMarker::set_motion(int i, ChFunction *f) { replace(motion_[i], f); }
@@ -607,28 +611,55 @@ ChLink::ChLink() { SetIdentifier(next_identifier()); }
 
 void ChLink::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChObj::StreamOUT(out);
+    out << (int)(disabled_ ? 1 : 0);
 }
 
 void ChLink::StreamIN(ChStreamInBinary &in)
 {
     int version = in.VersionRead();
-    if (version != 1) throw ChException("Unknown version of a stored link");
+    if (version != 1 && version != 2) throw ChException("Unknown version of a stored link");
     ChObj::StreamIN(in);
+    int disabled = 0;
+    if (version >= 2) in >> disabled;
+    if (disabled != 0 && disabled != 1) throw ChException("A stored link has no disabled flag");
+    disabled_ = disabled == 1;
 }
 
 void ChLinkMarkers::ReferenceMarkers(ChMarker *m1, ChMarker *m2)
 {
-    marker1_ = m1, marker2_ = m2;
+    SetMarkers(m1, m2);
     markID1_ = m1 ? m1->GetIdentifier() : 0;
     markID2_ = m2 ? m2->GetIdentifier() : 0;
+    SetValid(m1 && m2);
+}
+
+ChLinkMarkers::ChLinkMarkers(const ChLinkMarkers &other)
+    : ChLink(other), markID1_(other.markID1_), markID2_(other.markID2_), relM(other.relM), relM_dt(other.relM_dt),
+      relAngle(other.relAngle), relAxis(other.relAxis), relTime(other.relTime)
+{
+    SetMarkers(other.marker1_, other.marker2_);
+}
+
+ChLinkMarkers::~ChLinkMarkers() { SetMarkers(nullptr, nullptr); }
+
+void ChLinkMarkers::attach(ChMarker *&slot, ChMarker *m)
+{
+    if (slot == m) return;
+    if (slot) {
+        std::vector<ChLinkMarkers *> &r = slot->referring_;
+        auto it = std::find(r.begin(), r.end(), this);
+        if (it != r.end()) r.erase(it);
+    }
+    slot = m;
+    if (m) m->referring_.push_back(this);
 }
 
 void ChLinkMarkers::ForgetMarker(ChMarker *marker)
 {
-    if (marker1_ == marker) marker1_ = nullptr;
-    if (marker2_ == marker) marker2_ = nullptr;
+    if (marker1_ == marker) SetMarker1(nullptr);
+    if (marker2_ == marker) SetMarker2(nullptr);
 }
 
 void ChLinkMarkers::UpdateRelMarkerCoords(double time)
@@ -668,7 +699,7 @@ void ChLinkMarkers::StreamIN(ChStreamInBinary &in)
     if (version != 1) throw ChException("Unknown version of a stored marker link");
     ChLink::StreamIN(in);
     in >> markID1_ >> markID2_;
-    marker1_ = marker2_ = nullptr;
+    SetMarkers(nullptr, nullptr);
 }
 
 ChSystem::ChSystem(unsigned max_objects, double scene_size) : max_objects_(max_objects), scene_size_(scene_size)
@@ -785,6 +816,9 @@ int ChSystem::Reference_LM_byID()
             kept++;
             continue;
         }
+        // The link is out of the model: it holds no marker the model let go of.
+        lm->SetMarkers(nullptr, nullptr);
+        lm->SetValid(false);
         lm->SetSystem(nullptr);
         held_.erase(lm);
     }

@@ -145,6 +145,7 @@ class ChSystemSolver {
         }
         entries.reserve(sys.links_.size());
         for (const ChSharedPtr<ChLink> &l : sys.links_) {
+            if (l->IsDisabled()) continue; // no constraint or force of it acts
             Entry e;
             e.link = l.get();
             e.spring = dynamic_cast<ChLinkSpring *>(l.get());

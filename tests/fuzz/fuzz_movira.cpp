@@ -1,11 +1,18 @@
 // Arbitrary bytes as the physics plug-in's stored library state: each input is read through
 // the binary stream on a host file as a sequence of objects, strings, counts and typed values
-// chosen by the bytes themselves. Every failure must be an exception of the library, never a
-// crash, a read outside a buffer or an allocation the input did not pay for.
+// chosen by the bytes themselves; or, for an input whose first byte is odd, as records of Link
+// objects (the input itself, or saved records of a lock, a spring and an engine Link damaged by
+// it) loaded through the Link's reader. Every failure must be an exception of the library or a
+// refused load, never a crash, a read outside a buffer or an allocation the input did not pay
+// for.
 #include "chrono/chcollision.h"
 #include "chrono/chlinks.h"
 #include "chrono/chobjects.h"
 #include "fuzz_env.h"
+#include "fuzz_records.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqobjstandin.h"
+#include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHstreamNqD.h"
 
 using namespace chrono;
@@ -75,11 +82,37 @@ void read_one(ChStreamInNqDBinaryFile &in, unsigned char op)
     }
 }
 
+std::vector<uint8_t> saved_link(int type)
+{
+    NqOBJ *l = (NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END);
+    if (!l) abort();
+    NqSetAttrs(l, ChLINKA_LinkType, NqIntToWord(type), ChLINKA_MarkID1, 3, ChLINKA_MarkID2, 4, NqTAG_END);
+    return nqfuzz::savedRecordOf(l);
+}
+
+struct LinkRecords {
+    std::vector<uint8_t> lock, spring, engine;
+};
+
+const LinkRecords &link_records()
+{
+    static const LinkRecords r = [] {
+        NqAPP *app = nqfuzz::kernel();
+        if (!NqRegisterObjClasses(app) || !ChrRegisterLinkClass(app)) abort();
+        return LinkRecords{saved_link(8), saved_link(25), saved_link(31)};
+    }();
+    return r;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     nqfuzz::kernel();
+    if (size > 0 && (data[0] & 1)) {
+        const LinkRecords &r = link_records();
+        return nqfuzz::loadDamagedRecords(data + 1, size - 1, {&r.lock, &r.spring, &r.engine});
+    }
     if (!nqfuzz::writeInput(data, size)) return 0;
     NqOBJ *file = NqObjectCreate(NqCLID_FILE, NqFIA_FileName, nqfuzz::inputPath().c_str(), NqFIA_Mode, "rb", NqTAG_END);
     if (!file) return 0;

@@ -1,39 +1,72 @@
 // The physics Link object.
 #include "plugins/objects/movira/CHRlink.h"
 
+#include <stdio.h>
+
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "chrono/chlinks.h"
 #include "chrono/chlog.h"
+#include "chrono/chnqconv.h"
+#include "core/nqvector.h"
 #include "nqcode/nqanimator.h"
 #include "nqobj/nqlevel.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "oops/nqlists.h"
+#include "nqobj/nqnurbs.h"
+#include "nqobj/nqprimroute.h"
+#include "nqobj/nqttag.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqpersist.h"
 #include "oops/nqvalcheck.h"
 #include "plugins/objects/movira/CHRattrs.h"
+#include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRutils.h"
 #include "plugins/objects/movira/CHbuildersNqD.h"
 #include "plugins/objects/movira/CHstreamNqD.h"
 
 namespace chrono {
 
+void ChExternalObjectCHRlink::onChronoChanged()
+{
+    if (host_object) NqSendMsgA3(host_object, ChLINKM_CHANGED, NULL, NULL, NULL);
+}
+
 namespace {
 
 struct LinkData {
-    ChLink *link; // one reference held
-    double key_angle;
-    double key_polar[4];
-    double time; // the scene time of the last time change heard, as the message gave it
+    ChLink *link;   // one reference held
+    NqINT invalid;  // the link was last found not valid (the icon's state)
+    NqINT disabled; // the link is disabled (the icon's state)
+    double time;    // the scene time of the last time change heard, as the message gave it
+    // A pneumatic actuator's marker distance at its first render, 0 until then (never saved).
+    double pneumatic_length;
 };
 
 NqCLASSREG link_reg;
+int link_counter = 0;
 
 LinkData *data_of(NqCLASS *cl, NqOBJ *obj)
 {
     LinkData *d = (LinkData *)NqCL_IADDR(cl, obj);
     chr::owned_item(d->link, obj);
     return d;
+}
+
+template <class L>
+L *as(NqCLASS *cl, NqOBJ *obj)
+{
+    return dynamic_cast<L *>(data_of(cl, obj)->link);
+}
+
+NqOBJ *host_of(const ChObj *o)
+{
+    ChExternalObjectNqD *ext = o ? dynamic_cast<ChExternalObjectNqD *>(o->GetExternalObject()) : nullptr;
+    return ext ? ext->host_object : nullptr;
 }
 
 // Makes `link` (whose reference the caller hands over) the Link object's, releasing the old one.
@@ -46,21 +79,139 @@ void take_link(NqOBJ *host, LinkData *d, ChLink *link)
         d->link->RemoveRef();
     }
     d->link = link;
+    d->disabled = link->IsDisabled() ? 1 : 0;
 }
 
-// Replaces the library link by one of `type`; false, keeping the old link, without an entry.
+// The link-type code: a lock link's, the spring's; -1 for a plain marker link.
+int type_of(const ChLink *link)
+{
+    if (const ChLinkLock *lock = dynamic_cast<const ChLinkLock *>(link)) return lock->GetType();
+    if (dynamic_cast<const ChLinkSpring *>(link)) return LNK_SPRING;
+    return -1;
+}
+
+bool bound(const ChLink *link)
+{
+    const ChLinkMarkers *m = dynamic_cast<const ChLinkMarkers *>(link);
+    return m && m->IsValid() && m->GetMarker1() && m->GetMarker2();
+}
+
+void rebuild()
+{
+    if (GLOBAL_VarsNqD) GLOBAL_VarsNqD->HI_Rebuild();
+}
+
+// Replaces the library link by one of `type`; false, keeping the old link, without an entry
+// (-1, the answer of a lookup that found none, among them).
 bool set_type(NqOBJ *host, LinkData *d, int type)
 {
+    if (type < 0 || !LinkNqD_FromTypeToInfo(type)) return false;
     ChLink *link = LinkNqD_Create_From_Type(d->link, type);
     if (!link) return false;
     take_link(host, d, link);
-    if (GLOBAL_VarsNqD) GLOBAL_VarsNqD->HI_Rebuild();
+    rebuild();
     return true;
 }
 
-// ---- the attributes: the library link's, and the keys the Link keeps ----
+void update_wire(NqOBJ *obj) { NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL); }
 
-ChLinkMarkers *marker_link(NqCLASS *cl, NqOBJ *obj) { return dynamic_cast<ChLinkMarkers *>(data_of(cl, obj)->link); }
+// The library link at its own time: its relative coordinates from its markers.
+void update_link(ChLink *link) { link->UpdateTime(link->GetChTime()); }
+
+// The Link follows its library link: it moves to marker 2's absolute frame, its wire is drawn
+// again. Nothing while the link is not bound to both markers.
+void *chrono_changed(NqCLASS *cl, NqOBJ *obj)
+{
+    ChLinkMarkers *link = as<ChLinkMarkers>(cl, obj);
+    if (!bound(link)) return NqIntToWord(1);
+    NqOBJ *m2 = host_of(link->GetMarker2());
+    NqHeld held(obj);
+    if (m2) {
+        NqMATRIX m;
+        NqMxIdentity(m);
+        NqSendMsgA3(m2, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
+        MoveObjToMatr(obj, m);
+    }
+    if (!held.deleted()) update_wire(obj);
+    return NqIntToWord(1);
+}
+
+// The marker of a Marker object, NULL for any other object.
+ChMarker *marker_of(NqOBJ *obj)
+{
+    if (!obj || !NqObjectIsOfKind(obj, ChCLID_MARKER)) return nullptr;
+    ChMarker *m = nullptr;
+    NqGetAttrs(obj, ChMARKERA_Marker, &m, NqTAG_END);
+    return m;
+}
+
+// Joins the two Markers' library markers with the link of `type`.
+void *join(NqCLASS *cl, NqOBJ *obj, NqOBJ *m1, NqOBJ *m2, int type)
+{
+    ChMarker *c1 = marker_of(m1), *c2 = marker_of(m2);
+    if (!c1 || !c2 || type < 0 || !LinkNqD_FromTypeToInfo(type) || !as<ChLinkMarkers>(cl, obj)) return NULL;
+    NqHeld held(obj), h1(m1), h2(m2);
+    NqINT ids[2] = {0, 0};
+    NqOBJ *markers[2] = {m1, m2};
+    for (int i = 0; i < 2; i++) {
+        NqGetAttrs(markers[i], ChMARKERA_MarkerID, &ids[i], NqTAG_END);
+        if (ids[i] == 0) {
+            ids[i] = ChNewIdentifierNqD();
+            NqSetAttrs(markers[i], ChMARKERA_MarkerID, NqIntToWord(ids[i]), NqTAG_END);
+        }
+    }
+    if (held.deleted()) return NqIntToWord(1);
+    NqSetAttrs(obj, ChLINKA_MarkID1, NqIntToWord(ids[0]), ChLINKA_MarkID2, NqIntToWord(ids[1]), NqTAG_END);
+    if (ChLinkMarkers *link = as<ChLinkMarkers>(cl, obj)) {
+        c1 = marker_of(m1), c2 = marker_of(m2);
+        link->SetMarker1(c1);
+        link->SetMarker2(c2);
+    }
+    rebuild();
+    if (held.deleted() || !bound(data_of(cl, obj)->link)) return NqIntToWord(1);
+    NqSetAttrs(obj, ChLINKA_LinkType, NqIntToWord(type), NqTAG_END);
+    if (held.deleted()) return NqIntToWord(1);
+    if (ChLink *link = data_of(cl, obj)->link; bound(link)) update_link(link);
+    return chrono_changed(cl, obj);
+}
+
+// Exchanges the markers: the identifiers always, the library markers when the link is bound.
+void *swap(NqCLASS *cl, NqOBJ *obj)
+{
+    ChLinkMarkers *link = as<ChLinkMarkers>(cl, obj);
+    if (!link) return NqIntToWord(1);
+    NqHeld held(obj);
+    const int id1 = link->GetMarkID1(), id2 = link->GetMarkID2();
+    NqSetAttrs(obj, ChLINKA_MarkID1, NqIntToWord(id2), ChLINKA_MarkID2, NqIntToWord(id1), NqTAG_END);
+    link = held.deleted() ? nullptr : as<ChLinkMarkers>(cl, obj);
+    if (!bound(link)) return NqIntToWord(1);
+    ChMarker *a = link->GetMarker1(), *b = link->GetMarker2();
+    link->SetMarker1(b);
+    link->SetMarker2(a);
+    update_link(link);
+    chrono_changed(cl, obj);
+    if (held.deleted()) return NqIntToWord(1);
+    NqTAG changed[] = {{ChLINKM_SWAP, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+    return NqIntToWord(1);
+}
+
+// The link brought up to date from its markers, and the markers' host objects from them.
+void *refresh(NqCLASS *cl, NqOBJ *obj)
+{
+    ChLinkMarkers *link = as<ChLinkMarkers>(cl, obj);
+    if (!bound(link)) return NqIntToWord(1);
+    NqHeld held(obj);
+    link->AddRef();
+    update_link(link);
+    for (ChMarker *m : {link->GetMarker1(), link->GetMarker2()})
+        if (m) m->UpdateExternalGeometry();
+    link->RemoveRef();
+    if (held.deleted()) return NqIntToWord(1);
+    return chrono_changed(cl, obj);
+}
+
+// ---- the attributes: the library link's, and the keys the Link keeps ----
 
 int link_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -76,26 +227,100 @@ int link_set(NqCLASS *cl, NqOBJ *obj, void *v)
     if (link != d->link) take_link(obj, d, link);
     return 1;
 }
-// The link-type code of a lock link; a plain marker link has none (-1).
 int type_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    const ChLinkLock *lock = dynamic_cast<const ChLinkLock *>(data_of(cl, obj)->link);
-    *(NqINT *)v = lock ? lock->GetType() : -1;
+    *(NqINT *)v = type_of(data_of(cl, obj)->link);
     return 1;
 }
 int type_set(NqCLASS *cl, NqOBJ *obj, void *v) { return set_type(obj, data_of(cl, obj), (int)*(const NqINT *)v); }
+
+// The Marker objects: the host objects of the library markers.
+template <int N>
+int marker_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkMarkers *link = as<ChLinkMarkers>(cl, obj);
+    *(NqOBJ **)v = link ? host_of(N == 1 ? link->GetMarker1() : link->GetMarker2()) : nullptr;
+    return 1;
+}
+// A Marker, or NULL for none; any other object is refused.
+template <int N>
+int marker_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqOBJ *marker = *(NqOBJ **)v;
+    ChLinkMarkers *link = as<ChLinkMarkers>(cl, obj);
+    ChMarker *m = marker_of(marker);
+    if (!link || (marker && !m)) return 0;
+    if (N == 1)
+        link->SetMarker1(m);
+    else
+        link->SetMarker2(m);
+    return 1;
+}
+int valid_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    LinkData *d = data_of(cl, obj);
+    const bool valid = d->link->IsValid();
+    d->invalid = valid ? 0 : 1;
+    *(NqINT *)v = valid ? 1 : 0;
+    return 1;
+}
+int valid_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    LinkData *d = data_of(cl, obj);
+    const bool valid = *(const NqINT *)v != 0;
+    d->link->SetValid(valid);
+    d->invalid = valid ? 0 : 1;
+    return 1;
+}
+int disabled_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = data_of(cl, obj)->link->IsDisabled() ? 1 : 0;
+    return 1;
+}
+int disabled_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    LinkData *d = data_of(cl, obj);
+    d->link->SetDisabled(*(const NqINT *)v != 0);
+    d->disabled = d->link->IsDisabled() ? 1 : 0;
+    return 1;
+}
+int mask_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkMasked *m = as<ChLinkMasked>(cl, obj);
+    *(ChLinkMask **)v = m ? &m->GetLinkMask() : nullptr;
+    return 1;
+}
+template <int I>
+int constraint_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkMasked *m = as<ChLinkMasked>(cl, obj);
+    *(ChLcpConstraintTwoBodies **)v = m ? m->GetLinkMask().Constr_N(I) : nullptr;
+    return 1;
+}
+int dof_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkMasked *m = as<ChLinkMasked>(cl, obj);
+    *(NqINT *)v = m ? m->GetDOF() : 6;
+    return 1;
+}
+int doc_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkMasked *m = as<ChLinkMasked>(cl, obj);
+    *(NqINT *)v = m ? m->GetDOC() : 0;
+    return 1;
+}
 // The identifiers of the two markers, which a rebuild finds the markers by.
 template <int N>
 int mark_id_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    const ChLinkMarkers *link = marker_link(cl, obj);
+    const ChLinkMarkers *link = as<ChLinkMarkers>(cl, obj);
     *(NqINT *)v = !link ? 0 : N == 1 ? link->GetMarkID1() : link->GetMarkID2();
     return 1;
 }
 template <int N>
 int mark_id_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    ChLinkMarkers *link = marker_link(cl, obj);
+    ChLinkMarkers *link = as<ChLinkMarkers>(cl, obj);
     if (!link) return 0;
     if (N == 1)
         link->SetMarkID1((int)*(const NqINT *)v);
@@ -103,121 +328,797 @@ int mark_id_set(NqCLASS *cl, NqOBJ *obj, void *v)
         link->SetMarkID2((int)*(const NqINT *)v);
     return 1;
 }
-int polar_get(NqCLASS *cl, NqOBJ *obj, void *v)
+
+// ---- what the link measures between its markers (zeros on a link without markers) ----
+
+ChVector<double> rel_angular_speed(const ChLinkMarkers *l)
 {
-    const double *q = data_of(cl, obj)->key_polar;
-    chr::copy_doubles(v, {q[0], q[1], q[2], q[3]});
+    // w = 2 q* q', in marker 2's frame.
+    return (l->GetRelM().rot.GetConjugate() * l->GetRelM_dt().rot).GetVector() * 2.0;
+}
+ChVector<double> rotation_vector(const ChLinkMarkers *l) { return l->GetRelAxis() * l->GetRelAngle(); }
+double marker_distance(const ChLinkMarkers *l) { return l->GetRelM().pos.Length(); }
+double distance_speed(const ChLinkMarkers *l)
+{
+    const double d = marker_distance(l);
+    return d > 1e-20 ? l->GetRelM().pos.Dot(l->GetRelM_dt().pos) / d : 0;
+}
+
+template <class L, ChVector<double> (*F)(const L *)>
+int vector_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const L *l = as<L>(cl, obj);
+    const ChVector<double> r = l ? F(l) : ChVector<double>();
+    chr::copy_doubles(v, {r.x, r.y, r.z});
     return 1;
 }
-// Kept as a unit quaternion (the zero quaternion is refused); an engine link keeps it too.
-int polar_set(NqCLASS *cl, NqOBJ *obj, void *v)
+template <class L, double (*F)(const L *)>
+int number_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    LinkData *d = data_of(cl, obj);
-    ChQuaternion<double> q;
-    if (!chr::unit_rotation((const double *)v, q)) return 0;
-    const double r[4] = {q.e0, q.e1, q.e2, q.e3};
-    std::copy(r, r + 4, d->key_polar);
-    if (ChLinkEngine *engine = dynamic_cast<ChLinkEngine *>(d->link)) engine->SetKeyedPolarRotation(q);
+    const L *l = as<L>(cl, obj);
+    *(double *)v = l ? F(l) : 0;
+    return 1;
+}
+template <int C, ChVector<double> (*F)(const ChLinkMarkers *)>
+double component(const ChLinkMarkers *l)
+{
+    const ChVector<double> r = F(l);
+    return C == 0 ? r.x : C == 1 ? r.y : r.z;
+}
+ChVector<double> rel_pos(const ChLinkMarkers *l) { return l->GetRelM().pos; }
+ChVector<double> rel_speed(const ChLinkMarkers *l) { return l->GetRelM_dt().pos; }
+ChVector<double> rel_axis(const ChLinkMarkers *l) { return l->GetRelAxis(); }
+double rel_angle(const ChLinkMarkers *l) { return l->GetRelAngle(); }
+double link_time(const ChLinkMarkers *l) { return l->GetChTime(); }
+ChVector<double> react_force(const ChLinkMasked *l) { return l->Get_react_force(); }
+ChVector<double> react_torque(const ChLinkMasked *l) { return l->Get_react_torque(); }
+ChVector<double> inner_force(const ChLinkMasked *l) { return l->Get_C_force(); }
+ChVector<double> inner_torque(const ChLinkMasked *l) { return l->Get_C_torque(); }
+ChVector<double> rel_ang_speed(const ChLinkMarkers *l) { return rel_angular_speed(l); }
+
+int rel_rot_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkMarkers *l = as<ChLinkMarkers>(cl, obj);
+    const ChQuaternion<double> q = l ? l->GetRelM().rot : ChQuaternion<double>(1, 0, 0, 0);
+    chr::copy_doubles(v, {q.e0, q.e1, q.e2, q.e3});
     return 1;
 }
 
-// The public attributes are the engine's keys; the rest are the Link's own.
+// ---- values of a link kind through its getter and setter: another kind reads 0, a SET on it
+// is refused, and so is a value the setter refuses ----
+
+template <class L, double (L::*G)() const>
+int kind_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const L *l = as<L>(cl, obj);
+    *(double *)v = l ? (l->*G)() : 0;
+    return 1;
+}
+template <class L, bool (L::*S)(double)>
+int kind_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    L *l = as<L>(cl, obj);
+    return l && (l->*S)(*(const double *)v) ? 1 : 0;
+}
+template <class L, bool (L::*G)() const>
+int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const L *l = as<L>(cl, obj);
+    *(NqINT *)v = l && (l->*G)() ? 1 : 0;
+    return 1;
+}
+template <class L, void (L::*S)(bool)>
+int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    L *l = as<L>(cl, obj);
+    if (!l) return 0;
+    (l->*S)(*(const NqINT *)v != 0);
+    return 1;
+}
+template <class L, int (L::*G)() const>
+int int_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const L *l = as<L>(cl, obj);
+    *(NqINT *)v = l ? (l->*G)() : 0;
+    return 1;
+}
+template <class L, bool (L::*S)(int)>
+int int_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    L *l = as<L>(cl, obj);
+    return l && (l->*S)((int)*(const NqINT *)v) ? 1 : 0;
+}
+
+#define CH_DOUBLE(L, G, S) kind_get<L, &L::G>, kind_set<L, &L::S>
+#define CH_READ(L, G) kind_get<L, &L::G>, nullptr
+#define CH_FLAG(L, G, S) flag_get<L, &L::G>, flag_set<L, &L::S>
+
+// ---- the link's functions, limits and forces: SET keeps a copy (the caller keeps what it
+// gave), GET answers the link's own. NULL and another kind of link are refused. ----
+
+template <class L, ChFunction *(L::*G)() const>
+int funct_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const L *l = as<L>(cl, obj);
+    *(ChFunction **)v = l ? (l->*G)() : nullptr;
+    return 1;
+}
+template <class L, void (L::*S)(ChFunction *)>
+int funct_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    L *l = as<L>(cl, obj);
+    ChFunction *given = *(ChFunction **)v;
+    if (!l || !given) return 0;
+    ChFunction *copy = given->new_Duplicate();
+    try {
+        (l->*S)(copy);
+    } catch (const ChException &) {
+        delete copy;
+        return 0;
+    }
+    return 1;
+}
+#define CH_FUNCT(L, G, S) funct_get<L, &L::G>, funct_set<L, &L::S>
+
+template <int I>
+int limit_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkLock *l = as<ChLinkLock>(cl, obj);
+    *(ChLinkLimit **)v = l ? l->GetLimit(I) : nullptr;
+    return 1;
+}
+template <int I>
+int limit_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkLock *l = as<ChLinkLock>(cl, obj);
+    const ChLinkLimit *given = *(ChLinkLimit **)v;
+    if (!l || !given) return 0;
+    ChLinkLimit *copy = given->new_Duplicate();
+    try {
+        l->SetLimit(I, copy);
+    } catch (const ChException &) {
+        delete copy;
+        return 0;
+    }
+    return 1;
+}
+template <int I>
+int force_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkMasked *l = as<ChLinkMasked>(cl, obj);
+    *(ChLinkForce **)v = l ? l->GetForce(I) : nullptr;
+    return 1;
+}
+template <int I>
+int force_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkMasked *l = as<ChLinkMasked>(cl, obj);
+    const ChLinkForce *given = *(ChLinkForce **)v;
+    if (!l || !given) return 0;
+    ChLinkForce *copy = given->new_Duplicate();
+    try {
+        l->SetForce(I, copy);
+    } catch (const ChException &) {
+        delete copy;
+        return 0;
+    }
+    return 1;
+}
+
+// ---- the kinds' values that are converted ----
+
+constexpr double kDegree = M_PI / 180;
+
+int motion_axis_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkLock *l = as<ChLinkLock>(cl, obj);
+    const ChVector<double> a = l ? l->GetMotion_axis() : ChVector<double>();
+    chr::copy_doubles(v, {a.x, a.y, a.z});
+    return 1;
+}
+int motion_axis_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkLock *l = as<ChLinkLock>(cl, obj);
+    const double *a = (const double *)v;
+    return l && l->SetMotion_axis(ChVector<double>(a[0], a[1], a[2])) ? 1 : 0;
+}
+int angleset_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkLock *l = as<ChLinkLock>(cl, obj);
+    *(NqINT *)v = l ? l->Get_angleset() : 0;
+    return 1;
+}
+int angleset_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkLock *l = as<ChLinkLock>(cl, obj);
+    if (!l) return 0;
+    l->Set_angleset((int)*(const NqINT *)v);
+    return 1;
+}
+double spring_deformation(const ChLinkSpring *s) { return s->Get_SpringLength() - s->Get_SpringRestLength(); }
+// The gear keeps the ratio's size.
+int gear_tau_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkGear *g = as<ChLinkGear>(cl, obj);
+    return g && g->Set_tau(std::fabs(*(const double *)v)) ? 1 : 0;
+}
+// Degrees given and answered, radians kept.
+int gear_phase_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkGear *g = as<ChLinkGear>(cl, obj);
+    *(double *)v = g ? g->Get_phase() / kDegree : 0;
+    return 1;
+}
+int gear_phase_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkGear *g = as<ChLinkGear>(cl, obj);
+    return g && g->Set_phase(*(const double *)v * kDegree) ? 1 : 0;
+}
+// The advance per turn given and answered; the screw keeps it per radian.
+int screw_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkScrew *s = as<ChLinkScrew>(cl, obj);
+    *(double *)v = s ? s->Get_tau() * 2 * M_PI : 0;
+    return 1;
+}
+int screw_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkScrew *s = as<ChLinkScrew>(cl, obj);
+    return s && s->Set_tau(*(const double *)v / (2 * M_PI)) ? 1 : 0;
+}
+// The wheel's radius and thickness; the limit on Z keeps the rim above the ground by both.
+template <bool (ChLinkWheel::*S)(double)>
+int wheel_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkWheel *w = as<ChLinkWheel>(cl, obj);
+    if (!w || !(w->*S)(*(const double *)v)) return 0;
+    if (ChLinkLimit *z = w->GetLimit_Z()) z->Set_min(w->Get_radius() - w->Get_thickness());
+    return 1;
+}
+// The piston's radius given and answered, its area kept.
+int pneu_radius_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkPneumaticActuator *p = as<ChLinkPneumaticActuator>(cl, obj);
+    *(double *)v = p ? std::sqrt(p->Get_pneu_A() / M_PI) : 0;
+    return 1;
+}
+int pneu_radius_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkPneumaticActuator *p = as<ChLinkPneumaticActuator>(cl, obj);
+    const double r = *(const double *)v;
+    return p && r > 0 && p->Set_pneu_A(M_PI * r * r) ? 1 : 0;
+}
+int pneu_supply_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkPneumaticActuator *p = as<ChLinkPneumaticActuator>(cl, obj);
+    return p && p->Set_pneu_ps(*(const double *)v) ? 1 : 0;
+}
+// The engine's keys: the constant of its rotation law in degrees (a law of another kind has
+// none: it reads 0 and is kept), and its keyed polar rotation. Other links have no keys.
+int key_angle_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkEngine *e = as<ChLinkEngine>(cl, obj);
+    const ChFunction_Const *c = e ? dynamic_cast<const ChFunction_Const *>(e->Get_rot_funct()) : nullptr;
+    *(double *)v = c ? c->Get_yconst() / kDegree : 0;
+    return 1;
+}
+int key_angle_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkEngine *e = as<ChLinkEngine>(cl, obj);
+    ChFunction_Const *c = e ? dynamic_cast<ChFunction_Const *>(e->Get_rot_funct()) : nullptr;
+    return c && c->Set_yconst(*(const double *)v * kDegree) ? 1 : 0;
+}
+int polar_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChLinkEngine *e = as<ChLinkEngine>(cl, obj);
+    const ChQuaternion<double> q = e ? e->GetKeyedPolarRotation() : ChQuaternion<double>(1, 0, 0, 0);
+    chr::copy_doubles(v, {q.e0, q.e1, q.e2, q.e3});
+    return 1;
+}
+// Kept as a unit quaternion (the zero quaternion is refused).
+int polar_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChLinkEngine *e = as<ChLinkEngine>(cl, obj);
+    ChQuaternion<double> q;
+    return e && chr::unit_rotation((const double *)v, q) && e->SetKeyedPolarRotation(q) ? 1 : 0;
+}
+double eng_rot(const ChLinkEngine *e) { return e->Get_mot_rerot(); }
+double eng_rot_dt(const ChLinkEngine *e) { return e->Get_mot_rerot_dt(); }
+double eng_rot_dtdt(const ChLinkEngine *e) { return e->Get_mot_rerot_dtdt(); }
+double mot_rot(const ChLinkEngine *e) { return e->Get_mot_rot(); }
+double mot_rot_dt(const ChLinkEngine *e) { return e->Get_mot_rot_dt(); }
+double mot_rot_dtdt(const ChLinkEngine *e) { return e->Get_mot_rot_dtdt(); }
+
+using LM = ChLinkMarkers;
+using LK = ChLinkMasked;
+
 const NqTAGNAME link_attrs[] = {
+    // every link
     NqAccess("Link", ChLINKA_Link, NqTID_OBJECT, link_get, link_set).hidden(),
+    NqAccess("Marker1", ChLINKA_Marker1, NqTID_OBJECT, marker_get<1>, marker_set<1>).hidden(),
+    NqAccess("Marker2", ChLINKA_Marker2, NqTID_OBJECT, marker_get<2>, marker_set<2>).hidden(),
+    NqAccess("LinkValid", ChLINKA_Valid, NqTID_BOOLEAN, valid_get, valid_set).hidden(),
+    NqAccess("LinkMask", ChLINKA_Mask, NqTID_OBJECT, mask_get, nullptr).hidden(),
     NqAccess("LinkType", ChLINKA_LinkType, NqTID_INTEGER, type_get, type_set).hidden(),
+    NqAccess("LinkDof", ChLINKA_Dof, NqTID_INTEGER, dof_get, nullptr).hidden(),
+    NqAccess("LinkDoc", ChLINKA_Doc, NqTID_INTEGER, doc_get, nullptr).hidden(),
+    NqAccess("RelPos", ChLINKA_RelPos, NqTID_VECTOR, vector_get<LM, rel_pos>, nullptr).unit("m").hidden(),
+    NqAccess("RelRot", ChLINKA_RelRot, NqTID_VECTOR4, rel_rot_get, nullptr).hidden(),
+    NqAccess("RelAngle", ChLINKA_RelAngle, NqTID_FLOAT, number_get<LM, rel_angle>, nullptr).unit("rad").hidden(),
+    NqAccess("RelAxis", ChLINKA_RelAxis, NqTID_VECTOR, vector_get<LM, rel_axis>, nullptr).hidden(),
+    NqAccess("RelSpeed", ChLINKA_RelSpeed, NqTID_VECTOR, vector_get<LM, rel_speed>, nullptr).unit("m/s").hidden(),
+    NqAccess("RelAngSpeed", ChLINKA_RelAngSpeed, NqTID_VECTOR, vector_get<LM, rel_ang_speed>, nullptr)
+        .unit("rad/s")
+        .hidden(),
+    NqAccess("Dist", ChLINKA_Dist, NqTID_FLOAT, number_get<LM, marker_distance>, nullptr).unit("m").hidden(),
+    NqAccess("DistSpeed", ChLINKA_DistSpeed, NqTID_FLOAT, number_get<LM, distance_speed>, nullptr).unit("m/s").hidden(),
+    NqAccess("ReactForce", ChLINKA_ReactForce, NqTID_VECTOR, vector_get<LK, react_force>, nullptr).unit("N").hidden(),
+    NqAccess("ReactTorque", ChLINKA_ReactTorque, NqTID_VECTOR, vector_get<LK, react_torque>, nullptr)
+        .unit("N m")
+        .hidden(),
+    NqAccess("InnerForce", ChLINKA_InnerForce, NqTID_VECTOR, vector_get<LK, inner_force>, nullptr).unit("N").hidden(),
+    NqAccess("InnerTorque", ChLINKA_InnerTorque, NqTID_VECTOR, vector_get<LK, inner_torque>, nullptr)
+        .unit("N m")
+        .hidden(),
+    NqAccess("LinkTime", ChLINKA_Time, NqTID_FLOAT, number_get<LM, link_time>, nullptr).unit("s").hidden(),
+    NqAccess("RelX", ChLINKA_RelX, NqTID_FLOAT, number_get<LM, component<0, rel_pos>>, nullptr).hidden(),
+    NqAccess("RelY", ChLINKA_RelX + 1, NqTID_FLOAT, number_get<LM, component<1, rel_pos>>, nullptr).hidden(),
+    NqAccess("RelZ", ChLINKA_RelX + 2, NqTID_FLOAT, number_get<LM, component<2, rel_pos>>, nullptr).hidden(),
+    NqAccess("RelRx", ChLINKA_RelRx, NqTID_FLOAT, number_get<LM, component<0, rotation_vector>>, nullptr).hidden(),
+    NqAccess("RelRy", ChLINKA_RelRx + 1, NqTID_FLOAT, number_get<LM, component<1, rotation_vector>>, nullptr).hidden(),
+    NqAccess("RelRz", ChLINKA_RelRx + 2, NqTID_FLOAT, number_get<LM, component<2, rotation_vector>>, nullptr).hidden(),
+    NqAccess("RelRxAgain", ChLINKA_RelRxAgain, NqTID_FLOAT, number_get<LM, component<0, rotation_vector>>, nullptr)
+        .hidden(),
     NqAccess("MarkID1", ChLINKA_MarkID1, NqTID_INTEGER, mark_id_get<1>, mark_id_set<1>).hidden(),
     NqAccess("MarkID2", ChLINKA_MarkID2, NqTID_INTEGER, mark_id_get<2>, mark_id_set<2>).hidden(),
-    NqField("EngineRz", ChLINKA_KeyAngle, NqTID_FLOAT, NqIN(LinkData, key_angle))
+    NqAccess("LinkDisabled", ChLINKA_Disabled, NqTID_BOOLEAN, disabled_get, disabled_set).animated(),
+    NqAccess("Constraint0", ChLINKA_Constraint0, NqTID_OBJECT, constraint_get<0>, nullptr).hidden(),
+    NqAccess("Constraint1", ChLINKA_Constraint0 + 1, NqTID_OBJECT, constraint_get<1>, nullptr).hidden(),
+    NqAccess("Constraint2", ChLINKA_Constraint0 + 2, NqTID_OBJECT, constraint_get<2>, nullptr).hidden(),
+    NqAccess("Constraint3", ChLINKA_Constraint0 + 3, NqTID_OBJECT, constraint_get<3>, nullptr).hidden(),
+    NqAccess("Constraint4", ChLINKA_Constraint0 + 4, NqTID_OBJECT, constraint_get<4>, nullptr).hidden(),
+    NqAccess("Constraint5", ChLINKA_Constraint0 + 5, NqTID_OBJECT, constraint_get<5>, nullptr).hidden(),
+    NqAccess("Constraint6", ChLINKA_Constraint0 + 6, NqTID_OBJECT, constraint_get<6>, nullptr).hidden(),
+    // masked links: the link forces
+    NqAccess("ForceD", ChLINKA_ForceD, NqTID_OBJECT, force_get<LK::FORCE_D>, force_set<LK::FORCE_D>).hidden(),
+    NqAccess("ForceR", ChLINKA_ForceR, NqTID_OBJECT, force_get<LK::FORCE_R>, force_set<LK::FORCE_R>).hidden(),
+    NqAccess("ForceX", ChLINKA_ForceX, NqTID_OBJECT, force_get<LK::FORCE_X>, force_set<LK::FORCE_X>).hidden(),
+    NqAccess("ForceY", ChLINKA_ForceX + 1, NqTID_OBJECT, force_get<LK::FORCE_Y>, force_set<LK::FORCE_Y>).hidden(),
+    NqAccess("ForceZ", ChLINKA_ForceX + 2, NqTID_OBJECT, force_get<LK::FORCE_Z>, force_set<LK::FORCE_Z>).hidden(),
+    NqAccess("ForceRx", ChLINKA_ForceRx, NqTID_OBJECT, force_get<LK::FORCE_RX>, force_set<LK::FORCE_RX>).hidden(),
+    NqAccess("ForceRy", ChLINKA_ForceRx + 1, NqTID_OBJECT, force_get<LK::FORCE_RY>, force_set<LK::FORCE_RY>).hidden(),
+    NqAccess("ForceRz", ChLINKA_ForceRx + 2, NqTID_OBJECT, force_get<LK::FORCE_RZ>, force_set<LK::FORCE_RZ>).hidden(),
+    // lock links: motion laws, axis, angle set, limits
+    NqAccess("MotionX", ChLINKA_MotionX, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_X, SetMotion_X)).hidden(),
+    NqAccess("MotionY", ChLINKA_MotionX + 1, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_Y, SetMotion_Y)).hidden(),
+    NqAccess("MotionZ", ChLINKA_MotionX + 2, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_Z, SetMotion_Z)).hidden(),
+    NqAccess("MotionAng", ChLINKA_MotionAng, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_ang, SetMotion_ang)).hidden(),
+    NqAccess("MotionAng2", ChLINKA_MotionAng + 1, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_ang2, SetMotion_ang2))
+        .hidden(),
+    NqAccess("MotionAng3", ChLINKA_MotionAng + 2, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_ang3, SetMotion_ang3))
+        .hidden(),
+    NqAccess("MotionAxis", ChLINKA_MotionAxis, NqTID_VECTOR, motion_axis_get, motion_axis_set).hidden(),
+    NqAccess("AngleSet", ChLINKA_AngleSet, NqTID_INTEGER, angleset_get, angleset_set).hidden(),
+    NqAccess("LimitX", ChLINKA_LimitX, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_X>, limit_set<ChLinkLock::LIMIT_X>)
+        .hidden(),
+    NqAccess("LimitY", ChLINKA_LimitX + 1, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_Y>, limit_set<ChLinkLock::LIMIT_Y>)
+        .hidden(),
+    NqAccess("LimitZ", ChLINKA_LimitX + 2, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_Z>, limit_set<ChLinkLock::LIMIT_Z>)
+        .hidden(),
+    NqAccess("LimitRx", ChLINKA_LimitX + 3, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_RX>,
+             limit_set<ChLinkLock::LIMIT_RX>)
+        .hidden(),
+    NqAccess("LimitRy", ChLINKA_LimitX + 4, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_RY>,
+             limit_set<ChLinkLock::LIMIT_RY>)
+        .hidden(),
+    NqAccess("LimitRz", ChLINKA_LimitX + 5, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_RZ>,
+             limit_set<ChLinkLock::LIMIT_RZ>)
+        .hidden(),
+    NqAccess("LimitD", ChLINKA_LimitD, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_D>, limit_set<ChLinkLock::LIMIT_D>)
+        .hidden(),
+    // linear actuator
+    NqAccess("LinDistFunct", ChLINKA_LinDistFunct, NqTID_OBJECT,
+             CH_FUNCT(ChLinkLinActuator, Get_dist_funct, Set_dist_funct))
+        .hidden(),
+    NqAccess("LinOffset", ChLINKA_LinOffset, NqTID_FLOAT, CH_DOUBLE(ChLinkLinActuator, Get_lin_offset, Set_lin_offset))
+        .unit("m")
+        .hidden(),
+    NqAccess("LinLearn", ChLINKA_LinLearn, NqTID_BOOLEAN, CH_FLAG(ChLinkLinActuator, Get_learn, Set_learn)).hidden(),
+    NqAccess("LinTau", ChLINKA_LinTau, NqTID_FLOAT, CH_DOUBLE(ChLinkLinActuator, Get_mot_tau, Set_mot_tau)).hidden(),
+    // spring damper
+    NqAccess("SpringRest", ChLINKA_SpringRest, NqTID_FLOAT,
+             CH_DOUBLE(ChLinkSpring, Get_SpringRestLength, Set_SpringRestLength))
+        .unit("m")
+        .hidden(),
+    NqAccess("SpringDeform", ChLINKA_SpringDeform, NqTID_FLOAT, number_get<ChLinkSpring, spring_deformation>, nullptr)
+        .unit("m")
+        .hidden(),
+    NqAccess("SpringK", ChLINKA_SpringK, NqTID_FLOAT, CH_DOUBLE(ChLinkSpring, Get_SpringK, Set_SpringK))
+        .unit("N/m")
+        .hidden(),
+    NqAccess("SpringR", ChLINKA_SpringR, NqTID_FLOAT, CH_DOUBLE(ChLinkSpring, Get_SpringR, Set_SpringR))
+        .unit("N s/m")
+        .hidden(),
+    NqAccess("SpringF", ChLINKA_SpringF, NqTID_FLOAT, CH_DOUBLE(ChLinkSpring, Get_SpringF, Set_SpringF))
+        .unit("N")
+        .hidden(),
+    // gear
+    NqAccess("GearTau", ChLINKA_GearTau, NqTID_FLOAT, kind_get<ChLinkGear, &ChLinkGear::Get_tau>, gear_tau_set)
+        .hidden(),
+    NqAccess("GearPhase", ChLINKA_GearPhase, NqTID_FLOAT, gear_phase_get, gear_phase_set).unit("deg").hidden(),
+    NqAccess("GearInner", ChLINKA_GearInner, NqTID_BOOLEAN, CH_FLAG(ChLinkGear, Get_epicyclic, Set_epicyclic)).hidden(),
+    // wheel
+    NqAccess("WheelRadius", ChLINKA_WheelRadius, NqTID_FLOAT, kind_get<ChLinkWheel, &ChLinkWheel::Get_radius>,
+             wheel_set<&ChLinkWheel::Set_radius>)
+        .unit("m")
+        .hidden(),
+    NqAccess("WheelThickness", ChLINKA_WheelThick, NqTID_FLOAT, kind_get<ChLinkWheel, &ChLinkWheel::Get_thickness>,
+             wheel_set<&ChLinkWheel::Set_thickness>)
+        .unit("m")
+        .hidden(),
+    NqAccess("WheelFriction", ChLINKA_WheelFriction, NqTID_FLOAT, CH_DOUBLE(ChLinkWheel, Get_friction, Set_friction))
+        .hidden(),
+    NqAccess("WheelUnilateral", ChLINKA_WheelUnilateral, NqTID_BOOLEAN,
+             CH_FLAG(ChLinkWheel, Get_unilateral, Set_unilateral))
+        .hidden(),
+    // screw
+    NqAccess("ScrewThread", ChLINKA_ScrewThread, NqTID_FLOAT, screw_get, screw_set).unit("m").hidden(),
+    // engine
+    NqAccess("EngMode", ChLINKA_EngMode, NqTID_INTEGER, int_get<ChLinkEngine, &ChLinkEngine::Get_eng_mode>,
+             int_set<ChLinkEngine, &ChLinkEngine::Set_eng_mode>)
+        .hidden(),
+    NqAccess("EngRotFunct", ChLINKA_EngRotFunct, NqTID_OBJECT, CH_FUNCT(ChLinkEngine, Get_rot_funct, Set_rot_funct))
+        .hidden(),
+    NqAccess("EngSpeFunct", ChLINKA_EngRotFunct + 1, NqTID_OBJECT, CH_FUNCT(ChLinkEngine, Get_spe_funct, Set_spe_funct))
+        .hidden(),
+    NqAccess("EngTorFunct", ChLINKA_EngRotFunct + 2, NqTID_OBJECT, CH_FUNCT(ChLinkEngine, Get_tor_funct, Set_tor_funct))
+        .hidden(),
+    NqAccess("EngTau", ChLINKA_EngTau, NqTID_FLOAT, CH_DOUBLE(ChLinkEngine, Get_mot_tau, Set_mot_tau)).hidden(),
+    NqAccess("EngRot", ChLINKA_EngRot, NqTID_FLOAT, number_get<ChLinkEngine, eng_rot>, nullptr).hidden(),
+    NqAccess("EngRotDt", ChLINKA_EngRot + 1, NqTID_FLOAT, number_get<ChLinkEngine, eng_rot_dt>, nullptr).hidden(),
+    NqAccess("EngRotDtdt", ChLINKA_EngRot + 2, NqTID_FLOAT, number_get<ChLinkEngine, eng_rot_dtdt>, nullptr).hidden(),
+    NqAccess("EngMotRot", ChLINKA_EngMotRot, NqTID_FLOAT, number_get<ChLinkEngine, mot_rot>, nullptr).hidden(),
+    NqAccess("EngMotRotDt", ChLINKA_EngMotRot + 1, NqTID_FLOAT, number_get<ChLinkEngine, mot_rot_dt>, nullptr).hidden(),
+    NqAccess("EngMotRotDtdt", ChLINKA_EngMotRot + 2, NqTID_FLOAT, number_get<ChLinkEngine, mot_rot_dtdt>, nullptr)
+        .hidden(),
+    NqAccess("EngineRz", ChLINKA_KeyAngle, NqTID_FLOAT, key_angle_get, key_angle_set)
         .animated()
         .unit("deg")
         .shown_range(-180, 180),
     NqAccess("EngineRpolar", ChLINKA_KeyPolarRot, NqTID_VECTOR4, polar_get, polar_set)
         .animated()
         .shown_range(-180, 180),
+    // brake
+    NqAccess("BrakeTorque", ChLINKA_BrakeTorque, NqTID_FLOAT,
+             CH_DOUBLE(ChLinkBrake, Get_brake_torque, Set_brake_torque))
+        .unit("N m")
+        .hidden(),
+    NqAccess("BrakeStick", ChLINKA_BrakeStick, NqTID_FLOAT, CH_DOUBLE(ChLinkBrake, Get_stick_ratio, Set_stick_ratio))
+        .hidden(),
+    NqAccess("BrakeMode", ChLINKA_BrakeMode, NqTID_INTEGER, int_get<ChLinkBrake, &ChLinkBrake::Get_brake_mode>,
+             int_set<ChLinkBrake, &ChLinkBrake::Set_brake_mode>)
+        .hidden(),
+    // pneumatic actuator
+    NqAccess("PneuForce", ChLINKA_PneuForce, NqTID_FLOAT, CH_READ(ChLinkPneumaticActuator, Get_pneu_force))
+        .unit("N")
+        .hidden(),
+    NqAccess("PneuPa", ChLINKA_PneuPa, NqTID_FLOAT, CH_READ(ChLinkPneumaticActuator, Get_pneu_pa)).unit("Pa").hidden(),
+    NqAccess("PneuPb", ChLINKA_PneuPa + 1, NqTID_FLOAT, CH_READ(ChLinkPneumaticActuator, Get_pneu_pb))
+        .unit("Pa")
+        .hidden(),
+    NqAccess("PneuSupply", ChLINKA_PneuSupply, NqTID_FLOAT,
+             kind_get<ChLinkPneumaticActuator, &ChLinkPneumaticActuator::Get_pneu_ps>, pneu_supply_set)
+        .unit("Pa")
+        .hidden(),
+    NqAccess("PneuL", ChLINKA_PneuL, NqTID_FLOAT, CH_DOUBLE(ChLinkPneumaticActuator, Get_pneu_L, Set_pneu_L))
+        .unit("m")
+        .hidden(),
+    NqAccess("PneuRadius", ChLINKA_PneuRadius, NqTID_FLOAT, pneu_radius_get, pneu_radius_set).unit("m").hidden(),
+    NqAccess("PneuOffset", ChLINKA_PneuOffset, NqTID_FLOAT,
+             CH_DOUBLE(ChLinkPneumaticActuator, Get_lin_offset, Set_lin_offset))
+        .unit("m")
+        .hidden(),
+    // trajectory
+    NqAccess("TrajFunct", ChLINKA_TrajFunct, NqTID_OBJECT, CH_FUNCT(ChLinkTrajectory, Get_space_fx, Set_space_fx))
+        .hidden(),
     NqTAGNAME{},
 };
 
-const LinkData link_defaults = {nullptr, 0, {1, 0, 0, 0}, 0};
+#undef CH_DOUBLE
+#undef CH_READ
+#undef CH_FLAG
+#undef CH_FUNCT
 
-// A new Link owns a lock link (of the lock code, LNK_LOCK) until it is given another.
-void link_init(NqCLASS *cl, NqOBJ *obj) { take_link(obj, data_of(cl, obj), new ChLinkLock()); }
+const LinkData link_defaults = {nullptr, 1, 0, 0, 0};
 
-const NqATTRCLASS link_class = {link_attrs, &link_defaults, "Link", link_init, nullptr, nullptr};
+// The tags whose change the Link's wire shows.
+bool redraws(NqINT tag)
+{
+    switch (tag) {
+    case ChLINKA_Marker1:
+    case ChLINKA_Marker2:
+    case ChLINKA_Valid:
+    case ChLINKA_LinkType:
+    case ChLINKA_LimitD:
+    case ChLINKA_Disabled:
+    case ChLINKA_LinOffset:
+    case ChLINKA_LinLearn:
+    case ChLINKA_ScrewThread:
+    case ChLINKA_WheelRadius:
+    case ChLINKA_WheelThick:
+    case ChLINKA_PneuL:
+    case ChLINKA_PneuRadius:
+    case ChLINKA_PneuOffset:
+    case ChLINKA_KeyAngle:
+    case ChLINKA_KeyPolarRot: return true;
+    default:
+        return (tag >= ChLINKA_LimitX && tag <= ChLINKA_LimitX + 5) ||
+               (tag >= ChLINKA_GearTau && tag <= ChLINKA_GearPhase);
+    }
+}
 
-// After the group's record: version 1, the library link by class name, the key angle and the
-// key polar rotation.
+void link_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
+{
+    if (why != NqACH_SET) return;
+    for (const NqTAG *t = taken; t->ident != NqTAG_END; t++)
+        if (redraws(t->ident)) {
+            NqHeld held(obj);
+            update_wire(obj);
+            return;
+        }
+}
+
+// A new Link owns a lock link (of the lock code, LNK_LOCK), not valid, until it is given another.
+void link_init(NqCLASS *cl, NqOBJ *obj)
+{
+    LinkData *d = data_of(cl, obj);
+    take_link(obj, d, new ChLinkLock());
+    d->link->SetValid(false);
+    d->invalid = 1;
+}
+
+// The wire class that draws Links and its class method making a wire (0: none bound yet).
+NqINT wire_class = 0, wire_method = 0;
+
+const NqTAGNAME link_class_attrs[] = {
+    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire_class).hidden(),
+    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire_method).hidden(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS link_class = {link_attrs, &link_defaults, "Link", link_init, link_changed, link_class_attrs};
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    char name[32];
+    snprintf(name, sizeof name, "%s%d", "link", link_counter++);
+    NqTAG named[] = {{NqRA_Name, (void *)name}, {NqTAG_MORE, tags}};
+    return NqAttrCreate(cl, obj, p1, p2, named, &link_class);
+}
+
+// The copy owns a copy of the library link, of the same class and settings, that joins no
+// markers until the next rebuild finds them by its identifiers.
+void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqHeld held(obj);
+    NqSendMsgA3(obj, NqTTM_FLUSHIDLES, NULL, NULL, obj);
+    if (held.deleted()) return NULL;
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &link_class);
+    if (!c) return NULL;
+    LinkData *d = data_of(cl, c);
+    ChLink *link = data_of(cl, obj)->link->new_Duplicate();
+    if (ChLinkMarkers *m = dynamic_cast<ChLinkMarkers *>(link)) m->SetMarkers(nullptr, nullptr);
+    link->SetValid(false);
+    d->link = nullptr;
+    take_link(c, d, link);
+    return c;
+}
+
+// The record's version: 2 the library link alone (its class name, then its own record), 1 also
+// a version number before it and the engine's keys after it.
+constexpr int kRecordVersion = 2;
+
+// After the group's record: the library link by class name and its own record.
 void *link_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     const LinkData *d = data_of(cl, obj);
-    return chr::write_record(cl, obj, p1, p2, tags, [d](ChStreamOutBinary &out) {
-        out.VersionWrite(1);
-        out.AbstractWrite(d->link);
-        out << d->key_angle;
-        for (double q : d->key_polar) out << q;
-    });
+    return chr::write_record(cl, obj, p1, p2, tags, [d](ChStreamOutBinary &out) { out.AbstractWrite(d->link); });
 }
 
-// A record that cannot be read leaves the Link object as it was.
+// The library link of a record: a class the library's factory makes as a link, read by its
+// own record. "NULL" names an object read before in the same record, and a Link's record holds
+// none. A link that joins no markers is replaced by a plain marker link.
+ChLink *read_link(ChStreamInBinary &in)
+{
+    std::string name;
+    in >> name;
+    if (name == "NULL") {
+        int index = 0;
+        in >> index;
+        throw ChException("cannot load link object: unsupported type?");
+    }
+    ChLink *link = in.AbstractReadCreateNamed<ChLink>(name);
+    if (!dynamic_cast<ChLinkMarkers *>(link)) {
+        link->RemoveRef();
+        link = new ChLinkMarkers();
+    }
+    return link;
+}
+
+// A record that cannot be read leaves the Link object as it was. A record of version 1 gives
+// its keys to an engine link; other links have none.
 void *link_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     LinkData *d = data_of(cl, obj);
-    return chr::read_record(cl, obj, p1, p2, tags, 0, [obj, d](ChStreamInBinary &in) {
-        if (in.VersionRead() != 1) throw ChException("Unknown version of a stored Link");
-        ChLink *link = in.AbstractReadCreate<ChLink>();
+    const int version =
+        NqTagFind(NqRA_ClidVersionTagList, tags) ? NqVersionForClid((int)cl->object.clid, tags) : kRecordVersion;
+    return chr::read_record(cl, obj, p1, p2, tags, 0, [obj, d, version](ChStreamInBinary &in) {
+        if (version > kRecordVersion) throw ChException("A stored Link of a later version");
+        if (version < 2 && in.VersionRead() != 1) throw ChException("Unknown version of a stored Link");
+        ChLink *link = read_link(in);
         try {
-            double angle = 0, polar[4] = {1, 0, 0, 0};
-            in >> angle;
-            for (double &q : polar) in >> q;
-            if (!NqValuesOk(&angle, 1) || !NqValuesOk(polar, 4)) throw ChException("A stored Link has no finite keys");
-            d->key_angle = angle;
-            std::copy(polar, polar + 4, d->key_polar);
+            if (version < 2) {
+                double angle = 0, polar[4] = {1, 0, 0, 0};
+                in >> angle;
+                for (double &q : polar) in >> q;
+                if (!NqValuesOk(&angle, 1) || !NqValuesOk(polar, 4))
+                    throw ChException("A stored Link has no finite keys");
+                if (ChLinkEngine *e = dynamic_cast<ChLinkEngine *>(link)) {
+                    ChQuaternion<double> q;
+                    if (ChFunction_Const *c = dynamic_cast<ChFunction_Const *>(e->Get_rot_funct()))
+                        c->Set_yconst(angle * kDegree);
+                    if (chr::unit_rotation(polar, q)) e->SetKeyedPolarRotation(q);
+                }
+            }
         } catch (...) {
             link->RemoveRef();
             throw;
         }
+        link->SetValid(false);
         take_link(obj, d, link);
+        d->invalid = 1;
     });
+}
+
+// ---- the render: a temporary tube for actuators and trajectories, a coil for springs ----
+
+constexpr NqFLOAT kTubeDiameter = 0.005;
+
+NqVECTOR lerp(const NqVECTOR &x, const NqVECTOR &y, double t)
+{
+    return {x.r * (1 - t) + y.r * t, x.s * (1 - t) + y.s * t, x.t * (1 - t) + y.t * t};
+}
+
+// Renders `n` points of the Link's object space as a tube of `order` through a NURBS curve that
+// lives for this call only, a child of the Link meanwhile.
+void *tube(NqOBJ *obj, int method, void *tags, NqVECTOR *points, int n, int order, NqFLOAT diameter)
+{
+    NqOBJ *t = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Count, NqIntToWord(n), NqNUA_Order, NqIntToWord(order),
+                                       NqNUA_Points3, points, NqNUA_Diameter1, &diameter, NqNUA_Diameter2, &diameter,
+                                       NqPRIMA_RtInvisible, NqIntToWord(0), NqTAG_END);
+    if (!t) return NULL;
+    NqSendMsgA(t, NqRM_REF, NULL);
+    NqSendMsgA3(t, NqPRIMM_SETPARENT, NULL, NULL, obj);
+    void *done = NqSendMsgA3(t, method, NULL, NULL, tags);
+    NqSendMsgA3(t, NqPRIMM_SETPARENT, NULL, NULL, NULL);
+    NqSendMsgA(t, NqRM_UNREF, NULL);
+    return done ? NqIntToWord(1) : NULL;
+}
+
+NqVECTOR absolute(const ChMarker *m)
+{
+    NqVECTOR v;
+    VectToNqVect(m->GetAbsCoord().pos, &v);
+    return v;
+}
+
+NqVECTOR in_object_space(NqOBJ *obj, NqVECTOR v)
+{
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &v);
+    return v;
+}
+
+// A coil of five turns between 10% and 90% of the way from marker 2 to marker 1.
+void *render_spring(NqOBJ *obj, int method, void *tags, const NqVECTOR &p1)
+{
+    const NqVECTOR p0 = {0, 0, 0}, a = lerp(p0, p1, 0.1), b = lerp(p0, p1, 0.9);
+    NqVECTOR d = p1, u, v;
+    VNorm(&d);
+    VGetPerpVect(&d, &u, &v);
+    const NqFLOAT radius = 3 * kTubeDiameter;
+    for (NqVECTOR *w : {&u, &v}) {
+        VNorm(w);
+        *w = {w->r * radius, w->s * radius, w->t * radius};
+    }
+    NqVECTOR points[40];
+    points[0] = p0, points[1] = a, points[38] = b, points[39] = p1;
+    for (int i = 2; i <= 37; i++) {
+        const double t = i / 40.0, angle = 2 * t * M_PI * 5;
+        const NqVECTOR c = lerp(a, b, t);
+        const double sn = std::sin(angle), cs = std::cos(angle);
+        points[i] = {c.r + u.r * sn + v.r * cs, c.s + u.s * sn + v.s * cs, c.t + u.t * sn + v.t * cs};
+    }
+    return tube(obj, method, tags, points, 40, 4, kTubeDiameter);
+}
+
+// A cylinder from marker 2 as long as the markers' distance at the first render (the stored
+// length taken as the share of the way), and a rod of half its diameter on to marker 1.
+void *render_pneumatic(NqOBJ *obj, LinkData *d, int method, void *tags, const NqVECTOR &q2)
+{
+    NqVECTOR q0 = {0, 0, 0};
+    NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &q0);
+    if (d->pneumatic_length <= 1e-8) d->pneumatic_length = VDist(&q0, &q2);
+    const NqVECTOR q1 = lerp(q0, q2, d->pneumatic_length);
+    NqVECTOR cylinder[2] = {in_object_space(obj, q0), in_object_space(obj, q1)};
+    NqVECTOR rod[2] = {cylinder[1], in_object_space(obj, q2)};
+    NqHeld held(obj);
+    if (!tube(obj, method, tags, cylinder, 2, 2, kTubeDiameter) || held.deleted()) return NULL;
+    return tube(obj, method, tags, rod, 2, 2, 0.5 * kTubeDiameter);
+}
+
+// A Link with children renders them; one without, the look of its kind of link.
+void *render(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NULL)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    LinkData *d = data_of(cl, obj);
+    ChLinkMarkers *link = dynamic_cast<ChLinkMarkers *>(d->link);
+    if (!d->link || !NqDoSuperA3(cl, obj, NqPRIMM_ISRENDERVISIBLE, NULL, NULL, p3)) return NqIntToWord(1);
+    const bool straight = dynamic_cast<ChLinkLinActuator *>(d->link) || dynamic_cast<ChLinkTrajectory *>(d->link);
+    const bool pneumatic = dynamic_cast<ChLinkPneumaticActuator *>(d->link);
+    const bool spring = dynamic_cast<ChLinkSpring *>(d->link);
+    if (!link || !link->GetMarker1() || !(straight || pneumatic || spring)) return NqIntToWord(1);
+    const NqVECTOR m1 = absolute(link->GetMarker1());
+    if (pneumatic) return render_pneumatic(obj, d, method, p3, m1);
+    const NqVECTOR end = in_object_space(obj, m1);
+    if (spring) return render_spring(obj, method, p3, end);
+    NqVECTOR line[2] = {{0, 0, 0}, end};
+    return tube(obj, method, p3, line, 2, 2, kTubeDiameter);
 }
 
 void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_COPY: {
-        // The copy owns a copy of the library link, of the same class.
-        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &link_class);
-        if (!c) return NULL;
-        LinkData *d = data_of(cl, c);
-        ChLink *link = data_of(cl, obj)->link->new_Duplicate();
-        d->link = nullptr;
-        take_link(c, d, link);
-        return c;
-    }
-    case NqRM_DELETE: {
-        chr::release_item(data_of(cl, obj)->link);
+    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (obj == (NqOBJ *)cl && method == NqRCM_FREECLASS) {
+        NqClassRegFree(&link_reg);
+        link_counter = 0;
+        wire_class = wire_method = 0;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqTTM_TIME:
-        // The library link hears the previous and the new absolute time.
-        if (const NqFLOAT *t = (const NqFLOAT *)p3; t && NqValuesOk(t, 1)) {
-            LinkData *d = data_of(cl, obj);
-            double before = 0, now = 0;
-            ChGetAbsoluteTime(obj, &before, &now, d->time, *t);
-            d->time = *t;
-            if (ChLink *link = d->link) {
-                NqHeld self(obj);
-                link->AddRef();
-                link->UpdatedExternalTime(before, now);
-                link->RemoveRef();
-            }
+    if (obj != (NqOBJ *)cl) switch (method) {
+        case NqRM_COPY: return copy(cl, obj, p1, p2, p3);
+        case NqRM_DELETE: {
+            chr::release_item(data_of(cl, obj)->link);
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_WRITE: return link_write(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_READ: return link_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRCM_FREECLASS:
-        if (obj == (NqOBJ *)cl) NqClassRegFree(&link_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: break;
-    }
+        case NqTTM_TIME:
+            // The library link hears the previous and the new absolute time.
+            if (const NqFLOAT *t = (const NqFLOAT *)p3; t && NqValuesOk(t, 1)) {
+                LinkData *d = data_of(cl, obj);
+                double before = 0, now = 0;
+                ChGetAbsoluteTime(obj, &before, &now, d->time, *t);
+                d->time = *t;
+                if (ChLink *link = d->link) {
+                    NqHeld self(obj);
+                    link->AddRef();
+                    link->UpdatedExternalTime(before, now);
+                    link->RemoveRef();
+                }
+            }
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        case NqRM_WRITE: return link_write(cl, obj, p1, p2, (NqTAG *)p3);
+        case NqRM_READ: return link_read(cl, obj, p1, p2, (NqTAG *)p3);
+        case ChLINKM_NOTHING: return NqIntToWord(1);
+        case ChLINKM_CHANGED: return chrono_changed(cl, obj);
+        case ChLINKM_JOIN: return join(cl, obj, (NqOBJ *)p1, (NqOBJ *)p2, (int)(intptr_t)p3);
+        case ChLINKM_SWAP: return swap(cl, obj);
+        case ChLINKM_REFRESH: return refresh(cl, obj);
+        case NqPRIMM_RENDER:
+        case NqPRIMM_RENDERSURFACES: return render(cl, obj, method, p1, p2, p3);
+        // A new wire of the class the class attributes name, which the caller deletes.
+        case NqPRIMM_WIREFOROBJECT:
+            return wire_class ? NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj) : NULL;
+        default: break;
+        }
     void *answer;
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &link_class, &answer)) return answer;
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -227,10 +1128,36 @@ void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 } // namespace chrono
 
+int __AllLinksInheritedFrom(NqOBJ *selection, const std::string &class_name)
+{
+    if (!selection) return 0;
+    NqSendMsgA3(selection, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
+    NqLIST *list = nullptr;
+    NqGetAttrs(selection, NqSLIA_List, &list, NqTAG_END);
+    int checked = 0;
+    for (NqNODE *n = list ? list->head : nullptr; n && n->next; n = n->next) {
+        NqOBJ *obj = ((NqSELECTED *)n)->object;
+        if (!obj) continue;
+        chrono::ChLink *link = nullptr;
+        if (NqObjectIsOfKind(obj, ChCLID_LINK)) NqGetAttrs(obj, ChLINKA_Link, &link, NqTAG_END);
+        bool found = false;
+        for (const chrono::ChRunTimeType *t = link ? link->GetRTTI() : nullptr; t && !found; t = t->GetParent())
+            found = class_name == t->GetName();
+        if (!found) {
+            NqSendMsgA3(selection, NqSLIM_RELEASE, NULL, NULL, NULL);
+            return 0;
+        }
+        checked++;
+    }
+    NqSendMsgA3(selection, NqSLIM_RELEASE, NULL, NULL, NULL);
+    return checked > 0 ? 1 : 0;
+}
+
 int ChrRegisterLinkClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, (void *)chrono::kRecordVersion}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_LEVEL, ChCLID_LINK, chrono::link_dispatch, sizeof(chrono::LinkData), "Link", "movira", NULL, 0,
-        NULL,         NULL};
+        tags,         NULL};
     return NqClassRegister(app, &def, &chrono::link_reg);
 }

@@ -4,6 +4,7 @@
 #include "plugins/objects/movira/CHbuildersNqD.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqlink.h"
@@ -164,11 +165,18 @@ NqOBJ *step_marker(NqOBJ *body, const ChStepInfo &s, bool &made)
     if (!marker) return nullptr;
     made = true;
     NqSendMsgA3(body, NqPRIMM_INSERT, body, NULL, marker);
+    // The picked axes are directions: a scaled one would turn the marker by another angle.
     ChMatrix33<double> a;
-    for (int r = 0; r < 3; r++) {
-        a.Element(r, 0) = s.axis_x[r];
-        a.Element(r, 1) = s.axis_y[r];
-        a.Element(r, 2) = s.axis_z[r];
+    const double *axes[3] = {s.axis_x, s.axis_y, s.axis_z};
+    for (int c = 0; c < 3; c++) {
+        const ChVector<double> axis(axes[c][0], axes[c][1], axes[c][2]);
+        const double l = axis.Length();
+        const ChVector<double> unit = l > 1e-20 && std::isfinite(l)
+                                          ? axis * (1.0 / l)
+                                          : ChVector<double>(c == 0 ? 1 : 0, c == 1 ? 1 : 0, c == 2 ? 1 : 0);
+        a.Element(0, c) = unit.x;
+        a.Element(1, c) = unit.y;
+        a.Element(2, c) = unit.z;
     }
     const ChQuaternion<double> q = a.Get_A_quaternion();
     double pos[3] = {s.pos[0], s.pos[1], s.pos[2]};

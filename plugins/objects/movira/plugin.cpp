@@ -11,6 +11,7 @@
 #include "movira_select/chselect.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqmainwin.h"
+#include "nqwire/nqwire.h"
 #include "widget/nqdroptool.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
@@ -20,6 +21,8 @@
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRsystem.h"
+#include "plugins/objects/movira/CHRlinkWire.h"
+#include "plugins/objects/movira/CHRsystemWire.h"
 #include "plugins/objects/movira/CHentryNqD.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "plugins/objects/movira/CHpasteNqD.h"
@@ -49,6 +52,7 @@ bool register_rows(NqAPP *app)
     if (!ChrRegisterBodyClass(app) || !ChrRegisterMarkerClass(app) || !ChrRegisterForceClass(app) ||
         !ChrRegisterLinkClass(app))
         return false;
+    if (has(NqCLID_WIRE) && (!ChrRegisterSystemWireClass(app) || !ChrRegisterLinkWireClass(app))) return false;
     // Placer: the menu entry right after the object class.
     return ChrRegisterPlacerClass(app) && menu_entry(2263, "Movira placer");
 }

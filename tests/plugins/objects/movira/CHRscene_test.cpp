@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "chrono/chlinks.h"
 #include "nqcode/nqanimator.h"
 #include "nqcode/nqfiler.h"
 #include "oops/nqattrtable.h"
@@ -166,9 +167,11 @@ class MoviraScene : public MoviraTest {
         double p1[3] = {1.5, 2, 3}, r1[4] = {1, 0, 0, 0}, p2[3] = {-1, 1, 0.25}, r2[4] = {0, 1, 0, 0};
         NqSetAttrs(m.pin1, ChMARKERA_MarkerID, 11, ChMARKERA_AbsPos, p1, ChMARKERA_AbsRot, r1, NqTAG_END);
         NqSetAttrs(m.pin2, ChMARKERA_MarkerID, 12, ChMARKERA_AbsPos, p2, ChMARKERA_AbsRot, r2, NqTAG_END);
-        double angle = 30, polar[4] = {0, 0, 1, 0}, dist = 0.5, turn = 20;
-        NqSetAttrs(m.joint, ChLINKA_MarkID1, 11, ChLINKA_MarkID2, 12, ChLINKA_LinkType, 8, ChLINKA_KeyAngle, &angle,
-                   ChLINKA_KeyPolarRot, polar, NqTAG_END);
+        double dist = 0.5, turn = 20;
+        NqSetAttrs(m.joint, ChLINKA_MarkID1, 11, ChLINKA_MarkID2, 12, ChLINKA_LinkType, 8, NqTAG_END);
+        ChLinkLimit reach;
+        reach.Set_max(30);
+        NqSetAttrs(m.joint, ChLINKA_LimitD, &reach, NqTAG_END);
         item<ChForce>(m.push, ChFORCEA_Force)->SetName("push force");
         NqSetAttrs(m.arm, ChPLACERA_Dist, &dist, ChPLACERA_Angle, &turn, NqTAG_END);
         GLOBAL_VarsNqD->HI_Rebuild(); // the link on its markers
@@ -278,8 +281,9 @@ TEST_F(MoviraScene, ASceneSavedBeforeTheLibraryRecordsLoadsAsItDidThen)
     EXPECT_EQ(type, 8);
     EXPECT_EQ(id1, 11);
     EXPECT_EQ(id2, 12);
-    EXPECT_EQ(values(m.joint, ChLINKA_KeyAngle, 1), std::vector<double>{30});
-    EXPECT_EQ(values(m.joint, ChLINKA_KeyPolarRot, 4), (std::vector<double>{0, 0, 1, 0}));
+    // Its keys were an engine's; a lock link has none.
+    EXPECT_EQ(values(m.joint, ChLINKA_KeyAngle, 1), std::vector<double>{0});
+    EXPECT_EQ(values(m.joint, ChLINKA_KeyPolarRot, 4), (std::vector<double>{1, 0, 0, 0}));
     EXPECT_STREQ(item<ChLink>(m.joint, ChLINKA_Link)->GetRTTI()->GetName(), "ChLinkLock");
 }
 
@@ -335,7 +339,7 @@ TEST_F(MoviraScene, DamagedRecordsAreRefused)
 TEST_F(MoviraScene, EachEditInsideABracketIsOneUndoStep)
 {
     const Mechanism m = build();
-    double mass = 9, xx[3] = {3, 4, 5}, angle = 45, dist = 2, turn = 35, density = 10, pos[3] = {7, 8, 9};
+    double mass = 9, xx[3] = {3, 4, 5}, dist = 2, turn = 35, density = 10, pos[3] = {7, 8, 9};
     struct Case {
         NqOBJ *obj;
         NqINT tag;
@@ -348,7 +352,7 @@ TEST_F(MoviraScene, EachEditInsideABracketIsOneUndoStep)
         {m.pin1, ChMARKERA_MarkerID, NqIntToWord(21)},
         {m.pin1, ChMARKERA_AbsPos, pos},
         {m.joint, ChLINKA_LinkType, NqIntToWord(1)},
-        {m.joint, ChLINKA_KeyAngle, &angle},
+        {m.joint, ChLINKA_Disabled, NqIntToWord(1)},
         {m.joint, ChLINKA_MarkID2, NqIntToWord(13)},
         {m.arm, ChPLACERA_Dist, &dist},
         {m.arm, ChPLACERA_Angle, &turn},
