@@ -10,12 +10,10 @@ namespace nqtest {
 // The pages, bars and control gadgets nqhost registers that show fields without a Sheet of the
 // field reference yet (primgad/fieldref.h).
 // clang-format off
-inline const std::array<const char *, 5> classes_without_sheet = {
+inline const std::array<const char *, 3> classes_without_sheet = {
     "p3lse",      // hand-made light page, not yet on the page scheme
     "p3lsp",      // hand-made light page, not yet on the page scheme
     "p3lss",      // hand-made light page, not yet on the page scheme
-    "s3sdsuvset", // converted on another branch
-    "s3subdiv",   // converted on another branch
 };
 // clang-format on
 
@@ -28,7 +26,7 @@ inline const std::array<const char *, 6> fields_unlike_record = {
     "p3camera Flash",            // a colour field over the record's point
     "p3numesh SelectResolution", // the page offers point, face, curve; the record also has object
     "p3skel Joints",             // a menu of the joints, no value widget of the attribute
-    "p3subdiv Type",             // converted on another branch
+    "p3subdiv Type",             // its widget is not of the kind the record's type asks for (not traced yet)
 };
 // clang-format on
 
