@@ -20,7 +20,9 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
+#include "app/nqhostgadgets.h"
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqfiler.h"
 #include "nqcode/nqinfo.h"
@@ -36,7 +38,6 @@
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "nqshade/nqmaterial.h"
-#include "nqia/nqiaselgad.h"
 #include "nqia/nqiastandin.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqbackdrop.h"
@@ -61,30 +62,11 @@
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
 #include "oops/nqprglng.h"
-#include "selgad/s3analytic.h"
 #include "utils/nqpeekpane.h"
 #include "utils/nqshowimg.h"
 #include "widget/nqdroptool.h"
 #include "widget/nqdsrwin.h"
 #include "widget/nqguiwin.h"
-#include "selgad/s3backdrop.h"
-#include "selgad/s3bendrotmov.h"
-#include "selgad/s3camera.h"
-#include "selgad/s3instnc.h"
-#include "selgad/s3instnc2.h"
-#include "selgad/s3cobind.h"
-#include "selgad/s3cogroup.h"
-#include "selgad/s3extrude.h"
-#include "selgad/s3forces.h"
-#include "selgad/s3lights.h"
-#include "selgad/s3pa2d.h"
-#include "selgad/s3pa3d.h"
-#include "selgad/s3partic.h"
-#include "selgad/s3phmap.h"
-#include "selgad/s3skel.h"
-#include "selgad/s3skelmap.h"
-#include "sdsgad/s3sdsuvset.h"
-#include "sdsgad/s3subdiv.h"
 #include "nqobj/nqsubdiv.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
@@ -128,9 +110,7 @@ void request_stop(int) { stop_requested = true; }
 struct HostObjects {
     NqOBJ *info = nullptr;
     NqOBJ *layer = nullptr, *prims = nullptr;    // the scene: the current layer and its primitive layer
-    void *gadget_library = nullptr;              // libnqprimgad, open while its classes are registered
-    void *toolbar_library = nullptr;             // libnqselgad, likewise
-    void *sds_library = nullptr;                 // libnqsdsgad, likewise
+    std::vector<void *> gadget_libraries;        // open while their classes are registered
     NqOBJ *layerlist = nullptr, *root = nullptr; // the application's root object and its layer list
     NqOBJ *progress = nullptr;                   // the scene's progress indicator (its status line)
     NqOBJ *animator = nullptr;                   // the scene's animator
@@ -151,229 +131,6 @@ const HostLibrary host_libraries[] = {
     {"nqwin", NqRegisterWinClasses},       {"nqgad", NqRegisterGadClasses},     {"nqobj", NqRegisterObjClasses},
     {"nqlayer", NqRegisterLayerClasses},   {"nqraytr", NqRegisterRaytrClasses}, {"nqshade", NqRegisterShadeClasses},
     {"nqia", NqRegisterIaClasses},         {"nqwire", NqRegisterWireClasses},
-};
-
-// The gadget library and the registrations it exports, registered in this order at start.
-const char GADGET_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqprimgad.so";
-// clang-format off
-const char *const gadget_classes[] = {
-    "NqRegisterAnimObjectGadgetClass",
-    "NqRegisterBendConstructorGadgetClass",
-    "NqRegisterBooleanWireGadgetClass",
-    "NqRegisterCameraPropGadgetClass",
-    "NqRegisterCamerabackdroppropgadgetClass",
-    "NqRegisterChoreographyGadgetClass",
-    "NqRegisterConepropgadgetClass",
-    "NqRegisterConstructorPropertyGadgetClass",
-    "NqRegisterCubeMappingpropgadgetClass",
-    "NqRegisterCubepropgadgetClass",
-    "NqRegisterCutconepropgadgetClass",
-    "NqRegisterCutpyramidpropgadgetClass",
-    "NqRegisterCylinderpropgadgetClass",
-    "NqRegisterEffectPropertyGadgetClass",
-    "NqRegisterCylinderMappingpropgadgetClass",
-    "NqRegisterDefaultMappingpropgadgetClass",
-    "NqRegisterDiskMappingpropgadgetClass",
-    "NqRegisterDistantGravityGadgetClass",
-    "NqRegisterDragPropGadgetClass",
-    "NqRegisterEllipsepropgadgetClass",
-    "NqRegisterEllipsoidsegmentpropgadgetClass",
-    "NqRegisterExtrudeGadgetClass",
-    "NqRegisterFanGadgetClass",
-    "NqRegisterFiberGadgetClass",
-    "NqRegisterFontPropGadgetClass",
-    "NqRegisterFractalTreeGadgetClass",
-    "NqRegisterGapWireGadgetClass",
-    "NqRegisterGroupConstructorGadgetClass",
-    "NqRegisterGroupGadgetClass",
-    "NqRegisterHyperboloidpropgadgetClass",
-    "NqRegisterInputPlanePropGadgetClass",
-    "NqRegisterInstancePropGadgetClass",
-    "NqRegisterPhotonMapGadgetClass",
-    "NqRegisterKnotWireGadgetClass",
-    "NqRegisterLatticePropGadgetClass",
-    "NqRegisterLevelGadgetClass",
-    "NqRegisterLightPointGadgetClass",
-    "NqRegisterLightSourceGadgetClass",
-    "NqRegisterMappropgadgetClass",
-    "NqRegisterMeshMappingpropgadgetClass",
-    "NqRegisterMorphingGadgetClass",
-    "NqRegisterMoveConstructorGadgetClass",
-    "NqRegisterNuMeshPropgadgetClass",
-    "NqRegisterNurbsWireGadgetClass",
-    "NqRegisterNurbsPropGadgetClass",
-    "NqRegisterNurbs2GadgetClass",
-    "NqRegisterTrimcurvepropgadgetClass",
-    "NqRegisterPathLevelGadgetClass",
-    "NqRegisterParticlePropGadgetClass",
-    "NqRegisterParticle1DPropGadgetClass",
-    "NqRegisterParticle2DPropGadgetClass",
-    "NqRegisterParticle3DPropGadgetClass",
-    "NqRegisterParticleEmitterGadgetClass",
-    "NqRegisterParticleDistrGadgetClass",
-    "NqRegisterPhotonMapWireGadgetClass",
-    "NqRegisterPhysicalflagspropgadgetClass",
-    "NqRegisterPolygonPropGadgetClass",
-    "NqRegisterPolyhedronPropGadgetClass",
-    "NqRegisterPolymidPropGadgetClass",
-    "NqRegisterPostImagePrimGadgetClass",
-    "NqRegisterPrimWireGadgetClass",
-    "NqRegisterParallelMappingpropgadgetClass",
-    "NqRegisterPyramidMappingpropgadgetClass",
-    "NqRegisterPyramidpropgadgetClass",
-    "NqRegisterRectpropgadgetClass",
-    "NqRegisterRotConstructorGadgetClass",
-    "NqRegisterRotatorGadgetClass",
-    "NqRegisterSimulationflagspropgadgetClass",
-    "NqRegisterSkelWireGadgetClass",
-    "NqRegisterSkeletonGadgetClass",
-    "NqRegisterSpecialLightSourceGadgetClass",
-    "NqRegisterSphereMappingpropgadgetClass",
-    "NqRegisterSpherepropgadgetClass",
-    "NqRegisterSpotLightSourceGadgetClass",
-    "NqRegisterTrisetPropgadgetClass",
-    "NqRegisterTubeGadgetClass",
-    "NqRegisterWeldGadgetClass",
-};
-// clang-format on
-
-// The tool-bar library and its registrations.
-const char TOOLBAR_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqselgad.so";
-// clang-format off
-const char *const toolbar_classes[] = {
-    "NqRegisterPrimToolGadgetClass",
-    "NqRegisterNurbsToolGadgetClass",
-    "NqRegisterPolygonToolGadgetClass",
-    "NqRegisterTrimNurbsToolGadgetClass",
-    "NqRegisterTrisetToolGadgetClass",
-    "NqRegisterGroupToolGadgetClass",
-    "NqRegisterNurbsMeshToolGadgetClass",
-    // The analytic primitive tool bars.
-    "NqRegisterCubeToolGadgetClass",
-    "NqRegisterSphereToolGadgetClass",
-    "NqRegisterEllipseToolGadgetClass",
-    "NqRegisterCylinderToolGadgetClass",
-    "NqRegisterRectangleToolGadgetClass",
-    "NqRegisterPyramidToolGadgetClass",
-    "NqRegisterPolyhedronToolGadgetClass",
-    "NqRegisterPolymidToolGadgetClass",
-    "NqRegisterCutPyramidToolGadgetClass",
-    "NqRegisterConeToolGadgetClass",
-    "NqRegisterCutConeToolGadgetClass",
-    "NqRegisterHyperbolToolGadgetClass",
-    "NqRegisterEllSegToolGadgetClass",
-    // levels and constructors (the constructor bar before the bars derived from it)
-    "NqRegisterLevelToolGadgetClass",
-    "NqRegisterConstructorToolGadgetClass",
-    "NqRegisterBendToolGadgetClass",
-    "NqRegisterRotateConstructorToolGadgetClass",
-    "NqRegisterMoveConstructorToolGadgetClass",
-    // instances
-    "NqRegisterInstanceToolGadgetClass",
-    "NqRegisterInstanceToolbarGadgetClass",
-    // constructor bindings and point translators
-    "NqRegisterCoBindToolGadgetClass",
-    "NqRegisterConstructGroupToolGadgetClass",
-    // light sources
-    "NqRegisterPointLightToolGadgetClass",
-    "NqRegisterSpotLightToolGadgetClass",
-    "NqRegisterDistantLightToolGadgetClass",
-    "NqRegisterSpecialLightToolGadgetClass",
-    // cameras and camera backdrops
-    "NqRegisterCameraToolGadgetClass",
-    "NqRegisterBackdropToolGadgetClass",
-    // forces, input planes and extrusions
-    "NqRegisterGravityToolGadgetClass",
-    "NqRegisterFanToolGadgetClass",
-    "NqRegisterInputPlaneToolGadgetClass",
-    "NqRegisterExtrudeSelectGadgetClass",
-    // skeletons
-    "NqRegisterSkeletonToolGadgetClass",
-    // skeletons with the objects they move
-    "NqRegisterSkeletonMapToolGadgetClass",
-    // particles
-    "NqRegisterParticleToolSpecificGadgetClass",
-    "NqRegister3DParticleEditToolGadgetClass",
-    "NqRegister2DParticleEditToolGadgetClass",
-    // photon maps
-    "NqRegisterPhotonMapToolGadgetClass",
-};
-// clang-format on
-
-// The subdivision-surface gadget library and its registrations.
-const char SDS_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqsdsgad.so";
-// clang-format off
-const char *const sds_classes[] = {
-    "NqRegisterSubDivisionToolGadgetClass",
-    "NqRegisterSDSUVSetToolGadgetClass",
-    "NqRegisterSDSWireGadgetClass",
-    "NqRegisterSubDivisionPropgadgetClass",
-    "NqRegisterSDSUVSetPropertyGadgetClass",
-};
-// clang-format on
-
-// Which tool bar the selection gadget shows for objects of which class: {object class, bar}.
-struct ToolbarBinding {
-    NqCLID object_class, toolbar_class;
-};
-
-const ToolbarBinding toolbar_bindings[] = {
-    // The analytic primitive tool bars.
-    {NqCLID_CUBE, NqCLID_CUBETOOLGADGET},
-    {NqCLID_SPHERE, NqCLID_SPHERETOOLGADGET},
-    {NqCLID_ELLIPSE, NqCLID_ELLIPSETOOLGADGET},
-    {NqCLID_CYLINDER, NqCLID_CYLINDERTOOLGADGET},
-    {NqCLID_RECT, NqCLID_RECTANGLETOOLGADGET},
-    {NqCLID_PYRAMID, NqCLID_PYRAMIDTOOLGADGET},
-    {NqCLID_POLYHEDRON, NqCLID_POLYHEDRONTOOLGADGET},
-    {NqCLID_POLYMID, NqCLID_POLYMIDTOOLGADGET},
-    {NqCLID_CUTPYRAMID, NqCLID_CUTPYRAMIDTOOLGADGET},
-    {NqCLID_CONE, NqCLID_CONETOOLGADGET},
-    {NqCLID_CUTCONE, NqCLID_CUTCONETOOLGADGET},
-    {NqCLID_HYPERBOLOID, NqCLID_HYPERBOLTOOLGADGET},
-    {NqCLID_ELLIPSOIDSEGMENT, NqCLID_ELLSEGTOOLGADGET},
-    // levels and constructors
-    {NqCLID_LEVEL, NqCLID_LEVELTOOLGADGET},
-    {NqCLID_CONSTRUCTOR, NqCLID_CONSTRUCTORTOOLGADGET},
-    {NqCLID_BENDCONSTRUCTOR, NqCLID_BENDTOOLGADGET},
-    {NqCLID_ROTCONSTRUCTOR, NqCLID_ROTCOTOOLGADGET},
-    {NqCLID_MOVECONSTRUCTOR, NqCLID_MOVCOTOOLGADGET},
-    // instances
-    {NqCLID_INSTANCE, NqCLID_INSTANCETOOLGADGET},
-    {NqCLID_INSTANCE, NqCLID_INSTANCETOOLBARGADGET},
-    // constructor bindings and point translators
-    {NqCLID_CONSTRUCTOR, NqCLID_COBINDTOOLGADGET},
-    {NqCLID_COGROUP, NqCLID_COGROUPTOOLGADGET},
-    // light sources
-    {NqCLID_LIGHTPOINT, NqCLID_POINTLIGHTTOOLGADGET},
-    {NqCLID_SPOTLIGHT, NqCLID_SPOTLIGHTTOOLGADGET},
-    {NqCLID_DISTANTLIGHT, NqCLID_DISTANTLIGHTTOOLGADGET},
-    {NqCLID_SPECIALLIGHT, NqCLID_SPECIALLIGHTTOOLGADGET},
-    // cameras and camera backdrops
-    {NqCLID_CAMERA, NqCLID_CAMERATOOLGADGET},
-    {NqCLID_CAMERABACKDROP, NqCLID_BACKDROPTOOLGADGET},
-    // forces, input planes and extrusions
-    {NqCLID_DISTANTGRAVITY, NqCLID_GRAVITYTOOLGADGET},
-    {NqCLID_FAN, NqCLID_FANTOOLGADGET},
-    {NqCLID_INPUTPLANEOBJECT, NqCLID_IPLANETOOLGADGET},
-    {NqCLID_EXTRUDE, NqCLID_EXTRUDETOOLGADGET},
-    // skeletons
-    {NqCLID_SKELETON, NqCLID_SKELETONTOOLGADGET},
-    // skeletons with the objects they move
-    {NqCLID_SKELETON, NqCLID_SKELETONMAPTOOLGADGET},
-    // particles
-    {NqCLID_PARTICLES, NqCLID_PARTICLETOOLGADGET},
-    {NqCLID_PARTICLE1D, NqCLID_PARTICLETOOLGADGET},
-    {NqCLID_PARTICLE2D, NqCLID_PARTICLETOOLGADGET},
-    {NqCLID_PARTICLE3D, NqCLID_PARTICLETOOLGADGET},
-    {NqCLID_PARTICLE2D, NqCLID_2DPARTICLEEDITTOOLGADGET},
-    {NqCLID_PARTICLE3D, NqCLID_3DPARTICLEEDITTOOLGADGET},
-    // photon maps
-    {NqCLID_PHOTONMAPMODEL, NqCLID_PHOTONMAPTOOLGADGET},
-    // subdivision surfaces
-    {NqCLID_SUBDIVISION, NqCLID_SUBDIVISIONTOOLGADGET},
-    // UV sets of subdivision surfaces
-    {NqCLID_SDSUVSET, NqCLID_SDSUVSETTOOLGADGET},
 };
 
 } // namespace
@@ -412,45 +169,6 @@ static bool register_host_classes(NqAPP *app, HostObjects &objects)
     return true;
 }
 
-// A gadget library's classes, as the host registers them at start. A
-// registration the library does not export is reported and skipped.
-static bool register_library_classes(NqAPP *app, const char *path, const char *const *names, size_t count,
-                                     void **library)
-{
-    *library = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
-    if (!*library) {
-        fprintf(stderr, "nqhost: %s\n", dlerror());
-        return false;
-    }
-    bool all = true;
-    for (size_t i = 0; i < count; i++) {
-        const char *name = names[i];
-        auto register_class = (int (*)(NqAPP *))dlsym(*library, name);
-        if (!register_class) {
-            fprintf(stderr, "nqhost: %s does not export %s\n", path, name);
-            all = false;
-        } else if (!register_class(app)) {
-            fprintf(stderr, "nqhost: %s failed\n", name);
-            all = false;
-        }
-    }
-    return all;
-}
-
-// Binds each registered tool bar to its object class in the selection window.
-static bool bind_toolbars()
-{
-    for (const ToolbarBinding &b : toolbar_bindings) {
-        if (!NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(b.object_class),
-                             NqIntToWord(b.toolbar_class), NqTAG_END)) {
-            fprintf(stderr, "nqhost: tool bar %u could not be bound to class %u\n", (unsigned)b.toolbar_class,
-                    (unsigned)b.object_class);
-            return false;
-        }
-    }
-    return true;
-}
-
 // The window libraries nqhost links (the drop tool and its windows, the preview window, the image
 // viewer), registered
 // after the host's classes they build on.
@@ -472,16 +190,10 @@ static bool register_window_classes(NqAPP *app)
 }
 
 // The property gadgets of libnqprimgad, the tool bars of libnqselgad, then the subdivision-surface
-// gadgets and tool bars of libnqsdsgad.
+// gadgets and tool bars of libnqsdsgad (app/nqhostgadgets.h).
 static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
 {
-    return register_library_classes(app, GADGET_LIBRARY, gadget_classes,
-                                    sizeof gadget_classes / sizeof gadget_classes[0], &objects.gadget_library) &&
-           register_library_classes(app, TOOLBAR_LIBRARY, toolbar_classes,
-                                    sizeof toolbar_classes / sizeof toolbar_classes[0], &objects.toolbar_library) &&
-           register_library_classes(app, SDS_LIBRARY, sds_classes, sizeof sds_classes / sizeof sds_classes[0],
-                                    &objects.sds_library) &&
-           bind_toolbars();
+    return nqhost::register_gadget_libraries(app, NQ_DEFAULT_LIBRARY_DIR, objects.gadget_libraries);
 }
 
 // The scene the program works in: the current layer with its primitive layer, whose scene
@@ -706,8 +418,6 @@ int main(int argc, char **argv)
 
     release_host_objects(app, objects);
     NqAppDelete(app);
-    if (objects.gadget_library) dlclose(objects.gadget_library); // after its classes went with the application
-    if (objects.toolbar_library) dlclose(objects.toolbar_library);
-    if (objects.sds_library) dlclose(objects.sds_library);
+    for (void *library : objects.gadget_libraries) dlclose(library); // after their classes went with the application
     return status;
 }

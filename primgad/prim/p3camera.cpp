@@ -204,8 +204,6 @@ constexpr Field point(int text, int tip, NqINT unit, NqINT attribute, int method
     return with_tip(routed(vector_field(text, WINDOW, COLUMN, attribute, method, unit), Route::HANDLER), tip);
 }
 
-constexpr NqFLOAT ANGLE_MAX = 3.141592653589793; // the camera's angle is in radians
-
 constexpr Field fields[] = {
     routed(
         choosing(field(Kind::RADIO, E_PROJECTION, WINDOW, ROW, 0, 0, NqCAMA_Projection, NqCAMGM_PROJECTION, Route::INT),
@@ -223,7 +221,7 @@ constexpr Field fields[] = {
     value(E_FOCUS, E_FOCUSTIP, COLUMN, NqUNIU_DISTANCE, NqCAMA_FocusingDistance, NqCAMGM_FOCUSINGDISTANCE),
     with_tags(value(E_FOCALLENGTH, E_FOCALLENGTHTIP, COLUMN, NqUNIU_DISTANCE, NqCAMA_FocalLength, NqCAMGM_FOCALLENGTH),
               FOCAL),
-    ranged(value(E_VIEWANGLE, E_VIEWANGLETIP, COLUMN, NqUNIU_ANGLE, NqCAMA_Angle, NqCAMGM_ANGLE), 0.0, ANGLE_MAX),
+    value(E_VIEWANGLE, E_VIEWANGLETIP, COLUMN, NqUNIU_ANGLE, NqCAMA_Angle, NqCAMGM_ANGLE),
     value(E_SCALE, E_SCALETIP, COLUMN, NqUNIU_ABSOLUTE, NqCAMA_Scale, NqCAMGM_SCALE),
     value(E_FSTOP, E_FSTOPTIP, COLUMN, NqUNIU_ABSOLUTE, NqCAMA_Fstop, NqCAMGM_FSTOP),
     hidden_by(shown_by_hook(with_tip(choosing(field(Kind::CYCLE, E_CAMERATYPE, ASPECT, ASPECT, 0, 0, NqCAMA_AspectRatio,

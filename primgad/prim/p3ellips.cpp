@@ -52,8 +52,8 @@ constexpr Field fields[F_COUNT] = {
     float_field(E_LENGTHSB, LENGTHS, LENGTHS, FILLX, NqUNIU_DISTANCE, NqELLIPSEA_BLen, NqPELGM_CBLEN),
     check_field(E_SECTOR, SECTOR, SECTOR, NqELLIPSEA_Sector, NqPELGM_SECTOR),
     no_help(check_field(E_INFINITE, SECTOR, SECTOR, NqELLIPSEA_Infinite, NqPELGM_INFINITE)),
-    limited(float_field(E_STARTANGLE, SECTOR, SECTOR, FILLX, NqUNIU_ANGLE, NqELLIPSEA_AS, NqPELGM_CAS)),
-    limited(float_field(E_ENDANGLE, SECTOR, SECTOR, FILLX, NqUNIU_ANGLE, NqELLIPSEA_AE, NqPELGM_CAE)),
+    float_field(E_STARTANGLE, SECTOR, SECTOR, FILLX, NqUNIU_ANGLE, NqELLIPSEA_AS, NqPELGM_CAS),
+    float_field(E_ENDANGLE, SECTOR, SECTOR, FILLX, NqUNIU_ANGLE, NqELLIPSEA_AE, NqPELGM_CAE),
 };
 
 static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");

@@ -1,5 +1,5 @@
-// Every page, bar and control gadget nqhost registers (its libraries and the plug-ins of the
-// build), through the field reference (primgad/fieldref.h). Each field of a class's Sheet shows
+// Every page, bar and control gadget nqhost registers (its libraries, its gadget libraries as
+// app/nqhostgadgets.h lists them and the plug-ins of the build), through the field reference (primgad/fieldref.h). Each field of a class's Sheet shows
 // its attribute as the record of its class has it: a widget of the record's type, the record's
 // unit, its bound as the widget's range (a range of the widget's own lies inside the bound and
 // does not restate it), as many labels as the record has values. Over two objects of a page's
@@ -7,6 +7,7 @@
 // nothing and make no undo step (support/mixed_pages.h), and an edit of each value widget over
 // both is one undo step. A class that shows fields without a Sheet fails unless
 // nqfieldref_exceptions.h lists it; a listed class with a Sheet fails too.
+#include <dlfcn.h>
 #include <stdio.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/nqhostgadgets.h"
 #include "nqfieldref_exceptions.h"
 #include "nqgad/nqprpgad.h"
 #include "nqia/nqiagad.h"
@@ -110,9 +112,14 @@ const Rule rules[] = {
      }},
 };
 
+// The gadget libraries opened, closed after the application that holds their classes.
+std::vector<void *> gadget_libraries;
+
 int register_host(NqAPP *app)
 {
     if (!nqtest::register_host_libraries(app)) return FALSE;
+    const std::string lib = std::string(nqtest::binary_dir()) + "/lib";
+    if (!nqhost::register_gadget_libraries(app, lib.c_str(), gadget_libraries)) return FALSE;
     NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
     NqRegisterExternalClasses(app, NULL);
     return TRUE;
@@ -124,6 +131,13 @@ class FieldReferences : public ptest::MixedSelectionTest {
     {
         MixedSelectionTest::SetUp();
         ASSERT_TRUE(register_host(app));
+    }
+
+    void TearDown() override
+    {
+        MixedSelectionTest::TearDown();
+        for (void *library : gadget_libraries) dlclose(library);
+        gadget_libraries.clear();
     }
 
     // The undo steps closed so far (the kept steps stop at the journal's length).
@@ -149,6 +163,9 @@ TEST_F(FieldReferences, EveryFieldShowsTheRecordOfItsAttribute)
 {
     const std::set<std::string> excepted(std::begin(nqtest::classes_without_sheet),
                                          std::end(nqtest::classes_without_sheet));
+    const std::set<std::string> unlike(std::begin(nqtest::fields_unlike_record),
+                                       std::end(nqtest::fields_unlike_record));
+    std::set<std::string> unlike_seen;
     std::vector<std::string> missing, listed_with_sheet;
     int sheets = 0, checked = 0;
     for (NqCLASS *cl : classes()) {
@@ -167,13 +184,22 @@ TEST_F(FieldReferences, EveryFieldShowsTheRecordOfItsAttribute)
             const fieldref::Facts f = fieldref::facts_of(s.model, s.ref.attribute);
             if (!f.row) continue; // no attribute, or one no record describes
             checked++;
-            for (const Rule &r : rules)
-                EXPECT_TRUE(r.holds(s, f)) << name << " field " << i << " (" << f.row->name << "): " << r.what;
+            const std::string field = name + " " + f.row->name;
+            for (const Rule &r : rules) {
+                if (r.holds(s, f)) continue;
+                if (unlike.count(field)) {
+                    unlike_seen.insert(field);
+                    continue;
+                }
+                ADD_FAILURE() << name << " field " << i << " (" << f.row->name << "): " << r.what;
+            }
         }
     }
     for (const std::string &m : missing) ADD_FAILURE() << m << ": shows fields without a Sheet, nor excepted";
     for (const std::string &l : listed_with_sheet)
         ADD_FAILURE() << l << ": has a Sheet now: take it off nqfieldref_exceptions.h";
+    for (const std::string &u : unlike)
+        if (!unlike_seen.count(u)) ADD_FAILURE() << u << ": shows its record now: take it off nqfieldref_exceptions.h";
     EXPECT_GT(checked, 0);
     printf("classes with a Sheet: %d, fields checked against their record: %d\n", sheets, checked);
 }
@@ -188,6 +214,9 @@ TEST_F(FieldReferences, AnEditOverAMixedSelectionIsOneUndoStep)
 {
     int pages = 0, edits = 0;
     std::set<std::pair<NqCLID, NqCLID>> seen;
+    const std::set<std::string> excepted(std::begin(nqtest::pages_edit_not_one_step),
+                                         std::end(nqtest::pages_edit_not_one_step));
+    std::set<std::string> excepted_seen;
     for (int i = 0; i < NqPrpGadBindingCount(); i++) {
         NqPRPGADBINDING b;
         if (!NqPrpGadBinding(i, &b) || !seen.insert({b.gadget_class, b.object_class}).second) continue;
@@ -216,13 +245,20 @@ TEST_F(FieldReferences, AnEditOverAMixedSelectionIsOneUndoStep)
             // A value the record does not save (the current frame, say) may change unseen.
             const bool changed = rtest::record_of(first) != a0 || rtest::record_of(second) != b0;
             EXPECT_LE(closed(), steps + 1) << "an edit is one step at most";
-            if (changed) {
-                EXPECT_EQ(closed(), steps + 1) << "a change of the record is one step";
+            if (changed && closed() != steps + 1) {
+                const std::string page = name_of(NqClassFind(b.gadget_class));
+                if (excepted.count(page))
+                    excepted_seen.insert(page);
+                else
+                    EXPECT_EQ(closed(), steps + 1) << page << ": a change of the record is one step";
             }
             EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0) << "no bracket left open";
             if (changed) edits++;
         }
     }
+    for (const std::string &e : excepted)
+        if (!excepted_seen.count(e))
+            ADD_FAILURE() << e << ": an edit is one step now: take it off nqfieldref_exceptions.h";
     EXPECT_GE(pages, 15) << "the pages ran";
     EXPECT_GT(edits, 0);
 }
