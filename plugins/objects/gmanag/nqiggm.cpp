@@ -175,7 +175,7 @@ const NqTAGNAME bar_attrs[] = {nqiggm::no_label(), NqTAGNAME{}};
 
 int register_super(NqAPP *app) { return NqRegisterLevelToolGadgetClass(app); }
 
-// A copy is a bar of its own; the class's release closes its catalogue and goes no further.
+// A copy is a bar of its own.
 bool own(NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *, void **answer);
 
 // The fields show the managers' sizes as the manager base's record has them.
@@ -216,12 +216,6 @@ bool nqiggm::own_messages(s3bar::Bar *bar, NqCLASS *cl, NqOBJ *obj, int method, 
         char *rec = (char *)NqCL_IADDR(cl, obj);
         NqOBJ *window = *(NqOBJ **)(rec + bar->layout->window), *prims = *(NqOBJ **)(rec + bar->layout->prims);
         *answer = NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, window, NqPTGA_PrimLayer, prims, NqTAG_END);
-        return true;
-    }
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) {
-        NqClassRegFree(&bar->reg);
-        s3bar::delist_sheet(bar->clid);
-        *answer = nullptr;
         return true;
     }
     return false;

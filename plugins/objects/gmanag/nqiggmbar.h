@@ -8,9 +8,9 @@
 
 namespace nqiggm {
 
-// The messages the manager and packer bars answer beyond their rows (Bar::own): a copy is a
-// bar of its own, of the original's class, on its window and prim layer; the class's release
-// closes its catalogue and goes no further. True when it answered (*answer holds the answer).
+// The message the manager and packer bars answer beyond their rows (Bar::own): a copy is a bar
+// of its own, of the original's class, on its window and prim layer. True when it answered
+// (*answer holds the answer).
 bool own_messages(s3bar::Bar *bar, NqCLASS *cl, NqOBJ *obj, int method, void **answer);
 
 // The row of a bar that shows no label: a text given is taken and kept nowhere, and reads as none.
