@@ -4,9 +4,6 @@
 // layer's lock and release, so that a replay does the same.
 #include <stddef.h>
 
-#include <algorithm>
-#include <vector>
-
 #include "nqgad/nqeditmode.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
@@ -21,7 +18,6 @@
 #include "primgad/s3bar.h"
 #include "primgad/s3record.h"
 #include "selgad/s3level.h"
-#include "selgad/s3cgad.h"
 #include "selgad/s3primgd.h"
 #include "nqiggmbar.h"
 #include "nqiggmicons.h"
@@ -50,114 +46,8 @@ const s3bar::Field width = {NqCLID_FLOATGADGET, NqGMA_Width, no_slider};
 const s3bar::Field height = {NqCLID_FLOATGADGET, NqGMA_Height, no_slider};
 const s3bar::Field depth = {NqCLID_FLOATGADGET, NqGMA_Depth, no_slider};
 
-#define AT(f) offsetof(NqIAGMGADGETDATA, f)
-
-// The buttons record messages of their own (button_up); they are not dragged.
-const s3bar::Row rows[] = {
-    s3bar::field_row(NqIAGMGM_WIDTH, T_WIDTH, -1, &width).help_at(HELP).kept_at(AT(gad_width)),
-    s3bar::field_row(NqIAGMGM_HEIGHT, T_HEIGHT, -1, &height).help_at(HELP).kept_at(AT(gad_height)),
-    s3bar::field_row(NqIAGMGM_DEPTH, T_DEPTH, -1, &depth).help_at(HELP).kept_at(AT(gad_depth)),
-    s3bar::button(NqIAGMGM_ROTATEX, T_ROTATEX).showing(&nqiggmicons::rotatex).help_at(HELP).kept_at(AT(gad_rotatex)),
-    s3bar::button(NqIAGMGM_ROTATEY, T_ROTATEY).showing(&nqiggmicons::rotatey).help_at(HELP).kept_at(AT(gad_rotatey)),
-    s3bar::button(NqIAGMGM_ROTATEZ, T_ROTATEZ).showing(&nqiggmicons::rotatez).help_at(HELP).kept_at(AT(gad_rotatez)),
-    s3bar::button(NqIAGMGM_FIT, T_FIT, T_FITTIP).showing(&nqiggmicons::gmfit).help_at(HELP).kept_at(AT(gad_fit)),
-    s3bar::button(NqIAGMGM_SETMIN, T_SETMIN, T_SETMINTIP)
-        .showing(&nqiggmicons::gmsetmin)
-        .help_at(HELP)
-        .kept_at(AT(gad_setmin)),
-};
-
-const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims), AT(undo_active)};
-#undef AT
-
-// The fields show the managers' sizes as the manager base's record has them.
-s3bar::Bar bar = {"nqiggm", NqCLID_IAGMGADGET, NqCLID_GM, rows,       8,  texts,  T_COUNT,
-                  -1,       nullptr,           0,         "nqgmanag", {}, &layout};
-
-NqIAGMGADGETDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqIAGMGADGETDATA *)NqCL_IADDR(cl, obj); }
-
-// Every widget of the bar: the edit mode and the rows'.
-std::vector<NqOBJ *> widgets(NqIAGMGADGETDATA *d)
-{
-    std::vector<NqOBJ *> out;
-    if (d->gad_emode) out.push_back(d->gad_emode);
-    for (NqOBJ *w : s3bar::widgets_of(&bar, d)) out.push_back(w);
-    return out;
-}
-
-// What the bar keeps itself: it shows no label and brings its own edit mode.
-const NqTAGNAME bar_attrs[] = {
-    nqiggm::no_label(),
-    NqConstant("ShowEdit", NqPTGA_ShowEdit, 0).hidden(),
-    NqTAGNAME{},
-};
-const NqATTRCLASS bar_class = {bar_attrs, nullptr, "ManagerBar", nullptr, nullptr, nullptr};
-
-// What the bar follows of what the base took: the prim layer it edits, the window its widgets
-// stand in, and the state the value widgets take (the edit mode, fit and set-minimum keep theirs).
-void follow(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    NqIAGMGADGETDATA *d = data_of(cl, obj);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creating) break;
-            for (NqOBJ *w : widgets(d)) NqSetAttrs(w, NqWGA_Parent, t->value, NqTAG_END);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            for (NqOBJ *w : {d->gad_width, d->gad_height, d->gad_depth, d->gad_rotatex, d->gad_rotatey, d->gad_rotatez})
-                if (w) NqSetAttrs(w, t->ident, t->value, NqTAG_END);
-            break;
-        default: break;
-        }
-    }
-}
-
-// Before the base's clean-up: a field drag under way ends and the widgets lose their mappings.
-void unmap_all(NqOBJ *obj, NqIAGMGADGETDATA *d)
-{
-    s3bar::unmap_rows(&bar, obj, d);
-    if (d->gad_emode)
-        NqSendMsg(d->gad_emode, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
-                  NqIntToWord(NqIAGMGM_EDITMODE), NqTAG_END);
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *window = nullptr;
-    NqTagGetS((NqTAG *)p3, NqWGA_Parent, &window, (NqINT)sizeof(NqOBJ *), NqTAG_END);
-    const std::vector<NqOBJ *> before = nqiggm::children_of(window);
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return nullptr;
-    auto fail_creation = [&](NqCLASS *, NqOBJ *bar) { return nqiggm::fail_creation(bar, window, before); };
-    NqIAGMGADGETDATA *d = data_of(cl, o);
-    NqTagGetS((NqTAG *)p3, NqWGA_Parent, &d->window, (NqINT)sizeof(NqOBJ *), NqTAG_END);
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (!d->packer) return fail_creation(cl, o);
-    d->gad_emode =
-        (NqOBJ *)NqObjectCreate(NqCLID_EDITMODEGADGET, NqWGA_Parent, d->window, NqWGA_HelpURL, HELP, NqTAG_END);
-    if (!d->gad_emode) return fail_creation(cl, o);
-    NqSendMsg(d->gad_emode, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(NqIAGMGM_EDITMODE),
-              NqTAG_END);
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_emode, NqTAG_END);
-    if (!s3bar::create_rows(&bar, o, d)) return fail_creation(cl, o);
-    follow(cl, o, (NqTAG *)p3, true);
-    return o;
-}
-
-// Records on the prim layer, between its lock and release, PERFORMONSELECTED of `method` with
-// the parameters `record` adds (tag, value, type triples).
-template <typename Record>
-void perform_on_selected(NqOBJ *prims, Record record)
-{
-    s3record::bracket_on_prims(bar.reg.app, prims, record);
-}
-
+// PERFORMONSELECTED of `method` with the parameters given (tag, value, type triples), recorded
+// on "NqCurrentPrims".
 void *exec_perform(NqOBJ *macros, NqOBJ *prims, NqINT method, NqINT tag2, void *value2, NqINT type2, NqINT tag3 = 0,
                    void *value3 = nullptr, NqINT type3 = 0, NqINT tag4 = 0, void *value4 = nullptr, NqINT type4 = 0)
 {
@@ -172,10 +62,10 @@ void *exec_perform(NqOBJ *macros, NqOBJ *prims, NqINT method, NqINT tag2, void *
 }
 
 // Every selected manager turns its client space a quarter turn about `axis` (no centre).
-void rotate(NqOBJ *prims, NqVECTOR axis)
+void rotate(NqAPP *app, NqOBJ *prims, NqVECTOR axis)
 {
     NqFLOAT angle = 1.5707963267948966;
-    perform_on_selected(prims, [&](NqOBJ *macros) {
+    s3record::bracket_on_prims(app, prims, [&](NqOBJ *macros) {
         exec_perform(macros, prims, NqGMM_ROTCLIENTSPACE, NqOLAYA_PMsg, NqIntToWord(0), NqMCTP_INT, NqOLAYA_PMsg2,
                      &axis, NqMCTP_VECTOR, NqOLAYA_PMsg3, &angle, NqMCTP_FLOAT);
     });
@@ -183,112 +73,131 @@ void rotate(NqOBJ *prims, NqVECTOR axis)
 
 // The minimum size becomes zero (the vector goes where the method reads it, p3) and each
 // manager fits to its contents.
-void fit(NqOBJ *prims)
+void fit(NqAPP *app, NqOBJ *prims)
 {
     NqVECTOR zero = {0, 0, 0};
-    perform_on_selected(prims, [&](NqOBJ *macros) {
+    s3record::bracket_on_prims(app, prims, [&](NqOBJ *macros) {
         exec_perform(macros, prims, NqGMM_SETMINSIZE, NqOLAYA_PMsg3, &zero, NqMCTP_VECTOR);
         exec_perform(macros, prims, NqGMM_FIT, NqOLAYA_PMsg, NqIntToWord(0), NqMCTP_INT);
     });
 }
 
-void set_minimum(NqOBJ *prims)
+void set_minimum(NqAPP *app, NqOBJ *prims)
 {
-    perform_on_selected(prims, [&](NqOBJ *macros) {
+    s3record::bracket_on_prims(app, prims, [&](NqOBJ *macros) {
         exec_perform(macros, prims, NqGMM_UPDATEMINSIZE, NqOLAYA_PMsg, NqIntToWord(0), NqMCTP_INT);
     });
 }
 
+NqAPP *app_of_bar();
+
 // A button acts on its release, and only while the bar has its prim layer.
-void *button_up(NqOBJ *obj, NqIAGMGADGETDATA *d, int method, void *p1)
+template <int Method>
+void *button_up(NqOBJ *obj, void *rec, void *p1, void *)
 {
-    if (NqWordToInt(p1) != NqOGM_GADGETUP || !d->prims) return obj;
-    switch (method) {
-    case NqIAGMGM_ROTATEX: rotate(d->prims, NqVECTOR{1, 0, 0}); break;
-    case NqIAGMGM_ROTATEY: rotate(d->prims, NqVECTOR{0, 1, 0}); break;
-    case NqIAGMGM_ROTATEZ: rotate(d->prims, NqVECTOR{0, 0, 1}); break;
-    case NqIAGMGM_FIT: fit(d->prims); break;
-    case NqIAGMGM_SETMIN: set_minimum(d->prims); break;
+    NqOBJ *prims = ((NqIAGMGADGETDATA *)rec)->prims;
+    if (NqWordToInt(p1) != NqOGM_GADGETUP || !prims) return obj;
+    NqAPP *app = app_of_bar();
+    switch (Method) {
+    case NqIAGMGM_ROTATEX: rotate(app, prims, NqVECTOR{1, 0, 0}); break;
+    case NqIAGMGM_ROTATEY: rotate(app, prims, NqVECTOR{0, 1, 0}); break;
+    case NqIAGMGM_ROTATEZ: rotate(app, prims, NqVECTOR{0, 0, 1}); break;
+    case NqIAGMGM_FIT: fit(app, prims); break;
+    case NqIAGMGM_SETMIN: set_minimum(app, prims); break;
     default: break;
     }
     return obj;
 }
 
-// The selection shown: the edit mode, then the fields.
-void refresh(NqIAGMGADGETDATA *d)
+// A pick of the edit mode is reported by its release.
+void *edit_mode_picked(NqOBJ *obj, void *rec, void *p1, void *p3)
 {
-    NqOBJ *list = nullptr;
-    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return;
-    if (d->gad_emode) NqOWuSetEditModeGad(list, d->gad_emode);
-    s3bar::show_fields(&bar, d);
+    NqOBJ *prims = ((NqIAGMGADGETDATA *)rec)->prims;
+    if (prims && NqWordToInt(p1) == NqOGM_GADGETUP) NqOWuSetEditResolution(prims, NqWordToInt(p3));
+    return obj;
 }
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+int show_edit_mode(NqOBJ *list, NqOBJ *widget) { return NqOWuSetEditModeGad(list, widget); }
+
+#define AT(f) offsetof(NqIAGMGADGETDATA, f)
+
+// The edit mode, the fit and the set-minimum buttons keep their own disabled and conflict
+// state; the buttons record messages of their own and are not dragged.
+const s3bar::Row rows[] = {
+    s3bar::widget_row(NqIAGMGM_EDITMODE, NqCLID_EDITMODEGADGET)
+        .help_at(HELP)
+        .shown_with(show_edit_mode)
+        .handled_by(edit_mode_picked)
+        .own_state()
+        .kept_at(AT(gad_emode)),
+    s3bar::field_row(NqIAGMGM_WIDTH, T_WIDTH, -1, &width).help_at(HELP).kept_at(AT(gad_width)),
+    s3bar::field_row(NqIAGMGM_HEIGHT, T_HEIGHT, -1, &height).help_at(HELP).kept_at(AT(gad_height)),
+    s3bar::field_row(NqIAGMGM_DEPTH, T_DEPTH, -1, &depth).help_at(HELP).kept_at(AT(gad_depth)),
+    s3bar::button(NqIAGMGM_ROTATEX, T_ROTATEX)
+        .showing(&nqiggmicons::rotatex)
+        .help_at(HELP)
+        .handled_by(button_up<NqIAGMGM_ROTATEX>)
+        .kept_at(AT(gad_rotatex)),
+    s3bar::button(NqIAGMGM_ROTATEY, T_ROTATEY)
+        .showing(&nqiggmicons::rotatey)
+        .help_at(HELP)
+        .handled_by(button_up<NqIAGMGM_ROTATEY>)
+        .kept_at(AT(gad_rotatey)),
+    s3bar::button(NqIAGMGM_ROTATEZ, T_ROTATEZ)
+        .showing(&nqiggmicons::rotatez)
+        .help_at(HELP)
+        .handled_by(button_up<NqIAGMGM_ROTATEZ>)
+        .kept_at(AT(gad_rotatez)),
+    s3bar::button(NqIAGMGM_FIT, T_FIT, T_FITTIP)
+        .showing(&nqiggmicons::gmfit)
+        .help_at(HELP)
+        .handled_by(button_up<NqIAGMGM_FIT>)
+        .own_state()
+        .kept_at(AT(gad_fit)),
+    s3bar::button(NqIAGMGM_SETMIN, T_SETMIN, T_SETMINTIP)
+        .showing(&nqiggmicons::gmsetmin)
+        .help_at(HELP)
+        .handled_by(button_up<NqIAGMGM_SETMIN>)
+        .own_state()
+        .kept_at(AT(gad_setmin)),
+};
+
+const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims), AT(undo_active)};
+#undef AT
+
+// The changed tags that refresh the bar: the sizes, a fit (announced by the managers after
+// one), the selections and the edit mode.
+const NqINT watched[] = {NqGMA_Width,           NqGMA_Height,   NqGMA_Depth, NqGMM_FIT, NqPRIMA_PointSelection,
+                         NqPRIMA_FaceSelection, NqPRIMM_SETEDIT};
+
+// What the bar keeps itself: it shows no label.
+const NqTAGNAME bar_attrs[] = {nqiggm::no_label(), NqTAGNAME{}};
+
+int register_super(NqAPP *app) { return NqRegisterLevelToolGadgetClass(app); }
+
+// A copy is a bar of its own.
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *, void **answer);
+
+// The fields show the managers' sizes as the manager base's record has them.
+s3bar::Bar bar = [] {
+    s3bar::Bar b = s3bar::record_bar<NqIAGMGADGETDATA>("nqiggm", NqCLID_IAGMGADGET, NqCLID_GM, rows, texts, &layout,
+                                                       watched, s3bar::count_of(watched));
+    b.library = "nqgmanag";
+    b.register_super = register_super;
+    b.own_edit_mode = true;
+    b.attrs = bar_attrs;
+    b.own = own;
+    return b;
+}();
+
+NqAPP *app_of_bar() { return bar.reg.app; }
+
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *, void **answer)
 {
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
-    if (method == NqRM_COPY) return nqiggm::copy_bar(obj, data_of(cl, obj)->window, data_of(cl, obj)->prims);
-    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
-        NqClassRegFree(&bar.reg);
-        s3bar::delist_sheet(NqCLID_IAGMGADGET);
-        return nullptr;
-    }
-    void *answer;
-    if (s3cgad::answer_by_table(
-            cl, obj, method, p1, p2, p3, &bar_class, [&](NqTAG *tags) { follow(cl, obj, tags, false); }, &answer))
-        return answer;
-    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    NqIAGMGADGETDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: unmap_all(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        refresh(d);
-        return obj;
-    case NqPTGM_NEEDSUPDATE:
-        switch (NqWordToInt(p3)) {
-        case NqGMA_Width:
-        case NqGMA_Height:
-        case NqGMA_Depth:
-        case NqGMM_FIT: // announced by the managers after a fit
-        case NqPRIMA_PointSelection:
-        case NqPRIMA_FaceSelection:
-        case NqPRIMM_SETEDIT: return NqIntToWord(TRUE);
-        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        }
-    case NqIAGMGM_EDITMODE:
-        // A pick is reported by its release.
-        if (d->prims && NqWordToInt(p1) == NqOGM_GADGETUP) NqOWuSetEditResolution(d->prims, NqWordToInt(p3));
-        return obj;
-    case NqIAGMGM_ROTATEX:
-    case NqIAGMGM_ROTATEY:
-    case NqIAGMGM_ROTATEZ:
-    case NqIAGMGM_FIT:
-    case NqIAGMGM_SETMIN: return button_up(obj, d, method, p1);
-    default: break;
-    }
-    if (const s3bar::Row *row = s3bar::row_of(&bar, method)) return s3bar::press(&bar, obj, d, *row, p1, p3);
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    return nqiggm::own_messages(&bar, cl, obj, method, answer);
 }
 
 } // namespace
-
-std::vector<NqOBJ *> nqiggm::children_of(NqOBJ *window)
-{
-    std::vector<NqOBJ *> out;
-    NqLIST *children = NULL;
-    if (window) NqGetAttrs(window, NqWGA_Children, &children, NqTAG_END);
-    for (NqNODE *n = children ? children->head : NULL; n && n->next; n = n->next) out.push_back((NqOBJ *)n);
-    return out;
-}
-
-void *nqiggm::fail_creation(NqOBJ *bar, NqOBJ *window, const std::vector<NqOBJ *> &before)
-{
-    NqObjectDelete(bar);
-    for (NqOBJ *w : children_of(window))
-        if (std::find(before.begin(), before.end(), w) == before.end()) NqObjectDelete(w);
-    return nullptr;
-}
 
 namespace {
 int no_label_get(NqCLASS *, NqOBJ *, void *v)
@@ -301,26 +210,15 @@ int no_label_set(NqCLASS *, NqOBJ *, void *) { return 1; }
 
 NqAttr nqiggm::no_label() { return NqAccess("Text", NqGA_Text, NqTID_STRING, no_label_get, no_label_set).hidden(); }
 
-void *nqiggm::copy_bar(NqOBJ *obj, NqOBJ *window, NqOBJ *prims)
+bool nqiggm::own_messages(s3bar::Bar *bar, NqCLASS *cl, NqOBJ *obj, int method, void **answer)
 {
-    return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, window, NqPTGA_PrimLayer, prims, NqTAG_END);
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        char *rec = (char *)NqCL_IADDR(cl, obj);
+        NqOBJ *window = *(NqOBJ **)(rec + bar->layout->window), *prims = *(NqOBJ **)(rec + bar->layout->prims);
+        *answer = NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, window, NqPTGA_PrimLayer, prims, NqTAG_END);
+        return true;
+    }
+    return false;
 }
 
-int NqRegisterIaGmGadgetClass(NqAPP *app)
-{
-    if (bar.reg.cl) return 1;
-    if (!NqRegisterLevelToolGadgetClass(app) || !NqClassFind(NqCLID_PRIMTOOLGADGET)) return 0;
-    const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                            NqCLID_IAGMGADGET,
-                            dispatch,
-                            (int)sizeof(NqIAGMGADGETDATA),
-                            bar.name,
-                            bar.library,
-                            texts,
-                            T_COUNT,
-                            nullptr,
-                            nullptr};
-    if (!NqClassRegister(app, &def, &bar.reg)) return 0;
-    s3bar::enlist_rows_sheet(&bar);
-    return 1;
-}
+int NqRegisterIaGmGadgetClass(NqAPP *app) { return s3bar::register_bar(app, &bar); }

@@ -2,8 +2,6 @@
 // shows for packers and replicators; it adds the packing orientation of the selected managers.
 #include <stddef.h>
 
-#include <vector>
-
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqosgadget.h"
@@ -19,7 +17,6 @@
 #include "nqiggmbar.h"
 #include "primgad/fieldref.h"
 #include "primgad/s3bar.h"
-#include "selgad/s3cgad.h"
 #include "selgad/s3primgd.h"
 
 namespace {
@@ -44,68 +41,8 @@ char *orientation_labels[4] = {nullptr, nullptr, nullptr, nullptr};
 
 const char *const HELP = "tools/gmanag/PackerTool2";
 
-NqCLASSREG reg;
-
-NqIAGMPACKGADGETDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqIAGMPACKGADGETDATA *)NqCL_IADDR(cl, obj); }
-
-// What the bar keeps itself: it shows no label.
-const NqTAGNAME bar_attrs[] = {nqiggm::no_label(), NqTAGNAME{}};
-const NqATTRCLASS bar_class = {bar_attrs, nullptr, "PackerBar", nullptr, nullptr, nullptr};
-
-// What the bar follows of what its superclass took: the prim layer it edits, the window and
-// state of its orientation cycle.
-void follow(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    NqIAGMPACKGADGETDATA *d = data_of(cl, obj);
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (!creating && d->gad_orientation) NqSetAttrs(d->gad_orientation, NqWGA_Parent, t->value, NqTAG_END);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            if (d->gad_orientation) NqSetAttrs(d->gad_orientation, t->ident, t->value, NqTAG_END);
-            break;
-        default: break;
-        }
-    }
-}
-
-void unmap(NqOBJ *obj, NqIAGMPACKGADGETDATA *d)
-{
-    if (d->gad_orientation)
-        NqSendMsg(d->gad_orientation, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
-                  NqIntToWord(NqIAGMPGM_ORIENTATION), NqTAG_END);
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *window = nullptr;
-    NqTagGetS((NqTAG *)p3, NqWGA_Parent, &window, (NqINT)sizeof(NqOBJ *), NqTAG_END);
-    const std::vector<NqOBJ *> before = nqiggm::children_of(window);
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return nullptr;
-    NqIAGMPACKGADGETDATA *d = data_of(cl, o);
-    d->window = window;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    d->gad_orientation = d->packer ? (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, d->window, NqGA_Text,
-                                                             NqClassRegText(&reg, T_ORIENTATION), NqGA_ToolTip,
-                                                             NqClassRegText(&reg, T_ORIENTATIONTIP), NqMXILTGA_Labels,
-                                                             orientation_labels, NqWGA_HelpURL, HELP, NqTAG_END)
-                                   : nullptr;
-    if (!d->gad_orientation) return nqiggm::fail_creation(o, window, before);
-    NqSendMsg(d->gad_orientation, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod,
-              NqIntToWord(NqIAGMPGM_ORIENTATION), NqTAG_END);
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_orientation, NqPA_PackFlags,
-              NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY), NqTAG_END);
-    follow(cl, o, (NqTAG *)p3, true);
-    return o;
-}
-
+// A choice: only its pick writes (a press or a loss of focus reports the one value shown,
+// which over a mixed selection is one manager's).
 struct Pick {
     NqOBJ *prims;
     NqINT index;
@@ -117,67 +54,75 @@ int write_orientation(void *context)
     return NqOWuSetInt(p.prims, NqGMPACKERA_Orientation, p.index);
 }
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *orientation_picked(NqOBJ *obj, void *rec, void *p1, void *p3)
 {
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
-    if (method == NqRM_COPY) return nqiggm::copy_bar(obj, data_of(cl, obj)->window, data_of(cl, obj)->prims);
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqIAGMPGCM_QUERYORIENTATION) return NqIntToWord(1);
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&reg);
-            s3bar::delist_sheet(NqCLID_IAGMPACKGADGET);
-            return nullptr;
-        }
-    }
-    void *answer;
-    if (s3cgad::answer_by_table(
-            cl, obj, method, p1, p2, p3, &bar_class, [&](NqTAG *tags) { follow(cl, obj, tags, false); }, &answer))
-        return answer;
-    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    NqIAGMPACKGADGETDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: unmap(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_UPDATE: {
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        NqOBJ *list = nullptr;
-        if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-        if (list && d->gad_orientation)
-            NqOWuSetIntGad(list, d->gad_orientation, NqGMPACKERA_Orientation, NqMXGA_Active);
-        return obj;
-    }
-    case NqPTGM_NEEDSUPDATE:
-        if (NqWordToInt(p3) == NqGMPACKERA_Orientation) return NqIntToWord(TRUE);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqIAGMPGM_ORIENTATION: {
-        // A choice: only its pick writes (a press or a loss of focus reports the one value
-        // shown, which over a mixed selection is one manager's).
-        if (!d->prims) return obj;
-        Pick pick = {d->prims, (NqINT)NqWordToInt(p3)};
-        NqINT no_bracket = 0;
-        NqWriteGuardEvent(&no_bracket, d->prims, (int)NqWordToInt(p1), NqWGK_CHOICE, p3, write_orientation, &pick);
-        return obj;
-    }
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    NqOBJ *prims = ((NqIAGMPACKGADGETDATA *)rec)->prims;
+    if (!prims) return obj;
+    Pick pick = {prims, (NqINT)NqWordToInt(p3)};
+    NqINT no_bracket = 0;
+    NqWriteGuardEvent(&no_bracket, prims, (int)NqWordToInt(p1), NqWGK_CHOICE, p3, write_orientation, &pick);
+    return obj;
 }
 
-} // namespace
+const NqTAG cycle_tags[] = {{NqMXILTGA_Labels, orientation_labels}, {NqTAG_END, 0}};
 
-int NqRegisterIaGmPackGadgetClass(NqAPP *app)
+#define AT(f) offsetof(NqIAGMPACKGADGETDATA, f)
+
+// The orientation cycle, after the manager bar's widgets.
+const s3bar::Row rows[] = {
+    s3bar::widget_row(NqIAGMPGM_ORIENTATION, NqCLID_CYCLE, T_ORIENTATION, T_ORIENTATIONTIP)
+        .made_with(cycle_tags)
+        .help_at(HELP)
+        .packed_with(NqPAPF_FILLX | NqPAPF_FILLY)
+        .showing_attr(NqGMPACKERA_Orientation)
+        .shown_in(NqMXGA_Active)
+        .handled_by(orientation_picked)
+        .kept_at(AT(gad_orientation)),
+};
+
+const s3bar::Layout layout = {AT(window), AT(packer), s3bar::NO_SLOT, AT(prims)};
+#undef AT
+
+const NqINT watched[] = {NqGMPACKERA_Orientation};
+
+// What the bar keeps itself: it shows no label.
+const NqTAGNAME bar_attrs[] = {nqiggm::no_label(), NqTAGNAME{}};
+
+// The orientation labels, the catalogue's texts; the cycle's choice of three labels in the Sheet.
+void after_register(NqAPP *, s3bar::Bar *bar)
 {
-    if (reg.cl) return 1;
-    if (!NqRegisterIaGmGadgetClass(app)) return 0;
-    const NqCLASSDEF def = {NqCLID_IAGMGADGET, NqCLID_IAGMPACKGADGET,
-                            dispatch,          (int)sizeof(NqIAGMPACKGADGETDATA),
-                            "nqiggmpack",      "nqgmanag",
-                            defaults,          T_COUNT,
-                            nullptr,           nullptr};
-    if (!NqClassRegister(app, &def, &reg)) return 0;
     for (int i = 0; i < 3; i++) orientation_labels[i] = (char *)(intptr_t)orientation_entries[i];
-    NqLocaleStringArray(orientation_labels, reg.texts ? reg.texts : defaults, 3);
+    NqLocaleStringArray(orientation_labels, bar->reg.texts ? bar->reg.texts : defaults, 3);
     s3bar::enlist_sheet(NqCLID_IAGMPACKGADGET, NqCLID_GMPACKER,
                         {{fieldref::ref(fieldref::Kind::CYCLE, NqGMPACKERA_Orientation, T_ORIENTATION, T_ORIENTATIONTIP,
                                         NqIAGMPGM_ORIENTATION),
                           3}});
-    return 1;
 }
+
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *, void **answer);
+
+s3bar::Bar bar = [] {
+    s3bar::Bar b = s3bar::record_bar<NqIAGMPACKGADGETDATA>("nqiggmpack", NqCLID_IAGMPACKGADGET, NqCLID_GMPACKER, rows,
+                                                           defaults, &layout, watched, s3bar::count_of(watched));
+    b.library = "nqgmanag";
+    b.superclass = NqCLID_IAGMGADGET;
+    b.register_super = NqRegisterIaGmGadgetClass;
+    b.attrs = bar_attrs;
+    b.own = own;
+    b.after_register = after_register;
+    return b;
+}();
+
+// The class method asking for the orientation answers 1.
+bool own(NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *, void **answer)
+{
+    if ((NqOBJ *)cl == obj && method == NqIAGMPGCM_QUERYORIENTATION) {
+        *answer = NqIntToWord(1);
+        return true;
+    }
+    return nqiggm::own_messages(&bar, cl, obj, method, answer);
+}
+
+} // namespace
+
+int NqRegisterIaGmPackGadgetClass(NqAPP *app) { return s3bar::register_bar(app, &bar); }

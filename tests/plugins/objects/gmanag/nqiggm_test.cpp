@@ -333,6 +333,44 @@ TEST_F(GmBarTest, TheBarsAskForARefreshOnTheirOwnTags)
     EXPECT_NE(NqSendClassMsg3(NqCLID_IAGMPACKGADGET, NqIAGMPGCM_QUERYORIENTATION, NULL, NULL, NqTAG_END), nullptr);
 }
 
+// The bar's disabled and conflict state reach the value widgets (the size fields, the rotate
+// buttons and the orientation cycle), never the edit mode, fit and set-minimum widgets, which
+// keep their own; a copy is a bar with widgets of its own on the same window.
+TEST_F(GmBarTest, TheBarsStateReachesItsValueWidgetsAndACopyHasWidgetsOfItsOwn)
+{
+    add_selected(NqCLID_GMPACKER);
+    NqOBJ *bar = shown_bar();
+    ASSERT_NE(bar, nullptr);
+    const NqIAGMGADGETDATA *gm = gm_data(bar);
+    const NqIAGMPACKGADGETDATA *pack =
+        (const NqIAGMPACKGADGETDATA *)NqCL_IADDR(NqClassFind(NqCLID_IAGMPACKGADGET), bar);
+    const struct {
+        NqOBJ *widget;
+        bool stated;
+    } cases[] = {{gm->gad_emode, false},  {gm->gad_width, true},        {gm->gad_height, true},  {gm->gad_depth, true},
+                 {gm->gad_rotatex, true}, {gm->gad_rotatey, true},      {gm->gad_rotatez, true}, {gm->gad_fit, false},
+                 {gm->gad_setmin, false}, {pack->gad_orientation, true}};
+    for (NqINT tag : {NqGA_Disabled, NqGA_Conflict}) {
+        for (const auto &c : cases) NqSetAttrs(c.widget, tag, NqIntToWord(0), NqTAG_END);
+        NqSetAttrs(bar, tag, NqIntToWord(1), NqTAG_END);
+        for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+            ASSERT_NE(cases[i].widget, nullptr) << i;
+            EXPECT_EQ(int_of(cases[i].widget, tag), cases[i].stated ? 1 : 0) << tag << " widget " << i;
+        }
+        NqSetAttrs(bar, tag, NqIntToWord(0), NqTAG_END);
+    }
+
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(bar, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(NqCL_ID(copy), NqCLID_IAGMPACKGADGET);
+    const NqIAGMGADGETDATA *c = gm_data(copy);
+    EXPECT_EQ(c->window, gm->window);
+    EXPECT_EQ(c->prims, gm->prims);
+    ASSERT_NE(c->gad_width, nullptr);
+    EXPECT_NE(c->gad_width, gm->gad_width);
+    NqObjectDelete(copy);
+}
+
 // While it lives, objects of class `clid` cannot be created.
 class Refused {
   public:
