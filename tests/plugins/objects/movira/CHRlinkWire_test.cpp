@@ -45,24 +45,14 @@ class MoviraLinkWire : public MoviraTest {
         if (dc) NqObjectDelete(dc);
         MoviraTest::TearDown();
     }
-    NqOBJ *make(NqCLID clid, NqOBJ *parent = nullptr) { return add((NqOBJ *)NqObjectCreate(clid, NqTAG_END), parent); }
-    struct Joint {
-        NqOBJ *system, *b1, *b2, *m1, *m2, *link, *wire;
+    struct WiredJoint : Joint {
+        NqOBJ *wire;
     };
-    // System { Body b1 { m1 at (x, 0, 0) }, Body b2 { m2 at the origin }, Link } joined as `type`,
-    // and the Link's wire.
-    Joint joint(int type, double x = 1)
+    // The fixture's two bodies joined as `type` (-1: not joined), and the Link's wire.
+    WiredJoint joint(int type, double x = 1)
     {
-        Joint j;
-        j.system = make(ChCLID_SYSTEM);
-        j.b1 = make(ChCLID_BODY, j.system);
-        j.b2 = make(ChCLID_BODY, j.system);
-        j.m1 = make(ChCLID_MARKER, j.b1);
-        j.m2 = make(ChCLID_MARKER, j.b2);
-        j.link = make(ChCLID_LINK, j.system);
-        NqSetAttrs(j.b2, ChBODYA_Fixed, 1, NqTAG_END);
-        double at[3] = {x, 0, 0};
-        NqSetAttrs(j.m1, ChMARKERA_AbsPos, at, NqTAG_END);
+        WiredJoint j;
+        static_cast<Joint &>(j) = joint_of_two_bodies(x);
         j.wire = wire_of(j.link);
         if (type >= 0) {
             EXPECT_NE(NqSendMsgA3(j.link, ChLINKM_JOIN, j.m1, j.m2, (void *)(intptr_t)type), nullptr);
@@ -107,7 +97,7 @@ class MoviraLinkWire : public MoviraTest {
 TEST_F(MoviraLinkWire, AnUnboundLinkDrawsNothingAndALockIsAYellowCubeWithARedLine)
 {
     ASSERT_NE(NqClassFind(ChCLID_LINKWIRE), nullptr) << "registered by the loaded plug-in";
-    Joint j = joint(-1);
+    WiredJoint j = joint(-1);
     NqOBJ *drawn_link = nullptr;
     NqGetAttrs(j.wire, NqWIREA_Object, &drawn_link, NqTAG_END);
     EXPECT_EQ(drawn_link, j.link) << "the Link answers a wire of its own";
@@ -142,7 +132,7 @@ TEST_F(MoviraLinkWire, AnUnboundLinkDrawsNothingAndALockIsAYellowCubeWithARedLin
 
 TEST_F(MoviraLinkWire, ADisabledRevoluteIsGreenWithoutLineAndADisabledActuatorKeepsItsLine)
 {
-    Joint rev = joint(LNK_REVOLUTE);
+    WiredJoint rev = joint(LNK_REVOLUTE);
     std::vector<NqWIREDRAWCALL> calls = drawn(rev.wire);
     ASSERT_EQ(counts(calls), (std::vector<int>{19, 19, 2}));
     EXPECT_NEAR(calls[1].points[0].t, 0.01, 1e-12);
@@ -152,7 +142,7 @@ TEST_F(MoviraLinkWire, ADisabledRevoluteIsGreenWithoutLineAndADisabledActuatorKe
     ASSERT_EQ(counts(calls), (std::vector<int>{19, 19}));
     EXPECT_TRUE(same_wire_color(calls[1].color, wire_green));
 
-    Joint act = joint(LNK_LINACTUATOR);
+    WiredJoint act = joint(LNK_LINACTUATOR);
     NqSetAttrs(act.link, ChLINKA_Disabled, 1, NqTAG_END);
     calls = drawn(act.wire);
     ASSERT_EQ(counts(calls), (std::vector<int>{18, 18, 2, 2}));
@@ -172,7 +162,7 @@ TEST_F(MoviraLinkWire, ADisabledRevoluteIsGreenWithoutLineAndADisabledActuatorKe
 
 TEST_F(MoviraLinkWire, ASpringOrAnActiveDistanceForceIsAZigZag)
 {
-    Joint lock = joint(LNK_LOCK);
+    WiredJoint lock = joint(LNK_LOCK);
     ChLinkForce force;
     force.Set_active(true);
     NqSetAttrs(lock.link, ChLINKA_ForceD, &force, NqTAG_END);
@@ -188,14 +178,14 @@ TEST_F(MoviraLinkWire, ASpringOrAnActiveDistanceForceIsAZigZag)
     calls = drawn(lock.wire);
     EXPECT_EQ(calls.back().count, 2) << "straight again";
 
-    Joint spring = joint(LNK_SPRING);
+    WiredJoint spring = joint(LNK_SPRING);
     calls = drawn(spring.wire);
     ASSERT_EQ(counts(calls), (std::vector<int>{28})) << "no glyph, the zig-zag";
 }
 
 TEST_F(MoviraLinkWire, TheGlyphIsRebuiltWhenTheTypeChanges)
 {
-    Joint j = joint(LNK_LOCK);
+    WiredJoint j = joint(LNK_LOCK);
     drawn(j.wire);
     NqSetAttrs(j.link, ChLINKA_LinkType, LNK_PRISMATIC, NqTAG_END);
     std::vector<NqWIREDRAWCALL> calls = drawn(j.wire);
@@ -233,7 +223,7 @@ TEST_F(MoviraLinkWire, TheGlyphIsRebuiltWhenTheTypeChanges)
 TEST_F(MoviraLinkWire, KindsWithoutJoiningLineAndALinkWhoseMarkerWent)
 {
     for (int type : {LNK_WHEEL, LNK_TRAJECTORY, LNK_POINTSPLINE, LNK_PNEUMATIC}) {
-        Joint j = joint(type);
+        WiredJoint j = joint(type);
         std::vector<NqWIREDRAWCALL> calls = drawn(j.wire);
         EXPECT_FALSE(has_line(calls)) << type;
         if (type == LNK_WHEEL) {
@@ -246,7 +236,7 @@ TEST_F(MoviraLinkWire, KindsWithoutJoiningLineAndALinkWhoseMarkerWent)
             EXPECT_EQ(counts(calls), (std::vector<int>{18, 18, 11}));
         }
     }
-    Joint j = joint(LNK_REVOLUTE);
+    WiredJoint j = joint(LNK_REVOLUTE);
     ASSERT_EQ(counts(drawn(j.wire)).size(), 3u);
     NqSendMsgA3(j.b1, NqLEVM_REMOVE, NqIntToWord(1), NULL, j.m1); // deleted
     GLOBAL_VarsNqD->HI_Rebuild();

@@ -52,20 +52,6 @@ class TimedLink : public ChLinkMarkers {
     NqOBJ *victim = nullptr;
 };
 
-// A dependent that lists the attributes of every change it is told of, in order.
-constexpr NqCLID CLID_LINK_NOTICES = 3393;
-struct Notices {
-    std::vector<NqINT> *tags;
-};
-void *notices_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if ((NqOBJ *)cl != obj && method == NqRM_UPDATE) {
-        ((Notices *)NqCL_IADDR(cl, obj))->tags->push_back((NqINT)(intptr_t)p3);
-        return (void *)1;
-    }
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
-
 class MoviraLink : public MoviraTest {
   protected:
     ChLink *link_of(NqOBJ *obj)
@@ -79,7 +65,6 @@ class MoviraLink : public MoviraTest {
         const std::string path = home.path() + "/" + name;
         return (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, mode, NqTAG_END);
     }
-    NqOBJ *make(NqCLID clid, NqOBJ *parent = nullptr) { return add((NqOBJ *)NqObjectCreate(clid, NqTAG_END), parent); }
     template <class T>
     T *item(NqOBJ *obj, NqINT tag)
     {
@@ -103,16 +88,7 @@ class MoviraLink : public MoviraTest {
     // Lists the attribute changes `model` announces into `heard`, which outlives the scene; the
     // dependent goes with the model.
     std::vector<NqINT> heard;
-    void watch(NqOBJ *model)
-    {
-        std::vector<NqINT> *tags = &heard;
-        if (!NqClassFind(CLID_LINK_NOTICES))
-            NqClassCreate(NqCLID_ROOT, CLID_LINK_NOTICES, notices_dispatch, (int)sizeof(Notices), NqRCA_Name,
-                          "link notices", NqTAG_END);
-        NqOBJ *d = (NqOBJ *)NqObjectCreate(CLID_LINK_NOTICES, NqTAG_END);
-        ((Notices *)NqCL_IADDR(NqClassFind(CLID_LINK_NOTICES), d))->tags = tags;
-        NqSendMsgA3(model, NqMM_ADDDEPENDENT, (void *)(intptr_t)NqMF_SYNC, NULL, d);
-    }
+    void watch(NqOBJ *model) { listen_to(model, &heard); }
     static std::string name(NqOBJ *obj)
     {
         const char *n = nullptr;
@@ -126,23 +102,7 @@ class MoviraLink : public MoviraTest {
     }
     // scene { System { Body b1 { marker m1 }, Body b2 (fixed) { marker m2 }, Link l } }, the
     // markers without identifiers.
-    struct Joint {
-        NqOBJ *system, *b1, *b2, *m1, *m2, *link;
-    };
-    Joint joint()
-    {
-        Joint j;
-        j.system = make(ChCLID_SYSTEM);
-        j.b1 = make(ChCLID_BODY, j.system);
-        j.b2 = make(ChCLID_BODY, j.system);
-        j.m1 = make(ChCLID_MARKER, j.b1);
-        j.m2 = make(ChCLID_MARKER, j.b2);
-        j.link = make(ChCLID_LINK, j.system);
-        NqSetAttrs(j.b2, ChBODYA_Fixed, 1, NqTAG_END);
-        double p1[3] = {1, 0, 0};
-        NqSetAttrs(j.m1, ChMARKERA_AbsPos, p1, NqTAG_END);
-        return j;
-    }
+    Joint joint() { return joint_of_two_bodies(); }
 };
 
 TEST_F(MoviraLink, ACopiedLinkWrittenAndReadBackKeepsItsClass)

@@ -22,23 +22,8 @@ namespace {
 
 using namespace chrono;
 
-// A dependent that lists the attributes of every change it is told of, in order.
-constexpr NqCLID CLID_NOTICES = 3391;
-struct Notices {
-    std::vector<NqINT> *tags;
-};
-void *notices_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if ((NqOBJ *)cl != obj && method == NqRM_UPDATE) {
-        ((Notices *)NqCL_IADDR(cl, obj))->tags->push_back((NqINT)(intptr_t)p3);
-        return (void *)1;
-    }
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
-
 class MoviraSystem : public MoviraTest {
   protected:
-    NqOBJ *make(NqCLID clid, NqOBJ *parent = nullptr) { return add((NqOBJ *)NqObjectCreate(clid, NqTAG_END), parent); }
     // The loaded plug-in's working system, as a System or a Body in it answers it.
     ChSystem *working()
     {
@@ -61,13 +46,8 @@ class MoviraSystem : public MoviraTest {
     }
     NqOBJ *watch(NqOBJ *model, std::vector<NqINT> *tags)
     {
-        if (!NqClassFind(CLID_NOTICES))
-            NqClassCreate(NqCLID_ROOT, CLID_NOTICES, notices_dispatch, (int)sizeof(Notices), NqRCA_Name, "notices",
-                          NqTAG_END);
-        NqOBJ *d = (NqOBJ *)NqObjectCreate(CLID_NOTICES, NqTAG_END);
-        ((Notices *)NqCL_IADDR(NqClassFind(CLID_NOTICES), d))->tags = tags;
-        NqSendMsgA(d, NqRM_REF, NULL); // the test's own, dropped after the model lets it go
-        NqSendMsgA3(model, NqMM_ADDDEPENDENT, (void *)(intptr_t)NqMF_SYNC, NULL, d);
+        NqOBJ *d = listen_to(model, tags);
+        if (d) NqSendMsgA(d, NqRM_REF, NULL); // the test's own, dropped after the model lets it go
         return d;
     }
     template <class T>

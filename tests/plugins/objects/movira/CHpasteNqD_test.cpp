@@ -16,7 +16,6 @@ using namespace chrono;
 
 class MoviraPaste : public MoviraTest {
   protected:
-    NqOBJ *make(NqCLID clid, NqOBJ *parent = nullptr) { return add((NqOBJ *)NqObjectCreate(clid, NqTAG_END), parent); }
     template <class T>
     T *item(NqOBJ *obj, NqINT tag)
     {

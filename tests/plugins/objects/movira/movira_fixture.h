@@ -13,6 +13,9 @@
 #include "nqlayer/nqlayerlist.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
+#include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRlink.h"
+#include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "support/host_classes.h"
 
@@ -61,6 +64,49 @@ class MoviraTest : public HostClassesFixture {
     {
         if (obj) NqSendMsgA3(level ? level : scene, NqLEVM_ADDTAIL, NULL, NULL, obj);
         return obj;
+    }
+    NqOBJ *make(NqCLID clid, NqOBJ *parent = nullptr) { return add((NqOBJ *)NqObjectCreate(clid, NqTAG_END), parent); }
+    // System { Body b1 { m1 at (x, 0, 0) }, Body b2 (fixed) { m2 at the origin }, Link }, the
+    // markers not joined yet.
+    struct Joint {
+        NqOBJ *system, *b1, *b2, *m1, *m2, *link;
+    };
+    Joint joint_of_two_bodies(double x = 1)
+    {
+        Joint j;
+        j.system = make(ChCLID_SYSTEM);
+        j.b1 = make(ChCLID_BODY, j.system);
+        j.b2 = make(ChCLID_BODY, j.system);
+        j.m1 = make(ChCLID_MARKER, j.b1);
+        j.m2 = make(ChCLID_MARKER, j.b2);
+        j.link = make(ChCLID_LINK, j.system);
+        NqSetAttrs(j.b2, ChBODYA_Fixed, 1, NqTAG_END);
+        double at[3] = {x, 0, 0};
+        NqSetAttrs(j.m1, ChMARKERA_AbsPos, at, NqTAG_END);
+        return j;
+    }
+    // A dependent of `model` that lists the attributes of every change it is told of into `tags`,
+    // in order; it goes with the model.
+    static NqOBJ *listen_to(NqOBJ *model, std::vector<NqINT> *tags)
+    {
+        struct Notices {
+            std::vector<NqINT> *tags;
+        };
+        constexpr NqCLID CLID_NOTICES = 3391;
+        auto dispatch = [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
+            if ((NqOBJ *)cl != obj && method == NqRM_UPDATE) {
+                ((Notices *)NqCL_IADDR(cl, obj))->tags->push_back((NqINT)(intptr_t)p3);
+                return (void *)1;
+            }
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        };
+        if (!NqClassFind(CLID_NOTICES))
+            NqClassCreate(NqCLID_ROOT, CLID_NOTICES, +dispatch, (int)sizeof(Notices), NqRCA_Name, "notices", NqTAG_END);
+        NqOBJ *d = (NqOBJ *)NqObjectCreate(CLID_NOTICES, NqTAG_END);
+        if (!d) return nullptr;
+        ((Notices *)NqCL_IADDR(NqClassFind(CLID_NOTICES), d))->tags = tags;
+        NqSendMsgA3(model, NqMM_ADDDEPENDENT, (void *)(intptr_t)NqMF_SYNC, NULL, d);
+        return d;
     }
     std::string status() const
     {
