@@ -3,6 +3,8 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoOutput.h>
+#include <Inventor/errors/SoDebugError.h>
+#include <Inventor/errors/SoReadError.h>
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/fields/SoMFInt32.h>
 #include <Inventor/fields/SoMFNode.h>
@@ -20,9 +22,22 @@ namespace nqtest {
 
 namespace {
 
+// Coin's notes on files the fixtures name but do not have (textures, sounds, inlines) are no
+// failure of the read: kept quiet.
+void quiet(const SoError *, void *) {}
+
+void initCoin()
+{
+    SoDB::init();
+    SoError::setHandlerCallback(quiet, nullptr);
+    SoReadError::setHandlerCallback(quiet, nullptr);
+    SoDebugError::setHandlerCallback(quiet, nullptr);
+    atexit([] { SoDB::finish(); });
+}
+
 SoVRMLGroup *readRoot(const std::string &path)
 {
-    static const bool initialized = (SoDB::init(), atexit([] { SoDB::finish(); }), true);
+    static const bool initialized = (initCoin(), true);
     (void)initialized;
     SoInput in;
     if (!in.openFile(path.c_str())) return nullptr;
