@@ -3,6 +3,7 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "vrmlinternal.h"
 
@@ -274,12 +275,16 @@ void Node::link(Node *child, int slot, bool last)
 bool Node::addChildNode(Node *child, bool last)
 {
     if (!child || child->m_placed || child == this || m_reference) return false;
-    // A USE in the child's tree must not stand for this node or one around it.
+    // Nothing the child holds, through its children and the nodes its USEs stand for, may be
+    // this node or one around it: the graph stays free of cycles.
     std::vector<const Node *> stack{child};
+    std::unordered_set<const Node *> seen;
     while (!stack.empty()) {
         const Node *n = stack.back();
         stack.pop_back();
-        if (n->m_reference && n->m_reference->encloses(this)) return false;
+        if (!seen.insert(n).second) continue;
+        if (n->encloses(this)) return false;
+        if (n->m_reference) stack.push_back(n->m_reference);
         for (const Node *c = n->m_first; c; c = c->m_next) stack.push_back(c);
     }
     for (int slot = 0; slot < m_type->ndecls; slot++) {

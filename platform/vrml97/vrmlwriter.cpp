@@ -152,11 +152,19 @@ class Writer {
         const Node *o = original(n);
         auto name = m_names.find(o);
         if (m_written.count(o)) {
+            if (m_open.count(o)) m_ok = false; // a USE inside its own node would not read back
             out += "USE ";
             out += name->second;
             return;
         }
+        // A graph the reader would refuse is not written.
+        if (++m_depth > kMaxNodeDepth) {
+            m_ok = false;
+            m_depth--;
+            return;
+        }
         m_written.insert(o);
+        m_open.insert(o);
         if (name != m_names.end()) {
             out += "DEF ";
             out += name->second;
@@ -183,6 +191,8 @@ class Writer {
         }
         indent(out, level);
         out += '}';
+        m_open.erase(o);
+        m_depth--;
     }
 
     void nodeField(std::string &out, const Node &n, int slot, const FieldDecl &d, int level)
@@ -249,6 +259,18 @@ class Writer {
         list(out, v.size() / N, level, [&](size_t i) { floats(out, &v[i * N], N); });
     }
 
+    void one(std::string &out, int32_t v) { appendInt(out, v); }
+    void one(std::string &out, float v) { real(out, v); }
+    void one(std::string &out, double v) { real(out, v); }
+    void one(std::string &out, const String &v) { appendString(out, v.str()); }
+
+    template <class M>
+    void valueList(std::string &out, const Field &f, int level)
+    {
+        const auto &v = static_cast<const M &>(f).values();
+        list(out, v.size(), level, [&](size_t i) { one(out, v[i]); });
+    }
+
     void value(std::string &out, const Field &f, int level)
     {
         switch (f.getType()) {
@@ -278,26 +300,10 @@ class Writer {
             }
             break;
         }
-        case FieldType::MFInt32: {
-            const auto &v = static_cast<const MFInt32 &>(f).values();
-            list(out, v.size(), level, [&](size_t i) { appendInt(out, v[i]); });
-            break;
-        }
-        case FieldType::MFFloat: {
-            const auto &v = static_cast<const MFFloat &>(f).values();
-            list(out, v.size(), level, [&](size_t i) { real(out, v[i]); });
-            break;
-        }
-        case FieldType::MFTime: {
-            const auto &v = static_cast<const MFTime &>(f).values();
-            list(out, v.size(), level, [&](size_t i) { real(out, v[i]); });
-            break;
-        }
-        case FieldType::MFString: {
-            const auto &v = static_cast<const MFString &>(f).values();
-            list(out, v.size(), level, [&](size_t i) { appendString(out, v[i].str()); });
-            break;
-        }
+        case FieldType::MFInt32: valueList<MFInt32>(out, f, level); break;
+        case FieldType::MFFloat: valueList<MFFloat>(out, f, level); break;
+        case FieldType::MFTime: valueList<MFTime>(out, f, level); break;
+        case FieldType::MFString: valueList<MFString>(out, f, level); break;
         case FieldType::MFVec2f: floatList<2>(out, static_cast<const MFVec2f &>(f).values(), level); break;
         case FieldType::MFVec3f: floatList<3>(out, static_cast<const MFVec3f &>(f).values(), level); break;
         case FieldType::MFColor: floatList<3>(out, static_cast<const MFColor &>(f).values(), level); break;
@@ -309,8 +315,9 @@ class Writer {
 
     const Parser &m_graph;
     std::unordered_map<const Node *, std::string> m_names;
-    std::unordered_set<const Node *> m_written;
+    std::unordered_set<const Node *> m_written, m_open;
     bool m_ok = true;
+    int m_depth = 0;
 };
 
 bool writeAll(int fd, const std::string &text)
@@ -340,7 +347,7 @@ bool SceneGraph::save(const char *fileName, SceneGraphCallback callback, void *d
     if (!fileName || !*fileName) return false;
     if (callback) callback(0, data);
     std::string text;
-    if (!Writer(*this).write(text)) return false; // a value that is no finite number
+    if (!Writer(*this).write(text)) return false; // a value that is no finite number, or too deep
     // The temporary file next to the target, created with the user's mode (umask).
     static std::atomic<unsigned> counter{0};
     std::string tmp;

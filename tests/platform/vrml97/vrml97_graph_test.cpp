@@ -192,6 +192,27 @@ TEST(Vrml97Save, AValueThatIsNoNumberIsNotWritten)
     }
 }
 
+TEST(Vrml97Save, AGraphNestedDeeperThanTheReaderTakesIsNotWritten)
+{
+    TempDir dir;
+    for (int depth : {kMaxNodeDepth, kMaxNodeDepth + 1}) {
+        SCOPED_TRACE(depth);
+        SceneGraph g;
+        Node *inner = new GroupNode;
+        for (int i = 1; i < depth; i++) {
+            Node *outer = new GroupNode;
+            ASSERT_TRUE(outer->addChildNode(inner));
+            inner = outer;
+        }
+        g.addNode(inner);
+        const bool saved = g.save(dir.file("deep.wrl").c_str());
+        EXPECT_EQ(saved, depth <= kMaxNodeDepth);
+        SceneGraph back;
+        if (saved) EXPECT_TRUE(back.load(dir.file("deep.wrl").c_str()));
+        unlink(dir.file("deep.wrl").c_str());
+    }
+}
+
 TEST(Vrml97Graph, ChildrenGoToTheFieldThatTakesThem)
 {
     ShapeNode *shape = new ShapeNode;
@@ -258,6 +279,14 @@ TEST(Vrml97Graph, AUseNeverStandsInsideItsNode)
     GroupNode *tree = new GroupNode;
     ASSERT_TRUE(tree->addChildNode(self));
     EXPECT_FALSE(inner->addChildNode(tree));
+    // Nor through a USE of a node that holds a USE of this one.
+    GroupNode *a = new GroupNode, *b = new GroupNode;
+    ASSERT_TRUE(a->addChildNode(b->createInstanceNode()));
+    Node *useA = a->createInstanceNode();
+    EXPECT_FALSE(b->addChildNode(useA));
+    delete useA;
+    g.addNode(a);
+    g.addNode(b);
     // Next to it is fine, and the USE answers its node's fields and children.
     EXPECT_TRUE(g.addNode(tree));
     EXPECT_EQ(self->getReferenceNode(), outer);

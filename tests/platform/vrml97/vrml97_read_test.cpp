@@ -22,48 +22,37 @@ bool load(SceneGraph &g, const std::string &body)
     return g.loadFromMemory(text.data(), text.size());
 }
 
-// A field's value as numbers (booleans 0 and 1), or its texts.
+template <class M>
+void append(std::vector<double> &v, const Field *f)
+{
+    for (auto x : static_cast<const M *>(f)->values()) v.push_back(x);
+}
+
+template <class S, int N>
+void appendSingle(std::vector<double> &v, const Field *f)
+{
+    for (int i = 0; i < N; i++) v.push_back(static_cast<const S *>(f)->getValue(i));
+}
+
+// A field's value as numbers (booleans 0 and 1).
 std::vector<double> numbers(const Field *f)
 {
     std::vector<double> v;
-    auto floats = [&v](const float *p, size_t n) {
-        for (size_t i = 0; i < n; i++) v.push_back(p[i]);
-    };
     switch (f->getType()) {
     case FieldType::SFBool: v.push_back(static_cast<const SFBool *>(f)->getValue()); break;
     case FieldType::SFInt32: v.push_back(static_cast<const SFInt32 *>(f)->getValue()); break;
     case FieldType::SFFloat: v.push_back(static_cast<const SFFloat *>(f)->getValue()); break;
     case FieldType::SFTime: v.push_back(static_cast<const SFTime *>(f)->getValue()); break;
-    case FieldType::SFVec2f: floats(static_cast<const SFVec2f *>(f)->getValue(), 2); break;
-    case FieldType::SFVec3f: floats(static_cast<const SFVec3f *>(f)->getValue(), 3); break;
-    case FieldType::SFColor: floats(static_cast<const SFColor *>(f)->getValue(), 3); break;
-    case FieldType::SFRotation: floats(static_cast<const SFRotation *>(f)->getValue(), 4); break;
-    case FieldType::MFFloat:
-        for (float x : static_cast<const MFFloat *>(f)->values()) v.push_back(x);
-        break;
-    case FieldType::MFInt32:
-        for (int32_t x : static_cast<const MFInt32 *>(f)->values()) v.push_back(x);
-        break;
-    case FieldType::MFVec2f: {
-        const auto &x = static_cast<const MFVec2f *>(f)->values();
-        floats(x.data(), x.size());
-        break;
-    }
-    case FieldType::MFVec3f: {
-        const auto &x = static_cast<const MFVec3f *>(f)->values();
-        floats(x.data(), x.size());
-        break;
-    }
-    case FieldType::MFColor: {
-        const auto &x = static_cast<const MFColor *>(f)->values();
-        floats(x.data(), x.size());
-        break;
-    }
-    case FieldType::MFRotation: {
-        const auto &x = static_cast<const MFRotation *>(f)->values();
-        floats(x.data(), x.size());
-        break;
-    }
+    case FieldType::SFVec2f: appendSingle<SFVec2f, 2>(v, f); break;
+    case FieldType::SFVec3f: appendSingle<SFVec3f, 3>(v, f); break;
+    case FieldType::SFColor: appendSingle<SFColor, 3>(v, f); break;
+    case FieldType::SFRotation: appendSingle<SFRotation, 4>(v, f); break;
+    case FieldType::MFFloat: append<MFFloat>(v, f); break;
+    case FieldType::MFInt32: append<MFInt32>(v, f); break;
+    case FieldType::MFVec2f: append<MFVec2f>(v, f); break;
+    case FieldType::MFVec3f: append<MFVec3f>(v, f); break;
+    case FieldType::MFColor: append<MFColor>(v, f); break;
+    case FieldType::MFRotation: append<MFRotation>(v, f); break;
     default: ADD_FAILURE() << f->getName() << " holds no numbers";
     }
     return v;
