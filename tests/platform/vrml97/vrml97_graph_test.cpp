@@ -208,7 +208,9 @@ TEST(Vrml97Save, AGraphNestedDeeperThanTheReaderTakesIsNotWritten)
         const bool saved = g.save(dir.file("deep.wrl").c_str());
         EXPECT_EQ(saved, depth <= kMaxNodeDepth);
         SceneGraph back;
-        if (saved) EXPECT_TRUE(back.load(dir.file("deep.wrl").c_str()));
+        if (saved) {
+            EXPECT_TRUE(back.load(dir.file("deep.wrl").c_str()));
+        }
         unlink(dir.file("deep.wrl").c_str());
     }
 }

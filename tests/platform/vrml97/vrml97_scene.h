@@ -355,7 +355,9 @@ inline void expectSameNode(const Node *a, const Node *b, const std::string &wher
     EXPECT_EQ(a->isInstanceNode(), b->isInstanceNode()) << at;
     const char *nb = coinMadeName(b->getName()) ? nullptr : b->getName();
     EXPECT_EQ(a->getName() != nullptr, nb != nullptr) << at;
-    if (a->getName() && nb) EXPECT_STREQ(a->getName(), nb) << at;
+    if (a->getName() && nb) {
+        EXPECT_STREQ(a->getName(), nb) << at;
+    }
     if (a->isInstanceNode()) return;
     for (int i = 0; i < a->getNFields(); i++) {
         const Field *fa = a->getField(i), *fb = b->getField(i);
