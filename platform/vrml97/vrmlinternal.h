@@ -49,11 +49,6 @@ const Node &defaultNode(const NodeType &type);
 // is no value of the field's type.
 bool readFieldText(Field &field, const char *text);
 
-// The file text of a float and of a double that reads back as the same number (false for a
-// number that is not finite).
-bool appendFloat(std::string &out, float value);
-bool appendDouble(std::string &out, double value);
-
 // What the reader and writer see of a node.
 struct NodeAccess {
     static const NodeType &type(const Node &n) { return *n.m_type; }

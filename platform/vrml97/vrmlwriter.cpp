@@ -17,16 +17,12 @@
 
 namespace vrml97 {
 
-bool appendFloat(std::string &out, float value)
-{
-    if (!std::isfinite(value)) return false;
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof(buf), value);
-    out.append(buf, r.ptr);
-    return true;
-}
+namespace {
 
-bool appendDouble(std::string &out, double value)
+// The shortest text of a float or double that reads back as the same number; false for a
+// number that is not finite.
+template <class T>
+bool appendReal(std::string &out, T value)
 {
     if (!std::isfinite(value)) return false;
     char buf[40];
@@ -34,8 +30,6 @@ bool appendDouble(std::string &out, double value)
     out.append(buf, r.ptr);
     return true;
 }
-
-namespace {
 
 void appendInt(std::string &out, int64_t value)
 {
@@ -219,8 +213,11 @@ class Writer {
         out += "]\n";
     }
 
-    void real(std::string &out, float v) { m_ok &= appendFloat(out, v); }
-    void real(std::string &out, double v) { m_ok &= appendDouble(out, v); }
+    template <class T>
+    void real(std::string &out, T v)
+    {
+        m_ok &= appendReal(out, v);
+    }
 
     void floats(std::string &out, const float *v, int n)
     {
