@@ -83,7 +83,8 @@ Host &host()
 
 void BM_BoxAssembly(benchmark::State &state)
 {
-    for (auto _ : state) host().assemble();
+    Host &h = host(); // the boxes are written before the clock runs
+    for (auto _ : state) h.assemble();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
 }
 BENCHMARK(BM_BoxAssembly)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -590,8 +590,11 @@ NqOBJ *assemble(NqOBJ *obj, std::vector<Box> &boxes, NqINT *error_code)
                 if (images[i - first] && !NqSendMsgA3(images[i - first], NqRAWM_SELECTCHANNEL, NqIntToWord(c.index),
                                                       NULL, NqIntToWord((intptr_t)c.clid)))
                     images[i - first] = NULL;
+            // A row of the result holds total_width pixels of this channel: only that part of
+            // the buffer is handed over, and only that part needs clearing.
+            const size_t used = std::min(row.size(), (size_t)total_width * c.pixel_bytes);
             for (NqINT r = 0; r < height && !stop; r++) {
-                std::fill(row.begin(), row.end(), 0);
+                std::fill(row.begin(), row.begin() + (ptrdiff_t)used, 0);
                 for (size_t i = first; i < last; i++) {
                     NqOBJ *image = images[i - first];
                     if (!image) continue;

@@ -75,7 +75,11 @@ int NqValueOk(NqFLOAT v) { return value_ok(v); }
 
 int NqValuesOk(const NqFLOAT *v, int n)
 {
-    for (int i = 0; i < n; i++)
+    int i = 0;
+    // Four at a time without a branch between them, so that long arrays are checked at speed.
+    for (; i + 4 <= n; i += 4)
+        if (!(value_ok(v[i]) & value_ok(v[i + 1]) & value_ok(v[i + 2]) & value_ok(v[i + 3]))) return 0;
+    for (; i < n; i++)
         if (!value_ok(v[i])) return 0;
     return 1;
 }

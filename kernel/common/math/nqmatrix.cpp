@@ -215,9 +215,11 @@ NqVECTOR *NqMxTransform(NqVECTOR *d, const NqMATRIX M, const NqVECTOR *p)
     const NqVECTOR a = *p;
     const double w = M[3][0] * a.r + M[3][1] * a.s + M[3][2] * a.t + M[3][3];
     if (w == 0) return VNull(d);
-    *d = make_vector((M[0][0] * a.r + M[0][1] * a.s + M[0][2] * a.t + M[0][3]) / w,
-                     (M[1][0] * a.r + M[1][1] * a.s + M[1][2] * a.t + M[1][3]) / w,
-                     (M[2][0] * a.r + M[2][1] * a.s + M[2][2] * a.t + M[2][3]) / w);
+    const NqVECTOR q = make_vector(M[0][0] * a.r + M[0][1] * a.s + M[0][2] * a.t + M[0][3],
+                                   M[1][0] * a.r + M[1][1] * a.s + M[1][2] * a.t + M[1][3],
+                                   M[2][0] * a.r + M[2][1] * a.s + M[2][2] * a.t + M[2][3]);
+    // An affine matrix gives w = 1 exactly, and a division by 1 changes nothing.
+    *d = w == 1 ? q : make_vector(q.r / w, q.s / w, q.t / w);
     return d;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -271,6 +272,15 @@ NqVECTOR across(NqOBJ *key, const NqVECTOR &a, const NqVECTOR &b, const NqVECTOR
     return local_axis(key, 0);
 }
 
+// The copy's space is absolute space: its points need no carrying.
+bool identity(const NqMATRIX m)
+{
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++)
+            if (m[r][c] != (r == c ? 1.0 : 0.0)) return false;
+    return true;
+}
+
 NqVECTOR lerp(const NqVECTOR &a, const NqVECTOR &b, NqFLOAT t)
 {
     return {(1 - t) * a.r + t * b.r, (1 - t) * a.s + t * b.s, (1 - t) * a.t + t * b.t};
@@ -293,26 +303,84 @@ void scatter(NqVECTOR *x, NqFLOAT amount, const NqCOORDSYS &f, NqUINT *seed)
 }
 
 // The morphing keys of the keys of one copy in absolute space, each key read once: the keys
-// do not change while the copy is rendered.
-using KeyPoints = std::unordered_map<NqOBJ *, std::vector<NqVECTOR>>;
+// do not change while the copy is rendered. Cleared, it keeps its arrays for the next copy;
+// a key's array stays where it is while more keys are added.
+class KeyPoints {
+  public:
+    std::vector<NqVECTOR> *find(NqOBJ *key)
+    {
+        auto seen = index_.find(key);
+        return seen == index_.end() ? nullptr : &arrays_[seen->second];
+    }
+    std::vector<NqVECTOR> &add(NqOBJ *key)
+    {
+        if (used_ == arrays_.size()) arrays_.emplace_back();
+        index_[key] = used_;
+        return arrays_[used_++];
+    }
+    void clear()
+    {
+        index_.clear();
+        used_ = 0;
+    }
+
+  private:
+    std::unordered_map<NqOBJ *, size_t> index_;
+    std::deque<std::vector<NqVECTOR>> arrays_;
+    size_t used_ = 0;
+};
+
+// What the render of one key set works in: taken from the spares of the thread and given back
+// (a copy's render may render another interpolator), so that each render does not allocate
+// and free its arrays anew.
+struct Scratch {
+    KeyPoints keys;
+    std::vector<NqVECTOR> out; // the interpolated keys of one object
+};
+
+class ScratchLease {
+  public:
+    ScratchLease()
+    {
+        if (spares().empty()) {
+            s_.reset(new Scratch);
+        } else {
+            s_ = std::move(spares().back());
+            spares().pop_back();
+        }
+        s_->keys.clear();
+    }
+    ~ScratchLease()
+    {
+        if (spares().size() < 8) spares().push_back(std::move(s_));
+    }
+    Scratch &operator*() { return *s_; }
+
+  private:
+    static std::vector<std::unique_ptr<Scratch>> &spares()
+    {
+        thread_local std::vector<std::unique_ptr<Scratch>> kept;
+        return kept;
+    }
+    std::unique_ptr<Scratch> s_;
+};
 
 const std::vector<NqVECTOR> &abs_keys(KeyPoints &known, NqOBJ *key)
 {
-    auto seen = known.find(key);
-    if (seen != known.end()) return seen->second;
-    std::vector<NqVECTOR> &points = known[key];
+    if (const std::vector<NqVECTOR> *seen = known.find(key)) return *seen;
+    std::vector<NqVECTOR> &points = known.add(key);
+    points.clear();
     NqINT n = 0;
     void *ctx = NqSendMsgA3(key, NqPRIMM_BEGINMORPHING, NqIntToWord(1), NULL, &n);
     if (!ctx) return points;
     NqMATRIX to_abs;
     NqMxIdentity(to_abs);
     NqSendMsgA3(key, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, to_abs);
-    points.reserve((size_t)std::max<NqINT>(n, 0));
-    for (NqINT m = 0; m < n; m++) {
-        NqVECTOR p = {0, 0, 0};
-        NqSendMsgA3(key, NqPRIMM_GETMORPHINGKEY, NqIntToWord(m), ctx, &p);
-        points.push_back(*NqMxFTransform(&p, to_abs));
-    }
+    points.assign((size_t)std::max<NqINT>(n, 0), NqVECTOR{0, 0, 0});
+    NqMORPHKEYS run = {n, points.data(), 0};
+    if (!NqSendMsgA3(key, NqPRIMM_GETMORPHINGKEYS, NULL, ctx, &run))
+        for (NqINT m = 0; m < n; m++) NqSendMsgA3(key, NqPRIMM_GETMORPHINGKEY, NqIntToWord(m), ctx, &points[(size_t)m]);
+    for (NqVECTOR &p : points) NqMxFTransform(&p, to_abs);
     NqSendMsgA3(key, NqPRIMM_ENDMORPHING, NULL, NULL, ctx);
     return points;
 }
@@ -324,12 +392,13 @@ void report_depth()
 }
 
 struct Sample {
-    int nkeys;       // 2 linear, 4 bilinear
-    NqFLOAT u, v;    // parameters (v only bilinear)
-    NqFLOAT amount;  // twice the scatter amplitude
-    NqUINT *seed;    // NULL without scatter
-    PathEntry *path; // NqINTERP_MAXDEPTH entries
-    KeyPoints *keys; // the keys' points, read once per copy
+    int nkeys;                  // 2 linear, 4 bilinear
+    NqFLOAT u, v;               // parameters (v only bilinear)
+    NqFLOAT amount;             // twice the scatter amplitude
+    NqUINT *seed;               // NULL without scatter
+    PathEntry *path;            // NqINTERP_MAXDEPTH entries
+    KeyPoints *keys;            // the keys' points, read once per copy
+    std::vector<NqVECTOR> *out; // the interpolated keys of one object, reused
 };
 
 // Orders four keys so that key 0 to key 1 and key 2 to key 3 run the same way.
@@ -404,15 +473,29 @@ bool interpolate(NqOBJ *w, NqOBJ *const keys_in[4], const Sample &s, int depth)
             // Back into the copy's space through its inverse, as each point would be taken; a
             // copy whose matrix has no inverse takes the points as they are.
             NqMATRIX to_obj;
-            const bool placed = NqSendMsgA3(w, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, to_obj) != NULL;
-            for (NqINT m = 0; m < n; m++) {
-                NqVECTOR p[4], X;
-                for (int i = 0; i < s.nkeys; i++) p[i] = (*kp[i])[(size_t)m];
-                X = s.nkeys == 4 ? bilerp(p, s.u, s.v) : lerp(p[0], p[1], s.u);
-                if (s.seed) scatter(&X, s.amount, f, s.seed);
-                if (placed) NqMxFTransform(&X, to_obj);
-                NqSendMsgA3(w, NqPRIMM_SETMORPHINGKEY, NqIntToWord(m), x, &X);
+            const bool placed =
+                NqSendMsgA3(w, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, to_obj) != NULL && !identity(to_obj);
+            std::vector<NqVECTOR> &out = *s.out;
+            out.resize((size_t)std::max<NqINT>(n, 0));
+            if (s.nkeys == 2 && !s.seed) {
+                const NqVECTOR *a = kp[0]->data(), *b = kp[1]->data();
+                for (NqINT m = 0; m < n; m++) out[(size_t)m] = lerp(a[m], b[m], s.u);
+            } else {
+                for (NqINT m = 0; m < n; m++) {
+                    NqVECTOR p[4];
+                    for (int i = 0; i < s.nkeys; i++) p[i] = (*kp[i])[(size_t)m];
+                    NqVECTOR &X = out[(size_t)m];
+                    X = s.nkeys == 4 ? bilerp(p, s.u, s.v) : lerp(p[0], p[1], s.u);
+                    if (s.seed) scatter(&X, s.amount, f, s.seed);
+                }
             }
+            if (placed)
+                for (NqVECTOR &X : out) NqMxFTransform(&X, to_obj);
+            // The whole run in one message; key by key when the copy takes no runs.
+            NqMORPHKEYS run = {n, out.data(), 0};
+            if (!NqSendMsgA3(w, NqPRIMM_SETMORPHINGKEYS, NULL, x, &run))
+                for (NqINT m = 0; m < n; m++)
+                    NqSendMsgA3(w, NqPRIMM_SETMORPHINGKEY, NqIntToWord(m), x, &out[(size_t)m]);
             done = true;
         }
         // The context is ended whether or not keys were written.
@@ -497,10 +580,11 @@ void *render_copies(NqCLASS *cl, NqOBJ *obj, int method, void *fp1, NqTAG *ftags
         NqMxConcat(placed, G, wm);
         NqSetAttrs(w, NqPRIMA_Matrix, placed, NqTAG_END);
         NqHeld copy(w);
-        KeyPoints keys;
+        ScratchLease lease;
+        Scratch &scratch = *lease;
         for (int row = 1; row <= rows && !copy.deleted(); row++) {
             for (int col = 1; col <= columns && !copy.deleted(); col++) {
-                Sample s = {nk, col * du, row * dv, 2 * d.random, seed, path, &keys};
+                Sample s = {nk, col * du, row * dv, 2 * d.random, seed, path, &scratch.keys, &scratch.out};
                 if (!interpolate(w, k, s, 0)) continue;
                 r = NqSendMsgA3(w, method, fp1, NULL, ftags);
                 if (!r) break;

@@ -61,6 +61,23 @@ TEST_F(ValCheck, FiniteValuesUpToTheBoundPassOthersAreRefused)
     EXPECT_TRUE(NqTypedValueOk(NqTID_MATRIX, matrix));
 }
 
+// An array is refused for one bad value wherever it stands, also past the first few values
+// and in the values left over after the last full group.
+TEST_F(ValCheck, AnArrayIsRefusedForOneBadValueAtAnyPlace)
+{
+    for (int n = 0; n <= 11; n++) {
+        std::vector<double> v((size_t)n, 1.5);
+        EXPECT_TRUE(NqValuesOk(v.data(), n)) << n << " good values";
+        for (double bad : {nan_, inf, 1e300})
+            for (int at = 0; at < n; at++) {
+                std::vector<double> w = v;
+                w[(size_t)at] = bad;
+                EXPECT_FALSE(NqValuesOk(w.data(), n)) << bad << " at " << at << " of " << n;
+                EXPECT_EQ(NqValuesOk(w.data(), at), 1) << "the values before it pass";
+            }
+    }
+}
+
 TEST_F(ValCheck, ARefusalReportsOnceForARunOfTheSameFault)
 {
     for (int i = 0; i < 1000; i++) NqRefuseValue("Camera", "ViewAngle", nan_);
