@@ -2,7 +2,10 @@
 // between two markers and the keyed rotations an engine link reads. It sits at marker 2's
 // absolute frame; its attributes read and write the library link (a value of another link
 // class than the link's reads 0 or NULL and is refused on SET). Its record carries the library
-// link by class name, so that a link read back is of the class it was written as.
+// link by class name, so that a link read back is of the class it was written as. Its icon
+// (NqRA_Icon) shows its state, invalid winning over disabled; entering or leaving a level
+// rebuilds the model once the application is idle again; the first two children of an actuator
+// or free link are end pieces that follow the line between the markers.
 #pragma once
 
 #include <string>
