@@ -49,6 +49,8 @@ void *draw(NqOBJ *wire, NqOBJ *dc)
 
 void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if ((NqOBJ *)cl == obj && method == ChSYSWIREM_WIREFOROBJECT)
+        return NqObjectCreate(ChCLID_SYSTEMWIRE, NqWIREA_Object, p3, NqTAG_END);
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
         NqClassRegFree(&wire_reg);
         color = own_color;
@@ -73,5 +75,12 @@ int ChrRegisterSystemWireClass(NqAPP *app)
     if (!ChrRegisterSystemClass(app) || !NqRegisterWireClass(app)) return 0;
     static const NqCLASSDEF def = {
         NqCLID_WIRE, ChCLID_SYSTEMWIRE, chrono::wire_dispatch, 0, "CHRsystemWire", "movira", NULL, 0, NULL, "Nordquil"};
-    return NqClassRegister(app, &def, &chrono::wire_reg);
+    if (!NqClassRegister(app, &def, &chrono::wire_reg)) return 0;
+    // The Systems' wire until a property gadget binds its own method.
+    NqINT bound = 0;
+    NqGetClassAttrs(ChCLID_SYSTEM, NqPRIMCA_WireForObjClass, &bound, NqTAG_END);
+    if (!bound)
+        NqSetClassAttrs(ChCLID_SYSTEM, NqPRIMCA_WireForObjClass, NqIntToWord(ChCLID_SYSTEMWIRE), NqPRIMCA_WireForObjMth,
+                        NqIntToWord(ChSYSWIREM_WIREFOROBJECT), NqTAG_END);
+    return 1;
 }
