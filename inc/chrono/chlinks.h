@@ -494,6 +494,11 @@ class ChLinkEngine : public ChLinkLock {
     void Set_rot_funct(ChFunction *f);
     void Set_spe_funct(ChFunction *f);
     void Set_tor_funct(ChFunction *f);
+    // In learn mode the engine imposes no rotation: its rotation law records the rotation about
+    // Z that the markers make at each update. Turning it on makes the law a new, empty recorder.
+    bool Get_learn() const { return learn; }
+    void Set_learn(bool on);
+    void UpdateTime(double time) override;
     // Records the current time, motor rotation and speed and the markers' relative rotation and
     // its derivative as the previous frame's, and `time` as the end of the frame the keyframed
     // modes reach their keys at.
@@ -504,14 +509,16 @@ class ChLinkEngine : public ChLinkLock {
     // itself with no speed.
     void GetKeyedRotation(double time, double &rot, double &rot_dt) const;
     void GetKeyedPolarRotation(double time, ChQuaternion<double> &q, ChVector<double> &w_local) const;
-    // Version 2: the lock link, the mode, the motor values, the previous frame's values, the
-    // keyed rotation, the end of the frame and the three laws. Version 1 records (the frame's
-    // end at the previous frame's time, the laws a new engine's) are read too.
+    // Version 3: the lock link, the mode, the motor values, the previous frame's values, the
+    // keyed rotation, the end of the frame, the three laws and the learn flag. Version 2 records
+    // (not learning) and version 1 records (the frame's end at the previous frame's time, the
+    // laws a new engine's) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
     int eng_mode = ENG_MODE_ROTATION;
+    bool learn = false;
     double mot_tau = 1;
     double mot_rot = 0, mot_rot_dt = 0, mot_rot_dtdt = 0;
     double mot_rerot = 0, mot_rerot_dt = 0, mot_rerot_dtdt = 0;

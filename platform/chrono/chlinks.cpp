@@ -755,6 +755,23 @@ bool ChLinkEngine::Set_eng_mode(int mode)
 
 bool ChLinkEngine::Set_mot_tau(double t) { return set_if(mot_tau, t, not_zero); }
 
+void ChLinkEngine::Set_learn(bool on)
+{
+    if (on && !learn) rot_funct.reset(new ChFunction_Recorder());
+    learn = on;
+}
+
+void ChLinkEngine::UpdateTime(double time)
+{
+    ChLinkLock::UpdateTime(time);
+    if (!learn || !GetMarker1() || !GetMarker2()) return;
+    // The rotation about Z of marker 1 against marker 2.
+    const ChQuaternion<double> &q = GetRelM().rot;
+    const double rz = 2 * std::atan2(q.e3, q.e0);
+    if (auto *rec = dynamic_cast<ChFunction_Recorder *>(rot_funct.get()); rec && finite(rz))
+        rec->AddPointClean(time, rz, 1e-9);
+}
+
 void ChLinkEngine::Set_mot_values(double rot, double rot_dt, double rot_dtdt)
 {
     if (!finite(rot) || !finite(rot_dt) || !finite(rot_dtdt)) return;
@@ -822,7 +839,7 @@ void ChLinkEngine::GetKeyedPolarRotation(double time, ChQuaternion<double> &q, C
 
 void ChLinkEngine::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(2);
+    out.VersionWrite(3);
     ChLinkLock::StreamOUT(out);
     out << eng_mode << mot_tau << mot_rot << mot_rot_dt << mot_rot_dtdt;
     out << last_r3time << last_r3mot_rot << last_r3mot_rot_dt;
@@ -831,11 +848,12 @@ void ChLinkEngine::StreamOUT(ChStreamOutBinary &out) const
     StreamOutFunction(out, rot_funct.get());
     StreamOutFunction(out, spe_funct.get());
     StreamOutFunction(out, tor_funct.get());
+    out << learn;
 }
 
 void ChLinkEngine::StreamIN(ChStreamInBinary &in)
 {
-    const int v = version_upto(in, 2, "engine link");
+    const int v = version_upto(in, 3, "engine link");
     ChLinkLock::StreamIN(in);
     int mode = 0;
     in >> mode;
@@ -852,7 +870,9 @@ void ChLinkEngine::StreamIN(ChStreamInBinary &in)
         kt = take(in);
         for (ChFunctionOwner &l : laws) l.reset(StreamInFunction(in));
     }
-    eng_mode = mode, mot_tau = tau, key_time = kt;
+    bool l = false;
+    if (v >= 3) in >> l;
+    eng_mode = mode, mot_tau = tau, key_time = kt, learn = l;
     if (v < 2)
         for (ChFunctionOwner &l : laws) l.reset(new ChFunction_Const(0));
     rot_funct = laws[0], spe_funct = laws[1], tor_funct = laws[2];

@@ -298,7 +298,8 @@ class ChSystemSolver {
         V w_polar;
         if (engine) {
             const double t = sys.ChTime;
-            switch (engine->Get_eng_mode()) {
+            // A learning engine imposes nothing: its law records what the markers do.
+            switch (engine->Get_learn() ? -1 : engine->Get_eng_mode()) {
             case ChLinkEngine::ENG_MODE_ROTATION:
                 ang = engine->Get_rot_funct()->Get_y(t), ang_dt = engine->Get_rot_funct()->Get_y_dx(t);
                 engine->Set_mot_values(ang, ang_dt, engine->Get_rot_funct()->Get_y_dxdx(t));

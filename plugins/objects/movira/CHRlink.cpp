@@ -923,6 +923,7 @@ const NqTAGNAME link_attrs[] = {
     // screw
     NqAccess("ScrewThread", ChLINKA_ScrewThread, NqTID_FLOAT, screw_get, screw_set).unit("m").hidden(),
     // engine
+    NqAccess("EngLearn", ChLINKA_EngLearn, NqTID_BOOLEAN, CH_FLAG(ChLinkEngine, Get_learn, Set_learn)).hidden(),
     NqAccess("EngMode", ChLINKA_EngMode, NqTID_INTEGER, int_get<ChLinkEngine, &ChLinkEngine::Get_eng_mode>,
              int_set<ChLinkEngine, &ChLinkEngine::Set_eng_mode>)
         .hidden(),
@@ -1002,6 +1003,7 @@ bool redraws(NqINT tag)
     case ChLINKA_Disabled:
     case ChLINKA_LinOffset:
     case ChLINKA_LinLearn:
+    case ChLINKA_EngLearn:
     case ChLINKA_ScrewThread:
     case ChLINKA_WheelRadius:
     case ChLINKA_WheelThick:

@@ -396,7 +396,9 @@ void *do_update(NqCLASS *cl, NqOBJ *obj)
     d->color = link_color;
     if (link->IsDisabled()) d->color = link_disabled;
     const ChLinkLinActuator *la = dynamic_cast<ChLinkLinActuator *>(link);
-    if (type == LNK_LINACTUATOR && la && la->Get_learn()) d->color = link_learn;
+    const ChLinkEngine *engine = dynamic_cast<ChLinkEngine *>(link);
+    if ((type == LNK_LINACTUATOR && la && la->Get_learn()) || (type == LNK_ENGINE && engine && engine->Get_learn()))
+        d->color = link_learn;
 
     const bool no_line = type == LNK_POINTSPLINE || type == LNK_TRAJECTORY || type == LNK_WHEEL ||
                          type == LNK_PNEUMATIC || (link->IsDisabled() && type != LNK_LINACTUATOR);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "chrono/chcollision.h"
 #include "chrono/chlinks.h"
@@ -227,6 +228,43 @@ TEST(ChLinks, NewerSettingsStreamBackAndFirstVersionRecordsAreStillRead)
         }
         link->RemoveRef();
     }
+}
+
+// An engine's learn flag and its recording stream back; a record of the version before the
+// flag reads as not learning.
+TEST(ChLinks, AnEnginesLearnModeStreamsBack)
+{
+    ChLinkEngine *e = new ChLinkEngine();
+    e->Set_learn(true);
+    ASSERT_TRUE(static_cast<ChFunction_Recorder *>(e->Get_rot_funct())->AddPoint(1, 0.25));
+    ChLinkEngine *back = dynamic_cast<ChLinkEngine *>(round_trip(e));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->Get_learn());
+    ASSERT_NE(dynamic_cast<ChFunction_Recorder *>(back->Get_rot_funct()), nullptr);
+    EXPECT_EQ(back->Get_rot_funct()->Get_y(1), 0.25);
+    back->RemoveRef();
+
+    // Version 2: the same fields without the flag at the end.
+    ChStreamOutBinaryMemory full;
+    e->StreamOUT(full);
+    std::vector<char> bytes = full.GetBytes();
+    bytes.resize(bytes.size() - 1);
+    ChStreamOutBinaryMemory v2;
+    v2.VersionWrite(2);
+    ChStreamInBinaryMemory skip(bytes);
+    ASSERT_EQ(skip.VersionRead(), 3);
+    const std::vector<char> rest(bytes.end() - (std::ptrdiff_t)skip.Remaining(), bytes.end());
+    std::vector<char> old = v2.GetBytes();
+    old.insert(old.end(), rest.begin(), rest.end());
+    ChLinkEngine *read = new ChLinkEngine();
+    read->Set_learn(true);
+    ChStreamInBinaryMemory in(old);
+    read->StreamIN(in);
+    EXPECT_EQ(in.Remaining(), 0);
+    EXPECT_FALSE(read->Get_learn());
+    EXPECT_EQ(read->Get_rot_funct()->Get_y(1), 0.25) << "the law as written";
+    read->RemoveRef();
+    e->RemoveRef();
 }
 
 TEST(ChLinks, LockCodesSetTheirMaskAndOtherCodesAreRefused)

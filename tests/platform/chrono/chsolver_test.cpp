@@ -809,6 +809,33 @@ TEST(ChLinkKinds, AKeyframedEngineReachesEachKeyAtTheFramesEnd)
     }
 }
 
+// A learning engine imposes no rotation: a body spun about the shaft keeps its speed, and the
+// rotation law records the angle it turned; out of learn mode the engine plays the recording.
+TEST(ChLinkKinds, ALearningEngineRecordsTheRotationInsteadOfImposingIt)
+{
+    const double w = 1.5;
+    EngineRig e(ChLinkEngine::ENG_MODE_ROTATION, V(0.1, 0.1, 0.1));
+    e.eng->Set_learn(true);
+    auto *rec = dynamic_cast<ChFunction_Recorder *>(e.eng->Get_rot_funct());
+    ASSERT_NE(rec, nullptr);
+    e.b->SetWvel_par(V(0, 0, w));
+    for (double t : {0.2, 0.4}) {
+        ASSERT_TRUE(e.rig.sys.DoFrameDynamics(t));
+        EXPECT_NEAR(turned(e.b, V(0, 0, 1)), w * t, 1e-6) << t;
+        EXPECT_NEAR(rec->Get_y(t), w * t, 1e-6) << t;
+    }
+    e.eng->Set_learn(false);
+    EXPECT_EQ(e.eng->Get_rot_funct(), rec) << "the recording stays the law";
+    e.b->SetWvel_par(V());
+    ASSERT_TRUE(e.rig.sys.DoFrameDynamics(0.6));
+    EXPECT_NEAR(turned(e.b, V(0, 0, 1)), rec->Get_y(0.6), 1e-6) << "imposed again";
+
+    EngineRig held(ChLinkEngine::ENG_MODE_ROTATION, V(0.1, 0.1, 0.1));
+    held.b->SetWvel_par(V(0, 0, w));
+    ASSERT_TRUE(held.rig.sys.DoFrameDynamics(0.2));
+    EXPECT_NEAR(turned(held.b, V(0, 0, 1)), 0, 1e-6) << "not learning: the law's 0 holds it";
+}
+
 // A polar key: the whole relative rotation goes from the previous frame's to the key about one
 // axis at a constant speed.
 TEST(ChLinkKinds, AKeyframedPolarEngineTurnsTheWholeRotationToTheKey)

@@ -85,7 +85,8 @@
 #define ChLINKA_WheelFriction 2014599   /* double *: friction coefficient */
 #define ChLINKA_WheelUnilateral 2014605 /* integer: the contact may lift off */
 #define ChLINKA_ScrewThread 2014617     /* screw: double *, advance per turn (kept per radian) */
-#define ChLINKA_EngMode 2014619         /* engine: integer, the mode 0 to 4 */
+#define ChLINKA_EngLearn 2014618        /* engine: boolean, learn mode (its rotation law records) */
+#define ChLINKA_EngMode 2014619         /* integer, the mode 0 to 4 */
 #define ChLINKA_EngRotFunct 2014621     /* engine laws: rotation, speed, torque (2014622, 2014623) */
 #define ChLINKA_EngTau 2014627          /* double *: the reducer's ratio (not 0) */
 #define ChLINKA_EngRot 2014629          /* double *, read only: shaft rotation (speed, acceleration follow) */
