@@ -498,7 +498,8 @@ void ChLinkLock::CopyLock(const ChLinkLock &src)
     SetName(src.GetName());
     SetMarkID1(src.GetMarkID1()), SetMarkID2(src.GetMarkID2());
     SetMarkers(src.GetMarker1(), src.GetMarker2());
-    relM = src.relM, relM_dt = src.relM_dt, relAngle = src.relAngle, relAxis = src.relAxis, relTime = src.relTime;
+    relM = src.relM, relM_dt = src.relM_dt, relM_dtdt = src.relM_dtdt, relAngle = src.relAngle, relAxis = src.relAxis,
+    relTime = src.relTime;
     ChTime = src.ChTime;
     type = src.type, motion_axis = src.motion_axis, angleset = src.angleset;
     deltaC = src.deltaC, deltaC_dt = src.deltaC_dt, deltaC_dtdt = src.deltaC_dtdt;

@@ -456,6 +456,12 @@ ChVector<double> react_torque(const ChLinkMasked *l) { return l->Get_react_torqu
 ChVector<double> inner_force(const ChLinkMasked *l) { return l->Get_C_force(); }
 ChVector<double> inner_torque(const ChLinkMasked *l) { return l->Get_C_torque(); }
 ChVector<double> rel_ang_speed(const ChLinkMarkers *l) { return rel_angular_speed(l); }
+ChVector<double> rel_acc(const ChLinkMarkers *l) { return l->GetRelM_dtdt().pos; }
+// The derivative of w = 2 q* q': 2 (q*' q' + q* q''), where q*' q' = |q'|^2 has no vector part.
+ChVector<double> rel_ang_acc(const ChLinkMarkers *l)
+{
+    return (l->GetRelM().rot.GetConjugate() * l->GetRelM_dtdt().rot).GetVector() * 2.0;
+}
 
 int rel_rot_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -808,6 +814,10 @@ const NqTAGNAME link_attrs[] = {
     NqAccess("RelSpeed", ChLINKA_RelSpeed, NqTID_VECTOR, vector_get<LM, rel_speed>, nullptr).unit("m/s").hidden(),
     NqAccess("RelAngSpeed", ChLINKA_RelAngSpeed, NqTID_VECTOR, vector_get<LM, rel_ang_speed>, nullptr)
         .unit("rad/s")
+        .hidden(),
+    NqAccess("RelAcc", ChLINKA_RelAcc, NqTID_VECTOR, vector_get<LM, rel_acc>, nullptr).unit("m/s2").hidden(),
+    NqAccess("RelAngAcc", ChLINKA_RelAngAcc, NqTID_VECTOR, vector_get<LM, rel_ang_acc>, nullptr)
+        .unit("rad/s2")
         .hidden(),
     NqAccess("Dist", ChLINKA_Dist, NqTID_FLOAT, number_get<LM, marker_distance>, nullptr).unit("m").hidden(),
     NqAccess("DistSpeed", ChLINKA_DistSpeed, NqTID_FLOAT, number_get<LM, distance_speed>, nullptr).unit("m/s").hidden(),

@@ -35,6 +35,8 @@
 #define ChLINKA_RelAxis 2014511     /* double[3], read only: its axis */
 #define ChLINKA_RelSpeed 2014512    /* double[3], read only: marker 1's speed in marker 2's frame */
 #define ChLINKA_RelAngSpeed 2014513 /* double[3], read only: the relative angular speed */
+#define ChLINKA_RelAcc 2014514      /* double[3], read only: marker 1's acceleration in marker 2's frame */
+#define ChLINKA_RelAngAcc 2014515   /* double[3], read only: the relative angular acceleration */
 #define ChLINKA_Dist 2014535        /* double *, read only: the distance of the markers */
 #define ChLINKA_DistSpeed 2014536   /* double *, read only: its speed */
 #define ChLINKA_ReactForce 2014539  /* double[3], read only: the constraints' reaction force */

@@ -450,6 +450,34 @@ TEST_F(MoviraLink, TheKindsValuesByTag)
     EXPECT_NEAR(item<ChLinkLimit>(j.link, ChLINKA_LimitX + 2)->Get_min(), 0.2, 1e-12);
 }
 
+// The relative accelerations by tag: marker 1 moved along x as t^2 and turned about z by t^2
+// (both accelerations 2) over three updates of the library link.
+TEST_F(MoviraLink, TheRelativeAccelerationsComeFromThreeUpdates)
+{
+    Joint j = joint();
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, LNK_FREE));
+    ChLinkMarkers *link = markers_link(j.link);
+    ChMarker *m1 = marker(j.m1);
+    ASSERT_TRUE(link && m1);
+    for (double t : {0.0, 0.001, 0.002}) {
+        const double s = t * t;
+        m1->Impose_Abs_Coord(
+            ChCoordsys<double>(ChVector<double>(s, 0, 0), Q_from_AngAxis(s, ChVector<double>(0, 0, 1))));
+        link->UpdateTime(1 + t);
+    }
+    double acc[3] = {}, ang[3] = {};
+    NqGetAttrs(j.link, ChLINKA_RelAcc, acc, ChLINKA_RelAngAcc, ang, NqTAG_END);
+    EXPECT_NEAR(acc[0], 2, 1e-6);
+    EXPECT_NEAR(acc[1], 0, 1e-9);
+    EXPECT_NEAR(ang[2], 2, 1e-6);
+    EXPECT_NEAR(ang[0], 0, 1e-9);
+    // A copy keeps them.
+    ChLinkMarkers *copy = dynamic_cast<ChLinkMarkers *>(link->new_Duplicate());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetRelM_dtdt().pos.x, link->GetRelM_dtdt().pos.x);
+    copy->RemoveRef();
+}
+
 // Functions, limits and forces: the link keeps a copy of what it is given and answers its own;
 // NULL, and a link force on a link that is not masked, are refused with nothing announced. The
 // mask is read only, and a SET of it announces nothing.
