@@ -439,12 +439,23 @@ class ChLinkGear : public ChLinkLock {
     bool Set_phase(double p);
     bool Get_epicyclic() const { return epicyclic; }
     void Set_epicyclic(bool e) { epicyclic = e; }
+    // The teeth's pressure angle (0 to below pi/2) and helix angle (above -pi/2, below pi/2),
+    // radians, and whether the phase is to be kept checked. The solver's gear keeps its ratio
+    // exactly: these are the gear's description, they do not change its motion.
+    double Get_alpha() const { return alpha; }
+    bool Set_alpha(double a);
+    double Get_beta() const { return beta; }
+    bool Set_beta(double b);
+    bool Get_checkphase() const { return checkphase; }
+    void Set_checkphase(bool c) { checkphase = c; }
+    // Version 2: the lock link, ratio, phase, inner teeth, the two shafts, the two angles and the
+    // phase check. Version 1 records (the angles and the check a new gear's) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
-    double tau = 1, phase = 0;
-    bool epicyclic = false;
+    double tau = 1, phase = 0, alpha = 20 * M_PI / 180, beta = 0;
+    bool epicyclic = false, checkphase = false;
     ChFrame<double> local_shaft1, local_shaft2;
 };
 

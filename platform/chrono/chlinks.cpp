@@ -704,17 +704,26 @@ ChLinkGear::ChLinkGear() { SetTypeAndMask(LNK_GEAR, MASK_RZ); }
 bool ChLinkGear::Set_tau(double t) { return set_if(tau, t, not_zero); }
 bool ChLinkGear::Set_phase(double p) { return set_if(phase, p, any); }
 
+namespace {
+bool pressure_angle(double a) { return a >= 0 && a < M_PI / 2; }
+bool helix_angle(double b) { return std::fabs(b) < M_PI / 2; }
+} // namespace
+
+bool ChLinkGear::Set_alpha(double a) { return set_if(alpha, a, pressure_angle); }
+bool ChLinkGear::Set_beta(double b) { return set_if(beta, b, helix_angle); }
+
 void ChLinkGear::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChLinkLock::StreamOUT(out);
     out << tau << phase << epicyclic;
     put(out, local_shaft1), put(out, local_shaft2);
+    out << alpha << beta << checkphase;
 }
 
 void ChLinkGear::StreamIN(ChStreamInBinary &in)
 {
-    version(in, "gear link");
+    const int v = version_upto(in, 2, "gear link");
     ChLinkLock::StreamIN(in);
     const double t = take(in), p = take(in);
     if (t == 0) throw ChException("A stored gear link has no ratio");
@@ -722,7 +731,16 @@ void ChLinkGear::StreamIN(ChStreamInBinary &in)
     in >> e;
     ChFrame<double> s1, s2;
     take(in, s1), take(in, s2);
+    const ChLinkGear fresh;
+    double a = fresh.alpha, b = fresh.beta;
+    bool c = fresh.checkphase;
+    if (v >= 2) {
+        a = take(in), b = take(in);
+        in >> c;
+        if (!pressure_angle(a) || !helix_angle(b)) throw ChException("A stored gear link has no usable tooth angles");
+    }
     tau = t, phase = p, epicyclic = e, local_shaft1 = s1, local_shaft2 = s2;
+    alpha = a, beta = b, checkphase = c;
 }
 
 // ---- engine ----

@@ -630,17 +630,20 @@ int gear_tau_set(NqCLASS *cl, NqOBJ *obj, void *v)
     return g && g->Set_tau(std::fabs(*(const double *)v)) ? 1 : 0;
 }
 // Degrees given and answered, radians kept.
-int gear_phase_get(NqCLASS *cl, NqOBJ *obj, void *v)
+template <class L, double (L::*G)() const>
+int degrees_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    const ChLinkGear *g = as<ChLinkGear>(cl, obj);
-    *(double *)v = g ? g->Get_phase() / kDegree : 0;
+    const L *l = as<L>(cl, obj);
+    *(double *)v = l ? (l->*G)() / kDegree : 0;
     return 1;
 }
-int gear_phase_set(NqCLASS *cl, NqOBJ *obj, void *v)
+template <class L, bool (L::*S)(double)>
+int degrees_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    ChLinkGear *g = as<ChLinkGear>(cl, obj);
-    return g && g->Set_phase(*(const double *)v * kDegree) ? 1 : 0;
+    L *l = as<L>(cl, obj);
+    return l && (l->*S)(*(const double *)v * kDegree) ? 1 : 0;
 }
+#define CH_DEGREES(L, G, S) degrees_get<L, &L::G>, degrees_set<L, &L::S>
 // The advance per turn given and answered; the screw keeps it per radian.
 int screw_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -914,8 +917,19 @@ const NqTAGNAME link_attrs[] = {
     // gear
     NqAccess("GearTau", ChLINKA_GearTau, NqTID_FLOAT, kind_get<ChLinkGear, &ChLinkGear::Get_tau>, gear_tau_set)
         .hidden(),
-    NqAccess("GearPhase", ChLINKA_GearPhase, NqTID_FLOAT, gear_phase_get, gear_phase_set).unit("deg").hidden(),
+    NqAccess("GearAlpha", ChLINKA_GearAlpha, NqTID_FLOAT, CH_DEGREES(ChLinkGear, Get_alpha, Set_alpha))
+        .unit("deg")
+        .hidden(),
+    NqAccess("GearBeta", ChLINKA_GearBeta, NqTID_FLOAT, CH_DEGREES(ChLinkGear, Get_beta, Set_beta))
+        .unit("deg")
+        .hidden(),
+    NqAccess("GearPhase", ChLINKA_GearPhase, NqTID_FLOAT, CH_DEGREES(ChLinkGear, Get_phase, Set_phase))
+        .unit("deg")
+        .hidden(),
     NqAccess("GearInner", ChLINKA_GearInner, NqTID_BOOLEAN, CH_FLAG(ChLinkGear, Get_epicyclic, Set_epicyclic)).hidden(),
+    NqAccess("GearCheckPhase", ChLINKA_GearCheckPhase, NqTID_BOOLEAN,
+             CH_FLAG(ChLinkGear, Get_checkphase, Set_checkphase))
+        .hidden(),
     // wheel
     NqAccess("WheelRadius", ChLINKA_WheelRadius, NqTID_FLOAT, kind_get<ChLinkWheel, &ChLinkWheel::Get_radius>,
              wheel_set<&ChLinkWheel::Set_radius>)
@@ -998,6 +1012,7 @@ const NqTAGNAME link_attrs[] = {
 #undef CH_READ
 #undef CH_FLAG
 #undef CH_FUNCT
+#undef CH_DEGREES
 
 const LinkData link_defaults = {nullptr, 1, 0, 0, 0, 0};
 

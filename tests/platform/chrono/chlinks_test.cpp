@@ -230,6 +230,52 @@ TEST(ChLinks, NewerSettingsStreamBackAndFirstVersionRecordsAreStillRead)
     }
 }
 
+// The record `link` writes, as the version `older` wrote it: without its last `dropped` bytes.
+std::vector<char> older_record(const ChLink &link, int older, size_t dropped)
+{
+    ChStreamOutBinaryMemory now;
+    link.StreamOUT(now);
+    std::vector<char> bytes = now.GetBytes();
+    bytes.resize(bytes.size() - dropped);
+    ChStreamInBinaryMemory skip(bytes);
+    skip.VersionRead();
+    ChStreamOutBinaryMemory out;
+    out.VersionWrite(older);
+    std::vector<char> record = out.GetBytes();
+    record.insert(record.end(), bytes.end() - (std::ptrdiff_t)skip.Remaining(), bytes.end());
+    return record;
+}
+
+// A gear's tooth angles and phase check stream back; a version-1 record gives them a new gear's,
+// and angles outside their ranges are refused.
+TEST(ChLinks, AGearsToothAnglesStreamBack)
+{
+    ChLinkGear *g = new ChLinkGear();
+    ASSERT_TRUE(g->Set_alpha(0.3));
+    ASSERT_TRUE(g->Set_beta(-0.2));
+    g->Set_checkphase(true);
+    for (double refused : {-0.1, M_PI / 2, (double)NAN}) EXPECT_FALSE(g->Set_alpha(refused)) << refused;
+    for (double refused : {M_PI / 2, -M_PI / 2, (double)INFINITY}) EXPECT_FALSE(g->Set_beta(refused)) << refused;
+    ChLinkGear *back = dynamic_cast<ChLinkGear *>(round_trip(g));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Get_alpha(), 0.3);
+    EXPECT_EQ(back->Get_beta(), -0.2);
+    EXPECT_TRUE(back->Get_checkphase());
+    back->RemoveRef();
+
+    const std::vector<char> first = older_record(*g, 1, 2 * sizeof(double) + 1);
+    ChLinkGear *read = new ChLinkGear(*g);
+    ChStreamInBinaryMemory in(first);
+    read->StreamIN(in);
+    EXPECT_EQ(in.Remaining(), 0);
+    const ChLinkGear fresh;
+    EXPECT_EQ(read->Get_alpha(), fresh.Get_alpha());
+    EXPECT_EQ(read->Get_beta(), 0);
+    EXPECT_FALSE(read->Get_checkphase());
+    read->RemoveRef();
+    g->RemoveRef();
+}
+
 // An engine's learn flag and its recording stream back; a record of the version before the
 // flag reads as not learning.
 TEST(ChLinks, AnEnginesLearnModeStreamsBack)
@@ -245,17 +291,7 @@ TEST(ChLinks, AnEnginesLearnModeStreamsBack)
     back->RemoveRef();
 
     // Version 2: the same fields without the flag at the end.
-    ChStreamOutBinaryMemory full;
-    e->StreamOUT(full);
-    std::vector<char> bytes = full.GetBytes();
-    bytes.resize(bytes.size() - 1);
-    ChStreamOutBinaryMemory v2;
-    v2.VersionWrite(2);
-    ChStreamInBinaryMemory skip(bytes);
-    ASSERT_EQ(skip.VersionRead(), 3);
-    const std::vector<char> rest(bytes.end() - (std::ptrdiff_t)skip.Remaining(), bytes.end());
-    std::vector<char> old = v2.GetBytes();
-    old.insert(old.end(), rest.begin(), rest.end());
+    const std::vector<char> old = older_record(*e, 2, 1);
     ChLinkEngine *read = new ChLinkEngine();
     read->Set_learn(true);
     ChStreamInBinaryMemory in(old);

@@ -80,8 +80,11 @@
 #define ChLINKA_SpringR 2014582         /* double *: damping */
 #define ChLINKA_SpringF 2014583         /* double *: the constant force */
 #define ChLINKA_GearTau 2014588         /* gear: double *, transmission ratio (its absolute value kept) */
+#define ChLINKA_GearAlpha 2014589       /* double *: pressure angle, degrees (0 to below 90) */
+#define ChLINKA_GearBeta 2014590        /* double *: helix angle, degrees (above -90, below 90) */
 #define ChLINKA_GearPhase 2014591       /* double *: mounting phase, degrees */
 #define ChLINKA_GearInner 2014592       /* integer: the first wheel has inner teeth */
+#define ChLINKA_GearCheckPhase 2014593  /* integer: the phase is kept checked */
 #define ChLINKA_WheelRadius 2014597     /* wheel: double *, radius; the Z limit's minimum becomes radius - thickness */
 #define ChLINKA_WheelThick 2014598      /* double *: thickness, with the same Z limit */
 #define ChLINKA_WheelFriction 2014599   /* double *: friction coefficient */
