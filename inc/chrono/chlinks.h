@@ -635,15 +635,35 @@ class ChLinkSpring : public ChLinkMarkers {
     double Get_SpringF() const { return f; }
     bool Set_SpringF(double v);
     double Get_SpringLength() const { return length; }
-    // The force along the spring: f - k (length - rest length) - r length_dt.
+    // The laws that modulate the spring, each the constant 1 at first: the force by the time,
+    // the stiffness and the damping by the deformation (length - rest length), the damping by
+    // the speed of the length. The link owns a law given to it; NULL is refused with a
+    // ChException.
+    ChFunction *Get_mod_f_time() const { return mod_f_time.get(); }
+    ChFunction *Get_mod_k_d() const { return mod_k_d.get(); }
+    ChFunction *Get_mod_r_d() const { return mod_r_d.get(); }
+    ChFunction *Get_mod_r_speed() const { return mod_r_speed.get(); }
+    void Set_mod_f_time(ChFunction *law);
+    void Set_mod_k_d(ChFunction *law);
+    void Set_mod_r_d(ChFunction *law);
+    void Set_mod_r_speed(ChFunction *law);
+    // The force along the spring at `length`, growing at `length_dt`, at `time`:
+    // f F(t) - k K(d) d - r R(d) R(length_dt) length_dt, with d = length - rest length (a law
+    // whose value is not finite counts as 1).
+    double Force(double length, double length_dt, double time) const;
+    // The force at the last update.
     double Get_SpringReact() const { return react; }
     void UpdateTime(double time) override;
+    // Version 2: the marker link, rest length, k, r, f and the four laws. Version 1 records (the
+    // laws a new spring's) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
     double rest_length = 0, k = 0, r = 0, f = 0;
     double length = 0, length_dt = 0, react = 0, length_time = 0;
+    ChFunctionOwner mod_f_time{new ChFunction_Const(1)}, mod_k_d{new ChFunction_Const(1)},
+        mod_r_d{new ChFunction_Const(1)}, mod_r_speed{new ChFunction_Const(1)};
 };
 
 // A linear actuator: the distance between the markers' origins imposed as the offset plus the

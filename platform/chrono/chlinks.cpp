@@ -1002,6 +1002,32 @@ bool ChLinkSpring::Set_SpringK(double v) { return set_if(k, v, any); }
 bool ChLinkSpring::Set_SpringR(double v) { return set_if(r, v, any); }
 bool ChLinkSpring::Set_SpringF(double v) { return set_if(f, v, any); }
 
+namespace {
+void set_law(ChFunctionOwner &slot, ChFunction *law, const char *what)
+{
+    if (!law) throw ChException(what);
+    slot.reset(law);
+}
+// A law's value, 1 when it has none that is finite.
+double factor(ChFunction *law, double x)
+{
+    const double v = law ? law->Get_y(x) : 1;
+    return std::isfinite(v) ? v : 1;
+}
+} // namespace
+
+void ChLinkSpring::Set_mod_f_time(ChFunction *law) { set_law(mod_f_time, law, "No force law for a spring"); }
+void ChLinkSpring::Set_mod_k_d(ChFunction *law) { set_law(mod_k_d, law, "No stiffness law for a spring"); }
+void ChLinkSpring::Set_mod_r_d(ChFunction *law) { set_law(mod_r_d, law, "No damping law for a spring"); }
+void ChLinkSpring::Set_mod_r_speed(ChFunction *law) { set_law(mod_r_speed, law, "No damping law for a spring"); }
+
+double ChLinkSpring::Force(double len, double len_dt, double time) const
+{
+    const double d = len - rest_length;
+    return f * factor(mod_f_time.get(), time) - k * factor(mod_k_d.get(), d) * d -
+           r * factor(mod_r_d.get(), d) * factor(mod_r_speed.get(), len_dt) * len_dt;
+}
+
 void ChLinkSpring::UpdateTime(double time)
 {
     ChLinkMarkers::UpdateTime(time);
@@ -1009,23 +1035,28 @@ void ChLinkSpring::UpdateTime(double time)
     length_dt = dt > 0 && finite(dt) ? (l - length) / dt : 0;
     length = l;
     length_time = time;
-    react = f - k * (length - rest_length) - r * length_dt;
+    react = Force(length, length_dt, time);
 }
 
 void ChLinkSpring::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChLinkMarkers::StreamOUT(out);
     out << rest_length << k << r << f;
+    for (const ChFunctionOwner *law : {&mod_f_time, &mod_k_d, &mod_r_d, &mod_r_speed})
+        StreamOutFunction(out, law->get());
 }
 
 void ChLinkSpring::StreamIN(ChStreamInBinary &in)
 {
-    version(in, "spring link");
+    const int v = version_upto(in, 2, "spring link");
     ChLinkMarkers::StreamIN(in);
     const double l = take(in), kk = take(in), rr = take(in), ff = take(in);
     if (l < 0) throw ChException("A stored spring has a negative rest length");
+    ChFunctionOwner laws[4];
+    for (ChFunctionOwner &law : laws) law.reset(v >= 2 ? StreamInFunction(in) : new ChFunction_Const(1));
     rest_length = l, k = kk, r = rr, f = ff;
+    mod_f_time = laws[0], mod_k_d = laws[1], mod_r_d = laws[2], mod_r_speed = laws[3];
 }
 
 // ---- actuators and wheel ----

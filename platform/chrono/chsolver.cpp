@@ -1000,14 +1000,14 @@ class ChSystemSolver {
             }
         }
         for (const Entry &e : entries) {
-            if (e.spring) spring(F, e.spring, use_speeds);
+            if (e.spring) spring(F, e.spring, time, use_speeds);
             if (e.masked) link_forces(F, e, time, use_speeds);
             if (e.pneumatic && e.m1) pneumatic(F, e);
         }
         return F;
     }
 
-    void spring(std::vector<Wrench> &F, ChLinkSpring *s, bool use_speeds)
+    void spring(std::vector<Wrench> &F, ChLinkSpring *s, double time, bool use_speeds)
     {
         ChMarker *m1 = s->GetMarker1(), *m2 = s->GetMarker2();
         if (!m1 || !m2) return;
@@ -1018,8 +1018,7 @@ class ChSystemSolver {
         const V u = d * (1 / len);
         const double len_dt =
             use_speeds ? u.Dot(speed_at(idx(m1->GetBody()), p1) - speed_at(idx(m2->GetBody()), p2)) : 0;
-        const double f =
-            s->Get_SpringF() - s->Get_SpringK() * (len - s->Get_SpringRestLength()) - s->Get_SpringR() * len_dt;
+        const double f = s->Force(len, len_dt, time);
         add_force(F, m1->GetBody(), u * f, p1);
         add_force(F, m2->GetBody(), u * -f, p2);
     }

@@ -914,6 +914,15 @@ const NqTAGNAME link_attrs[] = {
     NqAccess("SpringF", ChLINKA_SpringF, NqTID_FLOAT, CH_DOUBLE(ChLinkSpring, Get_SpringF, Set_SpringF))
         .unit("N")
         .hidden(),
+    NqAccess("SpringModF", ChLINKA_SpringModF, NqTID_OBJECT, CH_FUNCT(ChLinkSpring, Get_mod_f_time, Set_mod_f_time))
+        .hidden(),
+    NqAccess("SpringModK", ChLINKA_SpringModF + 1, NqTID_OBJECT, CH_FUNCT(ChLinkSpring, Get_mod_k_d, Set_mod_k_d))
+        .hidden(),
+    NqAccess("SpringModR", ChLINKA_SpringModF + 2, NqTID_OBJECT, CH_FUNCT(ChLinkSpring, Get_mod_r_d, Set_mod_r_d))
+        .hidden(),
+    NqAccess("SpringModRSpeed", ChLINKA_SpringModF + 3, NqTID_OBJECT,
+             CH_FUNCT(ChLinkSpring, Get_mod_r_speed, Set_mod_r_speed))
+        .hidden(),
     // gear
     NqAccess("GearTau", ChLINKA_GearTau, NqTID_FLOAT, kind_get<ChLinkGear, &ChLinkGear::Get_tau>, gear_tau_set)
         .hidden(),

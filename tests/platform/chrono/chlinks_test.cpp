@@ -276,6 +276,35 @@ TEST(ChLinks, AGearsToothAnglesStreamBack)
     g->RemoveRef();
 }
 
+// A spring's laws stream back; a version-1 record (rest length, k, r, f) gives it a new
+// spring's laws.
+TEST(ChLinks, ASpringsLawsStreamBack)
+{
+    ChLinkSpring *s = new ChLinkSpring();
+    s->Set_mod_k_d(new ChFunction_Ramp(1, 0.5));
+    s->Set_mod_r_speed(new ChFunction_Const(3));
+    ChLinkSpring *back = dynamic_cast<ChLinkSpring *>(round_trip(s));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Get_mod_k_d()->Get_y(2), 2);
+    EXPECT_EQ(back->Get_mod_r_speed()->Get_y(0), 3);
+    EXPECT_EQ(back->Get_mod_f_time()->Get_y(7), 1);
+    back->RemoveRef();
+
+    ChStreamOutBinaryMemory out;
+    out.VersionWrite(1);
+    s->ChLinkMarkers::StreamOUT(out);
+    out << 0.5 << 10.0 << 1.0 << 2.0;
+    ChLinkSpring *read = new ChLinkSpring(*s);
+    ChStreamInBinaryMemory in(out.GetBytes());
+    read->StreamIN(in);
+    EXPECT_EQ(in.Remaining(), 0);
+    EXPECT_EQ(read->Get_SpringK(), 10);
+    for (ChFunction *law : {read->Get_mod_f_time(), read->Get_mod_k_d(), read->Get_mod_r_d(), read->Get_mod_r_speed()})
+        EXPECT_EQ(law->Get_y(2), 1);
+    read->RemoveRef();
+    s->RemoveRef();
+}
+
 // An engine's learn flag and its recording stream back; a record of the version before the
 // flag reads as not learning.
 TEST(ChLinks, AnEnginesLearnModeStreamsBack)

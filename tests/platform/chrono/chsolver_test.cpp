@@ -241,6 +241,36 @@ TEST(ChSystemDynamics, ASpringOscillatesAtItsPeriodAndRestsAtItsElongation)
     }
 }
 
+// The spring's laws modulate it: hanging under the ground point it rests where m g + f F(t)
+// = k K(d) d; a law whose value is not finite counts as 1.
+TEST(ChSystemDynamics, ASpringsLawsModulateItsForceAndStiffness)
+{
+    const double k = 200, m = 4;
+    struct Case {
+        const char *name;
+        double f;
+        ChFunction *force_law, *stiffness_law;
+        double elongation;
+    } cases[] = {
+        {"stiffer", 0, new ChFunction_Const(1), new ChFunction_Const(4), m *G / (4 * k)},
+        {"pushed", 5, new ChFunction_Const(2), new ChFunction_Const(1), (m * G + 10) / k},
+        {"no finite value", 0, new ChFunction_Const(1), new ChFunction_Const(NAN), m *G / k},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SpringRig s(k, m, 1.0, 1.0);
+        s.rig.sys.Set_G_acc(V(G, 0, 0));
+        ASSERT_TRUE(s.spring->Set_SpringF(c.f));
+        s.spring->Set_mod_f_time(c.force_law);
+        s.spring->Set_mod_k_d(c.stiffness_law);
+        ASSERT_TRUE(s.rig.sys.DoStaticRelaxing());
+        EXPECT_NEAR(s.b->GetPos().x, 1.0 + c.elongation, 1e-6);
+    }
+    ChLinkSpring spring;
+    EXPECT_THROW(spring.Set_mod_r_d(nullptr), ChException);
+    EXPECT_EQ(spring.Get_mod_r_d()->Get_y(3), 1) << "kept";
+}
+
 TEST(ChLinkMask, LinkKindsConstrainTheStandardCounts)
 {
     const struct {

@@ -70,15 +70,18 @@
 #define ChLINKA_LimitD 2014531     /* on the markers' distance */
 
 /* ---- the kinds ---- */
-#define ChLINKA_LinDistFunct 2014571    /* linear actuator: extension law d(t) */
-#define ChLINKA_LinOffset 2014572       /* double *: its offset d0 */
-#define ChLINKA_LinLearn 2014573        /* integer: its learn mode */
-#define ChLINKA_LinTau 2014574          /* double *: its transmission ratio (not 0) */
-#define ChLINKA_SpringRest 2014579      /* spring: double *, rest length (not below 0) */
-#define ChLINKA_SpringDeform 2014580    /* double *, read only: length less the rest length */
-#define ChLINKA_SpringK 2014581         /* double *: stiffness */
-#define ChLINKA_SpringR 2014582         /* double *: damping */
-#define ChLINKA_SpringF 2014583         /* double *: the constant force */
+#define ChLINKA_LinDistFunct 2014571 /* linear actuator: extension law d(t) */
+#define ChLINKA_LinOffset 2014572    /* double *: its offset d0 */
+#define ChLINKA_LinLearn 2014573     /* integer: its learn mode */
+#define ChLINKA_LinTau 2014574       /* double *: its transmission ratio (not 0) */
+#define ChLINKA_SpringRest 2014579   /* spring: double *, rest length (not below 0) */
+#define ChLINKA_SpringDeform 2014580 /* double *, read only: length less the rest length */
+#define ChLINKA_SpringK 2014581      /* double *: stiffness */
+#define ChLINKA_SpringR 2014582      /* double *: damping */
+#define ChLINKA_SpringF 2014583      /* double *: the constant force */
+#define ChLINKA_SpringModF                                                                                             \
+    2014584                             /* the force's law of the time (then stiffness, damping by the
+                                           deformation, damping by the speed: 2014585 to 2014587) */
 #define ChLINKA_GearTau 2014588         /* gear: double *, transmission ratio (its absolute value kept) */
 #define ChLINKA_GearAlpha 2014589       /* double *: pressure angle, degrees (0 to below 90) */
 #define ChLINKA_GearBeta 2014590        /* double *: helix angle, degrees (above -90, below 90) */

@@ -482,6 +482,30 @@ TEST_F(MoviraLink, TheRelativeAccelerationsComeFromThreeUpdates)
     copy->RemoveRef();
 }
 
+// A spring's four laws by tag: each kept as a copy of the one given, answered as the link's own;
+// on a lock they read NULL and are refused.
+TEST_F(MoviraLink, ASpringsLawsByTag)
+{
+    Joint j = joint();
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, LNK_SPRING));
+    for (NqINT tag = ChLINKA_SpringModF; tag <= ChLINKA_SpringModF + 3; tag++) {
+        SCOPED_TRACE(tag);
+        ChFunction_Const law(tag - ChLINKA_SpringModF + 2.0);
+        NqSetAttrs(j.link, tag, &law, NqTAG_END);
+        ChFunction *own = item<ChFunction>(j.link, tag);
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, &law);
+        EXPECT_EQ(own->Get_y(0), law.Get_y(0));
+    }
+    ChLinkSpring *spring = dynamic_cast<ChLinkSpring *>(link_of(j.link));
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(spring->Get_mod_r_speed()->Get_y(0), 5);
+    NqSetAttrs(j.link, ChLINKA_LinkType, LNK_LOCK, NqTAG_END);
+    ChFunction_Const law(9);
+    NqSetAttrs(j.link, ChLINKA_SpringModF, &law, NqTAG_END);
+    EXPECT_EQ(item<ChFunction>(j.link, ChLINKA_SpringModF), nullptr);
+}
+
 // Functions, limits and forces: the link keeps a copy of what it is given and answers its own;
 // NULL, and a link force on a link that is not masked, are refused with nothing announced. The
 // mask is read only, and a SET of it announces nothing.
