@@ -8,6 +8,7 @@
 #include "nqwire/nqwire.h"
 #include "nqwire/nqwirecolor.h"
 #include "oops/nqattrtable.h"
+#include "plugins/objects/movira/CHRlinkWire.h"
 #include "plugins/objects/movira/CHRsystem.h"
 
 namespace chrono {
@@ -76,11 +77,6 @@ int ChrRegisterSystemWireClass(NqAPP *app)
     static const NqCLASSDEF def = {
         NqCLID_WIRE, ChCLID_SYSTEMWIRE, chrono::wire_dispatch, 0, "CHRsystemWire", "movira", NULL, 0, NULL, "Nordquil"};
     if (!NqClassRegister(app, &def, &chrono::wire_reg)) return 0;
-    // The Systems' wire until a property gadget binds its own method.
-    NqINT bound = 0;
-    NqGetClassAttrs(ChCLID_SYSTEM, NqPRIMCA_WireForObjClass, &bound, NqTAG_END);
-    if (!bound)
-        NqSetClassAttrs(ChCLID_SYSTEM, NqPRIMCA_WireForObjClass, NqIntToWord(ChCLID_SYSTEMWIRE), NqPRIMCA_WireForObjMth,
-                        NqIntToWord(ChSYSWIREM_WIREFOROBJECT), NqTAG_END);
+    ChrBindWireUnlessBound(ChCLID_SYSTEM, ChCLID_SYSTEMWIRE, ChSYSWIREM_WIREFOROBJECT);
     return 1;
 }
