@@ -148,7 +148,8 @@ void move_keeping_y(NqOBJ *obj, const NqMATRIX m)
     MoveObjToMatr(obj, target);
 }
 
-// The link types whose first two children are end pieces on the line between the markers.
+// The link types whose first two children are end pieces on the line between the markers (19 is
+// a lock code the table has no kind for).
 bool has_end_pieces(int type)
 {
     return type == 19 || type == LNK_LINACTUATOR || type == LNK_PNEUMATIC || type == LNK_FREE;

@@ -770,10 +770,11 @@ void *parent_deleter(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 // stored and of the new value after, then announce the change; a refused value sends nothing.
 TEST_F(MoviraLink, AnimatableTagsTellTheAnimationAroundTheChange)
 {
-    if (!NqClassFind(CLID_RECORDING_LINK))
+    if (!NqClassFind(CLID_RECORDING_LINK)) {
         ASSERT_NE(
             NqClassCreate(ChCLID_LINK, CLID_RECORDING_LINK, recording_link, 0, NqRCA_Name, "recording link", NqTAG_END),
             nullptr);
+    }
     Joint j = joint();
     NqOBJ *l = add((NqOBJ *)NqObjectCreate(CLID_RECORDING_LINK, NqTAG_END), j.system);
     ASSERT_NE(l, nullptr);
@@ -835,10 +836,11 @@ TEST_F(MoviraLink, TheIconShowsTheStateAndInvalidWins)
 // answers 0 and does nothing a second time.
 TEST_F(MoviraLink, ADeletionReachedAgainFromItsOwnChildDoesNothing)
 {
-    if (!NqClassFind(CLID_PARENT_DELETER))
+    if (!NqClassFind(CLID_PARENT_DELETER)) {
         ASSERT_NE(NqClassCreate(NqCLID_LEVEL, CLID_PARENT_DELETER, parent_deleter, (int)sizeof(Deleter), NqRCA_Name,
                                 "parent deleter", NqTAG_END),
                   nullptr);
+    }
     NqOBJ *l = (NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END);
     NqOBJ *child = add((NqOBJ *)NqObjectCreate(CLID_PARENT_DELETER, NqTAG_END), l);
     ASSERT_TRUE(l && child);

@@ -133,10 +133,11 @@ TEST_F(MoviraSystemWire, TheScenesDrawReachesTheContacts)
     EXPECT_EQ(drawn, sys);
     NqObjectDelete(own);
 
-    if (!NqClassFind(CLID_DIAMOND_LOG))
+    if (!NqClassFind(CLID_DIAMOND_LOG)) {
         ASSERT_NE(NqClassCreate(NqCLID_WIREFRAMEDRAWCONTEXT, CLID_DIAMOND_LOG, diamond_log, 0, NqRCA_Name,
                                 "diamond log", NqTAG_END),
                   nullptr);
+    }
     NqOBJ *log = (NqOBJ *)NqObjectCreate(CLID_DIAMOND_LOG, NqTAG_END);
     ASSERT_NE(log, nullptr);
     ChSystem *w = working();
