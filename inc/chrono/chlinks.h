@@ -439,12 +439,23 @@ class ChLinkGear : public ChLinkLock {
     bool Set_phase(double p);
     bool Get_epicyclic() const { return epicyclic; }
     void Set_epicyclic(bool e) { epicyclic = e; }
+    // The teeth's pressure angle (0 to below pi/2) and helix angle (above -pi/2, below pi/2),
+    // radians, and whether the phase is to be kept checked. The solver's gear keeps its ratio
+    // exactly: these are the gear's description, they do not change its motion.
+    double Get_alpha() const { return alpha; }
+    bool Set_alpha(double a);
+    double Get_beta() const { return beta; }
+    bool Set_beta(double b);
+    bool Get_checkphase() const { return checkphase; }
+    void Set_checkphase(bool c) { checkphase = c; }
+    // Version 2: the lock link, ratio, phase, inner teeth, the two shafts, the two angles and the
+    // phase check. Version 1 records (the angles and the check a new gear's) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
-    double tau = 1, phase = 0;
-    bool epicyclic = false;
+    double tau = 1, phase = 0, alpha = 20 * M_PI / 180, beta = 0;
+    bool epicyclic = false, checkphase = false;
     ChFrame<double> local_shaft1, local_shaft2;
 };
 
@@ -494,6 +505,11 @@ class ChLinkEngine : public ChLinkLock {
     void Set_rot_funct(ChFunction *f);
     void Set_spe_funct(ChFunction *f);
     void Set_tor_funct(ChFunction *f);
+    // In learn mode the engine imposes no rotation: its rotation law records the rotation about
+    // Z that the markers make at each update. Turning it on makes the law a new, empty recorder.
+    bool Get_learn() const { return learn; }
+    void Set_learn(bool on);
+    void UpdateTime(double time) override;
     // Records the current time, motor rotation and speed and the markers' relative rotation and
     // its derivative as the previous frame's, and `time` as the end of the frame the keyframed
     // modes reach their keys at.
@@ -504,14 +520,16 @@ class ChLinkEngine : public ChLinkLock {
     // itself with no speed.
     void GetKeyedRotation(double time, double &rot, double &rot_dt) const;
     void GetKeyedPolarRotation(double time, ChQuaternion<double> &q, ChVector<double> &w_local) const;
-    // Version 2: the lock link, the mode, the motor values, the previous frame's values, the
-    // keyed rotation, the end of the frame and the three laws. Version 1 records (the frame's
-    // end at the previous frame's time, the laws a new engine's) are read too.
+    // Version 3: the lock link, the mode, the motor values, the previous frame's values, the
+    // keyed rotation, the end of the frame, the three laws and the learn flag. Version 2 records
+    // (not learning) and version 1 records (the frame's end at the previous frame's time, the
+    // laws a new engine's) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
     int eng_mode = ENG_MODE_ROTATION;
+    bool learn = false;
     double mot_tau = 1;
     double mot_rot = 0, mot_rot_dt = 0, mot_rot_dtdt = 0;
     double mot_rerot = 0, mot_rerot_dt = 0, mot_rerot_dtdt = 0;
@@ -617,15 +635,35 @@ class ChLinkSpring : public ChLinkMarkers {
     double Get_SpringF() const { return f; }
     bool Set_SpringF(double v);
     double Get_SpringLength() const { return length; }
-    // The force along the spring: f - k (length - rest length) - r length_dt.
+    // The laws that modulate the spring, each the constant 1 at first: the force by the time,
+    // the stiffness and the damping by the deformation (length - rest length), the damping by
+    // the speed of the length. The link owns a law given to it; NULL is refused with a
+    // ChException.
+    ChFunction *Get_mod_f_time() const { return mod_f_time.get(); }
+    ChFunction *Get_mod_k_d() const { return mod_k_d.get(); }
+    ChFunction *Get_mod_r_d() const { return mod_r_d.get(); }
+    ChFunction *Get_mod_r_speed() const { return mod_r_speed.get(); }
+    void Set_mod_f_time(ChFunction *law);
+    void Set_mod_k_d(ChFunction *law);
+    void Set_mod_r_d(ChFunction *law);
+    void Set_mod_r_speed(ChFunction *law);
+    // The force along the spring at `length`, growing at `length_dt`, at `time`:
+    // f F(t) - k K(d) d - r R(d) R(length_dt) length_dt, with d = length - rest length (a law
+    // whose value is not finite counts as 1).
+    double Force(double length, double length_dt, double time) const;
+    // The force at the last update.
     double Get_SpringReact() const { return react; }
     void UpdateTime(double time) override;
+    // Version 2: the marker link, rest length, k, r, f and the four laws. Version 1 records (the
+    // laws a new spring's) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
     double rest_length = 0, k = 0, r = 0, f = 0;
     double length = 0, length_dt = 0, react = 0, length_time = 0;
+    ChFunctionOwner mod_f_time{new ChFunction_Const(1)}, mod_k_d{new ChFunction_Const(1)},
+        mod_r_d{new ChFunction_Const(1)}, mod_r_speed{new ChFunction_Const(1)};
 };
 
 // A linear actuator: the distance between the markers' origins imposed as the offset plus the

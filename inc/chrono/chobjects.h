@@ -510,6 +510,8 @@ class ChLinkMarkers : public ChLink {
     // axis of that relative rotation.
     const ChCoordsys<double> &GetRelM() const { return relM; }
     const ChCoordsys<double> &GetRelM_dt() const { return relM_dt; }
+    // The second derivative, by difference of the first from the previous update.
+    const ChCoordsys<double> &GetRelM_dtdt() const { return relM_dtdt; }
     double GetRelAngle() const { return relAngle; }
     const ChVector<double> &GetRelAxis() const { return relAxis; }
     // The relative coordinates from the two markers (unchanged while one is missing); the
@@ -532,6 +534,7 @@ class ChLinkMarkers : public ChLink {
   protected:
     ChCoordsys<double> relM;
     ChCoordsys<double> relM_dt{ChVector<double>(), ChQuaternion<double>(0, 0, 0, 0)};
+    ChCoordsys<double> relM_dtdt{ChVector<double>(), ChQuaternion<double>(0, 0, 0, 0)};
     double relAngle = 0;
     ChVector<double> relAxis{0, 0, 1};
     double relTime = 0;

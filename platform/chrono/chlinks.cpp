@@ -498,7 +498,8 @@ void ChLinkLock::CopyLock(const ChLinkLock &src)
     SetName(src.GetName());
     SetMarkID1(src.GetMarkID1()), SetMarkID2(src.GetMarkID2());
     SetMarkers(src.GetMarker1(), src.GetMarker2());
-    relM = src.relM, relM_dt = src.relM_dt, relAngle = src.relAngle, relAxis = src.relAxis, relTime = src.relTime;
+    relM = src.relM, relM_dt = src.relM_dt, relM_dtdt = src.relM_dtdt, relAngle = src.relAngle, relAxis = src.relAxis,
+    relTime = src.relTime;
     ChTime = src.ChTime;
     type = src.type, motion_axis = src.motion_axis, angleset = src.angleset;
     deltaC = src.deltaC, deltaC_dt = src.deltaC_dt, deltaC_dtdt = src.deltaC_dtdt;
@@ -703,17 +704,26 @@ ChLinkGear::ChLinkGear() { SetTypeAndMask(LNK_GEAR, MASK_RZ); }
 bool ChLinkGear::Set_tau(double t) { return set_if(tau, t, not_zero); }
 bool ChLinkGear::Set_phase(double p) { return set_if(phase, p, any); }
 
+namespace {
+bool pressure_angle(double a) { return a >= 0 && a < M_PI / 2; }
+bool helix_angle(double b) { return std::fabs(b) < M_PI / 2; }
+} // namespace
+
+bool ChLinkGear::Set_alpha(double a) { return set_if(alpha, a, pressure_angle); }
+bool ChLinkGear::Set_beta(double b) { return set_if(beta, b, helix_angle); }
+
 void ChLinkGear::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChLinkLock::StreamOUT(out);
     out << tau << phase << epicyclic;
     put(out, local_shaft1), put(out, local_shaft2);
+    out << alpha << beta << checkphase;
 }
 
 void ChLinkGear::StreamIN(ChStreamInBinary &in)
 {
-    version(in, "gear link");
+    const int v = version_upto(in, 2, "gear link");
     ChLinkLock::StreamIN(in);
     const double t = take(in), p = take(in);
     if (t == 0) throw ChException("A stored gear link has no ratio");
@@ -721,7 +731,16 @@ void ChLinkGear::StreamIN(ChStreamInBinary &in)
     in >> e;
     ChFrame<double> s1, s2;
     take(in, s1), take(in, s2);
+    const ChLinkGear fresh;
+    double a = fresh.alpha, b = fresh.beta;
+    bool c = fresh.checkphase;
+    if (v >= 2) {
+        a = take(in), b = take(in);
+        in >> c;
+        if (!pressure_angle(a) || !helix_angle(b)) throw ChException("A stored gear link has no usable tooth angles");
+    }
     tau = t, phase = p, epicyclic = e, local_shaft1 = s1, local_shaft2 = s2;
+    alpha = a, beta = b, checkphase = c;
 }
 
 // ---- engine ----
@@ -754,6 +773,23 @@ bool ChLinkEngine::Set_eng_mode(int mode)
 }
 
 bool ChLinkEngine::Set_mot_tau(double t) { return set_if(mot_tau, t, not_zero); }
+
+void ChLinkEngine::Set_learn(bool on)
+{
+    if (on && !learn) rot_funct.reset(new ChFunction_Recorder());
+    learn = on;
+}
+
+void ChLinkEngine::UpdateTime(double time)
+{
+    ChLinkLock::UpdateTime(time);
+    if (!learn || !GetMarker1() || !GetMarker2()) return;
+    // The rotation about Z of marker 1 against marker 2.
+    const ChQuaternion<double> &q = GetRelM().rot;
+    const double rz = 2 * std::atan2(q.e3, q.e0);
+    if (auto *rec = dynamic_cast<ChFunction_Recorder *>(rot_funct.get()); rec && finite(rz))
+        rec->AddPointClean(time, rz, 1e-9);
+}
 
 void ChLinkEngine::Set_mot_values(double rot, double rot_dt, double rot_dtdt)
 {
@@ -822,7 +858,7 @@ void ChLinkEngine::GetKeyedPolarRotation(double time, ChQuaternion<double> &q, C
 
 void ChLinkEngine::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(2);
+    out.VersionWrite(3);
     ChLinkLock::StreamOUT(out);
     out << eng_mode << mot_tau << mot_rot << mot_rot_dt << mot_rot_dtdt;
     out << last_r3time << last_r3mot_rot << last_r3mot_rot_dt;
@@ -831,11 +867,12 @@ void ChLinkEngine::StreamOUT(ChStreamOutBinary &out) const
     StreamOutFunction(out, rot_funct.get());
     StreamOutFunction(out, spe_funct.get());
     StreamOutFunction(out, tor_funct.get());
+    out << learn;
 }
 
 void ChLinkEngine::StreamIN(ChStreamInBinary &in)
 {
-    const int v = version_upto(in, 2, "engine link");
+    const int v = version_upto(in, 3, "engine link");
     ChLinkLock::StreamIN(in);
     int mode = 0;
     in >> mode;
@@ -852,7 +889,9 @@ void ChLinkEngine::StreamIN(ChStreamInBinary &in)
         kt = take(in);
         for (ChFunctionOwner &l : laws) l.reset(StreamInFunction(in));
     }
-    eng_mode = mode, mot_tau = tau, key_time = kt;
+    bool l = false;
+    if (v >= 3) in >> l;
+    eng_mode = mode, mot_tau = tau, key_time = kt, learn = l;
     if (v < 2)
         for (ChFunctionOwner &l : laws) l.reset(new ChFunction_Const(0));
     rot_funct = laws[0], spe_funct = laws[1], tor_funct = laws[2];
@@ -963,6 +1002,32 @@ bool ChLinkSpring::Set_SpringK(double v) { return set_if(k, v, any); }
 bool ChLinkSpring::Set_SpringR(double v) { return set_if(r, v, any); }
 bool ChLinkSpring::Set_SpringF(double v) { return set_if(f, v, any); }
 
+namespace {
+void set_law(ChFunctionOwner &slot, ChFunction *law, const char *what)
+{
+    if (!law) throw ChException(what);
+    slot.reset(law);
+}
+// A law's value, 1 when it has none that is finite.
+double factor(ChFunction *law, double x)
+{
+    const double v = law ? law->Get_y(x) : 1;
+    return std::isfinite(v) ? v : 1;
+}
+} // namespace
+
+void ChLinkSpring::Set_mod_f_time(ChFunction *law) { set_law(mod_f_time, law, "No force law for a spring"); }
+void ChLinkSpring::Set_mod_k_d(ChFunction *law) { set_law(mod_k_d, law, "No stiffness law for a spring"); }
+void ChLinkSpring::Set_mod_r_d(ChFunction *law) { set_law(mod_r_d, law, "No damping law for a spring"); }
+void ChLinkSpring::Set_mod_r_speed(ChFunction *law) { set_law(mod_r_speed, law, "No damping law for a spring"); }
+
+double ChLinkSpring::Force(double len, double len_dt, double time) const
+{
+    const double d = len - rest_length;
+    return f * factor(mod_f_time.get(), time) - k * factor(mod_k_d.get(), d) * d -
+           r * factor(mod_r_d.get(), d) * factor(mod_r_speed.get(), len_dt) * len_dt;
+}
+
 void ChLinkSpring::UpdateTime(double time)
 {
     ChLinkMarkers::UpdateTime(time);
@@ -970,23 +1035,28 @@ void ChLinkSpring::UpdateTime(double time)
     length_dt = dt > 0 && finite(dt) ? (l - length) / dt : 0;
     length = l;
     length_time = time;
-    react = f - k * (length - rest_length) - r * length_dt;
+    react = Force(length, length_dt, time);
 }
 
 void ChLinkSpring::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChLinkMarkers::StreamOUT(out);
     out << rest_length << k << r << f;
+    for (const ChFunctionOwner *law : {&mod_f_time, &mod_k_d, &mod_r_d, &mod_r_speed})
+        StreamOutFunction(out, law->get());
 }
 
 void ChLinkSpring::StreamIN(ChStreamInBinary &in)
 {
-    version(in, "spring link");
+    const int v = version_upto(in, 2, "spring link");
     ChLinkMarkers::StreamIN(in);
     const double l = take(in), kk = take(in), rr = take(in), ff = take(in);
     if (l < 0) throw ChException("A stored spring has a negative rest length");
+    ChFunctionOwner laws[4];
+    for (ChFunctionOwner &law : laws) law.reset(v >= 2 ? StreamInFunction(in) : new ChFunction_Const(1));
     rest_length = l, k = kk, r = rr, f = ff;
+    mod_f_time = laws[0], mod_k_d = laws[1], mod_r_d = laws[2], mod_r_speed = laws[3];
 }
 
 // ---- actuators and wheel ----

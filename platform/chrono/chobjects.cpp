@@ -637,7 +637,7 @@ void ChLinkMarkers::ReferenceMarkers(ChMarker *m1, ChMarker *m2)
 
 ChLinkMarkers::ChLinkMarkers(const ChLinkMarkers &other)
     : ChLink(other), markID1_(other.markID1_), markID2_(other.markID2_), relM(other.relM), relM_dt(other.relM_dt),
-      relAngle(other.relAngle), relAxis(other.relAxis), relTime(other.relTime)
+      relM_dtdt(other.relM_dtdt), relAngle(other.relAngle), relAxis(other.relAxis), relTime(other.relTime)
 {
     SetMarkers(other.marker1_, other.marker2_);
 }
@@ -670,8 +670,11 @@ void ChLinkMarkers::UpdateRelMarkerCoords(double time)
     if (rel.rot.e0 < 0) rel.rot = ChQuaternion<double>(-rel.rot.e0, -rel.rot.e1, -rel.rot.e2, -rel.rot.e3);
     const double dt = time - relTime;
     if (dt > 0 && std::isfinite(dt)) {
+        const ChCoordsys<double> before = relM_dt;
         relM_dt.pos = (rel.pos - relM.pos) * (1.0 / dt);
         relM_dt.rot = Qscale(Qsub(rel.rot, relM.rot), 1.0 / dt);
+        relM_dtdt.pos = (relM_dt.pos - before.pos) * (1.0 / dt);
+        relM_dtdt.rot = Qscale(Qsub(relM_dt.rot, before.rot), 1.0 / dt);
     }
     relM = rel;
     relTime = time;

@@ -298,7 +298,8 @@ class ChSystemSolver {
         V w_polar;
         if (engine) {
             const double t = sys.ChTime;
-            switch (engine->Get_eng_mode()) {
+            // A learning engine imposes nothing: its law records what the markers do.
+            switch (engine->Get_learn() ? -1 : engine->Get_eng_mode()) {
             case ChLinkEngine::ENG_MODE_ROTATION:
                 ang = engine->Get_rot_funct()->Get_y(t), ang_dt = engine->Get_rot_funct()->Get_y_dx(t);
                 engine->Set_mot_values(ang, ang_dt, engine->Get_rot_funct()->Get_y_dxdx(t));
@@ -999,14 +1000,14 @@ class ChSystemSolver {
             }
         }
         for (const Entry &e : entries) {
-            if (e.spring) spring(F, e.spring, use_speeds);
+            if (e.spring) spring(F, e.spring, time, use_speeds);
             if (e.masked) link_forces(F, e, time, use_speeds);
             if (e.pneumatic && e.m1) pneumatic(F, e);
         }
         return F;
     }
 
-    void spring(std::vector<Wrench> &F, ChLinkSpring *s, bool use_speeds)
+    void spring(std::vector<Wrench> &F, ChLinkSpring *s, double time, bool use_speeds)
     {
         ChMarker *m1 = s->GetMarker1(), *m2 = s->GetMarker2();
         if (!m1 || !m2) return;
@@ -1017,8 +1018,7 @@ class ChSystemSolver {
         const V u = d * (1 / len);
         const double len_dt =
             use_speeds ? u.Dot(speed_at(idx(m1->GetBody()), p1) - speed_at(idx(m2->GetBody()), p2)) : 0;
-        const double f =
-            s->Get_SpringF() - s->Get_SpringK() * (len - s->Get_SpringRestLength()) - s->Get_SpringR() * len_dt;
+        const double f = s->Force(len, len_dt, time);
         add_force(F, m1->GetBody(), u * f, p1);
         add_force(F, m2->GetBody(), u * -f, p2);
     }

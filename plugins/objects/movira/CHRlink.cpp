@@ -19,8 +19,10 @@
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqprimroute.h"
 #include "nqobj/nqttag.h"
+#include "nqsystem/nqicon.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
+#include "oops/nqidle.h"
 #include "oops/nqpersist.h"
 #include "oops/nqvalcheck.h"
 #include "plugins/objects/movira/CHRattrs.h"
@@ -45,10 +47,15 @@ struct LinkData {
     double time;    // the scene time of the last time change heard, as the message gave it
     // A pneumatic actuator's marker distance at its first render, 0 until then (never saved).
     double pneumatic_length;
+    NqINT deleted; // its deletion ran: a second one (from code its first one calls) does nothing
 };
 
 NqCLASSREG link_reg;
 int link_counter = 0;
+
+using V = ChVector<double>;
+NqVECTOR nq(const V &v) { return NqVECTOR{v.x, v.y, v.z}; }
+V ch(const NqVECTOR &v) { return V(v.r, v.s, v.t); }
 
 LinkData *data_of(NqCLASS *cl, NqOBJ *obj)
 {
@@ -118,13 +125,69 @@ void update_wire(NqOBJ *obj) { NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, 
 // The library link at its own time: its relative coordinates from its markers.
 void update_link(ChLink *link) { link->UpdateTime(link->GetChTime()); }
 
-// The Link follows its library link: it moves to marker 2's absolute frame, its wire is drawn
-// again. Nothing while the link is not bound to both markers.
+// Moves `obj` so that its absolute matrix becomes `m`, keeping its own scale: its present
+// matrix is first made orthonormal about the direction of its Y axis (an axis shorter than 1e-20
+// falls back to the unit axis).
+void move_keeping_y(NqOBJ *obj, const NqMATRIX m)
+{
+    NqMATRIX now, unit, target;
+    NqMxIdentity(now);
+    NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, now);
+    NqVECTOR o, h, v, n;
+    NqMxSpaceFromMatrix(now, &o, &h, &v, &n);
+    const V y = ch(v).Length() < 1e-20 ? V(0, 1, 0) : ch(v).GetNormalized();
+    V z = ch(h).Cross(y);
+    z = z.Length() < 1e-20 ? V(0, 0, 1) : z.GetNormalized();
+    const V x = y.Cross(z);
+    const NqVECTOR ux = nq(x), uy = nq(y), uz = nq(z);
+    NqMxSpace(unit, &o, &ux, &uy, &uz);
+    // target . now = m . unit^-1 . now: the move that MoveObjToMatr makes is m . unit^-1.
+    NqMxFInvert(unit);
+    NqMxConcat(target, m, unit);
+    NqMxFConcat(target, now);
+    MoveObjToMatr(obj, target);
+}
+
+// The link types whose first two children are end pieces on the line between the markers (19 is
+// a lock code the table has no kind for).
+bool has_end_pieces(int type)
+{
+    return type == 19 || type == LNK_LINACTUATOR || type == LNK_PNEUMATIC || type == LNK_FREE;
+}
+
+// Children 0 and 1 turned along the line from marker 2 to marker 1, child 0 at marker 2, child 1
+// at marker 1.
+void place_end_pieces(NqOBJ *obj, const V &p2, const V &p1)
+{
+    NqOBJ *ends[2] = {(NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0)),
+                      (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(1))};
+    if (!ends[0] && !ends[1]) return;
+    const V d = p1 - p2;
+    const V x = d.Length() < 1e-20 ? V(1, 0, 0) : d.GetNormalized();
+    V z = x.Cross(V(0, 1, 0));
+    z = z.Length() < 0.0001 ? x.Cross(V(1, 0, 0)).GetNormalized() : z.GetNormalized();
+    const V y = z.Cross(x);
+    const NqVECTOR ux = nq(x), uy = nq(y), uz = nq(z);
+    NqHeld h0(ends[0]), h1(ends[1]);
+    for (int i = 0; i < 2; i++) {
+        if (!ends[i] || NqObjectIsDeleted(ends[i])) continue;
+        const NqVECTOR at = nq(i == 0 ? p2 : p1);
+        NqMATRIX m;
+        NqMxSpace(m, &at, &ux, &uy, &uz);
+        move_keeping_y(ends[i], m);
+    }
+}
+
+// The Link follows its library link: it moves to marker 2's absolute frame, the end pieces of
+// an actuator or free link follow the markers, its wire is drawn again. Nothing while the link
+// is not bound to both markers.
 void *chrono_changed(NqCLASS *cl, NqOBJ *obj)
 {
     ChLinkMarkers *link = as<ChLinkMarkers>(cl, obj);
     if (!bound(link)) return NqIntToWord(1);
     NqOBJ *m2 = host_of(link->GetMarker2());
+    const V p1 = link->GetMarker1()->GetAbsCoord().pos, p2 = link->GetMarker2()->GetAbsCoord().pos;
+    const int type = type_of(link);
     NqHeld held(obj);
     if (m2) {
         NqMATRIX m;
@@ -132,6 +195,7 @@ void *chrono_changed(NqCLASS *cl, NqOBJ *obj)
         NqSendMsgA3(m2, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
         MoveObjToMatr(obj, m);
     }
+    if (!held.deleted() && has_end_pieces(type)) place_end_pieces(obj, p2, p1);
     if (!held.deleted()) update_wire(obj);
     return NqIntToWord(1);
 }
@@ -277,12 +341,30 @@ int disabled_get(NqCLASS *cl, NqOBJ *obj, void *v)
     *(NqINT *)v = data_of(cl, obj)->link->IsDisabled() ? 1 : 0;
     return 1;
 }
+// The animation kinds of the animatable tags.
+constexpr int kAnimInteger = 1, kAnimFloat = 2, kAnimVector4 = 11;
+
+// Stores an animatable value through `apply`: the animation hears of the tag first and of its
+// new value after. False, with nothing sent, when the Link goes meanwhile.
+template <class F>
+bool animated(NqOBJ *obj, NqINT tag, int kind, F apply)
+{
+    NqHeld held(obj);
+    NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTTA_AniTagType, NqIntToWord(kind), NqTAG_END);
+    if (held.deleted()) return false;
+    apply();
+    NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag));
+    return !held.deleted();
+}
+
 int disabled_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    LinkData *d = data_of(cl, obj);
-    d->link->SetDisabled(*(const NqINT *)v != 0);
-    d->disabled = d->link->IsDisabled() ? 1 : 0;
-    return 1;
+    const bool off = *(const NqINT *)v != 0;
+    return animated(obj, ChLINKA_Disabled, kAnimInteger, [cl, obj, off] {
+        LinkData *d = data_of(cl, obj);
+        d->link->SetDisabled(off);
+        d->disabled = d->link->IsDisabled() ? 1 : 0;
+    });
 }
 int mask_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -375,6 +457,12 @@ ChVector<double> react_torque(const ChLinkMasked *l) { return l->Get_react_torqu
 ChVector<double> inner_force(const ChLinkMasked *l) { return l->Get_C_force(); }
 ChVector<double> inner_torque(const ChLinkMasked *l) { return l->Get_C_torque(); }
 ChVector<double> rel_ang_speed(const ChLinkMarkers *l) { return rel_angular_speed(l); }
+ChVector<double> rel_acc(const ChLinkMarkers *l) { return l->GetRelM_dtdt().pos; }
+// The derivative of w = 2 q* q': 2 (q*' q' + q* q''), where q*' q' = |q'|^2 has no vector part.
+ChVector<double> rel_ang_acc(const ChLinkMarkers *l)
+{
+    return (l->GetRelM().rot.GetConjugate() * l->GetRelM_dtdt().rot).GetVector() * 2.0;
+}
 
 int rel_rot_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -543,17 +631,20 @@ int gear_tau_set(NqCLASS *cl, NqOBJ *obj, void *v)
     return g && g->Set_tau(std::fabs(*(const double *)v)) ? 1 : 0;
 }
 // Degrees given and answered, radians kept.
-int gear_phase_get(NqCLASS *cl, NqOBJ *obj, void *v)
+template <class L, double (L::*G)() const>
+int degrees_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    const ChLinkGear *g = as<ChLinkGear>(cl, obj);
-    *(double *)v = g ? g->Get_phase() / kDegree : 0;
+    const L *l = as<L>(cl, obj);
+    *(double *)v = l ? (l->*G)() / kDegree : 0;
     return 1;
 }
-int gear_phase_set(NqCLASS *cl, NqOBJ *obj, void *v)
+template <class L, bool (L::*S)(double)>
+int degrees_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    ChLinkGear *g = as<ChLinkGear>(cl, obj);
-    return g && g->Set_phase(*(const double *)v * kDegree) ? 1 : 0;
+    L *l = as<L>(cl, obj);
+    return l && (l->*S)(*(const double *)v * kDegree) ? 1 : 0;
 }
+#define CH_DEGREES(L, G, S) degrees_get<L, &L::G>, degrees_set<L, &L::S>
 // The advance per turn given and answered; the screw keeps it per radian.
 int screw_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -602,11 +693,21 @@ int key_angle_get(NqCLASS *cl, NqOBJ *obj, void *v)
     *(double *)v = c ? c->Get_yconst() / kDegree : 0;
     return 1;
 }
-int key_angle_set(NqCLASS *cl, NqOBJ *obj, void *v)
+ChFunction_Const *key_law(NqCLASS *cl, NqOBJ *obj)
 {
     ChLinkEngine *e = as<ChLinkEngine>(cl, obj);
-    ChFunction_Const *c = e ? dynamic_cast<ChFunction_Const *>(e->Get_rot_funct()) : nullptr;
-    return c && c->Set_yconst(*(const double *)v * kDegree) ? 1 : 0;
+    return e ? dynamic_cast<ChFunction_Const *>(e->Get_rot_funct()) : nullptr;
+}
+int key_angle_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const double angle = *(const double *)v * kDegree;
+    if (!key_law(cl, obj) || !std::isfinite(angle)) return 0;
+    bool done = false;
+    const bool live = animated(obj, ChLINKA_KeyAngle, kAnimFloat, [cl, obj, angle, &done] {
+        ChFunction_Const *c = key_law(cl, obj);
+        done = c && c->Set_yconst(angle);
+    });
+    return live && done ? 1 : 0;
 }
 int polar_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -618,9 +719,14 @@ int polar_get(NqCLASS *cl, NqOBJ *obj, void *v)
 // Kept as a unit quaternion (the zero quaternion is refused).
 int polar_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    ChLinkEngine *e = as<ChLinkEngine>(cl, obj);
     ChQuaternion<double> q;
-    return e && chr::unit_rotation((const double *)v, q) && e->SetKeyedPolarRotation(q) ? 1 : 0;
+    if (!as<ChLinkEngine>(cl, obj) || !chr::unit_rotation((const double *)v, q)) return 0;
+    bool done = false;
+    const bool live = animated(obj, ChLINKA_KeyPolarRot, kAnimVector4, [cl, obj, &q, &done] {
+        ChLinkEngine *e = as<ChLinkEngine>(cl, obj);
+        done = e && e->SetKeyedPolarRotation(q);
+    });
+    return live && done ? 1 : 0;
 }
 double eng_rot(const ChLinkEngine *e) { return e->Get_mot_rerot(); }
 double eng_rot_dt(const ChLinkEngine *e) { return e->Get_mot_rerot_dt(); }
@@ -629,12 +735,75 @@ double mot_rot(const ChLinkEngine *e) { return e->Get_mot_rot(); }
 double mot_rot_dt(const ChLinkEngine *e) { return e->Get_mot_rot_dt(); }
 double mot_rot_dtdt(const ChLinkEngine *e) { return e->Get_mot_rot_dtdt(); }
 
+// ---- the class icons: a joint of two plates, pale when disabled, crossed out when invalid ----
+
+// 16 x 16, five colours: ' ' black, '.' none, 'X' grey, 'o' white, 'O' light grey.
+#define CH_LINK_XPM_COLOURS "16 16 5 1", "  c #000000", ". c None", "X c #808080", "o c #FFFFFF", "O c #C0C0C0"
+const char *const link_xpm[] = {CH_LINK_XPM_COLOURS, "................", ".XXXXX..........", ".XoooX..........",
+                                ".XoOOX..........",  ".XoOOX  ........", ".XXXXX   .......", "......   .......",
+                                ".......   ......",  "........   .....", ".........   ....", "..........XXXXX.",
+                                "..........XoooX.",  "..........XoOOX.", "..........XoOOX.", "..........XXXXX.",
+                                "................"};
+const char *const link_de_xpm[] = {CH_LINK_XPM_COLOURS, "................", ".OOOOO..........", ".OoooO..........",
+                                   ".OoXXO..........",  ".OoXXOXX........", ".OOOOOXXX.......", "......XXX.......",
+                                   ".......XXX......",  "........XXX.....", ".........XXX....", "..........OOOOO.",
+                                   "..........OoooO.",  "..........OoXXO.", "..........OoXXO.", "..........OOOOO.",
+                                   "................"};
+const char *const link_xx_xpm[] = {CH_LINK_XPM_COLOURS, " .............. ", ". XXXX........ .", ".X ooX....... ..",
+                                   ".Xo OX...... ...",  ".XoO X  ... ....", ".XXXX    . .....", "......    ......",
+                                   ".......   ......",  ".......    .....", "...... ..   ....", "..... .... XXXX.",
+                                   ".... .....X ooX.",  "... ......Xo OX.", ".. .......XoO X.", ". ........XXXX .",
+                                   " .............. "};
+#undef CH_LINK_XPM_COLOURS
+const ChBuiltinImage ch_o_link_bits{"movira/ch_o_link", link_xpm};
+const ChBuiltinImage ch_o_link_de_bits{"movira/ch_o_link_de", link_de_xpm};
+const ChBuiltinImage ch_o_link_xx_bits{"movira/ch_o_link_xx", link_xx_xpm};
+
+// An icon made from its picture on the first request and held by one reference until the
+// class drops its cache; none without the icon class (the next request tries again).
+struct LinkIcon {
+    const ChBuiltinImage *picture;
+    NqOBJ *icon;
+    NqOBJ *get()
+    {
+        if (!icon && NqClassFind(NqCLID_ICON)) {
+            icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, picture, NqICONA_Width, NqIntToWord(16),
+                                           NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8),
+                                           NqICONA_Format, NqIntToWord(NqICONF_XPM), NqTAG_END);
+            if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
+        }
+        return icon;
+    }
+    void release()
+    {
+        if (icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(icon, NqRM_UNREF, NULL);
+        icon = nullptr;
+    }
+};
+LinkIcon class_icon{&ch_o_link_bits, nullptr}, class_icon_de{&ch_o_link_de_bits, nullptr},
+    class_icon_xx{&ch_o_link_xx_bits, nullptr};
+
+void release_icons()
+{
+    for (LinkIcon *i : {&class_icon, &class_icon_de, &class_icon_xx}) i->release();
+}
+
+// The icon of the Link's state: invalid wins over disabled.
+int icon_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const LinkData *d = data_of(cl, obj);
+    class_icon.get(), class_icon_de.get(), class_icon_xx.get();
+    *(NqOBJ **)v = d->invalid ? class_icon_xx.icon : d->disabled ? class_icon_de.icon : class_icon.icon;
+    return 1;
+}
+
 using LM = ChLinkMarkers;
 using LK = ChLinkMasked;
 
 const NqTAGNAME link_attrs[] = {
     // every link
     NqAccess("Link", ChLINKA_Link, NqTID_OBJECT, link_get, link_set).hidden(),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
     NqAccess("Marker1", ChLINKA_Marker1, NqTID_OBJECT, marker_get<1>, marker_set<1>).hidden(),
     NqAccess("Marker2", ChLINKA_Marker2, NqTID_OBJECT, marker_get<2>, marker_set<2>).hidden(),
     NqAccess("LinkValid", ChLINKA_Valid, NqTID_BOOLEAN, valid_get, valid_set).hidden(),
@@ -649,6 +818,10 @@ const NqTAGNAME link_attrs[] = {
     NqAccess("RelSpeed", ChLINKA_RelSpeed, NqTID_VECTOR, vector_get<LM, rel_speed>, nullptr).unit("m/s").hidden(),
     NqAccess("RelAngSpeed", ChLINKA_RelAngSpeed, NqTID_VECTOR, vector_get<LM, rel_ang_speed>, nullptr)
         .unit("rad/s")
+        .hidden(),
+    NqAccess("RelAcc", ChLINKA_RelAcc, NqTID_VECTOR, vector_get<LM, rel_acc>, nullptr).unit("m/s2").hidden(),
+    NqAccess("RelAngAcc", ChLINKA_RelAngAcc, NqTID_VECTOR, vector_get<LM, rel_ang_acc>, nullptr)
+        .unit("rad/s2")
         .hidden(),
     NqAccess("Dist", ChLINKA_Dist, NqTID_FLOAT, number_get<LM, marker_distance>, nullptr).unit("m").hidden(),
     NqAccess("DistSpeed", ChLINKA_DistSpeed, NqTID_FLOAT, number_get<LM, distance_speed>, nullptr).unit("m/s").hidden(),
@@ -742,11 +915,31 @@ const NqTAGNAME link_attrs[] = {
     NqAccess("SpringF", ChLINKA_SpringF, NqTID_FLOAT, CH_DOUBLE(ChLinkSpring, Get_SpringF, Set_SpringF))
         .unit("N")
         .hidden(),
+    NqAccess("SpringModF", ChLINKA_SpringModF, NqTID_OBJECT, CH_FUNCT(ChLinkSpring, Get_mod_f_time, Set_mod_f_time))
+        .hidden(),
+    NqAccess("SpringModK", ChLINKA_SpringModF + 1, NqTID_OBJECT, CH_FUNCT(ChLinkSpring, Get_mod_k_d, Set_mod_k_d))
+        .hidden(),
+    NqAccess("SpringModR", ChLINKA_SpringModF + 2, NqTID_OBJECT, CH_FUNCT(ChLinkSpring, Get_mod_r_d, Set_mod_r_d))
+        .hidden(),
+    NqAccess("SpringModRSpeed", ChLINKA_SpringModF + 3, NqTID_OBJECT,
+             CH_FUNCT(ChLinkSpring, Get_mod_r_speed, Set_mod_r_speed))
+        .hidden(),
     // gear
     NqAccess("GearTau", ChLINKA_GearTau, NqTID_FLOAT, kind_get<ChLinkGear, &ChLinkGear::Get_tau>, gear_tau_set)
         .hidden(),
-    NqAccess("GearPhase", ChLINKA_GearPhase, NqTID_FLOAT, gear_phase_get, gear_phase_set).unit("deg").hidden(),
+    NqAccess("GearAlpha", ChLINKA_GearAlpha, NqTID_FLOAT, CH_DEGREES(ChLinkGear, Get_alpha, Set_alpha))
+        .unit("deg")
+        .hidden(),
+    NqAccess("GearBeta", ChLINKA_GearBeta, NqTID_FLOAT, CH_DEGREES(ChLinkGear, Get_beta, Set_beta))
+        .unit("deg")
+        .hidden(),
+    NqAccess("GearPhase", ChLINKA_GearPhase, NqTID_FLOAT, CH_DEGREES(ChLinkGear, Get_phase, Set_phase))
+        .unit("deg")
+        .hidden(),
     NqAccess("GearInner", ChLINKA_GearInner, NqTID_BOOLEAN, CH_FLAG(ChLinkGear, Get_epicyclic, Set_epicyclic)).hidden(),
+    NqAccess("GearCheckPhase", ChLINKA_GearCheckPhase, NqTID_BOOLEAN,
+             CH_FLAG(ChLinkGear, Get_checkphase, Set_checkphase))
+        .hidden(),
     // wheel
     NqAccess("WheelRadius", ChLINKA_WheelRadius, NqTID_FLOAT, kind_get<ChLinkWheel, &ChLinkWheel::Get_radius>,
              wheel_set<&ChLinkWheel::Set_radius>)
@@ -764,6 +957,7 @@ const NqTAGNAME link_attrs[] = {
     // screw
     NqAccess("ScrewThread", ChLINKA_ScrewThread, NqTID_FLOAT, screw_get, screw_set).unit("m").hidden(),
     // engine
+    NqAccess("EngLearn", ChLINKA_EngLearn, NqTID_BOOLEAN, CH_FLAG(ChLinkEngine, Get_learn, Set_learn)).hidden(),
     NqAccess("EngMode", ChLINKA_EngMode, NqTID_INTEGER, int_get<ChLinkEngine, &ChLinkEngine::Get_eng_mode>,
              int_set<ChLinkEngine, &ChLinkEngine::Set_eng_mode>)
         .hidden(),
@@ -828,8 +1022,9 @@ const NqTAGNAME link_attrs[] = {
 #undef CH_READ
 #undef CH_FLAG
 #undef CH_FUNCT
+#undef CH_DEGREES
 
-const LinkData link_defaults = {nullptr, 1, 0, 0, 0};
+const LinkData link_defaults = {nullptr, 1, 0, 0, 0, 0};
 
 // The tags whose change the Link's wire shows.
 bool redraws(NqINT tag)
@@ -843,6 +1038,7 @@ bool redraws(NqINT tag)
     case ChLINKA_Disabled:
     case ChLINKA_LinOffset:
     case ChLINKA_LinLearn:
+    case ChLINKA_EngLearn:
     case ChLINKA_ScrewThread:
     case ChLINKA_WheelRadius:
     case ChLINKA_WheelThick:
@@ -1075,21 +1271,72 @@ void *render(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     return tube(obj, method, p3, line, 2, 2, kTubeDiameter);
 }
 
+// ---- entering and leaving a hierarchy: the model is rebuilt once the scene is idle again, so
+// that a level taking many Links (a scene being read) rebuilds once ----
+
+bool rebuild_queued = false;
+
+void rebuild_when_idle(void *)
+{
+    rebuild_queued = false;
+    rebuild();
+}
+
+void queue_rebuild()
+{
+    if (rebuild_queued || !link_reg.app) return;
+    rebuild_queued = true;
+    NqAppDoWhenIdle(link_reg.app, rebuild_when_idle, NULL);
+}
+
+void *attr_message(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &link_class, &answer)) return answer;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// A SET: switching the Link's own work on refreshes it from its markers first; a new parent
+// (the Link entering or leaving a level) rebuilds the model and, entering, redraws the wire.
+void *set(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqHeld held(obj);
+    if (const NqTAG *on = NqTagFind(NqTTA_Enabled, tags); on && on->value) refresh(cl, obj);
+    if (held.deleted()) return NULL;
+    void *answer = attr_message(cl, obj, NqRM_SET, p1, p2, tags);
+    if (const NqTAG *parent = NqTagFind(NqPRIMA_Parent, tags); parent && !held.deleted()) {
+        queue_rebuild();
+        if (parent->value) update_wire(obj);
+    }
+    return answer;
+}
+
 void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     if (obj == (NqOBJ *)cl && method == NqRCM_FREECLASS) {
+        if (link_reg.app) NqAppStripIdle(link_reg.app, rebuild_when_idle, NULL);
+        rebuild_queued = false;
+        release_icons();
         NqClassRegFree(&link_reg);
         link_counter = 0;
         wire_class = wire_method = 0;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    if (obj == (NqOBJ *)cl && method == NqRCM_FREECACHE) {
+        release_icons();
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
     if (obj != (NqOBJ *)cl) switch (method) {
         case NqRM_COPY: return copy(cl, obj, p1, p2, p3);
         case NqRM_DELETE: {
-            chr::release_item(data_of(cl, obj)->link);
+            LinkData *d = data_of(cl, obj);
+            if (d->deleted) return NULL;
+            d->deleted = 1;
+            chr::release_item(d->link);
             return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         }
+        case NqRM_SET: return set(cl, obj, p1, p2, (NqTAG *)p3);
         case NqTTM_TIME:
             // The library link hears the previous and the new absolute time.
             if (const NqFLOAT *t = (const NqFLOAT *)p3; t && NqValuesOk(t, 1)) {
@@ -1119,9 +1366,7 @@ void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             return wire_class ? NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj) : NULL;
         default: break;
         }
-    void *answer;
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &link_class, &answer)) return answer;
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    return attr_message(cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

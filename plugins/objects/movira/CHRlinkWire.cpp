@@ -396,7 +396,9 @@ void *do_update(NqCLASS *cl, NqOBJ *obj)
     d->color = link_color;
     if (link->IsDisabled()) d->color = link_disabled;
     const ChLinkLinActuator *la = dynamic_cast<ChLinkLinActuator *>(link);
-    if (type == LNK_LINACTUATOR && la && la->Get_learn()) d->color = link_learn;
+    const ChLinkEngine *engine = dynamic_cast<ChLinkEngine *>(link);
+    if ((type == LNK_LINACTUATOR && la && la->Get_learn()) || (type == LNK_ENGINE && engine && engine->Get_learn()))
+        d->color = link_learn;
 
     const bool no_line = type == LNK_POINTSPLINE || type == LNK_TRAJECTORY || type == LNK_WHEEL ||
                          type == LNK_PNEUMATIC || (link->IsDisabled() && type != LNK_LINACTUATOR);
@@ -498,11 +500,15 @@ int ChrRegisterLinkWireClass(NqAPP *app)
         NqCLID_WIRE, ChCLID_LINKWIRE, chrono::wire_dispatch, sizeof(chrono::WireData), "CHRlinkWire", "movira", NULL, 0,
         NULL,        "Nordquil"};
     if (!NqClassRegister(app, &def, &chrono::wire_reg)) return 0;
-    // The Links' wire until a property gadget binds its own method.
-    NqINT bound = 0;
-    NqGetClassAttrs(ChCLID_LINK, NqPRIMCA_WireForObjClass, &bound, NqTAG_END);
-    if (!bound)
-        NqSetClassAttrs(ChCLID_LINK, NqPRIMCA_WireForObjClass, NqIntToWord(ChCLID_LINKWIRE), NqPRIMCA_WireForObjMth,
-                        NqIntToWord(ChLINKWIREM_WIREFOROBJECT), NqTAG_END);
+    ChrBindWireUnlessBound(ChCLID_LINK, ChCLID_LINKWIRE, ChLINKWIREM_WIREFOROBJECT);
     return 1;
+}
+
+void ChrBindWireUnlessBound(NqCLID object_class, NqCLID wire_class, NqINT method)
+{
+    NqINT bound = 0;
+    NqGetClassAttrs(object_class, NqPRIMCA_WireForObjClass, &bound, NqTAG_END);
+    if (!bound)
+        NqSetClassAttrs(object_class, NqPRIMCA_WireForObjClass, NqIntToWord(wire_class), NqPRIMCA_WireForObjMth,
+                        NqIntToWord(method), NqTAG_END);
 }

@@ -266,7 +266,24 @@ void system_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *, int why)
     if (ChSystem *w = working()) give_settings(data_of(cl, obj), *w);
 }
 
-const NqATTRCLASS system_class = {system_attrs, nullptr, "System", system_init, system_changed, nullptr};
+// ---- the wireframe: the wire class that draws Systems and its class method making a wire (0:
+// none bound yet) ----
+
+NqINT wire_class = 0, wire_method = 0;
+
+const NqTAGNAME system_class_attrs[] = {
+    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire_class).hidden(),
+    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire_method).hidden(),
+    NqTAGNAME{},
+};
+
+// A new wire of the bound class for the System, which the caller deletes; NULL while none is bound.
+void *wire_for(NqOBJ *obj, void *p1, void *p2)
+{
+    return wire_class ? NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj) : NULL;
+}
+
+const NqATTRCLASS system_class = {system_attrs, nullptr, "System", system_init, system_changed, system_class_attrs};
 
 // ---- the step ----
 
@@ -499,6 +516,7 @@ void *system_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         case NqRCM_FREECLASS:
             NqClassRegFree(&system_reg);
             system_counter = 0;
+            wire_class = wire_method = 0;
             return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         default: break;
         }
@@ -509,6 +527,7 @@ void *system_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         case NqRM_READ: return system_read(cl, obj, p1, p2, (NqTAG *)p3);
         case NqTTM_TIME: return time_step(cl, obj, p1, p2, p3);
         case NqTTM_BEGINANIM: return begin_anim(cl, obj, p1, p2, p3);
+        case NqPRIMM_WIREFOROBJECT: return wire_for(obj, p1, p2);
         case NqRM_DELETE: {
             SystemData *d = data_of(cl, obj);
             d->dynamics_time = d->geometry_time = 0;

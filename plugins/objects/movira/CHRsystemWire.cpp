@@ -8,6 +8,7 @@
 #include "nqwire/nqwire.h"
 #include "nqwire/nqwirecolor.h"
 #include "oops/nqattrtable.h"
+#include "plugins/objects/movira/CHRlinkWire.h"
 #include "plugins/objects/movira/CHRsystem.h"
 
 namespace chrono {
@@ -49,6 +50,8 @@ void *draw(NqOBJ *wire, NqOBJ *dc)
 
 void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if ((NqOBJ *)cl == obj && method == ChSYSWIREM_WIREFOROBJECT)
+        return NqObjectCreate(ChCLID_SYSTEMWIRE, NqWIREA_Object, p3, NqTAG_END);
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
         NqClassRegFree(&wire_reg);
         color = own_color;
@@ -73,5 +76,7 @@ int ChrRegisterSystemWireClass(NqAPP *app)
     if (!ChrRegisterSystemClass(app) || !NqRegisterWireClass(app)) return 0;
     static const NqCLASSDEF def = {
         NqCLID_WIRE, ChCLID_SYSTEMWIRE, chrono::wire_dispatch, 0, "CHRsystemWire", "movira", NULL, 0, NULL, "Nordquil"};
-    return NqClassRegister(app, &def, &chrono::wire_reg);
+    if (!NqClassRegister(app, &def, &chrono::wire_reg)) return 0;
+    ChrBindWireUnlessBound(ChCLID_SYSTEM, ChCLID_SYSTEMWIRE, ChSYSWIREM_WIREFOROBJECT);
+    return 1;
 }

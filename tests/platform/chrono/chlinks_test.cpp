@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "chrono/chcollision.h"
 #include "chrono/chlinks.h"
@@ -227,6 +228,108 @@ TEST(ChLinks, NewerSettingsStreamBackAndFirstVersionRecordsAreStillRead)
         }
         link->RemoveRef();
     }
+}
+
+// The record `link` writes, as the version `older` wrote it: without its last `dropped` bytes.
+std::vector<char> older_record(const ChLink &link, int older, size_t dropped)
+{
+    ChStreamOutBinaryMemory now;
+    link.StreamOUT(now);
+    std::vector<char> bytes = now.GetBytes();
+    bytes.resize(bytes.size() - dropped);
+    ChStreamInBinaryMemory skip(bytes);
+    skip.VersionRead();
+    ChStreamOutBinaryMemory out;
+    out.VersionWrite(older);
+    std::vector<char> record = out.GetBytes();
+    record.insert(record.end(), bytes.end() - (std::ptrdiff_t)skip.Remaining(), bytes.end());
+    return record;
+}
+
+// A gear's tooth angles and phase check stream back; a version-1 record gives them a new gear's,
+// and angles outside their ranges are refused.
+TEST(ChLinks, AGearsToothAnglesStreamBack)
+{
+    ChLinkGear *g = new ChLinkGear();
+    ASSERT_TRUE(g->Set_alpha(0.3));
+    ASSERT_TRUE(g->Set_beta(-0.2));
+    g->Set_checkphase(true);
+    for (double refused : {-0.1, M_PI / 2, (double)NAN}) EXPECT_FALSE(g->Set_alpha(refused)) << refused;
+    for (double refused : {M_PI / 2, -M_PI / 2, (double)INFINITY}) EXPECT_FALSE(g->Set_beta(refused)) << refused;
+    ChLinkGear *back = dynamic_cast<ChLinkGear *>(round_trip(g));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Get_alpha(), 0.3);
+    EXPECT_EQ(back->Get_beta(), -0.2);
+    EXPECT_TRUE(back->Get_checkphase());
+    back->RemoveRef();
+
+    const std::vector<char> first = older_record(*g, 1, 2 * sizeof(double) + 1);
+    ChLinkGear *read = new ChLinkGear(*g);
+    ChStreamInBinaryMemory in(first);
+    read->StreamIN(in);
+    EXPECT_EQ(in.Remaining(), 0);
+    const ChLinkGear fresh;
+    EXPECT_EQ(read->Get_alpha(), fresh.Get_alpha());
+    EXPECT_EQ(read->Get_beta(), 0);
+    EXPECT_FALSE(read->Get_checkphase());
+    read->RemoveRef();
+    g->RemoveRef();
+}
+
+// A spring's laws stream back; a version-1 record (rest length, k, r, f) gives it a new
+// spring's laws.
+TEST(ChLinks, ASpringsLawsStreamBack)
+{
+    ChLinkSpring *s = new ChLinkSpring();
+    s->Set_mod_k_d(new ChFunction_Ramp(1, 0.5));
+    s->Set_mod_r_speed(new ChFunction_Const(3));
+    ChLinkSpring *back = dynamic_cast<ChLinkSpring *>(round_trip(s));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Get_mod_k_d()->Get_y(2), 2);
+    EXPECT_EQ(back->Get_mod_r_speed()->Get_y(0), 3);
+    EXPECT_EQ(back->Get_mod_f_time()->Get_y(7), 1);
+    back->RemoveRef();
+
+    ChStreamOutBinaryMemory out;
+    out.VersionWrite(1);
+    s->ChLinkMarkers::StreamOUT(out);
+    out << 0.5 << 10.0 << 1.0 << 2.0;
+    ChLinkSpring *read = new ChLinkSpring(*s);
+    ChStreamInBinaryMemory in(out.GetBytes());
+    read->StreamIN(in);
+    EXPECT_EQ(in.Remaining(), 0);
+    EXPECT_EQ(read->Get_SpringK(), 10);
+    for (ChFunction *law : {read->Get_mod_f_time(), read->Get_mod_k_d(), read->Get_mod_r_d(), read->Get_mod_r_speed()})
+        EXPECT_EQ(law->Get_y(2), 1);
+    read->RemoveRef();
+    s->RemoveRef();
+}
+
+// An engine's learn flag and its recording stream back; a record of the version before the
+// flag reads as not learning.
+TEST(ChLinks, AnEnginesLearnModeStreamsBack)
+{
+    ChLinkEngine *e = new ChLinkEngine();
+    e->Set_learn(true);
+    ASSERT_TRUE(static_cast<ChFunction_Recorder *>(e->Get_rot_funct())->AddPoint(1, 0.25));
+    ChLinkEngine *back = dynamic_cast<ChLinkEngine *>(round_trip(e));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->Get_learn());
+    ASSERT_NE(dynamic_cast<ChFunction_Recorder *>(back->Get_rot_funct()), nullptr);
+    EXPECT_EQ(back->Get_rot_funct()->Get_y(1), 0.25);
+    back->RemoveRef();
+
+    // Version 2: the same fields without the flag at the end.
+    const std::vector<char> old = older_record(*e, 2, 1);
+    ChLinkEngine *read = new ChLinkEngine();
+    read->Set_learn(true);
+    ChStreamInBinaryMemory in(old);
+    read->StreamIN(in);
+    EXPECT_EQ(in.Remaining(), 0);
+    EXPECT_FALSE(read->Get_learn());
+    EXPECT_EQ(read->Get_rot_funct()->Get_y(1), 0.25) << "the law as written";
+    read->RemoveRef();
+    e->RemoveRef();
 }
 
 TEST(ChLinks, LockCodesSetTheirMaskAndOtherCodesAreRefused)

@@ -241,6 +241,36 @@ TEST(ChSystemDynamics, ASpringOscillatesAtItsPeriodAndRestsAtItsElongation)
     }
 }
 
+// The spring's laws modulate it: hanging under the ground point it rests where m g + f F(t)
+// = k K(d) d; a law whose value is not finite counts as 1.
+TEST(ChSystemDynamics, ASpringsLawsModulateItsForceAndStiffness)
+{
+    const double k = 200, m = 4;
+    struct Case {
+        const char *name;
+        double f;
+        ChFunction *force_law, *stiffness_law;
+        double elongation;
+    } cases[] = {
+        {"stiffer", 0, new ChFunction_Const(1), new ChFunction_Const(4), m *G / (4 * k)},
+        {"pushed", 5, new ChFunction_Const(2), new ChFunction_Const(1), (m * G + 10) / k},
+        {"no finite value", 0, new ChFunction_Const(1), new ChFunction_Const(NAN), m *G / k},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SpringRig s(k, m, 1.0, 1.0);
+        s.rig.sys.Set_G_acc(V(G, 0, 0));
+        ASSERT_TRUE(s.spring->Set_SpringF(c.f));
+        s.spring->Set_mod_f_time(c.force_law);
+        s.spring->Set_mod_k_d(c.stiffness_law);
+        ASSERT_TRUE(s.rig.sys.DoStaticRelaxing());
+        EXPECT_NEAR(s.b->GetPos().x, 1.0 + c.elongation, 1e-6);
+    }
+    ChLinkSpring spring;
+    EXPECT_THROW(spring.Set_mod_r_d(nullptr), ChException);
+    EXPECT_EQ(spring.Get_mod_r_d()->Get_y(3), 1) << "kept";
+}
+
 TEST(ChLinkMask, LinkKindsConstrainTheStandardCounts)
 {
     const struct {
@@ -807,6 +837,33 @@ TEST(ChLinkKinds, AKeyframedEngineReachesEachKeyAtTheFramesEnd)
         EXPECT_NEAR(eng->Get_mot_rot(), key, 1e-12);
         prev = key;
     }
+}
+
+// A learning engine imposes no rotation: a body spun about the shaft keeps its speed, and the
+// rotation law records the angle it turned; out of learn mode the engine plays the recording.
+TEST(ChLinkKinds, ALearningEngineRecordsTheRotationInsteadOfImposingIt)
+{
+    const double w = 1.5;
+    EngineRig e(ChLinkEngine::ENG_MODE_ROTATION, V(0.1, 0.1, 0.1));
+    e.eng->Set_learn(true);
+    auto *rec = dynamic_cast<ChFunction_Recorder *>(e.eng->Get_rot_funct());
+    ASSERT_NE(rec, nullptr);
+    e.b->SetWvel_par(V(0, 0, w));
+    for (double t : {0.2, 0.4}) {
+        ASSERT_TRUE(e.rig.sys.DoFrameDynamics(t));
+        EXPECT_NEAR(turned(e.b, V(0, 0, 1)), w * t, 1e-6) << t;
+        EXPECT_NEAR(rec->Get_y(t), w * t, 1e-6) << t;
+    }
+    e.eng->Set_learn(false);
+    EXPECT_EQ(e.eng->Get_rot_funct(), rec) << "the recording stays the law";
+    e.b->SetWvel_par(V());
+    ASSERT_TRUE(e.rig.sys.DoFrameDynamics(0.6));
+    EXPECT_NEAR(turned(e.b, V(0, 0, 1)), rec->Get_y(0.6), 1e-6) << "imposed again";
+
+    EngineRig held(ChLinkEngine::ENG_MODE_ROTATION, V(0.1, 0.1, 0.1));
+    held.b->SetWvel_par(V(0, 0, w));
+    ASSERT_TRUE(held.rig.sys.DoFrameDynamics(0.2));
+    EXPECT_NEAR(turned(held.b, V(0, 0, 1)), 0, 1e-6) << "not learning: the law's 0 holds it";
 }
 
 // A polar key: the whole relative rotation goes from the previous frame's to the key about one

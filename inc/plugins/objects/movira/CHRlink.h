@@ -2,7 +2,10 @@
 // between two markers and the keyed rotations an engine link reads. It sits at marker 2's
 // absolute frame; its attributes read and write the library link (a value of another link
 // class than the link's reads 0 or NULL and is refused on SET). Its record carries the library
-// link by class name, so that a link read back is of the class it was written as.
+// link by class name, so that a link read back is of the class it was written as. Its icon
+// (NqRA_Icon) shows its state, invalid winning over disabled; entering or leaving a level
+// rebuilds the model once the application is idle again; the first two children of an actuator
+// or free link are end pieces that follow the line between the markers.
 #pragma once
 
 #include <string>
@@ -32,6 +35,8 @@
 #define ChLINKA_RelAxis 2014511     /* double[3], read only: its axis */
 #define ChLINKA_RelSpeed 2014512    /* double[3], read only: marker 1's speed in marker 2's frame */
 #define ChLINKA_RelAngSpeed 2014513 /* double[3], read only: the relative angular speed */
+#define ChLINKA_RelAcc 2014514      /* double[3], read only: marker 1's acceleration in marker 2's frame */
+#define ChLINKA_RelAngAcc 2014515   /* double[3], read only: the relative angular acceleration */
 #define ChLINKA_Dist 2014535        /* double *, read only: the distance of the markers */
 #define ChLINKA_DistSpeed 2014536   /* double *, read only: its speed */
 #define ChLINKA_ReactForce 2014539  /* double[3], read only: the constraints' reaction force */
@@ -65,24 +70,31 @@
 #define ChLINKA_LimitD 2014531     /* on the markers' distance */
 
 /* ---- the kinds ---- */
-#define ChLINKA_LinDistFunct 2014571    /* linear actuator: extension law d(t) */
-#define ChLINKA_LinOffset 2014572       /* double *: its offset d0 */
-#define ChLINKA_LinLearn 2014573        /* integer: its learn mode */
-#define ChLINKA_LinTau 2014574          /* double *: its transmission ratio (not 0) */
-#define ChLINKA_SpringRest 2014579      /* spring: double *, rest length (not below 0) */
-#define ChLINKA_SpringDeform 2014580    /* double *, read only: length less the rest length */
-#define ChLINKA_SpringK 2014581         /* double *: stiffness */
-#define ChLINKA_SpringR 2014582         /* double *: damping */
-#define ChLINKA_SpringF 2014583         /* double *: the constant force */
+#define ChLINKA_LinDistFunct 2014571 /* linear actuator: extension law d(t) */
+#define ChLINKA_LinOffset 2014572    /* double *: its offset d0 */
+#define ChLINKA_LinLearn 2014573     /* integer: its learn mode */
+#define ChLINKA_LinTau 2014574       /* double *: its transmission ratio (not 0) */
+#define ChLINKA_SpringRest 2014579   /* spring: double *, rest length (not below 0) */
+#define ChLINKA_SpringDeform 2014580 /* double *, read only: length less the rest length */
+#define ChLINKA_SpringK 2014581      /* double *: stiffness */
+#define ChLINKA_SpringR 2014582      /* double *: damping */
+#define ChLINKA_SpringF 2014583      /* double *: the constant force */
+#define ChLINKA_SpringModF                                                                                             \
+    2014584                             /* the force's law of the time (then stiffness, damping by the
+                                           deformation, damping by the speed: 2014585 to 2014587) */
 #define ChLINKA_GearTau 2014588         /* gear: double *, transmission ratio (its absolute value kept) */
+#define ChLINKA_GearAlpha 2014589       /* double *: pressure angle, degrees (0 to below 90) */
+#define ChLINKA_GearBeta 2014590        /* double *: helix angle, degrees (above -90, below 90) */
 #define ChLINKA_GearPhase 2014591       /* double *: mounting phase, degrees */
 #define ChLINKA_GearInner 2014592       /* integer: the first wheel has inner teeth */
+#define ChLINKA_GearCheckPhase 2014593  /* integer: the phase is kept checked */
 #define ChLINKA_WheelRadius 2014597     /* wheel: double *, radius; the Z limit's minimum becomes radius - thickness */
 #define ChLINKA_WheelThick 2014598      /* double *: thickness, with the same Z limit */
 #define ChLINKA_WheelFriction 2014599   /* double *: friction coefficient */
 #define ChLINKA_WheelUnilateral 2014605 /* integer: the contact may lift off */
 #define ChLINKA_ScrewThread 2014617     /* screw: double *, advance per turn (kept per radian) */
-#define ChLINKA_EngMode 2014619         /* engine: integer, the mode 0 to 4 */
+#define ChLINKA_EngLearn 2014618        /* engine: boolean, learn mode (its rotation law records) */
+#define ChLINKA_EngMode 2014619         /* integer, the mode 0 to 4 */
 #define ChLINKA_EngRotFunct 2014621     /* engine laws: rotation, speed, torque (2014622, 2014623) */
 #define ChLINKA_EngTau 2014627          /* double *: the reducer's ratio (not 0) */
 #define ChLINKA_EngRot 2014629          /* double *, read only: shaft rotation (speed, acceleration follow) */

@@ -17,4 +17,8 @@
 extern "C" {
 // Registers the Link class, the host's wire class and this class, once; nonzero when it is there.
 NQ_EXPORT int ChrRegisterLinkWireClass(NqAPP *app);
+// Names `wire_class` and its class method `method` in the class attributes NqPRIMCA_WireForObjClass
+// and NqPRIMCA_WireForObjMth of `object_class`, unless a wire class is named there already (a
+// property gadget binds its own): the object class's wire until then.
+NQ_EXPORT void ChrBindWireUnlessBound(NqCLID object_class, NqCLID wire_class, NqINT method);
 }

@@ -1,6 +1,6 @@
 // The Link's wireframe, as the loaded plug-in registers it, updated and drawn into the host's
 // recording draw context: nothing for an unbound link, the glyph of the link's type at marker 2
-// in yellow (green when disabled, orange while an actuator learns) and the red joining line to
+// in yellow (green when disabled, orange while an engine or actuator learns) and the red joining line to
 // marker 1, straight or a zig-zag for a spring; the glyph rebuilt when the type changes.
 #include <math.h>
 
@@ -181,6 +181,27 @@ TEST_F(MoviraLinkWire, ASpringOrAnActiveDistanceForceIsAZigZag)
     WiredJoint spring = joint(LNK_SPRING);
     calls = drawn(spring.wire);
     ASSERT_EQ(counts(calls), (std::vector<int>{28})) << "no glyph, the zig-zag";
+}
+
+// An engine or an actuator that learns is drawn orange, yellow again once it stops.
+TEST_F(MoviraLinkWire, AnEngineOrActuatorThatLearnsIsOrange)
+{
+    struct Case {
+        int type;
+        NqINT learn;
+    } cases[] = {{LNK_ENGINE, ChLINKA_EngLearn}, {LNK_LINACTUATOR, ChLINKA_LinLearn}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        WiredJoint j = joint(c.type);
+        EXPECT_TRUE(same_wire_color(drawn(j.wire)[1].color, wire_yellow));
+        NqSetAttrs(j.link, c.learn, 1, NqTAG_END);
+        NqINT on = 0;
+        NqGetAttrs(j.link, c.learn, &on, NqTAG_END);
+        EXPECT_EQ(on, 1);
+        EXPECT_TRUE(same_wire_color(drawn(j.wire)[1].color, wire_orange));
+        NqSetAttrs(j.link, c.learn, 0, NqTAG_END);
+        EXPECT_TRUE(same_wire_color(drawn(j.wire)[1].color, wire_yellow));
+    }
 }
 
 TEST_F(MoviraLinkWire, TheGlyphIsRebuiltWhenTheTypeChanges)

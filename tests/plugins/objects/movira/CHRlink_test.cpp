@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "oops/nqfile.h"
+#include "oops/nqidle.h"
 #include "oops/nqpersist.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRlink.h"
@@ -22,6 +23,8 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqttag.h"
+#include "nqsystem/nqicon.h"
 #include "nqraytr/nqfrengine.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "nqraytr/nqrender.h"
@@ -401,6 +404,10 @@ TEST_F(MoviraLink, TheKindsValuesByTag)
         {17, ChLINKA_GearTau, -2, 2, [](ChLink *l) { return dynamic_cast<ChLinkGear *>(l)->Get_tau(); }, 2},
         {17, ChLINKA_GearPhase, 20, 20, [](ChLink *l) { return dynamic_cast<ChLinkGear *>(l)->Get_phase(); },
          20 * M_PI / 180},
+        {17, ChLINKA_GearAlpha, 25, 25, [](ChLink *l) { return dynamic_cast<ChLinkGear *>(l)->Get_alpha(); },
+         25 * M_PI / 180},
+        {17, ChLINKA_GearBeta, -15, -15, [](ChLink *l) { return dynamic_cast<ChLinkGear *>(l)->Get_beta(); },
+         -15 * M_PI / 180},
         {12, ChLINKA_ScrewThread, 0.01, 0.01, [](ChLink *l) { return dynamic_cast<ChLinkScrew *>(l)->Get_tau(); },
          0.01 / (2 * M_PI)},
         {33, ChLINKA_PneuRadius, 0.02, 0.02,
@@ -445,6 +452,58 @@ TEST_F(MoviraLink, TheKindsValuesByTag)
     EXPECT_NEAR(z->Get_min(), 0.25, 1e-12);
     NqSetAttrs(j.link, ChLINKA_WheelThick, &thicker, NqTAG_END);
     EXPECT_NEAR(item<ChLinkLimit>(j.link, ChLINKA_LimitX + 2)->Get_min(), 0.2, 1e-12);
+}
+
+// The relative accelerations by tag: marker 1 moved along x as t^2 and turned about z by t^2
+// (both accelerations 2) over three updates of the library link.
+TEST_F(MoviraLink, TheRelativeAccelerationsComeFromThreeUpdates)
+{
+    Joint j = joint();
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, LNK_FREE));
+    ChLinkMarkers *link = markers_link(j.link);
+    ChMarker *m1 = marker(j.m1);
+    ASSERT_TRUE(link && m1);
+    for (double t : {0.0, 0.001, 0.002}) {
+        const double s = t * t;
+        m1->Impose_Abs_Coord(
+            ChCoordsys<double>(ChVector<double>(s, 0, 0), Q_from_AngAxis(s, ChVector<double>(0, 0, 1))));
+        link->UpdateTime(1 + t);
+    }
+    double acc[3] = {}, ang[3] = {};
+    NqGetAttrs(j.link, ChLINKA_RelAcc, acc, ChLINKA_RelAngAcc, ang, NqTAG_END);
+    EXPECT_NEAR(acc[0], 2, 1e-6);
+    EXPECT_NEAR(acc[1], 0, 1e-9);
+    EXPECT_NEAR(ang[2], 2, 1e-6);
+    EXPECT_NEAR(ang[0], 0, 1e-9);
+    // A copy keeps them.
+    ChLinkMarkers *copy = dynamic_cast<ChLinkMarkers *>(link->new_Duplicate());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetRelM_dtdt().pos.x, link->GetRelM_dtdt().pos.x);
+    copy->RemoveRef();
+}
+
+// A spring's four laws by tag: each kept as a copy of the one given, answered as the link's own;
+// on a lock they read NULL and are refused.
+TEST_F(MoviraLink, ASpringsLawsByTag)
+{
+    Joint j = joint();
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, LNK_SPRING));
+    for (NqINT tag = ChLINKA_SpringModF; tag <= ChLINKA_SpringModF + 3; tag++) {
+        SCOPED_TRACE(tag);
+        ChFunction_Const law(tag - ChLINKA_SpringModF + 2.0);
+        NqSetAttrs(j.link, tag, &law, NqTAG_END);
+        ChFunction *own = item<ChFunction>(j.link, tag);
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, &law);
+        EXPECT_EQ(own->Get_y(0), law.Get_y(0));
+    }
+    ChLinkSpring *spring = dynamic_cast<ChLinkSpring *>(link_of(j.link));
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(spring->Get_mod_r_speed()->Get_y(0), 5);
+    NqSetAttrs(j.link, ChLINKA_LinkType, LNK_LOCK, NqTAG_END);
+    ChFunction_Const law(9);
+    NqSetAttrs(j.link, ChLINKA_SpringModF, &law, NqTAG_END);
+    EXPECT_EQ(item<ChFunction>(j.link, ChLINKA_SpringModF), nullptr);
 }
 
 // Functions, limits and forces: the link keeps a copy of what it is given and answers its own;
@@ -668,6 +727,201 @@ TEST_F(MoviraLink, AllSelectedLinksInheritFromTheNamedClass)
     for (const Case &c : cases) {
         NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, c.selected);
         EXPECT_EQ(__AllLinksInheritedFrom(selection, c.name), c.expected) << c.name;
+    }
+}
+
+// A Link class of the test's own that lists the animation and change messages its objects send
+// themselves, as "prep <tag> <kind>", "animated <tag>", "changed <tag>".
+std::vector<std::string> &sent()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+constexpr NqCLID CLID_RECORDING_LINK = 3394;
+void *recording_link(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl != obj) {
+        NqTAG *tags = (NqTAG *)p3;
+        if (method == NqTTM_PREPANIMTAG)
+            sent().push_back("prep " + std::to_string((intptr_t)NqTagVal(tags, NqTTA_AniTag, NULL)) + " " +
+                             std::to_string((intptr_t)NqTagVal(tags, NqTTA_AniTagType, NULL)));
+        if (method == NqTTM_CHANGEANIMATEDTAGVALUE) sent().push_back("animated " + std::to_string((intptr_t)p3));
+        if (method == NqMM_CHANGED && tags) sent().push_back("changed " + std::to_string(tags->ident));
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// A level whose deletion deletes `victim` (its parent, say), keeping what that answered.
+constexpr NqCLID CLID_PARENT_DELETER = 3395;
+struct Deleter {
+    NqOBJ *victim;
+    void **answer;
+};
+void *parent_deleter(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl != obj && method == NqRM_DELETE) {
+        Deleter *d = (Deleter *)NqCL_IADDR(cl, obj);
+        if (NqOBJ *v = std::exchange(d->victim, nullptr)) *d->answer = NqObjectDelete(v);
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// The three animatable tags tell the animation of the tag (with its kind) before the value is
+// stored and of the new value after, then announce the change; a refused value sends nothing.
+TEST_F(MoviraLink, AnimatableTagsTellTheAnimationAroundTheChange)
+{
+    if (!NqClassFind(CLID_RECORDING_LINK)) {
+        ASSERT_NE(
+            NqClassCreate(ChCLID_LINK, CLID_RECORDING_LINK, recording_link, 0, NqRCA_Name, "recording link", NqTAG_END),
+            nullptr);
+    }
+    Joint j = joint();
+    NqOBJ *l = add((NqOBJ *)NqObjectCreate(CLID_RECORDING_LINK, NqTAG_END), j.system);
+    ASSERT_NE(l, nullptr);
+    ASSERT_TRUE(join(l, j.m1, j.m2, LNK_ENGINE));
+    const std::string rz = std::to_string(ChLINKA_KeyAngle), polar = std::to_string(ChLINKA_KeyPolarRot),
+                      off = std::to_string(ChLINKA_Disabled);
+    double angle = 30, q[4] = {0, 0, 0, 2}, nan_angle = NAN;
+    struct Case {
+        NqINT tag;
+        void *value;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {ChLINKA_KeyAngle, &angle, {"prep " + rz + " 2", "animated " + rz, "changed " + rz}},
+        {ChLINKA_KeyPolarRot, q, {"prep " + polar + " 11", "animated " + polar, "changed " + polar}},
+        {ChLINKA_Disabled, NqIntToWord(1), {"prep " + off + " 1", "animated " + off, "changed " + off}},
+        {ChLINKA_KeyAngle, &nan_angle, {}},
+    };
+    for (const Case &c : cases) {
+        sent().clear();
+        NqSetAttrs(l, c.tag, c.value, NqTAG_END);
+        EXPECT_EQ(sent(), c.expected) << c.tag;
+    }
+    EXPECT_NEAR(number(l, ChLINKA_KeyAngle), 30, 1e-12);
+    double back[4] = {};
+    NqGetAttrs(l, ChLINKA_KeyPolarRot, back, NqTAG_END);
+    EXPECT_NEAR(back[3], 1, 1e-12) << "kept as a unit quaternion";
+    // On a lock the engine's keys are refused before the animation hears of them.
+    NqSetAttrs(l, ChLINKA_LinkType, LNK_LOCK, NqTAG_END);
+    sent().clear();
+    NqSetAttrs(l, ChLINKA_KeyAngle, &angle, ChLINKA_KeyPolarRot, q, NqTAG_END);
+    EXPECT_TRUE(sent().empty());
+}
+
+// The icon follows the state: the invalid one for a new Link, the plain one once bound, the
+// disabled one while disabled, and the invalid one wins over it. Each is an XPM picture of its own.
+TEST_F(MoviraLink, TheIconShowsTheStateAndInvalidWins)
+{
+    auto picture = [this](NqOBJ *l) -> std::string {
+        NqOBJ *icon = item<NqOBJ>(l, NqRA_Icon);
+        if (!icon) return "none";
+        const ChBuiltinImage *data = item<const ChBuiltinImage>(icon, NqICONA_Data);
+        return data ? data->name : "no data";
+    };
+    Joint j = joint();
+    EXPECT_EQ(picture(j.link), "movira/ch_o_link_xx");
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, LNK_REVOLUTE));
+    EXPECT_EQ(integer(j.link, ChLINKA_Valid), 1);
+    EXPECT_EQ(picture(j.link), "movira/ch_o_link");
+    NqSetAttrs(j.link, ChLINKA_Disabled, 1, NqTAG_END);
+    EXPECT_EQ(picture(j.link), "movira/ch_o_link_de");
+    NqSetAttrs(j.link, ChLINKA_Valid, 0, NqTAG_END);
+    EXPECT_EQ(picture(j.link), "movira/ch_o_link_xx");
+    // Dropping the class's cache lets the icons go; the next request makes them again.
+    NqSendMsgA3((NqOBJ *)NqClassFind(ChCLID_LINK), NqRCM_FREECACHE, NULL, NULL, NULL);
+    EXPECT_EQ(picture(j.link), "movira/ch_o_link_xx");
+}
+
+// A deletion that, on its way, deletes the Link again (a child that takes its parent with it)
+// answers 0 and does nothing a second time.
+TEST_F(MoviraLink, ADeletionReachedAgainFromItsOwnChildDoesNothing)
+{
+    if (!NqClassFind(CLID_PARENT_DELETER)) {
+        ASSERT_NE(NqClassCreate(NqCLID_LEVEL, CLID_PARENT_DELETER, parent_deleter, (int)sizeof(Deleter), NqRCA_Name,
+                                "parent deleter", NqTAG_END),
+                  nullptr);
+    }
+    NqOBJ *l = (NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END);
+    NqOBJ *child = add((NqOBJ *)NqObjectCreate(CLID_PARENT_DELETER, NqTAG_END), l);
+    ASSERT_TRUE(l && child);
+    void *again = (void *)1;
+    *(Deleter *)NqCL_IADDR(NqClassFind(CLID_PARENT_DELETER), child) = {l, &again};
+    NqObjectDelete(l);
+    EXPECT_EQ(again, nullptr);
+}
+
+// Entering and leaving a hierarchy rebuilds the model once the scene is idle: a Link joined
+// outside the scene is bound when it enters the System, and dropped from the model when it
+// leaves. Switching a Link's own work on brings it up to date with its markers.
+TEST_F(MoviraLink, EnteringOrLeavingTheSceneRebuildsTheModel)
+{
+    Joint j = joint();
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, LNK_REVOLUTE));
+    NqOBJ *loose = (NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END);
+    ASSERT_TRUE(join(loose, j.m1, j.m2, LNK_LOCK));
+    ASSERT_EQ(integer(loose, ChLINKA_Valid), 0);
+    const NqINT before = integer(j.system, ChSYSA_Links);
+    add(loose, j.system);
+    NqAppFlushIdle(app);
+    EXPECT_EQ(integer(loose, ChLINKA_Valid), 1);
+    EXPECT_EQ(integer(j.system, ChSYSA_Links), before + 1);
+    NqSendMsgA3(loose, NqRM_REF, NULL, NULL, NULL);
+    NqSendMsgA3(j.system, NqLEVM_REMOVE, NULL, NULL, loose);
+    NqAppFlushIdle(app);
+    EXPECT_EQ(integer(j.system, ChSYSA_Links), before);
+    NqSendMsgA3(loose, NqRM_UNREF, NULL, NULL, NULL);
+
+    double far[3] = {3, 0, 0};
+    NqSetAttrs(j.m1, ChMARKERA_AbsPos, far, NqTAG_END);
+    NqSetAttrs(j.link, NqTTA_Enabled, 1, NqTAG_END);
+    EXPECT_NEAR(number(j.link, ChLINKA_Dist), 3, 1e-9);
+}
+
+// The first two children of an actuator or free link are its end pieces: they turn along the
+// line from marker 2 to marker 1, the first at marker 2, the second at marker 1, each keeping its
+// size. Other kinds leave their children where they are. The Link's own space is marker 2's.
+TEST_F(MoviraLink, TheEndPiecesOfAnActuatorFollowTheLine)
+{
+    struct Case {
+        int type;
+        bool follows;
+    } cases[] = {{LNK_LINACTUATOR, true}, {LNK_PNEUMATIC, true}, {LNK_LOCK, false}, {LNK_REVOLUTE, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        Joint j = joint();
+        double p1[3] = {0.6, 2.8, 0}, p2[3] = {0, 2, 0};
+        NqSetAttrs(j.m1, ChMARKERA_AbsPos, p1, NqTAG_END);
+        NqSetAttrs(j.m2, ChMARKERA_AbsPos, p2, NqTAG_END);
+        NqOBJ *ends[2] = {make(NqCLID_CUBE, j.link), make(NqCLID_CUBE, j.link)};
+        NqMATRIX twice;
+        NqMxIdentity(twice);
+        NqMxScale(twice, 2, 2, 2);
+        MoveObjToMatr(ends[1], twice);
+        ASSERT_TRUE(join(j.link, j.m1, j.m2, c.type));
+        NqCOORDSYS space = {};
+        NqGetAttrs(j.link, NqPRIMA_ObjectSpace, &space, NqTAG_END);
+        EXPECT_NEAR(space.origin.s, 2, 1e-9) << "at marker 2";
+        for (int i = 0; i < 2; i++) {
+            NqMATRIX m;
+            NqMxIdentity(m);
+            NqSendMsgA3(ends[i], NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
+            NqVECTOR o, x, y, z;
+            NqMxSpaceFromMatrix(m, &o, &x, &y, &z);
+            const double size = i == 0 ? 1 : 2;
+            if (!c.follows) {
+                EXPECT_NEAR(x.r, size, 1e-9) << "not turned";
+                continue;
+            }
+            EXPECT_NEAR(o.r, i == 0 ? 0 : 0.6, 1e-9) << i;
+            EXPECT_NEAR(o.s, i == 0 ? 2 : 2.8, 1e-9) << i;
+            // X along the line (0.6, 0.8, 0), Z = X x (0, 1, 0) = (0, 0, 1), Y = Z x X.
+            const NqVECTOR ex = {0.6, 0.8, 0}, ey = {-0.8, 0.6, 0}, ez = {0, 0, 1};
+            for (auto [got, want] : {std::pair{x, ex}, std::pair{y, ey}, std::pair{z, ez}}) {
+                EXPECT_NEAR(got.r, size * want.r, 1e-9) << i;
+                EXPECT_NEAR(got.s, size * want.s, 1e-9) << i;
+                EXPECT_NEAR(got.t, size * want.t, 1e-9) << i;
+            }
+        }
     }
 }
 

@@ -1,11 +1,13 @@
 // The System's wireframe, as the loaded plug-in registers it, drawn into the host's recording
 // draw context: the contacts of the working system as diamonds coloured by their state; a user
-// link is not drawn, and without contacts only the colour is set.
+// link is not drawn, and without contacts only the colour is set; the scene's wireframe draw
+// reaches them through the System's own wire.
 #include <vector>
 
 #include "chrono/chcollision.h"
 #include "chrono/chlinks.h"
 #include "nqwire/nqwire.h"
+#include "nqwire/nqscenepicture.h"
 #include "nqwire/nqwirestandin.h"
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRsystemWire.h"
@@ -46,6 +48,23 @@ class MoviraSystemWire : public MoviraTest {
         for (int i = 0; i < NqWireDCCount(dc); i++) calls.push_back(*NqWireDCCall(dc, i));
         return calls;
     }
+    // A box resting on a fixed box, and a user link beside them, stepped until they touch.
+    void rest_a_box(ChSystem *w)
+    {
+        ChBody *ground = new ChBody(), *box = new ChBody();
+        ground->SetBodyFixed(true);
+        ground->SetCollide(true);
+        ground->GetCollisionModel()->AddBox(2, 0.5, 2);
+        ground->SetPos(ChVector<double>(0, -0.5, 0));
+        box->SetCollide(true);
+        box->GetCollisionModel()->AddBox(0.5, 0.5, 0.5);
+        box->SetPos(ChVector<double>(0, 0.49, 0));
+        w->AddBody(ChSharedPtr<ChBody>(ground));
+        w->AddBody(ChSharedPtr<ChBody>(box));
+        w->AddLink(ChSharedPtr<ChLink>(new ChLinkLock()));
+        w->SetStep(0.005);
+        w->DoFrameDynamics(w->GetChTime() + 0.02);
+    }
     static bool same(const NqFLOATCOLOR &a, const NqFLOATCOLOR &b)
     {
         return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
@@ -60,22 +79,9 @@ TEST_F(MoviraSystemWire, ContactsAreDiamondsColouredByTheirState)
     ASSERT_EQ(calls.size(), 1u) << "no contact: the colour alone";
     EXPECT_EQ(calls[0].method, NqWFDCM_SETCOLOR);
 
-    // A box resting on a fixed box, and a user link beside them.
     ChSystem *w = working();
     ASSERT_NE(w, nullptr);
-    ChBody *ground = new ChBody(), *box = new ChBody();
-    ground->SetBodyFixed(true);
-    ground->SetCollide(true);
-    ground->GetCollisionModel()->AddBox(2, 0.5, 2);
-    ground->SetPos(ChVector<double>(0, -0.5, 0));
-    box->SetCollide(true);
-    box->GetCollisionModel()->AddBox(0.5, 0.5, 0.5);
-    box->SetPos(ChVector<double>(0, 0.49, 0));
-    w->AddBody(ChSharedPtr<ChBody>(ground));
-    w->AddBody(ChSharedPtr<ChBody>(box));
-    w->AddLink(ChSharedPtr<ChLink>(new ChLinkLock()));
-    w->SetStep(0.005);
-    w->DoFrameDynamics(w->GetChTime() + 0.02);
+    rest_a_box(w);
     ASSERT_GE(w->GetNcontacts(), 1);
     w->GetContact(0)->react = 0; // exactly 0: the normal colour
     if (w->GetNcontacts() > 1) w->GetContact(1)->react = 2;
@@ -96,6 +102,54 @@ TEST_F(MoviraSystemWire, ContactsAreDiamondsColouredByTheirState)
     NqFLOATCOLOR3 own = {0, 0, 0};
     NqGetClassAttrs(ChCLID_SYSTEMWIRE, NqWIRECA_Color, &own, NqTAG_END);
     EXPECT_EQ(own.green, 0.7) << "the class colour";
+}
+
+// A draw context that keeps, across the clearings of a scene draw, the diamonds drawn into it.
+constexpr NqCLID CLID_DIAMOND_LOG = 3396;
+std::vector<NqVECTOR> &diamonds_drawn()
+{
+    static std::vector<NqVECTOR> points;
+    return points;
+}
+void *diamond_log(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl != obj && method == NqWFDCM_DRAWDIAMONDS && p1)
+        for (intptr_t i = 0; i < (intptr_t)p3; i++) diamonds_drawn().push_back(((const NqVECTOR *)p1)[i]);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// The System answers the host's request for its wire with a System wire of its own, so the
+// scene's wireframe draw reaches its contacts.
+TEST_F(MoviraSystemWire, TheScenesDrawReachesTheContacts)
+{
+    NqINT bound = 0;
+    NqGetClassAttrs(ChCLID_SYSTEM, NqPRIMCA_WireForObjClass, &bound, NqTAG_END);
+    EXPECT_EQ(bound, (NqINT)ChCLID_SYSTEMWIRE);
+    NqOBJ *own = (NqOBJ *)NqSendMsgA3(sys, NqPRIMM_WIREFOROBJECT, NULL, NULL, NULL);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(NqObjectIsOfKind(own, ChCLID_SYSTEMWIRE));
+    NqOBJ *drawn = nullptr;
+    NqGetAttrs(own, NqWIREA_Object, &drawn, NqTAG_END);
+    EXPECT_EQ(drawn, sys);
+    NqObjectDelete(own);
+
+    if (!NqClassFind(CLID_DIAMOND_LOG)) {
+        ASSERT_NE(NqClassCreate(NqCLID_WIREFRAMEDRAWCONTEXT, CLID_DIAMOND_LOG, diamond_log, 0, NqRCA_Name,
+                                "diamond log", NqTAG_END),
+                  nullptr);
+    }
+    NqOBJ *log = (NqOBJ *)NqObjectCreate(CLID_DIAMOND_LOG, NqTAG_END);
+    ASSERT_NE(log, nullptr);
+    ChSystem *w = working();
+    ASSERT_NE(w, nullptr);
+    rest_a_box(w);
+    ASSERT_GE(w->GetNcontacts(), 1);
+    diamonds_drawn().clear();
+    std::vector<nqwire::WireStroke> strokes;
+    nqwire::draw_scene(scene, log, &strokes);
+    NqObjectDelete(log);
+    ASSERT_EQ(diamonds_drawn().size(), 2u * (size_t)w->GetNcontacts());
+    EXPECT_NEAR(diamonds_drawn()[0].s, w->GetContact(0)->p1.y, 1e-12);
 }
 
 } // namespace
