@@ -174,9 +174,9 @@ class ChLcpConstraintTwoBodies {
 enum eChConstraintMode { CONSTRAINT_FREE = 0, CONSTRAINT_LOCK = 1, CONSTRAINT_UNILATERAL = 2, CONSTRAINT_FRIC = 3 };
 class ChLcpConstraint {
   public:
-    virtual ~ChLcpConstraint() = default;
+    virtual ~ChLcpConstraint();
     // A copy the caller owns.
-    virtual ChLcpConstraint *new_Duplicate() const { return new ChLcpConstraint(*this); }
+    virtual ChLcpConstraint *new_Duplicate() const;
     int GetMode() const { return mode; }
     void SetMode(int m) { mode = m; }
     bool IsValid() const { return valid; }

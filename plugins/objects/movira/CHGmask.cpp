@@ -99,7 +99,7 @@ int constraint_get(NqCLASS *cl, NqOBJ *obj, void *v)
 int constraint_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     MaskData *d = data_of(cl, obj);
-    const ChLcpConstraint *given = (const ChLcpConstraint *)v;
+    const ChLcpConstraint *given = *(const ChLcpConstraint *const *)v;
     if (given == d->constraint) return 1; // its own duplicate: nothing to copy
     ChLcpConstraint *copy = given ? given->new_Duplicate() : nullptr;
     delete d->constraint;

@@ -27,7 +27,9 @@ inline double float_of(NqOBJ *field)
 
 class ChgTest : public MoviraTest {
   protected:
-    ChgTest() { load_plugins = false; } // the loaded plug-in would register its own copies
+    // The gadgets from the test program's objects (the loaded plug-in would register its own
+    // copies); a test of gadgets on physics objects takes all of them from the loaded plug-in.
+    ChgTest() { load_plugins = false; }
     NqOBJ *window = nullptr;
 
     struct Report {
@@ -41,9 +43,11 @@ class ChgTest : public MoviraTest {
     void SetUp() override
     {
         MoviraTest::SetUp();
-        ASSERT_TRUE(ChrRegisterQuatGadgetClass(app));
-        ASSERT_TRUE(ChrRegisterVectGadgetClass(app));
-        ASSERT_TRUE(ChrRegisterMaskGadgetClass(app));
+        if (!load_plugins) {
+            ASSERT_TRUE(ChrRegisterQuatGadgetClass(app));
+            ASSERT_TRUE(ChrRegisterVectGadgetClass(app));
+            ASSERT_TRUE(ChrRegisterMaskGadgetClass(app));
+        }
         window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqWGA_Width, NqIntToWord(300), NqWGA_Height, NqIntToWord(400),
                                          NqTAG_END);
         ASSERT_NE(window, nullptr);
