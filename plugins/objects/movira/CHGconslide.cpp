@@ -57,8 +57,9 @@ void refresh(NqCLASS *cl, NqOBJ *obj)
     chgcon::show_label(&d->control.parts, chgcon::names_of(obj).label);
 }
 
-// The slider moved (from: the slider; NULL when a new variable is written back): under the
-// current layer's lock the value goes to the variable and the callback.
+// The slider moved (from: the slider, whose value is taken; NULL when a new variable is written
+// back with the value kept): under the current layer's lock the value goes to the variable and
+// the callback.
 void *write(NqCLASS *cl, NqOBJ *obj, NqOBJ *from, int event, void *value)
 {
     if (from && !NqWriteGuardCarriesChange(NqWGK_FLOAT, event, value)) return NULL;
