@@ -74,8 +74,7 @@ const NqTAGNAME button_attrs[] = {
 
 ButtonData make_defaults()
 {
-    ButtonData d{};
-    d.control.parts.visible = 1;
+    ButtonData d = chg::shown_defaults<ButtonData>();
     strcpy(d.text, "Press");
     d.pressed = 1;
     return d;
@@ -84,18 +83,14 @@ const ButtonData button_defaults = make_defaults();
 
 void button_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 {
-    if (why == NqACH_READ) return;
-    if (chg::made_visible(taken))
-        NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
-    else
-        refresh(cl, obj);
+    if (why != NqACH_READ) chg::show_change(cl, obj, taken, refresh);
 }
 
-void button_init(NqCLASS *cl, NqOBJ *obj);
-void button_destroy(NqCLASS *cl, NqOBJ *obj);
-const NqATTRCLASS button_class = {button_attrs, &button_defaults, "CHGconbutton", button_init, button_changed, nullptr};
+extern const chgcon::Kind button_kind;
+const NqATTRCLASS button_class = {button_attrs,   &button_defaults, "CHGconbutton", chgcon::init_of<button_kind>,
+                                  button_changed, nullptr};
 const chgcon::Kind button_kind = {
-    {&button_class, "CHGconbutton", &button_reg, chgcon::forget, refresh, button_destroy},
+    {&button_class, "CHGconbutton", &button_reg, chgcon::forget, refresh, chgcon::destroy_of<button_kind>},
     chgcon::ICON_BUTTON,
     make_button,
     CHGCONBUTTONM_EDITSETTINGS,
@@ -107,13 +102,6 @@ const chgcon::Kind button_kind = {
     read,
     edited,
 };
-void button_init(NqCLASS *cl, NqOBJ *obj) { chgcon::init(button_kind, cl, obj); }
-void button_destroy(NqCLASS *cl, NqOBJ *obj) { chgcon::destroy(button_kind, cl, obj); }
-
-void *button_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return chgcon::dispatch(button_kind, cl, obj, method, p1, p2, p3);
-}
 
 } // namespace
 
@@ -121,6 +109,6 @@ int ChrRegisterConButtonGadgetClass(NqAPP *app)
 {
     if (!ChrRegisterControlsGadgetClass(app)) return 0;
     return chg::register_gadget(app, {NqCLID_FRAME, NqCLID_PACKER, NqCLID_BUTTON, NqCLID_ICON}, ChCLID_CHGCONTROLS,
-                                ChCLID_CHGCONBUTTON, button_dispatch, (int)sizeof(ButtonData), "CHGconbutton",
-                                &button_reg);
+                                ChCLID_CHGCONBUTTON, chgcon::dispatch_of<button_kind>, (int)sizeof(ButtonData),
+                                "CHGconbutton", &button_reg);
 }

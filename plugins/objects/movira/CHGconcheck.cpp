@@ -78,28 +78,18 @@ const NqTAGNAME check_attrs[] = {
     NqTAGNAME{},
 };
 
-CheckData make_defaults()
-{
-    CheckData d{};
-    d.control.parts.visible = 1;
-    return d;
-}
-const CheckData check_defaults = make_defaults();
+const CheckData check_defaults = chg::shown_defaults<CheckData>();
 
 void check_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 {
-    if (why == NqACH_READ) return;
-    if (chg::made_visible(taken))
-        NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
-    else
-        refresh(cl, obj);
+    if (why != NqACH_READ) chg::show_change(cl, obj, taken, refresh);
 }
 
-void check_init(NqCLASS *cl, NqOBJ *obj);
-void check_destroy(NqCLASS *cl, NqOBJ *obj);
-const NqATTRCLASS check_class = {check_attrs, &check_defaults, "CHGconcheck", check_init, check_changed, nullptr};
+extern const chgcon::Kind check_kind;
+const NqATTRCLASS check_class = {check_attrs,   &check_defaults, "CHGconcheck", chgcon::init_of<check_kind>,
+                                 check_changed, nullptr};
 const chgcon::Kind check_kind = {
-    {&check_class, "CHGconcheck", &check_reg, chgcon::forget, refresh, check_destroy},
+    {&check_class, "CHGconcheck", &check_reg, chgcon::forget, refresh, chgcon::destroy_of<check_kind>},
     chgcon::ICON_CHECK,
     make_box,
     CHGCONCHECKM_EDITSETTINGS,
@@ -111,13 +101,6 @@ const chgcon::Kind check_kind = {
     read,
     edited,
 };
-void check_init(NqCLASS *cl, NqOBJ *obj) { chgcon::init(check_kind, cl, obj); }
-void check_destroy(NqCLASS *cl, NqOBJ *obj) { chgcon::destroy(check_kind, cl, obj); }
-
-void *check_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return chgcon::dispatch(check_kind, cl, obj, method, p1, p2, p3);
-}
 
 } // namespace
 
@@ -125,6 +108,6 @@ int ChrRegisterConCheckGadgetClass(NqAPP *app)
 {
     if (!ChrRegisterControlsGadgetClass(app)) return 0;
     return chg::register_gadget(app, {NqCLID_CHECKBOX, NqCLID_FRAME, NqCLID_PACKER, NqCLID_BUTTON, NqCLID_ICON},
-                                ChCLID_CHGCONTROLS, ChCLID_CHGCONCHECK, check_dispatch, (int)sizeof(CheckData),
-                                "CHGconcheck", &check_reg);
+                                ChCLID_CHGCONTROLS, ChCLID_CHGCONCHECK, chgcon::dispatch_of<check_kind>,
+                                (int)sizeof(CheckData), "CHGconcheck", &check_reg);
 }

@@ -108,4 +108,21 @@ void destroy(const Kind &k, NqCLASS *cl, NqOBJ *obj);
 void *dispatch(const Kind &k, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 inline Control *control_of(NqCLASS *cl, NqOBJ *obj) { return (Control *)NqCL_IADDR(cl, obj); }
 
+// The class functions of the control kind `K`.
+template <const Kind &K>
+void init_of(NqCLASS *cl, NqOBJ *obj)
+{
+    init(K, cl, obj);
+}
+template <const Kind &K>
+void destroy_of(NqCLASS *cl, NqOBJ *obj)
+{
+    destroy(K, cl, obj);
+}
+template <const Kind &K>
+void *dispatch_of(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return dispatch(K, cl, obj, method, p1, p2, p3);
+}
+
 } // namespace chgcon

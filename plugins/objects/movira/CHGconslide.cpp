@@ -106,14 +106,11 @@ const NqTAGNAME slide_attrs[] = {
 
 SlideData make_defaults()
 {
-    SlideData d{};
-    d.control.parts.visible = 1;
+    SlideData d = chg::shown_defaults<SlideData>();
     d.max = 1;
     return d;
 }
 const SlideData slide_defaults = make_defaults();
-
-void slide_init(NqCLASS *cl, NqOBJ *obj);
 
 // A new control reads its variable; every change is shown.
 void slide_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
@@ -124,16 +121,14 @@ void slide_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
         read(cl, obj);
         if (held.deleted()) return;
     }
-    if (chg::made_visible(taken))
-        NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
-    else
-        refresh(cl, obj);
+    chg::show_change(cl, obj, taken, refresh);
 }
 
-const NqATTRCLASS slide_class = {slide_attrs, &slide_defaults, "CHGconslide", slide_init, slide_changed, nullptr};
-void slide_destroy(NqCLASS *cl, NqOBJ *obj);
+extern const chgcon::Kind slide_kind;
+const NqATTRCLASS slide_class = {slide_attrs,   &slide_defaults, "CHGconslide", chgcon::init_of<slide_kind>,
+                                 slide_changed, nullptr};
 const chgcon::Kind slide_kind = {
-    {&slide_class, "CHGconslide", &slide_reg, chgcon::forget, refresh, slide_destroy},
+    {&slide_class, "CHGconslide", &slide_reg, chgcon::forget, refresh, chgcon::destroy_of<slide_kind>},
     chgcon::ICON_SLIDE,
     make_slider,
     CHGCONSLIDEM_EDITSETTINGS,
@@ -145,13 +140,6 @@ const chgcon::Kind slide_kind = {
     read,
     edited,
 };
-void slide_init(NqCLASS *cl, NqOBJ *obj) { chgcon::init(slide_kind, cl, obj); }
-void slide_destroy(NqCLASS *cl, NqOBJ *obj) { chgcon::destroy(slide_kind, cl, obj); }
-
-void *slide_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return chgcon::dispatch(slide_kind, cl, obj, method, p1, p2, p3);
-}
 
 } // namespace
 
@@ -159,6 +147,6 @@ int ChrRegisterConSlideGadgetClass(NqAPP *app)
 {
     if (!ChrRegisterControlsGadgetClass(app)) return 0;
     return chg::register_gadget(app, {NqCLID_FLOATGADGET, NqCLID_FRAME, NqCLID_PACKER, NqCLID_BUTTON, NqCLID_ICON},
-                                ChCLID_CHGCONTROLS, ChCLID_CHGCONSLIDE, slide_dispatch, (int)sizeof(SlideData),
-                                "CHGconslide", &slide_reg);
+                                ChCLID_CHGCONTROLS, ChCLID_CHGCONSLIDE, chgcon::dispatch_of<slide_kind>,
+                                (int)sizeof(SlideData), "CHGconslide", &slide_reg);
 }

@@ -108,16 +108,12 @@ bool build(chg::Parts *parts, Widgets *w, NqOBJ *gadget, NqOBJ *window, Icon ico
            int edit_method)
 {
     const Names n = names_of(gadget);
-    NqOBJ *frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, window, NqFRA_Style, NqIntToWord(5), NqGA_Text,
-                                           n.label, NqTAG_END);
-    if (!frame) return false;
-    NqHoldKeep(&parts->frame, frame);
-    NqOBJ *row =
-        (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(1), NqGMA_Frame, frame, NqTAG_END);
-    w->icon = row ? (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, (void *)icon_bits(icon), NqICONA_Width,
-                                            NqIntToWord(24), NqICONA_Height, NqIntToWord(24), NqICONA_Depth,
-                                            NqIntToWord(8), NqTAG_END)
-                  : NULL;
+    NqOBJ *row = chg::framed_packer(parts, window, n.label, 1);
+    if (!row) return false;
+    NqOBJ *frame = chg::frame_of(parts);
+    w->icon =
+        (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, (void *)icon_bits(icon), NqICONA_Width, NqIntToWord(24),
+                                NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
     if (w->icon) NqSendMsgA(w->icon, NqRM_REF, NULL);
     w->edit = w->icon ? (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, frame, NqGA_Icon, w->icon, NqGA_ToolTip,
                                                 "edit the parameters of this control", NqTAG_END)
@@ -126,7 +122,7 @@ bool build(chg::Parts *parts, Widgets *w, NqOBJ *gadget, NqOBJ *window, Icon ico
     if (!w->widget) {
         if (w->icon) NqSendMsgA(w->icon, NqRM_UNREF, NULL);
         w->icon = w->edit = NULL;
-        if (row) NqObjectDelete(row);
+        NqObjectDelete(row);
         chg::release(parts);
         return false;
     }

@@ -122,13 +122,7 @@ const NqTAGNAME mask_attrs[] = {
     NqTAGNAME{},
 };
 
-MaskData make_defaults()
-{
-    MaskData d{};
-    d.parts.visible = 1;
-    return d;
-}
-const MaskData mask_defaults = make_defaults();
+const MaskData mask_defaults = chg::shown_defaults<MaskData>();
 
 void mask_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 {

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "nqwin/nqframe.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgmanag.h"
@@ -115,6 +116,29 @@ inline void release(Parts *p)
     NqHoldDrop(&p->frame);
 }
 
+// The gadget's frame in `window`, titled `text` and held in `p`, and the packer of orientation
+// `orientation` that it frames; NULL, the frame deleted, when either cannot be made.
+inline NqOBJ *framed_packer(Parts *p, NqOBJ *window, const char *text, int orientation)
+{
+    NqOBJ *frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, window, NqFRA_Style, NqIntToWord(5), NqGA_Text,
+                                           text, NqTAG_END);
+    if (!frame) return NULL;
+    NqHoldKeep(&p->frame, frame);
+    NqOBJ *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(orientation), NqGMA_Frame,
+                                            frame, NqTAG_END);
+    if (!packer) release(p);
+    return packer;
+}
+
+// The defaults of a gadget's data: zero, and shown.
+template <class D>
+D shown_defaults()
+{
+    D d{};
+    reinterpret_cast<Parts *>(&d)->visible = 1;
+    return d;
+}
+
 // The layout tags are the root packer's: read and set there.
 template <NqINT TAG>
 int root_get(NqCLASS *cl, NqOBJ *obj, void *v)
@@ -165,6 +189,14 @@ inline bool made_visible(const NqTAG *taken)
     for (const NqTAG *t = taken; t->ident != NqTAG_END; t++)
         if (t->ident == NqWGA_Visible && t->value) return true;
     return false;
+}
+// A SET that showed the gadget asks for an update; any other change is shown by `show`.
+inline void show_change(NqCLASS *cl, NqOBJ *obj, const NqTAG *taken, void (*show)(NqCLASS *, NqOBJ *))
+{
+    if (made_visible(taken))
+        NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
+    else
+        show(cl, obj);
 }
 inline bool took(const NqTAG *taken, NqINT tag)
 {

@@ -174,9 +174,8 @@ const NqTAGNAME quat_attrs[] = {
 
 QuatData make_defaults()
 {
-    QuatData d{};
+    QuatData d = chg::shown_defaults<QuatData>();
     d.quat = {1, 0, 0, 0};
-    d.parts.visible = 1;
     return d;
 }
 const QuatData quat_defaults = make_defaults();
@@ -199,11 +198,7 @@ void quat_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 
 const NqATTRCLASS quat_class = {quat_attrs, &quat_defaults, "CHGquat", build_parts, quat_changed, nullptr};
 
-NqOBJ *make_packer(NqOBJ *frame)
-{
-    return (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), frame ? NqGMA_Frame : NqTAG_IGNORE,
-                                   frame, NqTAG_END);
-}
+NqOBJ *make_packer() { return (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), NqTAG_END); }
 
 // The frame, the root packer with the four pages, the cycle and the thirteen fields; the root
 // packer stays NULL when a part cannot be made (the creation then yields none).
@@ -212,14 +207,12 @@ void build_parts(NqCLASS *cl, NqOBJ *o)
     QuatData *d = data_of(cl, o);
     const chg::Creation *c = chg::current_creation();
     if (!c || !c->window) return;
-    NqOBJ *frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, c->window, NqFRA_Style, NqIntToWord(5),
-                                           NqGA_Text, c->text, NqTAG_END);
-    if (!frame) return;
-    NqHoldKeep(&d->parts.frame, frame);
-    NqOBJ *root = make_packer(frame);
-    bool ok = root != NULL;
+    NqOBJ *root = chg::framed_packer(&d->parts, c->window, c->text, 0);
+    if (!root) return;
+    NqOBJ *frame = chg::frame_of(&d->parts);
+    bool ok = true;
     for (int k = 0; ok && k < kPages; k++) {
-        d->pages[k] = make_packer(NULL);
+        d->pages[k] = make_packer();
         ok = d->pages[k] != NULL;
         if (ok) chg::pack(root, d->pages[k], 7, 9);
     }
@@ -231,7 +224,7 @@ void build_parts(NqCLASS *cl, NqOBJ *o)
     if (!d->cycle) {
         d->cycle = NULL;
         for (NqOBJ *&p : d->pages) p = NULL;
-        if (root) NqObjectDelete(root);
+        NqObjectDelete(root);
         chg::release(&d->parts);
         return;
     }

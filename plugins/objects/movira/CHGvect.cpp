@@ -78,21 +78,11 @@ const NqTAGNAME vect_attrs[] = {
     NqTAGNAME{},
 };
 
-VectData make_defaults()
-{
-    VectData d{};
-    d.parts.visible = 1;
-    return d;
-}
-const VectData vect_defaults = make_defaults();
+const VectData vect_defaults = chg::shown_defaults<VectData>();
 
 void vect_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 {
-    if (why == NqACH_READ) return;
-    if (chg::made_visible(taken))
-        NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
-    else
-        refresh(cl, obj);
+    if (why != NqACH_READ) chg::show_change(cl, obj, taken, refresh);
 }
 
 void build_parts(NqCLASS *cl, NqOBJ *o)
@@ -100,16 +90,9 @@ void build_parts(NqCLASS *cl, NqOBJ *o)
     VectData *d = data_of(cl, o);
     const chg::Creation *c = chg::current_creation();
     if (!c || !c->window) return;
-    NqOBJ *frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, c->window, NqFRA_Style, NqIntToWord(5),
-                                           NqGA_Text, c->text, NqTAG_END);
-    if (!frame) return;
-    NqHoldKeep(&d->parts.frame, frame);
-    NqOBJ *root =
-        (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), NqGMA_Frame, frame, NqTAG_END);
-    if (!root) {
-        chg::release(&d->parts);
-        return;
-    }
+    NqOBJ *root = chg::framed_packer(&d->parts, c->window, c->text, 0);
+    if (!root) return;
+    NqOBJ *frame = chg::frame_of(&d->parts);
     for (int i = 0; i < 3; i++) {
         d->fields[i] =
             (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, frame, NqGA_Text, field_rows[i].text,

@@ -183,7 +183,9 @@ TEST_F(ChgSelect, TheMaskGadgetDrawsTheConstraintsState)
         const ChLcpConstraint *held = (const ChLcpConstraint *)1;
         NqGetAttrs(g, CHGMASKA_Constraint, &held, NqTAG_END);
         EXPECT_EQ(held == nullptr, c.c == nullptr);
-        if (c.c) EXPECT_NE(held, c.c) << "the gadget keeps a duplicate of its own";
+        if (c.c) {
+            EXPECT_NE(held, c.c) << "the gadget keeps a duplicate of its own";
+        }
         ASSERT_EQ(NqRecDCCount(dc), 12);
         const NqDRAWCALL *status = NqRecDCCall(dc, 2);
         ASSERT_EQ(status->method, NqDCM_SETCOLORRGBA);
