@@ -20,6 +20,7 @@ struct Record {
     NqDRAWCALL call;
     std::vector<Nq2DPOINT> points;
     std::vector<char> text;
+    NqFLOAT rgba[4];
 };
 
 // Records never move once made (a deque keeps its elements in place), so a
@@ -78,6 +79,19 @@ void record(NqOBJ *obj, int method, void *p1, void *p2, void *p3)
         }
         r.call.count = (int)r.points.size();
         r.call.points = r.points.data();
+        break;
+    case NqDCM_LINE:
+        // p1 and p3 point at the two end points: recorded as the call's two points.
+        if (p1 && p3) r.points = {*(const Nq2DPOINT *)p1, *(const Nq2DPOINT *)p3};
+        r.call.count = (int)r.points.size();
+        r.call.points = r.points.data();
+        break;
+    case NqDCM_SETCOLORRGBA:
+        // The recorded p3 points at a copy of the red, green, blue and alpha it named.
+        if (p3) {
+            memcpy(r.rgba, p3, sizeof r.rgba);
+            r.call.p3 = r.rgba;
+        }
         break;
     case NqDCM_RECT:
     case NqDCM_RECTFILL: copy_rect(r.call.rect, p3); break;

@@ -168,6 +168,32 @@ class ChLcpConstraintTwoBodies {
     double l_i = 0;
 };
 
+// The state of one scalar constraint as the property gadgets show it: its mode, and the marks
+// that take it out of the solution. It takes part (is active) when it is valid, not disabled,
+// not redundant, not broken and its mode is not free.
+enum eChConstraintMode { CONSTRAINT_FREE = 0, CONSTRAINT_LOCK = 1, CONSTRAINT_UNILATERAL = 2, CONSTRAINT_FRIC = 3 };
+class ChLcpConstraint {
+  public:
+    virtual ~ChLcpConstraint();
+    // A copy the caller owns.
+    virtual ChLcpConstraint *new_Duplicate() const;
+    int GetMode() const { return mode; }
+    void SetMode(int m) { mode = m; }
+    bool IsValid() const { return valid; }
+    void SetValid(bool v) { valid = v; }
+    bool IsDisabled() const { return disabled; }
+    void SetDisabled(bool d) { disabled = d; }
+    bool IsRedundant() const { return redundant; }
+    void SetRedundant(bool r) { redundant = r; }
+    bool IsBroken() const { return broken; }
+    void SetBroken(bool b) { broken = b; }
+    bool IsActive() const { return valid && !disabled && !redundant && !broken && mode != CONSTRAINT_FREE; }
+
+  private:
+    int mode = CONSTRAINT_LOCK;
+    bool valid = false, disabled = false, redundant = false, broken = false;
+};
+
 // The seven scalar constraints of a masked link: 0-2 the translations along X, Y and Z of
 // marker 2, 3 the quaternion's e0 (never active: the rotations carry it), 4-6 the rotations
 // about X, Y and Z.

@@ -82,6 +82,8 @@ ChQuaternion<double> Qsub(const ChQuaternion<double> &a, const ChQuaternion<doub
 ChQuaternion<double> Qscale(const ChQuaternion<double> &q, double s);
 // `q` at unit length; a zero (or non-finite) quaternion gives QUNIT.
 ChQuaternion<double> Qnorm(const ChQuaternion<double> &q);
+// True when the four components are equal (no tolerance; q and -q differ).
+bool Qequal(const ChQuaternion<double> &a, const ChQuaternion<double> &b);
 
 // Reports an element access outside a matrix through the library's log.
 void ChMatrixReportOutOfRange(int row, int col, int rows, int cols);

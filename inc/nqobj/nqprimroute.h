@@ -6,6 +6,8 @@
 #ifndef NQ_NQOBJ_NQPRIMROUTE_H
 #define NQ_NQOBJ_NQPRIMROUTE_H
 
+#include "oops/nqoops.h" /* first: the fallbacks below must not shadow its names */
+
 #ifndef NqPRIMM_EDITING
 #define NqPRIMM_EDITING 140008
 #endif

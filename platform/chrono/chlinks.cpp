@@ -1197,4 +1197,8 @@ static ChClassRegister<ChLinkLinActuator> register_linactuator;
 static ChClassRegister<ChLinkPneumaticActuator> register_pneumatic;
 static ChClassRegister<ChLinkWheel> register_wheel;
 
+// Defined here, so that every module shares the class's one table of virtual functions.
+ChLcpConstraint::~ChLcpConstraint() = default;
+ChLcpConstraint *ChLcpConstraint::new_Duplicate() const { return new ChLcpConstraint(*this); }
+
 } // namespace chrono

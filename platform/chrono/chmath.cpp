@@ -44,6 +44,11 @@ ChQuaternion<double> Qscale(const ChQuaternion<double> &q, double s)
     return {q.e0 * s, q.e1 * s, q.e2 * s, q.e3 * s};
 }
 
+bool Qequal(const ChQuaternion<double> &a, const ChQuaternion<double> &b)
+{
+    return a.e0 == b.e0 && a.e1 == b.e1 && a.e2 == b.e2 && a.e3 == b.e3;
+}
+
 ChQuaternion<double> Qnorm(const ChQuaternion<double> &q)
 {
     double l = q.Length();

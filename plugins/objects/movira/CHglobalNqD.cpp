@@ -70,6 +70,9 @@ void plugin_DeleteGlobals()
     delete GLOBAL_VarsNqD;
     GLOBAL_VarsNqD = nullptr;
     DLL_DeleteGlobals();
+    // The engine's objects of the plug-in's script classes (control gadgets, placers) are
+    // finalized now, while the plug-in that defines their classes is still loaded.
+    NqJsCollect();
 }
 
 } // namespace chrono

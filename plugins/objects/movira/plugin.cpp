@@ -2,6 +2,8 @@
 // library's), which live until the plug-in is freed, registers the physics classes where the
 // host has the classes they build on, and binds them into the host's interface: the creation
 // menu, the tool group, the paste handlers and the start-up hook that adds the tool tab.
+#include <initializer_list>
+
 #include "nqgad/nqtreeview.h"
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqselect.h"
@@ -11,10 +13,19 @@
 #include "movira_select/chselect.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqmainwin.h"
+#include "nqsystem/nqicon.h"
+#include "nqwin/nqbutton.h"
+#include "nqwin/nqwindow.h"
+#include "oops/nqgadget.h"
+#include "oops/nqpacker.h"
 #include "nqwire/nqwire.h"
 #include "widget/nqdroptool.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
+#include "plugins/objects/movira/CHGcontrols.h"
+#include "plugins/objects/movira/CHGmask.h"
+#include "plugins/objects/movira/CHGquat.h"
+#include "plugins/objects/movira/CHGvect.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRchjavascript.h"
 #include "plugins/objects/movira/CHRforce.h"
@@ -67,6 +78,39 @@ bool register_script_side(NqAPP *app)
     return !has(NqCLID_DROPTOOL) || ChrRegisterJsSelectDropToolClass(app);
 }
 
+bool has_all(std::initializer_list<NqCLID> clids)
+{
+    for (NqCLID c : clids)
+        if (!has(c)) return false;
+    return true;
+}
+
+// The script controls and their drop tools: each control is made of a frame, a packer, the edit
+// button with its icon and its own widget.
+bool register_controls(NqAPP *app)
+{
+    if (!has_all({NqCLID_GADGET, NqCLID_FRAME, NqCLID_PACKER, NqCLID_BUTTON, NqCLID_ICON, NqCLID_WINDOW})) return true;
+    const bool droptool = has(NqCLID_DROPTOOL);
+    if (has(NqCLID_FLOATGADGET) &&
+        !(ChrRegisterConSlideGadgetClass(app) && (!droptool || ChrRegisterConSlideDropToolClass(app))))
+        return false;
+    if (has(NqCLID_CHECKBOX) &&
+        !(ChrRegisterConCheckGadgetClass(app) && (!droptool || ChrRegisterConCheckDropToolClass(app))))
+        return false;
+    return ChrRegisterConButtonGadgetClass(app) && (!droptool || ChrRegisterConButtonDropToolClass(app));
+}
+
+// The value gadgets of the property windows, each where the host has the widgets it is made of.
+bool register_value_gadgets(NqAPP *app)
+{
+    const bool base = has_all({NqCLID_GADGET, NqCLID_FRAME, NqCLID_PACKER});
+    if (base && has_all({NqCLID_CYCLE, NqCLID_FLOATGADGET, NqCLID_VECTORGADGET}) && !ChrRegisterQuatGadgetClass(app))
+        return false;
+    if (base && has_all({NqCLID_FLOATGADGET, NqCLID_VECTORGADGET}) && !ChrRegisterVectGadgetClass(app)) return false;
+    if (base && has(NqCLID_WINDOW) && !ChrRegisterMaskGadgetClass(app)) return false;
+    return register_controls(app);
+}
+
 } // namespace
 
 extern "C" {
@@ -79,7 +123,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (!ChrRegisterSelectorInteractorClass(app)) return 0;
     NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
     (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
-    if (!register_rows(app) || !register_script_side(app)) return 0;
+    if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app)) return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,
                          (void *)CH_paste_end, (void *)CH_paste_make_unique);

@@ -9,14 +9,15 @@
 
 #include "chrono/chjs.h"
 #include "oops/nqoops.h"
+#include "plugins/objects/movira/CHGcontrols.h"
 
-// The control gadget class and its attributes and method that scripts reach.
-constexpr NqCLID ChCLID_GUICONTROL = 2274;
-constexpr int ChGCA_Id = 2274500;       // char *
-constexpr int ChGCA_Variable = 2274502; // char *
-constexpr int ChGCA_Label = 2274503;    // char *
-constexpr int ChGCA_Callback = 2274504; // char *
-constexpr int ChGCM_UPDATE = 2274000;   // take the value again from the script variable
+// The control gadget class and its attributes and method that scripts reach (CHGcontrols.h).
+constexpr NqCLID ChCLID_GUICONTROL = ChCLID_CHGCONTROLS;
+constexpr int ChGCA_Id = CHGCONTROLSA_Identifier;       // char *
+constexpr int ChGCA_Variable = CHGCONTROLSA_Variable;   // char *
+constexpr int ChGCA_Label = CHGCONTROLSA_Label;         // char *
+constexpr int ChGCA_Callback = CHGCONTROLSA_Callback;   // char *
+constexpr int ChGCM_UPDATE = CHGCONTROLSM_READVARIABLE; // take the value again from the script variable
 
 namespace chrono {
 

@@ -1,0 +1,91 @@
+// The selection functions of the physics value gadgets.
+#include "plugins/objects/movira/CHGselect.h"
+
+#include "nqlayer/nqobjlayer.h"
+#include "oops/nqgadget.h"
+#include "oops/nqvalcheck.h"
+#include "plugins/objects/movira/CHGquat.h"
+#include "plugins/objects/movira/CHGvect.h"
+
+namespace {
+
+using chrono::ChQuaternion;
+using chrono::ChVector;
+
+// One write of `value` to the attribute of every selected object, under the layer's lock.
+void set_on_selected(void *objectlayer, int attr, void *value)
+{
+    NqOBJ *layer = (NqOBJ *)objectlayer;
+    if (!layer) return;
+    NqSendMsgA3(layer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    NqSendMsgA3(layer, NqOLAYM_SETONSELECTEDA, NqIntToWord(attr), NULL, value);
+    NqSendMsgA3(layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
+}
+
+// Reads the attribute of each selected object into a value of type T (cleared first), under the
+// list's shared lock, until `more` answers false for a value; answers how many were read and the
+// first value.
+template <class T, class More>
+int walk_selection(NqOBJ *list, int attr, T *first, More more)
+{
+    *first = T();
+    int count = 0;
+    NqSendMsgA3(list, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next) {
+        NqOBJ *o = ((NqSELECTED *)n)->object;
+        if (!o) continue;
+        T value = T();
+        NqGetAttrs(o, attr, &value, NqTAG_END);
+        if (count++ == 0) {
+            *first = value;
+            continue;
+        }
+        if (!more(value)) break;
+    }
+    NqSendMsgA3(list, NqSLIM_RELEASE, NULL, NULL, NULL);
+    return count;
+}
+
+} // namespace
+
+void NqOWuSetCHQuat(void *objectlayer, int attr, ChQuaternion<double> *q)
+{
+    if (!objectlayer || !q) return;
+    const double v[4] = {q->e0, q->e1, q->e2, q->e3};
+    if (NqRefuseValues("CHGquat", "Quaternion", v, 4)) return;
+    set_on_selected(objectlayer, attr, q);
+}
+
+void NqOWuSetCHVector(void *objectlayer, int attr, ChVector<double> *v)
+{
+    if (!objectlayer || !v) return;
+    const double c[3] = {v->x, v->y, v->z};
+    if (NqRefuseValues("CHGvect", "Vector", c, 3)) return;
+    set_on_selected(objectlayer, attr, v);
+}
+
+void NqOWuSetCHLimit(void *objectlayer, int attr, chrono::ChLinkLimit *l) { set_on_selected(objectlayer, attr, l); }
+void NqOWuSetCHLinkforce(void *objectlayer, int attr, chrono::ChLinkForce *f) { set_on_selected(objectlayer, attr, f); }
+void NqOWuSetCHFuncts(void *objectlayer, int attr, chrono::ChFunction *f) { set_on_selected(objectlayer, attr, f); }
+
+void NqOWuSetCHQuatGad(void *selectlist, void *gadget, int attr)
+{
+    if (!selectlist || !gadget) return;
+    ChQuaternion<double> first;
+    bool differ = false;
+    walk_selection((NqOBJ *)selectlist, attr, &first, [&](const ChQuaternion<double> &q) {
+        differ = !chrono::Qequal(q, first);
+        return !differ;
+    });
+    NqSetAttrs((NqOBJ *)gadget, NqGA_Conflict, NqIntToWord(differ ? 1 : 0), CHGQUATA_Quaternion, &first, NqTAG_END);
+}
+
+void NqOWuSetCHVectorGad(void *selectlist, void *gadget, int attr)
+{
+    if (!selectlist || !gadget) return;
+    ChVector<double> first;
+    const int count = walk_selection((NqOBJ *)selectlist, attr, &first, [](const ChVector<double> &) { return false; });
+    NqSetAttrs((NqOBJ *)gadget, NqGA_Conflict, NqIntToWord(count > 1 ? 1 : 0), CHGVECTA_Vector, &first, NqTAG_END);
+}
