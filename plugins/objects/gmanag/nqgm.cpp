@@ -31,9 +31,6 @@ using namespace nqgm;
 
 namespace {
 
-NqLOCALE gm_texts[] = {{(char *)"DefaultName", (char *)"packer", 0}, {(char *)"ClassName", (char *)"packer", 0}};
-enum { T_DEFAULTNAME, T_CLASSNAME };
-
 nqbox::OwnerClass owner;
 const int RECORD_VERSION = 3;
 using nqbox::NO_DIRECTION;
@@ -124,47 +121,32 @@ void fix_min_sizes(NqOBJ *obj, nqgmdata *d)
 // In the order of the public table (the corners and the three lengths); the rest is not public.
 // The record's fields are the saved rows in their order, the box's own record after the minimum
 // (place 4), the snap settings from version 2, the modulo from version 3.
-const NqTAGNAME gm_attrs[] = {
-    NqAccess("P0", NqGMA_P0, NqTID_VECTOR, Box::corner_get<0>, Box::corner_set<0>),
-    NqAccess("P1", NqGMA_P1, NqTID_VECTOR, Box::corner_get<1>, Box::corner_set<1>),
-    NqAccess("P2", NqGMA_P2, NqTID_VECTOR, Box::corner_get<2>, Box::corner_set<2>),
-    NqAccess("P3", NqGMA_P3, NqTID_VECTOR, Box::corner_get<3>, Box::corner_set<3>),
-    NqAccess("Width", NqGMA_Width, NqTID_FLOAT, Box::length_get<0>, Box::length_set<0>),
-    NqAccess("Height", NqGMA_Height, NqTID_FLOAT, Box::length_get<1>, Box::length_set<1>),
-    NqAccess("Depth", NqGMA_Depth, NqTID_FLOAT, Box::length_get<2>, Box::length_set<2>),
-    NqAccess("X", NqGMA_X, NqTID_FLOAT, Box::position_get<0>, Box::position_set<0>).hidden(),
-    NqAccess("Y", NqGMA_Y, NqTID_FLOAT, Box::position_get<1>, Box::position_set<1>).hidden(),
-    NqAccess("Z", NqGMA_Z, NqTID_FLOAT, Box::position_get<2>, Box::position_set<2>).hidden(),
-    SIZE(MinWidth, min_size.r).saved(1),
-    SIZE(MinHeight, min_size.s).saved(2),
-    SIZE(MinDepth, min_size.t).saved(3),
-    SNAP(Sampling, 5),
-    SNAP(Orientation, 6),
-    SNAP(PrimarySnapDir, 7),
-    SNAP(SecondSnapDir, 8),
-    SNAP(ThirdSnapDir, 9),
-    SNAP(RotateType, 10),
-    SNAP(RotateAxis, 11),
-    SNAP(SnapContact, 12),
-    NqField("SnapRange", NqGMA_SnapRange, NqTID_FLOAT, NqIN(nqgmdata, SnapRange)).hidden().saved(13, 2),
-    SIZE(ModuloWidth, modulo_size.r).saved(14, 3),
-    SIZE(ModuloHeight, modulo_size.s).saved(15, 3),
-    SIZE(ModuloDepth, modulo_size.t).saved(16, 3),
-    NqAccess("Geometry", NqGMA_Geometry, NqTID_OBJECT, Box::geometry_get, nullptr).hidden(),
-    NqAccess("Points", NqPRIMA_Points, NqTID_VECTOR, Box::points_get, Box::points_set).flagged(NqTNF_ARRAY).hidden(),
-    NqConstant("ClosedU", NqPRIMA_ClosedU, 1).hidden(),
-    NqConstant("ClosedV", NqPRIMA_ClosedV, 0).hidden(),
-    NqTAGNAME{},
-};
+const std::vector<NqTAGNAME> gm_attrs =
+    Box::table(NqGMA_P0, NqGMA_Width,
+               {
+                   SIZE(MinWidth, min_size.r).saved(1),
+                   SIZE(MinHeight, min_size.s).saved(2),
+                   SIZE(MinDepth, min_size.t).saved(3),
+                   SNAP(Sampling, 5),
+                   SNAP(Orientation, 6),
+                   SNAP(PrimarySnapDir, 7),
+                   SNAP(SecondSnapDir, 8),
+                   SNAP(ThirdSnapDir, 9),
+                   SNAP(RotateType, 10),
+                   SNAP(RotateAxis, 11),
+                   SNAP(SnapContact, 12),
+                   NqField("SnapRange", NqGMA_SnapRange, NqTID_FLOAT, NqIN(nqgmdata, SnapRange)).hidden().saved(13, 2),
+                   SIZE(ModuloWidth, modulo_size.r).saved(14, 3),
+                   SIZE(ModuloHeight, modulo_size.s).saved(15, 3),
+                   SIZE(ModuloDepth, modulo_size.t).saved(16, 3),
+                   NqAccess("Points", NqPRIMA_Points, NqTID_VECTOR, Box::points_get, Box::points_set)
+                       .flagged(NqTNF_ARRAY)
+                       .hidden(),
+               },
+               NqGMA_X, NqGMA_Geometry);
 
 #undef SIZE
 #undef SNAP
-
-const NqTAGNAME gm_class_attrs[] = {
-    owner.wire_row(false),
-    owner.wire_row(true),
-    NqTAGNAME{},
-};
 
 const nqgmdata gm_defaults = [] {
     nqgmdata d = {};
@@ -204,7 +186,7 @@ void gm_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
     if (!held.deleted()) nqbox::refresh(obj);
 }
 
-const NqATTRCLASS gm_class = {gm_attrs, &gm_defaults, "nqgm", gm_init, gm_changed, gm_class_attrs};
+const NqATTRCLASS gm_class = {gm_attrs.data(), &gm_defaults, "nqgm", gm_init, gm_changed, owner.class_attrs};
 
 const RecordPart &before_box()
 {
@@ -261,8 +243,8 @@ void *gm_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *gm_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    return nqbox::create_owner<nqgmdata>(cl, obj, p1, p2, tags, NqClassRegText(&owner.reg, T_DEFAULTNAME), owner.next(),
-                                         gm_class, to_geometry);
+    return nqbox::create_owner<nqgmdata>(cl, obj, p1, p2, tags, owner.default_name(), owner.next(), gm_class,
+                                         to_geometry);
 }
 
 void *gm_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -510,15 +492,9 @@ const nqbox::Moves moves = {[](NqCLASS *cl, NqOBJ *obj) {
                             },
                             [](NqOBJ *obj) { NqSendMsgA(obj, NqGMM_REFRESH, NULL); }};
 
-const nqbox::Front front = {gm_create,
-                            to_geometry,
-                            gm_copy,
-                            gm_read,
-                            gm_write,
-                            &gm_class,
-                            [] { owner.free(); },
-                            [](NqCLASS *cl, NqOBJ *obj) { return &idata(cl, obj)->geom; },
-                            nullptr};
+const nqbox::Front front = {
+    gm_create, to_geometry, gm_copy, gm_read, gm_write, &gm_class, [] { owner.free(); }, nqbox::box_of<nqgmdata>,
+    nullptr};
 
 void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -590,6 +566,7 @@ int NqRegisterGmClass(NqAPP *app)
 {
     static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(RECORD_VERSION)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
-        NqCLID_CONSTRUCTOR, NqCLID_GM, gm_dispatch, (int)sizeof(nqgmdata), "nqgm", "nqgmanag", gm_texts, 2, tags, NULL};
-    return nqbox::register_owner(app, def, owner, T_CLASSNAME);
+        NqCLID_CONSTRUCTOR,         NqCLID_GM, gm_dispatch, (int)sizeof(nqgmdata), "nqgm", "nqgmanag", owner.texts,
+        nqbox::OwnerClass::T_COUNT, tags,      NULL};
+    return nqbox::register_owner(app, def, owner);
 }

@@ -30,9 +30,6 @@ using namespace nqwarp;
 
 namespace {
 
-NqLOCALE base_texts[] = {{(char *)"DefaultName", (char *)"packer", 0}, {(char *)"ClassName", (char *)"packer", 0}};
-enum { T_DEFAULTNAME, T_CLASSNAME };
-
 nqbox::OwnerClass owner;
 const int RECORD_VERSION = 3;
 using nqbox::NO_DIRECTION;
@@ -57,34 +54,17 @@ enum : NqINT { ARG_ClientSpace = 2845990, ARG_BoundsSize };
 
 // The public rows are the corners, the lengths and the points; the rest is not public. The
 // record is the box, whole (base_write).
-const NqTAGNAME base_attrs[] = {
-    NqAccess("P0", NqWARPBASEA_P0, NqTID_VECTOR, Box::corner_get<0>, Box::corner_set<0>),
-    NqAccess("P1", NqWARPBASEA_P1, NqTID_VECTOR, Box::corner_get<1>, Box::corner_set<1>),
-    NqAccess("P2", NqWARPBASEA_P2, NqTID_VECTOR, Box::corner_get<2>, Box::corner_set<2>),
-    NqAccess("P3", NqWARPBASEA_P3, NqTID_VECTOR, Box::corner_get<3>, Box::corner_set<3>),
-    NqAccess("Width", NqWARPBASEA_Width, NqTID_FLOAT, Box::length_get<0>, Box::length_set<0>),
-    NqAccess("Height", NqWARPBASEA_Height, NqTID_FLOAT, Box::length_get<1>, Box::length_set<1>),
-    NqAccess("Depth", NqWARPBASEA_Depth, NqTID_FLOAT, Box::length_get<2>, Box::length_set<2>),
-    NqAccess("Points", NqPRIMA_Points, NqTID_VECTOR, Box::points_get, Box::points_set)
-        .animated()
-        .flagged(NqTNF_ARRAY | NqTNF_PERPOINT)
-        .counted(NqPRIMA_PointCount, NqPRIMA_PointSize, NqPRIMA_PointsSelection),
-    NqAccess("X", NqWARPBASEA_X, NqTID_FLOAT, Box::position_get<0>, Box::position_set<0>).hidden(),
-    NqAccess("Y", NqWARPBASEA_Y, NqTID_FLOAT, Box::position_get<1>, Box::position_set<1>).hidden(),
-    NqAccess("Z", NqWARPBASEA_Z, NqTID_FLOAT, Box::position_get<2>, Box::position_set<2>).hidden(),
-    NqAccess("Geometry", NqWARPBASEA_Geometry, NqTID_OBJECT, Box::geometry_get, nullptr).hidden(),
-    NqConstant("ClosedU", NqPRIMA_ClosedU, 1).hidden(),
-    NqConstant("ClosedV", NqPRIMA_ClosedV, 0).hidden(),
-    NqArgument("ClientSpace", ARG_ClientSpace, NqTID_COORDSYS),
-    NqArgument("BoundsSize", ARG_BoundsSize, NqTID_VECTOR),
-    NqTAGNAME{},
-};
-
-const NqTAGNAME base_class_attrs[] = {
-    owner.wire_row(false),
-    owner.wire_row(true),
-    NqTAGNAME{},
-};
+const std::vector<NqTAGNAME> base_attrs =
+    Box::table(NqWARPBASEA_P0, NqWARPBASEA_Width,
+               {
+                   NqAccess("Points", NqPRIMA_Points, NqTID_VECTOR, Box::points_get, Box::points_set)
+                       .animated()
+                       .flagged(NqTNF_ARRAY | NqTNF_PERPOINT)
+                       .counted(NqPRIMA_PointCount, NqPRIMA_PointSize, NqPRIMA_PointsSelection),
+                   NqArgument("ClientSpace", ARG_ClientSpace, NqTID_COORDSYS),
+                   NqArgument("BoundsSize", ARG_BoundsSize, NqTID_VECTOR),
+               },
+               NqWARPBASEA_X, NqWARPBASEA_Geometry);
 
 // A new deformer's box.
 void base_init(NqCLASS *cl, NqOBJ *obj) { NqOwnedBoxCreate(obj, &idata(cl, obj)->geom); }
@@ -99,7 +79,7 @@ void base_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
         nqbox::refresh(obj);
 }
 
-const NqATTRCLASS base_class = {base_attrs, nullptr, "nqwarpb", base_init, base_changed, base_class_attrs};
+const NqATTRCLASS base_class = {base_attrs.data(), nullptr, "nqwarpb", base_init, base_changed, owner.class_attrs};
 
 // The box keeps the deformer's texture and selection state: those go to it before the
 // superclass has them (also at creation).
@@ -129,8 +109,7 @@ void *base_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *base_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    return nqbox::create_owner<basedata>(cl, obj, p1, p2, tags, NqClassRegText(&owner.reg, T_DEFAULTNAME), owner.next(),
-                                         base_class, to_box);
+    return nqbox::create_owner<basedata>(cl, obj, p1, p2, tags, owner.default_name(), owner.next(), base_class, to_box);
 }
 
 void *base_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -256,7 +235,7 @@ const nqbox::Front front = {base_create,
                             base_write,
                             &base_class,
                             [] { owner.free(); },
-                            [](NqCLASS *cl, NqOBJ *obj) { return &idata(cl, obj)->geom; },
+                            nqbox::box_of<basedata>,
                             [](NqCLASS *cl, NqOBJ *obj, int method) {
                                 // an undo may have brought another box back
                                 basedata *d = idata(cl, obj);
@@ -301,11 +280,11 @@ int NqRegisterWarpBaseClass(NqAPP *app)
                                    (int)sizeof(basedata),
                                    "nqwarpb",
                                    "nqwarp",
-                                   base_texts,
-                                   2,
+                                   owner.texts,
+                                   nqbox::OwnerClass::T_COUNT,
                                    tags,
                                    NULL};
-    return nqbox::register_owner(app, def, owner, T_CLASSNAME);
+    return nqbox::register_owner(app, def, owner);
 }
 
 namespace nqwarp {

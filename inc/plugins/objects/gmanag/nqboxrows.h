@@ -29,6 +29,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <vector>
 
 #include "core/nqcoordsys.h"
@@ -247,19 +248,23 @@ inline bool front_dispatch(const Front &f, NqCLASS *cl, NqOBJ *obj, int method, 
 // Below it an edge has no direction.
 const NqFLOAT NO_DIRECTION = 2.2250738585072014e-308;
 
-// What an owner class keeps as a class: its registration, the numbering of new instances
-// (shared by the instances of every subclass) and its wire class binding.
+// What an owner class keeps as a class: its catalogue (the default name of a new instance and
+// the class's description), its registration, the numbering of new instances (shared by the
+// instances of every subclass) and its wire class binding with its class attribute rows.
 struct OwnerClass {
+    enum { T_DEFAULTNAME, T_CLASSNAME, T_COUNT };
+    NqLOCALE texts[T_COUNT] = {{(char *)"DefaultName", (char *)"packer", 0},
+                               {(char *)"ClassName", (char *)"packer", 0}};
     NqCLASSREG reg;
     std::atomic<int> counter{0};
     int wire_class = 0, wire_method = 0;
+    // The binding's rows, not public.
+    const NqTAGNAME class_attrs[3] = {
+        NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire_class).hidden(),
+        NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire_method).hidden(),
+        NqTAGNAME{},
+    };
 
-    // The class attribute rows of the wire binding, not public.
-    NqAttr wire_row(bool method)
-    {
-        return method ? NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire_method).hidden()
-                      : NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire_class).hidden();
-    }
     // The class is freed: its catalogue goes, the binding and the numbering start again.
     void free()
     {
@@ -267,9 +272,17 @@ struct OwnerClass {
         wire_class = wire_method = 0;
         counter = 0;
     }
+    const char *default_name() { return NqClassRegText(&reg, T_DEFAULTNAME); }
     // The number in the name of a new instance.
     int next() { return counter++; }
 };
+
+// The box an instance of D keeps (Front::box).
+template <class D>
+NqOBJ **box_of(NqCLASS *cl, NqOBJ *obj)
+{
+    return &((D *)NqCL_IADDR(cl, obj))->geom;
+}
 
 // ---- what the two owners' methods share (their instance data D keeps `geom` and `points`) ----
 
@@ -461,15 +474,15 @@ inline bool box_primitive(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
 }
 
 // Registers an owner class (below the constructor, with the grid class) and describes it by
-// its catalogue entry `class_text`. Nonzero when the class exists after the call.
-inline int register_owner(NqAPP *app, const NqCLASSDEF &def, OwnerClass &owner, int class_text)
+// its class name. Nonzero when the class exists after the call.
+inline int register_owner(NqAPP *app, const NqCLASSDEF &def, OwnerClass &owner)
 {
     NqCLASSREG &reg = owner.reg;
     if (reg.cl && NqClassFind(def.clid)) return 1;
     reg.app = app;
     if (!NqRegisterConstructorClass(app) || !NqRegisterGridClass(app)) return 0;
     if (!NqClassRegister(app, &def, &reg)) return 0;
-    NqSetClassAttrs(def.clid, NqRCA_Description, NqClassRegText(&reg, class_text), NqTAG_END);
+    NqSetClassAttrs(def.clid, NqRCA_Description, NqClassRegText(&reg, OwnerClass::T_CLASSNAME), NqTAG_END);
     return 1;
 }
 
@@ -550,6 +563,31 @@ struct Rows {
             points_animated(obj);
         }
         return 1;
+    }
+    // The table of an owner: its corners (tags from p0) and lengths (from width), public and in
+    // this order, then `rest`, then the position of P0 (tags from x), the box (`geometry`) and its
+    // closed directions, none of them public; ended.
+    static std::vector<NqTAGNAME> table(NqINT p0, NqINT width, std::initializer_list<NqTAGNAME> rest, NqINT x,
+                                        NqINT geometry)
+    {
+        std::vector<NqTAGNAME> rows = {
+            NqAccess("P0", p0, NqTID_VECTOR, corner_get<0>, corner_set<0>),
+            NqAccess("P1", p0 + 1, NqTID_VECTOR, corner_get<1>, corner_set<1>),
+            NqAccess("P2", p0 + 2, NqTID_VECTOR, corner_get<2>, corner_set<2>),
+            NqAccess("P3", p0 + 3, NqTID_VECTOR, corner_get<3>, corner_set<3>),
+            NqAccess("Width", width, NqTID_FLOAT, length_get<0>, length_set<0>),
+            NqAccess("Height", width + 1, NqTID_FLOAT, length_get<1>, length_set<1>),
+            NqAccess("Depth", width + 2, NqTID_FLOAT, length_get<2>, length_set<2>),
+        };
+        rows.insert(rows.end(), rest);
+        rows.push_back(NqAccess("X", x, NqTID_FLOAT, position_get<0>, position_set<0>).hidden());
+        rows.push_back(NqAccess("Y", x + 1, NqTID_FLOAT, position_get<1>, position_set<1>).hidden());
+        rows.push_back(NqAccess("Z", x + 2, NqTID_FLOAT, position_get<2>, position_set<2>).hidden());
+        rows.push_back(NqAccess("Geometry", geometry, NqTID_OBJECT, geometry_get, nullptr).hidden());
+        rows.push_back(NqConstant("ClosedU", NqPRIMA_ClosedU, 1).hidden());
+        rows.push_back(NqConstant("ClosedV", NqPRIMA_ClosedV, 0).hidden());
+        rows.push_back(NqTAGNAME{});
+        return rows;
     }
     static int geometry_get(NqCLASS *cl, NqOBJ *obj, void *v)
     {
