@@ -25,10 +25,7 @@ constexpr Field fields[] = {
     p3ls::quality_slider(E_QUALITY, E_QUALITYTIP, WINDOW, NqLSSPEA_Quality, NqLSEGM_SETQUALITY, 100)};
 
 const Page page =
-    define(CLASS_ID, NqCLID_LIGHTSOURCEGADGET, CLASS_NAME, NqCLID_SPECIALLIGHT, HELP, locale, E_COUNT, &lse_reg)
-        .with_fields(fields)
-        .registering_super(p3ls::register_super)
-        .taking_back_failed();
+    p3ls::light_page(CLASS_ID, CLASS_NAME, NqCLID_SPECIALLIGHT, HELP, locale, E_COUNT, &lse_reg).with_fields(fields);
 
 } // namespace
 

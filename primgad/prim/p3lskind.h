@@ -63,6 +63,15 @@ inline void set_disabled(NqOBJ *widget, bool disabled)
 // The light-source page, registered first (it brings the level page and the window class).
 inline int register_super(NqAPP *app) { return NqRegisterLightSourceGadgetClass(app); }
 
+// The page of class `clid` below the light-source page, bound to lights of class `light`; a
+// creation that fails part-way leaves the window as it was.
+inline p3page::Page light_page(NqCLID clid, const char *name, NqCLID light, const char *help, NqLOCALE *locale,
+                               int entries, NqCLASSREG *reg)
+{
+    p3page::Page p = p3page::define(clid, NqCLID_LIGHTSOURCEGADGET, name, light, help, locale, entries, reg);
+    return p.registering_super(register_super).taking_back_failed();
+}
+
 } // namespace p3ls
 
 #endif

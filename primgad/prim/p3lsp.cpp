@@ -104,15 +104,13 @@ void *set_type(const Page &, NqCLASS *, NqOBJ *, Data *d, const Field &f, void *
 // The window class first, then the light-source page.
 int register_super(NqAPP *app) { return NqRegisterWindowClass(app) && p3ls::register_super(app); }
 
-const Page page =
-    define(CLASS_ID, NqCLID_LIGHTSOURCEGADGET, CLASS_NAME, NqCLID_LIGHTPOINT, HELP, locale, E_COUNT, &lsp_reg)
-        .with_boxes(boxes)
-        .with_fields(fields)
-        .watching(watched)
-        .refreshing_first(show_type)
-        .handled_by(set_type)
-        .registering_super(register_super)
-        .taking_back_failed();
+const Page page = p3ls::light_page(CLASS_ID, CLASS_NAME, NqCLID_LIGHTPOINT, HELP, locale, E_COUNT, &lsp_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .watching(watched)
+                      .refreshing_first(show_type)
+                      .handled_by(set_type)
+                      .registering_super(register_super);
 
 } // namespace
 

@@ -107,16 +107,13 @@ bool filter_material(const Page &, NqCLASS *, NqOBJ *, int method, void *, void 
     return true;
 }
 
-const Page page =
-    define(CLASS_ID, NqCLID_LIGHTSOURCEGADGET, CLASS_NAME, NqCLID_SPOTLIGHT, HELP, locale, E_COUNT, &lss_reg)
-        .with_boxes(boxes)
-        .with_fields(fields)
-        .watching(watched)
-        .filtering_with(NqLSGM_FILTERMATERIAL)
-        .answering(filter_material)
-        .handled_by(move_point)
-        .registering_super(p3ls::register_super)
-        .taking_back_failed();
+const Page page = p3ls::light_page(CLASS_ID, CLASS_NAME, NqCLID_SPOTLIGHT, HELP, locale, E_COUNT, &lss_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .watching(watched)
+                      .filtering_with(NqLSGM_FILTERMATERIAL)
+                      .answering(filter_material)
+                      .handled_by(move_point);
 
 } // namespace
 
