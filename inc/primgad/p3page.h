@@ -143,8 +143,11 @@
 //   NqWGA_Model answering the layer, NEEDSUPDATE answered without the superclass and DOUPDATE
 //   answering the page (p3page::refresh_page) are their shared layout + methods hooks
 //   (p3paemitter.cpp). A new model closes a bracket still open on the old one, on every page.
-// - p3lskind.h (light kinds): rows as Fields; the soft-shadow walk is an `enable` rule; the
-//   quality slider an INT `as_widget` NqCLID_SLIDER `with_tags` of its range.
+// - p3lskind.h (light kinds, moved: p3lss.cpp, p3lsp.cpp, p3lse.cpp): rows as Fields below the
+//   light-source page; the soft-shadow walk is an `enable` rule; the quality slider an INT
+//   `as_widget` NqCLID_SLIDER `counted` to its levels; the spot's points Route::HANDLER fields
+//   moved through the layer, its material filter a `methods` hook; the point light's type radio
+//   shown by `refreshing_first` (the size follows it where the selection agrees).
 // - The object pages once on p3objgad.h (moved: p3group.cpp, p3tube.cpp, p3effect.cpp,
 //   p3nurbs2.cpp ...): a count or class name shown as text is a COUNT field (the class name
 //   shown by `refreshing_first`); two cycles have labels of their own (`choosing`); a page that
@@ -372,12 +375,6 @@ constexpr Field optional(Field f)
 constexpr Field ranged(Field f, NqFLOAT lo, NqFLOAT hi)
 {
     f.span = fieldref::Span{true, lo, hi};
-    return f;
-}
-// An angle's widget limited to one turn, 0 ... 2 pi.
-constexpr Field limited(Field f)
-{
-    f.span = fieldref::TURN;
     return f;
 }
 constexpr Field as_widget(Field f, NqCLID widget, NqINT shown_as)

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace p3page;
+
 constexpr NqCLID CLASS_ID = NqCLID_LIGHTPOINTGADGET;
 constexpr const char *CLASS_NAME = "p3lsp";
 constexpr const char *HELP = "models/geometrics/lights/PointLight";
@@ -47,140 +49,69 @@ NqLOCALE locale[E_COUNT] = {
 NqCLASSREG lsp_reg;
 
 // The radio's labels and tool tips, in the order of NqLSPTYPE_RADIAL and NqLSPTYPE_AMBIENT.
-p3::Labels<2> type_labels = {{E_POINTLIGHT, E_AMBIENTLIGHT}, {}};
-p3::Labels<2> type_tips = {{E_POINTLIGHTTIP, E_AMBIENTLIGHTTIP}, {}};
+const int type_entries[] = {E_POINTLIGHT, E_AMBIENTLIGHT};
+const int type_tip_entries[] = {E_POINTLIGHTTIP, E_AMBIENTLIGHTTIP};
+char *type_slots[3], *type_tip_slots[3];
+const Choices type_labels = {type_entries, type_tip_entries, 2, type_slots, type_tip_slots};
 
-struct nqidata {
-    p3ls::Common c;
-    NqOBJ *type; // radio
-    NqOBJ *center;
-    NqOBJ *size;
-    NqOBJ *quality; // slider
-    NqOBJ *type_frame, *type_packer;
-};
+enum { F_TYPE, F_CENTER, F_SIZE, F_QUALITY };
+enum { TYPE };
+constexpr Box boxes[] = {frame_box(E_TYPEFRAME, F_TYPE)};
 
-nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
-
-const char *text(int entry) { return NqClassRegText(&lsp_reg, entry); }
-
-void *point_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// An ambient light has no soft shadows; soft shadows also need a ray-traced shadow and an
+// emitting size. Only point lights are asked.
+bool soft_shadows(const Page &, const Data *, NqOBJ *list)
 {
-    nqidata *d = idata(cl, obj);
-    return p3ls::set_tags(cl, obj, tags, creating, {d->type_frame, {d->size}, {d->center}, nullptr});
-}
-
-void *point_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *o = p3ls::create_base(cl, obj, p1, p2, p3);
-    if (!o) return NULL;
-    nqidata *d = idata(cl, o);
-    p3ls::Made made;
-    if (!made.group(d->c.window, text(E_TYPEFRAME), HELP, &d->type_frame, &d->type_packer))
-        return p3ls::fail(cl, o, d, made);
-
-    NqTAG type[] = {{NqMXILTGA_Labels, type_labels.slots}, {NqMXILTGA_ToolTips, type_tips.slots}, {NqTAG_END, nullptr}};
-    d->type = made.keep(p3::add_widget(o, d->type_frame, d->type_packer,
-                                       {NqCLID_RADIO, nullptr, text(E_TYPETIP), HELP, NqLPGM_SETTYPE, type}));
-    if (!d->type) return p3ls::fail(cl, o, d, made);
-    if (!p3ls::insert(d->c.light, d->type_packer, true)) return p3ls::fail(cl, o, d, made);
-
-    NqTAG distance[] = {{NqVCGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
-    NqTAG float_distance[] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
-    p3ls::SliderTags quality(1000);
-    struct {
-        NqOBJ **field;
-        p3::WidgetDef def;
-    } table[] = {
-        {&d->center, {NqCLID_VECTORGADGET, text(E_POSITION), nullptr, HELP, NqLPGM_SETCENTER, distance}},
-        {&d->size,
-         {NqCLID_FLOATGADGET, text(E_SIZE), text(E_SIZETIP), HELP, NqLPGM_SETSIZE, float_distance, NqPAPF_FILLX}},
-        {&d->quality,
-         {NqCLID_SLIDER, text(E_QUALITY), text(E_QUALITYTIP), HELP, NqLPGM_SETQUALITY, quality.tags, NqPAPF_FILLX}},
-    };
-    for (auto &row : table) {
-        *row.field = made.keep(p3::add_widget(o, d->type_frame, d->type_packer, row.def));
-        if (!*row.field) return p3ls::fail(cl, o, d, made);
-    }
-    point_set(cl, o, (NqTAG *)p3, true);
-    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    return o;
-}
-
-void point_delete(NqCLASS *cl, NqOBJ *obj)
-{
-    nqidata *d = idata(cl, obj);
-    using p3ls::Unit;
-    p3::close_bracket(d->c.model, d->c.undo_active);
-    p3ls::release_widget(d->type, obj, NqLPGM_SETTYPE, Unit::NONE);
-    p3ls::release_widget(d->center, obj, NqLPGM_SETCENTER, Unit::VECTOR);
-    p3ls::release_widget(d->size, obj, NqLPGM_SETSIZE, Unit::FLOAT);
-    p3ls::release_widget(d->quality, obj, NqLPGM_SETQUALITY, Unit::NONE);
-}
-
-// An ambient light has no size and no soft shadows; soft shadows also need a ray-traced
-// shadow and an emitting size. The size follows the type only where all selected lights have
-// the same one.
-void point_refresh(nqidata *d, NqOBJ *list)
-{
-    const bool hard = p3ls::any_selected(list, NqCLID_LIGHTPOINT, [](NqOBJ *o) {
+    return !p3ls::any_selected(list, NqCLID_LIGHTPOINT, [](NqOBJ *o) {
         return p3ls::int_of(o, NqLSA_CastShadow) == 2 || p3ls::int_of(o, NqLSPA_Type) != NqLSPTYPE_RADIAL ||
                p3ls::float_of(o, NqLSPA_Size) < p3ls::MIN_SIZE;
     });
-    p3ls::set_disabled(d->quality, hard);
-    if (!NqOWuSetIntGad(list, d->type, NqLSPA_Type, NqMXGA_Active))
-        p3ls::set_disabled(d->size, p3ls::int_of(d->type, NqMXGA_Active) != NqLSPTYPE_RADIAL);
-    NqOWuSetVectorGad(list, d->center, NqLSPA_Center);
-    NqOWuSetFloatGad(list, d->size, NqLSPA_Size);
-    NqOWuSetIntGad(list, d->quality, NqLSPA_Quality, NqGSLA_Level);
 }
 
-void set_type(nqidata *d, void *event, NqINT position)
+constexpr Field fields[] = {
+    shown_by_hook(with_tip(
+        choosing(field(Kind::RADIO, -1, TYPE, TYPE, 0, 0, NqLSPA_Type, NqLPGM_SETTYPE, Route::HANDLER), &type_labels),
+        E_TYPETIP)),
+    vector_field(E_POSITION, TYPE, TYPE, NqLSPA_Center, NqLPGM_SETCENTER),
+    with_tip(float_field(E_SIZE, TYPE, TYPE, FILLX, NqUNIU_DISTANCE, NqLSPA_Size, NqLPGM_SETSIZE), E_SIZETIP),
+    enabled_when(p3ls::quality_slider(E_QUALITY, E_QUALITYTIP, TYPE, NqLSPA_Quality, NqLPGM_SETQUALITY, 1000),
+                 soft_shadows)};
+
+// The type is written by its handler; the shadow mode decides whether the quality is enabled.
+constexpr NqINT watched[] = {NqLSPA_Type, NqLSA_CastShadow};
+
+// The size follows the type only where all selected lights have the same one.
+void show_type(const Page &, Data *d, NqOBJ *list)
 {
-    p3::chosen_write(d->c.model, event, [&] {
-        if (d->c.model) NqOWuSetInt(d->c.model, NqLSPA_Type, position);
+    NqOBJ *type = d->widgets[F_TYPE];
+    if (!type || NqOWuSetIntGad(list, type, NqLSPA_Type, NqMXGA_Active)) return;
+    p3ls::set_disabled(d->widgets[F_SIZE], p3ls::int_of(type, NqMXGA_Active) != NqLSPTYPE_RADIAL);
+}
+
+// A chosen type enables the size and the quality of a point light and disables them for an
+// ambient one at once.
+void *set_type(const Page &, NqCLASS *, NqOBJ *, Data *d, const Field &f, void *p1, void *p3)
+{
+    const NqINT position = (NqINT)NqWordToInt(p3);
+    chosen_write(d->model, p1, [&] {
+        if (d->model) NqOWuSetInt(d->model, f.attribute, position);
     });
-    p3ls::set_disabled(d->size, position != NqLSPTYPE_RADIAL);
-    p3ls::set_disabled(d->quality, position != NqLSPTYPE_RADIAL);
+    p3ls::set_disabled(d->widgets[F_SIZE], position != NqLSPTYPE_RADIAL);
+    p3ls::set_disabled(d->widgets[F_QUALITY], position != NqLSPTYPE_RADIAL);
+    return NqIntToWord(TRUE);
 }
 
-void *point_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    nqidata *d = idata(cl, obj);
-    switch (method) {
-    case NqRM_CREATE: return point_create(cl, obj, p1, p2, p3);
-    case NqRM_DELETE: point_delete(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return point_set(cl, obj, (NqTAG *)p3, false);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) {
-            type_labels.clear();
-            type_tips.clear();
-            NqClassRegFree(&lsp_reg);
-        }
-        return NULL;
-    case NqPRPGADM_NEEDSUPDATE:
-        return p3ls::needs_update(
-            cl, obj, p1, p2, p3,
-            {NqPRIMM_TRANSFORM, NqLSPA_Size, NqLSA_CastShadow, NqLSPA_Type, NqLSPA_Center, NqLSPA_Quality});
-    case NqPRPGADM_DOUPDATE:
-        if (p3) point_refresh(d, (NqOBJ *)p3); // a refresh without a select list leaves the widgets as they are
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqLPGM_SETTYPE: set_type(d, p1, (NqINT)NqWordToInt(p3)); return NqIntToWord(TRUE);
-    case NqLPGM_SETSIZE: p3ls::drag_float(&d->c, p1, p3, NqLSPA_Size); return NqIntToWord(TRUE);
-    case NqLPGM_SETQUALITY: p3ls::drag_int(&d->c, p1, p3, NqLSPA_Quality); return NqIntToWord(TRUE);
-    case NqLPGM_SETCENTER: p3ls::drag_vector(&d->c, p1, p3, NqLSPA_Center); return NqIntToWord(TRUE);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
+// The window class first, then the light-source page.
+int register_super(NqAPP *app) { return NqRegisterWindowClass(app) && p3ls::register_super(app); }
+
+const Page page = p3ls::light_page(CLASS_ID, CLASS_NAME, NqCLID_LIGHTPOINT, HELP, locale, E_COUNT, &lsp_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .watching(watched)
+                      .refreshing_first(show_type)
+                      .handled_by(set_type)
+                      .registering_super(register_super);
 
 } // namespace
 
-int NqRegisterLightPointGadgetClass(NqAPP *app)
-{
-    static const NqCLASSDEF def = p3::gadget_class(NqCLID_LIGHTSOURCEGADGET, CLASS_ID, point_dispatch,
-                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
-    if (!NqRegisterWindowClass(app)) return FALSE;
-    if (!p3ls::register_gadget(app, def, lsp_reg, NqCLID_LIGHTPOINT)) return FALSE;
-    type_labels.fill(lsp_reg);
-    type_tips.fill(lsp_reg);
-    return TRUE;
-}
+int NqRegisterLightPointGadgetClass(NqAPP *app) { return page_register(page, app); }

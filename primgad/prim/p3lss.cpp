@@ -2,13 +2,13 @@
 // quality of the selected spot lights.
 #include "primgad/p3lss.h"
 
-#include <string>
-
 #include "nqshade/nqmaterial.h"
 #include "nqshade/nqmatlib.h"
 #include "p3lskind.h"
 
 namespace {
+
+using namespace p3page;
 
 constexpr NqCLID CLASS_ID = NqCLID_SPOTLIGHTSOURCEGADGET;
 constexpr const char *CLASS_NAME = "p3lss";
@@ -51,165 +51,70 @@ NqLOCALE locale[E_COUNT] = {
 
 NqCLASSREG lss_reg;
 
-struct nqidata {
-    p3ls::Common c;
-    NqOBJ *innerangle, *outerangle;
-    NqOBJ *material; // list-layer cycle
-    NqOBJ *type_frame, *type_packer;
-    NqOBJ *center, *aim;
-    NqOBJ *size;
-    NqOBJ *quality; // slider
-};
-
-nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
-
-const char *text(int entry) { return entry < 0 ? nullptr : NqClassRegText(&lss_reg, entry); }
-
-p3ls::SetParts parts_of(nqidata *d)
-{
-    return {d->type_frame, {d->innerangle, d->outerangle, d->size}, {d->center, d->aim}, d->material};
-}
-
-void *spot_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    return p3ls::set_tags(cl, obj, tags, creating, parts_of(idata(cl, obj)));
-}
-
-void *spot_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *o = p3ls::create_base(cl, obj, p1, p2, p3);
-    if (!o) return NULL;
-    nqidata *d = idata(cl, o);
-    p3ls::Made made;
-    if (!made.group(d->c.window, text(E_TYPEFRAME), HELP, &d->type_frame, &d->type_packer))
-        return p3ls::fail(cl, o, d, made);
-
-    static const NqFLOAT angle_min = 0.0, angle_max = 3.141592653589793;
-    NqTAG distance[] = {{NqVCGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
-    NqTAG float_distance[] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
-    NqTAG angle[] = {{NqFLGA_Min, (void *)&angle_min},
-                     {NqFLGA_Max, (void *)&angle_max},
-                     {NqFLGA_UnitType, NqIntToWord(NqUNIU_ANGLE)},
-                     {NqTAG_END, nullptr}};
-    NqTAG material[] = {{NqLLCA_FilterMethod, NqIntToWord(NqLSGM_FILTERMATERIAL)},
-                        {NqLLCA_FilterObject, o},
-                        {NqLLCA_AddNoneSelection, NqIntToWord(TRUE)},
-                        {NqTAG_END, nullptr}};
-    p3ls::SliderTags quality(1000);
-    struct {
-        NqOBJ **field;
-        p3::WidgetDef def;
-    } table[] = {
-        {&d->center, {NqCLID_VECTORGADGET, text(E_POSITION), nullptr, HELP, NqLSGM_SETCENTER, distance}},
-        {&d->aim, {NqCLID_VECTORGADGET, text(E_AIMPOINT), nullptr, HELP, NqLSGM_SETAIM, distance}},
-        {&d->innerangle,
-         {NqCLID_FLOATGADGET, text(E_INNER), text(E_INNERTIP), HELP, NqLSGM_SETINNER, angle, NqPAPF_FILLX}},
-        {&d->outerangle,
-         {NqCLID_FLOATGADGET, text(E_OUTER), text(E_OUTERTIP), HELP, NqLSGM_SETOUTER, angle, NqPAPF_FILLX}},
-        {&d->material,
-         {NqCLID_LISTLAYERCYCLE, text(E_MATERIAL), text(E_MATERIALTIP), HELP, NqLSGM_SETMATERIAL, material}},
-        {&d->size,
-         {NqCLID_FLOATGADGET, text(E_SIZE), text(E_SIZETIP), HELP, NqLSGM_SETSIZE, float_distance, NqPAPF_FILLX}},
-        {&d->quality,
-         {NqCLID_SLIDER, text(E_QUALITY), text(E_QUALITYTIP), HELP, NqLSGM_SETQUALITY, quality.tags, NqPAPF_FILLX}},
-    };
-    for (auto &row : table) {
-        *row.field = made.keep(p3::add_widget(o, d->type_frame, d->type_packer, row.def));
-        if (!*row.field) return p3ls::fail(cl, o, d, made);
-    }
-    if (!p3ls::insert(d->c.light, d->type_packer, true)) return p3ls::fail(cl, o, d, made);
-    spot_set(cl, o, (NqTAG *)p3, true);
-    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    return o;
-}
-
-void spot_delete(NqCLASS *cl, NqOBJ *obj)
-{
-    nqidata *d = idata(cl, obj);
-    using p3ls::Unit;
-    p3::close_bracket(d->c.model, d->c.undo_active);
-    p3ls::release_widget(d->center, obj, NqLSGM_SETCENTER, Unit::VECTOR);
-    p3ls::release_widget(d->aim, obj, NqLSGM_SETAIM, Unit::VECTOR);
-    p3ls::release_widget(d->innerangle, obj, NqLSGM_SETINNER, Unit::FLOAT);
-    p3ls::release_widget(d->outerangle, obj, NqLSGM_SETOUTER, Unit::FLOAT);
-    p3ls::release_widget(d->material, obj, NqLSGM_SETMATERIAL, Unit::NONE);
-    // The selector would otherwise ask a deleted gadget to filter its entries.
-    if (d->material) NqSetAttrs(d->material, NqLLCA_FilterObject, nullptr, NqTAG_END);
-    p3ls::release_widget(d->size, obj, NqLSGM_SETSIZE, Unit::FLOAT);
-    p3ls::release_widget(d->quality, obj, NqLSGM_SETQUALITY, Unit::NONE);
-}
+// The frame reaches the page's packer once its widgets are in.
+enum { TYPE };
+constexpr Box boxes[] = {late(frame_box(E_TYPEFRAME, 0))};
 
 // Soft shadows need a ray-traced shadow and an emitting size: the quality is disabled while
 // some selected spot light has mapped shadows or no size.
-void spot_refresh(nqidata *d, NqOBJ *list)
+bool soft_shadows(const Page &, const Data *, NqOBJ *list)
 {
-    const bool hard = p3ls::any_selected(list, NqCLID_SPOTLIGHT, [](NqOBJ *o) {
+    return !p3ls::any_selected(list, NqCLID_SPOTLIGHT, [](NqOBJ *o) {
         return p3ls::int_of(o, NqLSA_CastShadow) == 2 || p3ls::float_of(o, NqLSSA_Size) < p3ls::MIN_SIZE;
     });
-    p3ls::set_disabled(d->quality, hard);
-    NqOWuSetVectorGad(list, d->center, NqLSSA_Center);
-    NqOWuSetVectorGad(list, d->aim, NqLSSA_Ray);
-    NqOWuSetFloatGad(list, d->innerangle, NqLSSA_Angle1);
-    NqOWuSetFloatGad(list, d->outerangle, NqLSSA_Angle2);
-    NqOWuSetStringGad(list, d->material, NqLSA_Material, NqLLCA_ActiveByLabel);
-    NqOWuSetFloatGad(list, d->size, NqLSSA_Size);
-    NqOWuSetIntGad(list, d->quality, NqLSSA_Quality, NqGSLA_Level);
+}
+
+// The position and the aim point are the spot's points: their handler moves them through the
+// layer. The angles run within the record's half turn.
+constexpr Field fields[] = {
+    routed(vector_field(E_POSITION, TYPE, TYPE, NqLSSA_Center, NqLSGM_SETCENTER), Route::HANDLER),
+    routed(vector_field(E_AIMPOINT, TYPE, TYPE, NqLSSA_Ray, NqLSGM_SETAIM), Route::HANDLER),
+    with_tip(float_field(E_INNER, TYPE, TYPE, FILLX, NqUNIU_ANGLE, NqLSSA_Angle1, NqLSGM_SETINNER), E_INNERTIP),
+    with_tip(float_field(E_OUTER, TYPE, TYPE, FILLX, NqUNIU_ANGLE, NqLSSA_Angle2, NqLSGM_SETOUTER), E_OUTERTIP),
+    offering_none(with_tip(material_field(E_MATERIAL, TYPE, TYPE, NqLSA_Material, NqLSGM_SETMATERIAL), E_MATERIALTIP)),
+    with_tip(float_field(E_SIZE, TYPE, TYPE, FILLX, NqUNIU_DISTANCE, NqLSSA_Size, NqLSGM_SETSIZE), E_SIZETIP),
+    enabled_when(p3ls::quality_slider(E_QUALITY, E_QUALITYTIP, TYPE, NqLSSA_Quality, NqLSGM_SETQUALITY, 1000),
+                 soft_shadows)};
+
+// The points (written by the handler), the cone's end points and the shadow mode the quality
+// follows.
+constexpr NqINT watched[] = {NqLSSA_Center, NqLSSA_Ray, NqLSSA_A1, NqLSSA_A2, NqLSA_CastShadow};
+
+// One event of a drag of a point: point `point` of every selected spot light moved to the
+// record through the layer, under its lock.
+void *move_point(const Page &, NqCLASS *, NqOBJ *, Data *d, const Field &f, void *p1, void *p3)
+{
+    const intptr_t point = f.method == NqLSGM_SETAIM ? NqLSSIND_RAY : NqLSSIND_CENTER;
+    guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_VECTOR, p3, [&] {
+        if (!d->model || !p3) return;
+        NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, nullptr, nullptr, nullptr);
+        NqSendMsg(d->model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SETPOINT), NqOLAYA_PMsg2,
+                  p3, NqOLAYA_PMsg, NqIntToWord(point), NqTAG_END);
+        NqSendMsgA3(d->model, NqOLAYM_RELEASE, nullptr, nullptr, nullptr);
+    });
+    return NqIntToWord(TRUE);
 }
 
 // Only materials with a volume phase are offered; a material library never is.
-void *filter_material(NqOBJ *candidate)
+bool filter_material(const Page &, NqCLASS *, NqOBJ *, int method, void *, void *, void *p3, void **result)
 {
-    if (!candidate || NqObjectIsOfKind(candidate, NqCLID_MATERIALLIBRARY)) return NqIntToWord(0);
-    if (!NqObjectIsOfKind(candidate, NqCLID_VOV)) return NqIntToWord(0);
-    void *volume = NqSendMsgA3(candidate, NqVSLM_GETPHASELEVEL, NqIntToWord(1), NULL, NqIntToWord(NqCLID_PHASEVOLUME));
-    return NqIntToWord(volume ? 1 : 0);
+    if (method != NqLSGM_FILTERMATERIAL) return false;
+    NqOBJ *candidate = (NqOBJ *)p3;
+    bool volume = candidate && !NqObjectIsOfKind(candidate, NqCLID_MATERIALLIBRARY) &&
+                  NqObjectIsOfKind(candidate, NqCLID_VOV) &&
+                  NqSendMsgA3(candidate, NqVSLM_GETPHASELEVEL, NqIntToWord(1), NULL, NqIntToWord(NqCLID_PHASEVOLUME));
+    *result = NqIntToWord(volume ? 1 : 0);
+    return true;
 }
 
-void set_material(nqidata *d, void *event)
-{
-    // A press or a focus loss chooses nothing.
-    if (!d->c.model || !d->material || NqWordToInt(event) != NqOGM_GADGETUP) return;
-    const char *label = nullptr;
-    NqGetAttrs(d->material, NqLLCA_ActiveByLabel, &label, NqTAG_END);
-    // The label lives in the selector, which reads its entries again when the lights change.
-    const std::string name = label ? label : "";
-    NqOWuSetString(d->c.model, NqLSA_Material, name.c_str());
-}
-
-void *spot_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    nqidata *d = idata(cl, obj);
-    switch (method) {
-    case NqRM_CREATE: return spot_create(cl, obj, p1, p2, p3);
-    case NqRM_DELETE: spot_delete(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return spot_set(cl, obj, (NqTAG *)p3, false);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) NqClassRegFree(&lss_reg);
-        return NULL;
-    case NqPRPGADM_NEEDSUPDATE:
-        return p3ls::needs_update(cl, obj, p1, p2, p3,
-                                  {NqLSSA_Angle1, NqLSSA_Angle2, NqLSSA_A1, NqLSSA_A2, NqLSA_CastShadow, NqLSA_Material,
-                                   NqLSSA_Size, NqLSSA_Quality, NqPRIMM_TRANSFORM, NqLSSA_Center, NqLSSA_Ray});
-    case NqPRPGADM_DOUPDATE:
-        if (p3) spot_refresh(d, (NqOBJ *)p3); // a refresh without a select list leaves the widgets as they are
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqLSGM_SETINNER: p3ls::drag_float(&d->c, p1, p3, NqLSSA_Angle1); return NqIntToWord(TRUE);
-    case NqLSGM_SETOUTER: p3ls::drag_float(&d->c, p1, p3, NqLSSA_Angle2); return NqIntToWord(TRUE);
-    case NqLSGM_FILTERMATERIAL: return filter_material((NqOBJ *)p3);
-    case NqLSGM_SETMATERIAL: set_material(d, p1); return NqIntToWord(TRUE);
-    case NqLSGM_SETSIZE: p3ls::drag_float(&d->c, p1, p3, NqLSSA_Size); return NqIntToWord(TRUE);
-    case NqLSGM_SETQUALITY: p3ls::drag_int(&d->c, p1, p3, NqLSSA_Quality); return NqIntToWord(TRUE);
-    case NqLSGM_SETAIM: p3ls::drag_point(&d->c, p1, p3, NqLSSIND_RAY); return NqIntToWord(TRUE);
-    case NqLSGM_SETCENTER: p3ls::drag_point(&d->c, p1, p3, NqLSSIND_CENTER); return NqIntToWord(TRUE);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
+const Page page = p3ls::light_page(CLASS_ID, CLASS_NAME, NqCLID_SPOTLIGHT, HELP, locale, E_COUNT, &lss_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .watching(watched)
+                      .filtering_with(NqLSGM_FILTERMATERIAL)
+                      .answering(filter_material)
+                      .handled_by(move_point);
 
 } // namespace
 
-int NqRegisterSpotLightSourceGadgetClass(NqAPP *app)
-{
-    static const NqCLASSDEF def = p3::gadget_class(NqCLID_LIGHTSOURCEGADGET, CLASS_ID, spot_dispatch,
-                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
-    return p3ls::register_gadget(app, def, lss_reg, NqCLID_SPOTLIGHT);
-}
+int NqRegisterSpotLightSourceGadgetClass(NqAPP *app) { return page_register(page, app); }

@@ -434,11 +434,13 @@ const NqTAGNAME own_rows[] = {
 const NqINT watched[] = {NqNUA_Order,         NqNUM_ELEVATEDEGREE, NqNUA_Parametrization,
                          NqNUM_SWAPDIRECTION, NqNUM_CHANGEORDER,   NqNUA_Closed};
 
-// The class's queries; the class's release forgets the application.
+// The class's queries, asked of this class or of a subclass's (the trim-curve bar passes the
+// queries it does not answer on); this class's own release forgets the application.
 bool own(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *, void *p3, void **answer)
 {
-    if ((NqOBJ *)cl != obj) return false;
+    if ((NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) != obj) return false; // an instance
     if (method == NqRCM_FREECLASS) {
+        if ((NqOBJ *)cl != obj) return false; // a subclass's release
         library_app = nullptr;
         s3nurbs::set_operations_app(nullptr);
         return false;

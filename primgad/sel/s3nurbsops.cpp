@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "nqcode/nqprogress.h"
@@ -163,6 +164,34 @@ NqINT int_of(NqOBJ *o, NqINT tag)
     return v;
 }
 
+// What a press may change of a curve: its count, order, closed flag and control points (x, y,
+// z, w each).
+using Shape = std::tuple<NqINT, NqINT, NqINT, std::vector<NqFLOAT>>;
+
+Shape shape_of(NqOBJ *curve)
+{
+    NqINT count = 0, order = 0, closed = 0;
+    const NqFLOAT *points = NULL;
+    NqGetAttrs(curve, NqNUA_Count, &count, NqNUA_Order, &order, NqNUA_Closed, &closed, NqNUA_Points, &points,
+               NqTAG_END);
+    std::vector<NqFLOAT> kept;
+    if (points && count > 0) kept.assign(points, points + 4 * (size_t)count);
+    return {count, order, closed, kept};
+}
+
+// Runs `press`; when there were selected curves and it changed none of them, says `why` rather
+// than doing nothing.
+template <typename Press>
+void says_when_unchanged(NqOBJ *layer, const char *why, Press press)
+{
+    std::vector<std::pair<NqOBJ *, Shape>> before;
+    for (NqOBJ *o : s3util::selected_objects(layer)) before.emplace_back(o, shape_of(o));
+    press();
+    bool changed = false;
+    for (const auto &[curve, shape] : before) changed = changed || shape_of(curve) != shape;
+    if (!before.empty() && !changed) NqError("%s", why);
+}
+
 // ---- extension methods of the primitive layer ----
 
 // Sends `method` with p2 and p3 to each selected object.
@@ -173,6 +202,18 @@ void *perform_on_selected(NqOBJ *layer, void *, void *, void *)
     return layer;
 }
 
+// Sends `method` with p2 and p3 to each selected curve; a press that changes none says `why`.
+template <NqINT method, intptr_t p2, intptr_t p3, const char *why>
+void *perform_or_say(NqOBJ *layer, void *, void *, void *)
+{
+    says_when_unchanged(layer, why, [layer] { perform_a2(layer, method, p2, p3); });
+    return layer;
+}
+
+constexpr char SWAP_WHY[] = "Swap: the selected curves did not change: reversing needs two points or more";
+constexpr char SIMPLIFY_WHY[] =
+    "Simplify: the selected curves did not change: a curve keeps two points (a closed one three)";
+
 // Opens (0) or closes (1) every selected curve.
 template <intptr_t closed>
 void *set_closed(NqOBJ *layer, void *, void *, void *)
@@ -181,9 +222,14 @@ void *set_closed(NqOBJ *layer, void *, void *, void *)
     return layer;
 }
 
+// Concatenate: joins the selected curves into the first. Fewer than two the layer reports; two
+// or more that it does not join have nothing to add.
 void *nurbs_concatenate(NqOBJ *layer, void *, void *, void *)
 {
-    NqSendMsgA3(layer, NqPLAYM_CONCATENATE, NqIntToWord(NqNUM_CONCATENATE), NqIntToWord(1), NULL);
+    size_t curves = 0;
+    for (NqOBJ *o : s3util::selected_objects(layer)) curves += NqObjectIsOfKind(o, NqCLID_NURBS) != 0;
+    if (!NqSendMsgA3(layer, NqPLAYM_CONCATENATE, NqIntToWord(NqNUM_CONCATENATE), NqIntToWord(1), NULL) && curves >= 2)
+        NqError("Concatenate: the selected curves after the first have no points to join");
     changed(layer, NqOLAYM_INSERT);
     return layer;
 }
@@ -223,10 +269,15 @@ void *nurbs_toggle_close(NqOBJ *layer, void *, void *, void *)
 
 void *nurbs_invert(NqOBJ *layer, void *, void *, void *)
 {
-    NqTAG none[1] = {{NqTAG_END, NULL}};
-    UndoStep step(layer);
-    NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqNUM_INTERPOLATE), NqOLAYA_PMsg,
-              NqIntToWord(1), NqOLAYA_PMsg2, none, NqTAG_END);
+    says_when_unchanged(layer,
+                        "Invert: the selected curves did not change: it needs open curves of order 3 or more with "
+                        "three points or more",
+                        [layer] {
+                            NqTAG none[1] = {{NqTAG_END, NULL}};
+                            UndoStep step(layer);
+                            NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqNUM_INTERPOLATE),
+                                      NqOLAYA_PMsg, NqIntToWord(1), NqOLAYA_PMsg2, none, NqTAG_END);
+                        });
     return layer;
 }
 
@@ -274,25 +325,11 @@ void *nurbs_parametrization(NqOBJ *layer, void *, void *, void *p3)
     return layer;
 }
 
-// A curve's control points (x, y, z, w each), to tell whether a press changed it.
-std::vector<NqFLOAT> control_points(NqOBJ *curve)
-{
-    NqINT count = 0;
-    const NqFLOAT *points = NULL;
-    NqGetAttrs(curve, NqNUA_Count, &count, NqNUA_Points, &points, NqTAG_END);
-    if (!points || count <= 0) return {};
-    return std::vector<NqFLOAT>(points, points + 4 * (size_t)count);
-}
-
-// Spaces the points of every selected curve evenly; a press that moves no point says why.
+// Distribute: spaces the points of every selected curve evenly.
 void *nurbs_distribute(NqOBJ *layer, void *, void *, void *)
 {
-    std::vector<std::pair<NqOBJ *, std::vector<NqFLOAT>>> before;
-    for (NqOBJ *o : s3util::selected_objects(layer)) before.emplace_back(o, control_points(o));
-    perform_a2(layer, NqNUM_DISTRIBUTEEVENLY, 0, 0);
-    bool moved = false;
-    for (const auto &[curve, points] : before) moved = moved || control_points(curve) != points;
-    if (!before.empty() && !moved) NqError("Distribute: the points of the selected curves are already evenly spaced");
+    says_when_unchanged(layer, "Distribute: the points of the selected curves are already evenly spaced",
+                        [layer] { perform_a2(layer, NqNUM_DISTRIBUTEEVENLY, 0, 0); });
     return layer;
 }
 
@@ -352,7 +389,7 @@ const Tool tools[] = {
      NqNTGCA_QueryConcatenateId},
     {T_SHARPEN, "NqNurbsSharpen", start_interactor<NqCLID_IANURBSSHARP>, LAYER, NqCLID_NURBSTOOLGADGET,
      NqNTGCM_QUERYSHARPEN, NqNTGCA_QuerySharpenId},
-    {T_SIMPLIFY, "NqNurbsSimplify", perform_on_selected<NqNUM_SIMPLIFY, 0, -1>, PRIMS, NqCLID_NURBSTOOLGADGET,
+    {T_SIMPLIFY, "NqNurbsSimplify", perform_or_say<NqNUM_SIMPLIFY, 0, -1, SIMPLIFY_WHY>, PRIMS, NqCLID_NURBSTOOLGADGET,
      NqPTGCM_QUERYINVERT, NqNTGCA_QueryInvertId},
     {T_MEASURE, "NqNurbsMeasure", nurbs_measure, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYMEASURE,
      NqNTGCA_QueryMeasureId},
@@ -387,7 +424,7 @@ const Tool tools[] = {
      NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYELEVATEDEGREE, NqNTGCA_QueryElevateDegreeId},
     {T_REDUCE, "NqNurbsReduceDegree", perform_on_selected<NqNUM_CHANGEORDER, 0, -1>, PRIMS, NqCLID_NURBSTOOLGADGET,
      NqNTGCM_QUERYREDUCEDEGREE, NqNTGCA_QueryReduceDegreeId},
-    {T_SWAP, "NqNurbsSwapDirection", perform_on_selected<NqNUM_SWAPDIRECTION, 0, 0>, PRIMS, NqCLID_NURBSTOOLGADGET,
+    {T_SWAP, "NqNurbsSwapDirection", perform_or_say<NqNUM_SWAPDIRECTION, 0, 0, SWAP_WHY>, PRIMS, NqCLID_NURBSTOOLGADGET,
      NqNTGCM_QUERYSWAPDIRECTION, NqNTGCA_QuerySwapDirectionId},
     {T_INVKIN, "NqNurbsInvKin", start_interactor<NqCLID_IAINVKINEM>, LAYER, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYINVKIN,
      NqNTGCA_QueryInvKinId},

@@ -31,16 +31,9 @@ using namespace nqgm;
 
 namespace {
 
-NqLOCALE gm_texts[] = {{(char *)"DefaultName", (char *)"packer", 0}, {(char *)"ClassName", (char *)"packer", 0}};
-enum { T_DEFAULTNAME, T_CLASSNAME };
-
-NqCLASSREG gm_reg;
-std::atomic<int> creation_counter{0}; // shared by the managers of every subclass
-int wire_class = 0, wire_method = 0;  // the wire class binding (class attributes)
-
+nqbox::OwnerClass owner;
 const int RECORD_VERSION = 3;
-// Below it an edge has no direction.
-const NqFLOAT NO_DIRECTION = 2.2250738585072014e-308;
+using nqbox::NO_DIRECTION;
 
 nqgmdata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqgmdata *)NqCL_IADDR(cl, obj); }
 
@@ -128,47 +121,32 @@ void fix_min_sizes(NqOBJ *obj, nqgmdata *d)
 // In the order of the public table (the corners and the three lengths); the rest is not public.
 // The record's fields are the saved rows in their order, the box's own record after the minimum
 // (place 4), the snap settings from version 2, the modulo from version 3.
-const NqTAGNAME gm_attrs[] = {
-    NqAccess("P0", NqGMA_P0, NqTID_VECTOR, Box::corner_get<0>, Box::corner_set<0>),
-    NqAccess("P1", NqGMA_P1, NqTID_VECTOR, Box::corner_get<1>, Box::corner_set<1>),
-    NqAccess("P2", NqGMA_P2, NqTID_VECTOR, Box::corner_get<2>, Box::corner_set<2>),
-    NqAccess("P3", NqGMA_P3, NqTID_VECTOR, Box::corner_get<3>, Box::corner_set<3>),
-    NqAccess("Width", NqGMA_Width, NqTID_FLOAT, Box::length_get<0>, Box::length_set<0>),
-    NqAccess("Height", NqGMA_Height, NqTID_FLOAT, Box::length_get<1>, Box::length_set<1>),
-    NqAccess("Depth", NqGMA_Depth, NqTID_FLOAT, Box::length_get<2>, Box::length_set<2>),
-    NqAccess("X", NqGMA_X, NqTID_FLOAT, Box::position_get<0>, Box::position_set<0>).hidden(),
-    NqAccess("Y", NqGMA_Y, NqTID_FLOAT, Box::position_get<1>, Box::position_set<1>).hidden(),
-    NqAccess("Z", NqGMA_Z, NqTID_FLOAT, Box::position_get<2>, Box::position_set<2>).hidden(),
-    SIZE(MinWidth, min_size.r).saved(1),
-    SIZE(MinHeight, min_size.s).saved(2),
-    SIZE(MinDepth, min_size.t).saved(3),
-    SNAP(Sampling, 5),
-    SNAP(Orientation, 6),
-    SNAP(PrimarySnapDir, 7),
-    SNAP(SecondSnapDir, 8),
-    SNAP(ThirdSnapDir, 9),
-    SNAP(RotateType, 10),
-    SNAP(RotateAxis, 11),
-    SNAP(SnapContact, 12),
-    NqField("SnapRange", NqGMA_SnapRange, NqTID_FLOAT, NqIN(nqgmdata, SnapRange)).hidden().saved(13, 2),
-    SIZE(ModuloWidth, modulo_size.r).saved(14, 3),
-    SIZE(ModuloHeight, modulo_size.s).saved(15, 3),
-    SIZE(ModuloDepth, modulo_size.t).saved(16, 3),
-    NqAccess("Geometry", NqGMA_Geometry, NqTID_OBJECT, Box::geometry_get, nullptr).hidden(),
-    NqAccess("Points", NqPRIMA_Points, NqTID_VECTOR, Box::points_get, Box::points_set).flagged(NqTNF_ARRAY).hidden(),
-    NqConstant("ClosedU", NqPRIMA_ClosedU, 1).hidden(),
-    NqConstant("ClosedV", NqPRIMA_ClosedV, 0).hidden(),
-    NqTAGNAME{},
-};
+const std::vector<NqTAGNAME> gm_attrs =
+    Box::table(NqGMA_P0, NqGMA_Width,
+               {
+                   SIZE(MinWidth, min_size.r).saved(1),
+                   SIZE(MinHeight, min_size.s).saved(2),
+                   SIZE(MinDepth, min_size.t).saved(3),
+                   SNAP(Sampling, 5),
+                   SNAP(Orientation, 6),
+                   SNAP(PrimarySnapDir, 7),
+                   SNAP(SecondSnapDir, 8),
+                   SNAP(ThirdSnapDir, 9),
+                   SNAP(RotateType, 10),
+                   SNAP(RotateAxis, 11),
+                   SNAP(SnapContact, 12),
+                   NqField("SnapRange", NqGMA_SnapRange, NqTID_FLOAT, NqIN(nqgmdata, SnapRange)).hidden().saved(13, 2),
+                   SIZE(ModuloWidth, modulo_size.r).saved(14, 3),
+                   SIZE(ModuloHeight, modulo_size.s).saved(15, 3),
+                   SIZE(ModuloDepth, modulo_size.t).saved(16, 3),
+                   NqAccess("Points", NqPRIMA_Points, NqTID_VECTOR, Box::points_get, Box::points_set)
+                       .flagged(NqTNF_ARRAY)
+                       .hidden(),
+               },
+               NqGMA_X, NqGMA_Geometry);
 
 #undef SIZE
 #undef SNAP
-
-const NqTAGNAME gm_class_attrs[] = {
-    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire_class).hidden(),
-    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire_method).hidden(),
-    NqTAGNAME{},
-};
 
 const nqgmdata gm_defaults = [] {
     nqgmdata d = {};
@@ -208,7 +186,7 @@ void gm_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
     if (!held.deleted()) nqbox::refresh(obj);
 }
 
-const NqATTRCLASS gm_class = {gm_attrs, &gm_defaults, "nqgm", gm_init, gm_changed, gm_class_attrs};
+const NqATTRCLASS gm_class = {gm_attrs.data(), &gm_defaults, "nqgm", gm_init, gm_changed, owner.class_attrs};
 
 const RecordPart &before_box()
 {
@@ -246,15 +224,8 @@ void *gm_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!d->geom) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     if (!NqAttrWriteFields(cl, obj, file, &before_box().ac)) return NULL;
-    if (!NqSendMsgA3(d->geom, NqRM_WRITE, p1, p2, tags)) return NULL;
+    if (!nqbox::write_box(d->geom, p1, p2, tags, "nqgm")) return NULL;
     return NqAttrWriteFields(cl, obj, file, &after_box().ac) ? (void *)1 : NULL;
-}
-
-void drop_geometry(nqgmdata *d)
-{
-    if (!d->geom) return;
-    NqOwnedBoxDrop(&d->geom);
-    d->points = NULL;
 }
 
 // Fields an older record lacks keep their creation defaults; the local sizes are not stored
@@ -266,33 +237,14 @@ void *gm_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
     const int version = NqVersionForClid(NqCLID_GM, tags);
     if (!NqAttrReadFields(cl, obj, file, version, &before_box().ac)) return NULL;
-    nqgmdata *d = idata(cl, obj);
-    drop_geometry(d);
-    NqOBJ *geom = (NqOBJ *)NqObjectLoadA(NULL, tags);
-    if (!geom) return NULL;
-    if (!NqObjectIsOfKind(geom, NqCLID_CUBE)) {
-        NqObjectDelete(geom);
-        NqFAIL(NULL, "nqgm: the box of a record is no cube");
-    }
-    NqOwnedBoxAdopt(obj, &d->geom, geom);
+    if (!nqbox::read_box(obj, idata(cl, obj), tags, "nqgm")) return NULL;
     return NqAttrReadFields(cl, obj, file, version, &after_box().ac) ? (void *)1 : NULL;
 }
 
 void *gm_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqTAG hidden[] = {{NqPRIMA_HideEditModeRotateHandle, NqIntToWord(1)},
-                      {NqPRIMA_HideEditModeCoordSys, NqIntToWord(1)},
-                      {NqTAG_MORE, tags},
-                      {NqTAG_END, NULL}};
-    NqOBJ *o =
-        create_numbered(cl, obj, p1, p2, hidden, NqClassRegText(&gm_reg, T_DEFAULTNAME), creation_counter++, gm_class);
-    if (!o) return NULL;
-    if (!idata(cl, o)->geom) {
-        NqObjectDelete(o);
-        return NULL;
-    }
-    to_geometry(cl, o, tags);
-    return o;
+    return nqbox::create_owner<nqgmdata>(cl, obj, p1, p2, tags, owner.default_name(), owner.next(), gm_class,
+                                         to_geometry);
 }
 
 void *gm_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -303,18 +255,15 @@ void *gm_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &gm_class);
     d->flags &= ~NqF_IGNORECHILDCHANGED;
     if (!c) return NULL;
-    nqgmdata *cd = idata(cl, c);
-    NqOwnedBoxCopy(d->geom, p1, c, &cd->geom);
-    cd->points = NULL;
-    cd->flags &= ~(NqF_IGNORECHILDCHANGED | NqF_REFRESHPENDING); // nothing waits for the copy
+    nqbox::copy_box<nqgmdata>(cl, obj, p1, c);
+    idata(cl, c)->flags &= ~(NqF_IGNORECHILDCHANGED | NqF_REFRESHPENDING); // nothing waits for the copy
     return c;
 }
 
 void *gm_assign(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqOBJ *src)
 {
-    if (!src || !NqDoSuperA3(cl, obj, NqRM_ASSIGN, p1, p2, src)) return NULL;
+    if (!nqbox::assign_box<nqgmdata>(cl, obj, p1, p2, src)) return NULL;
     nqgmdata *d = idata(cl, obj), *s = idata(cl, src);
-    if (d->geom && s->geom) NqSendMsgA3(d->geom, NqRM_ASSIGN, NULL, NULL, s->geom);
     // The flags word's bits are the receiver's own transient state: they are kept.
     d->min_size = s->min_size;
     d->min_local_size = s->min_local_size;
@@ -329,7 +278,6 @@ void *gm_assign(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqOBJ *src)
     d->RotateAxis = s->RotateAxis;
     d->SnapContact = s->SnapContact;
     d->SnapRange = s->SnapRange;
-    d->points = NULL;
     return (void *)1;
 }
 
@@ -366,8 +314,7 @@ void *get_cs_size(nqgmdata *d, NqVECTOR *s)
     if (!d->geom) return NULL;
     check_geom(d);
     NqVECTOR *P = points_of(d);
-    if (P && s)
-        for (int i = 0; i < 3; i++) at(*s, i) = len(sub(P[i + 1], P[0]));
+    if (P && s) nqbox::edge_lengths(P, s);
     return (void *)1;
 }
 
@@ -416,19 +363,11 @@ void *update_min_size(NqOBJ *obj, nqgmdata *d)
     return (void *)1;
 }
 
-bool geometry_box(nqgmdata *d, NqBOUNDINGBOX *b)
-{
-    memset(b, 0, sizeof *b);
-    return NqSendMsgA3(d->geom, NqPRIMM_BOUNDINGBOX, NULL, NULL, b) != NULL;
-}
-
 void *get_bb_size(nqgmdata *d, NqVECTOR *v)
 {
     if (!d->geom || !v) return NULL;
     check_geom(d);
-    NqBOUNDINGBOX b;
-    geometry_box(d, &b);
-    *v = {fmax(b.maxx - b.minx, NqGMMINSIZE), fmax(b.maxy - b.miny, NqGMMINSIZE), fmax(b.maxz - b.minz, NqGMMINSIZE)};
+    *v = nqbox::bounds_size(d->geom, NqGMMINSIZE);
     return (void *)1;
 }
 
@@ -439,17 +378,9 @@ void *set_bb_size(NqOBJ *obj, nqgmdata *d, const NqVECTOR *t)
     if (!d->geom || !t) return (void *)1;
     if (!NqValuesOk(&t->r, 3)) NqFAIL((void *)1, "nqgm: a box size that is no number");
     check_geom(d);
-    NqSendMsgA3(d->geom, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
-    NqBOUNDINGBOX b;
-    geometry_box(d, &b);
-    const NqVECTOR c = {fmax(b.maxx - b.minx, NqGMMINSIZE), fmax(b.maxy - b.miny, NqGMMINSIZE),
-                        fmax(b.maxz - b.minz, NqGMMINSIZE)};
     NqMATRIX M;
-    NqMxTranslate(M, b.minx, b.miny, b.minz);
-    NqMxConcatScale(M, (t->r - c.r) / c.r + 1, (t->s - c.s) / c.s + 1, (t->t - c.t) / c.t + 1);
-    NqMxConcatTranslate(M, -b.minx, -b.miny, -b.minz);
+    nqbox::scale_to(d->geom, *t, NqGMMINSIZE, M);
     NqVECTOR *P = points_of(d);
-    NqSendMsgA3(d->geom, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
     if (P)
         for (int i = 0; i < 4; i++) NqMxFTransform(&P[i], M);
     NqVECTOR s = {0, 0, 0};
@@ -540,68 +471,42 @@ void *do_refresh(nqgmdata *d, void *force)
     return (void *)1;
 }
 
-void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *tr)
-{
-    nqgmdata *d = idata(cl, obj);
-    void *up = NqDoSuperA3(cl, obj, NqRM_TRANSFORM, NULL, NULL, tr);
-    const bool points = tr && (tr->flags & (NqPRTRF_OBJECT | NqPRTRF_POINTS));
-    if (!up) {
-        // The box is not a child: it follows the manager's space on its own, and only a move of
-        // the points reaches it.
-        if (d->geom && points) NqSendMsgA3(d->geom, NqRM_TRANSFORM, NULL, NULL, tr);
-        update_abs(obj, d, &d->min_size, d->min_local_size);
-        update_abs(obj, d, &d->modulo_size, d->modulo_local_size);
-        check_geom(d);
-        return NULL;
-    }
-    NqHeld held(obj);
-    if (points) prep_points(obj);
-    if (d->geom && points) NqSendMsgA3(d->geom, NqRM_TRANSFORM, NULL, NULL, tr);
-    if (points) {
-        NqVECTOR s = {0, 0, 0};
-        send3(obj, NqGMM_GETCSSIZE, &s);
-        NqVECTOR *P = points_of(d);
-        if (NqSendMsgA3(obj, NqGMM_SNAPCSTOMODULO, NULL, NULL, &s) && P) {
-            const bool start = NqSendMsgA(obj, NqPRIMM_HANDLESELECTED, NULL) != NULL;
-            for (int i = 0; i < 3; i++) set_size(P, i + 1, start, fmax(at(s, i), at(d->min_size, i)));
-        }
-    }
-    if (tr && (tr->flags & NqPRTRF_OBJECT)) points_animated(obj);
-    if (tr && (tr->flags & NqPRTRF_POINTS)) {
-        points_animated(obj);
-        refreshgeomflags(obj);
-        update_wire(obj);
-    }
-    if (held.deleted()) return (void *)1;
-    NqSendMsg(obj, NqMM_CHANGED, NqGMA_P0, NULL, NqGMA_P1, NULL, NqGMA_P2, NULL, NqGMA_P3, NULL, NqGMA_Width, NULL,
-              NqGMA_Height, NULL, NqGMA_Depth, NULL, NqTAG_END);
-    if (!held.deleted()) NqSendMsgA(obj, NqGMM_REFRESH, NULL);
-    return (void *)1;
-}
-
-const nqbox::Front front = {gm_create,
-                            to_geometry,
-                            gm_copy,
-                            gm_read,
-                            gm_write,
-                            &gm_class,
-                            [] {
-                                NqClassRegFree(&gm_reg);
-                                wire_class = wire_method = 0;
-                                creation_counter = 0;
+// A move the superclass did not make leaves the box: the sizes follow the manager's space. The
+// box's points moved are snapped to the modulo, keeping the minimum; the move refreshes.
+const nqbox::Moves moves = {[](NqCLASS *cl, NqOBJ *obj) {
+                                nqgmdata *d = idata(cl, obj);
+                                update_abs(obj, d, &d->min_size, d->min_local_size);
+                                update_abs(obj, d, &d->modulo_size, d->modulo_local_size);
+                                check_geom(d);
                             },
-                            [](NqCLASS *cl, NqOBJ *obj) { return &idata(cl, obj)->geom; },
-                            nullptr};
+                            [](NqCLASS *cl, NqOBJ *obj) {
+                                nqgmdata *d = idata(cl, obj);
+                                NqVECTOR s = {0, 0, 0};
+                                send3(obj, NqGMM_GETCSSIZE, &s);
+                                NqVECTOR *P = points_of(d);
+                                if (NqSendMsgA3(obj, NqGMM_SNAPCSTOMODULO, NULL, NULL, &s) && P) {
+                                    const bool start = NqSendMsgA(obj, NqPRIMM_HANDLESELECTED, NULL) != NULL;
+                                    for (int i = 0; i < 3; i++)
+                                        set_size(P, i + 1, start, fmax(at(s, i), at(d->min_size, i)));
+                                }
+                            },
+                            [](NqOBJ *obj) { NqSendMsgA(obj, NqGMM_REFRESH, NULL); }};
+
+const nqbox::Front front = {
+    gm_create, to_geometry, gm_copy, gm_read, gm_write, &gm_class, [] { owner.free(); }, nqbox::box_of<nqgmdata>,
+    nullptr};
 
 void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (nqbox::front_dispatch(front, cl, obj, method, p1, p2, p3, &answer)) return answer;
     nqgmdata *d = idata(cl, obj);
+    if (nqbox::box_primitive(cl, obj, method, p1, p2, p3, NqGMA_P0, NqGMA_Width, owner, &answer)) return answer;
     switch (method) {
-    case NqRM_DELETE: drop_geometry(d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: nqbox::drop_box(d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_ASSIGN: return gm_assign(cl, obj, p1, p2, (NqOBJ *)p3);
-    case NqRM_TRANSFORM: return transform(cl, obj, (NqPRIMTRANSFORM *)p3);
+    case NqRM_TRANSFORM:
+        return nqbox::transform_box(cl, obj, d->geom, (NqPRIMTRANSFORM *)p3, NqGMA_P0, NqGMA_Width, moves);
 
     case NqGMM_GETCLIENTCS: return get_client_cs(d, (NqCOORDSYS *)p3);
     case NqGMM_SETCLIENTCS: return set_client_cs(obj, d, (const NqCOORDSYS *)p3);
@@ -643,25 +548,14 @@ void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         if (!(d->flags & NqF_IGNORECHILDCHANGED)) NqSendMsgA(obj, NqGMM_FIT, NULL);
         return held.deleted() ? (void *)1 : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqPRIMM_WIREFOROBJECT:
-        return wire_class ? NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj) : NULL;
-    case NqPRIMM_POINTSCHANGED: return nqbox::points_changed(obj, NqGMA_P0);
-    case NqPRIMM_ISPARENTDEPENDENT:
-    case NqPRIMM_ISSIBLINGDEPENDENT: return NULL;
     case NqPRIMM_TRANSFORM: {
-        // The manager's own points move without its children.
-        NqPRIMTRANSFORM *tr = (NqPRIMTRANSFORM *)p3;
-        if (!tr) return NULL;
-        const NqINT flags = tr->flags;
+        // Its children do not refit the manager meanwhile.
         const NqINT had = d->flags & NqF_IGNORECHILDCHANGED;
         d->flags |= NqF_IGNORECHILDCHANGED;
-        tr->flags |= NqPRTRF_NOTONCHILDREN;
-        void *up = NqSendMsgA3(obj, NqRM_TRANSFORM, NULL, NULL, tr);
-        tr->flags = flags;
+        void *up = nqbox::own_points_transform(obj, (NqPRIMTRANSFORM *)p3);
         if (!had) idata(cl, obj)->flags &= ~NqF_IGNORECHILDCHANGED;
         return up;
     }
-    case NqTTM_CALLUPDATE: return nqbox::call_update(cl, obj, p1, p2, p3, NqGMA_P0, NqGMA_Width);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -672,10 +566,7 @@ int NqRegisterGmClass(NqAPP *app)
 {
     static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(RECORD_VERSION)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
-        NqCLID_CONSTRUCTOR, NqCLID_GM, gm_dispatch, (int)sizeof(nqgmdata), "nqgm", "nqgmanag", gm_texts, 2, tags, NULL};
-    if (gm_reg.cl && NqClassFind(NqCLID_GM)) return 1;
-    if (!NqRegisterConstructorClass(app) || !NqRegisterGridClass(app)) return 0;
-    if (!NqClassRegister(app, &def, &gm_reg)) return 0;
-    NqSetClassAttrs(NqCLID_GM, NqRCA_Description, NqClassRegText(&gm_reg, T_CLASSNAME), NqTAG_END);
-    return 1;
+        NqCLID_CONSTRUCTOR,         NqCLID_GM, gm_dispatch, (int)sizeof(nqgmdata), "nqgm", "nqgmanag", owner.texts,
+        nqbox::OwnerClass::T_COUNT, tags,      NULL};
+    return nqbox::register_owner(app, def, owner);
 }

@@ -235,15 +235,6 @@ void *roof_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 // ---- geometry methods ----
 
-void *roof_transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *tr)
-{
-    RoofData *d = idata(cl, obj);
-    if (!axis_transform(cl, obj, method, tr, d->points, d->selected)) return NULL;
-    request_rebuild(obj);
-    NqSendMsg(obj, NqMM_CHANGED, NqRM_TRANSFORM, NULL, NqTAG_END);
-    return (void *)1;
-}
-
 // The material names: the parent's name (the building's) followed by the part's suffix.
 void *material_name(NqOBJ *obj, const char *suffix, char *buffer)
 {
@@ -280,8 +271,7 @@ void *roof_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqRM_CREATE: {
         TagCopy shapes((NqTAG *)p3, known_shape);
         NqTAG *tags = shapes.list((NqTAG *)p3);
-        NqOBJ *o = (NqOBJ *)create_numbered(cl, obj, p1, p2, tags, NqClassRegText(&roof_reg, 0), instance_counter++,
-                                            &roof_class);
+        NqOBJ *o = create_building(building_class, cl, obj, p1, p2, tags, instance_counter, &roof_class);
         if (o) enabled_in(o, tags, NULL);
         return o;
     }
@@ -301,7 +291,8 @@ void *roof_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     if (nqwall::class_method(building_class, cl, obj, method, p1, p3, &answer)) return answer;
     if ((NqOBJ *)cl != obj && axis_handle_method(obj, idata(cl, obj)->selected, method, p1, p2, &answer)) return answer;
     switch (method) {
-    case NqRM_TRANSFORM: return roof_transform(cl, obj, method, (NqPRIMTRANSFORM *)p3);
+    case NqRM_TRANSFORM:
+        return edit_transform(cl, obj, method, (NqPRIMTRANSFORM *)p3, idata(cl, obj)->points, idata(cl, obj)->selected);
     case NqRM_ASSIGN:
         if (p3) *idata(cl, obj) = *idata(cl, (NqOBJ *)p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -331,12 +322,10 @@ RoofData *roof_data(NqOBJ *roof) { return idata(roof_reg.cl, roof); }
 
 int NqRegisterRoofClass(NqAPP *app)
 {
-    static NqTAG tags[] = {{NqRCA_Name, (void *)"Roof"},
-                           {NqRCA_Version, NqIntToWord(RECORD_VERSION)},
-                           {NqRCA_ClassAttrs, (void *)roof_class_attrs},
-                           {NqTAG_END, NULL}};
-    static const NqCLASSDEF def = {
-        NqCLID_LEVEL, NqCLID_ROOF, roof_dispatch, (int)sizeof(RoofData), "nqroof", "nqwall", roof_texts, 1, tags, NULL};
+    static ClassTags tags("Roof", RECORD_VERSION, roof_class_attrs);
+    static const NqCLASSDEF def = {NqCLID_LEVEL, NqCLID_ROOF, roof_dispatch, (int)sizeof(RoofData),
+                                   "nqroof",     "nqwall",    roof_texts,    1,
+                                   tags.tags,    NULL};
     return nqwall::register_class(app, def, building_class, [] {
         instance_counter = 0;
         defaults = Defaults{};

@@ -188,15 +188,6 @@ const NqATTRCLASS room_class = {room_attrs.data(), &room_defaults, "Room", room_
 
 // ---- geometry methods ----
 
-void *room_transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *tr)
-{
-    RoomData *d = idata(cl, obj);
-    if (!axis_transform(cl, obj, method, tr, d->points, d->selected)) return NULL;
-    request_rebuild(obj);
-    NqSendMsg(obj, NqMM_CHANGED, NqRM_TRANSFORM, NULL, NqTAG_END);
-    return (void *)1;
-}
-
 // A point on the line from point 0 to point 1 at the parameter *param; a missing parameter or
 // result is refused.
 void *room_evaluate(NqOBJ *obj, RoomData *d, int space, const NqFLOAT *param, NqVECTOR *result)
@@ -270,17 +261,12 @@ void *room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     void *answer;
     switch (method) {
     case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&room_reg, 0), instance_counter++,
-                                            &room_class);
+        NqOBJ *o = create_building(building_class, cl, obj, p1, p2, (NqTAG *)p3, instance_counter, &room_class);
         if (o) enabled_in(o, (NqTAG *)p3, NULL);
         return o;
     }
     case NqRM_SET: enabled_in(obj, (NqTAG *)p3, NULL); break;
-    case NqRM_COPY: {
-        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &room_class);
-        if (c) idata(cl, c)->freng = NULL; // the copy makes its own
-        return c;
-    }
+    case NqRM_COPY: return copy_own_engine<RoomData>(cl, obj, p1, p2, p3, &room_class);
     case NqRM_READ:
         return read_record(cl, obj, p1, p2, (NqTAG *)p3, &room_class, RECORD_VERSION) < 0 ? NULL : (void *)1;
     case NqRM_WRITE:
@@ -291,20 +277,11 @@ void *room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     if (nqwall::class_method(building_class, cl, obj, method, p1, p3, &answer)) return answer;
     if ((NqOBJ *)cl != obj && handle_method(obj, idata(cl, obj), method, p1, p2, &answer)) return answer;
     switch (method) {
-    case NqRM_DELETE: {
-        RoomData *d = idata(cl, obj);
-        if (d->freng) NqObjectDelete(d->freng);
-        d->freng = NULL;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    case NqRM_TRANSFORM: return room_transform(cl, obj, method, (NqPRIMTRANSFORM *)p3);
+    case NqRM_DELETE: drop_own_engine<RoomData>(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_TRANSFORM:
+        return edit_transform(cl, obj, method, (NqPRIMTRANSFORM *)p3, idata(cl, obj)->points, idata(cl, obj)->selected);
     case NqRM_ASSIGN:
-        if (p3 && p3 != obj) {
-            RoomData *d = idata(cl, obj);
-            NqOBJ *own = d->freng;
-            *d = *idata(cl, (NqOBJ *)p3);
-            d->freng = own;
-        }
+        assign_own_engine<RoomData>(cl, obj, (NqOBJ *)p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqTTM_RECONSTRUCTOPTIMIZED: {
         void *up = NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -340,12 +317,10 @@ NqFLOAT room_uv_density() { return defaults.uvdensity; }
 
 int NqRegisterRoomClass(NqAPP *app)
 {
-    static NqTAG tags[] = {{NqRCA_Name, (void *)"Room"},
-                           {NqRCA_Version, NqIntToWord(RECORD_VERSION)},
-                           {NqRCA_ClassAttrs, (void *)room_class_attrs},
-                           {NqTAG_END, NULL}};
-    static const NqCLASSDEF def = {
-        NqCLID_LEVEL, NqCLID_ROOM, room_dispatch, (int)sizeof(RoomData), "nqroom", "nqwall", room_texts, 1, tags, NULL};
+    static ClassTags tags("Room", RECORD_VERSION, room_class_attrs);
+    static const NqCLASSDEF def = {NqCLID_LEVEL, NqCLID_ROOM, room_dispatch, (int)sizeof(RoomData),
+                                   "nqroom",     "nqwall",    room_texts,    1,
+                                   tags.tags,    NULL};
     return nqwall::register_class(app, def, building_class, [] {
         instance_counter = 0;
         defaults = Defaults{};

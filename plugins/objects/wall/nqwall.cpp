@@ -172,15 +172,6 @@ const NqATTRCLASS wall_class = {wall_attrs.data(), &wall_defaults, "Building",
 
 // ---- geometry methods ----
 
-void *wall_transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *tr)
-{
-    WallData *d = idata(cl, obj);
-    if (!axis_transform(cl, obj, method, tr, d->points, d->selected)) return NULL;
-    NqSendMsg(obj, NqMM_CHANGED, NqRM_TRANSFORM, NULL, NqTAG_END);
-    request_rebuild(obj);
-    return (void *)1;
-}
-
 // The material names: the wall's name, or it with a suffix; the roof's parts are named by the
 // roof when the wall has one.
 void *material_name(NqOBJ *obj, int method, char *buffer)
@@ -270,17 +261,12 @@ void *wall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     void *answer;
     switch (method) {
     case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&wall_reg, 0), instance_counter++,
-                                            &wall_class);
+        NqOBJ *o = create_building(building_class, cl, obj, p1, p2, (NqTAG *)p3, instance_counter, &wall_class);
         if (o) enabled_in(o, (NqTAG *)p3, &idata(cl, o)->forceroofupdate);
         return o;
     }
     case NqRM_SET: enabled_in(obj, (NqTAG *)p3, &idata(cl, obj)->forceroofupdate); break;
-    case NqRM_COPY: {
-        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, NULL, &wall_class);
-        if (c) idata(cl, c)->freng = NULL; // the copy makes its own
-        return c;
-    }
+    case NqRM_COPY: return copy_own_engine<WallData>(cl, obj, p1, p2, NULL, &wall_class);
     case NqRM_READ: {
         // The children come with the record as they were saved: what their arrival announces is no
         // change of the user's (the wall's points are not read yet, a roof would move them).
@@ -301,20 +287,11 @@ void *wall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     if (nqwall::class_method(building_class, cl, obj, method, p1, p3, &answer)) return answer;
     if ((NqOBJ *)cl != obj && axis_handle_method(obj, idata(cl, obj)->selected, method, p1, p2, &answer)) return answer;
     switch (method) {
-    case NqRM_DELETE: {
-        WallData *d = idata(cl, obj);
-        if (d->freng) NqObjectDelete(d->freng);
-        d->freng = NULL;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    case NqRM_TRANSFORM: return wall_transform(cl, obj, method, (NqPRIMTRANSFORM *)p3);
+    case NqRM_DELETE: drop_own_engine<WallData>(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_TRANSFORM:
+        return edit_transform(cl, obj, method, (NqPRIMTRANSFORM *)p3, idata(cl, obj)->points, idata(cl, obj)->selected);
     case NqRM_ASSIGN:
-        if (p3) {
-            WallData *d = idata(cl, obj);
-            NqOBJ *own = d->freng;
-            *d = *idata(cl, (NqOBJ *)p3);
-            d->freng = own;
-        }
+        assign_own_engine<WallData>(cl, obj, (NqOBJ *)p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqTTM_EXECUTE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return NqUpdateTargets(cl, obj);
     case NqPRIMM_CHILDCHANGED:
@@ -370,12 +347,10 @@ void refreshgeomflags(NqOBJ *obj)
 
 int NqRegisterWallClass(NqAPP *app)
 {
-    static NqTAG tags[] = {{NqRCA_Name, (void *)"Building"},
-                           {NqRCA_Version, NqIntToWord(RECORD_VERSION)},
-                           {NqRCA_ClassAttrs, (void *)wall_class_attrs},
-                           {NqTAG_END, NULL}};
-    static const NqCLASSDEF def = {
-        NqCLID_LEVEL, NqCLID_WALL, wall_dispatch, (int)sizeof(WallData), "nqwall", "nqwall", wall_texts, 1, tags, NULL};
+    static ClassTags tags("Building", RECORD_VERSION, wall_class_attrs);
+    static const NqCLASSDEF def = {NqCLID_LEVEL, NqCLID_WALL, wall_dispatch, (int)sizeof(WallData),
+                                   "nqwall",     "nqwall",    wall_texts,    1,
+                                   tags.tags,    NULL};
     return nqwall::register_class(app, def, building_class, [] {
         instance_counter = 0;
         defaults = Defaults{};

@@ -30,15 +30,9 @@ using namespace nqwarp;
 
 namespace {
 
-NqLOCALE base_texts[] = {{(char *)"DefaultName", (char *)"packer", 0}, {(char *)"ClassName", (char *)"packer", 0}};
-enum { T_DEFAULTNAME, T_CLASSNAME };
-
-NqCLASSREG base_reg;
-std::atomic<int> instances{0};       // shared by the deformers of every subclass
-int wire_class = 0, wire_method = 0; // the wire class binding (class attributes)
-
+nqbox::OwnerClass owner;
 const int RECORD_VERSION = 3;
-const NqFLOAT NO_DIRECTION = 2.2250738585072014e-308; // below it an edge has no direction
+using nqbox::NO_DIRECTION;
 
 struct basedata {
     NqOBJ *geom;      // the box
@@ -55,45 +49,22 @@ NqVECTOR *corners_of(basedata *d) { return Box::points(d); }
 
 void send3(NqOBJ *obj, int method, void *p3) { NqSendMsgA3(obj, method, NULL, NULL, p3); }
 
-void announce_box(NqOBJ *obj)
-{
-    NqSendMsg(obj, NqMM_CHANGED, NqWARPBASEA_P0, NULL, NqWARPBASEA_P1, NULL, NqWARPBASEA_P2, NULL, NqWARPBASEA_P3, NULL,
-              NqWARPBASEA_Width, NULL, NqWARPBASEA_Height, NULL, NqWARPBASEA_Depth, NULL, NqTAG_END);
-}
-
 // The rows of what SETCLIENTCS and SETBBSIZE are given (no attributes).
 enum : NqINT { ARG_ClientSpace = 2845990, ARG_BoundsSize };
 
 // The public rows are the corners, the lengths and the points; the rest is not public. The
 // record is the box, whole (base_write).
-const NqTAGNAME base_attrs[] = {
-    NqAccess("P0", NqWARPBASEA_P0, NqTID_VECTOR, Box::corner_get<0>, Box::corner_set<0>),
-    NqAccess("P1", NqWARPBASEA_P1, NqTID_VECTOR, Box::corner_get<1>, Box::corner_set<1>),
-    NqAccess("P2", NqWARPBASEA_P2, NqTID_VECTOR, Box::corner_get<2>, Box::corner_set<2>),
-    NqAccess("P3", NqWARPBASEA_P3, NqTID_VECTOR, Box::corner_get<3>, Box::corner_set<3>),
-    NqAccess("Width", NqWARPBASEA_Width, NqTID_FLOAT, Box::length_get<0>, Box::length_set<0>),
-    NqAccess("Height", NqWARPBASEA_Height, NqTID_FLOAT, Box::length_get<1>, Box::length_set<1>),
-    NqAccess("Depth", NqWARPBASEA_Depth, NqTID_FLOAT, Box::length_get<2>, Box::length_set<2>),
-    NqAccess("Points", NqPRIMA_Points, NqTID_VECTOR, Box::points_get, Box::points_set)
-        .animated()
-        .flagged(NqTNF_ARRAY | NqTNF_PERPOINT)
-        .counted(NqPRIMA_PointCount, NqPRIMA_PointSize, NqPRIMA_PointsSelection),
-    NqAccess("X", NqWARPBASEA_X, NqTID_FLOAT, Box::position_get<0>, Box::position_set<0>).hidden(),
-    NqAccess("Y", NqWARPBASEA_Y, NqTID_FLOAT, Box::position_get<1>, Box::position_set<1>).hidden(),
-    NqAccess("Z", NqWARPBASEA_Z, NqTID_FLOAT, Box::position_get<2>, Box::position_set<2>).hidden(),
-    NqAccess("Geometry", NqWARPBASEA_Geometry, NqTID_OBJECT, Box::geometry_get, nullptr).hidden(),
-    NqConstant("ClosedU", NqPRIMA_ClosedU, 1).hidden(),
-    NqConstant("ClosedV", NqPRIMA_ClosedV, 0).hidden(),
-    NqArgument("ClientSpace", ARG_ClientSpace, NqTID_COORDSYS),
-    NqArgument("BoundsSize", ARG_BoundsSize, NqTID_VECTOR),
-    NqTAGNAME{},
-};
-
-const NqTAGNAME base_class_attrs[] = {
-    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire_class).hidden(),
-    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire_method).hidden(),
-    NqTAGNAME{},
-};
+const std::vector<NqTAGNAME> base_attrs =
+    Box::table(NqWARPBASEA_P0, NqWARPBASEA_Width,
+               {
+                   NqAccess("Points", NqPRIMA_Points, NqTID_VECTOR, Box::points_get, Box::points_set)
+                       .animated()
+                       .flagged(NqTNF_ARRAY | NqTNF_PERPOINT)
+                       .counted(NqPRIMA_PointCount, NqPRIMA_PointSize, NqPRIMA_PointsSelection),
+                   NqArgument("ClientSpace", ARG_ClientSpace, NqTID_COORDSYS),
+                   NqArgument("BoundsSize", ARG_BoundsSize, NqTID_VECTOR),
+               },
+               NqWARPBASEA_X, NqWARPBASEA_Geometry);
 
 // A new deformer's box.
 void base_init(NqCLASS *cl, NqOBJ *obj) { NqOwnedBoxCreate(obj, &idata(cl, obj)->geom); }
@@ -108,7 +79,7 @@ void base_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int why)
         nqbox::refresh(obj);
 }
 
-const NqATTRCLASS base_class = {base_attrs, nullptr, "nqwarpb", base_init, base_changed, base_class_attrs};
+const NqATTRCLASS base_class = {base_attrs.data(), nullptr, "nqwarpb", base_init, base_changed, owner.class_attrs};
 
 // The box keeps the deformer's texture and selection state: those go to it before the
 // superclass has them (also at creation).
@@ -121,74 +92,32 @@ void to_box(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     }
 }
 
-void drop_box(basedata *d)
-{
-    NqOwnedBoxDrop(&d->geom);
-    d->points = NULL;
-}
-
 void *base_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
     if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    basedata *d = idata(cl, obj);
-    if (!d->geom) NqFAIL(NULL, "nqwarpb: a deformer without its box cannot be saved");
-    return NqSendMsgA3(d->geom, NqRM_WRITE, p1, p2, tags) ? (void *)1 : NULL;
+    return nqbox::write_box(idata(cl, obj)->geom, p1, p2, tags, "nqwarpb") ? (void *)1 : NULL;
 }
 
-// The record is the box, whole. A box that cannot be loaded fails the read: the deformer keeps
-// the box it had.
+// The record is the box, whole.
 void *base_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
     if (!file || !NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    NqOBJ *box = (NqOBJ *)NqObjectLoadA(NULL, tags);
-    if (!box) NqFAIL(NULL, "nqwarpb: the box of a deformer's record could not be loaded");
-    if (!NqObjectIsOfKind(box, NqCLID_CUBE)) {
-        NqObjectDelete(box);
-        NqFAIL(NULL, "nqwarpb: the box of a deformer's record is no cube");
-    }
-    basedata *d = idata(cl, obj);
-    drop_box(d);
-    NqOwnedBoxAdopt(obj, &d->geom, box);
-    return (void *)1;
+    return nqbox::read_box(obj, idata(cl, obj), tags, "nqwarpb") ? (void *)1 : NULL;
 }
 
 void *base_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqTAG hidden[] = {{NqPRIMA_HideEditModeRotateHandle, NqIntToWord(1)},
-                      {NqPRIMA_HideEditModeCoordSys, NqIntToWord(1)},
-                      {NqTAG_MORE, tags},
-                      {NqTAG_END, NULL}};
-    NqOBJ *o = nqbox::create_numbered(cl, obj, p1, p2, hidden, NqClassRegText(&base_reg, T_DEFAULTNAME), instances++,
-                                      base_class);
-    if (!o) return NULL;
-    if (!idata(cl, o)->geom) {
-        NqObjectDelete(o);
-        return NULL;
-    }
-    to_box(cl, o, tags);
-    return o;
+    return nqbox::create_owner<basedata>(cl, obj, p1, p2, tags, owner.default_name(), owner.next(), base_class, to_box);
 }
 
 void *base_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqSendMsgA3(obj, NqTTM_FLUSHIDLES, NULL, NULL, obj);
     NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &base_class);
-    if (!c) return NULL;
-    basedata *d = idata(cl, obj), *cd = idata(cl, c);
-    NqOwnedBoxCopy(d->geom, p1, c, &cd->geom);
-    cd->points = NULL;
+    if (c) nqbox::copy_box<basedata>(cl, obj, p1, c);
     return c;
-}
-
-void *base_assign(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqOBJ *src)
-{
-    if (!src || !NqDoSuperA3(cl, obj, NqRM_ASSIGN, p1, p2, src)) return NULL;
-    basedata *d = idata(cl, obj), *s = idata(cl, src);
-    if (d->geom && s->geom) NqSendMsgA3(d->geom, NqRM_ASSIGN, NULL, NULL, s->geom);
-    d->points = NULL;
-    return (void *)1;
 }
 
 // ---- the methods ----
@@ -235,39 +164,20 @@ void *set_client_cs(NqOBJ *obj, basedata *d, const NqCOORDSYS *cs)
     return write_corners(obj, d, P);
 }
 
-void box_bounds(basedata *d, NqBOUNDINGBOX *b)
-{
-    memset(b, 0, sizeof *b);
-    NqSendMsgA3(d->geom, NqPRIMM_BOUNDINGBOX, NULL, NULL, b);
-}
-
 void *get_bb_size(basedata *d, NqVECTOR *s)
 {
     if (!d->geom || !s) return NULL;
-    NqBOUNDINGBOX b;
-    box_bounds(d, &b);
-    *s = {fmax(b.maxx - b.minx, NqWARPBASE_MINEDGE), fmax(b.maxy - b.miny, NqWARPBASE_MINEDGE),
-          fmax(b.maxz - b.minz, NqWARPBASE_MINEDGE)};
+    *s = nqbox::bounds_size(d->geom, NqWARPBASE_MINEDGE);
     return (void *)1;
 }
 
-// Scales the box about its bounding box's minimum corner to the extents asked for; an extent
-// below the smallest edge counts as that edge, so that a flat box gets no division by zero.
+// Scales the box about its bounding box's minimum corner to the extents asked for.
 void *set_bb_size(NqOBJ *obj, basedata *d, const NqVECTOR *given)
 {
     NqVECTOR size = given ? *given : NqVECTOR{0, 0, 0};
-    const NqVECTOR *t = &size;
     if (!d->geom || !given || NqAttrRefuses(&base_class, ARG_BoundsSize, &size.r, 3)) return (void *)1;
-    NqSendMsgA3(d->geom, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
-    NqBOUNDINGBOX b;
-    box_bounds(d, &b);
-    const NqVECTOR e = {fmax(b.maxx - b.minx, NqWARPBASE_MINEDGE), fmax(b.maxy - b.miny, NqWARPBASE_MINEDGE),
-                        fmax(b.maxz - b.minz, NqWARPBASE_MINEDGE)};
     NqMATRIX M;
-    NqMxTranslate(M, b.minx, b.miny, b.minz);
-    NqMxConcatScale(M, (t->r - e.r) / e.r + 1, (t->s - e.s) / e.s + 1, (t->t - e.t) / e.t + 1);
-    NqMxConcatTranslate(M, -b.minx, -b.miny, -b.minz);
-    NqSendMsgA3(d->geom, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
+    nqbox::scale_to(d->geom, size, NqWARPBASE_MINEDGE, M);
     NqVECTOR P[4];
     if (!read_corners(d, P)) return (void *)1;
     for (int i = 0; i < 4; i++) NqMxFTransform(&P[i], M);
@@ -278,8 +188,7 @@ void *get_cs_size(basedata *d, NqVECTOR *s)
 {
     if (!d->geom) return NULL;
     NqVECTOR *P = corners_of(d);
-    if (P && s)
-        for (int i = 0; i < 3; i++) at(*s, i) = len(sub(P[i + 1], P[0]));
+    if (P && s) nqbox::edge_lengths(P, s);
     return (void *)1;
 }
 
@@ -319,42 +228,14 @@ void *get_tr(NqOBJ *obj, NqMATRIX M)
     return (void *)1;
 }
 
-void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *tr)
-{
-    basedata *d = idata(cl, obj);
-    void *up = NqDoSuperA3(cl, obj, NqRM_TRANSFORM, NULL, NULL, tr);
-    const bool points = tr && (tr->flags & (NqPRTRF_OBJECT | NqPRTRF_POINTS));
-    if (!up) {
-        // The box follows the deformer's space on its own: only a move of the points reaches it.
-        if (d->geom && points) NqSendMsgA3(d->geom, NqRM_TRANSFORM, NULL, NULL, tr);
-        return NULL;
-    }
-    NqHeld held(obj);
-    if (points) nqbox::prep_points(obj);
-    if (d->geom && points) NqSendMsgA3(d->geom, NqRM_TRANSFORM, NULL, NULL, tr);
-    if (tr && (tr->flags & NqPRTRF_OBJECT)) {
-        nqbox::points_animated(obj);
-    } else if (tr && (tr->flags & NqPRTRF_POINTS)) {
-        nqbox::points_animated(obj);
-        nqbox::refresh_flags(obj);
-        nqbox::update_wire(obj);
-    }
-    if (!held.deleted()) announce_box(obj);
-    return (void *)1;
-}
-
 const nqbox::Front front = {base_create,
                             to_box,
                             base_copy,
                             base_read,
                             base_write,
                             &base_class,
-                            [] {
-                                NqClassRegFree(&base_reg);
-                                wire_class = wire_method = 0;
-                                instances = 0;
-                            },
-                            [](NqCLASS *cl, NqOBJ *obj) { return &idata(cl, obj)->geom; },
+                            [] { owner.free(); },
+                            nqbox::box_of<basedata>,
                             [](NqCLASS *cl, NqOBJ *obj, int method) {
                                 // an undo may have brought another box back
                                 basedata *d = idata(cl, obj);
@@ -366,10 +247,13 @@ void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     void *answer;
     if (nqbox::front_dispatch(front, cl, obj, method, p1, p2, p3, &answer)) return answer;
     basedata *d = idata(cl, obj);
+    if (nqbox::box_primitive(cl, obj, method, p1, p2, p3, NqWARPBASEA_P0, NqWARPBASEA_Width, owner, &answer))
+        return answer;
     switch (method) {
-    case NqRM_DELETE: drop_box(d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_ASSIGN: return base_assign(cl, obj, p1, p2, (NqOBJ *)p3);
-    case NqRM_TRANSFORM: return transform(cl, obj, (NqPRIMTRANSFORM *)p3);
+    case NqRM_DELETE: nqbox::drop_box(d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_ASSIGN: return nqbox::assign_box<basedata>(cl, obj, p1, p2, (NqOBJ *)p3) ? (void *)1 : NULL;
+    case NqRM_TRANSFORM:
+        return nqbox::transform_box(cl, obj, d->geom, (NqPRIMTRANSFORM *)p3, NqWARPBASEA_P0, NqWARPBASEA_Width, {});
 
     case NqWARPBASEM_GETCLIENTCS: return get_client_cs(d, (NqCOORDSYS *)p3);
     case NqWARPBASEM_SETCLIENTCS: return set_client_cs(obj, d, (const NqCOORDSYS *)p3);
@@ -380,22 +264,7 @@ void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqWARPBASEM_SETSLAVEATTRS: return NULL;
     case NqWARPBASEM_GETTR: return get_tr(obj, p3 ? *(NqMATRIX *)p3 : NULL);
 
-    case NqPRIMM_WIREFOROBJECT:
-        return wire_class ? NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj) : NULL;
-    case NqPRIMM_POINTSCHANGED: return nqbox::points_changed(obj, NqWARPBASEA_P0);
-    case NqPRIMM_ISPARENTDEPENDENT:
-    case NqPRIMM_ISSIBLINGDEPENDENT: return NULL;
-    case NqPRIMM_TRANSFORM: {
-        // The deformer's own points move without its children.
-        NqPRIMTRANSFORM *tr = (NqPRIMTRANSFORM *)p3;
-        if (!tr) return NULL;
-        const NqINT flags = tr->flags;
-        tr->flags |= NqPRTRF_NOTONCHILDREN;
-        void *up = NqSendMsgA3(obj, NqRM_TRANSFORM, NULL, NULL, tr);
-        tr->flags = flags;
-        return up;
-    }
-    case NqTTM_CALLUPDATE: return nqbox::call_update(cl, obj, p1, p2, p3, NqWARPBASEA_P0, NqWARPBASEA_Width);
+    case NqPRIMM_TRANSFORM: return nqbox::own_points_transform(obj, (NqPRIMTRANSFORM *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -411,16 +280,11 @@ int NqRegisterWarpBaseClass(NqAPP *app)
                                    (int)sizeof(basedata),
                                    "nqwarpb",
                                    "nqwarp",
-                                   base_texts,
-                                   2,
+                                   owner.texts,
+                                   nqbox::OwnerClass::T_COUNT,
                                    tags,
                                    NULL};
-    if (base_reg.cl && NqClassFind(NqCLID_WARPBASE)) return 1;
-    base_reg.app = app;
-    if (!NqRegisterConstructorClass(app) || !NqRegisterGridClass(app)) return 0;
-    if (!NqClassRegister(app, &def, &base_reg)) return 0;
-    NqSetClassAttrs(NqCLID_WARPBASE, NqRCA_Description, NqClassRegText(&base_reg, T_CLASSNAME), NqTAG_END);
-    return 1;
+    return nqbox::register_owner(app, def, owner);
 }
 
 namespace nqwarp {

@@ -10,11 +10,7 @@ namespace nqtest {
 // The pages, bars and control gadgets nqhost registers that show fields without a Sheet of the
 // field reference yet (primgad/fieldref.h).
 // clang-format off
-inline const std::array<const char *, 3> classes_without_sheet = {
-    "p3lse",      // hand-made light page, not yet on the page scheme
-    "p3lsp",      // hand-made light page, not yet on the page scheme
-    "p3lss",      // hand-made light page, not yet on the page scheme
-};
+inline const std::array<const char *, 0> classes_without_sheet = {};
 // clang-format on
 
 // Fields of a Sheet that show their attribute otherwise than its record has it: "class attribute"
@@ -33,7 +29,7 @@ inline const std::array<const char *, 6> fields_unlike_record = {
 // Pages whose edit of a value over a mixed selection changes the objects without closing one
 // undo step.
 // clang-format off
-inline const std::array<const char *, 15> pages_edit_not_one_step = {
+inline const std::array<const char *, 16> pages_edit_not_one_step = {
     "p3camera", // its lens-flare field: a change without an undo step, not traced yet
     "p3cubmap", // its material chooser: a change without an undo step, not traced yet
     "p3cylmap", // its material chooser: a change without an undo step, not traced yet
@@ -44,6 +40,7 @@ inline const std::array<const char *, 15> pages_edit_not_one_step = {
     "p3parmap", // its material chooser: a change without an undo step, not traced yet
     "p3pyrmap", // its material chooser: a change without an undo step, not traced yet
     "p3sphmap", // its material chooser: a change without an undo step, not traced yet
+    "p3lss",    // its material chooser: a change without an undo step, not traced yet
     "p3knowir", // its radius channel chooser: a change without an undo step, not traced yet
     "p3nrbwir", // its radius channel chooser: a change without an undo step, not traced yet
     "p3nurbs",  // its radius channel chooser: a change without an undo step, not traced yet

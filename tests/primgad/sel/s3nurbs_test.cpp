@@ -521,27 +521,54 @@ TEST_F(NurbsBar, ADraggedButtonIsRecordedOnceUnderItsNameAndReplaysInAFreshScene
 
 TEST_F(NurbsBar, OperationsRunThroughTheRecorderWithinTheCurveLimits)
 {
+    // A press that leaves the curve as it was says why with an error naming the operation.
     struct Case {
         const char *extmethod;
         intptr_t param;
         std::vector<double> xs;
         int order;
         Shape after;
+        const char *says; // NULL: no error
     } cases[] = {
-        {"NqNurbsReduceDegree", 0, {0, 1, 2}, 2, {{0, 1, 2}, 2, 0, 0}},  // order 2 is the least
-        {"NqNurbsIncreaseOrder", 0, {0, 1, 2}, 3, {{0, 1, 2}, 3, 0, 0}}, // no more than the points
-        {"NqNurbsIncreaseOrder", 0, {0, 1, 2}, 2, {{0, 1, 2}, 3, 0, 0}}, // one step
-        {"NqNurbsSimplify", 0, {0, 6}, 2, {{0, 6}, 2, 0, 0}},            // too few points
-        {"NqNurbsDistribute", 0, {0, 6}, 2, {{0, 6}, 2, 0, 0}},          // nothing between
-        {"NqNurbsOpenExact", 0, {0, 6, 3}, 2, {{0, 6, 3}, 2, 0, 0}},     // an open curve stays
-        {"NqNurbsSwapDirection", 0, {4}, 2, {{4}, 2, 0, 0}},             // one point
-        {"NqNurbsInvert", 1, {0, 1}, 2, {{0, 1}, 2, 0, 0}},              // order 2 passes through already
+        {"NqNurbsReduceDegree", 0, {0, 1, 2}, 2, {{0, 1, 2}, 2, 0, 0}, nullptr},  // order 2 is the least
+        {"NqNurbsIncreaseOrder", 0, {0, 1, 2}, 3, {{0, 1, 2}, 3, 0, 0}, nullptr}, // no more than the points
+        {"NqNurbsIncreaseOrder", 0, {0, 1, 2}, 2, {{0, 1, 2}, 3, 0, 0}, nullptr}, // one step
+        {"NqNurbsSimplify", 0, {0, 6}, 2, {{0, 6}, 2, 0, 0}, "Simplify:"},        // too few points
+        {"NqNurbsSimplify", 0, {0, 1, 6}, 2, {{0, 6}, 2, 0, 0}, nullptr},         // the middle point goes
+        {"NqNurbsDistribute", 0, {0, 6}, 2, {{0, 6}, 2, 0, 0}, "Distribute:"},    // nothing between
+        {"NqNurbsDistribute", 0, {0, 1, 6}, 2, {{0, 3, 6}, 2, 0, 0}, nullptr},
+        {"NqNurbsOpenExact", 0, {0, 6, 3}, 2, {{0, 6, 3}, 2, 0, 0}, nullptr}, // an open curve stays
+        {"NqNurbsSwapDirection", 0, {4}, 2, {{4}, 2, 0, 0}, "Swap:"},         // one point
+        {"NqNurbsSwapDirection", 0, {0, 1, 5}, 2, {{5, 1, 0}, 2, 0, 0}, nullptr},
+        {"NqNurbsInvert", 1, {0, 1}, 2, {{0, 1}, 2, 0, 0}, "Invert:"}, // order 2 passes through already
     };
     for (const Case &c : cases) {
         new_scene();
         NqOBJ *curve = add_curve(c.xs, c.order);
+        errors().clear();
         EXPECT_EQ(run_on_prims(c.extmethod, c.param), prims) << c.extmethod;
         EXPECT_TRUE(shape_of(curve) == c.after) << c.extmethod;
+        if (c.says)
+            EXPECT_TRUE(has_error(c.says)) << c.extmethod;
+        else
+            EXPECT_TRUE(errors().empty()) << c.extmethod << ": " << (errors().empty() ? "" : errors()[0]);
+    }
+    // Concatenate joins the later curves' points to the first; with nothing to join it says so.
+    struct Join {
+        std::vector<double> second, joined;
+        bool says;
+    } joins[] = {
+        {{3, 4}, {0, 1, 3, 4}, false},
+        {{}, {0, 1}, true},
+    };
+    for (const Join &j : joins) {
+        new_scene();
+        NqOBJ *first = add_curve({0, 1}, 2);
+        add_curve(j.second, 2);
+        errors().clear();
+        EXPECT_EQ(run_on_prims("NqNurbsConcatenate"), prims);
+        EXPECT_EQ(xs_of(first), j.joined);
+        EXPECT_EQ(has_error("Concatenate:"), j.says);
     }
     // Unify gives every selected curve the largest order among them.
     new_scene();

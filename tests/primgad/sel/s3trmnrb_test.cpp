@@ -137,6 +137,36 @@ TEST_F(TrimBarTest, TheButtonsAreEnabledByTheNumberOfSelectedCurves)
     }
 }
 
+// The NURBS curve buttons above the trim-curve buttons are asked of the trim-curve bar's class,
+// which passes the NURBS queries on: they follow the number of selected curves as on a NURBS bar.
+TEST_F(TrimBarTest, TheNurbsButtonsAreEnabledByTheNumberOfSelectedCurves)
+{
+    const struct {
+        const char *button;
+        NqOBJ *NqNURBSTOOLDATA::*slot;
+        int disabled[3]; // with 0, 1 and 2 curves selected
+    } cases[] = {
+        {"Invert", &NqNURBSTOOLDATA::gad_interp, {1, 0, 0}},      {"Close", &NqNURBSTOOLDATA::gad_close, {1, 0, 0}},
+        {"Simplify", &NqNURBSTOOLDATA::gad_simplify, {1, 0, 0}},  {"Swap", &NqNURBSTOOLDATA::gad_swapdir, {1, 0, 0}},
+        {"Concatenate", &NqNURBSTOOLDATA::gad_concat, {1, 1, 0}}, {"Sharpen", &NqNURBSTOOLDATA::gad_sharpn, {1, 0, 1}},
+        {"Measure", &NqNURBSTOOLDATA::gad_measure, {1, 0, 1}},
+    };
+    for (int selected = 0; selected <= 2; selected++) {
+        new_scene();
+        for (int i = 0; i < selected; i++) trim(0, 0);
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_TRIMNURBSTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims,
+                                             NqPTGA_Layer, curlayer, NqTAG_END);
+        ASSERT_NE(bar, nullptr);
+        NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
+        NqNURBSTOOLDATA *n = (NqNURBSTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_NURBSTOOLGADGET), bar);
+        for (const auto &c : cases) {
+            ASSERT_NE(n->*c.slot, nullptr) << c.button;
+            EXPECT_EQ(geti(n->*c.slot, NqGA_Disabled), c.disabled[selected]) << c.button << ", " << selected;
+        }
+        NqObjectDelete(bar);
+    }
+}
+
 TEST_F(TrimBarTest, OneClickOfAToggleSetsItsFlagOnEveryCurveOnceAndUndoRestoresIt)
 {
     struct Case {

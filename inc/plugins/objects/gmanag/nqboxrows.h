@@ -3,7 +3,9 @@
  * owning a cube as its box, nqobj/nqownedbox.h): the rows of their tables that are the box's
  * (its corners P0-P3, its edge lengths, the position of P0, the box itself and its points), the
  * primitive attributes the box answers in their place, those set on the box as well, and the
- * notes of a changed box; and the numbered name of a new one.
+ * notes of a changed box; the numbered name of a new one; and the methods they answer alike:
+ * creation, copy, assignment, the box in their records, the move of their points, the box's
+ * sizes and the class's registration (OwnerClass keeps what each class keeps as a class).
  *
  * The instance data D keeps the box as `geom` and its corner array as `points` (fetched on
  * first need); MIN gives the shortest edge I (0 to 2) a class allows, below which a length is
@@ -24,7 +26,10 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
+#include <atomic>
+#include <initializer_list>
 #include <vector>
 
 #include "core/nqcoordsys.h"
@@ -33,11 +38,15 @@
 #include "nqobj/nqownedbox.h"
 #include "nqobj/nqprimroute.h"
 #include "nqobj/nqttag.h"
+#include "nqwin/nqgrid.h"
 #include "oops/nqattrtable.h"
+#include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqoops.h"
+#include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 #include "plugins/objects/measure/nqmsrprim.h"
+#include "primgad/p3priwir.h"
 
 namespace nqbox {
 
@@ -111,7 +120,7 @@ inline NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void 
 }
 
 // The owner's corner attributes: P0 (p0) to P3 follow one another, as do the lengths from
-// `width` to the depth.
+// `width` to the depth (see announce_box).
 inline void announce_corners(NqOBJ *obj, NqINT p0)
 {
     NqSendMsg(obj, NqMM_CHANGED, p0, NULL, p0 + 1, NULL, p0 + 2, NULL, p0 + 3, NULL, NqTAG_END);
@@ -236,6 +245,247 @@ inline bool front_dispatch(const Front &f, NqCLASS *cl, NqOBJ *obj, int method, 
     }
 }
 
+// Below it an edge has no direction.
+const NqFLOAT NO_DIRECTION = 2.2250738585072014e-308;
+
+// What an owner class keeps as a class: its catalogue (the default name of a new instance and
+// the class's description), its registration, the numbering of new instances (shared by the
+// instances of every subclass) and its wire class binding with its class attribute rows.
+struct OwnerClass {
+    enum { T_DEFAULTNAME, T_CLASSNAME, T_COUNT };
+    NqLOCALE texts[T_COUNT] = {{(char *)"DefaultName", (char *)"packer", 0},
+                               {(char *)"ClassName", (char *)"packer", 0}};
+    NqCLASSREG reg;
+    std::atomic<int> counter{0};
+    int wire_class = 0, wire_method = 0;
+    // The binding's rows, not public.
+    const NqTAGNAME class_attrs[3] = {
+        NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire_class).hidden(),
+        NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire_method).hidden(),
+        NqTAGNAME{},
+    };
+
+    // The class is freed: its catalogue goes, the binding and the numbering start again.
+    void free()
+    {
+        NqClassRegFree(&reg);
+        wire_class = wire_method = 0;
+        counter = 0;
+    }
+    const char *default_name() { return NqClassRegText(&reg, T_DEFAULTNAME); }
+    // The number in the name of a new instance.
+    int next() { return counter++; }
+};
+
+// The box an instance of D keeps (Front::box).
+template <class D>
+NqOBJ **box_of(NqCLASS *cl, NqOBJ *obj)
+{
+    return &((D *)NqCL_IADDR(cl, obj))->geom;
+}
+
+// ---- what the two owners' methods share (their instance data D keeps `geom` and `points`) ----
+
+template <class D>
+D *owner_data(NqCLASS *cl, NqOBJ *obj)
+{
+    return (D *)NqCL_IADDR(cl, obj);
+}
+
+// CREATE: a new instance named `prefix` and `number` whose edit mode shows neither the rotate
+// handle nor the coordinate system (unless the caller's tags say so), deleted again when its
+// box could not be made; the box is then given what it takes of the tags (`to_box`).
+template <class D>
+NqOBJ *create_owner(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const char *prefix, int number,
+                    const NqATTRCLASS &ac, void (*to_box)(NqCLASS *, NqOBJ *, NqTAG *))
+{
+    NqTAG hidden[] = {{NqPRIMA_HideEditModeRotateHandle, NqIntToWord(1)},
+                      {NqPRIMA_HideEditModeCoordSys, NqIntToWord(1)},
+                      {NqTAG_MORE, tags},
+                      {NqTAG_END, NULL}};
+    NqOBJ *o = create_numbered(cl, obj, p1, p2, hidden, prefix, number, ac);
+    if (!o) return NULL;
+    if (!owner_data<D>(cl, o)->geom) {
+        NqObjectDelete(o);
+        return NULL;
+    }
+    to_box(cl, o, tags);
+    return o;
+}
+
+// COPY, after the class copied the record into `c`: the copy owns a copy of the box.
+template <class D>
+void copy_box(NqCLASS *cl, NqOBJ *obj, void *p1, NqOBJ *c)
+{
+    D *cd = owner_data<D>(cl, c);
+    NqOwnedBoxCopy(owner_data<D>(cl, obj)->geom, p1, c, &cd->geom);
+    cd->points = NULL;
+}
+
+// ASSIGN: the superclass's first, then the box takes the source's box. False when the
+// superclass refuses.
+template <class D>
+bool assign_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqOBJ *src)
+{
+    if (!src || !NqDoSuperA3(cl, obj, NqRM_ASSIGN, p1, p2, src)) return false;
+    D *d = owner_data<D>(cl, obj), *s = owner_data<D>(cl, src);
+    if (d->geom && s->geom) NqSendMsgA3(d->geom, NqRM_ASSIGN, NULL, NULL, s->geom);
+    d->points = NULL;
+    return true;
+}
+
+// The owner lets its box go (on its deletion, or for the box of a record read).
+template <class D>
+void drop_box(D *d)
+{
+    if (d->geom) NqOwnedBoxDrop(&d->geom);
+    d->points = NULL;
+}
+
+// READ of the box in the owner's record: the box the file holds next replaces the owner's. A
+// box that cannot be loaded, or one that is no cube, fails the read, and the owner keeps the
+// box it had. `who` names the class in the error.
+template <class D>
+bool read_box(NqOBJ *obj, D *d, NqTAG *tags, const char *who)
+{
+    NqOBJ *box = (NqOBJ *)NqObjectLoadA(NULL, tags);
+    if (!box) NqFAIL(false, "%s: the box of a record could not be loaded", who);
+    if (!NqObjectIsOfKind(box, NqCLID_CUBE)) {
+        NqObjectDelete(box);
+        NqFAIL(false, "%s: the box of a record is no cube", who);
+    }
+    drop_box(d);
+    NqOwnedBoxAdopt(obj, &d->geom, box);
+    return true;
+}
+
+// WRITE of the box in the owner's record; an owner without its box cannot be saved.
+inline bool write_box(NqOBJ *box, void *p1, void *p2, NqTAG *tags, const char *who)
+{
+    if (!box) NqFAIL(false, "%s: an object without its box cannot be saved", who);
+    return NqSendMsgA3(box, NqRM_WRITE, p1, p2, tags) != NULL;
+}
+
+// The extents of the box's bounding box (computed as it stands), each at least `least`; the
+// minimum corner in *min when given.
+inline NqVECTOR bounds_size(NqOBJ *box, NqFLOAT least, NqVECTOR *min = NULL)
+{
+    NqBOUNDINGBOX b;
+    memset(&b, 0, sizeof b);
+    NqSendMsgA3(box, NqPRIMM_BOUNDINGBOX, NULL, NULL, &b);
+    if (min) *min = {b.minx, b.miny, b.minz};
+    return {fmax(b.maxx - b.minx, least), fmax(b.maxy - b.miny, least), fmax(b.maxz - b.minz, least)};
+}
+
+// The matrix that scales the box about its bounding box's minimum corner to the extents `t`;
+// an extent below `least` counts as `least`, so that a flat box gets no division by zero. The
+// box's bounding box is computed afresh (before and after).
+inline void scale_to(NqOBJ *box, const NqVECTOR &t, NqFLOAT least, NqMATRIX M)
+{
+    NqSendMsgA3(box, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
+    NqVECTOR m;
+    const NqVECTOR e = bounds_size(box, least, &m);
+    NqMxTranslate(M, m.r, m.s, m.t);
+    NqMxConcatScale(M, (t.r - e.r) / e.r + 1, (t.s - e.s) / e.s + 1, (t.t - e.t) / e.t + 1);
+    NqMxConcatTranslate(M, -m.r, -m.s, -m.t);
+    NqSendMsgA3(box, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
+}
+
+// The lengths of the edges from P0 to P1, P2 and P3.
+inline void edge_lengths(const NqVECTOR *P, NqVECTOR *s)
+{
+    for (int i = 0; i < 3; i++) {
+        const NqVECTOR e = {P[i + 1].r - P[0].r, P[i + 1].s - P[0].s, P[i + 1].t - P[0].t};
+        coordinate(*s, i) = sqrt(e.r * e.r + e.s * e.s + e.t * e.t);
+    }
+}
+
+// The owner's corner attributes (from p0) and lengths (from width) announced as changed.
+inline void announce_box(NqOBJ *obj, NqINT p0, NqINT width)
+{
+    NqSendMsg(obj, NqMM_CHANGED, p0, NULL, p0 + 1, NULL, p0 + 2, NULL, p0 + 3, NULL, width, NULL, width + 1, NULL,
+              width + 2, NULL, NqTAG_END);
+}
+
+// What an owner adds to RM_TRANSFORM (each may be NULL): `kept` when the superclass moved
+// nothing, `moved` after the box's points moved, `after` once the change is announced.
+struct Moves {
+    void (*kept)(NqCLASS *, NqOBJ *);
+    void (*moved)(NqCLASS *, NqOBJ *);
+    void (*after)(NqOBJ *);
+};
+
+// RM_TRANSFORM, the superclass's first. The box is not a child: it follows the owner's space on
+// its own, and only a move of the points reaches it, inside the brackets of the points; the
+// corners and lengths (p0, width) are announced after.
+inline void *transform_box(NqCLASS *cl, NqOBJ *obj, NqOBJ *box, NqPRIMTRANSFORM *tr, NqINT p0, NqINT width,
+                           const Moves &m)
+{
+    void *up = NqDoSuperA3(cl, obj, NqRM_TRANSFORM, NULL, NULL, tr);
+    const bool points = tr && (tr->flags & (NqPRTRF_OBJECT | NqPRTRF_POINTS));
+    if (!up) {
+        if (box && points) NqSendMsgA3(box, NqRM_TRANSFORM, NULL, NULL, tr);
+        if (m.kept) m.kept(cl, obj);
+        return NULL;
+    }
+    NqHeld held(obj);
+    if (points) prep_points(obj);
+    if (box && points) NqSendMsgA3(box, NqRM_TRANSFORM, NULL, NULL, tr);
+    if (points && m.moved) m.moved(cl, obj);
+    if (points) points_animated(obj);
+    if (tr && (tr->flags & NqPRTRF_POINTS)) {
+        refresh_flags(obj);
+        update_wire(obj);
+    }
+    if (held.deleted()) return (void *)1;
+    announce_box(obj, p0, width);
+    if (m.after && !held.deleted()) m.after(obj);
+    return (void *)1;
+}
+
+// PRIMM_TRANSFORM: the owner's own points move, without its children.
+inline void *own_points_transform(NqOBJ *obj, NqPRIMTRANSFORM *tr)
+{
+    if (!tr) return NULL;
+    const NqINT flags = tr->flags;
+    tr->flags |= NqPRTRF_NOTONCHILDREN;
+    void *up = NqSendMsgA3(obj, NqRM_TRANSFORM, NULL, NULL, tr);
+    tr->flags = flags;
+    return up;
+}
+
+// The primitive messages both owners answer alike: the wire of the class's wire binding, the
+// box's points edited in place (p0 the owner's first corner attribute), no dependence on parent
+// or siblings, and a matrix change updating a dependent (width the first length attribute).
+// False for another message.
+inline bool box_primitive(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, NqINT p0, NqINT width,
+                          const OwnerClass &owner, void **answer)
+{
+    switch (method) {
+    case NqPRIMM_WIREFOROBJECT:
+        *answer = owner.wire_class ? NqSendClassMsgA3((NqCLID)owner.wire_class, owner.wire_method, p1, p2, obj) : NULL;
+        return true;
+    case NqPRIMM_POINTSCHANGED: *answer = points_changed(obj, p0); return true;
+    case NqPRIMM_ISPARENTDEPENDENT:
+    case NqPRIMM_ISSIBLINGDEPENDENT: *answer = NULL; return true;
+    case NqTTM_CALLUPDATE: *answer = call_update(cl, obj, p1, p2, p3, p0, width); return true;
+    default: return false;
+    }
+}
+
+// Registers an owner class (below the constructor, with the grid class) and describes it by
+// its class name. Nonzero when the class exists after the call.
+inline int register_owner(NqAPP *app, const NqCLASSDEF &def, OwnerClass &owner)
+{
+    NqCLASSREG &reg = owner.reg;
+    if (reg.cl && NqClassFind(def.clid)) return 1;
+    reg.app = app;
+    if (!NqRegisterConstructorClass(app) || !NqRegisterGridClass(app)) return 0;
+    if (!NqClassRegister(app, &def, &reg)) return 0;
+    NqSetClassAttrs(def.clid, NqRCA_Description, NqClassRegText(&reg, OwnerClass::T_CLASSNAME), NqTAG_END);
+    return 1;
+}
+
 template <class D, NqFLOAT (*MIN)(const D *, int)>
 struct Rows {
     static D *data(NqCLASS *cl, NqOBJ *obj) { return (D *)NqCL_IADDR(cl, obj); }
@@ -313,6 +563,31 @@ struct Rows {
             points_animated(obj);
         }
         return 1;
+    }
+    // The table of an owner: its corners (tags from p0) and lengths (from width), public and in
+    // this order, then `rest`, then the position of P0 (tags from x), the box (`geometry`) and its
+    // closed directions, none of them public; ended.
+    static std::vector<NqTAGNAME> table(NqINT p0, NqINT width, std::initializer_list<NqTAGNAME> rest, NqINT x,
+                                        NqINT geometry)
+    {
+        std::vector<NqTAGNAME> rows = {
+            NqAccess("P0", p0, NqTID_VECTOR, corner_get<0>, corner_set<0>),
+            NqAccess("P1", p0 + 1, NqTID_VECTOR, corner_get<1>, corner_set<1>),
+            NqAccess("P2", p0 + 2, NqTID_VECTOR, corner_get<2>, corner_set<2>),
+            NqAccess("P3", p0 + 3, NqTID_VECTOR, corner_get<3>, corner_set<3>),
+            NqAccess("Width", width, NqTID_FLOAT, length_get<0>, length_set<0>),
+            NqAccess("Height", width + 1, NqTID_FLOAT, length_get<1>, length_set<1>),
+            NqAccess("Depth", width + 2, NqTID_FLOAT, length_get<2>, length_set<2>),
+        };
+        rows.insert(rows.end(), rest);
+        rows.push_back(NqAccess("X", x, NqTID_FLOAT, position_get<0>, position_set<0>).hidden());
+        rows.push_back(NqAccess("Y", x + 1, NqTID_FLOAT, position_get<1>, position_set<1>).hidden());
+        rows.push_back(NqAccess("Z", x + 2, NqTID_FLOAT, position_get<2>, position_set<2>).hidden());
+        rows.push_back(NqAccess("Geometry", geometry, NqTID_OBJECT, geometry_get, nullptr).hidden());
+        rows.push_back(NqConstant("ClosedU", NqPRIMA_ClosedU, 1).hidden());
+        rows.push_back(NqConstant("ClosedV", NqPRIMA_ClosedV, 0).hidden());
+        rows.push_back(NqTAGNAME{});
+        return rows;
     }
     static int geometry_get(NqCLASS *cl, NqOBJ *obj, void *v)
     {
