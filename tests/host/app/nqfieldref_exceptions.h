@@ -33,22 +33,7 @@ inline const std::array<const char *, 6> fields_unlike_record = {
 // Pages whose edit of a value over a mixed selection changes the objects without closing one
 // undo step.
 // clang-format off
-inline const std::array<const char *, 15> pages_edit_not_one_step = {
-    "p3camera", // its lens-flare field: a change without an undo step, not traced yet
-    "p3cubmap", // its material chooser: a change without an undo step, not traced yet
-    "p3cylmap", // its material chooser: a change without an undo step, not traced yet
-    "p3defmap", // its material and channel choosers: a change without an undo step, not traced yet
-    "p3dskmap", // its material chooser: a change without an undo step, not traced yet
-    "p3map",    // its material chooser: a change without an undo step, not traced yet
-    "p3mesmap", // its material chooser: a change without an undo step, not traced yet
-    "p3parmap", // its material chooser: a change without an undo step, not traced yet
-    "p3pyrmap", // its material chooser: a change without an undo step, not traced yet
-    "p3sphmap", // its material chooser: a change without an undo step, not traced yet
-    "p3knowir", // its radius channel chooser: a change without an undo step, not traced yet
-    "p3nrbwir", // its radius channel chooser: a change without an undo step, not traced yet
-    "p3nurbs",  // its radius channel chooser: a change without an undo step, not traced yet
-    "p3nurbs2", // its radius channel chooser: a change without an undo step, not traced yet
-    "p3trmnrb", // its radius channel chooser: a change without an undo step, not traced yet
+inline const std::array<const char *, 0> pages_edit_not_one_step = {
 };
 // clang-format on
 
