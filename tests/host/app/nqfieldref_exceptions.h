@@ -20,10 +20,8 @@ inline const std::array<const char *, 3> classes_without_sheet = {
 // Fields of a Sheet that show their attribute otherwise than its record has it: "class attribute"
 // (the record's name of the attribute).
 // clang-format off
-inline const std::array<const char *, 4> fields_unlike_record = {
-    "p3aniobj TimeCurve",        // a curve editor of the time curve, made as an integer field
+inline const std::array<const char *, 2> fields_unlike_record = {
     "p3numesh SelectResolution", // the page offers point, face, curve; the record also has object
-    "p3skel Joints",             // a menu of the joints, no value widget of the attribute
     "p3subdiv Type",             // its widget is not of the kind the record's type asks for (not traced yet)
 };
 // clang-format on
