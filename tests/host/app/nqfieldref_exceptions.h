@@ -20,9 +20,7 @@ inline const std::array<const char *, 3> classes_without_sheet = {
 // Fields of a Sheet that show their attribute otherwise than its record has it: "class attribute"
 // (the record's name of the attribute).
 // clang-format off
-inline const std::array<const char *, 2> fields_unlike_record = {
-    "p3numesh SelectResolution", // the page offers point, face, curve; the record also has object
-    "p3subdiv Type",             // its widget is not of the kind the record's type asks for (not traced yet)
+inline const std::array<const char *, 0> fields_unlike_record = {
 };
 // clang-format on
 
