@@ -369,7 +369,7 @@ bool reads_already(NqOBJ *obj, NqINT tag, const void *value)
     }
     case NqATTRKIND_STRING: return value ? !now.no_string && now.s == (const char *)value : now.no_string;
     case NqATTRKIND_POINTER: return (intptr_t)value == now.w;
-    default: return NqWordToInt(value) == (NqINT)now.w;
+    default: return (intptr_t)value == now.w; // an integer word; a wider word is never taken for it
     }
 }
 
