@@ -73,6 +73,7 @@ struct OldValue {
     NqFLOAT f = 0;
     NqVECTOR v = {0, 0, 0};
     std::string s;
+    bool no_string = false; // a string attribute that held none (not the same as an empty one)
     // An array attribute: a copy of its elements, and the attribute holding their count (with
     // the attribute the class's table adds to that count or multiplies it with, and its value).
     NqINT count_tag = 0;
@@ -98,7 +99,9 @@ struct OldValue {
     {
         if (this == &o) return *this;
         what = o.what, obj = o.obj, tag = o.tag, kind = o.kind, w = o.w, f = o.f, v = o.v, s = o.s;
-        count_tag = o.count_tag, count = o.count, element_size = o.element_size, elements = o.elements;
+        no_string = o.no_string;
+        count_tag = o.count_tag, count = o.count, other_tag = o.other_tag, other = o.other,
+        element_size = o.element_size, elements = o.elements;
         record_size = o.record_size, copy = o.copy, level = o.level, changed = o.changed;
         more_.reset(o.more_ ? new OldValueMore(*o.more_) : nullptr);
         return *this;

@@ -280,6 +280,7 @@ OldValue read_old(NqOBJ *obj, NqINT tag)
         const char *s = nullptr;
         NqGetAttrs(obj, tag, &s, NqTAG_END);
         o.s = s ? s : "";
+        o.no_string = !s;
         break;
     }
     case NqATTRKIND_POINTER: {
@@ -320,7 +321,7 @@ void restore(const OldValue &o)
     switch (o.kind) {
     case NqATTRKIND_FLOAT: value = (void *)&o.f; break;
     case NqATTRKIND_VECTOR: value = (void *)&o.v; break;
-    case NqATTRKIND_STRING: value = (void *)o.s.c_str(); break;
+    case NqATTRKIND_STRING: value = o.no_string ? nullptr : (void *)o.s.c_str(); break;
     default: value = (void *)o.w; break;
     }
     NqSetAttrs(o.obj, o.tag, value, NqTAG_END);
@@ -334,7 +335,7 @@ bool same_value(const OldValue &a, const OldValue &b)
     switch (a.kind) {
     case NqATTRKIND_FLOAT: return a.f == b.f;
     case NqATTRKIND_VECTOR: return a.v.r == b.v.r && a.v.s == b.v.s && a.v.t == b.v.t;
-    case NqATTRKIND_STRING: return a.s == b.s;
+    case NqATTRKIND_STRING: return a.s == b.s && a.no_string == b.no_string;
     default: return a.w == b.w;
     }
 }
@@ -354,8 +355,29 @@ void journal(Layer *l, NqOBJ *obj, NqINT tag)
     l->current.push_back(read_old(obj, tag));
 }
 
+// Whether `obj` reads `value` (given as SET takes it) as its value of `tag` already. Arrays and
+// values kept by address are not compared: false.
+bool reads_already(NqOBJ *obj, NqINT tag, const void *value)
+{
+    const OldValue now = read_old(obj, tag);
+    if (now.count_tag || now.record_size) return false;
+    switch (now.kind) {
+    case NqATTRKIND_FLOAT: return value && *(const NqFLOAT *)value == now.f;
+    case NqATTRKIND_VECTOR: {
+        const NqVECTOR *v = (const NqVECTOR *)value;
+        return v && v->r == now.v.r && v->s == now.v.s && v->t == now.v.t;
+    }
+    case NqATTRKIND_STRING: return value ? !now.no_string && now.s == (const char *)value : now.no_string;
+    case NqATTRKIND_POINTER: return (intptr_t)value == now.w;
+    default: return (intptr_t)value == now.w; // an integer word; a wider word is never taken for it
+    }
+}
+
 // One write; the caller announces it (once for all the objects it writes).
 //
+// A known attribute that reads the value already is not written: a value never set reads as
+// zero but is kept apart from a zero set (a record holds the one and not the other), and a write
+// that changes no value the journal can read back is a change no undo could take back.
 // The old value of a known attribute is kept. An object the open step has not met yet is watched
 // while it takes the value: a write that changes nothing else needs no copy of the object's whole
 // state, which would make a write to many objects cost a copy of each. A write that reaches
@@ -364,8 +386,9 @@ void journal(Layer *l, NqOBJ *obj, NqINT tag)
 int set_journalled(Layer *l, NqOBJ *obj, NqINT tag, void *value)
 {
     Held held(l);
-    begin_undo(l);
     const bool known = NqHostAttrKnown(obj, tag) != 0;
+    if (known && reads_already(obj, tag, value)) return 1;
+    begin_undo(l);
     const size_t at = l->current.size();
     // An object with arrays may change them along with a count it is given: its state is kept
     // before the write, as for any change.

@@ -40,7 +40,7 @@ const NqTAGNAME camera_attrs[] = {
     number<NqCAMA_Fstop>("Fstop"),
     number<NqCAMA_FocusingDistance>("FocusingDistance"),
     text<NqCAMA_LensFlare>("LensFlare"),
-    point<NqCAMA_Flash>("Flash"),
+    kept<NqCAMA_Flash, NqTID_COLOR_RGB>("Flash"), // the flash light's colour, three doubles
     on_off<NqCAMA_IsCurrent>("IsCurrent"),
     number<NqCAMA_Scale>("Scale").above(0),
     number<NqCAMA_SafeWidth>("SafeWidth"),

@@ -43,7 +43,8 @@ enum class Kind : unsigned char {
     CONTAINER,     // a packer or frame holding other fields (no attribute)
 };
 
-// A widget's range of its own, where it is not the attribute's bound.
+// A widget's range of its own, where it is not the attribute's bound; a choice's span is the
+// part of the record's values it offers (its labels, lo ... hi).
 struct Span {
     bool given = false;
     NqFLOAT lo = 0, hi = 0;

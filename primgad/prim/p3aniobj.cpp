@@ -81,9 +81,7 @@ constexpr Field fields[] = {
             check_field(E_ENABLECURVE, WINDOW, PAGE, NqAOA_EnableCurve, NqANIOBJGM_SETENABLECURVE), E_ENABLECURVETIP)),
         0),
     // Edits the selected object's curve in place (the refresh hands it over).
-    in_timing(shown_by_hook(as_widget(
-                  field(Kind::INT, -1, WINDOW, PAGE, 0, 0, NqAOA_TimeCurve, NqANIOBJGM_SETCURVE, Route::HANDLER),
-                  NqCLID_CURVEGADGET, 0)),
+    in_timing(shown_by_hook(routed(curve_field(WINDOW, PAGE, 0, NqAOA_TimeCurve, NqANIOBJGM_SETCURVE), Route::HANDLER)),
               NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY),
 };
 
@@ -139,14 +137,6 @@ void *curve_changed(const Page &, NqCLASS *, NqOBJ *, Data *d, const Field &, vo
     return NqIntToWord(1);
 }
 
-// The curve gadget lets go of the curve it edits.
-bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *, void **)
-{
-    if (method == NqRM_DELETE && curve_of(data_of(cl, obj)))
-        NqSetAttrs(curve_of(data_of(cl, obj)), NqWGA_Model, NULL, NqTAG_END);
-    return false;
-}
-
 const Page page = define(NqCLID_ANIMOBJECTGADGET, NqCLID_LEVELGADGET, "p3aniobj", NqCLID_ANIOBJ,
                          "models/AnimationObject", locale, ENTRIES, &aniobj_reg)
                       .with_boxes(boxes)
@@ -157,7 +147,6 @@ const Page page = define(NqCLID_ANIMOBJECTGADGET, NqCLID_LEVELGADGET, "p3aniobj"
                       .laid_out_by(realize_curve)
                       .refreshing_first(refresh_curve)
                       .handled_by(curve_changed)
-                      .answering(methods)
                       .registering_super(NqRegisterLevelGadgetClass);
 
 } // namespace

@@ -224,10 +224,11 @@ constexpr Field fields[] = {
     value(E_VIEWANGLE, E_VIEWANGLETIP, COLUMN, NqUNIU_ANGLE, NqCAMA_Angle, NqCAMGM_ANGLE),
     value(E_SCALE, E_SCALETIP, COLUMN, NqUNIU_ABSOLUTE, NqCAMA_Scale, NqCAMGM_SCALE),
     value(E_FSTOP, E_FSTOPTIP, COLUMN, NqUNIU_ABSOLUTE, NqCAMA_Fstop, NqCAMGM_FSTOP),
-    hidden_by(shown_by_hook(with_tip(choosing(field(Kind::CYCLE, E_CAMERATYPE, ASPECT, ASPECT, 0, 0, NqCAMA_AspectRatio,
-                                                    NqCAMGM_TYPE, Route::HANDLER),
-                                              &type_labels),
-                                     E_CAMERATYPETIP)),
+    // The presets of the aspect ratio: no value of an attribute, shown and written by the page.
+    hidden_by(shown_by_hook(with_tip(
+                  choosing(field(Kind::CYCLE, E_CAMERATYPE, ASPECT, ASPECT, 0, 0, 0, NqCAMGM_TYPE, Route::HANDLER),
+                           &type_labels),
+                  E_CAMERATYPETIP)),
               NqCAMGA_HideAspect),
     aspect(E_ASPECTRATIO, E_ASPECTRATIOTIP, NqUNIU_ABSOLUTE, NqCAMA_AspectRatio, NqCAMGM_ASPECTRATIO),
     aspect(E_FILMWIDTH, E_FILMWIDTHTIP, NqUNIU_DISTANCE, NqCAMA_FilmWidth, NqCAMGM_FILMW),
@@ -519,7 +520,7 @@ void *camera_handler(const Page &, NqCLASS *, NqOBJ *obj, Data *d, const Field &
         if (!take_preset(d, p3)) return NqIntToWord(1);
         const NqFLOATGVAL rec = {PRESETS[NqWordToInt(p3)], FALSE};
         chosen_write(model, p1, [&] {
-            if (model) NqOWuSetFloat(model, f.attribute, &rec);
+            if (model) NqOWuSetFloat(model, NqCAMA_AspectRatio, &rec);
         });
         break;
     }
@@ -553,9 +554,9 @@ void write_camera(NqOBJ *camera, int i, void *value)
         NqSetAttrs(camera, f.attribute, &v, NqTAG_END);
         break;
     }
-    case Kind::CYCLE: {
+    case Kind::CYCLE: { // the Type's preset
         NqFLOAT v = PRESETS[NqWordToInt(value)];
-        NqSetAttrs(camera, f.attribute, &v, NqTAG_END);
+        NqSetAttrs(camera, NqCAMA_AspectRatio, &v, NqTAG_END);
         break;
     }
     case Kind::COLOR:

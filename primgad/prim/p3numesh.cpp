@@ -273,10 +273,12 @@ constexpr Field fields[] = {
     shown_by_hook(handled(with_tip(vector_field(E_POSITION, POINTS, POINTS, 0, NqNUMGDM_SETPOINT), E_POSITIONTIP))),
     shown_by_hook(handled(
         with_tip(float_field(E_WEIGHT, POINTS, POINTS, FILLX, NqUNIU_ABSOLUTE, 0, NqNUMGDM_SETWEIGHT), E_WEIGHTTIP))),
-    with_tip(
-        choosing(cycle_field(E_SELECTION, EVALUATION, EVALUATION, NqNUMA_SelectResolution, NqNUMGDM_SELECTRESOLUTION),
-                 &selectresolution_labels),
-        E_SELECTIONTIP),
+    // The resolutions a mesh is edited in: point, face and curve, not the object.
+    with_tip(ranged(choosing(cycle_field(E_SELECTION, EVALUATION, EVALUATION, NqNUMA_SelectResolution,
+                                         NqNUMGDM_SELECTRESOLUTION),
+                             &selectresolution_labels),
+                    NqNUMSR_POINT, NqNUMSR_CURVE),
+             E_SELECTIONTIP),
     handled(with_tip(choosing(cycle_field(E_PARAMU, EVALUATION, EVALUATION, NqNUMA_ParametrizationU, NqNUMGDM_PARAMU),
                               &param_labels),
                      E_PARAMUTIP)),

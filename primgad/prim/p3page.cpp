@@ -440,7 +440,8 @@ NqOBJ *create_widget(const Field &f, NqOBJ *gadget, const Making &m)
     case Kind::RADIO:
     case Kind::CYCLE: {
         const Choices *c = m.choices;
-        if (!c && m.labels_later) break;
+        // A cycle of a class of its own (`as_widget`) makes its own labels.
+        if (!c && (m.labels_later || f.widget)) break;
         if (!c) return nullptr;
         extra[n++] = {NqMXILTGA_Labels, c->label_slots};
         if (c->tip_slots) extra[n++] = {NqMXILTGA_ToolTips, c->tip_slots};
@@ -483,7 +484,8 @@ NqOBJ *create_widget(const Field &f, NqOBJ *gadget, const Making &m)
             extra[n++] = {record ? NqINTGA_Min : NqGIA_Min, NqIntToWord((NqINT)lo)};
             extra[n++] = {record ? NqINTGA_Max : NqGIA_Max, NqIntToWord((NqINT)hi)};
         }
-    } else if (given.ranged) {
+    } else if (given.ranged && f.kind != Kind::CYCLE && f.kind != Kind::RADIO) {
+        // A choice's own span is what its labels offer; the widget takes no range.
         extra[n++] = {NqFLGA_Min, (void *)&lo};
         extra[n++] = {NqFLGA_Max, (void *)&hi};
     }

@@ -258,7 +258,8 @@ constexpr Field fields[] = {
     on(cycle(E_SPACE, E_SPACETIP, NqSKA_AngleSystem, NqSKELGM_SETSPACE, &space_labels), SKELETON_PAGE),
     on(with_tip(check_field(E_ANIMROOTPOS, WINDOW, PAGE, NqSKA_AnimRootPos, NqSKELGM_ANIMROOTPOS), E_ANIMROOTPOSTIP),
        SKELETON_PAGE),
-    on(menu(E_JOINT, E_JOINTTIP, NqSKA_Joints, NqSKELGM_SELECTPOINT), JOINTS_PAGE),
+    // The joints by name, the selected one chosen: it picks a joint and shows no attribute.
+    on(menu(E_JOINT, E_JOINTTIP, 0, NqSKELGM_SELECTPOINT), JOINTS_PAGE),
     on(shown_by_hook(
            with_tags(with_tip(as_widget(int_field(E_CURRENTMAP, WINDOW, PAGE, NqSKA_CurrentMap, NqSKELGM_CURRENTMAP),
                                         NqCLID_SLIDER, NqGSLA_Level),

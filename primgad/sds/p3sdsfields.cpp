@@ -260,6 +260,11 @@ NqINT shown_type(const Data *d)
     return type;
 }
 
+NqINT refreshed_type(const Data *d, NqOBJ *list)
+{
+    return list ? NqOWuGetIntVal(list, NqSUBDIVA_Type, nullptr, shown_type(d)) : shown_type(d);
+}
+
 void fields_refresh(Data *d, NqOBJ *sellist)
 {
     rational_gad(d, sellist);

@@ -557,7 +557,7 @@ constexpr Field fields[F_FIELDCOUNT] = {
                   rounding_tags),
         NqSDIVSS_EdgeRoundingTip)),
     // The type gadget: its choice also greys out the fields the type has no use for at once.
-    routed(as_widget(int_field(-1, B_RENDERING, B_RENDERING, NqSUBDIVA_Type, NqSUBDIVGDM_TYPE), NqCLID_SDSTYPEGADGET,
+    routed(as_widget(cycle_field(-1, B_RENDERING, B_RENDERING, NqSUBDIVA_Type, NqSUBDIVGDM_TYPE), NqCLID_SDSTYPEGADGET,
                      NqSDSTYPEGA_Type),
            Route::HANDLER),
     enabled_when(with_tip(counted(as_widget(int_field(NqSDIVSS_Quality, B_RENDERING, B_RENDERING, NqSUBDIVA_Quality,

@@ -226,11 +226,15 @@ void fields_refresh(p3page::Data *d, NqOBJ *sellist);
 bool type_enables(int field, NqINT type);
 // The subdivision type the type gadget shows.
 NqINT shown_type(const p3page::Data *d);
-// The enabling rule of field FIELD: by the type the type gadget shows (refreshed before it).
+// The subdivision type a refresh of `list` shows: the first selected object's (the type gadget's
+// while there is no list).
+NqINT refreshed_type(const p3page::Data *d, NqOBJ *list);
+// The enabling rule of field FIELD: by the type the refresh shows (the choices are refreshed
+// after the values).
 template <int FIELD>
-bool enabled_for_type(const p3page::Page &, const p3page::Data *d, NqOBJ *)
+bool enabled_for_type(const p3page::Page &, const p3page::Data *d, NqOBJ *list)
 {
-    return type_enables(FIELD, shown_type(d));
+    return type_enables(FIELD, refreshed_type(d, list));
 }
 // The extension method "NqAddPointwiseChannel" of the primitive layer.
 void *add_pointwise_channel(NqOBJ *layer, void *p1, void *p2, void *p3);

@@ -2,7 +2,8 @@
 // app/nqhostgadgets.h lists them and the plug-ins of the build), through the field reference (primgad/fieldref.h). Each field of a class's Sheet shows
 // its attribute as the record of its class has it: a widget of the record's type, the record's
 // unit, its bound as the widget's range (a range of the widget's own lies inside the bound and
-// does not restate it), as many labels as the record has values. Over two objects of a page's
+// does not restate it), as many labels as the record has values (a choice with a span of its own:
+// as many as the span holds). Over two objects of a page's
 // class that differ, a press, a release without a change, a loss of focus and a refresh write
 // nothing and make no undo step (support/mixed_pages.h), and an edit of each value widget over
 // both is one undo step. A class that shows fields without a Sheet fails unless
@@ -80,6 +81,13 @@ bool takes_unit(Kind k)
 bool takes_range(Kind k) { return k == Kind::FLOAT || k == Kind::INT || k == Kind::INTVALUE; }
 bool both_ends(const fieldref::Facts &f) { return f.low && f.high; }
 
+// The count of the record's values a choice offers: those of its own span (a part of the
+// record's, which the rules above check), else all of them.
+int offered(const fieldref::Shown &s, const fieldref::Facts &f)
+{
+    return s.ref.span.given ? (int)(s.ref.span.hi - s.ref.span.lo) + 1 : f.values;
+}
+
 // What a field shows of its record, each a rule of its own.
 struct Rule {
     const char *what;
@@ -106,9 +114,9 @@ const Rule rules[] = {
      [](const fieldref::Shown &s, const fieldref::Facts &f) {
          return !s.ref.span.given || !both_ends(f) || s.lo != f.lo || s.hi != f.hi;
      }},
-    {"it has a label for each of the record's values",
+    {"it has a label for each of the record's values it offers",
      [](const fieldref::Shown &s, const fieldref::Facts &f) {
-         return s.labels < 0 || !f.values || s.labels == f.values;
+         return s.labels < 0 || !f.values || s.labels == offered(s, f);
      }},
 };
 

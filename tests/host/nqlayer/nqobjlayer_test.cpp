@@ -5,8 +5,12 @@
 #include <thread>
 
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqmapping.h"
 #include "nqobj/nqpolygon.h"
+#include "nqshade/nqmaterial.h"
+#include "nqshade/nqshadestandin.h"
 #include "support/layer_fixture.h"
+#include "support/record_bytes.h"
 
 using namespace ltest;
 
@@ -439,6 +443,76 @@ TEST_F(ObjLayer, ABracketJournalsDirectSetsAndInsertsAndMakesNoStepWhenNothingCh
     const int steps = layer_int(NqOLAYA_UndoSteps);
     add(NqCLID_PRIMITIVE);
     EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps);
+}
+
+// A string attribute that holds none and one that holds an empty string are two values: a write
+// from one to the other is an undo step, and its undo brings back the one it replaced. NULL
+// stands for no string; a string is written as the pages write it, no string by SETONSELECTEDA.
+TEST_F(ObjLayer, NoStringAndAnEmptyStringAreTwoValuesToTheJournal)
+{
+    struct Case {
+        const char *before, *written;
+        int steps;
+    } cases[] = {
+        {nullptr, "", 1}, {"", nullptr, 1}, {nullptr, nullptr, 0}, {"", "", 0}, {"x", nullptr, 1}, {nullptr, "x", 1},
+    };
+    auto shown = [](const char *s) { return s ? "\"" + std::string(s) + "\"" : std::string("none"); };
+    auto text_of = [&](NqOBJ *o) {
+        const char *s = nullptr;
+        NqGetAttrs(o, NqMPBMA_ImageName, &s, NqTAG_END);
+        return shown(s);
+    };
+    ASSERT_TRUE(NqRegisterMpBitmapClass(app));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(shown(c.before) + " -> " + shown(c.written));
+        NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+        NqOBJ *o = add(NqCLID_MPBITMAP);
+        NqSetAttrs(o, NqMPBMA_ImageName, c.before, NqTAG_END);
+        ASSERT_EQ(text_of(o), shown(c.before));
+        const int steps = layer_int(NqOLAYA_UndoSteps);
+        if (c.written)
+            NqOWuSetString(layer, NqMPBMA_ImageName, c.written);
+        else
+            NqSendMsgA3(layer, NqOLAYM_SETONSELECTEDA, W(NqMPBMA_ImageName), NULL, NULL);
+        EXPECT_EQ(text_of(o), shown(c.written));
+        ASSERT_EQ(layer_int(NqOLAYA_UndoSteps), steps + c.steps);
+        if (!c.steps) continue;
+        ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+        EXPECT_EQ(text_of(o), shown(c.before));
+    }
+}
+
+// A mapping's values are kept only once set, and a value never set reads as zero: a write of
+// that zero leaves the object's record as it was and makes no undo step; a write of another value
+// is one step.
+TEST_F(ObjLayer, AWriteOfTheValueAnObjectReadsLeavesItsRecordAsItWas)
+{
+    const NqFLOATGVAL zero = {0, FALSE}, half = {0.5, FALSE};
+    const NqVECTGVAL origin = {{0, 0, 0}, 0, {FALSE, FALSE, FALSE}};
+    struct Case {
+        const char *what;
+        std::function<void(NqOBJ *)> write;
+        int steps;
+    } cases[] = {
+        {"an empty name", [](NqOBJ *l) { NqOWuSetString(l, NqMAPA_Name, ""); }, 0},
+        {"no name", [](NqOBJ *l) { NqOWuSetString(l, NqMAPA_Name, nullptr); }, 0},
+        {"a priority of 0", [](NqOBJ *l) { NqOWuSetInt(l, NqMAPA_Priority, 0); }, 0},
+        {"a scope of 0", [&](NqOBJ *l) { NqOWuSetFloat(l, NqMAPA_Scope, &zero); }, 0},
+        {"a skew of 0", [&](NqOBJ *l) { NqOWuSetVector(l, NqMAPA_Skew, &origin); }, 0},
+        {"a name", [](NqOBJ *l) { NqOWuSetString(l, NqMAPA_Name, "Wood"); }, 1},
+        {"a scope of 0.5", [&](NqOBJ *l) { NqOWuSetFloat(l, NqMAPA_Scope, &half); }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+        NqOBJ *o = add(NqCLID_MAPPING);
+        const std::string before = rtest::record_of(o);
+        ASSERT_FALSE(before.empty());
+        const int steps = layer_int(NqOLAYA_UndoSteps);
+        c.write(layer);
+        EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps + c.steps);
+        EXPECT_EQ(rtest::record_of(o) == before, c.steps == 0);
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // surfaces holding different values (click, relative drag, one undo step, undo shown, closing
 // mid-drag).
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,27 +218,64 @@ TEST_F(SdsGadTest, APressOrFocusLossOfThePointAndEdgeChoicesWritesNothing)
     EXPECT_EQ(rtest::record_of(b), rb);
 }
 
+// Which rendering fields each type greys out.
+struct TypeFields {
+    NqINT type;
+    NqINT displacement_off, quality_off, phong_off;
+};
+const TypeFields type_fields[] = {
+    {NqSUBDIVTYPE_SMOOTH, 0, 0, 1},
+    {NqSUBDIVTYPE_SMOOTHBILINEAR, 1, 0, 1},
+    {NqSUBDIVTYPE_POLYGONAL, 1, 1, 0},
+};
+
+void expect_enabled_for(const SdsGadTest &page, const TypeFields &c)
+{
+    EXPECT_EQ(SdsGadTest::geti(page.widget("Max. Displacement"), NqGA_Disabled), c.displacement_off);
+    EXPECT_EQ(SdsGadTest::geti(page.widget("Quality"), NqGA_Disabled), c.quality_off);
+    EXPECT_EQ(SdsGadTest::geti(page.widget("Phong Shaded"), NqGA_Disabled), c.phong_off);
+}
+
 // The type decides which rendering fields can be edited.
 TEST_F(SdsGadTest, TheTypeEnablesItsRenderingFields)
 {
-    struct Case {
-        NqINT type;
-        NqINT displacement_off, quality_off, phong_off;
-    };
-    const Case cases[] = {
-        {NqSUBDIVTYPE_SMOOTH, 0, 0, 1},
-        {NqSUBDIVTYPE_SMOOTHBILINEAR, 1, 0, 1},
-        {NqSUBDIVTYPE_POLYGONAL, 1, 1, 0},
-    };
     NqOBJ *page = open();
     ASSERT_NE(page, nullptr);
-    for (const Case &c : cases) {
+    for (const TypeFields &c : type_fields) {
         SCOPED_TRACE(c.type);
         NqSendMsgA3(page, NqSUBDIVGDM_TYPE, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(c.type));
         for (NqOBJ *o : {a, b}) EXPECT_EQ(geti(o, NqSUBDIVA_Type), c.type);
-        EXPECT_EQ(geti(widget("Max. Displacement"), NqGA_Disabled), c.displacement_off);
-        EXPECT_EQ(geti(widget("Quality"), NqGA_Disabled), c.quality_off);
-        EXPECT_EQ(geti(widget("Phong Shaded"), NqGA_Disabled), c.phong_off);
+        expect_enabled_for(*this, c);
+    }
+}
+
+// A refresh enables the rendering fields for the type the selected surfaces have, whatever the
+// type gadget showed before it (the surfaces' type changed without the page).
+TEST_F(SdsGadTest, ARefreshEnablesTheRenderingFieldsOfTheSurfacesType)
+{
+    NqOBJ *page = open();
+    ASSERT_NE(page, nullptr);
+    NqOBJ *window = nullptr, *type = nullptr;
+    NqGetAttrs(win, NqPRPWINA_Window, &window, NqTAG_END);
+    std::function<void(NqOBJ *)> find = [&](NqOBJ *w) {
+        NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
+        for (NqNODE *n = rec->children.head; n && n->next; n = n->next) {
+            if (NqCL_ID((NqOBJ *)n) == NqCLID_SDSTYPEGADGET) type = (NqOBJ *)n;
+            find((NqOBJ *)n);
+        }
+    };
+    if (window) find(window);
+    ASSERT_NE(type, nullptr);
+    for (const TypeFields &c : type_fields) {
+        SCOPED_TRACE(c.type);
+        for (NqOBJ *o : {a, b}) NqSetAttrs(o, NqSUBDIVA_Type, NqIntToWord(c.type), NqTAG_END);
+        // The gadget still shows another type when the refresh comes.
+        NqSetAttrs(type, NqSDSTYPEGA_Type,
+                   NqIntToWord(c.type == NqSUBDIVTYPE_SMOOTH ? NqSUBDIVTYPE_POLYGONAL : NqSUBDIVTYPE_SMOOTH),
+                   NqTAG_END);
+        refresh(page);
+        EXPECT_EQ(geti(type, NqSDSTYPEGA_Type), c.type);
+        expect_enabled_for(*this, c);
     }
 }
 
