@@ -366,6 +366,12 @@ class ChFunction_Mocap : public ChFunction {
     // Refused when it holds a value that is not finite or more than MAX_SAMPLES values.
     bool Set_array(const std::vector<double> &samples);
     const std::vector<double> &Get_array() const { return array_y; }
+    // Makes room for n samples (0 .. MAX_SAMPLES, else refused): the first samples are kept,
+    // new ones are 0.
+    bool Set_samples(int n);
+    // The samples from a matrix of one row and Get_samples() columns; another shape, or a
+    // value that is not finite, is refused with nothing changed.
+    bool Set_array_y(const ChMatrix<double> &m);
     double Get_y(double x) override;
     double Get_y_dx(double x) override;
     double Get_y_dxdx(double x) override;
