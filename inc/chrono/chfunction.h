@@ -78,8 +78,9 @@ class ChFunction {
     virtual void Extimate_y_range(double xmin, double xmax, double &ymin, double &ymax, int derivate);
     // The value (0) or its first or second derivative; 0 for any other order.
     virtual double Get_y_dN(double x, int derivate);
-    // Statistics of the derivative `derivate` over `sampling` steps of [xmin, xmax] (the
-    // sampling is kept within 1 .. MAX_SAMPLES).
+    // Statistics of the derivative `derivate` over `sampling` steps of [xmin, xmax]. The
+    // sampling is a count of steps, not a step's length, kept within 1 .. MAX_SAMPLES: every
+    // statistic ends, also over an empty or inverted range.
     virtual double Compute_max(double xmin, double xmax, double sampling, int derivate);
     virtual double Compute_min(double xmin, double xmax, double sampling, int derivate);
     virtual double Compute_mean(double xmin, double xmax, double sampling, int derivate);

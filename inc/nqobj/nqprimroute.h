@@ -6,6 +6,8 @@
 #ifndef NQ_NQOBJ_NQPRIMROUTE_H
 #define NQ_NQOBJ_NQPRIMROUTE_H
 
+#include "oops/nqoops.h" /* the class methods, NqRCM_FREECACHE among them */
+
 #ifndef NqPRIMM_EDITING
 #define NqPRIMM_EDITING 140008
 #endif
@@ -101,9 +103,6 @@
 #endif
 #ifndef NqTTM_CALLUPDATE
 #define NqTTM_CALLUPDATE 70084
-#endif
-#ifndef NqRCM_FREECACHE
-#define NqRCM_FREECACHE 27
 #endif
 #ifndef NqPRIMA_MatrixTranslate
 #define NqPRIMA_MatrixTranslate 140503
