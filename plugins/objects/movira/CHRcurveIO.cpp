@@ -46,6 +46,10 @@ NqCLASSREG reg;
 chwin::Placement placement;
 
 CurveIOData *cdata(NqOBJ *obj) { return (CurveIOData *)NqCL_IADDR(reg.cl, obj); }
+// The targets are pointers into the library, no host values: the window has no attributes.
+const NqTAGNAME window_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS window_class = {window_attrs, nullptr, "CurveIOwindow", nullptr, nullptr, nullptr};
+
 chwin::Common *common_of(NqOBJ *obj) { return &cdata(obj)->common; }
 
 // An error report of the window, with its source position.
@@ -377,7 +381,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
                    {NqRA_Hook, (void *)chwin::CloseHook},
                    {NqTAG_MORE, NULL},
                    {NqTAG_END, NULL}};
-    NqOBJ *o = chwin::MakeWindow(cl, obj, p1, p2, own, tags, common_of);
+    NqOBJ *o = chwin::MakeWindow(cl, obj, p1, p2, own, tags, common_of, &window_class);
     if (!o) return nullptr;
     CurveIOData *d = cdata(o);
     d->target[0] = d->target[1] = d->target[2] = nullptr;
@@ -412,14 +416,14 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&reg);
-            placement = chwin::Placement();
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if ((NqOBJ *)cl == obj && method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
+        NqClassRegFree(&reg);
+        placement = chwin::Placement();
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &window_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     CurveIOData *d = cdata(obj);
     switch (method) {
     case NqRM_DELETE: return chwin::Delete(cl, obj, &d->common, p1, p2, p3);

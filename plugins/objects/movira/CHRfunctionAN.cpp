@@ -27,6 +27,15 @@ NqCLASSREG reg;
 chwin::Placement placement;
 
 FunAnData *adata(NqOBJ *obj) { return (FunAnData *)NqCL_IADDR(reg.cl, obj); }
+// The function tags are given at creation.
+const NqTAGNAME window_attrs[] = {
+    NqField("FunctionTag", CHRFANA_FunctionTag, NqTID_INTEGER, NqIN(FunAnData, tags[0])).hidden(),
+    NqField("FunctionTag1", CHRFANA_FunctionTag1, NqTID_INTEGER, NqIN(FunAnData, tags[1])).hidden(),
+    NqField("FunctionTag2", CHRFANA_FunctionTag2, NqTID_INTEGER, NqIN(FunAnData, tags[2])).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS window_class = {window_attrs, nullptr, "FunctionAnalysisWindow", nullptr, nullptr, nullptr};
+
 chwin::Common *common_of(NqOBJ *obj) { return &adata(obj)->common; }
 
 ChFunction *model_function(FunAnData *d)
@@ -111,10 +120,10 @@ const ButtonRow button_rows[7] = {
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = chwin::MakeFunctionWindow(cl, obj, p1, p2, reg.app, placement, "Function analysis", tags, common_of);
+    NqOBJ *o = chwin::MakeFunctionWindow(cl, obj, p1, p2, reg.app, placement, "Function analysis", tags, common_of,
+                                         &window_class);
     if (!o) return nullptr;
     FunAnData *d = adata(o);
-    chwin::ReadFunctionTags(tags, CHRFANA_FunctionTag, d->tags);
     auto fail = [&]() -> void * {
         NqObjectDelete(o);
         return nullptr;
@@ -151,14 +160,14 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&reg);
-            placement = chwin::Placement();
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if ((NqOBJ *)cl == obj && method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
+        NqClassRegFree(&reg);
+        placement = chwin::Placement();
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &window_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     FunAnData *d = adata(obj);
     switch (method) {
     case NqRM_DELETE: return chwin::Delete(cl, obj, &d->common, p1, p2, p3);

@@ -159,7 +159,9 @@ ChFunction_Recorder *LoadAs_AsciiPeriodic(ChStreamInAscii &in)
 
 std::string MatlabVariable(const char *path)
 {
-    std::vector<char> copy(path ? path : "", path ? path + strlen(path) + 1 : (const char *)"" + 1);
+    const std::string given = path ? path : "";
+    std::vector<char> copy(given.begin(), given.end());
+    copy.push_back(0);
     const char *file = NqFileNameOfPath(copy.data());
     std::string name = "m_";
     for (size_t i = 0; file && file[i] && file[i] != '.' && i < 250; i++) {
@@ -200,6 +202,15 @@ NqCLASSREG reg;
 chwin::Placement placement;
 
 FunIOData *fdata(NqOBJ *obj) { return (FunIOData *)NqCL_IADDR(reg.cl, obj); }
+// The function tags are given at creation.
+const NqTAGNAME window_attrs[] = {
+    NqField("FunctionTag", CHRFIOA_FunctionTag, NqTID_INTEGER, NqIN(FunIOData, tags[0])).hidden(),
+    NqField("FunctionTag1", CHRFIOA_FunctionTag1, NqTID_INTEGER, NqIN(FunIOData, tags[1])).hidden(),
+    NqField("FunctionTag2", CHRFIOA_FunctionTag2, NqTID_INTEGER, NqIN(FunIOData, tags[2])).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS window_class = {window_attrs, nullptr, "FunctionIOwindow", nullptr, nullptr, nullptr};
+
 chwin::Common *common_of(NqOBJ *obj) { return &fdata(obj)->common; }
 
 ChFunction *model_function(FunIOData *d)
@@ -339,11 +350,10 @@ void *load(NqOBJ *obj, FunIOData *d)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o =
-        chwin::MakeFunctionWindow(cl, obj, p1, p2, reg.app, placement, "Function import/export", tags, common_of);
+    NqOBJ *o = chwin::MakeFunctionWindow(cl, obj, p1, p2, reg.app, placement, "Function import/export", tags, common_of,
+                                         &window_class);
     if (!o) return nullptr;
     FunIOData *d = fdata(o);
-    chwin::ReadFunctionTags(tags, CHRFIOA_FunctionTag, d->tags);
     auto fail = [&]() -> void * {
         NqObjectDelete(o);
         return nullptr;
@@ -387,14 +397,14 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&reg);
-            placement = chwin::Placement();
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if ((NqOBJ *)cl == obj && method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
+        NqClassRegFree(&reg);
+        placement = chwin::Placement();
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &window_class, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     FunIOData *d = fdata(obj);
     switch (method) {
     case NqRM_DELETE: return chwin::Delete(cl, obj, &d->common, p1, p2, p3);

@@ -38,14 +38,15 @@ void Placement::Next(bool wrap)
     top = wrap && top > 400 ? 110 : top + 10;
 }
 
-NqOBJ *MakeWindow(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *own, NqTAG *caller, Common *(*record)(NqOBJ *))
+NqOBJ *MakeWindow(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *own, NqTAG *caller, Common *(*record)(NqOBJ *),
+                  const NqATTRCLASS *ac)
 {
     // `own` ends with an NqTAG_MORE slot that takes the caller's list.
     NqTAG *t = own;
     while (t->ident != NqTAG_END && t->ident != NqTAG_MORE) t++;
     t->ident = caller ? NqTAG_MORE : NqTAG_END;
     t->value = caller;
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, own);
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, own, ac);
     if (!o) return nullptr;
     Common *c = record(o);
     c->model = nullptr;
@@ -56,7 +57,7 @@ NqOBJ *MakeWindow(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *own, NqTAG
 }
 
 NqOBJ *MakeFunctionWindow(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqAPP *app, Placement &placement,
-                          const char *title, NqTAG *caller, Common *(*record)(NqOBJ *))
+                          const char *title, NqTAG *caller, Common *(*record)(NqOBJ *), const NqATTRCLASS *ac)
 {
     placement.Next(true);
     NqOBJ *main = app ? app->window : nullptr;
@@ -71,14 +72,7 @@ NqOBJ *MakeFunctionWindow(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqAPP *ap
                    {NqWGA_HelpURL, (void *)help_url},
                    {NqTAG_MORE, NULL},
                    {NqTAG_END, NULL}};
-    return MakeWindow(cl, obj, p1, p2, own, caller, record);
-}
-
-void ReadFunctionTags(NqTAG *caller, NqINT first, NqINT tags[3])
-{
-    tags[0] = tags[1] = tags[2] = 0;
-    NqTagGetS(caller, first, &tags[0], sizeof tags[0], first + 1, &tags[1], sizeof tags[1], first + 2, &tags[2],
-              sizeof tags[2], NqTAG_END);
+    return MakeWindow(cl, obj, p1, p2, own, caller, record, ac);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 
 namespace chwin {
@@ -28,18 +29,17 @@ struct Placement {
     void Next(bool wrap);
 };
 
-// The window of a class (its superclass makes it) with `own` tags before the caller's; the
-// record is cleared and becomes its user data, the model is read from the caller's
-// NqWGA_Model. NULL when no window is made.
-NqOBJ *MakeWindow(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *own, NqTAG *caller, Common *(*record)(NqOBJ *));
+// The window of a class (made through its table `ac`) with `own` tags before the caller's; the
+// record becomes its user data, the model is read from the caller's NqWGA_Model. NULL when no
+// window is made.
+NqOBJ *MakeWindow(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *own, NqTAG *caller, Common *(*record)(NqOBJ *),
+                  const NqATTRCLASS *ac);
 
 // A window of the function windows: placed with the wrap, with the close event, sized, dragged,
 // deepened and closed, a child of the application's main window (a window of its own without
 // one), titled, with the close hook and the help page, then the caller's tags.
 NqOBJ *MakeFunctionWindow(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqAPP *app, Placement &placement,
-                          const char *title, NqTAG *caller, Common *(*record)(NqOBJ *));
-// The three function tags (32-bit ints) from `first` on, 0 for those not given.
-void ReadFunctionTags(NqTAG *caller, NqINT first, NqINT tags[3]);
+                          const char *title, NqTAG *caller, Common *(*record)(NqOBJ *), const NqATTRCLASS *ac);
 
 // The close hook of the windows: the window leaves its model's dependents and forgets it, and
 // its detach is queued on the idle queue; 1.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "chrono/chstream.h"
+#include "nqwin/nqwindow.h"
 #include "plugins/objects/movira/CHRfunctionIO.h"
 #include "function_windows_fixture.h"
 
@@ -66,6 +67,7 @@ TEST_F(FunctionIO, TheTextWritersSampleTheRangeFromXMinAtTheFrequency)
         {0, 1, "0", 2, 0, "no points can be saved"},
         {0.5, 0.5, "50", 2, 0, "no points can be saved"},
         {0, 1, "-50", 4, 0, "no points can be saved"},
+        {0, 1, "2", 4, 2 + 2, ""},
     };
     int k = 0;
     for (const Case &c : cases) {
@@ -81,13 +83,15 @@ TEST_F(FunctionIO, TheTextWritersSampleTheRangeFromXMinAtTheFrequency)
         }
         EXPECT_EQ(e, "");
         EXPECT_EQ(lines(read(p)).size(), c.lines);
-        EXPECT_EQ(value(w, "samples"), (double)(c.format == 1 ? c.lines - 2 : c.lines)); // no header in the pairs
+        EXPECT_EQ(value(w, "samples"), (double)(c.format == 2 ? c.lines : c.lines - 2)); // the pairs have no header
     }
     // The pairs: x from X min by steps of 1 / 50, the ramp's value beside it, written with
     // eight decimals; X max is not sampled.
     const std::vector<std::string> pairs = lines(read(path("out0.txt")));
     EXPECT_EQ(pairs.front(), "0.00000000    1.00000000");
     EXPECT_EQ(pairs.back(), "0.98000000    2.96000000");
+    // The value and both derivatives, whatever the derivation selector shows.
+    EXPECT_EQ(lines(read(path("out6.txt")))[3], "2.00000000    2.00000000    0.00000000");
     NqObjectDelete(w);
 }
 
@@ -253,6 +257,27 @@ TEST_F(FunctionIO, ASaveWithoutAFunctionOrWithAPathTooLongIsRefused)
     transfer(w, "Save", 2, longer);
     EXPECT_NE(errors().find("longer than 249 characters"), std::string::npos);
     NqObjectDelete(w);
+}
+
+TEST_F(FunctionIO, AClosedWindowAndOneOutlivingItsModelForgetTheModel)
+{
+    ChFunction_Const c(1);
+    NqOBJ *closed = window(&c);
+    NqOBJ *first_model = model;
+    NqOBJ *open = window(&c);
+    // The test holds both windows, as the host holds its windows; their models hold them too.
+    for (NqOBJ *w : {closed, open}) NqSendMsgA(w, NqRM_REF, NULL);
+    NqSendMsgA3(closed, NqWM_CLOSEWINDOW, NULL, NULL, NULL);
+    idle();
+    NqObjectDelete(first_model);
+    NqObjectDelete(model);
+    model = nullptr;
+    for (NqOBJ *w : {closed, open}) {
+        transfer(w, "Save", 2, path("after.txt"));
+        EXPECT_EQ(errors(), "Cannot save file " + path("after.txt") + ",  no function to save |");
+        NqObjectDelete(w);
+        NqSendMsgA(w, NqRM_UNREF, NULL);
+    }
 }
 
 } // namespace
