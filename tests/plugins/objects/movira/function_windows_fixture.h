@@ -36,10 +36,11 @@ class FunctionWindowsTest : public MoviraTest {
         char name[] = "/tmp/nqfunwinXXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         dir = name;
-        if (!NqClassFind(CLID_HOLDER))
+        if (!NqClassFind(CLID_HOLDER)) {
             ASSERT_NE(NqClassCreate(NqCLID_MODEL, CLID_HOLDER, holder_dispatch, (int)sizeof(chrono::ChFunction *),
                                     NqRCA_Name, "holder", NqTAG_END),
                       nullptr);
+        }
     }
     void TearDown() override
     {
