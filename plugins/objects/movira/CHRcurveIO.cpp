@@ -416,14 +416,9 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
-        NqClassRegFree(&reg);
-        placement = chwin::Placement();
-    }
     void *answer;
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &window_class, &answer)) return answer;
-    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (chwin::ClassMessage(cl, obj, method, p1, p2, p3, &reg, &placement, &window_class, create, &answer))
+        return answer;
     CurveIOData *d = cdata(obj);
     switch (method) {
     case NqRM_DELETE: return chwin::Delete(cl, obj, &d->common, p1, p2, p3);

@@ -38,13 +38,6 @@ const NqATTRCLASS window_class = {window_attrs, nullptr, "FunctionAnalysisWindow
 
 chwin::Common *common_of(NqOBJ *obj) { return &adata(obj)->common; }
 
-ChFunction *model_function(FunAnData *d)
-{
-    ChFunction *f = nullptr;
-    if (d->common.model && d->tags[0]) NqGetAttrs(d->common.model, d->tags[0], &f, NqTAG_END);
-    return f;
-}
-
 void *read_range(FunAnData *d)
 {
     d->xmax = chwin::FloatOf(d->xmax_g);
@@ -64,7 +57,7 @@ void *update(FunAnData *d, NqINT tag)
 // One statistic of the function (or its derivative) over the range, shown as an information.
 void *compute(FunAnData *d, int method)
 {
-    ChFunction *f = model_function(d);
+    ChFunction *f = chwin::FunctionOf(&d->common, d->tags[0]);
     if (!f) return NqIntToWord(1);
     const double a = d->xmin, b = d->xmax;
     const int order = chwin::ActiveOf(d->derive_g);
@@ -148,7 +141,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqSetAttrs(o, NqWA_Gmanager, d->packer, NqTAG_END);
     chwin::Follow(o, &d->common);
     NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    if (ChFunction *fn = model_function(d)) {
+    if (ChFunction *fn = chwin::FunctionOf(&d->common, d->tags[0])) {
         double lo = 0, hi = 1;
         fn->Extimate_x_range(lo, hi);
         chwin::SetFloat(d->xmin_g, lo);
@@ -160,14 +153,9 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
-        NqClassRegFree(&reg);
-        placement = chwin::Placement();
-    }
     void *answer;
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &window_class, &answer)) return answer;
-    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (chwin::ClassMessage(cl, obj, method, p1, p2, p3, &reg, &placement, &window_class, create, &answer))
+        return answer;
     FunAnData *d = adata(obj);
     switch (method) {
     case NqRM_DELETE: return chwin::Delete(cl, obj, &d->common, p1, p2, p3);

@@ -213,13 +213,6 @@ const NqATTRCLASS window_class = {window_attrs, nullptr, "FunctionIOwindow", nul
 
 chwin::Common *common_of(NqOBJ *obj) { return &fdata(obj)->common; }
 
-ChFunction *model_function(FunIOData *d)
-{
-    ChFunction *f = nullptr;
-    if (d->common.model && d->tags[0]) NqGetAttrs(d->common.model, d->tags[0], &f, NqTAG_END);
-    return f;
-}
-
 // Period, samples, Scale and format from the gadgets (the period shown is 1 / frequency again).
 void read_options(FunIOData *d)
 {
@@ -241,7 +234,7 @@ void *update(FunIOData *d, NqINT tag)
 {
     if (tag == 0 || tag == d->tags[0] || tag == d->tags[1] || tag == d->tags[2]) {
         if (!d->common.model) return NqIntToWord(1);
-        if (ChFunction *f = model_function(d)) {
+        if (ChFunction *f = chwin::FunctionOf(&d->common, d->tags[0])) {
             double lo = 0, hi = 1;
             f->Extimate_x_range(lo, hi);
             chwin::SetFloat(d->xmin_g, lo);
@@ -292,7 +285,7 @@ void *save(FunIOData *d)
     std::string path = chwin::FileOf(d->file_g);
     try {
         path = path_of(d);
-        ChFunction *f = model_function(d);
+        ChFunction *f = chwin::FunctionOf(&d->common, d->tags[0]);
         if (!f) throw ChException(" no function to save ");
         funio::Sampling s;
         s.xmin = d->xmin, s.xmax = d->xmax, s.frequency = d->frequency, s.derivation = d->derivation;
@@ -397,14 +390,9 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
-        NqClassRegFree(&reg);
-        placement = chwin::Placement();
-    }
     void *answer;
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &window_class, &answer)) return answer;
-    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (chwin::ClassMessage(cl, obj, method, p1, p2, p3, &reg, &placement, &window_class, create, &answer))
+        return answer;
     FunIOData *d = fdata(obj);
     switch (method) {
     case NqRM_DELETE: return chwin::Delete(cl, obj, &d->common, p1, p2, p3);

@@ -101,6 +101,32 @@ void *CloseHook(NqOBJ *window, NqINT event)
     return NqIntToWord(1);
 }
 
+chrono::ChFunction *FunctionOf(const Common *c, NqINT tag)
+{
+    chrono::ChFunction *f = nullptr;
+    if (c->model && tag) NqGetAttrs(c->model, tag, &f, NqTAG_END);
+    return f;
+}
+
+bool ClassMessage(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, NqCLASSREG *reg,
+                  Placement *placement, const NqATTRCLASS *ac,
+                  void *(*create)(NqCLASS *, NqOBJ *, void *, void *, NqTAG *), void **answer)
+{
+    const bool to_class = (NqOBJ *)cl == obj;
+    if (to_class && method == NqRM_CREATE) {
+        *answer = create(cl, obj, p1, p2, (NqTAG *)p3);
+        return true;
+    }
+    if (to_class && method == NqRCM_FREECLASS) {
+        NqClassRegFree(reg);
+        *placement = Placement();
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, ac, answer)) return true;
+    if (!to_class) return false;
+    *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    return true;
+}
+
 void *Delete(NqCLASS *cl, NqOBJ *obj, Common *c, void *p1, void *p2, void *p3)
 {
     if (c->deleted) return nullptr;

@@ -80,6 +80,19 @@ class CurveTest : public AppFixture {
         return p ? std::vector<NqVECTOR>(p, p + n) : std::vector<NqVECTOR>{};
     }
 
+    // A curve of three sub-curves bound to a new watcher of the test.
+    static NqOBJ *watched_curve(NqOBJ **watcher)
+    {
+        if (!NqClassFind(CLID_CURVEWATCHER))
+            NqClassCreate(NqCLID_MODEL, CLID_CURVEWATCHER, curve_watcher_dispatch, 0, NqRCA_Name, "watcher", NqTAG_END);
+        *watcher = (NqOBJ *)NqObjectCreate(CLID_CURVEWATCHER, NqTAG_END);
+        NqOBJ *c = curve(3);
+        if (!*watcher || !c) return nullptr;
+        NqSetAttrs(c, NqCURVA_PrepareChangesMth, nqw(PREPARE), NqCURVA_AlsoChangesObj, *watcher, NqCURVA_AlsoChangesMth,
+                   nqw(CHANGED), NqTAG_END);
+        return c;
+    }
+
     static void flatten(NqOBJ *c, int ncurves, NqFLOAT y)
     {
         for (int k = 0; k < ncurves; k++)
@@ -146,13 +159,9 @@ TEST_F(CurveTest, SelectedPointsTakeTheirSubCurvesYAndVectorsMapComponentBySubCu
 
 TEST_F(CurveTest, EachEditIsReportedToTheBoundObjectBeforeAndAfterAndACopyIsBoundToNothing)
 {
-    ASSERT_NE(
-        NqClassCreate(NqCLID_MODEL, CLID_CURVEWATCHER, curve_watcher_dispatch, 0, NqRCA_Name, "watcher", NqTAG_END),
-        nullptr);
-    NqOBJ *w = (NqOBJ *)NqObjectCreate(CLID_CURVEWATCHER, NqTAG_END);
-    NqOBJ *c = curve(3);
-    NqSetAttrs(c, NqCURVA_PrepareChangesMth, nqw(PREPARE), NqCURVA_AlsoChangesObj, w, NqCURVA_AlsoChangesMth,
-               nqw(CHANGED), NqTAG_END);
+    NqOBJ *w = nullptr;
+    NqOBJ *c = watched_curve(&w);
+    ASSERT_NE(c, nullptr);
     NqVECTOR pts[2] = {{0, 0.5, 0}, {1, 0.5, 0}};
     NqSetAttrs(c, NqCURVA_Points1, pts, NqTAG_END);
     EXPECT_EQ(curve_heard(), (std::vector<CurveHeard>{{PREPARE, {NqCURVA_Points1}}, {CHANGED, {NqCURVA_Points1}}}));
@@ -262,17 +271,11 @@ TEST_F(CurveTest, TheRecordLoadsBackAndADamagedOneFails)
     NqObjectDelete(c);
 }
 
-} // namespace
-
 TEST_F(CurveTest, AddedPointsGoIntoTheirSubCurvesInOneEditAndABadOneAddsNothing)
 {
-    ASSERT_NE(
-        NqClassCreate(NqCLID_MODEL, CLID_CURVEWATCHER, curve_watcher_dispatch, 0, NqRCA_Name, "watcher", NqTAG_END),
-        nullptr);
-    NqOBJ *w = (NqOBJ *)NqObjectCreate(CLID_CURVEWATCHER, NqTAG_END);
-    NqOBJ *c = curve(3);
-    NqSetAttrs(c, NqCURVA_PrepareChangesMth, nqw(PREPARE), NqCURVA_AlsoChangesObj, w, NqCURVA_AlsoChangesMth,
-               nqw(CHANGED), NqTAG_END);
+    NqOBJ *w = nullptr;
+    NqOBJ *c = watched_curve(&w);
+    ASSERT_NE(c, nullptr);
     NqVECTOR t = {0.25, 0.5, 0.75}, v = {0.1, 0.2, 0.3};
     EXPECT_NE(NqSendMsgA3(c, NqCURVM_ADDPOINT, nqw(NqTID_VECTOR), &t, &v), nullptr);
     const std::vector<NqINT> all = {NqCURVA_Points, NqCURVA_Points1, NqCURVA_Points2};
@@ -305,3 +308,5 @@ TEST_F(CurveTest, AddedPointsGoIntoTheirSubCurvesInOneEditAndABadOneAddsNothing)
     NqObjectDelete(c);
     NqObjectDelete(w);
 }
+
+} // namespace

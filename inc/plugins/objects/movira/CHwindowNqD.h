@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "chrono/chfunction.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
 
@@ -44,6 +45,16 @@ NqOBJ *MakeFunctionWindow(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqAPP *ap
 // The close hook of the windows: the window leaves its model's dependents and forgets it, and
 // its detach is queued on the idle queue; 1.
 void *CloseHook(NqOBJ *window, NqINT event);
+
+// The function the model holds under `tag` (NULL without a model, tag or function).
+chrono::ChFunction *FunctionOf(const Common *c, NqINT tag);
+
+// The messages to a window class itself: CREATE made by `create`, FREECLASS forgetting the
+// registration and the placement, the table's, the superclass's. False for a message to a
+// window (the class's own dispatcher answers it).
+bool ClassMessage(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, NqCLASSREG *reg,
+                  Placement *placement, const NqATTRCLASS *ac,
+                  void *(*create)(NqCLASS *, NqOBJ *, void *, void *, NqTAG *), void **answer);
 
 // NqRM_DELETE: handled once (the model's dependent no more, the record marked deleted, the
 // message passed on); a second one does nothing. 0.
