@@ -121,27 +121,58 @@ bool store_points(Curves &c, int k, const NqVECTOR *given, NqINT n)
     return true;
 }
 
-void *add_point(NqCLASS *cl, NqOBJ *obj, intptr_t mode, const NqFLOAT *x, const NqFLOAT *y)
+// Where a point at x goes in a sub-curve, and whether it takes the place of one at that x.
+std::vector<NqVECTOR>::iterator place_of(SubCurve &s, NqFLOAT x, bool &replace)
 {
-    if (mode != NqCURVE_ADDSORTED || !x || !y || !NqValueOk(*x) || !NqValueOk(*y)) return NULL;
-    Curves &c = *cdata(cl, obj)->c;
-    SubCurve &s = c.sub[0];
-    const NqVECTOR q = {clamp(*x, c.minx, c.maxx), clamp(*y, c.miny, c.maxy), 0};
     auto at =
-        std::lower_bound(s.points.begin(), s.points.end(), q.r, [](const NqVECTOR &p, NqFLOAT v) { return p.r < v; });
-    const bool replace = at != s.points.end() && at->r == q.r;
-    if (!replace && s.points.size() >= (size_t)NqCURVE_MAXPOINTS) return NULL;
-    NqTAG change[] = {{point_tags[0], NULL}, {NqTAG_END, NULL}};
-    EditReport report(cl, obj, change);
-    if (!report.live()) return NULL;
+        std::lower_bound(s.points.begin(), s.points.end(), x, [](const NqVECTOR &p, NqFLOAT v) { return p.r < v; });
+    replace = at != s.points.end() && at->r == x;
+    return at;
+}
+
+void insert_point(SubCurve &s, const NqVECTOR &q)
+{
+    bool replace = false;
+    auto at = place_of(s, q.r, replace);
     if (replace) {
         at->s = q.s;
-    } else {
-        const size_t i = (size_t)(at - s.points.begin());
-        s.points.insert(at, q);
-        s.selected.insert(s.selected.begin() + (std::ptrdiff_t)i, (NqUBYTE)0);
+        return;
     }
+    const size_t i = (size_t)(at - s.points.begin());
+    s.points.insert(at, q);
+    s.selected.insert(s.selected.begin() + (std::ptrdiff_t)i, (NqUBYTE)0);
+}
+
+// One point (x[k], y[k]), clamped into the ranges, into each of the first `n` sub-curves, as
+// one edit: nothing is added when a value is no number or one of the sub-curves is full.
+void *add_points(NqCLASS *cl, NqOBJ *obj, const NqFLOAT *x, const NqFLOAT *y, int n)
+{
+    Curves &c = *cdata(cl, obj)->c;
+    NqVECTOR q[NqCURVE_MAXCURVES];
+    NqTAG change[NqCURVE_MAXCURVES + 1];
+    for (int k = 0; k < n; k++) {
+        if (!NqValueOk(x[k]) || !NqValueOk(y[k])) return NULL;
+        q[k] = {clamp(x[k], c.minx, c.maxx), clamp(y[k], c.miny, c.maxy), 0};
+        bool replace = false;
+        place_of(c.sub[k], q[k].r, replace);
+        if (!replace && c.sub[k].points.size() >= (size_t)NqCURVE_MAXPOINTS) return NULL;
+        change[k] = {point_tags[k], NULL};
+    }
+    change[n] = {NqTAG_END, NULL};
+    EditReport report(cl, obj, change);
+    if (!report.live()) return NULL;
+    for (int k = 0; k < n; k++) insert_point(c.sub[k], q[k]);
     return (void *)1;
+}
+
+// NqTID_FLOAT (NqCURVE_ADDSORTED): one point into sub-curve 0; NqTID_VECTOR: one point into
+// each sub-curve, component k of the abscissas and values going to sub-curve k.
+void *add_point(NqCLASS *cl, NqOBJ *obj, intptr_t mode, const NqFLOAT *x, const NqFLOAT *y)
+{
+    if (!x || !y) return NULL;
+    if (mode == NqTID_FLOAT) return add_points(cl, obj, x, y, 1);
+    if (mode == NqTID_VECTOR) return add_points(cl, obj, x, y, cdata(cl, obj)->c->count);
+    return NULL;
 }
 
 // ---- the table ----

@@ -78,8 +78,9 @@ class ChFunction {
     virtual void Extimate_y_range(double xmin, double xmax, double &ymin, double &ymax, int derivate);
     // The value (0) or its first or second derivative; 0 for any other order.
     virtual double Get_y_dN(double x, int derivate);
-    // Statistics of the derivative `derivate` over `sampling` steps of [xmin, xmax] (the
-    // sampling is kept within 1 .. MAX_SAMPLES).
+    // Statistics of the derivative `derivate` over `sampling` steps of [xmin, xmax]. The
+    // sampling is a count of steps, not a step's length, kept within 1 .. MAX_SAMPLES: every
+    // statistic ends, also over an empty or inverted range.
     virtual double Compute_max(double xmin, double xmax, double sampling, int derivate);
     virtual double Compute_min(double xmin, double xmax, double sampling, int derivate);
     virtual double Compute_mean(double xmin, double xmax, double sampling, int derivate);
@@ -366,6 +367,12 @@ class ChFunction_Mocap : public ChFunction {
     // Refused when it holds a value that is not finite or more than MAX_SAMPLES values.
     bool Set_array(const std::vector<double> &samples);
     const std::vector<double> &Get_array() const { return array_y; }
+    // Makes room for n samples (0 .. MAX_SAMPLES, else refused): the first samples are kept,
+    // new ones are 0.
+    bool Set_samples(int n);
+    // The samples from a matrix of one row and Get_samples() columns; another shape, or a
+    // value that is not finite, is refused with nothing changed.
+    bool Set_array_y(const ChMatrix<double> &m);
     double Get_y(double x) override;
     double Get_y_dx(double x) override;
     double Get_y_dxdx(double x) override;

@@ -149,10 +149,16 @@ class ChStreamOutAscii : public ChStream {
     ChStreamOutAscii &operator<<(int v);
     ChStreamOutAscii &operator<<(double v);
     ChStreamOutAscii &operator<<(char c);
+    // Doubles written with `decimals` digits after the point ("%0.8f" for 8); below 0 (the
+    // default) with "%g". At most 17 digits.
+    void SetNumDecimals(int decimals) { decimals_ = decimals > 17 ? 17 : decimals; }
     // printf-style text (at most 4095 characters are written).
     void Format(const char *format, ...) __attribute__((format(printf, 2, 3)));
     void VFormat(const char *format, va_list args);
     virtual void Output(const char *data, int n) = 0;
+
+  private:
+    int decimals_ = -1;
 };
 
 // A binary stream into a file (see ChFileBytes); a stream destroyed without Close writes

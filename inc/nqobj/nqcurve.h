@@ -39,10 +39,12 @@ NQ_EXTERN_C_BEGIN
 /* p3 the address of one double per sub-curve: the selected points of each sub-curve take its
    value as y (clamped into MinY .. MaxY). 1, or 0 for a NULL p3. */
 #define NqCURVM_SETSELECTEDY 49033
-/* p2 the address of x, p3 the address of y: the point (x, y), clamped into the ranges, goes
-   into sub-curve 0 at its place in x; a point already at that x takes the new y. p1 the mode:
-   NqCURVE_ADDSORTED (2) is the one the curve knows (others: NULL). 1, or NULL for a refused
-   value or a full sub-curve. */
+/* Adds points, each clamped into the ranges at its place in x (a point already at that x takes
+   the new y). p1 the value type: NqTID_FLOAT (NqCURVE_ADDSORTED, 2): p2 the address of x, p3 the
+   address of y, one point into sub-curve 0; NqTID_VECTOR (10): p2 and p3 NqVECTORs of abscissas
+   and values, component k a point into sub-curve k for each sub-curve the curve has, all in one
+   edit. Other types: NULL. 1, or NULL (nothing added) for a value that is no number or a full
+   sub-curve. */
 #define NqCURVM_ADDPOINT 49008
 #define NqCURVE_ADDSORTED 2
 

@@ -104,9 +104,6 @@
 #ifndef NqTTM_CALLUPDATE
 #define NqTTM_CALLUPDATE 70084
 #endif
-#ifndef NqRCM_FREECACHE
-#define NqRCM_FREECACHE 27
-#endif
 #ifndef NqPRIMA_MatrixTranslate
 #define NqPRIMA_MatrixTranslate 140503
 #endif

@@ -10,6 +10,7 @@
 
 #include "chrono/chglobals.h"
 #include "chrono/chjs.h"
+#include "chrono/chmath.h"
 
 namespace chrono {
 
@@ -727,6 +728,23 @@ bool ChFunction_Mocap::Set_array(const std::vector<double> &samples)
     for (double v : samples)
         if (!finite(v)) return false;
     array_y = samples;
+    return true;
+}
+
+bool ChFunction_Mocap::Set_samples(int n)
+{
+    if (n < 0 || n > MAX_SAMPLES) return false;
+    array_y.resize((size_t)n, 0.0);
+    return true;
+}
+
+bool ChFunction_Mocap::Set_array_y(const ChMatrix<double> &m)
+{
+    if (m.GetRows() != 1 || m.GetColumns() != Get_samples()) return false;
+    std::vector<double> read((size_t)m.GetColumns());
+    for (int i = 0; i < m.GetColumns(); i++)
+        if (!finite(read[(size_t)i] = m.GetElement(0, i))) return false;
+    array_y.swap(read);
     return true;
 }
 

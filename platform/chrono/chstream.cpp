@@ -128,7 +128,10 @@ ChStreamOutAscii &ChStreamOutAscii::operator<<(int v)
 
 ChStreamOutAscii &ChStreamOutAscii::operator<<(double v)
 {
-    Format("%g", v);
+    if (decimals_ >= 0)
+        Format("%0.*f", decimals_, v);
+    else
+        Format("%g", v);
     return *this;
 }
 

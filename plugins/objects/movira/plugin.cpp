@@ -28,6 +28,9 @@
 #include "plugins/objects/movira/CHGvect.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRchjavascript.h"
+#include "plugins/objects/movira/CHRcurveIO.h"
+#include "plugins/objects/movira/CHRfunctionAN.h"
+#include "plugins/objects/movira/CHRfunctionIO.h"
 #include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
@@ -37,6 +40,7 @@
 #include "plugins/objects/movira/CHentryNqD.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "plugins/objects/movira/CHpasteNqD.h"
+#include "plugins/objects/movira/CHwindowNqD.h"
 
 namespace {
 
@@ -111,6 +115,14 @@ bool register_value_gadgets(NqAPP *app)
     return register_controls(app);
 }
 
+// The curve and function import/export and the function analysis windows, where the host has
+// the gadget classes they are made of.
+bool register_windows(NqAPP *app)
+{
+    if (!chwin::HostHasClasses()) return true;
+    return ChrRegisterCurveIOClass(app) && ChrRegisterFunIOClass(app) && ChrRegisterFunAnClass(app);
+}
+
 } // namespace
 
 extern "C" {
@@ -123,7 +135,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (!ChrRegisterSelectorInteractorClass(app)) return 0;
     NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
     (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
-    if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app)) return 0;
+    if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app))
+        return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,
                          (void *)CH_paste_end, (void *)CH_paste_make_unique);

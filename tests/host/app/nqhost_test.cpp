@@ -242,6 +242,10 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"2216\tCh-Javascript\tmovira\n", "2218\tCHRjsselect\tmovira\n",
                              "2221\tCHRjsselectdr\tmovira\n", "2233\tCHRselector\tmovira_select\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // Its curve and function import/export and function analysis windows.
+    for (const char *line : {"2048\tCurveIOwindow\tmovira\n", "2118\tFunctionIOwindow\tmovira\n",
+                             "2124\tFunctionAnalysisWindow\tmovira\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The tool bars of levels, constructors, bindings, point translators, instances, the
     // analytic primitives and the lights, with the host classes they use.
     for (const char *line : {"1442\ts3level\tnqselgad\n", "1918\ts3constructor\tnqselgad\n",

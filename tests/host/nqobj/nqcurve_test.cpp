@@ -80,6 +80,19 @@ class CurveTest : public AppFixture {
         return p ? std::vector<NqVECTOR>(p, p + n) : std::vector<NqVECTOR>{};
     }
 
+    // A curve of three sub-curves bound to a new watcher of the test.
+    static NqOBJ *watched_curve(NqOBJ **watcher)
+    {
+        if (!NqClassFind(CLID_CURVEWATCHER))
+            NqClassCreate(NqCLID_MODEL, CLID_CURVEWATCHER, curve_watcher_dispatch, 0, NqRCA_Name, "watcher", NqTAG_END);
+        *watcher = (NqOBJ *)NqObjectCreate(CLID_CURVEWATCHER, NqTAG_END);
+        NqOBJ *c = curve(3);
+        if (!*watcher || !c) return nullptr;
+        NqSetAttrs(c, NqCURVA_PrepareChangesMth, nqw(PREPARE), NqCURVA_AlsoChangesObj, *watcher, NqCURVA_AlsoChangesMth,
+                   nqw(CHANGED), NqTAG_END);
+        return c;
+    }
+
     static void flatten(NqOBJ *c, int ncurves, NqFLOAT y)
     {
         for (int k = 0; k < ncurves; k++)
@@ -146,13 +159,9 @@ TEST_F(CurveTest, SelectedPointsTakeTheirSubCurvesYAndVectorsMapComponentBySubCu
 
 TEST_F(CurveTest, EachEditIsReportedToTheBoundObjectBeforeAndAfterAndACopyIsBoundToNothing)
 {
-    ASSERT_NE(
-        NqClassCreate(NqCLID_MODEL, CLID_CURVEWATCHER, curve_watcher_dispatch, 0, NqRCA_Name, "watcher", NqTAG_END),
-        nullptr);
-    NqOBJ *w = (NqOBJ *)NqObjectCreate(CLID_CURVEWATCHER, NqTAG_END);
-    NqOBJ *c = curve(3);
-    NqSetAttrs(c, NqCURVA_PrepareChangesMth, nqw(PREPARE), NqCURVA_AlsoChangesObj, w, NqCURVA_AlsoChangesMth,
-               nqw(CHANGED), NqTAG_END);
+    NqOBJ *w = nullptr;
+    NqOBJ *c = watched_curve(&w);
+    ASSERT_NE(c, nullptr);
     NqVECTOR pts[2] = {{0, 0.5, 0}, {1, 0.5, 0}};
     NqSetAttrs(c, NqCURVA_Points1, pts, NqTAG_END);
     EXPECT_EQ(curve_heard(), (std::vector<CurveHeard>{{PREPARE, {NqCURVA_Points1}}, {CHANGED, {NqCURVA_Points1}}}));
@@ -260,6 +269,44 @@ TEST_F(CurveTest, TheRecordLoadsBackAndADamagedOneFails)
     write(damaged);
     EXPECT_EQ(load(), nullptr);
     NqObjectDelete(c);
+}
+
+TEST_F(CurveTest, AddedPointsGoIntoTheirSubCurvesInOneEditAndABadOneAddsNothing)
+{
+    NqOBJ *w = nullptr;
+    NqOBJ *c = watched_curve(&w);
+    ASSERT_NE(c, nullptr);
+    NqVECTOR t = {0.25, 0.5, 0.75}, v = {0.1, 0.2, 0.3};
+    EXPECT_NE(NqSendMsgA3(c, NqCURVM_ADDPOINT, nqw(NqTID_VECTOR), &t, &v), nullptr);
+    const std::vector<NqINT> all = {NqCURVA_Points, NqCURVA_Points1, NqCURVA_Points2};
+    EXPECT_EQ(curve_heard(), (std::vector<CurveHeard>{{PREPARE, all}, {CHANGED, all}}));
+    for (int k = 0; k < 3; k++) {
+        const std::vector<NqVECTOR> p = points(c, k);
+        ASSERT_EQ(p.size(), 3u) << k;
+        EXPECT_EQ(p[1].r, (&t.r)[k]) << k; // between the curve's two points (0, 0) and (1, 1)
+        EXPECT_EQ(p[1].s, (&v.r)[k]) << k;
+    }
+    // A float point goes into sub-curve 0 alone; one at an x already there takes the new y.
+    NqFLOAT x = 0.25, y = 0.9;
+    EXPECT_NE(NqSendMsgA3(c, NqCURVM_ADDPOINT, nqw(NqTID_FLOAT), &x, &y), nullptr);
+    EXPECT_EQ(points(c, 0).size(), 3u);
+    EXPECT_EQ(points(c, 0)[1].s, 0.9);
+    EXPECT_EQ(points(c, 1)[1].s, 0.2);
+    // A value that is no number, or a type the curve does not know, adds nothing anywhere.
+    curve_heard().clear();
+    NqVECTOR bad = {0.6, NAN, 0.6};
+    EXPECT_EQ(NqSendMsgA3(c, NqCURVM_ADDPOINT, nqw(NqTID_VECTOR), &bad, &v), nullptr);
+    EXPECT_EQ(NqSendMsgA3(c, NqCURVM_ADDPOINT, nqw(NqTID_INTEGER), &x, &y), nullptr);
+    EXPECT_EQ(curve_heard(), std::vector<CurveHeard>{});
+    for (int k = 0; k < 3; k++) EXPECT_EQ(points(c, k).size(), 3u) << k;
+    // A one-curve curve takes the first component only.
+    NqOBJ *one = curve(1);
+    EXPECT_NE(NqSendMsgA3(one, NqCURVM_ADDPOINT, nqw(NqTID_VECTOR), &t, &v), nullptr);
+    ASSERT_EQ(points(one).size(), 3u);
+    EXPECT_EQ(points(one)[1].s, 0.1);
+    NqObjectDelete(one);
+    NqObjectDelete(c);
+    NqObjectDelete(w);
 }
 
 } // namespace

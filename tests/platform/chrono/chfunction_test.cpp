@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chrono/chfunction.h"
+#include "chrono/chmath.h"
 #include "chrono/chmocap.h"
 
 namespace {
@@ -185,6 +186,7 @@ TEST(ChMocap, CountsThatDisagreeAndLimitsAreErrors)
         {ChMocap::FORMAT_ELITE, "1000 1000000 1\n0 0 0\n", ChMocap::MOCAP_TOO_LARGE},  // points
         {ChMocap::FORMAT_ELITE, "1 1000 1\n0 0 0\n", ChMocap::MOCAP_BAD_DATA},         // beyond text
         {ChMocap::FORMAT_ELITE, "1 1 1\n0 nan 0\n", ChMocap::MOCAP_BAD_DATA},          // not finite
+        {ChMocap::FORMAT_ELITE, "1 2 10\n0 0\n1 1 1\n", ChMocap::MOCAP_BAD_DATA},      // short row
         {ChMocap::FORMAT_AOA, "0 0 1 2 3\n0 0 1 2 3\n", ChMocap::MOCAP_BAD_DATA},      // twice
         {ChMocap::FORMAT_AOA, "0 0 1 2 3\n1 1 1 2 3\n", ChMocap::MOCAP_BAD_DATA},      // missing
         {ChMocap::FORMAT_AOA, "0 -1 1 2 3\n", ChMocap::MOCAP_BAD_DATA},                // negative
@@ -207,3 +209,26 @@ TEST(ChMocap, CountsThatDisagreeAndLimitsAreErrors)
 }
 
 } // namespace
+
+TEST(ChFunction_Mocap, TakesItsSamplesFromAOneRowMatrixOfItsOwnLength)
+{
+    ChFunction_Mocap m;
+    ASSERT_TRUE(m.Set_samples(3));
+    ASSERT_TRUE(m.Set_samp_freq(10));
+    ChMatrix<double> row(1, 3);
+    for (int i = 0; i < 3; i++) row(0, i) = 2.0 * i;
+    ASSERT_TRUE(m.Set_array_y(row));
+    EXPECT_DOUBLE_EQ(m.Get_y(0.05), 1.0); // halfway between samples 0 and 1, 0.1 s apart
+    EXPECT_DOUBLE_EQ(m.Get_y_dx(0.15), 20.0);
+    // Refused with the samples kept: another shape, a value that is not finite, a bad count.
+    ChMatrix<double> longer(1, 4), column(3, 1), holed(1, 3);
+    holed(0, 1) = NAN;
+    for (const ChMatrix<double> *bad : {&longer, &column, &holed}) EXPECT_FALSE(m.Set_array_y(*bad));
+    EXPECT_FALSE(m.Set_samples(-1));
+    EXPECT_FALSE(m.Set_samples(ChFunction_Mocap::MAX_SAMPLES + 1));
+    EXPECT_FALSE(m.Set_samp_freq(0));
+    EXPECT_EQ(m.Get_array(), (std::vector<double>{0, 2, 4}));
+    // More room keeps the samples and adds zeros.
+    ASSERT_TRUE(m.Set_samples(4));
+    EXPECT_EQ(m.Get_array(), (std::vector<double>{0, 2, 4, 0}));
+}

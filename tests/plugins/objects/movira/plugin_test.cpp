@@ -241,6 +241,8 @@ namespace hosts {
 
 const NqCLID kObjects[] = {2003, 2008, 2012, 2014, 2021, 2263, 2233};
 const NqCLID kScriptSide[] = {ChCLID_CHJAVASCRIPT, ChCLID_JSSELECT, ChCLID_JSSELECTDR};
+// The curve and function import/export and function analysis windows, made of the GUI classes.
+const NqCLID kWindows[] = {2048, 2118, 2124};
 
 void *refusing_select(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -294,7 +296,8 @@ TEST_F(MoviraHosts, EachHostGetsTheClassesItsLibrariesCarry)
 {
     using namespace hosts;
     const std::vector<NqCLID> objects(std::begin(kObjects), std::end(kObjects));
-    const std::vector<NqCLID> script(std::begin(kScriptSide), std::end(kScriptSide));
+    std::vector<NqCLID> script(std::begin(kScriptSide), std::end(kScriptSide));
+    script.insert(script.end(), std::begin(kWindows), std::end(kWindows)); // the GUI side
     // The entry loads the host's PNG plug-in where it registers anything.
     auto plus_png = [](std::vector<NqCLID> v) {
         v.push_back(NqCLID_PNG);
