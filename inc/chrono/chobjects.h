@@ -293,9 +293,8 @@ class ChMarker : public ChObj {
     // Makes the absolute frame `abs`: the marker's own frame becomes `abs` seen from its body.
     void Impose_Abs_Coord(const ChCoordsys<double> &abs);
     void UpdateExternalGeometry();
-    // Version 2: the object's record (name, identifier), the frame on the body, the rest frame,
-    // the motion axis, the motion type and the four laws; the body is not stored. A value that is
-    // not finite is refused. Version 1 records (the frame alone) still read.
+    // Version 1: the object's record (name, identifier) and the frame on the body; the body is
+    // not stored. A value that is not finite is refused.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 

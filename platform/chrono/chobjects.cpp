@@ -418,42 +418,19 @@ void ChMarker::UpdateExternalGeometry()
 
 void ChMarker::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(2);
+    out.VersionWrite(1);
     ChObj::StreamOUT(out);
     write_frame(out, frame_);
-    write_frame(out, ChFrame<double>(rest_));
-    put_vec(out, motion_axis_);
-    out << motion_type_;
-    for (ChFunction *f : motion_) StreamOutFunctionOrNull(out, f);
 }
 
-// Version 1 holds the frame alone: the rest frame is that frame, the laws none.
 void ChMarker::StreamIN(ChStreamInBinary &in)
 {
     int version = in.VersionRead();
-    if (version != 1 && version != 2) throw ChException("Unknown version of a stored marker");
+    if (version != 1) throw ChException("Unknown version of a stored marker");
     ChObj::StreamIN(in);
     const ChCoordsys<double> c = read_coord(in, "marker");
-    ChCoordsys<double> rest = c;
-    ChVector<double> axis(0, 0, 1);
-    int type = 0;
-    ChFunction *laws[4] = {};
-    if (version == 2) {
-        rest = read_coord(in, "marker");
-        axis = read_vec(in, "marker");
-        in >> type;
-        try {
-            for (ChFunction *&f : laws) f = StreamInFunctionOrNull(in);
-        } catch (...) {
-            for (ChFunction *f : laws) delete f;
-            throw;
-        }
-    }
     frame_.SetCoord(c);
-    rest_ = rest;
-    motion_axis_ = axis.Length() > 1e-20 ? axis.GetNormalized() : ChVector<double>(0, 0, 1);
-    motion_type_ = type;
-    for (int i = 0; i < 4; i++) set_motion(i, laws[i]);
+    rest_ = c;
 }
 
 // ---- forces ----
