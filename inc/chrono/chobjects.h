@@ -265,6 +265,22 @@ class ChMarker : public ChObj {
     // The frame from the rest frame and the laws at `time` (unchanged without laws).
     void UpdateTime(double time);
     void UpdatedExternalTime(double prev_time, double time) { (void)prev_time, UpdateTime(time); }
+    // The time the laws were last evaluated at (0 at first).
+    double GetChTime() const { return time_; }
+    // How the marker moves: 0 by its laws, 1 keyframed by the user, 2 by the program.
+    int GetMotionType() const { return motion_type_; }
+    void SetMotionType(int type) { motion_type_ = type; }
+    // Speeds and accelerations at the marker's time, from its laws: on the body (the linear ones
+    // in the body's frame, the angular ones in the marker's own), and absolute (the angular
+    // acceleration in the marker's own frame), the body's motion added.
+    ChVector<double> GetRelPos_dt() const;
+    ChVector<double> GetRelPos_dtdt() const;
+    ChVector<double> GetRelWvel_loc() const;
+    ChVector<double> GetRelWacc_loc() const;
+    ChVector<double> GetAbsPos_dt() const;
+    ChVector<double> GetAbsWvel_par() const;
+    ChVector<double> GetAbsPos_dtdt() const;
+    ChVector<double> GetAbsWacc_loc() const;
     ChBody *GetBody() const { return body_; }
     void SetBody(ChBody *body) { body_ = body; }
     // The system that holds the marker, NULL while none does.
@@ -293,6 +309,12 @@ class ChMarker : public ChObj {
     ChCoordsys<double> rest_;
     ChFunction *motion_[4] = {};
     ChVector<double> motion_axis_{0, 0, 1};
+    double time_ = 0;
+    int motion_type_ = 0;
+    // The laws' first (order 1) or second (order 2) derivatives at the marker's time: along x, y,
+    // z of the body, and about the motion axis.
+    ChVector<double> law_rate(int order) const;
+    double angle_rate(int order) const;
 };
 
 class ChSystem;

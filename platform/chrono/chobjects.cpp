@@ -294,7 +294,8 @@ void ChBody::StreamIN(ChStreamInBinary &in)
 ChMarker::ChMarker() { SetIdentifier(next_identifier()); }
 
 ChMarker::ChMarker(const ChMarker &other)
-    : ChObj(other), body_(other.body_), frame_(other.frame_), rest_(other.rest_), motion_axis_(other.motion_axis_)
+    : ChObj(other), body_(other.body_), frame_(other.frame_), rest_(other.rest_), motion_axis_(other.motion_axis_),
+      time_(other.time_), motion_type_(other.motion_type_)
 {
     for (int i = 0; i < 4; i++) motion_[i] = other.motion_[i] ? other.motion_[i]->new_Duplicate() : nullptr;
 }
@@ -316,6 +317,7 @@ void ChMarker::Copy(const ChMarker *source)
     if (source == this) return;
     SetName(source->GetName());
     frame_ = source->frame_, rest_ = source->rest_, motion_axis_ = source->motion_axis_;
+    time_ = source->time_, motion_type_ = source->motion_type_;
     for (int i = 0; i < 4; i++) set_motion(i, source->motion_[i] ? source->motion_[i]->new_Duplicate() : nullptr);
 }
 
@@ -328,6 +330,7 @@ void ChMarker::Impose_Rel_Coord(const ChCoordsys<double> &rel)
 
 void ChMarker::UpdateTime(double time)
 {
+    time_ = time;
     if (!motion_[0] && !motion_[1] && !motion_[2] && !motion_[3]) return;
     ChCoordsys<double> c = rest_;
     if (motion_[0]) c.pos.x += motion_[0]->Get_y(time);
@@ -335,6 +338,59 @@ void ChMarker::UpdateTime(double time)
     if (motion_[2]) c.pos.z += motion_[2]->Get_y(time);
     if (motion_[3]) c.rot = rest_.rot * Q_from_AngAxis(motion_[3]->Get_y(time), motion_axis_);
     frame_.SetCoord(c);
+}
+
+double ChMarker::angle_rate(int order) const
+{
+    ChFunction *f = motion_[3];
+    if (!f) return 0;
+    return order == 1 ? f->Get_y_dx(time_) : f->Get_y_dxdx(time_);
+}
+
+ChVector<double> ChMarker::law_rate(int order) const
+{
+    double d[3] = {0, 0, 0};
+    for (int i = 0; i < 3; i++)
+        if (ChFunction *f = motion_[i]) d[i] = order == 1 ? f->Get_y_dx(time_) : f->Get_y_dxdx(time_);
+    return ChVector<double>(d[0], d[1], d[2]);
+}
+
+ChVector<double> ChMarker::GetRelPos_dt() const { return law_rate(1); }
+ChVector<double> ChMarker::GetRelPos_dtdt() const { return law_rate(2); }
+// The angle law turns the marker about the axis, which that turn leaves where it is.
+ChVector<double> ChMarker::GetRelWvel_loc() const { return motion_axis_ * angle_rate(1); }
+ChVector<double> ChMarker::GetRelWacc_loc() const { return motion_axis_ * angle_rate(2); }
+
+ChVector<double> ChMarker::GetAbsPos_dt() const
+{
+    if (!body_) return GetRelPos_dt();
+    const ChVector<double> r = GetAbsCoord().pos - body_->GetCenterOfMassAbs();
+    return body_->GetPos_dt() + body_->GetWvel_par().Cross(r) + body_->GetRot().Rotate(GetRelPos_dt());
+}
+
+ChVector<double> ChMarker::GetAbsWvel_par() const
+{
+    const ChVector<double> w = GetAbsCoord().rot.Rotate(GetRelWvel_loc());
+    return body_ ? body_->GetWvel_par() + w : w;
+}
+
+ChVector<double> ChMarker::GetAbsPos_dtdt() const
+{
+    if (!body_) return GetRelPos_dtdt();
+    const ChVector<double> r = GetAbsCoord().pos - body_->GetCenterOfMassAbs();
+    const ChVector<double> &w = body_->GetWvel_par();
+    const ChQuaternion<double> &q = body_->GetRot();
+    return body_->GetPos_dtdt() + body_->GetWacc_par().Cross(r) + w.Cross(w.Cross(r)) +
+           w.Cross(q.Rotate(GetRelPos_dt())) * 2.0 + q.Rotate(GetRelPos_dtdt());
+}
+
+ChVector<double> ChMarker::GetAbsWacc_loc() const
+{
+    if (!body_) return GetRelWacc_loc();
+    const ChQuaternion<double> abs = GetAbsCoord().rot;
+    const ChVector<double> a =
+        body_->GetWacc_par() + abs.Rotate(GetRelWacc_loc()) + body_->GetWvel_par().Cross(abs.Rotate(GetRelWvel_loc()));
+    return abs.GetConjugate().Rotate(a);
 }
 
 ChCoordsys<double> ChMarker::GetAbsCoord() const

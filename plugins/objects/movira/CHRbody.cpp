@@ -11,6 +11,7 @@
 #include "oops/nqhold.h"
 #include "oops/nqmodel.h"
 #include "nqobj/nqttag.h"
+#include "nqsystem/nqicon.h"
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRattrs.h"
 #include "plugins/objects/movira/CHRmass.h"
@@ -34,6 +35,25 @@ BodyData *data_of(NqCLASS *cl, NqOBJ *obj) { return (BodyData *)NqCL_IADDR(cl, o
 
 NqCLASSREG body_reg;
 int body_counter = 0; // the default names' counter
+chr::AxesClass body_axes = {0.02};
+NqHeldIcon<16, 16> body_icon, grounded_icon;
+
+const char *const body_xpm[] = {
+    "16 16 5 1",        "  c None",         ". c #000000",      "+ c #808080",      "@ c #FFFFFF",
+    "# c #C0C0C0",      "                ", "     ......     ", "    .@@@@@@.    ", "   .@######+.   ",
+    "  .@########+.  ", "  .@########+.  ", "  .@########+.  ", "  .@########+.  ", "  .@########+.  ",
+    "  .@########+.  ", "   .#######+.   ", "    .++++++.    ", "     ......     ", "                ",
+    "                ", "                ",
+};
+const char *const grounded_xpm[] = {
+    "16 16 5 1",        "  c None",         ". c #000000",      "+ c #808080",      "@ c #FFFFFF",
+    "# c #C0C0C0",      "                ", "     ......     ", "    .@@@@@@.    ", "   .@######+.   ",
+    "  .@########+.  ", "  .@########+.  ", "  .@########+.  ", "  .@########+.  ", "   .#######+.   ",
+    "    .++++++.    ", "     ......     ", "       ..       ", " .............. ", "  . . . . . . . ",
+    " . . . . . . .  ", "                ",
+};
+const void *const body_icon_data[] = {"movira2/ch_o_body", body_xpm};
+const void *const grounded_icon_data[] = {"movira2/ch_o_body_gr", grounded_xpm};
 
 ChBody *body_of(NqCLASS *cl, NqOBJ *obj) { return chr::owned_item(((BodyData *)NqCL_IADDR(cl, obj))->body, obj); }
 
@@ -340,6 +360,13 @@ NqAttr double_row(const char *name, NqINT tag)
     return NqAccess(name, tag, NqTID_FLOAT, double_get<GET, SET>, double_set<GET, SET>).floor(0);
 }
 
+// The grounded Body shows the grounded icon.
+int icon_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = data_of(cl, obj)->grounded ? grounded_icon.get(grounded_icon_data) : body_icon.get(body_icon_data);
+    return 1;
+}
+
 const NqTAGNAME body_attrs[] = {
     NqAccess("Body", ChBODYA_Body, NqTID_OBJECT, body_get, nullptr).hidden(),
     NqAccess("Mass", ChBODYA_Mass, NqTID_FLOAT, mass_get, mass_set).above(0).unit("kg"),
@@ -375,6 +402,14 @@ const NqTAGNAME body_attrs[] = {
     NqAccess("LimitSpeed", ChBODYA_LimitSpeed, NqTID_BOOLEAN, limit_get, limit_set),
     double_row<&ChBody::GetMaxSpeed, &ChBody::SetMaxSpeed>("MaxSpeed", ChBODYA_MaxSpeed).unit("m/s"),
     double_row<&ChBody::GetMaxWvel, &ChBody::SetMaxWvel>("MaxAngularSpeed", ChBODYA_MaxAngularSpeed).unit("rad/s"),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    NqTAGNAME{},
+};
+
+const NqTAGNAME body_class_attrs[] = {
+    NqClassVar("Axis length", ChBODYCA_AxisLength, NqTID_FLOAT, &body_axes.axis_length).floor(0).unit("m"),
+    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &body_axes.wire_class).hidden(),
+    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &body_axes.wire_mth).hidden(),
     NqTAGNAME{},
 };
 
@@ -397,7 +432,7 @@ void body_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
         NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL);
 }
 
-const NqATTRCLASS body_class = {body_attrs, nullptr, "Body", body_init, body_changed, nullptr};
+const NqATTRCLASS body_class = {body_attrs, nullptr, "Body", body_init, body_changed, body_class_attrs};
 
 // The mass, inertia and centre of mass from the Body's geometry at the library body's density,
 // as one undo step of the current primitive layer; the change is announced.
@@ -434,6 +469,12 @@ void *body_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         data_of(cl, obj)->grounded = body->GetBodyFixed() ? 1 : 0;
         data_of(cl, obj)->state |= BODY_COLLISION_STALE;
     });
+}
+
+void release_icons()
+{
+    body_icon.release();
+    grounded_icon.release();
 }
 
 void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -481,10 +522,18 @@ void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     }
     case NqTTM_ENDANIM: data_of(cl, obj)->state &= ~BODY_ANIMATING; return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_CREATE: return chr::create_named(cl, obj, p1, p2, (NqTAG *)p3, &body_class, "body", body_counter);
+    case NqPRIMM_BOUNDINGBOX: return chr::axes_box(cl, obj, p1, p2, p3, body_axes.axis_length);
+    case NqPRIMM_ENUMDRAGHANDLES: return chr::origin_drag_handle(obj, (NqTAG *)p3);
+    case NqPRIMM_WIREFOROBJECT: return chr::wire_for_object(body_axes, p1, p2, obj);
+    case NqRCM_FREECACHE:
+        if (obj == (NqOBJ *)cl) release_icons();
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRCM_FREECLASS:
         if (obj == (NqOBJ *)cl) {
+            release_icons();
             NqClassRegFree(&body_reg);
             body_counter = 0;
+            body_axes = chr::AxesClass{0.02};
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
@@ -506,7 +555,8 @@ void ChExternalObjectCHRbody::onChronoChanged()
 int ChrRegisterBodyClass(NqAPP *app)
 {
     // Version 1: the record holds the library body.
-    static NqTAG tags[] = {{NqRCA_Version, (void *)1}, {NqTAG_END, NULL}};
+    static NqTAG tags[] = {
+        {NqRCA_Version, (void *)1}, {NqRCA_ClassAttrs, (void *)chrono::body_class_attrs}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_LEVEL, ChCLID_BODY, chrono::body_dispatch, sizeof(chrono::BodyData), "CHRbody", "movira", NULL, 0,
         tags,         NULL};

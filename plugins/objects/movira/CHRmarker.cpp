@@ -3,6 +3,7 @@
 
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqttag.h"
+#include "nqsystem/nqicon.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "plugins/objects/movira/CHRattrs.h"
@@ -25,6 +26,17 @@ MarkerData *data_of(NqCLASS *cl, NqOBJ *obj) { return (MarkerData *)NqCL_IADDR(c
 
 NqCLASSREG marker_reg;
 int marker_counter = 0; // the default names' counter
+chr::AxesClass marker_axes = {0.01};
+NqHeldIcon<16, 16> marker_icon;
+
+const char *const marker_xpm[] = {
+    "16 16 5 1",        "  c None",         ". c #000000",      "+ c #808080",      "@ c #FFFFFF",
+    "# c #C0C0C0",      "       .        ", "      .@.       ", "     .@@@.      ", "       .        ",
+    "       .        ", "       .        ", "       .        ", "       ..       ", "      .##.      ",
+    "     .#++#......", "      .##.   .@.", "     . ..     . ", "    .           ", "   .            ",
+    "  .            ",  "                ",
+};
+const void *const marker_icon_data[] = {"movira2/ch_o_marker", marker_xpm};
 
 ChMarker *marker_of(NqCLASS *cl, NqOBJ *obj)
 {
@@ -207,9 +219,54 @@ int axis_set(NqCLASS *cl, NqOBJ *obj, void *v)
     return 1;
 }
 
+int time_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(double *)v = marker_of(cl, obj)->GetChTime();
+    return 1;
+}
+int type_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = marker_of(cl, obj)->GetMotionType();
+    return 1;
+}
+int type_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    marker_of(cl, obj)->SetMotionType((int)*(const NqINT *)v);
+    return 1;
+}
+// A speed or acceleration of the library marker, read only.
+template <ChVector<double> (ChMarker::*RATE)() const>
+int rate_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const ChVector<double> r = (marker_of(cl, obj)->*RATE)();
+    chr::copy_doubles(v, {r.x, r.y, r.z});
+    return 1;
+}
+template <ChVector<double> (ChMarker::*RATE)() const>
+NqAttr rate_row(const char *name, NqINT tag, const char *unit)
+{
+    return NqAccess(name, tag, NqTID_VECTOR, rate_get<RATE>, nullptr).unit(unit).hidden();
+}
+int icon_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqOBJ **)v = marker_icon.get(marker_icon_data);
+    return 1;
+}
+
 // The Marker has no public attributes of its own.
 const NqTAGNAME marker_attrs[] = {
     NqAccess("Marker", ChMARKERA_Marker, NqTID_OBJECT, marker_get, nullptr).hidden(),
+    NqAccess("Time", ChMARKERA_Time, NqTID_FLOAT, time_get, nullptr).unit("s").hidden(),
+    rate_row<&ChMarker::GetRelPos_dt>("RelSpeed", ChMARKERA_RelSpeed, "m/s"),
+    rate_row<&ChMarker::GetRelWvel_loc>("RelAngularSpeed", ChMARKERA_RelAngularSpeed, "rad/s"),
+    rate_row<&ChMarker::GetRelPos_dtdt>("RelAcceleration", ChMARKERA_RelAcceleration, "m/s2"),
+    rate_row<&ChMarker::GetRelWacc_loc>("RelAngularAcceleration", ChMARKERA_RelAngularAcceleration, "rad/s2"),
+    rate_row<&ChMarker::GetAbsPos_dt>("AbsSpeed", ChMARKERA_AbsSpeed, "m/s"),
+    rate_row<&ChMarker::GetAbsWvel_par>("AbsAngularSpeed", ChMARKERA_AbsAngularSpeed, "rad/s"),
+    rate_row<&ChMarker::GetAbsPos_dtdt>("AbsAcceleration", ChMARKERA_AbsAcceleration, "m/s2"),
+    rate_row<&ChMarker::GetAbsWacc_loc>("AbsAngularAcceleration", ChMARKERA_AbsAngularAcceleration, "rad/s2"),
+    NqAccess("MotionType", ChMARKERA_MotionType, NqTID_INTEGER, type_get, type_set).range(0, 2).refused().hidden(),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
     NqAccess("RelPos", ChMARKERA_RelPos, NqTID_VECTOR, rel_pos_get, rel_pos_set).unit("m").hidden(),
     NqAccess("RelRot", ChMARKERA_RelRot, NqTID_VECTOR4, rel_rot_get, rel_rot_set).hidden(),
     NqAccess("AbsPos", ChMARKERA_AbsPos, NqTID_VECTOR, abs_pos_get, abs_pos_set).unit("m").hidden(),
@@ -234,7 +291,14 @@ void marker_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
         place(marker_of(cl, obj));
 }
 
-const NqATTRCLASS marker_class = {marker_attrs, nullptr, "Marker", marker_init, marker_changed, nullptr};
+const NqTAGNAME marker_class_attrs[] = {
+    NqClassVar("Axis length", ChMARKERCA_AxisLength, NqTID_FLOAT, &marker_axes.axis_length).floor(0).unit("m"),
+    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &marker_axes.wire_class).hidden(),
+    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &marker_axes.wire_mth).hidden(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS marker_class = {marker_attrs, nullptr, "Marker", marker_init, marker_changed, marker_class_attrs};
 
 // The record after the group's fields: the library marker as the library streams it (its name,
 // identifier and frame on its body; since class version 1, an older record leaves the marker as
@@ -292,10 +356,18 @@ void *marker_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         data_of(cl, obj)->state &= ~MARKER_START_STORED;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_CREATE: return chr::create_named(cl, obj, p1, p2, (NqTAG *)p3, &marker_class, "marker", marker_counter);
+    case NqPRIMM_BOUNDINGBOX: return chr::axes_box(cl, obj, p1, p2, p3, marker_axes.axis_length);
+    case NqPRIMM_ENUMDRAGHANDLES: return chr::origin_drag_handle(obj, (NqTAG *)p3);
+    case NqPRIMM_WIREFOROBJECT: return chr::wire_for_object(marker_axes, p1, p2, obj);
+    case NqRCM_FREECACHE:
+        if (obj == (NqOBJ *)cl) marker_icon.release();
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRCM_FREECLASS:
         if (obj == (NqOBJ *)cl) {
+            marker_icon.release();
             NqClassRegFree(&marker_reg);
             marker_counter = 0;
+            marker_axes = chr::AxesClass{0.01};
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
@@ -317,7 +389,8 @@ void ChExternalObjectCHRmarker::onChronoChanged()
 int ChrRegisterMarkerClass(NqAPP *app)
 {
     // Version 1: the record holds the library marker.
-    static NqTAG tags[] = {{NqRCA_Version, (void *)1}, {NqTAG_END, NULL}};
+    static NqTAG tags[] = {
+        {NqRCA_Version, (void *)1}, {NqRCA_ClassAttrs, (void *)chrono::marker_class_attrs}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_LEVEL,
                                    ChCLID_MARKER,
                                    chrono::marker_dispatch,

@@ -4,6 +4,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "nqcode/nqanimator.h"
@@ -322,6 +323,45 @@ void own_matrix(NqOBJ *obj, NqMATRIX out)
         NqMxCopy(out, *m);
     else
         NqMxIdentity(out);
+}
+
+} // namespace chr
+} // namespace chrono
+
+namespace chrono {
+namespace chr {
+
+void *axes_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, double L)
+{
+    NqDoSuperA3(cl, obj, NqPRIMM_BOUNDINGBOX, p1, p2, p3);
+    if (NqBOUNDINGBOX *b = (NqBOUNDINGBOX *)p3) {
+        b->minx = std::min(b->minx, -L), b->maxx = std::max(b->maxx, L);
+        b->miny = std::min(b->miny, -L), b->maxy = std::max(b->maxy, L);
+        b->minz = std::min(b->minz, -L), b->maxz = std::max(b->maxz, L);
+    }
+    return NqIntToWord(1);
+}
+
+void *origin_drag_handle(NqOBJ *obj, NqTAG *tags)
+{
+    NqHANDLEHOOK hook = (NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
+    void *data = NqTagVal(tags, NqRA_HookData, NULL);
+    const NqINT space = NqWordToInt(NqTagVal(tags, NqPRIMA_PointSpace, NULL));
+    NqMATRIX m;
+    NqMxIdentity(m);
+    if (space == NqSPACE_ABSOLUTE)
+        NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
+    else if (space == NqSPACE_PARENT)
+        own_matrix(obj, m);
+    NqVECTOR origin = {m[0][3], m[1][3], m[2][3]};
+    if (hook && !hook(data, obj, &origin, 0, 0)) return NULL;
+    return NqIntToWord(1);
+}
+
+void *wire_for_object(const AxesClass &axes, void *p1, void *p2, NqOBJ *obj)
+{
+    if (!axes.wire_class || !NqClassFind((NqCLID)axes.wire_class)) return NULL;
+    return NqSendClassMsgA3((NqCLID)axes.wire_class, axes.wire_mth, p1, p2, obj);
 }
 
 } // namespace chr

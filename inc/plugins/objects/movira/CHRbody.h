@@ -35,6 +35,7 @@
 #define ChBODYA_StaticFrictionPerContact 2008522
 #define ChBODYA_Density 2008523       /* double *: kg per cubic metre, the mass is recomputed from */
 #define ChBODYA_ShowCollision 2008524 /* boolean: the collision shape is drawn */
+#define ChBODYCA_AxisLength 2008525   /* class attribute, double *: the axes' length (0.02) */
 #define ChBODYA_Drawing 2008526       /* integer: the drawing option the views keep (not saved) */
 #define ChBODYA_Sleeping 2008527      /* boolean: the body may sleep at rest */
 #define ChBODYA_SleepSpeed 2008528    /* double *, single precision: sleeping below this speed */

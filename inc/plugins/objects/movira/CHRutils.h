@@ -70,3 +70,32 @@ NQ_EXPORT void recurse_ChRestoreRTflag(NqOBJ *obj);
 // meanwhile; 1.
 NQ_EXPORT int MoveObjToMatr(NqOBJ *obj, NqMATRIX m);
 }
+
+#ifdef __cplusplus
+#include "nqobj/nqprimhandles.h"
+
+namespace chrono {
+namespace chr {
+
+// The class attributes the Body and the Marker share: the length of the axes the wireframe
+// draws and the box holds, and the wire class and its method the wireframe comes from.
+struct AxesClass {
+    double axis_length;
+    NqINT wire_class = 0;
+    NqINT wire_mth = 0;
+};
+
+// NqPRIMM_BOUNDINGBOX after the superclass's: the box (p3) widened to hold -L .. L along each
+// axis; 1.
+void *axes_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, double L);
+// NqPRIMM_ENUMDRAGHANDLES: one handle, the object's origin, in the space the tags ask for
+// (absolute, the parent's, else the object's own), handed to the tags' hook; 0 when the hook
+// answers 0, else 1 (no hook included).
+void *origin_drag_handle(NqOBJ *obj, NqTAG *tags);
+// NqPRIMM_WIREFOROBJECT: the wire class's method makes the object's wireframe; NULL before a
+// wire class is bound.
+void *wire_for_object(const AxesClass &axes, void *p1, void *p2, NqOBJ *obj);
+
+} // namespace chr
+} // namespace chrono
+#endif

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "nqcode/nqanimator.h"
+#include "nqobj/nqprimhandles.h"
+#include "nqsystem/nqicon.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRsystem.h"
@@ -263,4 +265,111 @@ TEST_F(MoviraBody, TheAngularSpeedIsInTheBodysFrameAndTheTimeIsItsSystems)
     ASSERT_NE(lib->GetSystem(), nullptr);
     lib->GetSystem()->SetChTime(2.5);
     EXPECT_EQ(get(ChBODYA_Time, 1)[0], 2.5);
+}
+
+namespace {
+
+int record_handle(void *data, NqOBJ *, NqVECTOR *point, NqINT index, NqINT)
+{
+    auto *seen = (std::vector<std::vector<double>> *)data;
+    seen->push_back({point->r, point->s, point->t, (double)index});
+    return seen->size() < 2 ? 1 : 0; // the second call stops the walk
+}
+
+} // namespace
+
+// The Body and the Marker show their axes: the box holds them at the class's axis length, a
+// class attribute; their one drag handle is the origin, in the space asked for; an edit of the
+// length reaches the box of every object of the class at once.
+TEST_F(MoviraBody, TheAxesMakeTheBoxAndTheOriginIsTheOneDragHandle)
+{
+    struct Case {
+        NqCLID clid;
+        NqINT length_tag;
+        double length;
+    } cases[] = {{ChCLID_BODY, ChBODYCA_AxisLength, 0.02}, {ChCLID_MARKER, ChMARKERCA_AxisLength, 0.01}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.clid);
+        NqOBJ *outer = add((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END));
+        NqOBJ *obj = add((NqOBJ *)NqObjectCreate(k.clid, NqTAG_END), outer);
+        ASSERT_TRUE(outer && obj);
+        double length = -1;
+        NqGetClassAttrs(k.clid, k.length_tag, &length, NqTAG_END);
+        EXPECT_EQ(length, k.length);
+        NqBOUNDINGBOX box = {0, 0, 0, 0, 0, 0};
+        ASSERT_NE(NqSendMsgA3(obj, NqPRIMM_BOUNDINGBOX, NULL, NULL, &box), nullptr);
+        const double L = k.length;
+        EXPECT_EQ(std::vector<double>({box.minx, box.maxx, box.miny, box.maxy, box.minz, box.maxz}),
+                  std::vector<double>({-L, L, -L, L, -L, L}));
+        double longer = 0.5, negative = -1;
+        NqSetClassAttrs(k.clid, k.length_tag, &longer, NqTAG_END);
+        box = {0, 0, 0, 0, 0, 0};
+        NqSendMsgA3(obj, NqPRIMM_BOUNDINGBOX, NULL, NULL, &box);
+        EXPECT_EQ(box.maxy, 0.5);
+        EXPECT_EQ(box.minz, -0.5);
+        NqSetClassAttrs(k.clid, k.length_tag, &negative, NqTAG_END);
+        NqGetClassAttrs(k.clid, k.length_tag, &length, NqTAG_END);
+        EXPECT_EQ(length, 0) << "a length below 0 is none";
+        NqSetClassAttrs(k.clid, k.length_tag, &L, NqTAG_END);
+
+        // The outer level at (1, 2, 3), the object at (0, 0, 5) in it.
+        NqMATRIX m;
+        NqMxIdentity(m);
+        m[0][3] = 1, m[1][3] = 2, m[2][3] = 3;
+        NqSetAttrs(outer, NqPRIMA_Matrix, m, NqTAG_END);
+        NqMxIdentity(m);
+        m[2][3] = 5;
+        NqSetAttrs(obj, NqPRIMA_Matrix, m, NqTAG_END);
+        struct Space {
+            NqINT space;
+            std::vector<double> want;
+        } spaces[] = {{NqSPACE_ABSOLUTE, {1, 2, 8, 0}}, {NqSPACE_PARENT, {0, 0, 5, 0}}, {NqSPACE_OBJECT, {0, 0, 0, 0}}};
+        for (const Space &s : spaces) {
+            std::vector<std::vector<double>> seen;
+            EXPECT_NE(NqSendMsg(obj, NqPRIMM_ENUMDRAGHANDLES, NqRA_Hook, (void *)&record_handle, NqRA_HookData, &seen,
+                                NqPRIMA_PointSpace, NqIntToWord(s.space), NqTAG_END),
+                      nullptr);
+            ASSERT_EQ(seen.size(), 1u) << "one handle";
+            EXPECT_EQ(seen[0], s.want) << "space " << s.space;
+            // A hook that answers 0 stops the walk, which answers 0.
+            EXPECT_EQ(NqSendMsg(obj, NqPRIMM_ENUMDRAGHANDLES, NqRA_Hook, (void *)&record_handle, NqRA_HookData, &seen,
+                                NqPRIMA_PointSpace, NqIntToWord(s.space), NqTAG_END),
+                      nullptr);
+        }
+        EXPECT_NE(NqSendMsg(obj, NqPRIMM_ENUMDRAGHANDLES, NqTAG_END), nullptr) << "no hook";
+    }
+}
+
+// The icon of a Body shows whether it is fixed; each icon is made once per class, and the class's
+// cache release lets it go.
+TEST_F(MoviraBody, TheIconShowsAFixedBodyAndIsMadeOncePerClass)
+{
+    NqOBJ *other = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END));
+    NqOBJ *marker = add((NqOBJ *)NqObjectCreate(ChCLID_MARKER, NqTAG_END));
+    auto icon = [](NqOBJ *obj) {
+        NqOBJ *i = nullptr;
+        NqGetAttrs(obj, NqRA_Icon, &i, NqTAG_END);
+        return i;
+    };
+    NqOBJ *free_icon = icon(body);
+    ASSERT_NE(free_icon, nullptr);
+    EXPECT_EQ(icon(other), free_icon);
+    NqSetAttrs(body, ChBODYA_Fixed, 1, NqTAG_END);
+    NqOBJ *fixed_icon = icon(body);
+    ASSERT_NE(fixed_icon, nullptr);
+    EXPECT_NE(fixed_icon, free_icon);
+    EXPECT_EQ(icon(other), free_icon);
+    NqSetAttrs(body, ChBODYA_Fixed, 0, NqTAG_END);
+    EXPECT_EQ(icon(body), free_icon);
+    NqOBJ *marker_icon = icon(marker);
+    ASSERT_NE(marker_icon, nullptr);
+    EXPECT_NE(marker_icon, free_icon);
+    EXPECT_EQ(icon(marker), marker_icon);
+    NqINT width = 0;
+    NqGetAttrs(marker_icon, NqICONA_Width, &width, NqTAG_END);
+    EXPECT_EQ(width, 16);
+    NqSendClassMsgA3(ChCLID_BODY, NqRCM_FREECACHE, NULL, NULL, NULL);
+    NqSendClassMsgA3(ChCLID_MARKER, NqRCM_FREECACHE, NULL, NULL, NULL);
+    EXPECT_NE(icon(body), nullptr) << "made again";
+    EXPECT_NE(icon(marker), nullptr);
 }

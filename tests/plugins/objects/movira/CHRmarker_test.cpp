@@ -3,6 +3,7 @@
 // marker.
 #include <math.h>
 
+#include "chrono/chfunction.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRutils.h"
@@ -188,4 +189,89 @@ TEST_F(MoviraMarker, TheMotionAxisIsADirection)
         for (int c = 0; c < 3; c++) EXPECT_NEAR(got[(size_t)c], k.want[(size_t)c], 1e-15);
     }
     EXPECT_NEAR(item<ChMarker>(marker, ChMARKERA_Marker)->GetMotion_axis().y, 0.8, 1e-15);
+}
+
+namespace {
+
+// y = c0 + c1 x + c2 x^2.
+ChFunction_Poly *quadratic(double c0, double c1, double c2)
+{
+    ChFunction_Poly *f = new ChFunction_Poly();
+    f->Set_order(2);
+    f->Set_coeff(c0, 0);
+    f->Set_coeff(c1, 1);
+    f->Set_coeff(c2, 2);
+    return f;
+}
+
+} // namespace
+
+// A Marker on a Body that moves and turns, itself moved by its laws along the body's X and
+// about the motion axis Z: its speeds and accelerations on the body and in the world, the body's
+// motion (turning, Coriolis and centripetal parts included) added.
+TEST_F(MoviraMarker, SpeedsAndAccelerationsComeFromTheLawsAndTheBodysMotion)
+{
+    NqOBJ *system = add((NqOBJ *)NqObjectCreate(ChCLID_SYSTEM, NqTAG_END));
+    NqOBJ *body = add((NqOBJ *)NqObjectCreate(ChCLID_BODY, NqTAG_END), system);
+    NqOBJ *host = add((NqOBJ *)NqObjectCreate(ChCLID_MARKER, NqTAG_END), body);
+    ASSERT_TRUE(system && body && host);
+    NqSendClassMsgA3(ChCLID_SYSTEM, ChSYSCM_REBUILD, NULL, NULL, NULL);
+    ChMarker *marker = item<ChMarker>(host, ChMARKERA_Marker);
+    ChBody *lib = item<ChBody>(body, ChBODYA_Body);
+    ASSERT_EQ(marker->GetBody(), lib);
+    // The body at (1, 0, 0), a quarter turn about z, moving up at 1 and turning at 2 about z,
+    // speeding up by 0.5 and turning faster by 1.
+    double bpos[3] = {1, 0, 0}, brot[4] = {sqrt(0.5), 0, 0, sqrt(0.5)}, v[3] = {0, 0, 1}, w[3] = {0, 0, 2};
+    NqSetAttrs(body, ChBODYA_Position, bpos, ChBODYA_Rotation, brot, ChBODYA_Speed, v, ChBODYA_AngularSpeed, w,
+               NqTAG_END);
+    lib->SetAccelerations(ChVector<double>(0, 0, 0.5), ChVector<double>(0, 0, 1));
+    double rel[3] = {1, 0, 0};
+    NqSetAttrs(host, ChMARKERA_RelPos, rel, NqTAG_END);
+    marker->SetMotion_X(quadratic(0, 3, 2));
+    marker->SetMotion_ang(quadratic(0, 0.5, 1));
+    marker->UpdatedExternalTime(0, 0);
+    struct Case {
+        const char *what;
+        NqINT tag;
+        std::vector<double> want;
+    } cases[] = {
+        {"speed on the body", ChMARKERA_RelSpeed, {3, 0, 0}},
+        {"angular speed on the body", ChMARKERA_RelAngularSpeed, {0, 0, 0.5}},
+        {"acceleration on the body", ChMARKERA_RelAcceleration, {4, 0, 0}},
+        {"angular acceleration on the body", ChMARKERA_RelAngularAcceleration, {0, 0, 2}},
+        // the body's speed, its turn at the marker (2 z x y = -2 x) and the law's speed turned
+        {"absolute speed", ChMARKERA_AbsSpeed, {-2, 3, 1}},
+        {"absolute angular speed", ChMARKERA_AbsAngularSpeed, {0, 0, 2.5}},
+        // 0.5 z, the turn's acceleration -1 x, centripetal -4 y, Coriolis -12 x, the law's 4 y
+        {"absolute acceleration", ChMARKERA_AbsAcceleration, {-13, 0, 0.5}},
+        {"absolute angular acceleration", ChMARKERA_AbsAngularAcceleration, {0, 0, 3}},
+        {"the time", ChMARKERA_Time, {0}},
+    };
+    for (const Case &k : cases) expect_near(get(host, k.tag, (int)k.want.size()), k.want, k.what);
+    // Read only: a set changes nothing.
+    double other[3] = {7, 7, 7};
+    NqSetAttrs(host, ChMARKERA_AbsSpeed, other, ChMARKERA_RelSpeed, other, NqTAG_END);
+    expect_near(get(host, ChMARKERA_AbsSpeed, 3), {-2, 3, 1}, "absolute speed after a set");
+    marker->UpdatedExternalTime(0, 0.25);
+    expect_near(get(host, ChMARKERA_Time, 1), {0.25}, "the time of the laws");
+    expect_near(get(host, ChMARKERA_RelSpeed, 3), {3 + 4 * 0.25, 0, 0}, "speed on the body later");
+}
+
+// The motion type is an integer by value within 0 .. 2, the identifier an integer by value.
+TEST_F(MoviraMarker, TheMotionTypeIsOneOfThreeAndTheIdentifierAnyInteger)
+{
+    NqOBJ *host = add((NqOBJ *)NqObjectCreate(ChCLID_MARKER, NqTAG_END));
+    ASSERT_NE(host, nullptr);
+    struct Case {
+        NqINT tag, set, want;
+    } cases[] = {
+        {ChMARKERA_MotionType, 1, 1},  {ChMARKERA_MotionType, 2, 2}, {ChMARKERA_MotionType, 3, 2},
+        {ChMARKERA_MotionType, -1, 2}, {ChMARKERA_MotionType, 0, 0}, {ChMARKERA_MarkerID, 41, 41},
+    };
+    for (const Case &k : cases) {
+        NqSetAttrs(host, k.tag, NqIntToWord(k.set), NqTAG_END);
+        NqINT got = -99;
+        NqGetAttrs(host, k.tag, &got, NqTAG_END);
+        EXPECT_EQ(got, k.want) << k.tag << " set to " << k.set;
+    }
 }
