@@ -29,6 +29,7 @@ struct FloatData {
     NqFLOAT min, max;      // what may be typed, where given
     NqUBYTE no_slider, read_only, use_fixed_unit, use_scale_canvas;
     NqINT fixed_unit;
+    NqINT num_decimals; // shown, -1: as the unit converter writes them
     NqUBYTE two_values; // made with NqFLGA_Display2Floats
     NqFLOAT value2;     // the second value shown (NqFLGA_Float2, kept by hand: see with_second)
     // What the user does.
@@ -50,9 +51,14 @@ const NqTAGNAME attrs[] = {
     NqField("UseFixedUnit", NqFLGA_UseFixedUnit, NqTID_BOOLEAN, NqIN(FloatData, use_fixed_unit)),
     NqField("FixedUnit", NqFLGA_FixedUnit, NqTID_INTEGER, NqIN(FloatData, fixed_unit)),
     NqField("UseScaleCanvas", NqFLGA_UseScaleCanvas, NqTID_BOOLEAN, NqIN(FloatData, use_scale_canvas)),
+    NqField("NumDecimals", NqFLGA_NumDecimals, NqTID_INTEGER, NqIN(FloatData, num_decimals)).range(-1, 9),
     NqTAGNAME{},
 };
-const FloatData defaults = {};
+const FloatData defaults = [] {
+    FloatData d = {};
+    d.num_decimals = -1;
+    return d;
+}();
 const NqATTRCLASS attr_class = {attrs, &defaults, "FloatGadget", value_init, value_changed, nullptr};
 const ValueClass value_class = {NqCLID_FLOATGADGET, VK_FLOAT, NqFLGA_Float, true, &attr_class, NqFLGA_Min, NqFLGA_Max};
 NqCLASSREG value_reg;

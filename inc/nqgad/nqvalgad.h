@@ -128,6 +128,7 @@ typedef struct nqvectgval {
 #define NqFLGA_UseFixedUnit 68512
 #define NqFLGA_FixedUnit 68513
 #define NqFLGA_UseScaleCanvas 68514
+#define NqFLGA_NumDecimals 68515 /* NqINT: the decimals the field shows, 0 to 9; -1: its unit converter's */
 /* vector 69 */
 #define NqVCGA_Vector 69500 /* NqVECTOR * on SET and GET */
 #define NqVCGA_UnitConverter 69501

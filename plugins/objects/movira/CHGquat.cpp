@@ -231,8 +231,9 @@ void build_parts(NqCLASS *cl, NqOBJ *o)
     chg::pack(root, d->cycle, 3, 9);
     for (int i = 0; i < kFields; i++) {
         const FieldRow &r = field_rows[i];
-        d->fields[i] = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, frame, NqGA_Text, r.text, NqGA_ToolTip,
-                                               r.tip, NqFLGA_NoSlider, NqIntToWord(1), NqTAG_END);
+        d->fields[i] =
+            (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, frame, NqGA_Text, r.text, NqGA_ToolTip, r.tip,
+                                    NqFLGA_NoSlider, NqIntToWord(1), NqFLGA_NumDecimals, NqIntToWord(4), NqTAG_END);
         if (!d->fields[i]) continue;
         chg::pack(d->pages[r.page], d->fields[i], 3, 9);
         chg::map_to(d->fields[i], o, CHGQUATM_QUATCHANGED + r.page);

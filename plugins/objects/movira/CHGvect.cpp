@@ -94,9 +94,9 @@ void build_parts(NqCLASS *cl, NqOBJ *o)
     if (!root) return;
     NqOBJ *frame = chg::frame_of(&d->parts);
     for (int i = 0; i < 3; i++) {
-        d->fields[i] =
-            (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, frame, NqGA_Text, field_rows[i].text,
-                                    NqGA_ToolTip, field_rows[i].tip, NqFLGA_NoSlider, NqIntToWord(1), NqTAG_END);
+        d->fields[i] = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, frame, NqGA_Text, field_rows[i].text,
+                                               NqGA_ToolTip, field_rows[i].tip, NqFLGA_NoSlider, NqIntToWord(1),
+                                               NqFLGA_NumDecimals, NqIntToWord(4), NqTAG_END);
         if (!d->fields[i]) continue;
         chg::pack(root, d->fields[i], 3, 9);
         chg::map_to(d->fields[i], o, CHGVECTM_EDITED);

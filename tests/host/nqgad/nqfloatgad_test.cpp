@@ -128,6 +128,28 @@ TEST_F(FloatField, EnterAfterRefusedTextReportsNothing)
     NqObjectDelete(w);
 }
 
+// A field shows its unit converter's decimals unless it is given 0 to 9 of its own; any other
+// count is refused and the field keeps what it had.
+TEST_F(FloatField, ItsDecimalsAreItsConvertersUnlessGivenWithinTheirRange)
+{
+    NqOBJ *w = field(0);
+    auto decimals = [w] {
+        NqINT d = -2;
+        NqGetAttrs(w, NqFLGA_NumDecimals, &d, NqTAG_END);
+        return d;
+    };
+    EXPECT_EQ(decimals(), -1);
+    for (NqINT given : {0, 4, 9}) {
+        NqSetAttrs(w, NqFLGA_NumDecimals, W(given), NqTAG_END);
+        EXPECT_EQ(decimals(), given);
+    }
+    for (NqINT refused : {10, -2}) {
+        NqSetAttrs(w, NqFLGA_NumDecimals, W(refused), NqTAG_END);
+        EXPECT_EQ(decimals(), 9) << refused;
+    }
+    NqObjectDelete(w);
+}
+
 TEST_F(FloatField, SetAndRestoreFocusReportTheFocusOnceEach)
 {
     NqOBJ *w = field(NqGA_ReportActive);

@@ -23,6 +23,16 @@ std::vector<double> shown(const std::vector<NqOBJ *> &fields)
     return v;
 }
 
+// Every field shows four decimals.
+void expect_four_decimals(const std::vector<NqOBJ *> &fields)
+{
+    for (NqOBJ *f : fields) {
+        NqINT decimals = -1;
+        NqGetAttrs(f, NqFLGA_NumDecimals, &decimals, NqTAG_END);
+        EXPECT_EQ(decimals, 4);
+    }
+}
+
 void expect_near(const std::vector<double> &got, const std::vector<double> &want, int from, const char *what)
 {
     for (size_t i = 0; i < want.size(); i++) EXPECT_NEAR(got[from + i], want[i], 1e-9) << what << " " << i;
@@ -35,6 +45,7 @@ TEST_F(ChgQuat, AFreshGadgetShowsTheIdentityOnEveryPage)
     const std::vector<NqOBJ *> fields = widgets(NqCLID_FLOATGADGET);
     ASSERT_EQ(fields.size(), 13u);
     EXPECT_EQ(shown(fields), std::vector<double>({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    expect_four_decimals(fields);
     const std::vector<NqOBJ *> cycles = widgets(NqCLID_CYCLE);
     ASSERT_EQ(cycles.size(), 1u);
     const char **labels = nullptr;
@@ -171,6 +182,7 @@ TEST_F(ChgQuat, TheVectorGadgetReportsItsFieldsAndTurnsThemReadOnly)
     listen(g);
     const std::vector<NqOBJ *> fields = widgets(NqCLID_FLOATGADGET);
     ASSERT_EQ(fields.size(), 3u);
+    expect_four_decimals(fields);
     ChVector<double> v(1.5, -2, 3);
     NqSetAttrs(g, CHGVECTA_Vector, &v, NqTAG_END);
     EXPECT_EQ(float_of(fields[0]), 1.5);
