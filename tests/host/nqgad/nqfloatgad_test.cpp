@@ -128,8 +128,8 @@ TEST_F(FloatField, EnterAfterRefusedTextReportsNothing)
     NqObjectDelete(w);
 }
 
-// A field shows its unit converter's decimals unless it is given 0 to 9 of its own; any other
-// count is refused and the field keeps what it had.
+// A field shows its unit converter's decimals unless it is given 0 to 9 of its own; a count
+// beyond them is brought to the nearest end.
 TEST_F(FloatField, ItsDecimalsAreItsConvertersUnlessGivenWithinTheirRange)
 {
     NqOBJ *w = field(0);
@@ -143,9 +143,12 @@ TEST_F(FloatField, ItsDecimalsAreItsConvertersUnlessGivenWithinTheirRange)
         NqSetAttrs(w, NqFLGA_NumDecimals, W(given), NqTAG_END);
         EXPECT_EQ(decimals(), given);
     }
-    for (NqINT refused : {10, -2}) {
-        NqSetAttrs(w, NqFLGA_NumDecimals, W(refused), NqTAG_END);
-        EXPECT_EQ(decimals(), 9) << refused;
+    const struct {
+        NqINT given, kept;
+    } beyond[] = {{10, 9}, {-2, -1}};
+    for (const auto &c : beyond) {
+        NqSetAttrs(w, NqFLGA_NumDecimals, W(c.given), NqTAG_END);
+        EXPECT_EQ(decimals(), c.kept) << c.given;
     }
     NqObjectDelete(w);
 }
