@@ -68,9 +68,6 @@ constexpr Ref ref(Kind kind, NqINT attribute, int text, int tip, int method)
     return Ref{kind, attribute, text, tip, method, 0, Span{}, 0};
 }
 
-// An angle's widget range of one turn.
-constexpr Span TURN = {true, 0.0, 6.283185307179586};
-
 // What the attribute record says of a tag.
 struct Facts {
     const NqTAGNAME *row = nullptr; // NULL: no record of the class (or its superclasses) has the tag

@@ -88,6 +88,7 @@
 
 #include <vector>
 
+#include "nqgad/nqvalgad.h"
 #include "nqwin/nqmenu.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqoops.h"
@@ -147,15 +148,25 @@ Layout record_layout()
     return {offsetof(Record, window), offsetof(Record, packer), offsetof(Record, layer), offsetof(Record, prims)};
 }
 
-// A value field of a FIELD row: the host's float (NqCLID_FLOATGADGET) or vector
-// (NqCLID_VECTORGADGET) field, the attribute it shows and writes in the selected objects of the
-// prim layer, and its further creation tags (NULL: none). It is shown and written as a field
-// bar's field is (row_field, show_bar_field, write_bar_field: a click writes nothing, a drag is
-// one undo step).
-struct Field {
-    NqCLID clid;
-    NqINT attribute;
+// A value field of a FIELD row: the reference of the host's float (NqCLID_FLOATGADGET) or
+// vector (NqCLID_VECTORGADGET) field, the attribute it shows and writes in the selected objects
+// of the prim layer, and its further creation tags (NULL: none). Its label, tip and method are
+// the row's. It is shown and written as a field bar's field is (row_field, show_bar_field,
+// write_bar_field: a click writes nothing, a drag is one undo step).
+struct Field : fieldref::Ref {
     const NqTAG *options;
+    constexpr Field(NqCLID widget_class, NqINT shown, const NqTAG *tags)
+        : fieldref::Ref{widget_class == NqCLID_VECTORGADGET ? fieldref::Kind::VECTOR : fieldref::Kind::FLOAT,
+                        shown,
+                        -1,
+                        -1,
+                        0,
+                        widget_class,
+                        fieldref::Span{},
+                        0},
+          options(tags)
+    {
+    }
 };
 
 // What NqICONA_Data receives: the icon's name and its picture (24 x 24, depth 8).
@@ -857,24 +868,21 @@ void show_fields(const Bar *bar, void *rec);
 // one (FieldBar::field). The plant bars are field bars whose fields are FIELD rows (made after
 // the separator, shown and written by the same functions).
 
-// One field as the scheme reads it.
-struct BarField {
-    size_t offset;       // of the widget's NqOBJ * in the bar's record
-    int kind;            // a p3page::Kind: FLOAT, VECTOR, INT, CHECK or CYCLE
-    int text, tip;       // catalogue entries; tip -1: none
-    int method;          // the method its changes are mapped to; 0: only shown
-    NqINT attribute;     // what it shows and writes
-    NqINT unit;          // FLOAT, VECTOR: the unit type; -1: none given
-    bool read_only;      // FLOAT: shown only
-    bool filled;         // inserted with fill x and y; else without pack flags
-    char *const *labels; // CYCLE: its NULL-ended labels
+// One field as the scheme reads it: its reference (kind FLOAT, VECTOR, INT, CHECK or CYCLE;
+// method 0: only shown; a FLOAT field's span: the least and the most value its widget allows)
+// and how its widget is made and packed.
+struct BarField : fieldref::Ref {
+    size_t offset = 0;             // of the widget's NqOBJ * in the bar's record
+    NqINT unit = -1;               // FLOAT, VECTOR: the unit type when the record gives none; -1: none
+    bool read_only = false;        // FLOAT: shown only
+    bool filled = false;           // inserted with fill x and y; else without pack flags
+    char *const *labels = nullptr; // CYCLE: its NULL-ended labels
     // FLOAT: with the field's slider, which reports its own press; else without a slider,
     // reporting the press of the field.
     bool slider = false;
-    const NqFLOAT *range = nullptr; // FLOAT: the least and the most value allowed; NULL: none
-    bool scale_canvas = false;      // FLOAT: drawn on the scale canvas
-    int pack_flags = -1;            // NqPA_PackFlags of its insertion; -1: `filled` decides
-    NqINT levels = 0;               // INT: a slider of the levels 0 .. levels (shown by its level); 0: an integer field
+    bool scale_canvas = false; // FLOAT: drawn on the scale canvas
+    int pack_flags = -1;       // NqPA_PackFlags of its insertion; -1: `filled` decides
+    NqINT levels = 0;          // INT: a slider of the levels 0 .. levels (shown by its level); 0: an integer field
     // A widget the scheme does not make (an edit-mode button, a browse field): made by the bar,
     // which then also shows it (FieldBar::update) and writes it (FieldBar::write). NULL: `kind`.
     NqOBJ *(*make)(const struct FieldBar &bar, const BarField &f, NqOBJ *window) = nullptr;
@@ -887,6 +895,19 @@ struct BarField {
     // Inserted aligned in its packer (NqPA_Anchor NqPAAF_ALIGN).
     bool aligned = false;
 };
+
+// A field of the widget at `offset` showing `attribute` (0: none) as `kind`, labelled and
+// tipped by the catalogue entries `text` and `tip` (-1: none), its changes sent as `method`,
+// with the unit type `unit` where the record gives none (-1: none).
+inline BarField bar_field(size_t offset, fieldref::Kind kind, int text, int tip, int method, NqINT attribute,
+                          NqINT unit = -1)
+{
+    BarField f;
+    static_cast<fieldref::Ref &>(f) = fieldref::ref(kind, attribute, text, tip, method);
+    f.offset = offset;
+    f.unit = unit;
+    return f;
+}
 
 struct FieldBar {
     NqCLASSREG *reg;                               // the class's (its catalogue)
@@ -966,10 +987,10 @@ int register_field_bar(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg, const
 // The one dispatcher of the field bars registered without a dispatcher of their own: the
 // messages of field_bar_dispatch() with the bar the class was registered with.
 void *field_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
-// Field `f` of `bar` as its widget is given it: a FLOAT or VECTOR field without a unit of its
-// own takes the unit of the attribute's row in the record of `bar.model`, and a FLOAT or INT
-// field without a range of its own the row's bound when it has both ends (kept in `bound`).
-BarField given_to_field(const FieldBar &bar, BarField f, NqFLOAT bound[2]);
+// Field `f` of `bar` as its widget is given it: a FLOAT or VECTOR field takes the unit of the
+// attribute's row in the record of `bar.model` (its own where the row gives none), and a FLOAT
+// or INT field without a span of its own the row's bound when it has both ends.
+BarField given_to_field(const FieldBar &bar, BarField f);
 // The widget of field `f` in the record `rec`.
 NqOBJ *field_widget(const BarField &f, void *rec);
 // Shows the selection's value of `f` in `widget` (what p3page::show_field answers; 0 without a widget).

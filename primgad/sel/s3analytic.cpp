@@ -333,40 +333,24 @@ std::vector<BarField> fields_of(int m)
     const Member &mb = member(m);
     std::vector<BarField> out;
     if (mb.emode_method) {
-        BarField f = {offsetof(NqANALYTICTOOLDATA, gad_emode),
-                      (int)K::CYCLE,
-                      -1,
-                      -1,
-                      mb.emode_method,
-                      NqPRIMA_EditResolution,
-                      -1,
-                      false,
-                      false,
-                      nullptr};
+        BarField f = s3bar::bar_field(offsetof(NqANALYTICTOOLDATA, gad_emode), K::CYCLE, -1, -1, mb.emode_method,
+                                      NqPRIMA_EditResolution);
         f.make = make_edit_mode;
         f.show = show_edit_mode;
         out.push_back(f);
     }
     for (size_t i = 0; i < mb.fields.size(); i++) {
         const FieldRow &r = mb.fields[i];
-        BarField f = {offsetof(NqANALYTICTOOLDATA, gad_fields) + i * sizeof(NqOBJ *),
-                      (int)K::FLOAT,
-                      r.text,
-                      r.angle ? mb.tip_text : -1,
-                      r.method,
-                      r.attribute,
-                      -1,
-                      false,
-                      false,
-                      nullptr};
+        BarField f = s3bar::bar_field(offsetof(NqANALYTICTOOLDATA, gad_fields) + i * sizeof(NqOBJ *), K::FLOAT, r.text,
+                                      r.angle ? mb.tip_text : -1, r.method, r.attribute);
         f.slider = true;
         f.scale_canvas = true;
         f.pack_flags = mb.pack_flags;
         out.push_back(f);
     }
     if (mb.infinite_text >= 0)
-        out.push_back({offsetof(NqANALYTICTOOLDATA, gad_infinite), (int)K::CHECK, mb.infinite_text, -1,
-                       NqRECTGM_INFINITE, NqRECTA_Infinite, -1, false, false, nullptr});
+        out.push_back(s3bar::bar_field(offsetof(NqANALYTICTOOLDATA, gad_infinite), K::CHECK, mb.infinite_text, -1,
+                                       NqRECTGM_INFINITE, NqRECTA_Infinite));
     return out;
 }
 

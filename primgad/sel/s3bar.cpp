@@ -698,7 +698,7 @@ bool make_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags, NqOBJ *
         // The field reports its press, which opens the undo step of its drag; the record's unit
         // and bound come after its own options.
         const Given g = given_to_row(bar->object_class, r);
-        const bool vector = r.field->clid == NqCLID_VECTORGADGET;
+        const bool vector = r.field->kind == fieldref::Kind::VECTOR;
         std::vector<NqTAG> tags;
         NqTAG *state = (NqTAG *)r.field->options, *t;
         while (state && (t = NqTagNext(&state)) != NULL) tags.push_back(*t);
@@ -709,7 +709,7 @@ bool make_row(const Bar *bar, NqOBJ *obj, void *rec, int i, NqTAG *tags, NqOBJ *
             tags.push_back({NqFLGA_Max, &hi});
         }
         tags.push_back({NqTAG_END, NULL});
-        w = (NqOBJ *)NqObjectCreate(r.field->clid, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
+        w = (NqOBJ *)NqObjectCreate(r.field->widget, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
                                     r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqGA_ReportGadgetDown,
                                     NqIntToWord(1), NqTAG_MORE, tags.data());
         if (!w) return false;
@@ -750,7 +750,7 @@ Given given_to_row(NqCLID model, const Row &row)
 {
     Given g;
     if (!row.field) return g;
-    const bool vector = row.field->clid == NqCLID_VECTORGADGET;
+    const bool vector = row.field->kind == fieldref::Kind::VECTOR;
     NqTAG *options = (NqTAG *)row.field->options;
     if (NqTAG *t = options ? NqTagFind(vector ? NqVCGA_UnitType : NqFLGA_UnitType, options) : NULL)
         g.unit = NqWordToInt(t->value);

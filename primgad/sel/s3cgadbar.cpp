@@ -47,7 +47,7 @@ int show_panel(const s3bar::BarField &, NqOBJ *widget, NqOBJ *list)
 s3bar::BarField panel_field(const s3bar::FieldBar &fb, int)
 {
     const Bar *bar = bar_of(fb);
-    s3bar::BarField f = {offsetof(BarData, gad), (int)Kind::PANEL, -1, -1, bar->method, 0, -1, false, false, nullptr};
+    s3bar::BarField f = s3bar::bar_field(offsetof(BarData, gad), Kind::PANEL, -1, -1, bar->method, 0);
     f.make = make_panel;
     f.show = show_panel;
     f.converter = bar->panel->converter_attr;

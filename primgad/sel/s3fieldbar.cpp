@@ -29,12 +29,10 @@ namespace {
 
 NqOBJ *&obj_at(void *rec, size_t offset) { return *(NqOBJ **)((char *)rec + offset); }
 
-p3page::Kind kind_of(const BarField &f) { return (p3page::Kind)f.kind; }
-
 // The field as the page scheme shows and writes it.
 p3page::Field as_page_field(const BarField &f)
 {
-    const p3page::Field field = p3page::field(kind_of(f), f.text, p3page::WINDOW, p3page::PAGE, 0, f.unit, f.attribute,
+    const p3page::Field field = p3page::field(f.kind, f.text, p3page::WINDOW, p3page::PAGE, 0, f.unit, f.attribute,
                                               f.method, p3page::Route::INT);
     return f.levels ? p3page::as_widget(field, NqCLID_SLIDER, NqGSLA_Level) : field;
 }
@@ -93,23 +91,24 @@ std::vector<NqOBJ *> widgets(const FieldBar &bar, void *rec)
 NqOBJ *make_field(const FieldBar &bar, const BarField &field, NqOBJ *window)
 {
     if (field.make) return field.make(bar, field, window);
-    NqFLOAT bound[2] = {0, 0};
-    const BarField f = given_to_field(bar, field, bound);
+    const BarField f = given_to_field(bar, field);
+    const NqFLOAT *range = f.span.given ? &f.span.lo : nullptr;
+    const NqFLOAT *most = f.span.given ? &f.span.hi : nullptr;
     char *text = NqClassRegText(bar.reg, f.text);
     char *tip = f.tip >= 0 ? NqClassRegText(bar.reg, f.tip) : nullptr;
     const NqINT tip_tag = tip ? NqGA_ToolTip : NqTAG_IGNORE;
-    switch (kind_of(f)) {
+    switch (f.kind) {
     case p3page::Kind::FLOAT: {
         // A field with a slider reports its press itself; one without is told to.
         const NqINT no_slider = f.slider ? NqTAG_IGNORE : NqFLGA_NoSlider;
         const NqINT press = f.slider ? NqTAG_IGNORE : NqGA_ReportGadgetDown;
-        return (NqOBJ *)NqObjectCreate(
-            NqCLID_FLOATGADGET, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text, text, tip_tag, tip,
-            f.unit >= 0 ? NqFLGA_UnitType : NqTAG_IGNORE, NqIntToWord(f.unit),
-            f.scale_canvas ? NqFLGA_UseScaleCanvas : NqTAG_IGNORE, NqIntToWord(1), no_slider, NqIntToWord(1), press,
-            NqIntToWord(1), f.read_only ? NqFLGA_ReadOnly : NqTAG_IGNORE, NqIntToWord(1),
-            f.range ? NqFLGA_Min : NqTAG_IGNORE, (void *)f.range, f.range ? NqFLGA_Max : NqTAG_IGNORE,
-            (void *)(f.range ? f.range + 1 : nullptr), NqTAG_END);
+        return (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text,
+                                       text, tip_tag, tip, f.unit >= 0 ? NqFLGA_UnitType : NqTAG_IGNORE,
+                                       NqIntToWord(f.unit), f.scale_canvas ? NqFLGA_UseScaleCanvas : NqTAG_IGNORE,
+                                       NqIntToWord(1), no_slider, NqIntToWord(1), press, NqIntToWord(1),
+                                       f.read_only ? NqFLGA_ReadOnly : NqTAG_IGNORE, NqIntToWord(1),
+                                       range ? NqFLGA_Min : NqTAG_IGNORE, (void *)range,
+                                       most ? NqFLGA_Max : NqTAG_IGNORE, (void *)most, NqTAG_END);
     }
     case p3page::Kind::VECTOR:
         return (NqOBJ *)NqObjectCreate(NqCLID_VECTORGADGET, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text,
@@ -124,9 +123,9 @@ NqOBJ *make_field(const FieldBar &bar, const BarField &field, NqOBJ *window)
                                            text, tip_tag, tip, NqGSLA_Min, NqIntToWord(0), NqGSLA_Max,
                                            NqIntToWord(f.levels), NqGA_ReportActive, NqIntToWord(1), NqTAG_END);
         return (NqOBJ *)NqObjectCreate(NqCLID_INTEGER, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text, text,
-                                       tip_tag, tip, f.range ? NqGIA_Min : NqTAG_IGNORE,
-                                       NqIntToWord(f.range ? (NqINT)f.range[0] : 0), f.range ? NqGIA_Max : NqTAG_IGNORE,
-                                       NqIntToWord(f.range ? (NqINT)f.range[1] : 0), NqTAG_END);
+                                       tip_tag, tip, range ? NqGIA_Min : NqTAG_IGNORE,
+                                       NqIntToWord(range ? (NqINT)*range : 0), most ? NqGIA_Max : NqTAG_IGNORE,
+                                       NqIntToWord(most ? (NqINT)*most : 0), NqTAG_END);
     case p3page::Kind::CHECK:
         return (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text, text,
                                        tip_tag, tip, NqTAG_END);
@@ -338,7 +337,7 @@ std::vector<const Row *> field_rows(const FieldBar &bar)
 
 int labels_of(const BarField &f)
 {
-    if (kind_of(f) != p3page::Kind::CYCLE || !f.labels) return -1;
+    if (f.kind != p3page::Kind::CYCLE || !f.labels) return -1;
     int n = 0;
     while (f.labels[n]) n++;
     return n;
@@ -350,7 +349,7 @@ fieldref::Shown shown_row(NqCLID model, const Row &row)
     const BarField f = row_field(row);
     const Given g = given_to_row(model, row);
     fieldref::Shown out;
-    out.ref = fieldref::ref(kind_of(f), f.attribute, f.text, f.tip, f.method);
+    out.ref = f;
     out.model = model;
     out.ranged = g.ranged;
     out.lo = g.lo;
@@ -364,21 +363,21 @@ fieldref::Shown shown(const fieldref::Sheet &s, int i)
 {
     const FieldBar &bar = *(const FieldBar *)s.table;
     if (i >= bar.count) return shown_row(s.model, *field_rows(bar)[(size_t)(i - bar.count)]);
-    NqFLOAT bound[2] = {0, 0};
-    const BarField f = given_to_field(bar, bar.field(bar, i), bound);
+    const BarField own = bar.field(bar, i);
+    const BarField f = given_to_field(bar, own);
     fieldref::Shown out;
-    out.ref = fieldref::ref(kind_of(f), f.attribute, f.text, f.tip, f.method);
+    out.ref = own; // the span it keeps of its own, not the bound it is given
     out.model = s.model;
-    if (f.range) {
+    if (f.span.given) {
         out.ranged = true;
-        out.lo = f.range[0];
-        out.hi = f.range[1];
+        out.lo = f.span.lo;
+        out.hi = f.span.hi;
     } else if (f.levels) {
         out.ranged = true;
         out.hi = f.levels;
     }
     out.labels = labels_of(f);
-    const bool united = kind_of(f) == p3page::Kind::FLOAT || kind_of(f) == p3page::Kind::VECTOR;
+    const bool united = f.kind == p3page::Kind::FLOAT || f.kind == p3page::Kind::VECTOR;
     out.unit = united ? f.unit : -1;
     return out;
 }
@@ -500,21 +499,17 @@ void *field_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     return field_bar_dispatch(it->second->bar, cl, obj, method, p1, p2, p3);
 }
 
-BarField given_to_field(const FieldBar &bar, BarField f, NqFLOAT bound[2])
+BarField given_to_field(const FieldBar &bar, BarField f)
 {
     if (!bar.model || !f.attribute || f.make) return f;
-    const p3page::Kind k = kind_of(f);
+    const p3page::Kind k = f.kind;
     const bool united = k == p3page::Kind::FLOAT || k == p3page::Kind::VECTOR;
     const bool ranged = k == p3page::Kind::FLOAT || (k == p3page::Kind::INT && !f.levels);
     if (!united && !ranged) return f;
     const fieldref::Facts facts = fieldref::facts_of(bar.model, f.attribute);
     if (!facts.row) return f;
-    if (united && f.unit < 0 && facts.unit >= 0) f.unit = facts.unit;
-    if (ranged && !f.range && facts.low && facts.high) {
-        bound[0] = facts.lo;
-        bound[1] = facts.hi;
-        f.range = bound;
-    }
+    if (united && facts.unit >= 0) f.unit = facts.unit;
+    if (ranged) f.span.given = fieldref::range_of(f, facts, &f.span.lo, &f.span.hi);
     return f;
 }
 
@@ -545,16 +540,16 @@ void set_field_converter(const BarField &f, NqOBJ *widget, NqOBJ *converter)
         NqSetAttrs(widget, f.converter, converter, NqTAG_END);
         return;
     }
-    if (kind_of(f) == p3page::Kind::FLOAT) NqSetAttrs(widget, NqFLGA_UnitConverter, converter, NqTAG_END);
-    if (kind_of(f) == p3page::Kind::VECTOR) NqSetAttrs(widget, NqVCGA_UnitConverter, converter, NqTAG_END);
+    if (f.kind == p3page::Kind::FLOAT) NqSetAttrs(widget, NqFLGA_UnitConverter, converter, NqTAG_END);
+    if (f.kind == p3page::Kind::VECTOR) NqSetAttrs(widget, NqVCGA_UnitConverter, converter, NqTAG_END);
 }
 
 BarField row_field(const Row &row)
 {
-    const p3page::Kind kind =
-        row.field && row.field->clid == NqCLID_VECTORGADGET ? p3page::Kind::VECTOR : p3page::Kind::FLOAT;
-    return {row.slot, (int)kind, row.label, row.tip, row.method, row.field ? row.field->attribute : 0,
-            -1,       false,     true,      nullptr};
+    const p3page::Kind kind = row.field ? row.field->kind : p3page::Kind::FLOAT;
+    BarField f = bar_field(row.slot, kind, row.label, row.tip, row.method, row.field ? row.field->attribute : 0);
+    f.filled = true;
+    return f;
 }
 
 void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

@@ -71,8 +71,6 @@ using s3bar::BarField;
 // The place of widget `i` in the bar's record.
 size_t slot(int i) { return offsetof(NqFORCETOOLDATA, gad) + (size_t)i * sizeof(NqOBJ *); }
 
-const NqFLOAT half_turn[2] = {-3.141592653589793, 3.141592653589793};
-
 // The catalogue entries of a choice list's labels.
 struct LabelRange {
     int first, count;
@@ -82,7 +80,8 @@ struct LabelRange {
 // `pack_flags` -1 packs without parameters.
 BarField widget(int i, p3page::Kind kind, int text, int tip, int method, NqINT attribute, NqINT unit, int pack_flags)
 {
-    BarField f = {slot(i), (int)kind, text, tip, method, attribute, unit, false, pack_flags >= 0, nullptr};
+    BarField f = s3bar::bar_field(slot(i), kind, text, tip, method, attribute, unit);
+    f.filled = pack_flags >= 0;
     f.slider = f.scale_canvas = kind == p3page::Kind::FLOAT;
     f.pack_flags = pack_flags;
     return f;
@@ -94,7 +93,7 @@ BarField float_field(int i, int text, int tip, int method, NqINT attribute, NqIN
 BarField angle_field(int i, int text, int method, NqINT attribute)
 {
     BarField f = widget(i, p3page::Kind::FLOAT, text, text + 1, method, attribute, -1, -1);
-    f.range = half_turn;
+    f.span = {true, -3.141592653589793, 3.141592653589793};
     return f;
 }
 BarField choice(int m, int i, int nth, int text, int method, NqINT attribute)

@@ -32,7 +32,7 @@ const char HELP_URL[] = "models/geometrics/primitives/instanceobject";
 // A check box: the method it sends and the attribute it shows and writes; aligned in the column.
 s3bar::BarField box(size_t offset, int text, int tip, int method, NqINT attribute)
 {
-    return {offset, (int)p3page::Kind::CHECK, text, tip, method, attribute, -1, false, false, nullptr};
+    return s3bar::bar_field(offset, p3page::Kind::CHECK, text, tip, method, attribute);
 }
 
 const s3bar::BarField boxes[] = {

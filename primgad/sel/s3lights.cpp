@@ -78,7 +78,7 @@ size_t slot(int i) { return offsetof(NqLIGHTTOOLDATA, gad) + (size_t)i * sizeof(
 // the scale canvas and take the unit given (-1: the record's).
 BarField widget(int i, p3page::Kind kind, int text, int tip, int method, NqINT attribute, NqINT unit = -1)
 {
-    BarField f = {slot(i), (int)kind, text, tip, method, attribute, unit, false, false, nullptr};
+    BarField f = s3bar::bar_field(slot(i), kind, text, tip, method, attribute, unit);
     f.scale_canvas = kind == p3page::Kind::FLOAT;
     f.pack_flags = NqPAPF_FILLX;
     return f;

@@ -97,7 +97,7 @@ NqOBJ *make_name(const s3bar::FieldBar &bar, const s3bar::BarField &f, NqOBJ *wi
 s3bar::BarField field(size_t offset, p3page::Kind kind, int label, int tip, int method, NqINT attribute,
                       NqOBJ *(*make)(const s3bar::FieldBar &, const s3bar::BarField &, NqOBJ *) = nullptr)
 {
-    s3bar::BarField f = {offset, (int)kind, label, tip, method, attribute, -1, false, false, nullptr};
+    s3bar::BarField f = s3bar::bar_field(offset, kind, label, tip, method, attribute);
     f.pack_flags = make == make_edit_mode ? -1 : NqPAPF_FILLX;
     f.make = make;
     return f;

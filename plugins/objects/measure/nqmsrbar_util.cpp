@@ -12,7 +12,11 @@ s3bar::BarField field_of(const s3bar::FieldBar &bar, int i)
 {
     const Def &def = *(const Def *)bar.table;
     const Field &f = def.fields[i];
-    return {f.offset, (int)f.kind, f.text, f.tip, f.method, f.attribute, f.unit, f.read_only, f.filled, def.labels};
+    s3bar::BarField out = s3bar::bar_field(f.offset, f.kind, f.text, f.tip, f.method, f.attribute, f.unit);
+    out.read_only = f.read_only;
+    out.filled = f.filled;
+    out.labels = def.labels;
+    return out;
 }
 
 // The bar's table in the scheme's form: the fields refresh before the base tool bar does; the

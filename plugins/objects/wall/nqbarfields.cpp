@@ -16,8 +16,11 @@ s3bar::BarField as_bar_field(const Field &f)
     const p3page::Kind kind = f.kind == FLOAT      ? p3page::Kind::FLOAT
                               : f.kind == CHECKBOX ? p3page::Kind::CHECK
                                                    : p3page::Kind::CYCLE;
-    return {f.offset, (int)kind, f.text,  f.tip, f.method, f.attribute, f.distance ? NqUNIU_DISTANCE : -1,
-            false,    true,      f.labels};
+    s3bar::BarField out =
+        s3bar::bar_field(f.offset, kind, f.text, f.tip, f.method, f.attribute, f.distance ? NqUNIU_DISTANCE : -1);
+    out.filled = true;
+    out.labels = f.labels;
+    return out;
 }
 
 s3bar::BarField field_of(const s3bar::FieldBar &bar, int i)

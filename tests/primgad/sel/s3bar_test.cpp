@@ -552,13 +552,17 @@ struct FieldRecord {
     NqINT undo;
 };
 
+s3bar::BarField filled(s3bar::BarField f)
+{
+    f.filled = true;
+    return f;
+}
 const s3bar::BarField bar_fields[] = {
-    {offsetof(FieldRecord, width), (int)p3page::Kind::FLOAT, F_WIDTH, -1, M_WIDTH, NqCUBEA_Width, NqUNIU_DISTANCE,
-     false, true, nullptr},
-    {offsetof(FieldRecord, open), (int)p3page::Kind::CHECK, F_OPEN, -1, M_OPEN, NqCUBEA_Uncovered1, -1, false, true,
-     nullptr},
-    {offsetof(FieldRecord, move), (int)p3page::Kind::VECTOR, F_MOVE, -1, M_MOVE, NqCUBEA_P1, NqUNIU_DISTANCE, false,
-     true, nullptr},
+    filled(s3bar::bar_field(offsetof(FieldRecord, width), p3page::Kind::FLOAT, F_WIDTH, -1, M_WIDTH, NqCUBEA_Width,
+                            NqUNIU_DISTANCE)),
+    filled(s3bar::bar_field(offsetof(FieldRecord, open), p3page::Kind::CHECK, F_OPEN, -1, M_OPEN, NqCUBEA_Uncovered1)),
+    filled(s3bar::bar_field(offsetof(FieldRecord, move), p3page::Kind::VECTOR, F_MOVE, -1, M_MOVE, NqCUBEA_P1,
+                            NqUNIU_DISTANCE)),
 };
 const NqINT field_needs[] = {0, NqCUBEA_Width, NqCUBEA_Uncovered1};
 
