@@ -78,7 +78,8 @@ int NqValuesOk(const NqFLOAT *v, int n)
     int i = 0;
     // Four at a time without a branch between them, so that long arrays are checked at speed.
     for (; i + 4 <= n; i += 4)
-        if (!(value_ok(v[i]) & value_ok(v[i + 1]) & value_ok(v[i + 2]) & value_ok(v[i + 3]))) return 0;
+        if (!((int)value_ok(v[i]) & (int)value_ok(v[i + 1]) & (int)value_ok(v[i + 2]) & (int)value_ok(v[i + 3])))
+            return 0;
     for (; i < n; i++)
         if (!value_ok(v[i])) return 0;
     return 1;
