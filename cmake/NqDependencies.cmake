@@ -44,7 +44,13 @@ function(nq_find_dependency name)
         return()
     endif()
     if(name STREQUAL "occt")
-        find_package(OpenCASCADE CONFIG REQUIRED)
+        # Its toolkits (TKernel, TKMath, ...) are imported targets of the whole tree, so that the
+        # plug-in, its tests and its benchmark name them wherever they are. Its version file takes
+        # only the exact version asked for: 7.6 is checked here instead.
+        find_package(OpenCASCADE CONFIG REQUIRED COMPONENTS FoundationClasses ModelingData ModelingAlgorithms GLOBAL)
+        if(OpenCASCADE_VERSION VERSION_LESS 7.6 OR OpenCASCADE_VERSION VERSION_GREATER_EQUAL 7.7)
+            message(FATAL_ERROR "Open CASCADE 7.6 is needed, ${OpenCASCADE_VERSION} was found")
+        endif()
         add_library(nqdep::${name} INTERFACE IMPORTED GLOBAL)
         set_target_properties(nqdep::${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${OpenCASCADE_INCLUDE_DIR}")
         return()

@@ -148,6 +148,26 @@ function(nq_add_adapter target)
     set_property(GLOBAL APPEND PROPERTY NQ_ADAPTER_RULES "${_dir}=${NQ_DEPENDENCY_HEADERS_${A_DEPENDENCY}}")
 endfunction()
 
+# The Open CASCADE toolkits the solid-modelling plug-in calls, by name, with the library's headers
+# as system folders (its imported targets carry none): nqocct for the plug-in, nqocct_tests with
+# the booleans and fillets the tests and the benchmark build their shapes with. The plug-in is
+# written on the library itself, so its folders (the sources, their public headers, its tests and
+# its benchmark) are the library's adapter for the header check.
+function(nq_occt_targets)
+    if(TARGET nqocct)
+        return()
+    endif()
+    nq_find_dependency(occt)
+    add_library(nqocct INTERFACE)
+    # nqdep::occt carries the headers' folder (an imported target's folders are system folders).
+    target_link_libraries(nqocct INTERFACE nqdep::occt TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKTopAlgo TKPrim
+                                           TKShHealing TKMesh)
+    add_library(nqocct_tests INTERFACE)
+    target_link_libraries(nqocct_tests INTERFACE nqocct TKBO TKFillet)
+    set_property(GLOBAL APPEND PROPERTY NQ_ADAPTER_RULES
+        "plugins/objects/quarnex,inc/plugins/objects/quarnex,bench/quarnex=${NQ_DEPENDENCY_HEADERS_occt}")
+endfunction()
+
 # nq_add_plugin(<target> [FILENAME <file name without .so>] SOURCES <files...> [LIBS <libs...>] [DIR <dir>])
 # A module loaded with dlopen, written to build/plugins (or DIR) as <file name>.so.
 function(nq_add_plugin target)

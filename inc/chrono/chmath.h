@@ -136,6 +136,13 @@ class ChMatrix {
     std::vector<Real> data_;
 };
 
+// A matrix whose size is chosen at run time (the size a stream or a caller gives).
+template <class Real = double>
+class ChMatrixDynamic : public ChMatrix<Real> {
+  public:
+    ChMatrixDynamic(int rows = 3, int cols = 3) : ChMatrix<Real>(rows, cols) {}
+};
+
 // A 3 x 3 matrix, mostly a rotation: its columns are the axes of a frame.
 template <class Real = double>
 class ChMatrix33 : public ChMatrix<Real> {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source outside an adapter includes the headers of the platform library behind it:
 # only the adapter's sources (platform/<name>/) and its tests (tests/platform/<name>/) may.
-#   adapter_headers.sh <source dir> <adapter dir>=<regular expression of the library's include names>...
+#   adapter_headers.sh <source dir> <adapter dir>[,<dir>...]=<regular expression of the library's include names>...
+# (a library may have its adapter in more than one folder: their names separated by commas)
 set -euo pipefail
 src="$1"; shift
 
@@ -15,14 +16,18 @@ fi
 
 status=0
 for rule in "$@"; do
-    dir="${rule%%=*}"
+    dirs="${rule%%=*}"
     headers="${rule#*=}"
-    outside="$(echo "$files" | grep -v -e "^$dir/" -e "^tests/$dir/" || true)"
+    inside=()
+    IFS=',' read -r -a dirlist <<<"$dirs"
+    for dir in "${dirlist[@]}"; do inside+=(-e "^$dir/" -e "^tests/$dir/"); done
+    dir="${dirs//,/, }"
+    outside="$(echo "$files" | grep -v "${inside[@]}" || true)"
     [ -n "$outside" ] || continue
     found="$(echo "$outside" | tr '\n' '\0' |
         xargs -0 grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($headers)[>\"]" 2>/dev/null || true)"
     if [ -n "$found" ]; then
-        echo "only $dir (and tests/$dir) may include these headers of its library:"
+        echo "only $dir (and their tests) may include these headers of its library:"
         echo "$found" | sed 's/^/  /'
         status=1
     fi
