@@ -51,6 +51,12 @@ NqINT NqClampCount(NqINT value, NqINT low, NqINT high);
    and answers 0. */
 int NqCountOk(const char *what, const char *attribute, NqINT value, NqINT low, NqINT high);
 
+/* 1 when `format` is a printf format of exactly one conversion, one of the letters of
+   `conversions` (flags "-+ #0", then a width and a precision of at most `maxdigits` each; no
+   length modifier, no '*'; "%%" counts as text). A number format a file, a script or a user
+   gives passes this before anything prints with it. */
+int NqFormatOneConversion(const char *format, const char *conversions, int maxdigits);
+
 NQ_EXTERN_C_END
 
 #endif

@@ -1,6 +1,7 @@
 // The one check of float values and counts that objects are given, and its report.
 #include "oops/nqvalcheck.h"
 
+#include <ctype.h>
 #include <math.h>
 #include <mutex>
 #include <stdio.h>
@@ -154,3 +155,36 @@ int NqCountOk(const char *what, const char *attribute, NqINT value, NqINT low, N
 }
 
 } // extern "C"
+
+int NqFormatOneConversion(const char *format, const char *conversions, int maxdigits)
+{
+    if (!format || !conversions) return 0;
+    // A run of digits is read only up to the bound: a longer one is refused before it can
+    // overflow.
+    auto digits = [maxdigits](const char *&p) {
+        int value = 0;
+        while (isdigit((unsigned char)*p)) {
+            value = value * 10 + (*p++ - '0');
+            if (value > maxdigits) return false;
+        }
+        return true;
+    };
+    int count = 0;
+    for (const char *p = format; *p; p++) {
+        if (*p != '%') continue;
+        if (p[1] == '%') {
+            p++;
+            continue;
+        }
+        p++;
+        while (*p && strchr("-+ #0", *p)) p++;
+        if (!digits(p)) return 0;
+        if (*p == '.') {
+            p++;
+            if (!digits(p)) return 0;
+        }
+        if (!*p || !strchr(conversions, *p)) return 0;
+        count++;
+    }
+    return count == 1;
+}

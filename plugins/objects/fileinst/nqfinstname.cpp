@@ -10,6 +10,7 @@
 #include "nqfinstprivate.h"
 #include "oops/nqfile.h"
 #include "oops/nqmodel.h"
+#include "oops/nqvalcheck.h"
 
 using namespace nqfinst;
 
@@ -52,35 +53,8 @@ int NqFinstSplitName(const char *name, char *prefix, char *digits, char *extensi
 
 int NqFinstFormatOk(const char *format)
 {
-    if (!format) return 0;
-    int conversions = 0;
-    for (const char *p = format; *p; p++) {
-        if (*p != '%') continue;
-        if (p[1] == '%') {
-            p++;
-            continue;
-        }
-        p++;
-        while (*p && strchr("-+ #0", *p)) p++;
-        // Widths and precisions are read only up to the bound: a longer run of digits is refused
-        // before it can overflow.
-        int width = 0;
-        while (isdigit((unsigned char)*p)) {
-            width = width * 10 + (*p++ - '0');
-            if (width > NqFINST_MAX_FORMATDIGITS) return 0;
-        }
-        if (*p == '.') {
-            p++;
-            int precision = 0;
-            while (isdigit((unsigned char)*p)) {
-                precision = precision * 10 + (*p++ - '0');
-                if (precision > NqFINST_MAX_FORMATDIGITS) return 0;
-            }
-        }
-        if (!*p || !strchr("diuxXo", *p)) return 0; // no length modifier, '*', 's', 'n' ...
-        conversions++;
-    }
-    return conversions == 1;
+    // One integer conversion: no length modifier, '*', 's', 'n' ...
+    return NqFormatOneConversion(format, "diuxXo", NqFINST_MAX_FORMATDIGITS);
 }
 
 int NqFinstComposeName(char *out, size_t size, const char *prefix, const char *format, long index,

@@ -12,6 +12,7 @@
 #include "oops/nqfile.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 
 namespace {
 
@@ -30,30 +31,6 @@ class CLocale {
   private:
     locale_t old_;
 };
-
-// One printf conversion of a double: '%', flags, width, precision, one of eEfFgGaA, nothing more
-// but text without '%'.
-bool is_double_format(const char *f)
-{
-    int conversions = 0;
-    for (const char *p = f; *p; p++) {
-        if (*p != '%') continue;
-        if (p[1] == '%') {
-            p++;
-            continue;
-        }
-        p++;
-        while (*p && strchr("-+ #0", *p)) p++;
-        while (isdigit((unsigned char)*p)) p++;
-        if (*p == '.') {
-            p++;
-            while (isdigit((unsigned char)*p)) p++;
-        }
-        if (!*p || !strchr("eEfFgGaA", *p)) return false;
-        conversions++;
-    }
-    return conversions == 1;
-}
 
 bool host_bytes(NqOBJ *file, int method, void *buffer, size_t size)
 {
@@ -120,7 +97,8 @@ bool QrxFile::open_for_write()
 
 void QrxFile::SetNumFormat(const char *format)
 {
-    if (!format || strlen(format) > QRXFILE_NUMFORMAT || !is_double_format(format)) return;
+    if (!format || strlen(format) > QRXFILE_NUMFORMAT || !NqFormatOneConversion(format, "eEfFgGaA", QRXFILE_NUMFORMAT))
+        return;
     strcpy(numformat_, format);
 }
 

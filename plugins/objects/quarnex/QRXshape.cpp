@@ -8,9 +8,11 @@
 #include <Standard_Failure.hxx>
 
 #include <errno.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,9 +83,21 @@ bool QrxShape::ParsesSafely(const std::string &bytes)
         TopoDS_Shape shape;
         _exit(parse_brep(bytes, shape) ? 0 : 1);
     }
+    // A child that neither ends nor uses its time (one that waits on a lock another thread of
+    // ours held when it was made) is ended when twice its time has passed.
     int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return false;
+    for (long waited_ms = 0;; waited_ms += 2) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (done < 0 && errno != EINTR) return false;
+        if (waited_ms > (long)PARSE_SECONDS * 2000) {
+            kill(child, SIGKILL);
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+            return false;
+        }
+        const struct timespec pause = {0, 2000000};
+        nanosleep(&pause, nullptr);
+    }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -259,7 +259,9 @@ TEST_F(QrxShapeRecord, HostileRecordsAreRefusedAndTheNextOneLoads)
         QrxConvert settings;
         save([&](QrxFile &f) {
             ASSERT_EQ(f.BinWrite((long)c.text.size()), 1);
-            if (!c.text.empty()) ASSERT_EQ(f.BinWrite(c.text.data(), c.text.size()), 1);
+            if (!c.text.empty()) {
+                ASSERT_EQ(f.BinWrite(c.text.data(), c.text.size()), 1);
+            }
             ASSERT_EQ(settings.FileBinWrite(&f), 1);
             ASSERT_EQ(f.BinWrite(199), 1);
             ASSERT_EQ(next.FileBinWrite(&f), 1);

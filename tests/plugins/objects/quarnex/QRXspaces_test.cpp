@@ -65,10 +65,11 @@ class QrxSpacesTest : public AppFixture {
     {
         AppFixture::SetUp();
         ASSERT_TRUE(nqtest::register_host_libraries(app));
-        if (!NqClassFind(CLID_SHAPEPROBE))
+        if (!NqClassFind(CLID_SHAPEPROBE)) {
             ASSERT_NE(
                 NqClassCreate(NqCLID_LEVEL, CLID_SHAPEPROBE, probe_dispatch, 0, NqRCA_Name, "shapeprobe", NqTAG_END),
                 nullptr);
+        }
         object = (NqOBJ *)NqObjectCreate(CLID_SHAPEPROBE, NqTAG_END);
         ASSERT_NE(object, nullptr);
         records()[object] = &record;
