@@ -23,6 +23,7 @@
 #include "oops/nqtags.h"
 #include "plugins/tools/viewctrl/nqvcianavig.h"
 
+#include "bench_grid.h"
 #include "bench_ratio.h"
 #include "support/host_libraries.h"
 
@@ -34,24 +35,6 @@ struct Walk {
     NqIADRIVER *driver;
     std::vector<NqHostRay> rays; // the rays of one tick
 };
-
-// A bumpy floor of n x n points, two triangles a cell.
-NqOBJ *floor_mesh(int n)
-{
-    std::vector<NqVECTOR> points;
-    for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++) points.push_back({(j - n / 2) * 0.2, 0.02 * ((i + j) % 3), (i - n / 2) * 0.2});
-    std::vector<NqTRISETFACE> faces;
-    for (int i = 0; i + 1 < n; i++)
-        for (int j = 0; j + 1 < n; j++) {
-            const int a = i * n + j, b = a + 1, c = a + n, d = c + 1;
-            faces.push_back({{a, b, d}, {}});
-            faces.push_back({{a, d, c}, {}});
-        }
-    return (NqOBJ *)NqObjectCreate(NqCLID_TRISET, NqTRISA_PointCount, NqIntToWord((intptr_t)points.size()),
-                                   NqTRISA_Points, points.data(), NqTRISA_FaceCount,
-                                   NqIntToWord((intptr_t)faces.size()), NqTRISA_Faces, faces.data(), NqTAG_END);
-}
 
 Walk &walk()
 {
@@ -65,7 +48,7 @@ Walk &walk()
         w.layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqTAG_END);
         w.prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
         NqSetAttrs(w.layer, NqLAYA_Prims, w.prims, NqTAG_END);
-        NqSendMsgA(w.prims, NqOLAYM_INSERT, floor_mesh(225)); // 100,352 triangles
+        NqSendMsgA(w.prims, NqOLAYM_INSERT, nq_bench_grid(225, 0.2)); // 100,352 triangles
         w.vmod = (NqOBJ *)NqObjectCreate(NqCLID_VMODEL, NqTAG_END);
         w.painter = (NqOBJ *)NqObjectCreate(NqCLID_3DPAINTING, Nq3DPAINTA_Layer, w.prims, NqTAG_END);
         w.driver = NqIaDriverCreate(w.layer, w.prims, NULL);

@@ -609,6 +609,36 @@ TEST_F(NavigTest, WithoutAnEndTimeTheCameraKeysAreTimedAtTheirSeconds)
     EXPECT_EQ(translations, 3);
 }
 
+// ---- scene animations ----
+
+TEST_F(NavigTest, TheSpaceKeyWithNothingAnimatedAheadStartsNothing)
+{
+    std::vector<NqVECTOR> v;
+    quad(&v, {-5, -5, 3}, {5, -5, 3}, {5, 5, 3}, {-5, 5, 3});
+    scene(v);
+    start();
+    idle();
+    press();
+    EXPECT_EQ(NqSendMsgA3(ia, NqIANAVIGM_DETECTANIMATED, NULL, NULL, NULL), nullptr);
+    EXPECT_NE(NqIaDriverKey(driver, ' ', 1), nullptr);
+    EXPECT_EQ(iint(NqIAA_SelectCount), 0);
+}
+
+TEST_F(NavigTest, AnAnimationStartedAgainReverses)
+{
+    scene(floor_at(0, -5, 5));
+    start();
+    NqOBJ *o = NqObjectLayerGet(prims, 0);
+    NqFLOAT at = 2.0;
+    NqTIMENODE *n = (NqTIMENODE *)NqSendMsgA3(ia, NqIANAVIGM_ADDANIMATED, o, NULL, &at);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->obj, o);
+    EXPECT_EQ(n->flags & 1, 0); // its time is 0: forward
+    EXPECT_EQ(n->startt, 2.0);
+    EXPECT_EQ(NqSendMsgA3(ia, NqIANAVIGM_ADDANIMATED, o, NULL, &at), n);
+    EXPECT_EQ(n->flags & 1, 1);
+}
+
 // ---- the input plane ----
 
 TEST_F(NavigTest, AHorizontalSurfaceGivesTheGroundPlane)
