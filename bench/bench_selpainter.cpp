@@ -35,6 +35,7 @@
 #include "oops/nqtags.h"
 #include "plugins/tools/selpainter/nqselpainter.h"
 
+#include "bench_grid.h"
 #include "bench_ratio.h"
 #include "support/host_libraries.h"
 
@@ -53,24 +54,8 @@ NqAPP *app()
     return a;
 }
 
-// A grid of n x n points in the ground plane, spacing `step`, centred at the origin, with two
-// faces per cell.
-NqOBJ *grid(int n, NqFLOAT step)
-{
-    std::vector<NqVECTOR> points;
-    for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++) points.push_back({(j - n / 2) * step, 0, (i - n / 2) * step});
-    std::vector<NqTRISETFACE> faces;
-    for (int i = 0; i + 1 < n; i++)
-        for (int j = 0; j + 1 < n; j++) {
-            const int a = i * n + j, b = a + 1, c = a + n, d = c + 1;
-            faces.push_back({{a, b, d}, {}});
-            faces.push_back({{a, d, c}, {}});
-        }
-    return (NqOBJ *)NqObjectCreate(NqCLID_TRISET, NqTRISA_PointCount, NqIntToWord((intptr_t)points.size()),
-                                   NqTRISA_Points, points.data(), NqTRISA_FaceCount,
-                                   NqIntToWord((intptr_t)faces.size()), NqTRISA_Faces, faces.data(), NqTAG_END);
-}
+// A grid of n x n points in the ground plane, spacing `step`, centred at the origin.
+NqOBJ *grid(int n, NqFLOAT step) { return nq_bench_grid(n, step); }
 
 struct PaintScene {
     NqOBJ *layer, *prims, *mesh;

@@ -18,12 +18,13 @@ struct nqiadriver {
     bool own_vcam;
     NqOBJ *grid;              // the view's snapping grid, or NULL
     NqOBJ *painter = nullptr; // the view's 3D painter, or NULL
+    NqOBJ *vmod = nullptr;    // the view's view model, or NULL
 };
 
 NqIADRIVER *NqIaDriverCreate(NqOBJ *layer, NqOBJ *prims, NqOBJ *vcam)
 {
     if (!layer || !prims) return NULL;
-    NqIADRIVER *d = new NqIADRIVER{layer, prims, vcam, false, nullptr, nullptr};
+    NqIADRIVER *d = new NqIADRIVER{layer, prims, vcam, false, nullptr, nullptr, nullptr};
     if (!d->vcam) {
         d->vcam = (NqOBJ *)NqObjectCreate(NqCLID_VCAM, NqTAG_END);
         d->own_vcam = d->vcam != nullptr;
@@ -64,6 +65,7 @@ NqOBJ *NqIaDriverAttach(NqIADRIVER *d)
     NqGetAttrs(d->vcam, NqVCA_CoordSys, &cs, NqTAG_END);
     NqSetAttrs(ia, NqIAA_Layer, target ? target : d->prims, NqIAA_VCam, d->vcam, NqIAA_CoordSys, &cs, NqIAA_Grid,
                d->grid, NqIAA_Painter3D, d->painter, NqTAG_END);
+    if (d->vmod) NqSetAttrs(ia, NqIAA_ViewModel, d->vmod, NqTAG_END);
     NqOBJ *materials = nullptr;
     NqGetAttrs(ia, NqIAA_MaterialLayer, &materials, NqTAG_END);
     if (!materials) {
@@ -148,15 +150,55 @@ static void *send_at(NqIADRIVER *d, int method, int x, int y)
     return NqSendMsgA3(ia, method, NULL, NULL, &p);
 }
 
-void *NqIaDriverMove(NqIADRIVER *d, int x, int y) { return send_at(d, NqIAM_MOVE, x, y); }
+// The pointer's view coordinates at pixel (x, y) (nqia/nqintact.h, NqIAM_MOVEUVW) to the interactor.
+static void send_uvw(NqIADRIVER *d, int x, int y)
+{
+    NqOBJ *ia = NqIaDriverInteractor(d);
+    NqINT width = 0, height = 0;
+    NqGetAttrs(d->vcam, NqVCA_Width, &width, NqVCA_Height, &height, NqTAG_END);
+    if (!ia || width <= 0) return;
+    NqVECTOR uvw = {(x - width * 0.5) / width, (height * 0.5 - y) / width, 0};
+    NqSendMsgA3(ia, NqIAM_MOVEUVW, NULL, NULL, &uvw);
+}
+
+void *NqIaDriverMove(NqIADRIVER *d, int x, int y)
+{
+    send_uvw(d, x, y);
+    return send_at(d, NqIAM_MOVE, x, y);
+}
 
 void *NqIaDriverPress(NqIADRIVER *d, int x, int y)
 {
+    send_uvw(d, x, y);
     send_at(d, NqIAM_MOVE, x, y);
     return send_at(d, NqIAM_DOWN, x, y);
 }
 
-void *NqIaDriverRelease(NqIADRIVER *d, int x, int y) { return send_at(d, NqIAM_UP, x, y); }
+void *NqIaDriverRelease(NqIADRIVER *d, int x, int y)
+{
+    send_uvw(d, x, y);
+    return send_at(d, NqIAM_UP, x, y);
+}
+
+void *NqIaDriverKey(NqIADRIVER *d, int code, int down)
+{
+    NqOBJ *ia = NqIaDriverInteractor(d);
+    return ia ? NqSendMsgA3(ia, down ? NqIAM_KEYDOWN : NqIAM_KEYUP, NULL, NULL, NqIntToWord(code)) : NULL;
+}
+
+void *NqIaDriverWheel(NqIADRIVER *d, int tics)
+{
+    NqOBJ *ia = NqIaDriverInteractor(d);
+    return ia ? NqSendMsgA3(ia, NqIAM_WHEEL, NULL, NULL, NqIntToWord(tics)) : NULL;
+}
+
+void NqIaDriverSetViewModel(NqIADRIVER *d, NqOBJ *vmod)
+{
+    if (!d) return;
+    d->vmod = vmod;
+    NqOBJ *ia = NqIaDriverInteractor(d);
+    if (ia && NqObjectIsOfKind(ia, NqCLID_INTACT)) NqSetAttrs(ia, NqIAA_ViewModel, vmod, NqTAG_END);
+}
 
 void NqIaDriverSetPainter(NqIADRIVER *d, NqOBJ *painter)
 {

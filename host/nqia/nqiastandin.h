@@ -122,9 +122,16 @@ void *NqIaDriverMove(NqIADRIVER *d, int x, int y);
 void *NqIaDriverClick(NqIADRIVER *d, int x, int y);
 void *NqIaDriverSnapClick(NqIADRIVER *d, int x, int y);
 /* The button pressed at (x, y): MOVE then NqIAM_DOWN; released there: NqIAM_UP (p3 the mapped
-   point). A drag is a press, moves and a release. */
+   point). A drag is a press, moves and a release. Each move, press and release first sends
+   NqIAM_MOVEUVW with the pixel's view coordinates (nqia/nqintact.h). */
 void *NqIaDriverPress(NqIADRIVER *d, int x, int y);
 void *NqIaDriverRelease(NqIADRIVER *d, int x, int y);
+/* A key pressed (down nonzero) or let go: NqIAM_KEYDOWN or NqIAM_KEYUP with the key code; wheel
+   notches: NqIAM_WHEEL with the signed count. The interactor's answer (NULL without one). */
+void *NqIaDriverKey(NqIADRIVER *d, int code, int down);
+void *NqIaDriverWheel(NqIADRIVER *d, int tics);
+/* The view's view model (a 90, not owned; NULL: none), given to the interactor with the camera. */
+void NqIaDriverSetViewModel(NqIADRIVER *d, NqOBJ *vmod);
 /* The view's 3D painter (a 229, not owned; NULL: none), given to the interactor with the camera. */
 void NqIaDriverSetPainter(NqIADRIVER *d, NqOBJ *painter);
 /* NqIAM_ACCEPT as one undo step (NqIaAcceptStep); any other message without parameters

@@ -48,6 +48,9 @@ struct IntactData {
     NqINT multi, substract, and_flag;
     std::vector<NqIADRAWING> *drawings; // what REDRAW and CLEAR drew, in order
     NqINT paint_camera_updates;
+    NqINT shift, cursor_code; // NqIAA_ShiftFlag, NqIAA_CursorCode
+    NqOBJ *vmod;              // the view's view model
+    NqVECTOR uvw;             // the pointer's last view coordinates
 };
 
 // A click snaps to a scene point at most this far away (absolute units).
@@ -172,6 +175,9 @@ const NqTAGNAME intact_attrs[] = {
     NqConstant("DoSnapDirection", NqIAA_DoSnapDirection, 1),
     NqConstant("DoSnapGrid", NqIAA_DoSnapGrid, 1),
     NqAccess("SelectCount", NqIAA_SelectCount, NqTID_INTEGER, select_count_get, nullptr),
+    NqField("ShiftFlag", NqIAA_ShiftFlag, NqTID_BOOLEAN, NqIN(IntactData, shift)).range(0, 1),
+    NqField("CursorCode", NqIAA_CursorCode, NqTID_INTEGER, NqIN(IntactData, cursor_code)).range(0, 15),
+    NqField("ViewModel", NqIAA_ViewModel, NqTID_OBJECT, NqIN(IntactData, vmod)),
     NqTAGNAME{},
 };
 
@@ -480,7 +486,17 @@ static void *intact_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         return NqIntToWord(1);
     case NqIAM_ACCEPTUSERINPUT: d->userinput = 0; return NqIntToWord(1);
     case NqIAM_STATUSMSG: d->status->push_back(p3 ? (const char *)p3 : ""); return NqIntToWord(1);
-    case NqIAM_WHEEL: return NqIntToWord(0);
+    case NqIAM_WHEEL:
+    case NqIAM_KEYDOWN:
+    case NqIAM_KEYUP:
+    case NqIAM_CHAR:
+    case NqIAM_ROTATE: return NqIntToWord(0);
+    case NqIAM_SUSPEND:
+    case NqIAM_RESUME:
+    case NqIAM_ROTATEVIEW: return NqIntToWord(1);
+    case NqIAM_MOVEUVW:
+        if (p3) d->uvw = *(const NqVECTOR *)p3;
+        return NqIntToWord(1);
     case NqIAM_REFRESH: return NqIntToWord(1);
     case NqIAM_GETGRIDSPACING: return grid_spacing(d, (NqVECTOR *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

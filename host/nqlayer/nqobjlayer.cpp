@@ -802,6 +802,14 @@ const NqTAGNAME layer_attrs[] = {
              named_set<&Layer::converter>),
     NqAccess("ProgressIndicator", NqOLAYA_ProgressIndicator, NqTID_OBJECT, named_get<&Layer::progress>,
              named_set<&Layer::progress>),
+    // This host plays no animation of the layer's own: its end time is 0.
+    NqAccess(
+        "EndTime", NqOLAYA_EndTime, NqTID_FLOAT,
+        [](NqCLASS *, NqOBJ *, void *v) {
+            *(NqFLOAT *)v = 0;
+            return 1;
+        },
+        nullptr),
     NqTAGNAME{},
 };
 

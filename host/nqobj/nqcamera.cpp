@@ -89,6 +89,8 @@ void *camera_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &camera_class, &answer)) return answer;
     switch (method) {
     case NqPRIMM_SETPOINT: return set_point(obj, NqWordToInt(p1), (const NqVECTGVAL *)p3);
+    // The outline's points: this host draws no outline.
+    case NqCAMM_SETPOINTLOCAL: return NqWordToInt(p1) >= 0 && NqWordToInt(p1) <= 3 && p3 ? (void *)1 : NULL;
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&camera_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -1,4 +1,5 @@
-// The host's input plane object (1717): a primitive with an origin and three angles (NqIPLANEA_).
+// The host's input plane object (1717): a primitive with an origin and three angles (NqIPLANEA_),
+// shown as a rectangle of three corners (NqRECTA_P0, P1, P2).
 #include "nqobj/nqgeoprims.h"
 #include "nqderived.h"
 #include "nqobjprivate.h"
@@ -13,6 +14,10 @@ const NqTAGNAME plane_attrs[] = {
     number<NqIPLANEA_Pitching>("Pitching").unit("rad"),
     number<NqIPLANEA_Banking>("Banking").unit("rad"),
     on_off<NqIPLANEA_Current>("Current"),
+    // The corners it is shown with, as a rectangle's (absolute space).
+    point<NqRECTA_P0>("P0"),
+    point<NqRECTA_P1>("P1"),
+    point<NqRECTA_P2>("P2"),
     NqTAGNAME{},
 };
 

@@ -216,6 +216,12 @@ void NqHostConstructorForget(NqOBJ *obj);
    primitive answers for NqTTA_Time. */
 NqFLOAT NqHostHeardTime(NqOBJ *obj);
 
+/* The keys an object recorded between NqTTM_RECORD 1 and 0 (nqobj/nqttag.h), in the order they
+   were made: their number, and key `index`'s time, tag and value (a float value in value->r);
+   0 for an index outside. */
+int NqHostTimeKeyCount(NqOBJ *obj);
+int NqHostTimeKey(NqOBJ *obj, int index, NqFLOAT *t, NqINT *tag, NqVECTOR *value);
+
 /* The morphing contexts (NqPRIMM_BEGINMORPHING) not yet ended, for tests. */
 size_t NqHostMorphContextsOpen(void);
 

@@ -8,13 +8,20 @@
 #include "oops/nqidle.h"
 #include "oops/nqmodel.h"
 
+#include <math.h>
+
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 #include "nqobj/nqlevel.h" // NqPRIMM_CONSTRAINTS
 #include "oops/nqvalcheck.h"
 
+#include "nqobj/nqcamobj.h"
 #include "nqobj/nqobjstandin.h"
 #include "oops/nqattrtable.h"
+#include "oops/nqtags.h"
+
+#include <vector>
 
 namespace {
 
@@ -58,6 +65,116 @@ void *hear_time(NqOBJ *obj, const NqFLOAT *t)
     return (void *)1;
 }
 
+// The keys an object recorded (NqTTM_RECORD) and the timeline it was given.
+struct TimeKey {
+    NqFLOAT t;
+    NqINT tag;
+    NqVECTOR value;
+};
+struct Keyed {
+    bool recording = false, placed = false, mirrored = false;
+    std::vector<TimeKey> keys;
+    NqFLOAT begin = 0, end = 0;
+    int chors = 0; // key-frame choreographies
+};
+std::mutex keyed_lock;
+std::unordered_map<NqOBJ *, Keyed> keyed;
+
+bool recorded_tag(NqINT tag)
+{
+    return tag == NqPRIMA_MatrixRotate || tag == NqPRIMA_MatrixTranslate || tag == NqCAMA_Scale ||
+           tag == NqCAMA_FocusingDistance;
+}
+
+// A change while recording: each recorded tag's value now is its key at the time heard last.
+void record_keys(NqOBJ *obj, const NqTAG *changed)
+{
+    std::vector<NqINT> tags;
+    {
+        std::lock_guard<std::mutex> hold(keyed_lock);
+        auto it = keyed.find(obj);
+        if (it == keyed.end() || !it->second.recording) return;
+    }
+    for (const NqTAG *t = changed; t && t->ident != NqTAG_END; t++)
+        if (recorded_tag(t->ident)) tags.push_back(t->ident);
+    const NqFLOAT time = NqHostHeardTime(obj);
+    for (NqINT tag : tags) {
+        NqVECTOR v = {0, 0, 0};
+        if (tag == NqPRIMA_MatrixRotate || tag == NqPRIMA_MatrixTranslate)
+            NqGetAttrs(obj, tag, &v, NqTAG_END);
+        else
+            NqGetAttrs(obj, tag, &v.r, NqTAG_END);
+        std::lock_guard<std::mutex> hold(keyed_lock);
+        std::vector<TimeKey> &keys = keyed[obj].keys;
+        bool replaced = false;
+        for (TimeKey &k : keys)
+            if (k.t == time && k.tag == tag) k.value = v, replaced = true;
+        if (!replaced) keys.push_back(TimeKey{time, tag, v});
+    }
+}
+
+// The messages of recorded keys: the answer, *handled 0 for another method.
+void *keys_message(NqOBJ *obj, int method, void *p1, void *p3, int *handled)
+{
+    *handled = 1;
+    std::lock_guard<std::mutex> hold(keyed_lock);
+    switch (method) {
+    case NqTTM_RECORD: {
+        Keyed &k = keyed[obj];
+        k.recording = NqWordToInt(p3) != 0;
+        if (k.recording && k.chors == 0) k.chors = 1;
+        return (void *)1;
+    }
+    case NqTTM_ISANIMATED: {
+        auto it = keyed.find(obj);
+        return it != keyed.end() && !it->second.keys.empty() ? (void *)1 : NULL;
+    }
+    case NqTTM_GETTIMELINE: {
+        auto it = keyed.find(obj);
+        if (it == keyed.end() || it->second.keys.empty()) return NULL;
+        const Keyed &k = it->second;
+        NqFLOAT begin = k.keys[0].t, end = k.keys[0].t;
+        for (const TimeKey &key : k.keys) begin = std::min(begin, key.t), end = std::max(end, key.t);
+        if (k.placed) begin = k.begin, end = k.end;
+        if (NqFLOAT *b = (NqFLOAT *)NqTagVal((NqTAG *)p3, NqTTA_TimeBegin, NULL)) *b = begin;
+        if (NqFLOAT *e = (NqFLOAT *)NqTagVal((NqTAG *)p3, NqTTA_TimeEnd, NULL)) *e = end;
+        return (void *)1;
+    }
+    case NqTTM_SETTIMELINE: {
+        auto it = keyed.find(obj);
+        if (it == keyed.end()) break;
+        Keyed &k = it->second;
+        const NqFLOAT *b = (const NqFLOAT *)NqTagVal((NqTAG *)p3, NqTTA_TimeBegin, NULL);
+        const NqFLOAT *e = (const NqFLOAT *)NqTagVal((NqTAG *)p3, NqTTA_TimeEnd, NULL);
+        if (b && isfinite(*b)) k.begin = *b;
+        if (e && isfinite(*e)) k.end = *e;
+        k.placed = true;
+        return (void *)1;
+    }
+    case NqTTM_COPYCHOR: {
+        Keyed &k = keyed[obj];
+        const int to = (int)NqWordToInt(p3);
+        if (NqWordToInt(p1) < 1 || NqWordToInt(p1) > k.chors || to < 1) return NULL;
+        k.chors = std::max(k.chors, to);
+        return (void *)1;
+    }
+    case NqTTM_MIRRORTIMELINE: {
+        auto it = keyed.find(obj);
+        if (it == keyed.end()) return NULL;
+        it->second.mirrored = !it->second.mirrored;
+        return (void *)1;
+    }
+    case NqTTM_GETCHORCLID: {
+        auto it = keyed.find(obj);
+        const NqINT c = NqWordToInt(p3);
+        return it != keyed.end() && c >= 1 && c <= it->second.chors ? NqIntToWord(NqCLID_ACKEYFR) : NULL;
+    }
+    default: break;
+    }
+    *handled = 0;
+    return NULL;
+}
+
 void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -65,6 +182,10 @@ void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&ttag_reg);
     if ((NqOBJ *)cl != obj) {
         if (method == NqTTM_TIME) hear_time(obj, (const NqFLOAT *)p3); // and on to the choreographies
+        if (method == NqMM_CHANGED) record_keys(obj, (const NqTAG *)p3);
+        int keys_handled = 0;
+        void *keys_answer = keys_message(obj, method, p1, p3, &keys_handled);
+        if (keys_handled) return keys_answer;
         switch (method) {
         case NqTTM_DOMSGAWHENIDLE:
             if (!ttag_reg.app || !p1) return NULL;
@@ -90,6 +211,10 @@ void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             {
                 std::lock_guard<std::mutex> hold(time_lock);
                 times.erase(obj);
+            }
+            {
+                std::lock_guard<std::mutex> hold(keyed_lock);
+                keyed.erase(obj);
             }
             NqHostConstructorForget(obj);
             NqHostChorForget(obj);
@@ -130,4 +255,23 @@ NqFLOAT NqHostHeardTime(NqOBJ *obj)
     std::lock_guard<std::mutex> hold(time_lock);
     auto it = times.find(obj);
     return it == times.end() ? 0 : it->second;
+}
+
+int NqHostTimeKeyCount(NqOBJ *obj)
+{
+    std::lock_guard<std::mutex> hold(keyed_lock);
+    auto it = keyed.find(obj);
+    return it == keyed.end() ? 0 : (int)it->second.keys.size();
+}
+
+int NqHostTimeKey(NqOBJ *obj, int index, NqFLOAT *t, NqINT *tag, NqVECTOR *value)
+{
+    std::lock_guard<std::mutex> hold(keyed_lock);
+    auto it = keyed.find(obj);
+    if (it == keyed.end() || index < 0 || index >= (int)it->second.keys.size()) return 0;
+    const TimeKey &k = it->second.keys[index];
+    if (t) *t = k.t;
+    if (tag) *tag = k.tag;
+    if (value) *value = k.value;
+    return 1;
 }

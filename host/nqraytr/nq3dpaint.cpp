@@ -10,16 +10,28 @@
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "nqraytr/nqfrengine.h"
+#include "nqraytr/nqraytrstandin.h"
 #include "nqwin/nqcamera.h"
 #include "oops/nqattrtable.h"
+#include "oops/nqhold.h"
+#include "oops/nqidle.h"
 #include "oops/nqoops.h"
 
 namespace {
+
+// A receiver of the painter's notification, held so that one deleted meanwhile is seen.
+struct Receiver {
+    NqKEPTHOLD obj;
+    NqINT method;
+};
 
 struct PaintData {
     NqOBJ *layer, *camera, *engine;
     NqINT ignore_updates;
     NqINT prepared; // PREPAREHITs run
+    NqINT auto_update, async, hit_id, camera_changes;
+    std::vector<Receiver> *receivers;
+    std::vector<std::pair<int, NqUINT>> *bodies; // the first body of each object rendered, its id
 };
 
 NqCLASSREG paint_reg;
@@ -32,13 +44,65 @@ const NqTAGNAME paint_attrs[] = {
     NqField("RenderEngine", Nq3DPAINTA_RenderEngine, NqTID_OBJECT, NqIN(PaintData, engine)).readonly(),
     NqField("IgnoreLayerUpdates", Nq3DPAINTA_IgnoreLayerUpdates, NqTID_BOOLEAN, NqIN(PaintData, ignore_updates)),
     NqField("Prepared", Nq3DPAINTA_Prepared, NqTID_INTEGER, NqIN(PaintData, prepared)).readonly(),
+    NqField("AutoUpdate", Nq3DPAINTA_AutoUpdate, NqTID_BOOLEAN, NqIN(PaintData, auto_update)).range(0, 1),
+    NqField("Async", Nq3DPAINTA_Async, NqTID_BOOLEAN, NqIN(PaintData, async)).range(0, 1),
+    NqField("HitId", Nq3DPAINTA_HitId, NqTID_INTEGER, NqIN(PaintData, hit_id)).readonly(),
+    NqField("CameraChanges", Nq3DPAINTA_CameraChanges, NqTID_INTEGER, NqIN(PaintData, camera_changes)).readonly(),
     NqTAGNAME{},
 };
 
 // The painter hits through a ray engine of its own.
 void init_paint(NqCLASS *cl, NqOBJ *obj)
 {
-    if (NqClassFind(NqCLID_FRENGINE)) pdata(cl, obj)->engine = (NqOBJ *)NqObjectCreate(NqCLID_FRENGINE, NqTAG_END);
+    PaintData *d = pdata(cl, obj);
+    if (NqClassFind(NqCLID_FRENGINE)) d->engine = (NqOBJ *)NqObjectCreate(NqCLID_FRENGINE, NqTAG_END);
+    d->receivers = new std::vector<Receiver>;
+    d->bodies = new std::vector<std::pair<int, NqUINT>>;
+}
+
+void drop_receivers(PaintData *d)
+{
+    if (!d->receivers) return;
+    for (Receiver &r : *d->receivers) NqHoldDrop(&r.obj);
+    delete d->receivers;
+    d->receivers = nullptr;
+    delete d->bodies;
+    d->bodies = nullptr;
+}
+
+void *add_notification(PaintData *d, NqOBJ *receiver, NqINT method)
+{
+    if (!receiver || !d->receivers) return NqIntToWord(0);
+    for (Receiver &r : *d->receivers)
+        if (NqHoldLive(&r.obj) == receiver && r.method == method) return NqIntToWord(1);
+    d->receivers->push_back(Receiver{{}, method});
+    NqHoldKeep(&d->receivers->back().obj, receiver);
+    return NqIntToWord(1);
+}
+
+void *remove_notification(PaintData *d, NqOBJ *receiver, NqINT method)
+{
+    if (!d->receivers) return NqIntToWord(0);
+    for (size_t i = 0; i < d->receivers->size();) {
+        Receiver &r = (*d->receivers)[i];
+        void *live = NqHoldLive(&r.obj);
+        if (!live || (live == receiver && r.method == method)) {
+            NqHoldDrop(&r.obj);
+            d->receivers->erase(d->receivers->begin() + (long)i);
+        } else {
+            i++;
+        }
+    }
+    return NqIntToWord(1);
+}
+
+// Each live receiver hears through the idle queue whether the geometry is ready.
+void notify(PaintData *d, bool ready)
+{
+    if (!d->receivers) return;
+    for (Receiver &r : *d->receivers)
+        if (NqOBJ *live = (NqOBJ *)NqHoldLive(&r.obj))
+            NqAppDoMsgAWhenIdle(NqApplicationContext, live, r.method, NqIntToWord(ready ? 1 : 0));
 }
 
 // A switch given any nonzero value is on.
@@ -51,17 +115,49 @@ const NqATTRCLASS paint_class = {paint_attrs, nullptr, "3DPaint", init_paint, pa
 
 void *prepare(PaintData *d)
 {
-    if (!d->engine || !d->layer) return NULL;
+    if (!d->engine || !d->layer) {
+        notify(d, false);
+        return NULL;
+    }
     d->prepared++;
     NqSendMsgA3(d->engine, NqFRM_BEGINWORLD, NULL, NULL, NULL);
     std::vector<NqOBJ *> objects;
     NqSendMsgA(d->layer, NqOLAYM_LOCKSHARED, NULL);
     for (int i = 0; i < NqObjectLayerCount(d->layer); i++)
         if (NqOBJ *o = NqObjectLayerGet(d->layer, i)) objects.push_back(o);
-    for (NqOBJ *o : objects) NqSendMsg(o, NqPRIMM_RENDER, NqPRIMA_RenderEngine, d->engine, NqTAG_END);
+    d->bodies->clear();
+    for (NqOBJ *o : objects) {
+        d->bodies->push_back({NqHostEngineBodyCount(d->engine), (NqUINT)(uintptr_t)o});
+        NqSendMsg(o, NqPRIMM_RENDER, NqPRIMA_RenderEngine, d->engine, NqTAG_END);
+    }
     NqSendMsgA(d->layer, NqOLAYM_RELEASE, NULL);
     NqSendMsgA3(d->engine, NqFRM_ENDWORLD, NULL, NULL, NULL);
     NqSendMsgA3(d->engine, NqFRM_OPTIMIZEHIT, NULL, NULL, NULL);
+    notify(d, true);
+    return (void *)1;
+}
+
+// The identifier of the object the engine's last hit met (0: none).
+NqINT last_hit_id(PaintData *d)
+{
+    const int body = NqHostEngineLastBody(d->engine);
+    NqUINT id = 0;
+    for (const auto &first : *d->bodies)
+        if (first.first <= body) id = first.second;
+    return body < 0 ? 0 : (NqINT)id;
+}
+
+void *general_hit(PaintData *d, const NqVECTOR *dir, NqVECTOR *hit, NqTAG *tags)
+{
+    d->hit_id = 0;
+    const NqVECTOR *origin = (const NqVECTOR *)NqTagVal(tags, Nq3DPAINTA_RayOrigin, NULL);
+    if (!d->engine || !d->prepared || !dir || !hit || !origin) return NULL;
+    NqVECTOR unit = *dir;
+    if (!(TNorm(&unit) > 0) || !isfinite(unit.r + unit.s + unit.t)) return NULL;
+    NqVECTOR o = *origin, at;
+    if (!NqSendMsgA3(d->engine, NqFRM_FINDHIT, &o, &unit, &at)) return NULL;
+    *hit = at;
+    d->hit_id = last_hit_id(d);
     return (void *)1;
 }
 
@@ -98,6 +194,11 @@ void *paint_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &paint_class);
         NqOBJ *engine = c ? pdata(cl, c)->engine : nullptr;
         if (engine) pdata(cl, c)->engine = (NqOBJ *)NqSendMsgA(engine, NqRM_COPY, NULL);
+        if (c) {
+            // Its receivers are its own (none yet); it knows the objects of its copied geometry.
+            pdata(cl, c)->receivers = new std::vector<Receiver>;
+            pdata(cl, c)->bodies = new std::vector<std::pair<int, NqUINT>>(*pdata(cl, obj)->bodies);
+        }
         return c;
     }
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &paint_class, &answer)) return answer;
@@ -111,9 +212,18 @@ void *paint_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         NqOBJ *engine = d->engine;
         d->engine = nullptr;
         if (engine) NqObjectDelete(engine);
+        drop_receivers(d);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case Nq3DPAINTM_PREPAREHIT: return prepare(d);
+    case Nq3DPAINTM_PREPAREHIT:
+    case Nq3DPAINTM_PREPAREHITNOWAIT: return prepare(d);
+    case Nq3DPAINTM_GENERALHIT: return general_hit(d, (const NqVECTOR *)p1, (NqVECTOR *)p2, (NqTAG *)p3);
+    case Nq3DPAINTM_EVALHITGEOMETRY:
+        if (!d->engine || !p3) return NULL;
+        return NqSendMsgA3(d->engine, NqFRM_EVALHITGEOMETRY, NULL, NULL, p3);
+    case Nq3DPAINTM_CAMERACHANGED: d->camera_changes++; return NqIntToWord(1);
+    case Nq3DPAINTM_ADDNOTIFICATION: return add_notification(d, (NqOBJ *)p1, NqWordToInt(p3));
+    case Nq3DPAINTM_REMOVENOTIFICATION: return remove_notification(d, (NqOBJ *)p1, NqWordToInt(p3));
     case Nq3DPAINTM_FINDHIT: return find_hit(d, (const NqVECTOR *)p1, (NqVECTOR *)p2);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

@@ -75,6 +75,7 @@ class World {
     std::vector<Tri> tris;
     int bodies = 0;
     NqVECTOR last_normal = {0, 0, 0};
+    int last_body = -1; // the body the last hit met, -1 after a miss
 
     void clear()
     {
@@ -352,8 +353,10 @@ void *frengine_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         const NqVECTOR &o = *(const NqVECTOR *)p1, &d = *(const NqVECTOR *)p2;
         count_ray(obj, o, d);
         Hit hit;
+        w->last_body = -1;
         if (!w->nearest(o, d, &hit)) return NULL;
         w->last_normal = w->tris[hit.tri].n;
+        w->last_body = w->tris[hit.tri].body;
         if (p3) *(NqVECTOR *)p3 = NqVECTOR{o.r + hit.t * d.r, o.s + hit.t * d.s, o.t + hit.t * d.t};
         return (void *)1;
     }
@@ -691,6 +694,18 @@ int NqHostHitWorldNearest(NqHostHitWorld *w, const NqVECTOR *origin, const NqVEC
 }
 
 void NqHostHitWorldDelete(NqHostHitWorld *w) { delete w; }
+
+int NqHostEngineBodyCount(NqOBJ *engine)
+{
+    if (!engine || !frengine_reg.cl || !NqObjectIsOfKind(engine, NqCLID_FRENGINE)) return 0;
+    return world_of(frengine_reg.cl, engine)->bodies;
+}
+
+int NqHostEngineLastBody(NqOBJ *engine)
+{
+    if (!engine || !frengine_reg.cl || !NqObjectIsOfKind(engine, NqCLID_FRENGINE)) return -1;
+    return world_of(frengine_reg.cl, engine)->last_body;
+}
 
 int NqRegisterFREngineClass(NqAPP *app)
 {

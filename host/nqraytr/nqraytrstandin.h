@@ -73,6 +73,11 @@ NqHostHitWorld *NqHostHitWorldNew(const NqVECTOR *corners, int count);
 int NqHostHitWorldNearest(NqHostHitWorld *world, const NqVECTOR *origin, const NqVECTOR *dir, NqVECTOR *hit);
 void NqHostHitWorldDelete(NqHostHitWorld *world);
 
+/* The bodies (surfaces) of the ray engine's world, and the body its last hit (NqFRM_FINDHIT)
+   met, counted from 0 in the order they arrived (-1 after a miss or for what is no engine). */
+int NqHostEngineBodyCount(NqOBJ *engine);
+int NqHostEngineLastBody(NqOBJ *engine);
+
 /* Every message `engine` received since it was made (or its log was cleared), in order. */
 const std::vector<NqRenderRecord> &NqHostRenderLog(NqOBJ *engine);
 void NqHostRenderClear(NqOBJ *engine);

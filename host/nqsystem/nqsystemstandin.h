@@ -47,6 +47,16 @@ int NqHostChoiceCount(void);
 const char *NqHostChoiceQuestion(int index);
 void NqHostChoicesClear(void);
 
+/* The timers' virtual clock, for tests: switched on (or off) it starts at 0 and forgets the
+   shots armed on it; while it is on a trigger falls due on it instead of real time, and
+   NqHostClockAdvance(ms) moves it on by ms milliseconds, calling on the calling thread the
+   hook of every shot that falls due meanwhile, in the order of their due times (ties in the
+   order of their triggers), a shot triggered by a hook included. NqHostClockNow answers its
+   time in milliseconds. Off (nqhost's way) the timers keep real time. */
+void NqHostVirtualClock(int on);
+void NqHostClockAdvance(int ms);
+long long NqHostClockNow(void);
+
 NQ_EXTERN_C_END
 
 #endif

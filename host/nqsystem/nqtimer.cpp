@@ -7,7 +7,14 @@
 // triggered again, cancelled or deleted in the meantime finds its number gone
 // and calls nothing. (The queued request holds no reference to the timer,
 // which its owner deletes directly.)
+//
+// Tests may switch to a virtual clock (NqHostVirtualClock): a trigger then
+// notes its due time on that clock, and NqHostClockAdvance moves the clock
+// on, calling the hooks of the shots that fall due in the order of their due
+// times (and of their triggers) on the calling thread. A hook that triggers
+// again is due from the time its shot fell due.
 #include "nqsystem/nqtimer.h"
+#include "nqsystem/nqsystemstandin.h"
 
 #include <stdint.h>
 
@@ -52,6 +59,11 @@ const NqATTRCLASS timer_class = {timer_attrs, nullptr, "Timer", nullptr, nullptr
 std::mutex armed_lock;
 std::map<NqOBJ *, uintptr_t> armed;
 uintptr_t last_trigger = 0;
+
+// The virtual clock: on or off, its time, and the due time of each armed trigger.
+bool virtual_on = false;
+long long virtual_now = 0;
+std::map<uintptr_t, long long> virtual_due;
 
 } // namespace
 
@@ -100,6 +112,10 @@ static void *trigger(NqOBJ *obj, TimerData *t, int delay_ms)
         std::lock_guard<std::mutex> lock(armed_lock);
         number = ++last_trigger;
         armed[obj] = number;
+        if (virtual_on) {
+            virtual_due[number] = virtual_now + (delay_ms > 0 ? delay_ms : 0);
+            return NqIntToWord(1);
+        }
     }
     Waiter *w = new Waiter;
     t->waiter = w;
@@ -144,6 +160,64 @@ static void *timer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     default:
         if (NqAttrHandle(cl, obj, method, p1, p2, p3, &timer_class, &answer)) return answer;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+void NqHostVirtualClock(int on)
+{
+    std::lock_guard<std::mutex> lock(armed_lock);
+    virtual_on = on != 0;
+    virtual_now = 0;
+    virtual_due.clear();
+}
+
+long long NqHostClockNow(void)
+{
+    std::lock_guard<std::mutex> lock(armed_lock);
+    return virtual_now;
+}
+
+// The armed timer of trigger `number`, or NULL when it was triggered again, cancelled or deleted.
+static NqOBJ *armed_timer(uintptr_t number)
+{
+    for (auto &entry : armed)
+        if (entry.second == number) return entry.first;
+    return NULL;
+}
+
+void NqHostClockAdvance(int ms)
+{
+    long long until;
+    {
+        std::lock_guard<std::mutex> lock(armed_lock);
+        if (!virtual_on || ms < 0) return;
+        until = virtual_now + ms;
+    }
+    for (;;) {
+        NqOBJ *timer = NULL;
+        uintptr_t number = 0;
+        {
+            std::lock_guard<std::mutex> lock(armed_lock);
+            // The earliest shot due by `until` whose trigger still stands; ties in trigger order.
+            auto next = virtual_due.end();
+            for (auto it = virtual_due.begin(); it != virtual_due.end();) {
+                if (!armed_timer(it->first)) {
+                    it = virtual_due.erase(it);
+                    continue;
+                }
+                if (it->second <= until && (next == virtual_due.end() || it->second < next->second)) next = it;
+                ++it;
+            }
+            if (next == virtual_due.end()) {
+                virtual_now = until;
+                return;
+            }
+            number = next->first;
+            timer = armed_timer(number);
+            virtual_now = next->second;
+            virtual_due.erase(next);
+        }
+        deliver_shot(timer, (void *)number);
     }
 }
 

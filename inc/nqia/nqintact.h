@@ -120,6 +120,34 @@ NQ_EXTERN_C_BEGIN
 #define NqIAA_SubstractFlag 126566
 #define NqIAA_AndFlag 126567
 
+/* The keyboard, while the interactor runs: a key pressed and let go (p3 the key code: the
+   character for a letter, digit or space, 15 for Shift); a character typed (p3 the character).
+   The base answers 0 (not consumed). */
+#define NqIAM_KEYDOWN 126009
+#define NqIAM_KEYUP 126010
+#define NqIAM_CHAR 126012
+/* Another interactor takes the view (SUSPEND) and gives it back (RESUME); the base answers 1. */
+#define NqIAM_SUSPEND 126020
+#define NqIAM_RESUME 126021
+/* A six-axis input device turned: p1 the device's class, p2 the pen, p3 an NqVECTOR * of the
+   angles (radians); the base answers 0. */
+#define NqIAM_ROTATE 126024
+/* The view's camera was moved from outside the interactor; the base answers 1. */
+#define NqIAM_ROTATEVIEW 126025
+/* The pointer moved: p3 an NqVECTOR * (u, v, w) of view coordinates, in units of the view's
+   width from its centre: u to the right, v up (u = (x - width/2) / width, v = (height/2 - y) /
+   width for pixel (x, y)), w 0. Sent with each MOVE, DOWN and UP; the base keeps it (1). */
+#define NqIAM_MOVEUVW 126028
+
+/* NqINT: the Shift key is held (the walk's half speed) */
+#define NqIAA_ShiftFlag 126527
+/* NqINT: the pointer's shape over the view (NqIACURS_) */
+#define NqIAA_CursorCode 126529
+#define NqIACURS_NORMAL 0
+#define NqIACURS_NONE 6
+/* NqOBJ *: the view model 90 of the interactor's view (not referenced; NULL: none), given by the view */
+#define NqIAA_ViewModel 126539
+
 int NqRegisterIntactClass(NqAPP *app);
 
 NQ_EXTERN_C_END

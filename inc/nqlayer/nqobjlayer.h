@@ -109,6 +109,10 @@ typedef int (*NqPASTEUNIQUEFUNC)(NqOBJ *object, void *context);
 
 /* object layer attributes (GET) */
 #define NqOLAYA_SelectList 75500 /* the select list */
+/* NqFLOAT * (GET): the end of the layer's animation in seconds (0 without one) */
+#ifndef NqOLAYA_EndTime
+#define NqOLAYA_EndTime 75540
+#endif
 #define NqOLAYA_PMethod 75506
 #define NqOLAYA_PMsg 75507
 #define NqOLAYA_PMsg2 75508

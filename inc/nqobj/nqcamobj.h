@@ -51,6 +51,12 @@ NQ_EXTERN_C_BEGIN
 /* A change of the camera's points (a tag the camera's dependents may be told of). */
 #ifndef NqCAMM_TRANSLATESELECTEDPOINTS
 #define NqCAMM_TRANSLATESELECTEDPOINTS 332002
+/* p1 the index of a point of the camera's outline (0 .. 3), p3 an NqVECTOR * in the camera's
+   own space: the point the outline is drawn through; 1, 0 for another index (this host draws
+   no outline). */
+#ifndef NqCAMM_SETPOINTLOCAL
+#define NqCAMM_SETPOINTLOCAL 332003
+#endif
 #endif
 
 /* The camera's point numbers for NqPRIMM_SETPOINT. */

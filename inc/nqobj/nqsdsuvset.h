@@ -66,16 +66,8 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_UVCoords 1442981179
 #endif
 
-/* ---- the layer's view models ---- */
-#define NqLAYA_ViewModels 63527 /* the view-model layer (not referenced): SET, GET */
-/* View-model layer 1881 ("nqvmodlayer"): the active 3D view model (not referenced), or NULL. */
-#define NqCLID_VMODLAYER 1881u
-#define NqVMODLAYERA_Active3DViewModel 1881500
-/* View model 90 ("nqvmodel"): its camera (NqCLID_VCAM 71, not referenced), or NULL. */
-#define NqCLID_VMODEL 90u
-#define NqVMODA_VCam 90500
-int NqRegisterViewModelLayerClass(NqAPP *app);
-int NqRegisterViewModelClass(NqAPP *app);
+/* ---- the layer's view models: nqwin/nqvmodel.h ---- */
+#include "nqwin/nqvmodel.h"
 
 /* ---- the primitive layer's current level ---- */
 /* The level NqOLAYM_INSERT puts new objects into (not referenced; NULL: the layer's top). A

@@ -195,6 +195,48 @@ typedef struct nqacpointcontext {
 /* Nonzero when the class exists after the call. */
 int NqRegisterTaggedValueClass(NqAPP *app);
 
+/* Recording keys: between NqTTM_RECORD p3 1 and p3 0 the object takes the time of each
+   NqTTM_TIME (p3 an NqFLOAT *) as the time of the keys its later SETs of NqPRIMA_MatrixRotate,
+   NqPRIMA_MatrixTranslate, NqCAMA_Scale and NqCAMA_FocusingDistance make (the key of a time
+   and tag already keyed is replaced); 1. NqTTM_ISANIMATED answers nonzero while the object has
+   keys; NqTTM_GETTIMELINE (p3 tags NqTTA_TimeBegin, NqTTA_TimeEnd: NqFLOAT * written) the first
+   and last key time, 0 without keys. NqTTM_SETTIMELINE (p1 the choreography index, p3 tags
+   NqTTA_TimeBegin, NqTTA_TimeEnd (NqFLOAT *), NqTTA_KiChoreographyIndex) places the keys of
+   that choreography between the times given; NqTTM_COPYCHOR (p1 from, p3 to) copies the keys of
+   one choreography to another; NqTTM_MIRRORTIMELINE (p3 the index) runs its keys backward;
+   NqTTM_GETCHORCLID (p3 an index from 1) answers NqCLID_ACKEYFR for a key-frame choreography
+   that exists, else 0. The keys are readable through NqHostTimeKeys (nqobj/nqobjstandin.h). */
+#ifndef NqTTM_RECORD
+#define NqTTM_RECORD 70024
+#endif
+#ifndef NqTTM_SETTIMELINE
+#define NqTTM_SETTIMELINE 70034
+#endif
+#ifndef NqTTM_GETTIMELINE
+#define NqTTM_GETTIMELINE 70035
+#endif
+#ifndef NqTTM_COPYCHOR
+#define NqTTM_COPYCHOR 70036
+#endif
+#ifndef NqTTM_MIRRORTIMELINE
+#define NqTTM_MIRRORTIMELINE 70037
+#endif
+#ifndef NqTTM_GETCHORCLID
+#define NqTTM_GETCHORCLID 70038
+#endif
+#ifndef NqTTM_ISANIMATED
+#define NqTTM_ISANIMATED 70039
+#endif
+#ifndef NqTTA_TimeBegin
+#define NqTTA_TimeBegin 70520
+#endif
+#ifndef NqTTA_TimeEnd
+#define NqTTA_TimeEnd 70521
+#endif
+#ifndef NqCLID_ACKEYFR
+#define NqCLID_ACKEYFR 2308u
+#endif
+
 NQ_EXTERN_C_END
 
 #endif

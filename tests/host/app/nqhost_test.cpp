@@ -326,6 +326,9 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
                              "195\tnqmovetool\tnqia\n", "170\tnqiatransform\tnqia\n", "122\tnqiamove\tnqia\n",
                              "184\tnqiaprojtoaxis\tnqia\n", "229\tnq3dpaint\tnqraytr\n", "717\tnqvol2dline\tnqraytr\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The walk-through navigator with the timer and the view model it drives.
+    for (const char *line : {"2772\tnqvcianavig\tnqviewctrl\n", "82\tnqtimer\tnqsystem\n", "90\tnqvmodel\tnqwin\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     int tools = 0; // the creation tools: ids 1830 to 1862 of the two plug-ins
     std::istringstream classes(output);
     for (std::string line; std::getline(classes, line);) {
