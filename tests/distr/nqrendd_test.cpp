@@ -1,0 +1,419 @@
+// The render daemon on 127.0.0.1: its request loop runs on a thread of its own and a client of
+// the communication daemon sends it requests as a render client would.
+#include "distr/nqrendd.h"
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "distr/nqrenddbounds.h"
+#include "nqfrio/nqcommd.h"
+#include "nqsystem/nqphysmemstandin.h"
+#include "nqsystem/nqprocessorsstandin.h"
+#include "oops/nqfile.h"
+#include "oops/nqmem.h"
+#include "support/host_classes.h"
+
+namespace {
+
+// The information object: every line the daemon logs, with its level.
+struct InfoLog {
+    NqOBJECT header;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    static void *dispatch(NqCLASS *, NqOBJ *obj, int method, void *, void *p2, void *p3)
+    {
+        InfoLog *self = reinterpret_cast<InfoLog *>(obj);
+        if (method == NqIBM_ADDMSG && p2 == nullptr && p3) {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->lines.emplace_back(static_cast<char *>(p3));
+        }
+        return nullptr;
+    }
+    bool has(const std::string &line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const std::string &l : lines)
+            if (l == line) return true;
+        return false;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.clear();
+    }
+};
+
+const char *kSecret = "daemon test secret";
+
+struct RendDaemon : HostClassesFixture {
+    InfoLog log{};
+    NqOBJ *daemon = nullptr;
+    NqOBJ *client = nullptr;
+    NqINT port = 0;
+    std::thread loop;
+    void *result = nullptr;
+
+    RendDaemon() { load_plugins = false; }
+    void SetUp() override
+    {
+        HostClassesFixture::SetUp();
+        log.header.proc = InfoLog::dispatch;
+        NqAppSetInfo(app, reinterpret_cast<NqOBJ *>(&log));
+        ASSERT_TRUE(NqRegisterRendDaemonClass(app));
+        NqHostSetProcessorCount(4);
+    }
+    void TearDown() override
+    {
+        if (loop.joinable()) quit();
+        if (client) NqObjectDelete(client);
+        if (daemon) NqObjectDelete(daemon);
+        NqAppSetInfo(app, nullptr);
+        NqHostSetProcessorCount(-1);
+        NqStandInSetPhysicalMemory(0);
+        HostClassesFixture::TearDown();
+    }
+    // A daemon with these creation tags, on a port the system picks; nothing runs yet.
+    void make(std::vector<NqTAG> tags = {})
+    {
+        tags.push_back({NqRENDDA_Port, nqw(0)});
+        tags.push_back({NqCOMMDA_Secret, (void *)kSecret});
+        tags.push_back({NqCOMMDA_TimeOut, nqw(2)});
+        tags.push_back({NqTAG_END, nullptr});
+        daemon = (NqOBJ *)NqObjectCreateA(NqCLID_RENDDAEMON, tags.data());
+        ASSERT_NE(daemon, nullptr);
+        NqGetAttrs(daemon, NqRENDDA_Port, &port, NqTAG_END);
+        ASSERT_GT(port, 0);
+        client = NqObjectCreate(NqCLID_COMMD, NqCOMMDA_Host, "127.0.0.1", NqCOMMDA_Port, nqw(port), NqCOMMDA_Secret,
+                                kSecret, NqCOMMDA_TimeOut, nqw(2), NqTAG_END);
+        ASSERT_NE(client, nullptr);
+    }
+    void run()
+    {
+        if (!daemon) make();
+        loop = std::thread([this] { result = NqSendMsgA(daemon, NqRENDDM_RUN, NULL); });
+    }
+    // One request: the reply code, or -1 when none came; `more` talks on the connection after a
+    // reply 0.
+    template <typename F>
+    NqINT request(NqINT type, F more)
+    {
+        NqOBJ *conn = (NqOBJ *)NqSendMsgA(client, NqCOMMDM_OPEN, nqw(type));
+        if (!conn) return -1;
+        NqINT code = -1;
+        if (!more(conn, &code)) code = -1;
+        NqSendMsgA(client, NqCOMMDM_END, conn);
+        return code;
+    }
+    NqINT simple(NqINT type)
+    {
+        return request(type, [&](NqOBJ *conn, NqINT *code) {
+            return NqSendMsgA3(client, NqCOMMDM_READREPLY, conn, NULL, code) != nullptr;
+        });
+    }
+    bool read_reply(NqOBJ *conn, NqINT *code) { return NqSendMsgA3(client, NqCOMMDM_READREPLY, conn, NULL, code); }
+    // A request that sends a frame and a job first.
+    NqINT with_frame_job(NqINT type, NqINT frame, NqINT job)
+    {
+        return request(type, [&](NqOBJ *conn, NqINT *code) {
+            NqSendMsgA3(client, NqCOMMDM_SENDINT, conn, NULL, nqw(frame));
+            NqSendMsgA3(client, NqCOMMDM_SENDINT, conn, NULL, nqw(job));
+            return read_reply(conn, code);
+        });
+    }
+    NqRENDDSTATUS status()
+    {
+        NqRENDDSTATUS s;
+        memset(&s, 0, sizeof s);
+        EXPECT_EQ(request(NqRENDDREQ_STATUS,
+                          [&](NqOBJ *conn, NqINT *code) {
+                              return read_reply(conn, code) && NqSendMsgA3(client, NqCOMMDM_READSTATUS, conn, NULL, &s);
+                          }),
+                  0);
+        return s;
+    }
+    static void free_status(NqRENDDSTATUS &s)
+    {
+        for (char *&h : s.hosts) NqStrFree(h), h = nullptr;
+    }
+    void quit()
+    {
+        EXPECT_EQ(simple(NqRENDDREQ_QUIT), 0);
+        loop.join();
+    }
+};
+
+TEST_F(RendDaemon, VersionAnswersZeroAndTheWordThree)
+{
+    run();
+    int16_t word = 0;
+    EXPECT_EQ(request(NqRENDDREQ_VERSION,
+                      [&](NqOBJ *conn, NqINT *code) {
+                          return read_reply(conn, code) && NqSendMsgA(conn, NqFM_READWORD, &word);
+                      }),
+              0);
+    EXPECT_EQ(word, NqRENDD_PROTOCOLVERSION);
+    quit();
+    EXPECT_EQ(result, nqw(1)) << "no cancel, cleanup or check came";
+}
+
+TEST_F(RendDaemon, ATypeOutsideTheTableIsAnUnknownCommandOnEitherSide)
+{
+    run();
+    for (NqINT type : {-1, -2147483647 - 1, 16, 1000}) {
+        clearErrors();
+        EXPECT_EQ(simple(type), -1) << "no reply to " << type;
+        // The loop has ended that request before it answers the next one.
+        EXPECT_EQ(simple(NqRENDDREQ_VERSION), 0);
+        EXPECT_TRUE(reported("Unknown command " + std::to_string(type))) << type;
+    }
+    quit();
+}
+
+TEST_F(RendDaemon, SlotsAndBoxesFollowTheLocalServersWithinTheSlotTable)
+{
+    const char *three[] = {"h1", "h2", "h3", nullptr};
+    struct {
+        NqINT threads;
+        const char **hosts;
+        int slots, boxes;
+    } cases[] = {{2, three, 10, 10}, {20, nullptr, 32, 32}, {0, nullptr, 1, 1}, {-1, nullptr, 8, 8}};
+    for (const auto &c : cases) {
+        make({{NqRENDDA_Threads, nqw(c.threads)},
+              {NqRENDDA_Hosts, (void *)c.hosts},
+              {NqRENDDA_MaxClients, nqw(3)},
+              {NqRENDDA_BoxCountX, nqw(1)}});
+        NqINT slots = 0, bx = 0, by = 0;
+        NqGetAttrs(daemon, NqRENDDA_MaxClients, &slots, NqRENDDA_BoxCountX, &bx, NqRENDDA_BoxCountY, &by, NqTAG_END);
+        EXPECT_EQ(slots, c.slots) << c.threads << " threads";
+        EXPECT_EQ(bx, c.boxes);
+        EXPECT_EQ(by, c.boxes);
+        NqObjectDelete(client), client = nullptr;
+        NqObjectDelete(daemon), daemon = nullptr;
+    }
+}
+
+TEST_F(RendDaemon, AProxyAgeBelowTwoDaysIsRaisedAndLogged)
+{
+    make({{NqRENDDA_ProxyCleanup, nqw(3600)}});
+    NqINT age = 0;
+    NqGetAttrs(daemon, NqRENDDA_ProxyCleanup, &age, NqTAG_END);
+    EXPECT_EQ(age, NqRENDD_MINPROXYAGE);
+    EXPECT_TRUE(log.has("Info: Remove textures and tempporary images older than 2 days"));
+}
+
+TEST_F(RendDaemon, AHostListEndsAtItsFirstEmptyName)
+{
+    const char *hosts[] = {"one", "two", "", "four", nullptr};
+    make({{NqRENDDA_Threads, nqw(1)}, {NqRENDDA_Hosts, (void *)hosts}});
+    run();
+    NqRENDDSTATUS s = status();
+    ASSERT_EQ(s.host_count, 2);
+    EXPECT_STREQ(s.hosts[0], "one");
+    EXPECT_STREQ(s.hosts[1], "two");
+    EXPECT_EQ(s.max_clients, 6) << "one thread and two hosts";
+    EXPECT_EQ(s.free_slots, 6);
+    EXPECT_EQ(s.threads, 1);
+    EXPECT_EQ(s.flags, (uint32_t)NqRENDDSF_TEXTUREPROXY) << "the texture proxy starts on";
+    EXPECT_EQ(s.port, port);
+    free_status(s);
+    EXPECT_TRUE(log.has("Info: Using host one"));
+    EXPECT_FALSE(log.has("Info: Using host four"));
+    quit();
+}
+
+TEST_F(RendDaemon, WhileTheStateWordIsSetConnectAndResumeAreRefused)
+{
+    run();
+    auto set_state = [&](NqINT value) {
+        return request(NqRENDDREQ_STATE, [&](NqOBJ *conn, NqINT *code) {
+            return read_reply(conn, code) && NqSendMsgA3(client, NqCOMMDM_SENDINT, conn, NULL, nqw(value));
+        });
+    };
+    ASSERT_EQ(set_state(1), 0);
+    EXPECT_EQ(with_frame_job(NqRENDDREQ_CONNECT, 1, 5), NqRENDDRC_REFUSED);
+    EXPECT_EQ(with_frame_job(NqRENDDREQ_RESUME, 1, 5), NqRENDDRC_REFUSED);
+    NqRENDDIDENT id;
+    EXPECT_EQ(request(NqRENDDREQ_IDENT,
+                      [&](NqOBJ *conn, NqINT *code) {
+                          return read_reply(conn, code) && NqSendMsgA3(client, NqCOMMDM_READIDENT, conn, NULL, &id);
+                      }),
+              0);
+    EXPECT_EQ(id.status, NqRENDDIF_REFUSING);
+    ASSERT_EQ(set_state(0), 0);
+    EXPECT_NE(with_frame_job(NqRENDDREQ_CONNECT, 1, 5), NqRENDDRC_REFUSED);
+    quit();
+}
+
+TEST_F(RendDaemon, TheIdentityCarriesTheNameAndTheAliasCutToTheirFields)
+{
+    const std::string longest(NqRENDD_TEXTSIZE - 1, 'n');
+    make({{NqRENDDA_HostName, (void *)longest.c_str()}, {NqRENDDA_Memory, nqw(640)}});
+    run();
+    NqRENDDIDENT id;
+    EXPECT_EQ(request(NqRENDDREQ_IDENT,
+                      [&](NqOBJ *conn, NqINT *code) {
+                          return read_reply(conn, code) && NqSendMsgA3(client, NqCOMMDM_READIDENT, conn, NULL, &id);
+                      }),
+              0);
+    EXPECT_EQ(std::string(id.host_name), longest);
+    const std::string alias(id.alias);
+    EXPECT_LT(alias.size(), sizeof id.alias);
+    EXPECT_EQ(alias.rfind(std::string(20, 'n'), 0), 0u) << "the name first";
+    EXPECT_TRUE(isdigit((unsigned char)alias.back())) << "then the unique id";
+    EXPECT_EQ(id.memory, 640);
+    EXPECT_EQ(id.status, 0);
+    quit();
+}
+
+TEST_F(RendDaemon, NegativeMemoryAtCreationIsThePhysicalMemory)
+{
+    NqStandInSetPhysicalMemory(3ull << 30);
+    make({{NqRENDDA_Memory, nqw(-1)}});
+    run();
+    NqRENDDSTATUS s = status();
+    EXPECT_EQ(s.memory, 3072);
+    EXPECT_EQ(s.physical_memory, 3072);
+    free_status(s);
+    quit();
+}
+
+TEST_F(RendDaemon, TheLoadCountersAreReplacedAndReportedWhole)
+{
+    run();
+    NqRENDDLOAD sent;
+    memset(&sent, 0, sizeof sent);
+    for (int i = 0; i < NqRENDD_LOADCOUNTERS; i++) sent.counters[i] = 1000u * (unsigned)i + 4000000000u * (i == 9);
+    EXPECT_EQ(request(NqRENDDREQ_SETLOAD,
+                      [&](NqOBJ *conn, NqINT *code) {
+                          return read_reply(conn, code) && NqSendMsgA3(client, NqCOMMDM_SENDLOAD, conn, NULL, &sent);
+                      }),
+              0);
+    NqRENDDLOAD got;
+    EXPECT_EQ(request(NqRENDDREQ_GETLOAD,
+                      [&](NqOBJ *conn, NqINT *code) {
+                          return read_reply(conn, code) && NqSendMsgA3(client, NqCOMMDM_READLOAD, conn, NULL, &got);
+                      }),
+              0);
+    for (int i = 0; i < NqRENDD_LOADCOUNTERS; i++) EXPECT_EQ(got.counters[i], sent.counters[i]) << i;
+    EXPECT_EQ(got.busy_slots, 0);
+    quit();
+}
+
+TEST_F(RendDaemon, SettingsOutsideWhatTheDaemonServesAreBroughtWithinOrKept)
+{
+    make({{NqRENDDA_Threads, nqw(2)}, {NqRENDDA_Memory, nqw(256)}});
+    run();
+    NqRENDDSTATUS before = status();
+    free_status(before);
+    struct {
+        int16_t clients, threads, bx, by;
+        int32_t memory, port;
+        int16_t want_clients, want_threads, want_bx, want_by;
+        int32_t want_memory;
+    } cases[] = {
+        {0, 0, -5, 40, -1, 0, 1, 2, 1, 32, 256},
+        {99, -3, 0, 32767, 0, 0, 32, 2, 1, 32, 256},
+        {-32768, 3, 7, 8, 512, 0, 1, 3, 7, 8, 512},
+    };
+    for (const auto &c : cases) {
+        NqRENDDSTATUS s = before;
+        s.max_clients = c.clients, s.threads = c.threads, s.box_x = c.bx, s.box_y = c.by, s.memory = c.memory;
+        s.port = port;
+        s.host_count = 0;
+        EXPECT_EQ(request(NqRENDDREQ_SETTINGS,
+                          [&](NqOBJ *conn, NqINT *code) {
+                              return read_reply(conn, code) && NqSendMsgA3(client, NqCOMMDM_SENDSTATUS, conn, NULL, &s);
+                          }),
+                  0);
+        NqRENDDSTATUS now = status();
+        EXPECT_EQ(now.max_clients, c.want_clients) << c.clients;
+        EXPECT_EQ(now.threads, c.want_threads) << c.threads;
+        EXPECT_EQ(now.box_x, c.want_bx) << c.bx;
+        EXPECT_EQ(now.box_y, c.want_by) << c.by;
+        EXPECT_EQ(now.memory, c.want_memory) << c.memory;
+        free_status(now);
+    }
+    EXPECT_TRUE(log.has("Warning: Threads 0 refused, keeping 2"));
+    quit();
+}
+
+TEST_F(RendDaemon, ASettingsRecordChangesThePortAndHostsAndLogsThem)
+{
+    make({{NqRENDDA_Debug, nqw(1)}});
+    run();
+    NqRENDDSTATUS s = status();
+    free_status(s);
+    const std::string longest(NqRENDD_NAMEMAX, 'h');
+    s.host_count = NqRENDD_MAXHOSTNAMES;
+    for (int i = 0; i < NqRENDD_MAXHOSTNAMES; i++) s.hosts[i] = (char *)longest.c_str();
+    s.port = port + 1;
+    s.flags &= ~(uint32_t)NqRENDDSF_TEXTUREPROXY;
+    log.clear();
+    EXPECT_EQ(request(NqRENDDREQ_SETTINGS,
+                      [&](NqOBJ *conn, NqINT *code) {
+                          return read_reply(conn, code) && NqSendMsgA3(client, NqCOMMDM_SENDSTATUS, conn, NULL, &s);
+                      }),
+              0);
+    EXPECT_TRUE(log.has("Info: TCP Port " + std::to_string(port + 1)));
+    EXPECT_TRUE(log.has("Info: Texture proxy Disabled"));
+    bool servers = false;
+    {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        for (const std::string &l : log.lines)
+            if (l.rfind("Info: Servers hhh", 0) == 0) servers = l.size() < 6 + 8 + NqRENDD_TEXTSIZE;
+    }
+    EXPECT_TRUE(servers) << "the host names, cut to the line's buffer";
+    NqRENDDSTATUS now = status(); // the daemon goes on listening where it listens
+    EXPECT_EQ(now.port, port + 1);
+    EXPECT_EQ(now.host_count, NqRENDD_MAXHOSTNAMES);
+    EXPECT_EQ(std::string(now.hosts[31]), longest);
+    free_status(now);
+    quit();
+}
+
+TEST_F(RendDaemon, CancelCleanupAndCheckOfNoSlotAnswerTheirCodesAndTheLoopReturnsTheLast)
+{
+    run();
+    struct {
+        NqINT type, code;
+    } cases[] = {{NqRENDDREQ_CANCEL, NqRENDDRC_NOCANCEL},
+                 {NqRENDDREQ_CLEANUP, NqRENDDRC_NOCLEANUP},
+                 {NqRENDDREQ_CHECK, NqRENDDRC_NOCHECK}};
+    for (const auto &c : cases) EXPECT_EQ(with_frame_job(c.type, 3, 9), c.code) << c.type;
+    EXPECT_TRUE(log.has("Info: Check, rc=15"));
+    quit();
+    EXPECT_EQ(result, nqw(NqRENDDRC_NOCHECK));
+}
+
+TEST_F(RendDaemon, ARequestUnderAWrongSecretIsNeverRead)
+{
+    run();
+    NqOBJ *stranger = NqObjectCreate(NqCLID_COMMD, NqCOMMDA_Host, "127.0.0.1", NqCOMMDA_Port, nqw(port),
+                                     NqCOMMDA_Secret, "guessed", NqCOMMDA_TimeOut, nqw(2), NqTAG_END);
+    NqOBJ *conn = (NqOBJ *)NqSendMsgA(stranger, NqCOMMDM_OPEN, nqw(NqRENDDREQ_QUIT));
+    NqINT code = -1;
+    if (conn) {
+        EXPECT_EQ(NqSendMsgA3(stranger, NqCOMMDM_READREPLY, conn, NULL, &code), nullptr);
+        NqSendMsgA(stranger, NqCOMMDM_END, conn);
+    }
+    NqObjectDelete(stranger);
+    EXPECT_EQ(simple(NqRENDDREQ_VERSION), 0) << "the loop still runs";
+    quit();
+}
+
+TEST_F(RendDaemon, ARunAfterTheServiceEndedReturnsAtOnce)
+{
+    run();
+    quit();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(NqSendMsgA(daemon, NqRENDDM_RUN, NULL), nqw(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+} // namespace
