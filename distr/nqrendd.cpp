@@ -16,15 +16,20 @@
 
 #include "distr/nqrenddbounds.h"
 #include "nqfrio/nqcommd.h"
+#include "nqraytr/nqfrengine.h"
+#include "nqraytr/nqfrserver.h"
 #include "nqsystem/nqmpool.h"
+#include "nqsystem/nqmsgport.h"
 #include "nqsystem/nqphysmem.h"
 #include "nqsystem/nqremember.h"
 #include "nqsystem/nqsemaphore.h"
+#include "nqsystem/nqtask.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerrdb.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqiff.h"
+#include "oops/nqlists.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -324,8 +329,11 @@ NqTAG *own_tags(NqTAG *given, std::vector<NqTAG> *keep, std::vector<NqTAG> *comm
     return keep->data();
 }
 
+void end_tasks(RendData *d);
+
 void free_daemon(RendData *d)
 {
+    if (d->lock) end_tasks(d);
     release(d->comm);
     free_hosts(d);
     release(d->pool);
@@ -390,6 +398,344 @@ void *create_daemon(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqSendMsgA(d->comm, NqRM_REF, NULL);
     NqGetAttrs(d->comm, NqCOMMDA_Port, &d->port, NqTAG_END);
     return made;
+}
+
+// ---- slots, task messages and render tasks ----
+
+bool reply(RendData *d, NqOBJ *conn, NqINT code);
+void end_link(RendData *d, NqOBJ *link);
+
+// Message types from the loop to a render task.
+constexpr NqINT kMsgQuit = 1, kMsgRender = 2, kMsgResume = 3, kMsgCleanup = 4;
+
+struct RendMsg {
+    NqNODE node;
+    NqINT type;
+    NqOBJ *link;
+    NqINT job;
+    NqINT frame;
+};
+static_assert(sizeof(RendMsg) <= 80, "a task message fits a pool item");
+
+// What a render task is handed: its daemon and its slot.
+struct TaskStart {
+    NqOBJ *daemon;
+    RendSlot *slot;
+};
+
+std::atomic<int> tasks_made{0};
+
+void return_msg(RendData *d, RendMsg *m) { NqSendMsgA(d->pool, NqMPOOLM_RETURN, m); }
+
+// Sends the slot's task a message; 1 when sent.
+bool send_task_msg(RendData *d, RendSlot *slot, NqINT type, NqINT frame, NqOBJ *link)
+{
+    if (!d->pool) return false;
+    RendMsg *m = (RendMsg *)NqSendMsgA(d->pool, NqMPOOLM_TAKE, NULL);
+    if (!m) {
+        report("%s", text(ErrOutOfMsg));
+        return false;
+    }
+    m->type = type;
+    m->link = link;
+    m->job = slot->job;
+    m->frame = frame;
+    NqOBJ *port = NULL;
+    for (int i = 0; i < 1000; i++) {
+        lock(d, NqSEM_SHARED);
+        port = slot->port;
+        unlock(d);
+        if (port) break;
+        usleep(10000);
+    }
+    if (!port) {
+        report("%s", text(ErrNoMsgPort));
+        return_msg(d, m);
+        return false;
+    }
+    NqSendMsgA(port, NqMPM_PUTMSG, m);
+    return true;
+}
+
+const char *task_name(RendSlot *slot, char *out, size_t size)
+{
+    char *name = NULL;
+    if (slot->task) NqGetAttrs(slot->task, NqRA_Name, &name, NqTAG_END);
+    snprintf(out, size, "%s", name ? name : "");
+    return out;
+}
+
+void cleanup_slot(RendData *d, RendSlot *slot, NqINT frame, NqINT job)
+{
+    if (frame != slot->frame || job != slot->job) report("FATAL: job out of sync");
+    char name[64];
+    lock(d, NqSEM_SHARED);
+    const bool running = slot->busy || slot->starting;
+    NqOBJ *server = slot->server;
+    unlock(d);
+    if (running) {
+        info(NqAPP_INFO, text(ErrCleanupFailed), task_name(slot, name, sizeof name), (int)frame, (int)job);
+        return;
+    }
+    if (server && (d->flags & kDebug))
+        info(NqAPP_INFO, text(CleanupServer), task_name(slot, name, sizeof name), (int)frame, (int)job);
+    lock(d, NqSEM_EXCLUSIVE);
+    slot->server = NULL;
+    slot->job = slot->frame = 0;
+    unlock(d);
+    release(server);
+}
+
+// A render server for the slot's job: with the multi-threaded engine when more than one thread
+// or any remote host renders, else with the ray engine.
+NqOBJ *make_server(RendData *d, NqINT job)
+{
+    NqLIST entries;
+    NqNewList(&entries);
+    for (int i = 0; i < NqRENDD_MAXHOSTS && d->hosts[i]; i++) {
+        NqOBJ *entry = NqObjectCreate(NqCLID_RSERVER, NqRA_Name, d->hosts[i], NqTAG_END);
+        if (entry) NqAddTail(&entries, (NqNODE *)entry);
+    }
+    const bool proxy = (d->flags & kTextureProxy) != 0;
+    NqOBJ *server;
+    if (d->threads > 1 || entries.head->next) {
+        server = NqObjectCreate(NqCLID_FRSERVER, NqFRSA_EngineId, NqIntToWord(NqCLID_FRENGMULTITHREAD),
+                                NqFRSA_TextureProxy, NqIntToWord(proxy), NqTAG_END);
+        const NqINT bx = d->box_x == 0 ? 1 : clamp(d->box_x, 1, NqRENDD_MAXBOXES);
+        const NqINT by = d->box_y == 0 ? 1 : clamp(d->box_y, 1, NqRENDD_MAXBOXES);
+        NqOBJ *engine = NULL;
+        if (server) NqGetAttrs(server, NqFRSA_Engine, &engine, NqTAG_END);
+        if (engine) {
+            char tmpl[NqRENDD_PATHSIZE];
+            snprintf(tmpl, sizeof tmpl, "srv%d_job%d_%s", (int)(((uintptr_t)engine >> 4) & 0xFFFFFF), (int)job,
+                     "box_%d_%d.nqi");
+            NqSetAttrs(engine, NqFREMA_AutoBox, NqIntToWord((d->flags & kAutoBox) != 0), NqFREMA_Servers, &entries,
+                       NqFREMA_Threads, NqIntToWord(d->threads), NqFREMA_BoxesX, NqIntToWord(bx), NqFREMA_BoxesY,
+                       NqIntToWord(by), NqFREMA_BoxTemplate, tmpl, NqTAG_END);
+        }
+    } else {
+        server = NqObjectCreate(NqCLID_FRSERVER, NqFRSA_EngineId, NqIntToWord(NqCLID_FRENGINE), NqFRSA_TextureProxy,
+                                NqIntToWord(proxy), NqTAG_END);
+    }
+    NqNODE *n;
+    while ((n = NqRemHead(&entries)) != NULL) NqObjectDelete((NqOBJ *)n);
+    return server;
+}
+
+// The counters, in the order of the load record, and the statistic each one adds.
+const NqINT counter_tags[NqRENDD_LOADCOUNTERS] = {
+    NqFRSA_Served,       NqFRSA_Failed,   NqFRSA_Canceled,    NqFRSA_TotalTime, NqFRSA_RenderTime,
+    NqFRSA_CausticsTime, NqFRSA_PostTime, NqFRSA_TextureTime, NqFRSA_IdleTime,  NqFRSA_SceneTime};
+
+void render_slot(RendData *d, RendSlot *slot, NqOBJ *link, NqINT frame, NqINT job)
+{
+    if (job != slot->job || frame != slot->frame)
+        report("Out of sync. Job %d, should be %d, frame: %d, should be %d", (int)job, (int)slot->job, (int)frame,
+               (int)slot->frame);
+    NqOBJ *server = slot->server;
+    if (server) {
+        NqSendMsgA(server, NqFRM_NEXTRENDER, NULL);
+    } else {
+        server = make_server(d, slot->job);
+        if (!server) {
+            report("%s", text(ErrCreateServer));
+            lock(d, NqSEM_EXCLUSIVE);
+            slot->starting = 0;
+            unlock(d);
+            release(link);
+            return;
+        }
+        NqSendMsgA(server, NqRM_REF, NULL);
+        lock(d, NqSEM_EXCLUSIVE);
+        slot->server = server;
+        unlock(d);
+    }
+    lock(d, NqSEM_EXCLUSIVE);
+    slot->busy = 1;
+    slot->starting = 1;
+    unlock(d);
+    NqSetAttrs(server, NqFRSA_Link, link, NqTAG_END);
+    lock(d, NqSEM_EXCLUSIVE);
+    slot->starting = 0;
+    unlock(d);
+    const bool ok = NqSendMsgA3(server, NqFRSM_RENDER, NULL, NULL, NqIntToWord(d->port)) != NULL;
+    NqOBJ *engine = NULL;
+    NqGetAttrs(server, NqFRSA_Engine, &engine, NqTAG_END);
+    if (engine && !NqObjectIsOfKind(engine, NqCLID_FRENGMULTITHREAD)) engine = NULL;
+    if ((d->flags & kDebug) && (d->flags & kAutoBox) && engine) {
+        NqINT bx = d->box_x, by = d->box_y;
+        NqGetAttrs(engine, NqFREMA_BoxesX, &bx, NqFREMA_BoxesY, &by, NqTAG_END);
+        if (bx != d->box_x || by != d->box_y) {
+            d->box_x = bx, d->box_y = by;
+            info(NqAPP_INFO, text(InfoBoxes), (int)bx, (int)by);
+        }
+    }
+    NqINT total = 0;
+    for (int i = 0; i < NqRENDD_LOADCOUNTERS; i++) {
+        NqINT v = 0;
+        NqGetAttrs(server, counter_tags[i], &v, NqTAG_END);
+        d->counters[i].fetch_add((uint32_t)v);
+        if (counter_tags[i] == NqFRSA_TotalTime) total = v;
+    }
+    NqSendMsgA(server, NqFRSM_END, NULL);
+    NqSetAttrs(server, NqFRSA_Link, (NqOBJ *)NULL, NqTAG_END);
+    release(link);
+    if (!ok) {
+        info(NqAPP_INFO, text(InfoRenderFailed), (int)frame, (int)slot->job);
+        lock(d, NqSEM_EXCLUSIVE);
+        slot->server = NULL;
+        unlock(d);
+        release(server);
+    }
+    lock(d, NqSEM_EXCLUSIVE);
+    slot->busy = 0;
+    unlock(d);
+    info(NqAPP_INFO, text(InfoRenderingTime), (int)frame, (int)slot->job, (int)total);
+}
+
+// The render task of a slot: handles the loop's messages until a quit.
+void render_task(void *p1, void *p2)
+{
+    NqOBJ *daemon = (NqOBJ *)p1;
+    RendSlot *slot = (RendSlot *)p2;
+    RendData *d = rend(rendd_reg.cl, daemon);
+    NqOBJ *port = NqObjectCreate(NqCLID_MSGPORT, NqTAG_END);
+    NqOBJ *signal = NULL;
+    if (port) NqGetAttrs(port, NqMPA_Signal, &signal, NqTAG_END);
+    lock(d, NqSEM_EXCLUSIVE);
+    slot->port = port;
+    unlock(d);
+    for (;;) {
+        lock(d, NqSEM_SHARED);
+        const bool has_task = slot->task != NULL;
+        unlock(d);
+        if (has_task) break;
+        usleep(10000);
+    }
+    bool quit = !port;
+    while (!quit) {
+        NqSendMsgA(signal, NqSIGM_WAIT, NULL);
+        RendMsg *m;
+        while ((m = (RendMsg *)NqSendMsgA(port, NqMPM_GETMSG, NULL)) != NULL) {
+            switch (m->type) {
+            case kMsgQuit: quit = true; break;
+            case kMsgRender:
+            case kMsgResume: render_slot(d, slot, m->link, m->frame, m->job); break;
+            case kMsgCleanup: cleanup_slot(d, slot, m->frame, m->job); break;
+            default: report("Unknown server method %d", (int)m->type); break;
+            }
+            return_msg(d, m);
+        }
+    }
+    RendMsg *m;
+    while (port && (m = (RendMsg *)NqSendMsgA(port, NqMPM_GETMSG, NULL)) != NULL) {
+        if ((m->type == kMsgRender || m->type == kMsgResume) && m->link) release(m->link);
+        return_msg(d, m);
+    }
+    lock(d, NqSEM_EXCLUSIVE);
+    slot->port = NULL;
+    NqOBJ *task = slot->task;
+    slot->task = NULL;
+    unlock(d);
+    if (port) NqObjectDelete(port);
+    // The task object goes; this thread then ends on its own.
+    if (task) NqObjectDelete(task);
+}
+
+bool slot_free(const RendSlot &s) { return !s.busy && !s.starting; }
+
+// A slot for a connect (or a resume) of frame and job, with its task, told to render over the
+// link; the reply on the link says whether it was.
+void assign_slot(RendData *d, NqOBJ *daemon, NqOBJ *link, NqINT frame, NqINT job, bool resume)
+{
+    if (resume) {
+        lock(d, NqSEM_SHARED);
+        for (int i = 0; i < d->max_clients; i++) {
+            RendSlot &s = d->slots[i];
+            if ((s.busy || s.starting) && s.server && s.frame == frame && s.job == job)
+                NqSendMsgA(s.server, NqFRM_ABORT, NULL);
+        }
+        unlock(d);
+    }
+    RendSlot *slot = NULL;
+    for (int attempt = 0; attempt < 100 && !slot; attempt++) {
+        // The slot is marked starting together with its job and frame, so that a second
+        // request finds it taken.
+        lock(d, NqSEM_EXCLUSIVE);
+        for (int i = 0; i < d->max_clients && !slot; i++) {
+            RendSlot &s = d->slots[i];
+            if (s.job == job && s.server && slot_free(s)) slot = &s;
+        }
+        if (!slot && !resume) {
+            for (int i = 0; i < d->max_clients && !slot; i++)
+                if (!d->slots[i].server && slot_free(d->slots[i])) slot = &d->slots[i];
+            for (int i = 0; i < d->max_clients && !slot; i++)
+                if (slot_free(d->slots[i])) {
+                    slot = &d->slots[i];
+                    NqSendMsgA(slot->server, NqFRM_NEWJOB, NULL);
+                }
+        }
+        if (slot) {
+            slot->job = job;
+            slot->frame = frame;
+            slot->starting = 1;
+        }
+        unlock(d);
+        if (!slot && (d->flags & kDebug)) info(NqAPP_INFO, "%s", text(InfoTryResume));
+    }
+    if (!slot) {
+        reply(d, link, NqRENDDRC_NOSLOT);
+        end_link(d, link);
+        return;
+    }
+    auto unmark = [d, slot] {
+        lock(d, NqSEM_EXCLUSIVE);
+        slot->starting = 0;
+        unlock(d);
+    };
+    if (!slot->task) {
+        char name[32];
+        snprintf(name, sizeof name, "task %d ", tasks_made.fetch_add(1));
+        NqOBJ *task = NqObjectCreate(NqCLID_TASK, NqRA_Name, name, NqTA_Priority, NqIntToWord(2), NqTA_Code,
+                                     (void *)render_task, NqTA_Param, daemon, NqTA_Param, slot, NqTAG_END);
+        if (!task) {
+            unmark();
+            reply(d, link, NqRENDDRC_NOTASK);
+            end_link(d, link);
+            return;
+        }
+        lock(d, NqSEM_EXCLUSIVE);
+        slot->task = task;
+        unlock(d);
+        if (d->flags & kDebug) info(NqAPP_INFO, text(StartThread), name);
+    }
+    NqSendMsgA(link, NqRM_REF, NULL);
+    if (!reply(d, link, NqRENDDRC_OK)) NqSendMsgA(d->comm, NqCOMMDM_END, link);
+    if (!send_task_msg(d, slot, resume ? kMsgResume : kMsgRender, frame, link)) {
+        unmark();
+        release(link);
+    }
+}
+
+// Ends every slot's task (deletion).
+void end_tasks(RendData *d)
+{
+    std::vector<RendSlot *> with_task;
+    lock(d, NqSEM_SHARED);
+    for (RendSlot &s : d->slots)
+        if (s.task) with_task.push_back(&s);
+    unlock(d);
+    // Sent outside the lock: a task that is starting takes it to put up its port.
+    for (RendSlot *s : with_task) send_task_msg(d, s, kMsgQuit, 0, NULL);
+    for (;;) {
+        bool any = false;
+        lock(d, NqSEM_SHARED);
+        for (RendSlot &s : d->slots) any = any || s.task;
+        unlock(d);
+        if (!any) break;
+        usleep(10000);
+    }
+    for (RendSlot &s : d->slots) release(s.server);
 }
 
 // ---- the request loop ----
@@ -598,7 +944,7 @@ NqOBJ *data_link(RendData *d, NqOBJ *conn)
 void end_link(RendData *d, NqOBJ *link) { NqSendMsgA(d->comm, NqCOMMDM_END, link); }
 
 // Handles one request; false for a quit.
-bool handle(RendData *d, NqOBJ *conn, NqINT type, NqINT *result)
+bool handle(RendData *d, NqOBJ *daemon, NqOBJ *conn, NqINT type, NqINT *result)
 {
     NqINT frame = 0, job = 0;
     switch (type) {
@@ -611,11 +957,7 @@ bool handle(RendData *d, NqOBJ *conn, NqINT type, NqINT *result)
             break;
         }
         NqOBJ *link = data_link(d, conn);
-        if (!link) break;
-        // No render server can be made here: the client learns it from the reply.
-        report("%s", text(ErrCreateServer));
-        reply(d, link, NqRENDDRC_NOTASK);
-        end_link(d, link);
+        if (link) assign_slot(d, daemon, link, frame, job, type == NqRENDDREQ_RESUME);
         break;
     }
     case NqRENDDREQ_CANCEL: {
@@ -627,7 +969,7 @@ bool handle(RendData *d, NqOBJ *conn, NqINT type, NqINT *result)
             RendSlot &s = d->slots[i];
             if ((s.busy || s.starting) && s.frame == frame && s.job == job) {
                 any = true;
-                if (s.server) NqSendMsgA(s.server, 754001, NULL);
+                if (s.server) NqSendMsgA(s.server, NqFRM_ABORT, NULL);
             }
         }
         unlock(d);
@@ -643,11 +985,13 @@ bool handle(RendData *d, NqOBJ *conn, NqINT type, NqINT *result)
         lock(d, NqSEM_SHARED);
         const int slot = find_slot(d, frame, job, false);
         unlock(d);
+        bool sent = slot >= 0;
+        if (sent && type == NqRENDDREQ_CLEANUP) sent = send_task_msg(d, &d->slots[slot], kMsgCleanup, frame, NULL);
         const NqINT missing = type == NqRENDDREQ_CLEANUP ? NqRENDDRC_NOCLEANUP : NqRENDDRC_NOCHECK;
-        *result = slot >= 0 ? NqRENDDRC_OK : missing;
+        *result = sent ? NqRENDDRC_OK : missing;
         if (type == NqRENDDREQ_CHECK) info(NqAPP_INFO, text(InfoCheck), (int)*result);
         reply(d, conn, *result);
-        if (slot < 0) report_code(missing);
+        if (!sent) report_code(missing);
         break;
     }
     case NqRENDDREQ_VERSION:
@@ -698,7 +1042,7 @@ bool handle(RendData *d, NqOBJ *conn, NqINT type, NqINT *result)
 // The time in seconds.
 long seconds_now() { return (long)time(NULL); }
 
-void *run(RendData *d)
+void *run(NqOBJ *daemon, RendData *d)
 {
     long start = seconds_now();
     clean_proxy_dir(d);
@@ -722,7 +1066,7 @@ void *run(RendData *d)
             continue;
         }
         backoff = 0, told = false;
-        const bool go_on = handle(d, conn, type, &result);
+        const bool go_on = handle(d, daemon, conn, type, &result);
         if (go_on) NqSendMsgA(d->comm, NqCOMMDM_END, conn);
         if (seconds_now() - start > d->proxy_age) {
             info(NqAPP_WARNING, "%s", text(InfoProxyCleanup));
@@ -730,9 +1074,11 @@ void *run(RendData *d)
             start = seconds_now();
         }
         if (!go_on) {
+            // The busy renders are aborted; each slot keeps its server until its task or the
+            // deletion drops it, so that no render loses the server it works with.
             lock(d, NqSEM_EXCLUSIVE);
             for (int i = 0; i < NqRENDD_MAXSLOTS; i++)
-                if (d->slots[i].busy && d->slots[i].server) NqSendMsgA(d->slots[i].server, 754001, NULL);
+                if (d->slots[i].busy && d->slots[i].server) NqSendMsgA(d->slots[i].server, NqFRM_ABORT, NULL);
             unlock(d);
             for (int wait = 0; wait < 100 && free_slots(d) < d->max_clients; wait++) usleep(100000);
             NqSendMsgA(d->comm, NqCOMMDM_CLOSE, conn);
@@ -749,7 +1095,7 @@ void *rendd_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_CREATE: return create_daemon(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_COPY: NqFAIL(NULL, "A render daemon cannot be copied");
     case NqRM_DELETE: free_daemon(rend(cl, obj)); break;
-    case NqRENDDM_RUN: return run(rend(cl, obj));
+    case NqRENDDM_RUN: return run(obj, rend(cl, obj));
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&rendd_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -764,7 +1110,9 @@ void *rendd_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 int NqRegisterRendDaemonClass(NqAPP *app)
 {
     if (rendd_reg.cl) return 1;
-    if (!NqRegisterCommDaemonClass(app) || !NqRegisterIFFClass(app) || !NqRegisterMemPoolClass(app)) return 0;
+    if (!NqRegisterFrameServerClass(app) || !NqRegisterCommDaemonClass(app) || !NqRegisterRServerClass(app) ||
+        !NqRegisterIFFClass(app) || !NqRegisterMemPoolClass(app) || !NqConfigRenderer(app))
+        return 0;
     NqAppConfigUserFileName(app, proxy_dir, (char *)"temp", (char *)"");
     NqSendClassMsgA(NqCLID_FILE, NqFCM_MAKEDIR, proxy_dir);
     static const NqCLASSDEF def = {NqCLID_ROOT,    NqCLID_RENDDAEMON,

@@ -17,6 +17,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqphysmem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqregistry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqremember.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqrunapp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsemaphore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsignal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsteps.cpp

@@ -7,12 +7,15 @@
 
 #include <chrono>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "distr/nqrenddbounds.h"
 #include "nqfrio/nqcommd.h"
+#include "nqraytr/nqfrserver.h"
+#include "nqraytr/nqfrserverstandin.h"
 #include "nqsystem/nqphysmemstandin.h"
 #include "nqsystem/nqprocessorsstandin.h"
 #include "oops/nqfile.h"
@@ -67,6 +70,7 @@ struct RendDaemon : HostClassesFixture {
         NqAppSetInfo(app, reinterpret_cast<NqOBJ *>(&log));
         ASSERT_TRUE(NqRegisterRendDaemonClass(app));
         NqHostSetProcessorCount(4);
+        NqStandInFrameServerReset();
     }
     void TearDown() override
     {
@@ -76,6 +80,7 @@ struct RendDaemon : HostClassesFixture {
         NqAppSetInfo(app, nullptr);
         NqHostSetProcessorCount(-1);
         NqStandInSetPhysicalMemory(0);
+        NqStandInFrameServerReset();
         HostClassesFixture::TearDown();
     }
     // A daemon with these creation tags, on a port the system picks; nothing runs yet.
@@ -125,6 +130,45 @@ struct RendDaemon : HostClassesFixture {
             NqSendMsgA3(client, NqCOMMDM_SENDINT, conn, NULL, nqw(job));
             return read_reply(conn, code);
         });
+    }
+    // A connect or resume: the reply on its data link; with reply 0 the link stays open in
+    // *link for what the render server answers on it.
+    NqINT render_request(NqINT type, NqINT frame, NqINT job, NqOBJ **link)
+    {
+        *link = nullptr;
+        return request(type, [&](NqOBJ *conn, NqINT *code) {
+            NqSendMsgA3(client, NqCOMMDM_SENDINT, conn, NULL, nqw(frame));
+            NqSendMsgA3(client, NqCOMMDM_SENDINT, conn, NULL, nqw(job));
+            NqOBJ *l = (NqOBJ *)NqSendMsgA2(client, NqCOMMDM_OPENLINK, conn, NULL);
+            if (!l) return read_reply(conn, code); // refused before any link
+            if (!read_reply(l, code)) {
+                NqSendMsgA(client, NqCOMMDM_END, l);
+                return false;
+            }
+            if (*code == 0)
+                *link = l;
+            else
+                NqSendMsgA(client, NqCOMMDM_END, l);
+            return true;
+        });
+    }
+    // A connect that renders through: the boxes the server reported on the link, -1 for none.
+    NqINT render(NqINT frame, NqINT job, NqINT type = NqRENDDREQ_CONNECT)
+    {
+        NqOBJ *link = nullptr;
+        const NqINT code = render_request(type, frame, job, &link);
+        if (code != 0) return -100 - code;
+        return boxes_on(link);
+    }
+    NqINT boxes_on(NqOBJ *link)
+    {
+        NqINT boxes = -1;
+        if (!NqSendMsgA3(client, NqCOMMDM_READINT, link, NULL, &boxes)) boxes = -1;
+        // The render task closes its end once the render is over.
+        int32_t more;
+        NqSendMsgA3(client, NqCOMMDM_READINT, link, NULL, &more);
+        NqSendMsgA(client, NqCOMMDM_END, link);
+        return boxes;
     }
     NqRENDDSTATUS status()
     {
@@ -246,7 +290,7 @@ TEST_F(RendDaemon, WhileTheStateWordIsSetConnectAndResumeAreRefused)
               0);
     EXPECT_EQ(id.status, NqRENDDIF_REFUSING);
     ASSERT_EQ(set_state(0), 0);
-    EXPECT_NE(with_frame_job(NqRENDDREQ_CONNECT, 1, 5), NqRENDDRC_REFUSED);
+    EXPECT_EQ(render(1, 5), 1) << "rendered with the ray engine";
     quit();
 }
 
@@ -360,6 +404,8 @@ TEST_F(RendDaemon, ASettingsRecordChangesThePortAndHostsAndLogsThem)
                           return read_reply(conn, code) && NqSendMsgA3(client, NqCOMMDM_SENDSTATUS, conn, NULL, &s);
                       }),
               0);
+    NqRENDDSTATUS now = status(); // the daemon goes on listening where it listens; the settings are in
+    EXPECT_EQ(now.port, port + 1);
     EXPECT_TRUE(log.has("Info: TCP Port " + std::to_string(port + 1)));
     EXPECT_TRUE(log.has("Info: Texture proxy Disabled"));
     bool servers = false;
@@ -369,8 +415,7 @@ TEST_F(RendDaemon, ASettingsRecordChangesThePortAndHostsAndLogsThem)
             if (l.rfind("Info: Servers hhh", 0) == 0) servers = l.size() < 6 + 8 + NqRENDD_TEXTSIZE;
     }
     EXPECT_TRUE(servers) << "the host names, cut to the line's buffer";
-    NqRENDDSTATUS now = status(); // the daemon goes on listening where it listens
-    EXPECT_EQ(now.port, port + 1);
+
     EXPECT_EQ(now.host_count, NqRENDD_MAXHOSTNAMES);
     EXPECT_EQ(std::string(now.hosts[31]), longest);
     free_status(now);
@@ -389,6 +434,153 @@ TEST_F(RendDaemon, CancelCleanupAndCheckOfNoSlotAnswerTheirCodesAndTheLoopReturn
     EXPECT_TRUE(log.has("Info: Check, rc=15"));
     quit();
     EXPECT_EQ(result, nqw(NqRENDDRC_NOCHECK));
+}
+
+// ---- slots ----
+
+TEST_F(RendDaemon, AJobKeepsItsSlotsServerAndAnotherJobTakesAFreeSlotWhenNoneIsEmpty)
+{
+    make({{NqRENDDA_Threads, nqw(1)}}); // one thread, no hosts: two slots, the ray engine
+    run();
+    EXPECT_EQ(render(1, 5), 1);
+    EXPECT_EQ(NqStandInFrameServerLastEngine(), NqCLID_FRENGINE);
+    EXPECT_EQ(render(2, 5), 1);
+    EXPECT_EQ(NqStandInFrameServerCalls(NqRM_CREATE), 1) << "job 5 renders again with its server";
+    EXPECT_EQ(NqStandInFrameServerCalls(NqFRM_NEXTRENDER), 1);
+    EXPECT_EQ(render(1, 7), 1);
+    EXPECT_EQ(NqStandInFrameServerCalls(NqRM_CREATE), 2) << "job 7 takes the empty slot";
+    EXPECT_EQ(render(1, 9), 1);
+    EXPECT_EQ(NqStandInFrameServerCalls(NqRM_CREATE), 2) << "no slot is empty: job 9 takes a free one";
+    EXPECT_EQ(NqStandInFrameServerCalls(NqFRM_NEWJOB), 1);
+    EXPECT_EQ(with_frame_job(NqRENDDREQ_CHECK, 1, 9), 0);
+    EXPECT_EQ(with_frame_job(NqRENDDREQ_CHECK, 2, 5), NqRENDDRC_NOCHECK) << "job 5 lost its slot to job 9";
+    quit();
+}
+
+TEST_F(RendDaemon, AResumeOfAJobNoSlotServedFindsNoSlot)
+{
+    make({{NqRENDDA_Debug, nqw(1)}});
+    run();
+    log.clear();
+    EXPECT_EQ(render(1, 42, NqRENDDREQ_RESUME), -100 - NqRENDDRC_NOSLOT);
+    int tries = 0;
+    {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        for (const std::string &l : log.lines) tries += l == "Info: Trying to resume";
+    }
+    EXPECT_EQ(tries, 100);
+    EXPECT_EQ(render(1, 42), 1);
+    EXPECT_EQ(render(2, 42, NqRENDDREQ_RESUME), 1) << "a slot that served the job";
+    quit();
+}
+
+TEST_F(RendDaemon, WhenEverySlotRendersAConnectFindsNoSlotAndCancelAbortsTheRender)
+{
+    make({{NqRENDDA_Threads, nqw(1)}, {NqRENDDA_MaxClients, nqw(1)}});
+    run();
+    NqSetAttrs(daemon, NqRENDDA_MaxClients, nqw(1), NqTAG_END);
+    NqStandInFrameServerHold(1);
+    NqOBJ *link = nullptr;
+    ASSERT_EQ(render_request(NqRENDDREQ_CONNECT, 1, 5, &link), 0);
+    while (NqStandInFrameServerRendering() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(render(1, 6), -100 - NqRENDDRC_NOSLOT);
+    EXPECT_EQ(with_frame_job(NqRENDDREQ_CLEANUP, 1, 5), 0) << "the cleanup reaches the task";
+    EXPECT_EQ(with_frame_job(NqRENDDREQ_CANCEL, 1, 5), 0);
+    EXPECT_EQ(boxes_on(link), 1);
+    EXPECT_EQ(NqStandInFrameServerCalls(NqFRM_ABORT), 1);
+    // The aborted render failed: the slot dropped its server; a busy slot kept its job through
+    // the cleanup, which it logged.
+    for (int i = 0; i < 200 && !log.has("Info: Rendering failed, frame 1, job 5"); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(log.has("Info: Rendering failed, frame 1, job 5"));
+    NqStandInFrameServerHold(0);
+    EXPECT_EQ(render(1, 6), 1);
+    quit();
+}
+
+TEST_F(RendDaemon, CleanupReleasesAFreeSlotsServer)
+{
+    make({{NqRENDDA_Threads, nqw(1)}, {NqRENDDA_Debug, nqw(1)}});
+    run();
+    EXPECT_EQ(render(3, 5), 1);
+    EXPECT_EQ(with_frame_job(NqRENDDREQ_CHECK, 3, 5), 0);
+    EXPECT_EQ(with_frame_job(NqRENDDREQ_CLEANUP, 3, 5), 0);
+    for (int i = 0; i < 200 && with_frame_job(NqRENDDREQ_CHECK, 3, 5) == 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(with_frame_job(NqRENDDREQ_CHECK, 3, 5), NqRENDDRC_NOCHECK);
+    bool logged = false;
+    {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        for (const std::string &l : log.lines)
+            logged = logged ||
+                     std::regex_match(l, std::regex("Info: Deleting server for thread 'task [0-9]+ ', frame 3, job 5"));
+    }
+    EXPECT_TRUE(logged) << ::testing::PrintToString(log.lines);
+    quit();
+}
+
+TEST_F(RendDaemon, BoxesAcrossAndDownAreBroughtWithinOneTo32WhenRendering)
+{
+    const char *hosts[] = {"remote", nullptr};
+    make({{NqRENDDA_Threads, nqw(1)}, {NqRENDDA_Hosts, (void *)hosts}});
+    run();
+    struct {
+        NqINT x, y, boxes;
+    } cases[] = {{0, 3, 3}, {40, 2, 64}, {-7, 1, 1}};
+    NqINT job = 1;
+    for (const auto &c : cases) {
+        NqSetAttrs(daemon, NqRENDDA_BoxCountX, nqw(c.x), NqRENDDA_BoxCountY, nqw(c.y), NqTAG_END);
+        EXPECT_EQ(render(1, job++), c.boxes) << c.x << " x " << c.y;
+    }
+    EXPECT_EQ(NqStandInFrameServerLastEngine(), NqCLID_FRENGMULTITHREAD) << "a remote host renders with it";
+    quit();
+}
+
+TEST_F(RendDaemon, TheLoadCountersSumTheRenderServersStatistics)
+{
+    make({{NqRENDDA_Threads, nqw(1)}});
+    run();
+    const uint32_t stats[10] = {7, 5, 1, 2, 3, 4, 6, 1, 0, 0}; // total ... caustics, served, canceled, failed
+    NqStandInFrameServerStats(stats);
+    EXPECT_EQ(render(1, 5), 1);
+    EXPECT_EQ(render(2, 5), 1);
+    NqRENDDLOAD got;
+    EXPECT_EQ(request(NqRENDDREQ_GETLOAD,
+                      [&](NqOBJ *conn, NqINT *code) {
+                          return read_reply(conn, code) && NqSendMsgA3(client, NqCOMMDM_READLOAD, conn, NULL, &got);
+                      }),
+              0);
+    // served, failed, canceled, total, rendering, caustics, post, texture, idle, scene
+    const uint32_t want[10] = {2, 0, 0, 14, 10, 12, 8, 6, 2, 4};
+    for (int i = 0; i < 10; i++) EXPECT_EQ(got.counters[i], want[i]) << i;
+    quit();
+}
+
+TEST_F(RendDaemon, AServerThatCannotBeMadeEndsTheRenderAndTheNextOneIsMade)
+{
+    make({{NqRENDDA_Threads, nqw(1)}});
+    run();
+    NqStandInFrameServerFailCreation(1);
+    EXPECT_EQ(render(1, 5), -1) << "the link closes without an answer";
+    EXPECT_TRUE(reported("Cannot create rendering server"));
+    EXPECT_EQ(render(1, 5), 1);
+    quit();
+}
+
+TEST_F(RendDaemon, AQuitWhileTwoSlotsRenderAbortsBothAndReturns)
+{
+    make({{NqRENDDA_Threads, nqw(1)}});
+    run();
+    NqStandInFrameServerHold(1);
+    NqOBJ *links[2];
+    ASSERT_EQ(render_request(NqRENDDREQ_CONNECT, 1, 5, &links[0]), 0);
+    ASSERT_EQ(render_request(NqRENDDREQ_CONNECT, 1, 6, &links[1]), 0);
+    while (NqStandInFrameServerRendering() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto start = std::chrono::steady_clock::now();
+    quit();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(NqStandInFrameServerCalls(NqFRM_ABORT), 2);
+    for (NqOBJ *l : links) boxes_on(l);
 }
 
 TEST_F(RendDaemon, ARequestUnderAWrongSecretIsNeverRead)
