@@ -16,12 +16,14 @@
 
 #include "distr/nqrenddbounds.h"
 #include "nqfrio/nqcommd.h"
+#include "nqfrio/nqfriopath.h"
 #include "nqraytr/nqfrengine.h"
 #include "nqraytr/nqfrserver.h"
 #include "nqsystem/nqmpool.h"
 #include "nqsystem/nqmsgport.h"
 #include "nqsystem/nqphysmem.h"
 #include "nqsystem/nqremember.h"
+#include "nqsystem/nqrunapp.h"
 #include "nqsystem/nqsemaphore.h"
 #include "nqsystem/nqtask.h"
 #include "oops/nqattrtable.h"
@@ -316,13 +318,15 @@ void lock(RendData *d, int kind) { NqSendMsgA3(d->lock, NqSEMM_OBTAIN, NULL, NUL
 void unlock(RendData *d) { NqSendMsgA(d->lock, NqSEMM_RELEASE, NULL); }
 
 // Only the tags of this class's table count at creation; of the communication daemon's, the
-// address it listens on and the shared secret are handed on to it.
+// address it listens on, the shared secret, its time-out and the largest file it takes are
+// handed on to it.
 NqTAG *own_tags(NqTAG *given, std::vector<NqTAG> *keep, std::vector<NqTAG> *comm)
 {
     NqTAG *state = given, *t;
     while (given && (t = NqTagNext(&state)) != NULL) {
         if (NqAttrRow(&rendd_class, t->ident)) keep->push_back(*t);
-        if (t->ident == NqCOMMDA_BindAddress || t->ident == NqCOMMDA_Secret || t->ident == NqCOMMDA_TimeOut)
+        if (t->ident == NqCOMMDA_BindAddress || t->ident == NqCOMMDA_Secret || t->ident == NqCOMMDA_TimeOut ||
+            t->ident == NqCOMMDA_MaxFile)
             comm->push_back(*t);
     }
     keep->push_back({NqTAG_END, NULL});
@@ -943,6 +947,89 @@ NqOBJ *data_link(RendData *d, NqOBJ *conn)
 
 void end_link(RendData *d, NqOBJ *link) { NqSendMsgA(d->comm, NqCOMMDM_END, link); }
 
+// ---- transfers and the play request ----
+
+std::atomic<int> transfers_running{0};
+
+struct Transfer {
+    NqOBJ *comm;
+    NqOBJ *link;
+    int method;
+};
+
+// A transfer task: moves one file over its link, then ends.
+void transfer_task(void *p1, void *)
+{
+    Transfer *t = (Transfer *)p1;
+    NqOBJ *self = (NqOBJ *)NqFindTask(NULL);
+    NqSendMsgA3(t->comm, t->method, t->link, NqIntToWord(1), NULL);
+    release(t->link);
+    release(t->comm);
+    delete t;
+    transfers_running.fetch_sub(1);
+    if (self) NqObjectDelete(self);
+}
+
+// Starts the transfer of request 12 or 13 over the link: at most NqRENDD_MAXTRANSFERS at once,
+// more are answered 10.
+void start_transfer(RendData *d, NqOBJ *link, bool upload)
+{
+    if (transfers_running.fetch_add(1) >= NqRENDD_MAXTRANSFERS) {
+        transfers_running.fetch_sub(1);
+        reply(d, link, NqRENDDRC_NOTASK);
+        end_link(d, link);
+        return;
+    }
+    if (!reply(d, link, NqRENDDRC_OK)) {
+        transfers_running.fetch_sub(1);
+        end_link(d, link);
+        return;
+    }
+    info(NqAPP_INFO, "%s", text(upload ? InfoUpload : InfoDownload));
+    Transfer *t = new Transfer{d->comm, link, upload ? NqCOMMDM_UPLOAD : NqCOMMDM_DOWNLOAD};
+    NqSendMsgA(link, NqRM_REF, NULL);
+    NqSendMsgA(d->comm, NqRM_REF, NULL);
+    NqOBJ *task = NqObjectCreate(NqCLID_TASK, NqTA_Priority, NqIntToWord(2), NqTA_Code, (void *)transfer_task,
+                                 NqTA_Param, t, NqTA_Param, NULL, NqTAG_END);
+    if (!task) {
+        release(t->link);
+        release(t->comm);
+        delete t;
+        transfers_running.fetch_sub(1);
+    }
+}
+
+// The scene of a play request inside the proxy directory, and the program run on it.
+void play(RendData *d, const NqRENDDPLAY &p)
+{
+    char scene[NqRENDD_PATHSIZE];
+    if (!NqFrioNameInside(proxy_dir, p.scene, scene, sizeof scene, NULL)) {
+        char shown[NqESCAPED_SIZE];
+        report("Refused to render \"%s\": the name leads outside the proxy directory, is too long or passes a link",
+               NqEscapeText(shown, sizeof shown, p.scene));
+        return;
+    }
+    if (!d->renderer || !d->renderer[0]) {
+        char shown[NqESCAPED_SIZE];
+        report("No renderer program to play \"%s\"", NqEscapeText(shown, sizeof shown, scene));
+        return;
+    }
+    // The output name is the scene's without its extension (a '.' of the last component only).
+    char out[NqRENDD_PATHSIZE];
+    snprintf(out, sizeof out, "%s", scene);
+    char *slash = strrchr(out, '/'), *dot = strrchr(out, '.');
+    if (dot && (!slash || dot > slash)) *dot = 0;
+    char first[16], last[16];
+    snprintf(first, sizeof first, "%d", (int)p.first);
+    snprintf(last, sizeof last, "%d", (int)p.last);
+    const char *argv[] = {d->renderer, "-play", "-first", first, "-last", last, "-out", out, scene, NULL};
+    std::string line;
+    for (const char *const *a = argv; *a; a++) line += (line.empty() ? "" : " ") + std::string(*a);
+    char shown[NqRENDD_PATHSIZE];
+    info(NqAPP_INFO, text(InfoRender), NqEscapeText(shown, sizeof shown, line.c_str()));
+    NqRunApp(argv, 0);
+}
+
 // Handles one request; false for a quit.
 bool handle(RendData *d, NqOBJ *daemon, NqOBJ *conn, NqINT type, NqINT *result)
 {
@@ -1034,6 +1121,25 @@ bool handle(RendData *d, NqOBJ *daemon, NqOBJ *conn, NqINT type, NqINT *result)
     case NqRENDDREQ_SETLOAD:
         if (reply(d, conn, NqRENDDRC_OK)) receive_load(d, conn);
         break;
+    case NqRENDDREQ_UPLOAD:
+    case NqRENDDREQ_DOWNLOAD: {
+        NqOBJ *link = data_link(d, conn);
+        if (link) start_transfer(d, link, type == NqRENDDREQ_UPLOAD);
+        break;
+    }
+    case NqRENDDREQ_PLAY: {
+        NqOBJ *link = data_link(d, conn);
+        if (!link) break;
+        if (reply(d, link, NqRENDDRC_OK)) {
+            NqRENDDPLAY p;
+            if (NqSendMsgA3(d->comm, NqCOMMDM_READPLAY, link, NULL, &p))
+                play(d, p);
+            else
+                report_code(comm_error(d, link));
+        }
+        end_link(d, link);
+        break;
+    }
     default: report(text(ErrCommand), (int)type); break;
     }
     return true;

@@ -20,6 +20,7 @@
 #include <openssl/rand.h>
 #include <poll.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -36,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "nqfrio/nqfriopath.h"
 #include "nqfrio/nqfriowire.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerrdb.h"
@@ -104,6 +106,7 @@ struct CommData {
     Service *service; // the daemon's; NULL in a connection object
     NqINT fd;         // a connection's descriptor, -1 in the daemon
     NqINT peer;       // a connection's peer address (network order)
+    NqINT max_file;
 };
 
 NqCLASSREG commd_reg;
@@ -136,10 +139,11 @@ const NqTAGNAME comm_attrs[] = {
     NqField("Server", NqCOMMDA_Server, NqTID_BOOLEAN, NqIN(CommData, server)),
     NqField("BindAddress", NqCOMMDA_BindAddress, NqTID_STRING, NqIN(CommData, bind_address)).max_length(63),
     NqAccess("Secret", NqCOMMDA_Secret, NqTID_STRING, secret_get, secret_set).hidden(),
+    NqField("MaxFile", NqCOMMDA_MaxFile, NqTID_INTEGER, NqIN(CommData, max_file)).range(0, NqCOMMD_MAXFILE).unit("B"),
     NqField("Error", NqRA_Error, NqTID_INTEGER, NqIN(CommData, error)).readonly().hidden(),
     NqTAGNAME{},
 };
-const CommData comm_defaults = {nullptr, 0, 10, 0, (char *)"127.0.0.1", 0, nullptr, -1, 0};
+const CommData comm_defaults = {nullptr, 0, 10, 0, (char *)"127.0.0.1", 0, nullptr, -1, 0, NqCOMMD_MAXFILE};
 const NqATTRCLASS comm_class = {comm_attrs, &comm_defaults, "CommDaemon", init_comm, nullptr, nullptr};
 
 struct ErrorText {
@@ -155,6 +159,8 @@ const ErrorText error_texts[] = {
     {NqCOMMDERR_SOCKET, "Socket error"},
     {NqCOMMDERR_ENDED, "The communication service has ended"},
     {NqCOMMDERR_SECRET, "No usable shared secret (\"rendd.secret\" in the user folder, mode 0600)"},
+    {NqCOMMDERR_NAME, "The file name leads outside the proxy directory"},
+    {NqCOMMDERR_FILE, "The file cannot be transferred"},
 };
 
 void *fail(CommData *d, NqINT code)
@@ -400,7 +406,8 @@ void serve(Service *s)
 // A connection object for a descriptor that has passed the handshake.
 NqOBJ *make_connection(CommData *from, int fd, uint32_t peer)
 {
-    NqOBJ *conn = NqObjectCreate(NqCLID_COMMD, NqCOMMDA_TimeOut, NqIntToWord(from->timeout), NqTAG_END);
+    NqOBJ *conn = NqObjectCreate(NqCLID_COMMD, NqCOMMDA_TimeOut, NqIntToWord(from->timeout), NqCOMMDA_MaxFile,
+                                 NqIntToWord(from->max_file), NqTAG_END);
     if (!conn) {
         close(fd);
         return (NqOBJ *)fail(from, NqCOMMDERR_SOCKET);
@@ -609,6 +616,147 @@ void *read_record(CommData *c, int32_t type, R *out)
     return (void *)1;
 }
 
+// ---- file transfers over a data link ----
+//
+// Upload: NAME, INT size, DATA pieces, then the receiver's REPLY (0 when the file is in place).
+// Download: NAME, then the sender's REPLY (0 when it sends), INT size and the DATA pieces.
+
+constexpr size_t kPiece = 60000;
+
+std::string proxy_dir()
+{
+    char dir[1024];
+    NqAppConfigUserFileName(commd_reg.app, dir, (char *)"temp", (char *)"");
+    return dir;
+}
+
+bool send_int(CommData *c, int32_t type, int32_t v) { return send_on(c, type, int_payload(v)) != NULL; }
+
+bool read_name(CommData *c, char *name)
+{
+    std::vector<uint8_t> p;
+    if (!read_on(c, NqFRIOT_NAME, &p)) return false;
+    if (!nqfrio::decode_name(p.data(), p.size(), name)) return fail(c, NqCOMMDERR_FRAME), false;
+    return true;
+}
+
+// Reads `size` bytes in DATA pieces into the stream (NULL: reads them only).
+bool read_pieces(CommData *c, FILE *out, int64_t size)
+{
+    while (size > 0) {
+        std::vector<uint8_t> p;
+        if (!read_on(c, NqFRIOT_DATA, &p)) return false;
+        if (p.empty() || (int64_t)p.size() > size) return fail(c, NqCOMMDERR_FRAME), false;
+        if (out && fwrite(p.data(), 1, p.size(), out) != p.size()) return fail(c, NqCOMMDERR_FILE), false;
+        size -= (int64_t)p.size();
+    }
+    return true;
+}
+
+bool send_pieces(CommData *c, int fd, int64_t size)
+{
+    std::vector<uint8_t> piece(kPiece);
+    while (size > 0) {
+        const size_t want = (size_t)(size < (int64_t)kPiece ? size : (int64_t)kPiece);
+        ssize_t k = read(fd, piece.data(), want);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return fail(c, NqCOMMDERR_FILE), false;
+        piece.resize((size_t)k);
+        if (!send_on(c, NqFRIOT_DATA, piece)) return false;
+        piece.resize(kPiece);
+        size -= k;
+    }
+    return true;
+}
+
+// The size of an open regular file within the bound, or -1.
+int64_t file_size(int fd, int64_t most)
+{
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > most) return -1;
+    return st.st_size;
+}
+
+// Receives the file a peer sends into `path` through the one write path; the error code or 0.
+NqINT receive_file(CommData *c, const char *path, int32_t size)
+{
+    NqWRITEFILE *w = NqWriteFileBegin(path, NqWRITE_TARGETMODE);
+    FILE *out = w ? NqWriteFileStream(w) : NULL;
+    const bool ok = read_pieces(c, out, size) && out;
+    if (w && NqWriteFileEnd(w, ok)) return 0;
+    return c->error ? c->error : NqCOMMDERR_FILE;
+}
+
+void *daemon_upload(CommData *c)
+{
+    char name[NqRENDD_NAMEMAX + 1], path[2048];
+    NqINT size = -1;
+    if (!read_name(c, name) || !read_int(c, NqFRIOT_INT, &size)) return NULL;
+    const std::string dir = proxy_dir();
+    NqINT code = 0;
+    if (size < 0 || size > c->max_file)
+        code = NqCOMMDERR_FILE;
+    else if (!NqFrioNameInside(dir.c_str(), name, path, sizeof path, NULL))
+        code = NqCOMMDERR_NAME;
+    if (code) {
+        // Nothing of a refused file is kept; the peer learns why.
+        send_int(c, NqFRIOT_REPLY, code);
+        return fail(c, code);
+    }
+    code = receive_file(c, path, size);
+    send_int(c, NqFRIOT_REPLY, code);
+    return code ? fail(c, code) : (void *)1;
+}
+
+void *daemon_download(CommData *c)
+{
+    char name[NqRENDD_NAMEMAX + 1], path[2048];
+    const char *relative = NULL;
+    if (!read_name(c, name)) return NULL;
+    const std::string dir = proxy_dir();
+    if (!NqFrioNameInside(dir.c_str(), name, path, sizeof path, &relative)) {
+        send_int(c, NqFRIOT_REPLY, NqCOMMDERR_NAME);
+        return fail(c, NqCOMMDERR_NAME);
+    }
+    const int fd = NqFrioOpenInside(dir.c_str(), relative, O_RDONLY | O_NONBLOCK);
+    const int64_t size = file_size(fd, c->max_file);
+    if (size < 0) {
+        if (fd >= 0) close(fd);
+        send_int(c, NqFRIOT_REPLY, NqCOMMDERR_FILE);
+        return fail(c, NqCOMMDERR_FILE);
+    }
+    const bool ok =
+        send_int(c, NqFRIOT_REPLY, 0) && send_int(c, NqFRIOT_INT, (int32_t)size) && send_pieces(c, fd, size);
+    close(fd);
+    return ok ? (void *)1 : NULL;
+}
+
+void *client_upload(CommData *c, const NqCOMMDXFER *x)
+{
+    if (!x || !x->remote || !x->local) return NULL;
+    const int fd = open(x->local, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int64_t size = file_size(fd, c->max_file);
+    bool ok = size >= 0 && send_on(c, NqFRIOT_NAME, std::vector<uint8_t>(x->remote, x->remote + strlen(x->remote))) &&
+              send_int(c, NqFRIOT_INT, (int32_t)size) && send_pieces(c, fd, size);
+    if (fd >= 0) close(fd);
+    NqINT code = -1;
+    ok = ok && read_int(c, NqFRIOT_REPLY, &code) && code == 0;
+    return ok ? (void *)1 : fail(c, code > 0 ? code : c->error ? c->error : NqCOMMDERR_FILE);
+}
+
+void *client_download(CommData *c, const NqCOMMDXFER *x)
+{
+    if (!x || !x->remote || !x->local) return NULL;
+    NqINT code = -1, size = -1;
+    if (!send_on(c, NqFRIOT_NAME, std::vector<uint8_t>(x->remote, x->remote + strlen(x->remote))) ||
+        !read_int(c, NqFRIOT_REPLY, &code))
+        return NULL;
+    if (code != 0) return fail(c, code);
+    if (!read_int(c, NqFRIOT_INT, &size) || size < 0 || size > c->max_file) return fail(c, NqCOMMDERR_FRAME);
+    code = receive_file(c, x->local, size);
+    return code ? fail(c, code) : (void *)1;
+}
+
 CommData *connection_of(void *obj)
 {
     if (!obj || !NqObjectIsOfKind((NqOBJ *)obj, NqCLID_COMMD)) return NULL;
@@ -694,6 +842,14 @@ void *comm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return send_on(connection_of(p1), NqFRIOT_LOAD, nqfrio::encode_load(*(NqRENDDLOAD *)p3));
     case NqCOMMDM_READLOAD:
         return read_record<NqRENDDLOAD, nqfrio::decode_load>(connection_of(p1), NqFRIOT_LOAD, (NqRENDDLOAD *)p3);
+    case NqCOMMDM_UPLOAD:
+    case NqCOMMDM_DOWNLOAD: {
+        CommData *c = connection_of(p1);
+        if (!c || c->fd < 0) return NULL;
+        if (p2) return method == NqCOMMDM_UPLOAD ? daemon_upload(c) : daemon_download(c);
+        return method == NqCOMMDM_UPLOAD ? client_upload(c, (const NqCOMMDXFER *)p3)
+                                         : client_download(c, (const NqCOMMDXFER *)p3);
+    }
     case NqCOMMDM_SENDPLAY:
         if (!p3) return NULL;
         return send_on(connection_of(p1), NqFRIOT_PLAY, nqfrio::encode_play(*(NqRENDDPLAY *)p3));

@@ -230,6 +230,14 @@ bool decode_play(const uint8_t *in, size_t n, NqRENDDPLAY *p)
     return true;
 }
 
+bool decode_name(const uint8_t *in, size_t n, char *out)
+{
+    if (n == 0 || n > NqRENDD_NAMEMAX || memchr(in, 0, n)) return false;
+    memcpy(out, in, n);
+    out[n] = 0;
+    return true;
+}
+
 bool decode_int(const uint8_t *in, size_t n, int32_t *v)
 {
     if (n != 4) return false;

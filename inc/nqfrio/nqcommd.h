@@ -44,6 +44,12 @@ NQ_EXTERN_C_BEGIN
 #define NqCOMMDM_CLOSE 2786014   /* ends the service: a waiting request returns NULL */
 #define NqCOMMDM_READINT 2786016 /* p1 connection, p3 int * */
 #define NqCOMMDM_READIDENT 2786018
+/* Transfers over a data link: p1 the link; p2 1 on the daemon's side (the file is the one the
+   peer names, inside the user folder's "temp"), 0 on the client's side with p3 an NqCOMMDXFER.
+   The daemon takes only names inside "temp": no absolute name, device part, ".." or symbolic
+   link, a file of at most NqCOMMDA_MaxFile bytes. 1 when the file arrived whole. */
+#define NqCOMMDM_DOWNLOAD 2786019 /* the daemon sends the file the client names */
+#define NqCOMMDM_UPLOAD 2786020   /* the daemon receives a file under the name the client gives */
 #define NqCOMMDM_SENDPLAY 2786021
 #define NqCOMMDM_READPLAY 2786022 /* p1 data link, p3 NqRENDDPLAY * */
 /* A connection also answers NqFM_WRITEWORD (p3 the value), NqFM_READWORD (p3 NqWORD *) and
@@ -55,6 +61,7 @@ NQ_EXTERN_C_BEGIN
 #define NqCOMMDA_Server 2786504      /* boolean, creation: server mode */
 #define NqCOMMDA_BindAddress 2786505 /* char *, creation: address the server listens on */
 #define NqCOMMDA_Secret 2786506      /* char *, creation, never answered by GET: the shared secret */
+#define NqCOMMDA_MaxFile 2786507     /* int bytes: the largest file a transfer takes (1 GiB) */
 
 /* Error codes (root attribute NqRA_Error 512; texts in the error database 596) */
 #define NqCOMMDERR_CONNECT 2786100
@@ -65,6 +72,15 @@ NQ_EXTERN_C_BEGIN
 #define NqCOMMDERR_SOCKET 2786105
 #define NqCOMMDERR_ENDED 2786106
 #define NqCOMMDERR_SECRET 2786107
+#define NqCOMMDERR_NAME 2786108
+#define NqCOMMDERR_FILE 2786109
+
+typedef struct nqcommdxfer {
+    const char *remote; /* the name inside the daemon's "temp" */
+    const char *local;  /* the client's file */
+} NqCOMMDXFER;
+
+#define NqCOMMD_MAXFILE (1 << 30)
 
 /* Connections a server keeps in hand before their first request; more are closed at once. */
 #define NqCOMMD_MAXPENDING 64

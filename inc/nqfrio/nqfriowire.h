@@ -44,7 +44,9 @@ enum {
     NqFRIOT_PLAY = 10,
     NqFRIOT_TOKEN = 11, /* server: the data link's one-time token */
     NqFRIOT_LINK = 12,  /* client: opens a data link with the token */
-    NqFRIOT_LAST = 12
+    NqFRIOT_NAME = 13,  /* a file name of a transfer */
+    NqFRIOT_DATA = 14,  /* a piece of a transferred file */
+    NqFRIOT_LAST = 14
 };
 
 namespace nqfrio {
@@ -64,6 +66,8 @@ bool decode_status(const uint8_t *in, size_t n, NqRENDDSTATUS *s);
 bool decode_load(const uint8_t *in, size_t n, NqRENDDLOAD *l);
 bool decode_ident(const uint8_t *in, size_t n, NqRENDDIDENT *i);
 bool decode_play(const uint8_t *in, size_t n, NqRENDDPLAY *p);
+/* A file name of a transfer: at most NqRENDD_NAMEMAX bytes, no NUL; into out (NqRENDD_NAMEMAX + 1). */
+bool decode_name(const uint8_t *in, size_t n, char *out);
 /* One int32 (4 bytes) or int16 (2 bytes) payload. */
 bool decode_int(const uint8_t *in, size_t n, int32_t *v);
 bool decode_word(const uint8_t *in, size_t n, int16_t *v);

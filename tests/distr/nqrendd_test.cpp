@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -581,6 +587,192 @@ TEST_F(RendDaemon, AQuitWhileTwoSlotsRenderAbortsBothAndReturns)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(NqStandInFrameServerCalls(NqFRM_ABORT), 2);
     for (NqOBJ *l : links) boxes_on(l);
+}
+
+// ---- the play request and transfers ----
+
+std::string proxy_dir(NqAPP *app)
+{
+    char dir[1024];
+    NqAppConfigUserFileName(app, dir, (char *)"temp", (char *)"");
+    return dir;
+}
+
+std::string read_all(const std::string &name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A renderer program that writes its arguments, each ended by a NUL, into a file of its own.
+struct ArgvWriter {
+    std::string dir, program;
+    explicit ArgvWriter(const std::string &base)
+    {
+        dir = base + "runs/";
+        mkdir(dir.c_str(), 0700);
+        program = base + "render.sh";
+        std::ofstream(program)
+            << "#!/bin/sh\nf=\"" << dir << "run.$$\"\n"
+            << "for a in \"$0\" \"$@\"; do printf '%s\\0' \"$a\"; done > \"$f.part\" && mv \"$f.part\" \"$f\"\n";
+        chmod(program.c_str(), 0700);
+    }
+    std::vector<std::vector<std::string>> runs() const
+    {
+        std::vector<std::vector<std::string>> all;
+        DIR *d = opendir(dir.c_str());
+        while (struct dirent *e = d ? readdir(d) : nullptr) {
+            const std::string name = e->d_name;
+            if (name.rfind("run.", 0) != 0 || name.find(".part") != std::string::npos) continue;
+            std::vector<std::string> args;
+            const std::string text = read_all(dir + name);
+            for (size_t at = 0; at < text.size();) {
+                size_t end = text.find('\0', at);
+                args.push_back(text.substr(at, end - at));
+                at = end + 1;
+            }
+            all.push_back(args);
+        }
+        if (d) closedir(d);
+        return all;
+    }
+    bool wait_for(size_t count) const
+    {
+        for (int i = 0; i < 500; i++) {
+            if (runs().size() >= count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+};
+
+struct RendDaemonPlay : RendDaemon {
+    std::string temp, base;
+    void SetUp() override
+    {
+        RendDaemon::SetUp();
+        temp = proxy_dir(app);
+        char work[] = "/tmp/nqrenddXXXXXX";
+        ASSERT_NE(mkdtemp(work), nullptr);
+        base = std::string(work) + "/";
+    }
+    void TearDown() override
+    {
+        RendDaemon::TearDown();
+        std::filesystem::remove_all(base);
+    }
+    NqINT play(const std::string &scene, NqINT first, NqINT last)
+    {
+        return request(NqRENDDREQ_PLAY, [&](NqOBJ *conn, NqINT *code) {
+            NqOBJ *l = (NqOBJ *)NqSendMsgA2(client, NqCOMMDM_OPENLINK, conn, NULL);
+            if (!l) return false;
+            NqRENDDPLAY p;
+            memset(&p, 0, sizeof p);
+            p.first = first, p.last = last;
+            snprintf(p.scene, sizeof p.scene, "%s", scene.c_str());
+            const bool ok = read_reply(l, code) && NqSendMsgA3(client, NqCOMMDM_SENDPLAY, l, NULL, &p);
+            // The daemon ends the link once it has started the program (or refused the name).
+            NqINT more;
+            NqSendMsgA3(client, NqCOMMDM_READINT, l, NULL, &more);
+            NqSendMsgA(client, NqCOMMDM_END, l);
+            return ok;
+        });
+    }
+    NqINT transfer(NqINT type, const std::string &remote, const std::string &local, bool *moved)
+    {
+        return request(type, [&](NqOBJ *conn, NqINT *code) {
+            NqOBJ *l = (NqOBJ *)NqSendMsgA2(client, NqCOMMDM_OPENLINK, conn, NULL);
+            if (!l) return false;
+            const bool ok = read_reply(l, code);
+            NqCOMMDXFER x = {remote.c_str(), local.c_str()};
+            *moved = ok && *code == 0 &&
+                     NqSendMsgA3(client, type == NqRENDDREQ_UPLOAD ? NqCOMMDM_UPLOAD : NqCOMMDM_DOWNLOAD, l, NULL, &x);
+            NqSendMsgA(client, NqCOMMDM_END, l);
+            return ok;
+        });
+    }
+};
+
+TEST_F(RendDaemonPlay, ThePlayRequestRunsTheRendererWithItsArgumentsEachOneArgument)
+{
+    ArgvWriter writer(base);
+    make({{NqRENDDA_Renderer, (void *)writer.program.c_str()}});
+    run();
+    EXPECT_EQ(play("D:/scenes/a.nqd", 1, 10), 0);
+    ASSERT_TRUE(writer.wait_for(1));
+    const std::vector<std::string> want = {
+        writer.program, "-play", "-first", "1", "-last", "10", "-out", temp + "scenes/a", temp + "scenes/a.nqd"};
+    EXPECT_EQ(writer.runs()[0], want);
+    const std::string hostile = "x; touch " + base + "owned $(touch " + base + "owned) `id` | cat > y.nqd";
+    EXPECT_EQ(play(hostile, 2, 3), 0);
+    ASSERT_TRUE(writer.wait_for(2));
+    bool found = false;
+    for (const auto &run : writer.runs())
+        if (run.size() == 9 && run[8] == temp + hostile) found = run[7] == temp + hostile.substr(0, hostile.size() - 4);
+    EXPECT_TRUE(found) << "the name reaches the program whole";
+    EXPECT_FALSE(std::filesystem::exists(base + "owned")) << "no shell read it";
+    quit();
+}
+
+TEST_F(RendDaemonPlay, ANameOutsideTheProxyDirectoryRunsNothing)
+{
+    ArgvWriter writer(base);
+    ASSERT_EQ(symlink(base.c_str(), (temp + "outside").c_str()), 0);
+    make({{NqRENDDA_Renderer, (void *)writer.program.c_str()}});
+    run();
+    const std::string refused[] = {
+        "../x.nqd",
+        "scenes/../../x.nqd",
+        "C:\\scenes\\..\\..\\x.nqd",
+        "..\\x.nqd",
+        "a/..\\..\\x.nqd",
+        "outside/x.nqd",
+        std::string(NqRENDD_NAMEMAX, 'n'),
+        "",
+        "D:/",
+    };
+    for (const std::string &name : refused) EXPECT_EQ(play(name, 1, 1), 0) << name;
+    EXPECT_EQ(play("last.nqd", 1, 1), 0);
+    ASSERT_TRUE(writer.wait_for(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto runs = writer.runs();
+    ASSERT_EQ(runs.size(), 1u) << "only the name inside ran";
+    EXPECT_EQ(runs[0].back(), temp + "last.nqd");
+    quit();
+    unlink((temp + "outside").c_str());
+}
+
+TEST_F(RendDaemonPlay, FilesMoveBothWaysUnderNamesInsideTheProxyDirectory)
+{
+    make({{NqCOMMDA_MaxFile, nqw(100000)}});
+    run();
+    const std::string local = base + "local.bin", back = base + "back.bin";
+    std::string bytes(70000, 0);
+    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = (char)(i * 7 + i / 251);
+    std::ofstream(local, std::ios::binary) << bytes;
+    bool moved = false;
+    EXPECT_EQ(transfer(NqRENDDREQ_UPLOAD, "D:\\up.bin", local, &moved), 0);
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(read_all(temp + "up.bin"), bytes);
+    EXPECT_EQ(transfer(NqRENDDREQ_DOWNLOAD, "up.bin", back, &moved), 0);
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(read_all(back), bytes);
+
+    ASSERT_EQ(symlink(base.c_str(), (temp + "outside").c_str()), 0);
+    for (const char *name : {"../escaped.bin", "outside/escaped.bin", "a\\..\\..\\escaped.bin"}) {
+        EXPECT_EQ(transfer(NqRENDDREQ_UPLOAD, name, local, &moved), 0);
+        EXPECT_FALSE(moved) << name;
+        EXPECT_EQ(transfer(NqRENDDREQ_DOWNLOAD, name, base + "got.bin", &moved), 0);
+        EXPECT_FALSE(moved) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(base + "escaped.bin"));
+    EXPECT_FALSE(std::filesystem::exists(base + "got.bin"));
+    std::ofstream(local, std::ios::binary) << std::string(100001, 'x');
+    EXPECT_EQ(transfer(NqRENDDREQ_UPLOAD, "big.bin", local, &moved), 0);
+    EXPECT_FALSE(moved) << "a file over the bound";
+    EXPECT_FALSE(std::filesystem::exists(temp + "big.bin"));
+    quit();
+    unlink((temp + "outside").c_str());
 }
 
 TEST_F(RendDaemon, ARequestUnderAWrongSecretIsNeverRead)
