@@ -157,6 +157,10 @@ const char *text(Text t)
 
 // ---- the instance data ----
 
+// The image loader and its class method that takes ';'-separated search paths.
+constexpr NqCLID kImageLoader = 541;
+constexpr int kImageLoaderAddPaths = 541002;
+
 // Bits of the daemon's flags.
 constexpr NqINT kTextureProxy = 1, kDebug = 2, kAutoBox = 4, kAutoDetect = 8, kAutoThread = 16;
 
@@ -390,6 +394,12 @@ void *create_daemon(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     d->local_servers = d->threads + host_count(d);
     d->max_clients = clamp(2 * d->local_servers, 1, NqRENDD_MAXSLOTS);
     d->box_x = d->box_y = clamp(2 * d->local_servers, 1, NqRENDD_MAXBOXES);
+    // 9: the texture paths and the proxy directory for the image loader, where there is one
+    if (NqClassFind(kImageLoader)) {
+        if (d->texture_paths && d->texture_paths[0])
+            NqSendClassMsgA(kImageLoader, kImageLoaderAddPaths, d->texture_paths);
+        if (d->flags & kTextureProxy) NqSendClassMsgA(kImageLoader, kImageLoaderAddPaths, proxy_dir);
+    }
     // 10: the communication daemon, serving on the port
     comm_tags.push_back({NqCOMMDA_Server, NqIntToWord(1)});
     comm_tags.push_back({NqCOMMDA_Port, NqIntToWord(d->port)});

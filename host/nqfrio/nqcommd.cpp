@@ -278,18 +278,21 @@ NqINT recv_frame(int fd, int32_t expected, uint32_t most, int timeout_s, std::ve
 
 void drop(Pending &p) { close_fd(p.fd); }
 
-// Accepts what waits on the listening socket: each new connection gets its challenge.
-void accept_new(Service *s)
+// Accepts what waits on the listening socket: each new connection gets its challenge. false
+// when accepting fails for a reason that lasts (no descriptors or memory left).
+bool accept_new(Service *s)
 {
     for (;;) {
         struct sockaddr_in from;
         socklen_t len = sizeof from;
         int fd = accept4(s->listen_fd, (struct sockaddr *)&from, &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) return !(errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM);
         if (s->pending.size() >= NqCOMMD_MAXPENDING) {
             close(fd);
             continue;
         }
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         Pending p;
         p.fd = fd;
         p.peer = from.sin_addr.s_addr;
@@ -372,8 +375,12 @@ bool advance(Service *s, Pending &p)
 }
 
 // The acceptor: serves the listening socket and the connections in hand until the object goes.
+// While accepting fails for a lasting reason it waits, 100 ms at first and twice as long each
+// time up to 5 s, and tells it once.
 void serve(Service *s)
 {
+    int backoff_ms = 0;
+    int64_t listen_again = 0;
     while (!s->stop) {
         const int64_t now = now_ms();
         for (auto it = s->pending.begin(); it != s->pending.end();)
@@ -384,7 +391,7 @@ void serve(Service *s)
                 ++it;
             }
         std::vector<struct pollfd> fds;
-        fds.push_back({s->listen_fd, POLLIN, 0});
+        fds.push_back({now >= listen_again ? s->listen_fd : -1, POLLIN, 0});
         for (const Pending &p : s->pending) fds.push_back({p.fd, POLLIN, 0});
         int r = poll(fds.data(), (nfds_t)fds.size(), 50);
         if (r <= 0) continue;
@@ -397,7 +404,17 @@ void serve(Service *s)
                 drop(p);
         }
         s->pending.swap(keep);
-        if (fds[0].revents & POLLIN) accept_new(s);
+        if (!(fds[0].revents & POLLIN)) continue;
+        if (accept_new(s)) {
+            backoff_ms = 0;
+            continue;
+        }
+        if (!backoff_ms) {
+            NqErrPos(__FILE__, __LINE__);
+            Nq_Error("The communication daemon cannot accept connections (%s); it tries again", strerror(errno));
+        }
+        backoff_ms = backoff_ms ? (backoff_ms * 2 > 5000 ? 5000 : backoff_ms * 2) : 100;
+        listen_again = now_ms() + backoff_ms;
     }
     for (Pending &p : s->pending) drop(p);
     s->pending.clear();
@@ -516,6 +533,8 @@ int connect_to(CommData *d)
     }
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return fail(d, NqCOMMDERR_SOCKET), -1;
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     if (connect(fd, (struct sockaddr *)&addr, sizeof addr) != 0) {
         struct pollfd pfd = {fd, POLLOUT, 0};
         int err = 0;

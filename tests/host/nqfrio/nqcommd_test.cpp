@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "nqfrio/nqfriowire.h"
 #include "oops/nqfile.h"
 #include "oops/nqmem.h"
+#include "support/fresh_process.h"
 #include "support/host_classes.h"
 
 namespace {
@@ -415,6 +417,48 @@ TEST_F(CommDaemon, PeersThatBreakTheProtocolHoldUpNoOneAndLeaveNothingOpen)
     NqSendMsgA(server, NqCOMMDM_END, conn);
     NqSendMsgA(c, NqCOMMDM_END, sent);
     NqObjectDelete(c);
+}
+
+double cpu_seconds()
+{
+    struct rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return (double)u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + (double)u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+TEST_F(CommDaemon, ALastingAcceptFailureIsToldOnceAndWaitedOut)
+{
+    nqtest::in_fresh_process(
+        [&] {
+            serve("s", 2);
+            std::vector<int> clients, filler;
+            for (int i = 0; i < 4; i++) clients.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+            for (int fd; (fd = dup(0)) >= 0;) filler.push_back(fd); // no descriptor left to accept with
+            struct sockaddr_in a;
+            memset(&a, 0, sizeof a);
+            a.sin_family = AF_INET;
+            a.sin_port = htons((uint16_t)port);
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            for (int fd : clients) connect(fd, (struct sockaddr *)&a, sizeof a);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const double before = cpu_seconds();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const double spent = cpu_seconds() - before;
+            for (int fd : filler) close(fd);
+            EXPECT_LT(spent, 0.5) << "the failing accept is not retried at once";
+            int told = 0;
+            for (const std::string &e : errors()) told += e.find("cannot accept connections") != std::string::npos;
+            EXPECT_EQ(told, 1);
+            // Once descriptors are free again, the waiting connections are served.
+            NqOBJ *c = client("s");
+            NqOBJ *sent = (NqOBJ *)NqSendMsgA(c, NqCOMMDM_OPEN, nqw(4));
+            ASSERT_NE(sent, nullptr);
+            NqINT type = -1;
+            NqOBJ *conn = (NqOBJ *)NqSendMsgA(server, NqCOMMDM_WAIT, &type);
+            EXPECT_NE(conn, nullptr);
+            for (int fd : clients) close(fd);
+        },
+        [] {});
 }
 
 } // namespace
