@@ -107,6 +107,7 @@ struct CommData {
     NqINT fd;         // a connection's descriptor, -1 in the daemon
     NqINT peer;       // a connection's peer address (network order)
     NqINT max_file;
+    int64_t deadline; // a request's connection: when its reads end, 0 for none
 };
 
 NqCLASSREG commd_reg;
@@ -143,7 +144,7 @@ const NqTAGNAME comm_attrs[] = {
     NqField("Error", NqRA_Error, NqTID_INTEGER, NqIN(CommData, error)).readonly().hidden(),
     NqTAGNAME{},
 };
-const CommData comm_defaults = {nullptr, 0, 10, 0, (char *)"127.0.0.1", 0, nullptr, -1, 0, NqCOMMD_MAXFILE};
+const CommData comm_defaults = {nullptr, 0, 10, 0, (char *)"127.0.0.1", 0, nullptr, -1, 0, NqCOMMD_MAXFILE, 0};
 const NqATTRCLASS comm_class = {comm_attrs, &comm_defaults, "CommDaemon", init_comm, nullptr, nullptr};
 
 struct ErrorText {
@@ -262,9 +263,11 @@ NqINT recv_all(int fd, uint8_t *p, size_t n, int64_t deadline)
 }
 
 // One frame of the type expected, its payload at most `most` bytes; the error code on failure.
-NqINT recv_frame(int fd, int32_t expected, uint32_t most, int timeout_s, std::vector<uint8_t> *payload)
+NqINT recv_frame(int fd, int32_t expected, uint32_t most, int timeout_s, std::vector<uint8_t> *payload,
+                 int64_t until = 0)
 {
-    const int64_t deadline = now_ms() + (int64_t)timeout_s * 1000;
+    int64_t deadline = now_ms() + (int64_t)timeout_s * 1000;
+    if (until && until < deadline) deadline = until;
     uint8_t header[NqFRIO_HEADERSIZE];
     if (NqINT e = recv_all(fd, header, sizeof header, deadline)) return e;
     int32_t type;
@@ -450,7 +453,10 @@ void *wait_request(CommData *d, NqINT *type)
     s->requests.pop_front();
     lock.unlock();
     if (type) *type = p.request;
-    return make_connection(d, p.fd, p.peer);
+    NqOBJ *conn = make_connection(d, p.fd, p.peer);
+    // What belongs to one request arrives within a few time-outs, however slowly it drips in.
+    if (conn) comm_data(commd_reg.cl, conn)->deadline = now_ms() + (int64_t)d->timeout * 3000;
+    return conn;
 }
 
 // Announces a data link on the request's connection and waits for the client to open it.
@@ -605,7 +611,8 @@ void *send_on(CommData *c, int32_t type, const std::vector<uint8_t> &payload)
 bool read_on(CommData *c, int32_t type, std::vector<uint8_t> *payload)
 {
     if (!c || c->fd < 0) return false;
-    if (NqINT e = recv_frame(c->fd, type, NqFRIO_MAXPAYLOAD, c->timeout, payload)) return fail(c, e), false;
+    if (NqINT e = recv_frame(c->fd, type, NqFRIO_MAXPAYLOAD, c->timeout, payload, c->deadline))
+        return fail(c, e), false;
     return true;
 }
 

@@ -775,6 +775,47 @@ TEST_F(RendDaemonPlay, FilesMoveBothWaysUnderNamesInsideTheProxyDirectory)
     unlink((temp + "outside").c_str());
 }
 
+TEST_F(RendDaemonPlay, AtMostEightTransfersRunAtOnce)
+{
+    make();
+    run();
+    std::vector<NqOBJ *> held;
+    auto upload = [&](bool keep) {
+        NqOBJ *conn = (NqOBJ *)NqSendMsgA(client, NqCOMMDM_OPEN, nqw(NqRENDDREQ_UPLOAD));
+        NqOBJ *l = conn ? (NqOBJ *)NqSendMsgA2(client, NqCOMMDM_OPENLINK, conn, NULL) : nullptr;
+        NqINT code = -1;
+        if (l) read_reply(l, &code);
+        if (conn) NqSendMsgA(client, NqCOMMDM_END, conn);
+        if (l && keep && code == 0)
+            held.push_back(l); // its transfer waits for a name that does not come
+        else if (l)
+            NqSendMsgA(client, NqCOMMDM_END, l);
+        return code;
+    };
+    for (int i = 0; i < NqRENDD_MAXTRANSFERS; i++) EXPECT_EQ(upload(true), 0) << i;
+    EXPECT_EQ(upload(false), NqRENDDRC_NOTASK);
+    for (NqOBJ *l : held) NqSendMsgA(client, NqCOMMDM_END, l);
+    NqINT code = -1;
+    for (int i = 0; i < 200 && (code = upload(false)) != 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(code, 0) << "a transfer that ended makes room";
+    quit();
+}
+
+TEST_F(RendDaemon, AnOverLongHostNameTravelsCutToTheWire)
+{
+    const std::string name(1000, 'x');
+    const char *hosts[] = {name.c_str(), "short", nullptr};
+    make({{NqRENDDA_Hosts, (void *)hosts}});
+    run();
+    NqRENDDSTATUS s = status();
+    ASSERT_EQ(s.host_count, 2);
+    EXPECT_EQ(std::string(s.hosts[0]), std::string(NqRENDD_NAMEMAX, 'x'));
+    EXPECT_STREQ(s.hosts[1], "short");
+    free_status(s);
+    quit();
+}
+
 TEST_F(RendDaemon, ARequestUnderAWrongSecretIsNeverRead)
 {
     run();

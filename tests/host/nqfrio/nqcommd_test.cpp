@@ -109,6 +109,30 @@ TEST(CommWire, TheStatusRecordTravelsAsItsFieldsInOrder)
     NqStrFree(back.hosts[1]);
 }
 
+TEST(CommWire, TheIdentityAndLoadRecordsTravelAsTheirFieldsInOrder)
+{
+    NqRENDDIDENT id;
+    memset(&id, 0, sizeof id);
+    strcpy(id.host_name, "render1");
+    strcpy(id.alias, "render142");
+    id.memory = 4096;
+    id.status = NqRENDDIF_REFUSING;
+    const std::vector<uint8_t> w = nqfrio::encode_ident(id);
+    ASSERT_EQ(w.size(), 408u);
+    EXPECT_STREQ((const char *)&w[0], "render1");
+    EXPECT_STREQ((const char *)&w[200], "render142");
+    EXPECT_EQ(le32(&w[400]), 4096u);
+    EXPECT_EQ(le32(&w[404]), 4u);
+    NqRENDDLOAD l;
+    memset(&l, 0, sizeof l);
+    for (int i = 0; i < 10; i++) l.counters[i] = 0x01020300u + (unsigned)i;
+    l.busy_slots = 3;
+    const std::vector<uint8_t> lw = nqfrio::encode_load(l);
+    ASSERT_EQ(lw.size(), 42u);
+    for (int i = 0; i < 10; i++) EXPECT_EQ(le32(&lw[4 * i]), 0x01020300u + (unsigned)i);
+    EXPECT_EQ(le16(&lw[40]), 3);
+}
+
 TEST(CommWire, ARecordThatIsNotWholeAndWithinItsBoundsIsRefused)
 {
     NqRENDDSTATUS s;
