@@ -46,6 +46,18 @@ const NqATTRCLASS pool_class = {pool_attrs, &pool_defaults, "MemPool", nullptr, 
 
 static PoolData *pool_data(NqCLASS *cl, NqOBJ *obj) { return (PoolData *)NqCL_IADDR(cl, obj); }
 
+// The items of a pool of `count` items of `size` bytes, none taken.
+static Items *make_items(NqINT count, NqINT size)
+{
+    Items *items = new Items;
+    // Items start on 16-byte boundaries, so that any record fits in one.
+    items->size = ((size_t)size + 15u) & ~(size_t)15u;
+    items->memory.assign(items->size * (size_t)count + 16u, 0);
+    items->out.assign((size_t)count, 0);
+    for (NqINT i = count - 1; i >= 0; --i) items->free_list.push_back((int)i);
+    return items;
+}
+
 static void *create_pool(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     const NqINT count = (NqINT)(intptr_t)NqTagVal(tags, NqMPOOLA_Count, (void *)(intptr_t)pool_defaults.count);
@@ -59,13 +71,18 @@ static void *create_pool(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tag
     d->count = count;
     d->item_size = size;
     d->free_items = count;
-    Items *items = new Items;
-    // Items start on 16-byte boundaries, so that any record fits in one.
-    items->size = ((size_t)size + 15u) & ~(size_t)15u;
-    items->memory.assign(items->size * (size_t)count + 16u, 0);
-    items->out.assign((size_t)count, 0);
-    for (NqINT i = count - 1; i >= 0; --i) items->free_list.push_back((int)i);
-    d->items = items;
+    d->items = make_items(count, size);
+    return pool;
+}
+
+// A copy is a pool of its own of the same shape, with all its items free.
+static void *copy_pool(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *pool = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &pool_class);
+    if (!pool) return NULL;
+    PoolData *d = pool_data(cl, pool);
+    d->free_items = d->count;
+    d->items = make_items(d->count, d->item_size);
     return pool;
 }
 
@@ -112,7 +129,7 @@ static void *pool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     void *answer;
     switch (method) {
     case NqRM_CREATE: return create_pool(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_COPY: NqFAIL(NULL, "A memory pool cannot be copied");
+    case NqRM_COPY: return copy_pool(cl, obj, p1, p2, p3);
     case NqRM_DELETE:
         delete pool_data(cl, obj)->items;
         pool_data(cl, obj)->items = NULL;

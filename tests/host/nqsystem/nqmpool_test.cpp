@@ -61,6 +61,27 @@ TEST_F(MemPool, RefusesWhatItDidNotHandOut)
     NqObjectDelete(pool);
 }
 
+TEST_F(MemPool, ACopyIsAPoolOfItsOwnWithEveryItemFree)
+{
+    NqOBJ *pool = make(2, 24);
+    ASSERT_NE(pool, nullptr);
+    void *taken = NqSendMsgA(pool, NqMPOOLM_TAKE, NULL);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(pool, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqINT count = 0, size = 0;
+    NqGetAttrs(copy, NqMPOOLA_Count, &count, NqMPOOLA_ItemSize, &size, NqTAG_END);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(size, 24);
+    void *a = NqSendMsgA(copy, NqMPOOLM_TAKE, NULL), *b = NqSendMsgA(copy, NqMPOOLM_TAKE, NULL);
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(b, nullptr);
+    EXPECT_NE(a, taken);
+    EXPECT_EQ(NqSendMsgA(copy, NqMPOOLM_RETURN, taken), nullptr) << "the original's item";
+    NqSendMsgA(pool, NqMPOOLM_RETURN, taken);
+    NqObjectDelete(copy);
+    NqObjectDelete(pool);
+}
+
 TEST_F(MemPool, IsMadeOnlyWithinItsBounds)
 {
     const int cases[][2] = {{0, 80}, {-1, 80}, {10, 0}, {NqMPOOL_MAXCOUNT + 1, 8}, {1, NqMPOOL_MAXITEM + 1}};
