@@ -4,6 +4,9 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqcurvefont.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfrbase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfrengine.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqfrengmt.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqfrserver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqraytrclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrenderfaces.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqrserver.cpp
 )

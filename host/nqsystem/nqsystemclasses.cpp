@@ -1,6 +1,7 @@
 // The classes of the host's system library, registered in dependency order.
 #include "nqsystem/nqcursor.h"
 #include "nqsystem/nqicon.h"
+#include "nqsystem/nqmpool.h"
 #include "nqsystem/nqmsgport.h"
 #include "nqsystem/nqremember.h"
 #include "nqsystem/nqsemaphore.h"
@@ -12,5 +13,5 @@ int NqRegisterSystemClasses(NqAPP *app)
 {
     return NqRegisterSignalClass(app) && NqRegisterTaskClass(app) && NqRegisterSemaphoreClass(app) &&
            NqRegisterMsgPortClass(app) && NqRegisterIconClass(app) && NqRegisterCursorClass(app) &&
-           NqRegisterTimerClass(app) && NqRegisterRememberClass(app);
+           NqRegisterTimerClass(app) && NqRegisterRememberClass(app) && NqRegisterMemPoolClass(app);
 }

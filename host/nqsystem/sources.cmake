@@ -10,11 +10,14 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqlibrary.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlocale.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlocks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqmpool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmsgport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqoptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpaths.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqphysmem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqregistry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqremember.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqrunapp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsemaphore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsignal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsteps.cpp

@@ -1,0 +1,6 @@
+# The sources of the stand-in's nqfrio library (part of libnqhost): the communication daemon.
+list(APPEND NQHOST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/nqcommd.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqfriopath.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqfriowire.cpp
+)
