@@ -300,11 +300,14 @@ class ChSystemSolver {
             const double t = sys.ChTime;
             // A learning engine imposes nothing: its law records what the markers do.
             switch (engine->Get_learn() ? -1 : engine->Get_eng_mode()) {
-            case ChLinkEngine::ENG_MODE_ROTATION:
-                ang = engine->Get_rot_funct()->Get_y(t), ang_dt = engine->Get_rot_funct()->Get_y_dx(t);
-                engine->Set_mot_values(ang, ang_dt, engine->Get_rot_funct()->Get_y_dxdx(t));
+            case ChLinkEngine::ENG_MODE_ROTATION: {
+                // Before the reducer the law is the motor's: the shaft turns by the ratio of it.
+                const double k = engine->Get_impose_reducer() ? engine->Get_mot_tau() : 1;
+                ang = k * engine->Get_rot_funct()->Get_y(t), ang_dt = k * engine->Get_rot_funct()->Get_y_dx(t);
+                engine->Set_mot_values(ang, ang_dt, k * engine->Get_rot_funct()->Get_y_dxdx(t));
                 rz_by_engine = true;
                 break;
+            }
             case ChLinkEngine::ENG_MODE_KEY_ROTATION:
                 engine->GetKeyedRotation(t, ang, ang_dt);
                 engine->Set_mot_values(ang, ang_dt, 0);
@@ -353,7 +356,8 @@ class ChSystemSolver {
             }
         }
         if (engine && engine->Get_eng_mode() == ChLinkEngine::ENG_MODE_SPEED) {
-            const double spe = engine->Get_spe_funct()->Get_y(sys.ChTime);
+            const double spe =
+                engine->Get_spe_funct()->Get_y(sys.ChTime) * (engine->Get_impose_reducer() ? engine->Get_mot_tau() : 1);
             Row &r = new_row();
             r.b1 = i1, r.b2 = i2;
             r.a1 = dirs[2], r.a2 = -dirs[2];
@@ -489,7 +493,21 @@ class ChSystemSolver {
         const V t2 = n.Cross(t1);
         for (const V &t : {t1, t2}) {
             Row &f = translation(e.i1, e.i2, e.B1, e.B2, P, P, t, 0, 0);
-            f.speed_only = true, f.normal = normal, f.mu = wl->Get_friction(), f.link = wl, f.entry = entry;
+            f.speed_only = true, f.normal = normal, f.link = wl, f.entry = entry, f.component = 0;
+            // The coefficient of the contact as the last update found it.
+            f.mu = wl->FrictionFor(wl->Get_slipping(), std::fabs(wl->Get_react_force().z));
+        }
+        // A fast model turns the wheel about its axis at the speed its rotation law gives.
+        const int fast = wl->Get_speed_handled();
+        if (fast != ChLinkWheel::WFAST_NONE) {
+            ChFunction *law = wl->Get_wheel_rotation_funct();
+            const double t = sys.ChTime;
+            const double spe = fast == ChLinkWheel::WFAST_SPEED ? law->Get_y(t) : law->Get_y_dx(t);
+            if (std::isfinite(spe)) {
+                Row &s = new_row();
+                s.b1 = e.i1, s.b2 = e.i2, s.a1 = a, s.a2 = a * -1.0;
+                s.ct = -spe, s.speed_only = true, s.link = wl, s.entry = entry, s.component = 5;
+            }
         }
     }
 
@@ -1088,7 +1106,7 @@ class ChSystemSolver {
         }
         tl = tl + axis * L->GetForce_R()->Get_Force(angle, axis.Dot(wrel), time);
         if (engine && engine->Get_eng_mode() == ChLinkEngine::ENG_MODE_TORQUE)
-            tl = tl + V(0, 0, engine->Get_tor_funct()->Get_y(time));
+            tl = tl + V(0, 0, engine->GetImposedTorque(time, wrel.z));
         const V fa = R2.Matr_x_Vect(fl), ta = R2.Matr_x_Vect(tl);
         add_force(F, B1, fa, A1.pos);
         add_force(F, B2, fa * -1.0, A1.pos);
