@@ -775,6 +775,15 @@ TEST_F(MoviraLink, EveryKindIsSavedAndLoadedBackWithItsSettings)
                  {32, "ChLinkBrake"},
                  {33, "ChLinkPneumaticActuator"},
                  {34, "ChLinkClearance"}};
+    // Values of the kinds' motors, valves and contacts, set by tag and read back after the load.
+    const struct {
+        int type;
+        NqINT tag;
+        double value;
+    } settings[] = {{27, ChLINKA_LinEta, 0.75},      {27, ChLINKA_LinInertia, 0.004}, {26, ChLINKA_WheelStaticFri, 1.4},
+                    {26, ChLINKA_WheelRadK, 300},    {31, ChLINKA_EngEta, 0.6},       {31, ChLINKA_EngInertia, 0.05},
+                    {33, ChLINKA_PneuValveA, 9},     {33, ChLINKA_PneuValveA + 1, 2}, {33, ChLINKA_PneuSupply + 1, 7e5},
+                    {33, ChLINKA_PneuExhaust, 0.8e5}};
     for (const Kind &k : kinds) {
         SCOPED_TRACE(k.type);
         NqOBJ *l = (NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END);
@@ -783,6 +792,12 @@ TEST_F(MoviraLink, EveryKindIsSavedAndLoadedBackWithItsSettings)
         double K = 120, R = 3, rest = 0.3, key = 45, polar[4] = {0, 0, 1, 0};
         if (k.type == 25) NqSetAttrs(l, ChLINKA_SpringK, &K, ChLINKA_SpringR, &R, ChLINKA_SpringRest, &rest, NqTAG_END);
         if (k.type == 31) NqSetAttrs(l, ChLINKA_KeyAngle, &key, ChLINKA_KeyPolarRot, polar, NqTAG_END);
+        if (k.type == 26) NqSetAttrs(l, ChLINKA_WheelFast, NqIntToWord(2), ChLINKA_WheelSticking, 1, NqTAG_END);
+        if (k.type == 31) NqSetAttrs(l, ChLINKA_EngShaft, NqIntToWord(1), ChLINKA_EngBefore, 1, NqTAG_END);
+        for (const auto &s : settings) {
+            double v = s.value;
+            if (s.type == k.type) NqSetAttrs(l, s.tag, &v, NqTAG_END);
+        }
         const std::string record = rtest::record_of(l);
         NqObjectDelete(l);
         const std::string path = home.path() + "/kind.rec";
@@ -806,6 +821,16 @@ TEST_F(MoviraLink, EveryKindIsSavedAndLoadedBackWithItsSettings)
             NqGetAttrs(back, ChLINKA_KeyPolarRot, q, NqTAG_END);
             EXPECT_EQ(q[3], 0);
             EXPECT_EQ(q[2], 1);
+        }
+        for (const auto &s : settings)
+            if (s.type == k.type) EXPECT_EQ(number(back, s.tag), s.value) << s.tag;
+        if (k.type == 26) {
+            EXPECT_EQ(integer(back, ChLINKA_WheelFast), 2);
+            EXPECT_EQ(integer(back, ChLINKA_WheelSticking), 1);
+        }
+        if (k.type == 31) {
+            EXPECT_EQ(integer(back, ChLINKA_EngShaft), 1);
+            EXPECT_EQ(integer(back, ChLINKA_EngBefore), 1);
         }
         EXPECT_EQ(rtest::record_of(back), record) << "saved again, the same bytes";
         NqObjectDelete(back);
