@@ -871,14 +871,21 @@ class ChLinkWheel : public ChLinkLock {
     double Get_static_friction() const { return static_friction; }
     bool Set_static_friction(double f); // not negative
     // The tyre's radial stiffness and damping (not negative) and the stiffness's factor by the
-    // radial deformation (the constant 1 at first). They are kept and streamed; the contact
-    // itself stays rigid.
+    // radial deformation (the constant 1 at first). With a stiffness above 0 the tyre yields:
+    // the contact is the force k k(d) d + r d' of the deformation d (how far the rim's lowest
+    // point is below the ground) instead of a rigid constraint; a unilateral tyre only pushes.
     double Get_rad_k() const { return rad_k; }
     bool Set_rad_k(double k);
     double Get_rad_r() const { return rad_r; }
     bool Set_rad_r(double r);
     ChFunction *Get_rad_k_def() const { return rad_k_def.get(); }
     void Set_rad_k_def(ChFunction *law);
+    // The yielding tyre's force on the wheel along the ground's normal for the deformation
+    // `def` growing at `def_dt`; 0 for a rigid tyre (stiffness 0).
+    double RadialForce(double def, double def_dt) const;
+    // That force as the last step applied it (the solver's), 0 for a rigid tyre.
+    double Get_radial_force() const { return radial_force; }
+    void Set_radial_force(double f);
     bool Get_unilateral() const { return unilateral; }
     void Set_unilateral(bool u) { unilateral = u; }
     // The contact at the last update: the slipping speed of the rim's lowest point on the ground
@@ -909,7 +916,7 @@ class ChLinkWheel : public ChLinkLock {
     double radius = 0.1, thickness = 0, friction = 0.7, penetration = 0;
     bool wheel_rotation = true, unilateral = false, allow_sticking = false;
     int wcollision = WCOLLISION_YPLANE, speed_handled = WFAST_NONE;
-    double slip_treshold = 0.001, static_friction = 0.8, rad_k = 0, rad_r = 0;
+    double slip_treshold = 0.001, static_friction = 0.8, rad_k = 0, rad_r = 0, radial_force = 0;
     double slipping = 0, f_slip = 0, l_slip = 0, derive_angle = 0, tforce = 0, f_tforce = 0, l_tforce = 0,
            curr_friction = 0.7;
     ChFunctionOwner rotation_funct{new ChFunction_Const(0)}, fri_spe{new ChFunction_Const(1)},

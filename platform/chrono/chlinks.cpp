@@ -1273,6 +1273,17 @@ bool ChLinkWheel::Set_speed_handled(int mode)
     return true;
 }
 
+void ChLinkWheel::Set_radial_force(double f) { radial_force = finite(f) ? f : 0; }
+
+double ChLinkWheel::RadialForce(double def, double def_dt) const
+{
+    if (!(rad_k > 0) || !finite(def) || !finite(def_dt)) return 0;
+    if (unilateral && def <= 0) return 0;
+    const double f = rad_k * factor(rad_k_def.get(), def) * def + rad_r * def_dt;
+    if (!finite(f)) return 0;
+    return unilateral && f < 0 ? 0 : f;
+}
+
 double ChLinkWheel::FrictionFor(double slip, double normal) const
 {
     if (allow_sticking && std::fabs(slip) < slip_treshold) return static_friction;
@@ -1313,7 +1324,7 @@ void ChLinkWheel::UpdateTime(double time)
     f_slip = fs, l_slip = ls, slipping = std::sqrt(fs * fs + ls * ls);
     derive_angle = std::fabs(cf) + std::fabs(cl) > 1e-12 ? std::atan2(cl, std::fabs(cf)) : 0;
     f_tforce = ft, l_tforce = lt, tforce = std::sqrt(ft * ft + lt * lt);
-    curr_friction = FrictionFor(slipping, std::fabs(r.Dot(n)));
+    curr_friction = FrictionFor(slipping, rad_k > 0 ? std::fabs(radial_force) : std::fabs(r.Dot(n)));
 }
 
 void ChLinkWheel::StreamOUT(ChStreamOutBinary &out) const

@@ -482,11 +482,17 @@ class ChSystemSolver {
             down = n * -1.0;
         const V P = A1.pos + down * wl->Get_radius();
         const double h = n.Dot(P - A2.pos);
-        if (wl->Get_unilateral() && h >= envelope) return;
-        Row &r = translation(e.i1, e.i2, e.B1, e.B2, P, A2.pos, n, 0, 0);
-        r.unilateral = wl->Get_unilateral(), r.lo = r.unilateral ? 0 : r.lo;
-        r.constr = c, r.link = wl, r.entry = entry, r.component = 2;
-        const int normal = (int)rows.size() - 1;
+        // A yielding tyre: its force (applied with the others) bounds the friction.
+        const bool yielding = wl->Get_rad_k() > 0;
+        const double radial = yielding ? std::fabs(tyre_force(e, A2.pos, P, n, true)) : 0;
+        if ((wl->Get_unilateral() || yielding) && (yielding ? !(radial > 0) : h >= envelope)) return;
+        int normal = -1;
+        if (!yielding) {
+            Row &r = translation(e.i1, e.i2, e.B1, e.B2, P, A2.pos, n, 0, 0);
+            r.unilateral = wl->Get_unilateral(), r.lo = r.unilateral ? 0 : r.lo;
+            r.constr = c, r.link = wl, r.entry = entry, r.component = 2;
+            normal = (int)rows.size() - 1;
+        }
         V t1 = a.Cross(n);
         if (t1.Length() < 1e-9) t1 = std::fabs(n.x) < 0.9 ? n.Cross(V(1, 0, 0)) : n.Cross(V(0, 1, 0));
         t1.Normalize();
@@ -495,7 +501,8 @@ class ChSystemSolver {
             Row &f = translation(e.i1, e.i2, e.B1, e.B2, P, P, t, 0, 0);
             f.speed_only = true, f.normal = normal, f.link = wl, f.entry = entry, f.component = 0;
             // The coefficient of the contact as the last update found it.
-            f.mu = wl->FrictionFor(wl->Get_slipping(), std::fabs(wl->Get_react_force().z));
+            f.mu = wl->FrictionFor(wl->Get_slipping(), yielding ? radial : std::fabs(wl->Get_react_force().z));
+            if (yielding) f.fmax = f.mu * radial;
         }
         // A fast model turns the wheel about its axis at the speed its rotation law gives.
         const int fast = wl->Get_speed_handled();
@@ -1021,6 +1028,7 @@ class ChSystemSolver {
             if (e.spring) spring(F, e.spring, time, use_speeds);
             if (e.masked) link_forces(F, e, time, use_speeds);
             if (e.pneumatic && e.m1) pneumatic(F, e);
+            if (e.wheel && e.m1) tyre(F, e, use_speeds);
         }
         return F;
     }
@@ -1039,6 +1047,33 @@ class ChSystemSolver {
         const double f = s->Force(len, len_dt, time);
         add_force(F, m1->GetBody(), u * f, p1);
         add_force(F, m2->GetBody(), u * -f, p2);
+    }
+
+    // A yielding tyre's force on the wheel along the ground's normal `n` at the rim's lowest
+    // point P, from how far P is below the ground and how fast it sinks.
+    double tyre_force(const Entry &e, const V &ground, const V &P, const V &n, bool use_speeds) const
+    {
+        const double def = -n.Dot(P - ground);
+        const double def_dt = use_speeds ? -n.Dot(speed_at(e.i1, P) - speed_at(e.i2, P)) : 0;
+        return e.wheel->RadialForce(def, def_dt);
+    }
+
+    void tyre(std::vector<Wrench> &F, const Entry &e, bool use_speeds)
+    {
+        ChLinkWheel *wl = e.wheel;
+        if (!(wl->Get_rad_k() > 0) || !wl->GetLinkMask().Constr_N(2)->IsActive()) {
+            wl->Set_radial_force(0);
+            return;
+        }
+        const ChCoordsys<double> A1 = e.m1->GetAbsCoord(), A2 = e.m2->GetAbsCoord();
+        const V n = R3(A2.rot).Get_A_Zaxis(), a = R3(A1.rot).Get_A_Zaxis();
+        V down = a * n.Dot(a) - n;
+        down = down.Length() > 1e-9 ? down.GetNormalized() : n * -1.0;
+        const V P = A1.pos + down * wl->Get_radius();
+        const double f = tyre_force(e, A2.pos, P, n, use_speeds);
+        wl->Set_radial_force(f);
+        add_force(F, e.B1, n * f, P);
+        add_force(F, e.B2, n * -f, P);
     }
 
     // The chambers' pressures push marker 1 away from marker 2 along their line.

@@ -995,10 +995,11 @@ TEST(ChLinkKinds, TheValvesFillAndEmptyTheChambersAndThePistonFollows)
         EXPECT_NEAR(p->Get_pneu_pb(), k.pb, 1e-6 * k.pb);
         EXPECT_NEAR(p->Get_pneu_force(), (k.pa - k.pb) * 1e-4, 1e-5);
         const double moved = b->GetPos().x - 0.5;
-        if (k.moves == 0 && k.pb0 == 1e5)
+        if (k.moves == 0 && k.pb0 == 1e5) {
             EXPECT_NEAR(moved, 0, 1e-12);
-        else if (k.moves != 0)
+        } else if (k.moves != 0) {
             EXPECT_GT(moved * k.moves, 1e-6);
+        }
     }
     pneumatics::AssePneumatico m;
     for (double refused : {-0.1, 10.5, (double)NAN}) EXPECT_FALSE(m.Set_com(0, refused)) << refused;
@@ -1107,6 +1108,47 @@ TEST(ChLinkKinds, AnActuatorRecordsItsMotorsRotationAndTorque)
         EXPECT_NEAR(torque->Get_y(t), load * tau / eta, 0.02 * m * G * tau / eta) << t;
     }
     EXPECT_EQ(act->Get_motrot_funct(), rot) << "the recorders stay the link's";
+}
+
+} // namespace
+
+namespace {
+
+// A yielding tyre: a disc resting on it sinks until k k(d) d carries its weight, so by
+// m g / (k k(d)); a stiffness of 0 keeps the contact rigid. Spun, the disc slips at f g on the
+// yielding tyre as on a rigid one.
+TEST(ChLinkKinds, AYieldingTyreSinksUntilItCarriesTheWeight)
+{
+    const double m = 2, r = 0.5, I = 0.5 * m * r * r, mu = 0.7;
+    const struct {
+        double k, factor, spin;
+    } cases[] = {{0, 1, 0}, {2e4, 1, 0}, {2e4, 2, 0}, {5e4, 1, 0}, {2e4, 1, 6}, {0, 1, 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.k << " " << c.factor << " " << c.spin);
+        Rig rig;
+        ChBody *disc = rig.body(m, V(0, r, 0), {1, 0, 0, 0}, V(I / 2, I / 2, I));
+        ChLinkWheel *wheel = rig.link(new ChLinkWheel(), disc, rig.ground, ChCoordsys<double>(V(0, r, 0)));
+        wheel->GetMarker2()->Impose_Abs_Coord(ChCoordsys<double>(V(), Z_UP));
+        ASSERT_TRUE(wheel->Set_radius(r) && wheel->Set_friction(mu));
+        wheel->Set_unilateral(true);
+        ASSERT_TRUE(wheel->Set_rad_k(c.k) && wheel->Set_rad_r(2 * sqrt(c.k * m)));
+        wheel->Set_rad_k_def(new ChFunction_Const(c.factor));
+        rig.sys.SetStep(0.001);
+        rig.sys.SetIterLCPmaxItersSpeed(50);
+        const double sink = c.k > 0 ? m * G / (c.k * c.factor) : 0;
+        if (c.spin > 0) {
+            // Settled first, then spun.
+            ASSERT_TRUE(rig.sys.DoFrameDynamics(1));
+            disc->SetWvel_par(V(0, 0, c.spin));
+            ASSERT_TRUE(rig.sys.DoFrameDynamics(1.1));
+            EXPECT_NEAR(disc->GetPos_dt().x, -mu * G * 0.1, 0.02);
+            continue;
+        }
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(2));
+        EXPECT_NEAR(disc->GetPos().y, r - sink, 2e-5);
+        EXPECT_NEAR(disc->GetPos_dt().y, 0, 1e-4);
+        EXPECT_NEAR(wheel->Get_radial_force(), c.k > 0 ? m * G : 0, 0.01 * m * G);
+    }
 }
 
 } // namespace
