@@ -822,8 +822,11 @@ TEST_F(MoviraLink, EveryKindIsSavedAndLoadedBackWithItsSettings)
             EXPECT_EQ(q[3], 0);
             EXPECT_EQ(q[2], 1);
         }
-        for (const auto &s : settings)
-            if (s.type == k.type) EXPECT_EQ(number(back, s.tag), s.value) << s.tag;
+        for (const auto &s : settings) {
+            if (s.type == k.type) {
+                EXPECT_EQ(number(back, s.tag), s.value) << s.tag;
+            }
+        }
         if (k.type == 26) {
             EXPECT_EQ(integer(back, ChLINKA_WheelFast), 2);
             EXPECT_EQ(integer(back, ChLINKA_WheelSticking), 1);
