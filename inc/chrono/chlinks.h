@@ -9,6 +9,7 @@
 
 #include "chrono/chgeometry.h"
 #include "chrono/chobjects.h"
+#include "chrono/chpneumatic.h"
 
 namespace chrono {
 
@@ -496,6 +497,9 @@ class ChLinkEngine : public ChLinkLock {
     CH_RTTI(ChLinkEngine, ChLinkLock)
   public:
     enum { ENG_MODE_ROTATION = 0, ENG_MODE_SPEED, ENG_MODE_TORQUE, ENG_MODE_KEY_ROTATION, ENG_MODE_KEY_POLAR };
+    // What holds the shaft besides the engine's own turn: a lock (no other relative motion), a
+    // prismatic joint (free along Z) or an Oldham joint (free along X and Y).
+    enum { ENG_SHAFT_LOCK = 0, ENG_SHAFT_PRISM, ENG_SHAFT_OLDHAM };
     ChLinkEngine();
     ChLink *new_Duplicate() override { return new ChLinkEngine(*this); }
     int Get_eng_mode() const { return eng_mode; }
@@ -504,6 +508,29 @@ class ChLinkEngine : public ChLinkLock {
     double Get_mot_tau() const { return mot_tau; }
     // Refused when 0 or not finite.
     bool Set_mot_tau(double t);
+    int Get_shaft_mode() const { return shaft_mode; }
+    // Sets the mask of the mode; modes outside 0-2 are refused.
+    bool Set_shaft_mode(int mode);
+    // The laws give the motor's values (before the reducer) instead of the shaft's.
+    bool Get_impose_reducer() const { return impose_reducer; }
+    void Set_impose_reducer(bool on) { impose_reducer = on; }
+    // The reducer's efficiency (above 0, at most 1) and the motor's inertia (not negative).
+    double Get_mot_eta() const { return mot_eta; }
+    bool Set_mot_eta(double e);
+    double Get_mot_inertia() const { return mot_inertia; }
+    bool Set_mot_inertia(double j);
+    // The torque law's factor by the speed (the shaft's, or the motor's before the reducer),
+    // the constant 1 at first; the link owns a law given to it, NULL is refused with a
+    // ChException.
+    ChFunction *Get_tor_funct_w() const { return torque_w_funct.get(); }
+    void Set_torque_w_funct(ChFunction *f);
+    // The torque mode's torque on the shaft at `time` for the shaft's relative speed `w`.
+    double GetImposedTorque(double time, double w) const;
+    // The torque on the shaft at the last update (the reaction about Z, or the torque mode's
+    // torque) and the torque the motor gives for it: through the reducer's ratio and
+    // efficiency, plus its inertia times its acceleration.
+    double Get_mot_retorque() const { return mot_retorque; }
+    double Get_mot_torque() const { return mot_torque; }
     double Get_mot_rot() const { return mot_rot; }
     double Get_mot_rot_dt() const { return mot_rot_dt; }
     double Get_mot_rot_dtdt() const { return mot_rot_dtdt; }
@@ -546,16 +573,20 @@ class ChLinkEngine : public ChLinkLock {
     // itself with no speed.
     void GetKeyedRotation(double time, double &rot, double &rot_dt) const;
     void GetKeyedPolarRotation(double time, ChQuaternion<double> &q, ChVector<double> &w_local) const;
-    // Version 3: the lock link, the mode, the motor values, the previous frame's values, the
-    // keyed rotation, the end of the frame, the three laws and the learn flag. Version 2 records
-    // (not learning) and version 1 records (the frame's end at the previous frame's time, the
-    // laws a new engine's) are read too.
+    // Version 4: the lock link, the mode, the motor values, the previous frame's values, the
+    // keyed rotation, the end of the frame, the three laws, the learn flag, then the shaft mode,
+    // the before-reducer flag, efficiency, inertia and the torque's speed law. Version 3 records
+    // (a locked shaft, after the reducer, efficiency 1, no inertia, the factor 1), version 2
+    // records (also not learning) and version 1 records (the frame's end at the previous
+    // frame's time, the laws a new engine's) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
-    int eng_mode = ENG_MODE_ROTATION;
-    bool learn = false;
+    int eng_mode = ENG_MODE_ROTATION, shaft_mode = ENG_SHAFT_LOCK;
+    bool learn = false, impose_reducer = false;
+    double mot_eta = 1, mot_inertia = 0, mot_torque = 0, mot_retorque = 0;
+    ChFunctionOwner torque_w_funct{new ChFunction_Const(1)};
     double mot_tau = 1;
     double mot_rot = 0, mot_rot_dt = 0, mot_rot_dtdt = 0;
     double mot_rerot = 0, mot_rerot_dt = 0, mot_rerot_dtdt = 0;
@@ -706,6 +737,19 @@ class ChLinkLinActuator : public ChLinkLock {
     bool Set_stroke(double s);
     double Get_mot_tau() const { return mot_tau; }
     bool Set_mot_tau(double t); // not 0
+    // The transmission's efficiency (above 0, at most 1) and the motor's inertia (not negative).
+    double Get_mot_eta() const { return mot_eta; }
+    bool Set_mot_eta(double e);
+    double Get_mot_inertia() const { return mot_inertia; }
+    bool Set_mot_inertia(double j);
+    // The motor's recorders, each a recorder at first: the torque and the rotation the motor
+    // needs for the motion each update finds (rotation = extension / tau, torque = the force
+    // along the line times tau / eta plus the inertia times the motor's acceleration). The link
+    // owns a function given to it; NULL is refused with a ChException.
+    ChFunction *Get_motrot_funct() const { return mot_rot_funct.get(); }
+    ChFunction *Get_mottorque_funct() const { return mot_torque_funct.get(); }
+    void Set_motrot_funct(ChFunction *f);
+    void Set_mottorque_funct(ChFunction *f);
     double Get_dist() const { return dist; }
     // The extension law; the link owns a law given to it (the one it had is deleted); NULL
     // clears it.
@@ -718,20 +762,23 @@ class ChLinkLinActuator : public ChLinkLock {
     double GetImposedDistance(double time, double *speed = nullptr) const;
     // Records the extension at `time` in learn mode.
     void UpdateTime(double time) override;
-    // Version 2: the lock link, offset, stroke, ratio, the learn flag and the law after a flag.
-    // Version 1 records (no law, not learning) are read too.
+    // Version 3: the lock link, offset, stroke, ratio, the learn flag, the law after a flag,
+    // then efficiency, inertia and the two recorders. Version 2 records (efficiency 1, no
+    // inertia, empty recorders) and version 1 records (also no law, not learning) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
-    double offset = 0.1, stroke = 0, mot_tau = 1, dist = 0;
+    double offset = 0.1, stroke = 0, mot_tau = 1, dist = 0, mot_eta = 1, mot_inertia = 0;
     bool learn = false;
     ChFunctionOwner dist_funct;
+    ChFunctionOwner mot_rot_funct{new ChFunction_Recorder()}, mot_torque_funct{new ChFunction_Recorder()};
 };
 
 // A pneumatic double-acting cylinder along the line of the two markers' origins: the chambers'
 // pressures push marker 1 away from marker 2 with (pa - pb) times the piston's area, and the
 // piston's ends keep the distance between the offset and the offset plus the stroke length.
+// Its model's valves act on the chambers between one update and the next.
 class ChLinkPneumaticActuator : public ChLinkLock {
     CH_RTTI(ChLinkPneumaticActuator, ChLinkLock)
   public:
@@ -739,33 +786,59 @@ class ChLinkPneumaticActuator : public ChLinkLock {
     ChLink *new_Duplicate() override { return new ChLinkPneumaticActuator(*this); }
     double Get_lin_offset() const { return offset; }
     bool Set_lin_offset(double o);
-    double Get_pneu_L() const { return stroke_length; }
-    bool Set_pneu_L(double l); // above 0
-    double Get_pneu_A() const { return area; }
-    bool Set_pneu_A(double a); // above 0
-    double Get_pneu_ps() const { return ps; }
-    bool Set_pneu_ps(double p);
-    double Get_pneu_pa() const { return pa; }
-    double Get_pneu_pb() const { return pb; }
-    bool Set_pneu_pressures(double a, double b);
+    pneumatics::AssePneumatico &Get_pneuAsse() { return model; }
+    const pneumatics::AssePneumatico &Get_pneuAsse() const { return model; }
+    double Get_pneu_L() const { return model.Get_L(); }
+    bool Set_pneu_L(double l) { return model.Set_L(l); }
+    double Get_pneu_A() const { return model.Get_A(); }
+    bool Set_pneu_A(double a) { return model.Set_A(a); }
+    // The supply pressure at valve A, at valve B, and the exhaust pressure.
+    double Get_pneu_ps() const { return model.Get_ps(pneumatics::AssePneumatico::CHAMBER_A); }
+    bool Set_pneu_ps(double p) { return model.Set_ps(pneumatics::AssePneumatico::CHAMBER_A, p); }
+    double Get_pneu_psb() const { return model.Get_ps(pneumatics::AssePneumatico::CHAMBER_B); }
+    bool Set_pneu_psb(double p) { return model.Set_ps(pneumatics::AssePneumatico::CHAMBER_B, p); }
+    double Get_pneu_pe() const { return model.Get_pe(); }
+    bool Set_pneu_pe(double p) { return model.Set_pe(p); }
+    // The commands of valves A and B (0 to 10, 5 closed).
+    double Get_pneu_comA() const { return model.Get_com(pneumatics::AssePneumatico::CHAMBER_A); }
+    bool Set_pneu_comA(double c) { return model.Set_com(pneumatics::AssePneumatico::CHAMBER_A, c); }
+    double Get_pneu_comB() const { return model.Get_com(pneumatics::AssePneumatico::CHAMBER_B); }
+    bool Set_pneu_comB(double c) { return model.Set_com(pneumatics::AssePneumatico::CHAMBER_B, c); }
+    double Get_pneu_pa() const { return model.Get_p(pneumatics::AssePneumatico::CHAMBER_A); }
+    double Get_pneu_pb() const { return model.Get_p(pneumatics::AssePneumatico::CHAMBER_B); }
+    bool Set_pneu_pressures(double a, double b) { return model.Set_p(a, b); }
     // The piston's place along the stroke (0 to the stroke length) and the force of the two
     // chambers' pressures.
     double Get_pneu_pos() const { return pos; }
     double Get_pneu_force() const { return force; }
+    // The valves act for the time since the last update (nothing on the first update or when
+    // the time goes back); then the piston's place and force follow.
     void UpdateTime(double time) override;
+    // Version 2: the lock link, the offset and the model's record. Version 1 records (stroke,
+    // area, supply, the two pressures: both valves closed, the supply at both, the exhaust at
+    // 1e5) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
-    double offset = 0.1, stroke_length = 1, area = 0.01, ps = 1e6, pa = 1e5, pb = 1e5, pos = 0, force = 0;
+    double offset = 0.1, pos = 0, force = 0;
+    double valve_time = 0;
+    bool valve_timed = false;
+    pneumatics::AssePneumatico model;
 };
 
 // A simplified wheel on the ground plane of marker 2 (its XY plane, Z up): marker 1's origin is
 // the wheel's centre and its Z axis the wheel's axis. The rim's lowest point touches the ground
 // (unilateral: it may lift off) and rolls there, slipping only when the friction is exceeded.
+// The friction coefficient is modulated by the slipping speed and the contact's pressure;
+// where sticking is allowed, a contact slipping slower than the threshold holds with the
+// static friction. A fast model drives the wheel's turn about its axis by its rotation law:
+// the law's speed (rotation handled) or the law itself as the speed (speed handled).
 class ChLinkWheel : public ChLinkLock {
     CH_RTTI(ChLinkWheel, ChLinkLock)
   public:
+    enum { WCOLLISION_YPLANE = 0, WCOLLISION_GLOBAL };
+    enum { WFAST_NONE = 0, WFAST_ROTATION, WFAST_SPEED };
     ChLinkWheel();
     ChLink *new_Duplicate() override { return new ChLinkWheel(*this); }
     double Get_radius() const { return radius; }
@@ -776,19 +849,78 @@ class ChLinkWheel : public ChLinkLock {
     bool Set_friction(double f);
     bool Get_wheel_rotation() const { return wheel_rotation; }
     void Set_wheel_rotation(bool r) { wheel_rotation = r; }
-    // The height of marker 1 above the ground plane less the radius: below 0 in contact.
-    double Get_penetration() const { return penetration; }
+    // The rotation law of the fast models, the constant 0 at first. The link owns the laws given
+    // to it (this one and the three modulations below); NULL is refused with a ChException.
+    ChFunction *Get_wheel_rotation_funct() const { return rotation_funct.get(); }
+    void Set_wheel_rotation(ChFunction *law);
+    // The contact method (WCOLLISION_*) and the fast model (WFAST_*); others are refused.
+    int Get_wcollision() const { return wcollision; }
+    bool Set_wcollision(int method);
+    int Get_speed_handled() const { return speed_handled; }
+    bool Set_speed_handled(int mode);
+    // The friction's factors by the slipping speed and by the contact's normal force, each the
+    // constant 1 at first.
+    ChFunction *Get_fri_spe() const { return fri_spe.get(); }
+    ChFunction *Get_fri_norm() const { return fri_norm.get(); }
+    void Set_fri_spe(ChFunction *law);
+    void Set_fri_norm(ChFunction *law);
+    bool Get_allow_sticking() const { return allow_sticking; }
+    void Set_allow_sticking(bool on) { allow_sticking = on; }
+    double Get_slip_treshold() const { return slip_treshold; }
+    bool Set_slip_treshold(double s); // not negative
+    double Get_static_friction() const { return static_friction; }
+    bool Set_static_friction(double f); // not negative
+    // The tyre's radial stiffness and damping (not negative) and the stiffness's factor by the
+    // radial deformation (the constant 1 at first). With a stiffness above 0 the tyre yields:
+    // the contact is the force k k(d) d + r d' of the deformation d (how far the rim's lowest
+    // point is below the ground) instead of a rigid constraint; a unilateral tyre only pushes.
+    double Get_rad_k() const { return rad_k; }
+    bool Set_rad_k(double k);
+    double Get_rad_r() const { return rad_r; }
+    bool Set_rad_r(double r);
+    ChFunction *Get_rad_k_def() const { return rad_k_def.get(); }
+    void Set_rad_k_def(ChFunction *law);
+    // The yielding tyre's force on the wheel along the ground's normal for the deformation
+    // `def` growing at `def_dt`; 0 for a rigid tyre (stiffness 0).
+    double RadialForce(double def, double def_dt) const;
+    // That force as the last step applied it (the solver's), 0 for a rigid tyre.
+    double Get_radial_force() const { return radial_force; }
+    void Set_radial_force(double f);
     bool Get_unilateral() const { return unilateral; }
     void Set_unilateral(bool u) { unilateral = u; }
+    // The contact at the last update: the slipping speed of the rim's lowest point on the ground
+    // (its size, its part along the rolling direction and across it), the angle between the
+    // rolling direction and the centre's path on the ground, the contact's tangential force
+    // (its size, frontal and lateral parts) and the friction coefficient it had.
+    double Get_slipping() const { return slipping; }
+    double Get_f_slip() const { return f_slip; }
+    double Get_l_slip() const { return l_slip; }
+    double Get_derive_angle() const { return derive_angle; }
+    double Get_tforce() const { return tforce; }
+    double Get_f_tforce() const { return f_tforce; }
+    double Get_l_tforce() const { return l_tforce; }
+    double Get_curr_friction() const { return curr_friction; }
+    // The friction coefficient for a contact slipping at `slip` under the normal force `normal`.
+    double FrictionFor(double slip, double normal) const;
+    // The height of marker 1 above the ground plane less the radius: below 0 in contact.
+    double Get_penetration() const { return penetration; }
     void UpdateTime(double time) override;
-    // Version 2: the lock link, radius, thickness, friction, the rotation flag and the
-    // unilateral flag. Version 1 records (bilateral) are read too.
+    // Version 3: the lock link, radius, thickness, friction, the rotation flag, the unilateral
+    // flag, then the contact method, fast model, sticking flag, slip threshold, static friction,
+    // radial stiffness and damping and the four laws. Version 2 records (the settings of a new
+    // wheel after the unilateral flag) and version 1 records (also bilateral) are read too.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   protected:
     double radius = 0.1, thickness = 0, friction = 0.7, penetration = 0;
-    bool wheel_rotation = true, unilateral = false;
+    bool wheel_rotation = true, unilateral = false, allow_sticking = false;
+    int wcollision = WCOLLISION_YPLANE, speed_handled = WFAST_NONE;
+    double slip_treshold = 0.001, static_friction = 0.8, rad_k = 0, rad_r = 0, radial_force = 0;
+    double slipping = 0, f_slip = 0, l_slip = 0, derive_angle = 0, tforce = 0, f_tforce = 0, l_tforce = 0,
+           curr_friction = 0.7;
+    ChFunctionOwner rotation_funct{new ChFunction_Const(0)}, fri_spe{new ChFunction_Const(1)},
+        fri_norm{new ChFunction_Const(1)}, rad_k_def{new ChFunction_Const(1)};
 };
 
 } // namespace chrono

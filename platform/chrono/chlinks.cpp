@@ -52,6 +52,18 @@ void take(ChStreamInBinary &in, ChFrame<double> &f)
     f.SetCoord(c);
 }
 
+void set_law(ChFunctionOwner &slot, ChFunction *law, const char *what)
+{
+    if (!law) throw ChException(what);
+    slot.reset(law);
+}
+// A law's value, 1 when it has none that is finite.
+double factor(ChFunction *law, double x)
+{
+    const double v = law ? law->Get_y(x) : 1;
+    return std::isfinite(v) ? v : 1;
+}
+
 void version(ChStreamInBinary &in, const char *what)
 {
     if (in.VersionRead() != 1) throw ChException(std::string("Unknown version of a stored ") + what);
@@ -774,6 +786,44 @@ bool ChLinkEngine::Set_eng_mode(int mode)
 
 bool ChLinkEngine::Set_mot_tau(double t) { return set_if(mot_tau, t, not_zero); }
 
+namespace {
+bool efficiency(double e) { return e > 0 && e <= 1; }
+} // namespace
+
+bool ChLinkEngine::Set_mot_eta(double e) { return set_if(mot_eta, e, efficiency); }
+bool ChLinkEngine::Set_mot_inertia(double j) { return set_if(mot_inertia, j, not_negative); }
+
+bool ChLinkEngine::Set_shaft_mode(int mode)
+{
+    const int rot = MASK_RX | MASK_RY;
+    int bits = 0;
+    switch (mode) {
+    case ENG_SHAFT_LOCK: bits = MASK_X | MASK_Y | MASK_Z | rot; break;
+    case ENG_SHAFT_PRISM: bits = MASK_X | MASK_Y | rot; break;
+    case ENG_SHAFT_OLDHAM: bits = MASK_Z | rot; break;
+    default: return false;
+    }
+    shaft_mode = mode;
+    mask.SetBits(bits);
+    ChangedLinkMask();
+    return true;
+}
+
+void ChLinkEngine::Set_torque_w_funct(ChFunction *f)
+{
+    set_law(torque_w_funct, f, "No torque modulation for an engine");
+}
+
+double ChLinkEngine::GetImposedTorque(double time, double w) const
+{
+    // Before the reducer the laws are the motor's: its speed is the shaft's over the ratio and
+    // its torque reaches the shaft times the ratio's inverse and the efficiency.
+    const double mw = impose_reducer ? w / mot_tau : w;
+    const double m = tor_funct.get()->Get_y(time) * torque_w_funct.get()->Get_y(mw);
+    const double shaft = impose_reducer ? m * mot_eta / mot_tau : m;
+    return finite(shaft) ? shaft : 0;
+}
+
 void ChLinkEngine::Set_learn(bool on)
 {
     if (on && !learn) rot_funct.reset(new ChFunction_Recorder());
@@ -783,6 +833,17 @@ void ChLinkEngine::Set_learn(bool on)
 void ChLinkEngine::UpdateTime(double time)
 {
     ChLinkLock::UpdateTime(time);
+    // The shaft's torque: the torque mode's own, else the constraint's reaction about Z; the
+    // motor's is that through the reducer plus its inertia's share.
+    double w = 0;
+    if (GetMarker1() && GetMarker2()) {
+        const ChVector<double> z = GetMarker2()->GetAbsCoord().rot.Rotate(ChVector<double>(0, 0, 1));
+        w = (GetMarker1()->GetAbsWvel_par() - GetMarker2()->GetAbsWvel_par()).Dot(z);
+    }
+    const double shaft =
+        eng_mode == ENG_MODE_TORQUE && !learn ? GetImposedTorque(time, finite(w) ? w : 0) : Get_react_torque().z;
+    const double motor = shaft * mot_tau / mot_eta + mot_inertia * mot_rerot_dtdt;
+    if (finite(shaft) && finite(motor)) mot_retorque = shaft, mot_torque = motor;
     if (!learn || !GetMarker1() || !GetMarker2()) return;
     // The rotation about Z of marker 1 against marker 2.
     const ChQuaternion<double> &q = GetRelM().rot;
@@ -858,7 +919,7 @@ void ChLinkEngine::GetKeyedPolarRotation(double time, ChQuaternion<double> &q, C
 
 void ChLinkEngine::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(3);
+    out.VersionWrite(4);
     ChLinkLock::StreamOUT(out);
     out << eng_mode << mot_tau << mot_rot << mot_rot_dt << mot_rot_dtdt;
     out << last_r3time << last_r3mot_rot << last_r3mot_rot_dt;
@@ -868,11 +929,13 @@ void ChLinkEngine::StreamOUT(ChStreamOutBinary &out) const
     StreamOutFunction(out, spe_funct.get());
     StreamOutFunction(out, tor_funct.get());
     out << learn;
+    out << shaft_mode << impose_reducer << mot_eta << mot_inertia;
+    StreamOutFunction(out, torque_w_funct.get());
 }
 
 void ChLinkEngine::StreamIN(ChStreamInBinary &in)
 {
-    const int v = version_upto(in, 3, "engine link");
+    const int v = version_upto(in, 4, "engine link");
     ChLinkLock::StreamIN(in);
     int mode = 0;
     in >> mode;
@@ -891,7 +954,20 @@ void ChLinkEngine::StreamIN(ChStreamInBinary &in)
     }
     bool l = false;
     if (v >= 3) in >> l;
+    int shaft = ENG_SHAFT_LOCK;
+    bool before = false;
+    double eta = 1, inertia = 0;
+    ChFunctionOwner torque_w(new ChFunction_Const(1));
+    if (v >= 4) {
+        in >> shaft >> before;
+        eta = take(in), inertia = take(in);
+        if (shaft < ENG_SHAFT_LOCK || shaft > ENG_SHAFT_OLDHAM || !efficiency(eta) || inertia < 0)
+            throw ChException("A stored engine has a wrong reducer or shaft");
+        torque_w.reset(StreamInFunction(in));
+    }
     eng_mode = mode, mot_tau = tau, key_time = kt, learn = l;
+    shaft_mode = shaft, impose_reducer = before, mot_eta = eta, mot_inertia = inertia;
+    torque_w_funct = torque_w;
     if (v < 2)
         for (ChFunctionOwner &l : laws) l.reset(new ChFunction_Const(0));
     rot_funct = laws[0], spe_funct = laws[1], tor_funct = laws[2];
@@ -1002,20 +1078,6 @@ bool ChLinkSpring::Set_SpringK(double v) { return set_if(k, v, any); }
 bool ChLinkSpring::Set_SpringR(double v) { return set_if(r, v, any); }
 bool ChLinkSpring::Set_SpringF(double v) { return set_if(f, v, any); }
 
-namespace {
-void set_law(ChFunctionOwner &slot, ChFunction *law, const char *what)
-{
-    if (!law) throw ChException(what);
-    slot.reset(law);
-}
-// A law's value, 1 when it has none that is finite.
-double factor(ChFunction *law, double x)
-{
-    const double v = law ? law->Get_y(x) : 1;
-    return std::isfinite(v) ? v : 1;
-}
-} // namespace
-
 void ChLinkSpring::Set_mod_f_time(ChFunction *law) { set_law(mod_f_time, law, "No force law for a spring"); }
 void ChLinkSpring::Set_mod_k_d(ChFunction *law) { set_law(mod_k_d, law, "No stiffness law for a spring"); }
 void ChLinkSpring::Set_mod_r_d(ChFunction *law) { set_law(mod_r_d, law, "No damping law for a spring"); }
@@ -1065,6 +1127,10 @@ ChLinkLinActuator::ChLinkLinActuator() { SetTypeAndMask(LNK_LINACTUATOR, MASK_X)
 bool ChLinkLinActuator::Set_lin_offset(double o) { return set_if(offset, o, any); }
 bool ChLinkLinActuator::Set_stroke(double s) { return set_if(stroke, s, any); }
 bool ChLinkLinActuator::Set_mot_tau(double t) { return set_if(mot_tau, t, not_zero); }
+bool ChLinkLinActuator::Set_mot_eta(double e) { return set_if(mot_eta, e, efficiency); }
+bool ChLinkLinActuator::Set_mot_inertia(double j) { return set_if(mot_inertia, j, not_negative); }
+void ChLinkLinActuator::Set_motrot_funct(ChFunction *f) { set_law(mot_rot_funct, f, "No motor rotation recorder"); }
+void ChLinkLinActuator::Set_mottorque_funct(ChFunction *f) { set_law(mot_torque_funct, f, "No motor torque recorder"); }
 
 void ChLinkLinActuator::Set_learn(bool on)
 {
@@ -1089,98 +1155,214 @@ void ChLinkLinActuator::UpdateTime(double time)
         if (rec) rec->AddPointClean(time, dist - offset, 1e-9);
     }
     deltaC.pos = ChVector<double>(GetImposedDistance(time), 0, 0);
+    if (!GetMarker1() || !GetMarker2() || learn) return;
+    // The motor's turn for the extension, and the torque it gives for the force along the line
+    // (the reaction's part along it) and for its own acceleration.
+    const ChVector<double> &rel = GetRelM().pos;
+    const double len = rel.Length();
+    const double along = len > 1e-12 ? Get_react_force().Dot(rel) / len : 0;
+    const double ext_dtdt = len > 1e-12 ? GetRelM_dtdt().pos.Dot(rel) / len : 0;
+    const double rot = (dist - offset) / mot_tau;
+    const double torque = along * mot_tau / mot_eta + mot_inertia * ext_dtdt / mot_tau;
+    if (auto *rec = dynamic_cast<ChFunction_Recorder *>(mot_rot_funct.get()); rec && finite(rot))
+        rec->AddPointClean(time, rot, 1e-9);
+    if (auto *rec = dynamic_cast<ChFunction_Recorder *>(mot_torque_funct.get()); rec && finite(torque))
+        rec->AddPointClean(time, torque, 1e-9);
 }
 
 void ChLinkLinActuator::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(2);
+    out.VersionWrite(3);
     ChLinkLock::StreamOUT(out);
     out << offset << stroke << mot_tau << learn;
     StreamOutFunctionOrNull(out, dist_funct.get());
+    out << mot_eta << mot_inertia;
+    StreamOutFunction(out, mot_torque_funct.get());
+    StreamOutFunction(out, mot_rot_funct.get());
 }
 
 void ChLinkLinActuator::StreamIN(ChStreamInBinary &in)
 {
-    const int v = version_upto(in, 2, "linear actuator");
+    const int v = version_upto(in, 3, "linear actuator");
     ChLinkLock::StreamIN(in);
     const double o = take(in), s = take(in), t = take(in);
     if (t == 0) throw ChException("A stored actuator has no ratio");
     bool l = false;
-    ChFunction *law = nullptr;
+    ChFunctionOwner law;
     if (v >= 2) {
         in >> l;
-        law = StreamInFunctionOrNull(in);
+        law.reset(StreamInFunctionOrNull(in));
     }
-    offset = o, stroke = s, mot_tau = t, learn = l;
-    dist_funct.reset(law);
+    double eta = 1, inertia = 0;
+    ChFunctionOwner torque(new ChFunction_Recorder()), rot(new ChFunction_Recorder());
+    if (v >= 3) {
+        eta = take(in), inertia = take(in);
+        if (!efficiency(eta) || inertia < 0) throw ChException("A stored actuator has a wrong motor");
+        torque.reset(StreamInFunction(in));
+        rot.reset(StreamInFunction(in));
+    }
+    offset = o, stroke = s, mot_tau = t, learn = l, mot_eta = eta, mot_inertia = inertia;
+    dist_funct = law, mot_torque_funct = torque, mot_rot_funct = rot;
 }
 
 ChLinkPneumaticActuator::ChLinkPneumaticActuator() { SetTypeAndMask(LNK_PNEUMATIC, 0); }
 bool ChLinkPneumaticActuator::Set_lin_offset(double o) { return set_if(offset, o, any); }
-bool ChLinkPneumaticActuator::Set_pneu_L(double l) { return set_if(stroke_length, l, positive); }
-bool ChLinkPneumaticActuator::Set_pneu_A(double a) { return set_if(area, a, positive); }
-bool ChLinkPneumaticActuator::Set_pneu_ps(double p) { return set_if(ps, p, not_negative); }
-
-bool ChLinkPneumaticActuator::Set_pneu_pressures(double a, double b)
-{
-    if (!finite(a) || !finite(b) || a < 0 || b < 0) return false;
-    pa = a, pb = b;
-    return true;
-}
 
 void ChLinkPneumaticActuator::UpdateTime(double time)
 {
     ChLinkLock::UpdateTime(time);
+    if (finite(time)) {
+        if (valve_timed && time > valve_time) model.Update(time - valve_time);
+        valve_time = time, valve_timed = true;
+    }
     const double p = marker_distance(*this) - offset;
-    pos = p < 0 ? 0 : p > stroke_length ? stroke_length : p;
-    force = (pa - pb) * area;
+    pos = p < 0 ? 0 : p > model.Get_L() ? model.Get_L() : p;
+    force = model.Get_F();
 }
 
 void ChLinkPneumaticActuator::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChLinkLock::StreamOUT(out);
-    out << offset << stroke_length << area << ps << pa << pb;
+    out << offset;
+    model.StreamOUT(out);
 }
 
 void ChLinkPneumaticActuator::StreamIN(ChStreamInBinary &in)
 {
-    version(in, "pneumatic actuator");
+    const int v = version_upto(in, 2, "pneumatic actuator");
     ChLinkLock::StreamIN(in);
-    const double o = take(in), l = take(in), a = take(in), s = take(in), pA = take(in), pB = take(in);
-    if (!(l > 0) || !(a > 0) || s < 0 || pA < 0 || pB < 0)
-        throw ChException("A stored pneumatic actuator has a wrong setting");
-    offset = o, stroke_length = l, area = a, ps = s, pa = pA, pb = pB;
+    const double o = take(in);
+    pneumatics::AssePneumatico m;
+    if (v >= 2) {
+        m.StreamIN(in);
+    } else {
+        const double l = take(in), a = take(in), s = take(in), pA = take(in), pB = take(in);
+        using P = pneumatics::AssePneumatico;
+        if (!m.Set_L(l) || !m.Set_A(a) || !m.Set_ps(P::CHAMBER_A, s) || !m.Set_ps(P::CHAMBER_B, s) || !m.Set_p(pA, pB))
+            throw ChException("A stored pneumatic actuator has a wrong setting");
+    }
+    offset = o, model = m;
+    valve_timed = false;
 }
 
 ChLinkWheel::ChLinkWheel() { SetTypeAndMask(LNK_WHEEL, MASK_Z); }
 bool ChLinkWheel::Set_radius(double r) { return set_if(radius, r, positive); }
 bool ChLinkWheel::Set_thickness(double t) { return set_if(thickness, t, not_negative); }
 bool ChLinkWheel::Set_friction(double f) { return set_if(friction, f, not_negative); }
+void ChLinkWheel::Set_wheel_rotation(ChFunction *law) { set_law(rotation_funct, law, "No rotation law for a wheel"); }
+void ChLinkWheel::Set_fri_spe(ChFunction *law) { set_law(fri_spe, law, "No friction law for a wheel"); }
+void ChLinkWheel::Set_fri_norm(ChFunction *law) { set_law(fri_norm, law, "No friction law for a wheel"); }
+void ChLinkWheel::Set_rad_k_def(ChFunction *law) { set_law(rad_k_def, law, "No stiffness law for a wheel"); }
+bool ChLinkWheel::Set_slip_treshold(double v) { return set_if(slip_treshold, v, not_negative); }
+bool ChLinkWheel::Set_static_friction(double v) { return set_if(static_friction, v, not_negative); }
+bool ChLinkWheel::Set_rad_k(double v) { return set_if(rad_k, v, not_negative); }
+bool ChLinkWheel::Set_rad_r(double v) { return set_if(rad_r, v, not_negative); }
+
+bool ChLinkWheel::Set_wcollision(int method)
+{
+    if (method != WCOLLISION_YPLANE && method != WCOLLISION_GLOBAL) return false;
+    wcollision = method;
+    return true;
+}
+
+bool ChLinkWheel::Set_speed_handled(int mode)
+{
+    if (mode < WFAST_NONE || mode > WFAST_SPEED) return false;
+    speed_handled = mode;
+    return true;
+}
+
+void ChLinkWheel::Set_radial_force(double f) { radial_force = finite(f) ? f : 0; }
+
+double ChLinkWheel::RadialForce(double def, double def_dt) const
+{
+    if (!(rad_k > 0) || !finite(def) || !finite(def_dt)) return 0;
+    if (unilateral && def <= 0) return 0;
+    const double f = rad_k * factor(rad_k_def.get(), def) * def + rad_r * def_dt;
+    if (!finite(f)) return 0;
+    return unilateral && f < 0 ? 0 : f;
+}
+
+double ChLinkWheel::FrictionFor(double slip, double normal) const
+{
+    if (allow_sticking && std::fabs(slip) < slip_treshold) return static_friction;
+    const double f = friction * factor(fri_spe.get(), slip) * factor(fri_norm.get(), normal);
+    return finite(f) && f > 0 ? f : 0;
+}
 
 void ChLinkWheel::UpdateTime(double time)
 {
     ChLinkLock::UpdateTime(time);
     penetration = GetRelM().pos.z - radius;
+    ChMarker *m1 = GetMarker1(), *m2 = GetMarker2();
+    if (!m1 || !m2) return;
+    // In marker 2's frame: the ground's normal Z, the wheel's axis, the rolling direction
+    // along the ground and the rim's lowest point.
+    const ChCoordsys<double> A1 = m1->GetAbsCoord(), A2 = m2->GetAbsCoord();
+    const ChVector<double> n = A2.rot.Rotate(ChVector<double>(0, 0, 1));
+    const ChVector<double> a = A1.rot.Rotate(ChVector<double>(0, 0, 1));
+    ChVector<double> front = a.Cross(n);
+    if (front.Length() < 1e-9) return;
+    front.Normalize();
+    const ChVector<double> side = n.Cross(front);
+    ChVector<double> down = a * n.Dot(a) - n;
+    down = down.Length() > 1e-9 ? down.GetNormalized() : n * -1.0;
+    const ChVector<double> P = A1.pos + down * radius;
+    // The rim point's speed against the ground point under it.
+    const ChVector<double> v1 = m1->GetAbsPos_dt() + m1->GetAbsWvel_par().Cross(P - A1.pos);
+    const ChVector<double> v2 = m2->GetAbsPos_dt() + m2->GetAbsWvel_par().Cross(P - A2.pos);
+    const ChVector<double> slip = v1 - v2, centre = m1->GetAbsPos_dt() - v2;
+    const double fs = slip.Dot(front), ls = slip.Dot(side);
+    const double cf = centre.Dot(front), cl = centre.Dot(side);
+    // The reaction on the wheel in marker 2's frame: Z is the normal, X and Y the tangential.
+    const ChVector<double> r = A2.rot.Rotate(Get_react_force());
+    const double ft = r.Dot(front), lt = r.Dot(side);
+    const double values[] = {fs, ls, cf, cl, ft, lt};
+    for (double v : values)
+        if (!finite(v)) return;
+    f_slip = fs, l_slip = ls, slipping = std::sqrt(fs * fs + ls * ls);
+    derive_angle = std::fabs(cf) + std::fabs(cl) > 1e-12 ? std::atan2(cl, std::fabs(cf)) : 0;
+    f_tforce = ft, l_tforce = lt, tforce = std::sqrt(ft * ft + lt * lt);
+    curr_friction = FrictionFor(slipping, rad_k > 0 ? std::fabs(radial_force) : std::fabs(r.Dot(n)));
 }
 
 void ChLinkWheel::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(2);
+    out.VersionWrite(3);
     ChLinkLock::StreamOUT(out);
     out << radius << thickness << friction << wheel_rotation << unilateral;
+    out << wcollision << speed_handled << allow_sticking << slip_treshold << static_friction << rad_k << rad_r;
+    for (ChFunction *law : {rotation_funct.get(), fri_spe.get(), fri_norm.get(), rad_k_def.get()})
+        StreamOutFunction(out, law);
 }
 
 void ChLinkWheel::StreamIN(ChStreamInBinary &in)
 {
-    const int v = version_upto(in, 2, "wheel link");
+    const int v = version_upto(in, 3, "wheel link");
     ChLinkLock::StreamIN(in);
     const double r = take(in), t = take(in), f = take(in);
     bool w = true, u = false;
     in >> w;
     if (v >= 2) in >> u;
     if (!(r > 0) || t < 0 || f < 0) throw ChException("A stored wheel has a wrong setting");
+    const ChLinkWheel fresh;
+    int coll = fresh.wcollision, fast = fresh.speed_handled;
+    bool stick = fresh.allow_sticking;
+    double thr = fresh.slip_treshold, sf = fresh.static_friction, k = fresh.rad_k, rr = fresh.rad_r;
+    ChFunctionOwner laws[4] = {fresh.rotation_funct, fresh.fri_spe, fresh.fri_norm, fresh.rad_k_def};
+    if (v >= 3) {
+        in >> coll >> fast >> stick;
+        thr = take(in), sf = take(in), k = take(in), rr = take(in);
+        if (coll < WCOLLISION_YPLANE || coll > WCOLLISION_GLOBAL || fast < WFAST_NONE || fast > WFAST_SPEED ||
+            thr < 0 || sf < 0 || k < 0 || rr < 0)
+            throw ChException("A stored wheel has a wrong setting");
+        for (ChFunctionOwner &law : laws) law.reset(StreamInFunction(in));
+    }
     radius = r, thickness = t, friction = f, wheel_rotation = w, unilateral = u;
+    wcollision = coll, speed_handled = fast, allow_sticking = stick;
+    slip_treshold = thr, static_friction = sf, rad_k = k, rad_r = rr;
+    rotation_funct = laws[0], fri_spe = laws[1], fri_norm = laws[2], rad_k_def = laws[3];
 }
 
 static ChClassRegister<ChLinkMasked> register_masked;

@@ -300,11 +300,14 @@ class ChSystemSolver {
             const double t = sys.ChTime;
             // A learning engine imposes nothing: its law records what the markers do.
             switch (engine->Get_learn() ? -1 : engine->Get_eng_mode()) {
-            case ChLinkEngine::ENG_MODE_ROTATION:
-                ang = engine->Get_rot_funct()->Get_y(t), ang_dt = engine->Get_rot_funct()->Get_y_dx(t);
-                engine->Set_mot_values(ang, ang_dt, engine->Get_rot_funct()->Get_y_dxdx(t));
+            case ChLinkEngine::ENG_MODE_ROTATION: {
+                // Before the reducer the law is the motor's: the shaft turns by the ratio of it.
+                const double k = engine->Get_impose_reducer() ? engine->Get_mot_tau() : 1;
+                ang = k * engine->Get_rot_funct()->Get_y(t), ang_dt = k * engine->Get_rot_funct()->Get_y_dx(t);
+                engine->Set_mot_values(ang, ang_dt, k * engine->Get_rot_funct()->Get_y_dxdx(t));
                 rz_by_engine = true;
                 break;
+            }
             case ChLinkEngine::ENG_MODE_KEY_ROTATION:
                 engine->GetKeyedRotation(t, ang, ang_dt);
                 engine->Set_mot_values(ang, ang_dt, 0);
@@ -353,7 +356,8 @@ class ChSystemSolver {
             }
         }
         if (engine && engine->Get_eng_mode() == ChLinkEngine::ENG_MODE_SPEED) {
-            const double spe = engine->Get_spe_funct()->Get_y(sys.ChTime);
+            const double spe =
+                engine->Get_spe_funct()->Get_y(sys.ChTime) * (engine->Get_impose_reducer() ? engine->Get_mot_tau() : 1);
             Row &r = new_row();
             r.b1 = i1, r.b2 = i2;
             r.a1 = dirs[2], r.a2 = -dirs[2];
@@ -478,18 +482,39 @@ class ChSystemSolver {
             down = n * -1.0;
         const V P = A1.pos + down * wl->Get_radius();
         const double h = n.Dot(P - A2.pos);
-        if (wl->Get_unilateral() && h >= envelope) return;
-        Row &r = translation(e.i1, e.i2, e.B1, e.B2, P, A2.pos, n, 0, 0);
-        r.unilateral = wl->Get_unilateral(), r.lo = r.unilateral ? 0 : r.lo;
-        r.constr = c, r.link = wl, r.entry = entry, r.component = 2;
-        const int normal = (int)rows.size() - 1;
+        // A yielding tyre: its force (applied with the others) bounds the friction.
+        const bool yielding = wl->Get_rad_k() > 0;
+        const double radial = yielding ? std::fabs(tyre_force(e, A2.pos, P, n, true)) : 0;
+        if ((wl->Get_unilateral() || yielding) && (yielding ? !(radial > 0) : h >= envelope)) return;
+        int normal = -1;
+        if (!yielding) {
+            Row &r = translation(e.i1, e.i2, e.B1, e.B2, P, A2.pos, n, 0, 0);
+            r.unilateral = wl->Get_unilateral(), r.lo = r.unilateral ? 0 : r.lo;
+            r.constr = c, r.link = wl, r.entry = entry, r.component = 2;
+            normal = (int)rows.size() - 1;
+        }
         V t1 = a.Cross(n);
         if (t1.Length() < 1e-9) t1 = std::fabs(n.x) < 0.9 ? n.Cross(V(1, 0, 0)) : n.Cross(V(0, 1, 0));
         t1.Normalize();
         const V t2 = n.Cross(t1);
         for (const V &t : {t1, t2}) {
             Row &f = translation(e.i1, e.i2, e.B1, e.B2, P, P, t, 0, 0);
-            f.speed_only = true, f.normal = normal, f.mu = wl->Get_friction(), f.link = wl, f.entry = entry;
+            f.speed_only = true, f.normal = normal, f.link = wl, f.entry = entry, f.component = 0;
+            // The coefficient of the contact as the last update found it.
+            f.mu = wl->FrictionFor(wl->Get_slipping(), yielding ? radial : std::fabs(wl->Get_react_force().z));
+            if (yielding) f.fmax = f.mu * radial;
+        }
+        // A fast model turns the wheel about its axis at the speed its rotation law gives.
+        const int fast = wl->Get_speed_handled();
+        if (fast != ChLinkWheel::WFAST_NONE) {
+            ChFunction *law = wl->Get_wheel_rotation_funct();
+            const double t = sys.ChTime;
+            const double spe = fast == ChLinkWheel::WFAST_SPEED ? law->Get_y(t) : law->Get_y_dx(t);
+            if (std::isfinite(spe)) {
+                Row &s = new_row();
+                s.b1 = e.i1, s.b2 = e.i2, s.a1 = a, s.a2 = a * -1.0;
+                s.ct = -spe, s.speed_only = true, s.link = wl, s.entry = entry, s.component = 5;
+            }
         }
     }
 
@@ -1003,6 +1028,7 @@ class ChSystemSolver {
             if (e.spring) spring(F, e.spring, time, use_speeds);
             if (e.masked) link_forces(F, e, time, use_speeds);
             if (e.pneumatic && e.m1) pneumatic(F, e);
+            if (e.wheel && e.m1) tyre(F, e, use_speeds);
         }
         return F;
     }
@@ -1021,6 +1047,33 @@ class ChSystemSolver {
         const double f = s->Force(len, len_dt, time);
         add_force(F, m1->GetBody(), u * f, p1);
         add_force(F, m2->GetBody(), u * -f, p2);
+    }
+
+    // A yielding tyre's force on the wheel along the ground's normal `n` at the rim's lowest
+    // point P, from how far P is below the ground and how fast it sinks.
+    double tyre_force(const Entry &e, const V &ground, const V &P, const V &n, bool use_speeds) const
+    {
+        const double def = -n.Dot(P - ground);
+        const double def_dt = use_speeds ? -n.Dot(speed_at(e.i1, P) - speed_at(e.i2, P)) : 0;
+        return e.wheel->RadialForce(def, def_dt);
+    }
+
+    void tyre(std::vector<Wrench> &F, const Entry &e, bool use_speeds)
+    {
+        ChLinkWheel *wl = e.wheel;
+        if (!(wl->Get_rad_k() > 0) || !wl->GetLinkMask().Constr_N(2)->IsActive()) {
+            wl->Set_radial_force(0);
+            return;
+        }
+        const ChCoordsys<double> A1 = e.m1->GetAbsCoord(), A2 = e.m2->GetAbsCoord();
+        const V n = R3(A2.rot).Get_A_Zaxis(), a = R3(A1.rot).Get_A_Zaxis();
+        V down = a * n.Dot(a) - n;
+        down = down.Length() > 1e-9 ? down.GetNormalized() : n * -1.0;
+        const V P = A1.pos + down * wl->Get_radius();
+        const double f = tyre_force(e, A2.pos, P, n, use_speeds);
+        wl->Set_radial_force(f);
+        add_force(F, e.B1, n * f, P);
+        add_force(F, e.B2, n * -f, P);
     }
 
     // The chambers' pressures push marker 1 away from marker 2 along their line.
@@ -1088,7 +1141,7 @@ class ChSystemSolver {
         }
         tl = tl + axis * L->GetForce_R()->Get_Force(angle, axis.Dot(wrel), time);
         if (engine && engine->Get_eng_mode() == ChLinkEngine::ENG_MODE_TORQUE)
-            tl = tl + V(0, 0, engine->Get_tor_funct()->Get_y(time));
+            tl = tl + V(0, 0, engine->GetImposedTorque(time, wrel.z));
         const V fa = R2.Matr_x_Vect(fl), ta = R2.Matr_x_Vect(tl);
         add_force(F, B1, fa, A1.pos);
         add_force(F, B2, fa * -1.0, A1.pos);

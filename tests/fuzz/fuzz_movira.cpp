@@ -1,10 +1,10 @@
 // Arbitrary bytes as the physics plug-in's stored library state: each input is read through
 // the binary stream on a host file as a sequence of objects, strings, counts and typed values
 // chosen by the bytes themselves; or, for an input whose first byte is odd, as records of Link
-// objects (the input itself, or saved records of a lock, a spring and an engine Link damaged by
-// it) loaded through the Link's reader. Every failure must be an exception of the library or a
-// refused load, never a crash, a read outside a buffer or an allocation the input did not pay
-// for.
+// objects (the input itself, or saved records of a lock, a spring, an engine, a linear and a
+// pneumatic actuator and a wheel Link damaged by it) loaded through the Link's reader. Every
+// failure must be an exception of the library or a refused load, never a crash, a read outside
+// a buffer or an allocation the input did not pay for.
 #include "chrono/chcollision.h"
 #include "chrono/chlinks.h"
 #include "chrono/chobjects.h"
@@ -91,7 +91,7 @@ std::vector<uint8_t> saved_link(int type)
 }
 
 struct LinkRecords {
-    std::vector<uint8_t> lock, spring, engine;
+    std::vector<uint8_t> lock, spring, engine, actuator, pneumatic, wheel;
 };
 
 const LinkRecords &link_records()
@@ -99,7 +99,8 @@ const LinkRecords &link_records()
     static const LinkRecords r = [] {
         NqAPP *app = nqfuzz::kernel();
         if (!NqRegisterObjClasses(app) || !ChrRegisterLinkClass(app)) abort();
-        return LinkRecords{saved_link(8), saved_link(25), saved_link(31)};
+        return LinkRecords{saved_link(8),  saved_link(25), saved_link(31),
+                           saved_link(27), saved_link(33), saved_link(26)};
     }();
     return r;
 }
@@ -111,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     nqfuzz::kernel();
     if (size > 0 && (data[0] & 1)) {
         const LinkRecords &r = link_records();
-        return nqfuzz::loadDamagedRecords(data + 1, size - 1, {&r.lock, &r.spring, &r.engine});
+        return nqfuzz::loadDamagedRecords(data + 1, size - 1,
+                                          {&r.lock, &r.spring, &r.engine, &r.actuator, &r.pneumatic, &r.wheel});
     }
     if (!nqfuzz::writeInput(data, size)) return 0;
     NqOBJ *file = NqObjectCreate(NqCLID_FILE, NqFIA_FileName, nqfuzz::inputPath().c_str(), NqFIA_Mode, "rb", NqTAG_END);

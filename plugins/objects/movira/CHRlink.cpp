@@ -679,11 +679,6 @@ int pneu_radius_set(NqCLASS *cl, NqOBJ *obj, void *v)
     const double r = *(const double *)v;
     return p && r > 0 && p->Set_pneu_A(M_PI * r * r) ? 1 : 0;
 }
-int pneu_supply_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    ChLinkPneumaticActuator *p = as<ChLinkPneumaticActuator>(cl, obj);
-    return p && p->Set_pneu_ps(*(const double *)v) ? 1 : 0;
-}
 // The engine's keys: the constant of its rotation law in degrees (a law of another kind has
 // none: it reads 0 and is kept), and its keyed polar rotation. Other links have no keys.
 int key_angle_get(NqCLASS *cl, NqOBJ *obj, void *v)
@@ -898,6 +893,21 @@ const NqTAGNAME link_attrs[] = {
         .hidden(),
     NqAccess("LinLearn", ChLINKA_LinLearn, NqTID_BOOLEAN, CH_FLAG(ChLinkLinActuator, Get_learn, Set_learn)).hidden(),
     NqAccess("LinTau", ChLINKA_LinTau, NqTID_FLOAT, CH_DOUBLE(ChLinkLinActuator, Get_mot_tau, Set_mot_tau)).hidden(),
+    NqAccess("LinEta", ChLINKA_LinEta, NqTID_FLOAT, CH_DOUBLE(ChLinkLinActuator, Get_mot_eta, Set_mot_eta))
+        .above(0)
+        .ceiling(1)
+        .hidden(),
+    NqAccess("LinInertia", ChLINKA_LinInertia, NqTID_FLOAT,
+             CH_DOUBLE(ChLinkLinActuator, Get_mot_inertia, Set_mot_inertia))
+        .floor(0)
+        .unit("kg m2")
+        .hidden(),
+    NqAccess("LinMotTorque", ChLINKA_LinMotTorque, NqTID_OBJECT,
+             CH_FUNCT(ChLinkLinActuator, Get_mottorque_funct, Set_mottorque_funct))
+        .hidden(),
+    NqAccess("LinMotRot", ChLINKA_LinMotRot, NqTID_OBJECT,
+             CH_FUNCT(ChLinkLinActuator, Get_motrot_funct, Set_motrot_funct))
+        .hidden(),
     // spring damper
     NqAccess("SpringRest", ChLINKA_SpringRest, NqTID_FLOAT,
              CH_DOUBLE(ChLinkSpring, Get_SpringRestLength, Set_SpringRestLength))
@@ -941,6 +951,19 @@ const NqTAGNAME link_attrs[] = {
              CH_FLAG(ChLinkGear, Get_checkphase, Set_checkphase))
         .hidden(),
     // wheel
+    NqAccess("WheelRotFunct", ChLINKA_WheelRotFunct, NqTID_OBJECT,
+             CH_FUNCT(ChLinkWheel, Get_wheel_rotation_funct, Set_wheel_rotation))
+        .hidden(),
+    NqAccess("WheelCollision", ChLINKA_WheelCollision, NqTID_INTEGER,
+             int_get<ChLinkWheel, &ChLinkWheel::Get_wcollision>, int_set<ChLinkWheel, &ChLinkWheel::Set_wcollision>)
+        .range(ChLinkWheel::WCOLLISION_YPLANE, ChLinkWheel::WCOLLISION_GLOBAL)
+        .refused()
+        .hidden(),
+    NqAccess("WheelFast", ChLINKA_WheelFast, NqTID_INTEGER, int_get<ChLinkWheel, &ChLinkWheel::Get_speed_handled>,
+             int_set<ChLinkWheel, &ChLinkWheel::Set_speed_handled>)
+        .range(ChLinkWheel::WFAST_NONE, ChLinkWheel::WFAST_SPEED)
+        .refused()
+        .hidden(),
     NqAccess("WheelRadius", ChLINKA_WheelRadius, NqTID_FLOAT, kind_get<ChLinkWheel, &ChLinkWheel::Get_radius>,
              wheel_set<&ChLinkWheel::Set_radius>)
         .unit("m")
@@ -951,8 +974,55 @@ const NqTAGNAME link_attrs[] = {
         .hidden(),
     NqAccess("WheelFriction", ChLINKA_WheelFriction, NqTID_FLOAT, CH_DOUBLE(ChLinkWheel, Get_friction, Set_friction))
         .hidden(),
+    NqAccess("WheelFriSpe", ChLINKA_WheelFriSpe, NqTID_OBJECT, CH_FUNCT(ChLinkWheel, Get_fri_spe, Set_fri_spe))
+        .hidden(),
+    NqAccess("WheelFriNorm", ChLINKA_WheelFriNorm, NqTID_OBJECT, CH_FUNCT(ChLinkWheel, Get_fri_norm, Set_fri_norm))
+        .hidden(),
+    NqAccess("WheelSticking", ChLINKA_WheelSticking, NqTID_BOOLEAN,
+             CH_FLAG(ChLinkWheel, Get_allow_sticking, Set_allow_sticking))
+        .hidden(),
+    NqAccess("WheelSlipThreshold", ChLINKA_WheelSlipThresh, NqTID_FLOAT,
+             CH_DOUBLE(ChLinkWheel, Get_slip_treshold, Set_slip_treshold))
+        .floor(0)
+        .unit("m/s")
+        .hidden(),
+    NqAccess("WheelStaticFriction", ChLINKA_WheelStaticFri, NqTID_FLOAT,
+             CH_DOUBLE(ChLinkWheel, Get_static_friction, Set_static_friction))
+        .floor(0)
+        .hidden(),
     NqAccess("WheelUnilateral", ChLINKA_WheelUnilateral, NqTID_BOOLEAN,
              CH_FLAG(ChLinkWheel, Get_unilateral, Set_unilateral))
+        .hidden(),
+    NqAccess("WheelSlipping", ChLINKA_WheelSlipping, NqTID_FLOAT, CH_READ(ChLinkWheel, Get_slipping))
+        .unit("m/s")
+        .hidden(),
+    NqAccess("WheelFrontalSlip", ChLINKA_WheelSlipping + 1, NqTID_FLOAT, CH_READ(ChLinkWheel, Get_f_slip))
+        .unit("m/s")
+        .hidden(),
+    NqAccess("WheelLateralSlip", ChLINKA_WheelSlipping + 2, NqTID_FLOAT, CH_READ(ChLinkWheel, Get_l_slip))
+        .unit("m/s")
+        .hidden(),
+    NqAccess("WheelDerive", ChLINKA_WheelSlipping + 3, NqTID_FLOAT, CH_READ(ChLinkWheel, Get_derive_angle))
+        .unit("rad")
+        .hidden(),
+    NqAccess("WheelTangentForce", ChLINKA_WheelSlipping + 4, NqTID_FLOAT, CH_READ(ChLinkWheel, Get_tforce))
+        .unit("N")
+        .hidden(),
+    NqAccess("WheelFrontalForce", ChLINKA_WheelSlipping + 5, NqTID_FLOAT, CH_READ(ChLinkWheel, Get_f_tforce))
+        .unit("N")
+        .hidden(),
+    NqAccess("WheelLateralForce", ChLINKA_WheelSlipping + 6, NqTID_FLOAT, CH_READ(ChLinkWheel, Get_l_tforce))
+        .unit("N")
+        .hidden(),
+    NqAccess("WheelCurrentFriction", ChLINKA_WheelSlipping + 7, NqTID_FLOAT, CH_READ(ChLinkWheel, Get_curr_friction))
+        .hidden(),
+    NqAccess("WheelRadK", ChLINKA_WheelRadK, NqTID_FLOAT, CH_DOUBLE(ChLinkWheel, Get_rad_k, Set_rad_k))
+        .floor(0)
+        .hidden(),
+    NqAccess("WheelRadR", ChLINKA_WheelRadR, NqTID_FLOAT, CH_DOUBLE(ChLinkWheel, Get_rad_r, Set_rad_r))
+        .floor(0)
+        .hidden(),
+    NqAccess("WheelRadKDef", ChLINKA_WheelRadKDef, NqTID_OBJECT, CH_FUNCT(ChLinkWheel, Get_rad_k_def, Set_rad_k_def))
         .hidden(),
     // screw
     NqAccess("ScrewThread", ChLINKA_ScrewThread, NqTID_FLOAT, screw_get, screw_set).unit("m").hidden(),
@@ -961,19 +1031,42 @@ const NqTAGNAME link_attrs[] = {
     NqAccess("EngMode", ChLINKA_EngMode, NqTID_INTEGER, int_get<ChLinkEngine, &ChLinkEngine::Get_eng_mode>,
              int_set<ChLinkEngine, &ChLinkEngine::Set_eng_mode>)
         .hidden(),
+    NqAccess("EngShaft", ChLINKA_EngShaft, NqTID_INTEGER, int_get<ChLinkEngine, &ChLinkEngine::Get_shaft_mode>,
+             int_set<ChLinkEngine, &ChLinkEngine::Set_shaft_mode>)
+        .range(ChLinkEngine::ENG_SHAFT_LOCK, ChLinkEngine::ENG_SHAFT_OLDHAM)
+        .refused()
+        .hidden(),
     NqAccess("EngRotFunct", ChLINKA_EngRotFunct, NqTID_OBJECT, CH_FUNCT(ChLinkEngine, Get_rot_funct, Set_rot_funct))
         .hidden(),
     NqAccess("EngSpeFunct", ChLINKA_EngRotFunct + 1, NqTID_OBJECT, CH_FUNCT(ChLinkEngine, Get_spe_funct, Set_spe_funct))
         .hidden(),
     NqAccess("EngTorFunct", ChLINKA_EngRotFunct + 2, NqTID_OBJECT, CH_FUNCT(ChLinkEngine, Get_tor_funct, Set_tor_funct))
         .hidden(),
+    NqAccess("EngTorqueW", ChLINKA_EngTorqueW, NqTID_OBJECT,
+             CH_FUNCT(ChLinkEngine, Get_tor_funct_w, Set_torque_w_funct))
+        .hidden(),
+    NqAccess("EngBeforeReducer", ChLINKA_EngBefore, NqTID_BOOLEAN,
+             CH_FLAG(ChLinkEngine, Get_impose_reducer, Set_impose_reducer))
+        .hidden(),
+    NqAccess("EngEta", ChLINKA_EngEta, NqTID_FLOAT, CH_DOUBLE(ChLinkEngine, Get_mot_eta, Set_mot_eta))
+        .above(0)
+        .ceiling(1)
+        .hidden(),
     NqAccess("EngTau", ChLINKA_EngTau, NqTID_FLOAT, CH_DOUBLE(ChLinkEngine, Get_mot_tau, Set_mot_tau)).hidden(),
+    NqAccess("EngInertia", ChLINKA_EngInertia, NqTID_FLOAT, CH_DOUBLE(ChLinkEngine, Get_mot_inertia, Set_mot_inertia))
+        .floor(0)
+        .unit("kg m2")
+        .hidden(),
     NqAccess("EngRot", ChLINKA_EngRot, NqTID_FLOAT, number_get<ChLinkEngine, eng_rot>, nullptr).hidden(),
     NqAccess("EngRotDt", ChLINKA_EngRot + 1, NqTID_FLOAT, number_get<ChLinkEngine, eng_rot_dt>, nullptr).hidden(),
     NqAccess("EngRotDtdt", ChLINKA_EngRot + 2, NqTID_FLOAT, number_get<ChLinkEngine, eng_rot_dtdt>, nullptr).hidden(),
     NqAccess("EngMotRot", ChLINKA_EngMotRot, NqTID_FLOAT, number_get<ChLinkEngine, mot_rot>, nullptr).hidden(),
     NqAccess("EngMotRotDt", ChLINKA_EngMotRot + 1, NqTID_FLOAT, number_get<ChLinkEngine, mot_rot_dt>, nullptr).hidden(),
     NqAccess("EngMotRotDtdt", ChLINKA_EngMotRot + 2, NqTID_FLOAT, number_get<ChLinkEngine, mot_rot_dtdt>, nullptr)
+        .hidden(),
+    NqAccess("EngTorque", ChLINKA_EngTorque, NqTID_FLOAT, CH_READ(ChLinkEngine, Get_mot_retorque)).unit("N m").hidden(),
+    NqAccess("EngMotTorque", ChLINKA_EngMotTorque, NqTID_FLOAT, CH_READ(ChLinkEngine, Get_mot_torque))
+        .unit("N m")
         .hidden(),
     NqAccess("EngineRz", ChLINKA_KeyAngle, NqTID_FLOAT, key_angle_get, key_angle_set)
         .animated()
@@ -996,12 +1089,31 @@ const NqTAGNAME link_attrs[] = {
     NqAccess("PneuForce", ChLINKA_PneuForce, NqTID_FLOAT, CH_READ(ChLinkPneumaticActuator, Get_pneu_force))
         .unit("N")
         .hidden(),
+    NqAccess("PneuValveA", ChLINKA_PneuValveA, NqTID_FLOAT,
+             CH_DOUBLE(ChLinkPneumaticActuator, Get_pneu_comA, Set_pneu_comA))
+        .range(pneumatics::AssePneumatico::kCommandMin, pneumatics::AssePneumatico::kCommandMax)
+        .hidden(),
+    NqAccess("PneuValveB", ChLINKA_PneuValveA + 1, NqTID_FLOAT,
+             CH_DOUBLE(ChLinkPneumaticActuator, Get_pneu_comB, Set_pneu_comB))
+        .range(pneumatics::AssePneumatico::kCommandMin, pneumatics::AssePneumatico::kCommandMax)
+        .hidden(),
     NqAccess("PneuPa", ChLINKA_PneuPa, NqTID_FLOAT, CH_READ(ChLinkPneumaticActuator, Get_pneu_pa)).unit("Pa").hidden(),
     NqAccess("PneuPb", ChLINKA_PneuPa + 1, NqTID_FLOAT, CH_READ(ChLinkPneumaticActuator, Get_pneu_pb))
         .unit("Pa")
         .hidden(),
     NqAccess("PneuSupply", ChLINKA_PneuSupply, NqTID_FLOAT,
-             kind_get<ChLinkPneumaticActuator, &ChLinkPneumaticActuator::Get_pneu_ps>, pneu_supply_set)
+             CH_DOUBLE(ChLinkPneumaticActuator, Get_pneu_ps, Set_pneu_ps))
+        .floor(0)
+        .unit("Pa")
+        .hidden(),
+    NqAccess("PneuSupplyB", ChLINKA_PneuSupply + 1, NqTID_FLOAT,
+             CH_DOUBLE(ChLinkPneumaticActuator, Get_pneu_psb, Set_pneu_psb))
+        .floor(0)
+        .unit("Pa")
+        .hidden(),
+    NqAccess("PneuExhaust", ChLINKA_PneuExhaust, NqTID_FLOAT,
+             CH_DOUBLE(ChLinkPneumaticActuator, Get_pneu_pe, Set_pneu_pe))
+        .floor(0)
         .unit("Pa")
         .hidden(),
     NqAccess("PneuL", ChLINKA_PneuL, NqTID_FLOAT, CH_DOUBLE(ChLinkPneumaticActuator, Get_pneu_L, Set_pneu_L))

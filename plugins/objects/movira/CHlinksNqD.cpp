@@ -153,14 +153,7 @@ void ChLinkGearNqD::StreamIN(ChStreamInBinary &in)
     ChLinkGear::StreamIN(in);
 }
 
-ChLink *ChLinkGearNqD::new_Duplicate()
-{
-    ChLinkGearNqD *copy = new ChLinkGearNqD();
-    copy->CopyLock(*this);
-    copy->tau = tau, copy->phase = phase, copy->epicyclic = epicyclic;
-    copy->local_shaft1 = local_shaft1, copy->local_shaft2 = local_shaft2;
-    return copy;
-}
+ChLink *ChLinkGearNqD::new_Duplicate() { return new ChLinkGearNqD(*this); }
 
 namespace {
 
@@ -215,16 +208,7 @@ void ChLinkEngineNqD::StreamIN(ChStreamInBinary &in)
     ChLinkEngine::StreamIN(in);
 }
 
-ChLink *ChLinkEngineNqD::new_Duplicate()
-{
-    ChLinkEngineNqD *copy = new ChLinkEngineNqD();
-    copy->CopyLock(*this);
-    copy->eng_mode = eng_mode, copy->mot_tau = mot_tau;
-    copy->Set_mot_values(mot_rot, mot_rot_dt, mot_rot_dtdt);
-    copy->Set_last_r3(last_r3time, last_r3mot_rot, last_r3mot_rot_dt, last_r3relm_rot, last_r3relm_rot_dt);
-    copy->keyed_polar_rotation = keyed_polar_rotation;
-    return copy;
-}
+ChLink *ChLinkEngineNqD::new_Duplicate() { return new ChLinkEngineNqD(*this); }
 
 void ChLinkEngineNqD::UpdateTime(double time)
 {

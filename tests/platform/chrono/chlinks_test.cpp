@@ -319,8 +319,11 @@ TEST(ChLinks, AnEnginesLearnModeStreamsBack)
     EXPECT_EQ(back->Get_rot_funct()->Get_y(1), 0.25);
     back->RemoveRef();
 
-    // Version 2: the same fields without the flag at the end.
-    const std::vector<char> old = older_record(*e, 2, 1);
+    // Version 2: the same fields without the flag and what later versions added after it.
+    ChStreamOutBinaryMemory later;
+    later << e->Get_shaft_mode() << e->Get_impose_reducer() << e->Get_mot_eta() << e->Get_mot_inertia();
+    StreamOutFunction(later, e->Get_tor_funct_w());
+    const std::vector<char> old = older_record(*e, 2, 1 + later.GetBytes().size());
     ChLinkEngine *read = new ChLinkEngine();
     read->Set_learn(true);
     ChStreamInBinaryMemory in(old);
@@ -494,6 +497,297 @@ TEST(ChOptimizers, TheSeedRepeatsTheDraws)
     CHsetRandomSeed(10);
     EXPECT_EQ(ChRandom(), a);
     EXPECT_EQ(ChRandom(), b);
+}
+
+// The bytes `write` adds to a record.
+template <class F>
+size_t bytes_of(F write)
+{
+    ChStreamOutBinaryMemory out;
+    write(out);
+    return out.GetBytes().size();
+}
+
+// The motor of an actuator, the wheel's contact settings and laws, the engine's shaft and
+// reducer and the pneumatic valves stream back; a record of the version before them (written
+// as that version wrote it) reads them as a new link's, and a wrong stored value is refused.
+TEST(ChLinks, MotorWheelShaftAndValveSettingsStreamBack)
+{
+    auto fn = [](ChFunction *f) { return bytes_of([f](ChStreamOutBinary &o) { StreamOutFunction(o, f); }); };
+    auto *act = new ChLinkLinActuator();
+    ASSERT_TRUE(act->Set_mot_eta(0.6) && act->Set_mot_inertia(0.002));
+    static_cast<ChFunction_Recorder *>(act->Get_mottorque_funct())->AddPoint(1, 3);
+    act->Set_motrot_funct(new ChFunction_Const(7));
+    auto *wheel = new ChLinkWheel();
+    ASSERT_TRUE(wheel->Set_wcollision(1) && wheel->Set_speed_handled(2) && wheel->Set_slip_treshold(0.004));
+    ASSERT_TRUE(wheel->Set_static_friction(1.2) && wheel->Set_rad_k(500) && wheel->Set_rad_r(3));
+    wheel->Set_allow_sticking(true);
+    wheel->Set_wheel_rotation(new ChFunction_Const(2));
+    wheel->Set_fri_spe(new ChFunction_Const(0.5));
+    wheel->Set_fri_norm(new ChFunction_Const(0.25));
+    wheel->Set_rad_k_def(new ChFunction_Const(4));
+    auto *engine = new ChLinkEngine();
+    ASSERT_TRUE(engine->Set_shaft_mode(ChLinkEngine::ENG_SHAFT_PRISM) && engine->Set_mot_eta(0.9));
+    ASSERT_TRUE(engine->Set_mot_inertia(0.01));
+    engine->Set_impose_reducer(true);
+    engine->Set_torque_w_funct(new ChFunction_Const(0.3));
+    auto *pneu = new ChLinkPneumaticActuator();
+    ASSERT_TRUE(pneu->Set_pneu_comA(8) && pneu->Set_pneu_comB(1) && pneu->Set_pneu_psb(4e5));
+    ASSERT_TRUE(pneu->Set_pneu_pe(0.9e5) && pneu->Set_pneu_ps(5e5) && pneu->Set_pneu_pressures(2e5, 3e5));
+
+    struct Case {
+        ChLinkLock *link;
+        std::function<void(ChLinkLock *)> newer; // the new settings, after a round trip
+        int older;
+        size_t dropped;                          // the bytes the newer version added at the record's end
+        std::function<void(ChLinkLock *)> first; // the older record's reading
+    };
+    const ChLinkWheel fresh_wheel;
+    const Case cases[] = {
+        {act,
+         [](ChLinkLock *l) {
+             auto *a = static_cast<ChLinkLinActuator *>(l);
+             EXPECT_EQ(a->Get_mot_eta(), 0.6);
+             EXPECT_EQ(a->Get_mot_inertia(), 0.002);
+             EXPECT_EQ(a->Get_mottorque_funct()->Get_y(1), 3);
+             EXPECT_EQ(a->Get_motrot_funct()->Get_y(0), 7);
+         },
+         2, 2 * sizeof(double) + fn(act->Get_mottorque_funct()) + fn(act->Get_motrot_funct()),
+         [](ChLinkLock *l) {
+             auto *a = static_cast<ChLinkLinActuator *>(l);
+             EXPECT_EQ(a->Get_mot_eta(), 1);
+             EXPECT_EQ(a->Get_mot_inertia(), 0);
+             auto *rec = dynamic_cast<ChFunction_Recorder *>(a->Get_mottorque_funct());
+             ASSERT_NE(rec, nullptr);
+             EXPECT_EQ(rec->GetPointsCount(), 0);
+             EXPECT_NE(dynamic_cast<ChFunction_Recorder *>(a->Get_motrot_funct()), nullptr);
+         }},
+        {wheel,
+         [](ChLinkLock *l) {
+             auto *w = static_cast<ChLinkWheel *>(l);
+             EXPECT_EQ(w->Get_wcollision(), 1);
+             EXPECT_EQ(w->Get_speed_handled(), 2);
+             EXPECT_TRUE(w->Get_allow_sticking());
+             EXPECT_EQ(w->Get_slip_treshold(), 0.004);
+             EXPECT_EQ(w->Get_static_friction(), 1.2);
+             EXPECT_EQ(w->Get_rad_k(), 500);
+             EXPECT_EQ(w->Get_rad_r(), 3);
+             EXPECT_EQ(w->Get_wheel_rotation_funct()->Get_y(0), 2);
+             EXPECT_EQ(w->Get_fri_spe()->Get_y(0), 0.5);
+             EXPECT_EQ(w->Get_fri_norm()->Get_y(0), 0.25);
+             EXPECT_EQ(w->Get_rad_k_def()->Get_y(0), 4);
+         },
+         2,
+         2 * sizeof(int) + 1 + 4 * sizeof(double) + fn(wheel->Get_wheel_rotation_funct()) + fn(wheel->Get_fri_spe()) +
+             fn(wheel->Get_fri_norm()) + fn(wheel->Get_rad_k_def()),
+         [&fresh_wheel](ChLinkLock *l) {
+             auto *w = static_cast<ChLinkWheel *>(l);
+             EXPECT_EQ(w->Get_wcollision(), fresh_wheel.Get_wcollision());
+             EXPECT_EQ(w->Get_speed_handled(), ChLinkWheel::WFAST_NONE);
+             EXPECT_FALSE(w->Get_allow_sticking());
+             EXPECT_EQ(w->Get_static_friction(), fresh_wheel.Get_static_friction());
+             EXPECT_EQ(w->Get_rad_k(), 0);
+             EXPECT_EQ(w->Get_fri_spe()->Get_y(3), 1);
+             EXPECT_EQ(w->Get_wheel_rotation_funct()->Get_y(3), 0);
+         }},
+        {engine,
+         [](ChLinkLock *l) {
+             auto *e = static_cast<ChLinkEngine *>(l);
+             EXPECT_EQ(e->Get_shaft_mode(), ChLinkEngine::ENG_SHAFT_PRISM);
+             EXPECT_EQ(e->GetDOC(), 4);
+             EXPECT_TRUE(e->Get_impose_reducer());
+             EXPECT_EQ(e->Get_mot_eta(), 0.9);
+             EXPECT_EQ(e->Get_mot_inertia(), 0.01);
+             EXPECT_EQ(e->Get_tor_funct_w()->Get_y(1), 0.3);
+         },
+         3, sizeof(int) + 1 + 2 * sizeof(double) + fn(engine->Get_tor_funct_w()),
+         [](ChLinkLock *l) {
+             auto *e = static_cast<ChLinkEngine *>(l);
+             EXPECT_EQ(e->Get_shaft_mode(), ChLinkEngine::ENG_SHAFT_LOCK);
+             EXPECT_FALSE(e->Get_impose_reducer());
+             EXPECT_EQ(e->Get_mot_eta(), 1);
+             EXPECT_EQ(e->Get_mot_inertia(), 0);
+             EXPECT_EQ(e->Get_tor_funct_w()->Get_y(1), 1);
+         }},
+        {pneu,
+         [](ChLinkLock *l) {
+             auto *p = static_cast<ChLinkPneumaticActuator *>(l);
+             EXPECT_EQ(p->Get_pneu_comA(), 8);
+             EXPECT_EQ(p->Get_pneu_comB(), 1);
+             EXPECT_EQ(p->Get_pneu_ps(), 5e5);
+             EXPECT_EQ(p->Get_pneu_psb(), 4e5);
+             EXPECT_EQ(p->Get_pneu_pe(), 0.9e5);
+             EXPECT_EQ(p->Get_pneu_pa(), 2e5);
+             EXPECT_EQ(p->Get_pneu_pb(), 3e5);
+         },
+         0, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link->GetRTTI()->GetName());
+        ChLinkLock *back = dynamic_cast<ChLinkLock *>(round_trip(c.link));
+        ASSERT_NE(back, nullptr);
+        c.newer(back);
+        back->RemoveRef();
+        if (!c.first) continue;
+        const std::vector<char> old = older_record(*c.link, c.older, c.dropped);
+        ChLinkLock *read = static_cast<ChLinkLock *>(c.link->new_Duplicate());
+        ChStreamInBinaryMemory in(old);
+        read->StreamIN(in);
+        EXPECT_EQ(in.Remaining(), 0);
+        c.first(read);
+        read->RemoveRef();
+    }
+
+    // A pneumatic record of the first version: the stroke, area, supply and the two pressures;
+    // both valves closed, the supply at both, the exhaust at 1e5.
+    ChStreamOutBinaryMemory out;
+    out.VersionWrite(1);
+    pneu->ChLinkLock::StreamOUT(out);
+    out << 0.2 << 0.6 << 0.002 << 7e5 << 1.5e5 << 1.2e5;
+    ChLinkPneumaticActuator *first = static_cast<ChLinkPneumaticActuator *>(pneu->new_Duplicate());
+    ChStreamInBinaryMemory in(out.GetBytes());
+    first->StreamIN(in);
+    EXPECT_EQ(in.Remaining(), 0);
+    EXPECT_EQ(first->Get_lin_offset(), 0.2);
+    EXPECT_EQ(first->Get_pneu_L(), 0.6);
+    EXPECT_EQ(first->Get_pneu_A(), 0.002);
+    EXPECT_EQ(first->Get_pneu_ps(), 7e5);
+    EXPECT_EQ(first->Get_pneu_psb(), 7e5);
+    EXPECT_EQ(first->Get_pneu_pe(), 1e5);
+    EXPECT_EQ(first->Get_pneu_pa(), 1.5e5);
+    EXPECT_EQ(first->Get_pneu_comA(), 5);
+    EXPECT_EQ(first->Get_pneu_comB(), 5);
+    first->RemoveRef();
+
+    // A stored command beyond 10 or an efficiency of 0 is refused.
+    ChStreamOutBinaryMemory bad;
+    bad.VersionWrite(2);
+    pneu->ChLinkLock::StreamOUT(bad);
+    bad << 0.1;
+    bad.VersionWrite(1);
+    for (double v : {1.0, 0.01, 11.0, 5.0, 1e6, 1e6, 1e5, 1e5, 1e5}) bad << v;
+    ChLinkPneumaticActuator *refused = new ChLinkPneumaticActuator();
+    ChStreamInBinaryMemory bad_in(bad.GetBytes());
+    EXPECT_THROW(refused->StreamIN(bad_in), ChException);
+    EXPECT_EQ(refused->Get_pneu_comA(), 5);
+    refused->RemoveRef();
+    for (ChLink *l : {(ChLink *)act, (ChLink *)wheel, (ChLink *)engine, (ChLink *)pneu}) l->RemoveRef();
+}
+
+// The settings' bounds: efficiencies above 0 and at most 1, inertias, thresholds, stiffnesses
+// and pressures not negative, modes within their enumerations, laws not NULL; the shaft modes
+// free the shaft along Z (prismatic) or in X and Y (Oldham).
+TEST(ChLinks, MotorWheelShaftAndValveSettingsKeepTheirBounds)
+{
+    ChLinkLinActuator act;
+    ChLinkEngine eng;
+    ChLinkWheel wheel;
+    ChLinkPneumaticActuator pneu;
+    const struct {
+        const char *what;
+        std::function<bool(double)> set;
+        std::function<double()> get;
+        double good;
+        std::vector<double> refused;
+    } cases[] = {
+        {"actuator eta",
+         [&](double v) { return act.Set_mot_eta(v); },
+         [&] { return act.Get_mot_eta(); },
+         1,
+         {0, -0.5, 1.01, NAN}},
+        {"actuator J",
+         [&](double v) { return act.Set_mot_inertia(v); },
+         [&] { return act.Get_mot_inertia(); },
+         0,
+         {-1e-9, INFINITY}},
+        {"engine eta",
+         [&](double v) { return eng.Set_mot_eta(v); },
+         [&] { return eng.Get_mot_eta(); },
+         0.5,
+         {0, 2, NAN}},
+        {"engine J",
+         [&](double v) { return eng.Set_mot_inertia(v); },
+         [&] { return eng.Get_mot_inertia(); },
+         0.1,
+         {-1}},
+        {"slip threshold",
+         [&](double v) { return wheel.Set_slip_treshold(v); },
+         [&] { return wheel.Get_slip_treshold(); },
+         0,
+         {-0.001, NAN}},
+        {"static friction",
+         [&](double v) { return wheel.Set_static_friction(v); },
+         [&] { return wheel.Get_static_friction(); },
+         1.5,
+         {-1}},
+        {"radial k", [&](double v) { return wheel.Set_rad_k(v); }, [&] { return wheel.Get_rad_k(); }, 10, {-1}},
+        {"radial r", [&](double v) { return wheel.Set_rad_r(v); }, [&] { return wheel.Get_rad_r(); }, 10, {-1}},
+        {"valve A",
+         [&](double v) { return pneu.Set_pneu_comA(v); },
+         [&] { return pneu.Get_pneu_comA(); },
+         0,
+         {-0.001, 10.001, INFINITY}},
+        {"valve B",
+         [&](double v) { return pneu.Set_pneu_comB(v); },
+         [&] { return pneu.Get_pneu_comB(); },
+         10,
+         {-1, 11}},
+        {"supply B", [&](double v) { return pneu.Set_pneu_psb(v); }, [&] { return pneu.Get_pneu_psb(); }, 0, {-1}},
+        {"exhaust", [&](double v) { return pneu.Set_pneu_pe(v); }, [&] { return pneu.Get_pneu_pe(); }, 8e5, {-1, NAN}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.set(c.good));
+        for (double v : c.refused) {
+            EXPECT_FALSE(c.set(v)) << v;
+            EXPECT_EQ(c.get(), c.good) << v;
+        }
+    }
+    EXPECT_FALSE(wheel.Set_wcollision(2));
+    EXPECT_FALSE(wheel.Set_speed_handled(3));
+    EXPECT_FALSE(wheel.Set_speed_handled(-1));
+    EXPECT_FALSE(eng.Set_shaft_mode(3));
+    EXPECT_EQ(eng.Get_shaft_mode(), ChLinkEngine::ENG_SHAFT_LOCK);
+    const struct {
+        int mode, mask;
+    } shafts[] = {{ChLinkEngine::ENG_SHAFT_LOCK, MASK_X | MASK_Y | MASK_Z | MASK_RX | MASK_RY},
+                  {ChLinkEngine::ENG_SHAFT_PRISM, MASK_X | MASK_Y | MASK_RX | MASK_RY},
+                  {ChLinkEngine::ENG_SHAFT_OLDHAM, MASK_Z | MASK_RX | MASK_RY}};
+    for (const auto &s : shafts) {
+        ASSERT_TRUE(eng.Set_shaft_mode(s.mode));
+        EXPECT_EQ(eng.GetMask(), s.mask) << s.mode;
+    }
+    EXPECT_THROW(act.Set_mottorque_funct(nullptr), ChException);
+    EXPECT_THROW(act.Set_motrot_funct(nullptr), ChException);
+    EXPECT_THROW(eng.Set_torque_w_funct(nullptr), ChException);
+    EXPECT_THROW(wheel.Set_wheel_rotation((ChFunction *)nullptr), ChException);
+    EXPECT_THROW(wheel.Set_fri_spe(nullptr), ChException);
+    EXPECT_THROW(wheel.Set_fri_norm(nullptr), ChException);
+    EXPECT_THROW(wheel.Set_rad_k_def(nullptr), ChException);
+}
+
+// A wheel's friction coefficient: the friction times its factors by the slipping speed and by
+// the normal force; below the slip threshold, where sticking is allowed, the static friction.
+TEST(ChLinks, AWheelsFrictionIsModulatedOrSticks)
+{
+    ChLinkWheel w;
+    ASSERT_TRUE(w.Set_friction(0.8) && w.Set_static_friction(1.1) && w.Set_slip_treshold(0.01));
+    w.Set_fri_spe(new ChFunction_Ramp(1, -0.1));   // 1 - 0.1 slip
+    w.Set_fri_norm(new ChFunction_Ramp(2, -0.01)); // 2 - 0.01 normal
+    const struct {
+        bool sticking;
+        double slip, normal, expected;
+    } cases[] = {
+        {false, 2, 50, 0.8 * 0.8 * 1.5},
+        {false, 0.001, 0, 0.8 * (1 - 0.0001) * 2},
+        {true, 0.001, 50, 1.1},
+        {true, 0.02, 50, 0.8 * (1 - 0.002) * 1.5},
+        {false, 20, 0, 0}, // a factor below 0 gives no friction
+    };
+    for (const auto &c : cases) {
+        w.Set_allow_sticking(c.sticking);
+        EXPECT_NEAR(w.FrictionFor(c.slip, c.normal), c.expected, 1e-12) << c.slip << " " << c.normal;
+    }
 }
 
 } // namespace

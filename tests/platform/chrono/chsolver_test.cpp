@@ -955,3 +955,200 @@ TEST(ChSystemDynamics, ABodyTurnsAboutItsCentreOfMassOffItsFrame)
 }
 
 } // namespace
+
+namespace {
+
+// The valves of a pneumatic actuator between the markers, without gravity: the chambers start
+// at 1e5 Pa (B at `pb0`), the supplies at 2e5 and 3e5, the exhaust at 1e5. A valve open by s
+// (its command's share of the way from 5 to 10 or 0) brings its chamber to its supply (or the
+// exhaust) as p(t) = target - (target - p0) exp(-50 s t); the piston moves to the side of the
+// lower pressure.
+TEST(ChLinkKinds, TheValvesFillAndEmptyTheChambersAndThePistonFollows)
+{
+    const double rate = pneumatics::AssePneumatico::kFlowRate, t = 0.05;
+    const struct {
+        double com_a, com_b, pb0;
+        double pa, pb; // expected at t
+        int moves;     // the sign of the piston's move
+    } cases[] = {
+        {10, 5, 1e5, 2e5 - 1e5 * exp(-rate * t), 1e5, 1},
+        {5, 10, 1e5, 1e5, 3e5 - 2e5 * exp(-rate * t), -1},
+        {7.5, 0, 3e5, 2e5 - 1e5 * exp(-rate * 0.5 * t), 1e5 + 2e5 * exp(-rate * t), 0},
+        {5, 5, 1e5, 1e5, 1e5, 0},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.com_a << " " << k.com_b);
+        Rig rig;
+        rig.sys.Set_G_acc(V());
+        ChBody *b = rig.body(2, V(0.5, 0, 0));
+        ChLinkPneumaticActuator *p =
+            rig.link(new ChLinkPneumaticActuator(), b, rig.ground, ChCoordsys<double>(V(0.5, 0, 0)));
+        p->GetMarker2()->Impose_Abs_Coord(ChCoordsys<double>(V()));
+        ASSERT_TRUE(p->Set_lin_offset(0.3) && p->Set_pneu_L(0.5) && p->Set_pneu_A(1e-4));
+        ASSERT_TRUE(p->Set_pneu_ps(2e5) && p->Set_pneu_psb(3e5) && p->Set_pneu_pe(1e5));
+        ASSERT_TRUE(p->Set_pneu_pressures(1e5, k.pb0));
+        ASSERT_TRUE(p->Set_pneu_comA(k.com_a) && p->Set_pneu_comB(k.com_b));
+        rig.sys.SetStep(0.001);
+        rig.sys.Update();
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(t));
+        EXPECT_NEAR(p->Get_pneu_pa(), k.pa, 1e-6 * k.pa);
+        EXPECT_NEAR(p->Get_pneu_pb(), k.pb, 1e-6 * k.pb);
+        EXPECT_NEAR(p->Get_pneu_force(), (k.pa - k.pb) * 1e-4, 1e-5);
+        const double moved = b->GetPos().x - 0.5;
+        if (k.moves == 0 && k.pb0 == 1e5) {
+            EXPECT_NEAR(moved, 0, 1e-12);
+        } else if (k.moves != 0) {
+            EXPECT_GT(moved * k.moves, 1e-6);
+        }
+    }
+    pneumatics::AssePneumatico m;
+    for (double refused : {-0.1, 10.5, (double)NAN}) EXPECT_FALSE(m.Set_com(0, refused)) << refused;
+    EXPECT_FALSE(m.Set_com(2, 7));
+    EXPECT_EQ(m.Get_com(0), 5);
+    ASSERT_TRUE(m.Set_com(0, 10));
+    for (double dt : {0.0, -1.0, (double)INFINITY, (double)NAN}) {
+        m.Update(dt);
+        EXPECT_EQ(m.Get_p(0), 1e5) << dt;
+    }
+}
+
+// An engine in torque mode whose torque falls with the speed, M(t) M(w) with M(w) = 1 - w / w0:
+// the shaft reaches w0 as w0 (1 - exp(-M t / (I w0))). Before the reducer the law is the
+// motor's: the shaft gets M eta / tau, and the motor's speed w / tau is the law's variable, so
+// the shaft tends to tau w0. The shaft's torque reads what acts, the motor's that through the
+// reducer.
+TEST(ChLinkKinds, AnEnginesTorqueFollowsItsSpeedLawThroughTheReducer)
+{
+    const double M = 0.5, w0 = 4, I = 0.1;
+    const struct {
+        bool before;
+        double tau, eta;
+    } cases[] = {{false, 1, 1}, {false, 0.5, 0.8}, {true, 0.5, 0.8}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.before << " " << k.tau << " " << k.eta);
+        EngineRig e(ChLinkEngine::ENG_MODE_TORQUE, V(I, I, I));
+        e.rig.sys.SetStep(0.001);
+        e.eng->Set_tor_funct(new ChFunction_Const(M));
+        e.eng->Set_torque_w_funct(new ChFunction_Ramp(1, -1 / w0));
+        e.eng->Set_impose_reducer(k.before);
+        ASSERT_TRUE(e.eng->Set_mot_tau(k.tau) && e.eng->Set_mot_eta(k.eta));
+        const double gain = k.before ? k.eta / k.tau : 1, top = k.before ? k.tau * w0 : w0;
+        for (double t : {0.2, 0.5, 1.0}) {
+            ASSERT_TRUE(e.rig.sys.DoFrameDynamics(t));
+            const double w = e.b->GetWvel_par().z;
+            EXPECT_NEAR(w, top * (1 - exp(-M * gain * t / (I * top))), 0.01 * top) << t;
+            const double torque = M * gain * (1 - (k.before ? w / k.tau : w) / w0);
+            EXPECT_NEAR(e.eng->Get_mot_retorque(), torque, 0.01 * M) << t;
+            EXPECT_NEAR(e.eng->Get_mot_torque(), e.eng->Get_mot_retorque() * k.tau / k.eta, 1e-12);
+        }
+    }
+}
+
+// A wheel's friction: slipping, the disc of the wheel test slows at f g where f is the friction
+// times its speed law's factor (here 0.5), and the contact's tangential force reads f m g. The
+// fast model "speed handled" turns the wheel at its rotation law's speed, so that it rolls at
+// w r.
+TEST(ChLinkKinds, AWheelsFrictionFollowsItsLawAndItsFastModelTurnsIt)
+{
+    const double m = 2, r = 0.5, I = 0.5 * m * r * r, w0 = 6, mu = 0.7;
+    struct Setup {
+        Rig rig;
+        ChBody *disc;
+        ChLinkWheel *wheel;
+        Setup(double mu_, double r_, double m_, double I_)
+        {
+            disc = rig.body(m_, V(0, r_, 0), {1, 0, 0, 0}, V(I_ / 2, I_ / 2, I_));
+            wheel = rig.link(new ChLinkWheel(), disc, rig.ground, ChCoordsys<double>(V(0, r_, 0)));
+            wheel->GetMarker2()->Impose_Abs_Coord(ChCoordsys<double>(V(), Z_UP));
+            EXPECT_TRUE(wheel->Set_radius(r_) && wheel->Set_friction(mu_));
+            wheel->Set_unilateral(true);
+            rig.sys.SetStep(0.001);
+            rig.sys.SetIterLCPmaxItersSpeed(50);
+        }
+    };
+    Setup slip(mu, r, m, I);
+    slip.wheel->Set_fri_spe(new ChFunction_Const(0.5));
+    slip.disc->SetWvel_par(V(0, 0, w0));
+    const double f = 0.5 * mu, t = 0.1;
+    ASSERT_TRUE(slip.rig.sys.DoFrameDynamics(t));
+    EXPECT_NEAR(slip.disc->GetPos_dt().x, -f * G * t, 0.01);
+    EXPECT_NEAR(slip.wheel->Get_tforce(), f * m * G, 0.02 * m * G);
+    EXPECT_NEAR(std::fabs(slip.wheel->Get_f_tforce()), f * m * G, 0.02 * m * G);
+    EXPECT_NEAR(slip.wheel->Get_l_tforce(), 0, 1e-6);
+    EXPECT_NEAR(slip.wheel->Get_curr_friction(), f, 1e-12);
+    EXPECT_GT(slip.wheel->Get_slipping(), 1);
+    EXPECT_NEAR(slip.wheel->Get_l_slip(), 0, 1e-9);
+
+    Setup driven(mu, r, m, I);
+    driven.wheel->Set_wheel_rotation(new ChFunction_Const(2));
+    ASSERT_TRUE(driven.wheel->Set_speed_handled(ChLinkWheel::WFAST_SPEED));
+    ASSERT_TRUE(driven.rig.sys.DoFrameDynamics(1));
+    EXPECT_NEAR(driven.disc->GetWvel_par().z, 2, 1e-3);
+    EXPECT_NEAR(driven.disc->GetPos_dt().x, -2 * r, 1e-2) << "rolling";
+    EXPECT_NEAR(driven.wheel->Get_slipping(), 0, 1e-2);
+}
+
+// An actuator's motor recorders: the rotation (d - d0) / tau and the torque the load along the
+// line needs through the transmission, F tau / eta.
+TEST(ChLinkKinds, AnActuatorRecordsItsMotorsRotationAndTorque)
+{
+    Rig rig;
+    const double m = 2, A = 0.2, w = 2 * M_PI * 0.5, tau = 0.01, eta = 0.8;
+    ChBody *b = rig.body(m, V(0, 1, 0));
+    ChLinkLinActuator *act = rig.link(new ChLinkLinActuator(), b, rig.ground, ChCoordsys<double>(V(0, 1, 0)));
+    act->GetMarker2()->Impose_Abs_Coord(ChCoordsys<double>(V()));
+    ASSERT_TRUE(act->Set_lin_offset(1) && act->Set_mot_tau(tau) && act->Set_mot_eta(eta));
+    act->Set_dist_funct(new ChFunction_Sine(0, 0.5, A));
+    rig.sys.SetStep(0.001);
+    ChFunction *rot = act->Get_motrot_funct(), *torque = act->Get_mottorque_funct();
+    for (double t : {0.3, 0.7, 1.2}) {
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(t));
+        EXPECT_NEAR(rot->Get_y(t), A * sin(w * t) / tau, 1e-6 / tau) << t;
+        const double load = m * (G - A * w * w * sin(w * t));
+        EXPECT_NEAR(torque->Get_y(t), load * tau / eta, 0.02 * m * G * tau / eta) << t;
+    }
+    EXPECT_EQ(act->Get_motrot_funct(), rot) << "the recorders stay the link's";
+}
+
+} // namespace
+
+namespace {
+
+// A yielding tyre: a disc resting on it sinks until k k(d) d carries its weight, so by
+// m g / (k k(d)); a stiffness of 0 keeps the contact rigid. Spun, the disc slips at f g on the
+// yielding tyre as on a rigid one.
+TEST(ChLinkKinds, AYieldingTyreSinksUntilItCarriesTheWeight)
+{
+    const double m = 2, r = 0.5, I = 0.5 * m * r * r, mu = 0.7;
+    const struct {
+        double k, factor, spin;
+    } cases[] = {{0, 1, 0}, {2e4, 1, 0}, {2e4, 2, 0}, {5e4, 1, 0}, {2e4, 1, 6}, {0, 1, 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.k << " " << c.factor << " " << c.spin);
+        Rig rig;
+        ChBody *disc = rig.body(m, V(0, r, 0), {1, 0, 0, 0}, V(I / 2, I / 2, I));
+        ChLinkWheel *wheel = rig.link(new ChLinkWheel(), disc, rig.ground, ChCoordsys<double>(V(0, r, 0)));
+        wheel->GetMarker2()->Impose_Abs_Coord(ChCoordsys<double>(V(), Z_UP));
+        ASSERT_TRUE(wheel->Set_radius(r) && wheel->Set_friction(mu));
+        wheel->Set_unilateral(true);
+        ASSERT_TRUE(wheel->Set_rad_k(c.k) && wheel->Set_rad_r(2 * sqrt(c.k * m)));
+        wheel->Set_rad_k_def(new ChFunction_Const(c.factor));
+        rig.sys.SetStep(0.001);
+        rig.sys.SetIterLCPmaxItersSpeed(50);
+        const double sink = c.k > 0 ? m * G / (c.k * c.factor) : 0;
+        if (c.spin > 0) {
+            // Settled first, then spun.
+            ASSERT_TRUE(rig.sys.DoFrameDynamics(1));
+            disc->SetWvel_par(V(0, 0, c.spin));
+            ASSERT_TRUE(rig.sys.DoFrameDynamics(1.1));
+            EXPECT_NEAR(disc->GetPos_dt().x, -mu * G * 0.1, 0.02);
+            continue;
+        }
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(2));
+        EXPECT_NEAR(disc->GetPos().y, r - sink, 2e-5);
+        EXPECT_NEAR(disc->GetPos_dt().y, 0, 1e-4);
+        EXPECT_NEAR(wheel->Get_radial_force(), c.k > 0 ? m * G : 0, 0.01 * m * G);
+    }
+}
+
+} // namespace

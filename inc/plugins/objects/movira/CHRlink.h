@@ -74,6 +74,10 @@
 #define ChLINKA_LinOffset 2014572    /* double *: its offset d0 */
 #define ChLINKA_LinLearn 2014573     /* integer: its learn mode */
 #define ChLINKA_LinTau 2014574       /* double *: its transmission ratio (not 0) */
+#define ChLINKA_LinEta 2014575       /* double *: the transmission's efficiency (above 0, at most 1) */
+#define ChLINKA_LinInertia 2014576   /* double *: the motor's inertia (not below 0) */
+#define ChLINKA_LinMotTorque 2014577 /* the motor's torque recorder */
+#define ChLINKA_LinMotRot 2014578    /* the motor's rotation recorder */
 #define ChLINKA_SpringRest 2014579   /* spring: double *, rest length (not below 0) */
 #define ChLINKA_SpringDeform 2014580 /* double *, read only: length less the rest length */
 #define ChLINKA_SpringK 2014581      /* double *: stiffness */
@@ -88,25 +92,48 @@
 #define ChLINKA_GearPhase 2014591       /* double *: mounting phase, degrees */
 #define ChLINKA_GearInner 2014592       /* integer: the first wheel has inner teeth */
 #define ChLINKA_GearCheckPhase 2014593  /* integer: the phase is kept checked */
+#define ChLINKA_WheelRotFunct 2014594   /* wheel: the rotation law of the fast models */
+#define ChLINKA_WheelCollision 2014595  /* integer: the contact method 0 or 1 */
+#define ChLINKA_WheelFast 2014596       /* integer: the fast model 0 to 2 */
 #define ChLINKA_WheelRadius 2014597     /* wheel: double *, radius; the Z limit's minimum becomes radius - thickness */
 #define ChLINKA_WheelThick 2014598      /* double *: thickness, with the same Z limit */
 #define ChLINKA_WheelFriction 2014599   /* double *: friction coefficient */
+#define ChLINKA_WheelFriSpe 2014600     /* the friction's factor by the slipping speed */
+#define ChLINKA_WheelFriNorm 2014601    /* the friction's factor by the contact's normal force */
+#define ChLINKA_WheelSticking 2014602   /* integer: a contact that slips slower than the threshold sticks */
+#define ChLINKA_WheelSlipThresh 2014603 /* double *: that threshold (not below 0) */
+#define ChLINKA_WheelStaticFri 2014604  /* double *: the static friction (not below 0) */
 #define ChLINKA_WheelUnilateral 2014605 /* integer: the contact may lift off */
+#define ChLINKA_WheelSlipping 2014606   /* double *, read only: slipping speed (then frontal, lateral, */
+                                        /* angle of derive, tangential, frontal and lateral contact */
+                                        /* force, current friction: to 2014613) */
+#define ChLINKA_WheelRadK 2014614       /* double *: the tyre's radial stiffness (not below 0) */
+#define ChLINKA_WheelRadR 2014615       /* double *: its radial damping (not below 0) */
+#define ChLINKA_WheelRadKDef 2014616    /* the radial stiffness's factor by the deformation */
 #define ChLINKA_ScrewThread 2014617     /* screw: double *, advance per turn (kept per radian) */
 #define ChLINKA_EngLearn 2014618        /* engine: boolean, learn mode (its rotation law records) */
 #define ChLINKA_EngMode 2014619         /* integer, the mode 0 to 4 */
+#define ChLINKA_EngShaft 2014620        /* integer: the shaft's constraint 0 to 2 */
 #define ChLINKA_EngRotFunct 2014621     /* engine laws: rotation, speed, torque (2014622, 2014623) */
+#define ChLINKA_EngTorqueW 2014624      /* the torque law's factor by the speed */
+#define ChLINKA_EngBefore 2014625       /* integer: the laws are the motor's, before the reducer */
+#define ChLINKA_EngEta 2014626          /* double *: the reducer's efficiency (above 0, at most 1) */
 #define ChLINKA_EngTau 2014627          /* double *: the reducer's ratio (not 0) */
+#define ChLINKA_EngInertia 2014628      /* double *: the motor's inertia (not below 0) */
 #define ChLINKA_EngRot 2014629          /* double *, read only: shaft rotation (speed, acceleration follow) */
 #define ChLINKA_EngMotRot 2014632       /* double *, read only: motor rotation (speed, acceleration follow) */
+#define ChLINKA_EngTorque 2014635       /* double *, read only: the shaft's torque */
+#define ChLINKA_EngMotTorque 2014636    /* double *, read only: the motor's torque */
 #define ChLINKA_KeyAngle 2014651        /* double *: the key rotation of an engine link, degrees */
 #define ChLINKA_KeyPolarRot 2014652     /* double[4]: the key polar rotation, a quaternion */
 #define ChLINKA_BrakeTorque 2014637     /* brake: double *, braking torque */
 #define ChLINKA_BrakeStick 2014638      /* double *: stick ratio */
 #define ChLINKA_BrakeMode 2014639       /* integer: linear mode */
 #define ChLINKA_PneuForce 2014640       /* pneumatic: double *, read only: the force on the piston */
+#define ChLINKA_PneuValveA 2014641      /* double *: the command of valve A, 0 to 10 (5 closed; B: 2014642) */
 #define ChLINKA_PneuPa 2014643          /* double *, read only: pressure in chamber A (B: 2014644) */
-#define ChLINKA_PneuSupply 2014645      /* double *: supply pressure */
+#define ChLINKA_PneuSupply 2014645      /* double *: supply pressure at valve A (B: 2014646) */
+#define ChLINKA_PneuExhaust 2014647     /* double *: the exhaust pressure */
 #define ChLINKA_PneuL 2014648           /* double *: the stroke length (above 0) */
 #define ChLINKA_PneuRadius 2014649      /* double *: the piston's radius (its area pi r^2 kept) */
 #define ChLINKA_PneuOffset 2014650      /* double *: the offset at zero stroke */

@@ -52,6 +52,8 @@ class ChLinkGearNqD : public ChLinkGear {
     CH_RTTI(ChLinkGearNqD, ChLinkGear)
   public:
     ChLinkGearNqD() = default;
+    // A copy has every setting of the original, its laws copied.
+    ChLinkGearNqD(const ChLinkGearNqD &) = default;
     ~ChLinkGearNqD() override = default;
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
@@ -65,6 +67,8 @@ class ChLinkEngineNqD : public ChLinkEngine {
     CH_RTTI(ChLinkEngineNqD, ChLinkEngine)
   public:
     ChLinkEngineNqD() = default;
+    // A copy has every setting of the original, its laws copied.
+    ChLinkEngineNqD(const ChLinkEngineNqD &) = default;
     ~ChLinkEngineNqD() override = default;
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;

@@ -422,6 +422,30 @@ TEST_F(MoviraLink, TheKindsValuesByTag)
         {31, ChLINKA_EngTau, 4, 4, [](ChLink *l) { return dynamic_cast<ChLinkEngine *>(l)->Get_mot_tau(); }, 4},
         {26, ChLINKA_WheelFriction, 0.4, 0.4, [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_friction(); },
          0.4},
+        {27, ChLINKA_LinEta, 0.7, 0.7, [](ChLink *l) { return dynamic_cast<ChLinkLinActuator *>(l)->Get_mot_eta(); },
+         0.7},
+        {27, ChLINKA_LinInertia, 0.003, 0.003,
+         [](ChLink *l) { return dynamic_cast<ChLinkLinActuator *>(l)->Get_mot_inertia(); }, 0.003},
+        {26, ChLINKA_WheelSlipThresh, 0.005, 0.005,
+         [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_slip_treshold(); }, 0.005},
+        {26, ChLINKA_WheelStaticFri, 1.3, 1.3,
+         [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_static_friction(); }, 1.3},
+        {26, ChLINKA_WheelRadK, 800, 800, [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_rad_k(); }, 800},
+        {26, ChLINKA_WheelRadR, 6, 6, [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_rad_r(); }, 6},
+        {31, ChLINKA_EngEta, 0.85, 0.85, [](ChLink *l) { return dynamic_cast<ChLinkEngine *>(l)->Get_mot_eta(); },
+         0.85},
+        {31, ChLINKA_EngInertia, 0.02, 0.02,
+         [](ChLink *l) { return dynamic_cast<ChLinkEngine *>(l)->Get_mot_inertia(); }, 0.02},
+        {33, ChLINKA_PneuValveA, 7, 7,
+         [](ChLink *l) { return dynamic_cast<ChLinkPneumaticActuator *>(l)->Get_pneu_comA(); }, 7},
+        {33, ChLINKA_PneuValveA + 1, 2.5, 2.5,
+         [](ChLink *l) { return dynamic_cast<ChLinkPneumaticActuator *>(l)->Get_pneu_comB(); }, 2.5},
+        {33, ChLINKA_PneuSupply, 6e5, 6e5,
+         [](ChLink *l) { return dynamic_cast<ChLinkPneumaticActuator *>(l)->Get_pneu_ps(); }, 6e5},
+        {33, ChLINKA_PneuSupply + 1, 4e5, 4e5,
+         [](ChLink *l) { return dynamic_cast<ChLinkPneumaticActuator *>(l)->Get_pneu_psb(); }, 4e5},
+        {33, ChLINKA_PneuExhaust, 0.9e5, 0.9e5,
+         [](ChLink *l) { return dynamic_cast<ChLinkPneumaticActuator *>(l)->Get_pneu_pe(); }, 0.9e5},
     };
     Joint j = joint();
     ASSERT_TRUE(join(j.link, j.m1, j.m2, 0));
@@ -504,6 +528,119 @@ TEST_F(MoviraLink, ASpringsLawsByTag)
     ChFunction_Const law(9);
     NqSetAttrs(j.link, ChLINKA_SpringModF, &law, NqTAG_END);
     EXPECT_EQ(item<ChFunction>(j.link, ChLINKA_SpringModF), nullptr);
+}
+
+// The kinds' laws by tag, a row per law: the link keeps a copy of the one given and answers its
+// own; NULL is refused, and on a link of another kind the tag reads NULL and is refused.
+TEST_F(MoviraLink, TheKindsLawsByTag)
+{
+    const struct {
+        int type;
+        NqINT tag;
+        ChFunction *(*own)(ChLink *);
+    } cases[] = {
+        {27, ChLINKA_LinMotTorque,
+         [](ChLink *l) { return dynamic_cast<ChLinkLinActuator *>(l)->Get_mottorque_funct(); }},
+        {27, ChLINKA_LinMotRot, [](ChLink *l) { return dynamic_cast<ChLinkLinActuator *>(l)->Get_motrot_funct(); }},
+        {26, ChLINKA_WheelRotFunct,
+         [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_wheel_rotation_funct(); }},
+        {26, ChLINKA_WheelFriSpe, [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_fri_spe(); }},
+        {26, ChLINKA_WheelFriNorm, [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_fri_norm(); }},
+        {26, ChLINKA_WheelRadKDef, [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_rad_k_def(); }},
+        {31, ChLINKA_EngTorqueW, [](ChLink *l) { return dynamic_cast<ChLinkEngine *>(l)->Get_tor_funct_w(); }},
+    };
+    Joint j = joint();
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, 0));
+    watch(j.link);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tag);
+        NqSetAttrs(j.link, ChLINKA_LinkType, NqIntToWord(c.type), NqTAG_END);
+        ChFunction_Ramp law(1.5, 2);
+        heard.clear();
+        NqSetAttrs(j.link, c.tag, &law, NqTAG_END);
+        ChFunction *kept = item<ChFunction>(j.link, c.tag);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_NE(kept, &law);
+        EXPECT_EQ(kept, c.own(link_of(j.link)));
+        EXPECT_EQ(kept->Get_y(2), 5.5);
+        EXPECT_EQ(law.Get_y(2), 5.5) << "the caller's own, unchanged";
+        EXPECT_EQ(heard, std::vector<NqINT>{c.tag});
+        heard.clear();
+        NqSetAttrs(j.link, c.tag, NULL, NqTAG_END);
+        EXPECT_EQ(item<ChFunction>(j.link, c.tag), kept);
+        EXPECT_TRUE(heard.empty());
+        NqSetAttrs(j.link, ChLINKA_LinkType, NqIntToWord(c.type == 26 ? 27 : 26), NqTAG_END);
+        heard.clear();
+        NqSetAttrs(j.link, c.tag, &law, NqTAG_END);
+        EXPECT_EQ(item<ChFunction>(j.link, c.tag), nullptr);
+        EXPECT_TRUE(heard.empty());
+    }
+}
+
+// The kinds' modes and flags by tag, and the bounds of their values: a mode beyond its
+// enumeration and an efficiency of 0 or above 1 are refused (nothing changes, nothing is
+// announced); a valve command beyond 0 to 10 and a negative pressure or threshold are brought
+// to the nearest end.
+TEST_F(MoviraLink, TheKindsModesFlagsAndBoundsByTag)
+{
+    Joint j = joint();
+    ASSERT_TRUE(join(j.link, j.m1, j.m2, 0));
+    watch(j.link);
+    const struct {
+        int type;
+        NqINT tag;
+        NqINT given, read; // read back; `given` refused when they differ
+        int (*stored)(ChLink *);
+    } modes[] = {
+        {26, ChLINKA_WheelCollision, 1, 1, [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_wcollision(); }},
+        {26, ChLINKA_WheelCollision, 2, 0, [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_wcollision(); }},
+        {26, ChLINKA_WheelFast, 2, 2, [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_speed_handled(); }},
+        {26, ChLINKA_WheelFast, -1, 0, [](ChLink *l) { return dynamic_cast<ChLinkWheel *>(l)->Get_speed_handled(); }},
+        {26, ChLINKA_WheelSticking, 1, 1,
+         [](ChLink *l) { return (int)dynamic_cast<ChLinkWheel *>(l)->Get_allow_sticking(); }},
+        {31, ChLINKA_EngShaft, 2, 2, [](ChLink *l) { return dynamic_cast<ChLinkEngine *>(l)->Get_shaft_mode(); }},
+        {31, ChLINKA_EngShaft, 3, 0, [](ChLink *l) { return dynamic_cast<ChLinkEngine *>(l)->Get_shaft_mode(); }},
+        {31, ChLINKA_EngBefore, 1, 1,
+         [](ChLink *l) { return (int)dynamic_cast<ChLinkEngine *>(l)->Get_impose_reducer(); }},
+    };
+    for (const auto &c : modes) {
+        SCOPED_TRACE(testing::Message() << c.tag << " " << c.given);
+        NqSetAttrs(j.link, ChLINKA_LinkType, NqIntToWord(c.type), NqTAG_END);
+        heard.clear();
+        NqSetAttrs(j.link, c.tag, NqIntToWord(c.given), NqTAG_END);
+        EXPECT_EQ(integer(j.link, c.tag), c.read);
+        EXPECT_EQ(c.stored(link_of(j.link)), c.read);
+        EXPECT_EQ(heard.size(), c.given == c.read ? 1u : 0u);
+    }
+    // An Oldham shaft frees the engine's shaft in X and Y: three constrained coordinates.
+    NqSetAttrs(j.link, ChLINKA_LinkType, NqIntToWord(31), NqTAG_END);
+    NqSetAttrs(j.link, ChLINKA_EngShaft, NqIntToWord(2), NqTAG_END);
+    EXPECT_EQ(integer(j.link, ChLINKA_Doc), 3);
+
+    const struct {
+        int type;
+        NqINT tag;
+        double before, given, read;
+    } bounds[] = {
+        {27, ChLINKA_LinEta, 0.5, 0, 0.5},
+        {27, ChLINKA_LinEta, 0.5, 1.5, 0.5},
+        {31, ChLINKA_EngEta, 0.5, -1, 0.5},
+        {33, ChLINKA_PneuValveA, 5, 12, 10},
+        {33, ChLINKA_PneuValveA + 1, 5, -3, 0},
+        {33, ChLINKA_PneuExhaust, 1e5, -2, 0},
+        {26, ChLINKA_WheelSlipThresh, 0.01, -0.5, 0},
+        {27, ChLINKA_LinEta, 0.5, NAN, 0.5},
+    };
+    for (const auto &c : bounds) {
+        SCOPED_TRACE(testing::Message() << c.tag << " " << c.given);
+        NqSetAttrs(j.link, ChLINKA_LinkType, NqIntToWord(c.type), NqTAG_END);
+        double v = c.before;
+        NqSetAttrs(j.link, c.tag, &v, NqTAG_END);
+        ASSERT_EQ(number(j.link, c.tag), c.before);
+        v = c.given;
+        NqSetAttrs(j.link, c.tag, &v, NqTAG_END);
+        EXPECT_EQ(number(j.link, c.tag), c.read);
+    }
 }
 
 // Functions, limits and forces: the link keeps a copy of what it is given and answers its own;
@@ -638,6 +775,15 @@ TEST_F(MoviraLink, EveryKindIsSavedAndLoadedBackWithItsSettings)
                  {32, "ChLinkBrake"},
                  {33, "ChLinkPneumaticActuator"},
                  {34, "ChLinkClearance"}};
+    // Values of the kinds' motors, valves and contacts, set by tag and read back after the load.
+    const struct {
+        int type;
+        NqINT tag;
+        double value;
+    } settings[] = {{27, ChLINKA_LinEta, 0.75},      {27, ChLINKA_LinInertia, 0.004}, {26, ChLINKA_WheelStaticFri, 1.4},
+                    {26, ChLINKA_WheelRadK, 300},    {31, ChLINKA_EngEta, 0.6},       {31, ChLINKA_EngInertia, 0.05},
+                    {33, ChLINKA_PneuValveA, 9},     {33, ChLINKA_PneuValveA + 1, 2}, {33, ChLINKA_PneuSupply + 1, 7e5},
+                    {33, ChLINKA_PneuExhaust, 0.8e5}};
     for (const Kind &k : kinds) {
         SCOPED_TRACE(k.type);
         NqOBJ *l = (NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END);
@@ -646,6 +792,12 @@ TEST_F(MoviraLink, EveryKindIsSavedAndLoadedBackWithItsSettings)
         double K = 120, R = 3, rest = 0.3, key = 45, polar[4] = {0, 0, 1, 0};
         if (k.type == 25) NqSetAttrs(l, ChLINKA_SpringK, &K, ChLINKA_SpringR, &R, ChLINKA_SpringRest, &rest, NqTAG_END);
         if (k.type == 31) NqSetAttrs(l, ChLINKA_KeyAngle, &key, ChLINKA_KeyPolarRot, polar, NqTAG_END);
+        if (k.type == 26) NqSetAttrs(l, ChLINKA_WheelFast, NqIntToWord(2), ChLINKA_WheelSticking, 1, NqTAG_END);
+        if (k.type == 31) NqSetAttrs(l, ChLINKA_EngShaft, NqIntToWord(1), ChLINKA_EngBefore, 1, NqTAG_END);
+        for (const auto &s : settings) {
+            double v = s.value;
+            if (s.type == k.type) NqSetAttrs(l, s.tag, &v, NqTAG_END);
+        }
         const std::string record = rtest::record_of(l);
         NqObjectDelete(l);
         const std::string path = home.path() + "/kind.rec";
@@ -669,6 +821,19 @@ TEST_F(MoviraLink, EveryKindIsSavedAndLoadedBackWithItsSettings)
             NqGetAttrs(back, ChLINKA_KeyPolarRot, q, NqTAG_END);
             EXPECT_EQ(q[3], 0);
             EXPECT_EQ(q[2], 1);
+        }
+        for (const auto &s : settings) {
+            if (s.type == k.type) {
+                EXPECT_EQ(number(back, s.tag), s.value) << s.tag;
+            }
+        }
+        if (k.type == 26) {
+            EXPECT_EQ(integer(back, ChLINKA_WheelFast), 2);
+            EXPECT_EQ(integer(back, ChLINKA_WheelSticking), 1);
+        }
+        if (k.type == 31) {
+            EXPECT_EQ(integer(back, ChLINKA_EngShaft), 1);
+            EXPECT_EQ(integer(back, ChLINKA_EngBefore), 1);
         }
         EXPECT_EQ(rtest::record_of(back), record) << "saved again, the same bytes";
         NqObjectDelete(back);

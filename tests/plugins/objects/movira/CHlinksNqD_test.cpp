@@ -2,6 +2,7 @@
 // scene file and read back as themselves, lines owned by their links, gear shafts from the
 // objects linked under the markers, and the engine's keyframed modes from a real Link object.
 #include <cmath>
+#include <functional>
 
 #include "chrono/chnqconv.h"
 #include "nqobj/nqgeoprims.h"
@@ -109,6 +110,57 @@ TEST_F(MoviraCustomLinks, DuplicatesAndCopiesOwnTheirLines)
     EXPECT_EQ(b.Line()->link, &b);
     EXPECT_NE(b.Line(), a.Line());
     dup->RemoveRef();
+}
+
+// A duplicate (what a copied Link gets) has every setting of the original: an engine's laws,
+// learn mode, shaft and reducer, a gear's tooth angles and phase check.
+TEST_F(MoviraCustomLinks, ADuplicatedEngineOrGearHasEverySettingOfTheOriginal)
+{
+    ChLinkEngineNqD engine;
+    engine.Set_rot_funct(new ChFunction_Const(2));
+    engine.Set_torque_w_funct(new ChFunction_Const(0.4));
+    ASSERT_TRUE(engine.Set_shaft_mode(ChLinkEngine::ENG_SHAFT_OLDHAM) && engine.Set_mot_eta(0.7));
+    ASSERT_TRUE(engine.Set_eng_mode(ChLinkEngine::ENG_MODE_SPEED) && engine.Set_mot_tau(3));
+    engine.Set_impose_reducer(true);
+    engine.UpdatedExternalTime(0, 0.4);
+    ChLinkGearNqD gear;
+    ASSERT_TRUE(gear.Set_alpha(0.3) && gear.Set_beta(-0.2) && gear.Set_tau(2));
+    gear.Set_checkphase(true);
+    const struct {
+        ChLink *original;
+        std::function<void(ChLink *)> check;
+    } cases[] = {
+        {&engine,
+         [&](ChLink *l) {
+             auto *e = dynamic_cast<ChLinkEngineNqD *>(l);
+             ASSERT_NE(e, nullptr);
+             EXPECT_NE(e->Get_rot_funct(), engine.Get_rot_funct()) << "its own law";
+             EXPECT_EQ(e->Get_rot_funct()->Get_y(0), 2);
+             EXPECT_EQ(e->Get_tor_funct_w()->Get_y(0), 0.4);
+             EXPECT_EQ(e->Get_shaft_mode(), ChLinkEngine::ENG_SHAFT_OLDHAM);
+             EXPECT_EQ(e->GetMask(), engine.GetMask());
+             EXPECT_EQ(e->Get_mot_eta(), 0.7);
+             EXPECT_EQ(e->Get_mot_tau(), 3);
+             EXPECT_EQ(e->Get_eng_mode(), ChLinkEngine::ENG_MODE_SPEED);
+             EXPECT_TRUE(e->Get_impose_reducer());
+             EXPECT_EQ(e->Get_key_time(), 0.4);
+         }},
+        {&gear,
+         [](ChLink *l) {
+             auto *g = dynamic_cast<ChLinkGearNqD *>(l);
+             ASSERT_NE(g, nullptr);
+             EXPECT_EQ(g->Get_alpha(), 0.3);
+             EXPECT_EQ(g->Get_beta(), -0.2);
+             EXPECT_EQ(g->Get_tau(), 2);
+             EXPECT_TRUE(g->Get_checkphase());
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.original->GetRTTI()->GetName());
+        ChLink *dup = c.original->new_Duplicate();
+        c.check(dup);
+        dup->RemoveRef();
+    }
 }
 
 TEST_F(MoviraCustomLinks, GearShaftsFollowTheLinkedObjects)
