@@ -268,10 +268,12 @@ int hidden_set(NqCLASS *cl, NqOBJ *obj, void *v)
     return 1;
 }
 
-int settings_get(NqCLASS *cl, NqOBJ *obj, void *v)
+// GET of the settings: the record is copied to each address given for them.
+void get_settings(FunEditData *d, NqTAG *tags)
 {
-    if (v) *(ChFile_ps_graph_setting *)v = *((FunEditData *)NqCL_IADDR(cl, obj))->gs;
-    return 1;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL)
+        if (t->ident == CHRFUNEDITA_GraphSettings && t->value) *(ChFile_ps_graph_setting *)t->value = *d->gs;
 }
 int settings_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -286,7 +288,7 @@ int settings_set(NqCLASS *cl, NqOBJ *obj, void *v)
 
 const NqTAGNAME edit_attrs[] = {
     NqField("FunctionTag", CHRFUNEDITA_FunctionTag, NqTID_INTEGER, NqIN(FunEditData, function_tag)),
-    NqAccess("Function", CHRFUNEDITA_Function, NqTID_WORD, function_get, function_set).hidden(),
+    NqAccess("Function", CHRFUNEDITA_Function, NqTID_LIST, function_get, function_set).hidden(),
     NqField("CurrentX", CHRFUNEDITA_CurrentX, NqTID_FLOAT, NqIN(FunEditData, current_x)),
     NqField("CurrentXTag", CHRFUNEDITA_CurrentXTag, NqTID_INTEGER, NqIN(FunEditData, current_x_tag)),
     NqAccess("XLabel", CHRFUNEDITA_XLabel, NqTID_STRING, label_get<0>, label_set<0>)
@@ -307,7 +309,8 @@ const NqTAGNAME edit_attrs[] = {
     NqField("XOneTurn", CHRFUNEDITA_XOneTurn, NqTID_INTEGER, NqIN(FunEditData, one_turn)).range(0, 1),
     NqAccess("HideControls", CHRFUNEDITA_HideControls, NqTID_INTEGER, hidden_get, hidden_set),
     NqField("AutoPanning", CHRFUNEDITA_AutoPanning, NqTID_INTEGER, NqIN(FunEditData, auto_panning)).range(0, 2),
-    NqAccess("GraphSettings", CHRFUNEDITA_GraphSettings, NqTID_WORD, settings_get, settings_set).hidden(),
+    // GET copies the whole record to the address given (get_settings, ahead of the table).
+    NqAccess("GraphSettings", CHRFUNEDITA_GraphSettings, NqTID_LIST, nullptr, settings_set).hidden(),
     NqField("AutoZoom", CHRFUNEDITA_AutoZoom, NqTID_INTEGER, NqIN(FunEditData, auto_zoom)).range(0, 1),
     NqField("Text", NqGA_Text, NqTID_STRING, NqIN(FunEditData, name)).max_length(49),
     NqFollowed("Model", NqWGA_Model, NqTID_OBJECT, owner_before).hidden(),
@@ -1192,9 +1195,11 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         d->owner = nullptr;
         release(d);
         d->built = 0;
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &edit_class, &answer); // frees the table's texts
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     if (!d->gs) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_GET) get_settings(d, (NqTAG *)p3);
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &edit_class, &answer)) return answer;
     switch (method) {
     case NqRM_UPDATE: refresh(d); return NqIntToWord(1);

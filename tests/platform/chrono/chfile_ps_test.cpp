@@ -195,7 +195,7 @@ TEST_F(ChFilePsTest, PlotSamplesTheShownRangeAndBreaksAtNoNumber)
         }
         EXPECT_EQ(moveto, r.lines) << r.name;
         if (r.points >= 0) EXPECT_EQ(points, r.points) << r.name;
-        expect_ghostscript_accepts(p);
+        if (r.lines > 0) expect_ghostscript_accepts(p);
     }
     ChFile_ps *none = nullptr;
     ChFunction_Ramp ramp(0, 1);

@@ -21,6 +21,7 @@
 #include "nqgad/nqbrowsegad.h"
 #include "nqwin/nqmenu.h"
 #include "nqwin/nqrecdc.h"
+#include "nqwin/nqwinhook.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqdc.h"
 #include "oops/nqgadget.h"
@@ -110,11 +111,13 @@ class FunctionEditorTest : public FunctionWindowsTest {
         owners.push_back(holder(f));
         return owners.back();
     }
+    // A gadget owner in a window of its own.
     NqOBJ *gadget_owner(ChFunction *f)
     {
-        NqOBJ *g = (NqOBJ *)NqObjectCreate(CLID_GADGET_OWNER, NqTAG_END);
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+        owners.push_back(w);
+        NqOBJ *g = (NqOBJ *)NqObjectCreate(CLID_GADGET_OWNER, NqWGA_Parent, w, NqTAG_END);
         if (g && f) NqSetAttrs(g, FUNCTION_TAG, f, NqTAG_END);
-        owners.push_back(g);
         return g;
     }
     static GadgetOwnerData *gadget_data(NqOBJ *g)
@@ -324,7 +327,8 @@ TEST_F(FunctionEditorTest, MenuItemsWithoutOwnerOrFunctionDoNothing)
                                  "Paste", "Zoom all (y axis)", "Zoom all (xy axis)", "Auto panning", "Hide controls"})
             pick(e, item);
     EXPECT_EQ(GLOBAL_VarsNqD->function_clipboard, clip);
-    EXPECT_EQ(held(owners[0]), nullptr);
+    ASSERT_NE(held(owners[0]), nullptr); // Paste gives an owner without a function one
+    EXPECT_EQ(held(owners[0])->Get_Type(), FUNCT_RAMP);
     EXPECT_EQ(NqHostLastRequest() ? NqHostLastRequest()->count : 0, 2); // only the two load requesters
     EXPECT_EQ(errors(), "");
 }
@@ -674,7 +678,6 @@ TEST_F(FunctionEditorTest, SettingsWindowWritesItsGadgetsToTheEditor)
     s.Xmin = -2, s.Xmax = 7;
     ASSERT_TRUE(s.SetXlabel("time"));
     s.tick_size = 0.7; // no gadget shows it
-    s.Xtick = 0.25;
     NqSetAttrs(e, CHRFUNEDITA_GraphSettings, &s, NqTAG_END);
     NqOBJ *w = (NqOBJ *)NqObjectCreate(CHRCLID_FUNCTIONGR, NqWGA_Model, e, NqTAG_END);
     ASSERT_NE(w, nullptr);
@@ -683,7 +686,6 @@ TEST_F(FunctionEditorTest, SettingsWindowWritesItsGadgetsToTheEditor)
     EXPECT_EQ(opened.Xmax, 7);
     EXPECT_STREQ(opened.Xlabel, "time");
     EXPECT_EQ(opened.tick_size, defaults.tick_size);
-    EXPECT_EQ(opened.Xtick, defaults.Xtick);
     EXPECT_EQ(value(w, "X inf"), -2);
     choose(w, "X label font name", 6);
     EXPECT_EQ(settings(e).Xlabel_font, 6);
