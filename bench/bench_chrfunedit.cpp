@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "bench_ratio.h"
+#include "bench_util.h"
 #include "chrono/chfunction.h"
 #include "nqcode/nqcodestandin.h"
 #include "nqdtype/nqdtypestandin.h"
@@ -80,14 +81,7 @@ Setup &setup()
 {
     static Setup *s = [] {
         Setup *s = new Setup;
-        NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchchrfunedit", NqTAG_END);
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-        };
-        if (!a) abort();
-        for (auto reg : libraries)
-            if (!reg(a)) abort();
+        NqAPP *a = nqbench::host_app("benchchrfunedit");
         if (!chrono::plugin_CreateGlobals(a) || !ChrRegisterFuncteditClass(a)) abort();
         if (!NqClassCreate(NqCLID_MODEL, kHolder, holder_dispatch, (int)sizeof(ChFunction *), NqRCA_Name, "holder",
                            NqTAG_END))

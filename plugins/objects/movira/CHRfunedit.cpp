@@ -3,6 +3,7 @@
 #include "plugins/objects/movira/CHRfunedit.h"
 
 #include <errno.h>
+#include <stddef.h>
 #include <math.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -1164,6 +1165,24 @@ void release(FunEditData *d)
     for (NqOBJ *w : windows) NqSendMsgA3(w, NqRM_UNREF, NULL, NULL, d->self);
 }
 
+// A copy is an editor of the same settings and owner without a window's parts of its own: it
+// owns its own settings and shares none of the original's objects.
+void *copy_editor(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &edit_class);
+    if (!c) return nullptr;
+    const FunEditData *o = edata(obj);
+    FunEditData *d = edata(c);
+    const size_t first = offsetof(FunEditData, menu), end = offsetof(FunEditData, ps_req) + sizeof(NqOBJ *);
+    memset((char *)d + first, 0, end - first);
+    d->gs = o->gs ? new ChFile_ps_graph_setting(*o->gs) : new ChFile_ps_graph_setting;
+    d->settings_windows = new std::vector<NqOBJ *>;
+    d->self = c;
+    d->released = 0;
+    if (d->owner && NqObjectIsOfKind(d->owner, NqCLID_MODEL)) NqSendMsgA3(d->owner, NqMM_ADDDEPENDENT, NULL, NULL, c);
+    return c;
+}
+
 void *close_window(NqCLASS *cl, NqOBJ *obj, FunEditData *d, void *p1, void *p2, void *p3)
 {
     NqHeld held(obj);
@@ -1198,6 +1217,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         NqAttrHandle(cl, obj, method, p1, p2, p3, &edit_class, &answer); // frees the table's texts
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    if (method == NqRM_COPY) return copy_editor(cl, obj, p1, p2, p3);
     if (!d->gs) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     if (method == NqRM_GET) get_settings(d, (NqTAG *)p3);
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &edit_class, &answer)) return answer;
