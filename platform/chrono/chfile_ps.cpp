@@ -67,7 +67,7 @@ ChFile_ps::ChFile_ps(const char *name, double x, double y, double w_cm, double h
     line("%%%%Creator: Nordquil movira");
     line("%%%%EndComments");
     if (fwrite(prolog_text.data(), 1, prolog_text.size(), out) != prolog_text.size()) failed = true;
-    line("");
+    line("%s", "");
     line("gsave %.17g %.17g scale", POINTS_PER_CM, POINTS_PER_CM);
     line("newpath %.17g %.17g moveto %.17g %.17g lineto %.17g %.17g lineto %.17g %.17g lineto closepath clip newpath",
          x0, y0, x1, y0, x1, y1, x0, y1);
