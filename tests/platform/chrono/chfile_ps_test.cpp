@@ -194,7 +194,9 @@ TEST_F(ChFilePsTest, PlotSamplesTheShownRangeAndBreaksAtNoNumber)
                 points++;
         }
         EXPECT_EQ(moveto, r.lines) << r.name;
-        if (r.points >= 0) EXPECT_EQ(points, r.points) << r.name;
+        if (r.points >= 0) {
+            EXPECT_EQ(points, r.points) << r.name;
+        }
         if (r.lines > 0) expect_ghostscript_accepts(p);
     }
     ChFile_ps *none = nullptr;

@@ -91,10 +91,11 @@ class FunctionEditorTest : public FunctionWindowsTest {
         FunctionWindowsTest::SetUp();
         NqAppSetHome(app, const_cast<char *>(nqtest::binary_dir()), NULL); // where movira/postscript is
         ASSERT_TRUE(ChrRegisterFuncteditClass(app));
-        if (!NqClassFind(CLID_GADGET_OWNER))
+        if (!NqClassFind(CLID_GADGET_OWNER)) {
             ASSERT_NE(NqClassCreate(NqCLID_GADGET, CLID_GADGET_OWNER, gadget_owner_dispatch,
                                     (int)sizeof(GadgetOwnerData), NqRCA_Name, "gadgetowner", NqTAG_END),
                       nullptr);
+        }
         NqHostClearRequests();
     }
     void TearDown() override
