@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "bench_util.h"
 #include "chrono/chmath.h"
 #include "nqcode/nqcodestandin.h"
 #include "nqdtype/nqdtypestandin.h"
@@ -38,14 +39,7 @@ Setup &setup()
 {
     static Setup s = [] {
         Setup s;
-        NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchchgselect", NqTAG_END);
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-        };
-        if (!a) abort();
-        for (auto reg : libraries)
-            if (!reg(a)) abort();
+        NqAPP *a = nqbench::host_app("benchchgselect");
         if (!chrono::plugin_CreateGlobals(a) || !ChrRegisterBodyClass(a) || !ChrRegisterQuatGadgetClass(a)) abort();
         s.layer = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
         NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);

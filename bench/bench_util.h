@@ -10,9 +10,15 @@
 
 #include <vector>
 
+#include "nqcode/nqcodestandin.h"
+#include "nqdtype/nqdtypestandin.h"
+#include "nqgad/nqgadstandin.h"
+#include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqobjstandin.h"
+#include "nqraytr/nqraytrstandin.h"
 #include "nqsystem/nqsystemstandin.h"
+#include "nqwin/nqwinstandin.h"
 #include "oops/nqapp.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
@@ -40,6 +46,21 @@ inline NqAPP *plugin_app(const char *name, const char *plugin_dir, const char *p
     NqSetPluginDir(app, const_cast<char *>(plugin_dir));
     if (!NqLoadPluginLibrary(app, const_cast<char *>(plugin))) abort();
     return app;
+}
+
+// An application named `name` with the host's system, code, data-type, window, gadget,
+// object, layer and render classes; the run stops when any of it fails.
+inline NqAPP *host_app(const char *name)
+{
+    NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, name, NqTAG_END);
+    int (*const libraries[])(NqAPP *) = {
+        NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
+        NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
+    };
+    if (!a) abort();
+    for (auto reg : libraries)
+        if (!reg(a)) abort();
+    return a;
 }
 
 // The first child of `level` whose target id is `tid`, or NULL.

@@ -1,5 +1,6 @@
 // The stand-in's gadget classes in the order the host registers them: the value widgets,
 // then the property-gadget root and the properties window that shows its gadgets.
+#include "nqgad/nqaxiscurve.h"
 #include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqchannelgad.h"
 #include "nqgad/nqcurvegad.h"
@@ -41,6 +42,7 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterListViewClass,
         NqRegisterCurveGadgetClass,
         NqRegisterAxisGradientGadgetClass,
+        NqRegisterAxisCurveGadgetClass,
         NqRegisterJointGadgetClass,
         NqRegisterSDSTypeGadgetClass,
         NqRegisterBrowseGadgetClass,

@@ -3,6 +3,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqaxis.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqbrowsegad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqaxisgradient.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqaxiscurve.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqchannelgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcheckbox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcolorgad.cpp

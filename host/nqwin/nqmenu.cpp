@@ -1,11 +1,13 @@
 // The host's menu class (13, "nqmenu"): a copy of a menu description whose
-// picked items send their method to the menu's window.
+// picked items call their hook or send their method to the menu's window.
 #include "nqwin/nqmenu.h"
+#include "nqwin/nqmenuhook.h"
 
 #include <vector>
 
 #include "nqwinprivate.h"
 #include "oops/nqattrtable.h"
+#include "oops/nqhold.h"
 
 using namespace nqwin;
 
@@ -88,10 +90,18 @@ bool set_flag_by_id(MenuData *m, int id, NqUWORD flag, bool on)
     return found;
 }
 
-void *pick(MenuData *m, int index)
+void *pick(NqOBJ *menu, MenuData *m, int index)
 {
     NqNewMenu *e = item_at(m, index);
-    if (!e || (e->flags & NqMENUF_GHOSTED) || !e->mth || !m->window) return NULL;
+    if (!e || (e->flags & NqMENUF_GHOSTED)) return NULL;
+    if (e->flags & NqNMF_CHECKBUTTON) e->flags ^= NqMENUF_CHECKED;
+    if (e->callback) {
+        NqHeld held(menu); // the hook may close the window that owns the menu
+        NqNewMenu entry = *e;
+        return NqIntToWord(
+            ((NqMENUHOOK)entry.callback)(m->window, &entry, (entry.flags & NqMENUF_CHECKED) != 0, index, entry.msg));
+    }
+    if (!e->mth || !m->window) return NULL;
     return NqSendMsgA3(m->window, e->mth, NULL, NULL, e->msg);
 }
 
@@ -153,7 +163,7 @@ static void *menu_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         return set_flag_by_id(mdata(cl, obj), NqWordToInt(p1), NqMENUF_CHECKED, p3 != NULL) ? NqIntToWord(1) : NULL;
     case NqMENUM_GHOSTBYID:
         return set_flag_by_id(mdata(cl, obj), NqWordToInt(p1), NqMENUF_GHOSTED, p3 != NULL) ? NqIntToWord(1) : NULL;
-    case NqMENUM_PICK: return pick(mdata(cl, obj), NqWordToInt(p3));
+    case NqMENUM_PICK: return pick(obj, mdata(cl, obj), NqWordToInt(p3));
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&menu_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

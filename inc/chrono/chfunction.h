@@ -119,12 +119,11 @@ class ChFunction {
     virtual void StreamOUT(ChStreamOutAscii &out);
     virtual void StreamIN(ChStreamInBinary &in);
     virtual void StreamOUT(ChStreamOutBinary &out);
-    // PostScript plots come with the plot support; the base draws nothing and answers 0.
-    virtual int FilePostscriptPlot(ChFile_ps *file, int plotY, int plotDY)
-    {
-        (void)file, (void)plotY, (void)plotDY;
-        return 0;
-    }
+    // Draws the value (plotY), the first (plotDY) and the second derivative (plotDDY), each
+    // asked for, over the x range the file shows, at PLOT_SAMPLES points, in the file's current
+    // colour and width; 1 (0 without a file).
+    static constexpr int PLOT_SAMPLES = 400;
+    virtual int FilePostscriptPlot(ChFile_ps *file, int plotY, int plotDY, int plotDDY);
     // "x y" lines ("%g %g") of `samples` points (2 .. MAX_SAMPLES) over [xmin, xmax]; 1.
     virtual int FileAsciiPairsSave(ChStreamOutAscii &out, double xmin, double xmax, int samples);
 

@@ -8,6 +8,16 @@
 
 NQ_EXTERN_C_BEGIN
 
+/* Bits of the mouse part's qualifier (NqWINDOWEVENT): the modifier keys and the mouse buttons
+   held. */
+#define NqWAMD_LSHIFT (1 << 0)
+#define NqWAMD_RSHIFT (1 << 1)
+#define NqWAMD_CONTROL (1 << 3)
+#define NqWAMD_LALT (1 << 4)
+#define NqWAMD_MMB (1 << 12)
+#define NqWAMD_RMB (1 << 13)
+#define NqWAMD_LMB (1 << 14)
+
 /* GET, NqWINDOWEVENT *: the event record of the hook call the asking thread runs for this
    window; NULL for an event without a record, or outside such a call. */
 #define NqWA_HookEvent 20556

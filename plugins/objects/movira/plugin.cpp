@@ -31,6 +31,8 @@
 #include "plugins/objects/movira/CHRcurveIO.h"
 #include "plugins/objects/movira/CHRfunctionAN.h"
 #include "plugins/objects/movira/CHRfunctionIO.h"
+#include "plugins/objects/movira/CHRfunedit.h"
+#include "nqwin/nqmenu.h"
 #include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
@@ -120,6 +122,7 @@ bool register_value_gadgets(NqAPP *app)
 bool register_windows(NqAPP *app)
 {
     if (!chwin::HostHasClasses()) return true;
+    if (has_all({NqCLID_STRING, NqCLID_COLORGADGET, NqCLID_MENU}) && !ChrRegisterFuncteditClass(app)) return false;
     return ChrRegisterCurveIOClass(app) && ChrRegisterFunIOClass(app) && ChrRegisterFunAnClass(app);
 }
 
