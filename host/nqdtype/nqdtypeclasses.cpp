@@ -2,6 +2,7 @@
 #include "nqdtype/nqchannel.h"
 #include "nqdtype/nqdtypestandin.h"
 #include "nqdtype/nqbmp.h"
+#include "nqdtype/nqimageloader.h"
 #include "nqdtype/nqimgrgba.h"
 #include "nqdtype/nqrimage.h"
 #include "nqdtype/nqrawimage.h"
@@ -14,5 +15,5 @@ int NqRegisterDTypeClasses(NqAPP *app)
            NqRegisterRawImageClass(app) && NqRegisterImageRGBAClass(app) && NqRegisterRawFileClass(app) &&
            NqRegisterBMPClass(app) && NqRegisterRenderImageClass(app) && NqRegisterScaledImageClass(app) &&
            NqRegisterThumbNailClass(app) && NqRegisterFloatChannelClass(app) && NqRegisterLscChannelClass(app) &&
-           NqRegisterUserChannelClasses(app);
+           NqRegisterUserChannelClasses(app) && NqRegisterImageLoaderClass(app);
 }

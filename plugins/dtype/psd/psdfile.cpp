@@ -449,8 +449,14 @@ void PSDFile::readLayerChannel(PSDLayer &layer, PSDChannel &ch)
     ch.buckets = 1;
     ch.rows.clear();
     if (ch.len >= 2) {
-        ch.compressed = readShort() != 0 ? 1 : 0;
+        const int16_t compression = readShort();
+        ch.compressed = compression != 0 ? 1 : 0;
         const int64_t block = ch.len - 2;
+        if (compression != 0 && compression != 1) {
+            // ZIP-coded channels are not decoded: their rows read as zeros.
+            positionTo(blockEnd);
+            return;
+        }
         chargeSamples(int64_t(ch.nRows) * ch.nCols);
         if (!ch.compressed) {
             if (int64_t(ch.nRows) * ch.nCols > block) fail(PSD_CORRUPTED_ERR);
