@@ -493,6 +493,7 @@ void PSDFile::readCompositeImage()
     chargeSamples(rowBytes * nRows * nChannels);
     if (!compressed) {
         needBytes(rowBytes * nRows * nChannels);
+        if (rowBytes == 0) return; // rows of no samples: nothing to keep
         for (PSDChannel &ch : channels) {
             ch.compressed = 0;
             ch.rows.resize(nRows);

@@ -5,6 +5,7 @@
 
 #include "nqdtype/nqbmp.h"
 #include "nqdtype/nqimageloader.h"
+#include "nqdtype/nqselwin.h"
 #include "support/host_classes.h"
 
 namespace {
@@ -53,6 +54,9 @@ TEST_F(Loader, OpensEachFileWithTheClassThatTakesIt)
         NqObjectDelete(o);
     }
     EXPECT_EQ(load(path("missing.psd")), nullptr);
+    // The plug-in's render output is offered by both selection windows.
+    for (NqCLID window : {NqCLID_SELWIN, NqCLID_SELWIN2})
+        EXPECT_STREQ(NqSelWinOutputClassName(window, 2245), "Photoshop") << window;
     EXPECT_EQ(load(home.path()), nullptr); // a folder
 }
 

@@ -483,6 +483,7 @@ TEST(PSDDocument, HostileDocumentsAreRefusedBeforeTheyAllocate)
         {"height 30001", header_only(1, 30001, 3), PSD_FORMAT_ERR},
         {"57 channels", header_only(1, 1, 57), PSD_CORRUPTED_ERR},
         {"30000 x 30000 x 3 samples in a small file", header_only(30000, 30000, 3), PSD_CORRUPTED_ERR},
+        {"30000 empty rows of 56 channels", header_only(0, 30000, 56), PSD_NO_ERR},
         {"32767 layers in a small file", with_layers(1, 1, 32767, [](Doc &) {}), PSD_CORRUPTED_ERR},
         {"a layer wider than the format", with_layers(1, 1, 1, [](Doc &d) { d.record(0, 0, 1, 40000, 0, "x"); }),
          PSD_FORMAT_ERR},
