@@ -206,17 +206,10 @@ Binding binding_of(void *p1, void *p2, NqTAG *tags)
                    (NqCLID)NqWordToInt(NqTagVal(tags, NqOUTPA_RayChannelClass, nullptr))};
 }
 
-void announce_bindings(NqOBJ *obj)
-{
-    NqTAG tags[] = {{NqOUTPA_BindingList, nullptr}, {NqTAG_END, nullptr}};
-    NqSendMsgA3(obj, NqMM_CHANGED, nullptr, nullptr, tags);
-}
-
 void *edit_bindings(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     Bindings *b = Data(cl, obj)->bindings;
     if (!b) return nullptr;
-    bool changed = false;
     try {
         switch (method) {
         case NqOUTPM_ADDBINDING: {
@@ -225,7 +218,6 @@ void *edit_bindings(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             for (const Binding &e : b->list)
                 if (e == n) return obj;
             b->list.push_back(n);
-            changed = true;
             break;
         }
         case NqOUTPM_REMOVEBINDING: {
@@ -233,22 +225,17 @@ void *edit_bindings(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             for (size_t i = 0; i < b->list.size(); ++i)
                 if (b->list[i] == n) {
                     b->list.erase(b->list.begin() + i);
-                    changed = true;
                     break;
                 }
             break;
         }
-        case NqOUTPM_CLEARBINDINGS:
-            changed = !b->list.empty();
-            b->list.clear();
-            break;
+        case NqOUTPM_CLEARBINDINGS: b->list.clear(); break;
         case NqOUTPM_UPDATEBINDINGS: {
             const std::vector<Binding> before = b->list;
             std::vector<Binding> kept;
             for (const Binding &e : before)
                 if (NqSendMsgA3(obj, NqOUTPM_QUERYCHANNEL, nullptr, nullptr, (void *)e.img.c_str())) kept.push_back(e);
             b = Data(cl, obj)->bindings;
-            changed = kept.size() != before.size();
             b->list = kept;
             break;
         }
@@ -257,7 +244,6 @@ void *edit_bindings(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     } catch (const std::bad_alloc &) {
         NqFAIL(nullptr, "No memory for the output's bindings");
     }
-    if (changed) announce_bindings(obj);
     return obj;
 }
 

@@ -44,7 +44,9 @@ NQ_EXTERN_C_BEGIN
 #define NqOUTPM_REMOVEBINDING 548009 /* the same arguments: removes the binding equal to them */
 #define NqOUTPM_CLEARBINDINGS 548012
 #define NqOUTPM_MAKEDEFAULTBINDINGS 548013 /* the base: none */
-/* Drops the bindings to image channels the output no longer has (NqOUTPM_QUERYCHANNEL). */
+/* Drops the bindings to image channels the output no longer has (NqOUTPM_QUERYCHANNEL). The
+   binding methods announce nothing: the subclass announces NqOUTPA_BindingList with what it
+   changed, as one change. */
 #define NqOUTPM_UPDATEBINDINGS 548014
 #define NqOUTPM_QUERYCHANNEL 548019 /* p3 name: 1 when the output has that image channel */
 

@@ -16,6 +16,7 @@
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
+#include "oops/nqhold.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
 #include "oops/nqmodel.h"
@@ -172,7 +173,8 @@ const NqTAGNAME opsd_attrs[] = {
     NqAccess("ChannelId", NqOUTPA_ChannelId, NqTID_INTEGER, channelid_get, nullptr),
     NqAccess("StorageType", NqOUTPA_StorageType, NqTID_INTEGER, storage_get, nullptr),
     NqAccess("NormValue", NqOUTPA_NormValue, NqTID_INTEGER, norm_get, nullptr),
-    NqTableEnd().rest_to(nullptr, error_get),
+    // The class announces each SET itself, with the bindings (changed hook).
+    NqTableEnd().rest_to(nullptr, error_get).quiet(),
 };
 // Alpha on, 8 bits with layers, nothing selected but the first layer's colour.
 const OpsdData opsd_defaults = {{}, 1, nullptr, 0, 0, 0, 0};
@@ -501,9 +503,11 @@ void *opsd_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqRM_WRITE: return write_record(cl, obj, p1, p2, p3);
     case NqRM_READ: return read_record(cl, obj, p1, p2, p3);
     case NqRM_UPDATE: {
-        OpsdData *d = Data(cl, obj);
-        announce(obj, nullptr);
+        NqHeld held(obj);
         NqSendMsgA3(obj, NqOUTPM_UPDATEBINDINGS, nullptr, nullptr, nullptr);
+        announce(obj, nullptr);
+        if (held.deleted()) return NqIntToWord(1);
+        OpsdData *d = Data(cl, obj);
         if (d->output)
             NqSetAttrs(d->output, PHOTOSHOPDTFILE_LayersInFile, NqIntToWord(layer_count(d)), PHOTOSHOPDTFILE_Mode,
                        NqIntToWord(d->mode), NqTAG_END);

@@ -211,7 +211,9 @@ TEST_F(PsdTypes, DocumentsImageMagickMakesReadWithTheirSourcesPixels)
         NqOBJ *o = load(file);
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(get(o, NqDTYPEA_NormValue), k.depth == 16 ? 65535 : 255);
-        if (k.depth == 8) EXPECT_EQ(get(o, PHOTOSHOPDTFILE_LayersInFile), 3);
+        if (k.depth == 8) {
+            EXPECT_EQ(get(o, PHOTOSHOPDTFILE_LayersInFile), 3);
+        }
         const std::vector<std::string> sources = {a, a, b, c};
         for (int l = 0; l <= (k.depth == 8 ? 3 : 0); ++l) {
             // Each source's pixels as 8-bit RGB, and our rows of the same layer.

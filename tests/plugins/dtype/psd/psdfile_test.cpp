@@ -497,7 +497,9 @@ TEST(PSDDocument, HostileDocumentsAreRefusedBeforeTheyAllocate)
     for (const Case &c : cases) {
         nqtest::LargestAllocation largest;
         EXPECT_EQ(code_of(c.file), c.code) << c.what;
-        if (nqtest::LargestAllocation::available()) EXPECT_LT(largest.bytes(), size_t(1) << 20) << c.what;
+        if (nqtest::LargestAllocation::available()) {
+            EXPECT_LT(largest.bytes(), size_t(1) << 20) << c.what;
+        }
     }
     FILE *f = reader(packed.b);
     PSDFile p;
