@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqoops.h"
 
@@ -39,6 +40,10 @@ int register_output(Window &w, NqCLID output, const char *name)
     return 1;
 }
 
+// What a window shows is no attribute of this stand-in: the table holds none.
+const NqTAGNAME selwin_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS selwin_class = {selwin_attrs, nullptr, "SelectionWindow", nullptr, nullptr, nullptr};
+
 void *selwin_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     Window *w = window_of(cl->object.clid);
@@ -52,6 +57,8 @@ void *selwin_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
             NqClassRegFree(&w->reg);
         }
     }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &selwin_class, &answer)) return answer;
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
