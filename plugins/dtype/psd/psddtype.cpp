@@ -367,9 +367,17 @@ void *psd_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     switch (method) {
     case NqRM_CREATE: return psd_create(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_COPY: {
-        // A copy holds no document of its own.
+        // A copy holds a copy of the document, so that it answers what the original answers.
         NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &psd_class);
-        if (c) Data(cl, c)->psdfile = nullptr;
+        if (!c) return nullptr;
+        const PSDFile *from = Data(cl, obj)->psdfile;
+        Data(cl, c)->psdfile = nullptr;
+        try {
+            if (from) Data(cl, c)->psdfile = new PSDFile(*from);
+        } catch (const std::bad_alloc &) {
+            NqObjectDelete(c);
+            NqFAIL(nullptr, "Photoshop file '%s': no memory for a copy", Data(cl, obj)->fileName);
+        }
         return c;
     }
     case NqRM_DELETE: {
