@@ -137,11 +137,25 @@ bool check_row(const DataTypeData *d, int y, int count, void *row, const char *w
     return true;
 }
 
-void *get_row_byte(NqOBJ *obj, DataTypeData *d, int y, int count, unsigned char *row)
+// The layout the object answers: a subclass may answer its own size and samples (a file of
+// layers and channels answers those of its selection), the base's fields otherwise. A full
+// scale that no sample type has is taken as the type's own.
+DataTypeData layout_of(NqOBJ *obj, const DataTypeData *base)
 {
+    DataTypeData d = *base;
+    NqGetAttrs(obj, NqDTYPEA_Width, &d.width, NqDTYPEA_Height, &d.height, NqDTYPEA_SubCount, &d.subcount,
+               NqDTYPEA_ChannelType, &d.channeltype, NqDTYPEA_NormValue, &d.normvalue, NqTAG_END);
+    if (d.normvalue <= 0 || d.normvalue > default_norm(d.channeltype)) d.normvalue = default_norm(d.channeltype);
+    return d;
+}
+
+void *get_row_byte(NqOBJ *obj, DataTypeData *base, int y, int count, unsigned char *row)
+{
+    DataTypeData layout = layout_of(obj, base);
+    DataTypeData *d = &layout;
     if (!check_row(d, y, count, row, "NqDTYPEM_GETROWBYTE")) return nullptr;
     if (is_direct(d, count)) return NqSendMsgA3(obj, NqDTYPEM_GETROWRAW, NqIntToWord(y), nullptr, row);
-    unsigned char *raw = scratch_row(d, raw_row_bytes(d->width, d->subcount, d->channeltype));
+    unsigned char *raw = scratch_row(base, raw_row_bytes(d->width, d->subcount, d->channeltype));
     if (!raw || !NqSendMsgA3(obj, NqDTYPEM_GETROWRAW, NqIntToWord(y), nullptr, raw)) return nullptr;
     unsigned char values[4], rgba[4];
     for (int x = 0; x < d->width; ++x) {
@@ -153,12 +167,14 @@ void *get_row_byte(NqOBJ *obj, DataTypeData *d, int y, int count, unsigned char 
     return obj;
 }
 
-void *set_row_byte(NqOBJ *obj, DataTypeData *d, int y, int count, const unsigned char *row)
+void *set_row_byte(NqOBJ *obj, DataTypeData *base, int y, int count, const unsigned char *row)
 {
+    DataTypeData layout = layout_of(obj, base);
+    DataTypeData *d = &layout;
     if (!check_row(d, y, count, const_cast<unsigned char *>(row), "NqDTYPEM_SETROWBYTE")) return nullptr;
     if (is_direct(d, count))
         return NqSendMsgA3(obj, NqDTYPEM_SETROWRAW, NqIntToWord(y), nullptr, const_cast<unsigned char *>(row));
-    unsigned char *raw = scratch_row(d, raw_row_bytes(d->width, d->subcount, d->channeltype));
+    unsigned char *raw = scratch_row(base, raw_row_bytes(d->width, d->subcount, d->channeltype));
     if (!raw) return nullptr;
     unsigned char values[4], rgba[4];
     for (int x = 0; x < d->width; ++x) {

@@ -49,3 +49,5 @@ int NqRegisterDTFileClass(NqAPP *app)
         nullptr,         nullptr};
     return NqRegisterDataTypeClass(app) && NqClassRegister(app, &def, &dtfile_reg);
 }
+
+int NqRegisterDtFileClass(NqAPP *app) { return NqRegisterDTFileClass(app); }

@@ -2,10 +2,13 @@
 #include "nqdtype/nqchannel.h"
 #include "nqdtype/nqdtypestandin.h"
 #include "nqdtype/nqbmp.h"
+#include "nqdtype/nqimageloader.h"
 #include "nqdtype/nqimgrgba.h"
+#include "nqdtype/nqoutput.h"
 #include "nqdtype/nqrimage.h"
 #include "nqdtype/nqrawimage.h"
 #include "nqdtype/nqscaledimage.h"
+#include "nqdtype/nqselwin.h"
 #include "nqdtype/nqthumbnail.h"
 
 int NqRegisterDTypeClasses(NqAPP *app)
@@ -14,5 +17,6 @@ int NqRegisterDTypeClasses(NqAPP *app)
            NqRegisterRawImageClass(app) && NqRegisterImageRGBAClass(app) && NqRegisterRawFileClass(app) &&
            NqRegisterBMPClass(app) && NqRegisterRenderImageClass(app) && NqRegisterScaledImageClass(app) &&
            NqRegisterThumbNailClass(app) && NqRegisterFloatChannelClass(app) && NqRegisterLscChannelClass(app) &&
-           NqRegisterUserChannelClasses(app);
+           NqRegisterUserChannelClasses(app) && NqRegisterImageLoaderClass(app) && NqRegisterOutputClass(app) &&
+           NqRegisterSelectionWindowClasses(app);
 }

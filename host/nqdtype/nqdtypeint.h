@@ -63,6 +63,7 @@ struct RawChannel {
     int subcount;
     int channeltype;
     int normvalue;
+    std::vector<int> subids; // the ids of its samples, when given
 };
 
 struct RawChannels {

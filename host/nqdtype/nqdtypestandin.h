@@ -20,6 +20,15 @@ int NqRegisterDTFileClass(NqAPP *app);
 int NqRegisterRawDTypeClass(NqAPP *app);
 int NqRegisterRawImageClass(NqAPP *app);
 
+/* A rendering as the renderer hands it to an output, without a scene: `image` is a raw data
+   type whose colour (431) and alpha (423) channels stand for the rendered channels. The output's
+   bindings (its default ones when it has none) say where each goes: for each image channel of
+   the output that a binding names, in the order of the bindings, the output selects it by name
+   and receives every row in its own layout (NqOUTPA_SubCount samples of NqOUTPA_StorageType,
+   full scale NqOUTPA_NormValue), each bound sub-channel taken from the rendered channel's
+   sub-channel of that name. BEGIN and END surround it all. 1 when every step succeeded. */
+int NqHostRenderToOutput(NqOBJ *output, NqOBJ *image);
+
 NQ_EXTERN_C_END
 
 #endif

@@ -43,6 +43,8 @@ void *add_channel(NqOBJ *obj, RawChannels *c, int index, NqCLID clid, NqTAG *tag
                ch.subcount, ch.channeltype, ch.normvalue);
     if (find_by_name(c, name) >= 0) NqFAIL(nullptr, "The image has a channel '%s' already", name);
     try {
+        if (const int *ids = static_cast<const int *>(NqTagVal(tags, NqRAWA_SubIds, nullptr)))
+            ch.subids.assign(ids, ids + ch.subcount);
         ch.name = name;
         c->by_name.emplace(ch.name, static_cast<int>(c->list.size()));
         try {
@@ -111,9 +113,17 @@ int name_get(NqCLASS *cl, NqOBJ *obj, void *v)
     return 1;
 }
 
+int subids_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const RawChannel *ch = selected_of(cl, obj);
+    *(const int **)v = ch && !ch->subids.empty() ? ch->subids.data() : nullptr;
+    return 1;
+}
+
 const NqTAGNAME rawdtype_attrs[] = {
     NqAccess("ChannelClid", NqRAWA_ChannelClid, NqTID_INTEGER, clid_get, nullptr),
     NqAccess("Name", NqRAWA_Name, NqTID_STRING, name_get, nullptr),
+    NqAccess("SubIds", NqRAWA_SubIds, NqTID_LIST, subids_get, nullptr).hidden(),
     NqTAGNAME{},
 };
 const NqATTRCLASS rawdtype_class = {rawdtype_attrs, nullptr, "RawDType", nullptr, nullptr, nullptr};

@@ -20,6 +20,7 @@ struct Planes {
 
 struct RawImageData {
     Planes *pixels;
+    NqINT keep;
 };
 
 RawImageData *instance_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RawImageData *>(NqCL_IADDR(cl, obj)); }
@@ -60,8 +61,11 @@ void *move_row(NqOBJ *obj, Planes *p, int y, void *row, bool reading)
 
 NqCLASSREG rawimage_reg;
 
-// A raw image has no attributes of its own: its planes are its pixels.
-const NqTAGNAME rawimage_attrs[] = {NqTAGNAME{}};
+// A raw image's planes are its pixels; whether its maker keeps it is its one attribute.
+const NqTAGNAME rawimage_attrs[] = {
+    NqField("KeepImage", NqRAWIA_KeepImage, NqTID_BOOLEAN, NqIN(RawImageData, keep)),
+    NqTAGNAME{},
+};
 const NqATTRCLASS rawimage_class = {rawimage_attrs, nullptr, "RawImage", nullptr, nullptr, nullptr};
 
 void *rawimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

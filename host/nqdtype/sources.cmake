@@ -6,6 +6,11 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/dtfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqdtypeclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/imgrgba.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/imageloader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/output.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/alphachannel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/renderdriver.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/selwindows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rawdtype.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rawfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rawimage.cpp

@@ -12,9 +12,25 @@ NqCLASSREG channel_reg;
 // The channel's values are RGB colours: a class attribute fixed by the class, not kept in the
 // registry.
 NqINT color_type = NqTID_COLOR_RGB;
+const char *sub_names[] = {"Red", "Green", "Blue", nullptr};
+const int sub_ids[] = {0, 1, 2};
 const NqTAGNAME channel_attrs[] = {NqTAGNAME{}};
+
+int sub_names_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(const char *const **)v = sub_names;
+    return 1;
+}
+int sub_ids_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(const int **)v = sub_ids;
+    return 1;
+}
+
 const NqTAGNAME channel_class_attrs[] = {
     NqClassVar("Type", NqCHCA_Type, NqTID_INTEGER, &color_type).readonly().hidden(),
+    NqAccess("SubNames", NqCHCA_SubNames, NqTID_LIST, sub_names_get, nullptr).flagged(NqTNF_CLASSATTR).hidden(),
+    NqAccess("SubIds", NqCHCA_SubIds, NqTID_LIST, sub_ids_get, nullptr).flagged(NqTNF_CLASSATTR).hidden(),
     NqTAGNAME{},
 };
 const NqATTRCLASS channel_class = {channel_attrs, nullptr, "ColorChannel", nullptr, nullptr, channel_class_attrs};

@@ -12,6 +12,7 @@
 
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
+#include "nqsystem/nqerrordialog.h"
 
 namespace {
 
@@ -92,6 +93,14 @@ static std::vector<std::pair<std::string, std::string>> notices;
 void NqInformationDialog(const char *button, const char *message)
 {
     notices.emplace_back(button ? button : "", message ? message : "");
+}
+
+void NqErrorDialog(const char *button, const char *format, const char *arg)
+{
+    std::string text = format ? format : "";
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, arg ? arg : "");
+    NqInformationDialog(button, text.c_str());
 }
 
 int NqHostNoticeCount(void) { return (int)notices.size(); }

@@ -22,6 +22,10 @@ NQ_EXTERN_C_BEGIN
 
 #define NqCHCA_Type 209500     /* class attribute, int: the channel's value type (NqTYPEID) */
 #define NqCHCA_SubCount 209502 /* class attribute, int: the number of components of a value */
+/* class attributes of the colour channel 431: the names of its three sub-channels ("Red",
+   "Green", "Blue", a NULL-ended char * array) and their ids (0, 1, 2, an int array) */
+#define NqCHCA_SubNames 209504
+#define NqCHCA_SubIds 209505
 
 #ifndef NqCLID_COLORCHANNEL
 #define NqCLID_COLORCHANNEL 431u

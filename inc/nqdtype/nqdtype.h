@@ -50,6 +50,9 @@ NQ_EXTERN_C_BEGIN
 #define NqDTFA_Mode 204502      /* int: NqDTMODE_READ or NqDTMODE_WRITE */
 #define NqDTFA_OpenClose 204503 /* int: kept; the file data types of this host open their files themselves */
 
+/* Registers the data-type base and the file data type; 1 when they exist. */
+int NqRegisterDtFileClass(NqAPP *app);
+
 NQ_EXTERN_C_END
 
 #endif

@@ -35,6 +35,9 @@ NQ_EXTERN_C_BEGIN
 
 #define NqRAWA_Name 784500        /* char *: name of the selected channel (GET) or of a new one */
 #define NqRAWA_ChannelClid 784505 /* int: class id of the selected channel; 0 when none is selected */
+/* int *, NqRAWM_ADDCHANNEL: the ids of the channel's samples (NqDTYPEA_SubCount of them), kept
+   with it; GET: those of the selected channel, NULL when it was given none */
+#define NqRAWA_SubIds 784506
 
 /* Class ids of the render channels an image channel carries. */
 #define NqCLID_ALPHACHANNEL 423u
@@ -44,6 +47,12 @@ NQ_EXTERN_C_BEGIN
 
 /* ---- the raw image: channels held in memory ---- */
 #define NqCLID_RAWIMAGE 558u
+/* int: the image is kept by whoever made it (a converted file's channels); kept, not used */
+#define NqRAWIA_KeepImage 558500
+
+/* The alpha channel class (an id and a name only): what an image's single-sample coverage
+   channel carries. 1 when the class exists. */
+int NqRegisterAlphaChannelClass(NqAPP *app);
 
 /* ---- the raw-image file ----
  * Creation tags: NqDTFA_FileName, NqDTFA_Mode, NqRA_Error (int *: receives an error code

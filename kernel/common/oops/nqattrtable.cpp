@@ -937,7 +937,8 @@ int NqAttrReadFields(NqCLASS *cl, NqOBJ *obj, NqOBJ *file, int version, const Nq
         // Checked as a SET checks it: a field refused fails the whole record.
         void *word = by_value(rows[i]) ? NqIntToWord(raw.i) : by_pointer(rows[i]) ? raw.p : (void *)raw.bytes;
         if (!take(what, cl, nullptr, rows[i], word, values[i])) return 0;
-        if (by_pointer(rows[i]) && !raw.text.empty() && values[i].p == raw.p) {
+        // A text (an empty one too) lives in `raw` until here: the value keeps a copy of it.
+        if (by_pointer(rows[i]) && values[i].p == raw.p && raw.p == (const void *)raw.text.c_str()) {
             values[i].text = raw.text;
             values[i].p = (void *)values[i].text.c_str();
         }

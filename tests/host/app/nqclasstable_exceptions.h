@@ -9,7 +9,8 @@
 namespace nqtest {
 
 // clang-format off
-inline const std::array<const char *, 0> classes_without_table = {
+inline const std::array<const char *, 1> classes_without_table = {
+    "nqimageloader", // its creation answers an object of the file data type that reads the file
 };
 // clang-format on
 

@@ -212,11 +212,20 @@ struct MadeOnFile {
 };
 void small_bmp(const std::string &f) { nqtest::write_bmp_claim(f, {2, 2}); }
 void small_nqi(const std::string &f) { nqtest::write_nqi_claim(f, {2, 2}); }
+// A PSD document of 1 x 1 without layers: header, three empty sections, a raw composite.
+void small_psd(const std::string &f)
+{
+    static const unsigned char doc[] = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1,
+                                        0,   8,   0,   3,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 8, 7};
+    if (FILE *out = fopen(f.c_str(), "wb")) {
+        fwrite(doc, 1, sizeof doc, out);
+        fclose(out);
+    }
+}
 const MadeOnFile made_on_file[] = {
-    {NqCLID_BMP, NqDTFA_FileName, ".bmp", small_bmp},
-    {NqCLID_RAWFILE, NqDTFA_FileName, ".nqi", small_nqi},
-    {NqCLID_RIMAGE, NqRIMGA_FileName, ".bmp", small_bmp},
-    {NqCLID_JSIO, NqIEA_FileName, ".js", nullptr},
+    {NqCLID_BMP, NqDTFA_FileName, ".bmp", small_bmp},     {NqCLID_RAWFILE, NqDTFA_FileName, ".nqi", small_nqi},
+    {NqCLID_RIMAGE, NqRIMGA_FileName, ".bmp", small_bmp}, {NqCLID_JSIO, NqIEA_FileName, ".js", nullptr},
+    {2246, NqDTFA_FileName, ".psd", small_psd}, // the PSD plug-in's file data type
 };
 
 // The file a class is made on, and the tag naming it (NqTAG_IGNORE when it needs none).

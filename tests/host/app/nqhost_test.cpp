@@ -233,6 +233,10 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"2541\tPlant\tnqplant\n", "2540\tSeed\tnqplant\n", "2538\tBranch\tnqplant\n",
                              "2603\tnqtreeroot\tnqplant\n", "2539\tnqleaf\tnqplant\n", "49\tnqcurve\tnqobj\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The PSD plug-in's file data type, announced to the host's image loader.
+    for (const char *line : {"2246\tPhotoshop\tnqpsdfmt\n", "2245\topsd\tnqpsdfmt\n", "541\tnqimageloader\tnqdtype\n",
+                             "548\tnqoutput\tnqdtype\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The physics plug-in's objects.
     for (const char *line : {"2003\tSystem\tmovira\n", "2008\tCHRbody\tmovira\n", "2012\tCHRmarker\tmovira\n",
                              "2014\tLink\tmovira\n", "2021\tForce\tmovira\n", "2263\tCHRplacer\tmovira\n"})

@@ -1,0 +1,85 @@
+// The selection windows (62 and 1697): the output classes they offer, in the order announced.
+#include "nqdtype/nqselwin.h"
+
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "oops/nqattrtable.h"
+#include "oops/nqerror.h"
+#include "oops/nqoops.h"
+
+namespace {
+
+struct Window {
+    NqCLID clid;
+    int method; // the class message that announces an output class
+    NqCLASSREG reg;
+    std::vector<std::pair<NqCLID, std::string>> outputs;
+};
+
+std::mutex windows_lock;
+Window windows[] = {{NqCLID_SELWIN, NqSELWINCM_REGISTEROUTPUTCLASS, {}, {}},
+                    {NqCLID_SELWIN2, NqSELWIN2CM_REGISTEROUTPUTCLASS, {}, {}}};
+
+Window *window_of(NqCLID clid)
+{
+    for (Window &w : windows)
+        if (w.clid == clid) return &w;
+    return nullptr;
+}
+
+int register_output(Window &w, NqCLID output, const char *name)
+{
+    if (!output || !name) NqFAIL(0, "A selection window lists an output class by its id and a name");
+    std::lock_guard<std::mutex> hold(windows_lock);
+    for (const auto &o : w.outputs)
+        if (o.first == output) return 1;
+    w.outputs.emplace_back(output, name);
+    return 1;
+}
+
+// What a window shows is no attribute of this stand-in: the table holds none.
+const NqTAGNAME selwin_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS selwin_class = {selwin_attrs, nullptr, "SelectionWindow", nullptr, nullptr, nullptr};
+
+void *selwin_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    Window *w = window_of(cl->object.clid);
+    if (w && (NqOBJ *)cl == obj) {
+        if (method == w->method) return NqIntToWord(register_output(*w, (NqCLID)NqWordToInt(p1), (const char *)p3));
+        if (method == NqRCM_FREECLASS) {
+            {
+                std::lock_guard<std::mutex> hold(windows_lock);
+                w->outputs.clear();
+            }
+            NqClassRegFree(&w->reg);
+        }
+    }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &selwin_class, &answer)) return answer;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterSelectionWindowClasses(NqAPP *app)
+{
+    static const NqCLASSDEF defs[] = {
+        {NqCLID_ROOT, NqCLID_SELWIN, selwin_dispatch, 0, "nqselwin", "nqdtype", NULL, 0, NULL, NULL},
+        {NqCLID_ROOT, NqCLID_SELWIN2, selwin_dispatch, 0, "nqselwin2", "nqdtype", NULL, 0, NULL, NULL},
+    };
+    return NqRegisterRootClass(app) && NqClassRegister(app, &defs[0], &windows[0].reg) &&
+           NqClassRegister(app, &defs[1], &windows[1].reg);
+}
+
+const char *NqSelWinOutputClassName(NqCLID window, NqCLID output)
+{
+    Window *w = window_of(window);
+    if (!w) return nullptr;
+    std::lock_guard<std::mutex> hold(windows_lock);
+    for (const auto &o : w->outputs)
+        if (o.first == output) return o.second.c_str();
+    return nullptr;
+}
