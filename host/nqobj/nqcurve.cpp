@@ -37,10 +37,11 @@ struct CurveData {
     Curves *c;
     NqOBJ *also_obj; // not referenced: the bound object holds the curve
     NqINT also_mth, prepare_mth;
+    NqINT type;
 };
 
 NqCLASSREG curve_reg;
-const int RECORD_VERSION = 0;
+const int RECORD_VERSION = 1; // 1: the Type after the points
 const NqINT point_tags[NqCURVE_MAXCURVES] = {NqCURVA_Points, NqCURVA_Points1, NqCURVA_Points2};
 
 CurveData *cdata(NqCLASS *cl, NqOBJ *obj) { return (CurveData *)NqCL_IADDR(cl, obj); }
@@ -253,6 +254,7 @@ const NqTAGNAME curve_attrs[] = {
     NqField("AlsoChangesObj", NqCURVA_AlsoChangesObj, NqTID_OBJECT, NqIN(CurveData, also_obj)).hidden(),
     NqField("AlsoChangesMth", NqCURVA_AlsoChangesMth, NqTID_INTEGER, NqIN(CurveData, also_mth)).hidden(),
     NqField("PrepareChangesMth", NqCURVA_PrepareChangesMth, NqTID_INTEGER, NqIN(CurveData, prepare_mth)).hidden(),
+    NqField("Type", NqCURVA_Type, NqTID_INTEGER, NqIN(CurveData, type)),
     NqTAGNAME{},
 };
 
@@ -318,6 +320,7 @@ void *curve_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(c.count))) return NULL;
     for (NqFLOAT *v : {&c.minx, &c.maxx, &c.miny, &c.maxy})
         if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, v)) return NULL;
+    if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(cdata(cl, obj)->type))) return NULL;
     for (int k = 0; k < c.count; k++) {
         if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord((NqINT)c.sub[k].points.size()))) return NULL;
         for (NqVECTOR &p : c.sub[k].points)
@@ -348,10 +351,13 @@ void *curve_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     bool refused = false;
     for (const auto &r : ranges) refused = refused || NqAttrRefuses(&curve_class, r.second, r.first, 1);
     if (refused || c.maxx < c.minx || c.maxy < c.miny) NqFAIL(NULL, "nqcurve: a record with damaged ranges");
+    NqLONG type = 0; // a version-0 record has none
+    if (version >= 1 && !NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &type)) return NULL;
     for (int k = 0; k < c.count; k++) {
         NqLONG n = 0;
         if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &n)) return NULL;
-        if (!NqCountOk("nqcurve", "PointCount", (NqINT)n, 1, NqCURVE_MAXPOINTS)) return NULL;
+        if (!NqCountOk("nqcurve", "PointCount", (NqINT)n, 0, NqCURVE_MAXPOINTS)) return NULL;
+        if (n == 0) continue; // a cleared sub-curve
         std::vector<NqVECTOR> p((size_t)n, NqVECTOR{0, 0, 0});
         for (NqVECTOR &q : p)
             if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &q.r) ||
@@ -361,6 +367,23 @@ void *curve_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
             NqFAIL(NULL, "nqcurve: a record with damaged points");
     }
     *cdata(cl, obj)->c = c;
+    cdata(cl, obj)->type = (NqINT)type;
+    return (void *)1;
+}
+
+// Every sub-curve is emptied, as one edit.
+void *delete_all_points(NqCLASS *cl, NqOBJ *obj)
+{
+    Curves &c = *cdata(cl, obj)->c;
+    NqTAG change[NqCURVE_MAXCURVES + 1];
+    for (int k = 0; k < c.count; k++) change[k] = {point_tags[k], NULL};
+    change[c.count] = {NqTAG_END, NULL};
+    EditReport report(cl, obj, change);
+    if (!report.live()) return NULL;
+    for (int k = 0; k < c.count; k++) {
+        c.sub[k].points.clear();
+        c.sub[k].selected.clear();
+    }
     return (void *)1;
 }
 
@@ -418,6 +441,7 @@ void *curve_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return (void *)1;
     }
     case NqCURVM_SETSELECTEDY: return set_selected_y(cl, obj, (const NqFLOAT *)p3);
+    case NqCURVM_DELETEALLPOINTS: return delete_all_points(cl, obj);
     case NqCURVM_ADDPOINT: return add_point(cl, obj, (intptr_t)p1, (const NqFLOAT *)p2, (const NqFLOAT *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&curve_reg);
