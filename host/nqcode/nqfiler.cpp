@@ -391,8 +391,17 @@ bool take_mesh(MeshWalk &walk, NqOBJ *filer, NqOBJ *obj)
 bool write_tree(NqOBJ *io, NqOBJ *filer, MeshWalk &walk, NqOBJ *obj, int depth)
 {
     if (depth > kMaxDepth) NqFAIL(false, "nqfiler: levels nested more than 1000 deep are not saved");
-    const bool meshed = walk.engine && take_mesh(walk, filer, obj);
-    if (walk.engine && !meshed) return false;
+    // The scene level itself (depth 0) is handed over with an empty mesh: what it holds comes
+    // object by object.
+    bool meshed = false;
+    if (walk.engine && depth == 0) {
+        meshed = true;
+        walk.corners.clear();
+        walk.mesh = NqIEOBJECTMESH{0, NULL, {}, 0};
+        NqMxIdentity(walk.mesh.toabs);
+    } else if (walk.engine) {
+        if (!(meshed = take_mesh(walk, filer, obj))) return false;
+    }
     if (!NqSendMsgA3(io, NqIEM_WRITEOBJECTS, meshed ? &walk.mesh : NULL, NULL, obj)) return false;
     if (!NqObjectIsOfKind(obj, NqCLID_LEVEL)) return true;
     if (!NqSendMsgA3(io, NqIEM_WRITEOBJECTSBEGINLEVEL, NULL, NULL, obj)) return false;

@@ -90,8 +90,8 @@ NQ_EXTERN_C_BEGIN
 /* The shape the filer's save walk hands a format with each NqIEM_WRITEOBJECTS (p1), valid during
    the call: the triangles the render engine receives from the object, from what its rebuild made
    in it and from its descendants that are not saved as objects of their own (NqPRIMA_NotSaved),
-   but not from the children the walk writes after it. An object hidden from rendering
-   (NqPRIMA_RtInvisible, on it or above it) gives none. Corners are in the object's space;
+   but not from the children the walk writes after it; the scene level comes with none. An
+   object hidden from rendering (NqPRIMA_RtInvisible, on it or above it) gives none. Corners are in the object's space;
    `toabs` takes them to absolute space. `other` is the first class of a surface or volume that
    the engine received from the object and that is no triangle surface (0: none). */
 typedef struct nqieobjectmesh {
