@@ -41,7 +41,7 @@ struct CurveData {
 };
 
 NqCLASSREG curve_reg;
-const int RECORD_VERSION = 1; // 1: the Type after the points
+const int RECORD_VERSION = 0;
 const NqINT point_tags[NqCURVE_MAXCURVES] = {NqCURVA_Points, NqCURVA_Points1, NqCURVA_Points2};
 
 CurveData *cdata(NqCLASS *cl, NqOBJ *obj) { return (CurveData *)NqCL_IADDR(cl, obj); }
@@ -320,7 +320,6 @@ void *curve_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(c.count))) return NULL;
     for (NqFLOAT *v : {&c.minx, &c.maxx, &c.miny, &c.maxy})
         if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, v)) return NULL;
-    if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(cdata(cl, obj)->type))) return NULL;
     for (int k = 0; k < c.count; k++) {
         if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord((NqINT)c.sub[k].points.size()))) return NULL;
         for (NqVECTOR &p : c.sub[k].points)
@@ -351,8 +350,6 @@ void *curve_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     bool refused = false;
     for (const auto &r : ranges) refused = refused || NqAttrRefuses(&curve_class, r.second, r.first, 1);
     if (refused || c.maxx < c.minx || c.maxy < c.miny) NqFAIL(NULL, "nqcurve: a record with damaged ranges");
-    NqLONG type = 0; // a version-0 record has none
-    if (version >= 1 && !NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &type)) return NULL;
     for (int k = 0; k < c.count; k++) {
         NqLONG n = 0;
         if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &n)) return NULL;
@@ -367,7 +364,6 @@ void *curve_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
             NqFAIL(NULL, "nqcurve: a record with damaged points");
     }
     *cdata(cl, obj)->c = c;
-    cdata(cl, obj)->type = (NqINT)type;
     return (void *)1;
 }
 

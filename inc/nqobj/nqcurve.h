@@ -14,9 +14,9 @@
  * AlsoChangesMth with the same list; then the curve's dependents get NqMM_CHANGED. A copy is
  * bound to nothing.
  *
- * Record (version 1): the sub-curve count (byte), MinX, MaxX, MinY, MaxY (floats), the curve's
- * Type (long; a version-0 record has none: 0), then per sub-curve the point count (long, 0 for a
- * cleared sub-curve) and each point's x and y (floats).
+ * Record (version 0): the sub-curve count (byte), MinX, MaxX, MinY, MaxY (floats), then per
+ * sub-curve the point count (long, 0 for a cleared sub-curve) and each point's x and y (floats).
+ * The Type is kept by the object for its owner, not in the record.
  */
 #ifndef NQ_NQOBJ_NQCURVE_H
 #define NQ_NQOBJ_NQCURVE_H
@@ -70,7 +70,7 @@ NQ_EXTERN_C_BEGIN
 #define NqCURVA_AlsoChangesObj 49516    /* object told after each edit, or NULL */
 #define NqCURVA_AlsoChangesMth 49517    /* its method */
 #define NqCURVA_PrepareChangesMth 49520 /* method sent to AlsoChangesObj before each edit (0: none) */
-/* int: the kind of curve its owner keeps it as (kept and saved, not interpreted here; default 0) */
+/* int: the kind of curve its owner keeps it as (kept, not interpreted nor saved here; default 0) */
 #define NqCURVA_Type 49522
 
 #define NqCURVE_MAXCURVES 3

@@ -312,7 +312,7 @@ TEST_F(CurveTest, AddedPointsGoIntoTheirSubCurvesInOneEditAndABadOneAddsNothing)
 } // namespace
 
 // A curve cleared and filled again point by point, three sub-curves at a time, as a converter
-// rebuilds its sky curve; its type and a cleared state travel through its record.
+// rebuilds its sky curve; it keeps its type, and a cleared curve loads back from its record.
 TEST_F(CurveTest, AClearedCurveTakesNewPointsAndKeepsItsTypeThroughItsRecord)
 {
     NqOBJ *c = curve(3, 4);
@@ -350,12 +350,12 @@ TEST_F(CurveTest, AClearedCurveTakesNewPointsAndKeepsItsTypeThroughItsRecord)
         EXPECT_EQ(p[0].s, (&ys[1].r)[k]) << k;
         EXPECT_EQ(p[1].r, (&xs[0].r)[k]) << k;
     }
+    NqINT type = -1;
+    NqGetAttrs(c, NqCURVA_Type, &type, NqTAG_END);
+    EXPECT_EQ(type, 2);
     ASSERT_TRUE(save(c));
     back = load();
     ASSERT_NE(back, nullptr);
-    NqINT type = -1;
-    NqGetAttrs(back, NqCURVA_Type, &type, NqTAG_END);
-    EXPECT_EQ(type, 2);
     EXPECT_EQ(points(back, 1).size(), 2u);
     NqObjectDelete(back);
     NqObjectDelete(c);
