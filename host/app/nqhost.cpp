@@ -130,7 +130,7 @@ const HostLibrary host_libraries[] = {
     {"nqsystem", NqRegisterSystemClasses}, {"nqcode", NqRegisterCodeClasses},   {"nqdtype", NqRegisterDTypeClasses},
     {"nqwin", NqRegisterWinClasses},       {"nqgad", NqRegisterGadClasses},     {"nqobj", NqRegisterObjClasses},
     {"nqlayer", NqRegisterLayerClasses},   {"nqraytr", NqRegisterRaytrClasses}, {"nqshade", NqRegisterShadeClasses},
-    {"nqia", NqRegisterIaClasses},         {"nqwire", NqRegisterWireClasses},
+    {"nqia", NqRegisterIaClasses},         {"nqwire", NqRegisterWireClasses},   {"nqcode", NqRegisterRequesterClasses},
 };
 
 } // namespace

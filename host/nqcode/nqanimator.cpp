@@ -24,7 +24,10 @@ namespace {
 struct AnimatorData {
     NqFLOAT time;
     NqINT playing; // between PLAY and STOP (the headless host plays no frames itself)
+    NqFLOAT seconds;
+    NqINT frames, play_loop;
 };
+const AnimatorData animator_defaults = {0, 0, 10, 250, 1};
 
 NqCLASSREG animator_reg;
 
@@ -113,9 +116,12 @@ int time_set(NqCLASS *cl, NqOBJ *obj, void *v)
 const NqTAGNAME animator_attrs[] = {
     NqAccess("Time", NqANIMA_Time, NqTID_FLOAT, time_get, time_set).unit("s"),
     NqAccess("CurrentSeconds", NqARA_CurrentSeconds, NqTID_FLOAT, time_get, time_set).unit("s"),
+    NqField("Seconds", NqARA_Seconds, NqTID_FLOAT, NqIN(AnimatorData, seconds)).floor(0).unit("s"),
+    NqField("Frames", NqARA_Frames, NqTID_INTEGER, NqIN(AnimatorData, frames)).floor(1),
+    NqField("PlayLoop", NqARA_PlayLoop, NqTID_BOOLEAN, NqIN(AnimatorData, play_loop)),
     NqTAGNAME{},
 };
-const NqATTRCLASS animator_class = {animator_attrs, nullptr, "Animator", nullptr, nullptr, nullptr};
+const NqATTRCLASS animator_class = {animator_attrs, &animator_defaults, "Animator", nullptr, nullptr, nullptr};
 
 void *animator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -60,6 +60,24 @@ int NqRegisterMacroClass(NqAPP *app);
    of the macro would; NqMacroRecorderPlay's answer. */
 int NqMacroPlay(NqOBJ *macro);
 
+/* The requesters and what they show, which nqhost registers after every host library (the code
+   library's own list leaves them out): the options model (1691) and gadget (1734) bases, the load
+   and save requesters (16, 17) and the requester box (1642). 1 when all of them exist. */
+int NqRegisterRequesterClasses(NqAPP *app);
+
+/* The load or save requester (16 or 17) headless, as a user picks a format in it: the options
+   model and gadget the format registered with that requester are made (the gadget in a window
+   of its own with the model, NqWGA_Model), the gadget refreshed, both deleted. 1, or 0 (reported)
+   when the requester or the format's options are missing or cannot be made. */
+int NqHostShowFormatOptions(NqCLID requester, NqCLID format);
+
+/* The boxes requesters (1642) showed, oldest first (the newest 256): the text of box `index`
+   (NULL outside; valid until the clear or until 256 newer boxes came), its title, type and OK
+   flag where the addresses are given. */
+int NqHostRequestCount(void);
+const char *NqHostRequestShown(int index, const char **title, int *type, int *ok);
+void NqHostRequestsClear(void);
+
 int NqRegisterProgressClass(NqAPP *app);
 int NqRegisterUnitConversionClass(NqAPP *app);
 int NqRegisterFilerClass(NqAPP *app);

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqimpexp.h"
+#include "nqcode/nqprogress.h"
 #include "nqdtype/nqrawimage.h"
 #include "nqdtype/nqthumbnail.h"
 #include "nqlayer/nqlayerstandin.h"
@@ -270,19 +272,19 @@ bool ends_with(const char *s, const char *tail)
     return m && n >= m && !strcmp(s + n - m, tail);
 }
 
-// The class of the format a save or load uses: the saver at the position NqFIRA_Format gives in
-// the list of saver names (0 the scene file), else the format whose extension ends the file
-// name; 0 for the scene file. A position no saver has is reported (answer -1).
-long format_for(const std::vector<Format> &table, NqTAG *tags, const char *file)
+// The class of the saver a save uses: the one at the position NqFIRA_Format gives in the list of
+// saver names (0 the scene file), else the one whose extension ends the file name; 0 for the
+// scene file. A position no saver has is reported (answer -1).
+long saver_for(NqTAG *tags, const char *file)
 {
     std::lock_guard<std::mutex> hold(formats_lock);
-    if (&table == &savers && NqTagFind(NqFIRA_Format, tags)) {
+    if (NqTagFind(NqFIRA_Format, tags)) {
         const long at = NqWordToInt(NqTagVal(tags, NqFIRA_Format, NULL));
         if (at == 0) return 0;
         if (at < 0 || at > (long)savers.size()) NqFAIL(-1, "nqfiler: there is no saver %ld", at);
         return (long)savers[(size_t)at - 1].clid;
     }
-    for (const Format &f : table) {
+    for (const Format &f : savers) {
         const char *ext = (const char *)NqSendClassMsgA3(f.clid, NqIECM_GETFILEEXTENSION, NULL, NULL, NULL);
         if (ext && ends_with(file, ext)) return (long)f.clid;
     }
@@ -389,8 +391,17 @@ bool take_mesh(MeshWalk &walk, NqOBJ *filer, NqOBJ *obj)
 bool write_tree(NqOBJ *io, NqOBJ *filer, MeshWalk &walk, NqOBJ *obj, int depth)
 {
     if (depth > kMaxDepth) NqFAIL(false, "nqfiler: levels nested more than 1000 deep are not saved");
-    const bool meshed = walk.engine && take_mesh(walk, filer, obj);
-    if (walk.engine && !meshed) return false;
+    // The scene level itself (depth 0) is handed over with an empty mesh: what it holds comes
+    // object by object.
+    bool meshed = false;
+    if (walk.engine && depth == 0) {
+        meshed = true;
+        walk.corners.clear();
+        walk.mesh = NqIEOBJECTMESH{0, NULL, {}, 0};
+        NqMxIdentity(walk.mesh.toabs);
+    } else if (walk.engine) {
+        if (!(meshed = take_mesh(walk, filer, obj))) return false;
+    }
     if (!NqSendMsgA3(io, NqIEM_WRITEOBJECTS, meshed ? &walk.mesh : NULL, NULL, obj)) return false;
     if (!NqObjectIsOfKind(obj, NqCLID_LEVEL)) return true;
     if (!NqSendMsgA3(io, NqIEM_WRITEOBJECTSBEGINLEVEL, NULL, NULL, obj)) return false;
@@ -399,10 +410,38 @@ bool write_tree(NqOBJ *io, NqOBJ *filer, MeshWalk &walk, NqOBJ *obj, int depth)
     return NqSendMsgA3(io, NqIEM_WRITEOBJECTSENDLEVEL, NULL, NULL, obj) != NULL;
 }
 
+// The progress indicator of the prim layer while a format saves: the layer's own, else one made
+// for the save and taken away after it.
+struct SaveProgress {
+    NqOBJ *layer = nullptr, *made = nullptr, *indicator = nullptr;
+    explicit SaveProgress(NqOBJ *prims)
+    {
+        if (!is_object_layer(prims)) return;
+        NqGetAttrs(prims, NqOLAYA_ProgressIndicator, &indicator, NqTAG_END);
+        if (indicator || !NqClassFind(NqCLID_PROGRE)) return;
+        indicator = made = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
+        if (made) {
+            layer = prims;
+            NqSetAttrs(layer, NqOLAYA_ProgressIndicator, made, NqTAG_END);
+        }
+    }
+    ~SaveProgress()
+    {
+        if (layer) NqSetAttrs(layer, NqOLAYA_ProgressIndicator, NULL, NqTAG_END);
+        if (made) NqObjectDelete(made);
+    }
+    SaveProgress(const SaveProgress &) = delete;
+    SaveProgress &operator=(const SaveProgress &) = delete;
+};
+
+// A format's save: the materials first, then the scene level itself and depth first what is
+// under it, each level's children between its brackets.
 void *save_with(NqOBJ *filer, FilerData *fd, NqCLID clid, const char *name)
 {
+    SaveProgress progress(fd->prims);
     NqOBJ *io = (NqOBJ *)NqObjectCreate(clid, NqIEA_FileName, name, NqIEA_Mode, NqIntToWord(0), NqIEA_PrimLayer,
-                                        fd->prims, NqTAG_END);
+                                        fd->prims, NqIEA_MaterialLayer, fd->materials, NqIEA_ProgressIndicator,
+                                        progress.indicator, NqTAG_END);
     if (!io) NqFAIL(NULL, "nqfiler: '%s' cannot be written", NqShown(name).text);
     // The shapes are taken as the waiting rebuilds make them.
     NqHostRunWaitingReconstructs();
@@ -411,8 +450,9 @@ void *save_with(NqOBJ *filer, FilerData *fd, NqCLID clid, const char *name)
     if (NqClassFind(NqCLID_FRENGINE)) walk.engine = (NqOBJ *)NqObjectCreate(NqCLID_FRENGINE, NqTAG_END);
     fd->walk = &walk;
     bool ok = NqSendMsgA3(io, NqIEM_BEGINWRITE, NULL, NULL, NULL) != NULL;
-    for (NqOBJ *o : ok ? saved_objects(fd->scene) : std::vector<NqOBJ *>())
-        if (!(ok = write_tree(io, filer, walk, o, 0))) break;
+    for (NqOBJ *m : ok ? layer_objects(fd->materials) : std::vector<NqOBJ *>())
+        if (!(ok = NqSendMsgA3(io, NqIEM_WRITEMATERIALS, NULL, NULL, m) != NULL)) break;
+    ok = ok && write_tree(io, filer, walk, fd->scene, 0);
     // ENDWRITE finishes the file only after a whole write; otherwise deletion drops it.
     ok = ok && NqSendMsgA3(io, NqIEM_ENDWRITE, NULL, NULL, NULL);
     fd->walk = nullptr;
@@ -421,18 +461,43 @@ void *save_with(NqOBJ *filer, FilerData *fd, NqCLID clid, const char *name)
     return (void *)1;
 }
 
-void *load_with(FilerData *fd, NqCLID clid, const char *name, bool replace)
+// The loaders a load offers its file to, in order: those whose extension ends the name, then
+// the others, each group in registration order.
+std::vector<NqCLID> loaders_for(const char *file)
+{
+    std::lock_guard<std::mutex> hold(formats_lock);
+    std::vector<NqCLID> by_name, others;
+    for (const Format &f : loaders) {
+        const char *ext = (const char *)NqSendClassMsgA3(f.clid, NqIECM_GETFILEEXTENSION, NULL, NULL, NULL);
+        (ext && ends_with(file, ext) ? by_name : others).push_back(f.clid);
+    }
+    by_name.insert(by_name.end(), others.begin(), others.end());
+    return by_name;
+}
+
+// A format that took the file reads it: BEGINREAD, READOBJECTS (p3 the replace flag), ENDREAD.
+// What the scene held before a replacing load is held meanwhile, so that a format that empties
+// the scene itself leaves nothing behind for the filer to remove twice.
+void *load_with(FilerData *fd, NqOBJ *io, const char *name, bool replace)
 {
     const std::vector<NqOBJ *> before = replace ? saved_objects(fd->scene) : std::vector<NqOBJ *>();
-    NqOBJ *io = (NqOBJ *)NqObjectCreate(clid, NqIEA_FileName, name, NqIEA_Mode, NqIntToWord(1), NqIEA_PrimLayer,
-                                        fd->prims, NqTAG_END);
-    if (!io) NqFAIL(NULL, "nqfiler: '%s' cannot be read", NqShown(name).text);
-    const bool ok =
-        NqSendMsgA3(io, NqIEM_BEGINREAD, NULL, NULL, NULL) && NqSendMsgA3(io, NqIEM_ENDREAD, NULL, NULL, NULL);
+    for (NqOBJ *o : before) NqSendMsgA(o, NqRM_REF, NULL);
+    NqOBJ *indicator = NULL;
+    if (is_object_layer(fd->prims)) NqGetAttrs(fd->prims, NqOLAYA_ProgressIndicator, &indicator, NqTAG_END);
+    NqTAG begin[] = {{NqIEA_ProgressIndicator, indicator}, {NqTAG_END, NULL}};
+    const bool ok = NqSendMsgA3(io, NqIEM_BEGINREAD, NULL, NULL, begin) &&
+                    NqSendMsgA3(io, NqIEM_READOBJECTS, NULL, NULL, NqIntToWord(replace ? 1 : 0)) &&
+                    NqSendMsgA3(io, NqIEM_ENDREAD, NULL, NULL, NULL);
     NqObjectDelete(io);
+    // What was there before a whole load goes when it replaces; what the format took apart
+    // itself is no longer the scene's and is only let go.
+    const std::vector<NqOBJ *> now = ok && replace ? saved_objects(fd->scene) : std::vector<NqOBJ *>();
+    for (NqOBJ *o : before) {
+        if (std::find(now.begin(), now.end(), o) != now.end())
+            NqSendMsgA3(fd->scene, NqLEVM_REMOVE, NqIntToWord(1), NULL, o);
+        NqSendMsgA(o, NqRM_UNREF, NULL);
+    }
     if (!ok) NqFAIL(NULL, "nqfiler: '%s' was not loaded", NqShown(name).text);
-    for (NqOBJ *o : before) // what was there before a whole load goes when it replaces
-        NqSendMsgA3(fd->scene, NqLEVM_REMOVE, NqIntToWord(1), NULL, o);
     return (void *)1;
 }
 
@@ -444,7 +509,7 @@ void *save_as(NqOBJ *filer, FilerData *fd, NqTAG *tags)
     if (!name || !*name) NqFAIL(NULL, "nqfiler: saving needs a file name");
     if (!selected && !fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to save into '%s'", NqShown(name).text);
     if (selected && !fd->prims) NqFAIL(NULL, "nqfiler: there is no selection to save into '%s'", NqShown(name).text);
-    const long format = format_for(savers, tags, name);
+    const long format = saver_for(tags, name);
     if (format < 0) return NULL;
     if (format > 0 && selected)
         NqFAIL(NULL, "nqfiler: a selection is saved as a scene file only ('%s')", NqShown(name).text);
@@ -528,9 +593,11 @@ void *load(FilerData *fd, NqTAG *tags)
     const bool replace = NqWordToInt(NqTagVal(tags, NqFIRA_Replace, NULL)) != 0;
     if (!name || !*name) NqFAIL(NULL, "nqfiler: loading needs a file name");
     if (!fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to load '%s' into", NqShown(name).text);
-    const long format = format_for(loaders, tags, name);
-    if (format < 0) return NULL;
-    if (format > 0) return load_with(fd, (NqCLID)format, name, replace);
+    // Each loader in turn is offered the file; one that does not know it refuses the creation.
+    for (NqCLID clid : loaders_for(name))
+        if (NqOBJ *io = (NqOBJ *)NqObjectCreate(clid, NqIEA_FileName, name, NqIEA_Mode, NqIntToWord(1), NqIEA_PrimLayer,
+                                                fd->prims, NqIEA_MaterialLayer, fd->materials, NqTAG_END))
+            return load_with(fd, io, name, replace);
     if (fd->prims && !NqObjectIsOfKind(fd->prims, NqCLID_PRIMLAYER))
         NqFAIL(NULL, "nqfiler: the scene of '%s' is shown by an object that is no primitive layer", NqShown(name).text);
     Loaded loaded;

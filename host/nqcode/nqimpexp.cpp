@@ -1,9 +1,12 @@
 // The host's import/export base (109) with its options model (1691) and gadget (1734), and the
-// load requester (16) that keeps the options classes of each format.
+// load and save requesters (16, 17) that keep the options classes of each format.
 #include "nqcode/nqimpexp.h"
 
 #include <string.h>
 
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqrequest.h"
+#include "nqwin/nqwindow.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -18,12 +21,13 @@ namespace {
 struct ImpExpData {
     char name[256];
     NqINT mode;
-    NqOBJ *prims;
+    NqOBJ *prims, *materials, *current, *model, *progress;
+    NqINT binary;
     NqOBJ *file;      // opened by the base, NULL for none
     NqWRITEFILE *out; // a file the base writes: put in place at ENDWRITE, dropped at deletion
 };
 
-NqCLASSREG impexp_reg, model_reg, gadget_reg, fileload_reg;
+NqCLASSREG impexp_reg, model_reg, gadget_reg, fileload_reg, filesave_reg;
 
 ImpExpData *ie_data(NqCLASS *cl, NqOBJ *obj) { return (ImpExpData *)NqCL_IADDR(cl, obj); }
 
@@ -35,11 +39,22 @@ const NqTAGNAME ie_attrs[] = {
     NqField("FileName", NqIEA_FileName, NqTID_STRING, NqIN(ImpExpData, name)).subtyped(NqTNS_FILENAME).refused(),
     NqField("Mode", NqIEA_Mode, NqTID_INTEGER, NqIN(ImpExpData, mode)),
     NqField("PrimLayer", NqIEA_PrimLayer, NqTID_OBJECT, NqIN(ImpExpData, prims)),
+    NqField("MaterialLayer", NqIEA_MaterialLayer, NqTID_OBJECT, NqIN(ImpExpData, materials)),
+    NqField("CurrentLayer", NqIEA_CurrentLayer, NqTID_OBJECT, NqIN(ImpExpData, current)),
+    NqField("Model", NqIEA_Model, NqTID_OBJECT, NqIN(ImpExpData, model)),
+    NqField("ProgressIndicator", NqIEA_ProgressIndicator, NqTID_OBJECT, NqIN(ImpExpData, progress)),
+    NqField("Binary", NqIEA_Binary, NqTID_BOOLEAN, NqIN(ImpExpData, binary)),
     NqField("File", NqIEA_File, NqTID_OBJECT, NqIN(ImpExpData, file)).readonly(),
     NqAccess("OpenClose", NqIEA_OpenClose, NqTID_BOOLEAN, nullptr, open_close_set),
     NqTAGNAME{},
 };
-const NqATTRCLASS ie_class = {ie_attrs, nullptr, "ImportExport", nullptr, nullptr, nullptr};
+// A new format object opens its file in binary mode unless it is told otherwise.
+const ImpExpData ie_defaults = [] {
+    ImpExpData d{};
+    d.binary = 1;
+    return d;
+}();
+const NqATTRCLASS ie_class = {ie_attrs, &ie_defaults, "ImportExport", nullptr, nullptr, nullptr};
 
 void *ie_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
@@ -50,8 +65,9 @@ void *ie_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         void *error = NqTagVal((NqTAG *)p3, NqRA_Error, NULL);
         if (!d->mode) d->out = NqWriteFileBegin(d->name, NqWRITE_TARGETMODE);
         if (d->mode || d->out)
-            d->file = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, d->mode ? d->name : NqWriteFileName(d->out),
-                                              NqFIA_Mode, d->mode ? "rb" : "wb", NqRA_Error, error, NqTAG_END);
+            d->file = (NqOBJ *)NqObjectCreate(
+                NqCLID_FILE, NqFIA_FileName, d->mode ? d->name : NqWriteFileName(d->out), NqFIA_Mode,
+                d->mode ? (d->binary ? "rb" : "rt") : (d->binary ? "wb" : "wt"), NqRA_Error, error, NqTAG_END);
         if (!d->file) {
             NqObjectDelete(o);
             return NULL;
@@ -114,59 +130,83 @@ void *ie_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     }
 }
 
+// The options model and gadget bases and the two requesters keep no attributes of their own.
+const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
+const NqATTRCLASS model_class = {no_attrs, nullptr, "FileFormatModel", nullptr, nullptr, nullptr};
+const NqATTRCLASS gadget_class = {no_attrs, nullptr, "FileFormatGadget", nullptr, nullptr, nullptr};
+const NqATTRCLASS fileload_class = {no_attrs, nullptr, "FileLoad", nullptr, nullptr, nullptr};
+const NqATTRCLASS filesave_class = {no_attrs, nullptr, "FileSave", nullptr, nullptr, nullptr};
+
 void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&model_reg);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &model_class, &answer)) return answer;
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&gadget_reg);
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gadget_class, &answer)) return answer;
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
-// The load requester's table: per format its options model and gadget classes.
+// A requester's table: per format its options model and gadget classes.
 struct Options {
     NqCLID format, model, gadget;
 };
-Options options[NqFLOAD_MAXOPTIONS];
-int option_count = 0;
+struct OptionsTable {
+    Options rows[NqFLOAD_MAXOPTIONS];
+    int count = 0;
 
-void *register_options(NqCLID format, NqCLID model, NqCLID gadget)
-{
-    if (!format || !NqClassFind(model) || !NqClassFind(gadget)) return NULL; // the format may load later
-    for (int i = 0; i < option_count; i++)
-        if (options[i].format == format) {
-            options[i] = {format, model, gadget};
-            return NqIntToWord(1);
-        }
-    if (option_count >= NqFLOAD_MAXOPTIONS) return NULL;
-    options[option_count++] = {format, model, gadget};
-    return NqIntToWord(1);
-}
+    void *add(NqCLID format, NqCLID model, NqCLID gadget)
+    {
+        if (!format || !NqClassFind(model) || !NqClassFind(gadget)) return NULL; // the format may load later
+        for (int i = 0; i < count; i++)
+            if (rows[i].format == format) {
+                rows[i] = {format, model, gadget};
+                return NqIntToWord(1);
+            }
+        if (count >= NqFLOAD_MAXOPTIONS) return NULL;
+        rows[count++] = {format, model, gadget};
+        return NqIntToWord(1);
+    }
+    void *find(NqCLID format, bool gadget) const
+    {
+        for (int i = 0; i < count; i++)
+            if (rows[i].format == format) return NqIntToWord((NqINT)(gadget ? rows[i].gadget : rows[i].model));
+        return NULL;
+    }
+};
+OptionsTable load_options, save_options;
 
-void *find_options(NqCLID format, bool gadget)
+// The load requester (16) and the save requester (17): each keeps its own table.
+void *requester_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, OptionsTable &table,
+                         int add, int find, NqCLASSREG &reg, const NqATTRCLASS *ac)
 {
-    for (int i = 0; i < option_count; i++)
-        if (options[i].format == format) return NqIntToWord((NqINT)(gadget ? options[i].gadget : options[i].model));
-    return NULL;
+    void *answer;
+    if (method == add) return table.add((NqCLID)NqWordToInt(p1), (NqCLID)NqWordToInt(p2), (NqCLID)NqWordToInt(p3));
+    if (method == find) return table.find((NqCLID)NqWordToInt(p1), p2 != NULL);
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) {
+        NqClassRegFree(&reg);
+        table.count = 0;
+    }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, ac, &answer)) return answer;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 void *fileload_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqFLOADCM_REGISTEROPTIONS:
-        return register_options((NqCLID)NqWordToInt(p1), (NqCLID)NqWordToInt(p2), (NqCLID)NqWordToInt(p3));
-    case NqFLOADCM_FINDOPTIONS: return find_options((NqCLID)NqWordToInt(p1), p2 != NULL);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) {
-            NqClassRegFree(&fileload_reg);
-            option_count = 0;
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    return requester_dispatch(cl, obj, method, p1, p2, p3, load_options, NqFLOADCM_REGISTEROPTIONS,
+                              NqFLOADCM_FINDOPTIONS, fileload_reg, &fileload_class);
+}
+
+void *filesave_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return requester_dispatch(cl, obj, method, p1, p2, p3, save_options, NqCSAVEM_REGISTERGADGET, NqCSAVEM_FINDGADGET,
+                              filesave_reg, &filesave_class);
 }
 
 } // namespace
@@ -199,4 +239,44 @@ int NqRegisterFileloadClass(NqAPP *app)
     static const NqCLASSDEF def = {
         NqCLID_ROOT, NqCLID_FILELOAD, fileload_dispatch, 0, "nqfileload", "nqcode", NULL, 0, NULL, NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &fileload_reg);
+}
+
+int NqRegisterFilesaveClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_FILESAVE, filesave_dispatch, 0, "nqfilesave", "nqcode", NULL, 0, NULL, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &filesave_reg);
+}
+
+int NqRegisterRequesterClasses(NqAPP *app)
+{
+    return NqRegisterFileFormatModelClass(app) && NqRegisterFileFormatGadgetClass(app) &&
+           NqRegisterFileloadClass(app) && NqRegisterFilesaveClass(app) && NqRegisterRequestClass(app);
+}
+
+int NqHostShowFormatOptions(NqCLID requester, NqCLID format)
+{
+    if ((requester != NqCLID_FILELOAD && requester != NqCLID_FILESAVE) || !NqClassFind(requester))
+        NqFAIL(0, "nqcode: there is no requester %u to show the options of format %u", (unsigned)requester,
+               (unsigned)format);
+    const int find = requester == NqCLID_FILELOAD ? NqFLOADCM_FINDOPTIONS : NqCSAVEM_FINDGADGET;
+    const NqCLID model_class = (NqCLID)NqWordToInt(NqSendClassMsgA3(requester, find, NqIntToWord(format), NULL, NULL));
+    const NqCLID gadget_class =
+        (NqCLID)NqWordToInt(NqSendClassMsgA3(requester, find, NqIntToWord(format), NqIntToWord(1), NULL));
+    if (!model_class || !gadget_class)
+        NqFAIL(0, "nqcode: format %u has no options in requester %u", (unsigned)format, (unsigned)requester);
+    NqOBJ *window = NqClassFind(NqCLID_WINDOW) ? (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END) : NULL;
+    NqOBJ *model = (NqOBJ *)NqObjectCreate(model_class, NqTAG_END);
+    NqTAG tags[] = {{NqWGA_Model, model}, {window ? NqWGA_Parent : NqTAG_IGNORE, window}, {NqTAG_END, NULL}};
+    NqOBJ *gadget = model ? (NqOBJ *)NqObjectCreateA(gadget_class, tags) : NULL;
+    if (gadget) {
+        NqSendMsgA3(gadget, NqWGM_REFRESH, NULL, NULL, NULL);
+        NqObjectDelete(gadget);
+    }
+    if (model) NqObjectDelete(model);
+    if (window) NqObjectDelete(window);
+    if (!gadget)
+        NqFAIL(0, "nqcode: the options of format %u cannot be shown in requester %u", (unsigned)format,
+               (unsigned)requester);
+    return 1;
 }

@@ -8,7 +8,9 @@
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <string>
 
@@ -60,6 +62,13 @@ void *progress_to(Progress *p, int position)
     p->position = position;
     p->steps++;
     return (void *)(intptr_t)(p->cancel.load() ? 1 : 0);
+}
+
+void *progress_to_relative(Progress *p, const NqFLOAT *fraction)
+{
+    if (!fraction || std::isnan(*fraction)) return (void *)(intptr_t)(p->cancel.load() ? 1 : 0);
+    const NqFLOAT f = std::clamp(*fraction, 0.0, 1.0);
+    return progress_to(p, (int)std::lround(f * p->range.load()));
 }
 
 void *end(Progress *p)
@@ -142,6 +151,7 @@ void *progress_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPROGREM_BEGIN: return begin(progress_data(cl, obj)->state, NqWordToInt(p3));
     case NqPROGREM_PROGRESSTO: return progress_to(progress_data(cl, obj)->state, NqWordToInt(p3));
+    case NqPROGREM_PROGRESSTORELATIVE: return progress_to_relative(progress_data(cl, obj)->state, (NqFLOAT *)p3);
     case NqPROGREM_END: return end(progress_data(cl, obj)->state);
     case NqPROGREM_SHOWTEXT: set_text(progress_data(cl, obj)->state, (const char *)p3); return (void *)1;
     case NqRCM_FREECLASS:

@@ -10,4 +10,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqprogress.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqunitconv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqanimator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqrequest.cpp
 )

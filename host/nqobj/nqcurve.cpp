@@ -37,6 +37,7 @@ struct CurveData {
     Curves *c;
     NqOBJ *also_obj; // not referenced: the bound object holds the curve
     NqINT also_mth, prepare_mth;
+    NqINT type;
 };
 
 NqCLASSREG curve_reg;
@@ -253,6 +254,7 @@ const NqTAGNAME curve_attrs[] = {
     NqField("AlsoChangesObj", NqCURVA_AlsoChangesObj, NqTID_OBJECT, NqIN(CurveData, also_obj)).hidden(),
     NqField("AlsoChangesMth", NqCURVA_AlsoChangesMth, NqTID_INTEGER, NqIN(CurveData, also_mth)).hidden(),
     NqField("PrepareChangesMth", NqCURVA_PrepareChangesMth, NqTID_INTEGER, NqIN(CurveData, prepare_mth)).hidden(),
+    NqField("Type", NqCURVA_Type, NqTID_INTEGER, NqIN(CurveData, type)),
     NqTAGNAME{},
 };
 
@@ -351,7 +353,8 @@ void *curve_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     for (int k = 0; k < c.count; k++) {
         NqLONG n = 0;
         if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &n)) return NULL;
-        if (!NqCountOk("nqcurve", "PointCount", (NqINT)n, 1, NqCURVE_MAXPOINTS)) return NULL;
+        if (!NqCountOk("nqcurve", "PointCount", (NqINT)n, 0, NqCURVE_MAXPOINTS)) return NULL;
+        if (n == 0) continue; // a cleared sub-curve
         std::vector<NqVECTOR> p((size_t)n, NqVECTOR{0, 0, 0});
         for (NqVECTOR &q : p)
             if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &q.r) ||
@@ -361,6 +364,22 @@ void *curve_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
             NqFAIL(NULL, "nqcurve: a record with damaged points");
     }
     *cdata(cl, obj)->c = c;
+    return (void *)1;
+}
+
+// Every sub-curve is emptied, as one edit.
+void *delete_all_points(NqCLASS *cl, NqOBJ *obj)
+{
+    Curves &c = *cdata(cl, obj)->c;
+    NqTAG change[NqCURVE_MAXCURVES + 1];
+    for (int k = 0; k < c.count; k++) change[k] = {point_tags[k], NULL};
+    change[c.count] = {NqTAG_END, NULL};
+    EditReport report(cl, obj, change);
+    if (!report.live()) return NULL;
+    for (int k = 0; k < c.count; k++) {
+        c.sub[k].points.clear();
+        c.sub[k].selected.clear();
+    }
     return (void *)1;
 }
 
@@ -418,6 +437,7 @@ void *curve_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return (void *)1;
     }
     case NqCURVM_SETSELECTEDY: return set_selected_y(cl, obj, (const NqFLOAT *)p3);
+    case NqCURVM_DELETEALLPOINTS: return delete_all_points(cl, obj);
     case NqCURVM_ADDPOINT: return add_point(cl, obj, (intptr_t)p1, (const NqFLOAT *)p2, (const NqFLOAT *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&curve_reg);

@@ -1353,8 +1353,12 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_POINTTOOBJSPACEL:
     case NqPRIMM_POINTFROMOBJTOPARENT: return convert(pdata(cl, obj), method, (NqVECTOR *)p3);
     case NqPRIMM_PRECONCATMATRIX:
+    case NqPRIMM_POSTCONCATMATRIX:
         if (!p3) return NULL;
-        NqMxFConcatLeft(pdata(cl, obj)->matrix, *(NqMATRIX *)p3);
+        if (method == NqPRIMM_PRECONCATMATRIX)
+            NqMxFConcatLeft(pdata(cl, obj)->matrix, *(NqMATRIX *)p3);
+        else
+            NqMxFConcat(pdata(cl, obj)->matrix, *(NqMATRIX *)p3);
         NqSendMsgA(obj, NqPRIMM_MATRIXCHANGED, NULL);
         announce(obj, NqPRIMA_Matrix);
         return (void *)1;

@@ -86,6 +86,9 @@ struct Mesh {
     // Byte per face, edge or point; an empty array is one the surface does not have (NULL).
     Bytes selected_faces, selected_edges, selected_points, hidden, smooth;
     Bytes point_sharpness; // NqSDSVERTEXSHARPNESS_ per point; empty: every point rounded
+    // The points in the order SELECTHANDLE picked them (a point let go may stay listed: only
+    // those still selected count), emptied when the selection is set or cleared as a whole.
+    std::vector<NqINT> picked;
     std::vector<NqHOSTSUBDIVCALL> calls;
     std::vector<NqINT> record; // the last undo record read
     // The number of the first edge of each face and then the edge count, made when an edge is
@@ -431,6 +434,7 @@ bool apply_given(NqOBJ *obj, Mesh &m, const Given &g, bool creating)
     take_bytes(g.has_bytes[SEL_FACES], g.bytes[SEL_FACES], nf, &m.selected_faces);
     take_bytes(g.has_bytes[SEL_EDGES], g.bytes[SEL_EDGES], m.edge_count(), &m.selected_edges);
     take_bytes(g.has_bytes[SEL_POINTS], g.bytes[SEL_POINTS], np, &m.selected_points);
+    if (g.has_bytes[SEL_POINTS] || g.has_bytes[SEL_FACES]) m.picked.clear();
     take_bytes(g.has_bytes[HIDDEN], g.bytes[HIDDEN], nf, &m.hidden);
     take_bytes(g.has_bytes[SMOOTH], g.bytes[SMOOTH], np, &m.smooth);
     m.pointwise.resize(m.points.size());
@@ -746,8 +750,16 @@ void *select_handle(NqOBJ *obj, Mesh &m, NqINT index, int kind, bool on)
     Bytes &sel = selection_of(m, kind, &count);
     if (index < 0 || (size_t)index >= count) return NULL;
     if (sel.empty()) sel.assign(count, 0);
+    if (kind == POINT_KIND && on && !sel[(size_t)index]) m.picked.push_back(index);
+    if (kind == POINT_KIND && !on) { // most often one of the last picked
+        auto it = std::find(m.picked.rbegin(), m.picked.rend(), index);
+        if (it != m.picked.rend()) m.picked.erase(std::next(it).base());
+    }
     sel[(size_t)index] = on ? 1 : 0;
-    if (kind == FACE_KIND) points_follow_faces(m);
+    if (kind == FACE_KIND) {
+        points_follow_faces(m);
+        m.picked.clear();
+    }
     announce(obj, {kind == FACE_KIND   ? NqSUBDIVA_SelectedFaces
                    : kind == EDGE_KIND ? NqSUBDIVA_SelectedEdges
                                        : NqSUBDIVA_SelectedVertices,
@@ -758,6 +770,7 @@ void *select_handle(NqOBJ *obj, Mesh &m, NqINT index, int kind, bool on)
 void unselect_all(NqOBJ *obj, Mesh &m)
 {
     for (Bytes *b : {&m.selected_faces, &m.selected_edges, &m.selected_points}) std::fill(b->begin(), b->end(), 0);
+    m.picked.clear();
     announce(obj, {NqSUBDIVA_SelectedFaces, NqSUBDIVA_SelectedEdges, NqSUBDIVA_SelectedVertices});
 }
 
@@ -916,6 +929,113 @@ void faces_to_triangles(Mesh &m, bool all)
     m.link_records();
 }
 
+// The selected points in the order they were picked, each once; a selection set as a whole
+// counts in point order. The list of picks keeps only those.
+std::vector<NqINT> picked_points(Mesh &m)
+{
+    std::vector<NqINT> out;
+    for (NqINT v : m.picked)
+        if (v >= 0 && selected(m.selected_points, (size_t)v) && std::find(out.begin(), out.end(), v) == out.end())
+            out.push_back(v);
+    m.picked = out;
+    if (!out.empty()) return out;
+    for (size_t i = 0; i < m.points.size(); i++)
+        if (selected(m.selected_points, i)) out.push_back((NqINT)i);
+    return out;
+}
+
+// A new face on `corners` at the end of the faces: the arrays of each face and edge grow by its
+// entries, and the records are made again only when the faces' array moved.
+void add_face(Mesh &m, const std::vector<NqINT> &corners)
+{
+    const size_t room = m.faces.capacity();
+    FaceData face;
+    face.indices = corners;
+    m.faces.push_back(std::move(face));
+    if (!m.selected_faces.empty()) m.selected_faces.push_back(0);
+    if (!m.hidden.empty()) m.hidden.push_back(0);
+    if (!m.selected_edges.empty()) m.selected_edges.resize(m.selected_edges.size() + corners.size(), 0);
+    m.first_edges.clear();
+    if (m.faces.capacity() != room || m.records.size() + 1 != m.faces.size()) {
+        m.faces.back().face_id = 0;
+        for (size_t i = 0; i + 1 < m.faces.size() && i < m.records.size(); i++)
+            m.faces[i].face_id = m.records[i].face_id;
+        m.link_records();
+        return;
+    }
+    FaceData &f = m.faces.back();
+    m.records.push_back(
+        NqSUBDIVFACE{(NqINT)f.indices.size(), f.indices.data(), nullptr, nullptr, f.materials.list(), f.face_id});
+}
+
+// The selected points become one, at their middle: the first of them stays, the others go, and
+// the faces that named them name it. A face loses a corner that repeats the one before it (and
+// that corner's side); a face left with fewer than three corners goes.
+void merge_vertices(Mesh &m, const std::vector<NqINT> &chosen)
+{
+    const NqINT keep = *std::min_element(chosen.begin(), chosen.end());
+    NqVECTOR middle = {0, 0, 0};
+    for (NqINT v : chosen) VFAdd(&middle, &m.points[(size_t)v]);
+    VFDiv(&middle, (NqFLOAT)chosen.size());
+    m.points[(size_t)keep] = middle;
+    // The new number of each old point, and the old point of each new one.
+    std::vector<long> source;
+    std::vector<NqINT> renumber(m.points.size(), -1);
+    for (size_t i = 0; i < m.points.size(); i++) {
+        const bool goes = (NqINT)i != keep && selected(m.selected_points, i);
+        if (goes) continue;
+        renumber[i] = (NqINT)source.size();
+        source.push_back((long)i);
+    }
+    for (size_t i = 0; i < m.points.size(); i++)
+        if (renumber[i] < 0) renumber[i] = renumber[(size_t)keep];
+    auto compact = [&](auto &per_point) {
+        if (per_point.empty()) return;
+        auto old = per_point;
+        per_point.resize(source.size());
+        for (size_t i = 0; i < source.size(); i++) per_point[i] = old[(size_t)source[i]];
+    };
+    compact(m.points);
+    compact(m.uvs);
+    compact(m.selected_points);
+    compact(m.smooth);
+    compact(m.point_sharpness);
+    m.pointwise.remap(source);
+    std::vector<FaceData> faces;
+    Bytes kept_selected, kept_hidden;
+    for (size_t f = 0; f < m.faces.size(); f++) {
+        FaceData &face = m.faces[f];
+        const size_t n = face.indices.size();
+        std::vector<size_t> corners; // the corners that stay
+        for (size_t c = 0; c < n; c++) {
+            const NqINT v = renumber[(size_t)face.indices[c]];
+            if (!corners.empty() && renumber[(size_t)face.indices[corners.back()]] == v) continue;
+            corners.push_back(c);
+        }
+        while (corners.size() > 1 &&
+               renumber[(size_t)face.indices[corners.back()]] == renumber[(size_t)face.indices[corners.front()]])
+            corners.pop_back();
+        if (corners.size() < 3) continue;
+        FaceData out;
+        for (size_t c : corners) out.indices.push_back(renumber[(size_t)face.indices[c]]);
+        for (auto pick :
+             {std::make_pair(&face.sharpness, &out.sharpness), std::make_pair(&face.rounding, &out.rounding)})
+            if (pick.first->size() == n)
+                for (size_t c : corners) pick.second->push_back((*pick.first)[c]);
+        out.materials = face.materials;
+        out.materials.pick_corners(corners);
+        out.face_id = face.face_id;
+        faces.push_back(std::move(out));
+        kept_selected.push_back(selected(m.selected_faces, f) ? 1 : 0);
+        kept_hidden.push_back(selected(m.hidden, f) ? 1 : 0);
+    }
+    m.faces.swap(faces);
+    if (!m.selected_faces.empty()) m.selected_faces = kept_selected;
+    if (!m.hidden.empty()) m.hidden = kept_hidden;
+    if (!m.selected_edges.empty()) m.selected_edges.assign(m.edge_count(), 0);
+    m.picked.clear();
+}
+
 bool is_edit_method(int method)
 {
     switch (method) {
@@ -979,8 +1099,23 @@ void *edit(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3)
             return NULL;
     }
     const NqINT sharpness = (NqINT)given;
+    // A face needs three corners; a merge two points.
+    std::vector<NqINT> chosen;
+    if (method == NqSUBDIVM_ADDFACE || method == NqSUBDIVM_MERGEVERTICES) {
+        chosen = picked_points(m);
+        const size_t least = method == NqSUBDIVM_ADDFACE ? 3 : 2;
+        if (chosen.size() < least)
+            NqFAIL(NULL, "nqsubdiv: %s needs %zu selected points, %zu are selected",
+                   method == NqSUBDIVM_ADDFACE ? "a new face" : "merging", least, chosen.size());
+    }
     journal(obj);
+    bool linked = false; // the records were made by the edit
     switch (method) {
+    case NqSUBDIVM_ADDFACE:
+        add_face(m, chosen);
+        linked = true;
+        break;
+    case NqSUBDIVM_MERGEVERTICES: merge_vertices(m, chosen); break;
     case NqSUBDIVM_HIDESELECTEDFACES: hide_selected_faces(m); break;
     case NqSUBDIVM_SHOWALLFACES: m.hidden.clear(); break;
     case NqSUBDIVM_FLIPSELECTEDFACES: flip_selected_faces(m); break;
@@ -992,7 +1127,7 @@ void *edit(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3)
     case NqSUBDIVM_FACESTOTRIANGLES: faces_to_triangles(m, NqWordToInt(p3) != 0); break;
     default: break; // the topology operations the host does not compute
     }
-    m.link_records();
+    if (!linked) m.link_records();
     m.calls.push_back(NqHOSTSUBDIVCALL{method, (intptr_t)p1, (intptr_t)p2, (intptr_t)p3});
     announce(obj, {(NqINT)method});
     return obj;
@@ -1191,7 +1326,12 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     default: break;
     }
     Mesh &m = mesh_of(cl, obj);
-    if (!subdiv_answers_only(method)) absorb_face_ids(m);
+    // Selecting handles, adding a face and the announcement of a change read no face id either
+    // (a face added while ids wait takes them in before the records are made again), so that a
+    // surface built face by face costs each face alike.
+    if (!subdiv_answers_only(method) && method != NqPRIMM_SELECTHANDLE && method != NqPRIMM_UNSELECTHANDLE &&
+        method != NqSUBDIVM_ADDFACE && method != NqMM_CHANGED)
+        absorb_face_ids(m);
     if (sds_face_material_edit(method)) journal(obj);
     if (sds_face_handles(method) && sds_face_dispatch(obj, method, p1, p2, p3, material_lists(m), &answer))
         return answer;

@@ -60,6 +60,8 @@ int NqGetChoice(const char *buttons, const char *format, ...)
     return 0;
 }
 
+void NqErrorDialog(const char *button, const char *message) { NqGetChoice(button, "%s", message ? message : ""); }
+
 void NqHostChoiceAnswer(int answer)
 {
     std::lock_guard<std::mutex> hold(choice_lock);

@@ -19,6 +19,12 @@ NQ_EXTERN_C_BEGIN
 #define NqARM_PLAY 87016      /* starts playing; answers the animator */
 
 #define NqARA_CurrentSeconds 87524 /* NqFLOAT *: the scene's time in seconds (SET, GET) */
+/* The animation as a whole (SET, GET): its length in seconds (NqFLOAT *, not below 0, default 10),
+   its frames (int, at least 1, default 250) and whether playing starts again at its end
+   (boolean, default 1). */
+#define NqARA_Seconds 87528
+#define NqARA_Frames 87529
+#define NqARA_PlayLoop 87530
 
 /* A change of the animator's time (a SET of NqARA_CurrentSeconds to another value, REWIND from
    another time, EVALUATEAT of another time) reaches the scene root of each layer that names the

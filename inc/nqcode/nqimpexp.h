@@ -3,25 +3,38 @@
  * plug-ins add. The filer (nqcode/nqfiler.h) makes one object per save or load of a format the
  * plug-in registered with it (NqFIRCM_REGISTERSAVER / NqFIRCM_REGISTERLOADER), then drives it:
  *
- *   saving:  the scene's waiting rebuilds run first; BEGINWRITE; per saved top-level object
- *            WRITEOBJECTS, and for a level WRITEOBJECTSBEGINLEVEL, its children the same way,
+ *   saving:  the scene's waiting rebuilds run first; BEGINWRITE; WRITEMATERIALS (p3 the object)
+ *            per top object of the scene's material layer; then the scene level itself (a level
+ *            without a parent, NqIEIsSceneRoot) as the first WRITEOBJECTS, and depth first from
+ *            it: for a level WRITEOBJECTSBEGINLEVEL, its saved children the same way,
  *            WRITEOBJECTSENDLEVEL; ENDWRITE; deletion. A format answers 0 from any of them for a
  *            failure; ENDWRITE finishes the file and answers whether it was written. A format that
- *            cannot write an object it is given reports which and answers 0: the save fails.
- *   loading: BEGINREAD; ENDREAD (the format reads its file into the scene); deletion.
+ *            cannot write an object it is given reports which and answers 0: the save fails. The
+ *            prim layer has a progress indicator (NqOLAYA_ProgressIndicator) while the format saves.
+ *   loading: the file is offered to the loaders whose extension ends its name, then to the others,
+ *            each in registration order: the first whose creation in read mode answers an object
+ *            reads it (a format that does not know the file refuses the creation, quietly); a file
+ *            no loader takes is read as a scene file. BEGINREAD (tag NqIEA_ProgressIndicator, the
+ *            prim layer's), READOBJECTS (p3 1 when the load replaces the scene, else 0), ENDREAD;
+ *            deletion. A format may read its file in either of the last two.
  *
- * The base opens the file itself (class 5, NqIEA_FileName in the mode "rb" or "wb") unless it
+ * The base opens the file itself (class 5, NqIEA_FileName in the mode "rb" or "wb", "rt" or "wt"
+ * when it is created with NqIEA_Binary 0) unless it
  * is created with NqIEA_OpenClose 0, and answers 1 to the write and read methods it has no work
  * for; WRITEOBJECTS, for which it has no format, answers 0. Its options model (1691,
  * "nqfileformatmodel") and options gadget (1734, "nqfileformatgadget") are the bases of a
  * format's options in the load requester (16, "nqfileload"), which keeps per format the classes
- * a plug-in registered with NqFLOADCM_REGISTEROPTIONS.
+ * a plug-in registered with NqFLOADCM_REGISTEROPTIONS, and in the save requester (17,
+ * "nqfilesave"), which keeps those registered with NqCSAVEM_REGISTERGADGET. nqhost registers the
+ * requesters and the options bases (nqcode/nqcodestandin.h); a host without them has no options.
  */
 #ifndef NQ_NQCODE_NQIMPEXP_H
 #define NQ_NQCODE_NQIMPEXP_H
 
 #include "core/nqmatrix.h"
+#include "nqobj/nqlevel.h"
 #include "oops/nqapp.h"
+#include "oops/nqoops.h"
 
 NQ_EXTERN_C_BEGIN
 
@@ -67,11 +80,18 @@ NQ_EXTERN_C_BEGIN
 #define NqFLOADCM_FINDOPTIONS 16008
 #define NqFLOAD_MAXOPTIONS 64
 
+/* The save requester (17, "nqfilesave"): the same table for the formats' save options. Class
+   method 17007: p1 the import/export class id, p2 its options model's class id, p3 its options
+   gadget's class id; answers as NqFLOADCM_REGISTEROPTIONS. 17008 answers as NqFLOADCM_FINDOPTIONS. */
+#define NqCLID_FILESAVE 17u
+#define NqCSAVEM_REGISTERGADGET 17007
+#define NqCSAVEM_FINDGADGET 17008
+
 /* The shape the filer's save walk hands a format with each NqIEM_WRITEOBJECTS (p1), valid during
    the call: the triangles the render engine receives from the object, from what its rebuild made
    in it and from its descendants that are not saved as objects of their own (NqPRIMA_NotSaved),
-   but not from the children the walk writes after it. An object hidden from rendering
-   (NqPRIMA_RtInvisible, on it or above it) gives none. Corners are in the object's space;
+   but not from the children the walk writes after it; the scene level comes with none. An
+   object hidden from rendering (NqPRIMA_RtInvisible, on it or above it) gives none. Corners are in the object's space;
    `toabs` takes them to absolute space. `other` is the first class of a surface or volume that
    the engine received from the object and that is no triangle surface (0: none). */
 typedef struct nqieobjectmesh {
@@ -81,10 +101,21 @@ typedef struct nqieobjectmesh {
     NqCLID other;
 } NqIEOBJECTMESH;
 
+/* Whether a format is handed the scene level (the first object of a filer's save): a level without a
+   parent. A format that writes only the scene's objects passes over it and its level brackets. */
+static inline int NqIEIsSceneRoot(NqOBJ *obj)
+{
+    NqOBJ *parent = NULL;
+    if (!obj || !NqObjectIsOfKind(obj, NqCLID_LEVEL)) return 0;
+    NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqTAG_END);
+    return parent == NULL;
+}
+
 int NqRegisterImportExportClass(NqAPP *app);
 int NqRegisterFileFormatModelClass(NqAPP *app);
 int NqRegisterFileFormatGadgetClass(NqAPP *app);
 int NqRegisterFileloadClass(NqAPP *app);
+int NqRegisterFilesaveClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 

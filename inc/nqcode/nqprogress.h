@@ -21,6 +21,10 @@ NQ_EXTERN_C_BEGIN
 #define NqPROGREM_BEGIN 247001      /* p3 the number of steps: starts an operation */
 #define NqPROGREM_END 247002        /* ends it */
 #define NqPROGREM_SHOWTEXT 247003   /* p1 flag, p3 text: shows a line of text */
+/* p3 the address of an NqFLOAT, the fraction of the whole reached (0 to 1, brought to the nearer
+   end outside it): the step of that fraction of the steps BEGIN gave, as PROGRESSTO reaches it; a
+   fraction that is no number moves nothing. Answers as PROGRESSTO. */
+#define NqPROGREM_PROGRESSTORELATIVE 247005
 
 /* Attributes */
 #define NqPROGREA_InfoString 247500 /* char *: the text shown above the bar (copied) */

@@ -101,7 +101,7 @@ NQ_EXTERN_C_BEGIN
 typedef int (*NqOLAYENUMHOOK)(NqOBJ *obj, void *data);
 /* p3 an ordinal: that top object of the layer, or NULL. */
 #ifndef NqLLAYM_GETBYORDNUM
-#define NqLLAYM_GETBYORDNUM 76001
+#define NqLLAYM_GETBYORDNUM 76002
 #endif
 typedef void *(*NqPASTEBEGINFUNC)(NqOBJ *layer, NqOBJ *clipboard);
 typedef void (*NqPASTEENDFUNC)(void *context);

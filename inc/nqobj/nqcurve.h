@@ -15,7 +15,8 @@
  * bound to nothing.
  *
  * Record (version 0): the sub-curve count (byte), MinX, MaxX, MinY, MaxY (floats), then per
- * sub-curve the point count (long) and each point's x and y (floats).
+ * sub-curve the point count (long, 0 for a cleared sub-curve) and each point's x and y (floats).
+ * The Type is kept by the object for its owner, not in the record.
  */
 #ifndef NQ_NQOBJ_NQCURVE_H
 #define NQ_NQOBJ_NQCURVE_H
@@ -47,6 +48,9 @@ NQ_EXTERN_C_BEGIN
    sub-curve. */
 #define NqCURVM_ADDPOINT 49008
 #define NqCURVE_ADDSORTED 2
+/* Every sub-curve loses all its points, as one edit (a cleared sub-curve has the value 0
+   everywhere until points are added). 1. */
+#define NqCURVM_DELETEALLPOINTS 49041
 
 /* Point arrays (NqVECTOR *) of sub-curves 0, 1, 2. GET writes the address of the kept array
    (valid until the next edit); SET takes PointCount<n> points (the count given in the same list,
@@ -66,6 +70,8 @@ NQ_EXTERN_C_BEGIN
 #define NqCURVA_AlsoChangesObj 49516    /* object told after each edit, or NULL */
 #define NqCURVA_AlsoChangesMth 49517    /* its method */
 #define NqCURVA_PrepareChangesMth 49520 /* method sent to AlsoChangesObj before each edit (0: none) */
+/* int: the kind of curve its owner keeps it as (kept, not interpreted nor saved here; default 0) */
+#define NqCURVA_Type 49522
 
 #define NqCURVE_MAXCURVES 3
 #define NqCURVE_MAXPOINTS 4096

@@ -169,6 +169,7 @@ typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
 #define NqPRIMM_GETTOABSSPACEMATRIX 140009 /* p3 an NqMATRIX to fill: object to absolute space */
 #define NqPRIMM_GETTOOBJSPACEMATRIX 140135 /* p3 an NqMATRIX to fill: absolute to object space; 0 when singular */
 #define NqPRIMM_PRECONCATMATRIX 140010     /* p3 an NqMATRIX X: the own matrix becomes X . matrix */
+#define NqPRIMM_POSTCONCATMATRIX 140011    /* p3 an NqMATRIX X: the own matrix becomes matrix . X (X acts first) */
 /* Puts the object's space into its normal form and keeps the absolute geometry: with p3 an
    NqCOORDSYS (absolute space) that system becomes the object's space; without one the space
    takes the parent's axes and its origin moves to the middle of the object's handles (an

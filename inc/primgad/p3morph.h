@@ -7,6 +7,7 @@
 #ifndef NQ_PRIMGAD_P3MORPH_H
 #define NQ_PRIMGAD_P3MORPH_H
 
+#include "nqcode/nqanimator.h"
 #include "primgad/p3constructor.h"
 
 NQ_EXTERN_C_BEGIN
@@ -31,10 +32,7 @@ NQ_EXTERN_C_BEGIN
 #define NqKGA_NumericAttr 116508
 #endif
 
-/* The animated-tag base's current time, and the time-line changes a layer announces. */
-#ifndef NqARA_Seconds
-#define NqARA_Seconds 87528
-#endif
+/* The time-line changes a layer announces (the animation's length is the animator's NqARA_Seconds). */
 #ifndef NqTTM_TRANSFORMTIMELINES
 #define NqTTM_TRANSFORMTIMELINES 70028
 #endif

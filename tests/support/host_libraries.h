@@ -23,7 +23,7 @@ inline bool register_host_libraries(NqAPP *app)
     int (*const libraries[])(NqAPP *) = {
         NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
         NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-        NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
+        NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,  NqRegisterRequesterClasses,
     };
     for (auto reg : libraries)
         if (!reg(app)) return false;

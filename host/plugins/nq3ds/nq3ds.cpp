@@ -243,6 +243,7 @@ void *io3ds_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqIEM_WRITEOBJECTS: {
         Writer *w = writer_of(cl, obj);
         if (!writing(obj) || w->finished || w->failed || !p3) return step(w, false);
+        if (NqIEIsSceneRoot((NqOBJ *)p3)) return step(w, true); // its objects come one by one
         return step(w, add_object(w, (NqOBJ *)p3, (const NqIEOBJECTMESH *)p1));
     }
     case NqIEM_WRITEOBJECTSBEGINLEVEL:

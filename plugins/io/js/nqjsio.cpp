@@ -202,16 +202,14 @@ bool create_write(JsIoData *d, void *error)
 
 bool create_read(JsIoData *d, void *error)
 {
+    // Another format's file is refused without a word: the filer offers it to the next format.
+    if (!NqStringMatch(d->name, "*.js")) return false;
     d->st.work = open_file(d->name, "rt", error);
     if (!d->st.work) return false;
     char *line =
         (char *)NqSendMsg(d->st.work, NqFM_GETS, NqFIA_Buffer, d->first_line, NqFIA_Size, NqIntToWord(511), NqTAG_END);
     if (!line) {
         NqError("nqjsio: '%s' is empty", d->name);
-        return false;
-    }
-    if (!NqStringMatch(d->name, "*.js")) {
-        NqError("nqjsio: '%s' is no JavaScript file (the name must end in \".js\")", d->name);
         return false;
     }
     char full[PATH_MAX];
@@ -404,6 +402,7 @@ void *jsio_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqIEM_WRITEOBJECTS: {
         JsIoData *d = io_data(cl, obj);
         if (d->mode != 0 || d->finished || !p3) return step(d, 0);
+        if (NqIEIsSceneRoot((NqOBJ *)p3)) return step(d, 1); // the script makes the scene's objects only
         NqCLID clid = 0;
         NqGetAttrs(p3, NqRA_ClassID, &clid, NqTAG_END);
         if (!NqJSExportClass(clid, NULL, NULL)) {
@@ -416,6 +415,7 @@ void *jsio_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqIEM_WRITEOBJECTSENDLEVEL: {
         JsIoData *d = io_data(cl, obj);
         if (d->mode != 0 || d->finished || !p3) return step(d, 0);
+        if (NqIEIsSceneRoot((NqOBJ *)p3)) return step(d, 1);
         return step(d, method == NqIEM_WRITEOBJECTSBEGINLEVEL ? NqJSBeginLevel(&d->st, (NqOBJ *)p3)
                                                               : NqJSEndLevel(&d->st, (NqOBJ *)p3));
     }

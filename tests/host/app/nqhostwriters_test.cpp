@@ -25,7 +25,7 @@
 
 namespace {
 
-// A format of the test that writes a line per object into the file the import/export base
+// A format of the test that writes a line per object of the scene (not the scene level) into the file the import/export base
 // opened for it.
 constexpr NqCLID kBaseSaver = 990140u;
 const char kBaseLine[] = "an object of the scene, one line of the format\n";
@@ -33,6 +33,7 @@ void *base_saver_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
 {
     switch (method) {
     case NqIEM_WRITEOBJECTS: {
+        if (NqIEIsSceneRoot((NqOBJ *)p3)) return NqIntToWord(1);
         NqOBJ *file = nullptr;
         NqGetAttrs(obj, NqIEA_File, &file, NqTAG_END);
         return file && NqSendMsgA3(file, NqFM_PUTS, NULL, NULL, (void *)kBaseLine) ? NqIntToWord(1) : nullptr;

@@ -310,3 +310,53 @@ TEST_F(CurveTest, AddedPointsGoIntoTheirSubCurvesInOneEditAndABadOneAddsNothing)
 }
 
 } // namespace
+
+// A curve cleared and filled again point by point, three sub-curves at a time, as a converter
+// rebuilds its sky curve; it keeps its type, and a cleared curve loads back from its record.
+TEST_F(CurveTest, AClearedCurveTakesNewPointsAndKeepsItsTypeThroughItsRecord)
+{
+    NqOBJ *c = curve(3, 4);
+    ASSERT_NE(c, nullptr);
+    NqSetAttrs(c, NqCURVA_Type, nqw(2), NqTAG_END);
+    EXPECT_NE(NqSendMsgA(c, NqCURVM_DELETEALLPOINTS, NULL), nullptr);
+    for (int k = 0; k < 3; k++) EXPECT_TRUE(points(c, k).empty()) << k;
+    EXPECT_EQ(at(c, 0.5, 1), 0) << "a cleared sub-curve is 0 everywhere";
+    const std::string path = home.path() + "/cleared.rec";
+    auto save = [&](NqOBJ *o) {
+        NqOBJ *f = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "wb", NqTAG_END);
+        const bool ok = NqObjectSave(o, NqRA_FileObject, f, NqTAG_END) != 0;
+        NqObjectDelete(f);
+        return ok;
+    };
+    auto load = [&]() {
+        NqOBJ *f = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+        NqOBJ *o = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, f, NqTAG_END);
+        NqObjectDelete(f);
+        return o;
+    };
+    ASSERT_TRUE(save(c));
+    NqOBJ *back = load();
+    ASSERT_NE(back, nullptr) << "a cleared curve loads";
+    EXPECT_TRUE(points(back, 2).empty());
+    NqObjectDelete(back);
+    const NqVECTOR xs[] = {{0.5, 0.25, 0.75}, {0, 0, 0}}, ys[] = {{0.1, 0.2, 0.3}, {0.4, 0.5, 0.6}};
+    for (int i = 0; i < 2; i++) {
+        NqVECTOR x = xs[i], y = ys[i];
+        EXPECT_NE(NqSendMsgA3(c, NqCURVM_ADDPOINT, nqw(10), &x, &y), nullptr);
+    }
+    for (int k = 0; k < 3; k++) {
+        const std::vector<NqVECTOR> p = points(c, k);
+        ASSERT_EQ(p.size(), 2u) << k;
+        EXPECT_EQ(p[0].s, (&ys[1].r)[k]) << k;
+        EXPECT_EQ(p[1].r, (&xs[0].r)[k]) << k;
+    }
+    NqINT type = -1;
+    NqGetAttrs(c, NqCURVA_Type, &type, NqTAG_END);
+    EXPECT_EQ(type, 2);
+    ASSERT_TRUE(save(c));
+    back = load();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(points(back, 1).size(), 2u);
+    NqObjectDelete(back);
+    NqObjectDelete(c);
+}

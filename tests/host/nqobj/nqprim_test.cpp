@@ -492,6 +492,34 @@ TEST_F(PrimSpace, PreconcatenatedMatrixActsAfterTheOwnMatrix)
     EXPECT_EQ(NqSendMsgA3(child, NqPRIMM_PRECONCATMATRIX, NULL, NULL, NULL), nullptr);
 }
 
+// Post-concatenation puts the matrix given behind the object's own: it acts first, in the
+// object's space. A cube whose corners lie about (5, 0, 0), turned a quarter, moved by minus its
+// box centre that way, has its box centre at the parent's origin (a pre-concatenation would not).
+TEST_F(PrimSpace, PostconcatenatedMatrixActsBeforeTheOwnMatrix)
+{
+    NqVECTOR p0 = {4, -1, -1}, p1 = {6, -1, -1}, p2 = {4, 1, -1}, p3 = {4, -1, 1};
+    NqOBJ *cube = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &p0, NqCUBEA_P1, &p1, NqCUBEA_P2, &p2, NqCUBEA_P3,
+                                          &p3, NqTAG_END);
+    ASSERT_NE(cube, nullptr);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, cube);
+    NqMATRIX turn;
+    const NqVECTOR o = {0, 0, 0}, y = {0, 1, 0};
+    NqMxRotate(turn, &o, &y, M_PI / 2);
+    NqSetAttrs(cube, NqPRIMA_Matrix, turn, NqTAG_END);
+    NqBOUNDINGBOX box;
+    ASSERT_TRUE(NqSendMsgA3(cube, NqPRIMM_BOUNDINGBOX, NULL, NULL, &box));
+    const NqVECTOR centre = {(box.minx + box.maxx) / 2, (box.miny + box.maxy) / 2, (box.minz + box.maxz) / 2};
+    EXPECT_TRUE(near(centre, {5, 0, 0}));
+    NqMATRIX back;
+    NqMxTranslate(back, -centre.r, -centre.s, -centre.t);
+    ASSERT_TRUE(NqSendMsgA3(cube, NqPRIMM_POSTCONCATMATRIX, NULL, NULL, back));
+    NqVECTOR at = centre, origin = {0, 0, 0};
+    NqSendMsgA3(cube, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &at);
+    NqSendMsgA3(level, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &origin);
+    EXPECT_TRUE(near(at, origin));
+    EXPECT_EQ(NqSendMsgA3(cube, NqPRIMM_POSTCONCATMATRIX, NULL, NULL, NULL), nullptr);
+}
+
 TEST_F(PrimSpace, FlagsAreSetClearedAndAskedByBits)
 {
     struct Step {

@@ -3,6 +3,7 @@
 // the arrays an edit changed.
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "nqlayer/nqprimlayer.h"
@@ -568,5 +569,87 @@ TEST_F(SubdivUndo, EditModeFollowsTheLayersEditMethods)
         NqSendMsgA3(prims, s.method, NULL, NULL, NULL);
         EXPECT_EQ(NqSendMsgA(a, NqPRIMM_EDITING, NULL) != nullptr, s.a) << s.method;
         EXPECT_EQ(NqSendMsgA(b, NqPRIMM_EDITING, NULL) != nullptr, s.b) << s.method;
+    }
+}
+
+// A new face takes the selected points in the order they were picked; fewer than three make no
+// face and change nothing; one undo takes the face away.
+TEST_F(SubdivUndo, AddFaceMakesAFaceOfThePickedPointsThatUndoRemoves)
+{
+    NqOBJ *o = two_faces();
+    NqSendMsgA(prims, NqOLAYM_INSERT, o);
+    NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
+    select(o, NqSUBDIVRES_POINT, {3, 0});
+    const std::string before = state_of(o);
+    const int calls = NqHostSubdivCallCount(o);
+    EXPECT_EQ(NqSendMsgA3(o, NqSUBDIVM_ADDFACE, NULL, NULL, NULL), nullptr) << "two points make no face";
+    EXPECT_EQ(state_of(o), before);
+    EXPECT_EQ(NqHostSubdivCallCount(o), calls);
+    select(o, NqSUBDIVRES_POINT, {4, 2});
+    NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsgA3(prims, NqOLAYM_PERFORMONSELECTEDA2, Wd(NqSUBDIVM_ADDFACE), NULL, Wd(0));
+    NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+    EXPECT_EQ(faces_of(o), "012 1342 3042");
+    EXPECT_EQ(int_of(o, NqSUBDIVA_EdgeCount), 11);
+    EXPECT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(faces_of(o), "012 1342");
+    NqSendMsgA3(prims, NqOLAYM_REMOVE, NULL, NULL, o);
+}
+
+// Merged points become one at their middle; the faces name it, a corner repeated next to itself
+// goes, and a face of fewer than three corners goes.
+TEST_F(Subdiv, MergeVerticesLeavesOnePointTheFacesShare)
+{
+    struct Case {
+        const char *what;
+        std::vector<NqVECTOR> points;
+        std::vector<std::vector<NqINT>> faces;
+        std::vector<int> merged;
+        const char *faces_after;
+        NqINT points_after;
+        NqVECTOR at; // where the first merged point is after it
+    } cases[] = {
+        {"two triangles with a seam of doubled points",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}},
+         {{0, 1, 2}, {3, 4, 2}},
+         {1, 3},
+         "012 132",
+         4,
+         {1, 0, 0}},
+        {"a quad whose two neighbouring corners meet",
+         {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}},
+         {{0, 1, 2, 3}},
+         {2, 1},
+         "012",
+         3,
+         {2, 1, 0}},
+        {"a triangle that shrinks to a side goes",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
+         {{0, 1, 2}, {1, 3, 2}},
+         {0, 2},
+         "120",
+         3,
+         {0, 0.5, 0}},
+    };
+    for (const Case &c : cases) {
+        std::vector<NqSUBDIVFACE> faces;
+        std::vector<std::vector<NqINT>> runs = c.faces;
+        for (auto &r : runs) faces.push_back({(NqINT)r.size(), r.data(), nullptr, nullptr, nullptr, 0});
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISION, NqSUBDIVA_PointCount, Wd((int)c.points.size()),
+                                           NqSUBDIVA_Points, c.points.data(), NqSUBDIVA_FaceCount,
+                                           Wd((int)faces.size()), NqSUBDIVA_Faces, faces.data(), NqTAG_END);
+        ASSERT_NE(o, nullptr) << c.what;
+        for (int v : c.merged) NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, Wd(v), NULL, Wd(NqSUBDIVRES_POINT));
+        EXPECT_NE(NqSendMsgA3(o, NqSUBDIVM_MERGEVERTICES, NULL, NULL, NULL), nullptr) << c.what;
+        EXPECT_EQ(faces_of(o), c.faces_after) << c.what;
+        EXPECT_EQ(int_of(o, NqSUBDIVA_PointCount), c.points_after) << c.what;
+        NqVECTOR *pts = nullptr;
+        NqGetAttrs(o, NqSUBDIVA_Points, &pts, NqTAG_END);
+        const int first = *std::min_element(c.merged.begin(), c.merged.end());
+        ASSERT_NE(pts, nullptr);
+        EXPECT_EQ(pts[first].r, c.at.r) << c.what;
+        EXPECT_EQ(pts[first].s, c.at.s) << c.what;
+        EXPECT_EQ(pts[first].t, c.at.t) << c.what;
+        NqObjectDelete(o);
     }
 }
