@@ -159,7 +159,7 @@ const char *text(Text t)
 
 // The image loader and its class method that takes ';'-separated search paths.
 constexpr NqCLID kImageLoader = 541;
-constexpr int kImageLoaderAddPaths = 541002;
+constexpr int kImageLoaderAddPaths = 541002; // NqILCM_ADDSEARCHPATHS
 
 // Bits of the daemon's flags.
 constexpr NqINT kTextureProxy = 1, kDebug = 2, kAutoBox = 4, kAutoDetect = 8, kAutoThread = 16;

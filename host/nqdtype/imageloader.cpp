@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "nqdtype/nqbmp.h"
@@ -41,6 +42,24 @@ int register_file_type(int priority, NqCLID clid)
     // After every class of the same or a higher priority: equal ones keep their order.
     auto at = std::find_if(types.begin(), types.end(), [&](const FileType &t) { return t.priority < priority; });
     types.insert(at, FileType{priority, clid});
+    return 1;
+}
+
+// The recorded search folders, under the same lock.
+std::vector<std::string> search_paths;
+
+int add_search_paths(const char *text)
+{
+    if (!text) return 0;
+    std::lock_guard<std::mutex> hold(types_lock);
+    for (const char *p = text; *p;) {
+        const char *end = strchr(p, ';');
+        const std::string folder(p, end ? (size_t)(end - p) : strlen(p));
+        if (!folder.empty() && std::find(search_paths.begin(), search_paths.end(), folder) == search_paths.end())
+            search_paths.push_back(folder);
+        if (!end) break;
+        p = end + 1;
+    }
     return 1;
 }
 
@@ -80,6 +99,7 @@ void *class_method(int method, void *p1, void *, void *p3, bool *answered)
     *answered = true;
     switch (method) {
     case NqILCM_REGISTERFILETYPE: return NqIntToWord(register_file_type(NqWordToInt(p1), (NqCLID)(uintptr_t)p3));
+    case NqILCM_ADDSEARCHPATHS: return NqIntToWord(add_search_paths((const char *)p3));
     default: *answered = false; return NULL;
     }
 }
@@ -98,6 +118,7 @@ void *loader_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
             {
                 std::lock_guard<std::mutex> hold(types_lock);
                 types.clear();
+                search_paths.clear();
             }
             NqClassRegFree(&loader_reg);
         }
@@ -152,4 +173,16 @@ int NqRegisterImageLoaderClass(NqAPP *app)
     register_file_type(NqIL_HOSTPRIORITY, NqCLID_RAWFILE);
     register_file_type(NqIL_HOSTPRIORITY, NqCLID_BMP);
     return 1;
+}
+
+int NqImageLoaderSearchPathCount(void)
+{
+    std::lock_guard<std::mutex> hold(types_lock);
+    return (int)search_paths.size();
+}
+
+const char *NqImageLoaderSearchPath(int index)
+{
+    std::lock_guard<std::mutex> hold(types_lock);
+    return index >= 0 && index < (int)search_paths.size() ? search_paths[(size_t)index].c_str() : NULL;
 }

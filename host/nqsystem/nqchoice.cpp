@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "nqsystem/nqerrordialog.h"
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqsystem/nqerrordialog.h"
@@ -60,8 +61,6 @@ int NqGetChoice(const char *buttons, const char *format, ...)
     return 0;
 }
 
-void NqErrorDialog(const char *button, const char *message) { NqGetChoice(button, "%s", message ? message : ""); }
-
 void NqHostChoiceAnswer(int answer)
 {
     std::lock_guard<std::mutex> hold(choice_lock);
@@ -100,8 +99,8 @@ void NqInformationDialog(const char *button, const char *message)
 void NqErrorDialog(const char *button, const char *format, const char *arg)
 {
     std::string text = format ? format : "";
-    const size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, arg ? arg : "");
+    const size_t at = arg ? text.find("%s") : std::string::npos;
+    if (at != std::string::npos) text.replace(at, 2, arg);
     NqInformationDialog(button, text.c_str());
 }
 

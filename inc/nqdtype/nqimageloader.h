@@ -29,6 +29,11 @@ NQ_EXTERN_C_BEGIN
    when announced (a class announced twice keeps its first place). */
 #define NqILCM_REGISTERFILETYPE 541001
 
+/* Class message: p3 a text of ';'-separated folders (texture folders, a render daemon's proxy
+   folder) that the loader records for names to be found in, each once and in the order given;
+   empty parts are passed over. Nonzero when the text was taken. */
+#define NqILCM_ADDSEARCHPATHS 541002
+
 #define NqILA_FileName 541500 /* char *, creation */
 #define NqILA_Mode 541501     /* int, creation: NqDTMODE_READ (default) or NqDTMODE_WRITE */
 
@@ -36,6 +41,11 @@ NQ_EXTERN_C_BEGIN
 #define NqIL_HOSTPRIORITY (-1)
 
 int NqRegisterImageLoaderClass(NqAPP *app);
+
+/* The folders recorded by NqILCM_ADDSEARCHPATHS: how many, and the one at `index` (NULL past the
+   end; valid until the class is freed). */
+int NqImageLoaderSearchPathCount(void);
+const char *NqImageLoaderSearchPath(int index);
 
 /* Nonzero when `name` names a local file as the loader takes it: no URL scheme but "file:",
    no leading "|" or "@". `path` (256 bytes) receives the file's path. */

@@ -8,10 +8,10 @@
 
 NQ_EXTERN_C_BEGIN
 
-/* A modal error notice: `format` with its first "%s" replaced by `arg` (literally; nothing else
-   of the format is converted), shown as NqInformationDialog shows a message, with one button
-   labelled `button`. */
-void NqErrorDialog(const char *button, const char *format, const char *arg);
+/* A modal error box with one button labelled `button`: the text as it stands, or, with `arg`,
+   the text with its first "%s" replaced by `arg` (literally; nothing else of the text is
+   converted). Headless it is kept as NqInformationDialog keeps a notice. */
+void NqErrorDialog(const char *button, const char *format, const char *arg = NULL);
 
 NQ_EXTERN_C_END
 

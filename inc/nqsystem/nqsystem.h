@@ -284,10 +284,7 @@ void NqGetTitleTextColor(struct nqfloatcolor *color);
 /* A modal notice: shows the message (literally, never as a format) in a box with one button
    labelled `button` and returns when the box is closed. */
 void NqInformationDialog(const char *button, const char *message);
-/* A modal error box: the message (literally, never as a format) with one button labelled
-   `button`; returns when the box is closed. Headless it is asked as NqGetChoice asks (kept with
-   the questions, answered by the next queued answer or else closed). */
-void NqErrorDialog(const char *button, const char *message);
+/* The modal error box NqErrorDialog is declared in nqsystem/nqerrordialog.h. */
 
 NQ_EXTERN_C_END
 

@@ -6,6 +6,7 @@
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqimpexp.h"
 #include "nqcode/nqrequest.h"
+#include "nqsystem/nqerrordialog.h"
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwindow.h"
@@ -159,10 +160,16 @@ TEST_F(Requesters, TheRequesterBoxShowsItsTextAndCloses)
     NqObjectDelete(window);
 }
 
-// The error box is asked as a choice: kept with the questions, its text literal (no format).
-TEST_F(Requesters, TheErrorDialogIsKeptWithTheQuestions)
+// The error box is a notice: its text literal (no format) without an argument, its first "%s"
+// replaced by the argument with one.
+TEST_F(Requesters, TheErrorDialogIsKeptAsANotice)
 {
+    NqHostNoticesClear();
     NqErrorDialog("OK", "No objects exported: 100% %s");
-    ASSERT_EQ(NqHostChoiceCount(), 1);
-    EXPECT_STREQ(NqHostChoiceQuestion(0), "No objects exported: 100% %s");
+    NqErrorDialog("OK", "Cannot write %s (%s)", "a%sb.wrl");
+    ASSERT_EQ(NqHostNoticeCount(), 2);
+    EXPECT_STREQ(NqHostNoticeMessage(0), "No objects exported: 100% %s");
+    EXPECT_STREQ(NqHostNoticeMessage(1), "Cannot write a%sb.wrl (%s)");
+    EXPECT_EQ(NqHostChoiceCount(), 0);
+    NqHostNoticesClear();
 }

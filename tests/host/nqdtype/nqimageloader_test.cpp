@@ -60,4 +60,18 @@ TEST_F(Loader, OpensEachFileWithTheClassThatTakesIt)
     EXPECT_EQ(load(home.path()), nullptr); // a folder
 }
 
+// Search folders are recorded once each, in the order given, empty parts passed over.
+TEST_F(Loader, SearchFoldersAreRecordedOnceInOrder)
+{
+    EXPECT_EQ(NqImageLoaderSearchPathCount(), 0);
+    ASSERT_TRUE(NqSendClassMsgA(NqCLID_IMAGELOADER, NqILCM_ADDSEARCHPATHS, (void *)"/tex/a;;/tex/b"));
+    ASSERT_TRUE(NqSendClassMsgA(NqCLID_IMAGELOADER, NqILCM_ADDSEARCHPATHS, (void *)"/tex/b;/proxy"));
+    ASSERT_EQ(NqImageLoaderSearchPathCount(), 3);
+    EXPECT_STREQ(NqImageLoaderSearchPath(0), "/tex/a");
+    EXPECT_STREQ(NqImageLoaderSearchPath(1), "/tex/b");
+    EXPECT_STREQ(NqImageLoaderSearchPath(2), "/proxy");
+    EXPECT_EQ(NqImageLoaderSearchPath(3), nullptr);
+    EXPECT_FALSE(NqSendClassMsgA(NqCLID_IMAGELOADER, NqILCM_ADDSEARCHPATHS, nullptr));
+}
+
 } // namespace
