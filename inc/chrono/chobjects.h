@@ -293,9 +293,9 @@ class ChMarker : public ChObj {
     void Impose_Abs_Coord(const ChCoordsys<double> &abs);
     void UpdateExternalGeometry();
     // Version 2: the object's record (name, identifier), the frame on the body, the rest frame,
-    // the motion axis, the motion type, the time and the four laws; the body is not stored. A
-    // value that is not finite is refused. Version 1 records (the frame alone, also the rest
-    // frame) still read.
+    // the motion axis, the motion type and the four laws; the body and the time (the animation's)
+    // are not stored. A value that is not finite is refused. Version 1 records (the frame alone,
+    // also the rest frame) still read.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 

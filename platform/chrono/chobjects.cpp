@@ -448,7 +448,7 @@ void ChMarker::StreamOUT(ChStreamOutBinary &out) const
     write_frame(out, frame_);
     write_frame(out, ChFrame<double>(rest_));
     put_vec(out, motion_axis_);
-    out << motion_type_ << time_;
+    out << motion_type_;
     for (ChFunction *f : motion_) StreamOutFunctionOrNull(out, f);
 }
 
@@ -461,13 +461,11 @@ void ChMarker::StreamIN(ChStreamInBinary &in)
     ChCoordsys<double> rest = c;
     ChVector<double> axis(0, 0, 1);
     int type = 0;
-    double time = 0;
     ChFunction *laws[4] = {};
     if (version == 2) {
         rest = read_coord(in, "marker");
         axis = read_vec(in, "marker");
-        in >> type >> time;
-        check_finite({time}, "marker");
+        in >> type;
         if (type < 0 || type > 2) throw ChException("A stored marker holds an unknown motion type");
         try {
             for (ChFunction *&f : laws) f = StreamInFunctionOrNull(in);
@@ -478,9 +476,12 @@ void ChMarker::StreamIN(ChStreamInBinary &in)
     }
     frame_.SetCoord(c);
     rest_ = rest;
-    motion_axis_ = axis.Length() > 1e-20 ? axis.GetNormalized() : ChVector<double>(0, 0, 1);
+    // An axis stored unit stays as stored (normalising it again may change its last bits).
+    const double length = axis.Length();
+    motion_axis_ = !(length > 1e-20)                 ? ChVector<double>(0, 0, 1)
+                   : std::fabs(length - 1.0) < 1e-12 ? axis
+                                                     : axis.GetNormalized();
     motion_type_ = type;
-    time_ = time;
     for (int i = 0; i < 4; i++) replace(motion_[i], laws[i]); // the frame as it was stored
 }
 

@@ -207,7 +207,7 @@ TEST(ChStream, MarkersAndForcesOfEveryVersionAreReadAndBadOnesRefused)
         out << 4.0 << 5.0 << 6.0 << 1.0 << 0.0 << 0.0 << 0.0;
         if (version == 2) {
             out << 4.0 << 5.0 << 6.0 << 1.0 << 0.0 << 0.0 << 0.0;
-            out << 0.0 << 0.0 << 1.0 << type << 0.0;
+            out << 0.0 << 0.0 << 1.0 << type;
             for (int i = 0; i < 4; i++) StreamOutFunctionOrNull(out, nullptr);
         }
         return out.GetBytes();
