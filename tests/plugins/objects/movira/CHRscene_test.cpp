@@ -703,7 +703,9 @@ TEST_F(MoviraScene, ObjectsEnteringOrLeavingALevelAreBuiltIntoTheModelOnceIdle)
         SCOPED_TRACE(k.what);
         const int bodies = w->GetNbodies();
         move_to(k.obj, k.to);
-        if (k.obj == c) EXPECT_EQ(w->GetNbodies(), bodies) << "not before the host is idle";
+        if (k.obj == c) {
+            EXPECT_EQ(w->GetNbodies(), bodies) << "not before the host is idle";
+        }
         NqAppFlushIdle(app);
         EXPECT_EQ(m->GetBody(), k.marker_body);
         EXPECT_EQ(f->GetBody(), k.force_body);
