@@ -3,8 +3,8 @@
 // joins it to the Marker before it (the first to a Marker of the ground), against a depth-first
 // walk of the same scene that reads what the scan reads: each Body's library body and parent,
 // each Marker's library marker and absolute matrix, each Link's library link. Beside them, the
-// same scene built insert by insert in the scene (each insertion rebuilds the model), at 100
-// and 1,000 Bodies.
+// same scene built insert by insert in the scene (the insertions queue one rebuild of the model,
+// made once the host is idle), at 100 and 1,000 Bodies.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,6 +19,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "oops/nqapp.h"
+#include "oops/nqidle.h"
 #include "oops/nqplugins.h"
 #include "oops/nqtags.h"
 #include "plugins/objects/movira/CHRbody.h"
@@ -72,8 +73,8 @@ NqOBJ *add(NqOBJ *level, NqOBJ *obj)
 }
 
 // A System with n Bodies on a line, each with a Marker at its left end and a revolute Link from
-// it to the Marker before it. Built under `at`: the scene (each insertion rebuilds the model of
-// what is there so far) or a level outside it (each rebuild finds nothing).
+// it to the Marker before it. Built under `at`: the scene (the insertions queue a rebuild for
+// when the host is idle) or a level outside it.
 NqOBJ *mechanism(NqOBJ *at, int n)
 {
     NqOBJ *system = add(at, (NqOBJ *)NqObjectCreate(ChCLID_SYSTEM, NqTAG_END));
@@ -184,6 +185,7 @@ void BM_InsertByInsert(benchmark::State &state)
     NqSendMsgA3(scene, NqLEVM_REMOVE, NULL, NULL, kept);
     for (auto _ : state) {
         NqOBJ *system = mechanism(scene, n);
+        NqAppFlushIdle(host().app); // the one rebuild the insertions queued
         state.PauseTiming();
         if (bodies_in_model() < n) abort();
         NqSendMsgA3(scene, NqLEVM_REMOVE, (void *)1, NULL, system);

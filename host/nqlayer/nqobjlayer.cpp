@@ -2,6 +2,7 @@
 // selection, a recursive lock and the undo journal.
 // Its undo journal is in nqobjlayerundo.cpp.
 #include "nqobjlayerint.h"
+#include "nqobj/nqownedstate.h"
 #include "nqobj/nqprimhandles.h"
 
 using namespace nqobjlayer;
@@ -266,6 +267,7 @@ bool may_change(NqOBJ *o, int method, NqTAG *tags, void *p3)
     case NqMM_CHANGED:
     case NqMM_BEGINATOMARYCHANGE:
     case NqMM_ENDATOMARYCHANGE:
+    case NqPRIMM_STATEEXCHANGED: // sent by the journal's own exchange
     case NqPRIMM_FLAGISSET:
     case NqPRIMM_HANDLESELECTED:
     case NqPRIMM_GETTOABSSPACEMATRIX:

@@ -17,6 +17,7 @@
 #include "nqobj/nqparticles.h" // NqPRIMM_ADDUSERTAGBINDING
 #include "nqobj/nqttag.h"
 #include "nqobj/nqobjstandin.h" // the time objects heard
+#include "nqobj/nqownedstate.h" // values kept whole, the note after a state exchange
 #include "oops/nqvalcheck.h"
 #include "oops/nqattrtable.h"
 #include "nqobj/nqmorphkeys.h"
@@ -103,8 +104,15 @@ std::map<NqINT, AttrInfo> read_kinds(NqOBJ *obj)
     NqNewList(&tables);
     NqSendMsgA3(obj, NqRM_MAKETAGLIST, NULL, NULL, &tables);
     for (NqNODE *n = tables.head; n->next; n = n->next)
-        for (const NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++)
+        for (const NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++) {
+            // A value object its owner copies cannot be kept by its address: no kind, so that
+            // the journal keeps the owner's whole state for it.
+            if (d->flags & NqTNF_OWNED) {
+                kinds.emplace(d->tag, AttrInfo{-1, 0, 0});
+                continue;
+            }
             kinds.emplace(d->tag, AttrInfo{NqHostValueKind(d), d->arraysize_tag, element_size(d)});
+        }
     NqSendMsgA3(obj, NqRM_FREETAGLIST, NULL, NULL, &tables);
     return kinds;
 }
@@ -143,10 +151,11 @@ bool marked_kind(NqINT tag, int *kind)
 }
 
 // The kind of `tag` for `obj`: as its class's tables describe it, else as its type letter says;
-// false when neither does.
+// false when neither does, and for a value object its owner copies (kept whole, never by kind).
 bool known_kind(NqOBJ *obj, NqINT tag, int *kind)
 {
     if (const AttrInfo *info = attr_info(obj, tag)) {
+        if (info->kind < 0) return false;
         *kind = info->kind;
         return true;
     }
@@ -1193,6 +1202,7 @@ int NqHostSwapState(NqOBJ *obj, NqOBJ *copy)
     sds_face_swap(obj, copy);
     chor_swap(obj, copy);
     if (NqObjectIsOfKind(obj, NqCLID_PARTICLES)) pacons::swap(obj, copy);
+    NqSendMsgA3(obj, NqPRIMM_STATEEXCHANGED, NULL, NULL, copy);
     return 1;
 }
 
@@ -1311,6 +1321,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     if ((NqOBJ *)cl != obj && nqobj::morph_keys(obj, method, p1, p2, p3, &answer)) return answer;
     if ((NqOBJ *)cl != obj && nqobj::surface_eval(obj, method, p1, p2, p3, &answer)) return answer;
     switch (method) {
+    case NqPRIMM_STATEEXCHANGED: return NULL; // a note for classes that keep items of their own
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, &prim_class);
         if (!o) return NULL;

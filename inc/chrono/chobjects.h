@@ -243,7 +243,8 @@ class ChMarker : public ChObj {
     // The frame, rest frame and laws of `source` (not its body or identifier); NULL is refused
     // with a ChException.
     void Copy(const ChMarker *source);
-    // Makes the frame on the body `rel`; it is also the rest frame the laws move from.
+    // Makes the frame on the body `rel`; the rest frame the laws move from becomes the one they
+    // move to `rel` at the marker's time (`rel` itself without laws).
     void Impose_Rel_Coord(const ChCoordsys<double> &rel);
     const ChCoordsys<double> &GetRestCoord() const { return rest_; }
     // Laws of time moving the marker on its body from its rest frame: along x, y, z of the body
@@ -258,10 +259,8 @@ class ChMarker : public ChObj {
     void SetMotion_Z(ChFunction *f) { set_motion(2, f); }
     void SetMotion_ang(ChFunction *f) { set_motion(3, f); }
     const ChVector<double> &GetMotion_axis() const { return motion_axis_; }
-    void SetMotion_axis(const ChVector<double> &a)
-    {
-        if (a.Length() > 1e-20) motion_axis_ = a.GetNormalized();
-    }
+    // A zero axis is refused.
+    void SetMotion_axis(const ChVector<double> &a);
     // The frame from the rest frame and the laws at `time` (unchanged without laws).
     void UpdateTime(double time);
     void UpdatedExternalTime(double prev_time, double time) { (void)prev_time, UpdateTime(time); }
@@ -293,14 +292,18 @@ class ChMarker : public ChObj {
     // Makes the absolute frame `abs`: the marker's own frame becomes `abs` seen from its body.
     void Impose_Abs_Coord(const ChCoordsys<double> &abs);
     void UpdateExternalGeometry();
-    // Version 1: the object's record (name, identifier) and the frame on the body; the body is
-    // not stored. A value that is not finite is refused.
+    // Version 2: the object's record (name, identifier), the frame on the body, the rest frame,
+    // the motion axis, the motion type and the four laws; the body and the time (the animation's)
+    // are not stored. A value that is not finite is refused. Version 1 records (the frame alone,
+    // also the rest frame) still read.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   private:
     friend class ChLinkMarkers;
     void set_motion(int i, ChFunction *f);
+    // The rest frame moved by the laws at `time`.
+    ChCoordsys<double> moved_rest(double time) const;
     ChBody *body_ = nullptr;
     ChSystem *system_ = nullptr;
     // The links that refer to the marker (once per reference): its end clears theirs.
@@ -363,15 +366,37 @@ class ChForce : public ChObj {
     void SetF_x(ChFunction *f) { set_comp(0, f); }
     void SetF_y(ChFunction *f) { set_comp(1, f); }
     void SetF_z(ChFunction *f) { set_comp(2, f); }
+    // Laws of time for the point's x, y, z in the point's frame (owned; NULL, the default: that
+    // coordinate stays).
+    ChFunction *GetMove_x() const { return move_[0]; }
+    ChFunction *GetMove_y() const { return move_[1]; }
+    ChFunction *GetMove_z() const { return move_[2]; }
+    void SetMove_x(ChFunction *f) { set_move(0, f); }
+    void SetMove_y(ChFunction *f) { set_move(1, f); }
+    void SetMove_z(ChFunction *f) { set_move(2, f); }
+    // The time of the last UpdateTime (0 at first).
+    double GetChTime() const { return time_; }
+    // The absolute point of application now, kept (not stored, not copied) for the body the
+    // force is given next: TakeKeptPoint after that sets it there once. False when none is kept.
+    void KeepPoint() { kept_point_ = GetVpoint(), point_kept_ = true; }
+    bool TakeKeptPoint();
     // The absolute force (or torque) at `time`, and the absolute point it acts at.
     ChVector<double> GetForce(double time) const;
-    void UpdateTime(double time) { time_ = time, force_ = GetForce(time); }
+    // The point moved by its laws to `time`, then the force at `time`.
+    void UpdateTime(double time);
     const ChVector<double> &GetLastForce() const { return force_; }
+    // Version 2: the object's record, the mode, frame and alignment, the point and direction on
+    // the body, the modulus, the modulation, the three components and the three laws of the
+    // point (NULL marked). Version 1 records (no laws of the point) still read.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
   private:
     void set_comp(int i, ChFunction *f);
+    void set_move(int i, ChFunction *f);
+    ChFunction *move_[3] = {};
+    ChVector<double> kept_point_;
+    bool point_kept_ = false;
     ChBody *body_ = nullptr;
     int mode_ = FORCE, frame_ = BODY, align_ = BODY;
     ChVector<double> vrelpoint_, vreldir_{0, 0, 1};

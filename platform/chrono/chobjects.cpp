@@ -309,7 +309,30 @@ ChMarker::~ChMarker()
     }
 }
 
-void ChMarker::set_motion(int i, ChFunction *f) { replace(motion_[i], f); }
+// The frame always is the rest frame moved by the laws at the marker's time: a law given or
+// taken moves the marker there.
+void ChMarker::set_motion(int i, ChFunction *f)
+{
+    replace(motion_[i], f);
+    frame_.SetCoord(moved_rest(time_));
+}
+
+void ChMarker::SetMotion_axis(const ChVector<double> &a)
+{
+    if (!(a.Length() > 1e-20)) return;
+    motion_axis_ = a.GetNormalized();
+    frame_.SetCoord(moved_rest(time_));
+}
+
+ChCoordsys<double> ChMarker::moved_rest(double time) const
+{
+    ChCoordsys<double> c = rest_;
+    if (motion_[0]) c.pos.x += motion_[0]->Get_y(time);
+    if (motion_[1]) c.pos.y += motion_[1]->Get_y(time);
+    if (motion_[2]) c.pos.z += motion_[2]->Get_y(time);
+    if (motion_[3]) c.rot = rest_.rot * Q_from_AngAxis(motion_[3]->Get_y(time), motion_axis_);
+    return c;
+}
 
 void ChMarker::Copy(const ChMarker *source)
 {
@@ -318,26 +341,28 @@ void ChMarker::Copy(const ChMarker *source)
     SetName(source->GetName());
     frame_ = source->frame_, rest_ = source->rest_, motion_axis_ = source->motion_axis_;
     time_ = source->time_, motion_type_ = source->motion_type_;
-    for (int i = 0; i < 4; i++) set_motion(i, source->motion_[i] ? source->motion_[i]->new_Duplicate() : nullptr);
+    for (int i = 0; i < 4; i++) replace(motion_[i], source->motion_[i] ? source->motion_[i]->new_Duplicate() : nullptr);
 }
 
 void ChMarker::Impose_Rel_Coord(const ChCoordsys<double> &rel)
 {
     ChCoordsys<double> c(rel.pos, Qnorm(rel.rot));
     frame_.SetCoord(c);
-    rest_ = c;
+    // The rest frame is the one the laws, at the marker's time, move to `rel`: imposing the frame
+    // the laws gave the marker again leaves the rest frame as it was.
+    ChCoordsys<double> rest = c;
+    if (motion_[0]) rest.pos.x -= motion_[0]->Get_y(time_);
+    if (motion_[1]) rest.pos.y -= motion_[1]->Get_y(time_);
+    if (motion_[2]) rest.pos.z -= motion_[2]->Get_y(time_);
+    if (motion_[3]) rest.rot = Qnorm(c.rot * Q_from_AngAxis(-motion_[3]->Get_y(time_), motion_axis_));
+    rest_ = rest;
 }
 
 void ChMarker::UpdateTime(double time)
 {
     time_ = time;
     if (!motion_[0] && !motion_[1] && !motion_[2] && !motion_[3]) return;
-    ChCoordsys<double> c = rest_;
-    if (motion_[0]) c.pos.x += motion_[0]->Get_y(time);
-    if (motion_[1]) c.pos.y += motion_[1]->Get_y(time);
-    if (motion_[2]) c.pos.z += motion_[2]->Get_y(time);
-    if (motion_[3]) c.rot = rest_.rot * Q_from_AngAxis(motion_[3]->Get_y(time), motion_axis_);
-    frame_.SetCoord(c);
+    frame_.SetCoord(moved_rest(time));
 }
 
 double ChMarker::angle_rate(int order) const
@@ -418,19 +443,46 @@ void ChMarker::UpdateExternalGeometry()
 
 void ChMarker::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChObj::StreamOUT(out);
     write_frame(out, frame_);
+    write_frame(out, ChFrame<double>(rest_));
+    put_vec(out, motion_axis_);
+    out << motion_type_;
+    for (ChFunction *f : motion_) StreamOutFunctionOrNull(out, f);
 }
 
 void ChMarker::StreamIN(ChStreamInBinary &in)
 {
-    int version = in.VersionRead();
-    if (version != 1) throw ChException("Unknown version of a stored marker");
+    const int version = in.VersionRead();
+    if (version != 1 && version != 2) throw ChException("Unknown version of a stored marker");
     ChObj::StreamIN(in);
     const ChCoordsys<double> c = read_coord(in, "marker");
+    ChCoordsys<double> rest = c;
+    ChVector<double> axis(0, 0, 1);
+    int type = 0;
+    ChFunction *laws[4] = {};
+    if (version == 2) {
+        rest = read_coord(in, "marker");
+        axis = read_vec(in, "marker");
+        in >> type;
+        if (type < 0 || type > 2) throw ChException("A stored marker holds an unknown motion type");
+        try {
+            for (ChFunction *&f : laws) f = StreamInFunctionOrNull(in);
+        } catch (...) {
+            for (ChFunction *f : laws) delete f;
+            throw;
+        }
+    }
     frame_.SetCoord(c);
-    rest_ = c;
+    rest_ = rest;
+    // An axis stored unit stays as stored (normalising it again may change its last bits).
+    const double length = axis.Length();
+    motion_axis_ = !(length > 1e-20)                 ? ChVector<double>(0, 0, 1)
+                   : std::fabs(length - 1.0) < 1e-12 ? axis
+                                                     : axis.GetNormalized();
+    motion_type_ = type;
+    for (int i = 0; i < 4; i++) replace(motion_[i], laws[i]); // the frame as it was stored
 }
 
 // ---- forces ----
@@ -443,12 +495,14 @@ ChForce::ChForce(const ChForce &other)
       modula_(other.modula_->new_Duplicate()), force_(other.force_)
 {
     for (int i = 0; i < 3; i++) comp_[i] = other.comp_[i] ? other.comp_[i]->new_Duplicate() : nullptr;
+    for (int i = 0; i < 3; i++) move_[i] = other.move_[i] ? other.move_[i]->new_Duplicate() : nullptr;
 }
 
 ChForce::~ChForce()
 {
     delete modula_;
     for (ChFunction *f : comp_) delete f;
+    for (ChFunction *f : move_) delete f;
 }
 
 void ChForce::Copy(const ChForce *source)
@@ -460,6 +514,7 @@ void ChForce::Copy(const ChForce *source)
     vrelpoint_ = source->vrelpoint_, vreldir_ = source->vreldir_, mforce_ = source->mforce_;
     SetModulation(source->modula_->new_Duplicate());
     for (int i = 0; i < 3; i++) set_comp(i, source->comp_[i] ? source->comp_[i]->new_Duplicate() : nullptr);
+    for (int i = 0; i < 3; i++) set_move(i, source->move_[i] ? source->move_[i]->new_Duplicate() : nullptr);
 }
 
 ChVector<double> ChForce::GetVpoint() const
@@ -493,6 +548,31 @@ void ChForce::SetModulation(ChFunction *f)
 }
 
 void ChForce::set_comp(int i, ChFunction *f) { replace(comp_[i], f); }
+void ChForce::set_move(int i, ChFunction *f) { replace(move_[i], f); }
+
+bool ChForce::TakeKeptPoint()
+{
+    if (!point_kept_) return false;
+    point_kept_ = false;
+    SetVpoint(kept_point_);
+    return true;
+}
+
+void ChForce::UpdateTime(double time)
+{
+    time_ = time;
+    if (move_[0] || move_[1] || move_[2]) {
+        ChVector<double> p = frame_ == WORLD ? GetVpoint() : vrelpoint_;
+        if (move_[0]) p.x = move_[0]->Get_y(time);
+        if (move_[1]) p.y = move_[1]->Get_y(time);
+        if (move_[2]) p.z = move_[2]->Get_y(time);
+        if (frame_ == WORLD)
+            SetVpoint(p);
+        else
+            vrelpoint_ = p;
+    }
+    force_ = GetForce(time);
+}
 
 ChVector<double> ChForce::GetForce(double time) const
 {
@@ -505,7 +585,7 @@ ChVector<double> ChForce::GetForce(double time) const
 
 void ChForce::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChObj::StreamOUT(out);
     out << mode_ << frame_ << align_;
     put_vec(out, vrelpoint_);
@@ -513,11 +593,14 @@ void ChForce::StreamOUT(ChStreamOutBinary &out) const
     out << mforce_;
     StreamOutFunction(out, modula_);
     for (ChFunction *f : comp_) StreamOutFunctionOrNull(out, f);
+    for (ChFunction *f : move_) StreamOutFunctionOrNull(out, f);
 }
 
 void ChForce::StreamIN(ChStreamInBinary &in)
 {
-    if (in.VersionRead() != 1) throw ChException("Unknown version of a stored force");
+    // Version 1 has no laws of the point.
+    const int version = in.VersionRead();
+    if (version != 1 && version != 2) throw ChException("Unknown version of a stored force");
     ChObj::StreamIN(in);
     int mode = 0, frame = 0, align = 0;
     in >> mode >> frame >> align;
@@ -525,10 +608,10 @@ void ChForce::StreamIN(ChStreamInBinary &in)
     double mforce = 0;
     in >> mforce;
     check_finite({mforce}, "force");
-    ChFunction *laws[4] = {};
+    ChFunction *laws[7] = {};
     try {
         laws[0] = StreamInFunction(in);
-        for (int i = 1; i < 4; i++) laws[i] = StreamInFunctionOrNull(in);
+        for (int i = 1; i < (version == 2 ? 7 : 4); i++) laws[i] = StreamInFunctionOrNull(in);
     } catch (...) {
         for (ChFunction *f : laws) delete f;
         throw;
@@ -539,6 +622,7 @@ void ChForce::StreamIN(ChStreamInBinary &in)
     mforce_ = mforce;
     SetModulation(laws[0]);
     for (int i = 0; i < 3; i++) set_comp(i, laws[i + 1]);
+    for (int i = 0; i < 3; i++) set_move(i, laws[i + 4]);
 }
 
 // ---- probes, control panels, events ----

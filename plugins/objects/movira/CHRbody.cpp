@@ -494,6 +494,10 @@ void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         chr::release_item(((BodyData *)NqCL_IADDR(cl, obj))->body);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    case NqRM_SET: return chr::set_or_move(cl, obj, p1, p2, (NqTAG *)p3, &body_class, body_reg.app, nullptr);
+    case NqPRIMM_STATEEXCHANGED:
+        if (obj != (NqOBJ *)cl && p3) chr::exchange_items(data_of(cl, obj)->body, data_of(cl, (NqOBJ *)p3)->body);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_WRITE: return body_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return body_read(cl, obj, p1, p2, (NqTAG *)p3);
     case ChBODYM_RECOMPUTEMASS: return recompute_mass(cl, obj);
@@ -531,6 +535,7 @@ void *body_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqRCM_FREECLASS:
         if (obj == (NqOBJ *)cl) {
             release_icons();
+            chr::forget_queued_rebuild(body_reg.app);
             NqClassRegFree(&body_reg);
             body_counter = 0;
             body_axes = chr::AxesClass{0.02};

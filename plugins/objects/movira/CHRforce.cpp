@@ -98,6 +98,11 @@ int frame_set(NqCLASS *cl, NqOBJ *obj, void *v)
     f->SetVpoint(at);
     return 1;
 }
+int time_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(double *)v = force_of(cl, obj)->GetChTime();
+    return 1;
+}
 int modulus_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     *(double *)v = force_of(cl, obj)->GetMforce();
@@ -129,6 +134,15 @@ const NqTAGNAME force_attrs[] = {
     NqAccess("Modulus", ChFORCEA_Modulus, NqTID_FLOAT, modulus_get, modulus_set).hidden(),
     NqAccess("Total", ChFORCEA_Total, NqTID_VECTOR, (vector_get<total, set_point>), nullptr).hidden(),
     NqAccess("RelTotal", ChFORCEA_RelTotal, NqTID_VECTOR, (vector_get<rel_total, set_point>), nullptr).hidden(),
+    chr::law_row<ChForce, force_of, &ChForce::GetMove_x, &ChForce::SetMove_x>("MoveX", ChFORCEA_MoveX),
+    chr::law_row<ChForce, force_of, &ChForce::GetMove_y, &ChForce::SetMove_y>("MoveY", ChFORCEA_MoveY),
+    chr::law_row<ChForce, force_of, &ChForce::GetMove_z, &ChForce::SetMove_z>("MoveZ", ChFORCEA_MoveZ),
+    chr::law_row<ChForce, force_of, &ChForce::GetModulation, &ChForce::SetModulation, false>("Modulation",
+                                                                                             ChFORCEA_Modulation),
+    chr::law_row<ChForce, force_of, &ChForce::GetF_x, &ChForce::SetF_x>("ForceX", ChFORCEA_ForceX),
+    chr::law_row<ChForce, force_of, &ChForce::GetF_y, &ChForce::SetF_y>("ForceY", ChFORCEA_ForceY),
+    chr::law_row<ChForce, force_of, &ChForce::GetF_z, &ChForce::SetF_z>("ForceZ", ChFORCEA_ForceZ),
+    NqAccess("Time", ChFORCEA_Time, NqTID_FLOAT, time_get, nullptr).readonly().unit("s").hidden(),
     NqTAGNAME{},
 };
 
@@ -185,15 +199,27 @@ void *force_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return chr::write_record(cl, obj, p1, p2, tags, [&](ChStreamOutBinary &out) { force_of(cl, obj)->StreamOUT(out); });
 }
 
-void *force_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+void *force_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, bool *streamed)
 {
     return chr::read_record(cl, obj, p1, p2, tags, 1, [&](ChStreamInBinary &in) {
+        *streamed = true;
         ChForce read;
         read.StreamIN(in);
         ChForce *force = force_of(cl, obj);
         force->Copy(&read);
         chr::take_identity(force, read);
     });
+}
+
+// A Force that left a level keeps the absolute point it had for the body the rebuild gives it
+// next, and is on the ground body meanwhile. One that enters a level from none (new, read or
+// pasted) keeps its point on the body it finds.
+void to_ground(NqCLASS *cl, NqOBJ *obj, NqOBJ *parent)
+{
+    if (parent) return;
+    ChForce *f = force_of(cl, obj);
+    f->KeepPoint();
+    if (GLOBAL_VarsNqD) f->SetBody(GLOBAL_VarsNqD->ground_body);
 }
 
 void *force_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -208,10 +234,19 @@ void *force_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         chr::release_item(((ForceData *)NqCL_IADDR(cl, obj))->force);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    case NqRM_SET: return chr::set_or_move(cl, obj, p1, p2, (NqTAG *)p3, &force_class, force_reg.app, to_ground);
+    case NqPRIMM_STATEEXCHANGED:
+        if (obj != (NqOBJ *)cl && p3)
+            chr::exchange_items(((ForceData *)NqCL_IADDR(cl, obj))->force,
+                                ((ForceData *)NqCL_IADDR(cl, (NqOBJ *)p3))->force);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_WRITE: return force_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: {
-        void *read = force_read(cl, obj, p1, p2, (NqTAG *)p3);
-        if (read) follow_host(force_of(cl, obj), obj);
+        // A record with the library force holds its point and direction (the object lies along
+        // the total force, not the direction); an older one takes them from the object.
+        bool streamed = false;
+        void *read = force_read(cl, obj, p1, p2, (NqTAG *)p3, &streamed);
+        if (read && !streamed) follow_host(force_of(cl, obj), obj);
         return read;
     }
     case ChFORCEM_NOTHING: return NqIntToWord(1);
@@ -225,6 +260,7 @@ void *force_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_CREATE: return chr::create_named(cl, obj, p1, p2, (NqTAG *)p3, &force_class, "force", force_counter);
     case NqRCM_FREECLASS:
         if (obj == (NqOBJ *)cl) {
+            chr::forget_queued_rebuild(force_reg.app);
             NqClassRegFree(&force_reg);
             force_counter = 0;
         }

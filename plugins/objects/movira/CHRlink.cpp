@@ -1383,24 +1383,6 @@ void *render(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     return tube(obj, method, p3, line, 2, 2, kTubeDiameter);
 }
 
-// ---- entering and leaving a hierarchy: the model is rebuilt once the scene is idle again, so
-// that a level taking many Links (a scene being read) rebuilds once ----
-
-bool rebuild_queued = false;
-
-void rebuild_when_idle(void *)
-{
-    rebuild_queued = false;
-    rebuild();
-}
-
-void queue_rebuild()
-{
-    if (rebuild_queued || !link_reg.app) return;
-    rebuild_queued = true;
-    NqAppDoWhenIdle(link_reg.app, rebuild_when_idle, NULL);
-}
-
 void *attr_message(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -1417,7 +1399,7 @@ void *set(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (held.deleted()) return NULL;
     void *answer = attr_message(cl, obj, NqRM_SET, p1, p2, tags);
     if (const NqTAG *parent = NqTagFind(NqPRIMA_Parent, tags); parent && !held.deleted()) {
-        queue_rebuild();
+        chr::queue_rebuild(link_reg.app);
         if (parent->value) update_wire(obj);
     }
     return answer;
@@ -1427,8 +1409,7 @@ void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     if (obj == (NqOBJ *)cl && method == NqRCM_FREECLASS) {
-        if (link_reg.app) NqAppStripIdle(link_reg.app, rebuild_when_idle, NULL);
-        rebuild_queued = false;
+        chr::forget_queued_rebuild(link_reg.app);
         release_icons();
         NqClassRegFree(&link_reg);
         link_counter = 0;

@@ -267,6 +267,11 @@ const NqTAGNAME marker_attrs[] = {
     rate_row<&ChMarker::GetAbsWacc_loc>("AbsAngularAcceleration", ChMARKERA_AbsAngularAcceleration, "rad/s2"),
     NqAccess("MotionType", ChMARKERA_MotionType, NqTID_INTEGER, type_get, type_set).range(0, 2).refused().hidden(),
     NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
+    chr::law_row<ChMarker, marker_of, &ChMarker::GetMotion_X, &ChMarker::SetMotion_X>("MotionX", ChMARKERA_MotionX),
+    chr::law_row<ChMarker, marker_of, &ChMarker::GetMotion_Y, &ChMarker::SetMotion_Y>("MotionY", ChMARKERA_MotionY),
+    chr::law_row<ChMarker, marker_of, &ChMarker::GetMotion_Z, &ChMarker::SetMotion_Z>("MotionZ", ChMARKERA_MotionZ),
+    chr::law_row<ChMarker, marker_of, &ChMarker::GetMotion_ang, &ChMarker::SetMotion_ang>("MotionAngle",
+                                                                                          ChMARKERA_MotionAngle),
     NqAccess("RelPos", ChMARKERA_RelPos, NqTID_VECTOR, rel_pos_get, rel_pos_set).unit("m").hidden(),
     NqAccess("RelRot", ChMARKERA_RelRot, NqTID_VECTOR4, rel_rot_get, rel_rot_set).hidden(),
     NqAccess("AbsPos", ChMARKERA_AbsPos, NqTID_VECTOR, abs_pos_get, abs_pos_set).unit("m").hidden(),
@@ -284,10 +289,12 @@ void marker_init(NqCLASS *cl, NqOBJ *obj)
     NqMxIdentity(d->start);
 }
 
-// A moved Marker follows its library marker, and so do the links on it.
+// A moved Marker, or one whose laws or axis moved its library marker, follows the library
+// marker, and so do the links on it.
 void marker_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
 {
-    if (chr::took_any(taken, {ChMARKERA_AbsPos, ChMARKERA_AbsRot, ChMARKERA_RelPos, ChMARKERA_RelRot}))
+    if (chr::took_any(taken, {ChMARKERA_AbsPos, ChMARKERA_AbsRot, ChMARKERA_RelPos, ChMARKERA_RelRot, ChMARKERA_MotionX,
+                              ChMARKERA_MotionY, ChMARKERA_MotionZ, ChMARKERA_MotionAngle, ChMARKERA_MotionAxis}))
         place(marker_of(cl, obj));
 }
 
@@ -301,8 +308,9 @@ const NqTAGNAME marker_class_attrs[] = {
 const NqATTRCLASS marker_class = {marker_attrs, nullptr, "Marker", marker_init, marker_changed, marker_class_attrs};
 
 // The record after the group's fields: the library marker as the library streams it (its name,
-// identifier and frame on its body; since class version 1, an older record leaves the marker as
-// it was). The body is the one the rebuild finds the Marker under.
+// identifier, frame on its body, motion axis, motion type and laws; since class version 1, an
+// older record leaves the marker as it was). The body is the one the rebuild finds the Marker
+// under.
 void *marker_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     return chr::write_record(cl, obj, p1, p2, tags,
@@ -315,9 +323,16 @@ void *marker_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         ChMarker read;
         read.StreamIN(in);
         ChMarker *marker = marker_of(cl, obj);
+        marker->Copy(&read);
         chr::take_identity(marker, read);
-        marker->Frame().SetCoord(read.Frame().GetCoord());
     });
+}
+
+// A Marker that entered or left a level is on the ground body until the rebuild gives it the
+// body it now lies on.
+void to_ground(NqCLASS *cl, NqOBJ *obj, NqOBJ *)
+{
+    if (GLOBAL_VarsNqD) marker_of(cl, obj)->SetBody(GLOBAL_VarsNqD->ground_body);
 }
 
 void *marker_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -332,6 +347,10 @@ void *marker_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         chr::release_item(((MarkerData *)NqCL_IADDR(cl, obj))->marker);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    case NqRM_SET: return chr::set_or_move(cl, obj, p1, p2, (NqTAG *)p3, &marker_class, marker_reg.app, to_ground);
+    case NqPRIMM_STATEEXCHANGED:
+        if (obj != (NqOBJ *)cl && p3) chr::exchange_items(data_of(cl, obj)->marker, data_of(cl, (NqOBJ *)p3)->marker);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_WRITE: return marker_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return marker_read(cl, obj, p1, p2, (NqTAG *)p3);
     case ChMARKERM_NOTHING: return NqIntToWord(1);
@@ -365,6 +384,7 @@ void *marker_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqRCM_FREECLASS:
         if (obj == (NqOBJ *)cl) {
             marker_icon.release();
+            chr::forget_queued_rebuild(marker_reg.app);
             NqClassRegFree(&marker_reg);
             marker_counter = 0;
             marker_axes = chr::AxesClass{0.01};

@@ -106,26 +106,38 @@ void add_marker(ChBody *parent, NqOBJ *obj, ChSystem *system)
     MarkerAbsNqDcoordToAbsChronoCoord(obj, m);
 }
 
+// A force whose Force left a level since takes the absolute point it had then on its new body.
 void add_force(ChBody *parent, NqOBJ *obj)
 {
     ChForce *f = item<ChForce>(obj, ChFORCEA_Force);
     if (!f || !parent) return;
     f->AddRef();
     parent->AddForce(ChSharedPtr<ChForce>(f));
+    f->TakeKeptPoint();
 }
 
-// The Body object `obj` joins `system` unless a creator object holds it; true when it did.
-bool add_body(NqOBJ *obj, ChSystem *system, ChBody **body)
+// The bodies the running scan found no room for in the working system.
+int bodies_left_out = 0;
+
+// The Body object `obj` joins `system` unless a creator object holds it: BODY_ADDED when it did.
+// BODY_LEFT_OUT when the system holds all the bodies it may: the Body keeps its library body as
+// it is, the Markers and Forces under it with it, and none of them is simulated.
+enum BodyJoin { NO_BODY, BODY_ADDED, BODY_LEFT_OUT };
+BodyJoin add_body(NqOBJ *obj, ChSystem *system, ChBody **body)
 {
     ChBody *b = item<ChBody>(obj, ChBODYA_Body);
     NqOBJ *parent = item<NqOBJ>(obj, NqPRIMA_Parent);
-    if (!b || (parent && kind(parent, NqCLID_CREATOR))) return false;
+    if (!b || (parent && kind(parent, NqCLID_CREATOR))) return NO_BODY;
+    if ((unsigned)system->GetNbodies() >= system->GetMaxObjects()) {
+        bodies_left_out++;
+        return BODY_LEFT_OUT;
+    }
     b->RemoveAllForces();
     b->RemoveAllMarkers();
     b->AddRef();
-    system->AddBody(ChSharedPtr<ChBody>(b));
+    if (!system->AddBody(ChSharedPtr<ChBody>(b))) return NO_BODY;
     *body = b;
-    return true;
+    return BODY_ADDED;
 }
 
 void *rebuild()
@@ -141,7 +153,11 @@ void *rebuild()
     g->ground_body->RemoveAllMarkers();
     g->ground_body->RemoveAllForces();
     W->Clear();
+    bodies_left_out = 0;
     if (NqOBJ *root = ChCurrentRoot()) HI_ScanUpdate(g->ground_body, root, W);
+    if (bodies_left_out > 0)
+        GetLog() << ChLog::ChERROR << "The multibody system holds at most " << (int)W->GetMaxObjects()
+                 << " bodies: " << bodies_left_out << " more are left out of the simulation\n";
     HI_LinksRestore(W);
     W->Setup();
     g->ground_system->Setup();
@@ -504,6 +520,12 @@ void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return c;
 }
 
+// A System that entered a level draws its wire again.
+void entered(NqCLASS *, NqOBJ *obj, NqOBJ *parent)
+{
+    if (parent) NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL);
+}
+
 void *system_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
@@ -514,6 +536,7 @@ void *system_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         case ChSYSM_ASSEMBLE:
         case ChSYSM_ASSEMBLEQUIET: return command(cl, nullptr, method);
         case NqRCM_FREECLASS:
+            chr::forget_queued_rebuild(system_reg.app);
             NqClassRegFree(&system_reg);
             system_counter = 0;
             wire_class = wire_method = 0;
@@ -523,6 +546,7 @@ void *system_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     } else {
         switch (method) {
         case NqRM_COPY: return copy(cl, obj, p1, p2, p3);
+        case NqRM_SET: return chr::set_or_move(cl, obj, p1, p2, (NqTAG *)p3, &system_class, system_reg.app, entered);
         case NqRM_WRITE: return system_write(cl, obj, p1, p2, (NqTAG *)p3);
         case NqRM_READ: return system_read(cl, obj, p1, p2, (NqTAG *)p3);
         case NqTTM_TIME: return time_step(cl, obj, p1, p2, p3);
@@ -559,9 +583,13 @@ void HI_ScanUpdate(ChBody *parent, NqOBJ *level, ChSystem *system)
         bool scanned = false;
         if (kind(k, ChCLID_BODY)) {
             ChBody *body = nullptr;
-            if (add_body(k, system, &body)) {
+            switch (add_body(k, system, &body)) {
+            case BODY_ADDED:
                 HI_ScanUpdate(body, k, system);
                 scanned = true;
+                break;
+            case BODY_LEFT_OUT: scanned = true; break; // what it holds stays out with it
+            case NO_BODY: break;
             }
         }
         if (kind(k, ChCLID_MARKER)) add_marker(parent, k, system);

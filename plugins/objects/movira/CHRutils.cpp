@@ -15,6 +15,8 @@
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqttag.h"
+#include "oops/nqhold.h"
+#include "oops/nqidle.h"
 #include "oops/nqlists.h"
 #include "oops/nqmodel.h"
 #include "chrono/chnqconv.h"
@@ -362,6 +364,46 @@ void *wire_for_object(const AxesClass &axes, void *p1, void *p2, NqOBJ *obj)
 {
     if (!axes.wire_class || !NqClassFind((NqCLID)axes.wire_class)) return NULL;
     return NqSendClassMsgA3((NqCLID)axes.wire_class, axes.wire_mth, p1, p2, obj);
+}
+
+// ---- the rebuild after a physics object entered or left a level ----
+
+namespace {
+bool rebuild_queued = false;
+
+void rebuild_when_idle(void *)
+{
+    rebuild_queued = false;
+    if (GLOBAL_VarsNqD) GLOBAL_VarsNqD->HI_Rebuild();
+}
+} // namespace
+
+void queue_rebuild(NqAPP *app)
+{
+    if (rebuild_queued || !app) return;
+    rebuild_queued = true;
+    NqAppDoWhenIdle(app, rebuild_when_idle, NULL);
+}
+
+void forget_queued_rebuild(NqAPP *app)
+{
+    if (app) NqAppStripIdle(app, rebuild_when_idle, NULL);
+    rebuild_queued = false;
+}
+
+void *set_or_move(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const NqATTRCLASS *ac, NqAPP *app,
+                  void (*moved)(NqCLASS *cl, NqOBJ *obj, NqOBJ *parent))
+{
+    const NqTAG *parent = obj != (NqOBJ *)cl ? NqTagFind(NqPRIMA_Parent, tags) : nullptr;
+    NqHeld held(obj);
+    void *answer = nullptr;
+    if (!NqAttrHandle(cl, obj, NqRM_SET, p1, p2, tags, ac, &answer))
+        answer = NqDoSuperA3(cl, obj, NqRM_SET, p1, p2, tags);
+    if (parent && !held.deleted()) {
+        queue_rebuild(app);
+        if (moved) moved(cl, obj, (NqOBJ *)parent->value);
+    }
+    return answer;
 }
 
 } // namespace chr

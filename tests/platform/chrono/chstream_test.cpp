@@ -168,6 +168,93 @@ TEST(ChStream, BodiesOfEveryVersionAreReadAndBadOnesRefused)
     }
 }
 
+// Markers and forces stream their laws: read back, a record is the record written; a first
+// version record (a marker's frame alone, a force without the laws of its point) still reads,
+// the fields it lacks keeping a new item's; an unknown version or motion type is refused and the
+// item keeps what it had.
+TEST(ChStream, MarkersAndForcesOfEveryVersionAreReadAndBadOnesRefused)
+{
+    auto bytes_of = [](const ChObj &o) {
+        ChStreamOutBinaryMemory out;
+        o.StreamOUT(out);
+        return out.GetBytes();
+    };
+    ChMarker marker;
+    marker.SetName("pin");
+    marker.SetIdentifier(11);
+    marker.Impose_Rel_Coord(ChCoordsys<double>(ChVector<double>(1, 2, 3), ChQuaternion<double>(0, 1, 0, 0)));
+    marker.SetMotion_axis(ChVector<double>(0, 2, 0));
+    marker.SetMotionType(2);
+    marker.SetMotion_X(new ChFunction_Ramp(0.5, 2));
+    marker.SetMotion_ang(new ChFunction_Const(0.25));
+    EXPECT_EQ(marker.Frame().GetPos(), ChVector<double>(1.5, 2, 3)) << "moved by its law at its time";
+    ChMarker back;
+    ChStreamInBinaryMemory in(bytes_of(marker));
+    back.StreamIN(in);
+    EXPECT_EQ(in.Remaining(), 0);
+    EXPECT_EQ(bytes_of(back), bytes_of(marker));
+    ASSERT_NE(back.GetMotion_X(), nullptr);
+    EXPECT_EQ(back.GetMotion_X()->Get_y(2), 4.5);
+    EXPECT_EQ(back.GetMotion_Y(), nullptr);
+    EXPECT_EQ(back.GetMotion_axis(), ChVector<double>(0, 1, 0));
+    EXPECT_EQ(back.GetMotionType(), 2);
+
+    auto marker_record = [](int version, int type) {
+        ChStreamOutBinaryMemory out;
+        out.VersionWrite(version);
+        out.VersionWrite(1);
+        out << std::string("old") << 5;
+        out << 4.0 << 5.0 << 6.0 << 1.0 << 0.0 << 0.0 << 0.0;
+        if (version == 2) {
+            out << 4.0 << 5.0 << 6.0 << 1.0 << 0.0 << 0.0 << 0.0;
+            out << 0.0 << 0.0 << 1.0 << type;
+            for (int i = 0; i < 4; i++) StreamOutFunctionOrNull(out, nullptr);
+        }
+        return out.GetBytes();
+    };
+    ChMarker old;
+    old.SetMotion_X(new ChFunction_Const(1));
+    ChStreamInBinaryMemory first(marker_record(1, 0));
+    old.StreamIN(first);
+    EXPECT_EQ(first.Remaining(), 0);
+    EXPECT_EQ(old.GetName(), "old");
+    EXPECT_EQ(old.Frame().GetPos(), ChVector<double>(4, 5, 6));
+    EXPECT_EQ(old.GetMotion_X(), nullptr) << "a first version marker has no laws";
+    for (const std::vector<char> &bad : {marker_record(3, 0), marker_record(2, 3), marker_record(2, -1)}) {
+        ChStreamInBinaryMemory b(bad);
+        EXPECT_THROW(back.StreamIN(b), ChException);
+        EXPECT_EQ(back.GetMotionType(), 2);
+        ASSERT_NE(back.GetMotion_X(), nullptr);
+        EXPECT_EQ(back.Frame().GetPos(), marker.Frame().GetPos());
+    }
+
+    ChForce force;
+    force.SetMove_y(new ChFunction_Ramp(0, 2));
+    force.SetF_z(new ChFunction_Const(3));
+    ChForce force_back;
+    ChStreamInBinaryMemory fin(bytes_of(force));
+    force_back.StreamIN(fin);
+    EXPECT_EQ(fin.Remaining(), 0);
+    EXPECT_EQ(bytes_of(force_back), bytes_of(force));
+    ASSERT_NE(force_back.GetMove_y(), nullptr);
+    EXPECT_EQ(force_back.GetMove_y()->Get_y(1.5), 3);
+    // The first version: the same fields without the three laws of the point.
+    ChForce plain;
+    plain.SetF_z(new ChFunction_Const(3));
+    ChStreamOutBinaryMemory no_laws;
+    for (int i = 0; i < 3; i++) StreamOutFunctionOrNull(no_laws, nullptr);
+    std::vector<char> v1 = bytes_of(plain);
+    ASSERT_GT(v1.size(), no_laws.GetBytes().size());
+    v1.resize(v1.size() - no_laws.GetBytes().size());
+    v1[0] = 1; // the version, a little-endian integer, comes first
+    ChStreamInBinaryMemory first_force(v1);
+    force_back.StreamIN(first_force);
+    EXPECT_EQ(first_force.Remaining(), 0);
+    EXPECT_EQ(force_back.GetMove_y(), nullptr) << "a first version force has no laws of the point";
+    ASSERT_NE(force_back.GetF_z(), nullptr);
+    EXPECT_EQ(bytes_of(force_back), bytes_of(plain));
+}
+
 // A class whose code two modules carry (a program and a plug-in it loads) is registered by a
 // registration object in each: the one made last is in force, and taking one back (the plug-in
 // unloaded) leaves the other's in force.

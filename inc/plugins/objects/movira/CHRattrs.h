@@ -6,9 +6,13 @@
 #include <stdio.h>
 
 #include <initializer_list>
+#include <utility>
 
+#include "chrono/chfunction.h"
 #include "chrono/chlog.h"
+#include "chrono/chstream.h"
 #include "core/nqmatrix.h"
+#include "nqobj/nqownedstate.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
@@ -89,6 +93,63 @@ void release_item(Item *&item)
         item->RemoveRef();
     }
     item = nullptr;
+}
+
+// NqPRIMM_STATEEXCHANGED: the host exchanged the whole state of the object owning `mine` with
+// that of its copy owning `copys`, the item pointers included. Each object takes its own item
+// back (the model keeps holding the one of the object in the scene, its links and body stay),
+// and the two items exchange what their records hold instead: settings, laws, name, identifier.
+template <class Item>
+void exchange_items(Item *&mine, Item *&copys)
+{
+    if (!mine || !copys || mine == copys) return;
+    std::swap(mine, copys);
+    ChStreamOutBinaryMemory a, b;
+    try {
+        mine->StreamOUT(a);
+        copys->StreamOUT(b);
+        ChStreamInBinaryMemory from_a(a.GetBytes()), from_b(b.GetBytes());
+        mine->StreamIN(from_b);
+        copys->StreamIN(from_a);
+    } catch (const ChException &e) {
+        GetLog() << ChLog::ChERROR << "The library item could not be given its state back: " << e.what() << "\n";
+    }
+}
+
+// ---- laws of time ----
+
+// A law of time of a library item as an attribute (a chrono::ChFunction *): GET answers the
+// item's own law (NULL for none), which stays the item's; SET gives the item a duplicate (the
+// caller keeps its own), NULL for no law where the item may have none (NONE_OK), else refused.
+// The row is flagged as a value its owner copies: the undo journal keeps the owner's whole state
+// for it, never the address of a law the next SET frees.
+template <class Item, Item *(*OF)(NqCLASS *, NqOBJ *), ChFunction *(Item::*GET)() const>
+int law_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(ChFunction **)v = (OF(cl, obj)->*GET)();
+    return 1;
+}
+template <class Item, Item *(*OF)(NqCLASS *, NqOBJ *), void (Item::*SET)(ChFunction *), bool NONE_OK>
+int law_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    ChFunction *given = *(ChFunction *const *)v;
+    if (!given && !NONE_OK) return 0;
+    ChFunction *copy = given ? given->new_Duplicate() : nullptr;
+    try {
+        (OF(cl, obj)->*SET)(copy);
+    } catch (const ChException &) {
+        delete copy;
+        return 0;
+    }
+    return 1;
+}
+template <class Item, Item *(*OF)(NqCLASS *, NqOBJ *), ChFunction *(Item::*GET)() const,
+          void (Item::*SET)(ChFunction *), bool NONE_OK = true>
+NqAttr law_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_OBJECT, law_get<Item, OF, GET>, law_set<Item, OF, SET, NONE_OK>)
+        .flagged(NqTNF_OWNED)
+        .hidden();
 }
 
 // ---- records ----

@@ -15,6 +15,17 @@
 #define ChFORCEA_Dir 2021504      /* double[3]: the absolute direction */
 #define ChFORCEA_RelPoint 2021505 /* double[3]: the point on the body */
 #define ChFORCEA_RelDir 2021506   /* double[3]: the direction on the body */
+/* chrono::ChFunction *: laws of time (SET keeps a duplicate, GET answers the force's own, NULL
+   for none): the point's x, y, z in the point's frame, the modulus's modulation (never none) and
+   the components along x, y, z */
+#define ChFORCEA_MoveX 2021507
+#define ChFORCEA_MoveY 2021508
+#define ChFORCEA_MoveZ 2021509
+#define ChFORCEA_Modulation 2021513
+#define ChFORCEA_ForceX 2021514
+#define ChFORCEA_ForceY 2021515
+#define ChFORCEA_ForceZ 2021516
+#define ChFORCEA_Time 2021519     /* double *, read only: the force's time */
 #define ChFORCEA_Align 2021510    /* integer: the direction turns with 0 the body, 1 the world */
 #define ChFORCEA_Frame 2021511    /* integer: the point moves with 0 the body, 1 the world */
 #define ChFORCEA_Modulus 2021512  /* double * */

@@ -26,6 +26,12 @@
 #define ChMARKERA_AbsAngularSpeed 2012511
 #define ChMARKERA_AbsAcceleration 2012512
 #define ChMARKERA_AbsAngularAcceleration 2012513
+/* chrono::ChFunction *: the laws moving the marker on its body along x, y, z and by an angle about
+   the motion axis (SET keeps a duplicate, GET answers the marker's own, NULL for none) */
+#define ChMARKERA_MotionX 2012514
+#define ChMARKERA_MotionY 2012515
+#define ChMARKERA_MotionZ 2012516
+#define ChMARKERA_MotionAngle 2012517
 #define ChMARKERA_MotionAxis 2012518  /* double[3]: the axis the angle law turns about, on the body */
 #define ChMARKERA_MotionType 2012520  /* integer: 0 by its laws, 1 keyframed by the user, 2 automatic */
 #define ChMARKERA_MarkerID 2012521    /* integer: the library marker's identifier */

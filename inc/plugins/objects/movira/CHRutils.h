@@ -73,6 +73,7 @@ NQ_EXPORT int MoveObjToMatr(NqOBJ *obj, NqMATRIX m);
 
 #ifdef __cplusplus
 #include "nqobj/nqprimhandles.h"
+#include "oops/nqattrtable.h"
 
 namespace chrono {
 namespace chr {
@@ -95,6 +96,18 @@ void *origin_drag_handle(NqOBJ *obj, NqTAG *tags);
 // NqPRIMM_WIREFOROBJECT: the wire class's method makes the object's wireframe; NULL before a
 // wire class is bound.
 void *wire_for_object(const AxesClass &axes, void *p1, void *p2, NqOBJ *obj);
+
+// A physics object entered or left a level: the whole model is rebuilt from the scene once the
+// application `app` is idle again, one rebuild for however many objects moved meanwhile (a level
+// announces its new child before the child is in its list, and a scene being read moves many).
+void queue_rebuild(NqAPP *app);
+// The rebuild queued for `app` is no longer wanted (a class of the plug-in is going).
+void forget_queued_rebuild(NqAPP *app);
+// NqRM_SET of a physics object through its class's table `ac`. A SET that gives the object a
+// new parent (it enters or leaves a level) queues the rebuild for `app` and then, when the
+// object is still there, calls `moved` (NULL: nothing) with the new parent (NULL when it left).
+void *set_or_move(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, const NqATTRCLASS *ac, NqAPP *app,
+                  void (*moved)(NqCLASS *cl, NqOBJ *obj, NqOBJ *parent));
 
 } // namespace chr
 } // namespace chrono

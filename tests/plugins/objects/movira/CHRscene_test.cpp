@@ -3,6 +3,7 @@
 // physics object comes back, the rebuilt Link finds its markers, a second save is the same file,
 // a scene saved by the tree before the objects kept their library state still loads, damaged
 // records are refused, and inside an undo bracket each edit is one undo step.
+#include <dlfcn.h>
 #include <math.h>
 #include <string.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -22,11 +24,13 @@
 #include "oops/nqfile.h"
 #include "oops/nqidle.h"
 #include "oops/nqpersist.h"
+#include "oops/nqplugins.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRsystem.h"
+#include "plugins/objects/movira/CHexternalNqD.h"
 #include "movira_fixture.h"
 #include "support/nqtestdirs.h"
 #include "support/record_bytes.h"
@@ -608,4 +612,296 @@ TEST_F(MoviraScene, ABodysSpeedsAndContactSettingsComeBackFromItsRecord)
     EXPECT_EQ(drawing, 0);
     EXPECT_EQ(collide, 1);
     EXPECT_EQ(item<ChBody>(back.crank, ChBODYA_Body)->GetCenterOfMass(), ChVector<double>(0.125, -0.5, 0.25));
+}
+
+namespace {
+
+// Takes `obj` out of its level and puts it at the tail of `to`, if any (the caller holds an
+// object it leaves outside the scene).
+void move_to(NqOBJ *obj, NqOBJ *to)
+{
+    NqSendMsgA(obj, NqRM_REF, NULL);
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqTAG_END);
+    if (parent) NqSendMsgA3(parent, NqLEVM_REMOVE, NULL, NULL, obj);
+    if (to) NqSendMsgA3(to, NqLEVM_ADDTAIL, NULL, NULL, obj);
+    NqSendMsgA(obj, NqRM_UNREF, NULL);
+}
+
+// The loaded plug-in's globals: the program links a copy of the plug-in's code with globals of
+// its own, which the classes the plug-in registered never read.
+ChGlobalsNqD *plugin_globals()
+{
+    const std::string path = std::string(nqtest::plugin_dir()) + "/movira" + NqPLUGIN_SUFFIX;
+    void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ChGlobalsNqD **globals = module ? (ChGlobalsNqD **)dlsym(module, "_ZN6chrono14GLOBAL_VarsNqDE") : nullptr;
+    if (module) dlclose(module);
+    return globals ? *globals : nullptr;
+}
+
+bool in_model(ChBody *body)
+{
+    ChSystem *w = plugin_globals()->scene_system;
+    for (int i = 0; i < w->GetNbodies(); i++)
+        if (w->GetBody(i) == body) return true;
+    return false;
+}
+
+ChFunction *law_of(NqOBJ *obj, NqINT tag)
+{
+    ChFunction *f = nullptr;
+    NqGetAttrs(obj, tag, &f, NqTAG_END);
+    return f;
+}
+
+} // namespace
+
+// A physics object that enters or leaves a level is built into the model once the host is idle
+// again, with no rebuild asked for: a Marker or a Force takes the body it now lies under (the
+// ground outside any Body), a Force keeps its absolute point of application, a Body joins or
+// leaves the working system with what it holds.
+TEST_F(MoviraScene, ObjectsEnteringOrLeavingALevelAreBuiltIntoTheModelOnceIdle)
+{
+    NqOBJ *system = make(ChCLID_SYSTEM, "system");
+    NqOBJ *a = make(ChCLID_BODY, "a", system), *b = make(ChCLID_BODY, "b", system);
+    NqOBJ *level = make(NqCLID_LEVEL, "level", b);
+    NqOBJ *marker = make(ChCLID_MARKER, "m"), *force = make(ChCLID_FORCE, "f");
+    NqOBJ *c = (NqOBJ *)NqObjectCreate(ChCLID_BODY, NqRA_Name, "c", NqTAG_END); // outside the scene
+    ASSERT_NE(c, nullptr);
+    NqSendMsgA(c, NqRM_REF, NULL); // held while it is out
+    double pa[3] = {1, 0, 0}, pb[3] = {0, 2, 0}, point[3] = {1, 1, 1};
+    NqSetAttrs(a, ChBODYA_Position, pa, NqTAG_END);
+    NqSetAttrs(b, ChBODYA_Position, pb, NqTAG_END);
+    NqSetAttrs(force, ChFORCEA_Point, point, NqTAG_END);
+    NqAppFlushIdle(app);
+    ASSERT_NE(plugin_globals(), nullptr);
+    ChBody *ground = plugin_globals()->ground_body, *body_a = item<ChBody>(a, ChBODYA_Body);
+    ChBody *body_b = item<ChBody>(b, ChBODYA_Body), *body_c = item<ChBody>(c, ChBODYA_Body);
+    ChMarker *m = item<ChMarker>(marker, ChMARKERA_Marker);
+    ChForce *f = item<ChForce>(force, ChFORCEA_Force);
+    ASSERT_TRUE(in_model(body_a) && in_model(body_b));
+    ASSERT_FALSE(in_model(body_c));
+    ChSystem *w = plugin_globals()->scene_system;
+    struct Case {
+        const char *what;
+        NqOBJ *obj, *to;
+        ChBody *marker_body, *force_body;
+        bool c_in_model;
+    } cases[] = {
+        {"a marker into a body", marker, a, body_a, ground, false},
+        {"the marker on into a level in the other body", marker, level, body_b, ground, false},
+        {"the marker out to the top", marker, scene, ground, ground, false},
+        {"a force into a body", force, a, ground, body_a, false},
+        {"the force on into the other body", force, b, ground, body_b, false},
+        {"a body into the system", c, system, ground, body_b, true},
+        {"the marker into that body", marker, c, body_c, body_b, true},
+        {"the body out of the scene, its marker with it", c, nullptr, body_c, body_b, false},
+        {"the body back into a level of the other", c, level, body_c, body_b, true},
+        {"the force out to the top", force, scene, body_c, ground, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const int bodies = w->GetNbodies();
+        move_to(k.obj, k.to);
+        if (k.obj == c) {
+            EXPECT_EQ(w->GetNbodies(), bodies) << "not before the host is idle";
+        }
+        NqAppFlushIdle(app);
+        EXPECT_EQ(m->GetBody(), k.marker_body);
+        EXPECT_EQ(f->GetBody(), k.force_body);
+        EXPECT_EQ(in_model(body_c), k.c_in_model);
+        EXPECT_TRUE(in_model(body_a) && in_model(body_b)) << "the others stay";
+        const ChVector<double> at = f->GetVpoint();
+        EXPECT_NEAR(at.x, 1, 1e-12);
+        EXPECT_NEAR(at.y, 1, 1e-12);
+        EXPECT_NEAR(at.z, 1, 1e-12);
+    }
+    move_to(c, nullptr);
+    NqObjectDelete(c);
+    NqSendMsgA(c, NqRM_UNREF, NULL);
+}
+
+// A law given to a Marker or a Force is kept as the object's own copy (the caller frees its
+// own); a layer write of one is one undo step that gives the saved record back; the laws come
+// back from the scene file, and the record read back is the record saved.
+TEST_F(MoviraScene, LawsAreTheObjectsOwnCopiesUndoneWholeAndSaved)
+{
+    const Mechanism m = build();
+    struct Case {
+        NqOBJ *obj;
+        NqINT tag;
+        ChFunction *law;
+        double at_2; // the law's value at x = 2
+    } cases[] = {
+        {m.pin1, ChMARKERA_MotionX, new ChFunction_Ramp(0.5, 2), 4.5},
+        {m.pin1, ChMARKERA_MotionAngle, new ChFunction_Ramp(0, 0.25), 0.5},
+        {m.push, ChFORCEA_Modulation, new ChFunction_Ramp(1, 0.5), 2},
+        {m.push, ChFORCEA_ForceY, new ChFunction_Const(3), 3},
+        {m.push, ChFORCEA_MoveZ, new ChFunction_Ramp(0, 1), 2},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.tag);
+        const std::string before = rtest::record_of(k.obj);
+        NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, k.obj);
+        NqTAG tags[] = {{k.tag, k.law}, {NqTAG_END, NULL}};
+        NqSendMsgA3(prims, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+        EXPECT_EQ(NqSendMsgA3(prims, NqOLAYM_SETONSELECTED, NULL, NULL, tags), NqIntToWord(1));
+        NqSendMsgA3(prims, NqOLAYM_RELEASE, NULL, NULL, NULL);
+        ChFunction *again = k.law->new_Duplicate();
+        delete k.law;
+        ChFunction *kept = law_of(k.obj, k.tag);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->Get_y(2), k.at_2) << "the object's copy outlives the caller's";
+        EXPECT_NE(rtest::record_of(k.obj), before) << "the record holds the law";
+        EXPECT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
+        EXPECT_TRUE(rtest::record_of(k.obj) == before) << "undo gives the saved record back";
+        // The law given again, for the record saved below.
+        NqSetAttrs(k.obj, k.tag, again, NqTAG_END);
+        delete again;
+    }
+    // No modulation is refused; any other law may be none.
+    ChFunction *none = nullptr;
+    NqSetAttrs(m.push, ChFORCEA_Modulation, none, ChFORCEA_MoveZ, none, NqTAG_END);
+    ASSERT_NE(law_of(m.push, ChFORCEA_Modulation), nullptr);
+    EXPECT_EQ(law_of(m.push, ChFORCEA_Modulation)->Get_y(2), 2);
+    EXPECT_EQ(law_of(m.push, ChFORCEA_MoveZ), nullptr);
+
+    GLOBAL_VarsNqD->HI_Rebuild(); // the markers placed from the scene, as a load places them
+    const std::string pin_record = rtest::record_of(m.pin1), push_record = rtest::record_of(m.push);
+    ASSERT_TRUE(save(path("laws.nqd")));
+    ASSERT_TRUE(load(path("laws.nqd")));
+    const Mechanism back = find(scene);
+    ASSERT_TRUE(back.pin1 && back.push);
+    EXPECT_TRUE(rtest::record_of(back.pin1) == pin_record);
+    EXPECT_TRUE(rtest::record_of(back.push) == push_record);
+    ASSERT_NE(law_of(back.pin1, ChMARKERA_MotionX), nullptr);
+    EXPECT_EQ(law_of(back.pin1, ChMARKERA_MotionX)->Get_y(2), 4.5);
+    // Saved again, each record is the same (the scene's picture at the head of the file is drawn
+    // anew).
+    ASSERT_TRUE(save(path("again.nqd")));
+    ASSERT_TRUE(load(path("again.nqd")));
+    const Mechanism again = find(scene);
+    EXPECT_TRUE(rtest::record_of(again.pin1) == pin_record);
+    EXPECT_TRUE(rtest::record_of(again.push) == push_record);
+}
+
+// An undo that gives an object its whole state back leaves the library item the model holds
+// the object's own, naming the object, with the values it had: the Body, Marker and Force stay
+// in the mechanism, and the Link stays on its markers.
+TEST_F(MoviraScene, AnUndoneStateKeepsTheModelsItemsWithTheirObjects)
+{
+    const Mechanism m = build();
+    ChBody *crank = item<ChBody>(m.crank, ChBODYA_Body);
+    ChMarker *pin1 = item<ChMarker>(m.pin1, ChMARKERA_Marker);
+    ChForce *push = item<ChForce>(m.push, ChFORCEA_Force);
+    double turn[4] = {0, 0, 0.6, 0.8};
+    ChFunction_Ramp ramp(0.5, 2);
+    struct Case {
+        NqOBJ *obj;
+        NqINT tag;
+        void *value;
+    } cases[] = {
+        {m.crank, ChBODYA_Rotation, turn},
+        {m.pin1, ChMARKERA_MotionY, &ramp},
+        {m.push, ChFORCEA_ForceX, &ramp},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.tag);
+        const std::string before = rtest::record_of(k.obj);
+        NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, k.obj);
+        NqTAG tags[] = {{k.tag, k.value}, {NqTAG_END, NULL}};
+        NqSendMsgA3(prims, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+        NqSendMsgA3(prims, NqOLAYM_SETONSELECTED, NULL, NULL, tags);
+        NqSendMsgA3(prims, NqOLAYM_RELEASE, NULL, NULL, NULL);
+        EXPECT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
+        EXPECT_TRUE(rtest::record_of(k.obj) == before);
+        EXPECT_EQ(item<ChBody>(m.crank, ChBODYA_Body), crank);
+        EXPECT_EQ(item<ChMarker>(m.pin1, ChMARKERA_Marker), pin1);
+        EXPECT_EQ(item<ChForce>(m.push, ChFORCEA_Force), push);
+        NqAppFlushIdle(app);
+        EXPECT_TRUE(in_model(crank));
+        EXPECT_EQ(pin1->GetBody(), crank);
+        EXPECT_EQ(push->GetBody(), crank);
+        for (ChObj *o : std::initializer_list<ChObj *>{crank, pin1, push}) {
+            ChExternalObjectNqD *ext = dynamic_cast<ChExternalObjectNqD *>(o->GetExternalObject());
+            ASSERT_NE(ext, nullptr);
+            EXPECT_TRUE(ext->host_object == m.crank || ext->host_object == m.pin1 || ext->host_object == m.push)
+                << "names its object in the scene";
+        }
+        expect_link_on_its_markers(m);
+    }
+}
+
+// The laws of a Force move its point in the point's frame and make its components.
+TEST_F(MoviraScene, LawsMoveTheForcesPointAndMakeItsComponents)
+{
+    NqOBJ *force = make(ChCLID_FORCE, "f");
+    ChFunction_Ramp up(0, 2);
+    ChFunction_Const three(3);
+    double zero = 0;
+    NqSetAttrs(force, ChFORCEA_Modulus, &zero, ChFORCEA_MoveY, &up, ChFORCEA_ForceX, &three, NqTAG_END);
+    ChForce *f = item<ChForce>(force, ChFORCEA_Force);
+    f->UpdateTime(1.5);
+    EXPECT_EQ(f->GetVpoint(), ChVector<double>(0, 3, 0));
+    EXPECT_EQ(f->GetLastForce(), ChVector<double>(3, 0, 0));
+    double t = -1;
+    NqGetAttrs(force, ChFORCEA_Time, &t, NqTAG_END);
+    EXPECT_EQ(t, 1.5);
+}
+
+// A working system with no room for one more body leaves that Body out of the simulation with
+// an error in the log, never unseen: the Body, its library body and its Marker stay as they
+// are, and the Body joins once room is made.
+TEST_F(MoviraScene, BodiesBeyondTheSystemsRoomAreLeftOutWithAnError)
+{
+    ASSERT_NE(plugin_globals(), nullptr);
+    ChSystem *&w = plugin_globals()->scene_system;
+    w->RemoveRef();
+    w = new ChSystem(2, 500.0);
+    NqOBJ *system = make(ChCLID_SYSTEM, "system");
+    NqOBJ *bodies[3], *markers[3];
+    for (int i = 0; i < 3; i++) {
+        bodies[i] = make(ChCLID_BODY, ("b" + std::to_string(i)).c_str(), system);
+        markers[i] = make(ChCLID_MARKER, ("m" + std::to_string(i)).c_str(), bodies[i]);
+    }
+    NqAppFlushIdle(app);
+    reports().clear();
+    GLOBAL_VarsNqD->HI_Rebuild();
+    EXPECT_TRUE(logged("The multibody system holds at most 2 bodies: 1 more are left out of the simulation"));
+    EXPECT_EQ(w->GetNbodies(), 2);
+    EXPECT_EQ(w->GetNmarkers(), 2) << "the left-out Body's marker stays out with it";
+    ChBody *third = item<ChBody>(bodies[2], ChBODYA_Body);
+    EXPECT_FALSE(in_model(third));
+    EXPECT_EQ(item<ChMarker>(markers[2], ChMARKERA_Marker)->GetSystem(), nullptr) << "out with its Body";
+    EXPECT_EQ(named(scene, "b2"), bodies[2]);
+    reports().clear();
+    NqSendMsgA3(system, NqLEVM_REMOVE, (void *)1, NULL, bodies[0]);
+    NqAppFlushIdle(app);
+    EXPECT_TRUE(in_model(third)) << "room made";
+    EXPECT_EQ(w->GetNmarkers(), 2);
+    EXPECT_FALSE(logged("The multibody system holds at most"));
+}
+
+// What lies under a Probe (2051) or a Controls object (2235), levels of their own, is no part
+// of the model: a Body there is left out, while the same Body beside them joins. The two
+// classes stand in here as plain levels.
+TEST_F(MoviraScene, ProbesAndControlsKeepWhatTheyHoldOutOfTheModel)
+{
+    for (NqCLID clid : {(NqCLID)2051, (NqCLID)2235}) {
+        SCOPED_TRACE(clid);
+        auto dispatch = [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        };
+        if (!NqClassFind(clid))
+            NqClassCreate(NqCLID_LEVEL, clid, +dispatch, 0, NqRCA_Name, clid == 2051 ? "probe" : "controls", NqTAG_END);
+        NqOBJ *system = make(ChCLID_SYSTEM, "system");
+        NqOBJ *closed = make(clid, "closed", system);
+        ASSERT_NE(closed, nullptr);
+        NqOBJ *inside = make(ChCLID_BODY, "inside", closed), *beside = make(ChCLID_BODY, "beside", system);
+        NqAppFlushIdle(app);
+        EXPECT_FALSE(in_model(item<ChBody>(inside, ChBODYA_Body)));
+        EXPECT_TRUE(in_model(item<ChBody>(beside, ChBODYA_Body)));
+        NqSendMsgA3(scene, NqLEVM_REMOVE, (void *)1, NULL, system);
+        NqAppFlushIdle(app);
+    }
 }
