@@ -203,7 +203,9 @@ TEST_F(Bistatic, ThePublicAttributesAreFoundByName)
         memset(&d, 0, sizeof d);
         const bool found = NqSendMsgA3(o, NqRM_FINDTAGDESCRBYNAME, (void *)c.name, NULL, &d) != nullptr;
         EXPECT_EQ(found, c.tag != 0);
-        if (found) EXPECT_EQ(d.tag, c.tag);
+        if (found) {
+            EXPECT_EQ(d.tag, c.tag);
+        }
     }
     NqObjectDelete(o);
 }
@@ -222,7 +224,9 @@ TEST_F(Bistatic, AHiddenShellIsLeftOutOfRenderings)
         NqObjectDelete(o);
     }
     // A level renders no child that has the flag (a cube renders into the recording engine).
-    if (!NqClassFind(NqCLID_FRBASE)) ASSERT_TRUE(NqRegisterRaytrClasses(app));
+    if (!NqClassFind(NqCLID_FRBASE)) {
+        ASSERT_TRUE(NqRegisterRaytrClasses(app));
+    }
     NqOBJ *rt = (NqOBJ *)NqObjectCreate(NqCLID_FRBASE, NqTAG_END),
           *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
     NqOBJ *cube = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END);
