@@ -42,6 +42,13 @@ int base_point_get(NqCLASS *cl, NqOBJ *obj, void *v)
     return 1;
 }
 
+// The construction plane the interactor works in.
+int default_coordsys_get(NqCLASS *, NqOBJ *obj, void *v)
+{
+    NqGetAttrs(obj, NqIAA_CoordSys, v, NqTAG_END);
+    return 1;
+}
+
 const NqTAGNAME ianp_attrs[] = {
     NqAccess("Points", NqIANPA_Points, NqTID_VECTOR, points_get, nullptr)
         .flagged(NqTNF_ARRAY)
@@ -50,6 +57,7 @@ const NqTAGNAME ianp_attrs[] = {
     NqField("NoDraw", NqIANPA_NoDraw, NqTID_BOOLEAN, NqIN(IaNpData, nodraw)),
     NqField("AutoClose", NqIANPA_AutoClose, NqTID_BOOLEAN, NqIN(IaNpData, autoclose)),
     NqAccess("BasePoint", NqIAA_BasePoint, NqTID_VECTOR, base_point_get, nullptr),
+    NqAccess("DefaultCoordSys", NqIAA_DefaultCoordSys, NqTID_COORDSYS, default_coordsys_get, nullptr),
     NqTAGNAME{},
 };
 

@@ -412,7 +412,7 @@ void *to_children(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
 }
 
 // Renders the children into the engine of the message, leaving out the ones invisible to the ray
-// tracer (and what they hold); a level rays do not meet renders nothing. Children are found by
+// tracer (by their attribute or their flag, and what they hold); a level rays do not meet renders nothing. Children are found by
 // their place, so that one leaving while it renders ends the walk cleanly. NULL when the engine
 // refused a child.
 void *render_children(NqOBJ *obj, int method, NqTAG *tags)
@@ -422,6 +422,8 @@ void *render_children(NqOBJ *obj, int method, NqTAG *tags)
     for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++) {
         NqINT invisible = 0;
         NqGetAttrs(child, NqPRIMA_RtInvisible, &invisible, NqTAG_END);
+        if (!invisible && NqSendMsgA3(child, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_RTINVISIBLE)))
+            invisible = 1;
         if (!invisible && !NqSendMsgA3(child, method, NULL, NULL, tags)) return NULL;
     }
     return (void *)1;

@@ -1426,7 +1426,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_ISRENDERVISIBLE: {
         NqINT invisible = 0;
         NqGetAttrs(obj, NqPRIMA_RtInvisible, &invisible, NqTAG_END);
-        return invisible ? NULL : (void *)1;
+        return invisible || (kept_flags(cl, obj) & NqPRIMF_RTINVISIBLE) ? NULL : (void *)1;
     }
     case NqPRIMM_RENDER:
     case NqTTM_PREPANIMTAG:

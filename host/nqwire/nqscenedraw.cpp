@@ -18,6 +18,10 @@
 #include "nqwire/nqwirestandin.h"
 #include "oops/nqtags.h"
 
+#ifndef NqPRIMA_RenderControlPoly
+#define NqPRIMA_RenderControlPoly 141247 /* 1: the object's control polygon is drawn always */
+#endif
+
 namespace {
 
 using nqwire::WireStroke;
@@ -258,6 +262,9 @@ void draw_object(NqOBJ *obj, NqOBJ *dc, std::vector<WireStroke> *strokes)
         if (!NqSendMsgA3(wire, NqWIREM_ISUPDATED, NULL, NULL, NULL))
             NqSendMsgA3(wire, NqWIREM_DOUPDATE, NULL, NULL, NULL);
         NqSendMsgA3(wire, NqWIREM_RENDERGEOMETRY, NULL, dc, NULL);
+        NqINT control = 0;
+        NqGetAttrs(obj, NqPRIMA_RenderControlPoly, &control, NqTAG_END);
+        if (control == 1) NqSendMsgA3(wire, NqWIREM_RENDERCONTROLPOLY, NULL, dc, NULL); // drawn always
         NqObjectDelete(wire);
     } else {
         draw_host_geometry(obj, dc);

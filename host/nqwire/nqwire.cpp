@@ -191,6 +191,7 @@ static void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &wire_class, &answer)) return answer;
     switch (method) {
     case NqWIREM_RENDER: return NqIntToWord(1);
+    case NqWIREM_RENDERCONTROLPOLY: return NqIntToWord(1); // a subclass draws a control polygon
     case NqWIREM_RENDERGEOMETRY: return render_geometry(cl, obj, (NqOBJ *)p2);
     case NqWIREM_ISUPDATED: return NqIntToWord(wdata(cl, obj)->updated);
     case NqWIREM_DOUPDATE: {

@@ -102,6 +102,22 @@ void *draw_dots(NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return NqIntToWord(answer);
 }
 
+// DRAWPOINTS: p1 the points (object space), p2 their selection bytes, p3 their count: recorded
+// with the points, `center` the number of them selected.
+void *draw_points(NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    Record &r = new_record(obj, NqWFDCM_DRAWPOINTS);
+    const intptr_t count = NqWordToInt(p3);
+    const bool fits = count >= 0 && count <= NqWFDC_MAXDOTS;
+    if (p1 && fits && count > 0) r.points.assign((const NqVECTOR *)p1, (const NqVECTOR *)p1 + count);
+    NqINT selected = 0;
+    for (intptr_t i = 0; p2 && fits && i < count; i++) selected += ((const NqUBYTE *)p2)[i] != 0;
+    r.call.count = (NqINT)r.points.size();
+    r.call.center = selected;
+    finish(r, fits ? 1 : 0);
+    return fits ? NqIntToWord(1) : NULL;
+}
+
 void *set_color(NqOBJ *obj, void *p3)
 {
     if (p3) wdata(obj)->color = *(const NqFLOATCOLOR *)p3;
@@ -230,6 +246,7 @@ static void *wiredc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqWFDCM_DRAWPOLY: return draw_poly(obj, p1, p3);
     case NqWFDCM_DRAWDIAMONDS: return draw_diamonds(obj, p1, p2, p3);
     case NqWFDCM_DRAWDOTS: return draw_dots(obj, p1, p2, (NqTAG *)p3);
+    case NqWFDCM_DRAWPOINTS: return draw_points(obj, p1, p2, p3);
     case NqWFDCM_SETCOLOR: return set_color(obj, p3);
     case NqWFDCM_DRAWFIXEDELEMENT: return draw_fixed_element(obj, p1, p3);
     case NqWFDCM_DRAWNUMSTRING: return draw_num_string(obj, p1, p2, (NqTAG *)p3);

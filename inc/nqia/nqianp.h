@@ -20,6 +20,9 @@ NQ_EXTERN_C_BEGIN
 #define NqIANPA_PointCount 121502 /* NqINT (GET): the points entered */
 #define NqIANPA_NoDraw 121504     /* NqINT: the interactor draws no lines of its own */
 #define NqIANPA_AutoClose 121509  /* NqINT: the points make a closed outline */
+/* NqCOORDSYS * (GET): the space a new object is placed in without points, the interactor's
+   construction plane (NqIAA_CoordSys): origin, horizontal and vertical axes, normal. */
+#define NqIAA_DefaultCoordSys 126588
 
 int NqRegisterIaNpClass(NqAPP *app);
 

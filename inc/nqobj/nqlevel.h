@@ -116,6 +116,9 @@ NQ_EXTERN_C_BEGIN
    are usually also hidden in wire frames. */
 #define NqPRIMF_INVERTED (1 << 3)
 #define NqPRIMF_WFINVISIBLE (1 << 6)
+/* Hidden from renderings: a level leaves such a child (with what it holds) out of a render,
+   and the object answers NqPRIMM_ISRENDERVISIBLE 0. */
+#define NqPRIMF_RTINVISIBLE (1 << 7)
 /* A level whose children are picked one by one (NqLEVA_Open); FLAGISSET answers it. */
 #ifndef NqPRIMF_OPEN
 #define NqPRIMF_OPEN (1 << 2)

@@ -28,6 +28,11 @@ NQ_EXTERN_C_BEGIN
 /* ---- wire 139 ---- */
 #define NqWIREM_RENDER 139000         /* draws nothing of its own; 1 */
 #define NqWIREM_RENDERGEOMETRY 139002 /* p2 the wireframe draw context, p3 tags; 0 on failure */
+/* p2 the wireframe draw context, p3 tags: the object's control polygon, drawn when its
+   NqPRIMA_RenderControlPoly is nonzero; 1 */
+#define NqWIREM_RENDERCONTROLPOLY 139003
+/* RENDERCONTROLPOLY tag: NqFLOATCOLOR * the polygon is drawn in */
+#define NqWIREA_ColorForWire 139562
 #define NqWIREM_ISUPDATED                                                                                              \
     139013                      /* 1 once DOUPDATE made the wire for its object, else 0; \
                                          NqPRIMM_UPDATEWIRE sent to the wire makes it 0 again */
@@ -85,6 +90,9 @@ typedef NqINT (*NqWIREHITPOINTHOOK)(void *data, NqVECTOR *point);
 
 /* ---- wireframe draw context 687 ---- */
 #define NqWFDCM_DRAWPOLY 687011 /* p1 count, p3 NqVECTOR points (object space) */
+/* p1 NqVECTOR points (object space), p2 their selection bytes (NULL: none selected), p3 their
+   count (at most NqWFDC_MAXDOTS): the points as handles; 1, 0 for a count out of range. */
+#define NqWFDCM_DRAWPOINTS 687010
 /* p1 NqVECTOR points (object space), p2 their count (at most NqWFDC_MAXDOTS), p3 tags
    NqWFDCA_Selected: the points as dots; 1, 0 for a count out of range. */
 #define NqWFDCM_DRAWDOTS 687040

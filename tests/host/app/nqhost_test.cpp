@@ -169,6 +169,11 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
          {"1998\tp3fileinst\tnqfileinst\n", "2610\ts3fileinst\tnqfileinst\n", "1995\tnqfileinsttool\tnqfileinst\n",
           "1994\ti3iafileinst\tnqfileinst\n", "192\tnqrecttool\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The radar plug-in's classes.
+    for (const char *line :
+         {"3013\tnqbibase\tnqbistatic\n", "3054\tnqbibaseline\tnqbistatic\n", "2986\tnqbistatic\tnqbistatic\n",
+          "2990\tnqbistaticia\tnqbistatic\n", "2987\tnqbistatict\tnqbistatic\n", "2993\tnqbistaticw\tnqbistatic\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The pages of camera backdrops, effects, post images and light sources.
     for (const char *line : {"273\tp3cbackd\tnqprimgad\n", "389\tp3effect\tnqprimgad\n", "1434\tp3posimp\tnqprimgad\n",
                              "377\tp3lights\tnqprimgad\n"})
