@@ -576,8 +576,10 @@ bool PSDFile::rawRow(const PSDChannel &ch, int row, unsigned char *out) const
     if (row < 0 || row >= static_cast<int>(ch.rows.size())) return false;
     const PSDImageRow &r = ch.rows[row];
     const int bytes = ch.nCols * bytes_per_sample(ch);
+    if (bytes <= 0) return true; // a channel no column wide: nothing to copy (nor anywhere to)
     if (!ch.compressed) {
-        memcpy(out, r.pixels.data(), std::min<size_t>(r.pixels.size(), static_cast<size_t>(bytes)));
+        const size_t n = std::min<size_t>(r.pixels.size(), static_cast<size_t>(bytes));
+        if (n) memcpy(out, r.pixels.data(), n);
         return true;
     }
     memset(out, 0, static_cast<size_t>(bytes));
