@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 #include "chrono/chlinks.h"
 #include "chrono/chlog.h"
@@ -548,6 +549,13 @@ int funct_set(NqCLASS *cl, NqOBJ *obj, void *v)
 }
 #define CH_FUNCT(L, G, S) funct_get<L, &L::G>, funct_set<L, &L::S>
 
+// A law, limit or link force as a row: the link's own copy, off the pages, and kept by the undo
+// journal with the link's whole state, never by the address the next SET frees.
+NqAttr owned(const char *name, NqINT tag, NqATTRACCESS get, NqATTRACCESS set)
+{
+    return NqAccess(name, tag, NqTID_OBJECT, get, set).flagged(NqTNF_OWNED).hidden();
+}
+
 template <int I>
 int limit_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -848,46 +856,32 @@ const NqTAGNAME link_attrs[] = {
     NqAccess("Constraint5", ChLINKA_Constraint0 + 5, NqTID_OBJECT, constraint_get<5>, nullptr).hidden(),
     NqAccess("Constraint6", ChLINKA_Constraint0 + 6, NqTID_OBJECT, constraint_get<6>, nullptr).hidden(),
     // masked links: the link forces
-    NqAccess("ForceD", ChLINKA_ForceD, NqTID_OBJECT, force_get<LK::FORCE_D>, force_set<LK::FORCE_D>).hidden(),
-    NqAccess("ForceR", ChLINKA_ForceR, NqTID_OBJECT, force_get<LK::FORCE_R>, force_set<LK::FORCE_R>).hidden(),
-    NqAccess("ForceX", ChLINKA_ForceX, NqTID_OBJECT, force_get<LK::FORCE_X>, force_set<LK::FORCE_X>).hidden(),
-    NqAccess("ForceY", ChLINKA_ForceX + 1, NqTID_OBJECT, force_get<LK::FORCE_Y>, force_set<LK::FORCE_Y>).hidden(),
-    NqAccess("ForceZ", ChLINKA_ForceX + 2, NqTID_OBJECT, force_get<LK::FORCE_Z>, force_set<LK::FORCE_Z>).hidden(),
-    NqAccess("ForceRx", ChLINKA_ForceRx, NqTID_OBJECT, force_get<LK::FORCE_RX>, force_set<LK::FORCE_RX>).hidden(),
-    NqAccess("ForceRy", ChLINKA_ForceRx + 1, NqTID_OBJECT, force_get<LK::FORCE_RY>, force_set<LK::FORCE_RY>).hidden(),
-    NqAccess("ForceRz", ChLINKA_ForceRx + 2, NqTID_OBJECT, force_get<LK::FORCE_RZ>, force_set<LK::FORCE_RZ>).hidden(),
+    owned("ForceD", ChLINKA_ForceD, force_get<LK::FORCE_D>, force_set<LK::FORCE_D>),
+    owned("ForceR", ChLINKA_ForceR, force_get<LK::FORCE_R>, force_set<LK::FORCE_R>),
+    owned("ForceX", ChLINKA_ForceX, force_get<LK::FORCE_X>, force_set<LK::FORCE_X>),
+    owned("ForceY", ChLINKA_ForceX + 1, force_get<LK::FORCE_Y>, force_set<LK::FORCE_Y>),
+    owned("ForceZ", ChLINKA_ForceX + 2, force_get<LK::FORCE_Z>, force_set<LK::FORCE_Z>),
+    owned("ForceRx", ChLINKA_ForceRx, force_get<LK::FORCE_RX>, force_set<LK::FORCE_RX>),
+    owned("ForceRy", ChLINKA_ForceRx + 1, force_get<LK::FORCE_RY>, force_set<LK::FORCE_RY>),
+    owned("ForceRz", ChLINKA_ForceRx + 2, force_get<LK::FORCE_RZ>, force_set<LK::FORCE_RZ>),
     // lock links: motion laws, axis, angle set, limits
-    NqAccess("MotionX", ChLINKA_MotionX, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_X, SetMotion_X)).hidden(),
-    NqAccess("MotionY", ChLINKA_MotionX + 1, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_Y, SetMotion_Y)).hidden(),
-    NqAccess("MotionZ", ChLINKA_MotionX + 2, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_Z, SetMotion_Z)).hidden(),
-    NqAccess("MotionAng", ChLINKA_MotionAng, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_ang, SetMotion_ang)).hidden(),
-    NqAccess("MotionAng2", ChLINKA_MotionAng + 1, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_ang2, SetMotion_ang2))
-        .hidden(),
-    NqAccess("MotionAng3", ChLINKA_MotionAng + 2, NqTID_OBJECT, CH_FUNCT(ChLinkLock, GetMotion_ang3, SetMotion_ang3))
-        .hidden(),
+    owned("MotionX", ChLINKA_MotionX, CH_FUNCT(ChLinkLock, GetMotion_X, SetMotion_X)),
+    owned("MotionY", ChLINKA_MotionX + 1, CH_FUNCT(ChLinkLock, GetMotion_Y, SetMotion_Y)),
+    owned("MotionZ", ChLINKA_MotionX + 2, CH_FUNCT(ChLinkLock, GetMotion_Z, SetMotion_Z)),
+    owned("MotionAng", ChLINKA_MotionAng, CH_FUNCT(ChLinkLock, GetMotion_ang, SetMotion_ang)),
+    owned("MotionAng2", ChLINKA_MotionAng + 1, CH_FUNCT(ChLinkLock, GetMotion_ang2, SetMotion_ang2)),
+    owned("MotionAng3", ChLINKA_MotionAng + 2, CH_FUNCT(ChLinkLock, GetMotion_ang3, SetMotion_ang3)),
     NqAccess("MotionAxis", ChLINKA_MotionAxis, NqTID_VECTOR, motion_axis_get, motion_axis_set).hidden(),
     NqAccess("AngleSet", ChLINKA_AngleSet, NqTID_INTEGER, angleset_get, angleset_set).hidden(),
-    NqAccess("LimitX", ChLINKA_LimitX, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_X>, limit_set<ChLinkLock::LIMIT_X>)
-        .hidden(),
-    NqAccess("LimitY", ChLINKA_LimitX + 1, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_Y>, limit_set<ChLinkLock::LIMIT_Y>)
-        .hidden(),
-    NqAccess("LimitZ", ChLINKA_LimitX + 2, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_Z>, limit_set<ChLinkLock::LIMIT_Z>)
-        .hidden(),
-    NqAccess("LimitRx", ChLINKA_LimitX + 3, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_RX>,
-             limit_set<ChLinkLock::LIMIT_RX>)
-        .hidden(),
-    NqAccess("LimitRy", ChLINKA_LimitX + 4, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_RY>,
-             limit_set<ChLinkLock::LIMIT_RY>)
-        .hidden(),
-    NqAccess("LimitRz", ChLINKA_LimitX + 5, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_RZ>,
-             limit_set<ChLinkLock::LIMIT_RZ>)
-        .hidden(),
-    NqAccess("LimitD", ChLINKA_LimitD, NqTID_OBJECT, limit_get<ChLinkLock::LIMIT_D>, limit_set<ChLinkLock::LIMIT_D>)
-        .hidden(),
+    owned("LimitX", ChLINKA_LimitX, limit_get<ChLinkLock::LIMIT_X>, limit_set<ChLinkLock::LIMIT_X>),
+    owned("LimitY", ChLINKA_LimitX + 1, limit_get<ChLinkLock::LIMIT_Y>, limit_set<ChLinkLock::LIMIT_Y>),
+    owned("LimitZ", ChLINKA_LimitX + 2, limit_get<ChLinkLock::LIMIT_Z>, limit_set<ChLinkLock::LIMIT_Z>),
+    owned("LimitRx", ChLINKA_LimitX + 3, limit_get<ChLinkLock::LIMIT_RX>, limit_set<ChLinkLock::LIMIT_RX>),
+    owned("LimitRy", ChLINKA_LimitX + 4, limit_get<ChLinkLock::LIMIT_RY>, limit_set<ChLinkLock::LIMIT_RY>),
+    owned("LimitRz", ChLINKA_LimitX + 5, limit_get<ChLinkLock::LIMIT_RZ>, limit_set<ChLinkLock::LIMIT_RZ>),
+    owned("LimitD", ChLINKA_LimitD, limit_get<ChLinkLock::LIMIT_D>, limit_set<ChLinkLock::LIMIT_D>),
     // linear actuator
-    NqAccess("LinDistFunct", ChLINKA_LinDistFunct, NqTID_OBJECT,
-             CH_FUNCT(ChLinkLinActuator, Get_dist_funct, Set_dist_funct))
-        .hidden(),
+    owned("LinDistFunct", ChLINKA_LinDistFunct, CH_FUNCT(ChLinkLinActuator, Get_dist_funct, Set_dist_funct)),
     NqAccess("LinOffset", ChLINKA_LinOffset, NqTID_FLOAT, CH_DOUBLE(ChLinkLinActuator, Get_lin_offset, Set_lin_offset))
         .unit("m")
         .hidden(),
@@ -902,12 +896,8 @@ const NqTAGNAME link_attrs[] = {
         .floor(0)
         .unit("kg m2")
         .hidden(),
-    NqAccess("LinMotTorque", ChLINKA_LinMotTorque, NqTID_OBJECT,
-             CH_FUNCT(ChLinkLinActuator, Get_mottorque_funct, Set_mottorque_funct))
-        .hidden(),
-    NqAccess("LinMotRot", ChLINKA_LinMotRot, NqTID_OBJECT,
-             CH_FUNCT(ChLinkLinActuator, Get_motrot_funct, Set_motrot_funct))
-        .hidden(),
+    owned("LinMotTorque", ChLINKA_LinMotTorque, CH_FUNCT(ChLinkLinActuator, Get_mottorque_funct, Set_mottorque_funct)),
+    owned("LinMotRot", ChLINKA_LinMotRot, CH_FUNCT(ChLinkLinActuator, Get_motrot_funct, Set_motrot_funct)),
     // spring damper
     NqAccess("SpringRest", ChLINKA_SpringRest, NqTID_FLOAT,
              CH_DOUBLE(ChLinkSpring, Get_SpringRestLength, Set_SpringRestLength))
@@ -925,15 +915,10 @@ const NqTAGNAME link_attrs[] = {
     NqAccess("SpringF", ChLINKA_SpringF, NqTID_FLOAT, CH_DOUBLE(ChLinkSpring, Get_SpringF, Set_SpringF))
         .unit("N")
         .hidden(),
-    NqAccess("SpringModF", ChLINKA_SpringModF, NqTID_OBJECT, CH_FUNCT(ChLinkSpring, Get_mod_f_time, Set_mod_f_time))
-        .hidden(),
-    NqAccess("SpringModK", ChLINKA_SpringModF + 1, NqTID_OBJECT, CH_FUNCT(ChLinkSpring, Get_mod_k_d, Set_mod_k_d))
-        .hidden(),
-    NqAccess("SpringModR", ChLINKA_SpringModF + 2, NqTID_OBJECT, CH_FUNCT(ChLinkSpring, Get_mod_r_d, Set_mod_r_d))
-        .hidden(),
-    NqAccess("SpringModRSpeed", ChLINKA_SpringModF + 3, NqTID_OBJECT,
-             CH_FUNCT(ChLinkSpring, Get_mod_r_speed, Set_mod_r_speed))
-        .hidden(),
+    owned("SpringModF", ChLINKA_SpringModF, CH_FUNCT(ChLinkSpring, Get_mod_f_time, Set_mod_f_time)),
+    owned("SpringModK", ChLINKA_SpringModF + 1, CH_FUNCT(ChLinkSpring, Get_mod_k_d, Set_mod_k_d)),
+    owned("SpringModR", ChLINKA_SpringModF + 2, CH_FUNCT(ChLinkSpring, Get_mod_r_d, Set_mod_r_d)),
+    owned("SpringModRSpeed", ChLINKA_SpringModF + 3, CH_FUNCT(ChLinkSpring, Get_mod_r_speed, Set_mod_r_speed)),
     // gear
     NqAccess("GearTau", ChLINKA_GearTau, NqTID_FLOAT, kind_get<ChLinkGear, &ChLinkGear::Get_tau>, gear_tau_set)
         .hidden(),
@@ -951,9 +936,7 @@ const NqTAGNAME link_attrs[] = {
              CH_FLAG(ChLinkGear, Get_checkphase, Set_checkphase))
         .hidden(),
     // wheel
-    NqAccess("WheelRotFunct", ChLINKA_WheelRotFunct, NqTID_OBJECT,
-             CH_FUNCT(ChLinkWheel, Get_wheel_rotation_funct, Set_wheel_rotation))
-        .hidden(),
+    owned("WheelRotFunct", ChLINKA_WheelRotFunct, CH_FUNCT(ChLinkWheel, Get_wheel_rotation_funct, Set_wheel_rotation)),
     NqAccess("WheelCollision", ChLINKA_WheelCollision, NqTID_INTEGER,
              int_get<ChLinkWheel, &ChLinkWheel::Get_wcollision>, int_set<ChLinkWheel, &ChLinkWheel::Set_wcollision>)
         .range(ChLinkWheel::WCOLLISION_YPLANE, ChLinkWheel::WCOLLISION_GLOBAL)
@@ -974,10 +957,8 @@ const NqTAGNAME link_attrs[] = {
         .hidden(),
     NqAccess("WheelFriction", ChLINKA_WheelFriction, NqTID_FLOAT, CH_DOUBLE(ChLinkWheel, Get_friction, Set_friction))
         .hidden(),
-    NqAccess("WheelFriSpe", ChLINKA_WheelFriSpe, NqTID_OBJECT, CH_FUNCT(ChLinkWheel, Get_fri_spe, Set_fri_spe))
-        .hidden(),
-    NqAccess("WheelFriNorm", ChLINKA_WheelFriNorm, NqTID_OBJECT, CH_FUNCT(ChLinkWheel, Get_fri_norm, Set_fri_norm))
-        .hidden(),
+    owned("WheelFriSpe", ChLINKA_WheelFriSpe, CH_FUNCT(ChLinkWheel, Get_fri_spe, Set_fri_spe)),
+    owned("WheelFriNorm", ChLINKA_WheelFriNorm, CH_FUNCT(ChLinkWheel, Get_fri_norm, Set_fri_norm)),
     NqAccess("WheelSticking", ChLINKA_WheelSticking, NqTID_BOOLEAN,
              CH_FLAG(ChLinkWheel, Get_allow_sticking, Set_allow_sticking))
         .hidden(),
@@ -1022,8 +1003,7 @@ const NqTAGNAME link_attrs[] = {
     NqAccess("WheelRadR", ChLINKA_WheelRadR, NqTID_FLOAT, CH_DOUBLE(ChLinkWheel, Get_rad_r, Set_rad_r))
         .floor(0)
         .hidden(),
-    NqAccess("WheelRadKDef", ChLINKA_WheelRadKDef, NqTID_OBJECT, CH_FUNCT(ChLinkWheel, Get_rad_k_def, Set_rad_k_def))
-        .hidden(),
+    owned("WheelRadKDef", ChLINKA_WheelRadKDef, CH_FUNCT(ChLinkWheel, Get_rad_k_def, Set_rad_k_def)),
     // screw
     NqAccess("ScrewThread", ChLINKA_ScrewThread, NqTID_FLOAT, screw_get, screw_set).unit("m").hidden(),
     // engine
@@ -1036,15 +1016,10 @@ const NqTAGNAME link_attrs[] = {
         .range(ChLinkEngine::ENG_SHAFT_LOCK, ChLinkEngine::ENG_SHAFT_OLDHAM)
         .refused()
         .hidden(),
-    NqAccess("EngRotFunct", ChLINKA_EngRotFunct, NqTID_OBJECT, CH_FUNCT(ChLinkEngine, Get_rot_funct, Set_rot_funct))
-        .hidden(),
-    NqAccess("EngSpeFunct", ChLINKA_EngRotFunct + 1, NqTID_OBJECT, CH_FUNCT(ChLinkEngine, Get_spe_funct, Set_spe_funct))
-        .hidden(),
-    NqAccess("EngTorFunct", ChLINKA_EngRotFunct + 2, NqTID_OBJECT, CH_FUNCT(ChLinkEngine, Get_tor_funct, Set_tor_funct))
-        .hidden(),
-    NqAccess("EngTorqueW", ChLINKA_EngTorqueW, NqTID_OBJECT,
-             CH_FUNCT(ChLinkEngine, Get_tor_funct_w, Set_torque_w_funct))
-        .hidden(),
+    owned("EngRotFunct", ChLINKA_EngRotFunct, CH_FUNCT(ChLinkEngine, Get_rot_funct, Set_rot_funct)),
+    owned("EngSpeFunct", ChLINKA_EngRotFunct + 1, CH_FUNCT(ChLinkEngine, Get_spe_funct, Set_spe_funct)),
+    owned("EngTorFunct", ChLINKA_EngRotFunct + 2, CH_FUNCT(ChLinkEngine, Get_tor_funct, Set_tor_funct)),
+    owned("EngTorqueW", ChLINKA_EngTorqueW, CH_FUNCT(ChLinkEngine, Get_tor_funct_w, Set_torque_w_funct)),
     NqAccess("EngBeforeReducer", ChLINKA_EngBefore, NqTID_BOOLEAN,
              CH_FLAG(ChLinkEngine, Get_impose_reducer, Set_impose_reducer))
         .hidden(),
@@ -1125,8 +1100,7 @@ const NqTAGNAME link_attrs[] = {
         .unit("m")
         .hidden(),
     // trajectory
-    NqAccess("TrajFunct", ChLINKA_TrajFunct, NqTID_OBJECT, CH_FUNCT(ChLinkTrajectory, Get_space_fx, Set_space_fx))
-        .hidden(),
+    owned("TrajFunct", ChLINKA_TrajFunct, CH_FUNCT(ChLinkTrajectory, Get_space_fx, Set_space_fx)),
     NqTAGNAME{},
 };
 
@@ -1390,6 +1364,34 @@ void *attr_message(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+// NqPRIMM_STATEEXCHANGED: the host exchanged the Link's whole state with that of its copy, the
+// library links included. A link of the same class is taken back by the Link in the scene and
+// the two exchange their records instead, the scene's link staying on its markers where the
+// record names them; a link of another class (the state held another type) stays with the state
+// it came with, and the model is built again at the next idle.
+void exchange_state(NqCLASS *cl, NqOBJ *obj, NqOBJ *copy)
+{
+    LinkData *mine = (LinkData *)NqCL_IADDR(cl, obj), *theirs = (LinkData *)NqCL_IADDR(cl, copy);
+    if (!mine->link || !theirs->link) return;
+    if (typeid(*mine->link) != typeid(*theirs->link)) {
+        mine->disabled = mine->link->IsDisabled() ? 1 : 0;
+        chr::queue_rebuild(link_reg.app);
+        return;
+    }
+    // Before the exchange the copy holds the link the scene's Link had.
+    ChLinkMarkers *live = dynamic_cast<ChLinkMarkers *>(theirs->link);
+    ChMarker *m1 = live ? live->GetMarker1() : nullptr, *m2 = live ? live->GetMarker2() : nullptr;
+    const bool valid = live && live->IsValid();
+    chr::exchange_items(mine->link, theirs->link);
+    if (live && m1 && m2 && m1->GetIdentifier() == live->GetMarkID1() && m2->GetIdentifier() == live->GetMarkID2()) {
+        live->SetMarkers(m1, m2);
+        live->SetValid(valid);
+    } else if (live) {
+        chr::queue_rebuild(link_reg.app);
+    }
+    mine->disabled = mine->link->IsDisabled() ? 1 : 0;
+}
+
 // A SET: switching the Link's own work on refreshes it from its markers first; a new parent
 // (the Link entering or leaving a level) rebuilds the model and, entering, redraws the wire.
 void *set(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -1430,6 +1432,9 @@ void *link_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         }
         case NqRM_SET: return set(cl, obj, p1, p2, (NqTAG *)p3);
+        case NqPRIMM_STATEEXCHANGED:
+            if (p3) exchange_state(cl, obj, (NqOBJ *)p3);
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         case NqTTM_TIME:
             // The library link hears the previous and the new absolute time.
             if (const NqFLOAT *t = (const NqFLOAT *)p3; t && NqValuesOk(t, 1)) {

@@ -787,15 +787,19 @@ TEST_F(MoviraScene, LawsAreTheObjectsOwnCopiesUndoneWholeAndSaved)
 
 // An undo that gives an object its whole state back leaves the library item the model holds
 // the object's own, naming the object, with the values it had: the Body, Marker and Force stay
-// in the mechanism, and the Link stays on its markers.
+// in the mechanism, and the Link keeps its library link, on its markers.
 TEST_F(MoviraScene, AnUndoneStateKeepsTheModelsItemsWithTheirObjects)
 {
     const Mechanism m = build();
     ChBody *crank = item<ChBody>(m.crank, ChBODYA_Body);
     ChMarker *pin1 = item<ChMarker>(m.pin1, ChMARKERA_Marker);
     ChForce *push = item<ChForce>(m.push, ChFORCEA_Force);
+    ChLink *joint = item<ChLink>(m.joint, ChLINKA_Link);
     double turn[4] = {0, 0, 0.6, 0.8};
     ChFunction_Ramp ramp(0.5, 2);
+    ChLinkLimit limit;
+    ASSERT_TRUE(limit.Set_max(0.5));
+    limit.Set_active(true);
     struct Case {
         NqOBJ *obj;
         NqINT tag;
@@ -804,6 +808,10 @@ TEST_F(MoviraScene, AnUndoneStateKeepsTheModelsItemsWithTheirObjects)
         {m.crank, ChBODYA_Rotation, turn},
         {m.pin1, ChMARKERA_MotionY, &ramp},
         {m.push, ChFORCEA_ForceX, &ramp},
+        // A law and a limit of the Link: the step undone must not give back the address of what
+        // the edit freed.
+        {m.joint, ChLINKA_MotionX, &ramp},
+        {m.joint, ChLINKA_LimitX, &limit},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.tag);
@@ -818,6 +826,7 @@ TEST_F(MoviraScene, AnUndoneStateKeepsTheModelsItemsWithTheirObjects)
         EXPECT_EQ(item<ChBody>(m.crank, ChBODYA_Body), crank);
         EXPECT_EQ(item<ChMarker>(m.pin1, ChMARKERA_Marker), pin1);
         EXPECT_EQ(item<ChForce>(m.push, ChFORCEA_Force), push);
+        EXPECT_EQ(item<ChLink>(m.joint, ChLINKA_Link), joint);
         NqAppFlushIdle(app);
         EXPECT_TRUE(in_model(crank));
         EXPECT_EQ(pin1->GetBody(), crank);
