@@ -1381,11 +1381,11 @@ void exchange_state(NqCLASS *cl, NqOBJ *obj, NqOBJ *copy)
     // Before the exchange the copy holds the link the scene's Link had.
     ChLinkMarkers *live = dynamic_cast<ChLinkMarkers *>(theirs->link);
     ChMarker *m1 = live ? live->GetMarker1() : nullptr, *m2 = live ? live->GetMarker2() : nullptr;
-    const bool valid = live && live->IsValid();
     chr::exchange_items(mine->link, theirs->link);
+    // The validity is no part of the record: the state's own link (now the copy's) has it.
+    mine->link->SetValid(theirs->link->IsValid());
     if (live && m1 && m2 && m1->GetIdentifier() == live->GetMarkID1() && m2->GetIdentifier() == live->GetMarkID2()) {
         live->SetMarkers(m1, m2);
-        live->SetValid(valid);
     } else if (live) {
         chr::queue_rebuild(link_reg.app);
     }
