@@ -70,9 +70,10 @@ bool parse_brep(const std::string &bytes, TopoDS_Shape &shape)
 } // namespace
 
 // The library's reader trusts what it reads (a damaged text can make it follow a null
-// surface), so a text from a file is first parsed in a child process of its own, with a limit
-// on its processor time: only a text the child parsed and left is parsed here.
-bool QrxShape::ParsesSafely(const std::string &bytes)
+// surface), and so does its mesher (an edge with no curve on its face), so a text from a file is
+// first parsed and drawn with this object's settings in a child process of its own, with a limit
+// on its processor time: only a text the child parsed, drew and left is parsed here.
+bool QrxShape::ParsesSafely(const std::string &bytes) const
 {
     fflush(NULL);
     const pid_t child = fork();
@@ -80,8 +81,13 @@ bool QrxShape::ParsesSafely(const std::string &bytes)
     if (child == 0) {
         const struct rlimit cpu = {PARSE_SECONDS, PARSE_SECONDS};
         setrlimit(RLIMIT_CPU, &cpu);
-        TopoDS_Shape shape;
-        _exit(parse_brep(bytes, shape) ? 0 : 1);
+        TopoDS_Shape parsed;
+        if (!parse_brep(bytes, parsed)) _exit(1);
+        QrxConvert drawing = convert;
+        QrxWireframes scratch;
+        drawing.AddMesh(scratch, parsed);
+        drawing.AddWire(scratch, parsed);
+        _exit(0);
     }
     // A child that neither ends nor uses its time (one that waits on a lock another thread of
     // ours held when it was made) is ended when twice its time has passed.
@@ -253,7 +259,11 @@ int QrxShape::FileBinRead(QrxFile *f)
         done += piece;
     }
 
+    // The settings and the end marker are read either way, so that the stream stays in step;
+    // a text that gave no shape still fails the record. The settings come first: the text is
+    // tried with them.
     *shape = TopoDS_Shape();
+    convert.FileBinRead(f);
     bool parsed = false;
     if (!keep || !IsBrepText(bytes.data(), bytes.size()) || !ParsesSafely(bytes)) {
         report(__LINE__, "Error parsing .brep chunk in nqd file");
@@ -265,10 +275,6 @@ int QrxShape::FileBinRead(QrxFile *f)
     }
     bytes.clear();
     bytes.shrink_to_fit();
-
-    // The settings and the end marker are read either way, so that the stream stays in step;
-    // a text that gave no shape still fails the record.
-    convert.FileBinRead(f);
     UpdateAll();
     int marker = 0;
     if (!f->BinRead(&marker)) return 0;

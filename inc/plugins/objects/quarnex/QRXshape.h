@@ -62,9 +62,10 @@ class QrxShape {
     static void SetBrepLimit(size_t bytes);
     static size_t BrepLimit();
     /* The checks a stored B-rep text passes before it is parsed: its tokens and table counts,
-       then a parse in a child process that must end well within its time. */
+       then a parse in a child process, which also draws the shape as this object's settings
+       will, and must end well within its time. */
     static bool IsBrepText(const char *text, size_t size);
-    static bool ParsesSafely(const std::string &bytes);
+    bool ParsesSafely(const std::string &bytes) const;
 };
 
 #endif

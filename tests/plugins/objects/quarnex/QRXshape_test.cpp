@@ -234,6 +234,10 @@ TEST_F(QrxShapeRecord, HostileRecordsAreRefusedAndTheNextOneLoads)
     // surface (found by fuzzing): read in the child, which it takes down instead of us.
     const Bytes damaged = readBytes(std::string(nqtest::data_dir()) + "/quarnex/damaged.brep");
     ASSERT_FALSE(damaged.empty());
+    // A text the reader takes whose faces the library's mesher cannot draw: it would crash in
+    // the mesher when the shape is drawn (found by fuzzing).
+    const Bytes undrawable = readBytes(std::string(nqtest::data_dir()) + "/quarnex/undrawable.brep");
+    ASSERT_FALSE(undrawable.empty());
     // What the library makes of an index its tables lack: a shape index fails the text; a
     // surface index leaves the face without a surface, a location index the shape unmoved.
     enum Outcome { REFUSED, NO_SURFACE, NOT_MOVED };
@@ -244,6 +248,7 @@ TEST_F(QrxShapeRecord, HostileRecordsAreRefusedAndTheNextOneLoads)
     } cases[] = {
         {"a surface index the table lacks", bad_surface, NO_SURFACE},
         {"a text the library's reader crashes on", std::string(damaged.begin(), damaged.end()), REFUSED},
+        {"a text the library's mesher crashes on", std::string(undrawable.begin(), undrawable.end()), REFUSED},
         {"a 300-character token", good.substr(0, 40) + std::string(300, '7') + good.substr(40), REFUSED},
         {"binary bytes", good.substr(0, 60) + std::string("\x01\xff\x80", 3) + good.substr(60), REFUSED},
         {"no header", good.substr(good.find('\n', 10)), REFUSED},
