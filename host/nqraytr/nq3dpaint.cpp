@@ -32,7 +32,13 @@ struct PaintData {
     NqINT auto_update, async, hit_id, camera_changes;
     std::vector<Receiver> *receivers;
     std::vector<std::pair<int, NqUINT>> *bodies; // the first body of each object rendered, its id
+    bool preparing;                              // the engine is being filled
 };
+
+// The painter's own filter while it fills the engine: every primitive about to render notes
+// its first body, so that a hit names the innermost object met, not the top-level level
+// holding it. It leaves nothing out.
+constexpr int kNoteRendering = 229090;
 
 NqCLASSREG paint_reg;
 
@@ -113,7 +119,7 @@ void paint_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *, int)
 
 const NqATTRCLASS paint_class = {paint_attrs, nullptr, "3DPaint", init_paint, paint_changed, nullptr};
 
-void *prepare(PaintData *d)
+void *prepare(NqOBJ *obj, PaintData *d)
 {
     if (!d->engine || !d->layer) {
         notify(d, false);
@@ -126,10 +132,13 @@ void *prepare(PaintData *d)
     for (int i = 0; i < NqObjectLayerCount(d->layer); i++)
         if (NqOBJ *o = NqObjectLayerGet(d->layer, i)) objects.push_back(o);
     d->bodies->clear();
+    d->preparing = true;
     for (NqOBJ *o : objects) {
         d->bodies->push_back({NqHostEngineBodyCount(d->engine), (NqUINT)(uintptr_t)o});
-        NqSendMsg(o, NqPRIMM_RENDER, NqPRIMA_RenderEngine, d->engine, NqTAG_END);
+        NqSendMsg(o, NqPRIMM_RENDER, NqPRIMA_RenderEngine, d->engine, NqPRIMA_RenderFilter, obj,
+                  NqPRIMA_RenderFilterMth, NqIntToWord(kNoteRendering), NqTAG_END);
     }
+    d->preparing = false;
     NqSendMsgA(d->layer, NqOLAYM_RELEASE, NULL);
     NqSendMsgA3(d->engine, NqFRM_ENDWORLD, NULL, NULL, NULL);
     NqSendMsgA3(d->engine, NqFRM_OPTIMIZEHIT, NULL, NULL, NULL);
@@ -216,7 +225,10 @@ void *paint_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case Nq3DPAINTM_PREPAREHIT:
-    case Nq3DPAINTM_PREPAREHITNOWAIT: return prepare(d);
+    case Nq3DPAINTM_PREPAREHITNOWAIT: return prepare(obj, d);
+    case kNoteRendering:
+        if (d->preparing && p1) d->bodies->push_back({NqHostEngineBodyCount(d->engine), (NqUINT)(uintptr_t)p1});
+        return (void *)1;
     case Nq3DPAINTM_GENERALHIT: return general_hit(d, (const NqVECTOR *)p1, (NqVECTOR *)p2, (NqTAG *)p3);
     case Nq3DPAINTM_EVALHITGEOMETRY:
         if (!d->engine || !p3) return NULL;

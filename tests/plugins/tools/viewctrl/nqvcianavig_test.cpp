@@ -13,6 +13,7 @@
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqtriset.h"
+#include "nqobj/nqttag.h"
 #include "nqraytr/nq3dpaint.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "nqobj/nqobjstandin.h"
@@ -79,8 +80,9 @@ class NavigTest : public iatest::IaDriverTest {
         return ia;
     }
 
-    // Triangles (three corners each) as a triangle set in the scene, seen by the view's painter.
-    void scene(const std::vector<NqVECTOR> &corners)
+    // Triangles (three corners each) as a triangle set in the scene (in `parent` when given),
+    // seen by the view's painter.
+    void scene(const std::vector<NqVECTOR> &corners, NqOBJ *parent = nullptr)
     {
         std::vector<NqTRISETFACE> faces;
         for (int i = 0; i + 2 < (int)corners.size(); i += 3) faces.push_back(NqTRISETFACE{{i, i + 1, i + 2}, {}});
@@ -88,7 +90,10 @@ class NavigTest : public iatest::IaDriverTest {
                                            NqTRISA_Points, corners.data(), NqTRISA_FaceCount,
                                            NqIntToWord((intptr_t)faces.size()), NqTRISA_Faces, faces.data(), NqTAG_END);
         ASSERT_NE(t, nullptr);
-        NqSendMsgA(prims, NqOLAYM_INSERT, t);
+        if (parent)
+            ASSERT_EQ(NqSendMsgA3(prims, NqPLAYM_INSERTTO, parent, NULL, t), t);
+        else
+            NqSendMsgA(prims, NqOLAYM_INSERT, t);
         painter = (NqOBJ *)NqObjectCreate(NqCLID_3DPAINTING, Nq3DPAINTA_Layer, prims, NqTAG_END);
         ASSERT_NE(painter, nullptr);
         NqIaDriverSetPainter(driver, painter);
@@ -637,6 +642,44 @@ TEST_F(NavigTest, AnAnimationStartedAgainReverses)
     EXPECT_EQ(n->startt, 2.0);
     EXPECT_EQ(NqSendMsgA3(ia, NqIANAVIGM_ADDANIMATED, o, NULL, &at), n);
     EXPECT_EQ(n->flags & 1, 1);
+}
+
+// A door inside the open root level, keyed from 2 to 3 seconds: the painter's hit names the door
+// itself, so the space key while recording starts the door's animation, and accepting places
+// its timeline at the moment it was started.
+TEST_F(NavigTest, AnAnimationStartedWhileRecordingIsPlacedWhereItStarted)
+{
+    ASSERT_TRUE(NqRegisterCameraClass(app));
+    NqOBJ *room = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqLEVA_Open, NqIntToWord(1), NqTAG_END);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(NqHostSetSceneRoot(prims, room));
+    std::vector<NqVECTOR> v;
+    quad(&v, {-5, -5, 3}, {5, -5, 3}, {5, 5, 3}, {-5, 5, 3});
+    scene(v, room);
+    NqOBJ *door = (NqOBJ *)NqSendMsgA3(room, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0));
+    ASSERT_NE(door, nullptr);
+    NqSendMsgA3(door, NqTTM_RECORD, NULL, NULL, NqIntToWord(1));
+    for (NqFLOAT t : {2.0, 3.0}) {
+        NqSendMsgA3(door, NqTTM_TIME, NULL, NULL, &t);
+        const NqVECTOR at = {t, 0, 0};
+        NqSetAttrs(door, NqPRIMA_MatrixTranslate, &at, NqTAG_END);
+    }
+    NqSendMsgA3(door, NqTTM_RECORD, NULL, NULL, NqIntToWord(0));
+    ASSERT_TRUE(NqSendMsgA3(door, NqTTM_ISANIMATED, NULL, NULL, NULL));
+
+    start();
+    NqSetAttrs(ia, NqIANAVIGA_Action, NqIntToWord(NqIANAVIGACT_CAMERA), NqIANAVIGA_Record, NqIntToWord(1), NqTAG_END);
+    idle();
+    press();
+    tick(2);
+    key(' ');
+    NqSetAttrs(ia, NqIANAVIGA_Record, NqIntToWord(0), NqTAG_END);
+    NqIaDriverAccept(driver, NULL);
+    NqFLOAT begin = NAN, end = NAN;
+    NqTAG tl[] = {{NqTTA_TimeBegin, &begin}, {NqTTA_TimeEnd, &end}, {NqTAG_END, NULL}};
+    ASSERT_TRUE(NqSendMsgA3(door, NqTTM_GETTIMELINE, NqIntToWord(0), NULL, tl));
+    EXPECT_DOUBLE_EQ(begin, 2 * kTick / 1000);
+    EXPECT_DOUBLE_EQ(end, 2 * kTick / 1000 + 1);
 }
 
 // ---- the input plane ----
