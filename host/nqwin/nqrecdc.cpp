@@ -24,9 +24,12 @@ struct Record {
 };
 
 // Records never move once made (a deque keeps its elements in place), so a
-// call handed out stays valid until the recording is cleared.
+// call handed out stays valid until the recording is cleared. A cleared
+// recording keeps its records and their buffers for the calls that come next:
+// a window redrawn again and again records without allocating.
 struct Recording {
     std::deque<Record> calls;
+    size_t used = 0;
 };
 
 struct RecDCData {
@@ -62,8 +65,10 @@ void record(NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     Recording *rec = rdata(obj)->rec;
     if (!rec) return;
-    rec->calls.emplace_back();
-    Record &r = rec->calls.back();
+    if (rec->used == rec->calls.size()) rec->calls.emplace_back();
+    Record &r = rec->calls[rec->used++];
+    r.points.clear();
+    r.text.clear();
     r.call = NqDRAWCALL();
     r.call.method = method;
     r.call.p1 = p1;
@@ -78,13 +83,13 @@ void record(NqOBJ *obj, int method, void *p1, void *p2, void *p3)
             r.points.assign(pts, pts + NqWordToInt(p1));
         }
         r.call.count = (int)r.points.size();
-        r.call.points = r.points.data();
+        r.call.points = r.points.empty() ? nullptr : r.points.data();
         break;
     case NqDCM_LINE:
         // p1 and p3 point at the two end points: recorded as the call's two points.
         if (p1 && p3) r.points = {*(const Nq2DPOINT *)p1, *(const Nq2DPOINT *)p3};
         r.call.count = (int)r.points.size();
-        r.call.points = r.points.data();
+        r.call.points = r.points.empty() ? nullptr : r.points.data();
         break;
     case NqDCM_SETCOLORRGBA:
         // The recorded p3 points at a copy of the red, green, blue and alpha it named.
@@ -148,7 +153,7 @@ static void *recdc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 int NqRecDCCount(NqOBJ *dc)
 {
     if (!is_recdc(dc) || !rdata(dc)->rec) return 0;
-    return (int)rdata(dc)->rec->calls.size();
+    return (int)rdata(dc)->rec->used;
 }
 
 const NqDRAWCALL *NqRecDCCall(NqOBJ *dc, int index)
@@ -159,7 +164,7 @@ const NqDRAWCALL *NqRecDCCall(NqOBJ *dc, int index)
 
 void NqRecDCClear(NqOBJ *dc)
 {
-    if (is_recdc(dc) && rdata(dc)->rec) rdata(dc)->rec->calls.clear();
+    if (is_recdc(dc) && rdata(dc)->rec) rdata(dc)->rec->used = 0;
 }
 
 int NqRegisterRecDrawContextClass(NqAPP *app)

@@ -175,6 +175,23 @@ TEST_F(NqWin, DrawContextRecordsCallsWithCopies)
     EXPECT_EQ(NqRecDCCall(dc, 2)->points[0].x, 5);
     EXPECT_EQ(NqSendMsgA3(dc, NqDCM_SETCLIPRECTANGLE, NULL, NULL, NULL), W(1));
     EXPECT_EQ(NqRecDCCall(dc, 9), nullptr);
+    // A cleared recording starts again: the calls recorded next carry nothing of the earlier ones
+    // in their places.
+    NqRecDCClear(dc);
+    EXPECT_EQ(NqRecDCCount(dc), 0);
+    EXPECT_EQ(NqRecDCCall(dc, 0), nullptr);
+    NqSendMsgA3(dc, NqDCM_LINE, &pts[1], NULL, &pts[0]);
+    NqSendMsgA3(dc, NqDCM_TEXT, W(1), W(2), NULL);
+    NqSendMsgA3(dc, NqDCM_POLY, W(0), NULL, pts);
+    ASSERT_EQ(NqRecDCCount(dc), 3);
+    ASSERT_EQ(NqRecDCCall(dc, 0)->count, 2);
+    EXPECT_EQ(NqRecDCCall(dc, 0)->points[0].x, 7);
+    EXPECT_EQ(NqRecDCCall(dc, 0)->points[1].x, 0);
+    EXPECT_EQ(NqRecDCCall(dc, 0)->text, nullptr);
+    EXPECT_EQ(NqRecDCCall(dc, 1)->text, nullptr);
+    EXPECT_EQ(NqRecDCCall(dc, 1)->rect[3], 0);
+    EXPECT_EQ(NqRecDCCall(dc, 2)->count, 0);
+    EXPECT_EQ(NqRecDCCall(dc, 2)->points, nullptr);
 }
 
 TEST_F(NqWin, FontsFramesAndTextsMeasureTheirContent)
