@@ -578,8 +578,16 @@ void *callers_entry(void *answer, const std::vector<NqTAG> &rest, NqTAG *tags, N
 void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int why)
 {
     const char *what = what_of(cl, ac);
+    // Room for every tag is made at once: a SET of a few tags allocates a few times, and the
+    // values handed on never move (the superclass's tags point into them).
+    size_t count = 0;
+    for (NqTAG *state = tags; tags && NqTagNext(&state);) count++;
     std::vector<NqTAG> rest, taken, seen; // seen: the hook's, taken and followed rows in the caller's order
-    std::deque<Value> values;             // the checked values the superclass is handed
+    rest.reserve(count + 1);
+    taken.reserve(count + 1);
+    seen.reserve(count + 1);
+    std::vector<Value> values; // the checked values the superclass is handed
+    values.reserve(count);
     void *result = nullptr;
     NqHeld held(obj);
     const TableEnd end(ac);
@@ -592,7 +600,8 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
         Verdict verdict;
         Value v;
     };
-    std::deque<Given> given;
+    std::vector<Given> given;
+    given.reserve(count);
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         given.push_back({t, find_row(ac, t->ident, false), SKIPPED, Value()});
