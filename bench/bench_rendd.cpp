@@ -144,6 +144,7 @@ BENCHMARK(BM_SameBytesOverPlainSockets)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(argc, argv, {{"BM_VersionThroughTheCommDaemon", "BM_SameBytesOverPlainSockets"}});
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_VersionThroughTheCommDaemon/real_time", "BM_SameBytesOverPlainSockets/real_time"}});
     return 0;
 }
