@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "nqcode/nqanimator.h"
@@ -65,6 +66,19 @@ std::unordered_map<NqOBJ *, ObjAnim> &store()
     return s;
 }
 unsigned long next_id = 1;
+
+// Every object that is or was the input of a choreography (under store_lock): the deletion of
+// an object that is none of them looks through no other object's choreographies.
+std::unordered_set<NqOBJ *> &inputs()
+{
+    static std::unordered_set<NqOBJ *> s;
+    return s;
+}
+NqOBJ *note_input(NqOBJ *input)
+{
+    if (input) inputs().insert(input);
+    return input;
+}
 
 bool drives(const Chor &c, NqINT tag, NqINT index)
 {
@@ -212,7 +226,7 @@ void *manage_tag(NqOBJ *obj, NqTAG *tags)
         c->clid = clid;
         const char *name = (const char *)NqTagVal(tags, NqTTA_AniName, NULL);
         c->name = name ? name : "";
-        c->input = input;
+        c->input = note_input(input);
     }
     c->mth = tag_int(tags, NqTTA_KiMth, simulation ? NqACSIMM_INTEGRATE : c->mth);
     c->begin_mth = tag_int(tags, NqTTA_KiBeginMth, c->begin_mth);
@@ -369,7 +383,7 @@ void *NqHostChorMessage(NqOBJ *obj, int method, void *p1, void *p2, void *p3, in
         std::lock_guard<std::recursive_mutex> hold(store_lock);
         Chor *c = chor_at(obj, tag_int(tags, NqTTA_KiChoreographyIndex, -1));
         if (!c) return NULL;
-        if (NqTagFind(NqTTA_KiObj, tags)) c->input = tag_obj(tags, NqTTA_KiObj);
+        if (NqTagFind(NqTTA_KiObj, tags)) c->input = note_input(tag_obj(tags, NqTTA_KiObj));
         c->begin_mth = tag_int(tags, NqTTA_KiBeginMth, c->begin_mth);
         c->mth = tag_int(tags, NqTTA_KiMth, c->mth);
         c->end_mth = tag_int(tags, NqTTA_KiEndMth, c->end_mth);
@@ -436,6 +450,7 @@ void NqHostChorForget(NqOBJ *obj)
     {
         std::lock_guard<std::recursive_mutex> hold(store_lock);
         store().erase(obj);
+        if (!inputs().erase(obj)) return;
         for (auto &e : store())
             for (const Chor &c : e.second.chors)
                 if (c.input == obj) {
@@ -814,6 +829,7 @@ bool nqobj::chor_read(NqOBJ *obj, NqOBJ *file)
     a.rests = std::move(rests);
     for (Chor &c : read) {
         c.id = next_id++;
+        note_input(c.input);
         for (const auto &t : c.tags) anitag_of(a, obj, t.first, t.second);
         a.chors.push_back(std::move(c));
     }
@@ -846,7 +862,7 @@ int nqobj::chor_resolve(NqOBJ *obj, const std::vector<NqOBJ *> &order)
         for (Chor &c : chors) {
             if (c.input || c.link < 0) continue;
             NqOBJ *input = (size_t)c.link < order.size() ? order[(size_t)c.link] : nullptr;
-            c.input = input != obj ? input : nullptr;
+            c.input = note_input(input != obj ? input : nullptr);
             if (c.input) n++;
         }
         // An input the file did not hold drives nothing.

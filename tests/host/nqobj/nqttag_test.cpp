@@ -70,6 +70,36 @@ TEST_F(TaggedValueTest, AValueNeverKeptIsNotDeletedAndADeletedOneIsGoneOnce)
     EXPECT_EQ(NqSendMsgA3(o, NqTTM_REMOVEDEPENDENTTAGGED, W(NqTTA_DependencyKey), NULL, NULL), nullptr);
 }
 
+// A choreography goes with its input: deleting the object that drives it (given at the start or
+// later as the key frames' input) leaves the driven object without it, and deleting an object
+// that drives nothing takes no choreography of another.
+TEST_F(TaggedValueTest, AChoreographyGoesWithItsInput)
+{
+    auto chors = [](NqOBJ *o) { return NqWordToInt(NqSendMsgA(o, NqTTM_GETCHORCOUNT, NULL)); };
+    NqOBJ *driven = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqOBJ *first = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqOBJ *later = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqOBJ *bystander = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqTAG manage[] = {{NqTTA_AniTag, W(NqPRIMA_Position)}, {NqTTA_KiObj, first}, {NqTAG_END, NULL}};
+    ASSERT_TRUE(NqSendMsgA3(driven, NqTTM_MANAGETAG, NULL, NULL, manage));
+    ASSERT_EQ(chors(driven), 1);
+    NqObjectDelete(bystander);
+    EXPECT_EQ(chors(driven), 1);
+    NqObjectDelete(first);
+    EXPECT_EQ(chors(driven), 0);
+
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    manage[1].value = other;
+    ASSERT_TRUE(NqSendMsgA3(driven, NqTTM_MANAGETAG, NULL, NULL, manage));
+    NqTAG input[] = {{NqTTA_KiChoreographyIndex, W(0)}, {NqTTA_KiObj, later}, {NqTAG_END, NULL}};
+    ASSERT_TRUE(NqSendMsgA3(driven, NqTTM_SETKEYFRAMEINPUTOBJECT, NULL, NULL, input));
+    ASSERT_EQ(chors(driven), 1);
+    NqObjectDelete(later);
+    EXPECT_EQ(chors(driven), 0);
+    NqObjectDelete(other);
+    NqObjectDelete(driven);
+}
+
 } // namespace
 
 TEST_F(TaggedValueTest, DeferredMessagesWaitHeldUntilFlushedOrIdle)
