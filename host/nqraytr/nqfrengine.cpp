@@ -88,7 +88,10 @@ class World {
 
     void add(const NqVECTOR *points, int count)
     {
-        tris.reserve(tris.size() + (size_t)count);
+        // Room grows by at least half again, so that a world filled surface by surface copies
+        // each triangle a bounded number of times.
+        const size_t wanted = tris.size() + (size_t)count;
+        if (wanted > tris.capacity()) tris.reserve(std::max(wanted, tris.capacity() + tris.capacity() / 2));
         for (int i = 0; i < count; i++) {
             Tri tri;
             tri.a = points[3 * i];
