@@ -481,6 +481,10 @@ void *shape_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_SET:
         if (instance) return set(cl, obj, p1, p2, p3);
         break;
+    case NqRM_UPDATE:
+        // The object's own note after a change of its display (its wire is told apart).
+        if (instance) return NqIntToWord(1);
+        break;
     case NqRM_WRITE: return write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_TRANSFORM: return transform(cl, obj, p1, p2, p3);

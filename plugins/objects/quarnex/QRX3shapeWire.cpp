@@ -377,6 +377,7 @@ void *shapewire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
             }
             return c;
         }
+        case NqRM_UPDATE: return NqIntToWord(1); // the wire's note to the views after a highlight
         case NqWIREM_RENDER: return NqIntToWord(1);
         case NqWIREM_RENDERGEOMETRY: return render_geometry(cl, obj, p1, p2, p3);
         case NqWIREM_DOUPDATE: return do_update(cl, obj, p1, p2, p3);

@@ -287,7 +287,7 @@ TEST_F(QrxShapeObject, TogglesFlipOneFlagAndAPositionOutsideSendsNothing)
 {
     if (!NqClassFind(CLID_COUNTING))
         ASSERT_NE(
-            NqClassCreate(QRX3CLID_SHAPE, CLID_COUNTING, counting_dispatch, 0, NqRA_Name, "countingshape", NqTAG_END),
+            NqClassCreate(QRX3CLID_SHAPE, CLID_COUNTING, counting_dispatch, 0, NqRCA_Name, "countingshape", NqTAG_END),
             nullptr);
     NqOBJ *o = (NqOBJ *)NqObjectCreate(CLID_COUNTING, NqTAG_END);
     ASSERT_NE(o, nullptr);
