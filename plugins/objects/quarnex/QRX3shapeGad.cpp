@@ -41,6 +41,11 @@ const NqTAG hide_level_settings[] = {{NqLEVELPROPGA_HideBoolean, (void *)1}, {Nq
 // The picture in the page's packer; a missing picture file only loses the picture.
 bool lay_out_picture(const Page &, NqOBJ *, Data *d)
 {
+    if (!d->window) {
+        NqErrPos("QRX3shapeGad", __LINE__);
+        Nq_Error("No window for Shape property-gadget");
+        return false;
+    }
     Picture *pic = own_of<Picture>(d);
     char path[1024] = {0};
     if (shapegad_app) NqAppConfigFileName(shapegad_app, path, (char *)"quarnex/icons", (char *)"ico-shape.bmp");
