@@ -12,6 +12,10 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
+
+#include <mutex>
+#include <vector>
 
 #include "core/nqcoordsys.h"
 #include "core/nqmatrix.h"
@@ -38,6 +42,8 @@ namespace {
 
 const NqINT OBJECT_END = 177, OLD_OBJECT_END = 166;
 
+class FaceSets;
+
 struct ShapeData {
     QrxShape *shape; // owned; NULL only after DELETE
     NqINT deleted;
@@ -45,6 +51,86 @@ struct ShapeData {
     NqVECTOR inertia;
     NqVECTOR products;
     NqVECTOR centre;
+    FaceSets *sets; // owned; made at the first render
+};
+
+// The triangle set each face mesh renders through, kept between renders while the object's
+// wireframes keep their stamp (QrxWireframes::Stamp); all take the object's matrix and colour
+// again when either changed.
+class FaceSets {
+  public:
+    FaceSets() = default;
+    FaceSets(const FaceSets &) = delete;
+    FaceSets &operator=(const FaceSets &) = delete;
+    ~FaceSets() { resize(0); }
+
+    // Renders every face mesh of `wf` with `method`; answers the last set's answer (NULL for
+    // none rendered or a refusal).
+    void *render(const QrxWireframes &wf, const NqMATRIX m, const NqVECTOR &color, int method, void *p1, void *p3)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (&wf != wireframes || wf.Stamp() != stamp) {
+            resize(0);
+            wireframes = &wf;
+            stamp = wf.Stamp();
+        }
+        const bool placed = memcmp(m, matrix, sizeof matrix) == 0 && memcmp(&color, &this->color, sizeof color) == 0;
+        if (!placed) {
+            memcpy(matrix, m, sizeof matrix);
+            this->color = color;
+        }
+        resize(wf.faces.size());
+        void *result = NULL;
+        for (size_t i = 0; i < wf.faces.size(); i++) {
+            const QrxFaceMesh &mesh = *wf.faces[i];
+            if (mesh.points.empty() || mesh.triangles.empty()) continue;
+            Entry &e = entries[i];
+            if (e.set && (e.points != mesh.points.size() || e.triangles != mesh.triangles.size())) drop(e);
+            if (!e.set) {
+                e.set = (NqOBJ *)NqObjectCreate(NqCLID_TRISET, NqTRISA_PointCount, NqIntToWord(mesh.PointCount()),
+                                                NqTRISA_Points, mesh.points.data(), NqTRISA_FaceCount,
+                                                NqIntToWord(mesh.TriangleCount()), NqTRISA_Faces, mesh.triangles.data(),
+                                                NqTAG_END);
+                if (!e.set) return result;
+                NqSendMsgA3(e.set, NqRM_REF, NULL, NULL, NULL);
+                e.points = mesh.points.size();
+                e.triangles = mesh.triangles.size();
+                e.placed = false;
+            }
+            if (!placed || !e.placed) {
+                NqVECTOR c = color;
+                NqSetAttrs(e.set, NqPRIMA_Matrix, m, NqPRIMA_Color, &c, NqTAG_END);
+                e.placed = true;
+            }
+            result = NqSendMsgA3(e.set, method, p1, NULL, p3);
+            if (!result) return NULL;
+        }
+        return result;
+    }
+
+  private:
+    struct Entry {
+        size_t points = 0, triangles = 0;
+        NqOBJ *set = nullptr;
+        bool placed = false;
+    };
+    std::vector<Entry> entries;
+    const QrxWireframes *wireframes = nullptr;
+    unsigned long stamp = 0;
+    NqMATRIX matrix = {};
+    NqVECTOR color = {-1, -1, -1};
+    std::mutex mutex;
+
+    static void drop(Entry &e)
+    {
+        if (e.set) NqSendMsgA3(e.set, NqRM_UNREF, NULL, NULL, NULL);
+        e = Entry();
+    }
+    void resize(size_t n)
+    {
+        for (size_t i = n; i < entries.size(); i++) drop(entries[i]);
+        entries.resize(n);
+    }
 };
 
 NqCLASSREG shape_reg;
@@ -156,6 +242,7 @@ void shape_init(NqCLASS *cl, NqOBJ *obj)
 {
     ShapeData *d = data_of(cl, obj);
     d->shape = new QrxShape();
+    d->sets = nullptr;
     d->shape->convert.DeflectionEdge = shape_class_vars.deflection_edge;
     d->shape->convert.DeflectionFace = shape_class_vars.deflection_face;
 }
@@ -195,6 +282,8 @@ void *destroy(NqCLASS *cl, NqOBJ *obj)
     d->deleted = 1;
     delete d->shape;
     d->shape = nullptr;
+    delete d->sets;
+    d->sets = nullptr;
     return NqDoSuperA3(cl, obj, NqRM_DELETE, NULL, NULL, NULL);
 }
 
@@ -207,6 +296,7 @@ void *copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     d->shape = new QrxShape();
     if (QrxShape *from = record_of(cl, obj)) d->shape->Copy(from);
     d->deleted = 0;
+    d->sets = nullptr;
     d->mass = 0;
     d->inertia = d->products = d->centre = NqVECTOR{0, 0, 0};
     return c;
@@ -359,6 +449,7 @@ void *bounding_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 // Each face mesh as a temporary triangle set at the object's place, sent `method`.
 void *render_meshes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p3)
 {
+    ShapeData *d = data_of(cl, obj);
     QrxShape *s = record_of(cl, obj);
     if (!s || !NqClassFind(NqCLID_TRISET)) return NULL;
     NqMATRIX m;
@@ -366,21 +457,8 @@ void *render_meshes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p3)
     NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
     NqVECTOR color = {1, 1, 1};
     NqGetAttrs(obj, NqPRIMA_Color, &color, NqTAG_END);
-    void *result = NULL;
-    for (const auto &mesh : s->wireframes->faces) {
-        if (mesh->points.empty() || mesh->triangles.empty()) continue;
-        NqOBJ *set = (NqOBJ *)NqObjectCreate(NqCLID_TRISET, NqPRIMA_Matrix, m, NqTRISA_PointCount,
-                                             NqIntToWord(mesh->PointCount()), NqTRISA_Points, mesh->points.data(),
-                                             NqTRISA_FaceCount, NqIntToWord(mesh->TriangleCount()), NqTRISA_Faces,
-                                             mesh->triangles.data(), NqPRIMA_Color, &color, NqTAG_END);
-        if (!set) return result;
-        NqSendMsgA3(set, NqRM_REF, NULL, NULL, NULL);
-        NqSetAttrs(set, NqPRIMA_Color, &color, NqTAG_END);
-        result = NqSendMsgA3(set, method, p1, NULL, p3);
-        NqSendMsgA3(set, NqRM_UNREF, NULL, NULL, NULL);
-        if (!result) return NULL;
-    }
-    return result;
+    if (!d->sets) d->sets = new FaceSets();
+    return d->sets->render(*s->wireframes, m, color, method, p1, p3);
 }
 
 void *render_surfaces(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)

@@ -11,6 +11,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,8 +20,12 @@
 #include "core/nqcoordsys.h"
 #include "core/nqmatrix.h"
 #include "nqcode/nqfiler.h"
+#include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqsurfeval.h"
+#include "nqraytr/nqfrengine.h"
+#include "nqraytr/nqraytrstandin.h"
+#include "nqraytr/nqrender.h"
 #include "oops/nqfile.h"
 #include "oops/nqhold.h"
 #include "oops/nqpersist.h"
@@ -520,6 +525,65 @@ TEST_F(QrxShapeObject, RendersEachFaceMeshAndSkipsRayTraceInvisibleObjects)
     NqTAG always[] = {{NqPRIMA_RenderAlways, (void *)1}, {NqTAG_END, NULL}};
     EXPECT_EQ(NqSendMsgA3(empty, NqPRIMM_RENDERSURFACES, NULL, NULL, always), nullptr) << "rendered: 0";
     EXPECT_NE(NqSendMsgA3(o, NqPRIMM_RENDERSURFACES, NULL, NULL, always), nullptr);
+}
+
+// Into a ray engine each face mesh is a triangle surface of its own, in absolute space. The sets
+// are kept between renders and follow a moved object, a new display and a mesh edited in place
+// that its wireframes were told of (Touch).
+TEST_F(QrxShapeObject, FaceSurfacesFollowThePlacementAndTheDisplay)
+{
+    NqOBJ *o = make(BRepPrimAPI_MakeBox(100, 100, 100).Shape());
+    NqOBJ *rt = (NqOBJ *)NqObjectCreate(NqCLID_FRBASE, NqTAG_END);
+    ASSERT_NE(rt, nullptr);
+    NqTAG tags[] = {{NqPRIMA_RenderEngine, rt}, {NqTAG_END, NULL}};
+    auto surfaces = [&] {
+        NqHostRenderClear(rt);
+        EXPECT_NE(NqSendMsgA3(o, NqPRIMM_RENDERSURFACES, NULL, NULL, tags), nullptr);
+        std::vector<std::vector<NqVECTOR>> out;
+        for (const NqRenderRecord &r : NqHostRenderLog(rt))
+            if (r.method == NqFRM_BEGINSURFACE && r.clid == NqCLID_STRIANGLE) out.push_back(r.triangles);
+        return out;
+    };
+    auto extent = [](const std::vector<std::vector<NqVECTOR>> &all, int axis, bool upper) {
+        double v = upper ? -1e300 : 1e300;
+        for (const auto &s : all)
+            for (const NqVECTOR &p : s) {
+                const double c = axis == 0 ? p.r : axis == 1 ? p.s : p.t;
+                v = upper ? std::max(v, c) : std::min(v, c);
+            }
+        return v;
+    };
+    QrxShape *r = record(o);
+    const std::vector<std::vector<NqVECTOR>> first = surfaces();
+    ASSERT_EQ(first.size(), 6u);
+    for (size_t i = 0; i < first.size(); i++)
+        EXPECT_EQ(first[i].size(), 3u * (size_t)r->wireframes->faces[i]->TriangleCount()) << i;
+    EXPECT_NEAR(extent(first, 0, false), 0, 1e-9);
+    EXPECT_NEAR(extent(first, 0, true), 100, 1e-9);
+    ASSERT_EQ(surfaces().size(), 6u) << "a second render: the same surfaces";
+    EXPECT_EQ(memcmp(surfaces()[3].data(), first[3].data(), first[3].size() * sizeof(NqVECTOR)), 0);
+
+    NqMATRIX m;
+    NqMxIdentity(m);
+    m[0][3] = 1000;
+    NqSetAttrs(o, NqPRIMA_Matrix, m, NqTAG_END);
+    const std::vector<std::vector<NqVECTOR>> moved = surfaces();
+    ASSERT_EQ(moved.size(), 6u);
+    EXPECT_NEAR(extent(moved, 0, false), 1000, 1e-9);
+    EXPECT_NEAR(extent(moved, 0, true), 1100, 1e-9);
+    EXPECT_NEAR(extent(moved, 2, true), 100, 1e-9);
+
+    *r->shape = BRepPrimAPI_MakeBox(50, 50, 50).Shape();
+    r->UpdateAll();
+    const std::vector<std::vector<NqVECTOR>> smaller = surfaces();
+    ASSERT_EQ(smaller.size(), 6u);
+    EXPECT_NEAR(extent(smaller, 0, true), 1050, 1e-9);
+    EXPECT_NEAR(extent(smaller, 2, true), 50, 1e-9);
+
+    for (NqVECTOR &p : r->wireframes->faces[0]->points) p.t += 500;
+    r->wireframes->Touch();
+    EXPECT_NEAR(extent(surfaces(), 2, true), 550, 1e-9) << "an edited mesh after Touch";
+    NqObjectDelete(rt);
 }
 
 TEST_F(QrxShapeObject, WithoutAWireClassTheObjectHasNoWire)
