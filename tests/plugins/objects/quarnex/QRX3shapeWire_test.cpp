@@ -94,7 +94,9 @@ class QrxShapeWire : public HostClassesFixture {
         NqVECTOR hit = {-1, -1, -1};
         QrxWireHitData h = {index, &point, camera, &hit};
         const int answer = (int)NqWordToInt(NqSendMsgA3(wire, method, NULL, NULL, &h));
-        if (answer) EXPECT_EQ(memcmp(&hit, &point, sizeof hit), 0) << "the point is handed back";
+        if (answer) {
+            EXPECT_EQ(memcmp(&hit, &point, sizeof hit), 0) << "the point is handed back";
+        }
         return answer;
     }
     std::vector<const NqWIREDRAWCALL *> calls(NqINT method)

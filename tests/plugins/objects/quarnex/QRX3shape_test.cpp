@@ -290,10 +290,11 @@ void *counting_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 
 TEST_F(QrxShapeObject, TogglesFlipOneFlagAndAPositionOutsideSendsNothing)
 {
-    if (!NqClassFind(CLID_COUNTING))
+    if (!NqClassFind(CLID_COUNTING)) {
         ASSERT_NE(
             NqClassCreate(QRX3CLID_SHAPE, CLID_COUNTING, counting_dispatch, 0, NqRCA_Name, "countingshape", NqTAG_END),
             nullptr);
+    }
     NqOBJ *o = (NqOBJ *)NqObjectCreate(CLID_COUNTING, NqTAG_END);
     ASSERT_NE(o, nullptr);
     NqSendMsgA3(scene, NqLEVM_ADDTAIL, NULL, NULL, o);

@@ -158,7 +158,9 @@ TEST_F(QrxEntry, EitherPlugInFreedTheOthersLibraryGlobalsLiveOn)
         const bool quarnex_first = std::string(first) == "quarnex";
         library_free(quarnex_first ? "quarnex" : "movira");
         EXPECT_EQ(chrono::GLOBAL_Vars, shared) << "the other plug-in still uses them";
-        if (quarnex_first) EXPECT_NE(chrono::GLOBAL_Vars->scripting_engine, nullptr) << "the script engine too";
+        if (quarnex_first) {
+            EXPECT_NE(chrono::GLOBAL_Vars->scripting_engine, nullptr) << "the script engine too";
+        }
         library_free(quarnex_first ? "movira" : "quarnex");
         EXPECT_EQ(chrono::GLOBAL_Vars, nullptr) << "gone with the last";
     }
