@@ -1,6 +1,11 @@
 // A shape's display: the plug-in's meshes with their normals and its edge polylines, against
 // Open CASCADE meshing the shape at the same deflection, a plain loop over the triangulation's
 // nodes and triangles and a quasi-uniform discretisation of every edge, in the same run.
+//
+// A shape object of 2,000 face meshes rendered through NqPRIMM_RENDERSURFACES (a triangle set
+// per face) against one triangle set holding the same triangles: into the host's recording base
+// renderer (argument 0) and into its ray engine (argument 1), which stores every surface it is
+// given.
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -19,9 +24,21 @@
 #include <benchmark/benchmark.h>
 #include <gp_Ax2.hxx>
 
+#include <stdlib.h>
+
 #include <vector>
 
 #include "../bench_ratio.h"
+#include "nqobj/nqcube.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqraytr/nqfrengine.h"
+#include "nqraytr/nqrender.h"
+#include "nqraytr/nqraytrstandin.h"
+#include "nqsystem/nqsystemstandin.h"
+#include "oops/nqapp.h"
+#include "oops/nqtags.h"
+#include "plugins/objects/quarnex/QRX3shape.h"
 #include "plugins/objects/quarnex/QRXconvert.h"
 #include "plugins/objects/quarnex/QRXwireframes.h"
 
@@ -104,6 +121,110 @@ void BM_Baseline(benchmark::State &state)
     }
 }
 
+// ---- a shape object's faces through RENDERSURFACES ----
+
+NqAPP *app()
+{
+    static NqAPP *the_app = [] {
+        char home[] = "/tmp/nqbenchquarnex-XXXXXX";
+        if (mkdtemp(home)) setenv("HOME", home, 1);
+        NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchquarnex", NqTAG_END);
+        if (!a || !NqRegisterSystemClasses(a) || !NqRegisterObjClasses(a) || !NqRegisterRaytrClasses(a) ||
+            !QrxRegisterShapeClass(a))
+            abort();
+        return a;
+    }();
+    return the_app;
+}
+
+constexpr int FACES = 2000, SIDE = 4; // each face a 4 x 4 grid of nodes: 18 triangles
+
+// The meshes of `faces` faces side by side, each a small grid of nodes with its normals.
+void fill_faces(QrxWireframes &wf, int faces)
+{
+    for (int f = 0; f < faces; f++) {
+        QrxFaceMesh *m = wf.AddFace();
+        m->face_number = f + 1;
+        const double x0 = (f % 50) * 10.0, y0 = (f / 50) * 10.0;
+        for (int y = 0; y < SIDE; y++)
+            for (int x = 0; x < SIDE; x++) m->points.push_back({x0 + x * 3.0, y0 + y * 3.0, (double)(f % 7)});
+        for (int y = 0; y + 1 < SIDE; y++)
+            for (int x = 0; x + 1 < SIDE; x++) {
+                const int32_t a = y * SIDE + x, b = a + 1, c = a + SIDE, d = c + 1;
+                m->triangles.push_back({{a, b, d}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}});
+                m->triangles.push_back({{a, d, c}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}});
+            }
+    }
+}
+
+void render_into(NqOBJ *engine, NqOBJ *obj, benchmark::State &state)
+{
+    NqTAG tags[] = {{NqPRIMA_RenderEngine, engine}, {NqTAG_END, NULL}};
+    for (auto _ : state) {
+        NqHostRenderClear(engine);
+        NqSendMsgA3(engine, NqFRM_BEGINWORLD, NULL, NULL, NULL);
+        if (!NqSendMsgA3(obj, NqPRIMM_RENDERSURFACES, NULL, NULL, tags)) state.SkipWithError("not rendered");
+        NqSendMsgA3(engine, NqFRM_ENDWORLD, NULL, NULL, NULL);
+    }
+}
+
+NqOBJ *engine_of(benchmark::State &state)
+{
+    return (NqOBJ *)NqObjectCreate(state.range(0) ? NqCLID_FRENGINE : NqCLID_FRBASE, NqTAG_END);
+}
+
+void BM_ShapeSurfaces(benchmark::State &state)
+{
+    app();
+    NqOBJ *obj = (NqOBJ *)NqObjectCreate(QRX3CLID_SHAPE, NqTAG_END);
+    NqOBJ *engine = engine_of(state);
+    QrxShape *record = nullptr;
+    if (obj) NqGetAttrs(obj, QRX3SHAPEA_Shape, &record, NqTAG_END);
+    if (!obj || !engine || !record) {
+        state.SkipWithError("no shape object or engine");
+        return;
+    }
+    fill_faces(*record->wireframes, FACES);
+    render_into(engine, obj, state);
+    state.counters["faces"] = FACES;
+    NqObjectDelete(engine);
+    NqObjectDelete(obj);
+}
+
+// The same triangles in one set.
+void BM_OneTriangleSet(benchmark::State &state)
+{
+    app();
+    QrxWireframes wf;
+    fill_faces(wf, FACES);
+    std::vector<NqVECTOR> points;
+    std::vector<NqTRISETFACE> triangles;
+    for (const auto &m : wf.faces) {
+        const int32_t base = (int32_t)points.size();
+        points.insert(points.end(), m->points.begin(), m->points.end());
+        for (NqTRISETFACE t : m->triangles) {
+            for (int32_t &v : t.vertexind) v += base;
+            triangles.push_back(t);
+        }
+    }
+    NqVECTOR color = {1, 1, 1};
+    NqOBJ *set =
+        (NqOBJ *)NqObjectCreate(NqCLID_TRISET, NqTRISA_PointCount, NqIntToWord((intptr_t)points.size()), NqTRISA_Points,
+                                points.data(), NqTRISA_FaceCount, NqIntToWord((intptr_t)triangles.size()),
+                                NqTRISA_Faces, triangles.data(), NqPRIMA_Color, &color, NqTAG_END);
+    NqOBJ *engine = engine_of(state);
+    if (!set || !engine) {
+        state.SkipWithError("no triangle set or engine");
+        return;
+    }
+    render_into(engine, set, state);
+    state.counters["triangles"] = (double)triangles.size();
+    NqObjectDelete(engine);
+    NqObjectDelete(set);
+}
+
+BENCHMARK(BM_ShapeSurfaces)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneTriangleSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Display)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -111,8 +232,11 @@ BENCHMARK(BM_Baseline)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(
-        argc, argv,
-        {{"BM_Display/0", "BM_Baseline/0"}, {"BM_Display/1", "BM_Baseline/1"}, {"BM_Display/2", "BM_Baseline/2"}});
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_ShapeSurfaces/0", "BM_OneTriangleSet/0"},
+                               {"BM_ShapeSurfaces/1", "BM_OneTriangleSet/1"},
+                               {"BM_Display/0", "BM_Baseline/0"},
+                               {"BM_Display/1", "BM_Baseline/1"},
+                               {"BM_Display/2", "BM_Baseline/2"}});
     return 0;
 }

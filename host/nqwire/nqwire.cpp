@@ -169,6 +169,44 @@ void *hit_point(const NqVECTOR *point, const NqHITDATA *hd)
     return dx * dx + dy * dy <= NqWIRE_HITDISTANCE * NqWIRE_HITDISTANCE ? NqIntToWord(1) : NULL;
 }
 
+// A segment is hit where its projection meets the hit box (the first place along it), or
+// without a box where it passes nearest to the projected hit point, within the hit distance.
+void *hit_line(const NqVECTOR *a, const NqVECTOR *b, NqWIREHITLINE *h)
+{
+    if (!a || !b || !h || !h->vcam) return NULL;
+    NqVECTOR pa, pb;
+    if (!project(h->vcam, a, &pa) || !project(h->vcam, b, &pb)) return NULL;
+    const double dx = pb.r - pa.r, dy = pb.s - pa.s, len2 = dx * dx + dy * dy;
+    if (h->hitbox) {
+        // Liang-Barsky: the part of the segment inside the box.
+        const NqWORD *r = h->hitbox;
+        double t0 = 0, t1 = 1;
+        const double p[4] = {-dx, dx, -dy, dy}, q[4] = {pa.r - r[0], r[2] - pa.r, pa.s - r[1], r[3] - pa.s};
+        for (int k = 0; k < 4; k++) {
+            if (p[k] == 0) {
+                if (q[k] < 0) return NULL;
+                continue;
+            }
+            const double t = q[k] / p[k];
+            if (p[k] < 0)
+                t0 = fmax(t0, t);
+            else
+                t1 = fmin(t1, t);
+            if (t0 > t1) return NULL;
+        }
+        h->param = t0;
+        return NqIntToWord(1);
+    }
+    NqVECTOR hit;
+    if (!h->hitpoint || !project(h->vcam, h->hitpoint, &hit)) return NULL;
+    double t = len2 > 0 ? ((hit.r - pa.r) * dx + (hit.s - pa.s) * dy) / len2 : 0;
+    t = fmin(1, fmax(0, t));
+    const double ex = pa.r + t * dx - hit.r, ey = pa.s + t * dy - hit.s;
+    if (ex * ex + ey * ey > NqWIRE_HITDISTANCE * NqWIRE_HITDISTANCE) return NULL;
+    h->param = t;
+    return NqIntToWord(1);
+}
+
 // The eight corners of a box projected into the view; false when one lies behind the eye.
 bool project_box(const NqBOUNDINGBOX *b, NqOBJ *vcam, NqFLOAT (*matrix)[4], NqVECTOR out[8])
 {
@@ -206,6 +244,7 @@ static void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqWIREM_HITCURVEU: return NqIntToWord(-1); // the base tests no curves of its own
     case NqWIREM_MATRIXFORWIREHIT: return matrix_for_hit(cl, obj, (NqFLOAT(*)[4])p1);
     case NqWIREM_HITPOINT: return hit_point((const NqVECTOR *)p1, (const NqHITDATA *)p3);
+    case NqWIREM_HITLINE: return hit_line((const NqVECTOR *)p1, (const NqVECTOR *)p2, (NqWIREHITLINE *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
             NqClassRegFree(&wire_reg);

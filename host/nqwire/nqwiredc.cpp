@@ -25,6 +25,8 @@ struct Record {
     std::vector<NqVECTOR> points;
     std::vector<NqINT> element;
     std::vector<NqFLOATCOLOR> colors;
+    std::vector<NqUBYTE> bytecolors;
+    std::vector<NqTRISETFACE> triangles;
     std::string text;
 };
 
@@ -60,6 +62,8 @@ void finish(Record &r, int answer)
     r.call.elementcount = (NqINT)r.element.size();
     r.call.text = r.text.c_str();
     r.call.colors = r.colors.empty() ? nullptr : r.colors.data();
+    r.call.bytecolors = r.bytecolors.empty() ? nullptr : r.bytecolors.data();
+    r.call.triangles = r.triangles.empty() ? nullptr : r.triangles.data();
     r.call.answer = answer;
 }
 
@@ -204,6 +208,34 @@ void *draw_arrow(NqOBJ *obj, void *p1, void *p3)
     return NqIntToWord(answer);
 }
 
+// Shaded triangles: the record's points, colours and triangles copied; refused (0) when a count
+// is out of range, an array missing or a triangle names a point the record does not have.
+void *render_trisets_shaded(NqOBJ *obj, void *p3)
+{
+    Record &r = new_record(obj, NqWFDCM_RENDERTRISETSSHADED);
+    const NqWFDCTRISETSHADED *t = (const NqWFDCTRISETSHADED *)p3;
+    bool ok = t && t->pointcount >= 0 && t->pointcount <= NqWFDC_MAXDOTS && t->trianglecount >= 0 &&
+              t->trianglecount <= NqWFDC_MAXDOTS && (t->pointcount == 0 || (t->points && t->colors && t->zeroes)) &&
+              (t->trianglecount == 0 || t->triangles);
+    for (NqINT i = 0; ok && i < t->trianglecount; i++)
+        for (int k = 0; k < 3; k++)
+            if (t->triangles[i].vertexind[k] < 0 || t->triangles[i].vertexind[k] >= t->pointcount) ok = false;
+    if (ok) {
+        r.points.assign(t->points, t->points + t->pointcount);
+        r.bytecolors.assign(t->colors, t->colors + 3 * (size_t)t->pointcount);
+        r.triangles.assign(t->triangles, t->triangles + t->trianglecount);
+        r.call.trianglecount = t->trianglecount;
+        r.call.factor1 = t->factor1;
+        r.call.factor2 = t->factor2;
+        r.call.zeroed = 1;
+        for (size_t i = 0; i < 16 * (size_t)t->pointcount; i++)
+            if (t->zeroes[i]) r.call.zeroed = 0;
+    }
+    r.call.count = (NqINT)r.points.size();
+    finish(r, ok ? 1 : 0);
+    return ok ? NqIntToWord(1) : NULL;
+}
+
 void start(NqOBJ *obj)
 {
     WireDCData *d = wdata(obj);
@@ -252,6 +284,7 @@ static void *wiredc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqWFDCM_DRAWNUMSTRING: return draw_num_string(obj, p1, p2, (NqTAG *)p3);
     case NqWFDCM_RENDERPOINTARRAYS: return render_point_arrays(obj, p3);
     case NqWFDCM_DRAWARROW: return draw_arrow(obj, p1, p3);
+    case NqWFDCM_RENDERTRISETSSHADED: return render_trisets_shaded(obj, p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&wiredc_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

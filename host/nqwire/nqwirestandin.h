@@ -9,6 +9,7 @@
 #include "core/nqcolor.h"
 #include "nqwire/nqasyncdraw.h"
 #include "nqwire/nqwire.h"
+#include "nqobj/nqtriset.h"
 
 NQ_EXTERN_C_BEGIN
 
@@ -28,6 +29,13 @@ typedef struct nqwiredrawcall {
     NqINT elementcount;         /* entries of element */
     NqINT answer;               /* what the context answered */
     const NqFLOATCOLOR *colors; /* DRAWDIAMONDS: the colour of each point (count of them), NULL without */
+    /* RENDERTRISETSSHADED: the points (count, points), three colour bytes a point, the triangles,
+       the two factors, and whether each point's block of 16 bytes was zero */
+    const NqUBYTE *bytecolors;
+    NqINT trianglecount;
+    const NqTRISETFACE *triangles;
+    NqFLOAT factor1, factor2;
+    NqINT zeroed;
 } NqWIREDRAWCALL;
 
 /* The wireframe draw context 687 (on the host's recording draw context). */

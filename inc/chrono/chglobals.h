@@ -20,9 +20,11 @@ class ChGlobals {
 // The record while the library is in use; NULL before DLL_CreateGlobals and after
 // DLL_DeleteGlobals.
 extern ChGlobals *GLOBAL_Vars;
-// Makes the record (once; a second call answers the same one).
-ChGlobals *DLL_CreateGlobals();
-// Deletes the record, if there is one.
-void DLL_DeleteGlobals();
+// Makes the record (once; a second call answers the same one) and counts `user` among those
+// that use it: each user once, the program itself as NULL (a plug-in names itself by an
+// address of its own, so that plug-ins sharing the library share one record).
+ChGlobals *DLL_CreateGlobals(const void *user = nullptr);
+// `user` no longer uses the record; it is deleted with its last user.
+void DLL_DeleteGlobals(const void *user = nullptr);
 
 } // namespace chrono

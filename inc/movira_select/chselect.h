@@ -3,6 +3,11 @@
 // the cursor is highlighted, and the stock callbacks that the physics tools combine.
 #pragma once
 
+#include <stdint.h>
+
+#include <vector>
+
+#include "core/nqvector.h"
 #include "oops/nqoops.h"
 
 constexpr NqCLID ChCLID_SELECTOR = 2233;
@@ -24,10 +29,43 @@ class ChSelector;
 // Decides the highlight of a snap: sets selector->highlighted, answers nonzero when it kept one.
 typedef int (*ChHilightCallback)(ChSnapData *snap, ChSelector *selector);
 
+// What the pointer found: the hit flag, the kind of the hit (the second pick word it answers:
+// 2 an object, 65536 an edge, 4096 a face, 1048576 a face standing for its shell), the object and
+// the 1-based number of the element hit (the edge or face of the shape's display records).
+struct ChSnapRecord {
+    int32_t hit = 0;
+    int32_t kind = 0;
+    NqOBJ *object = nullptr; // not referenced
+    double element = 0;
+};
+
+// What a selector picks: the pick words as the callers set them.
+constexpr int32_t ChPICK_OBJECTS = 2, ChPICK_EDGES = 65536, ChPICK_FACES = 4096, ChPICK_SHELLS = 1048576;
+
 class ChSelector {
   public:
     ChHilightCallback hilight = nullptr; // NULL: every object hit is highlighted
     NqOBJ *highlighted = nullptr;        // not referenced; valid during the event that set it
+    // The classes that may be picked (none: every class) and, when not empty, the only objects.
+    std::vector<int32_t> class_filter;
+    std::vector<NqOBJ *> object_filter;
+    // (0, 2) whole objects; (1, 65536) edges; (1, 4096) faces; a second word of 1048576 faces that
+    // stand for their shells.
+    int32_t pick[2] = {0, ChPICK_OBJECTS};
+    // The snap candidates of the last pointer event, nearest first, and the current snap (the
+    // first of them, or no hit).
+    std::vector<ChSnapRecord> candidates;
+    ChSnapRecord snap;
+    ChSnapRecord *Snap() { return &snap; }
+
+    // Empties the candidates and the current snap.
+    void ResetSnapList();
+    // The candidates under `point` (absolute) seen through `camera` among the objects below
+    // `root` (root included) that the filters let through; the first becomes the current snap.
+    // Edges and faces are those of solid shapes, tested by their wires. The number of candidates.
+    int ComputeSnap(NqOBJ *root, NqOBJ *camera, const NqVECTOR *point);
+    // Nonzero when `object` is still found below `root` (root included).
+    int CheckObjectStillExists(NqOBJ *root, NqOBJ *object);
 };
 
 // Highlights the object hit, if any; 1 when there is one.

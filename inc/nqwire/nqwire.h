@@ -45,6 +45,10 @@ NQ_EXTERN_C_BEGIN
     139032                      /* p1 NqMATRIX to fill with the object's matrix to absolute
                                            space, p3 tags: 1 when a matrix applies, else 0 */
 #define NqWIREM_HITPOINT 139034 /* p1 NqVECTOR * (absolute), p3 NqHITDATA *: 1 for a hit */
+/* p1, p2 the ends of a segment (NqVECTOR *, absolute), p3 NqWIREHITLINE *: 1 when the segment's
+   projection meets the hit box, or without one passes within NqWIRE_HITDISTANCE pixels of the
+   projected hit point; `param` then holds where along the segment (0 at p1, 1 at p2). */
+#define NqWIREM_HITLINE 139033
 
 #define NqWIREA_Object 139505       /* the drawn object */
 #define NqWIREA_DensityU 139508     /* int: points of one curve along U */
@@ -84,6 +88,14 @@ typedef struct nqhitdata {
 
 #define NqWIRE_HITDISTANCE 4
 
+/* What NqWIREM_HITLINE is handed. */
+typedef struct nqwirehitline {
+    NqOBJ *vcam;        /* the view camera */
+    NqWORD *hitbox;     /* NqWIREA_HitBox, or NULL */
+    NqVECTOR *hitpoint; /* the hit point, absolute */
+    NqFLOAT param;      /* filled on a hit: 0 .. 1 along the segment */
+} NqWIREHITLINE;
+
 /* The hook of NqWIREM_ENUMHITPOINTS (NqRA_Hook, with NqRA_HookData as `data`): called with each
    point a wire can be picked by (absolute space); nonzero stops the enumeration. */
 typedef NqINT (*NqWIREHITPOINTHOOK)(void *data, NqVECTOR *point);
@@ -114,6 +126,21 @@ typedef NqINT (*NqWIREHITPOINTHOOK)(void *data, NqVECTOR *point);
 #define NqWFDCM_RENDERPOINTARRAYS 687002
 /* p1 NqVECTOR * start, p3 NqVECTOR * end (object space): an arrow from start to end */
 #define NqWFDCM_DRAWARROW 687033
+/* p3 NqWFDCTRISETSHADED *: triangles drawn shaded, each corner in the colour of its point;
+   1, 0 for a record the context cannot draw (counts out of range, an index outside). */
+#define NqWFDCM_RENDERTRISETSSHADED 687060
+
+typedef struct nqtrisetface NqTRISETFACE;
+typedef struct nqwfdctrisetshaded {
+    NqVECTOR *points; /* object space */
+    NqUBYTE *colors;  /* red, green, blue a point */
+    NqUBYTE *zeroes;  /* 16 bytes a point, zeroed */
+    NqINT pointcount;
+    NqTRISETFACE *triangles;
+    NqINT trianglecount;
+    NqFLOAT factor1, factor2; /* 1.0 */
+    NqINT reserved[4];        /* 0 */
+} NqWFDCTRISETSHADED;
 
 typedef struct nqpointarray {
     NqNODE node;

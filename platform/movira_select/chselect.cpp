@@ -3,8 +3,11 @@
 
 #include <new>
 
+#include <functional>
+
 #include "nqia/nqintact.h"
 #include "nqobj/nqlevel.h"
+#include "nqwire/nqwire.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqtags.h"
 
@@ -102,6 +105,122 @@ int stubCallbackHilight_Class(ChSnapData *snap, ChSelector *selector, NqCLID cli
     }
     selector->highlighted = o;
     return o != NULL;
+}
+
+namespace {
+
+// The solid shapes' wire (2299): the hit tests of one face mesh or edge polyline and their counts.
+constexpr NqCLID kShapeClass = 2297;
+constexpr int kHitFace = 2299001, kHitEdge = 2299003;
+constexpr NqINT kFaceCount = 2299501, kEdgeCount = 2299502;
+struct WireHit {
+    int32_t index;
+    NqVECTOR *point;
+    NqOBJ *camera;
+    NqVECTOR *hit;
+};
+
+// Depth first from obj (itself first) until `visit` answers false.
+bool walk(NqOBJ *obj, const std::function<bool(NqOBJ *)> &visit)
+{
+    if (!obj) return true;
+    if (!visit(obj)) return false;
+    if (!NqObjectIsOfKind(obj, NqCLID_LEVEL)) return true;
+    for (intptr_t i = 0;; i++) {
+        NqOBJ *c = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
+        if (!c) return true;
+        if (!walk(c, visit)) return false;
+    }
+}
+
+bool passes(const ChSelector &s, NqOBJ *obj)
+{
+    if (!s.object_filter.empty()) {
+        bool listed = false;
+        for (NqOBJ *o : s.object_filter) listed = listed || o == obj;
+        if (!listed) return false;
+    }
+    if (s.class_filter.empty()) return true;
+    for (int32_t c : s.class_filter)
+        if (NqObjectIsOfKind(obj, (NqCLID)c)) return true;
+    return false;
+}
+
+// The wire a shape object draws with: the one it keeps, else a new one made for the test.
+struct ShapeWire {
+    NqOBJ *wire = nullptr;
+    bool made = false;
+    explicit ShapeWire(NqOBJ *shape)
+    {
+        NqGetAttrs(shape, NqPRIMA_WireObject, &wire, NqTAG_END);
+        if (!wire) {
+            wire = (NqOBJ *)NqSendMsgA3(shape, NqPRIMM_WIREFOROBJECT, NULL, NULL, NULL);
+            made = wire != nullptr;
+            if (wire) NqSendMsgA3(wire, NqWIREM_DOUPDATE, NULL, NULL, NULL);
+        }
+    }
+    ~ShapeWire()
+    {
+        if (made) NqObjectDelete(wire);
+    }
+    ShapeWire(const ShapeWire &) = delete;
+    ShapeWire &operator=(const ShapeWire &) = delete;
+};
+
+// The first element of the shape under the point (1-based), 0 for none.
+int element_hit(NqOBJ *wire, bool faces, NqOBJ *camera, const NqVECTOR *point)
+{
+    NqINT count = 0;
+    NqGetAttrs(wire, faces ? kFaceCount : kEdgeCount, &count, NqTAG_END);
+    for (NqINT i = 1; i <= count; i++) {
+        NqVECTOR p = *point, at = {0, 0, 0};
+        WireHit h = {i, &p, camera, &at};
+        if (NqSendMsgA3(wire, faces ? kHitFace : kHitEdge, NULL, NULL, &h)) return (int)i;
+    }
+    return 0;
+}
+
+} // namespace
+
+void ChSelector::ResetSnapList()
+{
+    candidates.clear();
+    snap = ChSnapRecord();
+}
+
+int ChSelector::ComputeSnap(NqOBJ *root, NqOBJ *camera, const NqVECTOR *point)
+{
+    ResetSnapList();
+    if (!root || !camera || !point) return 0;
+    const int32_t kind = pick[1];
+    walk(root, [&](NqOBJ *obj) {
+        if (!passes(*this, obj) || !NqClassFind(kShapeClass) || !NqObjectIsOfKind(obj, kShapeClass)) return true;
+        ShapeWire w(obj);
+        if (!w.wire) return true;
+        const bool faces = kind != ChPICK_EDGES;
+        const int element = element_hit(w.wire, faces, camera, point);
+        if (!element) return true;
+        ChSnapRecord r;
+        r.hit = 1;
+        r.kind = kind == ChPICK_EDGES || kind == ChPICK_FACES || kind == ChPICK_SHELLS ? kind : ChPICK_OBJECTS;
+        r.object = obj;
+        r.element = r.kind == ChPICK_OBJECTS ? 0 : element;
+        candidates.push_back(r);
+        return true;
+    });
+    if (!candidates.empty()) snap = candidates.front();
+    return (int)candidates.size();
+}
+
+int ChSelector::CheckObjectStillExists(NqOBJ *root, NqOBJ *object)
+{
+    if (!root || !object) return 0;
+    bool found = false;
+    walk(root, [&](NqOBJ *o) {
+        found = o == object;
+        return !found;
+    });
+    return found ? 1 : 0;
 }
 
 } // namespace chrono

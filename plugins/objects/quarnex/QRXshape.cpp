@@ -236,8 +236,11 @@ int QrxShape::FileBinWrite(QrxFile *f)
     return f->BinWrite(END_MARKER);
 }
 
-int QrxShape::FileBinRead(QrxFile *f)
+int QrxShape::FileBinRead(QrxFile *f) { return FileBinRead(f, nullptr); }
+
+int QrxShape::FileBinRead(QrxFile *f, bool *whole)
 {
+    if (whole) *whole = false;
     long n = 0;
     if (!f->BinRead(&n)) return 0;
     if (n < 0) return 0;
@@ -278,5 +281,6 @@ int QrxShape::FileBinRead(QrxFile *f)
     UpdateAll();
     int marker = 0;
     if (!f->BinRead(&marker)) return 0;
+    if (whole) *whole = true;
     return parsed && (marker == OLD_END_MARKER || marker == END_MARKER) ? 1 : 0;
 }

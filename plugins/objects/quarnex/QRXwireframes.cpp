@@ -6,6 +6,8 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include <atomic>
+
 #include "plugins/objects/quarnex/QRXshapetool.h"
 
 // ---- the enumeration ----
@@ -83,8 +85,17 @@ void QrxFaceMesh::Copy(const QrxFaceMesh &from)
     face_number = from.face_number;
 }
 
+unsigned long QrxWireframes::NextStamp()
+{
+    static std::atomic<unsigned long> last{0};
+    return ++last;
+}
+
+void QrxWireframes::Touch() { stamp = NextStamp(); }
+
 void QrxWireframes::NullifyWires()
 {
+    stamp = NextStamp();
     faces.clear();
     edges.clear();
 }
@@ -109,12 +120,14 @@ void QrxWireframes::ResetSelected()
 
 QrxEdgeWire *QrxWireframes::AddEdge()
 {
+    stamp = NextStamp();
     edges.push_back(std::make_unique<QrxEdgeWire>());
     return edges.back().get();
 }
 
 QrxFaceMesh *QrxWireframes::AddFace()
 {
+    stamp = NextStamp();
     faces.push_back(std::make_unique<QrxFaceMesh>());
     return faces.back().get();
 }

@@ -53,6 +53,9 @@ class QrxShape {
     /* Fields 1 to 18 of the record; 1 on success. */
     virtual int FileBinWrite(QrxFile *f);
     virtual int FileBinRead(QrxFile *f);
+    /* The same; *whole tells whether the record was read to its end (its bytes all there, the
+       stream in step after it), whatever its contents gave. */
+    int FileBinRead(QrxFile *f, bool *whole);
 
     int UpdateWireframes();
     int UpdateBoundingBox();

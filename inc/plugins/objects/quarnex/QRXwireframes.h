@@ -73,6 +73,17 @@ class QrxWireframes {
 
     QrxEdgeWire *AddEdge();
     QrxFaceMesh *AddFace();
+
+    /* A number no state of any wireframes had before: new with every change of the lists
+       (AddEdge, AddFace, NullifyWires, Copy) and with Touch. A record's points and triangles
+       are filled after it is added and not edited in place afterwards; code that does edit them
+       calls Touch (the shape object's render sets are made again on a new stamp). */
+    unsigned long Stamp() const { return stamp; }
+    void Touch();
+
+  private:
+    unsigned long stamp = NextStamp();
+    static unsigned long NextStamp();
 };
 
 #endif

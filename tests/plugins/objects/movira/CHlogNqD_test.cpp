@@ -74,7 +74,14 @@ TEST_F(MoviraLog, ALineBeyondTheLimitTakesNothingMoreUntilAFlush)
     EXPECT_EQ(reports()[1].text, "next");
 }
 
-TEST_F(MoviraLog, TheLibrarysLogIsThePluginsWhileTheGlobalsLive)
+// Without the plug-ins of the plug-in folder: the solid-modelling plug-in shares the library's
+// globals and keeps them while it is loaded.
+class MoviraLogAlone : public MoviraLog {
+  protected:
+    MoviraLogAlone() { load_plugins = false; }
+};
+
+TEST_F(MoviraLogAlone, TheLibrarysLogIsThePluginsWhileTheGlobalsLive)
 {
     EXPECT_EQ(&chrono::GetLog(), &log());
     chrono::GetLog() << ChLog::ChERROR << "Error loading NqD file: " << 3 << "\n";

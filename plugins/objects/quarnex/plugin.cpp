@@ -1,0 +1,57 @@
+// The solid-modelling plug-in's entry: its globals, then, where the host draws and has layers,
+// the selector interactor its tools build on, the tool group, the shape object with its wire
+// and page, and the shape among the objects a user creates.
+#include "movira_select/chselect.h"
+#include "nqia/nqselect.h"
+#include "nqia/nqtool.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqlevel.h"
+#include "nqwire/nqwire.h"
+#include "oops/nqoops.h"
+#include "oops/nqplugins.h"
+#include "plugins/objects/quarnex/QRX3shape.h"
+#include "plugins/objects/quarnex/QRX3shapeGad.h"
+#include "plugins/objects/quarnex/QRX3shapeWire.h"
+#include "plugins/objects/quarnex/QRXglobals.h"
+
+namespace {
+
+constexpr NqCLID kDrawContext = 267, kWireEngine = 141, kPropertiesGadgets = 167, kToolGroup = 2300;
+
+bool has(NqCLID clid) { return NqClassFind(clid) != NULL; }
+
+} // namespace
+
+extern "C" {
+
+NQ_EXPORT int NqLibraryInit(NqAPP *app)
+{
+    DEFAULT_App = app;
+    CreateQrxGlobals(app);
+    if (!has(kDrawContext) || !has(NqCLID_PRIMLAYER)) return 1;
+    if (!ChrRegisterSelectorInteractorClass(app)) return 0;
+    if (has(NqCLID_TOOL))
+        NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord((NqINT)kToolGroup), NULL,
+                         (void *)"Quarnex Tools");
+    if (!QrxRegisterShapeClass(app)) return 0;
+    if (has(kWireEngine) && !QrxRegisterShapeWireClass(app)) return 0;
+    if (has(kPropertiesGadgets)) {
+        if (!QrxRegisterShapeGadClass(app)) return 0;
+        // The shape's wire comes from the page's class: named only where that class exists.
+        if (has(kWireEngine))
+            NqSetClassAttrs(QRX3CLID_SHAPE, NqPRIMCA_WireForObjClass, NqIntToWord((NqINT)QRX3CLID_SHAPEGAD),
+                            NqPRIMCA_WireForObjMth, NqIntToWord(QRX3SHAPEGADM_WIREFOROBJECT), NqTAG_END);
+    }
+    if (has(NqCLID_SELECT) && !NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE,
+                                                NqIntToWord((NqINT)QRX3CLID_SHAPE), (void *)"Quarnex Shape", NULL))
+        return 0;
+    return 1;
+}
+
+NQ_EXPORT int NqLibraryFree(NqAPP *)
+{
+    DeleteQrxGlobals();
+    return 0;
+}
+
+} // extern "C"
