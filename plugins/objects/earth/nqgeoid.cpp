@@ -26,6 +26,7 @@
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqhold.h"
+#include "oops/nqpersist.h"
 
 namespace {
 
@@ -519,6 +520,23 @@ void *geoid_assign(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return answer;
 }
 
+// The record's children replace the ones the creation made: "geoid-dir" leaves before the
+// level reads its children (else every load would add a second one).
+void *geoid_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    GeoidData *d = idata(cl, obj);
+    if (!NqTagVal((NqTAG *)p3, NqRA_FileObject, NULL)) return nullptr;
+    drop_engine(d);
+    d->busy++;
+    if (d->dir) NqSendMsgA3(obj, NqLEVM_REMOVE, NqIntToWord(1), NULL, d->dir);
+    d->dir = d->ellipsoid = nullptr;
+    void *answer = nullptr;
+    NqAttrHandle(cl, obj, NqRM_READ, p1, p2, p3, &geoid_class, &answer);
+    d->busy--;
+    find_children(d, obj);
+    return answer;
+}
+
 void *geoid_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -534,6 +552,7 @@ void *geoid_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_CREATE: return geoid_create(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_COPY: return geoid_copy(cl, obj, p1, p2, p3);
     case NqRM_ASSIGN: return geoid_assign(cl, obj, p1, p2, p3);
+    case NqRM_READ: return geoid_read(cl, obj, p1, p2, p3);
     default: break;
     }
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &geoid_class, &answer)) return answer;

@@ -193,7 +193,9 @@ bool file_id(const char *name, FileId *id)
 
 bool is_cached(bool elevation, const char *name)
 {
-    if (!name || !*name || !NqSendClassMsgA3(NqCLID_FILE, NqFCM_EXISTS, NULL, NULL, (void *)name)) return false;
+    if (!name || !*name || !NqFileMatchExtension((char *)(elevation ? ".avs" : ".png"), (char *)name) ||
+        !NqSendClassMsgA3(NqCLID_FILE, NqFCM_EXISTS, NULL, NULL, (void *)name))
+        return false;
     FileId id;
     if (!file_id(name, &id)) return false;
     {
