@@ -537,6 +537,32 @@ void *geoid_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return answer;
 }
 
+// A SET of the level it has already changes nothing and is not announced; every other tag (a
+// bound set to the value it has too) is taken as given.
+void *geoid_set(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    const GeoidData *d = idata(cl, obj);
+    std::vector<NqTAG> rest;
+    bool same = false;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqGEOIDA_Level && NqWordToInt(t->value) == d->level) {
+            same = true;
+            continue;
+        }
+        rest.push_back(*t);
+    }
+    void *answer = nullptr;
+    if (!same) {
+        NqAttrHandle(cl, obj, NqRM_SET, p1, p2, tags, &geoid_class, &answer);
+        return answer;
+    }
+    if (rest.empty()) return nullptr;
+    rest.push_back({NqTAG_END, NULL});
+    NqAttrHandle(cl, obj, NqRM_SET, p1, p2, rest.data(), &geoid_class, &answer);
+    return answer;
+}
+
 void *geoid_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -553,6 +579,7 @@ void *geoid_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_COPY: return geoid_copy(cl, obj, p1, p2, p3);
     case NqRM_ASSIGN: return geoid_assign(cl, obj, p1, p2, p3);
     case NqRM_READ: return geoid_read(cl, obj, p1, p2, p3);
+    case NqRM_SET: return geoid_set(cl, obj, p1, p2, (NqTAG *)p3);
     default: break;
     }
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &geoid_class, &answer)) return answer;

@@ -74,7 +74,9 @@ TEST_F(PngReadTest, LayoutsAndRowsOfTheImage)
             // Bytes of RGBA, converted by the data type from any layout.
             std::vector<unsigned char> bytes(size_t(w) * 4);
             ASSERT_TRUE(NqSendMsgA3(img, NqDTYPEM_GETROWBYTE, nqw(y), nqw(4), bytes.data()));
-            if (c.channels >= 3) EXPECT_EQ(bytes[0], s[size_t(y) * w * c.channels] / (c.depth == 16 ? 257 : 1));
+            if (c.channels >= 3) {
+                EXPECT_EQ(bytes[0], s[size_t(y) * w * c.channels] / (c.depth == 16 ? 257 : 1));
+            }
         }
         EXPECT_EQ(NqSendMsgA3(img, NqDTYPEM_GETROWRAW, nqw(h), nullptr, nullptr), nullptr);
         NqSendMsgA3(img, NqDTYPEM_END, nullptr, nullptr, nullptr);

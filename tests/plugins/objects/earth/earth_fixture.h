@@ -38,7 +38,9 @@ class EarthTest : public AppFixture {
         for (const char *v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             unsetenv(v);
         AppFixture::SetUp();
-        if (with_host()) ASSERT_TRUE(nqtest::register_host_libraries(app));
+        if (with_host()) {
+            ASSERT_TRUE(nqtest::register_host_libraries(app));
+        }
         NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         if (with_host()) open("libnqpng");
         open("libnqearth");

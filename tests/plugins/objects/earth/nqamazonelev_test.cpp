@@ -104,7 +104,9 @@ TEST_F(ElevationTest, LayoutsAndNamesItCannotReadAreRefused)
         SCOPED_TRACE(c.name);
         clearErrors();
         EXPECT_EQ(open_tile(file(c.name, c.bytes)), nullptr);
-        if (!c.report.empty()) EXPECT_TRUE(reported(c.report));
+        if (!c.report.empty()) {
+            EXPECT_TRUE(reported(c.report));
+        }
     }
     EXPECT_EQ(open_tile(home.path() + "/missing_elev.avs"), nullptr);
     NqOBJ *tile = open_tile(file("x_elev.avs", rgb));

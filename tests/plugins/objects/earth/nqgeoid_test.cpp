@@ -17,6 +17,7 @@
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqshapemap.h"
 #include "plugins/objects/earth/earth_fixture.h"
+#include "support/hostile_dependent.h"
 #include "support/stored_records.h"
 
 namespace {
@@ -99,6 +100,31 @@ TEST_F(GeoidTest, NewGeoidHasItsEllipsoidLevelAndBox)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(atoi(name_of(other).c_str() + 5), atoi(name_of(geoid).c_str() + 5) + 1);
     NqObjectDelete(other);
+}
+
+// Setting the level it has sends no notification; a bound is announced every time.
+TEST_F(GeoidTest, DependentsAreToldOfChanges)
+{
+    NqOBJ *watcher = hostile::watch(geoid, hostile::Act::Nothing);
+    ASSERT_NE(watcher, nullptr);
+    NqSetAttrs(geoid, NqGEOIDA_Level, nqw(0), NqTAG_END);
+    EXPECT_EQ(hostile::updates(watcher), 0);
+    NqSetAttrs(geoid, NqGEOIDA_Level, nqw(2), NqTAG_END);
+    EXPECT_EQ(hostile::updates(watcher), 1);
+    EXPECT_EQ(hostile::data(watcher)->tag, NqGEOIDA_Level);
+    NqSetAttrs(geoid, NqGEOIDA_Level, nqw(2), NqTAG_END);
+    EXPECT_EQ(hostile::updates(watcher), 1);
+    NqSendMsgA3(geoid, NqMM_REMOVEDEPENDENT, NULL, NULL, watcher);
+    hostile::release(watcher);
+
+    NqOBJ *bounds = hostile::watch(geoid, hostile::Act::Nothing);
+    NqFLOAT lon = -180;
+    NqSetAttrs(geoid, NqGEOIDA_MinLon, &lon, NqTAG_END);
+    NqSetAttrs(geoid, NqGEOIDA_MinLon, &lon, NqTAG_END);
+    EXPECT_EQ(hostile::data(bounds)->tag, NqGEOIDA_MinLon);
+    EXPECT_EQ(hostile::updates(bounds), 2);
+    NqSendMsgA3(geoid, NqMM_REMOVEDEPENDENT, NULL, NULL, bounds);
+    hostile::release(bounds);
 }
 
 TEST_F(GeoidTest, ConversionsOfParametersAndBoxes)
