@@ -1,7 +1,8 @@
 // Cached elevation tiles as the earth's tile workers use them: 256 terrarium tiles of 256 x 256
 // pixels in the tile cache, each acquired from the Amazon service (found cached, nothing
 // fetched) and decoded into heights by the elevation tile, on 1 and on 8 threads, against
-// libpng's png_read_image of the same files alone on one thread.
+// libpng's png_read_image of the same files alone on one thread. Goal: within 1.5 times
+// libpng's time on one thread, below it on eight.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <stdio.h>
@@ -64,6 +65,12 @@ Cache &cache()
             nqtest::write_bytes(file, nqtest::png_bytes(SIDE, SIDE, 3, s));
             c.tiles.push_back(t);
             c.files.push_back(file);
+        }
+        // Found whole once, as the earth's first pass over them finds them: what is measured is
+        // the passes after it.
+        for (const NqTILEXY &t : c.tiles) {
+            char file[NqSRVMAP_NAMESIZE];
+            if (!NqSendMsgA3(c.service, NqSRVMAPM_ACQUIREELEVATION, file, (void *)&t, NqIntToWord(ZOOM))) abort();
         }
         return c;
     }();

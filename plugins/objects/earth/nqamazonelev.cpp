@@ -128,7 +128,8 @@ void *elev_begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *elev_row(NqOBJ *obj, ElevData *d, intptr_t y, double *out)
 {
     if (!d->source || !d->row || !out) return obj;
-    if (!NqSendMsgA3(d->source, NqDTYPEM_GETROWBYTE, NqIntToWord(y), NqIntToWord(d->bpp), d->row)) return nullptr;
+    // The source's own rows are its 8-bit pixels (refused otherwise): no conversion between.
+    if (!NqSendMsgA3(d->source, NqDTYPEM_GETROWRAW, NqIntToWord(y), NULL, d->row)) return nullptr;
     for (NqINT i = 0; i < d->width; i++) {
         const unsigned char *p = d->row + (size_t)i * d->bpp;
         out[i] = NqTerrariumHeight(p[0], p[1], p[2]);
