@@ -18,6 +18,7 @@
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqcamobj.h"
 #include "nqobj/nqcube.h"
+#include "nqsystem/nqicon.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqshapemap.h"
@@ -74,6 +75,25 @@ int coord_set(NqCLASS *cl, NqOBJ *obj, void *v)
     return 1;
 }
 
+// ---- the class icon: a globe on a stand, made on the first request ----
+
+NqHeldIcon<16> class_icon;
+
+const char *const icon_xpm[] = {
+    "16 16 7 1",        "  c black",        ". c none",         "o c #808000",      "g c #808080",
+    "y c yellow",       "w c white",        "r c red",          ".....      .....", "...  wyyyo   ...",
+    "..  wwyyyyoo  ..", ".. wyyyyrryyo ..", ". wyyyyyrryyyo .", ". yyyyyyyyyyyo .", ". yyyyyyyyyyoo .",
+    ". oyyyyyyyyyoo .", ".. oyyyyyyyoo ..", ".. ooyyyyoooo ..", "...  ooooooo ...", ".....      .....",
+    ".......gg.......", "......gggg......", "....gggggggg....", "................",
+};
+const void *const icon_data[] = {"nqearth2/clgeoid", icon_xpm};
+
+int icon_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqOBJ **)v = class_icon.get(icon_data);
+    return 1;
+}
+
 const NqTAGNAME geoid_attrs[] = {
     NqField("Level", NqGEOIDA_Level, NqTID_INTEGER, NqIN(GeoidData, level)).animated().saved(1),
     NqField("Min", NqGEOIDA_Min, NqTID_VECTOR, NqIN(GeoidData, min)).hidden().saved(2),
@@ -90,6 +110,7 @@ const NqTAGNAME geoid_attrs[] = {
     NqAccess("MaxLat", NqGEOIDA_MaxLat, NqTID_FLOAT, coord_get<&GeoidData::max, &NqVECTOR::s>,
              coord_set<&GeoidData::max, &NqVECTOR::s>)
         .hidden(),
+    NqAccess("Icon", NqRA_Icon, NqTID_OBJECT, icon_get, nullptr).hidden(),
     NqTAGNAME{},
 };
 
@@ -567,7 +588,12 @@ void *geoid_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 {
     void *answer;
     if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECACHE) {
+            class_icon.release();
+            return (void *)1;
+        }
         if (method == NqRCM_FREECLASS) {
+            class_icon.release();
             NqClassRegFree(&geoid_reg);
             return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         }

@@ -16,6 +16,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqshapemap.h"
+#include "nqsystem/nqicon.h"
 #include "plugins/objects/earth/earth_fixture.h"
 #include "support/hostile_dependent.h"
 #include "support/stored_records.h"
@@ -100,6 +101,50 @@ TEST_F(GeoidTest, NewGeoidHasItsEllipsoidLevelAndBox)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(atoi(name_of(other).c_str() + 5), atoi(name_of(geoid).c_str() + 5) + 1);
     NqObjectDelete(other);
+}
+
+// Without its ellipsoid (renamed by a scene) the geoid converts nothing and leaves the answers as they were.
+TEST_F(GeoidTest, WithoutItsEllipsoidNothingIsConverted)
+{
+    NqOBJ *sphere = child(child(geoid, 0), 0);
+    NqSetAttrs(sphere, NqRA_Name, (void *)"globe", NqTAG_END);
+    ASSERT_EQ(name_of(sphere), "globe");
+    NqSendMsgA3(geoid, NqPRIMM_CHILDCHANGED, NULL, NULL, NULL);
+    for (int method : {NqGEOIDM_EVALUATELONLAT, NqGEOIDM_GEODETICTOPOS}) {
+        void *answer = (void *)1;
+        NqVECTOR out = call(method, NqVECTOR{10, 20, 0}, &answer);
+        EXPECT_EQ(answer, nullptr);
+        EXPECT_NEAR3(out, (NqVECTOR{-7, -7, -7}), 0);
+    }
+    // Named again, it answers again.
+    NqSetAttrs(sphere, NqRA_Name, (void *)"ellipsoid", NqTAG_END);
+    NqSendMsgA3(geoid, NqPRIMM_CHILDCHANGED, NULL, NULL, NULL);
+    EXPECT_NEAR3(to_pos(0, 0, 0), (NqVECTOR{6.378, 0, 0}), 1e-12);
+}
+
+// The class icon: made on the first request, the same object while the class holds it, 16 x 16.
+TEST_F(GeoidTest, ClassIconIsHeldUntilTheCacheIsFreed)
+{
+    NqOBJ *cls = (NqOBJ *)NqClassFind(NqCLID_GEOID), *icon = nullptr, *again = nullptr;
+    NqGetAttrs(cls, NqRA_Icon, &icon, NqTAG_END);
+    ASSERT_NE(icon, nullptr);
+    NqGetAttrs(geoid, NqRA_Icon, &again, NqTAG_END);
+    EXPECT_EQ(again, icon);
+    NqINT width = 0, height = 0, depth = 0;
+    NqGetAttrs(icon, NqICONA_Width, &width, NqICONA_Height, &height, NqICONA_Depth, &depth, NqTAG_END);
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 16);
+    EXPECT_EQ(depth, 8);
+    const void *const *data = nullptr;
+    NqGetAttrs(icon, NqICONA_Data, &data, NqTAG_END);
+    ASSERT_NE(data, nullptr);
+    EXPECT_STREQ((const char *)data[0], "nqearth2/clgeoid");
+    EXPECT_STREQ(((const char *const *)data[1])[0], "16 16 7 1");
+    // The class lets it go when its cache is freed and makes it again on the next request.
+    EXPECT_EQ(NqSendMsgA3(cls, NqRCM_FREECACHE, NULL, NULL, NULL), (void *)1);
+    again = nullptr;
+    NqGetAttrs(cls, NqRA_Icon, &again, NqTAG_END);
+    EXPECT_NE(again, nullptr);
 }
 
 // Setting the level it has sends no notification; a bound is announced every time.
