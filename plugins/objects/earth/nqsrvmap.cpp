@@ -132,9 +132,27 @@ void *config_name(char *out, const char *dir, const char *name)
     return out;
 }
 
+// A key as quad_key writes it: three runs of digits parted by '/', so no key leads out of the folder.
+bool tile_key(const char *key)
+{
+    if (!key || strlen(key) > 64) return false;
+    int parts = 0;
+    for (const char *c = key; *c; c++) {
+        const size_t digits = strspn(c, "0123456789");
+        if (digits == 0) return false;
+        c += digits;
+        parts++;
+        if (*c != '/') return parts == 3 && *c == 0;
+    }
+    return false;
+}
+
 void *cache_name(SrvMapData *d, char *out, const char *key, const char *suffix)
 {
-    if (!key || strlen(key) > 64) return nullptr;
+    if (!tile_key(key)) {
+        if (out) out[0] = 0;
+        return nullptr;
+    }
     const std::string name = std::string(key) + suffix;
     return config_name(out, d->dir, name.c_str());
 }

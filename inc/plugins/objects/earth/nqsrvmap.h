@@ -47,8 +47,8 @@ typedef struct nqtilexy {
 } NqTILEXY;
 
 #define NqSRVMAPM_QUADKEY 9939000                   /* p1 out, p2 NqTILEXY *, p3 zoom: p1 */
-#define NqSRVMAPM_QUADKEYTOTEXTURENAME 9939001      /* p1 out, p3 key: p1 (NULL when too long) */
-#define NqSRVMAPM_QUADKEYTODISPLACEMENTNAME 9939002 /* p1 out, p3 key: p1 */
+#define NqSRVMAPM_QUADKEYTOTEXTURENAME 9939001      /* p1 out, p3 key "z/x/y" as QUADKEY makes it: p1, else NULL */
+#define NqSRVMAPM_QUADKEYTODISPLACEMENTNAME 9939002 /* as 9939001 */
 #define NqSRVMAPM_QUADKEYTODIRNAME 9939003          /* p1 out, p2 directory, p3 name: p1 */
 #define NqSRVMAPM_ISCACHED 9939004                  /* p1 0 map / 1 elevation, p3 file name: 1 or 0 */
 #define NqSRVMAPM_COLORURL 9939005                  /* p1 NqTILEXY *, p2 zoom, p3 out URL: p3, or NULL */

@@ -153,6 +153,12 @@ TEST_F(SrvMapTest, CacheFilesLieInTheServiceFolder)
     EXPECT_EQ(std::string(out), cache_root() + "/" + na + "/4/3/5.png");
     ASSERT_NE(NqSendMsgA3(b, NqSRVMAPM_QUADKEYTODISPLACEMENTNAME, out, NULL, (void *)"4/3/5"), nullptr);
     EXPECT_EQ(std::string(out), cache_root() + "/" + nb + "/4/3/5_elev.avs");
+    // Only keys of the form the service makes name a cache file.
+    for (const char *key : {"../../x", "4/3", "4/3/5/6", "4/../5", "/4/3/5", "4/3/5/", "4/3/a", ""}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(NqSendMsgA3(a, NqSRVMAPM_QUADKEYTOTEXTURENAME, out, NULL, (void *)key), nullptr);
+        EXPECT_EQ(NqSendMsgA3(a, NqSRVMAPM_QUADKEYTODISPLACEMENTNAME, out, NULL, (void *)key), nullptr);
+    }
     ASSERT_NE(NqSendMsgA3(a, NqSRVMAPM_QUADKEYTODIRNAME, out, (void *)"dir", (void *)"name"), nullptr);
     EXPECT_EQ(std::string(out), cache_root() + "/dir/name");
 
