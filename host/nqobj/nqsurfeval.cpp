@@ -257,12 +257,16 @@ void *sphere_render(NqOBJ *obj, NqTAG *tags)
             points.push_back(p);
         }
     std::vector<std::vector<int>> rings;
+    std::vector<std::vector<NqVECTOR>> uvs; // the parameters of the corners (u = 1 closes the seam)
     for (int j = 0; j < lat; j++)
         for (int i = 0; i < lon; i++) {
             const int a = j * lon + i, b = j * lon + (i + 1) % lon;
             rings.push_back({a, b, b + lon, a + lon});
+            const NqFLOAT u0 = (NqFLOAT)i / lon, u1 = (NqFLOAT)(i + 1) / lon, v0 = (NqFLOAT)j / lat,
+                          v1 = (NqFLOAT)(j + 1) / lat;
+            uvs.push_back({{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}});
         }
-    return NqHostRenderRings(obj, tags, points, rings) ? (void *)1 : NULL;
+    return NqHostRenderRingsUV(obj, tags, points, rings, &uvs) ? (void *)1 : NULL;
 }
 
 } // namespace nqobj

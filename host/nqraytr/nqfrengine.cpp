@@ -32,6 +32,7 @@ struct Tri {
     NqVECTOR a, e1, e2; // corner a and the edges to b and c
     NqVECTOR n;         // unit normal (b - a) x (c - a)
     int body;
+    int uv; // index of the corners' surface parameters in World::uvs (three), -1 without
 };
 
 struct Node {
@@ -76,6 +77,9 @@ class World {
     int bodies = 0;
     NqVECTOR last_normal = {0, 0, 0};
     int last_body = -1; // the body the last hit met, -1 after a miss
+    int last_tri = -1;  // the triangle it met
+    NqVECTOR last_point = {0, 0, 0};
+    std::vector<NqVECTOR> uvs; // surface parameters of the corners of the triangles that have them
 
     void clear()
     {
@@ -84,9 +88,11 @@ class World {
         order.clear();
         bodies = 0;
         built = false;
+        uvs.clear();
+        last_tri = last_body = -1;
     }
 
-    void add(const NqVECTOR *points, int count)
+    void add(const NqVECTOR *points, int count, const NqVECTOR *corner_uvs = nullptr)
     {
         // Room grows by at least half again, so that a world filled surface by surface copies
         // each triangle a bounded number of times.
@@ -101,6 +107,11 @@ class World {
             const double len = sqrt(dot(tri.n, tri.n));
             if (len > 0) tri.n = {tri.n.r / len, tri.n.s / len, tri.n.t / len};
             tri.body = bodies;
+            tri.uv = -1;
+            if (corner_uvs) {
+                tri.uv = (int)uvs.size();
+                uvs.insert(uvs.end(), corner_uvs + 3 * i, corner_uvs + 3 * i + 3);
+            }
             tris.push_back(tri);
         }
         bodies++;
@@ -318,6 +329,38 @@ void count_ray(NqOBJ *engine, const NqVECTOR &origin, const NqVECTOR &dir)
     if (ray_log_on && ray_log.size() < kRayLogMax) ray_log.push_back(NqHostRay{engine, origin, dir});
 }
 
+// The surface parameters at the last hit, interpolated between the corners of its triangle.
+bool hit_uv(const World *w, NqVECTOR *uv)
+{
+    if (w->last_tri < 0 || w->tris[(size_t)w->last_tri].uv < 0) return false;
+    const Tri &tri = w->tris[(size_t)w->last_tri];
+    const NqVECTOR s = sub(w->last_point, tri.a);
+    const double d11 = dot(tri.e1, tri.e1), d12 = dot(tri.e1, tri.e2), d22 = dot(tri.e2, tri.e2);
+    const double den = d11 * d22 - d12 * d12;
+    if (!(fabs(den) > 0)) return false;
+    const double s1 = dot(s, tri.e1), s2 = dot(s, tri.e2);
+    const double b = (d22 * s1 - d12 * s2) / den, c = (d11 * s2 - d12 * s1) / den, a = 1 - b - c;
+    const NqVECTOR *k = &w->uvs[(size_t)tri.uv];
+    *uv = NqVECTOR{a * k[0].r + b * k[1].r + c * k[2].r, a * k[0].s + b * k[1].s + c * k[2].s, 0};
+    return true;
+}
+
+// NqFRM_EVALHIT: each channel of the list that the last hit can answer is written.
+void *eval_hit(const World *w, NqTAG *tags)
+{
+    if (!tags || w->last_tri < 0) return NULL;
+    bool answered = false;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != NULL) {
+        if (t->ident != NqFRCH_MATERIALSPACE || !t->value) continue;
+        NqVECTOR uv;
+        if (!hit_uv(w, &uv)) return NULL;
+        *(NqVECTOR *)t->value = uv;
+        answered = true;
+    }
+    return answered ? (void *)1 : NULL;
+}
+
 // What the engine received is no attribute: the table holds none.
 const NqTAGNAME frengine_attrs[] = {NqTAGNAME{}};
 
@@ -345,8 +388,9 @@ void *frengine_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         if (answer && (NqCLID)(uintptr_t)p1 == NqCLID_STRIANGLE) {
             NqTAG *tags = (NqTAG *)p3;
             const NqVECTOR *points = (const NqVECTOR *)NqTagVal(tags, NqSTRIA_Points, NULL);
+            const NqVECTOR *uvs = (const NqVECTOR *)NqTagVal(tags, NqSTRIA_UVs, NULL);
             const int count = NqWordToInt(NqTagVal(tags, NqSTRIA_Count, NULL));
-            if (points && count > 0) world_of(cl, obj)->add(points, count);
+            if (points && count > 0) world_of(cl, obj)->add(points, count, uvs);
         }
         return answer;
     }
@@ -356,13 +400,16 @@ void *frengine_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         const NqVECTOR &o = *(const NqVECTOR *)p1, &d = *(const NqVECTOR *)p2;
         count_ray(obj, o, d);
         Hit hit;
-        w->last_body = -1;
+        w->last_body = w->last_tri = -1;
         if (!w->nearest(o, d, &hit)) return NULL;
         w->last_normal = w->tris[hit.tri].n;
         w->last_body = w->tris[hit.tri].body;
-        if (p3) *(NqVECTOR *)p3 = NqVECTOR{o.r + hit.t * d.r, o.s + hit.t * d.s, o.t + hit.t * d.t};
+        w->last_tri = hit.tri;
+        w->last_point = NqVECTOR{o.r + hit.t * d.r, o.s + hit.t * d.s, o.t + hit.t * d.t};
+        if (p3) *(NqVECTOR *)p3 = w->last_point;
         return (void *)1;
     }
+    case NqFRM_EVALHIT: return eval_hit(world_of(cl, obj), (NqTAG *)p3);
     case NqFRM_EVALHITGEOMETRY:
         if (p3) *(NqVECTOR *)p3 = world_of(cl, obj)->last_normal;
         return (void *)1;

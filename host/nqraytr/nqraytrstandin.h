@@ -51,6 +51,10 @@ struct NqRenderRecord {
    the engine refused the surface. */
 int NqHostRenderRings(NqOBJ *obj, const NqTAG *render_tags, const std::vector<NqVECTOR> &points,
                       const std::vector<std::vector<int>> &rings);
+/* The same with the surface parameters of each ring's corners (uvs[r][k] of rings[r][k]),
+   which the ray engine answers for hits (NqFRM_EVALHIT); NULL: none. */
+int NqHostRenderRingsUV(NqOBJ *obj, const NqTAG *render_tags, const std::vector<NqVECTOR> &points,
+                        const std::vector<std::vector<int>> &rings, const std::vector<std::vector<NqVECTOR>> *uvs);
 
 /* The rays the ray engines of the process were asked to trace (NqFRM_FINDHIT): a count of
    them all, and, from NqHostRayLogStart until NqHostRayLogStop (which empties it), a log of the

@@ -30,7 +30,16 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_Hollow 141033 /* boolean */
 #endif
 
-/* sphere 131 */
+/* sphere 131
+   The surface at the parameters (u, v) (NqPRIMM_EVALUATE, and the parameters the ray engine
+   answers for a hit, nqraytr/nqfrengine.h) is
+       Center + cos(lon) cos(lat) A + sin(lon) cos(lat) B + sin(lat) C,
+       lon = 2 pi u, lat = pi (v - 0.5):
+   u makes a full turn from A toward B (whole turns are left out), v runs from the -C pole
+   (v = 0) over the equator (v = 0.5) to the +C pole (v = 1) and is kept to [0, 1]. So a sphere
+   with A = (-r, 0, 0), B = (0, 0, r) and C = (0, -p, 0) (the earth's geoid) has u =
+   (longitude + 180) / 360 and v = (latitude + 90) / 180, longitude 0 on +X and the north pole
+   on -Y. Evaluation reads the sphere only and may run on several threads at once. */
 #define NqSPHA_Center 131501 /* NqVECTOR * */
 #define NqSPHA_A 131502      /* NqVECTOR * */
 #define NqSPHA_B 131503      /* NqVECTOR * */

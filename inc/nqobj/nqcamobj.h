@@ -7,6 +7,15 @@
  * journalled like a SET, so that an undo brings the point back.
  *
  * Colours (NqCAMA_Flash) are NqFLOATCOLOR3 records, copied both ways.
+ *
+ * NqPRIMM_EVALUATE (p1 the mode, p2 an NqVECTOR * (s, t, -), p3 an NqVECTOR * out): a point of
+ * the outline of the view's frame, the rectangle one unit in front of the position, across the
+ * line to the aim point, that the view pyramid cuts (half width tan(Angle / 2), or half the film
+ * width over the focal length without an angle; half height that times AspectRatio; its top
+ * towards NqCAMA_Up). s runs once round the outline, a quarter per edge from the lower left
+ * corner: the bottom edge to the right, the right edge upwards, the top edge to the left and the
+ * left edge downwards; whole turns are left out and t is not used. A ray from the position
+ * through the point runs along the edge of what the camera sees. 1, or 0 without parameters.
  */
 #ifndef NQ_NQOBJ_NQCAMOBJ_H
 #define NQ_NQOBJ_NQCAMOBJ_H

@@ -33,12 +33,19 @@ NQ_EXTERN_C_BEGIN
 #define NqFRM_FINDHIT 754028         /* p1 NqVECTOR * origin, p2 NqVECTOR * direction, p3 NqVECTOR * hit point out */
 #define NqFRM_OPTIMIZEHIT 754030     /* prepares the world for hit queries; 1 */
 #define NqFRM_EVALHITGEOMETRY 754053 /* p3 NqVECTOR *: the unit normal of the triangle the last hit met */
+/* p3 a tag list of channels, each value where its answer goes: NqFRCH_MATERIALSPACE an
+   NqVECTOR * receiving the surface parameters (u, v, 0) of the last hit, interpolated between
+   the parameters of its triangle's corners (NqSTRIA_UVs; a sphere gives its own (u, v), as
+   NqPRIMM_EVALUATE takes them). 1, or 0 after a miss or when the surface hit has none. */
+#define NqFRM_EVALHIT 754033
+#define NqFRCH_MATERIALSPACE 429
 
 /* Triangle surface 719: Count triangles, three corners each (so 3 x Count points), in the
    order a, b, c; the normal is (b - a) x (c - a). */
 #define NqCLID_STRIANGLE 719u
 #define NqSTRIA_Points 719500 /* NqVECTOR * */
 #define NqSTRIA_Count 719501  /* int: number of triangles */
+#define NqSTRIA_UVs 719502    /* NqVECTOR *: surface parameters of the corners, as Points; optional */
 
 int NqRegisterFREngineClass(NqAPP *app);
 

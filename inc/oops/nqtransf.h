@@ -7,7 +7,8 @@
  * file only when the transfer succeeded and brought at least one byte: a failed, cancelled or
  * empty download leaves the file that was there as it was. HTTP answers with an error status
  * (400 and above) are failures. A connection that cannot be made within 30 seconds, or that
- * brings nothing for 60 seconds, times out.
+ * brings nothing for the stall time (NqTRANSFERA_StallSeconds, 60 seconds unless set), times
+ * out. Only http and https URLs are fetched, also where a server redirects.
  *
  * The user agent is "Nordquil3D 8.1 contact " followed by a contact address: the value
  * "ContactAddress" of the key "Network" in the user registry, else NqTRANSFER_CONTACT.
@@ -28,6 +29,9 @@ NQ_EXTERN_C_BEGIN
 #define NqTRANSFERA_DownloadsDir                                                                                       \
     3034500 /* char *: a download directory (at most 255 characters: a longer one is refused) */
 #define NqTRANSFERA_ProgressModel 3034501 /* NqOBJ *: the progress object, referenced while held */
+#define NqTRANSFERA_StallSeconds                                                                                       \
+    3034502 /* int: seconds without data after which a transfer ends (1 to NqTRANSFER_MAXSTALL; default 60) */
+#define NqTRANSFER_MAXSTALL 3600
 
 /* Methods */
 #define NqTRANSFM_DOWNLOAD                                                                                             \
@@ -45,6 +49,7 @@ NQ_EXTERN_C_BEGIN
 typedef struct nqidata_aum {
     char downloads[1025]; /* the download directory; the class itself never reads it */
     NqOBJ *progm;         /* the progress object, or NULL */
+    NqINT stall;          /* the stall time in seconds */
 } NqIDATA_AUM;
 
 /* Registers the class (after the root class); 1 when it exists, 0 on failure. */

@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 
 #include "nqcode/nqprogress.h"
 #include "nqsystem/nqsystem.h"
+#include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqmem.h"
@@ -26,7 +28,7 @@ namespace {
 
 constexpr int kDownloadsChars = 255;
 constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kStallSeconds = 60; // a transfer that brings nothing for this long times out
+constexpr long kStallSeconds = 60; // by default a transfer that brings nothing for this long times out
 
 NqCLASSREG transfer_reg;
 
@@ -157,6 +159,10 @@ bool curl_ready()
 struct NqCURLCONTEXT {
     FILE *stream;
     size_t bytes;
+    NqIDATA_AUM *d;
+    std::chrono::steady_clock::time_point last; // when the last bytes came
+    size_t last_bytes;
+    bool stalled; // nothing came for the stall time
 };
 
 size_t write_chunk(char *data, size_t size, size_t count, void *userdata)
@@ -171,7 +177,18 @@ size_t write_chunk(char *data, size_t size, size_t count, void *userdata)
 // cancelled.
 int progress_step(void *userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
 {
-    NqIDATA_AUM *d = static_cast<NqIDATA_AUM *>(userdata);
+    NqCURLCONTEXT *ctx = static_cast<NqCURLCONTEXT *>(userdata);
+    NqIDATA_AUM *d = ctx->d;
+    // A stall ends the transfer after the stall time to the second (libcurl's own speed limit
+    // averages over several seconds).
+    const auto now = std::chrono::steady_clock::now();
+    if (ctx->bytes != ctx->last_bytes) {
+        ctx->last_bytes = ctx->bytes;
+        ctx->last = now;
+    } else if (now - ctx->last >= std::chrono::seconds(d->stall)) {
+        ctx->stalled = true;
+        return 1;
+    }
     double total = static_cast<double>(dltotal);
     if (!d->progm || !(total > DBL_MIN)) return 0;
     int percent = static_cast<int>(static_cast<double>(dlnow) / total * 100.0);
@@ -206,13 +223,15 @@ bool set_options(CURL *curl, NqIDATA_AUM *d, const char *url, NqCURLCONTEXT *ctx
     ok = ok && curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, (long)d->stall) == CURLE_OK;
+    // Only the web: a URL from a scene or a server's redirect never reads local files or
+    // speaks other protocols.
+    ok = ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
     // Time-outs without signals: downloads may run on any thread.
     ok = ok && curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    if (ok && d->progm) {
-        ok = curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress_step) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_XFERINFODATA, d) == CURLE_OK;
-    }
+    ok = ok && curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress_step) == CURLE_OK &&
+         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, ctx) == CURLE_OK;
     return ok;
 }
 
@@ -237,9 +256,10 @@ void *download(NqOBJ *obj, NqIDATA_AUM *d, const char *local, const char *url)
 
     send_progress(d, NqPROGREM_BEGIN, 100);
     send_progress(d, NqPROGREM_PROGRESSTO, 0);
-    NqCURLCONTEXT ctx{stream, 0};
+    NqCURLCONTEXT ctx{stream, 0, d, std::chrono::steady_clock::now(), 0, false};
     std::string agent = user_agent();
     CURLcode code = set_options(curl, d, url, &ctx, agent) ? curl_easy_perform(curl) : CURLE_BAD_FUNCTION_ARGUMENT;
+    if (ctx.stalled) code = CURLE_OPERATION_TIMEDOUT;
     curl_easy_cleanup(curl);
     send_progress(d, NqPROGREM_END, 0);
 
@@ -258,64 +278,48 @@ void set_progress_model(NqIDATA_AUM *d, NqOBJ *progress)
     if (progress) NqSendMsgA3(progress, NqRM_REF, nullptr, nullptr, nullptr);
 }
 
-// SET, and the creation tags (`creating`: the superclass has seen the tags already).
-void *transfer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, int creating)
+int progress_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    NqIDATA_AUM *d = transfer_data(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != nullptr) {
-        switch (t->ident) {
-        case NqTRANSFERA_DownloadsDir: {
-            // A cut folder name would name another folder: a longer one is refused, the old one stays.
-            const char *dir = t->value ? static_cast<const char *>(t->value) : "";
-            if (strlen(dir) > static_cast<size_t>(kDownloadsChars)) {
-                NqError("The download folder '%.40s...' is longer than %d characters and is not used",
-                        NqShown(dir).text, kDownloadsChars);
-                break;
-            }
-            NqStrCpy(d->downloads, dir, kDownloadsChars + 1);
-            break;
-        }
-        case NqTRANSFERA_ProgressModel: set_progress_model(d, static_cast<NqOBJ *>(t->value)); break;
-        default: NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    return NqATTREND(cl, obj);
+    *static_cast<NqOBJ **>(v) = transfer_data(cl, obj)->progm;
+    return 1;
+}
+int progress_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    set_progress_model(transfer_data(cl, obj), *static_cast<NqOBJ **>(v));
+    return 1;
 }
 
-void *transfer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqIDATA_AUM *d = transfer_data(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    while ((t = NqTagNext(&state)) != nullptr) {
-        switch (t->ident) {
-        case NqTRANSFERA_DownloadsDir: *static_cast<char **>(t->value) = d->downloads; break;
-        case NqTRANSFERA_ProgressModel: *static_cast<NqOBJ **>(t->value) = d->progm; break;
-        default: NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    return NqATTREND(cl, obj);
-}
+// A cut folder name would name another folder: a longer one is refused, the old one stays.
+const NqTAGNAME transfer_attrs[] = {
+    NqField("DownloadsDir", NqTRANSFERA_DownloadsDir, NqTID_STRING, NqIN(NqIDATA_AUM, downloads))
+        .max_length(kDownloadsChars)
+        .refused()
+        .subtyped(NqTNS_FILENAME),
+    NqAccess("ProgressModel", NqTRANSFERA_ProgressModel, NqTID_OBJECT, progress_get, progress_set).hidden(),
+    NqField("StallSeconds", NqTRANSFERA_StallSeconds, NqTID_INTEGER, NqIN(NqIDATA_AUM, stall))
+        .range(1, NqTRANSFER_MAXSTALL)
+        .refused()
+        .unit("s"),
+    NqTableEnd().answers_refused(), // SET answers NULL when it took every value
+};
+const NqIDATA_AUM transfer_defaults = {{0}, nullptr, (NqINT)kStallSeconds};
+const NqATTRCLASS transfer_class = {transfer_attrs, &transfer_defaults, "Transfer", nullptr, nullptr, nullptr};
 
 void *transfer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
-        if (!o) return nullptr;
-        NqIDATA_AUM *d = transfer_data(cl, o);
-        d->progm = nullptr;
-        d->downloads[0] = 0;
-        transfer_set(cl, o, static_cast<NqTAG *>(p3), 1);
-        return o;
+    void *answer;
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        // The copy shows its progress on the same progress object, with a reference of its own.
+        NqOBJ *c = static_cast<NqOBJ *>(NqAttrCopy(cl, obj, p1, p2, p3, &transfer_class));
+        NqIDATA_AUM *d = c ? transfer_data(cl, c) : nullptr;
+        if (d && d->progm) NqSendMsgA3(d->progm, NqRM_REF, nullptr, nullptr, nullptr);
+        return c;
     }
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &transfer_class, &answer)) return answer;
+    switch (method) {
     case NqRM_DELETE:
         set_progress_model(transfer_data(cl, obj), nullptr);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return transfer_set(cl, obj, static_cast<NqTAG *>(p3), 0);
-    case NqRM_GET: return transfer_get(cl, obj, static_cast<NqTAG *>(p3));
     case NqRCM_FREECLASS:
         if (obj == cl) NqClassRegFree(&transfer_reg); // a later application registers the class afresh
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

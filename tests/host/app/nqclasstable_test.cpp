@@ -222,10 +222,23 @@ void small_psd(const std::string &f)
         fclose(out);
     }
 }
+// A terrarium elevation tile of 1 x 1 (a PNG image of one RGB pixel (128, 0, 0): 0 m).
+void small_elevation(const std::string &f)
+{
+    static const unsigned char png[] = {
+        137, 80, 78, 71, 13,  10, 26,  10,  0,   0,   0,   13, 73, 72, 68, 82, 0,  0,  0,   1,   0,  0,   0,
+        1,   8,  2,  0,  0,   0,  144, 119, 83,  222, 0,   0,  0,  12, 73, 68, 65, 84, 120, 156, 99, 104, 96,
+        96,  0,  0,  1,  132, 0,  129, 249, 254, 101, 136, 0,  0,  0,  0,  73, 69, 78, 68,  174, 66, 96,  130};
+    if (FILE *out = fopen(f.c_str(), "wb")) {
+        fwrite(png, 1, sizeof png, out);
+        fclose(out);
+    }
+}
 const MadeOnFile made_on_file[] = {
     {NqCLID_BMP, NqDTFA_FileName, ".bmp", small_bmp},     {NqCLID_RAWFILE, NqDTFA_FileName, ".nqi", small_nqi},
     {NqCLID_RIMAGE, NqRIMGA_FileName, ".bmp", small_bmp}, {NqCLID_JSIO, NqIEA_FileName, ".js", nullptr},
-    {2246, NqDTFA_FileName, ".psd", small_psd}, // the PSD plug-in's file data type
+    {2246, NqDTFA_FileName, ".psd", small_psd},       // the PSD plug-in's file data type
+    {3059, NqDTFA_FileName, ".avs", small_elevation}, // the earth plug-in's elevation tile
 };
 
 // The file a class is made on, and the tag naming it (NqTAG_IGNORE when it needs none).

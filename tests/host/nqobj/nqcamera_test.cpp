@@ -260,3 +260,33 @@ TEST_F(CameraStore, ANewCameraProjectsAndKeepsItsLensValid)
     EXPECT_DOUBLE_EQ(get_float(cam, NqCAMA_FocalLength), 0.05);
     NqObjectDelete(cam);
 }
+
+// The camera evaluates the outline of its view: one unit in front of it, a quarter of s a side
+// from the lower left corner, counter-clockwise as seen from the camera.
+TEST_F(CameraStore, EvaluatingTheCameraWalksTheOutlineOfItsView)
+{
+    const NqVECTOR at = {1, 2, 3}, aim = {1, 2, -7}, up = {0, 1, 0};
+    const NqFLOAT angle = M_PI / 2, aspect = 0.5;
+    NqOBJ *cam = (NqOBJ *)NqObjectCreate(NqCLID_CAMERA, NqCAMA_Position, &at, NqCAMA_Direction, &aim, NqCAMA_Up, &up,
+                                         NqCAMA_Angle, &angle, NqCAMA_AspectRatio, &aspect, NqTAG_END);
+    ASSERT_NE(cam, nullptr);
+    // Looking along -Z with +Y up: right is +X; half width tan(45 degrees) = 1, half height 0.5.
+    struct Case {
+        NqFLOAT s;
+        NqVECTOR p;
+    };
+    const Case cases[] = {
+        {0, {0, 1.5, 2}},    {0.125, {1, 1.5, 2}}, {0.25, {2, 1.5, 2}}, {0.375, {2, 2, 2}},   {0.5, {2, 2.5, 2}},
+        {0.75, {0, 2.5, 2}}, {0.875, {0, 2, 2}},   {1.0, {0, 1.5, 2}},  {-0.25, {0, 2.5, 2}},
+    };
+    for (const Case &c : cases) {
+        NqVECTOR st = {c.s, 0.7, 0}, p = {0, 0, 0};
+        ASSERT_TRUE(NqSendMsgA3(cam, NqPRIMM_EVALUATE, nullptr, &st, &p)) << c.s;
+        EXPECT_NEAR(p.r, c.p.r, 1e-12) << c.s;
+        EXPECT_NEAR(p.s, c.p.s, 1e-12) << c.s;
+        EXPECT_NEAR(p.t, c.p.t, 1e-12) << c.s;
+    }
+    NqVECTOR p;
+    EXPECT_EQ(NqSendMsgA3(cam, NqPRIMM_EVALUATE, nullptr, nullptr, &p), nullptr);
+    NqObjectDelete(cam);
+}

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqpolygon.h"
@@ -359,4 +360,34 @@ TEST_F(RayEngineTest, VolumeAndAreaOfCubesAndGroups)
     EXPECT_EQ(v, 0);
     EXPECT_TRUE(NqHostComputeVolume(level({}, NqBOOL_OR), 10, &v)); // nothing to measure
     EXPECT_EQ(v, 0);
+}
+
+// A hit on a sphere answers the sphere's own parameters (u, v) at the hit point, as the sphere
+// evaluates them; a surface without parameters, and a miss, answer none.
+TEST_F(RayEngineTest, HitsOnASphereAnswerItsSurfaceParameters)
+{
+    const NqVECTOR c = {1, 2, 3}, a = {-2, 0, 0}, b = {0, 0, 2}, z = {0, -2, 0};
+    NqOBJ *sphere = held(
+        (NqOBJ *)NqObjectCreate(NqCLID_SPHERE, NqSPHA_Center, &c, NqSPHA_A, &a, NqSPHA_B, &b, NqSPHA_C, &z, NqTAG_END));
+    NqOBJ *box = cube(NqVECTOR{20, 0, 0});
+    world({sphere, box});
+    for (NqVECTOR uv : {NqVECTOR{0.5, 0.5, 0}, NqVECTOR{0.3, 0.7, 0}, NqVECTOR{0.9, 0.2, 0}, NqVECTOR{0.05, 0.55, 0}}) {
+        NqVECTOR on, dir, hit, got = {-1, -1, -1};
+        ASSERT_TRUE(NqSendMsgA3(sphere, NqPRIMM_EVALUATE, nullptr, &uv, &on));
+        dir = NqVECTOR{c.r - on.r, c.s - on.s, c.t - on.t}; // from outside through the point to the centre
+        const NqVECTOR from = {on.r - 3 * dir.r, on.s - 3 * dir.s, on.t - 3 * dir.t};
+        ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_FINDHIT, (void *)&from, &dir, &hit));
+        NqTAG channels[] = {{NqFRCH_MATERIALSPACE, &got}, {NqTAG_END, nullptr}};
+        ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_EVALHIT, nullptr, nullptr, channels));
+        EXPECT_NEAR(got.r, uv.r, 0.01);
+        EXPECT_NEAR(got.s, uv.s, 0.02);
+        EXPECT_EQ(got.t, 0);
+    }
+    NqVECTOR got, hit;
+    NqTAG channels[] = {{NqFRCH_MATERIALSPACE, &got}, {NqTAG_END, nullptr}};
+    const NqVECTOR from = {20.5, 0.5, -5}, along = {0, 0, 1}, away = {0, 0, -1};
+    ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_FINDHIT, (void *)&from, (void *)&along, &hit)); // the cube
+    EXPECT_EQ(NqSendMsgA3(engine, NqFRM_EVALHIT, nullptr, nullptr, channels), nullptr);
+    EXPECT_EQ(NqSendMsgA3(engine, NqFRM_FINDHIT, (void *)&from, (void *)&away, &hit), nullptr);
+    EXPECT_EQ(NqSendMsgA3(engine, NqFRM_EVALHIT, nullptr, nullptr, channels), nullptr);
 }

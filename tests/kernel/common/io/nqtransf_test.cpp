@@ -119,6 +119,13 @@ class HttpServer {
             // The server goes away with a quarter of the body sent.
             put(c, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kFileBody.size()) +
                        "\r\nConnection: close\r\n\r\n" + kFileBody.substr(0, kFileBody.size() / 4));
+        } else if (path == "/stall") {
+            // Half the body, then nothing until the client gives up (or the server stops).
+            put(c, "HTTP/1.1 200 OK\r\nContent-Length: 2000\r\nConnection: close\r\n\r\n" + body(1000));
+            for (int i = 0; i < 100 && !stop_; ++i) {
+                pollfd p{c, POLLIN, 0};
+                if (poll(&p, 1, 50) > 0) break; // the client closed
+            }
         } else if (path == "/cancel") {
             put(c, "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\nConnection: close\r\n\r\n" + body(100000));
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -210,15 +217,43 @@ TEST_F(TransferTest, DownloadReplacesTheFileAndMovesTheProgress)
     EXPECT_EQ(server.agent(), std::string("Nordquil3D 8.1 contact ") + NqTRANSFER_CONTACT);
 }
 
-TEST_F(TransferTest, FileUrlIsDownloadedLikeAnyOther)
+// Only the web is fetched: a URL naming a local file or another protocol reads nothing.
+TEST_F(TransferTest, OnlyHttpAndHttpsAreFetched)
 {
     const std::string source = home.path() + "/source.bin";
     std::ofstream(source, std::ios::binary) << kFileBody;
-    ASSERT_TRUE(download("file://" + source));
-    EXPECT_TRUE(localText() == kFileBody);
-    EXPECT_EQ(filesInDir(), 1u); // no temporary file left
-    EXPECT_TRUE(errors().empty());
-    EXPECT_EQ(progressValue(NqPROGREA_Ends), 1);
+    for (const std::string &url :
+         {"file://" + source, std::string("ftp://127.0.0.1/x"), std::string("dict://127.0.0.1/x")}) {
+        SCOPED_TRACE(url);
+        clearErrors();
+        EXPECT_FALSE(download(url));
+        EXPECT_EQ(localText(), "old");
+        EXPECT_EQ(filesInDir(), 1u);
+        EXPECT_TRUE(reported("used a protocol that this libcurl does not support"));
+    }
+}
+
+// A server that stops sending ends the transfer after the stall time, and nothing is kept.
+TEST_F(TransferTest, StalledTransfersEndAfterTheStallTime)
+{
+    NqINT stall = 0;
+    NqGetAttrs(transfer, NqTRANSFERA_StallSeconds, &stall, NqTAG_END);
+    EXPECT_EQ(stall, 60);
+    for (intptr_t refused : {0, -3, NqTRANSFER_MAXSTALL + 1}) {
+        clearErrors();
+        NqSetAttrs(transfer, NqTRANSFERA_StallSeconds, nqw(refused), NqTAG_END);
+        EXPECT_TRUE(reported("StallSeconds refuses"));
+    }
+    NqGetAttrs(transfer, NqTRANSFERA_StallSeconds, &stall, NqTAG_END);
+    EXPECT_EQ(stall, 60);
+    NqSetAttrs(transfer, NqTRANSFERA_StallSeconds, nqw(1), NqTAG_END);
+    clearErrors();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(download(server.url("/stall")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_EQ(localText(), "old");
+    EXPECT_EQ(filesInDir(), 1u);
+    EXPECT_TRUE(reported("Operation timeout"));
 }
 
 TEST_F(TransferTest, WithoutATotalSizeOnlyTheFirstStepIsShown)
@@ -247,7 +282,7 @@ TEST_F(TransferTest, FailedDownloadsKeepTheFileThatWasThere)
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/file", "Failed to connect() to host or proxy."},
         {"http://nq-no-such-host.invalid/file", "Couldn't resolve host. The given remote host was not resolved."},
         {server.url("/dies"), "A file transfer was shorter or larger than expected."},
-        {"file://" + dir + "/no-such-file", "A file given with FILE:// couldn't be opened."},
+        {"file://" + dir + "/no-such-file", "used a protocol that this libcurl does not support"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.url);
@@ -317,7 +352,7 @@ TEST_F(TransferTest, ProgressObjectIsReferencedWhileHeld)
     char *downloads = nullptr;
     NqGetAttrs(transfer, NqTRANSFERA_DownloadsDir, &downloads, NqTAG_END);
     EXPECT_EQ(std::string(downloads), "tiles");
-    EXPECT_TRUE(reported("is longer than 255 characters"));
+    EXPECT_TRUE(reported("refuses a text of 300 characters, longer than 255"));
 
     NqObjectDelete(transfer);
     transfer = nullptr;

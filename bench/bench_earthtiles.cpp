@@ -1,0 +1,153 @@
+// Cached elevation tiles as the earth's tile workers use them: 256 terrarium tiles of 256 x 256
+// pixels in the tile cache, each acquired from the Amazon service (found cached, nothing
+// fetched) and decoded into heights by the elevation tile, on 1 and on 8 threads, against
+// libpng's png_read_image of the same files alone on one thread. Goal: within 1.5 times
+// libpng's time on one thread, below it on eight.
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "nqdtype/nqdtype.h"
+#include "oops/nqapp.h"
+#include "oops/nqfile.h"
+#include "oops/nqplugins.h"
+#include "oops/nqtags.h"
+#include "plugins/objects/earth/nqamazonelev.h"
+#include "plugins/objects/earth/nqsrvmap.h"
+#include "support/host_libraries.h"
+#include "support/png_bytes.h"
+
+namespace {
+
+const int TILES = 256, SIDE = 256, ZOOM = 8;
+
+struct Cache {
+    NqOBJ *service = nullptr;
+    std::vector<NqTILEXY> tiles;
+    std::vector<std::string> files;
+};
+
+Cache &cache()
+{
+    static Cache c = [] {
+        Cache c;
+        char home[] = "/tmp/nqbenchearth-XXXXXX";
+        if (!mkdtemp(home)) abort();
+        setenv("HOME", home, 1);
+        NqAppFormUserFolder(nullptr);
+        NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchearth", NqTAG_END);
+        if (!a || !nqtest::register_host_libraries(a)) abort();
+        NqSetPluginDir(a, const_cast<char *>(NQ_BENCH_PLUGIN_DIR));
+        for (const char *p : {"/libnqpng", "/libnqearth"}) {
+            const std::string path = std::string(NQ_BENCH_PLUGIN_DIR) + p + NqPLUGIN_SUFFIX;
+            if (!NqOpenHook(0, const_cast<char *>(path.c_str()), a)) abort();
+        }
+        c.service = (NqOBJ *)NqObjectCreate(NqCLID_SRVAMAZONAVS, NqTAG_END);
+        if (!c.service) abort();
+        for (int i = 0; i < TILES; i++) {
+            // Terrain of its own in every tile: heights that vary over the pixels.
+            std::vector<unsigned> s;
+            for (int y = 0; y < SIDE; y++)
+                for (int x = 0; x < SIDE; x++)
+                    s.insert(s.end(), {128u + (unsigned)(i % 7), (unsigned)(x ^ y), (unsigned)(x + i) & 255});
+            const NqTILEXY t = {i % 16, i / 16};
+            char key[NqSRVMAP_NAMESIZE], file[NqSRVMAP_NAMESIZE];
+            NqSendMsgA3(c.service, NqSRVMAPM_QUADKEY, key, (void *)&t, NqIntToWord(ZOOM));
+            NqSendMsgA3(c.service, NqSRVMAPM_QUADKEYTODISPLACEMENTNAME, file, NULL, key);
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+            nqtest::write_bytes(file, nqtest::png_bytes(SIDE, SIDE, 3, s));
+            c.tiles.push_back(t);
+            c.files.push_back(file);
+        }
+        // Found whole once, as the earth's first pass over them finds them: what is measured is
+        // the passes after it.
+        for (const NqTILEXY &t : c.tiles) {
+            char file[NqSRVMAP_NAMESIZE];
+            if (!NqSendMsgA3(c.service, NqSRVMAPM_ACQUIREELEVATION, file, (void *)&t, NqIntToWord(ZOOM))) abort();
+        }
+        return c;
+    }();
+    return c;
+}
+
+// Tile i acquired and read whole; the sum of its heights.
+double acquire_and_decode(const Cache &c, int i)
+{
+    char file[NqSRVMAP_NAMESIZE];
+    if (!NqSendMsgA3(c.service, NqSRVMAPM_ACQUIREELEVATION, file, (void *)&c.tiles[(size_t)i], NqIntToWord(ZOOM)))
+        abort();
+    NqOBJ *tile = (NqOBJ *)NqObjectCreate(NqCLID_AMAZONELEVATION, NqDTFA_FileName, file, NqTAG_END);
+    if (!tile || !NqSendMsgA3(tile, NqDTYPEM_BEGIN, NULL, NULL, NULL)) abort();
+    std::vector<double> row(SIDE);
+    double sum = 0;
+    for (int y = 0; y < SIDE; y++) {
+        NqSendMsgA3(tile, NqDTYPEM_GETROWRAW, NqIntToWord(y), NULL, row.data());
+        sum += row[(size_t)y];
+    }
+    NqSendMsgA3(tile, NqDTYPEM_END, NULL, NULL, NULL);
+    NqObjectDelete(tile);
+    return sum;
+}
+
+void BM_AcquireAndDecode(benchmark::State &state)
+{
+    const Cache &c = cache();
+    const int threads = (int)state.range(0);
+    for (auto _ : state) {
+        std::vector<std::thread> workers;
+        std::vector<double> sums((size_t)threads);
+        for (int t = 0; t < threads; t++)
+            workers.emplace_back([&, t] {
+                for (int i = t; i < TILES; i += threads) sums[(size_t)t] += acquire_and_decode(c, i);
+            });
+        for (std::thread &w : workers) w.join();
+        benchmark::DoNotOptimize(sums.data());
+    }
+    state.SetItemsProcessed(state.iterations() * TILES);
+}
+
+// libpng alone: each file read and decoded with png_read_image.
+void BM_LibpngReadImage(benchmark::State &state)
+{
+    const Cache &c = cache();
+    std::vector<unsigned char> pixels((size_t)SIDE * SIDE * 3);
+    std::vector<png_bytep> rows(SIDE);
+    for (int y = 0; y < SIDE; y++) rows[(size_t)y] = pixels.data() + (size_t)y * SIDE * 3;
+    for (auto _ : state) {
+        for (const std::string &f : c.files) {
+            FILE *in = fopen(f.c_str(), "rb");
+            if (!in) abort();
+            png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+            png_infop info = png_create_info_struct(png);
+            if (setjmp(png_jmpbuf(png))) abort();
+            png_init_io(png, in);
+            png_read_info(png, info);
+            png_read_image(png, rows.data());
+            png_read_end(png, nullptr);
+            png_destroy_read_struct(&png, &info, nullptr);
+            fclose(in);
+            benchmark::DoNotOptimize(pixels.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * TILES);
+}
+
+BENCHMARK(BM_AcquireAndDecode)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibpngReadImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_AcquireAndDecode/1/real_time", "BM_LibpngReadImage/real_time"},
+                               {"BM_AcquireAndDecode/8/real_time", "BM_LibpngReadImage/real_time"}});
+    return 0;
+}
