@@ -99,22 +99,27 @@ struct RendDModel : HostClassesFixture {
                                        nqw(get(m, NqRENDDMODA_Port)), NqCOMMDA_Secret, kModelSecret, NqCOMMDA_TimeOut,
                                        nqw(2), NqTAG_END);
     }
-    // The host names of the daemon's settings.
-    std::vector<std::string> daemon_hosts(NqOBJ *m)
+    // The daemon's settings, with the host names it serves.
+    NqRENDDSTATUS daemon_settings(NqOBJ *m, std::vector<std::string> *names)
     {
         NqOBJ *c = client_of(m);
-        std::vector<std::string> names;
         NqOBJ *conn = (NqOBJ *)NqSendMsgA(c, NqCOMMDM_OPEN, nqw(NqRENDDREQ_STATUS));
         NqINT code = -1;
         NqRENDDSTATUS s;
         memset(&s, 0, sizeof s);
         if (conn && NqSendMsgA3(c, NqCOMMDM_READREPLY, conn, NULL, &code) && code == 0 &&
             NqSendMsgA3(c, NqCOMMDM_READSTATUS, conn, NULL, &s)) {
-            for (int i = 0; i < s.host_count && i < NqRENDD_MAXHOSTNAMES; i++) names.push_back(s.hosts[i]);
+            for (int i = 0; names && i < s.host_count && i < NqRENDD_MAXHOSTNAMES; i++) names->push_back(s.hosts[i]);
         }
         for (char *&h : s.hosts) NqStrFree(h), h = nullptr;
         if (conn) NqSendMsgA(c, NqCOMMDM_END, conn);
         NqObjectDelete(c);
+        return s;
+    }
+    std::vector<std::string> daemon_hosts(NqOBJ *m)
+    {
+        std::vector<std::string> names;
+        daemon_settings(m, &names);
         return names;
     }
     static int requests_other_than(NqINT type)
@@ -177,9 +182,8 @@ TEST_F(RendDModel, StopAndStartOnlyChangeTheDaemonsStateAndShutdownEndsItsTask)
     EXPECT_EQ(get(m, NqRENDDMODA_Status), 1);
     EXPECT_EQ(NqStandInCommRequests(NqRENDDREQ_STATE), 2);
     EXPECT_EQ(requests_other_than(NqRENDDREQ_STATE), 0);
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[0], "Info: Refusing render work");
-    EXPECT_EQ(log.lines[1], "Info: Accepting render work");
+    ASSERT_TRUE(log.wait_for("Info: Accepting render work"));
+    EXPECT_EQ(log.copy(), (std::vector<std::string>{"Info: Refusing render work", "Info: Accepting render work"}));
 
     EXPECT_NE(NqSendMsgA(m, NqRENDDMODM_SHUTDOWN, NULL), nullptr);
     EXPECT_EQ(get(m, NqRENDDMODA_Status), 0);
@@ -221,6 +225,22 @@ TEST_F(RendDModel, ClientsBeyondTheSlotTableAreClampedAndPushedOnce)
         EXPECT_EQ(get(m, NqRENDDMODA_Clients), c.stored) << c.given;
         EXPECT_EQ(NqStandInCommRequests(NqRENDDREQ_SETTINGS), 1) << c.given;
         EXPECT_EQ(requests_other_than(NqRENDDREQ_SETTINGS), 0) << c.given;
+    }
+}
+
+TEST_F(RendDModel, ProxyDaysReachTheDaemonAsSecondsThatFit)
+{
+    NqOBJ *m = make({{NqRENDDMODA_ProxyCleanup, nqw(3)}});
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(start(m));
+    EXPECT_EQ(daemon_settings(m, nullptr).proxy_age, 3 * 86400);
+    struct {
+        NqINT days, stored;
+    } cases[] = {{-1, 30}, {100000, 24855}, {7, 7}};
+    for (const auto &c : cases) {
+        NqSetAttrs(m, NqRENDDMODA_ProxyCleanup, nqw(c.days), NqTAG_END);
+        EXPECT_EQ(get(m, NqRENDDMODA_ProxyCleanup), c.stored) << c.days;
+        EXPECT_EQ(daemon_settings(m, nullptr).proxy_age, c.stored * 86400) << c.days;
     }
 }
 

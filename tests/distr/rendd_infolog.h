@@ -1,7 +1,9 @@
 // The information object of the render daemon's tests: every line logged, as it was logged.
 #pragma once
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,20 @@ struct InfoLog {
         for (const std::string &l : lines)
             if (l == line) return true;
         return false;
+    }
+    // The daemon logs on its own thread: a line may come a little after the request's answer.
+    bool wait_for(const std::string &line, int ms = 2000)
+    {
+        for (int waited = 0; waited <= ms; waited += 10) {
+            if (has(line)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    std::vector<std::string> copy()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lines;
     }
     void clear()
     {
