@@ -74,6 +74,6 @@ BENCHMARK(BM_ClientReadsTheLoad)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(argc, argv, {{"BM_ModelReadsTheLoad", "BM_ClientReadsTheLoad"}});
+    NqRunBenchmarksWithRatios(argc, argv, {{"BM_ModelReadsTheLoad/real_time", "BM_ClientReadsTheLoad/real_time"}});
     return 0;
 }

@@ -906,9 +906,9 @@ void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 int NqRegisterRendDModelClass(NqAPP *app)
 {
     if (model_reg.cl) return 1;
-    if (!NqRegisterRendDaemonClass(app) || !NqRegisterRServerClass(app) || !NqRegisterRServerManagerClass(app) ||
-        !NqRegisterCommDaemonClass(app) || !NqRegisterServerDetectorClass(app) || !NqRegisterTaskClass(app) ||
-        !NqRegisterIFFClass(app))
+    if (!NqRegisterModelClass(app) || !NqRegisterRendDaemonClass(app) || !NqRegisterRServerClass(app) ||
+        !NqRegisterRServerManagerClass(app) || !NqRegisterCommDaemonClass(app) || !NqRegisterServerDetectorClass(app) ||
+        !NqRegisterTaskClass(app) || !NqRegisterIFFClass(app))
         return 0;
     static NqTAG tags[] = {{NqRCA_Name, (void *)"Rendering Settings"},
                            {NqRCA_Description, (void *)"Rendering Settings"},
