@@ -173,7 +173,9 @@ const char *text(Text t)
 // ---- menus, tab labels and icons ----
 
 #define NQ_ENTRY(t) ((char *)(intptr_t)(t))
-NqNewMenu strip[] = {
+// The descriptions name their texts by locale index; each registration localises copies of them
+// with the catalogue it opened (whose texts live as long as the class).
+const NqNewMenu strip_template[] = {
     {NqNM_MENU, NQ_ENTRY(File), NULL, 0, 0, NULL, 0, NULL, NULL, 0},
     {NqNM_ITEM, NQ_ENTRY(Close), (char *)"x", 0, 0, NULL, NqRENDDWINM_HIDE, NULL, NULL, Close},
     {NqNM_ITEM, NqNM_BAR, NULL, 0, 0, NULL, 0, NULL, NULL, 0},
@@ -183,7 +185,7 @@ NqNewMenu strip[] = {
     {NqNM_ITEM, NQ_ENTRY(Manual), (char *)"a", 0, 0, NULL, NqRENDDWINM_MANUAL, NULL, NULL, Manual},
     {NqNM_END, NULL, NULL, 0, 0, NULL, 0, NULL, NULL, 0},
 };
-NqNewMenu popup[] = {
+const NqNewMenu popup_template[] = {
     {NqNM_ITEM, NQ_ENTRY(Open), NULL, 0, 0, NULL, NqRENDDWINM_TOGGLEVISIBLE, NULL, NULL, Open},
     {NqNM_ITEM, NqNM_BAR, NULL, 0, 0, NULL, 0, NULL, NULL, 0},
     {NqNM_ITEM, NQ_ENTRY(OnLine), NULL, 0, 0, NULL, NqRENDDWINM_START, NULL, NULL, OnLine},
@@ -192,7 +194,10 @@ NqNewMenu popup[] = {
     {NqNM_ITEM, NQ_ENTRY(Shutdown), NULL, 0, 0, NULL, NqRENDDWINM_SHUTDOWN, NULL, NULL, Shutdown},
     {NqNM_END, NULL, NULL, 0, 0, NULL, 0, NULL, NULL, 0},
 };
-char *tab_labels[] = {NQ_ENTRY(TabDistr), NQ_ENTRY(TabSet), NQ_ENTRY(TabStatistics), NQ_ENTRY(TabLog), NULL};
+char *const tab_template[] = {NQ_ENTRY(TabDistr), NQ_ENTRY(TabSet), NQ_ENTRY(TabStatistics), NQ_ENTRY(TabLog), NULL};
+NqNewMenu strip[sizeof strip_template / sizeof strip_template[0]];
+NqNewMenu popup[sizeof popup_template / sizeof popup_template[0]];
+char *tab_labels[sizeof tab_template / sizeof tab_template[0]];
 #undef NQ_ENTRY
 
 // Four 16 x 16 pictures: a cross (error), a green light (on-line), an amber light with a
@@ -907,14 +912,13 @@ int NqRegisterRendDWindowClass(NqAPP *app)
                                    texts,         (int)(sizeof texts / sizeof texts[0]),
                                    NULL,          NULL};
     if (!NqClassRegister(app, &def, &win_reg)) return 0;
-    // The menus and the tab labels, in the texts of the opened catalogue, once.
-    static bool localised = false;
-    if (!localised) {
-        NqLOCALE *table = win_reg.texts ? win_reg.texts : texts;
-        NqLocaleMenu(strip, table);
-        NqLocaleMenu(popup, table);
-        NqLocaleStringArray(tab_labels, table, 4);
-        localised = true;
-    }
+    // The menus and the tab labels, in the texts of the catalogue this registration opened.
+    NqLOCALE *table = win_reg.texts ? win_reg.texts : texts;
+    memcpy(strip, strip_template, sizeof strip);
+    memcpy(popup, popup_template, sizeof popup);
+    memcpy(tab_labels, tab_template, sizeof tab_labels);
+    NqLocaleMenu(strip, table);
+    NqLocaleMenu(popup, table);
+    NqLocaleStringArray(tab_labels, table, 4);
     return 1;
 }

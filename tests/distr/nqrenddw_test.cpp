@@ -147,6 +147,17 @@ TEST_F(RendDWindow, TheFirstRefreshShowsTheOffLineModel)
     NqGetAttrs(window, NqWA_Title, &title, NqTAG_END);
     EXPECT_STREQ(title, "Network Rendering Daemon");
     for (NqOBJ *i : {icon(0), icon(1), icon(2), icon(3)}) EXPECT_NE(i, nullptr);
+    char **labels = nullptr;
+    NqGetAttrs(gadget(NqRENDDWG_TABBED), NqTABA_Labels, &labels, NqTAG_END);
+    ASSERT_NE(labels, nullptr);
+    EXPECT_STREQ(labels[0], "Distribution");
+    EXPECT_STREQ(labels[3], "Server log");
+    const NqNewMenu *items = nullptr;
+    NqGetAttrs(object(NqRENDDWINA_Popup), NqMENUA_Items, &items, NqTAG_END);
+    ASSERT_NE(items, nullptr);
+    EXPECT_STREQ(items[0].text, "Open");
+    EXPECT_EQ(items[0].mth, NqRENDDWINM_TOGGLEVISIBLE);
+    EXPECT_STREQ(items[5].text, "Close") << "Shutdown's text";
 }
 
 TEST_F(RendDWindow, TheTaskBarIconFollowsStatusAndLoad)
