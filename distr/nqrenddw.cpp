@@ -565,6 +565,11 @@ int model_set(NqCLASS *cl, NqOBJ *obj, void *v)
     if (d->model) NqSendMsgA3(d->model, NqMM_REMOVEDEPENDENT, NULL, NULL, obj);
     d->model = m;
     if (m) NqSendMsgA3(m, NqMM_ADDDEPENDENT, NqIntToWord(0), NULL, obj);
+    // A window already built shows its new model at once, as its first refresh does.
+    if (d->gad[NqRENDDWG_STATUS]) {
+        d->running = -1;
+        refresh(obj, d, 0);
+    }
     return 1;
 }
 

@@ -424,6 +424,29 @@ TEST_F(RendDWindow, ErrorsGoToTheLogCutToFitAndTheHandlerGoesWithTheWindow)
     EXPECT_EQ(app->info, nullptr);
 }
 
+TEST_F(RendDWindow, AnotherModelIsShownAtOnce)
+{
+    NqSetAttrs(model, NqRENDDMODA_Status, nqw(1), NqRENDDMODA_Load, nqw(2), NqRENDDMODA_Paths, "/old", NqTAG_END);
+    settle();
+    EXPECT_EQ(shown_icon(), icon(NqRENDDWI_RUN));
+    NqOBJ *other =
+        (NqOBJ *)NqObjectCreate(NqCLID_RENDDMODEL, NqRENDDMODA_Port, nqw(0), NqRENDDMODA_Paths, "/new", NqTAG_END);
+    ASSERT_NE(other, nullptr);
+    NqSetAttrs(window, NqWGA_Model, other, NqTAG_END);
+    EXPECT_EQ(object(NqWGA_Model), other);
+    EXPECT_EQ(shown_icon(), icon(NqRENDDWI_OFF));
+    char *paths = nullptr;
+    NqGetAttrs(gadget(NqRENDDWG_PATHS), NqGSA_String, &paths, NqTAG_END);
+    EXPECT_STREQ(paths, "/new");
+    // The old model's changes no longer reach the window.
+    NqSetAttrs(model, NqRENDDMODA_Paths, "/older", NqTAG_END);
+    settle();
+    NqGetAttrs(gadget(NqRENDDWG_PATHS), NqGSA_String, &paths, NqTAG_END);
+    EXPECT_STREQ(paths, "/new");
+    NqSetAttrs(window, NqWGA_Model, model, NqTAG_END);
+    NqObjectDelete(other);
+}
+
 TEST_F(RendDWindow, AModelDeletedFirstLeavesTheWindowWithout)
 {
     // The host program keeps its window: the model's dependency was not the only hold on it.
