@@ -9,9 +9,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "distr/nqrendd.h"
@@ -376,6 +378,67 @@ TEST_F(RendDModel, ReadingTheLoadNotifiesExactlyWhatChanged)
     EXPECT_NE(NqSendMsgA(m, NqRENDDMODM_READSRVLOAD, NULL), nullptr);
     EXPECT_TRUE(w.tags.empty()) << "nothing changed";
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the load stayed 0";
+    NqSendMsgA3(m, NqMM_REMOVEDEPENDENT, NULL, NULL, &w);
+}
+
+int occurrences(const std::string &text, const std::string &line)
+{
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) n++;
+    return n;
+}
+
+TEST_F(RendDModel, TheLoadOfARenderIsToldOncePerChange)
+{
+    NqOBJ *m = make({{NqRENDDMODA_Threads, nqw(1)}});
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(start(m));
+    ModelWatcher w{};
+    w.header.proc = ModelWatcher::dispatch;
+    NqSendMsgA3(m, NqMM_ADDDEPENDENT, nqw(NqMF_SYNC | NqMF_NOREF), NULL, &w);
+    const uint32_t stats[10] = {9, 5, 1, 2, 3, 4, 6, 1, 0, 0}; // total ... caustics, served, canceled, failed
+    NqStandInFrameServerStats(stats);
+    NqStandInFrameServerHold(1);
+    // A render client's connect, held while it renders.
+    NqOBJ *c = client_of(m);
+    NqOBJ *conn = (NqOBJ *)NqSendMsgA(c, NqCOMMDM_OPEN, nqw(NqRENDDREQ_CONNECT));
+    ASSERT_NE(conn, nullptr);
+    NqSendMsgA3(c, NqCOMMDM_SENDINT, conn, NULL, nqw(1));
+    NqSendMsgA3(c, NqCOMMDM_SENDINT, conn, NULL, nqw(5));
+    NqOBJ *link = (NqOBJ *)NqSendMsgA2(c, NqCOMMDM_OPENLINK, conn, NULL);
+    ASSERT_NE(link, nullptr);
+    NqINT code = -1;
+    ASSERT_TRUE(NqSendMsgA3(c, NqCOMMDM_READREPLY, link, NULL, &code));
+    ASSERT_EQ(code, 0);
+    NqSendMsgA(c, NqCOMMDM_END, conn);
+    while (NqStandInFrameServerRendering() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    testing::internal::CaptureStdout();
+    NqSendMsgA(m, NqRENDDMODM_READSRVLOAD, NULL);
+    EXPECT_EQ(get(m, NqRENDDMODA_Load), 1);
+    EXPECT_EQ(w.tags, std::vector<NqINT>{NqRENDDMODA_Load});
+    w.tags.clear();
+    NqSendMsgA(m, NqRENDDMODM_READSRVLOAD, NULL);
+    EXPECT_TRUE(w.tags.empty());
+    NqStandInFrameServerHold(0);
+    NqINT boxes = -1, more = 0;
+    NqSendMsgA3(c, NqCOMMDM_READINT, link, NULL, &boxes);
+    NqSendMsgA3(c, NqCOMMDM_READINT, link, NULL, &more);
+    NqSendMsgA(c, NqCOMMDM_END, link);
+    NqObjectDelete(c);
+    // The slot is free once its task has added the statistics.
+    for (int i = 0; i < 200 && get(m, NqRENDDMODA_Load) != 0; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        NqSendMsgA(m, NqRENDDMODM_READSRVLOAD, NULL);
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(get(m, NqRENDDMODA_Load), 0);
+    EXPECT_EQ(occurrences(printed, "Server load 1\n"), 1) << printed;
+    EXPECT_EQ(occurrences(printed, "Server load 0\n"), 1) << printed;
+    EXPECT_EQ(get(m, NqRENDDMODA_RenderReqs), 1);
+    EXPECT_EQ(get(m, NqRENDDMODA_TotalSecs), 9);
+    EXPECT_NE(std::find(w.tags.begin(), w.tags.end(), NqRENDDMODA_Load), w.tags.end());
+    EXPECT_NE(std::find(w.tags.begin(), w.tags.end(), NqRENDDMODA_TotalSecs), w.tags.end());
     NqSendMsgA3(m, NqMM_REMOVEDEPENDENT, NULL, NULL, &w);
 }
 
