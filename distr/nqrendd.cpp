@@ -1104,9 +1104,11 @@ bool handle(RendData *d, NqOBJ *daemon, NqOBJ *conn, NqINT type, NqINT *result)
     case NqRENDDREQ_STATE: {
         if (!reply(d, conn, NqRENDDRC_OK)) break;
         NqINT state = 0;
-        if (NqSendMsgA3(d->comm, NqCOMMDM_READINT, conn, NULL, &state))
+        if (NqSendMsgA3(d->comm, NqCOMMDM_READINT, conn, NULL, &state)) {
+            if ((state != 0) != (d->state != 0))
+                info(NqAPP_INFO, "%s", state ? "Refusing render work" : "Accepting render work");
             d->state = state;
-        else
+        } else
             report_code(comm_error(d, conn));
         break;
     }

@@ -32,11 +32,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "nqcommdstandin.h"
 #include "nqfrio/nqfriopath.h"
 #include "nqfrio/nqfriowire.h"
 #include "oops/nqattrtable.h"
@@ -442,6 +444,19 @@ NqOBJ *make_connection(CommData *from, int fd, uint32_t peer)
     return conn;
 }
 
+// Requests handed to servers, by type, for tests (nqcommdstandin.h).
+std::mutex requests_mutex;
+std::map<NqINT, int> &requests_seen()
+{
+    static std::map<NqINT, int> seen;
+    return seen;
+}
+void count_request(NqINT type)
+{
+    std::lock_guard<std::mutex> lock(requests_mutex);
+    requests_seen()[type]++;
+}
+
 void *wait_request(CommData *d, NqINT *type)
 {
     Service *s = d->service;
@@ -453,6 +468,7 @@ void *wait_request(CommData *d, NqINT *type)
     s->requests.pop_front();
     lock.unlock();
     if (type) *type = p.request;
+    count_request(p.request);
     NqOBJ *conn = make_connection(d, p.fd, p.peer);
     // What belongs to one request arrives within a few time-outs, however slowly it drips in.
     if (conn) comm_data(commd_reg.cl, conn)->deadline = now_ms() + (int64_t)d->timeout * 3000;
@@ -916,4 +932,17 @@ int NqRegisterCommDaemonClass(NqAPP *app)
             NqSendClassMsgA3(NqCLID_ERRORDATABASE, NqERRDBCM_REGISTERERROR, (void *)(intptr_t)e.code, NULL,
                              (void *)e.text);
     return 1;
+}
+
+int NqStandInCommRequests(int type)
+{
+    std::lock_guard<std::mutex> lock(requests_mutex);
+    auto it = requests_seen().find(type);
+    return it == requests_seen().end() ? 0 : it->second;
+}
+
+void NqStandInCommReset(void)
+{
+    std::lock_guard<std::mutex> lock(requests_mutex);
+    requests_seen().clear();
 }

@@ -3,4 +3,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqcommd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfriopath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfriowire.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqsrvdetect.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqrsrvman.cpp
 )

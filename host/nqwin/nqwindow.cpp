@@ -32,6 +32,15 @@ std::set<std::string> &held_keys()
     return keys;
 }
 
+// The widget a test put the mouse on, when it is this window or one of its widgets.
+NqOBJ *mouse_on = nullptr;
+void *under_mouse(NqOBJ *window)
+{
+    for (NqOBJ *w = mouse_on; w; w = widget_of(w)->parent)
+        if (w == window) return mouse_on;
+    return nullptr;
+}
+
 // Whether the key named `name` is held; nothing is held for a NULL name.
 void *is_key_down(const void *name) { return NqIntToWord(name && held_keys().count((const char *)name) ? 1 : 0); }
 
@@ -41,13 +50,15 @@ struct WindowData {
     NqINT flags, messages, canvasflags, subclass;
     NqINT borderless, smartrefresh, selected;
     NqINT max_width, max_height;
-    NqOBJ *gmanager;  // referenced
-    NqOBJ *dc;        // owned
-    NqOBJ *font;      // referenced; NULL: the parent's or the default font
-    NqOBJ *popupmenu; // referenced
-    NqOBJ *menu;      // the menu strip (NqWGA_Menu), referenced
-    void *hook;       // NqRA_Hook: NqWINDOWHOOK, called with every window event
-    void *hook_data;  // NqRA_HookData
+    NqOBJ *gmanager;     // referenced
+    NqOBJ *dc;           // owned
+    NqOBJ *font;         // referenced; NULL: the parent's or the default font
+    NqOBJ *popupmenu;    // referenced
+    NqOBJ *menu;         // the menu strip (NqWGA_Menu), referenced
+    NqOBJ *taskbar_icon; // referenced
+    NqINT activations;
+    void *hook;      // NqRA_Hook: NqWINDOWHOOK, called with every window event
+    void *hook_data; // NqRA_HookData
 };
 
 NqCLASSREG window_reg;
@@ -145,6 +156,7 @@ void *window_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     replace_object(&d->gmanager, nullptr);
     replace_object(&d->popupmenu, nullptr);
     replace_object(&d->menu, nullptr);
+    replace_object(&d->taskbar_icon, nullptr);
     replace_object(&d->font, nullptr);
     if (d->dc) NqObjectDelete(d->dc);
     d->dc = nullptr;
@@ -201,6 +213,8 @@ const NqTAGNAME window_attrs[] = {
     WINDOW_HELD("Gmanager", NqWA_Gmanager, gmanager),
     WINDOW_HELD("PopupMenu", NqWA_PopupMenu, popupmenu),
     WINDOW_HELD("Menu", NqWGA_Menu, menu),
+    WINDOW_HELD("TaskBarIcon", NqWA_TaskBarIcon, taskbar_icon),
+    NqField("Activations", NqWA_Activations, NqTID_INTEGER, NqIN(WindowData, activations)).readonly(),
     NqAccess("Font", NqWGA_Font, NqTID_OBJECT, font_get, held_set<offsetof(WindowData, font)>),
     NqField("Hook", NqRA_Hook, NqTID_WORD, NqIN(WindowData, hook)).hidden(),
     NqField("HookData", NqRA_HookData, NqTID_WORD, NqIN(WindowData, hook_data)).hidden(),
@@ -236,7 +250,7 @@ void *window_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &window_class);
     if (!c) return NULL;
     WindowData *d = wdata(cl, c);
-    hold_again({d->gmanager, d->popupmenu, d->menu, d->font});
+    hold_again({d->gmanager, d->popupmenu, d->menu, d->font, d->taskbar_icon});
     d->dc = nullptr;
     return c;
 }
@@ -288,6 +302,8 @@ static void *window_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqWM_INACTIVEWINDOW:
     case NqWM_RAWKEY:
     case NqWM_VANILLAKEY:
+    case NqWM_TIMER:
+    case NqWM_TASKBAR:
     case NqWM_CLOSEWINDOW: { // events a subclass or hook acts on
         void *hook = wdata(cl, obj)->hook;
         if (hook) {
@@ -301,6 +317,11 @@ static void *window_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         return NqIntToWord(1);
     }
     case NqWCM_ISKEYDOWN: return is_key_down(p3);
+    case NqWM_ACTIVATE:
+        if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        wdata(cl, obj)->activations++;
+        return NqIntToWord(1);
+    case NqWM_OBJECTUNDERMOUSE: return under_mouse(obj);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&window_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -325,3 +346,5 @@ void NqHostSetKeyDown(const char *name, int down)
     else
         held_keys().erase(name);
 }
+
+void NqHostSetObjectUnderMouse(NqOBJ *widget) { mouse_on = widget; }

@@ -63,6 +63,12 @@ int NqHostViewDropFile(NqOBJ *prims, const char *path, const NqCOORDSYS *ipcs);
    OS gadgets (button, text, frame), menu, splitter. 1 when they all exist. */
 int NqRegisterWinClasses(NqAPP *app);
 
+/* What the user does in a render-server gadget: its report of `event` (NqRSGE_*) with `value`,
+   through its mappings. Answers the report's answer; NULL for anything else. */
+void *NqHostRServerGadgetEvent(NqOBJ *gadget, NqINT event, void *value);
+/* The widget NqWM_OBJECTUNDERMOUSE answers from now on (NULL: none), as if the mouse stood on it. */
+void NqHostSetObjectUnderMouse(NqOBJ *widget);
+
 NQ_EXTERN_C_END
 
 #endif

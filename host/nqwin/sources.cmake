@@ -21,4 +21,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqshell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqwidgetdroptool.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqrsrvgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqstatgraph.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqinfowin.cpp
 )

@@ -60,7 +60,10 @@ typedef struct nqwindowevent {
 #define NqWM_NEWSIZE 20011 /* p3 NqWINDOWEVENT *, size */
 #define NqWM_REFRESHWINDOW 20013
 #define NqWM_CLOSEWINDOW 20014
-#define NqWM_TIMER 20017 /* a tick of the window's timer */
+#define NqWM_TIMER 20017            /* a tick of the window's timer */
+#define NqWM_TASKBAR 20025          /* p3 NqWINDOWEVENT *: an event of the window's task-bar icon */
+#define NqWM_ACTIVATE 20031         /* brings the window to the front and gives it the focus; 1 */
+#define NqWM_OBJECTUNDERMOUSE 20035 /* the widget of the window under the mouse, or NULL */
 #define NqWM_RMBDOWN 20036
 #define NqWM_RMBUP 20037
 /* Class method: p3 the name of a key; non-zero while it is held (headless: never). */
@@ -90,6 +93,8 @@ typedef struct nqwindowevent {
 #define NqWA_Gmanager 20524    /* the window's top-level geometry manager; referenced */
 #define NqWA_SubClass 20526    /* NqWASUBCL_ */
 #define NqWA_Selected 20555
+#define NqWA_TaskBarIcon 20557 /* NqOBJ *: the icon of the window's task-bar entry; referenced */
+#define NqWA_Activations 20558 /* get: NqINT, the NqWM_ACTIVATE calls so far */
 
 /* Class attributes: where new top-level windows open */
 #define NqWCA_DefaultLeft 20619

@@ -27,36 +27,9 @@
 #include "oops/nqfile.h"
 #include "oops/nqmem.h"
 #include "support/host_classes.h"
+#include "rendd_infolog.h"
 
 namespace {
-
-// The information object: every line the daemon logs, with its level.
-struct InfoLog {
-    NqOBJECT header;
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    static void *dispatch(NqCLASS *, NqOBJ *obj, int method, void *, void *p2, void *p3)
-    {
-        InfoLog *self = reinterpret_cast<InfoLog *>(obj);
-        if (method == NqIBM_ADDMSG && p2 == nullptr && p3) {
-            std::lock_guard<std::mutex> lock(self->mutex);
-            self->lines.emplace_back(static_cast<char *>(p3));
-        }
-        return nullptr;
-    }
-    bool has(const std::string &line)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (const std::string &l : lines)
-            if (l == line) return true;
-        return false;
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        lines.clear();
-    }
-};
 
 const char *kSecret = "daemon test secret";
 

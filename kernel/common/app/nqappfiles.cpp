@@ -275,8 +275,12 @@ void NqFileLineToErrorCode(char *errcode, char *file, int line)
     if (!errcode) return;
     char suffix[16];
     snprintf(suffix, sizeof suffix, ":%d", line);
-    size_t name_length = file ? strcspn(file, ".") : 0;
+    // The file's own name: a build that names its sources "../dir/x.cpp" gives the code "x".
+    const char *name = file ? file : "";
+    for (const char *c = name; *c; c++)
+        if (*c == '/' || *c == '\\') name = c + 1;
+    size_t name_length = strcspn(name, ".");
     size_t room = NqAPP_SHORTNAME_SIZE - 1 - strlen(suffix);
     if (name_length > room) name_length = room;
-    snprintf(errcode, NqAPP_SHORTNAME_SIZE, "%.*s%s", (int)name_length, file ? file : "", suffix);
+    snprintf(errcode, NqAPP_SHORTNAME_SIZE, "%.*s%s", (int)name_length, name, suffix);
 }

@@ -321,6 +321,10 @@ TEST_F(AppTest, ExtensionsAndErrorCodes)
     char code[NqAPP_SHORTNAME_SIZE];
     NqFileLineToErrorCode(code, (char *)"nqapp.cpp", 145);
     EXPECT_STREQ(code, "nqapp:145");
+    for (const char *path : {"../distr/nqrenddw.cpp", "/src/distr/nqrenddw.cpp", "distr\\nqrenddw.cpp"}) {
+        NqFileLineToErrorCode(code, (char *)path, 453);
+        EXPECT_STREQ(code, "nqrenddw:453") << path;
+    }
     std::string long_file(400, 'f');
     NqFileLineToErrorCode(code, (char *)long_file.c_str(), 7);
     EXPECT_EQ(strlen(code), 255u);
