@@ -50,6 +50,12 @@ class RadarTest : public BistaticTest {
         for (int i = 0; NqOBJ *c = child(level, i); i++) kids.push_back(c);
         return kids;
     }
+    static NqOBJ *named_child(NqOBJ *level, const char *n)
+    {
+        for (NqOBJ *c : children(level))
+            if (name(c) == n) return c;
+        return nullptr;
+    }
     static std::vector<NqOBJ *> of_class(NqOBJ *level, NqCLID clid)
     {
         std::vector<NqOBJ *> found;
