@@ -252,6 +252,14 @@ void *radar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     void *answer;
     if (method == NqRM_CREATE) return radar_create(cl, obj, p1, p2, (NqTAG *)p3);
     if (method == NqRM_COPY && (NqOBJ *)cl != obj) return copy(cl, obj, p1, p2, p3);
+    if (method == NqRM_READ && (NqOBJ *)cl != obj) {
+        // The record's geometry is taken as saved: its children arriving rebuild nothing.
+        NqHeld held(obj);
+        idata(cl, obj)->busy |= BUSY;
+        NqAttrHandle(cl, obj, method, p1, p2, p3, &radar_class, &answer);
+        if (!held.deleted()) idata(cl, obj)->busy &= ~BUSY;
+        return answer;
+    }
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &radar_class, &answer)) return answer;
     if (nqradar::class_message(cl, obj, method, p1, p2, p3, &radar_reg, &class_icon, nullptr, &answer)) return answer;
     switch (method) {
