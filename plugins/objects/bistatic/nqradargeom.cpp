@@ -6,7 +6,14 @@
 #include <math.h>
 #include <stddef.h>
 
+#include <stdint.h>
+#include <string.h>
+
 #include <atomic>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/nqcolor.h"
 #include "nqobj/nqanalytic.h"
@@ -121,13 +128,96 @@ void *prune(NqOBJ *obj)
     return NULL;
 }
 
+// ---- finding a pair's children ----
+//
+// An update makes or changes every pair's line, ellipsoid and plane: each is found through an
+// index of the geometry's children kept beside the object (line by its indexes, the others by
+// name, each to its place among the children). A place is trusted only when the child standing
+// there now is one that matches; a miss reads the children afresh, so that whatever changed the
+// children (an undo, a removal) is followed.
+
+struct ChildIndex {
+    std::unordered_map<long long, intptr_t> lines; // (receiver, transmitter) -> place
+    std::unordered_map<std::string, intptr_t> named;
+};
+std::mutex index_lock;
+std::unordered_map<NqOBJ *, ChildIndex> indexes;
+
+long long pair_key(intptr_t receiver, intptr_t transmitter)
+{
+    return (long long)(uint32_t)receiver << 32 | (uint32_t)transmitter;
+}
+
+bool is_line(NqOBJ *c, intptr_t receiver, intptr_t transmitter)
+{
+    return c && NqObjectIsOfKind(c, NqCLID_BIBASELINE) &&
+           NqSendMsgA3(c, NqBIBASELINEM_MATCHIDS, NqIntToWord(transmitter), NULL, NqIntToWord(receiver));
+}
+
 NqOBJ *find_baseline(NqOBJ *obj, intptr_t receiver, intptr_t transmitter)
 {
-    for (NqOBJ *c : nqradar::children(obj))
-        if (NqObjectIsOfKind(c, NqCLID_BIBASELINE) &&
-            NqSendMsgA3(c, NqBIBASELINEM_MATCHIDS, NqIntToWord(transmitter), NULL, NqIntToWord(receiver)))
-            return c;
-    return NULL;
+    std::lock_guard<std::mutex> hold(index_lock);
+    ChildIndex &x = indexes[obj];
+    const long long key = pair_key(receiver, transmitter);
+    auto at = x.lines.find(key);
+    if (at != x.lines.end()) {
+        NqOBJ *c = nqradar::child(obj, at->second);
+        if (is_line(c, receiver, transmitter)) return c;
+    }
+    x.lines.clear();
+    NqOBJ *found = NULL;
+    const std::vector<NqOBJ *> kids = nqradar::children(obj);
+    for (size_t n = 0; n < kids.size(); n++) {
+        if (!NqObjectIsOfKind(kids[n], NqCLID_BIBASELINE)) continue;
+        NqINT r = 0, t = 0;
+        NqGetAttrs(kids[n], NqBIBASELINEA_ReceiverId, &r, NqBIBASELINEA_TransmitterId, &t, NqTAG_END);
+        x.lines.emplace(pair_key(r, t), (intptr_t)n);
+        if (!found && r == receiver && t == transmitter) found = kids[n];
+    }
+    return found;
+}
+
+NqOBJ *find_named(NqOBJ *obj, const char *name)
+{
+    std::lock_guard<std::mutex> hold(index_lock);
+    ChildIndex &x = indexes[obj];
+    auto at = x.named.find(name);
+    if (at != x.named.end()) {
+        NqOBJ *c = nqradar::child(obj, at->second);
+        if (c && nqradar::named(c, name)) return c;
+    }
+    x.named.clear();
+    NqOBJ *found = NULL;
+    const std::vector<NqOBJ *> kids = nqradar::children(obj);
+    for (size_t n = 0; n < kids.size(); n++) {
+        char *own = NULL;
+        NqGetAttrs(kids[n], NqRA_Name, &own, NqTAG_END);
+        if (!own) continue;
+        x.named.emplace(own, (intptr_t)n);
+        if (!found && strcmp(own, name) == 0) found = kids[n];
+    }
+    return found;
+}
+
+// `made` appended as the last child, its place noted.
+void append(NqOBJ *obj, NqOBJ *made, const char *name, intptr_t receiver, intptr_t transmitter, bool line)
+{
+    NqSendMsgA3(obj, NqLEVM_ADDTAIL, NULL, NULL, made);
+    NqINT count = 0;
+    NqGetAttrs(obj, NqLEVA_SubCount, &count, NqTAG_END);
+    if (count <= 0 || nqradar::child(obj, count - 1) != made) return;
+    std::lock_guard<std::mutex> hold(index_lock);
+    ChildIndex &x = indexes[obj];
+    if (line)
+        x.lines.emplace(pair_key(receiver, transmitter), count - 1);
+    else if (name)
+        x.named.emplace(name, count - 1);
+}
+
+void forget_index(NqOBJ *obj)
+{
+    std::lock_guard<std::mutex> hold(index_lock);
+    indexes.erase(obj);
 }
 
 // The line's name with a suffix, at most NqBISTATIC_MAXSUFFIXED characters.
@@ -161,7 +251,7 @@ void fresnel(NqOBJ *obj, const char *name, const NqFLOATCOLOR *col, const NqVECT
     NqVECTOR t = perp;
     VFMul(&t, radius);
     VFAdd(&t, &mid);
-    NqOBJ *sphere = nqradar::child_named(obj, own);
+    NqOBJ *sphere = find_named(obj, own);
     if (sphere) {
         NqSetAttrs(sphere, NqRA_Name, own, NqPRIMA_Color, col, NqSPHA_Center, &mid, NqSPHA_Radius, &radius, NqTAG_END);
     } else {
@@ -169,7 +259,7 @@ void fresnel(NqOBJ *obj, const char *name, const NqFLOATCOLOR *col, const NqVECT
         sphere = (NqOBJ *)NqObjectCreate(NqCLID_SPHERE, NqRA_Name, own, NqPRIMA_Color, col, NqSPHA_Center, &mid,
                                          NqSPHA_Radius, &radius, NqPRIMA_Fade, &fade, NqTAG_END);
         if (!sphere) return;
-        NqSendMsgA3(obj, NqLEVM_ADDTAIL, NULL, NULL, sphere);
+        append(obj, sphere, own, 0, 0, false);
     }
     NqVECTOR a = A, b = B;
     NqSendMsgA3(sphere, NqSPHM_SPHEROID, &a, &b, &t);
@@ -186,14 +276,14 @@ void base_plane(NqOBJ *obj, const char *name, const NqFLOATCOLOR *col, const NqV
     } else {
         q[2].s = q[3].s = FLOOR_HEIGHT;
     }
-    if (NqOBJ *plane = nqradar::child_named(obj, own)) {
+    if (NqOBJ *plane = find_named(obj, own)) {
         NqSetAttrs(plane, NqPOLYGONA_Points, q, NqPRIMA_Color, col, NqTAG_END);
         return;
     }
     const NqFLOAT fade = FADE;
     NqOBJ *plane = (NqOBJ *)NqObjectCreate(NqCLID_POLYGON, NqPOLYGONA_Count, NqIntToWord(4), NqPOLYGONA_Points, q,
                                            NqPRIMA_Color, col, NqRA_Name, own, NqPRIMA_Fade, &fade, NqTAG_END);
-    if (plane) NqSendMsgA3(obj, NqLEVM_ADDTAIL, NULL, NULL, plane);
+    if (plane) append(obj, plane, own, 0, 0, false);
 }
 
 void *make_baseline(NqOBJ *obj, intptr_t i, intptr_t j, NqTAG *tags)
@@ -215,7 +305,7 @@ void *make_baseline(NqOBJ *obj, intptr_t i, intptr_t j, NqTAG *tags)
         line = (NqOBJ *)NqObjectCreate(NqCLID_BIBASELINE, NqRA_Name, name, NqBIBASELINEA_Frequency, F,
                                        NqBIBASELINEA_TransmitterId, NqIntToWord(j), NqBIBASELINEA_ReceiverId,
                                        NqIntToWord(i), NqPRIMA_Color, col, NqPRIMA_Points, P, NqTAG_END);
-        if (line) NqSendMsgA3(obj, NqLEVM_ADDTAIL, NULL, NULL, line);
+        if (line) append(obj, line, NULL, i, j, true);
     }
     if (held.deleted()) return NULL;
     if (idata(obj)->flags & F_FRESHNEL) fresnel(obj, name, col, A, B, mhz);
@@ -228,6 +318,7 @@ void *geom_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 {
     void *answer;
     if (method == NqRM_CREATE) return geom_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqRM_DELETE && (NqOBJ *)cl != obj) forget_index(obj);
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &geom_class, &answer)) return answer;
     if (nqradar::class_message(cl, obj, method, p1, p2, p3, &geom_reg, &class_icon, nullptr, &answer)) return answer;
     switch (method) {

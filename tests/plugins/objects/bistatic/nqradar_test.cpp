@@ -101,6 +101,14 @@ TEST_F(Radar, EveryPairHasItsBaseLineInReceiverMajorOrder)
     EXPECT_NEAR(get_float(made[0], NqBIBASELINEA_Frequency), 100, 1e-9) << "the move's child change rebuilt them";
     update(r);
     EXPECT_EQ(lines(r), made);
+    // A line taken away behind the geometry's back is made again, once, at the next update.
+    NqSendMsgA3(geom, NqLEVM_REMOVE, nqw(1), NULL, made[1]);
+    update(r);
+    const std::vector<NqOBJ *> again = lines(r);
+    ASSERT_EQ(again.size(), 6u);
+    EXPECT_EQ(NqSendMsgA3(geom, NqRADARGEOMM_FINDBASELINE, nqw(0), NULL, nqw(1)), again.back());
+    EXPECT_EQ(name(again.back()), "R0-T1");
+    EXPECT_EQ(NqSendMsgA3(geom, NqRADARGEOMM_FINDBASELINE, nqw(2), NULL, nqw(1)), made[5]);
     NqObjectDelete(r);
 }
 
