@@ -285,6 +285,16 @@ void *read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     for (NqOBJ *c : nqradar::children(obj)) NqSendMsgA3(obj, NqLEVM_REMOVE, NqIntToWord(1), NULL, c);
     void *answer = NULL;
     NqAttrHandle(cl, obj, NqRM_READ, p1, p2, p3, &target_class, &answer);
+    // A file instance read names no file until its first time step: its animation type and full
+    // geometry are given back to it as they are, which names the file and rebuilds the geometry
+    // it keeps, so that the model shows as it did when it was saved.
+    NqOBJ *model = answer ? nqradar::child(obj, MODEL) : NULL;
+    if (model && NqObjectIsOfKind(model, NqCLID_FILEINSTANCE)) {
+        NqINT animation = 0, full = 0;
+        NqGetAttrs(model, NqFINSTA_AnimationType, &animation, NqFINSTA_FullGeometry, &full, NqTAG_END);
+        NqSetAttrs(model, NqFINSTA_AnimationType, NqIntToWord(animation), NqFINSTA_FullGeometry, NqIntToWord(full),
+                   NqTAG_END);
+    }
     return answer;
 }
 

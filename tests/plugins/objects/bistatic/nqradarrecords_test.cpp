@@ -65,9 +65,11 @@ TEST_F(RadarRecords, ASceneOfEveryRadarClassSavesLoadsAndSavesTheSameBytes)
     ASSERT_EQ(of_class(made_geom, NqCLID_SPHERE).size(), 2u);
     const NqINT tx_id = get_int(tx, NqBIBASEA_Id), rx_id = get_int(rx, NqBIBASEA_Id);
 
+    NqHostRunReconstructsUntilQuiet(10); // the target's model loads its parts
     std::vector<unsigned char> first, second;
     NqOBJ *back = save_load_save(scene, &first, &second);
     ASSERT_NE(back, nullptr);
+    NqHostRunReconstructsUntilQuiet(10);
     EXPECT_FALSE(first.empty());
     EXPECT_TRUE(first == second) << "save, load, save: the same bytes";
     NqOBJ *ltx = of_class(back, NqCLID_TRANSMITTER).at(0), *lrx = of_class(back, NqCLID_RECEIVER).at(0);
@@ -84,6 +86,9 @@ TEST_F(RadarRecords, ASceneOfEveryRadarClassSavesLoadsAndSavesTheSameBytes)
     EXPECT_EQ(get_int(ltarget, NqTARGETA_Type), NqTARGETTYPE_FIXEDWING);
     EXPECT_EQ(get_int(ltarget, NqTARGETA_Tracking), 0);
     EXPECT_EQ(of_class(ltarget, NqCLID_FILEINSTANCE).size(), 1u) << "the saved model, not a second one";
+    // The loaded model names its file at once and shows the parts it showed, before any time step.
+    ASSERT_FALSE(children(child(target, 0)).empty());
+    EXPECT_EQ(children(child(ltarget, 0)).size(), children(child(target, 0)).size());
     EXPECT_EQ(get_int(lradar, NqBISTATICRADARA_Freshnel), 1);
     EXPECT_EQ(get_float(lradar, NqBISTATICRADARA_FreshnelAmplitude), 0.3);
     NqOBJ *geom = (NqOBJ *)NqSendMsgA(lradar, NqBISTATICRADARM_GETGEOMETRY, NULL);

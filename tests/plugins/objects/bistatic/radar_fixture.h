@@ -10,6 +10,7 @@
 
 #include "nqcode/nqfiler.h"
 #include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqobjstandin.h"
 #include "plugins/objects/bistatic/nqbistaticradar.h"
 #include "plugins/objects/bistatic/nqradargeom.h"
 #include "plugins/objects/bistatic/nqreceiver.h"
