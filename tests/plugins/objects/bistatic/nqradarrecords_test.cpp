@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "nqraytr/nqraytrstandin.h"
+#include "nqraytr/nqrender.h"
 #include "radar_fixture.h"
 
 namespace {
@@ -102,6 +104,57 @@ TEST_F(RadarRecords, ASceneOfEveryRadarClassSavesLoadsAndSavesTheSameBytes)
     EXPECT_EQ(of_class(lsolution, NqCLID_BISTATIC).size(), 1u);
     NqObjectDelete(back);
     NqObjectDelete(scene);
+}
+
+// The scene of sites, a tracked target, a pair and its geometry renders after the load as it did
+// before: the same surfaces in the same order (of the host's stand-ins only the NURBS render
+// into the recording engine: the track's curve).
+TEST_F(RadarRecords, ALoadedSceneRendersAsTheSavedOne)
+{
+    if (!NqClassFind(NqCLID_FRBASE)) {
+        ASSERT_TRUE(NqRegisterRaytrClasses(app));
+    }
+    NqOBJ *tx = (NqOBJ *)NqObjectCreate(NqCLID_TRANSMITTER, NqTAG_END);
+    NqOBJ *rx = (NqOBJ *)NqObjectCreate(NqCLID_RECEIVER, NqTAG_END);
+    const NqVECTOR at = {6.4, 0, 0};
+    NqSendMsgA3(rx, NqRECEIVERM_NEWANTENNA, NULL, NULL, (void *)&at);
+    NqOBJ *target = (NqOBJ *)NqObjectCreate(NqCLID_TARGET, NqTAG_END);
+    NqOBJ *radar = (NqOBJ *)NqObjectCreate(NqCLID_BISTATICRADAR, NqBISTATICRADARA_Freshnel, nqw(1), NqTAG_END);
+    const NqVECTOR sites[3] = {{6.4, 0, 0.05}, {6.4, 0.1, 0}, {6.4, 0.2, 0}};
+    for (int i = 0; i < 3; i++) {
+        NqOBJ *s = (NqOBJ *)NqSendMsgA(radar, i ? NqBISTATICRADARM_NEWTRANSMITTER : NqBISTATICRADARM_NEWRECEIVER, NULL);
+        NqSetAttrs(s, NqPRIMA_Position, &sites[i], NqTAG_END);
+    }
+    NqOBJ *scene = scene_of({tx, rx, target, radar});
+    NqSendMsgA(radar, NqBISTATICRADARM_GETGEOMETRY, NULL);
+    NqHostRunReconstructsUntilQuiet(10);
+    NqOBJ *rt = (NqOBJ *)NqObjectCreate(NqCLID_FRBASE, NqTAG_END);
+    ASSERT_NE(rt, nullptr);
+    auto surfaces = [&](NqOBJ *level) {
+        NqHostRenderClear(rt);
+        EXPECT_TRUE(NqSendMsg(level, NqPRIMM_RENDER, NqPRIMA_RenderEngine, rt, NqTAG_END));
+        std::vector<NqCLID> out;
+        for (const NqRenderRecord &rec : NqHostRenderLog(rt))
+            if (rec.method == NqFRM_BEGINSURFACE) out.push_back(rec.clid);
+        return out;
+    };
+    for (int i = 0; i < 3; i++) {
+        const NqVECTOR to = {6.4, 0, 0.01 * i};
+        NqSetAttrs(target, NqPRIMA_Position, &to, NqTAG_END);
+        NqFLOAT time = i;
+        NqSendMsgA3(target, NqTTM_TIME, NULL, NULL, &time);
+    }
+    NqHostRunReconstructsUntilQuiet(10);
+    const std::vector<NqCLID> made = surfaces(scene);
+    std::vector<unsigned char> first, second;
+    NqOBJ *back = save_load_save(scene, &first, &second);
+    ASSERT_NE(back, nullptr);
+    NqHostRunReconstructsUntilQuiet(10);
+    EXPECT_FALSE(made.empty());
+    EXPECT_EQ(surfaces(back), made);
+    NqObjectDelete(back);
+    NqObjectDelete(scene);
+    NqObjectDelete(rt);
 }
 
 // A version-1 radar record has no amplitude, a version-0 geometry record neither: both read 0.
