@@ -14,6 +14,7 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqprimroute.h"
 #include "nqobj/nqpyramid.h"
+#include "oops/nqvalcheck.h"
 
 using namespace nqobj;
 
@@ -288,6 +289,33 @@ std::vector<NqTAG> sphere_defaults(SphereDefaults &d, NqTAG *more)
             {NqSPHA_LengthB, &d.length}, {NqSPHA_LengthC, &d.length}};
 }
 
+// The prolate spheroid with foci a and b through t (NqSPHM_SPHEROID).
+void *sphere_spheroid(NqOBJ *obj, const NqVECTOR *a, const NqVECTOR *b, const NqVECTOR *t)
+{
+    if (!a || !b || !t) return NULL;
+    const NqFLOAT given[9] = {a->r, a->s, a->t, b->r, b->s, b->t, t->r, t->s, t->t};
+    if (!NqValuesOk(given, 9)) return NULL;
+    NqVECTOR axis, centre;
+    VSub(&axis, a, b); // b - a
+    const NqFLOAT half = VLen(&axis) / 2;
+    if (half < 1e-14) return NULL;
+    const NqFLOAT major = (VDist(t, a) + VDist(t, b)) / 2;
+    const NqFLOAT minor2 = major * major - half * half;
+    if (!(minor2 > 1e-28)) return NULL;
+    VMid(&centre, a, b);
+    VNorm(&axis);
+    NqVECTOR h, v;
+    VGetPerpVect(&axis, &h, &v);
+    VNorm(&h);
+    VNorm(&v);
+    const NqFLOAT minor = sqrt(minor2);
+    VFMul(&h, minor);
+    VFMul(&v, minor);
+    VFMul(&axis, major);
+    NqSetAttrs(obj, NqSPHA_Center, &centre, NqSPHA_A, &h, NqSPHA_B, &v, NqSPHA_C, &axis, NqTAG_END);
+    return (void *)1;
+}
+
 template <size_t I>
 void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -305,6 +333,8 @@ void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     if (analytic_classes[I].clid == NqCLID_SPHERE && method == NqPRIMM_BOUNDINGBOX)
         return sphere_box(obj, (NqBOUNDINGBOX *)p3);
     if (analytic_classes[I].clid == NqCLID_SPHERE && method == NqPRIMM_RENDER) return sphere_render(obj, (NqTAG *)p3);
+    if (analytic_classes[I].clid == NqCLID_SPHERE && method == NqSPHM_SPHEROID && (NqOBJ *)cl != obj)
+        return sphere_spheroid(obj, (const NqVECTOR *)p1, (const NqVECTOR *)p2, (const NqVECTOR *)p3);
     if (analytic_classes[I].clid == NqCLID_RECT) {
         static const NqINT corners[3] = {NqRECTA_P0, NqRECTA_P1, NqRECTA_P2};
         switch (method) {

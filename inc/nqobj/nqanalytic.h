@@ -48,6 +48,11 @@ NQ_EXTERN_C_BEGIN
 #define NqSPHA_LengthA 131506
 #define NqSPHA_LengthB 131507
 #define NqSPHA_LengthC 131508
+/* p1 NqVECTOR * focus A, p2 NqVECTOR * focus B, p3 NqVECTOR * a point (the sphere's own space):
+   the sphere becomes the prolate spheroid with those foci that passes through the point (centre
+   midway, axis C along B - A, A and B across it); 1, or NULL (nothing changed) when the foci
+   coincide, the point lies on their line or a value is not finite. */
+#define NqSPHM_SPHEROID 131000
 
 /* ellipse 159 */
 #define NqELLIPSEA_Center 159501 /* NqVECTOR * */

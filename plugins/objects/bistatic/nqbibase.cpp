@@ -41,32 +41,14 @@ void raise_counter(NqINT id)
     while (now < least && !counter.compare_exchange_weak(now, least)) {}
 }
 
-NqFLOAT position_length(NqOBJ *obj)
-{
-    NqVECTOR p = {0, 0, 0};
-    NqGetAttrs(obj, NqPRIMA_Position, &p, NqTAG_END);
-    return VLen(&p);
-}
-
-// The object moves along the line from the earth's centre through its position (the X axis
-// from the centre itself) to h metres above the sphere.
-void set_altitude(NqOBJ *obj, NqFLOAT h)
-{
-    NqVECTOR p = {0, 0, 0};
-    NqGetAttrs(obj, NqPRIMA_Position, &p, NqTAG_END);
-    if (VNorm(&p) <= 0) p = NqVECTOR{1, 0, 0};
-    VFMul(&p, (h + NqBIBASE_EARTHRADIUS) / NqBIBASE_METRES);
-    NqSetAttrs(obj, NqPRIMA_Position, &p, NqTAG_END);
-}
-
 int altitude_get(NqCLASS *, NqOBJ *obj, void *v)
 {
-    *(NqFLOAT *)v = position_length(obj) * NqBIBASE_METRES - NqBIBASE_EARTHRADIUS;
+    *(NqFLOAT *)v = NqBibaseAltitude(obj);
     return 1;
 }
 int altitude_set(NqCLASS *, NqOBJ *obj, void *v)
 {
-    set_altitude(obj, *(const NqFLOAT *)v);
+    NqBibaseSetAltitude(obj, *(const NqFLOAT *)v);
     return 1;
 }
 
@@ -164,7 +146,7 @@ void *bibase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         NqFLOAT h = *(const NqFLOAT *)p3;
         if (NqObjAttrRefuses(obj, NqBIBASEA_Altitude, &h, 1)) return NULL;
         nqpair::prep(obj, NqBIBASEA_Altitude, false);
-        set_altitude(obj, h);
+        NqBibaseSetAltitude(obj, h);
         nqpair::changed(obj, NqBIBASEA_Altitude);
         return (void *)1;
     }
@@ -178,6 +160,22 @@ void *bibase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 }
 
 } // namespace
+
+NqFLOAT NqBibaseAltitude(NqOBJ *obj)
+{
+    NqVECTOR p = {0, 0, 0};
+    NqGetAttrs(obj, NqPRIMA_Position, &p, NqTAG_END);
+    return VLen(&p) * NqBIBASE_METRES - NqBIBASE_EARTHRADIUS;
+}
+
+void NqBibaseSetAltitude(NqOBJ *obj, NqFLOAT metres)
+{
+    NqVECTOR p = {0, 0, 0};
+    NqGetAttrs(obj, NqPRIMA_Position, &p, NqTAG_END);
+    if (VNorm(&p) <= 0) p = NqVECTOR{1, 0, 0};
+    VFMul(&p, (metres + NqBIBASE_EARTHRADIUS) / NqBIBASE_METRES);
+    NqSetAttrs(obj, NqPRIMA_Position, &p, NqTAG_END);
+}
 
 int NqRegisterBibaseClass(NqAPP *app)
 {

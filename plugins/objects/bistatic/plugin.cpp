@@ -5,6 +5,7 @@
 #include "nqia/nqtool.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqlight.h"
 #include "nqsystem/nqsystem.h"
 #include "nqwire/nqwfengine.h"
 #include "oops/nqoops.h"
@@ -15,6 +16,13 @@
 #include "plugins/objects/bistatic/nqbistaticia.h"
 #include "plugins/objects/bistatic/nqbistatict.h"
 #include "plugins/objects/bistatic/nqbistaticw.h"
+#include "plugins/objects/bistatic/nqbistaticradar.h"
+#include "plugins/objects/bistatic/nqradargeom.h"
+#include "plugins/objects/bistatic/nqreceiver.h"
+#include "plugins/objects/bistatic/nqsolution.h"
+#include "plugins/objects/bistatic/nqtarget.h"
+#include "plugins/objects/bistatic/nqtransmitter.h"
+#include "plugins/objects/bistatic/nqwitarget.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/measure/nqmsrdistwire.h"
 
@@ -39,6 +47,19 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         // The measure wire draws base lines.
         NqSetClassAttrs(NqCLID_BIBASELINE, NqPRIMCA_WireForObjClass, NqIntToWord(NqCLID_WIMEASURE),
                         NqPRIMCA_WireForObjMth, NqIntToWord(NqWIMEASUREM_WIREFOROBJECT), NqTAG_END);
+    }
+    // The sites, the target, the solution and the radar pair with its geometry.
+    const bool sites = NqClassFind(NqCLID_BISTATIC) && NqClassFind(NqCLID_LIGHTPOINT) && NqClassFind(NqCLID_MEASURE);
+    if (sites && (!NqRegisterTargetClass(app) || !NqRegisterSolutionClass(app) || !NqRegisterReceiverClass(app) ||
+                  !NqRegisterTransmitterClass(app) || !NqRegisterBistaticRadarClass(app)))
+        return 0;
+    if (sites && NqClassFind(NqCLID_WFENGINE)) {
+        if (!NqRegisterWiTargetClass(app)) return 0;
+        // The interactors' wire makers; until they are registered each object draws as it can.
+        NqSetClassAttrs(NqCLID_TRANSMITTER, NqPRIMCA_WireForObjClass, NqIntToWord(NqCLID_IATRANSMITTER),
+                        NqPRIMCA_WireForObjMth, NqIntToWord(NqIATRANSMITTERM_NEWWIRE), NqTAG_END);
+        NqSetClassAttrs(NqCLID_TARGET, NqPRIMCA_WireForObjClass, NqIntToWord(NqCLID_IATARGET), NqPRIMCA_WireForObjMth,
+                        NqIntToWord(NqIATARGETM_NEWWIRE), NqTAG_END);
     }
     const bool objects = NqClassFind(NqCLID_BISTATIC) != NULL;
     if (objects && NqClassFind(NqCLID_WFENGINE) && !NqRegisterBistaticWireClass(app)) return 0;

@@ -174,6 +174,12 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
          {"3013\tnqbibase\tnqbistatic\n", "3054\tnqbibaseline\tnqbistatic\n", "2986\tnqbistatic\tnqbistatic\n",
           "2990\tnqbistaticia\tnqbistatic\n", "2987\tnqbistatict\tnqbistatic\n", "2993\tnqbistaticw\tnqbistatic\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The radar sites, the target and its wire, the radar pair, its geometry and the solution.
+    for (const char *line :
+         {"2998\tnqtransmitter\tnqbistatic\n", "3012\tnqreceiver\tnqbistatic\n", "3003\tnqtarget\tnqbistatic\n",
+          "3069\tnqwitarget\tnqbistatic\n", "3006\tnqbistaticradar\tnqbistatic\n", "3057\tnqradargeom\tnqbistatic\n",
+          "3009\tnqsolution\tnqbistatic\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The pages of camera backdrops, effects, post images and light sources.
     for (const char *line : {"273\tp3cbackd\tnqprimgad\n", "389\tp3effect\tnqprimgad\n", "1434\tp3posimp\tnqprimgad\n",
                              "377\tp3lights\tnqprimgad\n"})

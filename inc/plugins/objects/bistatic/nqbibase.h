@@ -36,6 +36,13 @@ NQ_EXTERN_C_BEGIN
 
 int NqRegisterBibaseClass(NqAPP *app);
 
+/* The altitude of any placed object in metres: its distance from the earth's centre less the
+   sphere's radius. */
+NqFLOAT NqBibaseAltitude(NqOBJ *obj);
+/* The altitude rule: the object moves along the line from the earth's centre through its
+   position (the X axis for an object at the centre) to `metres` above the sphere. */
+void NqBibaseSetAltitude(NqOBJ *obj, NqFLOAT metres);
+
 NQ_EXTERN_C_END
 
 #endif
