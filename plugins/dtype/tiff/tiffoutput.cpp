@@ -174,7 +174,8 @@ void *begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *existing = nullptr;
     char *path = nullptr;
     NqGetAttrs(obj, NqOUTPA_Path, &path, NqOUTPA_OutputObject, &existing, NqTAG_END);
-    if (!existing) {
+    const bool making = !existing;
+    if (making) {
         NqOBJ *made = (NqOBJ *)NqObjectCreate(
             NqCLID_TIFFFILE, NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE), NqDTFA_FileName, path ? path : "",
             TIFFFILE_HasAlphaChannel, NqIntToWord(d->has_alpha), TIFFFILE_Mode, NqIntToWord(d->mode),
@@ -185,7 +186,13 @@ void *begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     } else {
         d->output = existing;
     }
-    return NqDoSuperA3(cl, obj, NqOUTPM_BEGIN, p1, p2, p3);
+    void *r = NqDoSuperA3(cl, obj, NqOUTPM_BEGIN, p1, p2, p3);
+    // A data type made here that could not begin (an unusable path) is not left behind.
+    if (!r && making) {
+        NqSetAttrs(obj, NqOUTPA_OutputObject, nullptr, NqTAG_END);
+        d->output = nullptr;
+    }
+    return r;
 }
 
 void *end(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -230,7 +237,7 @@ void *copy_to_raw_image(NqOBJ *d)
     const size_t colourSize = (size_t)w * 3, alphaSize = (size_t)w;
     unsigned char *colour = nullptr, *alphaRow = nullptr;
     bool ok = add_raw_channel(raw, 0, NqCLID_COLORCHANNEL, type, norm, 3, names.color.c_str()) &&
-              (!alpha || add_raw_channel(raw, 1, NqCLID_ALPHACHANNEL, type, norm, 1, names.alpha.c_str()));
+              (!alpha || add_raw_channel(raw, 0, NqCLID_ALPHACHANNEL, type, norm, 1, names.alpha.c_str()));
     if (ok) {
         colour = (unsigned char *)NqAllocMem(colourSize, 0);
         alphaRow = (unsigned char *)NqAllocMem(alphaSize, 0);

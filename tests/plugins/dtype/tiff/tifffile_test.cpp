@@ -19,7 +19,7 @@
 #include "plugins/dtype/tiff/nqtifffmt.h"
 #include "support/host_classes.h"
 
-namespace {
+namespace tifffile {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -435,4 +435,4 @@ TEST_F(TiffFiles, AFailureWithoutAnErrorAddressIsReportedWithTheFileName)
     EXPECT_TRUE(reported("Error reading file: \n " + path("huge.tif"))) << (errors().empty() ? "" : errors()[0]);
 }
 
-} // namespace
+} // namespace tifffile
