@@ -235,11 +235,20 @@ void small_tif(const std::string &f)
         fclose(out);
     }
 }
+// A PPM picture of 1 x 1 pixel, for the ImageMagick plug-in's data type.
+void small_ppm(const std::string &f)
+{
+    if (FILE *out = fopen(f.c_str(), "wb")) {
+        fputs("P6\n1 1\n255\n\x10\x20\x30", out);
+        fclose(out);
+    }
+}
 const MadeOnFile made_on_file[] = {
     {NqCLID_BMP, NqDTFA_FileName, ".bmp", small_bmp},     {NqCLID_RAWFILE, NqDTFA_FileName, ".nqi", small_nqi},
     {NqCLID_RIMAGE, NqRIMGA_FileName, ".bmp", small_bmp}, {NqCLID_JSIO, NqIEA_FileName, ".js", nullptr},
     {2246, NqDTFA_FileName, ".psd", small_psd}, // the PSD plug-in's file data type
     {2717, NqDTFA_FileName, ".tif", small_tif}, // the TIFF plug-in's file data type
+    {2959, NqDTFA_FileName, ".ppm", small_ppm}, // the ImageMagick plug-in's file data type
 };
 
 // The file a class is made on, and the tag naming it (NqTAG_IGNORE when it needs none).
