@@ -102,10 +102,12 @@ TEST_F(Magick, PngAndAvsNamesAreLeftToOthersJpegAndSvgAreRead)
     EXPECT_EQ(get(svg, NqDTYPEA_Width), 10);
     NqObjectDelete(svg);
     // The loader finds the class for both.
-    NqOBJ *loaded = (NqOBJ *)NqObjectCreate(NqCLID_IMAGELOADER, NqILA_FileName, path("a.jpeg").c_str(), NqTAG_END);
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(NqObjectIsOfKind(loaded, NqCLID_IMAGEMAGICK), 1);
-    NqObjectDelete(loaded);
+    for (const char *name : {"a.jpeg", "b.svg"}) {
+        NqOBJ *loaded = (NqOBJ *)NqObjectCreate(NqCLID_IMAGELOADER, NqILA_FileName, path(name).c_str(), NqTAG_END);
+        ASSERT_NE(loaded, nullptr) << name;
+        EXPECT_EQ(NqObjectIsOfKind(loaded, NqCLID_IMAGEMAGICK), 1) << name;
+        NqObjectDelete(loaded);
+    }
 }
 
 TEST_F(Magick, TheResolutionScalesTheRequestedSizeAndCentresTheImageOnItsCanvas)
