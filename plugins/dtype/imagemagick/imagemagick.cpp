@@ -246,7 +246,7 @@ int NqRegisterImageMagickClass(NqAPP *app)
     if (!NqRegisterDtFileClass(app) || !NqRegisterImageLoaderClass(app) || !NqRegisterErrorDatabaseClass(app)) return 0;
     if (!NqClassRegister(app, &def, &magick_reg)) return 0;
     magick_app = app;
-    NqSendClassMsgA3(NqCLID_IMAGELOADER, NqILCM_REGISTERFILETYPE, NqIntToWord(0), nullptr,
+    NqSendClassMsgA3(NqCLID_IMAGELOADER, NqILCM_REGISTERFILETYPE, NqIntToWord(NqIMAGEMAGICK_LOADERPRIORITY), nullptr,
                      NqIntToWord(NqCLID_IMAGEMAGICK));
     NqSendClassMsgA3(NqCLID_ERRORDATABASE, NqERRDBCM_REGISTERERROR, NqIntToWord(NqIMAGEMAGICKERR_NOTIMAGEMAGICK),
                      nullptr, (void *)"This is not a IMAGEMAGICK file: \n %s");

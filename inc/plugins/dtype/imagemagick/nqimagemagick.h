@@ -8,7 +8,10 @@
  * it kept: NqIMAGEMAGICKM_SELECTCHANNEL chooses RGBA (4 doubles a pixel), RGB (4, the fourth
  * left alone) or ALPHA (1). With NqIMAGEMAGICKA_Dpi the requested width and height are meant at
  * 96 dots per inch and the image is drawn at the resolution given and centred on a canvas of
- * that size. Writing is not supported: a write-mode object refuses BEGIN.
+ * that size. Writing is not supported: a write-mode object refuses BEGIN. The class is
+ * announced to the image loader below the formats that have readers of their own, the host's
+ * images included, so that it takes the files those leave and never one of theirs (a PSD file
+ * keeps its layers, a BMP file its reader).
  *
  * "nqoimagemagick" (2961, a render output 548) keeps a quality (0 to 100) and makes the
  * write-mode data type at BEGIN; "nqimagemagickgd" (2960, a data-type gadget 554) is its panel.
@@ -36,6 +39,10 @@ NQ_EXTERN_C_BEGIN
 
 #define NqIMAGEMAGICKA_Quality 2959500 /* int: kept and answered only */
 #define NqIMAGEMAGICKA_Dpi 2959502     /* int, creation: the resolution to draw at; 0 none */
+
+/* The class's priority with the image loader: below the host's own images (-1), above the
+   movies (-10). */
+#define NqIMAGEMAGICK_LOADERPRIORITY (-2)
 
 /* The error code (its text in the error database, "%s" the file name). */
 #define NqIMAGEMAGICKERR_NOTIMAGEMAGICK 2959500

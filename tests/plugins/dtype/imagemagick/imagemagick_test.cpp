@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "nqdtype/nqbmp.h"
 #include "nqdtype/nqdtype.h"
 #include "nqdtype/nqimageloader.h"
 #include "nqsystem/nqicon.h"
@@ -106,6 +107,25 @@ TEST_F(Magick, PngAndAvsNamesAreLeftToOthersJpegAndSvgAreRead)
         NqOBJ *loaded = (NqOBJ *)NqObjectCreate(NqCLID_IMAGELOADER, NqILA_FileName, path(name).c_str(), NqTAG_END);
         ASSERT_NE(loaded, nullptr) << name;
         EXPECT_EQ(NqObjectIsOfKind(loaded, NqCLID_IMAGEMAGICK), 1) << name;
+        NqObjectDelete(loaded);
+    }
+}
+
+// Through the loader the class takes only what the readers of their own formats leave: a
+// 24-bit BMP opens with the host's class, a palette BMP that class does not read opens here.
+TEST_F(Magick, TheLoaderTriesTheClassAfterTheHostsOwnImages)
+{
+    run("convert -size 3x2 xc:#336699 -type truecolor 'BMP3:" + path("rgb.bmp") + "'");
+    run("convert -size 3x2 xc:#336699 -type palette 'BMP3:" + path("palette.bmp") + "'");
+    struct Case {
+        const char *name;
+        NqCLID clid;
+    };
+    for (const Case &c : {Case{"rgb.bmp", NqCLID_BMP}, Case{"palette.bmp", NqCLID_IMAGEMAGICK}}) {
+        NqOBJ *loaded = (NqOBJ *)NqObjectCreate(NqCLID_IMAGELOADER, NqILA_FileName, path(c.name).c_str(), NqTAG_END);
+        ASSERT_NE(loaded, nullptr) << c.name;
+        EXPECT_EQ(NqObjectIsOfKind(loaded, c.clid), 1) << c.name;
+        EXPECT_EQ(get(loaded, NqDTYPEA_Width), 3) << c.name;
         NqObjectDelete(loaded);
     }
 }
