@@ -339,7 +339,9 @@ TEST_F(TiffFiles, FilesImageMagickMakesReadTopRowFirstWithTheirSourcesPixels)
         Bytes row(7 * (size_t)m.samples), bottom(colour.end() - (long)row.size(), colour.end());
         for (int y : {5, 100}) {
             ASSERT_NE(NqSendMsgA3(o, NqDTYPEM_GETROWRAW, nqw(y), nullptr, row.data()), nullptr);
-            if (m.samples != 4) EXPECT_EQ(row, bottom);
+            if (m.samples != 4) {
+                EXPECT_EQ(row, bottom);
+            }
         }
         EXPECT_EQ(NqSendMsgA3(o, NqDTYPEM_GETROWRAW, nqw(-1), nullptr, row.data()), nullptr);
         EXPECT_NE(NqSendMsgA3(o, NqDTYPEM_END, nullptr, nullptr, nullptr), nullptr);
