@@ -194,6 +194,7 @@ const NqTAGNAME datatype_attrs[] = {
     NqField("SubCount", NqDTYPEA_SubCount, NqTID_INTEGER, NqIN(DataTypeData, subcount)),
     NqField("ChannelType", NqDTYPEA_ChannelType, NqTID_INTEGER, NqIN(DataTypeData, channeltype)),
     NqField("NormValue", NqDTYPEA_NormValue, NqTID_INTEGER, NqIN(DataTypeData, normvalue)),
+    NqConstant("Signed", NqDTYPEA_Signed, 0),
     NqTAGNAME{},
 };
 // Three bytes a pixel, normalised to 255.

@@ -38,6 +38,8 @@ NQ_EXTERN_C_BEGIN
 #define NqDTYPEA_NormValue 201503   /* full scale: 255 bytes, 65535 words, 1 doubles */
 #define NqDTYPEA_Width 201504
 #define NqDTYPEA_Height 201505
+/* int, GET: 1 when samples may be negative (a data type of doubles); 0 in the base. */
+#define NqDTYPEA_Signed 201520
 
 /* ---- the file data type ---- */
 #define NqCLID_DTFILE 204u

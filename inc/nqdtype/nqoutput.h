@@ -69,6 +69,8 @@ NQ_EXTERN_C_BEGIN
 #define NqOUTPA_RaySubChannelName 548522
 #define NqOUTPA_ImgSubChannelName 548523
 #define NqOUTPA_RayChannelClass 548524
+/* The context an NqOUTPM_ENUMCHANNELS report carries: the message's p2. */
+#define NqOUTPA_EnumContext 548533
 
 typedef struct nqoutpbinding {
     const char *ray_channel; /* the renderer's channel (its class name) */

@@ -99,6 +99,13 @@ typedef struct nqvectgval {
 #define NqGSLA_Max 29501
 #define NqGSLA_Level 29502
 /* cycle 32 and radio 33: NqMXGA_Active (position) and NqMXILTGA_Labels (NULL-terminated, caller's) */
+/* radio 33 also takes at creation and SET: its labels and one tip per button as NqGRBA_Labels and
+   NqGRBA_ToolTips (the same arrays as NqMXILTGA_Labels and NqMXILTGA_ToolTips), and
+   NqGRBA_AlwaysOne (one button always on) and NqGRBA_Layout (0: a column), which it always is. */
+#define NqGRBA_Labels 33500
+#define NqGRBA_AlwaysOne 33501
+#define NqGRBA_Layout 33502
+#define NqGRBA_ToolTips 33503
 /* integer 35 */
 #define NqGIA_Number 35500
 #define NqGIA_Min 35501

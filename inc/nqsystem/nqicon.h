@@ -20,6 +20,21 @@ NQ_EXTERN_C_BEGIN
    the creation answers NULL). */
 #define NqICONA_Format 80504
 #define NqICONF_XPM 1
+/* NqICONF_SVG: the data is a file name ending ".svg" (ignoring case); the icon's loader for such
+   names (NqICONCM_REGISTERLOADER) draws it at the icon's size into pixels the icon keeps
+   (NqICONA_Pixels). Without a loader, or when it fails, the creation is refused (reported). */
+#define NqICONF_SVG 2
+/* const unsigned char *, GET: the pixels of an NqICONF_SVG icon, Width x Height of four bytes
+   R, G, B, A (NULL for other icons). */
+#define NqICONA_Pixels 80505
+
+/* A loader of pictures by name: `name` without its extension, drawn at *w x *h; answers a new
+   block of NqAllocMem of offset + *w x *h x 4 bytes (the pixels first, each pixel's R, G, B and
+   A at byte ro, go, bo and ao; the offset spare bytes at the end) and sets *w and *h to the size
+   delivered, or NULL. */
+typedef unsigned char *(*NqICONLOADER)(const char *name, int *w, int *h, int offset, int ro, int go, int bo, int ao);
+/* Class method, p3 an NqICONLOADER: the loader of ".svg" names from then on (NULL: none). */
+#define NqICONCM_REGISTERLOADER 80000
 
 int NqRegisterIconClass(NqAPP *app);
 

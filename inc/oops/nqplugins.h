@@ -26,6 +26,8 @@ NQ_EXTERN_C_BEGIN
 /* Sets the plug-in directory; NULL empties it. A directory of 256 characters or more is
    refused with a report, and the one set before is kept. */
 void NqSetPluginDir(NqAPP *apphnd, char *plugindir);
+/* The plug-in directory ("" while none is set): where plug-ins find the files they ship. */
+const char *NqGetPluginDir(void);
 
 /* Loads every plug-in of a directory: load_path when given (it also becomes the plug-in
    directory while that is still empty), else the plug-in directory. Only regular files whose

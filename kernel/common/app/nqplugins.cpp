@@ -72,6 +72,8 @@ void NqSetPluginDir(NqAPP *, char *plugindir)
     NqStrCpy(plugin_dir, plugindir ? plugindir : "", kNameSize);
 }
 
+const char *NqGetPluginDir(void) { return plugin_dir; }
+
 int NqRegisterExternalClasses(NqAPP *apphnd, char *load_path)
 {
     // A cut-off path would name another directory: it is neither walked nor kept.

@@ -234,11 +234,34 @@ void small_elevation(const std::string &f)
         fclose(out);
     }
 }
+// A TIFF image of 1 x 1 RGB pixel, uncompressed: header, a directory of nine fields, the pixel.
+void small_tif(const std::string &f)
+{
+    static const unsigned char doc[] = {
+        73, 73, 42, 0, 8, 0, 0,  0, 9, 0, 0,  1, 3, 0, 1,   0, 0, 0, 1,  0, 0, 0, 1, 1, 3, 0, 1,  0,  0, 0, 1,  0,
+        0,  0,  2,  1, 3, 0, 1,  0, 0, 0, 8,  0, 0, 0, 3,   1, 3, 0, 1,  0, 0, 0, 1, 0, 0, 0, 6,  1,  3, 0, 1,  0,
+        0,  0,  2,  0, 0, 0, 17, 1, 4, 0, 1,  0, 0, 0, 122, 0, 0, 0, 21, 1, 3, 0, 1, 0, 0, 0, 3,  0,  0, 0, 22, 1,
+        3,  0,  1,  0, 0, 0, 1,  0, 0, 0, 23, 1, 4, 0, 1,   0, 0, 0, 3,  0, 0, 0, 0, 0, 0, 0, 16, 32, 48};
+    if (FILE *out = fopen(f.c_str(), "wb")) {
+        fwrite(doc, 1, sizeof doc, out);
+        fclose(out);
+    }
+}
+// A PPM picture of 1 x 1 pixel, for the ImageMagick plug-in's data type.
+void small_ppm(const std::string &f)
+{
+    if (FILE *out = fopen(f.c_str(), "wb")) {
+        fputs("P6\n1 1\n255\n\x10\x20\x30", out);
+        fclose(out);
+    }
+}
 const MadeOnFile made_on_file[] = {
     {NqCLID_BMP, NqDTFA_FileName, ".bmp", small_bmp},     {NqCLID_RAWFILE, NqDTFA_FileName, ".nqi", small_nqi},
     {NqCLID_RIMAGE, NqRIMGA_FileName, ".bmp", small_bmp}, {NqCLID_JSIO, NqIEA_FileName, ".js", nullptr},
     {2246, NqDTFA_FileName, ".psd", small_psd},       // the PSD plug-in's file data type
     {3059, NqDTFA_FileName, ".avs", small_elevation}, // the earth plug-in's elevation tile
+    {2717, NqDTFA_FileName, ".tif", small_tif},       // the TIFF plug-in's file data type
+    {2959, NqDTFA_FileName, ".ppm", small_ppm},       // the ImageMagick plug-in's file data type
 };
 
 // The file a class is made on, and the tag naming it (NqTAG_IGNORE when it needs none).

@@ -6,6 +6,8 @@
 #include "nqdtype/nqbmp.h"
 #include "nqdtype/nqimageloader.h"
 #include "nqdtype/nqselwin.h"
+#include "plugins/dtype/imagemagick/nqimagemagick.h"
+#include "plugins/dtype/tiff/nqtifffmt.h"
 #include "support/host_classes.h"
 
 namespace {
@@ -58,6 +60,37 @@ TEST_F(Loader, OpensEachFileWithTheClassThatTakesIt)
     for (NqCLID window : {NqCLID_SELWIN, NqCLID_SELWIN2})
         EXPECT_STREQ(NqSelWinOutputClassName(window, 2245), "Photoshop") << window;
     EXPECT_EQ(load(home.path()), nullptr); // a folder
+}
+
+// With the image plug-ins nqhost loads, TIFF files open as TIFF images and JPEG and SVG files
+// through ImageMagick, each at its own size.
+TEST_F(Loader, OpensTiffJpegAndSvgFilesWithTheImagePlugIns)
+{
+    ASSERT_NE(NqClassFind(NqCLID_TIFFFILE), nullptr) << "libnqtifffmt was not loaded";
+    ASSERT_NE(NqClassFind(NqCLID_IMAGEMAGICK), nullptr) << "nqimagemagick was not loaded";
+    for (const char *name : {"c.tif", "d.jpg"})
+        ASSERT_EQ(system(("convert -size 5x3 xc:#336699 '" + path(name) + "'").c_str()), 0) << name;
+    FILE *svg = fopen(path("e.svg").c_str(), "w");
+    ASSERT_NE(svg, nullptr);
+    fputs("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"3\"><rect width=\"5\" height=\"3\"/></svg>",
+          svg);
+    fclose(svg);
+    struct Case {
+        const char *name;
+        NqCLID clid;
+    };
+    for (const Case &c :
+         {Case{"c.tif", NqCLID_TIFFFILE}, Case{"d.jpg", NqCLID_IMAGEMAGICK}, Case{"e.svg", NqCLID_IMAGEMAGICK}}) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *o = load(path(c.name));
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(NqObjectIsOfKind(o, c.clid));
+        NqINT w = 0, h = 0;
+        NqGetAttrs(o, NqDTYPEA_Width, &w, NqDTYPEA_Height, &h, NqTAG_END);
+        EXPECT_EQ(w, 5);
+        EXPECT_EQ(h, 3);
+        NqObjectDelete(o);
+    }
 }
 
 // Search folders are recorded once each, in the order given, empty parts passed over.

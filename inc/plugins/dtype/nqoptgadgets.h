@@ -1,0 +1,61 @@
+/*
+ * The option-gadget helpers the settings gadgets of the image plug-ins build their panels with
+ * (compiled once, linked into each plug-in that has such a gadget).
+ *
+ * Each create function makes one widget of a host value-gadget class in `parent` (NqWGA_Parent,
+ * with its NqGA_Text and NqGA_ToolTip), maps the user's changes to method `mapMsg` of `mapObj`
+ * (NqWGM_MAPCHANGES) and inserts it into `packer` (NqGMM_INSERT with the pack flags and the
+ * anchor of its kind); it answers the widget, or NULL when the widget could not be made (then
+ * nothing is mapped or inserted). Each update function reads attribute `msg` of `obj` and shows
+ * it in the widget (nothing for a NULL widget; `obj` is never changed). deleteMapping undoes a
+ * mapping; a settings gadget calls it from its delete for every widget it mapped.
+ */
+#ifndef NQ_PLUGINS_DTYPE_NQOPTGADGETS_H
+#define NQ_PLUGINS_DTYPE_NQOPTGADGETS_H
+
+#include "core/nqvector.h"
+#include "oops/nqapp.h"
+
+/* The enumeration cycle (a cycle whose entries carry values of their own). */
+#ifndef NqCLID_ENUMCYCLE
+#define NqCLID_ENUMCYCLE 1227u
+#define NqENUMCYCLEA_Values 1227500 /* const int *: the value of each entry */
+#define NqENUMCYCLEA_Labels 1227501 /* char **: the entries' labels, NULL-ended */
+#define NqENUMCYCLEA_Active 1227502 /* int: the value of the chosen entry */
+#endif
+/* int, at creation of a vector gadget: it starts from its default values. */
+#ifndef NqVCGA_DefaultValues
+#define NqVCGA_DefaultValues 69507
+#endif
+
+NqOBJ *createFloatGadget(const char *text, const char *toolTip, NqFLOAT min, NqFLOAT max, int numDecimals,
+                         NqOBJ *parent, NqOBJ *mapObj, int mapMsg, NqOBJ *packer);
+NqOBJ *createFloatDisplayGadget(const char *text, const char *toolTip, int numDecimals, NqOBJ *parent, NqOBJ *packer);
+NqOBJ *createIntegerGadget(const char *text, const char *toolTip, NqOBJ *parent, NqOBJ *mapObj, int mapMsg,
+                           NqOBJ *packer);
+NqOBJ *createCheckBoxGadget(const char *text, const char *toolTip, NqOBJ *parent, NqOBJ *mapObj, int mapMsg,
+                            NqOBJ *packer);
+NqOBJ *createCycleGadget(const char *text, const char *toolTip, const int *values, const char *const *labels,
+                         NqOBJ *parent, NqOBJ *mapObj, int mapMsg, NqOBJ *packer);
+/* Radio buttons: no text or tip of their own; toolTip holds one tip per button. */
+NqOBJ *createRadioButtonGadget(const char *const *toolTip, const char *const *labels, NqOBJ *parent, NqOBJ *mapObj,
+                               int mapMsg, NqOBJ *packer);
+NqOBJ *createVectorGadget(const char *text, const char *toolTip, NqOBJ *parent, NqOBJ *mapObj, int mapMsg,
+                          NqOBJ *packer);
+NqOBJ *createButtonGadget(const char *text, const char *toolTip, NqOBJ *parent, NqOBJ *mapObj, int mapMsg,
+                          NqOBJ *packer);
+
+void updateFloatGadget(NqOBJ *gadget, NqINT msg, NqOBJ *obj);
+void updateFloatGadgetConstraint1(NqOBJ *gadget, NqINT msg, NqOBJ *obj, NqFLOAT min);
+/* Raised to min, then lowered to max (max wins when min > max). */
+void updateFloatGadgetConstraint2(NqOBJ *gadget, NqINT msg, NqOBJ *obj, NqFLOAT min, NqFLOAT max);
+void updateIntegerGadget(NqOBJ *gadget, NqINT msg, NqOBJ *obj);
+void updateCheckBoxGadget(NqOBJ *gadget, NqINT msg, NqOBJ *obj);
+void updateCycleGadget(NqOBJ *gadget, NqINT msg, NqOBJ *obj);
+void updateRadioButtonGadget(NqOBJ *gadget, NqINT msg, NqOBJ *obj);
+void updateVectorGadget(NqOBJ *gadget, NqINT msg, NqOBJ *obj);
+void updateVectorGadgetConstraint1(NqOBJ *gadget, NqINT msg, NqOBJ *obj, NqFLOAT min);
+
+void deleteMapping(NqOBJ *gadget, NqOBJ *obj, int msg);
+
+#endif
