@@ -103,6 +103,7 @@ static void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqTOOLM_ACTION: return obj;
     case NqTOOLM_GETREPLACEOPT: return NqIntToWord(1);
     case NqTOOLM_DOUPDATE:
+    case NqTOOLM_MAKEDEFAULTS:
     case NqTOOLM_DRAG:
     case NqTOOLM_GETDEFAULTS: return NULL;
     case NqTOOLM_RECORDMACROSETTINGS: return NqIntToWord(1);

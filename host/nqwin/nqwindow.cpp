@@ -325,3 +325,12 @@ void NqHostSetKeyDown(const char *name, int down)
     else
         held_keys().erase(name);
 }
+
+NqINT NqGetModifiers(void)
+{
+    NqINT held = 0;
+    if (held_keys().count("Shift")) held |= NqWAMD_LSHIFT;
+    if (held_keys().count("Control")) held |= NqWAMD_CONTROL;
+    if (held_keys().count("Alt")) held |= NqWAMD_LALT;
+    return held;
+}

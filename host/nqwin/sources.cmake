@@ -21,4 +21,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqshell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqwidgetdroptool.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqwinlist.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqopengl.cpp
 )

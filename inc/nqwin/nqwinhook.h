@@ -17,6 +17,8 @@ NQ_EXTERN_C_BEGIN
 #define NqWAMD_MMB (1 << 12)
 #define NqWAMD_RMB (1 << 13)
 #define NqWAMD_LMB (1 << 14)
+/* Either Shift key. */
+#define NqWAMD_SHIFT (NqWAMD_LSHIFT | NqWAMD_RSHIFT)
 
 /* GET, NqWINDOWEVENT *: the event record of the hook call the asking thread runs for this
    window; NULL for an event without a record, or outside such a call. */
