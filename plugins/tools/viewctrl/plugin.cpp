@@ -2,6 +2,7 @@
 // host shows tool bars, the tool group "View Controls" (2750) is made and the twenty view tools
 // are registered and installed in it in their order, with the camera controls; the walk-through
 // is registered where the host has layers.
+#include "nqia/nqiagad.h"
 #include "nqia/nqintact.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqprimlayer.h"
@@ -9,6 +10,7 @@
 #include "nqsystem/nqsystem.h"
 #include "oops/nqplugins.h"
 #include "plugins/tools/viewctrl/nqvcianavig.h"
+#include "plugins/tools/viewctrl/nqvcianaviggad.h"
 #include "plugins/tools/viewctrl/nqvctool.h"
 
 namespace {
@@ -68,6 +70,10 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         for (const ToolRow &r : last_rows) install(app, r.reg, r.clid);
     }
     if (NqClassFind(NqCLID_LAYER)) NqRegisterVcIaNavigClass(app);
+    // The walk-through's gadget shows in the control bar while the walk runs.
+    if (NqClassFind(NqCLID_CONTROLBAR) && NqRegisterVcIaNavigGadgetClass(app))
+        NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IANAVIG), NULL,
+                         NqIntToWord(NqCLID_IANAVIGGADGET));
     return 1;
 }
 
