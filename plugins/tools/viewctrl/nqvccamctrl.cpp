@@ -144,7 +144,8 @@ void follow_list(NqOBJ *obj, NqINT tag)
 void set_model(NqOBJ *obj, NqOBJ *model)
 {
     CamCtrlData *d = cdata(obj);
-    if (model == d->model) return;
+    // NULL again still lets go of the view model (the list that went first leaves it).
+    if (model && model == d->model) return;
     NqOBJ *old = d->model;
     d->model = model;
     if (model) NqSendMsgA3(model, NqMM_ADDDEPENDENT, NqIntToWord(0), NqIntToWord(0), obj);

@@ -9,6 +9,7 @@
 #include "oops/nqoops.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqplugins.h"
+#include "plugins/tools/viewctrl/nqvccamctrl.h"
 #include "plugins/tools/viewctrl/nqvcianavig.h"
 #include "plugins/tools/viewctrl/nqvcianaviggad.h"
 #include "plugins/tools/viewctrl/nqvctool.h"
@@ -67,6 +68,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
                              (void *)group_label()))
             install(app, NqRegisterVcProjToolClass, NqCLID_VCPROJTOOL);
         for (const ToolRow &r : middle_rows) install(app, r.reg, r.clid);
+        // The camera control and its drop-able form, in no tool group.
+        if (NqRegisterVcCamCtrlClass(app)) NqRegisterVcDrCamCtrlClass(app);
         for (const ToolRow &r : last_rows) install(app, r.reg, r.clid);
     }
     if (NqClassFind(NqCLID_LAYER)) NqRegisterVcIaNavigClass(app);

@@ -30,6 +30,12 @@ NQ_EXTERN_C_BEGIN
 
 #define NqCLID_VCDRCAMCTRL 2777u
 
+/* The drop target's drop type among NqDROPTOOLM_CREATEDROPOBJECT's tags (0: the control takes the
+   labels box, 1: it starts without labels); the host's headers do not name it. */
+#ifndef NqDRPTGTWA_DropType
+#define NqDRPTGTWA_DropType 868501
+#endif
+
 /* Nonzero when the class exists afterwards, 0 on failure (the drop-able control registers the
    camera control, the widget drop tool and the drop message first). */
 int NqRegisterVcCamCtrlClass(NqAPP *app);

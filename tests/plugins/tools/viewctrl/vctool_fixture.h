@@ -4,6 +4,9 @@
 // with that layer, as the host's tool box makes them.
 #pragma once
 
+#include <dlfcn.h>
+
+#include <string>
 #include <vector>
 
 #include "host/nqia/nqiatest.h"
@@ -19,6 +22,17 @@
 #include "support/nqtestdirs.h"
 
 namespace vctest {
+
+// A registration function of the loaded plug-in, by its name (the host keeps the plug-in open).
+inline int (*plugin_function(const char *name))(NqAPP *)
+{
+    const std::string path = std::string(nqtest::plugin_dir()) + "/libnqviewctrl.so";
+    void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!h) return nullptr;
+    auto f = (int (*)(NqAPP *))dlsym(h, name);
+    dlclose(h);
+    return f;
+}
 
 // One view: its view model in a view-model layer of its own, on a layer of its own.
 struct Scene {
