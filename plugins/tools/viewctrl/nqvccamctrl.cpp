@@ -3,6 +3,7 @@
 // the buttons' mouse events handed to that view (plugins/tools/viewctrl/nqvccamctrl.h).
 #include "plugins/tools/viewctrl/nqvccamctrl.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "nqlayer/nqobjlayer.h"
@@ -20,6 +21,7 @@
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqhold.h"
+#include "oops/nqlists.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqpacker.h"
@@ -64,6 +66,7 @@ struct CamCtrlData {
     NqOBJ *imagewnd[BUTTONS];
     NqOBJ *imagewnd_textpackers[BUTTONS];
     NqOBJ *viewmodel; // watched
+    NqKEPTHOLD view;  // the view model's view, read when it changes and at each press
     NqOBJ *model;     // the window list, watched
     NqOBJ *popup_menu;
     NqINT orientation;
@@ -73,6 +76,9 @@ struct CamCtrlData {
 };
 
 NqCLASSREG camctrl_reg;
+// The control of each button window, for the windows' hook (a drag is many events: one look-up
+// each instead of reading the window's parent).
+std::unordered_map<NqOBJ *, NqOBJ *> button_control;
 char *image_tooltips[BUTTONS + 1];
 
 int show_labels_hook(NqOBJ *window, NqNewMenu *, int checked, int, void *)
@@ -116,6 +122,14 @@ void show_rotate(CamCtrlData *d)
     NqSetAttrs(d->imagewnd[0], NqWGA_Visible, NqIntToWord(lock == NqVMLOCK_NONE), NqTAG_END);
 }
 
+// The view the view model shows now, kept for the events of a drag.
+void refresh_view(CamCtrlData *d)
+{
+    NqOBJ *view = NULL;
+    if (d->viewmodel) NqGetAttrs(d->viewmodel, NqVMODA_View, &view, NqTAG_END);
+    NqHoldKeep(&d->view, view);
+}
+
 // The view model of the window list: its auto-selected object when that is one of its entries.
 void follow_list(NqOBJ *obj, NqINT tag)
 {
@@ -137,6 +151,7 @@ void follow_list(NqOBJ *obj, NqINT tag)
         }
         tag = 0;
     }
+    if (tag == 0 || tag == NqVMODA_View) refresh_view(d);
     if (tag == 0 || tag == NqVMODA_Locking) show_rotate(d);
 }
 
@@ -153,6 +168,7 @@ void set_model(NqOBJ *obj, NqOBJ *model)
     if (!model && d->viewmodel) {
         NqOBJ *vm = d->viewmodel;
         d->viewmodel = NULL;
+        NqHoldDrop(&d->view);
         if (NqObjectIsLive(vm)) NqSendMsgA3(vm, NqMM_REMOVEDEPENDENT, NULL, NULL, obj);
     }
     if (!d->creating) follow_list(obj, 0);
@@ -220,10 +236,11 @@ const NqATTRCLASS camctrl_class = {camctrl_attrs, nullptr, "CameraControl", null
 // A button window's events go to its control, as its mapping names it.
 void *button_hook(NqOBJ *window, NqINT event)
 {
-    NqOBJ *control = NULL, *record = NULL;
-    NqGetAttrs(window, NqWGA_Parent, &control, NqWA_HookEvent, &record, NqTAG_END);
-    if (control && NqObjectIsOfKind(control, NqCLID_VCCAMCTRL))
-        NqSendMsgA3(control, NqVCCAMCTRLM_IMAGEEVENT, NqIntToWord(event), window, record);
+    const auto owner = button_control.find(window);
+    if (owner == button_control.end()) return NULL;
+    NqOBJ *record = NULL;
+    NqGetAttrs(window, NqWA_HookEvent, &record, NqTAG_END);
+    NqSendMsgA3(owner->second, NqVCCAMCTRLM_IMAGEEVENT, NqIntToWord(event), window, record);
     return NULL;
 }
 
@@ -245,12 +262,14 @@ NqOBJ *make_button(NqOBJ *obj, CamCtrlData *d, int i)
     }
     NqSendMsg(button, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(NqVCCAMCTRLM_IMAGEEVENT),
               NqTAG_END);
+    button_control[button] = obj;
     NqOBJ *column = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), NqTAG_END);
     NqOBJ *labels = column ? (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), NqTAG_END) : NULL;
     if (!labels) {
         if (column) NqObjectDelete(column);
         NqSendMsg(button, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
                   NqIntToWord(NqVCCAMCTRLM_IMAGEEVENT), NqTAG_END);
+        button_control.erase(button);
         NqObjectDelete(button);
         if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
         return NULL;
@@ -325,6 +344,7 @@ void delete_parts(NqOBJ *obj, CamCtrlData *d)
 {
     for (NqOBJ *b : d->imagewnd) {
         if (!b) continue;
+        button_control.erase(b);
         NqOBJ *icon = NULL;
         NqGetAttrs(b, NqWGA_UserData, &icon, NqTAG_END);
         if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
@@ -333,13 +353,28 @@ void delete_parts(NqOBJ *obj, CamCtrlData *d)
                   NqTAG_END);
     }
     set_model(obj, NULL);
+    NqHoldDrop(&d->view);
     if (d->popup_menu) NqSendMsgA(d->popup_menu, NqRM_UNREF, NULL);
     d->popup_menu = NULL;
+}
+
+// Whether anything is mapped onto the control: without a mapping NqWGM_DOMAP reaches no one (the
+// control's model is its own, never the widget's), and a drag's events skip it.
+bool mapped(NqOBJ *obj)
+{
+    static NqCLASS *widget = NULL;
+    if (!widget || NqClassFind(NqCLID_WIDGET) != widget) widget = NqClassFind(NqCLID_WIDGET);
+    return widget && !NqListIsEmpty(&((NqWIDGET *)NqCL_IADDR(widget, obj))->mappings);
 }
 
 // What a button's event does: the selection look, its picture, and the event handed on.
 void *image_event(NqOBJ *obj, CamCtrlData *d, NqINT e, NqOBJ *button, void *record)
 {
+    if (e == NqWM_MOUSEMOVE && !mapped(obj)) { // a drag's move: the view alone
+        if (NqOBJ *view = (NqOBJ *)NqHoldLive(&d->view))
+            NqSendMsgA3(view, NqVM_MOUSEEVENT, NqIntToWord(e), obj, record);
+        return obj;
+    }
     const bool down = e == NqWM_LMBDOWN || e == NqWM_RMBDOWN, up = e == NqWM_LMBUP || e == NqWM_RMBUP;
     int index = -1;
     if (down || up)
@@ -362,8 +397,9 @@ void *image_event(NqOBJ *obj, CamCtrlData *d, NqINT e, NqOBJ *button, void *reco
             NqSendMsgA3(dc, NqDCM_SWAPBUFFERS, NULL, NULL, NULL);
         }
     }
-    NqOBJ *view = NULL;
-    if (d->viewmodel) NqGetAttrs(d->viewmodel, NqVMODA_View, &view, NqTAG_END);
+    // The view is read again at a press; the drag's other events use what the press read.
+    if (down) refresh_view(d);
+    NqOBJ *view = (NqOBJ *)NqHoldLive(&d->view);
     NqHeld held(obj); // what is mapped onto the control may close it
     if (down) {
         const NqINT k = e == NqWM_LMBDOWN ? NqVM_LEFTBUTTONDOWN : NqVM_RIGHTBUTTONDOWN;
@@ -415,7 +451,10 @@ void *camctrl_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         case NqRM_DELETE: delete_parts(obj, d); break;
         case NqRM_UPDATE: follow_list(obj, NqWordToInt(p3)); return obj;
         case NqRM_UNREF:
-            if (p3 && p3 == d->viewmodel) d->viewmodel = NULL;
+            if (p3 && p3 == d->viewmodel) {
+                d->viewmodel = NULL;
+                NqHoldDrop(&d->view);
+            }
             if (p3 && p3 == d->model) {
                 d->model = NULL;
                 NqSetAttrs(obj, NqWGA_UserData, NULL, NqTAG_END);
