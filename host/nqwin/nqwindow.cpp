@@ -326,6 +326,11 @@ void NqHostSetKeyDown(const char *name, int down)
         held_keys().erase(name);
 }
 
+const NqWINDOWEVENT *NqWindowHookEvent(NqOBJ *window)
+{
+    return window && hook_window == window ? (const NqWINDOWEVENT *)hook_event : nullptr;
+}
+
 NqINT NqGetModifiers(void)
 {
     NqINT held = 0;

@@ -23,6 +23,8 @@ NQ_EXTERN_C_BEGIN
 /* GET, NqWINDOWEVENT *: the event record of the hook call the asking thread runs for this
    window; NULL for an event without a record, or outside such a call. */
 #define NqWA_HookEvent 20556
+/* The same record without a GET (a hook called for every mouse move asks it each time). */
+const NqWINDOWEVENT *NqWindowHookEvent(NqOBJ *window);
 
 NQ_EXTERN_C_END
 

@@ -3,7 +3,6 @@
 // the buttons' mouse events handed to that view (plugins/tools/viewctrl/nqvccamctrl.h).
 #include "plugins/tools/viewctrl/nqvccamctrl.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "nqlayer/nqobjlayer.h"
@@ -76,9 +75,6 @@ struct CamCtrlData {
 };
 
 NqCLASSREG camctrl_reg;
-// The control of each button window, for the windows' hook (a drag is many events: one look-up
-// each instead of reading the window's parent).
-std::unordered_map<NqOBJ *, NqOBJ *> button_control;
 char *image_tooltips[BUTTONS + 1];
 
 int show_labels_hook(NqOBJ *window, NqNewMenu *, int checked, int, void *)
@@ -233,14 +229,17 @@ const NqTAGNAME camctrl_attrs[] = {
 };
 const NqATTRCLASS camctrl_class = {camctrl_attrs, nullptr, "CameraControl", nullptr, nullptr, nullptr};
 
+// The widget part of a window (the widget class of the control's registration): a drag's events
+// read it directly instead of through GET.
+NqCLASS *widget_class;
+NqWIDGET *widget_data(NqOBJ *obj) { return (NqWIDGET *)NqCL_IADDR(widget_class, obj); }
+
 // A button window's events go to its control, as its mapping names it.
 void *button_hook(NqOBJ *window, NqINT event)
 {
-    const auto owner = button_control.find(window);
-    if (owner == button_control.end()) return NULL;
-    NqOBJ *record = NULL;
-    NqGetAttrs(window, NqWA_HookEvent, &record, NqTAG_END);
-    NqSendMsgA3(owner->second, NqVCCAMCTRLM_IMAGEEVENT, NqIntToWord(event), window, record);
+    NqOBJ *control = widget_data(window)->parent;
+    if (control && (((NqOBJECT *)control)->clid == NqCLID_VCCAMCTRL || NqObjectIsOfKind(control, NqCLID_VCCAMCTRL)))
+        NqSendMsgA3(control, NqVCCAMCTRLM_IMAGEEVENT, NqIntToWord(event), window, (void *)NqWindowHookEvent(window));
     return NULL;
 }
 
@@ -262,14 +261,12 @@ NqOBJ *make_button(NqOBJ *obj, CamCtrlData *d, int i)
     }
     NqSendMsg(button, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(NqVCCAMCTRLM_IMAGEEVENT),
               NqTAG_END);
-    button_control[button] = obj;
     NqOBJ *column = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), NqTAG_END);
     NqOBJ *labels = column ? (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), NqTAG_END) : NULL;
     if (!labels) {
         if (column) NqObjectDelete(column);
         NqSendMsg(button, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
                   NqIntToWord(NqVCCAMCTRLM_IMAGEEVENT), NqTAG_END);
-        button_control.erase(button);
         NqObjectDelete(button);
         if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
         return NULL;
@@ -344,7 +341,6 @@ void delete_parts(NqOBJ *obj, CamCtrlData *d)
 {
     for (NqOBJ *b : d->imagewnd) {
         if (!b) continue;
-        button_control.erase(b);
         NqOBJ *icon = NULL;
         NqGetAttrs(b, NqWGA_UserData, &icon, NqTAG_END);
         if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
@@ -360,12 +356,7 @@ void delete_parts(NqOBJ *obj, CamCtrlData *d)
 
 // Whether anything is mapped onto the control: without a mapping NqWGM_DOMAP reaches no one (the
 // control's model is its own, never the widget's), and a drag's events skip it.
-bool mapped(NqOBJ *obj)
-{
-    static NqCLASS *widget = NULL;
-    if (!widget || NqClassFind(NqCLID_WIDGET) != widget) widget = NqClassFind(NqCLID_WIDGET);
-    return widget && !NqListIsEmpty(&((NqWIDGET *)NqCL_IADDR(widget, obj))->mappings);
-}
+bool mapped(NqOBJ *obj) { return !NqListIsEmpty(&widget_data(obj)->mappings); }
 
 // What a button's event does: the selection look, its picture, and the event handed on.
 void *image_event(NqOBJ *obj, CamCtrlData *d, NqINT e, NqOBJ *button, void *record)
@@ -494,7 +485,9 @@ int NqRegisterVcCamCtrlClass(NqAPP *app)
                                    T_COUNT,
                                    tags,
                                    NULL};
-    if (!NqRegisterWindowClass(app) || !NqClassRegister(app, &def, &camctrl_reg)) return 0;
+    if (!NqRegisterWindowClass(app) || !(widget_class = NqClassFind(NqCLID_WIDGET)) ||
+        !NqClassRegister(app, &def, &camctrl_reg))
+        return 0;
     NqSetClassAttrs(NqCLID_VCCAMCTRL, NqRCA_Description, NqClassRegText(&camctrl_reg, T_CLASS), NqTAG_END);
     const int tips[BUTTONS] = {T_ROTATE_TIP, T_ZOOM_TIP, T_PAN_TIP, T_DISTANCE_TIP};
     for (int i = 0; i < BUTTONS; i++) image_tooltips[i] = (char *)(intptr_t)tips[i];
