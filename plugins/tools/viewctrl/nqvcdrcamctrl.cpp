@@ -242,6 +242,14 @@ void *drop_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqDROPTOOLCM_READATTRIBUTES: return read_attributes(cl, obj, p1, p2, p3);
     default: break;
     }
+    if (method == NqRM_CREATE && (NqOBJ *)cl != obj) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &drop_class);
+        if (c) *ddata(cl, c) = DrCamCtrlData{}; // the button and the controls are the original's
+        return c;
+    }
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &drop_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&drop_reg);
@@ -249,14 +257,8 @@ void *drop_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     DrCamCtrlData *d = ddata(cl, obj);
     switch (method) {
-    case NqRM_COPY: {
-        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &drop_class);
-        if (c) *ddata(cl, c) = DrCamCtrlData{}; // the button and the controls are the original's
-        return c;
-    }
     case NqRM_DELETE:
         NqHoldDrop(&d->button);
         NqHoldDrop(&d->gad_labels);
@@ -268,8 +270,6 @@ void *drop_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqDROPTOOLM_DRAG: return drag(obj, d);
     default: break;
     }
-    void *answer;
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &drop_class, &answer)) return answer;
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
