@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "nqia/nqiagad.h"
 #include "nqia/nqintact.h"
 #include "nqsystem/nqsystemstandin.h"
+#include "oops/nqapp.h"
 #include "oops/nqplugins.h"
 #include "plugins/tools/viewctrl/nqvccamctrl.h"
 #include "plugins/tools/viewctrl/nqvcianavig.h"
@@ -67,6 +71,19 @@ void register_foreign(NqAPP *app, NqCLID super, NqCLID clid)
     ASSERT_TRUE(NqClassRegister(app, &def, &foreign_reg));
 }
 
+// A catalogue of the plug-in in a home of its own, translating the group's label; the home is
+// the application's. The path lives as long as the application looks at it.
+void translating_home(NqAPP *app, std::string *home)
+{
+    *home = testing::TempDir() + "/vcentry_" + std::to_string(getpid());
+    for (const std::string &d : {*home, *home + "/locale", *home + "/locale/english"}) mkdir(d.c_str(), 0755);
+    FILE *f = fopen((*home + "/locale/english/nqviewctrl.cat").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("[plugin]\nViewControls=Blickwerkzeuge\n", f);
+    fclose(f);
+    NqAppSetHome(app, home->data(), NULL);
+}
+
 class Entry : public iatest::IaTest {
   protected:
     void TearDown() override
@@ -83,6 +100,15 @@ TEST_F(Entry, AFullHostGetsTheTwentyToolsInOrderAndTheCameraClasses)
     EXPECT_EQ(group_tools(), std::vector<NqCLID>(kRows, kRows + 20));
     for (NqCLID c : {NqCLID_VCCAMCTRL, NqCLID_VCDRCAMCTRL, NqCLID_IANAVIG, NqCLID_IANAVIGGADGET})
         EXPECT_NE(NqClassFind(c), nullptr) << c;
+}
+
+TEST_F(Entry, TheGroupIsLabelledFromTheCatalogue)
+{
+    std::string home;
+    translating_home(app, &home);
+    load_plugin(app);
+    EXPECT_STREQ(NqToolGroupName(NqCLID_VIEWCTRLGROUP), "Blickwerkzeuge");
+    EXPECT_EQ(NqToolGroupToolCount(NqCLID_VIEWCTRLGROUP), 20);
 }
 
 TEST_F(Entry, ARefusedGroupLeavesOutTheProjectionToolOnly)
@@ -138,6 +164,20 @@ TEST_F(BareEntry, WithoutToolBarNoClassOfThePlugin)
     for (NqCLID c : {NqCLID_VCTOOL, NqCLID_VCCAMCTRL, NqCLID_VCDRCAMCTRL, NqCLID_IANAVIG, NqCLID_IANAVIGGADGET})
         EXPECT_EQ(NqClassFind(c), nullptr) << c;
     EXPECT_EQ(NqToolGroupToolCount(NqCLID_VIEWCTRLGROUP), 0);
+}
+
+TEST_F(BareEntry, WithoutToolBarTheTableOpenedIsStillClosed)
+{
+    std::string home;
+    translating_home(app, &home);
+    const int before = NqHostOpenLocaleCount();
+    load_plugin(app);
+    EXPECT_EQ(NqHostOpenLocaleCount(), before + 1) << "the entry opened its table, translated";
+    EXPECT_EQ(NqClassFind(NqCLID_VCFITTOOL), nullptr);
+    auto library_free = plugin_function("NqLibraryFree");
+    ASSERT_NE(library_free, nullptr);
+    EXPECT_EQ(library_free(app), 1);
+    EXPECT_EQ(NqHostOpenLocaleCount(), before) << "and closes it";
 }
 
 TEST_F(BareEntry, WithoutControlBarTheWalkThroughHasNoGadget)
