@@ -55,6 +55,9 @@
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
 #include "nqwin/nqmainwin.h"
+#include "nqwin/nqview.h"
+#include "nqwin/nqvmodel.h"
+#include "nqwin/nqwinlist.h"
 #include "nqwin/nqwindow.h"
 #include "nqwire/nqwirestandin.h"
 #include "oops/nqapp.h"
@@ -118,6 +121,9 @@ struct HostObjects {
     NqOBJ *filer = nullptr;                      // saves and loads the scene level
     NqOBJ *effects = nullptr;                    // the scene's effects layer
     NqOBJ *mainwindow = nullptr;                 // the main window with its tabbed tool bar
+    // The view the scene is shown in: its view model, the layer's view-model layer holding it as
+    // the active 3D one, and the window list whose entry it is (the view tools act on it).
+    NqOBJ *view = nullptr, *viewmodel = nullptr, *viewmodels = nullptr, *windowlist = nullptr;
 };
 
 // The host libraries' lists of classes, in the order they build on each other.
@@ -196,6 +202,33 @@ static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
     return nqhost::register_gadget_libraries(app, NQ_DEFAULT_LIBRARY_DIR, objects.gadget_libraries);
 }
 
+// The scene's view: a view model shown by a view, the active 3D view model of the layer's
+// view-model layer and the one entry of the window list, selected. A part that cannot be made
+// leaves the scene without a view (the view tools then act on nothing).
+static void make_view(HostObjects &objects)
+{
+    objects.viewmodel = (NqOBJ *)NqObjectCreate(NqCLID_VMODEL, NqTAG_END);
+    objects.view = (NqOBJ *)NqObjectCreate(NqCLID_VIEW, NqTAG_END);
+    if (objects.viewmodel && objects.view) NqSetAttrs(objects.viewmodel, NqVMODA_View, objects.view, NqTAG_END);
+    if (objects.viewmodel)
+        objects.viewmodels =
+            (NqOBJ *)NqObjectCreate(NqCLID_VMODLAYER, NqVMODLAYERA_Active3DViewModel, objects.viewmodel, NqTAG_END);
+    if (objects.viewmodels) NqSetAttrs(objects.layer, NqLAYA_ViewModels, objects.viewmodels, NqTAG_END);
+    objects.windowlist = (NqOBJ *)NqObjectCreate(NqCLID_WINLIST, NqTAG_END);
+    if (objects.windowlist && objects.viewmodel) {
+        NqSendMsgA3(objects.windowlist, NqWLIM_ADDENTRY, NULL, NULL, objects.viewmodel);
+        NqSetAttrs(objects.windowlist, NqWLIA_AutoSelect, objects.viewmodel, NqTAG_END);
+    }
+}
+
+static void release_view(HostObjects &objects)
+{
+    if (objects.layer) NqSetAttrs(objects.layer, NqLAYA_ViewModels, NULL, NqTAG_END);
+    for (NqOBJ *o : {objects.windowlist, objects.viewmodels, objects.viewmodel, objects.view})
+        if (o) NqObjectDelete(o);
+    objects.windowlist = objects.viewmodels = objects.viewmodel = objects.view = nullptr;
+}
+
 // The scene the program works in: the current layer with its primitive layer, whose scene
 // root is a new, empty level; the macro recorder replays actions in it.
 static bool make_scene(NqAPP *app, HostObjects &objects)
@@ -215,6 +248,7 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
         return false;
     }
     NqMacroRecorderSetScene(NqAppMacros(app), objects.layer, objects.prims);
+    make_view(objects);
     // The application's root object leads through its layer list to the current layer.
     objects.layerlist = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, objects.layer, NqTAG_END);
     if (objects.layerlist)
@@ -236,7 +270,8 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
         if (objects.monitor) NqMacroRecorderSetMonitor(NqAppMacros(app), objects.monitor);
     }
     // The main window shows the layer list; the plug-ins' start-up hooks run once it is there.
-    objects.mainwindow = (NqOBJ *)NqObjectCreate(NqCLID_MAINWINDOW, NqMWIA_LayerList, objects.layerlist, NqTAG_END);
+    objects.mainwindow = (NqOBJ *)NqObjectCreate(NqCLID_MAINWINDOW, NqMWIA_LayerList, objects.layerlist,
+                                                 NqMWIA_WindowList, objects.windowlist, NqTAG_END);
     if (objects.mainwindow) {
         NqObjectCreate(NqCLID_TABBEDTOOLBAR, NqWGA_Parent, objects.mainwindow, NqRA_Name, NqMW_TABBEDTOOLBARNAME,
                        NqTAG_END);
@@ -259,6 +294,7 @@ static void release_host_objects(NqAPP *app, HostObjects &objects)
     if (objects.root) NqObjectDelete(objects.root);
     if (objects.layerlist) NqObjectDelete(objects.layerlist);
     objects.root = objects.layerlist = nullptr;
+    release_view(objects);
     if (objects.layer) NqObjectDelete(objects.layer);
     if (objects.prims) NqObjectDelete(objects.prims); // with the scene root
     objects.layer = objects.prims = nullptr;

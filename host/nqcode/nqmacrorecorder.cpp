@@ -23,6 +23,7 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h" // NqMCTP_COLOR3
 #include "nqobj/nqnurbs2.h"     // the radius method takes a float record
+#include "nqwin/nqvmodel.h"
 
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
@@ -192,14 +193,31 @@ static void record(Recording *r, int method, void *p1, void *p2, void *p3)
     r->records.push_back(rec);
 }
 
+// The view-model layer of the current layer, and its active 3D view model (the current view).
+static NqOBJ *view_models(Recording *r)
+{
+    NqOBJ *views = NULL;
+    if (r->layer) NqGetAttrs(r->layer, NqLAYA_ViewModels, &views, NqTAG_END);
+    return views;
+}
+
+static NqOBJ *current_view(Recording *r)
+{
+    NqOBJ *views = view_models(r), *view = NULL;
+    if (views) NqGetAttrs(views, NqVMODLAYERA_Active3DViewModel, &view, NqTAG_END);
+    return view;
+}
+
 // The object an action names ("NqCurrentPrims", "NqCurrentLayer", "NqCurrentInteractor",
-// "NqGuiModel", "NqCurrentGui", in any
-// case) in the scene the recorder works on.
+// "NqCurrentView", "NqViewModels", "NqGuiModel", "NqCurrentGui", in any case) in the scene the
+// recorder works on.
 static NqOBJ *resolve(Recording *r, const std::string &name)
 {
     if (strcasecmp(name.c_str(), "NqCurrentPrims") == 0) return r->prims;
     if (strcasecmp(name.c_str(), "NqCurrentLayer") == 0) return r->layer;
     if (strcasecmp(name.c_str(), "NqCurrentInteractor") == 0) return NqHostLayerInteractor(r->layer);
+    if (strcasecmp(name.c_str(), "NqCurrentView") == 0) return current_view(r);
+    if (strcasecmp(name.c_str(), "NqViewModels") == 0) return view_models(r);
     // The GUI editor's model and the element selected in it.
     if (strcasecmp(name.c_str(), "NqGuiModel") == 0) return NqGuiModelCurrent();
     if (strcasecmp(name.c_str(), "NqCurrentGui") == 0) {

@@ -53,6 +53,9 @@ NqCLID NqToolGroupAt(int index);
 const char *NqToolGroupName(NqCLID group);
 int NqToolGroupToolCount(NqCLID group);
 NqCLID NqToolGroupTool(NqCLID group, int index);
+/* While `refuse` is non-zero, NqTOOLCM_INSTALLTOOLGROUP answers 0 and installs nothing (a host
+   whose tool registry is full); tool installs go on. */
+void NqHostRefuseToolGroups(int refuse);
 /* The tool box: creates a tool of each class of `group` (in order, in `window`, with
    NqTOOLA_Layer `layer`) into tools[0 .. max-1]; a class whose creation fails is left out. The
    number created; the caller deletes them. */

@@ -47,9 +47,11 @@ ToolGroup &group_for(NqCLID id)
     return tool_groups.back();
 }
 
+bool refuse_groups = false; // NqHostRefuseToolGroups
+
 void *install_group(NqCLID id, const char *name)
 {
-    if (!id) return NqIntToWord(0);
+    if (!id || refuse_groups) return NqIntToWord(0);
     // Installed again (a second plug-in of the same group, a plug-in loaded twice), the group
     // keeps the label it was installed with and its tools.
     ToolGroup &g = group_for(id);
@@ -103,6 +105,7 @@ static void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqTOOLM_ACTION: return obj;
     case NqTOOLM_GETREPLACEOPT: return NqIntToWord(1);
     case NqTOOLM_DOUPDATE:
+    case NqTOOLM_MAKEDEFAULTS:
     case NqTOOLM_DRAG:
     case NqTOOLM_GETDEFAULTS: return NULL;
     case NqTOOLM_RECORDMACROSETTINGS: return NqIntToWord(1);
@@ -185,6 +188,8 @@ int NqRegisterToolBarClass(NqAPP *app)
         NULL};
     return !NqClassFind(NqCLID_WINDOW) || NqClassRegister(app, &def, &toolbar_reg);
 }
+
+void NqHostRefuseToolGroups(int refuse) { refuse_groups = refuse != 0; }
 
 int NqToolGroupCount(void) { return (int)tool_groups.size(); }
 

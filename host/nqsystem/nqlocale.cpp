@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "nqsysprivate.h"
+#include "nqsystem/nqsystemstandin.h"
 #include "oops/nqerror.h"
 
 namespace {
@@ -85,6 +86,12 @@ NqLOCALE *NqAppOpenLocale(NqAPP *app, const char *library, const char *section, 
     std::lock_guard<std::mutex> guard(g_lock);
     g_copies[result] = std::move(copy);
     return result;
+}
+
+int NqHostOpenLocaleCount(void)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return (int)g_copies.size();
 }
 
 void NqAppCloseLocale(NqAPP *, NqLOCALE *table, int)

@@ -31,6 +31,10 @@ int NqHostWaitForWake(NqAPP *app, int timeout_ms);
    without the language class. */
 int NqHostRegisterIdMappers(NqAPP *app);
 
+/* The translated locale tables open now (each NqAppOpenLocale that found its section in a
+   catalogue, until its NqAppCloseLocale). */
+int NqHostOpenLocaleCount(void);
+
 /* The notices NqInformationDialog showed, oldest first: the button's label and the message of
    notice `index` (NULL outside; valid until the next notice or the clear). */
 int NqHostNoticeCount(void);

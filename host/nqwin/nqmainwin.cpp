@@ -17,7 +17,8 @@
 namespace {
 
 struct MainWindowData {
-    NqOBJ *layerlist; // not referenced
+    NqOBJ *layerlist;  // not referenced
+    NqOBJ *windowlist; // not referenced
 };
 
 NqCLASSREG mainwindow_reg, tabbar_reg;
@@ -39,6 +40,7 @@ void *register_hook(NqMWSTARTHOOK hook)
 
 const NqTAGNAME mainwindow_attrs[] = {
     NqField("LayerList", NqMWIA_LayerList, NqTID_OBJECT, NqIN(MainWindowData, layerlist)),
+    NqField("WindowList", NqMWIA_WindowList, NqTID_OBJECT, NqIN(MainWindowData, windowlist)),
     NqTAGNAME{},
 };
 const NqATTRCLASS mainwindow_class = {mainwindow_attrs, nullptr, "MainWindow", nullptr, nullptr, nullptr};

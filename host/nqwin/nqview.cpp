@@ -51,12 +51,51 @@ void *register_file_handler(NqCLID handler, int method)
 
 } // namespace
 
+// What the view was sent of the camera and rendering messages (owned).
+struct ViewData {
+    std::vector<NqVIEWMESSAGE> *messages;
+};
+
+static ViewData *view_data(NqCLASS *cl, NqOBJ *obj) { return (ViewData *)NqCL_IADDR(cl, obj); }
+
+static void view_init(NqCLASS *cl, NqOBJ *obj) { view_data(cl, obj)->messages = new std::vector<NqVIEWMESSAGE>; }
+
 // Its attributes are its superclass's: the table holds none of its own.
 const NqTAGNAME view_attrs[] = {NqTAGNAME{}};
-const NqATTRCLASS view_class = {view_attrs, nullptr, "View", nullptr, nullptr, nullptr};
+const NqATTRCLASS view_class = {view_attrs, nullptr, "View", view_init, nullptr, nullptr};
+
+static bool kept_message(int method)
+{
+    switch (method) {
+    case NqVM_MOUSEEVENT:
+    case NqVM_REFRESHPOSTPROCESS:
+    case NqVM_LEFTBUTTONDOWN:
+    case NqVM_RIGHTBUTTONDOWN:
+    case NqVM_LEFTBUTTONUP:
+    case NqVM_RIGHTBUTTONUP:
+    case NqVM_REFRESHRAYTRACE2: return true;
+    default: return false;
+    }
+}
 
 static void *view_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if ((NqOBJ *)cl != obj) {
+        ViewData *d = view_data(cl, obj);
+        if (kept_message(method)) {
+            if (d->messages) d->messages->push_back(NqVIEWMESSAGE{method, p1, p2, p3});
+            return NqIntToWord(1);
+        }
+        if (method == NqRM_COPY) {
+            NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &view_class);
+            if (c) view_data(cl, c)->messages = new std::vector<NqVIEWMESSAGE>; // a copy has heard nothing
+            return c;
+        }
+        if (method == NqRM_DELETE) {
+            delete d->messages;
+            d->messages = nullptr;
+        }
+    }
     void *answer;
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &view_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
@@ -75,8 +114,8 @@ static void *view_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 
 int NqRegisterViewClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_WINDOW, NqCLID_VIEW, view_dispatch, 0,   "nqview", "nqwin",
-                                   NULL,          0,           NULL,          NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_WINDOW, NqCLID_VIEW, view_dispatch, (int)sizeof(ViewData), "nqview", "nqwin", NULL, 0, NULL, NULL};
     return NqRegisterWindowClass(app) && NqClassRegister(app, &def, &view_reg);
 }
 
@@ -123,4 +162,28 @@ int NqHostViewDropFile(NqOBJ *prims, const char *path, const NqCOORDSYS *ipcs)
         }
     }
     return inserted;
+}
+
+static ViewData *view_of(NqOBJ *view)
+{
+    return view && view_reg.cl && NqObjectIsOfKind(view, NqCLID_VIEW) ? view_data(view_reg.cl, view) : nullptr;
+}
+
+int NqHostViewMessageCount(NqOBJ *view)
+{
+    ViewData *d = view_of(view);
+    return d && d->messages ? (int)d->messages->size() : 0;
+}
+
+const NqVIEWMESSAGE *NqHostViewMessageAt(NqOBJ *view, int index)
+{
+    ViewData *d = view_of(view);
+    if (!d || !d->messages || index < 0 || index >= (int)d->messages->size()) return NULL;
+    return &(*d->messages)[(size_t)index];
+}
+
+void NqHostViewMessagesClear(NqOBJ *view)
+{
+    if (ViewData *d = view_of(view))
+        if (d->messages) d->messages->clear();
 }

@@ -11,6 +11,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqcamera.h"
 #include "oops/nqattrtable.h"
+#include "oops/nqcanvas.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -19,10 +20,15 @@ namespace {
 
 struct Named {
     NqOBJ *object;
+    NqOBJ *active2d;
+    NqOBJ *selected; // the first selected view model
+    NqINT multiview;
 };
 
 const NqTAGNAME vmodlayer_attrs[] = {
     NqField("Active3DViewModel", NqVMODLAYERA_Active3DViewModel, NqTID_OBJECT, NqIN(Named, object)),
+    NqField("Active2DViewModel", NqVMODLAYERA_Active2DViewModel, NqTID_OBJECT, NqIN(Named, active2d)),
+    NqField("MultiView", NqVMODLAYERA_MultiView, NqTID_BOOLEAN, NqIN(Named, multiview)).range(0, 1),
     NqTAGNAME{},
 };
 const NqATTRCLASS vmodlayer_class = {vmodlayer_attrs, nullptr, "ViewModelLayer", nullptr, nullptr, nullptr};
@@ -35,6 +41,8 @@ struct ViewModelData {
     NqFLOAT scale, fdist;
     NqINT keep_ip_orthogonal, grid_draw;
     NqINT recursion; // open RECURSIONSTOP brackets
+    NqOBJ *view;
+    NqINT projection, shaded, raytrace, gridsnap, canvasclass, transformtype, attach, renderbox, locking, shadingmode;
 };
 
 NqCLASSREG vmodlayer_reg, vmodel_reg;
@@ -112,6 +120,17 @@ const NqTAGNAME vmodel_attrs[] = {
         .range(0, 1),
     NqField("Camera", NqVMODA_Camera, NqTID_OBJECT, NqIN(ViewModelData, camera)),
     NqField("GridDraw", NqVMODA_GridDraw, NqTID_BOOLEAN, NqIN(ViewModelData, grid_draw)).range(0, 1),
+    NqField("Projection", NqVMODA_Projection, NqTID_INTEGER, NqIN(ViewModelData, projection)).range(0, 3),
+    NqField("View", NqVMODA_View, NqTID_OBJECT, NqIN(ViewModelData, view)),
+    NqField("Shaded", NqVMODA_Shaded, NqTID_BOOLEAN, NqIN(ViewModelData, shaded)).range(0, 1),
+    NqField("RayTrace", NqVMODA_RayTrace, NqTID_BOOLEAN, NqIN(ViewModelData, raytrace)).range(0, 1),
+    NqField("GridSnap", NqVMODA_GridSnap, NqTID_BOOLEAN, NqIN(ViewModelData, gridsnap)).range(0, 1),
+    NqField("CanvasClass", NqVMODA_CanvasClass, NqTID_INTEGER, NqIN(ViewModelData, canvasclass)).floor(0),
+    NqField("TransformType", NqVMODA_TransformType, NqTID_INTEGER, NqIN(ViewModelData, transformtype)).range(0, 15),
+    NqField("AttachToCamera", NqVMODA_AttachToCamera, NqTID_BOOLEAN, NqIN(ViewModelData, attach)).range(0, 1),
+    NqField("RenderBoxActive", NqVMODA_RenderBoxActive, NqTID_BOOLEAN, NqIN(ViewModelData, renderbox)).range(0, 1),
+    NqField("Locking", NqVMODA_Locking, NqTID_INTEGER, NqIN(ViewModelData, locking)).range(0, 2),
+    NqField("ShadingMode", NqVMODA_ShadingMode, NqTID_INTEGER, NqIN(ViewModelData, shadingmode)).range(0, 3),
     NqTableEnd().quiet(),
 };
 
@@ -124,6 +143,7 @@ ViewModelData make_defaults()
     d.scale = M_PI / 3;
     d.fdist = 10;
     d.keep_ip_orthogonal = 1;
+    d.canvasclass = (NqINT)NqCLID_CANVAS;
     return d;
 }
 const ViewModelData vmodel_defaults = make_defaults();
@@ -138,12 +158,34 @@ void *named_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+void announce_one(NqOBJ *obj, NqINT tag, void *value)
+{
+    NqTAG tags[] = {{tag, value}, {NqTAG_END, 0}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, tags);
+}
+
 void *vmodlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    // Readers lock the layer as any layer; the host's views change only on the main thread.
-    if ((NqOBJ *)cl != obj &&
-        (method == NqOLAYM_LOCKSHARED || method == NqOLAYM_LOCKEXCLUSIVE || method == NqOLAYM_RELEASE))
-        return NqIntToWord(1);
+    if ((NqOBJ *)cl != obj) {
+        Named *n = (Named *)NqCL_IADDR(cl, obj);
+        switch (method) {
+        // Readers lock the layer as any layer; the host's views change only on the main thread.
+        case NqOLAYM_LOCKSHARED:
+        case NqOLAYM_LOCKEXCLUSIVE:
+        case NqOLAYM_RELEASE: return NqIntToWord(1);
+        case NqOLAYM_SELECTOBJ:
+            if (n->selected == (NqOBJ *)p3) return NqIntToWord(1);
+            n->selected = (NqOBJ *)p3;
+            announce_one(obj, NqOLAYM_SELECTOBJ, p3);
+            return NqIntToWord(1);
+        case NqOLAYM_GETFIRSTSELECTED: return n->selected;
+        case NqVMODLAYERM_TOGGLEMULTIVIEW:
+            n->multiview = !n->multiview;
+            announce_one(obj, NqVMODLAYERA_MultiView, NqIntToWord(n->multiview));
+            return NqIntToWord(1);
+        default: break;
+        }
+    }
     return named_dispatch(cl, obj, method, p1, p2, p3, &vmodlayer_class, &vmodlayer_reg);
 }
 
@@ -185,6 +227,29 @@ void *rotate(ViewModelData *d, NqOBJ *obj, const NqFLOAT *heading, const NqFLOAT
     return NqIntToWord(1);
 }
 
+// The front, side and top views: the camera swung about its focal point to look along -norm,
+// -hor or down the native frame (the opposite way when `opposite`).
+void *standard_view(ViewModelData *d, NqOBJ *obj, int method, bool opposite)
+{
+    if (d->locking != NqVMLOCK_NONE) return NqIntToWord(0);
+    const NqCOORDSYS before = camera_frame(d);
+    NqVECTOR focus = before.origin, step;
+    VFAdd(&focus, VMul(&step, &before.norm, d->fdist));
+    d->bank = 0;
+    d->pitch = 0;
+    if (method == NqVMODM_FRONT) d->heading = opposite ? M_PI : 0;
+    if (method == NqVMODM_SIDE) d->heading = opposite ? -M_PI / 2 : M_PI / 2;
+    if (method == NqVMODM_TOP) {
+        d->heading = 0;
+        d->pitch = opposite ? M_PI / 2 : -M_PI / 2;
+    }
+    const NqCOORDSYS after = camera_frame(d);
+    d->position = focus;
+    VFSub(&d->position, VMul(&step, &after.norm, d->fdist));
+    announce_turn(obj);
+    return NqIntToWord(1);
+}
+
 void *vmodel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if ((NqOBJ *)cl != obj) {
@@ -204,6 +269,16 @@ void *vmodel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
             return NqIntToWord(d->recursion);
         }
         case NqVMODM_TRACKOUT: return NqIntToWord(0);
+        case NqVMODM_FITOBJECTS:
+        case NqVMODM_SPACEFROMOBJECTS:
+        case NqVMODM_SPACETOOBJECTS:
+            if (d->locking == NqVMLOCK_ALL || (method != NqVMODM_FITOBJECTS && d->locking == NqVMLOCK_DIRECTION))
+                return NqIntToWord(0);
+            announce_turn(obj);
+            return NqIntToWord(1);
+        case NqVMODM_FRONT:
+        case NqVMODM_SIDE:
+        case NqVMODM_TOP: return standard_view(d, obj, method, p3 != NULL);
         default: break;
         }
     }
@@ -215,9 +290,9 @@ void *vmodel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 int NqRegisterViewModelLayerClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {
-        NqCLID_ROOT, NqCLID_VMODLAYER, vmodlayer_dispatch, (int)sizeof(Named), "nqvmodlayer", "nqwin", NULL, 0, NULL,
+        NqCLID_MODEL, NqCLID_VMODLAYER, vmodlayer_dispatch, (int)sizeof(Named), "nqvmodlayer", "nqwin", NULL, 0, NULL,
         NULL};
-    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &vmodlayer_reg);
+    return NqRegisterModelClass(app) && NqClassRegister(app, &def, &vmodlayer_reg);
 }
 
 int NqRegisterViewModelClass(NqAPP *app)

@@ -12,6 +12,7 @@
 #include "nqwin/nqwidgetdroptool.h"
 #include "nqwin/nqwindow.h"
 #include "nqwin/nqwinstandin.h"
+#include "nqwin/nqwinlist.h"
 #include "nqwin/nqmainwin.h"
 #include "oops/nqseparg.h"
 #include "nqobj/nqsdsuvset.h" // the view models
@@ -30,5 +31,6 @@ int NqRegisterWinClasses(NqAPP *app)
            NqRegisterGridClass(app) && NqRegisterViewModelLayerClass(app) && NqRegisterViewModelClass(app) &&
            NqRegisterShellClass(app) && NqRegisterViewClass(app) && NqRegisterImageDisplayWindowClass(app) &&
            NqRegisterSeparatorGadgetClass(app) && NqRegisterMainWindowClass(app) && NqRegisterTabbedToolBarClass(app) &&
-           NqRegisterHelpClass(app) && NqRegisterAboutClass(app) && NqRegisterWidgetDropToolClass(app);
+           NqRegisterHelpClass(app) && NqRegisterAboutClass(app) && NqRegisterWidgetDropToolClass(app) &&
+           NqRegisterWindowListClass(app);
 }

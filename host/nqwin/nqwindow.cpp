@@ -348,3 +348,17 @@ void NqHostSetKeyDown(const char *name, int down)
 }
 
 void NqHostSetObjectUnderMouse(NqOBJ *widget) { mouse_on = widget; }
+
+const NqWINDOWEVENT *NqWindowHookEvent(NqOBJ *window)
+{
+    return window && hook_window == window ? (const NqWINDOWEVENT *)hook_event : nullptr;
+}
+
+NqINT NqGetModifiers(void)
+{
+    NqINT held = 0;
+    if (held_keys().count("Shift")) held |= NqWAMD_LSHIFT;
+    if (held_keys().count("Control")) held |= NqWAMD_CONTROL;
+    if (held_keys().count("Alt")) held |= NqWAMD_LALT;
+    return held;
+}

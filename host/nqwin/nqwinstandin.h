@@ -43,8 +43,20 @@ void *NqHostClickGadget(NqOBJ *gadget, NqINT data);
 int NqHostClickFrameCheckbox(NqOBJ *frame);
 
 /* Holds down (down non-zero) or lets go the key named `name` ("Alt", "Shift" ...), as the window
-   class's NqWCM_ISKEYDOWN answers it. */
+   class's NqWCM_ISKEYDOWN answers it; NqGetModifiers answers NqWAMD_LSHIFT while "Shift" is held,
+   NqWAMD_CONTROL while "Control" is and NqWAMD_LALT while "Alt" is. */
 void NqHostSetKeyDown(const char *name, int down);
+
+/* The messages a view 15 was sent of those nqwin/nqview.h names, oldest first: the method and
+   its parameters (an event record's address is the sender's and only compared). Forgetting
+   them. */
+typedef struct nqviewmessage {
+    int method;
+    void *p1, *p2, *p3;
+} NqVIEWMESSAGE;
+int NqHostViewMessageCount(NqOBJ *view);
+const NqVIEWMESSAGE *NqHostViewMessageAt(NqOBJ *view, int index);
+void NqHostViewMessagesClear(NqOBJ *view);
 
 /* The OS gadget base alone (what the toolkit gadget classes build on). */
 int NqRegisterOSGadgetBase(NqAPP *app);

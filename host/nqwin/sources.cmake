@@ -24,4 +24,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqrsrvgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqstatgraph.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqinfowin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqwinlist.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqopengl.cpp
 )

@@ -32,7 +32,10 @@ NQ_EXTERN_C_BEGIN
 #define NqTOOLCM_GETLONGDESCRIPTION 187016 /* class message: a text; the base answers NULL */
 #define NqTOOLCM_GETDESCRIPTION 187017     /* class message: a text; the base answers NULL */
 #define NqTOOLM_DRAG 187018                /* the tool's drag-source method; the base answers NULL */
-#define NqTOOLM_GETREPLACEOPT 187022       /* answers the replace option (1) */
+/* The defaults the tool hands the interactor it starts (NqLAYM_NEWINTERACTOR's first
+   parameter); the base answers 0 */
+#define NqTOOLM_MAKEDEFAULTS 187010
+#define NqTOOLM_GETREPLACEOPT 187022 /* answers the replace option (1) */
 /* p3 an NqTOOLDEFAULTS * to fill with the settings of the interactor the tool runs; 1 when the
    layer's running interactor is the tool's and the record was filled, else 0 (the base: 0) */
 #define NqTOOLM_GETDEFAULTS 187015

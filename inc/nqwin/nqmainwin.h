@@ -23,6 +23,8 @@ NQ_EXTERN_C_BEGIN
 #define NqMWCM_REGISTERSTARTHOOK 1737001
 /* The layer list 65 the window shows (not referenced): SET, GET. */
 #define NqMWIA_LayerList 1737500
+/* The window list 89 of the application's views (not referenced): SET, GET. */
+#define NqMWIA_WindowList 54502
 /* The name of the main window's tabbed tool bar. */
 #define NqMW_TABBEDTOOLBARNAME "TabbedToolBar"
 

@@ -24,6 +24,20 @@ NQ_EXTERN_C_BEGIN
 
 #define NqCLID_VIEW 15u
 
+/* What the view-control tools and the camera controls send a view. NqVM_MOUSEEVENT (p1 a window
+   event id or one of the button messages below, p2 the sender, p3 the event record or, with a
+   button message, the index of the sender's button) hands the view an event of a control that
+   steers its camera: the button-down message, the raw events of the drag, the button-up
+   message. NqVM_REFRESHPOSTPROCESS applies the post effects, NqVM_REFRESHRAYTRACE2 renders the
+   view photo-realistically. This host's view keeps what arrives (nqwinstandin.h) and answers 1. */
+#define NqVM_MOUSEEVENT 15049
+#define NqVM_REFRESHPOSTPROCESS 15050
+#define NqVM_LEFTBUTTONDOWN 15054
+#define NqVM_RIGHTBUTTONDOWN 15055
+#define NqVM_LEFTBUTTONUP 15056
+#define NqVM_RIGHTBUTTONUP 15057
+#define NqVM_REFRESHRAYTRACE2 15074
+
 #define NqVCM_REGISTERFILEDROPGEOMETRYHANDLER 15139
 #define NqVCM_REGISTERFILEDROPHANDLER_ALT 15140
 

@@ -34,9 +34,17 @@
 NQ_EXTERN_C_BEGIN
 
 #define NqLAYA_ViewModels 63527 /* the view-model layer (not referenced): SET, GET */
-/* View-model layer 1881 ("nqvmodlayer"): the active 3D view model (not referenced), or NULL. */
+/* View-model layer 1881 ("nqvmodlayer", a model): the active 3D and 2D view models (not
+   referenced), or NULL, and whether the views are laid out four at a time (MultiView). Its
+   dependents hear of every SET; NqOLAYM_SELECTOBJ (p3 a view model, NULL: none) makes a view
+   model the selected one and is announced as the tag NqOLAYM_SELECTOBJ; NqOLAYM_GETFIRSTSELECTED
+   answers it (NULL when none is). NqVMODLAYERM_TOGGLEMULTIVIEW turns MultiView over and
+   announces it; 1. */
 #define NqCLID_VMODLAYER 1881u
 #define NqVMODLAYERA_Active3DViewModel 1881500
+#define NqVMODLAYERA_Active2DViewModel 1881501
+#define NqVMODLAYERA_MultiView 1881503 /* NqINT 0 or 1 */
+#define NqVMODLAYERM_TOGGLEMULTIVIEW 1881003
 
 #define NqCLID_VMODEL 90u
 #define NqVMODA_VCam 90500                 /* NqOBJ *: the view camera (NqCLID_VCAM 71, not referenced), or NULL */
@@ -52,6 +60,49 @@ NQ_EXTERN_C_BEGIN
 #define NqVMODA_KeepIPlaneOrthogonal 90511 /* NqINT */
 #define NqVMODA_Camera 90512               /* NqOBJ *: the scene camera the view shows (NqCLID_CAMERA 332), or NULL */
 #define NqVMODA_GridDraw 90534             /* NqINT: the view draws its grid */
+/* The view's settings the view-control tools show and change (each an NqINT unless said). */
+#define NqVMODA_Projection 90508      /* NqVC_PERSPECTIVE, NqVC_ORTHOGRAPHIC (other kinds up to 3) */
+#define NqVMODA_View 90525            /* NqOBJ *: the view 15 that shows the model (not referenced), or NULL */
+#define NqVMODA_Shaded 90529          /* the canvas draws shaded */
+#define NqVMODA_RayTrace 90530        /* the view shows the photo-realistic rendering */
+#define NqVMODA_GridSnap 90533        /* points snap to the grid */
+#define NqVMODA_CanvasClass 90536     /* the class id of the view's canvas (264 and its subclasses) */
+#define NqVMODA_TransformType 90538   /* NqVMTT_: what a drag in the view does */
+#define NqVMODA_AttachToCamera 90541  /* the view tracks its scene camera */
+#define NqVMODA_RenderBoxActive 90574 /* a render box limits the rendering */
+#define NqVMODA_Locking 90617         /* NqVMLOCK_ */
+#define NqVMODA_ShadingMode 90629     /* NqVMS_ */
+
+#define NqVC_PERSPECTIVE 0
+#define NqVC_ORTHOGRAPHIC 1
+
+#define NqVMLOCK_NONE 0
+#define NqVMLOCK_ALL 1       /* the camera stays where it is */
+#define NqVMLOCK_DIRECTION 2 /* the camera may move but keeps its direction */
+
+#define NqVMTT_ROTATE 0
+#define NqVMTT_DEFINEX 2
+#define NqVMTT_DEFINEZBYRAYHIT 4
+#define NqVMTT_RECTZOOMINOUT 8
+#define NqVMTT_DEFINEBOX 9
+
+#define NqVMS_WIRE 0
+#define NqVMS_SHADED 1
+#define NqVMS_WIREONSHADED 2
+#define NqVMS_HIDDENLINE 3
+
+/* The camera fitted to the selected objects (p1 Shift: all objects, p3 the fit flag), its
+   orientation fetched from the selected objects (p3) or given to them (p3): this host's view
+   model knows no scene and keeps its camera, announcing NqVMODA_CoordSys. The front, side and
+   top views (p3 nonzero: from the opposite side) turn the camera about the focal point to look
+   along -norm (+norm), -hor (+hor) or down (up) the native frame and announce NqVMODA_CoordSys.
+   Each answers 1, or 0 while NqVMODA_Locking forbids it (ALL every one, DIRECTION all but FIT). */
+#define NqVMODM_FITOBJECTS 90000
+#define NqVMODM_SPACEFROMOBJECTS 90001
+#define NqVMODM_SPACETOOBJECTS 90002
+#define NqVMODM_FRONT 90025
+#define NqVMODM_SIDE 90026
+#define NqVMODM_TOP 90027
 
 /* p1 an NqFLOAT * heading and p2 an NqFLOAT * pitch (radians, added to the relative ones; NULL:
    0), p3 the NqVMODROTATE_ flags: CAMERA turns the camera, about the eye with ABOUTVP, else

@@ -135,6 +135,8 @@ typedef struct nqwindowevent {
 
 /* Registers the window class and what it builds on (widget, draw contexts, font); 1 when it exists. */
 int NqRegisterWindowClass(NqAPP *app);
+/* The modifier keys held now, as NqWAMD_ bits (nqwin/nqwinhook.h). */
+NqINT NqGetModifiers(void);
 
 /* A window's hook (NqRA_Hook, its data NqRA_HookData: SET and GET): called with the window and
    the event's method for every window event (NqWM_*) the window receives, during that message;

@@ -17,10 +17,14 @@ NQ_EXTERN_C_BEGIN
 #define NqWAMD_MMB (1 << 12)
 #define NqWAMD_RMB (1 << 13)
 #define NqWAMD_LMB (1 << 14)
+/* Either Shift key. */
+#define NqWAMD_SHIFT (NqWAMD_LSHIFT | NqWAMD_RSHIFT)
 
 /* GET, NqWINDOWEVENT *: the event record of the hook call the asking thread runs for this
    window; NULL for an event without a record, or outside such a call. */
 #define NqWA_HookEvent 20556
+/* The same record without a GET (a hook called for every mouse move asks it each time). */
+const NqWINDOWEVENT *NqWindowHookEvent(NqOBJ *window);
 
 NQ_EXTERN_C_END
 

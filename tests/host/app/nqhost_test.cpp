@@ -344,6 +344,35 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     // The walk-through navigator with the timer and the view model it drives.
     for (const char *line : {"2772\tnqvcianavig\tnqviewctrl\n", "82\tnqtimer\tnqsystem\n", "90\tnqvmodel\tnqwin\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The twenty view tools on their base, the walk-through's gadget and the camera controls.
+    for (const char *line : {"2751\tnqvctool\tnqviewctrl\n",
+                             "2752\tnqvcfront\tnqviewctrl\n",
+                             "2753\tnqvcproj\tnqviewctrl\n",
+                             "2754\tnqvcside\tnqviewctrl\n",
+                             "2755\tnqvctop\tnqviewctrl\n",
+                             "2756\tnqvcfit\tnqviewctrl\n",
+                             "2757\tnqvcreset\tnqviewctrl\n",
+                             "2758\tnqvctoobj\tnqviewctrl\n",
+                             "2759\tnqvcfromobj\tnqviewctrl\n",
+                             "2760\tnqvcgridshow\tnqviewctrl\n",
+                             "2761\tnqvcgridsnap\tnqviewctrl\n",
+                             "2762\tnqvcrender\tnqviewctrl\n",
+                             "2763\tnqvcpostproc\tnqviewctrl\n",
+                             "2764\tnqvctrack\tnqviewctrl\n",
+                             "2765\tnqvcboxren\tnqviewctrl\n",
+                             "2766\tnqvcpanzoom\tnqviewctrl\n",
+                             "2767\tnqvcipby3p\tnqviewctrl\n",
+                             "2768\tnqvcipbyn\tnqviewctrl\n",
+                             "2769\tnqvcopengl\tnqviewctrl\n",
+                             "2771\tnqvcnavig\tnqviewctrl\n",
+                             "2780\tnqvcqvmode\tnqviewctrl\n",
+                             "2773\tnqvcianaviggad\tnqviewctrl\n",
+                             "2776\tnqvccamctrl\tnqviewctrl\n",
+                             "2777\tnqvcdrcamctrl\tnqviewctrl\n",
+                             "89\tnqwinlist\tnqwin\n",
+                             "1881\tnqvmodlayer\tnqwin\n",
+                             "15\tnqview\tnqwin\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     int tools = 0; // the creation tools: ids 1830 to 1862 of the two plug-ins
     std::istringstream classes(output);
     for (std::string line; std::getline(classes, line);) {
@@ -430,6 +459,30 @@ TEST_F(NqHostTest, RunsAScriptFileInTheScene)
         EXPECT_NE(output.find(c.expect), std::string::npos) << output;
         EXPECT_EQ(output.find("after"), std::string::npos) << output;
     }
+}
+
+// A view tool made by a script in nqhost's scene acts on the scene's view: the projection tool
+// pressed switches the layer's active view model to orthographic.
+TEST_F(NqHostTest, AViewToolActsOnTheScenesView)
+{
+    const std::string script = home_.path() + "/viewtool.js";
+    FILE *f = fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("var layer = NqModel().GetCurrentLayer();\n"
+          "var vm = NqGet(NqGet(layer, 63527, 22, 0), 1881500, 22, 0);\n" // NqLAYA_ViewModels, Active3DViewModel
+          "print('projection ' + NqGet(vm, 90508, 1, 0));\n"              // NqVMODA_Projection
+          "var box = NqNew(20, []);\n"                                    // a window for the tool
+          "var tool = NqNew(2753, [41500, box, 187500, layer]);\n"        // NqWGA_Parent, NqTOOLA_Layer
+          "NqDoA3(tool, 187001, 42003, 0, 0);\n"                          // NqTOOLM_ACTION, NqOGM_GADGETUP
+          "print('projection ' + NqGet(vm, 90508, 1, 0));\n"
+          "NqDispose(tool); NqDispose(box);\n",
+          f);
+    fclose(f);
+    Child run = start({"-home", nqtest::binary_dir(), script}, true);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    EXPECT_EQ(finish(run, output), 0) << output;
+    EXPECT_NE(output.find("projection 0\nprojection 1\n"), std::string::npos) << output;
 }
 
 // The demo's scene saved as a script (its format by the extension) and rebuilt from that script

@@ -1,0 +1,69 @@
+// The side-view tool (with Shift, from the other side); greyed while the view is locked.
+#include "nqvcfamily.h"
+#include "nqwin/nqvmodel.h"
+#include "plugins/tools/viewctrl/nqvctool.h"
+
+namespace {
+
+using namespace vcfamily;
+
+const char *const picture[] = {"24 24 4 1",
+                               "  c None",
+                               ". c #000000",
+                               "+ c #FFFFFF",
+                               "& c #00A000",
+                               "                        ",
+                               "                        ",
+                               "                        ",
+                               "   ..................   ",
+                               "   .         +      .   ",
+                               "   . & & & & &+& &  .   ",
+                               "   .  & & & & &+& & .   ",
+                               "   . & & & & & &+&  .   ",
+                               "   .  & & & & & &+& .   ",
+                               "   . & & & & & & &+ .   ",
+                               "   .  & & & & & & &+.   ",
+                               "   .+& & & & & & &  .   ",
+                               "   . +& & & & & & & .   ",
+                               "   . &+& & & & & &  .   ",
+                               "   .  &+& & & & & & .   ",
+                               "   . & &+& & & & &  .   ",
+                               "   .  & &+& & & & & .   ",
+                               "   . & & &+& & & &  .   ",
+                               "   .  & & &+& & & & .   ",
+                               "   .        +       .   ",
+                               "   ..................   ",
+                               "                        ",
+                               "                        ",
+                               "                        "};
+
+void update(const Row *, NqOBJ *tool, Data *d, NqINT tag) { show_locked(tool, d, tag, true); }
+
+void *action(const Row *, NqOBJ *tool, Data *d)
+{
+    if (d->viewmodel) record_call(d->viewmodel, "NqCurrentView", NqVMODM_SIDE, {shift_held() ? 1 : 0});
+    return tool;
+}
+
+Row row = {NqCLID_VCSIDETOOL,
+           "nqvcside",
+           {"nqviewctrl/vcside", picture},
+           "Side",
+           "Side",
+           "Set side view",
+           "Side View",
+           "tools/viewctrl/vcside",
+           NONE,
+           NqVCTT_3D,
+           update,
+           action,
+           nullptr,
+           0,
+           false,
+           {},
+           {},
+           nullptr};
+
+} // namespace
+
+int NqRegisterVcSideToolClass(NqAPP *app) { return register_row(app, &row); }
