@@ -17,4 +17,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqrimage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scaledimage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thumbnail.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dtanim.cpp
 )

@@ -556,6 +556,7 @@ NQ_EXPORT int NqFFMPEGReadEnd(NqFFMPEG *h)
     avformat_close_input(&h->pFormatCtx);
     free_io(h);
     if (h->stream) fclose(h->stream);
+    av_freep(&h->filename);
     av_free(h);
     return 1;
 }
@@ -569,31 +570,59 @@ NqFFMPEG *read_failed(NqFFMPEG *h, const char *message)
     return nullptr;
 }
 
+// Opens the input from the start of the file, again when it was open: the one way back to the
+// first frame that every container takes (a seek to the start time lands past the first frame
+// of an MPEG program stream). NULL, or what went wrong.
+const char *open_input(NqFFMPEG *h)
+{
+    avformat_close_input(&h->pFormatCtx);
+    free_io(h);
+    if (fseeko(h->stream, 0, SEEK_SET) != 0) return "Error seeking video stream\n";
+    clearerr(h->stream);
+    h->io = make_io(h, false);
+    h->pFormatCtx = h->io ? avformat_alloc_context() : nullptr;
+    if (!h->pFormatCtx) return "Could not open file\n";
+    h->pFormatCtx->pb = h->io;
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&h->pFormatCtx, h->filename, nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) return "Could not open file\n";
+    if (avformat_find_stream_info(h->pFormatCtx, nullptr) < 0) return "Couldn't find stream information\n";
+    if (h->videoStream >= 0) {
+        // Opened again: the same stream is decoded.
+        if (h->videoStream >= int(h->pFormatCtx->nb_streams) ||
+            h->pFormatCtx->streams[h->videoStream]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            return "Error seeking video stream\n";
+    }
+    h->input_ended = false;
+    return nullptr;
+}
+
 // The frames of the video stream: what the container counts; else the stream's packets
 // counted through the whole file (a container's duration is an estimate: MPEG program streams
-// of a fraction of a second are short by frames), after which the input is back at its start;
-// else the duration at the stream's rate rounded to the nearest frame; else 100 seconds' worth.
-NqINT frame_count_of(AVFormatContext *fc, int index)
+// of a fraction of a second are short by frames), after which the input starts again; else
+// the duration at the stream's rate rounded to the nearest frame; else 100 seconds' worth.
+NqINT frame_count_of(NqFFMPEG *h, const char **failure)
 {
-    const AVStream *st = fc->streams[index];
+    const AVStream *st = h->pFormatCtx->streams[h->videoStream];
     if (st->nb_frames > 0) return st->nb_frames > INT32_MAX ? INT32_MAX : NqINT(st->nb_frames);
     int64_t packets = 0;
     if (AVPacket *pkt = av_packet_alloc()) {
-        while (av_read_frame(fc, pkt) >= 0) {
-            if (pkt->stream_index == index && !(pkt->flags & AV_PKT_FLAG_DISCARD)) ++packets;
+        while (av_read_frame(h->pFormatCtx, pkt) >= 0) {
+            if (pkt->stream_index == h->videoStream && !(pkt->flags & AV_PKT_FLAG_DISCARD)) ++packets;
             av_packet_unref(pkt);
         }
         av_packet_free(&pkt);
     }
-    const int64_t start = fc->start_time == AV_NOPTS_VALUE ? 0 : fc->start_time;
-    if (av_seek_frame(fc, -1, start, AVSEEK_FLAG_BACKWARD) < 0) return -1;
-    if (packets > 0) return packets > INT32_MAX ? INT32_MAX : NqINT(packets);
     const double rate = av_q2d(st->r_frame_rate);
     double seconds = 100;
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
         seconds = double(st->duration) * av_q2d(st->time_base);
-    else if (fc->duration != AV_NOPTS_VALUE && fc->duration > 0)
-        seconds = double(fc->duration) / AV_TIME_BASE;
+    else if (h->pFormatCtx->duration != AV_NOPTS_VALUE && h->pFormatCtx->duration > 0)
+        seconds = double(h->pFormatCtx->duration) / AV_TIME_BASE;
+    if ((*failure = open_input(h))) return 0;
+    if (packets > 0) return packets > INT32_MAX ? INT32_MAX : NqINT(packets);
     const double frames = seconds * rate + 0.5;
     if (!(frames > 0)) return 0;
     return frames > INT32_MAX ? INT32_MAX : NqINT(frames);
@@ -677,32 +706,21 @@ NQ_EXPORT NqFFMPEG *NqFFMPEGReadBegin(const char *filename, int *width, int *hei
     h->current_framenum = -1;
     const char *path = local_path(filename);
     h->stream = path ? NqOpenRegularStream(path, "rb") : nullptr;
-    h->io = h->stream ? make_io(h, false) : nullptr;
-    h->pFormatCtx = h->io ? avformat_alloc_context() : nullptr;
-    if (!h->pFormatCtx) {
+    h->filename = h->stream ? av_strdup(path) : nullptr;
+    const char *failure = h->filename ? open_input(h) : "";
+    if (failure) {
         fprintf(stderr, "Could not open file: %s\n", NqShown(filename ? filename : "").text);
-        return read_failed(h, "");
+        return read_failed(h, strcmp(failure, "Could not open file\n") == 0 ? "" : failure);
     }
-    h->pFormatCtx->pb = h->io;
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&h->pFormatCtx, path, nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
-        fprintf(stderr, "Could not open file: %s\n", NqShown(filename).text);
-        return read_failed(h, "");
-    }
-    if (avformat_find_stream_info(h->pFormatCtx, nullptr) < 0)
-        return read_failed(h, "Couldn't find stream information\n");
     for (unsigned i = 0; i < h->pFormatCtx->nb_streams; ++i)
         if (h->pFormatCtx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             h->videoStream = int(i);
             break;
         }
     if (h->videoStream < 0) return read_failed(h, "Couldn't find a video stream\n");
+    const NqINT frames = frame_count_of(h, &failure);
+    if (failure) return read_failed(h, failure);
     AVStream *st = h->pFormatCtx->streams[h->videoStream];
-    const NqINT frames = frame_count_of(h->pFormatCtx, h->videoStream);
-    if (frames < 0) return read_failed(h, "Error seeking video stream\n");
     h->pCodec = avcodec_find_decoder(st->codecpar->codec_id);
     if (!h->pCodec) return read_failed(h, "Codec not found\n");
     h->pCodecCtx = avcodec_alloc_context3(h->pCodec);
@@ -735,9 +753,8 @@ NQ_EXPORT int NqFFMPEGReadFrame(NqFFMPEG *h, int framenum, unsigned char *dest)
 {
     if (!h || !h->pFormatCtx || !dest || framenum < 0) return 0;
     if (framenum <= h->current_framenum) {
-        const int64_t start = h->pFormatCtx->start_time == AV_NOPTS_VALUE ? 0 : h->pFormatCtx->start_time;
-        if (av_seek_frame(h->pFormatCtx, -1, start, AVSEEK_FLAG_BACKWARD) < 0) {
-            fputs("Error seeking video stream\n", stderr);
+        if (const char *failure = open_input(h)) {
+            fputs(failure, stderr);
             return 0;
         }
         // What the decoder still holds belongs before the seek.
