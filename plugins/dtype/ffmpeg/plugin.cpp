@@ -9,6 +9,11 @@ extern "C" {
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
     if (NqClassFind(201) && !NqRegisterFfmpegClass(app)) return 0;
+    if (NqClassFind(548) && !NqRegisterFfmpegSettingsClass(app)) return 0;
+    if (NqClassFind(547) && !NqRegisterFfmpegSettingsGadgetClass(app)) return 0;
+    if (NqClassFind(62) && !NqSendClassMsgA3(NqCLID_SELWIN, NqSELWINCM_REGISTEROUTPUTCLASS,
+                                             NqIntToWord(NqCLID_FFMPEGSETTINGS), nullptr, (void *)"FFmpeg"))
+        return 0;
     return 1;
 }
 
