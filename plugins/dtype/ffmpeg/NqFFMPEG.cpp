@@ -11,6 +11,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <string>
+
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "plugins/dtype/ffmpeg/nqffmpegav.h"
@@ -570,6 +572,64 @@ NqFFMPEG *read_failed(NqFFMPEG *h, const char *message)
     return nullptr;
 }
 
+// The demuxers a movie is read with: those of the formats a user may write (a name or an
+// extension of a valid muxer, and the raw MPEG video reader), none without a file of its own.
+// Playlists and lists of other
+// files (concat, HLS, DASH) and picture sequences are no movies of ours.
+bool in_list(const char *list, const char *word, size_t length)
+{
+    for (const char *at = list; at && *at;) {
+        const size_t n = strcspn(at, ",");
+        if (n == length && strncmp(at, word, n) == 0) return true;
+        at += n;
+        if (*at == ',') ++at;
+    }
+    return false;
+}
+
+bool offered(const char *names, bool extensions)
+{
+    bool found = false;
+    for (const char *at = names; at && *at && !found;) {
+        const size_t n = strcspn(at, ",");
+        each_valid_muxer([&](const AVOutputFormat *m, int) {
+            found = in_list(extensions ? m->extensions : m->name, at, n);
+            return !found;
+        });
+        at += n;
+        if (*at == ',') ++at;
+    }
+    return found;
+}
+
+const char *movie_demuxers()
+{
+    static const std::string list = [] {
+        // The raw MPEG video formats (mpeg1video, mpeg2video) are read by "mpegvideo".
+        std::string out = "mpegvideo";
+        void *it = nullptr;
+        while (const AVInputFormat *d = av_demuxer_iterate(&it)) {
+            if (d->flags & AVFMT_NOFILE || !(offered(d->name, false) || offered(d->extensions, true))) continue;
+            out += ",";
+            out += d->name;
+        }
+        return out;
+    }();
+    return list.c_str();
+}
+
+// FFmpeg's own opener of the files a demuxer names inside a movie (a playlist's parts).
+int (*ffmpeg_io_open)(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **) = nullptr;
+
+// A file a movie names is opened only when it is a local regular file (no device that never
+// ends, no other protocol), and only for reading.
+int nested_io_open(AVFormatContext *s, AVIOContext **pb, const char *url, int flags, AVDictionary **options)
+{
+    const char *path = local_path(url);
+    if (!path || (flags & AVIO_FLAG_WRITE) || !NqIsRegularFile(path) || !ffmpeg_io_open) return AVERROR(EPERM);
+    return ffmpeg_io_open(s, pb, url, flags, options);
+}
+
 // Opens the input from the start of the file, again when it was open: the one way back to the
 // first frame that every container takes (a seek to the start time lands past the first frame
 // of an MPEG program stream). NULL, or what went wrong.
@@ -583,8 +643,11 @@ const char *open_input(NqFFMPEG *h)
     h->pFormatCtx = h->io ? avformat_alloc_context() : nullptr;
     if (!h->pFormatCtx) return "Could not open file\n";
     h->pFormatCtx->pb = h->io;
+    if (!ffmpeg_io_open) ffmpeg_io_open = h->pFormatCtx->io_open;
+    h->pFormatCtx->io_open = nested_io_open;
     AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", movie_demuxers(), 0);
     const int opened = avformat_open_input(&h->pFormatCtx, h->filename, nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) return "Could not open file\n";

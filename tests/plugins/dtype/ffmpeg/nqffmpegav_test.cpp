@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -289,7 +290,7 @@ TEST_F(MovieWrapper, EveryListedMuxerWritesAMovie)
     // FFmpeg writes these but does not read them back: no decoder of the C64 codec, the ASF
     // streaming form is framed for a network server, and animated WebP has no demuxer in 5.1.
     const std::set<std::string> unreadable = {"a64", "asf_stream", "webp"};
-    std::string refused, undecoded;
+    std::string refused, undecoded, unread;
     int written = 0;
     for (int i = 0;; ++i) {
         const char *name = NqFFMPEGGetFormatByOrdnum(i);
@@ -318,8 +319,19 @@ TEST_F(MovieWrapper, EveryListedMuxerWritesAMovie)
         file.pop_back();
         const std::string n = movie::probe(folder + "/" + file, "nb_read_frames");
         if (!unreadable.count(name) && n != "5") undecoded += std::string(name) + "=" + n + " ";
+        // Our reader takes every movie it can write.
+        int w = 0, h = 0;
+        NqINT count = 0;
+        NqFFMPEG *r =
+            unreadable.count(name) ? nullptr : NqFFMPEGReadBegin((folder + "/" + file).c_str(), &w, &h, &count);
+        // A raw Dirac stream's end of sequence is one packet more than its frames.
+        const int expected = strcmp(name, "dirac") == 0 ? 6 : 5;
+        if (!unreadable.count(name) && (!r || count != expected || w != 352))
+            unread += std::string(name) + "=" + std::to_string(r ? count : -1) + " ";
+        if (r) NqFFMPEGReadEnd(r);
     }
     EXPECT_EQ(undecoded, "") << "refused: " << refused;
+    EXPECT_EQ(unread, "");
     EXPECT_GE(written, 40) << "refused: " << refused;
 }
 
@@ -357,6 +369,38 @@ TEST_F(MovieWrapper, NamesThatAreNoLocalFilesAreRefused)
     NqINT n = 0;
     EXPECT_EQ(NqFFMPEGReadBegin(home.path().c_str(), &w, &h, &n), nullptr);
     EXPECT_EQ(NqFFMPEGReadBegin("/dev/zero", &w, &h, &n), nullptr);
+}
+
+// Lists of other files are no movies: a concat list is refused, whatever it names (a FIFO that
+// would wait for a writer that never comes, another protocol, a movie of ours).
+TEST_F(MovieWrapper, FilesAMovieNamesAreRegularFilesOnly)
+{
+    ASSERT_TRUE(movie::write(path("part.mpg"), 32, 32, "mpeg", nullptr, 0, 25, 200, 3));
+    ASSERT_EQ(mkfifo(path("fifo.mpg").c_str(), 0600), 0);
+    const struct {
+        const char *name, *list;
+        bool opens;
+    } lists[] = {
+        {"good.ffconcat", "ffconcat version 1.0\nfile part.mpg\n", false},
+        {"fifo.ffconcat", "ffconcat version 1.0\nfile fifo.mpg\n", false},
+        {"remote.ffconcat", "ffconcat version 1.0\nfile http://127.0.0.1:1/x.mpg\n", false},
+    };
+    for (const auto &l : lists) {
+        FILE *f = fopen(path(l.name).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs(l.list, f);
+        fclose(f);
+        int w = 0, h = 0;
+        NqINT n = 0;
+        NqFFMPEG *r = NqFFMPEGReadBegin(path(l.name).c_str(), &w, &h, &n);
+        EXPECT_EQ(r != nullptr, l.opens) << l.name;
+        if (r) {
+            EXPECT_EQ(n, 3);
+            std::vector<unsigned char> frame(size_t(w) * h * 3);
+            EXPECT_TRUE(NqFFMPEGReadFrame(r, 2, frame.data()));
+            NqFFMPEGReadEnd(r);
+        }
+    }
 }
 
 // libnqav exports the wrapper under the same names.
