@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     nqfuzz::kernel();
     static const bool quiet = [] {
-        av_log_set_level(-8); // FFmpeg's own messages stay quiet
-        return freopen("/dev/null", "w", stderr) != nullptr;
+        av_log_set_level(-8); // FFmpeg's own messages stay quiet (AV_LOG_QUIET)
+        return true;
     }();
     (void)quiet;
     if (!nqfuzz::writeInput(data, size)) return 0;
