@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -15,6 +16,7 @@
 #include "plugins/dtype/ffmpeg/movie_frames.h"
 #include "plugins/dtype/ffmpeg/nqffmpeg.h"
 #include "support/host_classes.h"
+#include "support/nqtestdirs.h"
 
 namespace {
 
@@ -252,6 +254,20 @@ TEST_F(MovieType, ACopyReadsOnItsOwn)
     EXPECT_STREQ(format, "avi");
     EXPECT_EQ(closest(frame(c, 3, 32, 32), reference), 3);
     NqObjectDelete(c);
+}
+
+// nqhost, started with the build's plug-ins and a fresh home, registers the movie classes from
+// libnqffmpeg.
+TEST_F(MovieType, NqhostRegistersTheMovieClasses)
+{
+    const std::string home_dir = path("nqhosthome");
+    ASSERT_EQ(mkdir(home_dir.c_str(), 0700), 0);
+    const std::string out =
+        movie::run(movie::quoted(std::string(nqtest::binary_dir()) + "/bin/nqhost") + " -plugins " +
+                   movie::quoted(nqtest::plugin_dir()) + " -home " + movie::quoted(home_dir) + " --list-classes");
+    for (const char *line :
+         {"2616\tnqffmpego\tnqffmpeg\n", "2617\tnqffmpegg\tnqffmpeg\n", "2618\tnqffmpeg\tnqffmpeg\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
 }
 
 } // namespace
