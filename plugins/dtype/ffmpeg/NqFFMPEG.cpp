@@ -565,7 +565,7 @@ NQ_EXPORT int NqFFMPEGReadEnd(NqFFMPEG *h)
 
 namespace {
 
-NqFFMPEG *read_failed(NqFFMPEG *h, const char *message)
+static NqFFMPEG *read_failed(NqFFMPEG *h, const char *message)
 {
     fputs(message, stderr);
     NqFFMPEGReadEnd(h);
@@ -576,7 +576,7 @@ NqFFMPEG *read_failed(NqFFMPEG *h, const char *message)
 // extension of a valid muxer, and the raw MPEG video reader), none without a file of its own.
 // Playlists and lists of other
 // files (concat, HLS, DASH) and picture sequences are no movies of ours.
-bool in_list(const char *list, const char *word, size_t length)
+static bool in_list(const char *list, const char *word, size_t length)
 {
     for (const char *at = list; at && *at;) {
         const size_t n = strcspn(at, ",");
@@ -587,7 +587,7 @@ bool in_list(const char *list, const char *word, size_t length)
     return false;
 }
 
-bool offered(const char *names, bool extensions)
+static bool offered(const char *names, bool extensions)
 {
     bool found = false;
     for (const char *at = names; at && *at && !found;) {
@@ -602,7 +602,7 @@ bool offered(const char *names, bool extensions)
     return found;
 }
 
-const char *movie_demuxers()
+static const char *movie_demuxers()
 {
     static const std::string list = [] {
         // The raw MPEG video formats (mpeg1video, mpeg2video) are read by "mpegvideo".
@@ -619,11 +619,11 @@ const char *movie_demuxers()
 }
 
 // FFmpeg's own opener of the files a demuxer names inside a movie (a playlist's parts).
-int (*ffmpeg_io_open)(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **) = nullptr;
+static int (*ffmpeg_io_open)(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **) = nullptr;
 
 // A file a movie names is opened only when it is a local regular file (no device that never
 // ends, no other protocol), and only for reading.
-int nested_io_open(AVFormatContext *s, AVIOContext **pb, const char *url, int flags, AVDictionary **options)
+static int nested_io_open(AVFormatContext *s, AVIOContext **pb, const char *url, int flags, AVDictionary **options)
 {
     const char *path = local_path(url);
     if (!path || (flags & AVIO_FLAG_WRITE) || !NqIsRegularFile(path) || !ffmpeg_io_open) return AVERROR(EPERM);
@@ -633,7 +633,7 @@ int nested_io_open(AVFormatContext *s, AVIOContext **pb, const char *url, int fl
 // Opens the input from the start of the file, again when it was open: the one way back to the
 // first frame that every container takes (a seek to the start time lands past the first frame
 // of an MPEG program stream). NULL, or what went wrong.
-const char *open_input(NqFFMPEG *h)
+static const char *open_input(NqFFMPEG *h)
 {
     avformat_close_input(&h->pFormatCtx);
     free_io(h);
@@ -666,7 +666,7 @@ const char *open_input(NqFFMPEG *h)
 // counted through the whole file (a container's duration is an estimate: MPEG program streams
 // of a fraction of a second are short by frames), after which the input starts again; else
 // the duration at the stream's rate rounded to the nearest frame; else 100 seconds' worth.
-NqINT frame_count_of(NqFFMPEG *h, const char **failure)
+static NqINT frame_count_of(NqFFMPEG *h, const char **failure)
 {
     const AVStream *st = h->pFormatCtx->streams[h->videoStream];
     if (st->nb_frames > 0) return st->nb_frames > INT32_MAX ? INT32_MAX : NqINT(st->nb_frames);
@@ -691,7 +691,7 @@ NqINT frame_count_of(NqFFMPEG *h, const char **failure)
     return frames > INT32_MAX ? INT32_MAX : NqINT(frames);
 }
 
-int img_convert(NqFFMPEG *h, const AVFrame *src)
+static int img_convert(NqFFMPEG *h, const AVFrame *src)
 {
     if (!av_pix_fmt_desc_get(AVPixelFormat(src->format)) || size_refused(src->width, src->height)) {
         fputs("Failed to copy ffmpeg codec parameters to contex\n", stderr);
@@ -712,7 +712,7 @@ int img_convert(NqFFMPEG *h, const AVFrame *src)
 }
 
 // The next decoded frame into pFrame: 1, 0 at the end, -1 on an error (written).
-int next_frame(NqFFMPEG *h)
+static int next_frame(NqFFMPEG *h)
 {
     AVPacket *pkt = nullptr;
     int answer = -1;

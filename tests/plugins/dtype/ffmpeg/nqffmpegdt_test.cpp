@@ -168,7 +168,9 @@ TEST_F(MovieType, WritesMoviesWithItsDefaults)
         EXPECT_STREQ(format, "mpeg");
         EXPECT_STREQ(codec, "mpeg1video (1)");
         NqSetAttrs(o, NqDTYPEA_Width, nqw(64), NqDTYPEA_Height, nqw(48), NqTAG_END);
-        if (bracket) ASSERT_NE(NqSendMsgA3(o, NqDTANIMM_BEGINANIMATION, nullptr, nullptr, nullptr), nullptr);
+        if (bracket) {
+            ASSERT_NE(NqSendMsgA3(o, NqDTANIMM_BEGINANIMATION, nullptr, nullptr, nullptr), nullptr);
+        }
         for (int f = 0; f < 6; ++f) {
             NqSetAttrs(o, NqDTANIMA_CurrentFrame, nqw(f), NqTAG_END);
             ASSERT_NE(NqSendMsgA3(o, NqDTYPEM_BEGIN, nullptr, nullptr, nullptr), nullptr);
