@@ -1,5 +1,8 @@
 // The classes of the host's data-type library, registered in dependency order.
 #include "nqdtype/nqchannel.h"
+#include "nqdtype/nqanimoutput.h"
+#include "nqdtype/nqdtanim.h"
+#include "nqdtype/nqdtypegadget.h"
 #include "nqdtype/nqdtypestandin.h"
 #include "nqdtype/nqbmp.h"
 #include "nqdtype/nqimageloader.h"
@@ -18,5 +21,6 @@ int NqRegisterDTypeClasses(NqAPP *app)
            NqRegisterBMPClass(app) && NqRegisterRenderImageClass(app) && NqRegisterScaledImageClass(app) &&
            NqRegisterThumbNailClass(app) && NqRegisterFloatChannelClass(app) && NqRegisterLscChannelClass(app) &&
            NqRegisterUserChannelClasses(app) && NqRegisterImageLoaderClass(app) && NqRegisterOutputClass(app) &&
-           NqRegisterSelectionWindowClasses(app);
+           NqRegisterSelectionWindowClasses(app) && NqRegisterDtAnimationClass(app) &&
+           NqRegisterAnimOutputSettingsClass(app) && NqRegisterAnimSettingsGadgetClass(app);
 }

@@ -29,6 +29,14 @@ int NqRegisterRawImageClass(NqAPP *app);
    sub-channel of that name. BEGIN and END surround it all. 1 when every step succeeded. */
 int NqHostRenderToOutput(NqOBJ *output, NqOBJ *image);
 
+/* An animation as the renderer hands it to animation output settings (569): the bracket
+   NqANIMOSETM_BEGINANIMATION / NqANIMOSETM_ENDANIMATION around the `count` frames, each
+   rendered as NqHostRenderToOutput renders a still. 1 when every step succeeded. */
+int NqHostRenderAnimation(NqOBJ *settings, NqOBJ *const *frames, int count);
+
+/* The refresh rate NqGetCurrentMonitorFPS answers from now on (60 when not above 0). */
+void NqHostSetMonitorFPS(int fps);
+
 NQ_EXTERN_C_END
 
 #endif

@@ -17,4 +17,10 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqrimage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scaledimage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thumbnail.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dtanim.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/animoutput.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/animdriver.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dtypegadget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputgadget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/animsetgadget.cpp
 )

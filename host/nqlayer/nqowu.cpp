@@ -501,9 +501,15 @@ int guard_kind(int type)
 
 } // namespace
 
-int NqSetModelAttributeFromGadgetEvent(NqOBJ *, NqOBJ *model, const char *, NqINT attribute, void *value, int type,
-                                       int event, int flag, NqINT *undo_active)
+int NqSetModelAttributeFromGadgetEvent(NqOBJ *object, NqOBJ *model, const char *, NqINT attribute, void *value,
+                                       int type, int event, int flag, NqINT *undo_active)
 {
+    // A panel of one object (a render output's settings) edits that object alone.
+    if (object) {
+        if (type != NqMCTP_INT && type != NqMCTP_STRING) return 0;
+        NqSetAttrs(object, attribute, value, NqTAG_END);
+        return 1;
+    }
     if (!model) return 0;
     if (!flag || !undo_active) return write_typed(model, attribute, value, type);
     // A drag: the write guard keeps the bracket and writes only what the event changes.

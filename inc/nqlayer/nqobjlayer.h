@@ -237,8 +237,10 @@ void NqLocaleStringArray(char **labels, NqLOCALE *table, int count);
    NqMCTP_FLOAT an NqFLOATGVAL *, NqMCTP_STRING a text, NqMCTP_VECTOR an NqVECTGVAL *,
    NqMCTP_COLOR3 an NqFLOATCOLOR3 * (absolute: a NULL colour, as a press or a release
    without a change may carry, writes nothing).
-   `object` and `name` are not used by this host (the pages pass NULL). Answers the number of
-   objects written; 0 without a layer, an unknown type or a NULL record. */
+   `name` is not used by this host; the pages pass NULL as `object`. A panel of one object (a
+   render output's settings) passes that object: an NqMCTP_INT or NqMCTP_STRING value is then
+   set on it alone, whatever the layer. Answers the number of objects written; 0 without a
+   layer, an unknown type or a NULL record. */
 int NqSetModelAttributeFromGadgetEvent(NqOBJ *object, NqOBJ *model, const char *name, NqINT attribute, void *value,
                                        int type, int event, int flag, NqINT *undo_active);
 

@@ -255,6 +255,18 @@ void small_ppm(const std::string &f)
         fclose(out);
     }
 }
+// A movie of two 16 x 16 frames (tests/data/ffmpeg).
+void small_movie(const std::string &f)
+{
+    const std::string from = std::string(nqtest::data_dir()) + "/ffmpeg/small.mpg";
+    FILE *in = fopen(from.c_str(), "rb");
+    FILE *out = in ? fopen(f.c_str(), "wb") : nullptr;
+    char buf[4096];
+    size_t n;
+    while (out && (n = fread(buf, 1, sizeof buf, in)) > 0) fwrite(buf, 1, n, out);
+    if (out) fclose(out);
+    if (in) fclose(in);
+}
 const MadeOnFile made_on_file[] = {
     {NqCLID_BMP, NqDTFA_FileName, ".bmp", small_bmp},     {NqCLID_RAWFILE, NqDTFA_FileName, ".nqi", small_nqi},
     {NqCLID_RIMAGE, NqRIMGA_FileName, ".bmp", small_bmp}, {NqCLID_JSIO, NqIEA_FileName, ".js", nullptr},
@@ -262,6 +274,7 @@ const MadeOnFile made_on_file[] = {
     {3059, NqDTFA_FileName, ".avs", small_elevation}, // the earth plug-in's elevation tile
     {2717, NqDTFA_FileName, ".tif", small_tif},       // the TIFF plug-in's file data type
     {2959, NqDTFA_FileName, ".ppm", small_ppm},       // the ImageMagick plug-in's file data type
+    {2618, NqDTFA_FileName, ".mpg", small_movie},     // the movie plug-in's data type
 };
 
 // The file a class is made on, and the tag naming it (NqTAG_IGNORE when it needs none).
