@@ -80,6 +80,7 @@ struct GadgetData {
     NqOBJ *packers[kMaxPackers]; // packers[0] is `packer`
     NqOBJ *model;                // followed: the gadget is its dependent
     const char *labels[kMaxWidgets][kMaxLabels + 1];
+    NqINT disabled, conflict; // as set on the gadget, given to every option widget
     int created;
 };
 

@@ -174,11 +174,24 @@ int model_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
 
 // Disabled and Conflict go to every option widget; the text is the gadget's own.
 template <NqINT TAG>
-int to_widgets(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
+NqINT &flag_of(GadgetData *d)
 {
-    for (NqOBJ *w : g_data(cl, obj)->widgets)
-        if (w) NqSetAttrs(w, TAG, given->value, NqTAG_END);
-    return 0;
+    return TAG == NqGA_Disabled ? d->disabled : d->conflict;
+}
+template <NqINT TAG>
+int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = flag_of<TAG>(g_data(cl, obj));
+    return 1;
+}
+template <NqINT TAG>
+int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    GadgetData *d = g_data(cl, obj);
+    flag_of<TAG>(d) = *(const NqINT *)v ? 1 : 0;
+    for (NqOBJ *w : d->widgets)
+        if (w) NqSetAttrs(w, TAG, NqIntToWord(flag_of<TAG>(d)), NqTAG_END);
+    return 1;
 }
 int ignored(NqCLASS *, NqOBJ *, const NqTAG *) { return 0; }
 
@@ -195,8 +208,8 @@ const NqTAGNAME gadget_attrs[] = {
     NqFollowed("Parent", NqWGA_Parent, NqTID_OBJECT, parent_before).hidden(),
     NqFollowed("Model", NqWGA_Model, NqTID_OBJECT, model_before).hidden(),
     NqFollowed("Text", NqGA_Text, NqTID_STRING, ignored).hidden(),
-    NqFollowed("Disabled", NqGA_Disabled, NqTID_BOOLEAN, to_widgets<NqGA_Disabled>).hidden(),
-    NqFollowed("Conflict", NqGA_Conflict, NqTID_BOOLEAN, to_widgets<NqGA_Conflict>).hidden(),
+    NqAccess("Disabled", NqGA_Disabled, NqTID_BOOLEAN, flag_get<NqGA_Disabled>, flag_set<NqGA_Disabled>).hidden(),
+    NqAccess("Conflict", NqGA_Conflict, NqTID_BOOLEAN, flag_get<NqGA_Conflict>, flag_set<NqGA_Conflict>).hidden(),
     NqTAGNAME{},
 };
 const NqATTRCLASS gadget_class = {gadget_attrs, nullptr, "OBJ options gadget", nullptr, nullptr, nullptr};

@@ -37,19 +37,20 @@ int float_set(NqCLASS *, NqOBJ *, void *v)
 template <NqINT TAG, NqINT CLTAG>
 NqAttr on_off(const char *name)
 {
-    return NqAccess(name, TAG, NqTID_BOOLEAN, class_get<CLTAG>, int_set<CLTAG>);
+    return NqAccess(name, TAG, NqTID_BOOLEAN, class_get<CLTAG>, int_set<CLTAG>).hidden();
 }
 template <NqINT TAG, NqINT CLTAG>
-NqAttr choice(const char *name, NqINT most)
+NqAttr choice(const char *name)
 {
-    return NqAccess(name, TAG, NqTID_INTEGER, class_get<CLTAG>, int_set<CLTAG>).range(0, most).refused();
+    return NqAccess(name, TAG, NqTID_INTEGER, class_get<CLTAG>, int_set<CLTAG>).hidden();
 }
 template <NqINT TAG, NqINT CLTAG>
 NqAttr number(const char *name)
 {
-    return NqAccess(name, TAG, NqTID_FLOAT, class_get<CLTAG>, float_set<CLTAG>);
+    return NqAccess(name, TAG, NqTID_FLOAT, class_get<CLTAG>, float_set<CLTAG>).hidden();
 }
 
+// The rows are views of the format's public class attributes and are not listed again.
 const NqTAGNAME model_attrs[] = {
     on_off<OBJIMPEXPMA_CreateGroups, NQOBJFMTCLA_CreateGroups>("CreateGroups"),
     on_off<OBJIMPEXPMA_Level, NQOBJFMTCLA_Level>("PlaceInLevel"),
@@ -60,14 +61,14 @@ const NqTAGNAME model_attrs[] = {
     on_off<OBJIMPEXPMA_SelectedObjects, NQOBJFMTCLA_SelectedObjects>("SelectedObjects"),
     on_off<OBJIMPEXPMA_ExportHierarchy, NQOBJFMTCLA_ExportHierarchy>("ExportHierarchy"),
     on_off<OBJIMPEXPMA_UniqueObjects, NQOBJFMTCLA_UniqueObjects>("UniqueObjects"),
-    choice<OBJIMPEXPMA_GroupMethod, NQOBJFMTCLA_GroupMethod>("GroupMethod", OBJ_GROUP_SMOOTHING),
-    choice<OBJIMPEXPMA_UVMethod, NQOBJFMTCLA_UVMethod>("UVMethod", OBJ_UV_SETS),
+    choice<OBJIMPEXPMA_GroupMethod, NQOBJFMTCLA_GroupMethod>("GroupMethod"),
+    choice<OBJIMPEXPMA_UVMethod, NQOBJFMTCLA_UVMethod>("UVMethod"),
     number<OBJIMPEXPMA_ExportScale, NQOBJFMTCLA_ExportScale>("ExportScale"),
     number<OBJIMPEXPMA_ImportScale, NQOBJFMTCLA_ImportScale>("ImportScale"),
     number<OBJIMPEXPMA_Density, NQOBJFMTCLA_Density>("Resolution").range(1, NqOBJFMT_MAXDENSITY),
     on_off<OBJIMPEXPMA_Normals, NQOBJFMTCLA_ExportNormals>("ExportNormals"),
     on_off<OBJIMPEXPMA_SdsToTriset, NQOBJFMTCLA_ExportSdsToTriset>("ExportSdsToTriset"),
-    choice<OBJIMPEXPMA_ObjectsMethod, NQOBJFMTCLA_ObjectsMethod>("ObjectsMethod", OBJ_OBJ_G),
+    choice<OBJIMPEXPMA_ObjectsMethod, NQOBJFMTCLA_ObjectsMethod>("ObjectsMethod"),
     on_off<OBJIMPEXPMA_SuppressInvisible, NQOBJFMTCLA_SuppressInvisible>("SuppressInvisible"),
     on_off<OBJIMPEXPMA_FlipNormals, NQOBJFMTCLA_FlipNormals>("FlipNormals"),
     on_off<OBJIMPEXPMA_FoldOutOfRangeUV, NQOBJFMTCLA_FoldOutOfRangeUV>("FoldOutOfRangeUV"),

@@ -223,9 +223,12 @@ void small_psd(const std::string &f)
     }
 }
 const MadeOnFile made_on_file[] = {
-    {NqCLID_BMP, NqDTFA_FileName, ".bmp", small_bmp},     {NqCLID_RAWFILE, NqDTFA_FileName, ".nqi", small_nqi},
-    {NqCLID_RIMAGE, NqRIMGA_FileName, ".bmp", small_bmp}, {NqCLID_JSIO, NqIEA_FileName, ".js", nullptr},
+    {NqCLID_BMP, NqDTFA_FileName, ".bmp", small_bmp},
+    {NqCLID_RAWFILE, NqDTFA_FileName, ".nqi", small_nqi},
+    {NqCLID_RIMAGE, NqRIMGA_FileName, ".bmp", small_bmp},
+    {NqCLID_JSIO, NqIEA_FileName, ".js", nullptr},
     {2246, NqDTFA_FileName, ".psd", small_psd}, // the PSD plug-in's file data type
+    {2230, NqIEA_FileName, ".obj", nullptr},    // the OBJ plug-in's format, writing
 };
 
 // The file a class is made on, and the tag naming it (NqTAG_IGNORE when it needs none).
