@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "nqlayer/nqprimlayer.h"
+#include "nqcode/nqprogress.h"
 #include "nqobj/nqlight.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "objtest_support.h"
@@ -237,6 +238,29 @@ TEST_F(FormatTest, TheEntryRegistersWhatTheHostHas)
         EXPECT_EQ(NqClassFind(NqCLID_OBJEXPORT_GADGET), nullptr);
         NqAppDelete(bare);
     });
+}
+
+} // namespace objfmt
+
+namespace objfmt {
+
+// The layer's progress indicator runs once over the scene's objects while the file is written.
+TEST_F(FormatTest, TheWriteShowsItsProgress)
+{
+    NqOBJ *indicator = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
+    ASSERT_NE(indicator, nullptr);
+    NqSetAttrs(scene->prims, NqOLAYA_ProgressIndicator, indicator, NqTAG_END);
+    cube("One");
+    NqOBJ *group = level("Group");
+    cube("Two", group);
+    export_text("progress.obj");
+    NqINT begins = 0, ends = 0, range = 0;
+    NqGetAttrs(indicator, NqPROGREA_Begins, &begins, NqPROGREA_Ends, &ends, NqPROGREA_Range, &range, NqTAG_END);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(range, 4) << "the scene level, the two cubes and the level";
+    NqSetAttrs(scene->prims, NqOLAYA_ProgressIndicator, NULL, NqTAG_END);
+    NqObjectDelete(indicator);
 }
 
 } // namespace objfmt
