@@ -16,7 +16,8 @@ NqCLASSREG enumcycle_reg;
 struct EnumCycleData {
     NqINT values[NqENUMCYCLE_MAXVALUES];
     NqINT count;
-    NqINT active; // the value shown, also one not in the list
+    NqINT nlabels; // the labels last given
+    NqINT active;  // the value shown, also one not in the list
 };
 
 EnumCycleData *ec_data(NqCLASS *cl, NqOBJ *obj) { return (EnumCycleData *)NqCL_IADDR(cl, obj); }
@@ -37,8 +38,16 @@ void show(NqCLASS *cl, NqOBJ *obj)
 }
 
 // The labels go to the cycle, which copies them; as many as there are values are shown.
+NqINT count_labels(char *const *labels)
+{
+    NqINT n = 0;
+    while (labels && labels[n] && n < NqENUMCYCLE_MAXVALUES) n++;
+    return n;
+}
+
 int labels_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
+    ec_data(cl, obj)->nlabels = count_labels(*(char *const **)v);
     NqTAG labels[] = {{NqMXILTGA_Labels, *(void **)v}, {NqTAG_END, NULL}};
     NqDoSuperA(cl, obj, NqRM_SET, labels);
     return 1;
@@ -55,11 +64,7 @@ int values_set(NqCLASS *cl, NqOBJ *obj, void *v)
     EnumCycleData *d = ec_data(cl, obj);
     const NqINT *values = *(const NqINT **)v;
     // The values are as many as the labels (at most NqENUMCYCLE_MAXVALUES).
-    char **labels = NULL;
-    NqTAG ask[] = {{NqMXILTGA_Labels, &labels}, {NqTAG_END, NULL}};
-    NqDoSuperA(cl, obj, NqRM_GET, ask);
-    NqINT n = 0;
-    while (values && labels && labels[n] && n < NqENUMCYCLE_MAXVALUES) n++;
+    NqINT n = values ? d->nlabels : 0;
     for (NqINT i = 0; i < n; i++) d->values[i] = values[i];
     d->count = n;
     show(cl, obj);
@@ -83,10 +88,11 @@ int active_get(NqCLASS *cl, NqOBJ *obj, void *v)
     return 1;
 }
 
-// The labels first, so that the values find them.
+// The labels first, so that the values find them. The two arrays are handed over by their
+// addresses (rows of pointers, not listed).
 const NqTAGNAME enumcycle_attrs[] = {
-    NqAccess("Labels", NqENUMCYCLEA_Labels, NqTID_STRING, labels_get, labels_set).flagged(NqTNF_ARRAY).hidden(),
-    NqAccess("Values", NqENUMCYCLEA_Values, NqTID_INTEGER, values_get, values_set).flagged(NqTNF_ARRAY).hidden(),
+    NqAccess("Labels", NqENUMCYCLEA_Labels, NqTID_OBJECT, labels_get, labels_set).hidden(),
+    NqAccess("Values", NqENUMCYCLEA_Values, NqTID_OBJECT, values_get, values_set).hidden(),
     NqAccess("Active", NqENUMCYCLEA_Active, NqTID_INTEGER, active_get, active_set),
     NqTAGNAME{},
 };
@@ -96,30 +102,33 @@ void *enumcycle_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 {
     void *answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&enumcycle_reg);
-    if ((NqOBJ *)cl != obj) {
-        switch (method) {
-        case NqRM_CREATE: {
-            // The labels before the values, whatever their order in the caller's list.
-            NqTAG *tags = (NqTAG *)p3;
-            NqTAG first[] = {{NqENUMCYCLEA_Labels, NqTagVal(tags, NqENUMCYCLEA_Labels, NULL)},
-                             {NqENUMCYCLEA_Values, NqTagVal(tags, NqENUMCYCLEA_Values, NULL)},
-                             {NqTAG_MORE, tags}};
-            NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, first, &enumcycle_class);
-            return o;
+    if (method == NqRM_CREATE) { // sent to the class
+        // The cycle is made with the labels; the values follow, whatever their order in the
+        // caller's list.
+        NqTAG *tags = (NqTAG *)p3;
+        NqTAG first[] = {{NqMXILTGA_Labels, NqTagVal(tags, NqENUMCYCLEA_Labels, NULL)}, {NqTAG_MORE, tags}};
+        NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, first, &enumcycle_class);
+        if (o) {
+            // The values and the shown value once the labels are known.
+            void *values = NqTagVal(tags, NqENUMCYCLEA_Values, NULL);
+            NqINT active = NqWordToInt(NqTagVal(tags, NqENUMCYCLEA_Active, NqIntToWord(0)));
+            ec_data(cl, o)->nlabels = count_labels((char *const *)NqTagVal(tags, NqENUMCYCLEA_Labels, NULL));
+            values_set(cl, o, &values);
+            active_set(cl, o, &active);
         }
-        case NqWGM_DOMAP:
-            // A picked entry is reported as its value.
-            if (NqWordToInt(p2) == NqWGMAPTYPE_VALUE) {
-                EnumCycleData *d = ec_data(cl, obj);
-                NqINT at = NqWordToInt(p3);
-                if (at >= 0 && at < d->count) {
-                    d->active = d->values[at];
-                    p3 = NqIntToWord(d->active);
-                }
+        return o;
+    }
+    if ((NqOBJ *)cl != obj && method == NqWGM_DOMAP) {
+        // A picked entry is reported as its value.
+        if (NqWordToInt(p2) == NqWGMAPTYPE_VALUE) {
+            EnumCycleData *d = ec_data(cl, obj);
+            NqINT at = NqWordToInt(p3);
+            if (at >= 0 && at < d->count) {
+                d->active = d->values[at];
+                p3 = NqIntToWord(d->active);
             }
-            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        default: break;
         }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &enumcycle_class, &answer)) return answer;
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -79,7 +79,9 @@ TEST_F(FormatTest, ALoadIsTakenOnlyForAnObjName)
         NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_NQOBJFMT, NqIEA_FileName, file.c_str(), NqIEA_Mode, NqIntToWord(1),
                                            NqTAG_END);
         EXPECT_EQ(o != nullptr, c.taken);
-        if (!c.taken) EXPECT_TRUE(errors().empty()) << errors().front();
+        if (!c.taken) {
+            EXPECT_TRUE(errors().empty()) << errors().front();
+        }
         if (o) NqObjectDelete(o);
     }
 }
