@@ -382,7 +382,9 @@ int WriteControlPolygon(NqCLASS *, NqOBJ *, NqOBJ *prim, ObjData *self)
         std::vector<NqVECTOR> n((size_t)pcount);
         if (NqSendMsgA3(prim, NqSUBDIVM_CALCULATEVERTEXNORMALS, NULL, NULL, n.data())) {
             for (NqVECTOR &v : n) {
-                NqSendMsgA3(prim, NqPRIMM_POINTTOABSSPACEL, NULL, NULL, &v);
+                // The surface's own turn of the normal (NqPRIMM_POINTTOABSSPACEL), without a
+                // message per point.
+                NqMxFTransformL(&v, m);
                 VNorm(&v);
                 if (!write_vertex_normal(self, v)) return 0;
             }

@@ -3,6 +3,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <tiny_obj_loader.h>
@@ -254,6 +255,24 @@ TEST_F(WriterTest, TheExportScaleScalesPointsOnly)
     EXPECT_EQ(keyed(one, "vn"), keyed(two, "vn"));
     EXPECT_EQ(keyed(two, "v"), (std::vector<std::string>{"v 0 0 0", "v 2 0 0", "v 0 2 0", "v 2 2 0"}));
     ASSERT_FALSE(keyed(one, "vn").empty());
+}
+
+// A turned surface writes its normals turned with it: the sheet in the x-y plane stood up about
+// the x axis faces -y.
+TEST_F(WriterTest, NormalsTurnWithTheSurface)
+{
+    NqOBJ *sds = grid_sds(3, false, NqSUBDIVTYPE_POLYGONAL, "Turned");
+    NqMATRIX turn = {{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
+    ASSERT_TRUE(NqSendMsgA3(sds, NqPRIMM_POSTCONCATMATRIX, NULL, NULL, turn));
+    const std::vector<std::string> normals = keyed(export_text("turned.obj"), "vn");
+    ASSERT_EQ(normals.size(), 9u);
+    for (const std::string &line : normals) {
+        double x = 9, y = 9, z = 9;
+        ASSERT_EQ(sscanf(line.c_str(), "vn %lf %lf %lf", &x, &y, &z), 3) << line;
+        EXPECT_NEAR(x, 0, 1e-12) << line;
+        EXPECT_NEAR(y, -1, 1e-12) << line;
+        EXPECT_NEAR(z, 0, 1e-12) << line;
+    }
 }
 
 // A curve of order 4 over 0 .. 1 at resolution 10 is eleven points (the last at ten additions
