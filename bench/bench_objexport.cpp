@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <assimp/Exporter.hpp>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -182,5 +183,8 @@ BENCHMARK(BM_AssimpObjExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     NqRunBenchmarksWithRatios(argc, argv, {{"BM_FilerObjExport/iterations:3", "BM_AssimpObjExport/iterations:3"}});
+    // The written files (some 70 MB each) go with the folder.
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     return 0;
 }
