@@ -4,6 +4,7 @@
 #include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqchannelgad.h"
 #include "nqgad/nqcurvegad.h"
+#include "nqgad/nqenumcycle.h"
 #include "nqgad/nqeditmode.h"
 #include "nqcode/nqprogmodel.h"
 #include "nqgad/nqguimodel.h"
@@ -50,6 +51,7 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterGuiGadgetClasses,
         NqRegisterProgressGadgetClass,
         NqRegisterTreeViewClass,
+        NqRegisterEnumCycleClass,
     };
     // clang-format on
     for (auto *registration : registrations)

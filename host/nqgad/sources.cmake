@@ -12,6 +12,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqchvalgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcycle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqeditmode.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqenumcycle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfloatgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqgadclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqguimodel.cpp

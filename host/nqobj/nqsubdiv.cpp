@@ -46,6 +46,7 @@ bool subdiv_answers_only(int method)
     case NqSUBDIVM_GETVERTEXSHARPNESS:
     case NqSUBDIVM_GETPOINTWISEVALUE:
     case NqSUBDIVM_GETMAXEDGESPERFACE:
+    case NqSUBDIVM_CALCULATEVERTEXNORMALS:
     case NqSUBDIVM_GETFACECENTERANDNORMAL:
     case NqPRIMM_EDITING: return true;
     default: return false;
@@ -1172,6 +1173,38 @@ void *max_corners(const Mesh &m)
     return NqIntToWord((intptr_t)most);
 }
 
+// The vertex normals of the control mesh: per point the sum of its faces' area vectors (Newell's
+// normal of each face, as long as twice its area), normalised; (0, 0, 0) for a point of no face.
+void *vertex_normals(const Mesh &m, NqVECTOR *out)
+{
+    if (!out || m.points.empty()) return NULL;
+    const size_t n = m.points.size();
+    for (size_t i = 0; i < n; i++) out[i] = NqVECTOR{0, 0, 0};
+    for (const FaceData &f : m.faces) {
+        NqVECTOR a{0, 0, 0};
+        const size_t k = f.indices.size();
+        for (size_t c = 0; c < k; c++) {
+            const NqINT i = f.indices[c], j = f.indices[(c + 1) % k];
+            if (i < 0 || j < 0 || (size_t)i >= n || (size_t)j >= n) continue;
+            const NqVECTOR &p = m.points[(size_t)i], &q = m.points[(size_t)j];
+            a.r += (p.s - q.s) * (p.t + q.t);
+            a.s += (p.t - q.t) * (p.r + q.r);
+            a.t += (p.r - q.r) * (p.s + q.s);
+        }
+        for (NqINT i : f.indices)
+            if (i >= 0 && (size_t)i < n) {
+                out[i].r += a.r;
+                out[i].s += a.s;
+                out[i].t += a.t;
+            }
+    }
+    for (size_t i = 0; i < n; i++) {
+        const double len = sqrt(out[i].r * out[i].r + out[i].s * out[i].s + out[i].t * out[i].t);
+        if (len > 0) out[i] = NqVECTOR{out[i].r / len, out[i].s / len, out[i].t / len};
+    }
+    return NqIntToWord(1);
+}
+
 // The face records GET hands out are the surface's own: an id written into one in place (the
 // face-id edit of the property gadget) is kept as the face's id.
 void absorb_face_ids(Mesh &m)
@@ -1384,6 +1417,7 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         }
         return obj;
     case NqSUBDIVM_GETMAXEDGESPERFACE: return max_corners(m);
+    case NqSUBDIVM_CALCULATEVERTEXNORMALS: return vertex_normals(m, (NqVECTOR *)p3);
     case NqSUBDIVM_GETEDGESHARPNESS: return edge_value(m, p1, p3, false);
     case NqSUBDIVM_GETEDGEROUNDING: return edge_value(m, p1, p3, true);
     case NqSUBDIVM_GETVERTEXSHARPNESS: return point_sharpness(m, p1, p3);

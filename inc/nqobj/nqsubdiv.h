@@ -173,6 +173,27 @@ typedef struct nqsubdivface {
 
 int NqRegisterSubdivisionClass(NqAPP *app);
 
+/* The vertex normals of the control mesh: p3 an NqVECTOR array of PointCount entries to fill,
+   each the normalised sum of the normals of the faces around the point, weighted by their
+   areas (object space); a point of no face gets (0, 0, 0). 1, or NULL for a mesh without points. */
+#ifndef NqSUBDIVM_CALCULATEVERTEXNORMALS
+#define NqSUBDIVM_CALCULATEVERTEXNORMALS 1235040
+#endif
+/* The smooth surface as triangles: p1 an NqSDSTESSELLATION to fill (the arrays are the
+   object's own, valid until its next change), p3 an NqINT * the object may fill; NULL when the
+   surface cannot be tessellated. */
+#ifndef NqSUBDIVM_SMOOTHTOTRISETS
+#define NqSUBDIVM_SMOOTHTOTRISETS 1235034
+typedef struct nqsdstessellation {
+    NqINT pcount;
+    NqVECTOR *points;  /* pcount points, object space */
+    NqFLOAT *uvpoints; /* pcount (u, v) pairs, or NULL */
+    NqINT facecount;
+    struct nqtrisetface *faces; /* facecount triangles */
+    NqVECTOR *vertexnormals;    /* pcount normals, or NULL */
+} NqSDSTESSELLATION;
+#endif
+
 /* A UV set (2281, "nqsdsuvset"): a subdivision surface whose points are texture coordinates
    (u, v, 0) of the faces of its parent surface; its attributes are those of 1235. */
 #define NqCLID_SDSUVSET 2281u

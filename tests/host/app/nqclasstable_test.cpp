@@ -268,13 +268,16 @@ void small_movie(const std::string &f)
     if (in) fclose(in);
 }
 const MadeOnFile made_on_file[] = {
-    {NqCLID_BMP, NqDTFA_FileName, ".bmp", small_bmp},     {NqCLID_RAWFILE, NqDTFA_FileName, ".nqi", small_nqi},
-    {NqCLID_RIMAGE, NqRIMGA_FileName, ".bmp", small_bmp}, {NqCLID_JSIO, NqIEA_FileName, ".js", nullptr},
+    {NqCLID_BMP, NqDTFA_FileName, ".bmp", small_bmp},
+    {NqCLID_RAWFILE, NqDTFA_FileName, ".nqi", small_nqi},
+    {NqCLID_RIMAGE, NqRIMGA_FileName, ".bmp", small_bmp},
+    {NqCLID_JSIO, NqIEA_FileName, ".js", nullptr},
     {2246, NqDTFA_FileName, ".psd", small_psd},       // the PSD plug-in's file data type
     {3059, NqDTFA_FileName, ".avs", small_elevation}, // the earth plug-in's elevation tile
     {2717, NqDTFA_FileName, ".tif", small_tif},       // the TIFF plug-in's file data type
     {2959, NqDTFA_FileName, ".ppm", small_ppm},       // the ImageMagick plug-in's file data type
     {2618, NqDTFA_FileName, ".mpg", small_movie},     // the movie plug-in's data type
+    {2230, NqIEA_FileName, ".obj", nullptr},          // the OBJ plug-in's format, writing
 };
 
 // The file a class is made on, and the tag naming it (NqTAG_IGNORE when it needs none).

@@ -81,7 +81,11 @@ TEST_F(ClassValues, NoDescribedFloatAttributeTakesANonFiniteOrHugeValue)
             const FloatRecord now = value_of(obj, d.tag);
             EXPECT_TRUE(NqValuesOk(now.v, n));
             if (d.type == NqTID_FLOAT) {
-                EXPECT_TRUE(fabs(now.v[0] - fine.v[0]) < 1e-12 || same_channels(now, old, n)) << now.v[0];
+                // A row that clamps to a bound of its own keeps 0.5 to that bound.
+                double taken = fine.v[0];
+                if ((d.bound & NqAB_LOW) && !(d.bound & NqAB_REFUSE) && taken < d.low) taken = d.low;
+                if ((d.bound & NqAB_HIGH) && !(d.bound & NqAB_REFUSE) && taken > d.high) taken = d.high;
+                EXPECT_TRUE(fabs(now.v[0] - taken) < 1e-12 || same_channels(now, old, n)) << now.v[0];
             }
         }
         NqObjectDelete(obj);

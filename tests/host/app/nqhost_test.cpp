@@ -607,6 +607,38 @@ std::string changed(const std::string &value)
 
 } // namespace
 
+// The OBJ plug-in is loaded with the others and its "OBJ" saver serves a name ending in ".obj":
+// the demo's scene comes out as one group per object, each face naming vertices written before it.
+TEST_F(NqHostTest, SavesTheSceneAsOBJ)
+{
+    const std::string scene = std::string(nqtest::data_dir()) + "/../../examples/scene.js";
+    const std::string exported = home_.path() + "/export.obj";
+    std::string output;
+    Child save = start({"-home", nqtest::binary_dir(), scene, "-save", exported}, true);
+    ASSERT_GT(save.pid, 0);
+    EXPECT_EQ(finish(save, output), 0) << output;
+    std::istringstream lines(read_text(exported));
+    std::vector<std::string> groups;
+    size_t vertices = 0, faces = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("g ", 0) == 0) groups.push_back(line.substr(2));
+        if (line.rfind("v ", 0) == 0) vertices++;
+        if (line.rfind("f ", 0) != 0) continue;
+        faces++;
+        std::istringstream corners(line.substr(2));
+        size_t count = 0;
+        for (long corner; corners >> corner; count++) EXPECT_TRUE(corner >= 1 && (size_t)corner <= vertices) << line;
+        EXPECT_GE(count, 3u) << line;
+    }
+    EXPECT_EQ(groups, (std::vector<std::string>{"Box", "Ball", "Crate"}));
+    EXPECT_GT(faces, 12u);
+
+    Child list = start({"-home", nqtest::binary_dir(), "--list-classes"}, true);
+    ASSERT_GT(list.pid, 0);
+    EXPECT_EQ(finish(list, output), 0);
+    EXPECT_NE(output.find("2230\tOBJ Format\tnqobjfmt\n"), std::string::npos) << output;
+}
+
 // A user's second run is as clean as the first: a script builds the scene and saves it, the
 // next run in the same home loads it (and saves it as a scene file); neither writes a line on
 // the error channel, though the first left the class defaults of every class in the registry.
