@@ -188,11 +188,12 @@ void FreeRoofSDS(NqROOFSDS *b)
     if (b->points) NqFreeMem(b->points, 2 * b->palloccnt * sizeof(NqVECTOR));
     if (b->ind) NqFreeMem(b->ind, b->ialloccnt * sizeof(NqINT));
     if (b->faces) NqFreeMem(b->faces, b->falloccnt * sizeof(NqSUBDIVFACE));
-    const NqFLOAT h1 = b->h1, h2 = b->h2, h3 = b->h3;
+    const NqFLOAT h1 = b->h1, h2 = b->h2, h3 = b->h3, uvdensity = b->uvdensity;
     memset(b, 0, sizeof *b);
     b->h1 = h1;
     b->h2 = h2;
     b->h3 = h3;
+    b->uvdensity = uvdensity;
 }
 
 NqFLOAT roof_uv_density()
@@ -215,7 +216,7 @@ void NqQuadUV(const NqVECTOR *p1, const NqVECTOR *p2, const NqVECTOR *p3, const 
 
 int NqAddTopFaces(NqROOFSDS *top, const NqVECTOR q[6], NqVECTOR uv[12], int left, int right, int t1, int t2)
 {
-    compute_uv(q, uv, t1, t2, 1, roof_uv_density());
+    compute_uv(q, uv, t1, t2, 1, top->uvdensity > 0 ? top->uvdensity : roof_uv_density());
     if (left && !add_quad(top, &q[0], &q[1], &q[5], &q[4], &uv[0], &uv[1], &uv[3], &uv[2])) return 0;
     if (right && !add_quad(top, &q[2], &q[3], &q[5], &q[4], &uv[4], &uv[5], &uv[7], &uv[6])) return 0;
     if (t1 && !add_triangle(top, &q[0], &q[4], &q[2], &uv[0], &uv[8], &uv[9])) return 0;
@@ -230,7 +231,7 @@ int NqAddBaseFaces(const NqVECTOR *upunit, NqROOFSDS *b, int edgetype, int fillt
                    NqFLOAT offset, NqVECTOR res[6])
 {
     const NqVECTOR &up = *upunit;
-    const NqFLOAT d = roof_uv_density();
+    const NqFLOAT d = b->uvdensity > 0 ? b->uvdensity : roof_uv_density();
 
     // The layer starts just below the surface above it.
     NqVECTOR P[6];

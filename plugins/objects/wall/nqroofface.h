@@ -53,9 +53,10 @@ struct NqROOFSDS {
     NqINT icnt, ialloccnt;
     NqSUBDIVFACE *faces; // only vcount and vertexindices are set
     NqINT fcnt, falloccnt;
-    NqFLOAT h1; // vertical inset of a base layer's outer eave edge below the layer above
-    NqFLOAT h2; // vertical thickness of the base layer
-    NqFLOAT h3; // rise of the layer's inner eave point, by edge type
+    NqFLOAT h1;        // vertical inset of a base layer's outer eave edge below the layer above
+    NqFLOAT h2;        // vertical thickness of the base layer
+    NqFLOAT h3;        // rise of the layer's inner eave point, by edge type
+    NqFLOAT uvdensity; // the texture density of the faces; 0: the roof class's, asked per segment
 };
 
 // The gap between a base layer and the surface above it.

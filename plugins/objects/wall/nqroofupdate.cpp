@@ -281,6 +281,7 @@ void InitRoofCreator(NqCLASS *cl, NqOBJ *obj, NqROOFCREATOR *rc)
     const RoofData *d = (const RoofData *)NqCL_IADDR(cl, obj);
     memset(rc, 0, sizeof *rc);
     NqNewList(&rc->curves);
+    rc->top.uvdensity = rc->sub1.uvdensity = rc->sub2.uvdensity = roof_uv_density(); // once per rebuild
     NqVECTOR u;
     VSub(&u, (NqVECTOR *)&d->points[0], (NqVECTOR *)&d->points[1]);
     NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACEL, NULL, NULL, &u);
