@@ -169,6 +169,28 @@ int moreind(NqROOFSDS *b)
     return 1;
 }
 
+int reserve_faces(NqROOFSDS *b, int faces, int points, int indices)
+{
+    if (b->falloccnt || b->palloccnt || b->ialloccnt || faces <= 0 || points <= 0 || indices <= 0) return 1;
+    NqSUBDIVFACE *f = (NqSUBDIVFACE *)NqAllocMem((size_t)faces * sizeof(NqSUBDIVFACE), NqMEMF_CLEAR);
+    NqVECTOR *p = (NqVECTOR *)NqAllocMem(2 * (size_t)points * sizeof(NqVECTOR), 0);
+    NqINT *ind = (NqINT *)NqAllocMem((size_t)indices * sizeof(NqINT), 0);
+    if (!f || !p || !ind) {
+        if (f) NqFreeMem(f, (size_t)faces * sizeof(NqSUBDIVFACE));
+        if (p) NqFreeMem(p, 2 * (size_t)points * sizeof(NqVECTOR));
+        if (ind) NqFreeMem(ind, (size_t)indices * sizeof(NqINT));
+        return 0;
+    }
+    b->faces = f;
+    b->falloccnt = faces;
+    b->points = p;
+    b->uvs = p + points;
+    b->palloccnt = points;
+    b->ind = ind;
+    b->ialloccnt = indices;
+    return 1;
+}
+
 int add_quad(NqROOFSDS *b, const NqVECTOR *p1, const NqVECTOR *p2, const NqVECTOR *p3, const NqVECTOR *p4,
              const NqVECTOR *uv1, const NqVECTOR *uv2, const NqVECTOR *uv3, const NqVECTOR *uv4)
 {

@@ -240,6 +240,15 @@ void build(NqCLASS *cl, NqOBJ *obj, RoofData *d, NqROOFCREATOR *rc, NqLIST *segs
     *counts = CountSegmentsPerPoint(rc, segs);
     if (!*counts) return;
 
+    // A segment's skin is at most two quads and two triangles; a base layer under it makes
+    // some eight quads where its sides are plain. More grows the buffers as they fill.
+    int nsegs = 0;
+    for (NqROOFSEG *s = first_segment(segs); s; s = next_segment(s)) nsegs++;
+    if (nsegs < (1 << 20)) {
+        reserve_faces(&rc->top, 4 * nsegs, 14 * nsegs, 14 * nsegs);
+        if (d->Base1) reserve_faces(&rc->sub1, 8 * nsegs, 32 * nsegs, 32 * nsegs);
+        if (d->Base2) reserve_faces(&rc->sub2, 8 * nsegs, 32 * nsegs, 32 * nsegs);
+    }
     FindRoofAngleRange(d, rc, segs, *counts);
     NqVECTOR skin_uv[12];
     memset(skin_uv, 0, sizeof skin_uv);
