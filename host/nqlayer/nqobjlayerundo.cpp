@@ -355,11 +355,10 @@ void journal(Layer *l, NqOBJ *obj, NqINT tag)
     l->current.push_back(read_old(obj, tag));
 }
 
-// Whether `obj` reads `value` (given as SET takes it) as its value of `tag` already. Arrays and
-// values kept by address are not compared: false.
-bool reads_already(NqOBJ *obj, NqINT tag, const void *value)
+// Whether `now`, an object's value of a tag as read_old reads it, is `value` given as SET takes
+// it. Arrays and values kept by address are not compared: false.
+bool reads_as(const OldValue &now, const void *value)
 {
-    const OldValue now = read_old(obj, tag);
     if (now.count_tag || now.record_size) return false;
     switch (now.kind) {
     case NqATTRKIND_FLOAT: return value && *(const NqFLOAT *)value == now.f;
@@ -387,14 +386,24 @@ int set_journalled(Layer *l, NqOBJ *obj, NqINT tag, void *value)
 {
     Held held(l);
     const bool known = NqHostAttrKnown(obj, tag) != 0;
-    if (known && reads_already(obj, tag, value)) return 1;
+    // The value read for the comparison is the old value the journal keeps.
+    OldValue before;
+    if (known) {
+        before = read_old(obj, tag);
+        if (reads_as(before, value)) return 1;
+    }
     begin_undo(l);
     const size_t at = l->current.size();
     // An object with arrays may change them along with a count it is given: its state is kept
     // before the write, as for any change.
     const bool watch = known && tag && l->touched.find(obj) == l->touched.end() && !NqHostAttrHasArrays(obj);
     if (watch) l->touched[obj].watched = tag;
-    journal(l, obj, tag);
+    if (known) {
+        NqSendMsgA(obj, NqRM_REF, NULL);
+        l->current.push_back(std::move(before));
+    } else {
+        journal(l, obj, tag);
+    }
     l->own_write++;
     NqSetAttrs(obj, tag, value, NqTAG_END);
     l->own_write--;

@@ -171,8 +171,10 @@ int points3_set(NqCLASS *cl, NqOBJ *obj, void *v)
     Curve &c = curve_of(cl, obj);
     const NqATTRARRAY &a = *(const NqATTRARRAY *)v;
     if (!a.values) return 0;
+    const std::vector<NqVECTOR> given = given_values(a, c.points3);
     std::vector<Point4> points;
-    for (const NqVECTOR &p : given_values(a, c.points3)) points.push_back(Point4{p.r, p.s, p.t, 1});
+    points.reserve(given.size());
+    for (const NqVECTOR &p : given) points.push_back(Point4{p.r, p.s, p.t, 1});
     take_points(c, std::move(points), (size_t)std::max<NqINT>(a.count, 0));
     return 1;
 }

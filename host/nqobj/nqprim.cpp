@@ -96,6 +96,8 @@ int element_size(const NqTAGNAME *d)
 // and its superclasses', the nearest first).
 std::mutex kinds_mutex;
 std::map<NqCLASS *, std::map<NqINT, AttrInfo>> kinds_by_class;
+// Whether a class has an array attribute, found on its first write through a journal.
+std::map<NqCLASS *, bool> arrays_by_class;
 
 std::map<NqINT, AttrInfo> read_kinds(NqOBJ *obj)
 {
@@ -180,9 +182,14 @@ int NqHostAttrKnown(NqOBJ *obj, NqINT tag)
 int NqHostAttrHasArrays(NqOBJ *obj)
 {
     std::lock_guard<std::mutex> lock(kinds_mutex);
+    NqCLASS *cl = ((NqOBJECT *)obj)->nqclass;
+    auto known = arrays_by_class.find(cl);
+    if (known != arrays_by_class.end()) return known->second ? 1 : 0;
+    bool arrays = false;
     for (const auto &k : kinds_of(obj))
-        if (k.second.element_size) return 1;
-    return 0;
+        if (k.second.element_size) arrays = true;
+    arrays_by_class.emplace(cl, arrays);
+    return arrays ? 1 : 0;
 }
 
 int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag)
@@ -198,10 +205,13 @@ namespace {
 void forget_kinds(NqCLASS *cl)
 {
     std::lock_guard<std::mutex> lock(kinds_mutex);
-    if (cl == prim_reg.cl)
+    if (cl == prim_reg.cl) {
         kinds_by_class.clear();
-    else
+        arrays_by_class.clear();
+    } else {
         kinds_by_class.erase(cl);
+        arrays_by_class.erase(cl);
+    }
 }
 
 PrimData *pdata(NqCLASS *cl, NqOBJ *obj) { return (PrimData *)NqCL_IADDR(cl, obj); }
@@ -1229,9 +1239,23 @@ bool nqobj::prim_quiet_set(NqOBJ *obj, NqINT tag, void *value)
     return true;
 }
 
+namespace {
+
+// Whether obj is a primitive not deleted, as NqObjectIsOfKind answers for it, found from its
+// class chain without a message: the stores of a class's values ask this on every access.
+bool live_primitive(NqOBJ *obj)
+{
+    if (!obj || !prim_reg.cl || NqObjectIsDeleted(obj)) return false;
+    for (NqCLASS *c = ((NqOBJECT *)obj)->nqclass; c; c = c->super)
+        if (c->object.clid == NqCLID_PRIMITIVE) return true;
+    return false;
+}
+
+} // namespace
+
 int nqobj::store_get(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v)
 {
-    if (!obj || !prim_reg.cl || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return 0;
+    if (!live_primitive(obj)) return 0;
     AttrStore *st = pdata(prim_reg.cl, obj)->store;
     if (type == NqTID_WORD) {
         auto it = st->values.find(tag);
@@ -1253,7 +1277,7 @@ int nqobj::store_get(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v)
 
 int nqobj::store_put(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v)
 {
-    if (!obj || !prim_reg.cl || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return 0;
+    if (!live_primitive(obj)) return 0;
     NqTAGNAME d = {};
     d.type = type;
     const int kind = NqHostValueKind(&d);

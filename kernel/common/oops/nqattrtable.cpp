@@ -573,6 +573,15 @@ void *callers_entry(void *answer, const std::vector<NqTAG> &rest, NqTAG *tags, N
     return own ? (void *)own : (void *)obj;
 }
 
+// Whether a live object's class chain holds the model class, as NqObjectIsOfKind answers for
+// it, without a message down the chain: every SET that took a value asks this.
+bool in_model_chain(NqOBJ *obj)
+{
+    for (NqCLASS *c = ((NqOBJECT *)obj)->nqclass; c; c = c->super)
+        if (c->object.clid == NqCLID_MODEL) return true;
+    return false;
+}
+
 // Takes the table's tags of `tags`; the rest go to the superclass in one message (not while
 // creating: the superclass saw them). The hook and the announcement follow.
 void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int why)
@@ -682,7 +691,7 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int 
     if (ac->changed) ac->changed(cl, obj, seen.data(), why);
     if (taken.empty()) return result;
     taken.push_back({NqTAG_END, NULL});
-    if (why == NqACH_SET && !end.quiet() && !held.deleted() && NqObjectIsOfKind(obj, NqCLID_MODEL))
+    if (why == NqACH_SET && !end.quiet() && !held.deleted() && in_model_chain(obj))
         NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, taken.data());
     return result;
 }

@@ -532,14 +532,14 @@ void *explode(NqCLASS *cl, NqOBJ *obj, NqOBJ *o, const NqFLOAT *time)
         NqSendMsgA3(parent, NqPRIMM_INSERT, parent, NULL, part);
         NqFLOAT life = (d->random * NqRandom() + 1) * d->lifetime, created = t0;
         NqFLOAT explode_at = t0 + d->explodetime;
-        NqSetAttrs(part, NqPRIMA_Gravity, NqIntToWord(gravity), NqPRIMA_Magnetism, NqIntToWord(magnetism),
-                   NqPRIMA_FluidDynamics, NqIntToWord(fluid), NqPRIMA_LifeTime, &life, NqEXPLA_Creation, &created,
-                   NqPRIMA_ExplodeTime, &explode_at, NqEXPLA_Generation, NqIntToWord(g2), NqTAG_END);
-        // Its motion counts from its creation, whichever times are evaluated after it.
-        NqSetAttrs(part, NqACSIMA_Start, &created, NqTAG_END);
         NqVECTOR pv = random_motion(d, d->velocity, vel);
         NqVECTOR ps = random_motion(d, d->spin, spin);
-        NqSetAttrs(part, NqPRIMA_Velocity, &pv, NqPRIMA_Spin, &ps, NqTAG_END);
+        // One SET: its motion counts from its creation (the simulation's start), whichever times
+        // are evaluated after it.
+        NqSetAttrs(part, NqPRIMA_Gravity, NqIntToWord(gravity), NqPRIMA_Magnetism, NqIntToWord(magnetism),
+                   NqPRIMA_FluidDynamics, NqIntToWord(fluid), NqPRIMA_LifeTime, &life, NqEXPLA_Creation, &created,
+                   NqPRIMA_ExplodeTime, &explode_at, NqEXPLA_Generation, NqIntToWord(g2), NqACSIMA_Start, &created,
+                   NqPRIMA_Velocity, &pv, NqPRIMA_Spin, &ps, NqTAG_END);
         if (!NqSendMsg(part, NqTTM_ISMANAGED, NqTTA_AniClid, NqIntToWord(NqCLID_ACSIMULATION), NqTAG_END)) {
             NqSendMsg(part, NqTTM_MANAGETAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_MatrixTranslate), NqTTA_AniClid,
                       NqIntToWord(NqCLID_ACSIMULATION), NqTTA_AniName, "simulation", NqTAG_END);

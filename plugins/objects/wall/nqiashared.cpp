@@ -77,6 +77,7 @@ void preview_insert(NqOBJ *ia, Preview *pv, bool outline)
     NqGetAttrs(ia, NqIAA_InteractiveLayer, &ilayer, NqIAA_TextOnView, &text_on_view, NqTAG_END);
     if (!ilayer) return;
     pv->ilayer = ilayer;
+    pv->colored = 0;
     PreviewLock lock(pv);
     send(ilayer, NqPLAYM_DELETEROOT);
     if (text_on_view) {
@@ -103,6 +104,7 @@ void preview_remove(Preview *pv)
     unref(&pv->posmark);
     unref(&pv->dots);
     pv->ilayer = NULL;
+    pv->colored = 0;
 }
 
 PreviewLock::PreviewLock(const Preview *pv) : layer_(pv->ilayer)
@@ -148,8 +150,11 @@ void preview_color(Preview *pv, NqFLOAT r, NqFLOAT g, NqFLOAT b)
 {
     if (!pv->ilayer) return;
     NqVECTOR color = {r, g, b};
+    if (pv->colored && pv->color.r == r && pv->color.s == g && pv->color.t == b) return;
     NqTAG tags[] = {{NqPRIMA_Color, &color}, {NqTAG_END, NULL}};
     send(pv->ilayer, NqOLAYM_SETONSELECTED, tags);
+    pv->color = color;
+    pv->colored = 1;
 }
 
 NqOBJ *preview_add(Preview *pv, NqOBJ *o)

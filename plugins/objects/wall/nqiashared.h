@@ -20,6 +20,8 @@ struct Preview {
     NqOBJ *nurbs;   // the outline, an order-2 NURBS, or NULL
     NqOBJ *posmark; // the position mark at the cursor, or NULL
     NqOBJ *dots;    // alignment dots (1D particles), or NULL
+    NqVECTOR color; // the colour last given to the selected preview objects, while `colored`
+    NqBYTE colored;
 };
 
 // Shows the preview when it has none (pv->ilayer NULL): takes the interactor's interactive layer,
@@ -50,7 +52,8 @@ class PreviewLock {
 void preview_mark(Preview *pv, int count, const NqVECTOR &first, const NqVECTOR &cursor, NqFLOAT w, NqFLOAT h);
 // The outline's points (count of them); `closed` < 0 leaves its closed flag as it is.
 void preview_outline(Preview *pv, const NqVECTOR *points, int count, int closed);
-// Gives everything selected in the interactive layer the colour (NqPRIMA_Color).
+// Gives everything selected in the interactive layer the colour (NqPRIMA_Color); the colour
+// they were last given by this preview is not written again.
 void preview_color(Preview *pv, NqFLOAT r, NqFLOAT g, NqFLOAT b);
 // Puts `o` into the interactive layer, unselected, set up as the other preview objects, and
 // answers it (the interactor's reference taken), or NULL (o deleted) when it cannot be inserted.

@@ -172,15 +172,20 @@ std::vector<NqVECTOR> alignment_dots(const IaWallData *d, const NqVECTOR *p, int
     return dots;
 }
 
+// The dots shown so far take the new places; they leave the preview when there are none.
 void update_dots(IaWallData *d, const NqVECTOR *p, int n)
 {
     Preview *pv = &d->pv;
+    std::vector<NqVECTOR> dots = alignment_dots(d, p, n);
+    if (pv->dots && !dots.empty()) {
+        NqSetAttrs(pv->dots, NqPAA_Count, NqIntToWord((intptr_t)dots.size()), NqPA1DA_Points, dots.data(), NqTAG_END);
+        return;
+    }
     if (pv->dots) {
         send(pv->ilayer, NqOLAYM_REMOVE, pv->dots);
         send(pv->dots, NqRM_UNREF);
         pv->dots = NULL;
     }
-    std::vector<NqVECTOR> dots = alignment_dots(d, p, n);
     if (dots.empty()) {
         nqwallia::preview_color(pv, 1, 1, 1);
         return;

@@ -169,6 +169,28 @@ int moreind(NqROOFSDS *b)
     return 1;
 }
 
+int reserve_faces(NqROOFSDS *b, int faces, int points, int indices)
+{
+    if (b->falloccnt || b->palloccnt || b->ialloccnt || faces <= 0 || points <= 0 || indices <= 0) return 1;
+    NqSUBDIVFACE *f = (NqSUBDIVFACE *)NqAllocMem((size_t)faces * sizeof(NqSUBDIVFACE), NqMEMF_CLEAR);
+    NqVECTOR *p = (NqVECTOR *)NqAllocMem(2 * (size_t)points * sizeof(NqVECTOR), 0);
+    NqINT *ind = (NqINT *)NqAllocMem((size_t)indices * sizeof(NqINT), 0);
+    if (!f || !p || !ind) {
+        if (f) NqFreeMem(f, (size_t)faces * sizeof(NqSUBDIVFACE));
+        if (p) NqFreeMem(p, 2 * (size_t)points * sizeof(NqVECTOR));
+        if (ind) NqFreeMem(ind, (size_t)indices * sizeof(NqINT));
+        return 0;
+    }
+    b->faces = f;
+    b->falloccnt = faces;
+    b->points = p;
+    b->uvs = p + points;
+    b->palloccnt = points;
+    b->ind = ind;
+    b->ialloccnt = indices;
+    return 1;
+}
+
 int add_quad(NqROOFSDS *b, const NqVECTOR *p1, const NqVECTOR *p2, const NqVECTOR *p3, const NqVECTOR *p4,
              const NqVECTOR *uv1, const NqVECTOR *uv2, const NqVECTOR *uv3, const NqVECTOR *uv4)
 {
@@ -188,11 +210,12 @@ void FreeRoofSDS(NqROOFSDS *b)
     if (b->points) NqFreeMem(b->points, 2 * b->palloccnt * sizeof(NqVECTOR));
     if (b->ind) NqFreeMem(b->ind, b->ialloccnt * sizeof(NqINT));
     if (b->faces) NqFreeMem(b->faces, b->falloccnt * sizeof(NqSUBDIVFACE));
-    const NqFLOAT h1 = b->h1, h2 = b->h2, h3 = b->h3;
+    const NqFLOAT h1 = b->h1, h2 = b->h2, h3 = b->h3, uvdensity = b->uvdensity;
     memset(b, 0, sizeof *b);
     b->h1 = h1;
     b->h2 = h2;
     b->h3 = h3;
+    b->uvdensity = uvdensity;
 }
 
 NqFLOAT roof_uv_density()
@@ -215,7 +238,7 @@ void NqQuadUV(const NqVECTOR *p1, const NqVECTOR *p2, const NqVECTOR *p3, const 
 
 int NqAddTopFaces(NqROOFSDS *top, const NqVECTOR q[6], NqVECTOR uv[12], int left, int right, int t1, int t2)
 {
-    compute_uv(q, uv, t1, t2, 1, roof_uv_density());
+    compute_uv(q, uv, t1, t2, 1, top->uvdensity > 0 ? top->uvdensity : roof_uv_density());
     if (left && !add_quad(top, &q[0], &q[1], &q[5], &q[4], &uv[0], &uv[1], &uv[3], &uv[2])) return 0;
     if (right && !add_quad(top, &q[2], &q[3], &q[5], &q[4], &uv[4], &uv[5], &uv[7], &uv[6])) return 0;
     if (t1 && !add_triangle(top, &q[0], &q[4], &q[2], &uv[0], &uv[8], &uv[9])) return 0;
@@ -230,7 +253,7 @@ int NqAddBaseFaces(const NqVECTOR *upunit, NqROOFSDS *b, int edgetype, int fillt
                    NqFLOAT offset, NqVECTOR res[6])
 {
     const NqVECTOR &up = *upunit;
-    const NqFLOAT d = roof_uv_density();
+    const NqFLOAT d = b->uvdensity > 0 ? b->uvdensity : roof_uv_density();
 
     // The layer starts just below the surface above it.
     NqVECTOR P[6];

@@ -53,9 +53,10 @@ struct NqROOFSDS {
     NqINT icnt, ialloccnt;
     NqSUBDIVFACE *faces; // only vcount and vertexindices are set
     NqINT fcnt, falloccnt;
-    NqFLOAT h1; // vertical inset of a base layer's outer eave edge below the layer above
-    NqFLOAT h2; // vertical thickness of the base layer
-    NqFLOAT h3; // rise of the layer's inner eave point, by edge type
+    NqFLOAT h1;        // vertical inset of a base layer's outer eave edge below the layer above
+    NqFLOAT h2;        // vertical thickness of the base layer
+    NqFLOAT h3;        // rise of the layer's inner eave point, by edge type
+    NqFLOAT uvdensity; // the texture density of the faces; 0: the roof class's, asked per segment
 };
 
 // The gap between a base layer and the surface above it.
@@ -65,6 +66,10 @@ const NqFLOAT ROOFBASEGAP = 0.001;
 int morefaces(NqROOFSDS *b);
 int morepoints(NqROOFSDS *b);
 int moreind(NqROOFSDS *b);
+// Room for `faces` faces, `points` points and `indices` vertex indices in an empty buffer, so
+// that a rebuild that knows about how much it makes does not grow the arrays step by step: 1,
+// or 0 (the buffer still empty) when memory runs out. A buffer that holds arrays is left as it is.
+int reserve_faces(NqROOFSDS *b, int faces, int points, int indices);
 // Appends one face of 4 / 3 vertices with their UVs: 1, or 0 when memory runs out.
 int add_quad(NqROOFSDS *b, const NqVECTOR *p1, const NqVECTOR *p2, const NqVECTOR *p3, const NqVECTOR *p4,
              const NqVECTOR *uv1, const NqVECTOR *uv2, const NqVECTOR *uv3, const NqVECTOR *uv4);

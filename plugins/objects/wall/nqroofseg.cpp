@@ -200,12 +200,14 @@ CurvePoints::CurvePoints(NqOBJ *curve)
     NqGetAttrs(curve, NqPRIMA_ClosedU, &c, NqPRIMA_PointCount, &n, NqNUA_Points, &xyzw, NqTAG_END);
     closed = c ? 1 : 0;
     count = outline_usable(xyzw, n) ? n : 0;
+    NqMxIdentity(to_abs);
+    NqSendMsgA3(curve, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, to_abs);
 }
 
-NqVECTOR CurvePoints::absolute(NqOBJ *curve, int i) const
+NqVECTOR CurvePoints::absolute(NqOBJ *, int i) const
 {
     NqVECTOR p = {xyzw[4 * i], xyzw[4 * i + 1], xyzw[4 * i + 2]};
-    NqSendMsgA3(curve, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
+    NqMxFTransform(&p, to_abs);
     return p;
 }
 

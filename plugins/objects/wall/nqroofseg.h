@@ -19,9 +19,11 @@ namespace nqwall {
 
 // A NURBS curve's closed flag, point count and homogeneous points (four doubles each), as the
 // outline curves, ridge lines and roof lines are read.
+// The curve's matrix to absolute space is asked for once, not per point.
 struct CurvePoints {
     int closed = 0, count = 0;
     const NqFLOAT *xyzw = NULL;
+    NqMATRIX to_abs;
 
     explicit CurvePoints(NqOBJ *curve);
     // Point i in absolute space.

@@ -240,6 +240,15 @@ void build(NqCLASS *cl, NqOBJ *obj, RoofData *d, NqROOFCREATOR *rc, NqLIST *segs
     *counts = CountSegmentsPerPoint(rc, segs);
     if (!*counts) return;
 
+    // A segment's skin is at most two quads and two triangles; a base layer under it makes
+    // some eight quads where its sides are plain. More grows the buffers as they fill.
+    int nsegs = 0;
+    for (NqROOFSEG *s = first_segment(segs); s; s = next_segment(s)) nsegs++;
+    if (nsegs < (1 << 20)) {
+        reserve_faces(&rc->top, 4 * nsegs, 14 * nsegs, 14 * nsegs);
+        if (d->Base1) reserve_faces(&rc->sub1, 8 * nsegs, 32 * nsegs, 32 * nsegs);
+        if (d->Base2) reserve_faces(&rc->sub2, 8 * nsegs, 32 * nsegs, 32 * nsegs);
+    }
     FindRoofAngleRange(d, rc, segs, *counts);
     NqVECTOR skin_uv[12];
     memset(skin_uv, 0, sizeof skin_uv);
@@ -281,6 +290,7 @@ void InitRoofCreator(NqCLASS *cl, NqOBJ *obj, NqROOFCREATOR *rc)
     const RoofData *d = (const RoofData *)NqCL_IADDR(cl, obj);
     memset(rc, 0, sizeof *rc);
     NqNewList(&rc->curves);
+    rc->top.uvdensity = rc->sub1.uvdensity = rc->sub2.uvdensity = roof_uv_density(); // once per rebuild
     NqVECTOR u;
     VSub(&u, (NqVECTOR *)&d->points[0], (NqVECTOR *)&d->points[1]);
     NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACEL, NULL, NULL, &u);

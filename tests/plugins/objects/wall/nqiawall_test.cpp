@@ -397,6 +397,56 @@ TEST_F(IaWallTest, AlignmentDotsShowAnEarlierPointInLine)
     EXPECT_TRUE(dots().empty());
 }
 
+// Dots shown at one aligned pointer move with it to the next: one dot object, as many dots as
+// the new distance asks for, all on the line from the earlier click to the pointer. Without
+// dots the selected preview objects are white, also after dots came and went.
+TEST_F(IaWallTest, AlignmentDotsFollowThePointer)
+{
+    if (!NqClassFind(NqCLID_PARTICLE1D)) GTEST_SKIP() << "no particle class in this host";
+    ASSERT_NE(start(NqIAWALLTYPE_POLYLINE), nullptr);
+    draw({{0, 0, 0}, {2, 0, 0}, {2, 0, -1}});
+    auto dot_objects = [this]() {
+        std::vector<NqOBJ *> found;
+        for (NqOBJ *o : preview_objects())
+            if (NqObjectIsOfKind(o, NqCLID_PARTICLE1D)) found.push_back(o);
+        return found;
+    };
+    auto outline_color = [this]() {
+        NqVECTOR c = {0, 0, 0};
+        for (NqOBJ *o : preview_objects())
+            if (NqObjectIsOfKind(o, NqCLID_NURBS)) NqGetAttrs(o, NqPRIMA_Color, &c, NqTAG_END);
+        return c;
+    };
+    const struct {
+        NqFLOAT z;
+        NqINT dots;
+    } moves[] = {{-1, 33}, {-2, 53}, {-1, 33}};
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.z);
+        move(0, m.z);
+        const std::vector<NqOBJ *> shown = dot_objects();
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_EQ(get_int(shown[0], NqPAA_Count), m.dots);
+        NqVECTOR *p = nullptr;
+        NqGetAttrs(shown[0], NqPA1DA_Points, &p, NqTAG_END);
+        ASSERT_NE(p, nullptr);
+        for (NqINT i = 0; i < m.dots; i++) {
+            EXPECT_NEAR(p[i].r, 0, 1e-9);
+            EXPECT_LT(p[i].t, 0);
+            EXPECT_GT(p[i].t, m.z);
+        }
+    }
+    for (int k = 0; k < 2; k++) {
+        move(0.5, -1.5);
+        EXPECT_TRUE(dot_objects().empty());
+        const NqVECTOR c = outline_color();
+        EXPECT_EQ(c.r, 1);
+        EXPECT_EQ(c.s, 1);
+        EXPECT_EQ(c.t, 1);
+        move(0, -1);
+    }
+}
+
 // A new building gets its four materials, named after it, in the scene's material layer as one
 // undo step of that layer; auto texture off, or sub-wall mode, makes none.
 TEST_F(IaWallTest, ANewBuildingGetsItsMaterialsAsOneUndoStep)

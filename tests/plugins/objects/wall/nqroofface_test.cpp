@@ -52,6 +52,36 @@ class RoofFaceTest : public AppFixture {
     }
 };
 
+// Faces appended past the room reserved go on in grown arrays, each face still naming its own
+// points and texture coordinates; a buffer that holds arrays keeps them when room is asked again.
+TEST_F(RoofFaceTest, FacesGoOnPastTheRoomReserved)
+{
+    ASSERT_EQ(reserve_faces(&buffer, 1, 5, 5), 1);
+    const int quads = 3000;
+    for (int i = 0; i < quads; i++) {
+        const NqFLOAT x = i;
+        const NqVECTOR p[4] = {{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 0, 1}, {x, 0, 1}};
+        const NqVECTOR uv[4] = {{x, 0, 0}, {x, 1, 0}, {x, 2, 0}, {x, 3, 0}};
+        ASSERT_EQ(add_quad(&buffer, &p[0], &p[1], &p[2], &p[3], &uv[0], &uv[1], &uv[2], &uv[3]), 1);
+    }
+    NqSUBDIVFACE *faces = buffer.faces;
+    EXPECT_EQ(reserve_faces(&buffer, 10, 10, 10), 1);
+    EXPECT_EQ(buffer.faces, faces);
+    ASSERT_EQ(buffer.fcnt, quads);
+    ASSERT_EQ(buffer.pcnt, 4 * quads);
+    for (int i = 0; i < quads; i += 999) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(buffer.faces[i].vcount, 4);
+        for (int k = 0; k < 4; k++) {
+            const NqINT v = buffer.faces[i].vertexindices[k];
+            EXPECT_EQ(v, 4 * i + k);
+            EXPECT_EQ(buffer.points[v].r, (NqFLOAT)i + (k == 1 || k == 2));
+            EXPECT_EQ(buffer.uvs[v].r, (NqFLOAT)i);
+            EXPECT_EQ(buffer.uvs[v].s, (NqFLOAT)k);
+        }
+    }
+}
+
 TEST_F(RoofFaceTest, SkinOfHippedAndGableSegmentsHasThePitchTheRiseGives)
 {
     struct Case {
