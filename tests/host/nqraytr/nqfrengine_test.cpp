@@ -293,6 +293,49 @@ TEST_F(RayEngineTest, TheNearerOfTwoBodiesIsHitAndInsideMeansInsideAny)
     EXPECT_EQ(NqSendMsgA3(engine, NqFRM_FINDINSIDE, nullptr, nullptr, &in), nullptr);
 }
 
+// Inside tests over many overlapping bodies of very different sizes answer what the boxes
+// say, world after world in one engine, also far outside every body.
+TEST_F(RayEngineTest, InsideTestsAnswerTheBodiesOfEachNewWorld)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> coord(-2, 2), unit(0, 1);
+    for (int round = 0; round < 2; round++) {
+        struct Box {
+            NqVECTOR at;
+            double size;
+        };
+        std::vector<Box> boxes;
+        std::vector<NqOBJ *> cubes;
+        for (int i = 0; i < 25; i++) {
+            const Box b = {{coord(rng), coord(rng), coord(rng)}, i % 5 == 0 ? 1.5 : 0.05 + 0.3 * unit(rng)};
+            boxes.push_back(b);
+            cubes.push_back(cube(b.at, b.size));
+        }
+        world(cubes);
+        int inside = 0;
+        for (int i = 0; i < 3000; i++) {
+            NqVECTOR p = {1.5 * coord(rng), 1.5 * coord(rng), 1.5 * coord(rng)};
+            bool expected = false, on_face = false;
+            for (const Box &b : boxes) {
+                const double d[3] = {p.r - b.at.r, p.s - b.at.s, p.t - b.at.t};
+                bool in = true;
+                for (double x : d) {
+                    in = in && x > 0 && x < b.size;
+                    on_face = on_face || fabs(x) < 1e-6 || fabs(x - b.size) < 1e-6;
+                }
+                expected = expected || in;
+            }
+            if (on_face) continue;
+            inside += expected;
+            ASSERT_EQ(NqSendMsgA3(engine, NqFRM_FINDINSIDE, nullptr, nullptr, &p) != nullptr, expected)
+                << "round " << round << " point " << p.r << " " << p.s << " " << p.t;
+        }
+        EXPECT_GT(inside, 100); // the points really fall into the bodies
+        NqVECTOR far = {40, -40, 40};
+        EXPECT_EQ(NqSendMsgA3(engine, NqFRM_FINDINSIDE, nullptr, nullptr, &far), nullptr);
+    }
+}
+
 TEST_F(RayEngineTest, HierarchyFindsWhatEveryTriangleWouldFind)
 {
     std::mt19937 rng(7);
