@@ -215,11 +215,13 @@ NqCLASSREG particle1d_reg;
 
 PointRow &points_of(NqCLASS *cl, NqOBJ *obj) { return *((Particle1DData *)NqCL_IADDR(cl, obj))->points; }
 
-// The points follow the count also when the count came back from a record.
+// The points follow the count also when the count came back from a record. The count is read
+// from the primitive's store, where the particle base keeps it, for this runs on every read of
+// the points.
 PointRow &points_following(NqCLASS *cl, NqOBJ *obj)
 {
     NqINT count = 0;
-    NqGetAttrs(obj, NqPAA_Count, &count, NqTAG_END);
+    store_get(obj, NqPAA_Count, NqTID_INTEGER, &count);
     PointRow &points = points_of(cl, obj);
     if (count >= 0 && (size_t)count != points.size()) points.resize((size_t)count, NqVECTOR{0, 0, 0});
     return points;

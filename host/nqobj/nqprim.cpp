@@ -1229,9 +1229,23 @@ bool nqobj::prim_quiet_set(NqOBJ *obj, NqINT tag, void *value)
     return true;
 }
 
+namespace {
+
+// Whether obj is a primitive not yet deleted: its chain of classes is walked here rather than
+// asked with a message, for the store is read on every GET of what it keeps.
+bool live_primitive(NqOBJ *obj)
+{
+    if (!obj || !prim_reg.cl || NqObjectIsDeleted(obj)) return false;
+    for (const NqCLASS *c = ((NqOBJECT *)obj)->nqclass; c; c = c->super)
+        if (c == prim_reg.cl) return true;
+    return false;
+}
+
+} // namespace
+
 int nqobj::store_get(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v)
 {
-    if (!obj || !prim_reg.cl || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return 0;
+    if (!live_primitive(obj)) return 0;
     AttrStore *st = pdata(prim_reg.cl, obj)->store;
     if (type == NqTID_WORD) {
         auto it = st->values.find(tag);
@@ -1253,7 +1267,7 @@ int nqobj::store_get(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v)
 
 int nqobj::store_put(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v)
 {
-    if (!obj || !prim_reg.cl || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return 0;
+    if (!live_primitive(obj)) return 0;
     NqTAGNAME d = {};
     d.type = type;
     const int kind = NqHostValueKind(&d);
