@@ -70,6 +70,14 @@ bool intersect(const Tri &tri, const NqVECTOR &o, const NqVECTOR &d, double *t)
     return true;
 }
 
+// A triangle seen along the inside tests' direction: its corners on the plane across it, its
+// box there and the margin both are widened by.
+struct Flat {
+    double x[3], y[3];
+    std::array<double, 4> box;
+    double pad;
+};
+
 class World {
   public:
     std::vector<Tri> tris;
@@ -252,21 +260,22 @@ class World {
         pv = {pv.r / lv, pv.s / lv, pv.t / lv};
         // Each triangle's box on the plane, widened by a little more than rounding, and the
         // box of them all.
-        std::vector<std::array<double, 4>> boxes(tris.size());
+        std::vector<Flat> flats(tris.size());
         double lo[2] = {INF, INF}, hi[2] = {-INF, -INF};
         for (size_t i = 0; i < tris.size(); i++) {
             const Tri &tri = tris[i];
             const NqVECTOR b = {tri.a.r + tri.e1.r, tri.a.s + tri.e1.s, tri.a.t + tri.e1.t};
             const NqVECTOR c = {tri.a.r + tri.e2.r, tri.a.s + tri.e2.s, tri.a.t + tri.e2.t};
-            const double x[3] = {dot(tri.a, pu), dot(b, pu), dot(c, pu)},
-                         y[3] = {dot(tri.a, pv), dot(b, pv), dot(c, pv)};
-            const double x0 = std::min({x[0], x[1], x[2]}), x1 = std::max({x[0], x[1], x[2]});
-            const double y0 = std::min({y[0], y[1], y[2]}), y1 = std::max({y[0], y[1], y[2]});
-            const double pad = 1e-9 * std::max({1.0, fabs(x0), fabs(x1), fabs(y0), fabs(y1)});
-            boxes[i] = {x0 - pad, x1 + pad, y0 - pad, y1 + pad};
-            if (!std::isfinite(boxes[i][0] + boxes[i][1] + boxes[i][2] + boxes[i][3])) return; // the hierarchy answers
-            lo[0] = std::min(lo[0], boxes[i][0]), hi[0] = std::max(hi[0], boxes[i][1]);
-            lo[1] = std::min(lo[1], boxes[i][2]), hi[1] = std::max(hi[1], boxes[i][3]);
+            Flat &f = flats[i];
+            f.x[0] = dot(tri.a, pu), f.x[1] = dot(b, pu), f.x[2] = dot(c, pu);
+            f.y[0] = dot(tri.a, pv), f.y[1] = dot(b, pv), f.y[2] = dot(c, pv);
+            const double x0 = std::min({f.x[0], f.x[1], f.x[2]}), x1 = std::max({f.x[0], f.x[1], f.x[2]});
+            const double y0 = std::min({f.y[0], f.y[1], f.y[2]}), y1 = std::max({f.y[0], f.y[1], f.y[2]});
+            f.pad = 1e-9 * std::max({1.0, fabs(x0), fabs(x1), fabs(y0), fabs(y1)});
+            f.box = {x0 - f.pad, x1 + f.pad, y0 - f.pad, y1 + f.pad};
+            if (!std::isfinite(f.box[0] + f.box[1] + f.box[2] + f.box[3])) return; // the hierarchy answers
+            lo[0] = std::min(lo[0], f.box[0]), hi[0] = std::max(hi[0], f.box[1]);
+            lo[1] = std::min(lo[1], f.box[2]), hi[1] = std::max(hi[1], f.box[3]);
         }
         // Columns a quarter of a triangle across when the triangles are alike; fewer when
         // large triangles would fill too many.
@@ -277,35 +286,64 @@ class World {
                 plo[k] = lo[k];
                 pinv[k] = hi[k] > lo[k] ? g / (hi[k] - lo[k]) : 0;
             }
-            size_t entries = 0;
-            for (const auto &b : boxes) {
+            size_t boxed = 0;
+            for (const Flat &f : flats) {
                 int x0, x1, y0, y1;
-                column_span(b[0], b[1], 0, &x0, &x1);
-                column_span(b[2], b[3], 1, &y0, &y1);
-                entries += (size_t)(x1 - x0 + 1) * (size_t)(y1 - y0 + 1);
+                column_span(f.box[0], f.box[1], 0, &x0, &x1);
+                column_span(f.box[2], f.box[3], 1, &y0, &y1);
+                boxed += (size_t)(x1 - x0 + 1) * (size_t)(y1 - y0 + 1);
             }
-            if (g > 1 && entries > 32 * n + (size_t)g * (size_t)g) continue;
+            // The build looks at every column of every triangle's box; the columns keep those
+            // each triangle meets, counted, then listed.
+            const size_t room = 32 * n + (size_t)g * (size_t)g;
+            if (g > 1 && boxed > 8 * room) continue;
             column_first.assign((size_t)g * (size_t)g + 1, 0);
-            for (const auto &b : boxes) {
-                int x0, x1, y0, y1;
-                column_span(b[0], b[1], 0, &x0, &x1);
-                column_span(b[2], b[3], 1, &y0, &y1);
-                for (int y = y0; y <= y1; y++)
-                    for (int x = x0; x <= x1; x++) column_first[(size_t)y * (size_t)g + (size_t)x + 1]++;
+            for (int pass = 0; pass < 2; pass++) {
+                std::vector<int> next;
+                if (pass == 1) {
+                    for (size_t c = 1; c < column_first.size(); c++) column_first[c] += column_first[c - 1];
+                    if (g > 1 && (size_t)column_first.back() > room) break;
+                    column_tris.resize((size_t)column_first.back());
+                    next.assign(column_first.begin(), column_first.end() - 1);
+                }
+                for (size_t i = 0; i < flats.size(); i++) {
+                    const Flat &f = flats[i];
+                    int x0, x1, y0, y1;
+                    column_span(f.box[0], f.box[1], 0, &x0, &x1);
+                    column_span(f.box[2], f.box[3], 1, &y0, &y1);
+                    for (int y = y0; y <= y1; y++)
+                        for (int x = x0; x <= x1; x++) {
+                            if (x1 > x0 && y1 > y0 && !meets(f, x, y)) continue;
+                            const size_t c = (size_t)y * (size_t)g + (size_t)x;
+                            if (pass == 0)
+                                column_first[c + 1]++;
+                            else
+                                column_tris[(size_t)next[c]++] = (int)i;
+                        }
+                }
+                if (pass == 1) return;
             }
-            for (size_t c = 1; c < column_first.size(); c++) column_first[c] += column_first[c - 1];
-            column_tris.resize(entries);
-            std::vector<int> next(column_first.begin(), column_first.end() - 1);
-            for (size_t i = 0; i < boxes.size(); i++) {
-                int x0, x1, y0, y1;
-                column_span(boxes[i][0], boxes[i][1], 0, &x0, &x1);
-                column_span(boxes[i][2], boxes[i][3], 1, &y0, &y1);
-                for (int y = y0; y <= y1; y++)
-                    for (int x = x0; x <= x1; x++)
-                        column_tris[(size_t)next[(size_t)y * (size_t)g + (size_t)x]++] = (int)i;
-            }
-            return;
         }
+        cells = 0; // not reached: one column takes every triangle
+        column_first.clear();
+    }
+
+    // Whether the triangle seen flat may meet column (x, y): no edge of it separates the
+    // column, widened by the triangle's margin, from its third corner.
+    bool meets(const Flat &f, int x, int y) const
+    {
+        const double cx0 = plo[0] + x / pinv[0] - f.pad, cx1 = plo[0] + (x + 1) / pinv[0] + f.pad;
+        const double cy0 = plo[1] + y / pinv[1] - f.pad, cy1 = plo[1] + (y + 1) / pinv[1] + f.pad;
+        for (int e = 0; e < 3; e++) {
+            const int i = e, j = (e + 1) % 3, k = (e + 2) % 3;
+            const double nx = f.y[i] - f.y[j], ny = f.x[j] - f.x[i];
+            const double side = nx * (f.x[k] - f.x[i]) + ny * (f.y[k] - f.y[i]);
+            const double a = nx * (cx0 - f.x[i]), b = nx * (cx1 - f.x[i]);
+            const double c = ny * (cy0 - f.y[i]), d = ny * (cy1 - f.y[i]);
+            const double lo = std::min(a, b) + std::min(c, d), hi = std::max(a, b) + std::max(c, d);
+            if (side > 0 ? hi < 0 : side < 0 ? lo > 0 : hi < 0 || lo > 0) return false;
+        }
+        return true;
     }
 
     void bound(Node &node, int first, int count)
