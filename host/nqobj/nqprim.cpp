@@ -1229,16 +1229,20 @@ bool nqobj::prim_quiet_set(NqOBJ *obj, NqINT tag, void *value)
     return true;
 }
 
+bool nqobj::chain_has(NqOBJ *obj, NqCLID clid)
+{
+    for (const NqCLASS *c = obj ? ((NqOBJECT *)obj)->nqclass : nullptr; c; c = c->super)
+        if (c->object.clid == clid) return true;
+    return false;
+}
+
 namespace {
 
-// Whether obj is a primitive not yet deleted: its chain of classes is walked here rather than
-// asked with a message, for the store is read on every GET of what it keeps.
+// Whether obj is a primitive not yet deleted, asked without a message: the store is read on
+// every GET of what it keeps.
 bool live_primitive(NqOBJ *obj)
 {
-    if (!obj || !prim_reg.cl || NqObjectIsDeleted(obj)) return false;
-    for (const NqCLASS *c = ((NqOBJECT *)obj)->nqclass; c; c = c->super)
-        if (c == prim_reg.cl) return true;
-    return false;
+    return obj && prim_reg.cl && !NqObjectIsDeleted(obj) && nqobj::chain_has(obj, NqCLID_PRIMITIVE);
 }
 
 } // namespace
