@@ -453,13 +453,20 @@ bool inside_bodies(World *w, const NqVECTOR &p, int first, int last)
 // crossings counted per body (two triangles meeting at an edge the ray passes count once).
 bool inside_any_body(World *w, const NqVECTOR &p)
 {
-    // The crossings of a ray are few: they are kept here unless there are many.
-    std::pair<int, double> kept[32];
-    std::vector<std::pair<int, double>> more;
+    // The crossings of a ray are few: they are kept here, left unset until met, unless there
+    // are many.
+    struct Crossing {
+        int body;
+        double t;
+        bool operator<(const Crossing &o) const { return body < o.body || (body == o.body && t < o.t); }
+    };
+    const size_t KEPT = 32;
+    Crossing kept[KEPT];
+    std::vector<Crossing> more;
     size_t count = 0;
     w->cast_column(p, INSIDE_DIR, [&](const Hit &h) {
-        const std::pair<int, double> hit = {w->tris[(size_t)h.tri].body, h.t};
-        if (count < 32) {
+        const Crossing hit = {w->tris[(size_t)h.tri].body, h.t};
+        if (count < KEPT) {
             kept[count++] = hit;
             return;
         }
@@ -467,15 +474,14 @@ bool inside_any_body(World *w, const NqVECTOR &p)
         more.push_back(hit);
         count++;
     });
-    std::pair<int, double> *first = more.empty() ? kept : more.data();
-    std::sort(first, first + count);
-    const std::pair<int, double> *hits = first;
+    Crossing *hits = more.empty() ? kept : more.data();
+    std::sort(hits, hits + count);
     for (size_t i = 0; i < count;) {
         size_t crossings = 0;
         double last = -INF;
-        const int body = hits[i].first;
-        for (; i < count && hits[i].first == body; i++) {
-            const double t = hits[i].second;
+        const int body = hits[i].body;
+        for (; i < count && hits[i].body == body; i++) {
+            const double t = hits[i].t;
             if (t - last > 1e-9 * std::max(1.0, fabs(t))) crossings++;
             last = t;
         }
