@@ -293,36 +293,31 @@ class World {
                 column_span(f.box[2], f.box[3], 1, &y0, &y1);
                 boxed += (size_t)(x1 - x0 + 1) * (size_t)(y1 - y0 + 1);
             }
-            // The build looks at every column of every triangle's box; the columns keep those
-            // each triangle meets, counted, then listed.
+            // The build looks at every column of every triangle's box once; the columns keep
+            // those each triangle meets, gathered as (column, triangle) and then sorted by
+            // column, in the order of the triangles.
             const size_t room = 32 * n + (size_t)g * (size_t)g;
             if (g > 1 && boxed > 8 * room) continue;
-            column_first.assign((size_t)g * (size_t)g + 1, 0);
-            for (int pass = 0; pass < 2; pass++) {
-                std::vector<int> next;
-                if (pass == 1) {
-                    for (size_t c = 1; c < column_first.size(); c++) column_first[c] += column_first[c - 1];
-                    if (g > 1 && (size_t)column_first.back() > room) break;
-                    column_tris.resize((size_t)column_first.back());
-                    next.assign(column_first.begin(), column_first.end() - 1);
-                }
-                for (size_t i = 0; i < flats.size(); i++) {
-                    const Flat &f = flats[i];
-                    int x0, x1, y0, y1;
-                    column_span(f.box[0], f.box[1], 0, &x0, &x1);
-                    column_span(f.box[2], f.box[3], 1, &y0, &y1);
-                    for (int y = y0; y <= y1; y++)
-                        for (int x = x0; x <= x1; x++) {
-                            if (x1 > x0 && y1 > y0 && !meets(f, x, y)) continue;
-                            const size_t c = (size_t)y * (size_t)g + (size_t)x;
-                            if (pass == 0)
-                                column_first[c + 1]++;
-                            else
-                                column_tris[(size_t)next[c]++] = (int)i;
-                        }
-                }
-                if (pass == 1) return;
+            std::vector<std::pair<int, int>> met;
+            bool full = false;
+            for (size_t i = 0; i < flats.size() && !full; i++) {
+                const Flat &f = flats[i];
+                int x0, x1, y0, y1;
+                column_span(f.box[0], f.box[1], 0, &x0, &x1);
+                column_span(f.box[2], f.box[3], 1, &y0, &y1);
+                for (int y = y0; y <= y1; y++)
+                    for (int x = x0; x <= x1; x++)
+                        if (x1 == x0 || y1 == y0 || meets(f, x, y)) met.push_back({y * g + x, (int)i});
+                full = g > 1 && met.size() > room;
             }
+            if (full) continue;
+            column_first.assign((size_t)g * (size_t)g + 1, 0);
+            for (const auto &m : met) column_first[(size_t)m.first + 1]++;
+            for (size_t c = 1; c < column_first.size(); c++) column_first[c] += column_first[c - 1];
+            column_tris.resize(met.size());
+            std::vector<int> next(column_first.begin(), column_first.end() - 1);
+            for (const auto &m : met) column_tris[(size_t)next[(size_t)m.first]++] = m.second;
+            return;
         }
         cells = 0; // not reached: one column takes every triangle
         column_first.clear();
