@@ -72,6 +72,9 @@ bool prim_quiet_set(NqOBJ *obj, NqINT tag, void *value);
 // set) or written, without announcing it (the table announces its SET). A word (NqTID_WORD) is
 // handed as a pointer-sized word. 0 for no primitive.
 int store_get(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v);
+// Whether the chain of classes of `obj`, an object not deleted, holds class `clid`: what
+// NqObjectIsOfKind answers, without a message through every class (for what runs per point).
+bool chain_has(NqOBJ *obj, NqCLID clid);
 int store_put(NqOBJ *obj, NqINT tag, NqTYPEID type, void *v);
 
 // Links between the objects of a scene file (nqlinks.cpp): the number `obj` has among the

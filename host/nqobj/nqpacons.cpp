@@ -64,10 +64,12 @@ Held &held(NqOBJ *obj)
     return *h;
 }
 
+// The count, from the primitive's store where the particle base keeps it: this runs once per
+// particle of a batch.
 size_t count_of(NqOBJ *obj)
 {
     NqINT count = 0;
-    NqGetAttrs(obj, NqPAA_Count, &count, NqTAG_END);
+    store_get(obj, NqPAA_Count, NqTID_INTEGER, &count);
     return count > 0 ? (size_t)count : 0;
 }
 
@@ -83,19 +85,19 @@ Held &sized_to(Held &h, size_t n)
 Held &sized(NqOBJ *obj) { return sized_to(held(obj), count_of(obj)); }
 
 // The position of particle `index` (its first vector), NULL when there is none.
-// One particle of a batch: its position and UVW. The points and the count are read in one GET,
-// as this runs once per particle.
+// One particle of a batch: its position and UVW. The points are read in one GET and the count
+// from the store, as this runs once per particle.
 void *recreate(NqOBJ *obj, intptr_t index, const NqVECTOR *uvw, const NqCOORDSYS *frame)
 {
     if (!frame || !NqValuesOk(&frame->origin.r, 3)) return NULL;
     unsigned char *points = nullptr;
-    NqINT point_count = 0, size = 0, count = 0;
-    NqGetAttrs(obj, NqPRIMA_Points, &points, NqPRIMA_PointCount, &point_count, NqPRIMA_PointSize, &size, NqPAA_Count,
-               &count, NqTAG_END);
+    NqINT point_count = 0, size = 0;
+    NqGetAttrs(obj, NqPRIMA_Points, &points, NqPRIMA_PointCount, &point_count, NqPRIMA_PointSize, &size, NqTAG_END);
+    const size_t count = count_of(obj);
     if (!points || index < 0 || index >= point_count) return NULL;
     if (size < (NqINT)sizeof(NqVECTOR)) size = (NqINT)sizeof(NqVECTOR);
     *(NqVECTOR *)(points + (size_t)index * (size_t)size) = frame->origin;
-    Held &h = sized_to(held(obj), count > 0 ? (size_t)count : 0);
+    Held &h = sized_to(held(obj), count);
     auto it = h.arrays.find(NqPRIMA_PointwiseUVCoords);
     if (uvw && it != h.arrays.end()) {
         NqFLOAT *dst = it->second.data() + 3 * (size_t)index;

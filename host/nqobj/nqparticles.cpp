@@ -159,27 +159,77 @@ void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 
 // ---- 1D particles ----
 
+// The cloud's points, kept with room before them: dropping the oldest moves none of the rest
+// until that room is as large as the points, so that a curve held at its limit takes a point
+// in constant time.
+class PointRow {
+  public:
+    PointRow() = default;
+    PointRow(const PointRow &o) : store(o.begin(), o.end()) {}
+    PointRow &operator=(std::vector<NqVECTOR> &&points)
+    {
+        store = std::move(points);
+        head = 0;
+        return *this;
+    }
+
+    size_t size() const { return store.size() - head; }
+    bool empty() const { return size() == 0; }
+    NqVECTOR *data() { return store.data() + head; }
+    NqVECTOR *begin() { return data(); }
+    NqVECTOR *end() { return store.data() + store.size(); }
+    const NqVECTOR *begin() const { return store.data() + head; }
+    const NqVECTOR *end() const { return store.data() + store.size(); }
+    const NqVECTOR &front() const { return store[head]; }
+    NqVECTOR &operator[](size_t i) { return store[head + i]; }
+    const NqVECTOR &operator[](size_t i) const { return store[head + i]; }
+
+    void resize(size_t n, const NqVECTOR &fill) { store.resize(head + n, fill); }
+    void assign(size_t n, const NqVECTOR &fill)
+    {
+        head = 0;
+        store.assign(n, fill);
+    }
+    // The oldest point dropped and p kept as the newest.
+    void roll(const NqVECTOR &p)
+    {
+        if (empty()) return;
+        if (head >= size()) {
+            store.erase(store.begin(), store.begin() + (std::ptrdiff_t)head);
+            head = 0;
+        }
+        store.push_back(p);
+        head++;
+    }
+
+  private:
+    std::vector<NqVECTOR> store;
+    size_t head = 0; // the points are store[head, store.size())
+};
+
 struct Particle1DData {
-    std::vector<NqVECTOR> *points; // always NqPAA_Count of them
+    PointRow *points; // always NqPAA_Count of them
 };
 
 NqCLASSREG particle1d_reg;
 
-std::vector<NqVECTOR> &points_of(NqCLASS *cl, NqOBJ *obj) { return *((Particle1DData *)NqCL_IADDR(cl, obj))->points; }
+PointRow &points_of(NqCLASS *cl, NqOBJ *obj) { return *((Particle1DData *)NqCL_IADDR(cl, obj))->points; }
 
-// The points follow the count also when the count came back from a record.
-std::vector<NqVECTOR> &points_following(NqCLASS *cl, NqOBJ *obj)
+// The points follow the count also when the count came back from a record. The count is read
+// from the primitive's store, where the particle base keeps it, for this runs on every read of
+// the points.
+PointRow &points_following(NqCLASS *cl, NqOBJ *obj)
 {
     NqINT count = 0;
-    NqGetAttrs(obj, NqPAA_Count, &count, NqTAG_END);
-    std::vector<NqVECTOR> &points = points_of(cl, obj);
+    store_get(obj, NqPAA_Count, NqTID_INTEGER, &count);
+    PointRow &points = points_of(cl, obj);
     if (count >= 0 && (size_t)count != points.size()) points.resize((size_t)count, NqVECTOR{0, 0, 0});
     return points;
 }
 
 int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    std::vector<NqVECTOR> &points = points_following(cl, obj);
+    PointRow &points = points_following(cl, obj);
     *(NqVECTOR **)v = points.empty() ? NULL : points.data();
     return 1;
 }
@@ -189,7 +239,7 @@ int points_get(NqCLASS *cl, NqOBJ *obj, void *v)
 int points_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     const NqATTRARRAY *given = (const NqATTRARRAY *)v;
-    std::vector<NqVECTOR> &points = points_of(cl, obj);
+    PointRow &points = points_of(cl, obj);
     points.assign((size_t)std::max<NqINT>(given->count, 0), NqVECTOR{0, 0, 0});
     if (const NqVECTOR *from = (const NqVECTOR *)given->values) std::copy(from, from + points.size(), points.begin());
     return 1;
@@ -220,15 +270,13 @@ const NqTAGNAME particle1d_attrs[] = {
     NqTAGNAME{},
 };
 
-void particle1d_init(NqCLASS *cl, NqOBJ *obj)
-{
-    ((Particle1DData *)NqCL_IADDR(cl, obj))->points = new std::vector<NqVECTOR>;
-}
+void particle1d_init(NqCLASS *cl, NqOBJ *obj) { ((Particle1DData *)NqCL_IADDR(cl, obj))->points = new PointRow; }
 
 const NqATTRCLASS particle1d_class = {particle1d_attrs, nullptr, "Particles", particle1d_init, nullptr, nullptr};
 
 // The box of the points in object space; false for a cloud without points.
-bool points_box(const std::vector<NqVECTOR> &points, NqBOUNDINGBOX *box)
+template <typename Points>
+bool points_box(const Points &points, NqBOUNDINGBOX *box)
 {
     if (points.empty() || !box) return false;
     const NqVECTOR &f = points.front();
@@ -263,8 +311,23 @@ void *add_particle(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *abs)
     return (void *)1;
 }
 
+// The oldest point dropped and the absolute point p3 kept as the newest, the count unchanged.
+void *roll_particle(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *abs)
+{
+    if (!abs || points_of(cl, obj).empty()) return NULL;
+    NqVECTOR p = *abs;
+    if (NqAttrRefuses(&particle1d_class, NqPA1DA_Points, &p.r, 3)) return NULL;
+    NqHeld held(obj);
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p);
+    if (held.deleted() || points_of(cl, obj).empty()) return NULL;
+    points_of(cl, obj).roll(p);
+    NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+    return (void *)1;
+}
+
 // Point `index` (of oriented particles the position) in absolute space.
-void *get_particle(NqOBJ *obj, const std::vector<NqVECTOR> &v, size_t stride, NqVECTOR *out, intptr_t index)
+template <typename Points>
+void *get_particle(NqOBJ *obj, const Points &v, size_t stride, NqVECTOR *out, intptr_t index)
 {
     if (!out || index < 0 || (size_t)index >= v.size() / stride) return NULL;
     NqVECTOR p = v[(size_t)index * stride];
@@ -277,7 +340,7 @@ void *particle1d_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = record_file(tags, "NqRM_WRITE");
     if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    const std::vector<NqVECTOR> &points = points_of(cl, obj);
+    const PointRow &points = points_of(cl, obj);
     if (!write_long(file, (intptr_t)points.size())) return NULL;
     for (const NqVECTOR &p : points)
         if (!write_vector(file, p)) return NULL;
@@ -310,7 +373,7 @@ void *particle1d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
     if (method == NqRM_COPY) {
         // The copy was made byte for byte: it gets an array of its own.
         NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &particle1d_class);
-        if (c) ((Particle1DData *)NqCL_IADDR(cl, c))->points = new std::vector<NqVECTOR>(points_of(cl, obj));
+        if (c) ((Particle1DData *)NqCL_IADDR(cl, c))->points = new PointRow(points_of(cl, obj));
         return c;
     }
     void *answer;
@@ -324,6 +387,7 @@ void *particle1d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
     case NqRM_WRITE: return particle1d_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return particle1d_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_ADDPOINT: return add_particle(cl, obj, (const NqVECTOR *)p3);
+    case NqPA1DM_ROLLPOINT: return roll_particle(cl, obj, (const NqVECTOR *)p3);
     case NqPRIMM_GETPOINT: return get_particle(obj, points_of(cl, obj), 1, (NqVECTOR *)p1, NqWordToInt(p3));
     case NqPRIMM_BOUNDINGBOX: return points_box(points_of(cl, obj), (NqBOUNDINGBOX *)p3) ? (void *)1 : NULL;
     case NqPRIMM_COMPUTEBOUNDINGBOX: points_box(points_of(cl, obj), (NqBOUNDINGBOX *)p3); return p3;

@@ -1239,16 +1239,20 @@ bool nqobj::prim_quiet_set(NqOBJ *obj, NqINT tag, void *value)
     return true;
 }
 
+bool nqobj::chain_has(NqOBJ *obj, NqCLID clid)
+{
+    for (const NqCLASS *c = obj ? ((NqOBJECT *)obj)->nqclass : nullptr; c; c = c->super)
+        if (c->object.clid == clid) return true;
+    return false;
+}
+
 namespace {
 
-// Whether obj is a primitive not deleted, as NqObjectIsOfKind answers for it, found from its
-// class chain without a message: the stores of a class's values ask this on every access.
+// Whether obj is a primitive not yet deleted, asked without a message: the store is read on
+// every GET of what it keeps.
 bool live_primitive(NqOBJ *obj)
 {
-    if (!obj || !prim_reg.cl || NqObjectIsDeleted(obj)) return false;
-    for (NqCLASS *c = ((NqOBJECT *)obj)->nqclass; c; c = c->super)
-        if (c->object.clid == NqCLID_PRIMITIVE) return true;
-    return false;
+    return obj && prim_reg.cl && !NqObjectIsDeleted(obj) && nqobj::chain_has(obj, NqCLID_PRIMITIVE);
 }
 
 } // namespace

@@ -98,9 +98,10 @@ void *freenet_frame(NqOBJ *obj, const NqVECTOR *uv, NqCOORDSYS *f)
 {
     if (!uv || !f) return NULL;
     const NqFLOAT u = std::min(1.0, std::max(0.0, uv->r)), v = std::min(1.0, std::max(0.0, uv->s));
-    if (NqObjectIsOfKind(obj, NqCLID_CUBE)) return cube_frame(obj, u, v, f) ? (void *)1 : NULL;
-    if (NqObjectIsOfKind(obj, NqCLID_LEVEL)) return NULL;
-    if (NqObjectIsOfKind(obj, NqCLID_SPHERE)) {
+    // Asked of the classes directly: an emitter asks a frame per particle.
+    if (nqobj::chain_has(obj, NqCLID_CUBE)) return cube_frame(obj, u, v, f) ? (void *)1 : NULL;
+    if (nqobj::chain_has(obj, NqCLID_LEVEL)) return NULL;
+    if (nqobj::chain_has(obj, NqCLID_SPHERE)) {
         NqVECTOR c = {0, 0, 0};
         NqGetAttrs(obj, NqSPHA_Center, &c, NqTAG_END);
         return evaluated_frame(obj, u, v, &c, f) ? (void *)1 : NULL;

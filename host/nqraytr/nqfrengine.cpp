@@ -71,6 +71,14 @@ bool intersect(const Tri &tri, const NqVECTOR &o, const NqVECTOR &d, double *t)
     return true;
 }
 
+// A triangle seen along the inside tests' direction: its corners on the plane across it, its
+// box there and the margin both are widened by.
+struct Flat {
+    double x[3], y[3];
+    std::array<double, 4> box;
+    double pad;
+};
+
 class World {
   public:
     std::vector<Tri> tris;
@@ -90,6 +98,7 @@ class World {
         built = false;
         uvs.clear();
         last_tri = last_body = -1;
+        projected = false;
     }
 
     void add(const NqVECTOR *points, int count, const NqVECTOR *corner_uvs = nullptr)
@@ -116,6 +125,7 @@ class World {
         }
         bodies++;
         built = false;
+        projected = false;
     }
 
     void build()
@@ -184,11 +194,163 @@ class World {
         return hit->tri >= 0;
     }
 
+    // Calls visit(hit) for every triangle the ray o + t d (t > HIT_EPS) meets. The triangles
+    // are seen along d as columns of a grid on the plane across d: the ray of a point meets
+    // only triangles of its point's column, so a query tests a handful of them whatever the
+    // world holds. Made on the first call for d, again after the world changes or for another d.
+    template <typename Visit>
+    void cast_column(const NqVECTOR &o, const NqVECTOR &d, Visit visit)
+    {
+        project(d);
+        if (cells <= 0) { // a direction or a world the columns cannot be made for
+            double tmax = INF;
+            cast(o, d, &tmax, [&](const Hit &h, double *) { visit(h); });
+            return;
+        }
+        const int ix = column_of(dot(o, pu), 0), iy = column_of(dot(o, pv), 1);
+        if (ix < 0 || iy < 0) return;
+        const size_t c = (size_t)iy * (size_t)cells + (size_t)ix;
+        for (int k = column_first[c]; k < column_first[c + 1]; k++) {
+            double t;
+            const int i = column_tris[(size_t)k];
+            if (intersect(tris[(size_t)i], o, d, &t) && t > HIT_EPS) visit(Hit{t, i});
+        }
+    }
+
   private:
     std::vector<Node> nodes;
     std::vector<int> order;
     std::vector<std::array<double, 3>> centroids;
     bool built = false;
+
+    // The columns: cells x cells of them over [plo, plo + cells / pinv) in the plane's (pu, pv)
+    // coordinates, column c's triangles column_tris[column_first[c], column_first[c + 1]).
+    bool projected = false;
+    NqVECTOR pdir = {0, 0, 0}, pu = {0, 0, 0}, pv = {0, 0, 0};
+    double plo[2] = {0, 0}, pinv[2] = {0, 0};
+    int cells = 0;
+    std::vector<int> column_first, column_tris;
+
+    // The column of plane coordinate x along axis k, -1 outside the grid.
+    int column_of(double x, int k) const
+    {
+        const double f = (x - plo[k]) * pinv[k];
+        if (!(f >= 0)) return -1;
+        if (f >= cells) return f <= cells * (1 + 1e-12) ? cells - 1 : -1;
+        return (int)f;
+    }
+
+    // The columns [from, to] a triangle's plane box [lo, hi] covers along axis k.
+    void column_span(double lo, double hi, int k, int *from, int *to) const
+    {
+        const double f0 = (lo - plo[k]) * pinv[k], f1 = (hi - plo[k]) * pinv[k];
+        *from = f0 <= 0 ? 0 : f0 >= cells - 1 ? cells - 1 : (int)f0;
+        *to = f1 <= 0 ? 0 : f1 >= cells - 1 ? cells - 1 : (int)f1;
+    }
+
+    void project(const NqVECTOR &d)
+    {
+        if (projected && pdir.r == d.r && pdir.s == d.s && pdir.t == d.t) return;
+        projected = true;
+        pdir = d;
+        cells = 0;
+        column_first.clear();
+        column_tris.clear();
+        if (tris.empty()) return;
+        // A plane across d: pu across d and the axis d leans on least, pv across both.
+        const double ar = fabs(d.r), as = fabs(d.s), at = fabs(d.t);
+        const NqVECTOR axis = ar <= as && ar <= at ? NqVECTOR{1, 0, 0}
+                              : as <= at           ? NqVECTOR{0, 1, 0}
+                                                   : NqVECTOR{0, 0, 1};
+        pu = cross(d, axis);
+        const double lu = sqrt(dot(pu, pu));
+        if (!(lu > 0)) return;
+        pu = {pu.r / lu, pu.s / lu, pu.t / lu};
+        pv = cross(d, pu);
+        const double lv = sqrt(dot(pv, pv));
+        pv = {pv.r / lv, pv.s / lv, pv.t / lv};
+        // Each triangle's box on the plane, widened by a little more than rounding, and the
+        // box of them all.
+        std::vector<Flat> flats(tris.size());
+        double lo[2] = {INF, INF}, hi[2] = {-INF, -INF};
+        for (size_t i = 0; i < tris.size(); i++) {
+            const Tri &tri = tris[i];
+            const NqVECTOR b = {tri.a.r + tri.e1.r, tri.a.s + tri.e1.s, tri.a.t + tri.e1.t};
+            const NqVECTOR c = {tri.a.r + tri.e2.r, tri.a.s + tri.e2.s, tri.a.t + tri.e2.t};
+            Flat &f = flats[i];
+            f.x[0] = dot(tri.a, pu), f.x[1] = dot(b, pu), f.x[2] = dot(c, pu);
+            f.y[0] = dot(tri.a, pv), f.y[1] = dot(b, pv), f.y[2] = dot(c, pv);
+            const double x0 = std::min({f.x[0], f.x[1], f.x[2]}), x1 = std::max({f.x[0], f.x[1], f.x[2]});
+            const double y0 = std::min({f.y[0], f.y[1], f.y[2]}), y1 = std::max({f.y[0], f.y[1], f.y[2]});
+            f.pad = 1e-9 * std::max({1.0, fabs(x0), fabs(x1), fabs(y0), fabs(y1)});
+            f.box = {x0 - f.pad, x1 + f.pad, y0 - f.pad, y1 + f.pad};
+            if (!std::isfinite(f.box[0] + f.box[1] + f.box[2] + f.box[3])) return; // the hierarchy answers
+            lo[0] = std::min(lo[0], f.box[0]), hi[0] = std::max(hi[0], f.box[1]);
+            lo[1] = std::min(lo[1], f.box[2]), hi[1] = std::max(hi[1], f.box[3]);
+        }
+        // Columns a quarter of a triangle across when the triangles are alike; fewer when
+        // large triangles would fill too many.
+        const size_t n = tris.size();
+        for (int g = std::max(1, std::min(1024, (int)ceil(4 * sqrt((double)n)))); g >= 1; g /= 2) {
+            cells = g;
+            for (int k = 0; k < 2; k++) {
+                plo[k] = lo[k];
+                pinv[k] = hi[k] > lo[k] ? g / (hi[k] - lo[k]) : 0;
+            }
+            size_t boxed = 0;
+            for (const Flat &f : flats) {
+                int x0, x1, y0, y1;
+                column_span(f.box[0], f.box[1], 0, &x0, &x1);
+                column_span(f.box[2], f.box[3], 1, &y0, &y1);
+                boxed += (size_t)(x1 - x0 + 1) * (size_t)(y1 - y0 + 1);
+            }
+            // The build looks at every column of every triangle's box once; the columns keep
+            // those each triangle meets, gathered as (column, triangle) and then sorted by
+            // column, in the order of the triangles.
+            const size_t room = 32 * n + (size_t)g * (size_t)g;
+            if (g > 1 && boxed > 8 * room) continue;
+            std::vector<std::pair<int, int>> met;
+            bool full = false;
+            for (size_t i = 0; i < flats.size() && !full; i++) {
+                const Flat &f = flats[i];
+                int x0, x1, y0, y1;
+                column_span(f.box[0], f.box[1], 0, &x0, &x1);
+                column_span(f.box[2], f.box[3], 1, &y0, &y1);
+                for (int y = y0; y <= y1; y++)
+                    for (int x = x0; x <= x1; x++)
+                        if (x1 == x0 || y1 == y0 || meets(f, x, y)) met.push_back({y * g + x, (int)i});
+                full = g > 1 && met.size() > room;
+            }
+            if (full) continue;
+            column_first.assign((size_t)g * (size_t)g + 1, 0);
+            for (const auto &m : met) column_first[(size_t)m.first + 1]++;
+            for (size_t c = 1; c < column_first.size(); c++) column_first[c] += column_first[c - 1];
+            column_tris.resize(met.size());
+            std::vector<int> next(column_first.begin(), column_first.end() - 1);
+            for (const auto &m : met) column_tris[(size_t)next[(size_t)m.first]++] = m.second;
+            return;
+        }
+        cells = 0; // not reached: one column takes every triangle
+        column_first.clear();
+    }
+
+    // Whether the triangle seen flat may meet column (x, y): no edge of it separates the
+    // column, widened by the triangle's margin, from its third corner.
+    bool meets(const Flat &f, int x, int y) const
+    {
+        const double cx0 = plo[0] + x / pinv[0] - f.pad, cx1 = plo[0] + (x + 1) / pinv[0] + f.pad;
+        const double cy0 = plo[1] + y / pinv[1] - f.pad, cy1 = plo[1] + (y + 1) / pinv[1] + f.pad;
+        for (int e = 0; e < 3; e++) {
+            const int i = e, j = (e + 1) % 3, k = (e + 2) % 3;
+            const double nx = f.y[i] - f.y[j], ny = f.x[j] - f.x[i];
+            const double side = nx * (f.x[k] - f.x[i]) + ny * (f.y[k] - f.y[i]);
+            const double a = nx * (cx0 - f.x[i]), b = nx * (cx1 - f.x[i]);
+            const double c = ny * (cy0 - f.y[i]), d = ny * (cy1 - f.y[i]);
+            const double lo = std::min(a, b) + std::min(c, d), hi = std::max(a, b) + std::max(c, d);
+            if (side > 0 ? hi < 0 : side < 0 ? lo > 0 : hi < 0 || lo > 0) return false;
+        }
+        return true;
+    }
 
     void bound(Node &node, int first, int count)
     {
@@ -297,16 +459,35 @@ bool inside_bodies(World *w, const NqVECTOR &p, int first, int last)
 // crossings counted per body (two triangles meeting at an edge the ray passes count once).
 bool inside_any_body(World *w, const NqVECTOR &p)
 {
-    std::vector<std::pair<int, double>> hits;
-    double tmax = INF;
-    w->cast(p, INSIDE_DIR, &tmax, [&](const Hit &h, double *) { hits.push_back({w->tris[h.tri].body, h.t}); });
-    std::sort(hits.begin(), hits.end());
-    for (size_t i = 0; i < hits.size();) {
+    // The crossings of a ray are few: they are kept here, left unset until met, unless there
+    // are many.
+    struct Crossing {
+        int body;
+        double t;
+        bool operator<(const Crossing &o) const { return body < o.body || (body == o.body && t < o.t); }
+    };
+    const size_t KEPT = 32;
+    Crossing kept[KEPT];
+    std::vector<Crossing> more;
+    size_t count = 0;
+    w->cast_column(p, INSIDE_DIR, [&](const Hit &h) {
+        const Crossing hit = {w->tris[(size_t)h.tri].body, h.t};
+        if (count < KEPT) {
+            kept[count++] = hit;
+            return;
+        }
+        if (more.empty()) more.assign(kept, kept + count);
+        more.push_back(hit);
+        count++;
+    });
+    Crossing *hits = more.empty() ? kept : more.data();
+    std::sort(hits, hits + count);
+    for (size_t i = 0; i < count;) {
         size_t crossings = 0;
         double last = -INF;
-        const int body = hits[i].first;
-        for (; i < hits.size() && hits[i].first == body; i++) {
-            const double t = hits[i].second;
+        const int body = hits[i].body;
+        for (; i < count && hits[i].body == body; i++) {
+            const double t = hits[i].t;
             if (t - last > 1e-9 * std::max(1.0, fabs(t))) crossings++;
             last = t;
         }

@@ -37,6 +37,11 @@ NQ_EXTERN_C_BEGIN
 
 /* NqFLOAT *: the size of the dots when rendered (kept). */
 #define NqPA1DA_Size 309501
+/* p3 NqVECTOR *, an absolute point: of a cloud holding points the oldest is dropped and the
+   point, mapped into object space, kept as the newest; the count stays and the wire is updated
+   (NqPRIMM_UPDATEWIRE with NqPRIMA_Points). Takes constant time, however many points the cloud
+   holds. Answers 1, 0 for an empty cloud or without a point. */
+#define NqPA1DM_ROLLPOINT 309002
 
 #define NqCLID_PARTICLE2D 310u
 #define NqCLID_PARTICLE3D 311u

@@ -199,18 +199,14 @@ void *add_to_points(nqidata_traject *d, NqOBJ *curve, bool force, const NqVECTOR
             return NULL;
     }
     if (d->maxcount != 0 && count >= d->maxcount) {
+        // A dot curve drops its oldest point itself, without moving the others.
+        if (!nurbs) return NqSendMsgA3(curve, NqPA1DM_ROLLPOINT, NULL, NULL, (void *)p) ? (void *)1 : NULL;
         NqVECTOR q = *p;
         NqSendMsgA3(curve, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &q);
-        if (nurbs) {
-            NqFLOAT *v = (NqFLOAT *)array;
-            memmove(v, v + 4, sizeof(NqFLOAT) * 4 * (size_t)(count - 1));
-            NqFLOAT *slot = v + 4 * (size_t)(count - 1);
-            slot[0] = q.r, slot[1] = q.s, slot[2] = q.t; // the slot's weight stays
-        } else {
-            NqVECTOR *v = (NqVECTOR *)array;
-            memmove(v, v + 1, sizeof(NqVECTOR) * (size_t)(count - 1));
-            v[count - 1] = q;
-        }
+        NqFLOAT *v = (NqFLOAT *)array;
+        memmove(v, v + 4, sizeof(NqFLOAT) * 4 * (size_t)(count - 1));
+        NqFLOAT *slot = v + 4 * (size_t)(count - 1);
+        slot[0] = q.r, slot[1] = q.s, slot[2] = q.t; // the slot's weight stays
         NqSendMsgA3(curve, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
         return (void *)1;
     }

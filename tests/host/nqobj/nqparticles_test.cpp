@@ -131,6 +131,46 @@ TEST_F(ParticlesTest, ACopyHasPointsOfItsOwn)
     NqObjectDelete(c);
 }
 
+// A rolled point replaces the oldest, mapped into the cloud's object space, roll after roll;
+// the count, a later count, a copy and a refused point keep what the model row says.
+TEST_F(ParticlesTest, ARolledPointDropsTheOldest)
+{
+    const NqVECTOR dots[] = {{0, 1, 0}, {0, 2, 0}, {0, 3, 0}};
+    NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PARTICLE1D, NqPAA_Count, NqIntToWord(3), NqPA1DA_Points, dots, NqTAG_END);
+    ASSERT_NE(p, nullptr);
+    NqVECTOR at = {10, 0, 0};
+    NqSetAttrs(p, NqPRIMA_Position, &at, NqTAG_END);
+    std::vector<NqVECTOR> model(dots, dots + 3);
+    for (int i = 0; i < 20; i++) {
+        NqVECTOR abs = {10.0 + i, (NqFLOAT)i, -1};
+        ASSERT_NE(NqSendMsgA3(p, NqPA1DM_ROLLPOINT, NULL, NULL, &abs), nullptr) << i;
+        model.erase(model.begin());
+        model.push_back({(NqFLOAT)i, (NqFLOAT)i, -1});
+        EXPECT_EQ(count_of(p), 3) << i;
+        SCOPED_TRACE(i);
+        expect_points(p, model);
+    }
+    NqVECTOR bad = {NAN, 0, 0};
+    EXPECT_EQ(NqSendMsgA3(p, NqPA1DM_ROLLPOINT, NULL, NULL, &bad), nullptr);
+    EXPECT_EQ(NqSendMsgA3(p, NqPA1DM_ROLLPOINT, NULL, NULL, NULL), nullptr);
+    expect_points(p, model);
+    NqOBJ *c = (NqOBJ *)NqSendMsgA3(p, NqRM_COPY, NULL, NULL, NULL);
+    ASSERT_NE(c, nullptr);
+    expect_points(c, model);
+    NqObjectDelete(c);
+    NqSetAttrs(p, NqPAA_Count, NqIntToWord(4), NqTAG_END);
+    model.push_back({0, 0, 0});
+    expect_points(p, model);
+    NqObjectDelete(p);
+
+    NqOBJ *empty = (NqOBJ *)NqObjectCreate(NqCLID_PARTICLE1D, NqTAG_END);
+    ASSERT_NE(empty, nullptr);
+    NqVECTOR some = {1, 2, 3};
+    EXPECT_EQ(NqSendMsgA3(empty, NqPA1DM_ROLLPOINT, NULL, NULL, &some), nullptr) << "nothing to drop";
+    EXPECT_EQ(count_of(empty), 0);
+    NqObjectDelete(empty);
+}
+
 // ---- 2D and 3D particles ----
 
 class OrientedParticlesTest : public ParticlesTest {

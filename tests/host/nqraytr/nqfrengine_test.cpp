@@ -294,6 +294,70 @@ TEST_F(RayEngineTest, TheNearerOfTwoBodiesIsHitAndInsideMeansInsideAny)
     EXPECT_EQ(NqSendMsgA3(engine, NqFRM_FINDINSIDE, nullptr, nullptr, &in), nullptr);
 }
 
+// Inside tests over many overlapping bodies of very different sizes and slants (boxes with
+// edges in any direction, thin ones among them) answer what the boxes' own coordinates say,
+// world after world in one engine, also far outside every body.
+TEST_F(RayEngineTest, InsideTestsAnswerTheBodiesOfEachNewWorld)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> coord(-2, 2), unit(0, 1), edge(-0.6, 0.6);
+    struct Box {
+        NqVECTOR at, e[3];
+    };
+    auto det = [](const NqVECTOR &a, const NqVECTOR &b, const NqVECTOR &c) {
+        return a.r * (b.s * c.t - b.t * c.s) - a.s * (b.r * c.t - b.t * c.r) + a.t * (b.r * c.s - b.s * c.r);
+    };
+    for (int round = 0; round < 2; round++) {
+        std::vector<Box> boxes;
+        std::vector<NqOBJ *> cubes;
+        for (int i = 0; i < 25; i++) {
+            Box b = {{coord(rng), coord(rng), coord(rng)}, {}};
+            if (i % 5 == 0) { // large and square
+                b.e[0] = {1.5, 0, 0}, b.e[1] = {0, 1.5, 0}, b.e[2] = {0, 0, 1.5};
+            } else {
+                for (NqVECTOR &e : b.e) e = {edge(rng), edge(rng), edge(rng)};
+                if (i % 3 == 0) b.e[2] = {b.e[2].r * 0.05, b.e[2].s * 0.05, b.e[2].t * 0.05}; // a thin slab
+            }
+            if (det(b.e[0], b.e[1], b.e[2]) < 0) std::swap(b.e[0], b.e[1]);
+            if (fabs(det(b.e[0], b.e[1], b.e[2])) < 1e-4) continue;
+            boxes.push_back(b);
+            NqVECTOR p1 = {b.at.r + b.e[0].r, b.at.s + b.e[0].s, b.at.t + b.e[0].t};
+            NqVECTOR p2 = {b.at.r + b.e[1].r, b.at.s + b.e[1].s, b.at.t + b.e[1].t};
+            NqVECTOR p3 = {b.at.r + b.e[2].r, b.at.s + b.e[2].s, b.at.t + b.e[2].t};
+            cubes.push_back(held((NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &b.at, NqCUBEA_P1, &p1, NqCUBEA_P2,
+                                                         &p2, NqCUBEA_P3, &p3, NqTAG_END)));
+        }
+        world(cubes);
+        int inside = 0, tested = 0;
+        for (int i = 0; i < 4000; i++) {
+            NqVECTOR p = {1.5 * coord(rng), 1.5 * coord(rng), 1.5 * coord(rng)};
+            bool expected = false, on_face = false;
+            for (const Box &b : boxes) {
+                // The point's coordinates along the box's edges (Cramer's rule).
+                const NqVECTOR d = {p.r - b.at.r, p.s - b.at.s, p.t - b.at.t};
+                const double all = det(b.e[0], b.e[1], b.e[2]);
+                const double x[3] = {det(d, b.e[1], b.e[2]) / all, det(b.e[0], d, b.e[2]) / all,
+                                     det(b.e[0], b.e[1], d) / all};
+                bool in = true;
+                for (double c : x) {
+                    in = in && c > 0 && c < 1;
+                    on_face = on_face || fabs(c) < 1e-6 || fabs(c - 1) < 1e-6;
+                }
+                expected = expected || in;
+            }
+            if (on_face) continue;
+            tested++;
+            inside += expected;
+            ASSERT_EQ(NqSendMsgA3(engine, NqFRM_FINDINSIDE, nullptr, nullptr, &p) != nullptr, expected)
+                << "round " << round << " point " << p.r << " " << p.s << " " << p.t;
+        }
+        EXPECT_GT(inside, 100); // the points really fall into the bodies
+        EXPECT_GT(tested - inside, 100);
+        NqVECTOR far = {40, -40, 40};
+        EXPECT_EQ(NqSendMsgA3(engine, NqFRM_FINDINSIDE, nullptr, nullptr, &far), nullptr);
+    }
+}
+
 TEST_F(RayEngineTest, HierarchyFindsWhatEveryTriangleWouldFind)
 {
     std::mt19937 rng(7);

@@ -111,6 +111,27 @@ TEST_F(Traject, TheStepAndTheLimitThinAndCutTheCurve)
     }
 }
 
+// A dot curve at its limit keeps the newest points frame after frame, and keeps them in a scene.
+TEST_F(Traject, ADotCurveAtItsLimitKeepsTheNewestPoints)
+{
+    NqSetAttrs(tracker, NqTRAJECTA_LineType, nqw(NqTRAJECTTYPE_POINT), NqTRAJECTA_MaxCount, nqw(3), NqTAG_END);
+    NqOBJ *t = target_at(0);
+    bind(tracker, t);
+    play(t, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    ASSERT_TRUE(curve() && NqObjectIsOfKind(curve(), NqCLID_PARTICLE1D));
+    EXPECT_EQ(get_int(curve(), NqPAA_Count), 3);
+    EXPECT_EQ(xs(curve()), (std::vector<NqFLOAT>{8, 9, 10}));
+    NqSendMsgA3(tracker, NqCONSTRUCTORM_UNBIND, NULL, NULL, t);
+    ASSERT_TRUE(scene_round_trip("dots.nq"));
+    NqOBJ *back = nullptr;
+    for (int i = 0; NqOBJ *o = child(scene, i); i++)
+        if (NqObjectIsOfKind(o, NqCLID_TRAJECT)) back = o;
+    ASSERT_NE(back, nullptr);
+    NqOBJ *level = child(back, 0);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(xs(child(level, 0)), (std::vector<NqFLOAT>{8, 9, 10}));
+}
+
 TEST_F(Traject, DotsAndDashesAreParticles)
 {
     NqSetAttrs(tracker, NqTRAJECTA_LineType, nqw(NqTRAJECTTYPE_POINT), NqTAG_END);
