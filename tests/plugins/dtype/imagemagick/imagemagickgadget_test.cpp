@@ -2,6 +2,8 @@
 // settings it follows (0 without settings, nothing while hidden), a move of the slider written to
 // the settings once, and what a press, a refresh and a deleted gadget leave alone.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "oops/nqwidget.h"
 #include "plugins/dtype/imagemagick/nqimagemagick.h"
 #include "support/host_classes.h"
+#include "support/nqtestdirs.h"
 
 namespace imagemagickgadget_test {
 
@@ -166,6 +169,24 @@ TEST_F(MagickGadget, ADeletedGadgetNoLongerFollowsItsSettings)
     NqSetAttrs(settings, NqIMAGEMAGICKOSETA_Quality, nqw(40), NqTAG_END);
     EXPECT_EQ(get(settings, NqIMAGEMAGICKOSETA_Quality), 40);
     EXPECT_EQ(updates, (std::vector<NqINT>{NqIMAGEMAGICKOSETA_Quality}));
+}
+
+// nqhost, started with the build's plug-ins and a fresh home, registers the gadget with its
+// settings.
+TEST_F(MagickGadget, NqhostRegistersTheGadget)
+{
+    const std::string home_dir = home.path() + "/nqhosthome";
+    ASSERT_EQ(mkdir(home_dir.c_str(), 0700), 0);
+    const std::string command = "'" + std::string(nqtest::binary_dir()) + "/bin/nqhost' -plugins '" +
+                                nqtest::plugin_dir() + "' -home '" + home_dir + "' --list-classes 2>&1";
+    std::string out;
+    FILE *p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    for (const char *line : {"2960\tnqimagemagickgd\tnqimagemagick\n", "2961\tnqoimagemagick\tnqimagemagick\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
 }
 
 } // namespace imagemagickgadget_test

@@ -2,6 +2,8 @@
 // output it follows, the user's choices written to that output once each, and what a press, a
 // refresh, a hidden gadget and a deleted gadget or output leave alone.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "oops/nqpacker.h"
 #include "plugins/dtype/tiff/nqtifffmt.h"
 #include "support/host_classes.h"
+#include "support/nqtestdirs.h"
 
 namespace tiffgad {
 
@@ -192,6 +195,24 @@ TEST_F(TiffGadget, ADeletedGadgetNoLongerFollowsItsOutput)
     gadget = nullptr;
     NqSetAttrs(output, TIFFOUTPUT_Mode, nqw(1), NqTAG_END);
     EXPECT_EQ(get(output, TIFFOUTPUT_Mode), 1);
+}
+
+// nqhost, started with the build's plug-ins and a fresh home, registers the gadget with its
+// settings.
+TEST_F(TiffGadget, NqhostRegistersTheGadget)
+{
+    const std::string home_dir = home.path() + "/nqhosthome";
+    ASSERT_EQ(mkdir(home_dir.c_str(), 0700), 0);
+    const std::string command = "'" + std::string(nqtest::binary_dir()) + "/bin/nqhost' -plugins '" +
+                                nqtest::plugin_dir() + "' -home '" + home_dir + "' --list-classes 2>&1";
+    std::string out;
+    FILE *p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    for (const char *line : {"2716\tgadget\tnqtifffmt\n", "2718\toutput\tnqtifffmt\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
 }
 
 } // namespace tiffgad
