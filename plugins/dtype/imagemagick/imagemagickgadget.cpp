@@ -133,6 +133,15 @@ void *quality_changed(NqCLASS *cl, NqOBJ *obj, void *event, void *value)
 
 // ---- creation and deletion ----
 
+// The slider's range is the bound of the settings' quality row.
+void quality_range(NqINT *min, NqINT *max)
+{
+    const NqATTRCLASS *ac = NqAttrClassOf(NqClassFind(NqCLID_IMAGEMAGICKSETTINGS));
+    const NqTAGNAME *row = ac ? NqAttrRow(ac, NqIMAGEMAGICKOSETA_Quality) : nullptr;
+    *min = row && (row->bound & NqAB_LOW) ? (NqINT)row->low : 0;
+    *max = row && (row->bound & NqAB_HIGH) ? (NqINT)row->high : 100;
+}
+
 void *gadget_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
@@ -141,10 +150,12 @@ void *gadget_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, nullptr);
     NqOBJ *gm = nullptr;
     NqGetAttrs(o, NqDTYPEGA_GManager, &gm, NqTAG_END);
+    NqINT min, max;
+    quality_range(&min, &max);
     NqOBJ *s = (NqOBJ *)NqObjectCreate(NqCLID_SLIDER, NqWGA_Parent, d->window, NqGA_Text,
                                        NqClassRegText(&gadget_reg, NqS_QUALITY), NqGA_ToolTip,
-                                       NqClassRegText(&gadget_reg, NqS_QUALITY_TIP), NqGSLA_Min, NqIntToWord(0),
-                                       NqGSLA_Max, NqIntToWord(100), NqWGA_HelpURL, kHelp, NqTAG_END);
+                                       NqClassRegText(&gadget_reg, NqS_QUALITY_TIP), NqGSLA_Min, NqIntToWord(min),
+                                       NqGSLA_Max, NqIntToWord(max), NqWGA_HelpURL, kHelp, NqTAG_END);
     if (!s) {
         NqSetAttrs(o, NqWGA_Parent, nullptr, NqTAG_END);
         NqObjectDelete(o);
