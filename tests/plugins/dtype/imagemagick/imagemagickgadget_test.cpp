@@ -171,6 +171,20 @@ TEST_F(MagickGadget, ADeletedGadgetNoLongerFollowsItsSettings)
     EXPECT_EQ(updates, (std::vector<NqINT>{NqIMAGEMAGICKOSETA_Quality}));
 }
 
+// A copy shows nothing until it is given settings; deleting it leaves the original following.
+TEST_F(MagickGadget, ACopyFollowsNothingOfTheOriginal)
+{
+    show();
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(gadget, NqRM_COPY, nullptr, nullptr, nullptr);
+    ASSERT_NE(copy, nullptr);
+    NqOBJ *model = nullptr;
+    NqGetAttrs(copy, NqWGA_Model, &model, NqTAG_END);
+    EXPECT_EQ(model, nullptr);
+    NqObjectDelete(copy);
+    NqSetAttrs(settings, NqIMAGEMAGICKOSETA_Quality, nqw(30), NqTAG_END);
+    EXPECT_EQ(get(slider, NqGSLA_Level), 30);
+}
+
 // nqhost, started with the build's plug-ins and a fresh home, registers the gadget with its
 // settings.
 TEST_F(MagickGadget, NqhostRegistersTheGadget)

@@ -197,6 +197,21 @@ TEST_F(TiffGadget, ADeletedGadgetNoLongerFollowsItsOutput)
     EXPECT_EQ(get(output, TIFFOUTPUT_Mode), 1);
 }
 
+// A copy shows nothing until it is given an output; deleting it leaves the original following.
+TEST_F(TiffGadget, ACopyFollowsNothingOfTheOriginal)
+{
+    show();
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(gadget, NqRM_COPY, nullptr, nullptr, nullptr);
+    ASSERT_NE(copy, nullptr);
+    NqOBJ *model = nullptr;
+    NqGetAttrs(copy, NqWGA_Model, &model, NqTAG_END);
+    EXPECT_EQ(model, nullptr);
+    EXPECT_EQ(NqSendMsgA3(copy, NqRM_UPDATE, nullptr, nullptr, nullptr), nullptr);
+    NqObjectDelete(copy);
+    NqSetAttrs(output, TIFFOUTPUT_Mode, nqw(1), NqTAG_END);
+    EXPECT_EQ(get(mode(), NqMXGA_Active), 1);
+}
+
 // nqhost, started with the build's plug-ins and a fresh home, registers the gadget with its
 // settings.
 TEST_F(TiffGadget, NqhostRegistersTheGadget)
