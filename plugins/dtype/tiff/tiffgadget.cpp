@@ -35,14 +35,15 @@ NqLOCALE texts[] = {
 };
 constexpr int kTexts = int(sizeof texts / sizeof texts[0]);
 static_assert(kTexts == 7, "the gadget's catalogue");
+// The radio buttons' tips and labels, which the buttons keep as given: the catalogue's texts,
+// set at registration.
+const char *mode_tips[3], *mode_labels[3];
 
 struct GadgetData {
     NqOBJ *window;
     NqKEPTHOLD alpha, mode; // the check box and the radio buttons, held from creation to deletion
     NqKEPTHOLD model;       // the output followed (NULL once it is deleted)
     NqOBJ *compression;     // no widget of its own
-    const char *tips[3];    // the radio buttons' tips and labels, which they keep as given
-    const char *labels[3];
     NqOBJ *packer;
     NqOBJ *obj;
     NqINT undo_active;
@@ -134,7 +135,6 @@ void *choose(NqCLASS *cl, NqOBJ *obj, NqINT tag, void *event, void *value)
     NqINT now = 0;
     NqGetAttrs(model, tag, &now, NqTAG_END);
     if (now == NqWordToInt(value)) return obj;
-    NqHeld held(obj);
     GadgetData *d = Data(cl, obj);
     NqOBJ *layer = nullptr;
     NqGetAttrs(obj, NqDTYPEGA_Layer, &layer, NqTAG_END);
@@ -165,11 +165,7 @@ void *gadget_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqGetAttrs(o, NqDTYPEGA_GManager, &d->packer, NqTAG_END);
     NqHoldKeep(&d->alpha, createCheckBoxGadget(NqClassRegText(&gadget_reg, 1), NqClassRegText(&gadget_reg, 2), parent,
                                                o, TIFFGADGET_ALPHACHANGED, d->packer));
-    d->tips[0] = NqClassRegText(&gadget_reg, 4);
-    d->tips[1] = NqClassRegText(&gadget_reg, 6);
-    d->labels[0] = NqClassRegText(&gadget_reg, 3);
-    d->labels[1] = NqClassRegText(&gadget_reg, 5);
-    NqHoldKeep(&d->mode, createRadioButtonGadget(d->tips, d->labels, parent, o, TIFFGADGET_MODECHANGED, d->packer));
+    NqHoldKeep(&d->mode, createRadioButtonGadget(mode_tips, mode_labels, parent, o, TIFFGADGET_MODECHANGED, d->packer));
     if (!live(d->alpha) || !live(d->mode)) {
         NqObjectDelete(o);
         NqFAIL(nullptr, "The TIFF settings gadget could not make its widgets");
@@ -243,6 +239,10 @@ int RegisterTiffSettingsGadgetClass(NqAPP *app)
         !NqRegisterOutputGadgetClass(app))
         return 0;
     if (!NqClassRegister(app, &def, &gadget_reg)) return 0;
+    mode_tips[0] = NqClassRegText(&gadget_reg, 4);
+    mode_tips[1] = NqClassRegText(&gadget_reg, 6);
+    mode_labels[0] = NqClassRegText(&gadget_reg, 3);
+    mode_labels[1] = NqClassRegText(&gadget_reg, 5);
     NqSendClassMsgA3(NqCLID_OUTPUTGADGET, NqOUTPGADCM_REGISTERFORMAT, NqIntToWord(NqCLID_TIFFGADGET),
                      NqIntToWord(NqCLID_TIFFOUTPUT), NqClassRegText(&gadget_reg, 0));
     return 1;
