@@ -1,6 +1,7 @@
 // The entry points of the ImageMagick plug-in nqimagemagick: the file data type, then, where the
-// host has their bases, the output settings with their place in the selection windows, and the
-// SVG icon loader.
+// host has their bases, the output settings with their gadget and their place in the selection
+// windows, and the SVG icon loader.
+#include "nqdtype/nqdtypegadget.h"
 #include "nqdtype/nqselwin.h"
 #include "nqsystem/nqicon.h"
 #include "oops/nqoops.h"
@@ -20,6 +21,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     initialised = app;
     if (NqClassFind(201) && !NqRegisterImageMagickClass(app)) return 0;
     if (NqClassFind(548) && !NqRegisterImageMagickSettingsClass(app)) return 1;
+    if (NqClassFind(NqCLID_OUTPUTGADGET) && !NqRegisterImageMagickSettingsGadgetClass(app)) return 1;
     if (NqClassFind(NqCLID_SELWIN))
         NqSendClassMsgA3(NqCLID_SELWIN, NqSELWINCM_REGISTEROUTPUTCLASS, NqIntToWord(NqCLID_IMAGEMAGICKSETTINGS),
                          nullptr, (void *)"IMAGEMAGICK");
