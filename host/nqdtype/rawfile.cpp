@@ -281,10 +281,16 @@ void *read_row(NqOBJ *obj, ReadState *r, int y, unsigned char *row)
         swap_samples(row, bytes, sample_size(d->channeltype));
         return obj;
     }
-    // A row right after the last one read starts a block of the rows below it in its channel.
+    // A channel's top row, or a row right after the last one read, starts a block of the rows
+    // below it in its channel.
     const size_t rows_left = static_cast<size_t>(d->height - y);
     const size_t block_rows = bytes ? std::min(rows_left, std::max<size_t>(kBlockBytes / bytes, 1)) : 0;
-    if (r->position == at && block_rows > 1) {
+    if ((r->position == at || y == 0) && block_rows > 1) {
+        if (r->position != at && !seek_to(r->iff, at)) {
+            r->position = -1;
+            return nullptr;
+        }
+        r->position = at;
         r->block_at = -1;
         try {
             r->block.resize(block_rows * bytes);
