@@ -985,6 +985,18 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     // Before its mesh is made (while the superclass creates the object) the set is a level.
     if ((NqOBJ *)cl != obj && !((TrisetData *)NqCL_IADDR(cl, obj))->mesh)
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    // The weighted handles are read and written handle after handle: answered before the
+    // attribute table is asked, which answers none of them.
+    if ((NqOBJ *)cl != obj) {
+        switch (method) {
+        case NqPRIMM_SELECTHANDLE:
+            if (p2) return select_weighted(obj, mesh_of(cl, obj), (intptr_t)p1, (intptr_t)p2, (NqINT)NqWordToInt(p3));
+            return select_handle(obj, mesh_of(cl, obj), (intptr_t)p1, true);
+        case NqPRIMM_UNSELECTHANDLE: return unselect_typed(obj, mesh_of(cl, obj), (intptr_t)p1, (NqINT)NqWordToInt(p3));
+        case NqPRIMM_HANDLESELECTED: return handle_weight(mesh_of(cl, obj), (intptr_t)p1, (NqINT)NqWordToInt(p3));
+        default: break;
+        }
+    }
     if (method == NqRM_COPY || method == NqPRIMM_COPYWITHOUTCHILDREN) {
         // The copy has a mesh of its own.
         NqOBJ *c = (NqOBJ *)(method == NqRM_COPY ? NqAttrCopy(cl, obj, p1, p2, p3, &triset_class)
@@ -1011,11 +1023,6 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     switch (method) {
     case NqPRIMM_EDITING: return NqIntToWord(m.editing);
     case NqPRIMM_SETEDIT: return set_edit(obj, m, p3 != NULL);
-    case NqPRIMM_SELECTHANDLE:
-        if (p2) return select_weighted(obj, m, (intptr_t)p1, (intptr_t)p2, (NqINT)NqWordToInt(p3));
-        return select_handle(obj, m, (intptr_t)p1, true);
-    case NqPRIMM_UNSELECTHANDLE: return unselect_typed(obj, m, (intptr_t)p1, (NqINT)NqWordToInt(p3));
-    case NqPRIMM_HANDLESELECTED: return handle_weight(m, (intptr_t)p1, (NqINT)NqWordToInt(p3));
     case NqPRIMM_UPDATEWIRE: update_wire(obj, m); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_ENUMSELECTHANDLESRECURSIVE:
     case NqPRIMM_ENUMEDGESRECURSIVE:
