@@ -232,8 +232,12 @@ TEST_F(ImageFiles, RowsReadBackInEveryOrderAndUpToWhereAFileWasCut)
     for (int y = 0; y < kHeight; y++) {
         SCOPED_TRACE(y);
         const std::vector<unsigned char> got = row_of(1, y);
-        if (y < kHeight / 2 - 8) EXPECT_EQ(got, expected(1, y)) << "a row the file still holds";
-        if (y >= kHeight / 2) EXPECT_TRUE(got.empty()) << "a row beyond the end of the file";
+        if (y < kHeight / 2 - 8) {
+            EXPECT_EQ(got, expected(1, y)) << "a row the file still holds";
+        }
+        if (y >= kHeight / 2) {
+            EXPECT_TRUE(got.empty()) << "a row beyond the end of the file";
+        }
         if (HasFailure()) break;
     }
     EXPECT_TRUE(reported("cannot be read"));
