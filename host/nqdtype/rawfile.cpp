@@ -18,8 +18,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "nqdtypeint.h"
 #include "oops/nqattrtable.h"
@@ -38,10 +40,17 @@ const NqINT kChannelChunk = MakeID('R', 'C', 'H', 'N');
 const NqINT kBodyChunk = MakeID('R', 'B', 'D', 'Y');
 constexpr int kNameSize = 256;
 
+// Rows read one after the other come from one read of many rows: at most this many bytes.
+constexpr size_t kBlockBytes = 64 * 1024;
+
 struct ReadState {
     NqOBJ *iff = nullptr;
     std::vector<long long> body_offsets; // file position of each channel's first row
     long long position = -1;             // where the next read starts; -1 unknown
+    // The rows last read together (file position of the first): a reader going down the rows
+    // takes them from here.
+    std::vector<unsigned char> block;
+    long long block_at = -1;
 };
 
 struct RawFileData {
@@ -266,6 +275,38 @@ void *read_row(NqOBJ *obj, ReadState *r, int y, unsigned char *row)
     if (!row || !c || c->selected < 0 || y < 0 || y >= d->height) return nullptr;
     const size_t bytes = raw_row_bytes(d->width, d->subcount, d->channeltype);
     const long long at = r->body_offsets[c->selected] + static_cast<long long>(bytes) * y;
+    if (r->block_at >= 0 && at >= r->block_at &&
+        at + static_cast<long long>(bytes) <= r->block_at + static_cast<long long>(r->block.size())) {
+        memcpy(row, r->block.data() + (at - r->block_at), bytes);
+        swap_samples(row, bytes, sample_size(d->channeltype));
+        return obj;
+    }
+    // A channel's top row, or a row right after the last one read, starts a block of the rows
+    // below it in its channel.
+    const size_t rows_left = static_cast<size_t>(d->height - y);
+    const size_t block_rows = bytes ? std::min(rows_left, std::max<size_t>(kBlockBytes / bytes, 1)) : 0;
+    if ((r->position == at || y == 0) && block_rows > 1) {
+        if (r->position != at && !seek_to(r->iff, at)) {
+            r->position = -1;
+            return nullptr;
+        }
+        r->position = at;
+        r->block_at = -1;
+        try {
+            r->block.resize(block_rows * bytes);
+        } catch (const std::bad_alloc &) {
+            r->block.clear();
+        }
+        if (!r->block.empty() && read_bytes(r->iff, r->block.data(), r->block.size())) {
+            r->block_at = at;
+            r->position = at + static_cast<long long>(r->block.size());
+            memcpy(row, r->block.data(), bytes);
+            swap_samples(row, bytes, sample_size(d->channeltype));
+            return obj;
+        }
+        // The block could not be read whole (a file cut short since): the row alone, as ever.
+        r->position = -1;
+    }
     if (r->position != at && !seek_to(r->iff, at)) {
         r->position = -1;
         return nullptr;

@@ -1177,9 +1177,12 @@ void *NqHostJournalDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     Layer *l = bracket_layer;
     if (!l || journal_busy || l->restoring) return own(cl, obj, method, p1, p2, p3);
     bool changes;
-    {
+    if (method == NqRM_GET) {
+        // Whether a GET hands out arrays is asked of the object: its answers pass unjournalled.
         Busy busy;
         changes = may_change(obj, method, (NqTAG *)p3, p3);
+    } else {
+        changes = may_change(obj, method, (NqTAG *)p3, p3); // the method alone tells
     }
     if (changes) keep_state(l, obj);
     void *answer = own(cl, obj, method, p1, p2, p3);

@@ -246,6 +246,15 @@ bool pointwise_method(PointwiseStore &store, const PointwiseMethods &m, size_t p
         *answer = NqIntToWord(store.add(NqWordToInt(id->value), channel, type, name, points));
     } else if (method == m.remove_attribute) {
         *answer = NqIntToWord(store.remove(NqWordToInt(p1)));
+    } else if (method == NqPRIMM_GETPOINTWISEVALUES) {
+        const PointwiseAttribute *a = store.find((NqINT)NqWordToInt(p1));
+        NqPOINTWISEVALUES *out = (NqPOINTWISEVALUES *)p3;
+        *answer = NULL;
+        if (a && out) {
+            out->count = (NqINT)(a->values.size() / SLOT);
+            out->values = a->values.data();
+            *answer = (void *)1;
+        }
     } else {
         return false;
     }

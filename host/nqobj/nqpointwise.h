@@ -84,7 +84,8 @@ struct PointwiseMethods {
 // get_value (p1 point, p2 attribute tag, p3 buffer of four doubles; nonzero when the object has
 // the attribute and the point), add_attribute (p3 tag list with id, channel, type and name;
 // nonzero when the attribute exists afterwards), remove_attribute (p1 attribute tag; nonzero
-// when it was there).
+// when it was there); and NqPRIMM_GETPOINTWISEVALUES (nqobj/nqlevel.h: every point's values
+// at once, read in place).
 bool pointwise_method(PointwiseStore &store, const PointwiseMethods &m, size_t points, NqINT method, void *p1, void *p2,
                       void *p3, void **answer);
 

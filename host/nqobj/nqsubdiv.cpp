@@ -45,6 +45,7 @@ bool subdiv_answers_only(int method)
     case NqSUBDIVM_GETEDGEROUNDING:
     case NqSUBDIVM_GETVERTEXSHARPNESS:
     case NqSUBDIVM_GETPOINTWISEVALUE:
+    case NqPRIMM_GETPOINTWISEVALUES:
     case NqSUBDIVM_GETMAXEDGESPERFACE:
     case NqSUBDIVM_CALCULATEVERTEXNORMALS:
     case NqSUBDIVM_GETFACECENTERANDNORMAL:
@@ -1158,7 +1159,7 @@ void *point_sharpness(Mesh &m, void *p1, void *p3)
 // The point-wise methods; a change is journalled (inside an open bracket) and announced.
 void *pointwise(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3)
 {
-    const bool changes = method != NqSUBDIVM_GETPOINTWISEVALUE;
+    const bool changes = method != NqSUBDIVM_GETPOINTWISEVALUE && method != NqPRIMM_GETPOINTWISEVALUES;
     if (changes) NqHostJournalChange(obj, NqSUBDIVA_PointwiseData);
     void *answer = NULL;
     pointwise_method(m.pointwise, pointwise_methods, m.points.size(), method, p1, p2, p3, &answer);
@@ -1423,6 +1424,7 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqSUBDIVM_GETVERTEXSHARPNESS: return point_sharpness(m, p1, p3);
     case NqSUBDIVM_SETPOINTWISEVALUE:
     case NqSUBDIVM_GETPOINTWISEVALUE:
+    case NqPRIMM_GETPOINTWISEVALUES:
     case NqSUBDIVM_ADDPOINTWISEATTRIBUTE:
     case NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE: return pointwise(obj, m, method, p1, p2, p3);
     case NqSUBDIVM_ALLOCFACEID: {

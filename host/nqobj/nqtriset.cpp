@@ -318,7 +318,7 @@ struct Connectivity {
 };
 
 // Each edge is counted at both its points, laid out point by point, and every point's short list
-// sorted and made unique where it lies: linear in the faces (one sort of all the edges was not).
+// made unique and sorted: linear in the faces (one sort of all the edges was not).
 Connectivity *build_connectivity(NqOBJ *obj, const Mesh &m)
 {
     Connectivity *c = new Connectivity;
@@ -340,10 +340,18 @@ Connectivity *build_connectivity(NqOBJ *obj, const Mesh &m)
     each_edge([&](int32_t a, int32_t b) { all[(size_t)at[(size_t)a]++] = b; });
     c->offsets.assign(n + 1, 0);
     c->neighbours.reserve(all.size());
+    // A point met twice in a list (the two faces of an edge) is kept once: `met` names the
+    // list that took it last. Only the short unique list is sorted.
+    std::vector<int32_t> met(n, -1);
     for (size_t i = 0; i < n; i++) {
-        auto first = all.begin() + start[i], last = all.begin() + start[i + 1];
-        std::sort(first, last);
-        c->neighbours.insert(c->neighbours.end(), first, std::unique(first, last));
+        const size_t first = c->neighbours.size();
+        for (int32_t k = start[i]; k < start[i + 1]; k++) {
+            const int32_t b = all[(size_t)k];
+            if (met[(size_t)b] == (int32_t)i) continue;
+            met[(size_t)b] = (int32_t)i;
+            c->neighbours.push_back(b);
+        }
+        std::sort(c->neighbours.begin() + (ptrdiff_t)first, c->neighbours.end());
         c->offsets[i + 1] = (int32_t)c->neighbours.size();
     }
     return c;
@@ -370,41 +378,67 @@ void *end_connectivity(NqOBJ *obj, void *data)
 // ENUMHANDLES with Connected, EdgeIndex or FaceIndex; false when none of them is given.
 bool enum_related(NqOBJ *obj, Mesh &m, NqTAG *tags, void **answer)
 {
-    NqTAG *connected = NqTagFind(NqPRIMA_Connected, tags), *edge = NqTagFind(NqPRIMA_EdgeIndex, tags),
-          *face = NqTagFind(NqPRIMA_FaceIndex, tags);
+    // The first of each of the three, found in one walk of the list.
+    NqTAG *connected = nullptr, *edge = nullptr, *face = nullptr;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != nullptr) {
+        NqTAG **slot = t->ident == NqPRIMA_Connected   ? &connected
+                       : t->ident == NqPRIMA_EdgeIndex ? &edge
+                       : t->ident == NqPRIMA_FaceIndex ? &face
+                                                       : nullptr;
+        if (slot && !*slot) *slot = t;
+    }
     if (!connected && !edge && !face) return false;
     *answer = (void *)1;
     NqSELHANDLEHOOK hook = (NqSELHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
     void *data = NqTagVal(tags, NqRA_HookData, NULL);
     if (!hook) return true;
     const Space space(obj, tags);
-    std::vector<int32_t> points;
+    // The points are taken before the first hook runs (a hook may change the mesh); a short
+    // list stays on the stack, as every list from the connectivity data of a mesh does.
+    int32_t few[16];
+    std::vector<int32_t> many;
+    const int32_t *points = few;
+    size_t count = 0;
+    auto take = [&](const int32_t *first, size_t n) {
+        if (n <= sizeof few / sizeof few[0]) {
+            std::copy_n(first, n, few);
+        } else {
+            many.assign(first, first + n);
+            points = many.data();
+        }
+        count = n;
+    };
     if (connected) {
         const intptr_t i = NqWordToInt(connected->value);
         if (i < 0 || (size_t)i >= m.points.size()) return true;
         if (const Connectivity *c = connectivity_of(obj, m, NqTagVal(tags, NqPRIMA_ConnectData, NULL))) {
-            points.assign(c->neighbours.begin() + c->offsets[i], c->neighbours.begin() + c->offsets[i + 1]);
+            take(c->neighbours.data() + c->offsets[i], (size_t)(c->offsets[i + 1] - c->offsets[i]));
         } else {
             for (const NqTRISETFACE &f : m.faces) {
                 if (!face_valid(m, f)) continue;
                 for (int k = 0; k < 3; k++)
                     if (f.vertexind[k] == i)
                         for (int other : {(k + 1) % 3, (k + 2) % 3})
-                            if (f.vertexind[other] != i) points.push_back(f.vertexind[other]);
+                            if (f.vertexind[other] != i) many.push_back(f.vertexind[other]);
             }
-            std::sort(points.begin(), points.end());
-            points.erase(std::unique(points.begin(), points.end()), points.end());
+            std::sort(many.begin(), many.end());
+            many.erase(std::unique(many.begin(), many.end()), many.end());
+            points = many.data();
+            count = many.size();
         }
     } else if (edge) {
         const intptr_t e = NqWordToInt(edge->value);
         if (e < 0 || (size_t)e >= m.faces.size() * 3 || !face_valid(m, m.faces[e / 3])) return true;
-        points = {m.faces[e / 3].vertexind[e % 3], m.faces[e / 3].vertexind[(e % 3 + 1) % 3]};
+        const int32_t ends[2] = {m.faces[e / 3].vertexind[e % 3], m.faces[e / 3].vertexind[(e % 3 + 1) % 3]};
+        take(ends, 2);
     } else {
         const intptr_t f = NqWordToInt(face->value);
         if (f < 0 || (size_t)f >= m.faces.size() || !face_valid(m, m.faces[f])) return true;
-        points.assign(m.faces[f].vertexind, m.faces[f].vertexind + 3);
+        take(m.faces[f].vertexind, 3);
     }
-    for (int32_t v : points) {
+    for (size_t k = 0; k < count; k++) {
+        const int32_t v = points[k];
         if (v < 0 || (size_t)v >= m.points.size()) continue;
         NqVECTOR p = space(m.points[v]);
         if (!hook(data, obj, &p, v, NqH_POINT)) {
@@ -951,6 +985,18 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     // Before its mesh is made (while the superclass creates the object) the set is a level.
     if ((NqOBJ *)cl != obj && !((TrisetData *)NqCL_IADDR(cl, obj))->mesh)
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    // The weighted handles are read and written handle after handle: answered before the
+    // attribute table is asked, which answers none of them.
+    if ((NqOBJ *)cl != obj) {
+        switch (method) {
+        case NqPRIMM_SELECTHANDLE:
+            if (p2) return select_weighted(obj, mesh_of(cl, obj), (intptr_t)p1, (intptr_t)p2, (NqINT)NqWordToInt(p3));
+            return select_handle(obj, mesh_of(cl, obj), (intptr_t)p1, true);
+        case NqPRIMM_UNSELECTHANDLE: return unselect_typed(obj, mesh_of(cl, obj), (intptr_t)p1, (NqINT)NqWordToInt(p3));
+        case NqPRIMM_HANDLESELECTED: return handle_weight(mesh_of(cl, obj), (intptr_t)p1, (NqINT)NqWordToInt(p3));
+        default: break;
+        }
+    }
     if (method == NqRM_COPY || method == NqPRIMM_COPYWITHOUTCHILDREN) {
         // The copy has a mesh of its own.
         NqOBJ *c = (NqOBJ *)(method == NqRM_COPY ? NqAttrCopy(cl, obj, p1, p2, p3, &triset_class)
@@ -977,11 +1023,6 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     switch (method) {
     case NqPRIMM_EDITING: return NqIntToWord(m.editing);
     case NqPRIMM_SETEDIT: return set_edit(obj, m, p3 != NULL);
-    case NqPRIMM_SELECTHANDLE:
-        if (p2) return select_weighted(obj, m, (intptr_t)p1, (intptr_t)p2, (NqINT)NqWordToInt(p3));
-        return select_handle(obj, m, (intptr_t)p1, true);
-    case NqPRIMM_UNSELECTHANDLE: return unselect_typed(obj, m, (intptr_t)p1, (NqINT)NqWordToInt(p3));
-    case NqPRIMM_HANDLESELECTED: return handle_weight(m, (intptr_t)p1, (NqINT)NqWordToInt(p3));
     case NqPRIMM_UPDATEWIRE: update_wire(obj, m); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_ENUMSELECTHANDLESRECURSIVE:
     case NqPRIMM_ENUMEDGESRECURSIVE:

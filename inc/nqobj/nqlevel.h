@@ -71,7 +71,17 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_PointwiseUVCoords (('V' << 24) | 140639) /* UV channel 446 */
 #define NqPRIMA_PointwiseColor (('C' << 24) | 140641)    /* colour channel 431 */
 #define NqPRIMA_PointwiseWeight (('W' << 24) | 140642)   /* float channel 432 */
-#define NqPRIMA_TotalTranslate 140787                    /* NqVECTOR * */
+/* Every point's value of one point-wise attribute at once (answered by the objects that keep
+   point-wise attributes; a class that answers its GETPOINTWISEVALUE its own way answers this
+   one alike or not at all): p1 the attribute tag, p3 an NqPOINTWISEVALUES the object fills
+   with its number of points and its values, four doubles a point, which stay valid until the
+   object next changes. NULL (p3 untouched) when the object does not have the attribute. */
+#define NqPRIMM_GETPOINTWISEVALUES 140310
+typedef struct nqpointwisevalues {
+    NqINT count;          /* points */
+    const double *values; /* four doubles a point, read in place */
+} NqPOINTWISEVALUES;
+#define NqPRIMA_TotalTranslate 140787 /* NqVECTOR * */
 #define NqPRIMA_WireQuality 141242
 #define NqPRIMA_HiddenVisibility 1174545762 /* NqFLOAT *: the forced visibility */
 

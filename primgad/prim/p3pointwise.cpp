@@ -496,20 +496,26 @@ int pointwise_refresh_values(const PointwiseScheme &s, PointwiseFrame &f, const 
             long count = 0;
             const unsigned char *flags = point_selection(s, o, &count);
             if (!flags) continue;
+            // The values in one answer when the object gives them so, else point by point.
+            NqPOINTWISEVALUES all = {0, nullptr};
+            const bool at_once =
+                NqSendMsgA3(o, NqPRIMM_GETPOINTWISEVALUES, NqIntToWord(attribute), NULL, &all) && all.values;
             for (long i = 0; i < count && !conflict; i++) {
                 if (!flags[i]) continue;
                 double buffer[4] = {0, 0, 0, 0};
-                if (!NqSendMsgA3(o, s.get_value, NqIntToWord(i), NqIntToWord(attribute), buffer)) {
+                const double *value = buffer;
+                if (at_once) {
+                    if (i >= all.count) conflict = 1;
+                    value = all.values + i * 4;
+                } else if (!NqSendMsgA3(o, s.get_value, NqIntToWord(i), NqIntToWord(attribute), buffer)) {
                     conflict = 1;
-                    break;
                 }
-                bool same = true;
-                for (int c = 0; c < n && !first; c++) same = same && fabs(buffer[c] - values[c]) <= SAME_VALUE;
-                if (!same) {
-                    conflict = 1;
-                    break;
-                }
-                for (int c = 0; c < n; c++) values[c] = buffer[c];
+                if (conflict) break;
+                // A value within reach of the one shown is shown in its place.
+                for (int c = 0; c < n && !first && !conflict; c++)
+                    if (!(fabs(value[c] - values[c]) <= SAME_VALUE)) conflict = 1;
+                if (conflict) break;
+                for (int c = 0; c < n; c++) values[c] = value[c];
                 first = false;
             }
             if (conflict) break;

@@ -474,13 +474,18 @@ struct ChannelList {
     std::vector<Entry> list;
 };
 
+// Bytes of one pixel of a channel of `sub` samples of `type`.
+size_t pixel_bytes_of(NqINT sub, NqINT type)
+{
+    return (type == NqTID_FLOAT ? 8 : type == NqTID_WORD ? 2 : 1) * (size_t)(sub > 0 ? sub : 0);
+}
+
 void *take_channel(NqOBJ *result, void *p1, void *p2, NqTAG *tags, ChannelList *channels)
 {
     const NqINT sub = NqWordToInt(NqTagVal(tags, NqDTYPEA_SubCount, NqIntToWord(3)));
     const NqINT type = NqWordToInt(NqTagVal(tags, NqDTYPEA_ChannelType, NqIntToWord(NqTID_BYTE)));
-    const size_t size = type == NqTID_FLOAT ? 8 : type == NqTID_WORD ? 2 : 1;
     if (!NqSendMsgA3(result, NqRAWM_ADDCHANNEL, p1, p2, tags)) return NULL;
-    channels->list.push_back({NqWordToInt(p1), (NqCLID)NqWordToInt(p2), size * (size_t)sub});
+    channels->list.push_back({NqWordToInt(p1), (NqCLID)NqWordToInt(p2), pixel_bytes_of(sub, type)});
     return NqIntToWord(1);
 }
 
@@ -591,10 +596,18 @@ NqOBJ *assemble(NqOBJ *obj, std::vector<Box> &boxes, NqINT *error_code)
                                                       NULL, NqIntToWord((intptr_t)c.clid)))
                     images[i - first] = NULL;
             // A row of the result holds total_width pixels of this channel: only that part of
-            // the buffer is handed over, and only that part needs clearing.
+            // the buffer is handed over, and only that part needs clearing, unless the band's
+            // boxes cover all of it (one box at every column of the grid).
             const size_t used = std::min(row.size(), (size_t)total_width * c.pixel_bytes);
+            long filling = 0; // boxes whose rows fill their cells exactly
+            for (NqOBJ *image : images) {
+                NqINT sub = 0, type = 0;
+                if (image) NqGetAttrs(image, NqDTYPEA_SubCount, &sub, NqDTYPEA_ChannelType, &type, NqTAG_END);
+                if (image && sub > 0 && pixel_bytes_of(sub, type) == c.pixel_bytes) filling++;
+            }
+            const bool covered = filling == max_x + 1;
             for (NqINT r = 0; r < height && !stop; r++) {
-                std::fill(row.begin(), row.begin() + (ptrdiff_t)used, 0);
+                if (!covered) std::fill(row.begin(), row.begin() + (ptrdiff_t)used, 0);
                 for (size_t i = first; i < last; i++) {
                     NqOBJ *image = images[i - first];
                     if (!image) continue;

@@ -94,9 +94,14 @@ int softenpoint(void *data, NqOBJ *obj, void *, NqINT index, NqINT type)
     if (!w) return 1;
     s->connected = 1;
     s->currentindex = index;
-    NqSendMsg(obj, NqPRIMM_ENUMHANDLES, NqRA_Hook, (void *)&sum_connected, NqRA_HookData, s, NqPRIMA_PointSpace,
-              NqIntToWord(NqSPACE_OBJECT), NqPRIMA_Connected, NqIntToWord(index), NqPRIMA_ConnectData, s->connectdata,
-              NqTAG_END);
+    // The one tag list of every point's enumeration: only the point changes.
+    NqTAG tags[] = {{NqRA_Hook, (void *)&sum_connected},
+                    {NqRA_HookData, s},
+                    {NqPRIMA_PointSpace, NqIntToWord(NqSPACE_OBJECT)},
+                    {NqPRIMA_Connected, NqIntToWord(index)},
+                    {NqPRIMA_ConnectData, s->connectdata},
+                    {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqPRIMM_ENUMHANDLES, NULL, NULL, tags);
     s->sel[index] /= s->connected;
     if (!s->sel[index]) s->sel[index] = 1; // a selected point stays selected
     return 1;

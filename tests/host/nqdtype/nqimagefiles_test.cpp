@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -152,4 +153,94 @@ TEST_F(ImageFiles, ACopyReadsTheRowsAfterTheOriginalIsGone)
         EXPECT_EQ(row, k.first_row);
         NqObjectDelete(copy);
     }
+}
+
+// The rows of an image file come back as written whatever order they are asked in: down a
+// channel (read many at a time), up it, from two channels in turn; and when the file is cut
+// short after it was opened, every row still in it reads and the others are refused.
+TEST_F(ImageFiles, RowsReadBackInEveryOrderAndUpToWhereAFileWasCut)
+{
+    constexpr int kWidth = 50, kHeight = 2000;
+    const std::string file = path("rows.nqi");
+    // Channel 0: three bytes a pixel; channel 1: one 16-bit sample a pixel (swapped on disk).
+    auto expected = [](int channel, int y) {
+        std::vector<unsigned char> row(channel == 0 ? kWidth * 3 : kWidth * 2);
+        if (channel == 0) {
+            for (size_t j = 0; j < row.size(); j++) row[j] = (unsigned char)(y * 7 + j);
+        } else {
+            for (int x = 0; x < kWidth; x++) {
+                const uint16_t v = (uint16_t)(y * 31 + x);
+                memcpy(&row[(size_t)x * 2], &v, 2);
+            }
+        }
+        return row;
+    };
+    {
+        NqOBJ *f =
+            (NqOBJ *)NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, file.c_str(), NqDTFA_Mode, nqw(NqDTMODE_WRITE),
+                                    NqDTYPEA_Width, nqw(kWidth), NqDTYPEA_Height, nqw(kHeight), NqTAG_END);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(NqSendMsg3(f, NqRAWM_ADDCHANNEL, nqw(0), nqw(NqCLID_COLORCHANNEL), NqRAWA_Name, NqRAW_COLORNAME,
+                               NqDTYPEA_SubCount, nqw(3), NqTAG_END));
+        ASSERT_TRUE(NqSendMsg3(f, NqRAWM_ADDCHANNEL, nqw(1), nqw(NqCLID_COLORCHANNEL), NqRAWA_Name, "Depth",
+                               NqDTYPEA_SubCount, nqw(1), NqDTYPEA_ChannelType, nqw(NqTID_WORD), NqTAG_END));
+        NqSendMsgA(f, NqDTYPEM_BEGIN, NULL);
+        for (int c = 0; c < 2; c++) {
+            ASSERT_TRUE(NqSendMsgA3(f, NqRAWM_SELECTCHANNEL, nqw(c), NULL, nqw(NqCLID_COLORCHANNEL)));
+            for (int y = 0; y < kHeight; y++)
+                ASSERT_TRUE(NqSendMsgA3(f, NqDTYPEM_SETROWRAW, nqw(y), NULL, expected(c, y).data()));
+        }
+        ASSERT_TRUE(NqSendMsgA(f, NqDTYPEM_END, NULL));
+        NqObjectDelete(f);
+    }
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, file.c_str(), NqDTFA_Mode, nqw(NqDTMODE_READ),
+                                       NqTAG_END);
+    ASSERT_NE(o, nullptr) << (errors().empty() ? "" : errors().back());
+    NqSendMsgA(o, NqDTYPEM_BEGIN, NULL);
+    auto row_of = [&](int channel, int y) {
+        std::vector<unsigned char> row(expected(channel, y).size() + 16, 0xee);
+        if (!NqSendMsgA3(o, NqRAWM_SELECTCHANNEL, nqw(channel), NULL, nqw(NqCLID_COLORCHANNEL)) ||
+            !NqSendMsgA3(o, NqDTYPEM_GETROWRAW, nqw(y), NULL, row.data()))
+            return std::vector<unsigned char>();
+        EXPECT_EQ(row.back(), 0xee) << "nothing written past the row";
+        row.resize(row.size() - 16);
+        return row;
+    };
+    struct Order {
+        const char *name;
+        std::vector<std::pair<int, int>> rows; // channel, row
+    } orders[] = {{"down both channels", {}}, {"up the first", {}}, {"the two in turn", {}}, {"here and there", {}}};
+    for (int c = 0; c < 2; c++)
+        for (int y = 0; y < kHeight; y++) orders[0].rows.push_back({c, y});
+    for (int y = kHeight - 1; y >= 0; y--) orders[1].rows.push_back({0, y});
+    for (int y = 0; y < kHeight; y++) orders[2].rows.push_back({0, y}), orders[2].rows.push_back({1, y});
+    for (int y : {5, 6, 7, 1500, 1501, 3, 4, 1999, 0, 437, 436, 438}) orders[3].rows.push_back({1, y});
+    for (const Order &order : orders) {
+        SCOPED_TRACE(order.name);
+        int wrong = 0;
+        for (const auto &at : order.rows)
+            if (row_of(at.first, at.second) != expected(at.first, at.second) && wrong++ < 3)
+                ADD_FAILURE() << "channel " << at.first << " row " << at.second;
+        EXPECT_EQ(wrong, 0);
+    }
+    // The file loses the second half of the last channel's rows while it is open.
+    const long long size = (long long)std::ifstream(file, std::ios::binary | std::ios::ate).tellg();
+    ASSERT_GT(size, kHeight / 2 * kWidth * 2);
+    ASSERT_EQ(truncate(file.c_str(), size - kHeight / 2 * kWidth * 2), 0);
+    row_of(0, 0); // somewhere else first, so that the second channel is read from its top
+    clearErrors();
+    for (int y = 0; y < kHeight; y++) {
+        SCOPED_TRACE(y);
+        const std::vector<unsigned char> got = row_of(1, y);
+        if (y < kHeight / 2 - 8) {
+            EXPECT_EQ(got, expected(1, y)) << "a row the file still holds";
+        }
+        if (y >= kHeight / 2) {
+            EXPECT_TRUE(got.empty()) << "a row beyond the end of the file";
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_TRUE(reported("cannot be read"));
+    NqSendMsgA(o, NqDTYPEM_END, NULL);
+    NqObjectDelete(o);
 }

@@ -5,7 +5,10 @@
 
 #include <vector>
 
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqnurbsmesh.h"
 #include "nqobj/nqpointwise.h"
+#include "nqobj/nqsubdiv.h"
 #include "nqobj/nqtriset.h"
 #include "oops/nqvaltype.h"
 #include "support/layer_fixture.h"
@@ -138,6 +141,66 @@ TEST_F(TrisetPointwiseTest, ASetAnswersItsPointwiseMethodsAndKeepsValuesThroughA
     ASSERT_TRUE(NqSendMsgA3(copy, NqTRISM_GETPOINTWISEVALUE, NqIntToWord(1), NqIntToWord(5), got));
     EXPECT_EQ(got[0], 0.75);
     NqObjectDelete(copy);
+}
+
+// Every object keeping point-wise attributes hands all of an attribute's values in one answer,
+// the same as its point-by-point answers; an attribute it does not have answers nothing and
+// leaves the record as it was.
+TEST_F(TrisetPointwiseTest, AllValuesOfAnAttributeComeInOneAnswerAsPointByPoint)
+{
+    struct Kind {
+        const char *name;
+        NqOBJ *object;
+        NqINT add, set, get, tag_id, tag_channel, tag_type, tag_name;
+    };
+    std::vector<NqVECTOR4> grid(6, NqVECTOR4{0, 0, 0, 1});
+    for (size_t i = 0; i < grid.size(); i++) grid[i].x = (double)i;
+    NqOBJ *set = add(NqCLID_TRISET);
+    NqSetAttrs(set, NqTRISA_PointCount, NqIntToWord(6), NqTAG_END);
+    NqOBJ *surface = add(NqCLID_SUBDIVISION);
+    NqSetAttrs(surface, NqSUBDIVA_PointCount, NqIntToWord(6), NqTAG_END);
+    NqOBJ *mesh = (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqNUMA_Points, grid.data(), NqNUMA_CountU, NqIntToWord(3),
+                                          NqNUMA_CountV, NqIntToWord(2), NqTAG_END);
+    ASSERT_NE(mesh, nullptr);
+    const Kind kinds[] = {
+        {"triangle set", set, NqTRISM_ADDPOINTWISEATTRIBUTE, NqTRISM_SETPOINTWISEVALUE, NqTRISM_GETPOINTWISEVALUE,
+         NqTRISA_PointwiseID, NqTRISA_PointwiseChannel, NqTRISA_PointwiseType, NqTRISA_PointwiseName},
+        {"NURBS mesh", mesh, NqNUMM_ADDPOINTWISEATTRIBUTE, NqNUMM_SETPOINTWISEVALUE, NqNUMM_GETPOINTWISEVALUE,
+         NqNUMA_PointwiseID, NqNUMA_PointwiseChannel, NqNUMA_PointwiseType, NqNUMA_PointwiseName},
+        {"subdivision surface", surface, NqSUBDIVM_ADDPOINTWISEATTRIBUTE, NqSUBDIVM_SETPOINTWISEVALUE,
+         NqSUBDIVM_GETPOINTWISEVALUE, NqSUBDIVA_PointwiseID, NqSUBDIVA_PointwiseChannel, NqSUBDIVA_PointwiseType,
+         NqSUBDIVA_PointwiseName},
+    };
+    const NqINT ID = 0x5000;
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        const double marker = -7;
+        NqPOINTWISEVALUES none = {-1, &marker};
+        EXPECT_EQ(NqSendMsgA3(k.object, NqPRIMM_GETPOINTWISEVALUES, NqIntToWord(ID), NULL, &none), nullptr);
+        EXPECT_EQ(none.count, -1);
+        EXPECT_EQ(none.values, &marker);
+        NqTAG tags[] = {{k.tag_id, NqIntToWord(ID)},
+                        {k.tag_channel, NqIntToWord(431)},
+                        {k.tag_type, NqIntToWord(NqTID_COLOR_RGB)},
+                        {k.tag_name, (void *)"Paint"},
+                        {NqTAG_END, nullptr}};
+        ASSERT_TRUE(NqSendMsgA3(k.object, k.add, NULL, NULL, tags));
+        const double rgb[3] = {0.25, 0.75, 1};
+        ASSERT_TRUE(NqSendMsgA3(k.object, k.set, NqIntToWord(4), NqIntToWord(ID), (void *)rgb));
+        NqPOINTWISEVALUES all = {0, nullptr};
+        ASSERT_TRUE(NqSendMsgA3(k.object, NqPRIMM_GETPOINTWISEVALUES, NqIntToWord(ID), NULL, &all));
+        ASSERT_EQ(all.count, 6);
+        ASSERT_NE(all.values, nullptr);
+        for (int i = 0; i < all.count; i++) {
+            double one[4] = {-1, -1, -1, -1};
+            ASSERT_TRUE(NqSendMsgA3(k.object, k.get, NqIntToWord(i), NqIntToWord(ID), one));
+            EXPECT_EQ(std::vector<double>(one, one + 4),
+                      std::vector<double>(all.values + 4 * i, all.values + 4 * i + 4))
+                << "point " << i;
+        }
+        EXPECT_EQ(all.values[4 * 4 + 1], 0.75);
+    }
+    NqObjectDelete(mesh);
 }
 
 } // namespace

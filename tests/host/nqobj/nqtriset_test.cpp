@@ -3,7 +3,6 @@
 #include <math.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -356,5 +355,54 @@ TEST_F(TrisetTest, WeightedHandlesAndConnectivity)
     EXPECT_EQ(neighbours(other, 2, data), (std::vector<int>{0, 1})) << "another set's data is not read";
     EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_ENDFINDCONNECTED, NULL, NULL, data), (void *)1);
     NqObjectDelete(other);
+    NqObjectDelete(o);
+}
+
+// The points joined to a point come once each, in ascending order, with or without the
+// connectivity data, however many there are (here the centre of a fan of 24 faces); a hook that
+// stops ends the enumeration, which answers nothing then.
+namespace {
+struct Collected {
+    std::vector<int> points;
+    size_t stop_after = 0; // 0: never
+};
+int collect_hook(void *data, NqOBJ *, void *, NqINT index, NqINT)
+{
+    Collected *c = (Collected *)data;
+    c->points.push_back(index);
+    return c->stop_after == 0 || c->points.size() < c->stop_after;
+}
+} // namespace
+
+TEST_F(TrisetTest, JoinedPointsComeOnceInOrderHoweverManyThereAre)
+{
+    constexpr int kRim = 24;
+    Faces fan;
+    for (int i = 1; i <= kRim; i++) fan.push_back({0, i, i % kRim + 1});
+    fan.push_back({0, 2, 1}); // the same edges again, turned the other way
+    NqOBJ *o = make(kRim + 1, fan, NqTRISRES_POINT, nullptr);
+    void *data = NqSendMsgA3(o, NqPRIMM_BEGINFINDCONNECTED, NULL, NULL, NULL);
+    ASSERT_NE(data, nullptr);
+    std::vector<int> rim;
+    for (int i = 1; i <= kRim; i++) rim.push_back(i);
+    for (void *d : {data, (void *)nullptr}) {
+        SCOPED_TRACE(d ? "with the data" : "the slow way");
+        for (int p = 0; p <= kRim; p++) {
+            Collected c;
+            NqSendMsg(o, NqPRIMM_ENUMHANDLES, NqRA_Hook, (void *)&collect_hook, NqRA_HookData, &c, NqPRIMA_PointSpace,
+                      W(NqSPACE_OBJECT), NqPRIMA_Connected, W(p), NqPRIMA_ConnectData, d, NqTAG_END);
+            std::vector<int> want = p == 0 ? rim : std::vector<int>{0, (p + kRim - 2) % kRim + 1, p % kRim + 1};
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(c.points, want) << "point " << p;
+        }
+        Collected stopped;
+        stopped.stop_after = 5;
+        EXPECT_EQ(NqSendMsg(o, NqPRIMM_ENUMHANDLES, NqRA_Hook, (void *)&collect_hook, NqRA_HookData, &stopped,
+                            NqPRIMA_PointSpace, W(NqSPACE_OBJECT), NqPRIMA_Connected, W(0), NqPRIMA_ConnectData, d,
+                            NqTAG_END),
+                  nullptr);
+        EXPECT_EQ(stopped.points, std::vector<int>(rim.begin(), rim.begin() + 5));
+    }
+    EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_ENDFINDCONNECTED, NULL, NULL, data), (void *)1);
     NqObjectDelete(o);
 }
