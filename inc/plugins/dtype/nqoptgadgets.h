@@ -15,6 +15,7 @@
 
 #include "core/nqvector.h"
 #include "oops/nqapp.h"
+#include "oops/nqhold.h"
 
 /* The enumeration cycle (a cycle whose entries carry values of their own). */
 #ifndef NqCLID_ENUMCYCLE
@@ -57,5 +58,17 @@ void updateVectorGadget(NqOBJ *gadget, NqINT msg, NqOBJ *obj);
 void updateVectorGadgetConstraint1(NqOBJ *gadget, NqINT msg, NqOBJ *obj, NqFLOAT min);
 
 void deleteMapping(NqOBJ *gadget, NqOBJ *obj, int msg);
+
+/* The settings a gadget shows. The gadget holds them in `held` and is their dependent, so that it
+ * shows each change of them; `kind` is the class they must be of.
+ * shownModel: the gadget's NqWGA_Model while it is the one held, lives and is of the kind.
+ * takeModel: holds `model` and follows it (from the gadget's creation and after its NqWGA_Model
+ * was set). leaveModel: before NqWGA_Model is set to `next`; false when `next` is the settings
+ * shown already, otherwise the old settings are no longer followed nor held. dropModel: the same
+ * from the gadget's delete. */
+NqOBJ *shownModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind);
+void takeModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind, NqOBJ *model);
+bool leaveModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind, NqOBJ *next);
+void dropModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind);
 
 #endif

@@ -8,6 +8,8 @@
 #include "nqwin/nqbutton.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
+#include "oops/nqhold.h"
+#include "oops/nqmodel.h"
 #include "oops/nqmx.h"
 #include "oops/nqoops.h"
 #include "oops/nqpacker.h"
@@ -175,4 +177,35 @@ void deleteMapping(NqOBJ *gadget, NqOBJ *obj, int msg)
 {
     if (gadget)
         NqSendMsg(gadget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(msg), NqTAG_END);
+}
+
+// ---- the settings shown ----
+
+NqOBJ *shownModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind)
+{
+    NqOBJ *live = (NqOBJ *)NqHoldLive(held), *model = nullptr;
+    if (!live) return nullptr;
+    NqGetAttrs(gadget, NqWGA_Model, &model, NqTAG_END);
+    return model == live && NqObjectIsOfKind(model, kind) ? model : nullptr;
+}
+
+void takeModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind, NqOBJ *model)
+{
+    NqHoldKeep(held, model);
+    if (NqOBJ *shown = shownModel(gadget, held, kind))
+        NqSendMsgA3(shown, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOREF), nullptr, gadget);
+}
+
+bool leaveModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind, NqOBJ *next)
+{
+    NqOBJ *old = shownModel(gadget, held, kind);
+    if (old && old == next) return false;
+    dropModel(gadget, held, kind);
+    return true;
+}
+
+void dropModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind)
+{
+    if (NqOBJ *old = shownModel(gadget, held, kind)) NqSendMsgA3(old, NqMM_REMOVEDEPENDENT, nullptr, nullptr, gadget);
+    NqHoldDrop(held);
 }

@@ -15,6 +15,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 #include "oops/nqwidget.h"
+#include "plugins/dtype/nqoptgadgets.h"
 #include "plugins/dtype/imagemagick/nqimagemagick.h"
 
 namespace {
@@ -45,33 +46,14 @@ NqOBJ *slider_of(GadgetData *d) { return (NqOBJ *)NqHoldLive(&d->gad_quality); }
 
 // ---- the settings shown ----
 
-// The settings shown: the widget's model while it lives and is one.
-NqOBJ *model_of(NqCLASS *cl, NqOBJ *obj)
-{
-    NqOBJ *held = (NqOBJ *)NqHoldLive(&Data(cl, obj)->model), *model = nullptr;
-    if (!held) return nullptr;
-    NqGetAttrs(obj, NqWGA_Model, &model, NqTAG_END);
-    return model == held && NqObjectIsOfKind(model, NqCLID_IMAGEMAGICKSETTINGS) ? model : nullptr;
-}
-
-// The gadget is a dependent of the settings it shows, so that it shows each change of them.
-void follow(NqOBJ *model, NqOBJ *gadget, int method)
-{
-    if (!model || !NqObjectIsOfKind(model, NqCLID_IMAGEMAGICKSETTINGS)) return;
-    if (method == NqMM_ADDDEPENDENT)
-        NqSendMsgA3(model, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOREF), nullptr, gadget);
-    else
-        NqSendMsgA3(model, NqMM_REMOVEDEPENDENT, nullptr, nullptr, gadget);
-}
+// The settings shown.
+NqOBJ *shown(NqCLASS *cl, NqOBJ *obj) { return shownModel(obj, &Data(cl, obj)->model, NqCLID_IMAGEMAGICKSETTINGS); }
 
 // Before the widget takes other settings: the old ones are no longer followed, and a drag open
 // on them is closed.
 int model_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
 {
-    NqOBJ *old = model_of(cl, obj);
-    if (old && old == (NqOBJ *)given->value) return 0;
-    follow(old, obj, NqMM_REMOVEDEPENDENT);
-    NqHoldDrop(&Data(cl, obj)->model);
+    if (!leaveModel(obj, &Data(cl, obj)->model, NqCLID_IMAGEMAGICKSETTINGS, (NqOBJ *)given->value)) return 0;
     Data(cl, obj)->undo_active = 0;
     return 1;
 }
@@ -83,8 +65,7 @@ void gadget_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
 {
     GadgetData *d = Data(cl, obj);
     if (const NqTAG *m = NqTagFind(NqWGA_Model, taken)) {
-        NqHoldKeep(&d->model, m->value);
-        follow((NqOBJ *)m->value, obj, NqMM_ADDDEPENDENT);
+        takeModel(obj, &d->model, NqCLID_IMAGEMAGICKSETTINGS, (NqOBJ *)m->value);
     }
     const NqTAG *p = NqTagFind(NqWGA_Parent, taken);
     if (!p || (NqOBJ *)p->value == d->window) return;
@@ -108,7 +89,7 @@ void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (!visible) return nullptr;
     NqHeld held(obj);
     NqINT quality = 0;
-    if (NqOBJ *model = model_of(cl, obj)) NqGetAttrs(model, NqIMAGEMAGICKOSETA_Quality, &quality, NqTAG_END);
+    if (NqOBJ *model = shown(cl, obj)) NqGetAttrs(model, NqIMAGEMAGICKOSETA_Quality, &quality, NqTAG_END);
     if (NqOBJ *s = slider_of(Data(cl, obj))) NqSetAttrs(s, NqGSLA_Level, NqIntToWord(quality), NqTAG_END);
     if (held.deleted()) return nullptr;
     return NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
@@ -118,7 +99,7 @@ void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 // level the settings have, writes nothing.
 void *quality_changed(NqCLASS *cl, NqOBJ *obj, void *event, void *value)
 {
-    NqOBJ *model = model_of(cl, obj);
+    NqOBJ *model = shown(cl, obj);
     if (!model) return nullptr;
     NqINT now = 0;
     NqGetAttrs(model, NqIMAGEMAGICKOSETA_Quality, &now, NqTAG_END);
@@ -165,20 +146,15 @@ void *gadget_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (gm) NqSendMsg(gm, NqGMM_INSERT, NqGMA_Slave, s, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN), NqTAG_END);
     NqSendMsg(s, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod,
               NqIntToWord(NqIMAGEMAGICKSETGDM_QUALITYCHANGED), NqTAG_END);
-    NqOBJ *model = (NqOBJ *)NqTagVal(tags, NqWGA_Model, nullptr);
-    NqHoldKeep(&d->model, model);
-    follow(model_of(cl, o), o, NqMM_ADDDEPENDENT);
+    takeModel(o, &d->model, NqCLID_IMAGEMAGICKSETTINGS, (NqOBJ *)NqTagVal(tags, NqWGA_Model, nullptr));
     return o;
 }
 
 void release(NqCLASS *cl, NqOBJ *obj)
 {
     GadgetData *d = Data(cl, obj);
-    follow(model_of(cl, obj), obj, NqMM_REMOVEDEPENDENT);
-    NqHoldDrop(&d->model);
-    if (NqOBJ *s = slider_of(d))
-        NqSendMsg(s, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
-                  NqIntToWord(NqIMAGEMAGICKSETGDM_QUALITYCHANGED), NqTAG_END);
+    dropModel(obj, &d->model, NqCLID_IMAGEMAGICKSETTINGS);
+    deleteMapping(slider_of(d), obj, NqIMAGEMAGICKSETGDM_QUALITYCHANGED);
     NqHoldDrop(&d->gad_quality);
 }
 

@@ -55,32 +55,13 @@ NqOBJ *live(NqKEPTHOLD &h) { return (NqOBJ *)NqHoldLive(&h); }
 
 // ---- the output shown ----
 
-// The output shown: the widget's model while it lives and is one.
-NqOBJ *model_of(NqCLASS *cl, NqOBJ *obj)
-{
-    NqOBJ *held = (NqOBJ *)NqHoldLive(&Data(cl, obj)->model), *model = nullptr;
-    if (!held) return nullptr;
-    NqGetAttrs(obj, NqWGA_Model, &model, NqTAG_END);
-    return model == held && NqObjectIsOfKind(model, NqCLID_TIFFOUTPUT) ? model : nullptr;
-}
-
-// The gadget is a dependent of the output it shows, so that it shows each change of it.
-void follow(NqOBJ *model, NqOBJ *gadget, int method)
-{
-    if (!model || !NqObjectIsOfKind(model, NqCLID_TIFFOUTPUT)) return;
-    if (method == NqMM_ADDDEPENDENT)
-        NqSendMsgA3(model, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOREF), nullptr, gadget);
-    else
-        NqSendMsgA3(model, NqMM_REMOVEDEPENDENT, nullptr, nullptr, gadget);
-}
+// The output shown.
+NqOBJ *shown(NqCLASS *cl, NqOBJ *obj) { return shownModel(obj, &Data(cl, obj)->model, NqCLID_TIFFOUTPUT); }
 
 // Before the widget takes another model: the old one is no longer followed.
 int model_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
 {
-    NqOBJ *old = model_of(cl, obj);
-    if (old && old == (NqOBJ *)given->value) return 0;
-    follow(old, obj, NqMM_REMOVEDEPENDENT);
-    NqHoldDrop(&Data(cl, obj)->model);
+    if (!leaveModel(obj, &Data(cl, obj)->model, NqCLID_TIFFOUTPUT, (NqOBJ *)given->value)) return 0;
     return 1;
 }
 
@@ -91,8 +72,7 @@ void gadget_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int)
 {
     GadgetData *d = Data(cl, obj);
     if (const NqTAG *m = NqTagFind(NqWGA_Model, taken)) {
-        NqHoldKeep(&d->model, m->value);
-        follow((NqOBJ *)m->value, obj, NqMM_ADDDEPENDENT);
+        takeModel(obj, &d->model, NqCLID_TIFFOUTPUT, (NqOBJ *)m->value);
     }
     const NqTAG *p = NqTagFind(NqWGA_Parent, taken);
     if (!p) return;
@@ -114,7 +94,7 @@ void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqINT visible = 0;
     NqGetAttrs(obj, NqWGA_Visible, &visible, NqTAG_END);
-    NqOBJ *model = model_of(cl, obj);
+    NqOBJ *model = shown(cl, obj);
     if (!visible || !model) return nullptr;
     NqHeld held(obj);
     GadgetData *d = Data(cl, obj);
@@ -130,7 +110,7 @@ void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 // or a choice of the value the output has, writes nothing.
 void *choose(NqCLASS *cl, NqOBJ *obj, NqINT tag, void *event, void *value)
 {
-    NqOBJ *model = model_of(cl, obj);
+    NqOBJ *model = shown(cl, obj);
     if (!model) return nullptr;
     NqINT now = 0;
     NqGetAttrs(model, tag, &now, NqTAG_END);
@@ -170,17 +150,14 @@ void *gadget_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqObjectDelete(o);
         NqFAIL(nullptr, "The TIFF settings gadget could not make its widgets");
     }
-    NqOBJ *model = (NqOBJ *)NqTagVal(tags, NqWGA_Model, nullptr);
-    NqHoldKeep(&d->model, model);
-    follow(model_of(cl, o), o, NqMM_ADDDEPENDENT);
+    takeModel(o, &d->model, NqCLID_TIFFOUTPUT, (NqOBJ *)NqTagVal(tags, NqWGA_Model, nullptr));
     return o;
 }
 
 void release(NqCLASS *cl, NqOBJ *obj)
 {
     GadgetData *d = Data(cl, obj);
-    follow(model_of(cl, obj), obj, NqMM_REMOVEDEPENDENT);
-    NqHoldDrop(&d->model);
+    dropModel(obj, &d->model, NqCLID_TIFFOUTPUT);
     if (NqOBJ *w = live(d->alpha)) deleteMapping(w, obj, TIFFGADGET_ALPHACHANGED);
     if (NqOBJ *w = live(d->mode)) deleteMapping(w, obj, TIFFGADGET_MODECHANGED);
     NqHoldDrop(&d->alpha);
