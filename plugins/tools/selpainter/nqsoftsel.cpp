@@ -4,6 +4,7 @@
 // takes the mean of its vertices' new weights. One run is one undo step.
 #include <stdio.h>
 
+#include <deque>
 #include <vector>
 
 #include "nqcode/nqmacro.h"
@@ -15,7 +16,6 @@
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqosgadget.h"
 #include "oops/nqgadget.h"
-#include "oops/nqmem.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -60,16 +60,36 @@ const char *const softsel_xpm[] = {
 
 // ---- the softening ----
 
-struct Softener {
-    NqBOOL softened;
-    NqOBJ *connectobj;
+// The weights of one object's points while it is softened. The passes go down into an object's
+// children, whose point numbers start at 0 again: each object keeps its own weights and its own
+// search of connected points, and is held until the run ends.
+struct ObjectPoints {
+    NqOBJ *obj;
     void *connectdata;
-    int currentindex;
-    int connected;
-    int count;
-    int *sel;
-    int average;
-    NqINT IndexAttr;
+    std::vector<int> sel;
+    bool softened;
+};
+
+struct Softener {
+    std::deque<ObjectPoints> objects;
+    ObjectPoints *current = nullptr; // the object whose point is being averaged
+    int currentindex = 0;
+    int connected = 0;
+    int average = 0;
+    NqINT IndexAttr = 0;
+
+    ObjectPoints &points_of(NqOBJ *obj)
+    {
+        if (current && current->obj == obj) return *current;
+        for (ObjectPoints &p : objects)
+            if (p.obj == obj) return p;
+        NqSendMsgA(obj, NqRM_REF, NULL);
+        NqINT count = 0;
+        NqGetAttrs(obj, NqPRIMA_PointCount, &count, NqTAG_END);
+        objects.push_back({obj, NqSendMsgA3(obj, NqPRIMM_BEGINFINDCONNECTED, NULL, NULL, NULL),
+                           std::vector<int>(count > 0 ? (size_t)count : 0, 0), false});
+        return objects.back();
+    }
 };
 
 int weight_of(NqOBJ *obj, NqINT index, NqINT type)
@@ -77,10 +97,15 @@ int weight_of(NqOBJ *obj, NqINT index, NqINT type)
     return (int)NqWordToInt(NqSendMsgA3(obj, NqPRIMM_HANDLESELECTED, NqIntToWord(index), NULL, NqIntToWord(type)));
 }
 
+bool a_point_of(const ObjectPoints &p, NqINT index, NqINT type)
+{
+    return type == NqH_POINT && index >= 0 && (size_t)index < p.sel.size();
+}
+
 int sum_connected(void *data, NqOBJ *obj, void *, NqINT index, NqINT type)
 {
     Softener *s = (Softener *)data;
-    s->sel[s->currentindex] += weight_of(obj, index, type);
+    s->current->sel[s->currentindex] += weight_of(obj, index, type);
     s->connected++;
     return 1;
 }
@@ -88,10 +113,12 @@ int sum_connected(void *data, NqOBJ *obj, void *, NqINT index, NqINT type)
 int softenpoint(void *data, NqOBJ *obj, void *, NqINT index, NqINT type)
 {
     Softener *s = (Softener *)data;
-    if (type != NqH_POINT || index < 0 || index >= s->count) return 1;
+    ObjectPoints &p = s->points_of(obj);
+    if (!a_point_of(p, index, type)) return 1;
     const int w = weight_of(obj, index, type);
-    s->sel[index] = w;
+    p.sel[index] = w;
     if (!w) return 1;
+    s->current = &p;
     s->connected = 1;
     s->currentindex = index;
     // The one tag list of every point's enumeration: only the point changes.
@@ -99,19 +126,20 @@ int softenpoint(void *data, NqOBJ *obj, void *, NqINT index, NqINT type)
                     {NqRA_HookData, s},
                     {NqPRIMA_PointSpace, NqIntToWord(NqSPACE_OBJECT)},
                     {NqPRIMA_Connected, NqIntToWord(index)},
-                    {NqPRIMA_ConnectData, s->connectdata},
+                    {NqPRIMA_ConnectData, p.connectdata},
                     {NqTAG_END, NULL}};
     NqSendMsgA3(obj, NqPRIMM_ENUMHANDLES, NULL, NULL, tags);
-    s->sel[index] /= s->connected;
-    if (!s->sel[index]) s->sel[index] = 1; // a selected point stays selected
+    p.sel[index] /= s->connected;
+    if (!p.sel[index]) p.sel[index] = 1; // a selected point stays selected
     return 1;
 }
 
-int sum_vertex(void *data, NqOBJ *, void *, NqINT index, NqINT type)
+int sum_vertex(void *data, NqOBJ *obj, void *, NqINT index, NqINT type)
 {
     Softener *s = (Softener *)data;
-    if (type != NqH_POINT || index < 0 || index >= s->count) return 1;
-    s->average += s->sel[index];
+    const ObjectPoints &p = s->points_of(obj);
+    if (!a_point_of(p, index, type)) return 1;
+    s->average += p.sel[index];
     s->connected++;
     return 1;
 }
@@ -131,70 +159,54 @@ int averagefromvertices(void *data, NqOBJ *obj, void *, NqINT index, NqINT type)
         NqSendMsgA3(obj, NqPRIMM_SELECTHANDLE, NqIntToWord(index), NqIntToWord(s->average), NqIntToWord(type));
     else
         NqSendMsgA3(obj, NqPRIMM_UNSELECTHANDLE, NqIntToWord(index), NULL, NqIntToWord(type));
-    s->softened = 1;
+    s->points_of(obj).softened = true;
     return 1;
 }
 
 int set_new_selection(void *data, NqOBJ *obj, void *, NqINT index, NqINT type)
 {
     Softener *s = (Softener *)data;
-    if (type != NqH_POINT || index < 0 || index >= s->count) return 1;
-    if (s->sel[index])
-        NqSendMsgA3(obj, NqPRIMM_SELECTHANDLE, NqIntToWord(index), NqIntToWord(s->sel[index]), NqIntToWord(type));
+    ObjectPoints &p = s->points_of(obj);
+    if (!a_point_of(p, index, type)) return 1;
+    if (p.sel[index])
+        NqSendMsgA3(obj, NqPRIMM_SELECTHANDLE, NqIntToWord(index), NqIntToWord(p.sel[index]), NqIntToWord(type));
     else
         NqSendMsgA3(obj, NqPRIMM_UNSELECTHANDLE, NqIntToWord(index), NULL, NqIntToWord(type));
-    s->softened = 1;
+    p.softened = true;
     return 1;
 }
 
-int soften_selection(NqOBJ *prim, Softener *s)
+void soften_selection(NqOBJ *prim)
 {
-    if (!NqSendMsgA3(prim, NqPRIMM_EDITING, NULL, NULL, NULL)) return 1;
+    if (!NqSendMsgA3(prim, NqPRIMM_EDITING, NULL, NULL, NULL)) return;
     NqINT edges = 0, faces = 0;
     NqGetAttrs(prim, NqPRIMA_EdgeSelection, &edges, NqPRIMA_FaceSelection, &faces, NqTAG_END);
-    s->connectdata = NqSendMsgA3(prim, NqPRIMM_BEGINFINDCONNECTED, NULL, NULL, NULL);
-    if (s->connectdata) {
-        s->connectobj = prim;
-        NqSendMsgA(prim, NqRM_REF, NULL);
+    Softener s;
+    NqSendMsg(prim, NqPRIMM_ENUMSELECTHANDLESRECURSIVE, NqRA_Hook, (void *)&softenpoint, NqRA_HookData, &s,
+              NqPRIMA_PointSpace, NqIntToWord(NqSPACE_OBJECT), NqTAG_END);
+    NqINT pass = 0;
+    if (edges) {
+        s.IndexAttr = NqPRIMA_EdgeIndex;
+        pass = NqPRIMM_ENUMEDGESRECURSIVE;
+    } else if (faces) {
+        s.IndexAttr = NqPRIMA_FaceIndex;
+        pass = NqPRIMM_ENUMFACESRECURSIVE;
     }
-    s->softened = 0;
-    NqINT count = 0;
-    NqGetAttrs(prim, NqPRIMA_PointCount, &count, NqTAG_END);
-    s->count = count > 0 ? count : 0;
-    s->sel = (int *)NqAllocMem((size_t)(s->count ? s->count : 1) * sizeof(int), NqMEMF_CLEAR);
-    int result = s->sel ? 1 : 0;
-    if (s->sel) {
-        NqSendMsg(prim, NqPRIMM_ENUMSELECTHANDLESRECURSIVE, NqRA_Hook, (void *)&softenpoint, NqRA_HookData, s,
-                  NqPRIMA_PointSpace, NqIntToWord(NqSPACE_OBJECT), NqTAG_END);
-        NqINT pass = 0;
-        if (edges) {
-            s->IndexAttr = NqPRIMA_EdgeIndex;
-            pass = NqPRIMM_ENUMEDGESRECURSIVE;
-        } else if (faces) {
-            s->IndexAttr = NqPRIMA_FaceIndex;
-            pass = NqPRIMM_ENUMFACESRECURSIVE;
-        }
-        if (pass)
-            NqSendMsg(prim, pass, NqRA_Hook, (void *)&averagefromvertices, NqRA_HookData, s, NqPRIMA_PointSpace,
-                      NqIntToWord(NqSPACE_OBJECT), NqTAG_END);
-        NqSendMsg(prim, NqPRIMM_ENUMSELECTHANDLESRECURSIVE, NqRA_Hook, (void *)&set_new_selection, NqRA_HookData, s,
-                  NqPRIMA_PointSpace, NqIntToWord(NqSPACE_OBJECT), NqTAG_END);
+    if (pass)
+        NqSendMsg(prim, pass, NqRA_Hook, (void *)&averagefromvertices, NqRA_HookData, &s, NqPRIMA_PointSpace,
+                  NqIntToWord(NqSPACE_OBJECT), NqTAG_END);
+    NqSendMsg(prim, NqPRIMM_ENUMSELECTHANDLESRECURSIVE, NqRA_Hook, (void *)&set_new_selection, NqRA_HookData, &s,
+              NqPRIMA_PointSpace, NqIntToWord(NqSPACE_OBJECT), NqTAG_END);
+    for (ObjectPoints &p : s.objects) {
+        if (p.connectdata) NqSendMsgA3(p.obj, NqPRIMM_ENDFINDCONNECTED, NULL, NULL, p.connectdata);
+        if (p.softened && !NqObjectIsDeleted(p.obj))
+            NqSendMsgA3(p.obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMM_SELECTHANDLE));
+        NqSendMsgA(p.obj, NqRM_UNREF, NULL);
     }
-    if (s->connectobj) {
-        NqSendMsgA3(s->connectobj, NqPRIMM_ENDFINDCONNECTED, NULL, NULL, s->connectdata);
-        NqSendMsgA(s->connectobj, NqRM_UNREF, NULL);
-    }
-    s->connectobj = nullptr;
-    s->connectdata = nullptr;
-    if (s->sel) NqFreeMem(s->sel, (size_t)(s->count ? s->count : 1) * sizeof(int));
-    s->sel = nullptr;
-    if (s->softened) NqSendMsgA3(prim, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMM_SELECTHANDLE));
-    return result;
 }
 
 void *nqsoftenselection(NqOBJ *layer, void *, void *, void *)
 {
-    Softener soft = {};
     NqOBJ *list = nullptr;
     NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
     NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
@@ -207,7 +219,7 @@ void *nqsoftenselection(NqOBJ *layer, void *, void *, void *)
             if (NqOBJ *o = ((NqSELECTED *)n)->object) objects.push_back(o);
         for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_REF, NULL);
         for (NqOBJ *o : objects)
-            if (!NqObjectIsDeleted(o)) soften_selection(o, &soft);
+            if (!NqObjectIsDeleted(o)) soften_selection(o);
         for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_UNREF, NULL);
     }
     NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);

@@ -582,6 +582,33 @@ TEST_F(SoftenTest, OneClickSoftensEverySelectedEditedObjectOnceInOneUndoStep)
     EXPECT_EQ(rtest::record_of(b), before_b);
 }
 
+// A child's points are numbered from 0 like its parent's: each object is softened with its own
+// weights, the child's neighbours found in the child.
+TEST_F(SoftenTest, AChildIsSoftenedApartFromItsParent)
+{
+    NqOBJ *parent = chain({0, 255, 255, 255}, 255);
+    std::vector<NqVECTOR> pts;
+    for (int i = 0; i < 3; i++) pts.push_back({(NqFLOAT)i, 1, 0});
+    const std::vector<NqTRISETFACE> faces = {face(0, 1, 1), face(1, 2, 2)};
+    NqOBJ *child = (NqOBJ *)NqObjectCreate(NqCLID_TRISET, NqTRISA_PointCount, NqIntToWord(3), NqTRISA_Points,
+                                           pts.data(), NqTRISA_FaceCount, NqIntToWord(2), NqTRISA_Faces, faces.data(),
+                                           NqTRISA_SelectResolution, NqIntToWord(NqTRISRES_EDGE), NqTAG_END);
+    ASSERT_NE(child, nullptr);
+    NqSendMsgA3(parent, NqLEVM_ADDTAIL, NULL, NULL, child);
+    NqSendMsgA3(child, NqPRIMM_SETEDIT, NULL, NULL, NqIntToWord(1));
+    const unsigned char child_weights[] = {0, 90, 30};
+    NqSetAttrs(child, NqTRISA_SelectedVertices, child_weights, NqTAG_END);
+    NqOBJ *t = soften_tool();
+    idle();
+    NqHostClickGadget(t, 0);
+    const int expect_parent[] = {0, 170, 255, 255};
+    for (int i = 0; i < 4; i++) EXPECT_EQ(weight(parent, i), expect_parent[i]) << "parent " << i;
+    EXPECT_EQ(weight(parent, 3, NqH_EDGE), 212);
+    // The child's 1 = (0 + 90 + 30) / 3, 2 = (90 + 30) / 2; its 0 stays unselected.
+    const int expect_child[] = {0, 40, 60};
+    for (int i = 0; i < 3; i++) EXPECT_EQ(weight(child, i), expect_child[i]) << "child " << i;
+}
+
 // An unselected point is written back as a point: the edge or face of the same number keeps the
 // weight the edge or face pass gave it.
 TEST_F(SoftenTest, UnselectedPointsLeaveTheEdgesAndFacesOfTheirNumber)
