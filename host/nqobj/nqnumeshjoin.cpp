@@ -220,9 +220,6 @@ void *nqnumesh_concat_exact(NqOBJ *a, NqOBJ *b, const double *tolerance, const d
 void *nqnumesh_create_bezier(int du, int dv, NqOBJ *prim)
 {
     if (!prim) return NULL;
-    NqINT dims = 0;
-    NqGetAttrs(prim, NqPRIMA_Dimensions, &dims, NqTAG_END);
-    if (dims <= 0) return NULL;
     du = std::min(std::max(du, 1), 1024);
     dv = std::min(std::max(dv, 1), 1024);
     Grid g;

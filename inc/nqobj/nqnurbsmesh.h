@@ -97,8 +97,8 @@ NQ_EXTERN_C_BEGIN
 
 /* class messages */
 #define NqNUMCM_ENUMCONSTRUCTORS 128004 /* p1 receiver, p3 method id */
-/* p1 density u, p2 density v, p3 a primitive with a positive NqPRIMA_Dimensions that evaluates
-   at surface parameters (NqPRIMM_EVALUATE): a new mesh (no reference) of (u + 1) x (v + 1) points
+/* p1 density u, p2 density v (each 1 to 1024), p3 a primitive that evaluates at surface
+   parameters (NqPRIMM_EVALUATE; callers send it for a positive NqPRIMA_Dimensions): a new mesh (no reference) of (u + 1) x (v + 1) points
    of order 2 sampled over [0, 1] x [0, 1] (each segment a Bezier patch), carrying the
    primitive's absolute matrix; NULL for a primitive that does not evaluate. */
 #define NqNUMCM_CREATEBEZIERMESH 128050

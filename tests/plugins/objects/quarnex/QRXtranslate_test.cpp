@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/nqmatrix.h"
@@ -637,6 +639,56 @@ TEST_F(QrxTranslateTest, ACancelLeavesNothingHalfMade)
     // A mesh stops after its conversion, the shape written and unplaced.
     NqSetAttrs(progress, NqPROGREA_Cancel, NqIntToWord(1), NqTAG_END);
     EXPECT_EQ(QrxTranslate::ToShape_from_NqD(square(), s, progress), 0);
+}
+
+// A cancel while the patches merge (the user pressing cancel once the "Optimizing" run began)
+// releases every mesh, the one just made too, and hands nothing on.
+TEST_F(QrxTranslateTest, ACancelWhileMergingReleasesEveryMesh)
+{
+    NqOBJ *strip = subdivision(30, 3);
+    NqOBJ *progress = keep((NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END));
+    std::atomic<bool> done{false};
+    std::thread user([&] {
+        for (;;) {
+            NqINT begins = 0;
+            NqGetAttrs(progress, NqPROGREA_Begins, &begins, NqTAG_END);
+            if (begins >= 1 || done) break;
+        }
+        NqSetAttrs(progress, NqPROGREA_Cancel, NqIntToWord(1), NqTAG_END);
+    });
+    NqLIST out;
+    NqNewList(&out);
+    const int result = QrxTranslate::createMesh(&out, strip, progress);
+    done = true;
+    user.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(NqListIsEmpty(&out));
+    EXPECT_EQ(QrxTranslate::current, 1920); // every patch was gathered
+}
+
+// The host samples a primitive that evaluates into a Bezier mesh at the given densities: (3, 3)
+// gives 4 x 4 points on the surface, carrying the primitive's placement.
+TEST_F(QrxTranslateTest, ThePrimitivesBezierMeshFollowsTheDensities)
+{
+    NqOBJ *source = mesh(2, 2, 2, 2, {{0, 0, 0, 1}, {3, 0, 0, 1}, {0, 3, 3, 1}, {3, 3, 3, 1}});
+    translate(source, 0, 0, 5);
+    NqOBJ *bezier =
+        (NqOBJ *)NqSendClassMsgA3(NqCLID_NUMESH, NqNUMCM_CREATEBEZIERMESH, NqIntToWord(3), NqIntToWord(3), source);
+    ASSERT_NE(bezier, nullptr);
+    keep(bezier);
+    EXPECT_EQ(count(bezier, NqNUMA_CountU), 4);
+    EXPECT_EQ(count(bezier, NqNUMA_CountV), 4);
+    NqVECTOR4 *p = nullptr;
+    NqMATRIX *M = nullptr;
+    NqGetAttrs(bezier, NqNUMA_Points, &p, NqPRIMA_Matrix, &M, NqTAG_END);
+    ASSERT_TRUE(p && M);
+    EXPECT_NEAR(p[5].x, 1, 1e-9); // (1/3, 1/3) of the square
+    EXPECT_NEAR(p[5].y, 1, 1e-9);
+    EXPECT_NEAR(p[5].z, 1, 1e-9);
+    EXPECT_NEAR((*M)[2][3], 5, 1e-12);
+    TopoDS_Shape s;
+    ASSERT_EQ(QrxTranslate::ToShape_from_NqD(bezier, s, nullptr), 1);
+    EXPECT_EQ(face_count(s), 1);
 }
 
 } // namespace
