@@ -691,4 +691,46 @@ TEST_F(QrxTranslateTest, ThePrimitivesBezierMeshFollowsTheDensities)
     EXPECT_EQ(face_count(s), 1);
 }
 
+// The host's exact join: two bicubic Bezier patches along a shared border make one mesh that is
+// both surfaces unchanged, each over its own knot span; patches apart or bent past the threshold
+// are not joined.
+TEST_F(QrxTranslateTest, TheExactJoinKeepsBothSurfaces)
+{
+    auto z = [](double x, double y) { return 0.1 * x * x - 0.05 * y * x + 0.2 * y; };
+    std::vector<NqVECTOR4> a, b;
+    for (int j = 0; j < 4; j++)
+        for (int i = 0; i < 4; i++) {
+            a.push_back({(double)i, (double)j, z(i, j), 1});
+            b.push_back({3.0 + i, (double)j, z(3 + i, j), 1});
+        }
+    NqOBJ *ma = mesh(4, 4, 4, 4, a), *mb = mesh(4, 4, 4, 4, b);
+    const double tolerance = 1e-5, any = -1.0, flat = 0.999;
+    NqOBJ *joined = (NqOBJ *)NqSendMsgA3(ma, NqNUMM_CONCATEXACT, mb, (void *)&tolerance, (void *)&any);
+    ASSERT_NE(joined, nullptr);
+    keep(joined);
+    EXPECT_EQ(count(joined, NqNUMA_CountU), 7);
+    EXPECT_EQ(count(joined, NqNUMA_CountV), 4);
+    TopoDS_Shape sa, sb, sj;
+    ASSERT_EQ(QrxTranslate::ToShape_from_NqDnumesh(ma, sa), 1);
+    ASSERT_EQ(QrxTranslate::ToShape_from_NqDnumesh(mb, sb), 1);
+    ASSERT_EQ(QrxTranslate::ToShape_from_NqDnumesh(joined, sj), 1);
+    Handle(Geom_BSplineSurface) fa = surface_of(sa), fb = surface_of(sb), fj = surface_of(sj);
+    ASSERT_FALSE(fa.IsNull() || fb.IsNull() || fj.IsNull());
+    double u0, u1, v0, v1;
+    fa->Bounds(u0, u1, v0, v1);
+    const double span = u1 - u0;
+    for (double u : {0.0, 0.3, 0.7, 1.0})
+        for (double v : {0.0, 0.5, 1.0}) {
+            const double pv = v0 + v * (v1 - v0);
+            EXPECT_TRUE(fj->Value(u0 + u * span, pv).IsEqual(fa->Value(u0 + u * span, pv), 1e-9)) << u << " " << v;
+            EXPECT_TRUE(fj->Value(u1 + u * span, pv).IsEqual(fb->Value(u0 + u * span, pv), 1e-9)) << u << " " << v;
+        }
+    // The join bends (the tangents across the border differ): refused at a high threshold.
+    EXPECT_EQ(NqSendMsgA3(ma, NqNUMM_CONCATEXACT, mb, (void *)&tolerance, (void *)&flat), nullptr);
+    // A border 1e-3 apart is no shared border.
+    for (NqVECTOR4 &p : b) p.x += 1e-3;
+    NqOBJ *apart = mesh(4, 4, 4, 4, b);
+    EXPECT_EQ(NqSendMsgA3(ma, NqNUMM_CONCATEXACT, apart, (void *)&tolerance, (void *)&any), nullptr);
+}
+
 } // namespace
