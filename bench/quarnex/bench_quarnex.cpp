@@ -6,6 +6,10 @@
 // per face) against one triangle set holding the same triangles: into the host's recording base
 // renderer (argument 0) and into its ray engine (argument 1), which stores every surface it is
 // given.
+//
+// A subdivision surface of 100 faces (a 10 x 10 grid, gently curved) at quality 3, 6,400 render
+// patches, converted into a shape with its patches merged into larger meshes, against the same
+// patches converted one face each without merging; both print their face counts.
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -40,7 +44,11 @@
 #include "oops/nqtags.h"
 #include "plugins/objects/quarnex/QRX3shape.h"
 #include "plugins/objects/quarnex/QRXconvert.h"
+#include "plugins/objects/quarnex/QRXtranslate.h"
 #include "plugins/objects/quarnex/QRXwireframes.h"
+#include "nqobj/nqsubdiv.h"
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 
 namespace {
 
@@ -223,6 +231,84 @@ void BM_OneTriangleSet(benchmark::State &state)
     NqObjectDelete(set);
 }
 
+// ---- a subdivision surface's patches, merged or one face each ----
+
+NqOBJ *grid_surface()
+{
+    constexpr int N = 10;
+    std::vector<NqVECTOR> points;
+    for (int j = 0; j <= N; j++)
+        for (int i = 0; i <= N; i++) points.push_back({(double)i, (double)j, 0.02 * (i * i + j * j)});
+    std::vector<NqINT> corners;
+    for (int j = 0; j < N; j++)
+        for (int i = 0; i < N; i++) {
+            const NqINT a = j * (N + 1) + i;
+            corners.insert(corners.end(), {a, a + 1, a + N + 2, a + N + 1});
+        }
+    std::vector<NqSUBDIVFACE> faces;
+    for (int f = 0; f < N * N; f++) faces.push_back({4, &corners[(size_t)f * 4], NULL, NULL, NULL, 0});
+    return (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISION, NqSUBDIVA_PointCount, NqIntToWord((NqINT)points.size()),
+                                   NqSUBDIVA_Points, points.data(), NqSUBDIVA_FaceCount, NqIntToWord(N * N),
+                                   NqSUBDIVA_Faces, faces.data(), NqSUBDIVA_Quality, NqIntToWord(3), NqTAG_END);
+}
+
+int face_count(const TopoDS_Shape &s)
+{
+    TopTools_IndexedMapOfShape m;
+    TopExp::MapShapes(s, TopAbs_FACE, m);
+    return m.Extent();
+}
+
+void BM_MergedPatches(benchmark::State &state)
+{
+    app();
+    NqOBJ *sds = grid_surface();
+    if (!sds) {
+        state.SkipWithError("no subdivision surface");
+        return;
+    }
+    int faces = 0;
+    for (auto _ : state) {
+        TopoDS_Shape shape;
+        if (!QrxTranslate::ToShape_from_NqD(sds, shape, NULL)) state.SkipWithError("not converted");
+        faces = face_count(shape);
+    }
+    state.counters["faces"] = faces;
+    NqObjectDelete(sds);
+}
+
+void BM_UnmergedPatches(benchmark::State &state)
+{
+    app();
+    NqOBJ *sds = grid_surface();
+    if (!sds) {
+        state.SkipWithError("no subdivision surface");
+        return;
+    }
+    int faces = 0;
+    for (auto _ : state) {
+        nqenumdata record{};
+        NqNewList(&record.patches);
+        NqSendMsgA3(sds, NqSUBDIVM_RENDERPATCHES, (void *)&NqPatchCallback, NULL, &record);
+        TopoDS_Compound compound;
+        BRep_Builder builder;
+        builder.MakeCompound(compound);
+        while (NqNODE *n = NqRemHead(&record.patches)) {
+            TopoDS_Shape face;
+            NqMATRIX M;
+            NqMxIdentity(M);
+            if (QrxTranslate::ToShape_from_NqDnumesh(n, face) && QrxTranslate::Place(face, M))
+                builder.Add(compound, face);
+            NqSendMsgA((NqOBJ *)n, NqRM_UNREF, NULL);
+        }
+        faces = face_count(compound);
+    }
+    state.counters["faces"] = faces;
+    NqObjectDelete(sds);
+}
+
+BENCHMARK(BM_MergedPatches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnmergedPatches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeSurfaces)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneTriangleSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Display)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -233,7 +319,8 @@ BENCHMARK(BM_Baseline)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     NqRunBenchmarksWithRatios(argc, argv,
-                              {{"BM_ShapeSurfaces/0", "BM_OneTriangleSet/0"},
+                              {{"BM_MergedPatches", "BM_UnmergedPatches"},
+                               {"BM_ShapeSurfaces/0", "BM_OneTriangleSet/0"},
                                {"BM_ShapeSurfaces/1", "BM_OneTriangleSet/1"},
                                {"BM_Display/0", "BM_Baseline/0"},
                                {"BM_Display/1", "BM_Baseline/1"},

@@ -1082,6 +1082,8 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     // A message to a class record (this class's or a subclass's on its way up) is no mesh's.
     if (class_record) {
         if (method == NqNUMCM_ENUMCONSTRUCTORS) return enum_constructors((NqOBJ *)p1, NqWordToInt(p3));
+        if (method == NqNUMCM_CREATEBEZIERMESH)
+            return nqnumesh_create_bezier(NqWordToInt(p1), NqWordToInt(p2), (NqOBJ *)p3);
         if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&mesh_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -1135,6 +1137,8 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqNUMM_ELEVATEDEGREE: return elevate_degree(obj, mesh_of(cl, obj), NqWordToInt(p3) == 0);
     case NqNUMM_DEFINETEXTUREUV: return define_texture_uv(obj, mesh_of(cl, obj), NqWordToInt(p3));
     case NqNUMM_CONCATENATE: return concatenate(cl, obj, mesh_of(cl, obj), (NqOBJ *)p3);
+    case NqNUMM_CONCATEXACT: return nqnumesh_concat_exact(obj, (NqOBJ *)p1, (const double *)p2, (const double *)p3);
+    case NqPRIMM_BOUNDINGBOX: return nqnumesh_box(obj, (NqBOUNDINGBOX *)p3);
     case NqPRIMM_INTERPOLATE: return interpolate(obj, mesh_of(cl, obj));
     case NqPRIMM_SELECTHANDLE: return select_handle(obj, mesh_of(cl, obj), (intptr_t)p1);
     case NqPRIMM_UNSELECTALLHANDLES: return unselect_all(obj, mesh_of(cl, obj));

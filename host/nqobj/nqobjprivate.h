@@ -156,6 +156,13 @@ bool surface_eval(NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **a
 void *sphere_box(NqOBJ *obj, NqBOUNDINGBOX *box);
 void *sphere_render(NqOBJ *obj, NqTAG *tags);
 
+// The NURBS mesh's exact join, its Bezier sampling of a primitive and its control-point box, and
+// the subdivision surface's render patches (nqnumeshjoin.cpp).
+void *nqnumesh_concat_exact(NqOBJ *a, NqOBJ *b, const double *tolerance, const double *threshold);
+void *nqnumesh_create_bezier(int du, int dv, NqOBJ *prim);
+void *nqnumesh_box(NqOBJ *mesh, NqBOUNDINGBOX *box);
+void *nqsubdiv_render_patches(NqOBJ *sds, void *hook, void *data);
+
 } // namespace nqobj
 
 #endif

@@ -1418,6 +1418,7 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         }
         return obj;
     case NqSUBDIVM_GETMAXEDGESPERFACE: return max_corners(m);
+    case NqSUBDIVM_RENDERPATCHES: return nqsubdiv_render_patches(obj, p1, p3);
     case NqSUBDIVM_CALCULATEVERTEXNORMALS: return vertex_normals(m, (NqVECTOR *)p3);
     case NqSUBDIVM_GETEDGESHARPNESS: return edge_value(m, p1, p3, false);
     case NqSUBDIVM_GETEDGEROUNDING: return edge_value(m, p1, p3, true);

@@ -33,6 +33,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqnurbs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqnurbs2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqnurbsmesh.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqnumeshjoin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqobjclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmoveconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqoutline.cpp

@@ -97,9 +97,22 @@ NQ_EXTERN_C_BEGIN
 
 /* class messages */
 #define NqNUMCM_ENUMCONSTRUCTORS 128004 /* p1 receiver, p3 method id */
+/* p1 density u, p2 density v (each 1 to 1024), p3 a primitive that evaluates at surface
+   parameters (NqPRIMM_EVALUATE; callers send it for a positive NqPRIMA_Dimensions): a new mesh (no reference) of (u + 1) x (v + 1) points
+   of order 2 sampled over [0, 1] x [0, 1] (each segment a Bezier patch), carrying the
+   primitive's absolute matrix; NULL for a primitive that does not evaluate. */
+#define NqNUMCM_CREATEBEZIERMESH 128050
 
 /* methods */
 #define NqNUMM_CONCATENATE 128005
+/* p1 another mesh, p2 a double * tolerance, p3 a double * threshold: a new mesh (no reference)
+   that is both joined along a border they share, point for point within the tolerance, when
+   both are open with clamped knots, the same matrix and the same order across the border, and
+   the cosine between their directions across it is at least the threshold; the joint keeps the
+   surfaces exactly (its knot of multiplicity order - 1). NULL when they share no such border. */
+#define NqNUMM_CONCATEXACT 128051
+/* NqPRIMM_BOUNDINGBOX (p3 an NqBOUNDINGBOX) answers the box of the control points in the mesh's
+   own space, which holds the surface. */
 /* The most points (CountU x CountV) a NURBS mesh holds. */
 #define NqNUM_MAXPOINTS (1 << 24)
 #ifndef NqNUMM_REPARAM
@@ -123,6 +136,7 @@ NQ_EXTERN_C_BEGIN
 #define NqNUPC_UNIFORM 0
 #define NqNUPC_CHORDLENGTH 1
 #define NqNUPC_CENTRIPETAL 2
+#define NqNUPC_BEZIER 3 /* each direction one Bezier segment (count = order): clamped knots */
 
 /* primitive methods the mesh answers */
 #ifndef NqPRIMM_SETEDIT

@@ -208,6 +208,27 @@ int NqRegisterSDSUVSetClass(NqAPP *app);
 /* A face material of a subdivision surface (1801). */
 #define NqCLID_SDSFACEMATERIAL 1801u
 
+/* The render patches of the surface at its NqSUBDIVA_Quality q: every face cut into 4^q patches
+   (a quad into a 2^q x 2^q grid of bilinear patches, a triangle into 4^q triangles, a face of
+   more corners into a fan of triangles around its centre, each cut alike), in absolute space.
+   p1 an NqSUBDIVPATCHHOOK called once per patch with its class id, p3 and the patch's control
+   points as one tag (class id x 1000 + 500, a pointer to NqVECTORs: three for a triangle, 2 x 2
+   for a bilinear patch, 4 x 4 for a bicubic one); p2 unused. Answers the number of patches
+   delivered; a hook that answers NULL only skips its patch. */
+#define NqSUBDIVM_RENDERPATCHES 1235200
+struct nqenumdata; /* the caller's record, handed back unchanged */
+typedef NqOBJ *(*NqSUBDIVPATCHHOOK)(int clid, struct nqenumdata *data, NqTAG *tags);
+#ifndef NqCLID_STRIANGLE
+#define NqCLID_STRIANGLE 719u
+#endif
+#define NqCLID_SBILINEAR 1508u
+#define NqCLID_SCUBICBSPLINE 440u
+#ifndef NqSTRIA_Points
+#define NqSTRIA_Points 719500 /* NqVECTOR *: p0, p1, p2 */
+#endif
+#define NqSBILA_Points 1508500 /* NqVECTOR *: 2 x 2 points */
+#define NqSCUBBA_Points 440500 /* NqVECTOR *: 4 x 4 points */
+
 NQ_EXTERN_C_END
 
 #endif

@@ -9,6 +9,7 @@
 #include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
+#include "plugins/objects/quarnex/QRX3convertInts.h"
 #include "plugins/objects/quarnex/QRX3shape.h"
 #include "plugins/objects/quarnex/QRX3shapeGad.h"
 #include "plugins/objects/quarnex/QRX3shapeWire.h"
@@ -34,6 +35,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord((NqINT)kToolGroup), NULL,
                          (void *)"Quarnex Tools");
     if (!QrxRegisterShapeClass(app)) return 0;
+    if (!RegisterQrxToshapeInteractorClass(app) || !RegisterQrxFromshapeInteractorClass(app)) return 0;
     if (has(kWireEngine) && !QrxRegisterShapeWireClass(app)) return 0;
     if (has(kPropertiesGadgets)) {
         if (!QrxRegisterShapeGadClass(app)) return 0;

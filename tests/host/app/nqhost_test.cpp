@@ -721,3 +721,40 @@ TEST_F(NqHostTest, EveryClassDefaultASessionLeftIsReadBackByTheNextRun)
         EXPECT_EQ(found->second, v.second) << v.first.first << " " << v.first.second;
     }
 }
+
+// The solid-modelling plug-in's conversion interactors started as a tool starts them: "To Shape"
+// makes a shape object of the selected NURBS mesh, "Shape to NqD" a triangle set of that shape
+// object's faces, and each accept is one undo step.
+TEST_F(NqHostTest, TheShapeConversionToolsMakeWhatTheySay)
+{
+    const std::string script = home_.path() + "/convert.js";
+    FILE *f = fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("var layer = NqModel().GetCurrentLayer();\n"
+          "var prims = layer.GetPrims();\n"
+          "var m = new nqGod(128, [128501, 2, 128502, 2, 128503, 2, 128504, 2]);\n" // a NURBS mesh, the unit square
+          "NqSet(m, 128507, [[0, 0, 0, 1], [1, 0, 0, 1], [0, 1, 0, 1], [1, 1, 0, 1]], 11, 64);\n"
+          "NqDoA(prims, 75004, m);\n"
+          "NqDoA(prims, 75000, m);\n"
+          "var before = NqGet(prims, 75531, 1, 0);\n"
+          "var ia = NqDoA3(layer, 63000, 1, 0, 2365);\n"      // NqLAYM_NEWINTERACTOR: to shape
+          "NqDoA3(ia, 126005, 0, 0, 0);\n"                    // NqIAM_ACCEPT
+          "var shape = NqDoA3(prims, 75043, 514, 2297, 0);\n" // NqOLAYM_FINDTAGCLOSE on the class id
+          "print('to shape ' + (NqGet(prims, 75531, 1, 0) - before) + ' ' + (shape ? 'found' : 'none'));\n"
+          "NqDoA(prims, 75012);\n"
+          "DoA(prims, 75000, shape, 22, 0);\n"
+          "var back = NqDoA3(layer, 63000, 1, 0, 2491);\n" // shape to NqD
+          "NqDoA3(back, 126005, 0, 0, 0);\n"               // NqIAM_ACCEPT
+          "var set = NqDoA3(prims, 75043, 514, 532, 0);\n"
+          "print('from shape ' + (NqGet(prims, 75531, 1, 0) - before) + ' points ' + NqGet(set, 532500, 1, 0));\n"
+          "NqDoA(prims, 75023);\n" // NqOLAYM_UNDO
+          "NqDoA(prims, 75023);\n" // NqOLAYM_UNDO
+          "print('undone ' + (NqGet(prims, 75531, 1, 0) - before));\n",
+          f);
+    fclose(f);
+    Child run = start({"-home", nqtest::binary_dir(), script}, true);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    EXPECT_EQ(finish(run, output), 0) << output;
+    EXPECT_NE(output.find("to shape 1 found\nfrom shape 2 points 4\nundone 0\n"), std::string::npos) << output;
+}
