@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
@@ -104,14 +105,17 @@ NqBOOL ObjParser::createObjects()
         if (ok && self->importUVCoords) ok = createUVCoords(o, subdiv, used_vxi);
         if (ok && self->flipNormals) ok = flipNormals(subdiv);
         if (ok && self->createGroups) {
+            NqSendMsgA3(subdiv, NqTTM_ALLOCANDGETUNIQUEID, NULL, NULL, NULL);
+            findInsideFaces(used_vxi);
+            // Each name list by the handle its faces keep of their entry.
             const int method = self->groupMethod;
-            const std::pair<int, const ObjectList *> lists[] = {{OBJ_GROUP_OBJECT, &ogroups},
-                                                                {OBJ_GROUP_GROUP, &ggroups},
-                                                                {OBJ_GROUP_USEMTL, &mgroups},
-                                                                {OBJ_GROUP_USEMAP, &tgroups},
-                                                                {OBJ_GROUP_SMOOTHING, &sgroups}};
+            const std::pair<int, Object * Face::*> lists[] = {{OBJ_GROUP_OBJECT, &Face::object},
+                                                              {OBJ_GROUP_GROUP, &Face::group},
+                                                              {OBJ_GROUP_USEMTL, &Face::matgroup},
+                                                              {OBJ_GROUP_USEMAP, &Face::texture},
+                                                              {OBJ_GROUP_SMOOTHING, &Face::smoothgroup}};
             for (const auto &list : lists)
-                if (ok && list.first != method) ok = createGroups(subdiv, o, *list.second, used_vxi);
+                if (ok && list.first != method) ok = createGroups(subdiv, o, list.second, used_vxi);
         }
         for (NqINT v : pointOrder) used_vxi[(size_t)v] = -1;
         pointOrder.clear();
@@ -265,27 +269,71 @@ NqBOOL ObjParser::flipNormals(NqOBJ *subdiv)
     return 1;
 }
 
-NqBOOL ObjParser::createGroups(NqOBJ *target, const Object &tobj, const ObjectList &groups, const IndexList &used_vxi)
+// The faces that lie wholly in the object (every corner one of its points), found through the
+// faces of its points: an object's groups cost what its own neighbourhood holds, not the file.
+void ObjParser::findInsideFaces(const IndexList &used_vxi)
 {
-    for (const auto &entry : groups.entries())
-        if (!entry.second.faceIndices.empty() && !createGroup(target, tobj, entry.second, used_vxi)) return 0;
+    const size_t nv = vx.size();
+    if (vertexFaceStart.empty()) {
+        vertexFaceStart.assign(nv + 1, 0);
+        for (const Face &f : faces)
+            for (NqINT c = 0; c < f.vcount; c++) {
+                const NqINT v = vidx[f.vfirst + (size_t)c];
+                if (in_range(v, nv)) vertexFaceStart[(size_t)v + 1]++;
+            }
+        for (size_t v = 0; v < nv; v++) vertexFaceStart[v + 1] += vertexFaceStart[v];
+        vertexFaces.resize(vertexFaceStart[nv]);
+        std::vector<size_t> fill(vertexFaceStart.begin(), vertexFaceStart.end() - 1);
+        for (size_t fi = 0; fi < faces.size(); fi++)
+            for (NqINT c = 0; c < faces[fi].vcount; c++) {
+                const NqINT v = vidx[faces[fi].vfirst + (size_t)c];
+                if (in_range(v, nv)) vertexFaces[fill[(size_t)v]++] = fi;
+            }
+        faceStamp.assign(faces.size(), 0);
+    }
+    stamp++;
+    insideFaces.clear();
+    for (NqINT v : pointOrder)
+        for (size_t k = vertexFaceStart[(size_t)v]; k < vertexFaceStart[(size_t)v + 1]; k++) {
+            const size_t fi = vertexFaces[k];
+            if (faceStamp[fi] == stamp) continue;
+            faceStamp[fi] = stamp;
+            const Face &f = faces[fi];
+            bool inside = true;
+            for (NqINT c = 0; inside && c < f.vcount; c++) {
+                const NqINT w = vidx[f.vfirst + (size_t)c];
+                inside = in_range(w, nv) && used_vxi[(size_t)w] >= 0;
+            }
+            if (inside) insideFaces.push_back(fi);
+        }
+    std::sort(insideFaces.begin(), insideFaces.end());
+}
+
+// The entries of one name list whose faces lie in the object, in name order, each with those
+// faces in file order.
+NqBOOL ObjParser::createGroups(NqOBJ *target, const Object &, Object *Face::*entryOf, const IndexList &used_vxi)
+{
+    std::map<std::string, std::pair<const Object *, std::vector<size_t>>> byEntry;
+    for (size_t fi : insideFaces) {
+        const Object *entry = faces[fi].*entryOf;
+        auto &slot = byEntry[entry->name];
+        slot.first = entry;
+        slot.second.push_back(fi);
+    }
+    for (const auto &e : byEntry)
+        if (!createGroup(target, *e.second.first, e.second.second, used_vxi)) return 0;
     return 1;
 }
 
-NqBOOL ObjParser::createGroup(NqOBJ *target, const Object &, const Object &objgroup, const IndexList &used_vxi)
+NqBOOL ObjParser::createGroup(NqOBJ *target, const Object &objgroup, const std::vector<size_t> &inside,
+                              const IndexList &used_vxi)
 {
     const NqINT id = (NqINT)NqWordToInt(NqSendMsgA3(target, NqTTM_ALLOCANDGETUNIQUEID, NULL, NULL, NULL));
     if (marks.size() != vx.size()) marks.assign(vx.size(), 0);
     std::vector<NqGROUPPOINT> points;
     std::vector<NqINT> marked;
-    for (size_t fi : objgroup.faceIndices) {
+    for (size_t fi : inside) {
         const Face &f = faces[fi];
-        bool inside = true;
-        for (NqINT c = 0; inside && c < f.vcount; c++) {
-            const NqINT v = vidx[f.vfirst + (size_t)c];
-            inside = in_range(v, vx.size()) && used_vxi[(size_t)v] >= 0;
-        }
-        if (!inside) continue;
         for (NqINT c = 0; c < f.vcount; c++) {
             const NqINT v = vidx[f.vfirst + (size_t)c];
             if (marks[(size_t)v]) continue;

@@ -158,8 +158,10 @@ class ObjParser {
     NqOBJ *createSDS(const Object &obj, IndexList &used_vxi);
     NqBOOL createUVCoords(const Object &obj, NqOBJ *subdiv, const IndexList &used_vxi);
     NqBOOL flipNormals(NqOBJ *subdiv);
-    NqBOOL createGroups(NqOBJ *target, const Object &tobj, const ObjectList &groups, const IndexList &used_vxi);
-    NqBOOL createGroup(NqOBJ *target, const Object &tobj, const Object &objgroup, const IndexList &used_vxi);
+    void findInsideFaces(const IndexList &used_vxi);
+    NqBOOL createGroups(NqOBJ *target, const Object &tobj, Object *Face::*entryOf, const IndexList &used_vxi);
+    NqBOOL createGroup(NqOBJ *target, const Object &objgroup, const std::vector<size_t> &inside,
+                       const IndexList &used_vxi);
     NqBOOL createGroup(NqOBJ *target, const std::string &name, const NqGROUPPOINT *points, int npoints);
     NqBOOL setFaceMaterialUV(NqOBJ *subdiv, NqINT findex, const std::string &mat_name, const NqVECTOR *uv);
     NqBOOL attachFaceMaterial(NqOBJ *subdiv, NqINT findex, const std::string &mat_name);
@@ -209,6 +211,12 @@ class ObjParser {
     // vertices a point group took (cleared after each group).
     std::vector<NqINT> pointOrder;
     std::vector<char> marks;
+    // The faces each vertex is a corner of (vertexFaces from vertexFaceStart[v] to
+    // vertexFaceStart[v + 1]), made once; the faces wholly inside the object being built, in
+    // file order; the object each face was last looked at for.
+    std::vector<size_t> vertexFaceStart, vertexFaces, insideFaces;
+    std::vector<std::uint32_t> faceStamp;
+    std::uint32_t stamp = 0;
     int readByte();
     void unreadByte();
 };
