@@ -315,8 +315,8 @@ void *end_read(ObjData *d)
 }
 
 // The read: the options the requester's model shows, then the whole file parsed and built
-// under the layers' exclusive locks inside one undo step of each (the scene emptied first when
-// the read replaces it).
+// under the layers' exclusive locks inside one undo step of each (the scene emptied once the
+// file has been read, when the read replaces it).
 void *read_objects(NqCLASS *cl, NqOBJ *obj, bool replace)
 {
     ObjData *d = obj_data(cl, obj);
@@ -332,11 +332,11 @@ void *read_objects(NqCLASS *cl, NqOBJ *obj, bool replace)
         if (!layer) continue;
         NqSendMsgA3(layer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
         NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
-        if (replace) NqSendMsgA3(layer, NqOLAYM_DELETEALL, NULL, NULL, NULL);
     }
     NqBOOL rc = 0;
     {
         ObjParser parser(cl, obj, d->fp);
+        parser.replace = replace;
         rc = parser.parse();
     }
     for (NqOBJ *layer : {d->mat_layer, d->prim_layer}) {

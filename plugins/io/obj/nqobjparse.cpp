@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "nqcode/nqprogress.h"
+#include "nqlayer/nqobjlayer.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 
@@ -487,6 +488,9 @@ NqBOOL ObjParser::parse()
         Nq_Error("Can't parse file; it does not fit into memory");
         rc = 0;
     }
+    if (read && replace)
+        for (NqOBJ *layer : {self->prim_layer, self->mat_layer})
+            if (layer) NqSendMsgA3(layer, NqOLAYM_DELETEALL, NULL, NULL, NULL);
     if (read) {
         if (!imported) {
             NqErrPos("objparser", __LINE__);

@@ -110,6 +110,9 @@ class ObjParser {
     // Reads the file and builds; 1, or 0 when the file could not be read or a building stage
     // was aborted.
     NqBOOL parse();
+    // A read that replaces the scene empties both layers once the whole file has been read, so
+    // that a file that cannot be read leaves the scene as it was.
+    bool replace = false;
 
     // What was read (for the tests of the reader).
     const VertexList &vertices() const { return vx; }

@@ -302,6 +302,14 @@ TEST_F(ReadTest, FacesAreSplitIntoObjectsByTheChosenStatements)
         {"the file's own group", OBJ_GROUP_GROUP, ten + "f 1 2 3\ng car\nf 4 5 6\n", "car.obj", {"car"}, {6}, {2}},
         {"by objects", OBJ_GROUP_OBJECT, ten + "o x\ng a\nf 1 2 3\ng b\nf 4 5 6\n", "model.obj", {"x"}, {6}, {2}},
         {"by materials", OBJ_GROUP_USEMTL, ten + "usemtl 01_Default\nf 1 2 3\n", "model.obj", {":_Default"}, {3}, {1}},
+        {"names of any bytes",
+         OBJ_GROUP_GROUP,
+         ten + "g K\xc3\xa4se \xff\n\nf 1 2 3\n",
+         "model.obj",
+         {"K\xc3\xa4se:\xff"},
+         {3},
+         {1}},
+        {"fo faces", OBJ_GROUP_GROUP, ten + "fo 1 2 3\n", "model.obj", {"model"}, {3}, {1}},
         {"smoothing groups are not read",
          OBJ_GROUP_SMOOTHING,
          ten + "s 1\nf 1 2 3\ns 2\nf 4 5 6\n",
@@ -562,6 +570,29 @@ TEST_F(ReadTest, LevelsAndUndo)
     EXPECT_EQ(names(NqCLID_LEVEL), std::vector<std::string>{"wheel"});
     EXPECT_EQ(names(NqCLID_SUBDIVISION), std::vector<std::string>());
     EXPECT_EQ(material_names(), (std::vector<std::string>{"wheel", "old"}));
+}
+
+// A replacing load of a file that cannot be read leaves the scene and its materials; one whose
+// building is aborted keeps what it built before, inside its undo step.
+TEST_F(ReadTest, AFailedLoadLeavesTheSceneAsItWas)
+{
+    cube("Kept");
+    NqOBJ *mat = (NqOBJ *)NqObjectCreate(NqCLID_VOV, NqRA_Name, "kept", NqTAG_END);
+    ASSERT_NE(NqSendMsgA3(materials, NqOLAYM_INSERT, NULL, NULL, mat), nullptr);
+    clearErrors();
+    EXPECT_FALSE(load(write("bad.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\nf 1 2 3\nv 1 2 3 1-2\n"), true));
+    EXPECT_TRUE(reported("found \"1-2\" in line 6")) << first_error();
+    EXPECT_EQ(names(NqCLID_CUBE), std::vector<std::string>{"Kept"});
+    EXPECT_EQ(names(NqCLID_SUBDIVISION), std::vector<std::string>());
+    EXPECT_EQ(material_names(), std::vector<std::string>{"kept"});
+
+    clearErrors();
+    EXPECT_FALSE(load(write("half.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\nf 1 2 3\ng b\nf 1 2 7\n")));
+    EXPECT_TRUE(reported("Error:\nincorrect vertex index in face.\nImport aborted"));
+    EXPECT_EQ(names(NqCLID_SUBDIVISION), std::vector<std::string>{"a"});
+    EXPECT_NE(NqSendMsgA3(scene->prims, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
+    EXPECT_EQ(names(NqCLID_SUBDIVISION), std::vector<std::string>());
+    EXPECT_EQ(names(NqCLID_CUBE), std::vector<std::string>{"Kept"});
 }
 
 // A scene the exporter wrote, read back: the same points bit for bit, the same faces and
