@@ -22,10 +22,12 @@ namespace nqobj {
 bool parseObjFloat(const char *text, size_t n, double *value)
 {
     const char *end = text + n;
-    // One leading plus sign is taken, as the C library takes it; a second sign is not.
-    if (text < end && *text == '+') text++;
-    if (text == end || *text == '+' || (*text == '-' && text + 1 < end && (text[1] == '+' || text[1] == '-')))
-        return false;
+    // One leading sign is taken, as the C library takes it; a second sign is not.
+    if (text < end && *text == '+') {
+        text++;
+        if (text < end && *text == '-') return false;
+    }
+    if (text == end || *text == '+') return false;
     double v = 0;
     const std::from_chars_result r = std::from_chars(text, end, v, std::chars_format::general);
     if (r.ptr != end) return false;
@@ -47,7 +49,10 @@ bool parseObjInteger(const char *text, size_t n, std::int64_t *value, bool *over
 {
     const char *end = text + n;
     *overflow = false;
-    if (text < end && *text == '+') text++;
+    if (text < end && *text == '+') {
+        text++;
+        if (text < end && *text == '-') return false;
+    }
     if (text == end || *text == '+') return false;
     std::int64_t v = 0;
     const std::from_chars_result r = std::from_chars(text, end, v, 10);

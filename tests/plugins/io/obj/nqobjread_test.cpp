@@ -227,6 +227,8 @@ TEST_F(ReadTest, MalformedFilesAreRefusedWithTheirReason)
          "Can't parse file; Error parsing coordinate, expected: float number, found \"1-2\" in line 2"},
         {"-nan as a fourth item", "v 0 0 0\nv 1 0 0\nv 0 1 0 -nan\nf 1 2 3\n",
          "Can't parse file; Error parsing coordinate, expected: float number, found \"-\" in line 3"},
+        {"two signs", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n+-1\n",
+         "Can't parse file; Error parsing coordinate, expected: float number, found \"+-1\" in line 5"},
         {"a truncated exponent", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n1e\n",
          "Can't parse file; Error parsing coordinate, expected: float number, found \"1e\" in line 5"},
         {"a coordinate beyond a double", "v 1e999 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
