@@ -105,7 +105,6 @@ NqBOOL ObjParser::createObjects()
         if (ok && self->importUVCoords) ok = createUVCoords(o, subdiv, used_vxi);
         if (ok && self->flipNormals) ok = flipNormals(subdiv);
         if (ok && self->createGroups) {
-            NqSendMsgA3(subdiv, NqTTM_ALLOCANDGETUNIQUEID, NULL, NULL, NULL);
             findInsideFaces(used_vxi);
             // Each name list by the handle its faces keep of their entry.
             const int method = self->groupMethod;
@@ -164,10 +163,19 @@ NqOBJ *ObjParser::createSDS(const Object &o, IndexList &used_vxi)
         }
     }
     new_vcount = (int)p;
+    // What the later steps would set is given at creation: the point-wise coordinates and the
+    // unique id the point groups name the surface by.
+    std::vector<NqVECTOR> uv;
+    pointwiseDone = false;
+    if (self->importUVCoords && self->uvMethod == OBJ_UV_POINTWISE) pointwiseDone = pointwiseUV(o, used_vxi, uv);
+    NqINT id = 0;
+    while (self->createGroups && !id) id = (NqINT)NqUniqueId();
     NqOBJ *subdiv = (NqOBJ *)NqObjectCreate(
         NqCLID_SUBDIVISION, NqRA_Name, o.name.c_str(), NqSUBDIVA_PointCount, NqIntToWord(new_vcount), NqSUBDIVA_Points,
         points.data(), NqSUBDIVA_FaceCount, NqIntToWord(fcount), NqSUBDIVA_Faces, records.data(),
-        NqSUBDIVA_InterpolateBoundary, NqIntToWord(1), NqSUBDIVA_Type, NqIntToWord(NqSUBDIVTYPE_POLYGONAL), NqTAG_END);
+        NqSUBDIVA_InterpolateBoundary, NqIntToWord(1), NqSUBDIVA_Type, NqIntToWord(NqSUBDIVTYPE_POLYGONAL),
+        pointwiseDone ? NqSUBDIVA_PointwiseUVCoords : NqTAG_IGNORE, uv.data(), id ? NqTTA_UniqueId : NqTAG_IGNORE,
+        NqIntToWord(id), NqTAG_END);
     if (subdiv) NqSendMsgA3(self->prim_layer, NqOLAYM_INSERT, NULL, NULL, subdiv);
     return subdiv;
 }
@@ -181,34 +189,42 @@ NqVECTOR ObjParser::foldAndInvert(NqVECTOR uv) const
     return uv;
 }
 
-NqBOOL ObjParser::createUVCoords(const Object &o, NqOBJ *subdiv, const IndexList &used_vxi)
+// The point-wise coordinates of the object being built, one per point: false (reported) when
+// a face's coordinates do not match its corners or name no texture vertex.
+bool ObjParser::pointwiseUV(const Object &o, const IndexList &used_vxi, std::vector<NqVECTOR> &uv)
 {
-    if (self->uvMethod == OBJ_UV_POINTWISE) {
-        IndexList texmap((size_t)new_vcount, -1);
-        std::vector<NqVECTOR> uv((size_t)new_vcount, NqVECTOR{0, 0, 0});
-        for (size_t fi : o.faceIndices) {
-            const Face &f = faces[fi];
-            if (f.tcount != f.vcount) {
-                aborted("Error:\nNumber of uv coordinates does not match number of face vertices.\nImport aborted");
-                return 0;
+    IndexList texmap((size_t)new_vcount, -1);
+    uv.assign((size_t)new_vcount, NqVECTOR{0, 0, 0});
+    for (size_t fi : o.faceIndices) {
+        const Face &f = faces[fi];
+        if (f.tcount != f.vcount) {
+            aborted("Error:\nNumber of uv coordinates does not match number of face vertices.\nImport aborted");
+            return false;
+        }
+        for (NqINT c = 0; c < f.vcount; c++) {
+            const size_t p = (size_t)used_vxi[(size_t)vidx[f.vfirst + (size_t)c]];
+            const NqINT t = tidx[f.tfirst + (size_t)c];
+            if (!in_range(t, vt.size())) {
+                aborted("Error:\nincorrect texture index in face.\nImport aborted");
+                return false;
             }
-            for (NqINT c = 0; c < f.vcount; c++) {
-                const size_t p = (size_t)used_vxi[(size_t)vidx[f.vfirst + (size_t)c]];
-                const NqINT t = tidx[f.tfirst + (size_t)c];
-                if (!in_range(t, vt.size())) {
-                    aborted("Error:\nincorrect texture index in face.\nImport aborted");
-                    return 0;
-                }
-                if (texmap[p] < 0) {
-                    uv[p] = foldAndInvert(vt[(size_t)t]);
-                    texmap[p] = t;
-                } else if (texmap[p] != t && !dialogDisplayed) {
-                    dialogDisplayed = true;
-                    report("Warning:\nMultiple UV coordinates for vertex found,\nonly first one used.");
-                }
+            if (texmap[p] < 0) {
+                uv[p] = foldAndInvert(vt[(size_t)t]);
+                texmap[p] = t;
+            } else if (texmap[p] != t && !dialogDisplayed) {
+                dialogDisplayed = true;
+                report("Warning:\nMultiple UV coordinates for vertex found,\nonly first one used.");
             }
         }
-        NqSetAttrs(subdiv, NqSUBDIVA_PointwiseUVCoords, uv.data(), NqTAG_END);
+    }
+    return true;
+}
+
+NqBOOL ObjParser::createUVCoords(const Object &o, NqOBJ *subdiv, const IndexList &)
+{
+    if (self->uvMethod == OBJ_UV_POINTWISE) {
+        // Made with the surface (createSDS), so that its coordinates are no change to undo.
+        return pointwiseDone ? 1 : 0;
     } else if (self->uvMethod == OBJ_UV_PERFACE) {
         // Every face with coordinates first gets its face material, one attachment per name.
         std::map<std::string, std::vector<NqINT>> byMaterial;

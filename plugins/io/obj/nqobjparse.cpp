@@ -66,6 +66,17 @@ bool parseObjInteger(const char *text, size_t n, std::int64_t *value, bool *over
     return true;
 }
 
+// The characters a number starts with, and those it is made of.
+struct CharClasses {
+    bool starts[256] = {}, continues[256] = {};
+    CharClasses()
+    {
+        for (const char *c = ".+-1234567890"; *c; c++) starts[(unsigned char)*c] = continues[(unsigned char)*c] = true;
+        continues[(unsigned char)'E'] = continues[(unsigned char)'e'] = true;
+    }
+};
+const CharClasses charClasses;
+
 // ---- name lists ----
 
 void ObjectList::init(const std::string &aprefix, const std::string &name)
@@ -175,7 +186,7 @@ void ObjParser::nextToken()
             consume();
             return;
         }
-        if (strchr(".+-1234567890", c)) {
+        if (charClasses.starts[(unsigned char)c]) {
             number();
             return;
         }
@@ -193,7 +204,7 @@ void ObjParser::number()
 {
     textbuffer.clear();
     bool isFloat = false;
-    while (!eof && c && strchr(".+-1234567890Ee", c)) {
+    while (!eof && charClasses.continues[(unsigned char)c]) {
         if (c == '.' || c == 'E' || c == 'e') isFloat = true;
         textbuffer.push_back((char)c);
         consume();

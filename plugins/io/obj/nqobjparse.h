@@ -159,6 +159,7 @@ class ObjParser {
     void resetLevel();
     NqBOOL createObjects();
     NqOBJ *createSDS(const Object &obj, IndexList &used_vxi);
+    bool pointwiseUV(const Object &obj, const IndexList &used_vxi, std::vector<NqVECTOR> &uv);
     NqBOOL createUVCoords(const Object &obj, NqOBJ *subdiv, const IndexList &used_vxi);
     NqBOOL flipNormals(NqOBJ *subdiv);
     void findInsideFaces(const IndexList &used_vxi);
@@ -210,6 +211,7 @@ class ObjParser {
     size_t lineLength = 0;
     bool eof = false;
     bool stageAborted = false;
+    bool pointwiseDone = false; // the surface being built got its point-wise coordinates
     // The file vertices the object being built uses, in the order of first use; marks of the
     // vertices a point group took (cleared after each group).
     std::vector<NqINT> pointOrder;
