@@ -135,7 +135,7 @@ NqOBJ *ObjParser::createSDS(const Object &o, IndexList &used_vxi)
     std::vector<NqVECTOR> points;
     if (fileNumbering) points.assign(nv, NqVECTOR{0, 0, 0});
     size_t corners = 0;
-    for (size_t fi : o.faceIndices) corners += (size_t)faces[fi].vcount;
+    for (std::uint32_t fi : o.faceIndices) corners += (size_t)faces[fi].vcount;
     std::vector<NqINT> indices(corners);
     std::vector<NqSUBDIVFACE> records((size_t)fcount);
     size_t p = 0, at = 0;
@@ -195,7 +195,7 @@ bool ObjParser::pointwiseUV(const Object &o, const IndexList &used_vxi, std::vec
 {
     IndexList texmap((size_t)new_vcount, -1);
     uv.assign((size_t)new_vcount, NqVECTOR{0, 0, 0});
-    for (size_t fi : o.faceIndices) {
+    for (std::uint32_t fi : o.faceIndices) {
         const Face &f = faces[fi];
         if (f.tcount != f.vcount) {
             aborted("Error:\nNumber of uv coordinates does not match number of face vertices.\nImport aborted");
@@ -418,7 +418,7 @@ NqBOOL ObjParser::createMaterials()
         if (!createMaterial(m)) return 0;
     for (const ObjectList *list : {&mgroups, &tgroups})
         for (const auto &entry : list->entries())
-            if (!entry.second.faceIndices.empty() && !createMaterial(Material(entry.first))) return 0;
+            if (entry.second.faceCount && !createMaterial(Material(entry.first))) return 0;
     return 1;
 }
 

@@ -79,9 +79,10 @@ const CharClasses charClasses;
 
 // ---- name lists ----
 
-void ObjectList::init(const std::string &aprefix, const std::string &name)
+void ObjectList::init(const std::string &aprefix, const std::string &name, bool keepsFaces)
 {
     prefix_ = aprefix;
+    keeps = keepsFaces;
     set.clear();
     cur = nullptr;
     add(name);
@@ -90,7 +91,13 @@ void ObjectList::init(const std::string &aprefix, const std::string &name)
 void ObjectList::add(const std::string &name)
 {
     auto it = set.find(name);
-    if (it == set.end()) it = set.emplace(name, Object{prefix_, name, {}}).first;
+    if (it == set.end()) {
+        Object entry;
+        entry.prefix = prefix_;
+        entry.name = name;
+        entry.keepsFaces = keeps;
+        it = set.emplace(name, std::move(entry)).first;
+    }
     cur = &it->second;
 }
 
@@ -103,7 +110,7 @@ ObjParser::ObjParser(NqCLASS *acl, NqOBJ *aobj, FILE *afp)
     fileName = NqFileNameOfPath(path.data());
     const size_t dot = fileName.rfind('.');
     if (dot != std::string::npos) fileName.erase(dot);
-    objects.init("", fileName);
+    objects.init("", fileName, true);
     ogroups.init("object:", fileName);
     ggroups.init("group:", fileName);
     mgroups.init("material:", fileName);
@@ -126,13 +133,9 @@ int ObjParser::readByte()
 // Only the byte read last is given back.
 void ObjParser::unreadByte() { bufpos--; }
 
-void ObjParser::consume()
+// The byte after the current one (a CR, and a CR LF, read as one LF).
+void ObjParser::consumeSlow()
 {
-    if (eof) return;
-    if (c == '\n') {
-        lineNumber++;
-        lineLength = 0;
-    }
     int ch = readByte();
     if (ch < 0) {
         eof = true;
@@ -149,10 +152,36 @@ void ObjParser::consume()
             unreadByte();
         ch = '\n';
     }
-    if (++lineLength > MAX_LINE)
-        fail("line " + std::to_string(lineNumber) + " is longer than " + std::to_string(MAX_LINE) + " characters");
+    if (++lineLength > MAX_LINE) lineTooLong();
     c = ch;
     s[0] = (char)ch;
+}
+
+void ObjParser::lineTooLong()
+{
+    fail("line " + std::to_string(lineNumber) + " is longer than " + std::to_string(MAX_LINE) + " characters");
+}
+
+// The run of bytes from the current one on that belong to it (never a line end) into
+// textbuffer, the bytes read ahead in the buffer taken at once.
+template <class InRun>
+void ObjParser::takeRun(InRun inRun)
+{
+    textbuffer.clear();
+    while (!eof && inRun(c)) {
+        textbuffer.push_back((char)c);
+        size_t j = bufpos;
+        while (j < buflen && buf[j] != '\r' && inRun(buf[j])) j++;
+        const size_t n = j - bufpos;
+        if (n) {
+            textbuffer.append((const char *)buf.data() + bufpos, n);
+            bufpos = j;
+            position += (long long)n;
+            lineLength += n;
+            if (lineLength > MAX_LINE) lineTooLong();
+        }
+        consume();
+    }
 }
 
 void ObjParser::fail(const std::string &text) { throw ErrorException{text}; }
@@ -202,13 +231,9 @@ void ObjParser::nextToken()
 
 void ObjParser::number()
 {
-    textbuffer.clear();
+    takeRun([](int ch) { return charClasses.continues[(unsigned char)ch]; });
     bool isFloat = false;
-    while (!eof && charClasses.continues[(unsigned char)c]) {
-        if (c == '.' || c == 'E' || c == 'e') isFloat = true;
-        textbuffer.push_back((char)c);
-        consume();
-    }
+    for (char ch : textbuffer) isFloat = isFloat || ch == '.' || ch == 'E' || ch == 'e';
     if (!isFloat) {
         bool overflow = false;
         if (!parseObjInteger(textbuffer.data(), textbuffer.size(), &l, &overflow)) {
@@ -226,11 +251,7 @@ void ObjParser::number()
 
 void ObjParser::text()
 {
-    textbuffer.clear();
-    while (!eof && isWordChar(c)) {
-        textbuffer.push_back((char)c);
-        consume();
-    }
+    takeRun([](int ch) { return isWordChar(ch); });
     type = TEXT_TOKEN;
     if (!startOfLine) return;
     startOfLine = false;
@@ -350,6 +371,7 @@ void ObjParser::face()
 {
     nextToken();
     if (type != INTEGER_TOKEN) fail("Error parsing face, expected: integer number");
+    if (faces.size() >= std::numeric_limits<std::uint32_t>::max()) fail("more faces than one import can hold");
     Face f{};
     f.vfirst = vidx.size();
     f.tfirst = tidx.size();

@@ -38,11 +38,18 @@ struct Line {
     NqINT count;
 };
 
-// An entry of a name list: the faces given under its name, in file order.
+// An entry of a name list: the faces given under its name, in file order (kept by the split
+// list; the other lists count them, each face knowing its entry of every list).
 struct Object {
     std::string prefix, name;
-    std::vector<size_t> faceIndices;
-    void add(size_t i) { faceIndices.push_back(i); }
+    std::vector<std::uint32_t> faceIndices;
+    size_t faceCount = 0;
+    bool keepsFaces = false;
+    void add(size_t i)
+    {
+        faceCount++;
+        if (keepsFaces) faceIndices.push_back((std::uint32_t)i);
+    }
 };
 
 // An ordered set of entries, unique by name (byte by byte) and walked in ascending name order,
@@ -50,7 +57,7 @@ struct Object {
 class ObjectList {
   public:
     using Set = std::map<std::string, Object>;
-    void init(const std::string &aprefix, const std::string &name);
+    void init(const std::string &aprefix, const std::string &name, bool keepsFaces = false);
     void add(const std::string &name);
     Object *current() const { return cur; }
     const Set &entries() const { return set; }
@@ -59,6 +66,7 @@ class ObjectList {
   private:
     Set set;
     std::string prefix_;
+    bool keeps = false;
     Object *cur = nullptr;
 };
 
@@ -125,7 +133,28 @@ class ObjParser {
 
   private:
     // ---- reading ----
-    void consume();
+    // The next byte into c: the bytes of a line are taken from the buffer here, the rest (a
+    // line end, the buffer's end) by consumeSlow.
+    void consume()
+    {
+        if (eof) return;
+        if (c == '\n') {
+            lineNumber++;
+            lineLength = 0;
+        }
+        if (bufpos < buflen && buf[bufpos] != '\r') {
+            c = buf[bufpos++];
+            s[0] = (char)c;
+            position++;
+            if (++lineLength > MAX_LINE) lineTooLong();
+            return;
+        }
+        consumeSlow();
+    }
+    void consumeSlow();
+    [[noreturn]] void lineTooLong();
+    template <class InRun>
+    void takeRun(InRun inRun);
     void nextToken();
     static bool isWhiteSpace(int ch) { return ch == ' ' || ch == '\t' || ch == 0; }
     static bool isWordChar(int ch) { return !isWhiteSpace(ch) && ch != '\n'; }
