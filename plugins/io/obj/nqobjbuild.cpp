@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <tuple>
 
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
@@ -105,16 +106,22 @@ NqBOOL ObjParser::createObjects()
         if (ok && self->importUVCoords) ok = createUVCoords(o, subdiv, used_vxi);
         if (ok && self->flipNormals) ok = flipNormals(subdiv);
         if (ok && self->createGroups) {
-            findInsideFaces(used_vxi);
-            // Each name list by the handle its faces keep of their entry.
+            // Each name list by the handle its faces keep of their entry. A list of one entry
+            // holds every face, so covers every object: it makes no group.
             const int method = self->groupMethod;
-            const std::pair<int, Object * Face::*> lists[] = {{OBJ_GROUP_OBJECT, &Face::object},
-                                                              {OBJ_GROUP_GROUP, &Face::group},
-                                                              {OBJ_GROUP_USEMTL, &Face::matgroup},
-                                                              {OBJ_GROUP_USEMAP, &Face::texture},
-                                                              {OBJ_GROUP_SMOOTHING, &Face::smoothgroup}};
-            for (const auto &list : lists)
-                if (ok && list.first != method) ok = createGroups(subdiv, o, list.second, used_vxi);
+            const std::tuple<int, const ObjectList *, Object * Face::*> lists[] = {
+                {OBJ_GROUP_OBJECT, &ogroups, &Face::object},
+                {OBJ_GROUP_GROUP, &ggroups, &Face::group},
+                {OBJ_GROUP_USEMTL, &mgroups, &Face::matgroup},
+                {OBJ_GROUP_USEMAP, &tgroups, &Face::texture},
+                {OBJ_GROUP_SMOOTHING, &sgroups, &Face::smoothgroup}};
+            bool inside = false;
+            for (const auto &list : lists) {
+                if (!ok || std::get<0>(list) == method || std::get<1>(list)->entries().size() < 2) continue;
+                if (!inside) findInsideFaces(o, used_vxi);
+                inside = true;
+                ok = createGroups(subdiv, o, std::get<2>(list), used_vxi);
+            }
         }
         for (NqINT v : pointOrder) used_vxi[(size_t)v] = -1;
         pointOrder.clear();
@@ -287,9 +294,14 @@ NqBOOL ObjParser::flipNormals(NqOBJ *subdiv)
 
 // The faces that lie wholly in the object (every corner one of its points), found through the
 // faces of its points: an object's groups cost what its own neighbourhood holds, not the file.
-void ObjParser::findInsideFaces(const IndexList &used_vxi)
+void ObjParser::findInsideFaces(const Object &o, const IndexList &used_vxi)
 {
     const size_t nv = vx.size();
+    insideFaces.clear();
+    if (o.faceIndices.size() == faces.size()) { // the object is the whole file
+        insideFaces.assign(o.faceIndices.begin(), o.faceIndices.end());
+        return;
+    }
     if (vertexFaceStart.empty()) {
         vertexFaceStart.assign(nv + 1, 0);
         for (const Face &f : faces)
@@ -308,7 +320,6 @@ void ObjParser::findInsideFaces(const IndexList &used_vxi)
         faceStamp.assign(faces.size(), 0);
     }
     stamp++;
-    insideFaces.clear();
     for (NqINT v : pointOrder)
         for (size_t k = vertexFaceStart[(size_t)v]; k < vertexFaceStart[(size_t)v + 1]; k++) {
             const size_t fi = vertexFaces[k];
@@ -336,8 +347,11 @@ NqBOOL ObjParser::createGroups(NqOBJ *target, const Object &, Object *Face::*ent
         slot.first = entry;
         slot.second.push_back(fi);
     }
-    for (const auto &e : byEntry)
+    for (const auto &e : byEntry) {
+        // An entry that holds every face lying in the object covers it.
+        if (e.second.second.size() == insideFaces.size()) continue;
         if (!createGroup(target, *e.second.first, e.second.second, used_vxi)) return 0;
+    }
     return 1;
 }
 

@@ -191,7 +191,7 @@ class ObjParser {
     bool pointwiseUV(const Object &obj, const IndexList &used_vxi, std::vector<NqVECTOR> &uv);
     NqBOOL createUVCoords(const Object &obj, NqOBJ *subdiv, const IndexList &used_vxi);
     NqBOOL flipNormals(NqOBJ *subdiv);
-    void findInsideFaces(const IndexList &used_vxi);
+    void findInsideFaces(const Object &obj, const IndexList &used_vxi);
     NqBOOL createGroups(NqOBJ *target, const Object &tobj, Object *Face::*entryOf, const IndexList &used_vxi);
     NqBOOL createGroup(NqOBJ *target, const Object &objgroup, const std::vector<size_t> &inside,
                        const IndexList &used_vxi);
@@ -248,7 +248,8 @@ class ObjParser {
     // The faces each vertex is a corner of (vertexFaces from vertexFaceStart[v] to
     // vertexFaceStart[v + 1]), made once; the faces wholly inside the object being built, in
     // file order; the object each face was last looked at for.
-    std::vector<size_t> vertexFaceStart, vertexFaces, insideFaces;
+    std::vector<size_t> vertexFaceStart, vertexFaces;
+    std::vector<std::uint32_t> insideFaces;
     std::vector<std::uint32_t> faceStamp;
     std::uint32_t stamp = 0;
     int readByte();
