@@ -231,12 +231,51 @@ void ObjParser::nextToken()
 
 void ObjParser::number()
 {
+    // Most often the run ends inside the buffer: it is read where it lies.
+    if (bufpos > 0 && buf[bufpos - 1] == (unsigned char)c) {
+        size_t j = bufpos;
+        while (j < buflen && charClasses.continues[buf[j]]) j++;
+        if (j < buflen) {
+            const size_t n = j - bufpos;
+            textbuffer.assign((const char *)buf.data() + bufpos - 1, n + 1);
+            bufpos = j;
+            position += (long long)n;
+            lineLength += n;
+            if (lineLength > MAX_LINE) lineTooLong();
+            classifyNumber();
+            consume();
+            return;
+        }
+    }
     takeRun([](int ch) { return charClasses.continues[(unsigned char)ch]; });
+    classifyNumber();
+}
+
+// The token of the number run in textbuffer.
+void ObjParser::classifyNumber()
+{
+    const char *text = textbuffer.data();
+    const size_t n = textbuffer.size();
     bool isFloat = false;
-    for (char ch : textbuffer) isFloat = isFloat || ch == '.' || ch == 'E' || ch == 'e';
+    for (size_t i = 0; i < n; i++) isFloat = isFloat || text[i] == '.' || text[i] == 'E' || text[i] == 'e';
     if (!isFloat) {
+        // A short run of digits after at most one sign needs no more than this.
+        size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+        if (n > i && n - i <= 18) {
+            std::int64_t v = 0;
+            bool digits = true;
+            for (size_t k = i; digits && k < n; k++) {
+                digits = text[k] >= '0' && text[k] <= '9';
+                v = v * 10 + (text[k] - '0');
+            }
+            if (digits) {
+                l = text[0] == '-' ? -v : v;
+                type = INTEGER_TOKEN;
+                return;
+            }
+        }
         bool overflow = false;
-        if (!parseObjInteger(textbuffer.data(), textbuffer.size(), &l, &overflow)) {
+        if (!parseObjInteger(text, n, &l, &overflow)) {
             type = ERROR_TOKEN;
             return;
         }
@@ -246,7 +285,7 @@ void ObjParser::number()
         }
         // Too many digits for an index: as a coordinate it is still a number.
     }
-    type = parseObjFloat(textbuffer.data(), textbuffer.size(), &d) ? FLOAT_TOKEN : ERROR_TOKEN;
+    type = parseObjFloat(text, n, &d) ? FLOAT_TOKEN : ERROR_TOKEN;
 }
 
 void ObjParser::text()
