@@ -234,7 +234,9 @@ void ObjParser::number()
     // Most often the run ends inside the buffer: it is read where it lies.
     if (bufpos > 0 && buf[bufpos - 1] == (unsigned char)c) {
         size_t j = bufpos;
-        while (j < buflen && charClasses.continues[buf[j]]) j++;
+        bool isFloat = c == '.';
+        for (; j < buflen && charClasses.continues[buf[j]]; j++)
+            isFloat = isFloat || buf[j] == '.' || buf[j] == 'E' || buf[j] == 'e';
         if (j < buflen) {
             const size_t n = j - bufpos;
             textbuffer.assign((const char *)buf.data() + bufpos - 1, n + 1);
@@ -242,22 +244,22 @@ void ObjParser::number()
             position += (long long)n;
             lineLength += n;
             if (lineLength > MAX_LINE) lineTooLong();
-            classifyNumber();
+            classifyNumber(isFloat);
             consume();
             return;
         }
     }
     takeRun([](int ch) { return charClasses.continues[(unsigned char)ch]; });
-    classifyNumber();
+    bool isFloat = false;
+    for (char ch : textbuffer) isFloat = isFloat || ch == '.' || ch == 'E' || ch == 'e';
+    classifyNumber(isFloat);
 }
 
-// The token of the number run in textbuffer.
-void ObjParser::classifyNumber()
+// The token of the number run in textbuffer (a float when it holds ".", "E" or "e").
+void ObjParser::classifyNumber(bool isFloat)
 {
     const char *text = textbuffer.data();
     const size_t n = textbuffer.size();
-    bool isFloat = false;
-    for (size_t i = 0; i < n; i++) isFloat = isFloat || text[i] == '.' || text[i] == 'E' || text[i] == 'e';
     if (!isFloat) {
         // A short run of digits after at most one sign needs no more than this.
         size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
@@ -294,20 +296,31 @@ void ObjParser::text()
     type = TEXT_TOKEN;
     if (!startOfLine) return;
     startOfLine = false;
-    struct Keyword {
-        const char *word;
-        int token;
-    };
-    static const Keyword keywords[] = {
-        {"v", VERTEX_TOKEN},      {"vn", VERTEX_NORMAL_TOKEN}, {"vt", TEXTURE_VERTEX_TOKEN}, {"f", FACE_TOKEN},
-        {"fo", FACE_TOKEN},       {"g", GROUP_TOKEN},          {"o", OBJECT_TOKEN},          {"usemtl", USEMTL_TOKEN},
-        {"usemap", USEMAP_TOKEN}, {"s", SMOOTHING_TOKEN},      {"mtllib", MTLLIB_TOKEN},     {"l", LINE_TOKEN},
-    };
-    for (const Keyword &k : keywords)
-        if (textbuffer == k.word) {
-            type = k.token;
-            return;
+    // The keywords by their length and letters.
+    const size_t n = textbuffer.size();
+    const char *w = textbuffer.data();
+    if (n == 1) {
+        switch (w[0]) {
+        case 'v': type = VERTEX_TOKEN; return;
+        case 'f': type = FACE_TOKEN; return;
+        case 'g': type = GROUP_TOKEN; return;
+        case 'o': type = OBJECT_TOKEN; return;
+        case 's': type = SMOOTHING_TOKEN; return;
+        case 'l': type = LINE_TOKEN; return;
+        default: return;
         }
+    }
+    if (n == 2) {
+        if (w[0] == 'v' && w[1] == 'n') type = VERTEX_NORMAL_TOKEN;
+        if (w[0] == 'v' && w[1] == 't') type = TEXTURE_VERTEX_TOKEN;
+        if (w[0] == 'f' && w[1] == 'o') type = FACE_TOKEN;
+        return;
+    }
+    if (n == 6) {
+        if (textbuffer == "usemtl") type = USEMTL_TOKEN;
+        if (textbuffer == "usemap") type = USEMAP_TOKEN;
+        if (textbuffer == "mtllib") type = MTLLIB_TOKEN;
+    }
 }
 
 void ObjParser::extFileName()

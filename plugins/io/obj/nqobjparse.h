@@ -160,7 +160,7 @@ class ObjParser {
     static bool isWordChar(int ch) { return !isWhiteSpace(ch) && ch != '\n'; }
     void comment();
     void number();
-    void classifyNumber();
+    void classifyNumber(bool isFloat);
     void text();
     void extFileName();
     void name();
