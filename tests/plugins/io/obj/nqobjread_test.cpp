@@ -16,6 +16,7 @@
 #include "nqobj/nqgroup.h"
 #include "nqobj/nqsdsface.h"
 #include "nqobj/nqsdsuvset.h"
+#include "nqobj/nqttag.h"
 #include "nqshade/nqmaterial.h"
 #include "objtest_support.h"
 
@@ -428,6 +429,23 @@ TEST_F(ReadTest, PartialNamesBecomePointGroups)
             EXPECT_EQ(points[i].target.value, id);
         }
     }
+}
+
+// An object without a unique id is given one when asked for it, and keeps it.
+TEST_F(ReadTest, AnObjectIsGivenItsUniqueIdOnce)
+{
+    NqOBJ *box = cube("Box");
+    NqINT before = 0;
+    NqGetAttrs(box, NqTTA_UniqueId, &before, NqTAG_END);
+    EXPECT_EQ(before, 0);
+    const NqINT id = (NqINT)NqWordToInt(NqSendMsgA3(box, NqTTM_ALLOCANDGETUNIQUEID, NULL, NULL, NULL));
+    EXPECT_NE(id, 0);
+    EXPECT_EQ((NqINT)NqWordToInt(NqSendMsgA3(box, NqTTM_ALLOCANDGETUNIQUEID, NULL, NULL, NULL)), id);
+    NqINT after = 0;
+    NqGetAttrs(box, NqTTA_UniqueId, &after, NqTAG_END);
+    EXPECT_EQ(after, id);
+    EXPECT_NE(NqSendMsgA3(box, NqTTM_ADDDEPENDENTTAGGED, NqIntToWord(NqTTA_UniqueId), NULL, NqIntToWord(7)), nullptr);
+    EXPECT_EQ(NqSendMsgA3(box, NqTTM_ADDDEPENDENTTAGGED, NqIntToWord(70704), NULL, NqIntToWord(7)), nullptr);
 }
 
 // Texture coordinates, point-wise and per face, folded and inverted once per value.
