@@ -143,6 +143,8 @@ NqOBJ *ObjParser::createSDS(const Object &o, IndexList &used_vxi)
     if (fileNumbering) points.assign(nv, NqVECTOR{0, 0, 0});
     size_t corners = 0;
     for (std::uint32_t fi : o.faceIndices) corners += (size_t)faces[fi].vcount;
+    pointOrder.reserve(std::min(nv, corners));
+    if (!fileNumbering) points.reserve(std::min(nv, corners));
     std::vector<NqINT> indices(corners);
     std::vector<NqSUBDIVFACE> records((size_t)fcount);
     size_t p = 0, at = 0;
