@@ -487,6 +487,34 @@ void *delete_object(NqOBJ *obj, Layer *l, NqOBJ *o)
     return NqIntToWord(1);
 }
 
+// Every object of the layer's top and of its scene root, taken out in one undo step.
+void *delete_all(NqOBJ *obj, Layer *l)
+{
+    Held held(l);
+    NqOBJ *root = nullptr;
+    if (NqObjectIsOfKind(obj, NqCLID_PRIMLAYER)) NqGetAttrs(obj, NqPLAYA_Root, &root, NqTAG_END);
+    std::vector<NqOBJ *> gone = root ? children_of(root) : std::vector<NqOBJ *>();
+    for (NqOBJ *o : l->objects)
+        if (o != root) gone.push_back(o);
+    begin_undo(l);
+    intptr_t count = 0;
+    for (NqOBJ *o : gone)
+        if (delete_object(obj, l, o)) count++;
+    end_undo(l);
+    return NqIntToWord(count);
+}
+
+NqOBJ *find_by_name(Layer *l, const char *name)
+{
+    if (!name) return NULL;
+    for (NqOBJ *o : l->objects) {
+        const char *n = nullptr;
+        NqGetAttrs(o, NqRA_Name, &n, NqTAG_END);
+        if (n && strcmp(n, name) == 0) return o;
+    }
+    return NULL;
+}
+
 // `o` becomes the only selected object; inside a bracket the old selection is journalled.
 void *select_only(NqOBJ *obj, Layer *l, NqOBJ *o)
 {
@@ -882,6 +910,8 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqOLAYM_REMOVE: return remove(obj, l, (NqOBJ *)p3);
     case NqOLAYM_DELETEOBJECT: return delete_object(obj, l, (NqOBJ *)p3);
     case NqOLAYM_DELETESELECTION: return delete_selection(obj, l);
+    case NqOLAYM_DELETEALL: return delete_all(obj, l);
+    case NqOLAYM_FINDBYNAME: return find_by_name(l, (const char *)p3);
     case NqOLAYM_SELECTOBJMUTEX: return select_only(obj, l, (NqOBJ *)p3);
     case NqPLAYM_INSERTTO: return insert_to(obj, l, (NqOBJ *)p1, (NqOBJ *)p3);
     case NqPLAYM_CUTPASTE2: return cut_paste(obj, l, (NqOBJ *)p3);

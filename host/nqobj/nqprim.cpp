@@ -1126,6 +1126,17 @@ void *change_key(NqCLASS *cl, NqOBJ *obj, NqINT tag, void *value)
     return (void *)1;
 }
 
+// The object's unique id, given one (through the table, as a SET would) when it has none yet.
+void *unique_id(NqCLASS *cl, NqOBJ *obj)
+{
+    NqINT id = 0;
+    fetch_value(pdata(cl, obj)->store, NqTTA_UniqueId, &id);
+    if (id) return NqIntToWord(id);
+    while (!id) id = (NqINT)NqUniqueId();
+    change_key(cl, obj, NqTTA_UniqueId, NqIntToWord(id));
+    return NqIntToWord(id);
+}
+
 // Objects whose announcement runs on this thread, innermost first. A dependent or an
 // ancestor may delete the object while its change is announced: its record then says so, and
 // the announcement goes no further.
@@ -1446,6 +1457,8 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqTTM_DELETETAG: return delete_tagged(cl, obj, (NqINT)NqWordToInt(p3));
     case NqTTM_REMOVEDEPENDENTTAGGED: return delete_tagged(cl, obj, (NqINT)NqWordToInt(p1));
     case NqTTM_CHANGEDEPENDENTTAGGED: return change_key(cl, obj, (NqINT)NqWordToInt(p1), p3);
+    case NqTTM_ALLOCANDGETUNIQUEID: return unique_id(cl, obj);
+    case NqTTM_ADDDEPENDENTTAGGED: return NqTT_TYPE((NqINT)NqWordToInt(p1)) == NqTT_I ? (void *)1 : NULL;
     case NqTTM_RECONSTRUCT: return queue_rebuild(obj);
     case NqTTM_EXECUTE: return (void *)1; // nothing of its own to rebuild
     case NqTTM_RECONSTRUCTOPTIMIZED: return (void *)1;

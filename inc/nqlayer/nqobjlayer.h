@@ -67,6 +67,13 @@ NQ_EXTERN_C_BEGIN
    joins that step; outside it is a step of its own. An object copied twice in one step keeps its
    first copy. Answers the number of objects copied. */
 #define NqOLAYM_DOUNDOCOPY 75025
+/* p3 a name: the first object of the layer's top (in order) whose NqRA_Name is that name, byte
+   for byte; NULL when none is. */
+#define NqOLAYM_FINDBYNAME 75030
+/* Empties the layer: every object at its top, and on a primitive layer every object of its
+   scene root (the root stays), is taken out as NqOLAYM_DELETEOBJECT takes one, in one undo step
+   (or as part of the open one). Answers the number taken out. */
+#define NqOLAYM_DELETEALL 75052
 #define NqOLAYM_BEGINATOMARYUNDO 75028
 #define NqOLAYM_ENDATOMARYUNDO 75029
 /* A run of selection changes by one user action (a selection stroke) starts and ends; the

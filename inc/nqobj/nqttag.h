@@ -22,6 +22,21 @@ NQ_EXTERN_C_BEGIN
 #ifndef NqTTM_DELETETAG
 #define NqTTM_DELETETAG 70001
 #endif
+/* The object's unique id (NqTTA_UniqueId), given one from NqUniqueId when it has none yet:
+   answers the id. */
+#ifndef NqTTM_ALLOCANDGETUNIQUEID
+#define NqTTM_ALLOCANDGETUNIQUEID 70021
+#endif
+/* p1 the tag of an 'I' key (NqTTA_UniqueId), p3 the key of a dependent: the dependent (a point
+   group whose records name the object by its unique id) is announced. The host's objects find
+   their dependents by those records and keep nothing more: 1, or NULL for a tag that is no 'I'
+   tag. */
+#ifndef NqTTA_UniqueId
+#define NqTTA_UniqueId (NqTT_IMASK | 70704)
+#endif
+#ifndef NqTTM_ADDDEPENDENTTAGGED
+#define NqTTM_ADDDEPENDENTTAGGED 70022
+#endif
 /* p1 the tag of an 'I' dependency key: the object's key is removed; 1, or NULL when it had none. */
 #ifndef NqTTM_REMOVEDEPENDENTTAGGED
 #define NqTTM_REMOVEDEPENDENTTAGGED 70023

@@ -16,6 +16,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqsubdiv.h"
 #include "nqsystem/nqerrordialog.h"
+#include "nqobjparse.h"
 #include "nqobjpriv.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
@@ -313,6 +314,39 @@ void *end_read(ObjData *d)
     return NqIntToWord(1);
 }
 
+// The read: the options the requester's model shows, then the whole file parsed and built
+// under the layers' exclusive locks inside one undo step of each (the scene emptied once the
+// file has been read, when the read replaces it).
+void *read_objects(NqCLASS *cl, NqOBJ *obj, bool replace)
+{
+    ObjData *d = obj_data(cl, obj);
+    if (d->mode != 1 || !d->fp) NqFAIL(NULL, "nqobjfmt: '%s' was not opened for reading", d->filename);
+    if (d->model)
+        NqGetAttrs(d->model, OBJIMPEXPMA_CreateGroups, &d->createGroups, OBJIMPEXPMA_ImportUVCoords, &d->importUVCoords,
+                   OBJIMPEXPMA_ImportMaterials, &d->importMaterials, OBJIMPEXPMA_UVMethod, &d->uvMethod,
+                   OBJIMPEXPMA_ImportScale, &d->importScale, OBJIMPEXPMA_Level, &d->level, OBJIMPEXPMA_FlipNormals,
+                   &d->flipNormals, OBJIMPEXPMA_FoldOutOfRangeUV, &d->foldOutOfRangeUV, OBJIMPEXPMA_InvertV,
+                   &d->invertV, NqTAG_END);
+    NqOBJ *layers[] = {d->prim_layer, d->mat_layer};
+    for (NqOBJ *layer : layers) {
+        if (!layer) continue;
+        NqSendMsgA3(layer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+        NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+    }
+    NqBOOL rc = 0;
+    {
+        ObjParser parser(cl, obj, d->fp);
+        parser.replace = replace;
+        rc = parser.parse();
+    }
+    for (NqOBJ *layer : {d->mat_layer, d->prim_layer}) {
+        if (!layer) continue;
+        NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+        NqSendMsgA3(layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    }
+    return rc ? NqIntToWord(1) : NULL;
+}
+
 void *format_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -327,8 +361,7 @@ void *format_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         if (!ok) d->failed = 1;
         return NqIntToWord(ok);
     }
-    case NqIEM_READOBJECTS:
-        NqFAIL(NULL, "nqobjfmt: '%s' cannot be read: OBJ files are not imported yet", obj_data(cl, obj)->filename);
+    case NqIEM_READOBJECTS: return read_objects(cl, obj, NqWordToInt(p3) != 0);
     case NqIEM_WRITEOBJECTSBEGINLEVEL:
     case NqIEM_WRITEOBJECTSENDLEVEL: return NqIntToWord(NqDoSuperA3(cl, obj, method, p1, p2, p3) != NULL);
     case NqIEM_BEGINREAD: return begin_read(cl, obj, (NqTAG *)p3);

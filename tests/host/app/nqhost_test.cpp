@@ -758,3 +758,29 @@ TEST_F(NqHostTest, TheShapeConversionToolsMakeWhatTheySay)
     EXPECT_EQ(finish(run, output), 0) << output;
     EXPECT_NE(output.find("to shape 1 found\nfrom shape 2 points 4\nundone 0\n"), std::string::npos) << output;
 }
+
+// A user's OBJ file loads through the filer's OBJ loader (taken by the name's extension): saved
+// again as OBJ it holds the file's groups, points and faces.
+TEST_F(NqHostTest, LoadsAnOBJFile)
+{
+    const std::string model = home_.path() + "/model.obj", exported = home_.path() + "/again.obj";
+    {
+        std::ofstream out(model);
+        out << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\ng Left\nf 1 2 3 4\ng Right\nf 2 5 3\n";
+    }
+    std::string output;
+    Child run = start({"-home", nqtest::binary_dir(), "-load", model, "-save", exported}, true);
+    ASSERT_GT(run.pid, 0);
+    EXPECT_EQ(finish(run, output), 0) << output;
+    std::istringstream lines(read_text(exported));
+    std::vector<std::string> groups;
+    size_t vertices = 0, faces = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("g ", 0) == 0) groups.push_back(line.substr(2));
+        if (line.rfind("v ", 0) == 0) vertices++;
+        if (line.rfind("f ", 0) == 0) faces++;
+    }
+    EXPECT_EQ(groups, (std::vector<std::string>{"Left", "Right"}));
+    EXPECT_EQ(vertices, 7u);
+    EXPECT_EQ(faces, 2u);
+}
