@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -142,7 +143,7 @@ struct Touch {
 struct Layer {
     std::vector<NqOBJ *> objects; // referenced
     NqOBJ *selectlist = nullptr;
-    std::recursive_mutex lock;
+    std::recursive_timed_mutex lock;
     std::thread::id owner;
     int lock_depth = 0;
     int undo_depth = 0;                         // open atomic-undo brackets
@@ -224,6 +225,15 @@ inline void lock(Layer *l)
     l->lock.lock();
     l->owner = std::this_thread::get_id();
     l->lock_depth++;
+}
+
+// The lock within `ms` milliseconds; false (nothing held) when it is not free by then.
+inline bool lock_within(Layer *l, long ms)
+{
+    if (!l->lock.try_lock_for(std::chrono::milliseconds(ms))) return false;
+    l->owner = std::this_thread::get_id();
+    l->lock_depth++;
+    return true;
 }
 
 inline bool release(Layer *l)

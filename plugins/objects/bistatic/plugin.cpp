@@ -5,6 +5,7 @@
 #include "nqia/nqtool.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlight.h"
 #include "nqsystem/nqsystem.h"
 #include "nqwire/nqwfengine.h"
@@ -16,6 +17,9 @@
 #include "plugins/objects/bistatic/nqbistaticia.h"
 #include "plugins/objects/bistatic/nqbistatict.h"
 #include "plugins/objects/bistatic/nqbistaticw.h"
+#include "plugins/objects/bistatic/nqgeomap.h"
+#include "plugins/objects/bistatic/nqmission.h"
+#include "plugins/objects/bistatic/nqsurveillance.h"
 #include "plugins/objects/bistatic/nqbistaticradar.h"
 #include "plugins/objects/bistatic/nqradargeom.h"
 #include "plugins/objects/bistatic/nqreceiver.h"
@@ -53,6 +57,9 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (sites && (!NqRegisterTargetClass(app) || !NqRegisterSolutionClass(app) || !NqRegisterReceiverClass(app) ||
                   !NqRegisterTransmitterClass(app) || !NqRegisterBistaticRadarClass(app)))
         return 0;
+    // The map, the surveillance volume and the mission.
+    if (NqClassFind(NqCLID_LEVEL) && NqClassFind(NqCLID_RECT) && !NqRegisterGeomapClass(app)) return 0;
+    if (sites && (!NqRegisterSurveillanceClass(app) || !NqRegisterMissionClass(app))) return 0;
     if (sites && NqClassFind(NqCLID_WFENGINE)) {
         if (!NqRegisterWiTargetClass(app)) return 0;
         // The interactors' wire makers; until they are registered each object draws as it can.
@@ -69,6 +76,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord(NqCLID_BISTATICGROUP), NULL,
                          plugin_texts ? plugin_texts[0].value : plugin_defaults[0].value);
         if (!NqRegisterBistaticToolClass(app)) return 0;
+        if (NqClassFind(NqCLID_GEOMAP)) NqRegisterGeomapToolClass(app); // a failed tool only leaves its button out
     }
     plugin_app = app;
     return 1;
