@@ -8,6 +8,7 @@
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlight.h"
 #include "nqsystem/nqsystem.h"
+#include "nqsystem/nqtask.h"
 #include "nqwire/nqwfengine.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
@@ -22,6 +23,7 @@
 #include "plugins/objects/bistatic/nqsurveillance.h"
 #include "plugins/objects/bistatic/nqbistaticradar.h"
 #include "plugins/objects/bistatic/nqradargeom.h"
+#include "plugins/objects/bistatic/nqrdrthr.h"
 #include "plugins/objects/bistatic/nqreceiver.h"
 #include "plugins/objects/bistatic/nqsolution.h"
 #include "plugins/objects/bistatic/nqtarget.h"
@@ -60,6 +62,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     // The map, the surveillance volume and the mission.
     if (NqClassFind(NqCLID_LEVEL) && NqClassFind(NqCLID_RECT) && !NqRegisterGeomapClass(app)) return 0;
     if (sites && (!NqRegisterSurveillanceClass(app) || !NqRegisterMissionClass(app))) return 0;
+    if (sites && NqClassFind(NqCLID_TASK) && !NqRegisterRadarThreadClass(app)) return 0;
     if (sites && NqClassFind(NqCLID_WFENGINE)) {
         if (!NqRegisterWiTargetClass(app)) return 0;
         // The interactors' wire makers; until they are registered each object draws as it can.
