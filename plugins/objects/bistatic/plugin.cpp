@@ -1,6 +1,7 @@
 // The radar plug-in's entry: the host opens libnqbistatic from its plug-in directory and calls
 // NqLibraryInit, which loads the measuring plug-in (the base line is one of its measures) and
 // registers the radar classes, each block only when the host classes it builds on exist.
+#include "nqia/nqiaselgad.h"
 #include "nqia/nqintact.h"
 #include "nqia/nqtool.h"
 #include "nqobj/nqanalytic.h"
@@ -81,6 +82,11 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterBistaticToolClass(app)) return 0;
         if (NqClassFind(NqCLID_GEOMAP)) NqRegisterGeomapToolClass(app); // a failed tool only leaves its button out
     }
+    // The surveillance volumes' selection tool bar; a failed bar only leaves it out.
+    if (NqClassFind(NqCLID_SURVEILLANCE) && NqClassFind(NqCLID_IASELECTGADGET) &&
+        NqRegisterSurveillanceControlGadgetClass(app))
+        NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(NqCLID_SURVEILLANCE),
+                        NqIntToWord(NqCLID_SURVEILLANCEGADGET), NqTAG_END);
     plugin_app = app;
     return 1;
 }

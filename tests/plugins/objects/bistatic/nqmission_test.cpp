@@ -6,6 +6,7 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqttag.h"
 #include "primgad/p3priwir.h"
+#include "primgad/s3record.h"
 #include "plugins/objects/bistatic/nqgeomap.h"
 #include "plugins/objects/bistatic/nqmission.h"
 #include "plugins/objects/bistatic/nqsurveillance.h"
@@ -194,6 +195,32 @@ TEST_F(MissionTest, CopiesAndAssignmentsTakeTheText)
     NqObjectDelete(other);
     NqObjectDelete(copy);
     NqObjectDelete(m);
+}
+
+} // namespace
+
+namespace {
+
+// The surveillance bar's Surveillance and Target buttons, as the recorder runs them on the
+// primitive layer: each selected volume gets its solid; other selected objects none.
+TEST_F(MissionTest, TheBarsButtonsAddASolidToEverySelectedVolume)
+{
+    ASSERT_NE(NqClassFind(NqCLID_SURVEILLANCEGADGET), nullptr);
+    NqOBJ *a = selected((NqOBJ *)NqObjectCreate(NqCLID_SURVEILLANCE, NqTAG_END));
+    NqOBJ *b = selected((NqOBJ *)NqObjectCreate(NqCLID_SURVEILLANCE, NqTAG_END));
+    NqOBJ *other = selected((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END));
+    s3record::run_on_prims(app, prims, NqSURVEILLANCE_NEWCYLINDER, nqw(0));
+    for (NqOBJ *v : {a, b}) {
+        ASSERT_EQ(children(v).size(), 1u);
+        EXPECT_EQ(((NqOBJECT *)child(v, 0))->clid, NqCLID_CYLINDER);
+        EXPECT_EQ(get_float(child(v, 0), NqCYLA_Radius), 1.0);
+    }
+    EXPECT_TRUE(children(other).empty());
+    s3record::run_on_prims(app, prims, NqSURVEILLANCE_NEWPOLYHEDRON, nqw(0));
+    for (NqOBJ *v : {a, b}) {
+        ASSERT_EQ(children(v).size(), 2u);
+        EXPECT_EQ(((NqOBJECT *)child(v, 1))->clid, NqCLID_POLYHEDRON);
+    }
 }
 
 } // namespace
