@@ -1,6 +1,7 @@
 // The radar plug-in's entry: the host opens libnqbistatic from its plug-in directory and calls
 // NqLibraryInit, which loads the measuring plug-in (the base line is one of its measures) and
 // registers the radar classes, each block only when the host classes it builds on exist.
+#include "nqgad/nqprpgad.h"
 #include "nqia/nqiaselgad.h"
 #include "nqia/nqintact.h"
 #include "nqia/nqtool.h"
@@ -14,6 +15,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
 #include "plugins/objects/bistatic/nqbibase.h"
+#include "plugins/objects/bistatic/nqbibasepg.h"
 #include "plugins/objects/bistatic/nqbibaseline.h"
 #include "plugins/objects/bistatic/nqbistatic.h"
 #include "plugins/objects/bistatic/nqbistaticia.h"
@@ -87,6 +89,9 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         NqRegisterSurveillanceControlGadgetClass(app))
         NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(NqCLID_SURVEILLANCE),
                         NqIntToWord(NqCLID_SURVEILLANCEGADGET), NqTAG_END);
+    // The radar sites' page.
+    if (NqClassFind(NqCLID_BIBASE) && NqClassFind(NqCLID_PROPERTIESWINDOW) && !NqRegisterBibasePropGadgetClass(app))
+        return 0;
     plugin_app = app;
     return 1;
 }

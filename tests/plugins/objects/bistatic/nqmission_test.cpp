@@ -7,6 +7,10 @@
 #include "nqobj/nqttag.h"
 #include "primgad/p3priwir.h"
 #include "primgad/s3record.h"
+#include "nqgad/nqgadstandin.h"
+#include "nqgad/nqvalgad.h"
+#include "primgad/p3page.h"
+#include "plugins/objects/bistatic/nqbibasepg.h"
 #include "plugins/objects/bistatic/nqgeomap.h"
 #include "plugins/objects/bistatic/nqmission.h"
 #include "plugins/objects/bistatic/nqsurveillance.h"
@@ -221,6 +225,78 @@ TEST_F(MissionTest, TheBarsButtonsAddASolidToEverySelectedVolume)
         ASSERT_EQ(children(v).size(), 2u);
         EXPECT_EQ(((NqOBJECT *)child(v, 1))->clid, NqCLID_POLYHEDRON);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The sites' page in the properties window: typed values go to every selected site at the
+// field's release or when it loses focus, each one undo step; a press or a drag writes nothing.
+class SitePage : public MissionTest {
+  protected:
+    NqOBJ *propwin = nullptr;
+    void TearDown() override
+    {
+        if (propwin) NqObjectDelete(propwin);
+        MissionTest::TearDown();
+    }
+    NqOBJ *open()
+    {
+        if (propwin) NqObjectDelete(propwin);
+        propwin = NqHostPropWinOpen(prims, nullptr, nullptr);
+        for (int i = 0; propwin && i < NqHostPropWinGadgetCount(propwin); i++)
+            if (NqObjectIsOfKind(NqHostPropWinGadget(propwin, i), NqCLID_BIBASEPROPGADGET))
+                return NqHostPropWinGadget(propwin, i);
+        return nullptr;
+    }
+    static NqOBJ *field(NqOBJ *page, int n)
+    {
+        return p3page::data_of(NqClassFind(NqCLID_BIBASEPROPGADGET), page)->widgets[n];
+    }
+    int steps() const
+    {
+        NqINT n = -1;
+        NqGetAttrs(prims, NqOLAYA_UndoSteps, &n, NqTAG_END);
+        return n;
+    }
+};
+
+TEST_F(SitePage, TypedValuesGoToEverySelectedSiteAtReleaseOrLeave)
+{
+    const NqVECTOR at = {6.4, 0, 0};
+    NqOBJ *a = selected((NqOBJ *)NqObjectCreate(NqCLID_RECEIVER, NqPRIMA_Position, &at, NqTAG_END));
+    NqOBJ *b = selected((NqOBJ *)NqObjectCreate(NqCLID_RECEIVER, NqPRIMA_Position, &at, NqTAG_END));
+    NqOBJ *page = open();
+    ASSERT_NE(page, nullptr);
+    NqOBJ *id = field(page, 0), *altitude = field(page, 1);
+    ASSERT_TRUE(id && altitude);
+    NqFLOAT lo = 0, hi = 0;
+    NqGetAttrs(altitude, NqFLGA_Min, &lo, NqFLGA_Max, &hi, NqTAG_END);
+    EXPECT_EQ(lo, -90.0);
+    EXPECT_EQ(hi, 90.0);
+    const int before = steps();
+    const NqFLOAT was = get_float(a, NqBIBASEA_Altitude);
+    NqHostGadPress(id);
+    NqHostGadLeave(id);
+    EXPECT_EQ(steps(), before) << "a press and a loss of focus write nothing";
+    NqHostGadPress(altitude);
+    NqHostGadDragFloat(altitude, 50.0, FALSE);
+    EXPECT_NE(get_float(a, NqBIBASEA_Altitude), 50.0) << "a drag of the altitude applies nothing";
+    NqHostGadLeave(altitude);
+    ASSERT_TRUE(NqHostGadType(id, "77"));
+    NqHostGadRelease(id);
+    EXPECT_EQ(get_int(a, NqBIBASEA_Id), 77);
+    EXPECT_EQ(get_int(b, NqBIBASEA_Id), 77);
+    EXPECT_EQ(steps(), before + 1) << "one step for both sites";
+    ASSERT_TRUE(NqHostGadType(altitude, "30"));
+    NqHostGadLeave(altitude);
+    EXPECT_NEAR(get_float(a, NqBIBASEA_Altitude), 30.0, 1e-6);
+    EXPECT_NEAR(get_float(b, NqBIBASEA_Altitude), 30.0, 1e-6);
+    EXPECT_EQ(steps(), before + 2);
+    ASSERT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+    EXPECT_NEAR(get_float(a, NqBIBASEA_Altitude), was, 1e-6);
+    EXPECT_EQ(get_int(a, NqBIBASEA_Id), 77);
 }
 
 } // namespace
