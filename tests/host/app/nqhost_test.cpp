@@ -180,10 +180,12 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
           "3069\tnqwitarget\tnqbistatic\n", "3006\tnqbistaticradar\tnqbistatic\n", "3057\tnqradargeom\tnqbistatic\n",
           "3009\tnqsolution\tnqbistatic\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
-    // The map and its tool, the surveillance volume, the mission and the radar thread.
+    // The map and its tool, the surveillance volume and its bar, the mission, the radar thread and
+    // the sites' page.
     for (const char *line :
          {"3019\tnqgeomap\tnqbistatic\n", "3020\tnqgeomapt\tnqbistatic\n", "3017\tnqsurveillance\tnqbistatic\n",
-          "2995\tnqmission\tnqbistatic\n", "3035\tnqrdrthr\tnqbistatic\n"})
+          "2995\tnqmission\tnqbistatic\n", "3035\tnqrdrthr\tnqbistatic\n", "3018\tnqsurveillancecg\tnqbistatic\n",
+          "3014\tnqbibasepg\tnqbistatic\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The pages of camera backdrops, effects, post images and light sources.
     for (const char *line : {"273\tp3cbackd\tnqprimgad\n", "389\tp3effect\tnqprimgad\n", "1434\tp3posimp\tnqprimgad\n",
