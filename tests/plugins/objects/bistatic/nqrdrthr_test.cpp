@@ -62,7 +62,9 @@ class RadarThreadTest : public RadarTest {
                                        0,
                                        NULL,
                                        NULL};
-        if (!NqClassFind(WATCHED_THREAD)) ASSERT_TRUE(NqClassRegister(app, &def, &watched_reg));
+        if (!NqClassFind(WATCHED_THREAD)) {
+            ASSERT_TRUE(NqClassRegister(app, &def, &watched_reg));
+        }
         updates_posted = 0;
         reader_steps = 0;
         hold_reader_step = false;
