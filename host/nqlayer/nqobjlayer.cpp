@@ -748,7 +748,7 @@ void destroy(Layer *l)
     // Work that holds the lock (a worker's completion step) ends first; work that comes later
     // finds the layer deleted (oops/nqhold.h) and drops its result.
     {
-        std::lock_guard<std::recursive_timed_mutex> wait(l->lock);
+        std::lock_guard<std::recursive_mutex> wait(l->lock);
     }
     if (bracket_layer == l) bracket_layer = nullptr;
     for (UndoStep &s : l->steps) drop_step(s);

@@ -143,7 +143,7 @@ struct Touch {
 struct Layer {
     std::vector<NqOBJ *> objects; // referenced
     NqOBJ *selectlist = nullptr;
-    std::recursive_timed_mutex lock;
+    std::recursive_mutex lock;
     std::thread::id owner;
     int lock_depth = 0;
     int undo_depth = 0;                         // open atomic-undo brackets
@@ -227,10 +227,16 @@ inline void lock(Layer *l)
     l->lock_depth++;
 }
 
-// The lock within `ms` milliseconds; false (nothing held) when it is not free by then.
+// The lock within `ms` milliseconds; false (nothing held) when it is not free by then. It is
+// asked for every millisecond rather than waited for with a clock, which not every thread
+// checker follows.
 inline bool lock_within(Layer *l, long ms)
 {
-    if (!l->lock.try_lock_for(std::chrono::milliseconds(ms))) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!l->lock.try_lock()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     l->owner = std::this_thread::get_id();
     l->lock_depth++;
     return true;

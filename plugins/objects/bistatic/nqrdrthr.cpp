@@ -66,6 +66,9 @@ struct nqidata_rdrthr {
     std::atomic<int> reader_state;
     NqKEPTHOLD layer_hold; // the layer stays in memory while a task may still look at it
     NqKEPTHOLD geoid_hold;
+    // The port the sender made: the sender only stops using it, deletion frees it (a message put
+    // while the sender ends finds it still there).
+    std::atomic<NqOBJ *> made_port;
 };
 
 nqidata_rdrthr *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata_rdrthr *)NqCL_IADDR(cl, obj); }
@@ -249,11 +252,12 @@ void sender_task(void *p1, void *p2)
     NqCLASS *cl = (NqCLASS *)p1;
     NqOBJ *obj = (NqOBJ *)p2;
     nqidata_rdrthr *d = idata(cl, obj);
-    d->sender_state = RUNNING;
     NqOBJ *port = (NqOBJ *)NqObjectCreate(NqCLID_MSGPORT, NqTAG_END);
     NqOBJ *arrived = NULL;
     if (port) NqGetAttrs(port, NqMPA_Signal, &arrived, NqTAG_END);
+    d->made_port = port;
     d->port = port;
+    d->sender_state = RUNNING; // running with its port: a quit message finds it
     while (d->running && !d->sender.load()) NqSleepMs(10);
     bool quit = !port || !arrived;
     while (!quit) {
@@ -268,11 +272,8 @@ void sender_task(void *p1, void *p2)
         if (!d->running && !d->layer.load() && !d->port.load()) quit = true;
     }
     d->port = NULL;
-    if (port) {
-        void *m;
-        while ((m = NqSendMsgA(port, NqMPM_GETMSG, NULL))) NqSendMsgA3(d->pool, NqMPOOLM_RETURN, NULL, NULL, m);
-        NqObjectDelete(port);
-    }
+    void *m;
+    while (port && (m = NqSendMsgA(port, NqMPM_GETMSG, NULL))) NqSendMsgA3(d->pool, NqMPOOLM_RETURN, NULL, NULL, m);
     NqSendMsgA(d->signal, NqSIGM_SIGNAL, NULL);
     d->sender_state = ENDED;
 }
@@ -383,6 +384,11 @@ void thread_delete(NqCLASS *cl, NqOBJ *obj)
     // Deleting a task object joins its thread: both are ended or end now, outside any lock.
     if (NqOBJ *t = d->reader.exchange(NULL)) NqObjectDelete(t);
     if (NqOBJ *t = d->sender.exchange(NULL)) NqObjectDelete(t);
+    if (NqOBJ *port = d->made_port.exchange(NULL)) {
+        void *m;
+        while ((m = NqSendMsgA(port, NqMPM_GETMSG, NULL))) NqSendMsgA3(d->pool, NqMPOOLM_RETURN, NULL, NULL, m);
+        NqObjectDelete(port);
+    }
     NqObjectDelete(d->pool);
     NqObjectDelete(d->signal);
     d->pool = d->signal = NULL;

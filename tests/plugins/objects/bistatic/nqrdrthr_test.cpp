@@ -132,7 +132,13 @@ TEST_F(RadarThreadTest, WithAGeoidTheDemonstrationRunsAlongTheCircle)
     ASSERT_NE(g, nullptr);
     NqOBJ *t = (NqOBJ *)NqObjectCreate(NqCLID_RADARTHREAD, NqTAG_END);
     NqSendMsgA3(t, NqRM_REF, NULL, NULL, prims);
-    ASSERT_TRUE(within(5000, [&] { return get_float(t, NqRDRTHRA_Angle) >= 2 * NqRDRTHR_STEP - 1e-12; }));
+    // The reader changes the angle under the layer's lock: it is read under it.
+    ASSERT_TRUE(within(5000, [&] {
+        NqSendMsgA(prims, NqOLAYM_LOCKSHARED, NULL);
+        const bool moved = get_float(t, NqRDRTHRA_Angle) >= 2 * NqRDRTHR_STEP - 1e-12;
+        NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
+        return moved;
+    }));
     NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
     NqOBJ *mission = demo();
     ASSERT_NE(mission, nullptr);
