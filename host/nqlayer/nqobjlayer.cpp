@@ -943,7 +943,11 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqOLAYM_FINDTAGCLOSE: return find_tag(l, NqWordToInt(p1), NqWordToInt(p2));
     case NqOLAYM_DOPASTEHANDLERS: return do_paste_handlers(obj, (NqOBJ *)p3);
     case NqOLAYM_LOCKEXCLUSIVE:
-    case NqOLAYM_LOCKSHARED: lock(l); return obj;
+    case NqOLAYM_LOCKSHARED:
+        // p1 a time-out in milliseconds: NULL when the lock is not free by then.
+        if (NqWordToInt(p1) > 0) return lock_within(l, (long)NqWordToInt(p1)) ? obj : NULL;
+        lock(l);
+        return obj;
     case NqOLAYM_RELEASE: return release(l) ? obj : NULL;
     case NqOLAYM_BEGINATOMARYUNDO: {
         Held held(l);

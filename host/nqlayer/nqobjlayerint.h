@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -224,6 +225,21 @@ inline void lock(Layer *l)
     l->lock.lock();
     l->owner = std::this_thread::get_id();
     l->lock_depth++;
+}
+
+// The lock within `ms` milliseconds; false (nothing held) when it is not free by then. It is
+// asked for every millisecond rather than waited for with a clock, which not every thread
+// checker follows.
+inline bool lock_within(Layer *l, long ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!l->lock.try_lock()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    l->owner = std::this_thread::get_id();
+    l->lock_depth++;
+    return true;
 }
 
 inline bool release(Layer *l)

@@ -2,6 +2,7 @@
 // reference on each child it keeps and drops it when the child leaves; changes of
 // the children are announced to the dependents at once.
 #include <math.h>
+#include <string.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -391,6 +392,23 @@ void *enumerate(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // superclass) and then each child it held when the message came, each with a copy of the time.
 // The level and the children are held while the message walks, so a receiver may remove or
 // delete any of them: one that has left the level is passed over.
+
+// The first object named `name` below the level: the children in order, then each child level's.
+void *find_by_name(NqCLASS *cl, NqOBJ *obj, const char *name)
+{
+    if (!name) return NULL;
+    const std::vector<NqOBJ *> kids = ldata(cl, obj)->children->snapshot();
+    for (NqOBJ *c : kids) {
+        char *n = NULL;
+        NqGetAttrs(c, NqRA_Name, &n, NqTAG_END);
+        if (n && strcmp(n, name) == 0) return c;
+    }
+    for (NqOBJ *c : kids)
+        if (NqObjectIsOfKind(c, NqCLID_LEVEL))
+            if (void *found = NqSendMsgA3(c, NqPRIMM_FINDBYNAME, NULL, NULL, (void *)name)) return found;
+    return NULL;
+}
+
 void *to_children(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     const NqULONG level_from = NqObjectHold(obj);
@@ -473,6 +491,7 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqPRIMM_COMPUTEVOLUME: return NqHostComputeVolume(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqPRIMM_COMPUTEAREA: return NqHostComputeArea(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqLEVM_GETSUBBYORDNUM: return ldata(cl, obj)->children->at(NqWordToInt(p3));
+    case NqPRIMM_FINDBYNAME: return find_by_name(cl, obj, (const char *)p3);
     case NqLEVM_HIDECHILDREN:
         NqSetAttrs(obj, NqLEVA_ChildrenHidden, NqIntToWord(p3 ? 1 : 0), NqTAG_END);
         return (void *)1;

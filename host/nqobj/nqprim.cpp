@@ -528,6 +528,7 @@ const NqTAGNAME prim_attrs[] = {
     NqListed("WireQuality2", NqPRIMA_WireQuality2, NqTID_INTEGER),
     NqListed("ShadedQuality", NqPRIMA_ShadedQuality, NqTID_INTEGER),
     NqListed("TextureQuality", NqPRIMA_TextureQuality, NqTID_INTEGER),
+    NqListed("UVTextureMap", NqPRIMA_UVTextureMap, NqTID_STRING),
     NqListed("SelectiveVisibility", NqPRIMA_SelectiveVisibility, NqTID_INTEGER),
     NqListed("RenderControlPoly", NqPRIMA_RenderControlPoly, NqTID_INTEGER),
     NqListed("WfInvisible", NqPRIMA_WfInvisible, NqTID_BOOLEAN),

@@ -215,7 +215,8 @@ static void *wait_for_signal(NqTAG *tags)
 {
     NqOBJ *signal = (NqOBJ *)NqTagVal(tags, NqTA_Signal, NULL);
     if (!signal) return NULL;
-    return NqSendMsgA3(signal, NqSIGM_WAIT, NULL, NULL, NULL);
+    const intptr_t ms = NqWordToInt(NqTagVal(tags, NqTA_TimeOut, NULL));
+    return NqSendMsgA3(signal, NqSIGM_WAIT, NULL, NULL, NqIntToWord(ms > 0 ? ms : 0));
 }
 
 // A copy has the original's priority and stands, like a task made without code, for the

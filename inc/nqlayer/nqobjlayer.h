@@ -56,6 +56,8 @@ NQ_EXTERN_C_BEGIN
     75017 /* p3 tags NqOLAYA_PMethod, PMsg, PMsg2, PMsg3: sends the method to every
                                            selected object with p1 PMsg, p2 PMsg2 and p3 PMsg3 (PMsg2
                                            when PMsg3 is not given); answers the count */
+/* The layer's lock (recursive; shared and exclusive take the same lock). p1 a time-out in
+   milliseconds (0: wait as long as it takes): NULL when the lock was not free by then. */
 #define NqOLAYM_LOCKEXCLUSIVE 75018
 #define NqOLAYM_LOCKSHARED 75019
 #define NqOLAYM_RELEASE 75020

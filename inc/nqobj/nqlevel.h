@@ -408,6 +408,11 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #define NqLEVM_ADDHEAD 143001        /* p3 child */
 #define NqLEVM_REMOVE 143002         /* p1 0 unlink and unreference, 1 delete; p3 child */
 #define NqLEVM_GETSUBBYORDNUM 143004 /* p3 ordinal: the child or NULL */
+/* p3 a name: the first object of that name (NqRA_Name) below the level, its children before
+   their children's (depth first, in child order), or NULL. */
+#ifndef NqPRIMM_FINDBYNAME
+#define NqPRIMM_FINDBYNAME 140247
+#endif
 /* p2 the predecessor (a child of the level, or NULL for the head), p3 the child: the child is
    put right after the predecessor; NULL when the predecessor is no child of the level. */
 #define NqLEVM_INSERT 143006

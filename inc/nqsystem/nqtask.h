@@ -29,9 +29,10 @@ typedef void (*NqTASKCODE)(void *param1, void *param2);
 #define NqTA_Code 1501  /* NqTASKCODE: run on a new thread */
 #define NqTA_Param 1504 /* void *: given once or twice, the function's first and second parameter */
 #define NqTA_Priority                                                                                                  \
-    1505                 /* int: NqTPRI_IDLE ... NqTPRI_HIGHEST (kept, the host does not change
+    1505                  /* int: NqTPRI_IDLE ... NqTPRI_HIGHEST (kept, the host does not change
                               thread priorities) */
-#define NqTA_Signal 1506 /* NqOBJ *: the signal NqTM_WAIT waits for */
+#define NqTA_Signal 1506  /* NqOBJ *: the signal NqTM_WAIT waits for */
+#define NqTA_TimeOut 1507 /* int: milliseconds NqTM_WAIT waits at most (0 or none given: no limit) */
 
 /* Priorities */
 #define NqTPRI_IDLE 0
@@ -42,7 +43,8 @@ typedef void (*NqTASKCODE)(void *param1, void *param2);
 #define NqTPRI_HIGHEST 5
 
 /* Task methods */
-#define NqTM_WAIT 1000       /* p3 tags with NqTA_Signal: waits until it is raised; 1 */
+#define NqTM_WAIT                                                                                                      \
+    1000 /* p3 tags with NqTA_Signal (and NqTA_TimeOut): waits until it is raised; 1, 0 after the time-out */
 #define NqTCM_FIND_TASK 1001 /* class method, p3 name or NULL: the task object, or NULL */
 #define NqTM_LASTINTERRUPT                                                                                             \
     1004 /* the number of the last system signal that interrupted the

@@ -1,23 +1,32 @@
 // The radar plug-in's entry: the host opens libnqbistatic from its plug-in directory and calls
 // NqLibraryInit, which loads the measuring plug-in (the base line is one of its measures) and
 // registers the radar classes, each block only when the host classes it builds on exist.
+#include "nqgad/nqprpgad.h"
+#include "nqia/nqiaselgad.h"
 #include "nqia/nqintact.h"
 #include "nqia/nqtool.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlight.h"
 #include "nqsystem/nqsystem.h"
+#include "nqsystem/nqtask.h"
 #include "nqwire/nqwfengine.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
 #include "plugins/objects/bistatic/nqbibase.h"
+#include "plugins/objects/bistatic/nqbibasepg.h"
 #include "plugins/objects/bistatic/nqbibaseline.h"
 #include "plugins/objects/bistatic/nqbistatic.h"
 #include "plugins/objects/bistatic/nqbistaticia.h"
 #include "plugins/objects/bistatic/nqbistatict.h"
 #include "plugins/objects/bistatic/nqbistaticw.h"
+#include "plugins/objects/bistatic/nqgeomap.h"
+#include "plugins/objects/bistatic/nqmission.h"
+#include "plugins/objects/bistatic/nqsurveillance.h"
 #include "plugins/objects/bistatic/nqbistaticradar.h"
 #include "plugins/objects/bistatic/nqradargeom.h"
+#include "plugins/objects/bistatic/nqrdrthr.h"
 #include "plugins/objects/bistatic/nqreceiver.h"
 #include "plugins/objects/bistatic/nqsolution.h"
 #include "plugins/objects/bistatic/nqtarget.h"
@@ -53,6 +62,10 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (sites && (!NqRegisterTargetClass(app) || !NqRegisterSolutionClass(app) || !NqRegisterReceiverClass(app) ||
                   !NqRegisterTransmitterClass(app) || !NqRegisterBistaticRadarClass(app)))
         return 0;
+    // The map, the surveillance volume and the mission.
+    if (NqClassFind(NqCLID_LEVEL) && NqClassFind(NqCLID_RECT) && !NqRegisterGeomapClass(app)) return 0;
+    if (sites && (!NqRegisterSurveillanceClass(app) || !NqRegisterMissionClass(app))) return 0;
+    if (sites && NqClassFind(NqCLID_TASK) && !NqRegisterRadarThreadClass(app)) return 0;
     if (sites && NqClassFind(NqCLID_WFENGINE)) {
         if (!NqRegisterWiTargetClass(app)) return 0;
         // The interactors' wire makers; until they are registered each object draws as it can.
@@ -69,7 +82,16 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord(NqCLID_BISTATICGROUP), NULL,
                          plugin_texts ? plugin_texts[0].value : plugin_defaults[0].value);
         if (!NqRegisterBistaticToolClass(app)) return 0;
+        if (NqClassFind(NqCLID_GEOMAP)) NqRegisterGeomapToolClass(app); // a failed tool only leaves its button out
     }
+    // The surveillance volumes' selection tool bar; a failed bar only leaves it out.
+    if (NqClassFind(NqCLID_SURVEILLANCE) && NqClassFind(NqCLID_IASELECTGADGET) &&
+        NqRegisterSurveillanceControlGadgetClass(app))
+        NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(NqCLID_SURVEILLANCE),
+                        NqIntToWord(NqCLID_SURVEILLANCEGADGET), NqTAG_END);
+    // The radar sites' page.
+    if (NqClassFind(NqCLID_BIBASE) && NqClassFind(NqCLID_PROPERTIESWINDOW) && !NqRegisterBibasePropGadgetClass(app))
+        return 0;
     plugin_app = app;
     return 1;
 }

@@ -180,6 +180,13 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
           "3069\tnqwitarget\tnqbistatic\n", "3006\tnqbistaticradar\tnqbistatic\n", "3057\tnqradargeom\tnqbistatic\n",
           "3009\tnqsolution\tnqbistatic\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The map and its tool, the surveillance volume and its bar, the mission, the radar thread and
+    // the sites' page.
+    for (const char *line :
+         {"3019\tnqgeomap\tnqbistatic\n", "3020\tnqgeomapt\tnqbistatic\n", "3017\tnqsurveillance\tnqbistatic\n",
+          "2995\tnqmission\tnqbistatic\n", "3035\tnqrdrthr\tnqbistatic\n", "3018\tnqsurveillancecg\tnqbistatic\n",
+          "3014\tnqbibasepg\tnqbistatic\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The pages of camera backdrops, effects, post images and light sources.
     for (const char *line : {"273\tp3cbackd\tnqprimgad\n", "389\tp3effect\tnqprimgad\n", "1434\tp3posimp\tnqprimgad\n",
                              "377\tp3lights\tnqprimgad\n"})
@@ -483,6 +490,42 @@ TEST_F(NqHostTest, AViewToolActsOnTheScenesView)
     std::string output;
     EXPECT_EQ(finish(run, output), 0) << output;
     EXPECT_NE(output.find("projection 0\nprojection 1\n"), std::string::npos) << output;
+}
+
+// The radar plug-in's map tool, pressed twice in a script, puts two maps in the scene's layer,
+// each its own undo step.
+TEST_F(NqHostTest, TheMapToolAddsAMapPerPressEachItsOwnUndoStep)
+{
+    const std::string script = home_.path() + "/maptool.js";
+    FILE *f = fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("var layer = NqModel().GetCurrentLayer();\n"
+          "var prims = layer.GetPrims();\n"
+          "function maps() {\n"
+          "    var n = 0;\n"
+          "    for (var i = 0; ; i++) {\n"
+          "        var o = NqDoA3(prims, 76002, 0, 0, i);\n" // NqLLAYM_GETBYORDNUM
+          "        if (!o) break;\n"
+          "        if (NqGet(o, 3019501, 1, 0) > 0) n++;\n" // NqGEOMAPA_Serial: a map's
+          "    }\n"
+          "    return n;\n"
+          "}\n"
+          "var box = NqNew(20, []);\n"
+          "var tool = NqNew(3020, [41500, box, 187500, layer]);\n" // the map tool
+          "NqDoA3(tool, 187001, 42003, 0, 0);\n"                   // NqTOOLM_ACTION, NqOGM_GADGETUP
+          "print('maps ' + maps());\n"
+          "NqDoA3(tool, 187001, 42003, 0, 0);\n"
+          "print('maps ' + maps());\n"
+          "NqDoA3(prims, 75023, 0, 0, 0);\n" // NqOLAYM_UNDO
+          "print('maps ' + maps());\n"
+          "NqDispose(tool); NqDispose(box);\n",
+          f);
+    fclose(f);
+    Child run = start({"-home", nqtest::binary_dir(), script}, true);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    EXPECT_EQ(finish(run, output), 0) << output;
+    EXPECT_NE(output.find("maps 1\nmaps 2\nmaps 1\n"), std::string::npos) << output;
 }
 
 // The demo's scene saved as a script (its format by the extension) and rebuilt from that script

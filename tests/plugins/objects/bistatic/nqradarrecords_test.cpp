@@ -6,6 +6,7 @@
 
 #include "nqraytr/nqraytrstandin.h"
 #include "nqraytr/nqrender.h"
+#include "plugins/objects/bistatic/nqmission.h"
 #include "radar_fixture.h"
 
 namespace {
@@ -227,3 +228,91 @@ TEST_F(RadarRecords, DamagedRecordsAreRefused)
 }
 
 } // namespace
+
+// ---- the mission's record ----
+
+class MissionRecords : public RadarRecords {
+  protected:
+    void SetUp() override
+    {
+        RadarRecords::SetUp();
+        ASSERT_NE(NqClassFind(NqCLID_MISSION), nullptr);
+    }
+    static std::string text_of(NqOBJ *o)
+    {
+        char *t = nullptr;
+        NqGetAttrs(o, NqMISSIONA_Text, &t, NqTAG_END);
+        return t ? t : "<none>";
+    }
+    // A mission's record: its text's length stands before the text, ColorBy and AutoSelect.
+    static size_t length_at(const std::vector<unsigned char> &b, size_t text) { return b.size() - 8 - text - 4; }
+};
+
+// A text longer than any fixed buffer comes back whole, and so do the other fields.
+TEST_F(MissionRecords, TextsOfAnyLengthRoundTrip)
+{
+    for (size_t n : {size_t(0), size_t(3), size_t(511), size_t(512), size_t(5000)}) {
+        SCOPED_TRACE(n);
+        std::string text(n, 'x');
+        for (size_t i = 0; i < n; i++) text[i] = (char)('a' + i % 26);
+        NqOBJ *m = (NqOBJ *)NqObjectCreate(NqCLID_MISSION, NqMISSIONA_Text, text.c_str(), NqMISSIONA_ColorBy,
+                                           nqw(NqSOLUTIONCOLOR_RECEIVER), NqMISSIONA_AutoSelect, nqw(1),
+                                           NqMISSIONA_ShowBases, nqw(0), NqTAG_END);
+        ASSERT_NE(m, nullptr);
+        const std::vector<unsigned char> b = storedrec::written(m);
+        const size_t at = length_at(b, n);
+        EXPECT_EQ(b[at], n & 0xff);
+        EXPECT_EQ(std::string(b.begin() + (long)at + 4, b.begin() + (long)at + 4 + (long)n), text);
+        NqOBJ *back = load(b);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(text_of(back), text);
+        EXPECT_EQ(get_int(back, NqMISSIONA_ColorBy), NqSOLUTIONCOLOR_RECEIVER);
+        EXPECT_EQ(get_int(back, NqMISSIONA_AutoSelect), 1);
+        EXPECT_EQ(get_int(back, NqMISSIONA_ShowBases), 0);
+        EXPECT_TRUE(storedrec::written(back) == b) << "save, load, save: the same bytes";
+        NqObjectDelete(back);
+        NqObjectDelete(m);
+    }
+}
+
+TEST_F(MissionRecords, AVersionZeroRecordReadsWithoutAutoSelect)
+{
+    NqOBJ *m = (NqOBJ *)NqObjectCreate(NqCLID_MISSION, NqMISSIONA_Text, "abc", NqMISSIONA_AutoSelect, nqw(1),
+                                       NqMISSIONA_ColorBy, nqw(NqSOLUTIONCOLOR_TRANSMITTER), NqTAG_END);
+    const std::vector<unsigned char> now = storedrec::written(m);
+    const std::vector<unsigned char> old = older(now, NqCLID_MISSION, 1, 0, 4);
+    ASSERT_FALSE(old.empty());
+    NqOBJ *back = load(old);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(get_int(back, NqMISSIONA_AutoSelect), 0);
+    EXPECT_EQ(get_int(back, NqMISSIONA_ColorBy), NqSOLUTIONCOLOR_TRANSMITTER);
+    EXPECT_EQ(text_of(back), "abc");
+    EXPECT_EQ(load(older(now, NqCLID_MISSION, 1, 2, 0)), nullptr) << "a record newer than the class";
+    NqObjectDelete(back);
+    NqObjectDelete(m);
+}
+
+// A length that is negative or beyond what the file holds, or a record cut short, is refused;
+// the mission that reads it keeps what it had.
+TEST_F(MissionRecords, HostileLengthsAndShortRecordsAreRefused)
+{
+    NqOBJ *m = (NqOBJ *)NqObjectCreate(NqCLID_MISSION, NqMISSIONA_Text, "abc", NqTAG_END);
+    const std::vector<unsigned char> b = storedrec::written(m);
+    const size_t at = length_at(b, 3);
+    ASSERT_EQ(b[at], 3);
+    struct Case {
+        const char *what;
+        uint32_t length;
+    } cases[] = {{"-1", 0xffffffffu}, {"beyond the file", 1000}, {"huge", 0x7fffffffu}, {"most negative", 0x80000000u}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bad = b;
+        for (int i = 0; i < 4; i++) bad[at + (size_t)i] = (unsigned char)(c.length >> (8 * i));
+        EXPECT_EQ(load(bad), nullptr);
+    }
+    for (size_t cut : {size_t(1), size_t(4), size_t(9), b.size() / 2}) {
+        std::vector<unsigned char> shorter(b.begin(), b.end() - (long)cut);
+        EXPECT_EQ(load(shorter), nullptr) << cut;
+    }
+    NqObjectDelete(m);
+}
