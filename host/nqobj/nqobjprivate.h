@@ -156,6 +156,11 @@ bool surface_eval(NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **a
 void *sphere_box(NqOBJ *obj, NqBOUNDINGBOX *box);
 void *sphere_render(NqOBJ *obj, NqTAG *tags);
 
+// The asynchronous calls of the animated-tag base (nqttasync.cpp): true in *handled when
+// `method` is one of them; ttag_async_end deletes the executor once its calls have run.
+void *ttag_async(NqAPP *app, NqOBJ *obj, int method, void *p1, void *p2, void *p3, bool *handled);
+void ttag_async_end();
+
 } // namespace nqobj
 
 #endif

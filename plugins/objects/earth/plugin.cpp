@@ -7,6 +7,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtransf.h"
 #include "plugins/objects/earth/nqamazonelev.h"
+#include "plugins/objects/earth/nqearth.h"
 #include "plugins/objects/earth/nqearthplugin.h"
 #include "plugins/objects/earth/nqgeoid.h"
 #include "plugins/objects/earth/nqproj.h"
@@ -42,7 +43,10 @@ NqCLID NqEarthServiceClass(int index)
 
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_PRIMITIVE)) NqRegisterGeoidClass(app);
+    if (NqClassFind(NqCLID_PRIMITIVE)) {
+        NqRegisterEarthClass(app);
+        NqRegisterGeoidClass(app);
+    }
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, update_events);
     NqRegisterImageLoaderClass(app);
