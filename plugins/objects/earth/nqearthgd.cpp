@@ -90,17 +90,20 @@ constexpr Field check(int text, NqINT attribute, int method)
 {
     return tipped(check_field(text, WINDOW, PAGE, attribute, method), text);
 }
-constexpr Field slider(int text, NqINT attribute, int method, NqINT lo, NqINT hi)
+// A slider over the record's bound.
+constexpr Field slider(int text, NqINT attribute, int method)
 {
-    return tipped(
-        counted(as_widget(int_field(text, WINDOW, PAGE, attribute, method), NqCLID_SLIDER, NqGSLA_Level), lo, hi),
-        text);
+    return tipped(as_widget(int_field(text, WINDOW, PAGE, attribute, method), NqCLID_SLIDER, NqGSLA_Level), text);
 }
 constexpr Field service(int text, NqINT attribute, int method)
 {
-    return tipped(choosing(cycle_field(text, WINDOW, PAGE, attribute, method), &services), text);
+    return tipped(counted(choosing(cycle_field(text, WINDOW, PAGE, attribute, method), &services), 0, 3), text);
 }
 // Latitude and longitude are written by the page's handler, so that the table does not watch them.
+constexpr Field angle(int text, NqINT attribute, int method)
+{
+    return tipped(float_field(text, WINDOW, PAGE, 0, NqUNIU_ANGLE, attribute, method, Route::HANDLER), text);
+}
 constexpr Field angle(int text, NqINT attribute, int method, NqFLOAT lo, NqFLOAT hi)
 {
     return tipped(ranged(float_field(text, WINDOW, PAGE, 0, NqUNIU_ANGLE, attribute, method, Route::HANDLER), lo, hi),
@@ -113,12 +116,12 @@ constexpr Field fields[] = {
     service(E_ELEVSERVER, NqEARTHA_ElevServer, NqEARTHGM_ELEVSERVER),
     check(E_COLOR, NqEARTHA_Color, NqEARTHGM_COLOR),
     check(E_ELEVATION, NqEARTHA_Elevation, NqEARTHGM_ELEVATION),
-    slider(E_ORDERLON, NqEARTHA_OrderLon, NqEARTHGM_ORDERLON, 2, 4),
-    slider(E_ORDERLAT, NqEARTHA_OrderLat, NqEARTHGM_ORDERLAT, 2, 4),
-    slider(E_RESOLLON, NqEARTHA_ResolLon, NqEARTHGM_RESOLLON, 8, 24),
-    slider(E_RESOLLAT, NqEARTHA_ResolLat, NqEARTHGM_RESOLLAT, 4, 24),
-    slider(E_THREADS, NqEARTHA_NumThreads, NqEARTHGM_NUMTHREADS, 1, 32),
-    angle(E_LATITUDE, NqEARTHA_Latitude, NqEARTHGM_LATITUDE, -90, 90),
+    slider(E_ORDERLON, NqEARTHA_OrderLon, NqEARTHGM_ORDERLON),
+    slider(E_ORDERLAT, NqEARTHA_OrderLat, NqEARTHGM_ORDERLAT),
+    slider(E_RESOLLON, NqEARTHA_ResolLon, NqEARTHGM_RESOLLON),
+    slider(E_RESOLLAT, NqEARTHA_ResolLat, NqEARTHGM_RESOLLAT),
+    slider(E_THREADS, NqEARTHA_NumThreads, NqEARTHGM_NUMTHREADS),
+    angle(E_LATITUDE, NqEARTHA_Latitude, NqEARTHGM_LATITUDE),
     angle(E_LONGITUDE, NqEARTHA_Longitude, NqEARTHGM_LONGITUDE, -180, 180),
 };
 

@@ -66,7 +66,10 @@ NqCLASSREG earthtb_reg;
 s3bar::BarField earth_field(size_t offset, fieldref::Kind kind, int text, int method, NqINT attribute)
 {
     s3bar::BarField f = s3bar::bar_field(offset, kind, text, text + 1, method, attribute, NqUNIU_ANGLE);
-    if (kind == fieldref::Kind::CYCLE) f.labels = (char *const *)NqEarthServiceLabels;
+    if (kind == fieldref::Kind::CYCLE) {
+        f.labels = (char *const *)NqEarthServiceLabels;
+        f.span = {true, 0, 3}; // the services the labels name
+    }
     if (kind == fieldref::Kind::FLOAT) f.scale_canvas = true;
     return f;
 }
@@ -80,6 +83,7 @@ s3bar::BarField earth_field_of(const s3bar::FieldBar &, int i)
         s3bar::BarField f =
             earth_field(offsetof(EarthBar, quality), K::INT, T_QUALITY, NqEARTHTGM_QUALITY, NqEARTHA_Quality);
         f.levels = 4;
+        f.span = {true, 0, 4}; // the slider's levels, a part of the record's bound
         return f;
     }
     case 2:
