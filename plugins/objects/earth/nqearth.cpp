@@ -716,7 +716,12 @@ bool tile_of(NqOBJ *service, const NqVECTOR &at, NqINT zoom, NqTILEXY *xy)
 {
     NqFLOAT ll[2] = {at.r, at.s};
     xy->x = xy->y = 0;
-    return NqSendMsgA3(service, NqSRVMAPM_LONLATTOTILE, xy, ll, NqIntToWord(zoom)) != NULL || true;
+    NqSendMsgA3(service, NqSRVMAPM_LONLATTOTILE, xy, ll, NqIntToWord(zoom));
+    // The world's far edges (longitude 180, latitude 90) lie on the first tile past the last.
+    const NqINT last = (NqINT)((1LL << std::max<NqINT>(0, std::min<NqINT>(30, zoom))) - 1);
+    xy->x = std::max<NqINT>(0, std::min(last, xy->x));
+    xy->y = std::max<NqINT>(0, std::min(last, xy->y));
+    return true;
 }
 
 long long range_count(NqINT xmin, NqINT ymin, NqINT xmax, NqINT ymax)

@@ -61,6 +61,7 @@ void *NqCreateEarth(NqOBJ *layer, void *views, void *, void *)
     NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
     NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
     NqOBJ *parent = (NqOBJ *)NqSendMsgA3(layer, NqPLAYM_GETPARENTOFSELECTED, NULL, NULL, NqIntToWord(1));
+    if (!parent) NqGetAttrs(layer, NqPLAYA_Root, &parent, NqTAG_END); // nothing selected: the scene's top
     NqOBJ *earth = held.deleted() ? NULL : (NqOBJ *)NqObjectCreate(NqCLID_EARTH, NqTAG_END);
     if (earth) {
         NqHeld kept(earth);

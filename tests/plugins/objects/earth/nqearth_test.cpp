@@ -393,13 +393,34 @@ TEST_F(EarthObjectTest, AMissingImageKeepsThePlaceholder)
 TEST_F(EarthObjectTest, AWorldViewAtAFineLevelBuildsAtMostTheBound)
 {
     NqOBJ *e = earth_in_scene(32);
+    // The coarsest tiles, without images: the count is what is looked at.
+    NqSetAttrs(e, NqEARTHA_Color, nqw(0), NqEARTHA_ResolLon, nqw(8), NqEARTHA_ResolLat, nqw(4), NqTAG_END);
     NqSetAttrs(named(e, "geoid"), NqGEOIDA_Level, nqw(20), NqTAG_END);
     aim(e, NqVECTOR{0, 0, 40});
-    activate(e);
+    NqSetAttrs(e, NqEARTHA_Active, nqw(1), NqTAG_END);
+    ASSERT_TRUE(nqtest::pump_until_drained(app, 120000));
     const size_t n = tiles_of(e).size();
     EXPECT_GT(n, 0u);
     EXPECT_LE(n, (size_t)NqEARTH_MAXTILES);
+    EXPECT_EQ(n, (size_t)NqEARTH_MAXTILES); // zoom 5: its 32 x 32 tiles
     EXPECT_EQ(get_int(e, NqEARTHA_Busy), 0);
+}
+
+// The world's far edges end on the last tile: a world view at zoom 4 is its 16 x 16 tiles.
+TEST_F(EarthObjectTest, AWorldViewBuildsEachTileOfItsZoomOnce)
+{
+    serve_tiles(4);
+    NqOBJ *e = earth_in_scene();
+    NqSetAttrs(named(e, "geoid"), NqGEOIDA_Level, nqw(4), NqTAG_END);
+    aim(e, NqVECTOR{0, 0, 40});
+    activate(e);
+    ASSERT_EQ(get_int(e, NqEARTHA_Zoom), 4);
+    std::set<std::string> names;
+    for (const Tile &t : tiles_of(e)) names.insert(name_of(t.mesh));
+    EXPECT_EQ(tiles_of(e).size(), 256u);
+    EXPECT_EQ(names.size(), 256u);
+    EXPECT_TRUE(names.count("4/15/15"));
+    EXPECT_FALSE(names.count("4/16/16"));
 }
 
 TEST_F(EarthObjectTest, OverlappingPassesLeaveOnlyTheNewestTiles)
@@ -459,7 +480,8 @@ TEST_F(EarthObjectTest, GridLinesOfABox)
     NqGetAttrs(lat, NqNUA_Points3, &pts, NqTAG_END);
     NqVECTOR g = {-40, 10, 0}, p;
     NqSendMsgA3(named(e, "geoid"), NqGEOIDM_EVALUATELONLAT, NULL, &g, &p);
-    if (pts) EXPECT_NEAR3(pts[0], p, 1e-9);
+    ASSERT_NE(pts, nullptr);
+    EXPECT_NEAR3(pts[0], p, 1e-9);
     EXPECT_EQ(get_int(e, NqEARTHA_Busy), 0);
 }
 

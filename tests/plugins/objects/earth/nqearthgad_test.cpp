@@ -74,12 +74,7 @@ class EarthGadgets : public BarClicks {
 
 int loaded(NqAPP *) { return 1; }
 
-// Two earths (and two geoids) that hold different values; none reaches a tile server.
-NqOBJ *earth(int which)
-{
-    return (NqOBJ *)NqObjectCreate(NqCLID_EARTH, NqEARTHA_MapServer, NqIntToWord(50), NqEARTHA_Quality,
-                                   NqIntToWord(1 + which), NqEARTHA_Elevation, NqIntToWord(which), NqTAG_END);
-}
+// Two geoids that hold different values.
 NqOBJ *geoid(int which) { return (NqOBJ *)NqObjectCreate(NqCLID_GEOID, NqGEOIDA_Level, NqIntToWord(which), NqTAG_END); }
 
 TEST_F(EarthGadgets, TheGeoidWireIsBoundAndKeepsItsClassColour)
