@@ -196,6 +196,10 @@ Globe &globe()
         NqAppCloseRegistry(c.app, key);
         NqOBJ *osm = (NqOBJ *)NqObjectCreate(NqCLID_SRVOSM, NqTAG_END);
         if (!osm) abort();
+        g.scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
+        g.earth = (NqOBJ *)NqObjectCreate(NqCLID_EARTH, NqEARTHA_MapServer, NqIntToWord(1), NqEARTHA_Elevation,
+                                          NqIntToWord(0), NqEARTHA_Grid, NqIntToWord(0), NqTAG_END);
+        if (!g.scene || !g.earth) abort();
         for (int x = 0; x < (1 << MAP_ZOOM); x++)
             for (int y = 0; y < (1 << MAP_ZOOM); y++) {
                 std::vector<unsigned> s;
@@ -205,16 +209,12 @@ Globe &globe()
                 const NqTILEXY t = {x, y};
                 char k[NqSRVMAP_NAMESIZE], file[NqSRVMAP_NAMESIZE];
                 NqSendMsgA3(osm, NqSRVMAPM_QUADKEY, k, (void *)&t, NqIntToWord(MAP_ZOOM));
-                NqSendMsgA3(osm, NqSRVMAPM_QUADKEYTOTEXTURENAME, file, NULL, k);
+                NqSendMsgA3(g.earth, NqEARTHM_QUADKEYTOTEXTURENAME, file, NULL, k);
                 std::filesystem::create_directories(std::filesystem::path(file).parent_path());
                 nqtest::write_bytes(file, nqtest::png_bytes(SIDE, SIDE, 3, s));
                 g.images.push_back(file);
             }
         NqObjectDelete(osm);
-        g.scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        g.earth = (NqOBJ *)NqObjectCreate(NqCLID_EARTH, NqEARTHA_MapServer, NqIntToWord(1), NqEARTHA_Elevation,
-                                          NqIntToWord(0), NqEARTHA_Grid, NqIntToWord(0), NqTAG_END);
-        if (!g.scene || !g.earth) abort();
         NqSendMsgA3(g.scene, NqLEVM_ADDTAIL, NULL, NULL, g.earth);
         // The whole globe in view, at the zoom of the cached tiles.
         NqSetAttrs(child_named(g.earth, "geoid"), NqGEOIDA_Level, NqIntToWord(MAP_ZOOM), NqTAG_END);
