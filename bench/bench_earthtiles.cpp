@@ -34,6 +34,7 @@
 #include "plugins/objects/earth/nqsrvmap.h"
 #include "support/host_libraries.h"
 #include "support/png_bytes.h"
+#include "support/tile_server.h"
 
 namespace {
 
@@ -161,6 +162,8 @@ struct Globe {
     NqOBJ *scene = nullptr, *earth = nullptr;
     std::vector<std::string> images;
     size_t tiles = 0;
+    int fetched = 0;
+    nqtest::TileServer *server = nullptr;
 };
 
 size_t tile_count(NqOBJ *level)
@@ -190,31 +193,29 @@ Globe &globe()
     static Globe g = [] {
         Globe g;
         const Cache &c = cache();
-        // No server answers: every image comes from the cache.
+        // The first pass fetches every image from a server of the bench's own, into the map
+        // service's cache; the passes measured find them all there.
+        static nqtest::TileServer server;
         void *key = NqAppCreateRegistry(c.app, NqREG_USER, NqSRVMAP_REGKEY);
-        if (!key || !NqAppWriteRegistryString(c.app, key, NqSRVMAP_OSMSERVER, "http://127.0.0.1:9")) abort();
+        if (!key || !NqAppWriteRegistryString(c.app, key, NqSRVMAP_OSMSERVER, server.address().c_str())) abort();
         NqAppCloseRegistry(c.app, key);
-        NqOBJ *osm = (NqOBJ *)NqObjectCreate(NqCLID_SRVOSM, NqTAG_END);
-        if (!osm) abort();
-        g.scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        g.earth = (NqOBJ *)NqObjectCreate(NqCLID_EARTH, NqEARTHA_MapServer, NqIntToWord(1), NqEARTHA_Elevation,
-                                          NqIntToWord(0), NqEARTHA_Grid, NqIntToWord(0), NqTAG_END);
-        if (!g.scene || !g.earth) abort();
         for (int x = 0; x < (1 << MAP_ZOOM); x++)
             for (int y = 0; y < (1 << MAP_ZOOM); y++) {
                 std::vector<unsigned> s;
                 for (int v = 0; v < SIDE; v++)
                     for (int u = 0; u < SIDE; u++)
                         s.insert(s.end(), {(unsigned)(u + x) & 255, (unsigned)(v ^ y) & 255, (unsigned)(u * v) & 255});
-                const NqTILEXY t = {x, y};
-                char k[NqSRVMAP_NAMESIZE], file[NqSRVMAP_NAMESIZE];
-                NqSendMsgA3(osm, NqSRVMAPM_QUADKEY, k, (void *)&t, NqIntToWord(MAP_ZOOM));
-                NqSendMsgA3(g.earth, NqEARTHM_QUADKEYTOTEXTURENAME, file, NULL, k);
-                std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-                nqtest::write_bytes(file, nqtest::png_bytes(SIDE, SIDE, 3, s));
+                const std::string bytes = nqtest::png_bytes(SIDE, SIDE, 3, s);
+                server.put("/" + std::to_string(MAP_ZOOM) + "/" + std::to_string(x) + "/" + std::to_string(y) + ".png",
+                           bytes);
+                const std::string file = std::string(c.files[0]) + ".map" + std::to_string(x * 16 + y) + ".png";
+                nqtest::write_bytes(file, bytes); // libpng's copy
                 g.images.push_back(file);
             }
-        NqObjectDelete(osm);
+        g.scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
+        g.earth = (NqOBJ *)NqObjectCreate(NqCLID_EARTH, NqEARTHA_MapServer, NqIntToWord(1), NqEARTHA_Elevation,
+                                          NqIntToWord(0), NqEARTHA_Grid, NqIntToWord(0), NqTAG_END);
+        if (!g.scene || !g.earth) abort();
         NqSendMsgA3(g.scene, NqLEVM_ADDTAIL, NULL, NULL, g.earth);
         // The whole globe in view, at the zoom of the cached tiles.
         NqSetAttrs(child_named(g.earth, "geoid"), NqGEOIDA_Level, NqIntToWord(MAP_ZOOM), NqTAG_END);
@@ -224,6 +225,8 @@ Globe &globe()
         if (!nqtest::pump_until_drained(c.app, 120000)) abort();
         NqOBJ *tiles = child_named(g.earth, "tiles");
         g.tiles = tiles ? tile_count(tiles) : 0;
+        g.fetched = server.total();
+        g.server = &server;
         return g;
     }();
     return g;
@@ -240,6 +243,7 @@ void BM_EarthPass(benchmark::State &state)
     }
     NqOBJ *tiles = child_named(g.earth, "tiles");
     state.counters["tiles"] = (double)(tiles ? tile_count(tiles) : 0);
+    state.counters["fetched"] = (double)(g.server->total() - g.fetched); // 0: every image from the cache
     state.SetItemsProcessed(state.iterations() * (int64_t)g.tiles);
 }
 
