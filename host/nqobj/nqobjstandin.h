@@ -230,6 +230,10 @@ size_t NqHostMorphContextsOpen(void);
    object is no particle system or names no registered constructor. */
 int NqHostParticlesAdvance(NqOBJ *obj, NqFLOAT prev_time, NqFLOAT new_time);
 
+/* The asynchronous time-tag calls queued and not yet finished (their notification not yet
+   delivered): tests wait for 0. */
+int NqHostAsyncOutstanding(void);
+
 NQ_EXTERN_C_END
 
 #endif
