@@ -89,15 +89,6 @@ NQ_EXTERN_C_BEGIN
 /* The float-typed primitive alpha tag under which an alpha channel is kept point-wise. */
 #define NqPRIMA_Alpha ((NqINT)(NqTT_FMASK | 140597))
 
-/* A mesh's UV texture and displacement maps, kept with its other typed values (saved, copied,
-   undone): the image file of the UV texture, the image file whose brightness displaces the
-   surface along its normal between the two bounds (scene units). */
-#ifndef NqPRIMA_UVTextureMap
-#define NqPRIMA_UVTextureMap ((NqINT)(NqTT_SMASK | 140660))
-#endif
-#ifndef NqPRIMA_UVDisplacementMap
-#define NqPRIMA_UVDisplacementMap ((NqINT)(NqTT_SMASK | 140661))
-#endif
 #ifndef NqPRIMA_UVDisplacementMin
 #define NqPRIMA_UVDisplacementMin ((NqINT)(NqTT_FMASK | 140662))
 #endif
