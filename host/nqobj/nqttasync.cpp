@@ -5,7 +5,9 @@
 // count) runs its parts on executors kept for it, one each, not made and ended per call;
 // the caller is told once, when the last part is done.
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "nqlayer/nqlayerlist.h"
@@ -15,6 +17,7 @@
 #include "nqobj/nqttag.h"
 #include "nqobjprivate.h"
 #include "oops/nqasync.h"
+#include "oops/nqidle.h"
 #include "oops/nqtags.h"
 
 namespace {
@@ -197,3 +200,19 @@ void ttag_async_end()
 } // namespace nqobj
 
 int NqHostAsyncOutstanding(void) { return outstanding.load(); }
+
+int NqHostAsyncDrain(NqAPP *app, int timeout_ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    int quiet = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        const bool delivered = app && NqAppDoIdle(app) != 0;
+        if (!delivered && outstanding.load() == 0 && !(app && NqAppIdleMessagesPending(app))) {
+            if (++quiet >= 3) return 1;
+        } else {
+            quiet = 0;
+        }
+        if (!delivered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 0;
+}
