@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "nqcode/nqmacro.h"
+#include "nqdtype/nqdtypegadget.h"
 #include "nqgad/nqvalgad.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqbutton.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
@@ -208,4 +211,16 @@ void dropModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind)
 {
     if (NqOBJ *old = shownModel(gadget, held, kind)) NqSendMsgA3(old, NqMM_REMOVEDEPENDENT, nullptr, nullptr, gadget);
     NqHoldDrop(held);
+}
+
+void setModelChoice(NqOBJ *gadget, NqOBJ *model, NqINT tag, void *event, void *value, NqINT *undoActive)
+{
+    if (!gadget || !model) return;
+    NqINT now = 0;
+    NqGetAttrs(model, tag, &now, NqTAG_END);
+    if (now == NqWordToInt(value)) return;
+    NqOBJ *layer = nullptr;
+    NqGetAttrs(gadget, NqDTYPEGA_Layer, &layer, NqTAG_END);
+    NqSetModelAttributeFromGadgetEvent(model, layer, nullptr, tag, value, NqMCTP_INT, NqWordToInt(event), 0,
+                                       undoActive);
 }
