@@ -9,6 +9,7 @@
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqbutton.h"
+#include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqhold.h"
@@ -223,4 +224,22 @@ void setModelChoice(NqOBJ *gadget, NqOBJ *model, NqINT tag, void *event, void *v
     NqGetAttrs(gadget, NqDTYPEGA_Layer, &layer, NqTAG_END);
     NqSetModelAttributeFromGadgetEvent(model, layer, nullptr, tag, value, NqMCTP_INT, NqWordToInt(event), 0,
                                        undoActive);
+}
+
+NqOBJ *visibleModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind)
+{
+    NqINT visible = 0;
+    NqGetAttrs(gadget, NqWGA_Visible, &visible, NqTAG_END);
+    return visible ? shownModel(gadget, held, kind) : nullptr;
+}
+
+NqOBJ *settingsGadgetWindow(const char *file, int line, NqTAG *tags)
+{
+    NqOBJ *parent = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, nullptr);
+    if (parent) return parent;
+    const char *why = (const char *)NqSendClassMsgA3(NqCLID_GADGET, NqRCM_GETSTR, nullptr, nullptr,
+                                                     NqIntToWord(NqGADS_NOWINDOWFORGADGET));
+    NqErrPos(file, line);
+    Nq_Error("%s", why ? why : "No window for the gadget");
+    return nullptr;
 }

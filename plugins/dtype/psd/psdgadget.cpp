@@ -287,12 +287,10 @@ const NqATTRCLASS gadget_class = {gadget_attrs, nullptr, "PhotoshopGadget", null
 
 void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqINT visible = 0;
-    NqGetAttrs(obj, NqWGA_Visible, &visible, NqTAG_END);
     GadgetData *d = Data(cl, obj);
-    NqOBJ *model = shown(d);
-    if (!model) show_layers(d, nullptr); // a list of an output gone is never shown
-    if (!visible || !model) return nullptr;
+    if (!shown(d)) show_layers(d, nullptr); // a list of an output gone is never shown
+    NqOBJ *model = visibleModel(obj, &d->model, NqCLID_PHOTOSHOPOUTPUT);
+    if (!model) return nullptr;
     NqHeld held(obj);
     const NqINT tag = NqWordToInt(p3);
     if (tag == 0 || tag == PHOTOSHOPOUTPUT_HasAlpha)
@@ -393,14 +391,8 @@ void release(NqCLASS *cl, NqOBJ *obj)
 
 void *gadget_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *parent = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, nullptr);
-    if (!parent) {
-        const char *why = (const char *)NqSendClassMsgA3(NqCLID_GADGET, NqRCM_GETSTR, nullptr, nullptr,
-                                                         NqIntToWord(NqGADS_NOWINDOWFORGADGET));
-        NqErrPos(__FILE__, __LINE__);
-        Nq_Error("%s", why ? why : "No window for the gadget");
-        return nullptr;
-    }
+    NqOBJ *parent = settingsGadgetWindow(__FILE__, __LINE__, tags);
+    if (!parent) return nullptr;
     NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
     if (!o) return nullptr;
     GadgetData *d = Data(cl, o);

@@ -90,10 +90,8 @@ const NqATTRCLASS gadget_class = {gadget_attrs, nullptr, "TiffGadget", nullptr, 
 
 void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqINT visible = 0;
-    NqGetAttrs(obj, NqWGA_Visible, &visible, NqTAG_END);
-    NqOBJ *model = shown(cl, obj);
-    if (!visible || !model) return nullptr;
+    NqOBJ *model = visibleModel(obj, &Data(cl, obj)->model, NqCLID_TIFFOUTPUT);
+    if (!model) return nullptr;
     NqHeld held(obj);
     GadgetData *d = Data(cl, obj);
     const NqINT tag = NqWordToInt(p3);
@@ -117,14 +115,8 @@ void *choose(NqCLASS *cl, NqOBJ *obj, NqINT tag, void *event, void *value)
 
 void *gadget_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *parent = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, nullptr);
-    if (!parent) {
-        const char *why = (const char *)NqSendClassMsgA3(NqCLID_GADGET, NqRCM_GETSTR, nullptr, nullptr,
-                                                         NqIntToWord(NqGADS_NOWINDOWFORGADGET));
-        NqErrPos(__FILE__, __LINE__);
-        Nq_Error("%s", why ? why : "No window for the gadget");
-        return nullptr;
-    }
+    NqOBJ *parent = settingsGadgetWindow(__FILE__, __LINE__, tags);
+    if (!parent) return nullptr;
     // The superclass takes the creation's tags (the parent, the model); the output given as the
     // model is followed from here on.
     NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
