@@ -23,6 +23,7 @@
 #include "oops/nqpacker.h"
 #include "plugins/dtype/psd/nqpsdfmt.h"
 #include "support/host_classes.h"
+#include "support/nqhost_classes.h"
 #include "support/nqtestdirs.h"
 
 namespace psdgad {
@@ -306,16 +307,8 @@ TEST_F(PsdGadget, AnOutputDeletedWhileShownLeavesNothingShown)
 // nqhost, started with the build's plug-ins and a fresh home, registers the gadget.
 TEST_F(PsdGadget, NqhostRegistersTheGadget)
 {
-    const std::string home_dir = home.path() + "/nqhosthome";
-    ASSERT_EQ(mkdir(home_dir.c_str(), 0700), 0);
-    const std::string command = "'" + std::string(nqtest::binary_dir()) + "/bin/nqhost' -plugins '" +
-                                nqtest::plugin_dir() + "' -home '" + home_dir + "' --list-classes 2>&1";
-    std::string out;
-    FILE *p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
+    const std::string out = nqtest::nqhost_listed_classes(home.path() + "/nqhosthome");
+    ASSERT_FALSE(out.empty());
     EXPECT_NE(out.find("2247\tpsdgd\tnqpsdfmt\n"), std::string::npos) << out;
 }
 
