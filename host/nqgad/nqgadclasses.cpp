@@ -10,6 +10,7 @@
 #include "nqgad/nqguimodel.h"
 #include "nqgad/nqjointed.h"
 #include "nqgad/nqlistview.h"
+#include "nqgad/nqrenamelv.h"
 #include "nqgad/nqsdstypegad.h"
 #include "nqgad/nqtabbed.h"
 #include "nqgad/nqtreeview.h"
@@ -41,6 +42,7 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterMxSuperGadgetClass,
         NqRegisterTabbedClass,
         NqRegisterListViewClass,
+        NqRegisterRenameListViewClass,
         NqRegisterCurveGadgetClass,
         NqRegisterAxisGradientGadgetClass,
         NqRegisterAxisCurveGadgetClass,
