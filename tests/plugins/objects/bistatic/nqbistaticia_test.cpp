@@ -211,16 +211,16 @@ TEST_F(BistaticTool, TheMapToolsDraggedMacroMakesAMapPerPlay)
     EXPECT_TRUE(top(NqCLID_GEOMAP).empty()) << "a drag makes nothing";
     struct Event {
         NqINT method;
-        std::string ext;
+        std::string ext, target;
         bool on;
     };
     std::vector<Event> events;
     for (int i = 0; i < NqMacroRecorderCount(recorder()); i++) {
         const NqMACRORECORD *r = NqMacroRecorderAt(recorder(), i);
         if (r->method != NqMCM_ADDMACEVENT) continue;
-        Event e{0, "", false};
+        Event e{0, "", "", false};
         for (int k = 0; k < r->tagcount; k++) {
-            if (r->tags[k].ident == NqMCT_ObjName) EXPECT_STREQ((const char *)r->tags[k].value, "NqCurrentPrims");
+            if (r->tags[k].ident == NqMCT_ObjName) e.target = (const char *)r->tags[k].value;
             if (r->tags[k].ident == NqMCT_ExecMth) e.method = (NqINT)NqWordToInt(r->tags[k].value);
             if (r->tags[k].ident == NqMCT_ExecEMth) e.ext = (const char *)r->tags[k].value;
             if (r->tags[k].ident == NqMCT_ExecOn) e.on = true;
@@ -231,7 +231,10 @@ TEST_F(BistaticTool, TheMapToolsDraggedMacroMakesAMapPerPlay)
     EXPECT_EQ(events[0].method, NqOLAYM_LOCKEXCLUSIVE);
     EXPECT_EQ(events[1].ext, NqGEOMAP_NEWGEOMAP);
     EXPECT_EQ(events[2].method, NqOLAYM_RELEASE);
-    for (const Event &e : events) EXPECT_FALSE(e.on) << "a macro names the current objects, never these";
+    for (const Event &e : events) {
+        EXPECT_EQ(e.target, "NqCurrentPrims");
+        EXPECT_FALSE(e.on) << "a macro names the current objects, never these";
+    }
     NqMacroRecorderClear(recorder());
     NqOBJ *again = (NqOBJ *)NqSendMsgA3(t, NqTOOLM_DRAG, NULL, NULL, NULL);
     ASSERT_NE(again, nullptr);
