@@ -554,6 +554,50 @@ TEST_F(NqHostTest, TheEarthToolMakesOneEarth)
     EXPECT_EQ(line.find(','), std::string::npos) << output;        // and alone
 }
 
+// The map tool dragged out of the bar carries the macro "Geomap"; each drop of it makes a map
+// whose picture spans the longitudes and latitudes just under the scene, one undo step each.
+TEST_F(NqHostTest, TheMapToolsDraggedMacroMakesASizedMapPerDrop)
+{
+    const std::string script = home_.path() + "/mapmacro.js";
+    FILE *f = fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("var layer = NqModel().GetCurrentLayer();\n"
+          "var prims = layer.GetPrims();\n"
+          "function maps() {\n"
+          "    var found = [];\n"
+          "    for (var i = 0; ; i++) {\n"
+          "        var o = NqDoA3(prims, 76002, 0, 0, i);\n" // NqLLAYM_GETBYORDNUM
+          "        if (!o) break;\n"
+          "        if (NqGet(o, 3019501, 1, 0) > 0) found.push(o);\n" // NqGEOMAPA_Serial: a map's
+          "    }\n"
+          "    return found;\n"
+          "}\n"
+          "var box = NqNew(20, []);\n"
+          "var tool = NqNew(3020, [41500, box, 187500, layer]);\n"
+          "var macro = NqDoA3(tool, 187018, 0, 0, 0);\n" // NqTOOLM_DRAG
+          "print('macro ' + NqGet(macro, 513, 12, 0) + ', maps ' + maps().length);\n"
+          "print('played ' + NqDoA3(macro, 826001, 0, 0, 0) + ', maps ' + maps().length);\n" // dropped
+          "var again = NqDoA3(tool, 187018, 0, 0, 0);\n"
+          "print('played ' + NqDoA3(again, 826001, 0, 0, 0) + ', maps ' + maps().length);\n"
+          "var rect = NqDoA3(maps()[0], 143004, 0, 0, 0);\n" // NqLEVM_GETSUBBYORDNUM
+          "var lo = NqGet(rect, 151501, 10, 0), hi = NqGet(rect, 151502, 10, 0), up = NqGet(rect, 151503, 10, 0);\n"
+          "print('from ' + lo.x.toFixed(4) + ' ' + lo.y.toFixed(4) + ' ' + lo.z.toFixed(4) +\n"
+          "      ' to ' + hi.x.toFixed(4) + ' ' + up.z.toFixed(4));\n"
+          "NqDoA3(prims, 75023, 0, 0, 0);\n" // NqOLAYM_UNDO
+          "print('undone, maps ' + maps().length);\n"
+          "NqDispose(again); NqDispose(macro); NqDispose(tool); NqDispose(box);\n",
+          f);
+    fclose(f);
+    Child run = start({"-home", nqtest::binary_dir(), script}, true);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    EXPECT_EQ(finish(run, output), 0) << output;
+    EXPECT_NE(output.find("macro Geomap, maps 0\nplayed 3, maps 1\nplayed 3, maps 2\n"
+                          "from -3.1416 -0.0010 -1.5708 to 3.1416 1.5708\nundone, maps 1\n"),
+              std::string::npos)
+        << output;
+}
+
 // The demo's scene saved as a script (its format by the extension) and rebuilt from that script
 // by a fresh nqhost, which shows the same objects; a file that cannot be loaded ends with 1.
 TEST_F(NqHostTest, SavesTheSceneAsAScriptAndRebuildsItFromThere)
