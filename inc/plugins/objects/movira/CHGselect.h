@@ -13,6 +13,10 @@
 // NqGA_Conflict 1 as soon as a later object's value differs (Qequal), else with 0; the vector
 // gadget shows the first object's vector with NqGA_Conflict 1 as soon as a second object is met.
 // With no object both show zeros without a conflict.
+//
+// The limit, force and function refreshers show the last selected object that carries the
+// attribute, never with a conflict; a selection without such an object leaves the gadget's own
+// limit, force or function as it is.
 #pragma once
 
 #include "chrono/chfunction.h"
@@ -28,3 +32,10 @@ NQ_EXPORT void NqOWuSetCHFuncts(void *objectlayer, int attr, chrono::ChFunction 
 
 NQ_EXPORT void NqOWuSetCHQuatGad(void *selectlist, void *gadget, int attr);
 NQ_EXPORT void NqOWuSetCHVectorGad(void *selectlist, void *gadget, int attr);
+// Limit: attr the limit, auxattr a double of the link, mode 0 (x, y, z, distance) or 1 (rotations).
+NQ_EXPORT void NqOWuSetCHLimitGad(void *selectlist, void *gadget, int attr, int auxattr, int mode);
+// Force: attr the force, auxattr and auxattr2 two doubles of the link.
+NQ_EXPORT void NqOWuSetCHLinkforceGad(void *selectlist, void *gadget, int attr, int auxattr, int auxattr2);
+// Function: attr the function, xattr its current abscissa (0: none); the selector then works on
+// `object` with those tags, and in own-copy mode takes a copy of the function read.
+NQ_EXPORT void NqOWuSetCHFunctsGad(void *selectlist, void *gadget, int attr, int xattr, void *object);
