@@ -100,6 +100,15 @@ void set_float(NqOBJ *field, double v)
     if (field) NqSetAttrs(field, NqFLGA_Float, &v, NqTAG_END);
 }
 
+// An angle in whole degrees, truncated toward zero; an angle that a whole number of degrees
+// gave (30 degrees is 29.999999999999996 once in radians and back) keeps that number.
+NqINT whole_degrees(double radians)
+{
+    const double deg = radians * DEGREES;
+    const double near = round(deg);
+    return (NqINT)(fabs(deg - near) < 1e-9 ? near : deg);
+}
+
 void refresh(NqCLASS *cl, NqOBJ *obj)
 {
     if (!chg::is_visible(cl, obj)) return;
@@ -116,8 +125,7 @@ void refresh(NqCLASS *cl, NqOBJ *obj)
         draw(d);
         const double stops[2] = {l.Get_min(), l.Get_max()};
         for (int i = 0; i < 2; i++)
-            if (d->sliders[i])
-                NqSetAttrs(d->sliders[i], NqGSLA_Level, NqIntToWord((NqINT)(stops[i] * DEGREES)), NqTAG_END);
+            if (d->sliders[i]) NqSetAttrs(d->sliders[i], NqGSLA_Level, NqIntToWord(whole_degrees(stops[i])), NqTAG_END);
     }
     set_float(d->fields[ELAS_LO], l.Get_minElastic());
     set_float(d->fields[ELAS_HI], l.Get_maxElastic());
@@ -216,8 +224,10 @@ void *angles_edited(NqCLASS *cl, NqOBJ *obj, int event, const void *value)
     NqINT level[2] = {0, 0};
     for (int i = 0; i < 2; i++)
         if (d->sliders[i]) NqGetAttrs(d->sliders[i], NqGSLA_Level, &level[i], NqTAG_END);
-    d->limit->Set_min(level[0] * TURN / 360.0);
-    d->limit->Set_max(level[1] * TURN / 360.0);
+    const double min = level[0] * TURN / 360.0, max = level[1] * TURN / 360.0;
+    if (min == d->limit->Get_min() && max == d->limit->Get_max()) return NULL; // the release of a drag
+    d->limit->Set_min(min);
+    d->limit->Set_max(max);
     NqHeld held(obj);
     refresh(cl, obj);
     if (held.deleted()) return NULL;
