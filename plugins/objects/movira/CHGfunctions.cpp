@@ -1,6 +1,7 @@
 // "CHGfunctions": the function selector, its editor windows and the refresher from a selection.
 #include "plugins/objects/movira/CHGfunctions.h"
 
+#include <math.h>
 #include <string.h>
 
 #include <algorithm>
@@ -36,6 +37,8 @@ struct FunctsData {
     NqFLOAT xmax, xmin, ymax, ymin;
     NqFLOAT current_x;
     NqINT kind;
+    NqFLOAT shown_y;  // what the value field shows (NaN: nothing yet)
+    NqINT shown_kind; // the kind the label names (-1: none yet)
     NqINT x_degrees, y_degrees, one_turn, hide_controls;
     char label[CHGFUNCT_MAX_LABEL + 1];
     char xlabel[CHGFUNCT_MAX_LABEL + 1], ylabel[CHGFUNCT_MAX_LABEL + 1];
@@ -84,9 +87,16 @@ void refresh(NqCLASS *cl, NqOBJ *obj)
     ChFunction *f = d->function;
     if (!f) return;
     d->kind = f->Get_Type();
+    // The widgets are set when what they show changes.
     const NqFLOAT y = f->Get_y(d->current_x);
-    if (d->value_g) NqSetAttrs(d->value_g, NqFLGA_Float, &y, NqTAG_END);
-    if (d->kind_g) NqSetAttrs(d->kind_g, NqGTA_Text, ChrFunctionKindName(d->kind), NqTAG_END);
+    if (d->value_g && !(y == d->shown_y)) {
+        NqSetAttrs(d->value_g, NqFLGA_Float, &y, NqTAG_END);
+        d->shown_y = y;
+    }
+    if (d->kind_g && d->kind != d->shown_kind) {
+        NqSetAttrs(d->kind_g, NqGTA_Text, ChrFunctionKindName(d->kind), NqTAG_END);
+        d->shown_kind = d->kind;
+    }
 }
 
 // ---- attributes ----
@@ -229,6 +239,7 @@ FunctsData make_defaults()
 {
     FunctsData d = chg::shown_defaults<FunctsData>();
     d.xmax = 1.0, d.xmin = -0.1, d.ymax = 1.0, d.ymin = -0.2;
+    d.shown_y = NAN, d.shown_kind = -1;
     strcpy(d.label, "y");
     strcpy(d.xlabel, "t");
     strcpy(d.ylabel, "y");
@@ -315,6 +326,7 @@ void forget(NqCLASS *cl, NqOBJ *obj)
 {
     FunctsData *d = data_of(cl, obj);
     d->row = d->value_g = d->kind_g = d->edit_g = d->icon = nullptr;
+    d->shown_y = NAN, d->shown_kind = -1;
     if (d->parts.created) return; // the deletion: the parts are gone
     d->editor_hold = NqKEPTHOLD{};
     if (d->own_copy && d->function) d->function = d->function->new_Duplicate();

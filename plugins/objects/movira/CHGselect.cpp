@@ -98,8 +98,23 @@ void NqOWuSetCHVector(void *objectlayer, int attr, ChVector<double> *v)
     set_on_selected(objectlayer, attr, v);
 }
 
-void NqOWuSetCHLimit(void *objectlayer, int attr, chrono::ChLinkLimit *l) { set_on_selected(objectlayer, attr, l); }
-void NqOWuSetCHLinkforce(void *objectlayer, int attr, chrono::ChLinkForce *f) { set_on_selected(objectlayer, attr, f); }
+void NqOWuSetCHLimit(void *objectlayer, int attr, chrono::ChLinkLimit *l)
+{
+    if (!objectlayer || !l) return;
+    const double v[10] = {l->Get_min(),        l->Get_max(),        l->Get_minElastic(), l->Get_maxElastic(),
+                          l->Get_minCushion(), l->Get_maxCushion(), l->Get_Kmin(),       l->Get_Kmax(),
+                          l->Get_Rmin(),       l->Get_Rmax()};
+    if (NqRefuseValues("CHGlimit", "Limit", v, 10)) return;
+    set_on_selected(objectlayer, attr, l);
+}
+
+void NqOWuSetCHLinkforce(void *objectlayer, int attr, chrono::ChLinkForce *f)
+{
+    if (!objectlayer || !f) return;
+    const double v[3] = {f->Get_iforce(), f->Get_K(), f->Get_R()};
+    if (NqRefuseValues("CHGlinkforce", "Force", v, 3)) return;
+    set_on_selected(objectlayer, attr, f);
+}
 void NqOWuSetCHFuncts(void *objectlayer, int attr, chrono::ChFunction *f) { set_on_selected(objectlayer, attr, f); }
 
 void NqOWuSetCHQuatGad(void *selectlist, void *gadget, int attr)

@@ -5,7 +5,9 @@
 // Setters: with a NULL layer nothing happens. Otherwise, under the layer's exclusive lock, the
 // attribute is set to the value's address on every selected object (each object copies the
 // value), as one journalled write that undo takes back. A rotation or vector with a component
-// that is NaN, infinite or beyond NqMAX_VALUE is refused with one report and written nowhere.
+// that is NaN, infinite or beyond NqMAX_VALUE is refused with one report and written nowhere; so
+// is a limit with such a stop, restitution, cushion, stiffness or damping, and a force with such
+// a force, stiffness or damping.
 //
 // Refreshers: under the select list's shared lock the selected objects' values are read
 // (cleared first: an object that does not answer the attribute counts with zeros); the lock is

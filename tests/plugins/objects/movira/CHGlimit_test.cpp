@@ -14,6 +14,7 @@
 #include "nqwin/nqwinstandin.h"
 #include "oops/nqdc.h"
 #include "oops/nqmx.h"
+#include "oops/nqvalcheck.h"
 #include "plugins/objects/movira/CHGfunctions.h"
 #include "plugins/objects/movira/CHGlimit.h"
 #include "plugins/objects/movira/CHGlinkforce.h"
@@ -269,6 +270,51 @@ TEST_F(LinkGadgetsTest, TheLimitRefresherShowsTheLastLinkAndKeepsItsLimitWithout
     NqGetAttrs(g, CHGLIMITA_Mode, &mode, NqTAG_END);
     EXPECT_EQ(mode, 1);
     NqObjectDelete(g);
+}
+
+TEST_F(LinkGadgetsTest, TheSettersWriteTheSelectedLinksAndRefuseHugeValues)
+{
+    NqOBJ *a = selected(ChCLID_LINK), *b = selected(ChCLID_LINK);
+    ASSERT_TRUE(a && b);
+    auto max_of = [](NqOBJ *link) {
+        ChLinkLimit *l = nullptr;
+        NqGetAttrs(link, ChLINKA_LimitX, &l, NqTAG_END);
+        return l ? l->Get_max() : -1;
+    };
+    auto k_of = [](NqOBJ *link) {
+        ChLinkForce *f = nullptr;
+        NqGetAttrs(link, ChLINKA_ForceX, &f, NqTAG_END);
+        return f ? f->Get_K() : -1;
+    };
+    ChLinkLimit l;
+    l.Set_max(2);
+    NqOWuSetCHLimit(prims, ChLINKA_LimitX, &l);
+    EXPECT_EQ(max_of(a), 2.0);
+    EXPECT_EQ(max_of(b), 2.0);
+    ChLinkForce f;
+    f.Set_K(7);
+    NqOWuSetCHLinkforce(prims, ChLINKA_ForceX, &f);
+    EXPECT_EQ(k_of(b), 7.0);
+    // A stop or a stiffness beyond the largest value is refused with one report.
+    reports().clear();
+    NqValueReportsRestart();
+    ChLinkLimit huge;
+    huge.Set_max(1e300);
+    NqOWuSetCHLimit(prims, ChLINKA_LimitX, &huge);
+    EXPECT_EQ(reports().size(), 1u);
+    EXPECT_EQ(max_of(a), 2.0);
+    reports().clear();
+    ChLinkForce stiff;
+    stiff.Set_K(1e300);
+    NqOWuSetCHLinkforce(prims, ChLINKA_ForceX, &stiff);
+    EXPECT_EQ(reports().size(), 1u);
+    EXPECT_EQ(k_of(a), 7.0);
+    // Each write is one undo step.
+    EXPECT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
+    EXPECT_EQ(k_of(a), 0.0);
+    EXPECT_EQ(max_of(a), 2.0);
+    EXPECT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
+    EXPECT_EQ(max_of(b), 1.0);
 }
 
 TEST_F(LinkGadgetsTest, AStoredLimitKeepsItsCushionsAndPolarFunction)
