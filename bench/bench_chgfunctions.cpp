@@ -26,9 +26,15 @@ chrono::ChFunction_Sine law(0.2, 1.5, 2);
 void *holder_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if ((NqOBJ *)cl != obj && method == NqRM_GET) {
+        // The selector asks for the law alone: a request that names it is answered here.
+        bool answered = false;
         NqTAG *state = (NqTAG *)p3, *t;
         while (state && (t = NqTagNext(&state)) != NULL)
-            if (t->ident == kFunctionTag) *(chrono::ChFunction **)t->value = &law;
+            if (t->ident == kFunctionTag) {
+                *(chrono::ChFunction **)t->value = &law;
+                answered = true;
+            }
+        if (answered) return NqIntToWord(1);
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -81,7 +81,8 @@ void refresh(NqCLASS *cl, NqOBJ *obj)
             return;
         }
         ChFunction *f = nullptr;
-        if (d->function_tag) NqGetAttrs(o, d->function_tag, &f, NqTAG_END);
+        NqTAG ask[] = {{d->function_tag, &f}, {NqTAG_END, NULL}};
+        if (d->function_tag) NqSendMsgA3(o, NqRM_GET, NULL, NULL, ask);
         d->function = f;
     }
     ChFunction *f = d->function;

@@ -4,6 +4,7 @@
 // one, two and no segments.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "nqwin/nqwindow.h"
 #include "oops/nqmx.h"
 #include "plugins/objects/movira/CHGfunctions.h"
+#include "plugins/objects/movira/CHRcurveIO.h"
+#include "plugins/objects/movira/CHfunctionNqD.h"
 #include "plugins/objects/movira/CHRfunctionIO.h"
 #include "plugins/objects/movira/CHRfunedit.h"
 #include "function_windows_fixture.h"
@@ -31,6 +34,7 @@ class FunctionPanelsTest : public FunctionWindowsTest {
     {
         FunctionWindowsTest::SetUp();
         ASSERT_TRUE(ChrRegisterFunctionsGadgetClass(app));
+        ASSERT_TRUE(ChrRegisterCurveIOClass(app));
     }
     void TearDown() override
     {
@@ -197,6 +201,78 @@ TEST_F(FunctionPanelsTest, ConstantAccelerationKeepsItsPhasesInOrder)
         EXPECT_EQ(got->Get_end(), r.end) << r.field << " " << r.text;
         EXPECT_EQ(notices_of_function(), 1u) << r.field << " " << r.text;
     }
+}
+
+TEST_F(FunctionPanelsTest, EachPanelsFieldWritesItsParameter)
+{
+    const struct {
+        std::function<ChFunction *()> make;
+        const char *field, *text;
+        std::function<double(ChFunction *)> read;
+        double expected;
+    } rows[] = {
+        {[] { return new ChFunction_Const(1); }, "C", "2.5",
+         [](ChFunction *f) { return dynamic_cast<ChFunction_Const *>(f)->Get_yconst(); }, 2.5},
+        {[] { return new ChFunction_Ramp(0, 1); }, "dy/dt", "3",
+         [](ChFunction *f) { return dynamic_cast<ChFunction_Ramp *>(f)->Get_ang(); }, 3},
+        {[] { return new ChFunction_Sine; }, "phase", "0.5",
+         [](ChFunction *f) { return dynamic_cast<ChFunction_Sine *>(f)->Get_phase(); }, 0.5},
+        {[] { return new ChFunction_Sigma; }, "end", "4",
+         [](ChFunction *f) { return dynamic_cast<ChFunction_Sigma *>(f)->Get_end(); }, 4},
+        {[] { return new ChFunction_Poly345(1, 1); }, "duration", "-2",
+         [](ChFunction *f) { return dynamic_cast<ChFunction_Poly345 *>(f)->Get_end(); }, 0},
+        {[] { return new ChFunction_Poly345(1, 1); }, "h", "3",
+         [](ChFunction *f) { return dynamic_cast<ChFunction_Poly345 *>(f)->Get_h(); }, 3},
+        {[] { return new ChFunction_Noise; }, "Amp.ratio", "0.25",
+         [](ChFunction *f) { return dynamic_cast<ChFunction_Noise *>(f)->Get_amp_ratio(); }, 0.25},
+        {[] { return new ChFunction_Mirror; }, "Mirror axis", "2",
+         [](ChFunction *f) { return dynamic_cast<ChFunction_Mirror *>(f)->Get_mirror_axis(); }, 2},
+        {[] { return new ChFunction_Repeat; }, "Window length", "3",
+         [](ChFunction *f) { return dynamic_cast<ChFunction_Repeat *>(f)->Get_window_length(); }, 3},
+        {[] { return new ChFunction_Mocap; }, "samp.freq.", "50",
+         [](ChFunction *f) { return dynamic_cast<ChFunction_Mocap *>(f)->Get_samp_freq(); }, 50},
+        // The integral is computed anew: C start shifts every value.
+        {[] { return new ChFunction_Integrate; }, "C start", "2", [](ChFunction *f) { return f->Get_y(0.5); }, 2},
+    };
+    for (const auto &r : rows) {
+        std::unique_ptr<ChFunction> f(r.make());
+        NqOBJ *e = editor_on(f.get());
+        type(e, r.field, r.text);
+        EXPECT_EQ(r.read(function()), r.expected) << r.field;
+        EXPECT_EQ(value(e, r.field), r.expected) << r.field;
+        EXPECT_EQ(notices_of_function(), 1u) << r.field;
+    }
+}
+
+TEST_F(FunctionPanelsTest, TheRecorderIntegralAndCurveButtons)
+{
+    ChFunction_Recorder rec;
+    rec.AddPoint(0, 1);
+    rec.AddPoint(1, 2);
+    NqOBJ *e = editor_on(&rec);
+    click(e, "Reset points");
+    EXPECT_EQ(function_as<ChFunction_Recorder>()->GetPointsCount(), 0);
+    EXPECT_EQ(notices_of_function(), 1u);
+    // The integral of a ramp, computed again by the button.
+    ChFunction_Integrate integ;
+    integ.Set_fa(new ChFunction_Ramp(0, 2));
+    NqOBJ *ie = editor_on(&integ);
+    click(ie, "Compute");
+    EXPECT_NEAR(function()->Get_y(1), 1.0, 1e-3);
+    EXPECT_EQ(notices_of_function(), 1u);
+    // "load curve" opens the curve window on the function's own host curve.
+    ChFunction_NqCurve curve;
+    NqOBJ *ce = editor_on(&curve);
+    click(ce, "load curve");
+    std::vector<NqOBJ *> opened;
+    NqWIDGET *rec_w = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), ce);
+    for (NqNODE *n = rec_w->children.head; n && n->next; n = n->next)
+        if (NqObjectIsOfKind((NqOBJ *)n, CHRCLID_CURVEIO)) opened.push_back((NqOBJ *)n);
+    ASSERT_EQ(opened.size(), 1u);
+    NqOBJ *model = nullptr;
+    NqGetAttrs(opened[0], NqWGA_Model, &model, NqTAG_END);
+    EXPECT_EQ(model, function_as<ChFunction_NqCurve>()->Get_xcurve());
+    EXPECT_EQ(notices_of_function(), 0u);
 }
 
 TEST_F(FunctionPanelsTest, AMatlabFunctionShowsConstantWithoutAPanel)
