@@ -415,6 +415,11 @@ const chg::Kind functs_kind = {&functs_class, "CHGfunctions", &functs_reg, forge
 void *functs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
+    // The refresh, asked for at every change of the scene, goes straight to its work.
+    if (method == NqRM_UPDATE && (NqOBJ *)cl != obj) {
+        refresh(cl, obj);
+        return NqIntToWord(1);
+    }
     if (chg::answer_common(functs_kind, cl, obj, method, p1, p2, p3, &answer)) return answer;
     switch (method) {
     case CHGFUNCTM_EDIT: return edit(cl, obj);
