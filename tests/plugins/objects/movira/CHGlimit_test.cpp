@@ -13,6 +13,7 @@
 #include "nqwin/nqrecdc.h"
 #include "nqwin/nqwinstandin.h"
 #include "oops/nqdc.h"
+#include "oops/nqidle.h"
 #include "oops/nqmx.h"
 #include "oops/nqvalcheck.h"
 #include "plugins/objects/movira/CHGfunctions.h"
@@ -347,6 +348,67 @@ TEST_F(LinkGadgetsTest, APolarLimitsFunctionIsADuplicateOfTheSelectors)
     ASSERT_EQ(limit_of(g)->GetPolar_Max()->Get_Type(), FUNCT_SINE);
     EXPECT_NE(limit_of(g)->GetPolar_Max(), own);
     NqObjectDelete(g);
+}
+
+// A link's motion law in an object-bound selector: set through it, then changed in its editor.
+TEST_F(LinkGadgetsTest, ALinksMotionLawIsSetAndEditedThroughItsSelector)
+{
+    NqOBJ *link = selected(ChCLID_LINK);
+    ASSERT_NE(link, nullptr);
+    const double x = 0.5;
+    NqOBJ *s = (NqOBJ *)NqObjectCreate(ChCLID_CHGFUNCTIONS, NqWGA_Parent, window, NqGA_Text, "motion x",
+                                       CHGFUNCTA_Object, link, CHGFUNCTA_FunctionTag, NqIntToWord(ChLINKA_MotionX),
+                                       CHGFUNCTA_CurrentX, &x, NqTAG_END);
+    ASSERT_NE(s, nullptr);
+    auto law = [&] {
+        ChFunction *f = nullptr;
+        NqGetAttrs(link, ChLINKA_MotionX, &f, NqTAG_END);
+        return f;
+    };
+    auto shown = [&] {
+        ChFunction *f = nullptr;
+        NqGetAttrs(s, CHGFUNCTA_Function, &f, NqTAG_END);
+        return f;
+    };
+    auto kind_text = [&] {
+        const char *t = nullptr;
+        NqGetAttrs(widgets(NqCLID_TEXT).front(), NqGTA_Text, &t, NqTAG_END);
+        return std::string(t ? t : "");
+    };
+    // A new link has no law: the selector shows none.
+    EXPECT_EQ(law(), nullptr);
+    EXPECT_EQ(shown(), nullptr);
+
+    ChFunction_Ramp ramp(1, 2);
+    NqSetAttrs(s, CHGFUNCTA_Function, &ramp, NqTAG_END);
+    ASSERT_EQ(law()->Get_Type(), FUNCT_RAMP);
+    EXPECT_NE(law(), &ramp);
+    EXPECT_EQ(shown(), law());
+    EXPECT_EQ(kind_text(), "ramp");
+    NqFLOAT value = 0;
+    NqGetAttrs(widgets(NqCLID_FLOATGADGET).front(), NqFLGA_Float, &value, NqTAG_END);
+    EXPECT_EQ(value, 2.0);
+
+    NqOBJ *e = (NqOBJ *)NqSendMsgA3(s, CHGFUNCTM_EDIT, NULL, NULL, NULL);
+    ASSERT_NE(e, nullptr);
+    NqOBJ *kinds = nullptr;
+    for (NqOBJ *c : widgets(NqCLID_CYCLE, e)) {
+        const char *tip = nullptr;
+        NqGetAttrs(c, NqGA_ToolTip, &tip, NqTAG_END);
+        if (tip && std::string(tip) == "Select the wished function") kinds = c;
+    }
+    ASSERT_NE(kinds, nullptr);
+    NqHostGadChooseInt(kinds, 2);
+    ASSERT_EQ(law()->Get_Type(), FUNCT_SINE);
+    NqSendMsgA3(s, NqRM_UPDATE, NULL, NULL, NULL);
+    EXPECT_EQ(shown(), law());
+    EXPECT_EQ(kind_text(), "sine");
+    NqSendMsgA3(e, NqWM_CLOSEWINDOW, NULL, NULL, NULL);
+    while (NqAppDoIdle(app)) {}
+    NqOBJ *open = (NqOBJ *)1;
+    NqGetAttrs(s, CHGFUNCTA_Editor, &open, NqTAG_END);
+    EXPECT_EQ(open, nullptr);
+    NqObjectDelete(s);
 }
 
 // ---- the force ----
