@@ -13,6 +13,7 @@
 #include "CHGparts.h"
 #include "nqgad/nqaxiscurve.h"
 #include "nqgad/nqvalgad.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqcurve.h"
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqbutton.h"
@@ -21,6 +22,7 @@
 #include "nqwin/nqwindow.h"
 #include "plugins/objects/movira/CHRfunctionIO.h"
 #include "plugins/objects/movira/CHRfunedit.h"
+#include "plugins/objects/movira/CHRutils.h"
 
 namespace {
 
@@ -140,7 +142,14 @@ int function_set(NqCLASS *cl, NqOBJ *obj, void *v)
     NqOBJ *o = object_of(d);
     if (!o || !d->function_tag) return 1;
     NqHeld held(obj);
-    NqSetAttrs(o, d->function_tag, f, NqTAG_END);
+    {
+        // The object's new function is one undo step of the current primitive layer.
+        NqOBJ *prims = ChCurrentPrimLayer();
+        NqHeld prims_held(prims);
+        if (prims) NqSendMsgA3(prims, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+        NqSetAttrs(o, d->function_tag, f, NqTAG_END);
+        if (prims && !prims_held.deleted()) NqSendMsgA3(prims, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+    }
     if (held.deleted() || !(o = object_of(d))) return 1;
     ChFunction *kept = nullptr;
     NqGetAttrs(o, d->function_tag, &kept, NqTAG_END);

@@ -24,6 +24,7 @@
 #include "chrono/chstream.h"
 #include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqvalgad.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqmenu.h"
 #include "nqwin/nqmenuhook.h"
@@ -46,6 +47,7 @@
 #include "plugins/objects/movira/CHRfunctionAN.h"
 #include "plugins/objects/movira/CHRfunctionGR.h"
 #include "plugins/objects/movira/CHRfunctionIO.h"
+#include "plugins/objects/movira/CHRutils.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
 
@@ -211,6 +213,31 @@ void hand_over(FunEditData *d, ChFunction *f)
     NqGetAttrs(d->owner, d->function_tag, &kept, NqTAG_END);
     d->function = kept;
 }
+
+// One edit of a model owner's function is one undo step of the current primitive layer: the
+// bracket opens before the function changes (in place or handed over), an empty write lets the
+// journal keep the owner's state first, and the bracket closes after the owner was told. A
+// gadget owner (a selector's own copy) is its window's to keep.
+class EditStep {
+  public:
+    explicit EditStep(FunEditData *d)
+        : layer_(d->owner && NqObjectIsOfKind(d->owner, NqCLID_MODEL) ? ChCurrentPrimLayer() : nullptr), held_(layer_)
+    {
+        if (!layer_) return;
+        NqSendMsgA3(layer_, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+        NqSetAttrs(d->owner, NqTAG_END);
+    }
+    ~EditStep()
+    {
+        if (layer_ && !held_.deleted()) NqSendMsgA3(layer_, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+    }
+    EditStep(const EditStep &) = delete;
+    EditStep &operator=(const EditStep &) = delete;
+
+  private:
+    NqOBJ *layer_;
+    NqHeld held_;
+};
 
 int owner_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
 {
@@ -1279,7 +1306,10 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     case NqWGM_REALIZE:
         if (d->plot) NqSendMsgA3(d->plot, NqWGM_REALIZE, NULL, NULL, NULL);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case CHRFUNEDITM_LOADFILE: return load_file(d);
+    case CHRFUNEDITM_LOADFILE: {
+        EditStep step(d);
+        return load_file(d);
+    }
     case CHRFUNEDITM_SAVEFILE: return save_file(d);
     case CHRFUNEDITM_SAVEPOSTSCRIPT: {
         std::string path;
@@ -1291,12 +1321,22 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     }
     case CHRFUNEDITM_PREVIEWPOSTSCRIPT: return preview(d);
     case CHRFUNEDITM_AUTOZOOM: zoom_auto_xy(d); return NqIntToWord(1);
-    case CHRFUNEDITM_CURVECHANGED: notify(d); return obj;
-    case CHRFUNEDITM_CHANGEKIND: change_function(d, NqWordToInt(p1), p3); return obj;
+    case CHRFUNEDITM_CURVECHANGED: {
+        EditStep step(d);
+        notify(d);
+        return obj;
+    }
+    case CHRFUNEDITM_CHANGEKIND: {
+        EditStep step(d);
+        change_function(d, NqWordToInt(p1), p3);
+        return obj;
+    }
     default: {
+        if (!d->panel_controls || !chfunpanels::IsPanelMethod(method)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        EditStep step(d);
         int what = 0;
-        if (!d->panel_controls || !chfunpanels::Handle(d->panel_controls, panel_host(d), d->function, method,
-                                                       NqWordToInt(p1), (NqOBJ *)p2, p3, &what))
+        if (!chfunpanels::Handle(d->panel_controls, panel_host(d), d->function, method, NqWordToInt(p1), (NqOBJ *)p2,
+                                 p3, &what))
             return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         NqHeld held(obj);
         if (what & chfunpanels::kGrowRange) chfunedit::GrowRange(obj);

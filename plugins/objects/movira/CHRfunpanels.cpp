@@ -808,15 +808,23 @@ void Fill(Controls *c, const Host &h, ChFunction *f)
     }
 }
 
+namespace {
+bool is_sequence_method(int method) { return method >= CHRFUNEDITM_SETSEGMENT && method <= CHRFUNEDITM_SETSEGMENTEND; }
+} // namespace
+
+bool IsPanelMethod(int method)
+{
+    return is_sequence_method(method) || (method >= CHRFUNEDITM_SETCONSTANT && method <= CHRFUNEDITM_SETCONSTACC) ||
+           method == CHRFUNEDITM_SETOPERATION || method == CHRFUNEDITM_LOADCURVE ||
+           method == CHRFUNEDITM_LOADMOCAPSTREAM || method == CHRFUNEDITM_RESETRECORDER ||
+           (method >= CHRFUNEDITM_SETSCRIPT && method <= CHRFUNEDITM_COMPUTEINTEGRAL);
+}
+
 bool Handle(Controls *c, const Host &h, ChFunction *f, int method, int event, NqOBJ *from, void *value, int *what)
 {
     *what = kNothing;
-    const bool sequence = method >= CHRFUNEDITM_SETSEGMENT && method <= CHRFUNEDITM_SETSEGMENTEND;
-    const bool panel = (method >= CHRFUNEDITM_SETCONSTANT && method <= CHRFUNEDITM_SETCONSTACC) ||
-                       method == CHRFUNEDITM_SETOPERATION || method == CHRFUNEDITM_LOADCURVE ||
-                       method == CHRFUNEDITM_LOADMOCAPSTREAM || method == CHRFUNEDITM_RESETRECORDER ||
-                       (method >= CHRFUNEDITM_SETSCRIPT && method <= CHRFUNEDITM_COMPUTEINTEGRAL);
-    if (!sequence && !panel) return false;
+    const bool sequence = is_sequence_method(method);
+    if (!IsPanelMethod(method)) return false;
     if (!f || !carries(from, event, value)) return true;
     *what = sequence ? sequence_method(c, h, f, method, from) : write_back(c, h, f, method, from);
     return true;

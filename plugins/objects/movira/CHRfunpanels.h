@@ -27,6 +27,9 @@ Controls *NewControls();
 // Takes the panels' mappings off the editor and forgets them.
 void DeleteControls(Controls *c, NqOBJ *editor);
 
+// Whether `method` is one of the panels' (kind parameters and sequence segments).
+bool IsPanelMethod(int method);
+
 // Builds the panel of the position of kind `code` when its slot is empty (nothing for the kind
 // without a panel).
 void Build(Controls *c, const Host &h, int code);

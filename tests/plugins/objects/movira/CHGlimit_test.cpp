@@ -403,6 +403,28 @@ TEST_F(LinkGadgetsTest, ALinksMotionLawIsSetAndEditedThroughItsSelector)
     NqSendMsgA3(s, NqRM_UPDATE, NULL, NULL, NULL);
     EXPECT_EQ(shown(), law());
     EXPECT_EQ(kind_text(), "sine");
+    // A typed amplitude changes the law in place.
+    NqOBJ *amp = nullptr;
+    for (NqOBJ *g : widgets(NqCLID_FLOATGADGET, e)) {
+        const char *t = nullptr;
+        NqGetAttrs(g, NqGA_Text, &t, NqTAG_END);
+        if (t && std::string(t) == "amp") amp = g;
+    }
+    ASSERT_NE(amp, nullptr);
+    ASSERT_TRUE(NqHostGadType(amp, "3"));
+    NqHostGadRelease(amp);
+    ASSERT_EQ(law()->Get_Type(), FUNCT_SINE);
+    EXPECT_EQ(dynamic_cast<ChFunction_Sine *>(law())->Get_amp(), 3.0);
+    // Each edit is one undo step: the amplitude, the kind, the ramp set before.
+    EXPECT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
+    ASSERT_NE(law(), nullptr);
+    ASSERT_EQ(law()->Get_Type(), FUNCT_SINE);
+    EXPECT_EQ(dynamic_cast<ChFunction_Sine *>(law())->Get_amp(), 1.0);
+    EXPECT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
+    ASSERT_NE(law(), nullptr);
+    EXPECT_EQ(law()->Get_Type(), FUNCT_RAMP);
+    EXPECT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
+    EXPECT_EQ(law(), nullptr);
     NqSendMsgA3(e, NqWM_CLOSEWINDOW, NULL, NULL, NULL);
     while (NqAppDoIdle(app)) {}
     NqOBJ *open = (NqOBJ *)1;
