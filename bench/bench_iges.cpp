@@ -32,7 +32,7 @@ NqAPP *kernel()
 const std::vector<std::string> &records(int n)
 {
     static std::vector<std::string> made;
-    if ((int)made.size() >= n) return made;
+    if ((int)made.size() >= n) return made; // the first n of a longer set are the same records
     std::mt19937 random(7);
     std::uniform_int_distribution<int> count(1, 40), integer(-100000, 100000);
     std::uniform_real_distribution<double> real(-1000.0, 1000.0);
@@ -87,26 +87,23 @@ void write_file(const std::string &name, int n, std::vector<std::string> *lines)
     c.WriteStart(file, name.c_str());
     c.WriteGlobal(file, name.c_str(), 1000.0);
     const std::vector<std::string> &recs = records(n);
-    std::vector<nqiges::CMyString> folded((size_t)n);
+    std::vector<std::string> folded((size_t)n); // kept compact until the P section is written
     int p = 1;
     for (int i = 0; i < n; i++) {
-        folded[(size_t)i] = nqiges::CConvertIGES::FixString(recs[(size_t)i].c_str(), 64, ',');
+        const nqiges::CMyString fo = nqiges::CConvertIGES::FixString(recs[(size_t)i].c_str(), 64, ',');
+        folded[(size_t)i].assign(fo.GetText(), fo.GetSize());
         nqiges::CDirEntry e;
         e.SetEntity(110);
         e.SetPData(p);
-        const int count = (int)(folded[(size_t)i].GetSize() / 64);
+        const int count = (int)(fo.GetSize() / 64);
         e.SetPCount(count);
         e.Print(file, 2 * i + 1);
         p += count;
     }
     p = 1;
-    char line[96];
     for (int i = 0; i < n; i++) {
-        const nqiges::CMyString &fo = folded[(size_t)i];
-        for (size_t at = 0; at < fo.GetSize(); at += 64) {
-            snprintf(line, sizeof line, "%.64s %07dP%07d\r\n", fo.GetText() + at, 2 * i + 1, p++);
-            file << line;
-        }
+        const std::string &fo = folded[(size_t)i];
+        p = nqiges::CConvertIGES::WriteParameters(file, fo.c_str(), fo.size(), 2 * i + 1, p);
     }
     c.m_DCount = 2 * n;
     c.m_PCount = p - 1;
@@ -127,6 +124,7 @@ void BM_IgesWriteRead(benchmark::State &state)
     kernel();
     const int n = (int)state.range(0);
     const std::string name = path(".igs");
+    records(n); // made before the clock runs
     for (auto _ : state) {
         write_file(name, n, nullptr);
         NqOBJ *f = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, name.c_str(), NqFIA_Mode, "rb", NqTAG_END);

@@ -87,11 +87,55 @@ void CConvertIGES::SetTerminator(int terminator)
     ret = terminator >= 0 && terminator < TERMINATOR_COUNT ? ends[terminator] : ends[0];
 }
 
+char *CConvertIGES::PutNumber(char *at, int width, int value, char fill)
+{
+    char digits[16];
+    int n = 0;
+    unsigned long v = value < 0 ? 0UL - (unsigned long)(long)value : (unsigned long)value;
+    do {
+        digits[n++] = (char)('0' + v % 10);
+        v /= 10;
+    } while (v);
+    const int used = n + (value < 0);
+    if (used > width || (value < 0 && fill == '0')) {
+        // As printf writes it: wider than the field, or a sign before the zeros.
+        return at + sprintf(at, fill == '0' ? "%0*d" : "%*d", width, value);
+    }
+    for (int i = used; i < width; i++) *at++ = fill;
+    if (value < 0) *at++ = '-';
+    while (n) *at++ = digits[--n];
+    return at;
+}
+
+void CConvertIGES::PutTerminator(char *at)
+{
+    for (const char *r = ret; *r;) *at++ = *r++;
+    *at = '\0';
+}
+
 void CConvertIGES::WriteLine(CFile &file, const char *data, char section, int sequence)
 {
-    char line[80];
-    snprintf(line, sizeof line, "%-72.72s%c", data, section);
-    file << line << (unsigned)sequence << ret;
+    char line[96];
+    const size_t length = strnlen(data, 72);
+    memcpy(line, data, length);
+    memset(line + length, ' ', 72 - length);
+    line[72] = section;
+    PutTerminator(PutNumber(line + 73, 7, sequence, '0'));
+    file << line;
+}
+
+int CConvertIGES::WriteParameters(CFile &file, const char *folded, size_t size, int de, int sequence)
+{
+    char line[96];
+    for (size_t at = 0; folded && at + 64 <= size; at += 64) {
+        memcpy(line, folded + at, 64);
+        line[64] = ' ';
+        PutNumber(line + 65, 7, de, '0');
+        line[72] = 'P';
+        PutTerminator(PutNumber(line + 73, 7, sequence++, '0'));
+        file << line;
+    }
+    return sequence;
 }
 
 int CConvertIGES::WriteStart(CFile &file, const char *fileName)

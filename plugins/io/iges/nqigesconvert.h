@@ -65,6 +65,14 @@ class CConvertIGES : public CConvert {
     // One line: the data padded to 72 columns, the section letter, the sequence number and the
     // line terminator.
     static void WriteLine(CFile &file, const char *data, char section, int sequence);
+    // The P lines of one folded record (`size` characters, 64 a line) of the entity `de`, numbered from
+    // `sequence`; the sequence number after them.
+    static int WriteParameters(CFile &file, const char *folded, size_t size, int de, int sequence);
+    // `value` right-aligned in `width` columns, filled with `fill` (' ' as "%8i", '0' as
+    // "%07d"); the position after it.
+    static char *PutNumber(char *at, int width, int value, char fill);
+    // The line terminator and the end of the text after it.
+    static void PutTerminator(char *at);
 
     // Readers: the section's line count; a failed check stores its code and returns at once.
     int ReadStart(CFile &file);

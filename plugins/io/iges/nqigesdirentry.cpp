@@ -46,13 +46,28 @@ void CDirEntry::SetEntityLabel(const char *label) { snprintf(m_Label, sizeof m_L
 
 int CDirEntry::Print(CFile &file, int s) const
 {
-    char line[128];
-    snprintf(line, sizeof line, "%8i%8i%8i%8i%8i%8i%8i%8i%8iD", m_Entity, m_PData, m_Structure, m_LineFont, m_Level,
-             m_View, m_Matrix, m_LabelDisplay, m_Status);
-    file << line << (unsigned)s << CConvertIGES::ret;
-    snprintf(line, sizeof line, "%8i%8i%8i%8i%8i                %8s%8iD", m_Entity, m_LineWeight, m_Color, m_PCount,
-             m_Form, m_Label, m_Subscript);
-    file << line << (unsigned)(s + 1) << CConvertIGES::ret;
+    char line[160];
+    const int first[9] = {m_Entity, m_PData,  m_Structure,    m_LineFont, m_Level,
+                          m_View,   m_Matrix, m_LabelDisplay, m_Status};
+    char *at = line;
+    for (int v : first) at = CConvertIGES::PutNumber(at, 8, v, ' ');
+    *at++ = 'D';
+    CConvertIGES::PutTerminator(CConvertIGES::PutNumber(at, 7, s, '0'));
+    file << line;
+    const int second[5] = {m_Entity, m_LineWeight, m_Color, m_PCount, m_Form};
+    at = line;
+    for (int v : second) at = CConvertIGES::PutNumber(at, 8, v, ' ');
+    memset(at, ' ', 16);
+    at += 16;
+    // The label right-aligned in 8 columns.
+    const size_t label = strnlen(m_Label, 8);
+    memset(at, ' ', 8 - label);
+    memcpy(at + 8 - label, m_Label, label);
+    at += 8;
+    at = CConvertIGES::PutNumber(at, 8, m_Subscript, ' ');
+    *at++ = 'D';
+    CConvertIGES::PutTerminator(CConvertIGES::PutNumber(at, 7, s + 1, '0'));
+    file << line;
     return s + 1;
 }
 

@@ -17,9 +17,9 @@ int text_length(const char *text) { return text ? (int)strnlen(text, 0x7fffffff)
 
 // Where the parameter at `pos` ends: the position after the delimiter that follows it, the
 // record delimiter's own position, or -1 when none follows.
-int after_parameter(const char *text, int pos, int length, char pdelim, char rdelim)
+int after_parameter(const char *text, int pos, char pdelim, char rdelim)
 {
-    for (int i = pos; i < length; i++) {
+    for (int i = pos; text[i]; i++) {
         if (text[i] == pdelim) return i + 1;
         if (text[i] == rdelim) return i;
     }
@@ -45,37 +45,41 @@ int token_end(const char *text, int i, int n, char pdelim, char rdelim)
     return k < n ? k + 1 : n;
 }
 
+void pad(CMyString &out, int count)
+{
+    static const char blanks[] = "                                                                ";
+    for (; count > 0; count -= (int)sizeof blanks - 1)
+        out.Append(blanks, (size_t)(count < (int)sizeof blanks - 1 ? count : (int)sizeof blanks - 1));
+}
+
 } // namespace
 
+// The parsers scan from the position they are given and stop at the text's end: a position
+// is one a parser answered (or 0), and the text is read no further than its terminating zero.
 int CConvertIGES::ParseInteger(int &out, const char *text, int pos, char pdelim, char rdelim)
 {
-    const int length = text_length(text);
-    if (pos < 0 || pos >= length) return -1;
-    if (text[pos] == rdelim) return -1;
+    if (pos < 0 || !text || !text[pos] || text[pos] == rdelim) return -1;
     if (text[pos] == pdelim) {
         out = 1;
         return pos + 1;
     }
     out = (int)strtol(text + pos, nullptr, 10);
-    return after_parameter(text, pos, length, pdelim, rdelim);
+    return after_parameter(text, pos, pdelim, rdelim);
 }
 
 int CConvertIGES::ParseReal(double &out, char *text, int pos, char pdelim, char rdelim)
 {
-    const int length = text_length(text);
-    if (pos < 0 || pos >= length) return -1;
-    if (text[pos] == rdelim) return -1;
+    if (pos < 0 || !text || !text[pos] || text[pos] == rdelim) return -1;
     if (text[pos] == pdelim) {
         out = 1.0;
         return pos + 1;
     }
     int end = pos;
-    while (end < length && text[end] != pdelim && text[end] != rdelim) end++;
-    for (int i = pos; i < end; i++) {
-        if (text[i] == 'D') text[i] = 'E';
-        if (text[i] == 'd') text[i] = 'e';
+    for (; text[end] && text[end] != pdelim && text[end] != rdelim; end++) {
+        if (text[end] == 'D') text[end] = 'E';
+        if (text[end] == 'd') text[end] = 'e';
     }
-    const int next = end >= length ? -1 : (text[end] == pdelim ? end + 1 : end);
+    const int next = !text[end] ? -1 : (text[end] == pdelim ? end + 1 : end);
     char number[64];
     if (end - pos < (int)sizeof number) {
         memcpy(number, text + pos, (size_t)(end - pos));
@@ -89,34 +93,33 @@ int CConvertIGES::ParseReal(double &out, char *text, int pos, char pdelim, char 
 
 int CConvertIGES::ParseHString(CMyString &out, const char *text, int pos, char pdelim, char rdelim, int &error)
 {
-    const int length = text_length(text);
-    if (pos < 0) return -1;
-    while (pos < length && text[pos] == ' ') pos++;
-    if (pos >= length || text[pos] == rdelim) return -1;
+    if (pos < 0 || !text) return -1;
+    while (text[pos] == ' ') pos++;
+    if (!text[pos] || text[pos] == rdelim) return -1;
     if (text[pos] == pdelim) {
         out = "";
         return pos + 1;
     }
     const int start = pos;
     int d = pos;
-    if (d < length && (text[d] == '-' || text[d] == '+')) d++;
-    while (d < length && isdigit((unsigned char)text[d])) d++;
-    const bool digits = d > start && isdigit((unsigned char)text[d - 1]);
-    // A count of at most 9 digits: more can only run past any record.
-    const long count = digits && d - start <= 10
-                           ? strtol(std::string(text + start, (size_t)(d - start)).c_str(), nullptr, 10)
-                           : (digits ? 0x7fffffffL : 0);
-    if (digits && count <= 0) {
+    const bool negative = text[d] == '-';
+    if (text[d] == '-' || text[d] == '+') d++;
+    long long count = 0;
+    int digits = 0;
+    for (; isdigit((unsigned char)text[d]); d++, digits++)
+        if (count <= 0x7fffffff) count = count * 10 + (text[d] - '0');
+    if (digits && (negative || count == 0)) {
         error = IGES_HOLLERITH;
         return start;
     }
-    if (!digits || d >= length || text[d] != 'H' || count > length - (d + 1)) {
+    // The count must be followed by "H" and that many characters of the text.
+    if (!digits || text[d] != 'H' || count > 0x7fffffff || strnlen(text + d + 1, (size_t)count) < (size_t)count) {
         error = IGES_HOLLERITH;
         return -1;
     }
     const int from = d + 1, after = from + (int)count;
     out.Assign(text + from, (size_t)count);
-    if (after >= length) return -1;
+    if (!text[after]) return -1;
     if (text[after] == rdelim) return after;
     if (text[after] == pdelim) return after + 1;
     error = IGES_HOLLERITH;
@@ -136,7 +139,6 @@ CMyString CConvertIGES::FixString(const char *text, int width, char delimiter)
     CMyString out;
     const int n = text_length(text);
     if (width <= 0 || n == 0) return out;
-    const std::string blanks((size_t)width, ' ');
     int piece = 0; // columns of the current piece
     for (int i = 0; i < n;) {
         const int j = token_end(text, i, n, delimiter, RecordDelimiter), size = j - i;
@@ -145,7 +147,7 @@ CMyString CConvertIGES::FixString(const char *text, int width, char delimiter)
             piece += size;
         } else if (size <= width) {
             // The parameter starts the next piece.
-            out.Append(blanks.c_str(), (size_t)(width - piece));
+            pad(out, width - piece);
             out.Append(text + i, (size_t)size);
             piece = size;
         } else {
@@ -161,7 +163,7 @@ CMyString CConvertIGES::FixString(const char *text, int width, char delimiter)
         if (piece == width) piece = 0;
         i = j;
     }
-    if (piece > 0) out.Append(blanks.c_str(), (size_t)(width - piece));
+    if (piece > 0) pad(out, width - piece);
     return out;
 }
 
