@@ -113,6 +113,20 @@ TEST_F(IgesTest, TheGlobalRecordHoldsTheDefaults)
                                  date + ",0.000100,10.000000,13H<unspecified>,13H<unspecified>,11,0,,,;";
     EXPECT_EQ(read, expected);
     EXPECT_DOUBLE_EQ(c.GetFileScale(), 1.0);
+
+    // Without an option store the options' parameters are empty and the resolution is the
+    // built-in one.
+    nqiges::CConfiguration *store = nqiges::CConvert::c_Config;
+    nqiges::CConvert::c_Config = nullptr;
+    CConvertIGES bare;
+    const bool written = write_sections(path("bare.igs"), bare);
+    nqiges::CConvert::c_Config = store;
+    ASSERT_TRUE(written);
+    ASSERT_EQ(read_sections(path("bare.igs"), bare), 0);
+    const std::string none = without_blanks(bare.GetGlobalText().GetText());
+    const std::string bare_expected = "1H,,1H;,,9Hscene.igs,6HNordV4,3H1.5,32,38,6,99,15,,,,,1,1.000000,15H" +
+                                      none.substr(none.find("15H") + 3, 15) + ",0.000100,10.000000,,,11,0,,,;";
+    EXPECT_EQ(none, bare_expected);
 }
 
 // Each unit of the list gives its IGES flag and name, and reads back as its metres per unit.
@@ -421,6 +435,54 @@ TEST_F(IgesTest, AFileOfAnotherWriterIsRead)
     pos = CConvertIGES::ParseReal(x, &t[0], pos, ',', ';');
     EXPECT_DOUBLE_EQ(x, 1.5);
     EXPECT_EQ(pos, 22);
+}
+
+// A write that fails stops the output and stores code 4; a file that ends inside a section is
+// code 5; the line file knows its file's size.
+TEST_F(IgesTest, FailedWritesAndShortFilesAreReported)
+{
+    igestest::spill(path("readonly.igs"), "");
+    NqOBJ *f = open(path("readonly.igs"), "rb");
+    ASSERT_NE(f, nullptr);
+    {
+        nqiges::CFile file(f);
+        CConvertIGES c;
+        EXPECT_EQ(c.WriteStart(file, "readonly.igs"), 12);
+        EXPECT_TRUE(file.IsError());
+        EXPECT_EQ(c.GetError(), nqiges::IGES_WRITE);
+    }
+    NqObjectDelete(f);
+    {
+        nqiges::CFile none;
+        CConvertIGES c;
+        c.WriteTerminate(none);
+        EXPECT_EQ(c.GetError(), nqiges::IGES_WRITE);
+    }
+    CConvertIGES w;
+    ASSERT_TRUE(write_sections(path("short.igs"), w));
+    const std::string bytes = igestest::slurp(path("short.igs"));
+    f = open(path("short.igs"), "rb");
+    ASSERT_NE(f, nullptr);
+    {
+        nqiges::CFile file(f);
+        EXPECT_EQ(file.GetFileSize(), (long)bytes.size());
+    }
+    NqObjectDelete(f);
+    igestest::spill(path("short.igs"), bytes.substr(0, bytes.size() - 82));
+    CConvertIGES r;
+    EXPECT_EQ(read_sections(path("short.igs"), r), nqiges::IGES_READ);
+}
+
+// Every entry made while the option is on gets a level of its own.
+TEST_F(IgesTest, SeparateLevelsNumberTheEntries)
+{
+    nqiges::g_Config->SeparateLevels = 1;
+    nqiges::CDirEntry a, b;
+    nqiges::g_Config->SeparateLevels = 0;
+    nqiges::CDirEntry c;
+    EXPECT_GT(a.GetLevel(), 0);
+    EXPECT_EQ(b.GetLevel(), a.GetLevel() + 1);
+    EXPECT_EQ(c.GetLevel(), 0);
 }
 
 // The error requester over the application's main window, titled and worded as the code says;
