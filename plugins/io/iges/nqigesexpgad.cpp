@@ -27,38 +27,35 @@ const FrameRow frames[] = {
     {2, "Terminator", true},
 };
 
-#define OPT(field) offsetof(ConfigValues, field)
 const WidgetRow rows[] = {
-    {F_GLOBAL, WK_STRING, "Author:", "Name of the author", NqIGESEGM_AUTHOR, NqIGESMA_Author, OPT(Author), nullptr, 0},
+    {F_GLOBAL, WK_STRING, "Author:", "Name of the author", NqIGESEGM_AUTHOR, NqIGESMA_Author, nullptr, 0},
     {F_GLOBAL, WK_STRING, "Organization:", "Author's organization", NqIGESEGM_ORGANIZATION, NqIGESMA_Organization,
-     OPT(Organization), nullptr, 0},
+     nullptr, 0},
     {F_GLOBAL, WK_STRING, "Sender:", "Product identification from the sender", NqIGESEGM_SENDER, NqIGESMA_Sender,
-     OPT(Sender), nullptr, 0},
+     nullptr, 0},
     {F_GLOBAL, WK_STRING, "Reciever:", "Product identification for the reciever", NqIGESEGM_RECEIVER, NqIGESMA_Receiver,
-     OPT(Receiver), nullptr, 0},
+     nullptr, 0},
     {F_GLOBAL, WK_FLOAT, "Model Scale:", "Ratio of model space to real-world space", NqIGESEGM_MODELSCALE,
-     NqIGESMA_ModelScale, OPT(ModelScale), nullptr, 0},
-    {F_GLOBAL, WK_CYCLE, "Unit:", "Model units used in the file", NqIGESEGM_UNIT, NqIGESMA_Unit, OPT(Unit), UnitLabels,
-     0},
-    {F_TRIM, WK_TEXT, "Trim-curves as:", nullptr, 0, 0, 0, nullptr, 0},
+     NqIGESMA_ModelScale, nullptr, 0},
+    {F_GLOBAL, WK_CYCLE, "Unit:", "Model units used in the file", NqIGESEGM_UNIT, NqIGESMA_Unit, UnitLabels, 0},
+    {F_TRIM, WK_TEXT, "Trim-curves as:", nullptr, 0, 0, nullptr, 0},
     {F_TRIM, WK_RADIO, "Trim-curves as:", "Trimsurface conversion", NqIGESEGM_TRIMEXPORT, NqIGESMA_TrimExport,
-     OPT(TrimExport), trim_choices, 0},
-    {F_SDS, WK_TEXT, "SDS && Trisets as:", nullptr, 0, 0, 0, nullptr, 0},
+     trim_choices, 0},
+    {F_SDS, WK_TEXT, "SDS && Trisets as:", nullptr, 0, 0, nullptr, 0},
     {F_SDS, WK_RADIO, "SDS && Trisets as:", "SDS && triset conversion", NqIGESEGM_SDSEXPORT, NqIGESMA_SDSExport,
-     OPT(SDSExport), sds_choices, 0},
+     sds_choices, 0},
     {F_SDS, WK_CHECK, "Concatenate mesh patches", "Tries to concatenate the mesh patches before exporting them",
-     NqIGESEGM_CONCATSDSMESH, NqIGESMA_ConcatSDSMesh, OPT(ConcatSDSMesh), nullptr, 0},
+     NqIGESEGM_CONCATSDSMESH, NqIGESMA_ConcatSDSMesh, nullptr, 0},
     {F_HIERARCHY, WK_CHECK, "Preserve Hierarchy", "Create a group (402:7) from all objects inside a level",
-     NqIGESEGM_HIERARCHY, NqIGESMA_Hierarchy, OPT(Hierarchy), nullptr, 0},
+     NqIGESEGM_HIERARCHY, NqIGESMA_Hierarchy, nullptr, 0},
     {F_HIERARCHY, WK_CHECK, "Put each object on it's own level",
      "Put each created IGES entity on it's own level (layer)", NqIGESEGM_SEPARATELEVELS, NqIGESMA_SeparateLevels,
-     OPT(SeparateLevels), nullptr, 0},
-    {F_SCALE, WK_FLOAT, "Amount:", "Insert the scale value", NqIGESEGM_SCALE, NqIGESMA_Scale, OPT(Scale), nullptr, 0},
+     nullptr, 0},
+    {F_SCALE, WK_FLOAT, "Amount:", "Insert the scale value", NqIGESEGM_SCALE, NqIGESMA_Scale, nullptr, 0},
     {F_TERMINATOR, WK_RADIO, "Terminator", "Line terminator type", NqIGESEGM_TERMINATOR, NqIGESMA_Terminator,
-     OPT(Terminator), terminator_choices, 0},
+     terminator_choices, 0},
     // No widget sends the tolerance; the method sets it all the same.
 };
-#undef OPT
 const int CONCAT_ROW = 10;
 
 void enable(const CConfiguration &c, NqOBJ *const *widgets) { enable_widget(widgets[CONCAT_ROW], c.SDSExport == 2); }

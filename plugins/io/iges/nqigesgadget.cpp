@@ -28,10 +28,11 @@ namespace {
 
 GadgetData *g_data(NqCLASS *cl, NqOBJ *obj) { return (GadgetData *)NqCL_IADDR(cl, obj); }
 
+// The option of the store a model tag writes.
 template <class T>
-T &option_of(CConfiguration &c, size_t offset)
+T &option_of(CConfiguration &c, NqINT tag)
 {
-    return *(T *)((char *)static_cast<ConfigValues *>(&c) + offset);
+    return *(T *)((char *)static_cast<ConfigValues *>(&c) + IGESOptionOffset(tag));
 }
 
 // The gadget's place is its top packer's.
@@ -250,17 +251,17 @@ void *refresh(const GadgetDef &def, GadgetData *d)
     for (int i = 0; i < def.count; i++) {
         const WidgetRow &r = def.rows[i];
         NqOBJ *w = d->widgets[i];
-        if (!w) continue;
+        if (!w || IGESOptionOffset(r.model_tag) == NQIGES_NOOPTION) continue;
         switch (r.kind) {
         case WK_STRING: {
-            const char *text = option_of<char *>(*c, r.option);
+            const char *text = option_of<char *>(*c, r.model_tag);
             NqSetAttrs(w, NqGSA_String, text ? text : "", NqTAG_END);
             break;
         }
-        case WK_FLOAT: NqSetAttrs(w, NqFLGA_Float, &option_of<double>(*c, r.option), NqTAG_END); break;
-        case WK_CHECK: NqSetAttrs(w, NqGCBA_Checked, NqIntToWord(option_of<int>(*c, r.option)), NqTAG_END); break;
+        case WK_FLOAT: NqSetAttrs(w, NqFLGA_Float, &option_of<double>(*c, r.model_tag), NqTAG_END); break;
+        case WK_CHECK: NqSetAttrs(w, NqGCBA_Checked, NqIntToWord(option_of<int>(*c, r.model_tag)), NqTAG_END); break;
         case WK_RADIO:
-        case WK_CYCLE: NqSetAttrs(w, NqMXGA_Active, NqIntToWord(option_of<int>(*c, r.option)), NqTAG_END); break;
+        case WK_CYCLE: NqSetAttrs(w, NqMXGA_Active, NqIntToWord(option_of<int>(*c, r.model_tag)), NqTAG_END); break;
         case WK_TEXT: break;
         }
     }
@@ -275,14 +276,14 @@ void *changed(const GadgetDef &def, NqOBJ *obj, GadgetData *d, int row, int even
     const WidgetRow &r = def.rows[row];
     NqOBJ *w = d->widgets[row];
     NqOBJ *model = d->model;
-    if (!w || !model) return obj;
+    if (!w || !model || IGESOptionOffset(r.model_tag) == NQIGES_NOOPTION) return obj;
     NqHeld held(obj); // the model's dependents may be told to go
     CConfiguration *c = g_Config;
     switch (r.kind) {
     case WK_STRING: {
         const char *text = (const char *)value;
         if (!text) return obj;
-        if (c && option_of<char *>(*c, r.option) && !strcmp(option_of<char *>(*c, r.option), text)) return obj;
+        if (c && option_of<char *>(*c, r.model_tag) && !strcmp(option_of<char *>(*c, r.model_tag), text)) return obj;
         NqSetAttrs(model, r.model_tag, text, NqTAG_END);
         break;
     }
@@ -290,14 +291,14 @@ void *changed(const GadgetDef &def, NqOBJ *obj, GadgetData *d, int row, int even
         if (!NqWriteGuardCarriesChange(NqWGK_FLOAT, event, value)) return obj;
         double v = 0;
         NqGetAttrs(w, NqFLGA_Float, &v, NqTAG_END);
-        if (c && option_of<double>(*c, r.option) == v) return obj;
+        if (c && option_of<double>(*c, r.model_tag) == v) return obj;
         NqSetAttrs(model, r.model_tag, &v, NqTAG_END);
         break;
     }
     default: {
         if (!NqWriteGuardCarriesChange(NqWGK_CHOICE, event, value)) return obj;
         const NqINT v = NqWordToInt(value);
-        if (c && option_of<int>(*c, r.option) == (r.kind == WK_CHECK ? (v ? 1 : 0) : v)) return obj;
+        if (c && option_of<int>(*c, r.model_tag) == (r.kind == WK_CHECK ? (v ? 1 : 0) : v)) return obj;
         NqSetAttrs(model, r.model_tag, NqIntToWord(v), NqTAG_END);
         break;
     }

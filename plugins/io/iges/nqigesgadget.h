@@ -25,15 +25,14 @@ struct FrameRow {
 };
 
 // One widget: the frame it stands in, its kind, label and tip, the method its changes are
-// mapped to, the model tag it writes and the option it shows (an offset into the store's
-// values); the choices of a radio or cycle; the largest value of a float (0: none).
+// mapped to, the model tag it writes (and the option of the store it shows); the choices of a
+// radio or cycle; the largest value of a float (0: none).
 struct WidgetRow {
     int frame;
     WidgetKind kind;
     const char *label, *tip;
     NqINT method;
     NqINT model_tag;
-    size_t option;
     const char *const *choices;
     double max;
 };

@@ -49,43 +49,52 @@ int real_set(NqCLASS *, NqOBJ *, void *v)
     return 1;
 }
 
-#define NQIGES_TEXT(name, tag) NqAccess(#name, tag, NqTID_STRING, nullptr, text_set<offsetof(ConfigValues, name)>)
-#define NQIGES_INT(name, tag) NqAccess(#name, tag, NqTID_INTEGER, nullptr, int_set<offsetof(ConfigValues, name)>)
-#define NQIGES_CHOICE(name, tag, count) NQIGES_INT(name, tag).range(0, (count)-1).refused()
-#define NQIGES_SWITCH(name, tag) NqAccess(#name, tag, NqTID_BOOLEAN, nullptr, switch_set<offsetof(ConfigValues, name)>)
-#define NQIGES_REAL(name, tag) NqAccess(#name, tag, NqTID_FLOAT, nullptr, real_set<offsetof(ConfigValues, name)>)
+// The options the model writes: the kind of value, the store's field, the tag, and for a
+// choice the length of its list.
+#define NQIGES_OPTIONS(X)                                                                                              \
+    X(TEXT, Author, NqIGESMA_Author, 0)                                                                                \
+    X(TEXT, Organization, NqIGESMA_Organization, 0)                                                                    \
+    X(TEXT, Sender, NqIGESMA_Sender, 0)                                                                                \
+    X(TEXT, Receiver, NqIGESMA_Receiver, 0)                                                                            \
+    X(REAL, ModelScale, NqIGESMA_ModelScale, 0)                                                                        \
+    X(CHOICE, Unit, NqIGESMA_Unit, UNIT_COUNT)                                                                         \
+    X(REAL, Scale, NqIGESMA_Scale, 0)                                                                                  \
+    X(CHOICE, SDSExport, NqIGESMA_SDSExport, SDS_COUNT)                                                                \
+    X(CHOICE, TrimExport, NqIGESMA_TrimExport, TRIM_COUNT)                                                             \
+    X(INT, Hierarchy, NqIGESMA_Hierarchy, 0)                                                                           \
+    X(INT, SeparateLevels, NqIGESMA_SeparateLevels, 0)                                                                 \
+    X(CHOICE, Terminator, NqIGESMA_Terminator, TERMINATOR_COUNT)                                                       \
+    X(REAL, Tolerance, NqIGESMA_Tolerance, 0)                                                                          \
+    X(INT, ConcatSDSMesh, NqIGESMA_ConcatSDSMesh, 0)                                                                   \
+    X(SWITCH, AutoScale, NqIGESMA_AutoScale, 0)                                                                        \
+    X(REAL, ImportScaleValue, NqIGESMA_ImportScaleValue, 0)                                                            \
+    X(SWITCH, IGESScale, NqIGESMA_IGESScale, 0)                                                                        \
+    X(SWITCH, CenterModel, NqIGESMA_CenterModel, 0)                                                                    \
+    X(SWITCH, CenterHandles, NqIGESMA_CenterHandles, 0)                                                                \
+    X(SWITCH, InvisibleConstructors, NqIGESMA_InvisibleConstructors, 0)                                                \
+    X(SWITCH, ShowImportDialog, NqIGESMA_ShowImportDialog, 0)                                                          \
+    X(SWITCH, GroupByColor, NqIGESMA_GroupByColor, 0)                                                                  \
+    X(CHOICE, PolylineImport, NqIGESMA_PolylineImport, POLYLINE_COUNT)                                                 \
+    X(REAL, PolyhedronDepth, NqIGESMA_PolyhedronDepth, 0)                                                              \
+    X(SWITCH, PolyForceClosed, NqIGESMA_PolyForceClosed, 0)                                                            \
+    X(REAL, ImportTolerance, NqIGESMA_ImportTolerance, 0)                                                              \
+    X(SWITCH, YAsUp, NqIGESMA_YAsUp, 0)                                                                                \
+    X(SWITCH, NoDuplicates, NqIGESMA_NoDuplicates, 0)                                                                  \
+    X(SWITCH, NoTrimming, NqIGESMA_NoTrimming, 0)
+
+#define NQIGES_TEXT(name, tag, count)                                                                                  \
+    NqAccess(#name, tag, NqTID_STRING, nullptr, text_set<offsetof(ConfigValues, name)>)
+#define NQIGES_INT(name, tag, count) NqAccess(#name, tag, NqTID_INTEGER, nullptr, int_set<offsetof(ConfigValues, name)>)
+#define NQIGES_CHOICE(name, tag, count) NQIGES_INT(name, tag, 0).range(0, (count)-1).refused()
+#define NQIGES_SWITCH(name, tag, count)                                                                                \
+    NqAccess(#name, tag, NqTID_BOOLEAN, nullptr, switch_set<offsetof(ConfigValues, name)>)
+#define NQIGES_REAL(name, tag, count) NqAccess(#name, tag, NqTID_FLOAT, nullptr, real_set<offsetof(ConfigValues, name)>)
 
 const NqTAGNAME model_attrs[] = {
-    NQIGES_TEXT(Author, NqIGESMA_Author),
-    NQIGES_TEXT(Organization, NqIGESMA_Organization),
-    NQIGES_TEXT(Sender, NqIGESMA_Sender),
-    NQIGES_TEXT(Receiver, NqIGESMA_Receiver),
-    NQIGES_REAL(ModelScale, NqIGESMA_ModelScale),
-    NQIGES_CHOICE(Unit, NqIGESMA_Unit, UNIT_COUNT),
-    NQIGES_REAL(Scale, NqIGESMA_Scale),
-    NQIGES_CHOICE(SDSExport, NqIGESMA_SDSExport, SDS_COUNT),
-    NQIGES_CHOICE(TrimExport, NqIGESMA_TrimExport, TRIM_COUNT),
-    NQIGES_INT(Hierarchy, NqIGESMA_Hierarchy),
-    NQIGES_INT(SeparateLevels, NqIGESMA_SeparateLevels),
-    NQIGES_CHOICE(Terminator, NqIGESMA_Terminator, TERMINATOR_COUNT),
-    NQIGES_REAL(Tolerance, NqIGESMA_Tolerance),
-    NQIGES_INT(ConcatSDSMesh, NqIGESMA_ConcatSDSMesh),
-    NQIGES_SWITCH(AutoScale, NqIGESMA_AutoScale),
-    NQIGES_REAL(ImportScaleValue, NqIGESMA_ImportScaleValue),
-    NQIGES_SWITCH(IGESScale, NqIGESMA_IGESScale),
-    NQIGES_SWITCH(CenterModel, NqIGESMA_CenterModel),
-    NQIGES_SWITCH(CenterHandles, NqIGESMA_CenterHandles),
-    NQIGES_SWITCH(InvisibleConstructors, NqIGESMA_InvisibleConstructors),
-    NQIGES_SWITCH(ShowImportDialog, NqIGESMA_ShowImportDialog),
-    NQIGES_SWITCH(GroupByColor, NqIGESMA_GroupByColor),
-    NQIGES_CHOICE(PolylineImport, NqIGESMA_PolylineImport, POLYLINE_COUNT),
-    NQIGES_REAL(PolyhedronDepth, NqIGESMA_PolyhedronDepth),
-    NQIGES_SWITCH(PolyForceClosed, NqIGESMA_PolyForceClosed),
-    NQIGES_REAL(ImportTolerance, NqIGESMA_ImportTolerance),
-    NQIGES_SWITCH(YAsUp, NqIGESMA_YAsUp),
-    NQIGES_SWITCH(NoDuplicates, NqIGESMA_NoDuplicates),
-    NQIGES_SWITCH(NoTrimming, NqIGESMA_NoTrimming),
-    NqTAGNAME{},
+#define NQIGES_ROW(kind, name, tag, count) NQIGES_##kind(name, tag, count),
+    NQIGES_OPTIONS(NQIGES_ROW)
+#undef NQIGES_ROW
+        NqTAGNAME{},
 };
 
 #undef NQIGES_TEXT
@@ -105,6 +114,22 @@ void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 }
 
 } // namespace
+
+size_t IGESOptionOffset(NqINT tag)
+{
+    struct Place {
+        NqINT tag;
+        size_t offset;
+    };
+    static const Place places[] = {
+#define NQIGES_PLACE(kind, name, tag, count) {tag, offsetof(ConfigValues, name)},
+        NQIGES_OPTIONS(NQIGES_PLACE)
+#undef NQIGES_PLACE
+    };
+    for (const Place &p : places)
+        if (p.tag == tag) return p.offset;
+    return NQIGES_NOOPTION;
+}
 
 int RegisterIGESModelClass(NqAPP *app)
 {

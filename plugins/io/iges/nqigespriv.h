@@ -2,6 +2,8 @@
 // class's instance record.
 #pragma once
 
+#include <stddef.h>
+
 #include "nqigesconfig.h"
 #include "nqigesconvert.h"
 #include "oops/nqoops.h"
@@ -24,6 +26,11 @@ struct IgesData {
     NqOBJ *own_file;         // read mode: the file object the object opened
     NqINT created;
 };
+
+// Where the option the model's tag writes lives in the store's values; NQIGES_NOOPTION for a
+// tag the model does not have.
+#define NQIGES_NOOPTION ((size_t)-1)
+size_t IGESOptionOffset(NqINT tag);
 
 int RegisterIGESFormatClass(NqAPP *app);
 int RegisterIGESModelClass(NqAPP *app);
