@@ -60,6 +60,16 @@ std::string padded(std::string text, size_t width)
 // A line of the Start box: the text framed by stars in columns 1 and 70.
 std::string framed(const std::string &text) { return padded(text, 68) + " *"; }
 
+// A text as it may stand in a record: a control character (a line end in a name or an option
+// would break the line) becomes "?".
+std::string printable(const char *text)
+{
+    std::string out = text ? text : "";
+    for (char &c : out)
+        if ((unsigned char)c < ' ' || c == 127) c = '?';
+    return out;
+}
+
 // A delimiter the reader takes: a printing character that cannot start a number or a string.
 bool usable_delimiter(char c)
 {
@@ -141,7 +151,7 @@ int CConvertIGES::WriteParameters(CFile &file, const char *folded, size_t size, 
 int CConvertIGES::WriteStart(CFile &file, const char *fileName)
 {
     const std::string stars(70, '*'), empty = "*" + std::string(68, ' ') + "*";
-    std::string name = fileName ? fileName : "";
+    std::string name = printable(fileName);
     if (name.size() > 41) name = "..." + name.substr(name.size() - 38);
     char version[16];
     snprintf(version, sizeof version, "%i.%i", VERSION_MAJOR, VERSION_MINOR);
@@ -185,13 +195,13 @@ int CConvertIGES::WriteGlobal(CFile &file, const char *fileName, double maxCoord
     };
     snprintf(part, sizeof part, "1H%c%c1H%c%c", p, p, r, p);
     text += part;
-    text += c ? Str2H(c->Sender) : std::string(1, p);
-    text += Str2H(fileName ? fileName : "");
+    text += c ? Str2H(printable(c->Sender).c_str()) : std::string(1, p);
+    text += Str2H(printable(fileName).c_str());
     text += Str2H("NordV4");
     snprintf(part, sizeof part, "%i.%i", VERSION_MAJOR, VERSION_MINOR);
     text += Str2H(part);
     for (int bits : {32, 38, 6, 99, 15}) number("%i", bits);
-    text += c ? Str2H(c->Receiver) : std::string(1, p);
+    text += c ? Str2H(printable(c->Receiver).c_str()) : std::string(1, p);
     const int unit = c && c->Unit >= 0 && c->Unit < UNIT_COUNT ? c->Unit : 4;
     if (c) {
         number("%g", c->ModelScale);
@@ -211,8 +221,8 @@ int CConvertIGES::WriteGlobal(CFile &file, const char *fileName, double maxCoord
     text += Str2H(part);
     number("%f", 0.0001 * (c ? c->Scale : 1.0));
     number("%f", maxCoordinate);
-    text += c ? Str2H(c->Author) : std::string(1, p);
-    text += c ? Str2H(c->Organization) : std::string(1, p);
+    text += c ? Str2H(printable(c->Author).c_str()) : std::string(1, p);
+    text += c ? Str2H(printable(c->Organization).c_str()) : std::string(1, p);
     number("%i", 11);
     number("%i", 0);
     text += p;

@@ -176,6 +176,14 @@ TEST_F(IgesTest, AnAuthorWithACommaReadsBackUnchanged)
         EXPECT_EQ(w.texts[21], author) << c.GetGlobalText().GetText();
         EXPECT_EQ(w.texts[22], "<unspecified>");
     }
+    // A line end in a text would break its line: it is written as "?".
+    nqiges::g_Config->SetAuthor("two\nlines\r");
+    CConvertIGES c;
+    ASSERT_TRUE(write_sections(path("author.igs"), c, "odd\nname.igs"));
+    ASSERT_EQ(read_sections(path("author.igs"), c), 0);
+    const Walked w = walk_global(c.GetGlobalText().GetText());
+    EXPECT_EQ(w.texts[21], "two?lines?");
+    EXPECT_EQ(w.texts[4], "odd?name.igs");
 }
 
 // Folding: pieces of exactly the width, parameters kept whole, one P line for 64 characters
