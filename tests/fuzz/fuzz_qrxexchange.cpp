@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                            QRX3IOMA_Unit, NqIntToWord((data[0] >> 3) & 1), QRX3IGESMA_Sewing,
                                            NqIntToWord((data[0] >> 4) & 1), NqTAG_END);
     if (!prims || !root || !model || !NqHostSetSceneRoot(prims, root)) abort();
+    NqSendMsgA3(model, NqRM_REF, NULL, NULL, NULL); // ours, as a requester holds it; the format object refers to it too
     NqOBJ *io = (NqOBJ *)NqObjectCreate(formats[pick], NqIEA_FileName, file.c_str(), NqIEA_Mode, NqIntToWord(1),
                                         NqIEA_PrimLayer, prims, NqIEA_Model, model, NqTAG_END);
     if (io) {
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         NqSendMsgA3(io, NqIEM_ENDREAD, NULL, NULL, NULL);
         NqObjectDelete(io);
     }
-    NqObjectDelete(model);
+    NqSendMsgA3(model, NqRM_UNREF, NULL, NULL, NULL);
     NqObjectDelete(prims);
     return 0;
 }

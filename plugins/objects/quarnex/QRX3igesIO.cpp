@@ -108,8 +108,9 @@ int RegisterQrxIgesIOClass(NqAPP *app)
 {
     if (iges_reg.cl) return 1;
     if (!RegisterQRX3IOClass(app) || !NqRegisterFilerClass(app)) return 0;
+    static NqTAG version[] = {{NqRCA_Version, NqIntToWord(1)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
-        QRX3CLID_IO, QRX3CLID_IGESIO, iges_dispatch, (int)sizeof(IgesData), "IGES", "quarnex", NULL, 0, NULL, NULL};
+        QRX3CLID_IO, QRX3CLID_IGESIO, iges_dispatch, (int)sizeof(IgesData), "IGES", "quarnex", NULL, 0, version, NULL};
     if (!NqClassRegister(app, &def, &iges_reg)) return 0;
     NqSendClassMsgA3(NqCLID_FILER, NqFIRCM_REGISTERSAVER, (void *)"IGES format", NULL,
                      NqIntToWord((NqINT)QRX3CLID_IGESIO));

@@ -106,8 +106,9 @@ int RegisterQrxStepIOClass(NqAPP *app)
 {
     if (step_reg.cl) return 1;
     if (!RegisterQRX3IOClass(app) || !NqRegisterFilerClass(app)) return 0;
+    static NqTAG version[] = {{NqRCA_Version, NqIntToWord(1)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
-        QRX3CLID_IO, QRX3CLID_STEPIO, step_dispatch, (int)sizeof(StepData), "STEP", "quarnex", NULL, 0, NULL, NULL};
+        QRX3CLID_IO, QRX3CLID_STEPIO, step_dispatch, (int)sizeof(StepData), "STEP", "quarnex", NULL, 0, version, NULL};
     if (!NqClassRegister(app, &def, &step_reg)) return 0;
     NqSendClassMsgA3(NqCLID_FILER, NqFIRCM_REGISTERSAVER, (void *)"STEP format", NULL,
                      NqIntToWord((NqINT)QRX3CLID_STEPIO));

@@ -134,8 +134,9 @@ int RegisterQrxStlIOClass(NqAPP *app)
 {
     if (stl_reg.cl) return 1;
     if (!RegisterQRX3IOClass(app) || !NqRegisterFilerClass(app)) return 0;
+    static NqTAG version[] = {{NqRCA_Version, NqIntToWord(1)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
-        QRX3CLID_IO, QRX3CLID_STLIO, stl_dispatch, (int)sizeof(StlData), "STL", "quarnex", NULL, 0, NULL, NULL};
+        QRX3CLID_IO, QRX3CLID_STLIO, stl_dispatch, (int)sizeof(StlData), "STL", "quarnex", NULL, 0, version, NULL};
     if (!NqClassRegister(app, &def, &stl_reg)) return 0;
     NqSendClassMsgA3(NqCLID_FILER, NqFIRCM_REGISTERSAVER, (void *)"STL format", NULL,
                      NqIntToWord((NqINT)QRX3CLID_STLIO));

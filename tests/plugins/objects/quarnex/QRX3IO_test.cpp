@@ -17,6 +17,7 @@
 #include <gp_Pnt.hxx>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -488,15 +489,33 @@ TEST_F(QrxExchange, AnStlExportOfCurvesOnlyFailsAndKeepsTheOldFile)
 
 // ---- files that are refused or hard to reach ----
 
+// A file the user may only read imports. Root may write any file, so the format object is made
+// by a user who may not write it, in a folder anyone may pass.
 TEST_F(QrxExchange, AReadOnlyFileImports)
 {
     add_shape(box());
-    const std::string path = file("locked.stp");
+    char folder[] = "/tmp/nqqrxreadXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    ASSERT_EQ(chmod(folder, 0755), 0);
+    const std::string path = std::string(folder) + "/locked.stp";
     ASSERT_TRUE(save(path));
     clear_scene();
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+        NqOBJ *io =
+            (NqOBJ *)NqObjectCreate(QRX3CLID_STEPIO, NqIEA_FileName, path.c_str(), NqIEA_Mode, nqw(1), NqTAG_END);
+        _exit(io ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(load(path));
     EXPECT_EQ(shapes().size(), 1u);
+    unlink(path.c_str());
+    rmdir(folder);
 }
 
 TEST_F(QrxExchange, AnExportWhereNoFileCanBeMadeIsReported)
