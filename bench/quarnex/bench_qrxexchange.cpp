@@ -68,6 +68,10 @@ void BM_FilerStep(benchmark::State &state)
     NqOBJ *shape = (NqOBJ *)NqObjectCreate(QRX3CLID_SHAPE, NqTAG_END);
     *QrxSpaces::ShapeOf(shape)->shape = boxes();
     NqSendMsgA3(scene, NqLEVM_ADDTAIL, NULL, NULL, shape);
+    // Placed as the plug-in places its shapes: the object's matrix carries the shape's scale.
+    QrxSpaces::Sync_TopoDS_2_NqDobj(shape);
+    QrxSpaces::Normalize_TopoDS(shape);
+    QrxSpaces::ShapeOf(shape)->UpdateAll();
     NqOBJ *filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, scene, NqFIRA_Prims, prims, NqTAG_END);
     const std::string saved = folder + "/filer.stp";
     for (auto _ : state) {
