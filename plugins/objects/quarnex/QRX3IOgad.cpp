@@ -95,11 +95,43 @@ int disabled_set(NqCLASS *cl, NqOBJ *obj, void *v)
     return 1;
 }
 
+// The panel's place and size are its main packer's: the gadget itself is never laid out.
+template <NqINT TAG>
+int packer_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqOBJ *main = ((GadData *)NqCL_IADDR(cl, obj))->main;
+    if (!main) return 0;
+    NqGetAttrs(main, TAG, v, NqTAG_END);
+    return 1;
+}
+template <NqINT TAG>
+int packer_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqOBJ *main = ((GadData *)NqCL_IADDR(cl, obj))->main;
+    if (!main) return 0;
+    NqSetAttrs(main, TAG, NqIntToWord(*(const NqINT *)v), NqTAG_END);
+    return 1;
+}
+template <NqINT TAG>
+NqAttr placed(const char *name, NqTYPEID type, bool settable)
+{
+    return NqAccess(name, TAG, type, packer_get<TAG>, settable ? packer_set<TAG> : nullptr).hidden();
+}
+
 const NqTAGNAME gad_attrs[] = {
     NqField("Save", QRX3IOGA_Save, NqTID_BOOLEAN, NqIN(GadData, save)),
     NqField("LoadPacker", QRX3IOGA_LoadPacker, NqTID_OBJECT, NqIN(GadData, load)).readonly(),
     NqField("SavePacker", QRX3IOGA_SavePacker, NqTID_OBJECT, NqIN(GadData, savep)).readonly(),
     NqAccess("Disabled", NqGA_Disabled, NqTID_BOOLEAN, disabled_get, disabled_set),
+    placed<NqWGA_Left>("Left", NqTID_INTEGER, true),
+    placed<NqWGA_Top>("Top", NqTID_INTEGER, true),
+    placed<NqWGA_Width>("Width", NqTID_INTEGER, true),
+    placed<NqWGA_Height>("Height", NqTID_INTEGER, true),
+    placed<NqWGA_MinWidth>("MinWidth", NqTID_INTEGER, false),
+    placed<NqWGA_MinHeight>("MinHeight", NqTID_INTEGER, false),
+    placed<NqWGA_AlignX>("AlignX", NqTID_INTEGER, false),
+    placed<NqWGA_AlignY>("AlignY", NqTID_INTEGER, false),
+    placed<NqWGA_Visible>("Visible", NqTID_BOOLEAN, true),
     NqTAGNAME{},
 };
 const NqATTRCLASS gad_class = {gad_attrs, nullptr, "QRX3IOgad", nullptr, nullptr, nullptr};

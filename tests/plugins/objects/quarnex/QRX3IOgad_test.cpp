@@ -172,6 +172,31 @@ TEST_F(QrxPanels, IgesSewingIsDisabledInMultipleShapeMode)
     EXPECT_EQ(int_of(box, NqGCBA_Checked), 1);
 }
 
+// The panel is laid out as its main packer: its place and size are the packer's, both ways.
+TEST_F(QrxPanels, ThePanelsPlaceAndSizeAreItsMainPackers)
+{
+    NqOBJ *model = keep((NqOBJ *)NqObjectCreate(QRX3CLID_STLIOMODEL, NqTAG_END));
+    NqOBJ *p = panel(QRX3CLID_STLIOGADS, model);
+    ASSERT_NE(p, nullptr);
+    NqOBJ *savep = nullptr, *main = nullptr;
+    NqGetAttrs(p, QRX3IOGA_SavePacker, &savep, NqTAG_END);
+    ASSERT_NE(savep, nullptr);
+    NqGetAttrs(savep, NqGMA_ParentManager, &main, NqTAG_END);
+    ASSERT_NE(main, nullptr);
+    NqSetAttrs(p, NqWGA_Left, nqw(12), NqWGA_Width, nqw(240), NqTAG_END);
+    EXPECT_EQ(int_of(main, NqWGA_Left), 12);
+    EXPECT_EQ(int_of(main, NqWGA_Width), 240);
+    NqSetAttrs(main, NqWGA_Height, nqw(90), NqTAG_END);
+    EXPECT_EQ(int_of(p, NqWGA_Height), 90);
+    // The Tolerance field sits below the Quality slider in the save packer and shows the model's value.
+    const std::vector<NqOBJ *> saved = widgets(savep);
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_TRUE(NqObjectIsOfKind(saved[1], NqCLID_FLOATGADGET));
+    NqFLOAT shown = 0;
+    NqGetAttrs(saved[1], NqFLGA_Float, &shown, NqTAG_END);
+    EXPECT_EQ(shown, 0.01);
+}
+
 // Each format is the filer's saver and loader by its name and has its options with both
 // requesters.
 TEST_F(QrxPanels, TheFormatsAreRegisteredWithTheFilerAndBothRequesters)
