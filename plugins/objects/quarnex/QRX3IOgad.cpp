@@ -118,11 +118,24 @@ NqAttr placed(const char *name, NqTYPEID type, bool settable)
     return NqAccess(name, TAG, type, packer_get<TAG>, settable ? packer_set<TAG> : nullptr).hidden();
 }
 
+// A new parent window takes the panel's widgets with it.
+int parent_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
+{
+    GadData *d = (GadData *)NqCL_IADDR(cl, obj);
+    NqOBJ *parent = (NqOBJ *)given->value;
+    if (parent == d->parent || !d->main) return 1;
+    d->parent = parent;
+    for (NqOBJ *w : {d->title, d->mode, d->unit, d->quality, d->extra})
+        if (w) NqSetAttrs(w, NqWGA_Parent, parent, NqTAG_END);
+    return 1;
+}
+
 const NqTAGNAME gad_attrs[] = {
     NqField("Save", QRX3IOGA_Save, NqTID_BOOLEAN, NqIN(GadData, save)),
     NqField("LoadPacker", QRX3IOGA_LoadPacker, NqTID_OBJECT, NqIN(GadData, load)).readonly(),
     NqField("SavePacker", QRX3IOGA_SavePacker, NqTID_OBJECT, NqIN(GadData, savep)).readonly(),
     NqAccess("Disabled", NqGA_Disabled, NqTID_BOOLEAN, disabled_get, disabled_set),
+    NqFollowed("Parent", NqWGA_Parent, NqTID_OBJECT, parent_before),
     placed<NqWGA_Left>("Left", NqTID_INTEGER, true),
     placed<NqWGA_Top>("Top", NqTID_INTEGER, true),
     placed<NqWGA_Width>("Width", NqTID_INTEGER, true),

@@ -172,7 +172,8 @@ TEST_F(QrxPanels, IgesSewingIsDisabledInMultipleShapeMode)
     EXPECT_EQ(int_of(box, NqGCBA_Checked), 1);
 }
 
-// The panel is laid out as its main packer: its place and size are the packer's, both ways.
+// The panel is laid out as its main packer: its place and size are the packer's, both ways;
+// its widgets follow it into another window.
 TEST_F(QrxPanels, ThePanelsPlaceAndSizeAreItsMainPackers)
 {
     NqOBJ *model = keep((NqOBJ *)NqObjectCreate(QRX3CLID_STLIOMODEL, NqTAG_END));
@@ -195,6 +196,17 @@ TEST_F(QrxPanels, ThePanelsPlaceAndSizeAreItsMainPackers)
     NqFLOAT shown = 0;
     NqGetAttrs(saved[1], NqFLGA_Float, &shown, NqTAG_END);
     EXPECT_EQ(shown, 0.01);
+    // A new window takes the widgets with it.
+    NqOBJ *other = keep((NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END));
+    NqSetAttrs(p, NqWGA_Parent, other, NqTAG_END);
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(saved[1], NqWGA_Parent, &parent, NqTAG_END);
+    EXPECT_EQ(parent, other);
+    NqGetAttrs(mode_cycle(p), NqWGA_Parent, &parent, NqTAG_END);
+    EXPECT_EQ(parent, other);
+    NqSetAttrs(p, NqWGA_Parent, window, NqTAG_END); // and back, before that window goes
+    NqGetAttrs(saved[1], NqWGA_Parent, &parent, NqTAG_END);
+    EXPECT_EQ(parent, window);
 }
 
 // Each format is the filer's saver and loader by its name and has its options with both
