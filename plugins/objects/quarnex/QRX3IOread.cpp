@@ -32,6 +32,8 @@
 #include "oops/nqtags.h"
 #include "plugins/objects/quarnex/QRX3IO.h"
 #include "plugins/objects/quarnex/QRX3shape.h"
+#include "plugins/objects/quarnex/QRXconvert.h"
+#include "plugins/objects/quarnex/QRXwireframes.h"
 #include "plugins/objects/quarnex/QRXshape.h"
 #include "plugins/objects/quarnex/QRXspaces.h"
 
@@ -105,7 +107,7 @@ void set_unit(int unit)
 
 // The child's work: read, translate, draw each shape as a new object will, and write the
 // shapes into `fd` as one compound.
-int read_in_child(const char *file, const QrxImport &how, int fd)
+int read_in_child(const char *file, const QrxImport &how, const QrxConvert &settings, int fd)
 {
     std::vector<TopoDS_Shape> shapes;
     int code = kBroken;
@@ -134,10 +136,13 @@ int read_in_child(const char *file, const QrxImport &how, int fd)
         TopoDS_Builder builder;
         builder.MakeCompound(all);
         for (const TopoDS_Shape &s : shapes) {
-            // Drawn here first: the mesher trusts the geometry as the readers do.
-            QrxShape scratch;
-            *scratch.shape = s;
-            scratch.UpdateAll();
+            // Drawn here first with the new objects' settings: the mesher trusts the geometry as
+            // the readers do. The triangles go back with the shape, so the object's own drawing
+            // reuses them.
+            QrxWireframes scratch;
+            QrxConvert drawing = settings;
+            drawing.AddMesh(scratch, s, true);
+            drawing.AddWire(scratch, s);
             builder.Add(all, s);
         }
         std::ostringstream bytes;
@@ -220,7 +225,13 @@ bool read_shapes(NqOBJ *io, const char *name, const QrxImport &how, std::vector<
         return false;
     }
     const int fd = fileno(tmp.get());
-    const int code = QrxRunInChild([&] { return read_in_child(name, how, fd); }, kReadSeconds);
+    // The settings a new shape object draws with.
+    QrxConvert settings;
+    if (NqOBJ *probe = (NqOBJ *)NqObjectCreate(QRX3CLID_SHAPE, NqTAG_END)) {
+        if (QrxShape *r = QrxSpaces::ShapeOf(probe)) settings = r->convert;
+        NqObjectDelete(probe);
+    }
+    const int code = QrxRunInChild([&] { return read_in_child(name, how, settings, fd); }, kReadSeconds);
     char text[128];
     switch (code) {
     case kVoid: report(how.source, "Nothing to load."); return false;
