@@ -1,7 +1,9 @@
 // The exchange formats through the host's filer and on their own: STEP, IGES and STL files
 // written from shape objects and read back by the library itself, imports by shape mode, unit
 // and sewing, the options models' records, and files that must be refused.
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -368,6 +370,39 @@ TEST_F(QrxExchange, AnIgesExportComesBackAsSixFaces)
     clear_scene();
     ASSERT_TRUE(load(path));
     EXPECT_EQ(faces_in_scene(), 6);
+}
+
+// IGES in metres: a file written in millimetres comes in a thousand times smaller, and an export
+// after it still writes millimetres.
+TEST_F(QrxExchange, AnIgesImportInMetresIsAThousandTimesSmallerAndExportsStayInMillimetres)
+{
+    add_shape(box());
+    const std::string path = file("cube.igs");
+    ASSERT_TRUE(save(path));
+    clear_scene();
+    auto extent = [](const TopoDS_Shape &s) {
+        Bnd_Box b;
+        BRepBndLib::Add(s, b);
+        double x0, y0, z0, x1, y1, z1;
+        b.Get(x0, y0, z0, x1, y1, z1);
+        return x1 - x0;
+    };
+    for (int unit : {0, 1}) {
+        SCOPED_TRACE(unit);
+        ASSERT_TRUE(read_with(QRX3CLID_IGESIO, path, model(QRX3CLID_IGESIOMODEL, 0, unit)));
+        ASSERT_EQ(shapes().size(), 1u);
+        EXPECT_NEAR(extent(shape_of(shapes()[0])), unit ? 1.0 : 1000.0, 1e-3);
+        clear_scene();
+    }
+    Interface_Static::SetCVal("xstep.cascade.unit", "M"); // as a metre import in this process leaves it
+    add_shape(box());
+    const std::string again = file("again.igs");
+    ASSERT_TRUE(save(again));
+    IGESControl_Reader reader;
+    Interface_Static::SetCVal("xstep.cascade.unit", "MM");
+    ASSERT_EQ(reader.ReadFile(again.c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    EXPECT_NEAR(extent(reader.OneShape()), 1000.0, 1e-3);
 }
 
 // Sewing joins the faces of a file read as one shape into one shell; a file read as multiple
