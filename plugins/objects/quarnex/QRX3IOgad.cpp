@@ -42,6 +42,7 @@ struct GadData {
     NqOBJ *model;   // followed
     NqOBJ *extra;   // the format's own widget: IGES's check box, STL's tolerance field
     NqINT disabled; // given to the cycles, the slider and the format's widget
+    NqINT conflict; // the same
     char title_text[64];
 };
 
@@ -81,17 +82,27 @@ NqOBJ *packer() { return (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqTAG_END); }
 
 // ---- the table ----
 
-int disabled_get(NqCLASS *cl, NqOBJ *obj, void *v)
+// Disabled and Conflict go to the option widgets, the format's own included.
+template <NqINT TAG>
+NqINT &flag_of(GadData *d)
 {
-    *(NqINT *)v = ((GadData *)NqCL_IADDR(cl, obj))->disabled;
+    return TAG == NqGA_Disabled ? d->disabled : d->conflict;
+}
+template <NqINT TAG>
+int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = flag_of<TAG>((GadData *)NqCL_IADDR(cl, obj));
     return 1;
 }
-int disabled_set(NqCLASS *cl, NqOBJ *obj, void *v)
+template <NqINT TAG>
+int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     GadData *d = (GadData *)NqCL_IADDR(cl, obj);
-    d->disabled = *(const NqINT *)v ? 1 : 0;
+    flag_of<TAG>(d) = *(const NqINT *)v ? 1 : 0;
     for (NqOBJ *w : {d->mode, d->unit, d->quality, d->extra})
-        if (w) NqSetAttrs(w, NqGA_Disabled, NqIntToWord(d->disabled), NqTAG_END);
+        if (w) NqSetAttrs(w, TAG, NqIntToWord(flag_of<TAG>(d)), NqTAG_END);
+    // A panel enabled again greys what its model's shape mode greys (IGES's Sewing box).
+    if (TAG == NqGA_Disabled && d->extra) NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NqIntToWord(QRX3IOMA_ShapeMode));
     return 1;
 }
 
@@ -134,7 +145,8 @@ const NqTAGNAME gad_attrs[] = {
     NqField("Save", QRX3IOGA_Save, NqTID_BOOLEAN, NqIN(GadData, save)),
     NqField("LoadPacker", QRX3IOGA_LoadPacker, NqTID_OBJECT, NqIN(GadData, load)).readonly(),
     NqField("SavePacker", QRX3IOGA_SavePacker, NqTID_OBJECT, NqIN(GadData, savep)).readonly(),
-    NqAccess("Disabled", NqGA_Disabled, NqTID_BOOLEAN, disabled_get, disabled_set),
+    NqAccess("Disabled", NqGA_Disabled, NqTID_BOOLEAN, flag_get<NqGA_Disabled>, flag_set<NqGA_Disabled>),
+    NqAccess("Conflict", NqGA_Conflict, NqTID_BOOLEAN, flag_get<NqGA_Conflict>, flag_set<NqGA_Conflict>),
     NqFollowed("Parent", NqWGA_Parent, NqTID_OBJECT, parent_before),
     placed<NqWGA_Left>("Left", NqTID_INTEGER, true),
     placed<NqWGA_Top>("Top", NqTID_INTEGER, true),

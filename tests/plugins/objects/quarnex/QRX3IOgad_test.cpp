@@ -170,6 +170,14 @@ TEST_F(QrxPanels, IgesSewingIsDisabledInMultipleShapeMode)
     NqSendMsgA3(p, QRX3IGESGM_SETSEWING, nqw(NqOGM_GADGETUP), box, nqw(1));
     EXPECT_EQ(int_of(model, QRX3IGESMA_Sewing), 1);
     EXPECT_EQ(int_of(box, NqGCBA_Checked), 1);
+    // A disabled panel greys every option; enabled again, the box follows the shape mode.
+    NqSetAttrs(p, NqGA_Disabled, nqw(1), NqTAG_END);
+    EXPECT_EQ(int_of(box, NqGA_Disabled), 1);
+    EXPECT_EQ(int_of(mode_cycle(p), NqGA_Disabled), 1);
+    NqSetAttrs(model, QRX3IOMA_ShapeMode, nqw(1), NqTAG_END);
+    NqSetAttrs(p, NqGA_Disabled, nqw(0), NqTAG_END);
+    EXPECT_EQ(int_of(mode_cycle(p), NqGA_Disabled), 0);
+    EXPECT_EQ(int_of(box, NqGA_Disabled), 1) << "multiple shapes are never sewn";
 }
 
 // The panel is laid out as its main packer: its place and size are the packer's, both ways;
