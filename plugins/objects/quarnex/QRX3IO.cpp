@@ -119,7 +119,7 @@ bool is_prim_layer(NqOBJ *layer)
     return layer && NqSendMsgA3(layer, NqRM_ISOFKIND, NULL, NULL, NqIntToWord(NqCLID_PRIMLAYER));
 }
 
-void *begin_layer(NqOBJ *obj, IOData *d, NqOBJ *layer)
+void *begin_layer(IOData *d, NqOBJ *layer)
 {
     if (d->mode == 1 || !is_prim_layer(layer)) return NqIntToWord(1);
     NqOBJ *progress = nullptr, *root = nullptr;
@@ -130,7 +130,6 @@ void *begin_layer(NqOBJ *obj, IOData *d, NqOBJ *layer)
         const int quality = QrxModelInt(d->model, QRX3IOMA_Quality, 1);
         QrxTranslate::setDensity(quality, quality);
     }
-    (void)obj;
     return NqIntToWord(1);
 }
 
@@ -186,7 +185,7 @@ void *io_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     case NqIEM_ENDWRITE: return NqIntToWord(NqDoSuperA3(cl, obj, method, p1, p2, p3) != NULL);
     case NqIEM_BEGINREAD:
     case NqIEM_ENDREAD: return NqIntToWord(1);
-    case NqIEM_BEGINLAYER: return begin_layer(obj, io_data(cl, obj), (NqOBJ *)p3);
+    case NqIEM_BEGINLAYER: return begin_layer(io_data(cl, obj), (NqOBJ *)p3);
     case NqIEM_ENDLAYER: return end_layer(obj, io_data(cl, obj), (NqOBJ *)p3);
     case QRX3IOM_CHECKEXTENSION: return NULL;
     case QRX3IOM_SAVEHIERARCHY: return save_hierarchy(obj, (NqOBJ *)p1, p2, p3);
