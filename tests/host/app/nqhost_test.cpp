@@ -897,3 +897,46 @@ TEST_F(NqHostTest, LoadsAnOBJFile)
     EXPECT_EQ(vertices, 7u);
     EXPECT_EQ(faces, 2u);
 }
+
+// The solid-modelling plug-in's STEP and STL formats serve names ending in ".stp" and ".stl": a
+// script's NURBS patch is saved as STEP, the next run loads that file as a shape object and saves
+// it as STL, whose facets cover the unit square.
+TEST_F(NqHostTest, SavesAndLoadsSTEPAndSavesSTL)
+{
+    const std::string script = home_.path() + "/patch.js", step = home_.path() + "/patch.stp",
+                      stl = home_.path() + "/patch.stl";
+    {
+        std::ofstream out(script);
+        out << "var prims = NqModel().GetCurrentLayer().GetPrims();\n"
+               "var m = new nqGod(128, [128501, 2, 128502, 2, 128503, 2, 128504, 2]);\n"
+               "NqSet(m, 128507, [[0, 0, 0, 1], [1, 0, 0, 1], [0, 1, 0, 1], [1, 1, 0, 1]], 11, 64);\n"
+               "if (!prims.ADD(m)) error('cannot insert the patch');\n";
+    }
+    std::string output;
+    Child save = start({"-home", nqtest::binary_dir(), script, "-save", step}, true);
+    ASSERT_GT(save.pid, 0);
+    EXPECT_EQ(finish(save, output), 0) << output;
+    const std::string written = read_text(step);
+    EXPECT_EQ(written.rfind("ISO-10303-21;", 0), 0u) << written.substr(0, 200);
+    EXPECT_NE(written.find("B_SPLINE_SURFACE"), std::string::npos);
+
+    Child again = start({"-home", nqtest::binary_dir(), "-load", step, "-save", stl}, true);
+    ASSERT_GT(again.pid, 0);
+    EXPECT_EQ(finish(again, output), 0) << output;
+    std::istringstream lines(read_text(stl));
+    size_t facets = 0;
+    double low = 1e9, high = -1e9;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("facet normal") != std::string::npos) facets++;
+        std::istringstream words(line);
+        std::string word;
+        double x, y, z;
+        if (words >> word && word == "vertex" && words >> x >> y >> z) {
+            low = std::min({low, x, y});
+            high = std::max({high, x, y});
+        }
+    }
+    EXPECT_GE(facets, 2u);
+    EXPECT_NEAR(low, 0, 1e-6);
+    EXPECT_NEAR(high, 1000, 1e-3) << "shape coordinates are host coordinates times 1000";
+}
