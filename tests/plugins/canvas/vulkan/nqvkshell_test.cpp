@@ -1,0 +1,301 @@
+// The Vulkan shell and renderer on an X window of the test's X server, on the CPU driver.
+#include <plugins/canvas/vulkan/hologram.h>
+#include <plugins/canvas/vulkan/nqdcvulkanxlib.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <gtest/gtest.h>
+#include <support/nqtestdirs.h>
+
+#include <chrono>
+#include <dlfcn.h>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+// The CPU driver stays mapped after the loader lets it go, so that what it keeps until the end
+// is named by its library (the suppression file names it) instead of an unknown module.
+const bool driver_kept = dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NODELETE) != nullptr;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The clear colour (0.2, 0.2, 0.5) on the 8-bit swapchain.
+constexpr Rgb clear_rgb{51, 51, 128};
+
+bool near(const Rgb &a, const Rgb &b, int tolerance = 2)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// The renderer with a small swarm: the CPU driver draws the whole one (24576 globes of 1520
+// triangles) in seconds a frame.
+class SmallHologram : public Hologram {
+  public:
+    explicit SmallHologram(int threads) : Hologram({}, threads, 256) {}
+};
+
+// A test window of its own on the test's display, and the renderer's texture in the home.
+class VulkanShell : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(driver_kept) << dlerror();
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "no X server (DISPLAY=" << (getenv("DISPLAY") ? getenv("DISPLAY") : "") << ")";
+        const std::string home = getenv("HOME");
+        mkdir((home + "/textures").c_str(), 0755);
+        const std::string texture = home + "/textures/bluemarble.jpg";
+        std::ifstream in(std::string(nqtest::binary_dir()) + "/tests/vulkan/textures/bluemarble.jpg", std::ios::binary);
+        ASSERT_TRUE(in) << "the build writes the test texture";
+        std::ofstream(texture, std::ios::binary) << in.rdbuf();
+        snprintf(texture_name, sizeof texture_name, "%s", texture.c_str());
+    }
+    void TearDown() override
+    {
+        for (Window w : windows) XDestroyWindow(display, w);
+        if (display) XCloseDisplay(display);
+        texture_name[0] = 0;
+    }
+
+    // Windows side by side, so that none hides another's pixels.
+    Window make_window(unsigned width, unsigned height)
+    {
+        const int x = static_cast<int>(windows.size()) * 200;
+        Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), x, 0, width, height, 0, 0, 0);
+        XMapWindow(display, w);
+        XSync(display, False);
+        windows.push_back(w);
+        return w;
+    }
+
+    Rgb pixel(Window w, int x, int y)
+    {
+        XSync(display, False);
+        XImage *image = XGetImage(display, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return {-1, -1, -1};
+        unsigned long p = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+    }
+
+    // Draws frames until the window's pixel at (x, y) satisfies `ok` (a presented image reaches
+    // the server a little later), at most a few seconds.
+    template <typename F>
+    Rgb frames_until(nqdcvulkanxlib &shell, Hologram &renderer, Window w, int x, int y, F ok)
+    {
+        Rgb seen{-1, -1, -1};
+        for (int i = 0; i < 100; ++i) {
+            renderer.on_tick();
+            shell.clear();
+            shell.swapbuffers();
+            vk::DeviceWaitIdle(shell.context().dev);
+            seen = pixel(w, x, y);
+            if (ok(seen)) return seen;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return seen;
+    }
+
+    Display *display = nullptr;
+    std::vector<Window> windows;
+};
+
+TEST_F(VulkanShell, AFrameShowsTheClearColourAroundTheGlobesAndGoesOnAfterAResize)
+{
+    Window w = make_window(640, 480);
+    SmallHologram renderer(2);
+    nqdcvulkanxlib shell(renderer, w);
+    shell.create();
+    shell.resize_swapchain(640, 480);
+    EXPECT_EQ(shell.context().extent.width, 640u);
+    EXPECT_EQ(shell.context().back_buffers.size(), 2u);
+    EXPECT_EQ(renderer.frames().size(), 2u);
+
+    auto is_clear = [](const Rgb &c) { return near(c, clear_rgb); };
+    for (auto [x, y] : {std::pair<int, int>{0, 0}, {639, 0}, {0, 479}, {639, 479}}) {
+        Rgb c = frames_until(shell, renderer, w, x, y, is_clear);
+        EXPECT_TRUE(is_clear(c)) << x << "," << y << ": " << c.r << " " << c.g << " " << c.b;
+    }
+    // The centre globe shows its texture unlit: red and yellow, no blue.
+    auto is_globe = [](const Rgb &c) { return c.r >= 200 && c.b <= 60; };
+    Rgb centre = frames_until(shell, renderer, w, 320, 240, is_globe);
+    EXPECT_TRUE(is_globe(centre)) << centre.r << " " << centre.g << " " << centre.b;
+
+    XResizeWindow(display, w, 320, 200);
+    XSync(display, False);
+    shell.resize_swapchain(320, 200);
+    EXPECT_EQ(shell.context().extent.width, 320u);
+    EXPECT_EQ(shell.context().extent.height, 200u);
+    EXPECT_EQ(renderer.extent().width, 320u);
+    Rgb corner = frames_until(shell, renderer, w, 319, 199, is_clear);
+    EXPECT_TRUE(is_clear(corner)) << corner.r << " " << corner.g << " " << corner.b;
+    shell.dispose();
+    EXPECT_EQ(renderer.frames().size(), 0u);
+}
+
+TEST_F(VulkanShell, OneHardwareThreadRunsItsWorkerInlineAndAMissingTextureIsNoError)
+{
+    snprintf(texture_name, sizeof texture_name, "%s/textures/none.jpg", getenv("HOME"));
+    Window w = make_window(160, 120);
+    SmallHologram renderer(1);
+    nqdcvulkanxlib shell(renderer, w);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    shell.create();
+    std::cout.flush();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Failed to load texture: " + std::string(texture_name)), std::string::npos) << err;
+    EXPECT_NE(out.find("Failed to load texture!"), std::string::npos) << out;
+
+    ASSERT_EQ(renderer.workers().size(), 1u);
+    EXPECT_FALSE(renderer.multithread());
+    auto &worker = *renderer.workers()[0];
+    EXPECT_FALSE(worker.running());
+    EXPECT_EQ(worker.state(), Hologram::Worker::INIT);
+    renderer.on_tick();
+    renderer.on_tick();
+    EXPECT_EQ(worker.steps(), 2u);
+    shell.resize_swapchain(160, 120);
+    Rgb c = frames_until(shell, renderer, w, 0, 0, [](const Rgb &c) { return near(c, clear_rgb); });
+    EXPECT_TRUE(near(c, clear_rgb));
+    EXPECT_EQ(worker.state(), Hologram::Worker::INIT);
+    shell.dispose();
+}
+
+TEST_F(VulkanShell, TwoTicksBeforeAWorkerWakesGiveOneStep)
+{
+    Window w = make_window(64, 64);
+    SmallHologram renderer(2);
+    nqdcvulkanxlib shell(renderer, w);
+    shell.create();
+    ASSERT_EQ(renderer.workers().size(), 2u);
+    ASSERT_TRUE(renderer.multithread());
+    for (auto &worker : renderer.workers()) {
+        worker->wait_idle();
+        EXPECT_TRUE(worker->running());
+        EXPECT_EQ(worker->steps(), 1u); // its first job
+    }
+    {
+        std::vector<std::unique_lock<std::recursive_mutex>> held;
+        for (auto &worker : renderer.workers()) held.push_back(worker->hold());
+        renderer.on_tick();
+        renderer.on_tick();
+    }
+    for (auto &worker : renderer.workers()) {
+        worker->wait_idle();
+        EXPECT_EQ(worker->steps(), 2u);
+    }
+    shell.dispose();
+    for (auto &worker : renderer.workers()) EXPECT_FALSE(worker->running());
+}
+
+TEST_F(VulkanShell, TheOlderOfTwoViewsKeepsDrawingWhenTheNewerGoes)
+{
+    Window older_window = make_window(96, 64), newer_window = make_window(96, 64);
+    SmallHologram older_renderer(1), newer_renderer(1);
+    nqdcvulkanxlib older(older_renderer, older_window);
+    older.create();
+    older.resize_swapchain(96, 64);
+    {
+        nqdcvulkanxlib newer(newer_renderer, newer_window);
+        newer.create();
+        newer.resize_swapchain(96, 64);
+        EXPECT_EQ(vk::current(), &newer.table());
+        newer.clear();
+        newer.swapbuffers();
+        newer.dispose();
+    }
+    EXPECT_EQ(vk::current(), nullptr);
+    Rgb c = frames_until(older, older_renderer, older_window, 95, 63, [](const Rgb &c) { return near(c, clear_rgb); });
+    EXPECT_TRUE(near(c, clear_rgb)) << c.r << " " << c.g << " " << c.b;
+    EXPECT_EQ(vk::current(), &older.table());
+    older.dispose();
+}
+
+// A renderer whose device lacks the dedicated allocation extension.
+class RendererWithoutDedicatedAllocation : public SmallHologram {
+  public:
+    using SmallHologram::SmallHologram;
+
+  protected:
+    std::vector<std::string> device_extension_names() override
+    {
+        auto names = Hologram::device_extension_names();
+        names.erase(std::remove(names.begin(), names.end(), "VK_KHR_dedicated_allocation"), names.end());
+        return names;
+    }
+};
+
+TEST_F(VulkanShell, ADeviceWithoutDedicatedAllocationFailsTheAttachCleanly)
+{
+    Window w = make_window(64, 64);
+    RendererWithoutDedicatedAllocation renderer(2);
+    nqdcvulkanxlib shell(renderer, w);
+    try {
+        shell.create();
+        FAIL() << "the attach went through";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Required Vulkan extensions are not supported.");
+    }
+    EXPECT_EQ(renderer.allocator(), nullptr);
+    EXPECT_TRUE(renderer.workers().empty());
+    EXPECT_EQ(shell.context().dev, VK_NULL_HANDLE);
+    shell.dispose();
+}
+
+TEST_F(VulkanShell, WithoutTheSettingTheCpuDeviceIsRefused)
+{
+    Window w = make_window(32, 32);
+    const char *old = getenv("NQ_VULKAN_ALLOW_CPU");
+    const std::string kept = old ? old : "";
+    unsetenv("NQ_VULKAN_ALLOW_CPU");
+    SmallHologram renderer(1);
+    testing::internal::CaptureStdout();
+    std::string what;
+    try {
+        nqdcvulkanxlib shell(renderer, w);
+    } catch (const std::runtime_error &e) {
+        what = e.what();
+    }
+    std::cout.flush();
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (old) setenv("NQ_VULKAN_ALLOW_CPU", kept.c_str(), 1);
+    EXPECT_EQ(what, "failed to find any capable Vulkan physical device");
+    EXPECT_NE(out.find("Window is valid.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Skipping CPU device: "), std::string::npos) << out;
+}
+
+TEST_F(VulkanShell, AMissingLoaderOrWindowEndsTheConstruction)
+{
+    Window w = make_window(32, 32);
+    SmallHologram renderer(1);
+    try {
+        nqdcvulkanxlib shell(renderer, w, "libvulkan-missing.so.1");
+        FAIL() << "a shell without its loader";
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ(std::string(e.what()).rfind("failed to load ", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("libvulkan-missing.so.1"), std::string::npos) << e.what();
+    }
+
+    testing::internal::CaptureStdout();
+    std::string what;
+    try {
+        nqdcvulkanxlib shell(renderer, 0x7ffffff0ul);
+    } catch (const std::runtime_error &e) {
+        what = e.what();
+    }
+    std::cout.flush();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Window is not valid or does not exist.\n"), std::string::npos) << out;
+    EXPECT_EQ(what, "failed to find any capable Vulkan physical device");
+}
+
+} // namespace
