@@ -105,7 +105,11 @@ void Hologram::Worker::update_loop()
         cond.wait(hold, [this] { return state_ != IDLE; });
         if (state_ == INIT) break;
         assert((state_ == STEP || state_ == DRAW) && "state_ == STEP || state_ == DRAW");
-        run_job(state_);
+        try {
+            run_job(state_);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
         state_ = IDLE;
         hold.unlock();
         cond.notify_all();
@@ -782,9 +786,18 @@ void Hologram::on_frame(float)
 
     for (auto &worker : workers_) worker->draw_objects(framebuffer);
 
-    // Until the frame is submitted, a failure must leave no worker recording.
+    // Every worker idle before the frame goes on or fails: the first failure is raised once
+    // all have stopped recording.
     auto wait_workers = [&] {
-        for (auto &worker : workers_) worker->wait_idle();
+        std::exception_ptr failure;
+        for (auto &worker : workers_) {
+            try {
+                worker->wait_idle();
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        }
+        if (failure) std::rethrow_exception(failure);
     };
     VkCommandBuffer cmd = data.primary;
     VkResult r = vk::BeginCommandBuffer(cmd, &primary_cmd_begin_info_);

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -60,6 +61,7 @@ class Hologram : public Game {
         void stop();
         void update_simulation();
         void draw_objects(VkFramebuffer framebuffer);
+        // Waits until the thread is idle; a job that failed on it raises its error here.
         void wait_idle();
 
         int state() const;
@@ -82,6 +84,8 @@ class Hologram : public Game {
         std::condition_variable_any cond;
         int state_ = INIT;
         std::atomic<uint64_t> steps_{0};
+        // A job's failure on the thread, raised again to the next caller that waits.
+        std::exception_ptr failure_;
     };
 
     Hologram(const std::vector<std::string> &names, int thread_count);

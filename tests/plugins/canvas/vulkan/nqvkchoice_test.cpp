@@ -213,6 +213,32 @@ TEST(VulkanCamera, TheViewsOrthographicProjectionMapsItsBoxToVulkanClipSpace)
     EXPECT_FLOAT_EQ(renderer.eye().z, 5);
 }
 
+TEST(VulkanCamera, TheViewsFrustumMapsItsNearAndFarPlanesToZeroAndOne)
+{
+    // A frustum of -1..1 at the near plane 1, far plane 10.
+    vkm::mat4 frustum{};
+    frustum[0] = 1;
+    frustum[5] = 1;
+    frustum[10] = -11.0f / 9.0f;
+    frustum[11] = -1;
+    frustum[14] = -20.0f / 9.0f;
+    Hologram renderer({}, 1);
+    renderer.update_camera({0, 0, 5}, {0, 0, 0}, {0, 1, 0}, frustum);
+    struct Case {
+        float x, y, z;
+        float cx, cy, cz;
+    } cases[] = {
+        {1, 1, 4, 1, -1, 0},    // the near plane's top right corner
+        {-10, 0, -5, -1, 0, 1}, // the far plane's left edge
+    };
+    for (const Case &c : cases) {
+        auto r = apply(renderer.view_projection(), c.x, c.y, c.z);
+        EXPECT_NEAR(r[0] / r[3], c.cx, 1e-5);
+        EXPECT_NEAR(r[1] / r[3], c.cy, 1e-5);
+        EXPECT_NEAR(r[2] / r[3], c.cz, 1e-5);
+    }
+}
+
 TEST(VulkanRenderer, TheDeviceMustOfferBothMemoryExtensions)
 {
     EXPECT_TRUE(Hologram::check_extensions(

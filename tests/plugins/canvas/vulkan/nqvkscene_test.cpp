@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -304,6 +305,50 @@ TEST_F(VulkanTextureFile, AnOversizedPictureIsRefusedBeforeDecoding)
     std::string why;
     EXPECT_FALSE(Image::decode(path.c_str(), w, h, pixels, why));
     EXPECT_EQ(why, "picture too large");
+}
+
+} // namespace
+
+namespace {
+
+TEST(VulkanConcurrency, ParticleDrawsFromManyThreadsLoseNoStep)
+{
+    // With the state advanced atomically every draw is a fresh step of the one sequence: no two
+    // threads see the same value.
+    ParticleSet::xor_state = 123456789u;
+    constexpr int threads = 4, draws = 20000;
+    std::vector<std::vector<uint32_t>> seen(threads);
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t)
+        running.emplace_back([&, t] {
+            for (int i = 0; i < draws; ++i) seen[static_cast<size_t>(t)].push_back(ParticleSet::xorshift32());
+        });
+    for (auto &thread : running) thread.join();
+    std::set<uint32_t> all;
+    for (const auto &values : seen) all.insert(values.begin(), values.end());
+    EXPECT_EQ(all.size(), static_cast<size_t>(threads * draws));
+    ParticleSet::xor_state = 123456789u;
+}
+
+TEST(VulkanConcurrency, ListsStepOnTheirOwnThreadsWithTheirOwnRandomSource)
+{
+    // Every instance beyond 20 units respawns on each tick: each list draws three values per
+    // instance from its own source while the others do the same.
+    Simulation sim(4, 4000);
+    for (int l = 0; l < 4; ++l)
+        for (auto &obj : sim.list(l))
+            if (obj.type == 0 && vkm::length(obj.position) > 0) obj.position = {30, 0, 0};
+    std::vector<std::thread> running;
+    for (int l = 0; l < 4; ++l) running.emplace_back([&sim, l] { sim.update(l, 1.0f / 30); });
+    for (auto &thread : running) thread.join();
+    for (int l = 0; l < 4; ++l)
+        for (size_t i = 1; i < sim.lists()[static_cast<size_t>(l)].size(); ++i) {
+            const auto &obj = sim.lists()[static_cast<size_t>(l)][i];
+            ASSERT_LT(vkm::length(obj.position), 1.5f) << l << " " << i;
+            for (float v : obj.model) ASSERT_TRUE(std::isfinite(v));
+        }
+    // The lists' sources differ: their first respawned places are not the same.
+    EXPECT_NE(sim.lists()[0][1].position.x, sim.lists()[1][1].position.x);
 }
 
 } // namespace

@@ -228,10 +228,14 @@ class RendererWithoutDedicatedAllocation : public SmallHologram {
   protected:
     std::vector<std::string> device_extension_names() override
     {
+        made_before_check = allocator() != nullptr || !workers().empty() || !frames().empty();
         auto names = Hologram::device_extension_names();
         names.erase(std::remove(names.begin(), names.end(), "VK_KHR_dedicated_allocation"), names.end());
         return names;
     }
+
+  public:
+    bool made_before_check = true;
 };
 
 TEST_F(VulkanShell, ADeviceWithoutDedicatedAllocationFailsTheAttachCleanly)
@@ -245,6 +249,8 @@ TEST_F(VulkanShell, ADeviceWithoutDedicatedAllocationFailsTheAttachCleanly)
     } catch (const std::runtime_error &e) {
         EXPECT_STREQ(e.what(), "Required Vulkan extensions are not supported.");
     }
+    // The extensions are checked before anything is made, and nothing is left.
+    EXPECT_FALSE(renderer.made_before_check);
     EXPECT_EQ(renderer.allocator(), nullptr);
     EXPECT_TRUE(renderer.workers().empty());
     EXPECT_EQ(shell.context().dev, VK_NULL_HANDLE);
