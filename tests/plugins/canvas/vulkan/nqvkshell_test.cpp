@@ -1,12 +1,13 @@
 // The Vulkan shell and renderer on an X window of the test's X server, on the CPU driver.
+// The test framework before Xlib, whose macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+#include <support/nqtestdirs.h>
+
 #include <plugins/canvas/vulkan/hologram.h>
 #include <plugins/canvas/vulkan/nqdcvulkanxlib.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <gtest/gtest.h>
-#include <support/nqtestdirs.h>
 
 #include <chrono>
 #include <dlfcn.h>
