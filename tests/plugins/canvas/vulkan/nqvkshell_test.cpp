@@ -129,9 +129,16 @@ TEST_F(VulkanShell, AFrameShowsTheClearColourAroundTheGlobesAndGoesOnAfterAResiz
     Rgb centre = frames_until(shell, renderer, w, 320, 240, is_globe);
     EXPECT_TRUE(is_globe(centre)) << centre.r << " " << centre.g << " " << centre.b;
 
+    // The view's camera holds until the swapchain is built again; then the built-in one looks
+    // from the last eye at the origin.
+    renderer.update_camera({3, 1, 2}, {0, 0, 1}, {0, 0, 1}, vkm::perspective(0.8f, 2.0f, 0.5f, 50.0f));
     XResizeWindow(display, w, 320, 200);
     XSync(display, False);
     shell.resize_swapchain(320, 200);
+    const vkm::mat4 built_in = vkm::mul(vkm::mul(vkm::vulkan_clip(), vkm::perspective(0.4f, 1.6f, 0.1f, 100.0f)),
+                                        vkm::look_at({3, 1, 2}, {0, 0, 0}, {0, 0, 1}));
+    for (int k = 0; k < 16; ++k)
+        EXPECT_NEAR(renderer.view_projection()[static_cast<size_t>(k)], built_in[static_cast<size_t>(k)], 1e-5f) << k;
     EXPECT_EQ(shell.context().extent.width, 320u);
     EXPECT_EQ(shell.context().extent.height, 200u);
     EXPECT_EQ(renderer.extent().width, 320u);
