@@ -298,6 +298,12 @@ void nqdcvulkanbase::create_back_buffers()
 
 void nqdcvulkanbase::destroy_back_buffers()
 {
+    // An image acquired and never presented: its entry is out of the ring.
+    const BackBuffer &acquired = ctx_.acquired_back_buffer;
+    if (acquired.present_fence &&
+        std::none_of(ctx_.back_buffers.begin(), ctx_.back_buffers.end(),
+                     [&](const BackBuffer &b) { return b.present_fence == acquired.present_fence; }))
+        ctx_.back_buffers.push_back(acquired);
     for (BackBuffer &buf : ctx_.back_buffers) {
         if (buf.acquire_semaphore) vk::DestroySemaphore(ctx_.dev, buf.acquire_semaphore, nullptr);
         if (buf.render_semaphore) vk::DestroySemaphore(ctx_.dev, buf.render_semaphore, nullptr);

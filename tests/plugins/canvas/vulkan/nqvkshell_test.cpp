@@ -228,6 +228,49 @@ TEST_F(VulkanShell, TheOlderOfTwoViewsKeepsDrawingWhenTheNewerGoes)
     older.dispose();
 }
 
+TEST_F(VulkanShell, TheEntryPointsFillInThreeSteps)
+{
+    Window w = make_window(32, 32);
+    SmallHologram renderer(1);
+    nqdcvulkanxlib shell(renderer, w);
+    const vk::Table &table = shell.table();
+    EXPECT_NE(table.CreateInstance, nullptr);
+    EXPECT_NE(table.CreateXlibSurfaceKHR, nullptr);
+    EXPECT_EQ(table.CreateXcbSurfaceKHR, nullptr); // an extension the instance was not made with
+    EXPECT_EQ(table.CmdDraw, nullptr);             // no device yet
+    EXPECT_EQ(table.QueuePresentKHR, nullptr);
+    shell.create();
+    EXPECT_NE(table.CmdDraw, nullptr);
+    EXPECT_NE(table.QueuePresentKHR, nullptr);
+    EXPECT_EQ(vk::CmdDraw, table.CmdDraw);
+    shell.dispose();
+}
+
+// A renderer whose frames are drawn but never presented.
+class UnpresentedHologram : public SmallHologram {
+  public:
+    UnpresentedHologram() : SmallHologram(2) { settings_.no_present = true; }
+};
+
+TEST_F(VulkanShell, WithoutPresentingFramesReuseOneImageAndTheRingKeepsItsEntries)
+{
+    Window w = make_window(64, 48);
+    UnpresentedHologram renderer;
+    nqdcvulkanxlib shell(renderer, w);
+    shell.create();
+    shell.resize_swapchain(64, 48);
+    shell.clear();
+    const VkSemaphore first = shell.context().acquired_back_buffer.acquire_semaphore;
+    for (int i = 0; i < 4; ++i) {
+        shell.clear();
+        EXPECT_EQ(shell.context().acquired_back_buffer.acquire_semaphore, first);
+        shell.swapbuffers();
+        EXPECT_EQ(shell.context().back_buffers.size(), 2u);
+    }
+    vk::DeviceWaitIdle(shell.context().dev);
+    shell.dispose();
+}
+
 // A renderer whose device lacks the dedicated allocation extension.
 class RendererWithoutDedicatedAllocation : public SmallHologram {
   public:
