@@ -229,14 +229,13 @@ void Hologram::detach_shell()
     Game::detach_shell();
 }
 
+// Stops the workers (they stay, without threads, until the renderer goes) and releases every
+// device object made so far.
 void Hologram::release()
 {
     if (multithread_)
         for (auto &worker : workers_) worker->stop();
-    if (!dev_) {
-        workers_.clear();
-        return;
-    }
+    if (!dev_) return;
     if (vs_) vk::DestroyShaderModule(dev_, vs_, nullptr);
     if (fs_) vk::DestroyShaderModule(dev_, fs_, nullptr);
     vs_ = fs_ = VK_NULL_HANDLE;
@@ -261,7 +260,6 @@ void Hologram::release()
     upload_pool_ = VK_NULL_HANDLE;
     DynamicPath::destroy_shared(dev_);
     ParticleSet::destroy_shared(dev_);
-    workers_.clear();
     dev_ = VK_NULL_HANDLE;
     queue_ = VK_NULL_HANDLE;
 }

@@ -202,7 +202,11 @@ TEST_F(VulkanShell, TwoTicksBeforeAWorkerWakesGiveOneStep)
         EXPECT_EQ(worker->steps(), 2u);
     }
     shell.dispose();
-    for (auto &worker : renderer.workers()) EXPECT_FALSE(worker->running());
+    ASSERT_EQ(renderer.workers().size(), 2u);
+    for (auto &worker : renderer.workers()) {
+        EXPECT_FALSE(worker->running());
+        EXPECT_EQ(worker->state(), Hologram::Worker::INIT);
+    }
 }
 
 TEST_F(VulkanShell, TheOlderOfTwoViewsKeepsDrawingWhenTheNewerGoes)
