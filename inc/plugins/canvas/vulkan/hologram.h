@@ -118,6 +118,8 @@ class Hologram : public Game {
     const std::vector<FrameData> &frames() const { return frames_; }
     const std::array<VkClearValue, 2> &clear_values() const { return clear_values_; }
     VmaAllocator allocator() const { return allocator_; }
+    const Texture *texture() const { return texture_.get(); }
+    Texture *texture() { return texture_.get(); }
 
   protected:
     // A renderer with a swarm of `objects` instances in all (a smaller scene for tests).

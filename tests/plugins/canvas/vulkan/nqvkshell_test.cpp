@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <support/nqtestdirs.h>
 
+#include <plugins/canvas/vulkan/dynamicpath.h>
 #include <plugins/canvas/vulkan/hologram.h>
 #include <plugins/canvas/vulkan/nqdcvulkanxlib.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <stb_image_write.h>
 
 #include <chrono>
 #include <dlfcn.h>
@@ -273,6 +276,68 @@ TEST_F(VulkanShell, WithoutPresentingFramesReuseOneImageAndTheRingKeepsItsEntrie
     }
     vk::DeviceWaitIdle(shell.context().dev);
     shell.dispose();
+}
+
+TEST_F(VulkanShell, ATwoByTwoPictureIsUploadedAndReadyForSampling)
+{
+    const std::string path = std::string(getenv("HOME")) + "/textures/tiny.png";
+    const unsigned char rgb[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 3, rgb, 2 * 3));
+    snprintf(texture_name, sizeof texture_name, "%s", path.c_str());
+    Window w = make_window(32, 32);
+    SmallHologram renderer(1);
+    nqdcvulkanxlib shell(renderer, w);
+    shell.create();
+    Texture *texture = renderer.texture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->staging_size, 16u);
+    EXPECT_EQ(texture->image.width, 2);
+    EXPECT_EQ(texture->image.height, 2);
+    EXPECT_EQ(texture->layout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    EXPECT_EQ(texture->image.pixels[3], 255);
+    for (const auto &frame : renderer.frames()) EXPECT_EQ(frame.texture, texture);
+    try {
+        texture->transitionImageLayout(VK_NULL_HANDLE, texture->image.image, VK_FORMAT_R8G8B8A8_SRGB,
+                                       VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR);
+        ADD_FAILURE() << "an unlisted transition was recorded";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_STREQ(e.what(), "Unsupported layout transition!");
+    }
+    shell.dispose();
+}
+
+TEST_F(VulkanShell, TrailsAndParticlesGetTheirPipelinesAndBuffersOnTheDevice)
+{
+    Window w = make_window(32, 32);
+    SmallHologram renderer(1);
+    nqdcvulkanxlib shell(renderer, w);
+    shell.create();
+    VkDevice dev = shell.context().dev;
+    EXPECT_NE(DynamicPath::shared(dev).dynamic_path_pipeline_, VK_NULL_HANDLE);
+    EXPECT_NE(ParticleSet::shared(dev).dynamic_path_pipeline_, VK_NULL_HANDLE);
+    const size_t allocations = vmaLiveAllocationCount(renderer.allocator());
+    {
+        DynamicPath path(3);
+        path.createAndBindVertexBuffer(dev, shell.context().physical_dev, renderer.allocator());
+        ASSERT_NE(path.vertex_buffer, VK_NULL_HANDLE);
+        EXPECT_EQ(vmaLiveAllocationCount(renderer.allocator()), allocations + 1);
+        for (float x : {1.0f, 2.0f, 3.0f, 4.0f}) path.update({x, 0, 0}, {0, 0, 0}, {}, 0);
+        path.upload(dev);
+        void *data = nullptr;
+        ASSERT_EQ(vmaMapMemory(renderer.allocator(), path.vertex_alloc, &data), VK_SUCCESS);
+        const auto *points = static_cast<const DynamicPoint *>(data);
+        EXPECT_EQ(points[0].position[0], 2.0f);
+        EXPECT_EQ(points[2].position[0], 4.0f);
+        vmaUnmapMemory(renderer.allocator(), path.vertex_alloc);
+        // Moved, the instance takes the buffer with it.
+        DynamicPath moved(std::move(path));
+        EXPECT_EQ(path.vertex_buffer, VK_NULL_HANDLE);
+        EXPECT_NE(moved.vertex_buffer, VK_NULL_HANDLE);
+    }
+    EXPECT_EQ(vmaLiveAllocationCount(renderer.allocator()), allocations);
+    shell.dispose();
+    // The detach releases both kinds' pipelines of the device.
+    EXPECT_EQ(DynamicPath::shared(dev).dynamic_path_pipeline_, VK_NULL_HANDLE);
 }
 
 // A renderer whose device lacks the dedicated allocation extension.
