@@ -422,6 +422,18 @@ TEST_F(VulkanShell, AMissingLoaderOrWindowEndsTheConstruction)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Window is not valid or does not exist.\n"), std::string::npos) << out;
     EXPECT_EQ(what, "failed to find any capable Vulkan physical device");
+
+    // No display to open: the shell cannot be made.
+    const std::string kept = getenv("DISPLAY");
+    setenv("DISPLAY", ":65000", 1);
+    what.clear();
+    try {
+        nqdcvulkanxlib shell(renderer, w);
+    } catch (const std::runtime_error &e) {
+        what = e.what();
+    }
+    setenv("DISPLAY", kept.c_str(), 1);
+    EXPECT_EQ(what, "failed to open the X display");
 }
 
 } // namespace
