@@ -75,9 +75,9 @@ const ModelTables &teapot_tables()
 {
     static const ModelTables tables = [] {
         ModelTables t;
+        // Closed at both ends: a wide belly, a narrower shoulder under the lid.
         auto body = lathe(1.6, [](double v) {
-            double bulge = std::sin(v * pi);
-            return v >= 1.0 ? 0.0 : 0.55 + 0.9 * bulge * (1.0 - 0.35 * v) - 0.55 * v * v * v;
+            return std::sin(v * pi) * (1.0 - 0.35 * v) + 0.15 * std::sin(2 * v * pi) * std::sin(v * pi);
         });
         for (int row = 0; row < 4; ++row)
             for (int col = 0; col < 8; ++col)

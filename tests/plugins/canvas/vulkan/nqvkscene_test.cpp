@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -84,6 +85,12 @@ TEST(VulkanBuilders, TheFixedModelsAndTheSimpleShapes)
             largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
         EXPECT_NEAR(largest, c.half_extent, 1e-4f) << c.name;
         for (const auto &f : mesh.faces) ASSERT_LT(std::max({f.v0, f.v1, f.v2}), mesh.positions.size()) << c.name;
+        if (std::string(c.name) == "teapot") {
+            // The body is closed: its lowest and highest points lie on the axis.
+            auto lowest = std::min_element(mesh.positions.begin(), mesh.positions.end(),
+                                           [](const auto &a, const auto &b) { return a.y < b.y; });
+            EXPECT_NEAR(std::hypot(lowest->x, lowest->z), 0.0f, 1e-5f);
+        }
         for (const auto &t : mesh.uvs) {
             EXPECT_GE(t.u, 0.0f);
             EXPECT_LE(t.u, 1.0f);
