@@ -120,7 +120,14 @@ int CVRMLConvertVRML::Import(VRMLFormatData *record)
         CenterModel();
         if (NqOBJ *top = m_ImportRoot.m_Object) {
             NqSetAttrs(top, NqRA_Name, "VRML Import", NqTAG_END);
-            if (c_PrimLayer) NqSendMsgA3(c_PrimLayer, NqPLAYM_RAWINSERT, NULL, NULL, top);
+            if (c_PrimLayer) {
+                // A layer without a current level takes the import into its scene.
+                NqOBJ *current = nullptr, *root = nullptr;
+                NqGetAttrs(c_PrimLayer, NqPLAYA_CurrentLevel, &current, NqPLAYA_Root, &root, NqTAG_END);
+                if (!current && root) NqSetAttrs(c_PrimLayer, NqPLAYA_CurrentLevel, root, NqTAG_END);
+                NqSendMsgA3(c_PrimLayer, NqPLAYM_RAWINSERT, NULL, NULL, top);
+                if (!current && root) NqSetAttrs(c_PrimLayer, NqPLAYA_CurrentLevel, NULL, NqTAG_END);
+            }
         }
         bar.bar.End();
     }
