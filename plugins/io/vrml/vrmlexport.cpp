@@ -23,7 +23,8 @@ NqOBJ *CObjectExport::c_MaterialLayer = nullptr;
 CVRMLConvert *CObjectExport::c_Converter = nullptr;
 std::vector<CObjectExport *> CObjectExport::c_Sensors;
 std::vector<std::string> CObjectExport::c_SensorTargets;
-std::vector<std::string> CObjectExport::c_DefNames;
+std::unordered_set<std::string> CObjectExport::c_DefNames;
+std::unordered_map<std::string, int> CObjectExport::c_DefSuffixes;
 
 namespace {
 
@@ -53,18 +54,15 @@ std::string def_name(const char *name)
     return out;
 }
 
-bool given(const std::string &name)
-{
-    const std::vector<std::string> &names = CObjectExport::c_DefNames;
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
+bool given(const std::string &name) { return CObjectExport::c_DefNames.count(name) > 0; }
 
 // The name, or the first of name_2, name_3, ... not given yet in this file; taken.
 std::string unique_name(const std::string &name)
 {
     std::string out = name;
-    for (int n = 2; given(out) || given(out + "_Transformation"); n++) out = name + "_" + std::to_string(n);
-    CObjectExport::c_DefNames.push_back(out);
+    int &n = CObjectExport::c_DefSuffixes.emplace(name, 2).first->second;
+    while (given(out) || given(out + "_Transformation")) out = name + "_" + std::to_string(n++);
+    CObjectExport::c_DefNames.insert(out);
     return out;
 }
 
@@ -83,6 +81,7 @@ void CObjectExport::Initialize(SceneGraph *graph, NqOBJ *materialLayer, CVRMLCon
     c_Sensors.clear();
     c_SensorTargets.clear();
     c_DefNames.clear();
+    c_DefSuffixes.clear();
 }
 
 const char *CObjectExport::DefName(const Node *node)
@@ -100,7 +99,7 @@ void CObjectExport::SetName(Node *inner)
     if (inner && inner != m_Node) {
         inner->setName(def.c_str());
         const std::string outer = def + "_Transformation";
-        c_DefNames.push_back(outer);
+        c_DefNames.insert(outer);
         m_Node->setName(outer.c_str());
     } else {
         m_Node->setName(def.c_str());

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/nqvector.h"
@@ -45,7 +47,9 @@ class CObjectExport : public CObject {
     static std::vector<CObjectExport *> c_Sensors;
     static std::vector<std::string> c_SensorTargets;
     // The DEF names given in this export, so that each is given once.
-    static std::vector<std::string> c_DefNames;
+    static std::unordered_set<std::string> c_DefNames;
+    // The next number tried for each name already given.
+    static std::unordered_map<std::string, int> c_DefSuffixes;
 };
 
 class CObjectExportLevel : public CObjectExport {
