@@ -80,10 +80,14 @@ int CVRMLConvert::ReadObjects(NqCLASS *cl, NqOBJ *obj, int replace)
     if (materials) NqSendMsgA3(materials, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
     for (NqOBJ *layer : {prims, materials})
         if (layer) NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+    // The layers are emptied by the import once the file has been read: a file that does not
+    // read leaves the scene as it was.
+    m_ReplaceLayers.clear();
     if (replace)
         for (NqOBJ *layer : {prims, materials})
-            if (layer) NqSendMsgA3(layer, NqOLAYM_DELETEALL, NULL, NULL, NULL);
+            if (layer) m_ReplaceLayers.push_back(layer);
     const int ok = Import(d);
+    m_ReplaceLayers.clear();
     for (NqOBJ *layer : {materials, prims})
         if (layer) NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
     if (materials) NqSendMsgA3(materials, NqOLAYM_RELEASE, NULL, NULL, NULL);

@@ -109,6 +109,7 @@ int CVRMLConvertVRML::Import(VRMLFormatData *record)
         ok = 0;
     } else {
         bar.bar.Advance();
+        for (NqOBJ *layer : m_ReplaceLayers) NqSendMsgA3(layer, NqOLAYM_DELETEALL, NULL, NULL, NULL);
         int shapes = 0;
         for (Node *n = graph->findNodeByType("Shape"); n; n = n->nextTraversalByType("Shape")) shapes++;
         bar.Phase(0.33, 0.33, shapes, " (Preparing...) ");

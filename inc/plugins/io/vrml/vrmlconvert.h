@@ -63,6 +63,8 @@ class CVRMLConvert {
     CObjectExportLevel *m_CurrentLevel = nullptr;
     CObjectExportLevel *m_NewLevel = nullptr;
     static CVRMLConfiguration *c_Config;
+    // The layers a replacing import empties (prim layer first), once its file has been read.
+    std::vector<NqOBJ *> m_ReplaceLayers;
 
   protected:
     std::vector<Material> m_Materials;

@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include "core/nqmatrix.h"
+#include "nqobj/nqttag.h"
 #include "nqobj/nqmapping.h"
 #include "nqshade/nqmatlib.h"
 #include "plugins/io/vrml/vrmlhost.h"
@@ -153,6 +154,37 @@ TEST_F(ConverterTest, TheRotationIsTheObjectsRotation)
             for (int j = 0; j < 3; j++) EXPECT_NEAR(R[i][j], m[i][j], 1e-5) << i << "," << j;
     }
     NqObjectDelete(cube);
+}
+
+// An animated object keyed over an animation of no frames gets no interpolator; of one frame,
+// one key at 0.
+TEST_F(ConverterTest, AnAnimationOfNoFramesWritesNoInterpolator)
+{
+    NqOBJ *door = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Door", NqTAG_END);
+    NqSendMsgA3(door, NqTTM_RECORD, NULL, NULL, NqIntToWord(1));
+    NqFLOAT t = 1;
+    NqSendMsgA3(door, NqTTM_TIME, NULL, NULL, &t);
+    const NqVECTOR at = {1, 2, 3};
+    NqSetAttrs(door, NqPRIMA_MatrixTranslate, &at, NqTAG_END);
+    NqSendMsgA3(door, NqTTM_RECORD, NULL, NULL, NqIntToWord(0));
+    SceneGraph graph;
+    CObjectExport::Initialize(&graph, nullptr, nullptr);
+    TimeSensorNode timer;
+    for (int frames : {0, 1}) {
+        SCOPED_TRACE(frames);
+        CObjectExport e(door);
+        TransformNode *node = new TransformNode();
+        e.m_Node = node;
+        e.ConvertAnimations(&timer, 2.0, frames);
+        EXPECT_EQ(node->getNChildNodes(), frames);
+        if (frames == 1) {
+            const MFFloat *keys = static_cast<const MFFloat *>(node->getChildNode(0)->getExposedField("key"));
+            EXPECT_EQ(keys->values(), std::vector<float>{0.0f});
+        }
+        delete node;
+    }
+    CObjectExport::Initialize(nullptr, nullptr, nullptr);
+    NqObjectDelete(door);
 }
 
 // The appearance carries the object's colours and its UV texture's name as it stands, a web

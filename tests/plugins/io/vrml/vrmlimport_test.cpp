@@ -176,6 +176,21 @@ TEST_F(ImportTest, ASyntaxErrorShowsItsLineAndCreatesNothing)
     }
 }
 
+// A replacing load empties the scene only once its file has been read: a file that does not read
+// leaves the scene's objects in place.
+TEST_F(ImportTest, AReplacingLoadOfABadFileKeepsTheScene)
+{
+    level("Kept");
+    write_file(path("bad.wrl"), "#VRML V2.0 utf8\nTransform { scale 1 x 1 }\n");
+    EXPECT_FALSE(scene->load(path("bad.wrl"), true));
+    ASSERT_EQ(scene->top().size(), 1u);
+    EXPECT_STREQ(name_of(scene->top()[0]), "Kept");
+    write_file(path("good.wrl"), "#VRML V2.0 utf8\nGroup {}\n");
+    ASSERT_TRUE(scene->load(path("good.wrl"), true));
+    ASSERT_EQ(scene->top().size(), 1u);
+    EXPECT_STREQ(name_of(scene->top()[0]), "VRML Import");
+}
+
 // With a main window the failure is shown in an error requester over it.
 TEST_F(ImportTest, TheErrorIsShownOverTheMainWindow)
 {
