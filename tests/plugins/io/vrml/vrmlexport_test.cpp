@@ -2,6 +2,7 @@
 // the levels as Transforms with their DEF names, the animations with their routes, and what a
 // save leaves out.
 #include <math.h>
+#include <stdlib.h>
 
 #include "nqobj/nqcurve.h"
 #include "nqobj/nqttag.h"
@@ -126,6 +127,20 @@ TEST_F(ExportTest, TheBackgroundComesFromTheColourCurves)
     ASSERT_EQ(back->getNTopUrl(), 1);
     EXPECT_STREQ(back->getTopUrl(0), "top.png");
     EXPECT_EQ(back->getNBackUrl(), 0);
+
+    // The save stored the curves' points and let the curve objects go.
+    EXPECT_EQ(config().SkyCurve, nullptr);
+    EXPECT_EQ(config().GroundCurve, nullptr);
+    void *h = NqAppOpenRegistry(app, NqREG_USER, "nqvrml");
+    ASSERT_NE(h, nullptr);
+    char count[NqREG_VALUE_SIZE] = "", x[NqREG_VALUE_SIZE] = "";
+    EXPECT_TRUE(NqAppReadRegistry(app, h, "ExportSkyCurve3Points", count));
+    EXPECT_GT(atoi(count), 1);
+    EXPECT_TRUE(NqAppReadRegistry(app, h, "GroundCurve1PointX0", x));
+    EXPECT_STREQ(x, "0.000000");
+    EXPECT_TRUE(NqAppReadRegistry(app, h, "ExportPanoramaTop", x));
+    EXPECT_STREQ(x, "top.png");
+    NqAppCloseRegistry(app, h);
 }
 
 // DEF names: a name not starting with a letter gets "_", blanks, dots and the other reserved
