@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include "core/nqmatrix.h"
+#include "nqcode/nqprogress.h"
 #include "nqobj/nqttag.h"
 #include "nqobj/nqmapping.h"
 #include "nqshade/nqmatlib.h"
@@ -221,3 +222,52 @@ TEST_F(ConverterTest, TheAppearanceCarriesColoursAndTheTextureName)
 }
 
 } // namespace vrmlconvert
+
+namespace vrmlprogress {
+
+using ProgressTest = vrmltest::VrmlTest;
+
+NqINT position(NqOBJ *p)
+{
+    NqINT at = -1;
+    NqGetAttrs(p, NqPROGREA_Position, &at, NqTAG_END);
+    return at;
+}
+
+// The bar reports each step as its fraction of the whole (of 100 steps begun), sub-steps inside
+// the current step, and nothing once its steps are used up.
+TEST_F(ProgressTest, StepsAndSubStepsAreFractionsOfTheWhole)
+{
+    NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
+    ASSERT_NE(p, nullptr);
+    CProgressBar bar(p, false);
+    bar.Begin();
+    NqINT range = 0;
+    NqGetAttrs(p, NqPROGREA_Range, &range, NqTAG_END);
+    EXPECT_EQ(range, 100);
+    bar.SetInfoString("Importing VRML-file");
+    const char *info = nullptr;
+    NqGetAttrs(p, NqPROGREA_InfoString, &info, NqTAG_END);
+    EXPECT_STREQ(info, "Importing VRML-file");
+    bar.SetRange(0.5, 0.4, 2);
+    bar.Advance();
+    EXPECT_EQ(position(p), 70);
+    bar.SetSubRange(4);
+    bar.SubAdvance();
+    EXPECT_EQ(position(p), 75);
+    bar.Advance();
+    EXPECT_EQ(position(p), 90);
+    NqINT steps = 0, after = 0;
+    NqGetAttrs(p, NqPROGREA_Steps, &steps, NqTAG_END);
+    bar.Advance();
+    bar.SubAdvance();
+    NqGetAttrs(p, NqPROGREA_Steps, &after, NqTAG_END);
+    EXPECT_EQ(after, steps) << "the steps are used up";
+    bar.End();
+    NqINT active = 1;
+    NqGetAttrs(p, NqPROGREA_Active, &active, NqTAG_END);
+    EXPECT_EQ(active, 0);
+    NqObjectDelete(p);
+}
+
+} // namespace vrmlprogress
