@@ -27,7 +27,8 @@ VRMLFormatData *data_of(NqCLASS *cl, NqOBJ *obj) { return (VRMLFormatData *)NqCL
 const NqTAGNAME format_attrs[] = {
     NqField("FileName", NqIEA_FileName, NqTID_STRING, NqIN(VRMLFormatData, fileName))
         .subtyped(NqTNS_FILENAME)
-        .max_length(250),
+        .max_length(250)
+        .refused(),
     NqField("PrimLayer", NqIEA_PrimLayer, NqTID_OBJECT, NqIN(VRMLFormatData, primLayer)),
     NqField("CurrentLayer", NqIEA_CurrentLayer, NqTID_OBJECT, NqIN(VRMLFormatData, currentLayer)),
     NqField("MaterialLayer", NqIEA_MaterialLayer, NqTID_OBJECT, NqIN(VRMLFormatData, materialLayer)),

@@ -73,6 +73,17 @@ TEST_F(FormatTest, AWriteModeNameEndsInWrl)
     EXPECT_STREQ((const char *)NqSendClassMsgA3(NqCLID_VRML, NqIECM_GETFILEEXTENSION, NULL, NULL, NULL), ".wrl");
 }
 
+// A name too long for the format is refused whole, never cut to another file's name: the save
+// fails and nothing is written.
+TEST_F(FormatTest, ANameTooLongIsRefused)
+{
+    level("Room");
+    const std::string name = path(std::string(260 - path("").size(), 'n'));
+    EXPECT_FALSE(scene->save(name + ".wrl"));
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
+
 // The filer offers "VRML97" among its savers, and a save through it writes the header first.
 TEST_F(FormatTest, TheFilerSavesThroughTheFormat)
 {
