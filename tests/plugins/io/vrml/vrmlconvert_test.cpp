@@ -188,6 +188,50 @@ TEST_F(ConverterTest, AnAnimationOfNoFramesWritesNoInterpolator)
     NqObjectDelete(door);
 }
 
+// An animated object that a sensor drives gets a timer of its own inside its Transform, which
+// the sensor can start: it drives the object's interpolators in place of the scene's timer.
+TEST_F(ConverterTest, ASensorTargetGetsItsOwnTimer)
+{
+    NqOBJ *door = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Door", NqTAG_END);
+    NqSendMsgA3(door, NqTTM_RECORD, NULL, NULL, NqIntToWord(1));
+    NqFLOAT t = 1;
+    NqSendMsgA3(door, NqTTM_TIME, NULL, NULL, &t);
+    const NqVECTOR at = {2, 0, 1};
+    NqSetAttrs(door, NqPRIMA_MatrixTranslate, &at, NqTAG_END);
+    NqSendMsgA3(door, NqTTM_RECORD, NULL, NULL, NqIntToWord(0));
+    SceneGraph graph;
+    CObjectExport::Initialize(&graph, nullptr, nullptr);
+    CObjectExport sensor(nullptr);
+    CObjectExport::c_Sensors.push_back(&sensor);
+    CObjectExport::c_SensorTargets.push_back("Door");
+    EXPECT_TRUE(CObjectExport::IsSensorTarget("Door"));
+    EXPECT_FALSE(CObjectExport::IsSensorTarget("door"));
+    TimeSensorNode timer;
+    timer.setLoop(true);
+    timer.setCycleInterval(4.0);
+    CObjectExport e(door);
+    TransformNode *node = new TransformNode();
+    node->setName("Door");
+    e.m_Node = node;
+    e.ConvertAnimations(&timer, 4.0, 8);
+    TimeSensorNode *own = static_cast<TimeSensorNode *>(node->getChildNode("TimeSensor"));
+    ASSERT_NE(own, nullptr);
+    EXPECT_STREQ(own->getName(), "Door_Timer");
+    EXPECT_DOUBLE_EQ(own->getStopTime(), -1.0);
+    EXPECT_TRUE(own->getLoop());
+    EXPECT_DOUBLE_EQ(own->getCycleInterval(), 4.0);
+    Node *move = node->getChildNode("PositionInterpolator");
+    ASSERT_NE(move, nullptr);
+    EXPECT_STREQ(move->getName(), "Trans_Door");
+    ASSERT_EQ(graph.getNRoutes(), 2);
+    EXPECT_EQ(graph.getRoute(0)->getEventOutNode(), own);
+    EXPECT_STREQ(graph.getRoute(1)->getEventInFieldName(), "translation");
+    graph.clear();
+    delete node;
+    CObjectExport::Initialize(nullptr, nullptr, nullptr);
+    NqObjectDelete(door);
+}
+
 // The appearance carries the object's colours and its UV texture's name as it stands, a web
 // address or a command line alike (nothing is opened).
 TEST_F(ConverterTest, TheAppearanceCarriesColoursAndTheTextureName)
