@@ -87,6 +87,7 @@ TEST_F(FormatTest, ANameTooLongIsRefused)
 // The filer offers "VRML97" among its savers, and a save through it writes the header first.
 TEST_F(FormatTest, TheFilerSavesThroughTheFormat)
 {
+    ASSERT_GE(scene->format(), 0);
     level("Room");
     ASSERT_TRUE(scene->save(path("room")));
     EXPECT_EQ(slurp(path("room.wrl")).rfind("#VRML V2.0 utf8", 0), 0u);
