@@ -940,3 +940,32 @@ TEST_F(NqHostTest, SavesAndLoadsSTEPAndSavesSTL)
     EXPECT_NEAR(low, 0, 1e-6);
     EXPECT_NEAR(high, 1000, 1e-3) << "shape coordinates are host coordinates times 1000";
 }
+
+// The VRML plug-in is loaded with the others: a user's VRML97 file loads through the filer's
+// "VRML97" loader (taken by its header) and saved again as ".wrl" it holds the file's
+// Transforms under their DEF names, after the world's nodes.
+TEST_F(NqHostTest, LoadsAndSavesAVRMLFile)
+{
+    const std::string model = home_.path() + "/model.wrl", exported = home_.path() + "/again.wrl";
+    {
+        std::ofstream out(model);
+        out << "#VRML V2.0 utf8\nDEF Hall Transform { translation 1 2 3 children [ DEF Desk Group {} ] }\n";
+    }
+    std::string output;
+    Child run = start({"-home", nqtest::binary_dir(), "-load", model, "-save", exported}, true);
+    ASSERT_GT(run.pid, 0);
+    EXPECT_EQ(finish(run, output), 0) << output;
+    const std::string text = read_text(exported);
+    EXPECT_EQ(text.rfind("#VRML V2.0 utf8", 0), 0u) << text;
+    const size_t info = text.find("WorldInfo"), hall = text.find("DEF Hall Transform"), desk = text.find("DEF Desk");
+    EXPECT_NE(info, std::string::npos) << text;
+    EXPECT_NE(hall, std::string::npos) << text;
+    EXPECT_NE(desk, std::string::npos) << text;
+    EXPECT_LT(info, hall);
+    EXPECT_LT(hall, desk);
+
+    Child list = start({"-home", nqtest::binary_dir(), "--list-classes"}, true);
+    ASSERT_GT(list.pid, 0);
+    EXPECT_EQ(finish(list, output), 0);
+    EXPECT_NE(output.find("2169\tVRML\tnqvrml\n"), std::string::npos) << output;
+}
