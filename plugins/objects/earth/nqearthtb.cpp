@@ -55,10 +55,15 @@ NqLOCALE earth_texts[T_COUNT] = {
 
 const char HELP[] = "models/geometrics/primitives/EarthObject";
 
+// The bar's widgets stand in four groups: on/off and quality, the place under the camera, the
+// map service, the elevation service and its switch.
+enum { GR_SWITCHES, GR_PLACE, GR_MAP, GR_ELEVATION, GR_COUNT };
+
 struct EarthBar {
     NqOBJ *window, *packer, *layer, *prims;
     NqOBJ *active, *quality, *latitude, *longitude, *server, *elevserver, *elevation;
     NqINT undo_active;
+    NqOBJ *groups[GR_COUNT];
 };
 
 NqCLASSREG earthtb_reg;
@@ -74,7 +79,8 @@ s3bar::BarField earth_field(size_t offset, fieldref::Kind kind, int text, int me
     return f;
 }
 
-s3bar::BarField earth_field_of(const s3bar::FieldBar &, int i)
+// Field i without its group.
+s3bar::BarField earth_field_at(int i)
 {
     using K = fieldref::Kind;
     switch (i) {
@@ -99,6 +105,14 @@ s3bar::BarField earth_field_of(const s3bar::FieldBar &, int i)
         return earth_field(offsetof(EarthBar, elevation), K::CHECK, T_ELEVATION, NqEARTHTGM_ELEVATION,
                            NqEARTHA_Elevation);
     }
+}
+
+s3bar::BarField earth_field_of(const s3bar::FieldBar &, int i)
+{
+    static const int group_of[] = {GR_SWITCHES, GR_SWITCHES, GR_PLACE, GR_PLACE, GR_MAP, GR_ELEVATION, GR_ELEVATION};
+    s3bar::BarField f = earth_field_at(i);
+    f.group = group_of[i < 0 || i > 6 ? 6 : i];
+    return f;
 }
 
 // The changes that refresh the earth's bar (its thread count does not).
@@ -127,6 +141,8 @@ s3bar::FieldBar earth_scheme()
                            nullptr,
                            false};
     bar.model = NqCLID_EARTH;
+    bar.groups = (ptrdiff_t)offsetof(EarthBar, groups);
+    bar.group_count = GR_COUNT;
     return bar;
 }
 
