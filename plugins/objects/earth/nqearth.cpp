@@ -768,7 +768,13 @@ void *view_update(NqCLASS *cl, NqOBJ *obj)
             zoom--;
         }
         if (zoom != d->zoom || a.x != d->xmin || a.y != d->ymin || b.x != d->xmax || b.y != d->ymax) {
-            d->generation++;
+            // The apply step of an earlier pass reads the generation on the executor.
+            if (Shared *sh = shared_of(d)) {
+                std::lock_guard<std::recursive_mutex> hold(sh->lock);
+                d->generation++;
+            } else {
+                d->generation++;
+            }
             d->zoom = zoom;
             d->xmin = a.x, d->ymin = a.y, d->xmax = b.x, d->ymax = b.y;
             update_tiles(obj, d);
@@ -1063,8 +1069,11 @@ void *apply_request(Request *r)
         free_request(r);
         return nullptr;
     }
-    const bool stale =
-        r->generation < idata(obj)->generation || NqObjectIsDeleted(r->tiles) || child_named(obj, "tiles") != r->tiles;
+    // Whether the pass's level is still the earth's is asked of the level: the earth's own
+    // children are the main thread's to walk (a walk moves the level's cursor).
+    NqOBJ *tiles_parent = nullptr;
+    if (!NqObjectIsDeleted(r->tiles)) NqGetAttrs(r->tiles, NqPRIMA_Parent, &tiles_parent, NqTAG_END);
+    const bool stale = r->generation < idata(obj)->generation || tiles_parent != obj;
     if (stale) {
         free_request(r);
         NqSendMsgA3(obj, NqPRIMM_PROGRESSEND, NULL, NULL, NULL);
