@@ -4,6 +4,8 @@
 // gadget-event write (a click writes nothing, a drag is one undo step).
 #include <stddef.h>
 
+#include <vector>
+
 #include "nqgad/nqvalgad.h"
 #include "plugins/objects/earth/nqearth.h"
 #include "plugins/objects/earth/nqearthgad.h"
@@ -146,6 +148,24 @@ s3bar::FieldBar earth_scheme()
     return bar;
 }
 
+// The earth's bar is the scheme's, but for NqWGA_Model: a GET of it answers the bar's primitive
+// layer (the model the bar writes to); the rest of that GET goes on as ever.
+void *earthtb_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    static const s3bar::FieldBar bar = earth_scheme();
+    NqTAG *model = method == NqRM_GET && (NqOBJ *)cl != obj ? NqTagFind(NqWGA_Model, (NqTAG *)p3) : nullptr;
+    if (!model) return s3bar::field_bar_dispatch(bar, cl, obj, method, p1, p2, p3);
+    if (model->value) *(NqOBJ **)model->value = ((EarthBar *)NqCL_IADDR(cl, obj))->prims;
+    std::vector<NqTAG> rest;
+    NqTAG *state = (NqTAG *)p3, *t;
+    while ((t = NqTagNext(&state)) != NULL)
+        if (t->ident != NqWGA_Model) rest.push_back(*t);
+    if (rest.empty()) return model;
+    rest.push_back({NqTAG_END, NULL});
+    void *answer = s3bar::field_bar_dispatch(bar, cl, obj, method, p1, p2, rest.data());
+    return answer ? answer : model;
+}
+
 // ---- the geoid's bar ----
 
 enum { G_LEVEL, G_LEVELTIP, G_COUNT };
@@ -197,7 +217,7 @@ int NqRegisterEarthToolGadgetClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
                                    NqCLID_EARTHTOOLGADGET,
-                                   NULL,
+                                   earthtb_dispatch,
                                    (int)sizeof(EarthBar),
                                    "nqearthtb",
                                    "nqearth",

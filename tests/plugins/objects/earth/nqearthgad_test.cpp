@@ -232,6 +232,25 @@ TEST_F(EarthGadgets, TheEarthBarsWidgetsStandInFourGroups)
     }
 }
 
+// The earth's bar names the primitive layer it writes to as its model, with the rest of a GET
+// answered as before.
+TEST_F(EarthGadgets, TheEarthBarsModelIsItsPrimitiveLayer)
+{
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *bar =
+        (NqOBJ *)NqObjectCreate(NqCLID_EARTHTOOLGADGET, NqWGA_Parent, window, NqPTGA_PrimLayer, prims, NqTAG_END);
+    ASSERT_NE(bar, nullptr);
+    errors().clear();
+    NqOBJ *model = nullptr, *layer = nullptr, *packer = nullptr;
+    NqGetAttrs(bar, NqWGA_Model, &model, NqPTGA_PrimLayer, &layer, NqPTGA_Packer, &packer, NqTAG_END);
+    EXPECT_EQ(model, prims);
+    EXPECT_EQ(layer, prims);
+    EXPECT_NE(packer, nullptr);
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    NqObjectDelete(bar);
+    NqObjectDelete(window);
+}
+
 TEST_F(EarthGadgets, TheToolsTextsAndItsInteractor)
 {
     EXPECT_STREQ((const char *)NqSendClassMsgA3(NqCLID_EARTHTOOL, NqTOOLCM_GETDESCRIPTION, NULL, NULL, NULL), "Earth");
