@@ -866,7 +866,8 @@ void show_fields(const Bar *bar, void *rec);
 // undo step (the bar keeps the bracket flag itself when its record has none). The measure bars and the building bars are
 // field bars; each keeps its table in a form of its own and hands the scheme the fields one by
 // one (FieldBar::field). The plant bars are field bars whose fields are FIELD rows (made after
-// the separator, shown and written by the same functions).
+// the separator, shown and written by the same functions). Fields may stand in groups, each a
+// column of its own in the bar (BarField::group, FieldBar::groups; the earth bar is an example).
 
 // One field as the scheme reads it: its reference (kind FLOAT, VECTOR, INT, CHECK or CYCLE;
 // method 0: only shown; a FLOAT field's span: the least and the most value its widget allows)
