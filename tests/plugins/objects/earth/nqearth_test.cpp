@@ -18,6 +18,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbsmesh.h"
 #include "nqobj/nqttag.h"
+#include "nqsystem/nqtask.h"
 #include "oops/nqmem.h"
 #include "plugins/objects/earth/earth_fixture.h"
 #include "plugins/objects/earth/nqearth.h"
@@ -393,6 +394,24 @@ TEST_F(EarthObjectTest, TheWorkersTellTheLayersIndicatorEachTile)
     scene = nullptr; // the layer's now: it goes with it
     NqObjectDelete(prims);
     NqObjectDelete(progress);
+}
+
+// The caches freed while a pass is under way (as the application does as it ends): the batches
+// still running finish, the step their end queues runs, and no executor is left behind to outlive
+// its class.
+TEST_F(EarthObjectTest, FreeingTheCachesMidPassLeavesNoExecutor)
+{
+    serve_tiles(4);
+    NqOBJ *e = earth_in_scene();
+    NqSetAttrs(e, NqEARTHA_Active, nqw(1), NqTAG_END);
+    NqAppDoIdle(app); // the batches are posted
+    NqSendClassMsgA3(NqCLID_TTAG, NqRCM_FREECACHE, NULL, NULL, NULL);
+    intptr_t tasks = 0; // the class stores an int into the low bytes
+    NqGetClassAttrs(NqCLID_TASK, NqRCA_Instances, &tasks, NqTAG_END);
+    EXPECT_EQ((int)(int32_t)(uint32_t)(uintptr_t)tasks, 1) << "the main thread's task alone";
+    EXPECT_EQ(NqHostAsyncOutstanding(), 0);
+    ASSERT_TRUE(nqtest::pump_until_drained(app));
+    EXPECT_FALSE(tiles_of(e).empty()); // the pass was applied
 }
 
 TEST_F(EarthObjectTest, AnUnchangedViewPostsNothingAndACachedPassAsksNoServer)
