@@ -71,6 +71,7 @@
 #include "widget/nqdsrwin.h"
 #include "widget/nqguiwin.h"
 #include "nqobj/nqsubdiv.h"
+#include "nqraytr/nqpostproc.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -236,7 +237,9 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
     objects.prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
     objects.progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
     objects.animator = (NqOBJ *)NqObjectCreate(NqCLID_ANIMATOR, NqTAG_END);
-    objects.effects = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    objects.effects =
+        (NqOBJ *)NqObjectCreate(NqClassFind(NqCLID_SPECIALEFFECTLAYER) ? NqCLID_SPECIALEFFECTLAYER : NqCLID_OBJECTLAYER,
+                                NqTAG_END); // the special-effect layer
     if (objects.prims)
         objects.layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, objects.prims, NqLAYA_ProgressIndicator,
                                                 objects.progress, NqLAYA_Animator, objects.animator,

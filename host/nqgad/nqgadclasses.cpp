@@ -8,6 +8,7 @@
 #include "nqgad/nqeditmode.h"
 #include "nqcode/nqprogmodel.h"
 #include "nqgad/nqguimodel.h"
+#include "nqgad/nqimageeffectgad.h"
 #include "nqgad/nqjointed.h"
 #include "nqgad/nqlistview.h"
 #include "nqgad/nqsdstypegad.h"
@@ -52,6 +53,9 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterProgressGadgetClass,
         NqRegisterTreeViewClass,
         NqRegisterEnumCycleClass,
+        NqRegisterPostImageEffectModelGadgetClass,
+        NqRegisterImageEffectGadgetClass,
+        NqRegisterUserImageGadgetClass,
     };
     // clang-format on
     for (auto *registration : registrations)

@@ -1,0 +1,253 @@
+// The time-blur model: a new model's defaults and names, its bounds, the record (save, load,
+// save; a version-0 record; names too long refused), the channel the post image gets, renaming
+// it, the renderer made at render begin, and a render through the host's post-effect pipeline.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqttag.h"
+#include "nqshade/nquserimage.h"
+#include "oops/nqfile.h"
+#include "oops/nqmodel.h"
+#include "oops/nqpersist.h"
+#include "support/record_bytes.h"
+#include "tblur_fixture.h"
+
+namespace tblur {
+
+namespace {
+
+NqOBJ *model() { return (NqOBJ *)NqObjectCreate(NqCLID_TIMEBLURMODEL, NqTAG_END); }
+
+std::string text_of(NqOBJ *o, NqINT tag)
+{
+    char *s = nullptr;
+    NqGetAttrs(o, tag, &s, NqTAG_END);
+    return s ? s : "<null>";
+}
+NqINT int_of(NqOBJ *o, NqINT tag)
+{
+    NqINT v = -1;
+    NqGetAttrs(o, tag, &v, NqTAG_END);
+    return v;
+}
+double weight_of(NqOBJ *o)
+{
+    double v = -1;
+    NqGetAttrs(o, NqTBLURMA_GWeight, &v, NqTAG_END);
+    return v;
+}
+NqOBJ *image_of(NqOBJ *o)
+{
+    NqOBJ *img = nullptr;
+    NqGetAttrs(o, NqTBLURMA_Image, &img, NqTAG_END);
+    return img;
+}
+
+NqOBJ *load_bytes(const std::string &file, const std::string &bytes)
+{
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(bytes.data(), (std::streamsize)bytes.size());
+    }
+    NqOBJ *in = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, file.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+    if (!in) return nullptr;
+    NqOBJ *o = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, in, NqTAG_END);
+    NqObjectDelete(in);
+    return o;
+}
+
+// The bytes of an int32 or int16 as the file class writes them, found in a record.
+std::string int_bytes(long v, int size, bool big)
+{
+    std::string out(size, 0);
+    for (int i = 0; i < size; ++i) out[big ? size - 1 - i : i] = (char)((v >> (8 * i)) & 0xff);
+    return out;
+}
+
+} // namespace
+
+TEST_F(TimeBlur, ANewModelHasItsDefaults)
+{
+    NqOBJ *a = model(), *b = model();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    // Named after the time-blur models made before it in this process.
+    const std::string na = text_of(a, NqRA_Name), nb = text_of(b, NqRA_Name);
+    ASSERT_EQ(na.rfind("FrameBlur", 0), 0u) << na;
+    EXPECT_EQ(std::stoi(nb.substr(9)), std::stoi(na.substr(9)) + 1);
+    EXPECT_EQ(int_of(a, NqTBLURMA_Before), 5);
+    EXPECT_EQ(int_of(a, NqTBLURMA_After), 5);
+    EXPECT_EQ(weight_of(a), 0.0);
+    EXPECT_EQ(text_of(a, NqTBLURMA_TriggerChannel), "");
+    EXPECT_EQ(text_of(a, NqTBLURMA_Destination), colour());
+    EXPECT_EQ(text_of(a, NqTBLURMA_Channel), colour());
+    EXPECT_EQ(text_of(a, NqTBLURMA_DistanceChannel), class_name(NqCLID_ZCHANNEL));
+    EXPECT_EQ(text_of(a, NqTBLURMA_NormalChannel), class_name(NqCLID_BUMPEDNORMALCHANNEL));
+    NqOBJ *img = image_of(a);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(NqObjectIsOfKind(img, NqCLID_USERIMAGE), 1);
+    EXPECT_NE(img, image_of(b));
+    // The class icon, one for all.
+    NqOBJ *ia = nullptr, *ib = nullptr;
+    NqGetAttrs(a, NqRA_Icon, &ia, NqTAG_END);
+    NqGetAttrs(b, NqRA_Icon, &ib, NqTAG_END);
+    EXPECT_EQ(ia, ib);
+    NqObjectDelete(a);
+    NqObjectDelete(b);
+}
+
+TEST_F(TimeBlur, TheModelsValuesAreBounded)
+{
+    NqOBJ *m = model();
+    double minus = -0.5, some = 0.75;
+    NqSetAttrs(m, NqTBLURMA_GWeight, &minus, NqTAG_END);
+    EXPECT_EQ(weight_of(m), 0.0);
+    NqSetAttrs(m, NqTBLURMA_GWeight, &some, NqTBLURMA_Before, nqw(80), NqTBLURMA_After, nqw(-3), NqTAG_END);
+    EXPECT_EQ(weight_of(m), 0.75);
+    EXPECT_EQ(int_of(m, NqTBLURMA_Before), 50);
+    EXPECT_EQ(int_of(m, NqTBLURMA_After), 0);
+    NqObjectDelete(m);
+}
+
+// Save, load, save: the same bytes, the frame sequence and an empty range name included.
+TEST_F(TimeBlur, TheRecordReadsBackAsItWasWritten)
+{
+    NqOBJ *m = model();
+    double g = 0.3;
+    NqSetAttrs(m, NqTBLURMA_Before, nqw(3), NqTBLURMA_After, nqw(7), NqTBLURMA_GWeight, &g, NqTBLURMA_Channel, "src",
+               NqTBLURMA_TriggerChannel, "", NqTBLURMA_NormalChannel, "n", NqTAG_END);
+    NqSetAttrs(image_of(m), NqUIMGA_ImageFile, path("shot0007.tif").c_str(), NqTAG_END);
+    const std::string first = rtest::record_of(m);
+    ASSERT_FALSE(first.empty());
+    NqOBJ *back = load_bytes(path("m.rec"), first);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(rtest::record_of(back), first);
+    EXPECT_EQ(int_of(back, NqTBLURMA_After), 7);
+    EXPECT_EQ(weight_of(back), 0.3);
+    EXPECT_EQ(text_of(back, NqTBLURMA_Channel), "src");
+    EXPECT_EQ(text_of(back, NqTBLURMA_TriggerChannel), "");
+    EXPECT_EQ(text_of(image_of(back), NqUIMGA_ImageFile), path("shot0007.tif"));
+    EXPECT_EQ(text_of(image_of(back), NqUIMGA_FormatName), path("shot%04d.tif"));
+    NqObjectDelete(back);
+    NqObjectDelete(m);
+}
+
+// A record of version 0 holds one more double after the frame counts and no normal and
+// distance names: those keep their creation defaults. Stored names of 256 bytes or more are
+// refused.
+TEST_F(TimeBlur, OldRecordsReadAndLongNamesAreRefused)
+{
+    NqOBJ *m = model();
+    double g = 0.5;
+    NqSetAttrs(m, NqTBLURMA_Before, nqw(2), NqTBLURMA_After, nqw(4), NqTBLURMA_GWeight, &g, NqTBLURMA_Channel, "c",
+               NqTBLURMA_TriggerChannel, "t", NqTBLURMA_Destination, "d", NqTBLURMA_NormalChannel, "nn",
+               NqTBLURMA_DistanceChannel, "dd", NqTAG_END);
+    const std::string bytes = rtest::record_of(m);
+    // The model's fields end the record: after (4), weight (8), three names (4 + 1 each), two (2 + 2 each).
+    const size_t tail = 8 + 3 * 5 + 2 * 4;
+    ASSERT_GT(bytes.size(), tail + 4);
+    const size_t weight_at = bytes.size() - tail;
+    for (bool big : {true, false}) {
+        const std::string entry = int_bytes(NqCLID_TIMEBLURMODEL, 4, big) + int_bytes(1, 2, big);
+        const size_t chain = bytes.find(entry);
+        if (chain == std::string::npos) continue;
+        ASSERT_EQ(bytes.substr(weight_at - 4, 4), int_bytes(4, 4, big));
+        std::string old = bytes.substr(0, bytes.size() - 2 * 4); // no normal and distance names
+        old.replace(chain + 4, 2, int_bytes(0, 2, big));
+        old.insert(weight_at, 8, '\x7f'); // the old double, skipped
+        NqOBJ *back = load_bytes(path("old.rec"), old);
+        ASSERT_NE(back, nullptr) << (errors().empty() ? "" : errors().back());
+        EXPECT_EQ(int_of(back, NqTBLURMA_After), 4);
+        EXPECT_EQ(weight_of(back), 0.5);
+        EXPECT_EQ(text_of(back, NqTBLURMA_Destination), "d");
+        EXPECT_EQ(text_of(back, NqTBLURMA_NormalChannel), class_name(NqCLID_BUMPEDNORMALCHANNEL));
+        EXPECT_EQ(text_of(back, NqTBLURMA_DistanceChannel), class_name(NqCLID_ZCHANNEL));
+        NqObjectDelete(back);
+        // The source name stored with a length of 300.
+        std::string longer = bytes;
+        const size_t name_at = weight_at + 8;
+        longer.replace(name_at, 5, int_bytes(300, 4, big) + std::string(300, 'x'));
+        clearErrors();
+        EXPECT_EQ(load_bytes(path("long.rec"), longer), nullptr);
+        EXPECT_TRUE(reported("channel name of 300 bytes is refused"));
+        NqObjectDelete(m);
+        return;
+    }
+    NqObjectDelete(m);
+    FAIL() << "the record's class chain was not found";
+}
+
+// The post image gets the destination channel; renaming it follows, renaming another does not.
+TEST_F(TimeBlur, TheDestinationIsReportedAndFollowsARename)
+{
+    NqOBJ *m = model();
+    NqSetAttrs(m, NqTBLURMA_Destination, "Glow", NqTAG_END);
+    EXPECT_TRUE(NqSendMsgA3(m, NqPEFMM_RENAMECHANNELREF, (void *)"Other", nullptr, (void *)"Else"));
+    EXPECT_EQ(text_of(m, NqTBLURMA_Destination), "Glow");
+    EXPECT_TRUE(NqSendMsgA3(m, NqPEFMM_RENAMECHANNELREF, (void *)"Glow", nullptr, (void *)"Shine"));
+    EXPECT_EQ(text_of(m, NqTBLURMA_Destination), "Shine");
+    NqObjectDelete(m);
+}
+
+// At render begin the model makes a renderer with its settings and the image's frame and format.
+TEST_F(TimeBlur, RenderBeginMakesARendererWithTheSettings)
+{
+    NqOBJ *m = model();
+    NqSetAttrs(m, NqTBLURMA_Before, nqw(2), NqTBLURMA_After, nqw(1), NqTAG_END);
+    NqSetAttrs(image_of(m), NqUIMGA_ImageFile, path("f003.nqi").c_str(), NqTAG_END);
+    NqFLOAT t = 0.4;
+    NqSendMsgA3(m, NqTTM_TIME, nullptr, nqw(12), &t);
+    NqOBJ *r = (NqOBJ *)NqSendMsgA3(m, NqPEFMM_RENDERBEGIN, nullptr, nullptr, nullptr);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(NqObjectIsOfKind(r, NqCLID_TIMEBLURRENDER), 1);
+    EXPECT_EQ(int_of(r, NqTBLURA_Index), 12);
+    EXPECT_EQ(int_of(r, NqTBLURA_Before), 2);
+    EXPECT_EQ(text_of(r, NqTBLURA_FileName), path("f%03d.nqi"));
+    EXPECT_EQ(text_of(r, NqTBLURA_DistanceChannel), class_name(NqCLID_ZCHANNEL));
+    EXPECT_TRUE(NqSendMsgA3(m, NqPEFMM_RENDEREND, nullptr, nullptr, nullptr));
+    NqOBJ *worker = r;
+    NqGetAttrs(m, NqPEFMA_Worker, &worker, NqTAG_END);
+    EXPECT_EQ(worker, nullptr);
+    NqObjectDelete(m);
+}
+
+// The host's pipeline: for each frame of a render the effects of the special-effect layer blur
+// the post image.
+TEST_F(TimeBlur, ThePipelineBlursEachFrameOfARender)
+{
+    for (int k = 0; k < 6; ++k) {
+        char name[32];
+        snprintf(name, sizeof name, "f%03d.nqi", k);
+        write_flat(name, k / 10.0);
+    }
+    NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_SPECIALEFFECTLAYER, NqTAG_END);
+    ASSERT_NE(layer, nullptr);
+    NqOBJ *m = model();
+    NqSetAttrs(m, NqTBLURMA_Before, nqw(1), NqTBLURMA_After, nqw(1), NqTAG_END);
+    NqSetAttrs(image_of(m), NqUIMGA_ImageFile, path("f000.nqi").c_str(), NqTAG_END);
+    ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_INSERT, nullptr, nullptr, m));
+    make_post(4, 3);
+    struct Seen {
+        TimeBlur *t;
+        std::vector<double> values;
+    } seen{this, {}};
+    auto done = [](int, NqOBJ *, void *data) {
+        Seen *s = (Seen *)data;
+        s->values.push_back(s->t->at(1, 1));
+        return 1;
+    };
+    EXPECT_EQ(NqHostPostProcessFrames(layer, post, 2, 3, nullptr, done, &seen, nullptr, nullptr, nullptr), 3);
+    ASSERT_EQ(seen.values.size(), 3u);
+    EXPECT_NEAR(seen.values[0], 0.2, 1e-12); // frames 1, 2, 3
+    EXPECT_NEAR(seen.values[1], 0.3, 1e-12);
+    EXPECT_NEAR(seen.values[2], 0.4, 1e-12);
+    NqObjectDelete(layer);
+}
+
+} // namespace tblur
