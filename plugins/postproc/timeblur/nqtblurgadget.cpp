@@ -243,13 +243,15 @@ void *update(NqCLASS *cl, NqOBJ *obj, NqINT a)
     return NqIntToWord(1);
 }
 
-// One user edit as one undoable change of the model. A text the model has already is no change.
+// One user edit as one undoable change: written to the effects edited (the selected objects of
+// the effect layer, the model among them) inside the layer's undo. A text the model has already
+// is no change.
 void *edit(NqCLASS *cl, NqOBJ *obj, NqINT tag, void *value, int kind, void *event, int flag)
 {
     GadgetData *d = Data(cl, obj);
     if (!d->model) return nullptr;
     if (kind == NqMCTP_STRING && (!value || strcmp(model_text(d->model, tag), (const char *)value) == 0)) return obj;
-    NqSetModelAttributeFromGadgetEvent(d->model, d->effectlayer, nullptr, tag, value, kind, NqWordToInt(event), flag,
+    NqSetModelAttributeFromGadgetEvent(nullptr, d->effectlayer, nullptr, tag, value, kind, NqWordToInt(event), flag,
                                        &d->undo_active);
     return obj;
 }
