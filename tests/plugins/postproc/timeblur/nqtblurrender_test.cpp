@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "nqcode/nqprogress.h"
 #include "oops/nqfile.h"
+#include "oops/nqplugins.h"
+#include "support/nqtestdirs.h"
 #include "tblur_fixture.h"
 
 namespace tblur {
@@ -307,6 +311,32 @@ TEST_F(TimeBlur, FramesOfAnotherSizeAreLeftOut)
     EXPECT_EQ(at(5, 2), 0.5);
 }
 
+// Frame files are outside input: a folder of a frame's name, a file cut short or one claiming a
+// huge size is no frame (the run ends before it), without a crash.
+TEST_F(TimeBlur, FilesThatAreNoFramesEndTheRun)
+{
+    for (int k = 0; k < 5; ++k) write_flat(frame_file(k), frame_value(k));
+    std::string whole;
+    {
+        std::ifstream in(path(frame_file(0)), std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(whole.size(), 40u);
+    remove(path(frame_file(1)).c_str());
+    ASSERT_EQ(mkdir(path(frame_file(1)).c_str(), 0700), 0);
+    {
+        std::ofstream cut(path(frame_file(3)), std::ios::binary | std::ios::trunc);
+        cut.write(whole.data(), (std::streamsize)(whole.size() / 2));
+    }
+    make_post(4, 3);
+    ASSERT_EQ(pass(renderer("f%03d.nqi", 2, 2, 2)), nqw(1));
+    EXPECT_NEAR(at(0, 0), frame_value(2), 1e-12);
+    make_post(4, 3);
+    clearErrors();
+    EXPECT_EQ(pass(renderer("f%03d.nqi", 1, 1, 1)), nullptr);
+    EXPECT_TRUE(reported("Cannot open file " + path(frame_file(1))));
+}
+
 // A cancel during the pass fails it after the frames are closed; the progress indicator is
 // begun with the rows and the blur's name, and ended in every case.
 TEST_F(TimeBlur, CancelFailsThePassAndProgressIsEnded)
@@ -396,6 +426,41 @@ TEST_F(TimeBlur, TypedTagsReadBack)
     EXPECT_EQ(weights[1], 0.25);
     NqObjectDelete(copy);
     NqObjectDelete(r);
+}
+
+// A movie as the frame source (its frames read through the movie plug-in) blurs like the same
+// frames as TIFF files.
+TEST_F(TimeBlur, AMovieBlursLikeItsFramesAsTiffFiles)
+{
+    const std::string movie_plugin = std::string(nqtest::plugin_dir()) + "/libnqffmpeg" + NqPLUGIN_SUFFIX;
+    ASSERT_TRUE(NqOpenHook(0, const_cast<char *>(movie_plugin.c_str()), app));
+    const int w = 8, h = 6;
+    for (int k = 0; k < 5; ++k)
+        write_tif(path("m" + std::to_string(k) + ".tif"), w, h,
+                  [k](int x, int y, int s) { return (x * 29 + y * 13 + s * 60 + k * 41) % 256; });
+    const std::string movie = path("frames.mov");
+    ASSERT_EQ(system(("ffmpeg -loglevel error -y -framerate 25 -i '" + path("m%d.tif") + "' -c:v png -pix_fmt rgb24 '" +
+                      movie + "'")
+                         .c_str()),
+              0);
+    make_post(w, h);
+    ASSERT_EQ(pass(renderer("m%d.tif", 2, 2, 2)), nqw(1));
+    std::vector<double> tiff;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int s = 0; s < 3; ++s) tiff.push_back(at(x, y, s));
+    make_post(w, h);
+    // The movie's colour channel is its own ("Color").
+    NqTAG more[] = {{NqTBLURA_Channel, (void *)NqRAW_COLORNAME}, {NqTAG_END, nullptr}};
+    ASSERT_EQ(pass(renderer(movie, 2, 2, 2, more)), nqw(1));
+    size_t i = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int s = 0; s < 3; ++s) ASSERT_NEAR(at(x, y, s), tiff[i++], 1.0 / 255) << x << "," << y << "," << s;
+    // The frames of the movie after its last are missing: only the movie's frames take part.
+    make_post(w, h);
+    ASSERT_EQ(pass(renderer(movie, 4, 0, 3, more)), nqw(1));
+    EXPECT_NEAR(at(1, 1, 0), ((1 * 29 + 1 * 13 + 4 * 41) % 256) / 255.0, 1.0 / 255);
 }
 
 } // namespace tblur
