@@ -5,10 +5,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "nqdtype/nqdtypestandin.h"
+#include "nqdtype/nqimageloader.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqttag.h"
 #include "nqshade/nquserimage.h"
@@ -247,6 +250,63 @@ TEST_F(TimeBlur, ThePipelineBlursEachFrameOfARender)
     EXPECT_NEAR(seen.values[0], 0.2, 1e-12); // frames 1, 2, 3
     EXPECT_NEAR(seen.values[1], 0.3, 1e-12);
     EXPECT_NEAR(seen.values[2], 0.4, 1e-12);
+    NqObjectDelete(layer);
+}
+
+// A headless render of three frames: each rendered frame becomes the post image, the effect
+// blurs it over the frame files, and the render output writes the result as a TIFF file.
+TEST_F(TimeBlur, AHeadlessRenderWritesBlurredFrames)
+{
+    for (int k = 0; k < 5; ++k) {
+        char name[32];
+        snprintf(name, sizeof name, "s%d.tif", k);
+        write_tif(path(name), 4, 3, [k](int, int, int s) { return 40 * k + 10 * s; });
+    }
+    NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_SPECIALEFFECTLAYER, NqTAG_END);
+    NqOBJ *m = model();
+    ASSERT_TRUE(layer && m);
+    NqSetAttrs(m, NqTBLURMA_Before, nqw(1), NqTBLURMA_After, nqw(1), NqTAG_END);
+    NqSetAttrs(image_of(m), NqUIMGA_ImageFile, path("s0.tif").c_str(), NqTAG_END);
+    ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_INSERT, nullptr, nullptr, m));
+    make_post(4, 3);
+    struct Render {
+        TimeBlur *t;
+        int written = 0;
+    } render{this};
+    // The renderer's frame: a flat grey (the effect replaces it).
+    auto rendered = [](int, NqOBJ *image, void *) {
+        std::vector<double> row(4 * 3, 0.9);
+        for (int y = 0; y < 3; ++y)
+            if (!NqSendMsgA3(image, NqDTYPEM_SETROWRAW, nqw(y), nullptr, row.data())) return 0;
+        return 1;
+    };
+    auto written = [](int frame, NqOBJ *image, void *data) {
+        Render *r = (Render *)data;
+        NqOBJ *o = tiff_output(r->t->path("out" + std::to_string(frame) + ".tif"));
+        if (!o) return 0;
+        const int ok = NqHostRenderToOutput(o, image);
+        NqObjectDelete(o);
+        r->written += ok;
+        return ok;
+    };
+    EXPECT_EQ(NqHostPostProcessFrames(layer, post, 1, 3, rendered, written, &render, nullptr, nullptr, nullptr), 3);
+    EXPECT_EQ(render.written, 3);
+    for (int f = 1; f <= 3; ++f) {
+        SCOPED_TRACE(f);
+        NqOBJ *d = (NqOBJ *)NqObjectCreate(NqCLID_IMAGELOADER, NqILA_FileName,
+                                           path("out" + std::to_string(f) + ".tif").c_str(), NqTAG_END);
+        ASSERT_NE(d, nullptr);
+        unsigned char rgb[12];
+        ASSERT_TRUE(NqSendMsgA(d, NqDTYPEM_BEGIN, nullptr));
+        ASSERT_TRUE(NqSendMsgA3(d, NqDTYPEM_GETROWBYTE, nqw(1), nqw(3), rgb));
+        NqSendMsgA(d, NqDTYPEM_END, nullptr);
+        // Frames f - 1, f, f + 1 (the last one of the files is 4).
+        const int hi = std::min(f + 1, 4), lo = f - 1;
+        double sum = 0;
+        for (int k = lo; k <= hi; ++k) sum += 40 * k + 10;
+        EXPECT_NEAR(rgb[3 * 2 + 1], sum / (hi - lo + 1), 1.0);
+        NqObjectDelete(d);
+    }
     NqObjectDelete(layer);
 }
 

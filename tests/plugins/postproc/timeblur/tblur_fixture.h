@@ -82,6 +82,21 @@ struct TimeBlur : HostClassesFixture {
         write_nqi(path(name), w, h, {{colour(), 3, [v](int, int, int) { return v; }}});
     }
 
+    // A TIFF output of `file` (8-bit RGB) with the render's colour bound to its colour.
+    static NqOBJ *tiff_output(const std::string &file)
+    {
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_TIFFOUTPUT, NqTAG_END);
+        if (!o) return nullptr;
+        NqSetAttrs(o, NqOUTPA_Path, file.c_str(), TIFFOUTPUT_HasAlpha, nqw(0), NqTAG_END);
+        char **subs = nullptr;
+        NqGetClassAttrs(NqCLID_COLORCHANNEL, NqCHCA_SubNames, &subs, NqTAG_END);
+        for (int s = 0; s < 3; ++s)
+            NqSendMsg3(o, NqOUTPM_ADDBINDING, (void *)colour().c_str(), (void *)colour().c_str(),
+                       NqOUTPA_RaySubChannelName, subs[s], NqOUTPA_ImgSubChannelName, subs[s], NqOUTPA_RayChannelClass,
+                       nqw(NqCLID_COLORCHANNEL), NqTAG_END);
+        return o;
+    }
+
     // An 8-bit RGB TIFF frame.
     void write_tif(const std::string &file, int w, int h, const std::function<int(int x, int y, int s)> &value)
     {
@@ -96,15 +111,8 @@ struct TimeBlur : HostClassesFixture {
                 for (int s = 0; s < 3; ++s) row[(size_t)x * 3 + s] = (unsigned char)value(x, y, s);
             ASSERT_TRUE(NqSendMsgA3(image, NqDTYPEM_SETROWRAW, nqw(y), NULL, row.data()));
         }
-        NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_TIFFOUTPUT, NqTAG_END);
+        NqOBJ *o = tiff_output(file);
         ASSERT_NE(o, nullptr);
-        NqSetAttrs(o, NqOUTPA_Path, file.c_str(), TIFFOUTPUT_HasAlpha, nqw(0), NqTAG_END);
-        char **subs = nullptr;
-        NqGetClassAttrs(NqCLID_COLORCHANNEL, NqCHCA_SubNames, &subs, NqTAG_END);
-        for (int s = 0; s < 3; ++s)
-            NqSendMsg3(o, NqOUTPM_ADDBINDING, (void *)colour().c_str(), (void *)colour().c_str(),
-                       NqOUTPA_RaySubChannelName, subs[s], NqOUTPA_ImgSubChannelName, subs[s], NqOUTPA_RayChannelClass,
-                       nqw(NqCLID_COLORCHANNEL), NqTAG_END);
         EXPECT_EQ(NqHostRenderToOutput(o, image), 1);
         NqObjectDelete(o);
         NqObjectDelete(image);
