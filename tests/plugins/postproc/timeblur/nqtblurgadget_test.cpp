@@ -180,6 +180,35 @@ TEST_F(TimeBlurGadget, AChoiceIsOneUndoStepAndAPressWritesNothing)
     EXPECT_EQ(model_text(NqTBLURMA_TriggerChannel), "");
 }
 
+// A drag of the weight field is one undo step of the model, and the gadget follows it: the
+// weighting cycles come on.
+TEST_F(TimeBlurGadget, AWeightDragIsOneUndoStep)
+{
+    NqOBJ *field = of(NqCLID_FLOATGADGET).at(0);
+    NqHostGadPress(field);
+    NqHostGadDragFloat(field, 0.2, FALSE);
+    NqHostGadDragFloat(field, 0.4, FALSE);
+    NqHostGadRelease(field);
+    NqAppFlushIdle(app);
+    double w = -1;
+    NqGetAttrs(model, NqTBLURMA_GWeight, &w, NqTAG_END);
+    EXPECT_DOUBLE_EQ(w, 0.4);
+    EXPECT_EQ(get(cycle(2), NqGA_Disabled), 0);
+    EXPECT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, nullptr, nullptr, nullptr));
+    NqGetAttrs(model, NqTBLURMA_GWeight, &w, NqTAG_END);
+    EXPECT_EQ(w, 0.0);
+    EXPECT_FALSE(NqSendMsgA3(layer, NqOLAYM_UNDO, nullptr, nullptr, nullptr));
+}
+
+// Without a model the widgets write nowhere; a deleted model is let go.
+TEST_F(TimeBlurGadget, WithoutAModelNothingIsWritten)
+{
+    NqSetAttrs(gadget, NqWGA_Model, nullptr, NqTAG_END);
+    NqHostGadChooseInt(of(NqCLID_SLIDER).at(0), 7);
+    EXPECT_EQ(get(model, NqTBLURMA_Before), 5);
+    EXPECT_FALSE(NqSendMsgA3(layer, NqOLAYM_UNDO, nullptr, nullptr, nullptr));
+}
+
 // nqhost, started with the build's plug-ins and a fresh home, offers the effect to the effect
 // editor under the plug-in's name, with its gadget.
 TEST_F(TimeBlurGadget, NqhostOffersTheEffect)
