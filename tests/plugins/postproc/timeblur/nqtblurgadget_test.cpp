@@ -209,6 +209,31 @@ TEST_F(TimeBlurGadget, WithoutAModelNothingIsWritten)
     EXPECT_FALSE(NqSendMsgA3(layer, NqOLAYM_UNDO, nullptr, nullptr, nullptr));
 }
 
+// The destination selector offers the post image's channels; a pick sets the model's destination
+// as one undo step, and the selector shows the model's destination.
+TEST_F(TimeBlurGadget, APickedDestinationIsTheModelsDestination)
+{
+    NqOBJ *channels = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    ASSERT_NE(channels, nullptr);
+    for (const char *name : {"Glow", "Shine"}) {
+        NqOBJ *c = (NqOBJ *)NqObjectCreate(NqCLID_COLORCHANNEL, NqRA_Name, name, NqTAG_END);
+        ASSERT_NE(c, nullptr);
+        NqSendMsgA3(channels, NqOLAYM_INSERT, nullptr, nullptr, c);
+    }
+    NqSetAttrs(gadget, NqIMGEFFGA_Channels, channels, NqTAG_END);
+    NqOBJ *dest = of(NqCLID_CHANNELGADGET).at(0);
+    char *shown = nullptr;
+    NqGetAttrs(dest, NqCHANGA_ChannelName, &shown, NqTAG_END);
+    EXPECT_STREQ(shown, colour().c_str());
+    ASSERT_TRUE(NqHostGadChooseInt(dest, 1));
+    const std::string picked = model_text(NqTBLURMA_Destination);
+    EXPECT_EQ(picked, "Shine"); // the list's second channel
+    EXPECT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, nullptr, nullptr, nullptr));
+    EXPECT_EQ(model_text(NqTBLURMA_Destination), colour());
+    NqSetAttrs(gadget, NqIMGEFFGA_Channels, nullptr, NqTAG_END);
+    NqObjectDelete(channels);
+}
+
 // nqhost, started with the build's plug-ins and a fresh home, offers the effect to the effect
 // editor under the plug-in's name, with its gadget.
 TEST_F(TimeBlurGadget, NqhostOffersTheEffect)
