@@ -62,9 +62,12 @@ std::string format_of(const char *name)
     if (has_conversion(name)) return name;
     const char *file = strrchr(name, '/');
     file = file ? file + 1 : name;
+    // The frame number stands before the extension ("movie.mp4" is no sequence).
+    const char *dot = strrchr(file, '.');
+    const char *stop = dot && dot != file ? dot : file + strlen(file);
     const char *end = nullptr, *start = nullptr;
-    for (const char *p = file; *p; ++p)
-        if (isdigit((unsigned char)*p) && !isdigit((unsigned char)p[1])) end = p + 1;
+    for (const char *p = file; p < stop; ++p)
+        if (isdigit((unsigned char)*p) && (p + 1 == stop || !isdigit((unsigned char)p[1]))) end = p + 1;
     if (end) {
         start = end;
         while (start > file && isdigit((unsigned char)start[-1])) --start;

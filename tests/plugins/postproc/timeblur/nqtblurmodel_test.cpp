@@ -310,4 +310,72 @@ TEST_F(TimeBlur, AHeadlessRenderWritesBlurredFrames)
     NqObjectDelete(layer);
 }
 
+// The frame sequence's file name as the frame format the renderer formats: the last run of
+// digits of the file's name is the frame number; a "%" of the name is doubled, so that the
+// format is always one the renderer takes.
+TEST_F(TimeBlur, TheSequencesFormatNameTakesTheFrameNumber)
+{
+    const struct {
+        const char *file, *format;
+    } cases[] = {
+        {"/a/shot0007.tif", "/a/shot%04d.tif"},
+        {"/a/frame%03d.tif", "/a/frame%03d.tif"},
+        {"/a/100%_7.tif", "/a/100%%_%01d.tif"},
+        {"/a1/movie.mp4", "/a1/movie.mp4"},
+        {"/x/v2_take10.nqi", "/x/v2_take%02d.nqi"},
+        {"/a/%s%n.tif", "/a/%%s%%n.tif"},
+        {"/a/7", "/a/%01d"},
+    };
+    NqOBJ *img = (NqOBJ *)NqObjectCreate(NqCLID_USERIMAGE, NqTAG_END);
+    ASSERT_NE(img, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        NqSetAttrs(img, NqUIMGA_ImageFile, c.file, NqTAG_END);
+        EXPECT_EQ(text_of(img, NqUIMGA_FormatName), c.format);
+        EXPECT_EQ(NqTimeBlurFormatIsSafe(c.format), 1);
+    }
+    NqObjectDelete(img);
+}
+
+namespace {
+
+constexpr NqCLID kCollectorClass = 9531u;
+std::vector<std::string> reported_channels;
+
+void *collector_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == 9531000) {
+        reported_channels.push_back((const char *)p3);
+        return obj;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+// The channels of the sequence's current frame file, as its output settings offer them.
+TEST_F(TimeBlur, TheSequenceReportsItsFramesChannels)
+{
+    ASSERT_NE(NqClassCreate(NqCLID_ROOT, kCollectorClass, collector_dispatch, 0, NqTAG_END), nullptr);
+    NqOBJ *collector = (NqOBJ *)NqObjectCreate(kCollectorClass, NqTAG_END);
+    NqOBJ *img = (NqOBJ *)NqObjectCreate(NqCLID_USERIMAGE, NqTAG_END);
+    ASSERT_TRUE(collector && img);
+    write_tif(path("c0002.tif"), 2, 2, [](int, int, int) { return 7; });
+    write_nqi(path("c0003.nqi"), 2, 2,
+              {{"first", 1, [](int, int, int) { return 0.0; }}, {"second", 3, [](int, int, int) { return 0.0; }}});
+    NqSetAttrs(img, NqUIMGA_ImageFile, path("c0001.tif").c_str(), NqUIMGA_Frame, nqw(2), NqTAG_END);
+    reported_channels.clear();
+    EXPECT_TRUE(NqSendMsgA3(img, NqUIMGM_ENUMCHANNELS, collector, nqw(9531000), nullptr));
+    ASSERT_FALSE(reported_channels.empty()); // the TIFF settings offer their alpha channel besides
+    EXPECT_EQ(reported_channels[0], colour());
+    NqSetAttrs(img, NqUIMGA_ImageFile, path("c0003.nqi").c_str(), NqTAG_END);
+    reported_channels.clear();
+    EXPECT_FALSE(NqSendMsgA3(img, NqUIMGM_ENUMCHANNELS, collector, nqw(9531000), nullptr)); // frame 2 is no .nqi
+    NqSetAttrs(img, NqUIMGA_Frame, nqw(3), NqTAG_END);
+    EXPECT_TRUE(NqSendMsgA3(img, NqUIMGM_ENUMCHANNELS, collector, nqw(9531000), nullptr));
+    EXPECT_EQ(reported_channels, (std::vector<std::string>{"first", "second"}));
+    NqObjectDelete(img);
+    NqObjectDelete(collector);
+}
+
 } // namespace tblur
