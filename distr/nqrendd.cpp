@@ -17,6 +17,8 @@
 #include "distr/nqrenddbounds.h"
 #include "nqfrio/nqcommd.h"
 #include "nqfrio/nqfriopath.h"
+#include "nqfrio/nqrenderstores.h"
+#include "nqobj/nqpostimage.h"
 #include "nqraytr/nqfrengine.h"
 #include "nqraytr/nqfrserver.h"
 #include "nqsystem/nqmpool.h"
@@ -1228,8 +1230,12 @@ void *rendd_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 int NqRegisterRendDaemonClass(NqAPP *app)
 {
     if (rendd_reg.cl) return 1;
-    if (!NqRegisterFrameServerClass(app) || !NqRegisterCommDaemonClass(app) || !NqRegisterRServerClass(app) ||
-        !NqRegisterIFFClass(app) || !NqRegisterMemPoolClass(app) || !NqConfigRenderer(app))
+    // The order a render client relies on: frame server, post image, communication daemon, the
+    // four plain classes (with the render-server entry the list holds), IFF, the memory pool.
+    if (!NqRegisterFrameServerClass(app) || !NqRegisterPostImageClass(app) || !NqRegisterCommDaemonClass(app) ||
+        !NqRegisterPostRenderEffectClass(app) || !NqRegisterFrameMapChannelClass(app) || !NqRegisterBitmapClass(app) ||
+        !NqRegisterRServerClass(app) || !NqRegisterRServerListClass(app) || !NqRegisterIFFClass(app) ||
+        !NqRegisterMemPoolClass(app) || !NqConfigRenderer(app))
         return 0;
     NqAppConfigUserFileName(app, proxy_dir, (char *)"temp", (char *)"");
     NqSendClassMsgA(NqCLID_FILE, NqFCM_MAKEDIR, proxy_dir);

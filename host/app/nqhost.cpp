@@ -295,6 +295,8 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
 
 static void release_host_objects(NqAPP *app, HostObjects &objects)
 {
+    // A call still running on a worker (an earth's tile pass) reads the scene: let it end first.
+    if (!NqHostAsyncDrain(app, 30000)) fprintf(stderr, "nqhost: asynchronous work still runs at exit\n");
     if (NqAppMacros(app)) NqMacroRecorderSetScene(NqAppMacros(app), NULL, NULL);
     if (NqAppMacros(app)) NqMacroRecorderSetMonitor(NqAppMacros(app), NULL);
     if (objects.monitor) NqObjectDelete(objects.monitor);

@@ -5,4 +5,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqfriowire.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsrvdetect.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrsrvman.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqrenderstores.cpp
 )

@@ -11,6 +11,7 @@
 #include "nqgad/nqimageeffectgad.h"
 #include "nqgad/nqjointed.h"
 #include "nqgad/nqlistview.h"
+#include "nqgad/nqrenamelv.h"
 #include "nqgad/nqsdstypegad.h"
 #include "nqgad/nqtabbed.h"
 #include "nqgad/nqtreeview.h"
@@ -42,6 +43,7 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterMxSuperGadgetClass,
         NqRegisterTabbedClass,
         NqRegisterListViewClass,
+        NqRegisterRenameListViewClass,
         NqRegisterCurveGadgetClass,
         NqRegisterAxisGradientGadgetClass,
         NqRegisterAxisCurveGadgetClass,

@@ -24,6 +24,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqknotgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlistlayercycle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlistview.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqrenamelv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmxsuper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpropwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprpgad.cpp

@@ -163,6 +163,11 @@ void *nqnumesh_create_bezier(int du, int dv, NqOBJ *prim);
 void *nqnumesh_box(NqOBJ *mesh, NqBOUNDINGBOX *box);
 void *nqsubdiv_render_patches(NqOBJ *sds, void *hook, void *data);
 
+// The asynchronous calls of the animated-tag base (nqttasync.cpp): true in *handled when
+// `method` is one of them; ttag_async_end deletes the executor once its calls have run.
+void *ttag_async(NqAPP *app, NqOBJ *obj, int method, void *p1, void *p2, void *p3, bool *handled);
+void ttag_async_end();
+
 } // namespace nqobj
 
 #endif

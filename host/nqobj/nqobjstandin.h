@@ -230,6 +230,15 @@ size_t NqHostMorphContextsOpen(void);
    object is no particle system or names no registered constructor. */
 int NqHostParticlesAdvance(NqOBJ *obj, NqFLOAT prev_time, NqFLOAT new_time);
 
+/* The asynchronous time-tag calls queued and not yet finished (their notification not yet
+   delivered): tests wait for 0. */
+int NqHostAsyncOutstanding(void);
+/* Runs the application's deferred work to its end: the idle queue and the asynchronous
+   time-tag calls, in turn, until both stayed empty for three rounds or `timeout_ms` passed.
+   Nonzero when everything was drained. The host calls it before it frees the scene, which a
+   call still running may be reading. */
+int NqHostAsyncDrain(NqAPP *app, int timeout_ms);
+
 NQ_EXTERN_C_END
 
 #endif

@@ -77,6 +77,9 @@ struct Mesh {
     std::vector<NqVECTOR> uvs; // empty, or one per point
     std::vector<FaceData> faces;
     std::vector<NqSUBDIVFACE> records; // what GET of NqSUBDIVA_Faces hands out
+    // GET handed the records out and they have not moved since: an id may have been written
+    // into one in place. Records nobody was given hold nothing to take in.
+    bool records_out = false;
     NqINT type = NqSUBDIVTYPE_SMOOTH;
     NqINT wrap_u = 0, wrap_v = 0, phong = 0, material_rendering = NqSDSMATREN_SINGLE;
     NqINT resolution = NqSUBDIVRES_POINT, quality = 1, next_face_id = 1;
@@ -101,7 +104,9 @@ struct Mesh {
     void link_records()
     {
         first_edges.clear();
+        const NqSUBDIVFACE *was = records.data();
         records.assign(faces.size(), NqSUBDIVFACE{});
+        if (records.data() != was) records_out = false;
         for (size_t i = 0; i < faces.size(); i++) {
             FaceData &f = faces[i];
             NqSUBDIVFACE &r = records[i];
@@ -560,7 +565,9 @@ int uvs_set(NqCLASS *, NqOBJ *obj, void *v)
 
 int faces_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    *(NqSUBDIVFACE **)v = data_or_null(mesh_of(cl, obj).records);
+    Mesh &m = mesh_of(cl, obj);
+    m.records_out = !m.records.empty();
+    *(NqSUBDIVFACE **)v = data_or_null(m.records);
     return 1;
 }
 int faces_set(NqCLASS *, NqOBJ *obj, void *v)
@@ -1210,7 +1217,7 @@ void *vertex_normals(const Mesh &m, NqVECTOR *out)
 // face-id edit of the property gadget) is kept as the face's id.
 void absorb_face_ids(Mesh &m)
 {
-    if (m.records.size() != m.faces.size()) return;
+    if (!m.records_out || m.records.size() != m.faces.size()) return;
     for (size_t i = 0; i < m.faces.size(); i++) m.faces[i].face_id = m.records[i].face_id;
 }
 

@@ -180,7 +180,12 @@ void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     void *answer;
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &ttag_class, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&ttag_reg);
+    // The executor goes with the caches, while every class its calls reach is still there.
+    if ((method == NqRCM_FREECACHE || method == NqRCM_FREECLASS) && (NqOBJ *)cl == obj) nqobj::ttag_async_end();
     if ((NqOBJ *)cl != obj) {
+        bool async_handled = false;
+        void *async_answer = nqobj::ttag_async(ttag_reg.app, obj, method, p1, p2, p3, &async_handled);
+        if (async_handled) return async_answer;
         if (method == NqTTM_TIME) hear_time(obj, (const NqFLOAT *)p3); // and on to the choreographies
         if (method == NqMM_CHANGED) record_keys(obj, (const NqTAG *)p3);
         int keys_handled = 0;

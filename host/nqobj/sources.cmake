@@ -61,6 +61,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqsdsfacematerial.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtriset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqttag.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqttasync.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtube.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqweld.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqchor.cpp

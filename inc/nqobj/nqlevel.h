@@ -84,6 +84,11 @@ typedef struct nqpointwisevalues {
 #define NqPRIMA_TotalTranslate 140787 /* NqVECTOR * */
 #define NqPRIMA_WireQuality 141242
 #define NqPRIMA_HiddenVisibility 1174545762 /* NqFLOAT *: the forced visibility */
+/* A primitive's UV texture and displacement maps, kept with its other typed values (saved, copied,
+   undone): the image file of the UV texture (char *, copied), the image file whose brightness
+   displaces the surface along its normal between the two bounds (scene units). */
+#define NqPRIMA_UVTextureMap ((NqINT)(NqTT_SMASK | 140660))
+#define NqPRIMA_UVDisplacementMap ((NqINT)(NqTT_SMASK | 140661))
 
 /* The object's space. Every primitive keeps a matrix that maps its object space into its
    parent's space (the identity when it has no parent: absolute space) and its parent (the level

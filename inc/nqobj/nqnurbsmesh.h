@@ -89,6 +89,13 @@ NQ_EXTERN_C_BEGIN
 /* The float-typed primitive alpha tag under which an alpha channel is kept point-wise. */
 #define NqPRIMA_Alpha ((NqINT)(NqTT_FMASK | 140597))
 
+#ifndef NqPRIMA_UVDisplacementMin
+#define NqPRIMA_UVDisplacementMin ((NqINT)(NqTT_FMASK | 140662))
+#endif
+#ifndef NqPRIMA_UVDisplacementMax
+#define NqPRIMA_UVDisplacementMax ((NqINT)(NqTT_FMASK | 140663))
+#endif
+
 /* select resolutions */
 #define NqNUMSR_POINT 0
 #define NqNUMSR_FACE 1

@@ -68,6 +68,19 @@ NQ_EXTERN_C_BEGIN
 #ifndef NqTTM_DOMSGAWHENIDLE
 #define NqTTM_DOMSGAWHENIDLE 70044
 #endif
+/* Asynchronous calls over the application's executor (oops/nqasync.h): p1 the target, p2 its
+   method, p3 the executor's message tags (NqRA_P1 .. NqRA_P3, NqASYNCA_ThreadCount,
+   NqASYNCA_NotifyObj / NotifyMth / NotifyContext, NqASYNCA_Synchronize). DOASYNC runs the
+   call (or ThreadCount calls in parallel) on worker threads; DOASYNCEXCLUSIVE runs one call
+   while it holds the exclusive lock of the scene's primitive layer. The target is referenced
+   until its call has run and the notification was sent. 1 when queued (the run's result when
+   synchronised), 0 when refused. */
+#define NqTTM_DOASYNCEXCLUSIVE 70152
+#define NqTTM_DOASYNC 70154
+/* The primitive layer whose exclusive lock DOASYNCEXCLUSIVE holds, or NULL when the
+   application has no scene: code on the main thread that changes what such calls change
+   takes the same lock first. */
+#define NqTTM_EXCLUSIVELAYER 70991
 #ifndef NqTTM_FLUSHIDLES
 #define NqTTM_FLUSHIDLES 70045
 #endif

@@ -37,7 +37,6 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_WireQuality2 141243         /* density of curves on surfaces, 1..5 offered */
 #define NqPRIMA_ShadedQuality 141244        /* 1..20 offered */
 #define NqPRIMA_TextureQuality 141245       /* 1 none, 2 UV, n = 3..12 texture of 2^n pixels */
-#define NqPRIMA_UVTextureMap 141280         /* char *: the file of the UV-mapped texture (copied) */
 #define NqPRIMA_HiddenVisibility 1174545762 /* float ('F' mark over 140642) */
 
 /* Widget methods. */

@@ -20,6 +20,8 @@
 
 #include "distr/nqrenddbounds.h"
 #include "nqfrio/nqcommd.h"
+#include "nqfrio/nqrenderstores.h"
+#include "nqobj/nqpostimage.h"
 #include "nqraytr/nqfrserver.h"
 #include "nqraytr/nqfrserverstandin.h"
 #include "nqsystem/nqphysmemstandin.h"
@@ -170,6 +172,34 @@ struct RendDaemon : HostClassesFixture {
         loop.join();
     }
 };
+
+// A render client names these classes; the daemon's registration makes each of them.
+TEST_F(RendDaemon, TheRegistrationMakesTheClassesARenderClientNames)
+{
+    const struct {
+        NqCLID clid;
+        const char *name;
+    } classes[] = {
+        {NqCLID_POSTRENDEREFFECT, "nqpostrender"},
+        {NqCLID_FRAMEMAPCHANNEL, "nqframemapch"},
+        {NqCLID_BITMAP, "nqbitmap"},
+        {NqCLID_RSERVERLIST, "nqrserverlist"},
+    };
+    EXPECT_NE(NqClassFind(NqCLID_POSTIMAGEPRIM), nullptr);
+    for (const auto &c : classes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(NqClassFind(c.clid), nullptr);
+        char *name = nullptr;
+        NqGetClassAttrs(c.clid, NqRCA_Name, &name, NqTAG_END);
+        EXPECT_STREQ(name, c.name);
+        NqOBJ *obj = NqObjectCreate(c.clid, NqRA_Name, "one", NqTAG_END);
+        ASSERT_NE(obj, nullptr);
+        char *objname = nullptr;
+        NqGetAttrs(obj, NqRA_Name, &objname, NqTAG_END);
+        EXPECT_STREQ(objname, "one");
+        NqObjectDelete(obj);
+    }
+}
 
 TEST_F(RendDaemon, VersionAnswersZeroAndTheWordThree)
 {

@@ -67,6 +67,16 @@ void deleteMapping(NqOBJ *gadget, NqOBJ *obj, int msg);
  * shown already, otherwise the old settings are no longer followed nor held. dropModel: the same
  * from the gadget's delete. */
 NqOBJ *shownModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind);
+/* The settings shown while the gadget is visible (as shownModel), NULL while it is hidden. */
+NqOBJ *visibleModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind);
+/* The window a settings gadget is created in (NqWGA_Parent of `tags`); without one, the gadget
+ * class's "no window" error is reported and the answer is NULL. */
+NqOBJ *settingsGadgetWindow(const char *file, int line, NqTAG *tags);
+/* A choice in the panel: integer attribute `tag` of `model` becomes `value`, written as one edit
+ * of that model alone (through the gadget's NqDTYPEGA_Layer, `event` the widget's event code,
+ * `undoActive` the gadget's own state for the edit). A press, or a choice of the value the model
+ * has, writes nothing. */
+void setModelChoice(NqOBJ *gadget, NqOBJ *model, NqINT tag, void *event, void *value, NqINT *undoActive);
 void takeModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind, NqOBJ *model);
 bool leaveModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind, NqOBJ *next);
 void dropModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind);

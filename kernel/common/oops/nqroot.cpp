@@ -487,8 +487,19 @@ struct HoldRecord {
     bool orphaned = false; // its owners released it during a hold
 };
 std::mutex holds_lock;
+// A record whose holds ended stays (with no holds: as good as none) and serves the object's next
+// hold, so that a hold costs no allocation; the idle ones are dropped when they outnumber the
+// held ones by far.
 std::unordered_map<NqOBJECT *, HoldRecord> *hold_records = nullptr;
-std::atomic<int> held_count{0}; // objects with a record
+std::atomic<int> held_count{0}; // objects with holds
+constexpr size_t kIdleRecordsKept = 1024;
+
+void drop_idle_records()
+{
+    if (hold_records->size() < kIdleRecordsKept + 4 * (size_t)held_count.load()) return;
+    for (auto it = hold_records->begin(); it != hold_records->end();)
+        it = it->second.holds ? std::next(it) : hold_records->erase(it);
+}
 } // namespace
 
 int NqRootFreeTornDown(void)
@@ -558,7 +569,10 @@ NqULONG NqObjectHold(void *obj)
     std::lock_guard<std::mutex> guard(holds_lock);
     if (!hold_records) hold_records = new std::unordered_map<NqOBJECT *, HoldRecord>;
     HoldRecord &r = (*hold_records)[o];
-    if (r.holds++ == 0) held_count++;
+    if (r.holds++ == 0) {
+        r.orphaned = false; // a record left by an earlier object at this address
+        held_count++;
+    }
     return __atomic_fetch_add(&o->ref_count, 1, __ATOMIC_ACQ_REL);
 }
 
@@ -572,11 +586,12 @@ int NqObjectLetGo(void *obj, NqULONG)
         std::lock_guard<std::mutex> guard(holds_lock);
         now = __atomic_sub_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL);
         auto it = hold_records->find(o); // made by the hold
-        if (it != hold_records->end()) {
+        if (it != hold_records->end() && it->second.holds > 0) {
             orphaned = it->second.orphaned;
             if (--it->second.holds == 0) {
-                hold_records->erase(it);
+                it->second.orphaned = false;
                 held_count--;
+                drop_idle_records();
             }
         }
     }

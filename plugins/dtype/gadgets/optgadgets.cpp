@@ -4,8 +4,12 @@
 
 #include <algorithm>
 
+#include "nqcode/nqmacro.h"
+#include "nqdtype/nqdtypegadget.h"
 #include "nqgad/nqvalgad.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqbutton.h"
+#include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqhold.h"
@@ -208,4 +212,34 @@ void dropModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind)
 {
     if (NqOBJ *old = shownModel(gadget, held, kind)) NqSendMsgA3(old, NqMM_REMOVEDEPENDENT, nullptr, nullptr, gadget);
     NqHoldDrop(held);
+}
+
+void setModelChoice(NqOBJ *gadget, NqOBJ *model, NqINT tag, void *event, void *value, NqINT *undoActive)
+{
+    if (!gadget || !model) return;
+    NqINT now = 0;
+    NqGetAttrs(model, tag, &now, NqTAG_END);
+    if (now == NqWordToInt(value)) return;
+    NqOBJ *layer = nullptr;
+    NqGetAttrs(gadget, NqDTYPEGA_Layer, &layer, NqTAG_END);
+    NqSetModelAttributeFromGadgetEvent(model, layer, nullptr, tag, value, NqMCTP_INT, NqWordToInt(event), 0,
+                                       undoActive);
+}
+
+NqOBJ *visibleModel(NqOBJ *gadget, NqKEPTHOLD *held, NqCLID kind)
+{
+    NqINT visible = 0;
+    NqGetAttrs(gadget, NqWGA_Visible, &visible, NqTAG_END);
+    return visible ? shownModel(gadget, held, kind) : nullptr;
+}
+
+NqOBJ *settingsGadgetWindow(const char *file, int line, NqTAG *tags)
+{
+    NqOBJ *parent = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, nullptr);
+    if (parent) return parent;
+    const char *why = (const char *)NqSendClassMsgA3(NqCLID_GADGET, NqRCM_GETSTR, nullptr, nullptr,
+                                                     NqIntToWord(NqGADS_NOWINDOWFORGADGET));
+    NqErrPos(file, line);
+    Nq_Error("%s", why ? why : "No window for the gadget");
+    return nullptr;
 }

@@ -1,5 +1,6 @@
 // The entry points of the PSD plug-in nqpsdfmt: the file data type, then, where the host has
-// their bases, the render output and its place in the selection windows.
+// their bases, the render output, its settings gadget and its place in the selection windows.
+#include "nqdtype/nqdtypegadget.h"
 #include "nqdtype/nqselwin.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqoops.h"
@@ -24,6 +25,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
     if (NqClassFind(201) && !RegisterPhotoshopFileClass(app)) return 0;
     if (NqClassFind(548) && !RegisterPhotoshopOutputClass(app)) return 1;
+    if (NqClassFind(NqCLID_OUTPUTGADGET) && !RegisterPhotoshopSettingsGadgetClass(app)) return 1;
     if (NqClassFind(NqCLID_SELWIN))
         NqSendClassMsgA3(NqCLID_SELWIN, NqSELWINCM_REGISTEROUTPUTCLASS, NqIntToWord(NqCLID_PHOTOSHOPOUTPUT), nullptr,
                          (void *)output_name(app));

@@ -3,10 +3,8 @@
 // output: a change of its settings is shown at once, and a choice in the panel is written to it.
 #include <initializer_list>
 
-#include "nqcode/nqmacro.h"
 #include "nqdtype/nqdtypegadget.h"
 #include "nqgad/nqvalgad.h"
-#include "nqlayer/nqobjlayer.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
@@ -92,10 +90,8 @@ const NqATTRCLASS gadget_class = {gadget_attrs, nullptr, "TiffGadget", nullptr, 
 
 void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqINT visible = 0;
-    NqGetAttrs(obj, NqWGA_Visible, &visible, NqTAG_END);
-    NqOBJ *model = shown(cl, obj);
-    if (!visible || !model) return nullptr;
+    NqOBJ *model = visibleModel(obj, &Data(cl, obj)->model, NqCLID_TIFFOUTPUT);
+    if (!model) return nullptr;
     NqHeld held(obj);
     GadgetData *d = Data(cl, obj);
     const NqINT tag = NqWordToInt(p3);
@@ -106,20 +102,12 @@ void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
 }
 
-// A choice in the panel: the output's value, written as one edit of that output alone. A press,
-// or a choice of the value the output has, writes nothing.
+// A choice in the panel: the output's value, written as one edit of that output alone.
 void *choose(NqCLASS *cl, NqOBJ *obj, NqINT tag, void *event, void *value)
 {
     NqOBJ *model = shown(cl, obj);
     if (!model) return nullptr;
-    NqINT now = 0;
-    NqGetAttrs(model, tag, &now, NqTAG_END);
-    if (now == NqWordToInt(value)) return obj;
-    GadgetData *d = Data(cl, obj);
-    NqOBJ *layer = nullptr;
-    NqGetAttrs(obj, NqDTYPEGA_Layer, &layer, NqTAG_END);
-    NqSetModelAttributeFromGadgetEvent(model, layer, nullptr, tag, value, NqMCTP_INT, NqWordToInt(event), 0,
-                                       &d->undo_active);
+    setModelChoice(obj, model, tag, event, value, &Data(cl, obj)->undo_active);
     return obj;
 }
 
@@ -127,14 +115,8 @@ void *choose(NqCLASS *cl, NqOBJ *obj, NqINT tag, void *event, void *value)
 
 void *gadget_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *parent = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, nullptr);
-    if (!parent) {
-        const char *why = (const char *)NqSendClassMsgA3(NqCLID_GADGET, NqRCM_GETSTR, nullptr, nullptr,
-                                                         NqIntToWord(NqGADS_NOWINDOWFORGADGET));
-        NqErrPos(__FILE__, __LINE__);
-        Nq_Error("%s", why ? why : "No window for the gadget");
-        return nullptr;
-    }
+    NqOBJ *parent = settingsGadgetWindow(__FILE__, __LINE__, tags);
+    if (!parent) return nullptr;
     // The superclass takes the creation's tags (the parent, the model); the output given as the
     // model is followed from here on.
     NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);

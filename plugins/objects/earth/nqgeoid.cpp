@@ -116,8 +116,16 @@ const NqTAGNAME geoid_attrs[] = {
 
 const GeoidData geoid_defaults = {nullptr, 0, {-180, -90, 0}, {180, 90, 0}, nullptr, nullptr, 0};
 
+// The wire class the host asks for a geoid's wire, bound by the geoid wire's registration.
+NqINT wire_class = 0, wire_method = 0;
+const NqTAGNAME geoid_class_attrs[] = {
+    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &wire_class).hidden(),
+    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &wire_method).hidden(),
+    NqTAGNAME{},
+};
+
 void geoid_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why);
-const NqATTRCLASS geoid_class = {geoid_attrs, &geoid_defaults, "Geoid", nullptr, geoid_changed, nullptr};
+const NqATTRCLASS geoid_class = {geoid_attrs, &geoid_defaults, "Geoid", nullptr, geoid_changed, geoid_class_attrs};
 
 // ---- children ----
 
@@ -594,6 +602,7 @@ void *geoid_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         }
         if (method == NqRCM_FREECLASS) {
             class_icon.release();
+            wire_class = wire_method = 0;
             NqClassRegFree(&geoid_reg);
             return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         }

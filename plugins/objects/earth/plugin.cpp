@@ -7,12 +7,24 @@
 #include "oops/nqoops.h"
 #include "oops/nqtransf.h"
 #include "plugins/objects/earth/nqamazonelev.h"
+#include "nqsystem/nqsystem.h"
+#include "nqia/nqiagad.h"
+#include "nqia/nqiaselgad.h"
+#include "nqia/nqselect.h"
+#include "nqia/nqtool.h"
+#include "plugins/objects/earth/nqearth.h"
+#include "plugins/objects/earth/nqearthgad.h"
+#include "plugins/objects/earth/nqiaearth.h"
 #include "plugins/objects/earth/nqearthplugin.h"
 #include "plugins/objects/earth/nqgeoid.h"
 #include "plugins/objects/earth/nqproj.h"
 #include "plugins/objects/earth/nqsrvmap.h"
 
 namespace {
+
+#ifndef NqCLID_PROPSWIN
+#define NqCLID_PROPSWIN 225u
+#endif
 
 // The tile services in the order of the earth's table.
 struct Service {
@@ -30,6 +42,10 @@ const Service kServices[] = {
 NqINT update_events[] = {3024500, 3024506,        3024507, 3024508, 3024509, 3024505,
                          3024504, NqGEOIDA_Level, 3024510, 3024512, 0};
 
+// The plug-in's own catalogue, open from the selection's block until the plug-in is freed.
+NqLOCALE builtin_texts[] = {{(char *)"Earth", (char *)"Earth", 0}};
+NqLOCALE *plugin_texts = nullptr;
+
 } // namespace
 
 extern "C" {
@@ -42,7 +58,32 @@ NqCLID NqEarthServiceClass(int index)
 
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_PRIMITIVE)) NqRegisterGeoidClass(app);
+    if (NqClassFind(NqCLID_PRIMITIVE)) {
+        NqRegisterEarthClass(app);
+        NqRegisterGeoidClass(app);
+        NqRegisterWiGeoidClass(app);
+    }
+    if (NqClassFind(NqCLID_PROPSWIN)) {
+        NqRegisterEarthGadgetClass(app);
+        NqRegisterGeoidGadgetClass(app);
+    }
+    if (NqClassFind(NqCLID_TOOL)) NqRegisterEarthToolClass(app);
+    if (NqClassFind(NqCLID_CONTROLBAR))
+        NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, (void *)(uintptr_t)NqCLID_IAEARTH, NULL,
+                         (void *)(uintptr_t)NqCLID_IACONTROLGADGET);
+    if (NqClassFind(NqCLID_SELECT)) {
+        if (!plugin_texts) plugin_texts = NqAppOpenLocale(app, "nqearth", "plugin", builtin_texts, 1);
+        NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE, (void *)(uintptr_t)NqCLID_EARTH,
+                         plugin_texts[0].value, NULL);
+    }
+    if (NqClassFind(NqCLID_IASELECTGADGET)) {
+        if (NqRegisterEarthToolGadgetClass(app))
+            NqSendClassMsgA3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, (void *)(uintptr_t)NqCLID_EARTH,
+                             (void *)(uintptr_t)NqCLID_EARTHTOOLGADGET, NULL);
+        if (NqRegisterGeoidToolGadgetClass(app))
+            NqSendClassMsgA3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, (void *)(uintptr_t)NqCLID_GEOID,
+                             (void *)(uintptr_t)NqCLID_GEOIDTOOLGADGET, NULL);
+    }
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, update_events);
     NqRegisterImageLoaderClass(app);
@@ -56,6 +97,11 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     return 1;
 }
 
-NQ_EXPORT int NqLibraryFree(NqAPP *) { return 1; }
+NQ_EXPORT int NqLibraryFree(NqAPP *app)
+{
+    if (plugin_texts) NqAppCloseLocale(app, plugin_texts, 1);
+    plugin_texts = nullptr;
+    return 1;
+}
 
 } // extern "C"

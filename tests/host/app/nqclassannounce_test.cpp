@@ -15,6 +15,7 @@
 #include "nqobj/nqlevel.h"
 #include "oops/nqidle.h"
 #include "oops/nqmodel.h"
+#include "support/async_pump.h"
 #include "support/host_classes.h"
 #include "support/hostile_dependent.h"
 
@@ -77,10 +78,12 @@ void set(NqOBJ *obj, NqINT tag, const Value &v)
 TEST_F(ClassAnnouncements, ADependentMayDeleteOrDropTheObjectOrItselfWhenTold)
 {
     // What the host does between events: rebuilds until quiet, then the idle queue until empty (a
-    // request waiting there holds its receiver).
+    // request waiting there holds its receiver), and the asynchronous calls still out to their end
+    // (a call holds what it works on until its notification is delivered).
     auto settle = [&] {
         NqHostRunReconstructsUntilQuiet(8);
         for (int i = 0; i < 64 && NqAppDoIdle(app); i++) {}
+        if (NqHostAsyncOutstanding() > 0) nqtest::pump_until_drained(app);
     };
     const Act acts[] = {Act::DeleteModel, Act::LevelDeletesModel, Act::LevelDropsModel, Act::RemoveSelfAndNext};
     int classes = 0, announced = 0;

@@ -528,6 +528,32 @@ TEST_F(NqHostTest, TheMapToolAddsAMapPerPressEachItsOwnUndoStep)
     EXPECT_NE(output.find("maps 1\nmaps 2\nmaps 1\n"), std::string::npos) << output;
 }
 
+// The earth tool pressed in a scene of its own: at the first idle moment its interactor makes one
+// earth at the scene's top, the one object the scene then lists.
+TEST_F(NqHostTest, TheEarthToolMakesOneEarth)
+{
+    const std::string script = home_.path() + "/earthtool.js";
+    const std::string saved = home_.path() + "/earth.obj";
+    FILE *f = fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("var layer = NqModel().GetCurrentLayer();\n"
+          "var box = NqNew(20, []);\n"                             // a window for the tool
+          "var tool = NqNew(3028, [41500, box, 187500, layer]);\n" // NqWGA_Parent, NqTOOLA_Layer
+          "NqDoA3(tool, 187001, 42003, 0, 0);\n"                   // NqTOOLM_ACTION, NqOGM_GADGETUP
+          "NqDispose(tool); NqDispose(box);\n",
+          f);
+    fclose(f);
+    Child run = start({"-home", nqtest::binary_dir(), script, "-save", saved}, true);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    EXPECT_EQ(finish(run, output), 0) << output;
+    const size_t at = output.find("scene:");
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    EXPECT_EQ(line.rfind("scene: object earth", 0), 0u) << output; // named as earths are
+    EXPECT_EQ(line.find(','), std::string::npos) << output;        // and alone
+}
+
 // The demo's scene saved as a script (its format by the extension) and rebuilt from that script
 // by a fresh nqhost, which shows the same objects; a file that cannot be loaded ends with 1.
 TEST_F(NqHostTest, SavesTheSceneAsAScriptAndRebuildsItFromThere)

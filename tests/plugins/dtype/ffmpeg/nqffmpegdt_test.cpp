@@ -16,6 +16,7 @@
 #include "plugins/dtype/ffmpeg/movie_frames.h"
 #include "plugins/dtype/ffmpeg/nqffmpeg.h"
 #include "support/host_classes.h"
+#include "support/nqhost_classes.h"
 #include "support/nqtestdirs.h"
 
 namespace {
@@ -262,11 +263,8 @@ TEST_F(MovieType, ACopyReadsOnItsOwn)
 // libnqffmpeg.
 TEST_F(MovieType, NqhostRegistersTheMovieClasses)
 {
-    const std::string home_dir = path("nqhosthome");
-    ASSERT_EQ(mkdir(home_dir.c_str(), 0700), 0);
-    const std::string out =
-        movie::run(movie::quoted(std::string(nqtest::binary_dir()) + "/bin/nqhost") + " -plugins " +
-                   movie::quoted(nqtest::plugin_dir()) + " -home " + movie::quoted(home_dir) + " --list-classes");
+    const std::string out = nqtest::nqhost_listed_classes(path("nqhosthome"));
+    ASSERT_FALSE(out.empty());
     for (const char *line :
          {"2616\tnqffmpego\tnqffmpeg\n", "2617\tnqffmpegg\tnqffmpeg\n", "2618\tnqffmpeg\tnqffmpeg\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line;

@@ -18,6 +18,7 @@
 #include "oops/nqwidget.h"
 #include "plugins/dtype/imagemagick/nqimagemagick.h"
 #include "support/host_classes.h"
+#include "support/nqhost_classes.h"
 #include "support/nqtestdirs.h"
 
 namespace imagemagickgadget_test {
@@ -189,16 +190,8 @@ TEST_F(MagickGadget, ACopyFollowsNothingOfTheOriginal)
 // settings.
 TEST_F(MagickGadget, NqhostRegistersTheGadget)
 {
-    const std::string home_dir = home.path() + "/nqhosthome";
-    ASSERT_EQ(mkdir(home_dir.c_str(), 0700), 0);
-    const std::string command = "'" + std::string(nqtest::binary_dir()) + "/bin/nqhost' -plugins '" +
-                                nqtest::plugin_dir() + "' -home '" + home_dir + "' --list-classes 2>&1";
-    std::string out;
-    FILE *p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
+    const std::string out = nqtest::nqhost_listed_classes(home.path() + "/nqhosthome");
+    ASSERT_FALSE(out.empty());
     for (const char *line : {"2960\tnqimagemagickgd\tnqimagemagick\n", "2961\tnqoimagemagick\tnqimagemagick\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line;
 }

@@ -18,6 +18,7 @@
 #include "oops/nqpacker.h"
 #include "plugins/dtype/tiff/nqtifffmt.h"
 #include "support/host_classes.h"
+#include "support/nqhost_classes.h"
 #include "support/nqtestdirs.h"
 
 namespace tiffgad {
@@ -216,16 +217,8 @@ TEST_F(TiffGadget, ACopyFollowsNothingOfTheOriginal)
 // settings.
 TEST_F(TiffGadget, NqhostRegistersTheGadget)
 {
-    const std::string home_dir = home.path() + "/nqhosthome";
-    ASSERT_EQ(mkdir(home_dir.c_str(), 0700), 0);
-    const std::string command = "'" + std::string(nqtest::binary_dir()) + "/bin/nqhost' -plugins '" +
-                                nqtest::plugin_dir() + "' -home '" + home_dir + "' --list-classes 2>&1";
-    std::string out;
-    FILE *p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
+    const std::string out = nqtest::nqhost_listed_classes(home.path() + "/nqhosthome");
+    ASSERT_FALSE(out.empty());
     for (const char *line : {"2716\tgadget\tnqtifffmt\n", "2718\toutput\tnqtifffmt\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line;
 }
