@@ -118,6 +118,37 @@ TEST_F(TimeBlur, TheModelsValuesAreBounded)
     NqObjectDelete(m);
 }
 
+// Scripts and the attribute editors know the counts and the weight by name, animatable; the
+// channel names and the image are no public attributes.
+TEST_F(TimeBlur, TheCountsAndTheWeightArePublicByName)
+{
+    NqOBJ *m = model();
+    ASSERT_NE(m, nullptr);
+    const struct {
+        const char *name;
+        NqINT tag;
+        NqTYPEID type;
+    } open[] = {{"Before", NqTBLURMA_Before, NqTID_INTEGER},
+                {"After", NqTBLURMA_After, NqTID_INTEGER},
+                {"GeomWeight", NqTBLURMA_GWeight, NqTID_FLOAT}};
+    for (const auto &c : open) {
+        SCOPED_TRACE(c.name);
+        NqTAGNAME d = {};
+        ASSERT_TRUE(NqSendMsgA3(m, NqRM_FINDTAGDESCRBYNAME, (void *)c.name, nullptr, &d));
+        EXPECT_EQ(d.tag, c.tag);
+        EXPECT_EQ(d.type, c.type);
+        EXPECT_TRUE(d.flags & NqTNF_ANIMATEABLE);
+        char buffer[64] = "";
+        EXPECT_EQ(NqSendMsgA3(m, NqRM_NAMEFORTAG, nqw(c.tag), nullptr, buffer), (void *)buffer);
+        EXPECT_STREQ(buffer, c.name);
+    }
+    for (const char *name : {"Destination", "Channel", "TriggerChannel", "Image", "NormalChannel"}) {
+        NqTAGNAME d = {};
+        EXPECT_FALSE(NqSendMsgA3(m, NqRM_FINDTAGDESCRBYNAME, (void *)name, nullptr, &d)) << name;
+    }
+    NqObjectDelete(m);
+}
+
 // Save, load, save: the same bytes, the frame sequence and an empty range name included.
 TEST_F(TimeBlur, TheRecordReadsBackAsItWasWritten)
 {
