@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nqdtype/nqdtypestandin.h"
@@ -50,6 +51,20 @@ NqOBJ *image_of(NqOBJ *o)
     NqOBJ *img = nullptr;
     NqGetAttrs(o, NqTBLURMA_Image, &img, NqTAG_END);
     return img;
+}
+
+// A dependent that notes the tags it is told of, each with the identifier it watches the model by.
+constexpr NqCLID CLID_TBLURWATCHER = 99871;
+std::vector<std::pair<int, NqINT>> &told()
+{
+    static std::vector<std::pair<int, NqINT>> seen;
+    return seen;
+}
+void *watcher_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method != NqRM_UPDATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    told().emplace_back(NqWordToInt(p2), NqWordToInt(p3));
+    return NqIntToWord(1);
 }
 
 NqOBJ *load_bytes(const std::string &file, const std::string &bytes)
@@ -147,6 +162,47 @@ TEST_F(TimeBlur, TheCountsAndTheWeightArePublicByName)
         EXPECT_FALSE(NqSendMsgA3(m, NqRM_FINDTAGDESCRBYNAME, (void *)name, nullptr, &d)) << name;
     }
     NqObjectDelete(m);
+}
+
+// A value set on a made model reaches its dependents, and so does a change of its frame
+// sequence, which the image tells the model of; a copy's image tells the copy.
+TEST_F(TimeBlur, ChangesOfTheModelAndItsSequenceAreAnnounced)
+{
+    if (!NqClassFind(CLID_TBLURWATCHER))
+        ASSERT_NE(
+            NqClassCreate(NqCLID_ROOT, CLID_TBLURWATCHER, watcher_dispatch, 0, NqRCA_Name, "tblurwatcher", NqTAG_END),
+            nullptr);
+    NqOBJ *m = model(), *watcher = (NqOBJ *)NqObjectCreate(CLID_TBLURWATCHER, NqTAG_END);
+    ASSERT_TRUE(m && watcher);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(m, NqRM_COPY, nullptr);
+    ASSERT_NE(copy, nullptr);
+    for (NqOBJ *o : {m, copy})
+        NqSendMsgA3(o, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOGUI | NqMF_NOREF), nqw(o == m ? 1 : 2),
+                    watcher);
+    double weight = 0.5;
+    const struct {
+        const char *what;
+        NqOBJ *target;
+        NqINT tag;
+        void *value;
+        std::pair<int, NqINT> announced; // by whom, what
+    } cases[] = {
+        {"before", m, NqTBLURMA_Before, nqw(7), {1, NqTBLURMA_Before}},
+        {"weight", m, NqTBLURMA_GWeight, &weight, {1, NqTBLURMA_GWeight}},
+        {"destination", copy, NqTBLURMA_Destination, (void *)"Depth", {2, NqTBLURMA_Destination}},
+        {"the model's sequence", image_of(m), NqUIMGA_ImageFile, (void *)"shot0003.tif", {1, NqUIMGA_ImageFile}},
+        {"the copy's sequence", image_of(copy), NqUIMGA_Frame, nqw(4), {2, NqUIMGA_Frame}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        told().clear();
+        NqSetAttrs(c.target, c.tag, c.value, NqTAG_END);
+        EXPECT_EQ(std::count(told().begin(), told().end(), c.announced), 1);
+        EXPECT_EQ(told().size(), 1u);
+    }
+    NqObjectDelete(copy);
+    NqObjectDelete(m);
+    NqObjectDelete(watcher);
 }
 
 // Save, load, save: the same bytes, the frame sequence and an empty range name included.
