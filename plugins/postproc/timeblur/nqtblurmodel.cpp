@@ -9,6 +9,7 @@
 #include <string>
 
 #include "nqdtype/nqrawimage.h"
+#include "nqobj/nqlevel.h"
 #include "nqobj/nqttag.h"
 #include "nqraytr/nqpostproc.h"
 #include "nqshade/nqmaterial.h"
@@ -320,6 +321,35 @@ void *render_begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return NqDoSuperA3(cl, obj, NqPEFMM_RENDERBEGIN, p1, NqIntToWord(worker), own);
 }
 
+// The animatable attributes, each with the kind the animation knows it by (1 an integer, 2 a
+// double).
+const struct {
+    NqINT tag;
+    int kind;
+} animated_tags[] = {{NqTBLURMA_Before, 1}, {NqTBLURMA_After, 1}, {NqTBLURMA_GWeight, 2}};
+
+// A SET: the animation is told of each animatable value before it is stored and after.
+void *set_attrs(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqTAG *tags = (NqTAG *)p3;
+    bool found[sizeof animated_tags / sizeof animated_tags[0]] = {};
+    NqHeld held(obj);
+    for (size_t i = 0; i < sizeof animated_tags / sizeof animated_tags[0]; ++i) {
+        if (!(found[i] = NqTagFind(animated_tags[i].tag, tags) != nullptr)) continue;
+        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(animated_tags[i].tag), NqTTA_AniTagType,
+                  NqIntToWord(animated_tags[i].kind), NqTAG_END);
+        if (held.deleted()) return nullptr;
+    }
+    void *answer = nullptr;
+    if (!NqAttrHandle(cl, obj, NqRM_SET, p1, p2, p3, &model_class, &answer))
+        answer = NqDoSuperA3(cl, obj, NqRM_SET, p1, p2, p3);
+    for (size_t i = 0; i < sizeof animated_tags / sizeof animated_tags[0]; ++i) {
+        if (!found[i] || held.deleted()) continue;
+        NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, nullptr, nullptr, NqIntToWord(animated_tags[i].tag));
+    }
+    return answer;
+}
+
 void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -329,6 +359,7 @@ void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_DELETE: release_image(Data(cl, obj)); break;
     case NqRM_WRITE: return write_record(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return read_record(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_SET: return set_attrs(cl, obj, p1, p2, p3);
     case NqTTM_TIME: {
         NqHeld held(obj);
         if (NqOBJ *img = Data(cl, obj)->img) NqSendMsgA3(img, method, p1, p2, p3);

@@ -14,6 +14,7 @@
 #include "nqdtype/nqdtypestandin.h"
 #include "nqdtype/nqimageloader.h"
 #include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqlevel.h"
 #include "nqobj/nqttag.h"
 #include "nqshade/nquserimage.h"
 #include "oops/nqfile.h"
@@ -65,6 +66,29 @@ void *watcher_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     if (method != NqRM_UPDATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     told().emplace_back(NqWordToInt(p2), NqWordToInt(p3));
     return NqIntToWord(1);
+}
+
+// A time-blur model that notes what it tells the animation: "prep <tag> <kind> <value then>"
+// before a value is stored, "change <tag>" after.
+constexpr NqCLID CLID_TBLURANIMWATCH = 99872;
+std::vector<std::string> &animation_told()
+{
+    static std::vector<std::string> seen;
+    return seen;
+}
+void *animwatch_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqTTM_PREPANIMTAG) {
+        const NqINT tag = NqWordToInt(NqTagVal((NqTAG *)p3, NqTTA_AniTag, nullptr));
+        NqINT now = -1;
+        if (tag != NqTBLURMA_GWeight) NqGetAttrs(obj, tag, &now, NqTAG_END);
+        animation_told().push_back("prep " + std::to_string(tag) + " " +
+                                   std::to_string(NqWordToInt(NqTagVal((NqTAG *)p3, NqTTA_AniTagType, nullptr))) + " " +
+                                   std::to_string(now));
+    } else if (method == NqTTM_CHANGEANIMATEDTAGVALUE) {
+        animation_told().push_back("change " + std::to_string(NqWordToInt(p3)));
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 NqOBJ *load_bytes(const std::string &file, const std::string &bytes)
@@ -203,6 +227,44 @@ TEST_F(TimeBlur, ChangesOfTheModelAndItsSequenceAreAnnounced)
     NqObjectDelete(copy);
     NqObjectDelete(m);
     NqObjectDelete(watcher);
+}
+
+// The counts and the weight are animated values: the animation hears of each before it is
+// stored (the old value still held) and after; the other attributes are not animated.
+TEST_F(TimeBlur, TheAnimationHearsOfTheCountsAndTheWeight)
+{
+    if (!NqClassFind(CLID_TBLURANIMWATCH))
+        ASSERT_NE(NqClassCreate(NqCLID_TIMEBLURMODEL, CLID_TBLURANIMWATCH, animwatch_dispatch, 0, NqRCA_Name,
+                                "tbluranimwatch", NqTAG_END),
+                  nullptr);
+    NqOBJ *m = (NqOBJ *)NqObjectCreate(CLID_TBLURANIMWATCH, NqTAG_END);
+    ASSERT_NE(m, nullptr);
+    const std::string before = std::to_string(NqTBLURMA_Before), after = std::to_string(NqTBLURMA_After),
+                      weight = std::to_string(NqTBLURMA_GWeight);
+    double half = 0.5;
+    const struct {
+        const char *what;
+        std::vector<NqTAG> tags;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"before", {{NqTBLURMA_Before, nqw(7)}}, {"prep " + before + " 1 5", "change " + before}},
+        {"the weight", {{NqTBLURMA_GWeight, &half}}, {"prep " + weight + " 2 -1", "change " + weight}},
+        {"both counts",
+         {{NqTBLURMA_After, nqw(2)}, {NqTBLURMA_Before, nqw(3)}},
+         {"prep " + before + " 1 7", "prep " + after + " 1 5", "change " + before, "change " + after}},
+        {"a channel", {{NqTBLURMA_Channel, (void *)"Depth"}}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<NqTAG> tags = c.tags;
+        tags.push_back({NqTAG_END, nullptr});
+        animation_told().clear();
+        NqSetAttrsA(m, tags.data());
+        EXPECT_EQ(animation_told(), c.told);
+    }
+    EXPECT_EQ(int_of(m, NqTBLURMA_Before), 3);
+    EXPECT_EQ(int_of(m, NqTBLURMA_After), 2);
+    NqObjectDelete(m);
 }
 
 // Save, load, save: the same bytes, the frame sequence and an empty range name included.
