@@ -192,10 +192,11 @@ TEST_F(TimeBlur, TheCountsAndTheWeightArePublicByName)
 // sequence, which the image tells the model of; a copy's image tells the copy.
 TEST_F(TimeBlur, ChangesOfTheModelAndItsSequenceAreAnnounced)
 {
-    if (!NqClassFind(CLID_TBLURWATCHER))
+    if (!NqClassFind(CLID_TBLURWATCHER)) {
         ASSERT_NE(
             NqClassCreate(NqCLID_ROOT, CLID_TBLURWATCHER, watcher_dispatch, 0, NqRCA_Name, "tblurwatcher", NqTAG_END),
             nullptr);
+    }
     NqOBJ *m = model(), *watcher = (NqOBJ *)NqObjectCreate(CLID_TBLURWATCHER, NqTAG_END);
     ASSERT_TRUE(m && watcher);
     NqOBJ *copy = (NqOBJ *)NqSendMsgA(m, NqRM_COPY, nullptr);
@@ -233,10 +234,11 @@ TEST_F(TimeBlur, ChangesOfTheModelAndItsSequenceAreAnnounced)
 // stored (the old value still held) and after; the other attributes are not animated.
 TEST_F(TimeBlur, TheAnimationHearsOfTheCountsAndTheWeight)
 {
-    if (!NqClassFind(CLID_TBLURANIMWATCH))
+    if (!NqClassFind(CLID_TBLURANIMWATCH)) {
         ASSERT_NE(NqClassCreate(NqCLID_TIMEBLURMODEL, CLID_TBLURANIMWATCH, animwatch_dispatch, 0, NqRCA_Name,
                                 "tbluranimwatch", NqTAG_END),
                   nullptr);
+    }
     NqOBJ *m = (NqOBJ *)NqObjectCreate(CLID_TBLURANIMWATCH, NqTAG_END);
     ASSERT_NE(m, nullptr);
     const std::string before = std::to_string(NqTBLURMA_Before), after = std::to_string(NqTBLURMA_After),
