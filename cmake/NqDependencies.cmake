@@ -47,7 +47,8 @@ function(nq_find_dependency name)
         # Its toolkits (TKernel, TKMath, ...) are imported targets of the whole tree, so that the
         # plug-in, its tests and its benchmark name them wherever they are. Its version file takes
         # only the exact version asked for: 7.6 is checked here instead.
-        find_package(OpenCASCADE CONFIG REQUIRED COMPONENTS FoundationClasses ModelingData ModelingAlgorithms GLOBAL)
+        find_package(OpenCASCADE CONFIG REQUIRED COMPONENTS FoundationClasses ModelingData ModelingAlgorithms
+                     Visualization ApplicationFramework DataExchange GLOBAL)
         if(OpenCASCADE_VERSION VERSION_LESS 7.6 OR OpenCASCADE_VERSION VERSION_GREATER_EQUAL 7.7)
             message(FATAL_ERROR "Open CASCADE 7.6 is needed, ${OpenCASCADE_VERSION} was found")
         endif()

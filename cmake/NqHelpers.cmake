@@ -260,10 +260,20 @@ function(nq_unity_sources target out)
     set(${out} ${_compiled} PARENT_SCOPE)
 endfunction()
 
-# nq_add_test(<target> SOURCES <files...> [LIBS <libs...>])
-# A GoogleTest program, run by ctest as a few shards of the whole program.
+# nq_add_test(<target> SOURCES <files...> [LIBS <libs...>] [XSERVER] [ENVIRONMENT <VAR=value...>])
+# A GoogleTest program, run by ctest as a few shards of the whole program. XSERVER: each entry
+# runs under an X server of its own (tests/support/nqxserver.sh, Xvfb); ENVIRONMENT: more
+# variables for every entry.
 function(nq_add_test target)
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "XSERVER" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    set(_runner ${target})
+    if(A_XSERVER)
+        set(_runner bash ${CMAKE_SOURCE_DIR}/tests/support/nqxserver.sh $<TARGET_FILE:${target}>)
+    endif()
+    set(_more_env)
+    if(A_ENVIRONMENT)
+        string(JOIN ";" _more_env ";" ${A_ENVIRONMENT})
+    endif()
     if(NQ_TEST_UNITY_BATCH GREATER 0)
         nq_unity_sources(${target} _compiled ${A_SOURCES})
         add_executable(${target} ${_compiled})
@@ -289,10 +299,10 @@ function(nq_add_test target)
         endif()
         set(_case ${CMAKE_MATCH_1})
         math(EXPR _alone_seconds "${_alone_seconds} + ${CMAKE_MATCH_2}")
-        add_test(NAME ${target}.${_case} COMMAND ${target} --gtest_filter=${_case}
+        add_test(NAME ${target}.${_case} COMMAND ${_runner} --gtest_filter=${_case}
                  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         set_tests_properties(${target}.${_case} PROPERTIES TIMEOUT ${NQ_TEST_SHARD_TIMEOUT} COST ${CMAKE_MATCH_2}
-            ENVIRONMENT "ASAN_OPTIONS=intercept_tls_get_addr=0")
+            ENVIRONMENT "ASAN_OPTIONS=intercept_tls_get_addr=0${_more_env}")
         list(APPEND _alone_filter ${_case})
     endforeach()
     # About one shard for every four test files, and one for about every 30 of the program's
@@ -325,7 +335,7 @@ function(nq_add_test target)
     foreach(_i RANGE ${_last})
         math(EXPR _n "${_i} + 1")
         set(_name ${target}.shard${_n}of${_shards})
-        add_test(NAME ${_name} COMMAND ${target} ${_args} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        add_test(NAME ${_name} COMMAND ${_runner} ${_args} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         # The leak checker's walk of dynamic thread-local blocks reads the stale record of a
         # plug-in unloaded after a thread used it and crashes at exit: it does not follow them.
         # The cost (the seconds of a shard, else the program's test files per shard) has ctest
@@ -336,7 +346,7 @@ function(nq_add_test target)
             math(EXPR _cost "(${_files} + ${_shards} - 1) / ${_shards}")
         endif()
         set_tests_properties(${_name} PROPERTIES TIMEOUT ${NQ_TEST_SHARD_TIMEOUT} COST ${_cost}
-            ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i};ASAN_OPTIONS=intercept_tls_get_addr=0")
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i};ASAN_OPTIONS=intercept_tls_get_addr=0${_more_env}")
     endforeach()
 endfunction()
 

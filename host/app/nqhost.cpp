@@ -396,6 +396,13 @@ static void main_loop(NqAPP *app)
     }
 }
 
+// The solid-modelling plug-in's exchange formats run Open CASCADE's controllers, which keep their
+// parameter tables for the life of the process where LeakSanitizer cannot follow them.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libTKernel.so\nleak:libTKXSBase.so\nleak:libTKSTEP.so\nleak:libTKIGES.so\n";
+}
+
 int main(int argc, char **argv)
 {
     for (int i = 1; i < argc; i++) {

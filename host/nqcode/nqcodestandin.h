@@ -59,6 +59,9 @@ int NqRegisterMacroClass(NqAPP *app);
 /* Replays a macro object (826) in the current scene of the application's recorder, as a drop
    of the macro would; NqMacroRecorderPlay's answer. */
 int NqMacroPlay(NqOBJ *macro);
+/* The same as a message, so that a script drops a dragged macro: NqMACROM_PLAY sent to a macro
+   object answers NqMacroPlay's answer. */
+#define NqMACROM_PLAY 826001
 
 /* The requesters and what they show, which nqhost registers after every host library (the code
    library's own list leaves them out): the options model (1691) and gadget (1734) bases, the load

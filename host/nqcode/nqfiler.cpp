@@ -452,7 +452,11 @@ void *save_with(NqOBJ *filer, FilerData *fd, NqCLID clid, const char *name)
     bool ok = NqSendMsgA3(io, NqIEM_BEGINWRITE, NULL, NULL, NULL) != NULL;
     for (NqOBJ *m : ok ? layer_objects(fd->materials) : std::vector<NqOBJ *>())
         if (!(ok = NqSendMsgA3(io, NqIEM_WRITEMATERIALS, NULL, NULL, m) != NULL)) break;
+    // The scene's objects within the primitive layer's bracket.
+    const bool began = ok && fd->prims && NqSendMsgA3(io, NqIEM_BEGINLAYER, NULL, NULL, fd->prims) != NULL;
+    ok = ok && (began || !fd->prims);
     ok = ok && write_tree(io, filer, walk, fd->scene, 0);
+    if (began && !NqSendMsgA3(io, NqIEM_ENDLAYER, NULL, NULL, fd->prims)) ok = false;
     // ENDWRITE finishes the file only after a whole write; otherwise deletion drops it.
     ok = ok && NqSendMsgA3(io, NqIEM_ENDWRITE, NULL, NULL, NULL);
     fd->walk = nullptr;

@@ -118,7 +118,9 @@ void *ie_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     case NqIEM_WRITEMACROS:
     case NqIEM_READMACROS:
     case NqIEM_READOPTIONS:
-    case NqIEM_WRITEMATERIALS: return NqIntToWord(1);
+    case NqIEM_WRITEMATERIALS:
+    case NqIEM_BEGINLAYER:
+    case NqIEM_ENDLAYER: return NqIntToWord(1);
     case NqIEM_WRITEOBJECTS: return NULL; // the base writes no format
     case NqIECM_GETFILEEXTENSION: return NULL;
     case NqRCM_FREECLASS:

@@ -41,6 +41,7 @@ static void *macro_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     void *answer;
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &macro_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&macro_reg);
+    if ((NqOBJ *)cl != obj && method == NqMACROM_PLAY) return NqIntToWord(NqMacroPlay(obj));
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

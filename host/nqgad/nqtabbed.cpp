@@ -1,9 +1,11 @@
 // The host's tabbed widget (560, "nqtabbed"): the tab labels (kept) and the tab shown. A pick
-// (NqOGM_GADGETUP whose event carries the tab's position) shows that tab and reports it.
+// (NqOGM_GADGETUP whose event carries the tab's position) shows that tab, calls the page hook
+// and reports it.
 #include "nqgad/nqtabbed.h"
 
 #include "nqgadstandin.h"
 #include "oops/nqattrtable.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqwinstandin.h"
@@ -14,6 +16,7 @@ namespace {
 struct TabbedData {
     char **labels;
     NqINT active;
+    void *hook; // NqRA_Hook: an NqTABBEDHOOK
 };
 
 NqCLASSREG tabbed_reg;
@@ -32,6 +35,7 @@ int label_count(const TabbedData *d)
 const NqTAGNAME tabbed_attrs[] = {
     NqField("Labels", NqTABA_Labels, NqTID_WORD, NqIN(TabbedData, labels)),
     NqField("Active", NqTABA_Active, NqTID_INTEGER, NqIN(TabbedData, active)),
+    NqField("Hook", NqRA_Hook, NqTID_WORD, NqIN(TabbedData, hook)).hidden(),
     NqConstant("FrameWidth", NqWGA_FrameWidth, 2),
     NqConstant("FrameWidthLeft", NqWGA_FrameWidthLeft, 2),
     NqConstant("FrameWidthRight", NqWGA_FrameWidthRight, 2),
@@ -55,7 +59,14 @@ void *tabbed_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         const NqWINDOWEVENT *ev = (const NqWINDOWEVENT *)p3;
         TabbedData *d = tdata(cl, obj);
         if (!ev || ev->u.gadget.data < 0 || ev->u.gadget.data >= label_count(d)) return NqIntToWord(0);
+        const bool changed = d->active != ev->u.gadget.data;
         d->active = ev->u.gadget.data;
+        if (changed && d->hook) {
+            NqHeld held(obj); // the hook may release the widget
+            NqOBJ *window = NULL;
+            NqGetAttrs(obj, NqWGA_Parent, &window, NqTAG_END);
+            ((NqTABBEDHOOK)d->hook)(window, obj, (void *)ev, d->active);
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -527,17 +527,27 @@ UndoStep replay(NqOBJ *obj, Layer *l, UndoStep &step, std::vector<NqINT> &restor
     // that journals what it changes): those are put back before its state is exchanged, so that
     // the object would be a mix of both while the way back is read from it. The state the way
     // back needs is copied first, and those values are read from that copy.
+    // A value of another object put back before the state is exchanged may reach the object too
+    // (a level's setting it hands on to a child): the way back then needs the state the object
+    // has now as well, not the one that value left it in.
     std::vector<NqOBJ *> now_states(step.size(), nullptr);
     std::unordered_map<NqOBJ *, size_t> last_value; // the last entry of each object that is no state
     std::unordered_map<NqOBJ *, NqOBJ *> now_state_of;
-    for (size_t i = 0; i < step.size(); i++)
-        if (step[i].obj && step[i].what != OldValue::STATE) last_value[step[i].obj] = i;
+    std::unordered_set<NqOBJ *> copied_now;
+    size_t values_until = 0; // one past the last value entry
     for (size_t i = 0; i < step.size(); i++) {
-        if (step[i].what != OldValue::STATE || !step[i].copy || now_state_of.count(step[i].obj)) continue;
+        if (step[i].obj && step[i].what != OldValue::STATE) last_value[step[i].obj] = i;
+        if (step[i].obj && step[i].what == OldValue::VALUE) values_until = i + 1;
+    }
+    for (size_t i = 0; i < step.size(); i++) {
+        if (step[i].what != OldValue::STATE || !step[i].copy || copied_now.count(step[i].obj)) continue;
         auto last = last_value.find(step[i].obj);
-        if (last == last_value.end() || last->second < i) continue;
+        const bool own_values_after = last != last_value.end() && last->second >= i;
+        if (!own_values_after && values_until <= i + 1) continue;
         now_states[i] = NqHostStateCopy(step[i].obj);
-        if (now_states[i]) now_state_of[step[i].obj] = now_states[i];
+        if (!now_states[i]) continue;
+        copied_now.insert(step[i].obj);
+        if (own_values_after) now_state_of[step[i].obj] = now_states[i];
     }
     for (auto it = step.rbegin(); it != step.rend(); ++it) {
         if (!unchanged(l, *it)) *any = true;

@@ -145,6 +145,7 @@ bool marked_kind(NqINT tag, int *kind)
     case NqTT_I: *kind = NqATTRKIND_WORD; return true;
     case NqTT_F: *kind = NqATTRKIND_FLOAT; return true;
     case NqTT_V: *kind = NqATTRKIND_VECTOR; return true;
+    case NqTT_C: *kind = NqATTRKIND_VECTOR; return true; // a colour of three doubles
     case NqTT_S: *kind = NqATTRKIND_STRING; return true;
     case NqTT_P: *kind = NqATTRKIND_POINTER; return true;
     case NqTT_A: *kind = NqATTRKIND_POINTER; return true; // an object

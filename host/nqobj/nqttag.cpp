@@ -129,6 +129,13 @@ void *keys_message(NqOBJ *obj, int method, void *p1, void *p3, int *handled)
         auto it = keyed.find(obj);
         return it != keyed.end() && !it->second.keys.empty() ? (void *)1 : NULL;
     }
+    case NqTTM_GETANIMATIONCURVE: {
+        auto it = keyed.find(obj);
+        if (it == keyed.end()) return NULL;
+        for (const TimeKey &key : it->second.keys)
+            if (key.tag == (NqINT)NqWordToInt(p1)) return obj;
+        return NULL;
+    }
     case NqTTM_GETTIMELINE: {
         auto it = keyed.find(obj);
         if (it == keyed.end() || it->second.keys.empty()) return NULL;

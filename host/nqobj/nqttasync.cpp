@@ -183,18 +183,28 @@ void *ttag_async(NqAPP *app, NqOBJ *obj, int method, void *p1, void *p2, void *p
     }
 }
 
+// The part executors go first: a part still running when they are deleted is waited for, and its
+// caller's notification may queue a call on the executor (or make one anew). Whatever the calls
+// run while they are deleted may ask for executors again, so the end goes on until none is left.
 void ttag_async_end()
 {
-    NqOBJ *ex;
-    std::vector<NqOBJ *> parts;
-    {
+    for (;;) {
+        std::vector<NqOBJ *> parts;
+        {
+            std::lock_guard<std::mutex> hold(executor_lock);
+            parts.swap(part_executors);
+        }
+        for (NqOBJ *p : parts) NqObjectDelete(p); // after the calls queued before
+        NqOBJ *ex;
+        {
+            std::lock_guard<std::mutex> hold(executor_lock);
+            ex = executor;
+            executor = nullptr;
+        }
+        if (ex) NqObjectDelete(ex);
         std::lock_guard<std::mutex> hold(executor_lock);
-        ex = executor;
-        executor = nullptr;
-        parts.swap(part_executors);
+        if (!executor && part_executors.empty()) return;
     }
-    if (ex) NqObjectDelete(ex); // after the calls queued before
-    for (NqOBJ *p : parts) NqObjectDelete(p);
 }
 
 } // namespace nqobj

@@ -92,6 +92,17 @@ class ChLinkLimit {
     bool Set_Kmax(double k);
     bool Set_Rmin(double r);
     bool Set_Rmax(double r);
+    // The widths of the cushion zones before the lower and upper stop, where the cushion
+    // stiffness and damping begin to brake the coordinate; at least 0.
+    double Get_minCushion() const { return minCushion; }
+    double Get_maxCushion() const { return maxCushion; }
+    bool Set_minCushion(double c);
+    bool Set_maxCushion(double c);
+    // The maximum angle of a polar limit as a function of the rotation about the polar axis
+    // (the constant 1 at first). The limit owns `f` from now on and deletes the function it had;
+    // NULL is refused with a ChException (and nothing changes).
+    ChFunction *GetPolar_Max() const { return polar_Max.get(); }
+    void SetPolar_Max(ChFunction *f);
     // The penalty force of a coordinate x with speed x_dt: 0 inside the limits.
     double GetForce(double x, double x_dt) const;
     void StreamOUT(ChStreamOutBinary &out) const;
@@ -103,6 +114,8 @@ class ChLinkLimit {
     double min = -1, max = 1;
     double minElastic = 0, maxElastic = 0;
     double Kmin = 1000, Kmax = 1000, Rmin = 100, Rmax = 100;
+    double minCushion = 0, maxCushion = 0;
+    ChFunctionOwner polar_Max{new ChFunction_Const(1)};
 };
 
 // A spring, a damper and a constant force on one relative coordinate x of a link, each with a

@@ -4,10 +4,11 @@
  * plug-in registered with it (NqFIRCM_REGISTERSAVER / NqFIRCM_REGISTERLOADER), then drives it:
  *
  *   saving:  the scene's waiting rebuilds run first; BEGINWRITE; WRITEMATERIALS (p3 the object)
- *            per top object of the scene's material layer; then the scene level itself (a level
+ *            per top object of the scene's material layer; BEGINLAYER (p3 the primitive layer,
+ *            when the filer has one); then the scene level itself (a level
  *            without a parent, NqIEIsSceneRoot) as the first WRITEOBJECTS, and depth first from
  *            it: for a level WRITEOBJECTSBEGINLEVEL, its saved children the same way,
- *            WRITEOBJECTSENDLEVEL; ENDWRITE; deletion. A format answers 0 from any of them for a
+ *            WRITEOBJECTSENDLEVEL; ENDLAYER; ENDWRITE; deletion. A format answers 0 from any of them for a
  *            failure; ENDWRITE finishes the file and answers whether it was written. A format that
  *            cannot write an object it is given reports which and answers 0: the save fails. The
  *            prim layer has a progress indicator (NqOLAYA_ProgressIndicator) while the format saves.
@@ -68,6 +69,10 @@ NQ_EXTERN_C_BEGIN
 #define NqIEM_ENDWRITE 109009
 #define NqIEM_READOPTIONS 109010
 #define NqIEM_WRITEMATERIALS 109012
+/* The primitive layer's bracket of a save (p3 the layer), around the scene's objects: after
+   BEGINWRITE and the materials, before ENDWRITE; sent only when the filer has a primitive layer. */
+#define NqIEM_BEGINLAYER 109013
+#define NqIEM_ENDLAYER 109014
 /* Class method: the format's file extension with its dot (".js"), NULL for none. */
 #define NqIECM_GETFILEEXTENSION 109025
 

@@ -15,6 +15,11 @@ NQ_EXTERN_C_BEGIN
 #define NqTABA_Labels 560500 /* char **: the tab labels ended by NULL (kept, not copied) */
 #define NqTABA_Active 560501 /* the position of the tab shown */
 
+/* The page hook (NqRA_Hook, SET and GET): called when the user's pick shows another tab, with
+   the widget's window (NqWGA_Parent), the widget, the toolkit event and the new position,
+   before the pick is reported. */
+typedef int (*NqTABBEDHOOK)(NqOBJ *window, NqOBJ *tabbed, void *event, NqINT index);
+
 /* Nonzero when the class exists after the call. */
 int NqRegisterTabbedClass(NqAPP *app);
 

@@ -255,6 +255,10 @@ int NqRegisterTaggedValueClass(NqAPP *app);
 #ifndef NqTTM_ISANIMATED
 #define NqTTM_ISANIMATED 70039
 #endif
+/* p1 a recorded tag (p2 0, p3 -1): non-NULL while the object has keys of that tag. */
+#ifndef NqTTM_GETANIMATIONCURVE
+#define NqTTM_GETANIMATIONCURVE 70008
+#endif
 #ifndef NqTTA_TimeBegin
 #define NqTTA_TimeBegin 70520
 #endif

@@ -866,7 +866,8 @@ void show_fields(const Bar *bar, void *rec);
 // undo step (the bar keeps the bracket flag itself when its record has none). The measure bars and the building bars are
 // field bars; each keeps its table in a form of its own and hands the scheme the fields one by
 // one (FieldBar::field). The plant bars are field bars whose fields are FIELD rows (made after
-// the separator, shown and written by the same functions).
+// the separator, shown and written by the same functions). Fields may stand in groups, each a
+// column of its own in the bar (BarField::group, FieldBar::groups; the earth bar is an example).
 
 // One field as the scheme reads it: its reference (kind FLOAT, VECTOR, INT, CHECK or CYCLE;
 // method 0: only shown; a FLOAT field's span: the least and the most value its widget allows)
@@ -894,6 +895,9 @@ struct BarField : fieldref::Ref {
     NqINT converter = 0;
     // Inserted aligned in its packer (NqPA_Anchor NqPAAF_ALIGN).
     bool aligned = false;
+    // The group the field stands in (FieldBar::groups), -1: none. The fields of a group follow
+    // one another.
+    int group = -1;
 };
 
 // A field of the widget at `offset` showing `attribute` (0: none) as `kind`, labelled and
@@ -957,6 +961,14 @@ struct FieldBar {
     bool copied_anew = false;
     // When the class is freed (its registration already freed): what is kept for the class goes.
     void (*freed)(const FieldBar &bar) = nullptr;
+
+    // ---- fields in groups ----
+    // Offset of `group_count` packers (NqOBJ *) in the bar's record, -1: none. Each group is a
+    // vertical packer (NqPA_Orientation 0) made before its first field; its fields go into it
+    // aligned (NqPA_Anchor NqPAAF_ALIGN), and after its last one it goes into the base's packer
+    // aligned as well. The groups go with the window, like the fields.
+    ptrdiff_t groups = -1;
+    int group_count = 0;
 };
 
 // A field bar behind the base tool bar's visibility toggles (FieldBar::base_buttons), without

@@ -337,8 +337,10 @@ struct Control {
     bool shows_buttons = false;     // created with the accept and cancel buttons shown
     // The panel's widgets stand straight in the control gadget's own packer (no panel object),
     // each mapped to its `method` on the gadget with the widget's event as p1 and its value as
-    // p3: the release alone sets the interactor (recorded, or `direct`). Only check boxes and
-    // browse fields; their texts are the control's catalogue (`texts`), the panel is not
+    // p3: the release alone sets the interactor (recorded, or `direct`). Only check boxes,
+    // browse fields and float fields; a float field sets what it shows at its release or loss of
+    // focus, once it differs from the interactor's (a press or a drag sets nothing, and the
+    // method answers 1). Their texts are the control's catalogue (`texts`), the panel is not
     // registered and only lends its table.
     bool flat = false;
     NqLOCALE *texts = nullptr; // the control class's catalogue (library `library`, section `name`)

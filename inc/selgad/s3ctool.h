@@ -218,6 +218,11 @@ struct Tool {
     bool push_button = false; // a push button, not a toggle
     // The release with a layer runs `act` (answering the tool) instead of the interactor's start.
     void *(*act)(Tool *tool, NqOBJ *obj, NqOBJ *layer) = nullptr;
+    // A tool of four texts that runs one operation on its layer's primitive layer instead: the
+    // release runs and records `on_prims` on "NqCurrentPrims" inside that layer's exclusive lock
+    // (lock, the operation, release; nothing without a primitive layer), and a drag records the
+    // same three events, without the object, as the macro named text 3 (once per name).
+    const Step *on_prims = nullptr;
 
     // ---- a tool that follows the selection (above) ----
     const Follow *follow = nullptr;

@@ -139,6 +139,14 @@ bool ChLinkLimit::Set_Kmin(double k) { return set_if(Kmin, k, not_negative); }
 bool ChLinkLimit::Set_Kmax(double k) { return set_if(Kmax, k, not_negative); }
 bool ChLinkLimit::Set_Rmin(double r) { return set_if(Rmin, r, not_negative); }
 bool ChLinkLimit::Set_Rmax(double r) { return set_if(Rmax, r, not_negative); }
+bool ChLinkLimit::Set_minCushion(double c) { return set_if(minCushion, c, not_negative); }
+bool ChLinkLimit::Set_maxCushion(double c) { return set_if(maxCushion, c, not_negative); }
+
+void ChLinkLimit::SetPolar_Max(ChFunction *f)
+{
+    if (!f) throw ChException("A limit needs a polar maximum function");
+    polar_Max.reset(f);
+}
 
 double ChLinkLimit::GetForce(double x, double x_dt) const
 {
@@ -151,24 +159,34 @@ double ChLinkLimit::GetForce(double x, double x_dt) const
 bool ChLinkLimit::operator==(const ChLinkLimit &o) const
 {
     return active == o.active && penalty == o.penalty && min == o.min && max == o.max && minElastic == o.minElastic &&
-           maxElastic == o.maxElastic && Kmin == o.Kmin && Kmax == o.Kmax && Rmin == o.Rmin && Rmax == o.Rmax;
+           maxElastic == o.maxElastic && Kmin == o.Kmin && Kmax == o.Kmax && Rmin == o.Rmin && Rmax == o.Rmax &&
+           minCushion == o.minCushion && maxCushion == o.maxCushion;
 }
 
+// Version 2 adds the cushion widths and the polar maximum function.
 void ChLinkLimit::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     out << active << penalty << min << max << minElastic << maxElastic << Kmin << Kmax << Rmin << Rmax;
+    out << minCushion << maxCushion;
+    StreamOutFunction(out, polar_Max.get());
 }
 
 void ChLinkLimit::StreamIN(ChStreamInBinary &in)
 {
-    version(in, "limit");
+    const int v = version_upto(in, 2, "limit");
     ChLinkLimit r;
     in >> r.active >> r.penalty;
     r.min = take(in), r.max = take(in), r.minElastic = take(in), r.maxElastic = take(in);
     r.Kmin = take(in), r.Kmax = take(in), r.Rmin = take(in), r.Rmax = take(in);
+    if (v >= 2) {
+        r.minCushion = take(in), r.maxCushion = take(in);
+        ChFunction *polar = StreamInFunction(in);
+        if (!polar) throw ChException("A stored limit has no polar maximum function");
+        r.polar_Max.reset(polar);
+    }
     if (r.min > r.max || !unit(r.minElastic) || !unit(r.maxElastic) || r.Kmin < 0 || r.Kmax < 0 || r.Rmin < 0 ||
-        r.Rmax < 0)
+        r.Rmax < 0 || r.minCushion < 0 || r.maxCushion < 0)
         throw ChException("A stored limit holds values out of their ranges");
     *this = r;
 }

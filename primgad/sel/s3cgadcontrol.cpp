@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <limits>
 #include <vector>
 
 #include "nqcode/nqmacro.h"
@@ -23,6 +24,7 @@
 #include "oops/nqmx.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 #include "oops/nqwidget.h"
 #include "oops/nqwriteguard.h"
 #include "primgad/p3constructor.h"
@@ -37,15 +39,21 @@ using namespace detail;
 
 namespace {
 
+// One setting of the interactor: recorded, or with `direct` set with NqRM_SET itself.
+void put_setting(NqAPP *app, NqOBJ *ia, NqINT setting, void *value, NqINT type, bool direct)
+{
+    if (direct)
+        set_one(ia, setting, value);
+    else
+        s3record::run_on_interactor(app, ia, NqRM_SET, setting, value, type);
+}
+
 // One report setting the interactor: recorded, or with `direct` set with NqRM_SET itself.
 int set_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3, bool direct)
 {
     if (!ia) return 0;
     auto run = [app, ia, direct](NqINT setting, void *value, NqINT type) {
-        if (direct)
-            set_one(ia, setting, value);
-        else
-            s3record::run_on_interactor(app, ia, NqRM_SET, setting, value, type);
+        put_setting(app, ia, setting, value, type, direct);
     };
     const int e = entry_of(panel, (NqINT)NqWordToInt(p1));
     if (e < 0 || !panel->widgets[e].setting) return 1;
@@ -91,6 +99,18 @@ int set_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p3
     default: run(w.setting, p3, NqMCTP_INT); break;
     }
     return 1;
+}
+
+// A flat float field's value at its release or loss of focus: what it shows, given to the
+// interactor once it differs from the interactor's own (a drag's steps are in what it shows).
+void set_shown_float(NqAPP *app, const Widget &w, NqOBJ *field, NqOBJ *ia, bool direct)
+{
+    if (!ia || !field || !w.setting) return;
+    NqFLOAT shown = std::numeric_limits<NqFLOAT>::quiet_NaN(), now = 0;
+    NqGetAttrs(field, NqFLGA_Float, &shown, NqTAG_END);
+    if (!NqValueOk(shown)) return;
+    NqGetAttrs(ia, w.setting, &now, NqTAG_END);
+    if (shown != now) put_setting(app, ia, w.setting, &shown, NqMCTP_FLOAT, direct);
 }
 
 NqINT anchor_of(NqINT orientation) { return orientation == 1 ? NqPAAF_S : NqPAAF_ALIGN; }
@@ -290,6 +310,12 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         for (int i = 0; c->flat && i < c->panel->widget_count; i++) {
             const Widget &w = c->panel->widgets[i];
             if (w.method != method) continue;
+            if (w.kind == Kind::FLOAT) {
+                const NqINT event = (NqINT)NqWordToInt(p1);
+                if (event == NqOGM_GADGETUP || event == NqOGM_INACTIVE)
+                    set_shown_float(c->reg.app, w, d->widgets[i], live_interactor(d), c->direct);
+                return NqIntToWord(1);
+            }
             if (NqWordToInt(p1) == NqOGM_GADGETUP)
                 set_interactor(c->reg.app, c->panel, live_interactor(d), NqIntToWord(w.panel_attr), p3, c->direct);
             return obj;
@@ -314,8 +340,9 @@ int register_control(NqAPP *app, Control *control)
             return 0;
         }
         for (int i = 0; i < panel->widget_count; i++)
-            if (panel->widgets[i].kind != Kind::CHECK && panel->widgets[i].kind != Kind::BROWSE) {
-                NqError("%s: widget %d of a flat control gadget is neither a check box nor a browse field",
+            if (panel->widgets[i].kind != Kind::CHECK && panel->widgets[i].kind != Kind::BROWSE &&
+                panel->widgets[i].kind != Kind::FLOAT) {
+                NqError("%s: widget %d of a flat control gadget is not a check box, browse field or float field",
                         control->name, i);
                 return 0;
             }

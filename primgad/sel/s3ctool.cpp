@@ -255,20 +255,19 @@ const NqATTRCLASS follow_class = {follow_attrs, nullptr, "Tool", nullptr, nullpt
 
 const NqATTRCLASS &table_of(const Tool *tool) { return tool->follow ? follow_class : tool_class; }
 
-// Runs (`on` the target) or records (`on` NULL) the operation with the press's `value`: on the
-// layer alone, else inside the primitive layer's exclusive lock, one undo step.
-void press(NqOBJ *macros, const Follow *f, NqOBJ *on, NqINT value)
+// Runs (`on` the target) or records (`on` NULL) the operation `s` with the press's `value`: on
+// the layer alone (`on_layer`), else inside the primitive layer's exclusive lock, one undo step.
+void press(NqOBJ *macros, const Step &s, bool on_layer, NqOBJ *on, NqINT value)
 {
     const NqINT method = on ? NqMCM_EXECSNDMSG : NqMCM_ADDMACEVENT;
     const NqINT on_tag = on ? (NqINT)NqMCT_ExecOn : (NqINT)NqTAG_IGNORE;
-    const char *target = f->on_layer ? "NqCurrentLayer" : "NqCurrentPrims";
+    const char *target = on_layer ? "NqCurrentLayer" : "NqCurrentPrims";
     auto lock = [&](NqINT lock_method) {
-        if (!f->on_layer)
+        if (!on_layer)
             NqSendMsg(macros, method, NqMCT_ObjName, target, on_tag, on, NqMCT_ExecMth, NqIntToWord(lock_method),
                       NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
     };
     lock(NqOLAYM_LOCKEXCLUSIVE);
-    const Step &s = *f->step;
     NqTAG tags[8 + 3 * 2];
     int n = 0;
     tags[n++] = NqTAG{NqMCT_ObjName, (void *)target};
@@ -299,7 +298,7 @@ void *follow_action(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, voi
     if (!on || !macros || !usable(f)) return obj;
     NqINT value = 0;
     if (f->shown) value = r->selected = !r->selected;
-    press(macros, f, on, value);
+    press(macros, *f->step, f->on_layer, on, value);
     return obj;
 }
 
@@ -308,7 +307,8 @@ void *menu_pick(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *code)
 {
     Record *r = rec(cl, obj);
     NqOBJ *macros = NqAppMacros(tool->reg.app);
-    if (r->prims && macros) press(macros, tool->follow, r->prims, (NqINT)NqWordToInt(code));
+    if (r->prims && macros)
+        press(macros, *tool->follow->step, tool->follow->on_layer, r->prims, (NqINT)NqWordToInt(code));
     return obj;
 }
 
@@ -510,6 +510,13 @@ void *action(Tool *tool, NqOBJ *obj, NqINT event)
     if (event != NqOGM_GADGETUP) return obj;
     NqOBJ *layer = layer_of(obj);
     if (!layer || (tool->may_start && !tool->may_start(tool, obj, layer))) return obj;
+    if (tool->on_prims) {
+        // The layer's primitive layer runs the operation inside its exclusive lock.
+        NqOBJ *prims = NULL, *macros = NqAppMacros(tool->reg.app);
+        NqGetAttrs(layer, NqLAYA_Prims, &prims, NqTAG_END);
+        if (prims && macros) press(macros, *tool->on_prims, false, prims, 0);
+        return obj;
+    }
     return tool->act ? tool->act(tool, obj, layer) : start(tool, obj, layer);
 }
 
@@ -541,7 +548,7 @@ void *operation_drag(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p3)
         snprintf(name, sizeof name, "%s %d", label, (int)state);
     else
         snprintf(name, sizeof name, "%s ", label);
-    record_once(macros, name, [&] { press(macros, f, NULL, f->shown ? state : 0); });
+    record_once(macros, name, [&] { press(macros, *f->step, f->on_layer, NULL, f->shown ? state : 0); });
     return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
 }
 
@@ -577,6 +584,10 @@ void *drag(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p3)
         }
     }
     record_once(macros, name, [&] {
+        if (tool->on_prims) {
+            press(macros, *tool->on_prims, false, NULL, 0);
+            return;
+        }
         NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecMth,
                   NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(tool->interactor), NqMCT_ExecType,
                   NqIntToWord(NqMCTP_INT), NqTAG_END);

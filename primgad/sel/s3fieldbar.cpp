@@ -39,6 +39,18 @@ p3page::Field as_page_field(const BarField &f)
 
 NqOBJ *separator_of(const FieldBar &bar, void *rec) { return bar.separator < 0 ? nullptr : obj_at(rec, bar.separator); }
 NqOBJ *column_of(const FieldBar &bar, void *rec) { return bar.column < 0 ? nullptr : obj_at(rec, bar.column); }
+// The place of group `g` in the bar's record, NULL for none.
+NqOBJ **group_at(const FieldBar &bar, void *rec, int g)
+{
+    if (bar.groups < 0 || g < 0 || g >= bar.group_count) return nullptr;
+    return (NqOBJ **)((char *)rec + bar.groups) + g;
+}
+bool has_groups(const FieldBar &bar, void *rec)
+{
+    for (int g = 0; g < bar.group_count; g++)
+        if (NqOBJ **at = group_at(bar, rec, g); at && *at) return true;
+    return false;
+}
 
 bool is_field_row(const Row &r, const void *) { return r.kind == FIELD; }
 bool is_button_row(const Row &r, const void *) { return r.kind != FIELD; }
@@ -180,6 +192,8 @@ void *copy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, voi
     if (!c) return nullptr;
     std::vector<size_t> offsets = {bar.separator < 0 ? NO_SLOT : (size_t)bar.separator,
                                    bar.column < 0 ? NO_SLOT : (size_t)bar.column};
+    for (int g = 0; bar.groups >= 0 && g < bar.group_count; g++)
+        offsets.push_back((size_t)bar.groups + (size_t)g * sizeof(NqOBJ *));
     for (int i = 0; bar.rows && i < bar.rows->row_count; i++) offsets.push_back(bar.rows->rows[i].slot);
     for (int i = 0; i < bar.count; i++) offsets.push_back(bar.field(bar, i).offset);
     void *rec = NqCL_IADDR(cl, c);
@@ -203,6 +217,8 @@ void destroy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
     }
     if (bar.separator >= 0) obj_at(rec, bar.separator) = nullptr;
     if (bar.column >= 0) obj_at(rec, bar.column) = nullptr;
+    for (int g = 0; g < bar.group_count; g++)
+        if (NqOBJ **at = group_at(bar, rec, g)) *at = nullptr;
     for (int i = 0; i < bar.count; i++) {
         const BarField f = bar.field(bar, i);
         NqOBJ *&w = obj_at(rec, f.offset);
@@ -222,16 +238,22 @@ void destroy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
 void *fail_creation(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
 {
     void *rec = NqCL_IADDR(cl, obj);
-    if (NqOBJ *column = column_of(bar, rec)) {
-        // The column belongs to the base's packer, which goes with the bar: it and the fields
-        // in it are deleted first.
+    NqOBJ *column = column_of(bar, rec);
+    if (column || has_groups(bar, rec)) {
+        // The column and the groups belong to the base's packer (or to no packer yet), which
+        // goes with the bar: they and the fields in them are deleted first.
         for (int i = 0; i < bar.count; i++) {
             NqOBJ *&w = obj_at(rec, bar.field(bar, i).offset);
             if (w) NqObjectDelete(w);
             w = nullptr;
         }
-        NqObjectDelete(column);
-        obj_at(rec, bar.column) = nullptr;
+        if (column) NqObjectDelete(column);
+        if (bar.column >= 0) obj_at(rec, bar.column) = nullptr;
+        for (int g = 0; g < bar.group_count; g++) {
+            NqOBJ **at = group_at(bar, rec, g);
+            if (at && *at) NqObjectDelete(*at);
+            if (at) *at = nullptr;
+        }
     }
     const std::vector<NqOBJ *> made = widgets(bar, rec);
     s3util::delete_base_widgets(obj); // the window's too, like the bar's own
@@ -277,18 +299,34 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, holder, NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX), NqPA_Anchor,
                   NqIntToWord(NqPAAF_ALIGN), NqTAG_END);
     }
+    // The group being filled: it goes into the bar's packer after its last field.
+    NqOBJ **open = nullptr;
+    auto close_group = [&] {
+        if (open && *open)
+            NqSendMsg(holder, NqGMM_INSERT, NqGMA_Slave, *open, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN), NqTAG_END);
+        open = nullptr;
+    };
     for (int i = 0; i < bar.count; i++) {
         const BarField f = bar.field(bar, i);
+        NqOBJ **group = group_at(bar, rec, f.group);
+        if (open != group) close_group();
+        if (group && !*group) {
+            *group = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), NqTAG_END);
+            if (!*group) return fail_creation(bar, cl, o);
+            open = group;
+        }
         NqOBJ *w = make_field(bar, f, window);
         if (!w) return fail_creation(bar, cl, o);
         obj_at(rec, f.offset) = w;
         const NqINT flags = f.pack_flags >= 0 ? f.pack_flags : NqPAPF_FILLX | NqPAPF_FILLY;
-        NqSendMsg(holder, NqGMM_INSERT, NqGMA_Slave, w, f.filled || f.pack_flags >= 0 ? NqPA_PackFlags : NqTAG_IGNORE,
-                  NqIntToWord(flags), bar.column >= 0 || f.aligned ? NqPA_Anchor : NqTAG_IGNORE,
-                  NqIntToWord(NqPAAF_ALIGN), NqTAG_END);
+        NqSendMsg(group ? *group : holder, NqGMM_INSERT, NqGMA_Slave, w,
+                  f.filled || f.pack_flags >= 0 ? NqPA_PackFlags : NqTAG_IGNORE, NqIntToWord(flags),
+                  group || bar.column >= 0 || f.aligned ? NqPA_Anchor : NqTAG_IGNORE, NqIntToWord(NqPAAF_ALIGN),
+                  NqTAG_END);
         if (f.method)
             NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
     }
+    close_group();
     if (bar.rows && !create_rows_where(bar.rows, o, rec, is_field_row)) return fail_creation(bar, cl, o);
     follow(bar, o, rec, tags, true);
     return o;

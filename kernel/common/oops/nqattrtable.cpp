@@ -582,35 +582,78 @@ bool in_model_chain(NqOBJ *obj)
     return false;
 }
 
+// What a SET checks and hands on, kept per depth of the SETs running on a thread (a superclass's
+// SET, a hook's SET of another object) with its room, so that a SET allocates nothing once the
+// thread has made one of its size.
+enum Verdict { SKIPPED, REFUSED, TAKEN };
+struct Given {
+    NqTAG *t;
+    const NqTAGNAME *d;
+    Verdict verdict;
+    Value v;
+};
+struct SetScratch {
+    std::vector<NqTAG> rest, taken, seen; // seen: the hook's, taken and followed rows in the caller's order
+    std::vector<Value> values;            // the checked values the superclass is handed
+    std::vector<Given> given;
+};
+
+class SetFrame {
+  public:
+    explicit SetFrame(size_t count) : s(enter())
+    {
+        // Room for every tag is made at once: the values handed on never move (the
+        // superclass's tags point into them).
+        for (std::vector<NqTAG> *v : {&s.rest, &s.taken, &s.seen}) {
+            v->clear();
+            v->reserve(count + 1);
+        }
+        s.values.clear();
+        s.values.reserve(count);
+        s.given.clear();
+        s.given.reserve(count);
+    }
+    ~SetFrame()
+    {
+        // A SET of many tags leaves no large room behind.
+        constexpr size_t kKept = 64;
+        if (s.given.capacity() > kKept) s = SetScratch();
+        s.values.clear();
+        s.given.clear();
+        depth--;
+    }
+    SetFrame(const SetFrame &) = delete;
+    SetFrame &operator=(const SetFrame &) = delete;
+    SetScratch &s;
+
+  private:
+    static thread_local std::deque<SetScratch> frames;
+    static thread_local size_t depth;
+    static SetScratch &enter()
+    {
+        if (depth == frames.size()) frames.emplace_back();
+        return frames[depth++];
+    }
+};
+thread_local std::deque<SetScratch> SetFrame::frames;
+thread_local size_t SetFrame::depth = 0;
+
 // Takes the table's tags of `tags`; the rest go to the superclass in one message (not while
 // creating: the superclass saw them). The hook and the announcement follow.
 void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, const NqATTRCLASS *ac, int why)
 {
     const char *what = what_of(cl, ac);
-    // Room for every tag is made at once: a SET of a few tags allocates a few times, and the
-    // values handed on never move (the superclass's tags point into them).
     size_t count = 0;
     for (NqTAG *state = tags; tags && NqTagNext(&state);) count++;
-    std::vector<NqTAG> rest, taken, seen; // seen: the hook's, taken and followed rows in the caller's order
-    rest.reserve(count + 1);
-    taken.reserve(count + 1);
-    seen.reserve(count + 1);
-    std::vector<Value> values; // the checked values the superclass is handed
-    values.reserve(count);
+    SetFrame frame(count);
+    std::vector<NqTAG> &rest = frame.s.rest, &taken = frame.s.taken, &seen = frame.s.seen;
+    std::vector<Value> &values = frame.s.values;
+    std::vector<Given> &given = frame.s.given;
     void *result = nullptr;
     NqHeld held(obj);
     const TableEnd end(ac);
     // Every value is checked before one is kept: a count and what it counts or bounds go
     // together, so that a SET refusing one of them keeps none of them.
-    enum Verdict { SKIPPED, REFUSED, TAKEN };
-    struct Given {
-        NqTAG *t;
-        const NqTAGNAME *d;
-        Verdict verdict;
-        Value v;
-    };
-    std::vector<Given> given;
-    given.reserve(count);
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         given.push_back({t, find_row(ac, t->ident, false), SKIPPED, Value()});

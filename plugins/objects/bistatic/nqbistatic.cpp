@@ -22,6 +22,7 @@
 #include "oops/nqpersist.h"
 #include "nqobj/nqprimroute.h"
 #include "plugins/objects/invkin/nqpointpair.h"
+#include "nqradarclass.h"
 
 #ifndef NqPRIMA_WireQuality2
 #define NqPRIMA_WireQuality2 141243
@@ -71,6 +72,21 @@ const void *const icon_data[] = {"nqbistatic2/clbistatic", icon_xpm};
 
 nqidata_bistatic *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata_bistatic *)NqCL_IADDR(cl, obj); }
 nqidata_bistatic *idata(NqOBJ *obj) { return idata(bistatic_reg.cl, obj); }
+
+} // namespace
+
+bool nqradar::bistatic_matches(NqOBJ *o, NqINT target, NqINT receiver, NqINT transmitter)
+{
+    if (!o) return false;
+    if (((NqOBJECT *)o)->clid == NqCLID_BISTATIC && bistatic_reg.cl) {
+        const nqidata_bistatic *d = idata(o);
+        return d->target_id == target && d->transmitter_id == transmitter && d->receiver_id == receiver;
+    }
+    return NqObjectIsOfKind(o, NqCLID_BISTATIC) &&
+           NqSendMsgA3(o, NqBISTATICM_MATCHIDS, NqIntToWord(target), NqIntToWord(transmitter), NqIntToWord(receiver));
+}
+
+namespace {
 
 const size_t POINTS = offsetof(nqidata_bistatic, points), SELECTED = offsetof(nqidata_bistatic, selected);
 
@@ -176,14 +192,14 @@ void adopt_spheres(NqOBJ *obj)
     find_spheres(obj);
 }
 
-// Sets or clears flag bits of a sphere through its flags attribute, so that the change is
-// announced and an undo gives the old flags back.
-void flags(NqOBJ *o, int method, NqINT bits)
+// Sets the flag bits `set` and clears `cleared` of a sphere through its flags attribute, so that
+// the change is announced and an undo gives the old flags back.
+void flags(NqOBJ *o, NqINT set, NqINT cleared)
 {
     if (!o) return;
     NqINT now = 0;
     NqGetAttrs(o, NqPRIMA_Flags, &now, NqTAG_END);
-    const NqINT wanted = method == NqPRIMM_SETFLAG ? now | bits : now & ~bits;
+    const NqINT wanted = (now & ~cleared) | set;
     if (wanted != now) NqSetAttrs(o, NqPRIMA_Flags, NqIntToWord(wanted), NqTAG_END);
 }
 
@@ -198,10 +214,15 @@ bool shape(NqOBJ *sphere, const NqVECTOR &r, const NqVECTOR &x, const NqVECTOR &
     NqVECTOR m = unit(ab);
     VFMul(&m, VLen(&b));
     if (!sphere) return true;
-    NqSendMsgA3(sphere, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &c);
-    NqSendMsgA3(sphere, NqPRIMM_POINTTOOBJSPACEL, NULL, NULL, &a);
-    NqSendMsgA3(sphere, NqPRIMM_POINTTOOBJSPACEL, NULL, NULL, &b);
-    NqSendMsgA3(sphere, NqPRIMM_POINTTOOBJSPACEL, NULL, NULL, &m);
+    // Into the sphere's own space: its absolute-to-object matrix asked once (none when singular:
+    // the points stay absolute).
+    NqMATRIX toobj;
+    if (NqSendMsgA3(sphere, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, toobj)) {
+        NqMxFTransform(&c, toobj);
+        NqMxFTransformL(&a, toobj);
+        NqMxFTransformL(&b, toobj);
+        NqMxFTransformL(&m, toobj);
+    }
     NqSetAttrs(sphere, NqSPHA_Center, &c, NqSPHA_A, &b, NqSPHA_B, &m, NqSPHA_C, &a, NqTAG_END);
     return true;
 }
@@ -238,14 +259,11 @@ void *update_ellipsoid(NqOBJ *obj)
         NqSendMsgA3(obj, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
         NqSendMsgA3(obj, NqPRIMM_SIZECHANGED, NULL, NULL, NULL);
         NqSendMsgA3(obj, NqPRIMM_COGCHANGED, NULL, NULL, NULL);
-        for (NqOBJ *s : {outer, inner}) {
-            flags(s, NqPRIMM_CLEARFLAG, HIDDEN);
-            flags(s, NqPRIMM_SETFLAG, NqPRIMF_NONSELECTABLE);
-        }
+        for (NqOBJ *s : {outer, inner}) flags(s, NqPRIMF_NONSELECTABLE, HIDDEN);
         NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
     } else {
         // No shell: it leaves views and renderings, its spheres keep their last shapes.
-        for (NqOBJ *s : {outer, inner}) flags(s, NqPRIMM_SETFLAG, HIDDEN);
+        for (NqOBJ *s : {outer, inner}) flags(s, HIDDEN, 0);
     }
     return NULL;
 }

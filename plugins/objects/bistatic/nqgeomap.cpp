@@ -15,7 +15,6 @@
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "primgad/p3priwir.h"
-#include "primgad/s3record.h"
 #include "selgad/s3ctool.h"
 #include "nqradarclass.h"
 
@@ -132,13 +131,8 @@ void *new_geomap(NqOBJ *prims, void *, void *, void *)
     return map ? (void *)1 : NULL;
 }
 
-void *geomap_act(s3ctool::Tool *, NqOBJ *, NqOBJ *layer)
-{
-    NqOBJ *prims = NULL;
-    NqGetAttrs(layer, NqLAYA_Prims, &prims, NqTAG_END);
-    s3record::run_on_prims(geomap_reg.app, prims, NqGEOMAP_NEWGEOMAP, NqIntToWord(0));
-    return NULL;
-}
+// The release, and the dragged macro "Geomap": one new map in the locked primitive layer.
+const s3ctool::Step geomap_step = {0, NqGEOMAP_NEWGEOMAP, {{0, 0}}, 1};
 
 void geomap_tool_registered(NqAPP *)
 {
@@ -171,9 +165,9 @@ s3ctool::Tool make_geomap_tool()
 {
     s3ctool::Tool t = s3ctool::host_tool(NqCLID_GEOMAPTOOL, "nqgeomapt", "nqbistatic", 0, nullptr,
                                          {"nqbistatic1/geomap", geomap_xpm, 32}, "tools/construction/geomaptool",
-                                         {"Geomap", "Map", "Geographic map ", "Geographic map", nullptr}, 0);
+                                         {"Geomap", "Map", "Geographic map ", "Geographic map", "Geomap"}, 0);
     t.push_button = true;
-    t.act = geomap_act;
+    t.on_prims = &geomap_step;
     t.registered = geomap_tool_registered;
     return t;
 }

@@ -37,6 +37,11 @@ inline NqOBJ *child(NqOBJ *level, intptr_t n)
     return (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(n));
 }
 
+// Whether `o` is a bistatic object measuring the target `target` from the receiver `receiver`
+// and the transmitter `transmitter`: a bistatic object's own ids are read where they are kept,
+// a subclass is asked (NqBISTATICM_MATCHIDS).
+bool bistatic_matches(NqOBJ *o, NqINT target, NqINT receiver, NqINT transmitter);
+
 inline std::vector<NqOBJ *> children(NqOBJ *level)
 {
     std::vector<NqOBJ *> kids;

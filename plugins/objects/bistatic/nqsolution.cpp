@@ -2,6 +2,8 @@
 // radar, bistatic objects under a boolean AND level.
 #include "plugins/objects/bistatic/nqsolution.h"
 
+#include <string.h>
+
 #include <math.h>
 #include <stdio.h>
 
@@ -88,12 +90,12 @@ void *solution_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return NqAttrCreate(cl, obj, p1, p2, named, &solution_class);
 }
 
+// The first child measuring these ids; the walk stops there.
 NqOBJ *find_bistatic(NqOBJ *obj, NqINT target, NqINT receiver, NqINT transmitter)
 {
-    for (NqOBJ *c : nqradar::children(obj))
-        if (NqObjectIsOfKind(c, NqCLID_BISTATIC) &&
-            NqSendMsgA3(c, NqBISTATICM_MATCHIDS, NqIntToWord(target), NqIntToWord(transmitter), NqIntToWord(receiver)))
-            return c;
+    NqOBJ *c;
+    for (intptr_t i = 0; (c = nqradar::child(obj, i)) != NULL; i++)
+        if (nqradar::bistatic_matches(c, target, receiver, transmitter)) return c;
     return NULL;
 }
 
@@ -132,7 +134,10 @@ void *make_solution(NqCLASS *cl, NqOBJ *obj, const NqBITARGETREC *T, const NqBIR
     NqHeld held(obj);
     NqOBJ *m = found;
     if (m) {
-        NqSetAttrs(m, NqRA_Name, name, NqBISTATICA_TargetPosition, &measured, NqBISTATICA_ReceiverPosition, &receiver,
+        // The name is given again only when the sites' names changed.
+        const char *had = ((NqOBJECT *)m)->name;
+        const NqINT name_tag = had && !strcmp(had, name) ? (NqINT)NqTAG_IGNORE : (NqINT)NqRA_Name;
+        NqSetAttrs(m, name_tag, name, NqBISTATICA_TargetPosition, &measured, NqBISTATICA_ReceiverPosition, &receiver,
                    NqBISTATICA_TransmitterPosition, &transmitter, NqBISTATICA_BistaticWidth, &w, NqTAG_END);
     } else {
         m = (NqOBJ *)NqObjectCreate(NqCLID_BISTATIC, NqRA_Name, name, NqBISTATICA_TargetId, NqIntToWord(T->id),

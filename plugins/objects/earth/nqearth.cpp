@@ -54,9 +54,6 @@ enum { T_DEFAULTNAME, T_CLASSNAME };
 NqCLASSREG earth_reg;
 std::atomic<int> counter{0};
 
-// The progress of a pass, delivered on the main thread: p3 the tiles done.
-constexpr int kProgressTo = 3024090;
-
 constexpr NqUINT F_ACTIVE = 1, F_COLOR = 2, F_ELEVATION = 4, F_GRID = 8;
 constexpr int kMaxChildren = 1 << 20;
 constexpr int kMaxZoom = 23;
@@ -771,7 +768,13 @@ void *view_update(NqCLASS *cl, NqOBJ *obj)
             zoom--;
         }
         if (zoom != d->zoom || a.x != d->xmin || a.y != d->ymin || b.x != d->xmax || b.y != d->ymax) {
-            d->generation++;
+            // The apply step of an earlier pass reads the generation on the executor.
+            if (Shared *sh = shared_of(d)) {
+                std::lock_guard<std::recursive_mutex> hold(sh->lock);
+                d->generation++;
+            } else {
+                d->generation++;
+            }
             d->zoom = zoom;
             d->xmin = a.x, d->ymin = a.y, d->xmax = b.x, d->ymax = b.y;
             update_tiles(obj, d);
@@ -1027,9 +1030,11 @@ void *make_tile(Entry *e)
     Request *r = e->request;
     NqOBJ *mesh = r->shared->deleted ? nullptr : build_tile(r->s, e);
     e->mesh = mesh;
+    // The tile's step is told on this worker, before its batch can end: every step of a pass
+    // reaches the layer's indicator before the pass's end does, also while the main thread is busy.
     const int before = r->tiles_done.fetch_add(1);
     std::lock_guard<std::recursive_mutex> lock(r->shared->lock);
-    if (!r->shared->deleted) NqAppDoMsgAWhenIdle(earth_reg.app, r->earth, kProgressTo, NqIntToWord(before));
+    if (!r->shared->deleted) NqSendMsgA3(r->earth, NqPRIMM_PROGRESSTO, NULL, NULL, NqIntToWord(before));
     return mesh;
 }
 
@@ -1064,8 +1069,11 @@ void *apply_request(Request *r)
         free_request(r);
         return nullptr;
     }
-    const bool stale =
-        r->generation < idata(obj)->generation || NqObjectIsDeleted(r->tiles) || child_named(obj, "tiles") != r->tiles;
+    // Whether the pass's level is still the earth's is asked of the level: the earth's own
+    // children are the main thread's to walk (a walk moves the level's cursor).
+    NqOBJ *tiles_parent = nullptr;
+    if (!NqObjectIsDeleted(r->tiles)) NqGetAttrs(r->tiles, NqPRIMA_Parent, &tiles_parent, NqTAG_END);
+    const bool stale = r->generation < idata(obj)->generation || tiles_parent != obj;
     if (stale) {
         free_request(r);
         NqSendMsgA3(obj, NqPRIMM_PROGRESSEND, NULL, NULL, NULL);
@@ -1274,7 +1282,6 @@ void *earth_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return (void *)1;
     }
     case NqEARTHM_RESETTILES: return reset_tiles(obj, d, true);
-    case kProgressTo: return NqSendMsgA3(obj, NqPRIMM_PROGRESSTO, NULL, NULL, p3);
     case NqEARTHM_SETGEOIDLEVEL: set_geoid_level(obj, NqWordToInt(p3)); return nullptr;
     case NqEARTHM_ISVALIDPNG: return is_valid_png((const char *)p3);
     case NqEARTHM_QUADKEYTOTEXTURENAME: return cache_name(d, (char *)p1, d->map_server, (const char *)p3, ".png");

@@ -4,6 +4,8 @@
 // gadget-event write (a click writes nothing, a drag is one undo step).
 #include <stddef.h>
 
+#include <vector>
+
 #include "nqgad/nqvalgad.h"
 #include "plugins/objects/earth/nqearth.h"
 #include "plugins/objects/earth/nqearthgad.h"
@@ -55,10 +57,15 @@ NqLOCALE earth_texts[T_COUNT] = {
 
 const char HELP[] = "models/geometrics/primitives/EarthObject";
 
+// The bar's widgets stand in four groups: on/off and quality, the place under the camera, the
+// map service, the elevation service and its switch.
+enum { GR_SWITCHES, GR_PLACE, GR_MAP, GR_ELEVATION, GR_COUNT };
+
 struct EarthBar {
     NqOBJ *window, *packer, *layer, *prims;
     NqOBJ *active, *quality, *latitude, *longitude, *server, *elevserver, *elevation;
     NqINT undo_active;
+    NqOBJ *groups[GR_COUNT];
 };
 
 NqCLASSREG earthtb_reg;
@@ -74,7 +81,8 @@ s3bar::BarField earth_field(size_t offset, fieldref::Kind kind, int text, int me
     return f;
 }
 
-s3bar::BarField earth_field_of(const s3bar::FieldBar &, int i)
+// Field i without its group.
+s3bar::BarField earth_field_at(int i)
 {
     using K = fieldref::Kind;
     switch (i) {
@@ -99,6 +107,14 @@ s3bar::BarField earth_field_of(const s3bar::FieldBar &, int i)
         return earth_field(offsetof(EarthBar, elevation), K::CHECK, T_ELEVATION, NqEARTHTGM_ELEVATION,
                            NqEARTHA_Elevation);
     }
+}
+
+s3bar::BarField earth_field_of(const s3bar::FieldBar &, int i)
+{
+    static const int group_of[] = {GR_SWITCHES, GR_SWITCHES, GR_PLACE, GR_PLACE, GR_MAP, GR_ELEVATION, GR_ELEVATION};
+    s3bar::BarField f = earth_field_at(i);
+    f.group = group_of[i < 0 || i > 6 ? 6 : i];
+    return f;
 }
 
 // The changes that refresh the earth's bar (its thread count does not).
@@ -127,7 +143,27 @@ s3bar::FieldBar earth_scheme()
                            nullptr,
                            false};
     bar.model = NqCLID_EARTH;
+    bar.groups = (ptrdiff_t)offsetof(EarthBar, groups);
+    bar.group_count = GR_COUNT;
     return bar;
+}
+
+// The earth's bar is the scheme's, but for NqWGA_Model: a GET of it answers the bar's primitive
+// layer (the model the bar writes to); the rest of that GET goes on as ever.
+void *earthtb_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    static const s3bar::FieldBar bar = earth_scheme();
+    NqTAG *model = method == NqRM_GET && (NqOBJ *)cl != obj ? NqTagFind(NqWGA_Model, (NqTAG *)p3) : nullptr;
+    if (!model) return s3bar::field_bar_dispatch(bar, cl, obj, method, p1, p2, p3);
+    if (model->value) *(NqOBJ **)model->value = ((EarthBar *)NqCL_IADDR(cl, obj))->prims;
+    std::vector<NqTAG> rest;
+    NqTAG *state = (NqTAG *)p3, *t;
+    while ((t = NqTagNext(&state)) != NULL)
+        if (t->ident != NqWGA_Model) rest.push_back(*t);
+    if (rest.empty()) return model;
+    rest.push_back({NqTAG_END, NULL});
+    void *answer = s3bar::field_bar_dispatch(bar, cl, obj, method, p1, p2, rest.data());
+    return answer ? answer : model;
 }
 
 // ---- the geoid's bar ----
@@ -181,7 +217,7 @@ int NqRegisterEarthToolGadgetClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
                                    NqCLID_EARTHTOOLGADGET,
-                                   NULL,
+                                   earthtb_dispatch,
                                    (int)sizeof(EarthBar),
                                    "nqearthtb",
                                    "nqearth",

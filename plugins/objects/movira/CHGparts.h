@@ -50,14 +50,15 @@ inline const Creation *&current_creation()
 // Creates through the table with the creation's window and texts at hand for `init`; a gadget
 // without a window is reported (source `source`) and none is made; one whose init made no root
 // packer is deleted.
-inline void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const NqATTRCLASS *ac, const char *source)
+inline void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const NqATTRCLASS *ac, const char *source,
+                    const char *no_window = NULL)
 {
     NqTAG *tags = (NqTAG *)p3;
     const Creation c = {(NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL), (const char *)NqTagVal(tags, NqGA_Text, NULL),
                         (const char *)NqTagVal(tags, NqGA_ToolTip, NULL)};
     if (!c.window) {
         NqErrPos(source, __LINE__);
-        Nq_Error("No window for gadget");
+        Nq_Error("%s", no_window ? no_window : "No window for gadget");
         return NULL;
     }
     const Creation *outer = current_creation();
@@ -258,6 +259,7 @@ struct Kind {
     void (*forget)(NqCLASS *, NqOBJ *);  // the copied data names the original's widgets
     void (*update)(NqCLASS *, NqOBJ *);  // NqRM_UPDATE
     void (*destroy)(NqCLASS *, NqOBJ *); // before the superclass's deletion
+    const char *no_window = NULL;        // the report of a creation without window (NULL: the common one)
 };
 // True when `*answer` holds the answer; false leaves the method to the class.
 inline bool answer_common(const Kind &k, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
@@ -265,7 +267,7 @@ inline bool answer_common(const Kind &k, NqCLASS *cl, NqOBJ *obj, int method, vo
 {
     const bool instance = (NqOBJ *)cl != obj;
     if (method == NqRM_CREATE) {
-        *answer = create(cl, obj, p1, p2, p3, k.ac, k.source);
+        *answer = create(cl, obj, p1, p2, p3, k.ac, k.source, k.no_window);
         return true;
     }
     if (instance && method == NqRM_COPY) {

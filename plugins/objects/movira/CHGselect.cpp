@@ -3,7 +3,11 @@
 
 #include "nqlayer/nqobjlayer.h"
 #include "oops/nqgadget.h"
+#include "oops/nqhold.h"
 #include "oops/nqvalcheck.h"
+#include "plugins/objects/movira/CHGfunctions.h"
+#include "plugins/objects/movira/CHGlimit.h"
+#include "plugins/objects/movira/CHGlinkforce.h"
 #include "plugins/objects/movira/CHGquat.h"
 #include "plugins/objects/movira/CHGvect.h"
 
@@ -48,6 +52,34 @@ int walk_selection(NqOBJ *list, int attr, T *first, More more)
     return count;
 }
 
+// The values of the last selected object whose `attr` answers a pointer: `read` fills the
+// pointer and the doubles of one object (each cleared first); false when no object answered.
+template <class T, int N>
+bool last_carrying(NqOBJ *list, int attr, const int (&aux)[N], T **found, double (&values)[N])
+{
+    *found = nullptr;
+    for (double &v : values) v = 0;
+    NqSendMsgA3(list, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next) {
+        NqOBJ *o = ((NqSELECTED *)n)->object;
+        if (!o) continue;
+        T *p = nullptr;
+        double v[N] = {};
+        NqTAG tags[N + 2];
+        tags[0] = {(NqINT)attr, &p};
+        for (int i = 0; i < N; i++) tags[i + 1] = {aux[i] ? (NqINT)aux[i] : NqTAG_IGNORE, &v[i]};
+        tags[N + 1] = {NqTAG_END, NULL};
+        NqSendMsgA3(o, NqRM_GET, NULL, NULL, tags);
+        if (!p) continue;
+        *found = p;
+        for (int i = 0; i < N; i++) values[i] = v[i];
+    }
+    NqSendMsgA3(list, NqSLIM_RELEASE, NULL, NULL, NULL);
+    return *found != nullptr;
+}
+
 } // namespace
 
 void NqOWuSetCHQuat(void *objectlayer, int attr, ChQuaternion<double> *q)
@@ -66,8 +98,23 @@ void NqOWuSetCHVector(void *objectlayer, int attr, ChVector<double> *v)
     set_on_selected(objectlayer, attr, v);
 }
 
-void NqOWuSetCHLimit(void *objectlayer, int attr, chrono::ChLinkLimit *l) { set_on_selected(objectlayer, attr, l); }
-void NqOWuSetCHLinkforce(void *objectlayer, int attr, chrono::ChLinkForce *f) { set_on_selected(objectlayer, attr, f); }
+void NqOWuSetCHLimit(void *objectlayer, int attr, chrono::ChLinkLimit *l)
+{
+    if (!objectlayer || !l) return;
+    const double v[10] = {l->Get_min(),        l->Get_max(),        l->Get_minElastic(), l->Get_maxElastic(),
+                          l->Get_minCushion(), l->Get_maxCushion(), l->Get_Kmin(),       l->Get_Kmax(),
+                          l->Get_Rmin(),       l->Get_Rmax()};
+    if (NqRefuseValues("CHGlimit", "Limit", v, 10)) return;
+    set_on_selected(objectlayer, attr, l);
+}
+
+void NqOWuSetCHLinkforce(void *objectlayer, int attr, chrono::ChLinkForce *f)
+{
+    if (!objectlayer || !f) return;
+    const double v[3] = {f->Get_iforce(), f->Get_K(), f->Get_R()};
+    if (NqRefuseValues("CHGlinkforce", "Force", v, 3)) return;
+    set_on_selected(objectlayer, attr, f);
+}
 void NqOWuSetCHFuncts(void *objectlayer, int attr, chrono::ChFunction *f) { set_on_selected(objectlayer, attr, f); }
 
 void NqOWuSetCHQuatGad(void *selectlist, void *gadget, int attr)
@@ -88,4 +135,41 @@ void NqOWuSetCHVectorGad(void *selectlist, void *gadget, int attr)
     ChVector<double> first;
     const int count = walk_selection((NqOBJ *)selectlist, attr, &first, [](const ChVector<double> &) { return false; });
     NqSetAttrs((NqOBJ *)gadget, NqGA_Conflict, NqIntToWord(count > 1 ? 1 : 0), CHGVECTA_Vector, &first, NqTAG_END);
+}
+
+void NqOWuSetCHLimitGad(void *selectlist, void *gadget, int attr, int auxattr, int mode)
+{
+    if (!selectlist || !gadget) return;
+    chrono::ChLinkLimit *limit = nullptr;
+    double aux[1];
+    if (!last_carrying((NqOBJ *)selectlist, attr, {auxattr}, &limit, aux)) return;
+    NqSetAttrs((NqOBJ *)gadget, NqGA_Conflict, NqIntToWord(0), CHGLIMITA_Mode, NqIntToWord(mode), CHGLIMITA_Limit,
+               limit, CHGLIMITA_AuxValue, &aux[0], NqTAG_END);
+}
+
+void NqOWuSetCHLinkforceGad(void *selectlist, void *gadget, int attr, int auxattr, int auxattr2)
+{
+    if (!selectlist || !gadget) return;
+    chrono::ChLinkForce *force = nullptr;
+    double aux[2];
+    if (!last_carrying((NqOBJ *)selectlist, attr, {auxattr, auxattr2}, &force, aux)) return;
+    NqSetAttrs((NqOBJ *)gadget, NqGA_Conflict, NqIntToWord(0), CHGLINKFORCEA_Force, force, CHGLINKFORCEA_AuxValue,
+               &aux[0], CHGLINKFORCEA_AuxValue2, &aux[1], NqTAG_END);
+}
+
+void NqOWuSetCHFunctsGad(void *selectlist, void *gadget, int attr, int xattr, void *object)
+{
+    if (!selectlist || !gadget) return;
+    chrono::ChFunction *f = nullptr;
+    double x[1];
+    last_carrying((NqOBJ *)selectlist, attr, {xattr}, &f, x);
+    NqOBJ *g = (NqOBJ *)gadget;
+    NqHeld held(g);
+    NqSetAttrs(g, NqGA_Conflict, NqIntToWord(0), CHGFUNCTA_CurrentX, &x[0], CHGFUNCTA_Object, object,
+               CHGFUNCTA_FunctionTag, NqIntToWord(attr), CHGFUNCTA_CurrentXTag, NqIntToWord(xattr), NqTAG_END);
+    if (held.deleted()) return;
+    NqINT own = 0;
+    NqGetAttrs(g, CHGFUNCTA_OwnCopy, &own, NqTAG_END);
+    if (own && f) NqSetAttrs(g, CHGFUNCTA_Function, f, NqTAG_END);
+    if (!held.deleted()) NqSendMsgA3(g, NqRM_UPDATE, NULL, NULL, NULL);
 }

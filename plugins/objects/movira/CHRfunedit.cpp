@@ -2,6 +2,8 @@
 // clipboard, ".chf" files, the PostScript output and its preview.
 #include "plugins/objects/movira/CHRfunedit.h"
 
+#include "CHRfunpanels.h"
+
 #include <errno.h>
 #include <stddef.h>
 #include <math.h>
@@ -22,6 +24,7 @@
 #include "chrono/chstream.h"
 #include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqvalgad.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqmenu.h"
 #include "nqwin/nqmenuhook.h"
@@ -40,9 +43,11 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "oops/nqwriteguard.h"
 #include "plugins/objects/movira/CHRfunctionAN.h"
 #include "plugins/objects/movira/CHRfunctionGR.h"
 #include "plugins/objects/movira/CHRfunctionIO.h"
+#include "plugins/objects/movira/CHRutils.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
 
@@ -101,7 +106,8 @@ struct FunEditData {
     NqINT released, built;
     NqOBJ *self;
     NqCLASS *cl;
-    NqOBJ *owner; // NqWGA_Model; NULL = none
+    NqOBJ *owner;                          // NqWGA_Model; NULL = none
+    chfunpanels::Controls *panel_controls; // the controls of the kind panels (owned)
 };
 
 NqCLASSREG reg;
@@ -138,6 +144,12 @@ void log_error(const char *what, const std::string &path, const std::string &why
 
 void render(FunEditData *d);
 
+chfunpanels::Host panel_host(FunEditData *d)
+{
+    return chfunpanels::Host{d->self,     d->controls_frame, d->controls_packer, d->panels,
+                             &d->segment, d->x_degrees,      d->y_degrees};
+}
+
 void refresh(FunEditData *d)
 {
     if (!d->owner) return;
@@ -158,6 +170,7 @@ void refresh(FunEditData *d)
                     NqIntToWord(d->hidden == 1));
     }
     const int position = chfunedit::PositionOfKind(d->kind);
+    if (d->panel_controls) chfunpanels::Build(d->panel_controls, panel_host(d), d->kind);
     if (d->kind_g && chwin::ActiveOf(d->kind_g) != position) {
         NqSetAttrs(d->kind_g, NqMXGA_Active, NqIntToWord(position), NqTAG_END);
         for (int k = 0; k < PANELS; k++)
@@ -169,6 +182,11 @@ void refresh(FunEditData *d)
     chwin::SetFloat(d->y_g, f->Get_y(x));
     chwin::SetFloat(d->dy_g, f->Get_y_dx(x));
     chwin::SetFloat(d->ddy_g, f->Get_y_dxdx(x));
+    if (d->panel_controls) {
+        NqHeld held(d->self);
+        chfunpanels::Fill(d->panel_controls, panel_host(d), f);
+        if (held.deleted()) return;
+    }
     render(d);
 }
 
@@ -195,6 +213,31 @@ void hand_over(FunEditData *d, ChFunction *f)
     NqGetAttrs(d->owner, d->function_tag, &kept, NqTAG_END);
     d->function = kept;
 }
+
+// One edit of a model owner's function is one undo step of the current primitive layer: the
+// bracket opens before the function changes (in place or handed over), an empty write lets the
+// journal keep the owner's state first, and the bracket closes after the owner was told. A
+// gadget owner (a selector's own copy) is its window's to keep.
+class EditStep {
+  public:
+    explicit EditStep(FunEditData *d)
+        : layer_(d->owner && NqObjectIsOfKind(d->owner, NqCLID_MODEL) ? ChCurrentPrimLayer() : nullptr), held_(layer_)
+    {
+        if (!layer_) return;
+        NqSendMsgA3(layer_, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+        NqSetAttrs(d->owner, NqTAG_END);
+    }
+    ~EditStep()
+    {
+        if (layer_ && !held_.deleted()) NqSendMsgA3(layer_, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+    }
+    EditStep(const EditStep &) = delete;
+    EditStep &operator=(const EditStep &) = delete;
+
+  private:
+    NqOBJ *layer_;
+    NqHeld held_;
+};
 
 int owner_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
 {
@@ -1026,6 +1069,31 @@ void *preview(FunEditData *d)
     return d->self;
 }
 
+// ---- the kind ----
+
+// The kind selector chose a position: a function of another kind goes to the owner, and the
+// panel of that position is the one shown.
+void change_function(FunEditData *d, int event, void *value)
+{
+    if (!NqWriteGuardCarriesChange(NqWGK_CHOICE, event, value)) return;
+    const int position = NqWordToInt(value);
+    const int code = chfunedit::KindOfPosition(position);
+    d->kind = code;
+    if (d->function && d->function->Get_Type() == code) return;
+    if (!d->owner) return;
+    std::unique_ptr<ChFunction> made(chfunpanels::NewFunction(code));
+    if (!made) return;
+    NqHeld held(d->self);
+    hand_over(d, made.get());
+    if (held.deleted()) return;
+    refresh(d);
+    if (held.deleted()) return;
+    for (int k = 0; k < PANELS; k++)
+        if (d->panels[k]) NqSetAttrs(d->panels[k], NqGMA_Stealth, NqIntToWord(k == position ? 0 : 1), NqTAG_END);
+    if (d->controls_frame) NqSendMsgA3(d->controls_frame, NqWGM_FIT, NULL, NULL, NqIntToWord(1));
+    notify(d);
+}
+
 // ---- creation, refresh, closing ----
 
 NqOBJ *inserted(NqOBJ *packer, NqOBJ *g, NqINT flags, NqINT anchor = -1)
@@ -1068,6 +1136,7 @@ NqOBJ *requester(NqOBJ *editor, const char *directory, const char *pattern, NqIN
 
 bool build(NqOBJ *o, FunEditData *d)
 {
+    d->panel_controls = chfunpanels::NewControls();
     if (!(d->main_packer = packer(0))) return false;
     d->plot = (NqOBJ *)NqObjectCreate(
         NqCLID_WINDOW, NqWGA_Parent, o, NqWGA_Width, NqIntToWord(600), NqWGA_Height, NqIntToWord(500), NqWGA_MinWidth,
@@ -1152,6 +1221,8 @@ void release(FunEditData *d)
 {
     if (d->released) return;
     d->released = 1;
+    chfunpanels::DeleteControls(d->panel_controls, d->self);
+    d->panel_controls = nullptr;
     for (NqOBJ **r : {&d->load_req, &d->save_req, &d->ps_req}) {
         if (*r) NqSendMsgA3(*r, NqRM_UNREF, NULL, NULL, NULL);
         *r = nullptr;
@@ -1175,6 +1246,7 @@ void *copy_editor(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     FunEditData *d = edata(c);
     const size_t first = offsetof(FunEditData, menu), end = offsetof(FunEditData, ps_req) + sizeof(NqOBJ *);
     memset((char *)d + first, 0, end - first);
+    d->panel_controls = nullptr;
     d->gs = o->gs ? new ChFile_ps_graph_setting(*o->gs) : new ChFile_ps_graph_setting;
     d->settings_windows = new std::vector<NqOBJ *>;
     d->self = c;
@@ -1234,7 +1306,10 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     case NqWGM_REALIZE:
         if (d->plot) NqSendMsgA3(d->plot, NqWGM_REALIZE, NULL, NULL, NULL);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case CHRFUNEDITM_LOADFILE: return load_file(d);
+    case CHRFUNEDITM_LOADFILE: {
+        EditStep step(d);
+        return load_file(d);
+    }
     case CHRFUNEDITM_SAVEFILE: return save_file(d);
     case CHRFUNEDITM_SAVEPOSTSCRIPT: {
         std::string path;
@@ -1246,8 +1321,32 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     }
     case CHRFUNEDITM_PREVIEWPOSTSCRIPT: return preview(d);
     case CHRFUNEDITM_AUTOZOOM: zoom_auto_xy(d); return NqIntToWord(1);
-    case CHRFUNEDITM_CURVECHANGED: notify(d); return obj;
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case CHRFUNEDITM_CURVECHANGED: {
+        EditStep step(d);
+        notify(d);
+        return obj;
+    }
+    case CHRFUNEDITM_CHANGEKIND: {
+        EditStep step(d);
+        change_function(d, NqWordToInt(p1), p3);
+        return obj;
+    }
+    default: {
+        if (!d->panel_controls || !chfunpanels::IsPanelMethod(method)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        EditStep step(d);
+        int what = 0;
+        if (!chfunpanels::Handle(d->panel_controls, panel_host(d), d->function, method, NqWordToInt(p1), (NqOBJ *)p2,
+                                 p3, &what))
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqHeld held(obj);
+        if (what & chfunpanels::kGrowRange) chfunedit::GrowRange(obj);
+        // The function changed in place: the editor shows it at once (a model owner's notice
+        // comes back later).
+        if (what & (chfunpanels::kRefresh | chfunpanels::kNotify)) refresh(d);
+        if (held.deleted()) return NULL;
+        if ((what & chfunpanels::kNotify) && !held.deleted()) notify(d);
+        return obj;
+    }
     }
 }
 

@@ -4,6 +4,7 @@
 // menu, the tool group, the paste handlers and the start-up hook that adds the tool tab.
 #include <initializer_list>
 
+#include "nqgad/nqaxiscurve.h"
 #include "nqgad/nqtreeview.h"
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqselect.h"
@@ -14,7 +15,10 @@
 #include "nqwin/nqframe.h"
 #include "nqwin/nqmainwin.h"
 #include "nqsystem/nqicon.h"
+#include "nqobj/nqcurve.h"
 #include "nqwin/nqbutton.h"
+#include "nqwin/nqtextgad.h"
+#include "oops/nqrowcol.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqgadget.h"
 #include "oops/nqpacker.h"
@@ -23,6 +27,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
 #include "plugins/objects/movira/CHGcontrols.h"
+#include "plugins/objects/movira/CHGfunctions.h"
+#include "plugins/objects/movira/CHGlimit.h"
+#include "plugins/objects/movira/CHGlinkforce.h"
 #include "plugins/objects/movira/CHGmask.h"
 #include "plugins/objects/movira/CHGquat.h"
 #include "plugins/objects/movira/CHGvect.h"
@@ -117,13 +124,27 @@ bool register_value_gadgets(NqAPP *app)
     return register_controls(app);
 }
 
+// The function selector and the limit and force gadgets made with it, where the host has the
+// widgets they are made of (the function editor is registered).
+bool register_function_gadgets(NqAPP *app)
+{
+    if (!has_all({NqCLID_CYCLE, NqCLID_FLOATGADGET, NqCLID_INTEGER, NqCLID_VECTORGADGET, NqCLID_FRAME, NqCLID_PACKER,
+                  NqCLID_GADGET, NqCLID_CURVE, NqCLID_AXISCURVEGADGET, NqCLID_SLIDER, NqCLID_CHECKBOX, NqCLID_TEXT,
+                  NqCLID_BUTTON, NqCLID_ICON}))
+        return true;
+    return ChrRegisterFunctionsGadgetClass(app) && ChrRegisterLimitGadgetClass(app) &&
+           ChrRegisterLinkforceGadgetClass(app);
+}
+
 // The curve and function import/export and the function analysis windows, where the host has
 // the gadget classes they are made of.
 bool register_windows(NqAPP *app)
 {
     if (!chwin::HostHasClasses()) return true;
-    if (has_all({NqCLID_STRING, NqCLID_COLORGADGET, NqCLID_MENU}) && !ChrRegisterFuncteditClass(app)) return false;
-    return ChrRegisterCurveIOClass(app) && ChrRegisterFunIOClass(app) && ChrRegisterFunAnClass(app);
+    const bool editor = has_all({NqCLID_STRING, NqCLID_COLORGADGET, NqCLID_MENU});
+    if (editor && !ChrRegisterFuncteditClass(app)) return false;
+    if (!ChrRegisterCurveIOClass(app) || !ChrRegisterFunIOClass(app) || !ChrRegisterFunAnClass(app)) return false;
+    return !editor || register_function_gadgets(app);
 }
 
 } // namespace

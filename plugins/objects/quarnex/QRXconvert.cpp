@@ -378,7 +378,7 @@ void QrxConvert::AddWire(QrxWireframes &wf, const TopoDS_Shape &shape)
 
 // ---- meshes ----
 
-void QrxConvert::AddMesh(QrxWireframes &wf, const TopoDS_Shape &shape)
+void QrxConvert::AddMesh(QrxWireframes &wf, const TopoDS_Shape &shape, bool keep)
 {
     if (shape.IsNull()) return;
     try {
@@ -435,7 +435,7 @@ void QrxConvert::AddMesh(QrxWireframes &wf, const TopoDS_Shape &shape)
         }
     } catch (const Standard_Failure &) {
     }
-    BRepTools::Clean(shape);
+    if (!keep) BRepTools::Clean(shape);
 }
 
 void QrxConvert::ComputeNormal(const TopoDS_Face &face, Poly_Connect &connect, NCollection_Array1<gp_Dir> &normals)

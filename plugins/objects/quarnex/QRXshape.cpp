@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cstring>
 #include <locale>
@@ -69,25 +70,21 @@ bool parse_brep(const std::string &bytes, TopoDS_Shape &shape)
 
 } // namespace
 
-// The library's reader trusts what it reads (a damaged text can make it follow a null
-// surface), and so does its mesher (an edge with no curve on its face), so a text from a file is
-// first parsed and drawn with this object's settings in a child process of its own, with a limit
-// on its processor time: only a text the child parsed, drew and left is parsed here.
-bool QrxShape::ParsesSafely(const std::string &bytes) const
+int QrxRunInChild(const std::function<int()> &work, unsigned cpu_seconds)
 {
     fflush(NULL);
     const pid_t child = fork();
-    if (child < 0) return false;
+    if (child < 0) return -1;
     if (child == 0) {
-        const struct rlimit cpu = {PARSE_SECONDS, PARSE_SECONDS};
+        const struct rlimit cpu = {(rlim_t)cpu_seconds, (rlim_t)cpu_seconds};
         setrlimit(RLIMIT_CPU, &cpu);
-        TopoDS_Shape parsed;
-        if (!parse_brep(bytes, parsed)) _exit(1);
-        QrxConvert drawing = convert;
-        QrxWireframes scratch;
-        drawing.AddMesh(scratch, parsed);
-        drawing.AddWire(scratch, parsed);
-        _exit(0);
+        int code = 1;
+        try {
+            code = work();
+        } catch (...) {
+            code = 1;
+        }
+        _exit(code & 0xff);
     }
     // A child that neither ends nor uses its time (one that waits on a lock another thread of
     // ours held when it was made) is ended when twice its time has passed.
@@ -95,16 +92,35 @@ bool QrxShape::ParsesSafely(const std::string &bytes) const
     for (long waited_ms = 0;; waited_ms += 2) {
         const pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) break;
-        if (done < 0 && errno != EINTR) return false;
-        if (waited_ms > (long)PARSE_SECONDS * 2000) {
+        if (done < 0 && errno != EINTR) return -1;
+        if (waited_ms > (long)cpu_seconds * 2000) {
             kill(child, SIGKILL);
             while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-            return false;
+            return -1;
         }
         const struct timespec pause = {0, 2000000};
         nanosleep(&pause, nullptr);
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The library's reader trusts what it reads (a damaged text can make it follow a null
+// surface), and so does its mesher (an edge with no curve on its face), so a text from a file is
+// first parsed and drawn with this object's settings in a child process of its own, with a limit
+// on its processor time: only a text the child parsed, drew and left is parsed here.
+bool QrxShape::ParsesSafely(const std::string &bytes) const
+{
+    return QrxRunInChild(
+               [&] {
+                   TopoDS_Shape parsed;
+                   if (!parse_brep(bytes, parsed)) return 1;
+                   QrxConvert drawing = convert;
+                   QrxWireframes scratch;
+                   drawing.AddMesh(scratch, parsed);
+                   drawing.AddWire(scratch, parsed);
+                   return 0;
+               },
+               (unsigned)PARSE_SECONDS) == 0;
 }
 
 QrxShape::QrxShape() : shape(new TopoDS_Shape()), wireframes(new QrxWireframes()) { box.SetGap(0); }

@@ -1,6 +1,6 @@
 // The solid-modelling plug-in's entry: its globals, then, where the host draws and has layers,
 // the selector interactor its tools build on, the tool group, the shape object with its wire
-// and page, and the shape among the objects a user creates.
+// and page, the shape among the objects a user creates, and the exchange formats.
 #include "movira_select/chselect.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
@@ -9,6 +9,7 @@
 #include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
+#include "plugins/objects/quarnex/QRX3IO.h"
 #include "plugins/objects/quarnex/QRX3convertInts.h"
 #include "plugins/objects/quarnex/QRX3shape.h"
 #include "plugins/objects/quarnex/QRX3shapeGad.h"
@@ -47,6 +48,9 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (has(NqCLID_SELECT) && !NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE,
                                                 NqIntToWord((NqINT)QRX3CLID_SHAPE), (void *)"Quarnex Shape", NULL))
         return 0;
+    // The exchange formats with the filer and the file requesters.
+    const int formats = QrxRegisterFormats(app);
+    if (formats != 1) return formats == 0 ? 0 : 1;
     return 1;
 }
 

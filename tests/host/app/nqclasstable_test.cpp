@@ -278,6 +278,11 @@ const MadeOnFile made_on_file[] = {
     {2959, NqDTFA_FileName, ".ppm", small_ppm},       // the ImageMagick plug-in's file data type
     {2618, NqDTFA_FileName, ".mpg", small_movie},     // the movie plug-in's data type
     {2230, NqIEA_FileName, ".obj", nullptr},          // the OBJ plug-in's format, writing
+    {2109, NqIEA_FileName, ".igs", nullptr},          // the IGES plug-in's format, writing
+    {2962, NqIEA_FileName, ".stp", nullptr},          // the solid-modelling plug-in's formats, writing
+    {2301, NqIEA_FileName, ".stp", nullptr},
+    {2304, NqIEA_FileName, ".igs", nullptr},
+    {2965, NqIEA_FileName, ".stl", nullptr},
 };
 
 // The file a class is made on, and the tag naming it (NqTAG_IGNORE when it needs none).

@@ -554,6 +554,50 @@ TEST_F(NqHostTest, TheEarthToolMakesOneEarth)
     EXPECT_EQ(line.find(','), std::string::npos) << output;        // and alone
 }
 
+// The map tool dragged out of the bar carries the macro "Geomap"; each drop of it makes a map
+// whose picture spans the longitudes and latitudes just under the scene, one undo step each.
+TEST_F(NqHostTest, TheMapToolsDraggedMacroMakesASizedMapPerDrop)
+{
+    const std::string script = home_.path() + "/mapmacro.js";
+    FILE *f = fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("var layer = NqModel().GetCurrentLayer();\n"
+          "var prims = layer.GetPrims();\n"
+          "function maps() {\n"
+          "    var found = [];\n"
+          "    for (var i = 0; ; i++) {\n"
+          "        var o = NqDoA3(prims, 76002, 0, 0, i);\n" // NqLLAYM_GETBYORDNUM
+          "        if (!o) break;\n"
+          "        if (NqGet(o, 3019501, 1, 0) > 0) found.push(o);\n" // NqGEOMAPA_Serial: a map's
+          "    }\n"
+          "    return found;\n"
+          "}\n"
+          "var box = NqNew(20, []);\n"
+          "var tool = NqNew(3020, [41500, box, 187500, layer]);\n"
+          "var macro = NqDoA3(tool, 187018, 0, 0, 0);\n" // NqTOOLM_DRAG
+          "print('macro ' + NqGet(macro, 513, 12, 0) + ', maps ' + maps().length);\n"
+          "print('played ' + NqDoA3(macro, 826001, 0, 0, 0) + ', maps ' + maps().length);\n" // dropped
+          "var again = NqDoA3(tool, 187018, 0, 0, 0);\n"
+          "print('played ' + NqDoA3(again, 826001, 0, 0, 0) + ', maps ' + maps().length);\n"
+          "var rect = NqDoA3(maps()[0], 143004, 0, 0, 0);\n" // NqLEVM_GETSUBBYORDNUM
+          "var lo = NqGet(rect, 151501, 10, 0), hi = NqGet(rect, 151502, 10, 0), up = NqGet(rect, 151503, 10, 0);\n"
+          "print('from ' + lo.x.toFixed(4) + ' ' + lo.y.toFixed(4) + ' ' + lo.z.toFixed(4) +\n"
+          "      ' to ' + hi.x.toFixed(4) + ' ' + up.z.toFixed(4));\n"
+          "NqDoA3(prims, 75023, 0, 0, 0);\n" // NqOLAYM_UNDO
+          "print('undone, maps ' + maps().length);\n"
+          "NqDispose(again); NqDispose(macro); NqDispose(tool); NqDispose(box);\n",
+          f);
+    fclose(f);
+    Child run = start({"-home", nqtest::binary_dir(), script}, true);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    EXPECT_EQ(finish(run, output), 0) << output;
+    EXPECT_NE(output.find("macro Geomap, maps 0\nplayed 3, maps 1\nplayed 3, maps 2\n"
+                          "from -3.1416 -0.0010 -1.5708 to 3.1416 1.5708\nundone, maps 1\n"),
+              std::string::npos)
+        << output;
+}
+
 // The demo's scene saved as a script (its format by the extension) and rebuilt from that script
 // by a fresh nqhost, which shows the same objects; a file that cannot be loaded ends with 1.
 TEST_F(NqHostTest, SavesTheSceneAsAScriptAndRebuildsItFromThere)
@@ -852,4 +896,76 @@ TEST_F(NqHostTest, LoadsAnOBJFile)
     EXPECT_EQ(groups, (std::vector<std::string>{"Left", "Right"}));
     EXPECT_EQ(vertices, 7u);
     EXPECT_EQ(faces, 2u);
+}
+
+// The solid-modelling plug-in's STEP and STL formats serve names ending in ".stp" and ".stl": a
+// script's NURBS patch is saved as STEP, the next run loads that file as a shape object and saves
+// it as STL, whose facets cover the unit square.
+TEST_F(NqHostTest, SavesAndLoadsSTEPAndSavesSTL)
+{
+    const std::string script = home_.path() + "/patch.js", step = home_.path() + "/patch.stp",
+                      stl = home_.path() + "/patch.stl";
+    {
+        std::ofstream out(script);
+        out << "var prims = NqModel().GetCurrentLayer().GetPrims();\n"
+               "var m = new nqGod(128, [128501, 2, 128502, 2, 128503, 2, 128504, 2]);\n"
+               "NqSet(m, 128507, [[0, 0, 0, 1], [1, 0, 0, 1], [0, 1, 0, 1], [1, 1, 0, 1]], 11, 64);\n"
+               "if (!prims.ADD(m)) error('cannot insert the patch');\n";
+    }
+    std::string output;
+    Child save = start({"-home", nqtest::binary_dir(), script, "-save", step}, true);
+    ASSERT_GT(save.pid, 0);
+    EXPECT_EQ(finish(save, output), 0) << output;
+    const std::string written = read_text(step);
+    EXPECT_EQ(written.rfind("ISO-10303-21;", 0), 0u) << written.substr(0, 200);
+    EXPECT_NE(written.find("B_SPLINE_SURFACE"), std::string::npos);
+
+    Child again = start({"-home", nqtest::binary_dir(), "-load", step, "-save", stl}, true);
+    ASSERT_GT(again.pid, 0);
+    EXPECT_EQ(finish(again, output), 0) << output;
+    std::istringstream lines(read_text(stl));
+    size_t facets = 0;
+    double low = 1e9, high = -1e9;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("facet normal") != std::string::npos) facets++;
+        std::istringstream words(line);
+        std::string word;
+        double x, y, z;
+        if (words >> word && word == "vertex" && words >> x >> y >> z) {
+            low = std::min({low, x, y});
+            high = std::max({high, x, y});
+        }
+    }
+    EXPECT_GE(facets, 2u);
+    EXPECT_NEAR(low, 0, 1e-6);
+    EXPECT_NEAR(high, 1000, 1e-3) << "shape coordinates are host coordinates times 1000";
+}
+
+// The VRML plug-in is loaded with the others: a user's VRML97 file loads through the filer's
+// "VRML97" loader (taken by its header) and saved again as ".wrl" it holds the file's
+// Transforms under their DEF names, after the world's nodes.
+TEST_F(NqHostTest, LoadsAndSavesAVRMLFile)
+{
+    const std::string model = home_.path() + "/model.wrl", exported = home_.path() + "/again.wrl";
+    {
+        std::ofstream out(model);
+        out << "#VRML V2.0 utf8\nDEF Hall Transform { translation 1 2 3 children [ DEF Desk Group {} ] }\n";
+    }
+    std::string output;
+    Child run = start({"-home", nqtest::binary_dir(), "-load", model, "-save", exported}, true);
+    ASSERT_GT(run.pid, 0);
+    EXPECT_EQ(finish(run, output), 0) << output;
+    const std::string text = read_text(exported);
+    EXPECT_EQ(text.rfind("#VRML V2.0 utf8", 0), 0u) << text;
+    const size_t info = text.find("WorldInfo"), hall = text.find("DEF Hall Transform"), desk = text.find("DEF Desk");
+    EXPECT_NE(info, std::string::npos) << text;
+    EXPECT_NE(hall, std::string::npos) << text;
+    EXPECT_NE(desk, std::string::npos) << text;
+    EXPECT_LT(info, hall);
+    EXPECT_LT(hall, desk);
+
+    Child list = start({"-home", nqtest::binary_dir(), "--list-classes"}, true);
+    ASSERT_GT(list.pid, 0);
+    EXPECT_EQ(finish(list, output), 0);
+    EXPECT_NE(output.find("2169\tVRML\tnqvrml\n"), std::string::npos) << output;
 }

@@ -93,6 +93,14 @@ void *format_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         break;
     }
     case NqIEM_WRITEMATERIALS: log.push_back("material " + format_object_name((NqOBJ *)p3)); break;
+    case NqIEM_BEGINLAYER:
+    case NqIEM_ENDLAYER: {
+        NqOBJ *prims = nullptr;
+        NqGetAttrs(obj, NqIEA_PrimLayer, &prims, NqTAG_END);
+        log.push_back(std::string(method == NqIEM_BEGINLAYER ? "BEGINLAYER" : "ENDLAYER") +
+                      (p3 && p3 == prims ? " prims" : " other"));
+        break;
+    }
     case NqIEM_WRITEOBJECTS: log.push_back("object " + format_object_name((NqOBJ *)p3)); return NqIntToWord(1);
     case NqIEM_WRITEOBJECTSBEGINLEVEL: log.push_back("begin " + format_object_name((NqOBJ *)p3)); break;
     case NqIEM_WRITEOBJECTSENDLEVEL: log.push_back("end " + format_object_name((NqOBJ *)p3)); break;
@@ -245,8 +253,8 @@ TEST_F(FilerFormats, AReplacingLoadLeavesOnlyWhatTheFormatRead)
     EXPECT_EQ(scene_names(), (std::vector<std::string>{"read", "read"}));
 }
 
-// A save through a format: the materials, the scene level, then depth first each level's
-// children between its brackets; the prim layer has a progress indicator while it runs.
+// A save through a format: the materials, then within the primitive layer's bracket the scene
+// level and depth first each level's children between its brackets; the prim layer has a progress indicator while it runs.
 TEST_F(FilerFormats, ASaveSendsTheMaterialsThenTheSceneTreeDepthFirst)
 {
     ASSERT_TRUE(NqSendClassMsgA3(NqCLID_FILER, NqFIRCM_REGISTERSAVER, (void *)"A", NULL, NqIntToWord(kFormatA)));
@@ -266,9 +274,10 @@ TEST_F(FilerFormats, ASaveSendsTheMaterialsThenTheSceneTreeDepthFirst)
     const std::string path = dir + "/walk.fa";
     ASSERT_TRUE(NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path.c_str(), NqTAG_END));
     EXPECT_EQ(formats_seen().log,
-              (std::vector<std::string>{"BEGINWRITE Wood Steel", "material Wood", "material Steel", "object scene",
-                                        "begin scene", "object Group", "begin Group", "object C1", "object C2",
-                                        "end Group", "object Ball", "end scene", "ENDWRITE with progress"}));
+              (std::vector<std::string>{"BEGINWRITE Wood Steel", "material Wood", "material Steel", "BEGINLAYER prims",
+                                        "object scene", "begin scene", "object Group", "begin Group", "object C1",
+                                        "object C2", "end Group", "object Ball", "end scene", "ENDLAYER prims",
+                                        "ENDWRITE with progress"}));
     NqOBJ *indicator = prims;
     NqGetAttrs(prims, NqOLAYA_ProgressIndicator, &indicator, NqTAG_END);
     EXPECT_EQ(indicator, nullptr) << "the save's indicator goes with it";

@@ -617,6 +617,57 @@ TEST_F(ObjLayer, AWalkOverTheSelectionSurvivesTheCalleeRemovingTheNextObject)
     }
 }
 
+// A level that hands each write of NqLEVA_Boolean on to its first child and announces another
+// attribute with it (so the journal keeps its whole state, as for an object whose setting
+// reaches further).
+constexpr NqCLID CLID_HANDINGLEVEL = 973033;
+
+void *handinglevel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    NqTAG *given = method == NqRM_SET ? NqTagFind(NqLEVA_Boolean, (NqTAG *)p3) : nullptr;
+    void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (!given) return answer;
+    if (NqOBJ *child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, W(0)))
+        NqSetAttrs(child, NqLEVA_Boolean, given->value, NqTAG_END);
+    NqTAG changed[] = {{NqLEVA_Simulation, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+    return answer;
+}
+
+// A drag that writes a setting its object hands on to a child is one step, whose undo and redo
+// bring back the child's value with the object's: the redo gives the child the state it had
+// before the undo, not the one an earlier write of the drag left it in.
+TEST_F(ObjLayer, UndoAndRedoOfASettingHandedOnToAChild)
+{
+    if (!NqClassFind(CLID_HANDINGLEVEL)) {
+        ASSERT_NE(NqClassCreate(NqCLID_LEVEL, CLID_HANDINGLEVEL, handinglevel_dispatch, 0, NqTAG_END), nullptr);
+    }
+    NqOBJ *parent = add(CLID_HANDINGLEVEL);
+    NqOBJ *child = NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSendMsgA3(parent, NqLEVM_ADDTAIL, NULL, NULL, child);
+    const int steps = layer_int(NqOLAYA_UndoSteps);
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    for (int v : {1, 2}) NqOWuSetInt(layer, NqLEVA_Boolean, v); // a drag of two moves
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    ASSERT_EQ(layer_int(NqOLAYA_UndoSteps), steps + 1);
+    struct Stage {
+        const char *what;
+        std::function<void()> run;
+        NqINT value;
+    } stages[] = {
+        {"the drag", [] {}, 2},
+        {"undo", [&] { NqSendMsgA(layer, NqOLAYM_UNDO, NULL); }, 0},
+        {"redo", [&] { NqHostLayerRedo(layer); }, 2},
+        {"undo again", [&] { NqSendMsgA(layer, NqOLAYM_UNDO, NULL); }, 0},
+    };
+    for (const Stage &st : stages) {
+        st.run();
+        EXPECT_EQ(get_int(parent, NqLEVA_Boolean), st.value) << st.what;
+        EXPECT_EQ(get_int(child, NqLEVA_Boolean), st.value) << st.what << ": the child";
+    }
+    NqSendMsgA(layer, NqOLAYM_REMOVE, parent);
+}
+
 } // namespace
 
 namespace {

@@ -791,3 +791,46 @@ TEST(ChLinks, AWheelsFrictionIsModulatedOrSticks)
 }
 
 } // namespace
+
+// A limit's cushion widths and polar maximum stream back, save after load writes the same bytes,
+// and a record of the version before them reads with no cushions and the constant polar maximum.
+TEST(ChLinks, ALimitsCushionsAndPolarMaximumStreamBack)
+{
+    ChLinkLimit l;
+    l.Set_active(true);
+    l.Set_max(2);
+    l.Set_minCushion(0.1);
+    l.Set_maxCushion(0.3);
+    l.SetPolar_Max(new ChFunction_Ramp(0.5, 2));
+    ChStreamOutBinaryMemory out;
+    l.StreamOUT(out);
+    ChLinkLimit back;
+    ChStreamInBinaryMemory in(out.GetBytes());
+    back.StreamIN(in);
+    EXPECT_EQ(in.Remaining(), 0);
+    EXPECT_TRUE(back == l);
+    EXPECT_EQ(back.GetPolar_Max()->Get_y(1), 2.5);
+    ChStreamOutBinaryMemory again;
+    back.StreamOUT(again);
+    EXPECT_EQ(again.GetBytes(), out.GetBytes());
+
+    ChStreamOutBinaryMemory v1;
+    v1.VersionWrite(1);
+    v1 << true << false << -0.5 << 0.5 << 0.0 << 0.0 << 1000.0 << 1000.0 << 100.0 << 100.0;
+    ChLinkLimit old;
+    ChStreamInBinaryMemory in1(v1.GetBytes());
+    old.StreamIN(in1);
+    EXPECT_EQ(in1.Remaining(), 0);
+    EXPECT_EQ(old.Get_min(), -0.5);
+    EXPECT_EQ(old.Get_maxCushion(), 0.0);
+    EXPECT_EQ(old.GetPolar_Max()->Get_y(3), 1.0);
+    // A negative cushion is refused and the limit keeps what it had.
+    ChStreamOutBinaryMemory bad;
+    bad.VersionWrite(2);
+    bad << true << false << -0.5 << 0.5 << 0.0 << 0.0 << 1000.0 << 1000.0 << 100.0 << 100.0 << -1.0 << 0.0;
+    ChFunction_Const one(1);
+    StreamOutFunction(bad, &one);
+    ChStreamInBinaryMemory inbad(bad.GetBytes());
+    EXPECT_THROW(old.StreamIN(inbad), ChException);
+    EXPECT_EQ(old.Get_minCushion(), 0.0);
+}

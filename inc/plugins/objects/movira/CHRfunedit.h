@@ -34,13 +34,37 @@
 
 // Methods (the controls' and menus' changes are mapped to them).
 #define CHRFUNEDITM_CHANGEKIND 2120000
+// The kind panels' parameters (each takes its panel's values into the function).
+#define CHRFUNEDITM_SETCONSTANT 2120002
+#define CHRFUNEDITM_SETRAMP 2120003
+#define CHRFUNEDITM_SETSINE 2120004
+#define CHRFUNEDITM_SETMOCAP 2120005
+#define CHRFUNEDITM_SETPOLY 2120006
+#define CHRFUNEDITM_SETSIGMA 2120007
+#define CHRFUNEDITM_SETPOLY345 2120008
+#define CHRFUNEDITM_SETCONSTACC 2120009
+// The sequence panel.
+#define CHRFUNEDITM_SETSEGMENT 2120010
+#define CHRFUNEDITM_NEXTSEGMENT 2120011
+#define CHRFUNEDITM_PREVSEGMENT 2120012
+#define CHRFUNEDITM_REMOVESEGMENT 2120013
+#define CHRFUNEDITM_ADDSEGMENT 2120014
+#define CHRFUNEDITM_SETSEGMENTDURATION 2120015
+#define CHRFUNEDITM_SETSEGMENTEND 2120016
 #define CHRFUNEDITM_CURVECHANGED 2120017
+#define CHRFUNEDITM_SETOPERATION 2120018
 #define CHRFUNEDITM_LOADCURVE 2120020
 #define CHRFUNEDITM_LOADMOCAPSTREAM 2120021
 #define CHRFUNEDITM_LOADFILE 2120023
 #define CHRFUNEDITM_SAVEFILE 2120024
 #define CHRFUNEDITM_SAVEPOSTSCRIPT 2120025
 #define CHRFUNEDITM_RESETRECORDER 2120029
+#define CHRFUNEDITM_SETSCRIPT 2120031
+#define CHRFUNEDITM_SETNOISE 2120032
+#define CHRFUNEDITM_SETMIRROR 2120033
+#define CHRFUNEDITM_SETREPEAT 2120034
+#define CHRFUNEDITM_SETDERIVE 2120035
+#define CHRFUNEDITM_SETINTEGRATE 2120036
 #define CHRFUNEDITM_COMPUTEINTEGRAL 2120037
 #define CHRFUNEDITM_AUTOZOOM 2120038
 #define CHRFUNEDITM_PREVIEWPOSTSCRIPT 2120039
@@ -85,8 +109,10 @@ NQ_EXPORT int ChrRegisterFuncteditClass(NqAPP *app);
 
 namespace chfunedit {
 
-// The kind selector's labels and the position of each kind code (and back).
+// The kind selector's labels and the position of each kind code (and back); the operators of
+// the operation kind.
 extern const char *const functions_labels[];
+extern const char *const operation_labels[];
 int PositionOfKind(int code);
 int KindOfPosition(int position);
 

@@ -76,8 +76,10 @@ class QrxConvert {
     /* The whole wireframe of a shape: iso-lines face by face, then the loose, free and shared
        edges. */
     void AddWire(QrxWireframes &wf, const TopoDS_Shape &shape);
-    /* A mesh for every triangulated face; the shape carries no triangulation afterwards. */
-    void AddMesh(QrxWireframes &wf, const TopoDS_Shape &shape);
+    /* A mesh for every triangulated face; the shape carries no triangulation afterwards, unless
+       `keep` (a shape drawn to be handed on: its next drawing at the same deflection reuses the
+       triangulation). */
+    void AddMesh(QrxWireframes &wf, const TopoDS_Shape &shape, bool keep = false);
     /* The normal of every node of the face's triangulation (indexed like its nodes). */
     void ComputeNormal(const TopoDS_Face &face, Poly_Connect &connect, NCollection_Array1<gp_Dir> &normals);
 

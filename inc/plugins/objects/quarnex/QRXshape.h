@@ -29,6 +29,7 @@
 
 #include <stddef.h>
 
+#include <functional>
 #include <string>
 
 #include "plugins/objects/quarnex/QRXconvert.h"
@@ -70,5 +71,11 @@ class QrxShape {
     static bool IsBrepText(const char *text, size_t size);
     bool ParsesSafely(const std::string &bytes) const;
 };
+
+/* Runs `work` in a child process of its own with a limit of `cpu_seconds` processor seconds (and
+   twice that of waiting): the child's exit code (work's answer, 0 to 255; 1 for an exception),
+   -1 when the child crashed, was killed or could not be made. What the library does there on
+   damaged input cannot take the application down. */
+int QrxRunInChild(const std::function<int()> &work, unsigned cpu_seconds);
 
 #endif

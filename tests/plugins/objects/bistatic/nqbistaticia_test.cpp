@@ -11,7 +11,9 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqwin/nqwindow.h"
 #include "nqwire/nqwirestandin.h"
+#include "nqobj/nqgeoprims.h"
 #include "oops/nqgadget.h"
+#include "plugins/objects/bistatic/nqgeomap.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "bistatic_fixture.h"
 
@@ -186,6 +188,75 @@ TEST_F(BistaticTool, AReleaseStartsTheInteractorAndADragFindsItsMacroTheSecondTi
     m = (NqOBJ *)NqSendMsgA3(t, NqTOOLM_DRAG, NULL, NULL, NULL);
     ASSERT_NE(m, nullptr);
     EXPECT_LT(NqMacroRecorderCount(recorder()), once) << "nothing recorded anew";
+    NqObjectDelete(m);
+    NqObjectDelete(t);
+}
+
+// The map tool's drag: the macro "Geomap" recorded once, three events on "NqCurrentPrims"
+// (lock, the map's extension method, release) naming no object, which played makes one map
+// with its picture under the scene, one undo step each time.
+TEST_F(BistaticTool, TheMapToolsDraggedMacroMakesAMapPerPlay)
+{
+    if (!win) win = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *t = (NqOBJ *)NqObjectCreate(NqCLID_GEOMAPTOOL, NqWGA_Parent, win, NqTOOLA_Layer, current, NqTAG_END);
+    ASSERT_NE(t, nullptr);
+    NqMacroRecorderClear(recorder());
+    NqOBJ *m = (NqOBJ *)NqSendMsgA3(t, NqTOOLM_DRAG, NULL, NULL, NULL);
+    ASSERT_NE(m, nullptr);
+    char *name = nullptr, *label = nullptr, *description = nullptr;
+    NqGetAttrs(m, NqRA_Name, &name, NqMACROA_Label, &label, NqMACROA_Description, &description, NqTAG_END);
+    EXPECT_STREQ(name, "Geomap");
+    EXPECT_STREQ(label, "Geomap");
+    EXPECT_STREQ(description, "Geographic map ");
+    EXPECT_TRUE(top(NqCLID_GEOMAP).empty()) << "a drag makes nothing";
+    struct Event {
+        NqINT method;
+        std::string ext, target;
+        bool on;
+    };
+    std::vector<Event> events;
+    for (int i = 0; i < NqMacroRecorderCount(recorder()); i++) {
+        const NqMACRORECORD *r = NqMacroRecorderAt(recorder(), i);
+        if (r->method != NqMCM_ADDMACEVENT) continue;
+        Event e{0, "", "", false};
+        for (int k = 0; k < r->tagcount; k++) {
+            if (r->tags[k].ident == NqMCT_ObjName) e.target = (const char *)r->tags[k].value;
+            if (r->tags[k].ident == NqMCT_ExecMth) e.method = (NqINT)NqWordToInt(r->tags[k].value);
+            if (r->tags[k].ident == NqMCT_ExecEMth) e.ext = (const char *)r->tags[k].value;
+            if (r->tags[k].ident == NqMCT_ExecOn) e.on = true;
+        }
+        events.push_back(e);
+    }
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].method, NqOLAYM_LOCKEXCLUSIVE);
+    EXPECT_EQ(events[1].ext, NqGEOMAP_NEWGEOMAP);
+    EXPECT_EQ(events[2].method, NqOLAYM_RELEASE);
+    for (const Event &e : events) {
+        EXPECT_EQ(e.target, "NqCurrentPrims");
+        EXPECT_FALSE(e.on) << "a macro names the current objects, never these";
+    }
+    NqMacroRecorderClear(recorder());
+    NqOBJ *again = (NqOBJ *)NqSendMsgA3(t, NqTOOLM_DRAG, NULL, NULL, NULL);
+    ASSERT_NE(again, nullptr);
+    for (int i = 0; i < NqMacroRecorderCount(recorder()); i++)
+        EXPECT_NE(NqMacroRecorderAt(recorder(), i)->method, NqMCM_ADDMACEVENT) << "recorded once";
+
+    NqINT before = -1, after = -1;
+    NqGetAttrs(prims, NqOLAYA_UndoSteps, &before, NqTAG_END);
+    EXPECT_EQ(NqMacroPlay(m), 3);
+    EXPECT_EQ(NqMacroPlay(again), 3);
+    NqGetAttrs(prims, NqOLAYA_UndoSteps, &after, NqTAG_END);
+    EXPECT_EQ(after, before + 2) << "one undo step per map";
+    const std::vector<NqOBJ *> maps = top(NqCLID_GEOMAP);
+    ASSERT_EQ(maps.size(), 2u);
+    NqOBJ *rect = child(maps[0], 0);
+    ASSERT_NE(rect, nullptr);
+    NqVECTOR p1 = {0, 0, 0};
+    NqGetAttrs(rect, NqRECTA_P1, &p1, NqTAG_END);
+    EXPECT_VEC_EQ(p1, (NqVECTOR{3.141592653589793, -0.001, -1.5707963267948966}));
+    ASSERT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(top(NqCLID_GEOMAP).size(), 1u);
+    NqObjectDelete(again);
     NqObjectDelete(m);
     NqObjectDelete(t);
 }

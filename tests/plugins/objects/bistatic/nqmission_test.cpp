@@ -227,6 +227,27 @@ TEST_F(MissionTest, TheBarsButtonsAddASolidToEverySelectedVolume)
     }
 }
 
+// Each press of a surveillance button is one undo step that takes back the solids it added to
+// every selected volume.
+TEST_F(MissionTest, UndoTakesBackTheSolidsOfOnePress)
+{
+    NqOBJ *a = selected((NqOBJ *)NqObjectCreate(NqCLID_SURVEILLANCE, NqTAG_END));
+    NqOBJ *b = selected((NqOBJ *)NqObjectCreate(NqCLID_SURVEILLANCE, NqTAG_END));
+    NqINT before = -1, after = -1;
+    NqGetAttrs(prims, NqOLAYA_UndoSteps, &before, NqTAG_END);
+    s3record::run_on_prims(app, prims, NqSURVEILLANCE_NEWCYLINDER, nqw(0));
+    s3record::run_on_prims(app, prims, NqSURVEILLANCE_NEWPOLYHEDRON, nqw(0));
+    NqGetAttrs(prims, NqOLAYA_UndoSteps, &after, NqTAG_END);
+    EXPECT_EQ(after, before + 2) << "one step per press";
+    ASSERT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+    for (NqOBJ *v : {a, b}) {
+        ASSERT_EQ(children(v).size(), 1u);
+        EXPECT_EQ(((NqOBJECT *)child(v, 0))->clid, NqCLID_CYLINDER);
+    }
+    ASSERT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+    for (NqOBJ *v : {a, b}) EXPECT_TRUE(children(v).empty());
+}
+
 } // namespace
 
 namespace {

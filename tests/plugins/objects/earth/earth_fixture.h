@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "nqobj/nqttag.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqplugins.h"
 #include "oops/nqtransf.h"
@@ -44,6 +45,14 @@ class EarthTest : public AppFixture {
         NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         if (with_host()) open("libnqpng");
         open("libnqearth");
+    }
+
+    // The executors the passes ran on end before the application does, which would wait for
+    // them otherwise.
+    void TearDown() override
+    {
+        if (NqClassFind(NqCLID_TTAG)) NqSendClassMsgA3(NqCLID_TTAG, NqRCM_FREECACHE, NULL, NULL, NULL);
+        AppFixture::TearDown();
     }
 
     // A test of the entry alone runs in a host without its libraries.

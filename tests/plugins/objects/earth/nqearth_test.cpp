@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "core/nqvector4.h"
+#include "nqcode/nqprogress.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqcamobj.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbsmesh.h"
 #include "nqobj/nqttag.h"
+#include "nqsystem/nqtask.h"
 #include "oops/nqmem.h"
 #include "plugins/objects/earth/earth_fixture.h"
 #include "plugins/objects/earth/nqearth.h"
@@ -356,6 +360,58 @@ TEST_F(EarthObjectTest, APassBuildsTheRangeUnderKeyedLevels)
     NqOBJ *grid = named(e, "grid");
     ASSERT_NE(grid, nullptr);
     EXPECT_GT(child_count(grid), 0);
+}
+
+// The layer's indicator shows a pass: its text and tile count as it starts, a step for each new
+// tile told by the worker that built it (the main thread runs nothing meanwhile), and the end.
+TEST_F(EarthObjectTest, TheWorkersTellTheLayersIndicatorEachTile)
+{
+    serve_tiles(4);
+    NqOBJ *prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    NqOBJ *progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
+    ASSERT_TRUE(prims && progress);
+    NqSetAttrs(prims, NqOLAYA_ProgressIndicator, progress, NqTAG_END);
+    NqSendMsgA3(prims, NqOLAYM_INSERT, NULL, NULL, scene);
+    NqOBJ *e = earth_in_scene();
+    NqSetAttrs(e, NqEARTHA_Active, nqw(1), NqTAG_END);
+    NqAppDoIdle(app); // the view update: the pass begins and posts its batches
+    ASSERT_EQ(get_int(progress, NqPROGREA_Begins), 1);
+    const NqINT fresh = get_int(progress, NqPROGREA_Range);
+    EXPECT_GT(fresh, 0);
+    EXPECT_EQ(get_string(progress, NqPROGREA_InfoString).rfind("Creating " + std::to_string(fresh) + " new tiles", 0),
+              0u)
+        << get_string(progress, NqPROGREA_InfoString);
+    // The executor alone, the idle queue left as it is.
+    for (int i = 0; i < 20000 && NqHostAsyncOutstanding() > 0; i++) usleep(1000);
+    ASSERT_EQ(NqHostAsyncOutstanding(), 0);
+    EXPECT_EQ(get_int(progress, NqPROGREA_Steps), fresh);
+    EXPECT_EQ(get_int(progress, NqPROGREA_Ends), 0) << "the purge that ends the pass waits for the idle queue";
+    ASSERT_TRUE(nqtest::pump_until_drained(app));
+    EXPECT_EQ(get_int(progress, NqPROGREA_Steps), fresh);
+    EXPECT_EQ(get_int(progress, NqPROGREA_Ends), 1);
+    EXPECT_EQ(get_int(progress, NqPROGREA_Active), 0);
+    NqSetAttrs(prims, NqOLAYA_ProgressIndicator, NULL, NqTAG_END);
+    scene = nullptr; // the layer's now: it goes with it
+    NqObjectDelete(prims);
+    NqObjectDelete(progress);
+}
+
+// The caches freed while a pass is under way (as the application does as it ends): the batches
+// still running finish, the step their end queues runs, and no executor is left behind to outlive
+// its class.
+TEST_F(EarthObjectTest, FreeingTheCachesMidPassLeavesNoExecutor)
+{
+    serve_tiles(4);
+    NqOBJ *e = earth_in_scene();
+    NqSetAttrs(e, NqEARTHA_Active, nqw(1), NqTAG_END);
+    NqAppDoIdle(app); // the batches are posted
+    NqSendClassMsgA3(NqCLID_TTAG, NqRCM_FREECACHE, NULL, NULL, NULL);
+    intptr_t tasks = 0; // the class stores an int into the low bytes
+    NqGetClassAttrs(NqCLID_TASK, NqRCA_Instances, &tasks, NqTAG_END);
+    EXPECT_EQ((int)(int32_t)(uint32_t)(uintptr_t)tasks, 1) << "the main thread's task alone";
+    EXPECT_EQ(NqHostAsyncOutstanding(), 0);
+    ASSERT_TRUE(nqtest::pump_until_drained(app));
+    EXPECT_FALSE(tiles_of(e).empty()); // the pass was applied
 }
 
 TEST_F(EarthObjectTest, AnUnchangedViewPostsNothingAndACachedPassAsksNoServer)

@@ -15,7 +15,9 @@
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwindow.h"
 #include "nqwire/nqwire.h"
+#include "oops/nqgmanag.h"
 #include "oops/nqidle.h"
+#include "oops/nqpacker.h"
 #include "oops/nqplugins.h"
 #include "plugins/objects/earth/nqearth.h"
 #include "plugins/objects/earth/nqearthgad.h"
@@ -73,6 +75,13 @@ class EarthGadgets : public BarClicks {
 };
 
 int loaded(NqAPP *) { return 1; }
+
+// Two earths that hold different values (left inactive: no pass starts).
+NqOBJ *earth(int which)
+{
+    return (NqOBJ *)NqObjectCreate(NqCLID_EARTH, NqEARTHA_Quality, NqIntToWord(1 + which), NqEARTHA_MapServer,
+                                   NqIntToWord(which), NqTAG_END);
+}
 
 // Two geoids that hold different values.
 NqOBJ *geoid(int which) { return (NqOBJ *)NqObjectCreate(NqCLID_GEOID, NqGEOIDA_Level, NqIntToWord(which), NqTAG_END); }
@@ -175,8 +184,71 @@ TEST_F(EarthGadgets, EveryBarFieldChangeIsOneUndoStepAndAPressWritesNothing)
 {
     const ClickedBar bars[] = {
         {"geoid", loaded, NqCLID_GEOID, NqCLID_GEOIDTOOLGADGET, geoid},
+        {"earth", loaded, NqCLID_EARTH, NqCLID_EARTHTOOLGADGET, earth},
     };
     for (const ClickedBar &c : bars) EXPECT_GT(expect_every_click_one_step(c, true), 0) << c.name;
+}
+
+// The earth's bar stands in four groups, each a column of its own, aligned in the bar: on/off
+// and quality, the place under the camera, the map service, the elevation service and switch.
+TEST_F(EarthGadgets, TheEarthBarsWidgetsStandInFourGroups)
+{
+    const ClickedBar c = {"earth", loaded, NqCLID_EARTH, NqCLID_EARTHTOOLGADGET, earth};
+    NqOBJ *bar = show_in_scene(c);
+    ASSERT_NE(bar, nullptr);
+    NqOBJ *packer = nullptr;
+    NqGetAttrs(bar, NqPTGA_Packer, &packer, NqTAG_END);
+    ASSERT_NE(packer, nullptr);
+    struct Shown {
+        NqCLID widget;
+        const char *text;
+    };
+    const std::vector<std::vector<Shown>> groups = {
+        {{NqCLID_CHECKBOX, "Active"}, {NqCLID_SLIDER, "Quality"}},
+        {{NqCLID_FLOATGADGET, "Latitude"}, {NqCLID_FLOATGADGET, "Longitude"}},
+        {{NqCLID_CYCLE, "Server"}},
+        {{NqCLID_CYCLE, "Elevation"}, {NqCLID_CHECKBOX, "Elevation"}},
+    };
+    auto anchor_in = [](NqOBJ *manager, NqOBJ *slave) {
+        int anchor = -1;
+        NqSendMsg(manager, NqGMM_GETINSERTPARAMS, NqGMA_Slave, slave, NqPA_Anchor, &anchor, NqTAG_END);
+        return anchor;
+    };
+    const std::vector<NqOBJ *> columns = packer_slaves(packer);
+    ASSERT_EQ(columns.size(), groups.size());
+    for (size_t g = 0; g < groups.size(); g++) {
+        SCOPED_TRACE("group " + std::to_string(g + 1));
+        NqOBJ *column = columns[g];
+        ASSERT_TRUE(column && NqObjectIsOfKind(column, NqCLID_PACKER));
+        EXPECT_EQ(get_int(column, NqPA_Orientation), 0);
+        EXPECT_EQ(anchor_in(packer, column), NqPAAF_ALIGN);
+        const std::vector<NqOBJ *> widgets = packer_slaves(column);
+        ASSERT_EQ(widgets.size(), groups[g].size());
+        for (size_t k = 0; k < widgets.size(); k++) {
+            EXPECT_EQ(NqCL_ID(widgets[k]), groups[g][k].widget) << k;
+            EXPECT_EQ(text_of(widgets[k]), groups[g][k].text) << k;
+            EXPECT_EQ(anchor_in(column, widgets[k]), NqPAAF_ALIGN) << k;
+        }
+    }
+}
+
+// The earth's bar names the primitive layer it writes to as its model, with the rest of a GET
+// answered as before.
+TEST_F(EarthGadgets, TheEarthBarsModelIsItsPrimitiveLayer)
+{
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *bar =
+        (NqOBJ *)NqObjectCreate(NqCLID_EARTHTOOLGADGET, NqWGA_Parent, window, NqPTGA_PrimLayer, prims, NqTAG_END);
+    ASSERT_NE(bar, nullptr);
+    errors().clear();
+    NqOBJ *model = nullptr, *layer = nullptr, *packer = nullptr;
+    NqGetAttrs(bar, NqWGA_Model, &model, NqPTGA_PrimLayer, &layer, NqPTGA_Packer, &packer, NqTAG_END);
+    EXPECT_EQ(model, prims);
+    EXPECT_EQ(layer, prims);
+    EXPECT_NE(packer, nullptr);
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    NqObjectDelete(bar);
+    NqObjectDelete(window);
 }
 
 TEST_F(EarthGadgets, TheToolsTextsAndItsInteractor)

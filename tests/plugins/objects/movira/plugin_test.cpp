@@ -242,7 +242,7 @@ namespace hosts {
 const NqCLID kObjects[] = {2003, 2008, 2012, 2014, 2021, 2263, 2233};
 const NqCLID kScriptSide[] = {ChCLID_CHJAVASCRIPT, ChCLID_JSSELECT, ChCLID_JSSELECTDR};
 // The curve and function import/export and function analysis windows, made of the GUI classes.
-const NqCLID kWindows[] = {2048, 2118, 2124};
+const NqCLID kWindows[] = {2048, 2118, 2124, 2119, 2022, 2023};
 
 void *refusing_select(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -1,0 +1,142 @@
+// Frames of the Vulkan view's built-in scene (acquire, the renderer's frame, present) at
+// 640 x 480 with one worker per hardware thread, against vkcube drawing 300 frames at the same
+// size on the same driver, in the same run; both are timed per frame. Goal: at most 2 (at least
+// half vkcube's frame rate). Runs under an X server of its own (Xvfb) and, without a GPU, on
+// the CPU driver.
+#include <plugins/canvas/vulkan/hologram.h>
+#include <plugins/canvas/vulkan/nqdcvulkanxlib.h>
+
+#include <X11/Xlib.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "../bench_ratio.h"
+
+namespace {
+
+constexpr unsigned kWidth = 640, kHeight = 480;
+constexpr int kCubeFrames = 300;
+
+pid_t xserver = -1;
+
+// Starts Xvfb on a display it picks and points DISPLAY at it.
+bool start_xserver()
+{
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    xserver = fork();
+    if (xserver == 0) {
+        // Above the low numbers first, so that moving the write end to 3 closes nothing of it.
+        int write_end = fcntl(fds[1], F_DUPFD, 10);
+        close(fds[0]);
+        close(fds[1]);
+        dup2(write_end, 3);
+        close(write_end);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char *)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    // The number and a newline; a signal may cut the wait short.
+    char number[32] = {0};
+    size_t got = 0;
+    while (xserver > 0 && got < sizeof number - 1 && (got == 0 || number[got - 1] != '\n')) {
+        ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fds[0]);
+    if (xserver < 0 || got == 0) return false;
+    setenv("DISPLAY", (std::string(":") + std::to_string(std::atoi(number))).c_str(), 1);
+    return true;
+}
+
+void stop_xserver()
+{
+    if (xserver > 0) {
+        kill(xserver, SIGTERM);
+        waitpid(xserver, nullptr, 0);
+    }
+}
+
+void BM_HologramFrame(benchmark::State &state)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0, 0);
+    XMapWindow(display, w);
+    XSync(display, False);
+    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    {
+        Hologram renderer({}, threads);
+        nqdcvulkanxlib shell(renderer, w);
+        shell.create();
+        shell.resize_swapchain(kWidth, kHeight);
+        for (int i = 0; i < 3; ++i) { // the first frames build the driver's shaders
+            renderer.on_tick();
+            shell.clear();
+            shell.swapbuffers();
+        }
+        for (auto _ : state) {
+            renderer.on_tick();
+            shell.clear();
+            shell.swapbuffers();
+        }
+        vk::DeviceWaitIdle(shell.context().dev);
+        state.counters["workers"] = static_cast<double>(renderer.workers().size());
+        shell.dispose();
+    }
+    XDestroyWindow(display, w);
+    XCloseDisplay(display);
+}
+BENCHMARK(BM_HologramFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+void BM_VkcubeFrame(benchmark::State &state)
+{
+    const std::string command = "vkcube --c " + std::to_string(kCubeFrames) + " --width " + std::to_string(kWidth) +
+                                " --height " + std::to_string(kHeight) + " >/dev/null 2>&1";
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        int status = std::system(command.c_str());
+        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (status != 0) {
+            state.SkipWithError("vkcube failed");
+            return;
+        }
+        state.SetIterationTime(seconds / kCubeFrames);
+    }
+}
+BENCHMARK(BM_VkcubeFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // No GPU here: the CPU driver, taken as the view takes it with the setting.
+    setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 0);
+    setenv("NQ_VULKAN_ALLOW_CPU", "1", 0);
+    setenv("NODEVICE_SELECT", "1", 0);
+    if (!getenv("DISPLAY") && !start_xserver()) {
+        std::fprintf(stderr, "bench_vulkan: no X server could be started\n");
+        return 1;
+    }
+    NqRunBenchmarksWithRatios(
+        argc, argv, {{"BM_HologramFrame/min_time:5.000/real_time", "BM_VkcubeFrame/iterations:3/manual_time"}});
+    stop_xserver();
+    return 0;
+}

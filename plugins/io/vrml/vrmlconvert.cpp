@@ -1,0 +1,205 @@
+// The conversion driver: a save collects one exporter per host object into a tree of the
+// scene's levels and the table of the scene's materials; ENDWRITE builds and writes the file; a
+// load runs the whole import at READOBJECTS under the prim layer's exclusive lock, in one undo
+// step of each layer it changes.
+#include <string.h>
+
+#include "nqcode/nqimpexp.h"
+#include "nqcode/nqprogress.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqmapping.h"
+#include "nqshade/nqmaterial.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "plugins/io/vrml/nqvrml.h"
+#include "plugins/io/vrml/vrmlconvert.h"
+
+CVRMLConfiguration *CVRMLConvert::c_Config = nullptr;
+
+namespace {
+
+// The mapped-texture level of the materials: a group of texture mappings.
+constexpr NqCLID kMappingLevel = 396;
+
+typedef CObjectExport *(*ExporterMaker)(NqOBJ *object);
+
+// The host classes that have an exporter of their own: each family's converter fills in its
+// maker; a class whose maker is missing is exported as a level (when it is one) or not at all.
+struct ExporterRow {
+    NqCLID clid;
+    ExporterMaker make;
+};
+const ExporterRow kExporters[] = {
+    {128, nullptr},  {234, nullptr},  {692, nullptr},  {130, nullptr},  {215, nullptr},  {131, nullptr},
+    {132, nullptr},  {151, nullptr},  {152, nullptr},  {155, nullptr},  {156, nullptr},  {159, nullptr},
+    {172, nullptr},  {173, nullptr},  {175, nullptr},  {177, nullptr},  {179, nullptr},  {309, nullptr},
+    {332, nullptr},  {501, nullptr},  {505, nullptr},  {509, nullptr},  {532, nullptr},  {1235, nullptr},
+    {1648, nullptr}, {1654, nullptr}, {1657, nullptr}, {1658, nullptr}, {2149, nullptr}, {2150, nullptr},
+    {2151, nullptr}, {2152, nullptr}, {2153, nullptr}, {2154, nullptr}, {2155, nullptr}, {2156, nullptr},
+    {2157, nullptr}, {2158, nullptr},
+};
+
+ExporterMaker maker_of(NqCLID clid)
+{
+    for (const ExporterRow &r : kExporters)
+        if (r.clid == clid) return r.make;
+    return nullptr;
+}
+
+NqCLID class_of(NqOBJ *obj)
+{
+    NqCLID clid = 0;
+    NqGetAttrs(obj, NqRA_ClassID, &clid, NqTAG_END);
+    return clid;
+}
+
+VRMLFormatData *record_of(NqCLASS *cl, NqOBJ *obj) { return (VRMLFormatData *)NqCL_IADDR(cl, obj); }
+
+} // namespace
+
+CVRMLConvert::~CVRMLConvert()
+{
+    delete m_Root;
+    m_Root = nullptr;
+    ClearMaterials();
+}
+
+int CVRMLConvert::BeginRead(NqCLASS *, NqOBJ *, void *tags)
+{
+    m_ProgressIndicator = (NqOBJ *)NqTagVal((NqTAG *)tags, NqIEA_ProgressIndicator, NULL);
+    return 1;
+}
+
+int CVRMLConvert::ReadObjects(NqCLASS *cl, NqOBJ *obj, int replace)
+{
+    VRMLFormatData *d = record_of(cl, obj);
+    NqOBJ *prims = d->primLayer;
+    NqOBJ *materials = c_Config && c_Config->ImportMaterial ? d->materialLayer : nullptr;
+    if (prims) NqSendMsgA3(prims, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    if (materials) NqSendMsgA3(materials, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    for (NqOBJ *layer : {prims, materials})
+        if (layer) NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+    // The layers are emptied by the import once the file has been read: a file that does not
+    // read leaves the scene as it was.
+    m_ReplaceLayers.clear();
+    if (replace)
+        for (NqOBJ *layer : {prims, materials})
+            if (layer) m_ReplaceLayers.push_back(layer);
+    const int ok = Import(d);
+    m_ReplaceLayers.clear();
+    for (NqOBJ *layer : {materials, prims})
+        if (layer) NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+    if (materials) NqSendMsgA3(materials, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    if (prims) NqSendMsgA3(prims, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    return ok;
+}
+
+int CVRMLConvert::EndRead(NqCLASS *, NqOBJ *, void *)
+{
+    if (m_ProgressIndicator) {
+        NqSendMsgA3(m_ProgressIndicator, NqPROGREM_PROGRESSTO, NULL, NULL, NULL);
+        NqSendMsgA3(m_ProgressIndicator, NqPROGREM_END, NULL, NULL, (void *)"VRML-file read");
+    }
+    return 1;
+}
+
+int CVRMLConvert::BeginWrite(NqCLASS *, NqOBJ *, void *)
+{
+    ClearMaterials();
+    delete m_Root;
+    m_Root = new CObjectExportLevel(nullptr);
+    m_CurrentLevel = m_Root;
+    m_NewLevel = nullptr;
+    return 1;
+}
+
+int CVRMLConvert::WriteMaterials(NqCLASS *, NqOBJ *, NqOBJ *material)
+{
+    if (!material || class_of(material) != NqCLID_VOV) return 1;
+    const char *name = nullptr;
+    NqGetAttrs(material, NqRA_Name, &name, NqTAG_END);
+    Material m;
+    m.name = name ? name : "";
+    // The texture of a material is its root shader's; this host's materials hand none out.
+    m_Materials.push_back(m);
+    return 1;
+}
+
+int CVRMLConvert::WriteObjects(NqCLASS *, NqOBJ *, NqOBJ *object)
+{
+    if (!object || !m_CurrentLevel) return 1;
+    const bool level = NqObjectIsOfKind(object, NqCLID_LEVEL) > 0;
+    CObjectExport *exporter = nullptr;
+    if (ExporterMaker make = maker_of(class_of(object)))
+        exporter = make(object);
+    else if (level)
+        exporter = new CObjectExportLevel(object);
+    if (exporter) {
+        exporter->m_Parent = m_CurrentLevel;
+        m_CurrentLevel->AddChild(exporter);
+        if (level && exporter->IsLevel()) m_NewLevel = static_cast<CObjectExportLevel *>(exporter);
+        return 1;
+    }
+    if (NqObjectIsOfKind(object, NqCLID_MAPPING) > 0) {
+        const char *name = nullptr;
+        NqGetAttrs(object, NqMAPA_Name, &name, NqTAG_END);
+        m_CurrentLevel->SetMaterial(name);
+    }
+    return 1;
+}
+
+int CVRMLConvert::WriteObjectsBeginLevel(NqCLASS *, NqOBJ *, void *)
+{
+    if (m_NewLevel) {
+        m_CurrentLevel = m_NewLevel;
+        m_NewLevel = nullptr;
+    }
+    return 1;
+}
+
+int CVRMLConvert::WriteObjectsEndLevel(NqCLASS *, NqOBJ *, void *)
+{
+    if (m_CurrentLevel && m_CurrentLevel != m_Root && m_CurrentLevel->m_Parent)
+        m_CurrentLevel = m_CurrentLevel->m_Parent;
+    return 1;
+}
+
+int CVRMLConvert::EndWrite(NqCLASS *cl, NqOBJ *obj, void *)
+{
+    VRMLFormatData *d = record_of(cl, obj);
+    m_ProgressIndicator = nullptr;
+    if (d->primLayer) NqGetAttrs(d->primLayer, NqOLAYA_ProgressIndicator, &m_ProgressIndicator, NqTAG_END);
+    const int ok = Export(d);
+    if (m_ProgressIndicator) {
+        NqSendMsgA3(m_ProgressIndicator, NqPROGREM_PROGRESSTO, NULL, NULL, NULL);
+        NqSendMsgA3(m_ProgressIndicator, NqPROGREM_END, NULL, NULL, (void *)"VRML-file written");
+    }
+    return ok;
+}
+
+const char *CVRMLConvert::GetTextureNameFromMaterial(const char *name) const
+{
+    if (!name || !*name) return nullptr;
+    for (const Material &m : m_Materials)
+        if (m.name == name) return m.hasTexture ? m.texture.c_str() : nullptr;
+    return nullptr;
+}
+
+const char *CVRMLConvert::GetTextureName(NqOBJ *object)
+{
+    if (!object) return nullptr;
+    if (class_of(object) == NqCLID_MPTEXTURE) {
+        const char *image = nullptr;
+        NqGetAttrs(object, NqMPBMA_ImageName, &image, NqTAG_END);
+        return image;
+    }
+    if (NqClassFind(kMappingLevel) && NqObjectIsOfKind(object, kMappingLevel) > 0) {
+        NqOBJ *child;
+        for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(object, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)i)); i++)
+            if (const char *found = GetTextureName(child)) return found;
+    }
+    return nullptr;
+}
+
+void CVRMLConvert::ClearMaterials() { m_Materials.clear(); }

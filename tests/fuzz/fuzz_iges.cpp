@@ -1,0 +1,52 @@
+// IGES files read by the IGES plug-in's section readers (Start, Global, Directory, Parameter and
+// Terminate, with their checks), and the same bytes walked by the parameter parsers and folded
+// into records.
+#include <stdio.h>
+
+#include <string>
+
+#include "fuzz_env.h"
+#include "nqigesconvert.h"
+#include "oops/nqfile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    NqAPP *app = nqfuzz::kernel();
+    (void)app;
+    const std::string file = nqfuzz::runFolder() + "/input.igs";
+    FILE *f = fopen(file.c_str(), "wb");
+    if (!f) abort();
+    if (size && fwrite(data, 1, size, f) != size) abort();
+    if (fclose(f) != 0) abort();
+    NqOBJ *fo = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, file.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+    if (!fo) abort();
+    {
+        nqiges::CFile in(fo);
+        nqiges::CConvertIGES c;
+        c.ReadSections(in);
+        char text[256];
+        c.ReadErrorText(-1, text, sizeof text);
+    }
+    NqObjectDelete(fo);
+
+    // The bytes as one parameter record: every parser from every position it hands on.
+    std::string text(reinterpret_cast<const char *>(data), size);
+    const char p = size > 0 ? (char)data[0] : ',', r = size > 1 ? (char)data[1] : ';';
+    for (int kind = 0; kind < 3; kind++) {
+        int pos = 0, steps = 0, error = 0, n = 0;
+        double v = 0;
+        nqiges::CMyString s;
+        while (pos >= 0 && steps++ < 100000) {
+            const int before = pos;
+            switch (kind) {
+            case 0: pos = nqiges::CConvertIGES::ParseInteger(n, &text[0], pos, p, r); break;
+            case 1: pos = nqiges::CConvertIGES::ParseReal(v, &text[0], pos, p, r); break;
+            default: pos = nqiges::CConvertIGES::ParseHString(s, &text[0], pos, p, r, error); break;
+            }
+            if (pos == before) pos++; // a corrupt count hands back its own position
+        }
+    }
+    const nqiges::CMyString folded = nqiges::CConvertIGES::FixString(text.c_str(), 64, ',');
+    if (folded.GetSize() % 64) abort();
+    return 0;
+}

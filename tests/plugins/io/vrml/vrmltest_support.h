@@ -1,0 +1,176 @@
+// What the VRML plug-in's tests share: the plug-in registered on the host's classes as nqhost
+// registers it, a scene with a filer, its layers and animator, and written files read back.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nqcode/nqanimator.h"
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqfiler.h"
+#include "nqcode/nqimpexp.h"
+#include "nqlayer/nqlayerlist.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqcube.h"
+#include "nqobj/nqlevel.h"
+#include "nqshade/nqmaterial.h"
+#include "nqsystem/nqsystem.h"
+#include "plugins/io/vrml/nqvrml.h"
+#include "plugins/io/vrml/vrmlconvert.h"
+#include "support/host_classes.h"
+#include "vrml97/vrml97.h"
+
+namespace vrmltest {
+
+inline std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void write_file(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
+
+// A scene as nqhost makes it: the layer list's current layer with its primitive layer showing the
+// scene level, a material layer and an animator, and a filer on them.
+struct Scene {
+    NqOBJ *prims = nullptr, *materials = nullptr, *animator = nullptr, *layer = nullptr, *level = nullptr;
+    NqOBJ *list = nullptr, *root = nullptr, *filer = nullptr;
+    explicit Scene(NqAPP *app)
+    {
+        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        materials = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+        animator = (NqOBJ *)NqObjectCreate(NqCLID_ANIMATOR, NqTAG_END);
+        layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqLAYA_Materials, materials, NqLAYA_Animator,
+                                        animator, NqTAG_END);
+        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
+        NqHostSetSceneRoot(prims, level);
+        list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, layer, NqTAG_END);
+        root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, list, NqTAG_END);
+        NqAppSetRoot(app, root);
+        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Prims, prims, NqFIRA_Materials,
+                                        materials, NqTAG_END);
+    }
+    void release(NqAPP *app)
+    {
+        if (NqAppGetRoot(app) == root) NqAppSetRoot(app, NULL);
+        NqObjectDelete(filer);
+        NqObjectDelete(root);
+        NqObjectDelete(list);
+        NqObjectDelete(layer);
+        NqObjectDelete(prims);
+        NqObjectDelete(materials);
+        NqObjectDelete(animator);
+    }
+    NqOBJ *add(NqOBJ *obj, NqOBJ *parent = nullptr)
+    {
+        NqSendMsgA3(parent ? parent : level, NqLEVM_ADDTAIL, NULL, NULL, obj);
+        return obj;
+    }
+    NqINT format() const
+    {
+        NqLIST *names = nullptr;
+        NqGetAttrs(filer, NqFIRA_SaverNames, &names, NqTAG_END);
+        int at = 0;
+        for (NqNODE *n = names ? names->head : nullptr; n && n->next; n = n->next, at++)
+            if (n->name && !strcmp(n->name, NqVRML_FORMATNAME)) return at;
+        return -1;
+    }
+    bool save(const std::string &file)
+    {
+        return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqFIRA_Format, NqIntToWord(format()),
+                         NqTAG_END) != NULL;
+    }
+    bool load(const std::string &file, bool replace = false)
+    {
+        return NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, file.c_str(), NqFIRA_Replace,
+                         NqIntToWord(replace ? 1 : 0), NqTAG_END) != NULL;
+    }
+    // The scene level's children.
+    std::vector<NqOBJ *> top() const
+    {
+        std::vector<NqOBJ *> out;
+        NqOBJ *o;
+        for (intptr_t i = 0; (o = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)i)); i++)
+            out.push_back(o);
+        return out;
+    }
+};
+
+inline const char *name_of(NqOBJ *o)
+{
+    const char *n = nullptr;
+    NqGetAttrs(o, NqRA_Name, &n, NqTAG_END);
+    return n ? n : "";
+}
+
+inline std::vector<NqOBJ *> children(NqOBJ *level)
+{
+    std::vector<NqOBJ *> out;
+    NqOBJ *o;
+    for (intptr_t i = 0; (o = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)i)); i++)
+        out.push_back(o);
+    return out;
+}
+
+// The plug-in registered as nqhost loads it, in a fresh home and registry.
+class VrmlTest : public HostClassesFixture {
+  protected:
+    Scene *scene = nullptr;
+    std::string dir;
+
+    void SetUp() override
+    {
+        load_plugins = false;
+        HostClassesFixture::SetUp();
+        ASSERT_EQ(NqLibraryInit(app), 1);
+        ASSERT_NE(NqClassFind(NqCLID_VRML), nullptr);
+        dir = home.path() + "/vrml";
+        std::filesystem::create_directories(dir);
+        scene = new Scene(app);
+        ASSERT_TRUE(scene->filer && scene->root);
+        ASSERT_GT(scene->format(), 0);
+        NqHostNoticesClear();
+        clearErrors();
+    }
+    void TearDown() override
+    {
+        if (scene) scene->release(app);
+        delete scene;
+        scene = nullptr;
+        HostClassesFixture::TearDown();
+    }
+    static CVRMLConfiguration &config()
+    {
+        CVRMLConfiguration *c = nullptr;
+        NqGetClassAttrs(NqCLID_VRML, NqVRMLCA_Config, &c, NqTAG_END);
+        EXPECT_NE(c, nullptr);
+        return *c;
+    }
+    std::string path(const std::string &name) const { return dir + "/" + name; }
+    // Saved as VRML97 and read back by our library: the graph (empty when the file did not load).
+    bool export_graph(vrml97::SceneGraph &graph, const std::string &name = "scene.wrl")
+    {
+        if (!scene->save(path(name))) return false;
+        return graph.load(path(name).c_str());
+    }
+    NqOBJ *cube(const char *name, NqOBJ *parent = nullptr)
+    {
+        return scene->add((NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqRA_Name, name, NqTAG_END), parent);
+    }
+    NqOBJ *level(const char *name, NqOBJ *parent = nullptr)
+    {
+        return scene->add((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, name, NqTAG_END), parent);
+    }
+};
+
+} // namespace vrmltest
