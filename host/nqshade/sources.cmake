@@ -1,6 +1,7 @@
 # The sources of the stand-in's nqshade library (part of libnqhost).
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqcolorchannel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqgeomchannels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmaterialbase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqvov.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmatlib.cpp

@@ -62,6 +62,14 @@ NQ_EXTERN_C_BEGIN
 
 int NqRegisterShadeClasses(NqAPP *app);
 
+/* The render channels of the geometry a frame can be stored with (ids and names): the distance
+   from the camera (424, "nqzchannel") and the bumped surface normal (1514,
+   "nqbumpednormalchannel"). Nonzero when the class exists after the call. */
+#define NqCLID_ZCHANNEL 424u
+#define NqCLID_BUMPEDNORMALCHANNEL 1514u
+int NqRegisterZChannelClass(NqAPP *app);
+int NqRegisterBumpedNormalChannelClass(NqAPP *app);
+
 NQ_EXTERN_C_END
 
 #endif
