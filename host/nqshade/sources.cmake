@@ -5,11 +5,10 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqmaterialbase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqvov.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmatlib.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqmatprop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmpbitmap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmptexture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqphasesurface.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpostparticleeffect.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqphasevolume.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqshadeclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nquserimage.cpp
 )
