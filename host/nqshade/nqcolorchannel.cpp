@@ -3,6 +3,7 @@
 // name a channel by its class name.
 #include "nqdtype/nqchannel.h"
 #include "nqshadestandin.h"
+#include "nqshadetable.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqvaltype.h"
 
@@ -32,40 +33,17 @@ const NqTAGNAME channel_class_attrs[] = {
     NqAccess("SubIds", NqCHCA_SubIds, NqTID_LIST, sub_ids_get, nullptr).flagged(NqTNF_CLASSATTR).hidden(),
     NqTAGNAME{},
 };
-const NqATTRCLASS channel_class = {channel_attrs, nullptr, "ColorChannel", nullptr, nullptr, channel_class_attrs};
+const NqATTRCLASS color_class = {channel_attrs, nullptr, "ColorChannel", nullptr, nullptr, channel_class_attrs};
+const NqATTRCLASS illumination_class = {channel_attrs, nullptr, "IlluminationChannel",
+                                        nullptr,       nullptr, channel_class_attrs};
+const NqATTRCLASS fade_class = {channel_attrs, nullptr, "FadeChannel", nullptr, nullptr, channel_class_attrs};
 
-struct Channel {
-    NqCLID clid;
-    const char *name;
-    NqCLASSREG reg;
+NqShadeTableClass channels[] = {
+    {NqCLID_ROOT, NqCLID_COLORCHANNEL, "nqcolorchannel", &color_class, 0, {}},
+    {NqCLID_ROOT, NqCLID_ILMCHANNEL, "nqilmchannel", &illumination_class, 0, {}},
+    {NqCLID_ROOT, NqCLID_FADECHANNEL, "nqfadechannel", &fade_class, 0, {}},
 };
-Channel channels[] = {
-    {NqCLID_COLORCHANNEL, "nqcolorchannel", {}},
-    {NqCLID_ILMCHANNEL, "nqilmchannel", {}},
-    {NqCLID_FADECHANNEL, "nqfadechannel", {}},
-};
-
-template <size_t I>
-void *channel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    void *answer;
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &channel_class, &answer)) return answer;
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&channels[I].reg);
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
-const NqDISPATCHER dispatchers[] = {channel_dispatch<0>, channel_dispatch<1>, channel_dispatch<2>};
-static_assert(sizeof dispatchers / sizeof dispatchers[0] == sizeof channels / sizeof channels[0],
-              "one dispatcher per channel");
 
 } // namespace
 
-int NqRegisterColorChannelClass(NqAPP *app)
-{
-    if (!NqRegisterRootClass(app)) return 0;
-    for (size_t i = 0; i < sizeof channels / sizeof channels[0]; i++) {
-        const NqCLASSDEF def = {
-            NqCLID_ROOT, channels[i].clid, dispatchers[i], 0, channels[i].name, "nqshade", NULL, 0, NULL, NULL};
-        if (!NqClassRegister(app, &def, &channels[i].reg)) return 0;
-    }
-    return 1;
-}
+int NqRegisterColorChannelClass(NqAPP *app) { return NQ_SHADE_REGISTER_TABLE_CLASSES(app, channels); }

@@ -2,45 +2,22 @@
 // normal channel (1514, "nqbumpednormalchannel"), ids and names that frames name their
 // channels by.
 #include "nqshade/nqmaterial.h"
-#include "oops/nqattrtable.h"
-#include "oops/nqoops.h"
+#include "nqshadetable.h"
 
 namespace {
-
-NqCLASSREG z_reg, normal_reg;
 
 const NqTAGNAME channel_attrs[] = {NqTAGNAME{}};
 const NqATTRCLASS channel_class = {channel_attrs, nullptr, "GeometryChannel", nullptr, nullptr, nullptr};
 
-template <NqCLASSREG *reg>
-void *channel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    void *answer;
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &channel_class, &answer)) return answer;
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(reg);
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
+NqShadeTableClass channels[] = {
+    {NqCLID_ROOT, NqCLID_ZCHANNEL, "nqzchannel", &channel_class, 0, {}},
+    {NqCLID_ROOT, NqCLID_BUMPEDNORMALCHANNEL, "nqbumpednormalchannel", &channel_class, 0, {}},
+};
+
+int register_channels(NqAPP *app) { return NQ_SHADE_REGISTER_TABLE_CLASSES(app, channels); }
 
 } // namespace
 
-int NqRegisterZChannelClass(NqAPP *app)
-{
-    static const NqCLASSDEF def = {
-        NqCLID_ROOT, NqCLID_ZCHANNEL, channel_dispatch<&z_reg>, 0, "nqzchannel", "nqshade", NULL, 0, NULL, NULL};
-    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &z_reg);
-}
+int NqRegisterZChannelClass(NqAPP *app) { return register_channels(app); }
 
-int NqRegisterBumpedNormalChannelClass(NqAPP *app)
-{
-    static const NqCLASSDEF def = {NqCLID_ROOT,
-                                   NqCLID_BUMPEDNORMALCHANNEL,
-                                   channel_dispatch<&normal_reg>,
-                                   0,
-                                   "nqbumpednormalchannel",
-                                   "nqshade",
-                                   NULL,
-                                   0,
-                                   NULL,
-                                   NULL};
-    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &normal_reg);
-}
+int NqRegisterBumpedNormalChannelClass(NqAPP *app) { return register_channels(app); }

@@ -5,11 +5,11 @@
 // alone: constant 365, variable 1224, linear 1505, specular 787 and operation 738.
 #include <string.h>
 
-#include <utility>
 #include <vector>
 
 #include "nqobj/nqlevel.h"
 #include "nqshadestandin.h"
+#include "nqshadetable.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
 #include "oops/nqmem.h"
@@ -222,92 +222,27 @@ const NqTAGNAME operation_attrs[] = {
 // Phases keep nothing of their own: a phase is a level of one phase class.
 const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
 
-struct TableClass {
-    NqCLID super, clid;
-    const char *name;
-    NqATTRCLASS table;
-    int isize;
-    NqCLASSREG reg;
+const NqATTRCLASS constant_class = {constant_attrs, nullptr, "Constant", nullptr, nullptr, nullptr};
+const NqATTRCLASS variable_class = {variable_attrs, nullptr, "Variable", nullptr, nullptr, nullptr};
+const NqATTRCLASS linear_class = {linear_attrs, &linear_defaults, "Linear", nullptr, nullptr, nullptr};
+const NqATTRCLASS specular_class = {specular_attrs, &specular_defaults, "Specular", nullptr, nullptr, nullptr};
+const NqATTRCLASS operation_class = {operation_attrs, nullptr, "Operation", nullptr, nullptr, nullptr};
+const NqATTRCLASS surface_class = {no_attrs, nullptr, "SurfacePhase", nullptr, nullptr, nullptr};
+const NqATTRCLASS volume_class = {no_attrs, nullptr, "VolumePhase", nullptr, nullptr, nullptr};
+const NqATTRCLASS illuminate_class = {no_attrs, nullptr, "IlluminationPhase", nullptr, nullptr, nullptr};
+const NqATTRCLASS init_class = {no_attrs, nullptr, "InitializationPhase", nullptr, nullptr, nullptr};
+
+NqShadeTableClass table_classes[] = {
+    {NqCLID_MATPROP, NqCLID_MPCONSTANT, "nqmpconstant", &constant_class, (int)sizeof(ConstantData), {}},
+    {NqCLID_MATPROP, NqCLID_MPVARIABLE, "nqmpvariable", &variable_class, (int)sizeof(VariableData), {}},
+    {NqCLID_MATPROP, NqCLID_MPLINEAR, "nqmplinear", &linear_class, (int)sizeof(LinearData), {}},
+    {NqCLID_MATPROP, NqCLID_MPSPECULAR, "nqmpspecular", &specular_class, (int)sizeof(SpecularData), {}},
+    {NqCLID_MATPROP, NqCLID_MPOPERATION, "nqmpoperation", &operation_class, (int)sizeof(OperationData), {}},
+    {NqCLID_MPLEVEL, NqCLID_PHASESURFACE, "nqphasesurface", &surface_class, 0, {}},
+    {NqCLID_MPLEVEL, NqCLID_PHASEVOLUME, "nqphasevolume", &volume_class, 0, {}},
+    {NqCLID_MPLEVEL, NqCLID_PHASEILLUMINATE, "nqphaseilluminate", &illuminate_class, 0, {}},
+    {NqCLID_MPLEVEL, NqCLID_PHASEINITIALIZATION, "nqphaseinit", &init_class, 0, {}},
 };
-
-TableClass table_classes[] = {
-    {NqCLID_MATPROP,
-     NqCLID_MPCONSTANT,
-     "nqmpconstant",
-     {constant_attrs, nullptr, "Constant", nullptr, nullptr, nullptr},
-     (int)sizeof(ConstantData),
-     {}},
-    {NqCLID_MATPROP,
-     NqCLID_MPVARIABLE,
-     "nqmpvariable",
-     {variable_attrs, nullptr, "Variable", nullptr, nullptr, nullptr},
-     (int)sizeof(VariableData),
-     {}},
-    {NqCLID_MATPROP,
-     NqCLID_MPLINEAR,
-     "nqmplinear",
-     {linear_attrs, &linear_defaults, "Linear", nullptr, nullptr, nullptr},
-     (int)sizeof(LinearData),
-     {}},
-    {NqCLID_MATPROP,
-     NqCLID_MPSPECULAR,
-     "nqmpspecular",
-     {specular_attrs, &specular_defaults, "Specular", nullptr, nullptr, nullptr},
-     (int)sizeof(SpecularData),
-     {}},
-    {NqCLID_MATPROP,
-     NqCLID_MPOPERATION,
-     "nqmpoperation",
-     {operation_attrs, nullptr, "Operation", nullptr, nullptr, nullptr},
-     (int)sizeof(OperationData),
-     {}},
-    {NqCLID_MPLEVEL,
-     NqCLID_PHASESURFACE,
-     "nqphasesurface",
-     {no_attrs, nullptr, "SurfacePhase", nullptr, nullptr, nullptr},
-     0,
-     {}},
-    {NqCLID_MPLEVEL,
-     NqCLID_PHASEVOLUME,
-     "nqphasevolume",
-     {no_attrs, nullptr, "VolumePhase", nullptr, nullptr, nullptr},
-     0,
-     {}},
-    {NqCLID_MPLEVEL,
-     NqCLID_PHASEILLUMINATE,
-     "nqphaseilluminate",
-     {no_attrs, nullptr, "IlluminationPhase", nullptr, nullptr, nullptr},
-     0,
-     {}},
-    {NqCLID_MPLEVEL,
-     NqCLID_PHASEINITIALIZATION,
-     "nqphaseinit",
-     {no_attrs, nullptr, "InitializationPhase", nullptr, nullptr, nullptr},
-     0,
-     {}},
-};
-
-template <size_t I>
-void *table_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    void *answer;
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &table_classes[I].table, &answer)) return answer;
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&table_classes[I].reg);
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
-
-template <size_t... I>
-int register_table_classes(NqAPP *app, std::index_sequence<I...>)
-{
-    static_assert(sizeof...(I) == sizeof table_classes / sizeof table_classes[0], "one dispatcher per class");
-    static const NqDISPATCHER dispatchers[] = {table_dispatch<I>...};
-    for (size_t i = 0; i < sizeof...(I); i++) {
-        TableClass &t = table_classes[i];
-        const NqCLASSDEF def = {t.super, t.clid, dispatchers[i], t.isize, t.name, "nqshade", NULL, 0, NULL, NULL};
-        if (!NqClassRegister(app, &def, &t.reg)) return 0;
-    }
-    return 1;
-}
 
 } // namespace
 
@@ -320,8 +255,7 @@ int NqRegisterMaterialPropertyClasses(NqAPP *app)
         NqCLID_ROOT, NqCLID_MPLEVEL, level_dispatch, (int)sizeof(LevelData), "nqmplevel", "nqshade", NULL, 0, NULL,
         NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &prop, &matprop_reg) &&
-           NqClassRegister(app, &level, &level_reg) &&
-           register_table_classes(app, std::make_index_sequence<sizeof table_classes / sizeof table_classes[0]>());
+           NqClassRegister(app, &level, &level_reg) && NQ_SHADE_REGISTER_TABLE_CLASSES(app, table_classes);
 }
 
 void NqHostMpLevelList(NqOBJ *level, NqOBJ *obj)

@@ -10,5 +10,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqmptexture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpostparticleeffect.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqshadeclasses.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqshadetable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nquserimage.cpp
 )
