@@ -67,10 +67,11 @@ void free_inputs(MatpropData *d)
     d->input_count = 0;
 }
 
-// The inputs of the tags, all or none: a count out of range, or a name missing or too long,
-// keeps the inputs the property had.
+// The inputs of the tags, all or none: no count or one out of range, or a name missing or too
+// long, keeps the inputs the property had.
 void *set_inputs(MatpropData *d, NqTAG *tags)
 {
+    if (!NqTagFind(NqMATPRPA_InputChannelCount, tags)) NqFAIL(NULL, "nqmatprop: the inputs are set with their count");
     const intptr_t count = NqWordToInt(NqTagVal(tags, NqMATPRPA_InputChannelCount, NULL));
     const char *const *names = (const char *const *)NqTagVal(tags, NqMATPRPA_InputNames, NULL);
     const NqCLID *channels = (const NqCLID *)NqTagVal(tags, NqMATPRPA_InputChannels, NULL);

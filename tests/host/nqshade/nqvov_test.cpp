@@ -473,6 +473,12 @@ TEST_F(MaterialTest, InputsAreSetAllOrNothing)
         EXPECT_EQ(inputs(op), "ambient:431:21 nqcolorchannel:431:2 ") << "kept";
     }
 
+    EXPECT_EQ(NqSendMsg3(op, NqMATPRPM_SETINPUTS, NULL, NULL, NqMATPRPA_InputNames, names, NqMATPRPA_InputChannels,
+                         channels, NqTAG_END),
+              nullptr)
+        << "no count";
+    EXPECT_EQ(inputs(op), "ambient:431:21 nqcolorchannel:431:2 ");
+
     NqOBJ *copy = (NqOBJ *)NqSendMsgA3(op, NqRM_COPY, NULL, NULL, NULL);
     ASSERT_NE(copy, nullptr);
     ASSERT_TRUE(set_inputs(1, names, unknown, nullptr));
