@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kVertices = 16000, kTriangles = 30000, kJoints = 8;
+constexpr int kVertices = 16000, kTriangles = 30000, kJoints = 8, kColumns = 16;
 std::string folder;
 
-// A strip of vertices, two triangles per quad of it, each vertex weighted to one of the joints.
+// A grid of vertices, each weighted to one of the joints.
 const std::string &mesh_file()
 {
     static const std::string file = [] {
@@ -31,10 +31,15 @@ const std::string &mesh_file()
             out << "\t\"joint" << j << "\"\t" << (j - 1) << " ( " << j << " 0 0 ) ( 0 0 0 )\t\t// \n";
         out << "}\n\nmesh {\n\tshader \"strip\"\n\n\tnumverts " << kVertices << "\n";
         for (int i = 0; i < kVertices; i++)
-            out << "\tvert " << i << " ( " << (i / 2) * 0.001 << " " << (i % 2) << " ) " << i << " 1\n";
+            out << "\tvert " << i << " ( " << (i % kColumns) * 0.001 << " " << (i / kColumns) * 0.01 << " ) " << i
+                << " 1\n";
         out << "\n\tnumtris " << kTriangles << "\n";
+        // A grid of kColumns x (kVertices / kColumns) vertices, two triangles per cell, the first
+        // cells twice to make up the count: every vertex is a triangle's.
+        constexpr int kCells = (kColumns - 1) * (kVertices / kColumns - 1);
         for (int t = 0; t < kTriangles; t++) {
-            const int q = t / 2, a = 2 * q, b = a + 1, c = a + 2, d = a + 3;
+            const int cell = (t / 2) % kCells, row = cell / (kColumns - 1), column = cell % (kColumns - 1);
+            const int a = row * kColumns + column, b = a + 1, c = a + kColumns, d = c + 1;
             if (t % 2 == 0)
                 out << "\ttri " << t << " " << a << " " << c << " " << b << "\n";
             else
