@@ -197,7 +197,9 @@ TEST_F(ExportTest, TheLimitsOfTheFormatAreReported)
         std::filesystem::remove(file);
         EXPECT_EQ(export_to(file), c.written);
         EXPECT_EQ(reported("More than 1024 MD3 frames!"), !c.written);
-        if (c.written) EXPECT_EQ(Bytes{md3test::slurp(file)}.i32(76), c.frames);
+        if (c.written) {
+            EXPECT_EQ(Bytes{md3test::slurp(file)}.i32(76), c.frames);
+        }
         EXPECT_EQ(std::filesystem::exists(file), c.written) << "a refused export leaves no file";
         NqSendMsgA3(scene->level, NqLEVM_REMOVE, NqIntToWord(1), NULL, part);
     }

@@ -196,10 +196,11 @@ TEST_F(ReaderTest, TheJointsPrintedAreAssimpsBones)
         ASSERT_NE(node, nullptr) << n;
         ASSERT_NE(node->mParent, nullptr) << n;
         const std::string parent = node->mParent->mName.C_Str();
-        if (parent_of[n].empty())
+        if (parent_of[n].empty()) {
             EXPECT_EQ(parent_of.count(parent), 0u) << n << " is a root, under " << parent;
-        else
+        } else {
             EXPECT_EQ(parent, parent_of[n]) << n;
+        }
     }
 }
 
@@ -219,7 +220,9 @@ TEST_F(ReaderTest, AJointNameFillsItsFieldAndNoMore)
             check(joints_file("\"" + name + "\" -1 ( 0 0 0 ) ( 0 0 0 )\n\"b\" 0 ( 0 0 0 ) ( 0 0 0 )\n"), &printed),
             c.answer);
         EXPECT_EQ(reported("Joint name to long, more than 16 character"), c.answer == 0);
-        if (c.answer) EXPECT_NE(printed.find("Joint name " + name + " parent -1"), std::string::npos);
+        if (c.answer) {
+            EXPECT_NE(printed.find("Joint name " + name + " parent -1"), std::string::npos);
+        }
     }
 }
 
