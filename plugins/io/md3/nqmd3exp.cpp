@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "nqobj/nqtriset.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
+#include "oops/nqhold.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -208,6 +210,15 @@ bool refuse(Md3Data *d, const char *text)
 
 // ---- the scene ----
 
+std::string name_of(NqOBJ *obj);
+
+// `name` is the object's, taken before: the object may be gone.
+bool changed_during(Md3Data *d, const std::string &name)
+{
+    const std::string text = "MD3 export: '" + name + "' or a part of it was deleted during the export";
+    return refuse(d, text.c_str());
+}
+
 std::string name_of(NqOBJ *obj)
 {
     char *name = NULL;
@@ -223,15 +234,31 @@ bool is_part_name(const std::string &name)
     return false;
 }
 
-std::vector<NqOBJ *> children_of(NqOBJ *level)
-{
-    NqINT count = 0;
-    NqGetAttrs(level, NqLEVA_SubCount, &count, NqTAG_END);
-    std::vector<NqOBJ *> out;
-    for (NqINT i = 0; i < count; i++)
-        if (NqOBJ *c = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))) out.push_back(c);
-    return out;
-}
+// A part level and its children, held while the passes run: the animation steps the scene, and
+// what it rebuilds may take objects away.
+struct Part {
+    NqOBJ *level;
+    std::string name;
+    std::vector<NqOBJ *> children;
+    std::vector<std::unique_ptr<NqHeld>> holds;
+    explicit Part(NqOBJ *l) : level(l), name(name_of(l))
+    {
+        holds.emplace_back(new NqHeld(level));
+        NqINT count = 0;
+        NqGetAttrs(level, NqLEVA_SubCount, &count, NqTAG_END);
+        for (NqINT i = 0; i < count; i++)
+            if (NqOBJ *c = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))) {
+                children.push_back(c);
+                holds.emplace_back(new NqHeld(c));
+            }
+    }
+    bool intact() const
+    {
+        for (const auto &h : holds)
+            if (h->deleted()) return false;
+        return true;
+    }
+};
 
 bool is_surface(NqOBJ *o) { return NqObjectIsOfKind(o, NqCLID_SUBDIVISION) > 0; }
 bool is_tag_set(NqOBJ *o) { return NqObjectIsOfKind(o, NqCLID_TRISET) > 0 && name_of(o).compare(0, 4, "tag_") == 0; }
@@ -323,10 +350,11 @@ void to_frame(Md3Data *d, NqINT frame)
 
 // ---- the three passes of a part level ----
 
-bool write_header(Md3Data *d, NqOBJ *level, const std::vector<NqOBJ *> &children)
+bool write_header(Md3Data *d, const Part &part)
 {
+    NqOBJ *level = part.level;
     NqINT tags = 0, surfaces = 0, total = 0;
-    for (NqOBJ *c : children)
+    for (NqOBJ *c : part.children)
         if (is_tag_set(c) && point_count(c) == 3) tags++;
     if (tags == 0) {
         const std::string text =
@@ -334,7 +362,7 @@ bool write_header(Md3Data *d, NqOBJ *level, const std::vector<NqOBJ *> &children
             "' has no tag object (a triangle set named tag_... with 3 points): nothing is exported";
         return refuse(d, text.c_str());
     }
-    for (NqOBJ *c : children) {
+    for (NqOBJ *c : part.children) {
         if (!is_surface(c)) continue;
         const Surface s = surface_of(c);
         if (s.shaders.size() > NqMD3_MAXSHADERS) return refuse(d, "More than 256 MD3 shaders!");
@@ -369,12 +397,14 @@ bool write_header(Md3Data *d, NqOBJ *level, const std::vector<NqOBJ *> &children
     return true;
 }
 
-bool write_frames(Md3Data *d, NqOBJ *level, const std::vector<NqOBJ *> &children)
+bool write_frames(Md3Data *d, const Part &part)
 {
+    NqOBJ *level = part.level;
     rewind_animation(d);
     for (NqINT frame = 0; frame < d->nframes; frame++) {
+        if (!part.intact()) return changed_during(d, part.name);
         NqVECTOR lo = {0, 0, 0}, hi = {0, 0, 0};
-        for (NqOBJ *c : children) {
+        for (NqOBJ *c : part.children) {
             if (!is_surface(c)) continue;
             const Surface s = surface_of(c);
             for (NqINT i = 0; i < s.points; i++) {
@@ -396,11 +426,13 @@ bool write_frames(Md3Data *d, NqOBJ *level, const std::vector<NqOBJ *> &children
     return true;
 }
 
-bool write_tags(Md3Data *d, NqOBJ *level, const std::vector<NqOBJ *> &children)
+bool write_tags(Md3Data *d, const Part &part)
 {
+    NqOBJ *level = part.level;
     rewind_animation(d);
     for (NqINT frame = 0; frame < d->nframes; frame++) {
-        for (NqOBJ *c : children) {
+        if (!part.intact()) return changed_during(d, part.name);
+        for (NqOBJ *c : part.children) {
             if (!is_tag_set(c)) continue;
             if (point_count(c) != 3)
                 return refuse(d, "No tag object (more or less than 3 points in triset, can't get axis)!");
@@ -496,7 +528,9 @@ bool write_surface(Md3Data *d, NqOBJ *sds)
     }
     if (!put(d, r)) return false;
     std::vector<NqVECTOR> normals((size_t)s.points);
+    NqHeld held(sds);
     for (NqINT frame = 0; frame < d->nframes; frame++) {
+        if (held.deleted()) return changed_during(d, name);
         const Surface now = surface_of(sds); // the animation may have moved the points
         if (now.points != s.points) {
             const std::string text = "MD3 surface '" + name + "' changes its vertex count during the animation";
@@ -544,11 +578,11 @@ void *write_objects(NqCLASS *cl, NqOBJ *obj, NqOBJ *o)
         return NULL;
     }
     if (part) {
-        const std::vector<NqOBJ *> children = children_of(o);
-        if (children.size() <= 1) return NqIntToWord(1);
-        if (!d->header_written && !write_header(d, o, children)) return NULL;
-        if (d->header_written && d->part == o && !d->frames_written && !write_frames(d, o, children)) return NULL;
-        if (d->frames_written && d->part == o && !d->tags_written && !write_tags(d, o, children)) return NULL;
+        const Part p(o);
+        if (p.children.size() <= 1) return NqIntToWord(1);
+        if (!d->header_written && !write_header(d, p)) return NULL;
+        if (d->header_written && d->part == o && !d->frames_written && !write_frames(d, p)) return NULL;
+        if (d->frames_written && d->part == o && !d->tags_written && !write_tags(d, p)) return NULL;
         return NqIntToWord(1);
     }
     return write_surface(d, o) ? NqIntToWord(1) : NULL;
