@@ -80,6 +80,11 @@ TEST_F(ExportTest, TheOffsetsFollowFromTheRecordSizes)
     EXPECT_EQ(s.ofs_end, 108 + 12 + 8 * 3 + 8 * 3 * 10);
     EXPECT_EQ((size_t)f.i32(104), f.b.size());
     EXPECT_EQ((size_t)f.i32(104), s.at + (size_t)s.ofs_end);
+    // The frame's bounds: the points divided by the default scale, remapped; its radius the
+    // length of the larger bound.
+    const float bounds[7] = {0, 0, 0, 100, 100, 0, (float)sqrt(2.0) * 100};
+    for (int i = 0; i < 6; i++) EXPECT_FLOAT_EQ(f.f32(108 + 4 * (size_t)i), bounds[i]) << i;
+    EXPECT_FLOAT_EQ(f.f32(108 + 36), bounds[6]);
     // Every frame is named and every tag record of every frame names its set.
     for (int i = 0; i < frames; i++) EXPECT_EQ(f.text(108 + 56 * (size_t)i + 40, 16), "(NQ3D to MD3exp)");
     for (int i = 0; i < frames; i++) EXPECT_EQ(f.name((size_t)f.i32(96) + 112 * (size_t)i), "tag_head");

@@ -77,7 +77,7 @@ class Md5Test : public HostClassesFixture {
         NqGetAttrs(scene->level, NqLEVA_SubCount, &n, NqTAG_END);
         return n;
     }
-    NqOBJ *cube(const char *name, bool uvs)
+    NqOBJ *cube(const char *name, bool uvs, NqOBJ *parent = nullptr)
     {
         std::vector<NqVECTOR> p = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                    {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
@@ -91,7 +91,8 @@ class Md5Test : public HostClassesFixture {
             (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISION, NqRA_Name, name, NqSUBDIVA_PointCount, NqIntToWord(8),
                                     NqSUBDIVA_Points, p.data(), NqSUBDIVA_FaceCount, NqIntToWord(6), NqSUBDIVA_Faces,
                                     f.data(), NqSUBDIVA_Type, NqIntToWord(NqSUBDIVTYPE_POLYGONAL),
-                                    uvs ? NqSUBDIVA_PointwiseUVCoords : NqTAG_IGNORE, uv.data(), NqTAG_END));
+                                    uvs ? NqSUBDIVA_PointwiseUVCoords : NqTAG_IGNORE, uv.data(), NqTAG_END),
+            parent);
     }
     bool save(const std::string &file)
     {
@@ -337,10 +338,29 @@ TEST_F(ReaderTest, HostileLinesAreRefused)
         EXPECT_EQ(check(c.text), 0);
         EXPECT_FALSE(errors().empty());
     }
-    // The tables hold what the counts announce: the announced counts of a sound file pass.
-    EXPECT_EQ(check(mesh_head + "mesh {\nshader \"s\"\nnumverts 1\nvert 0 ( 0 0 ) 0 1\nnumtris 1\ntri 0 0 0 0\n"
-                                "numweights 1\nweight 0 0 1 ( 0 0 0 )\n}\n"),
-              1);
+}
+
+// Sound files in the forms writers give them: the counts fill the tables exactly, lines end in
+// CR LF, blank lines and tabs stand between the records.
+TEST_F(ReaderTest, SoundFilesInTheirUsualFormsPass)
+{
+    const std::string sound =
+        "MD5Version 10\ncommandline \"\"\nnumJoints 1\nnumMeshes 1\njoints {\n\"a\" -1 ( 0 0 0 ) ( 0 "
+        "0 0 )\n}\nmesh {\nshader \"s\"\nnumverts 1\nvert 0 ( 0 0 ) 0 1\nnumtris 1\ntri 0 0 0 0\n"
+        "numweights 1\nweight 0 0 1 ( 0 0 0 )\n}\n";
+    std::string crlf, spaced;
+    for (char c : sound) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+        spaced += c == ' ' ? std::string("\t ") : std::string(1, c);
+        if (c == '\n') spaced += "\n";
+    }
+    for (const std::string &text : {sound, crlf, spaced}) {
+        clearErrors();
+        std::string printed;
+        EXPECT_EQ(check(text, &printed), 1) << (errors().empty() ? "" : errors().back());
+        EXPECT_NE(printed.find("Parse shader\tOK\n\"s\""), std::string::npos) << printed;
+    }
 }
 
 using WriterTest = Md5Test;
@@ -368,6 +388,31 @@ TEST_F(WriterTest, ACubeIsAMeshThisReaderAndAssimpTake)
     EXPECT_TRUE(mesh->mNumVertices == 8u || mesh->mNumVertices == 36u) << mesh->mNumVertices;
     // The points are where the scene has them.
     EXPECT_NE(text.find("weight 6 0 1 ( 11 1 1 )"), std::string::npos) << text;
+}
+
+// Every subdivision surface of the scene is a mesh, those in levels too; other objects are not.
+TEST_F(WriterTest, EverySurfaceOfTheSceneIsAMesh)
+{
+    NqOBJ *inner = scene->add((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "inner", NqTAG_END));
+    cube("nested", false, inner);
+    cube("top", false);
+    scene->add((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "empty", NqTAG_END));
+    const std::string file = dir + "/scene.md5mesh";
+    ASSERT_TRUE(save(file)) << (errors().empty() ? "" : errors().back());
+    const std::string text = slurp(file);
+    EXPECT_NE(text.find("numMeshes 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("shader \"nested\""), std::string::npos);
+    EXPECT_NE(text.find("shader \"top\""), std::string::npos);
+    EXPECT_EQ(check(text), 1);
+    // A scene without one is a file of no meshes.
+    for (const char *name : {"inner", "top"}) {
+        NqOBJ *o = (NqOBJ *)NqSendMsgA3(scene->level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0));
+        ASSERT_NE(o, nullptr) << name;
+        NqSendMsgA3(scene->level, NqLEVM_REMOVE, NqIntToWord(1), NULL, o);
+    }
+    ASSERT_TRUE(save(file));
+    EXPECT_NE(slurp(file).find("numMeshes 0\n"), std::string::npos);
+    EXPECT_EQ(check(slurp(file)), 1);
 }
 
 // A surface without texture coordinates is written with 0; numbers keep their decimal point in
