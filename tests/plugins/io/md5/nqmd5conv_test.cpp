@@ -4,7 +4,11 @@
 #include <assimp/scene.h>
 #include <math.h>
 #include <stdio.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <assimp/Importer.hpp>
 #include <fstream>
@@ -127,6 +131,29 @@ std::string joints_file(const std::string &joint_lines, int announced = 2)
     return "MD5Version 10\ncommandline \"\"\nnumJoints " + std::to_string(announced) + "\nnumMeshes 0\njoints {\n" +
            joint_lines + "}\n";
 }
+
+// A file nobody may open for writing while it lives, root included, where the file system
+// keeps the immutable flag (else only its mode says so).
+struct Unwritable {
+    std::string path;
+    bool flagged = false;
+    explicit Unwritable(const std::string &p) : path(p) { flagged = set(true); }
+    ~Unwritable()
+    {
+        if (flagged) set(false);
+    }
+    bool set(bool on) const
+    {
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return ok;
+    }
+};
 
 using ReaderTest = Md5Test;
 
@@ -282,6 +309,7 @@ TEST_F(ReaderTest, AReadOnlyFileChecksAndAFailedCheckLeavesTheScene)
 {
     const std::string good = write("good.md5mesh", slurp(data_file("two_joints.md5mesh")));
     ASSERT_EQ(chmod(good.c_str(), 0444), 0);
+    const Unwritable locked(good); // the mode alone does not stop root
     cube("kept", false);
     bool ok = false;
     load(good, false, &ok);
