@@ -296,6 +296,19 @@ TEST_F(ReaderTest, TheFormatIsRecognisedCaseSensitively)
     }
 }
 
+// Only a regular file is read: a pipe or a folder is not opened (nor waited on).
+TEST_F(ReaderTest, OnlyARegularFileIsOpened)
+{
+    const std::string pipe = dir + "/pipe.md5mesh", folder = dir + "/folder.md5mesh";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    for (const std::string &name : {pipe, folder}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(NqObjectCreate(NqCLID_NQMD5CONV, NqIEA_FileName, name.c_str(), NqIEA_Mode, NqIntToWord(1), NqTAG_END),
+                  nullptr);
+    }
+}
+
 // A joints block before the joint count meets an empty table.
 TEST_F(ReaderTest, AJointsBlockBeforeItsCountIsRefused)
 {
