@@ -2,6 +2,7 @@
 // as an independent byte reader and assimp read them, the limits and the values the format
 // cannot hold.
 #include <assimp/scene.h>
+#include <dlfcn.h>
 #include <math.h>
 #include <unistd.h>
 
@@ -385,3 +386,34 @@ TEST_F(ExportTest, TheFilerSavesThroughTheFormat)
 }
 
 } // namespace md3exp
+
+namespace md3entry {
+
+// A host without the plug-ins loaded, whose plug-in entry the test calls itself.
+struct BareHost : HostClassesFixture {
+    void SetUp() override
+    {
+        load_plugins = false;
+        HostClassesFixture::SetUp();
+    }
+};
+
+// A host whose import/export class is older than version 1 does not get the format.
+TEST_F(BareHost, AnOlderImportExportClassKeepsTheFormatOut)
+{
+    const std::string file = std::string(nqtest::plugin_dir()) + "/libnqmd3exp.so";
+    void *library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL); // kept open: its classes live in the host
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto init = (int (*)(NqAPP *))dlsym(library, "NqLibraryInit");
+    ASSERT_NE(init, nullptr);
+    ASSERT_EQ(NqSetClassAttrs(NqCLID_IMPORTEXPORT, NqRCA_Version, NqIntToWord(0), NqTAG_END), 0);
+    EXPECT_EQ(init(app), 0);
+    EXPECT_TRUE(reported("MD3 plug-in requires newer version of Nordquil 3D\nPlug-in not installed"));
+    EXPECT_EQ(NqClassFind(NqCLID_MD3), nullptr);
+    ASSERT_EQ(NqSetClassAttrs(NqCLID_IMPORTEXPORT, NqRCA_Version, NqIntToWord(1), NqTAG_END), 0);
+    EXPECT_EQ(init(app), 1);
+    EXPECT_NE(NqClassFind(NqCLID_MD3), nullptr);
+    EXPECT_NE(NqClassFind(NqCLID_MD3GADGET), nullptr);
+}
+
+} // namespace md3entry
