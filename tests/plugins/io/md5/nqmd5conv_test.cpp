@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <assimp/Importer.hpp>
 #include <fstream>
 #include <map>
@@ -426,7 +427,20 @@ TEST_F(WriterTest, ACubeIsAMeshThisReaderAndAssimpTake)
     ASSERT_EQ(read->mNumMeshes, 1u);
     const aiMesh *mesh = read->mMeshes[0];
     EXPECT_EQ(mesh->mNumFaces, 12u);
-    EXPECT_TRUE(mesh->mNumVertices == 8u || mesh->mNumVertices == 36u) << mesh->mNumVertices;
+    EXPECT_EQ(mesh->mNumVertices, 36u); // assimp splits the eight per triangle corner
+    // Its vertices are the cube's corners where the scene has them.
+    aiVector3D lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+    for (unsigned i = 0; i < mesh->mNumVertices; i++) {
+        const aiVector3D &v = mesh->mVertices[i];
+        lo = aiVector3D(std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z));
+        hi = aiVector3D(std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z));
+    }
+    EXPECT_FLOAT_EQ(lo.x, 10);
+    EXPECT_FLOAT_EQ(hi.x, 11);
+    EXPECT_FLOAT_EQ(lo.y, 0);
+    EXPECT_FLOAT_EQ(hi.y, 1);
+    EXPECT_FLOAT_EQ(lo.z, 0);
+    EXPECT_FLOAT_EQ(hi.z, 1);
     // The points are where the scene has them.
     EXPECT_NE(text.find("weight 6 0 1 ( 11 1 1 )"), std::string::npos) << text;
 }
