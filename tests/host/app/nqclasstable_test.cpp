@@ -283,6 +283,8 @@ const MadeOnFile made_on_file[] = {
     {2301, NqIEA_FileName, ".stp", nullptr},
     {2304, NqIEA_FileName, ".igs", nullptr},
     {2965, NqIEA_FileName, ".stl", nullptr},
+    {2447, NqIEA_FileName, ".md3", nullptr},     // the MD3 plug-in's format, writing
+    {1077, NqIEA_FileName, ".md5mesh", nullptr}, // the MD5 plug-in's format, writing
 };
 
 // The file a class is made on, and the tag naming it (NqTAG_IGNORE when it needs none).
