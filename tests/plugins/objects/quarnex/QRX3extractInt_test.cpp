@@ -67,7 +67,9 @@ TEST_F(QrxExtractInt, EachModeCopiesWhatItPicks)
         EXPECT_GE(x0, 1000 - 1e-3) << c.mode;
         EXPECT_LE(x1, 2000 + 1e-3) << c.mode;
         EXPECT_GE(z0, 1000 - 1e-3) << c.mode;
-        if (c.mode == QRX3EXTRACT_EDGE) EXPECT_NEAR(x1, 1000, 1e-3) << "the edge along x = 1";
+        if (c.mode == QRX3EXTRACT_EDGE) {
+            EXPECT_NEAR(x1, 1000, 1e-3) << "the edge along x = 1";
+        }
         expect_box_unchanged();
         expect_layer_free();
         EXPECT_EQ(NqIaState(ia), NqIASTATE_RUNNING);
