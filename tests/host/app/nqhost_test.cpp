@@ -872,6 +872,19 @@ TEST_F(NqHostTest, TheShapeConversionToolsMakeWhatTheySay)
     EXPECT_NE(output.find("to shape 1 found\nfrom shape 2 points 4\nundone 0\n"), std::string::npos) << output;
 }
 
+// The solid-modelling plug-in brings the five interactors of its solid tools.
+TEST_F(NqHostTest, ListsTheSolidToolsInteractors)
+{
+    Child run = start({"-home", home_.path(), "--list-classes"}, true);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    EXPECT_EQ(finish(run, output), 0);
+    for (const char *line :
+         {"2358\tQRX3boolInt\tquarnex\n", "2460\tQRX3extrudeInt\tquarnex\n", "2463\tQRX3latheInt\tquarnex\n",
+          "2368\tQRX3extractInt\tquarnex\n", "2362\tQRX3sewingInt\tquarnex\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
+}
+
 // The solid tools' interactors started as their tools start them: the extrude interactor makes
 // two unit cubes of unit squares, half a unit apart; the Boolean interactor fuses them, removing
 // both; one Undo takes the union out and brings both cubes back.
