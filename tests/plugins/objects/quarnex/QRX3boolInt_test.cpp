@@ -153,8 +153,24 @@ TEST_F(QrxBoolInt, RefusesWhatItCannotCombine)
     EXPECT_TRUE(errors().empty());
     expect_layer_free();
 
+    // An operand whose placement is no transform has no shape in absolute space: the operation
+    // fails, makes nothing and leaves the operands as they were.
     NqSendMsgA(prims, NqOLAYM_DELETEALL, NULL);
     two_boxes();
+    NqMATRIX flat;
+    NqMxIdentity(flat);
+    flat[0][0] = flat[1][1] = flat[2][2] = 0;
+    NqSetAttrs(b, NqPRIMA_Matrix, flat, NqTAG_END);
+    clearErrors();
+    run(QRX3BOOL_FUSE, 0);
+    EXPECT_TRUE(reported("Boolean operation unsuccesful"));
+    EXPECT_EQ(shapes(), (std::vector<NqOBJ *>{a, b}));
+    for (NqOBJ *operand : {a, b}) EXPECT_TRUE(shape_of(operand).Location().IsIdentity());
+    expect_layer_free();
+
+    NqSendMsgA(prims, NqOLAYM_DELETEALL, NULL);
+    two_boxes();
+    clearErrors();
     run(100);
     EXPECT_TRUE(reported("Boolean operation unsuccesful, error 100"));
     EXPECT_EQ(shapes().size(), 2u);
