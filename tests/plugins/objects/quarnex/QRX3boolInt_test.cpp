@@ -6,6 +6,7 @@
 
 #include "nqobj/nqnurbs.h"
 #include "solid_ia_fixture.h"
+#include "support/hostile_dependent.h"
 
 namespace {
 
@@ -212,6 +213,14 @@ TEST_F(QrxBoolInt, KeepsItsSettingsAndSaysWhatItNeeds)
     EXPECT_EQ(leave, 0);
     EXPECT_STREQ(name, "boolean");
     EXPECT_STREQ(NqIaStatusText(ia, -1), "Select the two objects that you want to intersecate");
+    // A setting is announced to the dependents (the tool's gadget follows them).
+    NqOBJ *watcher = hostile::watch(ia, hostile::Act::Nothing);
+    ASSERT_NE(watcher, nullptr);
+    NqSetAttrs(ia, QRX3BOOLIA_Mode, NqIntToWord(QRX3BOOL_CUT), NqTAG_END);
+    EXPECT_EQ(hostile::data(watcher)->tag, QRX3BOOLIA_Mode);
+    EXPECT_EQ(hostile::updates(watcher), 1);
+    NqSendMsgA3(ia, NqMM_REMOVEDEPENDENT, NULL, NULL, watcher);
+    hostile::release(watcher);
     shape_object(BRepPrimAPI_MakeBox(10, 10, 10).Shape());
     NqSendMsgA(ia, NqIAM_UPDATESTATUS, NULL);
     EXPECT_STREQ(NqIaStatusText(ia, -1), "Now select the 2nd object to perform intersection");

@@ -7,6 +7,7 @@
 
 #include "movira_select/chselect.h"
 #include "solid_ia_fixture.h"
+#include "support/hostile_dependent.h"
 
 namespace {
 
@@ -123,11 +124,17 @@ TEST_F(QrxExtractInt, AModeWithoutPickingAndAClickOnNothing)
     EXPECT_EQ(selector->pick[1], chrono::ChPICK_FACES);
 
     const NqINT steps = layer_int(NqOLAYA_UndoSteps);
+    NqOBJ *watcher = hostile::watch(ia, hostile::Act::Nothing);
+    ASSERT_NE(watcher, nullptr);
     EXPECT_TRUE(click(-3, -3));
     EXPECT_EQ(shapes(), std::vector<NqOBJ *>{box});
     EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps);
     EXPECT_TRUE(infos().empty());
+    EXPECT_EQ(hostile::data(watcher)->tag, NqIAM_ENTER) << "the dependents are told of the click";
+    EXPECT_EQ(hostile::updates(watcher), 1);
     expect_layer_free();
+    NqSendMsgA3(ia, NqMM_REMOVEDEPENDENT, NULL, NULL, watcher);
+    hostile::release(watcher);
 }
 
 // Defaults and the name; the tolerance kept and a value that is not finite refused; the status.
