@@ -76,6 +76,9 @@ TEST_F(QrxExtractInt, EachModeCopiesWhatItPicks)
         EXPECT_EQ(NqIaState(ia), NqIASTATE_RUNNING);
         ASSERT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
         EXPECT_EQ(shapes(), std::vector<NqOBJ *>{box});
+        // The next click beside the box hits nothing: the last hit is not used again.
+        EXPECT_TRUE(click(-3, -3));
+        EXPECT_EQ(shapes(), std::vector<NqOBJ *>{box}) << c.mode;
     }
 }
 
