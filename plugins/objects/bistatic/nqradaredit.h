@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "nqcode/nqmacro.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqosgadget.h"
@@ -100,3 +101,25 @@ inline void commit_float(NqAPP *app, NqOBJ *prims, NqINT attr, NqOBJ *field, voi
 #ifndef NqUNIU_POWER
 #define NqUNIU_POWER 8
 #endif
+
+#include "primgad/p3page.h"
+
+namespace nqradaredit {
+
+// A field's report of a radar page committed into the selection of the page's model: a check
+// box's or cycle's new state, a float field's value, on the release or the loss of focus. No
+// model: 0 and nothing recorded; else the page.
+inline void *page_commit(NqAPP *app, const p3page::Page &p, NqOBJ *obj, p3page::Data *d, const p3page::Field &f,
+                         void *p1, void *p3)
+{
+    if (!d->model) return NqIntToWord(0);
+    const ptrdiff_t i = &f - p.fields;
+    NqOBJ *widget = i >= 0 && i < p.nfields ? d->widgets[i] : NULL;
+    if (f.kind == fieldref::Kind::FLOAT)
+        commit_float(app, d->model, f.attribute, widget, p1, p3, true);
+    else
+        commit_int(app, d->model, f.attribute, p1, p3, true);
+    return obj;
+}
+
+} // namespace nqradaredit
