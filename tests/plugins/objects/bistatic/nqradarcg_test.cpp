@@ -408,4 +408,47 @@ TEST_F(RadarBars, TheTransmitterBarShowsAltitudeFrequencyAndPowerOfTheSelection)
     NqObjectDelete(g);
 }
 
+// A deleted bar leaves its widgets to the window with nothing mapped: its buttons and fields
+// (the site base's altitude field too) then start and write nothing.
+TEST_F(RadarBars, ADeletedBarsWidgetsWriteNothing)
+{
+    NqOBJ *t = selected((NqOBJ *)NqObjectCreate(NqCLID_TRANSMITTER, NqTAG_END), true);
+    NqOBJ *g = bar(NqCLID_TRANSMITTERCONTROLGADGET, prims, current);
+    ASSERT_NE(g, nullptr);
+    struct Case {
+        const char *label;
+        bool field;
+        NqINT attr;
+        NqOBJ *w;
+    } cases[] = {{"Transmitter", false, 0, nullptr},
+                 {"Receiver", false, 0, nullptr},
+                 {"Frequency (MHz)", true, NqTRANSMITTERA_Frequency, nullptr},
+                 {"Power (kW)", true, NqTRANSMITTERA_Power, nullptr},
+                 {"Altitude", true, NqBIBASEA_Altitude, nullptr}};
+    for (Case &c : cases) {
+        c.w = widget(g, c.label);
+        ASSERT_NE(c.w, nullptr) << c.label;
+    }
+    // Mapped, the altitude field writes (the test's own check that typing reaches the bar).
+    ASSERT_TRUE(NqHostGadType(cases[4].w, "120"));
+    NqHostGadLeave(cases[4].w);
+    ASSERT_NEAR(get_float(t, NqBIBASEA_Altitude), 120, 1e-9);
+    NqObjectDelete(g);
+    NqMacroRecorderClear(recorder());
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const NqFLOAT before = c.field ? get_float(t, c.attr) : 0;
+        if (c.field) {
+            NqHostGadType(c.w, "77");
+            NqHostGadLeave(c.w);
+            EXPECT_EQ(get_float(t, c.attr), before);
+        } else {
+            NqHostGadPress(c.w);
+            NqHostGadRelease(c.w);
+        }
+        EXPECT_TRUE(sent().empty());
+        EXPECT_EQ(NqHostLayerInteractor(current), nullptr);
+    }
+}
+
 } // namespace
