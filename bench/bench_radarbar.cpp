@@ -1,6 +1,7 @@
 // The transmitter tool bar's frequency edit of 1,000 selected transmitters (one recorded lock,
 // NqOLAYM_SETONSELECTEDA and release through the macro recorder, inside the layer's undo
-// journal), against a plain loop setting the frequency on each transmitter.
+// journal), against a plain loop setting the frequency on each transmitter; and the layer's
+// edit without the recorder, which parts the journal's cost from the recording's.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -87,6 +88,21 @@ void BM_BarFrequencyEdit(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * TRANSMITTERS);
 }
 
+// The same edit sent to the layer without the recorder (lock, NqOLAYM_SETONSELECTEDA, release):
+// what the journal costs by itself, apart from the recording.
+void BM_LayerSetOnSelected(benchmark::State &state)
+{
+    Scene &s = scene();
+    int i = 0;
+    for (auto _ : state) {
+        NqFLOAT f = next_frequency(i);
+        NqSendMsgA3(s.prims, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+        NqSendMsgA3(s.prims, NqOLAYM_SETONSELECTEDA, NqIntToWord(NqTRANSMITTERA_Frequency), NULL, &f);
+        NqSendMsgA3(s.prims, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    }
+    state.SetItemsProcessed(state.iterations() * TRANSMITTERS);
+}
+
 // The baseline: the same frequency set on each transmitter in a plain loop.
 void BM_PlainLoop(benchmark::State &state)
 {
@@ -100,12 +116,16 @@ void BM_PlainLoop(benchmark::State &state)
 }
 
 BENCHMARK(BM_BarFrequencyEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerSetOnSelected)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(argc, argv, {{"BM_BarFrequencyEdit", "BM_PlainLoop"}});
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_BarFrequencyEdit", "BM_PlainLoop"},
+                               {"BM_LayerSetOnSelected", "BM_PlainLoop"},
+                               {"BM_BarFrequencyEdit", "BM_LayerSetOnSelected"}});
     return 0;
 }
