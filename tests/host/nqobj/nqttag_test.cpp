@@ -2,6 +2,7 @@
 // deletes a value and moves or removes a dependency key.
 #include "support/layer_fixture.h"
 #include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqcube.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqttag.h"
 #include "oops/nqidle.h"
