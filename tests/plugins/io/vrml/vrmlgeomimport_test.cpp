@@ -31,7 +31,7 @@ NqVECTOR vec(NqOBJ *o, NqINT tag)
     NqGetAttrs(o, tag, &v, NqTAG_END);
     return v;
 }
-#define EXPECT_VEC(v, x, y, z)                                                                                         \
+#define EXPECT_AT(v, x, y, z)                                                                                          \
     do {                                                                                                               \
         const NqVECTOR v_ = (v);                                                                                       \
         EXPECT_NEAR(v_.r, x, 1e-9);                                                                                    \
@@ -129,7 +129,7 @@ TEST_F(GeometryImportTest, PrimitiveNodesBecomeHostPrimitives)
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(class_of(o), c.clid);
         EXPECT_STREQ(name_of(o), c.name);
-        for (const auto &v : c.vectors) EXPECT_VEC(vec(o, v.first), v.second.r, v.second.s, v.second.t);
+        for (const auto &v : c.vectors) EXPECT_AT(vec(o, v.first), v.second.r, v.second.s, v.second.t);
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(GeometryImportTest, PrimitivesGetTheMappingOfTheirShape)
     std::vector<NqOBJ *> box = import("Shape { appearance DEF Red Appearance { material Material {} } geometry Box "
                                       "{ size 2 4 6 } }\n");
     ASSERT_EQ(box.size(), 2u);
-    EXPECT_VEC(vec(box[1], NqCUBMAPA_P3), -1, 2, 3);
+    EXPECT_AT(vec(box[1], NqCUBMAPA_P3), -1, 2, 3);
     const char *top = nullptr;
     NqGetAttrs(box[1], NqCUBMAPA_MatTop, &top, NqTAG_END);
     ASSERT_NE(top, nullptr);
@@ -175,17 +175,17 @@ TEST_F(GeometryImportTest, AnElevationGridBecomesAPolygonalSurface)
     EXPECT_STREQ(name_of(o), "ElevationGrid");
     const std::vector<NqVECTOR> p = points_of(o);
     ASSERT_EQ(p.size(), 4u);
-    EXPECT_VEC(p[0], 0, 0.5, 0);
-    EXPECT_VEC(p[1], 1, 1, 0);
-    EXPECT_VEC(p[2], 0, 1.5, 1);
-    EXPECT_VEC(p[3], 1, 2, 1);
+    EXPECT_AT(p[0], 0, 0.5, 0);
+    EXPECT_AT(p[1], 1, 1, 0);
+    EXPECT_AT(p[2], 0, 1.5, 1);
+    EXPECT_AT(p[3], 1, 2, 1);
     EXPECT_EQ(faces_of(o), (std::vector<std::vector<int>>{{0, 1, 3, 2}}));
     const std::vector<NqVECTOR> uv = points_of(o, NqSUBDIVA_UVCoords);
     ASSERT_EQ(uv.size(), 4u);
-    EXPECT_VEC(uv[0], 0, 1, 0);
-    EXPECT_VEC(uv[1], 1, 1, 0);
-    EXPECT_VEC(uv[2], 0, 0, 0);
-    EXPECT_VEC(uv[3], 1, 0, 0);
+    EXPECT_AT(uv[0], 0, 1, 0);
+    EXPECT_AT(uv[1], 1, 1, 0);
+    EXPECT_AT(uv[2], 0, 0, 0);
+    EXPECT_AT(uv[3], 1, 0, 0);
 }
 
 // The frames of the spine: a straight two-point spine along +y puts the cross section's x on
@@ -199,16 +199,16 @@ TEST_F(GeometryImportTest, AnExtrusionSweepsItsCrossSectionAlongTheFrames)
     const std::vector<NqVECTOR> p = points_of(o);
     ASSERT_EQ(p.size(), 6u);
     // Z = (1, 0, 0), X = Y x Z = (0, 0, -1).
-    EXPECT_VEC(p[0], 0, 0, -1);
-    EXPECT_VEC(p[1], 1, 0, 0);
-    EXPECT_VEC(p[2], 0, 0, 1);
-    EXPECT_VEC(p[3], 0, 2, -1);
-    EXPECT_VEC(p[5], 0, 2, 1);
+    EXPECT_AT(p[0], 0, 0, -1);
+    EXPECT_AT(p[1], 1, 0, 0);
+    EXPECT_AT(p[2], 0, 0, 1);
+    EXPECT_AT(p[3], 0, 2, -1);
+    EXPECT_AT(p[5], 0, 2, 1);
     EXPECT_EQ(faces_of(o), (std::vector<std::vector<int>>{{0, 1, 4, 3}, {1, 2, 5, 4}}));
     const std::vector<NqVECTOR> uv = points_of(o, NqSUBDIVA_UVCoords);
     ASSERT_EQ(uv.size(), 6u);
-    EXPECT_VEC(uv[1], 0.5, 1, 0);
-    EXPECT_VEC(uv[5], 1, 0, 0);
+    EXPECT_AT(uv[1], 0.5, 1, 0);
+    EXPECT_AT(uv[5], 1, 0, 0);
 
     // A four-point cross section on a three-point spine with both caps: 2 * 3 * 5 + 5 + 5 indices.
     NqOBJ *capped = first("Extrusion { spine [ 0 0 0, 0 1 0, 0 2 0 ] crossSection [ 1 1, 1 -1, -1 -1, -1 1 ] }");
@@ -221,7 +221,7 @@ TEST_F(GeometryImportTest, AnExtrusionSweepsItsCrossSectionAlongTheFrames)
     EXPECT_EQ(faces[6], (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(faces[7], (std::vector<int>{8, 9, 10, 11}));
     // An open spine on one line: Z = (0, 0, 1) at every point, the frame of the axes.
-    EXPECT_VEC(points_of(capped)[4], 1, 1, 1);
+    EXPECT_AT(points_of(capped)[4], 1, 1, 1);
 }
 
 // coordIndex lists as the file gives them: a missing last -1 is added, an empty face counts.
@@ -258,16 +258,16 @@ TEST_F(GeometryImportTest, FaceSetTextureCoordinatesAreProjectedOrRead)
     ASSERT_NE(o, nullptr);
     std::vector<NqVECTOR> uv = points_of(o, NqSUBDIVA_UVCoords);
     ASSERT_EQ(uv.size(), 4u);
-    EXPECT_VEC(uv[0], 0, 1, 0);
-    EXPECT_VEC(uv[1], 1, 1, 0);
-    EXPECT_VEC(uv[2], 1, 0.5, 0);
+    EXPECT_AT(uv[0], 0, 1, 0);
+    EXPECT_AT(uv[1], 1, 1, 0);
+    EXPECT_AT(uv[2], 1, 0.5, 0);
     o = first("IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } coordIndex [ 0 1 2 ] "
               "texCoord TextureCoordinate { point [ 0.25 0.75, 1 0, 0 1 ] } texCoordIndex [ 2 1 0 ] }");
     ASSERT_NE(o, nullptr);
     uv = points_of(o, NqSUBDIVA_UVCoords);
     ASSERT_EQ(uv.size(), 3u);
-    EXPECT_VEC(uv[0], 0, 0, 0);
-    EXPECT_VEC(uv[2], 0.25, 0.25, 0);
+    EXPECT_AT(uv[0], 0, 0, 0);
+    EXPECT_AT(uv[2], 0.25, 0.25, 0);
 }
 
 // A line set's polylines become straight curves of weight 1 in one level; a lone point is dropped.
@@ -308,7 +308,7 @@ TEST_F(GeometryImportTest, APointSetBecomesParticles)
     NqVECTOR *points = nullptr;
     NqGetAttrs(o, NqPAA_Count, &count, NqPA1DA_Points, &points, NqTAG_END);
     ASSERT_EQ(count, 2);
-    EXPECT_VEC(points[1], 4, 5, 6);
+    EXPECT_AT(points[1], 4, 5, 6);
 }
 
 // Hostile nodes are not converted: each becomes the empty object of its kind, nothing reads
@@ -365,7 +365,7 @@ TEST_F(GeometryImportTest, ASetWithoutExtentIsProjectedWithoutDividingByZero)
     ASSERT_NE(o, nullptr);
     for (const NqVECTOR &uv : points_of(o, NqSUBDIVA_UVCoords)) {
         EXPECT_TRUE(std::isfinite(uv.r) && std::isfinite(uv.s));
-        EXPECT_VEC(uv, 0, 1, 0);
+        EXPECT_AT(uv, 0, 1, 0);
     }
 }
 
