@@ -10,6 +10,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqparticles.h"
+#include "nqobj/nqsdsface.h"
 #include "nqobj/nqsdsuvset.h"
 #include "nqobj/nqsubdiv.h"
 #include "plugins/io/vrml/vrmlconvert.h"
@@ -231,6 +232,8 @@ void CObjectImportIFS::Create()
         NqMATRIX inverse;
         if (NqMxInvert(inverse, m_TextureMatrix))
             for (NqVECTOR &uv : m_CornerUVs) NqMxFTransform(&uv, inverse);
+        // Every face record is a face of the surface, short ones included: f numbers them as
+        // the surface does. The face's material is attached before its coordinates are set.
         int c = 0, f = 0;
         for (size_t k = 0; k < m_Indices.size(); k++) {
             if (m_Indices[k] != -1) {
@@ -240,13 +243,16 @@ void CObjectImportIFS::Create()
             if (c > 2) {
                 NqSetAttrs(m_Object, NqSUBDIVA_SelectResolution, NqIntToWord(NqSUBDIVRES_FACE), NqTAG_END);
                 NqSendMsgA3(m_Object, NqPRIMM_SELECTHANDLE, NqIntToWord(f), NULL, NqIntToWord(NqSUBDIVRES_FACE));
+                NqSendMsgA3(m_Object, NqSUBDIVM_ATTACHMATERIALTOSELECTEDFACES, NqIntToWord(0),
+                            (void *)GetMaterialName(), NULL);
                 NqSendMsgA3(m_Object, NqSUBDIVM_SETFACEMATERIALUV, NqIntToWord(f), (void *)GetMaterialName(),
                             &m_CornerUVs[k - (size_t)c]);
+                NqSendMsgA3(m_Object, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
                 NqSetAttrs(m_Object, NqSUBDIVA_SelectResolution, NqIntToWord(NqSUBDIVRES_POINT), NqTAG_END);
-                f++;
             }
             NqSendMsgA3(m_Object, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
             c = 0;
+            f++;
         }
     }
     if (config() && config()->ImportSmooth) {

@@ -8,6 +8,7 @@
 #include "nqobj/nqmapping.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqparticles.h"
+#include "nqobj/nqsdsface.h"
 #include "nqobj/nqshapemap.h"
 #include "nqobj/nqsubdiv.h"
 #include "vrmltest_support.h"
@@ -366,6 +367,37 @@ TEST_F(GeometryImportTest, ASetWithoutExtentIsProjectedWithoutDividingByZero)
     for (const NqVECTOR &uv : points_of(o, NqSUBDIVA_UVCoords)) {
         EXPECT_TRUE(std::isfinite(uv.r) && std::isfinite(uv.s));
         EXPECT_AT(uv, 0, 1, 0);
+    }
+}
+
+// With materials imported, each face of three corners or more carries the material with its
+// corners' texture coordinates; an empty face carries none and the faces after it keep their
+// own numbers.
+TEST_F(GeometryImportTest, FacesCarryTheirMaterialCoordinates)
+{
+    config().ImportMaterial = 1;
+    std::vector<NqOBJ *> objects =
+        import("Shape { appearance DEF Oak Appearance { material Material {} } geometry IndexedFaceSet { coord "
+               "Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 2 0 0, 2 1 0 ] } coordIndex [ 0 1 2 -1 -1 3 4 5 -1 "
+               "] texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0.25 0.75 ] } texCoordIndex [ 0 1 2 -1 -1 3 0 "
+               "1 -1 ] } }\n");
+    ASSERT_EQ(objects.size(), 1u);
+    NqOBJ *o = objects[0];
+    ASSERT_EQ(faces_of(o).size(), 3u);
+    struct Case {
+        NqINT face;
+        bool has;
+        NqVECTOR first;
+    };
+    for (const Case &c : {Case{0, true, {0, 1, 0}}, Case{1, false, {}}, Case{2, true, {0.25, 0.25, 0}}}) {
+        SCOPED_TRACE(c.face);
+        NqLIST *list = (NqLIST *)NqSendMsgA3(o, NqSUBDIVM_GETFACEMATERIALLIST, NULL, NULL, NqIntToWord(c.face));
+        const NqFACEMATERIAL *m = list && list->head->next ? (const NqFACEMATERIAL *)list->head : nullptr;
+        ASSERT_EQ(m != nullptr, c.has);
+        if (!m) continue;
+        EXPECT_EQ(strncmp(m->n.name, "Oak_", 4), 0) << m->n.name;
+        ASSERT_NE(m->uv, nullptr);
+        EXPECT_AT(m->uv[0], c.first.r, c.first.s, c.first.t);
     }
 }
 
