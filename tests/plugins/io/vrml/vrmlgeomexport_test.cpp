@@ -308,7 +308,8 @@ TEST_F(GeometryExportTest, PrimitivesBecomeNativeNodesOrFaceSets)
         NqINT convert_all, u;
         const char *native; // the node written, NULL for a face set
         double crease;
-        int faces; // -1: not counted (the cube's own set)
+        int faces; // -1: not counted (the cube's own set), -2: nothing written
+        bool sector = false;
     };
     const Case cases[] = {
         {"round sphere",
@@ -386,6 +387,17 @@ TEST_F(GeometryExportTest, PrimitivesBecomeNativeNodesOrFaceSets)
              return make_cone({0, 1, 0}, {0, 0, -1}, {-1, 0, 0}, {0, -2, 0}, {0, 0, -1}, {-1, 0, 0});
          },
          0, 10, "Cone", 0, 0},
+        {"cylinder cut to a sector",
+         [] {
+             return make_cylinder({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -3});
+         },
+         0, 10, nullptr, quarter, 30, true},
+        // The host does not evaluate cones: a cone that is not native is left out.
+        {"cone cut to a sector",
+         [] {
+             return make_cone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 2}, {0, 1, 0}, {1, 0, 0});
+         },
+         0, 10, nullptr, 0, -2, true},
         {"open bilinear mesh", [] { return make_mesh(5, 4, false); }, 0, 10, nullptr, 0, 12},
         {"bilinear mesh closed in u", [] { return make_mesh(5, 4, true); }, 0, 10, nullptr, 0, 15},
     };
@@ -395,11 +407,15 @@ TEST_F(GeometryExportTest, PrimitivesBecomeNativeNodesOrFaceSets)
         config().ExportU = c.u;
         NqOBJ *o = c.make();
         ASSERT_NE(o, nullptr);
+        if (c.sector) NqSendMsgA3(o, NqPRIMM_SETFLAG, NULL, NULL, NqIntToWord(NqPRIMF_SECTOR));
         add(o);
         SceneGraph g;
         ASSERT_TRUE(export_graph(g));
         IndexedFaceSetNode *ifs = static_cast<IndexedFaceSetNode *>(g.findNodeByType("IndexedFaceSet"));
-        if (c.native) {
+        if (c.faces == -2) {
+            EXPECT_EQ(ifs, nullptr);
+            for (const char *n : {"Sphere", "Box", "Cylinder", "Cone"}) EXPECT_EQ(g.findNodeByType(n), nullptr) << n;
+        } else if (c.native) {
             EXPECT_NE(g.findNodeByType(c.native), nullptr);
             EXPECT_EQ(ifs, nullptr);
         } else {

@@ -223,6 +223,14 @@ TEST_F(GeometryImportTest, AnExtrusionSweepsItsCrossSectionAlongTheFrames)
     EXPECT_EQ(faces[7], (std::vector<int>{8, 9, 10, 11}));
     // An open spine on one line: Z = (0, 0, 1) at every point, the frame of the axes.
     EXPECT_AT(points_of(capped)[4], 1, 1, 1);
+
+    // A closed spine ends in the frame it starts with.
+    NqOBJ *ring = first("Extrusion { spine [ 0 0 0, 2 0 0, 2 0 2, 0 0 2, 0 0 0 ] crossSection [ 0.5 0, -0.5 0 ] }");
+    ASSERT_NE(ring, nullptr);
+    const std::vector<NqVECTOR> r = points_of(ring);
+    ASSERT_EQ(r.size(), 10u);
+    for (int j = 0; j < 2; j++) EXPECT_AT(r[(size_t)(8 + j)], r[(size_t)j].r, r[(size_t)j].s, r[(size_t)j].t);
+    EXPECT_GT(fabs(r[0].r - r[1].r) + fabs(r[0].s - r[1].s) + fabs(r[0].t - r[1].t), 0.5);
 }
 
 // coordIndex lists as the file gives them: a missing last -1 is added, an empty face counts.
