@@ -68,6 +68,16 @@ void vrmlgeom::set_colors(NqOBJ *surface, const std::vector<NqVECTOR> &colors)
     }
 }
 
+void vrmlgeom::smooth_all(NqOBJ *surface, size_t points)
+{
+    if (!surface || points == 0) return;
+    const std::vector<unsigned char> all(points, 1);
+    NqSetAttrs(surface, NqSUBDIVA_SelectResolution, NqIntToWord(NqSUBDIVRES_POINT), NqSUBDIVA_SelectedVertices,
+               all.data(), NqTAG_END);
+    NqSendMsgA3(surface, NqSUBDIVM_SMOOTHENVERTEXNORMALS, NULL, NULL, NULL);
+    NqSendMsgA3(surface, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
+}
+
 bool CObjectImportElevationGrid::IsKindOf(Node *node) { return node && node->isNode("ElevationGrid"); }
 bool CObjectImportExtrusion::IsKindOf(Node *node) { return node && node->isNode("Extrusion"); }
 
@@ -273,11 +283,7 @@ void CObjectImportGrid::Create()
         }
         if (c_ProgressBar) c_ProgressBar->SubAdvance();
     }
-    if (config() && config()->ImportSmooth) {
-        NqSendMsgA3(m_Object, NqPRIMM_INVERTHANDLES, NULL, NULL, NULL);
-        NqSendMsgA3(m_Object, NqSUBDIVM_SMOOTHENVERTEXNORMALS, NULL, NULL, NULL);
-        NqSendMsgA3(m_Object, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
-    }
+    if (config() && config()->ImportSmooth) smooth_all(m_Object, m_Points.size());
     if (config() && config()->ImportMaterial && GetMaterialName()[0])
         m_Mapping = (NqOBJ *)NqObjectCreate(NqCLID_DEFAULTMAPPING, NqMAPA_SourceBaseClid, NqCLID_MATERIALBASE,
                                             NqMAPA_Name, GetMaterialName(), NqTAG_END);

@@ -255,11 +255,7 @@ void CObjectImportIFS::Create()
             f++;
         }
     }
-    if (config() && config()->ImportSmooth) {
-        NqSendMsgA3(m_Object, NqPRIMM_INVERTHANDLES, NULL, NULL, NULL);
-        NqSendMsgA3(m_Object, NqSUBDIVM_SMOOTHENVERTEXNORMALS, NULL, NULL, NULL);
-        NqSendMsgA3(m_Object, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
-    }
+    if (config() && config()->ImportSmooth) smooth_all(m_Object, m_Points.size());
 }
 
 void CObjectImportILS::Prepare(SceneGraph &)

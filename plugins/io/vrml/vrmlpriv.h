@@ -54,5 +54,7 @@ constexpr long long kMostSweptPoints = 1 << 21;
 
 // The per-point colours of an imported surface as its point-wise channel "Color".
 void set_colors(NqOBJ *surface, const std::vector<NqVECTOR> &colors);
+// Every point of an imported surface gets a smooth normal (all selected, smoothed, unselected).
+void smooth_all(NqOBJ *surface, size_t points);
 
 } // namespace vrmlgeom

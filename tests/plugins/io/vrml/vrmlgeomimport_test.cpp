@@ -409,4 +409,26 @@ TEST_F(GeometryImportTest, FacesCarryTheirMaterialCoordinates)
     }
 }
 
+// With smooth normals asked for, every point of an imported surface is smooth, and the load
+// reports nothing.
+TEST_F(GeometryImportTest, SmoothImportsMakeEveryPointSmooth)
+{
+    config().ImportSmooth = 1;
+    for (const char *geometry : {"ElevationGrid { xDimension 2 zDimension 3 height [ 0 1 0 1 0 1 ] }",
+                                 "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } coordIndex [ "
+                                 "0 1 2 ] }"}) {
+        SCOPED_TRACE(geometry);
+        clearErrors();
+        NqOBJ *o = first(geometry);
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(errors().empty()) << errors().front();
+        const size_t n = points_of(o).size();
+        ASSERT_GT(n, 0u);
+        const unsigned char *smooth = nullptr;
+        NqGetAttrs(o, NqSUBDIVA_SmoothVertices, &smooth, NqTAG_END);
+        ASSERT_NE(smooth, nullptr);
+        for (size_t i = 0; i < n; i++) EXPECT_NE(smooth[i], 0) << i;
+    }
+}
+
 } // namespace vrmlgeomimport
