@@ -431,4 +431,45 @@ TEST_F(GeometryImportTest, SmoothImportsMakeEveryPointSmooth)
     }
 }
 
+// Colours of a face set go onto the surface's "Color" channel: per face, a shared point ends
+// with the colour of the last face that uses it; saved again, the surface writes them per vertex
+// in the order its faces first use the points.
+TEST_F(GeometryImportTest, FaceSetColoursComeBackPerVertex)
+{
+    struct Case {
+        const char *colors;
+        std::vector<float> written; // r g b of each written vertex
+    };
+    const Case cases[] = {
+        {"color Color { color [ 1 0 0, 0 0 1 ] } colorPerVertex FALSE", {1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1}},
+        {"color Color { color [ 1 0 0, 0 0 1 ] } colorPerVertex FALSE colorIndex [ 1 1 ]",
+         {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}},
+        {"color Color { color [ 1 0 0, 0 1 0, 0 0 1, 1 1 1 ] }", {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1}},
+        {"color Color { color [ 1 0 0, 0 1 0 ] } colorIndex [ 1 1 0 -1 0 1 1 -1 ]",
+         {0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0}},
+    };
+    int run = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colors);
+        NqOBJ *o = first(std::string("IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 2 1 0 ] } "
+                                     "coordIndex [ 0 1 2 -1 2 1 3 -1 ] ") +
+                         c.colors + " }");
+        ASSERT_NE(o, nullptr);
+        ASSERT_EQ(points_of(o).size(), 4u);
+        const std::string file = path("colors" + std::to_string(run++) + ".wrl");
+        ASSERT_TRUE(scene->save(file));
+        vrml97::SceneGraph g;
+        ASSERT_TRUE(g.load(file.c_str()));
+        // The last face set written is the one just read.
+        vrml97::IndexedFaceSetNode *ifs = nullptr;
+        for (vrml97::Node *n = g.findNodeByType("IndexedFaceSet"); n; n = n->nextTraversalByType("IndexedFaceSet"))
+            ifs = static_cast<vrml97::IndexedFaceSetNode *>(n);
+        ASSERT_NE(ifs, nullptr);
+        vrml97::Node *color = ifs->getColorNode();
+        ASSERT_NE(color, nullptr);
+        EXPECT_TRUE(ifs->getColorPerVertex());
+        EXPECT_EQ(static_cast<vrml97::ColorNode *>(color)->getColorField()->values(), c.written);
+    }
+}
+
 } // namespace vrmlgeomimport
