@@ -17,6 +17,7 @@
 #include "nqobj/nqsdsuvset.h"
 #include "nqobj/nqsubdiv.h"
 #include "nqobj/nqtriset.h"
+#include "oops/nqvaltype.h"
 #include "plugins/io/vrml/vrmlhost.h"
 #include "support/vrml_coin.h"
 #include "vrmltest_support.h"
@@ -226,6 +227,41 @@ TEST_F(GeometryExportTest, PolygonalSurfacesWriteTheVerticesTheirFacesUse)
     const nqtest::CoinVrml coin = nqtest::coinReadVrml(path("scene.wrl"));
     ASSERT_TRUE(coin.ok);
     EXPECT_EQ(coin.points.size(), 12u);
+}
+
+// The export options decide which per-vertex data a polygonal surface writes.
+TEST_F(GeometryExportTest, OptionsChooseTheSurfaceData)
+{
+    NqOBJ *s = sds({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 1, 2}});
+    ASSERT_NE(s, nullptr);
+    NqVECTOR uv[3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    ASSERT_TRUE(NqSetAttrs(s, NqSUBDIVA_PointwiseUVCoords, uv, NqTAG_END));
+    NqTAG tags[] = {{NqSUBDIVA_PointwiseID, NqIntToWord(2169600)},
+                    {NqSUBDIVA_PointwiseChannel, NqIntToWord(431)},
+                    {NqSUBDIVA_PointwiseType, NqIntToWord(NqTID_VECTOR)},
+                    {NqSUBDIVA_PointwiseName, (void *)"Color"},
+                    {NqTAG_END, nullptr}};
+    ASSERT_NE(NqSendMsgA3(s, NqSUBDIVM_ADDPOINTWISEATTRIBUTE, NULL, NULL, tags), nullptr);
+    struct Case {
+        NqINT normals, uvs, colors;
+    };
+    for (const Case &c : {Case{1, 1, 1}, Case{0, 1, 1}, Case{1, 0, 1}, Case{1, 1, 0}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.normals << c.uvs << c.colors);
+        config().ExportNormals = c.normals;
+        config().ExportUVs = c.uvs;
+        config().ExportColors = c.colors;
+        SceneGraph g;
+        IndexedFaceSetNode *ifs = saved_ifs(g);
+        ASSERT_NE(ifs, nullptr);
+        EXPECT_EQ(ifs->getNormalNode() != nullptr, c.normals != 0);
+        EXPECT_EQ(ifs->getTexCoordNode() != nullptr, c.uvs != 0);
+        EXPECT_EQ(ifs->getColorNode() != nullptr, c.colors != 0);
+        if (c.colors) {
+            const std::vector<float> rgb = static_cast<ColorNode *>(ifs->getColorNode())->getColorField()->values();
+            ASSERT_EQ(rgb.size(), 9u);
+            EXPECT_FLOAT_EQ(rgb[0], 0.5f) << "a channel's value before it is set";
+        }
+    }
 }
 
 // Faces with the materials red and blue, exported with per-face texture coordinates in separate
