@@ -264,6 +264,41 @@ TEST_F(GeometryExportTest, OptionsChooseTheSurfaceData)
     }
 }
 
+// A smooth surface is written as its triangles with its point normals negated, one per point,
+// and its texture coordinates flipped in v.
+TEST_F(GeometryExportTest, SmoothSurfacesWriteTheirTrianglesWithNormalsNegated)
+{
+    NqOBJ *s = sds({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}, NqSUBDIVTYPE_SMOOTH);
+    ASSERT_NE(s, nullptr);
+    NqVECTOR uv[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0.25, 0.75, 0}};
+    ASSERT_TRUE(NqSetAttrs(s, NqSUBDIVA_PointwiseUVCoords, uv, NqTAG_END));
+    SceneGraph g;
+    IndexedFaceSetNode *ifs = saved_ifs(g);
+    ASSERT_NE(ifs, nullptr);
+    EXPECT_EQ(coords_of(ifs).size(), 4u);
+    EXPECT_EQ(index_of(ifs->getCoordIndexField()), (std::vector<int>{0, 1, 2, -1, 0, 2, 3, -1}));
+    NormalNode *n = static_cast<NormalNode *>(ifs->getNormalNode());
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(n->getNVector(), 4);
+    for (int i = 0; i < 4; i++) {
+        float v[3];
+        n->getVector(i, v);
+        EXPECT_FLOAT_EQ(v[2], -1.0f) << i;
+    }
+    EXPECT_TRUE(ifs->getNormalPerVertex());
+    EXPECT_TRUE(index_of(ifs->getNormalIndexField()).empty());
+    TextureCoordinateNode *t = static_cast<TextureCoordinateNode *>(ifs->getTexCoordNode());
+    ASSERT_NE(t, nullptr);
+    float st[2];
+    t->getPoint(3, st);
+    EXPECT_FLOAT_EQ(st[0], 0.25f);
+    EXPECT_FLOAT_EQ(st[1], 0.25f);
+    EXPECT_FALSE(ifs->getSolid());
+    const nqtest::CoinVrml coin = nqtest::coinReadVrml(path("scene.wrl"));
+    ASSERT_TRUE(coin.ok);
+    EXPECT_EQ(coin.nodeCounts.count("Normal"), 1u);
+}
+
 // Faces with the materials red and blue, exported with per-face texture coordinates in separate
 // face sets: the unnamed faces, then red, then blue, one Shape each.
 TEST_F(GeometryExportTest, FaceMaterialsGiveOneShapeEach)
