@@ -7,6 +7,7 @@
 int NqRegisterLayerClasses(NqAPP *app)
 {
     return NqRegisterSelectListClass(app) && NqRegisterObjectLayerClass(app) && NqRegisterLayerClass(app) &&
-           NqRegisterPrimLayerClass(app) && NqRegisterClipboardClass(app) && NqRegisterListLayerClass(app) &&
-           NqRegisterSelectListIteratorClass(app) && NqRegisterLayerListClass(app) && NqRegisterNordClass(app);
+           NqRegisterPrimLayerClass(app) && NqRegisterPrimEvalMethod(app) && NqRegisterClipboardClass(app) &&
+           NqRegisterListLayerClass(app) && NqRegisterSelectListIteratorClass(app) && NqRegisterLayerListClass(app) &&
+           NqRegisterNordClass(app);
 }

@@ -17,6 +17,10 @@ int NqRegisterObjectLayerClass(NqAPP *app);
 int NqRegisterLayerClass(NqAPP *app);
 int NqRegisterPrimLayerClass(NqAPP *app);
 int NqRegisterClipboardClass(NqAPP *app);
+/* The primitive layer's extension method "NqPrimEvalToSDS" (u, v, object): a new polygonal
+   subdivision surface of u by v faces sampled from the object's evaluation, points in absolute
+   space; NULL for an object that does not evaluate (nqprimeval.cpp). */
+int NqRegisterPrimEvalMethod(NqAPP *app);
 /* The layer list 65 and the application's root object 316 (nqlayerlist.cpp). */
 int NqRegisterLayerListClass(NqAPP *app);
 int NqRegisterNordClass(NqAPP *app);

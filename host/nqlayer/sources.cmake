@@ -9,6 +9,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqobjlayerundo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqowu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprimlayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqprimeval.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqselectlistiterator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqselectlist.cpp
 )

@@ -328,6 +328,9 @@ void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     if (analytic_classes[I].clid == NqCLID_SPHERE && (method == NqPRIMM_EVALUATE || method == NqPRIMM_EVALUATEEXT))
         return evaluate_sphere(obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3,
                                method == NqPRIMM_EVALUATEEXT);
+    if (analytic_classes[I].clid == NqCLID_CYLINDER && (method == NqPRIMM_EVALUATE || method == NqPRIMM_EVALUATEEXT))
+        return evaluate_cylinder(obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3,
+                                 method == NqPRIMM_EVALUATEEXT);
     if (analytic_classes[I].clid == NqCLID_SPHERE && method == NqPRIMM_NORMAL)
         return normal_sphere(obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3);
     if (analytic_classes[I].clid == NqCLID_SPHERE && method == NqPRIMM_BOUNDINGBOX)

@@ -142,6 +142,19 @@ void *nqobj::evaluate_sphere(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, Nq
     return evaluated_in(obj, space, p, out);
 }
 
+void *nqobj::evaluate_cylinder(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext)
+{
+    if (!uvw || !out) return NULL;
+    NqVECTOR c = {0, 0, 0}, a = {0, 0, 0}, b = {0, 0, 0}, h = {0, 0, 0};
+    NqGetAttrs(obj, NqCYLA_Center, &c, NqCYLA_A, &a, NqCYLA_B, &b, NqCYLA_C, &h, NqTAG_END);
+    // Around the axis u wraps; along it v is kept to the two caps unless extrapolated.
+    const NqFLOAT u = uvw->r - floor(uvw->r), v = ext ? uvw->s : std::min(1.0, std::max(0.0, uvw->s));
+    const NqFLOAT ca = cos(2 * M_PI * u), cb = sin(2 * M_PI * u);
+    const NqVECTOR p = {c.r + ca * a.r + cb * b.r + v * h.r, c.s + ca * a.s + cb * b.s + v * h.s,
+                        c.t + ca * a.t + cb * b.t + v * h.t};
+    return evaluated_in(obj, space, p, out);
+}
+
 // The outward unit normal at (u, v): the cross product of the two tangents, both carried into
 // the answer's space with the surface point (so any matrix of the object is followed); at a
 // pole, where the longitude tangent vanishes, the direction from the centre.

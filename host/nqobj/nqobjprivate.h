@@ -141,6 +141,8 @@ NqVECTOR evaluate_unit(const UnitEvaluator &f, const NqVECTOR &uvw, const bool c
 void *evaluated_in(NqOBJ *obj, intptr_t space, NqVECTOR p, NqVECTOR *out);
 // The sphere's point at longitude u and latitude v (0 the south pole).
 void *evaluate_sphere(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext);
+// The cylinder at (u, v): Center + cos(2 pi u) A + sin(2 pi u) B + v C.
+void *evaluate_cylinder(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext);
 // NqPRIMM_NORMAL of the sphere: p2 (u, v), p3 the outward unit normal in the space of p1.
 void *normal_sphere(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out);
 

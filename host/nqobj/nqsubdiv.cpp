@@ -18,6 +18,7 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqsdsface.h"
 #include "nqobj/nqsdsuvset.h"
+#include "nqobj/nqtriset.h"
 #include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqpointwise.h"
@@ -48,6 +49,7 @@ bool subdiv_answers_only(int method)
     case NqPRIMM_GETPOINTWISEVALUES:
     case NqSUBDIVM_GETMAXEDGESPERFACE:
     case NqSUBDIVM_CALCULATEVERTEXNORMALS:
+    case NqSUBDIVM_SMOOTHTOTRISETS:
     case NqSUBDIVM_GETFACECENTERANDNORMAL:
     case NqPRIMM_EDITING: return true;
     default: return false;
@@ -99,6 +101,12 @@ struct Mesh {
     // The number of the first edge of each face and then the edge count, made when an edge is
     // first asked for after the faces changed, so that asking edge after edge stays linear.
     mutable std::vector<size_t> first_edges;
+    // What SMOOTHTOTRISETS handed out last (kept until it is asked again or the object goes).
+    struct Triangles {
+        std::vector<NqVECTOR> normals;
+        std::vector<NqFLOAT> uv;
+        std::vector<NqTRISETFACE> faces;
+    } triangles;
 
     // The face records, pointing into the faces' own arrays.
     void link_records()
@@ -1213,6 +1221,46 @@ void *vertex_normals(const Mesh &m, NqVECTOR *out)
     return NqIntToWord(1);
 }
 
+// The surface as triangles: its points, each face fanned from its first corner (corners named
+// outside the points are left out), the point normals of CALCULATEVERTEXNORMALS at every corner
+// and the per-point texture coordinates when the surface has them. NULL without points.
+void *smooth_to_triangles(Mesh &m, NqSDSTESSELLATION *out)
+{
+    if (!out || m.points.empty()) return NULL;
+    const size_t n = m.points.size();
+    Mesh::Triangles &t = m.triangles;
+    t.normals.assign(n, NqVECTOR{0, 0, 0});
+    vertex_normals(m, t.normals.data());
+    t.uv.clear();
+    if (m.uvs.size() == n)
+        for (const NqVECTOR &uv : m.uvs) {
+            t.uv.push_back(uv.r);
+            t.uv.push_back(uv.s);
+        }
+    t.faces.clear();
+    for (const FaceData &f : m.faces) {
+        const std::vector<NqINT> &c = f.indices;
+        for (size_t k = 1; k + 1 < c.size(); k++) {
+            const NqINT v[3] = {c[0], c[k], c[k + 1]};
+            if (v[0] < 0 || v[1] < 0 || v[2] < 0 || (size_t)v[0] >= n || (size_t)v[1] >= n || (size_t)v[2] >= n)
+                continue;
+            NqTRISETFACE tri;
+            for (int i = 0; i < 3; i++) {
+                tri.vertexind[i] = v[i];
+                tri.normal[i] = t.normals[(size_t)v[i]];
+            }
+            t.faces.push_back(tri);
+        }
+    }
+    out->pcount = (NqINT)n;
+    out->points = m.points.data();
+    out->uvpoints = t.uv.empty() ? NULL : t.uv.data();
+    out->facecount = (NqINT)t.faces.size();
+    out->faces = t.faces.empty() ? NULL : t.faces.data();
+    out->vertexnormals = t.normals.data();
+    return out;
+}
+
 // The face records GET hands out are the surface's own: an id written into one in place (the
 // face-id edit of the property gadget) is kept as the face's id.
 void absorb_face_ids(Mesh &m)
@@ -1427,6 +1475,7 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqSUBDIVM_GETMAXEDGESPERFACE: return max_corners(m);
     case NqSUBDIVM_RENDERPATCHES: return nqsubdiv_render_patches(obj, p1, p3);
     case NqSUBDIVM_CALCULATEVERTEXNORMALS: return vertex_normals(m, (NqVECTOR *)p3);
+    case NqSUBDIVM_SMOOTHTOTRISETS: return smooth_to_triangles(m, (NqSDSTESSELLATION *)p1);
     case NqSUBDIVM_GETEDGESHARPNESS: return edge_value(m, p1, p3, false);
     case NqSUBDIVM_GETEDGEROUNDING: return edge_value(m, p1, p3, true);
     case NqSUBDIVM_GETVERTEXSHARPNESS: return point_sharpness(m, p1, p3);

@@ -180,8 +180,9 @@ int NqRegisterSubdivisionClass(NqAPP *app);
 #define NqSUBDIVM_CALCULATEVERTEXNORMALS 1235040
 #endif
 /* The smooth surface as triangles: p1 an NqSDSTESSELLATION to fill (the arrays are the
-   object's own, valid until its next change), p3 an NqINT * the object may fill; NULL when the
-   surface cannot be tessellated. */
+   object's own, valid until its next change or the next SMOOTHTOTRISETS), p3 an NqINT * the
+   object may fill; NULL when the surface cannot be tessellated. The stand-in hands out its
+   points with each face fanned from its first corner, the point normals at every corner. */
 #ifndef NqSUBDIVM_SMOOTHTOTRISETS
 #define NqSUBDIVM_SMOOTHTOTRISETS 1235034
 typedef struct nqsdstessellation {

@@ -14,6 +14,7 @@
 #include "oops/nqtags.h"
 #include "plugins/io/vrml/nqvrml.h"
 #include "plugins/io/vrml/vrmlconvert.h"
+#include "plugins/io/vrml/vrmlexpgeom.h"
 
 CVRMLConfiguration *CVRMLConvert::c_Config = nullptr;
 
@@ -27,14 +28,50 @@ struct ExporterRow {
     NqCLID clid;
     ExporterMaker make;
 };
+template <class T>
+CObjectExport *make(NqOBJ *object)
+{
+    return new T(object);
+}
 const ExporterRow kExporters[] = {
-    {128, nullptr},  {234, nullptr},  {692, nullptr},  {130, nullptr},  {215, nullptr},  {131, nullptr},
-    {132, nullptr},  {151, nullptr},  {152, nullptr},  {155, nullptr},  {156, nullptr},  {159, nullptr},
-    {172, nullptr},  {173, nullptr},  {175, nullptr},  {177, nullptr},  {179, nullptr},  {309, nullptr},
-    {332, nullptr},  {501, nullptr},  {505, nullptr},  {509, nullptr},  {532, nullptr},  {1235, nullptr},
-    {1648, nullptr}, {1654, nullptr}, {1657, nullptr}, {1658, nullptr}, {2149, nullptr}, {2150, nullptr},
-    {2151, nullptr}, {2152, nullptr}, {2153, nullptr}, {2154, nullptr}, {2155, nullptr}, {2156, nullptr},
-    {2157, nullptr}, {2158, nullptr},
+    {128, make<CObjectExportMesh>},
+    {234, make<CObjectExportMesh>},
+    {692, make<CObjectExportMesh>},
+    {130, make<CObjectExportNurbs>},
+    {215, make<CObjectExportNurbs>},
+    {131, make<CObjectExportSphere>},
+    {132, nullptr},
+    {151, make<CObjectExportRectangle>},
+    {152, make<CObjectExportCube>},
+    {155, make<CObjectExportPyramid>},
+    {156, make<CObjectExportPyramid>},
+    {159, make<CObjectExportEllipse>},
+    {172, make<CObjectExportCylinder>},
+    {173, make<CObjectExportCone>},
+    {175, make<CObjectExportCone>},
+    {177, make<CObjectExportHyperboloid>},
+    {179, make<CObjectExportEllipsoidSegment>},
+    {309, make<CObjectExportParticles>},
+    {332, nullptr},
+    {501, nullptr},
+    {505, nullptr},
+    {509, nullptr},
+    {532, make<CObjectExportTriset>},
+    {1235, make<CObjectExportSDS>},
+    {1648, make<CObjectExportPoly>},
+    {1654, make<CObjectExportPoly>},
+    {1657, make<CObjectExportPoly>},
+    {1658, make<CObjectExportPoly>},
+    {2149, nullptr},
+    {2150, nullptr},
+    {2151, nullptr},
+    {2152, nullptr},
+    {2153, nullptr},
+    {2154, nullptr},
+    {2155, nullptr},
+    {2156, nullptr},
+    {2157, nullptr},
+    {2158, nullptr},
 };
 
 ExporterMaker maker_of(NqCLID clid)

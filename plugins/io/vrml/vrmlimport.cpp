@@ -16,6 +16,7 @@
 #include "oops/nqtags.h"
 #include "plugins/io/vrml/vrmlconvert.h"
 #include "plugins/io/vrml/vrmlhost.h"
+#include "plugins/io/vrml/vrmlimpgeom.h"
 #include "vrml97/vrml97.h"
 
 using namespace vrml97;
@@ -62,9 +63,11 @@ const ImporterRow kNodes[] = {
     {"DirectionalLight", nullptr},
 };
 const ImporterRow kGeometries[] = {
-    {"IndexedFaceSet", nullptr}, {"IndexedLineSet", nullptr}, {"PointSet", nullptr},
-    {"ElevationGrid", nullptr},  {"Extrusion", nullptr},      {"Box", nullptr},
-    {"Cylinder", nullptr},       {"Sphere", nullptr},         {"Cone", nullptr},
+    {"IndexedFaceSet", make<CObjectImportIFS>},  {"IndexedLineSet", make<CObjectImportILS>},
+    {"PointSet", make<CObjectImportPointSet>},   {"ElevationGrid", make<CObjectImportElevationGrid>},
+    {"Extrusion", make<CObjectImportExtrusion>}, {"Box", make<CObjectImportBox>},
+    {"Cylinder", make<CObjectImportCylinder>},   {"Sphere", make<CObjectImportSphere>},
+    {"Cone", make<CObjectImportCone>},
 };
 
 // The importer of a node, NULL for a node that makes none.

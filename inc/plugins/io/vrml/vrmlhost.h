@@ -16,3 +16,21 @@
 #ifndef NqPRTRF_USEOPTIMIZATIONFLAGS
 #define NqPRTRF_USEOPTIMIZATIONFLAGS (1 << 12)
 #endif
+/* A primitive cut to a sector of its turn. */
+#ifndef NqPRIMF_SECTOR
+#define NqPRIMF_SECTOR (1 << 20)
+#endif
+/* The fillet mesh and the cut polymid, with the cut polymid's top polygon (an NqVECTOR array of
+   NqPOLYGONA_Count points). */
+#ifndef NqCLID_FILLET
+#define NqCLID_FILLET 234u
+#endif
+#ifndef NqCLID_CUTPOLYMID
+#define NqCLID_CUTPOLYMID 1657u
+#endif
+#ifndef NqCUTPOLYMIDA_Top
+#define NqCUTPOLYMIDA_Top 1657500
+#endif
+/* The primitive layer's evaluation of an object into a new polygonal subdivision surface:
+   (u, v, object), the points in absolute space; NULL when the object cannot be evaluated. */
+#define NqVRML_EVALTOSDS "NqPrimEvalToSDS"

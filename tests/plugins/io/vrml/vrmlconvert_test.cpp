@@ -88,8 +88,10 @@ TEST_F(DriverTest, MaterialsMappingsAndOtherObjects)
     send(NqIEM_WRITEOBJECTS, mapping);
     ASSERT_NE(conv->m_Root->GetMaterial(), nullptr);
     EXPECT_STREQ(conv->m_Root->GetMaterial(), "Oak");
-    send(NqIEM_WRITEOBJECTS, cube);
+    send(NqIEM_WRITEOBJECTS, library);
     EXPECT_EQ(conv->m_Root->m_ChildCount, 0);
+    send(NqIEM_WRITEOBJECTS, cube);
+    EXPECT_EQ(conv->m_Root->m_ChildCount, 1) << "the cube has its exporter";
     send(NqIEM_BEGINWRITE, NULL);
     EXPECT_EQ(conv->MaterialCount(), 0) << "a new write starts a new table";
 }
