@@ -1,6 +1,7 @@
 // The import driver: the whole file read during one READOBJECTS, one entity per supported
 // directory entry, each handed its parameter text, parsed, and the independent ones created;
 // then the model placed (centre, scale, Y up) and the result reported.
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -122,7 +123,7 @@ void CConvertIGES::SetEntityColor(const CMyString &text, int de)
     double rgb[3] = {1.0, 1.0, 1.0};
     int type = 0, pos = t ? ParseInteger(type, t, 0, ParamDelimiter, RecordDelimiter) : -1;
     for (int i = 0; i < 3; i++) pos = ParseReal(rgb[i], t, pos, ParamDelimiter, RecordDelimiter);
-    if (pos == -1) {
+    if (pos == -1 || !isfinite(rgb[0]) || !isfinite(rgb[1]) || !isfinite(rgb[2])) {
         AddUnsuccess(1);
         return;
     }
@@ -144,7 +145,10 @@ void CConvertIGES::SetEntityMatrix(const CMyString &text, int de)
     int type = 0, pos = t ? ParseInteger(type, t, 0, ParamDelimiter, RecordDelimiter) : -1;
     for (int r = 0; r < 3; r++)
         for (int c = 0; c < 4; c++) pos = ParseReal(m[r][c], t, pos, ParamDelimiter, RecordDelimiter);
-    if (pos == -1) {
+    bool finite = true;
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 4; c++) finite = finite && isfinite(m[r][c]);
+    if (pos == -1 || !finite) {
         AddUnsuccess(1);
         return;
     }

@@ -592,7 +592,9 @@ TEST_F(Nurbs, CutsKeepTheRestOfTheShape)
     NqOBJ *closed = line_curve({0, 1, 2, 3}, 3, 1), *open = line_curve({0, 1, 2, 3}, 3);
     for (NqFLOAT u : {0.5, 0.0, 1.0, -1.0}) {
         EXPECT_EQ(NqSendMsgA3(closed, NqNUM_CUTHEAD, NULL, NULL, &u), nullptr) << u;
-        if (u != 0.5) EXPECT_EQ(NqSendMsgA3(open, NqNUM_CUTTAIL, NULL, NULL, &u), nullptr) << u;
+        if (u != 0.5) {
+            EXPECT_EQ(NqSendMsgA3(open, NqNUM_CUTTAIL, NULL, NULL, &u), nullptr) << u;
+        }
     }
     EXPECT_EQ(xs_of(open), (std::vector<double>{0, 1, 2, 3}));
     EXPECT_EQ(NqSendMsgA3(open, NqNUM_CUTHEAD, NULL, NULL, NULL), nullptr);

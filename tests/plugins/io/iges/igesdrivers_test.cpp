@@ -922,4 +922,25 @@ TEST_F(IgesImport, HostileFilesFailEntityByEntity)
     }
 }
 
+// A matrix or colour definition holding a value that is no number is no matrix or colour: it
+// counts as a failure and the entity that names it keeps its own placement and colour.
+TEST_F(IgesImport, DefinitionsOfNoNumbersAreRefused)
+{
+    build(path("nan.igs"), {{124, "124,nan,0.0,0.0,5.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0;"},
+                            {314, "314,inf,0.0,0.0;"},
+                            {110, "110,0.0,0.0,0.0,1.0,0.0,0.0;", 0, 0, -3, 1}});
+    CConvertIGES c;
+    ASSERT_EQ(import("nan.igs", c), 0);
+    EXPECT_EQ(CConvertIGES::C_Unsuccessful, 2);
+    EXPECT_EQ(CConvertIGES::GetSuccess(124), 0);
+    EXPECT_EQ(CConvertIGES::GetSuccess(314), 0);
+    const std::vector<NqOBJ *> found = curves();
+    ASSERT_EQ(found.size(), 1u);
+    const std::vector<double> p = points(found[0]);
+    EXPECT_EQ(std::vector<double>(p.begin(), p.begin() + 8), (std::vector<double>{0, 0, 0, 1, 1, 0, 0, 1}));
+    NqVECTOR colour = {0, 0, 0};
+    NqGetAttrs(found[0], NqPRIMA_Color, &colour, NqTAG_END);
+    EXPECT_EQ(colour.r + colour.s + colour.t, 3.0);
+}
+
 } // namespace igesdrivers
