@@ -724,27 +724,31 @@ TEST_F(IgesImport, TheModelIsCentredAndScaled)
         const char *name;
         int unit; // of the file written
         double modelScale;
-        int igesScale, autoScale, center;
+        int igesScale, autoScale, center, yUp;
         double value;
-        std::vector<double> first; // the first line's end points after the load
+        const char *line;          // the first line
+        std::vector<double> first; // its end points after the load
     };
     const Case cases[] = {
-        {"autoscale", 4, 1.0, 0, 1, 1, 100.0, {-100, -50, 0, 100, -50, 0}},
-        {"millimetres", 1, 2.0, 1, 0, 0, 1.0, {0, 0, 0, 4 * 0.002, 0, 0}},
-        {"as it is", 4, 1.0, 0, 0, 0, 1.0, {0, 0, 0, 4, 0, 0}},
+        {"autoscale", 4, 1.0, 0, 1, 1, 0, 100.0, "110,0.0,0.0,0.0,4.0,0.0,0.0;", {-100, -50, 0, 100, -50, 0}},
+        {"millimetres", 1, 2.0, 1, 0, 0, 0, 1.0, "110,0.0,0.0,0.0,4.0,0.0,0.0;", {0, 0, 0, 4 * 0.002, 0, 0}},
+        {"as it is", 4, 1.0, 0, 0, 0, 0, 1.0, "110,0.0,0.0,0.0,4.0,0.0,0.0;", {0, 0, 0, 4, 0, 0}},
+        // Z up in the file is Y up in the scene: z goes to y, y to -z.
+        {"y up", 4, 1.0, 0, 0, 0, 1, 1.0, "110,0.0,1.0,0.0,0.0,0.0,4.0;", {0, 0, -1, 0, 4, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CConfiguration *o = options();
         o->Unit = c.unit;
         o->ModelScale = c.modelScale;
-        build(path("placed.igs"), {{110, "110,0.0,0.0,0.0,4.0,0.0,0.0;"}, {110, "110,0.0,2.0,0.0,4.0,2.0,0.0;"}});
+        build(path("placed.igs"), {{110, c.line}, {110, "110,0.0,2.0,0.0,4.0,2.0,0.0;"}});
         o->Unit = 4;
         o->ModelScale = 1.0;
         o->IGESScale = c.igesScale;
         o->AutoScale = c.autoScale;
         o->CenterModel = c.center;
         o->ImportScaleValue = c.value;
+        o->YAsUp = c.yUp;
         Scene fresh(app);
         CConvertIGES conv;
         EXPECT_EQ(import(fresh, "placed.igs", conv), 0);
@@ -765,13 +769,16 @@ TEST_F(IgesImport, CompositeCurvesJoinTheirMembers)
     struct Case {
         const char *second;
         int count;
+        int bezier; // the option that makes the first member a Bezier curve
     };
     const Case cases[] = {
-        {"110,1.000004,0.0,0.0,2.0,0.0,0.0;", 4},
-        {"110,1.5,0.0,0.0,2.0,0.0,0.0;", 6},
+        {"110,1.000004,0.0,0.0,2.0,0.0,0.0;", 4, 0},
+        {"110,1.5,0.0,0.0,2.0,0.0,0.0;", 6, 0},
+        {"110,1.5,0.0,0.0,2.0,0.0,0.0;", 6, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.second);
+        options()->CurvesToBezier = c.bezier;
         Scene fresh(app);
         build(path("composite.igs"),
               {{102, "102,2,3,5;"}, {110, "110,0.0,0.0,0.0,1.0,0.0,0.0;", 0, 10000}, {110, c.second, 0, 10000}});
@@ -782,6 +789,9 @@ TEST_F(IgesImport, CompositeCurvesJoinTheirMembers)
         NqINT n = 0;
         NqGetAttrs(found[0], NqNUA_Count, &n, NqTAG_END);
         EXPECT_EQ(n, c.count);
+        NqINT param = -1;
+        NqGetAttrs(found[0], NqNUA_Parametrization, &param, NqTAG_END);
+        EXPECT_EQ(param == NqNUPC_BEZIER, c.bezier != 0);
         EXPECT_EQ(CConvertIGES::GetSuccess(102), 1);
         EXPECT_EQ(CConvertIGES::GetSuccess(110), 2);
     }
@@ -941,6 +951,16 @@ TEST_F(IgesImport, DefinitionsOfNoNumbersAreRefused)
     NqVECTOR colour = {0, 0, 0};
     NqGetAttrs(found[0], NqPRIMA_Color, &colour, NqTAG_END);
     EXPECT_EQ(colour.r + colour.s + colour.t, 3.0);
+}
+
+// A load through the filer is one undo step: undone, the scene holds nothing of the file.
+TEST_F(IgesImport, ALoadIsOneUndoStep)
+{
+    build(path("undo.igs"), {{110, "110,0.0,0.0,0.0,1.0,0.0,0.0;"}, {110, "110,0.0,1.0,0.0,1.0,1.0,0.0;"}});
+    ASSERT_TRUE(scene->load(path("undo.igs")));
+    EXPECT_EQ(curves().size(), 2u);
+    EXPECT_NE(NqSendMsgA3(scene->prims, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
+    EXPECT_TRUE(curves().empty());
 }
 
 } // namespace igesdrivers
