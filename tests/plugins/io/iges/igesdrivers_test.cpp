@@ -953,6 +953,54 @@ TEST_F(IgesImport, DefinitionsOfNoNumbersAreRefused)
     EXPECT_EQ(colour.r + colour.s + colour.t, 3.0);
 }
 
+// Which entries become objects: types and forms the plug-in does not convert are counted as
+// unknown and their lines passed over, dependent entities wait for an entity that uses them, and
+// a matrix of eleven numbers is none.
+TEST_F(IgesImport, OnlyIndependentConvertedEntitiesAreCreated)
+{
+    const std::string line = "110,0.0,0.0,0.0,1.0,0.0,0.0;";
+    struct Case {
+        const char *name;
+        std::vector<Ent> ents;
+        int curves, unknown, failed;
+        std::string converted;
+    };
+    const Case cases[] = {
+        {"402 form 12", {{402, "402,1,3;", 12}, {110, line}}, 1, 1, 0, "Converted 1 of 2 entities"},
+        {"106 form 40",
+         {{106, "106,2,2,0.0,0.0,0.0,1.0,1.0,1.0;", 40}, {110, line}},
+         1,
+         1,
+         0,
+         "Converted 1 of 2 entities"},
+        {"dependent", {{110, line, 0, 10000}, {110, line}}, 1, 0, 0, "Converted 1 of 2 entities"},
+        {"eleven numbers",
+         {{124, "124,1.0,0.0,0.0,5.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;"}, {110, line, 0, 0, 0, 1}},
+         1,
+         0,
+         1,
+         "Converted 1 of 2 entities"},
+        {"no parser", {{112, "112,1,1,1,1,0.0,1.0;"}, {110, line}}, 1, 0, 1, "Converted 1 of 2 entities"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene fresh(app);
+        build(path("kinds.igs"), c.ents);
+        CConvertIGES conv;
+        EXPECT_EQ(import(fresh, "kinds.igs", conv), 0);
+        const std::vector<NqOBJ *> found = curves(fresh);
+        EXPECT_EQ((int)found.size(), c.curves);
+        EXPECT_EQ(CConvertIGES::C_Unknown, c.unknown);
+        EXPECT_EQ(CConvertIGES::C_Unsuccessful, c.failed);
+        char text[2048];
+        conv.ResultText(text, sizeof text);
+        const std::string t = text;
+        EXPECT_EQ(t.substr(t.rfind('\n') + 1), c.converted);
+        // The line that stands after the entry comes in untransformed.
+        if (!found.empty()) EXPECT_EQ(points(found.back())[4], 1.0);
+    }
+}
+
 // A load through the filer is one undo step: undone, the scene holds nothing of the file.
 TEST_F(IgesImport, ALoadIsOneUndoStep)
 {
