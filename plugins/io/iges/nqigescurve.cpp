@@ -473,7 +473,10 @@ int CCurve::CreateCurve(CDirectAccess &table, const char *name, const char *trim
     if (!curve) return IGES_CONVERSION;
     NqSendMsgA3(curve, NqPRIMM_POSTCONCATMATRIX, NULL, NULL, m_Matrix);
     m_Object = curve;
-    if (m_Insert) Insert(curve, m_DirEntry ? m_DirEntry->GetColor() : 0, nullptr);
+    if (m_Insert && !Insert(curve, m_DirEntry ? m_DirEntry->GetColor() : 0, nullptr)) {
+        m_Object = nullptr;
+        return IGES_CONVERSION;
+    }
     return 0;
 }
 
@@ -650,7 +653,10 @@ int CCompositeCurve::Create(CDirectAccess &table)
         NqVECTOR colour = {m_Color[0], m_Color[1], m_Color[2]};
         NqSetAttrs(result, NqPRIMA_Color, &colour, NqTAG_END);
         if (const char *name = GetName()) NqSetAttrs(result, NqRA_Name, name, NqTAG_END);
-        Insert(result, m_DirEntry ? m_DirEntry->GetColor() : 0, nullptr);
+        if (!Insert(result, m_DirEntry ? m_DirEntry->GetColor() : 0, nullptr)) {
+            m_Object = nullptr;
+            return IGES_CONVERSION;
+        }
         return 0;
     }
     const CDirSlot *slot = m_TrimSurface % 2 == 1 ? (const CDirSlot *)table.GetAt(m_TrimSurface / 2) : nullptr;

@@ -314,9 +314,9 @@ NqOBJ *CEntity::FindLayer(const double *colour)
     return nullptr;
 }
 
-void CEntity::Insert(NqOBJ *object, int colourNumber, const char *name)
+bool CEntity::Insert(NqOBJ *object, int colourNumber, const char *name)
 {
-    if (!object) return;
+    if (!object) return false;
     if (!C_Hierarchy && C_CurrentMatrix) {
         NqMATRIX m;
         NqMxCopy(m, C_CurrentMatrix);
@@ -354,20 +354,17 @@ void CEntity::Insert(NqOBJ *object, int colourNumber, const char *name)
     } else if (C_HierarchyLevels.GetSize()) {
         NqSendMsgA3((NqOBJ *)C_HierarchyLevels.GetFirst(), NqPRIMM_INSERT, NULL, NULL, item);
         CalculateCenter(object);
-        return;
+        return true;
     } else {
         target = (NqOBJ *)C_Layers.GetFirst();
         if (!target) target = new_layer("IGES root", colour);
     }
-    if (target) {
-        NqSendMsgA3(target, NqPRIMM_INSERT, NULL, NULL, item);
-    } else if (item != object) {
-        NqObjectDelete(item); // the level made for the name is placed nowhere
-    } else {
-        NqObjectDelete(object); // nothing holds it
-        return;
-    }
+    if (target) NqSendMsgA3(target, NqPRIMM_INSERT, NULL, NULL, item);
     CalculateCenter(object);
+    if (target) return true;
+    // Placed nowhere: nothing would hold it (a level made for the name takes its child along).
+    NqObjectDelete(item);
+    return false;
 }
 
 void CEntity::CalculateCenter(NqOBJ *object)

@@ -91,7 +91,8 @@ class CEntity {
     static int RGB2Color(const double *colour);
     // Red, green, blue and alpha of an IGES colour number (white for 0, 8 and others).
     static void Color2RGB(int number, double *rgba);
-    static void Insert(NqOBJ *object, int colourNumber, const char *name);
+    // False when the object could be placed nowhere (it is then deleted).
+    static bool Insert(NqOBJ *object, int colourNumber, const char *name);
     static NqOBJ *FindLayer(const double *colour);
     static void CalculateCenter(NqOBJ *object);
     static void CenterLevelHandle(NqOBJ *level);

@@ -1001,6 +1001,20 @@ TEST_F(IgesImport, OnlyIndependentConvertedEntitiesAreCreated)
     }
 }
 
+// Without a primitive layer no level can be made to hold what the file makes: each curve is a
+// counted failure and nothing is left behind.
+TEST_F(IgesImport, CurvesThatCanBePlacedNowhereFail)
+{
+    build(path("nowhere.igs"), {{110, "110,0.0,0.0,0.0,1.0,0.0,0.0;"}, {102, "102,1,1;"}});
+    NqOBJ *f = IgesTest::open(path("nowhere.igs"), "rb");
+    ASSERT_NE(f, nullptr);
+    CConvertIGES c;
+    EXPECT_EQ(c.Import(f, nullptr), 0);
+    NqObjectDelete(f);
+    EXPECT_EQ(CConvertIGES::C_Unsuccessful, 2);
+    EXPECT_EQ(CConvertIGES::GetSuccess(110), 1); // as the composite's member
+}
+
 // A load through the filer is one undo step: undone, the scene holds nothing of the file.
 TEST_F(IgesImport, ALoadIsOneUndoStep)
 {
