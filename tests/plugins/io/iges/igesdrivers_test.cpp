@@ -347,6 +347,30 @@ TEST_F(IgesExport, CurveRecordsFollowTheRules)
     }
 }
 
+// The Global section's largest coordinate is that of the curves' points in absolute space, times
+// the scale.
+TEST_F(IgesExport, TheGlobalSectionHoldsTheLargestCoordinate)
+{
+    options()->Hierarchy = 0;
+    options()->Scale = 2.0;
+    NqOBJ *c = add_curve(scene->level, {3, -7, 2, 1, 1, 1, 1, 1}, 2);
+    NqMATRIX m;
+    NqMxTranslate(m, 0, 0, -10);
+    NqSetAttrs(c, NqPRIMA_Matrix, m, NqTAG_END);
+    const Written w = save("largest.igs");
+    options()->Scale = 1.0;
+    std::string global;
+    for (const std::string &g : w.G) global += g.substr(0, 72);
+    // Split at the delimiter: the first parameter ("1H,") is two pieces, so parameter n (n > 1)
+    // is piece n.
+    std::vector<std::string> pieces;
+    size_t at = 0;
+    for (size_t next; (next = global.find(',', at)) != std::string::npos; at = next + 1)
+        pieces.push_back(global.substr(at, next - at));
+    ASSERT_GT(pieces.size(), 20u);
+    EXPECT_EQ(pieces[20], "18.000000");
+}
+
 // The scale option scales positions as well as sizes, with and without the hierarchy: two
 // curves 10 apart lie 20 apart, each twice as long.
 TEST_F(IgesExport, TheScaleMovesPositionsToo)
