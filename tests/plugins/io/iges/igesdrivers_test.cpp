@@ -1039,6 +1039,33 @@ TEST_F(IgesImport, CurvesThatCanBePlacedNowhereFail)
     EXPECT_EQ(CConvertIGES::GetSuccess(110), 1); // as the composite's member
 }
 
+// A file of every curve kind with a colour definition and a matrix: each entity is converted,
+// the composite's dependent members through it.
+TEST_F(IgesImport, AFileOfEveryCurveKindIsRead)
+{
+    const std::string file = std::string(nqtest::data_dir()) + "/iges/curves.igs";
+    igestest::spill(path("curves.igs"), igestest::slurp(file));
+    CConvertIGES c;
+    ASSERT_EQ(import("curves.igs", c), 0);
+    char text[2048];
+    c.ResultText(text, sizeof text);
+    EXPECT_STREQ(text, "IGES-file import successful!\n\nSuccessful conversions:\n"
+                       "1 - Composite Curve Entity (102)\n1 - Rational B-Spline Curve Entity (126)\n"
+                       "1 - Linear Path Entity (106)\n3 - Line Entity (110)\n1 - Circular Arc Entity (100)\n"
+                       "1 - Color Definition Entity (314)\n1 - Transformation Matrix Entity (124)\n"
+                       "\nConverted 9 of 9 entities");
+    const std::vector<NqOBJ *> found = curves();
+    ASSERT_EQ(found.size(), 5u);
+    // The first line: the orange of the definition, moved by the matrix.
+    NqVECTOR colour = {0, 0, 0};
+    NqGetAttrs(found[0], NqPRIMA_Color, &colour, NqTAG_END);
+    EXPECT_EQ(std::vector<double>({colour.r, colour.s, colour.t}), std::vector<double>({1, 0.5, 0}));
+    EXPECT_EQ(points(found[0])[0], 5.0);
+    std::vector<std::string> names;
+    for (NqOBJ *o : found) names.push_back(name_of(o));
+    EXPECT_EQ(names, (std::vector<std::string>{"Line", "Arc", "Linear", "Nurbs", "Line"}));
+}
+
 // A load through the filer is one undo step: undone, the scene holds nothing of the file.
 TEST_F(IgesImport, ALoadIsOneUndoStep)
 {
