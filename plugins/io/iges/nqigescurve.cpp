@@ -554,9 +554,14 @@ int CCurve::CreateTrim(CDirectAccess &table, const char *name)
     }
     if (!m_KeepCoordinates && use != 5 && surface) ConvertToParamSpace(curve, surface);
     if (noTrimming && surface) ConvertToObjectSpace(curve, surface);
-    m_Object = curve;
-    if (m_Insert && surface) NqSendMsgA3(surface, NqPRIMM_INSERT, NULL, NULL, curve);
     if (C_Invert) NqSendMsgA3(curve, NqPRIMM_SETFLAG, NULL, NULL, NqIntToWord(NqPRIMF_INVERTED));
+    m_Object = curve;
+    if (m_Insert && !(surface && NqSendMsgA3(surface, NqPRIMM_INSERT, NULL, NULL, curve))) {
+        // A surface that takes no trim curve: nothing would hold it.
+        NqObjectDelete(curve);
+        m_Object = nullptr;
+        return IGES_CONVERSION;
+    }
     return 0;
 }
 

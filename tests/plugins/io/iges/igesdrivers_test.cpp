@@ -14,6 +14,7 @@
 #include "nqigescurve.h"
 #include "nqigesentity.h"
 #include "nqobj/nqnurbs.h"
+#include "nqobj/nqnurbsmesh.h"
 #include "nqobj/nqtrimnurbs.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "support/iges_occt.h"
@@ -1064,6 +1065,76 @@ TEST_F(IgesImport, AFileOfEveryCurveKindIsRead)
     std::vector<std::string> names;
     for (NqOBJ *o : found) names.push_back(name_of(o));
     EXPECT_EQ(names, (std::vector<std::string>{"Line", "Arc", "Linear", "Nurbs", "Line"}));
+}
+
+// Trim curves of a surface: a parametric one (use flag 05) is brought into the unit rectangle
+// and swapped for a surface of revolution, a two-point line becomes three points, a B-spline
+// curve keeps only its range, and an object-space one is mapped onto the surface's parameters.
+TEST_F(IgesImport, TrimCurvesLieInTheSurfacesParameters)
+{
+    std::vector<NqVECTOR4> grid;
+    for (int v = 0; v < 3; v++)
+        for (int u = 0; u < 3; u++) grid.push_back(NqVECTOR4{(double)u, (double)v, 0, 1});
+    NqOBJ *mesh = (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqNUMA_Points, grid.data(), NqNUMA_OrderU, NqIntToWord(2),
+                                          NqNUMA_OrderV, NqIntToWord(2), NqNUMA_CountU, NqIntToWord(3), NqNUMA_CountV,
+                                          NqIntToWord(3), NqTAG_END);
+    ASSERT_NE(mesh, nullptr);
+    struct Case {
+        const char *name;
+        int type, surfaceType, use;
+        const char *params;
+        std::vector<double> first; // the first point (x, y, z) of the trim curve
+        int count;
+    };
+    const Case cases[] = {
+        {"parametric line", 110, 128, 5, "110,0.25,0.5,0.0,0.75,0.5,0.0;", {0.25, 0.5, 0}, 3},
+        {"revolution", 110, 120, 5, "110,0.25,0.5,0.0,0.75,0.5,0.0;", {0.5, 0.25, 0}, 3},
+        {"ranged",
+         126,
+         128,
+         5,
+         "126,2,1,0,0,1,0,0.0,0.0,0.5,1.0,1.0,1.0,1.0,1.0,0.0,0.0,0.0,0.5,0.0,0.0,1.0,0.0,0.0,0.25,1.0,0.0,0.0,1.0;",
+         {0.25, 0, 0},
+         3},
+        {"object space", 110, 128, 0, "110,0.5,1.0,3.0,1.5,1.0,3.0;", {0.25, 0.5, 0}, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        nqiges::CDirectAccess table;
+        nqiges::CDirSlot *slot = new nqiges::CDirSlot;
+        CEntity *surface = new CEntity(mesh);
+        slot->type = c.surfaceType;
+        slot->kind = nqiges::CDirSlot::ENTITY;
+        slot->pointer = surface;
+        ASSERT_TRUE(table.SetAt(0, slot));
+        nqiges::CCurve trim(nullptr);
+        CDirEntry *e = new CDirEntry;
+        e->SetEntity(c.type);
+        e->SetStatus(c.use, 3);
+        trim.SetDirEntry(e);
+        trim.SetParameters(c.params);
+        trim.SetTrimSurface(1);
+        trim.SetInsert(false);
+        ASSERT_EQ(trim.Prepare(), 0);
+        ASSERT_EQ(trim.Create(table), 0);
+        NqOBJ *made = trim.GetPrim();
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(NqObjectIsOfKind(made, NqCLID_TRIMNURBS));
+        NqINT n = 0;
+        const NqFLOAT *p = nullptr, *k = nullptr;
+        NqGetAttrs(made, NqNUA_Count, &n, NqNUA_Points, &p, NqNUA_Knots, &k, NqTAG_END);
+        EXPECT_EQ(n, c.count);
+        ASSERT_NE(p, nullptr);
+        for (int i = 0; i < 3; i++) EXPECT_NEAR(p[i], c.first[i], 1e-5) << i;
+        NqObjectDelete(made);
+        // A surface that takes no child: the trim curve fails and is not left behind.
+        trim.SetInsert(true);
+        EXPECT_EQ(trim.Create(table), nqiges::IGES_CONVERSION);
+        EXPECT_EQ(trim.GetPrim(), nullptr);
+        delete surface;
+        delete slot;
+    }
+    NqObjectDelete(mesh);
 }
 
 // A load through the filer is one undo step: undone, the scene holds nothing of the file.
