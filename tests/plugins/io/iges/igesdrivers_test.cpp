@@ -372,6 +372,39 @@ TEST_F(IgesExport, TheGlobalSectionHoldsTheLargestCoordinate)
     EXPECT_EQ(pieces[20], "18.000000");
 }
 
+// A trim curve's record in the surface's parameters: a dependent 126 of its own with the
+// curve's points; a loop whose winding is the one its inverted flag asks for is written reversed.
+TEST_F(IgesExport, TrimCurvesHaveAParameterRecord)
+{
+    const std::vector<double> square = {0.1, 0.1, 0, 1, 0.9, 0.1, 0, 1, 0.9, 0.9, 0, 1, 0.1, 0.9, 0, 1};
+    for (bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted);
+        NqOBJ *trim = add_curve(nullptr, square, 2, {1, 1, 1}, {}, true, NqCLID_TRIMNURBS);
+        ASSERT_NE(trim, nullptr);
+        if (inverted) NqSendMsgA3(trim, NqPRIMM_SETFLAG, NULL, NULL, NqIntToWord(NqPRIMF_INVERTED));
+        const bool clockwise = nqiges::CCurve::IsClockwise(trim, nullptr);
+        nqiges::CCurve c(trim);
+        c.MakeParameters();
+        ASSERT_NE(c.GetTrimDirEntry(), nullptr);
+        EXPECT_EQ(c.GetTrimDirEntry()->GetEntity(), 126);
+        EXPECT_EQ(c.GetTrimDirEntry()->GetStatus(0), 10000);
+        EXPECT_EQ(c.GetDirEntry()->GetStatus(0), 10000);
+        std::string record = c.GetTrimParameters().GetText();
+        record.erase(std::remove(record.begin(), record.end(), ' '), record.end());
+        const std::vector<double> v = numbers(record);
+        // Closed, order 2: K = 4, five points (the first again), seven knots.
+        ASSERT_EQ(v.size(), 7u + 7 + 5 + 15 + 5);
+        const bool reversed = clockwise == inverted;
+        for (int i = 0; i < 5; i++) {
+            // A reversed loop starts at the old last point.
+            const int at = reversed ? 3 - i % 4 : i % 4;
+            EXPECT_NEAR(v[7 + 7 + 5 + 3 * i], square[4 * at], 1e-6) << i;
+            EXPECT_NEAR(v[7 + 7 + 5 + 3 * i + 1], square[4 * at + 1], 1e-6) << i;
+        }
+        NqObjectDelete(trim);
+    }
+}
+
 // The scale option scales positions as well as sizes, with and without the hierarchy: two
 // curves 10 apart lie 20 apart, each twice as long.
 TEST_F(IgesExport, TheScaleMovesPositionsToo)
