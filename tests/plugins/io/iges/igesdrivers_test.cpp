@@ -1055,7 +1055,9 @@ TEST_F(IgesImport, OnlyIndependentConvertedEntitiesAreCreated)
         const std::string t = text;
         EXPECT_EQ(t.substr(t.rfind('\n') + 1), c.converted);
         // The line that stands after the entry comes in untransformed.
-        if (!found.empty()) EXPECT_EQ(points(found.back())[4], 1.0);
+        if (!found.empty()) {
+            EXPECT_EQ(points(found.back())[4], 1.0);
+        }
     }
 }
 
