@@ -152,7 +152,8 @@ endfunction()
 # as system folders (its imported targets carry none): nqocct for the plug-in, nqocct_tests with
 # the booleans and fillets the tests and the benchmark build their shapes with. The plug-in is
 # written on the library itself, so its folders (the sources, their public headers, its tests and
-# its benchmark) are the library's adapter for the header check.
+# its benchmark) are the library's adapter for the header check, and so are the IGES tests' reference
+# reader and writer (tests/support) and the IGES benchmark against the library (bench/igesocct).
 function(nq_occt_targets)
     if(TARGET nqocct)
         return()
@@ -165,7 +166,7 @@ function(nq_occt_targets)
     add_library(nqocct_tests INTERFACE)
     target_link_libraries(nqocct_tests INTERFACE nqocct TKBO TKFillet)
     set_property(GLOBAL APPEND PROPERTY NQ_ADAPTER_RULES
-        "plugins/objects/quarnex,inc/plugins/objects/quarnex,bench/quarnex=${NQ_DEPENDENCY_HEADERS_occt}")
+        "plugins/objects/quarnex,inc/plugins/objects/quarnex,bench/quarnex,tests/support,bench/igesocct=${NQ_DEPENDENCY_HEADERS_occt}")
 endfunction()
 
 # nq_add_plugin(<target> [FILENAME <file name without .so>] SOURCES <files...> [LIBS <libs...>] [DIR <dir>])

@@ -637,6 +637,74 @@ bool resample(Curve &c, int count)
     return true;
 }
 
+// The curve cut at unit parameter u of its range: the part before it (head) or after it
+// removed. The knot is inserted until the curve passes through a control point there (in
+// homogeneous coordinates, so that weights are kept), then the rows are split.
+bool cut(Curve &c, NqFLOAT u, bool head)
+{
+    const int n = count_of(c), k = (int)c.order, p = k - 1;
+    if (c.closed || n < 2 || p < 1 || !(u > 0 && u < 1)) return false;
+    if ((int)c.knots.size() != n + k) make_knots(c);
+    std::vector<NqFLOAT> U = c.knots;
+    const NqFLOAT lo = U[(size_t)p], hi = U[(size_t)n], t = lo + (hi - lo) * u;
+    if (!(t > lo && t < hi)) return false;
+    std::vector<Point4> P;
+    for (const Point4 &q : c.points) P.push_back(Point4{q.x * q.w, q.y * q.w, q.z * q.w, q.w});
+    int s = 0;
+    for (NqFLOAT v : U) s += v == t;
+    for (int r = 0; r < p - s; r++) {
+        int m = p;
+        while (m + 1 < (int)P.size() && !(U[(size_t)m] <= t && t < U[(size_t)m + 1])) m++;
+        std::vector<Point4> Q(P.size() + 1);
+        for (int i = 0; i < (int)Q.size(); i++) {
+            if (i <= m - p) {
+                Q[(size_t)i] = P[(size_t)i];
+            } else if (i <= m) {
+                const NqFLOAT d = U[(size_t)(i + p)] - U[(size_t)i], a = d > 0 ? (t - U[(size_t)i]) / d : 0;
+                Q[(size_t)i] = lerp(P[(size_t)i - 1], P[(size_t)i], a);
+            } else {
+                Q[(size_t)i] = P[(size_t)i - 1];
+            }
+        }
+        U.insert(U.begin() + m + 1, t);
+        P = std::move(Q);
+    }
+    size_t a = 0;
+    while (a < U.size() && U[a] != t) a++;
+    if (a < 1 || a > P.size()) return false;
+    std::vector<Point4> kept;
+    std::vector<NqFLOAT> knots;
+    if (head) {
+        kept.assign(P.begin() + (long)a - 1, P.end());
+        knots.assign((size_t)k, t);
+        knots.insert(knots.end(), U.begin() + (long)a + p, U.end());
+    } else {
+        kept.assign(P.begin(), P.begin() + (long)a);
+        knots.assign(U.begin(), U.begin() + (long)a);
+        knots.insert(knots.end(), (size_t)k, t);
+    }
+    if (kept.size() < 2 || knots.size() != kept.size() + (size_t)k) return false;
+    for (Point4 &q : kept)
+        if (q.w != 0) q = Point4{q.x / q.w, q.y / q.w, q.z / q.w, q.w};
+    c.points = std::move(kept);
+    c.knots = std::move(knots);
+    c.selected.clear();
+    return true;
+}
+
+// The box of the control points in object space.
+void *control_box(const Curve &c, NqBOUNDINGBOX *box)
+{
+    if (!box || c.points.empty()) return NULL;
+    *box = NqBOUNDINGBOX{c.points[0].x, c.points[0].x, c.points[0].y, c.points[0].y, c.points[0].z, c.points[0].z};
+    for (const Point4 &q : c.points) {
+        box->minx = std::min(box->minx, q.x), box->maxx = std::max(box->maxx, q.x);
+        box->miny = std::min(box->miny, q.y), box->maxy = std::max(box->maxy, q.y);
+        box->minz = std::min(box->minz, q.z), box->maxz = std::max(box->maxz, q.z);
+    }
+    return NqIntToWord(1);
+}
+
 void *perform(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     Curve &c = curve_of(cl, obj);
@@ -680,6 +748,12 @@ void *perform(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
         break;
     }
     case NqNUM_DISTRIBUTEEVENLY: changed = distribute_evenly(c); break;
+    case NqNUM_CUTHEAD:
+    case NqNUM_CUTTAIL:
+        changed = p3 && cut(c, *(const NqFLOAT *)p3, method == NqNUM_CUTHEAD);
+        tags.push_back(NqPRIMA_CountU);
+        break;
+    case NqPRIMM_BOUNDINGBOX: return control_box(c, (NqBOUNDINGBOX *)p3);
     case NqPRIMM_REPARAM:
         changed = resample(c, NqWordToInt(p1));
         tags.push_back(NqPRIMA_CountU);

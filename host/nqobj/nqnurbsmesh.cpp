@@ -833,6 +833,36 @@ void interpolate_lines(Mesh *m, bool in_u)
     }
 }
 
+// The unit parameters of the surface point nearest to `point` (object space): the best of a
+// grid of samples, refined on ever finer grids around it.
+void *map_to_params(NqOBJ *obj, NqVECTOR *point)
+{
+    if (!point) return NULL;
+    auto distance2 = [&](NqFLOAT u, NqFLOAT v, bool *ok) {
+        NqVECTOR uv = {u, v, 0}, at = {0, 0, 0};
+        *ok = NqSendMsgA3(obj, NqPRIMM_EVALUATE, NqIntToWord(NqSPACE_OBJECT), &uv, &at) != NULL;
+        const NqFLOAT dx = at.r - point->r, dy = at.s - point->s, dz = at.t - point->t;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    const int steps = 16;
+    NqFLOAT bu = 0, bv = 0, best = -1, span = 1.0, cu = 0.5, cv = 0.5;
+    for (int round = 0; round < 12; round++) {
+        for (int i = 0; i <= steps; i++)
+            for (int j = 0; j <= steps; j++) {
+                const NqFLOAT u = std::min<NqFLOAT>(1, std::max<NqFLOAT>(0, cu + span * ((NqFLOAT)i / steps - 0.5)));
+                const NqFLOAT v = std::min<NqFLOAT>(1, std::max<NqFLOAT>(0, cv + span * ((NqFLOAT)j / steps - 0.5)));
+                bool ok = false;
+                const NqFLOAT d = distance2(u, v, &ok);
+                if (!ok) return NULL;
+                if (best < 0 || d < best) best = d, bu = u, bv = v;
+            }
+        cu = bu, cv = bv;
+        span *= 4.0 / steps;
+    }
+    *point = NqVECTOR{bu, bv, 0};
+    return NqIntToWord(1);
+}
+
 // The control points become points the surface passes through: the rows, then the columns,
 // are made to pass through them.
 void *interpolate(NqOBJ *obj, Mesh *m)
@@ -1139,6 +1169,7 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqNUMM_CONCATENATE: return concatenate(cl, obj, mesh_of(cl, obj), (NqOBJ *)p3);
     case NqNUMM_CONCATEXACT: return nqnumesh_concat_exact(obj, (NqOBJ *)p1, (const double *)p2, (const double *)p3);
     case NqPRIMM_BOUNDINGBOX: return nqnumesh_box(obj, (NqBOUNDINGBOX *)p3);
+    case NqPRIMM_MAPTOPARAMSPACE: return map_to_params(obj, (NqVECTOR *)p3);
     case NqPRIMM_INTERPOLATE: return interpolate(obj, mesh_of(cl, obj));
     case NqPRIMM_SELECTHANDLE: return select_handle(obj, mesh_of(cl, obj), (intptr_t)p1);
     case NqPRIMM_UNSELECTALLHANDLES: return unselect_all(obj, mesh_of(cl, obj));

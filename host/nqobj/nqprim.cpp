@@ -655,13 +655,25 @@ void announce(NqOBJ *obj, NqINT tag)
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
 }
 
+void *respace(NqCLASS *cl, NqOBJ *obj, const NqMATRIX old_abs, const NqMATRIX new_abs, bool keep, const char *what);
+
 // The object's space follows the transformation; a transformation of the object's points is
 // left to the class that keeps them.
+
 void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *rec)
 {
     if (!rec) return NULL;
     if (rec->flags & (NqPRTRF_OBJECT | NqPRTRF_POINTS)) return (void *)1;
     PrimData *pd = pdata(cl, obj);
+    if ((rec->flags & NqPRTRF_USEOPTIMIZATIONFLAGS) && (rec->flags & NqPRTRF_TRANSLATE) &&
+        rec->space != NqSPACE_OBJECT) {
+        // The handle alone moves by the record's translation (absolute); the geometry stays.
+        NqMATRIX old_abs, shift, new_abs;
+        abs_matrix(pd, old_abs);
+        NqMxTranslate(shift, rec->tr[0][3], rec->tr[1][3], rec->tr[2][3]);
+        NqMxConcat(new_abs, shift, old_abs);
+        return respace(cl, obj, old_abs, new_abs, true, "a handle move");
+    }
     NqMATRIX abs, moved;
     abs_matrix(pd, abs);
     if (rec->space == NqSPACE_OBJECT) {

@@ -2,6 +2,8 @@
 // cuts its mesh, kept in the primitive's store, and which makes a plain NURBS curve of itself.
 #include "nqobj/nqtrimnurbs.h"
 
+#include "nqobj/nqnurbsmesh.h"
+
 #include <vector>
 
 #include "nqderived.h"
@@ -42,6 +44,11 @@ void *trim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &trim_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&trim_reg);
     if (method == NqTMNUM_CREATENURBSFROMTRIM) return create_nurbs(obj);
+    if (method == NqTMNUM_TRIMMEDPARENT) {
+        NqOBJ *parent = nullptr;
+        NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqTAG_END);
+        return parent && NqObjectIsOfKind(parent, NqCLID_NUMESH) ? parent : NULL;
+    }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

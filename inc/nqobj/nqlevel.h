@@ -246,6 +246,11 @@ typedef int (*NqHANDLEHOOK)(void *data, NqOBJ *obj, NqVECTOR *point, NqINT index
 #define NqPRTRF_SCALE (1 << 7)
 #define NqPRTRF_ROTATE (1 << 8)
 #define NqPRTRF_SKEW (1 << 9)
+/* With NqPRTRF_TRANSLATE, in absolute space: only the object's handle (its origin) moves by the
+   translation of the record's matrix; its geometry stays where it is. */
+#ifndef NqPRTRF_USEOPTIMIZATIONFLAGS
+#define NqPRTRF_USEOPTIMIZATIONFLAGS (1 << 12)
+#endif
 
 typedef struct nqprimtransform {
     NqMATRIX tr; /* the transformation, in the space `space` names */

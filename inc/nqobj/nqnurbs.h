@@ -101,6 +101,12 @@ NQ_EXTERN_C_BEGIN
 #define NqNUM_DISTRIBUTEEVENLY 130031 /* the points spread at equal distances along their polygon */
 #define NqNUM_MEASURELENGTH 130032    /* p3 NqFLOAT *: the length of the curve is added to it */
 #define NqNUM_SIMPLIFY 130033         /* the inner point that changes the polygon least is removed */
+/* p3 an NqFLOAT * u in (0, 1), the share of the curve's parameter range: CUTHEAD removes the part
+   before u, CUTTAIL the part after it; the rest keeps its shape (the knot u is inserted up to the
+   degree, the points beyond are dropped) and its knots run over the old range's part. NULL (the
+   curve unchanged) for a closed curve, a curve without points or a u outside (0, 1). */
+#define NqNUM_CUTHEAD 130040
+#define NqNUM_CUTTAIL 130041
 
 #ifndef NqPRIMM_REPARAM
 #define NqPRIMM_REPARAM 140034 /* p1 the new number of points */

@@ -111,6 +111,11 @@ NQ_EXTERN_C_BEGIN
 #define NqNUMCM_CREATEBEZIERMESH 128050
 
 /* methods */
+/* p3 an NqVECTOR *: a point of the mesh's object space in, the unit parameters (u, v, 0) of the
+   surface point nearest to it out (each in [0, 1]); 1, or NULL for a mesh without points. */
+#ifndef NqPRIMM_MAPTOPARAMSPACE
+#define NqPRIMM_MAPTOPARAMSPACE 140320
+#endif
 #define NqNUMM_CONCATENATE 128005
 /* p1 another mesh, p2 a double * tolerance, p3 a double * threshold: a new mesh (no reference)
    that is both joined along a border they share, point for point within the tolerance, when

@@ -18,6 +18,8 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_TRIMNURBS 215u
 
 #define NqTMNUM_CREATENURBSFROMTRIM 215000
+/* The NURBS mesh the trim curve cuts (its parent when that is a mesh), or NULL. */
+#define NqTMNUM_TRIMMEDPARENT 215001
 
 #define NqTMNUA_Cut 215501    /* boolean */
 #define NqTMNUA_Invert 215502 /* boolean */

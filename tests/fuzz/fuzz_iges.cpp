@@ -1,18 +1,42 @@
 // IGES files read by the IGES plug-in's section readers (Start, Global, Directory, Parameter and
-// Terminate, with their checks), and the same bytes walked by the parameter parsers and folded
-// into records.
+// Terminate, with their checks) and imported whole into a scene of the host's layers (entities
+// parsed and created, the model placed), and the same bytes walked by the parameter parsers and
+// folded into records.
 #include <stdio.h>
 
 #include <string>
 
 #include "fuzz_env.h"
+#include "nqcode/nqcodestandin.h"
 #include "nqigesconvert.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqobjstandin.h"
 #include "oops/nqfile.h"
+
+namespace {
+
+// The scene the imports go into, made once.
+NqOBJ *prim_layer()
+{
+    static NqOBJ *prims = [] {
+        NqAPP *app = nqfuzz::kernel();
+        if (!NqRegisterCodeClasses(app) || !NqRegisterObjClasses(app) || !NqRegisterLayerClasses(app)) abort();
+        NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        NqOBJ *root = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
+        if (!p || !root || !NqHostSetSceneRoot(p, root)) abort();
+        return p;
+    }();
+    return prims;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    NqAPP *app = nqfuzz::kernel();
-    (void)app;
+    NqOBJ *prims = prim_layer();
     const std::string file = nqfuzz::runFolder() + "/input.igs";
     FILE *f = fopen(file.c_str(), "wb");
     if (!f) abort();
@@ -28,6 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         c.ReadErrorText(-1, text, sizeof text);
     }
     NqObjectDelete(fo);
+    // The whole import, from a file object of its own; what it made goes afterwards, so that the
+    // run's memory stays flat.
+    fo = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, file.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+    if (!fo) abort();
+    {
+        nqiges::CConvertIGES c;
+        c.Import(fo, prims);
+        char text[2048];
+        c.ResultText(text, sizeof text);
+    }
+    NqObjectDelete(fo);
+    NqSendMsgA3(prims, NqOLAYM_DELETEALL, NULL, NULL, NULL);
 
     // The bytes as one parameter record: every parser from every position it hands on.
     std::string text(reinterpret_cast<const char *>(data), size);

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "nqcode/nqrequest.h"
+#include "nqigesentity.h"
+#include "oops/nqfile.h"
 #include "oops/nqwidget.h"
 #include "plugins/io/iges/nqiges.h"
 
@@ -86,7 +88,17 @@ CConvertIGES::~CConvertIGES() { ClearDirectory(); }
 
 void CConvertIGES::ClearDirectory()
 {
-    for (int i = 0; i < m_Directory.GetMax(); i++) delete (CDirSlot *)m_Directory.GetAt(i);
+    for (int i = 0; i < m_Directory.GetMax(); i++) {
+        CDirSlot *slot = (CDirSlot *)m_Directory.GetAt(i);
+        if (!slot) continue;
+        switch (slot->kind) {
+        case CDirSlot::ENTITY: delete (CEntity *)slot->pointer; break;
+        case CDirSlot::COLOUR: delete (CColorRecord *)slot->pointer; break;
+        case CDirSlot::MATRIX: delete (CMatrixRecord *)slot->pointer; break;
+        default: break;
+        }
+        delete slot;
+    }
     m_Directory.Clear();
     m_Directory.SetLimit(CDirectAccess::MAXENTRIES);
 }
@@ -389,12 +401,20 @@ int CConvertIGES::ReadDirectory(CFile &file)
         slot->entry.Parse(text.c_str(), first);
         slot->type = slot->entry.GetEntity();
         slot->pcount = slot->entry.GetPCount();
+        if (!MakeEntity(*slot)) {
+            // Not converted: its parameter lines are passed over.
+            delete slot;
+            NextLine(file);
+            continue;
+        }
         if (!m_Directory.SetAt(first / 2, slot)) {
             delete slot;
             m_Error = IGES_MEMORY;
             return m_DCount;
         }
         NextLine(file);
+        Progress(0.3 * (double)NqWordToInt(NqSendMsgA3(file.GetFile(), NqFM_TELL, NULL, NULL, NULL)) /
+                 (double)(file.GetFileSize() > 0 ? file.GetFileSize() : 1));
     }
     // Pointers from the file reach the entries read, no further.
     m_Directory.SetLimit(m_Directory.GetMax());

@@ -3,11 +3,17 @@
 // checks, the parameter parsers and the error texts and requester.
 #pragma once
 
+#include <vector>
+
 #include "nqigesconfig.h"
 #include "nqigessupport.h"
 #include "oops/nqoops.h"
 
 namespace nqiges {
+
+struct IgesData;
+class CLevel;
+class CEntity;
 
 // The steps of one save or one load; every step answers 1 (done) unless a converter has work
 // for it.
@@ -16,7 +22,7 @@ class CConvert {
     CConvert() {}
     CConvert(const CConvert &) = delete;
     CConvert &operator=(const CConvert &) = delete;
-    virtual ~CConvert() {}
+    virtual ~CConvert();
 
     virtual int WriteObjects(NqOBJ *format) { return format != nullptr; }
     virtual int ReadObjects(int replace) { return replace >= 0; }
@@ -27,8 +33,17 @@ class CConvert {
     virtual int BeginWrite(NqOBJ *) { return 1; }
     virtual int EndWrite(NqOBJ *) { return 1; }
 
+    // The format object's instance record (its file, name and layers).
+    void SetInstance(IgesData *data) { m_Data = data; }
+
     // The option store the converters read (NULL: every option at its built-in value).
     static CConfiguration *c_Config;
+
+  protected:
+    CLevel *m_Root = nullptr, *m_Current = nullptr;
+    int m_ObjectCount = 0;
+    NqOBJ *m_Progress = nullptr;
+    IgesData *m_Data = nullptr;
 };
 
 // Error codes (the index into AllErrors).
@@ -57,6 +72,46 @@ class CConvertIGES : public CConvert {
   public:
     CConvertIGES();
     ~CConvertIGES() override;
+
+    // The save: the entities collected level by level, the file written at the end.
+    int BeginWrite(NqOBJ *format) override;
+    int WriteObjects(NqOBJ *object) override;
+    int WriteObjectsBeginLevel(NqOBJ *object) override;
+    int WriteObjectsEndLevel(NqOBJ *object) override;
+    int EndWrite(NqOBJ *format) override;
+    // The load: the whole file read into the scene under the layer's lock and one undo step.
+    int BeginRead(NqOBJ *format) override;
+    int ReadObjects(int replace) override;
+    int EndRead(NqOBJ *format) override;
+    void SetProgress(NqOBJ *indicator) { m_Progress = indicator; }
+
+    // The whole write into `file` named `fileName` for the scene of `primLayer`; the stored code.
+    int Export(NqOBJ *file, const char *fileName, NqOBJ *primLayer);
+    void CreateParameters(CLevel *level);
+    int WriteDirectory(CFile &file, CLevel *level);
+    int WriteLevelDirectory(CFile &file, CLevel *level);
+    int WriteColor(CFile &file, int sequence, CEntity *entity, int de);
+    int WriteMatrix(CFile &file, int sequence, CEntity *entity, int de);
+    int WriteParameters(CFile &file, CLevel *level, int sequence);
+    int WriteLevelParameters(CFile &file, CLevel *level, int sequence);
+    CLevel *GetRoot() const { return m_Root; }
+
+    // The whole read of `file` into the scene of `primLayer`; the stored code. `show` shows the
+    // result requester (where the options ask for it).
+    int Import(NqOBJ *file, NqOBJ *primLayer);
+    int PrepareObjects();
+    int CreateObjects();
+    void SetEntityColor(const CMyString &text, int de);
+    void SetEntityMatrix(const CMyString &text, int de);
+    // The text of the import's result.
+    void ResultText(char *text, size_t size) const;
+
+    // The import's counters: by type, successes, failures and unknown entities.
+    static void AddSuccess(int type, int n);
+    static void AddUnsuccess(int n);
+    static void AddUnknown(int n);
+    static int GetSuccess(int type);
+    static int C_Successful, C_Unsuccessful, C_Unknown;
 
     // Writers: the number of lines written; the stored code becomes 4 when the file failed.
     int WriteStart(CFile &file, const char *fileName);
@@ -121,16 +176,24 @@ class CConvertIGES : public CConvert {
     static const char *const AllErrors[IGES_ERRORCOUNT];
 
   protected:
-    // An entity's parameter text, joined from its P lines (an entity class takes it).
-    virtual void TakeParameters(CDirSlot &, const CMyString &) {}
+    // An entity's parameter text, joined from its P lines: a matrix, a colour or an entity's.
+    virtual void TakeParameters(CDirSlot &slot, const CMyString &text);
+    // The entry read: its entity made (false: not converted, the entry gets no slot).
+    bool MakeEntity(CDirSlot &slot);
+    void Progress(double share) const;
 
   private:
     bool NextLine(CFile &file);
     bool CheckLine(int sequence);
     void ClearDirectory();
+    void ExportEntities(CFile &file, const char *fileName);
 
     int m_Error = IGES_NOERROR;
     int m_LineCount = 0;
+    // The export's running numbers: the last DE written, the next P line, the entities handled,
+    // and the entities whose object opened each open level (NULL: it made none).
+    int m_DECounter = 0, m_PDCounter = 1, m_Handled = 0;
+    std::vector<CEntity *> m_Opened;
     double m_FileScale = 1.0;
     char m_Line[CFile::C_MaxRead];
     CMyString m_Global;

@@ -182,6 +182,7 @@ void *format_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     IgesData *d = iges_data(cl, o);
     NqAttrTakeCreation(cl, o, given, &format_class_def);
     d->converter = new CConvertIGES();
+    d->converter->SetInstance(d);
     CConvert::c_Config = g_Config;
     d->mode = mode;
     d->created = 1;
@@ -212,6 +213,7 @@ void *format_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (!c) return NULL;
     IgesData *d = iges_data(cl, c);
     d->converter = new CConvertIGES();
+    d->converter->SetInstance(d);
     d->file = NULL;
     d->own_file = NULL;
     return c;
@@ -276,7 +278,10 @@ void *format_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return after_base(cl, obj, method, p1, p2, p3,
                           [&](CConvertIGES *c) { return c->WriteObjectsEndLevel((NqOBJ *)p3); });
     case NqIEM_BEGINREAD:
-        return after_base(cl, obj, method, p1, p2, p3, [&](CConvertIGES *c) { return c->BeginRead(self); });
+        return after_base(cl, obj, method, p1, p2, p3, [&](CConvertIGES *c) {
+            c->SetProgress((NqOBJ *)NqTagVal((NqTAG *)p3, NqIEA_ProgressIndicator, NULL));
+            return c->BeginRead(self);
+        });
     case NqIEM_ENDREAD:
         return after_base(cl, obj, method, p1, p2, p3, [&](CConvertIGES *c) { return c->EndRead(self); });
     case NqIEM_BEGINWRITE:

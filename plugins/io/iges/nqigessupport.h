@@ -192,11 +192,23 @@ class CDirEntry {
     int m_Subscript = 0, m_Sequence = 0;
 };
 
+// The records a colour definition (red, green, blue, alpha) and a matrix read leave in their
+// slots.
+struct CColorRecord {
+    double rgba[4];
+};
+struct CMatrixRecord {
+    NqMATRIX m;
+};
+
 // A slot of the import directory table (DE number / 2): the entity type, what it became (an
 // entity, a colour of four doubles for 314, a matrix for 124, NULL for a type not converted)
 // and its parameter line count.
 struct CDirSlot {
+    // What the pointer holds.
+    enum Kind { NONE, ENTITY, COLOUR, MATRIX };
     int type = 0;
+    Kind kind = NONE;
     void *pointer = nullptr;
     int pcount = 0;
     CDirEntry entry;

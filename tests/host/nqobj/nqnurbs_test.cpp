@@ -543,4 +543,78 @@ TEST_F(Nurbs, AnEditOfTheLastKnotsIsUndoneWithEveryKnot)
     NqSendMsgA(layer, NqOLAYM_REMOVE, c);
 }
 
+// A point of the curve at unit parameter u, absolute.
+NqVECTOR at(NqOBJ *c, double u)
+{
+    NqVECTOR uvw = {u, 0, 0}, p = {0, 0, 0};
+    NqSendMsgA3(c, NqPRIMM_EVALUATE, W(NqSPACE_ABSOLUTE), &uvw, &p);
+    return p;
+}
+
+// A cut at unit parameter u keeps the rest of the curve's shape, weights included: after a head
+// cut the curve runs over what lay from u to the end, after a tail cut over what lay before u.
+// A closed curve, and a place at an end, are refused.
+TEST_F(Nurbs, CutsKeepTheRestOfTheShape)
+{
+    struct Case {
+        int order;
+        std::vector<double> weights;
+        double u;
+        bool head;
+    };
+    const Case cases[] = {
+        {4, {1, 1, 1, 1, 1, 1}, 0.3, true},   {4, {1, 1, 1, 1, 1, 1}, 0.7, false},
+        {3, {1, 2, 0.5, 1, 3, 1}, 0.5, true}, {3, {1, 2, 0.5, 1, 3, 1}, 0.25, false},
+        {2, {1, 1, 1, 1, 1, 1}, 0.4, true},   {4, {1, 1, 1, 1, 1, 1}, 0.5, false}, // a knot already there
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.u);
+        std::vector<NqFLOAT> points;
+        for (int i = 0; i < 6; i++)
+            points.insert(points.end(), {(double)i, (double)(i * i % 5), 0.5 * i, c.weights[i]});
+        NqOBJ *curve = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Count, W(6), NqNUA_Order, W(c.order), NqNUA_Points,
+                                               points.data(), NqTAG_END);
+        NqOBJ *whole = (NqOBJ *)NqSendMsgA(curve, NqRM_COPY, NULL);
+        ASSERT_TRUE(curve && whole);
+        NqFLOAT u = c.u;
+        ASSERT_NE(NqSendMsgA3(curve, c.head ? NqNUM_CUTHEAD : NqNUM_CUTTAIL, NULL, NULL, &u), nullptr);
+        EXPECT_EQ(get_int(curve, NqNUA_Order), c.order);
+        for (int i = 0; i <= 20; i++) {
+            const double v = i / 20.0, w = c.head ? c.u + v * (1 - c.u) : v * c.u;
+            const NqVECTOR got = at(curve, v), want = at(whole, w);
+            EXPECT_NEAR(got.r, want.r, 1e-9) << v;
+            EXPECT_NEAR(got.s, want.s, 1e-9) << v;
+            EXPECT_NEAR(got.t, want.t, 1e-9) << v;
+        }
+        NqObjectDelete(whole);
+        NqObjectDelete(curve);
+    }
+    NqOBJ *closed = line_curve({0, 1, 2, 3}, 3, 1), *open = line_curve({0, 1, 2, 3}, 3);
+    for (NqFLOAT u : {0.5, 0.0, 1.0, -1.0}) {
+        EXPECT_EQ(NqSendMsgA3(closed, NqNUM_CUTHEAD, NULL, NULL, &u), nullptr) << u;
+        if (u != 0.5) {
+            EXPECT_EQ(NqSendMsgA3(open, NqNUM_CUTTAIL, NULL, NULL, &u), nullptr) << u;
+        }
+    }
+    EXPECT_EQ(xs_of(open), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(NqSendMsgA3(open, NqNUM_CUTHEAD, NULL, NULL, NULL), nullptr);
+    NqObjectDelete(closed);
+    NqObjectDelete(open);
+}
+
+// The curve's box is the box of its control points, in its own space.
+TEST_F(Nurbs, TheBoxHoldsTheControlPoints)
+{
+    std::vector<NqVECTOR> pts = {{1, -2, 0}, {4, 5, -1}, {-3, 0, 2}};
+    NqOBJ *c = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Points3, pts.data(), NqNUA_Count, W(3), NqTAG_END);
+    NqBOUNDINGBOX b = {};
+    ASSERT_NE(NqSendMsgA3(c, NqPRIMM_BOUNDINGBOX, NULL, NULL, &b), nullptr);
+    EXPECT_EQ(std::vector<double>({b.minx, b.maxx, b.miny, b.maxy, b.minz, b.maxz}),
+              std::vector<double>({-3, 4, -2, 5, -1, 2}));
+    NqObjectDelete(c);
+    NqOBJ *empty = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqTAG_END);
+    EXPECT_EQ(NqSendMsgA3(empty, NqPRIMM_BOUNDINGBOX, NULL, NULL, &b), nullptr);
+    NqObjectDelete(empty);
+}
+
 } // namespace

@@ -473,4 +473,21 @@ TEST_F(NurbsMesh, PointwiseFadeAndAttributeDataFollowThePoints)
     NqSendMsgA(layer, NqOLAYM_REMOVE, m);
 }
 
+// A point is mapped to the unit parameters of the surface point nearest to it: a point on the
+// surface to its own parameters, a point above it to those of the point below.
+TEST_F(NurbsMesh, PointsMapToTheParametersOfTheNearestSurfacePoint)
+{
+    NqOBJ *m = grid(4, 3, 3, 2);
+    for (const NqVECTOR uv : {NqVECTOR{0.25, 0.5, 0}, NqVECTOR{0.9, 0.1, 0}, NqVECTOR{0, 1, 0}}) {
+        NqVECTOR p = {0, 0, 0};
+        ASSERT_NE(NqSendMsgA3(m, NqPRIMM_EVALUATE, W(NqSPACE_OBJECT), (void *)&uv, &p), nullptr);
+        p.t += 5; // above the plane of the grid
+        ASSERT_NE(NqSendMsgA3(m, NqPRIMM_MAPTOPARAMSPACE, NULL, NULL, &p), nullptr);
+        EXPECT_NEAR(p.r, uv.r, 1e-6);
+        EXPECT_NEAR(p.s, uv.s, 1e-6);
+        EXPECT_EQ(p.t, 0.0);
+    }
+    NqObjectDelete(m);
+}
+
 } // namespace

@@ -271,6 +271,26 @@ TEST_F(PrimSpace, NormalizeSpaceKeepsTheAbsoluteGeometry)
     EXPECT_TRUE(near(abs_of(child, points(child)->p[1]), before));
 }
 
+// A translation flagged for the handle alone moves the object's origin by it in absolute space;
+// the object's points and a level's children stay where they are.
+TEST_F(PrimSpace, AHandleMoveKeepsTheGeometry)
+{
+    points(child)->p[0] = {1, 0, 0};
+    points(child)->p[1] = {3, 2, 0};
+    for (NqOBJ *o : {child, level}) {
+        const NqVECTOR a0 = abs_of(child, points(child)->p[0]), a1 = abs_of(child, points(child)->p[1]);
+        const NqVECTOR origin = abs_of(o, {0, 0, 0});
+        NqPRIMTRANSFORM t = {};
+        NqMxTranslate(t.tr, 1, 2, 3);
+        t.flags = NqPRTRF_TRANSLATE | NqPRTRF_USEOPTIMIZATIONFLAGS;
+        t.space = NqSPACE_MATRIX;
+        ASSERT_TRUE(NqSendMsgA3(o, NqPRIMM_TRANSFORM, NULL, NULL, &t));
+        EXPECT_TRUE(near(abs_of(o, {0, 0, 0}), {origin.r + 1, origin.s + 2, origin.t + 3}));
+        EXPECT_TRUE(near(abs_of(child, points(child)->p[0]), a0));
+        EXPECT_TRUE(near(abs_of(child, points(child)->p[1]), a1));
+    }
+}
+
 // The notes an object sends itself after a change of its geometry and the point queries of
 // the tool bars: a plain primitive answers each without an error.
 // The host's curve and rectangle hand out their points as handles: without a system the origin

@@ -54,4 +54,15 @@ TEST_F(TrimNurbsTest, TheCutFlagsAreKeptAndAWriteThroughTheLayerIsUndone)
     EXPECT_EQ(get_int(b, NqTMNUA_Cut), 0);
 }
 
+// A trim curve names the mesh it cuts: none while it is not a mesh's.
+TEST_F(TrimNurbsTest, ATrimCurveOutsideAMeshNamesNoSurface)
+{
+    NqOBJ *trim = (NqOBJ *)NqObjectCreate(NqCLID_TRIMNURBS, NqTAG_END);
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    EXPECT_EQ(NqSendMsgA(trim, NqTMNUM_TRIMMEDPARENT, NULL), nullptr);
+    NqSendMsgA3(level, NqPRIMM_INSERT, NULL, NULL, trim);
+    EXPECT_EQ(NqSendMsgA(trim, NqTMNUM_TRIMMEDPARENT, NULL), nullptr);
+    NqObjectDelete(level);
+}
+
 } // namespace

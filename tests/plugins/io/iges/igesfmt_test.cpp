@@ -16,51 +16,7 @@
 namespace igesfmt {
 
 using igestest::IgesTest;
-
-// A scene as nqhost makes it: a primitive layer showing the scene level, a filer on it.
-struct Scene {
-    NqOBJ *prims = nullptr, *layer = nullptr, *level = nullptr, *list = nullptr, *root = nullptr, *filer = nullptr;
-    NqAPP *app;
-    explicit Scene(NqAPP *a) : app(a)
-    {
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqTAG_END);
-        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        NqHostSetSceneRoot(prims, level);
-        list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, layer, NqTAG_END);
-        root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, list, NqTAG_END);
-        NqAppSetRoot(app, root);
-        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Prims, prims, NqTAG_END);
-    }
-    ~Scene()
-    {
-        if (NqAppGetRoot(app) == root) NqAppSetRoot(app, NULL);
-        NqObjectDelete(filer);
-        NqObjectDelete(root);
-        NqObjectDelete(list);
-        NqObjectDelete(layer);
-        NqObjectDelete(prims);
-    }
-    // The position of the IGES format among the filer's savers, -1 when it is not there.
-    NqINT iges_format() const
-    {
-        NqLIST *names = nullptr;
-        NqGetAttrs(filer, NqFIRA_SaverNames, &names, NqTAG_END);
-        int at = 0;
-        for (NqNODE *n = names ? names->head : nullptr; n && n->next; n = n->next, at++)
-            if (n->name && !strcmp(n->name, NqIGES_FORMATNAME)) return at;
-        return -1;
-    }
-    bool save(const std::string &file)
-    {
-        return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqFIRA_Format, NqIntToWord(iges_format()),
-                         NqTAG_END) != NULL;
-    }
-    bool load(const std::string &file)
-    {
-        return NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, file.c_str(), NqTAG_END) != NULL;
-    }
-};
+using igestest::Scene;
 
 // A first line of 80 columns whose columns 73-80 are `tail`, then an ordinary second line.
 std::string first_line(const std::string &tail)
@@ -199,7 +155,10 @@ TEST_F(NoRequesters, TheFormatWorksWithoutGui)
         const std::string saved = home.path() + "/empty.igs";
         EXPECT_TRUE(scene.save(saved));
         EXPECT_TRUE(std::filesystem::exists(saved));
-        EXPECT_EQ(std::filesystem::file_size(saved), 0u);
+        // Without options the file is still whole: the Start, Global and Terminate sections.
+        const std::vector<std::string> lines = igestest::split_lines(igestest::slurp(saved), "\r\n");
+        ASSERT_GE(lines.size(), 14u);
+        EXPECT_EQ(lines.back().substr(0, 32), "S0000012G" + lines.back().substr(9, 7) + "D0000000P0000000");
         nqiges::CConvertIGES c;
         const std::string written = home.path() + "/written.igs";
         NqOBJ *f = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, written.c_str(), NqFIA_Mode, "wb", NqTAG_END);
