@@ -2,6 +2,7 @@
 #include "plugins/objects/movira/CHRsystem.h"
 
 #include <stdio.h>
+#include <string.h>
 #include <time.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqidle.h"
+#include "oops/nqmem.h"
 #include "oops/nqmodel.h"
 #include "plugins/objects/movira/CHRattrs.h"
 #include "plugins/objects/movira/CHRbody.h"
@@ -36,8 +38,10 @@ struct SystemData {
     NqFLOAT last_raw;                     // the time of the last time message, as it came
     // The working system's settings as this System last gave or read them.
     NqINT integration, max_iterations, lcp_solver, lcp_iterations, lcp_stabilizing, keep_assembled;
-    NqFLOAT tolerance, step, step_min, step_max;
+    NqFLOAT tolerance, step, step_min, step_max, lcp_omega;
     NqVECTOR gravity;
+    ChSystem::StepSettings steps;
+    char *js_start, *js_update, *js_step, *js_3dstep; // the script files (owned; NULL: none)
 };
 
 NqCLASSREG system_reg;
@@ -57,6 +61,16 @@ T *item(NqOBJ *obj, NqINT tag)
 
 // ---- the working system's settings ----
 
+// An owned text of the System takes the working system's, when it differs.
+void take_text(char **field, const char *engine)
+{
+    if (!*engine && (!*field || !**field)) return;
+    if (*field && !strcmp(*field, engine)) return;
+    NqStrFree(*field);
+    *field = NqStrDup(engine);
+}
+const char *text_or_none(const char *t) { return t ? t : ""; }
+
 void take_settings(SystemData *d, const ChSystem &w)
 {
     d->integration = w.GetIntegrationType();
@@ -68,6 +82,12 @@ void take_settings(SystemData *d, const ChSystem &w)
     d->step = w.GetStep();
     d->step_min = w.GetStepMin();
     d->step_max = w.GetStepMax();
+    d->lcp_omega = w.GetLcpOmega();
+    d->steps = w.GetStepSettings();
+    take_text(&d->js_start, w.GetJsForStartFile());
+    take_text(&d->js_update, w.GetJsForUpdateFile());
+    take_text(&d->js_step, w.GetJsForStepFile());
+    take_text(&d->js_3dstep, w.GetJsFor3DStepFile());
     const ChVector<double> &g = w.Get_G_acc();
     d->gravity = {g.x, g.y, g.z};
     d->keep_assembled = GLOBAL_VarsNqD ? GLOBAL_VarsNqD->keep_assembled : 0;
@@ -86,6 +106,12 @@ void give_settings(SystemData *d, ChSystem &w)
     w.SetStep(d->step);
     w.SetStepMin(d->step_min);
     w.SetStepMax(d->step_max);
+    w.SetLcpOmega(d->lcp_omega);
+    w.SetStepSettings(d->steps);
+    w.SetJsForStartFile(text_or_none(d->js_start));
+    w.SetJsForUpdateFile(text_or_none(d->js_update));
+    w.SetJsForStepFile(text_or_none(d->js_step));
+    w.SetJsFor3DStepFile(text_or_none(d->js_3dstep));
     w.Set_G_acc(ChVector<double>(d->gravity.r, d->gravity.s, d->gravity.t));
     if (GLOBAL_VarsNqD) GLOBAL_VarsNqD->keep_assembled = d->keep_assembled ? 1 : 0;
     take_settings(d, w);
@@ -197,6 +223,7 @@ NqINT doc(const ChSystem &w) { return w.GetNdoc(); }
 NqINT dof(const ChSystem &w) { return w.GetNdof(); }
 NqINT redundancy(const ChSystem &w) { return w.GetNredundancy(); }
 NqFLOAT violation(const ChSystem &w) { return w.GetMaxConstraintViolation(); }
+NqFLOAT integration_error(const ChSystem &w) { return w.GetIntegrationError(); }
 NqFLOAT chtime(const ChSystem &w) { return w.GetChTime(); }
 NqFLOAT timer_step(const ChSystem &w) { return w.GetTimerStep(); }
 NqFLOAT timer_update(const ChSystem &w) { return w.GetTimerUpdate(); }
@@ -228,9 +255,15 @@ int mode_get(NqCLASS *cl, NqOBJ *obj, void *v)
 const NqTAGNAME system_attrs[] = {
     NqAccess("System", ChSYSA_System, NqTID_OBJECT, system_get, nullptr).hidden(),
     NqField("Integration", ChSYSA_Integration, NqTID_INTEGER, NqIN(SystemData, integration)).hidden(),
+    NqField("Reserved1", ChSYSA_Reserved1, NqTID_INTEGER, NqIN(SystemData, steps.application[0])).hidden(),
+    NqField("Reserved2", ChSYSA_Reserved2, NqTID_INTEGER, NqIN(SystemData, steps.application[1])).hidden(),
     NqField("Tolerance", ChSYSA_Tolerance, NqTID_FLOAT, NqIN(SystemData, tolerance)).above(0).hidden(),
+    NqField("ErrorNorm", ChSYSA_ErrorNorm, NqTID_INTEGER, NqIN(SystemData, steps.norm_type)).range(0, 1).hidden(),
     NqField("MaxIterations", ChSYSA_MaxIterations, NqTID_INTEGER, NqIN(SystemData, max_iterations)).floor(1).hidden(),
     NqField("Step", ChSYSA_Step, NqTID_FLOAT, NqIN(SystemData, step)).above(0).unit("s").hidden(),
+    NqField("StepAdaption", ChSYSA_StepAdaption, NqTID_INTEGER, NqIN(SystemData, steps.step_adaption))
+        .range(0, 1)
+        .hidden(),
     NqField("StepMax", ChSYSA_StepMax, NqTID_FLOAT, NqIN(SystemData, step_max)).above(0).unit("s").hidden(),
     NqField("StepMin", ChSYSA_StepMin, NqTID_FLOAT, NqIN(SystemData, step_min)).above(0).unit("s").hidden(),
     NqAccess("Baumgarte", ChSYSA_Baumgarte, NqTID_INTEGER, baumgarte_get, nullptr).hidden(),
@@ -240,9 +273,28 @@ const NqTAGNAME system_attrs[] = {
     NqAccess("Coords", ChSYSA_Coords, NqTID_INTEGER, (engine_get<NqINT, coords>), nullptr).hidden(),
     NqAccess("DOC", ChSYSA_Doc, NqTID_INTEGER, (engine_get<NqINT, doc>), nullptr).hidden(),
     NqAccess("DOF", ChSYSA_Dof, NqTID_INTEGER, (engine_get<NqINT, dof>), nullptr).hidden(),
+    NqField("NRClosure", ChSYSA_NRClosure, NqTID_BOOLEAN, NqIN(SystemData, steps.nr_closure)).hidden(),
+    NqField("ImpactTolFactor", ChSYSA_ImpactTolFactor, NqTID_FLOAT, NqIN(SystemData, steps.impact_tol_factor))
+        .floor(0)
+        .hidden(),
+    NqField("IntegTolFactor", ChSYSA_IntegTolFactor, NqTID_FLOAT, NqIN(SystemData, steps.integration_tol_factor))
+        .floor(0)
+        .hidden(),
+    NqField("ConstrTolFactor", ChSYSA_ConstrTolFactor, NqTID_FLOAT, NqIN(SystemData, steps.constraint_tol_factor))
+        .floor(1)
+        .hidden(),
     NqAccess("Violation", ChSYSA_Violation, NqTID_FLOAT, (engine_get<NqFLOAT, violation>), nullptr).hidden(),
+    NqAccess("IntegError", ChSYSA_IntegError, NqTID_FLOAT, (engine_get<NqFLOAT, integration_error>), nullptr).hidden(),
+    NqField("StiffPredictor", ChSYSA_StiffPredictor, NqTID_BOOLEAN, NqIN(SystemData, steps.stiff_predictor)).hidden(),
+    NqField("PredictorOrder", ChSYSA_PredictorOrder, NqTID_INTEGER, NqIN(SystemData, steps.predictor_order))
+        .floor(1)
+        .hidden(),
+    NqField("PredictTolFactor", ChSYSA_PredictTolFactor, NqTID_FLOAT, NqIN(SystemData, steps.prediction_tol_factor))
+        .floor(0)
+        .hidden(),
     NqAccess("MoviraSimulation", ChSYSA_Mode, NqTID_INTEGER, mode_get, mode_set).range(0, 2).refused().animated(),
     NqField("Stored", ChSYSA_Stored, NqTID_INTEGER, NqIN(SystemData, stored)).hidden(),
+    NqField("LcpOmega", ChSYSA_LcpOmega, NqTID_FLOAT, NqIN(SystemData, lcp_omega)).above(0).ceiling(2).hidden(),
     NqField("DynamicsTime", ChSYSA_DynamicsTime, NqTID_FLOAT, NqIN(SystemData, dynamics_time))
         .readonly()
         .unit("s")
@@ -252,13 +304,44 @@ const NqTAGNAME system_attrs[] = {
         .unit("s")
         .hidden(),
     NqAccess("Time", ChSYSA_Time, NqTID_FLOAT, (engine_get<NqFLOAT, chtime>), nullptr).unit("s").hidden(),
+    NqField("PosClosureCycle", ChSYSA_PosClosureCycle, NqTID_INTEGER, NqIN(SystemData, steps.pos_closure_cycle))
+        .floor(1)
+        .hidden(),
+    NqField("SpeedClosureCycle", ChSYSA_SpeedClosureCycle, NqTID_INTEGER, NqIN(SystemData, steps.speed_closure_cycle))
+        .floor(1)
+        .hidden(),
     NqAccess("Redundancy", ChSYSA_Redundancy, NqTID_INTEGER, (engine_get<NqINT, redundancy>), nullptr).hidden(),
     NqField("KeepAssembled", ChSYSA_KeepAssembled, NqTID_BOOLEAN, NqIN(SystemData, keep_assembled)).hidden(),
+    NqField("JsStart", ChSYSA_JsStart, NqTID_STRING, NqIN(SystemData, js_start))
+        .max_length(ChControls::MAX_NAME)
+        .refused()
+        .hidden(),
+    NqField("JsUpdate", ChSYSA_JsUpdate, NqTID_STRING, NqIN(SystemData, js_update))
+        .max_length(ChControls::MAX_NAME)
+        .refused()
+        .hidden(),
+    NqField("JsStep", ChSYSA_JsStep, NqTID_STRING, NqIN(SystemData, js_step))
+        .max_length(ChControls::MAX_NAME)
+        .refused()
+        .hidden(),
+    NqField("Js3DStep", ChSYSA_Js3DStep, NqTID_STRING, NqIN(SystemData, js_3dstep))
+        .max_length(ChControls::MAX_NAME)
+        .refused()
+        .hidden(),
+    NqField("CollisionPrediction", ChSYSA_CollisionPrediction, NqTID_INTEGER,
+            NqIN(SystemData, steps.collision_prediction))
+        .floor(0)
+        .hidden(),
+    NqField("MinBounceSpeed", ChSYSA_MinBounceSpeed, NqTID_FLOAT, NqIN(SystemData, steps.min_bounce_speed))
+        .floor(0)
+        .unit("m/s")
+        .hidden(),
     NqField("LcpSolver", ChSYSA_LcpSolver, NqTID_INTEGER, NqIN(SystemData, lcp_solver)).range(0, 1).hidden(),
     NqField("LcpIterations", ChSYSA_LcpIterations, NqTID_INTEGER, NqIN(SystemData, lcp_iterations)).floor(1).hidden(),
     NqField("LcpStabilizing", ChSYSA_LcpStabilizing, NqTID_INTEGER, NqIN(SystemData, lcp_stabilizing))
         .floor(0)
         .hidden(),
+    NqField("Reserved3", ChSYSA_Reserved3, NqTID_INTEGER, NqIN(SystemData, steps.application[2])).hidden(),
     NqAccess("TimerStep", ChSYSA_TimerStep, NqTID_FLOAT, (engine_get<NqFLOAT, timer_step>), nullptr).hidden(),
     NqAccess("TimerUpdate", ChSYSA_TimerUpdate, NqTID_FLOAT, (engine_get<NqFLOAT, timer_update>), nullptr).hidden(),
     NqAccess("TimerLcp", ChSYSA_TimerLcp, NqTID_FLOAT, (engine_get<NqFLOAT, timer_lcp>), nullptr).hidden(),

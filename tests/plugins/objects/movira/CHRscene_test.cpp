@@ -403,6 +403,10 @@ TEST_F(MoviraScene, TheSystemRecordBringsBackTheWorkingSystem)
     double g[3] = {0, 0, -3}, step = 0.004;
     NqSetAttrs(m.system, ChSYSA_Gravity, g, ChSYSA_Step, &step, ChSYSA_Mode, NqIntToWord(2), ChSYSA_Stored,
                NqIntToWord(5), ChSYSA_KeepAssembled, NqIntToWord(1), NqTAG_END);
+    double bounce = 0.375;
+    NqSetAttrs(m.system, ChSYSA_ErrorNorm, NqIntToWord(1), ChSYSA_PosClosureCycle, NqIntToWord(3),
+               ChSYSA_MinBounceSpeed, &bounce, ChSYSA_Reserved3, NqIntToWord(11), ChSYSA_JsStart, "start.js",
+               NqTAG_END);
     ASSERT_TRUE(save(path("system.nqd")));
     double other[3] = {1, 1, 1};
     NqSetAttrs(m.system, ChSYSA_Gravity, other, ChSYSA_Mode, NqIntToWord(0), NqTAG_END);
@@ -417,6 +421,14 @@ TEST_F(MoviraScene, TheSystemRecordBringsBackTheWorkingSystem)
     EXPECT_EQ(mode, 2);
     EXPECT_EQ(stored, 5);
     EXPECT_EQ(keep, 1);
+    EXPECT_EQ(w->GetStepSettings().norm_type, 1);
+    EXPECT_EQ(w->GetStepSettings().pos_closure_cycle, 3);
+    EXPECT_EQ(w->GetStepSettings().min_bounce_speed, 0.375);
+    EXPECT_EQ(w->GetStepSettings().application[2], 11);
+    EXPECT_STREQ(w->GetJsForStartFile(), "start.js");
+    const char *start = nullptr;
+    NqGetAttrs(back.system, ChSYSA_JsStart, &start, NqTAG_END);
+    EXPECT_STREQ(start, "start.js") << "the loaded System shows it";
     w->GetEvents()->Reset();
     for (int i = 0; i < 50 && NqAppDoIdle(app); i++) {}
     bool assembled = false;
