@@ -42,6 +42,7 @@ struct SystemData {
     NqVECTOR gravity;
     ChSystem::StepSettings steps;
     char *js_start, *js_update, *js_step, *js_3dstep; // the script files (owned; NULL: none)
+    NqINT deleted; // its deletion ran: a second one (from code its first one calls) does nothing
 };
 
 NqCLASSREG system_reg;
@@ -637,7 +638,11 @@ void *system_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         case NqPRIMM_WIREFOROBJECT: return wire_for(obj, p1, p2);
         case NqRM_DELETE: {
             SystemData *d = data_of(cl, obj);
+            if (d->deleted) return NULL;
+            d->deleted = 1;
             d->dynamics_time = d->geometry_time = 0;
+            void *unused;
+            NqAttrHandle(cl, obj, method, p1, p2, p3, &system_class, &unused); // the owned texts go
             return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         }
         default:
