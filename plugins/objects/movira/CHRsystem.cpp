@@ -122,6 +122,32 @@ void give_settings(SystemData *d, ChSystem &w)
 
 bool kind(NqOBJ *obj, NqCLID clid) { return NqClassFind(clid) && NqObjectIsOfKind(obj, clid); }
 
+// What the scan asks of each child, read once from its class chain (asking the object kind by
+// kind would send each question through its whole chain of dispatchers).
+enum ScanKind : unsigned {
+    SK_BODY = 1,
+    SK_MARKER = 2,
+    SK_FORCE = 4,
+    SK_LINK = 8,
+    SK_CLOSED = 16, // a Probe or a Controls object: what it holds is no part of the model
+    SK_LEVEL = 32,
+};
+unsigned scan_kinds(NqOBJ *obj)
+{
+    unsigned k = 0;
+    for (const NqCLASS *c = ((NqOBJECT *)obj)->nqclass; c; c = c->super) switch (c->object.clid) {
+        case ChCLID_BODY: k |= SK_BODY; break;
+        case ChCLID_MARKER: k |= SK_MARKER; break;
+        case ChCLID_FORCE: k |= SK_FORCE; break;
+        case ChCLID_LINK: k |= SK_LINK; break;
+        case ChCLID_PROBE:
+        case ChCLID_CONTROLS: k |= SK_CLOSED; break;
+        case NqCLID_LEVEL: k |= SK_LEVEL; break;
+        default: break;
+        }
+    return k;
+}
+
 void add_marker(ChBody *parent, NqOBJ *obj, ChSystem *system)
 {
     ChMarker *m = item<ChMarker>(obj, ChMARKERA_Marker);
@@ -669,7 +695,8 @@ void HI_ScanUpdate(ChBody *parent, NqOBJ *level, ChSystem *system)
         NqOBJ *k = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)i);
         if (!k) break;
         bool scanned = false;
-        if (kind(k, ChCLID_BODY)) {
+        const unsigned kinds = scan_kinds(k);
+        if (kinds & SK_BODY) {
             ChBody *body = nullptr;
             switch (add_body(k, system, &body)) {
             case BODY_ADDED:
@@ -680,15 +707,14 @@ void HI_ScanUpdate(ChBody *parent, NqOBJ *level, ChSystem *system)
             case NO_BODY: break;
             }
         }
-        if (kind(k, ChCLID_MARKER)) add_marker(parent, k, system);
-        if (kind(k, ChCLID_FORCE)) add_force(parent, k);
-        if (kind(k, ChCLID_LINK))
+        if (kinds & SK_MARKER) add_marker(parent, k, system);
+        if (kinds & SK_FORCE) add_force(parent, k);
+        if (kinds & SK_LINK)
             if (ChLink *l = item<ChLink>(k, ChLINKA_Link)) {
                 l->AddRef();
                 system->AddLink(ChSharedPtr<ChLink>(l));
             }
-        const bool closed = kind(k, ChCLID_PROBE) || kind(k, ChCLID_CONTROLS);
-        if (!closed && !scanned && NqObjectIsOfKind(k, NqCLID_LEVEL)) HI_ScanUpdate(parent, k, system);
+        if (!(kinds & SK_CLOSED) && !scanned && (kinds & SK_LEVEL)) HI_ScanUpdate(parent, k, system);
     }
 }
 
