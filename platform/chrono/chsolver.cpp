@@ -538,6 +538,10 @@ class ChSystemSolver {
             best = h, found = true;
             g.n = n, g.Q = Q, g.P = P, g.body = s.body, g.i = idx(s.body);
         }
+        if (found)
+            e.wheel->SetGround(g.n, g.Q, speed_at(g.i, g.P));
+        else
+            e.wheel->ClearGround();
         return found;
     }
 
@@ -571,7 +575,8 @@ class ChSystemSolver {
             Row &f = translation(e.i1, ground.i, e.B1, ground.body, P, P, t, 0, 0);
             f.speed_only = true, f.normal = normal, f.link = wl, f.entry = entry, f.component = 0;
             // The coefficient of the contact as the last update found it.
-            f.mu = wl->FrictionFor(wl->Get_slipping(), yielding ? radial : std::fabs(wl->Get_react_force().z));
+            f.mu = wl->FrictionFor(wl->Get_slipping(),
+                                   yielding ? radial : std::fabs(R3(A2.rot).Matr_x_Vect(wl->Get_react_force()).Dot(n)));
             if (yielding) f.fmax = f.mu * radial;
         }
         // A fast model turns the wheel about its axis at the speed its rotation law gives.

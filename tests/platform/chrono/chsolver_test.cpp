@@ -776,12 +776,17 @@ TEST(ChLinkKinds, AWheelThatDetectsEverythingRollsOnTheShapesUnderIt)
         ASSERT_TRUE(rig.sys.DoFrameDynamics(0.4));
         if (k.rests < 0) {
             EXPECT_NEAR(disc->GetPos().y, start - 0.5 * G * 0.4 * (0.4 + 0.001), 1e-6) << "a free fall";
+            EXPECT_FALSE(wheel->HasGround());
+            EXPECT_EQ(wheel->Get_slipping(), 0);
             continue;
         }
         ASSERT_TRUE(rig.sys.DoFrameDynamics(1.5));
         EXPECT_NEAR(disc->GetPos().y, k.rests, 1e-3);
         EXPECT_NEAR(disc->GetPos_dt().Length(), 0, 1e-3);
         EXPECT_NEAR(wheel->GetLinkMask().Constr_N(2)->Get_l_i(), m * G, 0.02 * m * G) << "the contact carries it";
+        rig.sys.Update();
+        EXPECT_NEAR(wheel->Get_penetration(), 0, 1e-3) << "measured on the ground it rests on";
+        EXPECT_NEAR(wheel->Get_slipping(), 0, 1e-3);
     }
 }
 
