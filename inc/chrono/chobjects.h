@@ -689,8 +689,9 @@ class ChSystem : public ChObj {
     // two, 1 norm infinite), fixed (0) or variable (1) steps, the Newton-Raphson closing of the
     // links in the dynamics and every how many steps it closes positions and speeds, the
     // factors of the tolerance by which a step is repeated, the stiff predictor and its order,
-    // the collision prediction's iterations, the lowest bounce speed, and three integers the
-    // application keeps for itself. The setters keep only values inside these ranges.
+    // the collision prediction's iterations, the lowest bounce speed, three integers the
+    // application keeps for itself, and whether a body the user moves assembles the mechanism.
+    // The setters keep only values inside these ranges.
     struct StepSettings {
         int norm_type = 0, step_adaption = 0, nr_closure = 0;
         int pos_closure_cycle = 1, speed_closure_cycle = 3;
@@ -700,6 +701,7 @@ class ChSystem : public ChObj {
         int collision_prediction = 5;
         double min_bounce_speed = 0.01;
         int application[3] = {0, 0, 0};
+        int keep_assembled = 0;
         // Every value finite and inside its range: norm and adaption 0 or 1, flags 0 or 1,
         // cycles and order at least 1, the factors and the bounce speed not negative (the
         // constraints' factor at least 1), the iterations not negative.
@@ -708,6 +710,8 @@ class ChSystem : public ChObj {
     const StepSettings &GetStepSettings() const { return step_settings_; }
     // Refused (false) unless Valid().
     bool SetStepSettings(const StepSettings &s);
+    // The version of the record the last StreamIN read (0 before any).
+    int GetVersionRead() const { return version_read_; }
     // The local integration error of the last step; 0, as no scheme here estimates it.
     double GetIntegrationError() const { return 0; }
 
@@ -807,6 +811,7 @@ class ChSystem : public ChObj {
     int integration_type_ = INT_ANITESCU, lcp_solver_type_ = LCP_ITERATIVE_SOR;
     double max_recovery_speed_ = 0.6;
     StepSettings step_settings_;
+    int version_read_ = 0;
     int ncoords_ = 0, ndoc_ = 0, ndof_ = 0, nredundancy_ = 0;
     double max_violation_ = 0;
     double timer_step_ = 0, timer_update_ = 0, timer_lcp_ = 0, timer_collision_broad_ = 0, timer_collision_narrow_ = 0;

@@ -1102,7 +1102,7 @@ bool ChSystem::StepSettings::Valid() const
                               min_bounce_speed};
     for (double f : factors)
         if (!std::isfinite(f) || f < 0) return false;
-    const int flags[] = {norm_type, step_adaption, nr_closure, stiff_predictor};
+    const int flags[] = {norm_type, step_adaption, nr_closure, stiff_predictor, keep_assembled};
     for (int f : flags)
         if (f != 0 && f != 1) return false;
     return constraint_tol_factor >= 1 && pos_closure_cycle >= 1 && speed_closure_cycle >= 1 && predictor_order >= 1 &&
@@ -1129,6 +1129,7 @@ void ChSystem::StreamOUT(ChStreamOutBinary &out) const
         << k.impact_tol_factor << k.integration_tol_factor << k.constraint_tol_factor << k.stiff_predictor
         << k.predictor_order << k.prediction_tol_factor << k.collision_prediction << k.min_bounce_speed;
     for (int a : k.application) out << a;
+    out << k.keep_assembled;
     out << std::string(GetJsForStartFile()) << std::string(GetJsForUpdateFile()) << std::string(GetJsForStepFile())
         << std::string(GetJsFor3DStepFile());
 }
@@ -1154,6 +1155,7 @@ void ChSystem::StreamIN(ChStreamInBinary &in)
             k.impact_tol_factor >> k.integration_tol_factor >> k.constraint_tol_factor >> k.stiff_predictor >>
             k.predictor_order >> k.prediction_tol_factor >> k.collision_prediction >> k.min_bounce_speed;
         for (int &a : k.application) in >> a;
+        in >> k.keep_assembled;
         if (!k.Valid()) throw ChException("A stored system holds step settings out of their ranges");
         for (std::string &name : scripts) {
             in >> name;
@@ -1165,6 +1167,7 @@ void ChSystem::StreamIN(ChStreamInBinary &in)
     SetIntegrationType(integ), SetLcpSolverType(lcp);
     max_recovery_speed_ = recovery;
     step_settings_ = k;
+    version_read_ = version;
     SetJsForStartFile(scripts[0].c_str()), SetJsForUpdateFile(scripts[1].c_str());
     SetJsForStepFile(scripts[2].c_str()), SetJsFor3DStepFile(scripts[3].c_str());
 }

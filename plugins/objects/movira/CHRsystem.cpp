@@ -37,7 +37,7 @@ struct SystemData {
     NqFLOAT dynamics_time, geometry_time; // processor seconds
     NqFLOAT last_raw;                     // the time of the last time message, as it came
     // The working system's settings as this System last gave or read them.
-    NqINT integration, max_iterations, lcp_solver, lcp_iterations, lcp_stabilizing, keep_assembled;
+    NqINT integration, max_iterations, lcp_solver, lcp_iterations, lcp_stabilizing;
     NqFLOAT tolerance, step, step_min, step_max, lcp_omega;
     NqVECTOR gravity;
     ChSystem::StepSettings steps;
@@ -91,7 +91,6 @@ void take_settings(SystemData *d, const ChSystem &w)
     take_text(&d->js_3dstep, w.GetJsFor3DStepFile());
     const ChVector<double> &g = w.Get_G_acc();
     d->gravity = {g.x, g.y, g.z};
-    d->keep_assembled = GLOBAL_VarsNqD ? GLOBAL_VarsNqD->keep_assembled : 0;
 }
 
 // The System's settings go into the working system; what the library refuses (a largest step
@@ -108,14 +107,16 @@ void give_settings(SystemData *d, ChSystem &w)
     w.SetStepMin(d->step_min);
     w.SetStepMax(d->step_max);
     w.SetLcpOmega(d->lcp_omega);
+    // Flags the table keeps as they came are on or off.
+    for (int *flag : {&d->steps.nr_closure, &d->steps.stiff_predictor, &d->steps.keep_assembled}) *flag = *flag ? 1 : 0;
     w.SetStepSettings(d->steps);
     w.SetJsForStartFile(text_or_none(d->js_start));
     w.SetJsForUpdateFile(text_or_none(d->js_update));
     w.SetJsForStepFile(text_or_none(d->js_step));
     w.SetJsFor3DStepFile(text_or_none(d->js_3dstep));
     w.Set_G_acc(ChVector<double>(d->gravity.r, d->gravity.s, d->gravity.t));
-    if (GLOBAL_VarsNqD) GLOBAL_VarsNqD->keep_assembled = d->keep_assembled ? 1 : 0;
     take_settings(d, w);
+    if (GLOBAL_VarsNqD) GLOBAL_VarsNqD->keep_assembled = d->steps.keep_assembled;
 }
 
 // ---- the rebuild ----
@@ -338,7 +339,7 @@ const NqTAGNAME system_attrs[] = {
         .floor(1)
         .hidden(),
     NqAccess("Redundancy", ChSYSA_Redundancy, NqTID_INTEGER, (engine_get<NqINT, redundancy>), nullptr).hidden(),
-    NqField("KeepAssembled", ChSYSA_KeepAssembled, NqTID_BOOLEAN, NqIN(SystemData, keep_assembled)).hidden(),
+    NqField("KeepAssembled", ChSYSA_KeepAssembled, NqTID_BOOLEAN, NqIN(SystemData, steps.keep_assembled)).hidden(),
     NqField("JsStart", ChSYSA_JsStart, NqTID_STRING, NqIN(SystemData, js_start))
         .max_length(ChControls::MAX_NAME)
         .refused()
@@ -560,8 +561,8 @@ void *command(NqCLASS *cl, NqOBJ *obj, int method)
 
 // ---- the record ----
 
-// After the group's fields: the working system as the library streams it, then whether a moved
-// body assembles the mechanism, the mode and the stored integer.
+// After the group's fields: the working system as the library streams it (its settings with
+// it), then the mode and the stored integer.
 void *system_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     ChSystem *W = working();
@@ -570,24 +571,26 @@ void *system_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         SystemData *d = data_of(cl, obj);
         give_settings(d, *W);
         W->StreamOUT(out);
-        out << (int)d->keep_assembled << (int)d->mode << (int)d->stored;
+        out << (int)d->mode << (int)d->stored;
     });
 }
 
 // The record is read into a fresh system, which becomes the working system only once the whole
 // record was read (a record that fails leaves the working system as it was); the mechanism is
-// assembled once the host is idle.
+// assembled once the host is idle. A working system of the library's first record version is
+// followed by whether a moved body assembles the mechanism, which later versions hold.
 void *system_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     ChGlobalsNqD *g = GLOBAL_VarsNqD;
     if (!g) return NULL;
     ChSystem *fresh = nullptr;
-    int keep = 0, mode = 1, stored = 0;
+    int keep = -1, mode = 1, stored = 0;
     void *answer = chr::read_record(cl, obj, p1, p2, tags, 1, [&](ChStreamInBinary &in) {
         ChSystem *read = new ChSystem(g->scene_system->GetMaxObjects(), g->scene_system->GetSceneSize());
         try {
             read->StreamIN(in);
-            in >> keep >> mode >> stored;
+            if (read->GetVersionRead() < 2) in >> keep;
+            in >> mode >> stored;
             if (mode < 0 || mode > 2) throw ChException("A stored system holds an unknown simulation mode");
         } catch (...) {
             read->RemoveRef();
@@ -599,7 +602,12 @@ void *system_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     std::swap(g->scene_system, fresh);
     fresh->Clear();
     fresh->RemoveRef();
-    g->keep_assembled = keep ? 1 : 0;
+    if (keep >= 0) {
+        ChSystem::StepSettings k = g->scene_system->GetStepSettings();
+        k.keep_assembled = keep ? 1 : 0;
+        g->scene_system->SetStepSettings(k);
+    }
+    g->keep_assembled = g->scene_system->GetStepSettings().keep_assembled;
     SystemData *d = data_of(cl, obj);
     d->mode = mode;
     d->stored = stored;

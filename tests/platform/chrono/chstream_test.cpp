@@ -317,7 +317,7 @@ TEST(ChStream, SystemsOfEveryVersionAreReadAndBadOnesRefused)
     k.norm_type = 1, k.step_adaption = 1, k.nr_closure = 1, k.pos_closure_cycle = 2, k.speed_closure_cycle = 7;
     k.impact_tol_factor = 0.5, k.integration_tol_factor = 2, k.constraint_tol_factor = 3, k.stiff_predictor = 1;
     k.predictor_order = 4, k.prediction_tol_factor = 0.25, k.collision_prediction = 12, k.min_bounce_speed = 0.125;
-    k.application[0] = -1, k.application[1] = 9, k.application[2] = 40000;
+    k.application[0] = -1, k.application[1] = 9, k.application[2] = 40000, k.keep_assembled = 1;
     ASSERT_TRUE(system.SetStepSettings(k));
     ASSERT_TRUE(system.SetJsForStartFile("start.js") && system.SetJsFor3DStepFile("frame.js"));
     system.SetLcpOmega(1.5);
@@ -344,6 +344,8 @@ TEST(ChStream, SystemsOfEveryVersionAreReadAndBadOnesRefused)
     EXPECT_EQ(r.application[0], -1);
     EXPECT_EQ(r.application[1], 9);
     EXPECT_EQ(r.application[2], 40000);
+    EXPECT_EQ(r.keep_assembled, 1);
+    EXPECT_EQ(back.GetVersionRead(), 2);
     EXPECT_STREQ(back.GetJsForStartFile(), "start.js");
     EXPECT_STREQ(back.GetJsForUpdateFile(), "");
     EXPECT_STREQ(back.GetJsFor3DStepFile(), "frame.js");
@@ -356,7 +358,7 @@ TEST(ChStream, SystemsOfEveryVersionAreReadAndBadOnesRefused)
         for (double v : {2.0, 0.01, 1e-5, 0.05, 0.0, 0.0, -3.0, 1e-4}) out << v;
         out << 20 << 40 << 5 << 1.25 << 6 << 1 << 0.5;
         if (steps) {
-            out << norm << 0 << 0 << 1 << 3 << 1.0 << 1.0 << 1.0 << 0 << 1 << 1.0 << 5 << bounce << 4 << 5 << 6;
+            out << norm << 0 << 0 << 1 << 3 << 1.0 << 1.0 << 1.0 << 0 << 1 << 1.0 << 5 << bounce << 4 << 5 << 6 << 1;
             out << script << std::string() << std::string() << std::string();
         }
         return out.GetBytes();
@@ -371,6 +373,7 @@ TEST(ChStream, SystemsOfEveryVersionAreReadAndBadOnesRefused)
         EXPECT_EQ(old.GetIntegrationType(), ChSystem::INT_TASORA);
         EXPECT_EQ(old.GetStepSettings().collision_prediction, ChSystem::StepSettings().collision_prediction);
         EXPECT_EQ(old.GetStepSettings().min_bounce_speed, ChSystem::StepSettings().min_bounce_speed);
+        EXPECT_EQ(old.GetVersionRead(), 1);
     }
     for (const std::vector<char> &bad : {record(2, true, 2, 0.1), record(2, true, 0, -1), record(2, true, 0, NAN),
                                          record(2, true, 0, 0.1, std::string(ChControls::MAX_NAME + 1, 'a')),
