@@ -331,6 +331,44 @@ TEST_F(MoviraSystem, DeletingTheRecordedMotionTakesTheCurvesOfPositionAndRotatio
     }
 }
 
+// A copy of a System stands for the same working system with the source's mode and stored
+// integer; its processor times start at 0.
+TEST_F(MoviraSystem, ACopySharesTheWorkingSystemWithTheModeAndStoredInteger)
+{
+    NqOBJ *sys = make(ChCLID_SYSTEM);
+    make(ChCLID_BODY, sys);
+    play_to(7);
+    play_to(7.04); // a dynamics frame, timed
+    double spent = 0;
+    NqGetAttrs(sys, ChSYSA_DynamicsTime, &spent, NqTAG_END);
+    ASSERT_GT(spent, 0);
+    NqSetAttrs(sys, ChSYSA_Mode, NqIntToWord(2), ChSYSA_Stored, NqIntToWord(8), NqTAG_END);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(sys, NqRM_COPY, NULL, NULL, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqINT mode = -1, stored = -1;
+    double dynamics = -1, geometry = -1;
+    NqGetAttrs(copy, ChSYSA_Mode, &mode, ChSYSA_Stored, &stored, ChSYSA_DynamicsTime, &dynamics, ChSYSA_GeometryTime,
+               &geometry, NqTAG_END);
+    EXPECT_EQ(item<ChSystem>(copy, ChSYSA_System), working());
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(stored, 8);
+    EXPECT_EQ(dynamics, 0);
+    EXPECT_EQ(geometry, 0);
+    NqObjectDelete(copy);
+}
+
+// A System's record needs a file: without one WRITE and READ answer 0 and the group's own
+// fields are neither written nor read.
+TEST_F(MoviraSystem, ARecordWithoutAFileIsRefused)
+{
+    NqOBJ *sys = make(ChCLID_SYSTEM);
+    NqTAG no_file[] = {{NqTAG_END, NULL}};
+    for (int method : {NqRM_WRITE, NqRM_READ}) EXPECT_EQ(NqSendMsgA3(sys, method, NULL, NULL, no_file), nullptr);
+    NqINT mode = -1;
+    NqGetAttrs(sys, ChSYSA_Mode, &mode, NqTAG_END);
+    EXPECT_EQ(mode, 1) << "nothing was read";
+}
+
 // Each class counts its own creations; a name among the caller's tags wins (and is counted).
 TEST_F(MoviraSystem, ObjectsAreNamedFromTheirClassCounterUnlessNamed)
 {
