@@ -917,6 +917,13 @@ class ChLinkWheel : public ChLinkLock {
     double FrictionFor(double slip, double normal) const;
     // The height of marker 1 above the ground plane less the radius: below 0 in contact.
     double Get_penetration() const { return penetration; }
+    // The ground a wheel that detects everything found last (WCOLLISION_GLOBAL): the normal
+    // and a point of the surface under its rim, and that point's speed. The contact values of
+    // the update are measured on it; without one they are 0. A value that is not finite (or a
+    // normal of length 0) leaves the wheel without a ground.
+    void SetGround(const ChVector<double> &normal, const ChVector<double> &point, const ChVector<double> &speed);
+    void ClearGround() { has_ground = false; }
+    bool HasGround() const { return has_ground; }
     void UpdateTime(double time) override;
     // Version 3: the lock link, radius, thickness, friction, the rotation flag, the unilateral
     // flag, then the contact method, fast model, sticking flag, slip threshold, static friction,
@@ -930,6 +937,8 @@ class ChLinkWheel : public ChLinkLock {
     bool wheel_rotation = true, unilateral = false, allow_sticking = false;
     int wcollision = WCOLLISION_YPLANE, speed_handled = WFAST_NONE;
     double slip_treshold = 0.001, static_friction = 0.8, rad_k = 0, rad_r = 0, radial_force = 0;
+    bool has_ground = false;
+    ChVector<double> ground_normal{0, 0, 1}, ground_point, ground_speed;
     double slipping = 0, f_slip = 0, l_slip = 0, derive_angle = 0, tforce = 0, f_tforce = 0, l_tforce = 0,
            curr_friction = 0.7;
     ChFunctionOwner rotation_funct{new ChFunction_Const(0)}, fri_spe{new ChFunction_Const(1)},

@@ -684,6 +684,36 @@ class ChSystem : public ChObj {
     // The highest speed at which the solver pushes interpenetrating contacts apart.
     double GetMaxPenetrationRecoverySpeed() const { return max_recovery_speed_; }
     void SetMaxPenetrationRecoverySpeed(double v) { max_recovery_speed_ = v >= 0 ? v : max_recovery_speed_; }
+    // The step control and contact settings the application keeps with the system (its
+    // property page shows them; the analyses here do not read them): the error norm (0 norm
+    // two, 1 norm infinite), fixed (0) or variable (1) steps, the Newton-Raphson closing of the
+    // links in the dynamics and every how many steps it closes positions and speeds, the
+    // factors of the tolerance by which a step is repeated, the stiff predictor and its order,
+    // the collision prediction's iterations, the lowest bounce speed, three integers the
+    // application keeps for itself, and whether a body the user moves assembles the mechanism.
+    // The setters keep only values inside these ranges.
+    struct StepSettings {
+        int norm_type = 0, step_adaption = 0, nr_closure = 0;
+        int pos_closure_cycle = 1, speed_closure_cycle = 3;
+        double impact_tol_factor = 1, integration_tol_factor = 1, constraint_tol_factor = 1;
+        int stiff_predictor = 0, predictor_order = 1;
+        double prediction_tol_factor = 1;
+        int collision_prediction = 5;
+        double min_bounce_speed = 0.01;
+        int application[3] = {0, 0, 0};
+        int keep_assembled = 0;
+        // Every value finite and inside its range: norm and adaption 0 or 1, flags 0 or 1,
+        // cycles and order at least 1, the factors and the bounce speed not negative (the
+        // constraints' factor at least 1), the iterations not negative.
+        bool Valid() const;
+    };
+    const StepSettings &GetStepSettings() const { return step_settings_; }
+    // Refused (false) unless Valid().
+    bool SetStepSettings(const StepSettings &s);
+    // The version of the record the last StreamIN read (0 before any).
+    int GetVersionRead() const { return version_read_; }
+    // The local integration error of the last step; 0, as no scheme here estimates it.
+    double GetIntegrationError() const { return 0; }
 
     // ---- analyses ----
     // Gathers what the analyses need: the counts of coordinates, constraints and freedom.
@@ -753,7 +783,9 @@ class ChSystem : public ChObj {
     bool ExecuteControlsJsFor3DStep();
     // A text listing of the system: settings, bodies, markers and links.
     void FileWriteCHR(ChStreamOutAscii &out);
-    // The settings after the object's record (the items are streamed by their owners).
+    // Version 2: the object's record, the settings, the step settings and the four script
+    // file names (the items are streamed by their owners). A version 1 record (without the
+    // step settings and the script files) is read too, keeping those of the system.
     void StreamOUT(ChStreamOutBinary &out) const override;
     void StreamIN(ChStreamInBinary &in) override;
 
@@ -778,6 +810,8 @@ class ChSystem : public ChObj {
     double omega_ = 1.0;
     int integration_type_ = INT_ANITESCU, lcp_solver_type_ = LCP_ITERATIVE_SOR;
     double max_recovery_speed_ = 0.6;
+    StepSettings step_settings_;
+    int version_read_ = 0;
     int ncoords_ = 0, ndoc_ = 0, ndof_ = 0, nredundancy_ = 0;
     double max_violation_ = 0;
     double timer_step_ = 0, timer_update_ = 0, timer_lcp_ = 0, timer_collision_broad_ = 0, timer_collision_narrow_ = 0;

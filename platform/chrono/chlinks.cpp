@@ -1309,16 +1309,30 @@ double ChLinkWheel::FrictionFor(double slip, double normal) const
     return finite(f) && f > 0 ? f : 0;
 }
 
+void ChLinkWheel::SetGround(const ChVector<double> &normal, const ChVector<double> &point,
+                            const ChVector<double> &speed)
+{
+    for (const ChVector<double> &v : {normal, point, speed})
+        if (!finite(v.x) || !finite(v.y) || !finite(v.z)) return ClearGround();
+    if (!(normal.Length() > 1e-12)) return ClearGround();
+    ground_normal = normal.GetNormalized(), ground_point = point, ground_speed = speed, has_ground = true;
+}
+
 void ChLinkWheel::UpdateTime(double time)
 {
     ChLinkLock::UpdateTime(time);
     penetration = GetRelM().pos.z - radius;
     ChMarker *m1 = GetMarker1(), *m2 = GetMarker2();
     if (!m1 || !m2) return;
-    // In marker 2's frame: the ground's normal Z, the wheel's axis, the rolling direction
-    // along the ground and the rim's lowest point.
+    const bool global = wcollision == WCOLLISION_GLOBAL;
+    if (global && !has_ground) {
+        slipping = f_slip = l_slip = derive_angle = tforce = f_tforce = l_tforce = 0;
+        return;
+    }
+    // In marker 2's frame (or on the ground found): the ground's normal, the wheel's axis, the
+    // rolling direction along the ground and the rim's lowest point.
     const ChCoordsys<double> A1 = m1->GetAbsCoord(), A2 = m2->GetAbsCoord();
-    const ChVector<double> n = A2.rot.Rotate(ChVector<double>(0, 0, 1));
+    const ChVector<double> n = global ? ground_normal : A2.rot.Rotate(ChVector<double>(0, 0, 1));
     const ChVector<double> a = A1.rot.Rotate(ChVector<double>(0, 0, 1));
     ChVector<double> front = a.Cross(n);
     if (front.Length() < 1e-9) return;
@@ -1327,13 +1341,14 @@ void ChLinkWheel::UpdateTime(double time)
     ChVector<double> down = a * n.Dot(a) - n;
     down = down.Length() > 1e-9 ? down.GetNormalized() : n * -1.0;
     const ChVector<double> P = A1.pos + down * radius;
+    if (global) penetration = n.Dot(P - ground_point);
     // The rim point's speed against the ground point under it.
     const ChVector<double> v1 = m1->GetAbsPos_dt() + m1->GetAbsWvel_par().Cross(P - A1.pos);
-    const ChVector<double> v2 = m2->GetAbsPos_dt() + m2->GetAbsWvel_par().Cross(P - A2.pos);
+    const ChVector<double> v2 = global ? ground_speed : m2->GetAbsPos_dt() + m2->GetAbsWvel_par().Cross(P - A2.pos);
     const ChVector<double> slip = v1 - v2, centre = m1->GetAbsPos_dt() - v2;
     const double fs = slip.Dot(front), ls = slip.Dot(side);
     const double cf = centre.Dot(front), cl = centre.Dot(side);
-    // The reaction on the wheel in marker 2's frame: Z is the normal, X and Y the tangential.
+    // The reaction on the wheel, kept in marker 2's frame.
     const ChVector<double> r = A2.rot.Rotate(Get_react_force());
     const double ft = r.Dot(front), lt = r.Dot(side);
     const double values[] = {fs, ls, cf, cl, ft, lt};

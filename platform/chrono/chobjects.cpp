@@ -1096,19 +1096,48 @@ void ChSystem::FileWriteCHR(ChStreamOutAscii &out)
     }
 }
 
+bool ChSystem::StepSettings::Valid() const
+{
+    const double factors[] = {impact_tol_factor, integration_tol_factor, constraint_tol_factor, prediction_tol_factor,
+                              min_bounce_speed};
+    for (double f : factors)
+        if (!std::isfinite(f) || f < 0) return false;
+    const int flags[] = {norm_type, step_adaption, nr_closure, stiff_predictor, keep_assembled};
+    for (int f : flags)
+        if (f != 0 && f != 1) return false;
+    return constraint_tol_factor >= 1 && pos_closure_cycle >= 1 && speed_closure_cycle >= 1 && predictor_order >= 1 &&
+           collision_prediction >= 0;
+}
+
+bool ChSystem::SetStepSettings(const StepSettings &s)
+{
+    if (!s.Valid()) return false;
+    step_settings_ = s;
+    return true;
+}
+
 void ChSystem::StreamOUT(ChStreamOutBinary &out) const
 {
-    out.VersionWrite(1);
+    out.VersionWrite(2);
     ChObj::StreamOUT(out);
     out << ChTime << step_ << step_min_ << step_max_;
     put_vec(out, G_acc_);
     out << tol_ << maxiter_ << iters_speed_ << iters_stab_ << omega_ << integration_type_ << lcp_solver_type_
         << max_recovery_speed_;
+    const StepSettings &k = step_settings_;
+    out << k.norm_type << k.step_adaption << k.nr_closure << k.pos_closure_cycle << k.speed_closure_cycle
+        << k.impact_tol_factor << k.integration_tol_factor << k.constraint_tol_factor << k.stiff_predictor
+        << k.predictor_order << k.prediction_tol_factor << k.collision_prediction << k.min_bounce_speed;
+    for (int a : k.application) out << a;
+    out << k.keep_assembled;
+    out << std::string(GetJsForStartFile()) << std::string(GetJsForUpdateFile()) << std::string(GetJsForStepFile())
+        << std::string(GetJsFor3DStepFile());
 }
 
 void ChSystem::StreamIN(ChStreamInBinary &in)
 {
-    if (in.VersionRead() != 1) throw ChException("Unknown version of a stored system");
+    const int version = in.VersionRead();
+    if (version < 1 || version > 2) throw ChException("Unknown version of a stored system");
     ChObj::StreamIN(in);
     double t = 0, step = 0, smin = 0, smax = 0, tol = 0, omega = 0, recovery = 0;
     int maxiter = 0, iters = 0, stab = 0, integ = 0, lcp = 0;
@@ -1119,10 +1148,28 @@ void ChSystem::StreamIN(ChStreamInBinary &in)
     if (!(step > 0) || !(smin > 0) || !(smax > smin) || !(tol > 0) || maxiter < 1 || iters < 1 || stab < 0 ||
         !(omega > 0 && omega < 2) || recovery < 0)
         throw ChException("A stored system holds settings out of their ranges");
+    StepSettings k = step_settings_;
+    std::string scripts[4] = {GetJsForStartFile(), GetJsForUpdateFile(), GetJsForStepFile(), GetJsFor3DStepFile()};
+    if (version >= 2) {
+        in >> k.norm_type >> k.step_adaption >> k.nr_closure >> k.pos_closure_cycle >> k.speed_closure_cycle >>
+            k.impact_tol_factor >> k.integration_tol_factor >> k.constraint_tol_factor >> k.stiff_predictor >>
+            k.predictor_order >> k.prediction_tol_factor >> k.collision_prediction >> k.min_bounce_speed;
+        for (int &a : k.application) in >> a;
+        in >> k.keep_assembled;
+        if (!k.Valid()) throw ChException("A stored system holds step settings out of their ranges");
+        for (std::string &name : scripts) {
+            in >> name;
+            if (name.size() > ChControls::MAX_NAME) throw ChException("A stored system names a script file too long");
+        }
+    }
     ChTime = t, step_ = step, step_min_ = smin, step_max_ = smax, G_acc_ = g, tol_ = tol, maxiter_ = maxiter;
     iters_speed_ = iters, iters_stab_ = stab, omega_ = omega;
     SetIntegrationType(integ), SetLcpSolverType(lcp);
     max_recovery_speed_ = recovery;
+    step_settings_ = k;
+    version_read_ = version;
+    SetJsForStartFile(scripts[0].c_str()), SetJsForUpdateFile(scripts[1].c_str());
+    SetJsForStepFile(scripts[2].c_str()), SetJsFor3DStepFile(scripts[3].c_str());
 }
 
 static ChClassRegister<ChBody> register_body;

@@ -289,7 +289,7 @@ class ChSystemSolver {
         }
         if (e.linact) add_actuator(e, entry, A1.pos, A2.pos);
         if (e.spline) add_spline(e, entry, A1.pos, A2);
-        if (e.wheel) add_wheel(e, entry, A1, A2, dirs[2]);
+        if (e.wheel) add_wheel(e, entry, A1, A2);
         // The target frame of the rotations: marker 2 turned by the imposed rotation (and, for an
         // engine in rotation mode, by the motor's angle about z).
         bool rz_by_engine = false, polar = false;
@@ -467,28 +467,102 @@ class ChSystemSolver {
         r.fmax = b->Get_brake_torque() * (stopped ? std::max(b->Get_stick_ratio(), 1.0) : 1.0);
     }
 
-    // The rim's lowest point on the ground plane: a contact row (unilateral or not) and two
-    // friction rows there.
-    void add_wheel(const Entry &e, int entry, const ChCoordsys<double> &A1, const ChCoordsys<double> &A2, const V &n)
+    // What a wheel rolls on: the ground's normal n, a point Q of the ground, the body the
+    // ground belongs to (its index i, -1 when it does not move) and the rim's lowest point P
+    // towards the ground.
+    struct WheelGround {
+        V n, Q, P;
+        int i = -1;
+        ChBody *body = nullptr;
+    };
+
+    static V rim_point(const ChCoordsys<double> &A1, double radius, const V &n)
     {
-        ChLinkWheel *wl = e.wheel;
-        ChLcpConstraintTwoBodies *c = wl->GetLinkMask().Constr_N(2);
-        if (!c->IsActive()) return;
         const V a = R3(A1.rot).Get_A_Zaxis();
         V down = a * n.Dot(a) - n;
         if (down.Length() > 1e-9)
             down.Normalize();
         else
             down = n * -1.0;
-        const V P = A1.pos + down * wl->Get_radius();
-        const double h = n.Dot(P - A2.pos);
+        return A1.pos + down * radius;
+    }
+
+    // The ground of the wheel: marker 2's XY plane; for a wheel that detects everything, the
+    // surface of the collision shape (a box or a sphere of a colliding body other than the
+    // wheel's) nearest below its rim, none when there is no such shape.
+    bool wheel_ground(const Entry &e, const ChCoordsys<double> &A1, const ChCoordsys<double> &A2, WheelGround &g)
+    {
+        const double radius = e.wheel->Get_radius();
+        if (e.wheel->Get_wcollision() != ChLinkWheel::WCOLLISION_GLOBAL) {
+            g.n = R3(A2.rot).Get_A_Zaxis(), g.Q = A2.pos, g.i = e.i2, g.body = e.B2;
+            g.P = rim_point(A1, radius, g.n);
+            return true;
+        }
+        using K = collision::ChCollisionModel::ShapeKind;
+        const V C = A1.pos;
+        double best = 1e300;
+        bool found = false;
+        for (const Geom &s : shapes()) {
+            if (s.body == e.B1) continue;
+            V n, Q;
+            if (s.kind == K::SPHERE) {
+                const V d = C - s.center;
+                const double l = d.Length();
+                if (!(l > 1e-12)) continue;
+                n = d * (1 / l), Q = s.center + n * s.half.x;
+            } else {
+                const V local = s.rot.MatrT_x_Vect(C - s.center);
+                const double comp[3] = {local.x, local.y, local.z}, half[3] = {s.half.x, s.half.y, s.half.z};
+                double q[3], nv[3] = {0, 0, 0};
+                bool inside = true;
+                for (int k = 0; k < 3; k++) {
+                    q[k] = std::clamp(comp[k], -half[k], half[k]);
+                    inside = inside && q[k] == comp[k];
+                }
+                if (inside) { // the centre inside the box: out through the nearest face
+                    int k = 0;
+                    for (int j = 1; j < 3; j++)
+                        if (half[j] - std::fabs(comp[j]) < half[k] - std::fabs(comp[k])) k = j;
+                    nv[k] = comp[k] < 0 ? -1 : 1;
+                    q[k] = nv[k] * half[k];
+                } else {
+                    const V d(comp[0] - q[0], comp[1] - q[1], comp[2] - q[2]);
+                    const double l = d.Length();
+                    nv[0] = d.x / l, nv[1] = d.y / l, nv[2] = d.z / l;
+                }
+                n = s.rot.Matr_x_Vect(V(nv[0], nv[1], nv[2])), Q = s.center + s.rot.Matr_x_Vect(V(q[0], q[1], q[2]));
+            }
+            const V P = rim_point(A1, radius, n);
+            const double h = n.Dot(P - Q);
+            if (!std::isfinite(h) || h >= best) continue;
+            best = h, found = true;
+            g.n = n, g.Q = Q, g.P = P, g.body = s.body, g.i = idx(s.body);
+        }
+        if (found)
+            e.wheel->SetGround(g.n, g.Q, speed_at(g.i, g.P));
+        else
+            e.wheel->ClearGround();
+        return found;
+    }
+
+    // The rim's lowest point on the ground: a contact row (unilateral or not) and two friction
+    // rows there.
+    void add_wheel(const Entry &e, int entry, const ChCoordsys<double> &A1, const ChCoordsys<double> &A2)
+    {
+        ChLinkWheel *wl = e.wheel;
+        ChLcpConstraintTwoBodies *c = wl->GetLinkMask().Constr_N(2);
+        if (!c->IsActive()) return;
+        WheelGround ground;
+        if (!wheel_ground(e, A1, A2, ground)) return;
+        const V a = R3(A1.rot).Get_A_Zaxis(), n = ground.n, P = ground.P;
+        const double h = n.Dot(P - ground.Q);
         // A yielding tyre: its force (applied with the others) bounds the friction.
         const bool yielding = wl->Get_rad_k() > 0;
-        const double radial = yielding ? std::fabs(tyre_force(e, A2.pos, P, n, true)) : 0;
+        const double radial = yielding ? std::fabs(tyre_force(e, ground, true)) : 0;
         if ((wl->Get_unilateral() || yielding) && (yielding ? !(radial > 0) : h >= envelope)) return;
         int normal = -1;
         if (!yielding) {
-            Row &r = translation(e.i1, e.i2, e.B1, e.B2, P, A2.pos, n, 0, 0);
+            Row &r = translation(e.i1, ground.i, e.B1, ground.body, P, ground.Q, n, 0, 0);
             r.unilateral = wl->Get_unilateral(), r.lo = r.unilateral ? 0 : r.lo;
             r.constr = c, r.link = wl, r.entry = entry, r.component = 2;
             normal = (int)rows.size() - 1;
@@ -498,10 +572,11 @@ class ChSystemSolver {
         t1.Normalize();
         const V t2 = n.Cross(t1);
         for (const V &t : {t1, t2}) {
-            Row &f = translation(e.i1, e.i2, e.B1, e.B2, P, P, t, 0, 0);
+            Row &f = translation(e.i1, ground.i, e.B1, ground.body, P, P, t, 0, 0);
             f.speed_only = true, f.normal = normal, f.link = wl, f.entry = entry, f.component = 0;
             // The coefficient of the contact as the last update found it.
-            f.mu = wl->FrictionFor(wl->Get_slipping(), yielding ? radial : std::fabs(wl->Get_react_force().z));
+            f.mu = wl->FrictionFor(wl->Get_slipping(),
+                                   yielding ? radial : std::fabs(R3(A2.rot).Matr_x_Vect(wl->Get_react_force()).Dot(n)));
             if (yielding) f.fmax = f.mu * radial;
         }
         // A fast model turns the wheel about its axis at the speed its rotation law gives.
@@ -1049,12 +1124,12 @@ class ChSystemSolver {
         add_force(F, m2->GetBody(), u * -f, p2);
     }
 
-    // A yielding tyre's force on the wheel along the ground's normal `n` at the rim's lowest
-    // point P, from how far P is below the ground and how fast it sinks.
-    double tyre_force(const Entry &e, const V &ground, const V &P, const V &n, bool use_speeds) const
+    // A yielding tyre's force on the wheel along the ground's normal at the rim's lowest point,
+    // from how far that point is below the ground and how fast it sinks.
+    double tyre_force(const Entry &e, const WheelGround &g, bool use_speeds) const
     {
-        const double def = -n.Dot(P - ground);
-        const double def_dt = use_speeds ? -n.Dot(speed_at(e.i1, P) - speed_at(e.i2, P)) : 0;
+        const double def = -g.n.Dot(g.P - g.Q);
+        const double def_dt = use_speeds ? -g.n.Dot(speed_at(e.i1, g.P) - speed_at(g.i, g.P)) : 0;
         return e.wheel->RadialForce(def, def_dt);
     }
 
@@ -1066,14 +1141,15 @@ class ChSystemSolver {
             return;
         }
         const ChCoordsys<double> A1 = e.m1->GetAbsCoord(), A2 = e.m2->GetAbsCoord();
-        const V n = R3(A2.rot).Get_A_Zaxis(), a = R3(A1.rot).Get_A_Zaxis();
-        V down = a * n.Dot(a) - n;
-        down = down.Length() > 1e-9 ? down.GetNormalized() : n * -1.0;
-        const V P = A1.pos + down * wl->Get_radius();
-        const double f = tyre_force(e, A2.pos, P, n, use_speeds);
+        WheelGround g;
+        if (!wheel_ground(e, A1, A2, g)) {
+            wl->Set_radial_force(0);
+            return;
+        }
+        const double f = tyre_force(e, g, use_speeds);
         wl->Set_radial_force(f);
-        add_force(F, e.B1, n * f, P);
-        add_force(F, e.B2, n * -f, P);
+        add_force(F, e.B1, g.n * f, g.P);
+        add_force(F, g.body, g.n * -f, g.P);
     }
 
     // The chambers' pressures push marker 1 away from marker 2 along their line.

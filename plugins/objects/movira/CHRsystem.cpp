@@ -2,6 +2,7 @@
 #include "plugins/objects/movira/CHRsystem.h"
 
 #include <stdio.h>
+#include <string.h>
 #include <time.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqidle.h"
+#include "oops/nqmem.h"
 #include "oops/nqmodel.h"
 #include "plugins/objects/movira/CHRattrs.h"
 #include "plugins/objects/movira/CHRbody.h"
@@ -35,9 +37,12 @@ struct SystemData {
     NqFLOAT dynamics_time, geometry_time; // processor seconds
     NqFLOAT last_raw;                     // the time of the last time message, as it came
     // The working system's settings as this System last gave or read them.
-    NqINT integration, max_iterations, lcp_solver, lcp_iterations, lcp_stabilizing, keep_assembled;
-    NqFLOAT tolerance, step, step_min, step_max;
+    NqINT integration, max_iterations, lcp_solver, lcp_iterations, lcp_stabilizing;
+    NqFLOAT tolerance, step, step_min, step_max, lcp_omega;
     NqVECTOR gravity;
+    ChSystem::StepSettings steps;
+    char *js_start, *js_update, *js_step, *js_3dstep; // the script files (owned; NULL: none)
+    NqINT deleted; // its deletion ran: a second one (from code its first one calls) does nothing
 };
 
 NqCLASSREG system_reg;
@@ -57,6 +62,16 @@ T *item(NqOBJ *obj, NqINT tag)
 
 // ---- the working system's settings ----
 
+// An owned text of the System takes the working system's, when it differs.
+void take_text(char **field, const char *engine)
+{
+    if (!*engine && (!*field || !**field)) return;
+    if (*field && !strcmp(*field, engine)) return;
+    NqStrFree(*field);
+    *field = NqStrDup(engine);
+}
+const char *text_or_none(const char *t) { return t ? t : ""; }
+
 void take_settings(SystemData *d, const ChSystem &w)
 {
     d->integration = w.GetIntegrationType();
@@ -68,9 +83,14 @@ void take_settings(SystemData *d, const ChSystem &w)
     d->step = w.GetStep();
     d->step_min = w.GetStepMin();
     d->step_max = w.GetStepMax();
+    d->lcp_omega = w.GetLcpOmega();
+    d->steps = w.GetStepSettings();
+    take_text(&d->js_start, w.GetJsForStartFile());
+    take_text(&d->js_update, w.GetJsForUpdateFile());
+    take_text(&d->js_step, w.GetJsForStepFile());
+    take_text(&d->js_3dstep, w.GetJsFor3DStepFile());
     const ChVector<double> &g = w.Get_G_acc();
     d->gravity = {g.x, g.y, g.z};
-    d->keep_assembled = GLOBAL_VarsNqD ? GLOBAL_VarsNqD->keep_assembled : 0;
 }
 
 // The System's settings go into the working system; what the library refuses (a largest step
@@ -86,14 +106,48 @@ void give_settings(SystemData *d, ChSystem &w)
     w.SetStep(d->step);
     w.SetStepMin(d->step_min);
     w.SetStepMax(d->step_max);
+    w.SetLcpOmega(d->lcp_omega);
+    // Flags the table keeps as they came are on or off.
+    for (int *flag : {&d->steps.nr_closure, &d->steps.stiff_predictor, &d->steps.keep_assembled}) *flag = *flag ? 1 : 0;
+    w.SetStepSettings(d->steps);
+    w.SetJsForStartFile(text_or_none(d->js_start));
+    w.SetJsForUpdateFile(text_or_none(d->js_update));
+    w.SetJsForStepFile(text_or_none(d->js_step));
+    w.SetJsFor3DStepFile(text_or_none(d->js_3dstep));
     w.Set_G_acc(ChVector<double>(d->gravity.r, d->gravity.s, d->gravity.t));
-    if (GLOBAL_VarsNqD) GLOBAL_VarsNqD->keep_assembled = d->keep_assembled ? 1 : 0;
     take_settings(d, w);
+    if (GLOBAL_VarsNqD) GLOBAL_VarsNqD->keep_assembled = d->steps.keep_assembled;
 }
 
 // ---- the rebuild ----
 
 bool kind(NqOBJ *obj, NqCLID clid) { return NqClassFind(clid) && NqObjectIsOfKind(obj, clid); }
+
+// What the scan asks of each child, read once from its class chain (asking the object kind by
+// kind would send each question through its whole chain of dispatchers).
+enum ScanKind : unsigned {
+    SK_BODY = 1,
+    SK_MARKER = 2,
+    SK_FORCE = 4,
+    SK_LINK = 8,
+    SK_CLOSED = 16, // a Probe or a Controls object: what it holds is no part of the model
+    SK_LEVEL = 32,
+};
+unsigned scan_kinds(NqOBJ *obj)
+{
+    unsigned k = 0;
+    for (const NqCLASS *c = ((NqOBJECT *)obj)->nqclass; c; c = c->super) switch (c->object.clid) {
+        case ChCLID_BODY: k |= SK_BODY; break;
+        case ChCLID_MARKER: k |= SK_MARKER; break;
+        case ChCLID_FORCE: k |= SK_FORCE; break;
+        case ChCLID_LINK: k |= SK_LINK; break;
+        case ChCLID_PROBE:
+        case ChCLID_CONTROLS: k |= SK_CLOSED; break;
+        case NqCLID_LEVEL: k |= SK_LEVEL; break;
+        default: break;
+        }
+    return k;
+}
 
 void add_marker(ChBody *parent, NqOBJ *obj, ChSystem *system)
 {
@@ -197,6 +251,7 @@ NqINT doc(const ChSystem &w) { return w.GetNdoc(); }
 NqINT dof(const ChSystem &w) { return w.GetNdof(); }
 NqINT redundancy(const ChSystem &w) { return w.GetNredundancy(); }
 NqFLOAT violation(const ChSystem &w) { return w.GetMaxConstraintViolation(); }
+NqFLOAT integration_error(const ChSystem &w) { return w.GetIntegrationError(); }
 NqFLOAT chtime(const ChSystem &w) { return w.GetChTime(); }
 NqFLOAT timer_step(const ChSystem &w) { return w.GetTimerStep(); }
 NqFLOAT timer_update(const ChSystem &w) { return w.GetTimerUpdate(); }
@@ -228,9 +283,15 @@ int mode_get(NqCLASS *cl, NqOBJ *obj, void *v)
 const NqTAGNAME system_attrs[] = {
     NqAccess("System", ChSYSA_System, NqTID_OBJECT, system_get, nullptr).hidden(),
     NqField("Integration", ChSYSA_Integration, NqTID_INTEGER, NqIN(SystemData, integration)).hidden(),
+    NqField("Reserved1", ChSYSA_Reserved1, NqTID_INTEGER, NqIN(SystemData, steps.application[0])).hidden(),
+    NqField("Reserved2", ChSYSA_Reserved2, NqTID_INTEGER, NqIN(SystemData, steps.application[1])).hidden(),
     NqField("Tolerance", ChSYSA_Tolerance, NqTID_FLOAT, NqIN(SystemData, tolerance)).above(0).hidden(),
+    NqField("ErrorNorm", ChSYSA_ErrorNorm, NqTID_INTEGER, NqIN(SystemData, steps.norm_type)).range(0, 1).hidden(),
     NqField("MaxIterations", ChSYSA_MaxIterations, NqTID_INTEGER, NqIN(SystemData, max_iterations)).floor(1).hidden(),
     NqField("Step", ChSYSA_Step, NqTID_FLOAT, NqIN(SystemData, step)).above(0).unit("s").hidden(),
+    NqField("StepAdaption", ChSYSA_StepAdaption, NqTID_INTEGER, NqIN(SystemData, steps.step_adaption))
+        .range(0, 1)
+        .hidden(),
     NqField("StepMax", ChSYSA_StepMax, NqTID_FLOAT, NqIN(SystemData, step_max)).above(0).unit("s").hidden(),
     NqField("StepMin", ChSYSA_StepMin, NqTID_FLOAT, NqIN(SystemData, step_min)).above(0).unit("s").hidden(),
     NqAccess("Baumgarte", ChSYSA_Baumgarte, NqTID_INTEGER, baumgarte_get, nullptr).hidden(),
@@ -240,9 +301,28 @@ const NqTAGNAME system_attrs[] = {
     NqAccess("Coords", ChSYSA_Coords, NqTID_INTEGER, (engine_get<NqINT, coords>), nullptr).hidden(),
     NqAccess("DOC", ChSYSA_Doc, NqTID_INTEGER, (engine_get<NqINT, doc>), nullptr).hidden(),
     NqAccess("DOF", ChSYSA_Dof, NqTID_INTEGER, (engine_get<NqINT, dof>), nullptr).hidden(),
+    NqField("NRClosure", ChSYSA_NRClosure, NqTID_BOOLEAN, NqIN(SystemData, steps.nr_closure)).hidden(),
+    NqField("ImpactTolFactor", ChSYSA_ImpactTolFactor, NqTID_FLOAT, NqIN(SystemData, steps.impact_tol_factor))
+        .floor(0)
+        .hidden(),
+    NqField("IntegTolFactor", ChSYSA_IntegTolFactor, NqTID_FLOAT, NqIN(SystemData, steps.integration_tol_factor))
+        .floor(0)
+        .hidden(),
+    NqField("ConstrTolFactor", ChSYSA_ConstrTolFactor, NqTID_FLOAT, NqIN(SystemData, steps.constraint_tol_factor))
+        .floor(1)
+        .hidden(),
     NqAccess("Violation", ChSYSA_Violation, NqTID_FLOAT, (engine_get<NqFLOAT, violation>), nullptr).hidden(),
+    NqAccess("IntegError", ChSYSA_IntegError, NqTID_FLOAT, (engine_get<NqFLOAT, integration_error>), nullptr).hidden(),
+    NqField("StiffPredictor", ChSYSA_StiffPredictor, NqTID_BOOLEAN, NqIN(SystemData, steps.stiff_predictor)).hidden(),
+    NqField("PredictorOrder", ChSYSA_PredictorOrder, NqTID_INTEGER, NqIN(SystemData, steps.predictor_order))
+        .floor(1)
+        .hidden(),
+    NqField("PredictTolFactor", ChSYSA_PredictTolFactor, NqTID_FLOAT, NqIN(SystemData, steps.prediction_tol_factor))
+        .floor(0)
+        .hidden(),
     NqAccess("MoviraSimulation", ChSYSA_Mode, NqTID_INTEGER, mode_get, mode_set).range(0, 2).refused().animated(),
     NqField("Stored", ChSYSA_Stored, NqTID_INTEGER, NqIN(SystemData, stored)).hidden(),
+    NqField("LcpOmega", ChSYSA_LcpOmega, NqTID_FLOAT, NqIN(SystemData, lcp_omega)).above(0).ceiling(2).hidden(),
     NqField("DynamicsTime", ChSYSA_DynamicsTime, NqTID_FLOAT, NqIN(SystemData, dynamics_time))
         .readonly()
         .unit("s")
@@ -252,13 +332,44 @@ const NqTAGNAME system_attrs[] = {
         .unit("s")
         .hidden(),
     NqAccess("Time", ChSYSA_Time, NqTID_FLOAT, (engine_get<NqFLOAT, chtime>), nullptr).unit("s").hidden(),
+    NqField("PosClosureCycle", ChSYSA_PosClosureCycle, NqTID_INTEGER, NqIN(SystemData, steps.pos_closure_cycle))
+        .floor(1)
+        .hidden(),
+    NqField("SpeedClosureCycle", ChSYSA_SpeedClosureCycle, NqTID_INTEGER, NqIN(SystemData, steps.speed_closure_cycle))
+        .floor(1)
+        .hidden(),
     NqAccess("Redundancy", ChSYSA_Redundancy, NqTID_INTEGER, (engine_get<NqINT, redundancy>), nullptr).hidden(),
-    NqField("KeepAssembled", ChSYSA_KeepAssembled, NqTID_BOOLEAN, NqIN(SystemData, keep_assembled)).hidden(),
+    NqField("KeepAssembled", ChSYSA_KeepAssembled, NqTID_BOOLEAN, NqIN(SystemData, steps.keep_assembled)).hidden(),
+    NqField("JsStart", ChSYSA_JsStart, NqTID_STRING, NqIN(SystemData, js_start))
+        .max_length(ChControls::MAX_NAME)
+        .refused()
+        .hidden(),
+    NqField("JsUpdate", ChSYSA_JsUpdate, NqTID_STRING, NqIN(SystemData, js_update))
+        .max_length(ChControls::MAX_NAME)
+        .refused()
+        .hidden(),
+    NqField("JsStep", ChSYSA_JsStep, NqTID_STRING, NqIN(SystemData, js_step))
+        .max_length(ChControls::MAX_NAME)
+        .refused()
+        .hidden(),
+    NqField("Js3DStep", ChSYSA_Js3DStep, NqTID_STRING, NqIN(SystemData, js_3dstep))
+        .max_length(ChControls::MAX_NAME)
+        .refused()
+        .hidden(),
+    NqField("CollisionPrediction", ChSYSA_CollisionPrediction, NqTID_INTEGER,
+            NqIN(SystemData, steps.collision_prediction))
+        .floor(0)
+        .hidden(),
+    NqField("MinBounceSpeed", ChSYSA_MinBounceSpeed, NqTID_FLOAT, NqIN(SystemData, steps.min_bounce_speed))
+        .floor(0)
+        .unit("m/s")
+        .hidden(),
     NqField("LcpSolver", ChSYSA_LcpSolver, NqTID_INTEGER, NqIN(SystemData, lcp_solver)).range(0, 1).hidden(),
     NqField("LcpIterations", ChSYSA_LcpIterations, NqTID_INTEGER, NqIN(SystemData, lcp_iterations)).floor(1).hidden(),
     NqField("LcpStabilizing", ChSYSA_LcpStabilizing, NqTID_INTEGER, NqIN(SystemData, lcp_stabilizing))
         .floor(0)
         .hidden(),
+    NqField("Reserved3", ChSYSA_Reserved3, NqTID_INTEGER, NqIN(SystemData, steps.application[2])).hidden(),
     NqAccess("TimerStep", ChSYSA_TimerStep, NqTID_FLOAT, (engine_get<NqFLOAT, timer_step>), nullptr).hidden(),
     NqAccess("TimerUpdate", ChSYSA_TimerUpdate, NqTID_FLOAT, (engine_get<NqFLOAT, timer_update>), nullptr).hidden(),
     NqAccess("TimerLcp", ChSYSA_TimerLcp, NqTID_FLOAT, (engine_get<NqFLOAT, timer_lcp>), nullptr).hidden(),
@@ -450,8 +561,8 @@ void *command(NqCLASS *cl, NqOBJ *obj, int method)
 
 // ---- the record ----
 
-// After the group's fields: the working system as the library streams it, then whether a moved
-// body assembles the mechanism, the mode and the stored integer.
+// After the group's fields: the working system as the library streams it (its settings with
+// it), then the mode and the stored integer.
 void *system_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     ChSystem *W = working();
@@ -460,24 +571,26 @@ void *system_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         SystemData *d = data_of(cl, obj);
         give_settings(d, *W);
         W->StreamOUT(out);
-        out << (int)d->keep_assembled << (int)d->mode << (int)d->stored;
+        out << (int)d->mode << (int)d->stored;
     });
 }
 
 // The record is read into a fresh system, which becomes the working system only once the whole
 // record was read (a record that fails leaves the working system as it was); the mechanism is
-// assembled once the host is idle.
+// assembled once the host is idle. A working system of the library's first record version is
+// followed by whether a moved body assembles the mechanism, which later versions hold.
 void *system_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     ChGlobalsNqD *g = GLOBAL_VarsNqD;
     if (!g) return NULL;
     ChSystem *fresh = nullptr;
-    int keep = 0, mode = 1, stored = 0;
+    int keep = -1, mode = 1, stored = 0;
     void *answer = chr::read_record(cl, obj, p1, p2, tags, 1, [&](ChStreamInBinary &in) {
         ChSystem *read = new ChSystem(g->scene_system->GetMaxObjects(), g->scene_system->GetSceneSize());
         try {
             read->StreamIN(in);
-            in >> keep >> mode >> stored;
+            if (read->GetVersionRead() < 2) in >> keep;
+            in >> mode >> stored;
             if (mode < 0 || mode > 2) throw ChException("A stored system holds an unknown simulation mode");
         } catch (...) {
             read->RemoveRef();
@@ -489,7 +602,12 @@ void *system_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     std::swap(g->scene_system, fresh);
     fresh->Clear();
     fresh->RemoveRef();
-    g->keep_assembled = keep ? 1 : 0;
+    if (keep >= 0) {
+        ChSystem::StepSettings k = g->scene_system->GetStepSettings();
+        k.keep_assembled = keep ? 1 : 0;
+        g->scene_system->SetStepSettings(k);
+    }
+    g->keep_assembled = g->scene_system->GetStepSettings().keep_assembled;
     SystemData *d = data_of(cl, obj);
     d->mode = mode;
     d->stored = stored;
@@ -554,7 +672,11 @@ void *system_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         case NqPRIMM_WIREFOROBJECT: return wire_for(obj, p1, p2);
         case NqRM_DELETE: {
             SystemData *d = data_of(cl, obj);
+            if (d->deleted) return NULL;
+            d->deleted = 1;
             d->dynamics_time = d->geometry_time = 0;
+            void *unused;
+            NqAttrHandle(cl, obj, method, p1, p2, p3, &system_class, &unused); // the owned texts go
             return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         }
         default:
@@ -581,7 +703,8 @@ void HI_ScanUpdate(ChBody *parent, NqOBJ *level, ChSystem *system)
         NqOBJ *k = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)i);
         if (!k) break;
         bool scanned = false;
-        if (kind(k, ChCLID_BODY)) {
+        const unsigned kinds = scan_kinds(k);
+        if (kinds & SK_BODY) {
             ChBody *body = nullptr;
             switch (add_body(k, system, &body)) {
             case BODY_ADDED:
@@ -592,15 +715,14 @@ void HI_ScanUpdate(ChBody *parent, NqOBJ *level, ChSystem *system)
             case NO_BODY: break;
             }
         }
-        if (kind(k, ChCLID_MARKER)) add_marker(parent, k, system);
-        if (kind(k, ChCLID_FORCE)) add_force(parent, k);
-        if (kind(k, ChCLID_LINK))
+        if (kinds & SK_MARKER) add_marker(parent, k, system);
+        if (kinds & SK_FORCE) add_force(parent, k);
+        if (kinds & SK_LINK)
             if (ChLink *l = item<ChLink>(k, ChLINKA_Link)) {
                 l->AddRef();
                 system->AddLink(ChSharedPtr<ChLink>(l));
             }
-        const bool closed = kind(k, ChCLID_PROBE) || kind(k, ChCLID_CONTROLS);
-        if (!closed && !scanned && NqObjectIsOfKind(k, NqCLID_LEVEL)) HI_ScanUpdate(parent, k, system);
+        if (!(kinds & SK_CLOSED) && !scanned && (kinds & SK_LEVEL)) HI_ScanUpdate(parent, k, system);
     }
 }
 

@@ -737,6 +737,59 @@ TEST(ChLinkKinds, AWheelSlipsUntilItRollsWithoutSlipping)
     EXPECT_NEAR(wheel->GetLinkMask().Constr_N(2)->Get_l_i(), m * G, 0.02 * m * G);
 }
 
+// A wheel rests on its ground: marker 2's XY plane, or, detecting everything, the collision
+// shape of another body under it (a box's top face, a sphere's top), carrying the weight there;
+// with no shape to touch it falls.
+TEST(ChLinkKinds, AWheelThatDetectsEverythingRollsOnTheShapesUnderIt)
+{
+    using K = collision::ChCollisionModel::ShapeKind;
+    const double m = 2, r = 0.5, start = 1.6;
+    const struct Case {
+        const char *what;
+        int method;
+        bool shape;
+        K kind;
+        double rests; // the height of the wheel's centre at rest, or below 0 for a fall
+    } cases[] = {
+        {"the plane of marker 2 (the shape ignored)", ChLinkWheel::WCOLLISION_YPLANE, true, K::BOX, r},
+        {"on a box's top at 1", ChLinkWheel::WCOLLISION_GLOBAL, true, K::BOX, 1 + r},
+        {"on a sphere of radius 1", ChLinkWheel::WCOLLISION_GLOBAL, true, K::SPHERE, 1 + r},
+        {"nothing to touch", ChLinkWheel::WCOLLISION_GLOBAL, false, K::BOX, -1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        Rig rig;
+        ChBody *table = rig.body(1, V(0, 0, 0));
+        table->SetBodyFixed(true);
+        if (k.shape) {
+            ChVector<double> centre(0, 0.5, 0);
+            ASSERT_TRUE(k.kind == K::BOX ? table->GetCollisionModel()->AddBox(2, 0.5, 2, &centre)
+                                         : table->GetCollisionModel()->AddSphere(1));
+            table->SetCollide(true);
+        }
+        ChBody *disc = rig.body(m, V(0, start, 0), {1, 0, 0, 0}, V(0.0625, 0.0625, 0.125));
+        ChLinkWheel *wheel = rig.link(new ChLinkWheel(), disc, rig.ground, ChCoordsys<double>(V(0, start, 0)));
+        wheel->GetMarker2()->Impose_Abs_Coord(ChCoordsys<double>(V(), Z_UP));
+        ASSERT_TRUE(wheel->Set_radius(r) && wheel->Set_wcollision(k.method));
+        wheel->Set_unilateral(true);
+        rig.sys.SetStep(0.001);
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(0.4));
+        if (k.rests < 0) {
+            EXPECT_NEAR(disc->GetPos().y, start - 0.5 * G * 0.4 * (0.4 + 0.001), 1e-6) << "a free fall";
+            EXPECT_FALSE(wheel->HasGround());
+            EXPECT_EQ(wheel->Get_slipping(), 0);
+            continue;
+        }
+        ASSERT_TRUE(rig.sys.DoFrameDynamics(1.5));
+        EXPECT_NEAR(disc->GetPos().y, k.rests, 1e-3);
+        EXPECT_NEAR(disc->GetPos_dt().Length(), 0, 1e-3);
+        EXPECT_NEAR(wheel->GetLinkMask().Constr_N(2)->Get_l_i(), m * G, 0.02 * m * G) << "the contact carries it";
+        rig.sys.Update();
+        EXPECT_NEAR(wheel->Get_penetration(), 0, 1e-3) << "measured on the ground it rests on";
+        EXPECT_NEAR(wheel->Get_slipping(), 0, 1e-3);
+    }
+}
+
 // Lines of the tests: a circle of radius R about the origin in the XY plane (u = 0.5 at its
 // bottom) and a segment from a to b.
 struct CircleLine : geometry::ChLine {

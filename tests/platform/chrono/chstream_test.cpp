@@ -307,6 +307,90 @@ TEST(ChStream, SystemsHoldTheirBodiesByReference)
     EXPECT_EQ(GLOBAL_Vars, nullptr);
 }
 
+// A system's record carries its step settings and script files; a first version record (the
+// settings alone) still reads, the rest keeping the system's own; step settings out of their
+// ranges are refused and the system keeps what it had.
+TEST(ChStream, SystemsOfEveryVersionAreReadAndBadOnesRefused)
+{
+    ChSystem system;
+    ChSystem::StepSettings k;
+    k.norm_type = 1, k.step_adaption = 1, k.nr_closure = 1, k.pos_closure_cycle = 2, k.speed_closure_cycle = 7;
+    k.impact_tol_factor = 0.5, k.integration_tol_factor = 2, k.constraint_tol_factor = 3, k.stiff_predictor = 1;
+    k.predictor_order = 4, k.prediction_tol_factor = 0.25, k.collision_prediction = 12, k.min_bounce_speed = 0.125;
+    k.application[0] = -1, k.application[1] = 9, k.application[2] = 40000, k.keep_assembled = 1;
+    ASSERT_TRUE(system.SetStepSettings(k));
+    ASSERT_TRUE(system.SetJsForStartFile("start.js") && system.SetJsFor3DStepFile("frame.js"));
+    system.SetLcpOmega(1.5);
+    ChStreamOutBinaryMemory now;
+    system.StreamOUT(now);
+    ChSystem back;
+    ChStreamInBinaryMemory in(now.GetBytes());
+    back.StreamIN(in);
+    EXPECT_EQ(in.Remaining(), 0);
+    const ChSystem::StepSettings &r = back.GetStepSettings();
+    EXPECT_EQ(r.norm_type, 1);
+    EXPECT_EQ(r.step_adaption, 1);
+    EXPECT_EQ(r.nr_closure, 1);
+    EXPECT_EQ(r.pos_closure_cycle, 2);
+    EXPECT_EQ(r.speed_closure_cycle, 7);
+    EXPECT_EQ(r.impact_tol_factor, 0.5);
+    EXPECT_EQ(r.integration_tol_factor, 2);
+    EXPECT_EQ(r.constraint_tol_factor, 3);
+    EXPECT_EQ(r.stiff_predictor, 1);
+    EXPECT_EQ(r.predictor_order, 4);
+    EXPECT_EQ(r.prediction_tol_factor, 0.25);
+    EXPECT_EQ(r.collision_prediction, 12);
+    EXPECT_EQ(r.min_bounce_speed, 0.125);
+    EXPECT_EQ(r.application[0], -1);
+    EXPECT_EQ(r.application[1], 9);
+    EXPECT_EQ(r.application[2], 40000);
+    EXPECT_EQ(r.keep_assembled, 1);
+    EXPECT_EQ(back.GetVersionRead(), 2);
+    EXPECT_STREQ(back.GetJsForStartFile(), "start.js");
+    EXPECT_STREQ(back.GetJsForUpdateFile(), "");
+    EXPECT_STREQ(back.GetJsFor3DStepFile(), "frame.js");
+    EXPECT_EQ(back.GetLcpOmega(), 1.5);
+
+    // version, the object's record, the settings of the first version, then what version 2 adds
+    auto record = [](int version, bool steps, int norm, double bounce, const std::string &script = "") {
+        ChStreamOutBinaryMemory out;
+        out << version << 1 << std::string("old") << 9;
+        for (double v : {2.0, 0.01, 1e-5, 0.05, 0.0, 0.0, -3.0, 1e-4}) out << v;
+        out << 20 << 40 << 5 << 1.25 << 6 << 1 << 0.5;
+        if (steps) {
+            out << norm << 0 << 0 << 1 << 3 << 1.0 << 1.0 << 1.0 << 0 << 1 << 1.0 << 5 << bounce << 4 << 5 << 6 << 1;
+            out << script << std::string() << std::string() << std::string();
+        }
+        return out.GetBytes();
+    };
+    {
+        ChSystem old;
+        ChStreamInBinaryMemory bytes(record(1, false, 0, 0));
+        old.StreamIN(bytes);
+        EXPECT_EQ(bytes.Remaining(), 0);
+        EXPECT_EQ(old.GetStep(), 0.01);
+        EXPECT_EQ(old.Get_G_acc(), ChVector<double>(0, 0, -3));
+        EXPECT_EQ(old.GetIntegrationType(), ChSystem::INT_TASORA);
+        EXPECT_EQ(old.GetStepSettings().collision_prediction, ChSystem::StepSettings().collision_prediction);
+        EXPECT_EQ(old.GetStepSettings().min_bounce_speed, ChSystem::StepSettings().min_bounce_speed);
+        EXPECT_EQ(old.GetVersionRead(), 1);
+    }
+    for (const std::vector<char> &bad : {record(2, true, 2, 0.1), record(2, true, 0, -1), record(2, true, 0, NAN),
+                                         record(2, true, 0, 0.1, std::string(ChControls::MAX_NAME + 1, 'a')),
+                                         record(2, false, 0, 0), record(3, true, 0, 0.1)}) {
+        ChStreamInBinaryMemory bytes(bad);
+        EXPECT_THROW(back.StreamIN(bytes), ChException);
+        EXPECT_EQ(back.GetStepSettings().norm_type, 1) << "kept";
+        EXPECT_EQ(back.GetStepSettings().min_bounce_speed, 0.125);
+        EXPECT_STREQ(back.GetJsForStartFile(), "start.js");
+        EXPECT_EQ(back.GetStep(), 0.001);
+    }
+    ChSystem::StepSettings wrong = k;
+    wrong.constraint_tol_factor = 0.5;
+    EXPECT_FALSE(system.SetStepSettings(wrong));
+    EXPECT_EQ(system.GetStepSettings().constraint_tol_factor, 3);
+}
+
 TEST(ChStream, TextTokensSkipCommentsAndRefuseWhatIsNoNumber)
 {
     ChStreamInAscii in("# a comment 1 2\n 0.5\t-2 # rest 3\n\r\n7 x12 4");

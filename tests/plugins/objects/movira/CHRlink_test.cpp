@@ -997,8 +997,8 @@ TEST_F(MoviraLink, TheIconShowsTheStateAndInvalidWins)
     EXPECT_EQ(picture(j.link), "movira/ch_o_link_xx");
 }
 
-// A deletion that, on its way, deletes the Link again (a child that takes its parent with it)
-// answers 0 and does nothing a second time.
+// A deletion that, on its way, deletes the Link or the System again (a child that takes its
+// parent with it) answers 0 and does nothing a second time.
 TEST_F(MoviraLink, ADeletionReachedAgainFromItsOwnChildDoesNothing)
 {
     if (!NqClassFind(CLID_PARENT_DELETER)) {
@@ -1006,13 +1006,16 @@ TEST_F(MoviraLink, ADeletionReachedAgainFromItsOwnChildDoesNothing)
                                 "parent deleter", NqTAG_END),
                   nullptr);
     }
-    NqOBJ *l = (NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END);
-    NqOBJ *child = add((NqOBJ *)NqObjectCreate(CLID_PARENT_DELETER, NqTAG_END), l);
-    ASSERT_TRUE(l && child);
-    void *again = (void *)1;
-    *(Deleter *)NqCL_IADDR(NqClassFind(CLID_PARENT_DELETER), child) = {l, &again};
-    NqObjectDelete(l);
-    EXPECT_EQ(again, nullptr);
+    for (NqCLID clid : {ChCLID_LINK, ChCLID_SYSTEM}) {
+        SCOPED_TRACE(clid);
+        NqOBJ *l = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+        NqOBJ *child = add((NqOBJ *)NqObjectCreate(CLID_PARENT_DELETER, NqTAG_END), l);
+        ASSERT_TRUE(l && child);
+        void *again = (void *)1;
+        *(Deleter *)NqCL_IADDR(NqClassFind(CLID_PARENT_DELETER), child) = {l, &again};
+        NqObjectDelete(l);
+        EXPECT_EQ(again, nullptr);
+    }
 }
 
 // Entering and leaving a hierarchy rebuilds the model once the scene is idle: a Link joined

@@ -403,6 +403,10 @@ TEST_F(MoviraScene, TheSystemRecordBringsBackTheWorkingSystem)
     double g[3] = {0, 0, -3}, step = 0.004;
     NqSetAttrs(m.system, ChSYSA_Gravity, g, ChSYSA_Step, &step, ChSYSA_Mode, NqIntToWord(2), ChSYSA_Stored,
                NqIntToWord(5), ChSYSA_KeepAssembled, NqIntToWord(1), NqTAG_END);
+    double bounce = 0.375;
+    NqSetAttrs(m.system, ChSYSA_ErrorNorm, NqIntToWord(1), ChSYSA_PosClosureCycle, NqIntToWord(3),
+               ChSYSA_MinBounceSpeed, &bounce, ChSYSA_Reserved3, NqIntToWord(11), ChSYSA_JsStart, "start.js",
+               NqTAG_END);
     ASSERT_TRUE(save(path("system.nqd")));
     double other[3] = {1, 1, 1};
     NqSetAttrs(m.system, ChSYSA_Gravity, other, ChSYSA_Mode, NqIntToWord(0), NqTAG_END);
@@ -417,12 +421,61 @@ TEST_F(MoviraScene, TheSystemRecordBringsBackTheWorkingSystem)
     EXPECT_EQ(mode, 2);
     EXPECT_EQ(stored, 5);
     EXPECT_EQ(keep, 1);
+    EXPECT_EQ(w->GetStepSettings().norm_type, 1);
+    EXPECT_EQ(w->GetStepSettings().pos_closure_cycle, 3);
+    EXPECT_EQ(w->GetStepSettings().min_bounce_speed, 0.375);
+    EXPECT_EQ(w->GetStepSettings().application[2], 11);
+    EXPECT_STREQ(w->GetJsForStartFile(), "start.js");
+    const char *start = nullptr;
+    NqGetAttrs(back.system, ChSYSA_JsStart, &start, NqTAG_END);
+    EXPECT_STREQ(start, "start.js") << "the loaded System shows it";
     w->GetEvents()->Reset();
     for (int i = 0; i < 50 && NqAppDoIdle(app); i++) {}
     bool assembled = false;
     for (int i = 0; i < w->GetEvents()->GetCount(); i++)
         assembled |= w->GetEvents()->GetN(i) == ChEvents::CHEVENT_ASSEMBLY;
     EXPECT_TRUE(assembled) << "assembled once the host is idle";
+}
+
+// A System record of the tree before the working system's block held the step settings: the
+// block of the library's first version, then whether a moved body assembles the mechanism, the
+// mode and the stored integer. It loads with those values, the rest at a new system's.
+TEST_F(MoviraScene, ASystemRecordOfTheFirstBlockVersionLoads)
+{
+    NqOBJ *sys = (NqOBJ *)NqObjectCreate(ChCLID_SYSTEM, NqTAG_END);
+    ASSERT_NE(sys, nullptr);
+    double g[3] = {0.125, -3.25, 0.5};
+    NqSetAttrs(sys, ChSYSA_Gravity, g, ChSYSA_Mode, NqIntToWord(2), ChSYSA_Stored, NqIntToWord(6), NqTAG_END);
+    std::string bytes = rtest::record_of(sys);
+    NqObjectDelete(sys);
+    // Now: ... version 2, the object's record, time and steps, gravity, then the first
+    // version's other settings (44 bytes), the step settings (88 bytes), four empty script file
+    // names, the mode and the stored integer.
+    const size_t at = bytes.find(std::string((const char *)g, sizeof g));
+    ASSERT_NE(at, std::string::npos);
+    const size_t version_at = at - 32 - 12 - 4, extra = at + sizeof g + 44;
+    int32_t version = 0;
+    memcpy(&version, &bytes[version_at], 4);
+    ASSERT_EQ(version, 2);
+    const int32_t first = 1, keep = 1;
+    bytes.replace(version_at, 4, (const char *)&first, 4);
+    bytes.replace(extra, 88 + 16, (const char *)&keep, 4);
+    const std::string file = path("system_v1.rec");
+    std::ofstream(file, std::ios::binary) << bytes;
+    NqOBJ *in = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, file.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+    ASSERT_NE(in, nullptr);
+    NqOBJ *loaded = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, in, NqTAG_END);
+    NqObjectDelete(in);
+    ASSERT_NE(loaded, nullptr);
+    ChSystem *w = item<ChSystem>(loaded, ChSYSA_System);
+    EXPECT_EQ(w->Get_G_acc(), ChVector<double>(0.125, -3.25, 0.5));
+    NqINT mode = -1, stored = -1, on = -1;
+    NqGetAttrs(loaded, ChSYSA_Mode, &mode, ChSYSA_Stored, &stored, ChSYSA_KeepAssembled, &on, NqTAG_END);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(stored, 6);
+    EXPECT_EQ(on, 1);
+    EXPECT_EQ(w->GetStepSettings().collision_prediction, ChSystem::StepSettings().collision_prediction);
+    NqObjectDelete(loaded);
 }
 
 // Two Systems each write their block; the one read last is the working system's.

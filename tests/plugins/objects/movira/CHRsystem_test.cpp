@@ -331,6 +331,44 @@ TEST_F(MoviraSystem, DeletingTheRecordedMotionTakesTheCurvesOfPositionAndRotatio
     }
 }
 
+// A copy of a System stands for the same working system with the source's mode and stored
+// integer; its processor times start at 0.
+TEST_F(MoviraSystem, ACopySharesTheWorkingSystemWithTheModeAndStoredInteger)
+{
+    NqOBJ *sys = make(ChCLID_SYSTEM);
+    make(ChCLID_BODY, sys);
+    play_to(7);
+    play_to(7.04); // a dynamics frame, timed
+    double spent = 0;
+    NqGetAttrs(sys, ChSYSA_DynamicsTime, &spent, NqTAG_END);
+    ASSERT_GT(spent, 0);
+    NqSetAttrs(sys, ChSYSA_Mode, NqIntToWord(2), ChSYSA_Stored, NqIntToWord(8), NqTAG_END);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(sys, NqRM_COPY, NULL, NULL, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqINT mode = -1, stored = -1;
+    double dynamics = -1, geometry = -1;
+    NqGetAttrs(copy, ChSYSA_Mode, &mode, ChSYSA_Stored, &stored, ChSYSA_DynamicsTime, &dynamics, ChSYSA_GeometryTime,
+               &geometry, NqTAG_END);
+    EXPECT_EQ(item<ChSystem>(copy, ChSYSA_System), working());
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(stored, 8);
+    EXPECT_EQ(dynamics, 0);
+    EXPECT_EQ(geometry, 0);
+    NqObjectDelete(copy);
+}
+
+// A System's record needs a file: without one WRITE and READ answer 0 and the group's own
+// fields are neither written nor read.
+TEST_F(MoviraSystem, ARecordWithoutAFileIsRefused)
+{
+    NqOBJ *sys = make(ChCLID_SYSTEM);
+    NqTAG no_file[] = {{NqTAG_END, NULL}};
+    for (int method : {NqRM_WRITE, NqRM_READ}) EXPECT_EQ(NqSendMsgA3(sys, method, NULL, NULL, no_file), nullptr);
+    NqINT mode = -1;
+    NqGetAttrs(sys, ChSYSA_Mode, &mode, NqTAG_END);
+    EXPECT_EQ(mode, 1) << "nothing was read";
+}
+
 // Each class counts its own creations; a name among the caller's tags wins (and is counted).
 TEST_F(MoviraSystem, ObjectsAreNamedFromTheirClassCounterUnlessNamed)
 {
@@ -382,6 +420,88 @@ TEST_F(MoviraSystem, SettingsKeepTheirRules)
         EXPECT_DOUBLE_EQ(shown, k.expected) << "the System shows the working system's value";
         NqSendMsgA3(scene, NqLEVM_REMOVE, (void *)1, NULL, fresh);
     }
+    // The step control and contact settings: integers by value, doubles through a pointer; each
+    // reaches the working system with its rule applied, and the System reads it back from there.
+    using S = ChSystem::StepSettings;
+    const struct Setting {
+        const char *what;
+        NqINT tag;
+        bool is_double;
+        double value;
+        double (*engine)(const ChSystem &);
+        double expected;
+    } settings[] = {
+        {"norm infinite", ChSYSA_ErrorNorm, false, 1,
+         [](const ChSystem &w) { return (double)w.GetStepSettings().norm_type; }, 1},
+        {"variable steps", ChSYSA_StepAdaption, false, 1,
+         [](const ChSystem &w) { return (double)w.GetStepSettings().step_adaption; }, 1},
+        {"Newton-Raphson closing", ChSYSA_NRClosure, false, 1,
+         [](const ChSystem &w) { return (double)w.GetStepSettings().nr_closure; }, 1},
+        {"a negative impact factor is 0", ChSYSA_ImpactTolFactor, true, -3,
+         [](const ChSystem &w) { return w.GetStepSettings().impact_tol_factor; }, 0},
+        {"a negative integration factor is 0", ChSYSA_IntegTolFactor, true, -3,
+         [](const ChSystem &w) { return w.GetStepSettings().integration_tol_factor; }, 0},
+        {"a constraints factor below 1 is 1", ChSYSA_ConstrTolFactor, true, 0.5,
+         [](const ChSystem &w) { return w.GetStepSettings().constraint_tol_factor; }, 1},
+        {"a constraints factor", ChSYSA_ConstrTolFactor, true, 2.5,
+         [](const ChSystem &w) { return w.GetStepSettings().constraint_tol_factor; }, 2.5},
+        {"stiff predictor", ChSYSA_StiffPredictor, false, 1,
+         [](const ChSystem &w) { return (double)w.GetStepSettings().stiff_predictor; }, 1},
+        {"predictor order", ChSYSA_PredictorOrder, false, 3,
+         [](const ChSystem &w) { return (double)w.GetStepSettings().predictor_order; }, 3},
+        {"a negative prediction factor is 0", ChSYSA_PredictTolFactor, true, -3,
+         [](const ChSystem &w) { return w.GetStepSettings().prediction_tol_factor; }, 0},
+        {"positions closed every 2 steps", ChSYSA_PosClosureCycle, false, 2,
+         [](const ChSystem &w) { return (double)w.GetStepSettings().pos_closure_cycle; }, 2},
+        {"a speed cycle of 0 is 1", ChSYSA_SpeedClosureCycle, false, 0,
+         [](const ChSystem &w) { return (double)w.GetStepSettings().speed_closure_cycle; }, 1},
+        {"collision prediction", ChSYSA_CollisionPrediction, false, 12,
+         [](const ChSystem &w) { return (double)w.GetStepSettings().collision_prediction; }, 12},
+        {"a bounce speed", ChSYSA_MinBounceSpeed, true, 0.25,
+         [](const ChSystem &w) { return w.GetStepSettings().min_bounce_speed; }, 0.25},
+        {"an over-relaxation", ChSYSA_LcpOmega, true, 1.25, [](const ChSystem &w) { return w.GetLcpOmega(); }, 1.25},
+        {"an over-relaxation of 0 is refused", ChSYSA_LcpOmega, true, 0,
+         [](const ChSystem &w) { return w.GetLcpOmega(); }, 1},
+        {"the integers kept for callers", ChSYSA_Reserved1, false, -4,
+         [](const ChSystem &w) { return (double)w.GetStepSettings().application[0]; }, -4},
+        {"", ChSYSA_Reserved2, false, 7, [](const ChSystem &w) { return (double)w.GetStepSettings().application[1]; },
+         7},
+        {"", ChSYSA_Reserved3, false, 9, [](const ChSystem &w) { return (double)w.GetStepSettings().application[2]; },
+         9},
+    };
+    for (const Setting &k : settings) {
+        SCOPED_TRACE(k.what);
+        SCOPED_TRACE(k.tag);
+        working()->SetStepSettings(S()), working()->SetLcpOmega(1);
+        NqOBJ *fresh = make(ChCLID_SYSTEM);
+        if (k.is_double)
+            NqSetAttrs(fresh, k.tag, &k.value, NqTAG_END);
+        else
+            NqSetAttrs(fresh, k.tag, NqIntToWord((NqINT)k.value), NqTAG_END);
+        EXPECT_EQ(k.engine(*working()), k.expected);
+        double shown_double = -99;
+        NqINT shown_int = -99;
+        if (k.is_double)
+            NqGetAttrs(fresh, k.tag, &shown_double, NqTAG_END);
+        else
+            NqGetAttrs(fresh, k.tag, &shown_int, NqTAG_END), shown_double = shown_int;
+        EXPECT_EQ(shown_double, k.expected) << "the System shows the working system's value";
+        NqSendMsgA3(scene, NqLEVM_REMOVE, (void *)1, NULL, fresh);
+    }
+    // The script files are the working system's; one longer than it keeps is refused.
+    NqSetAttrs(sys, ChSYSA_JsStart, "start.js", ChSYSA_Js3DStep, "frame.js", NqTAG_END);
+    EXPECT_STREQ(working()->GetJsForStartFile(), "start.js");
+    EXPECT_STREQ(working()->GetJsFor3DStepFile(), "frame.js");
+    const std::string too_long(ChControls::MAX_NAME + 1, 'a');
+    NqSetAttrs(sys, ChSYSA_JsStart, too_long.c_str(), NqTAG_END);
+    const char *start = nullptr;
+    NqGetAttrs(sys, ChSYSA_JsStart, &start, NqTAG_END);
+    EXPECT_STREQ(start, "start.js");
+    EXPECT_STREQ(working()->GetJsForStartFile(), "start.js");
+    double error = -1;
+    NqGetAttrs(sys, ChSYSA_IntegError, &error, NqTAG_END);
+    EXPECT_EQ(error, 0) << "no scheme estimates it";
+
     NqINT baumgarte = -1, mode = -1;
     NqGetAttrs(sys, ChSYSA_Baumgarte, &baumgarte, ChSYSA_Mode, &mode, NqTAG_END);
     EXPECT_EQ(baumgarte, 0);
