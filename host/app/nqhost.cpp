@@ -120,6 +120,7 @@ struct HostObjects {
     NqOBJ *monitor = nullptr;                    // the macro monitor shown the recorded actions
     NqOBJ *filer = nullptr;                      // saves and loads the scene level
     NqOBJ *effects = nullptr;                    // the scene's effects layer
+    NqOBJ *channels = nullptr;                   // the scene's user channels
     NqOBJ *mainwindow = nullptr;                 // the main window with its tabbed tool bar
     // The view the scene is shown in: its view model, the layer's view-model layer holding it as
     // the active 3D one, and the window list whose entry it is (the view tools act on it).
@@ -237,10 +238,12 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
     objects.progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
     objects.animator = (NqOBJ *)NqObjectCreate(NqCLID_ANIMATOR, NqTAG_END);
     objects.effects = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    objects.channels = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
     if (objects.prims)
-        objects.layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, objects.prims, NqLAYA_ProgressIndicator,
-                                                objects.progress, NqLAYA_Animator, objects.animator,
-                                                NqLAYA_PostParticleEffects, objects.effects, NqTAG_END);
+        objects.layer =
+            (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, objects.prims, NqLAYA_ProgressIndicator,
+                                    objects.progress, NqLAYA_Animator, objects.animator, NqLAYA_PostParticleEffects,
+                                    objects.effects, NqLAYA_UserChannels, objects.channels, NqTAG_END);
     NqOBJ *root = objects.layer ? (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END) : NULL;
     if (!root || !NqHostSetSceneRoot(objects.prims, root)) {
         if (root && NqObjectLayerCount(objects.prims) == 0) NqObjectDelete(root);
@@ -300,9 +303,9 @@ static void release_host_objects(NqAPP *app, HostObjects &objects)
     if (objects.layer) NqObjectDelete(objects.layer);
     if (objects.prims) NqObjectDelete(objects.prims); // with the scene root
     objects.layer = objects.prims = nullptr;
-    for (NqOBJ *o : {objects.progress, objects.animator, objects.effects})
+    for (NqOBJ *o : {objects.progress, objects.animator, objects.effects, objects.channels})
         if (o) NqObjectDelete(o);
-    objects.progress = objects.animator = objects.effects = nullptr;
+    objects.progress = objects.animator = objects.effects = objects.channels = nullptr;
     NqAppSetInfo(app, NULL);
     if (objects.info) NqObjectDelete(objects.info);
     objects.info = nullptr;
