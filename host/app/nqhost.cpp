@@ -238,18 +238,19 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
     objects.progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
     objects.animator = (NqOBJ *)NqObjectCreate(NqCLID_ANIMATOR, NqTAG_END);
     objects.effects = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
-    objects.channels = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
     if (objects.prims)
-        objects.layer =
-            (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, objects.prims, NqLAYA_ProgressIndicator,
-                                    objects.progress, NqLAYA_Animator, objects.animator, NqLAYA_PostParticleEffects,
-                                    objects.effects, NqLAYA_UserChannels, objects.channels, NqTAG_END);
+        objects.layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, objects.prims, NqLAYA_ProgressIndicator,
+                                                objects.progress, NqLAYA_Animator, objects.animator,
+                                                NqLAYA_PostParticleEffects, objects.effects, NqTAG_END);
     NqOBJ *root = objects.layer ? (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END) : NULL;
     if (!root || !NqHostSetSceneRoot(objects.prims, root)) {
         if (root && NqObjectLayerCount(objects.prims) == 0) NqObjectDelete(root);
         fprintf(stderr, "nqhost: the scene could not be made\n");
         return false;
     }
+    // The scene's user channels, in an object layer of their own.
+    objects.channels = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    NqSetAttrs(objects.layer, NqLAYA_UserChannels, objects.channels, NqTAG_END);
     NqMacroRecorderSetScene(NqAppMacros(app), objects.layer, objects.prims);
     make_view(objects);
     // The application's root object leads through its layer list to the current layer.

@@ -120,7 +120,7 @@ const NqTAGNAME animator_attrs[] = {
     NqField("Seconds", NqARA_Seconds, NqTID_FLOAT, NqIN(AnimatorData, seconds)).floor(0).unit("s"),
     NqField("Frames", NqARA_Frames, NqTID_INTEGER, NqIN(AnimatorData, frames)).floor(1),
     NqField("PlayLoop", NqARA_PlayLoop, NqTID_BOOLEAN, NqIN(AnimatorData, play_loop)),
-    NqField("FramesPerSecond", NqARA_FramesPerSecond, NqTID_INTEGER, NqIN(AnimatorData, fps)).range(1, 1000),
+    NqField("FramesPerSecond", NqARA_FramesPerSecond, NqTID_INTEGER, NqIN(AnimatorData, fps)).range(1, 1000).refused(),
     NqField("PlayRange", NqARA_PlayRange, NqTID_BOOLEAN, NqIN(AnimatorData, play_range)),
     NqField("RangeFirstFrame", NqARA_RangeFirstFrame, NqTID_INTEGER, NqIN(AnimatorData, range_first))
         .range(-NqAR_MAXFRAME, NqAR_MAXFRAME),

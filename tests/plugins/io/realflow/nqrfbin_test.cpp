@@ -316,7 +316,9 @@ TEST_F(BinTest, MeshFilesThatMakeNoSet)
         EXPECT_TRUE(of_kind(NqCLID_TRISET).empty());
         if (c.report) {
             EXPECT_TRUE(reported(c.report)) << (errors().empty() ? "no report" : errors().back());
-            if (c.answer == 0 && strstr(c.report, "names point")) EXPECT_TRUE(reported(path("none.bin")));
+            if (c.answer == 0 && strstr(c.report, "names point")) {
+                EXPECT_TRUE(reported(path("none.bin")));
+            }
         }
     }
 }
