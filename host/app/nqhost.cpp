@@ -8,6 +8,8 @@
 //   nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes] [--help] [SCRIPT]
 //
 // --list-classes prints the registered classes (id, name, library) and ends;
+// --list-image-effects prints the image effects the plug-ins offer (model class, name, gadget
+// class) and ends;
 // --help prints the usage and ends; a script file (its extension names the language) runs in
 // an interpreter whose model is the scene's layer list instead of the main loop.
 #include <dlfcn.h>
@@ -71,6 +73,8 @@
 #include "widget/nqdsrwin.h"
 #include "widget/nqguiwin.h"
 #include "nqobj/nqsubdiv.h"
+#include "nqgad/nqimageeffectgad.h"
+#include "nqraytr/nqpostproc.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -145,7 +149,7 @@ const HostLibrary host_libraries[] = {
 static void usage(FILE *to)
 {
     fprintf(to, "usage: nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [-load FILE] [-save FILE] [--list-classes] "
-                "[--help] [SCRIPT]\n");
+                "[--list-image-effects] [--help] [SCRIPT]\n");
 }
 
 static void list_classes(NqAPP *app)
@@ -156,6 +160,13 @@ static void list_classes(NqAPP *app)
         printf("%u\t%s\t%s\n", (unsigned)id, cl->object.name ? cl->object.name : "",
                cl->libraryname ? cl->libraryname : "");
     }
+}
+
+static void list_image_effects()
+{
+    NqCLID model = 0, gadget = 0;
+    for (int i = 0; const char *name = NqImageEffectName(i, &model, &gadget); i++)
+        printf("%u\t%s\t%u\n", (unsigned)model, name, (unsigned)gadget);
 }
 
 // Every host library's classes, and the application's macro recorder and
@@ -237,7 +248,9 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
     objects.prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
     objects.progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
     objects.animator = (NqOBJ *)NqObjectCreate(NqCLID_ANIMATOR, NqTAG_END);
-    objects.effects = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    objects.effects =
+        (NqOBJ *)NqObjectCreate(NqClassFind(NqCLID_SPECIALEFFECTLAYER) ? NqCLID_SPECIALEFFECTLAYER : NqCLID_OBJECTLAYER,
+                                NqTAG_END); // the special-effect layer
     if (objects.prims)
         objects.layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, objects.prims, NqLAYA_ProgressIndicator,
                                                 objects.progress, NqLAYA_Animator, objects.animator,
@@ -415,11 +428,13 @@ int main(int argc, char **argv)
     }
     app->stay = 1;
 
-    bool list = false, bad_arguments = false;
+    bool list = false, list_effects = false, bad_arguments = false;
     const char *script = nullptr;
     for (int i = 1; i < app->argc; i++) {
         if (strcmp(app->argv[i], "--list-classes") == 0) {
             list = true;
+        } else if (strcmp(app->argv[i], "--list-image-effects") == 0) {
+            list_effects = true;
         } else if (app->argv[i][0] != '-' && !script) {
             script = app->argv[i];
         } else {
@@ -450,6 +465,8 @@ int main(int argc, char **argv)
             status = 1;
         else if (list)
             list_classes(app);
+        else if (list_effects)
+            list_image_effects();
         else if (options.load || options.save) {
             // A file loaded, a script run, the scene shown and saved: nothing interactive.
             bool ok = !options.load || scene_file(objects, options.load, false);

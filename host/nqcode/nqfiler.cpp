@@ -435,8 +435,8 @@ struct SaveProgress {
     SaveProgress &operator=(const SaveProgress &) = delete;
 };
 
-// The application's current layer when it shows the filer's scene (a format reads the scene's
-// animator and channels from it), else NULL.
+// The application's current layer when it shows the filer's scene (a loader reads the scene's
+// channels from it), else NULL.
 NqOBJ *current_layer(FilerData *fd)
 {
     NqOBJ *root = filer_reg.app ? NqAppGetRoot(filer_reg.app) : NULL;
@@ -454,7 +454,7 @@ void *save_with(NqOBJ *filer, FilerData *fd, NqCLID clid, const char *name)
     SaveProgress progress(fd->prims);
     NqOBJ *io = (NqOBJ *)NqObjectCreate(clid, NqIEA_FileName, name, NqIEA_Mode, NqIntToWord(0), NqIEA_PrimLayer,
                                         fd->prims, NqIEA_MaterialLayer, fd->materials, NqIEA_ProgressIndicator,
-                                        progress.indicator, NqIEA_CurrentLayer, current_layer(fd), NqTAG_END);
+                                        progress.indicator, NqTAG_END);
     if (!io) NqFAIL(NULL, "nqfiler: '%s' cannot be written", NqShown(name).text);
     // The shapes are taken as the waiting rebuilds make them.
     NqHostRunWaitingReconstructs();

@@ -223,8 +223,10 @@ void *filesave_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 
 int NqRegisterImportExportClass(NqAPP *app)
 {
+    // The version format plug-ins check before they derive from the class.
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(1)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
-        NqCLID_ROOT, NqCLID_IMPORTEXPORT, ie_dispatch, (int)sizeof(ImpExpData), "nqimpexp", "nqcode", NULL, 0, NULL,
+        NqCLID_ROOT, NqCLID_IMPORTEXPORT, ie_dispatch, (int)sizeof(ImpExpData), "nqimpexp", "nqcode", NULL, 0, tags,
         NULL};
     return NqRegisterRootClass(app) && NqRegisterFileClass(app) && NqClassRegister(app, &def, &impexp_reg);
 }

@@ -10,6 +10,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "nqdtype/nqimgrgba.h"
 #include "nqdtypeint.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
@@ -186,6 +187,89 @@ void *set_row_byte(NqOBJ *obj, DataTypeData *base, int y, int count, const unsig
     return NqSendMsgA3(obj, NqDTYPEM_SETROWRAW, NqIntToWord(y), nullptr, raw);
 }
 
+// ---- rows of doubles: samples at their full scale 1, pixels mapped as the byte rows map them ----
+
+double load_unit(const unsigned char *row, size_t i, int type, int norm)
+{
+    switch (type) {
+    case NqTID_BYTE: return row[i] / double(norm);
+    case NqTID_WORD: {
+        uint16_t v;
+        memcpy(&v, row + 2 * i, 2);
+        return v / double(norm);
+    }
+    default: {
+        double v;
+        memcpy(&v, row + 8 * i, 8);
+        return v / norm;
+    }
+    }
+}
+
+// Integer samples keep 0..full scale; doubles are kept as they are (distances, normals).
+void store_unit(unsigned char *row, size_t i, int type, int norm, double unit)
+{
+    if (type == NqTID_FLOAT) {
+        const double v = unit * norm;
+        memcpy(row + 8 * i, &v, 8);
+        return;
+    }
+    const double c = unit > 0 ? (unit < 1 ? unit : 1) : 0; // NaN stores 0
+    const long v = lround(c * norm);
+    if (type == NqTID_BYTE) {
+        row[i] = static_cast<unsigned char>(v);
+    } else {
+        const uint16_t w = static_cast<uint16_t>(v);
+        memcpy(row + 2 * i, &w, 2);
+    }
+}
+
+void map_pixel(const double *from, int from_count, double *to, int to_count)
+{
+    if (from_count == to_count) {
+        for (int c = 0; c < to_count; ++c) to[c] = from[c];
+        return;
+    }
+    double rgba[4];
+    if (from_count >= 3) {
+        rgba[0] = from[0], rgba[1] = from[1], rgba[2] = from[2];
+    } else {
+        rgba[0] = rgba[1] = rgba[2] = from[0];
+    }
+    rgba[3] = from_count == 4 ? from[3] : from_count == 2 ? from[1] : 1.0;
+    if (to_count >= 3) {
+        for (int c = 0; c < to_count; ++c) to[c] = rgba[c];
+        return;
+    }
+    to[0] = from_count >= 3 ? 0.299 * rgba[0] + 0.587 * rgba[1] + 0.114 * rgba[2] : rgba[0];
+    if (to_count == 2) to[1] = rgba[3];
+}
+
+void *move_row_float(NqOBJ *obj, DataTypeData *base, int y, int count, double *row, bool reading)
+{
+    DataTypeData layout = layout_of(obj, base);
+    DataTypeData *d = &layout;
+    if (!check_row(d, y, count, row, reading ? "NqDTYPEM_GETROWFLOAT" : "NqDTYPEM_SETROWFLOAT")) return nullptr;
+    unsigned char *raw = scratch_row(base, raw_row_bytes(d->width, d->subcount, d->channeltype));
+    if (!raw) return nullptr;
+    double in[4], out[4];
+    if (reading) {
+        if (!NqSendMsgA3(obj, NqDTYPEM_GETROWRAW, NqIntToWord(y), nullptr, raw)) return nullptr;
+        for (int x = 0; x < d->width; ++x) {
+            for (int s = 0; s < d->subcount; ++s)
+                in[s] = load_unit(raw, size_t(x) * d->subcount + s, d->channeltype, d->normvalue);
+            map_pixel(in, d->subcount, row + size_t(x) * count, count);
+        }
+        return obj;
+    }
+    for (int x = 0; x < d->width; ++x) {
+        map_pixel(row + size_t(x) * count, count, out, d->subcount);
+        for (int s = 0; s < d->subcount; ++s)
+            store_unit(raw, size_t(x) * d->subcount + s, d->channeltype, d->normvalue, out[s]);
+    }
+    return NqSendMsgA3(obj, NqDTYPEM_SETROWRAW, NqIntToWord(y), nullptr, raw);
+}
+
 // ---- attributes ----
 
 const NqTAGNAME datatype_attrs[] = {
@@ -228,6 +312,10 @@ void *datatype_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     case NqDTYPEM_SETROWBYTE:
         return set_row_byte(obj, instance_data(cl, obj), NqWordToInt(p1), NqWordToInt(p2),
                             static_cast<unsigned char *>(p3));
+    case NqDTYPEM_GETROWFLOAT:
+    case NqDTYPEM_SETROWFLOAT:
+        return move_row_float(obj, instance_data(cl, obj), NqWordToInt(p1), NqWordToInt(p2), static_cast<double *>(p3),
+                              method == NqDTYPEM_GETROWFLOAT);
     case NqDTYPEM_GETROWRAW:
     case NqDTYPEM_SETROWRAW: return nullptr; // a data type without pixels of its own
     case NqRCM_FREECLASS:

@@ -67,8 +67,13 @@ void *imgrgba_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         }
         return o;
     }
-    case NqDTYPEM_SETROWFLOAT: return move_float_row(obj, NqWordToInt(p1), NqWordToInt(p2), (double *)p3, false);
-    case NqDTYPEM_GETROWFLOAT: return move_float_row(obj, NqWordToInt(p1), NqWordToInt(p2), (double *)p3, true);
+    case NqDTYPEM_SETROWFLOAT:
+    case NqDTYPEM_GETROWFLOAT:
+        // Gray rows (one or two values a pixel) go through the base's conversion.
+        if (NqWordToInt(p2) == 1 || NqWordToInt(p2) == 2) break;
+        if (method == NqDTYPEM_GETROWFLOAT)
+            return move_float_row(obj, NqWordToInt(p1), NqWordToInt(p2), (double *)p3, true);
+        return move_float_row(obj, NqWordToInt(p1), NqWordToInt(p2), (double *)p3, false);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&imgrgba_reg);
         break;

@@ -56,7 +56,14 @@ struct OutputData {
     NqINT isfinal;
     NqOBJ *output; // owned
     Bindings *bindings;
+    // A channel enumeration of a raw data type under way: where its reports go.
+    NqOBJ *enum_target;
+    NqINT enum_method;
+    void *enum_context;
 };
+
+// The method by which a raw data type reports its channels to the output enumerating them.
+constexpr int kRawChannelReport = 548090;
 
 OutputData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<OutputData *>(NqCL_IADDR(cl, obj)); }
 
@@ -192,7 +199,7 @@ const NqTAGNAME output_attrs[] = {
     NqAccess("SubNames", NqOUTPA_SubNames, NqTID_LIST, no_names_get, nullptr).hidden(),
     NqTAGNAME{},
 };
-const OutputData output_defaults = {nullptr, nullptr, 1, nullptr, nullptr};
+const OutputData output_defaults = {nullptr, nullptr, 1, nullptr, nullptr, nullptr, 0, nullptr};
 const NqATTRCLASS output_class = {output_attrs, &output_defaults, "Output", nullptr, nullptr, nullptr};
 
 // ---- bindings ----
@@ -253,7 +260,10 @@ void *begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2)
 {
     NqOBJ *out = Data(cl, obj)->output;
     if (!out) NqFAIL(nullptr, "The output has no data type object to write to");
-    NqSetAttrs(out, NqDTYPEA_Width, p1, NqDTYPEA_Height, p2, NqTAG_END);
+    // A data type that reads a file keeps the file's size: the output then selects its channels.
+    NqINT mode = NqDTMODE_WRITE;
+    NqGetAttrs(out, NqDTFA_Mode, &mode, NqTAG_END);
+    if (mode != NqDTMODE_READ) NqSetAttrs(out, NqDTYPEA_Width, p1, NqDTYPEA_Height, p2, NqTAG_END);
     return NqSendMsgA3(out, NqDTYPEM_BEGIN, nullptr, nullptr, nullptr) ? obj : nullptr;
 }
 
@@ -356,6 +366,7 @@ void *output_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         if (!c) return nullptr;
         OutputData *d = Data(cl, c);
         d->output = nullptr;
+        d->enum_target = nullptr;
         const Bindings *from = Data(cl, obj)->bindings;
         d->bindings = from ? new (std::nothrow) Bindings(*from) : nullptr;
         if (d->bindings) d->bindings->refresh();
@@ -383,10 +394,35 @@ void *output_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqOUTPM_CLEARBINDINGS:
     case NqOUTPM_UPDATEBINDINGS: return edit_bindings(cl, obj, method, p1, p2, p3);
     case NqOUTPM_MAKEDEFAULTBINDINGS: return edit_bindings(cl, obj, NqOUTPM_CLEARBINDINGS, p1, p2, p3);
-    case NqOUTPM_ENUMCHANNELS: return NqIntToWord(1); // the base offers no channels
+    case NqOUTPM_ENUMCHANNELS: {
+        // The base offers the channels of a raw data type it reads, else none.
+        OutputData *d = Data(cl, obj);
+        if (!d->output || !NqObjectIsOfKind(d->output, NqCLID_RAWDTYPE)) return NqIntToWord(1);
+        if (!p1) return nullptr;
+        d->enum_target = (NqOBJ *)p1;
+        d->enum_method = NqWordToInt(p3);
+        d->enum_context = p2;
+        void *r = NqSendMsgA3(d->output, NqRAWM_ENUMCHANNELS, obj, nullptr, NqIntToWord(kRawChannelReport));
+        Data(cl, obj)->enum_target = nullptr;
+        return r ? NqIntToWord(1) : nullptr;
+    }
+    case kRawChannelReport: {
+        OutputData *d = Data(cl, obj);
+        if (!d->enum_target) return nullptr;
+        NqTAG *tags = (NqTAG *)p3;
+        const NqINT type = NqWordToInt(NqTagVal(tags, NqDTYPEA_ChannelType, NqIntToWord(NqTID_BYTE)));
+        return NqSendMsg3(d->enum_target, d->enum_method, NqIntToWord(type), NqTagVal(tags, NqRAWA_Name, nullptr),
+                          NqOUTPA_SubCount, NqTagVal(tags, NqDTYPEA_SubCount, NqIntToWord(1)), NqOUTPA_SubNames,
+                          nullptr, NqOUTPA_EnumContext, d->enum_context, NqTAG_END);
+    }
+    case NqOUTPM_SELECTCHANNELBYNAME: {
+        // The output of the host's own images: the channels of the raw data type it reads.
+        NqOBJ *out = Data(cl, obj)->output;
+        if (!out || !NqObjectIsOfKind(out, NqCLID_RAWDTYPE)) return nullptr;
+        return NqSendMsgA3(out, NqRAWM_SELECTCHANNELBYNAME, nullptr, nullptr, p3) ? obj : nullptr;
+    }
     case NqOUTPM_QUERYCHANNEL:
-    case NqOUTPM_SELECTCHANNEL:
-    case NqOUTPM_SELECTCHANNELBYNAME: return nullptr;
+    case NqOUTPM_SELECTCHANNEL: return nullptr;
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
             {
@@ -409,6 +445,10 @@ int NqRegisterOutputClass(NqAPP *app)
     static const NqCLASSDEF def = {
         NqCLID_MODEL, NqCLID_OUTPUT, output_dispatch, (int)sizeof(OutputData), "nqoutput", "nqdtype", NULL, 0,
         NULL,         NULL};
-    return NqRegisterModelClass(app) && NqRegisterRawImageClass(app) && NqRegisterAlphaChannelClass(app) &&
-           NqClassRegister(app, &def, &output_reg);
+    if (!NqRegisterModelClass(app) || !NqRegisterRawImageClass(app) || !NqRegisterAlphaChannelClass(app) ||
+        !NqClassRegister(app, &def, &output_reg))
+        return 0;
+    // The settings class of the host's raw-image files is the base: it selects their channels.
+    if (NqClassFind(NqCLID_RAWFILE)) register_format(NqCLID_OUTPUT, NqCLID_RAWFILE);
+    return 1;
 }

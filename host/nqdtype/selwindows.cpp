@@ -17,11 +17,14 @@ struct Window {
     int method; // the class message that announces an output class
     NqCLASSREG reg;
     std::vector<std::pair<NqCLID, std::string>> outputs;
+    int effect_method; // the class message that announces an image effect
+    std::vector<std::pair<NqCLID, std::string>> effects;
 };
 
 std::mutex windows_lock;
-Window windows[] = {{NqCLID_SELWIN, NqSELWINCM_REGISTEROUTPUTCLASS, {}, {}},
-                    {NqCLID_SELWIN2, NqSELWIN2CM_REGISTEROUTPUTCLASS, {}, {}}};
+Window windows[] = {
+    {NqCLID_SELWIN, NqSELWINCM_REGISTEROUTPUTCLASS, {}, {}, NqSELWINCM_REGISTERIMAGEEFFECTCLASS, {}},
+    {NqCLID_SELWIN2, NqSELWIN2CM_REGISTEROUTPUTCLASS, {}, {}, NqSELWIN2CM_REGISTERIMAGEEFFECTCLASS, {}}};
 
 Window *window_of(NqCLID clid)
 {
@@ -30,14 +33,22 @@ Window *window_of(NqCLID clid)
     return nullptr;
 }
 
-int register_output(Window &w, NqCLID output, const char *name)
+int register_in(std::vector<std::pair<NqCLID, std::string>> &list, NqCLID clid, const char *name)
 {
-    if (!output || !name) NqFAIL(0, "A selection window lists an output class by its id and a name");
+    if (!clid || !name) NqFAIL(0, "A selection window lists a class by its id and a name");
     std::lock_guard<std::mutex> hold(windows_lock);
-    for (const auto &o : w.outputs)
-        if (o.first == output) return 1;
-    w.outputs.emplace_back(output, name);
+    for (const auto &o : list)
+        if (o.first == clid) return 1;
+    list.emplace_back(clid, name);
     return 1;
+}
+
+const char *name_in(const std::vector<std::pair<NqCLID, std::string>> &list, NqCLID clid)
+{
+    std::lock_guard<std::mutex> hold(windows_lock);
+    for (const auto &o : list)
+        if (o.first == clid) return o.second.c_str();
+    return nullptr;
 }
 
 // What a window shows is no attribute of this stand-in: the table holds none.
@@ -48,11 +59,14 @@ void *selwin_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 {
     Window *w = window_of(cl->object.clid);
     if (w && (NqOBJ *)cl == obj) {
-        if (method == w->method) return NqIntToWord(register_output(*w, (NqCLID)NqWordToInt(p1), (const char *)p3));
+        if (method == w->method) return NqIntToWord(register_in(w->outputs, (NqCLID)NqWordToInt(p1), (const char *)p3));
+        if (method == w->effect_method)
+            return NqIntToWord(register_in(w->effects, (NqCLID)NqWordToInt(p1), (const char *)p3));
         if (method == NqRCM_FREECLASS) {
             {
                 std::lock_guard<std::mutex> hold(windows_lock);
                 w->outputs.clear();
+                w->effects.clear();
             }
             NqClassRegFree(&w->reg);
         }
@@ -77,9 +91,11 @@ int NqRegisterSelectionWindowClasses(NqAPP *app)
 const char *NqSelWinOutputClassName(NqCLID window, NqCLID output)
 {
     Window *w = window_of(window);
-    if (!w) return nullptr;
-    std::lock_guard<std::mutex> hold(windows_lock);
-    for (const auto &o : w->outputs)
-        if (o.first == output) return o.second.c_str();
-    return nullptr;
+    return w ? name_in(w->outputs, output) : nullptr;
+}
+
+const char *NqSelWinImageEffectClassName(NqCLID window, NqCLID effect)
+{
+    Window *w = window_of(window);
+    return w ? name_in(w->effects, effect) : nullptr;
 }

@@ -22,6 +22,7 @@ struct ChannelState {
 
 struct ChannelData {
     ChannelState *state;
+    const NqCLID *phases; // kept, not owned
 };
 
 NqCLASSREG channel_reg;
@@ -47,6 +48,7 @@ const NqTAGNAME channel_attrs[] = {
     NqAccess("ChannelName", NqCHANGA_ChannelName, NqTID_STRING,
              nqwin::text_member_get<ChannelState, state_of, &ChannelState::name>,
              nqwin::text_member_set<ChannelState, state_of, &ChannelState::name>),
+    NqField("Phases", NqCHANGA_Phases, NqTID_LIST, NqIN(ChannelData, phases)).hidden(),
     NqTAGNAME{},
 };
 

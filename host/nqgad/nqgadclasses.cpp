@@ -8,6 +8,7 @@
 #include "nqgad/nqeditmode.h"
 #include "nqcode/nqprogmodel.h"
 #include "nqgad/nqguimodel.h"
+#include "nqgad/nqimageeffectgad.h"
 #include "nqgad/nqjointed.h"
 #include "nqgad/nqlistview.h"
 #include "nqgad/nqrenamelv.h"
@@ -54,6 +55,9 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterProgressGadgetClass,
         NqRegisterTreeViewClass,
         NqRegisterEnumCycleClass,
+        NqRegisterPostImageEffectModelGadgetClass,
+        NqRegisterImageEffectGadgetClass,
+        NqRegisterUserImageGadgetClass,
     };
     // clang-format on
     for (auto *registration : registrations)

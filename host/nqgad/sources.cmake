@@ -16,6 +16,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqfloatgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqgadclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqguimodel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqimageeffectgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprogressgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqinteger.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqintgad.cpp

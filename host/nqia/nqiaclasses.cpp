@@ -20,6 +20,7 @@
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
 #include "nqia/nqiarect.h"
+#include "nqia/nqialsp.h"
 
 int NqRegisterIaClasses(NqAPP *app)
 {
@@ -75,6 +76,8 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterScaleToolClass,                  // 196
         NqRegisterRotateToolClass,                 // 197
         NqRegisterRectangleToolClass,              // 192 on 187
+        NqRegisterIaLightPointClass,               // 303 on 124
+        NqRegisterIaPointLightGadgetClass,         // 1378 on 1342
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

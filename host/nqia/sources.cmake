@@ -30,4 +30,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiashapes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiatoolstart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiatransform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqialsp.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqialspgad.cpp
 )

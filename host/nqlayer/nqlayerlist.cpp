@@ -13,6 +13,7 @@
 #include "nqlayerstandin.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
+#include "nqraytr/nqpostproc.h"
 
 namespace {
 
@@ -121,7 +122,9 @@ NqOBJ *new_layer(LayerListData *d)
         return NULL;
     }
     NqOBJ *materials = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
-    NqOBJ *effects = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    NqOBJ *effects =
+        (NqOBJ *)NqObjectCreate(NqClassFind(NqCLID_SPECIALEFFECTLAYER) ? NqCLID_SPECIALEFFECTLAYER : NqCLID_OBJECTLAYER,
+                                NqTAG_END); // the special-effect layer
     NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqLAYA_Materials, materials,
                                            NqLAYA_PostParticleEffects, effects, NqTAG_END);
     // Let go in this order: the layer before what it names.

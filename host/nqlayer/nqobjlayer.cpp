@@ -541,6 +541,8 @@ void *remove(NqOBJ *obj, Layer *l, NqOBJ *o)
         NqSendMsgA3(parent, NqLEVM_REMOVE, NqIntToWord(0), NULL, o);
         return NqIntToWord(1);
     }
+    // Inside a bracket the removal is part of the step, which puts the object back.
+    if (l->undo_depth > 0) return delete_object(obj, l, o);
     // The object and whatever it holds leave the selection: they go with it.
     const std::vector<NqOBJ *> sel = selected(l);
     for (NqOBJ *s : sel)

@@ -300,14 +300,14 @@ bool read_record(const NqINT *words, NqINT count, Mesh *into)
 // The old mesh is kept for undo before an edit (only inside an open bracket).
 void journal(NqOBJ *obj) { NqHostJournalChange(obj, SDSA_Record); }
 
-void announce(NqOBJ *obj, std::initializer_list<NqINT> tags)
+template <size_t N>
+void announce(NqOBJ *obj, const NqINT (&tags)[N])
 {
-    std::vector<NqTAG> changed;
-    for (NqINT t : tags) changed.push_back({t, NULL});
-    changed.push_back({NqTAG_END, NULL});
-    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed.data());
+    NqTAG changed[N + 1];
+    for (size_t i = 0; i < N; i++) changed[i] = {tags[i], NULL};
+    changed[N] = {NqTAG_END, NULL};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
 }
-
 // Copies `count` faces; false (and a report) when one names a point outside `points`.
 bool copy_faces(const NqSUBDIVFACE *given, size_t count, size_t points, std::vector<FaceData> *out)
 {

@@ -90,16 +90,20 @@ bool recorded_tag(NqINT tag)
 }
 
 // A change while recording: each recorded tag's value now is its key at the time heard last.
+// The announcement is a tag list like any other (it may go on in another through NqTAG_MORE); one
+// that names no recorded tag costs no look-up.
 void record_keys(NqOBJ *obj, const NqTAG *changed)
 {
     std::vector<NqINT> tags;
+    NqTAG *state = (NqTAG *)changed, *t;
+    while (state && (t = NqTagNext(&state)) != NULL)
+        if (recorded_tag(t->ident)) tags.push_back(t->ident);
+    if (tags.empty()) return;
     {
         std::lock_guard<std::mutex> hold(keyed_lock);
         auto it = keyed.find(obj);
         if (it == keyed.end() || !it->second.recording) return;
     }
-    for (const NqTAG *t = changed; t && t->ident != NqTAG_END; t++)
-        if (recorded_tag(t->ident)) tags.push_back(t->ident);
     const NqFLOAT time = NqHostHeardTime(obj);
     for (NqINT tag : tags) {
         NqVECTOR v = {0, 0, 0};

@@ -6,6 +6,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqfrengine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfrengmt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfrserver.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqpostproc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqraytrclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrenderfaces.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrserver.cpp

@@ -1,13 +1,13 @@
-// The host's colour channel (431, "nqcolorchannel"): the channel a material's colour properties
-// are allocated on. Callers name it by its class name.
+// The host's channels of RGB values a material's properties are allocated on: colour (431,
+// "nqcolorchannel"), illumination (427, "nqilmchannel") and fade (744, "nqfadechannel"). Callers
+// name a channel by its class name.
 #include "nqdtype/nqchannel.h"
 #include "nqshadestandin.h"
+#include "nqshadetable.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqvaltype.h"
 
 namespace {
-
-NqCLASSREG channel_reg;
 
 // The channel's values are RGB colours: a class attribute fixed by the class, not kept in the
 // registry.
@@ -33,21 +33,17 @@ const NqTAGNAME channel_class_attrs[] = {
     NqAccess("SubIds", NqCHCA_SubIds, NqTID_LIST, sub_ids_get, nullptr).flagged(NqTNF_CLASSATTR).hidden(),
     NqTAGNAME{},
 };
-const NqATTRCLASS channel_class = {channel_attrs, nullptr, "ColorChannel", nullptr, nullptr, channel_class_attrs};
+const NqATTRCLASS color_class = {channel_attrs, nullptr, "ColorChannel", nullptr, nullptr, channel_class_attrs};
+const NqATTRCLASS illumination_class = {channel_attrs, nullptr, "IlluminationChannel",
+                                        nullptr,       nullptr, channel_class_attrs};
+const NqATTRCLASS fade_class = {channel_attrs, nullptr, "FadeChannel", nullptr, nullptr, channel_class_attrs};
 
-void *channel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    void *answer;
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &channel_class, &answer)) return answer;
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&channel_reg);
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
+NqShadeTableClass channels[] = {
+    {NqCLID_ROOT, NqCLID_COLORCHANNEL, "nqcolorchannel", &color_class, 0, {}},
+    {NqCLID_ROOT, NqCLID_ILMCHANNEL, "nqilmchannel", &illumination_class, 0, {}},
+    {NqCLID_ROOT, NqCLID_FADECHANNEL, "nqfadechannel", &fade_class, 0, {}},
+};
 
 } // namespace
 
-int NqRegisterColorChannelClass(NqAPP *app)
-{
-    static const NqCLASSDEF def = {
-        NqCLID_ROOT, NqCLID_COLORCHANNEL, channel_dispatch, 0, "nqcolorchannel", "nqshade", NULL, 0, NULL, NULL};
-    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &channel_reg);
-}
+int NqRegisterColorChannelClass(NqAPP *app) { return NQ_SHADE_REGISTER_TABLE_CLASSES(app, channels); }

@@ -1,6 +1,7 @@
 // The host's mapped texture (366, "nqmptexture"), a bitmap property laid onto a surface: its
-// gradients and tilings (NqFLOAT values, given and read by address) and its two flip switches.
-// A new texture has gradients 1, tilings 0 and both flips 1.
+// gradients and tilings (NqFLOAT values, given and read by address), its two flip switches and
+// what lies beyond the image on either axis. A new texture has gradients 1, tilings 0, both flips
+// 1 and edges 0.
 #include "nqshadestandin.h"
 #include "oops/nqattrtable.h"
 
@@ -9,6 +10,7 @@ namespace {
 struct TextureData {
     NqFLOAT grad_x, grad_y, tile_x, tile_y;
     NqINT flip_x, flip_y;
+    NqINT edge_x, edge_y;
 };
 
 const NqTAGNAME texture_attrs[] = {
@@ -18,9 +20,11 @@ const NqTAGNAME texture_attrs[] = {
     NqField("FlipY", NqMPTA_FlipY, NqTID_INTEGER, NqIN(TextureData, flip_y)),
     NqField("TileX", NqMPTA_TileX, NqTID_FLOAT, NqIN(TextureData, tile_x)),
     NqField("TileY", NqMPTA_TileY, NqTID_FLOAT, NqIN(TextureData, tile_y)),
+    NqField("EdgeX", NqMPTA_EdgeX, NqTID_INTEGER, NqIN(TextureData, edge_x)),
+    NqField("EdgeY", NqMPTA_EdgeY, NqTID_INTEGER, NqIN(TextureData, edge_y)),
     NqTAGNAME{},
 };
-const TextureData texture_defaults = {1, 1, 0, 0, 1, 1};
+const TextureData texture_defaults = {1, 1, 0, 0, 1, 1, 0, 0};
 const NqATTRCLASS texture_class = {texture_attrs, &texture_defaults, "MpTexture", nullptr, nullptr, nullptr};
 
 NqCLASSREG texture_reg;

@@ -5,8 +5,8 @@
 
 int NqRegisterShadeClasses(NqAPP *app)
 {
-    return NqRegisterSurfacePhaseClass(app) && NqRegisterVolumePhaseClass(app) && NqRegisterColorChannelClass(app) &&
-           NqRegisterMpBitmapClass(app) && NqRegisterMpTextureClass(app) && NqRegisterMaterialClass(app) &&
-           NqRegisterMaterialLibraryClass(app) && NqRegisterMaterialBaseClass(app) &&
-           NqRegisterPostParticleEffectClass(app) && NqRegisterUserImageClass(app);
+    return NqRegisterMaterialPropertyClasses(app) && NqRegisterColorChannelClass(app) && NqRegisterMpBitmapClass(app) &&
+           NqRegisterMpTextureClass(app) && NqRegisterMaterialClass(app) && NqRegisterMaterialLibraryClass(app) &&
+           NqRegisterMaterialBaseClass(app) && NqRegisterPostParticleEffectClass(app) &&
+           NqRegisterUserImageClass(app) && NqRegisterZChannelClass(app) && NqRegisterBumpedNormalChannelClass(app);
 }

@@ -10,9 +10,10 @@
 
 extern "C" {
 int NqRegisterMaterialClass(NqAPP *app);
-int NqRegisterSurfacePhaseClass(NqAPP *app);
-int NqRegisterVolumePhaseClass(NqAPP *app);
+/* The property 45, the property level 396, the phases and the property classes of one table. */
+int NqRegisterMaterialPropertyClasses(NqAPP *app);
 int NqRegisterMaterialLibraryClass(NqAPP *app);
+/* The colour, illumination and fade channels. */
 int NqRegisterColorChannelClass(NqAPP *app);
 int NqRegisterMpBitmapClass(NqAPP *app);
 int NqRegisterMpTextureClass(NqAPP *app);
@@ -25,6 +26,8 @@ const char *NqHostMatpropChannelName(NqOBJ *material, NqOBJ *prop);
    the one it had when it has one there already), NULL for a class that is no phase, a negative
    level or an object that is no material. */
 NqOBJ *NqHostMaterialAddPhase(NqOBJ *material, int level, NqCLID phase);
+/* Lists `obj` last in the property level `level` (what the material that owns both keeps). */
+void NqHostMpLevelList(NqOBJ *level, NqOBJ *obj);
 /* The phase level a property of `material` lies on, NULL when `prop` is not one of its. */
 NqOBJ *NqHostMatpropParent(NqOBJ *material, NqOBJ *prop);
 }

@@ -1,14 +1,19 @@
-// The host's material (53, "nqvov"), a named object. It owns its phase levels, each of one
-// phase class on one level number (the surface phases of level 0 are made on the first request,
-// the others are given), and the properties allocated on them; each property remembers its
-// phase level, its channel (class and a copy of the class's name) and which of its attributes
-// the material editor shows. Deleting the material deletes them all.
+// The host's material (53, "nqvov"), a named object. It owns its root shader (a property level
+// that lists the phases, then what is allocated on the root shader itself, in the order they
+// came), its phase levels, each of one phase class on one level number (the surface,
+// illumination and initialisation phases of level 0 are made on the first request, the others
+// are given), and the properties allocated on them; each property remembers its level, its
+// channel (class and a copy of the class's name) and which of its attributes the material
+// editor shows, under which label. Deleting the material deletes them all.
+#include <string.h>
+
 #include <climits>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "nqobj/nqlevel.h"
 #include "nqshadestandin.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqerror.h"
@@ -22,7 +27,8 @@ struct Property {
     NqCLID channel = 0;
     NqINT type = 0;
     std::string channel_name;
-    std::map<NqINT, NqINT> shown; // attribute -> show state
+    std::map<NqINT, NqINT> shown;        // attribute -> show state
+    std::map<NqINT, std::string> labels; // attribute -> label
 };
 
 struct Phase {
@@ -32,6 +38,7 @@ struct Phase {
 };
 
 struct Material {
+    NqOBJ *root = nullptr; // owned
     std::vector<Phase> phases;
     std::vector<Property> props;
 };
@@ -65,10 +72,16 @@ bool is_phase_level(const Material *m, NqOBJ *level)
     return false;
 }
 
+// The phases every material has: level 0 makes them on the first request.
+bool is_first_level_phase(NqCLID clid)
+{
+    return NqClassIdIsOfKind(clid, NqCLID_PHASESURFACE) || NqClassIdIsOfKind(clid, NqCLID_PHASEILLUMINATE) ||
+           NqClassIdIsOfKind(clid, NqCLID_PHASEINITIALIZATION);
+}
+
 bool is_phase_class(NqCLID clid)
 {
-    return clid && NqClassFind(clid) &&
-           (NqClassIdIsOfKind(clid, NqCLID_PHASESURFACE) || NqClassIdIsOfKind(clid, NqCLID_PHASEVOLUME));
+    return clid && NqClassFind(clid) && (is_first_level_phase(clid) || NqClassIdIsOfKind(clid, NqCLID_PHASEVOLUME));
 }
 
 NqOBJ *find_phase(const Material *m, int level, NqCLID clid)
@@ -81,29 +94,34 @@ NqOBJ *find_phase(const Material *m, int level, NqCLID clid)
 NqOBJ *add_phase(Material *m, int level, NqCLID clid)
 {
     NqOBJ *obj = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
-    if (obj) m->phases.push_back({level, clid, obj});
+    if (!obj) return nullptr;
+    m->phases.push_back({level, clid, obj});
+    NqHostMpLevelList(m->root, obj);
     return obj;
 }
 
-// The phase of class `clid` on `level`; a surface phase of level 0 is made when missing.
+// The phase of class `clid` on `level`; a phase every material has is made on level 0 when
+// missing.
 void *phase_level(Material *m, intptr_t level, NqCLID clid)
 {
     if (level < 0 || level > INT_MAX || !is_phase_class(clid)) return NULL;
     if (NqOBJ *found = find_phase(m, (int)level, clid)) return found;
-    if (level != 0 || !NqClassIdIsOfKind(clid, NqCLID_PHASESURFACE)) return NULL;
+    if (level != 0 || !is_first_level_phase(clid)) return NULL;
     return add_phase(m, 0, clid);
 }
 
-// A property of class NqVSLA_MatpropClass on the channel `channel`, allocated on the phase
-// level NqVSLA_MatpropParent (else p1, else the surface level).
+// A property of class NqVSLA_MatpropClass (a kind of property 45) on the channel `channel`,
+// allocated on the level NqVSLA_MatpropParent (else p1, else the surface level): one of the
+// material's phases or its root shader.
 void *alloc_prop(Material *m, NqOBJ *level, NqCLID channel, NqTAG *tags)
 {
     const NqCLID clid = (NqCLID)NqWordToInt(NqTagVal(tags, NqVSLA_MatpropClass, NULL));
     NqOBJ *parent = (NqOBJ *)NqTagVal(tags, NqVSLA_MatpropParent, level);
     if (!parent) parent = (NqOBJ *)phase_level(m, 0, NqCLID_PHASESURFACE);
-    if (!parent || !is_phase_level(m, parent))
-        NqFAIL(NULL, "nqvov: a property is allocated on a phase level of its own material");
-    if (!clid || !NqClassFind(clid)) NqFAIL(NULL, "nqvov: no property class %u", (unsigned)clid);
+    if (!parent || (parent != m->root && !is_phase_level(m, parent)))
+        NqFAIL(NULL, "nqvov: a property is allocated on a phase level or the root shader of its own material");
+    if (!clid || !NqClassFind(clid) || !NqClassIdIsOfKind(clid, NqCLID_MATPROP))
+        NqFAIL(NULL, "nqvov: no property class %u", (unsigned)clid);
     NqOBJ *obj = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
     if (!obj) return NULL;
     Property p;
@@ -113,6 +131,7 @@ void *alloc_prop(Material *m, NqOBJ *level, NqCLID channel, NqTAG *tags)
     p.type = (NqINT)NqWordToInt(NqTagVal(tags, NqVSLA_MatpropType, NULL));
     if (const char *name = (const char *)NqTagVal(tags, NqVSLA_MatpropChannelName, NULL)) p.channel_name = name;
     m->props.push_back(std::move(p));
+    NqHostMpLevelList(parent, obj);
     return obj;
 }
 
@@ -122,6 +141,26 @@ void *set_show_state(Material *m, NqOBJ *prop, NqINT tag, NqINT state)
     if (!p) NqFAIL(NULL, "nqvov: the show state is set on a property of the material only");
     p->shown[tag] = state;
     return NqIntToWord(1);
+}
+
+void *set_label(Material *m, NqOBJ *prop, NqINT tag, const char *label)
+{
+    Property *p = find_prop(m, prop);
+    if (!p) NqFAIL(NULL, "nqvov: a label is set on a property of the material only");
+    if (label && strlen(label) > NqVSL_MAXLABEL) NqFAIL(NULL, "nqvov: a label is at most %d bytes", NqVSL_MAXLABEL);
+    if (label)
+        p->labels[tag] = label;
+    else
+        p->labels.erase(tag);
+    return NqIntToWord(1);
+}
+
+void *label(Material *m, NqOBJ *prop, NqINT tag)
+{
+    const Property *p = find_prop(m, prop);
+    if (!p) return NULL;
+    auto it = p->labels.find(tag);
+    return it != p->labels.end() ? (void *)it->second.c_str() : NULL;
 }
 
 void *show_state(Material *m, NqOBJ *prop, NqINT tag)
@@ -138,10 +177,24 @@ int prop_count(NqCLASS *cl, NqOBJ *obj, void *v)
     return 1;
 }
 
-void init_material(NqCLASS *cl, NqOBJ *obj) { ((MaterialData *)NqCL_IADDR(cl, obj))->m = new Material; }
+int root_shader(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = mat_of(cl, obj)->root;
+    return 1;
+}
+
+Material *new_material()
+{
+    Material *m = new Material;
+    m->root = (NqOBJ *)NqObjectCreate(NqCLID_MPLEVEL, NqTAG_END);
+    return m;
+}
+
+void init_material(NqCLASS *cl, NqOBJ *obj) { ((MaterialData *)NqCL_IADDR(cl, obj))->m = new_material(); }
 
 const NqTAGNAME material_attrs[] = {
     NqAccess("PropCount", NqVSLA_PropCount, NqTID_INTEGER, prop_count, nullptr),
+    NqAccess("RootShader", NqVSLA_RootShader, NqTID_OBJECT, root_shader, nullptr).readonly(),
     NqTAGNAME{},
 };
 const NqATTRCLASS material_class = {material_attrs, nullptr, "Material", init_material, nullptr, nullptr};
@@ -150,28 +203,42 @@ void destroy(Material *m)
 {
     for (Property &p : m->props) NqObjectDelete(p.obj);
     for (Phase &ph : m->phases) NqObjectDelete(ph.obj);
+    NqObjectDelete(m->root);
     delete m;
 }
 
-// The copy made byte for byte gets levels and properties of its own, each property on the
-// copy's level of its phase. On failure the copy is deleted with what it got so far.
+// The copy made byte for byte gets a root shader, levels and properties of its own, each
+// property on the copy's level of its own. On failure the copy is deleted with what it got so
+// far.
 NqOBJ *copy_material(NqCLASS *cl, NqOBJ *from, NqOBJ *c)
 {
     const Material *src = mat_of(cl, from);
-    Material *m = new Material;
+    Material *m = new_material();
     ((MaterialData *)NqCL_IADDR(cl, c))->m = m;
-    std::map<NqOBJ *, NqOBJ *> level_of;
+    if (!m->root) return (NqOBJ *)NqObjectDelete(c);
+    std::map<NqOBJ *, NqOBJ *> copy_of = {{src->root, m->root}};
     for (const Phase &ph : src->phases) {
-        NqOBJ *level = add_phase(m, ph.level, ph.clid);
+        NqOBJ *level = (NqOBJ *)NqObjectCreate(ph.clid, NqTAG_END);
         if (!level) return (NqOBJ *)NqObjectDelete(c);
-        level_of[ph.obj] = level;
+        m->phases.push_back({ph.level, ph.clid, level});
+        copy_of[ph.obj] = level;
     }
     for (const Property &p : src->props) {
         Property q = p;
         q.obj = (NqOBJ *)NqSendMsgA3(p.obj, NqRM_COPY, NULL, NULL, NULL);
         if (!q.obj) return (NqOBJ *)NqObjectDelete(c);
-        q.parent = level_of[p.parent];
+        q.parent = copy_of[p.parent];
+        copy_of[p.obj] = q.obj;
         m->props.push_back(std::move(q));
+    }
+    // Each level of the copy lists the copies of what the original's lists, in its order.
+    std::vector<NqOBJ *> levels = {src->root};
+    for (const Phase &ph : src->phases) levels.push_back(ph.obj);
+    for (NqOBJ *level : levels) {
+        NqOBJ *listed;
+        for (intptr_t i = 0; (listed = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i)));
+             i++)
+            NqHostMpLevelList(copy_of[level], copy_of[listed]);
     }
     return c;
 }
@@ -198,6 +265,9 @@ void *material_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     case NqVSLM_SETATTRSHOWSTATEBYOBJ:
         return set_show_state(mat_of(cl, obj), (NqOBJ *)p1, (NqINT)NqWordToInt(p2), (NqINT)NqWordToInt(p3));
     case NqVSLM_GETATTRSHOWSTATEBYOBJ: return show_state(mat_of(cl, obj), (NqOBJ *)p1, (NqINT)NqWordToInt(p2));
+    case NqVSLM_SETATTRNAMEBYOBJ:
+        return set_label(mat_of(cl, obj), (NqOBJ *)p1, (NqINT)NqWordToInt(p2), (const char *)p3);
+    case NqVSLM_GETATTRNAMEBYOBJ: return label(mat_of(cl, obj), (NqOBJ *)p1, (NqINT)NqWordToInt(p2));
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -208,7 +278,7 @@ int NqRegisterMaterialClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {
         NqCLID_ROOT, NqCLID_VOV, material_dispatch, (int)sizeof(MaterialData), "nqvov", "nqshade", NULL, 0, NULL, NULL};
-    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &material_reg);
+    return NqRegisterMaterialPropertyClasses(app) && NqClassRegister(app, &def, &material_reg);
 }
 
 const char *NqHostMatpropChannelName(NqOBJ *material, NqOBJ *prop)

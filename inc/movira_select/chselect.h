@@ -76,6 +76,11 @@ int stubCallbackHilight_Class(ChSnapData *snap, ChSelector *selector, NqCLID cli
 
 } // namespace chrono
 
+// The interactor's NqIAM_MOVE and NqIAM_ENTER (p3 the point, absolute) go to the base first, then
+// make the selector's snap of what lies under the point among the objects of the interactor's
+// target layer (NqIAA_Layer, each top object with what it holds) seen through its camera
+// (NqIAA_VCam); without either the snap is empty. They answer what the base answered.
+//
 // Registers the selector class on the host's interactor base (126); 1 when the class is there,
 // 0 in a host without the base.
 NQ_EXPORT int ChrRegisterSelectorInteractorClass(NqAPP *app);

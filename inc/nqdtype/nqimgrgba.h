@@ -15,7 +15,9 @@ NQ_EXTERN_C_BEGIN
 
 #define NqIMGA_Channels 207500 /* int, creation: 3 (RGB, default) or 4 (RGBA) */
 
-/* p1 row, p2 components per pixel (3 or 4), p3 a row of width pixels of that many doubles */
+/* p1 row, p2 components per pixel (3 or 4), p3 a row of width pixels of that many doubles.
+   Every data type answers them through the base's conversion (201): samples at full scale 1
+   (doubles as they are), 1 to 4 values a pixel mapped as the byte rows map them. */
 #define NqDTYPEM_SETROWFLOAT 201005
 #define NqDTYPEM_GETROWFLOAT 201010
 

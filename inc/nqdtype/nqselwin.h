@@ -17,12 +17,18 @@ NQ_EXTERN_C_BEGIN
 
 #define NqSELWINCM_REGISTEROUTPUTCLASS 62032
 #define NqSELWIN2CM_REGISTEROUTPUTCLASS 1697029
+/* The image effects (post-image effect model classes) the windows offer: p1 the model class id,
+   p2 0, p3 the display name (copied); listed as the output classes are. */
+#define NqSELWINCM_REGISTERIMAGEEFFECTCLASS 62022
+#define NqSELWIN2CM_REGISTERIMAGEEFFECTCLASS 1697019
 
 int NqRegisterSelectionWindowClasses(NqAPP *app);
 
 /* The display name the window class `window` lists for output class `output`, NULL when it
    lists none (valid until the window class is freed). */
 const char *NqSelWinOutputClassName(NqCLID window, NqCLID output);
+/* The display name the window class `window` lists for image effect `effect`, NULL when none. */
+const char *NqSelWinImageEffectClassName(NqCLID window, NqCLID effect);
 
 NQ_EXTERN_C_END
 

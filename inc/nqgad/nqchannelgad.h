@@ -22,6 +22,8 @@ NQ_EXTERN_C_BEGIN
 
 #define NqCHANGA_NoneEnabled 631502 /* boolean: an entry for no channel is offered first */
 #define NqCHANGA_ChannelName 631503 /* const char *: the name shown (copied) */
+/* const NqCLID *: the 0-ended list of the phases whose channels are offered (kept, not copied) */
+#define NqCHANGA_Phases 631504
 
 /* nonzero when the class exists after the call (the list-layer cycle is registered first) */
 int NqRegisterChannelGadgetClass(NqAPP *app);

@@ -43,6 +43,8 @@ NQ_EXTERN_C_BEGIN
 #define NqOLAYM_UNSELECTOBJ 75003    /* p3 object */
 #define NqOLAYM_INSERT 75004         /* p3 object: inserted at the top (referenced) */
 #define NqOLAYM_REMOVE 75005         /* p3 object: removed (unselected, unreferenced); one a level holds leaves it */
+/* Inside an open atomic-undo bracket a top object's removal is taken out as NqOLAYM_DELETEOBJECT
+   takes it: part of the step, whose undo puts it back. */
 /* p3 object: taken out of where it lies (the top of the layer, or its level through the level's
    own remove), with what it holds leaving the selection; one undo step, or part of the open one,
    that puts it back at its place. 1, or NULL when the object lies nowhere in the layer. */

@@ -353,6 +353,13 @@ struct Control {
     // enlists the Sheet of what its widgets are given (0: it enlists none).
     NqCLID interactor = 0;
     fieldref::Sheet sheet = {};
+    // The superclass, a control gadget (0: the host's 1342, or another control of this scheme
+    // whose widgets stand before this one's), and its registration, run first (NULL: 1342's).
+    // A flat control may also hold cycles (their labels the catalogue entries `labels`): the
+    // release of a cycle sets the interactor to the entry chosen (an entry beyond the labels
+    // as 0) once it differs from the interactor's, and a setting beyond the labels shows entry 0.
+    NqCLID super = 0;
+    int (*register_super)(NqAPP *app) = nullptr;
 };
 int register_control(NqAPP *app, Control *control);
 struct ControlData {

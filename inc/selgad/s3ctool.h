@@ -228,6 +228,14 @@ struct Tool {
     const Follow *follow = nullptr;
     // Run once the class exists (the extension methods the tool's operation calls), or NULL.
     void (*registered)(NqAPP *app) = nullptr;
+
+    // ---- a tool whose interactor has a type ----
+    // The interactor's type attribute (an int; 0: none). NqTOOLM_GETDEFAULTS (p3 an NqINT *)
+    // writes the type of the interactor of the tool's kind its layer runs and answers 1 (0, and
+    // nothing written, when none runs); a drag then names its macro "%s_%d" of text 3 and that
+    // type and records the type's NqRM_SET on "NqCurrentInteractor" after the start, once per
+    // name; the start gives the interactor started NqIAA_Identifier 0 through the recorder.
+    NqINT type_tag = 0;
 };
 
 // The row of a creation tool: on `base` (registered by `register_base`), texts 0 to 3 with text

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "nqia/nqintact.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqlevel.h"
 #include "nqwire/nqwire.h"
 #include "oops/nqattrtable.h"
@@ -31,6 +32,28 @@ NqOBJ *hilight(chrono::ChSelector *s, chrono::ChSnapData *snap)
     else
         chrono::stubCallbackHilight_Selectables(snap, s);
     return s->highlighted;
+}
+
+// A pointer move or click at p3 (absolute): the snap of what lies under it among the objects of
+// the interactor's target layer (each top object with what it holds), seen through its camera.
+void snap_at(chrono::ChSelector *s, NqOBJ *obj, const NqVECTOR *point)
+{
+    if (!s) return;
+    s->ResetSnapList();
+    NqOBJ *layer = NULL, *camera = NULL;
+    NqGetAttrs(obj, NqIAA_Layer, &layer, NqIAA_VCam, &camera, NqTAG_END);
+    if (!layer || !camera || !point) return;
+    std::vector<chrono::ChSnapRecord> found;
+    NqSendMsgA(layer, NqOLAYM_LOCKSHARED, NULL);
+    for (intptr_t i = 0;; i++) {
+        NqOBJ *top = (NqOBJ *)NqSendMsgA3(layer, NqLLAYM_GETBYORDNUM, NULL, NULL, NqIntToWord(i));
+        if (!top) break;
+        if (s->ComputeSnap(top, camera, point) > 0)
+            found.insert(found.end(), s->candidates.begin(), s->candidates.end());
+    }
+    NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+    s->candidates = found;
+    s->snap = found.empty() ? chrono::ChSnapRecord() : found.front();
 }
 
 // The selector the interactor's client configures: its own, read only.
@@ -77,6 +100,12 @@ void *selector_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case ChSELM_HILIGHT: return hilight(data_of(cl, obj)->selector, (chrono::ChSnapData *)p3);
+    case NqIAM_MOVE:
+    case NqIAM_ENTER: {
+        void *answer_up = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        snap_at(data_of(cl, obj)->selector, obj, (const NqVECTOR *)p3);
+        return answer_up;
+    }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -191,6 +191,8 @@ void show_settings(const Panel *panel, NqOBJ *const *widgets, NqOBJ *ia, NqINT t
             } else {
                 NqINT n = 0;
                 NqGetAttrs(ia, w.setting, &n, NqTAG_END);
+                // A cycle shows a setting beyond its labels as its first entry.
+                if (w.kind == Kind::CYCLE && w.nlabels > 0 && (n < 0 || n >= w.nlabels)) n = 0;
                 set_one(widgets[i], value_tag(w), NqIntToWord(n));
             }
         }

@@ -113,6 +113,17 @@ void set_shown_float(NqAPP *app, const Widget &w, NqOBJ *field, NqOBJ *ia, bool 
     if (shown != now) put_setting(app, ia, w.setting, &shown, NqMCTP_FLOAT, direct);
 }
 
+// A flat cycle's choice: the entry (one beyond the labels as 0), given to the interactor once
+// it differs from the interactor's own.
+void set_chosen(const Control *c, const Widget &w, NqOBJ *ia, NqINT entry)
+{
+    if (!ia || !w.setting) return;
+    if (entry < 0 || entry >= w.nlabels) entry = 0;
+    NqINT now = 0;
+    NqGetAttrs(ia, w.setting, &now, NqTAG_END);
+    if (now != entry) put_setting(c->reg.app, ia, w.setting, NqIntToWord(entry), NqMCTP_INT, c->direct);
+}
+
 NqINT anchor_of(NqINT orientation) { return orientation == 1 ? NqPAAF_S : NqPAAF_ALIGN; }
 
 // What the control gadget put into its packer: its panel, or (flat) the widgets.
@@ -316,8 +327,12 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
                     set_shown_float(c->reg.app, w, d->widgets[i], live_interactor(d), c->direct);
                 return NqIntToWord(1);
             }
-            if (NqWordToInt(p1) == NqOGM_GADGETUP)
-                set_interactor(c->reg.app, c->panel, live_interactor(d), NqIntToWord(w.panel_attr), p3, c->direct);
+            if (NqWordToInt(p1) != NqOGM_GADGETUP) return obj;
+            if (w.kind == Kind::CYCLE) {
+                set_chosen(c, w, live_interactor(d), (NqINT)NqWordToInt(p3));
+                return obj;
+            }
+            set_interactor(c->reg.app, c->panel, live_interactor(d), NqIntToWord(w.panel_attr), p3, c->direct);
             return obj;
         }
         if (!c->flat && method == c->method)
@@ -341,22 +356,41 @@ int register_control(NqAPP *app, Control *control)
         }
         for (int i = 0; i < panel->widget_count; i++)
             if (panel->widgets[i].kind != Kind::CHECK && panel->widgets[i].kind != Kind::BROWSE &&
-                panel->widgets[i].kind != Kind::FLOAT) {
-                NqError("%s: widget %d of a flat control gadget is not a check box, browse field or float field",
+                panel->widgets[i].kind != Kind::FLOAT &&
+                (panel->widgets[i].kind != Kind::CYCLE || panel->widgets[i].nlabels > 8)) {
+                NqError("%s: widget %d of a flat control gadget is not a check box, browse field, float field or "
+                        "cycle of at most 8 labels",
                         control->name, i);
                 return 0;
             }
     }
-    if (!NqRegisterIaControlGadgetClass(app) || (!control->flat && !register_panel(app, control->panel))) return 0;
-    const NqCLASSDEF def = {
-        NqCLID_IACONTROLGADGET, control->clid,  control_dispatch,    (int)sizeof(ControlData),     control->name,
-        control->library,       control->texts, control->text_count, (NqTAG *)control->class_tags, NULL};
+    if (!NqRegisterIaControlGadgetClass(app) || (control->register_super && !control->register_super(app)) ||
+        (!control->flat && !register_panel(app, control->panel)))
+        return 0;
+    const NqCLASSDEF def = {control->super ? control->super : NqCLID_IACONTROLGADGET,
+                            control->clid,
+                            control_dispatch,
+                            (int)sizeof(ControlData),
+                            control->name,
+                            control->library,
+                            control->texts,
+                            control->text_count,
+                            (NqTAG *)control->class_tags,
+                            NULL};
     // The registration reads the user's saved class attributes through the dispatcher already,
     // before the class is known by its record.
     registering_control = control;
     const int made = NqClassRegister(app, &def, &control->reg);
     registering_control = NULL;
     if (made != 1) return 0;
+    // A flat cycle's labels, from the control's catalogue.
+    for (int i = 0; control->flat && i < control->panel->widget_count; i++) {
+        const Widget &w = control->panel->widgets[i];
+        if (w.kind != Kind::CYCLE) continue;
+        for (int l = 0; l < w.nlabels; l++)
+            control->panel->label_slots[i][l] = (char *)NqClassRegText(&control->reg, w.labels[l]);
+        control->panel->label_slots[i][w.nlabels] = NULL;
+    }
     if (control->interactor) enlist_sheet(control->sheet, control);
     registry<Control>().push_back(control);
     return 1;

@@ -560,7 +560,8 @@ void *drag(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p3)
     strncpy(label, text(tool, macro_entry(tool)), MACRO_NAME_MAX);
     label[MACRO_NAME_MAX] = '\0';
     strcpy(name, label);
-    bool settings = false;
+    bool settings = false, typed = false;
+    NqINT type = 0;
     if (tool->defaults) {
         // While the interactor runs every drag is a macro of its own; a unique name cut to fit
         // could meet another drag's macro, so a name that does not fit makes none.
@@ -571,6 +572,13 @@ void *drag(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p3)
                           ? snprintf(name, sizeof name, "%s%c%u", whole, tool->number_separator, (unsigned)NqUniqueId())
                           : snprintf(name, sizeof name, "%s", whole);
         if (n < 0 || (size_t)n >= sizeof name) return NULL;
+    } else if (tool->type_tag) {
+        // The running interactor's type names the macro and is set again when it plays.
+        if (NqSendMsgA3(obj, NqTOOLM_GETDEFAULTS, NULL, NULL, &type)) {
+            typed = true;
+            const int n = snprintf(name, sizeof name, "%s_%d", label, (int)type);
+            if (n < 0 || (size_t)n >= sizeof name) return NULL;
+        }
     } else if (tool->defaults_while_running) {
         // The type the name carries is 0 at every drag (the tool's GETDEFAULTS writes nothing
         // into the record); the record is the host's, large enough for any writer.
@@ -592,6 +600,10 @@ void *drag(Tool *tool, NqCLASS *cl, NqOBJ *obj, void *p3)
                   NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(tool->interactor), NqMCT_ExecType,
                   NqIntToWord(NqMCTP_INT), NqTAG_END);
         if (settings) NqSendMsgA3(obj, NqTOOLM_RECORDMACROSETTINGS, NULL, NULL, NULL);
+        if (typed)
+            NqSendMsg(macros, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecMth,
+                      NqIntToWord(NqRM_SET), NqMCT_ExecTag, NqIntToWord(tool->type_tag), NqMCT_ExecParam,
+                      NqIntToWord(type), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
     });
     return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqMACROA_Description,
                           text(tool, macro_description_entry(tool)), NqTAG_END);
@@ -726,6 +738,10 @@ void *start(Tool *tool, NqOBJ *obj, NqOBJ *layer)
     if (!layer || !macros) return obj;
     const NqINT replace = (NqINT)NqWordToInt(NqSendMsgA3(obj, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
     NqOBJ *ia = (NqOBJ *)s3record::start_interactor_replacing(tool->reg.app, layer, tool->interactor, replace);
+    if (ia && tool->type_tag)
+        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, ia, NqMCT_ExecMth,
+                  NqIntToWord(NqRM_SET), NqMCT_ExecTag, NqIntToWord(NqIAA_Identifier), NqMCT_ExecParam, NqIntToWord(0),
+                  NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
     if (!ia || !tool->creation) return obj;
     for (int i = 0; i < tool->creation->start_count && i < MAX_STARTS; i++) {
         EventTags e;
@@ -755,6 +771,12 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     case NqTOOLM_ACTION: return action(tool, obj, (NqINT)NqWordToInt(p1));
     case NqTOOLM_GETDEFAULTS:
         if (!records_macro(tool)) break;
+        if (tool->type_tag) {
+            NqOBJ *ia = running_interactor(obj, tool->interactor);
+            if (!ia || !p3) return NqIntToWord(0);
+            NqGetAttrs(ia, tool->type_tag, (NqINT *)p3, NqTAG_END);
+            return NqIntToWord(1);
+        }
         if (tool->defaults) {
             // Without a record the answer only tells whether the settings are there.
             std::vector<unsigned char> scratch(p3 ? 0 : tool->defaults_size + 1);
@@ -764,6 +786,9 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     case NqTOOLM_DRAG:
         if (!records_macro(tool)) break;
         return drag(tool, cl, obj, p3);
+    case NqTOOLCM_CREATEINTERACTOR:
+        if (!tool->type_tag) break;
+        return start(tool, obj, (NqOBJ *)p3);
     case NqTOOLM_RECORDMACROSETTINGS:
         if (!tool->record_settings) break;
         NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -19,9 +19,6 @@ CVRMLConfiguration *CVRMLConvert::c_Config = nullptr;
 
 namespace {
 
-// The mapped-texture level of the materials: a group of texture mappings.
-constexpr NqCLID kMappingLevel = 396;
-
 typedef CObjectExport *(*ExporterMaker)(NqOBJ *object);
 
 // The host classes that have an exporter of their own: each family's converter fills in its
@@ -121,7 +118,11 @@ int CVRMLConvert::WriteMaterials(NqCLASS *, NqOBJ *, NqOBJ *material)
     NqGetAttrs(material, NqRA_Name, &name, NqTAG_END);
     Material m;
     m.name = name ? name : "";
-    // The texture of a material is its root shader's; this host's materials hand none out.
+    NqOBJ *root = nullptr;
+    NqGetAttrs(material, NqVSLA_RootShader, &root, NqTAG_END);
+    const char *texture = GetTextureName(root);
+    m.hasTexture = texture && *texture;
+    if (m.hasTexture) m.texture = texture;
     m_Materials.push_back(m);
     return 1;
 }
@@ -194,7 +195,7 @@ const char *CVRMLConvert::GetTextureName(NqOBJ *object)
         NqGetAttrs(object, NqMPBMA_ImageName, &image, NqTAG_END);
         return image;
     }
-    if (NqClassFind(kMappingLevel) && NqObjectIsOfKind(object, kMappingLevel) > 0) {
+    if (NqClassFind(NqCLID_MPLEVEL) && NqObjectIsOfKind(object, NqCLID_MPLEVEL) > 0) {
         NqOBJ *child;
         for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(object, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)i)); i++)
             if (const char *found = GetTextureName(child)) return found;

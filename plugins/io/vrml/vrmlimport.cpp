@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "nqdtype/nqoutput.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqmapping.h"
@@ -22,10 +23,6 @@ using namespace vrml97;
 std::vector<NqOBJ *> CObjectImport::c_Materials;
 
 namespace {
-
-constexpr NqCLID kConstant = 365;        // a constant material property on a channel
-constexpr NqINT kConstantValue = 365500; // its value
-constexpr NqCLID kFadeChannel = 744;
 
 const CVRMLConfiguration *config() { return CVRMLConvert::c_Config; }
 
@@ -214,40 +211,147 @@ int CObjectImport::CheckMaterial(const char *name)
     return 0;
 }
 
-// The material's properties for the appearance: those whose property classes the host has; the
-// first one missing ends the build (the material keeps what was made).
+// The material's property graph for the appearance. A property the material does not make
+// ends the build at once (the material keeps what was made).
 void CObjectImport::BuildVRMLMaterial(NqOBJ *vov)
 {
-    NqOBJ *surface = (NqOBJ *)NqSendMsgA3(vov, NqVSLM_GETPHASELEVEL, NULL, NULL, NqIntToWord(NqCLID_PHASESURFACE));
-    if (!surface) return;
-    auto alloc = [&](NqCLID clid, NqCLID channel, NqINT type, const char *channelName) -> NqOBJ * {
-        if (!NqClassFind(clid)) return nullptr;
+    auto phase = [vov](NqCLID clid) {
+        return (NqOBJ *)NqSendMsgA3(vov, NqVSLM_GETPHASELEVEL, NULL, NULL, NqIntToWord(clid));
+    };
+    auto alloc = [vov](NqOBJ *parent, NqCLID clid, NqCLID channel, NqINT type, const char *channelName) {
         return (NqOBJ *)NqSendMsg3(vov, NqVSLM_ALLOCPROP, NULL, NqIntToWord(channel), NqVSLA_MatpropClass,
                                    NqIntToWord(clid), NqVSLA_MatpropType, NqIntToWord(type), NqVSLA_MatpropParent,
-                                   surface, NqVSLA_MatpropChannelName, channelName, NqTAG_END);
+                                   parent, NqVSLA_MatpropChannelName, channelName, NqTAG_END);
     };
-    if (present(m_Diffuse) || !m_TextureName) {
-        NqOBJ *diffuse = alloc(kConstant, NqCLID_COLORCHANNEL, 1, channel_name(NqCLID_COLORCHANNEL));
-        if (!diffuse) return;
-        NqVECTOR c = {m_Diffuse.red, m_Diffuse.green, m_Diffuse.blue};
-        NqSetAttrs(diffuse, kConstantValue, &c, NqTAG_END);
-        NqSendMsgA3(vov, NqVSLM_SETATTRSHOWSTATEBYOBJ, diffuse, NqIntToWord(kConstantValue), NqIntToWord(1));
+    auto show = [vov](NqOBJ *prop, NqINT tag, const char *label) {
+        NqSendMsgA3(vov, NqVSLM_SETATTRSHOWSTATEBYOBJ, prop, NqIntToWord(tag), NqIntToWord(1));
+        NqSendMsgA3(vov, NqVSLM_SETATTRNAMEBYOBJ, prop, NqIntToWord(tag), (void *)label);
+    };
+    auto compile = [](NqOBJ *prop) { NqSendMsgA3(prop, NqMATPRPM_COMPILE, NULL, NULL, NULL); };
+    auto inputs = [](NqOBJ *prop, NqINT count, const char *const *names, const NqCLID *channels, const NqINT *types) {
+        NqSendMsg3(prop, NqMATPRPM_SETINPUTS, NULL, NULL, NqMATPRPA_InputChannelCount, NqIntToWord(count),
+                   NqMATPRPA_InputNames, names, NqMATPRPA_InputChannels, channels, NqMATPRPA_InputTypes, types,
+                   NqTAG_END);
+    };
+    auto constant = [&](NqOBJ *parent, NqCLID channel, NqINT type, const char *channelName, const NqVECTOR &value) {
+        NqOBJ *c = alloc(parent, NqCLID_MPCONSTANT, channel, type, channelName);
+        if (c) NqSetAttrs(c, NqMPCONSTA_Value, &value, NqTAG_END);
+        return c;
+    };
+    const char *color = channel_name(NqCLID_COLORCHANNEL), *illumination = channel_name(NqCLID_ILMCHANNEL);
+    const char *fade_name = channel_name(NqCLID_FADECHANNEL);
+    const bool specular = present(m_Specular), ambient = m_AmbientIntensity > 0.0001;
+    const bool diffuse = present(m_Diffuse);
+    if (specular) {
+        NqOBJ *root = nullptr;
+        NqGetAttrs(vov, NqVSLA_RootShader, &root, NqTAG_END);
+        NqOBJ *variable = root ? alloc(root, NqCLID_MPVARIABLE, 0, NqMPTYPE_LOCALS, nullptr) : nullptr;
+        if (!variable) return;
+        NqSetAttrs(variable, NqMPVARA_Name, "Specular color", NqMPVARA_Clid, NqIntToWord(NqCLID_COLORCHANNEL),
+                   NqTAG_END);
+        NqOBJ *init = phase(NqCLID_PHASEINITIALIZATION);
+        NqOBJ *c = init ? constant(init, NqCLID_COLORCHANNEL, NqMPTYPE_LOCALS, "Specular color",
+                                   NqVECTOR{m_Specular.red, m_Specular.green, m_Specular.blue})
+                        : nullptr;
+        if (!c) return;
+        compile(c);
+        show(c, NqMPCONSTA_Value, "Specular color");
+    }
+    NqOBJ *surface = phase(NqCLID_PHASESURFACE);
+    if (!surface) return;
+    if (diffuse || !m_TextureName) {
+        NqOBJ *c = constant(surface, NqCLID_COLORCHANNEL, NqMPTYPE_RAYSAMPLE, color,
+                            NqVECTOR{m_Diffuse.red, m_Diffuse.green, m_Diffuse.blue});
+        if (!c) return;
+        show(c, NqMPCONSTA_Value, "Diffuse");
+    }
+    if (present(m_Emissive)) {
+        NqOBJ *c = constant(surface, NqCLID_ILMCHANNEL, NqMPTYPE_RAYSAMPLE, illumination,
+                            NqVECTOR{m_Emissive.red, m_Emissive.green, m_Emissive.blue});
+        if (!c) return;
+        NqSetAttrs(c, NqMATPRPA_Operation, NqIntToWord(0), NqTAG_END);
+        compile(c);
+        show(c, NqMPCONSTA_Value, "Emissive");
+    }
+    if (m_Transparency > 0.0001) {
+        NqOBJ *c = constant(surface, NqCLID_FADECHANNEL, NqMPTYPE_RAYSAMPLE, fade_name,
+                            NqVECTOR{m_Transparency, m_Transparency, m_Transparency});
+        if (!c) return;
+        compile(c);
+        show(c, NqMPCONSTA_Value, "Transparency");
+    }
+    if (specular || ambient) {
+        NqOBJ *illuminate = phase(NqCLID_PHASEILLUMINATE);
+        if (!illuminate) return;
+        if (ambient) {
+            NqOBJ *variable = alloc(illuminate, NqCLID_MPVARIABLE, 0, NqMPTYPE_LOCALS, nullptr);
+            if (!variable) return;
+            NqSetAttrs(variable, NqMPVARA_Name, "ambient", NqMPVARA_Clid, NqIntToWord(NqCLID_COLORCHANNEL), NqTAG_END);
+        }
+        if (specular) {
+            NqOBJ *highlight =
+                alloc(illuminate, NqCLID_MPSPECULAR, NqCLID_ILMCHANNEL, NqMPTYPE_RAYSAMPLE, illumination);
+            if (!highlight) return;
+            const NqFLOAT exponent = m_Shininess * 10, size = 5.0;
+            NqSetAttrs(highlight, NqMPSPECA_Exponent, &exponent, NqMPSPECA_Size, &size, NqTAG_END);
+            const char *names[] = {"Specular color"};
+            const NqCLID channels[] = {NqCLID_COLORCHANNEL};
+            const NqINT types[] = {NqMPTYPE_LOCALS};
+            inputs(highlight, 1, names, channels, types);
+            show(highlight, NqMPSPECA_Exponent, "Shininess");
+            compile(highlight);
+        }
+        if (ambient) {
+            NqOBJ *linear = alloc(illuminate, NqCLID_MPLINEAR, NqCLID_COLORCHANNEL, NqMPTYPE_LOCALS, "ambient");
+            if (!linear) return;
+            const char *names[] = {color};
+            const NqCLID channels[] = {NqCLID_COLORCHANNEL};
+            inputs(linear, 1, names, channels, nullptr);
+            const NqVECTOR k = {m_AmbientIntensity, m_AmbientIntensity, m_AmbientIntensity};
+            NqSetAttrs(linear, NqMPLINA_K, &k, NqTAG_END);
+            compile(linear);
+            show(linear, NqMPLINA_K, "Ambient intensity");
+            NqOBJ *sum = alloc(illuminate, NqCLID_MPOPERATION, NqCLID_ILMCHANNEL, NqMPTYPE_RAYSAMPLE, illumination);
+            if (!sum) return;
+            const char *both[] = {"ambient", color};
+            const NqCLID both_channels[] = {NqCLID_COLORCHANNEL, NqCLID_COLORCHANNEL};
+            const NqINT both_types[] = {NqMPTYPE_LOCALS, 2};
+            inputs(sum, 2, both, both_channels, both_types);
+            NqSetAttrs(sum, NqMPOPA_Code, NqIntToWord(6), NqMATPRPA_Operation, NqIntToWord(1), NqTAG_END);
+            compile(sum);
+        }
     }
     if (!m_TextureName) return;
-    NqOBJ *texture = alloc(NqCLID_MPTEXTURE, NqCLID_COLORCHANNEL, 1, channel_name(NqCLID_COLORCHANNEL));
-    if (!texture) return;
-    const NqFLOAT one = 1, tileX = m_RepeatS, tileY = m_RepeatT;
-    NqSetAttrs(texture, NqMPTA_GradX, &one, NqMPTA_GradY, &one, NqMPTA_FlipX, NqIntToWord(0), NqMPTA_FlipY,
-               NqIntToWord(0), NqMPTA_TileX, &tileX, NqMPTA_TileY, &tileY, NqMPBMA_ImageName, m_TextureName, NqTAG_END);
-    NqSendMsgA3(vov, NqVSLM_SETATTRSHOWSTATEBYOBJ, texture, NqIntToWord(NqMPBMA_ImageName), NqIntToWord(1));
-    if (strstr(m_TextureName, ".gif") || strstr(m_TextureName, ".GIF")) {
-        NqOBJ *fade = alloc(NqCLID_MPTEXTURE, kFadeChannel, 1, channel_name(kFadeChannel));
-        if (!fade) return;
-        const NqFLOAT zero = 0;
-        NqSetAttrs(fade, NqMPTA_GradX, &zero, NqMPTA_GradY, &zero, NqMPTA_FlipX, NqIntToWord(0), NqMPTA_FlipY,
-                   NqIntToWord(0), NqMPTA_TileX, &tileX, NqMPTA_TileY, &tileY, NqMPBMA_ImageName, m_TextureName,
-                   NqTAG_END);
+    // A texture on `channel` with the given gradients, the image's tiling and no edges.
+    auto texture = [&](NqCLID channel, const char *channelName, NqFLOAT gradient) {
+        NqOBJ *t = alloc(surface, NqCLID_MPTEXTURE, channel, NqMPTYPE_RAYSAMPLE, channelName);
+        if (!t) return t;
+        const NqFLOAT tileX = m_RepeatS, tileY = m_RepeatT;
+        NqSetAttrs(t, NqMPTA_GradX, &gradient, NqMPTA_GradY, &gradient, NqMPTA_FlipX, NqIntToWord(0), NqMPTA_FlipY,
+                   NqIntToWord(0), NqMPTA_TileX, &tileX, NqMPTA_TileY, &tileY, NqMPTA_EdgeX, NqIntToWord(0),
+                   NqMPTA_EdgeY, NqIntToWord(0), NqMPBMA_ImageName, m_TextureName, NqTAG_END);
+        return t;
+    };
+    NqOBJ *image = texture(NqCLID_COLORCHANNEL, color, 1);
+    if (!image) return;
+    NqSetAttrs(image, NqMPBMA_TileAnimation, NqIntToWord(1), NqMPBMA_BaseIndex, NqIntToWord(0), NqMPBMA_NumFrames,
+               NqIntToWord(0), NqMPBMA_AnimationType, NqIntToWord(0), NqMPBMA_BindingObject, NULL, NqTAG_END);
+    if (diffuse) NqSetAttrs(image, NqMATPRPA_Operation, NqIntToWord(3), NqTAG_END);
+    show(image, NqMPBMA_ImageName, "Texture");
+    compile(image);
+    if (!strstr(m_TextureName, ".gif") && !strstr(m_TextureName, ".GIF")) return;
+    NqOBJ *fade = texture(NqCLID_FADECHANNEL, fade_name, 0);
+    if (!fade) return;
+    NqOBJ *binding = nullptr;
+    NqGetAttrs(fade, NqMPBMA_BindingObject, &binding, NqTAG_END);
+    if (binding) {
+        // The image's transparency drives the fade channel.
+        NqSendMsgA3(binding, NqOUTPM_CLEARBINDINGS, NULL, NULL, NULL);
+        NqSendMsg3(binding, NqOUTPM_ADDBINDING, (void *)fade_name, (void *)fade_name, NqOUTPA_ImgSubChannelName, "",
+                   NqOUTPA_RaySubChannelName, "", NqOUTPA_RayChannelClass, NqIntToWord(NqCLID_FADECHANNEL), NqTAG_END);
     }
+    show(fade, NqMPBMA_ImageName, "Fade");
+    compile(fade);
 }
 
 void CObjectImport::CreateAllMaterials(NqOBJ *materialLayer)

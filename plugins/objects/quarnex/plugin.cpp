@@ -1,6 +1,7 @@
 // The solid-modelling plug-in's entry: its globals, then, where the host draws and has layers,
 // the selector interactor its tools build on, the tool group, the shape object with its wire
-// and page, the shape among the objects a user creates, and the exchange formats.
+// and page, the conversion and solid tools' interactors, the shape among the objects a user
+// creates, and the exchange formats.
 #include "movira_select/chselect.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
@@ -10,7 +11,12 @@
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
 #include "plugins/objects/quarnex/QRX3IO.h"
+#include "plugins/objects/quarnex/QRX3boolInt.h"
 #include "plugins/objects/quarnex/QRX3convertInts.h"
+#include "plugins/objects/quarnex/QRX3extractInt.h"
+#include "plugins/objects/quarnex/QRX3extrudeInt.h"
+#include "plugins/objects/quarnex/QRX3latheInt.h"
+#include "plugins/objects/quarnex/QRX3sewingInt.h"
 #include "plugins/objects/quarnex/QRX3shape.h"
 #include "plugins/objects/quarnex/QRX3shapeGad.h"
 #include "plugins/objects/quarnex/QRX3shapeWire.h"
@@ -37,6 +43,11 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
                          (void *)"Quarnex Tools");
     if (!QrxRegisterShapeClass(app)) return 0;
     if (!RegisterQrxToshapeInteractorClass(app) || !RegisterQrxFromshapeInteractorClass(app)) return 0;
+    // The solid tools' interactors.
+    if (!RegisterQrxBoolInteractorClass(app) || !RegisterQrxExtrudeInteractorClass(app) ||
+        !RegisterQrxLatheInteractorClass(app) || !RegisterQrxExtractInteractorClass(app) ||
+        !RegisterQrxSewingInteractorClass(app))
+        return 0;
     if (has(kWireEngine) && !QrxRegisterShapeWireClass(app)) return 0;
     if (has(kPropertiesGadgets)) {
         if (!QrxRegisterShapeGadClass(app)) return 0;

@@ -298,6 +298,8 @@ const MadeOnFile made_on_file[] = {
     {2965, NqIEA_FileName, ".stl", nullptr},
     {NqCLID_REALFLOWPARTICLE, NqIEA_FileName, ".bin", small_particles}, // the RealFlow formats, reading
     {NqCLID_REALFLOWMESH, NqIEA_FileName, ".bin", small_mesh},
+    {2447, NqIEA_FileName, ".md3", nullptr},     // the MD3 plug-in's format, writing
+    {1077, NqIEA_FileName, ".md5mesh", nullptr}, // the MD5 plug-in's format, writing
 };
 // The formats made on their file that only read it (made with the reading mode).
 const NqCLID made_reading[] = {NqCLID_REALFLOWPARTICLE, NqCLID_REALFLOWMESH};

@@ -10,7 +10,9 @@ namespace nqtest {
 // The pages, bars and control gadgets nqhost registers that show fields without a Sheet of the
 // field reference yet (primgad/fieldref.h).
 // clang-format off
-inline const std::array<const char *, 0> classes_without_sheet = {};
+inline const std::array<const char *, 1> classes_without_sheet = {
+    "nqialspgad", // the host's point-light gadget shows no field of its own; libnqhost keeps no Sheets
+};
 // clang-format on
 
 // Fields of a Sheet that show their attribute otherwise than its record has it: "class attribute"

@@ -872,6 +872,73 @@ TEST_F(NqHostTest, TheShapeConversionToolsMakeWhatTheySay)
     EXPECT_NE(output.find("to shape 1 found\nfrom shape 2 points 4\nundone 0\n"), std::string::npos) << output;
 }
 
+// The solid-modelling plug-in brings the five interactors of its solid tools.
+TEST_F(NqHostTest, ListsTheSolidToolsInteractors)
+{
+    Child run = start({"-home", home_.path(), "--list-classes"}, true);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    EXPECT_EQ(finish(run, output), 0);
+    for (const char *line :
+         {"2358\tQRX3boolInt\tquarnex\n", "2460\tQRX3extrudeInt\tquarnex\n", "2463\tQRX3latheInt\tquarnex\n",
+          "2368\tQRX3extractInt\tquarnex\n", "2362\tQRX3sewingInt\tquarnex\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
+}
+
+// The solid tools' interactors started as their tools start them: the extrude interactor makes
+// two unit cubes of unit squares, half a unit apart; the Boolean interactor fuses them, removing
+// both; one Undo takes the union out and brings both cubes back.
+TEST_F(NqHostTest, TheBooleanOfTwoCubesIsOneUndoStep)
+{
+    const std::string script = home_.path() + "/boolean.js";
+    FILE *f = fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("var layer = NqModel().GetCurrentLayer();\n"
+          "var prims = layer.GetPrims();\n"
+          "function shapes() {\n" // the shape objects at the layer's top
+          "    var out = [];\n"
+          "    for (var i = 0;; i++) {\n"
+          "        var o = NqDoA3(prims, 76002, 0, 0, i);\n" // NqLLAYM_GETBYORDNUM
+          "        if (!o) break;\n"
+          "        if (NqGet(o, 514, 1, 0) == 2297) out.push(o);\n"
+          "    }\n"
+          "    return out;\n"
+          "}\n"
+          "function masses(list) {\n" // QRX3SHAPEM_MASSPROPERTIES, then QRX3SHAPEA_Mass: volume / 10^9
+          "    return list.map(function (o) { NqDoA(o, 2297005); return NqGet(o, 2297506, 2, 0).toFixed(3); }).join(' "
+          "');\n"
+          "}\n"
+          "function cube(x) {\n" // a closed order-2 curve round the unit square at x, extruded by 1000
+          "    var c = new nqGod(130, [130500, 4, 130501, 2, 130506, 1]);\n"
+          "    NqSet(c, 130503, [[x, 0, 0, 1], [x + 1, 0, 0, 1], [x + 1, 1, 0, 1], [x, 1, 0, 1]], 11, 64);\n"
+          "    NqDoA(prims, 75004, c);\n"
+          "    NqDoA(prims, 75012);\n"
+          "    NqDoA(prims, 75000, c);\n"
+          "    var extrude = NqDoA3(layer, 63000, 1, 0, 2460);\n" // NqLAYM_NEWINTERACTOR
+          "    NqSet(extrude, 2460500, 1000, 2, 0);\n"            // QRX3EXTRUDEIA_Distance
+          "    NqDoA3(extrude, 126005, 0, 0, 0);\n"               // NqIAM_ACCEPT
+          "}\n"
+          "cube(0);\n"
+          "cube(0.5);\n"
+          "var cubes = shapes();\n"
+          "print('cubes ' + masses(cubes));\n"
+          "NqDoA(prims, 75012);\n"
+          "DoA(prims, 75000, cubes[0], 22, 0);\n" // NqOLAYM_SELECTOBJ with an object
+          "DoA(prims, 75000, cubes[1], 22, 0);\n"
+          "var boolean = NqDoA3(layer, 63000, 1, 0, 2358);\n" // Fuse, the operands removed
+          "NqDoA3(boolean, 126005, 0, 0, 0);\n"
+          "print('fused ' + masses(shapes()));\n"
+          "NqDoA(prims, 75023);\n" // NqOLAYM_UNDO
+          "print('undone ' + masses(shapes()));\n",
+          f);
+    fclose(f);
+    Child run = start({"-home", nqtest::binary_dir(), script}, true);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    EXPECT_EQ(finish(run, output), 0) << output;
+    EXPECT_NE(output.find("cubes 1.000 1.000\nfused 1.500\nundone 1.000 1.000\n"), std::string::npos) << output;
+}
+
 // A user's OBJ file loads through the filer's OBJ loader (taken by the name's extension): saved
 // again as OBJ it holds the file's groups, points and faces.
 TEST_F(NqHostTest, LoadsAnOBJFile)

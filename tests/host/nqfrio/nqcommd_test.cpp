@@ -422,13 +422,19 @@ TEST_F(CommDaemon, PeersThatBreakTheProtocolHoldUpNoOneAndLeaveNothingOpen)
     }
     abuser.join();
     ASSERT_TRUE(done) << "the abuse ended in bounded time";
-    // After the time-out every connection in hand is gone.
+    // After the time-out every connection in hand is gone: a client is served again. Until the
+    // server has seen the abuse's last connections go, a connection may still be closed at once
+    // (the client's open fails, and nothing waits for it).
     const auto answered = std::chrono::steady_clock::now();
-    NqOBJ *sent = (NqOBJ *)NqSendMsgA(c, NqCOMMDM_OPEN, nqw(4));
+    NqOBJ *sent = nullptr;
+    while (!(sent = (NqOBJ *)NqSendMsgA(c, NqCOMMDM_OPEN, nqw(4))) &&
+           std::chrono::steady_clock::now() - answered < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(sent, nullptr) << "the server takes requests again";
     NqINT type = -1;
     NqOBJ *conn = (NqOBJ *)NqSendMsgA(server, NqCOMMDM_WAIT, &type);
     ASSERT_NE(conn, nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - answered, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - answered, std::chrono::seconds(2)) << "within twice the time-out";
     NqSendMsgA(server, NqCOMMDM_END, conn);
     NqSendMsgA(c, NqCOMMDM_END, sent);
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));

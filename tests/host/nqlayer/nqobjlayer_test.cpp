@@ -445,6 +445,30 @@ TEST_F(ObjLayer, ABracketJournalsDirectSetsAndInsertsAndMakesNoStepWhenNothingCh
     EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps);
 }
 
+// Inserting one object and removing two inside one bracket is one step: its undo takes the new
+// one out and puts both back at their places; outside a bracket a removal is no step.
+TEST_F(ObjLayer, ARemovalInsideABracketIsUndoneWithItsStep)
+{
+    NqOBJ *a = add(NqCLID_PRIMITIVE), *b = add(NqCLID_PRIMITIVE), *c = add(NqCLID_PRIMITIVE);
+    const int steps = layer_int(NqOLAYA_UndoSteps);
+    NqOBJ *made = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsgA(layer, NqOLAYM_INSERT, made);
+    NqSendMsgA(layer, NqOLAYM_REMOVE, a);
+    NqSendMsgA(layer, NqOLAYM_REMOVE, b);
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    ASSERT_EQ(layer_int(NqOLAYA_UndoSteps), steps + 1);
+    ASSERT_EQ(NqObjectLayerCount(layer), 2);
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    ASSERT_EQ(NqObjectLayerCount(layer), 3);
+    EXPECT_EQ(NqObjectLayerGet(layer, 0), a);
+    EXPECT_EQ(NqObjectLayerGet(layer, 1), b);
+    EXPECT_EQ(NqObjectLayerGet(layer, 2), c);
+    NqSendMsgA(layer, NqOLAYM_REMOVE, c);
+    EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps);
+    EXPECT_EQ(NqObjectLayerCount(layer), 2);
+}
+
 // A string attribute that holds none and one that holds an empty string are two values: a write
 // from one to the other is an undo step, and its undo brings back the one it replaced. NULL
 // stands for no string; a string is written as the pages write it, no string by SETONSELECTEDA.

@@ -2,6 +2,7 @@
 // deletes a value and moves or removes a dependency key.
 #include "support/layer_fixture.h"
 #include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqcube.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqttag.h"
 #include "oops/nqidle.h"
@@ -151,4 +152,28 @@ TEST_F(TaggedValueTest, TheTimeReachesTheTreeThroughItsLevels)
     NqHostSetChoreographyCount(leaf, 0);
     EXPECT_FALSE(NqSendMsgA(leaf, NqTTM_ISTIMEBASED, NULL));
     NqObjectDelete(root);
+}
+
+// While recording, a change announced in a chained tag list keys its recorded tags as a flat
+// list does; an announcement of other tags keys nothing.
+TEST_F(TaggedValueTest, ARecordedTagAnnouncedInAChainedListIsKeyed)
+{
+    NqOBJ *cube = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END);
+    ASSERT_NE(cube, nullptr);
+    NqSendMsgA3(cube, NqTTM_RECORD, NULL, NULL, W(1));
+    const NqFLOAT t = 1;
+    NqSendMsgA3(cube, NqTTM_TIME, NULL, NULL, (void *)&t);
+    auto keyed = [cube](NqINT tag) {
+        return NqSendMsgA3(cube, NqTTM_GETANIMATIONCURVE, W(tag), NULL, W(-1)) != nullptr;
+    };
+    NqTAG other[] = {{NqPRIMA_Color, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(cube, NqMM_CHANGED, NULL, NULL, other);
+    EXPECT_FALSE(NqSendMsgA3(cube, NqTTM_ISANIMATED, NULL, NULL, NULL));
+    NqTAG moved[] = {{NqPRIMA_MatrixTranslate, NULL}, {NqTAG_END, NULL}};
+    NqTAG chained[] = {{NqPRIMM_TRANSFORM, NULL}, {NqTAG_MORE, moved}, {NqTAG_END, NULL}};
+    NqSendMsgA3(cube, NqMM_CHANGED, NULL, NULL, chained);
+    EXPECT_TRUE(keyed(NqPRIMA_MatrixTranslate));
+    EXPECT_FALSE(keyed(NqPRIMA_MatrixRotate));
+    NqSendMsgA3(cube, NqTTM_RECORD, NULL, NULL, W(0));
+    NqObjectDelete(cube);
 }

@@ -6,6 +6,7 @@
 
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqlevel.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqshade/nqshadestandin.h"
 #include "support/app_fixture.h"
@@ -150,6 +151,8 @@ TEST_F(MaterialTest, RefusesWhatItCannotMake)
         {"an object that is no level", stranger, NqCLID_MPTEXTURE},
         {"no class", level, 0},
         {"an unknown class", level, 99991},
+        {"a class that is no property", level, NqCLID_COLORCHANNEL},
+        {"a level of properties that is not the material's", level, NqCLID_MPLEVEL},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,9 +170,9 @@ TEST_F(MaterialTest, RefusesWhatItCannotMake)
     NqObjectDelete(m);
 }
 
-// Level 0 makes its surface phase on request; a volume phase is there only where the material
-// was given one, on the level it was given, and a copy keeps it.
-TEST_F(MaterialTest, PhasesAreAskedForByLevelAndOnlySurfacePhasesAreMadeOnRequest)
+// Level 0 makes its surface, illumination and initialisation phases on request; a volume phase
+// is there only where the material was given one, on the level it was given, and a copy keeps it.
+TEST_F(MaterialTest, PhasesAreAskedForByLevelAndOnlyTheFirstLevelsAreMadeOnRequest)
 {
     auto phase = [](NqOBJ *m, intptr_t level, NqCLID clid) {
         return (NqOBJ *)NqSendMsgA3(m, NqVSLM_GETPHASELEVEL, nqw(level), NULL, nqw(clid));
@@ -196,6 +199,10 @@ TEST_F(MaterialTest, PhasesAreAskedForByLevelAndOnlySurfacePhasesAreMadeOnReques
         {"plain, volume on 0", plain, 0, NqCLID_PHASEVOLUME, false},
         {"plain, surface on 1", plain, 1, NqCLID_PHASESURFACE, false},
         {"plain, surface on 0", plain, 0, NqCLID_PHASESURFACE, true},
+        {"plain, illumination on 0", plain, 0, NqCLID_PHASEILLUMINATE, true},
+        {"plain, initialisation on 0", plain, 0, NqCLID_PHASEINITIALIZATION, true},
+        {"plain, illumination on 1", plain, 1, NqCLID_PHASEILLUMINATE, false},
+        {"plain, a level of properties", plain, 0, NqCLID_MPLEVEL, false},
         {"fog, volume on 1", fog, 1, NqCLID_PHASEVOLUME, true},
         {"fog, volume on 2", fog, 2, NqCLID_PHASEVOLUME, false},
         {"fog, volume on 0", fog, 0, NqCLID_PHASEVOLUME, false},
@@ -308,6 +315,180 @@ TEST_F(MaterialTest, ATextureKeepsItsValuesByAddress)
     kept = nullptr;
     NqGetAttrs(copy, NqMPBMA_ImageName, &kept, NqTAG_END);
     EXPECT_STREQ(kept, "wall.png");
+    NqObjectDelete(copy);
+}
+
+// What a level lists, in its order.
+std::vector<NqOBJ *> listed(NqOBJ *level)
+{
+    std::vector<NqOBJ *> out;
+    NqOBJ *o;
+    for (intptr_t i = 0; (o = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, nqw(i))); i++)
+        out.push_back(o);
+    return out;
+}
+
+std::vector<NqCLID> classes(const std::vector<NqOBJ *> &objs)
+{
+    std::vector<NqCLID> out;
+    for (NqOBJ *o : objs) {
+        NqCLID id = 0;
+        NqGetAttrs(o, NqRA_ClassID, &id, NqTAG_END);
+        out.push_back(id);
+    }
+    return out;
+}
+
+// The root shader lists the phases in the order they were asked for, then what was allocated
+// on it; each phase lists its properties in allocation order. A copy's tree is its own, of the
+// same classes in the same order.
+TEST_F(MaterialTest, TheRootShaderListsPhasesAndPhasesListTheirProperties)
+{
+    NqOBJ *m = material("Glass");
+    ASSERT_NE(m, nullptr);
+    NqOBJ *root = nullptr;
+    NqGetAttrs(m, NqVSLA_RootShader, &root, NqTAG_END);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(NqObjectIsOfKind(root, NqCLID_MPLEVEL));
+    EXPECT_EQ(listed(root), std::vector<NqOBJ *>{});
+    NqOBJ *init = (NqOBJ *)NqSendMsgA3(m, NqVSLM_GETPHASELEVEL, NULL, NULL, nqw(NqCLID_PHASEINITIALIZATION));
+    NqOBJ *variable = alloc(m, root, NqCLID_MPVARIABLE, "");
+    NqOBJ *level = surface(m);
+    NqOBJ *constant = alloc(m, level, NqCLID_MPCONSTANT, "nqcolorchannel");
+    NqOBJ *texture = alloc(m, level, NqCLID_MPTEXTURE, "nqcolorchannel");
+    NqOBJ *start = alloc(m, init, NqCLID_MPCONSTANT, "Specular color");
+    ASSERT_TRUE(init && variable && level && constant && texture && start);
+    EXPECT_EQ(NqHostMatpropParent(m, variable), root);
+    EXPECT_EQ(listed(root), (std::vector<NqOBJ *>{init, variable, level}));
+    EXPECT_EQ(listed(level), (std::vector<NqOBJ *>{constant, texture}));
+    EXPECT_EQ(listed(init), (std::vector<NqOBJ *>{start}));
+    EXPECT_EQ(listed(texture), std::vector<NqOBJ *>{}) << "a property lists nothing";
+
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(m, NqRM_COPY, NULL, NULL, NULL);
+    ASSERT_NE(copy, nullptr);
+    const std::vector<NqCLID> root_classes = classes(listed(root)), level_classes = classes(listed(level));
+    NqObjectDelete(m);
+    NqOBJ *copied_root = nullptr;
+    NqGetAttrs(copy, NqVSLA_RootShader, &copied_root, NqTAG_END);
+    ASSERT_NE(copied_root, nullptr);
+    const std::vector<NqOBJ *> phases = listed(copied_root);
+    EXPECT_EQ(classes(phases), root_classes);
+    ASSERT_EQ(phases.size(), 3u);
+    EXPECT_EQ(phases[2], surface(copy));
+    EXPECT_EQ(classes(listed(phases[2])), level_classes);
+    EXPECT_EQ(NqHostMatpropParent(copy, phases[1]), copied_root);
+    NqObjectDelete(copy);
+}
+
+// The material editor's label of an attribute: the material's copy, cleared by NULL; a label
+// too long or on another material's property is refused and changes nothing; a copy keeps it.
+TEST_F(MaterialTest, LabelsAreTheMaterialsCopies)
+{
+    NqOBJ *prop = nullptr;
+    NqOBJ *m = wall_material(&prop);
+    ASSERT_TRUE(m && prop);
+    auto label = [](NqOBJ *mat, NqOBJ *p, NqINT tag) {
+        const char *l = (const char *)NqSendMsgA3(mat, NqVSLM_GETATTRNAMEBYOBJ, p, nqw(tag), NULL);
+        return std::string(l ? l : "(none)");
+    };
+    EXPECT_EQ(label(m, prop, NqMPBMA_ImageName), "(none)");
+    char text[] = "Texture";
+    EXPECT_NE(NqSendMsgA3(m, NqVSLM_SETATTRNAMEBYOBJ, prop, nqw(NqMPBMA_ImageName), text), nullptr);
+    text[0] = 'X';
+    EXPECT_EQ(label(m, prop, NqMPBMA_ImageName), "Texture");
+    EXPECT_EQ(label(m, prop, NqMPTA_TileX), "(none)") << "each attribute has its own";
+    const std::string longest(NqVSL_MAXLABEL, 'a'), too_long(NqVSL_MAXLABEL + 1, 'b');
+    EXPECT_NE(NqSendMsgA3(m, NqVSLM_SETATTRNAMEBYOBJ, prop, nqw(NqMPTA_TileX), (void *)longest.c_str()), nullptr);
+    EXPECT_EQ(NqSendMsgA3(m, NqVSLM_SETATTRNAMEBYOBJ, prop, nqw(NqMPTA_TileX), (void *)too_long.c_str()), nullptr);
+    EXPECT_EQ(label(m, prop, NqMPTA_TileX), longest);
+
+    NqOBJ *other = material("Other");
+    NqOBJ *theirs = alloc(other, surface(other), NqCLID_MPTEXTURE, "nqcolorchannel");
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(NqSendMsgA3(m, NqVSLM_SETATTRNAMEBYOBJ, theirs, nqw(NqMPTA_TileX), (void *)"Tile"), nullptr);
+    EXPECT_EQ(label(other, theirs, NqMPTA_TileX), "(none)");
+
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(m, NqRM_COPY, NULL, NULL, NULL);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(NqSendMsgA3(m, NqVSLM_SETATTRNAMEBYOBJ, prop, nqw(NqMPBMA_ImageName), NULL), nullptr);
+    EXPECT_EQ(label(m, prop, NqMPBMA_ImageName), "(none)") << "cleared";
+    NqOBJ *copied = listed(surface(copy)).at(0);
+    EXPECT_EQ(label(copy, copied, NqMPBMA_ImageName), "Texture");
+    NqObjectDelete(copy);
+    NqObjectDelete(other);
+    NqObjectDelete(m);
+}
+
+// The inputs a property reads are set all at once or not at all, and a copy has its own.
+TEST_F(MaterialTest, InputsAreSetAllOrNothing)
+{
+    NqOBJ *op = (NqOBJ *)NqObjectCreate(NqCLID_MPOPERATION, NqTAG_END);
+    ASSERT_NE(op, nullptr);
+    auto set_inputs = [op](intptr_t count, const char *const *names, const NqCLID *channels, const NqINT *types) {
+        return NqSendMsg3(op, NqMATPRPM_SETINPUTS, NULL, NULL, NqMATPRPA_InputChannelCount, nqw(count),
+                          NqMATPRPA_InputNames, names, NqMATPRPA_InputChannels, channels, NqMATPRPA_InputTypes, types,
+                          NqTAG_END) != nullptr;
+    };
+    auto inputs = [](NqOBJ *o) {
+        NqINT n = -1;
+        const char *const *names = nullptr;
+        const NqCLID *channels = nullptr;
+        const NqINT *types = nullptr;
+        NqGetAttrs(o, NqMATPRPA_InputChannelCount, &n, NqMATPRPA_InputNames, &names, NqMATPRPA_InputChannels, &channels,
+                   NqMATPRPA_InputTypes, &types, NqTAG_END);
+        std::string out;
+        for (NqINT i = 0; i < n; i++)
+            out += std::string(names[i]) + ":" + std::to_string(channels[i]) + ":" + std::to_string(types[i]) + " ";
+        return out;
+    };
+    const char *names[] = {"ambient", "nqcolorchannel"};
+    const NqCLID channels[] = {NqCLID_COLORCHANNEL, NqCLID_COLORCHANNEL}, unknown[] = {NqCLID_COLORCHANNEL, 99991};
+    const NqINT types[] = {21, 2};
+    ASSERT_TRUE(set_inputs(2, names, channels, types));
+    EXPECT_EQ(inputs(op), "ambient:431:21 nqcolorchannel:431:2 ");
+    EXPECT_NE(NqSendMsgA3(op, NqMATPRPM_COMPILE, NULL, NULL, NULL), nullptr);
+
+    std::vector<const char *> many(NqMATPRP_MAXINPUTS + 1, "x");
+    std::vector<NqCLID> many_channels(NqMATPRP_MAXINPUTS + 1, NqCLID_COLORCHANNEL);
+    const char *unnamed[] = {"ambient", ""}, *missing[] = {"ambient", nullptr};
+    const std::string long_name(256, 'n');
+    const char *too_long[] = {"ambient", long_name.c_str()};
+    const struct {
+        const char *what;
+        intptr_t count;
+        const char *const *names;
+        const NqCLID *channels;
+    } refused[] = {
+        {"a negative count", -1, names, channels},
+        {"more than the most", NqMATPRP_MAXINPUTS + 1, many.data(), many_channels.data()},
+        {"no names", 2, nullptr, channels},
+        {"no channels", 2, names, nullptr},
+        {"an empty name", 2, unnamed, channels},
+        {"a missing name", 2, missing, channels},
+        {"a name of 256 bytes", 2, too_long, channels},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(set_inputs(c.count, c.names, c.channels, types));
+        EXPECT_EQ(inputs(op), "ambient:431:21 nqcolorchannel:431:2 ") << "kept";
+    }
+
+    EXPECT_EQ(NqSendMsg3(op, NqMATPRPM_SETINPUTS, NULL, NULL, NqMATPRPA_InputNames, names, NqMATPRPA_InputChannels,
+                         channels, NqTAG_END),
+              nullptr)
+        << "no count";
+    EXPECT_EQ(inputs(op), "ambient:431:21 nqcolorchannel:431:2 ");
+
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(op, NqRM_COPY, NULL, NULL, NULL);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(set_inputs(1, names, unknown, nullptr));
+    EXPECT_EQ(inputs(op), "ambient:431:0 ") << "no types: 0 each";
+    EXPECT_EQ(inputs(copy), "ambient:431:21 nqcolorchannel:431:2 ") << "the copy's own";
+    ASSERT_TRUE(set_inputs(2, names, unknown, types));
+    EXPECT_EQ(NqSendMsgA3(op, NqMATPRPM_COMPILE, NULL, NULL, NULL), nullptr) << "an input of no registered channel";
+    ASSERT_TRUE(set_inputs(0, nullptr, nullptr, nullptr));
+    EXPECT_EQ(inputs(op), "");
+    NqObjectDelete(op);
     NqObjectDelete(copy);
 }
 

@@ -94,6 +94,31 @@ TEST_F(DriverTest, MaterialsMappingsAndOtherObjects)
     EXPECT_EQ(conv->MaterialCount(), 0) << "a new write starts a new table";
 }
 
+// A material's texture is the first texture its root shader lists, through its phases in order.
+TEST_F(DriverTest, AMaterialsTextureIsFoundThroughItsRootShader)
+{
+    NqOBJ *oak = keep((NqOBJ *)NqObjectCreate(NqCLID_VOV, NqRA_Name, "Oak", NqTAG_END));
+    NqOBJ *plain = keep((NqOBJ *)NqObjectCreate(NqCLID_VOV, NqRA_Name, "Plain", NqTAG_END));
+    ASSERT_TRUE(oak && plain);
+    auto alloc = [](NqOBJ *vov, NqCLID phase, NqCLID clid) {
+        NqOBJ *level = (NqOBJ *)NqSendMsgA3(vov, NqVSLM_GETPHASELEVEL, NULL, NULL, NqIntToWord(phase));
+        return (NqOBJ *)NqSendMsg3(vov, NqVSLM_ALLOCPROP, NULL, NqIntToWord(NqCLID_COLORCHANNEL), NqVSLA_MatpropClass,
+                                   NqIntToWord(clid), NqVSLA_MatpropParent, level, NqTAG_END);
+    };
+    NqOBJ *constant = alloc(oak, NqCLID_PHASEILLUMINATE, NqCLID_MPCONSTANT);
+    NqOBJ *unnamed = alloc(oak, NqCLID_PHASESURFACE, NqCLID_MPTEXTURE);
+    NqOBJ *first = alloc(oak, NqCLID_PHASESURFACE, NqCLID_MPTEXTURE);
+    NqOBJ *second = alloc(oak, NqCLID_PHASESURFACE, NqCLID_MPTEXTURE);
+    ASSERT_TRUE(constant && unnamed && first && second);
+    NqSetAttrs(first, NqMPBMA_ImageName, "oak.png", NqTAG_END);
+    NqSetAttrs(second, NqMPBMA_ImageName, "pine.png", NqTAG_END);
+    alloc(plain, NqCLID_PHASESURFACE, NqCLID_MPCONSTANT);
+    for (NqOBJ *m : {oak, plain}) send(NqIEM_WRITEMATERIALS, m);
+    ASSERT_EQ(conv->MaterialCount(), 2);
+    EXPECT_STREQ(conv->GetTextureNameFromMaterial("Oak"), "oak.png") << "a texture without image is passed over";
+    EXPECT_EQ(conv->GetTextureNameFromMaterial("Plain"), nullptr);
+}
+
 // A texture mapping names its image; anything else names none.
 TEST_F(DriverTest, TheTextureNameOfAMapping)
 {

@@ -2,6 +2,12 @@
 // and material building driven on nodes of a loaded graph.
 #include <math.h>
 
+#include <iterator>
+#include <string>
+
+#include "nqobj/nqlevel.h"
+#include "nqshade/nqmaterial.h"
+#include "nqshade/nqshadestandin.h"
 #include "nqwin/nqwindow.h"
 #include "plugins/io/vrml/vrmlhost.h"
 #include "vrmltest_support.h"
@@ -281,6 +287,133 @@ TEST_F(AppearanceTest, MaterialsAreNamedInFileOrder)
     EXPECT_TRUE(CObjectImport::c_Materials.empty());
     NqOBJ *last = (NqOBJ *)NqSendMsgA3(scene->materials, NqLLAYM_GETBYORDNUM, NULL, NULL, NqIntToWord(3));
     ASSERT_NE(last, nullptr);
+}
+
+// What a property level of a material lists, each entry its class, "@" its channel name, and
+// what it lists in braces.
+std::string described(NqOBJ *vov, NqOBJ *level)
+{
+    std::string out;
+    NqOBJ *o;
+    for (intptr_t i = 0; (o = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++) {
+        NqCLID id = 0;
+        NqGetAttrs(o, NqRA_ClassID, &id, NqTAG_END);
+        out += (out.empty() ? "" : " ") + std::to_string(id);
+        const char *channel = NqHostMatpropChannelName(vov, o);
+        if (channel && *channel) out += std::string("@") + channel;
+        if (NqObjectIsOfKind(o, NqCLID_MPLEVEL)) out += "{" + described(vov, o) + "}";
+    }
+    return out;
+}
+
+NqOBJ *root_of(NqOBJ *vov)
+{
+    NqOBJ *root = nullptr;
+    NqGetAttrs(vov, NqVSLA_RootShader, &root, NqTAG_END);
+    return root;
+}
+
+// The property at `path` (indices into the levels from the root shader down).
+NqOBJ *at(NqOBJ *vov, std::initializer_list<int> path)
+{
+    NqOBJ *o = root_of(vov);
+    for (int i : path) o = o ? (NqOBJ *)NqSendMsgA3(o, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i)) : nullptr;
+    return o;
+}
+
+// The graph each appearance makes: the specular colour as a local in the initialisation phase,
+// the diffuse, emissive and transparency constants and the textures in the surface phase, the
+// highlight and the ambient term in the illumination phase; only what the appearance has.
+TEST_F(AppearanceTest, TheMaterialGraphHoldsWhatTheAppearanceHas)
+{
+    config().ImportMaterial = 1;
+    const struct {
+        const char *what, *appearance, *graph;
+    } cases[] = {
+        {"everything",
+         "material Material { diffuseColor 1 0 0 specularColor 1 1 1 emissiveColor .5 .5 .5 transparency .5 "
+         "ambientIntensity .3 shininess .4 } texture ImageTexture { url \"leaf.gif\" repeatS FALSE }",
+         "1224 1210{365@Specular color} 489{365@nqcolorchannel 365@nqilmchannel 365@nqfadechannel 366@nqcolorchannel "
+         "366@nqfadechannel} 490{1224 787@nqilmchannel 1505@ambient 738@nqilmchannel}"},
+        {"the defaults", "material Material {}", "489{365@nqcolorchannel} 490{1224 1505@ambient 738@nqilmchannel}"},
+        {"a texture and no material", "texture ImageTexture { url \"oak.png\" }",
+         "489{365@nqcolorchannel 366@nqcolorchannel} 490{1224 1505@ambient 738@nqilmchannel}"},
+        {"black, no ambient, a GIF texture",
+         "material Material { diffuseColor 0 0 0 ambientIntensity 0 } texture ImageTexture { url \"a.GIF\" }",
+         "489{366@nqcolorchannel 366@nqfadechannel}"},
+    };
+    std::string text = "#VRML V2.0 utf8\n";
+    for (const auto &c : cases)
+        text += std::string("Shape { appearance Appearance { ") + c.appearance + " } geometry Box {} }\n";
+    load(text);
+    ASSERT_EQ(importers.size(), std::size(cases));
+    CVRMLConvertVRML::c_MaterialLayer = scene->materials;
+    for (CObjectImport *i : importers) i->ParseAppearance();
+    ASSERT_EQ(CObjectImport::c_Materials.size(), std::size(cases));
+    for (size_t k = 0; k < std::size(cases); k++) {
+        SCOPED_TRACE(cases[k].what);
+        NqOBJ *vov = CObjectImport::c_Materials[k];
+        EXPECT_EQ(described(vov, root_of(vov)), cases[k].graph);
+    }
+
+    // The values of the first.
+    NqOBJ *vov = CObjectImport::c_Materials[0];
+    auto vector_of = [](NqOBJ *o, NqINT tag) {
+        NqVECTOR v = {-1, -1, -1};
+        NqGetAttrs(o, tag, &v, NqTAG_END);
+        return std::to_string(v.r) + " " + std::to_string(v.s) + " " + std::to_string(v.t);
+    };
+    auto int_of = [](NqOBJ *o, NqINT tag) {
+        NqINT v = -1;
+        NqGetAttrs(o, tag, &v, NqTAG_END);
+        return v;
+    };
+    auto float_of = [](NqOBJ *o, NqINT tag) {
+        NqFLOAT v = -1;
+        NqGetAttrs(o, tag, &v, NqTAG_END);
+        return v;
+    };
+    auto label = [vov](NqOBJ *o, NqINT tag) {
+        const char *l = (const char *)NqSendMsgA3(vov, NqVSLM_GETATTRNAMEBYOBJ, o, NqIntToWord(tag), NULL);
+        return std::string(l ? l : "(none)");
+    };
+    const char *name = nullptr;
+    NqGetAttrs(at(vov, {0}), NqMPVARA_Name, &name, NqTAG_END);
+    EXPECT_STREQ(name, "Specular color");
+    EXPECT_EQ(int_of(at(vov, {0}), NqMPVARA_Clid), (NqINT)NqCLID_COLORCHANNEL);
+    EXPECT_EQ(vector_of(at(vov, {1, 0}), NqMPCONSTA_Value), "1.000000 1.000000 1.000000");
+    EXPECT_EQ(label(at(vov, {1, 0}), NqMPCONSTA_Value), "Specular color");
+    EXPECT_EQ(vector_of(at(vov, {2, 0}), NqMPCONSTA_Value), "1.000000 0.000000 0.000000");
+    EXPECT_EQ(label(at(vov, {2, 0}), NqMPCONSTA_Value), "Diffuse");
+    EXPECT_EQ(label(at(vov, {2, 1}), NqMPCONSTA_Value), "Emissive");
+    EXPECT_EQ(vector_of(at(vov, {2, 2}), NqMPCONSTA_Value), "0.500000 0.500000 0.500000");
+    NqOBJ *image = at(vov, {2, 3}), *fade = at(vov, {2, 4});
+    EXPECT_EQ(label(image, NqMPBMA_ImageName), "Texture");
+    EXPECT_EQ(int_of(image, NqMATPRPA_Operation), 3) << "over the diffuse colour";
+    EXPECT_EQ(float_of(image, NqMPTA_TileX), 0);
+    EXPECT_EQ(float_of(image, NqMPTA_TileY), 1);
+    EXPECT_EQ(int_of(image, NqMPTA_FlipX), 0);
+    EXPECT_EQ(int_of(image, NqMPBMA_TileAnimation), 1);
+    EXPECT_EQ(float_of(fade, NqMPTA_GradX), 0);
+    EXPECT_EQ(label(fade, NqMPBMA_ImageName), "Fade");
+    NqOBJ *highlight = at(vov, {3, 1}), *ambient = at(vov, {3, 2}), *sum = at(vov, {3, 3});
+    EXPECT_NEAR(float_of(highlight, NqMPSPECA_Exponent), 4, 1e-6) << "shininess times 10";
+    EXPECT_EQ(float_of(highlight, NqMPSPECA_Size), 5);
+    EXPECT_EQ(label(highlight, NqMPSPECA_Exponent), "Shininess");
+    EXPECT_EQ(int_of(highlight, NqMATPRPA_InputChannelCount), 1);
+    EXPECT_EQ(vector_of(ambient, NqMPLINA_K).substr(0, 8), "0.300000");
+    EXPECT_EQ(label(ambient, NqMPLINA_K), "Ambient intensity");
+    EXPECT_EQ(int_of(sum, NqMPOPA_Code), 6);
+    EXPECT_EQ(int_of(sum, NqMATPRPA_Operation), 1);
+    const char *const *inputs = nullptr;
+    NqGetAttrs(sum, NqMATPRPA_InputNames, &inputs, NqTAG_END);
+    ASSERT_EQ(int_of(sum, NqMATPRPA_InputChannelCount), 2);
+    EXPECT_STREQ(inputs[0], "ambient");
+    EXPECT_STREQ(inputs[1], "nqcolorchannel");
+    EXPECT_EQ(int_of(CObjectImport::c_Materials[3] ? at(CObjectImport::c_Materials[3], {0, 0}) : nullptr,
+                     NqMATPRPA_Operation),
+              0)
+        << "no diffuse colour: the texture replaces";
 }
 
 // With existing materials used, a name the layer or this import already has makes no material.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "nqobj/nqcube.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "nqraytr/nqrender.h"
 #include "plugins/objects/bistatic/nqmission.h"

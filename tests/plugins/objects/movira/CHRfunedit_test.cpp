@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "chrono/chstream.h"
 #include "nqgad/nqbrowsegad.h"
 #include "nqwin/nqmenu.h"
+#include "nqwin/nqosgadget.h"
 #include "nqwin/nqrecdc.h"
 #include "nqwin/nqwinhook.h"
 #include "nqwin/nqwindow.h"
@@ -27,6 +30,7 @@
 #include "oops/nqgadget.h"
 #include "plugins/objects/movira/CHRfunctionGR.h"
 #include "plugins/objects/movira/CHRfunedit.h"
+#include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "support/nqtestdirs.h"
 #include "function_windows_fixture.h"
@@ -602,22 +606,7 @@ TEST_F(FunctionEditorTest, PostScriptFileHoldsTheShownCurvesAndTheirLabels)
         EXPECT_EQ(labels[k].first, texts[k]);
         EXPECT_NEAR(labels[k].second, top + offsets[k], 1e-9);
     }
-    std::string printed;
-    FILE *gs = popen(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox '" + p + "' 2>&1").c_str(), "r");
-    ASSERT_NE(gs, nullptr);
-    char buf[256];
-    while (fgets(buf, sizeof buf, gs)) printed += buf;
-    EXPECT_EQ(pclose(gs), 0) << printed;
-    double b[4], h[4];
-    ASSERT_EQ(sscanf(printed.c_str(), "%%%%BoundingBox: %lf %lf %lf %lf", &b[0], &b[1], &b[2], &b[3]), 4) << printed;
-    const std::string text = read(p);
-    ASSERT_EQ(sscanf(text.c_str() + text.find("%%BoundingBox:"), "%%%%BoundingBox: %lf %lf %lf %lf", &h[0], &h[1],
-                     &h[2], &h[3]),
-              4);
-    EXPECT_GE(b[0], h[0]);
-    EXPECT_GE(b[1], h[1]);
-    EXPECT_LE(b[2], h[2]);
-    EXPECT_LE(b[3], h[3]);
+    ExpectGhostscriptDrawsWithinTheBox(p);
 }
 
 TEST_F(FunctionEditorTest, PostScriptFailuresAreReported)
@@ -667,6 +656,61 @@ TEST_F(FunctionEditorTest, PreviewStartsTheViewerOnATemporaryFile)
         unsetenv("TMPDIR");
     NqSetClassAttrs(CHRCLID_FUNCEDIT, CHRFUNEDITCA_Viewer, "", NqTAG_END);
     EXPECT_EQ(errors(), "");
+}
+
+// In nqhost a script opens the editor on a link's motion along x, turns it into a sine, fits the
+// plot and asks for the preview: the file written is a sine curve ghostscript reads.
+TEST_F(FunctionEditorTest, NqhostEditsALinksFunctionAndWritesItsPreview)
+{
+    const std::string script = path("edit.js"), tmp = path("previews");
+    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+    write(script, "var link = NqNew(" + std::to_string(ChCLID_LINK) +
+                      ", []);\n"
+                      "var ed = NqNew(" +
+                      std::to_string(CHRCLID_FUNCEDIT) + ", [" + std::to_string(NqWGA_Model) + ", link, " +
+                      std::to_string(CHRFUNEDITA_FunctionTag) + ", " + std::to_string(ChLINKA_MotionX) +
+                      "]);\n"
+                      "print(ed ? 'editor open' : 'no editor');\n"
+                      "NqDoA3(ed, " +
+                      std::to_string(CHRFUNEDITM_CHANGEKIND) + ", " + std::to_string(NqOGM_GADGETUP) + ", 0, " +
+                      std::to_string(chfunedit::PositionOfKind(FUNCT_SINE)) +
+                      ");\n"
+                      "NqDoA3(ed, " +
+                      std::to_string(CHRFUNEDITM_AUTOZOOM) +
+                      ", 0, 0, 0);\n"
+                      "NqDoA3(ed, " +
+                      std::to_string(CHRFUNEDITM_PREVIEWPOSTSCRIPT) +
+                      ", 0, 0, 0);\n"
+                      "NqDispose(ed);\nNqDispose(link);\n");
+    const std::string command = "TMPDIR=" + nqtest::shell_quoted(tmp) + " " +
+                                nqtest::shell_quoted(std::string(nqtest::binary_dir()) + "/bin/nqhost") + " -plugins " +
+                                nqtest::shell_quoted(nqtest::plugin_dir()) + " -home " +
+                                nqtest::shell_quoted(nqtest::binary_dir()) + " " + nqtest::shell_quoted(script) +
+                                " 2>&1";
+    std::string output;
+    FILE *run = popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    char buf[512];
+    while (fgets(buf, sizeof buf, run)) output += buf;
+    EXPECT_EQ(pclose(run), 0) << output;
+    EXPECT_NE(output.find("editor open"), std::string::npos) << output;
+    std::vector<std::string> previews;
+    for (const auto &entry : std::filesystem::directory_iterator(tmp)) previews.push_back(entry.path().string());
+    ASSERT_EQ(previews.size(), 1u) << output;
+    EXPECT_EQ(std::filesystem::path(previews[0]).extension(), ".eps");
+    // The curve's points: y changes (a constant, the link's default, would draw one level).
+    const std::vector<std::string> l = lines(read(previews[0]));
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    size_t points = 0;
+    for (size_t i = 0; i < l.size(); i++) {
+        if (l[i] != "% curve") continue;
+        double x, y;
+        for (size_t j = i + 2; j < l.size() && sscanf(l[j].c_str(), "%lf %lf lineto", &x, &y) == 2; j++, points++)
+            low = std::min(low, y), high = std::max(high, y);
+    }
+    EXPECT_GT(points, 100u);
+    EXPECT_GT(high - low, 1.0) << "centimetres between the sine's lowest and highest point";
+    ExpectGhostscriptDrawsWithinTheBox(previews[0]);
 }
 
 // ---- the plot settings window ----

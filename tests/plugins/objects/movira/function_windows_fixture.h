@@ -21,6 +21,7 @@
 #include "oops/nqmodel.h"
 #include "oops/nqwidget.h"
 #include "movira_fixture.h"
+#include "support/nqhost_classes.h"
 
 class FunctionWindowsTest : public MoviraTest {
   protected:
@@ -125,6 +126,29 @@ class FunctionWindowsTest : public MoviraTest {
     {
         std::ofstream out(p, std::ios::binary);
         out << bytes;
+    }
+    // Ghostscript reads the file without an error, and what it draws lies within the box the file
+    // declares.
+    static void ExpectGhostscriptDrawsWithinTheBox(const std::string &p)
+    {
+        std::string printed;
+        FILE *gs =
+            popen(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox " + nqtest::shell_quoted(p) + " 2>&1").c_str(), "r");
+        ASSERT_NE(gs, nullptr);
+        char buf[256];
+        while (fgets(buf, sizeof buf, gs)) printed += buf;
+        EXPECT_EQ(pclose(gs), 0) << printed;
+        double b[4], h[4];
+        ASSERT_EQ(sscanf(printed.c_str(), "%%%%BoundingBox: %lf %lf %lf %lf", &b[0], &b[1], &b[2], &b[3]), 4)
+            << printed;
+        const std::string text = read(p);
+        const size_t box = text.find("%%BoundingBox:");
+        ASSERT_NE(box, std::string::npos);
+        ASSERT_EQ(sscanf(text.c_str() + box, "%%%%BoundingBox: %lf %lf %lf %lf", &h[0], &h[1], &h[2], &h[3]), 4);
+        EXPECT_GE(b[0], h[0]);
+        EXPECT_GE(b[1], h[1]);
+        EXPECT_LE(b[2], h[2]);
+        EXPECT_LE(b[3], h[3]);
     }
     static std::vector<std::string> lines(const std::string &text)
     {

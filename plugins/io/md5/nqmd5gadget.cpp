@@ -1,0 +1,269 @@
+// The MD5 options gadget "gadget" (1079, a gadget 21) in the load and save requesters: a
+// horizontal packer of the format's name and the "Mode" cycle, which shows the options model's
+// Mode and writes it when the user picks the other entry.
+#include <initializer_list>
+
+#include "nqgad/nqvalgad.h"
+#include "nqwin/nqtextgad.h"
+#include "oops/nqattrtable.h"
+#include "oops/nqerror.h"
+#include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqmodel.h"
+#include "oops/nqmx.h"
+#include "oops/nqoops.h"
+#include "oops/nqpacker.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+#include "oops/nqwriteguard.h"
+#include "plugins/io/md5/nqmd5conv.h"
+
+namespace {
+
+const char *mode_labels[] = {"md5anim", "md5mesh", NULL};
+
+struct GadgetData {
+    NqOBJ *window;
+    NqOBJ *packer; // referenced
+    NqOBJ *cycle, *text;
+    NqOBJ *model; // followed: the gadget is its dependent
+    NqINT disabled, conflict;
+    int created;
+};
+
+NqCLASSREG gadget_reg;
+
+GadgetData *g_data(NqCLASS *cl, NqOBJ *obj) { return (GadgetData *)NqCL_IADDR(cl, obj); }
+
+template <NqINT TAG>
+int packer_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    if (NqOBJ *packer = g_data(cl, obj)->packer) NqGetAttrs(packer, TAG, v, NqTAG_END);
+    return 1;
+}
+template <NqINT TAG>
+int packer_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    if (NqOBJ *packer = g_data(cl, obj)->packer) NqSetAttrs(packer, TAG, NqIntToWord(*(const NqINT *)v), NqTAG_END);
+    return 1;
+}
+template <NqINT TAG>
+int super_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqTAG one[] = {{TAG, NqIntToWord(*(const NqINT *)v)}, {NqTAG_END, NULL}};
+    NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, one);
+    return 1;
+}
+template <NqINT TAG>
+NqAttr placed(const char *name)
+{
+    return NqAccess(name, TAG, NqTID_INTEGER, packer_get<TAG>, packer_set<TAG>).hidden();
+}
+template <NqINT TAG>
+NqAttr measured(const char *name)
+{
+    return NqAccess(name, TAG, NqTID_INTEGER, packer_get<TAG>, super_set<TAG>).hidden();
+}
+
+// A new window takes the widgets along.
+int parent_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
+{
+    GadgetData *d = g_data(cl, obj);
+    NqOBJ *window = (NqOBJ *)given->value;
+    if (window == d->window) return 0;
+    d->window = window;
+    if (!d->created) return 1;
+    for (NqOBJ *w : {d->text, d->cycle})
+        if (w) NqSetAttrs(w, NqWGA_Parent, window, NqTAG_END);
+    return 1;
+}
+
+void follow_model(NqOBJ *obj, GadgetData *d, NqOBJ *model)
+{
+    if (model == d->model) return;
+    if (d->model) NqSendMsgA3(d->model, NqMM_REMOVEDEPENDENT, NULL, NULL, obj);
+    d->model = model;
+    if (model) NqSendMsgA3(model, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOREF), NULL, obj);
+}
+int model_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
+{
+    GadgetData *d = g_data(cl, obj);
+    if (d->created) follow_model(obj, d, (NqOBJ *)given->value);
+    return 1;
+}
+
+// Disabled and Conflict go to the cycle; the text is the gadget's own.
+template <NqINT TAG>
+NqINT &flag_of(GadgetData *d)
+{
+    return TAG == NqGA_Disabled ? d->disabled : d->conflict;
+}
+template <NqINT TAG>
+int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = flag_of<TAG>(g_data(cl, obj));
+    return 1;
+}
+template <NqINT TAG>
+int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    GadgetData *d = g_data(cl, obj);
+    flag_of<TAG>(d) = *(const NqINT *)v ? 1 : 0;
+    if (d->cycle) NqSetAttrs(d->cycle, TAG, NqIntToWord(flag_of<TAG>(d)), NqTAG_END);
+    return 1;
+}
+int ignored(NqCLASS *, NqOBJ *, const NqTAG *) { return 0; }
+
+const NqTAGNAME gadget_attrs[] = {
+    placed<NqWGA_Left>("Left"),
+    placed<NqWGA_Top>("Top"),
+    placed<NqWGA_Width>("Width"),
+    placed<NqWGA_Height>("Height"),
+    NqAccess("Visible", NqWGA_Visible, NqTID_BOOLEAN, packer_get<NqWGA_Visible>, packer_set<NqWGA_Visible>).hidden(),
+    measured<NqWGA_MinWidth>("MinWidth"),
+    measured<NqWGA_MinHeight>("MinHeight"),
+    measured<NqWGA_AlignX>("AlignX"),
+    measured<NqWGA_AlignY>("AlignY"),
+    NqFollowed("Parent", NqWGA_Parent, NqTID_OBJECT, parent_before).hidden(),
+    NqFollowed("Model", NqWGA_Model, NqTID_OBJECT, model_before).hidden(),
+    NqFollowed("Text", NqGA_Text, NqTID_STRING, ignored).hidden(),
+    NqAccess("Disabled", NqGA_Disabled, NqTID_BOOLEAN, flag_get<NqGA_Disabled>, flag_set<NqGA_Disabled>).hidden(),
+    NqAccess("Conflict", NqGA_Conflict, NqTID_BOOLEAN, flag_get<NqGA_Conflict>, flag_set<NqGA_Conflict>).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS gadget_class = {gadget_attrs, nullptr, "MD5 options gadget", nullptr, nullptr, nullptr};
+
+NqOBJ *model_of(NqCLASS *cl, NqOBJ *obj)
+{
+    NqOBJ *model = NULL;
+    NqTAG ask[] = {{NqWGA_Model, &model}, {NqTAG_END, NULL}};
+    NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, ask);
+    return model;
+}
+
+bool build(NqOBJ *o, GadgetData *d, const char *tip)
+{
+    d->packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(1), NqTAG_END);
+    if (!d->packer) return false;
+    NqSendMsgA3(d->packer, NqRM_REF, NULL, NULL, NULL);
+    d->text = (NqOBJ *)NqObjectCreate(NqCLID_TEXT, NqWGA_Parent, d->window, NqGA_Text, "Doom3 MD5", NqTAG_END);
+    if (!d->text) return false;
+    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->text, NqPA_PackFlags, NqIntToWord(2), NqTAG_END);
+    d->cycle = (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, d->window, NqGA_Text, "Mode", NqMXILTGA_Labels,
+                                       mode_labels, tip ? NqGA_ToolTip : NqTAG_IGNORE, tip, NqTAG_END);
+    if (!d->cycle) return false;
+    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->cycle, NqPA_PackFlags, NqIntToWord(3), NqTAG_END);
+    NqSendMsg(d->cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(NQMD5CONVGM_SETMODE),
+              NqTAG_END);
+    return true;
+}
+
+void *update(NqCLASS *cl, NqOBJ *obj, NqINT tag)
+{
+    GadgetData *d = g_data(cl, obj);
+    NqOBJ *model = model_of(cl, obj);
+    if (!model) return NqIntToWord(1);
+    if ((tag == 0 || tag == NQMD5CONVMA_Mode) && d->cycle) {
+        NqINT mode = 0;
+        NqGetAttrs(model, NQMD5CONVMA_Mode, &mode, NqTAG_END);
+        NqSetAttrs(d->cycle, NqMXGA_Active, NqIntToWord(mode == 1 ? 1 : 0), NqTAG_END);
+    }
+    return obj;
+}
+
+// The entry picked: "md5mesh" is mode 1, "md5anim" 0; the mode the model holds already is not
+// written again.
+void *set_mode(NqCLASS *cl, NqOBJ *obj, int event, void *value)
+{
+    NqOBJ *model = model_of(cl, obj);
+    if (!model || !NqWriteGuardCarriesChange(NqWGK_CHOICE, event, value)) return obj;
+    const NqINT mode = NqWordToInt(value) == 1 ? NQMD5CONVMODE_ASCII : NQMD5CONVMODE_BINARY;
+    NqINT now = -1;
+    NqGetAttrs(model, NQMD5CONVMA_Mode, &now, NqTAG_END);
+    if (mode != now) NqSetAttrs(model, NQMD5CONVMA_Mode, NqIntToWord(mode), NqTAG_END);
+    return obj;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqTAG *tags = (NqTAG *)p3;
+    NqOBJ *window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
+    if (!window) NqFAIL(NULL, "nqmd5conv: the MD5 options gadget needs a window");
+    NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, tags, &gadget_class);
+    if (!o) return NULL;
+    GadgetData *d = g_data(cl, o);
+    d->window = window;
+    if (!build(o, d, (const char *)NqTagVal(tags, NqGA_ToolTip, NULL))) {
+        NqObjectDelete(o);
+        return NULL;
+    }
+    d->created = 1;
+    follow_model(o, d, model_of(cl, o));
+    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
+    return o;
+}
+
+void *destroy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    GadgetData *d = g_data(cl, obj);
+    if (d->cycle)
+        NqSendMsg(d->cycle, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
+                  NqIntToWord(NQMD5CONVGM_SETMODE), NqTAG_END);
+    follow_model(obj, d, NULL);
+    if (d->packer) NqSendMsgA3(d->packer, NqRM_UNREF, NULL, NULL, NULL);
+    d->packer = d->cycle = d->text = NULL;
+    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+}
+
+void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    switch (method) {
+    case NqRM_CREATE: return create(cl, obj, p1, p2, p3);
+    case NqRM_COPY: {
+        // A copy is a gadget of its own in the same window, showing the same model.
+        GadgetData *d = g_data(cl, obj);
+        return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqWGA_Model, model_of(cl, obj),
+                              NqTAG_END);
+    }
+    case NqRM_DELETE: return destroy(cl, obj, p1, p2, p3);
+    case NqRM_UPDATE: return update(cl, obj, NqWordToInt(p3));
+    case NqRM_UNREF:
+        if ((NqOBJ *)cl != obj && p3 && (NqOBJ *)p3 == model_of(cl, obj)) {
+            NqTAG none[] = {{NqWGA_Model, NULL}, {NqTAG_END, NULL}};
+            NqSendMsgA3(obj, NqRM_SET, NULL, NULL, none);
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqWGM_REFRESH: {
+        NqOBJ *packer = g_data(cl, obj)->packer;
+        return packer ? NqSendMsgA3(packer, method, NULL, NULL, p3) : NULL;
+    }
+    case NQMD5CONVGM_SETMODE:
+        if ((NqOBJ *)cl != obj) return set_mode(cl, obj, NqWordToInt(p1), p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&gadget_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gadget_class, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int RegisterNQMD5CONVGadgetClass(NqAPP *app)
+{
+    if (gadget_reg.cl) return 1;
+    static const NqCLASSDEF def = {NqCLID_GADGET,
+                                   NqCLID_NQMD5CONVGADGET,
+                                   gadget_dispatch,
+                                   (int)sizeof(GadgetData),
+                                   "gadget",
+                                   "nqmd5conv",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterGadgetClass(app) && NqRegisterPackerClass(app) && NqClassRegister(app, &def, &gadget_reg);
+}
