@@ -124,6 +124,7 @@ struct HostObjects {
     NqOBJ *monitor = nullptr;                    // the macro monitor shown the recorded actions
     NqOBJ *filer = nullptr;                      // saves and loads the scene level
     NqOBJ *effects = nullptr;                    // the scene's effects layer
+    NqOBJ *channels = nullptr;                   // the scene's user channels
     NqOBJ *mainwindow = nullptr;                 // the main window with its tabbed tool bar
     // The view the scene is shown in: its view model, the layer's view-model layer holding it as
     // the active 3D one, and the window list whose entry it is (the view tools act on it).
@@ -260,6 +261,9 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
         fprintf(stderr, "nqhost: the scene could not be made\n");
         return false;
     }
+    // The scene's user channels, in an object layer of their own.
+    objects.channels = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    NqSetAttrs(objects.layer, NqLAYA_UserChannels, objects.channels, NqTAG_END);
     NqMacroRecorderSetScene(NqAppMacros(app), objects.layer, objects.prims);
     make_view(objects);
     // The application's root object leads through its layer list to the current layer.
@@ -313,9 +317,9 @@ static void release_host_objects(NqAPP *app, HostObjects &objects)
     if (objects.layer) NqObjectDelete(objects.layer);
     if (objects.prims) NqObjectDelete(objects.prims); // with the scene root
     objects.layer = objects.prims = nullptr;
-    for (NqOBJ *o : {objects.progress, objects.animator, objects.effects})
+    for (NqOBJ *o : {objects.progress, objects.animator, objects.effects, objects.channels})
         if (o) NqObjectDelete(o);
-    objects.progress = objects.animator = objects.effects = nullptr;
+    objects.progress = objects.animator = objects.effects = objects.channels = nullptr;
     NqAppSetInfo(app, NULL);
     if (objects.info) NqObjectDelete(objects.info);
     objects.info = nullptr;

@@ -26,8 +26,9 @@ struct AnimatorData {
     NqINT playing; // between PLAY and STOP (the headless host plays no frames itself)
     NqFLOAT seconds;
     NqINT frames, play_loop;
+    NqINT fps, play_range, range_first, range_last;
 };
-const AnimatorData animator_defaults = {0, 0, 10, 250, 1};
+const AnimatorData animator_defaults = {0, 0, 10, 250, 1, NqAR_FRAMESPERSECOND, 0, 0, 0};
 
 NqCLASSREG animator_reg;
 
@@ -119,6 +120,12 @@ const NqTAGNAME animator_attrs[] = {
     NqField("Seconds", NqARA_Seconds, NqTID_FLOAT, NqIN(AnimatorData, seconds)).floor(0).unit("s"),
     NqField("Frames", NqARA_Frames, NqTID_INTEGER, NqIN(AnimatorData, frames)).floor(1),
     NqField("PlayLoop", NqARA_PlayLoop, NqTID_BOOLEAN, NqIN(AnimatorData, play_loop)),
+    NqField("FramesPerSecond", NqARA_FramesPerSecond, NqTID_INTEGER, NqIN(AnimatorData, fps)).range(1, 1000).refused(),
+    NqField("PlayRange", NqARA_PlayRange, NqTID_BOOLEAN, NqIN(AnimatorData, play_range)),
+    NqField("RangeFirstFrame", NqARA_RangeFirstFrame, NqTID_INTEGER, NqIN(AnimatorData, range_first))
+        .range(-NqAR_MAXFRAME, NqAR_MAXFRAME),
+    NqField("RangeLastFrame", NqARA_RangeLastFrame, NqTID_INTEGER, NqIN(AnimatorData, range_last))
+        .range(-NqAR_MAXFRAME, NqAR_MAXFRAME),
     NqTAGNAME{},
 };
 const NqATTRCLASS animator_class = {animator_attrs, &animator_defaults, "Animator", nullptr, nullptr, nullptr};
@@ -146,6 +153,16 @@ void *animator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
             }
             return obj;
         case NqARM_ISPLAYING: return NqIntToWord(d->playing);
+        case NqARM_FRAMETOTIME:
+            if (!p3) return NULL;
+            *(NqFLOAT *)p3 = (NqFLOAT)NqWordToInt(p1) / (d->fps > 0 ? d->fps : NqAR_FRAMESPERSECOND);
+            return (void *)1;
+        case NqARM_NEXTFRAME: {
+            const NqFLOAT next = d->time + 1.0 / (d->fps > 0 ? d->fps : NqAR_FRAMESPERSECOND);
+            NqHeld self(obj);
+            time_set(cl, obj, (void *)&next);
+            return obj;
+        }
         case NqARM_REWIND:
             if (d->time != 0) {
                 d->time = 0;

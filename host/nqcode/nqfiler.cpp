@@ -17,6 +17,7 @@
 #include "nqcode/nqprogress.h"
 #include "nqdtype/nqrawimage.h"
 #include "nqdtype/nqthumbnail.h"
+#include "nqlayer/nqlayerlist.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqcube.h"
@@ -434,6 +435,18 @@ struct SaveProgress {
     SaveProgress &operator=(const SaveProgress &) = delete;
 };
 
+// The application's current layer when it shows the filer's scene (a loader reads the scene's
+// channels from it), else NULL.
+NqOBJ *current_layer(FilerData *fd)
+{
+    NqOBJ *root = filer_reg.app ? NqAppGetRoot(filer_reg.app) : NULL;
+    NqOBJ *list = NULL, *layer = NULL, *prims = NULL;
+    if (root) NqGetAttrs(root, NqNORDA_LayerList, &list, NqTAG_END);
+    if (list) NqGetAttrs(list, NqLAYLA_CurrentLayer, &layer, NqTAG_END);
+    if (layer) NqGetAttrs(layer, NqLAYA_Prims, &prims, NqTAG_END);
+    return layer && prims == fd->prims ? layer : NULL;
+}
+
 // A format's save: the materials first, then the scene level itself and depth first what is
 // under it, each level's children between its brackets.
 void *save_with(NqOBJ *filer, FilerData *fd, NqCLID clid, const char *name)
@@ -600,7 +613,8 @@ void *load(FilerData *fd, NqTAG *tags)
     // Each loader in turn is offered the file; one that does not know it refuses the creation.
     for (NqCLID clid : loaders_for(name))
         if (NqOBJ *io = (NqOBJ *)NqObjectCreate(clid, NqIEA_FileName, name, NqIEA_Mode, NqIntToWord(1), NqIEA_PrimLayer,
-                                                fd->prims, NqIEA_MaterialLayer, fd->materials, NqTAG_END))
+                                                fd->prims, NqIEA_MaterialLayer, fd->materials, NqIEA_CurrentLayer,
+                                                current_layer(fd), NqTAG_END))
             return load_with(fd, io, name, replace);
     if (fd->prims && !NqObjectIsOfKind(fd->prims, NqCLID_PRIMLAYER))
         NqFAIL(NULL, "nqfiler: the scene of '%s' is shown by an object that is no primitive layer", NqShown(name).text);

@@ -135,7 +135,15 @@ void *ie_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
 // The options model and gadget bases and the two requesters keep no attributes of their own.
 const NqTAGNAME no_attrs[] = {NqTAGNAME{}};
 const NqATTRCLASS model_class = {no_attrs, nullptr, "FileFormatModel", nullptr, nullptr, nullptr};
-const NqATTRCLASS gadget_class = {no_attrs, nullptr, "FileFormatGadget", nullptr, nullptr, nullptr};
+// An options gadget may be given the text that names its format.
+struct FormatGadgetData {
+    char *text;
+};
+const NqTAGNAME gadget_attrs[] = {
+    NqField("Text", NqFIFOGAA_Text, NqTID_STRING, NqIN(FormatGadgetData, text)).max_length(250).hidden(),
+    NqTAGNAME{},
+};
+const NqATTRCLASS gadget_class = {gadget_attrs, nullptr, "FileFormatGadget", nullptr, nullptr, nullptr};
 const NqATTRCLASS fileload_class = {no_attrs, nullptr, "FileLoad", nullptr, nullptr, nullptr};
 const NqATTRCLASS filesave_class = {no_attrs, nullptr, "FileSave", nullptr, nullptr, nullptr};
 
@@ -232,9 +240,16 @@ int NqRegisterFileFormatModelClass(NqAPP *app)
 
 int NqRegisterFileFormatGadgetClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {
-        NqCLID_GADGET, NqCLID_FILEFORMATGADGET, gadget_dispatch, 0, "nqfileformatgadget", "nqcode", NULL, 0, NULL,
-        NULL};
+    static const NqCLASSDEF def = {NqCLID_GADGET,
+                                   NqCLID_FILEFORMATGADGET,
+                                   gadget_dispatch,
+                                   (int)sizeof(FormatGadgetData),
+                                   "nqfileformatgadget",
+                                   "nqcode",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
     return NqRegisterGadgetClass(app) && NqClassRegister(app, &def, &gadget_reg);
 }
 

@@ -34,6 +34,7 @@ struct LayerData {
     NqOBJ *progress;              // the progress indicator (status line), kept alive by whoever made the layer
     NqOBJ *animator;              // the scene's animator, kept alive by whoever made the layer
     NqOBJ *effects;               // the scene's effects layer, kept alive by whoever made the layer
+    NqOBJ *channels;              // the scene's user channels, kept alive by whoever made the layer
     NqINT undo_depth;             // -1 until set: the primitive layer keeps its steps
     int atomic_depth;             // open atomic-undo brackets of the layer
     nqlayer::GroupBracket *group; // the outermost one, over the primitive, effects and material layers
@@ -233,6 +234,7 @@ const NqTAGNAME layer_attrs[] = {
     NqField("ProgressIndicator", NqLAYA_ProgressIndicator, NqTID_OBJECT, NqIN(LayerData, progress)).hidden(),
     NqField("Animator", NqLAYA_Animator, NqTID_OBJECT, NqIN(LayerData, animator)).hidden(),
     NqField("PostParticleEffects", NqLAYA_PostParticleEffects, NqTID_OBJECT, NqIN(LayerData, effects)).hidden(),
+    NqField("UserChannels", NqLAYA_UserChannels, NqTID_OBJECT, NqIN(LayerData, channels)).hidden(),
     NqAccess("UndoDepth", NqLAYA_UndoDepth, NqTID_INTEGER, undo_depth_get, undo_depth_set).hidden(),
     NqTAGNAME{},
 };

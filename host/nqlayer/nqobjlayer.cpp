@@ -1,6 +1,8 @@
 // The host's object layer (75, "nqobjlayer"): the scene's top objects, the
 // selection, a recursive lock and the undo journal.
 // Its undo journal is in nqobjlayerundo.cpp.
+#include <math.h>
+
 #include "nqobjlayerint.h"
 #include "nqobj/nqownedstate.h"
 #include "nqobj/nqprimhandles.h"
@@ -834,6 +836,15 @@ const NqTAGNAME layer_attrs[] = {
              named_set<&Layer::converter>),
     NqAccess("ProgressIndicator", NqOLAYA_ProgressIndicator, NqTID_OBJECT, named_get<&Layer::progress>,
              named_set<&Layer::progress>),
+    NqAccess(
+        "CurrentTime", NqOLAYA_CurrentTime, NqTID_FLOAT,
+        [](NqCLASS *cl, NqOBJ *obj, void *v) {
+            *(NqFLOAT *)v = layer_of(cl, obj)->current_time;
+            return 1;
+        },
+        nullptr)
+        .hidden(),
+    layer_count("CurrentFrame", NqOLAYA_CurrentFrame, [](const Layer *l) { return l->current_frame; }).hidden(),
     // This host plays no animation of the layer's own: its end time is 0.
     NqAccess(
         "EndTime", NqOLAYA_EndTime, NqTID_FLOAT,
@@ -914,6 +925,11 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqOLAYM_DELETESELECTION: return delete_selection(obj, l);
     case NqOLAYM_DELETEALL: return delete_all(obj, l);
     case NqOLAYM_FINDBYNAME: return find_by_name(l, (const char *)p3);
+    case NqOLAYM_SETCURRENTTIME:
+        if (!p3 || !isfinite(*(const NqFLOAT *)p3)) return NULL;
+        l->current_time = *(const NqFLOAT *)p3;
+        return (void *)1;
+    case NqOLAYM_SETCURRENTFRAME: l->current_frame = NqWordToInt(p3); return (void *)1;
     case NqOLAYM_SELECTOBJMUTEX: return select_only(obj, l, (NqOBJ *)p3);
     case NqPLAYM_INSERTTO: return insert_to(obj, l, (NqOBJ *)p1, (NqOBJ *)p3);
     case NqPLAYM_CUTPASTE2: return cut_paste(obj, l, (NqOBJ *)p3);

@@ -160,6 +160,8 @@ struct Layer {
     bool keeps_undo = true;     // false: closed steps are dropped (a preview layer)
     int selection_depth = 0;    // open BEGINSELECTION brackets
     unsigned long kept = 0;     // steps closed so far (a group bracket sees whether one was)
+    NqFLOAT current_time = 0;   // the scene's time and frame as the layer shows them
+    NqINT current_frame = 0;
     // The top objects and the selected ones as one set, built when the lock's holder asks
     // whether an object lies in the layer and dropped when either changes.
     std::unordered_set<NqOBJ *> members;

@@ -14,6 +14,10 @@
 
 namespace nqobj {
 
+// The value keys of an object (nqobj/nqttag.h): the primitive hands over NqTTM_BEGINANIM,
+// NqTTM_ENDANIM and NqTTM_CHANGEANIMATEDTAGVALUE (p3 the tag); always 1.
+void *value_keys_message(NqOBJ *obj, int method, void *p3);
+
 using nqhost::array_descr;
 using nqhost::attr_descr;
 using nqhost::bounded_descr;

@@ -1483,11 +1483,11 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         NqGetAttrs(obj, NqPRIMA_RtInvisible, &invisible, NqTAG_END);
         return invisible || (kept_flags(cl, obj) & NqPRIMF_RTINVISIBLE) ? NULL : (void *)1;
     }
-    case NqPRIMM_RENDER:
-    case NqTTM_PREPANIMTAG:
     case NqTTM_CHANGEANIMATEDTAGVALUE:
     case NqTTM_BEGINANIM:
-    case NqTTM_ENDANIM:
+    case NqTTM_ENDANIM: return nqobj::value_keys_message(obj, method, p3);
+    case NqPRIMM_RENDER:
+    case NqTTM_PREPANIMTAG:
     case NqPRIMM_SIMULATION: return (void *)1;
     case NqTTM_FINDTAG: return fetch_value(pdata(cl, obj)->store, (NqINT)NqWordToInt(p3), NULL) ? (void *)1 : NULL;
     case NqPRIMCM_ENUMPOINTWISETAGBINDINGS:

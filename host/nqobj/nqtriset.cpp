@@ -40,6 +40,11 @@ struct Mesh {
     // Weights written by the weighted handle methods, announced at the next UPDATEWIRE.
     bool weights_written[3] = {false, false, false};
     PointwiseStore pointwise; // one value per point of each attribute, following the points
+    // The corners' texture coordinates (one record per face) and the points' velocities, when
+    // the set was given them.
+    std::vector<NqTRISETFACEUV> uvs;
+    std::vector<NqVECTOR> velocities;
+    bool has_uvs = false, has_velocities = false;
 };
 
 const PointwiseMethods pointwise_methods = {NqTRISM_SETPOINTWISEVALUE,     NqTRISM_GETPOINTWISEVALUE,
@@ -660,6 +665,23 @@ void *smooth(NqOBJ *obj, Mesh &m)
     return obj;
 }
 
+// Every corner's normal becomes the mean of the normals of the faces around its point.
+void *smooth_all(NqOBJ *obj, Mesh &m)
+{
+    if (m.faces.empty()) return NULL;
+    std::vector<NqVECTOR> sum(m.points.size(), NqVECTOR{0, 0, 0});
+    for (const NqTRISETFACE &f : m.faces) {
+        if (!face_valid(m, f)) continue;
+        const NqVECTOR n = face_normal(m, f);
+        for (int32_t v : f.vertexind) sum[v] = {sum[v].r + n.r, sum[v].s + n.s, sum[v].t + n.t};
+    }
+    for (NqTRISETFACE &f : m.faces)
+        for (int c = 0; c < 3; c++)
+            if (corner_valid(m, f.vertexind[c])) f.normal[c] = unit(sum[f.vertexind[c]]);
+    announce(obj, {NqTRISA_Faces});
+    return obj;
+}
+
 void *flatten(NqOBJ *obj, Mesh &m)
 {
     bool changed = false;
@@ -766,6 +788,8 @@ void take_records(std::vector<T> &to, const NqATTRARRAY &given, const T &fill)
 void fit_arrays(Mesh &m)
 {
     m.pointwise.resize(m.points.size());
+    if (m.has_uvs) m.uvs.resize(m.faces.size(), NqTRISETFACEUV{});
+    if (m.has_velocities) m.velocities.resize(m.points.size(), NqVECTOR{0, 0, 0});
     fit_selections(m);
 }
 
@@ -806,6 +830,37 @@ template <typename T, std::vector<T> Mesh::*ARRAY>
 NqAttr array_row(const char *name, NqINT tag, NqTYPEID type, NqINT count_tag)
 {
     return NqAccess(name, tag, type, array_get<T, ARRAY>, array_set<T, ARRAY>).flagged(NqTNF_ARRAY).counted(count_tag);
+}
+
+// An array the set keeps only when it was given one (GET NULL without; SET NULL drops it),
+// following the points or faces.
+template <typename T, std::vector<T> Mesh::*ARRAY, bool Mesh::*HAS>
+int optional_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Mesh &m = mesh_of(cl, obj);
+    *(void **)v = data_or_null(m.*ARRAY, m.*HAS);
+    return 1;
+}
+template <typename T, std::vector<T> Mesh::*ARRAY, bool Mesh::*HAS>
+int optional_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Mesh &m = mesh_of(cl, obj);
+    const NqATTRARRAY &given = *(const NqATTRARRAY *)v;
+    m.*HAS = given.values != NULL;
+    if (!given.values) {
+        (m.*ARRAY).clear();
+        return 1;
+    }
+    take_records(m.*ARRAY, given, T{});
+    fit_arrays(m);
+    return 1;
+}
+template <typename T, std::vector<T> Mesh::*ARRAY, bool Mesh::*HAS>
+NqAttr optional_row(const char *name, NqINT tag, NqTYPEID type, NqINT count_tag)
+{
+    return NqAccess(name, tag, type, optional_get<T, ARRAY, HAS>, optional_set<T, ARRAY, HAS>)
+        .flagged(NqTNF_ARRAY)
+        .counted(count_tag);
 }
 
 int resolution_get(NqCLASS *cl, NqOBJ *obj, void *v)
@@ -864,12 +919,17 @@ const NqTAGNAME triset_attrs[] = {
     selection<NqTRISRES_EDGE>("SelectedEdges", NqTRISA_SelectedEdges),
     selection<NqTRISRES_POINT>("SelectedVertices", NqTRISA_SelectedVertices),
     NqListed("PhongCorrection", NqTRISA_PhongCorrection, NqTID_FLOAT),
+    optional_row<NqTRISETFACEUV, &Mesh::uvs, &Mesh::has_uvs>("FaceUVs", NqTRISA_FaceUVs, NqTID_FLOAT,
+                                                             NqTRISA_FaceCount),
+    optional_row<NqVECTOR, &Mesh::velocities, &Mesh::has_velocities>("PointwiseVelocity", NqPRIMA_PointwiseVelocity,
+                                                                     NqTID_VECTOR, NqTRISA_PointCount),
     NqAccess("PointwiseDataSize", NqTRISA_PointwiseDataSize, NqTID_INTEGER, Pointwise::size_get, nullptr),
     NqAccess("PointwiseData", NqTRISA_PointwiseData, NqTID_INTEGER, Pointwise::get, Pointwise::set)
         .flagged(NqTNF_ARRAY)
         .counted(NqTRISA_PointwiseDataSize),
     // What the primitive asks of every class that keeps points.
     NqAccess("PrimPointCount", NqPRIMA_PointCount, NqTID_INTEGER, count_get<NqVECTOR, &Mesh::points>, nullptr).hidden(),
+    array_row<NqVECTOR, &Mesh::points>("PrimPoints", NqPRIMA_Points, NqTID_VECTOR, NqTRISA_PointCount).hidden(),
     NqAccess("PointSelection", NqPRIMA_PointSelection, NqTID_BOOLEAN, resolution_is<NqTRISRES_POINT>, nullptr).hidden(),
     NqAccess("EdgeSelection", NqPRIMA_EdgeSelection, NqTID_BOOLEAN, resolution_is<NqTRISRES_EDGE>, nullptr).hidden(),
     NqAccess("FaceSelection", NqPRIMA_FaceSelection, NqTID_BOOLEAN, resolution_is<NqTRISRES_FACE>, nullptr).hidden(),
@@ -895,8 +955,9 @@ void *set_edit(NqOBJ *obj, Mesh &m, bool on)
 // ---- the record: points, faces, the select resolution, the selections and the point-wise
 // attributes ----
 
-// Version 1 of the record has the fields below; version 0 had none.
-constexpr int kTrisetVersion = 1;
+// Version 1 of the record has the fields below; version 0 had none; version 2 added the faces'
+// texture coordinates and the points' velocities.
+constexpr int kTrisetVersion = 2;
 
 // The three selections in their order in the record.
 std::vector<NqINT> saved_selections() { return {NqTRISRES_POINT, NqTRISRES_EDGE, NqTRISRES_FACE}; }
@@ -923,7 +984,16 @@ void *triset_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         if (!write_long(file, sel.present()) || (sel.present() && !write_bytes(file, sel.bytes->data(), sel.size)))
             return NULL;
     }
-    return write_pointwise(file, m.pointwise) ? NqIntToWord(1) : NULL;
+    if (!write_pointwise(file, m.pointwise) || !write_long(file, m.has_uvs)) return NULL;
+    if (m.has_uvs)
+        for (const NqTRISETFACEUV &f : m.uvs)
+            for (const auto &corner : f.uv)
+                if (!write_float(file, corner[0]) || !write_float(file, corner[1])) return NULL;
+    if (!write_long(file, m.has_velocities)) return NULL;
+    if (m.has_velocities)
+        for (const NqVECTOR &v : m.velocities)
+            if (!write_vector(file, v)) return NULL;
+    return NqIntToWord(1);
 }
 
 void *triset_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -971,6 +1041,28 @@ void *triset_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         *sel.has = true;
     }
     if (!read_pointwise(file, read.points.size(), "nqtriset", &read.pointwise)) return NULL;
+    if (version >= 2) {
+        NqLONG present = 0;
+        if (!read_long(file, &present)) return NULL;
+        if (present) {
+            read.has_uvs = true;
+            read.uvs.assign(read.faces.size(), NqTRISETFACEUV{});
+            for (NqTRISETFACEUV &f : read.uvs)
+                for (auto &corner : f.uv)
+                    if (!read_float(file, &corner[0]) || !read_float(file, &corner[1])) return NULL;
+        }
+        if (!read_long(file, &present)) return NULL;
+        if (present) {
+            read.has_velocities = true;
+            read.velocities.assign(read.points.size(), NqVECTOR{0, 0, 0});
+            for (NqVECTOR &v : read.velocities)
+                if (!read_vector(file, &v)) return NULL;
+        }
+        if ((read.has_uvs && !read.uvs.empty() && !NqValuesOk(&read.uvs[0].uv[0][0], 6 * (int)read.uvs.size())) ||
+            (read.has_velocities && !read.velocities.empty() &&
+             !NqValuesOk(&read.velocities[0].r, 3 * (int)read.velocities.size())))
+            NqFAIL(NULL, "nqtriset: a record with a value that is no finite value is corrupt");
+    }
     // Nothing changes before the whole record was read; the edit mode is the set's, not the file's.
     Mesh &m = mesh_of(cl, obj);
     read.editing = m.editing;
@@ -1046,6 +1138,7 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqTRISM_ADDFACE: return add_face(obj, m);
     case NqTRISM_SMOOTH: return smooth(obj, m);
     case NqTRISM_FLATTEN: return flatten(obj, m);
+    case NqTRISM_SMOOTHALLQUICKLY: return smooth_all(obj, m);
     case NqTRISM_MERGE: return merge(obj, m);
     case NqTRISM_FLIPNORMALS: return flip(obj, m);
     case NqTRISM_SETPOINTWISEVALUE:

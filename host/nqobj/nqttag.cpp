@@ -9,6 +9,7 @@
 #include "oops/nqmodel.h"
 
 #include <math.h>
+#include <string.h>
 
 #include <algorithm>
 #include <mutex>
@@ -32,11 +33,13 @@ NqCLASSREG ttag_reg;
 struct TTagData {
     NqUBYTE enabled;
     NqUBYTE anim_record;
+    NqUBYTE anim_if_target;
 };
 
 const NqTAGNAME ttag_attrs[] = {
     NqField("Enabled", NqTTA_Enabled, NqTID_BOOLEAN, NqIN(TTagData, enabled)),
     NqField("AnimRecord", NqTTA_AnimRecord, NqTID_BOOLEAN, NqIN(TTagData, anim_record)),
+    NqField("AnimIfTarget", NqTTA_AnimIfTarget, NqTID_BOOLEAN, NqIN(TTagData, anim_if_target)),
     NqTAGNAME{},
 };
 
@@ -117,6 +120,134 @@ void record_keys(NqOBJ *obj, const NqTAG *changed)
     }
 }
 
+// Value keys: what a recording bracket kept of matrices, points and camera vectors, per time.
+struct ValueKey {
+    NqFLOAT t;
+    NqINT tag;
+    std::vector<NqFLOAT> values;
+};
+struct Valued {
+    int brackets = 0; // open BEGINANIM brackets
+    std::vector<ValueKey> keys;
+};
+std::unordered_map<NqOBJ *, Valued> valued; // under keyed_lock
+
+// The attribute a key is kept under: the matrix parts are keys of the matrix.
+NqINT value_tag(NqINT tag)
+{
+    switch (tag) {
+    case NqPRIMA_Matrix:
+    case NqPRIMA_MatrixTranslate:
+    case NqPRIMA_MatrixRotate:
+    case NqPRIMA_MatrixScale: return NqPRIMA_Matrix;
+    case NqPRIMA_Points:
+    case NqCAMA_Position:
+    case NqCAMA_Direction:
+    case NqCAMA_Up: return tag;
+    default: return 0;
+    }
+}
+
+bool capture(NqOBJ *obj, NqINT tag, std::vector<NqFLOAT> *out)
+{
+    if (tag == NqPRIMA_Matrix) {
+        NqFLOAT(*m)[4] = NULL;
+        NqGetAttrs(obj, NqPRIMA_Matrix, &m, NqTAG_END);
+        if (!m) return false;
+        out->assign(&m[0][0], &m[0][0] + 16);
+        return true;
+    }
+    if (tag == NqPRIMA_Points) {
+        NqINT count = 0;
+        NqVECTOR *points = NULL;
+        NqGetAttrs(obj, NqPRIMA_PointCount, &count, NqPRIMA_Points, &points, NqTAG_END);
+        if (!points || count <= 0) return false;
+        out->assign(&points[0].r, &points[0].r + 3 * (size_t)count);
+        return true;
+    }
+    NqVECTOR v = {0, 0, 0};
+    NqGetAttrs(obj, tag, &v, NqTAG_END);
+    *out = {v.r, v.s, v.t};
+    return true;
+}
+
+void apply(NqOBJ *obj, NqINT tag, const std::vector<NqFLOAT> &values)
+{
+    if (tag == NqPRIMA_Matrix && values.size() == 16) {
+        NqMATRIX M;
+        memcpy(M, values.data(), sizeof M);
+        NqSetAttrs(obj, NqPRIMA_Matrix, M, NqTAG_END);
+    } else if (tag == NqPRIMA_Points) {
+        NqINT count = 0;
+        NqGetAttrs(obj, NqPRIMA_PointCount, &count, NqTAG_END);
+        if (count > 0 && values.size() == 3 * (size_t)count) NqSetAttrs(obj, NqPRIMA_Points, values.data(), NqTAG_END);
+    } else if (values.size() == 3) {
+        NqVECTOR v = {values[0], values[1], values[2]};
+        NqSetAttrs(obj, tag, &v, NqTAG_END);
+    }
+}
+
+// A time heard out of a recording bracket: each keyed attribute takes the value of its last key
+// at or before the time, of its first key before all of them.
+void apply_keys(NqOBJ *obj, NqFLOAT t)
+{
+    std::vector<std::pair<NqINT, std::vector<NqFLOAT>>> chosen;
+    {
+        std::lock_guard<std::mutex> hold(keyed_lock);
+        auto it = valued.find(obj);
+        if (it == valued.end() || it->second.brackets > 0 || it->second.keys.empty()) return;
+        std::vector<NqINT> tags;
+        for (const ValueKey &k : it->second.keys)
+            if (std::find(tags.begin(), tags.end(), k.tag) == tags.end()) tags.push_back(k.tag);
+        for (NqINT tag : tags) {
+            const ValueKey *best = nullptr, *first = nullptr;
+            for (const ValueKey &k : it->second.keys) {
+                if (k.tag != tag) continue;
+                if (!first || k.t < first->t) first = &k;
+                if (k.t <= t && (!best || k.t >= best->t)) best = &k;
+            }
+            chosen.emplace_back(tag, (best ? best : first)->values);
+        }
+    }
+    for (const auto &c : chosen) apply(obj, c.first, c.second);
+}
+
+} // namespace
+
+void *nqobj::value_keys_message(NqOBJ *obj, int method, void *p3)
+{
+    if (method == NqTTM_BEGINANIM || method == NqTTM_ENDANIM) {
+        std::lock_guard<std::mutex> hold(keyed_lock);
+        Valued &v = valued[obj];
+        v.brackets = method == NqTTM_BEGINANIM ? v.brackets + 1 : std::max(0, v.brackets - 1);
+        return (void *)1;
+    }
+    if (method != NqTTM_CHANGEANIMATEDTAGVALUE) return (void *)1;
+    const NqINT tag = value_tag((NqINT)NqWordToInt(p3));
+    if (!tag) return (void *)1;
+    {
+        std::lock_guard<std::mutex> hold(keyed_lock);
+        auto it = valued.find(obj);
+        if (it == valued.end() || it->second.brackets == 0) return (void *)1;
+    }
+    NqINT recording = 0;
+    NqGetAttrs(obj, NqTTA_AnimRecord, &recording, NqTAG_END);
+    std::vector<NqFLOAT> values;
+    if (!recording || !capture(obj, tag, &values)) return (void *)1;
+    const NqFLOAT time = NqHostHeardTime(obj);
+    std::lock_guard<std::mutex> hold(keyed_lock);
+    std::vector<ValueKey> &keys = valued[obj].keys;
+    for (ValueKey &k : keys)
+        if (k.t == time && k.tag == tag) {
+            k.values = std::move(values);
+            return (void *)1;
+        }
+    keys.push_back(ValueKey{time, tag, std::move(values)});
+    return (void *)1;
+}
+
+namespace {
+
 // The messages of recorded keys: the answer, *handled 0 for another method.
 void *keys_message(NqOBJ *obj, int method, void *p1, void *p3, int *handled)
 {
@@ -132,6 +263,18 @@ void *keys_message(NqOBJ *obj, int method, void *p1, void *p3, int *handled)
     case NqTTM_ISANIMATED: {
         auto it = keyed.find(obj);
         return it != keyed.end() && !it->second.keys.empty() ? (void *)1 : NULL;
+    }
+    case NqTTM_TAGISANIMATED: {
+        const NqINT tag = value_tag((NqINT)NqWordToInt(p1));
+        auto it = valued.find(obj);
+        if (tag && it != valued.end())
+            for (const ValueKey &k : it->second.keys)
+                if (k.tag == tag) return (void *)1;
+        auto rec = keyed.find(obj);
+        if (rec != keyed.end())
+            for (const TimeKey &k : rec->second.keys)
+                if (k.tag == (NqINT)NqWordToInt(p1)) return (void *)1;
+        return NULL;
     }
     case NqTTM_GETANIMATIONCURVE: {
         auto it = keyed.find(obj);
@@ -197,7 +340,7 @@ void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         bool async_handled = false;
         void *async_answer = nqobj::ttag_async(ttag_reg.app, obj, method, p1, p2, p3, &async_handled);
         if (async_handled) return async_answer;
-        if (method == NqTTM_TIME) hear_time(obj, (const NqFLOAT *)p3); // and on to the choreographies
+        if (method == NqTTM_TIME && hear_time(obj, (const NqFLOAT *)p3)) apply_keys(obj, *(const NqFLOAT *)p3);
         if (method == NqMM_CHANGED) record_keys(obj, (const NqTAG *)p3);
         int keys_handled = 0;
         void *keys_answer = keys_message(obj, method, p1, p3, &keys_handled);
@@ -231,6 +374,7 @@ void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             {
                 std::lock_guard<std::mutex> hold(keyed_lock);
                 keyed.erase(obj);
+                valued.erase(obj);
             }
             NqHostConstructorForget(obj);
             NqHostChorForget(obj);

@@ -17,6 +17,11 @@ NQ_EXTERN_C_BEGIN
 #define NqARM_ISPLAYING 87004 /* 1 while playing, else 0 */
 #define NqARM_REWIND 87012    /* back to time 0; answers the animator */
 #define NqARM_PLAY 87016      /* starts playing; answers the animator */
+/* One frame on: the time advances by 1 / NqARA_FramesPerSecond; answers the animator. */
+#define NqARM_NEXTFRAME 87010
+/* p1 a frame (a word), p3 NqFLOAT *: the frame's time in seconds (the frame divided by
+   NqARA_FramesPerSecond) is written; 1, NULL without a place to write. */
+#define NqARM_FRAMETOTIME 87020
 
 #define NqARA_CurrentSeconds 87524 /* NqFLOAT *: the scene's time in seconds (SET, GET) */
 /* The animation as a whole (SET, GET): its length in seconds (NqFLOAT *, not below 0, default 10),
@@ -25,6 +30,13 @@ NQ_EXTERN_C_BEGIN
 #define NqARA_Seconds 87528
 #define NqARA_Frames 87529
 #define NqARA_PlayLoop 87530
+/* The frames a time has (int, 1 to 1000, default NqAR_FRAMESPERSECOND), which FRAMETOTIME and
+   NEXTFRAME follow, and the play range (SET, GET): whether playing keeps to it (boolean, default
+   0) and its first and last frame (ints, default 0). */
+#define NqARA_FramesPerSecond 87531
+#define NqARA_PlayRange 87532
+#define NqARA_RangeFirstFrame 87533
+#define NqARA_RangeLastFrame 87534
 
 /* A change of the animator's time (a SET of NqARA_CurrentSeconds to another value, REWIND from
    another time, EVALUATEAT of another time) reaches the scene root of each layer that names the

@@ -42,6 +42,8 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_IMPORTEXPORT 109u
 #define NqCLID_FILEFORMATMODEL 1691u
 #define NqCLID_FILEFORMATGADGET 1734u
+/* char *: the text an options gadget names its format by (copied). */
+#define NqFIFOGAA_Text 1734504
 #define NqCLID_FILELOAD 16u
 
 /* Attributes of 109 (creation, SET, GET) */

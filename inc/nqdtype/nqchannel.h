@@ -31,7 +31,8 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_COLORCHANNEL 431u
 #endif
 #define NqCLID_FLOATCHANNEL 432u
-#define NqCLID_LSCCHANNEL 446u /* UV coordinates */
+#define NqCLID_VECTORCHANNEL 430u /* vectors */
+#define NqCLID_LSCCHANNEL 446u    /* UV coordinates */
 
 #define NqCLID_USERCHANNEL 1307u
 #define NqCLID_USERVECTORCHANNEL 1308u

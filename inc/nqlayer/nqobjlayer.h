@@ -74,6 +74,13 @@ NQ_EXTERN_C_BEGIN
 /* p3 a name: the first object of the layer's top (in order) whose NqRA_Name is that name, byte
    for byte; NULL when none is. */
 #define NqOLAYM_FINDBYNAME 75030
+/* The scene's current time (p3 NqFLOAT *, seconds) and frame (p3 a word) as the layer shows them
+   (NqOLAYA_CurrentTime, NqOLAYA_CurrentFrame answer them); 1, NULL for a time that is no finite
+   value. */
+#define NqOLAYM_SETCURRENTTIME 75065
+#define NqOLAYM_SETCURRENTFRAME 75075
+#define NqOLAYA_CurrentTime 75597
+#define NqOLAYA_CurrentFrame 75598
 /* Empties the layer: every object at its top, and on a primitive layer every object of its
    scene root (the root stays), is taken out as NqOLAYM_DELETEOBJECT takes one, in one undo step
    (or as part of the open one). Answers the number taken out. */

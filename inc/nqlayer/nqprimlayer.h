@@ -30,6 +30,7 @@ NQ_EXTERN_C_BEGIN
 #define NqLAYA_UnitConverter 63518     /* the scene's unit converter (not referenced): SET, GET */
 #define NqLAYA_Interactor 63510        /* GET: the interactor the layer runs (NULL: none) */
 #define NqLAYA_Animator 63508          /* the scene's animator 87 (not referenced): SET, GET */
+#define NqLAYA_UserChannels 63530      /* the object layer of the scene's user channels (not referenced): SET, GET */
 #define NqLAYA_ProgressIndicator 63513 /* the layer's progress indicator (not referenced): SET, GET */
 /* p3 a file name: the objects selected in the layer's primitive layer are saved as a scene file
    of their own under that name, with the default extension added unless it ends in a dot and

@@ -89,6 +89,12 @@ typedef struct nqpointwisevalues {
    displaces the surface along its normal between the two bounds (scene units). */
 #define NqPRIMA_UVTextureMap ((NqINT)(NqTT_SMASK | 140660))
 #define NqPRIMA_UVDisplacementMap ((NqINT)(NqTT_SMASK | 140661))
+/* How the UV texture is laid on the surface (an int kept with the other typed values):
+   NqTEXMAP_UVMAP by the points' or faces' texture coordinates. */
+#define NqPRIMA_TextureMapMethod ((NqINT)(NqTT_IMASK | 140664))
+#define NqTEXMAP_UVMAP 0
+/* NqVECTOR array, one per point: the points' velocities (a triangle set keeps them with its points). */
+#define NqPRIMA_PointwiseVelocity 140570
 
 /* The object's space. Every primitive keeps a matrix that maps its object space into its
    parent's space (the identity when it has no parent: absolute space) and its parent (the level

@@ -35,6 +35,9 @@ NQ_EXTERN_C_BEGIN
 #define NqTRISM_FLATTEN 532003     /* corner normals of the selected area become their face's normal */
 #define NqTRISM_MERGE 532004       /* the selected points become one, at their mean */
 #define NqTRISM_FLIPNORMALS 532014 /* the selected area (every face out of edit mode) turns over */
+/* Every point's corner normals become the mean of its faces' normals, the whole set at once and
+   outside edit mode too (p3 unused here). */
+#define NqTRISM_SMOOTHALLQUICKLY 532006
 
 /* Point-wise attributes: one value (up to four doubles) per point, keyed by the attribute tag. */
 #define NqTRISM_SETPOINTWISEVALUE 532015 /* p1 point, p2 attribute tag, p3 address of the doubles */
@@ -59,6 +62,9 @@ NQ_EXTERN_C_BEGIN
 #define NqTRISA_SelectedEdges 532509    /* unsigned char *, three bytes per face */
 #define NqTRISA_SelectedVertices 532510 /* unsigned char *, one byte per point */
 #define NqTRISA_PhongCorrection 532513  /* NqFLOAT: illumination fading towards the surface tangent */
+/* NqTRISETFACEUV array of FaceCount records: the texture coordinates of each face's corners;
+   GET answers NULL for a set given none. */
+#define NqTRISA_FaceUVs 532520
 #define NqTRISA_PointwiseType 532514    /* value type of an added point-wise attribute */
 #define NqTRISA_PointwiseChannel 532515 /* its channel class id */
 #define NqTRISA_PointwiseID 532516      /* its attribute tag */
@@ -94,6 +100,11 @@ typedef struct nqtrisetface {
     int32_t vertexind[3];
     NqVECTOR normal[3];
 } NqTRISETFACE;
+
+/* The (u, v) of each corner of a face, in corner order. */
+typedef struct nqtrisetfaceuv {
+    NqFLOAT uv[3][2];
+} NqTRISETFACEUV;
 
 NQ_EXTERN_C_END
 

@@ -183,6 +183,16 @@ NQ_EXTERN_C_BEGIN
 #ifndef NqTTA_AnimRecord
 #define NqTTA_AnimRecord 70507
 #endif
+/* Key recording of values: between NqTTM_BEGINANIM and NqTTM_ENDANIM with NqTTA_AnimRecord on,
+   each NqTTM_CHANGEANIMATEDTAGVALUE (p3 the tag) keeps the attribute's value as its key at the
+   time the object heard last; NqPRIMA_Matrix (also as MatrixTranslate, MatrixRotate,
+   MatrixScale), NqPRIMA_Points and the camera's NqCAMA_Position, NqCAMA_Direction and NqCAMA_Up
+   are kept. Out of the bracket, an NqTTM_TIME gives each keyed attribute the value of its last
+   key at or before that time (its first key before them), so that a GET reads it back.
+   NqTTM_TAGISANIMATED (p1 a tag): nonzero while the object keeps keys of it. NqTTA_AnimIfTarget
+   (boolean) is kept for the animator's passes. */
+#define NqTTM_TAGISANIMATED 70005
+#define NqTTA_AnimIfTarget 70548
 #define NqTTA_AniTagIndex 70506
 #define NqTTA_KiObj 70508
 #define NqTTA_KiChoreographyIndex 70519

@@ -33,6 +33,7 @@
 #include "oops/nqmx.h"
 #include "oops/nqpersist.h"
 #include "plugins/io/js/nqjsio.h"
+#include "plugins/io/realflow/nqrealflow.h"
 #include "support/host_classes.h"
 #include "support/image_claims.h"
 #include "support/record_bytes.h"
@@ -267,6 +268,18 @@ void small_movie(const std::string &f)
     if (out) fclose(out);
     if (in) fclose(in);
 }
+// A file of nothing but the four-byte little-endian mark a RealFlow .bin format knows it by.
+void bin_mark(const std::string &f, uint32_t mark)
+{
+    const unsigned char b[] = {(unsigned char)mark, (unsigned char)(mark >> 8), (unsigned char)(mark >> 16),
+                               (unsigned char)(mark >> 24)};
+    if (FILE *out = fopen(f.c_str(), "wb")) {
+        fwrite(b, 1, sizeof b, out);
+        fclose(out);
+    }
+}
+void small_particles(const std::string &f) { bin_mark(f, NqRF_PARTICLE_MAGIC); }
+void small_mesh(const std::string &f) { bin_mark(f, NqRF_MESH_MAGIC); }
 const MadeOnFile made_on_file[] = {
     {NqCLID_BMP, NqDTFA_FileName, ".bmp", small_bmp},
     {NqCLID_RAWFILE, NqDTFA_FileName, ".nqi", small_nqi},
@@ -283,9 +296,20 @@ const MadeOnFile made_on_file[] = {
     {2301, NqIEA_FileName, ".stp", nullptr},
     {2304, NqIEA_FileName, ".igs", nullptr},
     {2965, NqIEA_FileName, ".stl", nullptr},
+    {NqCLID_REALFLOWPARTICLE, NqIEA_FileName, ".bin", small_particles}, // the RealFlow formats, reading
+    {NqCLID_REALFLOWMESH, NqIEA_FileName, ".bin", small_mesh},
     {2447, NqIEA_FileName, ".md3", nullptr},     // the MD3 plug-in's format, writing
     {1077, NqIEA_FileName, ".md5mesh", nullptr}, // the MD5 plug-in's format, writing
 };
+// The formats made on their file that only read it (made with the reading mode).
+const NqCLID made_reading[] = {NqCLID_REALFLOWPARTICLE, NqCLID_REALFLOWMESH};
+
+bool reads(NqCLID id)
+{
+    for (NqCLID r : made_reading)
+        if (r == id) return true;
+    return false;
+}
 
 // The file a class is made on, and the tag naming it (NqTAG_IGNORE when it needs none).
 NqINT file_for(NqCLID id, std::string *path)
@@ -355,7 +379,8 @@ void drive(NqAPP *app, NqCLASS *cl, const NqATTRCLASS *ac, NqOBJ *layer, NqOBJ *
     const NqINT file_tag = file_for(id, &file);
     const MadeWith with = made_with_for(id);
     NqOBJ *o = (NqOBJ *)NqObjectCreate(id, widget ? (NqINT)NqWGA_Parent : (NqINT)NqTAG_IGNORE, window, file_tag,
-                                       file.c_str(), with.tag, with.value, NqTAG_END);
+                                       file.c_str(), with.tag, with.value,
+                                       reads(id) ? (NqINT)NqIEA_Mode : (NqINT)NqTAG_IGNORE, NqIntToWord(1), NqTAG_END);
     if (!o && !file.empty()) remove(file.c_str());
     ASSERT_TRUE(o) << "a class with a table is made without tags (a widget with its window alone, one made on a "
                       "file with the file, one made with choices with them)";
