@@ -9,8 +9,11 @@ class ChJavascriptEngine;
 
 class ChGlobals {
   public:
-    // The next identifier, never repeated while the record lives.
-    int GetUniqueIntID() { return ++int_identifier; }
+    // Identifiers the counter hands out stay below this: one read from a file or set by a script
+    // above it leaves the counter where it is (it could not pass such a number without running out).
+    static constexpr int kIdentifierCeiling = 1 << 30;
+    // The next identifier, never repeated while the record lives (short of a billion objects).
+    int GetUniqueIntID() { return int_identifier < kIdentifierCeiling ? ++int_identifier : int_identifier; }
     int int_identifier = 100000;
     ChLog *log = nullptr; // the log given to SetLog, NULL: the library's own
     // The library's script engine, made with the record (NULL when the engine could not be made).

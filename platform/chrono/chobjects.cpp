@@ -44,7 +44,8 @@ int next_identifier() { return GLOBAL_Vars ? GLOBAL_Vars->GetUniqueIntID() : 0; 
 // The counter never hands out an identifier the library already knows.
 void raise_identifier(int id)
 {
-    if (GLOBAL_Vars && id > GLOBAL_Vars->int_identifier) GLOBAL_Vars->int_identifier = id;
+    if (GLOBAL_Vars && id > GLOBAL_Vars->int_identifier && id < ChGlobals::kIdentifierCeiling)
+        GLOBAL_Vars->int_identifier = id;
 }
 
 void put_vec(ChStreamOutBinary &out, const ChVector<double> &v) { out << v.x << v.y << v.z; }

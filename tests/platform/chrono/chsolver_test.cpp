@@ -6,6 +6,7 @@
 
 #include <string.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,15 @@ TEST(ChObj, AnIdentifierReadOrSetIsNeverHandedOutAgain)
     ChBody b;
     b.SetIdentifier(n + 7);
     EXPECT_GT(ChLinkLock().GetIdentifier(), n + 7);
+    // The largest identifiers a file or a script can give: the counter neither overflows nor
+    // hands them out.
+    for (int big : {std::numeric_limits<int>::max(), ChGlobals::kIdentifierCeiling}) {
+        ChMarker m;
+        m.SetIdentifier(big);
+        const int next = ChMarker().GetIdentifier();
+        EXPECT_GT(next, n + 7);
+        EXPECT_LT(next, ChGlobals::kIdentifierCeiling);
+    }
 }
 
 // A probe whose recording clears the system that holds it.
