@@ -94,7 +94,7 @@ typedef struct nqpointwisevalues {
 #define NqPRIMA_TextureMapMethod ((NqINT)(NqTT_IMASK | 140664))
 #define NqTEXMAP_UVMAP 0
 /* NqVECTOR array, one per point: the points' velocities (a triangle set keeps them with its points). */
-#define NqPRIMA_PointwiseVelocity 140570
+#define NqPRIMA_PointwiseVelocity 140556
 
 /* The object's space. Every primitive keeps a matrix that maps its object space into its
    parent's space (the identity when it has no parent: absolute space) and its parent (the level
@@ -323,7 +323,7 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
    primitives always are). */
 #define NqPRIMM_ISRENDERVISIBLE 140250
 /* GET: the object's render id (int), which names its level to a render engine. */
-#define NqPRIMA_RenderId 140556
+#define NqPRIMA_RenderId 140570
 /* In render tags: the quality the renderer asks for (int; 0 normal, -2 the plainest). */
 #define NqPRIMA_GlobalRenderQuality 141235
 /* In render tags: a filter asked for every primitive before it renders into the engine: the
