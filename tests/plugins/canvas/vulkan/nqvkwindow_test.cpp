@@ -46,7 +46,9 @@ TEST_F(VulkanWindow, TheBackdropFollowsItsTileCounts)
         if (!s.buffer) continue;
         EXPECT_EQ(b.columns, s.columns);
         EXPECT_EQ(b.rows, s.rows);
-        if (s.same_buffer) EXPECT_EQ(b.pixels, before);
+        if (s.same_buffer) {
+            EXPECT_EQ(b.pixels, before);
+        }
         // The whole buffer is there (the sanitizer checks the last byte).
         b.pixels[NqBackDropBytes(b.columns, b.rows, b.tile) - 1] = 1;
         before = b.pixels;
