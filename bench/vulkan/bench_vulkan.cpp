@@ -1,10 +1,18 @@
 // Frames of the Vulkan view's built-in scene (acquire, the renderer's frame, present) at
 // 640 x 480 with one worker per hardware thread, against vkcube drawing 300 frames at the same
 // size on the same driver, in the same run; both are timed per frame. Goal: at most 2 (at least
-// half vkcube's frame rate). Runs under an X server of its own (Xvfb) and, without a GPU, on
-// the CPU driver.
+// half vkcube's frame rate). And the host's view frame through the Vulkan draw context (camera
+// tags, begin, clear, swap) against those frames of the shell alone. Goal: at most 1.2. Runs
+// under an X server of its own (Xvfb) and, without a GPU, on the CPU driver.
 #include <plugins/canvas/vulkan/hologram.h>
 #include <plugins/canvas/vulkan/nqdcvulkanxlib.h>
+#include <plugins/canvas/vulkan/nqvulkan.h>
+
+#include "nqsystem/nqsystemstandin.h"
+#include "nqwin/nqvmodel.h"
+#include "nqwin/nqwinstandin.h"
+#include "oops/nqapp.h"
+#include "oops/nqoops.h"
 
 #include <X11/Xlib.h>
 
@@ -106,6 +114,44 @@ void BM_HologramFrame(benchmark::State &state)
 }
 BENCHMARK(BM_HologramFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
+// The same frames as the host's view asks them of the draw context on a window of that size.
+void BM_ViewFrame(benchmark::State &state)
+{
+    NqAPP *app = NqAppCreate(nullptr, nullptr, NqAA_Gui, NqIntToWord(0), NqAA_AppName, "bench_vulkan", NqTAG_END);
+    if (!app || !NqRegisterSystemClasses(app) || !NqRegisterWinClasses(app) || !NqRegisterDcVulkanClass(app)) {
+        state.SkipWithError("the classes could not be registered");
+        return;
+    }
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0, 0);
+    XMapWindow(display, w);
+    XSync(display, False);
+    void *surface[NqVK_SURFACESLOTS] = {};
+    surface[NqVK_SURFACE_DRAWABLE] = (void *)(uintptr_t)w;
+    NqOBJ *dc = (NqOBJ *)NqObjectCreate(NqCLID_DCVULKAN, NqRA_SysObject, surface, NqTAG_END);
+    NqOBJ *vmodel = (NqOBJ *)NqObjectCreate(NqCLID_VMODEL, NqTAG_END);
+    if (!dc || !vmodel) {
+        state.SkipWithError("no draw context on the window");
+    } else {
+        for (int i = 0; i < 3; ++i) NqHostViewFrame(dc, vmodel, kWidth, kHeight);
+        for (auto _ : state)
+            if (!NqHostViewFrame(dc, vmodel, kWidth, kHeight)) {
+                state.SkipWithError("a frame failed");
+                break;
+            }
+    }
+    if (vmodel) NqObjectDelete(vmodel);
+    if (dc) NqObjectDelete(dc);
+    XDestroyWindow(display, w);
+    XCloseDisplay(display);
+    NqAppDelete(app);
+}
+BENCHMARK(BM_ViewFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
 void BM_VkcubeFrame(benchmark::State &state)
 {
     const std::string command = "vkcube --c " + std::to_string(kCubeFrames) + " --width " + std::to_string(kWidth) +
@@ -135,8 +181,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_vulkan: no X server could be started\n");
         return 1;
     }
-    NqRunBenchmarksWithRatios(
-        argc, argv, {{"BM_HologramFrame/min_time:5.000/real_time", "BM_VkcubeFrame/iterations:3/manual_time"}});
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_HologramFrame/min_time:5.000/real_time", "BM_VkcubeFrame/iterations:3/manual_time"},
+                               {"BM_ViewFrame/min_time:5.000/real_time", "BM_HologramFrame/min_time:5.000/real_time"}});
     stop_xserver();
     return 0;
 }

@@ -75,6 +75,7 @@
 #include "nqobj/nqsubdiv.h"
 #include "nqgad/nqimageeffectgad.h"
 #include "nqraytr/nqpostproc.h"
+#include "xtthr.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -418,6 +419,7 @@ int main(int argc, char **argv)
     // Installed first, so that a stop asked for during the start is not lost.
     signal(SIGINT, request_stop);
     signal(SIGTERM, request_stop);
+    XMutexInit(); // the X lock of the plug-ins' toolkit calls
     HostOptions options = {};
     NqAPP *app =
         NqAppCreate(&argc, &argv, NqAA_Gui, 0, NqAA_AppName, "nqhost", NqAA_OptionDesc, option_descs, NqAA_NumOptions,

@@ -76,7 +76,7 @@ size_t value_size(NqINT type)
     switch (type) {
     case NqMCTP_FLOAT: return sizeof(NqFLOAT);
     case NqMCTP_VECTOR: return sizeof(NqVECTOR);
-    case NqMCTP_COLOR:
+    case NqMCTP_COLOR: return sizeof(NqFLOATCOLOR); // red, green, blue and alpha
     case NqMCTP_COLOR3: return sizeof(NqFLOATCOLOR3);
     default: return 0;
     }
@@ -218,6 +218,8 @@ static NqOBJ *resolve(Recording *r, const std::string &name)
     if (strcasecmp(name.c_str(), "NqCurrentInteractor") == 0) return NqHostLayerInteractor(r->layer);
     if (strcasecmp(name.c_str(), "NqCurrentView") == 0) return current_view(r);
     if (strcasecmp(name.c_str(), "NqViewModels") == 0) return view_models(r);
+    // The settings model of the current view's canvas.
+    if (strcasecmp(name.c_str(), "NqCurrentCanvas") == 0) return NqViewModelCanvasExtension(current_view(r));
     // The GUI editor's model and the element selected in it.
     if (strcasecmp(name.c_str(), "NqGuiModel") == 0) return NqGuiModelCurrent();
     if (strcasecmp(name.c_str(), "NqCurrentGui") == 0) {

@@ -2,6 +2,7 @@
 // then the property-gadget root and the properties window that shows its gadgets.
 #include "nqgad/nqaxiscurve.h"
 #include "nqgad/nqbrowsegad.h"
+#include "nqgad/nqcanvasgad.h"
 #include "nqgad/nqchannelgad.h"
 #include "nqgad/nqcurvegad.h"
 #include "nqgad/nqenumcycle.h"
@@ -58,6 +59,7 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterPostImageEffectModelGadgetClass,
         NqRegisterImageEffectGadgetClass,
         NqRegisterUserImageGadgetClass,
+        NqRegisterCanvasGadgetClass,
     };
     // clang-format on
     for (auto *registration : registrations)

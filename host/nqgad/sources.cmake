@@ -37,4 +37,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqtreeview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqvalgadcore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqvectorgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqcanvasgad.cpp
 )

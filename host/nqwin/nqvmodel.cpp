@@ -7,6 +7,9 @@
 
 #include <math.h>
 
+#include <map>
+#include <vector>
+
 #include "core/nqvector.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqcamera.h"
@@ -43,7 +46,44 @@ struct ViewModelData {
     NqINT recursion; // open RECURSIONSTOP brackets
     NqOBJ *view;
     NqINT projection, shaded, raytrace, gridsnap, canvasclass, transformtype, attach, renderbox, locking, shadingmode;
+    NqINT canvasflags, displaylists, canvasoptions, hiddenvisibility, nomaterialupdates;
 };
+
+// The registered canvas extensions (model class ids), and each view model's extension models.
+std::vector<NqINT> &extension_classes()
+{
+    static std::vector<NqINT> c;
+    return c;
+}
+std::map<NqOBJ *, std::vector<NqOBJ *>> &extension_models()
+{
+    static std::map<NqOBJ *, std::vector<NqOBJ *>> m;
+    return m;
+}
+
+NqOBJ *find_extension(NqOBJ *vmodel, NqINT clid)
+{
+    bool registered = false;
+    for (NqINT c : extension_classes()) registered = registered || c == clid;
+    if (!registered) return NULL;
+    std::vector<NqOBJ *> &mine = extension_models()[vmodel];
+    for (NqOBJ *m : mine)
+        if (NqObjectIsOfKind(m, (NqCLID)clid) == 1) return m;
+    NqOBJ *m = (NqOBJ *)NqObjectCreate((NqCLID)clid, NqTAG_END);
+    if (!m) return NULL;
+    NqSendMsgA(m, NqRM_REF, NULL);
+    mine.push_back(m);
+    return m;
+}
+
+void drop_extensions(NqOBJ *vmodel)
+{
+    auto it = extension_models().find(vmodel);
+    if (it == extension_models().end()) return;
+    std::vector<NqOBJ *> models = std::move(it->second);
+    extension_models().erase(it);
+    for (NqOBJ *m : models) NqSendMsgA(m, NqRM_UNREF, NULL);
+}
 
 NqCLASSREG vmodlayer_reg, vmodel_reg;
 
@@ -131,6 +171,14 @@ const NqTAGNAME vmodel_attrs[] = {
     NqField("RenderBoxActive", NqVMODA_RenderBoxActive, NqTID_BOOLEAN, NqIN(ViewModelData, renderbox)).range(0, 1),
     NqField("Locking", NqVMODA_Locking, NqTID_INTEGER, NqIN(ViewModelData, locking)).range(0, 2),
     NqField("ShadingMode", NqVMODA_ShadingMode, NqTID_INTEGER, NqIN(ViewModelData, shadingmode)).range(0, 3),
+    NqField("CanvasFlags", NqVMODA_CanvasFlags, NqTID_INTEGER, NqIN(ViewModelData, canvasflags)),
+    NqField("UseDisplayLists", NqVMODA_UseDisplayLists, NqTID_BOOLEAN, NqIN(ViewModelData, displaylists)).range(0, 1),
+    NqField("CanvasSpecificOptions", NqVMODA_CanvasSpecificOptions, NqTID_INTEGER, NqIN(ViewModelData, canvasoptions))
+        .hidden(),
+    NqField("HiddenVisibility", NqVMODA_HiddenVisibility, NqTID_BOOLEAN, NqIN(ViewModelData, hiddenvisibility))
+        .range(0, 1),
+    NqField("NoMaterialUpdates", NqVMODA_NoMaterialUpdates, NqTID_BOOLEAN, NqIN(ViewModelData, nomaterialupdates))
+        .range(0, 1),
     NqTableEnd().quiet(),
 };
 
@@ -252,9 +300,19 @@ void *standard_view(ViewModelData *d, NqOBJ *obj, int method, bool opposite)
 
 void *vmodel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if ((NqOBJ *)cl == obj && method == NqVMODCM_REGISTEREXTENSION) {
+        const NqINT clid = NqWordToInt(p2);
+        for (NqINT c : extension_classes())
+            if (c == clid) return NqIntToWord(1);
+        extension_classes().push_back(clid);
+        return NqIntToWord(1);
+    }
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) extension_classes().clear();
     if ((NqOBJ *)cl != obj) {
         ViewModelData *d = vdata(cl, obj);
         switch (method) {
+        case NqVMODM_FINDEXTENSION: return find_extension(obj, NqWordToInt(p3));
+        case NqRM_DELETE: drop_extensions(obj); break;
         case NqVMODM_ROTATE: return rotate(d, obj, (const NqFLOAT *)p1, (const NqFLOAT *)p2, NqWordToInt(p3));
         case NqVMODM_RESET:
             d->heading = M_PI;
@@ -286,6 +344,18 @@ void *vmodel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 }
 
 } // namespace
+
+NqOBJ *NqViewModelCanvasExtension(NqOBJ *vmodel)
+{
+    if (!vmodel || !vmodel_reg.cl || !NqObjectIsOfKind(vmodel, NqCLID_VMODEL)) return NULL;
+    const NqINT canvas = vdata(vmodel_reg.cl, vmodel)->canvasclass;
+    const std::vector<NqINT> classes = extension_classes();
+    for (NqINT clid : classes) {
+        NqOBJ *m = find_extension(vmodel, clid);
+        if (m && NqSendMsgA3(m, 643001, NULL, NULL, NqIntToWord(canvas))) return m;
+    }
+    return NULL;
+}
 
 int NqRegisterViewModelLayerClass(NqAPP *app)
 {

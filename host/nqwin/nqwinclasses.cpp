@@ -14,6 +14,8 @@
 #include "nqwin/nqwinstandin.h"
 #include "nqwin/nqwinlist.h"
 #include "nqwin/nqmainwin.h"
+#include "nqwin/nqviewbar.h"
+#include "oops/nqcanvas.h"
 #include "oops/nqseparg.h"
 #include "nqobj/nqsdsuvset.h" // the view models
 
@@ -32,5 +34,6 @@ int NqRegisterWinClasses(NqAPP *app)
            NqRegisterShellClass(app) && NqRegisterViewClass(app) && NqRegisterImageDisplayWindowClass(app) &&
            NqRegisterSeparatorGadgetClass(app) && NqRegisterMainWindowClass(app) && NqRegisterTabbedToolBarClass(app) &&
            NqRegisterHelpClass(app) && NqRegisterAboutClass(app) && NqRegisterWidgetDropToolClass(app) &&
-           NqRegisterWindowListClass(app);
+           NqRegisterWindowListClass(app) && NqRegisterCanvasClass(app) && NqRegisterViewBarClass(app) &&
+           NqRegisterPaletteClass(app) && NqRegisterWinPropsClasses(app);
 }

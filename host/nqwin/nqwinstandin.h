@@ -81,6 +81,23 @@ void *NqHostRServerGadgetEvent(NqOBJ *gadget, NqINT event, void *value);
 /* The widget NqWM_OBJECTUNDERMOUSE answers from now on (NULL: none), as if the mouse stood on it. */
 void NqHostSetObjectUnderMouse(NqOBJ *widget);
 
+/* The toolkit widget a view gives its canvas (NqRA_SysObject): a Core widget of width x height
+   in an application shell of its own, realized on the display of $DISPLAY (one toolkit
+   connection for the process, opened on first use). NULL when no display can be opened. Its
+   "background" resource is the toolkit's. NqHostDestroyCanvasWidget destroys it with its shell. */
+void *NqHostCanvasWidget(int width, int height);
+void NqHostDestroyCanvasWidget(void *widget);
+/* The widget (and its shell) at a new size, as a view that grows gives its canvas. */
+void NqHostResizeCanvasWidget(void *widget, int width, int height);
+/* The toolkit's display of those widgets, or NULL before the first. */
+void *NqHostCanvasDisplay(void);
+
+/* One frame of the view `vmodel` through its draw context `dc` (of a canvas of width x height
+   pixels): the size, the camera (NqVMODA_CoordSys), the perspective and the focal length of its
+   angle of view as the draw context's tags, then NqDCM_BEGINFRAME, NqDCM_CLEAR and
+   NqDCM_SWAPBUFFERS. 1 when the last two answered. */
+int NqHostViewFrame(NqOBJ *dc, NqOBJ *vmodel, int width, int height);
+
 NQ_EXTERN_C_END
 
 #endif

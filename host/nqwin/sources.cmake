@@ -26,4 +26,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqinfowin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqwinlist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqopengl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqviewbar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqxtcanvas.cpp
 )

@@ -72,6 +72,24 @@ NQ_EXTERN_C_BEGIN
 #define NqVMODA_RenderBoxActive 90574 /* a render box limits the rendering */
 #define NqVMODA_Locking 90617         /* NqVMLOCK_ */
 #define NqVMODA_ShadingMode 90629     /* NqVMS_ */
+/* The canvas's options the view keeps for it. */
+#define NqVMODA_CanvasFlags 90528           /* NqINT bits: 4 double buffer, 8 true colour */
+#define NqVMODA_UseDisplayLists 90544       /* NqINT */
+#define NqVMODA_CanvasSpecificOptions 90550 /* announced (value 0) when a canvas extension changed */
+#define NqVMODA_HiddenVisibility 90592      /* NqINT: handles forced visible in shaded mode */
+#define NqVMODA_NoMaterialUpdates 90596     /* NqINT */
+
+/* Canvas extensions: a model class that keeps a canvas kind's settings of a view. Class method
+   REGISTEREXTENSION (p1 its label, not copied, p2 the model class id) adds one for every view
+   model; FINDEXTENSION (p3 the model class id) answers the view model's own model of that class,
+   made on first request and kept (one reference) until the view model goes, or NULL when no such
+   extension is registered or it cannot be made. The extension that serves a canvas class answers
+   NqCOPTM_ACCEPTS (643001, p3 the canvas class id) with 1 and takes NqCOPTM_APPLY (643000, p3
+   the canvas) to set its settings on the canvas. */
+#define NqVMODCM_REGISTEREXTENSION 90003
+#define NqVMODM_FINDEXTENSION 90004
+/* The view model's extension that serves its canvas class (NqVMODA_CanvasClass), or NULL. */
+NqOBJ *NqViewModelCanvasExtension(NqOBJ *vmodel);
 
 #define NqVC_PERSPECTIVE 0
 #define NqVC_ORTHOGRAPHIC 1

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "oops/nqattrtable.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
@@ -56,17 +57,23 @@ bool neutral_get_tag(NqINT tag)
     return n >= 0 && n <= 19 && n != 10 && n != 18;
 }
 
-// Each tag alone to the widget class; the answer is the last one it gave.
+// The options of its subclasses: taken and kept by none, read as 0; the rest is the widget's.
+int rest_set(NqCLASS *, NqOBJ *, NqTAG *t, int) { return ignored_set_tag(t->ident) ? NqREST_SAME : NqREST_PASS; }
+int rest_get(NqCLASS *, NqOBJ *, NqTAG *t, int)
+{
+    if (!neutral_get_tag(t->ident)) return NqREST_PASS;
+    if (t->value) *(NqINT *)t->value = 0;
+    return NqREST_TAKEN;
+}
+const NqTAGNAME canvas_attrs[] = {NqTableEnd().rest_to(rest_set, rest_get)};
+const NqATTRCLASS canvas_class = {canvas_attrs, nullptr, "Canvas", nullptr, nullptr, nullptr};
+
+// Class attributes: each tag alone to the widget class; the answer is the last one it gave.
 void *one_by_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
     void *result = NULL;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (method == NqRM_SET && ignored_set_tag(t->ident)) continue;
-        if (method == NqRM_GET && neutral_get_tag(t->ident)) {
-            if (t->value) *(NqINT *)t->value = 0;
-            continue;
-        }
         NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
         void *r = NqDoSuperA3(cl, obj, method, NULL, NULL, one);
         if (r) result = r;
@@ -78,12 +85,10 @@ void *one_by_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 
 static void *canvas_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if (method == NqRM_GETCLATTR) return one_by_one(cl, obj, method, (NqTAG *)p3);
+    void *answer;
+    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &canvas_class, &answer)) return answer;
     switch (method) {
-    case NqRM_CREATE: return NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
-    case NqRM_DELETE: return NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
-    case NqRM_GETCLATTR:
-    case NqRM_SET:
-    case NqRM_GET: return one_by_one(cl, obj, method, (NqTAG *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&canvas_reg);
         free_types();

@@ -226,7 +226,8 @@ TEST_F(MacroRecorderTest, SkeletonMapValuesKeepTheFloatFieldsWholeRecord)
 // replayed, and both see the value as it was sent.
 TEST_F(MacroRecorder, ValuesGivenByAddressAreCopiedForReadingBackAndReplay)
 {
-    const NqFLOAT sent[3] = {0.25, -2, 7.5};
+    // Four values: a colour (NqMCTP_COLOR) is red, green, blue and alpha; the others read three.
+    const NqFLOAT sent[4] = {0.25, -2, 7.5, 1};
     struct Case {
         const char *what;
         NqINT type;
@@ -258,7 +259,7 @@ TEST_F(MacroRecorder, ValuesGivenByAddressAreCopiedForReadingBackAndReplay)
         NqSendMsgA(prims, NqOLAYM_INSERT, o);
         NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
 
-        NqFLOAT buffer[3];
+        NqFLOAT buffer[4];
         char text[16] = "A";
         memcpy(buffer, sent, sizeof buffer);
         void *value = c.type == NqMCTP_STRING ? (void *)text : (void *)buffer;
@@ -288,7 +289,11 @@ TEST_F(MacroRecorder, ValuesGivenByAddressAreCopiedForReadingBackAndReplay)
         if (c.type == NqMCTP_STRING)
             EXPECT_STREQ((const char *)kept, "A");
         else
-            EXPECT_EQ(memcmp(kept, sent, c.type == NqMCTP_FLOAT ? sizeof(NqFLOAT) : sizeof sent), 0);
+            EXPECT_EQ(memcmp(kept, sent,
+                             c.type == NqMCTP_FLOAT   ? sizeof(NqFLOAT)
+                             : c.type == NqMCTP_COLOR ? 4 * sizeof(NqFLOAT)
+                                                      : 3 * sizeof(NqFLOAT)),
+                      0);
 
         new_scene();
         NqOBJ *fresh = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
