@@ -25,6 +25,7 @@
 #include "plugins/objects/bistatic/nqbibasepg.h"
 #include "plugins/objects/bistatic/nqbibaseline.h"
 #include "plugins/objects/bistatic/nqbistatic.h"
+#include "plugins/objects/bistatic/nqbistaticg.h"
 #include "plugins/objects/bistatic/nqbistaticia.h"
 #include "plugins/objects/bistatic/nqbistatict.h"
 #include "plugins/objects/bistatic/nqbistaticw.h"
@@ -193,6 +194,7 @@ void register_control_gadgets(NqAPP *app)
         NqCLID object, gadget;
     } bars[] = {
         {NqRegisterSurveillanceControlGadgetClass, NqCLID_SURVEILLANCE, NqCLID_SURVEILLANCEGADGET},
+        {NqRegisterBistaticControlGadgetClass, NqCLID_BISTATIC, NqCLID_BISTATICCONTROLGADGET},
         {NqRegisterTargetControlGadgetClass, NqCLID_TARGET, NqCLID_TARGETCONTROLGADGET},
         {NqRegisterSolutionControlGadgetClass, NqCLID_SOLUTION, NqCLID_SOLUTIONCONTROLGADGET},
         {NqRegisterReceiverControlGadgetClass, NqCLID_RECEIVER, NqCLID_RECEIVERCONTROLGADGET},
@@ -208,9 +210,10 @@ void register_control_gadgets(NqAPP *app)
 // The property pages; each binds itself to its object class, and the first that fails fails the load.
 int register_pages(NqAPP *app)
 {
-    const Registration pages[] = {NqRegisterMissionPropGadgetClass,     NqRegisterSolutionPropGadgetClass,
-                                  NqRegisterTargetPropGadgetClass,      NqRegisterReceiverPropGadgetClass,
-                                  NqRegisterTransmitterPropGadgetClass, NqRegisterBistaticRadarPropGadgetClass};
+    const Registration pages[] = {NqRegisterBistaticPropGadgetClass,     NqRegisterMissionPropGadgetClass,
+                                  NqRegisterSolutionPropGadgetClass,     NqRegisterTargetPropGadgetClass,
+                                  NqRegisterReceiverPropGadgetClass,     NqRegisterTransmitterPropGadgetClass,
+                                  NqRegisterBistaticRadarPropGadgetClass};
     for (Registration reg : pages)
         if (!reg(app)) return 0;
     return 1;
@@ -222,7 +225,8 @@ void register_interactor_gadgets(NqAPP *app)
     const struct {
         Registration reg;
         NqCLID interactor, gadget;
-    } gadgets[] = {{NqRegisterIaTargetGadgetClass, NqCLID_IATARGET, NqCLID_IATARGETGADGET},
+    } gadgets[] = {{NqRegisterBistaticIaGadgetClass, NqCLID_BISTATICIA, NqCLID_BISTATICIAGADGET},
+                   {NqRegisterIaTargetGadgetClass, NqCLID_IATARGET, NqCLID_IATARGETGADGET},
                    {NqRegisterIaTransmitterGadgetClass, NqCLID_IATRANSMITTER, NqCLID_IATRANSMITTERGADGET},
                    {NqRegisterIaReceiverGadgetClass, NqCLID_IARECEIVER, NqCLID_IARECEIVERGADGET}};
     for (const auto &g : gadgets)

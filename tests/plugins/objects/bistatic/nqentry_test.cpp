@@ -15,6 +15,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqwire/nqasyncdraw.h"
 #include "oops/nqplugins.h"
+#include "plugins/objects/bistatic/nqbistaticg.h"
 #include "plugins/objects/bistatic/nqbistaticradarpg.h"
 #include "plugins/objects/bistatic/nqrdrthr.h"
 #include "plugins/objects/bistatic/nqsolutioncg.h"
@@ -84,11 +85,12 @@ const NqCLID kObjects[] = {NqCLID_GEOMAP,      NqCLID_SURVEILLANCE,  NqCLID_BIST
                            NqCLID_TRANSMITTER, NqCLID_BISTATICRADAR, NqCLID_RADARTHREAD};
 const NqCLID kTools[] = {NqCLID_BISTATICTOOL,    NqCLID_MISSIONTOOL,  NqCLID_TARGETTOOL,
                          NqCLID_TRANSMITTERTOOL, NqCLID_RECEIVERTOOL, NqCLID_GEOMAPTOOL};
-const NqCLID kBars[] = {NqCLID_SURVEILLANCEGADGET,       NqCLID_TARGETCONTROLGADGET,
-                        NqCLID_SOLUTIONCONTROLGADGET,    NqCLID_RECEIVERCONTROLGADGET,
-                        NqCLID_TRANSMITTERCONTROLGADGET, NqCLID_BISTATICRADARCONTROLGADGET};
-const NqCLID kPages[] = {NqCLID_MISSIONPROPGADGET,  NqCLID_SOLUTIONPROPGADGET,    NqCLID_TARGETPROPGADGET,
-                         NqCLID_RECEIVERPROPGADGET, NqCLID_TRANSMITTERPROPGADGET, NqCLID_BISTATICRADARPROPGADGET};
+const NqCLID kBars[] = {NqCLID_SURVEILLANCEGADGET,        NqCLID_BISTATICCONTROLGADGET, NqCLID_TARGETCONTROLGADGET,
+                        NqCLID_SOLUTIONCONTROLGADGET,     NqCLID_RECEIVERCONTROLGADGET, NqCLID_TRANSMITTERCONTROLGADGET,
+                        NqCLID_BISTATICRADARCONTROLGADGET};
+const NqCLID kPages[] = {NqCLID_BISTATICPROPGADGET,     NqCLID_MISSIONPROPGADGET,  NqCLID_SOLUTIONPROPGADGET,
+                         NqCLID_TARGETPROPGADGET,       NqCLID_RECEIVERPROPGADGET, NqCLID_TRANSMITTERPROPGADGET,
+                         NqCLID_BISTATICRADARPROPGADGET};
 
 std::vector<NqCLID> all(std::initializer_list<std::vector<NqCLID>> parts)
 {
@@ -112,7 +114,8 @@ TEST_F(RadarEntry, EachHostGetsWhatItsClassesBind)
     std::vector<Reg> wired = headless;
     wired.push_back(NqRegisterWireClasses);
     const std::vector<Reg> whole = {RegisterHost};
-    const std::vector<NqCLID> gui = all({of(kTools), of(kBars), of(kPages)});
+    // The interactors' gadgets come after the pages.
+    const std::vector<NqCLID> gui = all({of(kTools), of(kBars), of(kPages), {NqCLID_BISTATICIAGADGET}});
     const Host table[] = {
         {"without the primitive layer, the selection, the wire, the tool bar, the selection gadget, the "
          "properties window",
@@ -130,7 +133,7 @@ TEST_F(RadarEntry, EachHostGetsWhatItsClassesBind)
          0,
          true,
          all({of(kObjects), of(kTools), of(kBars)}),
-         {NqCLID_SOLUTIONPROPGADGET, NqCLID_TARGETPROPGADGET}},
+         {NqCLID_SOLUTIONPROPGADGET, NqCLID_TARGETPROPGADGET, NqCLID_BISTATICIAGADGET}},
     };
     for (const Host &host : table) {
         SCOPED_TRACE(host.name);
@@ -178,6 +181,7 @@ TEST_F(RadarEntry, EachHostGetsWhatItsClassesBind)
             }
             const std::vector<std::pair<NqCLID, NqCLID>> bound = {
                 {NqCLID_SURVEILLANCE, NqCLID_SURVEILLANCEGADGET},
+                {NqCLID_BISTATIC, NqCLID_BISTATICCONTROLGADGET},
                 {NqCLID_TARGET, NqCLID_TARGETCONTROLGADGET},
                 {NqCLID_SOLUTION, NqCLID_SOLUTIONCONTROLGADGET},
                 {NqCLID_RECEIVER, NqCLID_RECEIVERCONTROLGADGET},
