@@ -11,6 +11,7 @@
 #include "nqwin/nqwindow.h"
 #include "nqwin/nqwinstandin.h"
 #include "plugins/objects/bistatic/nqbistaticg.h"
+#include "plugins/objects/bistatic/nqbistaticia.h"
 #include "selgad/s3cgad.h"
 #include "selgad/s3primgd.h"
 #include "radar_ui_fixture.h"
@@ -161,6 +162,45 @@ TEST_F(BistaticGadgets, AFocusLossOrTheGadgetGoingMidDragClosesTheStep)
             EXPECT_DOUBLE_EQ(get_float(a, NqBISTATICA_BistaticWidth), wa) << "the drag was one step";
             if (!by_deletion) close(h, g);
         }
+}
+
+// A confidence typed into the interactor gadget is one recorded NqRM_SET of the interactor's
+// confidence on "NqCurrentInteractor", its value a float; the other fields set nothing.
+TEST_F(BistaticGadgets, AConfidenceTypedInTheInteractorGadgetIsRecordedAsAFloat)
+{
+    if (!win) win = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *ia = (NqOBJ *)NqObjectCreate(NqCLID_BISTATICIA, NqTAG_END);
+    ASSERT_NE(ia, nullptr);
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_BISTATICIAGADGET, NqWGA_Parent, win, NqIAGADA_Interactor, ia,
+                                       NqIAGADA_Prims, prims, NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    NqOBJ *panel = s3cgad::panel_of(g);
+    ASSERT_NE(panel, nullptr);
+    NqMacroRecorderClear(NqAppMacros(app));
+    NqOBJ *w = s3cgad::widget_for(panel, NqBISTATICGA_Width);
+    ASSERT_NE(w, nullptr);
+    NqHostGadType(w, "0.5");
+    NqHostGadLeave(w);
+    std::vector<RecordedEvent> got;
+    for (int i = 0; i < NqMacroRecorderCount(NqAppMacros(app)); i++)
+        got.push_back(recorded_event(NqMacroRecorderAt(NqAppMacros(app), i)));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].name, "NqCurrentInteractor");
+    EXPECT_TRUE(got[0].on);
+    EXPECT_EQ(got[0].method, NqRM_SET);
+    EXPECT_EQ(got[0].tag, NqBISTATICIAA_Width);
+    ASSERT_EQ(got[0].types, (std::vector<NqINT>{NqMCTP_FLOAT}));
+    EXPECT_DOUBLE_EQ(got[0].values[0], 0.5);
+    EXPECT_DOUBLE_EQ(get_float(ia, NqBISTATICIAA_Width), 0.5);
+    // The target field is shown only.
+    NqMacroRecorderClear(NqAppMacros(app));
+    NqOBJ *target = s3cgad::widget_for(panel, NqBISTATICGA_Target);
+    ASSERT_NE(target, nullptr);
+    NqHostGadType(target, "1 2 3");
+    NqHostGadLeave(target);
+    EXPECT_EQ(NqMacroRecorderCount(NqAppMacros(app)), 0);
+    NqObjectDelete(g);
+    NqObjectDelete(ia);
 }
 
 } // namespace
