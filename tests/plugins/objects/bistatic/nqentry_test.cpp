@@ -189,10 +189,11 @@ TEST_F(RadarEntry, EachHostGetsWhatItsClassesBind)
                 {NqCLID_BISTATICRADAR, NqCLID_BISTATICRADARCONTROLGADGET}};
             EXPECT_EQ(bars, bound);
         }
-        if (host.answer && NqClassFind(NqCLID_ASYNCDRAW))
+        if (host.answer && NqClassFind(NqCLID_ASYNCDRAW)) {
             for (NqINT tag : {NqBISTATICA_ReceiverPosition, NqBISTATICA_TransmitterPosition, NqBISTATICA_TargetPosition,
                               NqBISTATICA_BistaticWidth})
                 EXPECT_TRUE(NqAsyncDrawIsUpdateEvent(tag)) << tag;
+        }
         // The exit answers 0 whether or not it closed the labels.
         EXPECT_EQ(library_free(), 0);
     }
