@@ -17,6 +17,7 @@
 #include "primgad/p3priwir.h"
 #include "selgad/s3ctool.h"
 #include "nqradarclass.h"
+#include "nqradaredit.h"
 
 namespace {
 
@@ -117,19 +118,7 @@ void *geomap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 // ---- the tool ----
 
 // On the primitive layer, inside the lock of the recorded bracket: one new map, one undo step.
-void *new_geomap(NqOBJ *prims, void *, void *, void *)
-{
-    if (!prims) return NULL;
-    NqHeld held(prims);
-    NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
-    NqOBJ *map = (NqOBJ *)NqObjectCreate(NqCLID_GEOMAP, NqTAG_END);
-    if (map && !held.deleted()) NqSendMsgA3(prims, NqOLAYM_INSERT, NULL, NULL, map);
-    if (!held.deleted()) {
-        NqSendMsg(prims, NqMM_CHANGED, NqOLAYM_INSERT, NULL, NqTAG_END);
-        NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
-    }
-    return map ? (void *)1 : NULL;
-}
+void *new_geomap(NqOBJ *prims, void *, void *, void *) { return nqradaredit::insert_new(prims, NqCLID_GEOMAP); }
 
 // The release, and the dragged macro "Geomap": one new map in the locked primitive layer.
 const s3ctool::Step geomap_step = {0, NqGEOMAP_NEWGEOMAP, {{0, 0}}, 1};

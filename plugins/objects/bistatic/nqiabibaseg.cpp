@@ -4,6 +4,7 @@
 
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqiagad.h"
+#include "plugins/objects/bistatic/nqiabibase.h"
 #include "selgad/s3cgad.h"
 
 namespace {
@@ -36,6 +37,7 @@ s3cgad::Control make_control()
     c.flat = true;
     c.texts = texts;
     c.text_count = T_COUNT;
+    c.interactor = NqCLID_IABIBASE;
     return c;
 }
 

@@ -12,12 +12,29 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqosgadget.h"
 #include "oops/nqgadget.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqvalcheck.h"
 #include "oops/nqwriteguard.h"
 #include "selgad/s3cgad.h"
 
 namespace nqradaredit {
+
+// On the primitive layer, inside the lock of a recorded bracket: one new object of class `clid`
+// inserted in it, one undo step; 1, or NULL when the object could not be made.
+inline void *insert_new(NqOBJ *prims, NqCLID clid)
+{
+    if (!prims) return NULL;
+    NqHeld held(prims);
+    NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqOBJ *made = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+    if (made && !held.deleted()) NqSendMsgA3(prims, NqOLAYM_INSERT, NULL, NULL, made);
+    if (!held.deleted()) {
+        NqSendMsg(prims, NqMM_CHANGED, NqOLAYM_INSERT, NULL, NqTAG_END);
+        NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+    }
+    return made ? (void *)1 : NULL;
+}
 
 // The selected objects of `prims` (of kind `clid`, 0: any), in list order, read under the select
 // list's shared lock.
@@ -118,7 +135,7 @@ inline void *page_commit(NqAPP *app, const p3page::Page &p, NqOBJ *obj, p3page::
     if (f.kind == fieldref::Kind::FLOAT)
         commit_float(app, d->model, f.attribute, widget, p1, p3, true);
     else
-        commit_int(app, d->model, f.attribute, p1, p3, true);
+        commit_int(app, d->model, f.attribute, p1, p3); // a choice only on its release
     return obj;
 }
 

@@ -187,6 +187,21 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
           "2995\tnqmission\tnqbistatic\n", "3035\tnqrdrthr\tnqbistatic\n", "3018\tnqsurveillancecg\tnqbistatic\n",
           "3014\tnqbibasepg\tnqbistatic\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The radar plug-in's interface: the mission tool, the sites' and target's tools, interactors and
+    // their gadgets, the selection tool bars and the property pages.
+    for (const char *line : {"3016\tnqmissiont\tnqbistatic\n",        "3044\tnqtargett\tnqbistatic\n",
+                             "3046\tnqtransmittert\tnqbistatic\n",    "3051\tnqreceivert\tnqbistatic\n",
+                             "3043\tnqiatarget\tnqbistatic\n",        "3048\tnqiatransmitter\tnqbistatic\n",
+                             "3049\tnqiareceiver\tnqbistatic\n",      "3052\tnqiabibase\tnqbistatic\n",
+                             "3045\tnqiatargetg\tnqbistatic\n",       "3047\tnqiatransmitterg\tnqbistatic\n",
+                             "3050\tnqiareceiverg\tnqbistatic\n",     "3053\tnqiabibaseg\tnqbistatic\n",
+                             "3000\tnqtransmittercg\tnqbistatic\n",   "3002\tnqtargetcg\tnqbistatic\n",
+                             "3005\tnqbistaticradarcg\tnqbistatic\n", "3008\tnqsolutioncg\tnqbistatic\n",
+                             "3011\tnqreceivercg\tnqbistatic\n",      "3055\tnqbibasecg\tnqbistatic\n",
+                             "2996\tnqmissionpg\tnqbistatic\n",       "2999\tnqtransmitterpg\tnqbistatic\n",
+                             "3001\tnqtargetpg\tnqbistatic\n",        "3004\tnqbistaticradarpg\tnqbistatic\n",
+                             "3007\tnqsolutionpg\tnqbistatic\n",      "3010\tnqreceiverpg\tnqbistatic\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The pages of camera backdrops, effects, post images and light sources.
     for (const char *line : {"273\tp3cbackd\tnqprimgad\n", "389\tp3effect\tnqprimgad\n", "1434\tp3posimp\tnqprimgad\n",
                              "377\tp3lights\tnqprimgad\n"})

@@ -176,7 +176,7 @@ TEST_F(RadarPages, TheFieldsStandBehindTheSitesIdAndAltitude)
     }
 }
 
-TEST_F(RadarPages, EachEditCommitsOnReleaseAndOnInactiveAsThreeRecordedMessagesOneStep)
+TEST_F(RadarPages, EachEditCommitsOnReleaseAndAFloatOnInactiveAsThreeRecordedMessagesOneStep)
 {
     for (const PageCase &c : page_cases()) {
         for (const PageField &f : c.fields) {
@@ -197,6 +197,12 @@ TEST_F(RadarPages, EachEditCommitsOnReleaseAndOnInactiveAsThreeRecordedMessagesO
                 const int before = steps(prims);
                 EXPECT_EQ(NqSendMsgA3(page, f.method, nqw(event), NULL, p3), page);
                 const std::vector<RecordedEvent> got = sent();
+                if (event == NqOGM_INACTIVE && !f.is_float) {
+                    // A choice is written by its release alone: a loss of focus carries no click.
+                    EXPECT_TRUE(got.empty());
+                    EXPECT_NEAR(value_of(o, f), was, 1e-9);
+                    continue;
+                }
                 ASSERT_EQ(got.size(), 3u);
                 EXPECT_EQ(got[0].method, NqOLAYM_LOCKEXCLUSIVE);
                 EXPECT_EQ(got[1].method, NqOLAYM_SETONSELECTEDA);
