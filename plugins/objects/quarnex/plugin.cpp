@@ -16,6 +16,7 @@
 #include "plugins/objects/quarnex/QRX3extractInt.h"
 #include "plugins/objects/quarnex/QRX3extrudeInt.h"
 #include "plugins/objects/quarnex/QRX3latheInt.h"
+#include "plugins/objects/quarnex/QRX3modifyInts.h"
 #include "plugins/objects/quarnex/QRX3sewingInt.h"
 #include "plugins/objects/quarnex/QRX3shape.h"
 #include "plugins/objects/quarnex/QRX3shapeGad.h"
@@ -46,7 +47,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     // The solid tools' interactors.
     if (!RegisterQrxBoolInteractorClass(app) || !RegisterQrxExtrudeInteractorClass(app) ||
         !RegisterQrxLatheInteractorClass(app) || !RegisterQrxExtractInteractorClass(app) ||
-        !RegisterQrxSewingInteractorClass(app))
+        !RegisterQrxSewingInteractorClass(app) || !RegisterQrxFilletInteractorClass(app) ||
+        !RegisterQrxChamferInteractorClass(app) || !RegisterQrxThickenInteractorClass(app))
         return 0;
     if (has(kWireEngine) && !QrxRegisterShapeWireClass(app)) return 0;
     if (has(kPropertiesGadgets)) {

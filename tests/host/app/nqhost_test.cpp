@@ -872,7 +872,7 @@ TEST_F(NqHostTest, TheShapeConversionToolsMakeWhatTheySay)
     EXPECT_NE(output.find("to shape 1 found\nfrom shape 2 points 4\nundone 0\n"), std::string::npos) << output;
 }
 
-// The solid-modelling plug-in brings the five interactors of its solid tools.
+// The solid-modelling plug-in brings the interactors of its solid tools.
 TEST_F(NqHostTest, ListsTheSolidToolsInteractors)
 {
     Child run = start({"-home", home_.path(), "--list-classes"}, true);
@@ -881,7 +881,8 @@ TEST_F(NqHostTest, ListsTheSolidToolsInteractors)
     EXPECT_EQ(finish(run, output), 0);
     for (const char *line :
          {"2358\tQRX3boolInt\tquarnex\n", "2460\tQRX3extrudeInt\tquarnex\n", "2463\tQRX3latheInt\tquarnex\n",
-          "2368\tQRX3extractInt\tquarnex\n", "2362\tQRX3sewingInt\tquarnex\n"})
+          "2368\tQRX3extractInt\tquarnex\n", "2362\tQRX3sewingInt\tquarnex\n", "2451\tQRX3filletInt\tquarnex\n",
+          "2454\tQRX3chamferInt\tquarnex\n", "2457\tQRX3thickenInt\tquarnex\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
