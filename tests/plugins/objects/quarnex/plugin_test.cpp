@@ -129,6 +129,28 @@ TEST_F(QrxEntry, EachHostGetsTheClassesItsLibrariesCarry)
     EXPECT_STREQ(NqToolGroupName(2300), "Quarnex Tools");
 }
 
+// The tools and their gadgets come with the host's bars and the classes that draw; a host
+// without them gets none.
+TEST_F(QrxEntry, TheToolsComeWithTheHostsBars)
+{
+    const std::vector<Reg> full =
+        plus(kBase, {NqRegisterWinClasses, NqRegisterGadClasses, NqRegisterObjClasses, NqRegisterLayerClasses,
+                     NqRegisterRaytrClasses, NqRegisterShadeClasses, NqRegisterIaClasses, NqRegisterWireClasses});
+    // Without the draw context the plug-in registers no class that draws, no tool either.
+    const std::vector<Reg> lean = plus(kBase, {NqRegisterObjClasses, NqRegisterLayerClasses});
+    for (const std::vector<Reg> *libraries : {&lean, &full}) {
+        fresh_app(*libraries);
+        const bool bars = NqClassFind(887) != nullptr, controls = NqClassFind(1314) != nullptr;
+        EXPECT_NE(NqOpenHook(0, const_cast<char *>(plugin("quarnex").c_str()), app), 0);
+        for (NqCLID tool : {2357, 2369, 2452, 2455, 2462, 2464, 2458, 2363, 2366, 2492})
+            EXPECT_EQ(NqClassFind(tool) != nullptr, libraries == &full) << tool;
+        for (NqCLID gadget : {2361, 2370, 2453, 2456, 2459, 2461, 2465, 2364, 2367, 2493})
+            EXPECT_EQ(NqClassFind(gadget) != nullptr, libraries == &full) << gadget;
+        if (libraries == &full) EXPECT_TRUE(bars && controls) << "the full host has both bars";
+        EXPECT_EQ(NqClassFind(2451) != nullptr, libraries == &full);
+    }
+}
+
 TEST_F(QrxEntry, LoadingMakesNoFile)
 {
     const std::filesystem::path cwd = std::filesystem::current_path(), here = home.path() + "/empty";
