@@ -146,7 +146,9 @@ TEST_F(QrxEntry, TheToolsComeWithTheHostsBars)
             EXPECT_EQ(NqClassFind(tool) != nullptr, libraries == &full) << tool;
         for (NqCLID gadget : {2361, 2370, 2453, 2456, 2459, 2461, 2465, 2364, 2367, 2493})
             EXPECT_EQ(NqClassFind(gadget) != nullptr, libraries == &full) << gadget;
-        if (libraries == &full) EXPECT_TRUE(bars && controls) << "the full host has both bars";
+        if (libraries == &full) {
+            EXPECT_TRUE(bars && controls) << "the full host has both bars";
+        }
         EXPECT_EQ(NqClassFind(2451) != nullptr, libraries == &full);
     }
 }
