@@ -17,6 +17,7 @@
 #include "plugins/objects/quarnex/QRX3shape.h"
 #include "plugins/objects/quarnex/QRX3shapeWire.h"
 #include "support/host_classes.h"
+#include "support/host_libraries.h"
 
 namespace {
 
@@ -151,6 +152,19 @@ TEST_F(QrxEntry, TheToolsComeWithTheHostsBars)
         }
         EXPECT_EQ(NqClassFind(2451) != nullptr, libraries == &full);
     }
+}
+
+// The STL save gadget cannot be registered (its class number taken): STEP and IGES are complete,
+// the STL IO class is there, no tool is registered, and the plug-in stays loaded.
+TEST_F(QrxEntry, AFailedSaveGadgetEndsTheEntryBeforeTheTools)
+{
+    // Every class nqhost has, the requesters among them.
+    fresh_app({[](NqAPP *a) { return nqtest::register_host_libraries(a) ? 1 : 0; }});
+    ASSERT_NE(NqClassFind(17), nullptr);
+    ASSERT_NE(NqClassCreate(NqCLID_ROOT, 2968, NqRootDispatch, 0, NqRCA_Name, "taken", NqTAG_END), nullptr);
+    EXPECT_NE(NqOpenHook(0, const_cast<char *>(plugin("quarnex").c_str()), app), 0);
+    for (NqCLID c : {2301, 2302, 2303, 2359, 2304, 2305, 2356, 2360, 2965}) EXPECT_NE(NqClassFind(c), nullptr) << c;
+    for (NqCLID c : {2357, 2452, 2492, 2453}) EXPECT_EQ(NqClassFind(c), nullptr) << c;
 }
 
 TEST_F(QrxEntry, LoadingMakesNoFile)
