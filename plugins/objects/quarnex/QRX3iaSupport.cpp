@@ -7,6 +7,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "oops/nqtags.h"
 #include "plugins/objects/quarnex/QRX3shape.h"
+#include "plugins/objects/quarnex/QRX3utils.h"
 #include "plugins/objects/quarnex/QRXshape.h"
 #include "plugins/objects/quarnex/QRXspaces.h"
 
@@ -62,6 +63,16 @@ NqOBJ *SnappedObject(NqOBJ *ia, NqOBJ *layer)
         NqOBJ *top = (NqOBJ *)NqSendMsgA3(layer, NqLLAYM_GETBYORDNUM, NULL, NULL, NqIntToWord(i));
         if (!top) return NULL;
         if (s->CheckObjectStillExists(top, hit)) return hit;
+    }
+}
+
+NqOBJ *FindTagged(NqOBJ *layer, NqINT tag, NqINT value)
+{
+    if (!layer) return NULL;
+    for (intptr_t i = 0;; i++) {
+        NqOBJ *top = (NqOBJ *)NqSendMsgA3(layer, NqLLAYM_GETBYORDNUM, NULL, NULL, NqIntToWord(i));
+        if (!top) return NULL;
+        if (NqOBJ *found = QrxFindByNqTag(top, tag, value)) return found;
     }
 }
 

@@ -3,10 +3,12 @@
 // and page, the conversion and solid tools' interactors, the shape among the objects a user
 // creates, and the exchange formats.
 #include "movira_select/chselect.h"
+#include "nqia/nqiagad.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
+#include "nqwin/nqmainwin.h"
 #include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
@@ -16,10 +18,12 @@
 #include "plugins/objects/quarnex/QRX3extractInt.h"
 #include "plugins/objects/quarnex/QRX3extrudeInt.h"
 #include "plugins/objects/quarnex/QRX3latheInt.h"
+#include "plugins/objects/quarnex/QRX3modifyInts.h"
 #include "plugins/objects/quarnex/QRX3sewingInt.h"
 #include "plugins/objects/quarnex/QRX3shape.h"
 #include "plugins/objects/quarnex/QRX3shapeGad.h"
 #include "plugins/objects/quarnex/QRX3shapeWire.h"
+#include "plugins/objects/quarnex/QRX3tools.h"
 #include "plugins/objects/quarnex/QRXglobals.h"
 
 namespace {
@@ -27,6 +31,9 @@ namespace {
 constexpr NqCLID kDrawContext = 267, kWireEngine = 141, kPropertiesGadgets = 167, kToolGroup = 2300;
 
 bool has(NqCLID clid) { return NqClassFind(clid) != NULL; }
+
+// The main window, once open, gets the plug-in's tab.
+int qrx_startup_hook(NqOBJ *mainwindow) { return QRX_add_tool_buttons(mainwindow); }
 
 } // namespace
 
@@ -46,7 +53,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     // The solid tools' interactors.
     if (!RegisterQrxBoolInteractorClass(app) || !RegisterQrxExtrudeInteractorClass(app) ||
         !RegisterQrxLatheInteractorClass(app) || !RegisterQrxExtractInteractorClass(app) ||
-        !RegisterQrxSewingInteractorClass(app))
+        !RegisterQrxSewingInteractorClass(app) || !RegisterQrxFilletInteractorClass(app) ||
+        !RegisterQrxChamferInteractorClass(app) || !RegisterQrxThickenInteractorClass(app))
         return 0;
     if (has(kWireEngine) && !QrxRegisterShapeWireClass(app)) return 0;
     if (has(kPropertiesGadgets)) {
@@ -62,6 +70,20 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     // The exchange formats with the filer and the file requesters.
     const int formats = QrxRegisterFormats(app);
     if (formats != 1) return formats == 0 ? 0 : 1;
+    // The tools, each with its control gadget for its interactor where the host has the bars.
+    static const NqCLID order[] = {
+        QRX3CLID_BOOLTOOL,   QRX3CLID_SEWINGTOOL,  QRX3CLID_EXTRACTTOOL, QRX3CLID_TOSHAPETOOL, QRX3CLID_FROMSHAPETOOL,
+        QRX3CLID_FILLETTOOL, QRX3CLID_CHAMFERTOOL, QRX3CLID_THICKENTOOL, QRX3CLID_EXTRUDETOOL, QRX3CLID_LATHETOOL};
+    for (NqCLID clid : order) {
+        const QrxSolidTool *t = QrxSolidTools();
+        while (t->tool != clid) t++;
+        if (has(NqCLID_TOOLBAR) && !QrxRegisterSolidToolClass(app, t->tool)) return 0;
+        if (has(NqCLID_CONTROLBAR) && QrxRegisterSolidToolGadgetClass(app, t->gadget))
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord((NqINT)t->interactor), NULL,
+                             NqIntToWord((NqINT)t->gadget));
+    }
+    if (has(NqCLID_MAINWINDOW))
+        NqSendClassMsgA3(NqCLID_MAINWINDOW, NqMWCM_REGISTERSTARTHOOK, NULL, NULL, (void *)qrx_startup_hook);
     return 1;
 }
 

@@ -887,7 +887,7 @@ TEST_F(NqHostTest, TheShapeConversionToolsMakeWhatTheySay)
     EXPECT_NE(output.find("to shape 1 found\nfrom shape 2 points 4\nundone 0\n"), std::string::npos) << output;
 }
 
-// The solid-modelling plug-in brings the five interactors of its solid tools.
+// The solid-modelling plug-in brings its solid tools, their interactors and control gadgets.
 TEST_F(NqHostTest, ListsTheSolidToolsInteractors)
 {
     Child run = start({"-home", home_.path(), "--list-classes"}, true);
@@ -896,7 +896,30 @@ TEST_F(NqHostTest, ListsTheSolidToolsInteractors)
     EXPECT_EQ(finish(run, output), 0);
     for (const char *line :
          {"2358\tQRX3boolInt\tquarnex\n", "2460\tQRX3extrudeInt\tquarnex\n", "2463\tQRX3latheInt\tquarnex\n",
-          "2368\tQRX3extractInt\tquarnex\n", "2362\tQRX3sewingInt\tquarnex\n"})
+          "2368\tQRX3extractInt\tquarnex\n", "2362\tQRX3sewingInt\tquarnex\n", "2451\tQRX3filletInt\tquarnex\n",
+          "2454\tQRX3chamferInt\tquarnex\n", "2457\tQRX3thickenInt\tquarnex\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The ten tools and their control gadgets.
+    for (const char *line : {"2357\tBooleans\tquarnex\n",
+                             "2369\tExtract\tquarnex\n",
+                             "2452\tFillet\tquarnex\n",
+                             "2455\tChamfer\tquarnex\n",
+                             "2462\tExtrude\tquarnex\n",
+                             "2464\tLathe\tquarnex\n",
+                             "2458\tThicken\tquarnex\n",
+                             "2363\tSewing\tquarnex\n",
+                             "2366\tTo Shape\tquarnex\n",
+                             "2492\tShape to NqD\tquarnex\n",
+                             "2361\tQRX3boolToolGad\tquarnex\n",
+                             "2370\tQRX3extractToolGad\tquarnex\n",
+                             "2453\tQRX3filletToolGad\tquarnex\n",
+                             "2456\tQRX3chamferToolGad\tquarnex\n",
+                             "2459\tQRX3thickenToolGad\tquarnex\n",
+                             "2461\tQRX3extrudeToolGad\tquarnex\n",
+                             "2465\tQRX3latheToolGad\tquarnex\n",
+                             "2364\tQRX3sewingToolGad\tquarnex\n",
+                             "2367\tQRX3toshapeToolGad\tquarnex\n",
+                             "2493\tQRX3fromshapeToolGad\tquarnex\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 

@@ -36,6 +36,9 @@ void SetupSelector(NqOBJ *ia, int32_t first, int32_t second);
 /* The object the selector's current snap hit, when it is still in the layer's scene (below one
    of its top objects, the scene root among them); NULL otherwise. */
 NqOBJ *SnappedObject(NqOBJ *ia, NqOBJ *layer);
+/* The first object in the layer's scene (its top objects in order, the scene root among them,
+   each searched depth first) whose integer attribute `tag` is `value`; NULL without one. */
+NqOBJ *FindTagged(NqOBJ *layer, NqINT tag, NqINT value);
 /* A new shape object (not inserted, no reference) holding `shape`, whose location is taken into
    the object's matrix and reset; `adjust` (may be NULL) sets the record's settings before its
    display records and box are made. NULL when it cannot be created. */

@@ -94,9 +94,11 @@ TEST_F(MoviraEntry, TheStartUpHookAddsTheTabOnceWithItsToolBar)
     EXPECT_NE(packer, nullptr);
     // The tools come with the physics tools: until then the bar holds the three separators.
     EXPECT_EQ(children_of(toolbar, NqCLID_SEPARATORGADGET), 3);
-    // A second start adds nothing.
+    // A second start adds nothing (other plug-ins loaded may have added tabs of their own).
+    const int tabs = children_of(bar, NqCLID_WINDOW);
+    EXPECT_GE(tabs, 1);
     NqMainWindowRunStartHooks(mw);
-    EXPECT_EQ(children_of(bar, NqCLID_WINDOW), 1);
+    EXPECT_EQ(children_of(bar, NqCLID_WINDOW), tabs);
     EXPECT_EQ(children_of(toolbar, NqCLID_SEPARATORGADGET), 3);
     NqObjectDelete(mw);
 }

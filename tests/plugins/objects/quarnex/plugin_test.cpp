@@ -17,6 +17,7 @@
 #include "plugins/objects/quarnex/QRX3shape.h"
 #include "plugins/objects/quarnex/QRX3shapeWire.h"
 #include "support/host_classes.h"
+#include "support/host_libraries.h"
 
 namespace {
 
@@ -127,6 +128,43 @@ TEST_F(QrxEntry, EachHostGetsTheClassesItsLibrariesCarry)
     EXPECT_EQ(entry, "Quarnex Shape");
     ASSERT_NE(NqToolGroupName(2300), nullptr);
     EXPECT_STREQ(NqToolGroupName(2300), "Quarnex Tools");
+}
+
+// The tools and their gadgets come with the host's bars and the classes that draw; a host
+// without them gets none.
+TEST_F(QrxEntry, TheToolsComeWithTheHostsBars)
+{
+    const std::vector<Reg> full =
+        plus(kBase, {NqRegisterWinClasses, NqRegisterGadClasses, NqRegisterObjClasses, NqRegisterLayerClasses,
+                     NqRegisterRaytrClasses, NqRegisterShadeClasses, NqRegisterIaClasses, NqRegisterWireClasses});
+    // Without the draw context the plug-in registers no class that draws, no tool either.
+    const std::vector<Reg> lean = plus(kBase, {NqRegisterObjClasses, NqRegisterLayerClasses});
+    for (const std::vector<Reg> *libraries : {&lean, &full}) {
+        fresh_app(*libraries);
+        const bool bars = NqClassFind(887) != nullptr, controls = NqClassFind(1314) != nullptr;
+        EXPECT_NE(NqOpenHook(0, const_cast<char *>(plugin("quarnex").c_str()), app), 0);
+        for (NqCLID tool : {2357, 2369, 2452, 2455, 2462, 2464, 2458, 2363, 2366, 2492})
+            EXPECT_EQ(NqClassFind(tool) != nullptr, libraries == &full) << tool;
+        for (NqCLID gadget : {2361, 2370, 2453, 2456, 2459, 2461, 2465, 2364, 2367, 2493})
+            EXPECT_EQ(NqClassFind(gadget) != nullptr, libraries == &full) << gadget;
+        if (libraries == &full) {
+            EXPECT_TRUE(bars && controls) << "the full host has both bars";
+        }
+        EXPECT_EQ(NqClassFind(2451) != nullptr, libraries == &full);
+    }
+}
+
+// The STL save gadget cannot be registered (its class number taken): STEP and IGES are complete,
+// the STL IO class is there, no tool is registered, and the plug-in stays loaded.
+TEST_F(QrxEntry, AFailedSaveGadgetEndsTheEntryBeforeTheTools)
+{
+    // Every class nqhost has, the requesters among them.
+    fresh_app({[](NqAPP *a) { return nqtest::register_host_libraries(a) ? 1 : 0; }});
+    ASSERT_NE(NqClassFind(17), nullptr);
+    ASSERT_NE(NqClassCreate(NqCLID_ROOT, 2968, NqRootDispatch, 0, NqRCA_Name, "taken", NqTAG_END), nullptr);
+    EXPECT_NE(NqOpenHook(0, const_cast<char *>(plugin("quarnex").c_str()), app), 0);
+    for (NqCLID c : {2301, 2302, 2303, 2359, 2304, 2305, 2356, 2360, 2965}) EXPECT_NE(NqClassFind(c), nullptr) << c;
+    for (NqCLID c : {2357, 2452, 2492, 2453}) EXPECT_EQ(NqClassFind(c), nullptr) << c;
 }
 
 TEST_F(QrxEntry, LoadingMakesNoFile)
