@@ -12,6 +12,7 @@
 #include "oops/nqgmanag.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
+#include "oops/nqpackedgadget.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
@@ -113,106 +114,21 @@ namespace {
 
 GadgetData *g_data(NqCLASS *cl, NqOBJ *obj) { return (GadgetData *)NqCL_IADDR(cl, obj); }
 
-// The gadget's place is its outer packer's.
-template <NqINT TAG>
-int packer_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    if (NqOBJ *packer = g_data(cl, obj)->packer) NqGetAttrs(packer, TAG, v, NqTAG_END);
-    return 1;
-}
-template <NqINT TAG>
-int packer_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    if (NqOBJ *packer = g_data(cl, obj)->packer) NqSetAttrs(packer, TAG, NqIntToWord(*(const NqINT *)v), NqTAG_END);
-    return 1;
-}
-template <NqINT TAG>
-int super_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    NqTAG one[] = {{TAG, NqIntToWord(*(const NqINT *)v)}, {NqTAG_END, NULL}};
-    NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, one);
-    return 1;
-}
-template <NqINT TAG>
-NqAttr placed(const char *name)
-{
-    return NqAccess(name, TAG, NqTID_INTEGER, packer_get<TAG>, packer_set<TAG>).hidden();
-}
-template <NqINT TAG>
-NqAttr measured(const char *name)
-{
-    return NqAccess(name, TAG, NqTID_INTEGER, packer_get<TAG>, super_set<TAG>).hidden();
-}
-
-// A new window takes the widgets along.
-int parent_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
-{
-    GadgetData *d = g_data(cl, obj);
-    NqOBJ *window = (NqOBJ *)given->value;
-    if (window == d->window) return 0;
-    d->window = window;
-    if (!d->created) return 1;
-    for (NqOBJ *w : d->widgets)
-        if (w) NqSetAttrs(w, NqWGA_Parent, window, NqTAG_END);
-    return 1;
-}
-
-// The gadget is a dependent of the model it shows.
-void follow_model(NqOBJ *obj, GadgetData *d, NqOBJ *model)
-{
-    if (model == d->model) return;
-    if (d->model) NqSendMsgA3(d->model, NqMM_REMOVEDEPENDENT, NULL, NULL, obj);
-    d->model = model;
-    if (model) NqSendMsgA3(model, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOREF), NULL, obj);
-}
-int model_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
-{
-    GadgetData *d = g_data(cl, obj);
-    if (d->created) follow_model(obj, d, (NqOBJ *)given->value);
-    return 1;
-}
-
-// Disabled and Conflict go to every option widget; the text is the gadget's own.
-template <NqINT TAG>
-NqINT &flag_of(GadgetData *d)
-{
-    return TAG == NqGA_Disabled ? d->disabled : d->conflict;
-}
-template <NqINT TAG>
-int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = flag_of<TAG>(g_data(cl, obj));
-    return 1;
-}
-template <NqINT TAG>
-int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    GadgetData *d = g_data(cl, obj);
-    flag_of<TAG>(d) = *(const NqINT *)v ? 1 : 0;
-    for (NqOBJ *w : d->widgets)
-        if (w) NqSetAttrs(w, TAG, NqIntToWord(flag_of<TAG>(d)), NqTAG_END);
-    return 1;
-}
-int ignored(NqCLASS *, NqOBJ *, const NqTAG *) { return 0; }
-
-const NqTAGNAME gadget_attrs[] = {
-    placed<NqWGA_Left>("Left"),
-    placed<NqWGA_Top>("Top"),
-    placed<NqWGA_Width>("Width"),
-    placed<NqWGA_Height>("Height"),
-    NqAccess("Visible", NqWGA_Visible, NqTID_BOOLEAN, packer_get<NqWGA_Visible>, packer_set<NqWGA_Visible>).hidden(),
-    measured<NqWGA_MinWidth>("MinWidth"),
-    measured<NqWGA_MinHeight>("MinHeight"),
-    measured<NqWGA_AlignX>("AlignX"),
-    measured<NqWGA_AlignY>("AlignY"),
-    NqFollowed("Parent", NqWGA_Parent, NqTID_OBJECT, parent_before).hidden(),
-    NqFollowed("Model", NqWGA_Model, NqTID_OBJECT, model_before).hidden(),
-    NqFollowed("Text", NqGA_Text, NqTID_STRING, ignored).hidden(),
-    NqAccess("Disabled", NqGA_Disabled, NqTID_BOOLEAN, flag_get<NqGA_Disabled>, flag_set<NqGA_Disabled>).hidden(),
-    NqAccess("Conflict", NqGA_Conflict, NqTID_BOOLEAN, flag_get<NqGA_Conflict>, flag_set<NqGA_Conflict>).hidden(),
-    NqTAGNAME{},
+// The option widgets go along with a new window and show Disabled and Conflict; the gadget's
+// place is its outer packer's.
+struct Frame : nqpacked::Plain<Frame> {
+    using Data = GadgetData;
+    template <class F>
+    static void widgets(Data *d, F f)
+    {
+        for (NqOBJ *w : d->widgets)
+            if (w) f(w);
+    }
 };
-const NqATTRCLASS gadget_class = {gadget_attrs, nullptr, "OBJ options gadget", nullptr, nullptr, nullptr};
+using nqpacked::follow_model;
+
+const NqATTRCLASS gadget_class = {
+    nqpacked::Rows<Frame>::table, nullptr, "OBJ options gadget", nullptr, nullptr, nullptr};
 
 NqOBJ *make_packer(int anchor)
 {

@@ -8,6 +8,7 @@
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqmodel.h"
+#include "oops/nqpackedgadget.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
@@ -29,6 +30,7 @@ struct SdgData {
     NqOBJ *window, *packer; // the packer referenced
     NqOBJ *widgets[3];      // version field, animation and camera check boxes
     NqOBJ *model;           // followed: the gadget is its dependent
+    NqINT disabled, conflict;
     NqINT created;
 };
 
@@ -57,99 +59,27 @@ NqOBJ *model_of(NqCLASS *cl, NqOBJ *obj)
     return model;
 }
 
-void follow_model(NqOBJ *obj, SdgData *d, NqOBJ *model)
-{
-    if (model == d->model) return;
-    if (d->model) NqSendMsgA3(d->model, NqMM_REMOVEDEPENDENT, NULL, NULL, obj);
-    d->model = model;
-    if (model) NqSendMsgA3(model, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOREF), NULL, obj);
-}
-
-// ---- the table: the place is the packer's, the look goes to the check boxes ----
-
-template <NqINT TAG>
-int packer_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    if (NqOBJ *packer = g(cl, obj)->packer) NqGetAttrs(packer, TAG, v, NqTAG_END);
-    return 1;
-}
-template <NqINT TAG>
-int packer_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    if (NqOBJ *packer = g(cl, obj)->packer) NqSetAttrs(packer, TAG, NqIntToWord(*(const NqINT *)v), NqTAG_END);
-    return 1;
-}
-template <NqINT TAG>
-int super_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    NqTAG one[] = {{TAG, NqIntToWord(*(const NqINT *)v)}, {NqTAG_END, NULL}};
-    NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, one);
-    return 1;
-}
-template <NqINT TAG>
-NqAttr placed(const char *name)
-{
-    return NqAccess(name, TAG, NqTID_INTEGER, packer_get<TAG>, packer_set<TAG>).hidden();
-}
-template <NqINT TAG>
-NqAttr measured(const char *name)
-{
-    return NqAccess(name, TAG, NqTID_INTEGER, packer_get<TAG>, super_set<TAG>).hidden();
-}
-
-int parent_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
-{
-    SdgData *d = g(cl, obj);
-    NqOBJ *window = (NqOBJ *)given->value;
-    if (window == d->window) return 0;
-    d->window = window;
-    if (!d->created) return 1;
-    for (int i = 1; i < kRows; i++)
-        if (d->widgets[i]) NqSetAttrs(d->widgets[i], NqWGA_Parent, window, NqTAG_END);
-    return 1;
-}
-int model_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
-{
-    SdgData *d = g(cl, obj);
-    if (d->created) follow_model(obj, d, (NqOBJ *)given->value);
-    return 1;
-}
-// Disabled and Conflict go to both check boxes; the version field stays display only.
-template <NqINT TAG>
-int boxes_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = 0;
-    if (NqOBJ *box = g(cl, obj)->widgets[1]) NqGetAttrs(box, TAG, v, NqTAG_END);
-    return 1;
-}
-template <NqINT TAG>
-int boxes_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    SdgData *d = g(cl, obj);
-    for (int i = 1; i < kRows; i++)
-        if (d->widgets[i]) NqSetAttrs(d->widgets[i], TAG, NqIntToWord(*(const NqINT *)v ? 1 : 0), NqTAG_END);
-    return 1;
-}
-int ignored(NqCLASS *, NqOBJ *, const NqTAG *) { return 0; }
-
-const NqTAGNAME sdg_attrs[] = {
-    placed<NqWGA_Left>("Left"),
-    placed<NqWGA_Top>("Top"),
-    placed<NqWGA_Width>("Width"),
-    placed<NqWGA_Height>("Height"),
-    NqAccess("Visible", NqWGA_Visible, NqTID_BOOLEAN, packer_get<NqWGA_Visible>, packer_set<NqWGA_Visible>).hidden(),
-    measured<NqWGA_MinWidth>("MinWidth"),
-    measured<NqWGA_MinHeight>("MinHeight"),
-    measured<NqWGA_AlignX>("AlignX"),
-    measured<NqWGA_AlignY>("AlignY"),
-    NqFollowed("Parent", NqWGA_Parent, NqTID_OBJECT, parent_before).hidden(),
-    NqFollowed("Model", NqWGA_Model, NqTID_OBJECT, model_before).hidden(),
-    NqFollowed("Text", NqGA_Text, NqTID_STRING, ignored).hidden(),
-    NqAccess("Disabled", NqGA_Disabled, NqTID_BOOLEAN, boxes_get<NqGA_Disabled>, boxes_set<NqGA_Disabled>).hidden(),
-    NqAccess("Conflict", NqGA_Conflict, NqTID_BOOLEAN, boxes_get<NqGA_Conflict>, boxes_set<NqGA_Conflict>).hidden(),
-    NqTAGNAME{},
+// Every widget goes along with a new window; Disabled and Conflict go to both check boxes, the
+// version field stays display only.
+struct Frame : nqpacked::Plain<Frame> {
+    using Data = SdgData;
+    template <class F>
+    static void widgets(Data *d, F f)
+    {
+        for (NqOBJ *w : d->widgets)
+            if (w) f(w);
+    }
+    template <class F>
+    static void flagged(Data *d, F f)
+    {
+        for (int i = 1; i < kRows; i++)
+            if (d->widgets[i]) f(d->widgets[i]);
+    }
 };
-const NqATTRCLASS sdg_class = {sdg_attrs, nullptr, "RealFlow scene options gadget", nullptr, nullptr, nullptr};
+using nqpacked::follow_model;
+
+const NqATTRCLASS sdg_class = {
+    nqpacked::Rows<Frame>::table, nullptr, "RealFlow scene options gadget", nullptr, nullptr, nullptr};
 
 // ---- the widgets ----
 

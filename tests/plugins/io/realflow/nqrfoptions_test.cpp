@@ -78,7 +78,8 @@ struct Shown {
         if (model) NqObjectDelete(model);
         if (window) NqObjectDelete(window);
     }
-    NqOBJ *widget(const char *text) const
+    NqOBJ *widget(const char *text) const { return widget_in(window, text); }
+    static NqOBJ *widget_in(NqOBJ *window, const char *text)
     {
         NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), window);
         for (NqNODE *c = rec->children.head; c && c->next; c = c->next) {
@@ -111,6 +112,31 @@ TEST_F(OptionsTest, TheSceneGadgetShowsAndSetsTheOptions)
     EXPECT_EQ(get_int(s.model, NqRFMA_Camera), 0);
     NqSendMsgA3(s.gadget, NqWGM_REFRESH, NULL, NULL, NULL);
     EXPECT_EQ(get_int(s.model, NqRFMA_Anim), 1) << "a refresh writes nothing";
+}
+
+// A new window takes every widget along, the shown version too; Disabled reaches the boxes and
+// leaves the version display only.
+TEST_F(OptionsTest, TheSceneGadgetMovesWholeAndPassesItsFlagsToTheBoxes)
+{
+    Shown s(NqCLID_REALFLOWSDGADGET);
+    ASSERT_NE(s.gadget, nullptr);
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    ASSERT_NE(other, nullptr);
+    NqSetAttrs(s.gadget, NqWGA_Parent, other, NqTAG_END);
+    for (const char *text : {"Animation", "Camera", "Version"}) {
+        EXPECT_NE(Shown::widget_in(other, text), nullptr) << text;
+        EXPECT_EQ(s.widget(text), nullptr) << text << " stayed in the old window";
+    }
+    NqSetAttrs(s.gadget, NqGA_Disabled, NqIntToWord(1), NqTAG_END);
+    EXPECT_EQ(get_int(Shown::widget_in(other, "Animation"), NqGA_Disabled), 1);
+    EXPECT_EQ(get_int(Shown::widget_in(other, "Camera"), NqGA_Disabled), 1);
+    EXPECT_EQ(get_int(s.gadget, NqGA_Disabled), 1);
+    NqSetAttrs(s.gadget, NqGA_Disabled, NqIntToWord(0), NqTAG_END);
+    EXPECT_EQ(get_int(Shown::widget_in(other, "Camera"), NqGA_Disabled), 0);
+    EXPECT_EQ(get_int(Shown::widget_in(other, "Version"), NqGA_Disabled), 1) << "the version is never edited";
+    NqObjectDelete(s.gadget);
+    s.gadget = nullptr;
+    NqObjectDelete(other);
 }
 
 // Opening a version 6 scene for import shows 6 in the scene gadget of the same model.
