@@ -53,6 +53,7 @@
 
 #include <stddef.h>
 
+#include "oops/nqerror.h"
 #include "oops/nqoops.h"
 
 NQ_EXTERN_C_BEGIN
@@ -473,6 +474,66 @@ template <size_t OFFSET, NqUINT BIT>
 inline NqAttr NqFlagBit(const char *name, NqINT tag)
 {
     return NqAccess(name, tag, NqTID_BOOLEAN, NqFlagBitGet<OFFSET, BIT>, NqFlagBitSet<OFFSET, BIT>);
+}
+
+/* An integer that creation gives and a later SET may only repeat: Data::*VALUE takes any value
+   until Data::*DONE is nonzero (creation is over); another value after that is refused with a
+   report, the same value is kept. As a format object's mode:
+       NqGivenAtCreation<Data, &Data::mode, &Data::opened>("Mode", NqIEA_Mode).range(0, 1) */
+template <class Data, NqINT Data::*VALUE, NqINT Data::*DONE>
+int NqGivenAtCreationGet(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = ((const Data *)NqCL_IADDR(cl, obj))->*VALUE;
+    return 1;
+}
+template <class Data, NqINT Data::*VALUE, NqINT Data::*DONE>
+int NqGivenAtCreationSet(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    Data *d = (Data *)NqCL_IADDR(cl, obj);
+    const NqINT value = *(const NqINT *)v;
+    if (d->*DONE && value != d->*VALUE) {
+        NqErrPos(__FILE__, __LINE__);
+        const NqOBJECT &head = cl->object;
+        if (head.name)
+            Nq_Error("%s: the value is given at creation; %d is refused", head.name, (int)value);
+        else
+            Nq_Error("Class %u: the value is given at creation; %d is refused", (unsigned)head.clid, (int)value);
+        return 0;
+    }
+    d->*VALUE = value;
+    return 1;
+}
+template <class Data, NqINT Data::*VALUE, NqINT Data::*DONE>
+inline NqAttr NqGivenAtCreation(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_INTEGER, NqGivenAtCreationGet<Data, VALUE, DONE>,
+                    NqGivenAtCreationSet<Data, VALUE, DONE>);
+}
+
+/* An object the instance keeps referenced while Data::*FIELD stores it: a SET references the new
+   one and lets go of the old; the class lets go of the last in its deletion and references its
+   own in a copy. */
+template <class Data, NqOBJ *Data::*FIELD>
+int NqHeldObjectGet(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = ((const Data *)NqCL_IADDR(cl, obj))->*FIELD;
+    return 1;
+}
+template <class Data, NqOBJ *Data::*FIELD>
+int NqHeldObjectSet(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqOBJ *&stored = ((Data *)NqCL_IADDR(cl, obj))->*FIELD;
+    NqOBJ *given = *(NqOBJ **)v;
+    if (given == stored) return 1;
+    if (given) NqSendMsgA3(given, NqRM_REF, NULL, NULL, NULL);
+    if (stored) NqSendMsgA3(stored, NqRM_UNREF, NULL, NULL, NULL);
+    stored = given;
+    return 1;
+}
+template <class Data, NqOBJ *Data::*FIELD>
+inline NqAttr NqHeldObject(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_OBJECT, NqHeldObjectGet<Data, FIELD>, NqHeldObjectSet<Data, FIELD>);
 }
 #endif
 

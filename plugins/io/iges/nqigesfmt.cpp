@@ -27,21 +27,6 @@ NqAPP *class_app = nullptr;
 
 IgesData *iges_data(NqCLASS *cl, NqOBJ *obj) { return (IgesData *)NqCL_IADDR(cl, obj); }
 
-// The mode is given at creation.
-int mode_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = iges_data(cl, obj)->mode;
-    return 1;
-}
-int mode_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    IgesData *d = iges_data(cl, obj);
-    const NqINT mode = *(const NqINT *)v;
-    if (d->created && mode != d->mode) NqFAIL(0, "nqiges: the mode is given at creation; %d is refused", (int)mode);
-    d->mode = mode;
-    return 1;
-}
-
 int converter_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     *(CConvertIGES **)v = iges_data(cl, obj)->converter;
@@ -67,7 +52,7 @@ int model_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
 
 const NqTAGNAME format_attrs[] = {
     NqField("FileName", NqIEA_FileName, NqTID_STRING, NqIN(IgesData, filename)).subtyped(NqTNS_FILENAME).refused(),
-    NqAccess("Mode", NqIEA_Mode, NqTID_INTEGER, mode_get, mode_set).range(0, 1).refused(),
+    NqGivenAtCreation<IgesData, &IgesData::mode, &IgesData::created>("Mode", NqIEA_Mode).range(0, 1).refused(),
     NqFollowed("PrimLayer", NqIEA_PrimLayer, NqTID_OBJECT, prims_before),
     NqFollowed("MaterialLayer", NqIEA_MaterialLayer, NqTID_OBJECT, materials_before),
     NqFollowed("Model", NqIEA_Model, NqTID_OBJECT, model_before),

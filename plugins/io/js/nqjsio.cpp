@@ -46,7 +46,7 @@ struct JsIoData {
     char full_name[PATH_MAX]; // read mode: the opened file's full path
     int failed;               // a write failed: the export is dropped
     int finished;             // the export was finished (or dropped)
-    int opened;               // creation is over: the mode holds
+    NqINT opened;             // creation is over: the mode holds
 };
 
 NqCLASSREG jsio_reg;
@@ -93,21 +93,6 @@ void saved_name(char *name)
         memcpy(name + n - 3, NqJSIO_EXTENSION, 3);
 }
 
-// One object serves one save or one load: the mode is given at creation.
-int mode_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = io_data(cl, obj)->mode;
-    return 1;
-}
-int mode_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    JsIoData *d = io_data(cl, obj);
-    const NqINT mode = *(const NqINT *)v;
-    if (d->opened && mode != d->mode) NqFAIL(0, "nqjsio: the mode is given at creation; %d is refused", (int)mode);
-    d->mode = mode;
-    return 1;
-}
-
 // Seconds a loaded scene script may run (NqJSIOCA_TimeLimit).
 double time_limit = NqJSIO_TIMELIMIT;
 
@@ -131,7 +116,8 @@ const NqTAGNAME jsio_attrs[] = {
         .max_length(250)
         .refused(),
     NqField("PrimLayer", NqIEA_PrimLayer, NqTID_OBJECT, NqIN(JsIoData, prims)),
-    NqAccess("Mode", NqIEA_Mode, NqTID_INTEGER, mode_get, mode_set).range(0, 1).refused(),
+    // One object serves one save or one load: the mode is given at creation.
+    NqGivenAtCreation<JsIoData, &JsIoData::mode, &JsIoData::opened>("Mode", NqIEA_Mode).range(0, 1).refused(),
     NqTAGNAME{},
 };
 const NqTAGNAME jsio_class_attrs[] = {

@@ -44,37 +44,6 @@ NqCLASSREG conv_reg;
 
 nqidata *conv_data(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
 
-int mode_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = conv_data(cl, obj)->mode;
-    return 1;
-}
-// One object serves one load or one save: the mode is given at creation.
-int mode_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    nqidata *d = conv_data(cl, obj);
-    const NqINT mode = *(const NqINT *)v;
-    if (d->opened && mode != d->mode) NqFAIL(0, "nqmd5conv: the mode is given at creation; %d is refused", (int)mode);
-    d->mode = mode;
-    return 1;
-}
-
-int model_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqOBJ **)v = conv_data(cl, obj)->model;
-    return 1;
-}
-int model_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    nqidata *d = conv_data(cl, obj);
-    NqOBJ *model = *(NqOBJ **)v;
-    if (model == d->model) return 1;
-    if (model) NqSendMsgA3(model, NqRM_REF, NULL, NULL, NULL);
-    if (d->model) NqSendMsgA3(d->model, NqRM_UNREF, NULL, NULL, NULL);
-    d->model = model;
-    return 1;
-}
-
 int layer_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
 {
     conv_data(cl, obj)->prim_layer = (NqOBJ *)given->value;
@@ -86,8 +55,9 @@ const NqTAGNAME conv_attrs[] = {
         .subtyped(NqTNS_FILENAME)
         .max_length(250)
         .refused(),
-    NqAccess("Mode", NqIEA_Mode, NqTID_INTEGER, mode_get, mode_set).range(0, 1).refused(),
-    NqAccess("Model", NqIEA_Model, NqTID_OBJECT, model_get, model_set),
+    // One object serves one load or one save: the mode is given at creation.
+    NqGivenAtCreation<nqidata, &nqidata::mode, &nqidata::opened>("Mode", NqIEA_Mode).range(0, 1).refused(),
+    NqHeldObject<nqidata, &nqidata::model>("Model", NqIEA_Model),
     NqFollowed("PrimLayer", NqIEA_PrimLayer, NqTID_OBJECT, layer_before),
     NqTAGNAME{},
 };

@@ -43,38 +43,6 @@ NqAPP *format_app = nullptr;
 
 ObjData *obj_data(NqCLASS *cl, NqOBJ *obj) { return (ObjData *)NqCL_IADDR(cl, obj); }
 
-// One object serves one export or one import: the mode is given at creation.
-int mode_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = obj_data(cl, obj)->mode;
-    return 1;
-}
-int mode_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    ObjData *d = obj_data(cl, obj);
-    const NqINT mode = *(const NqINT *)v;
-    if (d->opened && mode != d->mode) NqFAIL(0, "nqobjfmt: the mode is given at creation; %d is refused", (int)mode);
-    d->mode = mode;
-    return 1;
-}
-
-// The options model is kept referenced while it is stored.
-int model_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqOBJ **)v = obj_data(cl, obj)->model;
-    return 1;
-}
-int model_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    ObjData *d = obj_data(cl, obj);
-    NqOBJ *model = *(NqOBJ **)v;
-    if (model == d->model) return 1;
-    if (model) NqSendMsgA3(model, NqRM_REF, NULL, NULL, NULL);
-    if (d->model) NqSendMsgA3(d->model, NqRM_UNREF, NULL, NULL, NULL);
-    d->model = model;
-    return 1;
-}
-
 // The layers are the base's too: kept here and passed on.
 int prim_layer_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
 {
@@ -92,8 +60,10 @@ const NqTAGNAME format_attrs[] = {
         .subtyped(NqTNS_FILENAME)
         .max_length(250)
         .refused(),
-    NqAccess("Mode", NqIEA_Mode, NqTID_INTEGER, mode_get, mode_set).range(0, 1).refused(),
-    NqAccess("Model", NqIEA_Model, NqTID_OBJECT, model_get, model_set),
+    // One object serves one export or one import: the mode is given at creation; the options
+    // model is kept referenced while it is stored.
+    NqGivenAtCreation<ObjData, &ObjData::mode, &ObjData::opened>("Mode", NqIEA_Mode).range(0, 1).refused(),
+    NqHeldObject<ObjData, &ObjData::model>("Model", NqIEA_Model),
     NqFollowed("PrimLayer", NqIEA_PrimLayer, NqTID_OBJECT, prim_layer_before),
     NqFollowed("MaterialLayer", NqIEA_MaterialLayer, NqTID_OBJECT, mat_layer_before),
     NqTAGNAME{},

@@ -46,6 +46,8 @@ enum {
     GA_Far,                               // int with a floor no integer reaches
     GA_Beads,                             // vectors kept through accessors, counted by GA_BeadCount
     GA_BeadCount,                         // read only: the steps
+    GA_Fixed,                             // int given at creation, only repeated later
+    GA_Held,                              // object kept referenced while stored
 };
 
 struct GaugeData {
@@ -59,6 +61,8 @@ struct GaugeData {
     NqINT secret;
     NqINT late;
     NqINT size, index, order, far;
+    NqINT fixed, created;
+    NqOBJ *held;
 };
 
 // The value the accessor rows keep outside the instance, by object.
@@ -205,6 +209,8 @@ const NqTAGNAME gauge_attrs[] = {
     NqField("Far", GA_Far, NqTID_INTEGER, NqIN(GaugeData, far)).floor(5e9),
     NqAccess("Beads", GA_Beads, NqTID_VECTOR, beads_get, beads_set).flagged(NqTNF_ARRAY).counted(GA_BeadCount),
     NqAccess("BeadCount", GA_BeadCount, NqTID_INTEGER, bead_count_get, nullptr).floor(0),
+    NqGivenAtCreation<GaugeData, &GaugeData::fixed, &GaugeData::created>("Fixed", GA_Fixed),
+    NqHeldObject<GaugeData, &GaugeData::held>("Held", GA_Held),
     NqTAGNAME{},
 };
 const NqTAGNAME gauge_class_attrs[] = {
@@ -213,10 +219,11 @@ const NqTAGNAME gauge_class_attrs[] = {
     NqTAGNAME{},
 };
 
-const GaugeData gauge_defaults = {10, 1, 1.0, {0, 0, 0}, 1, (char *)"gauge", "ab", 0, 7, 4, 0, 2, 0};
+const GaugeData gauge_defaults = {10, 1, 1.0, {0, 0, 0}, 1, (char *)"gauge", "ab", 0, 7, 4, 0, 2, 0, 0, 0, nullptr};
 
-void gauge_changed(NqCLASS *, NqOBJ *, NqTAG *taken, int why)
+void gauge_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
 {
+    if (why == NqACH_CREATE) ((GaugeData *)NqCL_IADDR(cl, obj))->created = 1;
     seen.hooks++;
     seen.why.push_back(why);
     for (NqTAG *t = taken; t->ident != NqTAG_END; t++) {
@@ -812,6 +819,47 @@ TEST_F(AttrTable, AnOlderRecordLoadsANewerOrRefusedOneChangesNothing)
         EXPECT_EQ(get_int(g, GA_Late), 7) << c.what;
         EXPECT_EQ(errors.empty(), c.read) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+NqULONG references(NqOBJ *o) { return ((NqOBJECT *)o)->ref_count; }
+
+TEST_F(AttrTable, AValueGivenAtCreationIsOnlyRepeatedAfterIt)
+{
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(CLID_GAUGE, GA_Fixed, NqIntToWord(1), NqTAG_END);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(get_int(o, GA_Fixed), 1);
+    EXPECT_TRUE(NqSetAttrs(o, GA_Fixed, NqIntToWord(1), NqTAG_END)); // the same value is kept
+    NqSetAttrs(o, GA_Fixed, NqIntToWord(0), NqTAG_END);
+    EXPECT_EQ(get_int(o, GA_Fixed), 1);
+    NqObjectDelete(o);
+}
+
+TEST_F(AttrTable, AHeldObjectIsReferencedWhileItIsStored)
+{
+    NqOBJ *a = (NqOBJ *)NqObjectCreate(CLID_BASE, NqTAG_END), *b = (NqOBJ *)NqObjectCreate(CLID_BASE, NqTAG_END);
+    ASSERT_TRUE(a && b);
+    // Their owner keeps them, as a filer keeps the model it hands a format object.
+    NqSendMsgA(a, NqRM_REF, NULL);
+    NqSendMsgA(b, NqRM_REF, NULL);
+    const NqULONG alone = references(a);
+    NqSetAttrs(g, GA_Held, a, NqTAG_END);
+    EXPECT_EQ(references(a), alone + 1);
+    NqSetAttrs(g, GA_Held, a, NqTAG_END); // stored already: no second reference
+    EXPECT_EQ(references(a), alone + 1);
+    NqSetAttrs(g, GA_Held, b, NqTAG_END);
+    EXPECT_EQ(references(a), alone);
+    EXPECT_EQ(references(b), alone + 1);
+    NqOBJ *got = nullptr;
+    NqGetAttrs(g, GA_Held, &got, NqTAG_END);
+    EXPECT_EQ(got, b);
+    NqSetAttrs(g, GA_Held, (NqOBJ *)nullptr, NqTAG_END);
+    EXPECT_EQ(references(b), alone);
+    NqSendMsgA(a, NqRM_UNREF, NULL); // the last references: they go
+    NqSendMsgA(b, NqRM_UNREF, NULL);
 }
 
 } // namespace
