@@ -324,6 +324,7 @@ Evaluation evaluation_of(NqCLID clid)
     case NqCLID_SPHERE: return evaluate_sphere;
     case NqCLID_CYLINDER: return evaluate_cylinder;
     case NqCLID_CONE: return evaluate_cone;
+    case NqCLID_CUTCONE: return evaluate_cut_cone;
     case NqCLID_ELLIPSE: return evaluate_ellipse;
     case NqCLID_ELLIPSOIDSEGMENT: return evaluate_ellipsoid_segment;
     case NqCLID_HYPERBOLOID: return evaluate_hyperboloid;

@@ -227,6 +227,13 @@ void *nqobj::evaluate_ellipse(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, N
     return evaluated_in(obj, space, around_axis(f, u, v, 0), out);
 }
 
+void *nqobj::evaluate_cut_cone(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext)
+{
+    static const NqINT tags[6] = {NqCUTCONEA_Center, NqCUTCONEA_A,  NqCUTCONEA_B,
+                                  NqCUTCONEA_C,      NqCUTCONEA_P1, NqCUTCONEA_P2};
+    return evaluate_zone(obj, space, uvw, out, ext, tags, [](NqFLOAT z) { return z; });
+}
+
 void *nqobj::evaluate_ellipsoid_segment(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext)
 {
     static const NqINT tags[6] = {NqELLSEGA_Center, NqELLSEGA_A, NqELLSEGA_B, NqELLSEGA_C, NqELLSEGA_P1, NqELLSEGA_P2};

@@ -125,7 +125,14 @@ NQ_EXTERN_C_BEGIN
 #define NqCONEA_Len 173516
 #define NqCONEA_Radius2 173517
 
-/* cut cone 175 */
+/* cut cone 175
+   The zone of the cone with the apex Center (A, B and C as the cone's: the ring at Center + C
+   is spanned by A and B) between its two faces, whose centres P1 and P2 lie on the axis (N1, M1
+   and N2, M2 frame them). Its mantle (NqPRIMM_EVALUATE) is
+       Center + z (C + cos(2 pi u) A + sin(2 pi u) B),  z = z1 + v (z2 - z1),
+   z1 and z2 the heights of P1 and P2 along C (in lengths of C), u a full turn from A toward B
+   (whole turns are left out), v from the rim at P1 (v = 0) to the rim at P2 (v = 1), kept to
+   [0, 1]. */
 #define NqCUTCONEA_Center 175501 /* NqVECTOR * */
 #define NqCUTCONEA_A 175502      /* NqVECTOR * */
 #define NqCUTCONEA_B 175503      /* NqVECTOR * */

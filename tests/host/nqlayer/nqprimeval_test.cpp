@@ -140,6 +140,19 @@ NqOBJ *make_cone(const Frame &f)
     return (NqOBJ *)NqObjectCreate(NqCLID_CONE, NqCONEA_Center, &f.center, NqCONEA_A, &f.a, NqCONEA_B, &f.b, NqCONEA_C,
                                    &f.c, NqCONEA_P, &p, NqCONEA_N, &f.a, NqCONEA_M, &f.b, NqTAG_END);
 }
+// The cut cone between the faces at the heights z1 and z2 along C, counted from the apex.
+NqOBJ *make_cut_cone(const Frame &f, double z1, double z2)
+{
+    auto face = [&](double z) {
+        return NqVECTOR{f.center.r + z * f.c.r, f.center.s + z * f.c.s, f.center.t + z * f.c.t};
+    };
+    auto scaled = [](const NqVECTOR &v, double z) { return NqVECTOR{z * v.r, z * v.s, z * v.t}; };
+    const NqVECTOR p1 = face(z1), p2 = face(z2), n1 = scaled(f.a, z1), m1 = scaled(f.b, z1), n2 = scaled(f.a, z2),
+                   m2 = scaled(f.b, z2);
+    return (NqOBJ *)NqObjectCreate(NqCLID_CUTCONE, NqCUTCONEA_Center, &f.center, NqCUTCONEA_A, &f.a, NqCUTCONEA_B, &f.b,
+                                   NqCUTCONEA_C, &f.c, NqCUTCONEA_P1, &p1, NqCUTCONEA_N1, &n1, NqCUTCONEA_M1, &m1,
+                                   NqCUTCONEA_P2, &p2, NqCUTCONEA_N2, &n2, NqCUTCONEA_M2, &m2, NqTAG_END);
+}
 NqOBJ *make_ellipse(const Frame &f)
 {
     return (NqOBJ *)NqObjectCreate(NqCLID_ELLIPSE, NqELLIPSEA_Center, &f.center, NqELLIPSEA_A, &f.a, NqELLIPSEA_B, &f.b,
@@ -186,8 +199,8 @@ NqVECTOR evaluated(NqOBJ *o, NqVECTOR uv, int method = NqPRIMM_EVALUATE, intptr_
 } // namespace
 
 // The cone runs from its apex (the centre) to its base rim, the ellipse from its centre to its
-// rim, the ellipsoid segment and the hyperboloid from the rim of the first cap to that of the
-// second; around the axis u makes one turn from A toward B and wraps, along it v is kept to its
+// rim, the cut cone, the ellipsoid segment and the hyperboloid from the rim of the first face to
+// that of the second; around the axis u makes one turn from A toward B and wraps, along it v is kept to its
 // rims unless extrapolated.
 TEST_F(PrimEval, RoundPrimitivesEvaluateFromRimToRim)
 {
@@ -219,6 +232,16 @@ TEST_F(PrimEval, RoundPrimitivesEvaluateFromRimToRim)
           {{0.25, 3, 0}, {5, 0, 2}},
           {{0, 1.5, 0}, {7, 3, 0}, EXT},
           {{0, -0.5, 0}, {-1, -1, 0}, EXT}}},
+        // Its base at the end of C, its top face halfway to the apex.
+        {"cut cone",
+         make_cut_cone(cone, 1, 0.5),
+         {{{0, 0, 0}, {5, 2, 0}},
+          {{0.25, 0, 0}, {5, 0, 2}},
+          {{0.5, 1, 0}, {3, -1, 0}},
+          {{0.75, 0.5, 0}, {4, 0, -1.5}},
+          {{1, 1, 0}, {3, 1, 0}},
+          {{0, 2, 0}, {3, 1, 0}},
+          {{0, 2, 0}, {1, 0, 0}, EXT}}},
         {"ellipse",
          make_ellipse(ellipse),
          {{{0.3, 0, 0}, {0, 0, 1}},
@@ -260,7 +283,7 @@ TEST_F(PrimEval, RoundPrimitivesEvaluateFromRimToRim)
 // Every point of a zone lies on its quadric, between the heights of its two caps, whatever way its
 // frame is turned: in the frame's own coordinates x^2 + y^2 + z^2 = 1 on the ellipsoid and
 // x^2 + y^2 - z^2 = 1 on the hyperboloid; every point of a cone lies on x^2 + y^2 = z^2 with z
-// from 0 at the apex to 1 at the base.
+// from 0 at the apex to 1 at the base, the cut cone's between the heights of its two faces.
 TEST_F(PrimEval, RoundPrimitivesLieOnTheirQuadrics)
 {
     // A frame turned about (1, 1, 1): A, B and C stay perpendicular, of lengths 1.5, 0.5 and 2.
@@ -289,6 +312,7 @@ TEST_F(PrimEval, RoundPrimitivesLieOnTheirQuadrics)
     };
     const Case cases[] = {
         {"cone", make_cone(f), -1, 0, 0, 1},
+        {"cut cone", make_cut_cone(f, 1, 0.3), -1, 0, 1, 0.3},
         {"ellipsoid segment", make_zone(NqCLID_ELLIPSOIDSEGMENT, f, -0.9, 0.3), 1, 1, -0.9, 0.3},
         {"hyperboloid", make_zone(NqCLID_HYPERBOLOID, f, 1.5, -2), -1, 1, 1.5, -2},
     };
@@ -306,14 +330,15 @@ TEST_F(PrimEval, RoundPrimitivesLieOnTheirQuadrics)
     }
 }
 
-// The four become u by v faces over their absolute surface points: closed around the axis (no
+// The five become u by v faces over their absolute surface points: closed around the axis (no
 // seam column), open along it, the apex of the cone and the centre of the ellipse kept once per
 // column as the sphere keeps its poles.
 TEST_F(PrimEval, RoundPrimitivesBecomeSurfacesClosedAroundTheirAxis)
 {
     const Frame f = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 2}};
     const NqVECTOR at = {2, -1, 0.5}, turn = {0.4, 0, 1};
-    std::vector<NqOBJ *> objects = {make_cone(f), make_ellipse(f), make_zone(NqCLID_ELLIPSOIDSEGMENT, f, -1, 0.5),
+    std::vector<NqOBJ *> objects = {make_cone(f), make_cut_cone(f, 1, 0.5), make_ellipse(f),
+                                    make_zone(NqCLID_ELLIPSOIDSEGMENT, f, -1, 0.5),
                                     make_zone(NqCLID_HYPERBOLOID, f, -1, 1)};
     for (NqOBJ *o : objects) {
         ASSERT_NE(o, nullptr);

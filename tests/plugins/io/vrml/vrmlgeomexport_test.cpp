@@ -488,14 +488,16 @@ TEST_F(GeometryExportTest, PrimitivesBecomeNativeNodesOrFaceSets)
              return make_cone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 2}, {0, 1, 0}, {1, 0, 0});
          },
          0, 10, nullptr, quarter, 20, true},
-        // The host does not evaluate cut cones: what it cannot evaluate is left out.
         {"cut cone",
          [] {
              const NqVECTOR apex = {0, 0, 0}, a = {1, 0, 0}, b = {0, 1, 0}, c = {0, 0, 2}, p2 = {0, 0, 1};
              return (NqOBJ *)NqObjectCreate(NqCLID_CUTCONE, NqCUTCONEA_Center, &apex, NqCUTCONEA_A, &a, NqCUTCONEA_B,
                                             &b, NqCUTCONEA_C, &c, NqCUTCONEA_P1, &c, NqCUTCONEA_P2, &p2, NqTAG_END);
          },
-         0, 10, nullptr, 0, -2},
+         0, 10, nullptr, quarter, 30},
+        // What the host cannot evaluate is left out.
+        {"mesh without points", [] { return (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqTAG_END); }, 0, 10, nullptr, 0,
+         -2},
         {"open bilinear mesh", [] { return make_mesh(5, 4, false); }, 0, 10, nullptr, 0, 12},
         {"bilinear mesh closed in u", [] { return make_mesh(5, 4, true); }, 0, 10, nullptr, 0, 15},
     };
@@ -699,6 +701,15 @@ NqOBJ *make_zone(NqCLID clid, NqVECTOR a, NqVECTOR b, NqVECTOR c, NqVECTOR p1, N
                                    NqELLSEGA_P1, &p1, NqELLSEGA_P2, &p2, NqTAG_END);
 }
 
+// A cut cone with its apex at the origin of its space, its base ring at the end of C and its top
+// face at the height top along C.
+NqOBJ *make_cut_cone(NqVECTOR a, NqVECTOR b, NqVECTOR c, double top)
+{
+    const NqVECTOR apex = {0, 0, 0}, p2 = {top * c.r, top * c.s, top * c.t};
+    return (NqOBJ *)NqObjectCreate(NqCLID_CUTCONE, NqCUTCONEA_Center, &apex, NqCUTCONEA_A, &a, NqCUTCONEA_B, &b,
+                                   NqCUTCONEA_C, &c, NqCUTCONEA_P1, &c, NqCUTCONEA_P2, &p2, NqTAG_END);
+}
+
 // The distance from p to the nearest of the points.
 double nearest(const NqVECTOR &p, const std::vector<NqVECTOR> &points)
 {
@@ -708,10 +719,10 @@ double nearest(const NqVECTOR &p, const std::vector<NqVECTOR> &points)
     return best;
 }
 
-// The cone that is no native node, the ellipse, the ellipsoid segment and the hyperboloid are written
-// as face sets of their evaluated surfaces (u by v faces, closed around the axis): Coin reads
-// their points on the host's surfaces in each object's own space, and the face sets come back as
-// surfaces whose points stand on the originals' in absolute space.
+// The cone that is no native node, the cut cone, the ellipse, the ellipsoid segment and the
+// hyperboloid are written as face sets of their evaluated surfaces (u by v faces, closed around
+// the axis): Coin reads their points on the host's surfaces in each object's own space, and the
+// face sets come back as surfaces whose points stand on the originals' in absolute space.
 TEST_F(GeometryExportTest, EvaluatedPrimitivesComeBackOnTheirSurfaces)
 {
     config().ImportCenter = 0;
@@ -725,6 +736,7 @@ TEST_F(GeometryExportTest, EvaluatedPrimitivesComeBackOnTheirSurfaces)
     };
     const Case cases[] = {
         {"cone along x", make_cone({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 0}, {0, 1, 0}, {0, 0, 1}), 2},
+        {"cut cone", make_cut_cone({0, 0, 1}, {1, 0, 0}, {0, 3, 0}, 0.4), 3},
         {"ellipse", make_ellipse({0.5, 0, 0}, {0, 0, 2}, {1, 0, 0}), 2},
         {"ellipsoid segment",
          make_zone(NqCLID_ELLIPSOIDSEGMENT, {1.5, 0, 0}, {0, 1, 0}, {0, 0, 2}, {0, 0, -2}, {0, 0, 1}), 10},
