@@ -101,7 +101,9 @@ class VulkanView : private HomeKept, public HostClassesFixture {
         EXPECT_NE(w, nullptr) << "no X server";
         NqOBJ *canvas = (NqOBJ *)NqObjectCreate(NqCLID_VULKANCANVAS, NqRA_SysObject, w, NqWGA_Width, NqIntToWord(width),
                                                 NqWGA_Height, NqIntToWord(height), flag, NqIntToWord(value), NqTAG_END);
-        if (canvas) EXPECT_EQ(NqHostWatchCanvas(canvas), 1);
+        if (canvas) {
+            EXPECT_EQ(NqHostWatchCanvas(canvas), 1);
+        }
         return canvas;
     }
     // The recorded actions since the last clear.
