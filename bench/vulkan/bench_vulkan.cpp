@@ -25,6 +25,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -62,8 +63,12 @@ bool start_xserver()
 {
     int fds[2];
     if (pipe(fds) != 0) return false;
+    const pid_t parent = getpid();
     xserver = fork();
     if (xserver == 0) {
+        // The server goes with the benchmark, also when a signal ends it before it stops it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);
         // Above the low numbers first, so that moving the write end to 3 closes nothing of it.
         int write_end = fcntl(fds[1], F_DUPFD, 10);
         close(fds[0]);
