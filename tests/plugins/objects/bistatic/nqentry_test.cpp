@@ -29,6 +29,7 @@
 #include "plugins/objects/bistatic/nqsurveillance.h"
 #include "plugins/objects/bistatic/nqgeomap.h"
 #include "plugins/objects/bistatic/nqmission.h"
+#include "plugins/objects/bistatic/nqmissioncg.h"
 #include "plugins/objects/bistatic/nqmissionpg.h"
 #include "plugins/objects/bistatic/nqmissiont.h"
 #include "plugins/objects/bistatic/nqreceivert.h"
@@ -85,9 +86,9 @@ const NqCLID kObjects[] = {NqCLID_GEOMAP,      NqCLID_SURVEILLANCE,  NqCLID_BIST
                            NqCLID_TRANSMITTER, NqCLID_BISTATICRADAR, NqCLID_RADARTHREAD};
 const NqCLID kTools[] = {NqCLID_BISTATICTOOL,    NqCLID_MISSIONTOOL,  NqCLID_TARGETTOOL,
                          NqCLID_TRANSMITTERTOOL, NqCLID_RECEIVERTOOL, NqCLID_GEOMAPTOOL};
-const NqCLID kBars[] = {NqCLID_SURVEILLANCEGADGET,        NqCLID_BISTATICCONTROLGADGET, NqCLID_TARGETCONTROLGADGET,
-                        NqCLID_SOLUTIONCONTROLGADGET,     NqCLID_RECEIVERCONTROLGADGET, NqCLID_TRANSMITTERCONTROLGADGET,
-                        NqCLID_BISTATICRADARCONTROLGADGET};
+const NqCLID kBars[] = {NqCLID_SURVEILLANCEGADGET,       NqCLID_BISTATICCONTROLGADGET,     NqCLID_MISSIONCONTROLGADGET,
+                        NqCLID_TARGETCONTROLGADGET,      NqCLID_SOLUTIONCONTROLGADGET,     NqCLID_RECEIVERCONTROLGADGET,
+                        NqCLID_TRANSMITTERCONTROLGADGET, NqCLID_BISTATICRADARCONTROLGADGET};
 const NqCLID kPages[] = {NqCLID_BISTATICPROPGADGET,     NqCLID_MISSIONPROPGADGET,  NqCLID_SOLUTIONPROPGADGET,
                          NqCLID_TARGETPROPGADGET,       NqCLID_RECEIVERPROPGADGET, NqCLID_TRANSMITTERPROPGADGET,
                          NqCLID_BISTATICRADARPROPGADGET};
@@ -182,6 +183,7 @@ TEST_F(RadarEntry, EachHostGetsWhatItsClassesBind)
             const std::vector<std::pair<NqCLID, NqCLID>> bound = {
                 {NqCLID_SURVEILLANCE, NqCLID_SURVEILLANCEGADGET},
                 {NqCLID_BISTATIC, NqCLID_BISTATICCONTROLGADGET},
+                {NqCLID_MISSION, NqCLID_MISSIONCONTROLGADGET},
                 {NqCLID_TARGET, NqCLID_TARGETCONTROLGADGET},
                 {NqCLID_SOLUTION, NqCLID_SOLUTIONCONTROLGADGET},
                 {NqCLID_RECEIVER, NqCLID_RECEIVERCONTROLGADGET},
