@@ -242,3 +242,59 @@ TEST_F(RadarPaste, RenewsTheIdentifiersOfTargetsAndSites)
 }
 
 } // namespace
+
+namespace {
+
+// A target pasted into a mission and a site pasted into its radar pair are measured apart from
+// their sources: a pasted target gets a solution of its own, a pasted site its own measurements
+// in the solution.
+TEST_F(RadarPaste, TheMissionKeepsThePastedAndTheSourceSolutionsApart)
+{
+    struct Case {
+        const char *what;
+        NqCLID clid;
+        bool into_pair; // pasted into the radar pair, else into the mission
+        size_t solutions, measurements;
+    } cases[] = {
+        {"target", NqCLID_TARGET, false, 2, 2},
+        {"transmitter", NqCLID_TRANSMITTER, true, 1, 3},
+        {"receiver", NqCLID_RECEIVER, true, 1, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSendMsgA(prims, NqPLAYM_DELETEROOT, NULL);
+        // One target, and a pair of one receiver and two transmitters: two measurements.
+        NqOBJ *mission = selected((NqOBJ *)NqObjectCreate(NqCLID_MISSION, NqTAG_END), true);
+        ASSERT_NE(mission, nullptr);
+        NqSendMsgA3(mission, NqMISSIONM_NEWTARGET, NULL, NULL, NULL);
+        NqOBJ *pair = (NqOBJ *)NqSendMsgA3(mission, NqMISSIONM_NEWBISTATICRADAR, NULL, NULL, NULL);
+        ASSERT_NE(pair, nullptr);
+        NqSendMsgA3(pair, NqBISTATICRADARM_NEWRECEIVER, NULL, NULL, NULL);
+        NqSendMsgA3(pair, NqBISTATICRADARM_NEWTRANSMITTER, NULL, NULL, NULL);
+        NqSendMsgA3(pair, NqBISTATICRADARM_NEWTRANSMITTER, NULL, NULL, NULL);
+        NqSendMsgA(mission, NqMISSIONM_UPDATEALL, NULL);
+        ASSERT_EQ(of_class(pair, NqCLID_SOLUTION).size(), 1u);
+        NqOBJ *level = c.into_pair ? pair : mission;
+        const size_t had = of_class(level, c.clid).size();
+        ASSERT_GT(had, 0u);
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(of_class(level, c.clid)[0], NqRM_COPY, NULL);
+        ASSERT_NE(copy, nullptr);
+        NqOBJ *clipboard = (NqOBJ *)NqObjectCreate(NqCLID_CLIPBOARD, NqTAG_END);
+        ASSERT_NE(clipboard, nullptr);
+        NqSendMsgA3(clipboard, NqCLPBM_INSERT, NULL, NULL, copy);
+        // A paste into the level: the layer's paste hooks, then a copy of the clipboard's object
+        // inserted there.
+        ASSERT_NE(NqSendMsgA3(prims, NqOLAYM_DOPASTEHANDLERS, NULL, NULL, clipboard), nullptr);
+        NqOBJ *pasted = (NqOBJ *)NqSendMsgA(copy, NqRM_COPY, NULL);
+        ASSERT_NE(pasted, nullptr);
+        NqSendMsgA3(prims, NqPLAYM_INSERTTO, level, NULL, pasted);
+        ASSERT_EQ(of_class(level, c.clid).size(), had + 1) << "pasted into the level";
+        NqSendMsgA(mission, NqMISSIONM_UPDATEALL, NULL);
+        const std::vector<NqOBJ *> solutions = of_class(pair, NqCLID_SOLUTION);
+        EXPECT_EQ(solutions.size(), c.solutions);
+        for (NqOBJ *s : solutions) EXPECT_EQ(of_class(s, NqCLID_BISTATIC).size(), c.measurements) << name(s);
+        NqObjectDelete(clipboard);
+    }
+}
+
+} // namespace
