@@ -23,15 +23,24 @@ namespace stest {
 
 class BarClicks : public EveryButton {
   protected:
+    // The widgets a gadget packed in a bar holds beyond the bar's packers (a panel embedded in
+    // the bar), in their order; a test whose bars embed such gadgets sets it and clears it in
+    // its TearDown. NULL: none.
+    static inline std::vector<NqOBJ *> (*held_widgets)(NqOBJ *gadget) = nullptr;
+
     // The bar's buttons and, with `fields`, its value widgets, in packing order.
     static void widgets_in(NqOBJ *packer, bool fields, std::vector<NqOBJ *> &out)
     {
         for (NqOBJ *w : packer_slaves(packer)) {
             if (!w) continue;
+            const std::vector<NqOBJ *> held = held_widgets ? held_widgets(w) : std::vector<NqOBJ *>{};
             if (NqObjectIsOfKind(w, NqCLID_PACKER))
                 widgets_in(w, fields, out);
             else if (NqObjectIsOfKind(w, NqCLID_BUTTON) || (fields && wtest::is_value_widget(w)))
                 out.push_back(w);
+            for (NqOBJ *h : held)
+                if (h && (NqObjectIsOfKind(h, NqCLID_BUTTON) || (fields && wtest::is_value_widget(h))))
+                    out.push_back(h);
         }
     }
     static std::vector<NqOBJ *> widgets_of(NqOBJ *bar, bool fields)

@@ -1,0 +1,66 @@
+// The bistatic tool bar in the click table: shown for two selected bistatic objects that hold
+// different values, every field of its panel is pressed, clicked and changed as a user does: a
+// press, a click and a loss of focus write nothing; a change that alters a saved record is one
+// undo step that gives every record back and is redone.
+#include "nqobj/nqobjstandin.h"
+#include "nqraytr/nqraytrstandin.h"
+#include "nqsystem/nqsystemstandin.h"
+#include "oops/nqplugins.h"
+#include "plugins/objects/bistatic/nqbistatic.h"
+#include "plugins/objects/bistatic/nqbistaticg.h"
+#include "selgad/s3cgad.h"
+#include "support/bar_clicks.h"
+#include "support/nqtestdirs.h"
+
+using namespace stest;
+
+namespace {
+
+// The fields of a bistatic panel, in its order.
+std::vector<NqOBJ *> panel_fields(NqOBJ *gadget)
+{
+    std::vector<NqOBJ *> out;
+    if (NqObjectIsOfKind(gadget, NqCLID_BISTATICGADGET))
+        for (NqINT attr = NqBISTATICGA_Width; attr <= NqBISTATICGA_Target; attr++)
+            out.push_back(s3cgad::widget_for(gadget, attr));
+    return out;
+}
+
+class RadarClicks : public BarClicks {
+  protected:
+    void SetUp() override
+    {
+        BarClicks::SetUp();
+        ASSERT_TRUE(NqRegisterSystemClasses(app));
+        ASSERT_TRUE(NqRegisterRaytrClasses(app));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
+        ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqbistatic")));
+        held_widgets = panel_fields;
+    }
+    void TearDown() override
+    {
+        held_widgets = nullptr;
+        NqHostRunReconstructs(); // nothing stays queued for the next test
+        BarClicks::TearDown();
+    }
+};
+
+int loaded(NqAPP *) { return 1; } // the plug-in registered and bound its bars
+
+NqOBJ *bistatic(int which)
+{
+    const NqVECTOR r = {0, 0, 0}, x = {4, 0, 0}, t = {2, 0, 2.0 + which};
+    const NqFLOAT width = 100 + 50 * which, probability = 0.5 + 0.25 * which;
+    return (NqOBJ *)NqObjectCreate(NqCLID_BISTATIC, NqBISTATICA_ReceiverPosition, &r, NqBISTATICA_TransmitterPosition,
+                                   &x, NqBISTATICA_TargetPosition, &t, NqBISTATICA_BistaticWidth, &width,
+                                   NqBISTATICA_Propability, &probability, NqTAG_END);
+}
+
+TEST_F(RadarClicks, EveryChangeIsOneUndoStepThatRestoresEveryRecordAndAPressWritesNothing)
+{
+    const ClickedBar c = {"bistatic", loaded, NqCLID_BISTATIC, NqCLID_BISTATICCONTROLGADGET, bistatic};
+    // Each of the panel's seven fields changes the records, and so do the level bar's buttons.
+    EXPECT_GE(expect_every_click_one_step(c, true), 7);
+}
+
+} // namespace
