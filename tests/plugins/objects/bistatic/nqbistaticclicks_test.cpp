@@ -1,7 +1,8 @@
-// The bistatic tool bar in the click table: shown for two selected bistatic objects that hold
-// different values, every field of its panel is pressed, clicked and changed as a user does: a
-// press, a click and a loss of focus write nothing; a change that alters a saved record is one
-// undo step that gives every record back and is redone.
+// The bistatic tool bar and property page in the click table: shown for two selected bistatic
+// objects that hold different values, every field of their panel is pressed, clicked and changed
+// as a user does: a press, a click and a loss of focus write nothing; a change that alters a
+// saved record is one undo step that gives every record back and is redone.
+#include "nqgad/nqgadstandin.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "nqsystem/nqsystemstandin.h"
@@ -37,8 +38,28 @@ class RadarClicks : public BarClicks {
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqbistatic")));
         held_widgets = panel_fields;
     }
+
+    // With `on_page`, the fields walked are those of the property page opened on the selection
+    // the bar is shown for, not the bar's.
+    bool on_page = false;
+    NqOBJ *propwin = nullptr;
+    std::vector<NqOBJ *> clicked_widgets(NqOBJ *bar, bool fields) override
+    {
+        if (!on_page) return BarClicks::clicked_widgets(bar, fields);
+        if (!propwin) propwin = NqHostPropWinOpen(prims, nullptr, nullptr);
+        for (int i = 0; propwin && i < NqHostPropWinGadgetCount(propwin); i++)
+            if (NqObjectIsOfKind(NqHostPropWinGadget(propwin, i), NqCLID_BISTATICPROPGADGET))
+                return panel_fields(s3cgad::panel_of_page(NqHostPropWinGadget(propwin, i)));
+        return {};
+    }
+    void leave_scene() override
+    {
+        if (propwin) NqObjectDelete(propwin);
+        propwin = nullptr;
+    }
     void TearDown() override
     {
+        leave_scene();
         held_widgets = nullptr;
         NqHostRunReconstructs(); // nothing stays queued for the next test
         BarClicks::TearDown();
@@ -61,6 +82,15 @@ TEST_F(RadarClicks, EveryChangeIsOneUndoStepThatRestoresEveryRecordAndAPressWrit
     const ClickedBar c = {"bistatic", loaded, NqCLID_BISTATIC, NqCLID_BISTATICCONTROLGADGET, bistatic};
     // Each of the panel's seven fields changes the records, and so do the level bar's buttons.
     EXPECT_GE(expect_every_click_one_step(c, true), 7);
+}
+
+TEST_F(RadarClicks, EveryChangeOnThePropertyPageIsOneUndoStepThatRestoresEveryRecord)
+{
+    const ClickedBar c = {"bistatic page", loaded, NqCLID_BISTATIC, NqCLID_BISTATICCONTROLGADGET, bistatic};
+    on_page = true;
+    // Five of the panel's seven fields change the records: the length and the radius follow from
+    // the positions and are only read.
+    EXPECT_EQ(expect_every_click_one_step(c, true), 5);
 }
 
 } // namespace
