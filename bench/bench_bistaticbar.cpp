@@ -2,7 +2,8 @@
 // bistatic objects (one recorded lock, NqOLAYM_SETONSELECTEDA and release through the macro
 // recorder, inside the layer's undo journal), against the same NqSetAttrs sent to each object
 // directly; the ratio at each size, and each one's time per object, show that the edit stays
-// linear in the selection.
+// linear in the selection. The layer's edit without the bar and the recorder parts the undo
+// journal's cost from the recording's.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -111,6 +112,22 @@ void BM_BarConfidenceEdit(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The same edit sent to the layer without the recorder or the bar (lock, NqOLAYM_SETONSELECTEDA,
+// release): what the layer's undo journal costs by itself, apart from the recording.
+void BM_LayerSetOnSelected(benchmark::State &state)
+{
+    const int count = (int)state.range(0);
+    Scene &s = scene(count);
+    int i = 0;
+    for (auto _ : state) {
+        NqFLOAT f = next_value(i);
+        NqSendMsgA3(s.prims, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+        NqSendMsgA3(s.prims, NqOLAYM_SETONSELECTEDA, NqIntToWord(NqBISTATICA_BistaticWidth), NULL, &f);
+        NqSendMsgA3(s.prims, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 // The baseline: the same NqSetAttrs sent to each object directly.
 void BM_DirectSetAttrs(benchmark::State &state)
 {
@@ -125,6 +142,7 @@ void BM_DirectSetAttrs(benchmark::State &state)
 }
 
 BENCHMARK(BM_BarConfidenceEdit)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerSetOnSelected)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectSetAttrs)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -135,6 +153,8 @@ int main(int argc, char **argv)
                               {{"BM_BarConfidenceEdit/250", "BM_DirectSetAttrs/250"},
                                {"BM_BarConfidenceEdit/1000", "BM_DirectSetAttrs/1000"},
                                {"BM_BarConfidenceEdit/4000", "BM_DirectSetAttrs/4000"},
+                               {"BM_LayerSetOnSelected/1000", "BM_DirectSetAttrs/1000"},
+                               {"BM_BarConfidenceEdit/1000", "BM_LayerSetOnSelected/1000"},
                                {"BM_BarConfidenceEdit/4000", "BM_BarConfidenceEdit/1000"},
                                {"BM_BarConfidenceEdit/1000", "BM_BarConfidenceEdit/250"}});
     return 0;
