@@ -1,7 +1,11 @@
-// The bistatic tool bar and property page in the click table: shown for two selected bistatic
-// objects that hold different values, every field of their panel is pressed, clicked and changed
-// as a user does: a press, a click and a loss of focus write nothing; a change that alters a
-// saved record is one undo step that gives every record back and is redone.
+// The radar tool bars and the bistatic property page in the click table: shown for two selected
+// objects that hold different values, every widget is pressed, clicked and changed as a user
+// does: a press, a click and a loss of focus write nothing; a change that alters a saved record is
+// one undo step that gives every record back and is redone.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "nqgad/nqgadstandin.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
@@ -9,6 +13,8 @@
 #include "oops/nqplugins.h"
 #include "plugins/objects/bistatic/nqbistatic.h"
 #include "plugins/objects/bistatic/nqbistaticg.h"
+#include "plugins/objects/bistatic/nqmission.h"
+#include "plugins/objects/bistatic/nqmissioncg.h"
 #include "selgad/s3cgad.h"
 #include "support/bar_clicks.h"
 #include "support/nqtestdirs.h"
@@ -40,11 +46,19 @@ class RadarClicks : public BarClicks {
     }
 
     // With `on_page`, the fields walked are those of the property page opened on the selection
-    // the bar is shown for, not the bar's.
+    // the bar is shown for, not the bar's. With `own_labels`, only the bar's widgets of these
+    // labels (a bar's own, not those its level base adds).
     bool on_page = false;
+    std::vector<std::string> own_labels;
     NqOBJ *propwin = nullptr;
     std::vector<NqOBJ *> clicked_widgets(NqOBJ *bar, bool fields) override
     {
+        if (!own_labels.empty()) {
+            std::vector<NqOBJ *> own;
+            for (NqOBJ *w : BarClicks::clicked_widgets(bar, fields))
+                if (std::find(own_labels.begin(), own_labels.end(), text_of(w)) != own_labels.end()) own.push_back(w);
+            return own;
+        }
         if (!on_page) return BarClicks::clicked_widgets(bar, fields);
         if (!propwin) propwin = NqHostPropWinOpen(prims, nullptr, nullptr);
         for (int i = 0; propwin && i < NqHostPropWinGadgetCount(propwin); i++)
@@ -82,6 +96,15 @@ TEST_F(RadarClicks, EveryChangeIsOneUndoStepThatRestoresEveryRecordAndAPressWrit
     const ClickedBar c = {"bistatic", loaded, NqCLID_BISTATIC, NqCLID_BISTATICCONTROLGADGET, bistatic};
     // Each of the panel's seven fields changes the records, and so do the level bar's buttons.
     EXPECT_GE(expect_every_click_one_step(c, true), 7);
+}
+
+// The mission tool bar's own widgets on two selected missions: its Radar button and its two
+// cycles change the missions, each in one undo step; a press writes nothing.
+TEST_F(RadarClicks, EveryMissionBarChangeIsOneUndoStepAndAPressWritesNothing)
+{
+    const ClickedBar c = {"mission", loaded, NqCLID_MISSION, NqCLID_MISSIONCONTROLGADGET, nullptr};
+    own_labels = {"Radar", "Target", "Surveillance", "Status", "Track color", "Auto"};
+    EXPECT_EQ(expect_every_click_one_step(c, true), 3);
 }
 
 TEST_F(RadarClicks, EveryChangeOnThePropertyPageIsOneUndoStepThatRestoresEveryRecord)
