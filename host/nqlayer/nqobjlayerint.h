@@ -75,6 +75,9 @@ struct OldValue {
     NqVECTOR v = {0, 0, 0};
     std::string s;
     bool no_string = false; // a string attribute that held none (not the same as an empty one)
+    // A value the primitive's store held none of (never set: a record holds no such value); undo
+    // takes a value set since out of the store again rather than setting zero.
+    bool unset = false;
     // An array attribute: a copy of its elements, and the attribute holding their count (with
     // the attribute the class's table adds to that count or multiplies it with, and its value).
     NqINT count_tag = 0;
@@ -100,7 +103,7 @@ struct OldValue {
     {
         if (this == &o) return *this;
         what = o.what, obj = o.obj, tag = o.tag, kind = o.kind, w = o.w, f = o.f, v = o.v, s = o.s;
-        no_string = o.no_string;
+        no_string = o.no_string, unset = o.unset;
         count_tag = o.count_tag, count = o.count, other_tag = o.other_tag, other = o.other,
         element_size = o.element_size, elements = o.elements;
         record_size = o.record_size, copy = o.copy, level = o.level, changed = o.changed;

@@ -268,6 +268,7 @@ OldValue read_old(NqOBJ *obj, NqINT tag)
     o.obj = obj;
     o.tag = tag;
     o.kind = NqHostAttrKindOf(obj, tag);
+    o.unset = NqHostAttrStored(obj, tag) == 0;
     if ((o.record_size = record_size_of(obj, tag)) != 0) {
         o.elements.assign(o.record_size, 0);
         NqGetAttrs(obj, tag, o.elements.data(), NqTAG_END);
@@ -313,6 +314,8 @@ void restore(const OldValue &o)
                    NqIntToWord(o.other), o.tag, o.elements.empty() ? NULL : (void *)o.elements.data(), NqTAG_END);
         return;
     }
+    // Set since in the store, which held none: taken out again (a field a row keeps is set).
+    if (o.unset && NqHostAttrForget(o.obj, o.tag)) return;
     void *value;
     if (o.record_size) {
         NqSetAttrs(o.obj, o.tag, (void *)o.elements.data(), NqTAG_END);

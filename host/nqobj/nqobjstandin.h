@@ -116,6 +116,16 @@ int NqHostAttrHasArrays(NqOBJ *obj);
    selection (so the layer can journal it), 0 when none is known. */
 NqINT NqHostMethodChanges(NqOBJ *obj, int method);
 
+/* Whether the primitive `obj` keeps a value of `tag` in its store of the attributes no field of
+   its classes holds (the listed ones, those known by their type letter): 1 when it does, 0 when
+   the store holds none (never set there: it reads as zero and no record holds it), -1 when `obj`
+   is no primitive. */
+int NqHostAttrStored(NqOBJ *obj, NqINT tag);
+
+/* Takes the value of `tag` out of the primitive's store, so that it reads and saves as never set
+   again, and announces the change; nonzero when the store held one. */
+int NqHostAttrForget(NqOBJ *obj, NqINT tag);
+
 /* A copy of the primitive's own state, without copies of what it holds (a level's children):
    made by the class's own NqRM_COPY, so that every subclass copies what it keeps. NULL when the
    object is no primitive or cannot be copied. Deleted with NqObjectDelete. */

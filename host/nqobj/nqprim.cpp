@@ -1241,6 +1241,21 @@ int NqHostSwapState(NqOBJ *obj, NqOBJ *copy)
     return 1;
 }
 
+int NqHostAttrStored(NqOBJ *obj, NqINT tag)
+{
+    if (!obj || !prim_reg.cl || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return -1;
+    return fetch_value(pdata(prim_reg.cl, obj)->store, tag, nullptr) ? 1 : 0;
+}
+
+int NqHostAttrForget(NqOBJ *obj, NqINT tag)
+{
+    if (NqHostAttrStored(obj, tag) != 1) return 0;
+    pdata(prim_reg.cl, obj)->store->values.erase(tag);
+    NqTAG changed[] = {{tag, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+    return 1;
+}
+
 bool nqobj::prim_quiet_matrix(NqOBJ *obj, NqMATRIX m, bool set)
 {
     if (!obj || !prim_reg.cl || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return false;

@@ -506,36 +506,45 @@ TEST_F(ObjLayer, NoStringAndAnEmptyStringAreTwoValuesToTheJournal)
     }
 }
 
-// A mapping's values are kept only once set, and a value never set reads as zero: a write of
-// that zero leaves the object's record as it was and makes no undo step; a write of another value
-// is one step.
+// A mapping's or a level's values are kept only once set, and a value never set reads as zero: a
+// write of that zero leaves the object's record as it was and makes no undo step; a write of
+// another value is one step, whose undo leaves the record as it was before (the value taken out
+// again, not set to zero).
 TEST_F(ObjLayer, AWriteOfTheValueAnObjectReadsLeavesItsRecordAsItWas)
 {
     const NqFLOATGVAL zero = {0, FALSE}, half = {0.5, FALSE};
     const NqVECTGVAL origin = {{0, 0, 0}, 0, {FALSE, FALSE, FALSE}};
     struct Case {
         const char *what;
+        NqCLID clid;
         std::function<void(NqOBJ *)> write;
         int steps;
     } cases[] = {
-        {"an empty name", [](NqOBJ *l) { NqOWuSetString(l, NqMAPA_Name, ""); }, 0},
-        {"no name", [](NqOBJ *l) { NqOWuSetString(l, NqMAPA_Name, nullptr); }, 0},
-        {"a priority of 0", [](NqOBJ *l) { NqOWuSetInt(l, NqMAPA_Priority, 0); }, 0},
-        {"a scope of 0", [&](NqOBJ *l) { NqOWuSetFloat(l, NqMAPA_Scope, &zero); }, 0},
-        {"a skew of 0", [&](NqOBJ *l) { NqOWuSetVector(l, NqMAPA_Skew, &origin); }, 0},
-        {"a name", [](NqOBJ *l) { NqOWuSetString(l, NqMAPA_Name, "Wood"); }, 1},
-        {"a scope of 0.5", [&](NqOBJ *l) { NqOWuSetFloat(l, NqMAPA_Scope, &half); }, 1},
+        {"an empty name", NqCLID_MAPPING, [](NqOBJ *l) { NqOWuSetString(l, NqMAPA_Name, ""); }, 0},
+        {"no name", NqCLID_MAPPING, [](NqOBJ *l) { NqOWuSetString(l, NqMAPA_Name, nullptr); }, 0},
+        {"a priority of 0", NqCLID_MAPPING, [](NqOBJ *l) { NqOWuSetInt(l, NqMAPA_Priority, 0); }, 0},
+        {"a scope of 0", NqCLID_MAPPING, [&](NqOBJ *l) { NqOWuSetFloat(l, NqMAPA_Scope, &zero); }, 0},
+        {"a skew of 0", NqCLID_MAPPING, [&](NqOBJ *l) { NqOWuSetVector(l, NqMAPA_Skew, &origin); }, 0},
+        {"a name", NqCLID_MAPPING, [](NqOBJ *l) { NqOWuSetString(l, NqMAPA_Name, "Wood"); }, 1},
+        {"a scope of 0.5", NqCLID_MAPPING, [&](NqOBJ *l) { NqOWuSetFloat(l, NqMAPA_Scope, &half); }, 1},
+        {"a level's inverted boolean", NqCLID_LEVEL, [](NqOBJ *l) { NqOWuSetInt(l, NqPRIMA_BoolInvert, 1); }, 1},
+        {"a level hidden from rendering", NqCLID_LEVEL, [](NqOBJ *l) { NqOWuSetInt(l, NqPRIMA_RtInvisible, 1); }, 1},
+        {"a level's inverted boolean by the layer", NqCLID_LEVEL,
+         [](NqOBJ *l) { NqSendMsgA3(l, NqOLAYM_SETONSELECTEDA, W(NqPRIMA_BoolInvert), NULL, W(1)); }, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
-        NqOBJ *o = add(NqCLID_MAPPING);
+        NqOBJ *o = add(c.clid);
         const std::string before = rtest::record_of(o);
         ASSERT_FALSE(before.empty());
         const int steps = layer_int(NqOLAYA_UndoSteps);
         c.write(layer);
         EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps + c.steps);
         EXPECT_EQ(rtest::record_of(o) == before, c.steps == 0);
+        if (c.steps == 0) continue;
+        ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+        EXPECT_EQ(rtest::record_of(o), before);
     }
 }
 
