@@ -1241,9 +1241,14 @@ int NqHostSwapState(NqOBJ *obj, NqOBJ *copy)
     return 1;
 }
 
+// Asked for every value the layer's journal keeps: the class chain is walked here rather than
+// asked by message, and it is what says the object's memory holds the primitive's data.
 int NqHostAttrStored(NqOBJ *obj, NqINT tag)
 {
-    if (!obj || !prim_reg.cl || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return -1;
+    if (!obj || !prim_reg.cl) return -1;
+    NqCLASS *cl = ((NqOBJECT *)obj)->nqclass;
+    while (cl && cl != prim_reg.cl) cl = cl->super;
+    if (!cl) return -1;
     return fetch_value(pdata(prim_reg.cl, obj)->store, tag, nullptr) ? 1 : 0;
 }
 
