@@ -1248,8 +1248,9 @@ int NqHostAttrStored(NqOBJ *obj, NqINT tag)
     if (!obj || !prim_reg.cl) return -1;
     NqCLASS *cl = ((NqOBJECT *)obj)->nqclass;
     while (cl && cl != prim_reg.cl) cl = cl->super;
-    if (!cl) return -1;
-    return fetch_value(pdata(prim_reg.cl, obj)->store, tag, nullptr) ? 1 : 0;
+    AttrStore *store = cl ? pdata(prim_reg.cl, obj)->store : nullptr;
+    if (!store) return -1; // none, or gone with a deletion the caller's reference outlives
+    return fetch_value(store, tag, nullptr) ? 1 : 0;
 }
 
 int NqHostAttrForget(NqOBJ *obj, NqINT tag)
