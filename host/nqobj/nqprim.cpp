@@ -1241,10 +1241,16 @@ int NqHostSwapState(NqOBJ *obj, NqOBJ *copy)
     return 1;
 }
 
+// Asked for every value the layer's journal keeps: the class chain is walked here rather than
+// asked by message, and it is what says the object's memory holds the primitive's data.
 int NqHostAttrStored(NqOBJ *obj, NqINT tag)
 {
-    if (!obj || !prim_reg.cl || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return -1;
-    return fetch_value(pdata(prim_reg.cl, obj)->store, tag, nullptr) ? 1 : 0;
+    if (!obj || !prim_reg.cl) return -1;
+    NqCLASS *cl = ((NqOBJECT *)obj)->nqclass;
+    while (cl && cl != prim_reg.cl) cl = cl->super;
+    AttrStore *store = cl ? pdata(prim_reg.cl, obj)->store : nullptr;
+    if (!store) return -1; // none, or gone with a deletion the caller's reference outlives
+    return fetch_value(store, tag, nullptr) ? 1 : 0;
 }
 
 int NqHostAttrForget(NqOBJ *obj, NqINT tag)
