@@ -45,6 +45,10 @@ class DynamicPath : public Geometry {
     static void create_shader_modules(VkDevice device);
     static void create_shader_stage_info(VkPipelineShaderStageCreateInfo &info, VkShaderModule module,
                                          VkShaderStageFlagBits stage, const char *entry);
+    static VkResult create_blended_pipeline(VkDevice device, VkShaderModule vs, VkShaderModule fs,
+                                            const VkPipelineVertexInputStateCreateInfo &vertex_input,
+                                            const VkPipelineInputAssemblyStateCreateInfo &input_assembly,
+                                            VkPipelineLayout layout, VkRenderPass render_pass, VkPipeline *pipeline);
     static void create_pipeline(VkDevice device, VkPipelineLayout pipeline_layout, VkRenderPass render_pass);
     // Releases the shared modules and pipeline (the renderer's detach).
     static void destroy_shared(VkDevice device);
