@@ -25,17 +25,12 @@
 #include "nqobj/nqsubdiv.h"
 #include "nqobj/nqtriset.h"
 #include "plugins/io/md3/nqmd3exp.h"
+#include "support/filer_scene.h"
 #include "support/host_classes.h"
 
 namespace md3test {
 
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using nqtest::slurp;
 
 // The bytes of a written file, read as MD3's little-endian fields.
 struct Bytes {
@@ -65,43 +60,9 @@ struct Bytes {
 
 // A scene as nqhost makes it: the current layer with its primitive layer, animator and progress
 // indicator, the application's root leading to it, a filer on the scene level.
-struct Scene {
-    NqOBJ *prims = nullptr, *layer = nullptr, *level = nullptr, *list = nullptr, *root = nullptr, *filer = nullptr,
-          *animator = nullptr, *progress = nullptr;
-    explicit Scene(NqAPP *app)
-    {
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        animator = (NqOBJ *)NqObjectCreate(NqCLID_ANIMATOR, NqTAG_END);
-        progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
-        layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqLAYA_Animator, animator,
-                                        NqLAYA_ProgressIndicator, progress, NqTAG_END);
-        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        NqHostSetSceneRoot(prims, level);
-        list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, layer, NqTAG_END);
-        root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, list, NqTAG_END);
-        NqAppSetRoot(app, root);
-        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Prims, prims, NqTAG_END);
-    }
-    void release(NqAPP *app)
-    {
-        if (NqAppGetRoot(app) == root) NqAppSetRoot(app, NULL);
-        for (NqOBJ *o : {filer, root, list, layer, prims, animator, progress})
-            if (o) NqObjectDelete(o);
-    }
-    NqOBJ *add(NqOBJ *obj, NqOBJ *parent = nullptr)
-    {
-        NqSendMsgA3(parent ? parent : level, NqLEVM_ADDTAIL, NULL, NULL, obj);
-        return obj;
-    }
-    NqINT format(const char *name) const
-    {
-        NqLIST *names = nullptr;
-        NqGetAttrs(filer, NqFIRA_SaverNames, &names, NqTAG_END);
-        int at = 0;
-        for (NqNODE *n = names ? names->head : nullptr; n && n->next; n = n->next, at++)
-            if (n->name && !strcmp(n->name, name)) return at;
-        return -1;
-    }
+struct Scene : nqtest::FilerScene {
+    explicit Scene(NqAPP *app) : FilerScene(app, {true, true, false, false}) {}
+    NqINT format(const char *name) const { return saver(name); }
     void frames(NqINT n) { NqSetAttrs(animator, NqARA_Frames, NqIntToWord(n), NqTAG_END); }
 };
 

@@ -24,17 +24,12 @@
 #include "nqobj/nqsubdiv.h"
 #include "nqobj/nqtriset.h"
 #include "plugins/io/obj/nqobjfmt.h"
+#include "support/filer_scene.h"
 #include "support/host_classes.h"
 
 namespace objtest {
 
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using nqtest::slurp;
 
 inline std::vector<std::string> lines_of(const std::string &text)
 {
@@ -56,43 +51,10 @@ inline std::vector<std::string> keyed(const std::string &text, const std::string
 
 // A scene as nqhost makes it: the application's root leading to the layer list, a primitive
 // layer showing the scene level, a filer on it.
-struct Scene {
-    NqOBJ *prims = nullptr, *layer = nullptr, *level = nullptr, *list = nullptr, *root = nullptr, *filer = nullptr;
-    explicit Scene(NqAPP *app)
-    {
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqTAG_END);
-        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        NqHostSetSceneRoot(prims, level);
-        list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, layer, NqTAG_END);
-        root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, list, NqTAG_END);
-        NqAppSetRoot(app, root);
-        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Prims, prims, NqTAG_END);
-    }
-    void release(NqAPP *app)
-    {
-        if (NqAppGetRoot(app) == root) NqAppSetRoot(app, NULL);
-        NqObjectDelete(filer);
-        NqObjectDelete(root);
-        NqObjectDelete(list);
-        NqObjectDelete(layer);
-        NqObjectDelete(prims);
-    }
-    NqOBJ *add(NqOBJ *obj, NqOBJ *parent = nullptr)
-    {
-        NqSendMsgA3(parent ? parent : level, NqLEVM_ADDTAIL, NULL, NULL, obj);
-        return obj;
-    }
+struct Scene : nqtest::FilerScene {
+    using FilerScene::FilerScene;
     // The position of the OBJ format in the filer's savers.
-    NqINT obj_format() const
-    {
-        NqLIST *names = nullptr;
-        NqGetAttrs(filer, NqFIRA_SaverNames, &names, NqTAG_END);
-        int at = 0;
-        for (NqNODE *n = names ? names->head : nullptr; n && n->next; n = n->next, at++)
-            if (n->name && !strcmp(n->name, "OBJ")) return at;
-        return -1;
-    }
+    NqINT obj_format() const { return saver("OBJ"); }
     bool save(const std::string &file)
     {
         return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqFIRA_Format, NqIntToWord(obj_format()),

@@ -28,6 +28,7 @@
 #include "nqobj/nqtriset.h"
 #include "nqobj/nqttag.h"
 #include "plugins/io/realflow/nqrealflow.h"
+#include "support/filer_scene.h"
 #include "support/host_classes.h"
 #include "support/nqtestdirs.h"
 
@@ -84,13 +85,7 @@ struct Bytes {
     }
 };
 
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using nqtest::slurp;
 
 inline int32_t int_at(const std::string &b, size_t at)
 {
@@ -139,34 +134,8 @@ inline Bytes &geometry(Bytes &f, int points = 4, std::vector<std::vector<int>> f
 }
 
 // A scene as nqhost makes it.
-struct Scene {
-    NqOBJ *prims = nullptr, *layer = nullptr, *level = nullptr, *list = nullptr, *root = nullptr, *filer = nullptr,
-          *animator = nullptr, *channels = nullptr;
-    explicit Scene(NqAPP *app)
-    {
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        animator = (NqOBJ *)NqObjectCreate(NqCLID_ANIMATOR, NqTAG_END);
-        channels = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
-        layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqLAYA_Animator, animator,
-                                        NqLAYA_UserChannels, channels, NqTAG_END);
-        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        NqHostSetSceneRoot(prims, level);
-        list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, layer, NqTAG_END);
-        root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, list, NqTAG_END);
-        NqAppSetRoot(app, root);
-        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Prims, prims, NqTAG_END);
-    }
-    void release(NqAPP *app)
-    {
-        if (NqAppGetRoot(app) == root) NqAppSetRoot(app, NULL);
-        for (NqOBJ *o : {filer, root, list, layer, prims, animator, channels})
-            if (o) NqObjectDelete(o);
-    }
-    NqOBJ *add(NqOBJ *obj)
-    {
-        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, obj);
-        return obj;
-    }
+struct Scene : nqtest::FilerScene {
+    explicit Scene(NqAPP *app) : FilerScene(app, {true, false, true, false}) {}
 };
 
 inline int collect(NqOBJ *obj, void *data)
