@@ -42,20 +42,18 @@ int prim_layer_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
     dem(cl, obj)->prim_layer = (NqOBJ *)given->value;
     return 1;
 }
-// The options model is kept referenced while it is stored.
+// The options model is held while it is stored: letting go leaves it to the requester that made
+// it, and one deleted meanwhile is no longer answered.
 int model_get(NqCLASS *cl, NqOBJ *obj, void *v)
 {
-    *(NqOBJ **)v = dem(cl, obj)->model;
+    *(NqOBJ **)v = (NqOBJ *)NqHoldLive(&dem(cl, obj)->model);
     return 1;
 }
 int model_set(NqCLASS *cl, NqOBJ *obj, void *v)
 {
     nqidata *d = dem(cl, obj);
     NqOBJ *model = *(NqOBJ **)v;
-    if (model == d->model) return 1;
-    if (model) NqSendMsgA3(model, NqRM_REF, NULL, NULL, NULL);
-    if (d->model) NqSendMsgA3(d->model, NqRM_UNREF, NULL, NULL, NULL);
-    d->model = model;
+    if (model != d->model.obj) NqHoldKeep(&d->model, model);
     return 1;
 }
 
@@ -133,8 +131,7 @@ void *format_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *given)
 void *format_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     nqidata *d = dem(cl, obj);
-    if (d->model) NqSendMsgA3(d->model, NqRM_UNREF, NULL, NULL, NULL);
-    d->model = NULL;
+    NqHoldDrop(&d->model);
     d->fp = NULL;
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
@@ -145,7 +142,9 @@ void *format_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &format_class_def);
     if (!c) return NULL;
     nqidata *d = dem(cl, c);
-    if (d->model) NqSendMsgA3(d->model, NqRM_REF, NULL, NULL, NULL);
+    NqOBJ *model = (NqOBJ *)d->model.obj; // the original's hold: the copy holds it again
+    d->model.obj = NULL;
+    if (model && !NqObjectIsDeleted(model)) NqHoldKeep(&d->model, model);
     d->file = NULL, d->fp = NULL, d->pi = NULL, d->filename = NULL;
     d->mode = 0;
     return c;
@@ -226,11 +225,11 @@ int nqiem_readobjects(NqCLASS *cl, NqOBJ *obj, bool replace)
 {
     nqidata *d = dem(cl, obj);
     if (d->mode != 1 || !d->fp) return 0;
-    if (d->model)
-        NqGetAttrs(d->model, NQDEMFMTMA_HorScale, &d->horScale, NQDEMFMTMA_VertScale, &d->vertScale,
-                   NQDEMFMTMA_StartCol, &d->colStr, NQDEMFMTMA_EndCol, &d->colEnd, NQDEMFMTMA_StartRow, &d->rowStr,
-                   NQDEMFMTMA_EndRow, &d->rowEnd, NQDEMFMTMA_ColInt, &d->colInt, NQDEMFMTMA_RowInt, &d->rowInt,
-                   NQDEMFMTMA_Phong, &d->phong, NqTAG_END);
+    if (NqOBJ *model = (NqOBJ *)NqHoldLive(&d->model))
+        NqGetAttrs(model, NQDEMFMTMA_HorScale, &d->horScale, NQDEMFMTMA_VertScale, &d->vertScale, NQDEMFMTMA_StartCol,
+                   &d->colStr, NQDEMFMTMA_EndCol, &d->colEnd, NQDEMFMTMA_StartRow, &d->rowStr, NQDEMFMTMA_EndRow,
+                   &d->rowEnd, NQDEMFMTMA_ColInt, &d->colInt, NQDEMFMTMA_RowInt, &d->rowInt, NQDEMFMTMA_Phong,
+                   &d->phong, NqTAG_END);
     NqOBJ *layer = d->prim_layer;
     if (layer) {
         NqSendMsgA3(layer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);

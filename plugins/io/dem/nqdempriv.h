@@ -9,6 +9,7 @@
 
 #include "core/nqvector.h"
 #include "nqobj/nqsubdiv.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "plugins/io/dem/nqdemfmt.h"
 
@@ -36,7 +37,7 @@ struct nqidata {
     NqINT nrOfPoints, pcount, nrOfFaces, fcount;
     NqOBJ *prim_layer;
     NqINT mode;
-    NqOBJ *model;
+    NqKEPTHOLD model; // held: the requester that made the model keeps it
     NqOBJ *pi;
     NqINT count_total, count_current;
     NqINT created; // creation is over: SET passes foreign tags on
