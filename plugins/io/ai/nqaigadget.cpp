@@ -98,11 +98,11 @@ void follow_model(NqOBJ *obj, GadgetData *d, NqOBJ *model)
 // The pick of a tab: only its page is laid out, and the window fits it.
 int ImportTabbedhook(NqOBJ *window, NqOBJ *tab, void *, NqINT index)
 {
-    GadgetData *d = NULL;
-    NqGetAttrs(tab, NqWGA_UserData, &d, NqTAG_END);
-    if (!d) return 1;
+    NqOBJ **pages = NULL; // the tab widget's user data: the page packers
+    NqGetAttrs(tab, NqWGA_UserData, &pages, NqTAG_END);
+    if (!pages) return 1;
     for (int i = 0; i < kPages; i++)
-        if (d->pages[i]) NqSetAttrs(d->pages[i], NqGMA_Stealth, NqIntToWord(i != index), NqTAG_END);
+        if (pages[i]) NqSetAttrs(pages[i], NqGMA_Stealth, NqIntToWord(i != index), NqTAG_END);
     if (window) NqSendMsgA3(window, NqWGM_FIT, NULL, NULL, NqIntToWord(1));
     return 1;
 }
@@ -206,7 +206,7 @@ bool build(NqOBJ *o, GadgetData *d)
 {
     NqOBJ *w = d->window;
     d->tab = (NqOBJ *)NqObjectCreate(NqCLID_TABBED, NqWGA_Parent, w, NqRA_Hook, (void *)ImportTabbedhook, NqTABA_Active,
-                                     NqIntToWord(0), NqTABA_Labels, kTabs, NqWGA_UserData, d, NqTAG_END);
+                                     NqIntToWord(0), NqTABA_Labels, kTabs, NqWGA_UserData, d->pages, NqTAG_END);
     if (!d->tab) return false;
     NqSendMsg(d->tab, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(NqAIGM_TAB), NqTAG_END);
     NqTAG framed[] = {{NqGMA_Frame, d->tab}, {NqTAG_END, NULL}};

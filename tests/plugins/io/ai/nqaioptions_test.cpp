@@ -4,8 +4,11 @@
 
 #include "aitest_support.h"
 #include "nqgad/nqgadstandin.h"
+#include "nqgad/nqtabbed.h"
 #include "nqgad/nqvalgad.h"
 #include "nqsystem/nqsystem.h"
+#include "nqwin/nqwinstandin.h"
+#include "oops/nqgmanag.h"
 #include "oops/nqgadget.h"
 #include "oops/nqwidget.h"
 
@@ -201,6 +204,34 @@ TEST_F(AiOptions, TheGadgetShowsTheRecordAndGreysByImportType)
     EXPECT_FALSE(NqHostGadType(scale, "4"));
     NqHostGadRelease(scale);
     EXPECT_EQ(config()->ImportScale, 0.5);
+}
+
+// A pick of the "Paths" tab hides the "General" page and shows its own; "General" again turns
+// them back.
+TEST_F(AiOptions, TheTabsShowOnePageAtATime)
+{
+    Shown s;
+    ASSERT_NE(s.gadget, nullptr);
+    NqOBJ *tab = nullptr;
+    for (NqOBJ *w : s.all())
+        if (aitest::clid_of(w) == NqCLID_TABBED) tab = w;
+    ASSERT_NE(tab, nullptr);
+    NqOBJ **pages = nullptr;
+    NqGetAttrs(tab, NqWGA_UserData, &pages, NqTAG_END);
+    ASSERT_TRUE(pages && pages[0] && pages[1]);
+    auto hidden = [](NqOBJ *page) {
+        NqINT stealth = -1;
+        NqGetAttrs(page, NqGMA_Stealth, &stealth, NqTAG_END);
+        return stealth != 0;
+    };
+    EXPECT_FALSE(hidden(pages[0]));
+    EXPECT_TRUE(hidden(pages[1]));
+    NqHostClickGadget(tab, 1);
+    EXPECT_TRUE(hidden(pages[0]));
+    EXPECT_FALSE(hidden(pages[1]));
+    NqHostClickGadget(tab, 0);
+    EXPECT_FALSE(hidden(pages[0]));
+    EXPECT_TRUE(hidden(pages[1]));
 }
 
 // The load requester shows the format's options; a gadget needs its window.
