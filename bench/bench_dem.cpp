@@ -20,6 +20,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqobjstandin.h"
+#include "nqobj/nqsubdiv.h"
 #include "oops/nqapp.h"
 #include "oops/nqoops.h"
 #include "plugins/io/dem/nqdemfmt.h"
@@ -136,13 +137,43 @@ void BM_GdalRasterIOQuads(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kSize * kSize);
 }
 
+// What the import's surface costs by itself: a polygonal subdivision surface of the same grid of
+// points and quads made from arrays, without the file.
+void BM_SubdivFromGrid(benchmark::State &state)
+{
+    std::vector<NqVECTOR> points((size_t)kSize * kSize);
+    for (int r = 0; r < kSize; r++)
+        for (int c = 0; c < kSize; c++) points[(size_t)r * kSize + c] = NqVECTOR{(double)c, 0.0, (double)r};
+    std::vector<NqINT> indexes;
+    indexes.reserve((size_t)4 * (kSize - 1) * (kSize - 1));
+    for (int r = 0; r + 1 < kSize; r++)
+        for (int c = 0; c + 1 < kSize; c++) {
+            const NqINT a = r * kSize + c;
+            indexes.insert(indexes.end(), {a, a + 1, a + kSize + 1, a + kSize});
+        }
+    std::vector<NqSUBDIVFACE> faces(indexes.size() / 4);
+    for (size_t i = 0; i < faces.size(); i++) faces[i].vcount = 4, faces[i].vertexindices = &indexes[4 * i];
+    scene();
+    for (auto _ : state) {
+        NqOBJ *sds = (NqOBJ *)NqObjectCreate(
+            NqCLID_SUBDIVISION, NqSUBDIVA_PointCount, NqIntToWord((NqINT)points.size()), NqSUBDIVA_Points,
+            points.data(), NqSUBDIVA_FaceCount, NqIntToWord((NqINT)faces.size()), NqSUBDIVA_Faces, faces.data(),
+            NqSUBDIVA_Type, NqIntToWord(NqSUBDIVTYPE_POLYGONAL), NqTAG_END);
+        if (!sds) abort();
+        NqObjectDelete(sds);
+    }
+    state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+
 BENCHMARK(BM_DemImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GdalRasterIOQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubdivFromGrid)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(argc, argv, {{"BM_DemImport", "BM_GdalRasterIOQuads"}});
+    NqRunBenchmarksWithRatios(
+        argc, argv, {{"BM_DemImport", "BM_GdalRasterIOQuads"}, {"BM_SubdivFromGrid", "BM_GdalRasterIOQuads"}});
     return 0;
 }
