@@ -74,6 +74,14 @@ int NqRegisterRequesterClasses(NqAPP *app);
    when the requester or the format's options are missing or cannot be made. */
 int NqHostShowFormatOptions(NqCLID requester, NqCLID format);
 
+/* The load requester (16) headless, as a user picks the file `file` of the format: as
+   NqHostShowFormatOptions with the load requester, and before the gadget is made the format is
+   created in read mode on the file with the model (NqIEA_Model) and sent NqIEM_READOPTIONS with
+   p3 the model, so that the model knows what the file holds; the format object is deleted again.
+   A format that refuses the file only shows its options. 1, or 0 (reported) as
+   NqHostShowFormatOptions. */
+int NqHostShowLoadOptions(NqCLID format, const char *file);
+
 /* The boxes requesters (1642) showed, oldest first (the newest 256): the text of box `index`
    (NULL outside; valid until the clear or until 256 newer boxes came), its title, type and OK
    flag where the addresses are given. */

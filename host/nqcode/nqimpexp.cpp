@@ -12,6 +12,7 @@
 #include "oops/nqfile.h"
 #include "oops/nqgadget.h"
 #include "oops/nqmem.h"
+#include "oops/nqhold.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -273,7 +274,9 @@ int NqRegisterRequesterClasses(NqAPP *app)
            NqRegisterFileloadClass(app) && NqRegisterFilesaveClass(app) && NqRegisterRequestClass(app);
 }
 
-int NqHostShowFormatOptions(NqCLID requester, NqCLID format)
+namespace {
+
+int show_options(NqCLID requester, NqCLID format, const char *file)
 {
     if ((requester != NqCLID_FILELOAD && requester != NqCLID_FILESAVE) || !NqClassFind(requester))
         NqFAIL(0, "nqcode: there is no requester %u to show the options of format %u", (unsigned)requester,
@@ -286,6 +289,15 @@ int NqHostShowFormatOptions(NqCLID requester, NqCLID format)
         NqFAIL(0, "nqcode: format %u has no options in requester %u", (unsigned)format, (unsigned)requester);
     NqOBJ *window = NqClassFind(NqCLID_WINDOW) ? (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END) : NULL;
     NqOBJ *model = (NqOBJ *)NqObjectCreate(model_class, NqTAG_END);
+    // The file picked: the format reads what its options show of it into the model.
+    if (model && file) {
+        NqHeld held(model); // a format that lets go of it last must not delete it
+        if (NqOBJ *io = (NqOBJ *)NqObjectCreate(format, NqIEA_FileName, file, NqIEA_Mode, NqIntToWord(1), NqIEA_Model,
+                                                model, NqTAG_END)) {
+            NqSendMsgA3(io, NqIEM_READOPTIONS, NULL, NULL, model);
+            NqObjectDelete(io);
+        }
+    }
     NqTAG tags[] = {{NqWGA_Model, model}, {window ? NqWGA_Parent : NqTAG_IGNORE, window}, {NqTAG_END, NULL}};
     NqOBJ *gadget = model ? (NqOBJ *)NqObjectCreateA(gadget_class, tags) : NULL;
     if (gadget) {
@@ -299,3 +311,9 @@ int NqHostShowFormatOptions(NqCLID requester, NqCLID format)
                (unsigned)requester);
     return 1;
 }
+
+} // namespace
+
+int NqHostShowFormatOptions(NqCLID requester, NqCLID format) { return show_options(requester, format, NULL); }
+
+int NqHostShowLoadOptions(NqCLID format, const char *file) { return show_options(NqCLID_FILELOAD, format, file); }

@@ -1274,8 +1274,10 @@ bool is_uv_tag(NqINT tag);
 
 // ---- the scene-file record: the settings, then the whole mesh as the undo record has it ----
 
-// Version 1 of the record has the fields below; version 0 had none.
-constexpr int kSubdivVersion = 1;
+// The class states version 15, the version from which its surfaces shade with Phong (plug-ins
+// offer the setting from it on). Records of versions 1 to 15 have the fields below; version 0
+// had none.
+constexpr int kSubdivVersion = 15;
 
 // The settings a record keeps besides the mesh, in their order there.
 std::vector<NqINT *> settings_of(Mesh &m)

@@ -1074,3 +1074,42 @@ TEST_F(NqHostTest, LoadsAndSavesAVRMLFile)
     EXPECT_EQ(finish(list, output), 0);
     EXPECT_NE(output.find("2169\tVRML\tnqvrml\n"), std::string::npos) << output;
 }
+
+// The Illustrator and DEM plug-ins are loaded with the others: a USGS DEM file (written by GDAL)
+// loads through the "USGS DEM" loader as one terrain surface, saved as OBJ with its 3 x 3 points
+// and 4 quads, and an Illustrator file through the "AI" loader.
+TEST_F(NqHostTest, LoadsADEMTerrainAndIllustratorPaths)
+{
+    const std::string terrain = home_.path() + "/terrain.dem", exported = home_.path() + "/terrain.obj";
+    std::filesystem::copy_file(std::string(nqtest::data_dir()) + "/dem/grid3x3.dem", terrain);
+    std::string output;
+    Child run = start({"-home", nqtest::binary_dir(), "-load", terrain, "-save", exported}, true);
+    ASSERT_GT(run.pid, 0);
+    EXPECT_EQ(finish(run, output), 0) << output;
+    std::istringstream lines(read_text(exported));
+    size_t vertices = 0, faces = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("v ", 0) == 0) vertices++;
+        if (line.rfind("f ", 0) == 0) faces++;
+    }
+    EXPECT_EQ(vertices, 9u);
+    EXPECT_EQ(faces, 4u);
+
+    const std::string art = home_.path() + "/art.ai";
+    {
+        std::ofstream out(art);
+        out << "%!PS-Adobe-3.0\n%%EndSetup\n0 0 0 1 k\n0 0 m\n10 0 l\n10 10 l\nf\n%%EOF\n";
+    }
+    std::string loaded;
+    Child load = start({"-home", nqtest::binary_dir(), "-load", art}, true);
+    ASSERT_GT(load.pid, 0);
+    EXPECT_EQ(finish(load, loaded), 0) << loaded;
+    EXPECT_EQ(error_lines(loaded), std::vector<std::string>{}) << loaded;
+
+    Child list = start({"-home", nqtest::binary_dir(), "--list-classes"}, true);
+    ASSERT_GT(list.pid, 0);
+    EXPECT_EQ(finish(list, output), 0);
+    for (const char *line : {"2256\tAI\tnqaiimport\n", "2257\tGadget\tnqaiimport\n", "2258\tModel\tnqaiimport\n",
+                             "2243\tUSGS DEM\tnqdemfmt\n", "2242\tmodel\tnqdemfmt\n", "2244\timpgadget\tnqdemfmt\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
+}
