@@ -14,16 +14,10 @@
 #define NQ_PLUGINS_DTYPE_NQOPTGADGETS_H
 
 #include "core/nqvector.h"
+#include "nqgad/nqenumcycle.h" // the cycles' entries carry values of their own
 #include "oops/nqapp.h"
 #include "oops/nqhold.h"
 
-/* The enumeration cycle (a cycle whose entries carry values of their own). */
-#ifndef NqCLID_ENUMCYCLE
-#define NqCLID_ENUMCYCLE 1227u
-#define NqENUMCYCLEA_Values 1227500 /* const int *: the value of each entry */
-#define NqENUMCYCLEA_Labels 1227501 /* char **: the entries' labels, NULL-ended */
-#define NqENUMCYCLEA_Active 1227502 /* int: the value of the chosen entry */
-#endif
 /* int, at creation of a vector gadget: it starts from its default values. */
 #ifndef NqVCGA_DefaultValues
 #define NqVCGA_DefaultValues 69507
