@@ -43,6 +43,8 @@
 #include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
+#include "plugins/objects/movira/CHRplacer.h"
+#include "plugins/objects/movira/CHRreadme.h"
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRlinkWire.h"
 #include "plugins/objects/movira/CHRsystemWire.h"
@@ -77,8 +79,9 @@ bool register_rows(NqAPP *app)
         !ChrRegisterLinkClass(app))
         return false;
     if (has(NqCLID_WIRE) && (!ChrRegisterSystemWireClass(app) || !ChrRegisterLinkWireClass(app))) return false;
+    if (!ChrRegisterReadmeClass(app) || !menu_entry(ChCLID_README, "Movira readme")) return false;
     // Placer: the menu entry right after the object class.
-    return ChrRegisterPlacerClass(app) && menu_entry(2263, "Movira placer");
+    return ChrRegisterPlacerClass(app) && menu_entry(ChCLID_PLACER, "Movira placer");
 }
 
 // The script language, the script-variable gadget and its drop tool. The gadget is made of the
