@@ -43,6 +43,7 @@
 #include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
+#include "plugins/objects/movira/CHRmeasure.h"
 #include "plugins/objects/movira/CHRplacer.h"
 #include "plugins/objects/movira/CHRreadme.h"
 #include "plugins/objects/movira/CHRsystem.h"
@@ -76,7 +77,7 @@ bool register_rows(NqAPP *app)
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord((NqINT)ChCLID_TOOLGROUP), NULL,
                          (void *)CH_TOOLGROUP_NAME);
     if (!ChrRegisterBodyClass(app) || !ChrRegisterMarkerClass(app) || !ChrRegisterForceClass(app) ||
-        !ChrRegisterLinkClass(app))
+        !ChrRegisterLinkClass(app) || !ChrRegisterMeasureClass(app))
         return false;
     if (has(NqCLID_WIRE) && (!ChrRegisterSystemWireClass(app) || !ChrRegisterLinkWireClass(app))) return false;
     if (!ChrRegisterReadmeClass(app) || !menu_entry(ChCLID_README, "Movira readme")) return false;
