@@ -17,9 +17,13 @@
 #include "nqobj/nqlink.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqttag.h"
+#include "nqwin/nqwindow.h"
+#include "oops/nqidle.h"
+#include "oops/nqwidget.h"
 #include "oops/nqhold.h"
 #include "oops/nqmodel.h"
 #include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRfunedit.h"
 #include "plugins/objects/movira/CHRmeasure.h"
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRutils.h"
@@ -427,6 +431,67 @@ TEST_F(MoviraProbe, ACopyOwnsItsOwnAndASecondDeleteAnswersZero)
     EXPECT_NE(NqSendMsgA3(c, NqRM_DELETE, NULL, NULL, NULL), nullptr);
     EXPECT_EQ(NqSendMsgA3(c, NqRM_DELETE, NULL, NULL, NULL), nullptr) << "once";
     NqSendMsgA3(c, NqRM_UNREF, NULL, NULL, NULL);
+}
+
+// The monitor windows, made in the application's main window.
+class MoviraProbeWindows : public MoviraProbe {
+  protected:
+    void SetUp() override
+    {
+        MoviraProbe::SetUp();
+        main = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+        ASSERT_NE(main, nullptr);
+        NqAppSetMainWindow(app, main);
+    }
+    void TearDown() override
+    {
+        if (main) {
+            NqAppSetMainWindow(app, NULL);
+            NqObjectDelete(main);
+        }
+        MoviraProbe::TearDown();
+    }
+    // The windows of class `clid` right below the main window, oldest first.
+    std::vector<NqOBJ *> windows(NqCLID clid)
+    {
+        std::vector<NqOBJ *> out;
+        NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), main);
+        for (NqNODE *c = rec->children.head; c && c->next; c = c->next)
+            if (NqObjectIsOfKind((NqOBJ *)c, clid)) out.push_back((NqOBJ *)c);
+        return out;
+    }
+    NqOBJ *main = nullptr;
+};
+
+TEST_F(MoviraProbeWindows, CurveMonitorsCascadeAndOnlyCurvesAndRecordersHaveOne)
+{
+    NqOBJ *sys = make(ChCLID_SYSTEM);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(NqSendMsgA3(probe_in(sys, ChPROBE_CURVE), ChPROBEM_MONITOR, NULL, NULL, NULL), NqIntToWord(1));
+    const std::vector<NqOBJ *> made = windows(NqCLID_WINDOW);
+    ASSERT_EQ(made.size(), 3u);
+    std::vector<NqINT> tops;
+    for (NqOBJ *w : made) tops.push_back(integer(w, NqWGA_Top));
+    EXPECT_EQ(tops[1], tops[0] + 10);
+    EXPECT_EQ(tops[2], tops[0] + 20);
+    EXPECT_EQ(tops[0] % 10, 0);
+    const char *title = nullptr;
+    NqGetAttrs(made[0], NqWA_Title, &title, NqTAG_END);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(std::string(title).compare(0, 5, "probe"), 0) << title;
+    for (NqINT type : {ChPROBE_DIGITS, ChPROBE_TRAJECTORY, ChPROBE_VECTOR, ChPROBE_JSVARIABLE, ChPROBE_SNAPSHOTS}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(NqSendMsgA3(probe_in(sys, type), ChPROBEM_MONITOR, NULL, NULL, NULL), NqIntToWord(1));
+        EXPECT_EQ(windows(NqCLID_WINDOW).size(), 3u) << "none opened";
+    }
+    NqOBJ *r = probe_in(sys, ChPROBE_RECORDER);
+    NqSendMsgA3(r, ChPROBEM_MONITOR, NULL, NULL, NULL);
+    EXPECT_EQ(windows(CHRCLID_FUNCEDIT).size(), 1u) << "the function editor on the recorder";
+    // A closed curve monitor goes.
+    NqHeld held(made[0]);
+    NqSendMsgA3(made[0], NqWM_CLOSEWINDOW, NULL, NULL, NULL);
+    for (int i = 0; i < 50 && NqAppDoIdle(app); i++) {}
+    EXPECT_TRUE(held.deleted());
 }
 
 } // namespace
