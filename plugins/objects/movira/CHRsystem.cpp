@@ -19,13 +19,12 @@
 #include "oops/nqmodel.h"
 #include "plugins/objects/movira/CHRattrs.h"
 #include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRcontrols.h"
 #include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRmeasure.h"
 #include "plugins/objects/movira/CHRutils.h"
-
-#define ChCLID_CONTROLS 2235u
 
 namespace chrono {
 
@@ -133,6 +132,7 @@ enum ScanKind : unsigned {
     SK_CLOSED = 16, // a Probe or a Controls object: what it holds is no part of the model
     SK_LEVEL = 32,
     SK_PROBE = 64,
+    SK_CONTROLS = 128,
 };
 unsigned scan_kinds(NqOBJ *obj)
 {
@@ -143,7 +143,7 @@ unsigned scan_kinds(NqOBJ *obj)
         case ChCLID_FORCE: k |= SK_FORCE; break;
         case ChCLID_LINK: k |= SK_LINK; break;
         case ChCLID_PROBE: k |= SK_CLOSED | SK_PROBE; break;
-        case ChCLID_CONTROLS: k |= SK_CLOSED; break;
+        case ChCLID_CONTROLS: k |= SK_CLOSED | SK_CONTROLS; break;
         case NqCLID_LEVEL: k |= SK_LEVEL; break;
         default: break;
         }
@@ -730,6 +730,11 @@ void HI_ScanUpdate(ChBody *parent, NqOBJ *level, ChSystem *system)
             if (ChProbe *p = item<ChProbe>(k, ChPROBEA_Probe)) {
                 p->AddRef();
                 system->AddProbe(ChSharedPtr<ChProbe>(p));
+            }
+        if (kinds & SK_CONTROLS)
+            if (ChControls *c = item<ChControls>(k, ChCONTROLSA_Controls)) {
+                c->AddRef();
+                system->AddControls(ChSharedPtr<ChControls>(c));
             }
         if (!(kinds & SK_CLOSED) && !scanned && (kinds & SK_LEVEL)) HI_ScanUpdate(parent, k, system);
     }

@@ -34,6 +34,7 @@
 #include "plugins/objects/movira/CHGquat.h"
 #include "plugins/objects/movira/CHGvect.h"
 #include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRcontrols.h"
 #include "plugins/objects/movira/CHRchjavascript.h"
 #include "plugins/objects/movira/CHRcurveIO.h"
 #include "plugins/objects/movira/CHRfunctionAN.h"
@@ -77,7 +78,7 @@ bool register_rows(NqAPP *app)
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord((NqINT)ChCLID_TOOLGROUP), NULL,
                          (void *)CH_TOOLGROUP_NAME);
     if (!ChrRegisterBodyClass(app) || !ChrRegisterMarkerClass(app) || !ChrRegisterForceClass(app) ||
-        !ChrRegisterLinkClass(app) || !ChrRegisterMeasureClass(app))
+        !ChrRegisterLinkClass(app) || !ChrRegisterMeasureClass(app) || !ChrRegisterControlsClass(app))
         return false;
     if (has(NqCLID_WIRE) && (!ChrRegisterSystemWireClass(app) || !ChrRegisterLinkWireClass(app))) return false;
     if (!ChrRegisterReadmeClass(app) || !menu_entry(ChCLID_README, "Movira readme")) return false;

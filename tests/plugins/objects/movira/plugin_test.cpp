@@ -62,7 +62,7 @@ class MoviraEntry : public MoviraTest {
 TEST_F(MoviraEntry, TheLoadedPlugInRegistersItsMenuEntriesAndToolGroup)
 {
     ASSERT_NE(NqClassFind(ChCLID_SYSTEM), nullptr);
-    for (NqCLID clid : {2003u, 2008u, 2012u, 2014u, 2021u, 2051u, 2268u, 2263u})
+    for (NqCLID clid : {2003u, 2008u, 2012u, 2014u, 2021u, 2051u, 2235u, 2268u, 2263u})
         EXPECT_NE(NqClassFind(clid), nullptr) << clid;
     std::string system_entry, placer_entry, readme_entry;
     for (int i = 0; i < NqSelectObjTypeCount(); i++) {
@@ -242,7 +242,7 @@ TEST_F(MoviraEntry, TheLoadedLanguageRunsTextInThePhysicsEngine)
 // gets, and the entry's answer.
 namespace hosts {
 
-const NqCLID kObjects[] = {2003, 2008, 2012, 2014, 2021, 2051, 2268, 2263, 2233};
+const NqCLID kObjects[] = {2003, 2008, 2012, 2014, 2021, 2051, 2235, 2268, 2263, 2233};
 const NqCLID kScriptSide[] = {ChCLID_CHJAVASCRIPT, ChCLID_JSSELECT, ChCLID_JSSELECTDR};
 // The curve and function import/export and function analysis windows, made of the GUI classes.
 const NqCLID kWindows[] = {2048, 2118, 2124, 2119, 2022, 2023};
