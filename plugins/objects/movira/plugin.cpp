@@ -7,6 +7,7 @@
 #include "nqgad/nqaxiscurve.h"
 #include "nqgad/nqtreeview.h"
 #include "nqgad/nqvalgad.h"
+#include "nqia/nqiaselgad.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqobjlayer.h"
@@ -17,6 +18,7 @@
 #include "nqsystem/nqicon.h"
 #include "nqobj/nqcurve.h"
 #include "nqwin/nqbutton.h"
+#include "selgad/s3primgd.h"
 #include "nqwin/nqtextgad.h"
 #include "oops/nqrowcol.h"
 #include "nqwin/nqwindow.h"
@@ -47,6 +49,7 @@
 #include "plugins/objects/movira/CHRmeasure.h"
 #include "plugins/objects/movira/CHRplacer.h"
 #include "plugins/objects/movira/CHRreadme.h"
+#include "plugins/objects/movira/CHRselbars.h"
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRlinkWire.h"
 #include "plugins/objects/movira/CHRsystemWire.h"
@@ -143,6 +146,31 @@ bool register_function_gadgets(NqAPP *app)
 
 // The curve and function import/export and the function analysis windows, where the host has
 // the gadget classes they are made of.
+// The selection tool bars, each bound to the objects it is shown for; a host without the
+// primitive tool gadget or the selection gadget gets none.
+bool register_bars(NqAPP *app)
+{
+    if (!has_all({NqCLID_PRIMTOOLGADGET, NqCLID_IASELECTGADGET, NqCLID_BUTTON, NqCLID_ICON})) return true;
+    const struct {
+        int (*make)(NqAPP *);
+        NqCLID object, bar;
+    } bars[] = {
+        {ChrRegisterSystemSelGadgetClass, ChCLID_SYSTEM, ChCLID_SYSTEMSELGAD},
+        {ChrRegisterBodySelGadgetClass, ChCLID_BODY, ChCLID_BODYSELGAD},
+        {ChrRegisterLinkSelGadgetClass, ChCLID_LINK, ChCLID_LINKSELGAD},
+        {ChrRegisterMeasureSelGadgetClass, ChCLID_PROBE, ChCLID_MEASURESELGAD},
+        {ChrRegisterControlsSelGadgetClass, ChCLID_CONTROLS, ChCLID_CONTROLSSELGAD},
+        {ChrRegisterPlacerSelGadgetClass, ChCLID_PLACER, ChCLID_PLACERSELGAD},
+        {ChrRegisterReadmeSelGadgetClass, ChCLID_README, ChCLID_README_SELGAD},
+    };
+    for (const auto &b : bars) {
+        if (!b.make(app)) return false;
+        NqSendClassMsgA3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord((NqINT)b.object),
+                         NqIntToWord((NqINT)b.bar), NULL);
+    }
+    return true;
+}
+
 bool register_windows(NqAPP *app)
 {
     if (!chwin::HostHasClasses()) return true;
@@ -164,7 +192,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (!ChrRegisterSelectorInteractorClass(app)) return 0;
     NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
     (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
-    if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app))
+    if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app) ||
+        !register_bars(app))
         return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,
