@@ -149,6 +149,13 @@ int icon_get(NqCLASS *, NqOBJ *, void *v)
     *(NqOBJ **)v = probe_icon.get(probe_icon_data);
     return 1;
 }
+// The data-changed signal keeps nothing: a SET is only announced, a GET reads 0.
+int signal_get(NqCLASS *, NqOBJ *, void *v)
+{
+    *(NqINT *)v = 0;
+    return 1;
+}
+int signal_set(NqCLASS *, NqOBJ *, void *) { return 1; }
 
 #define TEXT_ROW(name, tag, field) NqField(name, tag, NqTID_STRING, NqIN(ProbeData, field)).hidden()
 
@@ -172,6 +179,7 @@ const NqTAGNAME probe_attrs[] = {
         .hidden(),
     NqAccess("Recorder", ChPROBEA_Recorder, NqTID_OBJECT, recorder_get, recorder_set).flagged(NqTNF_OWNED).hidden(),
     NqField("Component", ChPROBEA_Component, NqTID_INTEGER, NqIN(ProbeData, component)).range(0, 6).refused().hidden(),
+    NqAccess("DataChanged", ChPROBEA_DataChanged, NqTID_INTEGER, signal_get, signal_set).hidden(),
     NqField("ValueType", ChPROBEA_ValueType, NqTID_INTEGER, NqIN(ProbeData, value_type)).readonly().hidden(),
     TEXT_ROW("Variable", ChPROBEA_Variable, variable),
     TEXT_ROW("Expression", ChPROBEA_Expression, expression),
@@ -418,15 +426,11 @@ void *probe_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return chr::read_record(cl, obj, p1, p2, tags, 0, [d](ChStreamInBinary &in) { read_fields(d, in); });
 }
 
-// NqRM_SET: the table, the parent's kind when the Probe enters a level, and the data-changed
-// signal, which only tells the dependents.
+// NqRM_SET: the table (the data-changed signal is announced as every row is) and the parent's
+// kind when the Probe enters a level.
 void *probe_set(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    const bool signal = NqTagFind(ChPROBEA_DataChanged, tags) != NULL;
-    NqHeld held(obj);
-    void *answer = chr::set_or_move(cl, obj, p1, p2, tags, &probe_class_ac, probe_reg.app, moved);
-    if (signal && !held.deleted()) notify(obj, ChPROBEA_DataChanged);
-    return answer;
+    return chr::set_or_move(cl, obj, p1, p2, tags, &probe_class_ac, probe_reg.app, moved);
 }
 
 void *probe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

@@ -13,6 +13,7 @@
 #include "nqgad/nqaxiscurve.h"
 #include "nqobj/nqlevel.h"
 #include "nqwin/nqwindow.h"
+#include "oops/nqfile.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqhold.h"
 #include "oops/nqidle.h"
@@ -23,6 +24,7 @@
 #include "CHRmeasureData.h"
 #include "plugins/objects/movira/CHRutils.h"
 #include "plugins/objects/movira/CHjsNqD.h"
+#include "plugins/objects/movira/CHsaveNqD.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 
 namespace {
@@ -183,11 +185,24 @@ void ChrProbeVectorSymbol(NqOBJ *probe, const double c[3])
 {
     NqOBJ *symbol = ChFindByNqTag(probe, ChPROBE_SYMBOLTAG, 1);
     if (!symbol) {
+        // The arrow comes from the symbol file, once: it is found again by its tag.
         char path[NqAPP_FILENAME_SIZE] = "";
         NqAppConfigFileName(probe_app(), path, (char *)"movira/symbols", (char *)"vector_symbol.nqd");
-        NqErrPos((char *)"CHRmeasure", 0);
-        Nq_Error((char *)"Could not read symbolic object %s , did you remove it? Consider reinstalling Movira.", path);
-        return;
+        NqOBJ *root = path[0] && NqIsRegularFile(path) ? NqLoad3DObject("movira/symbols", "vector_symbol.nqd") : NULL;
+        if (!root) {
+            NqErrPos((char *)"CHRmeasure", __LINE__);
+            Nq_Error((char *)"Could not read symbolic object %s , did you remove it? Consider reinstalling Movira.",
+                     path);
+            return;
+        }
+        NqHeld held(probe);
+        NqSendMsgA3(probe, NqPRIMM_INSERT, NULL, NULL, root);
+        if (held.deleted()) return;
+        symbol = ChFindByNqTag(probe, ChPROBE_SYMBOLTAG, 1);
+        if (!symbol) { // a file whose arrow carries no tag: its root is the arrow, found next time
+            symbol = root;
+            NqSetAttrs(symbol, ChPROBE_SYMBOLTAG, NqIntToWord(1), NqTAG_END);
+        }
     }
     const ProbeData *d = data_of(probe);
     ChVector<double> v(c[0], c[1], c[2]), X, Y, Z;
@@ -218,12 +233,8 @@ void ChrProbeVectorSymbol(NqOBJ *probe, const double c[3])
     NqHeld held(probe);
     MoveObjToMatr(symbol, m);
     if (held.deleted()) return;
-    NqVECTOR *color = NULL;
-    NqGetAttrs(probe, NqPRIMA_Color, &color, NqTAG_END);
-    if (color) {
-        NqVECTOR kept = *color;
-        NqSetAttrs(symbol, NqPRIMA_Color, &kept, NqTAG_END);
-    }
+    NqVECTOR color = {0, 0, 0};
+    if (NqGetAttrs(probe, NqPRIMA_Color, &color, NqTAG_END)) NqSetAttrs(symbol, NqPRIMA_Color, &color, NqTAG_END);
 }
 
 } // extern "C"

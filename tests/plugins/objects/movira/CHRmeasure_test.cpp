@@ -12,6 +12,7 @@
 #include "chrono/chglobals.h"
 #include "chrono/chjs.h"
 #include "nqcode/nqanimator.h"
+#include "nqcode/nqfiler.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqcurve.h"
 #include "nqobj/nqlink.h"
@@ -431,6 +432,97 @@ TEST_F(MoviraProbe, ACopyOwnsItsOwnAndASecondDeleteAnswersZero)
     EXPECT_NE(NqSendMsgA3(c, NqRM_DELETE, NULL, NULL, NULL), nullptr);
     EXPECT_EQ(NqSendMsgA3(c, NqRM_DELETE, NULL, NULL, NULL), nullptr) << "once";
     NqSendMsgA3(c, NqRM_UNREF, NULL, NULL, NULL);
+}
+
+// The arrow of a vector probe: loaded once from the symbol file (found again by its tag), along
+// the vector, its length the vector's times the scale.
+class MoviraProbeSymbol : public MoviraProbe {
+  protected:
+    void SetUp() override
+    {
+        MoviraProbe::SetUp();
+        char tmpl[] = "/tmp/nqsymbolXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        home_dir = tmpl;
+        NqAppSetHome(app, &home_dir[0], &home_dir[0]);
+    }
+    void TearDown() override
+    {
+        MoviraProbe::TearDown();
+        const std::string rm = "rm -rf '" + home_dir + "'";
+        if (system(rm.c_str())) {}
+    }
+    std::string home_dir;
+    // The symbol file: an arrow level carrying the symbol tag, holding a cube.
+    void write_symbol()
+    {
+        char path[NqAPP_FILENAME_SIZE] = "";
+        NqAppConfigFileName(app, path, (char *)"movira/symbols", (char *)"vector_symbol.nqd");
+        const std::string file = path, mk = "mkdir -p '" + file.substr(0, file.rfind('/')) + "'";
+        ASSERT_EQ(system(mk.c_str()), 0);
+        NqOBJ *model = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+        NqOBJ *arrow = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "arrow", NqTAG_END);
+        NqOBJ *cube = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END);
+        ASSERT_TRUE(model && arrow && cube);
+        NqSetAttrs(arrow, ChPROBE_SYMBOLTAG, NqIntToWord(1), NqTAG_END);
+        NqSendMsgA3(arrow, NqLEVM_ADDTAIL, NULL, NULL, cube);
+        NqSendMsgA3(model, NqLEVM_ADDTAIL, NULL, NULL, arrow);
+        NqOBJ *filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, model, NqTAG_END);
+        EXPECT_TRUE(filer && NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqTAG_END));
+        if (filer) NqObjectDelete(filer);
+        NqObjectDelete(model);
+    }
+    static NqMATRIX *matrix_of(NqOBJ *o, NqMATRIX m)
+    {
+        NqMxIdentity(m);
+        NqSendMsgA3(o, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
+        return nullptr;
+    }
+    int symbols_in(NqOBJ *p)
+    {
+        int n = 0;
+        for (NqOBJ *k : children(p))
+            if (ChFindByNqTag(k, ChPROBE_SYMBOLTAG, 1)) n++;
+        return n;
+    }
+};
+
+TEST_F(MoviraProbeSymbol, TheArrowFollowsTheVectorAndIsLoadedOnce)
+{
+    NqOBJ *sys = make(ChCLID_SYSTEM), *body = make(ChCLID_BODY, sys);
+    NqOBJ *p = probe_in(body, ChPROBE_VECTOR, 0);
+    // Without the file: said, nothing made.
+    reports().clear();
+    record(p, 0.1);
+    ASSERT_FALSE(reports().empty());
+    EXPECT_NE(reports().back().text.find("Could not read symbolic object"), std::string::npos);
+    EXPECT_EQ(children(p).size(), 0u);
+
+    write_symbol();
+    double scale = 2;
+    NqSetAttrs(p, ChPROBEA_Scale, &scale, NqTAG_END);
+    const struct {
+        double v[3];
+        double x[3], y[3]; // the arrow's X and Y axes
+    } cases[] = {
+        {{0, 0, 3}, {0, 0, 6}, {0, 1, 0}},        // along Z: world X gives the second axis
+        {{0.001, 0, 0}, {0.02, 0, 0}, {0, 1, 0}}, // too short: along X, 0.01 long
+        {{4, 0, 0}, {8, 0, 0}, {0, 1, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.v[2]);
+        NqSetAttrs(body, ChBODYA_Position, c.v, NqTAG_END);
+        record(p, 0.2);
+        ASSERT_EQ(symbols_in(p), 1) << "loaded once";
+        NqOBJ *arrow = ChFindByNqTag(p, ChPROBE_SYMBOLTAG, 1);
+        ASSERT_NE(arrow, nullptr);
+        NqMATRIX m;
+        matrix_of(arrow, m);
+        for (int r = 0; r < 3; r++) {
+            EXPECT_NEAR(m[r][0], c.x[r], 1e-9) << r;
+            EXPECT_NEAR(m[r][1], c.y[r], 1e-9) << r;
+        }
+    }
 }
 
 // The monitor windows, made in the application's main window.
