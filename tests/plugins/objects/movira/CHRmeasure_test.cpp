@@ -11,6 +11,7 @@
 #include "chrono/chfunction.h"
 #include "chrono/chglobals.h"
 #include "chrono/chjs.h"
+#include "chrono/chlinks.h"
 #include "nqcode/nqanimator.h"
 #include "nqcode/nqfiler.h"
 #include "nqobj/nqcube.h"
@@ -25,6 +26,8 @@
 #include "oops/nqmodel.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRfunedit.h"
+#include "plugins/objects/movira/CHRlink.h"
+#include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRmeasure.h"
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRutils.h"
@@ -357,6 +360,41 @@ TEST_F(MoviraProbe, AFreeFallSpeedProbeReadsMinusGTimesT)
     ASSERT_GT(r->GetPointsCount(), 10);
     for (const auto &point : r->GetPoints()) EXPECT_NEAR(point.y, -4 * point.x, 1e-9) << point.x;
     EXPECT_NEAR(number(p, ChPROBEA_Time), 0.4, 1e-9);
+}
+
+// A revolute pendulum: a small bob on a massless arm of length 2; a recorder probe of the bob's
+// position records x, whose zero crossings give the small-angle period lengthened by the bob's
+// own inertia.
+TEST_F(MoviraProbe, ARecorderProbeOnAPendulumMeasuresItsPeriod)
+{
+    const double G = 9.81, m = 1, L = 2, I = 0.4 * m * 0.15 * 0.15, theta0 = 0.05;
+    NqOBJ *sys = make(ChCLID_SYSTEM), *ground = make(ChCLID_BODY, sys), *bob = make(ChCLID_BODY, sys);
+    NqOBJ *hinge = make(ChCLID_MARKER, ground), *pin = make(ChCLID_MARKER, bob), *link = make(ChCLID_LINK, sys);
+    double step = 0.001, g[3] = {0, -G, 0}, mass = m, inertia[3] = {I, I, I};
+    double pos[3] = {L * sin(theta0), -L * cos(theta0), 0}, origin[3] = {0, 0, 0};
+    NqSetAttrs(sys, ChSYSA_Step, &step, ChSYSA_Gravity, g, ChSYSA_Mode, 1, NqTAG_END);
+    NqSetAttrs(ground, ChBODYA_Fixed, 1, NqTAG_END);
+    NqSetAttrs(bob, ChBODYA_Mass, &mass, ChBODYA_InertiaXX, inertia, ChBODYA_Position, pos, NqTAG_END);
+    NqSetAttrs(hinge, ChMARKERA_AbsPos, origin, NqTAG_END);
+    NqSetAttrs(pin, ChMARKERA_AbsPos, origin, NqTAG_END);
+    ASSERT_TRUE(NqSendMsgA3(link, ChLINKM_JOIN, pin, hinge, (void *)(intptr_t)chrono::LNK_REVOLUTE));
+    NqOBJ *p = probe_in(bob, ChPROBE_RECORDER, 0);
+    NqSetAttrs(p, ChPROBEA_Component, NqIntToWord(1), NqTAG_END);
+    NqSendMsgA3(animator, NqARM_PLAY, NULL, NULL, NULL);
+    for (int frame = 1; frame <= 110; frame++) play_to(frame * 0.04);
+    NqSendMsgA3(animator, NqARM_STOP, NULL, NULL, NULL);
+    ChFunction_Recorder *r = recorder(p);
+    ASSERT_NE(r, nullptr);
+    std::vector<double> crossings;
+    const auto &points = r->GetPoints();
+    ASSERT_GT(points.size(), 100u);
+    for (size_t i = 1; i < points.size(); i++)
+        if (points[i - 1].y > 0 && points[i].y <= 0)
+            crossings.push_back(points[i - 1].x +
+                                (points[i].x - points[i - 1].x) * points[i - 1].y / (points[i - 1].y - points[i].y));
+    ASSERT_GE(crossings.size(), 2u);
+    const double period = (crossings.back() - crossings.front()) / (double)(crossings.size() - 1);
+    EXPECT_NEAR(period, 2 * M_PI * sqrt(L / G) * sqrt(1 + I / (m * L * L)) * (1 + theta0 * theta0 / 16), 5e-3);
 }
 
 TEST_F(MoviraProbe, AFailingExpressionRecordsNothingAndIsLoggedOnce)
