@@ -414,9 +414,15 @@ void read_fields(ProbeData *d, ChStreamInBinary &in)
     }
 }
 
+// The kind written is that of the parent the probe is in (the one it gets again when it is read
+// into that parent), so that a kind set by hand does not make the file read back otherwise.
 void *probe_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    const ProbeData *d = own(cl, obj);
+    ProbeData written = *own(cl, obj);
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqTAG_END);
+    if (parent) written.kind = kind_of(parent);
+    const ProbeData *d = &written;
     return chr::write_record(cl, obj, p1, p2, tags, [d](ChStreamOutBinary &out) { write_fields(d, out); });
 }
 
