@@ -119,3 +119,32 @@ const char *NqHostNoticeMessage(int index)
 void NqHostNoticesClear(void) { notices.clear(); }
 
 } // extern "C"
+
+// A document to show is kept, never opened: nothing is started headless.
+static std::vector<std::string> shown_html;
+
+int NqAppShowHtml(NqAPP *, const char *address)
+{
+    if (!address || !*address) return 0;
+    std::lock_guard<std::mutex> hold(choice_lock);
+    shown_html.emplace_back(address);
+    return 1;
+}
+
+int NqHostShownHtmlCount(void)
+{
+    std::lock_guard<std::mutex> hold(choice_lock);
+    return (int)shown_html.size();
+}
+
+const char *NqHostShownHtml(int index)
+{
+    std::lock_guard<std::mutex> hold(choice_lock);
+    return index >= 0 && index < (int)shown_html.size() ? shown_html[(size_t)index].c_str() : NULL;
+}
+
+void NqHostShownHtmlClear(void)
+{
+    std::lock_guard<std::mutex> hold(choice_lock);
+    shown_html.clear();
+}

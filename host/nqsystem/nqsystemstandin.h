@@ -51,6 +51,12 @@ int NqHostChoiceCount(void);
 const char *NqHostChoiceQuestion(int index);
 void NqHostChoicesClear(void);
 
+/* The documents NqAppShowHtml was asked to show, oldest first (NULL outside; valid until the
+   next one or the clear). */
+int NqHostShownHtmlCount(void);
+const char *NqHostShownHtml(int index);
+void NqHostShownHtmlClear(void);
+
 /* The timers' virtual clock, for tests: switched on (or off) it starts at 0 and forgets the
    shots armed on it; while it is on a trigger falls due on it instead of real time, and
    NqHostClockAdvance(ms) moves it on by ms milliseconds, calling on the calling thread the

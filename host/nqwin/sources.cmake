@@ -28,4 +28,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqopengl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqviewbar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqxtcanvas.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqfloatwin.cpp
 )

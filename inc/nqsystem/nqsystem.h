@@ -296,6 +296,10 @@ void NqGetTitleTextColor(struct nqfloatcolor *color);
    labelled `button` and returns when the box is closed. */
 void NqInformationDialog(const char *button, const char *message);
 /* The modal error box NqErrorDialog is declared in nqsystem/nqerrordialog.h. */
+/* Shows a document (a web address, or a file's path) in the user's web browser. Headless the
+   address is kept for tests to read back and nothing is started. 1 when it was handed on, 0
+   for no or an empty address. */
+int NqAppShowHtml(NqAPP *app, const char *address);
 
 NQ_EXTERN_C_END
 

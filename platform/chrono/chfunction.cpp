@@ -404,6 +404,12 @@ void ChFunction_Recorder::Copy(ChFunction *source)
 bool ChFunction_Recorder::AddPoint(double x, double y, double w)
 {
     if (!finite(x) || !finite(y) || !finite(w)) return false;
+    // A recording adds its points in time order: a point after the last one goes at the end.
+    if (points.empty() || points.back().x < x) {
+        if ((int)points.size() >= MAX_POINTS) return false;
+        points.push_back({x, y, w});
+        return true;
+    }
     auto it = std::lower_bound(points.begin(), points.end(), x, [](const Point &p, double v) { return p.x < v; });
     if (it != points.end() && it->x == x) {
         *it = {x, y, w};
@@ -418,6 +424,7 @@ bool ChFunction_Recorder::AddPointClean(double x, double y, double dx)
 {
     if (!finite(x) || !finite(y) || !finite(dx)) return false;
     const double from = x - dx;
+    if (points.empty() || points.back().x <= from) return AddPoint(x, y, 1.0); // nothing to remove
     auto it = std::upper_bound(points.begin(), points.end(), from, [](double v, const Point &p) { return v < p.x; });
     points.erase(it, points.end());
     return AddPoint(x, y, 1.0);

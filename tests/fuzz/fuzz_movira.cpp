@@ -2,7 +2,8 @@
 // the binary stream on a host file as a sequence of objects, strings, counts and typed values
 // chosen by the bytes themselves; or, for an input whose first byte is odd, as records of Link
 // objects (the input itself, or saved records of a lock, a spring, an engine, a linear and a
-// pneumatic actuator and a wheel Link damaged by it) loaded through the Link's reader. Every
+// pneumatic actuator and a wheel Link, or of a recorder Probe with its points, damaged by it)
+// loaded through the Link's or the Probe's reader. Every
 // failure must be an exception of the library or a refused load, never a crash, a read outside
 // a buffer or an allocation the input did not pay for.
 #include "chrono/chcollision.h"
@@ -13,6 +14,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqobjstandin.h"
 #include "plugins/objects/movira/CHRlink.h"
+#include "plugins/objects/movira/CHRmeasure.h"
 #include "plugins/objects/movira/CHstreamNqD.h"
 
 using namespace chrono;
@@ -90,17 +92,31 @@ std::vector<uint8_t> saved_link(int type)
     return nqfuzz::savedRecordOf(l);
 }
 
+// A recorder probe holding a few points, with its texts set.
+std::vector<uint8_t> saved_probe()
+{
+    NqOBJ *p = (NqOBJ *)NqObjectCreate(ChCLID_PROBE, NqTAG_END);
+    if (!p) abort();
+    NqSetAttrs(p, ChPROBEA_Type, NqIntToWord(ChPROBE_RECORDER), ChPROBEA_Expression, "1 + 2", ChPROBEA_Variable, "v",
+               NqTAG_END);
+    for (int i = 0; i < 4; i++) {
+        double t = 0.1 * i;
+        NqSendMsgA3(p, ChPROBEM_RECORD, NULL, NULL, &t);
+    }
+    return nqfuzz::savedRecordOf(p);
+}
+
 struct LinkRecords {
-    std::vector<uint8_t> lock, spring, engine, actuator, pneumatic, wheel;
+    std::vector<uint8_t> lock, spring, engine, actuator, pneumatic, wheel, probe;
 };
 
 const LinkRecords &link_records()
 {
     static const LinkRecords r = [] {
         NqAPP *app = nqfuzz::kernel();
-        if (!NqRegisterObjClasses(app) || !ChrRegisterLinkClass(app)) abort();
-        return LinkRecords{saved_link(8),  saved_link(25), saved_link(31),
-                           saved_link(27), saved_link(33), saved_link(26)};
+        if (!NqRegisterObjClasses(app) || !ChrRegisterLinkClass(app) || !ChrRegisterMeasureClass(app)) abort();
+        return LinkRecords{saved_link(8),  saved_link(25), saved_link(31), saved_link(27),
+                           saved_link(33), saved_link(26), saved_probe()};
     }();
     return r;
 }
@@ -112,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     nqfuzz::kernel();
     if (size > 0 && (data[0] & 1)) {
         const LinkRecords &r = link_records();
-        return nqfuzz::loadDamagedRecords(data + 1, size - 1,
-                                          {&r.lock, &r.spring, &r.engine, &r.actuator, &r.pneumatic, &r.wheel});
+        return nqfuzz::loadDamagedRecords(
+            data + 1, size - 1, {&r.lock, &r.spring, &r.engine, &r.actuator, &r.pneumatic, &r.wheel, &r.probe});
     }
     if (!nqfuzz::writeInput(data, size)) return 0;
     NqOBJ *file = NqObjectCreate(NqCLID_FILE, NqFIA_FileName, nqfuzz::inputPath().c_str(), NqFIA_Mode, "rb", NqTAG_END);

@@ -1,4 +1,4 @@
-// The physics Force and Placer objects.
+// The physics Force object.
 #include "plugins/objects/movira/CHRforce.h"
 
 #include "nqobj/nqlevel.h"
@@ -17,7 +17,7 @@ struct ForceData {
     ChForce *force; // one reference held
 };
 
-NqCLASSREG force_reg, placer_reg;
+NqCLASSREG force_reg;
 int force_counter = 0; // the default names' counter
 
 ChForce *force_of(NqCLASS *cl, NqOBJ *obj) { return chr::owned_item(((ForceData *)NqCL_IADDR(cl, obj))->force, obj); }
@@ -272,55 +272,7 @@ void *force_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
-struct PlacerData {
-    double dist, angle;
-};
-
-const NqTAGNAME placer_attrs[] = {
-    NqField("dist", ChPLACERA_Dist, NqTID_FLOAT, NqIN(PlacerData, dist)),
-    NqField("angle", ChPLACERA_Angle, NqTID_FLOAT, NqIN(PlacerData, angle)),
-    NqTAGNAME{},
-};
-
-const PlacerData placer_defaults = {0, 0};
-const NqATTRCLASS placer_class = {placer_attrs, &placer_defaults, "Placer", nullptr, nullptr, nullptr};
-
-// The record after the group's fields: the distance and the angle, two doubles of the library's
-// binary stream (since class version 1; an older record leaves both as they were).
-void *placer_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    const PlacerData *d = (const PlacerData *)NqCL_IADDR(cl, obj);
-    return chr::write_record(cl, obj, p1, p2, tags, [d](ChStreamOutBinary &out) { out << d->dist << d->angle; });
-}
-
-void *placer_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    PlacerData *d = (PlacerData *)NqCL_IADDR(cl, obj);
-    return chr::read_record(cl, obj, p1, p2, tags, 1, [d](ChStreamInBinary &in) {
-        PlacerData read = {0, 0};
-        in >> read.dist >> read.angle;
-        if (!NqValuesOk(&read.dist, 1) || !NqValuesOk(&read.angle, 1))
-            throw ChException("A stored Placer has no finite distance and angle");
-        *d = read;
-    });
-}
-
-void *placer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    switch (method) {
-    case NqRM_WRITE: return placer_write(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_READ: return placer_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRCM_FREECLASS:
-        if (obj == (NqOBJ *)cl) NqClassRegFree(&placer_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: break;
-    }
-    void *answer;
-    if (NqAttrHandle(cl, obj, method, p1, p2, p3, &placer_class, &answer)) return answer;
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
-
-// Version 1 of both: the record holds the library force, the placer's two values.
+// Version 1: the record holds the library force.
 NqTAG record_version[] = {{NqRCA_Version, (void *)1}, {NqTAG_END, NULL}};
 
 } // namespace
@@ -345,19 +297,4 @@ int ChrRegisterForceClass(NqAPP *app)
                                    chrono::record_version,
                                    NULL};
     return NqClassRegister(app, &def, &chrono::force_reg);
-}
-
-int ChrRegisterPlacerClass(NqAPP *app)
-{
-    static const NqCLASSDEF def = {NqCLID_LEVEL,
-                                   ChCLID_PLACER,
-                                   chrono::placer_dispatch,
-                                   sizeof(chrono::PlacerData),
-                                   "CHRplacer",
-                                   "movira",
-                                   NULL,
-                                   0,
-                                   chrono::record_version,
-                                   NULL};
-    return NqClassRegister(app, &def, &chrono::placer_reg);
 }

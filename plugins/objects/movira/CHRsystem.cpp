@@ -19,13 +19,12 @@
 #include "oops/nqmodel.h"
 #include "plugins/objects/movira/CHRattrs.h"
 #include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRcontrols.h"
 #include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
+#include "plugins/objects/movira/CHRmeasure.h"
 #include "plugins/objects/movira/CHRutils.h"
-
-#define ChCLID_PROBE 2051u
-#define ChCLID_CONTROLS 2235u
 
 namespace chrono {
 
@@ -132,6 +131,8 @@ enum ScanKind : unsigned {
     SK_LINK = 8,
     SK_CLOSED = 16, // a Probe or a Controls object: what it holds is no part of the model
     SK_LEVEL = 32,
+    SK_PROBE = 64,
+    SK_CONTROLS = 128,
 };
 unsigned scan_kinds(NqOBJ *obj)
 {
@@ -141,8 +142,8 @@ unsigned scan_kinds(NqOBJ *obj)
         case ChCLID_MARKER: k |= SK_MARKER; break;
         case ChCLID_FORCE: k |= SK_FORCE; break;
         case ChCLID_LINK: k |= SK_LINK; break;
-        case ChCLID_PROBE:
-        case ChCLID_CONTROLS: k |= SK_CLOSED; break;
+        case ChCLID_PROBE: k |= SK_CLOSED | SK_PROBE; break;
+        case ChCLID_CONTROLS: k |= SK_CLOSED | SK_CONTROLS; break;
         case NqCLID_LEVEL: k |= SK_LEVEL; break;
         default: break;
         }
@@ -420,6 +421,8 @@ void *time_step(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     ChSystem *W = working();
     if (W && p3 && W->GetEvents()) {
+        // What the probes change in the scene while the step records them waits for its end.
+        chr::ProbeRecording recording;
         SystemData *d = data_of(cl, obj);
         const NqFLOAT raw = *(const NqFLOAT *)p3;
         double t_prev = 0, t_now = 0;
@@ -453,6 +456,7 @@ void *begin_anim(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqHeld held(obj);
     rebuild();
     if (ChSystem *W = working()) {
+        chr::ProbeRecording recording;
         W->Update();
         W->ExecuteJsForStart();
         W->ExecuteControlsJsForStart();
@@ -721,6 +725,16 @@ void HI_ScanUpdate(ChBody *parent, NqOBJ *level, ChSystem *system)
             if (ChLink *l = item<ChLink>(k, ChLINKA_Link)) {
                 l->AddRef();
                 system->AddLink(ChSharedPtr<ChLink>(l));
+            }
+        if (kinds & SK_PROBE)
+            if (ChProbe *p = item<ChProbe>(k, ChPROBEA_Probe)) {
+                p->AddRef();
+                system->AddProbe(ChSharedPtr<ChProbe>(p));
+            }
+        if (kinds & SK_CONTROLS)
+            if (ChControls *c = item<ChControls>(k, ChCONTROLSA_Controls)) {
+                c->AddRef();
+                system->AddControls(ChSharedPtr<ChControls>(c));
             }
         if (!(kinds & SK_CLOSED) && !scanned && (kinds & SK_LEVEL)) HI_ScanUpdate(parent, k, system);
     }

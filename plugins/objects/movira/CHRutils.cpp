@@ -344,17 +344,22 @@ void *axes_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, double L)
     return NqIntToWord(1);
 }
 
-void *origin_drag_handle(NqOBJ *obj, NqTAG *tags)
+void drag_handle_matrix(NqOBJ *obj, NqTAG *tags, NqMATRIX m)
 {
-    NqHANDLEHOOK hook = (NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
-    void *data = NqTagVal(tags, NqRA_HookData, NULL);
     const NqINT space = NqWordToInt(NqTagVal(tags, NqPRIMA_PointSpace, NULL));
-    NqMATRIX m;
     NqMxIdentity(m);
     if (space == NqSPACE_ABSOLUTE)
         NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
     else if (space == NqSPACE_PARENT)
         own_matrix(obj, m);
+}
+
+void *origin_drag_handle(NqOBJ *obj, NqTAG *tags)
+{
+    NqHANDLEHOOK hook = (NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
+    void *data = NqTagVal(tags, NqRA_HookData, NULL);
+    NqMATRIX m;
+    drag_handle_matrix(obj, tags, m);
     NqVECTOR origin = {m[0][3], m[1][3], m[2][3]};
     if (hook && !hook(data, obj, &origin, 0, 0)) return NULL;
     return NqIntToWord(1);

@@ -311,8 +311,9 @@ int placer_set(NqJsRealm *cx, NqJsCall *call)
     double value = chjs_to_double(cx, NqJsArg(call, 0)), kept = 0;
     NqSetAttrs(p, Attr, &value, NqTAG_END);
     // A value the placer refuses (not finite, or too large; reported there) stops the script.
+    // The angle comes back from radians, within a few units of the last place.
     NqGetAttrs(p, Attr, &kept, NqTAG_END);
-    return kept == value ? 1 : 0;
+    return fabs(kept - value) <= 1e-12 * fmax(1.0, fabs(value)) ? 1 : 0;
 }
 
 const NqJsProperty placer_properties[] = {{"dist", placer_get<ChPLACERA_Dist>, placer_set<ChPLACERA_Dist>},

@@ -7,6 +7,7 @@
 #include "nqgad/nqaxiscurve.h"
 #include "nqgad/nqtreeview.h"
 #include "nqgad/nqvalgad.h"
+#include "nqia/nqiaselgad.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqobjlayer.h"
@@ -17,6 +18,7 @@
 #include "nqsystem/nqicon.h"
 #include "nqobj/nqcurve.h"
 #include "nqwin/nqbutton.h"
+#include "selgad/s3primgd.h"
 #include "nqwin/nqtextgad.h"
 #include "oops/nqrowcol.h"
 #include "nqwin/nqwindow.h"
@@ -34,6 +36,7 @@
 #include "plugins/objects/movira/CHGquat.h"
 #include "plugins/objects/movira/CHGvect.h"
 #include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRcontrols.h"
 #include "plugins/objects/movira/CHRchjavascript.h"
 #include "plugins/objects/movira/CHRcurveIO.h"
 #include "plugins/objects/movira/CHRfunctionAN.h"
@@ -43,6 +46,10 @@
 #include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
+#include "plugins/objects/movira/CHRmeasure.h"
+#include "plugins/objects/movira/CHRplacer.h"
+#include "plugins/objects/movira/CHRreadme.h"
+#include "plugins/objects/movira/CHRselbars.h"
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRlinkWire.h"
 #include "plugins/objects/movira/CHRsystemWire.h"
@@ -74,11 +81,12 @@ bool register_rows(NqAPP *app)
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord((NqINT)ChCLID_TOOLGROUP), NULL,
                          (void *)CH_TOOLGROUP_NAME);
     if (!ChrRegisterBodyClass(app) || !ChrRegisterMarkerClass(app) || !ChrRegisterForceClass(app) ||
-        !ChrRegisterLinkClass(app))
+        !ChrRegisterLinkClass(app) || !ChrRegisterMeasureClass(app) || !ChrRegisterControlsClass(app))
         return false;
     if (has(NqCLID_WIRE) && (!ChrRegisterSystemWireClass(app) || !ChrRegisterLinkWireClass(app))) return false;
+    if (!ChrRegisterReadmeClass(app) || !menu_entry(ChCLID_README, "Movira readme")) return false;
     // Placer: the menu entry right after the object class.
-    return ChrRegisterPlacerClass(app) && menu_entry(2263, "Movira placer");
+    return ChrRegisterPlacerClass(app) && menu_entry(ChCLID_PLACER, "Movira placer");
 }
 
 // The script language, the script-variable gadget and its drop tool. The gadget is made of the
@@ -138,6 +146,31 @@ bool register_function_gadgets(NqAPP *app)
 
 // The curve and function import/export and the function analysis windows, where the host has
 // the gadget classes they are made of.
+// The selection tool bars, each bound to the objects it is shown for; a host without the
+// primitive tool gadget or the selection gadget gets none.
+bool register_bars(NqAPP *app)
+{
+    if (!has_all({NqCLID_PRIMTOOLGADGET, NqCLID_IASELECTGADGET, NqCLID_BUTTON, NqCLID_ICON})) return true;
+    const struct {
+        int (*make)(NqAPP *);
+        NqCLID object, bar;
+    } bars[] = {
+        {ChrRegisterSystemSelGadgetClass, ChCLID_SYSTEM, ChCLID_SYSTEMSELGAD},
+        {ChrRegisterBodySelGadgetClass, ChCLID_BODY, ChCLID_BODYSELGAD},
+        {ChrRegisterLinkSelGadgetClass, ChCLID_LINK, ChCLID_LINKSELGAD},
+        {ChrRegisterMeasureSelGadgetClass, ChCLID_PROBE, ChCLID_MEASURESELGAD},
+        {ChrRegisterControlsSelGadgetClass, ChCLID_CONTROLS, ChCLID_CONTROLSSELGAD},
+        {ChrRegisterPlacerSelGadgetClass, ChCLID_PLACER, ChCLID_PLACERSELGAD},
+        {ChrRegisterReadmeSelGadgetClass, ChCLID_README, ChCLID_README_SELGAD},
+    };
+    for (const auto &b : bars) {
+        if (!b.make(app)) return false;
+        NqSendClassMsgA3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord((NqINT)b.object),
+                         NqIntToWord((NqINT)b.bar), NULL);
+    }
+    return true;
+}
+
 bool register_windows(NqAPP *app)
 {
     if (!chwin::HostHasClasses()) return true;
@@ -159,7 +192,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (!ChrRegisterSelectorInteractorClass(app)) return 0;
     NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
     (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
-    if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app))
+    if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app) ||
+        !register_bars(app))
         return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,

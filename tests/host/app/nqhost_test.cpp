@@ -272,7 +272,8 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The physics plug-in's objects.
     for (const char *line : {"2003\tSystem\tmovira\n", "2008\tCHRbody\tmovira\n", "2012\tCHRmarker\tmovira\n",
-                             "2014\tLink\tmovira\n", "2021\tForce\tmovira\n", "2263\tCHRplacer\tmovira\n"})
+                             "2014\tLink\tmovira\n", "2021\tForce\tmovira\n", "2051\tProbe\tmovira\n",
+                             "2235\tControls\tmovira\n", "2263\tCHRplacer\tmovira\n", "2268\tReadme\tmovira\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // Its script side: the language, the script-variable gadget and its drop tool, and the
     // selection library's interactor.

@@ -1,12 +1,11 @@
-// The physics Force object (2021, "Force", a level), which owns one library force, and the
-// Placer object (2263, "CHRplacer", a level) with its distance and angle. Their records carry the
-// library force as the library streams it, and the placer's two values as two doubles of the
-// library's binary stream.
+// The physics Force object (2021, "Force", a level), which owns one library force. Its record
+// carries the library force as the library streams it.
 #pragma once
 
 #include "chrono/chobjects.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/movira/CHexternalNqD.h"
+#include "plugins/objects/movira/CHRplacer.h"
 
 #define ChCLID_FORCE 2021u
 #define ChFORCEA_Force 2021500    /* chrono::ChForce *, read only */
@@ -35,9 +34,6 @@
 // Methods of a Force; each answers 1.
 #define ChFORCEM_NOTHING 2021000
 #define ChFORCEM_FOLLOW 2021001 /* the force changed: the Force stands on its point, X along it */
-#define ChCLID_PLACER 2263u
-#define ChPLACERA_Dist 2263500  /* double *: "dist" */
-#define ChPLACERA_Angle 2263501 /* double *: "angle" */
 
 namespace chrono {
 
@@ -53,5 +49,4 @@ class ChExternalObjectCHRforce : public ChExternalObjectNqD {
 extern "C" {
 // Each registers its class once; nonzero when it is there.
 NQ_EXPORT int ChrRegisterForceClass(NqAPP *app);
-NQ_EXPORT int ChrRegisterPlacerClass(NqAPP *app);
 }

@@ -93,6 +93,10 @@ void *axes_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, double L);
 // (absolute, the parent's, else the object's own), handed to the tags' hook; 0 when the hook
 // answers 0, else 1 (no hook included).
 void *origin_drag_handle(NqOBJ *obj, NqTAG *tags);
+// The matrix a drag-handle walk's points are put through, for the space its tags ask for
+// (NqPRIMA_PointSpace): the to-absolute matrix, the object's own (the parent's space), else the
+// identity.
+void drag_handle_matrix(NqOBJ *obj, NqTAG *tags, NqMATRIX m);
 // NqPRIMM_WIREFOROBJECT: the wire class's method makes the object's wireframe; NULL before a
 // wire class is bound.
 void *wire_for_object(const AxesClass &axes, void *p1, void *p2, NqOBJ *obj);

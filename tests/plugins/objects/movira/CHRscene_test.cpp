@@ -277,7 +277,7 @@ TEST_F(MoviraScene, ASceneSavedBeforeTheLibraryRecordsLoadsAsItDidThen)
     NqINT id = -1;
     NqGetAttrs(m.pin1, ChMARKERA_MarkerID, &id, NqTAG_END);
     EXPECT_EQ(id, 0);
-    EXPECT_EQ(values(m.arm, ChPLACERA_Dist, 1), std::vector<double>{0});
+    EXPECT_EQ(values(m.arm, ChPLACERA_Dist, 1), std::vector<double>{0.1}) << "a new placer's distance";
     EXPECT_EQ(values(m.arm, ChPLACERA_Angle, 1), std::vector<double>{0});
     // The Link's own record was there already.
     NqINT type = -1, id1 = -1, id2 = -1;
@@ -299,7 +299,8 @@ TEST_F(MoviraScene, DamagedRecordsAreRefused)
     struct Case {
         NqOBJ *obj;
         double value; // found in the record and made NaN
-    } cases[] = {{m.crank, 2.5}, {m.pin2, 0.25}, {m.arm, 20}, {m.joint, 30}};
+    } cases[] = {
+        {m.crank, 2.5}, {m.pin2, 0.25}, {m.arm, 20 * 0.017453292519943295}, {m.joint, 30}}; // the angle in radians
     for (const Case &k : cases) {
         SCOPED_TRACE(((NqOBJECT *)k.obj)->name);
         const std::string record = rtest::record_of(k.obj);

@@ -171,7 +171,7 @@ TEST_F(MoviraScript, GeoOfAPlacerReadsAndWritesItsDistanceAndAngle)
     double d = 0, a = 0;
     NqGetAttrs(placer, ChPLACERA_Dist, &d, ChPLACERA_Angle, &a, NqTAG_END);
     EXPECT_EQ(d, 7);
-    EXPECT_EQ(a, 30);
+    EXPECT_DOUBLE_EQ(a, 30); // kept in radians
     reports().clear();
     EXPECT_EQ(run("p.dist = 'far'"), "FAILED");
     EXPECT_TRUE(reported("The value must be of class double"));
@@ -179,7 +179,7 @@ TEST_F(MoviraScript, GeoOfAPlacerReadsAndWritesItsDistanceAndAngle)
         EXPECT_EQ(run(refused), "FAILED") << refused;
     NqGetAttrs(placer, ChPLACERA_Dist, &d, ChPLACERA_Angle, &a, NqTAG_END);
     EXPECT_EQ(d, 7);
-    EXPECT_EQ(a, 30);
+    EXPECT_DOUBLE_EQ(a, 30); // kept in radians
     EXPECT_EQ(run("Geo('Scene') instanceof Geometry"), "true");
     reports().clear();
     EXPECT_EQ(run("Geo('nothing')"), "false");

@@ -4,6 +4,10 @@
 // reports captured with their source positions.
 #pragma once
 
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
+#include "support/stored_records.h"
 #include "support/host_classes.h"
 
 struct Report {
@@ -107,6 +112,18 @@ class MoviraTest : public HostClassesFixture {
         ((Notices *)NqCL_IADDR(NqClassFind(CLID_NOTICES), d))->tags = tags;
         NqSendMsgA3(model, NqMM_ADDDEPENDENT, (void *)(intptr_t)NqMF_SYNC, NULL, d);
         return d;
+    }
+    // The object written to a file on its own and read back (NULL when either failed); the
+    // caller deletes it.
+    static NqOBJ *reread(NqOBJ *o)
+    {
+        char path[] = "/tmp/nqmoviraXXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0) return nullptr;
+        close(fd);
+        NqOBJ *back = storedrec::write(o, path) ? storedrec::read(path) : nullptr;
+        remove(path);
+        return back;
     }
     std::string status() const
     {

@@ -62,15 +62,18 @@ class MoviraEntry : public MoviraTest {
 TEST_F(MoviraEntry, TheLoadedPlugInRegistersItsMenuEntriesAndToolGroup)
 {
     ASSERT_NE(NqClassFind(ChCLID_SYSTEM), nullptr);
-    for (NqCLID clid : {2003u, 2008u, 2012u, 2014u, 2021u, 2263u}) EXPECT_NE(NqClassFind(clid), nullptr) << clid;
-    std::string system_entry, placer_entry;
+    for (NqCLID clid : {2003u, 2008u, 2012u, 2014u, 2021u, 2051u, 2235u, 2268u, 2263u})
+        EXPECT_NE(NqClassFind(clid), nullptr) << clid;
+    std::string system_entry, placer_entry, readme_entry;
     for (int i = 0; i < NqSelectObjTypeCount(); i++) {
         NqCLID clid = 0;
         const char *label = NqSelectObjType(i, &clid);
         if (clid == 2003) system_entry = label ? label : "";
         if (clid == 2263) placer_entry = label ? label : "";
+        if (clid == 2268) readme_entry = label ? label : "";
     }
     EXPECT_EQ(system_entry, "Movira system");
+    EXPECT_EQ(readme_entry, "Movira readme");
     EXPECT_EQ(placer_entry, "Movira placer");
     ASSERT_NE(NqToolGroupName(ChCLID_TOOLGROUP), nullptr);
     EXPECT_STREQ(NqToolGroupName(ChCLID_TOOLGROUP), "Movira Tools");
@@ -241,7 +244,7 @@ TEST_F(MoviraEntry, TheLoadedLanguageRunsTextInThePhysicsEngine)
 // gets, and the entry's answer.
 namespace hosts {
 
-const NqCLID kObjects[] = {2003, 2008, 2012, 2014, 2021, 2263, 2233};
+const NqCLID kObjects[] = {2003, 2008, 2012, 2014, 2021, 2051, 2235, 2268, 2263, 2233};
 const NqCLID kScriptSide[] = {ChCLID_CHJAVASCRIPT, ChCLID_JSSELECT, ChCLID_JSSELECTDR};
 // The curve and function import/export and function analysis windows, made of the GUI classes.
 const NqCLID kWindows[] = {2048, 2118, 2124, 2119, 2022, 2023};
@@ -342,7 +345,7 @@ TEST_F(MoviraHosts, EachHostGetsTheClassesItsLibrariesCarry)
                 NqSelectObjType(i, &clid);
                 entries.push_back(clid);
             }
-            EXPECT_EQ(entries, (std::vector<NqCLID>{2003, 2263}));
+            EXPECT_EQ(entries, (std::vector<NqCLID>{2003, 2268, 2263}));
         }
         if (!host.answer) free_failed_start();
     }
