@@ -3,7 +3,9 @@
 // size on the same driver, in the same run; both are timed per frame. Goal: at most 2 (at least
 // half vkcube's frame rate). And the host's view frame through the Vulkan draw context (camera
 // tags, begin, clear, swap) against those frames of the shell alone. Goal: at most 1.2. Runs
-// under an X server of its own (Xvfb) and, without a GPU, on the CPU driver.
+// under the X server DISPLAY names when it answers, else under one of its own (Xvfb, which does
+// not reset when its last client leaves; a connection is held throughout), and, without a GPU,
+// on the CPU driver.
 #include <plugins/canvas/vulkan/hologram.h>
 #include <plugins/canvas/vulkan/nqdcvulkanxlib.h>
 #include <plugins/canvas/vulkan/nqvulkan.h>
@@ -22,6 +24,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -38,45 +42,81 @@ constexpr unsigned kWidth = 640, kHeight = 480;
 constexpr int kCubeFrames = 300;
 
 pid_t xserver = -1;
+// A connection held for the whole run: the server never finds itself without clients between
+// two benchmarks (each closes its own), when a server that resets would refuse the next one.
+Display *keeper = nullptr;
 
-// Starts Xvfb on a display it picks and points DISPLAY at it.
+// A connection to the server DISPLAY names, tried until it answers (at most `seconds`).
+Display *connect_within(double seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (Display *d = XOpenDisplay(nullptr)) return d;
+        if (std::chrono::steady_clock::now() >= until) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// Starts Xvfb on a display it picks (it writes the number once it takes connections), without
+// resets when its last client leaves, points DISPLAY at it and holds a connection to it.
 bool start_xserver()
 {
     int fds[2];
     if (pipe(fds) != 0) return false;
+    const pid_t parent = getpid();
     xserver = fork();
     if (xserver == 0) {
+        // The server goes with the benchmark, also when a signal ends it before it stops it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);
         // Above the low numbers first, so that moving the write end to 3 closes nothing of it.
         int write_end = fcntl(fds[1], F_DUPFD, 10);
         close(fds[0]);
         close(fds[1]);
         dup2(write_end, 3);
         close(write_end);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char *)nullptr);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+               (char *)nullptr);
         _exit(127);
     }
     close(fds[1]);
-    // The number and a newline; a signal may cut the wait short.
+    if (xserver < 0) {
+        close(fds[0]);
+        return false;
+    }
+    // The number and a newline, within 20 seconds; a signal may cut a wait short.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     char number[32] = {0};
     size_t got = 0;
-    while (xserver > 0 && got < sizeof number - 1 && (got == 0 || number[got - 1] != '\n')) {
+    while (got < sizeof number - 1 && (got == 0 || number[got - 1] != '\n')) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p = {fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
         ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
     close(fds[0]);
-    if (xserver < 0 || got == 0) return false;
+    if (got == 0 || number[got - 1] != '\n') return false;
     setenv("DISPLAY", (std::string(":") + std::to_string(std::atoi(number))).c_str(), 1);
-    return true;
+    keeper = connect_within(20);
+    return keeper != nullptr;
 }
 
 void stop_xserver()
 {
+    if (keeper) XCloseDisplay(keeper);
+    keeper = nullptr;
     if (xserver > 0) {
         kill(xserver, SIGTERM);
         waitpid(xserver, nullptr, 0);
     }
+    xserver = -1;
 }
 
 void BM_HologramFrame(benchmark::State &state)
@@ -120,11 +160,13 @@ void BM_ViewFrame(benchmark::State &state)
     NqAPP *app = NqAppCreate(nullptr, nullptr, NqAA_Gui, NqIntToWord(0), NqAA_AppName, "bench_vulkan", NqTAG_END);
     if (!app || !NqRegisterSystemClasses(app) || !NqRegisterWinClasses(app) || !NqRegisterDcVulkanClass(app)) {
         state.SkipWithError("the classes could not be registered");
+        if (app) NqAppDelete(app);
         return;
     }
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
         state.SkipWithError("no X server");
+        NqAppDelete(app);
         return;
     }
     Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0, 0);
@@ -177,8 +219,11 @@ int main(int argc, char **argv)
     setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 0);
     setenv("NQ_VULKAN_ALLOW_CPU", "1", 0);
     setenv("NODEVICE_SELECT", "1", 0);
-    if (!getenv("DISPLAY") && !start_xserver()) {
+    // The server DISPLAY names when it answers, else one of our own.
+    if (getenv("DISPLAY")) keeper = XOpenDisplay(nullptr);
+    if (!keeper && !start_xserver()) {
         std::fprintf(stderr, "bench_vulkan: no X server could be started\n");
+        stop_xserver();
         return 1;
     }
     NqRunBenchmarksWithRatios(argc, argv,

@@ -316,6 +316,22 @@ void *sphere_spheroid(NqOBJ *obj, const NqVECTOR *a, const NqVECTOR *b, const Nq
     return (void *)1;
 }
 
+// The surface of a class at unit parameters (NqPRIMM_EVALUATE), NULL for a class without one.
+typedef void *(*Evaluation)(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext);
+Evaluation evaluation_of(NqCLID clid)
+{
+    switch (clid) {
+    case NqCLID_SPHERE: return evaluate_sphere;
+    case NqCLID_CYLINDER: return evaluate_cylinder;
+    case NqCLID_CONE: return evaluate_cone;
+    case NqCLID_CUTCONE: return evaluate_cut_cone;
+    case NqCLID_ELLIPSE: return evaluate_ellipse;
+    case NqCLID_ELLIPSOIDSEGMENT: return evaluate_ellipsoid_segment;
+    case NqCLID_HYPERBOLOID: return evaluate_hyperboloid;
+    default: return NULL;
+    }
+}
+
 template <size_t I>
 void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -325,12 +341,9 @@ void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         return create_with(cl, obj, p1, p2, (NqTAG *)p3, sphere_defaults(d, (NqTAG *)p3), &analytic_classes[I].attrs);
     }
     if (table_class_method(analytic_classes[I], cl, obj, method, p1, p2, p3, &answer)) return answer;
-    if (analytic_classes[I].clid == NqCLID_SPHERE && (method == NqPRIMM_EVALUATE || method == NqPRIMM_EVALUATEEXT))
-        return evaluate_sphere(obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3,
-                               method == NqPRIMM_EVALUATEEXT);
-    if (analytic_classes[I].clid == NqCLID_CYLINDER && (method == NqPRIMM_EVALUATE || method == NqPRIMM_EVALUATEEXT))
-        return evaluate_cylinder(obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3,
-                                 method == NqPRIMM_EVALUATEEXT);
+    if (const Evaluation evaluate = evaluation_of(analytic_classes[I].clid);
+        evaluate && (method == NqPRIMM_EVALUATE || method == NqPRIMM_EVALUATEEXT))
+        return evaluate(obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3, method == NqPRIMM_EVALUATEEXT);
     if (analytic_classes[I].clid == NqCLID_SPHERE && method == NqPRIMM_NORMAL)
         return normal_sphere(obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3);
     if (analytic_classes[I].clid == NqCLID_SPHERE && method == NqPRIMM_BOUNDINGBOX)

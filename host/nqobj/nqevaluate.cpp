@@ -142,17 +142,109 @@ void *nqobj::evaluate_sphere(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, Nq
     return evaluated_in(obj, space, p, out);
 }
 
+namespace {
+
+// A round primitive's frame: its centre and the axis vectors A, B (spanning its rings) and C
+// (along its axis), as its class's tags name them; an axis tag of 0 leaves C zero.
+struct RoundFrame {
+    NqVECTOR c = {0, 0, 0}, a = {0, 0, 0}, b = {0, 0, 0}, h = {0, 0, 0};
+};
+
+RoundFrame round_frame(NqOBJ *obj, NqINT center, NqINT a, NqINT b, NqINT axis)
+{
+    RoundFrame f;
+    NqGetAttrs(obj, center, &f.c, a, &f.a, b, &f.b, NqTAG_END);
+    if (axis) NqGetAttrs(obj, axis, &f.h, NqTAG_END);
+    return f;
+}
+
+// Center + rho (cos(2 pi u) A + sin(2 pi u) B) + z C: the point u of a turn from A toward B on
+// the ring of radius rho at the height z along the axis.
+NqVECTOR around_axis(const RoundFrame &f, NqFLOAT u, NqFLOAT rho, NqFLOAT z)
+{
+    const NqFLOAT ca = rho * cos(2 * M_PI * u), cb = rho * sin(2 * M_PI * u);
+    return {f.c.r + ca * f.a.r + cb * f.b.r + z * f.h.r, f.c.s + ca * f.a.s + cb * f.b.s + z * f.h.s,
+            f.c.t + ca * f.a.t + cb * f.b.t + z * f.h.t};
+}
+
+// Around the axis u wraps; along it v is kept to [0, 1] unless extrapolated.
+void round_params(const NqVECTOR *uvw, bool ext, NqFLOAT *u, NqFLOAT *v)
+{
+    *u = nqobj::unit_param(uvw->r, true, false);
+    *v = nqobj::unit_param(uvw->s, false, ext);
+}
+
+// The height of the point p along the frame's axis, in lengths of C (0 without an axis).
+NqFLOAT height_of(const RoundFrame &f, const NqVECTOR &p)
+{
+    const NqFLOAT hh = f.h.r * f.h.r + f.h.s * f.h.s + f.h.t * f.h.t;
+    if (!(hh > 0)) return 0;
+    return ((p.r - f.c.r) * f.h.r + (p.s - f.c.s) * f.h.s + (p.t - f.c.t) * f.h.t) / hh;
+}
+
+// The zone of a quadric of revolution in the frame between the heights of its two caps P1 and
+// P2: v runs from the ring at P1 to the ring at P2, the ring at height z having the radius
+// rho(z) in lengths of A and B.
+void *evaluate_zone(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext, const NqINT tags[6],
+                    NqFLOAT (*rho)(NqFLOAT))
+{
+    if (!uvw || !out) return NULL;
+    const RoundFrame f = round_frame(obj, tags[0], tags[1], tags[2], tags[3]);
+    NqVECTOR p1 = f.c, p2 = f.c;
+    NqGetAttrs(obj, tags[4], &p1, tags[5], &p2, NqTAG_END);
+    NqFLOAT u, v;
+    round_params(uvw, ext, &u, &v);
+    const NqFLOAT z1 = height_of(f, p1), z2 = height_of(f, p2), z = z1 + v * (z2 - z1);
+    return nqobj::evaluated_in(obj, space, around_axis(f, u, rho(z), z), out);
+}
+
+} // namespace
+
 void *nqobj::evaluate_cylinder(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext)
 {
     if (!uvw || !out) return NULL;
-    NqVECTOR c = {0, 0, 0}, a = {0, 0, 0}, b = {0, 0, 0}, h = {0, 0, 0};
-    NqGetAttrs(obj, NqCYLA_Center, &c, NqCYLA_A, &a, NqCYLA_B, &b, NqCYLA_C, &h, NqTAG_END);
-    // Around the axis u wraps; along it v is kept to the two caps unless extrapolated.
-    const NqFLOAT u = uvw->r - floor(uvw->r), v = ext ? uvw->s : std::min(1.0, std::max(0.0, uvw->s));
-    const NqFLOAT ca = cos(2 * M_PI * u), cb = sin(2 * M_PI * u);
-    const NqVECTOR p = {c.r + ca * a.r + cb * b.r + v * h.r, c.s + ca * a.s + cb * b.s + v * h.s,
-                        c.t + ca * a.t + cb * b.t + v * h.t};
-    return evaluated_in(obj, space, p, out);
+    const RoundFrame f = round_frame(obj, NqCYLA_Center, NqCYLA_A, NqCYLA_B, NqCYLA_C);
+    NqFLOAT u, v;
+    round_params(uvw, ext, &u, &v);
+    return evaluated_in(obj, space, around_axis(f, u, 1, v), out);
+}
+
+void *nqobj::evaluate_cone(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext)
+{
+    if (!uvw || !out) return NULL;
+    const RoundFrame f = round_frame(obj, NqCONEA_Center, NqCONEA_A, NqCONEA_B, NqCONEA_C);
+    NqFLOAT u, v;
+    round_params(uvw, ext, &u, &v);
+    return evaluated_in(obj, space, around_axis(f, u, v, v), out);
+}
+
+void *nqobj::evaluate_ellipse(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext)
+{
+    if (!uvw || !out) return NULL;
+    const RoundFrame f = round_frame(obj, NqELLIPSEA_Center, NqELLIPSEA_A, NqELLIPSEA_B, 0);
+    NqFLOAT u, v;
+    round_params(uvw, ext, &u, &v);
+    return evaluated_in(obj, space, around_axis(f, u, v, 0), out);
+}
+
+void *nqobj::evaluate_cut_cone(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext)
+{
+    static const NqINT tags[6] = {NqCUTCONEA_Center, NqCUTCONEA_A,  NqCUTCONEA_B,
+                                  NqCUTCONEA_C,      NqCUTCONEA_P1, NqCUTCONEA_P2};
+    return evaluate_zone(obj, space, uvw, out, ext, tags, [](NqFLOAT z) { return z; });
+}
+
+void *nqobj::evaluate_ellipsoid_segment(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext)
+{
+    static const NqINT tags[6] = {NqELLSEGA_Center, NqELLSEGA_A, NqELLSEGA_B, NqELLSEGA_C, NqELLSEGA_P1, NqELLSEGA_P2};
+    // Beyond a pole (an extrapolated height) the ring has no radius left.
+    return evaluate_zone(obj, space, uvw, out, ext, tags, [](NqFLOAT z) { return sqrt(std::max(0.0, 1 - z * z)); });
+}
+
+void *nqobj::evaluate_hyperboloid(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext)
+{
+    static const NqINT tags[6] = {NqHYPA_Center, NqHYPA_A, NqHYPA_B, NqHYPA_C, NqHYPA_P1, NqHYPA_P2};
+    return evaluate_zone(obj, space, uvw, out, ext, tags, [](NqFLOAT z) { return sqrt(1 + z * z); });
 }
 
 // The outward unit normal at (u, v): the cross product of the two tangents, both carried into

@@ -147,6 +147,13 @@ void *evaluated_in(NqOBJ *obj, intptr_t space, NqVECTOR p, NqVECTOR *out);
 void *evaluate_sphere(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext);
 // The cylinder at (u, v): Center + cos(2 pi u) A + sin(2 pi u) B + v C.
 void *evaluate_cylinder(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext);
+// The cone, the cut cone, the ellipse, the ellipsoid segment and the hyperboloid at (u, v), as
+// nqanalytic.h tells their surfaces.
+void *evaluate_cone(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext);
+void *evaluate_cut_cone(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext);
+void *evaluate_ellipse(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext);
+void *evaluate_ellipsoid_segment(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext);
+void *evaluate_hyperboloid(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext);
 // NqPRIMM_NORMAL of the sphere: p2 (u, v), p3 the outward unit normal in the space of p1.
 void *normal_sphere(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out);
 

@@ -1375,6 +1375,27 @@ bool described_only(int method)
     }
 }
 
+// A transformation of the whole geometry moves every point with it, one of the selected points
+// the selected ones (a selected face or edge selects its points); without either the primitive
+// moves the object's space and the points stay as they are in it.
+void *transform_points(NqCLASS *cl, NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, NqPRIMTRANSFORM *rec)
+{
+    void *up = NqDoSuperA3(cl, obj, method, p1, p2, rec);
+    if (!up || !rec || !(rec->flags & (NqPRTRF_OBJECT | NqPRTRF_POINTS)) || m.points.empty()) return up;
+    const bool all = (rec->flags & NqPRTRF_OBJECT) != 0;
+    if (!all && (m.selected_points.size() != m.points.size() ||
+                 std::none_of(m.selected_points.begin(), m.selected_points.end(), [](NqUBYTE b) { return b != 0; })))
+        return up;
+    NqMATRIX toabs;
+    NqMxIdentity(toabs);
+    NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, toabs);
+    journal(obj);
+    for (size_t i = 0; i < m.points.size(); i++)
+        NqPrimTransformPointSelected(&m.points[i], rec, toabs, NULL, all || m.selected_points[i]);
+    announce(obj, {NqRM_TRANSFORM, NqSUBDIVA_Points});
+    return up;
+}
+
 void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -1472,6 +1493,8 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
             NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
         }
         return obj;
+    case NqRM_TRANSFORM:
+    case NqPRIMM_TRANSFORM: return transform_points(cl, obj, m, method, p1, p2, (NqPRIMTRANSFORM *)p3);
     case NqSUBDIVM_GETMAXEDGESPERFACE: return max_corners(m);
     case NqSUBDIVM_RENDERPATCHES: return nqsubdiv_render_patches(obj, p1, p3);
     case NqSUBDIVM_CALCULATEVERTEXNORMALS: return vertex_normals(m, (NqVECTOR *)p3);

@@ -26,6 +26,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqthreads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtimer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqidmappers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqevents.cpp
 )
 
 # The names of the methods and attribute tags the public headers define, for the name mapper.

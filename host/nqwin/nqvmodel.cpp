@@ -15,8 +15,11 @@
 #include "nqwin/nqcamera.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqcanvas.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
+#include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 
 namespace {
@@ -160,25 +163,31 @@ const NqTAGNAME vmodel_attrs[] = {
         .range(0, 1),
     NqField("Camera", NqVMODA_Camera, NqTID_OBJECT, NqIN(ViewModelData, camera)),
     NqField("GridDraw", NqVMODA_GridDraw, NqTID_BOOLEAN, NqIN(ViewModelData, grid_draw)).range(0, 1),
-    NqField("Projection", NqVMODA_Projection, NqTID_INTEGER, NqIN(ViewModelData, projection)).range(0, 3),
+    NqField("Projection", NqVMODA_Projection, NqTID_INTEGER, NqIN(ViewModelData, projection)).range(0, 3).saved(1, 1),
     NqField("View", NqVMODA_View, NqTID_OBJECT, NqIN(ViewModelData, view)),
-    NqField("Shaded", NqVMODA_Shaded, NqTID_BOOLEAN, NqIN(ViewModelData, shaded)).range(0, 1),
+    NqField("Shaded", NqVMODA_Shaded, NqTID_BOOLEAN, NqIN(ViewModelData, shaded)).range(0, 1).saved(2, 1),
     NqField("RayTrace", NqVMODA_RayTrace, NqTID_BOOLEAN, NqIN(ViewModelData, raytrace)).range(0, 1),
     NqField("GridSnap", NqVMODA_GridSnap, NqTID_BOOLEAN, NqIN(ViewModelData, gridsnap)).range(0, 1),
-    NqField("CanvasClass", NqVMODA_CanvasClass, NqTID_INTEGER, NqIN(ViewModelData, canvasclass)).floor(0),
+    NqField("CanvasClass", NqVMODA_CanvasClass, NqTID_INTEGER, NqIN(ViewModelData, canvasclass)).floor(0).saved(3, 1),
     NqField("TransformType", NqVMODA_TransformType, NqTID_INTEGER, NqIN(ViewModelData, transformtype)).range(0, 15),
     NqField("AttachToCamera", NqVMODA_AttachToCamera, NqTID_BOOLEAN, NqIN(ViewModelData, attach)).range(0, 1),
     NqField("RenderBoxActive", NqVMODA_RenderBoxActive, NqTID_BOOLEAN, NqIN(ViewModelData, renderbox)).range(0, 1),
     NqField("Locking", NqVMODA_Locking, NqTID_INTEGER, NqIN(ViewModelData, locking)).range(0, 2),
-    NqField("ShadingMode", NqVMODA_ShadingMode, NqTID_INTEGER, NqIN(ViewModelData, shadingmode)).range(0, 3),
-    NqField("CanvasFlags", NqVMODA_CanvasFlags, NqTID_INTEGER, NqIN(ViewModelData, canvasflags)),
-    NqField("UseDisplayLists", NqVMODA_UseDisplayLists, NqTID_BOOLEAN, NqIN(ViewModelData, displaylists)).range(0, 1),
+    NqField("ShadingMode", NqVMODA_ShadingMode, NqTID_INTEGER, NqIN(ViewModelData, shadingmode))
+        .range(0, 3)
+        .saved(4, 1),
+    NqField("CanvasFlags", NqVMODA_CanvasFlags, NqTID_INTEGER, NqIN(ViewModelData, canvasflags)).saved(5, 1),
+    NqField("UseDisplayLists", NqVMODA_UseDisplayLists, NqTID_BOOLEAN, NqIN(ViewModelData, displaylists))
+        .range(0, 1)
+        .saved(6, 1),
     NqField("CanvasSpecificOptions", NqVMODA_CanvasSpecificOptions, NqTID_INTEGER, NqIN(ViewModelData, canvasoptions))
         .hidden(),
     NqField("HiddenVisibility", NqVMODA_HiddenVisibility, NqTID_BOOLEAN, NqIN(ViewModelData, hiddenvisibility))
-        .range(0, 1),
+        .range(0, 1)
+        .saved(7, 1),
     NqField("NoMaterialUpdates", NqVMODA_NoMaterialUpdates, NqTID_BOOLEAN, NqIN(ViewModelData, nomaterialupdates))
-        .range(0, 1),
+        .range(0, 1)
+        .saved(8, 1),
     NqTableEnd().quiet(),
 };
 
@@ -298,8 +307,88 @@ void *standard_view(ViewModelData *d, NqOBJ *obj, int method, bool opposite)
     return NqIntToWord(1);
 }
 
+// ---- the record: the model's, the view's settings of the table's saved rows, then the number of
+// its canvas extensions and for each its class id and its object record ----
+
+// Version 1 has the settings and the extensions; version 0 had no fields of its own.
+constexpr int kViewModelVersion = 1;
+constexpr NqLONG kMaxSavedExtensions = 64;
+
+bool is_extension_class(NqLONG clid)
+{
+    for (NqINT c : extension_classes())
+        if (c == clid) return true;
+    return false;
+}
+
+void release_models(const std::vector<NqOBJ *> &models)
+{
+    for (NqOBJ *m : models) NqSendMsgA(m, NqRM_UNREF, NULL);
+}
+
+void *vmodel_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    void *answer = NULL;
+    NqAttrHandle(cl, obj, NqRM_WRITE, p1, p2, tags, &vmodel_class, &answer);
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!answer || !file) return NULL;
+    std::vector<NqOBJ *> models;
+    auto it = extension_models().find(obj);
+    if (it != extension_models().end()) models = it->second;
+    if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord((intptr_t)models.size()))) return NULL;
+    for (NqOBJ *m : models)
+        if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(((NqOBJECT *)m)->clid)) ||
+            !NqWordToInt(NqObjectSave(m, NqRA_FileObject, file, NqTAG_END)))
+            return NULL;
+    return answer;
+}
+
+// The extensions read replace the view model's own only when all of them were read. Only a
+// class registered as a canvas extension is made from the record.
+void *vmodel_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    void *answer = NULL;
+    NqAttrHandle(cl, obj, NqRM_READ, p1, p2, tags, &vmodel_class, &answer);
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!answer || !file) return NULL;
+    if (NqVersionForClid(NqCLID_VMODEL, tags) < 1) return answer;
+    NqLONG count = 0;
+    if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &count))
+        NqFAIL(NULL, "nqvmodel: a record cut short before its canvas settings");
+    if (count < 0 || count > kMaxSavedExtensions || !NqFileHolds(file, count, 4))
+        NqFAIL(NULL, "nqvmodel: a record with %d canvas settings is corrupt", (int)count);
+    std::vector<NqOBJ *> models;
+    for (NqLONG i = 0; i < count; i++) {
+        NqLONG clid = 0;
+        const bool head = NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &clid) != NULL;
+        bool twice = false;
+        for (NqOBJ *m : models) twice = twice || ((NqOBJECT *)m)->clid == (NqCLID)clid;
+        if (head && (!is_extension_class(clid) || twice)) {
+            release_models(models);
+            NqFAIL(NULL, "nqvmodel: canvas settings of class %ld, %s", (long)clid,
+                   twice ? "given twice" : "which is no canvas extension of this host");
+        }
+        NqOBJ *m = head ? (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, file, NqTAG_END) : NULL;
+        if (m && ((NqOBJECT *)m)->clid != (NqCLID)clid) {
+            NqObjectDelete(m);
+            m = NULL;
+        }
+        if (!m) {
+            release_models(models);
+            NqFAIL(NULL, "nqvmodel: the view's canvas settings %d of %d cannot be read", (int)i + 1, (int)count);
+        }
+        NqSendMsgA(m, NqRM_REF, NULL);
+        models.push_back(m);
+    }
+    drop_extensions(obj);
+    if (!models.empty()) extension_models()[obj] = std::move(models);
+    return answer;
+}
+
 void *vmodel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if ((NqOBJ *)cl != obj && method == NqRM_WRITE) return vmodel_write(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl != obj && method == NqRM_READ) return vmodel_read(cl, obj, p1, p2, (NqTAG *)p3);
     if ((NqOBJ *)cl == obj && method == NqVMODCM_REGISTEREXTENSION) {
         const NqINT clid = NqWordToInt(p2);
         for (NqINT c : extension_classes())
@@ -367,8 +456,9 @@ int NqRegisterViewModelLayerClass(NqAPP *app)
 
 int NqRegisterViewModelClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kViewModelVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_MODEL, NqCLID_VMODEL, vmodel_dispatch, (int)sizeof(ViewModelData), "nqvmodel", "nqwin", NULL, 0,
-        NULL,         NULL};
+        tags,         NULL};
     return NqRegisterModelClass(app) && NqClassRegister(app, &def, &vmodel_reg);
 }

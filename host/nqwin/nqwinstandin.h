@@ -91,6 +91,13 @@ void NqHostDestroyCanvasWidget(void *widget);
 void NqHostResizeCanvasWidget(void *widget, int width, int height);
 /* The toolkit's display of those widgets, or NULL before the first. */
 void *NqHostCanvasDisplay(void);
+/* The view's watch over its canvas: the canvas's own X window (GET NqRA_SysObject) gets the
+   application's event handler, which asks the canvas to refresh (NqWGM_REFRESH) when the window
+   is exposed; the canvas removes it when it goes. 1 when added, 0 without a window. */
+int NqHostWatchCanvas(NqOBJ *canvas);
+/* The toolkit's events of now: each one of a window with an event handler goes to the handler
+   (NqAppDispatchEvent), the others to the widgets. Answers how many the handlers took. */
+int NqHostProcessCanvasEvents(void);
 
 /* One frame of the view `vmodel` through its draw context `dc` (of a canvas of width x height
    pixels): the size, the camera (NqVMODA_CoordSys), the perspective and the focal length of its

@@ -1,17 +1,22 @@
 // The toolkit side of the host's views (nqwin/nqwinstandin.h): the Core widget a view gives its
-// canvas, realized on the display of $DISPLAY, and the view's frame through its draw context.
+// canvas, realized on the display of $DISPLAY, the view's watch over the canvas's own X window
+// (an event handler of the application), the toolkit's events handed to those handlers, and the
+// view's frame through its draw context.
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <math.h>
+#include <stdint.h>
 
 #include <mutex>
 
+#include "nqsystem/nqsystem.h"
 #include "nqwin/nqvmodel.h"
 #include "nqwin/nqwinstandin.h"
 #include "oops/nqdc.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
+#include "oops/nqwidget.h"
 
 namespace {
 
@@ -32,6 +37,34 @@ bool open_toolkit()
     int argc = 0;
     display = XtOpenDisplay(context, NULL, "nqhost", "NqHost", NULL, 0, &argc, NULL);
     return display != NULL;
+}
+
+// The events the toolkit has now: those of a window with a handler go to it, the rest to the
+// toolkit's widgets. The number the handlers took.
+int pump()
+{
+    if (!display) return 0;
+    int taken = 0;
+    for (XtInputMask pending; (pending = XtAppPending(context)) != 0;) {
+        if (!(pending & XtIMXEvent)) {
+            XtAppProcessEvent(context, pending);
+            continue;
+        }
+        XEvent event;
+        XtAppNextEvent(context, &event);
+        if (NqAppDispatchEvent(NqApplicationContext, event.xany.window, &event))
+            taken++;
+        else
+            XtDispatchEvent(&event);
+    }
+    return taken;
+}
+
+// An exposure of the canvas's window asks the canvas to show itself again.
+void canvas_event(NqAPP *, void *event, void *canvas)
+{
+    const XEvent *e = (const XEvent *)event;
+    if (e->type == Expose && e->xexpose.count == 0) NqSendMsgA3((NqOBJ *)canvas, NqWGM_REFRESH, NULL, NULL, NULL);
 }
 
 } // namespace
@@ -55,7 +88,7 @@ void NqHostDestroyCanvasWidget(void *widget)
     Widget shell = XtParent((Widget)widget);
     XtDestroyWidget(shell ? shell : (Widget)widget);
     // The toolkit destroys in two phases: the second runs when its events are dispatched.
-    while (XtAppPending(context)) XtAppProcessEvent(context, XtIMAll);
+    pump();
     XSync(display, False);
 }
 
@@ -66,11 +99,27 @@ void NqHostResizeCanvasWidget(void *widget, int width, int height)
     Widget shell = XtParent((Widget)widget);
     if (shell) XtVaSetValues(shell, XtNwidth, w, XtNheight, h, NULL);
     XtVaSetValues((Widget)widget, XtNwidth, w, XtNheight, h, NULL);
-    while (XtAppPending(context)) XtAppProcessEvent(context, XtIMAll);
+    pump();
     XSync(display, False);
 }
 
 void *NqHostCanvasDisplay(void) { return display; }
+
+int NqHostWatchCanvas(NqOBJ *canvas)
+{
+    void *window = NULL;
+    if (canvas) NqGetAttrs(canvas, NqRA_SysObject, &window, NqTAG_END);
+    if (!window || !display) return 0;
+    XSelectInput(display, (Window)(uintptr_t)window, ExposureMask);
+    return NqAppAddEventHandler(NqApplicationContext, (unsigned long)(uintptr_t)window, canvas_event, canvas);
+}
+
+int NqHostProcessCanvasEvents(void)
+{
+    if (!display) return 0;
+    XSync(display, False);
+    return pump();
+}
 
 int NqHostViewFrame(NqOBJ *dc, NqOBJ *vmodel, int width, int height)
 {

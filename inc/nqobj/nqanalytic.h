@@ -54,7 +54,12 @@ NQ_EXTERN_C_BEGIN
    coincide, the point lies on their line or a value is not finite. */
 #define NqSPHM_SPHEROID 131000
 
-/* ellipse 159 */
+/* ellipse 159
+   The filled ellipse around Center in the plane of A and B; AS3D is the formula's rim point at
+   the angle AS. As a surface (NqPRIMM_EVALUATE) it is the cone below with no height:
+       Center + v (cos(2 pi u) A + sin(2 pi u) B),
+   u a full turn from A toward B (whole turns are left out), v from the centre (v = 0) to the rim
+   (v = 1), kept to [0, 1]. The sector and the Unfilled switch do not change the surface. */
 #define NqELLIPSEA_Center 159501 /* NqVECTOR * */
 #define NqELLIPSEA_A 159502      /* NqVECTOR * */
 #define NqELLIPSEA_B 159503      /* NqVECTOR * */
@@ -68,7 +73,10 @@ NQ_EXTERN_C_BEGIN
 #define NqELLIPSEA_Sector 159511   /* boolean */
 #define NqELLIPSEA_Unfilled 159512 /* boolean */
 
-/* cylinder 172 (its tags begin at 172500) */
+/* cylinder 172 (its tags begin at 172500)
+   Its mantle (NqPRIMM_EVALUATE) is Center + cos(2 pi u) A + sin(2 pi u) B + v C: u a full turn
+   from A toward B (whole turns are left out), v from the base at Center (v = 0) to the top at
+   Center + C (v = 1), kept to [0, 1]. */
 #define NqCYLA_Center 172500 /* NqVECTOR * */
 #define NqCYLA_A 172501      /* NqVECTOR * */
 #define NqCYLA_B 172502      /* NqVECTOR * */
@@ -93,7 +101,12 @@ NQ_EXTERN_C_BEGIN
 #define NqCYLA_Radius 172521
 #define NqCYLA_Angle 172522
 
-/* cone 173 */
+/* cone 173
+   Center is the apex; C runs from it to the centre P of the base, whose ellipse A and B span;
+   N and M frame the base cap. Its mantle (NqPRIMM_EVALUATE) is
+       Center + v (C + cos(2 pi u) A + sin(2 pi u) B),
+   u a full turn from A toward B (whole turns are left out), v from the apex (v = 0) to the base
+   rim (v = 1), kept to [0, 1]. The sector switches and angles do not change the surface. */
 #define NqCONEA_Center 173501 /* NqVECTOR * */
 #define NqCONEA_A 173502      /* NqVECTOR * */
 #define NqCONEA_B 173503      /* NqVECTOR * */
@@ -112,7 +125,14 @@ NQ_EXTERN_C_BEGIN
 #define NqCONEA_Len 173516
 #define NqCONEA_Radius2 173517
 
-/* cut cone 175 */
+/* cut cone 175
+   The zone of the cone with the apex Center (A, B and C as the cone's: the ring at Center + C
+   is spanned by A and B) between its two faces, whose centres P1 and P2 lie on the axis (N1, M1
+   and N2, M2 frame them). Its mantle (NqPRIMM_EVALUATE) is
+       Center + z (C + cos(2 pi u) A + sin(2 pi u) B),  z = z1 + v (z2 - z1),
+   z1 and z2 the heights of P1 and P2 along C (in lengths of C), u a full turn from A toward B
+   (whole turns are left out), v from the rim at P1 (v = 0) to the rim at P2 (v = 1), kept to
+   [0, 1]. */
 #define NqCUTCONEA_Center 175501 /* NqVECTOR * */
 #define NqCUTCONEA_A 175502      /* NqVECTOR * */
 #define NqCUTCONEA_B 175503      /* NqVECTOR * */
@@ -137,7 +157,14 @@ NQ_EXTERN_C_BEGIN
 #define NqCUTCONEA_Radius3 175522
 #define NqCUTCONEA_Radius4 175523
 
-/* hyperboloid 177 */
+/* hyperboloid 177
+   The hyperboloid of one sheet around Center: its waist ellipse is spanned by A and B, C runs
+   along its axis, and the ring at the height z (in lengths of C) is the waist ellipse widened
+   by sqrt(1 + z^2). P1 and P2 are the centres of its two caps (N1, M1 and N2, M2 frame them).
+   Its mantle (NqPRIMM_EVALUATE) is the zone between the caps:
+       Center + sqrt(1 + z^2) (cos(2 pi u) A + sin(2 pi u) B) + z C,  z = z1 + v (z2 - z1),
+   z1 and z2 the heights of P1 and P2 along C, u a full turn from A toward B (whole turns are
+   left out), v from the rim at P1 (v = 0) to the rim at P2 (v = 1), kept to [0, 1]. */
 #define NqHYPA_Center 177501 /* NqVECTOR * */
 #define NqHYPA_A 177502      /* NqVECTOR * */
 #define NqHYPA_B 177503      /* NqVECTOR * */
@@ -162,7 +189,14 @@ NQ_EXTERN_C_BEGIN
 #define NqHYPA_Angle1 177522
 #define NqHYPA_Angle2 177523
 
-/* ellipsoid segment 179 */
+/* ellipsoid segment 179
+   The zone of the ellipsoid around Center with the semi-axes A, B and C between its two caps,
+   whose centres are P1 and P2 (N1, M1 and N2, M2 frame them). Its surface (NqPRIMM_EVALUATE) is
+       Center + sqrt(1 - z^2) (cos(2 pi u) A + sin(2 pi u) B) + z C,  z = z1 + v (z2 - z1),
+   z1 and z2 the heights of P1 and P2 along C (in lengths of C), u a full turn from A toward B
+   (whole turns are left out), v from the rim at P1 (v = 0) to the rim at P2 (v = 1), kept to
+   [0, 1]. A cap at a pole (z = -1 or 1) closes the zone there; beyond a pole a ring has no
+   radius. */
 #define NqELLSEGA_Center 179501 /* NqVECTOR * */
 #define NqELLSEGA_A 179502      /* NqVECTOR * */
 #define NqELLSEGA_B 179503      /* NqVECTOR * */

@@ -251,6 +251,17 @@ void NqLibraryClose(NqAPP *app, void *library, int freeit);
 int NqGetChoice(const char *buttons, const char *format, ...) __attribute__((format(printf, 2, 3)));
 /* Dispatches pending user-interface events; the headless host has none: answers 0. */
 int NqProcessEventsA(NqAPP *app, NqOBJ *window, NqTAG *tags);
+/* Event handlers of the X windows the host's views show: the toolkit hands an event (an
+   XEvent *) of the window `window` to the handler added for it, with its data. One handler a
+   window: adding again replaces it. Whoever destroys a window removes its handler first, so that
+   an event still queued for it reaches nothing freed with it. Add answers 1, 0 for a window 0 or
+   no handler; Remove answers 1 when there was one, 0 when there was none. A handler may add and
+   remove handlers, its own too. */
+typedef void (*NqEVENTHANDLER)(NqAPP *app, void *event, void *data);
+int NqAppAddEventHandler(NqAPP *app, unsigned long window, NqEVENTHANDLER handler, void *data);
+int NqAppRemoveEventHandler(NqAPP *app, unsigned long window);
+/* The event handed to the handler of `window` in `app`: 1 when one took it, 0 when none is added. */
+int NqAppDispatchEvent(NqAPP *app, unsigned long window, void *event);
 /* Local date "2026-12-15" and time "03:40:12" of `when` (seconds since 1970; 0: now) into
    two buffers of at least NqDATETIME_SIZE (32) bytes. Answers 1. */
 #define NqDATETIME_SIZE 32

@@ -85,7 +85,10 @@ NQ_EXTERN_C_BEGIN
    made on first request and kept (one reference) until the view model goes, or NULL when no such
    extension is registered or it cannot be made. The extension that serves a canvas class answers
    NqCOPTM_ACCEPTS (643001, p3 the canvas class id) with 1 and takes NqCOPTM_APPLY (643000, p3
-   the canvas) to set its settings on the canvas. */
+   the canvas) to set its settings on the canvas. The view model's record keeps the view's
+   settings (projection, Shaded, canvas class, shading mode, canvas flags, display lists, hidden
+   visibility, material updates) and the records of the extension models it has made; a record
+   whose extension is of a class not registered as one here is refused. */
 #define NqVMODCM_REGISTEREXTENSION 90003
 #define NqVMODM_FINDEXTENSION 90004
 /* The view model's extension that serves its canvas class (NqVMODA_CanvasClass), or NULL. */

@@ -83,6 +83,9 @@ struct Widget : fieldref::Ref {
     const Panel *inner = nullptr; // PANEL: the embedded panel
     NqINT conflict_attr = 0;      // the panel's attribute of the widget's conflict flag (NqGA_Conflict; 0: none)
     NqINT setting_conflict = 0;   // the interactor's conflict flag of `setting` a control gadget shows (0: none)
+    // VECTOR: the panel's attributes of the widget's conflict flag of each component
+    // (NqVCGA_ConflictX, Y, Z; 0: none), set and read on the widget.
+    NqINT component_conflicts[3] = {0, 0, 0};
     // FLOAT, VECTOR: the value comes with the press and the release, around them; a move reports
     // (event, attribute) alone.
     bool bracketed = false;
@@ -131,6 +134,14 @@ struct Widget : fieldref::Ref {
     constexpr Widget setting_conflict_in(NqINT a) const
     {
         return with([&](Widget &w) { w.setting_conflict = a; });
+    }
+    constexpr Widget conflicts_per_component(NqINT x, NqINT y, NqINT z) const
+    {
+        return with([&](Widget &w) {
+            w.component_conflicts[0] = x;
+            w.component_conflicts[1] = y;
+            w.component_conflicts[2] = z;
+        });
     }
     constexpr Widget bracketing() const
     {

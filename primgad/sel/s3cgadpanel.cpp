@@ -127,6 +127,22 @@ int conflict_set(NqCLASS *cl, NqOBJ *obj, int i, void *v)
     return 1;
 }
 
+// The conflict flag of component c (0 X, 1 Y, 2 Z) of a vector widget.
+const NqINT component_tags[3] = {NqVCGA_ConflictX, NqVCGA_ConflictY, NqVCGA_ConflictZ};
+
+int component_get(NqCLASS *cl, NqOBJ *obj, int i, int c, void *v)
+{
+    *(NqINT *)v = 0;
+    if (NqOBJ *widget = own(cl, obj)->widgets[i]) NqGetAttrs(widget, component_tags[c], v, NqTAG_END);
+    return 1;
+}
+
+int component_set(NqCLASS *cl, NqOBJ *obj, int i, int c, void *v)
+{
+    if (NqOBJ *widget = own(cl, obj)->widgets[i]) set_one(widget, component_tags[c], NqIntToWord(*(NqINT *)v));
+    return 1;
+}
+
 template <int I>
 int value_get_at(NqCLASS *cl, NqOBJ *obj, void *v)
 {
@@ -148,14 +164,31 @@ int conflict_set_at(NqCLASS *cl, NqOBJ *obj, void *v)
     return conflict_set(cl, obj, I, v);
 }
 
+template <int I, int C>
+int component_get_at(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    return component_get(cl, obj, I, C, v);
+}
+template <int I, int C>
+int component_set_at(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    return component_set(cl, obj, I, C, v);
+}
+
 // The accessors of entry i, one set for each place a widget can have.
 struct EntryAccess {
     NqATTRACCESS value_get, value_set, conflict_get, conflict_set;
+    NqATTRACCESS component_get[3], component_set[3];
 };
 template <size_t... I>
 std::array<EntryAccess, sizeof...(I)> entry_access(std::index_sequence<I...>)
 {
-    return {{{value_get_at<I>, value_set_at<I>, conflict_get_at<I>, conflict_set_at<I>}...}};
+    return {{{value_get_at<I>,
+              value_set_at<I>,
+              conflict_get_at<I>,
+              conflict_set_at<I>,
+              {component_get_at<I, 0>, component_get_at<I, 1>, component_get_at<I, 2>},
+              {component_set_at<I, 0>, component_set_at<I, 1>, component_set_at<I, 2>}}...}};
 }
 const std::array<EntryAccess, MAX_WIDGETS> entries = entry_access(std::make_index_sequence<MAX_WIDGETS>());
 
@@ -265,6 +298,12 @@ void make_table(const Panel *panel)
             t->rows.push_back(NqAccess(name(i, "Conflict"), w.conflict_attr, NqTID_BOOLEAN, entries[i].conflict_get,
                                        entries[i].conflict_set)
                                   .hidden());
+        static const char *const component_names[3] = {"ConflictX", "ConflictY", "ConflictZ"};
+        for (int c = 0; c < 3; c++)
+            if (w.kind == Kind::VECTOR && w.component_conflicts[c] && !has(w.component_conflicts[c]))
+                t->rows.push_back(NqAccess(name(i, component_names[c]), w.component_conflicts[c], NqTID_BOOLEAN,
+                                           entries[i].component_get[c], entries[i].component_set[c])
+                                      .hidden());
     }
     if (panel->converter_attr)
         t->rows.push_back(

@@ -23,15 +23,24 @@ namespace stest {
 
 class BarClicks : public EveryButton {
   protected:
+    // The widgets a gadget packed in a bar holds beyond the bar's packers (a panel embedded in
+    // the bar), in their order; a test whose bars embed such gadgets sets it and clears it in
+    // its TearDown. NULL: none.
+    static inline std::vector<NqOBJ *> (*held_widgets)(NqOBJ *gadget) = nullptr;
+
     // The bar's buttons and, with `fields`, its value widgets, in packing order.
     static void widgets_in(NqOBJ *packer, bool fields, std::vector<NqOBJ *> &out)
     {
         for (NqOBJ *w : packer_slaves(packer)) {
             if (!w) continue;
+            const std::vector<NqOBJ *> held = held_widgets ? held_widgets(w) : std::vector<NqOBJ *>{};
             if (NqObjectIsOfKind(w, NqCLID_PACKER))
                 widgets_in(w, fields, out);
             else if (NqObjectIsOfKind(w, NqCLID_BUTTON) || (fields && wtest::is_value_widget(w)))
                 out.push_back(w);
+            for (NqOBJ *h : held)
+                if (h && (NqObjectIsOfKind(h, NqCLID_BUTTON) || (fields && wtest::is_value_widget(h))))
+                    out.push_back(h);
         }
     }
     static std::vector<NqOBJ *> widgets_of(NqOBJ *bar, bool fields)
@@ -71,10 +80,17 @@ class BarClicks : public EveryButton {
         NqSendMsgA3(w, NqOGM_GADGETDOWN, NULL, NULL, &ev);
     }
 
+    // The widgets the table walks of the bar shown for a fresh scene. A test may walk another
+    // gadget shown for the same selection instead (a property page), which it lets go in
+    // leave_scene(), called before each scene goes.
+    virtual std::vector<NqOBJ *> clicked_widgets(NqOBJ *bar, bool fields) { return widgets_of(bar, fields); }
+    virtual void leave_scene() {}
+
     // The bar shown for a fresh scene whose layer knows its primitive layer, as the
     // application's layer does (operations run on the layer reach the objects through it).
     NqOBJ *show_in_scene(const ClickedBar &c)
     {
+        leave_scene();
         NqOBJ *bar = show(c);
         NqSetAttrs(curlayer, NqLAYA_Prims, prims, NqTAG_END);
         return bar;
@@ -88,14 +104,14 @@ class BarClicks : public EveryButton {
         NqOBJ *bar = show_in_scene(c);
         EXPECT_NE(bar, nullptr);
         if (!bar) return 0;
-        const size_t count = widgets_of(bar, fields).size();
+        const size_t count = clicked_widgets(bar, fields).size();
         EXPECT_GT(count, 0u);
         int changed = 0;
         for (size_t i = 0; i < count; i++) {
             bar = show_in_scene(c); // each widget on a fresh scene
             EXPECT_NE(bar, nullptr);
             if (!bar) return changed;
-            const std::vector<NqOBJ *> widgets = widgets_of(bar, fields);
+            const std::vector<NqOBJ *> widgets = clicked_widgets(bar, fields);
             EXPECT_EQ(widgets.size(), count);
             if (widgets.size() != count) return changed;
             NqOBJ *w = widgets[i];
@@ -140,6 +156,7 @@ class BarClicks : public EveryButton {
             EXPECT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
             EXPECT_EQ(records_of(objects), before) << "undo again";
         }
+        leave_scene();
         show(c); // the last bar replaced: none of its widgets is sent to once it was deleted
         for (const std::string &e : errors()) EXPECT_EQ(e.find("deleted object"), std::string::npos) << e;
         return changed;

@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 
 #include "nqcode/nqmacro.h"
+#include "nqsystem/nqsystem.h"
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqvmodel.h"
 #include "nqwin/nqviewbar.h"
@@ -313,8 +314,12 @@ void destroy(NQIDATA_VULKAN *d)
     while ((n = NqRemTail(&d->dclist)) != NULL) NqSendMsgA((NqOBJ *)n, NqRM_UNREF, NULL);
     if (d->palette) NqSendMsgA(d->palette, NqRM_UNREF, NULL);
     d->palette = NULL;
+    XLocked lock;
+    // The host's handlers of the windows go first, also when the widget (and with its window
+    // the server's windows) went before: an event still queued for them reaches nothing freed.
+    if (d->overlay) NqAppRemoveEventHandler(vk_reg.app, d->overlay);
+    if (d->window) NqAppRemoveEventHandler(vk_reg.app, d->window);
     if (d->widget && d->display) {
-        XLocked lock;
         Display *dpy = (Display *)d->display;
         if (d->overlay) XDestroyWindow(dpy, d->overlay);
         if (d->window) XDestroyWindow(dpy, d->window);

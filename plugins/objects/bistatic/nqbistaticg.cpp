@@ -73,15 +73,20 @@ const s3cgad::Widget widgets[] = {
     s3cgad::widget(Kind::VECTOR, T_FOCUS, T_FOCUSTIP, NqBISTATICGM_FOCUS, NqBISTATICGA_Focus,
                    NqBISTATICA_ReceiverPosition)
         .in_group(2)
-        .unit_unrecorded(0),
+        .unit_unrecorded(0)
+        .conflicts_per_component(NqBISTATICGA_FocusConflictX, NqBISTATICGA_FocusConflictY, NqBISTATICGA_FocusConflictZ),
     s3cgad::widget(Kind::VECTOR, T_FOCUS2, T_FOCUS2TIP, NqBISTATICGM_FOCUS2, NqBISTATICGA_Focus2,
                    NqBISTATICA_TransmitterPosition)
         .in_group(3)
-        .unit_unrecorded(0),
+        .unit_unrecorded(0)
+        .conflicts_per_component(NqBISTATICGA_Focus2ConflictX, NqBISTATICGA_Focus2ConflictY,
+                                 NqBISTATICGA_Focus2ConflictZ),
     s3cgad::widget(Kind::VECTOR, T_TARGET, T_TARGETTIP, NqBISTATICGM_TARGET, NqBISTATICGA_Target,
                    NqBISTATICA_TargetPosition)
         .in_group(4)
-        .unit_unrecorded(0),
+        .unit_unrecorded(0)
+        .conflicts_per_component(NqBISTATICGA_TargetConflictX, NqBISTATICGA_TargetConflictY,
+                                 NqBISTATICGA_TargetConflictZ),
 };
 
 s3cgad::Panel panel = {NqCLID_BISTATICGADGET,

@@ -49,6 +49,7 @@
 #include "plugins/objects/bistatic/nqiatargetg.h"
 #include "plugins/objects/bistatic/nqiatransmitter.h"
 #include "plugins/objects/bistatic/nqiatransmitterg.h"
+#include "plugins/objects/bistatic/nqmissioncg.h"
 #include "plugins/objects/bistatic/nqmissionpg.h"
 #include "plugins/objects/bistatic/nqmissiont.h"
 #include "plugins/objects/bistatic/nqreceivercg.h"
@@ -195,6 +196,7 @@ void register_control_gadgets(NqAPP *app)
     } bars[] = {
         {NqRegisterSurveillanceControlGadgetClass, NqCLID_SURVEILLANCE, NqCLID_SURVEILLANCEGADGET},
         {NqRegisterBistaticControlGadgetClass, NqCLID_BISTATIC, NqCLID_BISTATICCONTROLGADGET},
+        {NqRegisterMissionControlGadgetClass, NqCLID_MISSION, NqCLID_MISSIONCONTROLGADGET},
         {NqRegisterTargetControlGadgetClass, NqCLID_TARGET, NqCLID_TARGETCONTROLGADGET},
         {NqRegisterSolutionControlGadgetClass, NqCLID_SOLUTION, NqCLID_SOLUTIONCONTROLGADGET},
         {NqRegisterReceiverControlGadgetClass, NqCLID_RECEIVER, NqCLID_RECEIVERCONTROLGADGET},

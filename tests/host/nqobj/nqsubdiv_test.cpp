@@ -1,6 +1,7 @@
 // The host's subdivision surface: it keeps copies of the arrays it is given, its selections of
 // points, edges and faces in step, the sharpness of each edge slot, and one undo step restores
 // the arrays an edit changed.
+#include <math.h>
 #include <string.h>
 
 #include <algorithm>
@@ -386,6 +387,64 @@ TEST_F(Subdiv, SelectedPointsTakeTheComponentsTheMaskNames)
         EXPECT_EQ(g.points[i].t, expected[i].t) << i;
     }
     NqObjectDelete(o);
+}
+
+// A transformation of the whole geometry moves every point, one of the selected points the
+// selected ones only; a move of the handle alone leaves every point where it stands in absolute
+// space, and one of the object's space carries the points with it.
+TEST_F(Subdiv, TransformationsMoveThePointsTheyName)
+{
+    struct Case {
+        const char *what;
+        NqINT flags, space;
+        NqVECTOR shift;
+        bool placed;  // the surface's space is moved and turned first
+        int moved[5]; // the points that move by the shift in absolute space
+    };
+    const Case cases[] = {
+        {"whole geometry", NqPRTRF_OBJECT, NqSPACE_OBJECT, {0, 0, 1}, false, {1, 1, 1, 1, 1}},
+        {"selected points", NqPRTRF_POINTS, NqSPACE_OBJECT, {0, 0, 1}, false, {1, 1, 1, 0, 0}},
+        {"the handle alone",
+         NqPRTRF_TRANSLATE | NqPRTRF_USEOPTIMIZATIONFLAGS,
+         NqSPACE_MATRIX,
+         {1, 2, 3},
+         true,
+         {0, 0, 0, 0, 0}},
+        {"the object's space", 0, NqSPACE_ABSOLUTE, {0, 0, 1}, true, {1, 1, 1, 1, 1}},
+    };
+    auto absolute = [](NqOBJ *o) {
+        const Got g = get(o);
+        std::vector<NqVECTOR> out(g.points, g.points + std::max<NqINT>(g.pcnt, 0));
+        for (NqVECTOR &p : out) NqSendMsgA3(o, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *o = two_faces();
+        ASSERT_NE(o, nullptr);
+        if (c.placed) {
+            const NqVECTOR at = {5, 0, 0}, turn = {0, 0, M_PI / 2};
+            NqSetAttrs(o, NqPRIMA_MatrixTranslate, &at, NqPRIMA_MatrixRotate, &turn, NqTAG_END);
+        }
+        NqSetAttrs(o, NqSUBDIVA_SelectResolution, Wd(NqSUBDIVRES_FACE), NqTAG_END);
+        NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, Wd(0), NULL, Wd(NqSUBDIVRES_FACE)); // the triangle: points 0, 1, 2
+        const std::vector<NqVECTOR> before = absolute(o);
+        ASSERT_EQ(before.size(), 5u);
+        NqPRIMTRANSFORM rec = {};
+        NqMxTranslate(rec.tr, c.shift.r, c.shift.s, c.shift.t);
+        rec.flags = c.flags;
+        rec.space = c.space;
+        ASSERT_NE(NqSendMsgA3(o, NqPRIMM_TRANSFORM, NULL, NULL, &rec), nullptr);
+        const std::vector<NqVECTOR> after = absolute(o);
+        ASSERT_EQ(after.size(), 5u);
+        for (size_t i = 0; i < 5; i++) {
+            const double k = c.moved[i];
+            EXPECT_NEAR(after[i].r, before[i].r + k * c.shift.r, 1e-12) << i;
+            EXPECT_NEAR(after[i].s, before[i].s + k * c.shift.s, 1e-12) << i;
+            EXPECT_NEAR(after[i].t, before[i].t + k * c.shift.t, 1e-12) << i;
+        }
+        NqObjectDelete(o);
+    }
 }
 
 // Edges count the corners in face order; the sharpness methods follow the resolution.

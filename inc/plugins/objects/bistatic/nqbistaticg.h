@@ -33,6 +33,17 @@ NQ_EXTERN_C_BEGIN
 #define NqBISTATICGA_Focus2 2991505      /* NqVECTOR *: the transmitter field */
 #define NqBISTATICGA_Target 2991506      /* NqVECTOR *: the target field */
 #define NqBISTATICGA_UnitConverter 2991507
+/* Boolean: the component of the receiver, transmitter or target field whose value differs
+   between the selected objects. */
+#define NqBISTATICGA_FocusConflictX 2991508
+#define NqBISTATICGA_FocusConflictY 2991509
+#define NqBISTATICGA_FocusConflictZ 2991510
+#define NqBISTATICGA_Focus2ConflictX 2991511
+#define NqBISTATICGA_Focus2ConflictY 2991512
+#define NqBISTATICGA_Focus2ConflictZ 2991513
+#define NqBISTATICGA_TargetConflictX 2991514
+#define NqBISTATICGA_TargetConflictY 2991515
+#define NqBISTATICGA_TargetConflictZ 2991516
 
 /* The panel's notifications of its fields, in field order. */
 #define NqBISTATICGM_WIDTH 2991000

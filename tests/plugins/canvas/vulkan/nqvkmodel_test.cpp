@@ -7,6 +7,7 @@
 #include "nqgad/nqvalgad.h"
 #include "oops/nqgadget.h"
 #include "oops/nqwidget.h"
+#include "support/record_bytes.h"
 #include "vkview_fixture.h"
 
 namespace {
@@ -30,6 +31,24 @@ NqOBJ *saved_and_loaded(NqOBJ *o)
     if (f) NqObjectDelete(f);
     NqOBJ *back = nullptr;
     if (saved && (f = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path, NqFIA_Mode, "rb", NqTAG_END))) {
+        back = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, f, NqTAG_END);
+        NqObjectDelete(f);
+    }
+    remove(path);
+    return back;
+}
+
+// The object a record's bytes load into, NULL when the load refuses them.
+NqOBJ *loaded_from(const std::string &bytes)
+{
+    char path[] = "/tmp/nqvkrecordXXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return nullptr;
+    const bool written = write(fd, bytes.data(), bytes.size()) == (ssize_t)bytes.size();
+    close(fd);
+    NqOBJ *back = nullptr;
+    if (NqOBJ *f = written ? (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path, NqFIA_Mode, "rb", NqTAG_END)
+                           : nullptr) {
         back = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, f, NqTAG_END);
         NqObjectDelete(f);
     }
@@ -119,6 +138,83 @@ TEST_F(VulkanSettings, OlderRecordsKeepTheDefaultsOfWhatTheyLack)
         EXPECT_DOUBLE_EQ(float_of(back, NqVKMODA_FogStart), c.fogstart);
         EXPECT_DOUBLE_EQ(float_of(back, NqVKMODA_FogEnd), c.fogend);
         NqObjectDelete(back);
+    }
+}
+
+// A view's Vulkan settings are saved with its view model: what the page shows of both comes
+// back, and the record read saves the same bytes again.
+TEST_F(VulkanSettings, TheViewModelKeepsItsVulkanSettingsThroughSaveLoadAndSave)
+{
+    NqFLOAT start = 1.25, end = 7.5, width = 3;
+    NqFLOATCOLOR c = {0.1, 0.2, 0.3, 0.4};
+    NqSetAttrs(settings, NqVKMODA_Fog, NqIntToWord(1), NqVKMODA_FlatShaded, NqIntToWord(1), NqVKMODA_SmoothEdges,
+               NqIntToWord(1), NqVKMODA_FogStart, &start, NqVKMODA_FogEnd, &end, NqVKMODA_LineWidth, &width,
+               NqVKMODA_FogColor, &c, NqTAG_END);
+    NqSetAttrs(vmod, NqVMODA_CanvasFlags, NqIntToWord(12), NqVMODA_ShadingMode, NqIntToWord(NqVMS_HIDDENLINE),
+               NqVMODA_Shaded, NqIntToWord(1), NqVMODA_UseDisplayLists, NqIntToWord(1), NqVMODA_HiddenVisibility,
+               NqIntToWord(1), NqVMODA_NoMaterialUpdates, NqIntToWord(1), NqVMODA_Projection,
+               NqIntToWord(NqVC_ORTHOGRAPHIC), NqTAG_END);
+    const std::string first = rtest::record_of(vmod);
+    ASSERT_FALSE(first.empty());
+    NqOBJ *back = loaded_from(first);
+    ASSERT_NE(back, nullptr);
+    for (NqINT tag : {NqVMODA_CanvasFlags, NqVMODA_ShadingMode, NqVMODA_Shaded, NqVMODA_UseDisplayLists,
+                      NqVMODA_HiddenVisibility, NqVMODA_NoMaterialUpdates, NqVMODA_Projection, NqVMODA_CanvasClass})
+        EXPECT_EQ(int_of(back, tag), int_of(vmod, tag)) << tag;
+    NqOBJ *kept = (NqOBJ *)NqSendMsgA3(back, NqVMODM_FINDEXTENSION, NULL, NULL, NqIntToWord(NqCLID_VULKANMODEL));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept, settings);
+    EXPECT_EQ(NqViewModelCanvasExtension(back), kept) << "the settings read serve the view's Vulkan canvas";
+    for (NqINT tag : {NqVKMODA_Fog, NqVKMODA_FlatShaded, NqVKMODA_SmoothEdges, NqVKMODA_TwoSided})
+        EXPECT_EQ(int_of(kept, tag), int_of(settings, tag)) << tag;
+    EXPECT_DOUBLE_EQ(float_of(kept, NqVKMODA_FogStart), 1.25);
+    EXPECT_DOUBLE_EQ(float_of(kept, NqVKMODA_FogEnd), 7.5);
+    EXPECT_DOUBLE_EQ(float_of(kept, NqVKMODA_LineWidth), 3);
+    NqFLOATCOLOR got = {};
+    NqGetAttrs(kept, NqVKMODA_FogColor, &got, NqTAG_END);
+    EXPECT_EQ(memcmp(&got, &c, sizeof c), 0);
+    EXPECT_EQ(name_of(kept), name_of(settings));
+    EXPECT_TRUE(rtest::record_of(back) == first) << "save, load, save gives the same bytes";
+    // Face culling is the one setting a read record never turns on.
+    NqSetAttrs(kept, NqVKMODA_CullFace, NqIntToWord(1), NqTAG_END);
+    NqOBJ *again = loaded_from(rtest::record_of(back));
+    ASSERT_NE(again, nullptr);
+    NqOBJ *culled = (NqOBJ *)NqSendMsgA3(again, NqVMODM_FINDEXTENSION, NULL, NULL, NqIntToWord(NqCLID_VULKANMODEL));
+    EXPECT_EQ(int_of(culled, NqVKMODA_CullFace), 0);
+    EXPECT_EQ(int_of(culled, NqVKMODA_Fog), 1);
+    NqObjectDelete(again);
+    NqObjectDelete(back);
+}
+
+// A view model saved before it kept settings reads with its defaults; one whose settings name
+// a class that is no canvas extension here is refused before anything of that class is made.
+TEST_F(VulkanSettings, OlderAndForeignViewModelRecords)
+{
+    NqSetAttrs(vmod, NqVMODA_ShadingMode, NqIntToWord(NqVMS_SHADED), NqTAG_END);
+    NqCLASS *cl = NqClassFind(NqCLID_VMODEL);
+    ASSERT_EQ(cl->version, 1);
+    cl->version = 0;
+    const std::string old = rtest::record_of(vmod);
+    cl->version = 1;
+    NqOBJ *back = loaded_from(old);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(int_of(back, NqVMODA_ShadingMode), NqVMS_WIRE);
+    NqOBJ *fresh = (NqOBJ *)NqSendMsgA3(back, NqVMODM_FINDEXTENSION, NULL, NULL, NqIntToWord(NqCLID_VULKANMODEL));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_DOUBLE_EQ(float_of(fresh, NqVKMODA_FogStart), 0.5);
+    NqObjectDelete(back);
+
+    const std::string record = rtest::record_of(vmod);
+    const NqINT own = (NqINT)NqCLID_VULKANMODEL;
+    const size_t at = record.find(std::string((const char *)&own, sizeof own));
+    ASSERT_NE(at, std::string::npos);
+    for (NqINT foreign : {(NqINT)NqCLID_VULKANCANVAS, (NqINT)0x7fffffff}) {
+        SCOPED_TRACE(foreign);
+        std::string bytes = record;
+        bytes.replace(at, sizeof foreign, (const char *)&foreign, sizeof foreign);
+        clearErrors();
+        EXPECT_EQ(loaded_from(bytes), nullptr);
+        EXPECT_TRUE(reported("no canvas extension"));
     }
 }
 

@@ -110,6 +110,42 @@ TEST_F(VulkanWindow, ItsXWindowIsAChildOfTheWidgetAndFollowsTheGeometry)
     NqObjectDelete(w);
 }
 
+// The view watches its canvas's window: an exposure reaches the canvas through the host's
+// handler, and one still queued for the window when the canvas goes reaches nothing, also when
+// the widget went before the canvas.
+TEST_F(VulkanWindow, AnEventQueuedForTheWindowWhenItGoesReachesNothing)
+{
+    enum Ending { KEPT, DELETED, WIDGET_FIRST };
+    for (Ending ending : {KEPT, DELETED, WIDGET_FIRST}) {
+        SCOPED_TRACE(ending);
+        NqOBJ *w = window(64, 48);
+        ASSERT_NE(w, nullptr);
+        Display *dpy = (Display *)NqHostCanvasDisplay();
+        void *xwin = nullptr;
+        NqGetAttrs(w, NqRA_SysObject, &xwin, NqTAG_END);
+        ASSERT_NE(xwin, nullptr);
+        NqHostProcessCanvasEvents(); // what mapping it brought
+        XEvent e;
+        memset(&e, 0, sizeof e);
+        e.xexpose.type = Expose;
+        e.xexpose.display = dpy;
+        e.xexpose.window = (Window)(uintptr_t)xwin;
+        e.xexpose.width = 64;
+        e.xexpose.height = 48;
+        ASSERT_NE(XSendEvent(dpy, (Window)(uintptr_t)xwin, False, ExposureMask, &e), 0);
+        XSync(dpy, False); // queued on the toolkit's connection
+        if (ending == WIDGET_FIRST) NqSetAttrs(w, NqRA_SysObject, NULL, NqTAG_END);
+        if (ending != KEPT) NqObjectDelete(w);
+        const int taken = NqHostProcessCanvasEvents();
+        if (ending == KEPT) {
+            EXPECT_GE(taken, 1);
+            NqObjectDelete(w);
+        } else {
+            EXPECT_EQ(taken, 0);
+        }
+    }
+}
+
 // A TrueColor display and no draw context yet: the index a Vulkan draw context would give, 0.
 TEST_F(VulkanWindow, TheBackgroundWithoutADrawContextIsIndexZero)
 {

@@ -94,13 +94,17 @@ class VulkanView : private HomeKept, public HostClassesFixture {
         if (w) widgets.push_back(w);
         return w;
     }
-    // A Vulkan window in a new widget of that size.
+    // A Vulkan window in a new widget of that size, watched as the host's view watches its canvas.
     NqOBJ *window(int width, int height, NqINT flag = NqTAG_IGNORE, NqINT value = 0)
     {
         void *w = widget(width, height);
         EXPECT_NE(w, nullptr) << "no X server";
-        return (NqOBJ *)NqObjectCreate(NqCLID_VULKANCANVAS, NqRA_SysObject, w, NqWGA_Width, NqIntToWord(width),
-                                       NqWGA_Height, NqIntToWord(height), flag, NqIntToWord(value), NqTAG_END);
+        NqOBJ *canvas = (NqOBJ *)NqObjectCreate(NqCLID_VULKANCANVAS, NqRA_SysObject, w, NqWGA_Width, NqIntToWord(width),
+                                                NqWGA_Height, NqIntToWord(height), flag, NqIntToWord(value), NqTAG_END);
+        if (canvas) {
+            EXPECT_EQ(NqHostWatchCanvas(canvas), 1);
+        }
+        return canvas;
     }
     // The recorded actions since the last clear.
     std::vector<const NqMACRORECORD *> actions() const

@@ -73,6 +73,26 @@ struct GeometryExportTest : VrmlTest {
         if (!export_graph(g)) return nullptr;
         return static_cast<IndexedFaceSetNode *>(g.findNodeByType("IndexedFaceSet"));
     }
+    // The objects a load made, depth first under its "VRML Import" level (levels left out).
+    std::vector<NqOBJ *> imported()
+    {
+        NqOBJ *top = nullptr;
+        for (NqOBJ *o : scene->top())
+            if (!strcmp(name_of(o), "VRML Import")) top = o;
+        std::vector<NqOBJ *> out;
+        std::function<void(NqOBJ *)> walk = [&](NqOBJ *level) {
+            for (NqOBJ *o : children(level)) {
+                NqCLID clid = 0;
+                NqGetAttrs(o, NqRA_ClassID, &clid, NqTAG_END);
+                if (clid == NqCLID_LEVEL)
+                    walk(o);
+                else
+                    out.push_back(o);
+            }
+        };
+        if (top) walk(top);
+        return out;
+    }
     NqOBJ *sds(const std::vector<NqVECTOR> &points, const std::vector<std::vector<NqINT>> &faces,
                NqINT type = NqSUBDIVTYPE_POLYGONAL)
     {
@@ -463,12 +483,21 @@ TEST_F(GeometryExportTest, PrimitivesBecomeNativeNodesOrFaceSets)
              return make_cylinder({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -3});
          },
          0, 10, nullptr, quarter, 30, true},
-        // The host does not evaluate cones: a cone that is not native is left out.
         {"cone cut to a sector",
          [] {
              return make_cone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 2}, {0, 1, 0}, {1, 0, 0});
          },
-         0, 10, nullptr, 0, -2, true},
+         0, 10, nullptr, quarter, 20, true},
+        {"cut cone",
+         [] {
+             const NqVECTOR apex = {0, 0, 0}, a = {1, 0, 0}, b = {0, 1, 0}, c = {0, 0, 2}, p2 = {0, 0, 1};
+             return (NqOBJ *)NqObjectCreate(NqCLID_CUTCONE, NqCUTCONEA_Center, &apex, NqCUTCONEA_A, &a, NqCUTCONEA_B,
+                                            &b, NqCUTCONEA_C, &c, NqCUTCONEA_P1, &c, NqCUTCONEA_P2, &p2, NqTAG_END);
+         },
+         0, 10, nullptr, quarter, 30},
+        // What the host cannot evaluate is left out.
+        {"mesh without points", [] { return (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqTAG_END); }, 0, 10, nullptr, 0,
+         -2},
         {"open bilinear mesh", [] { return make_mesh(5, 4, false); }, 0, 10, nullptr, 0, 12},
         {"bilinear mesh closed in u", [] { return make_mesh(5, 4, true); }, 0, 10, nullptr, 0, 15},
     };
@@ -608,22 +637,7 @@ TEST_F(GeometryExportTest, PrimitivesComeBackAsThemselves)
     ASSERT_TRUE(coin.ok);
     EXPECT_EQ(coin.nodeCounts.count("IndexedFaceSet"), 0u);
     ASSERT_TRUE(scene->load(path("round.wrl")));
-    NqOBJ *imported = nullptr;
-    for (NqOBJ *o : scene->top())
-        if (!strcmp(name_of(o), "VRML Import")) imported = o;
-    ASSERT_NE(imported, nullptr);
-    std::vector<NqOBJ *> back;
-    std::function<void(NqOBJ *)> walk = [&](NqOBJ *level) {
-        for (NqOBJ *o : children(level)) {
-            NqCLID clid = 0;
-            NqGetAttrs(o, NqRA_ClassID, &clid, NqTAG_END);
-            if (clid == NqCLID_LEVEL)
-                walk(o);
-            else
-                back.push_back(o);
-        }
-    };
-    walk(imported);
+    const std::vector<NqOBJ *> back = imported();
     ASSERT_EQ(back.size(), made.size());
     auto abs = [](NqOBJ *o, NqVECTOR p) {
         NqSendMsgA3(o, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
@@ -668,6 +682,145 @@ TEST_F(GeometryExportTest, PrimitivesComeBackAsThemselves)
             EXPECT_VEC(after[k], before[k].r, before[k].s, before[k].t, 1e-5);
         }
     }
+}
+
+NqOBJ *make_ellipse(NqVECTOR center, NqVECTOR a, NqVECTOR b)
+{
+    return (NqOBJ *)NqObjectCreate(NqCLID_ELLIPSE, NqELLIPSEA_Center, &center, NqELLIPSEA_A, &a, NqELLIPSEA_B, &b,
+                                   NqTAG_END);
+}
+// An ellipsoid segment or hyperboloid around the origin of its space with the caps P1 and P2 on its
+// axis C (their frames are not part of the surface).
+NqOBJ *make_zone(NqCLID clid, NqVECTOR a, NqVECTOR b, NqVECTOR c, NqVECTOR p1, NqVECTOR p2)
+{
+    const NqVECTOR center = {0, 0, 0};
+    if (clid == NqCLID_HYPERBOLOID)
+        return (NqOBJ *)NqObjectCreate(clid, NqHYPA_Center, &center, NqHYPA_A, &a, NqHYPA_B, &b, NqHYPA_C, &c,
+                                       NqHYPA_P1, &p1, NqHYPA_P2, &p2, NqTAG_END);
+    return (NqOBJ *)NqObjectCreate(clid, NqELLSEGA_Center, &center, NqELLSEGA_A, &a, NqELLSEGA_B, &b, NqELLSEGA_C, &c,
+                                   NqELLSEGA_P1, &p1, NqELLSEGA_P2, &p2, NqTAG_END);
+}
+
+// A cut cone with its apex at the origin of its space, its base ring at the end of C and its top
+// face at the height top along C.
+NqOBJ *make_cut_cone(NqVECTOR a, NqVECTOR b, NqVECTOR c, double top)
+{
+    const NqVECTOR apex = {0, 0, 0}, p2 = {top * c.r, top * c.s, top * c.t};
+    return (NqOBJ *)NqObjectCreate(NqCLID_CUTCONE, NqCUTCONEA_Center, &apex, NqCUTCONEA_A, &a, NqCUTCONEA_B, &b,
+                                   NqCUTCONEA_C, &c, NqCUTCONEA_P1, &c, NqCUTCONEA_P2, &p2, NqTAG_END);
+}
+
+// The distance from p to the nearest of the points.
+double nearest(const NqVECTOR &p, const std::vector<NqVECTOR> &points)
+{
+    double best = HUGE_VAL;
+    for (const NqVECTOR &q : points)
+        best = std::min(best, sqrt(pow(p.r - q.r, 2) + pow(p.s - q.s, 2) + pow(p.t - q.t, 2)));
+    return best;
+}
+
+// The cone that is no native node, the cut cone, the ellipse, the ellipsoid segment and the
+// hyperboloid are written as face sets of their evaluated surfaces (u by v faces, closed around
+// the axis): Coin reads their points on the host's surfaces in each object's own space, and the
+// face sets come back as surfaces whose points stand on the originals' in absolute space.
+TEST_F(GeometryExportTest, EvaluatedPrimitivesComeBackOnTheirSurfaces)
+{
+    config().ImportCenter = 0;
+    config().ExportU = 10;
+    config().ExportV = 10;
+    const NqVECTOR at = {1, -2, 0.5}, turn = {0.3, -0.2, 0.7};
+    struct Case {
+        const char *what;
+        NqOBJ *object;
+        int v; // the divisions along the axis
+    };
+    const Case cases[] = {
+        {"cone along x", make_cone({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 0}, {0, 1, 0}, {0, 0, 1}), 2},
+        {"cut cone", make_cut_cone({0, 0, 1}, {1, 0, 0}, {0, 3, 0}, 0.4), 3},
+        {"ellipse", make_ellipse({0.5, 0, 0}, {0, 0, 2}, {1, 0, 0}), 2},
+        {"ellipsoid segment",
+         make_zone(NqCLID_ELLIPSOIDSEGMENT, {1.5, 0, 0}, {0, 1, 0}, {0, 0, 2}, {0, 0, -2}, {0, 0, 1}), 10},
+        {"hyperboloid", make_zone(NqCLID_HYPERBOLOID, {0, 1, 0}, {1, 0, 0}, {0, 0, 1.5}, {0, 0, 1.5}, {0, 0, -3}), 10},
+    };
+    // Each surface's grid of u by v + 1 evaluated points (the turn's seam once) in a space.
+    auto grid = [](NqOBJ *o, int v, intptr_t space) {
+        std::vector<NqVECTOR> out;
+        for (int j = 0; j <= v; j++)
+            for (int i = 0; i < 10; i++) {
+                NqVECTOR uv = {i / 10.0, (double)j / v, 0}, p = {0, 0, 0};
+                EXPECT_TRUE(NqSendMsgA3(o, NqPRIMM_EVALUATE, NqIntToWord(space), &uv, &p));
+                out.push_back(p);
+            }
+        return out;
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(c.object, nullptr) << c.what;
+        NqSetAttrs(c.object, NqPRIMA_MatrixTranslate, &at, NqPRIMA_MatrixRotate, &turn, NqTAG_END);
+        add(c.object);
+    }
+    ASSERT_TRUE(scene->save(path("evaluated.wrl")));
+    const nqtest::CoinVrml coin = nqtest::coinReadVrml(path("evaluated.wrl"));
+    ASSERT_TRUE(coin.ok);
+    EXPECT_EQ(coin.nodeCounts.count("Cone"), 0u);
+    size_t next = 0; // Coin's points, object after object
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<NqVECTOR> own = grid(c.object, c.v, NqSPACE_OBJECT);
+        ASSERT_LE(next + own.size() * 3, coin.points.size());
+        for (size_t k = 0; k < own.size(); k++, next += 3) {
+            const NqVECTOR p = {coin.points[next], coin.points[next + 1], coin.points[next + 2]};
+            EXPECT_LT(nearest(p, own), 1e-5) << k;
+        }
+    }
+    EXPECT_EQ(next, coin.points.size());
+
+    ASSERT_TRUE(scene->load(path("evaluated.wrl")));
+    const std::vector<NqOBJ *> back = imported();
+    ASSERT_EQ(back.size(), std::size(cases));
+    for (size_t i = 0; i < back.size(); i++) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.what);
+        NqCLID clid = 0;
+        NqINT points = 0, faces = 0;
+        NqVECTOR *p = nullptr;
+        NqGetAttrs(back[i], NqRA_ClassID, &clid, NqSUBDIVA_PointCount, &points, NqSUBDIVA_FaceCount, &faces,
+                   NqSUBDIVA_Points, &p, NqTAG_END);
+        ASSERT_EQ(clid, NqCLID_SUBDIVISION);
+        EXPECT_EQ(faces, 10 * c.v);
+        const std::vector<NqVECTOR> absolute = grid(c.object, c.v, NqSPACE_ABSOLUTE);
+        ASSERT_EQ(points, (NqINT)absolute.size());
+        ASSERT_NE(p, nullptr);
+        for (NqINT k = 0; k < points; k++) {
+            NqVECTOR q = p[k];
+            NqSendMsgA3(back[i], NqPRIMM_POINTTOABSSPACE, NULL, NULL, &q);
+            EXPECT_LT(nearest(q, absolute), 1e-5) << k;
+        }
+    }
+}
+
+// The host's cone is the one VRML97 draws for a Cone node: read in, its evaluation runs from the
+// apex at half the height above the origin to the base circle half the height below it.
+TEST_F(GeometryExportTest, AnImportedConeEvaluatesAsTheNodeDrawsIt)
+{
+    config().ImportCenter = 0;
+    vrmltest::write_file(path("cone.wrl"), "#VRML V2.0 utf8\nShape { geometry Cone { bottomRadius 0.5 height 3 } }\n");
+    ASSERT_TRUE(scene->load(path("cone.wrl")));
+    const std::vector<NqOBJ *> back = imported();
+    ASSERT_EQ(back.size(), 1u);
+    NqCLID clid = 0;
+    NqGetAttrs(back[0], NqRA_ClassID, &clid, NqTAG_END);
+    ASSERT_EQ(clid, NqCLID_CONE);
+    struct Ring {
+        double v, y, radius;
+    };
+    for (const Ring &r : {Ring{0, 1.5, 0}, Ring{0.5, 0, 0.25}, Ring{1, -1.5, 0.5}})
+        for (int i = 0; i < 8; i++) {
+            SCOPED_TRACE(testing::Message() << "u " << i / 8.0 << ", v " << r.v);
+            NqVECTOR uv = {i / 8.0, r.v, 0}, p = {NAN, NAN, NAN};
+            ASSERT_TRUE(NqSendMsgA3(back[0], NqPRIMM_EVALUATE, NqIntToWord(NqSPACE_ABSOLUTE), &uv, &p));
+            EXPECT_NEAR(p.s, r.y, 1e-6);
+            EXPECT_NEAR(sqrt(p.r * p.r + p.t * p.t), r.radius, 1e-6);
+        }
 }
 
 } // namespace vrmlgeomexport

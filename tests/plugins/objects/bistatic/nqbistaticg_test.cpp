@@ -100,6 +100,49 @@ TEST_F(BistaticGadgets, ThePanelAnswersEachFieldApart)
     NqObjectDelete(g);
 }
 
+// Each of the nine conflict flags marks its own component of its own field, and reads back.
+TEST_F(BistaticGadgets, EachConflictFlagMarksItsFieldsComponent)
+{
+    if (!win) win = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_BISTATICGADGET, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    const NqINT fields[] = {NqBISTATICGA_Focus, NqBISTATICGA_Focus2, NqBISTATICGA_Target};
+    const NqINT components[] = {NqVCGA_ConflictX, NqVCGA_ConflictY, NqVCGA_ConflictZ};
+    const NqINT flags[3][3] = {
+        {NqBISTATICGA_FocusConflictX, NqBISTATICGA_FocusConflictY, NqBISTATICGA_FocusConflictZ},
+        {NqBISTATICGA_Focus2ConflictX, NqBISTATICGA_Focus2ConflictY, NqBISTATICGA_Focus2ConflictZ},
+        {NqBISTATICGA_TargetConflictX, NqBISTATICGA_TargetConflictY, NqBISTATICGA_TargetConflictZ}};
+    for (int f = 0; f < 3; f++)
+        for (int c = 0; c < 3; c++) {
+            SCOPED_TRACE(flags[f][c]);
+            NqSetAttrs(g, flags[f][c], nqw(1), NqTAG_END);
+            for (int ff = 0; ff < 3; ff++)
+                for (int cc = 0; cc < 3; cc++) {
+                    const NqINT want = ff == f && cc == c;
+                    EXPECT_EQ(get_int(s3cgad::widget_for(g, fields[ff]), components[cc]), want) << ff << " " << cc;
+                    EXPECT_EQ(get_int(g, flags[ff][cc]), want) << ff << " " << cc;
+                }
+            NqSetAttrs(g, flags[f][c], nqw(0), NqTAG_END);
+        }
+    NqObjectDelete(g);
+}
+
+// Two selected objects whose transmitters differ only in Z: the bar marks that component alone.
+TEST_F(BistaticGadgets, TheBarMarksTheComponentsThatDifferInTheSelection)
+{
+    const NqVECTOR r = {0, 0, 0}, x1 = {4, 0, 0}, x2 = {4, 0, 1}, t = {2, 0, 2};
+    selected(bistatic(r, x1, t));
+    selected(bistatic(r, x2, t));
+    NqOBJ *panel = nullptr;
+    NqOBJ *g = open(GadgetHost::BAR, &panel);
+    ASSERT_TRUE(g && panel);
+    const NqINT flags[] = {NqBISTATICGA_FocusConflictX,  NqBISTATICGA_FocusConflictY,  NqBISTATICGA_FocusConflictZ,
+                           NqBISTATICGA_Focus2ConflictX, NqBISTATICGA_Focus2ConflictY, NqBISTATICGA_Focus2ConflictZ,
+                           NqBISTATICGA_TargetConflictX, NqBISTATICGA_TargetConflictY, NqBISTATICGA_TargetConflictZ};
+    for (NqINT flag : flags) EXPECT_EQ(get_int(panel, flag), flag == NqBISTATICGA_Focus2ConflictZ) << flag;
+    close(GadgetHost::BAR, g);
+}
+
 TEST_F(BistaticGadgets, ADragOfTheConfidenceIsOneUndoStepMovingEachFromItsOwnValue)
 {
     for (GadgetHost h : gadget_hosts) {

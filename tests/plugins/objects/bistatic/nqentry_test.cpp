@@ -29,6 +29,7 @@
 #include "plugins/objects/bistatic/nqsurveillance.h"
 #include "plugins/objects/bistatic/nqgeomap.h"
 #include "plugins/objects/bistatic/nqmission.h"
+#include "plugins/objects/bistatic/nqmissioncg.h"
 #include "plugins/objects/bistatic/nqmissionpg.h"
 #include "plugins/objects/bistatic/nqmissiont.h"
 #include "plugins/objects/bistatic/nqreceivert.h"
@@ -85,9 +86,9 @@ const NqCLID kObjects[] = {NqCLID_GEOMAP,      NqCLID_SURVEILLANCE,  NqCLID_BIST
                            NqCLID_TRANSMITTER, NqCLID_BISTATICRADAR, NqCLID_RADARTHREAD};
 const NqCLID kTools[] = {NqCLID_BISTATICTOOL,    NqCLID_MISSIONTOOL,  NqCLID_TARGETTOOL,
                          NqCLID_TRANSMITTERTOOL, NqCLID_RECEIVERTOOL, NqCLID_GEOMAPTOOL};
-const NqCLID kBars[] = {NqCLID_SURVEILLANCEGADGET,        NqCLID_BISTATICCONTROLGADGET, NqCLID_TARGETCONTROLGADGET,
-                        NqCLID_SOLUTIONCONTROLGADGET,     NqCLID_RECEIVERCONTROLGADGET, NqCLID_TRANSMITTERCONTROLGADGET,
-                        NqCLID_BISTATICRADARCONTROLGADGET};
+const NqCLID kBars[] = {NqCLID_SURVEILLANCEGADGET,       NqCLID_BISTATICCONTROLGADGET,     NqCLID_MISSIONCONTROLGADGET,
+                        NqCLID_TARGETCONTROLGADGET,      NqCLID_SOLUTIONCONTROLGADGET,     NqCLID_RECEIVERCONTROLGADGET,
+                        NqCLID_TRANSMITTERCONTROLGADGET, NqCLID_BISTATICRADARCONTROLGADGET};
 const NqCLID kPages[] = {NqCLID_BISTATICPROPGADGET,     NqCLID_MISSIONPROPGADGET,  NqCLID_SOLUTIONPROPGADGET,
                          NqCLID_TARGETPROPGADGET,       NqCLID_RECEIVERPROPGADGET, NqCLID_TRANSMITTERPROPGADGET,
                          NqCLID_BISTATICRADARPROPGADGET};
@@ -182,6 +183,7 @@ TEST_F(RadarEntry, EachHostGetsWhatItsClassesBind)
             const std::vector<std::pair<NqCLID, NqCLID>> bound = {
                 {NqCLID_SURVEILLANCE, NqCLID_SURVEILLANCEGADGET},
                 {NqCLID_BISTATIC, NqCLID_BISTATICCONTROLGADGET},
+                {NqCLID_MISSION, NqCLID_MISSIONCONTROLGADGET},
                 {NqCLID_TARGET, NqCLID_TARGETCONTROLGADGET},
                 {NqCLID_SOLUTION, NqCLID_SOLUTIONCONTROLGADGET},
                 {NqCLID_RECEIVER, NqCLID_RECEIVERCONTROLGADGET},
@@ -235,6 +237,62 @@ TEST_F(RadarPaste, RenewsTheIdentifiersOfTargetsAndSites)
         ASSERT_NE(pasted, nullptr);
         EXPECT_EQ(get_int(pasted, NqBIBASEA_Id) != id, c.renewed);
         EXPECT_EQ(get_int(source, NqBIBASEA_Id), id) << "the source keeps its identifier";
+        NqObjectDelete(clipboard);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A target pasted into a mission and a site pasted into its radar pair are measured apart from
+// their sources: a pasted target gets a solution of its own, a pasted site its own measurements
+// in the solution.
+TEST_F(RadarPaste, TheMissionKeepsThePastedAndTheSourceSolutionsApart)
+{
+    struct Case {
+        const char *what;
+        NqCLID clid;
+        bool into_pair; // pasted into the radar pair, else into the mission
+        size_t solutions, measurements;
+    } cases[] = {
+        {"target", NqCLID_TARGET, false, 2, 2},
+        {"transmitter", NqCLID_TRANSMITTER, true, 1, 3},
+        {"receiver", NqCLID_RECEIVER, true, 1, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSendMsgA(prims, NqPLAYM_DELETEROOT, NULL);
+        // One target, and a pair of one receiver and two transmitters: two measurements.
+        NqOBJ *mission = selected((NqOBJ *)NqObjectCreate(NqCLID_MISSION, NqTAG_END), true);
+        ASSERT_NE(mission, nullptr);
+        NqSendMsgA3(mission, NqMISSIONM_NEWTARGET, NULL, NULL, NULL);
+        NqOBJ *pair = (NqOBJ *)NqSendMsgA3(mission, NqMISSIONM_NEWBISTATICRADAR, NULL, NULL, NULL);
+        ASSERT_NE(pair, nullptr);
+        NqSendMsgA3(pair, NqBISTATICRADARM_NEWRECEIVER, NULL, NULL, NULL);
+        NqSendMsgA3(pair, NqBISTATICRADARM_NEWTRANSMITTER, NULL, NULL, NULL);
+        NqSendMsgA3(pair, NqBISTATICRADARM_NEWTRANSMITTER, NULL, NULL, NULL);
+        NqSendMsgA(mission, NqMISSIONM_UPDATEALL, NULL);
+        ASSERT_EQ(of_class(pair, NqCLID_SOLUTION).size(), 1u);
+        NqOBJ *level = c.into_pair ? pair : mission;
+        const size_t had = of_class(level, c.clid).size();
+        ASSERT_GT(had, 0u);
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(of_class(level, c.clid)[0], NqRM_COPY, NULL);
+        ASSERT_NE(copy, nullptr);
+        NqOBJ *clipboard = (NqOBJ *)NqObjectCreate(NqCLID_CLIPBOARD, NqTAG_END);
+        ASSERT_NE(clipboard, nullptr);
+        NqSendMsgA3(clipboard, NqCLPBM_INSERT, NULL, NULL, copy);
+        // A paste into the level: the layer's paste hooks, then a copy of the clipboard's object
+        // inserted there.
+        ASSERT_NE(NqSendMsgA3(prims, NqOLAYM_DOPASTEHANDLERS, NULL, NULL, clipboard), nullptr);
+        NqOBJ *pasted = (NqOBJ *)NqSendMsgA(copy, NqRM_COPY, NULL);
+        ASSERT_NE(pasted, nullptr);
+        NqSendMsgA3(prims, NqPLAYM_INSERTTO, level, NULL, pasted);
+        ASSERT_EQ(of_class(level, c.clid).size(), had + 1) << "pasted into the level";
+        NqSendMsgA(mission, NqMISSIONM_UPDATEALL, NULL);
+        const std::vector<NqOBJ *> solutions = of_class(pair, NqCLID_SOLUTION);
+        EXPECT_EQ(solutions.size(), c.solutions);
+        for (NqOBJ *s : solutions) EXPECT_EQ(of_class(s, NqCLID_BISTATIC).size(), c.measurements) << name(s);
         NqObjectDelete(clipboard);
     }
 }
