@@ -386,32 +386,94 @@ bool circle_shape(NqOBJ *ia, const std::vector<NqVECTOR> &p, Shape *out, const c
         mesh(out, kRim, 2, order, 2, true, grid);
         return true;
     }
-    struct Tags {
-        NqCLID clid;
-        NqINT center, a, b, c, p1, n1, p2, n2;
-    };
-    static const Tags kinds[] = {
-        {NqCLID_CYLINDER, NqCYLA_Center, NqCYLA_A, NqCYLA_B, NqCYLA_C, NqCYLA_P1, NqCYLA_N1, NqCYLA_P2, NqCYLA_N2},
-        {NqCLID_CONE, NqCONEA_Center, NqCONEA_A, NqCONEA_B, NqCONEA_C, 0, 0, 0, 0},
-        {NqCLID_CUTCONE, NqCUTCONEA_Center, NqCUTCONEA_A, NqCUTCONEA_B, NqCUTCONEA_C, NqCUTCONEA_P1, NqCUTCONEA_N1,
-         NqCUTCONEA_P2, NqCUTCONEA_N2},
-        {NqCLID_HYPERBOLOID, NqHYPA_Center, NqHYPA_A, NqHYPA_B, NqHYPA_C, NqHYPA_P1, NqHYPA_N1, NqHYPA_P2, NqHYPA_N2},
-    };
-    const Tags &t = extruded == 2              ? kinds[3]
-                    : kind == NqIACIRK_CONE    ? kinds[1]
-                    : kind == NqIACIRK_CUTCONE ? kinds[2]
-                                               : kinds[0];
-    out->clid = t.clid;
-    out->vec(t.center, c);
-    out->vec(t.a, a);
-    out->vec(t.b, b);
-    out->vec(t.c, cv);
-    if (t.p1) {
-        out->vec(t.p1, plus(c, a));
-        out->vec(t.n1, plus(c, b));
-        out->vec(t.p2, along(top, a, r2 / r));
-        out->vec(t.n2, along(top, b, r2 / r));
+    // The analytic solids as the host's surfaces read them: a cylinder from its base at Center
+    // along C; a cone from its apex at Center along C to its base; a cut cone and a hyperboloid as
+    // the zone between two faces centred on the axis, the cut cone's Center its cone's apex, the
+    // hyperboloid's its waist (the smaller ring). Faces are framed by vectors (N along B, M along
+    // A). Two rings of one size make a cylinder, the limit of either zone.
+    const NqFLOAT k = r2 / r; // the top ring against the base ring
+    const bool zone = kind == NqIACIRK_CUTCONE || extruded == 2;
+    if (zone && fabs(k - 1) <= kNoExtent) {
+        out->clid = NqCLID_CYLINDER;
+        out->vec(NqCYLA_Center, c);
+        out->vec(NqCYLA_A, a);
+        out->vec(NqCYLA_B, b);
+        out->vec(NqCYLA_C, cv);
+        out->vec(NqCYLA_P1, c);
+        out->vec(NqCYLA_N1, b);
+        out->vec(NqCYLA_M1, a);
+        out->vec(NqCYLA_P2, top);
+        out->vec(NqCYLA_N2, b);
+        out->vec(NqCYLA_M2, a);
+        return true;
     }
+    NqVECTOR scaled_a, scaled_b;
+    VMul(&scaled_a, &a, k);
+    VMul(&scaled_b, &b, k);
+    if (extruded == 2) {
+        // The waist ring at Center; the other ring lies at the height z where sqrt(1 + z^2) is
+        // the ratio of the rings, C taking the axis to that height.
+        const bool waist_at_base = k > 1;
+        const NqFLOAT ratio = waist_at_base ? k : 1 / k;
+        const NqFLOAT z = sqrt(ratio * ratio - 1);
+        NqVECTOR axis;
+        VMul(&axis, &cv, 1 / z);
+        out->clid = NqCLID_HYPERBOLOID;
+        out->vec(NqHYPA_Center, waist_at_base ? c : top);
+        out->vec(NqHYPA_A, waist_at_base ? a : scaled_a);
+        out->vec(NqHYPA_B, waist_at_base ? b : scaled_b);
+        out->vec(NqHYPA_C, axis);
+        out->vec(NqHYPA_P1, c);
+        out->vec(NqHYPA_N1, b);
+        out->vec(NqHYPA_M1, a);
+        out->vec(NqHYPA_P2, top);
+        out->vec(NqHYPA_N2, scaled_b);
+        out->vec(NqHYPA_M2, scaled_a);
+        return true;
+    }
+    if (kind == NqIACIRK_CUTCONE) {
+        // The apex where the radius reaches zero, r / (r - r2) heights from the base; C runs from
+        // it to the base, whose ring A and B span.
+        const NqVECTOR apex = along(c, cv, 1 / (1 - k));
+        NqVECTOR to_base;
+        VSub(&to_base, &apex, &c);
+        out->clid = NqCLID_CUTCONE;
+        out->vec(NqCUTCONEA_Center, apex);
+        out->vec(NqCUTCONEA_A, a);
+        out->vec(NqCUTCONEA_B, b);
+        out->vec(NqCUTCONEA_C, to_base);
+        out->vec(NqCUTCONEA_P1, c);
+        out->vec(NqCUTCONEA_N1, b);
+        out->vec(NqCUTCONEA_M1, a);
+        out->vec(NqCUTCONEA_P2, top);
+        out->vec(NqCUTCONEA_N2, scaled_b);
+        out->vec(NqCUTCONEA_M2, scaled_a);
+        return true;
+    }
+    if (kind == NqIACIRK_CONE) {
+        NqVECTOR down;
+        VMul(&down, &cv, -1);
+        out->clid = NqCLID_CONE;
+        out->vec(NqCONEA_Center, top);
+        out->vec(NqCONEA_A, a);
+        out->vec(NqCONEA_B, b);
+        out->vec(NqCONEA_C, down);
+        out->vec(NqCONEA_P, c);
+        out->vec(NqCONEA_N, b);
+        out->vec(NqCONEA_M, a);
+        return true;
+    }
+    out->clid = NqCLID_CYLINDER;
+    out->vec(NqCYLA_Center, c);
+    out->vec(NqCYLA_A, a);
+    out->vec(NqCYLA_B, b);
+    out->vec(NqCYLA_C, cv);
+    out->vec(NqCYLA_P1, c);
+    out->vec(NqCYLA_N1, b);
+    out->vec(NqCYLA_M1, a);
+    out->vec(NqCYLA_P2, top);
+    out->vec(NqCYLA_N2, b);
+    out->vec(NqCYLA_M2, a);
     return true;
 }
 

@@ -223,6 +223,82 @@ TEST_F(MakeTest, ADragAndTheClicksMakeTheObjectAsOneStep)
     EXPECT_EQ(wtest::errors(), std::vector<std::string>());
 }
 
+// The circle interactor's solids lie on the rings entered, as their surfaces evaluate: a circle
+// of radius 1 around the origin raised by 1 (+y); the cone closes in its apex at the top, the cut
+// cone and the hyperboloid reach the top ring of the radius clicked last, narrower or wider; two
+// rings of one size make a cylinder.
+TEST_F(MakeTest, TheCircleSolidsLieOnTheRingsEntered)
+{
+    struct Ring {
+        NqFLOAT height, radius;
+    };
+    struct Case {
+        const char *name;
+        std::vector<std::pair<NqINT, NqINT>> settings;
+        std::vector<std::pair<int, int>> clicks;
+        NqCLID made;
+        Ring first, last; // at v = 0 and v = 1
+    } cases[] = {
+        {"cylinder", {{NqIACIRA_Extruded, 1}, {NqIACIRA_Kind, 1}}, {{384, 176}}, NqCLID_CYLINDER, {0, 1}, {1, 1}},
+        {"cone", {{NqIACIRA_Extruded, 1}, {NqIACIRA_Kind, 2}}, {{384, 176}}, NqCLID_CONE, {1, 0}, {0, 1}},
+        {"narrowing cut cone",
+         {{NqIACIRA_Extruded, 1}, {NqIACIRA_Kind, 3}},
+         {{384, 176}, {352, 240}},
+         NqCLID_CUTCONE,
+         {0, 1},
+         {1, 0.5}},
+        {"widening cut cone",
+         {{NqIACIRA_Extruded, 1}, {NqIACIRA_Kind, 3}},
+         {{384, 176}, {448, 240}},
+         NqCLID_CUTCONE,
+         {0, 1},
+         {1, 2}},
+        {"cut cone of one radius",
+         {{NqIACIRA_Extruded, 1}, {NqIACIRA_Kind, 3}},
+         {{384, 176}, {384, 240}},
+         NqCLID_CYLINDER,
+         {0, 1},
+         {1, 1}},
+        {"widening hyperboloid",
+         {{NqIACIRA_Extruded, 2}},
+         {{384, 176}, {448, 240}},
+         NqCLID_HYPERBOLOID,
+         {0, 1},
+         {1, 2}},
+        {"narrowing hyperboloid",
+         {{NqIACIRA_Extruded, 2}},
+         {{384, 176}, {352, 240}},
+         NqCLID_HYPERBOLOID,
+         {0, 1},
+         {1, 0.5}},
+        {"hyperboloid of one radius",
+         {{NqIACIRA_Extruded, 2}},
+         {{384, 176}, {384, 240}},
+         NqCLID_CYLINDER,
+         {0, 1},
+         {1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(start(NqCLID_IACIRCLE2, c.settings), nullptr);
+        drag(320, 240, 384, 240);
+        for (const auto &p : c.clicks) NqIaDriverClick(driver, p.first, p.second);
+        NqIaDriverAccept(driver, NULL);
+        const int count = NqObjectLayerCount(prims);
+        ASSERT_GT(count, 0);
+        NqOBJ *made = NqObjectLayerGet(prims, count - 1);
+        EXPECT_EQ(((NqOBJECT *)made)->clid, c.made);
+        for (const auto &end : {std::make_pair(0.0, c.first), std::make_pair(1.0, c.last)})
+            for (int i = 0; i < 8; i++) {
+                NqVECTOR uv = {i / 8.0, end.first, 0}, p = {NAN, NAN, NAN};
+                ASSERT_TRUE(NqSendMsgA3(made, NqPRIMM_EVALUATE, NqIntToWord(NqSPACE_ABSOLUTE), &uv, &p));
+                EXPECT_NEAR(p.s, end.second.height, 1e-9) << "v " << end.first << ", u " << uv.r;
+                EXPECT_NEAR(hypot(p.r, p.t), end.second.radius, 1e-9) << "v " << end.first << ", u " << uv.r;
+            }
+    }
+    EXPECT_EQ(wtest::errors(), std::vector<std::string>());
+}
+
 // Inputs that would make a degenerate object make nothing and say why; an undone point is
 // entered again; a cancelled input makes nothing.
 TEST_F(MakeTest, DegenerateInputsMakeNothing)
