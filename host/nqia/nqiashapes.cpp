@@ -393,7 +393,7 @@ bool circle_shape(NqOBJ *ia, const std::vector<NqVECTOR> &p, Shape *out, const c
     // A). Two rings of one size make a cylinder, the limit of either zone.
     const NqFLOAT k = r2 / r; // the top ring against the base ring
     const bool zone = kind == NqIACIRK_CUTCONE || extruded == 2;
-    if (zone && fabs(k - 1) <= kNoExtent) {
+    if ((zone && fabs(k - 1) <= kNoExtent) || (!zone && kind != NqIACIRK_CONE)) {
         out->clid = NqCLID_CYLINDER;
         out->vec(NqCYLA_Center, c);
         out->vec(NqCYLA_A, a);
@@ -450,30 +450,16 @@ bool circle_shape(NqOBJ *ia, const std::vector<NqVECTOR> &p, Shape *out, const c
         out->vec(NqCUTCONEA_M2, scaled_a);
         return true;
     }
-    if (kind == NqIACIRK_CONE) {
-        NqVECTOR down;
-        VMul(&down, &cv, -1);
-        out->clid = NqCLID_CONE;
-        out->vec(NqCONEA_Center, top);
-        out->vec(NqCONEA_A, a);
-        out->vec(NqCONEA_B, b);
-        out->vec(NqCONEA_C, down);
-        out->vec(NqCONEA_P, c);
-        out->vec(NqCONEA_N, b);
-        out->vec(NqCONEA_M, a);
-        return true;
-    }
-    out->clid = NqCLID_CYLINDER;
-    out->vec(NqCYLA_Center, c);
-    out->vec(NqCYLA_A, a);
-    out->vec(NqCYLA_B, b);
-    out->vec(NqCYLA_C, cv);
-    out->vec(NqCYLA_P1, c);
-    out->vec(NqCYLA_N1, b);
-    out->vec(NqCYLA_M1, a);
-    out->vec(NqCYLA_P2, top);
-    out->vec(NqCYLA_N2, b);
-    out->vec(NqCYLA_M2, a);
+    NqVECTOR down; // the cone, from its apex at the top
+    VMul(&down, &cv, -1);
+    out->clid = NqCLID_CONE;
+    out->vec(NqCONEA_Center, top);
+    out->vec(NqCONEA_A, a);
+    out->vec(NqCONEA_B, b);
+    out->vec(NqCONEA_C, down);
+    out->vec(NqCONEA_P, c);
+    out->vec(NqCONEA_N, b);
+    out->vec(NqCONEA_M, a);
     return true;
 }
 

@@ -46,19 +46,11 @@ class RadarClicks : public BarClicks {
     }
 
     // With `on_page`, the fields walked are those of the property page opened on the selection
-    // the bar is shown for, not the bar's. With `own_labels`, only the bar's widgets of these
-    // labels (a bar's own, not those its level base adds).
+    // the bar is shown for, not the bar's.
     bool on_page = false;
-    std::vector<std::string> own_labels;
     NqOBJ *propwin = nullptr;
     std::vector<NqOBJ *> clicked_widgets(NqOBJ *bar, bool fields) override
     {
-        if (!own_labels.empty()) {
-            std::vector<NqOBJ *> own;
-            for (NqOBJ *w : BarClicks::clicked_widgets(bar, fields))
-                if (std::find(own_labels.begin(), own_labels.end(), text_of(w)) != own_labels.end()) own.push_back(w);
-            return own;
-        }
         if (!on_page) return BarClicks::clicked_widgets(bar, fields);
         if (!propwin) propwin = NqHostPropWinOpen(prims, nullptr, nullptr);
         for (int i = 0; propwin && i < NqHostPropWinGadgetCount(propwin); i++)
@@ -98,13 +90,13 @@ TEST_F(RadarClicks, EveryChangeIsOneUndoStepThatRestoresEveryRecordAndAPressWrit
     EXPECT_GE(expect_every_click_one_step(c, true), 7);
 }
 
-// The mission tool bar's own widgets on two selected missions: its Radar button and its two
-// cycles change the missions, each in one undo step; a press writes nothing.
+// The mission tool bar on two selected missions: its Radar button, its two cycles and the
+// switches of the level bar it stands on change the missions, each in one undo step that gives
+// every record back; a press writes nothing.
 TEST_F(RadarClicks, EveryMissionBarChangeIsOneUndoStepAndAPressWritesNothing)
 {
     const ClickedBar c = {"mission", loaded, NqCLID_MISSION, NqCLID_MISSIONCONTROLGADGET, nullptr};
-    own_labels = {"Radar", "Target", "Surveillance", "Status", "Track color", "Auto"};
-    EXPECT_EQ(expect_every_click_one_step(c, true), 3);
+    EXPECT_EQ(expect_every_click_one_step(c, true), 7);
 }
 
 TEST_F(RadarClicks, EveryChangeOnThePropertyPageIsOneUndoStepThatRestoresEveryRecord)

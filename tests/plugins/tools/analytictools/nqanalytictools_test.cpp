@@ -257,17 +257,21 @@ const MakeRow makes[] = {
      }},
     {1834, kRoundSolid, NqCLID_CYLINDER,
      [](NqOBJ *o) {
-         expect_vecs(o, {NqCYLA_Center, NqCYLA_A, NqCYLA_B, NqCYLA_C, NqCYLA_P2, NqCYLA_N2},
-                     {O, X, Z, Y, {1, 1, 0}, {0, 1, -1}});
+         expect_vecs(o, {NqCYLA_Center, NqCYLA_A, NqCYLA_B, NqCYLA_C, NqCYLA_P1, NqCYLA_P2, NqCYLA_N2},
+                     {O, X, Z, Y, O, Y, Z});
      }},
     {1831, kRoundSolid, NqCLID_CONE,
      [](NqOBJ *o) {
-         expect_vecs(o, {NqCONEA_Center, NqCONEA_A, NqCONEA_B, NqCONEA_C}, {O, X, Z, Y});
+         // From the apex at the top down to the base.
+         expect_vecs(o, {NqCONEA_Center, NqCONEA_A, NqCONEA_B, NqCONEA_C, NqCONEA_P}, {Y, X, Z, {0, -1, 0}, O});
      }},
     {1848, kRoundCut, NqCLID_CUTCONE,
      [](NqOBJ *o) {
-         expect_vecs(o, {NqCUTCONEA_Center, NqCUTCONEA_A, NqCUTCONEA_B, NqCUTCONEA_C, NqCUTCONEA_P2, NqCUTCONEA_N2},
-                     {O, X, Z, Y, {0.5, 1, 0}, {0, 1, -0.5}});
+         // Its cone's apex two above the base, where the radius halved at the top reaches zero.
+         expect_vecs(
+             o,
+             {NqCUTCONEA_Center, NqCUTCONEA_A, NqCUTCONEA_B, NqCUTCONEA_C, NqCUTCONEA_P1, NqCUTCONEA_P2, NqCUTCONEA_N2},
+             {{0, 2, 0}, X, Z, {0, -2, 0}, O, Y, {0, 0, -0.5}});
      }},
     {1838, kRound, NqCLID_ELLIPSE,
      [](NqOBJ *o) {
@@ -290,8 +294,10 @@ const MakeRow makes[] = {
      }},
     {1858, kRoundCut, NqCLID_HYPERBOLOID,
      [](NqOBJ *o) {
-         expect_vecs(o, {NqHYPA_Center, NqHYPA_A, NqHYPA_B, NqHYPA_C, NqHYPA_P2, NqHYPA_N2},
-                     {O, X, Z, Y, {0.5, 1, 0}, {0, 1, -0.5}});
+         // The waist is the smaller ring at the top; the base ring, twice as wide, lies sqrt(3) C
+         // below it.
+         expect_vecs(o, {NqHYPA_Center, NqHYPA_A, NqHYPA_B, NqHYPA_C, NqHYPA_P1, NqHYPA_P2, NqHYPA_N2},
+                     {Y, {0.5, 0, 0}, {0, 0, -0.5}, {0, 1 / sqrt(3.0), 0}, O, Y, {0, 0, -0.5}});
      }},
 };
 
