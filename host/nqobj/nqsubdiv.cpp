@@ -1691,6 +1691,8 @@ bool uv_method(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3, vo
     case NqSUBDIVM_GETFACECENTERANDNORMAL:
         *answer = face_center_and_normal(m, i1, (NqVECTOR *)p2, (NqVECTOR *)p3);
         return true;
+    // A level asks its children for COMPUTEBOUNDINGBOX: the surface's box is its points' box.
+    case NqPRIMM_COMPUTEBOUNDINGBOX:
     case NqPRIMM_BOUNDINGBOX: *answer = bounding_box(m, (NqBOUNDINGBOX *)p3); return true;
     case NqPRIMM_SETSELECTEDPOINTS:
         *answer = set_selected_points(obj, m, (intptr_t)p1, (const NqVECTGVAL *)p2);
