@@ -379,8 +379,11 @@ void CreateLODs(NqOBJ *lod)
         const char *name = name_of(child);
         if (name && !strncmp(name, "LOD Level ", 10) && is_level(child)) {
             NqSendMsgA3(lod, NqPRIMM_REMOVE, NULL, NULL, child);
-            if (child_at(lod, 0) == child) return; // the level would not let it go
-            i = 0;
+            // A child the LOD would not let go is stepped over; otherwise the walk starts again.
+            if (child_at(lod, i) == child)
+                i++;
+            else
+                i = 0;
         } else {
             i++;
         }

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
-#include "nqobj/nqprimhandles.h"
 #include "nqobj/nqsubdiv.h"
 #include "oops/nqhold.h"
 #include "oops/nqmodel.h"
@@ -600,38 +600,68 @@ Mesh mesh_of(NqOBJ *surface)
     return m;
 }
 
-// The surface welds the points that coincide: point i with every later point at its place.
-// After a merge the points before i still have no partner unless the merged point moved onto
-// one of them, so the walk goes on at the first such point, else at i again (the merged point
-// may have met new partners).
+// The groups of coincident points, as the weld takes them: point i, unless an earlier point took
+// it, with every later point not yet taken at its place. Each point's candidates come from the
+// cells of a grid (twice the tolerance wide) around it, so the search is linear. For each point
+// the point it goes into (itself when it stays); false when nothing coincides.
+bool coincident_groups(const Mesh &m, std::vector<NqINT> *into)
+{
+    const double width = 2e-5, most = 4e18;
+    auto cell_of = [&](double x) -> long long {
+        const double c = floor(x / width);
+        return c == c ? (long long)std::max(-most, std::min(most, c)) : 0;
+    };
+    struct Cell {
+        long long x, y, z;
+        bool operator==(const Cell &o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct CellHash {
+        size_t operator()(const Cell &c) const
+        {
+            return std::hash<long long>()(c.x) ^ (std::hash<long long>()(c.y) * 31) ^
+                   (std::hash<long long>()(c.z) * 1000003);
+        }
+    };
+    std::unordered_map<Cell, std::vector<NqINT>, CellHash> grid;
+    std::vector<Cell> cells((size_t)m.count);
+    for (NqINT i = 0; i < m.count; i++) {
+        const NqVECTOR &p = m.points[i];
+        cells[(size_t)i] = Cell{cell_of(p.r), cell_of(p.s), cell_of(p.t)};
+        grid[cells[(size_t)i]].push_back(i);
+    }
+    into->resize((size_t)m.count);
+    for (NqINT i = 0; i < m.count; i++) (*into)[(size_t)i] = i;
+    std::vector<bool> taken((size_t)m.count, false);
+    bool any = false;
+    for (NqINT i = 0; i < m.count; i++) {
+        if (taken[(size_t)i]) continue;
+        const Cell c = cells[(size_t)i];
+        for (long long dx = -1; dx <= 1; dx++)
+            for (long long dy = -1; dy <= 1; dy++)
+                for (long long dz = -1; dz <= 1; dz++) {
+                    auto there = grid.find(Cell{c.x + dx, c.y + dy, c.z + dz});
+                    if (there == grid.end()) continue;
+                    for (NqINT j : there->second)
+                        if (j > i && !taken[(size_t)j] && coincide(m.points[j], m.points[i])) {
+                            taken[(size_t)j] = true;
+                            (*into)[(size_t)j] = i;
+                            any = true;
+                        }
+                }
+    }
+    return any;
+}
+
+// The surface welds the points that coincide, every group at once (each to its middle at its
+// first point, as a merge of that group alone would), until no two points coincide.
 void weld(NqOBJ *surface)
 {
-    Mesh m = mesh_of(surface);
-    for (NqINT i = 0; i < m.count;) {
-        NqSendMsgA3(surface, NqPRIMM_SELECTHANDLE, NqIntToWord(i), NULL, NULL);
-        bool any = false;
-        const NqVECTOR p = m.points[i];
-        for (NqINT j = i + 1; j < m.count; j++)
-            if (coincide(m.points[j], p)) {
-                NqSendMsgA3(surface, NqPRIMM_SELECTHANDLE, NqIntToWord(j), NULL, NULL);
-                any = true;
-            }
-        if (any) NqSendMsgA3(surface, NqSUBDIVM_MERGEVERTICES, NULL, NULL, NULL);
-        NqSendMsgA3(surface, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
-        if (!any) {
-            i++;
-            continue;
-        }
-        const Mesh before = m;
-        m = mesh_of(surface);
-        if (m.count >= before.count) break; // the surface merged nothing: no walk for ever
-        NqINT again = i < m.count ? i : m.count;
-        for (NqINT k = 0; k < i && k < m.count; k++)
-            if (coincide(m.points[k], m.points[i])) {
-                again = k;
-                break;
-            }
-        i = again;
+    for (;;) {
+        const Mesh m = mesh_of(surface);
+        std::vector<NqINT> into;
+        if (!coincident_groups(m, &into)) return;
+        if (!NqSendMsgA3(surface, NqSUBDIVM_MERGEVERTEXGROUPS, NqIntToWord(m.count), NULL, into.data())) return;
+        if (mesh_of(surface).count >= m.count) return; // nothing merged: no weld for ever
     }
 }
 

@@ -203,6 +203,14 @@ TEST_F(ReduceTest, NestedRangesReportTheirFractions)
     NqINT at = -1;
     NqGetAttrs(p, NqPROGREA_Position, &at, NqTAG_END);
     EXPECT_EQ(at, 30);
+    // The steps used up, neither step nor sub-step reports any more.
+    for (int i = 3; i < 10; i++) bar.Advance();
+    NqGetAttrs(p, NqPROGREA_Position, &at, NqTAG_END);
+    EXPECT_EQ(at, 90);
+    bar.Advance();    // would be 99
+    bar.SubAdvance(); // would be past 90
+    NqGetAttrs(p, NqPROGREA_Position, &at, NqTAG_END);
+    EXPECT_EQ(at, 90);
     bar.End();
     NqObjectDelete(p);
 }
