@@ -347,7 +347,9 @@ TEST_F(NodesTest, ACameraLooksWhereItLooks)
         EXPECT_FALSE(v->getJump());
         const float *o = v->getOrientationField()->getValue();
         EXPECT_NEAR3(rotated(o, {0, 0, -1}), c.ahead.r, c.ahead.s, c.ahead.t, 1e-5);
-        if (length(c.upward) > 0) EXPECT_NEAR3(rotated(o, {0, 1, 0}), c.upward.r, c.upward.s, c.upward.t, 1e-5);
+        if (length(c.upward) > 0) {
+            EXPECT_NEAR3(rotated(o, {0, 1, 0}), c.upward.r, c.upward.s, c.upward.t, 1e-5);
+        }
     }
 }
 

@@ -200,8 +200,9 @@ TEST_F(PrimTest, EveryClassKeepsItsFieldsThroughAFile)
         for (NqINT t : c.vectors) EXPECT_TRUE(same(vector_of(back, t), vector_of(o, t))) << t;
         // Not the defaults: the values set.
         for (const NqTAG &t : c.tags)
-            if (std::find(c.texts.begin(), c.texts.end(), t.ident) != c.texts.end())
+            if (std::find(c.texts.begin(), c.texts.end(), t.ident) != c.texts.end()) {
                 EXPECT_EQ(text_of(back, t.ident), (const char *)t.value);
+            }
         NqObjectDelete(back);
         NqObjectDelete(o);
     }

@@ -85,10 +85,11 @@ TEST_F(ReduceTest, HalfTheVerticesStayAndEachIsAnOriginalPoint)
         NqOBJ *sds = make(s);
         ASSERT_TRUE(reduce(sds, 0.5, c.algorithm, 0));
         const std::vector<NqVECTOR> now = points_of(sds);
-        if (c.exact)
+        if (c.exact) {
             EXPECT_EQ(now.size(), 500u);
-        else
+        } else {
             EXPECT_LE(now.size(), 500u);
+        }
         EXPECT_GT(now.size(), 300u);
         std::set<Key> distinct;
         for (const NqVECTOR &p : now) {
